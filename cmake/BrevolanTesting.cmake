@@ -1,0 +1,24 @@
+# One GoogleTest executable per test directory: every *_test.cpp in it.
+#   brevolan_test_dir(<target> LIBS <libraries...> [LABELS <labels...>])
+function(brevolan_test_dir target)
+    cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${target} ${sources})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set(labels ${ARG_LABELS})
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BREVOLAN_BIN_DIR=${CMAKE_BINARY_DIR}/bin;BREVOLAN_STANDIN_DIR=${CMAKE_BINARY_DIR}/standins;BREVOLAN_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+            LABELS "${labels}")
+endfunction()
+
+# A stand-in for an external program: built into build/standins, never installed.
+function(brevolan_standin target)
+    add_executable(${target} ${ARGN})
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/standins)
+endfunction()

@@ -1,0 +1,280 @@
+#include "numbertext.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// A finite, non-negative value as decimal digits: value = 0.d1d2d3... x 10^exponent.
+struct Decimal
+{
+    std::string digits; // no leading zeros; "0" for zero
+    int exponent = 0;   // position of the decimal point relative to the first digit
+};
+
+// 17 significant digits (exact enough to tell every double apart), then the cut is made
+// on that text with ties away from zero, as the files were always written.
+Decimal toDecimal(double magnitude)
+{
+    if (magnitude == 0.0) {
+        return {"0", 1};
+    }
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.16e", magnitude);
+    const std::string text(buffer);
+    const std::size_t ePos = text.find('e');
+    Decimal d;
+    d.digits = text.substr(0, 1) + text.substr(2, ePos - 2);
+    d.exponent = std::stoi(text.substr(ePos + 1)) + 1;
+    return d;
+}
+
+// Keeps the first `count` digits (count may be <= 0), rounding half away from zero.
+Decimal roundTo(Decimal d, int count)
+{
+    if (count >= int(d.digits.size())) {
+        return d;
+    }
+    if (count < 0) {
+        return {"0", d.exponent - count + 1};
+    }
+    const bool roundUp = d.digits[std::size_t(count)] >= '5';
+    d.digits.resize(std::size_t(count));
+    if (roundUp) {
+        int i = count - 1;
+        while (i >= 0 && d.digits[std::size_t(i)] == '9') {
+            d.digits[std::size_t(i)] = '0';
+            --i;
+        }
+        if (i < 0) {
+            d.digits.insert(d.digits.begin(), '1');
+            ++d.exponent;
+        } else {
+            ++d.digits[std::size_t(i)];
+        }
+    }
+    if (d.digits.empty()) {
+        d.digits = "0";
+    }
+    return d;
+}
+
+std::string digitAt(const Decimal& d, int index)
+{
+    return (index >= 0 && index < int(d.digits.size())) ? std::string(1, d.digits[std::size_t(index)])
+                                                       : std::string("0");
+}
+
+std::string fixedText(double magnitude, int decimals)
+{
+    Decimal d = toDecimal(magnitude);
+    d = roundTo(d, d.exponent + decimals);
+    std::string text;
+    if (d.exponent <= 0) {
+        text = "0";
+    } else {
+        for (int i = 0; i < d.exponent; ++i) {
+            text += digitAt(d, i);
+        }
+    }
+    if (decimals > 0) {
+        text += '.';
+        for (int i = 0; i < decimals; ++i) {
+            text += digitAt(d, d.exponent + i);
+        }
+    }
+    return text;
+}
+
+std::string exponentText(int exponent, bool alwaysSign, int minDigits)
+{
+    std::string digits = std::to_string(std::abs(exponent));
+    while (int(digits.size()) < minDigits) {
+        digits.insert(digits.begin(), '0');
+    }
+    if (exponent < 0) {
+        return "-" + digits;
+    }
+    return alwaysSign ? "+" + digits : digits;
+}
+
+std::string scientificText(double magnitude, int significant)
+{
+    const Decimal d = roundTo(toDecimal(magnitude), significant);
+    std::string text = digitAt(d, 0);
+    if (significant > 1) {
+        text += '.';
+        for (int i = 1; i < significant; ++i) {
+            text += digitAt(d, i);
+        }
+    }
+    const int exponent = magnitude == 0.0 ? 0 : d.exponent - 1;
+    return text + "E" + exponentText(exponent, true, 3);
+}
+
+std::string trimFraction(std::string text)
+{
+    if (text.find('.') == std::string::npos) {
+        return text;
+    }
+    while (text.back() == '0') {
+        text.pop_back();
+    }
+    if (text.back() == '.') {
+        text.pop_back();
+    }
+    return text;
+}
+
+std::string generalText(double magnitude, int precision, int exponentDigits)
+{
+    if (magnitude == 0.0) {
+        return "0";
+    }
+    const Decimal d = roundTo(toDecimal(magnitude), precision);
+    if (d.exponent <= precision && d.exponent >= -3) { // as Delphi: below 0.0001 is scientific
+        return trimFraction(fixedText(magnitude, std::max(0, precision - d.exponent)));
+    }
+    std::string mantissa = digitAt(d, 0) + ".";
+    for (int i = 1; i < precision; ++i) {
+        mantissa += digitAt(d, i);
+    }
+    return trimFraction(mantissa) + "E" + exponentText(d.exponent - 1, false, exponentDigits);
+}
+
+std::string specialText(double value)
+{
+    if (std::isnan(value)) {
+        return "NAN";
+    }
+    return value < 0 ? "-INF" : "INF";
+}
+
+QString floatText(double value, char conversion, int precision, int exponentDigits)
+{
+    if (!std::isfinite(value)) {
+        return QString::fromLatin1(specialText(value));
+    }
+    const double magnitude = std::fabs(value);
+    std::string text;
+    switch (conversion) {
+    case 'f':
+        text = fixedText(magnitude, precision < 0 ? 2 : precision);
+        break;
+    case 'e':
+        text = scientificText(magnitude, precision < 0 ? 15 : std::max(1, precision));
+        break;
+    default:
+        text = generalText(magnitude, precision < 0 ? 15 : std::max(1, precision), exponentDigits);
+        break;
+    }
+    const bool isNegative = std::signbit(value) && text.find_first_not_of("0.E+-") != std::string::npos;
+    return QString::fromLatin1((isNegative ? "-" : "") + text);
+}
+
+QString padded(const QString& text, int width, bool leftJustify)
+{
+    if (width <= text.size()) {
+        return text;
+    }
+    return leftJustify ? text.leftJustified(width) : text.rightJustified(width);
+}
+
+struct Spec
+{
+    bool leftJustify = false;
+    int width = 0;
+    int precision = -1;
+    QChar conversion;
+};
+
+QString convert(const Spec& spec, const FormatArg& arg, bool& ok)
+{
+    const auto& value = arg.get();
+    const char c = spec.conversion.toLower().toLatin1();
+    ok = true;
+    if (c == 's') {
+        if (const QString* s = std::get_if<QString>(&value)) {
+            return spec.precision >= 0 ? s->left(spec.precision) : *s;
+        }
+    } else if (c == 'd' || c == 'u' || c == 'x') {
+        if (const qint64* i = std::get_if<qint64>(&value)) {
+            QString digits = QString::number(std::llabs(*i), c == 'x' ? 16 : 10).toUpper();
+            if (spec.precision > digits.size()) {
+                digits = digits.rightJustified(spec.precision, '0');
+            }
+            return (*i < 0 ? "-" : "") + digits;
+        }
+    } else if (c == 'f' || c == 'e' || c == 'g') {
+        if (const double* d = std::get_if<double>(&value)) {
+            return floatText(*d, c, spec.precision, 3);
+        }
+        if (const qint64* i = std::get_if<qint64>(&value)) {
+            return floatText(double(*i), c, spec.precision, 3);
+        }
+    }
+    ok = false;
+    return {};
+}
+
+} // namespace
+
+QString Format(const QString& pattern, std::initializer_list<FormatArg> args)
+{
+    QString out;
+    auto next = args.begin();
+    qsizetype i = 0;
+    while (i < pattern.size()) {
+        const QChar ch = pattern[i];
+        if (ch != '%') {
+            out += ch;
+            ++i;
+            continue;
+        }
+        const qsizetype start = i++;
+        if (i < pattern.size() && pattern[i] == '%') {
+            out += '%';
+            ++i;
+            continue;
+        }
+        Spec spec;
+        if (i < pattern.size() && pattern[i] == '-') {
+            spec.leftJustify = true;
+            ++i;
+        }
+        while (i < pattern.size() && pattern[i].isDigit()) {
+            spec.width = spec.width * 10 + pattern[i++].digitValue();
+        }
+        if (i < pattern.size() && pattern[i] == '.') {
+            spec.precision = 0;
+            ++i;
+            while (i < pattern.size() && pattern[i].isDigit()) {
+                spec.precision = spec.precision * 10 + pattern[i++].digitValue();
+            }
+        }
+        if (i >= pattern.size()) {
+            out += pattern.mid(start);
+            break;
+        }
+        spec.conversion = pattern[i++];
+        bool ok = false;
+        QString text;
+        if (next != args.end()) {
+            text = convert(spec, *next, ok);
+            ++next;
+        }
+        out += ok ? padded(text, spec.width, spec.leftJustify) : pattern.mid(start, i - start);
+    }
+    return out;
+}
+
+QString FloatToStr(double value)
+{
+    return floatText(value, 'g', 15, 0);
+}
+
+QString FormatFloat(double value, char conversion, int width, int precision)
+{
+    return padded(floatText(value, conversion, precision, 3), width, false);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Locale-independent number text with the rules of the formats the program's files were
+// always written with (Delphi's Format and FloatToStr): '.' as decimal point whatever the
+// user's locale, ties rounded away from zero, and in %g / %e an upper-case E with at least
+// three exponent digits (%g: a sign only for negative exponents, "5E-005", "1E020";
+// %e: always a sign, "1.5E+003").
+
+#include <QString>
+#include <QStringView>
+
+#include <initializer_list>
+#include <variant>
+
+class FormatArg
+{
+public:
+    FormatArg(int value) : value(qint64(value)) {}
+    FormatArg(long value) : value(qint64(value)) {}
+    FormatArg(long long value) : value(qint64(value)) {}
+    FormatArg(unsigned value) : value(qint64(value)) {}
+    FormatArg(double value) : value(value) {}
+    FormatArg(const QString& value) : value(value) {}
+    FormatArg(const char* value) : value(QString::fromLatin1(value)) {}
+
+    const std::variant<qint64, double, QString>& get() const { return value; }
+
+private:
+    std::variant<qint64, double, QString> value;
+};
+
+// Delphi's Format: %[-][width][.precision](d|u|f|e|g|s|x) and %%. A number for %f/%e/%g
+// may be an integer; an integer is required for %d. A conversion with no matching argument,
+// or of the wrong kind, is written as its own text so the fault shows in the file.
+QString Format(const QString& pattern, std::initializer_list<FormatArg> args);
+
+// Delphi's FloatToStr: 15 significant digits, general format, exponent without padding
+// ("1E-10", "2.5E20").
+QString FloatToStr(double value);
+
+// One float conversion of Format, for callers that hold width and precision as numbers.
+// conversion is 'f', 'e' or 'g'; precision < 0 takes the conversion's default.
+QString FormatFloat(double value, char conversion, int width, int precision);

@@ -1,0 +1,105 @@
+#include "qtprompter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::Icon boxIcon(Prompter::Icon icon)
+{
+    switch (icon) {
+    case Prompter::Icon::Warning:
+        return QMessageBox::Warning;
+    case Prompter::Icon::Error:
+        return QMessageBox::Critical;
+    case Prompter::Icon::Question:
+        return QMessageBox::Question;
+    case Prompter::Icon::Information:
+        break;
+    }
+    return QMessageBox::Information;
+}
+
+QMessageBox::StandardButtons boxButtons(Prompter::Buttons buttons)
+{
+    switch (buttons) {
+    case Prompter::Buttons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case Prompter::Buttons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case Prompter::Buttons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case Prompter::Buttons::Ok:
+        break;
+    }
+    return QMessageBox::Ok;
+}
+
+Prompter::Answer answerOf(int button)
+{
+    switch (button) {
+    case QMessageBox::Ok:
+        return Prompter::Answer::Ok;
+    case QMessageBox::Yes:
+        return Prompter::Answer::Yes;
+    case QMessageBox::No:
+        return Prompter::Answer::No;
+    default:
+        return Prompter::Answer::Cancel;
+    }
+}
+
+int showBox(const QString& text, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, QApplication::applicationName(), text, buttons, QApplication::activeWindow());
+    return box.exec();
+}
+
+} // namespace
+
+void QtPrompter::message(const QString& text, Icon icon)
+{
+    showBox(text, boxIcon(icon), QMessageBox::Ok);
+}
+
+Prompter::Answer QtPrompter::ask(const QString& text, Buttons buttons, Icon icon)
+{
+    return answerOf(showBox(text, boxIcon(icon), boxButtons(buttons)));
+}
+
+std::optional<QString> QtPrompter::input(const QString& caption, const QString& prompt,
+                                         const QString& value)
+{
+    bool accepted = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt,
+                                               QLineEdit::Normal, value, &accepted);
+    if (!accepted) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+QStringList QtPrompter::chooseFiles(const FileRequest& request)
+{
+    QWidget* parent = QApplication::activeWindow();
+    switch (request.mode) {
+    case FileMode::OpenMany:
+        return QFileDialog::getOpenFileNames(parent, request.caption, request.directory, request.filter);
+    case FileMode::Directory: {
+        const QString folder = QFileDialog::getExistingDirectory(parent, request.caption, request.directory);
+        return folder.isEmpty() ? QStringList() : QStringList{folder};
+    }
+    case FileMode::Save: {
+        QFileDialog dialog(parent, request.caption, request.directory, request.filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(request.defaultSuffix);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+    }
+    case FileMode::Open:
+        break;
+    }
+    const QString file = QFileDialog::getOpenFileName(parent, request.caption, request.directory, request.filter);
+    return file.isEmpty() ? QStringList() : QStringList{file};
+}

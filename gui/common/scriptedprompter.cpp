@@ -1,0 +1,78 @@
+#include "scriptedprompter.h"
+
+void ScriptedPrompter::message(const QString& text, Icon icon)
+{
+    shownPrompts.push_back({Kind::Message, text, icon});
+}
+
+Prompter::Answer ScriptedPrompter::ask(const QString& text, Buttons, Icon icon)
+{
+    shownPrompts.push_back({Kind::Question, text, icon});
+    if (answers.empty()) {
+        unexpected(text);
+        return Answer::Cancel;
+    }
+    const Answer answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+std::optional<QString> ScriptedPrompter::input(const QString& caption, const QString& prompt,
+                                               const QString&)
+{
+    const QString text = caption.isEmpty() ? prompt : caption + ": " + prompt;
+    shownPrompts.push_back({Kind::Input, text, Icon::Question});
+    if (inputs.empty()) {
+        unexpected(text);
+        return std::nullopt;
+    }
+    const std::optional<QString> value = inputs.front();
+    inputs.pop_front();
+    return value;
+}
+
+QStringList ScriptedPrompter::chooseFiles(const FileRequest& request)
+{
+    shownPrompts.push_back({Kind::FileChoice, request.caption, Icon::Question});
+    if (fileChoices.empty()) {
+        unexpected(request.caption);
+        return {};
+    }
+    QStringList files = std::move(fileChoices.front());
+    fileChoices.pop_front();
+    return files;
+}
+
+QStringList ScriptedPrompter::texts() const
+{
+    QStringList all;
+    for (const Shown& prompt : shownPrompts) {
+        all << prompt.text;
+    }
+    return all;
+}
+
+QString ScriptedPrompter::lastText() const
+{
+    return shownPrompts.empty() ? QString() : shownPrompts.back().text;
+}
+
+bool ScriptedPrompter::allAnswersUsed() const
+{
+    return answers.empty() && inputs.empty() && fileChoices.empty();
+}
+
+void ScriptedPrompter::clear()
+{
+    shownPrompts.clear();
+    answers.clear();
+    inputs.clear();
+    fileChoices.clear();
+}
+
+void ScriptedPrompter::unexpected(const QString& text)
+{
+    if (onUnexpected) {
+        onUnexpected(text);
+    }
+}

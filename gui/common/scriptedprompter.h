@@ -1,0 +1,49 @@
+#pragma once
+// A prompter that answers from prepared answers and records every text it is shown.
+// Tests install it; a prompt with no prepared answer is reported through onUnexpected
+// and answered Cancel (or no value).
+
+#include "prompter.h"
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+class ScriptedPrompter : public Prompter
+{
+public:
+    enum class Kind { Message, Question, Input, FileChoice };
+    struct Shown
+    {
+        Kind kind;
+        QString text;
+        Icon icon = Icon::Information;
+    };
+
+    void message(const QString& text, Icon icon = Icon::Information) override;
+    Answer ask(const QString& text, Buttons buttons, Icon icon = Icon::Question) override;
+    std::optional<QString> input(const QString& caption, const QString& prompt,
+                                 const QString& value) override;
+    QStringList chooseFiles(const FileRequest& request) override;
+
+    void queueAnswer(Answer answer) { answers.push_back(answer); }
+    void queueInput(std::optional<QString> value) { inputs.push_back(std::move(value)); }
+    void queueFiles(QStringList files) { fileChoices.push_back(std::move(files)); }
+
+    const std::vector<Shown>& shown() const { return shownPrompts; }
+    QStringList texts() const;                // every text, in order
+    QString lastText() const;
+    bool allAnswersUsed() const;
+    void clear();
+
+    // Called with the text of a prompt that found no prepared answer.
+    std::function<void(const QString&)> onUnexpected;
+
+private:
+    void unexpected(const QString& text);
+
+    std::vector<Shown> shownPrompts;
+    std::deque<Answer> answers;
+    std::deque<std::optional<QString>> inputs;
+    std::deque<QStringList> fileChoices;
+};

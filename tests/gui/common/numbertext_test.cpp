@@ -1,0 +1,102 @@
+#include "common/numbertext.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+namespace {
+
+struct Case
+{
+    const char* pattern;
+    double value;
+    const char* expected;
+};
+
+const Case kFloatCases[] = {
+    {"%8.3f", 1.5, "   1.500"},
+    {"%5.2f", 10.0, "10.00"},
+    {"%5.2f", 123.456, "123.46"},     // wider than its field: never cut
+    {"%.2f", 0.125, "0.13"},          // exact tie: away from zero
+    {"%.2f", -0.125, "-0.13"},
+    {"%.0f", 2.5, "3"},
+    {"%.1f", 0.05, "0.1"},
+    {"%.3f", -0.0001, "0.000"},
+    {"%10.0f", 1e15, "1000000000000000"},
+    {"%-8.1f|", 2.25, "2.3     |"},
+    {"%8.1g", 0.00005, "  5E-005"},
+    {"%8.1g", 10.0, "   1E001"},
+    {"%8.1g", 3.0, "       3"},
+    {"%g", 0.1, "0.1"},
+    {"%g", 123456.0, "123456"},
+    {"%g", 1e-5, "1E-005"},
+    {"%g", 1e-6, "1E-006"},
+    {"%10.4g", 12345.6, " 1.235E004"},
+    {"%18.9g", 3e-10, "            3E-010"},
+    {"%18.9g", 0.000123456789, "    0.000123456789"},
+    {"%g", 0.0, "0"},
+    {"%e", 1500.0, "1.50000000000000E+003"},
+    {"%.3e", -0.00125, "-1.25E-003"},
+};
+
+void expectFloatCases()
+{
+    for (const Case& c : kFloatCases) {
+        SCOPED_TRACE(c.pattern);
+        EXPECT_EQ(Format(QString::fromLatin1(c.pattern), {c.value}).toStdString(), c.expected);
+    }
+}
+
+} // namespace
+
+TEST(NumberText, FloatConversions)
+{
+    expectFloatCases();
+}
+
+TEST(NumberText, SameTextUnderACommaLocale)
+{
+    const std::string old = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "de_DE.UTF-8 locale missing";
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    expectFloatCases();
+    EXPECT_EQ(FloatToStr(2.5).toStdString(), "2.5");
+    QLocale::setDefault(QLocale::c());
+    std::setlocale(LC_ALL, old.c_str());
+}
+
+TEST(NumberText, IntegersStringsAndMixedPatterns)
+{
+    EXPECT_EQ(Format("%5d", {42}), "   42");
+    EXPECT_EQ(Format("%-5d|", {42}), "42   |");
+    EXPECT_EQ(Format("%.3d", {7}), "007");
+    EXPECT_EQ(Format("%d", {-12}), "-12");
+    EXPECT_EQ(Format("%-8s|%8s|", {"ab", "cd"}), "ab      |      cd|");
+    EXPECT_EQ(Format("%.3s", {"abcdef"}), "abc");
+    EXPECT_EQ(Format("SO EMISFACT %-8s %5.2f 100%%", {"STK1", 0.5}), "SO EMISFACT STK1      0.50 100%");
+    EXPECT_EQ(Format("%f", {3}), "3.00");
+}
+
+TEST(NumberText, MismatchedArgumentsShowInTheText)
+{
+    EXPECT_EQ(Format("%d and %s", {1.5}), "%d and %s");
+    EXPECT_EQ(Format("100%", {}), "100%");
+}
+
+TEST(NumberText, FloatToStrIsGeneralWithPlainExponent)
+{
+    struct Plain
+    {
+        double value;
+        const char* expected;
+    };
+    const Plain kCases[] = {{1e-10, "1E-10"}, {2.5e20, "2.5E20"}, {1.0 / 3.0, "0.333333333333333"},
+                            {100.0, "100"}, {-0.5, "-0.5"}, {123456789012345.0, "123456789012345"},
+                            {1234567890123456.0, "1.23456789012346E15"}};
+    for (const Plain& c : kCases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(FloatToStr(c.value).toStdString(), c.expected);
+    }
+}

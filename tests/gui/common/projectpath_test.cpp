@@ -1,0 +1,65 @@
+#include "common/projectpath.h"
+#include "common/textfilewriter.h"
+#include "testenvironment.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+TEST(ProjectPath, StoredPathsBecomeNativeUnderTheProject)
+{
+    struct Case
+    {
+        const char* stored;
+        const char* expected;
+    };
+    const Case kCases[] = {
+        {"runs\\x.inp", "/p/proj/runs/x.inp"},
+        {"runs/x.inp", "/p/proj/runs/x.inp"},
+        {"  met\\a b.sfc ", "/p/proj/met/a b.sfc"},
+        {"/abs/file.inp", "/abs/file.inp"},
+        {"", ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(nativePath("/p/proj", c.stored).toStdString(), c.expected);
+    }
+    EXPECT_EQ(fileText("met\\x.sfc"), "met/x.sfc");
+}
+
+TEST(ProjectPath, FindsAFileWhoseNameDiffersInCase)
+{
+    TestEnvironment env;
+    writeFixture(env.filePath("rec/abc.DCA"), "x");
+    EXPECT_EQ(findFileIgnoringCase(env.filePath("rec/ABC.dca")), env.filePath("rec/abc.DCA"));
+    EXPECT_EQ(findFileIgnoringCase(env.filePath("rec/none.dca")), env.filePath("rec/none.dca"));
+}
+
+TEST(TextFileWriter, WritesLineEndsAndReplacesWhole)
+{
+    TestEnvironment env;
+    const QString path = env.filePath("out.inp");
+    ASSERT_TRUE(writeTextFile(path, QStringList{"CO STARTING", "CO FINISHED"}, LineEnd::CrLf).ok);
+    EXPECT_EQ(readAll(path), QByteArray("CO STARTING\r\nCO FINISHED\r\n"));
+    ASSERT_TRUE(writeTextFile(path, QStringList{"a"}, LineEnd::Lf).ok);
+    EXPECT_EQ(readAll(path), QByteArray("a\n"));
+    EXPECT_EQ(QDir(env.path()).entryList(QDir::Files).size(), 1) << "no temporary file left";
+}
+
+TEST(TextFileWriter, FailureLeavesTheOldFile)
+{
+    TestEnvironment env;
+    const QString missingFolder = env.filePath("missing/out.inp");
+    const WriteResult result = writeTextFile(missingFolder, QStringList{"x"}, LineEnd::CrLf);
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.error.isEmpty());
+
+    const QString path = writeFixture(env.filePath("ro/out.inp"), "old");
+    QFile::setPermissions(env.filePath("ro"), QFile::ReadOwner | QFile::ExeOwner);
+    if (!QFile(path).open(QIODevice::WriteOnly)) { // root may write anyway
+        EXPECT_FALSE(writeTextFile(path, QStringList{"new"}, LineEnd::CrLf).ok);
+        EXPECT_EQ(readAll(path), QByteArray("old"));
+    }
+    QFile::setPermissions(env.filePath("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}

@@ -1,0 +1,58 @@
+#include "testenvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+TestEnvironment::TestEnvironment()
+    : oldHome(qgetenv("HOME"))
+    , oldConfig(qgetenv("XDG_CONFIG_HOME"))
+{
+    qputenv("HOME", dir.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", configDir().toLocal8Bit());
+    QDir().mkpath(configDir());
+    auto owned = std::make_unique<ScriptedPrompter>();
+    scripted = owned.get();
+    scripted->onUnexpected = [](const QString& text) {
+        ADD_FAILURE() << "unexpected prompt: " << text.toStdString();
+    };
+    previous = installPrompter(std::move(owned));
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    installPrompter(std::move(previous));
+    qputenv("HOME", oldHome);
+    if (oldConfig.isEmpty()) {
+        qunsetenv("XDG_CONFIG_HOME");
+    } else {
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    }
+}
+
+QString TestEnvironment::configDir() const
+{
+    return dir.filePath(".config");
+}
+
+QString writeFixture(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        ADD_FAILURE() << "cannot write fixture " << path.toStdString();
+    }
+    return path;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << path.toStdString();
+        return {};
+    }
+    return file.readAll();
+}

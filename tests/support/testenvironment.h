@@ -1,0 +1,36 @@
+#pragma once
+// Per-test surroundings: a temporary folder that is also HOME and XDG_CONFIG_HOME, and the
+// scripted prompter installed for the test's lifetime (an unanswered prompt fails the test).
+
+#include "common/scriptedprompter.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class TestEnvironment
+{
+public:
+    TestEnvironment();
+    ~TestEnvironment();
+    TestEnvironment(const TestEnvironment&) = delete;
+    TestEnvironment& operator=(const TestEnvironment&) = delete;
+
+    QString path() const { return dir.path(); }
+    QString filePath(const QString& name) const { return dir.filePath(name); }
+    QString configDir() const;
+    ScriptedPrompter& prompter() { return *scripted; }
+
+private:
+    QTemporaryDir dir;
+    QByteArray oldHome;
+    QByteArray oldConfig;
+    ScriptedPrompter* scripted = nullptr; // owned by the prompter registry while installed
+    std::unique_ptr<Prompter> previous;
+};
+
+// Writes bytes to a file, creating its folder; returns the path.
+QString writeFixture(const QString& path, const QByteArray& bytes);
+QByteArray readAll(const QString& path);
