@@ -207,3 +207,41 @@ TEST(CobaseSchema, VerifyRefusesAnEmptyNameOnAnOldBase)
     EXPECT_FALSE(runbase.VerifyRunBase(""));
     EXPECT_EQ(env.prompter().texts(), QStringList{"Could not create the database"});
 }
+
+// Every table of both scripts as PRAGMA table_info and table_list report it: cid, name,
+// declared type (as SQLite keeps it), not-null and key flags, and WITHOUT ROWID.
+TEST(CobaseSchema, TableInfoMatchesTheGoldenListing)
+{
+    TestEnvironment env;
+    auto runbase = makeRunBase(env.filePath("db"));
+    QStringList actual;
+    const std::pair<QString, QStringList> kSchemas[] = {{"main", kRunBaseTables},
+                                                        {"plant", kPlantBaseTables}};
+    for (const auto& [schema, names] : kSchemas) {
+        for (const QString& name : names) {
+            QSqlQuery list(runbase->database());
+            list.prepare("SELECT ncol, wr FROM pragma_table_list WHERE schema = ? AND name = ?");
+            list.addBindValue(schema);
+            list.addBindValue(name);
+            ASSERT_TRUE(list.exec() && list.next()) << name.toStdString();
+            actual << QString("table %1%2 %3%4")
+                          .arg(schema == "plant" ? "plant." : "", name, list.value(0).toString(),
+                               list.value(1).toBool() ? " WITHOUT ROWID" : "");
+            QSqlQuery info(runbase->database());
+            ASSERT_TRUE(info.exec(QString("PRAGMA %1.table_info('%2')").arg(schema, name)));
+            while (info.next()) {
+                actual << QString("%1|%2|%3|%4|%5")
+                              .arg(info.value("cid").toString(), info.value("name").toString(),
+                                   info.value("type").toString(),
+                                   info.value("notnull").toString(), info.value("pk").toString());
+            }
+        }
+    }
+    const QStringList expected =
+        QString::fromUtf8(readAll(PROJECTDB_TEST_DIR "/schema_table_info.txt"))
+            .split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(actual[i], expected[i]) << "line " << i + 1;
+    }
+}
