@@ -495,3 +495,30 @@ TEST(Fuselot, ProgramMergesInItsWorkingFolder)
 
     EXPECT_EQ(m.read("base.nc1").records, 4U);
 }
+
+TEST(Fuselot, InventoryListsNamedSourcesAndStarsNumbersThatDoNotFit)
+{
+    Merge m;
+    ResultFixture base = m.piece(2020010101, 2);
+    base.slots = {{"src1", "A"}, {"other2", "B"}, {"src3", "CCCCCCCCCCCC"}};
+    base.x[1] = 1.0e15F;
+    m.write("base.nc1", base);
+    m.write("base_2.nc1", base);
+    m.control({"base.nc1", "base_2.nc1"});
+
+    m.run();
+
+    EXPECT_EQ(m.bytes("fuselot.out"), "Sources total       2\n"
+                                      "  Max Sources       3\n"
+                                      "           A\n"
+                                      "CCCCCCCCCCCC\n"
+                                      "\n"
+                                      "Receptors total       2\n"
+                                      "    1            0.0            0.0            0.0\n"
+                                      "    2***************           50.0            1.0\n");
+    // Source 2 has no variable: its id and units cannot be read in the output file, its id in
+    // the piece.
+    const std::string notFound = " " + pad80(nc_strerror(NC_ENOTVAR));
+    const std::vector<std::string> log = m.log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), notFound), 3);
+}
