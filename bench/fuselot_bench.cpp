@@ -66,7 +66,8 @@ int main(int argc, char** argv)
     const double writeSeconds = secondsOf([&] {
         for (std::size_t k = 1; k <= pieceCount; ++k) {
             const std::size_t pieceHours = hours / pieceCount + (k <= hours % pieceCount ? 1 : 0);
-            ResultFixture piece = makeResultFixture(receptors, ids, hourlyStamps(stamp, pieceHours));
+            ResultFixture piece =
+                makeResultFixture(receptors, ids, hourlyStamps(stamp, pieceHours));
             stamp = DATEADD(piece.stamps.back(), 1);
             pieces.push_back(folder / ("base_" + std::to_string(k) + ".nc1"));
             writeResultFile(pieces.back(), piece);

@@ -106,7 +106,10 @@ bool appendPiece(const MergeFile& output, const MergeFile& piece, BlockBuffers& 
     long long record = RECNO;  // RC(1): the last record written
     for (std::size_t first = 1; first <= piece.TIMELEN; first += kBlockHours) {
         const std::size_t hours = std::min(kBlockHours, piece.TIMELEN - first + 1);
-        log.record(LogRecord().text(" recno = ").integer(record).integer(static_cast<long long>(first)));
+        log.record(LogRecord()
+                       .text(" recno = ")
+                       .integer(record)
+                       .integer(static_cast<long long>(first)));
         if (!readBlock(piece, output, first, hours, buffers, log)) {
             return false;
         }

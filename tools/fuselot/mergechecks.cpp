@@ -86,8 +86,9 @@ void logSpace(const std::vector<MergeFile>& files, const std::filesystem::path& 
     log.record(LogRecord().text("Total Free Space MB = ").doublePrecision(freeMegabytes));
     double totalMegabytes = 0.0;
     for (const MergeFile& file : files) {
-        totalMegabytes += megabytes(static_cast<float>(file.NUMSRC) * static_cast<float>(file.NUMRECS)
-                                    * static_cast<float>(file.TIMELEN) * 4.0F);
+        const float bytes = static_cast<float>(file.NUMSRC) * static_cast<float>(file.NUMRECS)
+            * static_cast<float>(file.TIMELEN) * 4.0F;
+        totalMegabytes += megabytes(bytes);
         log.record(LogRecord()
                        .doublePrecision(totalMegabytes)
                        .integer(static_cast<long long>(file.NUMSRC))

@@ -18,7 +18,9 @@ constexpr std::size_t kAttributeLength = 40;
 void logCount(std::size_t count, const char* what, const MergeFile& file, RunLog& log)
 {
     if (count == 0) {
-        log.record(LogRecord().text(std::string("No ") + what + " in data file ").text(logName(file.name)));
+        log.record(LogRecord()
+                       .text(std::string("No ") + what + " in data file ")
+                       .text(logName(file.name)));
         return;
     }
     log.record(LogRecord()
