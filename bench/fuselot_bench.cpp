@@ -88,6 +88,9 @@ int main(int argc, char** argv)
     std::printf("fuselot_bench: %zu receptors x %zu sources x %zu hours in %zu pieces, %.0f MB "
                 "of values (pieces written in %.1f s)\n",
                 receptors, sources, hours, pieceCount, megabytes, writeSeconds);
+    std::printf("fuselot appends pieces 2 to %zu to a copy of piece 1, as after a split run; "
+                "ncrcat and the copy take every piece\n",
+                pieceCount);
 
     int code = 0;
     const double fuselotSeconds = secondsOf([&] { code = fuselot::run(folder.path()); });
