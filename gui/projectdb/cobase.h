@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -20,6 +21,16 @@ class QSqlTableModel;
 
 // The ten source types, as stored in source.SRCTP.
 extern const QStringList kSourceTypes;
+
+// A discrete receptor point of table grids; an absent height stays NULL.
+struct GridPoint
+{
+    double x = 0;
+    double y = 0;
+    std::optional<double> z;
+    std::optional<double> h;
+    std::optional<double> f;
+};
 
 class TRunbase
 {
@@ -126,6 +137,11 @@ public:
     bool OpenMCRunSources(int mcrunId);
     // Opens Corner on the tier that currentTier() names.
     bool OpenCorner();
+
+    // Adds receptor points to grids in one transaction, each stamped with currentGridId()
+    // as a point posted through Grids is, then reselects Grids. Thousands of rows through
+    // the model's own insertRecord take minutes.
+    bool AppendGrids(const QVector<GridPoint>& points);
 
     // Hooks of other subsystems. currentTier names the tier whose corners Corner shows;
     // currentGridId is stamped on every receptor point posted through Grids;

@@ -13,6 +13,7 @@
 #include <QSqlTableModel>
 
 #include "Stringman.h"
+#include "transactionguard.h"
 
 namespace {
 
@@ -330,6 +331,33 @@ void TRunbase::DsGridsUpdateData()
         && query.next()) {
         showTotalReceptors("Total Receptors = " + query.value(0).toString());
     }
+}
+
+bool TRunbase::AppendGrids(const QVector<GridPoint>& points)
+{
+    const auto bound = [](const std::optional<double>& value) {
+        return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Double));
+    };
+    const QString gridId = currentGridId ? currentGridId() : QString();
+    TransactionGuard guard(database());
+    QSqlQuery insert(database());
+    if (!insert.prepare("INSERT INTO grids (grid_id, x, y, z, h, f) VALUES (?, ?, ?, ?, ?, ?)")) {
+        return failWithMessage(driverText(insert.lastError()), driverText(insert.lastError()));
+    }
+    for (const GridPoint& point : points) {
+        const QVariant values[] = {gridId, point.x, point.y, bound(point.z), bound(point.h),
+                                   bound(point.f)};
+        for (int i = 0; i < 6; ++i) {
+            insert.bindValue(i, values[i]);
+        }
+        if (!insert.exec()) {
+            return failWithMessage(driverText(insert.lastError()), driverText(insert.lastError()));
+        }
+    }
+    if (!guard.commit()) {
+        return failWithMessage(guard.error(), guard.error());
+    }
+    return Grids().tableName().isEmpty() || Grids().select();
 }
 
 // ---- Inventory connection ------------------------------------------------------------------

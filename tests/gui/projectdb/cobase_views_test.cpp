@@ -208,6 +208,16 @@ TEST_F(CobaseViews, GridsStampTheEditedGroupAndReportTheTotal)
     ASSERT_TRUE(grids.submitAll());
     EXPECT_EQ(count(*runbase, "SELECT COUNT(*) FROM grids WHERE grid_id = 'GRID1'"), 2);
     EXPECT_EQ(caption, "Total Receptors = 2");
+
+    runbase->currentGridId = [] { return QString("GRID'2"); };
+    ASSERT_TRUE(runbase->AppendGrids({{1, 2, 3.5, std::nullopt, 1.5}, {4, 5, {}, {}, {}}}));
+    EXPECT_EQ(caption, "Total Receptors = 4");
+    EXPECT_EQ(grids.rowCount(), 4);
+    EXPECT_EQ(count(*runbase, "SELECT COUNT(*) FROM grids WHERE grid_id = 'GRID''2' AND x = 1 "
+                              "AND z = 3.5 AND h IS NULL AND f = 1.5"),
+              1);
+    EXPECT_EQ(count(*runbase, "SELECT COUNT(*) FROM grids WHERE x = 4 AND z IS NULL"), 1);
+    runbase->showTotalReceptors = nullptr;
 }
 
 TEST_F(CobaseViews, CornerShowsTheCurrentTier)
