@@ -1,6 +1,7 @@
 #include "analysisoutput.h"
 
 #include <charconv>
+#include <cmath>
 #include <system_error>
 
 namespace sievekit {
@@ -30,6 +31,10 @@ void appendInteger(std::string& line, long long value, int width)
 
 void appendFixed(std::string& line, double value, int width, int decimals)
 {
+    if (!std::isfinite(value)) {
+        appendField(line, std::isnan(value) ? "NaN" : value < 0 ? "-Inf" : "Inf", width);
+        return;
+    }
     // Anything longer than this cannot fit a field of the file anyway.
     char digits[48];
     const auto result = std::to_chars(digits, digits + sizeof digits, value,
