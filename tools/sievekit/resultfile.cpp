@@ -44,8 +44,11 @@ std::vector<std::int32_t> readTimeList(const std::filesystem::path& path, std::s
         }
         const FixedRecord record(line);
         for (int field = 0; field < kStampsPerLine && stamps.size() < count; ++field) {
-            const std::optional<long long> stamp =
-                record.integer(1 + field * kStampColumns, kStampColumns);
+            const int column = 1 + field * kStampColumns;
+            if (trimRight(record.text(column, kStampColumns)).empty()) {
+                throw ReadError("fewer stamps than hours in " + path.string());
+            }
+            const std::optional<long long> stamp = record.integer(column, kStampColumns);
             if (!stamp) {
                 throw ReadError("malformed stamp in " + path.string() + ": " + line);
             }

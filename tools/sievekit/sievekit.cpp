@@ -91,7 +91,7 @@ std::filesystem::path timeListPath(const std::filesystem::path& baseFile)
     return name.substr(0, name.size() >= 4 ? name.size() - 4 : 0) + "_times.lst";
 }
 
-// HRSTAMP and RAWSTAMP, both cut to the hours analysed.
+// RAWSTAMP and HRSTAMP; a file without one valid stamp ends the run.
 void readStamps(const NcFile& file, const ResultLayout& layout,
                 const std::filesystem::path& baseFile, ResultData& data, RunLog& log,
                 RunLog& errorLog)
@@ -103,7 +103,12 @@ void readStamps(const NcFile& file, const ResultLayout& layout,
         throw RunStop{0};
     }
     data.HRSTAMP = std::move(*filled);
-    log.record(LogRecord().text("TIMELEN = ").integer(static_cast<long long>(layout.TIMELEN)));
+}
+
+// Cuts the stamps to the hours analysed: at most five years.
+void limitToFiveYears(ResultData& data, RunLog& log)
+{
+    log.record(LogRecord().text("TIMELEN = ").integer(static_cast<long long>(data.HRSTAMP.size())));
     const YearsCovered years = yearsCovered(data.HRSTAMP);
     log.record(LogRecord().text("numyrs ").integer(years.numyrs));
     data.HRSTAMP.resize(static_cast<std::size_t>(years.analysedHours));
@@ -136,6 +141,7 @@ int analyseFile(const std::filesystem::path& workDir, RunLog& log, RunLog& error
     data.RECX = readCoordinate(file, layout, layout.x, errorLog);
     data.RECY = readCoordinate(file, layout, layout.y, errorLog);
     data.SRCNAME = readSourceNames(file, layout, log, errorLog);
+    limitToFiveYears(data, log);
 
     const std::size_t sources = data.SRCNAME.size();
     const HourReader readHour = [&](std::int64_t position, std::span<float> values) {
