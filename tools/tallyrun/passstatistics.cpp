@@ -97,6 +97,13 @@ PassStatistics::PassStatistics(int receptors, int sourceSlots, std::vector<RunWe
     }
 }
 
+std::size_t PassStatistics::bytesPerReceptorAndRun()
+{
+    const std::size_t doubles = 4 + kDaySlots + kEightHourSlots; // maxima, open day, rings
+    const std::size_t integers = 2 + 2 * kBands;                 // stamps, band counts
+    return doubles * sizeof(double) + integers * sizeof(std::int32_t);
+}
+
 void PassStatistics::startPass()
 {
     for (RunStatistics& run : runs) {

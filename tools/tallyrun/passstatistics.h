@@ -94,6 +94,9 @@ public:
     // Closes the year's last day; with convertExceedances the band counts become cumulative.
     void endYear(bool convertExceedances);
 
+    // Bytes of state per receptor and run (the pass-long and year arrays and the rings).
+    static std::size_t bytesPerReceptorAndRun();
+
     int runCount() const { return static_cast<int>(runs.size()); }
     const RunStatistics& run(int n) const { return runs[n]; }
 

@@ -13,6 +13,8 @@
 #include <new>
 #include <stdexcept>
 
+#include <unistd.h>
+
 namespace tallyrun {
 namespace {
 
@@ -32,6 +34,30 @@ std::filesystem::path inFolder(const std::filesystem::path& folder, const std::s
 {
     const std::filesystem::path named(path);
     return named.is_absolute() ? named : folder / named;
+}
+
+double physicalMemoryBytes()
+{
+    return static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGE_SIZE));
+}
+
+// Refuses, as the allocation failure it would become, work arrays that cannot fit in memory:
+// on Linux an oversized allocation succeeds and fails only when it is touched.
+std::optional<StopCode> checkMemory(const ResultHeader& header, long long runs)
+{
+    const double receptors = static_cast<double>(header.NREC);
+    const double hourBytes = (static_cast<double>(header.NSRC) + 3) * receptors * sizeof(double);
+    const double mainBytes = hourBytes + receptors * 3 * sizeof(float)
+        + static_cast<double>(header.TIMELEN) * sizeof(std::int32_t);
+    const double runBytes = static_cast<double>(runs) * receptors
+        * static_cast<double>(PassStatistics::bytesPerReceptorAndRun());
+    if (mainBytes > physicalMemoryBytes()) {
+        return kAllocationMain;
+    }
+    if (mainBytes + runBytes > physicalMemoryBytes()) {
+        return kAllocationSecond;
+    }
+    return std::nullopt;
 }
 
 class NullObserver : public PassObserver
@@ -165,6 +191,11 @@ std::optional<int> Tallyrun::pass(int k)
         return stop(*code);
     }
     if (const auto code = checkFitsBase(k, header)) {
+        return stop(*code);
+    }
+    if (const auto code = checkMemory(header, control.NRUNS)) {
+        logLine(*code == kAllocationMain ? "Allocation Failure Main Block"
+                                         : "Allocation Failure Second Block");
         return stop(*code);
     }
 
