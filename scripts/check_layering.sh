@@ -5,33 +5,32 @@
 set -u
 core_list=$1 forms_list=$2 qt_root=$3
 
-declare -A forbidden=()
+forbidden=$(mktemp)
+trap 'rm -f "$forbidden"' EXIT
 for module in QtWidgets QtGui QtPrintSupport QtCharts; do
     [ -d "$qt_root/$module" ] || continue
-    for header in "$qt_root/$module"/*; do
-        forbidden[$(basename "$header")]=$module
-    done
-    forbidden[$module]=$module
-done
-while read -r form; do
-    [ -n "$form" ] && forbidden[$(basename "${form%.*}").h]=brevolan_forms
-done < "$forms_list"
+    echo "$module $module"
+    ls "$qt_root/$module" | sed "s/\$/ $module/"
+done > "$forbidden"
+grep -v '^$' "$forms_list" | sed -E 's|.*/||; s/\.[^.]*$/.h brevolan_forms/' >> "$forbidden"
 
-status=0
+files=()
 while read -r source; do
     [ -n "$source" ] || continue
     for file in "$source" "${source%.*}.h"; do
-        [ -f "$file" ] || continue
-        while IFS= read -r line; do
-            name=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]+)[>"].*/\1/' <<<"$line")
-            base=$(basename "$name")
-            module=${name%%/*}
-            if [ -n "${forbidden[$base]:-}" ] || { [ "$module" != "$name" ] && [ -n "${forbidden[$module]:-}" ]; }; then
-                echo "$file includes $name (${forbidden[$base]:-${forbidden[$module]}})"
-                status=1
-            fi
-        done < <(grep -E '^[[:space:]]*#[[:space:]]*include' "$file")
+        [ -f "$file" ] && files+=("$file")
     done
 done < "$core_list"
-[ $status -eq 0 ] && echo "brevolan_core includes no widget header"
-exit $status
+
+# file:line:#include <a/b.h>  ->  report when b.h or a is a forbidden name
+grep -H -E '^[[:space:]]*#[[:space:]]*include' "${files[@]}" /dev/null \
+| awk -v list="$forbidden" '
+    BEGIN { while ((getline line < list) > 0) { split(line, f, " "); bad[f[1]] = f[2] } }
+    {
+        file = $0; sub(/:.*/, "", file)
+        name = $0; sub(/^[^<"]*[<"]/, "", name); sub(/[>"].*$/, "", name)
+        n = split(name, parts, "/"); base = parts[n]; module = parts[1]
+        if (base in bad) { print file " includes " name " (" bad[base] ")"; status = 1 }
+        else if (n > 1 && module in bad) { print file " includes " name " (" bad[module] ")"; status = 1 }
+    }
+    END { if (!status) print "brevolan_core includes no widget header"; exit status }'
