@@ -1,0 +1,391 @@
+#include "cobase.h"
+
+#include "common/prompter.h"
+#include "runbaseschema.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <sys/stat.h>
+
+namespace {
+
+int nextConnection = 0;
+
+// The SQLite handle under the Qt driver: multi-statement scripts need sqlite3_exec.
+sqlite3* nativeHandle(const QSqlDatabase& database)
+{
+    const QVariant handle = database.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        return nullptr;
+    }
+    return *static_cast<sqlite3* const*>(handle.data());
+}
+
+// The rows' first column of a statement without parameters.
+std::optional<QStringList> firstColumn(const QSqlDatabase& database, const QString& sql,
+                                       QString& errorText)
+{
+    QSqlQuery query(database);
+    if (!query.exec(sql)) {
+        errorText = query.lastError().text();
+        return std::nullopt;
+    }
+    QStringList values;
+    while (query.next()) {
+        values << query.value(0).toString();
+    }
+    return values;
+}
+
+} // namespace
+
+TRunbase::TRunbase()
+    : connectionName(QString("maincon%1").arg(++nextConnection))
+{
+    QSqlDatabase::addDatabase("QSQLITE", connectionName);
+}
+
+TRunbase::~TRunbase()
+{
+    close();
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+bool TRunbase::open(const QString& name)
+{
+    close();
+    QSqlDatabase db = database();
+    db.setDatabaseName(QDir(databaseFolder).filePath(name + ".s3db"));
+    if (!db.open()) {
+        return fail(db.lastError().text());
+    }
+    return runScript("PRAGMA foreign_keys = on;");
+}
+
+void TRunbase::close()
+{
+    QSqlDatabase db = database();
+    if (!db.isOpen()) {
+        return;
+    }
+    DetachPlant();
+    db.close();
+}
+
+bool TRunbase::isOpen() const
+{
+    return database().isOpen();
+}
+
+QString TRunbase::databaseName() const
+{
+    return isOpen() ? QFileInfo(database().databaseName()).completeBaseName() : QString();
+}
+
+QSqlDatabase TRunbase::database() const
+{
+    return QSqlDatabase::database(connectionName, false);
+}
+
+// ---- Schema ---------------------------------------------------------------------------
+
+bool TRunbase::RunBaseExists(const QString& name) const
+{
+    return QFileInfo(QDir(databaseFolder).filePath(name + ".s3db")).isFile();
+}
+
+bool TRunbase::CreateRunBase(const QString& name)
+{
+    if (databaseFolder.isEmpty()) {
+        return false;
+    }
+    if (!QFileInfo(databaseFolder).isDir()
+        && ::mkdir(QFile::encodeName(databaseFolder).constData(), 0777) != 0) {
+        return failWithMessage(QString::number(errno));
+    }
+    open(name);
+    if (!RunBaseExists(name)) {
+        return failWithMessage("Could not create the database!");
+    }
+    // Attaching a missing plant.s3db creates it empty.
+    return AttachPlant();
+}
+
+bool TRunbase::VerifyRunBase(const QString& name)
+{
+    if (!isOpen() && !database().open()) {
+        return failWithMessage("Database could not be accessed.", database().lastError().text());
+    }
+    if (ReadModBaseVersion() < kModBaseVersion && !CreateRunBaseTables(name)) {
+        return failWithMessage("Could not create the database");
+    }
+    const std::optional<QStringList> runTables = tableNames("main");
+    if (!runTables) {
+        return failWithMessage("Database could not be accessed. Returned error " + lastErrorText,
+                               lastErrorText);
+    }
+    if (!AttachPlant()) {
+        return failWithMessage("Could not attach plant database");
+    }
+    const std::optional<QStringList> plantTables = tableNames("plant");
+    if (!plantTables) {
+        return failWithMessage(
+            "Plant Database could not be accessed. Returned error " + lastErrorText, lastErrorText);
+    }
+    const bool runBaseComplete =
+        (SameTableSet(*runTables, kRunBaseTables) || CreateRunBaseTables(name))
+        && UpgradeCotab(kModBaseVersion);
+    const bool plantBaseComplete =
+        SameTableSet(*plantTables, kPlantBaseTables) || CreatePlantBaseTables("plant");
+    if (!runBaseComplete || !plantBaseComplete) {
+        return failWithMessage("Requested Data Store could not be Verified!", lastErrorText);
+    }
+    return AttachPlant();
+}
+
+bool TRunbase::SameTableSet(const QStringList& first, const QStringList& second)
+{
+    if (first.size() != second.size()) {
+        return false;
+    }
+    return std::all_of(first.begin(), first.end(), [&second](const QString& name) {
+        return second.contains(name, Qt::CaseInsensitive);
+    });
+}
+
+bool TRunbase::CreateRunBaseTables(const QString& name)
+{
+    if (!isOpen() && !database().open()) {
+        return fail(database().lastError().text());
+    }
+    if (name.isEmpty()) {
+        return false;
+    }
+    if (!runScript(runBaseCreateScript())) {
+        return failWithMessage(lastErrorText, lastErrorText);
+    }
+    return stampVersion();
+}
+
+// The version row: a positive version other than the current one is raised, a missing or
+// empty one gets a row of its own, a negative one is kept.
+bool TRunbase::stampVersion()
+{
+    QString errorText;
+    const std::optional<QStringList> versions =
+        firstColumn(database(), "Select ModBaseVersion from infodb", errorText);
+    if (!versions) {
+        return failWithMessage("Database version could not be verified.", errorText);
+    }
+    const int version = versions->isEmpty() ? 0 : versions->first().toInt();
+    QSqlQuery query(database());
+    if (version > 0 && version != kModBaseVersion
+        && !query.exec(QString("update infodb set ModBaseVersion = %1").arg(kModBaseVersion))) {
+        const QString text = query.lastError().text();
+        return failWithMessage(
+            "Database could not be updated to version 4. Returned error " + text, text);
+    }
+    if (version == 0
+        && !query.exec(
+            QString("insert into infodb ([ModBaseVersion]) values (%1)").arg(kModBaseVersion))) {
+        return failWithMessage("Database Version could not be updated.",
+                               query.lastError().text());
+    }
+    return true;
+}
+
+bool TRunbase::CreatePlantBaseTables(const QString&)
+{
+    if (!IsPlantAttached() && !AttachPlant()) {
+        return failWithMessage("Cannot attach plant base");
+    }
+    return runScript(plantBaseCreateScript());
+}
+
+bool TRunbase::TableExists(const QString& schema, const QString& table)
+{
+    if (table.isEmpty() || !isOpen()) {
+        return false;
+    }
+    QString master;
+    if (schema == "AER") {
+        master = "main.sqlite_master";
+    } else if (schema == "Plant") {
+        master = "plant.sqlite_master";
+    } else {
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare("SELECT name FROM " + master + " WHERE type = 'table' and name = ?");
+    query.addBindValue(table);
+    if (!query.exec()) {
+        return fail(query.lastError().text());
+    }
+    while (query.next()) {
+        if (query.value(0).toString() == table) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TRunbase::UpgradeCotab(int requiredVersion)
+{
+    if (!isOpen() && !database().open()) {
+        return failWithMessage("Database could not be accessed.", database().lastError().text());
+    }
+    if (requiredVersion < kModBaseVersion) {
+        return true;
+    }
+    QSqlQuery query(database());
+    if (!query.exec("PRAGMA table_info('cotab')")) {
+        const QString text = query.lastError().text();
+        return failWithMessage("Could not upgrade the database version: " + text, text);
+    }
+    QStringList columns;
+    while (query.next()) {
+        columns << query.value("name").toString();
+    }
+    query.finish();
+    QString statements;
+    for (const CotabUpgradeColumn& column : kCotabUpgradeColumns) {
+        if (!columns.contains(column.name, Qt::CaseInsensitive)) {
+            statements += column.statement;
+        }
+    }
+    // No cotab at all is left to the create script, which declares every column.
+    if (columns.isEmpty() || statements.isEmpty()) {
+        return true;
+    }
+    return ExecuteSQL("BEGIN TRANSACTION;" + statements + "COMMIT TRANSACTION;");
+}
+
+int TRunbase::ReadModBaseVersion()
+{
+    QString errorText;
+    const std::optional<QStringList> versions =
+        firstColumn(database(), "Select ModBaseVersion from infodb", errorText);
+    return versions && !versions->isEmpty() ? versions->first().toInt() : 0;
+}
+
+std::optional<QStringList> TRunbase::tableNames(const QString& schema)
+{
+    std::optional<QStringList> names = firstColumn(
+        database(),
+        "SELECT name FROM " + schema
+            + ".sqlite_master WHERE type = 'table' and substr(name,1,6) != 'sqlite'",
+        lastErrorText);
+    return names;
+}
+
+// ---- SQL services -----------------------------------------------------------------------
+
+bool TRunbase::ExecuteSQL(const QString& sql)
+{
+    if (sql.isEmpty()) {
+        return false;
+    }
+    if (!runScript(sql)) {
+        prompter().message(lastErrorText, Prompter::Icon::Error);
+        return false;
+    }
+    return true;
+}
+
+bool TRunbase::runScript(const QString& sql)
+{
+    sqlite3* handle = isOpen() ? nativeHandle(database()) : nullptr;
+    if (!handle) {
+        return fail("Database is not connected");
+    }
+    const bool wasAutocommit = sqlite3_get_autocommit(handle) != 0;
+    char* message = nullptr;
+    if (sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK) {
+        return true;
+    }
+    const QString text = QString::fromUtf8(message ? message : sqlite3_errmsg(handle));
+    sqlite3_free(message);
+    // A script that began its own transaction and failed inside it must not leave it open.
+    if (wasAutocommit && sqlite3_get_autocommit(handle) == 0) {
+        sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return fail(text);
+}
+
+bool TRunbase::IsPlantAttached()
+{
+    if (!isOpen()) {
+        return false;
+    }
+    QSqlQuery query(database());
+    if (!query.exec("pragma database_list")) {
+        return fail(query.lastError().text());
+    }
+    while (query.next()) {
+        if (query.value("name").toString() == "plant") {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TRunbase::AttachPlant()
+{
+    if (!isOpen()) {
+        return false;
+    }
+    if (IsPlantAttached()) {
+        return true;
+    }
+    QSqlQuery query(database());
+    query.prepare("ATTACH DATABASE ? AS plant");
+    query.addBindValue(QDir(databaseFolder).filePath("plant.s3db"));
+    if (query.exec()) {
+        return true;
+    }
+    const QString text = query.lastError().text();
+    if (text.contains("in use")) {
+        return fail(text);
+    }
+    return failWithMessage(text, text);
+}
+
+bool TRunbase::DetachPlant()
+{
+    if (!IsPlantAttached()) {
+        return true;
+    }
+    QSqlQuery query(database());
+    if (query.exec("DETACH DATABASE plant")) {
+        return true;
+    }
+    const QString text = query.lastError().text();
+    return failWithMessage("Could not Detach Plant :" + text, text);
+}
+
+// ---- Failures -------------------------------------------------------------------------------
+
+bool TRunbase::fail(const QString& errorText)
+{
+    lastErrorText = errorText;
+    return false;
+}
+
+bool TRunbase::failWithMessage(const QString& message, const QString& errorText)
+{
+    if (!errorText.isEmpty()) {
+        lastErrorText = errorText;
+    }
+    prompter().message(message, Prompter::Icon::Error);
+    return false;
+}

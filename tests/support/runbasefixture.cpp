@@ -1,0 +1,28 @@
+#include "runbasefixture.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+std::unique_ptr<TRunbase> makeRunBase(const QString& databaseDir, const QString& name)
+{
+    auto runbase = std::make_unique<TRunbase>();
+    runbase->setDatabaseDir(databaseDir);
+    EXPECT_TRUE(runbase->CreateRunBase(name)) << runbase->lastError().toStdString();
+    EXPECT_TRUE(runbase->VerifyRunBase(name)) << runbase->lastError().toStdString();
+    return runbase;
+}
+
+bool addRun(TRunbase& runbase, const QString& runId, const QString& pollutant)
+{
+    QSqlQuery query(runbase.database());
+    query.prepare("INSERT INTO cotab (RUNID, POLLUTID) VALUES (?, ?)");
+    query.addBindValue(runId);
+    query.addBindValue(pollutant);
+    if (!query.exec()) {
+        ADD_FAILURE() << query.lastError().text().toStdString();
+        return false;
+    }
+    return true;
+}
