@@ -1,15 +1,39 @@
 #include "aermodmonitor.h"
 
-#include "alldigits.h"
 #include "processslots.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 // AERMOD's progress lines are short; a tail this long holds the last one.
 constexpr qint64 kTailBytes = 4096;
+
+// The text less the characters up to a blank (codes 0 to 32) at both ends.
+QString trimControls(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first).unicode() <= ' ') {
+        ++first;
+    }
+    while (last > first && text.at(last - 1).unicode() <= ' ') {
+        --last;
+    }
+    return text.mid(first, last - first);
+}
+
+// TODO: the main window's IsAllDigits replaces this once its unit is on main; the
+// progress columns only ever hold ASCII digits.
+bool isAllDigits(const QString& trimmed)
+{
+    return !trimmed.isEmpty()
+        && std::all_of(trimmed.begin(), trimmed.end(),
+                       [](QChar ch) { return ch >= '0' && ch <= '9'; });
+}
 
 QString logPath(const QString& projectDir, int process)
 {
@@ -61,7 +85,7 @@ QString progressPiece(const QString& lastLine, int processCount)
         return trimControls(lastLine.mid(24, 22));
     }
     const QString digits = trimControls(lastLine.mid(28, 6));
-    return QStringLiteral(" | ") + (IsAllDigits(digits) ? digits : QString(6, ' '));
+    return QStringLiteral(" | ") + (isAllDigits(digits) ? digits : QString(6, ' '));
 }
 
 QString progressText(const QString& projectDir, int processCount)
