@@ -1,0 +1,51 @@
+#pragma once
+// Checked access to netCDF result files: every status goes through CHECK_ERR, which writes the
+// library's text to the program's log and turns a failure into -1.
+//
+// netCDF-C counts dimension and variable ids from 0, so 0 is a real id: "no variable" is an
+// empty std::optional<int>, never 0.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+class RunLog;
+
+// An open netCDF file; closed when it goes out of scope, on every path.
+class NcFile {
+public:
+    NcFile() = default;
+    explicit NcFile(int ncid) : id(ncid) {}
+    ~NcFile();
+    NcFile(NcFile&& other) noexcept;
+    NcFile& operator=(NcFile&& other) noexcept;
+    NcFile(const NcFile&) = delete;
+    NcFile& operator=(const NcFile&) = delete;
+
+    int ncid() const { return id; }
+    bool isOpen() const { return id >= 0; }
+    // The library's status of the close; 0 when the file was not open.
+    int close();
+
+private:
+    int id = -1;
+};
+
+// How PROCNC_OPEN opens a file: for writing, or read-only plain or in the library's shared
+// mode (Tallyrun's processes read one file side by side).
+enum class NcOpen { Write, Read, ReadShared };
+
+// 0 stays 0; any other status writes " " + the library's text (80 columns) to the log and
+// gives -1.
+int CHECK_ERR(int status, RunLog& log);
+// Opens the file named by the path (trailing blanks are not part of the name). A failure is
+// logged through CHECK_ERR and gives a file that is not open.
+NcFile PROCNC_OPEN(std::string_view path, NcOpen mode, RunLog& log);
+// Closes the file through CHECK_ERR; the file is not open afterwards. Returns 0 or -1.
+int PROCNC_CLOSE(NcFile& file, RunLog& log);
+
+// Reads a text attribute into value, cut or blank-padded to width characters, with NUL
+// characters turned into blanks. Returns the library's status (NC_ENOTVAR for an empty
+// variable id); on a failure value is left as it was.
+int getTextAttribute(int ncid, std::optional<int> varid, const char* name, std::size_t width,
+                     std::string& value);
