@@ -36,12 +36,19 @@ bool equalIgnoringCase(std::string_view a, std::string_view b)
     });
 }
 
-// A path from a control file against the working folder: separators as the main program
-// may have written them, and a file name that differs only in letter case.
-std::filesystem::path resolvedPath(const std::filesystem::path& workDir, std::string text)
+// A path from the analysis specification against the working folder, with separators as
+// the main program may have written them.
+std::filesystem::path specifiedPath(const std::filesystem::path& workDir, std::string text)
 {
     std::replace(text.begin(), text.end(), '\\', '/');
-    const std::filesystem::path path = workDir / text;
+    return workDir / text;
+}
+
+// An input file named in the specification: the exact name, else one that differs only in
+// letter case.
+std::filesystem::path inputPath(const std::filesystem::path& workDir, const std::string& text)
+{
+    const std::filesystem::path path = specifiedPath(workDir, text);
     std::error_code error;
     if (text.empty() || std::filesystem::exists(path, error)) {
         return path;
@@ -118,7 +125,7 @@ void limitToFiveYears(ResultData& data, RunLog& log)
 int analyseFile(const std::filesystem::path& workDir, RunLog& log, RunLog& errorLog)
 {
     const AnalysisSpec spec = readAnalysisSpec(workDir / "sruns" / "anltmp.cnt", log);
-    const std::filesystem::path baseFile = resolvedPath(workDir, spec.baseFile);
+    const std::filesystem::path baseFile = inputPath(workDir, spec.baseFile);
     checkBaseFile(spec, baseFile, log);
     NcFile file = PROCNC_OPEN(baseFile.string(), NcOpen::Read, errorLog);
     if (!file.isOpen()) {
@@ -152,7 +159,7 @@ int analyseFile(const std::filesystem::path& workDir, RunLog& log, RunLog& error
             : NC_ENOTVAR;
         return CHECK_ERR(status, errorLog) == 0;
     };
-    const AnalysisEnd end = analyse(spec, data, emissions, resolvedPath(workDir, spec.outputFile),
+    const AnalysisEnd end = analyse(spec, data, emissions, specifiedPath(workDir, spec.outputFile),
                                     readHour, log);
     if (end == AnalysisEnd::OutputFailed) {
         std::cerr << "Sievekit: cannot write the analysis output file " << spec.outputFile << '\n';

@@ -348,3 +348,16 @@ TEST(Sievekit, SourceNumberBeyondTheFileIsIgnored)
     EXPECT_NE(project.log().find("           2 srcname STK2        \n TIMELEN"),
               std::string::npos);
 }
+
+TEST(Sievekit, BaseFileWithBackslashesAndOtherLetterCase)
+{
+    Project project;
+    project.writeBase();
+    writeFileText(project.folder / "sruns/anltmp.cnt",
+                  "BASEFILE runs\\Base.NC1\nOUTPUT out.txt\nPERIOD 2021063021 2021063021 1\n"
+                  "RECEPTORS 1\nEND\n");
+    ASSERT_EQ(project.run(), 0);
+    EXPECT_EQ(project.output().substr(0, 50),
+              " Brevolan V3 multi-run analysis of runs\\Base.NC1\n ");
+    EXPECT_TRUE(std::filesystem::exists(project.folder / "runs/base_times.lst"));
+}
