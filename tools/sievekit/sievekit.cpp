@@ -54,9 +54,10 @@ std::filesystem::path inputPath(const std::filesystem::path& workDir, const std:
         return path;
     }
     const std::string wanted = path.filename().string();
-    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
-        if (equalIgnoringCase(entry.path().filename().string(), wanted)) {
-            return entry.path();
+    for (std::filesystem::directory_iterator entry(path.parent_path(), error), end;
+         !error && entry != end; entry.increment(error)) {
+        if (equalIgnoringCase(entry->path().filename().string(), wanted)) {
+            return entry->path();
         }
     }
     return path;
