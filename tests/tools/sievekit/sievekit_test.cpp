@@ -361,3 +361,17 @@ TEST(Sievekit, BaseFileWithBackslashesAndOtherLetterCase)
               " Brevolan V3 multi-run analysis of runs\\Base.NC1\n ");
     EXPECT_TRUE(std::filesystem::exists(project.folder / "runs/base_times.lst"));
 }
+
+TEST(Sievekit, PathsLongerThanEightyColumns)
+{
+    Project project;
+    const std::string folder = "runs/" + std::string(90, 'f');
+    std::filesystem::create_directories(project.folder / folder);
+    writeResultFile(project.folder / folder / "base.nc1", project.fixture);
+    writeFileText(project.folder / "sruns/anltmp.cnt",
+                  "BASEFILE " + folder + "/base.nc1\nOUTPUT " + folder
+                      + "/out.txt\nPERIOD 2021063021 2021063021 1\nRECEPTORS 1\nEND\n");
+    ASSERT_EQ(project.run(), 0);
+    EXPECT_TRUE(std::filesystem::exists(project.folder / folder / "out.txt"));
+    EXPECT_NE(project.log().find(" " + folder + "/base.nc2\n"), std::string::npos);
+}
