@@ -375,3 +375,17 @@ TEST(Sievekit, PathsLongerThanEightyColumns)
     EXPECT_TRUE(std::filesystem::exists(project.folder / folder / "out.txt"));
     EXPECT_NE(project.log().find(" " + folder + "/base.nc2\n"), std::string::npos);
 }
+
+TEST(Sievekit, FileWithoutTimevarHasStampsOfZero)
+{
+    Project project;
+    project.fixture.hasTimevar = false;
+    project.writeBase();
+    project.spec("PERIOD 0 0 1\nRECEPTORS 1\n");
+    ASSERT_EQ(project.run(), 0);
+    EXPECT_EQ(readFileText(project.folder / "runs/base_times.lst"),
+              "           0           0           0           0\n");
+    // Every stamp equals the period's: the last position is both start and end.
+    EXPECT_NE(project.output().find(" 1     1       1\n    1           0       14.00000000\n"),
+              std::string::npos);
+}
