@@ -13,7 +13,7 @@ constexpr double kFillLimit = 9.0e36; // the float fill value 9.96921E36 lies ab
 constexpr int kDaySlots = 30;
 constexpr int kEightHourSlots = 8;
 constexpr int kDailyHourFloor = 18;
-constexpr int kEightHourDivisorFloor = 6;
+constexpr double kEightHourDivisorFloor = 6.0;
 constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
 
 // Band 1..10 of a value above its threshold: whole multiples reached, capped at 10
@@ -60,6 +60,32 @@ void insertRank(std::array<double, N>& values, std::array<RankEntry, N>& entries
     entries[k] = entry;
 }
 
+struct Peak
+{
+    double value;
+    int receptor; // from 1; 0 when no value exceeds the floor
+};
+
+// The result of scanning for values strictly above the best so far, starting at floor: the
+// first receptor holding the highest value. Found as a vector maximum (a NaN never wins the
+// comparison) and one search, which also takes the first of +0 and -0.
+Peak firstPeak(const double* values, std::size_t count, double floor)
+{
+    double maximum = floor;
+#pragma omp simd reduction(max : maximum)
+    for (std::size_t r = 0; r < count; ++r) {
+        maximum = values[r] > maximum ? values[r] : maximum;
+    }
+    if (!(maximum > floor)) {
+        return {floor, 0};
+    }
+    std::size_t r = 0;
+    while (!(values[r] == maximum)) {
+        ++r;
+    }
+    return {values[r], static_cast<int>(r) + 1};
+}
+
 // Turns band counts into counts of band k or above, in place, for every receptor.
 void makeCumulative(std::vector<std::int32_t>& counts)
 {
@@ -77,7 +103,7 @@ void makeCumulative(std::vector<std::int32_t>& counts)
 
 PassStatistics::PassStatistics(int receptors, int sourceSlots, std::vector<RunWeights> weights)
     : receptorCount(receptors), slotCount(sourceSlots), runs(weights.size()),
-      RECVEC(receptors), work(receptors), validHours(receptors)
+      RECVEC(receptors), work(receptors), slotMaxima(sourceSlots)
 {
     const std::size_t nrec = receptors;
     for (std::size_t n = 0; n < runs.size(); ++n) {
@@ -164,6 +190,9 @@ void PassStatistics::setClock(std::int32_t stamp)
 void PassStatistics::addHour(int h, std::int32_t stamp, std::span<double> VAL)
 {
     const bool isFiniteHour = clearFillValues(VAL);
+    if (isFiniteHour) {
+        findSlotMaxima(VAL.data());
+    }
     setClock(stamp);
     closeDayOnChange();
     for (RunStatistics& run : runs) {
@@ -283,7 +312,7 @@ void PassStatistics::hourOfRun(RunStatistics& run, int h, std::int32_t stamp, co
                                bool isFiniteHour)
 {
     const std::size_t nrec = receptorCount;
-    sourceMaxima(run, VAL);
+    sourceMaxima(run, VAL, isFiniteHour);
     weightedConcentration(run, VAL, isFiniteHour);
 
     for (std::size_t r = 0; r < nrec; ++r) {
@@ -292,8 +321,6 @@ void PassStatistics::hourOfRun(RunStatistics& run, int h, std::int32_t stamp, co
     ++run.openDayHours;
     std::ranges::copy(RECVEC, run.EAV.begin() + eightHourSlot * nrec);
 
-    double hourMaximum = -1.0;
-    int hourReceptor = 0;
     const double threshold = run.weights.POI;
     for (std::size_t r = 0; r < nrec; ++r) {
         const double value = RECVEC[r];
@@ -306,20 +333,34 @@ void PassStatistics::hourOfRun(RunStatistics& run, int h, std::int32_t stamp, co
                 ++run.F[r * kBands + band(value, threshold) - 1];
             }
         }
-        if (value > hourMaximum) {
-            hourMaximum = value;
-            hourReceptor = static_cast<int>(r) + 1;
-        }
     }
     if (h >= kEightHourSlots && nrec > 0) {
         eightHourAverages(run, h);
     }
-    insertRank(run.HI100V, run.HI100, hourMaximum, {h, hourReceptor});
+    const Peak hourMaximum = firstPeak(RECVEC.data(), nrec, -1.0);
+    insertRank(run.HI100V, run.HI100, hourMaximum.value, {h, hourMaximum.receptor});
+}
+
+// The highest value of each slot in an hour of finite values.
+void PassStatistics::findSlotMaxima(const double* VAL)
+{
+    const std::size_t nrec = receptorCount;
+    for (int s = 0; s < slotCount; ++s) {
+        const double* values = VAL + s * nrec;
+        double maximum = kMinusInfinity;
+#pragma omp simd reduction(max : maximum)
+        for (std::size_t r = 0; r < nrec; ++r) {
+            maximum = std::max(maximum, values[r]);
+        }
+        slotMaxima[s] = maximum;
+    }
 }
 
 // The highest weighted value of each named source this year; the earliest hour and the
-// lowest receptor keep a tie.
-void PassStatistics::sourceMaxima(RunStatistics& run, const double* VAL)
+// lowest receptor keep a tie. Rounding keeps the order of values times a positive weight,
+// so in an hour of finite values the slot's maximum times the weight is the highest
+// product, and only a source it raises needs the receptor scan.
+void PassStatistics::sourceMaxima(RunStatistics& run, const double* VAL, bool isFiniteHour)
 {
     const std::size_t nrec = receptorCount;
     for (std::size_t j = 0; j < run.SMAX.size(); ++j) {
@@ -329,6 +370,9 @@ void PassStatistics::sourceMaxima(RunStatistics& run, const double* VAL)
         }
         const double weight = run.weights.RUNSRCEM[slot - 1];
         if (weight <= 0) {
+            continue;
+        }
+        if (isFiniteHour && !(slotMaxima[slot - 1] * weight > run.SMAX[j].value)) {
             continue;
         }
         const double* values = VAL + (slot - 1) * nrec;
@@ -366,28 +410,29 @@ void PassStatistics::weightedConcentration(const RunStatistics& run, const doubl
     }
 }
 
-// The mean of the ring's valid (non-negative) values, divided by at least 6.
+// The mean of the ring's valid (non-negative) values, divided by at least 6. Slots are
+// summed in ring order; adding +0 for an invalid hour leaves a sum as it is.
 void PassStatistics::eightHourAverages(RunStatistics& run, int h)
 {
     const std::size_t nrec = receptorCount;
-    std::ranges::fill(work, 0.0);
-    std::ranges::fill(validHours, 0);
-    for (int p = 0; p < kEightHourSlots; ++p) {
-        const double* values = &run.EAV[p * nrec];
-        for (std::size_t r = 0; r < nrec; ++r) {
-            if (values[r] >= 0) {
-                work[r] += values[r];
-                ++validHours[r];
-            }
-        }
-    }
+    const double* ring = run.EAV.data();
+    double* EAVT = work.data();
     for (std::size_t r = 0; r < nrec; ++r) {
-        const double average = work[r] / std::max(validHours[r], kEightHourDivisorFloor);
-        if (average > run.EMAX) {
-            run.EMAX = average;
-            run.EHMAX = h;
-            run.EREC = static_cast<int>(r) + 1;
+        double sum = 0.0;
+        double validHours = 0.0;
+        for (int p = 0; p < kEightHourSlots; ++p) {
+            const double value = ring[p * nrec + r];
+            const bool isValid = value >= 0;
+            sum += isValid ? value : 0.0;
+            validHours += isValid ? 1.0 : 0.0;
         }
+        EAVT[r] = sum / std::max(validHours, kEightHourDivisorFloor);
+    }
+    const Peak peak = firstPeak(EAVT, nrec, run.EMAX);
+    if (peak.receptor > 0) {
+        run.EMAX = peak.value;
+        run.EHMAX = h;
+        run.EREC = peak.receptor;
     }
 }
 

@@ -117,7 +117,8 @@ private:
     void evaluateThirtyDays(RunStatistics& run, int closedDayNumber);
     void hourOfRun(RunStatistics& run, int h, std::int32_t stamp, const double* VAL,
                    bool isFiniteHour);
-    void sourceMaxima(RunStatistics& run, const double* VAL);
+    void findSlotMaxima(const double* VAL);
+    void sourceMaxima(RunStatistics& run, const double* VAL, bool isFiniteHour);
     void weightedConcentration(const RunStatistics& run, const double* VAL, bool isFiniteHour);
     void eightHourAverages(RunStatistics& run, int h);
     void insertHour(RunStatistics& run, int h, double hourMaximum, int receptor);
@@ -129,11 +130,11 @@ private:
     int openDay = 1;
     bool isFirstYear = true;
     int eightHourSlot = 0;
-    // Reused per hour: the current run's weighted concentration, a sum per receptor and
-    // the valid-hour counts of the eight-hour windows.
+    // Reused per hour: the current run's weighted concentration, a value per receptor and
+    // each slot's highest value.
     std::vector<double> RECVEC;
     std::vector<double> work;
-    std::vector<int> validHours;
+    std::vector<double> slotMaxima;
 };
 
 } // namespace tallyrun
