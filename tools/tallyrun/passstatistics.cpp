@@ -11,6 +11,7 @@ namespace {
 
 constexpr double kFillLimit = 9.0e36; // the float fill value 9.96921E36 lies above it
 constexpr int kDaySlots = 30;
+constexpr int kQuarterSlots = 92;
 constexpr int kEightHourSlots = 8;
 constexpr int kDailyHourFloor = 18;
 constexpr double kEightHourDivisorFloor = 6.0;
@@ -60,12 +61,6 @@ void insertRank(std::array<double, N>& values, std::array<RankEntry, N>& entries
     entries[k] = entry;
 }
 
-struct Peak
-{
-    double value;
-    int receptor; // from 1; 0 when no value exceeds the floor
-};
-
 // The result of scanning for values strictly above the best so far, starting at floor: the
 // first receptor holding the highest value. Found as a vector maximum (a NaN never wins the
 // comparison) and one search, which also takes the first of +0 and -0.
@@ -84,6 +79,23 @@ Peak firstPeak(const double* values, std::size_t count, double floor)
         ++r;
     }
     return {values[r], static_cast<int>(r) + 1};
+}
+
+// Days in the three months that end with month m (February of 29 days in a leap year).
+int quarterDays(int month, bool isLeap)
+{
+    switch (month) {
+    case 6:
+    case 11:
+        return 91;
+    case 2:
+    case 3:
+        return isLeap ? 91 : 90;
+    case 4:
+        return isLeap ? 90 : 89;
+    default:
+        return 92;
+    }
 }
 
 // Turns band counts into counts of band k or above, in place, for every receptor.
@@ -119,13 +131,16 @@ PassStatistics::PassStatistics(int receptors, int sourceSlots, std::vector<RunWe
         run.MAXDAYT.resize(nrec);
         run.openDaySum.resize(nrec);
         run.dayAverages.resize(nrec * kDaySlots);
+        run.quarterAverages.resize(nrec * kQuarterSlots);
+        run.YAV.resize(nrec);
         run.EAV.resize(nrec * kEightHourSlots);
     }
 }
 
 std::size_t PassStatistics::bytesPerReceptorAndRun()
 {
-    const std::size_t doubles = 4 + kDaySlots + kEightHourSlots; // maxima, open day, rings
+    // Maxima, open day, annual sum and the rings.
+    const std::size_t doubles = 5 + kDaySlots + kQuarterSlots + kEightHourSlots;
     const std::size_t integers = 2 + 2 * kBands;                 // stamps, band counts
     return doubles * sizeof(double) + integers * sizeof(std::int32_t);
 }
@@ -142,6 +157,9 @@ void PassStatistics::startPass()
         run.openDayHours = 0;
         run.dayHead = kDaySlots - 1;
         run.closedDays = 0;
+        std::ranges::fill(run.quarterAverages, 0.0);
+        run.quarterHours.fill(0);
+        run.quarterHead = kQuarterSlots - 1;
     }
 }
 
@@ -159,6 +177,11 @@ void PassStatistics::startYear(std::int32_t firstStamp, bool isFirst)
         run.MMAX = 0.0;
         run.RECNOM = 0;
         run.MJDAT = 0;
+        run.M3MAX = 0.0;
+        run.RECNOM3 = 0;
+        run.M3JDAT = 0;
+        std::ranges::fill(run.YAV, 0.0);
+        run.yearHours = 0;
         run.EMAX = 0.0;
         run.EHMAX = 0;
         run.EREC = 0;
@@ -216,6 +239,7 @@ void PassStatistics::endYear(bool convertExceedances)
     const std::int32_t stamp = makeStamp(clock.year, clock.month, clock.day, 24);
     for (RunStatistics& run : runs) {
         closeDay(run, clock.dayNumber, stamp, false);
+        evaluateYear(run);
         if (convertExceedances) {
             makeCumulative(run.F);
             makeCumulative(run.F24);
@@ -273,38 +297,87 @@ void PassStatistics::closeDay(RunStatistics& run, int closedDayNumber, std::int3
     if (!isRegularClose || !isFirstYear || closedDayNumber >= kDaySlots) {
         evaluateThirtyDays(run, closedDayNumber);
     }
+
+    // The three-month ring takes the day's plain average; a day without hours has none.
+    run.quarterHead = (run.quarterHead + 1) % kQuarterSlots;
+    run.quarterHours[run.quarterHead] = run.openDayHours;
+    double* quarterDay = &run.quarterAverages[run.quarterHead * nrec];
+    for (std::size_t r = 0; r < nrec; ++r) {
+        quarterDay[r] = run.openDayHours > 0 ? run.openDaySum[r] / run.openDayHours : 0.0;
+    }
+    if ((!isRegularClose || !isFirstYear || closedDayNumber >= kQuarterSlots)
+        && isLastDay(clock.month, clock.day)) {
+        evaluateThreeMonths(run, closedDayNumber);
+    }
     std::ranges::fill(run.openDaySum, 0.0);
     run.openDayHours = 0;
 }
 
-// The mean of the last 30 closed days' averages, summed oldest first; a ring not yet
-// holding 30 closed days gives no value.
+// The mean of the last 30 closed days' averages; a ring not yet holding 30 closed days
+// gives no value.
 void PassStatistics::evaluateThirtyDays(RunStatistics& run, int closedDayNumber)
 {
     if (run.closedDays < kDaySlots) {
         return;
     }
+    const Peak peak = windowMaximum(run.dayAverages.data(), kDaySlots, run.dayHead, kDaySlots);
+    if (peak.value > run.MMAX) {
+        run.MMAX = peak.value;
+        run.RECNOM = peak.receptor;
+        run.MJDAT = closedDayNumber;
+    }
+}
+
+// The mean of the daily averages of the three months that end with the closed day; a
+// window with a day that counted no hour gives no value.
+void PassStatistics::evaluateThreeMonths(RunStatistics& run, int closedDayNumber)
+{
+    const int days = quarterDays(clock.month, isLeapYear(clock.year));
+    for (int i = 0; i < days; ++i) {
+        if (run.quarterHours[(run.quarterHead + kQuarterSlots - i) % kQuarterSlots] == 0) {
+            return;
+        }
+    }
+    const Peak peak = windowMaximum(run.quarterAverages.data(), kQuarterSlots, run.quarterHead,
+                                    days);
+    if (peak.value > run.M3MAX) {
+        run.M3MAX = peak.value;
+        run.RECNOM3 = peak.receptor;
+        run.M3JDAT = closedDayNumber;
+    }
+}
+
+// The mean over the newest days of a ring, summed oldest first, and the lowest receptor
+// holding the highest mean.
+Peak PassStatistics::windowMaximum(const double* ring, int slots, int head,
+                                                         int days)
+{
     const std::size_t nrec = receptorCount;
     std::ranges::fill(work, 0.0);
-    for (int i = 1; i <= kDaySlots; ++i) {
-        const double* day = &run.dayAverages[(run.dayHead + i) % kDaySlots * nrec];
+    for (int i = days - 1; i >= 0; --i) {
+        const double* day = &ring[(head + slots - i) % slots * nrec];
         for (std::size_t r = 0; r < nrec; ++r) {
             work[r] += day[r];
         }
     }
-    double windowMaximum = kMinusInfinity;
-    int windowReceptor = 0;
     for (std::size_t r = 0; r < nrec; ++r) {
-        const double average = work[r] / kDaySlots;
-        if (average > windowMaximum) {
-            windowMaximum = average;
-            windowReceptor = static_cast<int>(r) + 1;
+        work[r] /= days;
+    }
+    return firstPeak(work.data(), nrec, kMinusInfinity);
+}
+
+// Annual averages over the year's counted hours, and the highest of them above 0.
+void PassStatistics::evaluateYear(RunStatistics& run)
+{
+    if (run.yearHours >= 1) {
+        for (double& sum : run.YAV) {
+            sum /= run.yearHours;
         }
     }
-    if (windowMaximum > run.MMAX) {
-        run.MMAX = windowMaximum;
-        run.RECNOM = windowReceptor;
-        run.MJDAT = closedDayNumber;
+    const Peak peak = firstPeak(run.YAV.data(), run.YAV.size(), 0.0);
+    run.YEARMAX = peak.value;
+    if (peak.receptor > 0) {
+        run.YEARREC = peak.receptor;
     }
 }
 
@@ -317,8 +390,10 @@ void PassStatistics::hourOfRun(RunStatistics& run, int h, std::int32_t stamp, co
 
     for (std::size_t r = 0; r < nrec; ++r) {
         run.openDaySum[r] += RECVEC[r];
+        run.YAV[r] += RECVEC[r];
     }
     ++run.openDayHours;
+    ++run.yearHours;
     std::ranges::copy(RECVEC, run.EAV.begin() + eightHourSlot * nrec);
 
     const double threshold = run.weights.POI;
