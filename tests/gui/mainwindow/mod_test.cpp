@@ -137,7 +137,7 @@ TEST_F(MainWindowTest, NewRunBaseThroughTheDialog)
         EXPECT_TRUE(QFileInfo(project + '/' + sub).isDir()) << sub;
     }
     EXPECT_TRUE(window->currentRunId.isEmpty());
-    EXPECT_EQ(window->runTable()->rowCount(), 0);
+    EXPECT_EQ(window->Runbase->Cotab().rowCount(), 0);
 
     IniFile file;
     ASSERT_TRUE(file.load(settingsFile()));
@@ -159,7 +159,7 @@ TEST_F(MainWindowTest, RememberedRunBaseOpensDirectlyWithItsFirstRun)
     EXPECT_EQ(window->previousRunId, "    1");
     EXPECT_EQ(window->Frunfile, "runs\\r1.inp");
     EXPECT_EQ(window->modBaseVersion, 4);
-    EXPECT_EQ(window->runTable()->rowCount(), 4);
+    EXPECT_EQ(window->Runbase->Cotab().rowCount(), 4);
     EXPECT_EQ(window->Runlist->currentIndex().row(), 0);
     EXPECT_EQ(window->windowTitle(),
               "Brevolan     Runbase Connected:  " + projectRoot() + "/site");
