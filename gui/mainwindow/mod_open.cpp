@@ -80,9 +80,13 @@ void Tmain::switchdatabaseClick()
     ConnecttoDatabase1Click();
 }
 
+// Without a run base chosen this session there is nothing to verify: the connection would
+// open an empty in-memory base and make plant.s3db in the working folder.
 void Tmain::repairdatabaseClick()
 {
-    if (Runbase->VerifyRunBase(databaseName)) {
+    const bool hasRunBase =
+        !databaseName.isEmpty() && !Runbase->database().databaseName().isEmpty();
+    if (hasRunBase && Runbase->VerifyRunBase(databaseName)) {
         prompter().message("Repaired the Database");
     } else {
         prompter().message("Could Not Repair the Database", Prompter::Icon::Error);

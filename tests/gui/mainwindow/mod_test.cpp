@@ -350,3 +350,19 @@ TEST_F(MainWindowTest, CommandsThatNeedARunBase)
                            "from run #     7. Do you wish to continue?",
                            "Select the desired run first and restart AERMAP"}));
 }
+
+TEST_F(MainWindowTest, RepairVerifiesTheChosenRunBase)
+{
+    startProgram();
+    window->repairdatabaseClick();
+    EXPECT_EQ(env.prompter().lastText(), "Could Not Repair the Database");
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("plant.s3db")));
+
+    makeSiteWithRuns();
+    window->lastDatabaseName = "site";
+    window->ConnecttoDatabase1Click();
+    QSqlQuery(window->Runbase->database()).exec("DROP TABLE links");
+    window->repairdatabaseClick();
+    EXPECT_EQ(env.prompter().lastText(), "Repaired the Database");
+    EXPECT_TRUE(window->Runbase->TableExists("AER", "links"));
+}
