@@ -366,3 +366,24 @@ TEST_F(MainWindowTest, RepairVerifiesTheChosenRunBase)
     EXPECT_EQ(env.prompter().lastText(), "Repaired the Database");
     EXPECT_TRUE(window->Runbase->TableExists("AER", "links"));
 }
+
+TEST_F(MainWindowTest, SettingsFolderThatCannotBeMadeLeavesEmptySettings)
+{
+    writeFixture(env.configDir() + "/Wendlock", "a file where the folder belongs");
+    startProgram();
+    ASSERT_FALSE(env.prompter().texts().isEmpty());
+    EXPECT_EQ(env.prompter().texts().first(), QString::number(EEXIST));
+    EXPECT_TRUE(window->databaseDir.isEmpty());
+    window->FormActivate();
+    EXPECT_EQ(window->runBaseRoot, projectRoot());
+    EXPECT_EQ(env.prompter().lastText(), QString::number(ENOENT)); // the empty database folder
+}
+
+TEST_F(MainWindowTest, UnreadableSettingsEndTheProgram)
+{
+    QDir().mkpath(settingsFile()); // a folder where the file belongs
+    startProgram();
+    ASSERT_FALSE(env.prompter().texts().isEmpty());
+    EXPECT_TRUE(env.prompter().texts().first().endsWith(
+        " Error encountered while Initializing Program"));
+}
