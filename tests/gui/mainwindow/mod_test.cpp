@@ -387,3 +387,42 @@ TEST_F(MainWindowTest, UnreadableSettingsEndTheProgram)
     EXPECT_TRUE(env.prompter().texts().first().endsWith(
         " Error encountered while Initializing Program"));
 }
+
+TEST_F(MainWindowTest, RememberedRunBaseWithoutVersionTableStopsButOpensThroughTheDialog)
+{
+    makeSiteWithRuns();
+    {
+        std::unique_ptr<TRunbase> base = makeRunBase(databaseDir(), "site");
+        ASSERT_TRUE(QSqlQuery(base->database()).exec("DROP TABLE infodb"));
+    }
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    EXPECT_EQ(env.prompter().lastText(), "Database version could not be obtained.");
+    EXPECT_FALSE(window->connected);
+
+    env.prompter().clear();
+    answerLogin({[](TDatabaseLoginForm& login) {
+        login.cbxDatabase->setEditText("site");
+        login.btOKClick();
+    }});
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    window->switchdatabaseClick();
+    EXPECT_TRUE(window->connected);
+    EXPECT_EQ(window->currentRunId, "    1");
+    EXPECT_TRUE(window->Runbase->TableExists("AER", "infodb"));
+}
+
+TEST_F(MainWindowTest, PlantBaseThatCannotBeAttachedIsReported)
+{
+    makeSiteWithRuns();
+    QFile::remove(databaseDir() + "/plant.s3db");
+    writeFixture(databaseDir() + "/plant.s3db", QByteArray(4096, 'x'));
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    EXPECT_EQ(env.prompter().lastText(),
+              "Unable to Connect to Plant database! Create a new database which will also create "
+              "the Plant database.");
+    EXPECT_TRUE(env.prompter().texts().contains("Could not connect to the Plant database"));
+    EXPECT_FALSE(window->connected);
+    EXPECT_TRUE(window->lastDatabaseName.isEmpty());
+}
