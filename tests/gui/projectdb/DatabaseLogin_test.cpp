@@ -151,3 +151,19 @@ TEST(DatabaseLogin, RunBaseThatCannotBeMadeKeepsTheDialogOpen)
     EXPECT_TRUE(setup.env.prompter().lastText().endsWith(
         " Could not connect to the requested database!"));
 }
+
+TEST(DatabaseLogin, OkFollowsTheFields)
+{
+    LoginSetup setup;
+    TDatabaseLoginForm login(setup.runbase, setup.state, nullptr);
+    EXPECT_FALSE(login.btOK->isEnabled());
+    login.cbxDatabaseExit();
+    EXPECT_FALSE(login.btOK->isEnabled());
+    login.cbxDatabase->setEditText("site");
+    login.cbxDatabaseExit();
+    EXPECT_TRUE(login.btOK->isEnabled());
+    login.edName->setText("x");
+    login.edName->clear();
+    EXPECT_FALSE(login.btOK->isEnabled());
+    EXPECT_EQ(login.cbxDatabase->currentText(), "");
+}
