@@ -1,0 +1,95 @@
+#include "hourstamps.h"
+
+#include "dateroutines.h"
+#include "resultfixture.h"
+#include "tempfolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace tallyrun;
+
+TEST(HourStamps, TimeListLayoutAndRead)
+{
+    TempFolder folder;
+    const auto path = folder / "base_times.lst";
+    std::vector<std::int32_t> stamps = hourlyStamps(2021010101, 12);
+    stamps[3] = kMissingStamp;
+    ASSERT_TRUE(writeTimeList(path, stamps));
+    EXPECT_EQ(readFileText(path),
+              "  2021010101  2021010102  2021010103 -2147483647  2021010105  2021010106"
+              "  2021010107  2021010108  2021010109  2021010110\r\n"
+              "  2021010111  2021010112\r\n");
+    EXPECT_EQ(readTimeList(path, 12), stamps);
+    EXPECT_EQ(readTimeList(path, 5), std::vector<std::int32_t>(stamps.begin(), stamps.begin() + 5));
+    EXPECT_FALSE(readTimeList(path, 13)); // ends early: to be written again
+    EXPECT_FALSE(readTimeList(folder / "missing.lst", 1));
+    writeFileText(path, "  2021010101  20210x0102\r\n");
+    EXPECT_FALSE(readTimeList(path, 2));
+    // Only the list itself is left in the folder: the temporary file was renamed.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(HourStamps, EndStampRepair)
+{
+    const int fill = kMissingStamp;
+    struct Case
+    {
+        const char* what;
+        std::vector<std::int32_t> stamps;
+        std::vector<std::int32_t> expected;
+    };
+    const Case cases[] = {
+        {"first from the second", {fill, 2021010102, 2021010103},
+         {2021010101, 2021010102, 2021010103}},
+        {"first from the third", {fill, fill, 2021010103, 2021010104},
+         {2021010101, fill, 2021010103, 2021010104}},
+        {"last after hour 23", {2021123122, 2021123123, fill},
+         {2021123122, 2021123123, 2021123124}},
+        {"last after hour 24", {2021123123, 2021123124, fill},
+         {2021123123, 2021123124, 2022010101}},
+        {"nothing to repair from", {fill, fill, fill}, {fill, fill, fill}},
+        {"one hour", {fill}, {fill}},
+        {"two hours", {fill, 2021010102}, {2021010101, 2021010102}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::int32_t> stamps = c.stamps;
+        repairEndStamps(stamps);
+        EXPECT_EQ(stamps, c.expected);
+    }
+}
+
+TEST(HourStamps, YearsAndTheirHours)
+{
+    const Years one = findYears(hourlyStamps(2021010101, 8760));
+    EXPECT_EQ(one.NUMYRS, 1);
+    EXPECT_EQ(one.TIMESTRT, (std::vector<std::size_t>{1}));
+    EXPECT_EQ(one.TIMEEND, (std::vector<std::size_t>{8760}));
+
+    const Years two = findYears(hourlyStamps(2020010101, 8784 + 8760));
+    EXPECT_EQ(two.NUMYRS, 2);
+    EXPECT_EQ(two.TIMESTRT, (std::vector<std::size_t>{1, 8785}));
+    EXPECT_EQ(two.TIMEEND, (std::vector<std::size_t>{8784, 8784 + 8760}));
+
+    // Seven calendar years keep five years of hours: 1827 days from a year divisible by 4.
+    for (int firstYear : {2020, 2021}) {
+        SCOPED_TRACE(firstYear);
+        const auto stamps = hourlyStamps(firstYear * 1000000 + 10101, 7 * 8766);
+        const Years cut = findYears(stamps);
+        EXPECT_EQ(cut.NUMYRS, 5);
+        EXPECT_EQ(cut.TIMELEN, firstYear % 4 == 0 ? 43848U : 43824U);
+        EXPECT_EQ(cut.TIMEEND.back(), cut.TIMELEN);
+        EXPECT_EQ(stamps[cut.TIMESTRT[4] - 1], (firstYear + 4) * 1000000 + 10101);
+    }
+
+    // Stamps that leave a year out: the index moves one year per hour, and the year the scan
+    // never reaches has no hours.
+    std::vector<std::int32_t> gap = hourlyStamps(2021123123, 2);
+    gap.push_back(2023010101);
+    const Years gapped = findYears(gap);
+    EXPECT_EQ(gapped.NUMYRS, 3);
+    EXPECT_EQ(gapped.TIMESTRT, (std::vector<std::size_t>{1, 3, 4}));
+    EXPECT_EQ(gapped.TIMEEND, (std::vector<std::size_t>{2, 3, 3}));
+}

@@ -1,0 +1,394 @@
+#include "passstatistics.h"
+
+#include "dateroutines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tallyrun {
+namespace {
+
+constexpr double kFillLimit = 9.0e36; // the float fill value 9.96921E36 lies above it
+constexpr int kDaySlots = 30;
+constexpr int kEightHourSlots = 8;
+constexpr int kDailyHourFloor = 18;
+constexpr int kEightHourDivisorFloor = 6;
+constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
+
+// Band 1..10 of a value above its threshold: whole multiples reached, capped at 10
+// before the conversion so a huge quotient never overflows the integer.
+int band(double value, double threshold)
+{
+    const double multiple = std::trunc(value / threshold);
+    return multiple >= kBands ? kBands : static_cast<int>(multiple);
+}
+
+// Fill values become 0. Returns false when the hour holds a NaN or -Inf, which a product
+// with weight 0 would carry into the sums.
+bool clearFillValues(std::span<double> VAL)
+{
+    bool isFinite = true;
+    for (double& value : VAL) {
+        if (value > kFillLimit) {
+            value = 0.0;
+        } else if (!(value >= -std::numeric_limits<double>::max())) {
+            isFinite = false;
+        }
+    }
+    return isFinite;
+}
+
+// Enters a value at the first rank whose value is not above it (so it goes above an equal
+// one); the ranks from there move down one place and the last is dropped.
+template <std::size_t N>
+void insertRank(std::array<double, N>& values, std::array<RankEntry, N>& entries, double value,
+                RankEntry entry)
+{
+    if (values[N - 1] > value) {
+        return;
+    }
+    std::size_t k = 0;
+    while (values[k] > value) {
+        ++k;
+    }
+    for (std::size_t c = N - 1; c > k; --c) {
+        values[c] = values[c - 1];
+        entries[c] = entries[c - 1];
+    }
+    values[k] = value;
+    entries[k] = entry;
+}
+
+// Turns band counts into counts of band k or above, in place, for every receptor.
+void makeCumulative(std::vector<std::int32_t>& counts)
+{
+    for (std::size_t first = 0; first < counts.size(); first += kBands) {
+        std::int32_t* bands = &counts[first];
+        for (int k = 0; k < kBands - 1; ++k) {
+            for (int j = k + 1; j < kBands; ++j) {
+                bands[k] += bands[j];
+            }
+        }
+    }
+}
+
+} // namespace
+
+PassStatistics::PassStatistics(int receptors, int sourceSlots, std::vector<RunWeights> weights)
+    : receptorCount(receptors), slotCount(sourceSlots), runs(weights.size()),
+      RECVEC(receptors), work(receptors), validHours(receptors)
+{
+    const std::size_t nrec = receptors;
+    for (std::size_t n = 0; n < runs.size(); ++n) {
+        RunStatistics& run = runs[n];
+        run.weights = std::move(weights[n]);
+        run.weights.RUNSRCEM.resize(sourceSlots, -1.0);
+        run.SMAX.resize(run.weights.SRCCOR.size());
+        run.F.resize(nrec * kBands);
+        run.F24.resize(nrec * kBands);
+        run.MAXREC.resize(nrec);
+        run.MAXRECT.resize(nrec);
+        run.MAXDAY.resize(nrec);
+        run.MAXDAYT.resize(nrec);
+        run.openDaySum.resize(nrec);
+        run.dayAverages.resize(nrec * kDaySlots);
+        run.EAV.resize(nrec * kEightHourSlots);
+    }
+}
+
+std::size_t PassStatistics::bytesPerReceptorAndRun()
+{
+    const std::size_t doubles = 4 + kDaySlots + kEightHourSlots; // maxima, open day, rings
+    const std::size_t integers = 2 + 2 * kBands;                 // stamps, band counts
+    return doubles * sizeof(double) + integers * sizeof(std::int32_t);
+}
+
+void PassStatistics::startPass()
+{
+    for (RunStatistics& run : runs) {
+        std::ranges::fill(run.MAXREC, 0.0);
+        std::ranges::fill(run.MAXRECT, 0);
+        std::ranges::fill(run.MAXDAY, 0.0);
+        std::ranges::fill(run.MAXDAYT, 0);
+        std::ranges::fill(run.openDaySum, 0.0);
+        std::ranges::fill(run.dayAverages, 0.0);
+        run.openDayHours = 0;
+        run.dayHead = kDaySlots - 1;
+        run.closedDays = 0;
+    }
+}
+
+void PassStatistics::startYear(std::int32_t firstStamp, bool isFirst)
+{
+    for (RunStatistics& run : runs) {
+        run.HI100V.fill(-1.0);
+        run.HI100.fill({});
+        run.HI2V.fill(-1.0);
+        run.HI2.fill({});
+        std::ranges::fill(run.SMAX, SourceMaximum{});
+        for (double& weight : run.weights.RUNSRCEM) {
+            weight = std::max(weight, 0.0);
+        }
+        run.MMAX = 0.0;
+        run.RECNOM = 0;
+        run.MJDAT = 0;
+        run.EMAX = 0.0;
+        run.EHMAX = 0;
+        run.EREC = 0;
+        std::ranges::fill(run.F, 0);
+        std::ranges::fill(run.F24, 0);
+        std::ranges::fill(run.EAV, 0.0);
+    }
+    isFirstYear = isFirst;
+    eightHourSlot = 0;
+    if (isValidStamp(firstStamp)) {
+        setClock(firstStamp);
+    } else {
+        clock.dayNumber = 1;
+    }
+    clock.hourOfDay = 0;
+    openDay = clock.dayNumber;
+}
+
+void PassStatistics::setClock(std::int32_t stamp)
+{
+    const StampParts parts = splitStamp(stamp);
+    clock.year = parts.year;
+    clock.month = parts.month;
+    clock.day = parts.day;
+    clock.hourOfDay = parts.hour;
+    clock.dayNumber = JULIAN(clock.year, clock.month, clock.day);
+}
+
+void PassStatistics::addHour(int h, std::int32_t stamp, std::span<double> VAL)
+{
+    const bool isFiniteHour = clearFillValues(VAL);
+    setClock(stamp);
+    closeDayOnChange();
+    for (RunStatistics& run : runs) {
+        hourOfRun(run, h, stamp, VAL.data(), isFiniteHour);
+    }
+    eightHourSlot = (eightHourSlot + 1) % kEightHourSlots;
+}
+
+void PassStatistics::addMissingHour()
+{
+    ++clock.hourOfDay;
+    if (clock.hourOfDay > 24) {
+        ++clock.dayNumber;
+        clock.hourOfDay = 1;
+    }
+    closeDayOnChange();
+}
+
+void PassStatistics::endYear(bool convertExceedances)
+{
+    const std::int32_t stamp = makeStamp(clock.year, clock.month, clock.day, 24);
+    for (RunStatistics& run : runs) {
+        closeDay(run, clock.dayNumber, stamp, false);
+        if (convertExceedances) {
+            makeCumulative(run.F);
+            makeCumulative(run.F24);
+        }
+    }
+}
+
+// A day closes at hour 1 of a later day; every run closes the same day in the same hour.
+void PassStatistics::closeDayOnChange()
+{
+    if (clock.dayNumber <= openDay || clock.hourOfDay != 1) {
+        return;
+    }
+    const MonthDay closed = CALDAY(clock.year, openDay);
+    clock.month = closed.month;
+    clock.day = closed.day;
+    const std::int32_t stamp = makeStamp(clock.year, closed.month, closed.day, 24);
+    for (RunStatistics& run : runs) {
+        closeDay(run, openDay, stamp, true);
+    }
+    openDay = clock.dayNumber;
+}
+
+void PassStatistics::closeDay(RunStatistics& run, int closedDayNumber, std::int32_t closedDayStamp,
+                              bool isRegularClose)
+{
+    const std::size_t nrec = receptorCount;
+    const double divisor = std::max(run.openDayHours, kDailyHourFloor);
+    run.dayHead = (run.dayHead + 1) % kDaySlots;
+    double* TEMPDMAX = &run.dayAverages[run.dayHead * nrec];
+    for (std::size_t r = 0; r < nrec; ++r) {
+        TEMPDMAX[r] = run.openDaySum[r] / divisor;
+    }
+
+    double dayMaximum = -1.0;
+    int dayReceptor = 0;
+    const double threshold = run.weights.POI24;
+    for (std::size_t r = 0; r < nrec; ++r) {
+        const double average = TEMPDMAX[r];
+        if (threshold > 0 && average > threshold) {
+            ++run.F24[r * kBands + band(average, threshold) - 1];
+        }
+        if (average > run.MAXDAY[r]) {
+            run.MAXDAY[r] = average;
+            run.MAXDAYT[r] = closedDayStamp;
+        }
+        if (average > dayMaximum) {
+            dayMaximum = average;
+            dayReceptor = static_cast<int>(r) + 1;
+        }
+    }
+    insertRank(run.HI2V, run.HI2, dayMaximum, {closedDayNumber, dayReceptor});
+
+    run.closedDays = std::min(run.closedDays + 1, kDaySlots);
+    if (!isRegularClose || !isFirstYear || closedDayNumber >= kDaySlots) {
+        evaluateThirtyDays(run, closedDayNumber);
+    }
+    std::ranges::fill(run.openDaySum, 0.0);
+    run.openDayHours = 0;
+}
+
+// The mean of the last 30 closed days' averages, summed oldest first; a ring not yet
+// holding 30 closed days gives no value.
+void PassStatistics::evaluateThirtyDays(RunStatistics& run, int closedDayNumber)
+{
+    if (run.closedDays < kDaySlots) {
+        return;
+    }
+    const std::size_t nrec = receptorCount;
+    std::ranges::fill(work, 0.0);
+    for (int i = 1; i <= kDaySlots; ++i) {
+        const double* day = &run.dayAverages[(run.dayHead + i) % kDaySlots * nrec];
+        for (std::size_t r = 0; r < nrec; ++r) {
+            work[r] += day[r];
+        }
+    }
+    double windowMaximum = kMinusInfinity;
+    int windowReceptor = 0;
+    for (std::size_t r = 0; r < nrec; ++r) {
+        const double average = work[r] / kDaySlots;
+        if (average > windowMaximum) {
+            windowMaximum = average;
+            windowReceptor = static_cast<int>(r) + 1;
+        }
+    }
+    if (windowMaximum > run.MMAX) {
+        run.MMAX = windowMaximum;
+        run.RECNOM = windowReceptor;
+        run.MJDAT = closedDayNumber;
+    }
+}
+
+void PassStatistics::hourOfRun(RunStatistics& run, int h, std::int32_t stamp, const double* VAL,
+                               bool isFiniteHour)
+{
+    const std::size_t nrec = receptorCount;
+    sourceMaxima(run, VAL);
+    weightedConcentration(run, VAL, isFiniteHour);
+
+    for (std::size_t r = 0; r < nrec; ++r) {
+        run.openDaySum[r] += RECVEC[r];
+    }
+    ++run.openDayHours;
+    std::ranges::copy(RECVEC, run.EAV.begin() + eightHourSlot * nrec);
+
+    double hourMaximum = -1.0;
+    int hourReceptor = 0;
+    const double threshold = run.weights.POI;
+    for (std::size_t r = 0; r < nrec; ++r) {
+        const double value = RECVEC[r];
+        if (value >= 0) {
+            if (value > run.MAXREC[r]) {
+                run.MAXREC[r] = value;
+                run.MAXRECT[r] = stamp;
+            }
+            if (threshold > 0 && value > threshold) {
+                ++run.F[r * kBands + band(value, threshold) - 1];
+            }
+        }
+        if (value > hourMaximum) {
+            hourMaximum = value;
+            hourReceptor = static_cast<int>(r) + 1;
+        }
+    }
+    if (h >= kEightHourSlots && nrec > 0) {
+        eightHourAverages(run, h);
+    }
+    insertRank(run.HI100V, run.HI100, hourMaximum, {h, hourReceptor});
+}
+
+// The highest weighted value of each named source this year; the earliest hour and the
+// lowest receptor keep a tie.
+void PassStatistics::sourceMaxima(RunStatistics& run, const double* VAL)
+{
+    const std::size_t nrec = receptorCount;
+    for (std::size_t j = 0; j < run.SMAX.size(); ++j) {
+        const int slot = run.weights.SRCCOR[j];
+        if (slot <= 0) {
+            continue;
+        }
+        const double weight = run.weights.RUNSRCEM[slot - 1];
+        if (weight <= 0) {
+            continue;
+        }
+        const double* values = VAL + (slot - 1) * nrec;
+        double maximum = kMinusInfinity;
+        int receptor = 0;
+        for (std::size_t r = 0; r < nrec; ++r) {
+            const double product = values[r] * weight;
+            if (product > maximum) {
+                maximum = product;
+                receptor = static_cast<int>(r) + 1;
+            }
+        }
+        if (maximum > run.SMAX[j].value) {
+            run.SMAX[j] = {maximum, receptor};
+        }
+    }
+}
+
+// Sums slot by slot in file order. A slot of weight 0 adds only zeros unless the hour
+// holds a NaN or -Inf, so it is skipped in every other hour with the same result.
+void PassStatistics::weightedConcentration(const RunStatistics& run, const double* VAL,
+                                           bool isFiniteHour)
+{
+    const std::size_t nrec = receptorCount;
+    std::ranges::fill(RECVEC, 0.0);
+    for (int s = 0; s < slotCount; ++s) {
+        const double weight = run.weights.RUNSRCEM[s];
+        if (isFiniteHour && !(weight > 0)) {
+            continue;
+        }
+        const double* values = VAL + s * nrec;
+        for (std::size_t r = 0; r < nrec; ++r) {
+            RECVEC[r] = values[r] * weight + RECVEC[r];
+        }
+    }
+}
+
+// The mean of the ring's valid (non-negative) values, divided by at least 6.
+void PassStatistics::eightHourAverages(RunStatistics& run, int h)
+{
+    const std::size_t nrec = receptorCount;
+    std::ranges::fill(work, 0.0);
+    std::ranges::fill(validHours, 0);
+    for (int p = 0; p < kEightHourSlots; ++p) {
+        const double* values = &run.EAV[p * nrec];
+        for (std::size_t r = 0; r < nrec; ++r) {
+            if (values[r] >= 0) {
+                work[r] += values[r];
+                ++validHours[r];
+            }
+        }
+    }
+    for (std::size_t r = 0; r < nrec; ++r) {
+        const double average = work[r] / std::max(validHours[r], kEightHourDivisorFloor);
+        if (average > run.EMAX) {
+            run.EMAX = average;
+            run.EHMAX = h;
+            run.EREC = static_cast<int>(r) + 1;
+        }
+    }
+}
+
+} // namespace tallyrun

@@ -1,0 +1,139 @@
+#pragma once
+// The statistics of every run of one pass, fed one hour at a time: weighted hourly
+// concentrations, per-source hourly maxima, the top-100 hours, daily averages with the
+// top-ten days and 30-day maxima, eight-hour averages and exceedance counts.
+//
+// Receptors, hour indexes and day numbers held in the tables are counted from 1, as the
+// report prints them; 0 means "none".
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tallyrun {
+
+// What one run brings to the pass: thresholds and the matched source weights.
+struct RunWeights
+{
+    double POI = 0.0;   // 1-hour threshold
+    double POI24 = 0.0; // 24-hour threshold
+    // Per run source j: the file slot it matched (1-based), 0 when none.
+    std::vector<int> SRCCOR;
+    // Per file slot: the run's weight; below 0 for a slot no source of the run named.
+    std::vector<double> RUNSRCEM;
+};
+
+struct RankEntry
+{
+    int time = 0;     // hour index (top-100) or day number (top-ten)
+    int receptor = 0;
+};
+
+struct SourceMaximum
+{
+    double value = 0.0;
+    int receptor = 0;
+};
+
+constexpr int kHourRanks = 100;
+constexpr int kDayRanks = 10;
+constexpr int kBands = 10;
+
+// One run's state. Per-receptor arrays are contiguous over receptors.
+struct RunStatistics
+{
+    RunWeights weights;
+
+    // Per year.
+    std::vector<SourceMaximum> SMAX; // per run source j
+    std::array<double, kHourRanks> HI100V{};
+    std::array<RankEntry, kHourRanks> HI100{};
+    std::array<double, kDayRanks> HI2V{};
+    std::array<RankEntry, kDayRanks> HI2{};
+    double MMAX = 0.0;
+    int RECNOM = 0;
+    int MJDAT = 0;
+    double EMAX = 0.0;
+    int EHMAX = 0;
+    int EREC = 0;
+    std::vector<std::int32_t> F;   // [receptor][band]: hours in band, cumulative after conversion
+    std::vector<std::int32_t> F24; // [receptor][band]: days, likewise
+
+    // Per pass.
+    std::vector<double> MAXREC;
+    std::vector<std::int32_t> MAXRECT;
+    std::vector<double> MAXDAY;
+    std::vector<std::int32_t> MAXDAYT;
+
+    // Working state: the open day's sums, the ring of closed days' averages (newest at
+    // dayHead), the eight-hour ring [slot][receptor].
+    std::vector<double> openDaySum;
+    int openDayHours = 0;
+    std::vector<double> dayAverages; // [slot][receptor], 30 slots
+    int dayHead = -1;
+    int closedDays = 0; // closed days held in the ring, at most 30
+    std::vector<double> EAV;
+};
+
+class PassStatistics
+{
+public:
+    PassStatistics(int receptors, int sourceSlots, std::vector<RunWeights> runs);
+
+    // Clears the pass-long maxima and the day ring.
+    void startPass();
+    // Year start. firstStamp is the year's first valid stamp (0 when it has none): the first
+    // open day is that hour's day, so data that start mid-year open no empty first day.
+    void startYear(std::int32_t firstStamp, bool isFirstYear);
+    // One stamped hour, h counted from 1 over the pass. VAL holds [slot][receptor]; values
+    // above 9.0E36 are set to 0 in place.
+    void addHour(int h, std::int32_t stamp, std::span<double> VAL);
+    // An hour whose stamp is the fill value: the clock runs on, nothing is counted.
+    void addMissingHour();
+    // Closes the year's last day; with convertExceedances the band counts become cumulative.
+    void endYear(bool convertExceedances);
+
+    // Bytes of state per receptor and run (the pass-long and year arrays and the rings).
+    static std::size_t bytesPerReceptorAndRun();
+
+    int runCount() const { return static_cast<int>(runs.size()); }
+    const RunStatistics& run(int n) const { return runs[n]; }
+
+private:
+    struct Clock
+    {
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        int hourOfDay = 0;
+        int dayNumber = 0;
+    };
+
+    void setClock(std::int32_t stamp);
+    void closeDayOnChange();
+    void closeDay(RunStatistics& run, int closedDayNumber, std::int32_t closedDayStamp,
+                  bool isRegularClose);
+    void evaluateThirtyDays(RunStatistics& run, int closedDayNumber);
+    void hourOfRun(RunStatistics& run, int h, std::int32_t stamp, const double* VAL,
+                   bool isFiniteHour);
+    void sourceMaxima(RunStatistics& run, const double* VAL);
+    void weightedConcentration(const RunStatistics& run, const double* VAL, bool isFiniteHour);
+    void eightHourAverages(RunStatistics& run, int h);
+    void insertHour(RunStatistics& run, int h, double hourMaximum, int receptor);
+
+    const int receptorCount;
+    const int slotCount;
+    std::vector<RunStatistics> runs;
+    Clock clock;
+    int openDay = 1;
+    bool isFirstYear = true;
+    int eightHourSlot = 0;
+    // Reused per hour: the current run's weighted concentration, a sum per receptor and
+    // the valid-hour counts of the eight-hour windows.
+    std::vector<double> RECVEC;
+    std::vector<double> work;
+    std::vector<int> validHours;
+};
+
+} // namespace tallyrun

@@ -1,0 +1,185 @@
+#include "resultfile.h"
+
+#include "fixedformat.h"
+#include "runlog.h"
+
+#include <netcdf.h>
+
+#include <array>
+
+namespace tallyrun {
+namespace {
+
+constexpr std::size_t kTitleWidth = 224;
+constexpr std::size_t kValAttributeWidth = 31;
+constexpr std::size_t kValTextWidth = 13;
+constexpr std::size_t kSourceNameWidth = 12;
+constexpr std::size_t kSourceUnitsWidth = 3;
+
+void logLine(RunLog& log, const std::string& text)
+{
+    log.record(LogRecord().text(text));
+}
+
+// A count line, or the stop when the count is 0.
+std::optional<StopCode> checkCount(std::size_t count, const char* noun, StopCode stop,
+                                   RunLog& log)
+{
+    if (count == 0) {
+        logLine(log, std::string("No ") + noun + " in data file");
+        return stop;
+    }
+    log.record(LogRecord().integer(static_cast<long long>(count))
+                   .text(std::string(" ") + noun + " in data file"));
+    return std::nullopt;
+}
+
+// The first 13 characters of a 31-character attribute of "val"; blank when it is missing.
+std::string valText(const NcFile& file, int val, const char* name, RunLog& log)
+{
+    std::string text(kValAttributeWidth, ' ');
+    CHECK_ERR(getTextAttribute(file.ncid(), val, name, kValAttributeWidth, text), log);
+    return text.substr(0, kValTextWidth);
+}
+
+template <typename T, typename Read>
+void readWhole(const NcFile& file, std::optional<int> varid, std::vector<T>& values, Read read,
+               RunLog& log)
+{
+    if (values.empty()) {
+        return;
+    }
+    const std::size_t start = 0;
+    const std::size_t count = values.size();
+    const int status = varid ? read(file.ncid(), *varid, &start, &count, values.data())
+                             : NC_ENOTVAR;
+    CHECK_ERR(status, log);
+}
+
+} // namespace
+
+std::optional<StopCode> readHeader(const NcFile& file, RunLog& log, ResultHeader& header)
+{
+    int dimensions = 0;
+    int variables = 0;
+    int attributes = 0;
+    int recordDimension = -1;
+    CHECK_ERR(nc_inq(file.ncid(), &dimensions, &variables, &attributes, &recordDimension), log);
+
+    header.IDENTIFIER = std::string(kTitleWidth, ' ');
+    CHECK_ERR(getTextAttribute(file.ncid(), NC_GLOBAL, "title", kTitleWidth, header.IDENTIFIER),
+              log);
+
+    for (int d = 0; d < dimensions; ++d) {
+        std::array<char, NC_MAX_NAME + 1> name{};
+        std::size_t length = 0;
+        if (CHECK_ERR(nc_inq_dim(file.ncid(), d, name.data(), &length), log) != 0) {
+            return kDimensionFailed;
+        }
+        const std::string_view dimension(name.data());
+        if (dimension == "time") {
+            header.TIMELEN = length;
+        } else if (dimension == "rec") {
+            header.NREC = length;
+        } else if (dimension == "src") {
+            header.NSRC = length;
+        }
+    }
+    if (auto stop = checkCount(header.TIMELEN, "hours", kNoHours, log)) {
+        return stop;
+    }
+    if (auto stop = checkCount(header.NSRC, "sources", kNoSources, log)) {
+        return stop;
+    }
+    return checkCount(header.NREC, "receptors", kNoReceptors, log);
+}
+
+std::optional<StopCode> findVariables(const NcFile& file, std::size_t NSRC, RunLog& log,
+                                      ResultVariables& variables)
+{
+    variables = ResultVariables{};
+    variables.SRCDIMX.resize(NSRC);
+    int count = 0;
+    CHECK_ERR(nc_inq_nvars(file.ncid(), &count), log);
+    for (int v = 0; v < count; ++v) {
+        std::array<char, NC_MAX_NAME + 1> buffer{};
+        if (CHECK_ERR(nc_inq_varname(file.ncid(), v, buffer.data()), log) != 0) {
+            return kVariableFailed;
+        }
+        const std::string name(buffer.data());
+        if (name == "x") {
+            variables.x = v;
+        } else if (name == "y") {
+            variables.y = v;
+        } else if (name == "z") {
+            variables.z = v;
+        } else if (name == "timevar") {
+            variables.timevar = v;
+        } else if (name == "val") {
+            variables.val = v;
+            variables.VALUNITS = valText(file, v, "units", log);
+            variables.VALNAME = valText(file, v, "long_name", log);
+        } else if (name.starts_with("src")) {
+            const auto slot = readInteger(padRight(name.substr(3), 4));
+            if (!slot || *slot < 1 || *slot > static_cast<long long>(NSRC)) {
+                logLine(log, "Variable " + name + " names no source slot of the data file");
+                return kInputError;
+            }
+            variables.SRCDIMX[*slot - 1] = v;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::int32_t> readTimevar(const NcFile& file, const ResultVariables& variables,
+                                      std::size_t TIMELEN, RunLog& log)
+{
+    std::vector<std::int32_t> stamps(TIMELEN, 0);
+    readWhole(file, variables.timevar, stamps, nc_get_vara_int, log);
+    return stamps;
+}
+
+Receptors readReceptors(const NcFile& file, const ResultVariables& variables, std::size_t NREC,
+                        RunLog& log)
+{
+    Receptors receptors{std::vector<float>(NREC), std::vector<float>(NREC),
+                        std::vector<float>(NREC)};
+    readWhole(file, variables.x, receptors.X, nc_get_vara_float, log);
+    readWhole(file, variables.y, receptors.Y, nc_get_vara_float, log);
+    readWhole(file, variables.z, receptors.Z, nc_get_vara_float, log);
+    return receptors;
+}
+
+SourceSlots readSourceSlots(const NcFile& file, const ResultVariables& variables, RunLog& log)
+{
+    SourceSlots slots;
+    slots.SRCNAME.assign(variables.SRCDIMX.size(), std::string(kSourceNameWidth, ' '));
+    slots.SUNITS = std::string(kSourceUnitsWidth, ' ');
+    for (std::size_t n = 0; n < variables.SRCDIMX.size(); ++n) {
+        std::string& name = slots.SRCNAME[n];
+        CHECK_ERR(getTextAttribute(file.ncid(), variables.SRCDIMX[n], "long_name",
+                                   kSourceNameWidth, name),
+                  log);
+        if (name.front() == ' ') {
+            slots.SRCEND = static_cast<int>(n) + 1;
+            break;
+        }
+        CHECK_ERR(getTextAttribute(file.ncid(), variables.SRCDIMX[n], "units", kSourceUnitsWidth,
+                                   slots.SUNITS),
+                  log);
+    }
+    return slots;
+}
+
+bool readHour(const NcFile& file, const ResultVariables& variables, std::size_t h,
+              std::size_t slots, std::size_t NREC, double* VAL, RunLog& log)
+{
+    const std::array<std::size_t, 3> start{h - 1, 0, 0};
+    const std::array<std::size_t, 3> count{1, slots, NREC};
+    const int status = variables.val
+        ? nc_get_vara_double(file.ncid(), *variables.val, start.data(), count.data(), VAL)
+        : NC_ENOTVAR;
+    return CHECK_ERR(status, log) == 0;
+}
+
+} // namespace tallyrun

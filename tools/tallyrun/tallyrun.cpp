@@ -1,0 +1,365 @@
+#include "tallyrun.h"
+
+#include "dateroutines.h"
+#include "fixedformat.h"
+#include "replacefile.h"
+#include "runlog.h"
+#include "sourcematch.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <fstream>
+#include <new>
+#include <stdexcept>
+
+#include <unistd.h>
+
+namespace tallyrun {
+namespace {
+
+constexpr int kMaxRuns = 100; // the ranked tables' room
+constexpr int kPasses = 4;
+constexpr std::array<const char*, kPasses> kVCHAR = {"CONC ", "DEPOS", "DDEP ", "WDEP "};
+constexpr std::size_t kPathWidth = 80;
+constexpr std::size_t kProgressHours = 720;
+
+// A path as the log shows it: blank-padded to 80 columns; a longer one whole.
+std::string pathField(const std::string& path)
+{
+    return path.size() >= kPathWidth ? path : padRight(path, kPathWidth);
+}
+
+std::filesystem::path inFolder(const std::filesystem::path& folder, const std::string& path)
+{
+    const std::filesystem::path named(path);
+    return named.is_absolute() ? named : folder / named;
+}
+
+double physicalMemoryBytes()
+{
+    return static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGE_SIZE));
+}
+
+// Refuses, as the allocation failure it would become, work arrays that cannot fit in memory:
+// on Linux an oversized allocation succeeds and fails only when it is touched.
+std::optional<StopCode> checkMemory(const ResultHeader& header, long long runs)
+{
+    const double receptors = static_cast<double>(header.NREC);
+    const double hourBytes = (static_cast<double>(header.NSRC) + 3) * receptors * sizeof(double);
+    const double mainBytes = hourBytes + receptors * 3 * sizeof(float)
+        + static_cast<double>(header.TIMELEN) * sizeof(std::int32_t);
+    const double runBytes = static_cast<double>(runs) * receptors
+        * static_cast<double>(PassStatistics::bytesPerReceptorAndRun());
+    if (mainBytes > physicalMemoryBytes()) {
+        return kAllocationMain;
+    }
+    if (mainBytes + runBytes > physicalMemoryBytes()) {
+        return kAllocationSecond;
+    }
+    return std::nullopt;
+}
+
+class NullObserver : public PassObserver
+{
+public:
+    bool yearEnd(const PassContext&, int) override { return true; }
+    bool passEnd(const PassContext&) override { return true; }
+};
+
+class Tallyrun
+{
+public:
+    Tallyrun(const std::filesystem::path& folder, PassObserver& passObserver)
+        : workDir(folder), observer(passObserver), log(folder / "procnc.log")
+    {
+    }
+
+    int run();
+
+private:
+    std::optional<int> startUp();
+    std::optional<int> pass(int k);
+    std::optional<int> readStamps(const NcFile& file, const ResultVariables& variables,
+                                  std::size_t TIMELEN, std::vector<std::int32_t>& TIMEHRS);
+    std::optional<int> checkFitsBase(int k, const ResultHeader& header);
+    std::optional<int> findPassYears(std::vector<std::int32_t>& TIMEHRS, Years& years);
+    bool processYears(const PassContext& context, PassStatistics& statistics);
+    void writeProgress(double fraction);
+    void logLine(const std::string& text) { log.record(LogRecord().text(text)); }
+
+    const std::filesystem::path workDir;
+    PassObserver& observer;
+    RunLog log;
+    ControlFile control;
+    std::array<std::string, kPasses> INPFIL;
+    std::filesystem::path timeListPath;
+    std::ifstream runList;
+    ResultHeader baseHeader;
+    int baseYears = 0;
+};
+
+int Tallyrun::run()
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (const auto stop = startUp()) {
+        return *stop;
+    }
+    writeProgress(0.0);
+    for (int k = 1; k <= kPasses; ++k) {
+        try {
+            if (const auto stop = pass(k)) {
+                return *stop;
+            }
+        } catch (const std::bad_alloc&) {
+            logLine("Allocation Failure Main Block");
+            return kAllocationMain;
+        } catch (const std::length_error&) {
+            logLine("Allocation Failure Main Block");
+            return kAllocationMain;
+        }
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    logLine("Total processing time  " + FixedLine().fixedField(elapsed.count(), 12, 3).str()
+            + " seconds");
+    log.line("");
+    log.close();
+    return 0;
+}
+
+std::optional<int> Tallyrun::startUp()
+{
+    if (!log.open()) {
+        return kInputError;
+    }
+    const auto read = readControlFile(workDir / "procnc.cnt");
+    if (!read) {
+        return kInputError;
+    }
+    control = *read;
+
+    const std::string& base = control.INPFIL;
+    INPFIL[0] = base;
+    log.record(LogRecord().text(base).integer(static_cast<long long>(base.size())));
+    for (int k = 1; k < kPasses; ++k) {
+        INPFIL[k] = base.substr(0, base.empty() ? 0 : base.size() - 1) + char('1' + k);
+        logLine(pathField(INPFIL[k]));
+    }
+    timeListPath = inFolder(workDir, base.substr(0, base.size() >= 4 ? base.size() - 4 : 0)
+                                         + "_times.lst");
+
+    if (control.NRUNS < 0 || control.NRUNS > kMaxRuns) {
+        log.record(LogRecord().text("Number of runs").integer(control.NRUNS)
+                       .text(" is outside 0 to 100"));
+        return kInputError;
+    }
+    const std::filesystem::path runListFile = inFolder(workDir, control.runListPath);
+    if (!std::filesystem::exists(runListFile)) {
+        logLine("File " + pathField(control.runListPath) + " does not exist");
+        log.close();
+        return kRunListMissing;
+    }
+    runList.open(runListFile, std::ios::binary);
+    return std::nullopt;
+}
+
+std::optional<int> Tallyrun::pass(int k)
+{
+    const std::string& name = INPFIL[k - 1];
+    if (!std::filesystem::exists(inFolder(workDir, name))) {
+        if (k > 1) {
+            return std::nullopt;
+        }
+        for (const std::string& missing : INPFIL) {
+            logLine("File " + pathField(missing) + " does not exist");
+        }
+        return kBaseFileMissing;
+    }
+    NcFile file = PROCNC_OPEN(inFolder(workDir, name).string(), NcOpen::ReadShared, log);
+    if (!file.isOpen()) {
+        logLine("Error on openning of " + pathField(name));
+        return kOpenFailed;
+    }
+    // Every stop from here closes the file through the status check.
+    const auto stop = [&](int code) {
+        PROCNC_CLOSE(file, log);
+        return std::optional<int>(code);
+    };
+
+    ResultHeader header;
+    if (const auto code = readHeader(file, log, header)) {
+        return stop(*code);
+    }
+    if (const auto code = checkFitsBase(k, header)) {
+        return stop(*code);
+    }
+    if (const auto code = checkMemory(header, control.NRUNS)) {
+        logLine(*code == kAllocationMain ? "Allocation Failure Main Block"
+                                         : "Allocation Failure Second Block");
+        return stop(*code);
+    }
+
+    runList.clear();
+    runList.seekg(0);
+    RunList list;
+    try {
+        list = readRunList(runList, static_cast<int>(control.NRUNS), header.NSRC, log);
+    } catch (const std::bad_alloc&) {
+        logLine("Allocation Failure Second Block");
+        return stop(kAllocationSecond);
+    }
+    if (list.status != RunListStatus::Read) {
+        return stop(kInputError);
+    }
+
+    ResultVariables variables;
+    if (const auto code = findVariables(file, header.NSRC, log, variables)) {
+        return stop(*code);
+    }
+    std::vector<std::int32_t> TIMEHRS;
+    if (const auto code = readStamps(file, variables, header.TIMELEN, TIMEHRS)) {
+        return stop(*code);
+    }
+    const Receptors receptors = readReceptors(file, variables, header.NREC, log);
+    const SourceSlots slots = readSourceSlots(file, variables, log);
+    Years years;
+    if (const auto code = findPassYears(TIMEHRS, years)) {
+        return stop(*code);
+    }
+    if (k > 1 && years.NUMYRS > baseYears) {
+        logLine("File " + name + " holds more years than the base file");
+        return stop(kInputError);
+    }
+
+    auto weights = matchSources(list.runs, slots.SRCNAME, slots.SRCEND, log);
+    if (!weights) {
+        return stop(kNoMatchOrTimeInterval);
+    }
+    PassStatistics statistics(static_cast<int>(header.NREC), static_cast<int>(header.NSRC),
+                              std::move(*weights));
+    const PassContext context{k,        kVCHAR[k - 1], control, file,  header,
+                              variables, slots,        receptors, TIMEHRS, years,
+                              list.runs, statistics};
+    if (!processYears(context, statistics)) {
+        return stop(kInputError);
+    }
+    if (k == 1) {
+        baseHeader = header;
+        baseYears = years.NUMYRS;
+    }
+    PROCNC_CLOSE(file, log);
+    return std::nullopt;
+}
+
+// A companion is processed with the base file's extents: it may not exceed them.
+std::optional<int> Tallyrun::checkFitsBase(int k, const ResultHeader& header)
+{
+    if (k == 1 || (header.NREC <= baseHeader.NREC && header.NSRC <= baseHeader.NSRC
+                   && header.TIMELEN <= baseHeader.TIMELEN)) {
+        return std::nullopt;
+    }
+    logLine("File " + INPFIL[k - 1] + " is larger than the base file");
+    return kInputError;
+}
+
+// The time list when it holds the file's stamps, else the file's "timevar", written to it.
+std::optional<int> Tallyrun::readStamps(const NcFile& file, const ResultVariables& variables,
+                                        std::size_t TIMELEN, std::vector<std::int32_t>& TIMEHRS)
+{
+    if (auto listed = readTimeList(timeListPath, TIMELEN)) {
+        TIMEHRS = std::move(*listed);
+        return std::nullopt;
+    }
+    if (std::filesystem::exists(timeListPath)) {
+        logLine("Reached EOF on timelist. Need to reread");
+    }
+    TIMEHRS = readTimevar(file, variables, TIMELEN, log);
+    if (!writeTimeList(timeListPath, TIMEHRS)) {
+        logLine("Could not write " + timeListPath.string());
+    }
+    return std::nullopt;
+}
+
+std::optional<int> Tallyrun::findPassYears(std::vector<std::int32_t>& TIMEHRS, Years& years)
+{
+    repairEndStamps(TIMEHRS);
+    if (TIMEHRS.front() < 0 || TIMEHRS.back() < 0) {
+        logLine("No hour stamp for the first or last hour of the data file");
+        return kInputError;
+    }
+    const int firstYear = TIMEHRS.front() / 1000000;
+    const int lastYear = TIMEHRS.back() / 1000000;
+    if (lastYear < firstYear) {
+        logLine("Incorrect time interval");
+        return kNoMatchOrTimeInterval;
+    }
+    log.record(LogRecord().text("TIMELEN = ").integer(static_cast<long long>(TIMEHRS.size())));
+    if (lastYear - firstYear >= kMaxYears && TIMEHRS.size() < fiveYearHours(firstYear)) {
+        logLine("Fewer hours in data file than its five first years hold");
+        return kInputError;
+    }
+    years = findYears(TIMEHRS);
+    log.record(LogRecord().text("numyrs ").integer(years.NUMYRS));
+    return std::nullopt;
+}
+
+bool Tallyrun::processYears(const PassContext& context, PassStatistics& statistics)
+{
+    const std::vector<std::int32_t>& TIMEHRS = context.TIMEHRS;
+    const std::size_t NREC = context.header.NREC;
+    const std::size_t NSRC = context.header.NSRC;
+    std::vector<double> VAL(NSRC * NREC);
+    statistics.startPass();
+    for (int y = 1; y <= context.years.NUMYRS; ++y) {
+        const std::size_t first = context.years.TIMESTRT[y - 1];
+        const std::size_t last = context.years.TIMEEND[y - 1];
+        std::int32_t firstStamp = 0;
+        for (std::size_t h = first; h <= last && firstStamp == 0; ++h) {
+            firstStamp = isValidStamp(TIMEHRS[h - 1]) ? TIMEHRS[h - 1] : 0;
+        }
+        statistics.startYear(firstStamp, y == 1);
+        for (std::size_t h = first; h <= last; ++h) {
+            const std::int32_t stamp = TIMEHRS[h - 1];
+            if (stamp == kMissingStamp) {
+                statistics.addMissingHour();
+            } else {
+                if (!readHour(context.file, context.variables, h, NSRC, NREC, VAL.data(), log)) {
+                    std::ranges::fill(VAL, 0.0);
+                }
+                statistics.addHour(static_cast<int>(h), stamp, VAL);
+            }
+            if (h % kProgressHours == 0) {
+                const float blocks = static_cast<float>(h / kProgressHours);
+                const float total = static_cast<float>(context.years.NUMYRS * 12)
+                    * (static_cast<float>(control.NRUNS) * 0.02F + 1.0F);
+                writeProgress(blocks / total);
+            }
+        }
+        statistics.endYear(control.isDetailed && context.pass == 1);
+        if (!observer.yearEnd(context, y)) {
+            return false;
+        }
+    }
+    return observer.passEnd(context);
+}
+
+void Tallyrun::writeProgress(double fraction)
+{
+    replaceFile(workDir / "progress.log", {LogRecord().doublePrecision(fraction).str()},
+                LineEnd::Lf);
+}
+
+} // namespace
+
+int run(const std::filesystem::path& workDir, PassObserver& observer)
+{
+    return Tallyrun(workDir, observer).run();
+}
+
+int run(const std::filesystem::path& workDir)
+{
+    NullObserver observer;
+    return run(workDir, observer);
+}
+
+} // namespace tallyrun
