@@ -100,9 +100,9 @@ bool RunInputWriter::sourceRecords()
 
 bool RunInputWriter::sourceBlocks(const std::vector<SourceRecord>& sources)
 {
-    for (const char* type : kSourceTypes) {
+    for (const QString& type : ::kSourceTypes) {
         for (const SourceRecord& source : sources) {
-            if (source.SRCTP == QLatin1String(type) && !sourceBlock(source.SRCTP, source)) {
+            if (source.SRCTP == type && !sourceBlock(source.SRCTP, source)) {
                 return false;
             }
         }
