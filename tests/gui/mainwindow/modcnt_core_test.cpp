@@ -1,4 +1,4 @@
-#include "mainwindow/modcontrol_core.h"
+#include "mainwindow/modcnt_core.h"
 
 #include "testenvironment.h"
 
@@ -212,4 +212,19 @@ TEST(ModControl, BaseRunPathNeedsAnExistingFolder)
                            "Please enter a valid Base Run Path in order to proceed, or deselect "
                            "MULTI from the \t\t\t\tPOLLUTANT ID field.\n\nCurrent Base Run Path "
                            "is: /no/such/folder"}));
+}
+
+TEST(ModControl, ModelVersionIsCharactersTwoToSix)
+{
+    struct Case
+    {
+        const char* model;
+        int version;
+    };
+    const Case kCases[] = {{"A19191", 19191}, {"AERMOD", 0}, {"", 0}, {"A1919", 0},
+                           {"A24142", 24142}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.model);
+        EXPECT_EQ(ModelVersionOf(c.model), c.version);
+    }
 }
