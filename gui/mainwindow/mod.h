@@ -76,6 +76,11 @@ public:
     std::unique_ptr<TRunbase> Runbase;
     // The run table of the open run base (what the run list shows); null while none.
     QSqlTableModel* runTable() const { return runs.get(); }
+    // The current run's row of the run table: -1 and an empty record while none.
+    int currentRow() const;
+    QSqlRecord currentRun() const;
+    // Posts the run's pending edits; false (with the driver's text shown) on failure.
+    bool postPendingEdits();
 
     QToolBar* JvSpeedBar1 = nullptr;
     QToolButton* abconnect = nullptr;
@@ -126,9 +131,6 @@ private:
     enum class RunChangeSource { RunList, Navigator };
     void runChange(RunChangeSource source);
     void refreshActivePage(RunChangeSource source);
-    QSqlRecord currentRun() const;
-    int currentRow() const;
-    bool postPendingEdits();
     void setScenarioNode(bool isMultiRun);
     void showBaseRunPath(bool isMultiRun);
     void showRunFiles(bool clearMemos);
