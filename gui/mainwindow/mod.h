@@ -74,6 +74,11 @@ public:
 
     // The data module; the main window keeps it for the program's lifetime.
     std::unique_ptr<TRunbase> Runbase;
+    // The current run's row of the run table: -1 and an empty record while none.
+    int currentRow() const;
+    QSqlRecord currentRun() const;
+    // Posts the run's pending edits; false (with the driver's text shown) on failure.
+    bool postPendingEdits();
 
     QToolBar* JvSpeedBar1 = nullptr;
     QToolButton* abconnect = nullptr;
@@ -124,9 +129,6 @@ private:
     enum class RunChangeSource { RunList, Navigator };
     void runChange(RunChangeSource source);
     void refreshActivePage(RunChangeSource source);
-    QSqlRecord currentRun() const;
-    int currentRow() const;
-    bool postPendingEdits();
     void setScenarioNode(bool isMultiRun);
     void showBaseRunPath(bool isMultiRun);
     void showRunFiles(bool clearMemos);
