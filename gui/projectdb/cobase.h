@@ -19,6 +19,9 @@ class QSqlQueryModel;
 class QSqlRecord;
 class QSqlTableModel;
 
+// The ten source types, as stored in source.SRCTP.
+extern const QStringList kSourceTypes;
+
 // A discrete receptor point of table grids; an absent height stays NULL.
 struct GridPoint
 {

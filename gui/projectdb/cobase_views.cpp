@@ -25,10 +25,6 @@ std::unique_ptr<QSqlTableModel> tableView(const QSqlDatabase& database, const ch
     return view;
 }
 
-// The ten source types, as stored in source.SRCTP.
-const QStringList kSourceTypes = {"POINT",    "POINTCAP", "POINTHOR", "VOLUME", "AREA",
-                                  "AREAPOLY", "AREACIRC", "OPENPIT",  "LINE",   "BUOYLINE"};
-
 // A run id as cotab stores it: the run number right-aligned with blanks ("%5d").
 bool isRunIdText(const QString& runId)
 {
@@ -68,6 +64,9 @@ QDateTime readDateTime(const QVariant& value)
 }
 
 } // namespace
+
+const QStringList kSourceTypes = {"POINT",    "POINTCAP", "POINTHOR", "VOLUME", "AREA",
+                                  "AREAPOLY", "AREACIRC", "OPENPIT",  "LINE",   "BUOYLINE"};
 
 struct TRunbase::Views
 {
