@@ -10,10 +10,13 @@ function(brevolan_test_dir target)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     set(labels ${ARG_LABELS})
+    # The environment goes through the test executor: gtest_discover_tests flattens a list
+    # given as the ENVIRONMENT property and would keep only its first variable.
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
+        "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;BREVOLAN_BIN_DIR=${CMAKE_BINARY_DIR}/bin;BREVOLAN_STANDIN_DIR=${CMAKE_BINARY_DIR}/standins;BREVOLAN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         PROPERTIES
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BREVOLAN_BIN_DIR=${CMAKE_BINARY_DIR}/bin;BREVOLAN_STANDIN_DIR=${CMAKE_BINARY_DIR}/standins;BREVOLAN_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
             LABELS "${labels}")
 endfunction()
 

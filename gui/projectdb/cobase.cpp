@@ -2,12 +2,14 @@
 
 #include "common/prompter.h"
 #include "runbaseschema.h"
+#include "transactionguard.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlTableModel>
 #include <QVariant>
 
 #include <sqlite3.h>
@@ -19,25 +21,13 @@
 
 namespace {
 
-int nextConnection = 0;
-
-// The SQLite handle under the Qt driver: multi-statement scripts need sqlite3_exec.
-sqlite3* nativeHandle(const QSqlDatabase& database)
-{
-    const QVariant handle = database.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
-        return nullptr;
-    }
-    return *static_cast<sqlite3* const*>(handle.data());
-}
-
 // The rows' first column of a statement without parameters.
 std::optional<QStringList> firstColumn(const QSqlDatabase& database, const QString& sql,
                                        QString& errorText)
 {
     QSqlQuery query(database);
     if (!query.exec(sql)) {
-        errorText = query.lastError().text();
+        errorText = TRunbase::driverText(query.lastError());
         return std::nullopt;
     }
     QStringList values;
@@ -49,25 +39,13 @@ std::optional<QStringList> firstColumn(const QSqlDatabase& database, const QStri
 
 } // namespace
 
-TRunbase::TRunbase()
-    : connectionName(QString("maincon%1").arg(++nextConnection))
-{
-    QSqlDatabase::addDatabase("QSQLITE", connectionName);
-}
-
-TRunbase::~TRunbase()
-{
-    close();
-    QSqlDatabase::removeDatabase(connectionName);
-}
-
 bool TRunbase::open(const QString& name)
 {
     close();
     QSqlDatabase db = database();
     db.setDatabaseName(QDir(databaseFolder).filePath(name + ".s3db"));
     if (!db.open()) {
-        return fail(db.lastError().text());
+        return fail(driverText(db.lastError()));
     }
     return runScript("PRAGMA foreign_keys = on;");
 }
@@ -78,6 +56,7 @@ void TRunbase::close()
     if (!db.isOpen()) {
         return;
     }
+    closeViews(); // a view reading the plant base would keep it from detaching
     DetachPlant();
     db.close();
 }
@@ -95,6 +74,16 @@ QString TRunbase::databaseName() const
 QSqlDatabase TRunbase::database() const
 {
     return QSqlDatabase::database(connectionName, false);
+}
+
+// Multi-statement scripts need sqlite3_exec on the handle under the Qt driver.
+sqlite3* TRunbase::nativeHandle() const
+{
+    const QVariant handle = isOpen() ? database().driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        return nullptr;
+    }
+    return *static_cast<sqlite3* const*>(handle.data());
 }
 
 // ---- Schema ---------------------------------------------------------------------------
@@ -124,7 +113,7 @@ bool TRunbase::CreateRunBase(const QString& name)
 bool TRunbase::VerifyRunBase(const QString& name)
 {
     if (!isOpen() && !database().open()) {
-        return failWithMessage("Database could not be accessed.", database().lastError().text());
+        return failWithMessage("Database could not be accessed.", driverText(database().lastError()));
     }
     if (ReadModBaseVersion() < kModBaseVersion && !CreateRunBaseTables(name)) {
         return failWithMessage("Could not create the database");
@@ -166,7 +155,7 @@ bool TRunbase::SameTableSet(const QStringList& first, const QStringList& second)
 bool TRunbase::CreateRunBaseTables(const QString& name)
 {
     if (!isOpen() && !database().open()) {
-        return fail(database().lastError().text());
+        return fail(driverText(database().lastError()));
     }
     if (name.isEmpty()) {
         return false;
@@ -191,7 +180,7 @@ bool TRunbase::stampVersion()
     QSqlQuery query(database());
     if (version > 0 && version != kModBaseVersion
         && !query.exec(QString("update infodb set ModBaseVersion = %1").arg(kModBaseVersion))) {
-        const QString text = query.lastError().text();
+        const QString text = driverText(query.lastError());
         return failWithMessage(
             "Database could not be updated to version 4. Returned error " + text, text);
     }
@@ -199,7 +188,7 @@ bool TRunbase::stampVersion()
         && !query.exec(
             QString("insert into infodb ([ModBaseVersion]) values (%1)").arg(kModBaseVersion))) {
         return failWithMessage("Database Version could not be updated.",
-                               query.lastError().text());
+                               driverText(query.lastError()));
     }
     return true;
 }
@@ -229,7 +218,7 @@ bool TRunbase::TableExists(const QString& schema, const QString& table)
     query.prepare("SELECT name FROM " + master + " WHERE type = 'table' and name = ?");
     query.addBindValue(table);
     if (!query.exec()) {
-        return fail(query.lastError().text());
+        return fail(driverText(query.lastError()));
     }
     while (query.next()) {
         if (query.value(0).toString() == table) {
@@ -242,14 +231,14 @@ bool TRunbase::TableExists(const QString& schema, const QString& table)
 bool TRunbase::UpgradeCotab(int requiredVersion)
 {
     if (!isOpen() && !database().open()) {
-        return failWithMessage("Database could not be accessed.", database().lastError().text());
+        return failWithMessage("Database could not be accessed.", driverText(database().lastError()));
     }
     if (requiredVersion < kModBaseVersion) {
         return true;
     }
     QSqlQuery query(database());
     if (!query.exec("PRAGMA table_info('cotab')")) {
-        const QString text = query.lastError().text();
+        const QString text = driverText(query.lastError());
         return failWithMessage("Could not upgrade the database version: " + text, text);
     }
     QStringList columns;
@@ -304,7 +293,7 @@ bool TRunbase::ExecuteSQL(const QString& sql)
 
 bool TRunbase::runScript(const QString& sql)
 {
-    sqlite3* handle = isOpen() ? nativeHandle(database()) : nullptr;
+    sqlite3* handle = nativeHandle();
     if (!handle) {
         return fail("Database is not connected");
     }
@@ -329,7 +318,7 @@ bool TRunbase::IsPlantAttached()
     }
     QSqlQuery query(database());
     if (!query.exec("pragma database_list")) {
-        return fail(query.lastError().text());
+        return fail(driverText(query.lastError()));
     }
     while (query.next()) {
         if (query.value("name").toString() == "plant") {
@@ -353,7 +342,7 @@ bool TRunbase::AttachPlant()
     if (query.exec()) {
         return true;
     }
-    const QString text = query.lastError().text();
+    const QString text = driverText(query.lastError());
     if (text.contains("in use")) {
         return fail(text);
     }
@@ -365,15 +354,72 @@ bool TRunbase::DetachPlant()
     if (!IsPlantAttached()) {
         return true;
     }
+    // A view still reading the plant base would keep it locked.
+    for (QSqlTableModel* view : {&Plant(), &Psource(), &Pbuild(), &inv_emiss(), &inv_map(),
+                                 &bckval()}) {
+        view->clear();
+    }
     QSqlQuery query(database());
     if (query.exec("DETACH DATABASE plant")) {
         return true;
     }
-    const QString text = query.lastError().text();
+    const QString text = driverText(query.lastError());
     return failWithMessage("Could not Detach Plant :" + text, text);
 }
 
+int TRunbase::GetRunSrcId(const QString& runId, const QString& srcId)
+{
+    QSqlQuery query(database());
+    query.prepare("SELECT RUNSRCID FROM SOURCE WHERE runid = ? AND srcid = ?");
+    query.addBindValue(runId);
+    query.addBindValue(srcId);
+    if (!query.exec()) {
+        fail(driverText(query.lastError()));
+        return -1;
+    }
+    return query.next() ? query.value(0).toInt() : -1;
+}
+
+bool TRunbase::ClearTable(const QString& table)
+{
+    const bool isPlantTable = table.startsWith("plant.", Qt::CaseInsensitive)
+                              && kPlantBaseTables.contains(table.mid(6), Qt::CaseInsensitive);
+    if (!isPlantTable && !kRunBaseTables.contains(table, Qt::CaseInsensitive)) {
+        return fail("Unknown table " + table);
+    }
+    QSqlQuery query(database());
+    if (!query.exec("DELETE FROM " + table)) {
+        const QString text = driverText(query.lastError());
+        return failWithMessage(text, text);
+    }
+    return true;
+}
+
+bool TRunbase::DeleteSource(int runSrcId)
+{
+    TransactionGuard guard(database());
+    // Detail rows first: they refer to the source row.
+    for (const char* table : {"SRCHOUR", "SRCDEPS", "SRCVERTS", "SOURCE"}) {
+        QSqlQuery query(database());
+        query.prepare(QString("DELETE FROM %1 WHERE RUNSRCID = ?").arg(table));
+        query.addBindValue(runSrcId);
+        if (!query.exec()) {
+            const QString text = driverText(query.lastError());
+            return failWithMessage(text, text);
+        }
+    }
+    if (!guard.commit()) {
+        return failWithMessage(guard.error(), guard.error());
+    }
+    return true;
+}
+
 // ---- Failures -------------------------------------------------------------------------------
+
+QString TRunbase::driverText(const QSqlError& error)
+{
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
 
 bool TRunbase::fail(const QString& errorText)
 {

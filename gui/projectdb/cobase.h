@@ -7,14 +7,31 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <QVector>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+struct sqlite3;
+class QSqlError;
 class QSqlQueryModel;
 class QSqlRecord;
 class QSqlTableModel;
+
+// The ten source types, as stored in source.SRCTP.
+extern const QStringList kSourceTypes;
+
+// A discrete receptor point of table grids; an absent height stays NULL.
+struct GridPoint
+{
+    double x = 0;
+    double y = 0;
+    std::optional<double> z;
+    std::optional<double> h;
+    std::optional<double> f;
+};
 
 class TRunbase
 {
@@ -38,8 +55,12 @@ public:
     QString databaseName() const;
     // The connection (fdcRunBase) for prepared queries of other units.
     QSqlDatabase database() const;
+    // Its SQLite handle, for what Qt has no call for (online backup); null when closed.
+    sqlite3* nativeHandle() const;
     // The driver's text of the last failure.
     QString lastError() const { return lastErrorText; }
+    // The database's own failure text, without Qt's addition.
+    static QString driverText(const QSqlError& error);
 
     // Schema: creating, verifying and upgrading both bases.
     bool RunBaseExists(const QString& name) const;
@@ -61,8 +82,120 @@ public:
     bool IsPlantAttached();
     bool AttachPlant();
     bool DetachPlant();
+    // The source key RUNSRCID, or -1.
+    int GetRunSrcId(const QString& runId, const QString& srcId);
+    // Deletes every row of one of the two bases' tables ("plant.<table>" for the plant base).
+    bool ClearTable(const QString& table);
+    // Deletes the source and its emission factors, particle data and vertices, all or none.
+    bool DeleteSource(int runSrcId);
+    // The current run (the current row of Cotab) is a MULTI base run with a recorded
+    // successful run, or a MULTIU run.
+    bool IsMultiBaseRun();
+    // The current run's LastSuccessfulRun is later than 2010-01-01, the "never run" mark.
+    bool HasSuccessfulRun();
+
+    // Views: one model per view the forms show or edit, named after its table. Table models
+    // submit manually. Filters hold only text this module formats or checks itself.
+    QSqlTableModel& Cotab() const;
+    QSqlTableModel& Source() const;
+    QSqlTableModel& Srchour() const;
+    QSqlTableModel& Srcdeps() const;
+    QSqlTableModel& Srcverts() const;
+    QSqlTableModel& Stack() const;
+    QSqlTableModel& Build() const;
+    QSqlTableModel& Tier() const;
+    QSqlTableModel& Corner() const;
+    QSqlTableModel& depos() const;
+    QSqlTableModel& Grids() const;
+    QSqlTableModel& fdqMRuns() const;
+    QSqlTableModel& fdqScenarioSources() const;
+    QSqlTableModel& fdqScenStack() const;
+    QSqlTableModel& fdqMCruns() const;
+    QSqlTableModel& fdqSerSources() const;
+    QSqlTableModel& Plant() const;
+    QSqlTableModel& Psource() const;
+    QSqlTableModel& Pbuild() const;
+    QSqlTableModel& inv_emiss() const;
+    QSqlTableModel& inv_map() const;
+    QSqlTableModel& bckval() const;
+    QSqlQueryModel& fdq2_Plant() const;
+    QSqlQueryModel& FdqEISEmiss() const;
+
+    // Selects all rows of a view's table (its object name), without filter. Openers fetch
+    // every row, so a view's rowCount() is its exact total.
+    bool openView(QSqlTableModel& view);
+    // The row of Cotab that is the current run; -1 for none.
+    void setCotabRow(int row) { cotabRow = row; }
+    int currentCotabRow() const { return cotabRow; }
+    // The current run's row of Cotab; an empty record when there is none.
+    QSqlRecord currentRun() const;
+
+    // Reopens Stack on the run's sources ordered by SRCID, optionally filtered by source
+    // type (" srctp = 'POINT'", or such terms joined by or/and in parentheses). An empty run
+    // id changes nothing; a run id or filter of another form is refused.
+    bool OpenRunSources(const QString& runId, const QString& filter);
+    bool OpenScenarioRuns(const QString& runId);
+    // A scenario-run id of 0 or less empties the view.
+    bool OpenScenarioSources(int mrunId);
+    bool OpenMCRuns(const QString& runId);
+    bool OpenMCRunSources(int mcrunId);
+    // Opens Corner on the tier that currentTier() names, ordered by crec.
+    bool OpenCorner();
+    // Opens Tier on the tiers of one building, ordered by trec.
+    bool OpenTier(const QString& brec);
+
+    // Adds receptor points to grids in one transaction, each stamped with currentGridId()
+    // as a point posted through Grids is, then reselects Grids. Thousands of rows through
+    // the model's own insertRecord take minutes.
+    bool AppendGrids(const QVector<GridPoint>& points);
+
+    // Hooks of other subsystems. currentTier names the tier whose corners Corner shows;
+    // currentGridId is stamped on every receptor point posted through Grids;
+    // showTotalReceptors receives "Total Receptors = <n>" when Grids changes.
+    std::function<QString()> currentTier;
+    std::function<QString()> currentGridId;
+    std::function<void(const QString&)> showTotalReceptors;
+
+    // The read-only inventory connection (fdcEISBase).
+    bool openEisBase(const QString& file);
+    QSqlDatabase eisDatabase() const;
+    bool OpenEISEmiss();
+
+    // Import of source records from an AERMOD input file, into table source.
+    // The stored type of the source; empty when either id is empty or there is no such source.
+    QString GetSourceType(const QString& runId, const QString& srcId);
+    bool InsertSourceLocation(const QString& runId, const QString& srcId, const QString& srcType,
+                              const QString& x, const QString& y, const QString& z,
+                              const QString& x2, const QString& y2);
+    // kind: a source type (SRCPARAM) or URBAN, EMISFACT, METHOD2, NO2RATIO, NVERTS, DEPOS,
+    // OLMGRP, PSDGRP, SRCGRP; p holds the record's parameters P1..P6 (missing ones empty).
+    bool ApplySourceKeyword(const QString& runId, const QString& srcId, const QString& kind,
+                            const QStringList& p);
+    // Sets MEMISS to 1.0 for area-like sources with no total rate but a rate per unit area.
+    bool NormalizeAreaEmissions(const QString& runId);
 
 private:
+    struct Views;
+    void createViews();
+    void closeViews();
+    void CotabBeforePost();
+    QString CornerBeforeOpen();
+    void GridsBeforePost(QSqlRecord& record);
+    void DsGridsUpdateData();
+    bool openTable(QSqlTableModel& view, const QString& filter, const QString& sortColumn);
+    QString textCondition(const QString& column, const QString& value) const;
+    bool reselect(QSqlTableModel& view);
+    bool openRunRows(QSqlTableModel& view, const QString& runColumn, const QString& runId,
+                     const QString& sortColumn);
+    bool openKeyRows(QSqlTableModel& view, const QString& keyColumn, int key);
+    struct SourceUpdate;
+    std::optional<SourceUpdate> sourceUpdate(const QString& runId, const QString& srcId,
+                                             const QString& kind, const QStringList& p);
+    std::optional<double> areaTotalRate(const QString& runId, const QString& srcId,
+                                        const QString& kind, const QStringList& p);
+    bool tooManyVertices(int vertices);
+    std::optional<double> polygonArea(const QString& runId, const QString& srcId, int vertices);
+
     bool runScript(const QString& sql);
     bool fail(const QString& errorText);
     bool failWithMessage(const QString& message, const QString& errorText = {});
@@ -71,5 +204,8 @@ private:
 
     QString databaseFolder;
     QString connectionName;
+    QString eisConnectionName;
     QString lastErrorText;
+    int cotabRow = -1;
+    std::unique_ptr<Views> views;
 };

@@ -3,6 +3,7 @@
 // temporary database folder, with the plant base attached.
 
 #include "projectdb/cobase.h"
+#include "qtprinters.h"
 
 #include <QString>
 

@@ -44,7 +44,10 @@ std::string_view withoutSign(std::string_view text)
 std::string trimRight(std::string_view text)
 {
     const auto end = text.find_last_not_of(' ');
-    return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
+    if (end == std::string_view::npos) {
+        return {};
+    }
+    return std::string(text.substr(0, end + 1));
 }
 
 std::string padRight(std::string_view text, std::size_t width)
@@ -95,12 +98,13 @@ std::optional<double> readReal(std::string_view field, int impliedDecimals)
     const std::string_view fraction =
         point == std::string_view::npos ? std::string_view() : unsignedMantissa.substr(point + 1);
     const std::string_view exponentDigits = withoutSign(exponent);
+    const bool hasExponent = exponentAt != std::string::npos;
     if (whole.size() + fraction.size() == 0 || !isDigits(whole) || !isDigits(fraction)
-        || (exponentAt != std::string::npos && (exponentDigits.empty() || !isDigits(exponentDigits)))) {
+        || (hasExponent && (exponentDigits.empty() || !isDigits(exponentDigits)))) {
         return std::nullopt;
     }
     long long scale = 0;
-    if (exponentAt != std::string::npos) {
+    if (hasExponent) {
         const auto parsed = readInteger(exponent);
         if (!parsed || std::llabs(*parsed) > 100000) {
             return std::nullopt;

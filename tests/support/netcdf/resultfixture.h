@@ -33,6 +33,7 @@ struct ResultFixture {
     std::vector<bool> writtenRecords;
     // values[record][slot][receptor] = valueOffset + fixtureValue(record, slot, receptor).
     float valueOffset = 0.0F;
+    std::string valVariable = "val";
     std::string valUnits = "MICROGRAMS/M**3";
     std::string valLongName = "concentration";
 };

@@ -1,0 +1,410 @@
+// TRunbase: the models of the views, their openers and the hooks other subsystems install.
+
+#include "cobase.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+
+#include "Stringman.h"
+#include "transactionguard.h"
+
+namespace {
+
+std::unique_ptr<QSqlTableModel> tableView(const QSqlDatabase& database, const char* table)
+{
+    auto view = std::make_unique<QSqlTableModel>(nullptr, database);
+    view->setObjectName(table);
+    view->setEditStrategy(QSqlTableModel::OnManualSubmit);
+    return view;
+}
+
+// A run id as cotab stores it: the run number right-aligned with blanks ("%5d").
+bool isRunIdText(const QString& runId)
+{
+    static const QRegularExpression kRunId("^ *[0-9]+$");
+    return kRunId.match(runId).hasMatch();
+}
+
+// A source-type condition: terms srctp = '<type>' of the ten types, joined by or/and, in
+// parentheses or not. Anything else could change the statement it goes into.
+bool isSourceTypeFilter(const QString& filter)
+{
+    static const QRegularExpression kTerm(
+        "\\bsrctp\\s*=\\s*'(" + kSourceTypes.join('|') + ")'",
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression kJoin("\\b(or|and)\\b",
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression kRest("^[\\s()]*$");
+    QString rest = filter;
+    if (!rest.contains(kTerm)) {
+        return false;
+    }
+    rest.remove(kTerm).remove(kJoin);
+    return kRest.match(rest).hasMatch();
+}
+
+// Delphi date-times are days since 1899-12-30; stored texts are ISO dates.
+QDateTime readDateTime(const QVariant& value)
+{
+    bool isNumber = false;
+    const double days = value.toDouble(&isNumber);
+    if (isNumber) {
+        return QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addMSecs(qint64(days * 86400000.0));
+    }
+    QString text = value.toString().trimmed();
+    text.replace(' ', 'T');
+    return QDateTime::fromString(text, Qt::ISODate);
+}
+
+} // namespace
+
+const QStringList kSourceTypes = {"POINT", "POINTCAP", "POINTHOR", "VOLUME",  "AREA",
+                                  "AREAPOLY", "AREACIRC", "OPENPIT", "LINE", "BUOYLINE"};
+
+struct TRunbase::Views
+{
+    explicit Views(const QSqlDatabase& db)
+        : Cotab(tableView(db, "cotab"))
+        , Source(tableView(db, "source"))
+        , Srchour(tableView(db, "srchour"))
+        , Srcdeps(tableView(db, "srcdeps"))
+        , Srcverts(tableView(db, "srcverts"))
+        , Stack(tableView(db, "source"))
+        , Build(tableView(db, "build"))
+        , Tier(tableView(db, "tier"))
+        , Corner(tableView(db, "corner"))
+        , depos(tableView(db, "depos"))
+        , Grids(tableView(db, "grids"))
+        , fdqMRuns(tableView(db, "mrun"))
+        , fdqScenarioSources(tableView(db, "scenstack"))
+        , fdqScenStack(tableView(db, "scenstack"))
+        , fdqMCruns(tableView(db, "mcrun"))
+        , fdqSerSources(tableView(db, "mcstack"))
+        , Plant(tableView(db, "plant.plant"))
+        , Psource(tableView(db, "plant.source"))
+        , Pbuild(tableView(db, "plant.build"))
+        , inv_emiss(tableView(db, "plant.inv_emiss"))
+        , inv_map(tableView(db, "plant.inv_map"))
+        , bckval(tableView(db, "plant.bckval"))
+        , fdq2_Plant(std::make_unique<QSqlQueryModel>())
+        , FdqEISEmiss(std::make_unique<QSqlQueryModel>())
+    {
+    }
+
+    std::vector<QSqlQueryModel*> all() const
+    {
+        return {Cotab.get(),     Source.get(),   Srchour.get(),   Srcdeps.get(),
+                Srcverts.get(),  Stack.get(),    Build.get(),     Tier.get(),
+                Corner.get(),    depos.get(),    Grids.get(),     fdqMRuns.get(),
+                fdqScenarioSources.get(),        fdqScenStack.get(), fdqMCruns.get(),
+                fdqSerSources.get(), Plant.get(), Psource.get(),  Pbuild.get(),
+                inv_emiss.get(), inv_map.get(),  bckval.get(),    fdq2_Plant.get(),
+                FdqEISEmiss.get()};
+    }
+
+    std::unique_ptr<QSqlTableModel> Cotab, Source, Srchour, Srcdeps, Srcverts, Stack, Build,
+        Tier, Corner, depos, Grids, fdqMRuns, fdqScenarioSources, fdqScenStack, fdqMCruns,
+        fdqSerSources, Plant, Psource, Pbuild, inv_emiss, inv_map, bckval;
+    std::unique_ptr<QSqlQueryModel> fdq2_Plant, FdqEISEmiss;
+};
+
+namespace {
+
+int nextConnection = 0;
+
+} // namespace
+
+// Here, where the views are a complete type.
+TRunbase::TRunbase()
+    : connectionName(QString("maincon%1").arg(++nextConnection))
+    , eisConnectionName(QString("eiscon%1").arg(nextConnection))
+{
+    QSqlDatabase::addDatabase("QSQLITE", connectionName);
+    QSqlDatabase::addDatabase("QSQLITE", eisConnectionName);
+    createViews();
+}
+
+TRunbase::~TRunbase()
+{
+    close();
+    eisDatabase().close();
+    views.reset(); // the models hold the connections
+    QSqlDatabase::removeDatabase(connectionName);
+    QSqlDatabase::removeDatabase(eisConnectionName);
+}
+
+QSqlTableModel& TRunbase::Cotab() const { return *views->Cotab; }
+QSqlTableModel& TRunbase::Source() const { return *views->Source; }
+QSqlTableModel& TRunbase::Srchour() const { return *views->Srchour; }
+QSqlTableModel& TRunbase::Srcdeps() const { return *views->Srcdeps; }
+QSqlTableModel& TRunbase::Srcverts() const { return *views->Srcverts; }
+QSqlTableModel& TRunbase::Stack() const { return *views->Stack; }
+QSqlTableModel& TRunbase::Build() const { return *views->Build; }
+QSqlTableModel& TRunbase::Tier() const { return *views->Tier; }
+QSqlTableModel& TRunbase::Corner() const { return *views->Corner; }
+QSqlTableModel& TRunbase::depos() const { return *views->depos; }
+QSqlTableModel& TRunbase::Grids() const { return *views->Grids; }
+QSqlTableModel& TRunbase::fdqMRuns() const { return *views->fdqMRuns; }
+QSqlTableModel& TRunbase::fdqScenarioSources() const { return *views->fdqScenarioSources; }
+QSqlTableModel& TRunbase::fdqScenStack() const { return *views->fdqScenStack; }
+QSqlTableModel& TRunbase::fdqMCruns() const { return *views->fdqMCruns; }
+QSqlTableModel& TRunbase::fdqSerSources() const { return *views->fdqSerSources; }
+QSqlTableModel& TRunbase::Plant() const { return *views->Plant; }
+QSqlTableModel& TRunbase::Psource() const { return *views->Psource; }
+QSqlTableModel& TRunbase::Pbuild() const { return *views->Pbuild; }
+QSqlTableModel& TRunbase::inv_emiss() const { return *views->inv_emiss; }
+QSqlTableModel& TRunbase::inv_map() const { return *views->inv_map; }
+QSqlTableModel& TRunbase::bckval() const { return *views->bckval; }
+QSqlQueryModel& TRunbase::fdq2_Plant() const { return *views->fdq2_Plant; }
+QSqlQueryModel& TRunbase::FdqEISEmiss() const { return *views->FdqEISEmiss; }
+
+void TRunbase::createViews()
+{
+    views = std::make_unique<Views>(database());
+    QObject::connect(&Cotab(), &QSqlTableModel::beforeInsert, &Cotab(),
+                     [this](QSqlRecord&) { CotabBeforePost(); });
+    QObject::connect(&Cotab(), &QSqlTableModel::beforeUpdate, &Cotab(),
+                     [this](int, QSqlRecord&) { CotabBeforePost(); });
+    QObject::connect(&Grids(), &QSqlTableModel::beforeInsert, &Grids(),
+                     [this](QSqlRecord& record) { GridsBeforePost(record); });
+    QObject::connect(&Grids(), &QSqlTableModel::beforeUpdate, &Grids(),
+                     [this](int, QSqlRecord& record) { GridsBeforePost(record); });
+    QObject::connect(&Grids(), &QSqlTableModel::modelReset, &Grids(),
+                     [this] { DsGridsUpdateData(); });
+}
+
+void TRunbase::closeViews()
+{
+    for (QSqlQueryModel* view : views->all()) {
+        view->clear();
+    }
+}
+
+bool TRunbase::openView(QSqlTableModel& view)
+{
+    return openTable(view, {}, {});
+}
+
+bool TRunbase::openTable(QSqlTableModel& view, const QString& filter, const QString& sortColumn)
+{
+    view.setTable(view.objectName());
+    view.setFilter(filter);
+    if (!sortColumn.isEmpty()) {
+        view.setSort(view.fieldIndex(sortColumn), Qt::AscendingOrder);
+    }
+    return reselect(view);
+}
+
+bool TRunbase::reselect(QSqlTableModel& view)
+{
+    if (!view.select()) {
+        return fail(driverText(view.lastError()));
+    }
+    // Every row at once, so rowCount() is the exact total.
+    while (view.canFetchMore()) {
+        view.fetchMore();
+    }
+    return true;
+}
+
+QSqlRecord TRunbase::currentRun() const
+{
+    if (cotabRow < 0 || cotabRow >= Cotab().rowCount()) {
+        return {};
+    }
+    return Cotab().record(cotabRow);
+}
+
+bool TRunbase::OpenRunSources(const QString& runId, const QString& filter)
+{
+    if (runId.isEmpty()) {
+        return false;
+    }
+    if (!isRunIdText(runId) || (!filter.isEmpty() && !isSourceTypeFilter(filter))) {
+        return fail("Refused source selection: " + runId + " / " + filter);
+    }
+    QString condition = "RUNID='" + runId + "'";
+    if (!filter.isEmpty()) {
+        condition += " AND " + filter;
+    }
+    return openTable(Stack(), condition, "SRCID");
+}
+
+bool TRunbase::OpenScenarioRuns(const QString& runId)
+{
+    return openRunRows(fdqMRuns(), "MRUNRUNID", runId, "mrunID");
+}
+
+bool TRunbase::OpenMCRuns(const QString& runId)
+{
+    return openRunRows(fdqMCruns(), "MCRUNRUNID", runId, "mcrunID");
+}
+
+bool TRunbase::openRunRows(QSqlTableModel& view, const QString& runColumn, const QString& runId,
+                           const QString& sortColumn)
+{
+    if (runId.isEmpty()) {
+        return false;
+    }
+    if (!isRunIdText(runId)) {
+        return fail("Refused run id: " + runId);
+    }
+    return openTable(view, runColumn + "='" + runId + "'", sortColumn);
+}
+
+bool TRunbase::OpenScenarioSources(int mrunId)
+{
+    return openKeyRows(fdqScenarioSources(), "sstackMRUNID", mrunId);
+}
+
+bool TRunbase::OpenMCRunSources(int mcrunId)
+{
+    return openKeyRows(fdqSerSources(), "mcstackMCRUNID", mcrunId);
+}
+
+// The rows of one key; a key of 0 or less empties the view.
+bool TRunbase::openKeyRows(QSqlTableModel& view, const QString& keyColumn, int key)
+{
+    if (key <= 0) {
+        view.clear();
+        return true;
+    }
+    return openTable(view, QString("%1 = %2").arg(keyColumn).arg(key), {});
+}
+
+bool TRunbase::OpenCorner()
+{
+    return openTable(Corner(), textCondition("trec", CornerBeforeOpen()), "crec");
+}
+
+bool TRunbase::OpenTier(const QString& brec)
+{
+    return openTable(Tier(), textCondition("brec", brec), "trec");
+}
+
+// column = '<value>' with the driver's own literal: a model filter cannot bind, and building
+// and tier names come from files.
+QString TRunbase::textCondition(const QString& column, const QString& value) const
+{
+    QSqlField field(column, QMetaType(QMetaType::QString));
+    field.setValue(value);
+    return column + " = " + database().driver()->formatValue(field);
+}
+
+bool TRunbase::IsMultiBaseRun()
+{
+    const QString pollutant = currentRun().value("POLLUTID").toString();
+    return (pollutant == "MULTI" && HasSuccessfulRun()) || pollutant == "MULTIU";
+}
+
+bool TRunbase::HasSuccessfulRun()
+{
+    const QSqlRecord run = currentRun();
+    if (run.isEmpty()) {
+        return false;
+    }
+    const QVariant value = run.value("LastSuccessfulRun");
+    if (IsEmptyOrNull(value.toString())) {
+        return false;
+    }
+    return readDateTime(value) > QDateTime(QDate(2010, 1, 1), QTime(0, 0));
+}
+
+// ---- Hooks ------------------------------------------------------------------------------
+
+void TRunbase::CotabBeforePost()
+{
+    if (!isOpen()) {
+        database().open();
+    }
+}
+
+QString TRunbase::CornerBeforeOpen()
+{
+    return currentTier ? currentTier() : QString();
+}
+
+void TRunbase::GridsBeforePost(QSqlRecord& record)
+{
+    if (currentGridId) {
+        record.setValue("grid_id", currentGridId());
+        record.setGenerated("grid_id", true);
+    }
+}
+
+void TRunbase::DsGridsUpdateData()
+{
+    // A cleared view (closing the base) has no table and nothing to report.
+    if (!showTotalReceptors || !isOpen() || Grids().tableName().isEmpty()) {
+        return;
+    }
+    QSqlQuery query(database());
+    const QString filter = Grids().filter();
+    if (query.exec("SELECT COUNT(*) FROM grids" + (filter.isEmpty() ? "" : " WHERE " + filter))
+        && query.next()) {
+        showTotalReceptors("Total Receptors = " + query.value(0).toString());
+    }
+}
+
+bool TRunbase::AppendGrids(const QVector<GridPoint>& points)
+{
+    const auto bound = [](const std::optional<double>& value) {
+        return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Double));
+    };
+    const QString gridId = currentGridId ? currentGridId() : QString();
+    TransactionGuard guard(database());
+    QSqlQuery insert(database());
+    if (!insert.prepare("INSERT INTO grids (grid_id, x, y, z, h, f) VALUES (?, ?, ?, ?, ?, ?)")) {
+        return failWithMessage(driverText(insert.lastError()), driverText(insert.lastError()));
+    }
+    for (const GridPoint& point : points) {
+        const QVariant values[] = {gridId, point.x, point.y, bound(point.z), bound(point.h),
+                                   bound(point.f)};
+        for (int i = 0; i < 6; ++i) {
+            insert.bindValue(i, values[i]);
+        }
+        if (!insert.exec()) {
+            return failWithMessage(driverText(insert.lastError()), driverText(insert.lastError()));
+        }
+    }
+    if (!guard.commit()) {
+        return failWithMessage(guard.error(), guard.error());
+    }
+    return Grids().tableName().isEmpty() || reselect(Grids());
+}
+
+// ---- Inventory connection ------------------------------------------------------------------
+
+bool TRunbase::openEisBase(const QString& file)
+{
+    QSqlDatabase eis = eisDatabase();
+    eis.close();
+    eis.setDatabaseName(file);
+    eis.setConnectOptions("QSQLITE_OPEN_READONLY");
+    if (!eis.open()) {
+        return fail(driverText(eis.lastError()));
+    }
+    return true;
+}
+
+QSqlDatabase TRunbase::eisDatabase() const
+{
+    return QSqlDatabase::database(eisConnectionName, false);
+}
+
+bool TRunbase::OpenEISEmiss()
+{
+    FdqEISEmiss().setQuery("select species_id,cas,recmedid,recmedtp,emiss from scenemiss",
+                           eisDatabase());
+    if (FdqEISEmiss().lastError().isValid()) {
+        return fail(driverText(FdqEISEmiss().lastError()));
+    }
+    return true;
+}

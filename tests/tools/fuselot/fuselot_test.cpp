@@ -1,0 +1,524 @@
+#include "fuselot.h"
+
+#include "dateroutines.h"
+#include "fixedformat.h"
+#include "resultfixture.h"
+#include "tempfolder.h"
+
+#include <netcdf.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <sstream>
+
+namespace {
+
+const std::vector<std::string> kSources = {"STACK1", "STACK2", ""};
+
+std::string pad80(const std::string& name)
+{
+    return padRight(name, std::max<std::size_t>(80, name.size()));
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        result.push_back(line);
+    }
+    return result;
+}
+
+bool contains(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// A merge in a temporary project folder: the base file and its pieces, fuselot.cnt, the run.
+class Merge {
+public:
+    ResultFixture piece(int firstStamp, std::size_t hours, float offset = 0.0F) const
+    {
+        ResultFixture f = makeResultFixture(2, kSources, hourlyStamps(firstStamp, hours));
+        f.valueOffset = offset;
+        return f;
+    }
+    void write(const std::string& name, const ResultFixture& fixture) const
+    {
+        writeResultFile(folder / name, fixture);
+    }
+    void control(const std::vector<std::string>& names) const
+    {
+        std::string text;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            text += names[i] + (i + 1 < names.size() ? "\r\n" : "");
+        }
+        writeFileText(folder / "fuselot.cnt", text);
+    }
+    int run() const { return fuselot::run(folder.path()); }
+    std::vector<std::string> log() const { return lines(readFileText(folder / "fuselot.log")); }
+    ResultContents read(const std::string& name) const { return readResultFile(folder / name); }
+    std::string bytes(const std::string& name) const { return readFileText(folder / name); }
+
+    TempFolder folder;
+};
+
+// The values and stamps of the files one after the other, as the merge must leave them.
+ResultContents concatenated(const std::vector<ResultContents>& parts)
+{
+    ResultContents all = parts.front();
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        all.records += parts[i].records;
+        all.values.insert(all.values.end(), parts[i].values.begin(), parts[i].values.end());
+        all.stamps.insert(all.stamps.end(), parts[i].stamps.begin(), parts[i].stamps.end());
+    }
+    return all;
+}
+
+void expectSameContents(const ResultContents& actual, const ResultContents& expected)
+{
+    EXPECT_EQ(actual.records, expected.records);
+    EXPECT_EQ(actual.slots, expected.slots);
+    EXPECT_EQ(actual.receptors, expected.receptors);
+    EXPECT_TRUE(actual.values == expected.values);
+    EXPECT_EQ(actual.stamps, expected.stamps);
+    EXPECT_EQ(actual.x, expected.x);
+    EXPECT_EQ(actual.y, expected.y);
+    EXPECT_EQ(actual.z, expected.z);
+}
+
+} // namespace
+
+TEST(Fuselot, CleanMergeAppendsThePiecesInOrder)
+{
+    for (NcFormat format : {NcFormat::Classic, NcFormat::Netcdf4}) {
+        SCOPED_TRACE(int(format));
+        Merge m;
+        ResultFixture base = m.piece(2019123101, 30);
+        ResultFixture second = m.piece(DATEADD(base.stamps.back(), 1), 250, 100.0F);
+        ResultFixture third = m.piece(DATEADD(second.stamps.back(), 1), 101, 200.0F);
+        for (ResultFixture* f : {&base, &second, &third}) {
+            f->format = format;
+        }
+        m.write("base.nc1", base);
+        m.write("base_2.nc1", second);
+        m.write("base_3.nc1", third);
+        const ResultContents expected =
+            concatenated({m.read("base.nc1"), m.read("base_2.nc1"), m.read("base_3.nc1")});
+        m.control({"base.nc1", "base_2.nc1", "base_3.nc1"});
+
+        EXPECT_EQ(m.run(), fuselot::kFinished);
+
+        expectSameContents(m.read("base.nc1"), expected);
+        const std::vector<std::string> log = m.log();
+        // A block starts before hours 1, 101 and 201 of a piece; every hour adds a record.
+        EXPECT_TRUE(contains(log, "  recno =           30           1"));
+        EXPECT_TRUE(contains(log, "  recno =           31"));
+        EXPECT_TRUE(contains(log, "  recno =          130         101"));
+        EXPECT_TRUE(contains(log, "  recno =          230         201"));
+        EXPECT_TRUE(contains(log, "  recno =          280           1"));
+        EXPECT_TRUE(contains(log, "  recno =          380         101"));
+        EXPECT_EQ(log.back(), "  recno =          381");
+        EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                [](const std::string& l) { return l.rfind("  recno = ", 0) == 0; }),
+                  3 + 250 + 2 + 101);
+    }
+}
+
+TEST(Fuselot, LogAndInventoryOfASmallMerge)
+{
+    Merge m;
+    ResultFixture base = m.piece(2020010101, 2);
+    m.write("base.nc1", base);
+    ResultFixture second = m.piece(2020010103, 2);
+    second.stamps.back() = kMissingStamp;  // the last stamp falls back on the one before
+    m.write("base_2.nc1", second);
+    m.control({"base.nc1", "base_2.nc1"});
+
+    EXPECT_EQ(m.run(), fuselot::kFinished);
+
+    std::vector<std::string> log = m.log();
+    ASSERT_EQ(log.size(), 17U);
+    EXPECT_EQ(log[10].rfind(" Total Free Space MB = ", 0), 0U);
+    log[10] = "free space";
+    const std::vector<std::string> expected = {
+        "  Output file " + pad80("base.nc1"),
+        "           2 Input file " + pad80("base_2.nc1"),
+        "           2 hours in data file " + pad80("base.nc1"),
+        "           3 sources in data file " + pad80("base.nc1"),
+        "           2 receptors in data file " + pad80("base.nc1"),
+        " ts(1)   te(1)  2020010101  2020010102",
+        "           2 hours in data file " + pad80("base_2.nc1"),
+        "           3 sources in data file " + pad80("base_2.nc1"),
+        "           2 receptors in data file " + pad80("base_2.nc1"),
+        " ts(i)   te(i)  2020010103  2020010104",
+        "free space",
+        "  0.457763671875000E-004           3           2           2",
+        "  0.915527343750000E-004           3           2           2",
+        " Operation will need   0.915527343750000E-004 MB on destination disk",
+        "  recno =            2           1",
+        "  recno =            3",
+        "  recno =            4",
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(log[i], expected[i]) << "line " << i + 1;
+    }
+    // The stamps written are the piece's own, the missing one included.
+    EXPECT_EQ(m.read("base.nc1").stamps,
+              (std::vector<int>{2020010101, 2020010102, 2020010103, kMissingStamp}));
+
+    EXPECT_EQ(m.bytes("fuselot.out"), "Sources total       2\n"
+                                      "  Max Sources       3\n"
+                                      "      STACK1\n"
+                                      "      STACK2\n"
+                                      "\n"
+                                      "Receptors total       2\n"
+                                      "    1            0.0            0.0            0.0\n"
+                                      "    2          100.0           50.0            1.0\n");
+}
+
+TEST(Fuselot, RefusedPieceLeavesTheOutputFileAsItWas)
+{
+    struct Case {
+        const char* what;
+        void (*change)(ResultFixture& piece);
+        const char* message;  // the last log line, before the piece's name
+        const char* suffix;
+    };
+    const Case kCases[] = {
+        {"more sources", [](ResultFixture& p) { p.slots.push_back({"src4", "NEW"}); },
+         "Number of sources for file ", " does not match"},
+        {"fewer receptors",
+         [](ResultFixture& p) { p.x.pop_back(); p.y.pop_back(); p.z.pop_back(); },
+         "Number of receptors for file ", " does not match"},
+        {"other id", [](ResultFixture& p) { p.slots[1].longName = "STACK9"; },
+         "Source mismatch for file ", ""},
+        {"id in other case", [](ResultFixture& p) { p.slots[0].longName = "stack1"; },
+         "Source mismatch for file ", ""},
+        {"ids swapped by variable order",
+         [](ResultFixture& p) { std::swap(p.slots[0].variable, p.slots[1].variable); },
+         "Source mismatch for file ", ""},
+        {"other x", [](ResultFixture& p) { p.x[1] = 100.5F; }, "Receptor mismatch for file ", ""},
+        {"other z", [](ResultFixture& p) { p.z[0] = 0.01F; }, "Receptor mismatch for file ", ""},
+        {"no hours", [](ResultFixture& p) { p.stamps.clear(); }, "No hours in data file ", ""},
+        {"time in capitals", [](ResultFixture& p) { p.timeDimension = "Time"; },
+         "No hours in data file ", ""},
+        {"no receptors",
+         [](ResultFixture& p) {
+             p.format = NcFormat::Netcdf4;  // a "rec" of length 0 is a second unlimited one
+             p.x.clear();
+             p.y.clear();
+             p.z.clear();
+         },
+         "No receptors in data file ", ""},
+        {"five years later",
+         [](ResultFixture& p) { p.stamps = hourlyStamps(2025010101, 3); },
+         "File is out of time range for ", ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Merge m;
+        m.write("base.nc1", m.piece(2020010101, 5));
+        ResultFixture second = m.piece(2020010106, 3);
+        c.change(second);
+        m.write("base_2.nc1", second);
+        const std::string before = m.bytes("base.nc1");
+        m.control({"base.nc1", "base_2.nc1"});
+
+        EXPECT_EQ(m.run(), fuselot::kFinished);
+
+        EXPECT_EQ(m.log().back(), " " + std::string(c.message) + pad80("base_2.nc1") + c.suffix);
+        EXPECT_TRUE(m.bytes("base.nc1") == before);
+    }
+}
+
+TEST(Fuselot, CoordinatesMatchExactlyAndIdsIgnoreTrailingBlanks)
+{
+    Merge m;
+    ResultFixture base = m.piece(2020010101, 2);
+    base.x[0] = 0.0F;
+    m.write("base.nc1", base);
+    ResultFixture second = m.piece(2020010103, 2);
+    second.x[0] = -0.0F;
+    second.slots[0].longName = "STACK1      ";
+    m.write("base_2.nc1", second);
+    m.control({"base.nc1", "base_2.nc1"});
+
+    m.run();
+
+    EXPECT_EQ(m.read("base.nc1").records, 4U);
+
+    Merge withNan;
+    base.x[1] = std::numeric_limits<float>::quiet_NaN();
+    second.x[1] = base.x[1];
+    withNan.write("base.nc1", base);
+    withNan.write("base_2.nc1", second);
+    withNan.control({"base.nc1", "base_2.nc1"});
+    withNan.run();
+    EXPECT_EQ(withNan.log().back(), " Receptor mismatch for file " + pad80("base_2.nc1"));
+}
+
+TEST(Fuselot, ALaterPieceThatFailsItsChecksStopsTheWholeMerge)
+{
+    Merge m;
+    m.write("base.nc1", m.piece(2020010101, 3));
+    m.write("base_2.nc1", m.piece(2020010104, 3));
+    ResultFixture third = m.piece(2020010107, 3);
+    third.slots[0].longName = "OTHER";
+    m.write("base_3.nc1", third);
+    m.control({"base.nc1", "base_2.nc1", "base_3.nc1"});
+
+    m.run();
+
+    EXPECT_EQ(m.log().back(), " Source mismatch for file " + pad80("base_3.nc1"));
+    EXPECT_EQ(m.read("base.nc1").records, 3U);
+}
+
+TEST(Fuselot, SourceVariablesOutsideTheSourceCountAreIgnored)
+{
+    Merge m;
+    m.write("base.nc1", m.piece(2020010101, 2));
+    ResultFixture second = m.piece(2020010103, 2);
+    second.slots.push_back({"src0", "ZERO"});
+    second.slots.push_back({"src9999", "HIGH"});
+    second.slots.push_back({"srcX", "LETTER"});
+    m.write("base_2.nc1", second);
+    m.control({"base.nc1", "base_2.nc1"});
+
+    m.run();
+
+    const std::vector<std::string> log = m.log();
+    for (const char* name : {"src0", "src9999", "srcX"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(contains(log, " Variable " + std::string(name)
+                                      + " has no source number from 1 to           3"
+                                        " and is ignored in "
+                                      + pad80("base_2.nc1")));
+    }
+    // Six slots against three: refused by the count, after the variables were passed over.
+    EXPECT_EQ(log.back(), " Number of sources for file " + pad80("base_2.nc1") + " does not match");
+}
+
+TEST(Fuselot, PieceOutOfSequenceIsMovedAfterTheFileBefore)
+{
+    Merge m;
+    m.write("base.nc1", m.piece(2020010101, 3));
+    m.write("base_2.nc1", m.piece(2020010102, 2, 50.0F));  // overlaps the base's last hours
+    m.control({"base.nc1", "base_2.nc1"});
+
+    m.run();
+
+    const std::vector<std::string> log = m.log();
+    EXPECT_TRUE(contains(log, "  2020010103  2020010102"));
+    EXPECT_TRUE(contains(log, " File is out of time sequence for " + pad80("base_2.nc1")));
+    const ResultContents merged = m.read("base.nc1");
+    EXPECT_EQ(merged.stamps,
+              (std::vector<int>{2020010101, 2020010102, 2020010103, 2020010102, 2020010103}));
+}
+
+TEST(Fuselot, GapBetweenPiecesHoldsFillValues)
+{
+    Merge m;
+    m.write("base.nc1", m.piece(2020010101, 2));
+    m.write("base_2.nc1", m.piece(2020010106, 2));
+    m.control({"base.nc1", "base_2.nc1"});
+
+    m.run();
+
+    const ResultContents merged = m.read("base.nc1");
+    ASSERT_EQ(merged.records, 7U);
+    EXPECT_EQ(merged.stamps, (std::vector<int>{2020010101, 2020010102, NC_FILL_INT, NC_FILL_INT,
+                                               NC_FILL_INT, 2020010106, 2020010107}));
+    const std::size_t hourValues = merged.slots * merged.receptors;
+    for (std::size_t record = 2; record < 5; ++record) {
+        EXPECT_EQ(merged.values[record * hourValues], NC_FILL_FLOAT);
+    }
+    EXPECT_EQ(merged.values[5 * hourValues], fixtureValue(0, 0, 0));
+}
+
+TEST(Fuselot, OutputWithoutAValidFirstStampTakesNoPiece)
+{
+    Merge m;
+    ResultFixture base = m.piece(2020010101, 3);
+    base.stamps = {kMissingStamp, kMissingStamp, kMissingStamp};
+    m.write("base.nc1", base);
+    m.write("base_2.nc1", m.piece(2020010104, 2));
+    const std::string before = m.bytes("base.nc1");
+    m.control({"base.nc1", "base_2.nc1"});
+
+    m.run();
+
+    EXPECT_EQ(m.log().back(), " File is out of time range for " + pad80("base_2.nc1"));
+    EXPECT_TRUE(m.bytes("base.nc1") == before);
+}
+
+TEST(Fuselot, FirstStampFallsBackOnTheNextHours)
+{
+    struct Case { std::vector<int> stamps; const char* logged; };
+    const Case kCases[] = {
+        {{kMissingStamp, 2020010101, 2020010102}, " ts(1)   te(1)  2019123124  2020010102"},
+        {{kMissingStamp, kMissingStamp, 2020010203}, " ts(1)   te(1)  2020010201  2020010203"},
+        {{2020010101, 2020010102, kMissingStamp}, " ts(1)   te(1)  2020010101 -2147483647"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.logged);
+        Merge m;
+        ResultFixture base = m.piece(2020010101, 3);
+        base.stamps = c.stamps;
+        m.write("base.nc1", base);
+        m.write("base_2.nc1", m.piece(2020030101, 1));
+        m.control({"base.nc1", "base_2.nc1"});
+        m.run();
+        EXPECT_TRUE(contains(m.log(), c.logged));
+    }
+}
+
+TEST(Fuselot, AFailedReadDuringTheAppendStopsIt)
+{
+    Merge m;
+    m.write("base.nc1", m.piece(2020010101, 2));
+    m.write("base_2.nc1", m.piece(2020010103, 2));
+    ResultFixture third = m.piece(2020010105, 2);
+    third.valVariable = "value";
+    m.write("base_3.nc1", third);
+    m.control({"base.nc1", "base_2.nc1", "base_3.nc1"});
+
+    EXPECT_EQ(m.run(), fuselot::kFinished);
+
+    const std::vector<std::string> log = m.log();
+    ASSERT_GE(log.size(), 3U);
+    EXPECT_EQ(log[log.size() - 3], "  recno =            4           1");
+    EXPECT_EQ(log[log.size() - 2], " " + pad80(nc_strerror(NC_ENOTVAR)));
+    EXPECT_EQ(m.read("base.nc1").records, 4U);
+}
+
+TEST(Fuselot, MalformedControlFilesEndInAnOrderlyWay)
+{
+    struct Case {
+        const char* what;
+        std::optional<std::vector<std::string>> control;  // none: no fuselot.cnt
+        std::vector<std::string> logTail;
+    };
+    const Case kCases[] = {
+        {"no control file", std::nullopt,
+         {" File " + pad80("fuselot.cnt") + " does not exist"}},
+        {"empty", std::vector<std::string>{},
+         {" At least 2 files are required for a merge operation"}},
+        {"one file", std::vector<std::string>{"base.nc1"},
+         {"  Output file " + pad80("base.nc1"),
+          " At least 2 files are required for a merge operation"}},
+        {"missing output", std::vector<std::string>{"none.nc1", "base_2.nc1"},
+         {"           2 Input file " + pad80("base_2.nc1"),
+          " File " + pad80("none.nc1") + " does not exist"}},
+        {"missing piece", std::vector<std::string>{"base.nc1", "base_2.nc1", "base_9.nc1"},
+         {" File " + pad80("base_9.nc1") + " does not exist"}},
+        {"blank line", std::vector<std::string>{"base.nc1", "", "base_2.nc1"},
+         {"           2 Input file " + pad80(""), "           3 Input file " + pad80("base_2.nc1"),
+          " File " + pad80("") + " does not exist"}},
+        {"piece is no netCDF file", std::vector<std::string>{"base.nc1", "fuselot.cnt"},
+         {" " + pad80(nc_strerror(NC_ENOTNC))}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Merge m;
+        m.write("base.nc1", m.piece(2020010101, 2));
+        m.write("base_2.nc1", m.piece(2020010103, 2));
+        const std::string before = m.bytes("base.nc1");
+        if (c.control) {
+            m.control(*c.control);
+        }
+
+        EXPECT_EQ(m.run(), fuselot::kFinished);
+
+        const std::vector<std::string> log = m.log();
+        ASSERT_GE(log.size(), c.logTail.size());
+        EXPECT_TRUE(std::equal(c.logTail.begin(), c.logTail.end(), log.end() - c.logTail.size()));
+        EXPECT_TRUE(m.bytes("base.nc1") == before);
+        EXPECT_TRUE(std::filesystem::exists(m.folder / "fuselot.out"));
+    }
+}
+
+TEST(Fuselot, SixteenFilesTakeTheFirstFourteenPieces)
+{
+    Merge m;
+    std::vector<std::string> names = {"base.nc1"};
+    int stamp = 2020010101;
+    m.write("base.nc1", m.piece(stamp, 2));
+    for (int k = 2; k <= 16; ++k) {
+        stamp = DATEADD(DATEADD(stamp, 1), 1);
+        names.push_back("base_" + std::to_string(k) + ".nc1");
+        m.write(names.back(), m.piece(stamp, 2));
+    }
+    m.control(names);
+
+    m.run();
+
+    const std::vector<std::string> log = m.log();
+    EXPECT_TRUE(contains(log, "          15 Input file " + pad80("base_15.nc1")));
+    EXPECT_FALSE(contains(log, "          16 Input file " + pad80("base_16.nc1")));
+    EXPECT_EQ(m.read("base.nc1").records, 30U);
+}
+
+TEST(Fuselot, PathsAreReadToTheEndOfTheLineAndMatchAnyLetterCase)
+{
+    Merge m;
+    const std::filesystem::path folder = m.folder / std::string(90, 'd');
+    std::filesystem::create_directory(folder);
+    writeResultFile(folder / "base.nc1", m.piece(2020010101, 2));
+    m.write("base_2.nc1", m.piece(2020010103, 2));
+    const std::string longName = (folder / "base.nc1").string();
+    ASSERT_GT(longName.size(), 80U);
+    m.control({"  " + longName + "  ", "BASE_2.NC1"});
+
+    m.run();
+
+    EXPECT_EQ(m.log().front(), "  Output file " + longName);
+    EXPECT_EQ(readResultFile(folder / "base.nc1").records, 4U);
+}
+
+TEST(Fuselot, ProgramMergesInItsWorkingFolder)
+{
+    const char* binDir = std::getenv("BREVOLAN_BIN_DIR");
+    ASSERT_NE(binDir, nullptr);
+    Merge m;
+    m.write("base.nc1", m.piece(2020010101, 2));
+    m.write("base_2.nc1", m.piece(2020010103, 2));
+    m.control({"base.nc1", "base_2.nc1"});
+    const std::string command = "cd '" + m.folder.path().string() + "' && '"
+        + (std::filesystem::path(binDir) / "Fuselot").string() + "'";
+
+    EXPECT_EQ(std::system(command.c_str()), 0);
+
+    EXPECT_EQ(m.read("base.nc1").records, 4U);
+}
+
+TEST(Fuselot, InventoryListsNamedSourcesAndStarsNumbersThatDoNotFit)
+{
+    Merge m;
+    ResultFixture base = m.piece(2020010101, 2);
+    base.slots = {{"src1", "A"}, {"other2", "B"}, {"src3", "CCCCCCCCCCCC"}};
+    base.x[1] = 1.0e15F;
+    m.write("base.nc1", base);
+    m.write("base_2.nc1", base);
+    m.control({"base.nc1", "base_2.nc1"});
+
+    m.run();
+
+    EXPECT_EQ(m.bytes("fuselot.out"), "Sources total       2\n"
+                                      "  Max Sources       3\n"
+                                      "           A\n"
+                                      "CCCCCCCCCCCC\n"
+                                      "\n"
+                                      "Receptors total       2\n"
+                                      "    1            0.0            0.0            0.0\n"
+                                      "    2***************           50.0            1.0\n");
+    // Source 2 has no variable: its id and units cannot be read in the output file, its id in
+    // the piece.
+    const std::string notFound = " " + pad80(nc_strerror(NC_ENOTVAR));
+    const std::vector<std::string> log = m.log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), notFound), 3);
+}

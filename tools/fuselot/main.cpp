@@ -1,0 +1,8 @@
+#include "fuselot.h"
+
+#include <filesystem>
+
+int main()
+{
+    return fuselot::run(std::filesystem::current_path());
+}

@@ -1,0 +1,102 @@
+#include "mergechecks.h"
+
+#include "dateroutines.h"
+#include "fixedformat.h"
+#include "runlog.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+bool sameCoordinates(const std::vector<float>& a, const std::vector<float>& b)
+{
+    // Exact equality: 0.0 equals -0.0, a NaN equals nothing.
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+void refuse(const std::string& message, const MergeFile& piece, RunLog& log)
+{
+    log.record(LogRecord().text(message + logName(piece.name)));
+}
+
+bool checkPiece(const MergeFile& output, const MergeFile& before, MergeFile& piece, RunLog& log)
+{
+    if (piece.NUMSRC != output.NUMSRC) {
+        log.record(LogRecord().text("Number of sources for file " + logName(piece.name)
+                                    + " does not match"));
+        return false;
+    }
+    if (piece.NUMRECS != output.NUMRECS) {
+        log.record(LogRecord().text("Number of receptors for file " + logName(piece.name)
+                                    + " does not match"));
+        return false;
+    }
+    for (std::size_t n = 0; n < output.NUMSRC; ++n) {
+        if (trimRight(piece.SRCNAME[n]) != trimRight(output.SRCNAME[n])) {
+            refuse("Source mismatch for file ", piece, log);
+            return false;
+        }
+    }
+    if (!sameCoordinates(piece.X, output.X) || !sameCoordinates(piece.Y, output.Y)
+        || !sameCoordinates(piece.Z, output.Z)) {
+        refuse("Receptor mismatch for file ", piece, log);
+        return false;
+    }
+    if (piece.TS <= before.TE) {
+        log.record(LogRecord().integer(before.TE).integer(piece.TS));
+        refuse("File is out of time sequence for ", piece, log);
+        piece.TS = DATEADD(before.TE, 1);
+    }
+    // The piece's hours go to the records its first stamp gives, counted from the output's
+    // first stamp; without a valid count of hours they would land anywhere.
+    const std::optional<int> hours = DATEDIFF(output.TS, piece.TS);
+    if (!isValidStamp(output.TS) || !isValidStamp(piece.TS) || !hours || *hours < 0) {
+        refuse("File is out of time range for ", piece, log);
+        return false;
+    }
+    return true;
+}
+
+double megabytes(float bytes)
+{
+    return static_cast<double>(bytes * (1.0F / 1024.0F) * (1.0F / 1024.0F));
+}
+
+} // namespace
+
+bool checkPieces(std::vector<MergeFile>& files, RunLog& log)
+{
+    for (std::size_t k = 1; k < files.size(); ++k) {
+        if (!checkPiece(files[0], files[k - 1], files[k], log)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void logSpace(const std::vector<MergeFile>& files, const std::filesystem::path& outputPath,
+              RunLog& log)
+{
+    std::error_code error;
+    const std::filesystem::path folder =
+        outputPath.has_parent_path() ? outputPath.parent_path() : std::filesystem::path(".");
+    const std::filesystem::space_info space = std::filesystem::space(folder, error);
+    const double freeMegabytes = error ? 0.0 : megabytes(static_cast<float>(space.free));
+    log.record(LogRecord().text("Total Free Space MB = ").doublePrecision(freeMegabytes));
+    double totalMegabytes = 0.0;
+    for (const MergeFile& file : files) {
+        const float bytes = static_cast<float>(file.NUMSRC) * static_cast<float>(file.NUMRECS)
+            * static_cast<float>(file.TIMELEN) * 4.0F;
+        totalMegabytes += megabytes(bytes);
+        log.record(LogRecord()
+                       .doublePrecision(totalMegabytes)
+                       .integer(static_cast<long long>(file.NUMSRC))
+                       .integer(static_cast<long long>(file.NUMRECS))
+                       .integer(static_cast<long long>(file.TIMELEN)));
+    }
+    log.record(LogRecord()
+                   .text("Operation will need ")
+                   .doublePrecision(totalMegabytes)
+                   .text(" MB on destination disk"));
+}

@@ -1,0 +1,40 @@
+#pragma once
+// One file of a merge and its inspection: file 1 is the merged output file, the others are
+// the pieces of a split run that are appended to it.
+
+#include "ncfile.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+class RunLog;
+
+struct MergeFile {
+    std::string name;  // the path as fuselot.cnt gives it; logged in an 80-column field
+    NcFile NCID;
+    int NDIMS = 0, NVARS = 0, NATTS = 0;
+    std::size_t TIMELEN = 0, NUMRECS = 0, NUMSRC = 0;
+    std::optional<int> XID, YID, ZID, VALID, TIMEDID, TIMEDIMX;
+    // By source number less 1, as many as the merged output file has sources.
+    std::vector<std::optional<int>> SRCDIMX;
+    std::vector<std::string> SRCNAME;  // 12 characters each
+    // As many as the file has receptors, at most as many as the merged output file.
+    std::vector<float> X, Y, Z;
+    int TS = 0, TE = 0;
+};
+
+// The name as the log writes it: at least 80 columns, blank-padded.
+std::string logName(const std::string& name);
+
+enum class FileRole { Output, Piece };
+
+// Reads the file's counts and logs them. False, with the refusal logged, when the file has no
+// hours, sources or receptors.
+bool inspectCounts(MergeFile& file, RunLog& log);
+
+// Reads the variable ids, receptor coordinates, first and last hour stamps and source ids.
+// Tables are sized by the merged output file's counts; a "src" variable without a source
+// number inside them is passed over with a log line.
+void inspectContents(MergeFile& file, FileRole role, const MergeFile& output, RunLog& log);

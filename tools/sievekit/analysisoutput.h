@@ -1,0 +1,57 @@
+// The analysis output file: fixed-column records written through one large buffer, since
+// an all-receptor run over a year writes hundreds of millions of lines.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace sievekit {
+
+// Appends `value` right-aligned in `width` columns; a value that does not fit fills the
+// field with asterisks.
+void appendInteger(std::string& line, long long value, int width);
+// Appends `value` in fixed notation with `decimals` digits, right-aligned in `width`
+// columns, asterisks when it does not fit.
+void appendFixed(std::string& line, double value, int width, int decimals);
+
+class AnalysisOutput {
+public:
+    // Writes into a temporary file beside `path`; commit() renames it over `path`.
+    explicit AnalysisOutput(std::filesystem::path path);
+    ~AnalysisOutput();
+    AnalysisOutput(const AnalysisOutput&) = delete;
+    AnalysisOutput& operator=(const AnalysisOutput&) = delete;
+
+    bool isOpen() const { return file != nullptr; }
+
+    void title(std::string_view baseFile);
+    // Kinds 1 and 3 name the selected receptors, kind 2 the receptors of the file.
+    void header(int kind, int hours, int receptors);
+    void valueRow(int receptor, int stamp, double value);
+    void frequencyRow(int receptor, int exceedances, int periods);
+    void stampRow(int stamp);
+    // Receptor rows repeat the same number and coordinates every hour: the caller formats
+    // that part once with receptorPrefix() and passes it back here.
+    static std::string receptorPrefix(int receptor, float x, float y);
+    void receptorRow(std::string_view prefix, double value);
+    void attributionStart(int entries, std::span<const int> receptors);
+    void sourceRow(std::string_view id, double emission, std::span<const double> contributions);
+
+    // Flushes, closes and renames into place; false when any write failed.
+    bool commit();
+
+private:
+    void endLine();
+    void flushBuffer();
+
+    std::filesystem::path path;
+    std::filesystem::path temporaryPath;
+    std::FILE* file = nullptr;
+    std::string buffer;
+    bool hasFailed = false;
+};
+
+}  // namespace sievekit

@@ -1,0 +1,18 @@
+// The emission list sruns/emiss.dat: the scenario's emission of each source by id.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace sievekit {
+
+struct EmissionList {
+    std::vector<std::string> EMISSID;  // 12 characters, letters a-z upper-cased
+    std::vector<double> EMISS;
+};
+
+// Throws ReadError when the file is missing, short or holds a malformed field.
+EmissionList readEmissionList(const std::filesystem::path& path);
+
+}  // namespace sievekit

@@ -1,0 +1,23 @@
+// Hour stamps of a result file: YYYYMMDDHH with hours 1 to 24, missing hours filled in.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace sievekit {
+
+// The stamp one hour after `stamp`, across day, month and year ends.
+std::int32_t nextHour(std::int32_t stamp);
+
+// HRSTAMP from RAWSTAMP: each fill stamp continues the sequence hour by hour. Fill stamps
+// before the first valid one are counted back from it. Empty when no stamp is valid.
+std::optional<std::vector<std::int32_t>> filledStamps(const std::vector<std::int32_t>& raw);
+
+struct YearsCovered {
+    int numyrs = 0;              // calendar years spanned, at most 5
+    std::int64_t analysedHours;  // the hours analysed: never past five years nor the file
+};
+YearsCovered yearsCovered(const std::vector<std::int32_t>& stamps);
+
+}  // namespace sievekit
