@@ -16,8 +16,6 @@
 
 namespace {
 
-const char* const kSourceTypes[] = {"POINT", "POINTCAP", "POINTHOR", "VOLUME", "AREA",
-                                    "AREAPOLY", "AREACIRC", "OPENPIT", "LINE", "BUOYLINE"};
 constexpr int kBuildingBlockLines = 30;
 constexpr int kBuildingHeadChars = 29;
 constexpr int kMarkLines = 12;
@@ -100,9 +98,9 @@ bool RunInputWriter::sourceRecords()
 
 bool RunInputWriter::sourceBlocks(const std::vector<SourceRecord>& sources)
 {
-    for (const char* type : kSourceTypes) {
+    for (const QString& type : kSourceTypes) { // the order AERMOD's file has always had
         for (const SourceRecord& source : sources) {
-            if (source.SRCTP == QLatin1String(type) && !sourceBlock(source.SRCTP, source)) {
+            if (source.SRCTP == type && !sourceBlock(type, source)) {
                 return false;
             }
         }

@@ -9,8 +9,5 @@ struct ModcntCore
     int modelVersion = 0; // characters 2 to 6 of the run's MODEL, 0 when not a number
 };
 
-// True when the text, trimmed, is not empty and holds decimal digits only.
-bool IsAllDigits(const QString& text);
-
 // Characters 2 to 6 of a MODEL text ("A19191" -> 19191) when all five are digits, else 0.
 int ModelVersionOf(const QString& model);
