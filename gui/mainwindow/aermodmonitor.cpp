@@ -1,11 +1,10 @@
 #include "aermodmonitor.h"
 
+#include "mod_core.h"
 #include "processslots.h"
 
 #include <QDir>
 #include <QFile>
-
-#include <algorithm>
 
 namespace {
 
@@ -24,15 +23,6 @@ QString trimControls(const QString& text)
         --last;
     }
     return text.mid(first, last - first);
-}
-
-// TODO: the main window's IsAllDigits replaces this once its unit is on main; the
-// progress columns only ever hold ASCII digits.
-bool isAllDigits(const QString& trimmed)
-{
-    return !trimmed.isEmpty()
-        && std::all_of(trimmed.begin(), trimmed.end(),
-                       [](QChar ch) { return ch >= '0' && ch <= '9'; });
 }
 
 QString logPath(const QString& projectDir, int process)
@@ -85,7 +75,7 @@ QString progressPiece(const QString& lastLine, int processCount)
         return trimControls(lastLine.mid(24, 22));
     }
     const QString digits = trimControls(lastLine.mid(28, 6));
-    return QStringLiteral(" | ") + (isAllDigits(digits) ? digits : QString(6, ' '));
+    return QStringLiteral(" | ") + (IsAllDigits(digits) ? digits : QString(6, ' '));
 }
 
 QString progressText(const QString& projectDir, int processCount)

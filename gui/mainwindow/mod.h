@@ -74,8 +74,11 @@ public:
 
     // The data module; the main window keeps it for the program's lifetime.
     std::unique_ptr<TRunbase> Runbase;
-    // The run table of the open run base (what the run list shows); null while none.
-    QSqlTableModel* runTable() const { return runs.get(); }
+    // The current run's row of the run table: -1 and an empty record while none.
+    int currentRow() const;
+    QSqlRecord currentRun() const;
+    // Posts the run's pending edits; false (with the driver's text shown) on failure.
+    bool postPendingEdits();
 
     QToolBar* JvSpeedBar1 = nullptr;
     QToolButton* abconnect = nullptr;
@@ -126,9 +129,6 @@ private:
     enum class RunChangeSource { RunList, Navigator };
     void runChange(RunChangeSource source);
     void refreshActivePage(RunChangeSource source);
-    QSqlRecord currentRun() const;
-    int currentRow() const;
-    bool postPendingEdits();
     void setScenarioNode(bool isMultiRun);
     void showBaseRunPath(bool isMultiRun);
     void showRunFiles(bool clearMemos);
@@ -138,6 +138,8 @@ private:
     void applyWindDefaults();
     void selectNodeQuietly(int node);
     void selectNode(int node);
+    void selectRunQuietly(int row);
+    void openRunSources(const QString& filter);
     void navigate(int row);
 
     static QIcon nodeIcon(int node);
@@ -149,7 +151,6 @@ private:
     bool isModelRunning() const;
 
     StatusRows statusRows;
-    std::unique_ptr<QSqlTableModel> runs;
 };
 
 // The one main window, while it exists.
