@@ -3,7 +3,6 @@
 
 #include "aermodinput/runinputwriter.h"
 #include "common/numbertext.h"
-#include "common/projectpath.h"
 #include "common/prompter.h"
 #include "mainwindow/modcnt_core.h"
 #include "projectdb/Stringman.h"
@@ -11,8 +10,6 @@
 #include "projectdb/transactionguard.h"
 
 #include <QFileInfo>
-
-#include <cmath>
 
 namespace {
 
