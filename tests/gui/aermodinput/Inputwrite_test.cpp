@@ -325,3 +325,12 @@ TEST(Inputwrite, AreaRatesStayStoredWhenTheWriterStops)
     EXPECT_EQ(run.env.prompter().lastText().toStdString(), "Source parameters missing for: PIT1");
     EXPECT_DOUBLE_EQ(run.sourceValue("A1", "AEMISS").toDouble(), 0.02);
 }
+
+TEST(Inputwrite, DayTableOfTheShortTermPeriods)
+{
+    RunFixture run;
+    run.setCotab({{"AVERTIME2", "24"}, {"AVERTIME3", "PERIOD"}, {"DAYT2", 1}, {"DAYT3", 1}});
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_EQ(linesBetween(run.runFile(), "OU STARTING", "   FILEFORM"),
+              "OU STARTING\r\n   DAYTABLE  24\r\n   FILEFORM FIX\r\n");
+}
