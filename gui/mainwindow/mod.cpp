@@ -196,6 +196,13 @@ void Tmain::buildRunArea()
                     RunlistCellClick();
                 }
             });
+    // A click on the run that is already current changes no row, yet repeats the run change.
+    Runlist->viewport()->installEventFilter(this);
+    connect(Runlist, &QTableView::clicked, this, [this](const QModelIndex& clicked) {
+        if (clicked.row() == runAtPress) {
+            RunlistCellClick();
+        }
+    });
 
     navCotab = new QWidget(central);
     auto* navigator = new QHBoxLayout(navCotab);
@@ -296,6 +303,14 @@ void Tmain::changeEvent(QEvent* event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         FormActivate();
     }
+}
+
+bool Tmain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Runlist->viewport() && event->type() == QEvent::MouseButtonPress) {
+        runAtPress = currentRow();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Tmain::FormActivate()

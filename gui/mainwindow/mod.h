@@ -113,6 +113,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Opening a run base (Start menu).
@@ -151,6 +152,7 @@ private:
     bool isModelRunning() const;
 
     StatusRows statusRows;
+    int runAtPress = -1; // the current run when a click in the run list began
 };
 
 // The one main window, while it exists.

@@ -24,6 +24,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -425,4 +426,21 @@ TEST_F(MainWindowTest, PlantBaseThatCannotBeAttachedIsReported)
     EXPECT_TRUE(env.prompter().texts().contains("Could not connect to the Plant database"));
     EXPECT_FALSE(window->connected);
     EXPECT_TRUE(window->lastDatabaseName.isEmpty());
+}
+
+TEST_F(MainWindowTest, ClickingTheCurrentRunRepeatsTheRunChange)
+{
+    makeSiteWithRuns();
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    const auto clickRow = [this](int row) {
+        const QRect cell = window->Runlist->visualRect(window->Runbase->Cotab().index(row, 0));
+        QTest::mouseClick(window->Runlist->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    clickRow(1);
+    EXPECT_EQ(window->currentRunId, "    2");
+    EXPECT_EQ(window->previousRunId, "    1");
+    clickRow(1);
+    EXPECT_EQ(window->previousRunId, "    2"); // the whole run change again
+    EXPECT_EQ(window->currentRunId, "    2");
 }
