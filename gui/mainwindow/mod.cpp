@@ -237,6 +237,7 @@ void Tmain::buildRunArea()
 
     pcControl = new QStackedWidget(central);
     buildPages();
+    connect(qApp, &QApplication::focusChanged, this, &Tmain::postOnLeavingPage);
 
     mainStatus = new QTableWidget(2, 1, central);
     mainStatus->setEnabled(false);

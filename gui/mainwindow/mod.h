@@ -140,6 +140,9 @@ private:
     void selectNodeQuietly(int node);
     void selectNode(int node);
     void selectRunQuietly(int row);
+    // The exit handlers of the pages: focus leaving a page posts what was edited on it.
+    void postOnLeavingPage(QWidget* old, QWidget* now);
+    QWidget* sheetOf(QWidget* widget) const;
     void openRunSources(const QString& filter);
     void navigate(int row);
 

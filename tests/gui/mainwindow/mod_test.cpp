@@ -13,6 +13,7 @@
 #include "testenvironment.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -443,4 +444,27 @@ TEST_F(MainWindowTest, ClickingTheCurrentRunRepeatsTheRunChange)
     clickRow(1);
     EXPECT_EQ(window->previousRunId, "    2"); // the whole run change again
     EXPECT_EQ(window->currentRunId, "    2");
+}
+
+TEST_F(MainWindowTest, LeavingAPagePostsItsEdits)
+{
+    makeSiteWithRuns();
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(0));
+    QSqlTableModel& runTable = window->Runbase->Cotab();
+    runTable.setData(runTable.index(0, runTable.fieldIndex("TITLEONE")), "edited title");
+    ASSERT_TRUE(runTable.isDirty());
+
+    window->activateWindow();
+    modcnt->fpollutant->setFocus();
+    QApplication::processEvents();
+    window->Runlist->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(runTable.isDirty());
+    QSqlQuery query(window->Runbase->database());
+    ASSERT_TRUE(query.exec("SELECT TITLEONE FROM cotab WHERE RUNID = '    1'"));
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toString(), "edited title");
+    EXPECT_EQ(window->Runlist->currentIndex().row(), 0);
 }
