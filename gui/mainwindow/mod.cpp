@@ -211,7 +211,14 @@ void Tmain::buildRunArea()
         {"First", [] { return 0; }},
         {"Prior", [this] { return currentRow() - 1; }},
         {"Next", [this] { return currentRow() + 1; }},
-        {"Last", [this] { return Runbase->Cotab().rowCount() - 1; }}};
+        {"Last", [this] {
+             // The run table is read in blocks; the last run may not be read yet.
+             QSqlTableModel& runTable = Runbase->Cotab();
+             while (runTable.canFetchMore()) {
+                 runTable.fetchMore();
+             }
+             return runTable.rowCount() - 1;
+         }}};
     for (const auto& [name, target] : kMoves) {
         auto* button = new QPushButton(name, navCotab);
         button->setObjectName(name);

@@ -468,3 +468,22 @@ TEST_F(MainWindowTest, LeavingAPagePostsItsEdits)
     EXPECT_EQ(query.value(0).toString(), "edited title");
     EXPECT_EQ(window->Runlist->currentIndex().row(), 0);
 }
+
+TEST_F(MainWindowTest, NavigatorReachesTheLastOfManyRuns)
+{
+    makeSiteWithRuns();
+    {
+        std::unique_ptr<TRunbase> base = makeRunBase(databaseDir(), "site");
+        for (int run = 5; run <= 300; ++run) {
+            addRun(*base, QString::number(run).rightJustified(5, ' '), "SO2");
+        }
+    }
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    QTest::mouseClick(window->navCotab->findChild<QPushButton*>("Last"), Qt::LeftButton);
+    EXPECT_EQ(window->currentRunId, "  300");
+    QTest::mouseClick(window->navCotab->findChild<QPushButton*>("Prior"), Qt::LeftButton);
+    EXPECT_EQ(window->currentRunId, "  299");
+    QTest::mouseClick(window->navCotab->findChild<QPushButton*>("First"), Qt::LeftButton);
+    EXPECT_EQ(window->currentRunId, "    1");
+}
