@@ -113,6 +113,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Opening a run base (Start menu).
@@ -139,6 +140,9 @@ private:
     void selectNodeQuietly(int node);
     void selectNode(int node);
     void selectRunQuietly(int row);
+    // The exit handlers of the pages: focus leaving a page posts what was edited on it.
+    void postOnLeavingPage(QWidget* old, QWidget* now);
+    QWidget* sheetOf(QWidget* widget) const;
     void openRunSources(const QString& filter);
     void navigate(int row);
 
@@ -151,6 +155,7 @@ private:
     bool isModelRunning() const;
 
     StatusRows statusRows;
+    int runAtPress = -1; // the current run when a click in the run list began
 };
 
 // The one main window, while it exists.

@@ -20,6 +20,7 @@ Tmodcnt::Tmodcnt(QWidget* owner)
     Chemistry = addEmptySheet(JvPageControl1, "Chemistry Options");
     fpollutant = new QComboBox(RunControl);
     fpollutant->addItems({"MULTI", "SO2", "NO2", "PART", "PM10", "PM25", "LEAD", "OTHER"});
+    fpollutant->setCurrentIndex(-1); // shows no run's pollutant until it is bound
     BaseLabel = new QLabel("Base Run Path", RunControl);
     tbBaseRunPath = new QLineEdit(RunControl);
     btBaseRunPath = new QPushButton("Select", RunControl);
