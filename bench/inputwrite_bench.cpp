@@ -1,7 +1,7 @@
 // Time to write the AERMOD input file of a large run (500 sources, 24 000 discrete
 // receptors) beside writing the same bytes to disk alone. Prints figures, exits 0.
 
-#include "aermodinput/inputwrite.h"
+#include "aermodinput/Inputwrite.h"
 #include "common/textfilewriter.h"
 #include "mainwindow/modcnt_core.h"
 #include "projectdb/cobase.h"

@@ -4,7 +4,7 @@
 // `failure` set when a table, file or number could not be read.
 
 #include "aermodinput/aermodlines.h"
-#include "aermodinput/inputwrite.h"
+#include "aermodinput/Inputwrite.h"
 #include "aermodinput/runinputtables.h"
 
 #include <QHash>

@@ -1,5 +1,6 @@
 #include "Intro.h"
 
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -77,4 +78,11 @@ TfrmIntro::TfrmIntro(QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(guide);
+}
+
+void TfrmIntro::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    guide->horizontalScrollBar()->setValue(0);
+    guide->verticalScrollBar()->setValue(0);
 }

@@ -14,6 +14,10 @@ public:
     explicit TfrmIntro(QWidget* owner);
 
     QTextEdit* guide = nullptr;
+
+protected:
+    // The caret waits at the end, but the guide shows from its start.
+    void showEvent(QShowEvent* event) override;
 };
 
 // The guide's 23 lines as shown.

@@ -188,6 +188,16 @@ void Tmain::buildRunArea()
     Runlist->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Runlist->verticalHeader()->hide();
     Runlist->verticalHeader()->setDefaultSectionSize(18);
+    Runlist->horizontalHeader()->setStretchLastSection(true);
+    Runlist->setModel(&Runbase->Cotab());
+    connect(Runlist->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                // A re-read of the run table clears the selection; that is no run change.
+                if (current.isValid()) {
+                    Runbase->setCotabRow(current.row());
+                    RunlistCellClick();
+                }
+            });
 
     navCotab = new QWidget(central);
     auto* navigator = new QHBoxLayout(navCotab);
@@ -196,7 +206,7 @@ void Tmain::buildRunArea()
         {"First", [] { return 0; }},
         {"Prior", [this] { return currentRow() - 1; }},
         {"Next", [this] { return currentRow() + 1; }},
-        {"Last", [this] { return runs ? runs->rowCount() - 1 : 0; }}};
+        {"Last", [this] { return Runbase->Cotab().rowCount() - 1; }}};
     for (const auto& [name, target] : kMoves) {
         auto* button = new QPushButton(name, navCotab);
         button->setObjectName(name);

@@ -83,8 +83,6 @@ public:
 
     // The data module; the main window keeps it for the program's lifetime.
     std::unique_ptr<TRunbase> Runbase;
-    // The run table of the open run base (what the run list shows); null while none.
-    QSqlTableModel* runTable() const { return runs.get(); }
     // The current run's row of the run table: -1 and an empty record while none.
     int currentRow() const;
     QSqlRecord currentRun() const;
@@ -150,6 +148,8 @@ private:
     void applyWindDefaults();
     void selectNodeQuietly(int node);
     void selectNode(int node);
+    void selectRunQuietly(int row);
+    void openRunSources(const QString& filter);
     void navigate(int row);
 
     static QIcon nodeIcon(int node);
@@ -161,7 +161,6 @@ private:
     bool isModelRunning() const;
 
     StatusRows statusRows;
-    std::unique_ptr<QSqlTableModel> runs;
 };
 
 // The one main window, while it exists.

@@ -5,40 +5,10 @@
 #include "common/prompter.h"
 #include "projectdb/cobase.h"
 
-#include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlTableModel>
-
-namespace {
-
-// The date a run that never ran successfully carries.
-const QDateTime kNeverRun(QDate(2010, 1, 1), QTime(0, 0));
-
-QDateTime storedDateTime(const QVariant& value)
-{
-    bool isNumber = false;
-    const double days = value.toDouble(&isNumber);
-    if (isNumber) {
-        // A date-time stored as days since 1899-12-30.
-        return QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addMSecs(qint64(days * 86400000.0));
-    }
-    QString text = value.toString().trimmed();
-    text.replace(' ', 'T');
-    return QDateTime::fromString(text, Qt::ISODate);
-}
-
-bool hasSuccessfulRun(const QSqlRecord& run)
-{
-    const QVariant stored = run.value("LastSuccessfulRun");
-    if (stored.isNull() || stored.toString().trimmed().isEmpty()) {
-        return false;
-    }
-    return storedDateTime(stored) > kNeverRun;
-}
-
-} // namespace
 
 bool settleSchemaVersion(TRunbase& runbase, MainState& state)
 {
@@ -74,20 +44,6 @@ bool settleSchemaVersion(TRunbase& runbase, MainState& state)
     return true;
 }
 
-std::unique_ptr<QSqlTableModel> openRunTable(TRunbase& runbase)
-{
-    auto runTable = std::make_unique<QSqlTableModel>(nullptr, runbase.database());
-    runTable->setTable("cotab");
-    runTable->setEditStrategy(QSqlTableModel::OnManualSubmit);
-    if (!runTable->select()) {
-        return nullptr;
-    }
-    while (runTable->canFetchMore()) {
-        runTable->fetchMore();
-    }
-    return runTable;
-}
-
 void takeRun(MainState& state, const QSqlRecord& run)
 {
     state.previousRunId = state.currentRunId;
@@ -100,12 +56,6 @@ bool isMultiPollutant(const QSqlRecord& run)
 {
     const QString pollutant = run.value("POLLUTID").toString();
     return pollutant == "MULTI" || pollutant == "MULTIU";
-}
-
-bool isMultiBaseRun(const QSqlRecord& run)
-{
-    const QString pollutant = run.value("POLLUTID").toString();
-    return (pollutant == "MULTI" && hasSuccessfulRun(run)) || pollutant == "MULTIU";
 }
 
 bool postPendingEdits(std::initializer_list<QSqlTableModel*> views)

@@ -54,7 +54,7 @@ void Tmain::ConnecttoDatabase1Click()
                 "A database is already connected. Do you want to switch the database?")) {
             return;
         }
-        if (Runbase->isOpen() && runs && runs->rowCount() > 0) {
+        if (Runbase->isOpen() && Runbase->Cotab().rowCount() > 0) {
             postPendingEdits();
         }
         Runbase->close();
@@ -62,8 +62,7 @@ void Tmain::ConnecttoDatabase1Click()
         switchRequested = false;
     }
     connected = false;
-    Runlist->setModel(nullptr);
-    runs.reset();
+    Runbase->setCotabRow(-1);
     showCaption();
     TDatabaseLoginForm login(*Runbase, *this, this);
     const bool isDirect = !lastDatabaseName.isEmpty() && !switchRequested;
@@ -81,9 +80,13 @@ void Tmain::switchdatabaseClick()
     ConnecttoDatabase1Click();
 }
 
+// Without a run base chosen this session there is nothing to verify: the connection would
+// open an empty in-memory base and make plant.s3db in the working folder.
 void Tmain::repairdatabaseClick()
 {
-    if (Runbase->VerifyRunBase(databaseName)) {
+    const bool hasRunBase =
+        !databaseName.isEmpty() && !Runbase->database().databaseName().isEmpty();
+    if (hasRunBase && Runbase->VerifyRunBase(databaseName)) {
         prompter().message("Repaired the Database");
     } else {
         prompter().message("Could Not Repair the Database", Prompter::Icon::Error);
@@ -199,11 +202,11 @@ void Tmain::finishOpening()
         return;
     }
     if (Runbase->TableExists("AER", "cotab")) {
-        runs = openRunTable(*Runbase);
-        if (!runs && ::ConnectRunBase(*Runbase, databaseDir, databaseName) == kConnected) {
-            runs = openRunTable(*Runbase);
+        bool isOpen = Runbase->openView(Runbase->Cotab());
+        if (!isOpen && ::ConnectRunBase(*Runbase, databaseDir, databaseName) == kConnected) {
+            isOpen = Runbase->openView(Runbase->Cotab());
         }
-        if (!runs) {
+        if (!isOpen) {
             prompter().message(
                 "Cannot Access the requested data store. Please check that the file is readable.",
                 Prompter::Icon::Error);
@@ -211,7 +214,7 @@ void Tmain::finishOpening()
         }
         showRunList();
     }
-    if (runs && runs->rowCount() > 0 && !loadFirstRun()) {
+    if (Runbase->Cotab().rowCount() > 0 && !loadFirstRun()) {
         return;
     }
     aermodRunning = false;
@@ -222,31 +225,33 @@ void Tmain::finishOpening()
     particulateDecided = false;
 }
 
+// The run list shows RUNID and RUNFILE of the run table.
 void Tmain::showRunList()
 {
-    Runlist->setModel(runs.get());
-    for (int column = 0; column < runs->columnCount(); ++column) {
-        const QString name = runs->record().fieldName(column);
+    const QSqlTableModel& runTable = Runbase->Cotab();
+    for (int column = 0; column < runTable.columnCount(); ++column) {
+        const QString name = runTable.record().fieldName(column);
         Runlist->setColumnHidden(column, name != "RUNID" && name != "RUNFILE");
     }
-    Runlist->setColumnWidth(runs->fieldIndex("RUNID"), 46);
-    Runlist->horizontalHeader()->setStretchLastSection(true);
-    connect(Runlist->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { RunlistCellClick(); });
+    Runlist->setColumnWidth(runTable.fieldIndex("RUNID"), 46);
 }
 
 bool Tmain::loadFirstRun()
 {
-    {
-        const QSignalBlocker quiet(Runlist->selectionModel());
-        Runlist->selectRow(0);
-    }
+    selectRunQuietly(0);
+    Runbase->openView(Runbase->Source());
+    Runbase->openView(Runbase->Grids());
     takeRun(*this, currentRun());
     previousRunId = currentRunId;
     if (frmsource) {
         frmsource->RefreshTypeCounts();
         frmsource->SelectFirstSourceType();
     }
+    openRunSources(sourceFilter);
+    Runbase->openView(Runbase->Build());
+    Runbase->openView(Runbase->Tier());
+    Runbase->OpenCorner();
+    openRunSources(kPointSourceFilter);
     if (frmbuild) {
         frmbuild->LoadBuildingFile();
     }
@@ -255,9 +260,11 @@ bool Tmain::loadFirstRun()
                            Prompter::Icon::Error);
         return false;
     }
+    selectRunQuietly(0);
+    takeRun(*this, currentRun());
     const QSqlRecord run = currentRun();
     // The first run is locked or not as a run change would leave it.
-    LockRun(isMultiBaseRun(run));
+    LockRun(Runbase->IsMultiBaseRun());
     setScenarioNode(isMultiPollutant(run));
     if (!isMultiPollutant(run) && pcControl->currentWidget() == tabScenario) {
         pcControl->setCurrentWidget(tabStatus);

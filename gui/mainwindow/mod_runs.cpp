@@ -10,6 +10,7 @@
 #include "buildings/buildings.h"
 #include "buildings/receptors.h"
 #include "common/filelistbox.h"
+#include "common/prompter.h"
 #include "met/frmmet.h"
 #include "projectdb/Stringman.h"
 #include "projectdb/cobase.h"
@@ -50,12 +51,14 @@ int currentScenarioId()
     return scenarios && row >= 0 ? scenarios->index(row, 0).data().toInt() : 0;
 }
 
-void showScenarios()
+void showScenarios(TRunbase& runbase, const QString& runId)
 {
+    runbase.OpenScenarioRuns(runId);
     if (!scenrun) {
         return;
     }
     const int mrunId = currentScenarioId();
+    runbase.OpenScenarioSources(mrunId);
     scenrun->LoadScenarioSources(mrunId);
     scenrun->currentMrunId = currentScenarioId();
 }
@@ -64,18 +67,39 @@ void showScenarios()
 
 int Tmain::currentRow() const
 {
-    return runs ? Runlist->currentIndex().row() : -1;
+    return Runbase->currentCotabRow();
 }
 
 QSqlRecord Tmain::currentRun() const
 {
-    const int row = currentRow();
-    return row >= 0 ? runs->record(row) : QSqlRecord();
+    return Runbase->currentRun();
 }
 
+// Posting re-reads a view, which loses the run list's selection: it goes back to the
+// current run.
 bool Tmain::postPendingEdits()
 {
-    return ::postPendingEdits({runs.get()});
+    const bool posted = ::postPendingEdits({&Runbase->Stack(), &Runbase->Cotab(), &Runbase->Build(),
+                                            &Runbase->Tier(), &Runbase->Corner()});
+    selectRunQuietly(currentRow());
+    return posted;
+}
+
+void Tmain::selectRunQuietly(int row)
+{
+    Runbase->setCotabRow(row);
+    const QSignalBlocker quiet(Runlist->selectionModel());
+    if (row >= 0) {
+        Runlist->selectRow(row);
+    }
+}
+
+// Opens the current run's sources; a failure is shown and the caller goes on.
+void Tmain::openRunSources(const QString& filter)
+{
+    if (!Runbase->OpenRunSources(currentRunId, filter) && !currentRunId.isEmpty()) {
+        prompter().message(Runbase->lastError(), Prompter::Icon::Error);
+    }
 }
 
 void Tmain::RunlistCellClick()
@@ -90,17 +114,17 @@ void Tmain::navCotabClick()
 
 void Tmain::navigate(int row)
 {
-    if (!runs || runs->rowCount() == 0) {
+    const int runCount = Runbase->Cotab().rowCount();
+    if (runCount == 0) {
         return;
     }
-    const QSignalBlocker quiet(Runlist->selectionModel());
-    Runlist->selectRow(std::clamp(row, 0, runs->rowCount() - 1));
+    selectRunQuietly(std::clamp(row, 0, runCount - 1));
     navCotabClick();
 }
 
 void Tmain::runChange(RunChangeSource source)
 {
-    if (!runs || runs->rowCount() == 0 || !postPendingEdits()) {
+    if (Runbase->Cotab().rowCount() == 0 || !postPendingEdits()) {
         return;
     }
     const QSqlRecord run = currentRun();
@@ -118,7 +142,7 @@ void Tmain::runChange(RunChangeSource source)
     } else if (pcControl->currentWidget() == tabControl) {
         showBaseRunPath(isMultiRun);
     }
-    LockRun(isMultiBaseRun(run));
+    LockRun(Runbase->IsMultiBaseRun());
     particulateDecided = false;
     refreshActivePage(source);
 }
@@ -148,8 +172,11 @@ void Tmain::refreshActivePage(RunChangeSource source)
     } else if (page == tabStatus && frmstatus && (connected || !isRunList)) {
         frmstatus->RefreshRunStatus();
     } else if (page == tabScenario) {
-        showScenarios();
+        showScenarios(*Runbase, currentRunId);
     } else if (page == tabrun) {
+        if (isRunList) {
+            openRunSources({});
+        }
         showRunFiles(true);
     }
 }
@@ -171,12 +198,14 @@ void Tmain::ctRunSetupChange(QTreeWidgetItem* node)
         showBaseRunPath(isMultiPollutant(currentRun()));
     } else if (text == "Sources") {
         if (currentRunId != previousRunId) {
+            openRunSources(sourceFilter);
             previousRunId = currentRunId;
         }
         pcControl->setCurrentWidget(tabSource);
         showSources(true);
     } else if (text == "Buildings") {
         pcControl->setCurrentWidget(tabBuilding);
+        openRunSources(kPointSourceFilter);
         if (frmbuild) {
             enableActivePage(frmbuild->JvPageControl1);
             frmbuild->LoadBuildingFile();
@@ -212,7 +241,7 @@ void Tmain::ctRunSetupChange(QTreeWidgetItem* node)
         if (scenrun) {
             enableActivePage(scenrun->JvPageControl1);
         }
-        showScenarios();
+        showScenarios(*Runbase, currentRunId);
     }
 }
 
@@ -263,6 +292,7 @@ void Tmain::showBuildings()
         frmbuild->ClearBuildingTables();
     }
     sourceFilter = kPointSourceFilter;
+    openRunSources(sourceFilter);
     frmbuild->LoadBuildingFile();
     if (frmsource) {
         frmsource->RefreshTypeCounts();
@@ -271,10 +301,10 @@ void Tmain::showBuildings()
 
 void Tmain::applyWindDefaults()
 {
-    if (runs && currentRow() >= 0) {
+    if (currentRow() >= 0) {
         const int row = currentRow();
-        ::applyWindDefaults(*runs, row);
-        Runlist->selectRow(row);
+        ::applyWindDefaults(Runbase->Cotab(), row);
+        selectRunQuietly(row);
     }
 }
 

@@ -15,9 +15,13 @@
 #include "multichem/enmcrun.h"
 #include "multichem/frmmc.h"
 #include "runs/aersubmit.h"
+#include "projectdb/cobase.h"
 #include "scenarios/frmscen.h"
 #include "sources/sources.h"
 #include "terrain/aermap.h"
+
+#include <QSqlTableModel>
+#include <QTableView>
 
 std::unique_ptr<Tmain> createApplicationForms()
 {
@@ -34,6 +38,7 @@ std::unique_ptr<Tmain> createApplicationForms()
     owner->embedPage(owner->tabOut, frmoutput = new Tfrmoutput(owner));
     owner->embedPage(owner->tabStatus, frmstatus = new Tfrmstatus(owner));
     owner->embedPage(owner->tabScenario, scenrun = new Tscenrun(owner));
+    scenrun->grmrun->setModel(&owner->Runbase->fdqMRuns());
     mcrun = new Tmcrun(owner);
     owner->embedPage(owner->tabrun, aersubmit = new Taersubmit(owner));
     metproc = new Tmetproc(owner);

@@ -27,6 +27,21 @@ constexpr int kAttributionHours = 24;
 
 enum class Selection { AllReceptors, Listed, Nearest, Interpolated };
 
+// Adds value x emission of one source to the receptors' sums; fill values and negative
+// values add nothing.
+void addProducts(const float* values, std::size_t count, double emission, double* high,
+                 double* low)
+{
+    for (std::size_t k = 0; k < count; ++k) {
+        const double value = values[k];
+        if (value > kFillThreshold || value < 0.0) {
+            continue;
+        }
+        const double product = value * emission;
+        (product > kSplit ? high[k] : low[k]) += product;
+    }
+}
+
 // One reported value: a receptor, or the point weighted from its neighbours.
 struct Target {
     int number = 0;                  // receptor number in the file; 0 for the point
@@ -320,17 +335,17 @@ void Analysis::computeConcentrations()
     }
     SUMHI.assign(count, 0.0);
     SUMLO.assign(count, 0.0);
+    const bool isEveryReceptor = selection == Selection::AllReceptors;
+    std::vector<float> gathered(isEveryReceptor ? 0 : count);
     for (std::size_t j = 0; j < sources; ++j) {
         const float* values = HRVAL.data() + j * receptors;
-        const double emission = SRCEMISS[j];
-        for (std::size_t k = 0; k < count; ++k) {
-            const double value = values[computed[k]];
-            if (value > kFillThreshold || value < 0.0) {
-                continue;
+        if (!isEveryReceptor) {
+            for (std::size_t k = 0; k < count; ++k) {
+                gathered[k] = values[computed[k]];
             }
-            const double product = value * emission;
-            (product > kSplit ? SUMHI[k] : SUMLO[k]) += product;
+            values = gathered.data();
         }
+        addProducts(values, count, SRCEMISS[j], SUMHI.data(), SUMLO.data());
     }
     for (std::size_t k = 0; k < count; ++k) {
         HRCONC[k] = SUMHI[k] + SUMLO[k];

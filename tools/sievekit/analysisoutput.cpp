@@ -1,7 +1,11 @@
 #include "analysisoutput.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 #include <system_error>
 
 namespace sievekit {
@@ -20,6 +24,70 @@ void appendField(std::string& line, std::string_view digits, int width)
     line.append(digits);
 }
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+constexpr std::uint64_t kPowersOfTen[] = {1,         10,         100,         1000,
+                                         10000,     100000,     1000000,     10000000,
+                                         100000000, 1000000000};
+
+// The value rounded to `decimals` digits as printf rounds it (the exact binary value, ties to
+// even), written right-aligned to the end of `buffer`; the length written, or nothing when
+// the value is outside the range this handles (not finite, 1e10 or more, over 9 decimals).
+// It is several times faster than the general conversion, and an all-receptor analysis
+// writes one such number per line.
+template <std::size_t Size>
+std::optional<std::size_t> exactFixed(char (&buffer)[Size], double value, int decimals)
+{
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < 1e10) || decimals < 0 || decimals > 9) {
+        return std::nullopt;
+    }
+    // magnitude = mantissa / 2^shift exactly; below 1e10 < 2^34 the shift is at least 19.
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const int biasedExponent = static_cast<int>(bits >> 52);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    const std::uint64_t mantissa =
+        biasedExponent == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+    const int shift = biasedExponent == 0 ? 1074 : 1075 - biasedExponent;
+    std::uint64_t units = 0;
+    if (shift < 128) {
+        const unsigned __int128 scaled =
+            static_cast<unsigned __int128>(mantissa) * kPowersOfTen[decimals];
+        const unsigned __int128 whole = scaled >> shift;
+        const unsigned __int128 remainder = scaled - (whole << shift);
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+        units = static_cast<std::uint64_t>(whole);
+        if (remainder > half || (remainder == half && (units & 1) != 0)) {
+            ++units;
+        }
+    }
+    char* at = buffer + Size;
+    int decimalsLeft = decimals;
+    for (; decimalsLeft >= 2; decimalsLeft -= 2) {
+        at -= 2;
+        std::memcpy(at, kDigitPairs + 2 * (units % 100), 2);
+        units /= 100;
+    }
+    if (decimalsLeft == 1) {
+        *--at = static_cast<char>('0' + units % 10);
+        units /= 10;
+    }
+    if (decimals > 0) {
+        *--at = '.';
+    }
+    do {
+        *--at = static_cast<char>('0' + units % 10);
+        units /= 10;
+    } while (units != 0);
+    if (std::signbit(value)) {
+        *--at = '-';
+    }
+    return static_cast<std::size_t>(buffer + Size - at);
+}
+
 }  // namespace
 
 void appendInteger(std::string& line, long long value, int width)
@@ -31,12 +99,17 @@ void appendInteger(std::string& line, long long value, int width)
 
 void appendFixed(std::string& line, double value, int width, int decimals)
 {
+    char digits[48];
+    const std::optional<std::size_t> length = exactFixed(digits, value, decimals);
+    if (length) {
+        appendField(line, std::string_view(digits + sizeof digits - *length, *length), width);
+        return;
+    }
     if (!std::isfinite(value)) {
         appendField(line, std::isnan(value) ? "NaN" : value < 0 ? "-Inf" : "Inf", width);
         return;
     }
     // Anything longer than this cannot fit a field of the file anyway.
-    char digits[48];
     const auto result = std::to_chars(digits, digits + sizeof digits, value,
                                       std::chars_format::fixed, decimals);
     if (result.ec != std::errc()) {

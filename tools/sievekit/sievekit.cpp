@@ -3,6 +3,7 @@
 #include "analysis.h"
 #include "analysisspec.h"
 #include "emissionlist.h"
+#include "filelookup.h"
 #include "fixedformat.h"
 #include "hourstamps.h"
 #include "ncfile.h"
@@ -13,7 +14,6 @@
 #include <netcdf.h>
 
 #include <algorithm>
-#include <cctype>
 #include <iostream>
 #include <new>
 
@@ -29,30 +29,12 @@ std::string nameField(std::string_view name)
     return name.size() < kNameColumns ? padRight(name, kNameColumns) : std::string(name);
 }
 
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
-// A path from a control file against the working folder: separators as the main program
-// may have written them, and a file name that differs only in letter case.
-std::filesystem::path resolvedPath(const std::filesystem::path& workDir, std::string text)
+// A path from the analysis specification against the working folder, with separators as
+// the main program may have written them.
+std::filesystem::path specifiedPath(const std::filesystem::path& workDir, std::string text)
 {
     std::replace(text.begin(), text.end(), '\\', '/');
-    const std::filesystem::path path = workDir / text;
-    std::error_code error;
-    if (text.empty() || std::filesystem::exists(path, error)) {
-        return path;
-    }
-    const std::string wanted = path.filename().string();
-    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
-        if (equalIgnoringCase(entry.path().filename().string(), wanted)) {
-            return entry.path();
-        }
-    }
-    return path;
+    return workDir / text;
 }
 
 // Names the base file and its companions; a missing base file ends the run.
@@ -118,7 +100,9 @@ void limitToFiveYears(ResultData& data, RunLog& log)
 int analyseFile(const std::filesystem::path& workDir, RunLog& log, RunLog& errorLog)
 {
     const AnalysisSpec spec = readAnalysisSpec(workDir / "sruns" / "anltmp.cnt", log);
-    const std::filesystem::path baseFile = resolvedPath(workDir, spec.baseFile);
+    // The main program may have written the name in other letter case than the file's.
+    const std::filesystem::path baseFile =
+        findFileIgnoringCase(specifiedPath(workDir, spec.baseFile));
     checkBaseFile(spec, baseFile, log);
     NcFile file = PROCNC_OPEN(baseFile.string(), NcOpen::Read, errorLog);
     if (!file.isOpen()) {
@@ -152,7 +136,7 @@ int analyseFile(const std::filesystem::path& workDir, RunLog& log, RunLog& error
             : NC_ENOTVAR;
         return CHECK_ERR(status, errorLog) == 0;
     };
-    const AnalysisEnd end = analyse(spec, data, emissions, resolvedPath(workDir, spec.outputFile),
+    const AnalysisEnd end = analyse(spec, data, emissions, specifiedPath(workDir, spec.outputFile),
                                     readHour, log);
     if (end == AnalysisEnd::OutputFailed) {
         std::cerr << "Sievekit: cannot write the analysis output file " << spec.outputFile << '\n';

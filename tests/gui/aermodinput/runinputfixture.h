@@ -2,7 +2,7 @@
 // A run base with one run, a project folder with its sub-folders, and the writer's context,
 // for tests of WriteRunInput. Column names passed in come from the tests themselves.
 
-#include "aermodinput/inputwrite.h"
+#include "aermodinput/Inputwrite.h"
 #include "mainwindow/modcnt_core.h"
 #include "projectdb/cobase.h"
 #include "runbasefixture.h"

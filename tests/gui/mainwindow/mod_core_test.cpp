@@ -134,3 +134,14 @@ TEST(ModCore, StatusRows)
     EXPECT_FALSE(rows.StatusContains(""));
     EXPECT_FALSE(rows.StatusRemove("nothing"));
 }
+
+TEST(ModCore, DemoFilesShipWithTheProgram)
+{
+    TestEnvironment env;
+    MainState state;
+    state.databaseDir = env.filePath("db");
+    ASSERT_EQ(prepareWorkingFolders(state, QString::fromLocal8Bit(qgetenv("BREVOLAN_BIN_DIR"))), 0);
+    EXPECT_EQ(QDir(state.runBaseRoot + "/demo").entryList(QDir::Files),
+              (QStringList{"aermet2.pfl", "aermet2.sfc", "atest.bld", "atest.inp"}));
+    EXPECT_TRUE(readAll(state.runBaseRoot + "/demo/atest.inp").startsWith("** Brevolan demo run"));
+}

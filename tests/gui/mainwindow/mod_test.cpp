@@ -137,7 +137,7 @@ TEST_F(MainWindowTest, NewRunBaseThroughTheDialog)
         EXPECT_TRUE(QFileInfo(project + '/' + sub).isDir()) << sub;
     }
     EXPECT_TRUE(window->currentRunId.isEmpty());
-    EXPECT_EQ(window->runTable()->rowCount(), 0);
+    EXPECT_EQ(window->Runbase->Cotab().rowCount(), 0);
 
     IniFile file;
     ASSERT_TRUE(file.load(settingsFile()));
@@ -159,7 +159,7 @@ TEST_F(MainWindowTest, RememberedRunBaseOpensDirectlyWithItsFirstRun)
     EXPECT_EQ(window->previousRunId, "    1");
     EXPECT_EQ(window->Frunfile, "runs\\r1.inp");
     EXPECT_EQ(window->modBaseVersion, 4);
-    EXPECT_EQ(window->runTable()->rowCount(), 4);
+    EXPECT_EQ(window->Runbase->Cotab().rowCount(), 4);
     EXPECT_EQ(window->Runlist->currentIndex().row(), 0);
     EXPECT_EQ(window->windowTitle(),
               "Brevolan     Runbase Connected:  " + projectRoot() + "/site");
@@ -349,4 +349,80 @@ TEST_F(MainWindowTest, CommandsThatNeedARunBase)
               (QStringList{"The AERMAP processor will use source and building location data "
                            "from run #     7. Do you wish to continue?",
                            "Select the desired run first and restart AERMAP"}));
+}
+
+TEST_F(MainWindowTest, RepairVerifiesTheChosenRunBase)
+{
+    startProgram();
+    window->repairdatabaseClick();
+    EXPECT_EQ(env.prompter().lastText(), "Could Not Repair the Database");
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("plant.s3db")));
+
+    makeSiteWithRuns();
+    window->lastDatabaseName = "site";
+    window->ConnecttoDatabase1Click();
+    QSqlQuery(window->Runbase->database()).exec("DROP TABLE links");
+    window->repairdatabaseClick();
+    EXPECT_EQ(env.prompter().lastText(), "Repaired the Database");
+    EXPECT_TRUE(window->Runbase->TableExists("AER", "links"));
+}
+
+TEST_F(MainWindowTest, SettingsFolderThatCannotBeMadeLeavesEmptySettings)
+{
+    writeFixture(env.configDir() + "/Wendlock", "a file where the folder belongs");
+    startProgram();
+    ASSERT_FALSE(env.prompter().texts().isEmpty());
+    EXPECT_EQ(env.prompter().texts().first(), QString::number(EEXIST));
+    EXPECT_TRUE(window->databaseDir.isEmpty());
+    window->FormActivate();
+    EXPECT_EQ(window->runBaseRoot, projectRoot());
+    EXPECT_EQ(env.prompter().lastText(), QString::number(ENOENT)); // the empty database folder
+}
+
+TEST_F(MainWindowTest, UnreadableSettingsEndTheProgram)
+{
+    QDir().mkpath(settingsFile()); // a folder where the file belongs
+    startProgram();
+    ASSERT_FALSE(env.prompter().texts().isEmpty());
+    EXPECT_TRUE(env.prompter().texts().first().endsWith(
+        " Error encountered while Initializing Program"));
+}
+
+TEST_F(MainWindowTest, RememberedRunBaseWithoutVersionTableStopsButOpensThroughTheDialog)
+{
+    makeSiteWithRuns();
+    {
+        std::unique_ptr<TRunbase> base = makeRunBase(databaseDir(), "site");
+        ASSERT_TRUE(QSqlQuery(base->database()).exec("DROP TABLE infodb"));
+    }
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    EXPECT_EQ(env.prompter().lastText(), "Database version could not be obtained.");
+    EXPECT_FALSE(window->connected);
+
+    env.prompter().clear();
+    answerLogin({[](TDatabaseLoginForm& login) {
+        login.cbxDatabase->setEditText("site");
+        login.btOKClick();
+    }});
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    window->switchdatabaseClick();
+    EXPECT_TRUE(window->connected);
+    EXPECT_EQ(window->currentRunId, "    1");
+    EXPECT_TRUE(window->Runbase->TableExists("AER", "infodb"));
+}
+
+TEST_F(MainWindowTest, PlantBaseThatCannotBeAttachedIsReported)
+{
+    makeSiteWithRuns();
+    QFile::remove(databaseDir() + "/plant.s3db");
+    writeFixture(databaseDir() + "/plant.s3db", QByteArray(4096, 'x'));
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    EXPECT_EQ(env.prompter().lastText(),
+              "Unable to Connect to Plant database! Create a new database which will also create "
+              "the Plant database.");
+    EXPECT_TRUE(env.prompter().texts().contains("Could not connect to the Plant database"));
+    EXPECT_FALSE(window->connected);
+    EXPECT_TRUE(window->lastDatabaseName.isEmpty());
 }

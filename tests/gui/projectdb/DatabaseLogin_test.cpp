@@ -139,3 +139,31 @@ TEST(DatabaseLogin, OkChoices)
     login.btQuitClick();
     EXPECT_TRUE(login.quitPressed);
 }
+
+TEST(DatabaseLogin, RunBaseThatCannotBeMadeKeepsTheDialogOpen)
+{
+    LoginSetup setup;
+    QDir().mkpath(QDir(setup.databaseDir).filePath("plant.s3db")); // no plant base can be made
+    TDatabaseLoginForm login(setup.runbase, setup.state, nullptr);
+    login.edName->setText("newbase");
+    login.btOKClick();
+    EXPECT_NE(login.result(), QDialog::Accepted);
+    EXPECT_TRUE(setup.env.prompter().lastText().endsWith(
+        " Could not connect to the requested database!"));
+}
+
+TEST(DatabaseLogin, OkFollowsTheFields)
+{
+    LoginSetup setup;
+    TDatabaseLoginForm login(setup.runbase, setup.state, nullptr);
+    EXPECT_FALSE(login.btOK->isEnabled());
+    login.cbxDatabaseExit();
+    EXPECT_FALSE(login.btOK->isEnabled());
+    login.cbxDatabase->setEditText("site");
+    login.cbxDatabaseExit();
+    EXPECT_TRUE(login.btOK->isEnabled());
+    login.edName->setText("x");
+    login.edName->clear();
+    EXPECT_FALSE(login.btOK->isEnabled());
+    EXPECT_EQ(login.cbxDatabase->currentText(), "");
+}

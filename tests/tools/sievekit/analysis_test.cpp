@@ -305,6 +305,20 @@ TEST(Analysis, InterpolatedPointFromFourNeighbours)
     EXPECT_NEAR(std::stod(lines[2].substr(17)), expected, 1e-8);
 }
 
+TEST(Analysis, InterpolatedPointCountsLikeAReceptorNumberedZero)
+{
+    InMemoryAnalysis analysis(3);
+    analysis.period(0, 2, 1);
+    analysis.spec.interpolate = true;
+    analysis.spec.frequency = true;
+    analysis.spec.threshold = 5.0;
+    ASSERT_EQ(analysis.run(), AnalysisEnd::Done);
+    // Close to receptor 1 (3.5, 7, 10.5 in the three hours): two hours above 5.
+    EXPECT_EQ(analysis.output(), kTitle
+                                     + " 3     3       1\n"
+                                       "    0           2           3\n");
+}
+
 TEST(Analysis, RefusalsLeaveNoOutputFile)
 {
     struct Case { const char* name; std::function<void(InMemoryAnalysis&)> set; const char* log; };

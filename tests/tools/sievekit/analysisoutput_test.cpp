@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <vector>
 
 using namespace sievekit;
@@ -40,6 +42,30 @@ TEST(AnalysisOutput, NumberFields)
         std::string line;
         appendInteger(line, c.value, c.width);
         EXPECT_EQ(line, c.text);
+    }
+}
+
+TEST(AnalysisOutput, FixedNotationRoundsAsPrintf)
+{
+    std::vector<double> values = {0.125, 0.375, -0.125, 2.5e-9, 7.5e-9, -1e-12, 0.0, -0.0,
+                                  1.005, 9999999999.995, 123456789.123456785, 5e-324};
+    std::mt19937_64 random(20261214);
+    std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-40, 36);
+    for (int i = 0; i < 200000; ++i) {
+        values.push_back(std::ldexp(mantissa(random), exponent(random)));
+    }
+    for (const double value : values) {
+        for (const int decimals : {2, 8}) {
+            char expected[512];
+            std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
+            const std::string text = expected;
+            const std::string field = text.size() > 30 ? std::string(30, '*')
+                                                       : std::string(30 - text.size(), ' ') + text;
+            std::string line;
+            appendFixed(line, value, 30, decimals);
+            ASSERT_EQ(line, field) << value;
+        }
     }
 }
 

@@ -348,3 +348,44 @@ TEST(Sievekit, SourceNumberBeyondTheFileIsIgnored)
     EXPECT_NE(project.log().find("           2 srcname STK2        \n TIMELEN"),
               std::string::npos);
 }
+
+TEST(Sievekit, BaseFileWithBackslashesAndOtherLetterCase)
+{
+    Project project;
+    project.writeBase();
+    writeFileText(project.folder / "sruns/anltmp.cnt",
+                  "BASEFILE runs\\Base.NC1\nOUTPUT out.txt\nPERIOD 2021063021 2021063021 1\n"
+                  "RECEPTORS 1\nEND\n");
+    ASSERT_EQ(project.run(), 0);
+    EXPECT_EQ(project.output().substr(0, 50),
+              " Brevolan V3 multi-run analysis of runs\\Base.NC1\n ");
+    EXPECT_TRUE(std::filesystem::exists(project.folder / "runs/base_times.lst"));
+}
+
+TEST(Sievekit, PathsLongerThanEightyColumns)
+{
+    Project project;
+    const std::string folder = "runs/" + std::string(90, 'f');
+    std::filesystem::create_directories(project.folder / folder);
+    writeResultFile(project.folder / folder / "base.nc1", project.fixture);
+    writeFileText(project.folder / "sruns/anltmp.cnt",
+                  "BASEFILE " + folder + "/base.nc1\nOUTPUT " + folder
+                      + "/out.txt\nPERIOD 2021063021 2021063021 1\nRECEPTORS 1\nEND\n");
+    ASSERT_EQ(project.run(), 0);
+    EXPECT_TRUE(std::filesystem::exists(project.folder / folder / "out.txt"));
+    EXPECT_NE(project.log().find(" " + folder + "/base.nc2\n"), std::string::npos);
+}
+
+TEST(Sievekit, FileWithoutTimevarHasStampsOfZero)
+{
+    Project project;
+    project.fixture.hasTimevar = false;
+    project.writeBase();
+    project.spec("PERIOD 0 0 1\nRECEPTORS 1\n");
+    ASSERT_EQ(project.run(), 0);
+    EXPECT_EQ(readFileText(project.folder / "runs/base_times.lst"),
+              "           0           0           0           0\n");
+    // Every stamp equals the period's: the last position is both start and end.
+    EXPECT_NE(project.output().find(" 1     1       1\n    1           0       14.00000000\n"),
+              std::string::npos);
+}

@@ -1,4 +1,4 @@
-#include "inputwrite.h"
+#include "Inputwrite.h"
 
 #include "aermodinput/runinputwriter.h"
 #include "common/projectpath.h"

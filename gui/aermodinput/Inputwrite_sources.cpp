@@ -16,8 +16,6 @@
 
 namespace {
 
-const char* const kSourceTypes[] = {"POINT", "POINTCAP", "POINTHOR", "VOLUME", "AREA",
-                                    "AREAPOLY", "AREACIRC", "OPENPIT", "LINE", "BUOYLINE"};
 constexpr int kBuildingBlockLines = 30;
 constexpr int kBuildingHeadChars = 29;
 constexpr int kMarkLines = 12;
@@ -100,7 +98,7 @@ bool RunInputWriter::sourceRecords()
 
 bool RunInputWriter::sourceBlocks(const std::vector<SourceRecord>& sources)
 {
-    for (const QString& type : ::kSourceTypes) {
+    for (const QString& type : kSourceTypes) {
         for (const SourceRecord& source : sources) {
             if (source.SRCTP == type && !sourceBlock(source.SRCTP, source)) {
                 return false;

@@ -268,3 +268,32 @@ TEST(Inputwrite, IncludeFileIsRewrittenOnce)
     EXPECT_EQ(linesBetween(run.runFile(), "RE STARTING", "RE FINISHED"),
               "RE STARTING\r\n   INCLUDED rec/grid.inc\r\nRE FINISHED\r\n");
 }
+
+TEST(Inputwrite, BackgroundOfAPollutantWithAQuote)
+{
+    RunFixture run;
+    run.setCotab({{"POLLUTID", "NH'3"}, {"PLANT", "P'1"}, {"BKGFLAG", "ANNUAL"}});
+    run.insert("plant.plant", {{"ID", "P'1"}});
+    run.insert("plant.bckval", {{"PLANT_ID", "P'1"}, {"CHEM", "NH'3"}, {"MON", 17}, {"MON1", 12.5}});
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_EQ(linesBetween(run.runFile(), "SO STARTING", "SO FINISHED"),
+              "SO STARTING\r\n   BACKGRND ANNUAL   12.500\r\n   SRCGROUP ALL BACKGROUND\r\nSO FINISHED\r\n");
+}
+
+TEST(Inputwrite, BackgroundThatCannotBeReadIsReportedAndLeftOut)
+{
+    RunFixture run;
+    run.setCotab({{"BKGFLAG", "ANNUAL"}});
+    ASSERT_TRUE(run.runbase->DetachPlant());
+    QFile::remove(run.env.filePath("databases/plant.s3db")); // attached again as an empty base
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_TRUE(run.env.prompter().lastText().startsWith("Error: ")) << run.env.prompter().lastText().toStdString();
+    EXPECT_EQ(linesBetween(run.runFile(), "SO STARTING", "SO FINISHED"),
+              "SO STARTING\r\n   SRCGROUP ALL BACKGROUND\r\nSO FINISHED\r\n");
+
+    run.env.prompter().clear();
+    ASSERT_TRUE(run.runbase->DetachPlant());
+    run.runbase->setDatabaseDir(run.env.filePath("no such folder"));
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_EQ(run.env.prompter().lastText().toStdString(), "Could not attach Plant Base");
+}

@@ -1,0 +1,120 @@
+// Sievekit on an all-receptor analysis of one year, beside a plain read of the same hours.
+// Usage: sievekit_bench [receptors sources hours]   (default 5000 30 8760)
+
+#include "sievekit.h"
+
+#include "resultfixture.h"
+#include "tempfolder.h"
+
+#include <netcdf.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Reads "val" hour by hour as Sievekit does, and nothing else.
+double plainRead(const std::filesystem::path& path, std::size_t sources, std::size_t receptors,
+                 std::size_t hours)
+{
+    const Clock::time_point start = Clock::now();
+    int ncid = -1;
+    int varid = -1;
+    nc_open(path.c_str(), NC_NOWRITE, &ncid);
+    nc_inq_varid(ncid, "val", &varid);
+    std::vector<float> slab(sources * receptors);
+    double checksum = 0.0;
+    for (std::size_t h = 0; h < hours; ++h) {
+        const std::size_t first[3] = {h, 0, 0};
+        const std::size_t count[3] = {1, sources, receptors};
+        nc_get_vara_float(ncid, varid, first, count, slab.data());
+        checksum += slab[h % slab.size()];
+    }
+    nc_close(ncid);
+    const double seconds = secondsSince(start);
+    std::printf("plain read checksum %g\n", checksum);
+    return seconds;
+}
+
+// Writes as many bytes as the analysis wrote, in the same 4 MB blocks.
+double plainWrite(const std::filesystem::path& path, std::uintmax_t bytes)
+{
+    const Clock::time_point start = Clock::now();
+    std::vector<char> block(std::size_t{4} << 20, ' ');
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    for (std::uintmax_t left = bytes; file != nullptr && left > 0;) {
+        const std::size_t size = std::min<std::uintmax_t>(left, block.size());
+        std::fwrite(block.data(), 1, size, file);
+        left -= size;
+    }
+    if (file != nullptr) {
+        std::fclose(file);
+    }
+    return secondsSince(start);
+}
+
+void writeInputs(const TempFolder& folder, const std::vector<int>& stamps, std::size_t sources)
+{
+    std::filesystem::create_directories(folder / "sruns");
+    writeFileText(folder / "sruns/anltmp.cnt",
+                  "BASEFILE base.nc1\nOUTPUT analysis.out\nPERIOD " + std::to_string(stamps.front())
+                      + " " + std::to_string(stamps.back()) + " 1\nRECEPTORS ALL\nEND\n");
+    std::string list = std::to_string(sources) + "\n";
+    list.insert(0, 4 - std::min<std::size_t>(4, list.size() - 1), ' ');
+    for (std::size_t n = 1; n <= sources; ++n) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%-12s  %16.9f\n", ("SRC" + std::to_string(n)).c_str(),
+                      0.5 + 0.01 * double(n));
+        list += line;
+    }
+    writeFileText(folder / "sruns/emiss.dat", list);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::size_t receptors = argc > 3 ? std::strtoul(argv[1], nullptr, 10) : 5000;
+    const std::size_t sources = argc > 3 ? std::strtoul(argv[2], nullptr, 10) : 30;
+    const std::size_t hours = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 8760;
+
+    TempFolder folder;
+    std::vector<std::string> ids;
+    for (std::size_t n = 1; n <= sources; ++n) {
+        ids.push_back("SRC" + std::to_string(n));
+    }
+    const std::vector<int> stamps = hourlyStamps(2019010101, hours);
+    const ResultFixture fixture = makeResultFixture(receptors, ids, stamps);
+    Clock::time_point start = Clock::now();
+    writeResultFile(folder / "base.nc1", fixture);
+    std::printf("write synthetic file  %9.2f s  (%zu receptors x %zu sources x %zu hours)\n",
+                secondsSince(start), receptors, sources, hours);
+    writeInputs(folder, stamps, sources);
+
+    const double readSeconds = plainRead(folder / "base.nc1", sources, receptors, hours);
+    start = Clock::now();
+    const int code = sievekit::run(folder.path());
+    const double analysisSeconds = secondsSince(start);
+    std::error_code error;
+    const auto outputBytes = std::filesystem::file_size(folder / "analysis.out", error);
+    const double writeSeconds = error ? 0.0 : plainWrite(folder / "written.out", outputBytes);
+    std::printf("plain read            %9.2f s\n", readSeconds);
+    std::printf("plain write of output %9.2f s  (%.0f MB)\n", writeSeconds,
+                error ? 0.0 : double(outputBytes) / 1e6);
+    std::printf("Sievekit all receptors %8.2f s  exit %d, ratio %.2f to the read, %.2f to read "
+                "plus write\n",
+                analysisSeconds, code, analysisSeconds / readSeconds,
+                analysisSeconds / (readSeconds + writeSeconds));
+    return 0;
+}
