@@ -1,7 +1,12 @@
+#include "mod.h"
+#include "startup.h"
+
 #include "common/qtprompter.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QMessageBox>
+
+#include <exception>
 
 int main(int argc, char* argv[])
 {
@@ -10,9 +15,15 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName("Wendlock");
     installPrompter(std::make_unique<QtPrompter>());
 
-    QMainWindow window;
-    window.setWindowTitle("Brevolan");
-    window.resize(1024, 700);
-    window.show();
+    std::unique_ptr<Tmain> window;
+    try {
+        window = createApplicationForms();
+    } catch (const std::exception& error) {
+        QMessageBox::critical(nullptr, "Brevolan", error.what());
+        return 1;
+    } catch (...) {
+        QMessageBox::critical(nullptr, "Brevolan", {});
+        return 1;
+    }
     return QApplication::exec();
 }

@@ -21,16 +21,6 @@
 
 namespace {
 
-// The SQLite handle under the Qt driver: multi-statement scripts need sqlite3_exec.
-sqlite3* nativeHandle(const QSqlDatabase& database)
-{
-    const QVariant handle = database.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
-        return nullptr;
-    }
-    return *static_cast<sqlite3* const*>(handle.data());
-}
-
 // The rows' first column of a statement without parameters.
 std::optional<QStringList> firstColumn(const QSqlDatabase& database, const QString& sql,
                                        QString& errorText)
@@ -84,6 +74,16 @@ QString TRunbase::databaseName() const
 QSqlDatabase TRunbase::database() const
 {
     return QSqlDatabase::database(connectionName, false);
+}
+
+// Multi-statement scripts need sqlite3_exec on the handle under the Qt driver.
+sqlite3* TRunbase::nativeHandle() const
+{
+    const QVariant handle = isOpen() ? database().driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        return nullptr;
+    }
+    return *static_cast<sqlite3* const*>(handle.data());
 }
 
 // ---- Schema ---------------------------------------------------------------------------
@@ -293,7 +293,7 @@ bool TRunbase::ExecuteSQL(const QString& sql)
 
 bool TRunbase::runScript(const QString& sql)
 {
-    sqlite3* handle = isOpen() ? nativeHandle(database()) : nullptr;
+    sqlite3* handle = nativeHandle();
     if (!handle) {
         return fail("Database is not connected");
     }

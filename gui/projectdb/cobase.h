@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+struct sqlite3;
 class QSqlError;
 class QSqlQueryModel;
 class QSqlRecord;
@@ -54,6 +55,8 @@ public:
     QString databaseName() const;
     // The connection (fdcRunBase) for prepared queries of other units.
     QSqlDatabase database() const;
+    // Its SQLite handle, for what Qt has no call for (online backup); null when closed.
+    sqlite3* nativeHandle() const;
     // The driver's text of the last failure.
     QString lastError() const { return lastErrorText; }
     // The database's own failure text, without Qt's addition.
@@ -118,7 +121,8 @@ public:
     QSqlQueryModel& fdq2_Plant() const;
     QSqlQueryModel& FdqEISEmiss() const;
 
-    // Selects all rows of a view's table (its object name), without filter.
+    // Selects all rows of a view's table (its object name), without filter. Openers fetch
+    // every row, so a view's rowCount() is its exact total.
     bool openView(QSqlTableModel& view);
     // The row of Cotab that is the current run; -1 for none.
     void setCotabRow(int row) { cotabRow = row; }
@@ -135,8 +139,10 @@ public:
     bool OpenScenarioSources(int mrunId);
     bool OpenMCRuns(const QString& runId);
     bool OpenMCRunSources(int mcrunId);
-    // Opens Corner on the tier that currentTier() names.
+    // Opens Corner on the tier that currentTier() names, ordered by crec.
     bool OpenCorner();
+    // Opens Tier on the tiers of one building, ordered by trec.
+    bool OpenTier(const QString& brec);
 
     // Adds receptor points to grids in one transaction, each stamped with currentGridId()
     // as a point posted through Grids is, then reselects Grids. Thousands of rows through
@@ -177,6 +183,8 @@ private:
     void GridsBeforePost(QSqlRecord& record);
     void DsGridsUpdateData();
     bool openTable(QSqlTableModel& view, const QString& filter, const QString& sortColumn);
+    QString textCondition(const QString& column, const QString& value) const;
+    bool reselect(QSqlTableModel& view);
     bool openRunRows(QSqlTableModel& view, const QString& runColumn, const QString& runId,
                      const QString& sortColumn);
     bool openKeyRows(QSqlTableModel& view, const QString& keyColumn, int key);

@@ -199,8 +199,17 @@ bool TRunbase::openTable(QSqlTableModel& view, const QString& filter, const QStr
     if (!sortColumn.isEmpty()) {
         view.setSort(view.fieldIndex(sortColumn), Qt::AscendingOrder);
     }
+    return reselect(view);
+}
+
+bool TRunbase::reselect(QSqlTableModel& view)
+{
     if (!view.select()) {
         return fail(driverText(view.lastError()));
+    }
+    // Every row at once, so rowCount() is the exact total.
+    while (view.canFetchMore()) {
+        view.fetchMore();
     }
     return true;
 }
@@ -272,10 +281,21 @@ bool TRunbase::openKeyRows(QSqlTableModel& view, const QString& keyColumn, int k
 
 bool TRunbase::OpenCorner()
 {
-    QSqlField tier("trec", QMetaType(QMetaType::QString));
-    tier.setValue(CornerBeforeOpen());
-    // The driver's own literal: the model cannot bind, and tier names come from files.
-    return openTable(Corner(), "trec = " + database().driver()->formatValue(tier), "crec");
+    return openTable(Corner(), textCondition("trec", CornerBeforeOpen()), "crec");
+}
+
+bool TRunbase::OpenTier(const QString& brec)
+{
+    return openTable(Tier(), textCondition("brec", brec), "trec");
+}
+
+// column = '<value>' with the driver's own literal: a model filter cannot bind, and building
+// and tier names come from files.
+QString TRunbase::textCondition(const QString& column, const QString& value) const
+{
+    QSqlField field(column, QMetaType(QMetaType::QString));
+    field.setValue(value);
+    return column + " = " + database().driver()->formatValue(field);
 }
 
 bool TRunbase::IsMultiBaseRun()
@@ -357,7 +377,7 @@ bool TRunbase::AppendGrids(const QVector<GridPoint>& points)
     if (!guard.commit()) {
         return failWithMessage(guard.error(), guard.error());
     }
-    return Grids().tableName().isEmpty() || Grids().select();
+    return Grids().tableName().isEmpty() || reselect(Grids());
 }
 
 // ---- Inventory connection ------------------------------------------------------------------

@@ -11,9 +11,10 @@ namespace {
 
 constexpr double kFillLimit = 9.0e36; // the float fill value 9.96921E36 lies above it
 constexpr int kDaySlots = 30;
+constexpr int kQuarterSlots = 92;
 constexpr int kEightHourSlots = 8;
 constexpr int kDailyHourFloor = 18;
-constexpr int kEightHourDivisorFloor = 6;
+constexpr double kEightHourDivisorFloor = 6.0;
 constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
 
 // Band 1..10 of a value above its threshold: whole multiples reached, capped at 10
@@ -60,6 +61,43 @@ void insertRank(std::array<double, N>& values, std::array<RankEntry, N>& entries
     entries[k] = entry;
 }
 
+// The result of scanning for values strictly above the best so far, starting at floor: the
+// first receptor holding the highest value. Found as a vector maximum (a NaN never wins the
+// comparison) and one search, which also takes the first of +0 and -0.
+Peak firstPeak(const double* values, std::size_t count, double floor)
+{
+    double maximum = floor;
+#pragma omp simd reduction(max : maximum)
+    for (std::size_t r = 0; r < count; ++r) {
+        maximum = values[r] > maximum ? values[r] : maximum;
+    }
+    if (!(maximum > floor)) {
+        return {floor, 0};
+    }
+    std::size_t r = 0;
+    while (!(values[r] == maximum)) {
+        ++r;
+    }
+    return {values[r], static_cast<int>(r) + 1};
+}
+
+// Days in the three months that end with month m (February of 29 days in a leap year).
+int quarterDays(int month, bool isLeap)
+{
+    switch (month) {
+    case 6:
+    case 11:
+        return 91;
+    case 2:
+    case 3:
+        return isLeap ? 91 : 90;
+    case 4:
+        return isLeap ? 90 : 89;
+    default:
+        return 92;
+    }
+}
+
 // Turns band counts into counts of band k or above, in place, for every receptor.
 void makeCumulative(std::vector<std::int32_t>& counts)
 {
@@ -77,7 +115,7 @@ void makeCumulative(std::vector<std::int32_t>& counts)
 
 PassStatistics::PassStatistics(int receptors, int sourceSlots, std::vector<RunWeights> weights)
     : receptorCount(receptors), slotCount(sourceSlots), runs(weights.size()),
-      RECVEC(receptors), work(receptors), validHours(receptors)
+      RECVEC(receptors), work(receptors), slotMaxima(sourceSlots)
 {
     const std::size_t nrec = receptors;
     for (std::size_t n = 0; n < runs.size(); ++n) {
@@ -93,13 +131,16 @@ PassStatistics::PassStatistics(int receptors, int sourceSlots, std::vector<RunWe
         run.MAXDAYT.resize(nrec);
         run.openDaySum.resize(nrec);
         run.dayAverages.resize(nrec * kDaySlots);
+        run.quarterAverages.resize(nrec * kQuarterSlots);
+        run.YAV.resize(nrec);
         run.EAV.resize(nrec * kEightHourSlots);
     }
 }
 
 std::size_t PassStatistics::bytesPerReceptorAndRun()
 {
-    const std::size_t doubles = 4 + kDaySlots + kEightHourSlots; // maxima, open day, rings
+    // Maxima, open day, annual sum and the rings.
+    const std::size_t doubles = 5 + kDaySlots + kQuarterSlots + kEightHourSlots;
     const std::size_t integers = 2 + 2 * kBands;                 // stamps, band counts
     return doubles * sizeof(double) + integers * sizeof(std::int32_t);
 }
@@ -116,6 +157,9 @@ void PassStatistics::startPass()
         run.openDayHours = 0;
         run.dayHead = kDaySlots - 1;
         run.closedDays = 0;
+        std::ranges::fill(run.quarterAverages, 0.0);
+        run.quarterHours.fill(0);
+        run.quarterHead = kQuarterSlots - 1;
     }
 }
 
@@ -133,6 +177,11 @@ void PassStatistics::startYear(std::int32_t firstStamp, bool isFirst)
         run.MMAX = 0.0;
         run.RECNOM = 0;
         run.MJDAT = 0;
+        run.M3MAX = 0.0;
+        run.RECNOM3 = 0;
+        run.M3JDAT = 0;
+        std::ranges::fill(run.YAV, 0.0);
+        run.yearHours = 0;
         run.EMAX = 0.0;
         run.EHMAX = 0;
         run.EREC = 0;
@@ -164,6 +213,9 @@ void PassStatistics::setClock(std::int32_t stamp)
 void PassStatistics::addHour(int h, std::int32_t stamp, std::span<double> VAL)
 {
     const bool isFiniteHour = clearFillValues(VAL);
+    if (isFiniteHour) {
+        findSlotMaxima(VAL.data());
+    }
     setClock(stamp);
     closeDayOnChange();
     for (RunStatistics& run : runs) {
@@ -187,6 +239,7 @@ void PassStatistics::endYear(bool convertExceedances)
     const std::int32_t stamp = makeStamp(clock.year, clock.month, clock.day, 24);
     for (RunStatistics& run : runs) {
         closeDay(run, clock.dayNumber, stamp, false);
+        evaluateYear(run);
         if (convertExceedances) {
             makeCumulative(run.F);
             makeCumulative(run.F24);
@@ -244,38 +297,87 @@ void PassStatistics::closeDay(RunStatistics& run, int closedDayNumber, std::int3
     if (!isRegularClose || !isFirstYear || closedDayNumber >= kDaySlots) {
         evaluateThirtyDays(run, closedDayNumber);
     }
+
+    // The three-month ring takes the day's plain average; a day without hours has none.
+    run.quarterHead = (run.quarterHead + 1) % kQuarterSlots;
+    run.quarterHours[run.quarterHead] = run.openDayHours;
+    double* quarterDay = &run.quarterAverages[run.quarterHead * nrec];
+    for (std::size_t r = 0; r < nrec; ++r) {
+        quarterDay[r] = run.openDayHours > 0 ? run.openDaySum[r] / run.openDayHours : 0.0;
+    }
+    if ((!isRegularClose || !isFirstYear || closedDayNumber >= kQuarterSlots)
+        && isLastDay(clock.month, clock.day)) {
+        evaluateThreeMonths(run, closedDayNumber);
+    }
     std::ranges::fill(run.openDaySum, 0.0);
     run.openDayHours = 0;
 }
 
-// The mean of the last 30 closed days' averages, summed oldest first; a ring not yet
-// holding 30 closed days gives no value.
+// The mean of the last 30 closed days' averages; a ring not yet holding 30 closed days
+// gives no value.
 void PassStatistics::evaluateThirtyDays(RunStatistics& run, int closedDayNumber)
 {
     if (run.closedDays < kDaySlots) {
         return;
     }
+    const Peak peak = windowMaximum(run.dayAverages.data(), kDaySlots, run.dayHead, kDaySlots);
+    if (peak.value > run.MMAX) {
+        run.MMAX = peak.value;
+        run.RECNOM = peak.receptor;
+        run.MJDAT = closedDayNumber;
+    }
+}
+
+// The mean of the daily averages of the three months that end with the closed day; a
+// window with a day that counted no hour gives no value.
+void PassStatistics::evaluateThreeMonths(RunStatistics& run, int closedDayNumber)
+{
+    const int days = quarterDays(clock.month, isLeapYear(clock.year));
+    for (int i = 0; i < days; ++i) {
+        if (run.quarterHours[(run.quarterHead + kQuarterSlots - i) % kQuarterSlots] == 0) {
+            return;
+        }
+    }
+    const Peak peak = windowMaximum(run.quarterAverages.data(), kQuarterSlots, run.quarterHead,
+                                    days);
+    if (peak.value > run.M3MAX) {
+        run.M3MAX = peak.value;
+        run.RECNOM3 = peak.receptor;
+        run.M3JDAT = closedDayNumber;
+    }
+}
+
+// The mean over the newest days of a ring, summed oldest first, and the lowest receptor
+// holding the highest mean.
+Peak PassStatistics::windowMaximum(const double* ring, int slots, int head,
+                                                         int days)
+{
     const std::size_t nrec = receptorCount;
     std::ranges::fill(work, 0.0);
-    for (int i = 1; i <= kDaySlots; ++i) {
-        const double* day = &run.dayAverages[(run.dayHead + i) % kDaySlots * nrec];
+    for (int i = days - 1; i >= 0; --i) {
+        const double* day = &ring[(head + slots - i) % slots * nrec];
         for (std::size_t r = 0; r < nrec; ++r) {
             work[r] += day[r];
         }
     }
-    double windowMaximum = kMinusInfinity;
-    int windowReceptor = 0;
     for (std::size_t r = 0; r < nrec; ++r) {
-        const double average = work[r] / kDaySlots;
-        if (average > windowMaximum) {
-            windowMaximum = average;
-            windowReceptor = static_cast<int>(r) + 1;
+        work[r] /= days;
+    }
+    return firstPeak(work.data(), nrec, kMinusInfinity);
+}
+
+// Annual averages over the year's counted hours, and the highest of them above 0.
+void PassStatistics::evaluateYear(RunStatistics& run)
+{
+    if (run.yearHours >= 1) {
+        for (double& sum : run.YAV) {
+            sum /= run.yearHours;
         }
     }
-    if (windowMaximum > run.MMAX) {
-        run.MMAX = windowMaximum;
-        run.RECNOM = windowReceptor;
-        run.MJDAT = closedDayNumber;
+    const Peak peak = firstPeak(run.YAV.data(), run.YAV.size(), 0.0);
+    run.YEARMAX = peak.value;
+    if (peak.receptor > 0) {
+        run.YEARREC = peak.receptor;
     }
 }
 
@@ -283,17 +385,17 @@ void PassStatistics::hourOfRun(RunStatistics& run, int h, std::int32_t stamp, co
                                bool isFiniteHour)
 {
     const std::size_t nrec = receptorCount;
-    sourceMaxima(run, VAL);
+    sourceMaxima(run, VAL, isFiniteHour);
     weightedConcentration(run, VAL, isFiniteHour);
 
     for (std::size_t r = 0; r < nrec; ++r) {
         run.openDaySum[r] += RECVEC[r];
+        run.YAV[r] += RECVEC[r];
     }
     ++run.openDayHours;
+    ++run.yearHours;
     std::ranges::copy(RECVEC, run.EAV.begin() + eightHourSlot * nrec);
 
-    double hourMaximum = -1.0;
-    int hourReceptor = 0;
     const double threshold = run.weights.POI;
     for (std::size_t r = 0; r < nrec; ++r) {
         const double value = RECVEC[r];
@@ -306,20 +408,34 @@ void PassStatistics::hourOfRun(RunStatistics& run, int h, std::int32_t stamp, co
                 ++run.F[r * kBands + band(value, threshold) - 1];
             }
         }
-        if (value > hourMaximum) {
-            hourMaximum = value;
-            hourReceptor = static_cast<int>(r) + 1;
-        }
     }
     if (h >= kEightHourSlots && nrec > 0) {
         eightHourAverages(run, h);
     }
-    insertRank(run.HI100V, run.HI100, hourMaximum, {h, hourReceptor});
+    const Peak hourMaximum = firstPeak(RECVEC.data(), nrec, -1.0);
+    insertRank(run.HI100V, run.HI100, hourMaximum.value, {h, hourMaximum.receptor});
+}
+
+// The highest value of each slot in an hour of finite values.
+void PassStatistics::findSlotMaxima(const double* VAL)
+{
+    const std::size_t nrec = receptorCount;
+    for (int s = 0; s < slotCount; ++s) {
+        const double* values = VAL + s * nrec;
+        double maximum = kMinusInfinity;
+#pragma omp simd reduction(max : maximum)
+        for (std::size_t r = 0; r < nrec; ++r) {
+            maximum = std::max(maximum, values[r]);
+        }
+        slotMaxima[s] = maximum;
+    }
 }
 
 // The highest weighted value of each named source this year; the earliest hour and the
-// lowest receptor keep a tie.
-void PassStatistics::sourceMaxima(RunStatistics& run, const double* VAL)
+// lowest receptor keep a tie. Rounding keeps the order of values times a positive weight,
+// so in an hour of finite values the slot's maximum times the weight is the highest
+// product, and only a source it raises needs the receptor scan.
+void PassStatistics::sourceMaxima(RunStatistics& run, const double* VAL, bool isFiniteHour)
 {
     const std::size_t nrec = receptorCount;
     for (std::size_t j = 0; j < run.SMAX.size(); ++j) {
@@ -329,6 +445,9 @@ void PassStatistics::sourceMaxima(RunStatistics& run, const double* VAL)
         }
         const double weight = run.weights.RUNSRCEM[slot - 1];
         if (weight <= 0) {
+            continue;
+        }
+        if (isFiniteHour && !(slotMaxima[slot - 1] * weight > run.SMAX[j].value)) {
             continue;
         }
         const double* values = VAL + (slot - 1) * nrec;
@@ -366,28 +485,29 @@ void PassStatistics::weightedConcentration(const RunStatistics& run, const doubl
     }
 }
 
-// The mean of the ring's valid (non-negative) values, divided by at least 6.
+// The mean of the ring's valid (non-negative) values, divided by at least 6. Slots are
+// summed in ring order; adding +0 for an invalid hour leaves a sum as it is.
 void PassStatistics::eightHourAverages(RunStatistics& run, int h)
 {
     const std::size_t nrec = receptorCount;
-    std::ranges::fill(work, 0.0);
-    std::ranges::fill(validHours, 0);
-    for (int p = 0; p < kEightHourSlots; ++p) {
-        const double* values = &run.EAV[p * nrec];
-        for (std::size_t r = 0; r < nrec; ++r) {
-            if (values[r] >= 0) {
-                work[r] += values[r];
-                ++validHours[r];
-            }
-        }
-    }
+    const double* ring = run.EAV.data();
+    double* EAVT = work.data();
     for (std::size_t r = 0; r < nrec; ++r) {
-        const double average = work[r] / std::max(validHours[r], kEightHourDivisorFloor);
-        if (average > run.EMAX) {
-            run.EMAX = average;
-            run.EHMAX = h;
-            run.EREC = static_cast<int>(r) + 1;
+        double sum = 0.0;
+        double validHours = 0.0;
+        for (int p = 0; p < kEightHourSlots; ++p) {
+            const double value = ring[p * nrec + r];
+            const bool isValid = value >= 0;
+            sum += isValid ? value : 0.0;
+            validHours += isValid ? 1.0 : 0.0;
         }
+        EAVT[r] = sum / std::max(validHours, kEightHourDivisorFloor);
+    }
+    const Peak peak = firstPeak(EAVT, nrec, run.EMAX);
+    if (peak.receptor > 0) {
+        run.EMAX = peak.value;
+        run.EHMAX = h;
+        run.EREC = peak.receptor;
     }
 }
 

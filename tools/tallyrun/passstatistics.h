@@ -30,6 +30,13 @@ struct RankEntry
     int receptor = 0;
 };
 
+// The highest of a set of receptor values and the first receptor holding it.
+struct Peak
+{
+    double value = 0.0;
+    int receptor = 0; // 0 when no value qualifies
+};
+
 struct SourceMaximum
 {
     double value = 0.0;
@@ -54,9 +61,17 @@ struct RunStatistics
     double MMAX = 0.0;
     int RECNOM = 0;
     int MJDAT = 0;
+    double M3MAX = 0.0;
+    int RECNOM3 = 0;
+    int M3JDAT = 0;
     double EMAX = 0.0;
     int EHMAX = 0;
     int EREC = 0;
+    // Annual sums of the year's counted hours; their averages after the year's end.
+    std::vector<double> YAV;
+    int yearHours = 0;
+    double YEARMAX = 0.0;
+    int YEARREC = 0; // kept from year to year while no annual average exceeds 0
     std::vector<std::int32_t> F;   // [receptor][band]: hours in band, cumulative after conversion
     std::vector<std::int32_t> F24; // [receptor][band]: days, likewise
 
@@ -70,9 +85,12 @@ struct RunStatistics
     // dayHead), the eight-hour ring [slot][receptor].
     std::vector<double> openDaySum;
     int openDayHours = 0;
-    std::vector<double> dayAverages; // [slot][receptor], 30 slots
+    std::vector<double> dayAverages; // [slot][receptor], 30 slots, 18-hour floor
     int dayHead = -1;
     int closedDays = 0; // closed days held in the ring, at most 30
+    std::vector<double> quarterAverages; // [slot][receptor], 92 slots, plain averages
+    std::array<int, 92> quarterHours{};  // hours counted in each slot's day
+    int quarterHead = -1;
     std::vector<double> EAV;
 };
 
@@ -115,9 +133,13 @@ private:
     void closeDay(RunStatistics& run, int closedDayNumber, std::int32_t closedDayStamp,
                   bool isRegularClose);
     void evaluateThirtyDays(RunStatistics& run, int closedDayNumber);
+    void evaluateThreeMonths(RunStatistics& run, int closedDayNumber);
+    Peak windowMaximum(const double* ring, int slots, int head, int days);
+    void evaluateYear(RunStatistics& run);
     void hourOfRun(RunStatistics& run, int h, std::int32_t stamp, const double* VAL,
                    bool isFiniteHour);
-    void sourceMaxima(RunStatistics& run, const double* VAL);
+    void findSlotMaxima(const double* VAL);
+    void sourceMaxima(RunStatistics& run, const double* VAL, bool isFiniteHour);
     void weightedConcentration(const RunStatistics& run, const double* VAL, bool isFiniteHour);
     void eightHourAverages(RunStatistics& run, int h);
     void insertHour(RunStatistics& run, int h, double hourMaximum, int receptor);
@@ -129,11 +151,11 @@ private:
     int openDay = 1;
     bool isFirstYear = true;
     int eightHourSlot = 0;
-    // Reused per hour: the current run's weighted concentration, a sum per receptor and
-    // the valid-hour counts of the eight-hour windows.
+    // Reused per hour: the current run's weighted concentration, a value per receptor and
+    // each slot's highest value.
     std::vector<double> RECVEC;
     std::vector<double> work;
-    std::vector<int> validHours;
+    std::vector<double> slotMaxima;
 };
 
 } // namespace tallyrun

@@ -28,6 +28,8 @@ enum StopCode : int {
     kNoMatchOrTimeInterval = 11,
     // Input that cannot be read or is refused: never one of 0-11.
     kInputError = 12,
+    // A report or plot file that cannot be written.
+    kOutputError = 13,
 };
 
 struct ResultHeader
@@ -78,5 +80,9 @@ SourceSlots readSourceSlots(const NcFile& file, const ResultVariables& variables
 // is logged and leaves VAL as the library left it; returns whether the read succeeded.
 bool readHour(const NcFile& file, const ResultVariables& variables, std::size_t h,
               std::size_t slots, std::size_t NREC, double* VAL, RunLog& log);
+
+// Slots 1..slots of one receptor (from 1) in hour h (from 1), into values.
+bool readReceptor(const NcFile& file, const ResultVariables& variables, std::size_t h,
+                  std::size_t slots, std::size_t receptor, double* values, RunLog& log);
 
 } // namespace tallyrun

@@ -2,6 +2,7 @@
 
 #include "dateroutines.h"
 #include "fixedformat.h"
+#include "multirunreport.h"
 #include "replacefile.h"
 #include "runlog.h"
 #include "sourcematch.h"
@@ -59,13 +60,6 @@ std::optional<StopCode> checkMemory(const ResultHeader& header, long long runs)
     }
     return std::nullopt;
 }
-
-class NullObserver : public PassObserver
-{
-public:
-    bool yearEnd(const PassContext&, int) override { return true; }
-    bool passEnd(const PassContext&) override { return true; }
-};
 
 class Tallyrun
 {
@@ -237,11 +231,11 @@ std::optional<int> Tallyrun::pass(int k)
     }
     PassStatistics statistics(static_cast<int>(header.NREC), static_cast<int>(header.NSRC),
                               std::move(*weights));
-    const PassContext context{k,        kVCHAR[k - 1], control, file,  header,
-                              variables, slots,        receptors, TIMEHRS, years,
-                              list.runs, statistics};
+    const PassContext context{k,         kVCHAR[k - 1], control, file,       header,
+                              variables, slots,         receptors, TIMEHRS, years,
+                              list.runs, statistics,    log};
     if (!processYears(context, statistics)) {
-        return stop(kInputError);
+        return stop(kOutputError);
     }
     if (k == 1) {
         baseHeader = header;
@@ -358,8 +352,8 @@ int run(const std::filesystem::path& workDir, PassObserver& observer)
 
 int run(const std::filesystem::path& workDir)
 {
-    NullObserver observer;
-    return run(workDir, observer);
+    MultiRunReport report(workDir, localRunDate());
+    return run(workDir, report);
 }
 
 } // namespace tallyrun

@@ -1,49 +1,18 @@
 #pragma once
 // Tallyrun, the scenario post-processor: from procnc.cnt and its run list in the working
 // folder, one pass over the base result file and each companion that exists, with the
-// statistics of every run. Returns the exit code: 0, a stop code 1-11, or kInputError.
+// statistics of every run. Returns the exit code: 0, a stop code 1-11, kInputError or
+// kOutputError.
 
-#include "controlfile.h"
-#include "hourstamps.h"
-#include "passstatistics.h"
-#include "resultfile.h"
-#include "runlist.h"
+#include "passcontext.h"
 
 #include <filesystem>
-#include <string>
-#include <vector>
 
 namespace tallyrun {
 
-// Everything known about a pass when its years end.
-struct PassContext
-{
-    int pass = 1;      // 1 for the base file, 2-4 for the companions
-    std::string VCHAR; // "CONC ", "DEPOS", "DDEP ", "WDEP "
-    const ControlFile& control;
-    const NcFile& file;
-    const ResultHeader& header;
-    const ResultVariables& variables;
-    const SourceSlots& slots;
-    const Receptors& receptors;
-    const std::vector<std::int32_t>& TIMEHRS;
-    const Years& years;
-    const std::vector<RunDefinition>& runs;
-    const PassStatistics& statistics;
-};
-
-// Receives the results as they are complete (the reports are written from here).
-class PassObserver
-{
-public:
-    virtual ~PassObserver() = default;
-    // After the end-of-year work of every run of year y (from 1). False stops Tallyrun.
-    virtual bool yearEnd(const PassContext& pass, int y) = 0;
-    // After the last year of the pass. False stops Tallyrun.
-    virtual bool passEnd(const PassContext& pass) = 0;
-};
-
+// The observer receives the results of every year and pass.
 int run(const std::filesystem::path& workDir, PassObserver& observer);
+// Writes the reports and plot files of every run.
 int run(const std::filesystem::path& workDir);
 
 } // namespace tallyrun

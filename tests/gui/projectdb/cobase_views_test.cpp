@@ -228,6 +228,26 @@ TEST_F(CobaseViews, CornerShowsTheCurrentTier)
     runbase->currentTier = [] { return QString("T'1"); };
     ASSERT_TRUE(runbase->OpenCorner());
     EXPECT_EQ(column(runbase->Corner(), "crec"), (QStringList{"C1", "C2"}));
+    ASSERT_TRUE(runbase->OpenTier("B1"));
+    EXPECT_EQ(column(runbase->Tier(), "trec"), (QStringList{"T'1", "T2"}));
+}
+
+TEST_F(CobaseViews, InventoryConnectionIsReadOnly)
+{
+    {
+        TRunbase writer;
+        writer.setDatabaseDir(env.path());
+        ASSERT_TRUE(writer.open("eis"));
+        ASSERT_TRUE(writer.ExecuteSQL(
+            "CREATE TABLE scenemiss (species_id, cas, recmedid, recmedtp, emiss, extra);"
+            "INSERT INTO scenemiss VALUES ('BENZENE', '71-43-2', 'R1', 'ST', 0.5, 'x');"));
+    }
+    ASSERT_TRUE(runbase->openEisBase(env.filePath("eis.s3db")));
+    ASSERT_TRUE(runbase->OpenEISEmiss());
+    EXPECT_EQ(runbase->FdqEISEmiss().rowCount(), 1);
+    EXPECT_EQ(runbase->FdqEISEmiss().columnCount(), 5);
+    QSqlQuery insert(runbase->eisDatabase());
+    EXPECT_FALSE(insert.exec("DELETE FROM scenemiss"));
 }
 
 TEST_F(CobaseViews, PlantViewsReadTheAttachedBaseAndLetItDetach)

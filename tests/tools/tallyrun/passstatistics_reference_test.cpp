@@ -27,10 +27,10 @@ struct PlainRun
     std::array<RankEntry, 100> HI100{};
     std::array<double, 10> HI2V{};
     std::array<RankEntry, 10> HI2{};
-    double MMAX = 0, EMAX = 0;
-    int RECNOM = 0, MJDAT = 0, EHMAX = 0, EREC = 0;
-    std::vector<double> DAV, EAV, MAXREC, MAXDAY; // DAV [r][30], EAV [r][8]
-    std::vector<int> DAVC, MAXRECT, MAXDAYT, F, F24;
+    double MMAX = 0, EMAX = 0, M3MAX = 0, YEARMAX = 0;
+    int RECNOM = 0, MJDAT = 0, EHMAX = 0, EREC = 0, RECNOM3 = 0, M3JDAT = 0, YEARREC = 0;
+    std::vector<double> DAV, DAV3, EAV, MAXREC, MAXDAY, YAV; // DAV [r][30], DAV3 [r][92], EAV [r][8]
+    std::vector<int> DAVC, DAV3C, MAXRECT, MAXDAYT, F, F24, YAVC;
 };
 
 class PlainStatistics
@@ -45,6 +45,10 @@ public:
             run.SMAX.resize(w.SRCCOR.size());
             run.DAV.assign(NREC * 30, 0.0);
             run.DAVC.assign(NREC * 30, 0);
+            run.DAV3.assign(NREC * 92, 0.0);
+            run.DAV3C.assign(NREC * 92, 0);
+            run.YAV.assign(NREC, 0.0);
+            run.YAVC.assign(NREC, 0);
             run.EAV.assign(NREC * 8, 0.0);
             run.MAXREC.assign(NREC, 0.0);
             run.MAXDAY.assign(NREC, 0.0);
@@ -67,8 +71,10 @@ public:
             for (double& weight : run.w.RUNSRCEM) {
                 weight = weight < 0 ? 0.0 : weight;
             }
-            run.MMAX = run.EMAX = 0;
-            run.RECNOM = run.MJDAT = run.EHMAX = run.EREC = 0;
+            run.MMAX = run.EMAX = run.M3MAX = 0;
+            run.RECNOM = run.MJDAT = run.EHMAX = run.EREC = run.RECNOM3 = run.M3JDAT = 0;
+            std::ranges::fill(run.YAV, 0.0);
+            std::ranges::fill(run.YAVC, 0);
             std::ranges::fill(run.F, 0);
             std::ranges::fill(run.F24, 0);
             std::ranges::fill(run.EAV, 0.0);
@@ -113,6 +119,16 @@ public:
     {
         for (PlainRun& run : runs) {
             close(run, dayNumber, year * 1000000 + month * 10000 + day * 100 + 24, false);
+            run.YEARMAX = 0;
+            for (int r = 0; r < NREC; ++r) {
+                if (run.YAVC[r] >= 1) {
+                    run.YAV[r] = run.YAV[r] / run.YAVC[r];
+                }
+                if (run.YAV[r] > run.YEARMAX) {
+                    run.YEARMAX = run.YAV[r];
+                    run.YEARREC = r + 1;
+                }
+            }
             for (std::vector<int>* counts : {&run.F, &run.F24}) {
                 for (int r = 0; r < NREC; ++r) {
                     for (int k = 0; k < 9; ++k) {
@@ -210,6 +226,43 @@ private:
                 run.MJDAT = closedDay;
             }
         }
+        const int LDAY[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        if ((!regular || !isFirstYear || closedDay >= 92) && day == LDAY[month - 1]) {
+            const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+            const int N = (month == 6 || month == 11)   ? 91
+                : (month == 2 || month == 3)            ? (leap ? 91 : 90)
+                : month == 4                            ? (leap ? 90 : 89)
+                                                        : 92;
+            bool defined = true;
+            for (int i = 92 - N; i < 92; ++i) {
+                defined = defined && run.DAV3C[i] != 0;
+            }
+            double windowMax = -std::numeric_limits<double>::infinity();
+            int windowRec = 0;
+            for (int r = 0; r < NREC && defined; ++r) {
+                double sum = 0;
+                for (int i = 92 - N; i < 92; ++i) {
+                    sum = sum + run.DAV3[r * 92 + i] / run.DAV3C[r * 92 + i];
+                }
+                if (sum / N > windowMax) {
+                    windowMax = sum / N;
+                    windowRec = r + 1;
+                }
+            }
+            if (defined && windowMax > run.M3MAX) {
+                run.M3MAX = windowMax;
+                run.RECNOM3 = windowRec;
+                run.M3JDAT = closedDay;
+            }
+        }
+        for (int r = 0; r < NREC; ++r) {
+            for (int i = 0; i < 91; ++i) {
+                run.DAV3[r * 92 + i] = run.DAV3[r * 92 + i + 1];
+                run.DAV3C[r * 92 + i] = run.DAV3C[r * 92 + i + 1];
+            }
+            run.DAV3[r * 92 + 91] = 0;
+            run.DAV3C[r * 92 + 91] = 0;
+        }
         for (int r = 0; r < NREC; ++r) {
             for (int i = 0; i < 29; ++i) {
                 run.DAV[r * 30 + i] = run.DAV[r * 30 + i + 1];
@@ -249,6 +302,10 @@ private:
             RECVEC[r] = sum;
             run.DAV[r * 30 + 29] += sum;
             run.DAVC[r * 30 + 29] += 1;
+            run.DAV3[r * 92 + 91] += sum;
+            run.DAV3C[r * 92 + 91] += 1;
+            run.YAV[r] += sum;
+            run.YAVC[r] += 1;
             run.EAV[r * 8 + ringPosition] = sum;
         }
         double hourMax = -1.0;
@@ -326,6 +383,12 @@ void expectSame(const RunStatistics& fast, const PlainRun& plain)
     EXPECT_TRUE(sameBits(fast.MMAX, plain.MMAX));
     EXPECT_EQ(fast.RECNOM, plain.RECNOM);
     EXPECT_EQ(fast.MJDAT, plain.MJDAT);
+    EXPECT_TRUE(sameBits(fast.M3MAX, plain.M3MAX));
+    EXPECT_EQ(fast.RECNOM3, plain.RECNOM3);
+    EXPECT_EQ(fast.M3JDAT, plain.M3JDAT);
+    EXPECT_TRUE(sameDoubles(fast.YAV, plain.YAV));
+    EXPECT_TRUE(sameBits(fast.YEARMAX, plain.YEARMAX));
+    EXPECT_EQ(fast.YEARREC, plain.YEARREC);
     EXPECT_TRUE(sameBits(fast.EMAX, plain.EMAX));
     EXPECT_EQ(fast.EHMAX, plain.EHMAX);
     EXPECT_EQ(fast.EREC, plain.EREC);
@@ -355,7 +418,7 @@ TEST(PassStatistics, SameBitsAsPlainForm)
     std::mt19937 random(20261214);
     std::uniform_real_distribution<double> value(-1.0, 10.0);
     std::uniform_real_distribution<double> chance(0.0, 1.0);
-    const std::vector<std::vector<int>> years = {hourlyStamps(2019110101, 61 * 24),
+    const std::vector<std::vector<int>> years = {hourlyStamps(2019060101, 214 * 24),
                                                  hourlyStamps(2020010101, 366 * 24)};
     int h = 0;
     for (std::size_t y = 0; y < years.size(); ++y) {
@@ -389,6 +452,7 @@ TEST(PassStatistics, SameBitsAsPlainForm)
         for (int n = 0; n < fast.runCount(); ++n) {
             SCOPED_TRACE(n);
             expectSame(fast.run(n), plain.runs[n]);
+            EXPECT_GT(fast.run(n).M3MAX, 0.0); // the windows were evaluated
         }
     }
 }

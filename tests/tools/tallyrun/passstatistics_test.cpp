@@ -269,3 +269,103 @@ TEST(PassStatistics, DataStartingMidYear)
     EXPECT_EQ(run.HI2V[5], -1.0);
     EXPECT_EQ(run.HI2[5].time, 0);
 }
+
+namespace {
+
+// A field that grows day by day, so the latest window evaluated holds the highest average.
+HourValues growingByDay()
+{
+    return [](std::size_t h, int, int) { return 1.0 + double(h / 24); };
+}
+
+struct TwoYears
+{
+    std::vector<int> first, second;
+};
+
+// Every hour from firstStamp to the end of its year, then from 1 January to lastDay of the
+// next year.
+TwoYears twoYears(int firstStamp, int nextYear, int daysOfNextYear)
+{
+    const int year = firstStamp / 1000000;
+    const int firstDay = JULIAN(year, firstStamp / 10000 % 100, firstStamp / 100 % 100);
+    const int days = JULIAN(year, 12, 31) - firstDay + 1;
+    return {hourlyStamps(firstStamp, std::size_t(days) * 24),
+            hourlyStamps(nextYear * 1000000 + 10101, std::size_t(daysOfNextYear) * 24)};
+}
+
+} // namespace
+
+// Three-month windows: the first at the close of 30 April, one day in a window without an
+// hour leaves that window without a value.
+TEST(PassStatistics, ThreeMonthWindowsOfTheFirstYear)
+{
+    Feed feed;
+    feed.receptors = 2;
+    std::vector<int> stamps = hourlyStamps(2021010101, 130 * 24); // to 10 May
+    const PassStatistics whole = runOneYear(feed, stamps, constant(2.0));
+    EXPECT_EQ(whole.run(0).M3MAX, 2.0);
+    EXPECT_EQ(whole.run(0).M3JDAT, JULIAN(2021, 4, 30));
+    EXPECT_EQ(whole.run(0).RECNOM3, 1);
+
+    for (int h = 24 * JULIAN(2021, 3, 10) - 24; h < 24 * JULIAN(2021, 3, 10); ++h) {
+        stamps[h] = kMissingStamp;
+    }
+    const PassStatistics gap = runOneYear(feed, stamps, constant(2.0));
+    EXPECT_EQ(gap.run(0).M3MAX, 0.0);
+    EXPECT_EQ(gap.run(0).M3JDAT, 0);
+}
+
+// 31 January of a second year averages 92 days back to 1 November: a spike on that day
+// alone lifts it.
+TEST(PassStatistics, JanuaryWindowOfTheSecondYear)
+{
+    Feed feed;
+    const TwoYears years = twoYears(2020110101, 2021, 45);
+    const auto spike = [](std::size_t h, int, int) { return h < 24 ? 93.0 : 1.0; };
+    PassStatistics statistics(feed.receptors, feed.slots, feed.weights);
+    statistics.startPass();
+    feedYear(statistics, feed, years.first, spike);
+    feedYear(statistics, feed, years.second, constant(1.0), years.first.size() + 1, false);
+    EXPECT_EQ(statistics.run(0).M3MAX, (93.0 + 91.0) / 92.0);
+    EXPECT_EQ(statistics.run(0).M3JDAT, 31);
+}
+
+// February ends on the 29th: its window is evaluated in a leap year only.
+TEST(PassStatistics, FebruaryWindowOnlyInLeapYears)
+{
+    struct Case
+    {
+        int firstStamp;
+        int nextYear;
+        int lastWindowDay;
+    };
+    const Case cases[] = {{2019110101, 2020, JULIAN(2020, 2, 29)}, {2020110101, 2021, 31}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nextYear);
+        Feed feed;
+        const TwoYears years = twoYears(c.firstStamp, c.nextYear, 70);
+        PassStatistics statistics(feed.receptors, feed.slots, feed.weights);
+        statistics.startPass();
+        feedYear(statistics, feed, years.first, growingByDay());
+        feedYear(statistics, feed, years.second,
+                 [&](std::size_t h, int, int) { return 100.0 + double(h / 24); },
+                 years.first.size() + 1, false);
+        EXPECT_EQ(statistics.run(0).M3JDAT, c.lastWindowDay);
+    }
+}
+
+// The annual average divides by the counted hours.
+TEST(PassStatistics, AnnualAverages)
+{
+    std::vector<int> stamps = hourlyStamps(2021010101, 48);
+    for (int h = 10; h < 18; ++h) {
+        stamps[h] = kMissingStamp;
+    }
+    Feed feed;
+    const PassStatistics statistics = runOneYear(
+        feed, stamps, [](std::size_t, int, int r) { return r == 1 ? 3.0 : 1.0; });
+    EXPECT_EQ(statistics.run(0).YAV, (std::vector<double>{1.0, 3.0, 1.0}));
+    EXPECT_EQ(statistics.run(0).YEARMAX, 3.0);
+    EXPECT_EQ(statistics.run(0).YEARREC, 2);
+}

@@ -51,7 +51,7 @@ std::string runHeader(int sequence, int sources, const std::string& poi = "     
 {
     return "#" + rightAligned(std::to_string(sequence), 3) + " "
         + rightAligned(std::to_string(sources), 3) + " " + "    1" + "    2" + "  " + "SC001"
-        + "  " + padRight("Sulphur dioxide", 40) + poi + poi24 + "  " + "sruns/run.out";
+        + "  " + padRight("Sulphur dioxide", 40) + poi + poi24 + "  " + "run.out";
 }
 
 std::string runSource(const std::string& id, double emission)

@@ -1,0 +1,178 @@
+#include "Inputwrite.h"
+
+#include "aermodinput/runinputwriter.h"
+#include "common/projectpath.h"
+#include "common/prompter.h"
+#include "projectdb/Stringman.h"
+#include "projectdb/cobase.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The stored run file name with another extension ("runs\x.inp" -> "runs\x.out").
+QString withExtension(const QString& storedPath, const QString& extension)
+{
+    const qsizetype dot = storedPath.lastIndexOf('.');
+    const qsizetype separator = std::max({storedPath.lastIndexOf('\\'), storedPath.lastIndexOf('/'),
+                                          storedPath.lastIndexOf(':')});
+    return (dot > separator ? storedPath.left(dot) : storedPath) + extension;
+}
+
+} // namespace
+
+WriteRunInputResult WriteRunInput(RunInputContext& context, bool depositionRequested)
+{
+    RunInputWriter writer(context);
+    return writer.write(depositionRequested);
+}
+
+RunInputWriter::RunInputWriter(RunInputContext& context)
+    : context(context)
+    , tables(context.runbase.database())
+{
+}
+
+WriteRunInputResult RunInputWriter::write(bool depositionRequested)
+{
+    if (!tables.cotabRow(context.currentRunId, cotab)) {
+        return {false, tables.lastError()};
+    }
+    if (depositionRequested && !context.particulateDecided) {
+        classifyPollutant();
+    }
+    isParticulate = context.treatAsParticulate;
+    lines << "**AERMOD Input File Created by Brevolan on: "
+                 + context.locale.toString(context.today, QLocale::ShortFormat) + "  for Run ID "
+                 + context.currentRunId;
+    if (!pathwayLines()) {
+        return {false, failure};
+    }
+    lines << "OU FINISHED"
+          << ""
+          << "**NOTE** Auxiliary Output Files (such as PLOTFILE) are listed only for the ALL source group."
+          << "**NOTE** To create these files for other groups, you must edit the input file inserting the "
+          << "**NOTE** desired group and changing the file name for each added group to a unique file name.";
+    if (!saveRunFile()) {
+        return {false, failure};
+    }
+    dealWithOlderOutput();
+    return {true, {}};
+}
+
+bool RunInputWriter::pathwayLines()
+{
+    if (!controlPathway()) {
+        return false;
+    }
+    lines << "SO STARTING";
+    if (!sourceRecords() || !sourceTail() || !receptorPathway() || !meteorologyPathway()) {
+        return false;
+    }
+    outputPathway();
+    return true;
+}
+
+void RunInputWriter::classifyPollutant()
+{
+    const QString pollutant = cotab.text("POLLUTID");
+    if (pollutant.left(4).toUpper() == "PART" || pollutant.left(3) == "TSP"
+        || pollutant.left(2).toUpper() == "PM") {
+        context.treatAsParticulate = true;
+    } else if (pollutant == "SO2" || pollutant == "NO2" || pollutant == "CO") {
+        context.treatAsParticulate = false;
+    } else {
+        context.treatAsParticulate = prompter().confirm("Treat this substance as particulate?");
+    }
+}
+
+bool RunInputWriter::saveRunFile()
+{
+    const WriteResult saved = SaveAermodInput(projectPath(context.runFile), lines);
+    return saved.ok || fail(saved.error);
+}
+
+void RunInputWriter::dealWithOlderOutput()
+{
+    const QString output = projectPath(withExtension(context.runFile, ".out"));
+    if (!QFileInfo::exists(output)) {
+        return;
+    }
+    if (prompter().confirm("Do you want to back up the present output file?")) {
+        const QString backup = projectPath(withExtension(context.runFile, ".bao"));
+        QFile::remove(backup);
+        if (!QFile::rename(output, backup)) {
+            // The user asked for a backup: never discard the output it would have kept.
+            prompter().message("The present output file could not be backed up and was kept: " + output,
+                               Prompter::Icon::Warning);
+            return;
+        }
+    }
+    QFile::remove(output);
+}
+
+bool RunInputWriter::stop(const QString& message)
+{
+    prompter().message(message);
+    return false;
+}
+
+bool RunInputWriter::fail(const QString& text)
+{
+    failure = text;
+    return false;
+}
+
+QString RunInputWriter::projectPath(const QString& storedPath) const
+{
+    return nativePath(context.projectDir, storedPath);
+}
+
+bool RunInputWriter::isExistingFile(const char* column) const
+{
+    return cotab.isSet(column) && QFileInfo(projectPath(cotab.text(column))).isFile();
+}
+
+QString RunInputWriter::modelVersionText() const
+{
+    return cotab.text("MODEL").mid(1, 5);
+}
+
+QString fileNamePart(const QString& path)
+{
+    const qsizetype separator = std::max({path.lastIndexOf('\\'), path.lastIndexOf('/'), path.lastIndexOf(':')});
+    return path.mid(separator + 1);
+}
+
+QString trimmedText(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first].unicode() <= ' ') {
+        ++first;
+    }
+    while (last > first && text[last - 1].unicode() <= ' ') {
+        --last;
+    }
+    return text.mid(first, last - first);
+}
+
+bool readTextLines(const QString& path, QStringList& lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QString text = QString::fromLatin1(file.readAll());
+    lines = text.split('\n');
+    if (lines.last().isEmpty()) {
+        lines.removeLast();
+    }
+    for (QString& line : lines) {
+        if (line.endsWith('\r')) {
+            line.chop(1);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,311 @@
+// The control (CO) pathway of the run's input file.
+
+#include "aermodinput/runinputwriter.h"
+#include "common/numbertext.h"
+#include "common/projectpath.h"
+#include "projectdb/Stringman.h"
+
+namespace {
+
+struct OptionWord
+{
+    const char* column;
+    const char* word;
+};
+
+const OptionWord kOutputWords[] = {
+    {"MODELOCONC", "CONC "}, {"MODELODEPOS", "DEPOS "}, {"MODELODDEP", "DDEP "}, {"MODELOWDEP", "WDEP "},
+    {"MODELODRYDPLT", "DRYDPLT "}, {"MODELOWETDPLT", "WETDPLT "}, {"MODELONODRYDPLT", "NODRYDPLT "},
+    {"MODELONOWETDPLT", "NOWETDPLT "}, {"MODELONOWARN", "NOWARN "}};
+const OptionWord kMiddleWords[] = {{"MODELOVECTORWS", "VECTORWS "}, {"MODELOARM", "ARM "}, {"MODELOALPHA", "ALPHA "}};
+const OptionWord kCheckWords[] = {
+    {"MODELONOSTD", "NOSTD "}, {"MODELONOCHKD", "NOCHKD "}, {"MODELOWARNCHKD", "WARNCHKD "}, {"MODELOSCREEN", "SCREEN "}};
+const OptionWord kLastWords[] = {
+    {"MODELOBETA", "BETA "}, {"MODELOPVMRM", "PVMRM "}, {"MODELOOLM", "OLM "}, {"MODELOARM2", "ARM2 "},
+    {"MODELOPSDCREDIT", "PSDCREDIT "}, {"MODELOFASTALL", "FASTALL "}, {"MODELOFASTAREA", "FASTAREA "},
+    {"MODELOAREADPLT", "AREADPLT "}, {"MODELONOURBTRAN", "NOURBTRAN "}, {"MODELOSCIM", "SCIM "},
+    {"MODELOLOWWIND1", "LOWWIND1 "}, {"MODELOLOWWIND2", "LOWWIND2 "}, {"MODELOLOWWIND3", "LOWWIND3 "}};
+
+template <std::size_t N>
+QString wordsOf(const RowValues& cotab, const OptionWord (&words)[N])
+{
+    QString text;
+    for (const OptionWord& option : words) {
+        if (cotab.bit(option.column)) {
+            text += QString::fromLatin1(option.word);
+        }
+    }
+    return text;
+}
+
+QString f(const char* pattern, double value)
+{
+    return Format(QString::fromLatin1(pattern), {value});
+}
+
+// The run's multi base run test of the data module: MULTIU, or MULTI with a recorded run.
+bool isMultiBaseRun(const RowValues& cotab, const QDateTime& lastSuccessfulRun)
+{
+    const QString pollutant = cotab.text("POLLUTID");
+    return pollutant == "MULTIU"
+        || (pollutant == "MULTI" && lastSuccessfulRun > QDateTime(QDate(2010, 1, 1), QTime(0, 0)));
+}
+
+} // namespace
+
+bool RunInputWriter::controlPathway()
+{
+    lines << "CO STARTING";
+    lines << "   TITLEONE " + (cotab.isSet("TITLEONE") ? trimmedText(cotab.text("TITLEONE")) : QString("UNTITLED"));
+    if (cotab.isSet("TITLETWO")) {
+        lines << "   TITLETWO " + trimmedText(cotab.text("TITLETWO"));
+    }
+    lines << "   MODELOPT " + modelOptionWords();
+    if (!gasDepositionLines()) {
+        return false;
+    }
+    urbanOptionLine();
+    lines << "   AVERTIME " + trimmedText(cotab.text("AVERTIME1")) + ' ' + trimmedText(cotab.text("AVERTIME2")) + ' '
+            + trimmedText(cotab.text("AVERTIME3")) + ' ';
+    if (!pollutantLines() || !no2OptionLines()) {
+        return false;
+    }
+    lowWindLines();
+    downwashLines();
+    if (!fileLines()) {
+        return false;
+    }
+    lines << "   RUNORNOT NOT" << "CO FINISHED" << " ";
+    return true;
+}
+
+QString RunInputWriter::modelOptionWords() const
+{
+    QString words = wordsOf(cotab, kOutputWords);
+    const bool isElevated = cotab.text("TERRHGTS") == "ELEV";
+    if (isElevated) {
+        words += "ELEV ";
+    }
+    words += wordsOf(cotab, kMiddleWords);
+    if (cotab.bit("MODELODFAULT") && !cotab.bit("MODELOALPHA")) {
+        return words + "DFAULT ";
+    }
+    words += wordsOf(cotab, kCheckWords);
+    if (!isElevated) {
+        words += "FLAT ";
+    }
+    return words + wordsOf(cotab, kLastWords);
+}
+
+bool RunInputWriter::gasDepositionLines()
+{
+    const bool isGasDeposition = cotab.bit("MODELODEPOS") || cotab.bit("MODELODDEP")
+        || (cotab.bit("MODELOWDEP") && !isParticulate);
+    if (!isGasDeposition) {
+        return true;
+    }
+    if (cotab.number("REACT") > 0) {
+        lines << "   GASDEPDF " + SeparatedField(f("%12.3f", cotab.number("REACT")))
+                + SeparatedField(f("%12.3f", cotab.number("FSEAS2"))) + SeparatedField(f("%12.3f", cotab.number("FSEAS5")));
+    }
+    if (cotab.number("DEPV") > 0) {
+        lines << "   GASDEPVD " + f("%12.3f", cotab.number("DEPV"));
+        return true;
+    }
+    std::optional<RowValues> depos;
+    if (!tables.deposRow(context.currentRunId, depos)) {
+        return fail(tables.lastError());
+    }
+    if (!depos) {
+        return stop("Deposition Parameters have not been defined!");
+    }
+    QStringList parameters;
+    for (const char* column : {"DA", "DW", "RCL", "HENRY"}) {
+        parameters << f("%18.8f", double(float(depos->number(column)))); // stored in single precision
+    }
+    gasDepositionText = parameters.join(' ');
+    QString season = "   GDSEASON ";
+    for (int month = 1; month <= 12; ++month) {
+        season += depos->text(("GDS" + std::to_string(month)).c_str()) + ' ';
+    }
+    QString landUse = "   GDLANUSE ";
+    for (int sector = 1; sector <= 36; ++sector) {
+        landUse += depos->text(("GDL" + std::to_string(sector)).c_str()) + ' ';
+    }
+    lines << season << landUse;
+    return true;
+}
+
+void RunInputWriter::urbanOptionLine()
+{
+    if (!cotab.bit("MODELOURBAN")) {
+        return;
+    }
+    QString line = "   URBANOPT  " + cotab.text("POPULATION");
+    if (!cotab.text("URBNAME").isEmpty()) {
+        line += ' ' + cotab.text("URBNAME");
+    }
+    if (!cotab.text("URBROUGHNESS").isEmpty()) {
+        line += ' ' + cotab.text("URBROUGHNESS");
+    }
+    lines << line;
+}
+
+bool RunInputWriter::pollutantLines()
+{
+    QString pollutant = trimmedText(cotab.text("POLLUTID"));
+    if (pollutant.isEmpty()) {
+        return stop("Pollutant is not specified!");
+    }
+    if (pollutant.left(5) == "MULTI" && cotab.text("BASEFILE").isEmpty()) {
+        return stop("Basefile name is missing!");
+    }
+    const QString lastRun = cotab.text("LastSuccessfulRun");
+    context.lastSuccessfulRun = lastRun.isEmpty() ? QDateTime(QDate(2010, 1, 1), QTime(0, 0)) : storedDateTime(lastRun);
+    isUpdateMode = !lastRun.isEmpty() && isMultiBaseRun(cotab, context.lastSuccessfulRun);
+    if (isUpdateMode) {
+        pollutant = "MULTIU";
+    }
+    pollutant = pollutant.left(8);
+    QString pollutantId = pollutant;
+    if ((pollutant == "NO2" || pollutant == "SO2" || pollutant == "PM25") && !cotab.text("NAAQPROC").isEmpty()
+        && modelVersionText() >= "14134") {
+        pollutantId += ' ' + cotab.text("NAAQPROC");
+    }
+    lines << "   POLLUTID " + pollutantId;
+    if (pollutant == "SO2" && cotab.number("HALFLIFE") > 0) {
+        lines << "   HALFLIFE " + f("%8.2f", cotab.number("HALFLIFE"));
+    }
+    if (pollutant == "SO2" && cotab.number("DCAYCOEFF") > 0) {
+        lines << "   DCAYCOEF " + f("%8.6f", cotab.number("DCAYCOEFF"));
+    }
+    if (cotab.number("FLAGPOLE") > 0) {
+        lines << "   FLAGPOLE " + f("%6.0f", cotab.number("FLAGPOLE"));
+    }
+    return true;
+}
+
+bool RunInputWriter::no2OptionLines()
+{
+    const int olmCount = int(cotab.bit("MODELOOLM")) + int(cotab.bit("MODELOPVMRM"));
+    const int armCount = int(cotab.bit("MODELOARM")) + int(cotab.bit("MODELOARM2"));
+    if (olmCount + armCount >= 2) {
+        return stop("Only one NO2 option is allowed for the run");
+    }
+    if (olmCount + armCount == 0) {
+        return true;
+    }
+    const bool isVersion13350 = modelVersionText() >= "13350";
+    if (cotab.number("O3SECTORS") > 0 && isVersion13350) {
+        lines << "   O3SECTOR " + cotab.text("O3SECTVALS");
+    }
+    if (cotab.number("O3VALUE") > 0) {
+        lines << "   OZONEVAL " + f("%8.6f", cotab.number("O3VALUE")) + "  " + cotab.text("O3UNITS");
+    }
+    if (cotab.isSet("O3FILNAME")) {
+        lines << "   OZONEFIL " + fileText(trimmedText(cotab.text("O3FILNAME"))) + ' '
+                + trimmedText(cotab.text("O3UNITS")) + ' ' + trimmedText(cotab.text("O3FORMAT"));
+    }
+    if (cotab.isSet("O3FLAG") && !backgroundLines(cotab.text("O3FLAG"), "O3")) {
+        return false;
+    }
+    if (olmCount == 1) {
+        if (cotab.number("NO2EQUIL") > 0) {
+            lines << "   NO2EQUIL " + f("%8.6f", cotab.number("NO2EQUIL"));
+        }
+        if (cotab.number("NO2RATIO") > 0) {
+            lines << "   NO2STACK " + f("%8.6f", cotab.number("NO2RATIO"));
+        }
+    } else if (isVersion13350) {
+        const bool isArm = cotab.bit("MODELOARM") && cotab.number("ARM_1hr") > 0;
+        const double first = cotab.number(isArm ? "ARM_1hr" : "ARM2_min");
+        const double second = cotab.number(isArm ? "ARM_ann" : "ARM2_max");
+        lines << "   ARMRATIO " + f("%8.6f", first) + ' ' + f("%8.6f", second);
+    }
+    return true;
+}
+
+void RunInputWriter::lowWindLines()
+{
+    const double minimumSigmaV = cotab.number("SVMIN");
+    QString lowWind1Values = f("%8.3f", minimumSigmaV);
+    QString values = lowWind1Values;
+    if (minimumSigmaV > 0) {
+        lowWind1Values += ' ' + f("%8.3f", cotab.number("WSMIN"));
+        values = lowWind1Values;
+        if (cotab.number("FRANMAX") > 0) {
+            values += ' ' + f("%8.3f", cotab.number("FRANMAX"));
+        }
+    }
+    if (cotab.bit("MODELOLOWWIND1")) {
+        lines << "   LOW_WIND1 " + lowWind1Values;
+    }
+    if (cotab.bit("MODELOLOWWIND2")) {
+        lines << "   LOW_WIND2 " + values;
+    }
+    if (cotab.bit("MODELOLOWWIND3")) {
+        lines << "   LOW_WIND3 " + values;
+    }
+    if (cotab.bit("LOW_WIND")) {
+        lines << "   LOW_WIND " + values;
+    }
+}
+
+void RunInputWriter::downwashLines()
+{
+    if (cotab.bit("AWMADWNW")) {
+        lines << "   AWMADWNW " + QString(cotab.bit("AWMAUEFF") ? "AWMAUEFF" : "")
+                + (cotab.bit("AWMAUTURB") ? " AWMAUTURB" : "") + (cotab.bit("STREAMLINE") ? " STREAMLINE" : "");
+    }
+    if (cotab.bit("ORD_DWNW")) {
+        lines << "   ORD_DWNW " + QString(cotab.bit("ORDUEFF") ? "ORDUEFF" : "")
+                + (cotab.bit("ORDTURB") ? " ORDTURB" : "") + (cotab.bit("ORDCAV") ? " ORDCAV" : "");
+    }
+}
+
+bool RunInputWriter::fileLines()
+{
+    for (const char* keyword : {"EVENTFIL", "INITFILE"}) {
+        if (cotab.isSet(keyword)) {
+            lines << "   " + QString::fromLatin1(keyword) + ' ' + fileText(trimmedText(cotab.text(keyword)));
+        }
+    }
+    if (cotab.isSet("MULTYEAR")) {
+        lines << "   MULTYEAR runs/" + fileNamePart(trimmedText(cotab.text("MULTYEAR")));
+    }
+    if (cotab.isSet("SAVEFILE")) {
+        bool isNumber = false;
+        const double dayIncrement = cotab.text("DAYINC").toDouble(&isNumber);
+        if (!isNumber) {
+            return fail("'" + cotab.text("DAYINC") + "' is not a valid floating point value");
+        }
+        lines << "   SAVEFILE " + fileText(trimmedText(cotab.text("SAVEFILE"))) + f("%5.0f", dayIncrement) + ' '
+                + fileText(trimmedText(cotab.text("SAVEFILE2")));
+    }
+    debugOptionLine();
+    if (cotab.isSet("ERRORFIL")) {
+        lines << "   ERRORFIL " + fileText(trimmedText(cotab.text("ERRORFIL")));
+    }
+    return true;
+}
+
+void RunInputWriter::debugOptionLine()
+{
+    QString options;
+    for (int k = 1; k <= 3; ++k) {
+        const std::string option = "DBGOPT" + std::to_string(k);
+        const std::string file = "DBGFL" + std::to_string(k);
+        if (!cotab.isSet(option.c_str())) {
+            continue;
+        }
+        options += cotab.text(option.c_str()) + "  ";
+        if (cotab.isSet(file.c_str())) {
+            options += fileText(cotab.text(file.c_str())) + "   ";
+        }
+    }
+    // The keyword starts the line whichever option is set: without it AERMOD reads the
+    // option as a pathway.
+    if (!options.isEmpty()) {
+        lines << "   DEBUGOPT " + options;
+    }
+}

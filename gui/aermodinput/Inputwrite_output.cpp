@@ -1,0 +1,104 @@
+// The output (OU) pathway of the run's input file. Every result file is named into the
+// project's runs folder and carries the source group ALL.
+
+#include "aermodinput/runinputwriter.h"
+#include "common/numbertext.h"
+#include "projectdb/Stringman.h"
+
+namespace {
+
+// A period's column: "PLTFL" + "NAM" for period 2 is "PLTFL2NAM".
+std::string column(const char* prefix, int period, const char* suffix = "")
+{
+    return prefix + std::to_string(period) + suffix;
+}
+
+QString runsFile(const QString& storedName)
+{
+    return "runs/" + fileNamePart(storedName);
+}
+
+} // namespace
+
+void RunInputWriter::outputPathway()
+{
+    lines << "OU STARTING";
+    for (const QString keyword : {"RECTABLE", "MAXTABLE", "PLOTFILE"}) {
+        for (int period = 1; period <= 3; ++period) {
+            periodFileLines(keyword, period);
+        }
+    }
+    QStringList dayTables;
+    for (int period = 1; period <= 3; ++period) {
+        const QString averaging = cotab.text(column("AVERTIME", period).c_str());
+        if (cotab.bit(column("DAYT", period).c_str()) && averaging != "PERIOD") {
+            dayTables << averaging;
+        }
+    }
+    if (!dayTables.isEmpty()) {
+        lines << "   DAYTABLE " + dayTables.join(' ');
+    }
+    for (const QString keyword : {"MAXIFILE", "POSTFILE", "TOXXFILE", "RANKFILE"}) {
+        for (int period = 1; period <= 3; ++period) {
+            periodFileLines(keyword, period);
+        }
+    }
+    const QString pollutant = cotab.text("POLLUTID");
+    const bool isDailyPollutant = pollutant == "NO2" || pollutant == "SO2";
+    if (cotab.isSet("DMXFL1") && isDailyPollutant) {
+        lines << "   MAXDAILY " + cotab.text("MAXDGRP") + ' ' + runsFile(cotab.text("DMXFL1"));
+    }
+    if (cotab.isSet("MSHRFL1") && isDailyPollutant) {
+        lines << "   MXDYBYYR " + cotab.text("MAXDHRGRP") + ' ' + runsFile(cotab.text("MSHRFL1"));
+    }
+    if (cotab.isSet("SUMMFIL")) {
+        lines << "   SUMMFILE " + runsFile(cotab.text("SUMMFIL"));
+    }
+    const QString form = cotab.text("FILEFORM");
+    lines << "   FILEFORM " + (form == "FIX" || form == "EXP" ? form : QString("FIX"));
+    if (cotab.bit("NOHEADER")) {
+        lines << "   NOHEADER ALL";
+    }
+}
+
+void RunInputWriter::periodFileLines(const QString& keyword, int period)
+{
+    const QString averaging = cotab.text(column("AVERTIME", period).c_str());
+    if (IsEmptyOrNull(averaging)) {
+        return;
+    }
+    const bool isShortTerm = averaging != "PERIOD";
+    const QString head = "   " + keyword + ' ' + averaging;
+    const auto value = [this, period](const char* prefix, const char* suffix) {
+        return cotab.text(column(prefix, period, suffix).c_str());
+    };
+    const auto number = [this, period](const char* prefix, const char* suffix) {
+        return cotab.number(column(prefix, period, suffix).c_str());
+    };
+    const auto isNamed = [this, period](const char* prefix) {
+        return cotab.isSet(column(prefix, period, "NAM").c_str());
+    };
+    const auto file = [&value](const char* prefix) { return runsFile(value(prefix, "NAM")); };
+    if (keyword == "RECTABLE") {
+        const QString ranks = value("RECT", "1") + ' ' + value("RECT", "2") + ' ' + value("RECT", "3");
+        if (isShortTerm && ranks != "  ") {
+            lines << head + ' ' + ranks;
+        }
+    } else if (keyword == "MAXTABLE") {
+        if (isShortTerm && !cotab.isNull(column("MAXT", period).c_str())) {
+            lines << head + ' ' + Format("%6.0f", {cotab.number(column("MAXT", period).c_str())});
+        }
+    } else if (keyword == "PLOTFILE" && isNamed("PLTFL")) {
+        lines << head + "  ALL  " + (isShortTerm ? value("PLTFL", "HVL") : QString(" ")) + ' ' + file("PLTFL");
+    } else if (keyword == "MAXIFILE" && isNamed("MAXFL")) {
+        lines << head + "  ALL  " + Format("%9.3f", {number("MAXFL", "THR")}) + ' ' + file("MAXFL");
+    } else if (keyword == "POSTFILE" && isNamed("PSTFL")) {
+        const QString format = value("PSTFL", "FST");
+        lines << head + "  ALL  " + (IsEmptyOrNull(format) ? QString("PLOT") : format) + ' ' + file("PSTFL");
+    } else if (keyword == "TOXXFILE" && isNamed("TOXXFL")) {
+        lines << head + SeparatedField(Format("%12.6f", {number("TOXXFL", "CUT")})) + ' ' + file("TOXXFL");
+    } else if (keyword == "RANKFILE" && isNamed("RANKFL")) {
+        // AERMOD's RANKFILE takes no source group: the number of values follows the period.
+        lines << head + ' ' + Format("%12.6f", {number("RANKFL", "CUT")}) + ' ' + file("RANKFL");
+    }
+}

@@ -1,0 +1,409 @@
+// The source (SO) pathway of the run's input file: source groups, building data, one block
+// per source, then units, hourly emissions, background and the source groups.
+
+#include "aermodinput/runinputwriter.h"
+#include "common/numbertext.h"
+#include "common/projectpath.h"
+#include "common/prompter.h"
+#include "mainwindow/modcnt_core.h"
+#include "projectdb/Stringman.h"
+#include "projectdb/cobase.h"
+#include "projectdb/transactionguard.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kBuildingBlockLines = 30;
+constexpr int kBuildingHeadChars = 29;
+constexpr int kMarkLines = 12;
+constexpr int kFirstBuoyantLineVersion = 15181;
+
+bool isPointType(const QString& type)
+{
+    return type == "POINT" || type == "POINTCAP" || type == "POINTHOR";
+}
+
+bool isPerAreaType(const QString& type)
+{
+    return !isPointType(type) && type != "VOLUME";
+}
+
+// Columns a source of the type must hold before its lines are written.
+QStringList requiredColumns(const QString& type)
+{
+    if (isPointType(type)) {
+        return {"YS", "ZS", "HT", "MEMISS", "STTEMP", "STVEL"};
+    }
+    const QStringList located = {"XS", "YS", "ZS", "HT"};
+    if (type == "VOLUME") {
+        return located + QStringList{"MEMISS", "SYINIT", "SZINIT"};
+    }
+    if (type == "AREA" || type == "LINE") {
+        return located + QStringList{"AEMISS", "XLEN", "YLEN", "SZINIT"};
+    }
+    if (type == "OPENPIT") {
+        return located + QStringList{"AEMISS", "XLEN", "YLEN", "PITVOL", "ROTATION"};
+    }
+    if (type == "BUOYLINE") {
+        return located + QStringList{"AEMISS", "XLEN", "YLEN", "BLAVGLWID", "BLAVGFPRM", "BLAVGBHGT",
+                                     "BLAVGBLEN", "BLAVGBWID"};
+    }
+    return located + QStringList{"AEMISS"}; // AREAPOLY, AREACIRC
+}
+
+QString zeroAreaMessage(const QString& type)
+{
+    if (type == "OPENPIT") {
+        return "Openpit area calculation = 0 for source ";
+    }
+    if (type == "LINE") {
+        return "Area calculation = 0 for line source ";
+    }
+    if (type == "BUOYLINE") {
+        return "Area calculation = 0 for buoyant line source ";
+    }
+    return "Area calculation = 0 for source ";
+}
+
+// AREAPOLY and AREACIRC sources without vertices or radius get no location or parameters.
+bool hasGeometry(const QString& type, const SourceRecord& source)
+{
+    return (type != "AREAPOLY" || source.NVERTS > 0) && (type != "AREACIRC" || source.RADIUS > 0);
+}
+
+} // namespace
+
+bool RunInputWriter::sourceRecords()
+{
+    std::vector<SourceRecord> sources;
+    if (!tables.runSources(context.currentRunId, sources)) {
+        return fail(tables.lastError());
+    }
+    buildSourceGroups(sources);
+    if (!readBuildingData()) {
+        return false;
+    }
+    // The area emission rates stored on the way land in one write, and stay also when the
+    // writer stops at a later source: the source editor shows them from then on.
+    TransactionGuard areaRates(context.runbase.database());
+    const bool isWritten = sourceBlocks(sources);
+    if (!areaRates.commit() && isWritten) {
+        return fail(areaRates.error());
+    }
+    return isWritten;
+}
+
+bool RunInputWriter::sourceBlocks(const std::vector<SourceRecord>& sources)
+{
+    for (const QString& type : kSourceTypes) {
+        for (const SourceRecord& source : sources) {
+            if (source.SRCTP == type && !sourceBlock(source.SRCTP, source)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void RunInputWriter::buildSourceGroups(const std::vector<SourceRecord>& sources)
+{
+    for (const SourceRecord& source : sources) {
+        const bool isOlderSource = isUpdateMode && source.DateCreated.isValid()
+            && source.DateCreated < context.lastSuccessfulRun;
+        if (isOlderSource || IsEmptyOrNull(source.SRCGRP)) {
+            continue;
+        }
+        const QString key = source.SRCGRP.leftJustified(11);
+        const bool isKnown = std::any_of(sourceGroups.begin(), sourceGroups.end(), [&key](const SourceGroup& group) {
+            return group.name.compare(key, Qt::CaseInsensitive) == 0;
+        });
+        if (!isKnown) {
+            sourceGroups.push_back({key, {}});
+        }
+    }
+    for (const SourceRecord& source : sources) {
+        const QString key = source.SRCGRP.leftJustified(11);
+        for (SourceGroup& group : sourceGroups) {
+            if (group.name.left(11) == key) {
+                group.members << source.SRCID;
+            }
+        }
+    }
+}
+
+bool RunInputWriter::readBuildingData()
+{
+    isBuildingDataValid = false;
+    const QString path = projectPath("bld/" + context.currentRunId.trimmed() + "bld.out");
+    if (IsEmptyOrNull(cotab.text("BUILDINGFL")) || !QFileInfo(path).isFile()) {
+        return true;
+    }
+    if (!readTextLines(path, buildingFileLines)) {
+        return fail("Cannot read " + path);
+    }
+    if (buildingFileLines.size() < kMarkLines) {
+        return true;
+    }
+    isBuildingDataValid = true;
+    const bool hasMark = std::any_of(buildingFileLines.begin(), buildingFileLines.begin() + kMarkLines,
+                                     [](const QString& line) {
+                                         return line.contains(" ST ") || line.contains(" P ") || line.contains(" NP ");
+                                     });
+    if (!hasMark) {
+        return stop("Building data file is Incorrect! Re-Edit the File and Save it again.");
+    }
+    for (qsizetype i = 0; i < buildingFileLines.size(); ++i) {
+        const QString head = buildingFileLines[i].left(kBuildingHeadChars);
+        if (!buildingBlockHeads.contains(head)) { // a block given twice: the first counts
+            buildingBlockHeads.insert(head, i);
+        }
+    }
+    return true;
+}
+
+void RunInputWriter::buildingLines(const QString& id)
+{
+    if (!isBuildingDataValid) {
+        return;
+    }
+    const QString key = "     SO BUILDHGT " + id.leftJustified(12);
+    const auto head = buildingBlockHeads.constFind(key);
+    if (key.size() != kBuildingHeadChars || head == buildingBlockHeads.constEnd()) {
+        return;
+    }
+    const qsizetype end = std::min(buildingFileLines.size(), *head + kBuildingBlockLines);
+    for (qsizetype i = *head; i < end; ++i) {
+        lines << "  " + buildingFileLines[i].mid(7);
+    }
+}
+
+bool RunInputWriter::isSourceWritten(const QString& type, const SourceRecord& source) const
+{
+    if (isUpdateMode) {
+        const bool isSelected = context.selectedSources
+            && context.selectedSources->contains(source.SRCID, Qt::CaseInsensitive);
+        if (!isSelected) {
+            return false;
+        }
+    }
+    return type != "BUOYLINE" || ModelVersionOf(cotab.text("MODEL")) >= kFirstBuoyantLineVersion;
+}
+
+bool RunInputWriter::sourceBlock(const QString& type, const SourceRecord& source)
+{
+    if (!isSourceWritten(type, source)) {
+        return true;
+    }
+    const bool hasEmission = source.MEMISS > 0 || (isPerAreaType(type) && source.AEMISS > 0);
+    if (hasEmission) {
+        const QString& id = source.SRCID;
+        if (!hasRequiredParameters(type, source)) {
+            return stop("Source parameters missing for: " + id);
+        }
+        if (hasGeometry(type, source)) {
+            lines << SourceLocationLine(id, type, source);
+        }
+        if (!parameterLines(type, source) || !emissionFactorLines(source) || !depositionLines(source)) {
+            return false;
+        }
+        if (isPointType(type)) {
+            buildingLines(id);
+        }
+        groupLines(type, source);
+    }
+    lines << " ";
+    return true;
+}
+
+bool RunInputWriter::hasRequiredParameters(const QString& type, const SourceRecord& source) const
+{
+    const QStringList columns = requiredColumns(type);
+    return std::none_of(columns.begin(), columns.end(), [&source](const QString& column) {
+        return source.isEmpty(column);
+    });
+}
+
+bool RunInputWriter::parameterLines(const QString& type, const SourceRecord& source)
+{
+    if (!hasGeometry(type, source)) {
+        return true;
+    }
+    double rate = source.MEMISS;
+    if (isPerAreaType(type)) {
+        switch (areaEmissionRate(type, source, rate)) {
+        case AreaRate::Failed:
+            return false;
+        case AreaRate::ZeroArea:
+            if (type == "AREAPOLY") {
+                return stop("Source parameters missing for: " + source.SRCID);
+            }
+            lines << ""; // where the SRCPARAM line would stand, as the file always had it
+            return true;
+        case AreaRate::Found:
+            break;
+        }
+    }
+    lines << SourceParamLine(source.SRCID, isPointType(type) ? QString("POINT") : type, rate, source);
+    if (type == "AREAPOLY") {
+        std::optional<std::vector<Vertex>> vertices;
+        if (!tables.vertices(source.RUNSRCID, vertices)) {
+            return fail(tables.lastError());
+        }
+        if (vertices) {
+            vertices->resize(std::size_t(std::clamp(int(source.NVERTS), 0, 20)));
+            AreaVertLines(lines, source.SRCID, *vertices);
+        }
+    } else if (type == "BUOYLINE") {
+        lines << BlpInputLine(source);
+    }
+    return true;
+}
+
+// The emission rate per unit area, stored back as AEMISS.
+RunInputWriter::AreaRate RunInputWriter::areaEmissionRate(const QString& type, const SourceRecord& source,
+                                                          double& rate)
+{
+    std::optional<std::vector<Vertex>> vertices;
+    if (type == "AREAPOLY") {
+        if (source.NVERTS > 20) {
+            prompter().message("Source " + source.SRCID + " has more than 20 vertices");
+            return AreaRate::ZeroArea;
+        }
+        if (source.NVERTS > 2 && !tables.vertices(source.RUNSRCID, vertices)) {
+            fail(tables.lastError());
+            return AreaRate::Failed;
+        }
+    }
+    const double area = SourceArea(type, source, vertices.value_or(std::vector<Vertex>{}));
+    if (!(area > 0)) {
+        prompter().message(zeroAreaMessage(type) + source.SRCID);
+        return AreaRate::ZeroArea;
+    }
+    rate = source.MEMISS / area;
+    // Kept unrounded: a rate below 5E-10 rounded to nine decimals would emit nothing.
+    if ((source.AEMISS == 0 || source.AEMISS != rate) && !tables.setAreaEmission(source.RUNSRCID, rate)) {
+        fail(tables.lastError());
+        return AreaRate::Failed;
+    }
+    return AreaRate::Found;
+}
+
+bool RunInputWriter::emissionFactorLines(const SourceRecord& source)
+{
+    if (IsEmptyOrNull(source.QFLAG)) {
+        return true;
+    }
+    std::optional<EmissionFactorRow> factors;
+    if (!tables.emissionFactors(source.RUNSRCID, factors)) {
+        return fail(tables.lastError());
+    }
+    QString error;
+    if (factors && !EmissionFactorLines(lines, source.SRCID, source.QFLAG, *factors, error)) {
+        return fail(error);
+    }
+    return true;
+}
+
+bool RunInputWriter::depositionLines(const SourceRecord& source)
+{
+    if (!isParticulate) {
+        if (!gasDepositionText.isEmpty()) {
+            lines << "   GASDEPOS " + source.SRCID + ' ' + gasDepositionText;
+        }
+        return true;
+    }
+    std::vector<ParticleRow> particles;
+    if (!tables.particles(source.RUNSRCID, particles)) {
+        return fail(tables.lastError());
+    }
+    if (!particles.empty()) {
+        ParticleLines(lines, source.SRCID, particles);
+    } else if (source.FINEFRACT > 0 && source.FINEDIAM > 0) {
+        lines << Method2Line(source.SRCID, source.FINEFRACT, source.FINEDIAM);
+    }
+    return true;
+}
+
+void RunInputWriter::groupLines(const QString& type, const SourceRecord& source)
+{
+    const QString& id = source.SRCID;
+    if (cotab.bit("MODELOURBAN") && source.URBAN) {
+        lines << "   URBANSRC " + id;
+    }
+    const double ratioTested = type == "POINT" ? source.NO2RATIO : cotab.number("NO2RATIO");
+    if (cotab.text("POLLUTID") == "NO2" && ratioTested > 0) {
+        lines << "   NO2RATIO " + id + ' ' + Format("%6.3f", {source.NO2RATIO});
+    }
+    if (!IsEmptyOrNull(source.OLMGRP)) {
+        lines << "   OLMGROUP " + source.OLMGRP + ' ' + id;
+    }
+    if (cotab.bit("MODELOPSDCREDIT") && !IsEmptyOrNull(source.PSDGRP)) {
+        lines << "   PSDGROUP " + source.PSDGRP + ' ' + id;
+    }
+}
+
+bool RunInputWriter::sourceTail()
+{
+    const double emissionFactor = cotab.number("EMIFAC");
+    if (emissionFactor > 0) {
+        const QString labels = trimmedText(cotab.text("EMILBL")) + ' ';
+        if (cotab.bit("MODELODEPOS") || cotab.bit("MODELODDEP") || cotab.bit("MODELOWDEP")) {
+            lines << "   CONCUNIT " + Format("%14.6f", {emissionFactor}) + ' ' + labels + trimmedText(cotab.text("CONLBL"));
+            lines << "   DEPOUNIT " + Format("%14.6f", {cotab.number("EMIFACD")}) + ' ' + labels
+                    + trimmedText(cotab.text("DEPLBL"));
+        } else {
+            lines << "   EMISUNIT " + Format("%14.6f", {emissionFactor}) + ' ' + labels + trimmedText(cotab.text("CONLBL"));
+        }
+        lines << " ";
+    }
+    if (cotab.isSet("HOUREMISFL")) {
+        if (!isExistingFile("HOUREMISFL")) {
+            return stop("Specified hourly file was not found!");
+        }
+        lines << "   HOUREMIS runs/" + fileNamePart(cotab.text("HOUREMISFL")) + " ALL" << " ";
+    }
+    context.modcnt.modelVersion = ModelVersionOf(cotab.text("MODEL"));
+    // AERMOD takes the background block only before the first SRCGROUP line.
+    const bool hasBackground = cotab.isSet("BKGFLAG") && context.modcnt.modelVersion >= 13350;
+    if (hasBackground) {
+        if (cotab.number("BGSECTORS") > 1) {
+            lines << "   BGSECTOR " + cotab.text("BGSECTVALS");
+        }
+        if (!backgroundLines(cotab.text("BKGFLAG"), "BACKGRND")) {
+            return false;
+        }
+        if (cotab.isSet("BKGUNITS")) {
+            lines << "   BACKUNIT " + trimmedText(cotab.text("BKGUNITS"));
+        }
+    }
+    SourceGroupLines(lines, sourceGroups);
+    lines << (hasBackground ? "   SRCGROUP ALL BACKGROUND" : "   SRCGROUP ALL") << "SO FINISHED" << " ";
+    sourceGroups.clear();
+    return true;
+}
+
+// False only on a failure of the writer's own; a plant base that cannot be attached or a
+// query that fails is reported and the writer goes on.
+bool RunInputWriter::backgroundLines(const QString& flag, const QString& kind)
+{
+    const bool isBackground = kind == "BACKGRND";
+    const QString chemical = isBackground ? cotab.text("POLLUTID") : QString("O3");
+    const double sectorColumn = cotab.number(isBackground ? "BGSECTORS" : "O3SECTORS");
+    const int sectorCount = modelVersionText() >= "13350" && sectorColumn > 0 ? int(sectorColumn) : 1;
+    if (!context.runbase.IsPlantAttached() && !context.runbase.AttachPlant()) {
+        prompter().message("Could not attach Plant Base");
+        return true;
+    }
+    for (int sector = 1; sector <= sectorCount; ++sector) {
+        BackgroundSector values;
+        if (!tables.backgroundSector(cotab.text("PLANT"), chemical, sector, values)) {
+            prompter().message("Error: " + tables.lastError());
+            return true;
+        }
+        BackgroundValueLines(lines, BackgroundLinePrefix(chemical, sectorCount, sector), flag, values);
+    }
+    return true;
+}

@@ -1,0 +1,428 @@
+#include "aermodlines.h"
+
+#include "common/numbertext.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.14159265;        // the value the stored areas were always made with
+constexpr double kKelvinOffset = 273.0;   // stack temperatures are stored in Celsius
+constexpr int kAreaCircVertices = 20;     // AERMOD's default polygon for a circular area
+constexpr int kMaxVertices = 20;
+constexpr int kVerticesPerLine = 5;
+constexpr int kParticleClassesPerSet = 10;
+constexpr int kMaxParticleClasses = 20;
+constexpr int kFactorsPerLine = 12;
+constexpr int kCellsPerGridRow = 24;
+constexpr int kValuesPerDay = 24;
+
+QString f(const char* pattern, double value)
+{
+    return Format(QString::fromLatin1(pattern), {value});
+}
+
+double lineLength(const SourceRecord& s)
+{
+    return std::sqrt((s.YLEN - s.YS) * (s.YLEN - s.YS) + (s.XLEN - s.XS) * (s.XLEN - s.XS));
+}
+
+double polygonArea(const std::vector<Vertex>& vertices, int count)
+{
+    if (count <= 2 || count > int(vertices.size())) {
+        return 0;
+    }
+    double sum = 0;
+    for (int i = 0; i < count; ++i) {
+        const Vertex& a = vertices[std::size_t(i)];
+        const Vertex& b = vertices[std::size_t((i + 1) % count)];
+        sum += a.x * b.y - b.x * a.y;
+    }
+    return std::fabs(sum * 0.5);
+}
+
+QString typeParameters(const QString& type, const SourceRecord& s)
+{
+    const QString height = f("%6.1f", s.HT);
+    if (type == "POINT") {
+        return height + ' ' + f("%6.0f", s.STTEMP + kKelvinOffset) + ' ' + f("%6.1f", s.STVEL) + ' '
+            + f("%6.1f", s.STDIA);
+    }
+    if (type == "VOLUME") {
+        return height + ' ' + f("%6.1f", s.SYINIT) + ' ' + f("%6.1f", s.SZINIT);
+    }
+    if (type == "AREA") {
+        return height + ' ' + f("%9.2f", s.XLEN) + ' ' + f("%9.2f", s.YLEN) + ' ' + f("%6.0f", s.ROTATION)
+            + ' ' + f("%6.1f", s.SZINIT);
+    }
+    if (type == "OPENPIT") {
+        return height + ' ' + f("%9.2f", s.XLEN) + ' ' + f("%9.2f", s.YLEN) + ' ' + f("%14.0f", s.PITVOL)
+            + ' ' + f("%6.0f", s.ROTATION);
+    }
+    if (type == "AREACIRC") {
+        // AERMOD reads the vertex count before the initial sigma-z.
+        return height + ' ' + f("%6.1f", s.RADIUS) + ' ' + Format("%6d", {kAreaCircVertices}) + ' '
+            + f("%6.1f", s.SZINIT);
+    }
+    if (type == "AREAPOLY") {
+        return height + ' ' + f("%6.0f", s.NVERTS) + ' ' + f("%6.1f", s.SZINIT);
+    }
+    if (type == "LINE") {
+        return height + ' ' + f("%6.1f", s.STVEL) + ' ' + f("%6.1f", s.SZINIT);
+    }
+    return height; // BUOYLINE
+}
+
+bool isParamType(const QString& type)
+{
+    static const QStringList kTypes = {"POINT", "VOLUME", "AREA", "OPENPIT",
+                                       "AREACIRC", "AREAPOLY", "LINE", "BUOYLINE"};
+    return kTypes.contains(type);
+}
+
+QString factorField(double factor)
+{
+    return SeparatedField(f("%5.2f", factor));
+}
+
+QString singleFactorLine(const QString& head, const EmissionFactorRow& row, int first, int count)
+{
+    QString line = head;
+    for (int i = first; i < first + count; ++i) {
+        line += factorField(row.QFACT[std::size_t(i)]);
+    }
+    return line;
+}
+
+// Number of factors of a single-number qualifier, 0 for any other text.
+int singleFactorCount(const QString& qualifier)
+{
+    if (qualifier == "SEASON") {
+        return 4;
+    }
+    if (qualifier == "MONTH") {
+        return 12;
+    }
+    if (qualifier == "HROFDY") {
+        return 24;
+    }
+    if (qualifier == "WSPEED") {
+        return 6;
+    }
+    if (qualifier == "SEASHR") {
+        return 96;
+    }
+    return 0;
+}
+
+struct PackedLayout
+{
+    int dayTypes = 0;
+    int rows = 0;
+};
+
+PackedLayout packedLayout(const QString& qualifier)
+{
+    const int dayTypes = qualifier.endsWith('7') ? 7 : 3;
+    const QString base = qualifier.endsWith('7') ? qualifier.chopped(1) : qualifier;
+    if (base == "HRDOW") {
+        return {dayTypes, 1};
+    }
+    if (base == "SHRDOW") {
+        return {dayTypes, 4};
+    }
+    if (base == "MHRDOW") {
+        return {dayTypes, 12};
+    }
+    return {};
+}
+
+bool packedLines(QStringList& lines, const QString& head, const QString& packed, int rows, QString& error)
+{
+    const bool hasFactors = packed.size() == rows * kCellsPerGridRow * 3;
+    for (int row = 0; row < rows; ++row) {
+        for (int half = 0; half < 2; ++half) {
+            QString line = head;
+            for (int hour = half * kFactorsPerLine; hasFactors && hour < (half + 1) * kFactorsPerLine; ++hour) {
+                const QString cell = packed.mid((row * kCellsPerGridRow + hour) * 3, 3);
+                bool ok = false;
+                const int percent = cell.trimmed().toInt(&ok);
+                if (!ok) {
+                    error = QString("'%1' is not a valid integer value").arg(cell);
+                    return false;
+                }
+                line += factorField(percent / 100.0);
+            }
+            lines << line;
+        }
+    }
+    return true;
+}
+
+void particleSet(QStringList& lines, const QString& id, const std::vector<ParticleRow>& rows,
+                 std::size_t first, std::size_t end)
+{
+    const QString idField = Format("%-13s", {id}) + ' ';
+    QString diameters = "   PARTDIAM " + idField;
+    QString fractions = "   MASSFRAX " + idField;
+    QString densities = "   PARTDENS " + idField;
+    QString liquid = "   PARTSLIQ " + idField;
+    QString ice = "   PARTSICE " + idField;
+    for (std::size_t i = first; i < end; ++i) {
+        const ParticleRow& row = rows[i];
+        diameters += SeparatedField(f("%7.2f", row.PDIAM));
+        fractions += SeparatedField(f("%7.4f", row.PMASSF));
+        densities += SeparatedField(f("%7.2f", row.PDENS));
+        liquid += SeparatedField(f("%8.1g", row.PSCAVL));
+        ice += SeparatedField(f("%8.1g", row.PSCAVI));
+    }
+    lines << diameters << fractions << densities << liquid << ice;
+}
+
+enum Day { Mon = 0, Tue, Wed, Thr, Fri, Sat, Sun, Wkd };
+
+// Values [first, first + count) of a day group of one period, or nothing when the plant
+// base holds no row for the period.
+QString backgroundValues(const BackgroundPeriod& period, int day, int first, int count)
+{
+    QString text;
+    if (!period.hasRow) {
+        return text;
+    }
+    for (int i = first; i < first + count; ++i) {
+        text += SeparatedField(f("%8.3f", period.values[std::size_t(day * kValuesPerDay + i)]));
+    }
+    return text;
+}
+
+void dayLines(QStringList& lines, const QString& head, const BackgroundPeriod& period,
+              std::initializer_list<int> days)
+{
+    for (const int day : days) {
+        lines << head + backgroundValues(period, day, 0, 12);
+        lines << head + backgroundValues(period, day, 12, 12);
+    }
+}
+
+struct PeriodRange
+{
+    int first = 0; // period key within the sector, 1-based
+    int last = 0;
+};
+
+// The period keys a day-of-week keyword walks through: 17 alone, the seasons or the months.
+PeriodRange dayKeywordPeriods(const QString& base)
+{
+    if (base == "HRDOW") {
+        return {17, 17};
+    }
+    if (base == "SHRDOW") {
+        return {13, 16};
+    }
+    if (base == "MHRDOW") {
+        return {1, 12};
+    }
+    return {};
+}
+
+// ANNUAL, SEASON, MONTH, HROFDY, WSPEED and SEASHR; false for any other keyword.
+bool singleValueLines(QStringList& lines, const QString& head, const QString& flag,
+                      const BackgroundSector& periods)
+{
+    const auto period = [&periods](int key) -> const BackgroundPeriod& { return periods[std::size_t(key - 1)]; };
+    if (flag == "ANNUAL") {
+        lines << head + backgroundValues(period(17), Mon, 0, 1);
+    } else if (flag == "SEASON" || flag == "MONTH") {
+        const PeriodRange range = flag == "SEASON" ? PeriodRange{13, 16} : PeriodRange{1, 12};
+        QString line = head;
+        for (int key = range.first; key <= range.last; ++key) {
+            line += backgroundValues(period(key), Mon, 0, 1);
+        }
+        lines << line;
+    } else if (flag == "HROFDY") {
+        dayLines(lines, head, period(17), {Mon});
+    } else if (flag == "WSPEED") {
+        lines << head + backgroundValues(period(18), Mon, 0, 6);
+    } else if (flag == "SEASHR") {
+        for (int key = 13; key <= 16; ++key) {
+            dayLines(lines, head, period(key), {Mon});
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+QString asciiLine(const QString& line)
+{
+    QString ascii;
+    ascii.reserve(line.size());
+    for (const QChar c : line) {
+        if (c.unicode() < 128) {
+            ascii += c;
+            continue;
+        }
+        const QChar base = QString(c).normalized(QString::NormalizationForm_D).at(0);
+        ascii += base.unicode() < 128 ? base : QChar('?');
+    }
+    return ascii;
+}
+
+} // namespace
+
+QString SeparatedField(const QString& field)
+{
+    return field.startsWith(' ') ? field : ' ' + field;
+}
+
+QString SourceLocationLine(const QString& id, const QString& type, const SourceRecord& source)
+{
+    QString shownType = type;
+    if (type == "POINTHR") {
+        shownType = "POINTHOR";
+    } else if (type == "POINTCP") {
+        shownType = "POINTCAP";
+    }
+    QString line = "   LOCATION " + Format("%-13s%-10s", {id, shownType}) + ' ' + f("%9.2f", source.XS) + ' '
+        + f("%9.2f", source.YS);
+    if (shownType == "LINE" || shownType == "BUOYLINE") {
+        line += ' ' + f("%9.2f", source.XLEN) + ' ' + f("%9.2f", source.YLEN);
+    }
+    return line + ' ' + f("%9.2f", source.ZS);
+}
+
+double SourceArea(const QString& type, const SourceRecord& source, const std::vector<Vertex>& vertices)
+{
+    if (type == "AREA" || type == "OPENPIT") {
+        return source.XLEN * source.YLEN;
+    }
+    if (type == "AREACIRC") {
+        return source.RADIUS * kPi * source.RADIUS;
+    }
+    if (type == "AREAPOLY") {
+        return polygonArea(vertices, int(source.NVERTS));
+    }
+    if (type == "LINE") {
+        return lineLength(source) * source.STVEL;
+    }
+    if (type == "BUOYLINE") {
+        return lineLength(source) * source.BLAVGLWID;
+    }
+    return 0;
+}
+
+QString SourceParamLine(const QString& id, const QString& type, double emissionRate, const SourceRecord& source)
+{
+    if (!isParamType(type)) {
+        return {};
+    }
+    return "   SRCPARAM " + Format("%-13s%18.9g", {id, emissionRate}) + ' ' + typeParameters(type, source);
+}
+
+void AreaVertLines(QStringList& lines, const QString& id, const std::vector<Vertex>& vertices)
+{
+    const int count = std::min(int(vertices.size()), kMaxVertices);
+    const QString head = "   AREAVERT " + id + ' ';
+    for (int first = 0; first < count; first += kVerticesPerLine) {
+        QString line = head;
+        for (int i = first; i < std::min(count, first + kVerticesPerLine); ++i) {
+            line += f("%8.2f", vertices[std::size_t(i)].x) + ' ' + f("%8.2f", vertices[std::size_t(i)].y) + ' ';
+        }
+        lines << line;
+    }
+}
+
+QString BlpInputLine(const SourceRecord& s)
+{
+    QStringList values;
+    for (const double value : {s.BLAVGBLEN, s.BLAVGBHGT, s.BLAVGBWID, s.BLAVGLWID, s.BLAVGBSEP, s.BLAVGFPRM}) {
+        values << f("%9.2f", value);
+    }
+    return "   BLPINPUT " + values.join(' ');
+}
+
+bool EmissionFactorLines(QStringList& lines, const QString& id, const QString& qualifier,
+                         const EmissionFactorRow& factors, QString& error)
+{
+    const QString head = "   EMISFACT " + Format("%-12s", {id}) + ' ' + qualifier + ' ';
+    if (const int count = singleFactorCount(qualifier); count > 0) {
+        for (int first = 0; first < count; first += kFactorsPerLine) {
+            lines << singleFactorLine(head, factors, first, std::min(kFactorsPerLine, count - first));
+        }
+        return true;
+    }
+    const PackedLayout layout = packedLayout(qualifier);
+    for (int day = 0; day < layout.dayTypes; ++day) {
+        if (!packedLines(lines, head, factors.QT[std::size_t(day)], layout.rows, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ParticleLines(QStringList& lines, const QString& id, const std::vector<ParticleRow>& rows)
+{
+    const std::size_t count = std::min<std::size_t>(rows.size(), kMaxParticleClasses);
+    particleSet(lines, id, rows, 0, std::min<std::size_t>(count, kParticleClassesPerSet));
+    if (count > kParticleClassesPerSet) {
+        particleSet(lines, id, rows, kParticleClassesPerSet, count);
+    }
+}
+
+QString Method2Line(const QString& id, double fineFraction, double fineDiameter)
+{
+    return "   METHOD_2 " + id + ' ' + f("%8.4f", fineFraction) + ' ' + f("%6.2f", fineDiameter);
+}
+
+void SourceGroupLines(QStringList& lines, const std::vector<SourceGroup>& groups)
+{
+    constexpr int kPieceChars = 70; // five members of 12 columns and their separators
+    for (const SourceGroup& group : groups) {
+        const QString field = group.name.leftJustified(11);
+        QStringList padded;
+        for (const QString& member : group.members) {
+            padded << member.leftJustified(12);
+        }
+        // AERMOD refuses commas in the member list, so members are separated by blanks.
+        const QString members = padded.join("  ");
+        lines << "   SRCGROUP " + field + members.left(kPieceChars);
+        for (qsizetype at = kPieceChars; at < members.size(); at += kPieceChars) {
+            lines << "   SRCGROUP " + field + ' ' + members.mid(at, kPieceChars);
+        }
+    }
+}
+
+QString BackgroundLinePrefix(const QString& chemical, int sectorCount, int sector)
+{
+    const QString prefix = chemical == "O3" ? "   O3VALUES" : "   BACKGRND";
+    return sectorCount > 1 ? prefix + " SECT" + QString::number(sector) : prefix;
+}
+
+void BackgroundValueLines(QStringList& lines, const QString& prefix, const QString& flag,
+                          const BackgroundSector& periods)
+{
+    const QString head = prefix + ' ' + flag + ' ';
+    if (singleValueLines(lines, head, flag, periods)) {
+        return;
+    }
+    const bool isSevenDay = flag.endsWith('7');
+    const PeriodRange range = dayKeywordPeriods(isSevenDay ? flag.chopped(1) : flag);
+    for (int key = range.first; key >= 1 && key <= range.last; ++key) {
+        const BackgroundPeriod& period = periods[std::size_t(key - 1)];
+        if (isSevenDay) {
+            dayLines(lines, head, period, {Mon, Tue, Wed, Thr, Fri, Sat, Sun});
+        } else {
+            dayLines(lines, head, period, {Wkd, Sat, Sun});
+        }
+    }
+}
+
+WriteResult SaveAermodInput(const QString& path, const QStringList& lines)
+{
+    QStringList ascii;
+    ascii.reserve(lines.size());
+    for (const QString& line : lines) {
+        ascii << asciiLine(line);
+    }
+    return writeTextFile(path, ascii, LineEnd::CrLf);
+}

@@ -1,0 +1,119 @@
+#pragma once
+// Keyword lines of the AERMOD input file that the single-run, scenario and multi-chemical
+// writers share. Each builder takes plain values and appends to (or returns) lines; none
+// reads a table or shows a message, so every writer composes the same lines.
+
+#include "common/textfilewriter.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+// One row of table source as the writers read it; an empty (NULL) number reads as 0 and
+// its column name is kept in emptyColumns for the required-parameter check.
+struct SourceRecord
+{
+    qint64 RUNSRCID = -1;
+    QString SRCID;
+    QString SRCTP;
+    QString SRCGRP;
+    QString QFLAG;
+    QString OLMGRP;
+    QString PSDGRP;
+    QDateTime DateCreated; // invalid when empty
+    bool URBAN = false;
+    double XS = 0, YS = 0, ZS = 0, HT = 0;
+    double MEMISS = 0, AEMISS = 0;
+    double STDIA = 0, STTEMP = 0, STVEL = 0, SYINIT = 0, SZINIT = 0;
+    double XLEN = 0, YLEN = 0, ROTATION = 0, PITVOL = 0, RADIUS = 0, NVERTS = 0;
+    double NO2RATIO = 0, FINEFRACT = 0, FINEDIAM = 0;
+    double BLAVGLWID = 0, BLAVGFPRM = 0, BLAVGBLEN = 0, BLAVGBHGT = 0, BLAVGBWID = 0, BLAVGBSEP = 0;
+    QSet<QString> emptyColumns;
+
+    bool isEmpty(const QString& column) const { return emptyColumns.contains(column); }
+};
+
+struct Vertex
+{
+    double x = 0;
+    double y = 0;
+};
+
+// One size class of table srcdeps.
+struct ParticleRow
+{
+    double PDIAM = 0, PMASSF = 0, PDENS = 0, PSCAVL = 0, PSCAVI = 0;
+};
+
+// The emission factors of one source (table srchour): single factors by position and the
+// packed day-type strings, three characters per hour cell holding the factor x 100.
+struct EmissionFactorRow
+{
+    std::array<double, 144> QFACT{};
+    std::array<QString, 7> QT;
+};
+
+// The 192 values of one plant.bckval row (MON1..MON24, TUE.., ..., SUN.., WKD1..WKD24).
+struct BackgroundPeriod
+{
+    bool hasRow = false;
+    std::array<double, 192> values{};
+};
+
+// One sector of background or ozone values: period keys k = 1..18 at index k - 1.
+using BackgroundSector = std::array<BackgroundPeriod, 18>;
+
+struct SourceGroup
+{
+    QString name;
+    QStringList members;
+};
+
+// A fixed-width number that fills its field gets a blank before it, so that two values
+// written without a separator never fuse (AERMOD reads blank-separated fields).
+QString SeparatedField(const QString& field);
+
+QString SourceLocationLine(const QString& id, const QString& type, const SourceRecord& source);
+
+// The area of a per-area source type (AREA, OPENPIT, AREACIRC, AREAPOLY, LINE, BUOYLINE);
+// vertices are the AREAPOLY source's stored vertices. 0 for any other type.
+double SourceArea(const QString& type, const SourceRecord& source, const std::vector<Vertex>& vertices);
+
+// The SRCPARAM line with the given emission rate, or the empty text for a type that is not
+// POINT, VOLUME, AREA, OPENPIT, AREACIRC, AREAPOLY, LINE or BUOYLINE.
+QString SourceParamLine(const QString& id, const QString& type, double emissionRate,
+                        const SourceRecord& source);
+
+// AREAVERT lines: five vertices a line, at most 20 vertices.
+void AreaVertLines(QStringList& lines, const QString& id, const std::vector<Vertex>& vertices);
+
+QString BlpInputLine(const SourceRecord& source);
+
+// EMISFACT lines of a qualifier; false, with the offending text in error, when a packed
+// cell is not an integer (lines already appended stay).
+bool EmissionFactorLines(QStringList& lines, const QString& id, const QString& qualifier,
+                         const EmissionFactorRow& factors, QString& error);
+
+// PARTDIAM, MASSFRAX, PARTDENS, PARTSLIQ and PARTSICE: ten size classes a set, at most 20.
+void ParticleLines(QStringList& lines, const QString& id, const std::vector<ParticleRow>& rows);
+
+QString Method2Line(const QString& id, double fineFraction, double fineDiameter);
+
+// SRCGROUP lines: the group name in 11 columns, five members of 12 columns a line.
+void SourceGroupLines(QStringList& lines, const std::vector<SourceGroup>& groups);
+
+// "   BACKGRND" / "   O3VALUES", with "SECT" and the sector number when there are several.
+QString BackgroundLinePrefix(const QString& chemical, int sectorCount, int sector);
+
+// The BACKGRND or O3VALUES lines of one sector for a variation keyword (ANNUAL ... MHRDOW7);
+// an unknown keyword gives no line.
+void BackgroundValueLines(QStringList& lines, const QString& prefix, const QString& flag,
+                          const BackgroundSector& periods);
+
+// Saves the lines as an AERMOD input file: 7-bit ASCII, every line ended by CR LF, written
+// whole through a temporary file so a failure leaves the old file as it was.
+WriteResult SaveAermodInput(const QString& path, const QStringList& lines);

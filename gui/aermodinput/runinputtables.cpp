@@ -1,0 +1,235 @@
+#include "runinputtables.h"
+
+#include "common/numbertext.h"
+#include "projectdb/Stringman.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+constexpr int kPeriodsPerSector = 18;
+constexpr int kSectorStride = 20;
+constexpr int kBackgroundFirstValue = 4; // PLANT_ID, CHEM, QFLAG, MON come first
+constexpr int kBackgroundValues = 192;
+
+const char* const kSourceNumbers[] = {
+    "XS", "YS", "ZS", "HT", "MEMISS", "AEMISS", "STDIA", "STTEMP", "STVEL", "SYINIT", "SZINIT",
+    "XLEN", "YLEN", "ROTATION", "PITVOL", "RADIUS", "NVERTS", "NO2RATIO", "FINEFRACT", "FINEDIAM",
+    "BLAVGLWID", "BLAVGFPRM", "BLAVGBLEN", "BLAVGBHGT", "BLAVGBWID", "BLAVGBSEP"};
+
+double* sourceNumber(SourceRecord& s, int index)
+{
+    double* const fields[] = {&s.XS, &s.YS, &s.ZS, &s.HT, &s.MEMISS, &s.AEMISS, &s.STDIA, &s.STTEMP,
+                              &s.STVEL, &s.SYINIT, &s.SZINIT, &s.XLEN, &s.YLEN, &s.ROTATION, &s.PITVOL,
+                              &s.RADIUS, &s.NVERTS, &s.NO2RATIO, &s.FINEFRACT, &s.FINEDIAM, &s.BLAVGLWID,
+                              &s.BLAVGFPRM, &s.BLAVGBLEN, &s.BLAVGBHGT, &s.BLAVGBWID, &s.BLAVGBSEP};
+    return fields[index];
+}
+
+SourceRecord sourceOf(const RowValues& row)
+{
+    SourceRecord s;
+    s.RUNSRCID = qint64(row.number("RUNSRCID"));
+    s.SRCID = row.text("SRCID");
+    s.SRCTP = row.text("SRCTP");
+    s.SRCGRP = row.text("SRCGRP");
+    s.QFLAG = row.text("QFLAG");
+    s.OLMGRP = row.text("OLMGRP");
+    s.PSDGRP = row.text("PSDGRP");
+    s.DateCreated = storedDateTime(row.text("DateCreated"));
+    s.URBAN = row.bit("URBAN");
+    for (int i = 0; i < int(std::size(kSourceNumbers)); ++i) {
+        *sourceNumber(s, i) = row.number(kSourceNumbers[i]);
+        if (row.isNull(kSourceNumbers[i])) {
+            s.emptyColumns.insert(QString::fromLatin1(kSourceNumbers[i]));
+        }
+    }
+    return s;
+}
+
+double valueAt(const QSqlQuery& query, int index)
+{
+    return query.value(index).toDouble();
+}
+
+} // namespace
+
+QDateTime storedDateTime(const QString& text)
+{
+    QString iso = text.trimmed();
+    iso.replace(' ', 'T');
+    return QDateTime::fromString(iso, Qt::ISODate);
+}
+
+QString RowValues::text(const char* column) const
+{
+    const QVariant value = record.value(QString::fromLatin1(column));
+    if (value.isNull()) {
+        return {};
+    }
+    if (value.typeId() == QMetaType::Double) {
+        return FloatToStr(value.toDouble());
+    }
+    return value.toString();
+}
+
+double RowValues::number(const char* column) const
+{
+    return record.value(QString::fromLatin1(column)).toDouble();
+}
+
+bool RowValues::bit(const char* column) const
+{
+    return record.value(QString::fromLatin1(column)).toInt() != 0;
+}
+
+bool RowValues::isNull(const char* column) const
+{
+    return record.value(QString::fromLatin1(column)).isNull();
+}
+
+bool RowValues::isSet(const char* column) const
+{
+    return !IsEmptyOrNull(text(column));
+}
+
+bool RunInputTables::failed(const QString& text)
+{
+    error = text;
+    return false;
+}
+
+bool RunInputTables::run(QSqlQuery& query, const QString& sql, const QVariant& value)
+{
+    query.setForwardOnly(true);
+    query.prepare(sql);
+    query.addBindValue(value);
+    return query.exec() || failed(query.lastError().text());
+}
+
+bool RunInputTables::cotabRow(const QString& runId, RowValues& row)
+{
+    QSqlQuery query(db);
+    if (!run(query, "SELECT * FROM cotab WHERE RUNID = ?", runId)) {
+        return false;
+    }
+    if (!query.next()) {
+        return failed("Run " + runId.trimmed() + " is not in the run base");
+    }
+    row = RowValues(query.record());
+    return true;
+}
+
+bool RunInputTables::runSources(const QString& runId, std::vector<SourceRecord>& sources)
+{
+    QSqlQuery query(db);
+    if (!run(query, "SELECT * FROM source WHERE RUNID = ? ORDER BY SRCID", runId)) {
+        return false;
+    }
+    while (query.next()) {
+        sources.push_back(sourceOf(RowValues(query.record())));
+    }
+    return true;
+}
+
+bool RunInputTables::particles(qint64 runSourceId, std::vector<ParticleRow>& rows)
+{
+    QSqlQuery query(db);
+    if (!run(query, "SELECT PDIAM, PMASSF, PDENS, PSCAVL, PSCAVI FROM srcdeps WHERE RUNSRCID = ? ORDER BY rowid", runSourceId)) {
+        return false;
+    }
+    while (query.next()) {
+        rows.push_back({valueAt(query, 0), valueAt(query, 1), valueAt(query, 2), valueAt(query, 3),
+                        valueAt(query, 4)});
+    }
+    return true;
+}
+
+bool RunInputTables::emissionFactors(qint64 runSourceId, std::optional<EmissionFactorRow>& row)
+{
+    QSqlQuery query(db);
+    if (!run(query, "SELECT * FROM srchour WHERE RUNSRCID = ? ORDER BY rowid LIMIT 1", runSourceId)) {
+        return false;
+    }
+    if (!query.next()) {
+        return true;
+    }
+    EmissionFactorRow factors;
+    for (std::size_t i = 0; i < factors.QFACT.size(); ++i) {
+        factors.QFACT[i] = valueAt(query, int(i) + 1); // after RUNSRCID, by position
+    }
+    for (std::size_t i = 0; i < factors.QT.size(); ++i) {
+        factors.QT[i] = query.value("QT" + QString::number(i + 1)).toString();
+    }
+    row = factors;
+    return true;
+}
+
+bool RunInputTables::vertices(qint64 runSourceId, std::optional<std::vector<Vertex>>& vertices)
+{
+    QSqlQuery query(db);
+    if (!run(query, "SELECT * FROM srcverts WHERE RUNSRCID = ? ORDER BY rowid LIMIT 1", runSourceId)) {
+        return false;
+    }
+    if (!query.next()) {
+        return true;
+    }
+    std::vector<Vertex> points;
+    for (int i = 0; i < 20; ++i) {
+        points.push_back({valueAt(query, 1 + 2 * i), valueAt(query, 2 + 2 * i)}); // X1, Y1, ...
+    }
+    vertices = points;
+    return true;
+}
+
+bool RunInputTables::deposRow(const QString& runId, std::optional<RowValues>& row)
+{
+    QSqlQuery query(db);
+    if (!run(query, "SELECT * FROM depos WHERE RUNID = ? ORDER BY rowid LIMIT 1", runId)) {
+        return false;
+    }
+    if (query.next()) {
+        row = RowValues(query.record());
+    }
+    return true;
+}
+
+bool RunInputTables::setAreaEmission(qint64 runSourceId, double aemiss)
+{
+    QSqlQuery query(db);
+    query.prepare("UPDATE source SET AEMISS = ? WHERE RUNSRCID = ?");
+    query.addBindValue(aemiss);
+    query.addBindValue(runSourceId);
+    return query.exec() || failed(query.lastError().text());
+}
+
+bool RunInputTables::backgroundSector(const QString& plant, const QString& chemical, int sector,
+                                      BackgroundSector& values)
+{
+    const int firstKey = (sector - 1) * kSectorStride + 1;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare("SELECT * FROM plant.bckval WHERE PLANT_ID = ? AND CHEM = ? AND MON BETWEEN ? AND ?"
+                  " ORDER BY rowid");
+    query.addBindValue(plant);
+    query.addBindValue(chemical);
+    query.addBindValue(firstKey);
+    query.addBindValue(firstKey + kPeriodsPerSector - 1);
+    if (!query.exec()) {
+        return failed(query.lastError().text());
+    }
+    values = {};
+    while (query.next()) {
+        BackgroundPeriod& period = values[std::size_t(query.value("MON").toInt() - firstKey)];
+        if (period.hasRow) {
+            continue;
+        }
+        period.hasRow = true;
+        for (int i = 0; i < kBackgroundValues; ++i) {
+            period.values[std::size_t(i)] = valueAt(query, kBackgroundFirstValue + i);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The tables the AERMOD input writer reads, as plain values: the run's cotab row, its
+// sources with their particle, emission-factor and vertex rows, its depos row and the
+// plant's background values. Every value is bound; a failure returns the driver's text.
+
+#include "aermodinput/aermodlines.h"
+
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+
+class QSqlQuery;
+
+#include <optional>
+#include <vector>
+
+// A datetime column's text ("2024-05-01 13:00:00" or ISO); invalid when empty.
+QDateTime storedDateTime(const QString& text);
+
+// One row read by column name with the data module's rules: a NULL text reads as the
+// empty text, a NULL number as 0, a NULL bit as false.
+class RowValues
+{
+public:
+    RowValues() = default;
+    explicit RowValues(QSqlRecord record) : record(std::move(record)) {}
+
+    QString text(const char* column) const;
+    double number(const char* column) const;
+    bool bit(const char* column) const;
+    bool isNull(const char* column) const;
+    // Not empty, not "NULL" and not blanks only.
+    bool isSet(const char* column) const;
+    QSqlRecord sqlRecord() const { return record; }
+
+private:
+    QSqlRecord record;
+};
+
+// Each reader returns false, with the driver's text in lastError(), when its query fails.
+class RunInputTables
+{
+public:
+    explicit RunInputTables(QSqlDatabase db) : db(std::move(db)) {}
+
+    // The cotab row of the run; a missing run is a failure too.
+    bool cotabRow(const QString& runId, RowValues& row);
+    // Sources of the run in SRCID order.
+    bool runSources(const QString& runId, std::vector<SourceRecord>& sources);
+    // Size classes of a source, in stored order.
+    bool particles(qint64 runSourceId, std::vector<ParticleRow>& rows);
+    bool emissionFactors(qint64 runSourceId, std::optional<EmissionFactorRow>& row);
+    // The stored vertices X1,Y1 .. X20,Y20 of a source.
+    bool vertices(qint64 runSourceId, std::optional<std::vector<Vertex>>& vertices);
+    bool deposRow(const QString& runId, std::optional<RowValues>& row);
+    bool setAreaEmission(qint64 runSourceId, double aemiss);
+    // Period keys (sector - 1) x 20 + 1 .. 18 of plant.bckval; the first row of a key counts.
+    bool backgroundSector(const QString& plant, const QString& chemical, int sector,
+                          BackgroundSector& values);
+
+    QString lastError() const { return error; }
+
+private:
+    bool failed(const QString& text);
+    // Runs a query with one bound value.
+    bool run(QSqlQuery& query, const QString& sql, const QVariant& value);
+
+    QSqlDatabase db;
+    QString error;
+};

@@ -1,0 +1,99 @@
+#pragma once
+// The working state of one WriteRunInput call and its pathway steps. Each step appends to
+// the line list and returns false to end the call: after showing its message, or with
+// `failure` set when a table, file or number could not be read.
+
+#include "aermodinput/aermodlines.h"
+#include "aermodinput/Inputwrite.h"
+#include "aermodinput/runinputtables.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <vector>
+
+class RunInputWriter
+{
+public:
+    explicit RunInputWriter(RunInputContext& context);
+
+    WriteRunInputResult write(bool depositionRequested);
+
+private:
+    // Frame.
+    void classifyPollutant();
+    bool pathwayLines();
+    bool saveRunFile();
+    void dealWithOlderOutput();
+    bool stop(const QString& message);
+    bool fail(const QString& text);
+    QString projectPath(const QString& storedPath) const;
+    bool isExistingFile(const char* column) const;
+    QString modelVersionText() const;
+
+    // Control pathway.
+    bool controlPathway();
+    QString modelOptionWords() const;
+    bool gasDepositionLines();
+    void urbanOptionLine();
+    bool pollutantLines();
+    bool no2OptionLines();
+    void lowWindLines();
+    void downwashLines();
+    bool fileLines();
+    void debugOptionLine();
+
+    // Source pathway.
+    bool sourceRecords();
+    bool sourceBlocks(const std::vector<SourceRecord>& sources);
+    void buildSourceGroups(const std::vector<SourceRecord>& sources);
+    bool readBuildingData();
+    void buildingLines(const QString& id);
+    bool sourceBlock(const QString& type, const SourceRecord& source);
+    bool isSourceWritten(const QString& type, const SourceRecord& source) const;
+    bool hasRequiredParameters(const QString& type, const SourceRecord& source) const;
+    bool parameterLines(const QString& type, const SourceRecord& source);
+    enum class AreaRate { Found, ZeroArea, Failed };
+    AreaRate areaEmissionRate(const QString& type, const SourceRecord& source, double& rate);
+    bool emissionFactorLines(const SourceRecord& source);
+    bool depositionLines(const SourceRecord& source);
+    void groupLines(const QString& type, const SourceRecord& source);
+    bool sourceTail();
+    bool backgroundLines(const QString& flag, const QString& kind);
+
+    // Receptor, meteorology and output pathways.
+    bool receptorPathway();
+    bool gridAndDiscreteLines();
+    bool readReceptorFile(const char* column, const QString& emptyMessage, QStringList& receptors);
+    void discreteReceptorLines(const QStringList& receptors, const QString& keyword);
+    bool includeFileLines();
+    void cartesianGridLines();
+    void polarGridLines();
+    bool meteorologyPathway();
+    bool periodLine();
+    void outputPathway();
+    void periodFileLines(const QString& keyword, int period);
+
+    RunInputContext& context;
+    RunInputTables tables;
+    RowValues cotab;
+    QStringList lines;
+    bool isParticulate = false;
+    bool isUpdateMode = false;
+    QString gasDepositionText;
+    std::vector<SourceGroup> sourceGroups;
+    QStringList buildingFileLines;
+    QHash<QString, qsizetype> buildingBlockHeads; // first 29 characters -> first line index
+    bool isBuildingDataValid = false;
+    QString failure;
+};
+
+// Text of a stored path after its last separator ("met\day.sfc" -> "day.sfc").
+QString fileNamePart(const QString& path);
+
+// Leading and trailing blanks and control characters removed.
+QString trimmedText(const QString& text);
+
+// A text file's lines as the writer reads receptor, building and boundary files: LF or CR LF
+// ends, no line after a final line end. False when the file cannot be read.
+bool readTextLines(const QString& path, QStringList& lines);

@@ -1,0 +1,27 @@
+#pragma once
+// The start page: the main window's first page, a short guide to the first steps.
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+class QTextEdit;
+
+class TfrmIntro : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmIntro(QWidget* owner);
+
+    QTextEdit* guide = nullptr;
+
+protected:
+    // The caret waits at the end, but the guide shows from its start.
+    void showEvent(QShowEvent* event) override;
+};
+
+// The guide's 23 lines as shown.
+extern const QStringList kStartPageGuide;
+
+// The long-lived instance, created at start-up.
+inline QPointer<TfrmIntro> frmIntro;

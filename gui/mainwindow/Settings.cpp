@@ -1,0 +1,75 @@
+#include "Settings.h"
+
+#include "Settings_core.h"
+#include "inifile.h"
+#include "mod_core.h"
+
+#include "common/prompter.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+TSetfrm::TSetfrm(MainState& state, QWidget* owner)
+    : QDialog(owner)
+    , state(state)
+{
+    setWindowTitle("Settings");
+    edDatabasedir = new QLineEdit(this);
+    edRunbaseRoot = new QLineEdit(this);
+    edModelVersion = new QLineEdit(this);
+    cbyes = new QCheckBox("Yes", this);
+    edMaxProcs = new QLineEdit(this);
+    edeisbase = new QLineEdit(this);
+    bSave = new QPushButton("Save", this);
+    bCancel = new QPushButton("Cancel", this);
+    bSave->setDefault(true);
+
+    auto* form = new QFormLayout(this);
+    form->addRow("Data Base Directory", edDatabasedir);
+    form->addRow("Runbase Root Directory", edRunbaseRoot);
+    form->addRow("Model Version to Use as Default", edModelVersion);
+    form->addRow("Is Surfer Program available for Plotting?", cbyes);
+    form->addRow("Maximum Number of Processors to Use", edMaxProcs);
+    form->addRow("EIS Data Base File", edeisbase);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(bSave);
+    buttons->addWidget(bCancel);
+    form->addRow(buttons);
+    setMinimumWidth(560);
+
+    connect(bSave, &QPushButton::clicked, this, &TSetfrm::bSaveClick);
+    connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TSetfrm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TSetfrm::FormActivate()
+{
+    const PreferenceEdits current = currentPreferences(state);
+    edRunbaseRoot->setText(current.runBaseRoot);
+    edDatabasedir->setText(current.databaseDir);
+    edModelVersion->setText(current.modelVersion);
+    edMaxProcs->setText(current.maxProcessors);
+    cbyes->setChecked(current.surferAvailable);
+    edeisbase->setText(current.eisDatabaseDir);
+}
+
+void TSetfrm::bSaveClick()
+{
+    const PreferenceEdits edits{edDatabasedir->text(), edRunbaseRoot->text(),
+                                edModelVersion->text(), edeisbase->text(),
+                                edMaxProcs->text(),     cbyes->isChecked()};
+    IniFile file;
+    if (!file.load(settingsFilePath(state)) || !savePreferenceEdits(state, file, edits)) {
+        prompter().message("Could not save the settings!", Prompter::Icon::Error);
+    }
+    accept();
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The preferences dialog "Settings" (File > Settings).
+
+#include <QDialog>
+
+struct MainState;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+class TSetfrm : public QDialog
+{
+    Q_OBJECT
+public:
+    TSetfrm(MainState& state, QWidget* owner);
+
+    void bSaveClick();
+
+    QLineEdit* edDatabasedir = nullptr;
+    QLineEdit* edRunbaseRoot = nullptr;
+    QLineEdit* edModelVersion = nullptr;
+    QCheckBox* cbyes = nullptr;
+    QLineEdit* edMaxProcs = nullptr;
+    QLineEdit* edeisbase = nullptr;
+    QPushButton* bSave = nullptr;
+    QPushButton* bCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormActivate();
+
+    MainState& state;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// What the preferences dialog saves: each changed value goes into the working state and,
+// at once, under its own key of the settings file.
+
+#include <QString>
+
+struct MainState;
+class IniFile;
+
+struct PreferenceEdits
+{
+    QString databaseDir;
+    QString runBaseRoot;
+    QString modelVersion;
+    QString eisDatabaseDir;
+    QString maxProcessors;
+    bool surferAvailable = false;
+};
+
+PreferenceEdits currentPreferences(const MainState& state);
+
+// The database folder and run-base root go under DFLTDATABASEDIR and DFLTRUNBASEROOT, which
+// start-up does not read. False when a step failed: the steps before it stay done and are
+// written, the steps after it are skipped.
+bool savePreferenceEdits(MainState& state, IniFile& file, const PreferenceEdits& edits);

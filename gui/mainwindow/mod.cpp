@@ -1,0 +1,455 @@
+#include "mod.h"
+
+#include "Intro.h"
+#include "Settings.h"
+#include "about.h"
+#include "inifile.h"
+#include "projectdb/cobase.h"
+#include "modcontrol.h"
+#include "output.h"
+#include "status.h"
+
+#include "buildings/buildings.h"
+#include "buildings/receptors.h"
+#include "common/dbmaskedit.h"
+#include "common/projectpath.h"
+#include "common/modal.h"
+#include "common/prompter.h"
+#include "met/aermet.h"
+#include "met/frmmet.h"
+#include "runs/aersubmit.h"
+#include "scenarios/frmscen.h"
+#include "sources/sources.h"
+#include "terrain/aermap.h"
+#include "screen3/screen.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSqlTableModel>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+const QStringList kNodeTexts = {"Control Specs", "Sources",          "Buildings",
+                                "Receptors",     "Meteorology",      "Output Specs",
+                                "Check Data Status", "Manage Run",   "Manage Scenarios"};
+constexpr int kScenarioNode = 8;
+
+} // namespace
+
+QIcon Tmain::nodeIcon(int node)
+{
+    static const QStyle::StandardPixmap kIcons[] = {
+        QStyle::SP_FileDialogDetailedView, QStyle::SP_DriveNetIcon, QStyle::SP_DirHomeIcon,
+        QStyle::SP_DialogApplyButton,      QStyle::SP_DriveCDIcon,  QStyle::SP_FileDialogListView,
+        QStyle::SP_MessageBoxInformation,  QStyle::SP_MediaPlay,    QStyle::SP_BrowserReload};
+    return QApplication::style()->standardIcon(kIcons[node]);
+}
+
+namespace {
+
+QToolButton* dropDownButton(const QString& text, QMenu* menu, QToolBar* bar)
+{
+    auto* button = new QToolButton(bar);
+    button->setText(text);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addWidget(button);
+    return button;
+}
+
+// A command that waits for its own work: shown, but not available yet.
+void addPendingItem(QMenu* menu, const QString& text)
+{
+    menu->addAction(text)->setEnabled(false);
+}
+
+} // namespace
+
+Tmain::Tmain()
+    : Runbase(std::make_unique<TRunbase>())
+{
+    mainForm = this;
+    setWindowTitle("Brevolan");
+    resize(958, 567);
+    buildMenus();
+    buildRunArea();
+    Timer1.setInterval(5000);
+
+    programDir = QCoreApplication::applicationDirPath();
+    settingsDir = defaultSettingsDir();
+    if (const int error = makeFolder(settingsDir, true); error != 0) {
+        prompter().message(QString::number(error), Prompter::Icon::Error);
+        return;
+    }
+    const bool isNewFile = !QFileInfo::exists(findFileIgnoringCase(settingsFilePath(*this)));
+    ReadPreferences();
+    if (isNewFile) {
+        WritePreferences();
+    }
+}
+
+Tmain::~Tmain() = default;
+
+void Tmain::ReadPreferences()
+{
+    IniFile file;
+    if (!file.load(settingsFilePath(*this))) {
+        prompter().message(file.error() + " Error encountered while Initializing Program",
+                           Prompter::Icon::Error);
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        return;
+    }
+    ::ReadPreferences(*this, file);
+}
+
+void Tmain::WritePreferences()
+{
+    IniFile file;
+    if (file.load(settingsFilePath(*this))) {
+        ::WritePreferences(*this, file);
+        file.save();
+    }
+}
+
+void Tmain::buildMenus()
+{
+    JvSpeedBar1 = addToolBar("Commands");
+    JvSpeedBar1->setMovable(false);
+    JvSpeedBar1->setFixedHeight(41);
+
+    popStart = new QMenu(this);
+    connecttodatabase = popStart->addAction("Access My Data");
+    switchdatabase = popStart->addAction("Switch Database");
+    repairdatabase = popStart->addAction("Repair Database");
+    connect(connecttodatabase, &QAction::triggered, this, &Tmain::ConnecttoDatabase1Click);
+    connect(switchdatabase, &QAction::triggered, this, &Tmain::switchdatabaseClick);
+    connect(repairdatabase, &QAction::triggered, this, &Tmain::repairdatabaseClick);
+
+    popRun = new QMenu(this);
+    for (const char* item : {"Create New Run", "Search for Run", "Delete Run", "Reset Run"}) {
+        addPendingItem(popRun, item);
+    }
+    popFacility = new QMenu(this);
+    for (const char* item : {"Facility Mapping", "Import Map", "Plant Data"}) {
+        addPendingItem(popFacility, item);
+    }
+    popTools = new QMenu(this);
+    connect(popTools->addAction("Aermet"), &QAction::triggered, this, &Tmain::t_aermetClick);
+    connect(popTools->addAction("Aermap"), &QAction::triggered, this, &Tmain::t_aermapClick);
+    addPendingItem(popTools, "Aerplot");
+    connect(popTools->addAction("Screen3"), &QAction::triggered, this, &Tmain::Screen31Click);
+    addPendingItem(popTools, "Manage Databases");
+    addPendingItem(popTools, "Units Conversion");
+
+    abconnect = dropDownButton("Start", popStart, JvSpeedBar1);
+    abRun = dropDownButton("Run Setup", popRun, JvSpeedBar1);
+    abFacility = dropDownButton("Facility Data", popFacility, JvSpeedBar1);
+    abTools = dropDownButton("Tools", popTools, JvSpeedBar1);
+
+    QMenu* file = menuBar()->addMenu("File");
+    addPendingItem(file, "Links to Database");
+    connect(file->addAction("Settings"), &QAction::triggered, this, &Tmain::Settings1Click);
+    connect(file->addAction("Exit"), &QAction::triggered, this, &Tmain::Exit1Click);
+    QMenu* help = menuBar()->addMenu("Help");
+    addPendingItem(help, "Contents");
+    connect(help->addAction("About"), &QAction::triggered, this, &Tmain::About1Click);
+}
+
+void Tmain::buildRunArea()
+{
+    auto* central = new QWidget(this);
+    Runlist = new QTableView(central);
+    Runlist->setFixedWidth(190);
+    Runlist->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Runlist->setSelectionMode(QAbstractItemView::SingleSelection);
+    Runlist->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Runlist->setAlternatingRowColors(true);
+    Runlist->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Runlist->verticalHeader()->hide();
+    Runlist->verticalHeader()->setDefaultSectionSize(18);
+    Runlist->horizontalHeader()->setStretchLastSection(true);
+    Runlist->setModel(&Runbase->Cotab());
+    connect(Runlist->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                // A re-read of the run table clears the selection; that is no run change.
+                if (current.isValid()) {
+                    Runbase->setCotabRow(current.row());
+                    RunlistCellClick();
+                }
+            });
+
+    navCotab = new QWidget(central);
+    auto* navigator = new QHBoxLayout(navCotab);
+    navigator->setContentsMargins(0, 0, 0, 0);
+    const std::pair<const char*, std::function<int()>> kMoves[] = {
+        {"First", [] { return 0; }},
+        {"Prior", [this] { return currentRow() - 1; }},
+        {"Next", [this] { return currentRow() + 1; }},
+        {"Last", [this] { return Runbase->Cotab().rowCount() - 1; }}};
+    for (const auto& [name, target] : kMoves) {
+        auto* button = new QPushButton(name, navCotab);
+        button->setObjectName(name);
+        navigator->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this, target = target] { navigate(target()); });
+    }
+
+    ctRunSetup = new QTreeWidget(central);
+    ctRunSetup->setFixedWidth(190);
+    ctRunSetup->setHeaderHidden(true);
+    ctRunSetup->setRootIsDecorated(false);
+    ctRunSetup->setIndentation(5);
+    ctRunSetup->setIconSize(QSize(24, 24));
+    ctRunSetup->setStyleSheet("QTreeView::item { height: 28px; }");
+    for (int node = 0; node < kNodeTexts.size(); ++node) {
+        auto* item = new QTreeWidgetItem(ctRunSetup, {kNodeTexts[node]});
+        item->setIcon(0, nodeIcon(node));
+    }
+    ctRunSetup->topLevelItem(kScenarioNode)->setText(0, {});
+    ctRunSetup->topLevelItem(kScenarioNode)->setIcon(0, {});
+    connect(ctRunSetup, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* node) { ctRunSetupChange(node); });
+
+    pcControl = new QStackedWidget(central);
+    buildPages();
+
+    mainStatus = new QTableWidget(2, 1, central);
+    mainStatus->setEnabled(false);
+    mainStatus->horizontalHeader()->hide();
+    mainStatus->verticalHeader()->hide();
+    mainStatus->verticalHeader()->setDefaultSectionSize(22);
+    mainStatus->horizontalHeader()->setStretchLastSection(true);
+    mainStatus->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mainStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mainStatus->setFixedHeight(2 * 22 + 2 * mainStatus->frameWidth());
+    showStatusRows();
+
+    auto* runColumn = new QVBoxLayout;
+    runColumn->addWidget(Runlist);
+    auto* work = new QHBoxLayout;
+    work->addLayout(runColumn);
+    work->addWidget(ctRunSetup);
+    work->addWidget(pcControl, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(navCotab);
+    bottom->addWidget(mainStatus, 1);
+    auto* layout = new QVBoxLayout(central);
+    layout->addLayout(work, 1);
+    layout->addLayout(bottom);
+    setCentralWidget(central);
+}
+
+QWidget* Tmain::addSheet(const QString& name)
+{
+    auto* sheet = new QWidget(pcControl);
+    sheet->setObjectName(name);
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    pcControl->addWidget(sheet);
+    return sheet;
+}
+
+void Tmain::buildPages()
+{
+    Intro = addSheet("Intro");
+    tabControl = addSheet("tabControl");
+    tabSource = addSheet("tabSource");
+    tabBuilding = addSheet("tabBuilding");
+    tabReceptor = addSheet("tabReceptor");
+    tabMet = addSheet("tabMet");
+    tabOut = addSheet("tabOut");
+    tabStatus = addSheet("tabStatus");
+    tabScenario = addSheet("tabScenario");
+    tabrun = addSheet("tabrun");
+    pcControl->setCurrentWidget(Intro);
+}
+
+void Tmain::embedPage(QWidget* sheet, QWidget* page)
+{
+    page->setParent(sheet);
+    page->setWindowFlags(Qt::Widget);
+    sheet->layout()->addWidget(page);
+    page->show();
+}
+
+void Tmain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        FormActivate();
+    }
+}
+
+void Tmain::FormActivate()
+{
+    const int error = prepareWorkingFolders(*this, QCoreApplication::applicationDirPath());
+    if (error != 0) {
+        prompter().message(QString::number(error), Prompter::Icon::Error);
+    }
+}
+
+// ---- Run lock ---------------------------------------------------------------------------
+
+void Tmain::SetPageReadOnly(QWidget* sheet, bool editable)
+{
+    for (QLineEdit* edit : sheet->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+        if (dynamic_cast<DBMaskEdit*>(edit)) {
+            edit->setReadOnly(!editable);
+        }
+    }
+}
+
+void Tmain::LockRun(bool lock)
+{
+    if (lock == runLocked) {
+        return;
+    }
+    runLocked = lock;
+    const bool editable = !lock;
+    if (frmmet) {
+        SetPageReadOnly(frmmet->input, editable);
+        SetPageReadOnly(frmmet->settings, editable);
+    }
+    if (frmreceptors) {
+        SetPageReadOnly(frmreceptors->discrete, editable);
+        SetPageReadOnly(frmreceptors->regular, false);
+        if (editable) {
+            frmreceptors->ecgfile->setReadOnly(false);
+            frmreceptors->epgfile->setReadOnly(false);
+            frmreceptors->JvArrowButton1->setEnabled(true);
+            frmreceptors->JvArrowButton2->setEnabled(true);
+            frmreceptors->cbsrcid->setEnabled(true);
+        }
+    }
+    if (modcnt) {
+        for (QWidget* sheet : {modcnt->RunControl, modcnt->RunOptions, modcnt->Advanced,
+                               modcnt->Chemistry}) {
+            SetPageReadOnly(sheet, editable);
+        }
+    }
+    if (frmbuild) {
+        frmbuild->bimport->setEnabled(editable);
+        frmbuild->bProcess->setEnabled(editable);
+    }
+    if (frmsource) {
+        frmsource->mdelete->setEnabled(editable);
+        frmsource->ClearallSources1->setEnabled(editable);
+    }
+}
+
+// ---- Status panel -------------------------------------------------------------------------
+
+void Tmain::showStatusRows()
+{
+    for (int row = 0; row < 2; ++row) {
+        mainStatus->setItem(row, 0, new QTableWidgetItem(statusRows.row(row)));
+    }
+}
+
+bool Tmain::StatusContains(const QString& text) const
+{
+    return statusRows.StatusContains(text);
+}
+
+bool Tmain::StatusAdd(const QString& text)
+{
+    const bool added = statusRows.StatusAdd(text);
+    showStatusRows();
+    return added;
+}
+
+bool Tmain::StatusRemove(const QString& text)
+{
+    const bool removed = statusRows.StatusRemove(text);
+    showStatusRows();
+    return removed;
+}
+
+bool Tmain::StatusReplace(const QString& oldText, const QString& newText)
+{
+    const bool replaced = statusRows.StatusReplace(oldText, newText);
+    showStatusRows();
+    return replaced;
+}
+
+void Tmain::setStatusRow(int row, const QString& text)
+{
+    statusRows.setRow(row, text);
+    showStatusRows();
+}
+
+void Tmain::clearStatus()
+{
+    statusRows.clear();
+    showStatusRows();
+}
+
+// ---- Commands -----------------------------------------------------------------------------
+
+void Tmain::Settings1Click()
+{
+    TSetfrm settings(*this, this);
+    showModal(settings);
+}
+
+void Tmain::Exit1Click()
+{
+    close();
+}
+
+void Tmain::About1Click()
+{
+    auto* about = new Taboutfrm(this);
+    showModal(*about);
+}
+
+void Tmain::t_aermetClick()
+{
+    if (!connected) {
+        prompter().message("You must be connected to a datastore for this operation!");
+        return;
+    }
+    if (metproc) {
+        showModal(*metproc);
+    }
+}
+
+void Tmain::t_aermapClick()
+{
+    if (!connected) {
+        prompter().message("You must be connected to a datastore for this operation!");
+        return;
+    }
+    if (!prompter().confirm("The AERMAP processor will use source and building location data from run # "
+                            + currentRunId + ". Do you wish to continue?")) {
+        prompter().message("Select the desired run first and restart AERMAP");
+        return;
+    }
+    if (mapproc) {
+        showModal(*mapproc);
+    }
+}
+
+void Tmain::Screen31Click()
+{
+    TScreenmod screen(this);
+    showModal(screen);
+}

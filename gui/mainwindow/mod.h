@@ -1,0 +1,157 @@
+#pragma once
+// The main window: the run list, the run-setup tree, the page area with the long-lived
+// page forms, the two-row status panel, and the working state the other subsystems read.
+
+#include "mod_core.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+class QAction;
+class QMenu;
+class QSqlRecord;
+class QSqlTableModel;
+class QStackedWidget;
+class QTableView;
+class QTableWidget;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TDatabaseLoginForm;
+class TRunbase;
+
+class Tmain : public QMainWindow, public MainState
+{
+    Q_OBJECT
+public:
+    Tmain();
+    ~Tmain() override;
+
+    // Settings file <-> working state.
+    void ReadPreferences();
+    void WritePreferences();
+
+    // Every activation: run-base root, demo folder and database folder.
+    void FormActivate();
+
+    // Start menu.
+    void ConnecttoDatabase1Click();
+    void switchdatabaseClick();
+    void repairdatabaseClick();
+
+    // Run list, navigator and tree.
+    void RunlistCellClick();
+    void navCotabClick();
+    void ctRunSetupChange(QTreeWidgetItem* node);
+
+    void LockRun(bool lock);
+    static void SetPageReadOnly(QWidget* sheet, bool editable);
+    static bool IsAllDigits(const QString& text) { return ::IsAllDigits(text); }
+
+    // Status panel.
+    bool StatusContains(const QString& text) const;
+    bool StatusAdd(const QString& text);
+    bool StatusRemove(const QString& text);
+    bool StatusReplace(const QString& oldText, const QString& newText);
+    // Sets one row (0 or 1) or empties both; for the progress monitor.
+    void setStatusRow(int row, const QString& text);
+    void clearStatus();
+
+    // Menu commands.
+    void Settings1Click();
+    void Exit1Click();
+    void About1Click();
+    void t_aermetClick();
+    void t_aermapClick();
+    void Screen31Click();
+
+    // Puts a long-lived page form into its tab sheet.
+    void embedPage(QWidget* sheet, QWidget* page);
+
+    // The data module; the main window keeps it for the program's lifetime.
+    std::unique_ptr<TRunbase> Runbase;
+    // The current run's row of the run table: -1 and an empty record while none.
+    int currentRow() const;
+    QSqlRecord currentRun() const;
+    // Posts the run's pending edits; false (with the driver's text shown) on failure.
+    bool postPendingEdits();
+
+    QToolBar* JvSpeedBar1 = nullptr;
+    QToolButton* abconnect = nullptr;
+    QToolButton* abRun = nullptr;
+    QToolButton* abFacility = nullptr;
+    QToolButton* abTools = nullptr;
+    QMenu* popStart = nullptr;
+    QMenu* popRun = nullptr;
+    QMenu* popFacility = nullptr;
+    QMenu* popTools = nullptr;
+    QAction* connecttodatabase = nullptr;
+    QAction* switchdatabase = nullptr;
+    QAction* repairdatabase = nullptr;
+
+    QTableView* Runlist = nullptr;
+    QWidget* navCotab = nullptr;
+    QTreeWidget* ctRunSetup = nullptr;
+    QStackedWidget* pcControl = nullptr;
+    QWidget* Intro = nullptr;
+    QWidget* tabControl = nullptr;
+    QWidget* tabSource = nullptr;
+    QWidget* tabBuilding = nullptr;
+    QWidget* tabReceptor = nullptr;
+    QWidget* tabMet = nullptr;
+    QWidget* tabOut = nullptr;
+    QWidget* tabStatus = nullptr;
+    QWidget* tabScenario = nullptr;
+    QWidget* tabrun = nullptr;
+    QTableWidget* mainStatus = nullptr;
+    // The AERMOD progress monitor's timer: 5000 ms, off until a run starts.
+    QTimer Timer1;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Opening a run base (Start menu).
+    bool refuseWhileModelRuns();
+    bool connectDirectly(TDatabaseLoginForm& login);
+    bool connectThroughDialog(TDatabaseLoginForm& login);
+    bool makeProjectFolder();
+    void finishOpening();
+    bool loadFirstRun();
+    void showRunList();
+    void showCaption();
+
+    // Run and node changes.
+    enum class RunChangeSource { RunList, Navigator };
+    void runChange(RunChangeSource source);
+    void refreshActivePage(RunChangeSource source);
+    void setScenarioNode(bool isMultiRun);
+    void showBaseRunPath(bool isMultiRun);
+    void showRunFiles(bool clearMemos);
+    void showOutputTabs();
+    void showSources(bool withNavigator);
+    void showBuildings();
+    void applyWindDefaults();
+    void selectNodeQuietly(int node);
+    void selectNode(int node);
+    void selectRunQuietly(int row);
+    void openRunSources(const QString& filter);
+    void navigate(int row);
+
+    static QIcon nodeIcon(int node);
+    void buildMenus();
+    void buildRunArea();
+    void buildPages();
+    QWidget* addSheet(const QString& name);
+    void showStatusRows();
+    bool isModelRunning() const;
+
+    StatusRows statusRows;
+};
+
+// The one main window, while it exists.
+inline QPointer<Tmain> mainForm;

@@ -1,0 +1,84 @@
+#include "mod_data.h"
+
+#include "mod_core.h"
+
+#include "common/prompter.h"
+#include "projectdb/cobase.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+
+bool settleSchemaVersion(TRunbase& runbase, MainState& state)
+{
+    if (!runbase.TableExists("AER", "infodb")) {
+        return true;
+    }
+    QSqlQuery look(runbase.database());
+    if (!look.exec("Select ModBaseVersion from infodb")) {
+        prompter().message("Database version could not be verified.", Prompter::Icon::Error);
+        return false;
+    }
+    QList<int> versions;
+    while (look.next()) {
+        versions << look.value(0).toInt();
+    }
+    look.finish();
+    if (versions.size() == 1) {
+        state.modBaseVersion = versions.first();
+        if (state.modBaseVersion < kRequiredSchemaVersion
+            && runbase.UpgradeCotab(kRequiredSchemaVersion)) {
+            runbase.ExecuteSQL("Update infodb set ModBaseVersion = 4");
+        }
+        return true;
+    }
+    if (versions.size() > 1) {
+        QSqlQuery command(runbase.database());
+        if (!command.exec("delete from infodb")) {
+            prompter().message("Could not update Version Info.", Prompter::Icon::Error);
+            return false;
+        }
+    }
+    runbase.ExecuteSQL("insert into infodb ([ModBaseVersion]) values (4)");
+    return true;
+}
+
+void takeRun(MainState& state, const QSqlRecord& run)
+{
+    state.previousRunId = state.currentRunId;
+    state.currentRunId = run.value("RUNID").toString();
+    state.Frunfile = run.value("RUNFILE").toString();
+    state.currentPlantId = run.value("PLANT").toString();
+}
+
+bool isMultiPollutant(const QSqlRecord& run)
+{
+    const QString pollutant = run.value("POLLUTID").toString();
+    return pollutant == "MULTI" || pollutant == "MULTIU";
+}
+
+bool postPendingEdits(std::initializer_list<QSqlTableModel*> views)
+{
+    for (QSqlTableModel* view : views) {
+        if (view && view->isDirty() && !view->submitAll()) {
+            prompter().message(view->lastError().text(), Prompter::Icon::Error);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool applyWindDefaults(QSqlTableModel& runTable, int row)
+{
+    const QSqlRecord run = runTable.record(row);
+    if (!run.value("WINDCAT1").isNull() && !run.value("WINDCAT1").toString().isEmpty()) {
+        return true;
+    }
+    const double kCategories[] = {1.54, 3.09, 5.14, 8.23, 10.8};
+    for (int i = 0; i < 5; ++i) {
+        runTable.setData(runTable.index(row, runTable.fieldIndex(QString("WINDCAT%1").arg(i + 1))),
+                         kCategories[i]);
+    }
+    return postPendingEdits({&runTable});
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The main window's work on the open run base that needs no widget: the version row, the
+// current run, posting pending edits and the wind category defaults.
+
+#include <QString>
+
+#include <initializer_list>
+
+class QSqlRecord;
+class QSqlTableModel;
+class TRunbase;
+struct MainState;
+
+// The version row of infodb: one row of version 4 in the end. A single row below 4 is
+// raised only when cotab's newer columns are in place. False (with the message) on failure.
+bool settleSchemaVersion(TRunbase& runbase, MainState& state);
+
+// currentRunId, Frunfile and currentPlantId from a run table row; previousRunId keeps the
+// run that was current.
+void takeRun(MainState& state, const QSqlRecord& run);
+
+// POLLUTID is "MULTI" or "MULTIU".
+bool isMultiPollutant(const QSqlRecord& run);
+
+// Posts every view that holds edits; false (with the driver's text shown) on failure.
+bool postPendingEdits(std::initializer_list<QSqlTableModel*> views);
+
+// WINDCAT1 to WINDCAT5 of the run at row get 1.54, 3.09, 5.14, 8.23 and 10.8 when
+// WINDCAT1 holds no value; the row is posted.
+bool applyWindDefaults(QSqlTableModel& runTable, int row);

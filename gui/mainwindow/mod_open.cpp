@@ -1,0 +1,283 @@
+// Tmain: opening, switching and repairing a run base (Start menu).
+
+#include "mod.h"
+
+#include "mod_data.h"
+#include "status.h"
+
+#include "buildings/buildings.h"
+#include "common/modal.h"
+#include "common/prompter.h"
+#include "projectdb/DatabaseLogin.h"
+#include "projectdb/DatabaseLogin_core.h"
+#include "projectdb/cobase.h"
+#include "runs/aersubmit.h"
+#include "scenarios/frmscen.h"
+#include "sources/sources.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QStackedWidget>
+#include <QTableView>
+
+namespace {
+
+void reportConnectFailure(int result, const QString& name)
+{
+    if (result == kPlantNotAttached) {
+        prompter().message("Unable to Connect to Plant database! Create a new database which "
+                           "will also create the Plant database.",
+                           Prompter::Icon::Error);
+    } else {
+        prompter().message("Unable to Connect to " + name, Prompter::Icon::Error);
+    }
+}
+
+} // namespace
+
+void Tmain::ConnecttoDatabase1Click()
+{
+    if (refuseWhileModelRuns()) {
+        return;
+    }
+    if (!lastDatabaseName.isEmpty()) {
+        databaseName = lastDatabaseName;
+    }
+    projectDir = runBaseRoot + '/' + databaseName;
+    if (!databaseName.isEmpty() && switchRequested) {
+        if (!prompter().confirm(
+                "A database is already connected. Do you want to switch the database?")) {
+            return;
+        }
+        if (Runbase->isOpen() && Runbase->Cotab().rowCount() > 0) {
+            postPendingEdits();
+        }
+        Runbase->close();
+    } else {
+        switchRequested = false;
+    }
+    connected = false;
+    Runbase->setCotabRow(-1);
+    showCaption();
+    TDatabaseLoginForm login(*Runbase, *this, this);
+    const bool isDirect = !lastDatabaseName.isEmpty() && !switchRequested;
+    if (isDirect ? connectDirectly(login) : connectThroughDialog(login)) {
+        finishOpening();
+    }
+}
+
+void Tmain::switchdatabaseClick()
+{
+    if (refuseWhileModelRuns()) {
+        return;
+    }
+    switchRequested = true;
+    ConnecttoDatabase1Click();
+}
+
+// Without a run base chosen this session there is nothing to verify: the connection would
+// open an empty in-memory base and make plant.s3db in the working folder.
+void Tmain::repairdatabaseClick()
+{
+    const bool hasRunBase =
+        !databaseName.isEmpty() && !Runbase->database().databaseName().isEmpty();
+    if (hasRunBase && Runbase->VerifyRunBase(databaseName)) {
+        prompter().message("Repaired the Database");
+    } else {
+        prompter().message("Could Not Repair the Database", Prompter::Icon::Error);
+    }
+}
+
+// A model process keeps writing into the open project folder; switching under it would
+// lose its results and its finalisation.
+bool Tmain::refuseWhileModelRuns()
+{
+    if (!isModelRunning()) {
+        return false;
+    }
+    prompter().message("A model run is in progress. Wait until it has ended before opening or "
+                       "switching a run base.",
+                       Prompter::Icon::Warning);
+    return true;
+}
+
+bool Tmain::isModelRunning() const
+{
+    return aermodRunning || (aersubmit && aersubmit->HasRunningProcess())
+        || (scenrun && scenrun->HasRunningBatch());
+}
+
+bool Tmain::connectDirectly(TDatabaseLoginForm& login)
+{
+    const QString name = lastDatabaseName;
+    login.cbxDatabase->setEditText(name);
+    const int result = login.ConnectRunBase(name);
+    if (result == kConnected) {
+        if (!makeProjectFolder()) {
+            return false;
+        }
+        databaseName = name;
+        if (!Runbase->TableExists("AER", "infodb")) {
+            prompter().message("Database version could not be obtained.", Prompter::Icon::Error);
+            return false;
+        }
+        modBaseVersion = Runbase->ReadModBaseVersion();
+        return true;
+    }
+    reportConnectFailure(result, name);
+    lastDatabaseName.clear();
+    return result == kConnectFailed && connectThroughDialog(login);
+}
+
+bool Tmain::connectThroughDialog(TDatabaseLoginForm& login)
+{
+    for (;;) {
+        login.quitPressed = false;
+        showModal(login);
+        if (login.quitPressed) {
+            return false;
+        }
+        databaseName =
+            login.edName->text().isEmpty() ? login.cbxDatabase->currentText() : login.edName->text();
+        // Closed by its close box with nothing chosen: there is no run base to open.
+        if (databaseName.isEmpty()) {
+            return false;
+        }
+        if (const QString problem = runBaseNameProblem(databaseName); !problem.isEmpty()) {
+            prompter().message(problem, Prompter::Icon::Warning);
+            continue;
+        }
+        if (frmsource) {
+            frmsource->ClearTypeCounts();
+        }
+        if (frmstatus) {
+            frmstatus->ClearRunStatus();
+        }
+        projectDir = runBaseRoot + '/' + databaseName;
+        if (!makeProjectFolder()) {
+            return false;
+        }
+        const int result = login.ConnectRunBase(databaseName);
+        if (result == kConnected) {
+            lastDatabaseName = databaseName;
+            return true;
+        }
+        reportConnectFailure(result, databaseName);
+        lastDatabaseName.clear();
+        if (result != kConnectFailed) {
+            return false;
+        }
+    }
+}
+
+bool Tmain::makeProjectFolder()
+{
+    if (const int error = prepareProjectFolder(*this); error != 0) {
+        prompter().message(QString::number(error), Prompter::Icon::Error);
+        return false;
+    }
+    QDir::setCurrent(projectDir);
+    return true;
+}
+
+void Tmain::finishOpening()
+{
+    if (!Runbase->IsPlantAttached()) {
+        return;
+    }
+    projectDir = runBaseRoot + '/' + databaseName;
+    WritePreferences();
+    if (!Runbase->VerifyRunBase(databaseName)) {
+        prompter().message("Database Error: Unable to verify database (" + databaseName + ").",
+                           Prompter::Icon::Error);
+        prompter().message("Please check that you selected the correct database.");
+        return;
+    }
+    if (!settleSchemaVersion(*Runbase, *this)) {
+        return;
+    }
+    if (Runbase->TableExists("AER", "cotab")) {
+        bool isOpen = Runbase->openView(Runbase->Cotab());
+        if (!isOpen && ::ConnectRunBase(*Runbase, databaseDir, databaseName) == kConnected) {
+            isOpen = Runbase->openView(Runbase->Cotab());
+        }
+        if (!isOpen) {
+            prompter().message(
+                "Cannot Access the requested data store. Please check that the file is readable.",
+                Prompter::Icon::Error);
+            return;
+        }
+        showRunList();
+    }
+    if (Runbase->Cotab().rowCount() > 0 && !loadFirstRun()) {
+        return;
+    }
+    aermodRunning = false;
+    connected = true;
+    showCaption();
+    pcControl->setCurrentWidget(Intro);
+    selectNodeQuietly(-1);
+    particulateDecided = false;
+}
+
+// The run list shows RUNID and RUNFILE of the run table.
+void Tmain::showRunList()
+{
+    const QSqlTableModel& runTable = Runbase->Cotab();
+    for (int column = 0; column < runTable.columnCount(); ++column) {
+        const QString name = runTable.record().fieldName(column);
+        Runlist->setColumnHidden(column, name != "RUNID" && name != "RUNFILE");
+    }
+    Runlist->setColumnWidth(runTable.fieldIndex("RUNID"), 46);
+}
+
+bool Tmain::loadFirstRun()
+{
+    selectRunQuietly(0);
+    Runbase->openView(Runbase->Source());
+    Runbase->openView(Runbase->Grids());
+    takeRun(*this, currentRun());
+    previousRunId = currentRunId;
+    if (frmsource) {
+        frmsource->RefreshTypeCounts();
+        frmsource->SelectFirstSourceType();
+    }
+    openRunSources(sourceFilter);
+    Runbase->openView(Runbase->Build());
+    Runbase->openView(Runbase->Tier());
+    Runbase->OpenCorner();
+    openRunSources(kPointSourceFilter);
+    if (frmbuild) {
+        frmbuild->LoadBuildingFile();
+    }
+    if (!Runbase->IsPlantAttached() && !Runbase->AttachPlant()) {
+        prompter().message(Runbase->lastError() + " Error connecting to Plant base",
+                           Prompter::Icon::Error);
+        return false;
+    }
+    selectRunQuietly(0);
+    takeRun(*this, currentRun());
+    const QSqlRecord run = currentRun();
+    // The first run is locked or not as a run change would leave it.
+    LockRun(Runbase->IsMultiBaseRun());
+    setScenarioNode(isMultiPollutant(run));
+    if (!isMultiPollutant(run) && pcControl->currentWidget() == tabScenario) {
+        pcControl->setCurrentWidget(tabStatus);
+        if (frmstatus) {
+            frmstatus->RefreshRunStatus();
+        }
+        selectNode(7);
+    }
+    showBaseRunPath(isMultiPollutant(run));
+    return true;
+}
+
+void Tmain::showCaption()
+{
+    setWindowTitle(connected ? captionWithProject(windowTitle(), projectDir) : "Brevolan");
+}

@@ -1,0 +1,355 @@
+// Tmain: run changes (run list and navigator) and node changes of the run-setup tree.
+
+#include "mod.h"
+
+#include "mod_data.h"
+#include "modcontrol.h"
+#include "output.h"
+#include "status.h"
+
+#include "buildings/buildings.h"
+#include "buildings/receptors.h"
+#include "common/filelistbox.h"
+#include "common/prompter.h"
+#include "met/frmmet.h"
+#include "projectdb/Stringman.h"
+#include "projectdb/cobase.h"
+#include "runs/aersubmit.h"
+#include "scenarios/frmscen.h"
+#include "sources/sources.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kScenarioNode = 8;
+constexpr int kManageRunNode = 7;
+
+void enableActivePage(QTabWidget* pages)
+{
+    if (pages->currentWidget()) {
+        pages->currentWidget()->setEnabled(true);
+    }
+}
+
+// The first column of the scenario grid's current row: the scenario's mrunID.
+int currentScenarioId()
+{
+    const QAbstractItemModel* scenarios = scenrun->grmrun->model();
+    const int row = scenrun->grmrun->currentIndex().row();
+    return scenarios && row >= 0 ? scenarios->index(row, 0).data().toInt() : 0;
+}
+
+void showScenarios(TRunbase& runbase, const QString& runId)
+{
+    runbase.OpenScenarioRuns(runId);
+    if (!scenrun) {
+        return;
+    }
+    const int mrunId = currentScenarioId();
+    runbase.OpenScenarioSources(mrunId);
+    scenrun->LoadScenarioSources(mrunId);
+    scenrun->currentMrunId = currentScenarioId();
+}
+
+} // namespace
+
+int Tmain::currentRow() const
+{
+    return Runbase->currentCotabRow();
+}
+
+QSqlRecord Tmain::currentRun() const
+{
+    return Runbase->currentRun();
+}
+
+// Posting re-reads a view, which loses the run list's selection: it goes back to the
+// current run.
+bool Tmain::postPendingEdits()
+{
+    const bool posted = ::postPendingEdits({&Runbase->Stack(), &Runbase->Cotab(), &Runbase->Build(),
+                                            &Runbase->Tier(), &Runbase->Corner()});
+    selectRunQuietly(currentRow());
+    return posted;
+}
+
+void Tmain::selectRunQuietly(int row)
+{
+    Runbase->setCotabRow(row);
+    const QSignalBlocker quiet(Runlist->selectionModel());
+    if (row >= 0) {
+        Runlist->selectRow(row);
+    }
+}
+
+// Opens the current run's sources; a failure is shown and the caller goes on.
+void Tmain::openRunSources(const QString& filter)
+{
+    if (!Runbase->OpenRunSources(currentRunId, filter) && !currentRunId.isEmpty()) {
+        prompter().message(Runbase->lastError(), Prompter::Icon::Error);
+    }
+}
+
+void Tmain::RunlistCellClick()
+{
+    runChange(RunChangeSource::RunList);
+}
+
+void Tmain::navCotabClick()
+{
+    runChange(RunChangeSource::Navigator);
+}
+
+void Tmain::navigate(int row)
+{
+    const int runCount = Runbase->Cotab().rowCount();
+    if (runCount == 0) {
+        return;
+    }
+    selectRunQuietly(std::clamp(row, 0, runCount - 1));
+    navCotabClick();
+}
+
+void Tmain::runChange(RunChangeSource source)
+{
+    if (Runbase->Cotab().rowCount() == 0 || !postPendingEdits()) {
+        return;
+    }
+    const QSqlRecord run = currentRun();
+    takeRun(*this, run);
+    const bool isMultiRun = isMultiPollutant(run);
+    if (source == RunChangeSource::RunList) {
+        setScenarioNode(isMultiRun);
+        if (!isMultiRun && pcControl->currentWidget() == tabScenario) {
+            pcControl->setCurrentWidget(tabStatus);
+            if (frmstatus) {
+                frmstatus->RefreshRunStatus();
+            }
+            selectNode(kManageRunNode);
+        }
+    } else if (pcControl->currentWidget() == tabControl) {
+        showBaseRunPath(isMultiRun);
+    }
+    LockRun(Runbase->IsMultiBaseRun());
+    particulateDecided = false;
+    refreshActivePage(source);
+}
+
+void Tmain::refreshActivePage(RunChangeSource source)
+{
+    const bool isRunList = source == RunChangeSource::RunList;
+    QWidget* page = pcControl->currentWidget();
+    if ((page == Intro || page == tabControl) && isRunList) {
+        showBaseRunPath(isMultiPollutant(currentRun()));
+        if (modcnt) {
+            modcnt->RunControlShow(this);
+        }
+    } else if (page == tabSource) {
+        showSources(isRunList);
+    } else if (page == tabBuilding && (isRunList || connected)) {
+        showBuildings();
+    } else if (page == tabMet) {
+        if (connected) {
+            applyWindDefaults();
+        }
+        if (!isRunList) {
+            QDir::current().mkdir("met");
+        }
+    } else if (page == tabOut) {
+        showOutputTabs();
+    } else if (page == tabStatus && frmstatus && (connected || !isRunList)) {
+        frmstatus->RefreshRunStatus();
+    } else if (page == tabScenario) {
+        showScenarios(*Runbase, currentRunId);
+    } else if (page == tabrun) {
+        if (isRunList) {
+            openRunSources({});
+        }
+        showRunFiles(true);
+    }
+}
+
+void Tmain::ctRunSetupChange(QTreeWidgetItem* node)
+{
+    if (!node) {
+        selectNodeQuietly(0);
+        pcControl->setCurrentWidget(tabControl);
+        node = ctRunSetup->topLevelItem(0);
+    }
+    if (!connected || currentRunId.isEmpty() || !postPendingEdits()) {
+        return;
+    }
+    QDir::setCurrent(projectDir);
+    const QString text = node->text(0);
+    if (text == "Control Specs") {
+        pcControl->setCurrentWidget(tabControl);
+        showBaseRunPath(isMultiPollutant(currentRun()));
+    } else if (text == "Sources") {
+        if (currentRunId != previousRunId) {
+            openRunSources(sourceFilter);
+            previousRunId = currentRunId;
+        }
+        pcControl->setCurrentWidget(tabSource);
+        showSources(true);
+    } else if (text == "Buildings") {
+        pcControl->setCurrentWidget(tabBuilding);
+        openRunSources(kPointSourceFilter);
+        if (frmbuild) {
+            enableActivePage(frmbuild->JvPageControl1);
+            frmbuild->LoadBuildingFile();
+        }
+    } else if (text == "Receptors") {
+        pcControl->setCurrentWidget(tabReceptor);
+        if (frmreceptors) {
+            enableActivePage(frmreceptors->JvPageControl1);
+        }
+        QDir::current().mkdir("rec");
+        QDir::current().mkdir("mrecs");
+    } else if (text == "Meteorology") {
+        applyWindDefaults();
+        QDir::current().mkdir("met");
+        QDir::current().mkdir("mruns");
+        pcControl->setCurrentWidget(tabMet);
+        if (frmmet) {
+            enableActivePage(frmmet->JvPageControl1);
+        }
+    } else if (text == "Output Specs") {
+        pcControl->setCurrentWidget(tabOut);
+        showOutputTabs();
+    } else if (text == "Check Data Status") {
+        if (frmstatus) {
+            frmstatus->RefreshRunStatus();
+        }
+        pcControl->setCurrentWidget(tabStatus);
+    } else if (text == "Manage Run") {
+        pcControl->setCurrentWidget(tabrun);
+        showRunFiles(false);
+    } else if (text == "Manage Scenarios") {
+        pcControl->setCurrentWidget(tabScenario);
+        if (scenrun) {
+            enableActivePage(scenrun->JvPageControl1);
+        }
+        showScenarios(*Runbase, currentRunId);
+    }
+}
+
+void Tmain::setScenarioNode(bool isMultiRun)
+{
+    QTreeWidgetItem* node = ctRunSetup->topLevelItem(kScenarioNode);
+    if (!isMultiRun) {
+        node->setText(0, {});
+        node->setIcon(0, {});
+    } else if (node->text(0).isEmpty()) {
+        node->setText(0, "Manage Scenarios");
+        node->setIcon(0, nodeIcon(kScenarioNode));
+    }
+}
+
+void Tmain::showBaseRunPath(bool isMultiRun)
+{
+    if (modcnt) {
+        modcnt->BaseLabel->setVisible(isMultiRun);
+        modcnt->tbBaseRunPath->setVisible(isMultiRun);
+        modcnt->btBaseRunPath->setVisible(isMultiRun);
+    }
+}
+
+void Tmain::showSources(bool withNavigator)
+{
+    if (!frmsource) {
+        return;
+    }
+    frmsource->RefreshTypeCounts();
+    frmsource->SelectFirstSourceType();
+    frmsource->JvPageControl1->setCurrentWidget(frmsource->srclist);
+    frmsource->JvPageControl1Change(this);
+    if (withNavigator) {
+        frmsource->navStack->setVisible(true);
+    }
+    frmsource->srclist->setVisible(true);
+    frmsource->srclist->setFocus();
+}
+
+void Tmain::showBuildings()
+{
+    QDir::current().mkdir("bld");
+    if (!frmbuild) {
+        return;
+    }
+    if (!frmbuild->HasBuildingFile()) {
+        frmbuild->ClearBuildingTables();
+    }
+    sourceFilter = kPointSourceFilter;
+    openRunSources(sourceFilter);
+    frmbuild->LoadBuildingFile();
+    if (frmsource) {
+        frmsource->RefreshTypeCounts();
+    }
+}
+
+void Tmain::applyWindDefaults()
+{
+    if (currentRow() >= 0) {
+        const int row = currentRow();
+        ::applyWindDefaults(Runbase->Cotab(), row);
+        selectRunQuietly(row);
+    }
+}
+
+void Tmain::showOutputTabs()
+{
+    if (!frmoutput) {
+        return;
+    }
+    QTabWidget* pages = frmoutput->JvPageControl1;
+    pages->setCurrentWidget(frmoutput->ap1);
+    if (connected) {
+        const QSqlRecord run = currentRun();
+        pages->setTabVisible(pages->indexOf(frmoutput->ap3),
+                             !IsEmptyOrNull(run.value("AVERTIME3").toString()));
+        pages->setTabVisible(pages->indexOf(frmoutput->ap2),
+                             !IsEmptyOrNull(run.value("AVERTIME2").toString()));
+    }
+    enableActivePage(pages);
+}
+
+void Tmain::showRunFiles(bool clearMemos)
+{
+    if (!aersubmit) {
+        return;
+    }
+    aersubmit->JvPanel1->setEnabled(true);
+    if (clearMemos) {
+        aersubmit->status->clear();
+        aersubmit->output->clear();
+    }
+    aersubmit->FileListBox1->setDirectory(projectDir + "/runs");
+    aersubmit->FileListBox1->setMask("*.inp;*.out;*.log;*.err;*.rpt");
+    aersubmit->FileListBox1->show();
+}
+
+void Tmain::selectNodeQuietly(int node)
+{
+    const QSignalBlocker quiet(ctRunSetup);
+    ctRunSetup->setCurrentItem(node >= 0 ? ctRunSetup->topLevelItem(node) : nullptr);
+    if (node < 0) {
+        ctRunSetup->clearSelection();
+    }
+}
+
+void Tmain::selectNode(int node)
+{
+    ctRunSetup->setCurrentItem(ctRunSetup->topLevelItem(node));
+}

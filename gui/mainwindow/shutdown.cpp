@@ -1,0 +1,55 @@
+#include "shutdown.h"
+
+#include "common/prompter.h"
+#include "processslots.h"
+
+#include <vector>
+
+namespace {
+
+std::vector<int> stillActiveSlots(const ProcessSlots& workers)
+{
+    std::vector<int> active;
+    for (int slot = 1; slot <= workers.slotCount(); ++slot) {
+        if (workers.isBusy(slot) && workers.isStillActive(slot)) {
+            active.push_back(slot);
+        }
+    }
+    return active;
+}
+
+// False when the user keeps the programs running.
+bool endStillActive(ProcessSlots& workers, const QString& question)
+{
+    const std::vector<int> active = stillActiveSlots(workers);
+    if (!active.empty() && !prompter().confirm(question)) {
+        return false;
+    }
+    for (const int slot : active) {
+        workers.terminate(slot);
+    }
+    return true;
+}
+
+} // namespace
+
+CloseAction confirmShutdown(bool& aermodRunning, ProcessSlots& aermodSlots,
+                            ProcessSlots* scenarioSlots)
+{
+    if (aermodRunning) {
+        const QString question =
+            "AERMOD is still running. Do you still want to shut down the application?";
+        if (!endStillActive(aermodSlots, question)) {
+            return CloseAction::None;
+        }
+        aermodRunning = false;
+    }
+    if (scenarioSlots != nullptr) {
+        const QString question =
+            "Scenario Model is still running. Do you still want to shut down the application?";
+        if (!endStillActive(*scenarioSlots, question)) {
+            return CloseAction::None;
+        }
+    }
+    return CloseAction::Free;
+}

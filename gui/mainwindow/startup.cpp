@@ -1,0 +1,49 @@
+#include "startup.h"
+
+#include "Intro.h"
+#include "mod.h"
+#include "modcontrol.h"
+#include "output.h"
+#include "splash.h"
+#include "status.h"
+
+#include "buildings/buildings.h"
+#include "buildings/receptors.h"
+#include "met/aermet.h"
+#include "met/frmmet.h"
+#include "multichem/cmcrsearch.h"
+#include "multichem/enmcrun.h"
+#include "multichem/frmmc.h"
+#include "runs/aersubmit.h"
+#include "projectdb/cobase.h"
+#include "scenarios/frmscen.h"
+#include "sources/sources.h"
+#include "terrain/aermap.h"
+
+#include <QSqlTableModel>
+#include <QTableView>
+
+std::unique_ptr<Tmain> createApplicationForms()
+{
+    auto window = std::make_unique<Tmain>();
+    Tmain* owner = window.get();
+    owner->show();
+    window->embedPage(owner->Intro, frmIntro = new TfrmIntro(owner));
+    splashfrm = new Tsplashfrm(owner);
+    owner->embedPage(owner->tabControl, modcnt = new Tmodcnt(owner));
+    owner->embedPage(owner->tabSource, frmsource = new Tfrmsource(owner));
+    owner->embedPage(owner->tabBuilding, frmbuild = new Tfrmbuild(owner));
+    owner->embedPage(owner->tabReceptor, frmreceptors = new Tfrmreceptors(owner));
+    owner->embedPage(owner->tabMet, frmmet = new Tfrmmet(owner));
+    owner->embedPage(owner->tabOut, frmoutput = new Tfrmoutput(owner));
+    owner->embedPage(owner->tabStatus, frmstatus = new Tfrmstatus(owner));
+    owner->embedPage(owner->tabScenario, scenrun = new Tscenrun(owner));
+    scenrun->grmrun->setModel(&owner->Runbase->fdqMRuns());
+    mcrun = new Tmcrun(owner);
+    owner->embedPage(owner->tabrun, aersubmit = new Taersubmit(owner));
+    metproc = new Tmetproc(owner);
+    mapproc = new Tmapproc(owner);
+    Enmcrunform = new TEnmcrunform(owner);
+    MCSearch = new TMCSearch(owner);
+    return window;
+}

@@ -1,0 +1,114 @@
+#include "status.h"
+
+#include "mod.h"
+#include "projectdb/cobase.h"
+#include "status_core.h"
+
+#include <QHeaderView>
+#include <QSqlRecord>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kColumns = 3;
+constexpr int kMinimumColumnWidths[kColumns] = {124, 132, 310};
+constexpr int kRowHeight = 50;
+
+} // namespace
+
+Tfrmstatus::Tfrmstatus(QWidget* owner)
+    : QWidget(owner)
+{
+    setWindowTitle("Run Status");
+    StatusGrid = new QTableWidget(kStatusRows + 1, kColumns, this);
+    StatusGrid->horizontalHeader()->hide();
+    StatusGrid->verticalHeader()->hide();
+    StatusGrid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    StatusGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    StatusGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StatusGrid->setWordWrap(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(3, 3, 3, 3);
+    layout->addWidget(StatusGrid);
+
+    const QStringList columnTitles = statusColumnTitles();
+    for (int column = 0; column < kColumns; ++column) {
+        setCell(column, 0, columnTitles[column]);
+    }
+    const QStringList rowTitles = statusRowTitles();
+    for (int row = 1; row <= kStatusRows; ++row) {
+        setCell(0, row, rowTitles[row - 1]);
+    }
+    ClearRunStatus();
+}
+
+void Tfrmstatus::setCell(int column, int row, const QString& text)
+{
+    auto* item = new QTableWidgetItem(text);
+    if (row == 0 || column == 0) {
+        QFont font = item->font();
+        font.setPixelSize(16);
+        item->setFont(font);
+        item->setForeground(Qt::blue);
+    }
+    StatusGrid->setItem(row, column, item);
+}
+
+void Tfrmstatus::ClearRunStatus()
+{
+    for (int row = 1; row <= kStatusRows; ++row) {
+        setCell(1, row, "");
+        setCell(2, row, "");
+    }
+}
+
+void Tfrmstatus::showRunStatus(const RunStatus& status)
+{
+    statusTexts = status.statusTexts;
+    statusComments = status.statusComments;
+    for (int row = 1; row <= kStatusRows; ++row) {
+        setCell(1, row, statusCellText(row, statusTexts[row - 1]));
+        setCell(2, row, statusComments[row - 1]);
+    }
+}
+
+void Tfrmstatus::RefreshRunStatus()
+{
+    if (!mainForm || mainForm->currentRunId.isEmpty()) {
+        return;
+    }
+    // A refresh that stops part-way must not leave an earlier run's gates standing.
+    ClearRunStatus();
+    statusTexts.clear();
+    statusComments.clear();
+    if (!mainForm->postPendingEdits()) {
+        return;
+    }
+    const RunStatusContext context{mainForm->Runbase->database(), mainForm->projectDir,
+                                   mainForm->currentRunId, mainForm->Frunfile};
+    ParticulateDecision particulate{mainForm->treatAsParticulate, mainForm->particulateDecided};
+    const std::optional<RunStatus> status =
+        evaluateRunStatus(mainForm->currentRun(), context, particulate);
+    mainForm->treatAsParticulate = particulate.treatAsParticulate;
+    mainForm->particulateDecided = particulate.particulateDecided;
+    if (status) {
+        showRunStatus(*status);
+    }
+}
+
+void Tfrmstatus::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void Tfrmstatus::FormShow()
+{
+    RefreshRunStatus();
+    StatusGrid->resizeColumnsToContents();
+    for (int column = 0; column < kColumns; ++column) {
+        const int fitted = StatusGrid->columnWidth(column) + 8;
+        StatusGrid->setColumnWidth(column, std::max(fitted, kMinimumColumnWidths[column]));
+    }
+}

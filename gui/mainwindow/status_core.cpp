@@ -1,0 +1,360 @@
+#include "status_core.h"
+
+#include "common/projectpath.h"
+#include "common/prompter.h"
+#include "projectdb/Stringman.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+struct Check
+{
+    QString status;
+    QString comment;
+};
+
+// Reads the run's cotab row by column name.
+class RunRow
+{
+public:
+    explicit RunRow(const QSqlRecord& record) : record(record) {}
+
+    QString text(const char* column) const { return record.value(column).toString(); }
+    // "Empty" in the checks: empty, blanks only or "NULL".
+    bool isEmpty(const char* column) const { return IsEmptyOrNull(text(column)); }
+    bool isEmptyText(const char* column) const { return text(column).isEmpty(); }
+    bool isTrue(const char* column) const
+    {
+        const QVariant value = record.value(column);
+        return !value.isNull() && value.toBool();
+    }
+    float number(const char* column) const { return numberOf(record.value(column)); }
+
+    // An empty value or one that is not a number reads as 0.
+    static float numberOf(const QVariant& value)
+    {
+        const QString text = value.toString();
+        return IsEmptyOrNull(text) ? 0.0F : text.trimmed().toFloat();
+    }
+
+private:
+    const QSqlRecord& record;
+};
+
+QString changeExtension(const QString& path, const QString& extension)
+{
+    const QFileInfo info(path);
+    return info.dir().filePath(info.completeBaseName() + extension);
+}
+
+// The value of a one-value query, or no value when it fails.
+std::optional<QVariant> queryValue(const QSqlDatabase& database, const QString& sql,
+                                   const QString& runId, QString* error = nullptr)
+{
+    QSqlQuery query(database);
+    if (!query.prepare(sql)) {
+        if (error != nullptr) {
+            *error = query.lastError().text();
+        }
+        return std::nullopt;
+    }
+    query.addBindValue(runId);
+    if (!query.exec() || !query.next()) {
+        if (error != nullptr) {
+            *error = query.lastError().text();
+        }
+        return std::nullopt;
+    }
+    return query.value(0);
+}
+
+bool hasDepositionData(const RunRow& run, const RunStatusContext& context,
+                       bool treatAsParticulate)
+{
+    if (treatAsParticulate) {
+        const auto diameter = queryValue(context.database,
+            "SELECT max(srcdeps.pdiam) FROM srcdeps JOIN source "
+            "ON source.runSRCID = srcdeps.runsrcid WHERE source.runid = ?",
+            context.currentRunId);
+        return diameter && RunRow::numberOf(*diameter) != 0.0F;
+    }
+    const auto henry = queryValue(context.database,
+        "SELECT max(depos.HENRY) FROM depos WHERE depos.RUNID = ?", context.currentRunId);
+    const float henryConstant = henry ? RunRow::numberOf(*henry) : 0.0F;
+    return !(run.number("DEPV") == 0.0F && henryConstant == 0.0F);
+}
+
+bool isDepositionRequested(const RunRow& run)
+{
+    return run.isTrue("MODELODEPOS") || run.isTrue("MODELODDEP") || run.isTrue("MODELOWDEP");
+}
+
+void decideParticulate(const RunRow& run, ParticulateDecision& particulate)
+{
+    if (particulate.particulateDecided || !isDepositionRequested(run)) {
+        return;
+    }
+    const std::optional<bool> byName = particulateByName(run.text("POLLUTID"));
+    particulate.treatAsParticulate =
+        byName ? *byName : prompter().confirm("Treat this substance as particulate?");
+    particulate.particulateDecided = true;
+}
+
+Check controlCheck(const RunRow& run, const RunStatusContext& context,
+                   const ParticulateDecision& particulate)
+{
+    const bool depositionRequested = isDepositionRequested(run);
+    const QString pollutant = run.text("POLLUTID");
+    const bool isMulti = pollutant == "MULTI" || pollutant == "MULTIU";
+    const QString terrain = run.text("TERRHGTS");
+    const struct
+    {
+        bool passes;
+        QString comment;
+    } tests[] = {
+        {run.isTrue("MODELOCONC") || depositionRequested,
+         "Select Concentration or Deposition Keyword"},
+        {!run.isEmpty("AVERTIME1"), "; Averaging Time not set"},
+        {!run.isEmpty("POLLUTID"), "; \nPollutant not specified"},
+        {run.isEmpty("POLLUTID") || !isMulti || !run.isEmptyText("BASEFILE"),
+         "; \nBase file is not specified!"},
+        {!run.isEmpty("EMIFAC") && run.number("EMIFAC") > 0.0F,
+         "; \nEmission Factor not specified"},
+        {!run.isEmpty("EMILBL"), "; Emission units not specified"},
+        {!run.isEmpty("CONLBL"), "; Concentration units not specified"},
+        {!run.isEmpty("TERRHGTS"), "; Terrain not specified"},
+        {!run.isEmpty("TERRHGTS") && !(terrain == "FLAT" && run.isTrue("MODELODFAULT")),
+         "; Default option requires terrain data"},
+        {!depositionRequested
+             || hasDepositionData(run, context, particulate.treatAsParticulate),
+         "; Deposition Data is not Supplied"},
+    };
+    QString comments;
+    bool allPass = true;
+    for (const auto& test : tests) {
+        if (!test.passes) {
+            comments += test.comment;
+            allPass = false;
+        }
+    }
+    if (allPass) {
+        return {kStatusComplete, " "};
+    }
+    if (run.isEmptyText("MODEL") || run.text("MODEL") == "AERMOD") {
+        comments += "; Model version is not Specified";
+    }
+    QString comment = " " + comments;
+    if (comment.startsWith(" ;")) {
+        comment.remove(0, 2);
+    }
+    return {"Incomplete", comment};
+}
+
+Check sourcesCheck(const RunStatusContext& context)
+{
+    QString error;
+    const auto count = queryValue(context.database,
+        "SELECT count(*) FROM source WHERE runid = ?", context.currentRunId, &error);
+    if (!count) {
+        return {"Incomplete", error};
+    }
+    if (count->toLongLong() > 0) {
+        return {kStatusComplete, "Total of " + count->toString() + " Sources are defined"};
+    }
+    return {"Incomplete", " "};
+}
+
+// The integer on the fifth line of a building input file.
+std::optional<int> buildingCount(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    for (int line = 1; line < 5; ++line) {
+        if (file.readLine().isEmpty()) {
+            return std::nullopt;
+        }
+    }
+    bool isNumber = false;
+    const int count = QString::fromLatin1(file.readLine()).trimmed().toInt(&isNumber);
+    return isNumber ? std::optional<int>(count) : std::nullopt;
+}
+
+Check buildingsCheck(const RunRow& run, const QString& projectDir)
+{
+    if (run.isEmpty("BUILDINGFL")) {
+        return {kStatusComplete, "No buildings are included in this run"};
+    }
+    const QString path = nativePath(projectDir, run.text("BUILDINGFL"));
+    if (!QFileInfo::exists(path)) {
+        return {"No Building Data", "Building Input File not defined"};
+    }
+    if (!QFileInfo::exists(changeExtension(path, ".out"))) {
+        return {"Incomplete", "Building Output File not available"};
+    }
+    const std::optional<int> count = buildingCount(path);
+    if (!count) {
+        return {"Incomplete", "Number of buildings not readable on line 5 of the Building "
+                              "Input File"};
+    }
+    return {kStatusComplete, "Total of " + QString::number(*count) + " Buildings are defined"};
+}
+
+Check receptorsCheck(const RunRow& run, const QString& projectDir)
+{
+    const char* files[] = {"GDPFILNAM", "GDCFILNAM", "BOUNDFIL", "RGRIDFIL", "INCLUDE"};
+    bool noneNamed = run.isEmptyText("GCNAME") && run.isEmptyText("GPNAME");
+    bool isMissing = false;
+    for (const char* column : files) {
+        noneNamed = noneNamed && run.isEmptyText(column);
+        isMissing = isMissing
+            || (!run.isEmpty(column)
+                && !QFileInfo::exists(nativePath(projectDir, run.text(column))));
+    }
+    if (noneNamed) {
+        return {"Incomplete", "No Receptor Data"};
+    }
+    if (isMissing) {
+        return {"Incomplete", "Receptor file is missing"};
+    }
+    return {kStatusComplete, " "};
+}
+
+Check meteorologyCheck(const RunRow& run, const QString& projectDir)
+{
+    const bool isNamed = !run.isEmptyText("METFILE");
+    const bool isPresent = isNamed && QFileInfo::exists(nativePath(projectDir, run.text("METFILE")));
+    bool hasPeriod = true;
+    for (const char* column :
+         {"STHOUR", "STDAY", "STMON", "STRTYR", "ENDHOUR", "ENDDAY", "ENDMON", "ENDYR"}) {
+        hasPeriod = hasPeriod && !run.isEmpty(column);
+    }
+    if (isPresent && hasPeriod) {
+        return {kStatusComplete, " "};
+    }
+    Check check{" ", " "};
+    if (isNamed && !isPresent) {
+        check = {"Incomplete", "Met File is missing"};
+    } else if (!isNamed) {
+        check = {"No File Specified", "Select a Met File"};
+    }
+    if (!hasPeriod) {
+        check.status = "Incomplete";
+        check.comment += "; Meteorology Period not set";
+    }
+    return check;
+}
+
+Check outputCheck(const RunRow& run)
+{
+    bool noneRequested = !run.isTrue("DAYT1");
+    for (const char* column : {"RECT11", "RECT12", "RECT13", "PLTFL1NAM", "TOXXFL1NAM",
+                               "PSTFL1NAM", "RANKFL1NAM"}) {
+        noneRequested = noneRequested && run.isEmptyText(column);
+    }
+    if (noneRequested) {
+        return {"No Output Specified", "Specify at least one output type"};
+    }
+    return {kStatusComplete, " "};
+}
+
+Check createInputCheck(const QStringList& statuses, const QString& runFilePath)
+{
+    bool isReady = statuses[kBuildingsRow - 1] == kStatusComplete
+        || statuses[kBuildingsRow - 1] == "No Building Data";
+    for (const int row : {kControlRow, kSourcesRow, kReceptorsRow, kMeteorologyRow, kOutputRow}) {
+        isReady = isReady && statuses[row - 1] == kStatusComplete;
+    }
+    if (!isReady) {
+        return {"Can Not Create Input File", "Fill in the missing data"};
+    }
+    QString comment = "Create Input from Manage Run";
+    if (QFileInfo::exists(runFilePath)) {
+        comment += QStringLiteral(": ") + "Will overwrite existing file";
+    }
+    return {kCanCreateInputFile, comment};
+}
+
+Check runModelCheck(const QString& runFilePath)
+{
+    if (!QFileInfo::exists(runFilePath)) {
+        return {"Model can not be run", "First create the input file"};
+    }
+    if (QFileInfo::exists(changeExtension(runFilePath, ".out"))) {
+        return {kModelCanBeRun, "Model already run: To rerun the model go to Manage Run"};
+    }
+    return {kModelCanBeRun, "Go to Manage Run"};
+}
+
+} // namespace
+
+QStringList statusColumnTitles()
+{
+    return {" Input Path", " Status", " Comments"};
+}
+
+QStringList statusRowTitles()
+{
+    return {" Control",    " Sources",      " Buildings",     " Receptors",
+            " Meteorology", " Output Specs", " Create Input?", " Run Model?"};
+}
+
+std::optional<bool> particulateByName(const QString& pollutant)
+{
+    if (hasParticulatePrefix(pollutant)) {
+        return true;
+    }
+    if (pollutant == "SO2" || pollutant == "NO2" || pollutant == "CO") {
+        return false;
+    }
+    return std::nullopt;
+}
+
+bool hasParticulatePrefix(const QString& pollutant)
+{
+    return pollutant.left(4).toUpper() == "PART" || pollutant.left(3) == "TSP"
+        || pollutant.left(2).toUpper() == "PM";
+}
+
+std::optional<RunStatus> evaluateRunStatus(const QSqlRecord& record,
+                                           const RunStatusContext& context,
+                                           ParticulateDecision& particulate)
+{
+    if (context.currentRunId.isEmpty()) {
+        return std::nullopt;
+    }
+    const RunRow run(record);
+    decideParticulate(run, particulate);
+    const QString runFilePath = nativePath(context.projectDir, context.runFile);
+    const Check checks[] = {
+        controlCheck(run, context, particulate),
+        sourcesCheck(context),
+        buildingsCheck(run, context.projectDir),
+        receptorsCheck(run, context.projectDir),
+        meteorologyCheck(run, context.projectDir),
+        outputCheck(run),
+    };
+    RunStatus status;
+    for (const Check& check : checks) {
+        status.statusTexts << check.status;
+        status.statusComments << check.comment;
+    }
+    for (const Check& check : {createInputCheck(status.statusTexts, runFilePath),
+                               runModelCheck(runFilePath)}) {
+        status.statusTexts << check.status;
+        status.statusComments << check.comment;
+    }
+    return status;
+}
+
+QString statusCellText(int row, const QString& status)
+{
+    return row <= kOutputRow && status == kStatusComplete ? status.toUpper() : status;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The run status checks: for the current run, whether each group of inputs is complete,
+// whether the AERMOD input file can be created and whether the model can be run. The run
+// page creates inputs and runs the model only on the gate texts below.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QSqlRecord;
+
+constexpr int kStatusRows = 8;
+
+// Rows of the checks, counted from 1 as in the grid.
+enum StatusRow {
+    kControlRow = 1,
+    kSourcesRow,
+    kBuildingsRow,
+    kReceptorsRow,
+    kMeteorologyRow,
+    kOutputRow,
+    kCreateInputRow,
+    kRunModelRow,
+};
+
+inline const QString kStatusComplete = "Complete";
+inline const QString kCanCreateInputFile = "Can Create Input File";
+inline const QString kModelCanBeRun = "Model can be run";
+
+struct RunStatus
+{
+    QStringList statusTexts;    // entry r - 1 for row r, mixed case ("Complete")
+    QStringList statusComments; // entry r - 1 for row r
+};
+
+// What the checks read besides the run's cotab row.
+struct RunStatusContext
+{
+    QSqlDatabase database; // the run base: sources, particle sizes, Henry constants
+    QString projectDir;    // relative paths of the run resolve here
+    QString currentRunId;  // as stored, blank-padded
+    QString runFile;       // the run's RUNFILE, "runs\<name>.inp"
+};
+
+// The main window's particulate decision for the current run.
+struct ParticulateDecision
+{
+    bool treatAsParticulate = false;
+    bool particulateDecided = false;
+};
+
+// The grid's titles: row 0 and column 0 (each with its leading blank).
+QStringList statusColumnTitles();
+QStringList statusRowTitles();
+
+// Evaluates the eight checks of the current run from its cotab row; no value when there is
+// no current run. Asks "Treat this substance as particulate?" when deposition is requested
+// and the decision is still open. Nothing fails: an unreadable query or file makes its
+// check incomplete, so no earlier evaluation can survive a refresh.
+std::optional<RunStatus> evaluateRunStatus(const QSqlRecord& run,
+                                           const RunStatusContext& context,
+                                           ParticulateDecision& particulate);
+
+// What the grid shows for a status: "Complete" in capitals in rows 1 to 6.
+QString statusCellText(int row, const QString& status);
+
+// Whether a pollutant is particulate by its name alone ("PART", "TSP", "PM" prefixes) or
+// a gas ("SO2", "NO2", "CO"); no value for any other name.
+std::optional<bool> particulateByName(const QString& pollutant);
+// The prefix test alone: "PART" or "PM" in any case, "TSP" as written.
+bool hasParticulatePrefix(const QString& pollutant);

@@ -1,0 +1,93 @@
+#include "DatabaseLogin.h"
+
+#include "DatabaseLogin_core.h"
+
+#include "mainwindow/mod_core.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TDatabaseLoginForm::TDatabaseLoginForm(TRunbase& runbase, MainState& state, QWidget* owner)
+    : QDialog(owner)
+    , runbase(runbase)
+    , state(state)
+{
+    setWindowTitle("Runbase Selection");
+    auto* group = new QGroupBox("Select Runbase", this);
+    cbxDatabase = new QComboBox(group);
+    cbxDatabase->setEditable(true);
+    cbxDatabase->addItems(FillRunBaseList(state.databaseDir));
+    cbxDatabase->setCurrentIndex(-1);
+    edName = new QLineEdit(group);
+    btOK = new QPushButton("OK", this);
+    btOK->setToolTip("Use the selected Plant Database");
+    btOK->setEnabled(false);
+    btOK->setDefault(true);
+    btQuit = new QPushButton("Quit", this);
+    btQuit->setToolTip("Exit Login Procedure");
+    btQuit->setFocusPolicy(Qt::ClickFocus);
+
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(new QLabel("Choose Existing Runbase:", group), 0, 0, 1, 2);
+    grid->addWidget(new QLabel("Select Name", group), 1, 0);
+    grid->addWidget(cbxDatabase, 1, 1);
+    grid->addWidget(new QLabel("OR", group), 2, 0, 1, 2, Qt::AlignCenter);
+    grid->addWidget(new QLabel("Create New Runbase:", group), 3, 0, 1, 2);
+    grid->addWidget(new QLabel("Runbase Name", group), 4, 0);
+    grid->addWidget(edName, 4, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btOK);
+    buttons->addWidget(btQuit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+    setMinimumWidth(380);
+
+    connect(btOK, &QPushButton::clicked, this, &TDatabaseLoginForm::btOKClick);
+    connect(btQuit, &QPushButton::clicked, this, &TDatabaseLoginForm::btQuitClick);
+    connect(cbxDatabase->lineEdit(), &QLineEdit::editingFinished, this,
+            &TDatabaseLoginForm::cbxDatabaseExit);
+    connect(edName, &QLineEdit::textChanged, this, &TDatabaseLoginForm::edNameChange);
+}
+
+void TDatabaseLoginForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    btOK->setEnabled(true);
+}
+
+int TDatabaseLoginForm::ConnectRunBase(const QString& name)
+{
+    return ::ConnectRunBase(runbase, state.databaseDir, name);
+}
+
+void TDatabaseLoginForm::btOKClick()
+{
+    if (chooseRunBase(runbase, state, cbxDatabase->currentText(), edName->text())
+        == LoginOutcome::Close) {
+        accept();
+    }
+}
+
+void TDatabaseLoginForm::btQuitClick()
+{
+    quitPressed = true;
+    reject();
+}
+
+void TDatabaseLoginForm::cbxDatabaseExit()
+{
+    btOK->setEnabled(!cbxDatabase->currentText().isEmpty() || !edName->text().isEmpty());
+}
+
+void TDatabaseLoginForm::edNameChange()
+{
+    cbxDatabase->setEditText({});
+    btOK->setEnabled(!edName->text().isEmpty());
+}

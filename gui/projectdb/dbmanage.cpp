@@ -1,0 +1,102 @@
+#include "dbmanage.h"
+
+#include "dbmanage_core.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+
+TDBManagefrm::TDBManagefrm(const QString& databaseDir, const QString& openRunBasePath,
+                           QWidget* parent)
+    : QDialog(parent)
+    , databaseDir(databaseDir)
+    , openRunBasePath(openRunBasePath)
+{
+    setWindowTitle("Data Base Management");
+    ListDatabaseFiles = new QListWidget(this);
+    ListDatabaseFiles->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    ListDatabaseFiles->hide();
+    ListBackupFiles = new QListWidget(this);
+    ListBackupFiles->hide();
+    progress = new QProgressBar(this);
+    progress->hide();
+
+    auto* backup = new QPushButton("Backup Database", this);
+    auto* validate = new QPushButton("Validate Database", this);
+    auto* restore = new QPushButton("Restore", this);
+    auto* close = new QPushButton("Close", this);
+    connect(backup, &QPushButton::clicked, this, &TDBManagefrm::btbackupClick);
+    connect(validate, &QPushButton::clicked, this, &TDBManagefrm::btvalidateClick);
+    connect(restore, &QPushButton::clicked, this, &TDBManagefrm::btrestoreClick);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {backup, validate, restore, close}) {
+        buttons->addWidget(button);
+    }
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(new QLabel("Available Database Files", this), 0, 0);
+    layout->addWidget(new QLabel("Available Backup Files", this), 0, 1);
+    layout->addWidget(ListDatabaseFiles, 1, 0);
+    layout->addWidget(ListBackupFiles, 1, 1);
+    layout->addWidget(progress, 2, 0, 1, 2);
+    layout->addLayout(buttons, 3, 0, 1, 2);
+    FormCreate();
+}
+
+void TDBManagefrm::FormCreate()
+{
+    ListDatabaseFiles->addItems(QDir(databaseDir).entryList({"*.s3db"}, QDir::Files, QDir::Name));
+    ListDatabaseFiles->show();
+    ListBackupFiles->addItems(backupListItems(databaseDir));
+    ListBackupFiles->show();
+}
+
+QString TDBManagefrm::selectedRunBase() const
+{
+    const QListWidgetItem* item = ListDatabaseFiles->currentItem();
+    return item != nullptr ? QDir(databaseDir).filePath(item->text()) : QString();
+}
+
+void TDBManagefrm::showProgress(int remainingPages, int totalPages)
+{
+    progress->setVisible(remainingPages > 0);
+    progress->setRange(0, totalPages);
+    progress->setValue(totalPages - remainingPages);
+    // Keeps the window painting between steps; the dialog is modal, so nothing else starts.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TDBManagefrm::btbackupClick()
+{
+    const QString runBase = selectedRunBase();
+    if (runBase.isEmpty()) {
+        return;
+    }
+    backupRunBase(runBase, [this](int remaining, int total) { showProgress(remaining, total); });
+}
+
+void TDBManagefrm::btvalidateClick()
+{
+    const QString runBase = selectedRunBase();
+    if (!runBase.isEmpty()) {
+        validateRunBase(runBase);
+    }
+}
+
+void TDBManagefrm::btrestoreClick()
+{
+    const QListWidgetItem* item = ListBackupFiles->currentItem();
+    if (item == nullptr) {
+        return;
+    }
+    const QString backup = QDir(databaseDir).filePath(backupNameOfItem(item->text()));
+    restoreRunBase(backup, openRunBasePath,
+                   [this](int remaining, int total) { showProgress(remaining, total); });
+}

@@ -1,0 +1,34 @@
+#include "aersubmit.h"
+
+#include "common/emptypage.h"
+#include "common/filelistbox.h"
+
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+Taersubmit::Taersubmit(QWidget* owner)
+    : QWidget(owner)
+{
+    setWindowTitle("AERMOD Submit");
+    JvPanel1 = new QWidget(this);
+    status = new QPlainTextEdit(JvPanel1);
+    output = new QPlainTextEdit(JvPanel1);
+    FileListBox1 = new FileListBox(JvPanel1);
+    status->setReadOnly(true);
+    output->setReadOnly(true);
+    auto* panel = new QVBoxLayout(JvPanel1);
+    panel->addWidget(FileListBox1);
+    panel->addWidget(status);
+    panel->addWidget(output);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(JvPanel1);
+    addEmptyNotice(this, "Manage Run");
+}
+
+bool Taersubmit::HasRunningProcess() const
+{
+    return std::any_of(processInputs.begin(), processInputs.end(),
+                       [](const QString& input) { return !input.isEmpty(); });
+}

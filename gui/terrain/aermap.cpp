@@ -1,0 +1,9 @@
+#include "aermap.h"
+
+#include "common/emptypage.h"
+
+Tmapproc::Tmapproc(QWidget* owner)
+    : QDialog(owner)
+{
+    setUpEmptyDialog(this, "Aermap");
+}

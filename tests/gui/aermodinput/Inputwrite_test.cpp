@@ -1,0 +1,299 @@
+#include "runinputfixture.h"
+
+#include <QFile>
+
+#include <functional>
+
+namespace {
+
+const Columns kPoint = {{"XS", 1}, {"YS", 2}, {"ZS", 3}, {"HT", 10}, {"MEMISS", 1}, {"STTEMP", 20}, {"STVEL", 5}};
+
+std::string text(const QStringList& texts)
+{
+    return texts.join('|').toStdString();
+}
+
+} // namespace
+
+TEST(Inputwrite, PollutantClassification)
+{
+    struct Case
+    {
+        const char* pollutant;
+        bool depositionRequested;
+        bool particulateDecided;
+        std::optional<Prompter::Answer> answer; // the question is asked when set
+        bool expected;
+    };
+    const Case cases[] = {
+        {"PM10", true, false, {}, true},      {"pm25", true, false, {}, true},
+        {"Part", true, false, {}, true},      {"PARTICULATE", true, false, {}, true},
+        {"TSP", true, false, {}, true},       {"tsp", true, false, Prompter::Answer::Yes, true},
+        {"SO2", true, false, {}, false},      {"NO2", true, false, {}, false},
+        {"CO", true, false, {}, false},       {" SO2", true, false, Prompter::Answer::No, false},
+        {"so2", true, false, Prompter::Answer::Yes, true}, {"CO2", true, false, Prompter::Answer::No, false},
+        {"BENZENE", true, true, {}, true},    {"BENZENE", false, false, {}, true},
+    };
+    RunFixture run;
+    run.addSource("STK1", "POINT", kPoint);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pollutant);
+        run.env.prompter().clear();
+        run.setCotab({{"POLLUTID", c.pollutant}});
+        run.context.particulateDecided = c.particulateDecided;
+        run.context.treatAsParticulate = true; // what a decided or unasked run keeps
+        if (c.answer) {
+            run.env.prompter().queueAnswer(*c.answer);
+        }
+        EXPECT_TRUE(run.write(c.depositionRequested).isWritten);
+        EXPECT_EQ(run.context.treatAsParticulate, c.expected);
+        EXPECT_EQ(text(run.env.prompter().texts()), c.answer ? "Treat this substance as particulate?" : "");
+    }
+}
+
+TEST(Inputwrite, EarlyExitsShowTheirMessageAndKeepTheRunFile)
+{
+    struct Case
+    {
+        const char* messages;
+        std::function<void(RunFixture&)> arrange;
+    };
+    const Case cases[] = {
+        {"Deposition Parameters have not been defined!",
+         [](RunFixture& run) { run.setCotab({{"MODELODEPOS", 1}, {"POLLUTID", ""}}); }},
+        {"Pollutant is not specified!", [](RunFixture& run) { run.setCotab({{"POLLUTID", "   "}}); }},
+        {"Basefile name is missing!", [](RunFixture& run) { run.setCotab({{"POLLUTID", "MULTI"}}); }},
+        {"Only one NO2 option is allowed for the run",
+         [](RunFixture& run) { run.setCotab({{"MODELOOLM", 1}, {"MODELOARM2", 1}}); }},
+        {"Building data file is Incorrect! Re-Edit the File and Save it again.",
+         [](RunFixture& run) {
+             run.setCotab({{"BUILDINGFL", "bld\\1bld.bld"}});
+             run.writeFile("bld/1bld.out", QByteArray("line\n").repeated(12) + " P \n");
+         }},
+        {"Source parameters missing for: STK9",
+         [](RunFixture& run) { run.addSource("STK9", "POINT", {{"XS", 1}, {"YS", 2}, {"ZS", 3}, {"MEMISS", 1}}); }},
+        {"Area calculation = 0 for source POLY|Source parameters missing for: POLY",
+         [](RunFixture& run) {
+             run.addSource("POLY", "AREAPOLY", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"MEMISS", 1},
+                                                {"AEMISS", 1}, {"NVERTS", 2}});
+         }},
+        {"Specified hourly file was not found!", [](RunFixture& run) { run.setCotab({{"HOUREMISFL", "runs\\x.hfl"}}); }},
+        {"Error in Receptor Grid File",
+         [](RunFixture& run) {
+             run.setCotab({{"GDPFILNAM", "rec\\polar.dpa"}});
+             run.writeFile("rec/polar.dpa", "");
+         }},
+        {"Error in Boundary File",
+         [](RunFixture& run) {
+             run.setCotab({{"BOUNDFIL", "rec\\b.bnd"}});
+             run.writeFile("rec/b.bnd", "");
+         }},
+        {"Specified meteorology files were not found!",
+         [](RunFixture& run) { run.setCotab({{"WPROFILE", "met\\gone.pfl"}, {"STRTYR", QVariant()}}); }},
+        {"Meteorological Period is not Specified", [](RunFixture& run) { run.setCotab({{"ENDHOUR", " "}}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.messages);
+        RunFixture run;
+        run.addSource("STK1", "POINT", kPoint);
+        ASSERT_TRUE(run.write().isWritten);
+        const QByteArray before = run.runFile();
+        run.writeFile("runs/one.out", "old output");
+        c.arrange(run);
+        const WriteRunInputResult result = run.write();
+        EXPECT_FALSE(result.isWritten);
+        EXPECT_TRUE(result.failure.isEmpty()) << result.failure.toStdString();
+        EXPECT_EQ(text(run.env.prompter().texts()), c.messages);
+        EXPECT_EQ(run.runFile(), before);
+        EXPECT_EQ(readAll(run.path("runs/one.out")), "old output");
+    }
+}
+
+TEST(Inputwrite, FailuresOfNumbersReachTheCaller)
+{
+    struct Case { Columns columns; const char* failure; };
+    const Case cases[] = {
+        {{{"SAVEFILE", "save.fil"}, {"DAYINC", "x"}}, "'x' is not a valid floating point value"},
+        {{{"STMON", "jan"}}, "'jan' is not a valid integer value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failure);
+        RunFixture run;
+        run.setCotab(c.columns);
+        const WriteRunInputResult result = run.write();
+        EXPECT_FALSE(result.isWritten);
+        EXPECT_EQ(result.failure.toStdString(), c.failure);
+        EXPECT_FALSE(QFile::exists(run.path("runs/one.inp")));
+    }
+    RunFixture run;
+    run.addSource("S", "AREA", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"AEMISS", 1}, {"XLEN", 1},
+                                {"YLEN", 1}, {"SZINIT", 1}, {"QFLAG", "HRDOW"}});
+    run.insert("srchour", {{"RUNSRCID", run.sourceValue("S", "RUNSRCID")}, {"QT1", QString(72, ' ')}});
+    EXPECT_EQ(run.write().failure.toStdString(), "'   ' is not a valid integer value");
+}
+
+TEST(Inputwrite, OlderOutputIsBackedUpOrDeleted)
+{
+    RunFixture run;
+    run.write();
+    EXPECT_TRUE(run.env.prompter().texts().isEmpty()); // no output, no question
+
+    run.writeFile("runs/one.out", "output 1");
+    run.env.prompter().queueAnswer(Prompter::Answer::No);
+    run.write();
+    EXPECT_FALSE(QFile::exists(run.path("runs/one.out")));
+    EXPECT_FALSE(QFile::exists(run.path("runs/one.bao")));
+
+    run.writeFile("runs/one.bao", "older backup");
+    run.writeFile("runs/one.out", "output 2");
+    run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    run.write();
+    EXPECT_FALSE(QFile::exists(run.path("runs/one.out")));
+    EXPECT_EQ(readAll(run.path("runs/one.bao")), "output 2");
+    EXPECT_EQ(run.env.prompter().lastText().toStdString(), "Do you want to back up the present output file?");
+}
+
+TEST(Inputwrite, UpdateModeWritesOnlyTheSelectedSources)
+{
+    RunFixture run;
+    run.setCotab({{"POLLUTID", "MULTI"}, {"BASEFILE", "runs\\base.nc1"}, {"LastSuccessfulRun", "2024-05-01 12:00:00"}});
+    Columns older = kPoint;
+    older.insert(older.end(), {{"SRCGRP", "G1"}, {"DateCreated", "2024-01-01 00:00:00"}});
+    Columns newer = kPoint;
+    newer.insert(newer.end(), {{"SRCGRP", "G2"}, {"DateCreated", "2024-06-01 00:00:00"}});
+    Columns undated = kPoint;
+    undated.push_back({"SRCGRP", "G1"});
+    run.addSource("A", "POINT", older);
+    run.addSource("B", "POINT", newer);
+    run.addSource("C", "POINT", undated);
+
+    run.write();
+    EXPECT_EQ(linesBetween(run.runFile(), "   POLLUTID", "   POLLUTID"), "   POLLUTID MULTIU\r\n");
+    EXPECT_EQ(linesBetween(run.runFile(), "SO STARTING", "SO FINISHED"),
+              "SO STARTING\r\n"
+              "   SRCGROUP G2         B           \r\n" // A is older than the last run: G2 is met first
+              "   SRCGROUP G1         A             C           \r\n"
+              "   SRCGROUP ALL\r\nSO FINISHED\r\n");
+    EXPECT_EQ(run.context.lastSuccessfulRun, QDateTime(QDate(2024, 5, 1), QTime(12, 0)));
+
+    run.context.selectedSources = QStringList{"b"};
+    run.write();
+    EXPECT_EQ(linesBetween(run.runFile(), "SO STARTING", "   SRCGROUP G2"),
+              "SO STARTING\r\n"
+              "   LOCATION B            POINT           1.00      2.00      3.00\r\n"
+              "   SRCPARAM B                             1   10.0    293    5.0    0.0\r\n"
+              " \r\n"
+              "   SRCGROUP G2         B           \r\n");
+}
+
+TEST(Inputwrite, AreaEmissionRatesAreStoredUnrounded)
+{
+    RunFixture run;
+    const Columns area = {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"XLEN", 10}, {"SZINIT", 1}};
+    Columns tiny = area;
+    tiny.insert(tiny.end(), {{"YLEN", 10}, {"MEMISS", 3e-8}, {"AEMISS", 0}});
+    Columns none = area;
+    none.insert(none.end(), {{"YLEN", 10}, {"AEMISS", 5}});
+    Columns flat = area;
+    flat.insert(flat.end(), {{"YLEN", 0}, {"MEMISS", 1}, {"AEMISS", 1}});
+    run.addSource("A1", "AREA", tiny);
+    run.addSource("A2", "AREA", none);
+    run.addSource("A3", "AREA", flat);
+
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_DOUBLE_EQ(run.sourceValue("A1", "AEMISS").toDouble(), 3e-10);
+    EXPECT_EQ(run.sourceValue("A2", "AEMISS").toDouble(), 0.0);
+    EXPECT_EQ(text(run.env.prompter().texts()), "Area calculation = 0 for source A3");
+    EXPECT_EQ(linesBetween(run.runFile(), "   SRCPARAM A1", "   LOCATION A3"),
+              "   SRCPARAM A1                       3E-010    1.0     10.00     10.00      0    1.0\r\n"
+              " \r\n"
+              "   LOCATION A2           AREA            0.00      0.00      0.00\r\n"
+              "   SRCPARAM A2                            0    1.0     10.00     10.00      0    1.0\r\n"
+              " \r\n"
+              "   LOCATION A3           AREA            0.00      0.00      0.00\r\n");
+    EXPECT_EQ(linesBetween(run.runFile(), "   LOCATION A3", "SO FINISHED"),
+              "   LOCATION A3           AREA            0.00      0.00      0.00\r\n"
+              "\r\n"
+              " \r\n"
+              "   SRCGROUP ALL\r\nSO FINISHED\r\n");
+}
+
+TEST(Inputwrite, SourcesPassedOverOrLeftEmpty)
+{
+    RunFixture run;
+    run.setCotab({{"MODEL", "A15180"}});
+    Columns idle = kPoint;
+    idle[4] = {"MEMISS", 0};
+    run.addSource("IDLE", "POINT", idle);
+    run.addSource("BLP", "BUOYLINE", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"MEMISS", 1}, {"XLEN", 1},
+                                      {"YLEN", 0}, {"BLAVGLWID", 1}});
+    run.addSource("CIRC", "AREACIRC", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"MEMISS", 1}, {"AEMISS", 1}});
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_EQ(linesBetween(run.runFile(), "SO STARTING", "SO FINISHED"),
+              "SO STARTING\r\n \r\n \r\n   SRCGROUP ALL\r\nSO FINISHED\r\n");
+}
+
+TEST(Inputwrite, BuildingBlockOfEachStackOnly)
+{
+    RunFixture run;
+    run.setCotab({{"BUILDINGFL", "bld\\1bld.bld"}});
+    QByteArray bpip = QByteArray(" header\n").repeated(11) + " The  P  flag\n";
+    for (const char* stack : {"STK10       ", "STK1        ", "STK1        "}) {
+        for (int line = 0; line < 30; ++line) {
+            bpip += QByteArray("     SO BUILDHGT ") + stack + " " + QByteArray::number(line) + "\n";
+        }
+    }
+    run.writeFile("bld/1bld.out", bpip.left(bpip.size() - 3)); // the last block is cut short
+    run.addSource("STK1", "POINT", kPoint);
+    run.addSource("VOL1", "VOLUME", {{"XS", 1}, {"YS", 2}, {"ZS", 3}, {"HT", 10}, {"MEMISS", 1}, {"SYINIT", 1},
+                                     {"SZINIT", 1}});
+    ASSERT_TRUE(run.write().isWritten);
+    const QByteArray file = run.runFile();
+    EXPECT_EQ(file.count("   BUILDHGT STK1         "), 30);
+    EXPECT_EQ(file.count("BUILDHGT STK10"), 0);
+    EXPECT_EQ(linesBetween(file, "   BUILDHGT STK1         0", "   BUILDHGT STK1         1"),
+              "   BUILDHGT STK1         0\r\n   BUILDHGT STK1         1\r\n");
+}
+
+TEST(Inputwrite, IncludeFileIsRewrittenOnce)
+{
+    RunFixture run;
+    run.setCotab({{"INCLUDE", "rec\\grid.inc"}});
+    run.writeFile("rec/grid.inc", "     100.0     200.0\n");
+    ASSERT_TRUE(run.write().isWritten);
+    const QByteArray rewritten = readAll(run.path("rec/grid.inc"));
+    EXPECT_EQ(rewritten, "   DISCCART      100.0     200.0\r\n");
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_EQ(readAll(run.path("rec/grid.inc")), rewritten);
+    EXPECT_EQ(linesBetween(run.runFile(), "RE STARTING", "RE FINISHED"),
+              "RE STARTING\r\n   INCLUDED rec/grid.inc\r\nRE FINISHED\r\n");
+}
+
+TEST(Inputwrite, BackgroundOfAPollutantWithAQuote)
+{
+    RunFixture run;
+    run.setCotab({{"POLLUTID", "NH'3"}, {"PLANT", "P'1"}, {"BKGFLAG", "ANNUAL"}});
+    run.insert("plant.plant", {{"ID", "P'1"}});
+    run.insert("plant.bckval", {{"PLANT_ID", "P'1"}, {"CHEM", "NH'3"}, {"MON", 17}, {"MON1", 12.5}});
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_EQ(linesBetween(run.runFile(), "SO STARTING", "SO FINISHED"),
+              "SO STARTING\r\n   BACKGRND ANNUAL   12.500\r\n   SRCGROUP ALL BACKGROUND\r\nSO FINISHED\r\n");
+}
+
+TEST(Inputwrite, BackgroundThatCannotBeReadIsReportedAndLeftOut)
+{
+    RunFixture run;
+    run.setCotab({{"BKGFLAG", "ANNUAL"}});
+    ASSERT_TRUE(run.runbase->DetachPlant());
+    QFile::remove(run.env.filePath("databases/plant.s3db")); // attached again as an empty base
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_TRUE(run.env.prompter().lastText().startsWith("Error: ")) << run.env.prompter().lastText().toStdString();
+    EXPECT_EQ(linesBetween(run.runFile(), "SO STARTING", "SO FINISHED"),
+              "SO STARTING\r\n   SRCGROUP ALL BACKGROUND\r\nSO FINISHED\r\n");
+
+    run.env.prompter().clear();
+    ASSERT_TRUE(run.runbase->DetachPlant());
+    run.runbase->setDatabaseDir(run.env.filePath("no such folder"));
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_EQ(run.env.prompter().lastText().toStdString(), "Could not attach Plant Base");
+}

@@ -1,0 +1,83 @@
+#include "mainwindow/Settings.h"
+#include "mainwindow/inifile.h"
+#include "mainwindow/mod_core.h"
+
+#include "testenvironment.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SettingsSetup
+{
+    TestEnvironment env;
+    MainState state;
+
+    SettingsSetup()
+    {
+        state.settingsDir = env.configDir();
+        state.databaseDir = "/data/db";
+        state.runBaseRoot = "/data/root";
+        state.defaultModelVersion = "A21112";
+        state.eisDatabaseDir = "/data/eis";
+        state.maxProcessors = 4;
+        state.surferAvailable = "NO";
+        writeFixture(settingsFilePath(state), "[PREFERENCES]\nDATABASEDIR=/data/db\nOWN=1\n");
+    }
+
+    IniFile settings() const
+    {
+        IniFile file;
+        EXPECT_TRUE(file.load(settingsFilePath(state)));
+        return file;
+    }
+};
+
+} // namespace
+
+TEST(Settings, ShowsAndSavesChangedValuesUnderTheirKeys)
+{
+    SettingsSetup setup;
+    TSetfrm dialog(setup.state, nullptr);
+    dialog.show();
+    EXPECT_EQ(dialog.edDatabasedir->text(), "/data/db");
+    EXPECT_EQ(dialog.edMaxProcs->text(), "4");
+    EXPECT_FALSE(dialog.cbyes->isChecked());
+
+    dialog.edDatabasedir->setText("/new/db");
+    dialog.edRunbaseRoot->setText("/new/root");
+    dialog.edModelVersion->clear(); // an empty field changes nothing
+    dialog.edMaxProcs->setText("6");
+    dialog.cbyes->setChecked(true);
+    dialog.bSaveClick();
+
+    EXPECT_EQ(setup.state.databaseDir, "/new/db");
+    EXPECT_EQ(setup.state.defaultModelVersion, "A21112");
+    EXPECT_EQ(setup.state.maxProcessors, 6);
+    EXPECT_EQ(setup.state.surferAvailable, "YES");
+    EXPECT_EQ(QString::fromLatin1(readAll(settingsFilePath(setup.state))),
+              "[PREFERENCES]\nDATABASEDIR=/data/db\nOWN=1\nDFLTDATABASEDIR=/new/db\n"
+              "DFLTRUNBASEROOT=/new/root\nMAXPROCESSORS=6\nSURFER_AVAILABLE=YES\n");
+    EXPECT_TRUE(setup.env.prompter().texts().isEmpty());
+}
+
+TEST(Settings, BadProcessorCountKeepsTheStepsBeforeIt)
+{
+    SettingsSetup setup;
+    TSetfrm dialog(setup.state, nullptr);
+    dialog.show();
+    dialog.edeisbase->setText("/new/eis");
+    dialog.edMaxProcs->setText("four");
+    dialog.cbyes->setChecked(true);
+    dialog.bSaveClick();
+    EXPECT_EQ(setup.env.prompter().texts(), QStringList{"Could not save the settings!"});
+    EXPECT_EQ(setup.state.eisDatabaseDir, "/new/eis");
+    EXPECT_EQ(setup.state.maxProcessors, 4);
+    EXPECT_EQ(setup.state.surferAvailable, "NO");
+    const IniFile file = setup.settings();
+    EXPECT_EQ(file.readString("PREFERENCES", "EISDBDIR", {}), "/new/eis");
+    EXPECT_FALSE(file.hasKey("PREFERENCES", "SURFER_AVAILABLE"));
+}

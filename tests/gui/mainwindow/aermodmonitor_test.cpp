@@ -1,0 +1,174 @@
+#include "mainwindow/aermodmonitor.h"
+
+#include "standinslots.h"
+#include "testenvironment.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The main window's side of the monitor: a two-row panel and counters.
+struct MonitorWindow
+{
+    QString rows[2];
+    int refreshes = 0;
+    int finalizations = 0;
+
+    AermodMonitorHooks hooks()
+    {
+        return {
+            [this](const QString& text) {
+                return rows[0].contains(text) || rows[1].contains(text);
+            },
+            [this](const QString& text) { rows[1] = text; },
+            [this] { rows[0].clear(), rows[1].clear(); },
+            [this] { ++refreshes; },
+            [this] { ++finalizations; },
+        };
+    }
+};
+
+QString logOf(const QString& projectDir, int process)
+{
+    return QDir(projectDir).filePath(QString("runs/%1/aerrun.log").arg(process));
+}
+
+bool showsProgress(const QString& projectDir, int process)
+{
+    const auto line = lastLineOfFile(logOf(projectDir, process));
+    return line && line->contains(" of ");
+}
+
+} // namespace
+
+TEST(AermodMonitor, ReadsTheLastLineFromTheTail)
+{
+    TestEnvironment env;
+    QByteArray longLog;
+    for (int line = 0; line < 5000; ++line) {
+        longLog += "line " + QByteArray::number(line) + "\r\n";
+    }
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        std::optional<QString> expected;
+    };
+    const Case kCases[] = {
+        {"crlf", "first\r\nsecond\r\n", QString("second")},
+        {"lf without final break", "first\nsecond", QString("second")},
+        {"empty last line", "first\r\n\r\n", QString("")},
+        {"long", longLog, QString("line 4999")},
+        {"empty", "", std::nullopt},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(lastLineOfFile(writeFixture(env.filePath(c.name), c.bytes)), c.expected);
+    }
+    EXPECT_EQ(lastLineOfFile(env.filePath("missing")), std::nullopt);
+}
+
+TEST(AermodMonitor, TakesTheColumnsOfOneOrSeveralProcesses)
+{
+    //                        1234567890123456789012345678901234567890123456789
+    const QString progress = "Tessock stand-in processHr  000123 of 008760  more text";
+    struct Case
+    {
+        QString line;
+        int processCount;
+        QString expected;
+    };
+    const Case kCases[] = {
+        {progress, 1, "Hr  000123 of 008760"},
+        {"shorter than 25", 1, ""},
+        {progress, 3, " | 000123"},
+        {"Tessock stand-in process    \t42   rest", 2, " | 42"},
+        {"Tessock stand-in processFinished normally", 3, " |       "},
+        {"short", 3, " |       "},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.line.toStdString());
+        EXPECT_EQ(progressPiece(c.line, c.processCount).toStdString(), c.expected.toStdString());
+    }
+}
+
+TEST(AermodMonitor, SkipsUnreadableLogsAndNeedsTheFirst)
+{
+    TestEnvironment env;
+    const QString line = "Tessock stand-in processHr  000%1 of 008760\r\n";
+    writeFixture(logOf(env.path(), 1), line.arg(101).toLatin1());
+    writeFixture(logOf(env.path(), 3), line.arg(303).toLatin1());
+    EXPECT_EQ(progressText(env.path(), 3).toStdString(), " | 000101 | 000303");
+
+    QFile::remove(logOf(env.path(), 1));
+    EXPECT_EQ(progressText(env.path(), 3), "");
+}
+
+TEST(AermodMonitor, ShowsThreeProcessesAndFinalizesOnceWhenAllAreFree)
+{
+    TestEnvironment env;
+    StandinSlots workers(env.path(), StandinSlots::kMaxSlots);
+    workers.start(1, 60000);
+    workers.start(2, 0);
+    workers.start(3, 60000);
+    ASSERT_TRUE(waitUntil([&] {
+        return showsProgress(env.path(), 1) && workers.hasEnded(2) && showsProgress(env.path(), 3);
+    }));
+
+    MonitorWindow window;
+    window.rows[0] = "AERMOD is running";
+    bool aermodRunning = true;
+    aermodMonitorTick(aermodRunning, env.path(), 3, workers, window.hooks());
+    // The ended process's last line has no digits in its columns.
+    EXPECT_EQ(window.rows[1].toStdString(), " | 000073 |        | 000075");
+    EXPECT_TRUE(aermodRunning);
+    EXPECT_EQ(window.finalizations, 0);
+
+    workers.terminate(1);
+    workers.terminate(3);
+    ASSERT_TRUE(waitUntil([&] { return !workers.isBusy(1) && !workers.isBusy(3); }));
+    aermodMonitorTick(aermodRunning, env.path(), 3, workers, window.hooks());
+    aermodMonitorTick(aermodRunning, env.path(), 3, workers, window.hooks());
+    EXPECT_FALSE(aermodRunning);
+    EXPECT_EQ(window.finalizations, 1);
+    EXPECT_EQ(window.refreshes, 1);
+    EXPECT_EQ(window.rows[0], "");
+    EXPECT_EQ(window.rows[1], "");
+}
+
+TEST(AermodMonitor, OneProcessRowNeedsTheRunningTextAndEndsWithSlotOne)
+{
+    TestEnvironment env;
+    StandinSlots workers(env.path(), StandinSlots::kMaxSlots);
+    workers.start(1, 60000);
+    ASSERT_TRUE(waitUntil([&] { return showsProgress(env.path(), 1); }));
+
+    MonitorWindow window;
+    window.rows[0] = "BPIP is running";
+    bool aermodRunning = true;
+    aermodMonitorTick(aermodRunning, env.path(), 1, workers, window.hooks());
+    EXPECT_EQ(window.rows[1], "");
+
+    window.rows[0] = "AERMOD is running";
+    aermodMonitorTick(aermodRunning, env.path(), 1, workers, window.hooks());
+    EXPECT_EQ(window.rows[1].toStdString(), "Hr  000073 of 008760");
+    EXPECT_EQ(window.finalizations, 0);
+
+    workers.terminate(1);
+    ASSERT_TRUE(waitUntil([&] { return !workers.isBusy(1); }));
+    aermodMonitorTick(aermodRunning, env.path(), 1, workers, window.hooks());
+    EXPECT_EQ(window.finalizations, 1);
+}
+
+TEST(AermodMonitor, DoesNothingWhileNoRunIsActive)
+{
+    TestEnvironment env;
+    StandinSlots workers(env.path(), StandinSlots::kMaxSlots);
+    MonitorWindow window;
+    bool aermodRunning = false;
+    aermodMonitorTick(aermodRunning, env.path(), 1, workers, window.hooks());
+    EXPECT_EQ(window.finalizations, 0);
+    EXPECT_EQ(window.refreshes, 0);
+}

@@ -1,0 +1,428 @@
+#include "mainwindow/inifile.h"
+#include "mainwindow/mod.h"
+#include "mainwindow/startup.h"
+
+#include "buildings/buildings.h"
+#include "buildings/receptors.h"
+#include "common/dbmaskedit.h"
+#include "common/modal.h"
+#include "mainwindow/modcontrol.h"
+#include "projectdb/DatabaseLogin.h"
+#include "runbasefixture.h"
+#include "sources/sources.h"
+#include "testenvironment.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlTableModel>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The program's forms in a test home, with the login dialog answered by a script.
+class MainWindowTest : public testing::Test
+{
+protected:
+    void SetUp() override { oldDir = QDir::currentPath(); }
+    void TearDown() override
+    {
+        installModalHandler({});
+        window.reset();
+        QDir::setCurrent(oldDir);
+    }
+
+    void startProgram(const QByteArray& settings = {})
+    {
+        if (!settings.isEmpty()) {
+            writeFixture(settingsFile(), settings);
+        }
+        window = createApplicationForms();
+    }
+
+    QString settingsFile() const { return env.configDir() + "/Wendlock/Brevolan/Brevolan.INI"; }
+    QString databaseDir() const { return env.filePath("brv_Databases"); }
+    QString projectRoot() const { return env.filePath("Brevolan"); }
+
+    // Each showing of the login dialog runs the next step; no step left means Quit.
+    void answerLogin(std::vector<std::function<void(TDatabaseLoginForm&)>> steps)
+    {
+        loginSteps = std::move(steps);
+        installModalHandler([this](QDialog& dialog) {
+            auto& login = dynamic_cast<TDatabaseLoginForm&>(dialog);
+            ++loginShowings;
+            if (loginSteps.empty()) {
+                login.btQuitClick();
+            } else {
+                auto step = loginSteps.front();
+                loginSteps.erase(loginSteps.begin());
+                step(login);
+            }
+            return login.result();
+        });
+    }
+
+    // A run base "site" with four runs, remembered as the last one used.
+    void makeSiteWithRuns()
+    {
+        QDir().mkpath(databaseDir());
+        std::unique_ptr<TRunbase> base = makeRunBase(databaseDir(), "site");
+        addRun(*base, "    1", "SO2");
+        addRun(*base, "    2", "MULTI");
+        addRun(*base, "    3", "MULTIU");
+        addRun(*base, "    4", "MULTI");
+        QSqlQuery query(base->database());
+        ASSERT_TRUE(query.exec("UPDATE cotab SET RUNFILE = 'runs\\r' || trim(RUNID) || '.inp'"));
+        ASSERT_TRUE(query.exec(
+            "UPDATE cotab SET LastSuccessfulRun = '2024-05-01 10:00:00' WHERE RUNID = '    2'"));
+        ASSERT_TRUE(query.exec(
+            "UPDATE cotab SET LastSuccessfulRun = '2010-01-01 00:00:00' WHERE RUNID = '    4'"));
+        ASSERT_TRUE(query.exec("UPDATE cotab SET AVERTIME2 = '24' WHERE RUNID = '    1'"));
+    }
+
+    void selectRun(int row) { window->Runlist->selectRow(row); }
+
+    TestEnvironment env;
+    std::unique_ptr<Tmain> window;
+    std::vector<std::function<void(TDatabaseLoginForm&)>> loginSteps;
+    int loginShowings = 0;
+    QString oldDir;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, FirstStartWritesTheSettingsFileAndFolders)
+{
+    startProgram();
+    window->FormActivate();
+    const QString home = env.path();
+    EXPECT_EQ(QString::fromLatin1(readAll(settingsFile())),
+        "[PREFERENCES]\nDATABASEDIR=" + home + "/brv_Databases\nRUNBASEROOT=" + home
+        + "/Brevolan\nARCHIVEFILE=\nBACKUPDIR=backup\nMAXPROCESSORS=0\nSURFER_AVAILABLE=NO\n"
+        "EISDBDIR=" + home + "/brve_Databases\nDFLTMODELVERSION=A21112\n"
+        "[LASTUSED]\nFRUNID=\nDATABASE=\n[APPLICATION]\nDIRECTORY="
+        + QCoreApplication::applicationDirPath() + "\n");
+    EXPECT_TRUE(QFileInfo(projectRoot() + "/demo").isDir());
+    EXPECT_TRUE(QFileInfo(databaseDir()).isDir());
+    EXPECT_EQ(window->windowTitle(), "Brevolan");
+    EXPECT_EQ(window->pcControl->currentWidget(), window->Intro);
+}
+
+TEST_F(MainWindowTest, NewRunBaseThroughTheDialog)
+{
+    startProgram("[PREFERENCES]\nOWN=kept\nRUNBASEROOT=" + projectRoot().toLatin1() + "/\n");
+    window->FormActivate();
+    answerLogin({[](TDatabaseLoginForm& login) {
+        login.edName->setText("fresh");
+        login.btOKClick();
+    }});
+    window->ConnecttoDatabase1Click();
+
+    const QString project = projectRoot() + "/fresh";
+    EXPECT_TRUE(window->connected);
+    EXPECT_EQ(window->windowTitle(), "Brevolan     Runbase Connected:  " + project);
+    EXPECT_EQ(window->projectDir, project);
+    EXPECT_EQ(QDir::currentPath(), project);
+    for (const char* sub : {"runs", "rec", "bld", "met", "sruns"}) {
+        EXPECT_TRUE(QFileInfo(project + '/' + sub).isDir()) << sub;
+    }
+    EXPECT_TRUE(window->currentRunId.isEmpty());
+    EXPECT_EQ(window->Runbase->Cotab().rowCount(), 0);
+
+    IniFile file;
+    ASSERT_TRUE(file.load(settingsFile()));
+    EXPECT_EQ(file.readString("LASTUSED", "DATABASE", {}), "fresh");
+    EXPECT_EQ(file.readString("PREFERENCES", "OWN", {}), "kept");
+    EXPECT_EQ(file.readString("PREFERENCES", "RUNBASEROOT", {}), projectRoot());
+}
+
+TEST_F(MainWindowTest, RememberedRunBaseOpensDirectlyWithItsFirstRun)
+{
+    makeSiteWithRuns();
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    answerLogin({});
+    window->ConnecttoDatabase1Click();
+
+    EXPECT_EQ(loginShowings, 0);
+    EXPECT_TRUE(window->connected);
+    EXPECT_EQ(window->currentRunId, "    1");
+    EXPECT_EQ(window->previousRunId, "    1");
+    EXPECT_EQ(window->Frunfile, "runs\\r1.inp");
+    EXPECT_EQ(window->modBaseVersion, 4);
+    EXPECT_EQ(window->Runbase->Cotab().rowCount(), 4);
+    EXPECT_EQ(window->Runlist->currentIndex().row(), 0);
+    EXPECT_EQ(window->windowTitle(),
+              "Brevolan     Runbase Connected:  " + projectRoot() + "/site");
+    EXPECT_EQ(window->ctRunSetup->currentItem(), nullptr);
+    EXPECT_EQ(window->ctRunSetup->topLevelItem(8)->text(0), "");
+    EXPECT_TRUE(window->Runbase->IsPlantAttached());
+}
+
+TEST_F(MainWindowTest, RememberedRunBaseThatIsGoneIsForgotten)
+{
+    startProgram("[LASTUSED]\nDATABASE=gone\n");
+    window->FormActivate();
+    answerLogin({});
+    window->ConnecttoDatabase1Click();
+    EXPECT_EQ(env.prompter().texts(),
+              (QStringList{"The database file " + databaseDir()
+                               + "/gone.s3db is not in the Database directory! To ceate a new "
+                                 "database select the Option to create a new database.",
+                           "Unable to Connect to gone"}));
+    EXPECT_EQ(loginShowings, 0);
+    EXPECT_TRUE(window->lastDatabaseName.isEmpty());
+    EXPECT_FALSE(window->connected);
+
+    window->ConnecttoDatabase1Click();
+    EXPECT_EQ(loginShowings, 1);
+}
+
+TEST_F(MainWindowTest, SwitchAnsweredNoChangesNothingAndQuitLeavesNoRunBase)
+{
+    makeSiteWithRuns();
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    ASSERT_TRUE(window->connected);
+
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    window->switchdatabaseClick();
+    EXPECT_EQ(env.prompter().lastText(),
+              "A database is already connected. Do you want to switch the database?");
+    EXPECT_TRUE(window->connected);
+
+    answerLogin({});
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    window->switchdatabaseClick();
+    EXPECT_EQ(loginShowings, 1);
+    EXPECT_FALSE(window->connected);
+    EXPECT_EQ(window->windowTitle(), "Brevolan");
+    EXPECT_FALSE(window->Runbase->isOpen());
+}
+
+TEST_F(MainWindowTest, OpeningIsRefusedWhileAModelRuns)
+{
+    startProgram();
+    window->aermodRunning = true;
+    window->switchdatabaseClick();
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{"A model run is in progress. Wait until it has ended before opening or "
+                          "switching a run base."});
+    EXPECT_FALSE(window->switchRequested);
+}
+
+TEST_F(MainWindowTest, RunChangesLockMultiBaseRuns)
+{
+    makeSiteWithRuns();
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+
+    struct Case { int row; const char* runId; bool locked; const char* scenarioNode; };
+    const Case kCases[] = {{1, "    2", true, "Manage Scenarios"},
+                           {0, "    1", false, ""},
+                           {2, "    3", true, "Manage Scenarios"},
+                           {3, "    4", false, "Manage Scenarios"}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.runId);
+        selectRun(c.row);
+        EXPECT_EQ(window->currentRunId, c.runId);
+        EXPECT_EQ(window->runLocked, c.locked);
+        EXPECT_EQ(frmbuild->bimport->isEnabled(), !c.locked);
+        EXPECT_EQ(frmbuild->bProcess->isEnabled(), !c.locked);
+        EXPECT_EQ(frmsource->mdelete->isEnabled(), !c.locked);
+        EXPECT_EQ(frmsource->ClearallSources1->isEnabled(), !c.locked);
+        EXPECT_EQ(window->ctRunSetup->topLevelItem(8)->text(0), c.scenarioNode);
+        EXPECT_EQ(modcnt->tbBaseRunPath->isVisibleTo(modcnt), QString(c.scenarioNode) != "");
+    }
+    EXPECT_EQ(window->previousRunId, "    3");
+}
+
+TEST_F(MainWindowTest, LockRunActsOnceAndUnlockKeepsRegularGridValuesReadOnly)
+{
+    startProgram();
+    auto* gridValue = new DBMaskEdit("XORIG", frmreceptors->regular);
+    auto* runOption = new DBMaskEdit("TITLEONE", modcnt->RunControl);
+
+    window->LockRun(true);
+    EXPECT_TRUE(window->runLocked);
+    EXPECT_TRUE(runOption->isReadOnly());
+    EXPECT_TRUE(frmreceptors->ecgfile->isReadOnly());
+    window->LockRun(true);
+    EXPECT_TRUE(window->runLocked);
+
+    window->LockRun(false);
+    EXPECT_FALSE(runOption->isReadOnly());
+    EXPECT_TRUE(gridValue->isReadOnly());
+    EXPECT_FALSE(frmreceptors->ecgfile->isReadOnly());
+    EXPECT_FALSE(frmreceptors->epgfile->isReadOnly());
+    EXPECT_TRUE(frmreceptors->JvArrowButton1->isEnabled());
+    EXPECT_TRUE(frmreceptors->cbsrcid->isEnabled());
+
+    runOption->setReadOnly(true);
+    window->LockRun(false); // already unlocked: nothing happens
+    EXPECT_TRUE(runOption->isReadOnly());
+}
+
+TEST_F(MainWindowTest, TreeShowsEachPage)
+{
+    makeSiteWithRuns();
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    selectRun(1); // a MULTI run: the scenario node is there
+    const QWidget* kPages[] = {window->tabControl, window->tabSource, window->tabBuilding,
+                               window->tabReceptor, window->tabMet, window->tabOut,
+                               window->tabStatus, window->tabrun, window->tabScenario};
+    for (int node = 0; node < 9; ++node) {
+        SCOPED_TRACE(node);
+        window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(node));
+        EXPECT_EQ(window->pcControl->currentWidget(), kPages[node]);
+    }
+    EXPECT_TRUE(QFileInfo(window->projectDir + "/mruns").isDir());
+    EXPECT_TRUE(QFileInfo(window->projectDir + "/mrecs").isDir());
+
+    // A plain run while the scenario page shows: the tree ends on Manage Run.
+    selectRun(0);
+    EXPECT_EQ(window->ctRunSetup->topLevelItem(8)->text(0), "");
+    EXPECT_EQ(window->ctRunSetup->currentItem(), window->ctRunSetup->topLevelItem(7));
+    EXPECT_EQ(window->pcControl->currentWidget(), window->tabrun);
+
+    // The blank scenario node changes no page.
+    window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(8));
+    EXPECT_EQ(window->pcControl->currentWidget(), window->tabrun);
+}
+
+TEST_F(MainWindowTest, MeteorologyGivesWindDefaultsOnce)
+{
+    makeSiteWithRuns();
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(4));
+    QSqlQuery query(window->Runbase->database());
+    ASSERT_TRUE(query.exec("SELECT WINDCAT1, WINDCAT2, WINDCAT3, WINDCAT4, WINDCAT5 FROM cotab "
+                           "ORDER BY RUNID"));
+    ASSERT_TRUE(query.next());
+    const double kDefaults[] = {1.54, 3.09, 5.14, 8.23, 10.8};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_DOUBLE_EQ(query.value(i).toDouble(), kDefaults[i]);
+    }
+    ASSERT_TRUE(query.next());
+    EXPECT_TRUE(query.value(0).isNull()); // only the current run
+    EXPECT_EQ(window->currentRunId, "    1");
+}
+
+TEST_F(MainWindowTest, StatusPanelShowsItsRows)
+{
+    startProgram();
+    EXPECT_TRUE(window->StatusAdd("AERMOD is running"));
+    EXPECT_TRUE(window->StatusAdd("BPIP is running"));
+    EXPECT_FALSE(window->StatusAdd("third"));
+    EXPECT_TRUE(window->StatusReplace("AERMOD is running", "AERMOD completed execution!"));
+    EXPECT_EQ(window->mainStatus->item(0, 0)->text(), "AERMOD completed execution!");
+    EXPECT_EQ(window->mainStatus->item(1, 0)->text(), "BPIP is running");
+    EXPECT_TRUE(window->StatusRemove("BPIP is running"));
+    EXPECT_EQ(window->mainStatus->item(1, 0)->text(), "");
+    EXPECT_TRUE(window->StatusContains("completed"));
+}
+
+TEST_F(MainWindowTest, CommandsThatNeedARunBase)
+{
+    startProgram();
+    window->t_aermetClick();
+    window->t_aermapClick();
+    EXPECT_EQ(env.prompter().texts(),
+              (QStringList{"You must be connected to a datastore for this operation!",
+                           "You must be connected to a datastore for this operation!"}));
+    window->connected = true;
+    window->currentRunId = "    7";
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    window->t_aermapClick();
+    EXPECT_EQ(env.prompter().texts().mid(2),
+              (QStringList{"The AERMAP processor will use source and building location data "
+                           "from run #     7. Do you wish to continue?",
+                           "Select the desired run first and restart AERMAP"}));
+}
+
+TEST_F(MainWindowTest, RepairVerifiesTheChosenRunBase)
+{
+    startProgram();
+    window->repairdatabaseClick();
+    EXPECT_EQ(env.prompter().lastText(), "Could Not Repair the Database");
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("plant.s3db")));
+
+    makeSiteWithRuns();
+    window->lastDatabaseName = "site";
+    window->ConnecttoDatabase1Click();
+    QSqlQuery(window->Runbase->database()).exec("DROP TABLE links");
+    window->repairdatabaseClick();
+    EXPECT_EQ(env.prompter().lastText(), "Repaired the Database");
+    EXPECT_TRUE(window->Runbase->TableExists("AER", "links"));
+}
+
+TEST_F(MainWindowTest, SettingsFolderThatCannotBeMadeLeavesEmptySettings)
+{
+    writeFixture(env.configDir() + "/Wendlock", "a file where the folder belongs");
+    startProgram();
+    ASSERT_FALSE(env.prompter().texts().isEmpty());
+    EXPECT_EQ(env.prompter().texts().first(), QString::number(EEXIST));
+    EXPECT_TRUE(window->databaseDir.isEmpty());
+    window->FormActivate();
+    EXPECT_EQ(window->runBaseRoot, projectRoot());
+    EXPECT_EQ(env.prompter().lastText(), QString::number(ENOENT)); // the empty database folder
+}
+
+TEST_F(MainWindowTest, UnreadableSettingsEndTheProgram)
+{
+    QDir().mkpath(settingsFile()); // a folder where the file belongs
+    startProgram();
+    ASSERT_FALSE(env.prompter().texts().isEmpty());
+    EXPECT_TRUE(env.prompter().texts().first().endsWith(
+        " Error encountered while Initializing Program"));
+}
+
+TEST_F(MainWindowTest, RememberedRunBaseWithoutVersionTableStopsButOpensThroughTheDialog)
+{
+    makeSiteWithRuns();
+    {
+        std::unique_ptr<TRunbase> base = makeRunBase(databaseDir(), "site");
+        ASSERT_TRUE(QSqlQuery(base->database()).exec("DROP TABLE infodb"));
+    }
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    EXPECT_EQ(env.prompter().lastText(), "Database version could not be obtained.");
+    EXPECT_FALSE(window->connected);
+
+    env.prompter().clear();
+    answerLogin({[](TDatabaseLoginForm& login) {
+        login.cbxDatabase->setEditText("site");
+        login.btOKClick();
+    }});
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    window->switchdatabaseClick();
+    EXPECT_TRUE(window->connected);
+    EXPECT_EQ(window->currentRunId, "    1");
+    EXPECT_TRUE(window->Runbase->TableExists("AER", "infodb"));
+}
+
+TEST_F(MainWindowTest, PlantBaseThatCannotBeAttachedIsReported)
+{
+    makeSiteWithRuns();
+    QFile::remove(databaseDir() + "/plant.s3db");
+    writeFixture(databaseDir() + "/plant.s3db", QByteArray(4096, 'x'));
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    EXPECT_EQ(env.prompter().lastText(),
+              "Unable to Connect to Plant database! Create a new database which will also create "
+              "the Plant database.");
+    EXPECT_TRUE(env.prompter().texts().contains("Could not connect to the Plant database"));
+    EXPECT_FALSE(window->connected);
+    EXPECT_TRUE(window->lastDatabaseName.isEmpty());
+}

@@ -1,0 +1,276 @@
+#include "mainwindow/status_core.h"
+
+#include "runbasefixture.h"
+#include "testenvironment.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kRunId = "    1";
+
+// A run base whose run 1 passes every check, and the project folder with its files.
+class StatusFixture
+{
+public:
+    StatusFixture() : runbase(makeRunBase(env.path()))
+    {
+        addRun(*runbase, kRunId);
+        const char* const values[][2] = {
+            {"RUNFILE", "runs\\one.inp"}, {"MODEL", "A21112"},      {"MODELOCONC", "1"},
+            {"MODELODFAULT", "1"},        {"AVERTIME1", "1"},       {"EMIFAC", "1000000"},
+            {"EMILBL", "G/S"},            {"CONLBL", "MICROGRAM/M3"}, {"TERRHGTS", "ELEV"},
+            {"GDCFILNAM", "rec\\1dca.dca"}, {"METFILE", "met\\a.sfc"}, {"STRTYR", "20"},
+            {"STMON", "1"},               {"STDAY", "1"},           {"STHOUR", "1"},
+            {"ENDYR", "20"},              {"ENDMON", "12"},         {"ENDDAY", "31"},
+            {"ENDHOUR", "24"},            {"RECT11", "FIRST"},
+        };
+        for (const auto& value : values) {
+            set(value[0], value[1]);
+        }
+        writeFixture(env.filePath("rec/1dca.dca"), "RE DISCCART 0 0\r\n");
+        writeFixture(env.filePath("met/a.sfc"), "");
+        sql("INSERT INTO source (RUNID, SRCID) VALUES ('    1', 'STK1'), ('    1', 'STK2')");
+    }
+
+    void set(const QString& column, const QVariant& value)
+    {
+        QSqlQuery query(runbase->database());
+        query.prepare("UPDATE cotab SET " + column + " = ? WHERE RUNID = ?");
+        query.addBindValue(value);
+        query.addBindValue(kRunId);
+        EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
+    }
+
+    void sql(const QString& statement)
+    {
+        QSqlQuery query(runbase->database());
+        EXPECT_TRUE(query.exec(statement)) << query.lastError().text().toStdString();
+    }
+
+    RunStatus evaluate()
+    {
+        QSqlQuery query(runbase->database());
+        query.prepare("SELECT * FROM cotab WHERE RUNID = ?");
+        query.addBindValue(kRunId);
+        EXPECT_TRUE(query.exec() && query.next());
+        const RunStatusContext context{runbase->database(), env.path(), kRunId,
+                                       query.record().value("RUNFILE").toString()};
+        const std::optional<RunStatus> status = evaluateRunStatus(query.record(), context,
+                                                                  particulate);
+        EXPECT_TRUE(status.has_value());
+        return status.value_or(RunStatus{});
+    }
+
+    TestEnvironment env;
+    std::unique_ptr<TRunbase> runbase;
+    ParticulateDecision particulate;
+};
+
+struct Expected
+{
+    int row;
+    const char* status;
+    const char* comment;
+};
+
+void expectRow(const RunStatus& status, const Expected& expected)
+{
+    ASSERT_EQ(status.statusTexts.size(), kStatusRows);
+    EXPECT_EQ(status.statusTexts[expected.row - 1].toStdString(), expected.status);
+    EXPECT_EQ(status.statusComments[expected.row - 1].toStdString(), expected.comment);
+}
+
+} // namespace
+
+TEST(RunStatus, ACompleteRunCanBeCreatedButNotYetRun)
+{
+    StatusFixture fixture;
+    const RunStatus status = fixture.evaluate();
+    const Expected rows[] = {
+        {1, "Complete", " "},
+        {2, "Complete", "Total of 2 Sources are defined"},
+        {3, "Complete", "No buildings are included in this run"},
+        {4, "Complete", " "},
+        {5, "Complete", " "},
+        {6, "Complete", " "},
+        {7, "Can Create Input File", "Create Input from Manage Run"},
+        {8, "Model can not be run", "First create the input file"},
+    };
+    for (const Expected& row : rows) {
+        SCOPED_TRACE(row.row);
+        expectRow(status, row);
+    }
+}
+
+TEST(RunStatus, ControlCommentsOfMissingFields)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, QVariant>> changes;
+        const char* comment;
+    };
+    const Case kCases[] = {
+        {"no averaging time", {{"AVERTIME1", QVariant()}}, " Averaging Time not set"},
+        {"no quantity", {{"MODELOCONC", 0}}, " Select Concentration or Deposition Keyword"},
+        {"no terrain", {{"TERRHGTS", "  "}},
+         " Terrain not specified; Default option requires terrain data"},
+        {"flat with default", {{"TERRHGTS", "FLAT"}}, " Default option requires terrain data"},
+        {"MULTI without base file", {{"POLLUTID", "MULTI"}}, " \nBase file is not specified!"},
+        {"no pollutant", {{"POLLUTID", "NULL"}}, " \nPollutant not specified"},
+        {"zero emission factor", {{"EMIFAC", 0}}, " \nEmission Factor not specified"},
+        {"no units and no model",
+         {{"EMILBL", ""}, {"CONLBL", QVariant()}, {"MODEL", "AERMOD"}},
+         " Emission units not specified; Concentration units not specified; Model version is "
+         "not Specified"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        StatusFixture fixture;
+        for (const auto& [column, value] : c.changes) {
+            fixture.set(column, value);
+        }
+        const RunStatus status = fixture.evaluate();
+        expectRow(status, {1, "Incomplete", c.comment});
+        expectRow(status, {7, "Can Not Create Input File", "Fill in the missing data"});
+    }
+}
+
+TEST(RunStatus, AMultiRunWithItsBaseFileAndNoModelVersionIsComplete)
+{
+    StatusFixture fixture;
+    fixture.set("POLLUTID", "MULTIU");
+    fixture.set("BASEFILE", "  ");
+    fixture.set("MODEL", "");
+    expectRow(fixture.evaluate(), {1, "Complete", " "});
+}
+
+TEST(RunStatus, DepositionDataDecidesByParticleSizeOrGasParameters)
+{
+    StatusFixture fixture;
+    fixture.set("MODELODEPOS", 1);
+    expectRow(fixture.evaluate(), {1, "Incomplete", " Deposition Data is not Supplied"});
+    EXPECT_TRUE(fixture.particulate.particulateDecided);
+    EXPECT_FALSE(fixture.particulate.treatAsParticulate);
+
+    fixture.sql("INSERT INTO depos (RUNID, HENRY) VALUES ('    1', 0.5)");
+    expectRow(fixture.evaluate(), {1, "Complete", " "});
+
+    // A particulate run looks at the particle diameters of its sources instead.
+    fixture.set("POLLUTID", "PM10");
+    fixture.particulate = {};
+    expectRow(fixture.evaluate(), {1, "Incomplete", " Deposition Data is not Supplied"});
+    EXPECT_TRUE(fixture.particulate.treatAsParticulate);
+    fixture.sql("INSERT INTO srcdeps (RUNSRCID, PDIAM) SELECT RUNSRCID, 2.5 FROM source");
+    expectRow(fixture.evaluate(), {1, "Complete", " "});
+}
+
+TEST(RunStatus, AnUnknownPollutantIsAskedAboutOncePerRun)
+{
+    StatusFixture fixture;
+    fixture.set("POLLUTID", "tsp");
+    fixture.set("MODELOWDEP", 1);
+    fixture.set("DEPV", 0.01);
+    fixture.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    fixture.evaluate();
+    fixture.evaluate();
+    EXPECT_EQ(fixture.env.prompter().texts(),
+              QStringList{"Treat this substance as particulate?"});
+    EXPECT_TRUE(fixture.particulate.treatAsParticulate);
+}
+
+TEST(RunStatus, SourcesBuildingsReceptorsMeteorologyAndOutput)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, QVariant>> changes;
+        std::vector<std::pair<const char*, QByteArray>> files;
+        Expected expected;
+        const char* createInput;
+    };
+    const char* notReady = "Can Not Create Input File";
+    const char* ready = "Can Create Input File";
+    const Case kCases[] = {
+        {"building file missing", {{"BUILDINGFL", "bld\\1bld.bls"}}, {},
+         {3, "No Building Data", "Building Input File not defined"}, ready},
+        {"building output missing", {{"BUILDINGFL", "bld\\1bld.bls"}},
+         {{"bld/1bld.bls", "a\r\nb\r\nc\r\nd\r\n 3\r\n"}},
+         {3, "Incomplete", "Building Output File not available"}, notReady},
+        {"buildings counted", {{"BUILDINGFL", "bld\\1bld.bls"}},
+         {{"bld/1bld.bls", "a\r\nb\r\nc\r\nd\r\n 3\r\n"}, {"bld/1bld.out", ""}},
+         {3, "Complete", "Total of 3 Buildings are defined"}, ready},
+        {"building count unreadable", {{"BUILDINGFL", "bld\\1bld.bls"}},
+         {{"bld/1bld.bls", "a\r\nb\r\nc\r\nd\r\nthree\r\n"}, {"bld/1bld.out", ""}},
+         {3, "Incomplete",
+          "Number of buildings not readable on line 5 of the Building Input File"},
+         notReady},
+        {"no receptors", {{"GDCFILNAM", ""}}, {}, {4, "Incomplete", "No Receptor Data"},
+         notReady},
+        {"grid names only", {{"GDCFILNAM", ""}, {"GPNAME", "POL1"}}, {},
+         {4, "Complete", " "}, ready},
+        {"receptor file missing", {{"BOUNDFIL", "rec\\1bnd.bnd"}}, {},
+         {4, "Incomplete", "Receptor file is missing"}, notReady},
+        {"met file missing", {{"METFILE", "met\\b.sfc"}}, {},
+         {5, "Incomplete", "Met File is missing"}, notReady},
+        {"no met file", {{"METFILE", ""}}, {}, {5, "No File Specified", "Select a Met File"},
+         notReady},
+        {"no met period", {{"METFILE", ""}, {"ENDHOUR", QVariant()}}, {},
+         {5, "Incomplete", "Select a Met File; Meteorology Period not set"}, notReady},
+        {"no output", {{"RECT11", ""}}, {},
+         {6, "No Output Specified", "Specify at least one output type"}, notReady},
+        {"day table only", {{"RECT11", ""}, {"DAYT1", 1}}, {}, {6, "Complete", " "}, ready},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        StatusFixture fixture;
+        for (const auto& [column, value] : c.changes) {
+            fixture.set(column, value);
+        }
+        for (const auto& [path, bytes] : c.files) {
+            writeFixture(fixture.env.filePath(path), bytes);
+        }
+        const RunStatus status = fixture.evaluate();
+        expectRow(status, c.expected);
+        EXPECT_EQ(status.statusTexts[kCreateInputRow - 1].toStdString(), c.createInput);
+    }
+}
+
+TEST(RunStatus, ARunWithoutSourcesCannotBeCreated)
+{
+    StatusFixture fixture;
+    fixture.sql("DELETE FROM source");
+    const RunStatus status = fixture.evaluate();
+    expectRow(status, {2, "Incomplete", " "});
+    expectRow(status, {7, "Can Not Create Input File", "Fill in the missing data"});
+}
+
+TEST(RunStatus, InputAndOutputFilesOfTheRun)
+{
+    StatusFixture fixture;
+    writeFixture(fixture.env.filePath("runs/one.inp"), "CO STARTING\r\n");
+    RunStatus status = fixture.evaluate();
+    expectRow(status,
+              {7, "Can Create Input File", "Create Input from Manage Run: Will overwrite "
+                                           "existing file"});
+    expectRow(status, {8, "Model can be run", "Go to Manage Run"});
+
+    writeFixture(fixture.env.filePath("runs/one.out"), "");
+    expectRow(fixture.evaluate(),
+              {8, "Model can be run", "Model already run: To rerun the model go to Manage Run"});
+}
+
+TEST(RunStatus, NoCurrentRunGivesNoEvaluationAndTheGridShowsCapitals)
+{
+    StatusFixture fixture;
+    const RunStatusContext context{fixture.runbase->database(), fixture.env.path(), "", ""};
+    EXPECT_FALSE(evaluateRunStatus(QSqlRecord(), context, fixture.particulate).has_value());
+    EXPECT_EQ(statusCellText(kOutputRow, "Complete"), "COMPLETE");
+    EXPECT_EQ(statusCellText(kCreateInputRow, "Complete"), "Complete");
+    EXPECT_EQ(statusCellText(kControlRow, "Incomplete"), "Incomplete");
+}

@@ -1,0 +1,49 @@
+#include "mainwindow/status.h"
+
+#include "mainwindow/status_core.h"
+#include "testenvironment.h"
+
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString cell(const Tfrmstatus& form, int column, int row)
+{
+    const QTableWidgetItem* item = form.StatusGrid->item(row, column);
+    return item != nullptr ? item->text() : QString();
+}
+
+} // namespace
+
+TEST(StatusForm, GridShowsTitlesCapitalsAndTheGateTexts)
+{
+    TestEnvironment env;
+    Tfrmstatus form(nullptr);
+    EXPECT_EQ(cell(form, 0, 0), " Input Path");
+    EXPECT_EQ(cell(form, 2, 0), " Comments");
+    EXPECT_EQ(cell(form, 0, 7), " Create Input?");
+    EXPECT_EQ(cell(form, 0, 8), " Run Model?");
+
+    RunStatus status;
+    for (int row = 1; row <= 6; ++row) {
+        status.statusTexts << "Complete";
+        status.statusComments << " ";
+    }
+    status.statusComments[1] = "Total of 4 Sources are defined";
+    status.statusTexts << "Can Create Input File" << "Model can be run";
+    status.statusComments << "Create Input from Manage Run" << "Go to Manage Run";
+    form.showRunStatus(status);
+
+    EXPECT_EQ(cell(form, 1, 1), "COMPLETE");
+    EXPECT_EQ(form.statusTexts[1], "Complete");
+    EXPECT_EQ(cell(form, 2, 2), "Total of 4 Sources are defined");
+    EXPECT_EQ(cell(form, 1, 7), "Can Create Input File");
+    EXPECT_EQ(cell(form, 1, 8), "Model can be run");
+
+    form.ClearRunStatus();
+    EXPECT_EQ(cell(form, 1, 7), "");
+    EXPECT_EQ(cell(form, 2, 2), "");
+    EXPECT_EQ(cell(form, 0, 7), " Create Input?");
+}

@@ -1,0 +1,194 @@
+#include "projectdb/dbmanage_core.h"
+
+#include "testenvironment.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs SQL on a database file with a connection of its own; "" when it fails.
+QString runSql(const QString& path, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    QString result;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    char* error = nullptr;
+    const auto collect = [](void* out, int, char** values, char**) {
+        *static_cast<QString*>(out) += QString::fromUtf8(values[0] ? values[0] : "") + ";";
+        return 0;
+    };
+    if (sqlite3_exec(db, sql.toUtf8().constData(), collect, &result, &error) != SQLITE_OK) {
+        ADD_FAILURE() << error;
+        sqlite3_free(error);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+QString makeRunBase(const QString& path, int rows)
+{
+    QString sql = "BEGIN; CREATE TABLE cotab (RUNID TEXT, TITLEONE TEXT);";
+    for (int row = 1; row <= rows; ++row) {
+        sql += QString("INSERT INTO cotab VALUES ('%1', 'run %1');").arg(row, 5);
+    }
+    runSql(path, sql + "COMMIT;");
+    return path;
+}
+
+QString runIds(const QString& path)
+{
+    return runSql(path, "SELECT trim(RUNID) FROM cotab ORDER BY RUNID;");
+}
+
+// A database whose index no longer matches its table: it opens and reads, but the check
+// reports the rows missing from the index.
+QString makeDamagedBase(const QString& path)
+{
+    makeRunBase(path, 3);
+    runSql(path, "CREATE INDEX ix ON cotab (RUNID); PRAGMA writable_schema = ON;"
+                 "UPDATE sqlite_schema SET sql = 'CREATE INDEX ix ON cotab (TITLEONE)' "
+                 "WHERE name = 'ix';");
+    return path;
+}
+
+} // namespace
+
+TEST(DbManage, BackupThenRestoreRoundTripsTheRows)
+{
+    TestEnvironment env;
+    const QString base = makeRunBase(env.filePath("A.s3db"), 3);
+    backupRunBase(base);
+    const QString backup = env.filePath("A.backup");
+    EXPECT_EQ(env.prompter().lastText(), "Database has been successfully backed up to " + backup);
+
+    runSql(base, "DELETE FROM cotab; INSERT INTO cotab VALUES ('    9', 'new');");
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    restoreRunBase(backup, env.filePath("other.s3db"));
+    EXPECT_EQ(env.prompter().texts().mid(1),
+              (QStringList{"Overwrite existing database file?",
+                           "Database has been successfully restored from " + backup}));
+    EXPECT_EQ(runIds(base), "1;2;3;");
+    EXPECT_EQ(QDir(env.path()).entryList({"A.*"}, QDir::Files),
+              (QStringList{"A.backup", "A.s3db"}));
+}
+
+TEST(DbManage, BackupAgainReplacesTheBackup)
+{
+    TestEnvironment env;
+    const QString base = makeRunBase(env.filePath("A.s3db"), 2);
+    backupRunBase(base);
+    runSql(base, "INSERT INTO cotab VALUES ('    3', 'added');");
+    int progressCalls = 0;
+    backupRunBase(base, [&](int remaining, int total) {
+        EXPECT_LE(remaining, total);
+        ++progressCalls;
+    });
+    EXPECT_GT(progressCalls, 0);
+    EXPECT_EQ(runIds(env.filePath("A.backup")), "1;2;3;");
+}
+
+TEST(DbManage, RestoreAnsweredNoChangesNothing)
+{
+    TestEnvironment env;
+    const QString base = makeRunBase(env.filePath("A.s3db"), 2);
+    backupRunBase(base);
+    runSql(base, "DELETE FROM cotab;");
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    restoreRunBase(env.filePath("A.backup"), "");
+    EXPECT_EQ(runIds(base), "");
+}
+
+TEST(DbManage, RestoreOfAMissingRunBaseCopiesWithoutAsking)
+{
+    TestEnvironment env;
+    const QString base = makeRunBase(env.filePath("A.s3db"), 2);
+    backupRunBase(base);
+    QFile::remove(base);
+    restoreRunBase(env.filePath("A.backup"), "");
+    EXPECT_EQ(env.prompter().lastText(),
+              "Database has been successfully restored from " + env.filePath("A.backup"));
+    EXPECT_EQ(runIds(base), "1;2;");
+}
+
+TEST(DbManage, ABackupThatFailsTheCheckIsNeverCopied)
+{
+    TestEnvironment env;
+    const QString base = makeRunBase(env.filePath("A.s3db"), 2);
+    const QByteArray before = readAll(base);
+    writeFixture(env.filePath("A.backup"), "not a database at all, but long enough to be read");
+    makeDamagedBase(env.filePath("B.s3db"));
+    backupDatabase(env.filePath("B.s3db"), env.filePath("B.backup"));
+    QFile::remove(env.filePath("B.s3db"));
+    makeRunBase(env.filePath("B.s3db"), 1);
+    const QByteArray beforeB = readAll(env.filePath("B.s3db"));
+
+    restoreRunBase(env.filePath("A.backup"), "");
+    EXPECT_EQ(env.prompter().lastText(), " Error file is not a database");
+    EXPECT_EQ(readAll(base), before);
+
+    restoreRunBase(env.filePath("B.backup"), "");
+    EXPECT_TRUE(env.prompter().lastText().startsWith(
+        "The backup " + env.filePath("B.backup") + " failed the integrity check"))
+        << env.prompter().lastText().toStdString();
+    EXPECT_EQ(readAll(env.filePath("B.s3db")), beforeB);
+}
+
+TEST(DbManage, RestoreIsRefusedOverTheOpenRunBaseAndTheAttachedPlantBase)
+{
+    TestEnvironment env;
+    const QString base = makeRunBase(env.filePath("A.s3db"), 2);
+    backupRunBase(base);
+    const QString plant = makeRunBase(env.filePath("plant.s3db"), 1);
+    backupRunBase(plant);
+    runSql(base, "DELETE FROM cotab;");
+    runSql(plant, "DELETE FROM cotab;");
+    env.prompter().clear();
+
+    restoreRunBase(env.filePath("A.backup"), env.path() + "/./A.s3db");
+    restoreRunBase(env.filePath("plant.backup"), base);
+    EXPECT_EQ(env.prompter().texts(),
+              (QStringList{"The database " + base + " is open. Switch to another database "
+                                                    "before restoring it.",
+                           "The plant database is attached to the open database. Restore it "
+                           "before a database is opened."}));
+    EXPECT_EQ(runIds(base), "");
+    EXPECT_EQ(runIds(plant), "");
+}
+
+TEST(DbManage, ValidationShowsWhatTheCheckFound)
+{
+    TestEnvironment env;
+    const QString base = makeRunBase(env.filePath("A.s3db"), 2);
+    const QString damaged = makeDamagedBase(env.filePath("B.s3db"));
+    const QString garbage = writeFixture(env.filePath("C.s3db"), QByteArray(600, 'x'));
+
+    validateRunBase(base);
+    EXPECT_EQ(env.prompter().lastText(),
+              "Completed Validation of " + base + "\n\nIntegrity check: ok");
+    validateRunBase(damaged);
+    EXPECT_TRUE(env.prompter().lastText().startsWith("Completed Validation of " + damaged));
+    EXPECT_NE(env.prompter().lastText(),
+              "Completed Validation of " + damaged + "\n\nIntegrity check: ok");
+    validateRunBase(garbage);
+    EXPECT_EQ(env.prompter().lastText(), " Error file is not a database");
+    validateRunBase(env.filePath("missing.s3db"));
+    EXPECT_EQ(env.prompter().lastText(), " Error unable to open database file");
+}
+
+TEST(DbManage, BackupListShowsNameAndDateAndGivesTheNameBack)
+{
+    TestEnvironment env;
+    writeFixture(env.filePath("A.backup"), "");
+    writeFixture(env.filePath("A.s3db"), "");
+    const QStringList items = backupListItems(env.path());
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_TRUE(items[0].startsWith("A.backup : ")) << items[0].toStdString();
+    EXPECT_EQ(backupNameOfItem(items[0]), "A.backup");
+    EXPECT_EQ(restoreTargetFor(env.filePath("A.backup")), env.filePath("A.s3db"));
+    EXPECT_EQ(backupPathFor("/d/x.y.s3db"), "/d/x.y.backup");
+}

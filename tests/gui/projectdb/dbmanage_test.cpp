@@ -1,0 +1,54 @@
+#include "projectdb/dbmanage.h"
+
+#include "testenvironment.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QPushButton* button(TDBManagefrm& form, const QString& text)
+{
+    for (QPushButton* candidate : form.findChildren<QPushButton*>()) {
+        if (candidate->text() == text) {
+            return candidate;
+        }
+    }
+    ADD_FAILURE() << "no button " << text.toStdString();
+    return nullptr;
+}
+
+} // namespace
+
+TEST(DbManageForm, ListsTheFolderAndActsOnTheSelection)
+{
+    TestEnvironment env;
+    writeFixture(env.filePath("A.s3db"), "");
+    writeFixture(env.filePath("plant.s3db"), "");
+    writeFixture(env.filePath("A.backup"), "");
+    writeFixture(env.filePath("notes.txt"), "");
+    TDBManagefrm form(env.path(), "");
+
+    ASSERT_EQ(form.ListDatabaseFiles->count(), 2);
+    EXPECT_EQ(form.ListDatabaseFiles->item(0)->text(), "A.s3db");
+    EXPECT_EQ(form.ListBackupFiles->count(), 1);
+
+    // Nothing selected: nothing happens.
+    QTest::mouseClick(button(form, "Backup Database"), Qt::LeftButton);
+    QTest::mouseClick(button(form, "Validate Database"), Qt::LeftButton);
+    QTest::mouseClick(button(form, "Restore"), Qt::LeftButton);
+    EXPECT_TRUE(env.prompter().texts().isEmpty());
+
+    form.ListDatabaseFiles->setCurrentRow(0);
+    QTest::mouseClick(button(form, "Backup Database"), Qt::LeftButton);
+    EXPECT_EQ(env.prompter().lastText(),
+              "Database has been successfully backed up to " + env.filePath("A.backup"));
+    form.ListBackupFiles->setCurrentRow(0);
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    QTest::mouseClick(button(form, "Restore"), Qt::LeftButton);
+    EXPECT_EQ(env.prompter().lastText(),
+              "Database has been successfully restored from " + env.filePath("A.backup"));
+}
