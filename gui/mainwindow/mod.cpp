@@ -93,6 +93,7 @@ Tmain::Tmain()
     buildMenus();
     buildRunArea();
     Timer1.setInterval(5000);
+    connect(&Timer1, &QTimer::timeout, this, &Tmain::Timer1Timer);
 
     programDir = QCoreApplication::applicationDirPath();
     settingsDir = defaultSettingsDir();
@@ -157,7 +158,8 @@ void Tmain::buildMenus()
     connect(popTools->addAction("Aermap"), &QAction::triggered, this, &Tmain::t_aermapClick);
     addPendingItem(popTools, "Aerplot");
     connect(popTools->addAction("Screen3"), &QAction::triggered, this, &Tmain::Screen31Click);
-    addPendingItem(popTools, "Manage Databases");
+    connect(popTools->addAction("Manage Databases"), &QAction::triggered, this,
+            &Tmain::ManageDatabasesClick);
     addPendingItem(popTools, "Units Conversion");
 
     abconnect = dropDownButton("Start", popStart, JvSpeedBar1);

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -61,7 +62,15 @@ public:
     void setStatusRow(int row, const QString& text);
     void clearStatus();
 
+    // AERMOD progress monitor and shutdown.
+    void Timer1Timer();
+    void FormClose(QCloseEvent* event);
+    // Called once every AERMOD process slot is free, after the timer has stopped: the
+    // run's finalisation, which the run page installs.
+    std::function<void()> finalizeAermodRun;
+
     // Menu commands.
+    void ManageDatabasesClick();
     void Settings1Click();
     void Exit1Click();
     void About1Click();
@@ -114,6 +123,7 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Opening a run base (Start menu).

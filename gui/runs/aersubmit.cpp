@@ -32,3 +32,20 @@ bool Taersubmit::HasRunningProcess() const
     return std::any_of(processInputs.begin(), processInputs.end(),
                        [](const QString& input) { return !input.isEmpty(); });
 }
+
+bool Taersubmit::isBusy(int slot) const
+{
+    return !processInputs.at(slot - 1).isEmpty();
+}
+
+bool Taersubmit::isStillActive(int slot) const
+{
+    const QProcess* process = processHandles.at(slot - 1);
+    return process != nullptr && process->state() != QProcess::NotRunning;
+}
+
+void Taersubmit::terminate(int slot)
+{
+    terminatedSlots.at(slot - 1) = true;
+    processHandles.at(slot - 1)->kill();
+}

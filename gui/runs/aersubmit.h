@@ -3,7 +3,10 @@
 // what the main window uses: the panel, the two memos, the run-file list and the process
 // slots; creating inputs and running AERMOD come with the run-execution work.
 
+#include "mainwindow/processslots.h"
+
 #include <QPointer>
+#include <QProcess>
 #include <QWidget>
 
 #include <array>
@@ -11,7 +14,7 @@
 class FileListBox;
 class QPlainTextEdit;
 
-class Taersubmit : public QWidget
+class Taersubmit : public QWidget, public ProcessSlots
 {
     Q_OBJECT
 public:
@@ -28,6 +31,19 @@ public:
     int processCount = 1;
     // Entry k-1 holds the input path of process k while it runs.
     std::array<QString, 15> processInputs;
+    // Entry k-1 holds process k while it runs; the run launch sets it.
+    std::array<QPointer<QProcess>, 15> processHandles;
+
+    // The slots as the main window's monitor and shutdown see them.
+    int slotCount() const override { return int(processInputs.size()); }
+    bool isBusy(int slot) const override;
+    bool isStillActive(int slot) const override;
+    void terminate(int slot) override;
+    // Process k was ended at shutdown: its end handler reports kTerminatedExitCode.
+    bool wasTerminated(int slot) const { return terminatedSlots.at(slot - 1); }
+
+private:
+    std::array<bool, 15> terminatedSlots{};
 };
 
 // The long-lived instance, created at start-up.

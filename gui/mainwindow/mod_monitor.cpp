@@ -1,0 +1,62 @@
+// The main window's AERMOD progress monitor, its shutdown questions and the database
+// management command.
+
+#include "mod.h"
+
+#include "aermodmonitor.h"
+#include "common/modal.h"
+#include "projectdb/dbmanage.h"
+#include "runs/aersubmit.h"
+#include "shutdown.h"
+#include "status.h"
+
+#include <QCloseEvent>
+#include <QDir>
+
+void Tmain::Timer1Timer()
+{
+    if (!aersubmit) {
+        return;
+    }
+    const AermodMonitorHooks hooks{
+        [this](const QString& text) { return StatusContains(text); },
+        [this](const QString& text) { setStatusRow(1, text); },
+        [this] { clearStatus(); },
+        [] {
+            if (frmstatus) {
+                frmstatus->RefreshRunStatus();
+            }
+        },
+        [this] {
+            Timer1.stop();
+            if (finalizeAermodRun) {
+                finalizeAermodRun();
+            }
+        },
+    };
+    aermodMonitorTick(aermodRunning, projectDir, aersubmit->processCount, *aersubmit, hooks);
+}
+
+void Tmain::closeEvent(QCloseEvent* event)
+{
+    FormClose(event);
+}
+
+void Tmain::FormClose(QCloseEvent* event)
+{
+    // TODO: the scenario page's batch workers join the questions once it runs them.
+    if (aersubmit && confirmShutdown(aermodRunning, *aersubmit, nullptr) == CloseAction::None) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void Tmain::ManageDatabasesClick()
+{
+    const QString openRunBase =
+        connected ? QDir(databaseDir).filePath(databaseName + ".s3db") : QString();
+    auto* dialog = new TDBManagefrm(databaseDir, openRunBase, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    showModal(*dialog);
+}

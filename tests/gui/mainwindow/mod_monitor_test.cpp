@@ -1,0 +1,123 @@
+#include "mainwindow/mod.h"
+#include "mainwindow/startup.h"
+
+#include "runs/aersubmit.h"
+#include "standinslots.h"
+#include "testenvironment.h"
+
+#include <QDir>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The main window with a run of processCount stand-in processes started in its run page's
+// slots, as the run launch starts them.
+class MonitorWindowTest : public testing::Test
+{
+protected:
+    void SetUp() override { oldDir = QDir::currentPath(); }
+    void TearDown() override
+    {
+        for (auto& process : processes) {
+            if (process && process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished();
+            }
+        }
+        window.reset();
+        QDir::setCurrent(oldDir);
+    }
+
+    void startRun(int processCount)
+    {
+        window = createApplicationForms();
+        window->projectDir = env.path();
+        window->aermodRunning = true;
+        window->StatusAdd("AERMOD is running");
+        window->finalizeAermodRun = [this] { ++finalizations; };
+        aersubmit->processCount = processCount;
+        for (int slot = 1; slot <= processCount; ++slot) {
+            auto process = std::make_unique<QProcess>();
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("STANDIN_RUN_MS", "60000");
+            process->setProcessEnvironment(environment);
+            process->setWorkingDirectory(env.path());
+            // The run page's end handler frees the slot.
+            QObject::connect(process.get(), &QProcess::finished, process.get(),
+                             [slot] { aersubmit->processInputs[slot - 1].clear(); });
+            aersubmit->processInputs[slot - 1] = QString("runs/%1/run.inp").arg(slot);
+            aersubmit->processHandles[slot - 1] = process.get();
+            process->start(standinProgram(), {QString::number(slot)});
+            processes.push_back(std::move(process));
+        }
+    }
+
+    bool logsShowProgress() const
+    {
+        for (size_t slot = 1; slot <= processes.size(); ++slot) {
+            QFile log(QDir(env.path()).filePath(QString("runs/%1/aerrun.log").arg(slot)));
+            if (!log.open(QIODevice::ReadOnly) || !log.readAll().contains(" of ")) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    QString statusRow(int row) const
+    {
+        const QTableWidgetItem* item = window->mainStatus->item(row, 0);
+        return item != nullptr ? item->text() : QString();
+    }
+
+    TestEnvironment env;
+    QString oldDir;
+    std::unique_ptr<Tmain> window;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    int finalizations = 0;
+};
+
+} // namespace
+
+TEST_F(MonitorWindowTest, ShowsProgressAndFinalizesOnceAfterTheLastProcess)
+{
+    startRun(2);
+    ASSERT_TRUE(waitUntil([this] { return logsShowProgress(); }));
+    window->Timer1.start();
+    window->Timer1Timer();
+    EXPECT_EQ(statusRow(0), "AERMOD is running");
+    EXPECT_EQ(statusRow(1).toStdString(), " | 000073 | 000074");
+    EXPECT_EQ(finalizations, 0);
+
+    for (auto& process : processes) {
+        process->kill();
+    }
+    ASSERT_TRUE(waitUntil([] { return !aersubmit->HasRunningProcess(); }));
+    window->Timer1Timer();
+    window->Timer1Timer();
+    EXPECT_EQ(finalizations, 1);
+    EXPECT_FALSE(window->aermodRunning);
+    EXPECT_FALSE(window->Timer1.isActive());
+    EXPECT_EQ(statusRow(0), "");
+    EXPECT_EQ(statusRow(1), "");
+}
+
+TEST_F(MonitorWindowTest, ClosingAsksAndYesEndsTheRunningProcesses)
+{
+    startRun(2);
+    ASSERT_TRUE(waitUntil([this] { return logsShowProgress(); }));
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(aersubmit->isStillActive(1));
+
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList(2, "AERMOD is still running. Do you still want to shut down the "
+                             "application?"));
+    EXPECT_FALSE(window->aermodRunning);
+    EXPECT_TRUE(aersubmit->wasTerminated(1));
+    EXPECT_TRUE(aersubmit->wasTerminated(2));
+    ASSERT_TRUE(waitUntil([] { return !aersubmit->HasRunningProcess(); }));
+}
