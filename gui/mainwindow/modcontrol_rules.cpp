@@ -367,7 +367,7 @@ void Tmodcnt::bdepositClick()
         return;
     }
     TRunbase& runbase = *mainForm->Runbase;
-    const QString runId = binding->value("RUNID").toString();
+    const QString runId = mainForm->currentRunId;
     if (const QString error = ensureDeposRow(runbase.database(), runId); !error.isEmpty()) {
         prompter().message(error, Prompter::Icon::Error);
         return;
