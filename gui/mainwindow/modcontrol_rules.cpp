@@ -11,10 +11,10 @@
 #include "runbinding.h"
 
 #include <QComboBox>
-#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSqlTableModel>
 #include <QTabWidget>
 
@@ -30,6 +30,9 @@ const QStringList kOzoneControls = {"cbo3sectors", "edo3sector", "o3value", "o3v
 
 const QStringList kDepositionBoxes = {"fdrydplt", "fnoddplt", "fwetdplt", "fnowdplt",
                                       "fareadepl", "fdepos", "fddep", "fwetdep"};
+
+// The LastSuccessfulRun that no run counts as a successful one.
+const QString kNeverRunSuccessfully = "2010-01-01 00:00:00";
 
 // The Deposition Parameters dialog's caption, as the page sets it.
 const QString kDepositionCaption = "Depostion Parameters";
@@ -249,12 +252,13 @@ void Tmodcnt::fpollutantExit()
     applyModelVersion();
     const PollutantOutcome outcome = fpollutantRule(fpollutant->currentText(), modelVersion);
     if (outcome.pollutantText != fpollutant->currentText()) {
+        const QSignalBlocker once(fpollutant); // the rule has run for this text
         fpollutant->setCurrentText(outcome.pollutantText);
     }
     showBaseRunPath(outcome.isMulti);
     if (outcome.isMulti) {
         binding->write("POLLUTID", "MULTI");
-        binding->write("LastSuccessfulRun", QDate(2010, 1, 1).startOfDay());
+        binding->write("LastSuccessfulRun", kNeverRunSuccessfully);
         if (mainForm) {
             mainForm->setScenarioNode(true);
         }

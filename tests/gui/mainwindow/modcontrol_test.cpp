@@ -143,3 +143,19 @@ TEST_F(RunPagesTest, StatusPageEvaluatesTheCurrentRun)
     EXPECT_EQ(frmstatus->StatusGrid->item(7, 1)->text(), "Can Not Create Input File");
     EXPECT_EQ(frmstatus->statusTexts.size(), 8);
 }
+
+TEST_F(RunPagesTest, AMultiPollutantIsStoredAsMultiAndCountsAsNeverRun)
+{
+    modcnt->FormActivate();
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    modcnt->fpollutant->setCurrentText("multiu");
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{"Will this base run be used for particulate and particulate species?"});
+    EXPECT_EQ(modcnt->fpollutant->currentText(), "MULTI");
+    EXPECT_EQ(stored("POLLUTID"), "MULTI");
+    EXPECT_EQ(stored("LastSuccessfulRun"), "2010-01-01 00:00:00");
+    EXPECT_TRUE(window->treatAsParticulate);
+    EXPECT_TRUE(window->particulateDecided);
+    EXPECT_FALSE(modcnt->naaqproc->isEnabled());
+    EXPECT_FALSE(modcnt->tbBaseRunPath->isHidden());
+}
