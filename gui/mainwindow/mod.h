@@ -88,6 +88,8 @@ public:
     QSqlRecord currentRun() const;
     // Posts the run's pending edits; false (with the driver's text shown) on failure.
     bool postPendingEdits();
+    // The run-setup tree's scenario node: "Manage Scenarios" for a MULTI run, else empty.
+    void setScenarioNode(bool isMultiRun);
 
     QToolBar* JvSpeedBar1 = nullptr;
     QToolButton* abconnect = nullptr;
@@ -140,7 +142,6 @@ private:
     enum class RunChangeSource { RunList, Navigator };
     void runChange(RunChangeSource source);
     void refreshActivePage(RunChangeSource source);
-    void setScenarioNode(bool isMultiRun);
     void showBaseRunPath(bool isMultiRun);
     void showRunFiles(bool clearMemos);
     void showOutputTabs();

@@ -344,6 +344,7 @@ void Tmain::showOutputTabs()
     if (!frmoutput) {
         return;
     }
+    frmoutput->showRun();
     QTabWidget* pages = frmoutput->JvPageControl1;
     pages->setCurrentWidget(frmoutput->ap1);
     if (connected) {

@@ -5,6 +5,8 @@
 #include "status_core.h"
 
 #include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -207,4 +209,20 @@ std::optional<QString> chosenBaseRunPath(const QString& folder, const QString& r
     const bool endsWithSeparator = folder.endsWith('/') || folder.endsWith('\\');
     const QString fullPath = folder + (endsWithSeparator ? "" : "/") + baseRunFileName(runFile);
     return ValidateBaseRunPath(folder, fullPath) ? std::optional<QString>(fullPath) : std::nullopt;
+}
+
+QString ensureDeposRow(const QSqlDatabase& database, const QString& runId)
+{
+    QSqlQuery query(database);
+    query.prepare("SELECT count(*) FROM depos WHERE runid = ?");
+    query.addBindValue(runId);
+    if (!query.exec() || !query.next()) {
+        return query.lastError().text();
+    }
+    if (query.value(0).toLongLong() > 0) {
+        return {};
+    }
+    query.prepare("INSERT INTO depos (runid) VALUES (?)");
+    query.addBindValue(runId);
+    return query.exec() ? QString() : query.lastError().text();
 }

@@ -5,6 +5,7 @@
 // pollutant rule, and the refusals of the deposition, NO2-method and low-wind boxes, the
 // non-default check and the base-run path of a MULTI run.
 
+#include <QSqlDatabase>
 #include <QString>
 
 #include <array>
@@ -114,3 +115,6 @@ bool ValidateBaseRunPath(const QString& folder, const QString& fullPath);
 std::optional<QString> typedBaseRunPath(const QString& text, const QString& runFile);
 // The BASEFILE to store for a chosen folder; none when it does not pass.
 std::optional<QString> chosenBaseRunPath(const QString& folder, const QString& runFile);
+
+// Gives the run a depos row (RUNID only) when it has none; the driver's text on failure.
+QString ensureDeposRow(const QSqlDatabase& database, const QString& runId);

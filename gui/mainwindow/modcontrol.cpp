@@ -1,37 +1,254 @@
 #include "modcontrol.h"
 
-#include "common/emptypage.h"
+#include "common/dbmaskedit.h"
+#include "runbinding.h"
 
 #include <QComboBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+namespace {
+
+const QStringList kAveragingPeriods = {"1",  "2",  "3",     "4",      "6",     "8",
+                                       "12", "24", "MONTH", "ANNUAL", "PERIOD"};
+const QStringList kVariations = {"     ",  "ANNUAL", "SEASON", "MONTH",  "HROFDY",
+                                 "WSPEED", "SEASHR", "HRDOW",  "HRDOW7", "SHRDOW",
+                                 "SHRDOW7", "MHRDOW", "MHRDOW7"};
+const QStringList kSectors = {"1", "2", "3", "4", "5", "6"};
+
+QWidget* addSheet(QTabWidget* pages, const QString& caption)
+{
+    auto* sheet = new QWidget(pages);
+    new QFormLayout(sheet);
+    pages->addTab(sheet, caption);
+    return sheet;
+}
+
+QFormLayout* formOf(QWidget* sheet)
+{
+    return static_cast<QFormLayout*>(sheet->layout());
+}
+
+} // namespace
+
 Tmodcnt::Tmodcnt(QWidget* owner)
     : QWidget(owner)
+    , binding(new RunBinding(this))
 {
     setWindowTitle("Run Control Specification");
     JvPageControl1 = new QTabWidget(this);
-    RunControl = addEmptySheet(JvPageControl1, "Run Control Settings");
-    RunOptions = addEmptySheet(JvPageControl1, "Run Options");
-    Advanced = addEmptySheet(JvPageControl1, "Advanced Options");
-    Chemistry = addEmptySheet(JvPageControl1, "Chemistry Options");
-    fpollutant = new QComboBox(RunControl);
-    fpollutant->addItems({"MULTI", "SO2", "NO2", "PART", "PM10", "PM25", "LEAD", "OTHER"});
-    fpollutant->setCurrentIndex(-1); // shows no run's pollutant until it is bound
-    BaseLabel = new QLabel("Base Run Path", RunControl);
-    tbBaseRunPath = new QLineEdit(RunControl);
-    btBaseRunPath = new QPushButton("Select", RunControl);
-    for (QWidget* control : std::initializer_list<QWidget*>{fpollutant, BaseLabel, tbBaseRunPath,
-                                                           btBaseRunPath}) {
-        RunControl->layout()->addWidget(control);
-    }
+    RunControl = addSheet(JvPageControl1, "Run Control Settings");
+    RunOptions = addSheet(JvPageControl1, "Run Options");
+    Advanced = addSheet(JvPageControl1, "Advanced Options");
+    Chemistry = addSheet(JvPageControl1, "Chemistry Options");
+    buildRunControl();
+    buildRunOptions();
+    buildAdvanced();
+    buildChemistry();
+    connect(JvPageControl1, &QTabWidget::currentChanged, this, &Tmodcnt::pageChanged);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(JvPageControl1);
 }
 
-void Tmodcnt::RunControlShow(QObject* /*sender*/)
+VetoCheckBox* Tmodcnt::addCheck(QWidget* sheet, const QString& name, const QString& caption,
+                                const QString& column)
 {
+    auto* box = new VetoCheckBox(caption, sheet);
+    box->setObjectName(name);
+    if (!column.isEmpty()) {
+        binding->bind(box, column);
+    }
+    formOf(sheet)->addRow(box);
+    checks.insert(name, box);
+    return box;
+}
+
+QLineEdit* Tmodcnt::addEdit(QWidget* sheet, const QString& name, const QString& label,
+                            const QString& column)
+{
+    auto* edit = new DBMaskEdit(column, sheet);
+    edit->setObjectName(name);
+    binding->bind(edit, column);
+    formOf(sheet)->addRow(label, edit);
+    edits.insert(name, edit);
+    return edit;
+}
+
+QComboBox* Tmodcnt::addBox(QWidget* sheet, const QString& name, const QString& label,
+                           const QString& column, const QStringList& items)
+{
+    auto* box = new QComboBox(sheet);
+    box->setObjectName(name);
+    box->setEditable(true);
+    box->addItems(items);
+    binding->bind(box, column);
+    formOf(sheet)->addRow(label, box);
+    boxes.insert(name, box);
+    return box;
+}
+
+void Tmodcnt::buildRunControl()
+{
+    QWidget* sheet = RunControl;
+    for (const char* name : {"frunid", "frunfile"}) {
+        QLineEdit* edit = addEdit(sheet, name, name == QString("frunid") ? "Run ID" : "Run Input File",
+                                  name == QString("frunid") ? "RUNID" : "RUNFILE");
+        edit->setReadOnly(true);
+        edit->setEnabled(false);
+    }
+    edit("frunid")->setMaxLength(5);
+    addEdit(sheet, "ftitleone", "Run Titles 1", "TITLEONE");
+    addEdit(sheet, "ftitletwo", "2", "TITLETWO");
+    Model = addBox(sheet, "Model", "Model Selection", "MODEL", {"A19191", "A22112", "A24142"});
+    connect(Model, &QComboBox::currentTextChanged, this, &Tmodcnt::ModelChange);
+    fpollutant = addBox(sheet, "fpollutant", "Pollutant",
+                        "POLLUTID", {"MULTI", "SO2", "NO2", "PART", "PM10", "PM25", "LEAD", "OTHER"});
+    connect(fpollutant, &QComboBox::currentTextChanged, this, &Tmodcnt::fpollutantExit);
+    BaseLabel = new QLabel("Base Run Path", sheet);
+    tbBaseRunPath = new QLineEdit(sheet);
+    tbBaseRunPath->setObjectName("tbBaseRunPath");
+    connect(tbBaseRunPath, &QLineEdit::editingFinished, this, &Tmodcnt::tbBaseRunPathExit);
+    btBaseRunPath = new QPushButton("Select", sheet);
+    connect(btBaseRunPath, &QPushButton::clicked, this, &Tmodcnt::btBaseRunPathClick);
+    formOf(sheet)->addRow(BaseLabel, tbBaseRunPath);
+    formOf(sheet)->addRow(btBaseRunPath);
+    addEdit(sheet, "flabel", "Emission Units", "EMILBL");
+    addEdit(sheet, "ffactor", "Conversion Factor", "EMIFAC");
+    addEdit(sheet, "fconlabel", "Concentration Units", "CONLBL");
+    addEdit(sheet, "ffactor2", "Conversion Factor", "EMIFACD");
+    addEdit(sheet, "fdeplabel", "Deposition Units", "DEPLBL");
+    addCheck(sheet, "fconc", "Concentration", "MODELOCONC");
+    for (const auto& [name, caption, column] :
+         {std::tuple{"fdepos", "Deposition", "MODELODEPOS"},
+          std::tuple{"fddep", "Dry Deposition", "MODELODDEP"},
+          std::tuple{"fwetdep", "Wet Deposition", "MODELOWDEP"}}) {
+        addCheck(sheet, name, caption, column)->changing = [this] { return fdeposChanging(); };
+    }
+    for (int period = 1; period <= 3; ++period) {
+        addBox(sheet, QString("favg%1").arg(period), "Output Averaging Periods",
+               QString("AVERTIME%1").arg(period), kAveragingPeriods);
+    }
+    naaqproc = addBox(sheet, "naaqproc", "NAAQS Method", "NAAQPROC", {"", "H1H", "H2H", "INC"});
+    naaqproc->setEnabled(false);
+    addBox(sheet, "fterrain", "Terrain Treatment", "TERRHGTS", {"ELEV", "FLAT"});
+    addEdit(sheet, "fflagpole", "Flagpole Receptor Height (m)", "FLAGPOLE");
+}
+
+void Tmodcnt::buildRunOptions()
+{
+    QWidget* sheet = RunOptions;
+    const std::tuple<const char*, const char*, const char*> kChecks[] = {
+        {"Default", "Default", "MODELODFAULT"},       {"fnwarn", "Skip Warnings", "MODELONOWARN"},
+        {"VECTORWS", "VECTORWS", "MODELOVECTORWS"},   {"fnostd", "No STD", "MODELONOSTD"},
+        {"fnochkd", "No Check Dates", "MODELONOCHKD"},
+        {"fwarnchkd", "Warn Check Dates", "MODELOWARNCHKD"},
+        {"fdrydplt", "Dry Dplt", "MODELODRYDPLT"},    {"fnoddplt", "No Dry Dplt", "MODELONODRYDPLT"},
+        {"fwetdplt", "Wet Dplt", "MODELOWETDPLT"},    {"fnowdplt", "No Wet Dplt", "MODELONOWETDPLT"},
+        {"fareadepl", "Area Dplt", "MODELOAREADPLT"}, {"ffastall", "Fastall", "MODELOFASTALL"},
+        {"fastarea", "Fastarea", "MODELOFASTAREA"},   {"fscim", "SCIM", "MODELOSCIM"},
+        {"fscrn", "Screen", "MODELOSCREEN"},          {"PVMRM", "PVMRM", "MODELOPVMRM"},
+        {"OLM", "OLM", "MODELOOLM"},                  {"ARM", "ARM", "MODELOARM"},
+        {"ARM2", "ARM2", "MODELOARM2"},               {"PVMRM2", "PVMRM2", "MODELOPVMRM2"},
+        {"NOURBTRAN", "NOURBTRAN", "MODELONOURBTRAN"}, {"furban", "URBAN ", "MODELOURBAN"},
+    };
+    for (const auto& [name, caption, column] : kChecks) {
+        addCheck(sheet, name, caption, column);
+    }
+    for (const char* name : {"fdrydplt", "fwetdplt", "fareadepl"}) {
+        connect(check(name), &QCheckBox::toggled, this, &Tmodcnt::fdrydpltChange);
+    }
+    const std::pair<const char*, No2Method> kNo2Methods[] = {
+        {"PVMRM", No2Method::PVMRM}, {"PVMRM2", No2Method::PVMRM}, {"OLM", No2Method::OLM},
+        {"ARM", No2Method::ARM},     {"ARM2", No2Method::ARM2}};
+    for (const auto& [name, method] : kNo2Methods) {
+        check(name)->changing = [this, method] { return no2MethodChanging(method); };
+    }
+    addEdit(sheet, "fpopulation", "Population", "POPULATION");
+    addEdit(sheet, "furbroughness", "Roughness", "URBROUGHNESS");
+    addEdit(sheet, "furbname", "Urban Name", "URBNAME");
+    addCheck(sheet, "LOWWIND1", "LOWWIND1", "MODELOLOWWIND1")->changing = [this] {
+        return LOWWIND1Changing();
+    };
+    addEdit(sheet, "edsvmin", "Min SV", "SVMIN");
+    addEdit(sheet, "edwsmin", "Min WS", "WSMIN");
+    for (const char* row : {"2", "3"}) {
+        addCheck(sheet, QString("LOWWIND") + row, QString("LOWWIND") + row,
+                 QString("MODELOLOWWIND") + row)
+            ->changing = [this] { return LOWWIND2Changing(); };
+        addEdit(sheet, QString("edsvmin") + row, "Min SV", "SVMIN");
+        addEdit(sheet, QString("edwsmin") + row, "Min WS", "WSMIN");
+        addEdit(sheet, QString("edfranmax") + row, "Max Meand", "FRANMAX");
+    }
+}
+
+void Tmodcnt::buildAdvanced()
+{
+    QWidget* sheet = Advanced;
+    addCheck(sheet, "fbeta", "BETA", "MODELOBETA");
+    addCheck(sheet, "falpha", "ALPHA", "MODELOALPHA");
+    connect(addCheck(sheet, "flow_wind", "LOW_WIND ", "LOW_WIND"), &QCheckBox::toggled, this,
+            &Tmodcnt::flow_windChange);
+    addEdit(sheet, "edlsvmin", "Min SV", "SVMIN");
+    addEdit(sheet, "edlwsmin", "Min WS", "WSMIN");
+    addEdit(sheet, "edlfranmax", "Max Meand", "FRANMAX");
+    addCheck(sheet, "fpsdcredit", "PSDCREDIT ", "MODELOPSDCREDIT");
+    addCheck(sheet, "fmethod2", "METHOD_2 ", "METHOD_2");
+    addCheck(sheet, "frline", "RLINE", "")->setEnabled(false);
+    for (const auto& [group, members] :
+         {std::pair{"ORD_DWNW", QStringList{"ORDUEFF", "ORDTURB", "ORDCAV"}},
+          std::pair{"AWMADWNW", QStringList{"AWMAUEFF", "AWMAUTURB", "STREAMLINE"}}}) {
+        connect(addCheck(sheet, QString("f") + group, QString(group) + " ", group),
+                &QCheckBox::toggled, this, &Tmodcnt::alphaSetterChange);
+        for (const QString& member : members) {
+            addCheck(sheet, "f" + member, member + " ", member)->changing = [this] {
+                return LOWWIND2Changing();
+            };
+        }
+    }
+    bdeposit = new QPushButton("... Gas Deposition Parameters", sheet);
+    connect(bdeposit, &QPushButton::clicked, this, &Tmodcnt::bdepositClick);
+    formOf(sheet)->addRow("Gas Deposition", bdeposit);
+    addEdit(sheet, "fdepv", "Specified Velocity (m/s)", "DEPV");
+    addEdit(sheet, "freact", "React", "REACT");
+    addEdit(sheet, "fseas2", "F_Season2", "FSEAS2");
+    addEdit(sheet, "fseas5", "F_Season5", "FSEAS5");
+}
+
+void Tmodcnt::buildChemistry()
+{
+    QWidget* sheet = Chemistry;
+    addEdit(sheet, "fhalflife", "Half Life (s)", "HALFLIFE");
+    addEdit(sheet, "fdecay", "Decay Coefficient (1/s)", "DCAYCOEFF");
+    addEdit(sheet, "no2equil", "NO2 EQUIL", "NO2EQUIL");
+    addEdit(sheet, "no2stack", "NO2 STACK", "NO2RATIO");
+    addEdit(sheet, "ed1hr", "1 hr", "ARM_1hr");
+    addEdit(sheet, "edann", "Ann", "ARM_ann");
+    addEdit(sheet, "edmin", "Min", "ARM2_min");
+    addEdit(sheet, "edmax", "Max", "ARM2_max");
+    addBox(sheet, "cbo3sectors", "O3 Sectors", "O3SECTORS", kSectors);
+    addEdit(sheet, "edo3sector", "", "O3SECTVALS");
+    addBox(sheet, "cbbknsectors", "Bkg Sectors", "BGSECTORS", kSectors);
+    addEdit(sheet, "edbkgsector", "", "BGSECTVALS");
+    addEdit(sheet, "o3value", "O3 Value", "O3VALUE");
+    addEdit(sheet, "o3valueunits", "O3 Value Units", "O3UNITS");
+    addEdit(sheet, "o3file", "O3 File Name", "O3FILNAME");
+    addEdit(sheet, "o3units", "O3 Units", "O3UNITS");
+    addEdit(sheet, "o3format", "O3 Format", "O3FORMAT");
+    addBox(sheet, "cbozone", "O3 Values Vary by", "O3FLAG", kVariations);
+    bozone = new QPushButton("... Edit Values", sheet);
+    bozone->setObjectName("bozone");
+    connect(bozone, &QPushButton::clicked, this, &Tmodcnt::bozoneClick);
+    formOf(sheet)->addRow(bozone);
+    addEdit(sheet, "o3varvalueunits", "O3 Values Units", "O3UNITS");
+    addBox(sheet, "cbbackground", "Background Values Vary by", "BKGFLAG", kVariations);
+    bbackground = new QPushButton("... Edit Values", sheet);
+    bbackground->setObjectName("bbackground");
+    connect(bbackground, &QPushButton::clicked, this, &Tmodcnt::bbackgroundClick);
+    formOf(sheet)->addRow(bbackground);
+    addEdit(sheet, "fbkgunits", "Units", "BKGUNITS");
+    addEdit(sheet, "bkghourly", "Hourly Background File", "HBKGFIL");
 }

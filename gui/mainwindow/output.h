@@ -1,11 +1,12 @@
 #pragma once
-// The output options page, embedded in the main window. For now it holds the tab sheets
-// the main window shows and hides; the output options come with their own work.
+// The output options page "Model Output", embedded in the main window: the current run's
+// output requests per averaging period and its auxiliary files, bound to its cotab row.
 
 #include <QPointer>
 #include <QWidget>
 
 class QTabWidget;
+class RunBinding;
 
 class Tfrmoutput : public QWidget
 {
@@ -13,11 +14,23 @@ class Tfrmoutput : public QWidget
 public:
     explicit Tfrmoutput(QWidget* owner);
 
+    // Shows the main window's current run.
+    void showRun();
+
     QTabWidget* JvPageControl1 = nullptr;
     QWidget* ap1 = nullptr;
     QWidget* ap2 = nullptr;
     QWidget* ap3 = nullptr;
     QWidget* aux = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildPeriodPage(QWidget* sheet, int period);
+    void buildAuxiliaryPage();
+
+    RunBinding* binding = nullptr;
 };
 
 // The long-lived instance, created at start-up.

@@ -137,6 +137,8 @@ public:
     // A scenario-run id of 0 or less empties the view.
     bool OpenScenarioSources(int mrunId);
     bool OpenMCRuns(const QString& runId);
+    // Opens depos on the run's row(s).
+    bool OpenDepos(const QString& runId);
     bool OpenMCRunSources(int mcrunId);
     // Opens Corner on the tier that currentTier() names, ordered by crec.
     bool OpenCorner();

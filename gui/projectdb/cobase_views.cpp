@@ -247,6 +247,11 @@ bool TRunbase::OpenMCRuns(const QString& runId)
     return openRunRows(fdqMCruns(), "MCRUNRUNID", runId, "mcrunID");
 }
 
+bool TRunbase::OpenDepos(const QString& runId)
+{
+    return openRunRows(depos(), "RUNID", runId, "RUNID");
+}
+
 bool TRunbase::openRunRows(QSqlTableModel& view, const QString& runColumn, const QString& runId,
                            const QString& sortColumn)
 {

@@ -1,0 +1,33 @@
+#pragma once
+// The deposition parameters dialog: the run's row of depos (gas removal parameters, the
+// seasonal category of each month and the land-use category of each of 36 directions).
+
+#include <QDialog>
+
+class QTableView;
+class TRunbase;
+
+class Tdepositfrm : public QDialog
+{
+    Q_OBJECT
+public:
+    // runId as stored in cotab; the caller makes sure the run has a depos row.
+    Tdepositfrm(TRunbase& runbase, const QString& runId, QWidget* owner);
+
+    QTableView* DBremoval = nullptr;
+    QTableView* DBGrid1 = nullptr;
+    QTableView* DBGrid2 = nullptr;
+
+    void FormActivate();
+    void FormClose();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    QTableView* addGrid(const QStringList& columns, const QStringList& titles);
+
+    TRunbase& runbase;
+    QString runId;
+};

@@ -1,0 +1,161 @@
+#include "mainwindow/modcontrol.h"
+
+#include "common/modal.h"
+#include "mainwindow/deposit.h"
+#include "mainwindow/mod.h"
+#include "mainwindow/output.h"
+#include "mainwindow/runbinding.h"
+#include "mainwindow/startup.h"
+#include "mainwindow/status.h"
+#include "runbasefixture.h"
+#include "testenvironment.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlTableModel>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The program with a run base "site" open: run 1 (SO2, model AERMOD) and run 2 (NO2).
+class RunPagesTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        oldDir = QDir::currentPath();
+        const QString databaseDir = env.filePath("brv_Databases");
+        QDir().mkpath(databaseDir);
+        std::unique_ptr<TRunbase> base = makeRunBase(databaseDir, "site");
+        addRun(*base, "    1", "SO2");
+        addRun(*base, "    2", "NO2");
+        QSqlQuery query(base->database());
+        ASSERT_TRUE(query.exec("UPDATE cotab SET MODEL = 'AERMOD', RUNFILE = 'runs\\r1.inp'"));
+        base.reset();
+        writeFixture(env.configDir() + "/Wendlock/Brevolan/Brevolan.INI",
+                     "[LASTUSED]\nDATABASE=site\n");
+        window = createApplicationForms();
+        window->ConnecttoDatabase1Click();
+        ASSERT_TRUE(window->connected);
+    }
+
+    void TearDown() override
+    {
+        installModalHandler({});
+        window.reset();
+        QDir::setCurrent(oldDir);
+    }
+
+    QVariant stored(const QString& column) const
+    {
+        const QSqlTableModel& runs = window->Runbase->Cotab();
+        const int row = window->Runbase->currentCotabRow();
+        return runs.data(runs.index(row, runs.fieldIndex(column)));
+    }
+
+    TestEnvironment env;
+    QString oldDir;
+    std::unique_ptr<Tmain> window;
+};
+
+} // namespace
+
+TEST_F(RunPagesTest, OptionTabsNeedAModelVersion)
+{
+    modcnt->FormActivate();
+    EXPECT_EQ(modcnt->modelVersion, 0);
+    modcnt->RunOptionsShow();
+    modcnt->AdvancedShow();
+    modcnt->ChemistryShow();
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList(3, "You must select a model version on the Run Control Tab"));
+
+    modcnt->Model->setCurrentText("A19191");
+    EXPECT_EQ(modcnt->modelVersion, 19191);
+    EXPECT_EQ(stored("MODEL"), "A19191");
+    modcnt->RunOptionsShow();
+    EXPECT_EQ(env.prompter().texts().size(), 3);
+    EXPECT_FALSE(modcnt->check("LOWWIND1")->isEnabled());
+    EXPECT_TRUE(modcnt->check("fAWMADWNW")->isEnabled());
+}
+
+TEST_F(RunPagesTest, No2MethodsAndLowWindBoxesRefuseTheSecondChoice)
+{
+    modcnt->FormActivate();
+    modcnt->check("OLM")->click();
+    EXPECT_FALSE(modcnt->check("OLM")->isChecked()); // run 1 is SO2
+
+    window->Runlist->selectRow(1);
+    window->RunlistCellClick();
+    modcnt->FormActivate();
+    modcnt->check("PVMRM")->click();
+    modcnt->check("OLM")->click();
+    EXPECT_TRUE(modcnt->check("PVMRM")->isChecked());
+    EXPECT_FALSE(modcnt->check("OLM")->isChecked());
+    EXPECT_EQ(stored("MODELOPVMRM").toInt(), 1);
+
+    modcnt->check("LOWWIND1")->click();
+    modcnt->check("LOWWIND2")->click();
+    EXPECT_TRUE(modcnt->check("LOWWIND1")->isChecked());
+    EXPECT_FALSE(modcnt->check("LOWWIND2")->isChecked());
+}
+
+TEST_F(RunPagesTest, DepositionParametersGetTheirRowAndCaption)
+{
+    QString caption;
+    installModalHandler([&caption](QDialog& dialog) {
+        caption = dialog.windowTitle();
+        return int(QDialog::Accepted);
+    });
+    modcnt->bdepositClick();
+    EXPECT_EQ(caption, "Depostion Parameters");
+    QSqlQuery query(window->Runbase->database());
+    ASSERT_TRUE(query.exec("SELECT count(*) FROM depos WHERE RUNID = '    1'") && query.next());
+    EXPECT_EQ(query.value(0).toInt(), 1);
+    modcnt->bdepositClick();
+    ASSERT_TRUE(query.exec("SELECT count(*) FROM depos") && query.next());
+    EXPECT_EQ(query.value(0).toInt(), 1);
+}
+
+TEST_F(RunPagesTest, OutputPageEditsTheCurrentRun)
+{
+    frmoutput->showRun();
+    auto* plotFile = frmoutput->findChild<QLineEdit*>("fplotfil1");
+    ASSERT_NE(plotFile, nullptr);
+    plotFile->setText("plot1.plt");
+    emit plotFile->editingFinished();
+    EXPECT_EQ(stored("PLTFL1NAM"), "plot1.plt");
+    EXPECT_TRUE(frmoutput->findChild<QLineEdit*>("favgper2")->isReadOnly());
+    auto* debugOption = frmoutput->findChild<QComboBox*>("dbdbgopt3");
+    ASSERT_NE(debugOption, nullptr);
+    EXPECT_EQ(debugOption->findText(""), 9);
+}
+
+TEST_F(RunPagesTest, StatusPageEvaluatesTheCurrentRun)
+{
+    frmstatus->RefreshRunStatus();
+    EXPECT_EQ(frmstatus->StatusGrid->item(2, 1)->text(), "Incomplete");
+    EXPECT_EQ(frmstatus->StatusGrid->item(7, 1)->text(), "Can Not Create Input File");
+    EXPECT_EQ(frmstatus->statusTexts.size(), 8);
+}
+
+TEST_F(RunPagesTest, AMultiPollutantIsStoredAsMultiAndCountsAsNeverRun)
+{
+    modcnt->FormActivate();
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    modcnt->fpollutant->setCurrentText("multiu");
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{"Will this base run be used for particulate and particulate species?"});
+    EXPECT_EQ(modcnt->fpollutant->currentText(), "MULTI");
+    EXPECT_EQ(stored("POLLUTID"), "MULTI");
+    EXPECT_EQ(stored("LastSuccessfulRun"), "2010-01-01 00:00:00");
+    EXPECT_TRUE(window->treatAsParticulate);
+    EXPECT_TRUE(window->particulateDecided);
+    EXPECT_FALSE(modcnt->naaqproc->isEnabled());
+    EXPECT_FALSE(modcnt->tbBaseRunPath->isHidden());
+}
