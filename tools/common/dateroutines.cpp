@@ -1,5 +1,6 @@
 #include "dateroutines.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -135,4 +136,22 @@ std::optional<int> DATEDIFF(int first, int second)
 bool isLastDay(int month, int day)
 {
     return isMonth(month) && day == kLDAY[month - 1];
+}
+
+std::size_t fiveYearHours(int firstYear)
+{
+    return firstYear % 4 == 0 ? 43848 : 43824;
+}
+
+YearsCovered yearsCovered(const std::vector<std::int32_t>& stamps)
+{
+    if (stamps.empty()) {
+        return {};
+    }
+    const int firstYear = stamps.front() / 1000000;
+    const int numyrs = stamps.back() / 1000000 - firstYear + 1;
+    if (numyrs <= kMaxYears) {
+        return {numyrs, stamps.size()};
+    }
+    return {kMaxYears, std::min(stamps.size(), fiveYearHours(firstYear))};
 }

@@ -2,7 +2,10 @@
 // Hour stamps YYYYMMDDHH (hours 1 to 24; hour 24 ends a day) and day numbers (1 = January 1),
 // as the result files and the console programs' reports use them.
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 struct MonthDay {
     int month = 0;
@@ -38,3 +41,17 @@ int DATEADD(int stamp, int hours);
 std::optional<int> DATEDIFF(int first, int second);
 // Whether the day is the last of its month. February ends on the 29th in every year.
 bool isLastDay(int month, int day);
+
+// The most calendar years a run of the programs covers.
+constexpr int kMaxYears = 5;
+
+// Hours of five years from the first year's start: 1827 or 1826 days. Only divisibility by 4
+// makes a leap year here, as in the programs' five-year cut.
+std::size_t fiveYearHours(int firstYear);
+
+struct YearsCovered {
+    int numyrs = 0;         // calendar years from the first stamp's to the last's, at most 5
+    std::size_t hours = 0;  // the stamps' hours, cut to five years but never past the stamps
+};
+// The years of the stamps in order; more than five keep the hours of the first five.
+YearsCovered yearsCovered(const std::vector<std::int32_t>& stamps);

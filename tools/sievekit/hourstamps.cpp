@@ -2,8 +2,6 @@
 
 #include "dateroutines.h"
 
-#include <algorithm>
-
 namespace sievekit {
 
 namespace {
@@ -56,21 +54,6 @@ std::optional<std::vector<std::int32_t>> filledStamps(const std::vector<std::int
         stamps[i] = raw[i] == kMissingStamp ? nextHour(stamps[i - 1]) : raw[i];
     }
     return stamps;
-}
-
-YearsCovered yearsCovered(const std::vector<std::int32_t>& stamps)
-{
-    const std::int64_t hours = static_cast<std::int64_t>(stamps.size());
-    if (stamps.empty()) {
-        return {0, 0};
-    }
-    const int firstYear = stamps.front() / 1000000;
-    const int numyrs = stamps.back() / 1000000 - firstYear + 1;
-    if (numyrs <= 5) {
-        return {numyrs, hours};
-    }
-    const std::int64_t fiveYears = firstYear % 4 == 0 ? 43848 : 43824;
-    return {5, std::min(hours, fiveYears)};
 }
 
 }  // namespace sievekit

@@ -14,10 +14,4 @@ std::int32_t nextHour(std::int32_t stamp);
 // before the first valid one are counted back from it. Empty when no stamp is valid.
 std::optional<std::vector<std::int32_t>> filledStamps(const std::vector<std::int32_t>& raw);
 
-struct YearsCovered {
-    int numyrs = 0;              // calendar years spanned, at most 5
-    std::int64_t analysedHours;  // the hours analysed: never past five years nor the file
-};
-YearsCovered yearsCovered(const std::vector<std::int32_t>& stamps);
-
 }  // namespace sievekit

@@ -5,18 +5,15 @@
 #include "runlog.h"
 #include "runstop.h"
 #include "sourcename.h"
-#include "textout.h"
+#include "timelist.h"
 
 #include <netcdf.h>
 
-#include <fstream>
+#include <utility>
 
 namespace sievekit {
 
 namespace {
-
-constexpr int kStampsPerLine = 10;
-constexpr int kStampColumns = 12;
 
 // A "src<n>" variable: n from characters 4-7, blanks ignored, non-digits a read error.
 void readSourceVariable(const std::string& name, int varid, ResultLayout& layout, RunLog& log)
@@ -30,48 +27,6 @@ void readSourceVariable(const std::string& name, int varid, ResultLayout& layout
         return;
     }
     layout.SRCVARID[*number - 1] = varid;
-}
-
-std::vector<std::int32_t> readTimeList(const std::filesystem::path& path, std::size_t count)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::int32_t> stamps;
-    stamps.reserve(count);
-    std::string line;
-    while (stamps.size() < count) {
-        if (!std::getline(in, line)) {
-            throw ReadError("fewer stamps than hours in " + path.string());
-        }
-        const FixedRecord record(line);
-        for (int field = 0; field < kStampsPerLine && stamps.size() < count; ++field) {
-            const int column = 1 + field * kStampColumns;
-            if (trimRight(record.text(column, kStampColumns)).empty()) {
-                throw ReadError("fewer stamps than hours in " + path.string());
-            }
-            const std::optional<long long> stamp = record.integer(column, kStampColumns);
-            if (!stamp) {
-                throw ReadError("malformed stamp in " + path.string() + ": " + line);
-            }
-            stamps.push_back(static_cast<std::int32_t>(*stamp));
-        }
-    }
-    return stamps;
-}
-
-void writeTimeList(const std::filesystem::path& path, const std::vector<std::int32_t>& stamps)
-{
-    TextOut out;
-    if (!out.open(path, LineEnd::Lf)) {
-        return;
-    }
-    for (std::size_t first = 0; first < stamps.size(); first += kStampsPerLine) {
-        FixedLine line;
-        for (std::size_t i = first; i < std::min(first + kStampsPerLine, stamps.size()); ++i) {
-            line.integerField(stamps[i], kStampColumns);
-        }
-        out.line(line.str());
-    }
-    out.close();
 }
 
 }  // namespace
@@ -128,7 +83,11 @@ std::vector<std::int32_t> readHourStamps(const NcFile& file, const ResultLayout&
                                          RunLog& errorLog)
 {
     if (std::filesystem::exists(timeList)) {
-        return readTimeList(timeList, layout.TIMELEN);
+        TimeListRead listed = readTimeList(timeList, layout.TIMELEN);
+        if (!listed.stamps) {
+            throw ReadError(listed.problem);
+        }
+        return std::move(*listed.stamps);
     }
     std::vector<std::int32_t> stamps(layout.TIMELEN, 0);
     const std::size_t start = 0;
@@ -137,7 +96,7 @@ std::vector<std::int32_t> readHourStamps(const NcFile& file, const ResultLayout&
         ? nc_get_vara_int(file.ncid(), *layout.timevar, &start, &count, stamps.data())
         : NC_ENOTVAR;
     CHECK_ERR(status, errorLog);
-    writeTimeList(timeList, stamps);
+    writeTimeList(timeList, stamps, LineEnd::Lf);
     return stamps;
 }
 

@@ -2,6 +2,7 @@
 
 #include "analysis.h"
 #include "analysisspec.h"
+#include "dateroutines.h"
 #include "emissionlist.h"
 #include "filelookup.h"
 #include "fixedformat.h"
@@ -10,6 +11,7 @@
 #include "resultfile.h"
 #include "runlog.h"
 #include "runstop.h"
+#include "timelist.h"
 
 #include <netcdf.h>
 
@@ -67,18 +69,12 @@ void logCount(std::size_t count, std::string_view what, RunLog& log)
                                                                       + " in data file"));
 }
 
-std::filesystem::path timeListPath(const std::filesystem::path& baseFile)
-{
-    const std::string name = baseFile.string();
-    return name.substr(0, name.size() >= 4 ? name.size() - 4 : 0) + "_times.lst";
-}
-
 // RAWSTAMP and HRSTAMP; a file without one valid stamp ends the run.
 void readStamps(const NcFile& file, const ResultLayout& layout,
                 const std::filesystem::path& baseFile, ResultData& data, RunLog& log,
                 RunLog& errorLog)
 {
-    data.RAWSTAMP = readHourStamps(file, layout, timeListPath(baseFile), errorLog);
+    data.RAWSTAMP = readHourStamps(file, layout, timeListName(baseFile.string()), errorLog);
     std::optional<std::vector<std::int32_t>> filled = filledStamps(data.RAWSTAMP);
     if (!filled) {
         log.record(LogRecord().text("No valid hour stamps in data file"));
@@ -93,7 +89,7 @@ void limitToFiveYears(ResultData& data, RunLog& log)
     log.record(LogRecord().text("TIMELEN = ").integer(static_cast<long long>(data.HRSTAMP.size())));
     const YearsCovered years = yearsCovered(data.HRSTAMP);
     log.record(LogRecord().text("numyrs ").integer(years.numyrs));
-    data.HRSTAMP.resize(static_cast<std::size_t>(years.analysedHours));
+    data.HRSTAMP.resize(years.hours);
     data.RAWSTAMP.resize(data.HRSTAMP.size());
 }
 

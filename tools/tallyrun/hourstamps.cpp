@@ -1,67 +1,10 @@
 #include "hourstamps.h"
 
 #include "dateroutines.h"
-#include "fixedformat.h"
-#include "replacefile.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace tallyrun {
-namespace {
-
-constexpr int kStampsPerRecord = 10;
-constexpr int kStampWidth = 12;
-
-} // namespace
-
-std::optional<std::vector<std::int32_t>> readTimeList(const std::filesystem::path& path,
-                                                      std::size_t count)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::vector<std::int32_t> stamps;
-    stamps.reserve(count);
-    std::string line;
-    while (stamps.size() < count && std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        // A record ends where its text ends: a short last record holds no more stamps.
-        const std::size_t fields = (line.size() + kStampWidth - 1) / kStampWidth;
-        if (fields < kStampsPerRecord && stamps.size() + fields < count) {
-            return std::nullopt;
-        }
-        const FixedRecord record(line);
-        for (int field = 0; field < kStampsPerRecord && stamps.size() < count; ++field) {
-            const auto stamp = record.integer(field * kStampWidth + 1, kStampWidth);
-            if (!stamp || *stamp < INT32_MIN || *stamp > INT32_MAX) {
-                return std::nullopt;
-            }
-            stamps.push_back(static_cast<std::int32_t>(*stamp));
-        }
-    }
-    if (stamps.size() < count) {
-        return std::nullopt;
-    }
-    return stamps;
-}
-
-bool writeTimeList(const std::filesystem::path& path, const std::vector<std::int32_t>& stamps)
-{
-    std::vector<std::string> records;
-    for (std::size_t first = 0; first < stamps.size(); first += kStampsPerRecord) {
-        FixedLine record;
-        const std::size_t last = std::min(stamps.size(), first + kStampsPerRecord);
-        for (std::size_t h = first; h < last; ++h) {
-            record.integerField(stamps[h], kStampWidth);
-        }
-        records.push_back(record.str());
-    }
-    return replaceFile(path, records, LineEnd::CrLf);
-}
 
 void repairEndStamps(std::vector<std::int32_t>& TIMEHRS)
 {
@@ -84,22 +27,13 @@ void repairEndStamps(std::vector<std::int32_t>& TIMEHRS)
     repair(n - 1, n - 2, n - 3, -1);
 }
 
-std::size_t fiveYearHours(int firstYear)
-{
-    return firstYear % 4 == 0 ? 43848 : 43824;
-}
-
 Years findYears(const std::vector<std::int32_t>& TIMEHRS)
 {
     Years years;
     years.firstYear = TIMEHRS.front() / 1000000;
-    const int lastYear = TIMEHRS.back() / 1000000;
-    years.NUMYRS = std::max(lastYear - years.firstYear + 1, 1);
-    years.TIMELEN = TIMEHRS.size();
-    if (years.NUMYRS > kMaxYears) {
-        years.NUMYRS = kMaxYears;
-        years.TIMELEN = std::min(fiveYearHours(years.firstYear), TIMEHRS.size());
-    }
+    const YearsCovered covered = yearsCovered(TIMEHRS);
+    years.NUMYRS = std::max(covered.numyrs, 1);
+    years.TIMELEN = covered.hours;
     // Years the scan never reaches start after the last hour, so they have none.
     years.TIMESTRT.assign(years.NUMYRS, years.TIMELEN + 1);
     years.TIMESTRT[0] = 1;

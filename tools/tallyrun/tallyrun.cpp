@@ -6,6 +6,7 @@
 #include "replacefile.h"
 #include "runlog.h"
 #include "sourcematch.h"
+#include "timelist.h"
 
 #include <algorithm>
 #include <array>
@@ -139,8 +140,7 @@ std::optional<int> Tallyrun::startUp()
         INPFIL[k] = base.substr(0, base.empty() ? 0 : base.size() - 1) + char('1' + k);
         logLine(pathField(INPFIL[k]));
     }
-    timeListPath = inFolder(workDir, base.substr(0, base.size() >= 4 ? base.size() - 4 : 0)
-                                         + "_times.lst");
+    timeListPath = inFolder(workDir, timeListName(base));
 
     if (control.NRUNS < 0 || control.NRUNS > kMaxRuns) {
         log.record(LogRecord().text("Number of runs").integer(control.NRUNS)
@@ -260,7 +260,7 @@ std::optional<int> Tallyrun::checkFitsBase(int k, const ResultHeader& header)
 std::optional<int> Tallyrun::readStamps(const NcFile& file, const ResultVariables& variables,
                                         std::size_t TIMELEN, std::vector<std::int32_t>& TIMEHRS)
 {
-    if (auto listed = readTimeList(timeListPath, TIMELEN)) {
+    if (auto listed = readTimeList(timeListPath, TIMELEN).stamps) {
         TIMEHRS = std::move(*listed);
         return std::nullopt;
     }
@@ -268,7 +268,7 @@ std::optional<int> Tallyrun::readStamps(const NcFile& file, const ResultVariable
         logLine("Reached EOF on timelist. Need to reread");
     }
     TIMEHRS = readTimevar(file, variables, TIMELEN, log);
-    if (!writeTimeList(timeListPath, TIMEHRS)) {
+    if (!writeTimeList(timeListPath, TIMEHRS, LineEnd::CrLf)) {
         logLine("Could not write " + timeListPath.string());
     }
     return std::nullopt;

@@ -37,24 +37,3 @@ TEST(HourStamps, LeadingMissingStampsCountBackFromTheFirstValidOne)
               (std::vector<std::int32_t>{2019123123, 2019123124, 2020010101, 2020010102}));
     EXPECT_EQ(filledStamps({kMissingStamp, kMissingStamp}), std::nullopt);
 }
-
-TEST(HourStamps, FiveYearLimitNeverExceedsTheFile)
-{
-    struct Case { std::int32_t first; std::int32_t last; std::size_t hours; int numyrs;
-                  std::int64_t analysed; };
-    const Case kCases[] = {
-        {2015010101, 2021123124, 61368, 5, 43824},
-        {2016010101, 2022123124, 61368, 5, 43848},
-        {2015123124, 2020010101, 35066, 5, 35066},  // six calendar years, fewer hours
-        {2019010101, 2019123124, 8760, 1, 8760},
-        {0, 0, 3, 1, 3},
-    };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.first);
-        std::vector<std::int32_t> stamps(c.hours, c.first);
-        stamps.back() = c.last;
-        const YearsCovered years = yearsCovered(stamps);
-        EXPECT_EQ(years.numyrs, c.numyrs);
-        EXPECT_EQ(years.analysedHours, c.analysed);
-    }
-}

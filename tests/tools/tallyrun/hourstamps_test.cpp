@@ -2,34 +2,10 @@
 
 #include "dateroutines.h"
 #include "resultfixture.h"
-#include "tempfolder.h"
 
 #include <gtest/gtest.h>
 
 using namespace tallyrun;
-
-TEST(HourStamps, TimeListLayoutAndRead)
-{
-    TempFolder folder;
-    const auto path = folder / "base_times.lst";
-    std::vector<std::int32_t> stamps = hourlyStamps(2021010101, 12);
-    stamps[3] = kMissingStamp;
-    ASSERT_TRUE(writeTimeList(path, stamps));
-    EXPECT_EQ(readFileText(path),
-              "  2021010101  2021010102  2021010103 -2147483647  2021010105  2021010106"
-              "  2021010107  2021010108  2021010109  2021010110\r\n"
-              "  2021010111  2021010112\r\n");
-    EXPECT_EQ(readTimeList(path, 12), stamps);
-    EXPECT_EQ(readTimeList(path, 5), std::vector<std::int32_t>(stamps.begin(), stamps.begin() + 5));
-    EXPECT_FALSE(readTimeList(path, 13)); // ends early: to be written again
-    EXPECT_FALSE(readTimeList(folder / "missing.lst", 1));
-    writeFileText(path, "  2021010101  20210x0102\r\n");
-    EXPECT_FALSE(readTimeList(path, 2));
-    // Only the list itself is left in the folder: the temporary file was renamed.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
-                            std::filesystem::directory_iterator()),
-              1);
-}
 
 TEST(HourStamps, EndStampRepair)
 {

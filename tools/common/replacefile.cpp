@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace tallyrun {
 namespace {
 
 // A new empty file beside the target whose name no other writer can be given.
@@ -47,5 +46,3 @@ bool replaceFile(const std::filesystem::path& path, const std::vector<std::strin
     }
     return true;
 }
-
-} // namespace tallyrun
