@@ -6,8 +6,24 @@
 #include <netcdf.h>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
+
+namespace {
+
+template <typename T, typename Read>
+int readWhole(int ncid, std::optional<int> varid, std::vector<T>& values, Read read, RunLog& log)
+{
+    if (values.empty()) {
+        return 0;
+    }
+    const std::size_t start = 0;
+    const std::size_t count = values.size();
+    return CHECK_ERR(varid ? read(ncid, *varid, &start, &count, values.data()) : NC_ENOTVAR, log);
+}
+
+} // namespace
 
 NcFile::~NcFile()
 {
@@ -89,4 +105,48 @@ int getTextAttribute(int ncid, std::optional<int> varid, const char* name, std::
     std::replace(text.begin(), text.end(), '\0', ' ');
     value = padRight(std::string_view(text.data(), text.size()), width);
     return NC_NOERR;
+}
+
+bool readResultDimensions(int ncid, int dimensionCount, ResultDimensions& dimensions,
+                          RunLog& log)
+{
+    for (int dimid = 0; dimid < dimensionCount; ++dimid) {
+        std::array<char, NC_MAX_NAME + 1> name{};
+        std::size_t length = 0;
+        if (CHECK_ERR(nc_inq_dim(ncid, dimid, name.data(), &length), log) != 0) {
+            return false;
+        }
+        const std::string_view dimension(name.data());
+        if (dimension == "time") {
+            dimensions.TIMELEN = length;
+        } else if (dimension == "rec") {
+            dimensions.NREC = length;
+        } else if (dimension == "src") {
+            dimensions.NSRC = length;
+        }
+    }
+    return true;
+}
+
+bool logDataCount(std::size_t count, std::string_view noun, RunLog& log)
+{
+    const std::string tail = std::string(noun) + " in data file";
+    if (count == 0) {
+        log.record(LogRecord().text("No " + tail));
+        return false;
+    }
+    log.record(LogRecord().integer(static_cast<long long>(count)).text(" " + tail));
+    return true;
+}
+
+int readWholeVariable(int ncid, std::optional<int> varid, std::vector<float>& values,
+                      RunLog& log)
+{
+    return readWhole(ncid, varid, values, nc_get_vara_float, log);
+}
+
+int readWholeVariable(int ncid, std::optional<int> varid, std::vector<std::int32_t>& values,
+                      RunLog& log)
+{
+    return readWhole(ncid, varid, values, nc_get_vara_int, log);
 }

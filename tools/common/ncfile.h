@@ -5,9 +5,12 @@
 // netCDF-C counts dimension and variable ids from 0, so 0 is a real id: "no variable" is an
 // empty std::optional<int>, never 0.
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class RunLog;
 
@@ -49,3 +52,23 @@ int PROCNC_CLOSE(NcFile& file, RunLog& log);
 // variable id); on a failure value is left as it was.
 int getTextAttribute(int ncid, std::optional<int> varid, const char* name, std::size_t width,
                      std::string& value);
+
+// The lengths of a result file's dimensions "time", "rec" and "src"; 0 for one it lacks.
+struct ResultDimensions {
+    std::size_t TIMELEN = 0;
+    std::size_t NREC = 0;
+    std::size_t NSRC = 0;
+};
+// Inquires dimensions 0 to dimensionCount - 1. False after CHECK_ERR when an inquiry fails.
+bool readResultDimensions(int ncid, int dimensionCount, ResultDimensions& dimensions,
+                          RunLog& log);
+// The line "<count> <noun> in data file", or "No <noun> in data file" and false for 0.
+bool logDataCount(std::size_t count, std::string_view noun, RunLog& log);
+
+// Reads values.size() values of a one-dimensional variable from its start; nothing for no
+// values. A missing variable (NC_ENOTVAR) or a failed read goes through CHECK_ERR, whose
+// result this is; the values are then as the library left them.
+int readWholeVariable(int ncid, std::optional<int> varid, std::vector<float>& values,
+                      RunLog& log);
+int readWholeVariable(int ncid, std::optional<int> varid, std::vector<std::int32_t>& values,
+                      RunLog& log);

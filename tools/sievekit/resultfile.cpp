@@ -37,21 +37,13 @@ ResultLayout readDimensions(const NcFile& file, RunLog& errorLog)
     int dimensionCount = 0;
     CHECK_ERR(nc_inq(file.ncid(), &dimensionCount, &layout.variableCount, nullptr, nullptr),
               errorLog);
-    for (int dimid = 0; dimid < dimensionCount; ++dimid) {
-        char name[NC_MAX_NAME + 1] = {};
-        std::size_t length = 0;
-        if (CHECK_ERR(nc_inq_dim(file.ncid(), dimid, name, &length), errorLog) != 0) {
-            throw RunStop{0};
-        }
-        const std::string_view dimension(name);
-        if (dimension == "time") {
-            layout.TIMELEN = length;
-        } else if (dimension == "rec") {
-            layout.nrec = length;
-        } else if (dimension == "src") {
-            layout.nsrc = length;
-        }
+    ResultDimensions lengths;
+    if (!readResultDimensions(file.ncid(), dimensionCount, lengths, errorLog)) {
+        throw RunStop{0};
     }
+    layout.TIMELEN = lengths.TIMELEN;
+    layout.nrec = lengths.NREC;
+    layout.nsrc = lengths.NSRC;
     layout.SRCVARID.resize(layout.nsrc);
     return layout;
 }
@@ -90,12 +82,7 @@ std::vector<std::int32_t> readHourStamps(const NcFile& file, const ResultLayout&
         return std::move(*listed.stamps);
     }
     std::vector<std::int32_t> stamps(layout.TIMELEN, 0);
-    const std::size_t start = 0;
-    const std::size_t count = layout.TIMELEN;
-    const int status = layout.timevar
-        ? nc_get_vara_int(file.ncid(), *layout.timevar, &start, &count, stamps.data())
-        : NC_ENOTVAR;
-    CHECK_ERR(status, errorLog);
+    readWholeVariable(file.ncid(), layout.timevar, stamps, errorLog);
     writeTimeList(timeList, stamps, LineEnd::Lf);
     return stamps;
 }
@@ -104,11 +91,7 @@ std::vector<float> readCoordinate(const NcFile& file, const ResultLayout& layout
                                   std::optional<int> varid, RunLog& errorLog)
 {
     std::vector<float> values(layout.nrec, 0.0f);
-    const std::size_t start = 0;
-    const std::size_t count = layout.nrec;
-    const int status = varid ? nc_get_vara_float(file.ncid(), *varid, &start, &count, values.data())
-                             : NC_ENOTVAR;
-    if (CHECK_ERR(status, errorLog) != 0) {
+    if (readWholeVariable(file.ncid(), varid, values, errorLog) != 0) {
         std::fill(values.begin(), values.end(), 0.0f);
     }
     return values;

@@ -61,12 +61,9 @@ void checkBaseFile(const AnalysisSpec& spec, const std::filesystem::path& path, 
 
 void logCount(std::size_t count, std::string_view what, RunLog& log)
 {
-    if (count == 0) {
-        log.record(LogRecord().text("No " + std::string(what) + " in data file"));
+    if (!logDataCount(count, what, log)) {
         throw RunStop{0};
     }
-    log.record(LogRecord().integer(static_cast<long long>(count)).text(" " + std::string(what)
-                                                                      + " in data file"));
 }
 
 // RAWSTAMP and HRSTAMP; a file without one valid stamp ends the run.

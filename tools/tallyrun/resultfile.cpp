@@ -21,39 +21,12 @@ void logLine(RunLog& log, const std::string& text)
     log.record(LogRecord().text(text));
 }
 
-// A count line, or the stop when the count is 0.
-std::optional<StopCode> checkCount(std::size_t count, const char* noun, StopCode stop,
-                                   RunLog& log)
-{
-    if (count == 0) {
-        logLine(log, std::string("No ") + noun + " in data file");
-        return stop;
-    }
-    log.record(LogRecord().integer(static_cast<long long>(count))
-                   .text(std::string(" ") + noun + " in data file"));
-    return std::nullopt;
-}
-
 // The first 13 characters of a 31-character attribute of "val"; blank when it is missing.
 std::string valText(const NcFile& file, int val, const char* name, RunLog& log)
 {
     std::string text(kValAttributeWidth, ' ');
     CHECK_ERR(getTextAttribute(file.ncid(), val, name, kValAttributeWidth, text), log);
     return text.substr(0, kValTextWidth);
-}
-
-template <typename T, typename Read>
-void readWhole(const NcFile& file, std::optional<int> varid, std::vector<T>& values, Read read,
-               RunLog& log)
-{
-    if (values.empty()) {
-        return;
-    }
-    const std::size_t start = 0;
-    const std::size_t count = values.size();
-    const int status = varid ? read(file.ncid(), *varid, &start, &count, values.data())
-                             : NC_ENOTVAR;
-    CHECK_ERR(status, log);
 }
 
 } // namespace
@@ -70,28 +43,23 @@ std::optional<StopCode> readHeader(const NcFile& file, RunLog& log, ResultHeader
     CHECK_ERR(getTextAttribute(file.ncid(), NC_GLOBAL, "title", kTitleWidth, header.IDENTIFIER),
               log);
 
-    for (int d = 0; d < dimensions; ++d) {
-        std::array<char, NC_MAX_NAME + 1> name{};
-        std::size_t length = 0;
-        if (CHECK_ERR(nc_inq_dim(file.ncid(), d, name.data(), &length), log) != 0) {
-            return kDimensionFailed;
-        }
-        const std::string_view dimension(name.data());
-        if (dimension == "time") {
-            header.TIMELEN = length;
-        } else if (dimension == "rec") {
-            header.NREC = length;
-        } else if (dimension == "src") {
-            header.NSRC = length;
-        }
+    ResultDimensions lengths;
+    if (!readResultDimensions(file.ncid(), dimensions, lengths, log)) {
+        return kDimensionFailed;
     }
-    if (auto stop = checkCount(header.TIMELEN, "hours", kNoHours, log)) {
-        return stop;
+    header.TIMELEN = lengths.TIMELEN;
+    header.NREC = lengths.NREC;
+    header.NSRC = lengths.NSRC;
+    if (!logDataCount(header.TIMELEN, "hours", log)) {
+        return kNoHours;
     }
-    if (auto stop = checkCount(header.NSRC, "sources", kNoSources, log)) {
-        return stop;
+    if (!logDataCount(header.NSRC, "sources", log)) {
+        return kNoSources;
     }
-    return checkCount(header.NREC, "receptors", kNoReceptors, log);
+    if (!logDataCount(header.NREC, "receptors", log)) {
+        return kNoReceptors;
+    }
+    return std::nullopt;
 }
 
 std::optional<StopCode> findVariables(const NcFile& file, std::size_t NSRC, RunLog& log,
@@ -135,7 +103,7 @@ std::vector<std::int32_t> readTimevar(const NcFile& file, const ResultVariables&
                                       std::size_t TIMELEN, RunLog& log)
 {
     std::vector<std::int32_t> stamps(TIMELEN, 0);
-    readWhole(file, variables.timevar, stamps, nc_get_vara_int, log);
+    readWholeVariable(file.ncid(), variables.timevar, stamps, log);
     return stamps;
 }
 
@@ -144,9 +112,9 @@ Receptors readReceptors(const NcFile& file, const ResultVariables& variables, st
 {
     Receptors receptors{std::vector<float>(NREC), std::vector<float>(NREC),
                         std::vector<float>(NREC)};
-    readWhole(file, variables.x, receptors.X, nc_get_vara_float, log);
-    readWhole(file, variables.y, receptors.Y, nc_get_vara_float, log);
-    readWhole(file, variables.z, receptors.Z, nc_get_vara_float, log);
+    readWholeVariable(file.ncid(), variables.x, receptors.X, log);
+    readWholeVariable(file.ncid(), variables.y, receptors.Y, log);
+    readWholeVariable(file.ncid(), variables.z, receptors.Z, log);
     return receptors;
 }
 

@@ -115,6 +115,59 @@ TEST(Ncfile, TextAttributeIsCutOrPaddedAndAMissingVariableIsAnError)
     nc_close(ncid);
 }
 
+// Dimensions go by their exact names; others are left out, a missing one stays 0.
+TEST(Ncfile, ResultDimensionsAndTheirCountLines)
+{
+    TempFolder folder;
+    ResultFixture fixture = makeResultFixture(3, {"A", "B"}, hourlyStamps(2020010101, 4));
+    fixture.recDimension = "REC";
+    writeResultFile(folder / "r.nc1", fixture);
+    RunLog log(folder / "analysis.log");
+    ASSERT_TRUE(log.open());
+    NcFile file = PROCNC_OPEN((folder / "r.nc1").string(), NcOpen::Read, log);
+    int dimensionCount = 0;
+    ASSERT_EQ(nc_inq_ndims(file.ncid(), &dimensionCount), NC_NOERR);
+    ResultDimensions dimensions;
+    ASSERT_TRUE(readResultDimensions(file.ncid(), dimensionCount, dimensions, log));
+    EXPECT_EQ(dimensions.TIMELEN, 4U);
+    EXPECT_EQ(dimensions.NSRC, 2U);
+    EXPECT_EQ(dimensions.NREC, 0U);
+    EXPECT_TRUE(logDataCount(dimensions.TIMELEN, "hours", log));
+    EXPECT_FALSE(logDataCount(dimensions.NREC, "receptors", log));
+    EXPECT_EQ(readFileText(log.path()),
+              "           4 hours in data file\n No receptors in data file\n");
+
+    EXPECT_FALSE(readResultDimensions(file.ncid(), dimensionCount + 1, dimensions, log));
+    EXPECT_TRUE(readFileText(log.path()).ends_with(statusLine(NC_EBADDIM)));
+}
+
+TEST(Ncfile, WholeVariableReadAndAMissingVariableLogged)
+{
+    TempFolder folder;
+    writeResultFile(folder / "r.nc1", makeResultFixture(3, {"A"}, hourlyStamps(2020010101, 2)));
+    RunLog log(folder / "procnc.log");
+    ASSERT_TRUE(log.open());
+    NcFile file = PROCNC_OPEN((folder / "r.nc1").string(), NcOpen::Read, log);
+    int x = -1;
+    int timevar = -1;
+    nc_inq_varid(file.ncid(), "x", &x);
+    nc_inq_varid(file.ncid(), "timevar", &timevar);
+
+    std::vector<float> values(3);
+    EXPECT_EQ(readWholeVariable(file.ncid(), x, values, log), 0);
+    EXPECT_EQ(values, (std::vector<float>{0.0F, 100.0F, 200.0F}));
+    std::vector<std::int32_t> stamps(2);
+    EXPECT_EQ(readWholeVariable(file.ncid(), timevar, stamps, log), 0);
+    EXPECT_EQ(stamps, (std::vector<std::int32_t>{2020010101, 2020010102}));
+    EXPECT_EQ(readFileText(log.path()), "");
+
+    EXPECT_EQ(readWholeVariable(file.ncid(), std::nullopt, values, log), -1);
+    EXPECT_EQ(readFileText(log.path()), statusLine(NC_ENOTVAR));
+    std::vector<float> none;
+    EXPECT_EQ(readWholeVariable(file.ncid(), std::nullopt, none, log), 0);
+    EXPECT_EQ(readFileText(log.path()), statusLine(NC_ENOTVAR));
+}
+
 TEST(ResultFixture, WritesTheLayoutTheProgramsRead)
 {
     for (NcFormat format : {NcFormat::Classic, NcFormat::Offset64, NcFormat::Netcdf4}) {
