@@ -2,6 +2,7 @@
 
 #include "fixedformat.h"
 #include "runstop.h"
+#include "sourcename.h"
 
 #include <fstream>
 
@@ -16,16 +17,6 @@ std::string nextLine(std::istream& in, const std::filesystem::path& path)
         throw ReadError("end of file in " + path.string());
     }
     return line;
-}
-
-std::string upperCased(std::string id)
-{
-    for (char& c : id) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return id;
 }
 
 }  // namespace
@@ -43,13 +34,13 @@ EmissionList readEmissionList(const std::filesystem::path& path)
     EmissionList list;
     for (long long k = 0; k < *entries; ++k) {
         const std::string line = nextLine(in, path);
-        const FixedRecord record(line);
-        const std::optional<double> emission = record.real(14, 16, 8);
-        if (!emission) {
+        // Column 13 separates the id from the emission.
+        const std::optional<SourceEmission> source = readSourceEmission(FixedRecord(line), 14);
+        if (!source) {
             throw ReadError("malformed emission in " + path.string() + ": " + line);
         }
-        list.EMISSID.push_back(upperCased(record.text(1, 12)));
-        list.EMISS.push_back(*emission);
+        list.EMISSID.push_back(source->id);
+        list.EMISS.push_back(source->emission);
     }
     return list;
 }

@@ -2,6 +2,7 @@
 
 #include "fixedformat.h"
 #include "runlog.h"
+#include "sourcename.h"
 
 #include <optional>
 
@@ -9,7 +10,7 @@ namespace tallyrun {
 namespace {
 
 constexpr int kHeaderDecimals = 4;
-constexpr int kEmissionDecimals = 8;
+constexpr int kEmissionColumn = 15;
 
 std::optional<std::string> nextRecord(std::istream& in)
 {
@@ -18,17 +19,6 @@ std::optional<std::string> nextRecord(std::istream& in)
         return std::nullopt;
     }
     return line;
-}
-
-// Only the 26 ASCII letters change; every other byte stays.
-std::string upperCased(std::string id)
-{
-    for (char& c : id) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return id;
 }
 
 struct Header
@@ -88,13 +78,12 @@ RunList readRunList(std::istream& in, int runCount, long long sourceSlots, RunLo
             if (!source) {
                 return {RunListStatus::InputError, {}};
             }
-            const FixedRecord record(*source);
-            const auto emission = record.real(15, 16, kEmissionDecimals);
+            const auto emission = readSourceEmission(FixedRecord(*source), kEmissionColumn);
             if (!emission) {
                 return {RunListStatus::InputError, {}};
             }
-            run.RUNSRC.push_back(upperCased(record.text(1, 12)));
-            run.EMVEC.push_back(*emission);
+            run.RUNSRC.push_back(emission->id);
+            run.EMVEC.push_back(emission->emission);
         }
         list.runs.push_back(std::move(run));
     }
