@@ -128,6 +128,15 @@ bool readResultDimensions(int ncid, int dimensionCount, ResultDimensions& dimens
     return true;
 }
 
+std::optional<std::string> variableName(int ncid, int varid, RunLog& log)
+{
+    std::array<char, NC_MAX_NAME + 1> name{};
+    if (CHECK_ERR(nc_inq_varname(ncid, varid, name.data()), log) != 0) {
+        return std::nullopt;
+    }
+    return std::string(name.data());
+}
+
 bool logDataCount(std::size_t count, std::string_view noun, RunLog& log)
 {
     const std::string tail = std::string(noun) + " in data file";

@@ -62,6 +62,8 @@ struct ResultDimensions {
 // Inquires dimensions 0 to dimensionCount - 1. False after CHECK_ERR when an inquiry fails.
 bool readResultDimensions(int ncid, int dimensionCount, ResultDimensions& dimensions,
                           RunLog& log);
+// The name of variable varid; nothing after CHECK_ERR when the inquiry fails.
+std::optional<std::string> variableName(int ncid, int varid, RunLog& log);
 // The line "<count> <noun> in data file", or "No <noun> in data file" and false for 0.
 bool logDataCount(std::size_t count, std::string_view noun, RunLog& log);
 

@@ -51,11 +51,11 @@ ResultLayout readDimensions(const NcFile& file, RunLog& errorLog)
 void readVariables(const NcFile& file, ResultLayout& layout, RunLog& log, RunLog& errorLog)
 {
     for (int varid = 0; varid < layout.variableCount; ++varid) {
-        char buffer[NC_MAX_NAME + 1] = {};
-        if (CHECK_ERR(nc_inq_varname(file.ncid(), varid, buffer), errorLog) != 0) {
+        const std::optional<std::string> inquired = variableName(file.ncid(), varid, errorLog);
+        if (!inquired) {
             throw RunStop{1};
         }
-        const std::string name(buffer);
+        const std::string& name = *inquired;
         if (name == "x") {
             layout.x = varid;
         } else if (name == "y") {

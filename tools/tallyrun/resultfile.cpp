@@ -70,11 +70,11 @@ std::optional<StopCode> findVariables(const NcFile& file, std::size_t NSRC, RunL
     int count = 0;
     CHECK_ERR(nc_inq_nvars(file.ncid(), &count), log);
     for (int v = 0; v < count; ++v) {
-        std::array<char, NC_MAX_NAME + 1> buffer{};
-        if (CHECK_ERR(nc_inq_varname(file.ncid(), v, buffer.data()), log) != 0) {
+        const std::optional<std::string> inquired = variableName(file.ncid(), v, log);
+        if (!inquired) {
             return kVariableFailed;
         }
-        const std::string name(buffer.data());
+        const std::string& name = *inquired;
         if (name == "x") {
             variables.x = v;
         } else if (name == "y") {

@@ -141,7 +141,7 @@ TEST(Ncfile, ResultDimensionsAndTheirCountLines)
     EXPECT_TRUE(readFileText(log.path()).ends_with(statusLine(NC_EBADDIM)));
 }
 
-TEST(Ncfile, WholeVariableReadAndAMissingVariableLogged)
+TEST(Ncfile, WholeVariableAndNameReadsLogTheirFailures)
 {
     TempFolder folder;
     writeResultFile(folder / "r.nc1", makeResultFixture(3, {"A"}, hourlyStamps(2020010101, 2)));
@@ -166,6 +166,10 @@ TEST(Ncfile, WholeVariableReadAndAMissingVariableLogged)
     std::vector<float> none;
     EXPECT_EQ(readWholeVariable(file.ncid(), std::nullopt, none, log), 0);
     EXPECT_EQ(readFileText(log.path()), statusLine(NC_ENOTVAR));
+
+    EXPECT_EQ(variableName(file.ncid(), timevar, log), "timevar");
+    EXPECT_EQ(variableName(file.ncid(), 999, log), std::nullopt);
+    EXPECT_EQ(readFileText(log.path()), statusLine(NC_ENOTVAR) + statusLine(NC_ENOTVAR));
 }
 
 TEST(ResultFixture, WritesTheLayoutTheProgramsRead)
