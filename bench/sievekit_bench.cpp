@@ -7,6 +7,7 @@
 #include "tempfolder.h"
 
 #include <netcdf.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +29,7 @@ double secondsSince(Clock::time_point start)
 double plainRead(const std::filesystem::path& path, std::size_t sources, std::size_t receptors,
                  std::size_t hours)
 {
+    ::sync();
     const Clock::time_point start = Clock::now();
     int ncid = -1;
     int varid = -1;
@@ -47,9 +49,11 @@ double plainRead(const std::filesystem::path& path, std::size_t sources, std::si
     return seconds;
 }
 
-// Writes as many bytes as the analysis wrote, in the same 4 MB blocks.
+// Writes as many bytes as the analysis wrote, in the same 4 MB blocks. Every timed phase
+// starts after a sync, so none pays for the writes of the one before.
 double plainWrite(const std::filesystem::path& path, std::uintmax_t bytes)
 {
+    ::sync();
     const Clock::time_point start = Clock::now();
     std::vector<char> block(std::size_t{4} << 20, ' ');
     std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -103,6 +107,7 @@ int main(int argc, char** argv)
     writeInputs(folder, stamps, sources);
 
     const double readSeconds = plainRead(folder / "base.nc1", sources, receptors, hours);
+    ::sync();
     start = Clock::now();
     const int code = sievekit::run(folder.path());
     const double analysisSeconds = secondsSince(start);

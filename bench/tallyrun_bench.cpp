@@ -143,13 +143,22 @@ int main(int argc, char** argv)
     const double plainAgain = plainRead(folder / "base.nc1", hours, sources + 1, receptors);
     const double plainBest = std::min(plain, plainAgain);
 
+    // Detailed mode adds the contributions of every run's top hours and days.
+    writeFileText(folder / "procnc.cnt",
+                  "base.nc1\n" + std::to_string(runs) + "\nlist.mrn\nDetailed\n");
+    const auto detailedStart = std::chrono::steady_clock::now();
+    const int detailedCode = tallyrun::run(folder.path());
+    const double detailed = secondsSince(detailedStart);
+
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("tallyrun exit code %d, %zu runs\n", code, runs);
+    std::printf("tallyrun exit code %d, %zu runs, summary mode\n", code, runs);
     std::printf("plain read of val   %10.2f s\n", plainBest);
     std::printf("tallyrun pass       %10.2f s   ratio %.2f\n", tally, tally / plainBest);
     std::printf("processor time: plain read %.2f s, tallyrun %.2f s, ratio %.2f\n", plainProcessor,
                 tallyProcessor, tallyProcessor / plainProcessor);
+    std::printf("tallyrun detailed   %10.2f s   ratio %.2f   exit code %d\n", detailed,
+                detailed / plainBest, detailedCode);
     std::printf("peak memory         %10.1f MB\n", double(usage.ru_maxrss) / 1024.0);
     return 0;
 }

@@ -3,7 +3,6 @@
 #include "aermodinput/runinputwriter.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
-#include "projectdb/Stringman.h"
 #include "projectdb/cobase.h"
 
 #include <QFile>

@@ -3,7 +3,6 @@
 #include "aermodinput/runinputwriter.h"
 #include "common/numbertext.h"
 #include "common/projectpath.h"
-#include "projectdb/Stringman.h"
 
 namespace {
 

@@ -28,15 +28,15 @@ void RunInputWriter::outputPathway()
             periodFileLines(keyword, period);
         }
     }
-    QStringList dayTables;
+    QString dayTables;
     for (int period = 1; period <= 3; ++period) {
         const QString averaging = cotab.text(column("AVERTIME", period).c_str());
         if (cotab.bit(column("DAYT", period).c_str()) && averaging != "PERIOD") {
-            dayTables << averaging;
+            dayTables += (period == 1 ? "" : " ") + averaging; // periods 2 and 3 bring their blank
         }
     }
     if (!dayTables.isEmpty()) {
-        lines << "   DAYTABLE " + dayTables.join(' ');
+        lines << "   DAYTABLE " + dayTables;
     }
     for (const QString keyword : {"MAXIFILE", "POSTFILE", "TOXXFILE", "RANKFILE"}) {
         for (int period = 1; period <= 3; ++period) {

@@ -3,7 +3,6 @@
 
 #include "aermodinput/runinputwriter.h"
 #include "common/numbertext.h"
-#include "common/projectpath.h"
 #include "common/prompter.h"
 #include "mainwindow/modcnt_core.h"
 #include "projectdb/Stringman.h"
@@ -11,8 +10,6 @@
 #include "projectdb/transactionguard.h"
 
 #include <QFileInfo>
-
-#include <cmath>
 
 namespace {
 
@@ -98,9 +95,9 @@ bool RunInputWriter::sourceRecords()
 
 bool RunInputWriter::sourceBlocks(const std::vector<SourceRecord>& sources)
 {
-    for (const QString& type : kSourceTypes) {
+    for (const QString& type : kSourceTypes) { // the order AERMOD's file has always had
         for (const SourceRecord& source : sources) {
-            if (source.SRCTP == type && !sourceBlock(source.SRCTP, source)) {
+            if (source.SRCTP == type && !sourceBlock(type, source)) {
                 return false;
             }
         }

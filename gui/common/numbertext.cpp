@@ -166,7 +166,9 @@ QString floatText(double value, char conversion, int precision, int exponentDigi
         text = scientificText(magnitude, precision < 0 ? 15 : std::max(1, precision));
         break;
     default:
-        text = generalText(magnitude, precision < 0 ? 15 : std::max(1, precision), exponentDigits);
+        // General text never shows fewer than two or more than 18 significant digits.
+        text = generalText(magnitude, (precision < 0 || precision > 18) ? 15 : std::max(2, precision),
+                           exponentDigits);
         break;
     }
     const bool isNegative = std::signbit(value) && text.find_first_not_of("0.E+-") != std::string::npos;

@@ -198,6 +198,13 @@ void Tmain::buildRunArea()
                     RunlistCellClick();
                 }
             });
+    // A click on the run that is already current changes no row, yet repeats the run change.
+    Runlist->viewport()->installEventFilter(this);
+    connect(Runlist, &QTableView::clicked, this, [this](const QModelIndex& clicked) {
+        if (clicked.row() == runAtPress) {
+            RunlistCellClick();
+        }
+    });
 
     navCotab = new QWidget(central);
     auto* navigator = new QHBoxLayout(navCotab);
@@ -206,7 +213,14 @@ void Tmain::buildRunArea()
         {"First", [] { return 0; }},
         {"Prior", [this] { return currentRow() - 1; }},
         {"Next", [this] { return currentRow() + 1; }},
-        {"Last", [this] { return Runbase->Cotab().rowCount() - 1; }}};
+        {"Last", [this] {
+             // The run table is read in blocks; the last run may not be read yet.
+             QSqlTableModel& runTable = Runbase->Cotab();
+             while (runTable.canFetchMore()) {
+                 runTable.fetchMore();
+             }
+             return runTable.rowCount() - 1;
+         }}};
     for (const auto& [name, target] : kMoves) {
         auto* button = new QPushButton(name, navCotab);
         button->setObjectName(name);
@@ -232,6 +246,7 @@ void Tmain::buildRunArea()
 
     pcControl = new QStackedWidget(central);
     buildPages();
+    connect(qApp, &QApplication::focusChanged, this, &Tmain::postOnLeavingPage);
 
     mainStatus = new QTableWidget(2, 1, central);
     mainStatus->setEnabled(false);
@@ -298,6 +313,14 @@ void Tmain::changeEvent(QEvent* event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         FormActivate();
     }
+}
+
+bool Tmain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Runlist->viewport() && event->type() == QEvent::MouseButtonPress) {
+        runAtPress = currentRow();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Tmain::FormActivate()

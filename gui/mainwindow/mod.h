@@ -124,6 +124,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -150,6 +151,9 @@ private:
     void selectNodeQuietly(int node);
     void selectNode(int node);
     void selectRunQuietly(int row);
+    // The exit handlers of the pages: focus leaving a page posts what was edited on it.
+    void postOnLeavingPage(QWidget* old, QWidget* now);
+    QWidget* sheetOf(QWidget* widget) const;
     void openRunSources(const QString& filter);
     void navigate(int row);
 
@@ -162,6 +166,7 @@ private:
     bool isModelRunning() const;
 
     StatusRows statusRows;
+    int runAtPress = -1; // the current run when a click in the run list began
 };
 
 // The one main window, while it exists.

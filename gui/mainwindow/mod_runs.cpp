@@ -102,6 +102,32 @@ void Tmain::openRunSources(const QString& filter)
     }
 }
 
+QWidget* Tmain::sheetOf(QWidget* widget) const
+{
+    while (widget && widget->parentWidget() != pcControl) {
+        widget = widget->parentWidget();
+    }
+    return widget;
+}
+
+void Tmain::postOnLeavingPage(QWidget* old, QWidget* now)
+{
+    QWidget* sheet = sheetOf(old);
+    if (!sheet || sheet == sheetOf(now) || !Runbase->isOpen()) {
+        return;
+    }
+    if (sheet == tabControl || sheet == tabReceptor || sheet == tabMet || sheet == tabOut) {
+        ::postPendingEdits({&Runbase->Cotab()});
+        selectRunQuietly(currentRow());
+    } else if (sheet == tabSource) {
+        ::postPendingEdits({&Runbase->Stack()});
+    } else if (sheet == tabBuilding) {
+        ::postPendingEdits({&Runbase->Build(), &Runbase->Tier(), &Runbase->Corner()});
+    } else if (sheet == tabScenario) {
+        ::postPendingEdits({&Runbase->fdqMRuns()});
+    }
+}
+
 void Tmain::RunlistCellClick()
 {
     runChange(RunChangeSource::RunList);

@@ -65,8 +65,8 @@ QDateTime readDateTime(const QVariant& value)
 
 } // namespace
 
-const QStringList kSourceTypes = {"POINT", "POINTCAP", "POINTHOR", "VOLUME",  "AREA",
-                                  "AREAPOLY", "AREACIRC", "OPENPIT", "LINE", "BUOYLINE"};
+const QStringList kSourceTypes = {"POINT",    "POINTCAP", "POINTHOR", "VOLUME", "AREA",
+                                  "AREAPOLY", "AREACIRC", "OPENPIT",  "LINE",   "BUOYLINE"};
 
 struct TRunbase::Views
 {

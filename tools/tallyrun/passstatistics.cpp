@@ -115,7 +115,7 @@ void makeCumulative(std::vector<std::int32_t>& counts)
 
 PassStatistics::PassStatistics(int receptors, int sourceSlots, std::vector<RunWeights> weights)
     : receptorCount(receptors), slotCount(sourceSlots), runs(weights.size()),
-      RECVEC(receptors), work(receptors), slotMaxima(sourceSlots)
+      work(receptors), slotMaxima(sourceSlots)
 {
     const std::size_t nrec = receptors;
     for (std::size_t n = 0; n < runs.size(); ++n) {
@@ -218,6 +218,7 @@ void PassStatistics::addHour(int h, std::int32_t stamp, std::span<double> VAL)
     }
     setClock(stamp);
     closeDayOnChange();
+    weightedConcentrations(VAL.data(), isFiniteHour);
     for (RunStatistics& run : runs) {
         hourOfRun(run, h, stamp, VAL.data(), isFiniteHour);
     }
@@ -386,7 +387,7 @@ void PassStatistics::hourOfRun(RunStatistics& run, int h, std::int32_t stamp, co
 {
     const std::size_t nrec = receptorCount;
     sourceMaxima(run, VAL, isFiniteHour);
-    weightedConcentration(run, VAL, isFiniteHour);
+    const double* RECVEC = currentHour(run);
 
     for (std::size_t r = 0; r < nrec; ++r) {
         run.openDaySum[r] += RECVEC[r];
@@ -394,7 +395,6 @@ void PassStatistics::hourOfRun(RunStatistics& run, int h, std::int32_t stamp, co
     }
     ++run.openDayHours;
     ++run.yearHours;
-    std::ranges::copy(RECVEC, run.EAV.begin() + eightHourSlot * nrec);
 
     const double threshold = run.weights.POI;
     for (std::size_t r = 0; r < nrec; ++r) {
@@ -412,7 +412,7 @@ void PassStatistics::hourOfRun(RunStatistics& run, int h, std::int32_t stamp, co
     if (h >= kEightHourSlots && nrec > 0) {
         eightHourAverages(run, h);
     }
-    const Peak hourMaximum = firstPeak(RECVEC.data(), nrec, -1.0);
+    const Peak hourMaximum = firstPeak(RECVEC, nrec, -1.0);
     insertRank(run.HI100V, run.HI100, hourMaximum.value, {h, hourMaximum.receptor});
 }
 
@@ -466,21 +466,29 @@ void PassStatistics::sourceMaxima(RunStatistics& run, const double* VAL, bool is
     }
 }
 
-// Sums slot by slot in file order. A slot of weight 0 adds only zeros unless the hour
-// holds a NaN or -Inf, so it is skipped in every other hour with the same result.
-void PassStatistics::weightedConcentration(const RunStatistics& run, const double* VAL,
-                                           bool isFiniteHour)
+// Each run's concentrations, summed slot by slot in file order, straight into the run's
+// eight-hour ring. A slot of weight 0 adds only zeros unless the hour holds a NaN or -Inf,
+// so it is skipped in every other hour with the same result. Receptors go in blocks that
+// every run reads while the block's values are still in the cache.
+void PassStatistics::weightedConcentrations(const double* VAL, bool isFiniteHour)
 {
+    constexpr std::size_t kBlock = 512;
     const std::size_t nrec = receptorCount;
-    std::ranges::fill(RECVEC, 0.0);
-    for (int s = 0; s < slotCount; ++s) {
-        const double weight = run.weights.RUNSRCEM[s];
-        if (isFiniteHour && !(weight > 0)) {
-            continue;
-        }
-        const double* values = VAL + s * nrec;
-        for (std::size_t r = 0; r < nrec; ++r) {
-            RECVEC[r] = values[r] * weight + RECVEC[r];
+    for (std::size_t first = 0; first < nrec; first += kBlock) {
+        const std::size_t count = std::min(kBlock, nrec - first);
+        for (RunStatistics& run : runs) {
+            double* RECVEC = currentHour(run) + first;
+            std::fill(RECVEC, RECVEC + count, 0.0);
+            for (int s = 0; s < slotCount; ++s) {
+                const double weight = run.weights.RUNSRCEM[s];
+                if (isFiniteHour && !(weight > 0)) {
+                    continue;
+                }
+                const double* values = VAL + s * nrec + first;
+                for (std::size_t r = 0; r < count; ++r) {
+                    RECVEC[r] = values[r] * weight + RECVEC[r];
+                }
+            }
         }
     }
 }

@@ -140,7 +140,9 @@ private:
                    bool isFiniteHour);
     void findSlotMaxima(const double* VAL);
     void sourceMaxima(RunStatistics& run, const double* VAL, bool isFiniteHour);
-    void weightedConcentration(const RunStatistics& run, const double* VAL, bool isFiniteHour);
+    void weightedConcentrations(const double* VAL, bool isFiniteHour);
+    // The run's concentrations of the current hour: its slot of the eight-hour ring.
+    double* currentHour(RunStatistics& run) const { return &run.EAV[eightHourSlot * receptorCount]; }
     void eightHourAverages(RunStatistics& run, int h);
     void insertHour(RunStatistics& run, int h, double hourMaximum, int receptor);
 
@@ -151,9 +153,7 @@ private:
     int openDay = 1;
     bool isFirstYear = true;
     int eightHourSlot = 0;
-    // Reused per hour: the current run's weighted concentration, a value per receptor and
-    // each slot's highest value.
-    std::vector<double> RECVEC;
+    // Reused per hour: a value per receptor and each slot's highest value.
     std::vector<double> work;
     std::vector<double> slotMaxima;
 };

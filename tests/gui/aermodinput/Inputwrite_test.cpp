@@ -297,3 +297,40 @@ TEST(Inputwrite, BackgroundThatCannotBeReadIsReportedAndLeftOut)
     ASSERT_TRUE(run.write().isWritten);
     EXPECT_EQ(run.env.prompter().lastText().toStdString(), "Could not attach Plant Base");
 }
+
+TEST(Inputwrite, ModelVersionGatesTheBackground)
+{
+    struct Case { const char* model; int version; const char* groupLine; };
+    const Case cases[] = {{"A12345", 12345, "   SRCGROUP ALL\r\n"},
+                          {"A13350", 13350, "   SRCGROUP ALL BACKGROUND\r\n"},
+                          {"ABCDEF", 0, "   SRCGROUP ALL\r\n"}};
+    RunFixture run;
+    run.setCotab({{"BKGFLAG", "annual"}}); // set, but no keyword AERMOD knows: no value lines
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        run.setCotab({{"MODEL", c.model}});
+        ASSERT_TRUE(run.write().isWritten);
+        EXPECT_EQ(run.modcnt.modelVersion, c.version);
+        EXPECT_EQ(linesBetween(run.runFile(), "   SRCGROUP", "   SRCGROUP"), c.groupLine);
+    }
+}
+
+TEST(Inputwrite, AreaRatesStayStoredWhenTheWriterStops)
+{
+    RunFixture run;
+    run.addSource("A1", "AREA", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"XLEN", 10}, {"YLEN", 10},
+                                 {"SZINIT", 1}, {"MEMISS", 2}, {"AEMISS", 0}});
+    run.addSource("PIT1", "OPENPIT", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"AEMISS", 2}}); // written after A1
+    EXPECT_FALSE(run.write().isWritten);
+    EXPECT_EQ(run.env.prompter().lastText().toStdString(), "Source parameters missing for: PIT1");
+    EXPECT_DOUBLE_EQ(run.sourceValue("A1", "AEMISS").toDouble(), 0.02);
+}
+
+TEST(Inputwrite, DayTableOfTheShortTermPeriods)
+{
+    RunFixture run;
+    run.setCotab({{"AVERTIME2", "24"}, {"AVERTIME3", "PERIOD"}, {"DAYT2", 1}, {"DAYT3", 1}});
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_EQ(linesBetween(run.runFile(), "OU STARTING", "   FILEFORM"),
+              "OU STARTING\r\n   DAYTABLE  24\r\n   FILEFORM FIX\r\n");
+}

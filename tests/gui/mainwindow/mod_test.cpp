@@ -13,6 +13,7 @@
 #include "testenvironment.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +25,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -425,4 +427,63 @@ TEST_F(MainWindowTest, PlantBaseThatCannotBeAttachedIsReported)
     EXPECT_TRUE(env.prompter().texts().contains("Could not connect to the Plant database"));
     EXPECT_FALSE(window->connected);
     EXPECT_TRUE(window->lastDatabaseName.isEmpty());
+}
+
+TEST_F(MainWindowTest, ClickingTheCurrentRunRepeatsTheRunChange)
+{
+    makeSiteWithRuns();
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    const auto clickRow = [this](int row) {
+        const QRect cell = window->Runlist->visualRect(window->Runbase->Cotab().index(row, 0));
+        QTest::mouseClick(window->Runlist->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    clickRow(1);
+    EXPECT_EQ(window->currentRunId, "    2");
+    EXPECT_EQ(window->previousRunId, "    1");
+    clickRow(1);
+    EXPECT_EQ(window->previousRunId, "    2"); // the whole run change again
+    EXPECT_EQ(window->currentRunId, "    2");
+}
+
+TEST_F(MainWindowTest, LeavingAPagePostsItsEdits)
+{
+    makeSiteWithRuns();
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(0));
+    QSqlTableModel& runTable = window->Runbase->Cotab();
+    runTable.setData(runTable.index(0, runTable.fieldIndex("TITLEONE")), "edited title");
+    ASSERT_TRUE(runTable.isDirty());
+
+    window->activateWindow();
+    modcnt->fpollutant->setFocus();
+    QApplication::processEvents();
+    window->Runlist->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(runTable.isDirty());
+    QSqlQuery query(window->Runbase->database());
+    ASSERT_TRUE(query.exec("SELECT TITLEONE FROM cotab WHERE RUNID = '    1'"));
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toString(), "edited title");
+    EXPECT_EQ(window->Runlist->currentIndex().row(), 0);
+}
+
+TEST_F(MainWindowTest, NavigatorReachesTheLastOfManyRuns)
+{
+    makeSiteWithRuns();
+    {
+        std::unique_ptr<TRunbase> base = makeRunBase(databaseDir(), "site");
+        for (int run = 5; run <= 300; ++run) {
+            addRun(*base, QString::number(run).rightJustified(5, ' '), "SO2");
+        }
+    }
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    QTest::mouseClick(window->navCotab->findChild<QPushButton*>("Last"), Qt::LeftButton);
+    EXPECT_EQ(window->currentRunId, "  300");
+    QTest::mouseClick(window->navCotab->findChild<QPushButton*>("Prior"), Qt::LeftButton);
+    EXPECT_EQ(window->currentRunId, "  299");
+    QTest::mouseClick(window->navCotab->findChild<QPushButton*>("First"), Qt::LeftButton);
+    EXPECT_EQ(window->currentRunId, "    1");
 }
