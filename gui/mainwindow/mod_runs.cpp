@@ -87,6 +87,11 @@ bool Tmain::postPendingEdits()
 
 void Tmain::selectRunQuietly(int row)
 {
+    // A re-read run table holds its first block of rows only.
+    QSqlTableModel& runTable = Runbase->Cotab();
+    while (row >= runTable.rowCount() && runTable.canFetchMore()) {
+        runTable.fetchMore();
+    }
     Runbase->setCotabRow(row);
     const QSignalBlocker quiet(Runlist->selectionModel());
     if (row >= 0) {

@@ -174,8 +174,9 @@ bool Analysis::selectReceptors()
         computed.resize(receptors);
         for (std::size_t i = 0; i < receptors; ++i) {
             computed[i] = static_cast<int>(i);
+            const int number = static_cast<int>(i) + 1;
             receptorPrefixes.push_back(
-                AnalysisOutput::receptorPrefix(static_cast<int>(i) + 1, data.RECX[i], data.RECY[i]));
+                AnalysisOutput::receptorPrefix(number, data.RECX[i], data.RECY[i]));
         }
         PERSUM.assign(receptors, 0.0);
         return true;
@@ -357,7 +358,8 @@ void Analysis::recordContributions(int t)
     const std::size_t hourCount = static_cast<std::size_t>(hours);
     for (std::size_t k = 0; k < computed.size(); ++k) {
         for (std::size_t j = 0; j < sources; ++j) {
-            const double value = isHrvalMissing ? kMissingValue : HRVAL[j * receptors + computed[k]];
+            const double value =
+                isHrvalMissing ? kMissingValue : HRVAL[j * receptors + computed[k]];
             double& contribution = CONTRIB[(k * sources + j) * hourCount + (t - 1)];
             if (value > kFillThreshold || isHrvalMissing) {
                 contribution = kMissingValue;
@@ -370,7 +372,8 @@ void Analysis::recordContributions(int t)
 
 int Analysis::divisor() const
 {
-    const int completeHours = static_cast<int>(static_cast<float>(spec.averagingHours) * kCompleteness);
+    const int completeHours =
+        static_cast<int>(static_cast<float>(spec.averagingHours) * kCompleteness);
     return std::max(validInPeriod, completeHours);
 }
 

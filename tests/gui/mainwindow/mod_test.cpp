@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QStackedWidget>
 #include <QTableView>
@@ -482,6 +483,11 @@ TEST_F(MainWindowTest, NavigatorReachesTheLastOfManyRuns)
     window->ConnecttoDatabase1Click();
     QTest::mouseClick(window->navCotab->findChild<QPushButton*>("Last"), Qt::LeftButton);
     EXPECT_EQ(window->currentRunId, "  300");
+
+    // Posting re-reads the run table; the current run stays the last one.
+    window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(4));
+    EXPECT_EQ(window->Runbase->currentRun().value("RUNID").toString(), "  300");
+    EXPECT_DOUBLE_EQ(window->Runbase->currentRun().value("WINDCAT1").toDouble(), 1.54);
     QTest::mouseClick(window->navCotab->findChild<QPushButton*>("Prior"), Qt::LeftButton);
     EXPECT_EQ(window->currentRunId, "  299");
     QTest::mouseClick(window->navCotab->findChild<QPushButton*>("First"), Qt::LeftButton);

@@ -1,5 +1,6 @@
 #include "multirunreport.h"
 
+#include "dateroutines.h"
 #include "fixedformat.h"
 #include "resultfixture.h"
 #include "tallyrun.h"
@@ -62,7 +63,7 @@ struct Study
     TempFolder folder;
 
     explicit Study(const std::string& mode, std::size_t hours = 48,
-                   const std::string& outfil = "sruns/job.out")
+                   const std::string& outfil = "sruns/job.out", std::size_t missingHour = 0)
     {
         std::filesystem::create_directory(folder / "sruns");
         writeFileText(folder / "procnc.cnt", "base.nc1\r\n  1\r\nlist.mrn\r\n" + mode + "\r\n");
@@ -70,6 +71,9 @@ struct Study
         ResultFixture fixture =
             makeResultFixture(2, {"STK1", "STK2", ""}, hourlyStamps(2021010101, hours));
         fixture.title = "Golden study";
+        if (missingHour > 0) {
+            fixture.stamps[missingHour - 1] = kMissingStamp;
+        }
         writeResultFile(folder / "base.nc1", fixture);
         writeValues(folder / "base.nc1");
     }
@@ -253,4 +257,25 @@ TEST(MultiRunReport, OneSourceCarriesEverything)
             EXPECT_EQ(fieldsOf(lines[daily + 3]).at(k + 1), fieldsOf(lines[days + k + 1]).at(1));
         }
     }
+}
+
+// A day whose hour 24 is missing: its 23 hours divide both the daily maximum and the
+// sources' shares of it, so the shares still add up to it.
+TEST(MultiRunReport, DailyContributionsOfADayWithAMissingHour)
+{
+    Study study("Detailed", 48, "sruns/job.out", 24);
+    ASSERT_EQ(study.run(), 0);
+    const std::vector<std::string> lines = linesOf(study.text("sruns/job.out"));
+    const auto at = [&](const std::string& heading) {
+        return std::size_t(std::ranges::find_if(lines, [&](const std::string& line) {
+                               return line.find(heading) != std::string::npos;
+                           }) - lines.begin());
+    };
+    const std::size_t days = at("Top Ten Daily Average Maxima");
+    const std::size_t daily = at("Contribution to Top Daily Maxima");
+    // Rank 2 is 1 January: (123 - 6.25) / 23 at receptor 2.
+    const auto rank2 = fieldsOf(lines[days + 1 + 2]);
+    EXPECT_EQ(rank2.at(1), "5.07609");
+    EXPECT_EQ(rank2.at(2), "2021010124");
+    EXPECT_EQ(fieldsOf(lines[daily + 6]).at(1), "5.07609"); // the sum line, rank 2
 }
