@@ -160,7 +160,7 @@ bool Analysis::locatePeriod()
     return true;
 }
 
-// The receptors the output names, refused when the specification asks the impossible.
+// The receptors the output names, refused when the control file asks for what the result file lacks.
 bool Analysis::selectReceptors()
 {
     if (spec.averagingHours < 1) {
