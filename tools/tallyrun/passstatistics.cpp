@@ -454,19 +454,19 @@ void PassStatistics::hourOfRun(RunStatistics& run, int h, std::int32_t stamp, co
     double* YAV = run.YAV.data();
     double* MAXREC = run.MAXREC.data();
     std::int32_t* MAXRECT = run.MAXRECT.data();
-    int invalid = 0;
-#pragma omp simd reduction(| : invalid)
+#pragma omp simd
     for (std::size_t r = 0; r < nrec; ++r) {
         openDaySum[r] += RECVEC[r];
         YAV[r] += RECVEC[r];
         MAXRECT[r] = RECVEC[r] > MAXREC[r] ? stamp : MAXRECT[r];
-        invalid |= !(RECVEC[r] >= 0);
     }
-    run.validRingHours = invalid ? 0 : std::min(run.validRingHours + 1, kEightHourSlots);
-#pragma omp simd
+    double invalid = 0.0; // 1 once a value is negative or NaN
+#pragma omp simd reduction(max : invalid)
     for (std::size_t r = 0; r < nrec; ++r) {
         MAXREC[r] = RECVEC[r] > MAXREC[r] ? RECVEC[r] : MAXREC[r];
+        invalid = RECVEC[r] >= 0 ? invalid : 1.0;
     }
+    run.validRingHours = invalid > 0 ? 0 : std::min(run.validRingHours + 1, kEightHourSlots);
     ++run.openDayHours;
     ++run.yearHours;
 
