@@ -107,6 +107,7 @@ void Tmodcnt::buildRunControl()
     connect(Model, &QComboBox::currentTextChanged, this, &Tmodcnt::ModelChange);
     fpollutant = addBox(sheet, "fpollutant", "Pollutant",
                         "POLLUTID", {"MULTI", "SO2", "NO2", "PART", "PM10", "PM25", "LEAD", "OTHER"});
+    fpollutant->setCurrentIndex(-1); // shows no run's pollutant until it is bound
     connect(fpollutant, &QComboBox::currentTextChanged, this, &Tmodcnt::fpollutantExit);
     BaseLabel = new QLabel("Base Run Path", sheet);
     tbBaseRunPath = new QLineEdit(sheet);

@@ -160,7 +160,7 @@ bool Analysis::locatePeriod()
     return true;
 }
 
-// The receptors the output names, refused when the specification asks the impossible.
+// The receptors the output names; refused when the control file asks for what is not there.
 bool Analysis::selectReceptors()
 {
     if (spec.averagingHours < 1) {

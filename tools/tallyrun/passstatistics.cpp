@@ -3,7 +3,7 @@
 #include "dateroutines.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace tallyrun {
@@ -18,11 +18,26 @@ constexpr double kEightHourDivisorFloor = 6.0;
 constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
 
 // Band 1..10 of a value above its threshold: whole multiples reached, capped at 10
-// before the conversion so a huge quotient never overflows the integer.
+// before the conversion so a huge quotient never overflows the integer. Written without a
+// branch so that a loop over receptors vectorises.
 int band(double value, double threshold)
 {
-    const double multiple = std::trunc(value / threshold);
-    return multiple >= kBands ? kBands : static_cast<int>(multiple);
+    return static_cast<int>(std::min(value / threshold, double(kBands)));
+}
+
+// Counts each value above the threshold in its band of the receptor's row of counts.
+void countExceedances(const double* values, std::size_t count, double threshold,
+                      std::int32_t* bandCounts, std::int32_t* bands)
+{
+#pragma omp simd
+    for (std::size_t r = 0; r < count; ++r) {
+        bands[r] = values[r] > threshold ? band(values[r], threshold) : 0;
+    }
+    for (std::size_t r = 0; r < count; ++r) {
+        if (bands[r] > 0) {
+            ++bandCounts[r * kBands + bands[r] - 1];
+        }
+    }
 }
 
 // Fill values become 0. Returns false when the hour holds a NaN or -Inf, which a product
@@ -111,11 +126,55 @@ void makeCumulative(std::vector<std::int32_t>& counts)
     }
 }
 
+// Two doubles that the compiler handles as one register on any x86-64 processor.
+using DoublePair = double __attribute__((vector_size(16)));
+
+// Weighted sums of Count neighbouring lanes of receptors over the terms, in the terms'
+// order; the sums stay in registers until the last term.
+template <typename Lane, std::size_t Count>
+void sumTerms(const double* values, const std::vector<SlotTerm>& terms, double* sums)
+{
+    constexpr std::size_t kLaneWidth = sizeof(Lane) / sizeof(double);
+    Lane acc[Count] = {};
+    for (const SlotTerm& term : terms) {
+        const double* slotValues = values + term.offset;
+        for (std::size_t i = 0; i < Count; ++i) {
+            Lane value;
+            std::memcpy(&value, slotValues + i * kLaneWidth, sizeof value);
+            acc[i] = value * term.weight + acc[i];
+        }
+    }
+    std::memcpy(sums, acc, sizeof acc);
+}
+
+// Each receptor's mean over the eight-hour ring [slot][receptor], as described at
+// eightHourAverages; IsWholeRing when every value in the ring is valid.
+template <bool IsWholeRing>
+void eightHourMeans(const double* ring, std::size_t nrec, double* EAVT)
+{
+#pragma omp simd
+    for (std::size_t r = 0; r < nrec; ++r) {
+        double sum = 0.0;
+        double validHours = 0.0;
+        for (int p = 0; p < kEightHourSlots; ++p) {
+            const double value = ring[p * nrec + r];
+            const bool isValid = IsWholeRing || value >= 0;
+            sum += isValid ? value : 0.0;
+            validHours += isValid ? 1.0 : 0.0;
+        }
+        if constexpr (IsWholeRing) {
+            EAVT[r] = sum * (1.0 / kEightHourSlots);
+        } else {
+            EAVT[r] = sum / std::max(validHours, kEightHourDivisorFloor);
+        }
+    }
+}
+
 } // namespace
 
 PassStatistics::PassStatistics(int receptors, int sourceSlots, std::vector<RunWeights> weights)
     : receptorCount(receptors), slotCount(sourceSlots), runs(weights.size()),
-      work(receptors), slotMaxima(sourceSlots)
+      work(receptors), bands(receptors), slotMaxima(sourceSlots)
 {
     const std::size_t nrec = receptors;
     for (std::size_t n = 0; n < runs.size(); ++n) {
@@ -188,6 +247,7 @@ void PassStatistics::startYear(std::int32_t firstStamp, bool isFirst)
         std::ranges::fill(run.F, 0);
         std::ranges::fill(run.F24, 0);
         std::ranges::fill(run.EAV, 0.0);
+        run.validRingHours = kEightHourSlots;
     }
     isFirstYear = isFirst;
     eightHourSlot = 0;
@@ -277,12 +337,11 @@ void PassStatistics::closeDay(RunStatistics& run, int closedDayNumber, std::int3
 
     double dayMaximum = -1.0;
     int dayReceptor = 0;
-    const double threshold = run.weights.POI24;
+    if (run.weights.POI24 > 0) {
+        countExceedances(TEMPDMAX, nrec, run.weights.POI24, run.F24.data(), bands.data());
+    }
     for (std::size_t r = 0; r < nrec; ++r) {
         const double average = TEMPDMAX[r];
-        if (threshold > 0 && average > threshold) {
-            ++run.F24[r * kBands + band(average, threshold) - 1];
-        }
         if (average > run.MAXDAY[r]) {
             run.MAXDAY[r] = average;
             run.MAXDAYT[r] = closedDayStamp;
@@ -389,25 +448,30 @@ void PassStatistics::hourOfRun(RunStatistics& run, int h, std::int32_t stamp, co
     sourceMaxima(run, VAL, isFiniteHour);
     const double* RECVEC = currentHour(run);
 
+    // The maxima start at 0, so a value that raises one is never negative. The stamps go
+    // first, while the maxima are still the old ones: each loop alone vectorises.
+    double* openDaySum = run.openDaySum.data();
+    double* YAV = run.YAV.data();
+    double* MAXREC = run.MAXREC.data();
+    std::int32_t* MAXRECT = run.MAXRECT.data();
+#pragma omp simd
     for (std::size_t r = 0; r < nrec; ++r) {
-        run.openDaySum[r] += RECVEC[r];
-        run.YAV[r] += RECVEC[r];
+        openDaySum[r] += RECVEC[r];
+        YAV[r] += RECVEC[r];
+        MAXRECT[r] = RECVEC[r] > MAXREC[r] ? stamp : MAXRECT[r];
     }
+    double invalid = 0.0; // 1 once a value is negative or NaN
+#pragma omp simd reduction(max : invalid)
+    for (std::size_t r = 0; r < nrec; ++r) {
+        MAXREC[r] = RECVEC[r] > MAXREC[r] ? RECVEC[r] : MAXREC[r];
+        invalid = RECVEC[r] >= 0 ? invalid : 1.0;
+    }
+    run.validRingHours = invalid > 0 ? 0 : std::min(run.validRingHours + 1, kEightHourSlots);
     ++run.openDayHours;
     ++run.yearHours;
 
-    const double threshold = run.weights.POI;
-    for (std::size_t r = 0; r < nrec; ++r) {
-        const double value = RECVEC[r];
-        if (value >= 0) {
-            if (value > run.MAXREC[r]) {
-                run.MAXREC[r] = value;
-                run.MAXRECT[r] = stamp;
-            }
-            if (threshold > 0 && value > threshold) {
-                ++run.F[r * kBands + band(value, threshold) - 1];
-            }
-        }
+    if (run.weights.POI > 0) {
+        countExceedances(RECVEC, nrec, run.weights.POI, run.F.data(), bands.data());
     }
     if (h >= kEightHourSlots && nrec > 0) {
         eightHourAverages(run, h);
@@ -468,48 +532,47 @@ void PassStatistics::sourceMaxima(RunStatistics& run, const double* VAL, bool is
 
 // Each run's concentrations, summed slot by slot in file order, straight into the run's
 // eight-hour ring. A slot of weight 0 adds only zeros unless the hour holds a NaN or -Inf,
-// so it is skipped in every other hour with the same result. Receptors go in blocks that
-// every run reads while the block's values are still in the cache.
+// so it is skipped in every other hour with the same result. Receptors go in blocks small
+// enough for the sums to stay in registers while every run passes over the block's values.
 void PassStatistics::weightedConcentrations(const double* VAL, bool isFiniteHour)
 {
-    constexpr std::size_t kBlock = 512;
+    constexpr std::size_t kPairs = 8;
+    constexpr std::size_t kBlock = 2 * kPairs;
     const std::size_t nrec = receptorCount;
-    for (std::size_t first = 0; first < nrec; first += kBlock) {
-        const std::size_t count = std::min(kBlock, nrec - first);
-        for (RunStatistics& run : runs) {
-            double* RECVEC = currentHour(run) + first;
-            std::fill(RECVEC, RECVEC + count, 0.0);
-            for (int s = 0; s < slotCount; ++s) {
-                const double weight = run.weights.RUNSRCEM[s];
-                if (isFiniteHour && !(weight > 0)) {
-                    continue;
-                }
-                const double* values = VAL + s * nrec + first;
-                for (std::size_t r = 0; r < count; ++r) {
-                    RECVEC[r] = values[r] * weight + RECVEC[r];
-                }
+    for (RunStatistics& run : runs) {
+        run.terms.clear();
+        for (int s = 0; s < slotCount; ++s) {
+            const double weight = run.weights.RUNSRCEM[s];
+            if (!isFiniteHour || weight > 0) {
+                run.terms.push_back({static_cast<std::size_t>(s) * nrec, weight});
             }
+        }
+    }
+    std::size_t first = 0;
+    for (; first + kBlock <= nrec; first += kBlock) {
+        for (RunStatistics& run : runs) {
+            sumTerms<DoublePair, kPairs>(VAL + first, run.terms, currentHour(run) + first);
+        }
+    }
+    for (; first < nrec; ++first) {
+        for (RunStatistics& run : runs) {
+            sumTerms<double, 1>(VAL + first, run.terms, currentHour(run) + first);
         }
     }
 }
 
 // The mean of the ring's valid (non-negative) values, divided by at least 6. Slots are
-// summed in ring order; adding +0 for an invalid hour leaves a sum as it is.
+// summed in ring order; adding +0 for an invalid hour leaves a sum as it is. While every
+// value in the ring is valid the divisor is 8, and dividing by 8 is exactly multiplying by
+// 1/8, which is much quicker.
 void PassStatistics::eightHourAverages(RunStatistics& run, int h)
 {
     const std::size_t nrec = receptorCount;
-    const double* ring = run.EAV.data();
     double* EAVT = work.data();
-    for (std::size_t r = 0; r < nrec; ++r) {
-        double sum = 0.0;
-        double validHours = 0.0;
-        for (int p = 0; p < kEightHourSlots; ++p) {
-            const double value = ring[p * nrec + r];
-            const bool isValid = value >= 0;
-            sum += isValid ? value : 0.0;
-            validHours += isValid ? 1.0 : 0.0;
-        }
-        EAVT[r] = sum / std::max(validHours, kEightHourDivisorFloor);
+    if (run.validRingHours == kEightHourSlots) {
+        eightHourMeans<true>(run.EAV.data(), nrec, EAVT);
+    } else {
+        eightHourMeans<false>(run.EAV.data(), nrec, EAVT);
     }
     const Peak peak = firstPeak(EAVT, nrec, run.EMAX);
     if (peak.receptor > 0) {

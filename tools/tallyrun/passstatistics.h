@@ -47,6 +47,13 @@ constexpr int kHourRanks = 100;
 constexpr int kDayRanks = 10;
 constexpr int kBands = 10;
 
+// A slot summed into a run's concentrations: where its values start in an hour, and its weight.
+struct SlotTerm
+{
+    std::size_t offset = 0;
+    double weight = 0.0;
+};
+
 // One run's state. Per-receptor arrays are contiguous over receptors.
 struct RunStatistics
 {
@@ -92,6 +99,8 @@ struct RunStatistics
     std::array<int, 92> quarterHours{};  // hours counted in each slot's day
     int quarterHead = -1;
     std::vector<double> EAV;
+    int validRingHours = 0; // the newest hours of EAV in which every receptor's value is valid
+    std::vector<SlotTerm> terms; // the slots summed in the current hour, in slot order
 };
 
 class PassStatistics
@@ -153,8 +162,9 @@ private:
     int openDay = 1;
     bool isFirstYear = true;
     int eightHourSlot = 0;
-    // Reused per hour: a value per receptor and each slot's highest value.
+    // Reused per hour: a value and a band per receptor, and each slot's highest value.
     std::vector<double> work;
+    std::vector<std::int32_t> bands;
     std::vector<double> slotMaxima;
 };
 

@@ -400,11 +400,10 @@ void expectSame(const RunStatistics& fast, const PlainRun& plain)
     EXPECT_EQ(fast.F24, std::vector<std::int32_t>(plain.F24.begin(), plain.F24.end()));
 }
 
-} // namespace
-
-TEST(PassStatistics, SameBitsAsPlainForm)
+// Both forms over two years of random hours at the given number of receptors, with values
+// from lowest up to 10.
+void compareWithPlainForm(int receptors, double lowest)
 {
-    const int receptors = 6;
     const int slots = 5;
     const std::vector<RunWeights> weights = {
         {12.0, 4.0, {1, 2, 4}, {1.5, 0.25, -1.0, 3.0, -1.0}},
@@ -416,7 +415,7 @@ TEST(PassStatistics, SameBitsAsPlainForm)
     fast.startPass();
 
     std::mt19937 random(20261214);
-    std::uniform_real_distribution<double> value(-1.0, 10.0);
+    std::uniform_real_distribution<double> value(lowest, 10.0);
     std::uniform_real_distribution<double> chance(0.0, 1.0);
     const std::vector<std::vector<int>> years = {hourlyStamps(2019060101, 214 * 24),
                                                  hourlyStamps(2020010101, 366 * 24)};
@@ -454,5 +453,21 @@ TEST(PassStatistics, SameBitsAsPlainForm)
             expectSame(fast.run(n), plain.runs[n]);
             EXPECT_GT(fast.run(n).M3MAX, 0.0); // the windows were evaluated
         }
+    }
+}
+
+} // namespace
+
+// A few receptors, and enough for whole blocks of them with an odd remainder; negative
+// values now and then, or only in the hours of a NaN or -Inf.
+TEST(PassStatistics, SameBitsAsPlainForm)
+{
+    const struct {
+        int receptors;
+        double lowest;
+    } cases[] = {{6, -1.0}, {37, -1.0}, {37, 0.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.receptors << " receptors from " << c.lowest);
+        compareWithPlainForm(c.receptors, c.lowest);
     }
 }
