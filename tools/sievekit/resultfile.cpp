@@ -83,7 +83,8 @@ std::vector<std::int32_t> readHourStamps(const NcFile& file, const ResultLayout&
     }
     std::vector<std::int32_t> stamps(layout.TIMELEN, 0);
     readWholeVariable(file.ncid(), layout.timevar, stamps, errorLog);
-    writeTimeList(timeList, stamps, LineEnd::Lf);
+    // CR LF as Tallyrun writes it: both programs read and write the same list.
+    writeTimeList(timeList, stamps, LineEnd::CrLf);
     return stamps;
 }
 

@@ -296,8 +296,8 @@ TEST(Sievekit, TimeListWrittenOnceThenTrusted)
     ASSERT_EQ(project.run(), 0);
     EXPECT_EQ(readFileText(project.folder / "runs/base_times.lst"),
               "  2021063014  2021063015  2021063016  2021063017  2021063018  2021063019"
-              "  2021063020  2021063021  2021063022  2021063023\n"
-              "  2021063024 -2147483647\n");
+              "  2021063020  2021063021  2021063022  2021063023\r\n"
+              "  2021063024 -2147483647\r\n");
     // The missing last hour continues the sequence and reads as zero.
     EXPECT_NE(project.output().find("    1  2021070101        0.00000000\n"), std::string::npos);
 
@@ -384,7 +384,7 @@ TEST(Sievekit, FileWithoutTimevarHasStampsOfZero)
     project.spec("PERIOD 0 0 1\nRECEPTORS 1\n");
     ASSERT_EQ(project.run(), 0);
     EXPECT_EQ(readFileText(project.folder / "runs/base_times.lst"),
-              "           0           0           0           0\n");
+              "           0           0           0           0\r\n");
     // Every stamp equals the period's: the last position is both start and end.
     EXPECT_NE(project.output().find(" 1     1       1\n    1           0       14.00000000\n"),
               std::string::npos);
