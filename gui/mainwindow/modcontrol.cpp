@@ -67,6 +67,20 @@ VetoCheckBox* Tmodcnt::addCheck(QWidget* sheet, const QString& name, const QStri
     return box;
 }
 
+QPushButton* Tmodcnt::addButton(QWidget* sheet, const QString& name, const QString& label,
+                                const QString& caption, void (Tmodcnt::*handler)())
+{
+    auto* button = new QPushButton(caption, sheet);
+    button->setObjectName(name);
+    connect(button, &QPushButton::clicked, this, handler);
+    if (label.isEmpty()) {
+        formOf(sheet)->addRow(button);
+    } else {
+        formOf(sheet)->addRow(label, button);
+    }
+    return button;
+}
+
 QLineEdit* Tmodcnt::addEdit(QWidget* sheet, const QString& name, const QString& label,
                             const QString& column)
 {
@@ -210,9 +224,8 @@ void Tmodcnt::buildAdvanced()
             };
         }
     }
-    bdeposit = new QPushButton("... Gas Deposition Parameters", sheet);
-    connect(bdeposit, &QPushButton::clicked, this, &Tmodcnt::bdepositClick);
-    formOf(sheet)->addRow("Gas Deposition", bdeposit);
+    bdeposit = addButton(sheet, "bdeposit", "Gas Deposition", "... Gas Deposition Parameters",
+                         &Tmodcnt::bdepositClick);
     addEdit(sheet, "fdepv", "Specified Velocity (m/s)", "DEPV");
     addEdit(sheet, "freact", "React", "REACT");
     addEdit(sheet, "fseas2", "F_Season2", "FSEAS2");
@@ -240,16 +253,11 @@ void Tmodcnt::buildChemistry()
     addEdit(sheet, "o3units", "O3 Units", "O3UNITS");
     addEdit(sheet, "o3format", "O3 Format", "O3FORMAT");
     addBox(sheet, "cbozone", "O3 Values Vary by", "O3FLAG", kVariations);
-    bozone = new QPushButton("... Edit Values", sheet);
-    bozone->setObjectName("bozone");
-    connect(bozone, &QPushButton::clicked, this, &Tmodcnt::bozoneClick);
-    formOf(sheet)->addRow(bozone);
+    bozone = addButton(sheet, "bozone", "", "... Edit Values", &Tmodcnt::bozoneClick);
     addEdit(sheet, "o3varvalueunits", "O3 Values Units", "O3UNITS");
     addBox(sheet, "cbbackground", "Background Values Vary by", "BKGFLAG", kVariations);
-    bbackground = new QPushButton("... Edit Values", sheet);
-    bbackground->setObjectName("bbackground");
-    connect(bbackground, &QPushButton::clicked, this, &Tmodcnt::bbackgroundClick);
-    formOf(sheet)->addRow(bbackground);
+    bbackground =
+        addButton(sheet, "bbackground", "", "... Edit Values", &Tmodcnt::bbackgroundClick);
     addEdit(sheet, "fbkgunits", "Units", "BKGUNITS");
     addEdit(sheet, "bkghourly", "Hourly Background File", "HBKGFIL");
 }

@@ -75,6 +75,9 @@ private:
     void buildChemistry();
     VetoCheckBox* addCheck(QWidget* sheet, const QString& name, const QString& caption,
                            const QString& column);
+    // A button row whose click runs handler; label may be empty.
+    QPushButton* addButton(QWidget* sheet, const QString& name, const QString& label,
+                           const QString& caption, void (Tmodcnt::*handler)());
     QLineEdit* addEdit(QWidget* sheet, const QString& name, const QString& label,
                        const QString& column);
     QComboBox* addBox(QWidget* sheet, const QString& name, const QString& label,

@@ -87,6 +87,14 @@ struct Study
     std::string text(const std::string& name) const { return readFileText(folder / name); }
 };
 
+// Index of the first line holding text; lines.size() when none does.
+std::size_t lineWith(const std::vector<std::string>& lines, const std::string& text)
+{
+    return std::size_t(std::ranges::find_if(lines, [&](const std::string& line) {
+                           return line.find(text) != std::string::npos;
+                       }) - lines.begin());
+}
+
 std::vector<std::string> linesOf(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -241,11 +249,7 @@ TEST(MultiRunReport, OneSourceCarriesEverything)
                   runList("sruns/job.out").replace(1, 3, "  1").replace(5, 3, "  1"));
     ASSERT_EQ(study.run(), 0);
     const std::vector<std::string> lines = linesOf(study.text("sruns/job.out"));
-    const auto at = [&](const std::string& heading) {
-        return std::size_t(std::ranges::find_if(lines, [&](const std::string& line) {
-                               return line.find(heading) != std::string::npos;
-                           }) - lines.begin());
-    };
+    const auto at = [&](const std::string& heading) { return lineWith(lines, heading); };
     const std::size_t top = at("Top One Hundred Hourly Maxima");
     const std::size_t days = at("Top Ten Daily Average Maxima");
     const std::size_t hourly = at("Contribution to Top Hourly Maxima");
@@ -266,11 +270,7 @@ TEST(MultiRunReport, DailyContributionsOfADayWithAMissingHour)
     Study study("Detailed", 48, "sruns/job.out", 24);
     ASSERT_EQ(study.run(), 0);
     const std::vector<std::string> lines = linesOf(study.text("sruns/job.out"));
-    const auto at = [&](const std::string& heading) {
-        return std::size_t(std::ranges::find_if(lines, [&](const std::string& line) {
-                               return line.find(heading) != std::string::npos;
-                           }) - lines.begin());
-    };
+    const auto at = [&](const std::string& heading) { return lineWith(lines, heading); };
     const std::size_t days = at("Top Ten Daily Average Maxima");
     const std::size_t daily = at("Contribution to Top Daily Maxima");
     // Rank 2 is 1 January: (123 - 6.25) / 23 at receptor 2.
