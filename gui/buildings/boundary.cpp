@@ -2,8 +2,6 @@
 
 #include "common/textfilereader.h"
 
-#include <QLocale>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -20,18 +18,6 @@ constexpr double kLongestEdge = 10000.0;
 // Below this sine of the angle an edge is seen under, the point counts as on the edge and
 // the angle sum itself decides; further away the winding number gives the same answer.
 constexpr double kOnEdgeSine = 1e-9;
-
-std::optional<double> decimal(const QString& text)
-{
-    bool isNumber = false;
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    const double value = c.toDouble(text.trimmed(), &isNumber);
-    if (!isNumber || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 double direction(double x, double y)
 {
@@ -62,8 +48,8 @@ bool Boundary::LoadBoundary(const QString& path, QString& error, QStringList& ba
                             float(receptorNumber(line, 2, badNumbers))});
             continue;
         }
-        const std::optional<double> x = decimal(line.left(comma));
-        const std::optional<double> y = decimal(line.mid(comma + 1));
+        const std::optional<double> x = readNumber(line.left(comma));
+        const std::optional<double> y = readNumber(line.mid(comma + 1));
         if (!x || !y) {
             error = "'" + line.trimmed() + "' is not a valid floating point value";
             return false;

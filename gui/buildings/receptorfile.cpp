@@ -42,22 +42,14 @@ bool isPerRun(ReceptorKind kind)
         && kind != ReceptorKind::RegularPolarConverted;
 }
 
-QLocale numberLocale()
-{
-    QLocale locale = QLocale::c();
-    locale.setNumberOptions(QLocale::RejectGroupSeparator);
-    return locale;
-}
-
 double fieldNumber(const QString& field, QStringList& badNumbers)
 {
-    bool isNumber = false;
-    const double value = numberLocale().toDouble(field, &isNumber);
-    if (!isNumber || !std::isfinite(value)) {
+    const std::optional<double> value = readNumber(field);
+    if (!value) {
         badNumbers << "'" + field + "' is not a valid floating point value";
         return kMissingNumber;
     }
-    return value;
+    return *value;
 }
 
 } // namespace
@@ -120,6 +112,18 @@ WriteResult writeReceptorLines(const QString& path, const QStringList& lines,
                                const QString& backupPath)
 {
     return writeTextFile(path, lines, LineEnd::CrLf, backupPath);
+}
+
+std::optional<double> readNumber(const QString& text)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool isNumber = false;
+    const double value = c.toDouble(text.trimmed(), &isNumber);
+    if (!isNumber || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 double receptorNumber(const QString& line, int field, QStringList& badNumbers)

@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <initializer_list>
+#include <optional>
 
 enum class ReceptorKind {
     Boundary,               // rec\<id>bnd.bnd, cotab BOUNDFIL
@@ -55,6 +56,10 @@ WriteResult writeReceptorFile(const QString& path, const QVector<ReceptorPoint>&
                               int columns, const QString& backupPath = {});
 WriteResult writeReceptorLines(const QString& path, const QStringList& lines,
                                const QString& backupPath = {});
+
+// A decimal number with '.' as decimal point, blanks round it allowed; nothing for other
+// text.
+std::optional<double> readNumber(const QString& text);
 
 // The n-th blank-separated field of a line as a number: -999999 when the line has fewer
 // fields; a field that is not a number also gives -999999 and its conversion message
