@@ -29,6 +29,8 @@ private:
     bool stop(const QString& message);
     bool fail(const QString& text);
     QString projectPath(const QString& storedPath) const;
+    QString existingPath(const QString& storedPath) const;
+    QString existingFileText(const QString& storedPath) const;
     bool isExistingFile(const char* column) const;
     QString modelVersionText() const;
 
@@ -39,6 +41,8 @@ private:
     void urbanOptionLine();
     bool pollutantLines();
     bool no2OptionLines();
+    bool hasOzoneSectors() const;
+    void ozoneLines();
     void lowWindLines();
     void downwashLines();
     bool fileLines();
@@ -60,7 +64,8 @@ private:
     bool depositionLines(const SourceRecord& source);
     void groupLines(const QString& type, const SourceRecord& source);
     bool sourceTail();
-    bool backgroundLines(const QString& flag, const QString& kind);
+    int backgroundSectorCount(const QString& kind) const;
+    std::vector<QStringList> backgroundSectorLines(const QString& flag, const QString& kind);
 
     // Receptor, meteorology and output pathways.
     bool receptorPathway();

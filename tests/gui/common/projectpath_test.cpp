@@ -34,6 +34,9 @@ TEST(ProjectPath, FindsAFileWhoseNameDiffersInCase)
     writeFixture(env.filePath("rec/abc.DCA"), "x");
     EXPECT_EQ(findFileIgnoringCase(env.filePath("rec/ABC.dca")), env.filePath("rec/abc.DCA"));
     EXPECT_EQ(findFileIgnoringCase(env.filePath("rec/none.dca")), env.filePath("rec/none.dca"));
+    writeFixture(env.filePath("Met/Day.SFC"), "x");
+    EXPECT_EQ(findFileIgnoringCase(env.filePath("MET/day.sfc")), env.filePath("Met/Day.SFC"));
+    EXPECT_EQ(findFileIgnoringCase(env.filePath("none/day.sfc")), env.filePath("none/day.sfc"));
 }
 
 TEST(TextFileWriter, WritesLineEndsAndReplacesWhole)
