@@ -6,6 +6,7 @@
 #include "aermodinput/aermodlines.h"
 #include "aermodinput/Inputwrite.h"
 #include "aermodinput/runinputtables.h"
+#include "common/textfilereader.h"
 
 #include <QHash>
 #include <QStringList>
@@ -99,6 +100,3 @@ QString fileNamePart(const QString& path);
 // Leading and trailing blanks and control characters removed.
 QString trimmedText(const QString& text);
 
-// A text file's lines as the writer reads receptor, building and boundary files: LF or CR LF
-// ends, no line after a final line end. False when the file cannot be read.
-bool readTextLines(const QString& path, QStringList& lines);

@@ -282,3 +282,11 @@ QString FormatFloat(double value, char conversion, int width, int precision)
 {
     return padded(floatText(value, conversion, precision, 3), width, false);
 }
+
+void appendField(QString& line, const QString& field)
+{
+    if (!line.isEmpty() && !field.startsWith(' ') && !line.endsWith(' ')) {
+        line += ' ';
+    }
+    line += field;
+}
