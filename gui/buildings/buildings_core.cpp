@@ -2,6 +2,7 @@
 
 #include "buildings/receptorfile.h"
 #include "common/projectpath.h"
+#include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "projectdb/cobase.h"
 #include "projectdb/transactionguard.h"
@@ -40,6 +41,15 @@ bool run(const QSqlDatabase& database, const QString& sql, const QVariantList& v
     return true;
 }
 
+bool commit(TransactionGuard& guard, QString& error)
+{
+    if (guard.commit()) {
+        return true;
+    }
+    error = guard.error();
+    return false;
+}
+
 int countOf(const QSqlDatabase& database, const QString& sql, const QVariantList& values)
 {
     QSqlQuery query(database);
@@ -72,11 +82,7 @@ bool insertBuildings(const QSqlDatabase& database, const QVector<Building>& buil
             }
         }
     }
-    if (!guard.commit()) {
-        error = guard.error();
-        return false;
-    }
-    return true;
+    return commit(guard, error);
 }
 
 // The next number for a key column: above both the counter and the highest number stored.
@@ -127,6 +133,25 @@ QVector<BpipStack> pointSources(const QSqlDatabase& database, const QString& run
     return stacks;
 }
 
+// The plant's buildings, tiers and corners replaced by the run's, all or nothing.
+bool replacePlantBuildings(const QSqlDatabase& database, const QString& plantId, QString& error)
+{
+    TransactionGuard guard(database);
+    for (const char* table : {"corner", "tier", "build"}) {
+        if (!run(database, QString("DELETE FROM plant.%1 WHERE PLANT_ID = ?").arg(table), {plantId}, error)) {
+            return false;
+        }
+    }
+    const bool copied =
+        run(database, "INSERT INTO plant.build (PLANT_ID, brec, name, elevation) "
+                      "SELECT ?, brec, name, elevation FROM main.build", {plantId}, error)
+        && run(database, "INSERT INTO plant.tier (PLANT_ID, trec, brec, elevation) "
+                         "SELECT ?, trec, brec, elevation FROM main.tier", {plantId}, error)
+        && run(database, "INSERT INTO plant.corner (PLANT_ID, trec, crec, x, y) "
+                         "SELECT ?, trec, crec, x, y FROM main.corner", {plantId}, error);
+    return copied && commit(guard, error);
+}
+
 } // namespace
 
 bool ClearBuildingTables(const QSqlDatabase& database, QString& error)
@@ -137,11 +162,7 @@ bool ClearBuildingTables(const QSqlDatabase& database, QString& error)
             return false;
         }
     }
-    if (!guard.commit()) {
-        error = guard.error();
-        return false;
-    }
-    return true;
+    return commit(guard, error);
 }
 
 BuildingLoad loadBuildingTables(const QSqlDatabase& database, const QString& path,
@@ -221,11 +242,7 @@ bool deleteBuilding(const QSqlDatabase& database, const QString& brec, QString& 
         || !run(database, "DELETE FROM build WHERE brec = ?", {brec}, error)) {
         return false;
     }
-    if (!guard.commit()) {
-        error = guard.error();
-        return false;
-    }
-    return true;
+    return commit(guard, error);
 }
 
 bool deleteTier(const QSqlDatabase& database, const QString& trec, QString& error)
@@ -235,11 +252,7 @@ bool deleteTier(const QSqlDatabase& database, const QString& trec, QString& erro
         || !run(database, "DELETE FROM tier WHERE trec = ?", {trec}, error)) {
         return false;
     }
-    if (!guard.commit()) {
-        error = guard.error();
-        return false;
-    }
-    return true;
+    return commit(guard, error);
 }
 
 QVector<Building> buildingsOfTables(const QSqlDatabase& database, QString& error)
@@ -349,6 +362,70 @@ BuildingOutcome CreateBPIPInput(TRunbase& runbase, const QString& projectDir,
         QFile::remove(nativePath(projectDir, bpipSummaryName(runId)));
     }
     return {true, "BPIP input file has been created."};
+}
+
+BuildingOutcome importBuildingFile(TRunbase& runbase, const QString& projectDir,
+                                   const QString& runId, const QString& chosenPath)
+{
+    const QString target = buildingDefinitionName(runId);
+    QStringList lines;
+    if (readTextLines(chosenPath, lines) && lines.size() > 1) {
+        const WriteResult written = writeBuildingFile(nativePath(projectDir, target), lines);
+        if (!written.ok) {
+            return {false, written.error};
+        }
+    }
+    QString error;
+    if (!postRunValue(runbase, "BUILDINGFL", target, error)) {
+        return {false, error};
+    }
+    return {true, {}};
+}
+
+BuildingOutcome importPlantBuildings(const QSqlDatabase& database, const QString& plantId)
+{
+    if (plantId.isEmpty()) {
+        return {false, "No Plant Available"};
+    }
+    TransactionGuard guard(database);
+    QString error;
+    const bool copied =
+        run(database, "INSERT INTO main.build (brec, name, elevation) "
+                      "SELECT brec, name, elevation FROM plant.build WHERE PLANT_ID = ?", {plantId}, error)
+        && run(database, "INSERT INTO main.tier (trec, brec, elevation) "
+                         "SELECT trec, brec, elevation FROM plant.tier WHERE PLANT_ID = ?", {plantId}, error)
+        && run(database, "INSERT INTO main.corner (trec, crec, x, y) "
+                         "SELECT trec, crec, x, y FROM plant.corner WHERE PLANT_ID = ?", {plantId}, error);
+    if (!copied || !commit(guard, error)) {
+        return {false, error};
+    }
+    return {true, "Imported Building Data from " + plantId};
+}
+
+BuildingOutcome ExportBuildingsToPlant(TRunbase& runbase, const QString& plantId)
+{
+    if (plantId.isEmpty()) {
+        return {false, "No plant has been selected!"};
+    }
+    if (!prompter().confirm("Do you want to save the data to Plant Database for " + plantId + "?")) {
+        return {};
+    }
+    if (!runbase.AttachPlant()) {
+        return {false, "Could not attach Plant Database"};
+    }
+    const QSqlDatabase database = runbase.database();
+    const int stored = countOf(database, "SELECT COUNT(brec) FROM plant.build WHERE PLANT_ID = ?", {plantId});
+    if (stored > 0 && !prompter().confirm("This will delete existing data in the Plant Database for this plant. \n"
+                                          "Proceed with export operation?")) {
+        runbase.DetachPlant();
+        return {};
+    }
+    QString error;
+    if (!replacePlantBuildings(database, plantId, error)) {
+        runbase.DetachPlant();
+        return {false, error};
+    }
+    return {true, "Data has been copied to the Plant Database for " + plantId};
 }
 
 bool postRunValue(TRunbase& runbase, const QString& column, const QVariant& value, QString& error)

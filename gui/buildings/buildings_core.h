@@ -76,6 +76,19 @@ BuildingOutcome SaveBuildingFile(const QSqlDatabase& database, const QString& pr
 BuildingOutcome CreateBPIPInput(TRunbase& runbase, const QString& projectDir,
                                 const QString& runId, const QStringList& selectedIds);
 
+// "Import from BPIP File": a chosen file of more than one line becomes the run's building
+// definition file; then BUILDINGFL names that file. The caller reloads the tables.
+BuildingOutcome importBuildingFile(TRunbase& runbase, const QString& projectDir,
+                                   const QString& runId, const QString& chosenPath);
+
+// "Import from Plant Base": the plant's buildings, tiers and corners join the run's tables
+// with their numbers, all or nothing.
+BuildingOutcome importPlantBuildings(const QSqlDatabase& database, const QString& plantId);
+
+// "Export to Plant Base": after the user's yes (and a second one when the plant has
+// buildings already), the plant's buildings are replaced by the run's, all or nothing.
+BuildingOutcome ExportBuildingsToPlant(TRunbase& runbase, const QString& plantId);
+
 // Sets a column of the current run's row and posts it; false with the driver's text.
 bool postRunValue(TRunbase& runbase, const QString& column, const QVariant& value,
                   QString& error);

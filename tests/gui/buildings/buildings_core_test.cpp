@@ -237,3 +237,74 @@ TEST(BuildingsCore, RunNamesItsOwnBuildingFile)
     QFile::remove(blsPath(r));
     EXPECT_FALSE(HasBuildingFile(r.projectDir(), ReceptorRun::kRunId, "bld\\7bld.bld"));
 }
+
+TEST(BuildingsCore, ImportOfABpipFileTakesItsBuildingsOnly)
+{
+    ReceptorRun r;
+    const QString chosen = r.env.filePath("elsewhere/site.bld");
+    QDir().mkpath(r.env.filePath("elsewhere"));
+    QFile::copy(goldenPath("two.bld"), chosen);
+    const BuildingOutcome imported = importBuildingFile(*r.runbase, r.projectDir(), ReceptorRun::kRunId, chosen);
+    ASSERT_TRUE(imported.done) << imported.message.toStdString();
+    EXPECT_EQ(readAll(blsPath(r)), readAll(goldenPath("two.bld"))) << "copied whole";
+    EXPECT_EQ(r.run().value("BUILDINGFL").toString(), "bld\\7bld.bls");
+    BuildingCounters counters;
+    ASSERT_EQ(loadBuildingTables(r.runbase->database(), blsPath(r), counters).result,
+              BuildingLoad::Result::Loaded);
+    EXPECT_EQ(columnOf(r, "SELECT COUNT(*) FROM build"), QStringList{"2"});
+
+    writeFixture(chosen, "'one line'\r\n");
+    ASSERT_TRUE(importBuildingFile(*r.runbase, r.projectDir(), ReceptorRun::kRunId, chosen).done);
+    EXPECT_EQ(readAll(blsPath(r)), readAll(goldenPath("two.bld"))) << "a file of one line is not taken";
+}
+
+TEST(BuildingsCore, PlantBaseImportAndExportAllOrNothing)
+{
+    ReceptorRun r;
+    ScriptedPrompter& prompter = r.env.prompter();
+    r.sql("INSERT INTO plant.plant (ID, name) VALUES ('PL1', 'Plant 1')");
+    BuildingCounters counters;
+    addBuilding(r, counters, "A", {4, 3});
+
+    EXPECT_EQ(ExportBuildingsToPlant(*r.runbase, "").message, "No plant has been selected!");
+    prompter.queueAnswer(Prompter::Answer::No);
+    EXPECT_FALSE(ExportBuildingsToPlant(*r.runbase, "PL1").done);
+    EXPECT_EQ(columnOf(r, "SELECT COUNT(*) FROM plant.build"), QStringList{"0"});
+
+    prompter.queueAnswer(Prompter::Answer::Yes);
+    const BuildingOutcome first = ExportBuildingsToPlant(*r.runbase, "PL1");
+    EXPECT_EQ(first.message, "Data has been copied to the Plant Database for PL1");
+    EXPECT_EQ(prompter.texts().last(), "Do you want to save the data to Plant Database for PL1?")
+        << "no plant buildings yet: one question";
+    EXPECT_EQ(columnOf(r, "SELECT COUNT(*) FROM plant.corner WHERE PLANT_ID = 'PL1'"), QStringList{"7"});
+
+    addBuilding(r, counters, "B", {4});
+    prompter.queueAnswer(Prompter::Answer::Yes);
+    prompter.queueAnswer(Prompter::Answer::No);
+    EXPECT_FALSE(ExportBuildingsToPlant(*r.runbase, "PL1").done);
+    EXPECT_EQ(prompter.texts().last(), "This will delete existing data in the Plant Database for this "
+                                       "plant. \nProceed with export operation?");
+    EXPECT_FALSE(r.runbase->IsPlantAttached()) << "answered No: the plant base is detached";
+    ASSERT_TRUE(r.runbase->AttachPlant());
+    EXPECT_EQ(columnOf(r, "SELECT COUNT(*) FROM plant.build"), QStringList{"1"}) << "answered No";
+
+    r.sql("CREATE TRIGGER plant.refuse BEFORE INSERT ON corner BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    prompter.queueAnswer(Prompter::Answer::Yes);
+    prompter.queueAnswer(Prompter::Answer::Yes);
+    EXPECT_EQ(ExportBuildingsToPlant(*r.runbase, "PL1").message, "refused");
+    ASSERT_TRUE(r.runbase->AttachPlant());
+    EXPECT_EQ(columnOf(r, "SELECT COUNT(*) FROM plant.tier WHERE PLANT_ID = 'PL1'"), QStringList{"2"})
+        << "a failed export leaves the plant's buildings as they were";
+    r.sql("DROP TRIGGER plant.refuse");
+
+    QString error;
+    ASSERT_TRUE(ClearBuildingTables(r.runbase->database(), error));
+    EXPECT_EQ(importPlantBuildings(r.runbase->database(), "").message, "No Plant Available");
+    const BuildingOutcome imported = importPlantBuildings(r.runbase->database(), "PL1");
+    EXPECT_EQ(imported.message, "Imported Building Data from PL1");
+    EXPECT_EQ(columnOf(r, "SELECT trec FROM tier ORDER BY trec"), (QStringList{"     1", "     2"}));
+    EXPECT_EQ(columnOf(r, "SELECT COUNT(*) FROM corner"), QStringList{"7"});
+    EXPECT_EQ(appendBuilding(r.runbase->database(), counters = {}), "     2")
+        << "new numbers go above the imported ones";
+    EXPECT_TRUE(prompter.allAnswersUsed());
+}
