@@ -97,6 +97,3 @@ private:
 // Text of a stored path after its last separator ("met\day.sfc" -> "day.sfc").
 QString fileNamePart(const QString& path);
 
-// Leading and trailing blanks and control characters removed.
-QString trimmedText(const QString& text);
-
