@@ -1,5 +1,7 @@
 #include "bpipmodelrun.h"
 
+#include "buildings/buildingfile.h"
+#include "common/projectpath.h"
 #include "common/textfilewriter.h"
 #include "programrun.h"
 
@@ -18,8 +20,7 @@ using BpipEntry = int (*)();
 
 BPIPModelRun::BPIPModelRun(const QString& programDir, const QString& projectDir,
                            const QString& runId, QObject* parent)
-    : QObject(parent), programDir(programDir), projectDir(projectDir),
-      fileStem("bld/" + runId.trimmed() + "bld"),
+    : QObject(parent), programDir(programDir), projectDir(projectDir), runId(runId),
       library(QDir(programDir).filePath("libCobbwell.so"))
 {
 }
@@ -34,17 +35,17 @@ BPIPModelRun::~BPIPModelRun()
 
 QString BPIPModelRun::inputPath() const
 {
-    return fileStem + ".bld";
+    return fileText(bpipInputName(runId));
 }
 
 QString BPIPModelRun::outputPath() const
 {
-    return fileStem + ".out";
+    return fileText(bpipOutputName(runId));
 }
 
 QString BPIPModelRun::summaryPath() const
 {
-    return fileStem + ".sum";
+    return fileText(bpipSummaryName(runId));
 }
 
 void BPIPModelRun::start()
@@ -80,11 +81,7 @@ void BPIPModelRun::launch()
     // The library reads its files from bpiprun.cnt in the current folder; the program is
     // given them on its command line.
     const QString controlFile = project.filePath("bpiprun.cnt");
-    const WriteResult written = writeTextFile(
-        controlFile,
-        {project.filePath(inputPath()), project.filePath(outputPath()),
-         project.filePath(summaryPath())},
-        LineEnd::CrLf);
+    const WriteResult written = writeBuildingFile(controlFile, bpipControlLines(runId));
     if (!written.ok) {
         QMetaObject::invokeMethod(
             this,

@@ -67,7 +67,7 @@ private:
 
     QString programDir;
     QString projectDir;
-    QString fileStem; // bld/<id>bld
+    QString runId;
     EndHandler endHandler;
     QLibrary library;
     QThread* libraryThread = nullptr;

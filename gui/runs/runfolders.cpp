@@ -63,9 +63,7 @@ QString reachedFromRunFolder(const QString& line)
 
 QString outputFileOf(const QString& runFile)
 {
-    const qsizetype dot = runFile.lastIndexOf('.');
-    const qsizetype separator = std::max(runFile.lastIndexOf('/'), runFile.lastIndexOf('\\'));
-    return (dot > separator ? runFile.left(dot) : runFile) + ".out";
+    return withExtension(runFile, ".out");
 }
 
 QString pieceFileOf(const QString& baseFile, int process)

@@ -49,10 +49,7 @@ TEST_F(BpipModelRunTest, LibraryReadsItsControlFileAndWritesTheOutput)
     const BpipResult result = runBpip();
 
     EXPECT_TRUE(result.isSuccess()) << result.message.toStdString();
-    EXPECT_EQ(readAll(projectFile("bpiprun.cnt")),
-              (projectFile("bld/12bld.bld") + "\r\n" + projectFile("bld/12bld.out") + "\r\n"
-               + projectFile("bld/12bld.sum") + "\r\n")
-                  .toUtf8());
+    EXPECT_EQ(readAll(projectFile("bpiprun.cnt")), "bld/12bld.bld\r\nbld/12bld.out\r\nbld/12bld.sum\r\n");
     EXPECT_TRUE(readAll(projectFile("bld/12bld.out")).contains("     SO BUILDHGT STK2        "));
     EXPECT_TRUE(recordedStarts(env.filePath("starts.txt")).isEmpty()); // no program started
 }
