@@ -23,6 +23,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TDatabaseLoginForm;
+struct NewRunChoice;
 class TRunbase;
 
 class Tmain : public QMainWindow, public MainState
@@ -69,7 +70,19 @@ public:
     // run's finalisation, which the run page installs.
     std::function<void()> finalizeAermodRun;
 
+    // Run Setup menu.
+    void NewClick();
+    void mSearchClick();
+    void DeleteClick();
+    void ResetRunClick();
+    // Reads an AERMOD input file into the current run, the new run of "Create New Run"
+    // (file, run id, model version); false after its own messages. Unset while the program
+    // cannot read input files.
+    std::function<bool(const QString&, const QString&, const QString&)> importRunInput;
+
     // Menu commands.
+    void UnitsConversion1Click();
+    void Contents1Click();
     void ManageDatabasesClick();
     void Settings1Click();
     void Exit1Click();
@@ -105,6 +118,12 @@ public:
     QAction* connecttodatabase = nullptr;
     QAction* switchdatabase = nullptr;
     QAction* repairdatabase = nullptr;
+    QAction* New = nullptr;
+    QAction* mSearch = nullptr;
+    QAction* Delete = nullptr;
+    QAction* ResetRun = nullptr;
+    QAction* UnitsConversion1 = nullptr;
+    QAction* Contents1 = nullptr;
 
     QTableView* Runlist = nullptr;
     QWidget* navCotab = nullptr;
@@ -140,11 +159,21 @@ private:
     void showRunList();
     void showCaption();
 
+    // Run life cycle.
+    bool isNewRunFile(const QString& runFile);
+    bool showNewRun(const QString& runId);
+    bool readRunInput(const NewRunChoice& choice);
+    void copyIntoNewRun(const QString& startRunId);
+    bool showRunTableAt(const QString& runId);
+    int runTableRow(const QString& runId) const;
+    void showNoRun();
+    void deleteBaseFiles(const QString& baseFile);
+    bool markCurrentRunNotRun();
+
     // Run and node changes. The main window follows the run cursor: a move to another run
     // is a run change, by the navigator's rules while the navigator moves it.
     enum class RunChangeSource { RunList, Navigator };
     void followRunCursor();
-    void forgetRun();
     void showCurrentRunInList();
     void runChange(RunChangeSource source);
     void refreshActivePage(RunChangeSource source);

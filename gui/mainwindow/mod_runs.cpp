@@ -104,7 +104,7 @@ void Tmain::followRunCursor()
     showCurrentRunInList();
     const QSqlRecord run = currentRun();
     if (run.isEmpty()) {
-        forgetRun();
+        showNoRun();
     } else if (run.value("RUNID").toString() == currentRunId) {
         return; // the run's row was read again
     } else if (!connected) {
@@ -114,20 +114,7 @@ void Tmain::followRunCursor()
     }
 }
 
-// No run is current (an empty run base, the last run deleted): nothing may be written for
-// the run that was.
-void Tmain::forgetRun()
-{
-    currentRunId.clear();
-    previousRunId.clear();
-    Frunfile.clear();
-    currentPlantId.clear();
-    LockRun(false);
-    setScenarioNode(false);
-    if (frmstatus) {
-        frmstatus->ClearRunStatus();
-    }
-}
+
 
 // Opens the current run's sources; a failure is shown and the caller goes on.
 void Tmain::openRunSources(const QString& filter)

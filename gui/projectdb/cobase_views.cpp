@@ -199,11 +199,13 @@ bool TRunbase::openView(QSqlTableModel& view)
 
 bool TRunbase::openTable(QSqlTableModel& view, const QString& filter, const QString& sortColumn)
 {
-    view.setTable(view.objectName());
-    view.setFilter(filter);
-    if (!sortColumn.isEmpty()) {
-        view.setSort(view.fieldIndex(sortColumn), Qt::AscendingOrder);
+    // Setting the table empties the view first; a view re-read on its own table goes straight
+    // from its old rows to its new ones, so a cursor on it keeps its row by key.
+    if (view.tableName() != view.objectName()) {
+        view.setTable(view.objectName());
     }
+    view.setFilter(filter);
+    view.setSort(sortColumn.isEmpty() ? -1 : view.fieldIndex(sortColumn), Qt::AscendingOrder);
     return reselect(view);
 }
 
