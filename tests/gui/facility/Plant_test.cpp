@@ -8,6 +8,7 @@
 #include "mainwindow/mod_core.h"
 
 #include "plantfixture.h"
+#include "projectdb/tablecursor.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
 
@@ -37,7 +38,7 @@ protected:
         ASSERT_TRUE(addRun(*runbase, "    1"));
         execBound(*runbase, "UPDATE cotab SET PLANT = 'MILL'", {});
         ASSERT_TRUE(runbase->openView(runbase->Cotab()));
-        runbase->setCotabRow(0);
+        runbase->runCursor().moveTo(0);
         state.projectDir = env.path();
         form = std::make_unique<TPlantfrm>(*runbase, state, nullptr);
         form->show();
