@@ -134,7 +134,12 @@ bool Tmain::isNewRunFile(const QString& runFile)
 // Re-reads the run table and makes the new run current.
 bool Tmain::showNewRun(const QString& runId)
 {
-    if (!showRunTableAt(runId)) {
+    // A run base opened empty opens its run views with its first run.
+    const bool isFirstRun = Runbase->Cotab().rowCount() == 0;
+    const bool isShown = isFirstRun ? Runbase->openView(Runbase->Cotab()) && loadFirstRun()
+                                          && currentRunId == runId
+                                    : showRunTableAt(runId);
+    if (!isShown) {
         prompter().message("Error creating new run!", Prompter::Icon::Error);
         return false;
     }

@@ -558,6 +558,13 @@ TEST_F(RunLifeWindowTest, ANewUserMakesCopiesSearchesDeletesAndFindsTheirRunAgai
     steps = {newRunDialog("first", "MILL")};
     window->NewClick();
     ASSERT_EQ(window->currentRunId, "    1");
+    EXPECT_EQ(window->currentRow(), 0);
+    // Its pages, each shown without a complaint.
+    for (int node = 0; node < 8; ++node) {
+        window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(node));
+        EXPECT_NE(window->pcControl->currentWidget(), window->Intro) << node;
+    }
+    EXPECT_TRUE(env.prompter().texts().isEmpty()) << env.prompter().texts().join('|').toStdString();
     // The source editor's work, which this walk does not drive.
     QSqlQuery query(window->Runbase->database());
     ASSERT_TRUE(query.exec("INSERT INTO source (RUNID, SRCID, SRCTP) VALUES ('    1', 'STK', 'POINT')"));
