@@ -9,6 +9,7 @@
 #include "mod_data.h"
 #include "runlife_core.h"
 
+#include "aermodimport/Inputread.h"
 #include "buildings/buildings.h"
 #include "common/modal.h"
 #include "common/projectpath.h"
@@ -62,7 +63,7 @@ void Tmain::NewClick()
     NewRunChoice choice;
     choice.modelVersion = defaultModelVersion.isEmpty() ? "A18081" : defaultModelVersion;
     {
-        TEnfieldform dialog(*Runbase, choice, projectDir, bool(importRunInput), this);
+        TEnfieldform dialog(*Runbase, choice, projectDir, this);
         dialog.EntryField->setText("Enter a name for the run");
         showModal(dialog);
     }
@@ -153,7 +154,8 @@ bool Tmain::readRunInput(const NewRunChoice& choice)
     if (frmbuild) {
         frmbuild->ClearBuildingTables();
     }
-    if (!importRunInput(choice.inputFileName, currentRunId, choice.modelVersion)) {
+    if (!ImportRunInput(*Runbase, projectDir, choice.inputFileName, currentRunId,
+                        choice.modelVersion)) {
         prompter().message("Read of Input File was not successful");
         DeleteClick();
         return false;
