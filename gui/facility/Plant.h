@@ -5,6 +5,7 @@
 // the inventory source mapping. Created once; shown modally by the main window.
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -87,3 +88,6 @@ private:
     QStackedWidget* paneStack = nullptr;
     QSqlQueryModel* commandRows = nullptr;
 };
+
+// The long-lived instance, created at start-up.
+inline QPointer<TPlantfrm> Plantfrm;

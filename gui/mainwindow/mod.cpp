@@ -163,8 +163,10 @@ void Tmain::buildMenus()
     connect(ResetRun, &QAction::triggered, this, &Tmain::ResetRunClick);
     popFacility = new QMenu(this);
     addCommand(popFacility, "InitiateGE", "Facility Mapping");
-    addCommand(popFacility, "ImportMap1", "Import Map");
-    addCommand(popFacility, "plantdata", "Plant Data");
+    connect(addCommand(popFacility, "ImportMap1", "Import Map"), &QAction::triggered, this,
+            &Tmain::ImportMap1Click);
+    connect(addCommand(popFacility, "plantdata", "Plant Data"), &QAction::triggered, this,
+            &Tmain::plantdataClick);
     popTools = new QMenu(this);
     connect(addCommand(popTools, "t_aermet", "Aermet"), &QAction::triggered, this,
             &Tmain::t_aermetClick);
