@@ -162,7 +162,8 @@ void Tmain::buildMenus()
     connect(Delete, &QAction::triggered, this, &Tmain::DeleteClick);
     connect(ResetRun, &QAction::triggered, this, &Tmain::ResetRunClick);
     popFacility = new QMenu(this);
-    addCommand(popFacility, "InitiateGE", "Facility Mapping");
+    connect(addCommand(popFacility, "InitiateGE", "Facility Mapping"), &QAction::triggered, this,
+            &Tmain::InitiateGEClick);
     connect(addCommand(popFacility, "ImportMap1", "Import Map"), &QAction::triggered, this,
             &Tmain::ImportMap1Click);
     connect(addCommand(popFacility, "plantdata", "Plant Data"), &QAction::triggered, this,

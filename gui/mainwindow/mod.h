@@ -87,6 +87,7 @@ public:
     void t_aermapClick();
     void Screen31Click();
     // Facility Data.
+    void InitiateGEClick();
     void ImportMap1Click();
     void plantdataClick();
 

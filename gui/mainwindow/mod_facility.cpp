@@ -4,8 +4,36 @@
 
 #include "common/modal.h"
 #include "common/prompter.h"
+#include "facility/Googleearth.h"
 #include "facility/Plant.h"
+#include "facility/enplant.h"
 #include "facility/geoform.h"
+
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QUrl>
+
+void Tmain::InitiateGEClick()
+{
+    if (!connected) {
+        prompter().message("You must connect to a datastore first!");
+        return;
+    }
+    FacilityMapHooks hooks;
+    hooks.askLocation = [this](const QString& presetId) -> std::optional<PlantLocation> {
+        TEnplantform location(*Runbase, this);
+        location.edid->setText(presetId);
+        if (showModal(location) != QDialog::Accepted) {
+            return std::nullopt;
+        }
+        return location.location();
+    };
+    hooks.openWithDesktop = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    if (const int code = OpenFacilityMap(*Runbase, *this, hooks); code >= 1 && code <= 54) {
+        prompter().message("Error Initiating the Google Earth Mapping. Error = " + QString::number(code),
+                           Prompter::Icon::Error);
+    }
+}
 
 void Tmain::ImportMap1Click()
 {

@@ -7,7 +7,6 @@
 #include <QStringList>
 
 inline const QStringList kCommandsNotBuilt = {
-    "InitiateGE",                                        // Facility Data menu
     "t_aermet",   "t_aermap",   "Aerplot1", "Screen31", // Tools menu
     "bozone",     "bbackground",                        // run control page: background editor
 };

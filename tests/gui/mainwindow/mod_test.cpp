@@ -584,3 +584,24 @@ TEST_F(MainWindowTest, NoSwitchQuestionWhileNoRunBaseIsOpen)
     EXPECT_TRUE(env.prompter().texts().isEmpty());
     EXPECT_EQ(loginShowings, 2);
 }
+
+TEST_F(MainWindowTest, FacilityCommandsOpenTheirWindows)
+{
+    startProgram();
+    QStringList shown;
+    installModalHandler([&shown](QDialog& dialog) {
+        shown << dialog.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    window->InitiateGEClick();
+    window->plantdataClick();
+    EXPECT_EQ(env.prompter().texts(),
+              (QStringList{"You must connect to a datastore first!",
+                           "You must be connected to a datastore to access this Function."}));
+    window->ImportMap1Click();
+    makeSiteWithRuns();
+    window->lastDatabaseName = "site";
+    window->ConnecttoDatabase1Click();
+    window->plantdataClick();
+    EXPECT_EQ(shown, (QStringList{"geoproc", "Plant Data Base"}));
+}

@@ -1,0 +1,199 @@
+#include "Googleearth.h"
+
+#include "enplant_core.h"
+#include "plantlist.h"
+
+#include "common/prompter.h"
+#include "common/textfilewriter.h"
+#include "mainwindow/inifile.h"
+#include "mainwindow/mod_core.h"
+#include "projectdb/cobase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace {
+
+// The element from its opening tag to its closing tag, replaced by the new one.
+QString replaceElement(const QString& line, const QString& tag, const QString& content)
+{
+    const QString open = "<" + tag + ">";
+    const QString close = "</" + tag + ">";
+    const qsizetype start = line.indexOf(open);
+    const qsizetype end = line.indexOf(close, start);
+    if (end < 0) {
+        return line;
+    }
+    QString result = line;
+    return result.replace(line.mid(start, end + close.size() - start), open + content + close);
+}
+
+// The plant's stored position, read into the state; whether the plant is in the plant base.
+bool readStoredPosition(TRunbase& runbase, MainState& state)
+{
+    if (!ensurePlantAttached(runbase)) {
+        return false;
+    }
+    QSqlQuery query(runbase.database());
+    QString error;
+    if (!execBound(query, "SELECT lat, long FROM plant.plant WHERE ID = ?", {state.currentPlantId}, error)
+        || !query.next()) {
+        return false;
+    }
+    state.currentPlantLat = query.value(0).toString();
+    state.currentPlantLong = query.value(1).toString();
+    return true;
+}
+
+// The plant and its position, from the plant base or the location dialog; false when the
+// dialog was cancelled.
+bool findPosition(TRunbase& runbase, MainState& state, const FacilityMapHooks& hooks)
+{
+    state.currentPlantLat.clear();
+    state.currentPlantLong.clear();
+    QString preset;
+    if (!state.currentPlantId.isEmpty()) {
+        if (!readStoredPosition(runbase, state)) {
+            state.currentPlantId.clear();
+        } else if (!state.currentPlantLat.isEmpty() && !state.currentPlantLong.isEmpty()) {
+            return true;
+        } else {
+            preset = state.currentPlantId;
+        }
+    }
+    const std::optional<PlantLocation> location = hooks.askLocation(preset);
+    if (!location) {
+        return false;
+    }
+    state.currentPlantId = location->id;
+    state.currentPlantLat = location->latitude;
+    state.currentPlantLong = location->longitude;
+    return true;
+}
+
+bool storePosition(TRunbase& runbase, const MainState& state)
+{
+    QSqlQuery query(runbase.database());
+    QString error;
+    if (execBound(query, "UPDATE plant.plant SET lat = ?, long = ? WHERE ID = ?",
+                  {state.currentPlantLat, state.currentPlantLong, state.currentPlantId}, error)) {
+        return true;
+    }
+    prompter().message("Unable to update Plant Database - error " + error, Prompter::Icon::Error);
+    return false;
+}
+
+bool writePlantKml(const MainState& state, const QString& kmlPath)
+{
+    const QString templatePath = QDir(state.programDir).filePath("plant.kml");
+    QFile file(templatePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        prompter().message("Cannot read " + templatePath + ": " + file.errorString(), Prompter::Icon::Error);
+        return false;
+    }
+    QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+    for (QString& line : lines) {
+        if (line.endsWith('\r')) {
+            line.chop(1);
+        }
+    }
+    if (!lines.isEmpty() && lines.last().isEmpty()) {
+        lines.removeLast();
+    }
+    lines = plantKmlLines(lines, state.currentPlantId, state.currentPlantLat, state.currentPlantLong);
+    const WriteResult written = writeTextFile(kmlPath, (lines.join("\r\n") + "\r\n").toUtf8());
+    if (!written.ok) {
+        prompter().message(written.error, Prompter::Icon::Error);
+    }
+    return written.ok;
+}
+
+int startGoogleEarth(const MainState& state, const QString& kmlPath, const FacilityMapHooks& hooks)
+{
+    const QString program = googleEarthProgram(state);
+    if (program.isEmpty()) {
+        return hooks.openWithDesktop(kmlPath) ? kFacilityMapShown : kMapStartFailed;
+    }
+    return LaunchProgram(program, {kmlPath}, state.projectDir).isEmpty() ? kFacilityMapShown : kMapStartFailed;
+}
+
+} // namespace
+
+int OpenFacilityMap(TRunbase& runbase, MainState& state, const FacilityMapHooks& hooks)
+{
+    if (const QString problem = plantFileProblem(state.currentPlantId); !problem.isEmpty()) {
+        prompter().message(problem);
+        return kFacilityMapNotMade;
+    }
+    const auto kmlPathOf = [&state] { return QDir(state.projectDir).filePath(state.currentPlantId + ".kml"); };
+    if (!state.currentPlantId.isEmpty() && QFileInfo::exists(kmlPathOf())) {
+        return startGoogleEarth(state, kmlPathOf(), hooks);
+    }
+    if (!findPosition(runbase, state, hooks)) {
+        return kFacilityMapNotMade;
+    }
+    if (!storePosition(runbase, state)) {
+        return kPlantNotUpdated;
+    }
+    if (!QFileInfo(state.settingsDir).isDir()) {
+        prompter().message("Missing System component. Please contact Wendlock.");
+        return kSettingsFolderMissing;
+    }
+    if (!writePlantKml(state, kmlPathOf())) {
+        return kFacilityMapNotMade;
+    }
+    return startGoogleEarth(state, kmlPathOf(), hooks);
+}
+
+QStringList plantKmlLines(const QStringList& templateLines, const QString& plantId, const QString& latitude,
+                          const QString& longitude)
+{
+    QStringList lines;
+    lines.reserve(templateLines.size());
+    for (const QString& read : templateLines) {
+        QString line = read;
+        if (read.contains("<name>plant.kml</name>")) {
+            line = QString(read).replace("plant.kml", plantId + ".kml");
+        }
+        if (read.contains("<longitude>")) {
+            line = replaceElement(read, "longitude", longitude);
+        }
+        if (read.contains("<latitude>")) {
+            line = replaceElement(read, "latitude", latitude);
+        }
+        if (read.contains("<coordinates>")) {
+            line = replaceElement(read, "coordinates", longitude + "," + latitude + ",0");
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+QString googleEarthProgram(const MainState& state)
+{
+    IniFile settings;
+    if (settings.load(settingsFilePath(state))) {
+        const QString configured = settings.readString("PREFERENCES", "GOOGLEEARTH", {}).trimmed();
+        if (!configured.isEmpty()) {
+            return configured;
+        }
+    }
+    return QStandardPaths::findExecutable("google-earth-pro");
+}
+
+QString plantFileProblem(const QString& plantId)
+{
+    static const QString kForbidden = "/\\:*?\"<>|";
+    const bool hasForbidden = std::any_of(plantId.begin(), plantId.end(), [](QChar c) {
+        return kForbidden.contains(c) || c.unicode() < 32;
+    });
+    if (hasForbidden || plantId == "." || plantId == "..") {
+        return "The Plant ID " + plantId + " cannot name a file: it may not hold / \\ : * ? \" < > |";
+    }
+    return {};
+}

@@ -1,0 +1,45 @@
+#pragma once
+// "Facility Mapping": the current plant shown in Google Earth through the plant's KML file
+// <project folder>/<plant id>.kml, made from the program folder's template plant.kml with the
+// plant's position (asked for when the plant base has none).
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class TRunbase;
+struct MainState;
+struct PlantLocation;
+
+// Codes of OpenFacilityMap; the main window reports 1 to 54.
+constexpr int kFacilityMapShown = 0;
+constexpr int kMapStartFailed = 50;
+constexpr int kSettingsFolderMissing = 51;
+constexpr int kPlantNotUpdated = 52;
+constexpr int kFacilityMapNotMade = -1; // cancelled, or a message was shown already
+
+struct FacilityMapHooks
+{
+    // The location dialog, preset with the plant id (empty: opened empty). It stores what
+    // the user confirms; no value when cancelled.
+    std::function<std::optional<PlantLocation>(const QString& presetId)> askLocation;
+    // Opens a file with the desktop's default program; false when that failed.
+    std::function<bool(const QString& path)> openWithDesktop;
+};
+
+// Makes the plant's KML file when it does not exist and opens it: with the Google Earth
+// program of the settings (PREFERENCES GOOGLEEARTH), else google-earth-pro on the PATH, else
+// the desktop's default program for .kml files.
+int OpenFacilityMap(TRunbase& runbase, MainState& state, const FacilityMapHooks& hooks);
+
+// The lines of the plant KML file: the template's lines with the plant's name, longitude,
+// latitude and coordinates elements replaced.
+QStringList plantKmlLines(const QStringList& templateLines, const QString& plantId,
+                          const QString& latitude, const QString& longitude);
+
+// The Google Earth program named by the settings or found on the PATH; empty when none.
+QString googleEarthProgram(const MainState& state);
+
+// Why a plant id cannot name its KML file; empty when it can.
+QString plantFileProblem(const QString& plantId);
