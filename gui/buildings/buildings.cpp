@@ -5,6 +5,7 @@
 #include "common/dbmaskedit.h"
 #include "common/fieldbinding.h"
 #include "common/modal.h"
+#include "common/pagewidgets.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "facility/plantsel.h"
@@ -25,14 +26,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -58,15 +57,6 @@ QTableView* grid(QAbstractItemModel& model, QWidget* parent)
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->verticalHeader()->setDefaultSectionSize(22);
     return view;
-}
-
-QToolButton* menuButton(const QString& text, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setText(text);
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setMenu(new QMenu(button));
-    return button;
 }
 
 // Shows only the named columns of a grid, with their titles.
@@ -109,12 +99,7 @@ Tfrmbuild::Tfrmbuild(QWidget* owner)
     buildSelectionTab();
     buildDetailTab();
     JvPageControl1->setCurrentWidget(buildlist);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(JvPageControl1);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    fillScrolled(this, JvPageControl1);
 
     connect(buildCursor, &TableCursor::currentChanged, this, &Tfrmbuild::showBuilding);
     connect(tierCursor, &TableCursor::currentChanged, this, &Tfrmbuild::showTier);
@@ -372,16 +357,10 @@ bool Tfrmbuild::bldnavBeforeAction(Button button)
     }
     const QString brec = buildCursor->value("brec").toString();
     // The tables' keys tie tiers to their building: a building goes with them or not at all.
-    if (tierCount(db, brec) > 0 ? !prompter().confirm("Delete Dependent Records?")
-                                : !prompter().confirm("Delete record?")) {
-        runbase().Build().revertAll();
-        return false;
+    if (confirmedDelete(tierCount(db, brec) > 0, runbase().Build(),
+                        [&](QString& error) { return deleteBuilding(db, brec, error); })) {
+        refreshViews();
     }
-    QString error;
-    if (!deleteBuilding(db, brec, error)) {
-        prompter().message(error, Prompter::Icon::Error);
-    }
-    refreshViews();
     return false;
 }
 
@@ -401,16 +380,10 @@ bool Tfrmbuild::tiernavBeforeAction(Button button)
         return true;
     }
     const QString trec = tierCursor->value("trec").toString();
-    if (cornerCount(db, trec) > 0 ? !prompter().confirm("Delete Dependent Records?")
-                                  : !prompter().confirm("Delete record?")) {
-        runbase().Tier().revertAll();
-        return false;
+    if (confirmedDelete(cornerCount(db, trec) > 0, runbase().Tier(),
+                        [&](QString& error) { return deleteTier(db, trec, error); })) {
+        showBuilding();
     }
-    QString error;
-    if (!deleteTier(db, trec, error)) {
-        prompter().message(error, Prompter::Icon::Error);
-    }
-    showBuilding();
     return false;
 }
 
@@ -425,6 +398,20 @@ bool Tfrmbuild::cornernavBeforeAction(Button button)
         selectKey(cornerGrid, cornerCursor, key);
     }
     return false;
+}
+
+bool Tfrmbuild::confirmedDelete(bool hasDependents, QSqlTableModel& view,
+                                const std::function<bool(QString&)>& remove)
+{
+    if (!prompter().confirm(hasDependents ? "Delete Dependent Records?" : "Delete record?")) {
+        view.revertAll();
+        return false;
+    }
+    QString error;
+    if (!remove(error)) {
+        prompter().message(error, Prompter::Icon::Error);
+    }
+    return true;
 }
 
 // ---- Stacks and BPIP files ------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class BPIPModelRun;
@@ -17,6 +18,7 @@ class DBMaskEdit;
 class FieldBinding;
 class QAction;
 class QLineEdit;
+class QSqlTableModel;
 class QTabWidget;
 class QTableView;
 class QToolButton;
@@ -97,6 +99,9 @@ private:
     QString currentKey(QTableView* grid, const char* column) const;
     void selectKey(QTableView* grid, TableCursor* cursor, const QString& key);
     void showOutcome(const BuildingOutcome& outcome);
+    // Asks before a row (with its dependent rows) goes, then removes it; false when declined.
+    bool confirmedDelete(bool hasDependents, QSqlTableModel& view,
+                         const std::function<bool(QString&)>& remove);
 
     // What the running BPIPPRM works for, fixed when it starts.
     struct BpipRunFor

@@ -10,6 +10,7 @@
 #include "common/dbmaskedit.h"
 #include "common/fieldbinding.h"
 #include "common/modal.h"
+#include "common/pagewidgets.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "mainwindow/mod.h"
@@ -24,12 +25,10 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QScrollArea>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -53,12 +52,7 @@ Tfrmreceptors::Tfrmreceptors(QWidget* owner)
     JvPageControl1->addTab(regular, "Regular Grids");
     buildDiscreteTab();
     buildRegularTab();
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(JvPageControl1);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    fillScrolled(this, JvPageControl1);
     connect(&runbase().runCursor(), &TableCursor::currentChanged, this, &Tfrmreceptors::showSources);
 }
 
@@ -78,16 +72,12 @@ QToolButton* Tfrmreceptors::menuButton(
     QWidget* sheet, const QString& text,
     std::initializer_list<std::pair<const char*, void (Tfrmreceptors::*)()>> items)
 {
-    auto* button = new QToolButton(sheet);
-    button->setText(text);
-    button->setPopupMode(QToolButton::InstantPopup);
+    QToolButton* button = ::menuButton(text, sheet);
     // Pressing it leaves the field being typed in, which hands its text to the run's row.
     button->setFocusPolicy(Qt::StrongFocus);
-    auto* menu = new QMenu(button);
     for (const auto& [caption, handler] : items) {
-        menu->addAction(caption, this, handler);
+        button->menu()->addAction(caption, this, handler);
     }
-    button->setMenu(menu);
     return button;
 }
 
@@ -346,27 +336,28 @@ void Tfrmreceptors::OpenBndFileClick()
     openEditor("Boundary", name, "bnd");
 }
 
-void Tfrmreceptors::SelectExistingFile1Click()
+QString Tfrmreceptors::chooseInRec(const QString& caption, const QString& filter) const
 {
     Prompter::FileRequest request;
-    request.caption = "Select Existing File";
+    request.caption = caption;
     request.directory = projectDir() + "/rec";
-    request.filter = "Boundary Files (*.bnd)";
-    const std::optional<QString> picked = prompter().chooseFile(request);
-    if (picked && !picked->isEmpty()) {
-        message(selectBoundaryFile(runbase(), projectDir(), runId(), *picked).message);
+    request.filter = filter;
+    return prompter().chooseFile(request).value_or(QString());
+}
+
+void Tfrmreceptors::SelectExistingFile1Click()
+{
+    const QString picked = chooseInRec("Select Existing File", "Boundary Files (*.bnd)");
+    if (!picked.isEmpty()) {
+        message(selectBoundaryFile(runbase(), projectDir(), runId(), picked).message);
     }
 }
 
 void Tfrmreceptors::SelIncludeClick()
 {
-    Prompter::FileRequest request;
-    request.caption = "Select File";
-    request.directory = projectDir() + "/rec";
-    request.filter = "Include Files (*.inc)";
-    const std::optional<QString> picked = prompter().chooseFile(request);
-    if (picked && !picked->isEmpty()) {
-        message(selectIncludeFile(runbase(), projectDir(), *picked).message);
+    const QString picked = chooseInRec("Select File", "Include Files (*.inc)");
+    if (!picked.isEmpty()) {
+        message(selectIncludeFile(runbase(), projectDir(), picked).message);
     }
 }
 

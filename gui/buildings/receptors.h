@@ -106,6 +106,8 @@ private:
     QString runText(const QString& column) const;
     bool postRun();
     void message(const QString& text);
+    // A file picked in the project's rec folder; empty when none was.
+    QString chooseInRec(const QString& caption, const QString& filter) const;
     void openEditor(const QString& caption, const QString& path, const QString& kind);
     void createOrEdit(ReceptorKind kind, const QString& column, QLineEdit* shown,
                       const QString& caption, const QString& editorKind);

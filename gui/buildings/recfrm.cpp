@@ -2,6 +2,7 @@
 
 #include "buildings/receptorfile.h"
 #include "common/modal.h"
+#include "common/pagewidgets.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "projectdb/Stringman.h"
@@ -25,15 +26,6 @@
 namespace {
 
 enum Column { kGridId, kX, kY, kZ, kH, kF, kPtnum };
-
-QToolButton* menuButton(const QString& text, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setText(text);
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setMenu(new QMenu(button));
-    return button;
-}
 
 } // namespace
 
