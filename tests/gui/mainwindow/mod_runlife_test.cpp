@@ -5,6 +5,7 @@
 #include "mainwindow/crsearch.h"
 #include "mainwindow/enfield.h"
 #include "mainwindow/startup.h"
+#include "mainwindow/status.h"
 #include "projectdb/DatabaseLogin.h"
 #include "qtprinters.h"
 #include "runbasefixture.h"
@@ -585,4 +586,38 @@ TEST_F(RunLifeWindowTest, ANewUserMakesCopiesSearchesDeletesAndFindsTheirRunAgai
     EXPECT_EQ(window->currentRunId, "    1");
     EXPECT_EQ(window->Frunfile, "runs\\first.inp");
     EXPECT_EQ(window->currentRun().value("PLANT").toString(), "MILL");
+}
+
+TEST_F(RunLifeWindowTest, TheReadmeWalkReadsTheDemoRunUntilItsInputCanBeWritten)
+{
+    window = createApplicationForms();
+    steps = {[](QDialog& dialog) {
+        auto& login = dynamic_cast<TDatabaseLoginForm&>(dialog);
+        login.edName->setText("first");
+        login.btOKClick();
+    }};
+    window->ConnecttoDatabase1Click();
+    ASSERT_TRUE(window->connected);
+    // The demo folder as the program's first start fills it from the program folder.
+    const QString demo = window->runBaseRoot + "/demo/";
+    for (const char* file : {"atest.inp", "atest.bld", "aermet2.sfc", "aermet2.pfl"}) {
+        QFile::copy(qEnvironmentVariable("BREVOLAN_BIN_DIR") + '/' + file, demo + file);
+    }
+    steps = {newRunDialog("atest", "DEMO", [this, demo](TEnfieldform& form) {
+        env.prompter().queueFiles({demo + "atest.inp"});
+        form.cbread->click();
+    })};
+    window->NewClick();
+    ASSERT_EQ(window->currentRunId, "    1");
+    for (const char* file : {"aermet2.sfc", "aermet2.pfl"}) {
+        QFile::copy(demo + file, window->projectDir + "/met/" + file);
+    }
+    for (int node = 0; node < 7; ++node) {
+        window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(node));
+    }
+    EXPECT_EQ(frmstatus->statusTexts,
+              (QStringList{"Complete", "Complete", "Complete", "Complete", "Complete", "Complete",
+                           "Can Create Input File", "Model can not be run"}));
+    // Nothing shown but the file choice.
+    EXPECT_EQ(env.prompter().texts().mid(1), QStringList{});
 }
