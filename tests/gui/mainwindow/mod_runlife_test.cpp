@@ -12,6 +12,7 @@
 #include "testenvironment.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -147,6 +148,14 @@ protected:
                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
         browser.SelectClick();
+    }
+    // The program's start as a user meets it: the window shown and activated, which makes the
+    // working folders. An X server without a window manager never activates it.
+    void startProgram()
+    {
+        window = createApplicationForms();
+        window->FormActivate();
+        QCoreApplication::processEvents();
     }
     void selectRun(int row) { window->Runlist->selectRow(row); }
     int currentListRow() const { return window->Runlist->currentIndex().row(); }
@@ -532,7 +541,7 @@ TEST_F(RunLifeWindowTest, CommandsWithoutARunBaseAndTheOutsidePrograms)
 TEST_F(RunLifeWindowTest, ANewUserMakesCopiesSearchesDeletesAndFindsTheirRunAgain)
 {
     // A new run base through the dialog.
-    window = createApplicationForms();
+    startProgram();
     steps = {[](QDialog& dialog) {
         auto& login = dynamic_cast<TDatabaseLoginForm&>(dialog);
         login.edName->setText("walk");
@@ -579,7 +588,7 @@ TEST_F(RunLifeWindowTest, ANewUserMakesCopiesSearchesDeletesAndFindsTheirRunAgai
 
     window->Exit1Click();
     window.reset();
-    window = createApplicationForms();
+    startProgram();
     window->ConnecttoDatabase1Click();
     ASSERT_TRUE(window->connected);
     EXPECT_EQ(window->Runbase->Cotab().rowCount(), 1);
@@ -590,7 +599,7 @@ TEST_F(RunLifeWindowTest, ANewUserMakesCopiesSearchesDeletesAndFindsTheirRunAgai
 
 TEST_F(RunLifeWindowTest, TheReadmeWalkReadsTheDemoRunUntilItsInputCanBeWritten)
 {
-    window = createApplicationForms();
+    startProgram();
     steps = {[](QDialog& dialog) {
         auto& login = dynamic_cast<TDatabaseLoginForm&>(dialog);
         login.edName->setText("first");
