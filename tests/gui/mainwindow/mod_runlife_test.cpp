@@ -157,6 +157,17 @@ protected:
         window->FormActivate();
         QCoreApplication::processEvents();
     }
+    // Access My Data with a new run base's name.
+    void startNewRunBase(const QString& name)
+    {
+        steps = {[name](QDialog& dialog) {
+            auto& login = dynamic_cast<TDatabaseLoginForm&>(dialog);
+            login.edName->setText(name);
+            login.btOKClick();
+        }};
+        window->ConnecttoDatabase1Click();
+        ASSERT_TRUE(window->connected);
+    }
     void selectRun(int row) { window->Runlist->selectRow(row); }
     int currentListRow() const { return window->Runlist->currentIndex().row(); }
 
@@ -540,15 +551,8 @@ TEST_F(RunLifeWindowTest, CommandsWithoutARunBaseAndTheOutsidePrograms)
 
 TEST_F(RunLifeWindowTest, ANewUserMakesCopiesSearchesDeletesAndFindsTheirRunAgain)
 {
-    // A new run base through the dialog.
     startProgram();
-    steps = {[](QDialog& dialog) {
-        auto& login = dynamic_cast<TDatabaseLoginForm&>(dialog);
-        login.edName->setText("walk");
-        login.btOKClick();
-    }};
-    window->ConnecttoDatabase1Click();
-    ASSERT_TRUE(window->connected);
+    startNewRunBase("walk");
     ASSERT_EQ(window->Runbase->Cotab().rowCount(), 0);
 
     steps = {newRunDialog("first", "MILL")};
@@ -600,13 +604,7 @@ TEST_F(RunLifeWindowTest, ANewUserMakesCopiesSearchesDeletesAndFindsTheirRunAgai
 TEST_F(RunLifeWindowTest, TheReadmeWalkReadsTheDemoRunUntilItsInputCanBeWritten)
 {
     startProgram();
-    steps = {[](QDialog& dialog) {
-        auto& login = dynamic_cast<TDatabaseLoginForm&>(dialog);
-        login.edName->setText("first");
-        login.btOKClick();
-    }};
-    window->ConnecttoDatabase1Click();
-    ASSERT_TRUE(window->connected);
+    startNewRunBase("first");
     // The demo folder as the program's first start fills it from the program folder.
     const QString demo = window->runBaseRoot + "/demo/";
     for (const char* file : {"atest.inp", "atest.bld", "aermet2.sfc", "aermet2.pfl"}) {
