@@ -1,6 +1,7 @@
 #include "mainwindow/mod.h"
 
 #include "common/modal.h"
+#include "facility/Plant.h"
 #include "mainwindow/crbrowse.h"
 #include "mainwindow/crsearch.h"
 #include "mainwindow/enfield.h"
@@ -513,14 +514,17 @@ TEST_F(RunLifeWindowTest, ResetMarksAMultiRunAsNotRunAfterItsQuestions)
 TEST_F(RunLifeWindowTest, CommandsWithoutARunBaseAndTheOutsidePrograms)
 {
     window = createApplicationForms();
+    QAction* plantData = window->findChild<QAction*>("plantdata");
+    ASSERT_TRUE(plantData);
     for (QAction* command : {window->New, window->mSearch, window->Delete, window->ResetRun,
-                             window->UnitsConversion1, window->Contents1}) {
+                             plantData, window->UnitsConversion1, window->Contents1}) {
         EXPECT_TRUE(command->isEnabled()) << command->text().toStdString();
     }
     window->New->trigger();
     window->mSearch->trigger();
     window->Delete->trigger();
     window->ResetRun->trigger();
+    plantData->trigger();
     window->programDir = env.path();
     window->UnitsConversion1->trigger();
     window->Contents1->trigger();
@@ -529,6 +533,7 @@ TEST_F(RunLifeWindowTest, CommandsWithoutARunBaseAndTheOutsidePrograms)
                            "You must connect to a datastore for this operation",
                            "You must connect to a datastore for this operation",
                            "You must connect to a datastore for this operation",
+                           "You must be connected to a datastore to access this Function.",
                            "Unit Conversion program convert.exe not found!",
                            "No help file is installed: " + env.path()
                                + "/Brevolan.chm does not exist."}));
@@ -546,6 +551,21 @@ TEST_F(RunLifeWindowTest, CommandsWithoutARunBaseAndTheOutsidePrograms)
         QThread::msleep(50);
     }
     EXPECT_EQ(readAll(marker), "0\n");
+    EXPECT_TRUE(env.prompter().texts().isEmpty());
+}
+
+TEST_F(RunLifeWindowTest, PlantDataShowsThePlantBaseWindowOfTheRunBase)
+{
+    openSite();
+    for (int use = 0; use < 2; ++use) {
+        steps = {[](QDialog& dialog) {
+            auto& plants = dynamic_cast<TPlantfrm&>(dialog);
+            plants.FormActivate();
+            EXPECT_EQ(plants.windowTitle(), "Plant Data Base");
+        }};
+        window->findChild<QAction*>("plantdata")->trigger();
+    }
+    EXPECT_EQ(window->findChildren<TPlantfrm*>().size(), 1);
     EXPECT_TRUE(env.prompter().texts().isEmpty());
 }
 
