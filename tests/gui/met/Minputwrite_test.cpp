@@ -14,19 +14,6 @@
 
 namespace {
 
-QString goldenPath(const QString& name)
-{
-    return QStringLiteral(MET_TEST_DIR "/golden/") + name;
-}
-
-void expectGolden(const QByteArray& written, const QString& name)
-{
-    if (qEnvironmentVariableIsSet("BREVOLAN_UPDATE_GOLDEN")) {
-        writeFixture(goldenPath(name), written);
-    }
-    EXPECT_EQ(written.toStdString(), readAll(goldenPath(name)).toStdString());
-}
-
 MetInputRequest requestFor(const AermetJob& job, const QString& path)
 {
     return {path, job.jobid.Frunmodel, job.jobid.Flocation, job.jobid.Frunmodel, kHeaderDay};

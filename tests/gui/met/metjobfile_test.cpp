@@ -14,19 +14,6 @@
 
 namespace {
 
-QString goldenPath(const QString& name)
-{
-    return QStringLiteral(MET_TEST_DIR "/golden/") + name;
-}
-
-void expectGolden(const QString& path, const QString& name)
-{
-    if (qEnvironmentVariableIsSet("BREVOLAN_UPDATE_GOLDEN")) {
-        writeFixture(goldenPath(name), readAll(path));
-    }
-    EXPECT_EQ(readAll(path).toStdString(), readAll(goldenPath(name)).toStdString());
-}
-
 // A job as the pages leave it: values with blanks, an ASOS station, both sector sets.
 AermetJob savedJob()
 {
@@ -73,9 +60,9 @@ TEST(Metjobfile, GoldenFilesAndRoundTrip)
     AermetJob job = savedJob();
     ASSERT_EQ(saveJobFiles(job, project.dir), "");
     EXPECT_EQ(jobFileLines(job).size(), 61);
-    expectGolden(project.file("site1.sav"), "site1.sav");
-    expectGolden(project.file("site1_sec1.sav"), "site1_sec1.sav");
-    expectGolden(project.file("site1_sec2.sav"), "site1_sec2.sav");
+    expectGolden(readAll(project.file("site1.sav")), "site1.sav");
+    expectGolden(readAll(project.file("site1_sec1.sav")), "site1_sec1.sav");
+    expectGolden(readAll(project.file("site1_sec2.sav")), "site1_sec2.sav");
 
     const AermetJob back = retrieved(project, "site1.sav");
     EXPECT_EQ(back.jobid.Flocation, "Power plant 2");
@@ -94,7 +81,7 @@ TEST(Metjobfile, GoldenFilesAndRoundTrip)
 
     AermetJob again = back;
     ASSERT_EQ(saveJobFiles(again, project.dir), "");
-    expectGolden(project.file("site1.sav"), "site1.sav");
+    expectGolden(readAll(project.file("site1.sav")), "site1.sav");
 }
 
 TEST(Metjobfile, OlderKeysAndMisplacedSections)

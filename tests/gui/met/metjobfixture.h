@@ -3,6 +3,9 @@
 // as the input file reader gives values back.
 
 #include "met/aermet_core.h"
+#include "testenvironment.h"
+
+#include <gtest/gtest.h>
 
 inline const QDate kHeaderDay(2024, 5, 17);
 
@@ -122,4 +125,19 @@ inline AermetJob progJob()
     job.onsite.start = "98/07/01";
     job.onsite.end = "98/12/31";
     return job;
+}
+
+inline QString goldenPath(const QString& name)
+{
+    return QStringLiteral(MET_TEST_DIR "/golden/") + name;
+}
+
+// Bytes against a file under golden/; BREVOLAN_UPDATE_GOLDEN=1 writes the file instead
+// (review every changed line).
+inline void expectGolden(const QByteArray& written, const QString& name)
+{
+    if (qEnvironmentVariableIsSet("BREVOLAN_UPDATE_GOLDEN")) {
+        writeFixture(goldenPath(name), written);
+    }
+    EXPECT_EQ(written.toStdString(), readAll(goldenPath(name)).toStdString());
 }

@@ -1,5 +1,6 @@
 #include "met/metsubmit_core.h"
 
+#include "metjobfixture.h"
 #include "testenvironment.h"
 
 #include <QFile>
@@ -11,7 +12,7 @@ namespace {
 // A written input file: the golden file of an onsite job, one of a job without onsite data.
 QStringList goldenLines(const QString& name)
 {
-    QStringList lines = QString::fromLatin1(readAll(QStringLiteral(MET_TEST_DIR "/golden/") + name)).split("\r\n");
+    QStringList lines = QString::fromLatin1(readAll(goldenPath(name))).split("\r\n");
     lines.removeLast();
     return lines;
 }
