@@ -9,6 +9,7 @@ packages=(
     libsqlite3-dev sqlite3
     libnetcdf-dev netcdf-bin nco
     libzip-dev
+    libgeographiclib-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     locales xvfb xauth
 )
