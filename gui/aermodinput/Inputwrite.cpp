@@ -9,9 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-
-// The stored run file name with another extension ("runs\x.inp" -> "runs\x.out").
 QString withExtension(const QString& storedPath, const QString& extension)
 {
     const qsizetype dot = storedPath.lastIndexOf('.');
@@ -19,8 +16,6 @@ QString withExtension(const QString& storedPath, const QString& extension)
                                           storedPath.lastIndexOf(':')});
     return (dot > separator ? storedPath.left(dot) : storedPath) + extension;
 }
-
-} // namespace
 
 WriteRunInputResult WriteRunInput(RunInputContext& context, bool depositionRequested)
 {

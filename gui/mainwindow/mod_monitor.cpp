@@ -7,6 +7,7 @@
 #include "common/modal.h"
 #include "projectdb/dbmanage.h"
 #include "runs/aersubmit.h"
+#include "runs/programrun.h"
 #include "shutdown.h"
 #include "status.h"
 
@@ -49,6 +50,8 @@ void Tmain::FormClose(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // Every other outside program ends with the window, before any page is destroyed.
+    ProgramRun::terminateAll();
     event->accept();
 }
 
