@@ -41,7 +41,7 @@ std::unique_ptr<Tmain> createApplicationForms()
     scenrun->grmrun->setModel(&owner->Runbase->fdqMRuns());
     mcrun = new Tmcrun(owner);
     owner->embedPage(owner->tabrun, aersubmit = new Taersubmit(owner));
-    metproc = new Tmetproc(owner);
+    metproc = new Tmetproc(owner, *owner);
     mapproc = new Tmapproc(owner);
     Enmcrunform = new TEnmcrunform(owner);
     MCSearch = new TMCSearch(owner);

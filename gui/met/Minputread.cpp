@@ -1,7 +1,7 @@
 #include "Minputread.h"
 
 #include "aermet_core.h"
-#include "aermodinput/runinputwriter.h"
+#include "common/textfilereader.h"
 #include "common/projectpath.h"
 #include "projectdb/Stringman.h"
 

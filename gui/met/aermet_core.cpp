@@ -141,6 +141,38 @@ int FirstFreeRange(const RangeList& ranges)
     return 0;
 }
 
+QString sectorDialogRefusal(int set, bool isCharacteristics, const QString& sectors,
+                            const QString& frequency)
+{
+    const QString noSectors = set == 1 ? "Specify the number of sectors first"
+                              : isCharacteristics ? "Specify numbers of sectors first"
+                                                  : "Specify number of sectors first";
+    const QString noFrequency = "Specify frequency of change first";
+    if (!isCharacteristics) {
+        return sectors.isEmpty() ? noSectors : QString();
+    }
+    // Set 2 asks for the frequency first.
+    if (set == 2 && frequency.isEmpty()) {
+        return noFrequency;
+    }
+    if (sectors.isEmpty()) {
+        return noSectors;
+    }
+    return frequency.isEmpty() ? noFrequency : QString();
+}
+
+QString consoleToolMessage(bool isStarted, const QString& error, quint32 exitCode,
+                           const QString& title)
+{
+    if (!isStarted || !error.isEmpty()) {
+        return error + " Error launching " + title + " Procedure!";
+    }
+    if (exitCode != 0) {
+        return "\nProgram returned code " + QString::number(exitCode);
+    }
+    return "The output file and log file can be found in the mruns directory.";
+}
+
 bool isPlainVersion(const QString& version)
 {
     static const QRegularExpression plain("^[A-Za-z0-9]+$");

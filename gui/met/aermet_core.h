@@ -217,5 +217,16 @@ int FirstFreeSlot(const MetList& list);
 // Index (from 0) of the first entry without variable; 0 when all have one.
 int FirstFreeRange(const RangeList& ranges);
 
+// The message that keeps a sector set's definition dialog (sectors, or site
+// characteristics) from opening while the set lacks its count or frequency; empty when it
+// may open.
+QString sectorDialogRefusal(int set, bool isCharacteristics, const QString& sectors,
+                            const QString& frequency);
+
+// What the job window shows after AERSURFACE or AERMINUTE (title "Aersurface" or
+// "Aerminute"): the exit code, or why the program could not run.
+QString consoleToolMessage(bool isStarted, const QString& error, quint32 exitCode,
+                           const QString& title);
+
 // A version word the executables may be named from: letters and digits only.
 bool isPlainVersion(const QString& version);

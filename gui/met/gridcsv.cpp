@@ -1,6 +1,6 @@
 #include "gridcsv.h"
 
-#include "aermodinput/runinputwriter.h"
+#include "common/textfilereader.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "metjobfile.h"
 
 #include "aermet_core.h"
-#include "aermodinput/runinputwriter.h"
+#include "common/textfilereader.h"
 #include "common/textfilewriter.h"
 #include "projectdb/Stringman.h"
 
