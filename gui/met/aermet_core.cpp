@@ -87,7 +87,9 @@ QString jobFilePath(const QString& projectDir, const QString& runFile, const QSt
 
 void deriveFileNames(AermetJob& job)
 {
-    const QString& run = job.jobid.Frunfile;
+    // The bare name: the outputs land in the working folder whatever folder the run file was
+    // typed with.
+    const QString run = normalizedRunFile(job.jobid.Frunfile);
     job.jobpath.report = ChangeFileExt(run, ".rpt");
     job.jobpath.messages = ChangeFileExt(run, ".msg");
     job.surface.extract = ChangeFileExt(run, "-sfx.out");

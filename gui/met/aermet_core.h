@@ -203,7 +203,7 @@ QString jobStem(const QString& runFile);
 QString jobFilePath(const QString& projectDir, const QString& runFile,
                     const QString& extension = {});
 
-// Sets the names every stage derives from the run file (report, messages, extract, QA,
+// Sets the names every stage derives from the bare run file (report, messages, extract, QA,
 // merge and model outputs) and clears the syntax-check flag.
 void deriveFileNames(AermetJob& job);
 

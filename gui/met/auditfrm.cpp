@@ -4,10 +4,8 @@
 #include "common/prompter.h"
 #include "gridtable.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 Tauditfrm::Tauditfrm(AermetJob& job, const QString& projectDir, QWidget* owner)
     : QDialog(owner)
@@ -19,13 +17,7 @@ Tauditfrm::Tauditfrm(AermetJob& job, const QString& projectDir, QWidget* owner)
     alist = newGridTable(this);
     bsave = new QPushButton("Save", this);
     bcancel = new QPushButton("Cancel", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bsave);
-    buttons->addWidget(bcancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(alist);
-    layout->addLayout(buttons);
+    layOutGridDialog(*this, *alist, {bsave, bcancel});
     connect(bsave, &QPushButton::clicked, this, &Tauditfrm::bsaveClick);
     connect(bcancel, &QPushButton::clicked, this, &Tauditfrm::bcancelClick);
 }

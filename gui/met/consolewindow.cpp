@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 ConsoleWindow::ConsoleWindow(const QString& title, const QString& program, const QString& workingFolder,
@@ -34,7 +35,9 @@ void ConsoleWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (process->state() == QProcess::NotRunning && !ending.isStarted && ending.error.isEmpty()) {
-        process->start(program, {});
+        // Started from the window's own event loop, so an end or a failed start always
+        // finds the loop running that it closes.
+        QTimer::singleShot(0, process, [this] { process->start(program, {}); });
     }
 }
 

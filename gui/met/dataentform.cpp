@@ -4,10 +4,8 @@
 #include "dataentform_core.h"
 #include "gridtable.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 TDataentform::TDataentform(AermetJob& job, const QString& projectDir, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
@@ -21,13 +19,7 @@ TDataentform::TDataentform(AermetJob& job, const QString& projectDir, QWidget* o
     bsave->setToolTip("Save the entries to a file");
     bclear = new QPushButton("Clear", this);
     bclear->setToolTip("Clear out the table entries");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bsave);
-    buttons->addWidget(bclear);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(datagrid);
-    layout->addLayout(buttons);
+    layOutGridDialog(*this, *datagrid, {bsave, bclear});
     connect(bsave, &QPushButton::clicked, this, &TDataentform::bsaveClick);
     connect(bclear, &QPushButton::clicked, this, &TDataentform::bclearClick);
 }

@@ -4,10 +4,8 @@
 #include "formatfrm_core.h"
 #include "gridtable.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 Tformatfrm::Tformatfrm(AermetJob& job, const QString& projectDir, QWidget* owner)
     : QDialog(owner)
@@ -20,13 +18,7 @@ Tformatfrm::Tformatfrm(AermetJob& job, const QString& projectDir, QWidget* owner
     showGrid(*alist, formatGrid(job, projectDir), 1, {47, 335, 235});
     bsave = new QPushButton("Save", this);
     bcancel = new QPushButton("Cancel", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bsave);
-    buttons->addWidget(bcancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(alist);
-    layout->addLayout(buttons);
+    layOutGridDialog(*this, *alist, {bsave, bcancel});
     connect(bsave, &QPushButton::clicked, this, &Tformatfrm::bsaveClick);
     connect(bcancel, &QPushButton::clicked, this, &Tformatfrm::bcancelClick);
 }

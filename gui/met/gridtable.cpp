@@ -1,7 +1,10 @@
 #include "gridtable.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -12,6 +15,18 @@ QTableWidget* newGridTable(QWidget* parent)
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::AllEditTriggers);
     return table;
+}
+
+void layOutGridDialog(QWidget& dialog, QTableWidget& table, std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* button : buttons) {
+        row->addWidget(button);
+    }
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(&table);
+    layout->addLayout(row);
 }
 
 void showGrid(QTableWidget& table, const StringGrid& grid, int fixedColumns,

@@ -7,6 +7,9 @@
 
 #include <QVector>
 
+#include <initializer_list>
+
+class QPushButton;
 class QTableWidget;
 class QWidget;
 
@@ -16,3 +19,5 @@ void showGrid(QTableWidget& table, const StringGrid& grid, int fixedColumns,
 // The cells, title row first.
 StringGrid gridOf(const QTableWidget& table);
 QTableWidget* newGridTable(QWidget* parent);
+// The layout of a grid dialog: the table above a row of buttons at the right.
+void layOutGridDialog(QWidget& dialog, QTableWidget& table, std::initializer_list<QPushButton*> buttons);
