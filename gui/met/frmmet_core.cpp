@@ -125,6 +125,28 @@ SurfaceStations surfaceStationsOf(const QString& header)
     return stations;
 }
 
+QVector<std::pair<QString, QString>> surfaceFileColumns(const SurfaceFileHead& head,
+                                                        const QString& pyear)
+{
+    const SurfaceStations stations = surfaceStationsOf(head.header);
+    const QString firstYear = head.secondLine.left(2);
+    const QString lastYear = head.lastLine.left(2);
+    const bool hasOnsite = !stations.onsite.isEmpty();
+    QVector<std::pair<QString, QString>> columns{{"USTAT", stations.upperAir}, {"SSTAT", stations.surface}};
+    if (hasOnsite) {
+        columns.append({"PSTAT", stations.onsite});
+    }
+    columns.append({{"UYEAR", firstYear}, {"SYEAR", firstYear}});
+    if (hasOnsite) {
+        columns.append({"PYEAR", firstYear});
+    }
+    columns.append({{"SEYEAR", lastYear}, {"UEYEAR", lastYear}});
+    if (!IsEmptyOrNull(hasOnsite ? firstYear : pyear)) {
+        columns.append({"PEYEAR", lastYear});
+    }
+    return columns;
+}
+
 QString stampOf(const QString& dataLine)
 {
     return dataLine.left(15);

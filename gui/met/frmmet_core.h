@@ -31,6 +31,13 @@ struct SurfaceStations
 };
 SurfaceStations surfaceStationsOf(const QString& header);
 
+// The run columns a surface file gives, in the order they are set: USTAT, SSTAT, PSTAT
+// (only for an onsite id), UYEAR, SYEAR, PYEAR (only with an onsite id), SEYEAR, UEYEAR and
+// PEYEAR (when PYEAR, the run's pyear or the one just set, holds a value). Years are the
+// two digits of the data lines.
+QVector<std::pair<QString, QString>> surfaceFileColumns(const SurfaceFileHead& head,
+                                                        const QString& pyear);
+
 // Columns 1-15 of a data line: year, month, day, day of year, hour.
 QString stampOf(const QString& dataLine);
 

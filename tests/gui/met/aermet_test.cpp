@@ -19,6 +19,7 @@
 #include "met/metupper.h"
 #include "met/runlist.h"
 #include "projectdb/FileDisp.h"
+#include "metwalk.h"
 #include "testenvironment.h"
 
 #include <QCheckBox>
@@ -66,63 +67,6 @@ protected:
         });
     }
 
-    // A job typed into the pages as a new user would: run file, version, site, period,
-    // methods, one sector and the upper-air and surface stations.
-    void typeJob()
-    {
-        Tmetjob& page = *window.metjob;
-        page.edrunfile->setText(" C:\\data\\site1.txt ");
-        page.edrunfileExit();
-        page.cbmodel->setCurrentText("A19191");
-        page.edlocation->setText("Power plant 2");
-        page.dtstart->setDate(QDate(2010, 1, 1));
-        page.dtend->setDate(QDate(2010, 1, 2));
-        page.edwndht->setText("10");
-        page.cbwindir->setCurrentText("RANDOM");
-        page.cbnumsect[0]->setCurrentText("1");
-        page.cbfreq[0]->setCurrentText("ANNUAL");
-        Tmetupper& upper = *window.metupper;
-        upper.eduafile->setText("/data/upper air/UA.DAT");
-        upper.cbuaform->setCurrentText("FSL");
-        upper.edsiteid->setText("14735");
-        upper.edlat->setText("42.75N");
-        upper.edlong->setText("73.80W");
-        upper.dtstart->setDate(QDate(2010, 1, 1));
-        upper.dtend->setDate(QDate(2010, 1, 2));
-        upper.cbmodify->setChecked(true);
-        Tmetsurface& surface = *window.metsurface;
-        surface.edsurffile->setText("SURF.ISH");
-        surface.cbsurfform->setCurrentText("ISHD");
-        surface.edsiteid->setText("14735");
-        surface.edlat->setText("42.75N");
-        surface.edlong->setText("73.80W");
-        surface.edtzone->setText("5");
-        surface.edelev->setText("85");
-        surface.cbmodify->setChecked(true);
-        surface.dtstart->setDate(QDate(2010, 1, 1));
-        surface.dtend->setDate(QDate(2010, 1, 2));
-    }
-
-    // Sector set 1 through its dialogs: one sector, its annual characteristics.
-    void defineSectors()
-    {
-        answerDialogs<TDataentform>([](TDataentform& dialog) {
-            dialog.FormShow();
-            QTableWidget& grid = *dialog.datagrid;
-            if (dialog.windowTitle() == "Sector1 Definition") {
-                grid.item(1, 1)->setText("0");
-                grid.item(1, 2)->setText("360");
-            } else {
-                grid.item(1, 2)->setText("0.18");
-                grid.item(1, 3)->setText("0.6");
-                grid.item(1, 4)->setText("0.2");
-            }
-            dialog.bsaveClick();
-        });
-        window.metjob->bsectordefClick(1);
-        window.metjob->bcharClick(1);
-    }
-
     TestEnvironment env;
     ProgramFolder programs{env};
     MainState main;
@@ -148,9 +92,9 @@ TEST_F(AermetWindowTest, TreeWaitsForAJob)
 
 TEST_F(AermetWindowTest, NewUserSavesReopensAndFindsEveryValue)
 {
-    typeJob();
+    typeJob(window);
     EXPECT_EQ(window.metjob->edrunfile->text(), "mruns\\site1.inp");
-    defineSectors();
+    defineSectors(window);
     window.savedataClick();
     EXPECT_TRUE(env.prompter().texts().isEmpty()) << env.prompter().texts().join('|').toStdString();
     EXPECT_TRUE(QFileInfo(mruns("site1.sav")).isFile());
@@ -315,8 +259,8 @@ TEST_F(AermetWindowTest, StatusPageShowsTheStages)
 
 TEST_F(AermetWindowTest, StagesRunThroughTheStandIn)
 {
-    typeJob();
-    defineSectors();
+    typeJob(window);
+    defineSectors(window);
     window.savedataClick();
     selectNode(1);
     programs.install("aermet_standin", "Hovard_A19191");
@@ -373,8 +317,8 @@ TEST_F(AermetWindowTest, StagesRunThroughTheStandIn)
 
 TEST_F(AermetWindowTest, SingleStepRunsThePublicProgramWithTheInputFile)
 {
-    typeJob();
-    defineSectors();
+    typeJob(window);
+    defineSectors(window);
     window.savedataClick();
     selectNode(0);
     window.metjob->cbmodel->setCurrentText("A22112");
