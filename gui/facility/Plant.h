@@ -89,5 +89,5 @@ private:
     QSqlQueryModel* commandRows = nullptr;
 };
 
-// The long-lived instance, created at start-up.
+// Created once at start, owned by the main window.
 inline QPointer<TPlantfrm> Plantfrm;

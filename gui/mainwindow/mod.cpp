@@ -17,6 +17,7 @@
 #include "common/projectpath.h"
 #include "common/modal.h"
 #include "common/prompter.h"
+#include "facility/Plant.h"
 #include "met/aermet.h"
 #include "met/frmmet.h"
 #include "runs/aersubmit.h"
@@ -504,6 +505,17 @@ void Tmain::t_aermapClick()
     }
     if (mapproc) {
         showModal(*mapproc);
+    }
+}
+
+void Tmain::plantdataClick()
+{
+    if (!connected) {
+        prompter().message("You must be connected to a datastore to access this Function.");
+        return;
+    }
+    if (Plantfrm) {
+        showModal(*Plantfrm);
     }
 }
 

@@ -5,7 +5,6 @@
 #include "common/modal.h"
 #include "common/prompter.h"
 #include "facility/Googleearth.h"
-#include "facility/Plant.h"
 #include "facility/enplant.h"
 #include "facility/geoform.h"
 
@@ -39,15 +38,4 @@ void Tmain::ImportMap1Click()
 {
     Tgeoproc geoproc(*Runbase, *this, this);
     showModal(geoproc);
-}
-
-void Tmain::plantdataClick()
-{
-    if (!connected) {
-        prompter().message("You must be connected to a datastore to access this Function.");
-        return;
-    }
-    if (Plantfrm) {
-        showModal(*Plantfrm);
-    }
 }
