@@ -7,6 +7,7 @@
 #include "common/modal.h"
 #include "projectdb/dbmanage.h"
 #include "runs/aersubmit.h"
+#include "runs/aersubmit_core.h"
 #include "runs/programrun.h"
 #include "shutdown.h"
 #include "status.h"
@@ -35,7 +36,8 @@ void Tmain::Timer1Timer()
             }
         },
     };
-    aermodMonitorTick(aermodRunning, projectDir, aersubmit->processCount, *aersubmit, hooks);
+    aermodMonitorTick(aermodRunning, projectDir, aersubmit->runState().processCount, *aersubmit,
+                      hooks);
 }
 
 void Tmain::closeEvent(QCloseEvent* event)
