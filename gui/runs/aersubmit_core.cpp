@@ -5,6 +5,7 @@
 #include "aermodinput/runinputwriter.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
+#include "common/textfilereader.h"
 #include "common/textfilewriter.h"
 #include "mainwindow/mod_core.h"
 #include "modelprograms.h"

@@ -10,6 +10,7 @@
 #include "buildings/buildingfile.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
+#include "common/textfilereader.h"
 #include "mainwindow/mod_core.h"
 #include "projectdb/cobase.h"
 
