@@ -1,6 +1,7 @@
 #include "Inputwrite.h"
 
 #include "aermodinput/runinputwriter.h"
+#include "projectdb/Stringman.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "projectdb/cobase.h"
@@ -160,15 +161,3 @@ QString fileNamePart(const QString& path)
     return path.mid(separator + 1);
 }
 
-QString trimmedText(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first].unicode() <= ' ') {
-        ++first;
-    }
-    while (last > first && text[last - 1].unicode() <= ' ') {
-        --last;
-    }
-    return text.mid(first, last - first);
-}
