@@ -8,6 +8,7 @@
 #include "fuselotrun.h"
 #include "mainwindow/mod_core.h"
 #include "projectdb/cobase.h"
+#include "projectdb/tablecursor.h"
 #include "runfolders.h"
 
 #include <QDateTime>
@@ -31,22 +32,22 @@ QString stampText(const QDateTime& time)
     return time.toString("yyyy-MM-dd HH:mm:ss");
 }
 
-// Shows the stamps in the run table's row of the run: re-read when it holds no pending
-// edit, else set in the row so the pending edit keeps them.
-void showStamps(QSqlTableModel& cotab, const QString& runId, const QVariantMap& stamps)
+// Shows the stamps in the run table: read again when it holds no pending edit (the cursor
+// keeps its row and the pages follow), else set in the run's row so the edit keeps them.
+void showStamps(TableCursor& runs, const QString& runId, const QVariantMap& stamps)
 {
+    QSqlTableModel& cotab = runs.table();
+    if (!cotab.isDirty()) {
+        runs.reselect();
+        return;
+    }
     for (int row = 0; row < cotab.rowCount(); ++row) {
-        if (cotab.record(row).value("RUNID").toString() != runId) {
-            continue;
-        }
-        if (!cotab.isDirty()) {
-            cotab.selectRow(row);
+        if (cotab.record(row).value("RUNID").toString() == runId) {
+            for (auto stamp = stamps.begin(); stamp != stamps.end(); ++stamp) {
+                cotab.setData(cotab.index(row, cotab.fieldIndex(stamp.key())), stamp.value());
+            }
             return;
         }
-        for (auto stamp = stamps.begin(); stamp != stamps.end(); ++stamp) {
-            cotab.setData(cotab.index(row, cotab.fieldIndex(stamp.key())), stamp.value());
-        }
-        return;
     }
 }
 
@@ -163,7 +164,7 @@ void AersubmitCore::recordRun(bool isSuccessful)
     if (!update.exec()) {
         return;
     }
-    showStamps(runbase.Cotab(), launched.runId, stamps);
+    showStamps(runbase.runCursor(), launched.runId, stamps);
     if (main.currentRunId == launched.runId) {
         hooks.lockRun(TRunbase::IsMultiBaseRun(runbase.currentRun()));
     }

@@ -7,6 +7,7 @@
 #include "multichem/frmmc.h"
 #include "programfolder.h"
 #include "projectdb/FileDisp.h"
+#include "projectdb/tablecursor.h"
 #include "runbasefixture.h"
 #include "runpagefixture.h"
 #include "runs/aersubmit_core.h"
@@ -176,8 +177,7 @@ TEST_F(RunPageWindowTest, AnotherRunClearsTheMemos)
 {
     aersubmit->status->setPlainText("status of run 1");
     aersubmit->output->setPlainText("output of run 1");
-    window->Runlist->selectRow(1);
-    window->RunlistCellClick();
+    ASSERT_TRUE(window->Runbase->runCursor().moveTo(1));
     EXPECT_EQ(window->currentRunId, "    2");
     EXPECT_TRUE(aersubmit->status->toPlainText().isEmpty());
     EXPECT_TRUE(aersubmit->output->toPlainText().isEmpty());

@@ -6,6 +6,7 @@
 #include "../aermodinput/runinputfixture.h"
 #include "mainwindow/mod_core.h"
 #include "programfolder.h"
+#include "projectdb/tablecursor.h"
 #include "runs/aersubmit_core.h"
 
 #include <QSqlQuery>
@@ -76,14 +77,14 @@ public:
     void setCotab(const Columns& columns)
     {
         run.setCotab(columns);
-        selectRun(run.runbase->currentCotabRow());
+        run.runbase->runCursor().reselect();
     }
 
     // Makes a row of the run table the current run.
     void selectRun(int row)
     {
         run.runbase->openView(run.runbase->Cotab());
-        run.runbase->setCotabRow(row);
+        run.runbase->runCursor().moveTo(row);
     }
 
     QString cotab(const char* column, const QString& runId = RunFixture::kRunId) const
