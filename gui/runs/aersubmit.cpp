@@ -6,6 +6,7 @@
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
+#include "facility/plantsgrid.h"
 #include "mainwindow/mod.h"
 #include "mainwindow/modcontrol.h"
 #include "mainwindow/status.h"
@@ -39,16 +40,6 @@ QPlainTextEdit* memo(QWidget* parent)
     edit->setReadOnly(true);
     edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     return edit;
-}
-
-QToolButton* arrowButton(const QString& caption, QMenu* menu, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setText(caption);
-    button->setMenu(menu);
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return button;
 }
 
 } // namespace
@@ -161,10 +152,10 @@ void Taersubmit::buildMenus()
             &Taersubmit::viewmodelfilesClick);
     popoutput->addAction("View Plot")->setEnabled(false);
 
-    binput = arrowButton("Create Input", popinput, JvPanel1);
-    brun = arrowButton("Run AERMOD", popsubmit, JvPanel1);
-    bmcrun = arrowButton("Run MC AERMOD", popmcsubmit, JvPanel1);
-    bfiles = arrowButton("View Output Files", popoutput, JvPanel1);
+    binput = dropDownButton("Create Input", popinput, JvPanel1);
+    brun = dropDownButton("Run AERMOD", popsubmit, JvPanel1);
+    bmcrun = dropDownButton("Run MC AERMOD", popmcsubmit, JvPanel1);
+    bfiles = dropDownButton("View Output Files", popoutput, JvPanel1);
 }
 
 void Taersubmit::verifyinputClick()
