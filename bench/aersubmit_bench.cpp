@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
@@ -136,15 +137,20 @@ struct Bench
 };
 
 // Runs the event loop until done() holds; the longest gap between 10 ms ticks meanwhile,
-// with the monitor's tick every 5000 ms.
+// with the monitor's tick every 5000 ms. The loop sleeps between events, as the
+// application's does.
 qint64 longestStall(Bench& bench, const std::function<bool()>& done)
 {
+    QEventLoop loop;
     QElapsedTimer sinceTick;
     sinceTick.start();
     qint64 longest = 0;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         longest = std::max(longest, sinceTick.restart() - 10);
+        if (done()) {
+            loop.quit();
+        }
     });
     ticker.start(10);
     CoreSlots processSlots(*bench.core);
@@ -162,12 +168,24 @@ qint64 longestStall(Bench& bench, const std::function<bool()>& done)
                           hooks);
     });
     monitor.start(5000);
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (!done()) {
+        loop.exec();
     }
     return longest;
 }
 
+// Hard links to the pieces, so they outlive the merge that removes them.
+void keepPieces(const QString& projectDir, const QString& keepDir)
+{
+    QDir().mkpath(keepDir + "/runs");
+    for (int process = 1; process <= kProcesses; ++process) {
+        const QString piece = QStringLiteral("/runs/multi_%1.nc1").arg(process);
+        std::filesystem::create_hard_link((projectDir + piece).toStdString(), (keepDir + piece).toStdString());
+    }
+}
+
+// Seconds Fuselot takes to append pieces 2 to 15 to a copy of piece 1; the merged file is
+// removed afterwards.
 double fuselotAlone(const QString& fuselot, const QString& projectDir, const QString& folder)
 {
     namespace fs = std::filesystem;
@@ -188,7 +206,9 @@ double fuselotAlone(const QString& fuselot, const QString& projectDir, const QSt
     merge.setWorkingDirectory(folder);
     merge.start(fuselot, {});
     merge.waitForFinished(-1);
-    return clock.elapsed() / 1000.0;
+    const double seconds = clock.elapsed() / 1000.0;
+    QDir(folder).removeRecursively();
+    return seconds;
 }
 
 } // namespace
@@ -224,7 +244,9 @@ int main(int argc, char** argv)
         qputenv("STANDIN_SOURCES", sources);
         bench.launch();
         longestStall(bench, [&] { return bench.allEnded(); });
-        const double alone = fuselotAlone(fuselot, bench.main.projectDir, bench.dir.filePath("alone"));
+        const QString kept = bench.dir.filePath("kept");
+        keepPieces(bench.main.projectDir, kept);
+        const double aloneBefore = fuselotAlone(fuselot, kept, bench.dir.filePath("alone"));
         QElapsedTimer clock;
         clock.start();
         bench.main.aermodRunning = false;
@@ -232,7 +254,11 @@ int main(int argc, char** argv)
         const qint64 mergeStallMs = longestStall(bench, [&] { return !bench.core->isMerging(); });
         const double merged = clock.elapsed() / 1000.0;
         const bool isConfirmed = bench.memo.last() == "\n Successfully completed the AERMOD run";
-        std::printf("%-44s %8.3f s\n", "Fuselot alone on the 15 pieces", alone);
+        // Fuselot alone before and after the run's merge, so neither side has the cache's favour.
+        const double aloneAfter = fuselotAlone(fuselot, kept, bench.dir.filePath("alone"));
+        const double alone = (aloneBefore + aloneAfter) / 2;
+        std::printf("%-44s %8.3f s   (before %.3f, after %.3f)\n", "Fuselot alone on the 15 pieces", alone,
+                    aloneBefore, aloneAfter);
         std::printf("%-44s %8.3f s   ratio %5.2f (goal 1.2)%s\n", "last process end to confirmed merge",
                     merged, merged / alone, isConfirmed ? "" : "   MERGE NOT CONFIRMED");
         std::printf("%-44s %8lld ms\n", "longest stall during the merge", mergeStallMs);

@@ -95,9 +95,9 @@ AersubmitCore::AersubmitCore(MainState& main, TRunbase& runbase, RunPageHooks ho
 
 AersubmitCore::~AersubmitCore()
 {
-    if (pieceCopy != nullptr) {
-        pieceCopy->disconnect(this);
-        pieceCopy->wait();
+    if (fileWork != nullptr) {
+        fileWork->disconnect(this);
+        fileWork->wait();
     }
 }
 

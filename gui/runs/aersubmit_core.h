@@ -86,7 +86,7 @@ public:
     static constexpr int kSlots = 15;
 
     AersubmitCore(MainState& main, TRunbase& runbase, RunPageHooks hooks, QObject* parent);
-    // A copy of piece 1 still being made is waited for.
+    // File work of the merge still going on is waited for.
     ~AersubmitCore() override;
 
     // Commands of the page.
@@ -145,7 +145,8 @@ private:
     void mergeFirstPieceCopied(const QString& error);
     void OnMergeTerminate(const ProgramResult& result);
     bool isMergeConfirmed();
-    void removePiecesAndFolders();
+    std::function<QString()> piecesAndFoldersRemoval() const;
+    void runFileWork(std::function<QString()> work, std::function<void(const QString&)> then);
     void recordRun(bool isSuccessful);
     void reportCompleted();
     void endMerge();
@@ -165,6 +166,6 @@ private:
     std::array<std::optional<ProgramResult>, kSlots> processEnds;
     MergeStep mergeStep = MergeStep::None;
     QPointer<ProgramRun> mergeThread;
-    QThread* pieceCopy = nullptr;
-    QString pieceCopyError;
+    QThread* fileWork = nullptr; // copying piece 1 or removing the pieces
+    QString fileWorkError;
 };

@@ -193,20 +193,13 @@ void AersubmitCore::startMerge()
     }
     const fs::path source = firstPiece.toStdString();
     const fs::path target = projectFile(baseFile).toStdString();
-    pieceCopyError.clear();
-    pieceCopy = QThread::create([this, source, target] {
-        std::error_code error;
-        fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
-        if (error) {
-            pieceCopyError = QString::fromStdString(error.message());
-        }
-    });
-    connect(pieceCopy, &QThread::finished, this, [this] {
-        pieceCopy->deleteLater();
-        pieceCopy = nullptr;
-        mergeFirstPieceCopied(pieceCopyError);
-    });
-    pieceCopy->start(QThread::LowPriority);
+    runFileWork(
+        [source, target] {
+            std::error_code error;
+            fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
+            return error ? QString::fromStdString(error.message()) : QString();
+        },
+        [this](const QString& error) { mergeFirstPieceCopied(error); });
 }
 
 void AersubmitCore::mergeFirstPieceCopied(const QString& error)
@@ -239,9 +232,13 @@ void AersubmitCore::OnMergeTerminate(const ProgramResult& result)
         mergeExitCode = result.code;
         addLine("\nMerge operation was not successful");
     } else if (isMergeConfirmed()) {
-        removePiecesAndFolders();
+        // Stamped first: the merged file is confirmed whatever becomes of the removal.
         recordRun(true);
-        reportCompleted();
+        runFileWork(piecesAndFoldersRemoval(), [this](const QString&) {
+            reportCompleted();
+            endMerge();
+        });
+        return;
     }
     endMerge();
 }
@@ -277,14 +274,39 @@ bool AersubmitCore::isMergeConfirmed()
     return true;
 }
 
-void AersubmitCore::removePiecesAndFolders()
+// Gigabytes of pieces on a busy disk can take a while to remove, so the removal runs in a
+// thread; its paths are taken here.
+std::function<QString()> AersubmitCore::piecesAndFoldersRemoval() const
 {
+    QStringList pieces;
+    QStringList folders;
     for (int process = 1; process <= processCount; ++process) {
-        QFile::remove(projectFile(pieceFileOf(baseFile, process)));
+        pieces << projectFile(pieceFileOf(baseFile, process));
+        folders << QDir(main.projectDir).filePath(QStringLiteral("runs/%1").arg(process));
     }
-    for (int process = 1; process <= processCount; ++process) {
-        QDir(QDir(main.projectDir).filePath(QStringLiteral("runs/%1").arg(process))).removeRecursively();
-    }
+    return [pieces, folders] {
+        for (const QString& piece : pieces) {
+            QFile::remove(piece);
+        }
+        for (const QString& folder : folders) {
+            QDir(folder).removeRecursively();
+        }
+        return QString();
+    };
+}
+
+// File work that may take long runs in a thread at low priority; then carries on in the
+// interface thread with the work's error text.
+void AersubmitCore::runFileWork(std::function<QString()> work, std::function<void(const QString&)> then)
+{
+    fileWorkError.clear();
+    fileWork = QThread::create([this, work = std::move(work)] { fileWorkError = work(); });
+    connect(fileWork, &QThread::finished, this, [this, then = std::move(then)] {
+        fileWork->deleteLater();
+        fileWork = nullptr;
+        then(fileWorkError);
+    });
+    fileWork->start(QThread::LowPriority);
 }
 
 void AersubmitCore::endMerge()
