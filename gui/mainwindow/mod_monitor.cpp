@@ -8,6 +8,7 @@
 #include "projectdb/cobase.h"
 #include "projectdb/dbmanage.h"
 #include "runs/aersubmit.h"
+#include "runs/aersubmit_core.h"
 #include "runs/programrun.h"
 #include "shutdown.h"
 #include "status.h"
@@ -36,7 +37,8 @@ void Tmain::Timer1Timer()
             }
         },
     };
-    aermodMonitorTick(aermodRunning, projectDir, aersubmit->processCount, *aersubmit, hooks);
+    aermodMonitorTick(aermodRunning, projectDir, aersubmit->runState().processCount, *aersubmit,
+                      hooks);
 }
 
 void Tmain::closeEvent(QCloseEvent* event)
