@@ -23,6 +23,7 @@ struct MergeFile {
     // As many as the file has receptors, at most as many as the merged output file.
     std::vector<float> X, Y, Z;
     int TS = 0, TE = 0;
+    std::vector<int> stamps;  // every hour's stamp, as stored
 };
 
 // The name as the log writes it: at least 80 columns, blank-padded.
@@ -34,7 +35,8 @@ enum class FileRole { Output, Piece };
 // hours, sources or receptors.
 bool inspectCounts(MergeFile& file, RunLog& log);
 
-// Reads the variable ids, receptor coordinates, first and last hour stamps and source ids.
-// Tables are sized by the merged output file's counts; a "src" variable without a source
-// number inside them is passed over with a log line.
-void inspectContents(MergeFile& file, FileRole role, const MergeFile& output, RunLog& log);
+// Reads the variable ids, receptor coordinates, first and last hour stamps, source ids and
+// every stamp. Tables are sized by the merged output file's counts. False, with the refusal
+// logged, for a file without "val" or "timevar" or with one of another shape, and for stamps
+// that are no dates or do not rise.
+bool inspectContents(MergeFile& file, FileRole role, const MergeFile& output, RunLog& log);

@@ -156,6 +156,10 @@ bool Analysis::locatePeriod()
         log.record(LogRecord().text("requested interval is not in the nc file"));
         return false;
     }
+    if (endPosition < startPosition) {
+        log.record(LogRecord().text("requested interval ends before it starts"));
+        return false;
+    }
     hours = static_cast<int>(endPosition - startPosition + 1);
     return true;
 }

@@ -63,9 +63,9 @@ struct Receptors
 // Reads the title and the three dimensions; on a stop, its code after its log line.
 std::optional<StopCode> readHeader(const NcFile& file, RunLog& log, ResultHeader& header);
 
-// Finds the variables and reads the attributes of "val". A failed inquiry gives
-// kVariableFailed; a "src" variable whose slot number is not 1..NSRC is refused
-// (kInputError). Both after their log line.
+// Finds the variables by name and reads the attributes of "val". A failed inquiry, a missing
+// "val" or "timevar" and a variable of another type or shape give kVariableFailed after
+// their log line.
 std::optional<StopCode> findVariables(const NcFile& file, std::size_t NSRC, RunLog& log,
                                       ResultVariables& variables);
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <new>
 #include <stdexcept>
@@ -73,13 +74,14 @@ public:
     int run();
 
 private:
+    int runPasses();
     std::optional<int> startUp();
     std::optional<int> pass(int k);
     std::optional<int> readStamps(const NcFile& file, const ResultVariables& variables,
                                   std::size_t TIMELEN, std::vector<std::int32_t>& TIMEHRS);
     std::optional<int> checkFitsBase(int k, const ResultHeader& header);
     std::optional<int> findPassYears(std::vector<std::int32_t>& TIMEHRS, Years& years);
-    bool processYears(const PassContext& context, PassStatistics& statistics);
+    std::optional<int> processYears(const PassContext& context, PassStatistics& statistics);
     void writeProgress(double fraction);
     void logLine(const std::string& text) { log.record(LogRecord().text(text)); }
 
@@ -96,23 +98,35 @@ private:
 
 int Tallyrun::run()
 {
+    try {
+        return runPasses();
+    } catch (const std::bad_alloc&) {
+        logLine("Allocation Failure Main Block");
+        return kAllocationMain;
+    } catch (const std::length_error&) {
+        logLine("Allocation Failure Main Block");
+        return kAllocationMain;
+    } catch (const std::exception& error) {
+        // A system call's failure where none was foreseen: said in the log, never an abort.
+        logLine(std::string("Stopped: ") + error.what());
+        return kInputError;
+    }
+}
+
+int Tallyrun::runPasses()
+{
     const auto start = std::chrono::steady_clock::now();
     if (const auto stop = startUp()) {
         return *stop;
     }
     writeProgress(0.0);
     for (int k = 1; k <= kPasses; ++k) {
-        try {
-            if (const auto stop = pass(k)) {
-                return *stop;
-            }
-        } catch (const std::bad_alloc&) {
-            logLine("Allocation Failure Main Block");
-            return kAllocationMain;
-        } catch (const std::length_error&) {
-            logLine("Allocation Failure Main Block");
-            return kAllocationMain;
+        if (const auto stop = pass(k)) {
+            return *stop;
         }
+    }
+    if (!observer.finish(log)) {
+        return kOutputError;
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     logLine("Total processing time  " + FixedLine().fixedField(elapsed.count(), 12, 3).str()
@@ -127,8 +141,10 @@ std::optional<int> Tallyrun::startUp()
     if (!log.open()) {
         return kInputError;
     }
-    const auto read = readControlFile(workDir / "procnc.cnt");
+    std::string problem;
+    const auto read = readControlFile(workDir / "procnc.cnt", &problem);
     if (!read) {
+        logLine(problem);
         return kInputError;
     }
     control = *read;
@@ -142,13 +158,16 @@ std::optional<int> Tallyrun::startUp()
     }
     timeListPath = inFolder(workDir, timeListName(base));
 
-    if (control.NRUNS < 0 || control.NRUNS > kMaxRuns) {
+    // No run would be a report of nothing, given as success.
+    if (control.NRUNS < 1 || control.NRUNS > kMaxRuns) {
         log.record(LogRecord().text("Number of runs").integer(control.NRUNS)
-                       .text(" is outside 0 to 100"));
+                       .text(" is outside 1 to 100"));
         return kInputError;
     }
     const std::filesystem::path runListFile = inFolder(workDir, control.runListPath);
-    if (!std::filesystem::exists(runListFile)) {
+    // The error-code forms: a name too long or a link loop is a file that is not there.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(runListFile, error)) {
         logLine("File " + pathField(control.runListPath) + " does not exist");
         log.close();
         return kRunListMissing;
@@ -160,7 +179,7 @@ std::optional<int> Tallyrun::startUp()
 std::optional<int> Tallyrun::pass(int k)
 {
     const std::string& name = INPFIL[k - 1];
-    if (!std::filesystem::exists(inFolder(workDir, name))) {
+    if (std::error_code error; !std::filesystem::exists(inFolder(workDir, name), error)) {
         if (k > 1) {
             return std::nullopt;
         }
@@ -234,8 +253,8 @@ std::optional<int> Tallyrun::pass(int k)
     const PassContext context{k,         kVCHAR[k - 1], control, file,       header,
                               variables, slots,         receptors, TIMEHRS, years,
                               list.runs, statistics,    log};
-    if (!processYears(context, statistics)) {
-        return stop(kOutputError);
+    if (const auto code = processYears(context, statistics)) {
+        return stop(*code);
     }
     if (k == 1) {
         baseHeader = header;
@@ -257,17 +276,25 @@ std::optional<int> Tallyrun::checkFitsBase(int k, const ResultHeader& header)
 }
 
 // The time list when it holds the file's stamps, else the file's "timevar", written to it.
+// Stamps that are no dates are refused: they would be reported as dates.
 std::optional<int> Tallyrun::readStamps(const NcFile& file, const ResultVariables& variables,
                                         std::size_t TIMELEN, std::vector<std::int32_t>& TIMEHRS)
 {
     if (auto listed = readTimeList(timeListPath, TIMELEN).stamps) {
-        TIMEHRS = std::move(*listed);
-        return std::nullopt;
-    }
-    if (std::filesystem::exists(timeListPath)) {
+        if (!firstInvalidStamp(*listed)) {
+            TIMEHRS = std::move(*listed);
+            return std::nullopt;
+        }
+        logLine("Time list holds a stamp that is no date. Need to reread");
+    } else if (std::error_code error; std::filesystem::exists(timeListPath, error)) {
         logLine("Reached EOF on timelist. Need to reread");
     }
     TIMEHRS = readTimevar(file, variables, TIMELEN, log);
+    if (const auto h = firstInvalidStamp(TIMEHRS)) {
+        log.record(LogRecord().text("Hour stamp").integer(TIMEHRS[*h]).text(" of hour")
+                       .integer(static_cast<long long>(*h + 1)).text(" in data file is no date"));
+        return kInputError;
+    }
     if (!writeTimeList(timeListPath, TIMEHRS, LineEnd::CrLf)) {
         logLine("Could not write " + timeListPath.string());
     }
@@ -297,7 +324,8 @@ std::optional<int> Tallyrun::findPassYears(std::vector<std::int32_t>& TIMEHRS, Y
     return std::nullopt;
 }
 
-bool Tallyrun::processYears(const PassContext& context, PassStatistics& statistics)
+std::optional<int> Tallyrun::processYears(const PassContext& context,
+                                          PassStatistics& statistics)
 {
     const std::vector<std::int32_t>& TIMEHRS = context.TIMEHRS;
     const std::size_t NREC = context.header.NREC;
@@ -320,6 +348,12 @@ bool Tallyrun::processYears(const PassContext& context, PassStatistics& statisti
                 if (!readHour(context.file, context.variables, h, NSRC, NREC, VAL.data(), log)) {
                     std::ranges::fill(VAL, 0.0);
                 }
+                // A NaN compares false with every maximum and would leave empty ranks behind.
+                if (std::ranges::any_of(VAL, [](double value) { return std::isnan(value); })) {
+                    log.record(LogRecord().text("Value that is no number in hour").integer(stamp)
+                                   .text(" of data file"));
+                    return kInputError;
+                }
                 statistics.addHour(static_cast<int>(h), stamp, VAL);
             }
             if (h % kProgressHours == 0) {
@@ -331,10 +365,10 @@ bool Tallyrun::processYears(const PassContext& context, PassStatistics& statisti
         }
         statistics.endYear(control.isDetailed && context.pass == 1);
         if (!observer.yearEnd(context, y)) {
-            return false;
+            return kOutputError;
         }
     }
-    return observer.passEnd(context);
+    return observer.passEnd(context) ? std::nullopt : std::optional<int>(kOutputError);
 }
 
 void Tallyrun::writeProgress(double fraction)

@@ -1,6 +1,7 @@
 #include "fuselot.h"
 
 #include "dateroutines.h"
+#include "filesizelimit.h"
 #include "fixedformat.h"
 #include "resultfixture.h"
 #include "tempfolder.h"
@@ -218,6 +219,26 @@ TEST(Fuselot, RefusedPieceLeavesTheOutputFileAsItWas)
         {"five years later",
          [](ResultFixture& p) { p.stamps = hourlyStamps(2025010101, 3); },
          "File is out of time range for ", ""},
+        {"no valid stamp",
+         [](ResultFixture& p) { p.stamps.assign(3, kMissingStamp); },
+         "File is out of time range for ", ""},
+        // Its hours would be written twice and the merged stamps would go backwards.
+        {"overlapping the file before",
+         [](ResultFixture& p) { p.stamps = hourlyStamps(2020010105, 3); },
+         "File is out of time sequence for ", ""},
+        {"stamps going backwards",
+         [](ResultFixture& p) { std::swap(p.stamps[1], p.stamps[2]); },
+         "File is out of time sequence for ", ""},
+        {"stamp of 0", [](ResultFixture& p) { p.stamps[1] = 0; },
+         "Hour stamp that is no date in file ", ""},
+        {"stamp of -5", [](ResultFixture& p) { p.stamps[0] = -5; },
+         "Hour stamp that is no date in file ", ""},
+        {"no val", [](ResultFixture& p) { p.valVariable = "value"; },
+         "Variable val is missing in data file ", ""},
+        {"no timevar", [](ResultFixture& p) { p.hasTimevar = false; },
+         "Variable timevar is missing in data file ", ""},
+        {"val over receptors, then sources", [](ResultFixture& p) { p.isValTransposed = true; },
+         "Variable val is not real over time, src, rec in data file ", ""},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -229,7 +250,7 @@ TEST(Fuselot, RefusedPieceLeavesTheOutputFileAsItWas)
         const std::string before = m.bytes("base.nc1");
         m.control({"base.nc1", "base_2.nc1"});
 
-        EXPECT_EQ(m.run(), fuselot::kFinished);
+        EXPECT_EQ(m.run(), fuselot::kRefused);
 
         EXPECT_EQ(m.log().back(), " " + std::string(c.message) + pad80("base_2.nc1") + c.suffix);
         EXPECT_TRUE(m.bytes("base.nc1") == before);
@@ -278,7 +299,8 @@ TEST(Fuselot, ALaterPieceThatFailsItsChecksStopsTheWholeMerge)
     EXPECT_EQ(m.read("base.nc1").records, 3U);
 }
 
-TEST(Fuselot, SourceVariablesOutsideTheSourceCountAreIgnored)
+// Source variables go by their names "src1" to "src3": others are never read.
+TEST(Fuselot, SourceVariablesWithoutTheirSlotNameAreIgnored)
 {
     Merge m;
     m.write("base.nc1", m.piece(2020010101, 2));
@@ -289,35 +311,27 @@ TEST(Fuselot, SourceVariablesOutsideTheSourceCountAreIgnored)
     m.write("base_2.nc1", second);
     m.control({"base.nc1", "base_2.nc1"});
 
-    m.run();
+    EXPECT_EQ(m.run(), fuselot::kRefused);
 
-    const std::vector<std::string> log = m.log();
-    for (const char* name : {"src0", "src9999", "srcX"}) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(contains(log, " Variable " + std::string(name)
-                                      + " has no source number from 1 to           3"
-                                        " and is ignored in "
-                                      + pad80("base_2.nc1")));
-    }
-    // Six slots against three: refused by the count, after the variables were passed over.
-    EXPECT_EQ(log.back(), " Number of sources for file " + pad80("base_2.nc1") + " does not match");
+    // Six slots against three: refused by the count.
+    EXPECT_EQ(m.log().back(), " Number of sources for file " + pad80("base_2.nc1") + " does not match");
 }
 
-TEST(Fuselot, PieceOutOfSequenceIsMovedAfterTheFileBefore)
+TEST(Fuselot, PieceOverlappingTheFileBeforeIsRefused)
 {
     Merge m;
     m.write("base.nc1", m.piece(2020010101, 3));
     m.write("base_2.nc1", m.piece(2020010102, 2, 50.0F));  // overlaps the base's last hours
+    const std::string before = m.bytes("base.nc1");
     m.control({"base.nc1", "base_2.nc1"});
 
-    m.run();
+    EXPECT_EQ(m.run(), fuselot::kRefused);
 
     const std::vector<std::string> log = m.log();
-    EXPECT_TRUE(contains(log, "  2020010103  2020010102"));
-    EXPECT_TRUE(contains(log, " File is out of time sequence for " + pad80("base_2.nc1")));
-    const ResultContents merged = m.read("base.nc1");
-    EXPECT_EQ(merged.stamps,
-              (std::vector<int>{2020010101, 2020010102, 2020010103, 2020010102, 2020010103}));
+    ASSERT_GE(log.size(), 2U);
+    EXPECT_EQ(log[log.size() - 2], "  2020010103  2020010102");
+    EXPECT_EQ(log.back(), " File is out of time sequence for " + pad80("base_2.nc1"));
+    EXPECT_TRUE(m.bytes("base.nc1") == before);
 }
 
 TEST(Fuselot, GapBetweenPiecesHoldsFillValues)
@@ -377,7 +391,8 @@ TEST(Fuselot, FirstStampFallsBackOnTheNextHours)
     }
 }
 
-TEST(Fuselot, AFailedReadDuringTheAppendStopsIt)
+// A later piece that cannot be read whole is refused before anything is written.
+TEST(Fuselot, ALaterPieceWithoutValuesStopsTheMergeBeforeItStarts)
 {
     Merge m;
     m.write("base.nc1", m.piece(2020010101, 2));
@@ -387,13 +402,10 @@ TEST(Fuselot, AFailedReadDuringTheAppendStopsIt)
     m.write("base_3.nc1", third);
     m.control({"base.nc1", "base_2.nc1", "base_3.nc1"});
 
-    EXPECT_EQ(m.run(), fuselot::kFinished);
+    EXPECT_EQ(m.run(), fuselot::kRefused);
 
-    const std::vector<std::string> log = m.log();
-    ASSERT_GE(log.size(), 3U);
-    EXPECT_EQ(log[log.size() - 3], "  recno =            4           1");
-    EXPECT_EQ(log[log.size() - 2], " " + pad80(nc_strerror(NC_ENOTVAR)));
-    EXPECT_EQ(m.read("base.nc1").records, 4U);
+    EXPECT_EQ(m.log().back(), " Variable val is missing in data file " + pad80("base_3.nc1"));
+    EXPECT_EQ(m.read("base.nc1").records, 2U);
 }
 
 TEST(Fuselot, MalformedControlFilesEndInAnOrderlyWay)
@@ -432,7 +444,7 @@ TEST(Fuselot, MalformedControlFilesEndInAnOrderlyWay)
             m.control(*c.control);
         }
 
-        EXPECT_EQ(m.run(), fuselot::kFinished);
+        EXPECT_EQ(m.run(), fuselot::kRefused);
 
         const std::vector<std::string> log = m.log();
         ASSERT_GE(log.size(), c.logTail.size());
@@ -521,4 +533,90 @@ TEST(Fuselot, InventoryListsNamedSourcesAndStarsNumbersThatDoNotFit)
     const std::string notFound = " " + pad80(nc_strerror(NC_ENOTVAR));
     const std::vector<std::string> log = m.log();
     EXPECT_EQ(std::count(log.begin(), log.end(), notFound), 3);
+}
+
+// Appending a file to itself reads what the append writes.
+TEST(Fuselot, AFileNamedTwiceIsRefused)
+{
+    const std::vector<std::string> kControls[] = {
+        {"base.nc1", "base.nc1"},
+        {"base.nc1", "base_2.nc1", "./base.nc1"},
+        {"base.nc1", "base_2.nc1", "BASE_2.NC1"},
+    };
+    for (const std::vector<std::string>& control : kControls) {
+        SCOPED_TRACE(control.back());
+        Merge m;
+        m.write("base.nc1", m.piece(2020010101, 2));
+        m.write("base_2.nc1", m.piece(2020010103, 2));
+        const std::string before = m.bytes("base.nc1");
+        m.control(control);
+
+        EXPECT_EQ(m.run(), fuselot::kRefused);
+
+        EXPECT_EQ(m.log().back(), " File " + pad80(control.back()) + " is named twice");
+        EXPECT_TRUE(m.bytes("base.nc1") == before);
+    }
+}
+
+// A piece cut short would be merged with fill values for its lost hours; one whose header
+// claims more hours than it holds would fill the disk.
+TEST(Fuselot, DamagedPieceIsRefusedBeforeAnythingIsWritten)
+{
+    struct Case {
+        const char* what;
+        void (*damage)(const std::filesystem::path& piece);
+    };
+    const Case kCases[] = {
+        {"cut to two thirds",
+         [](const std::filesystem::path& piece) {
+             std::filesystem::resize_file(piece, std::filesystem::file_size(piece) * 2 / 3);
+         }},
+        {"record count beyond the file",
+         [](const std::filesystem::path& piece) {
+             std::string bytes = readFileText(piece);
+             bytes.replace(4, 4, std::string("\x7f\xff\xff\xff", 4));
+             writeFileText(piece, bytes);
+         }},
+        {"dimension name longer than any buffer",
+         [](const std::filesystem::path& piece) {
+             std::string bytes = readFileText(piece);
+             bytes[18] = '\x04';
+             writeFileText(piece, bytes);
+         }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Merge m;
+        m.write("base.nc1", m.piece(2020010101, 48));
+        m.write("base_2.nc1", m.piece(2020010301, 48));
+        c.damage(m.folder / "base_2.nc1");
+        const std::string before = m.bytes("base.nc1");
+        m.control({"base.nc1", "base_2.nc1"});
+
+        EXPECT_EQ(m.run(), fuselot::kRefused);
+
+        EXPECT_NE(m.log().back().find("base_2.nc1 is damaged: "), std::string::npos)
+            << m.log().back();
+        EXPECT_TRUE(m.bytes("base.nc1") == before);
+    }
+}
+
+// The disk fills during the append: the merge says so and does not end as a success, so
+// the caller keeps the pieces.
+TEST(Fuselot, AFullDiskFailsTheMerge)
+{
+    Merge m;
+    const auto piece = [&](int first) {
+        ResultFixture f = makeResultFixture(50, kSources, hourlyStamps(first, 100));
+        return f;
+    };
+    m.write("base.nc1", piece(2020010101));
+    m.write("base_2.nc1", piece(2020010505));
+    m.write("base_3.nc1", piece(2020010909));
+    m.control({"base.nc1", "base_2.nc1", "base_3.nc1"});
+    const std::uint64_t limit = std::filesystem::file_size(m.folder / "base.nc1") + 80000;
+
+    EXPECT_EQ(runWithFileSizeLimit(limit, [&] { return m.run(); }), fuselot::kMergeFailed);
+
+    EXPECT_EQ(m.log().back(), " Merge failed: " + pad80("base.nc1") + " holds only part of the pieces");
 }
