@@ -5,6 +5,7 @@
 #include "common/prompter.h"
 #include "projectdb/cobase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -128,9 +129,29 @@ QString RunInputWriter::projectPath(const QString& storedPath) const
     return nativePath(context.projectDir, storedPath);
 }
 
+// The file a stored path names, found without regard to letter case: run bases made on
+// Windows hold "met\DAY.SFC" for met/day.sfc.
+QString RunInputWriter::existingPath(const QString& storedPath) const
+{
+    return findFileIgnoringCase(projectPath(storedPath));
+}
+
+// A stored path as written into the input file, naming the file as it is found on disk
+// (AERMOD opens names with their exact case).
+QString RunInputWriter::existingFileText(const QString& storedPath) const
+{
+    const QString exact = projectPath(storedPath);
+    const QString found = findFileIgnoringCase(exact);
+    if (found == exact) {
+        return fileText(storedPath);
+    }
+    const QString relative = QDir(context.projectDir).relativeFilePath(found);
+    return relative.startsWith("..") ? found : relative;
+}
+
 bool RunInputWriter::isExistingFile(const char* column) const
 {
-    return cotab.isSet(column) && QFileInfo(projectPath(cotab.text(column))).isFile();
+    return cotab.isSet(column) && QFileInfo(existingPath(cotab.text(column))).isFile();
 }
 
 QString RunInputWriter::modelVersionText() const
@@ -155,23 +176,4 @@ QString trimmedText(const QString& text)
         --last;
     }
     return text.mid(first, last - first);
-}
-
-bool readTextLines(const QString& path, QStringList& lines)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    const QString text = QString::fromLatin1(file.readAll());
-    lines = text.split('\n');
-    if (lines.last().isEmpty()) {
-        lines.removeLast();
-    }
-    for (QString& line : lines) {
-        if (line.endsWith('\r')) {
-            line.chop(1);
-        }
-    }
-    return true;
 }

@@ -3,6 +3,7 @@
 #include "aermodinput/runinputwriter.h"
 #include "common/numbertext.h"
 #include "common/projectpath.h"
+#include "projectdb/cobase.h"
 
 namespace {
 
@@ -40,14 +41,6 @@ QString wordsOf(const RowValues& cotab, const OptionWord (&words)[N])
 QString f(const char* pattern, double value)
 {
     return Format(QString::fromLatin1(pattern), {value});
-}
-
-// The run's multi base run test of the data module: MULTIU, or MULTI with a recorded run.
-bool isMultiBaseRun(const RowValues& cotab, const QDateTime& lastSuccessfulRun)
-{
-    const QString pollutant = cotab.text("POLLUTID");
-    return pollutant == "MULTIU"
-        || (pollutant == "MULTI" && lastSuccessfulRun > QDateTime(QDate(2010, 1, 1), QTime(0, 0)));
 }
 
 } // namespace
@@ -140,12 +133,12 @@ void RunInputWriter::urbanOptionLine()
     if (!cotab.bit("MODELOURBAN")) {
         return;
     }
-    QString line = "   URBANOPT  " + cotab.text("POPULATION");
+    QString line = "   URBANOPT  " + ExponentWithPoint(cotab.text("POPULATION"));
     if (!cotab.text("URBNAME").isEmpty()) {
         line += ' ' + cotab.text("URBNAME");
     }
     if (!cotab.text("URBROUGHNESS").isEmpty()) {
-        line += ' ' + cotab.text("URBROUGHNESS");
+        line += ' ' + ExponentWithPoint(cotab.text("URBROUGHNESS"));
     }
     lines << line;
 }
@@ -160,8 +153,9 @@ bool RunInputWriter::pollutantLines()
         return stop("Basefile name is missing!");
     }
     const QString lastRun = cotab.text("LastSuccessfulRun");
-    context.lastSuccessfulRun = lastRun.isEmpty() ? QDateTime(QDate(2010, 1, 1), QTime(0, 0)) : storedDateTime(lastRun);
-    isUpdateMode = !lastRun.isEmpty() && isMultiBaseRun(cotab, context.lastSuccessfulRun);
+    context.lastSuccessfulRun =
+        lastRun.isEmpty() ? QDateTime(QDate(2010, 1, 1), QTime(0, 0)) : cotab.dateTime("LastSuccessfulRun");
+    isUpdateMode = !lastRun.isEmpty() && TRunbase::IsMultiBaseRun(cotab.sqlRecord());
     if (isUpdateMode) {
         pollutant = "MULTIU";
     }
@@ -194,20 +188,7 @@ bool RunInputWriter::no2OptionLines()
     if (olmCount + armCount == 0) {
         return true;
     }
-    const bool isVersion13350 = modelVersionText() >= "13350";
-    if (cotab.number("O3SECTORS") > 0 && isVersion13350) {
-        lines << "   O3SECTOR " + cotab.text("O3SECTVALS");
-    }
-    if (cotab.number("O3VALUE") > 0) {
-        lines << "   OZONEVAL " + f("%8.6f", cotab.number("O3VALUE")) + "  " + cotab.text("O3UNITS");
-    }
-    if (cotab.isSet("O3FILNAME")) {
-        lines << "   OZONEFIL " + fileText(trimmedText(cotab.text("O3FILNAME"))) + ' '
-                + trimmedText(cotab.text("O3UNITS")) + ' ' + trimmedText(cotab.text("O3FORMAT"));
-    }
-    if (cotab.isSet("O3FLAG") && !backgroundLines(cotab.text("O3FLAG"), "O3")) {
-        return false;
-    }
+    ozoneLines();
     if (olmCount == 1) {
         if (cotab.number("NO2EQUIL") > 0) {
             lines << "   NO2EQUIL " + f("%8.6f", cotab.number("NO2EQUIL"));
@@ -215,13 +196,51 @@ bool RunInputWriter::no2OptionLines()
         if (cotab.number("NO2RATIO") > 0) {
             lines << "   NO2STACK " + f("%8.6f", cotab.number("NO2RATIO"));
         }
-    } else if (isVersion13350) {
+    } else if (modelVersionText() >= "13350") {
         const bool isArm = cotab.bit("MODELOARM") && cotab.number("ARM_1hr") > 0;
         const double first = cotab.number(isArm ? "ARM_1hr" : "ARM2_min");
         const double second = cotab.number(isArm ? "ARM_ann" : "ARM2_max");
         lines << "   ARMRATIO " + f("%8.6f", first) + ' ' + f("%8.6f", second);
     }
     return true;
+}
+
+bool RunInputWriter::hasOzoneSectors() const
+{
+    return cotab.number("O3SECTORS") > 0 && modelVersionText() >= "13350";
+}
+
+// With an O3SECTOR line every ozone line names its sector. AERMOD refuses a sector that has
+// both an OZONEVAL line and O3VALUES lines, so OZONEVAL stands only where the plant's
+// values give no lines.
+void RunInputWriter::ozoneLines()
+{
+    const bool hasSectors = hasOzoneSectors();
+    if (hasSectors) {
+        lines << "   O3SECTOR " + cotab.text("O3SECTVALS");
+    }
+    const int sectorCount = backgroundSectorCount("O3");
+    std::vector<QStringList> values;
+    if (cotab.isSet("O3FLAG")) {
+        values = backgroundSectorLines(cotab.text("O3FLAG"), "O3");
+    }
+    values.resize(std::size_t(sectorCount));
+    const auto sectorId = [hasSectors](int sector) {
+        return hasSectors ? "SECT" + QString::number(sector) + ' ' : QString();
+    };
+    for (int sector = 1; sector <= sectorCount; ++sector) {
+        if (cotab.number("O3VALUE") > 0 && values[std::size_t(sector - 1)].isEmpty()) {
+            lines << "   OZONEVAL " + sectorId(sector) + f("%8.6f", cotab.number("O3VALUE")) + "  "
+                    + cotab.text("O3UNITS");
+        }
+    }
+    for (int sector = 1; cotab.isSet("O3FILNAME") && sector <= sectorCount; ++sector) {
+        lines << "   OZONEFIL " + sectorId(sector) + fileText(trimmedText(cotab.text("O3FILNAME"))) + ' '
+                + trimmedText(cotab.text("O3UNITS")) + ' ' + trimmedText(cotab.text("O3FORMAT"));
+    }
+    for (const QStringList& sector : values) {
+        lines << sector;
+    }
 }
 
 void RunInputWriter::lowWindLines()

@@ -15,8 +15,8 @@ bool RunInputWriter::meteorologyPathway()
     if (!isExistingFile("METFILE") || !isExistingFile("WPROFILE")) {
         return stop("Specified meteorology files were not found!");
     }
-    lines << "   SURFFILE met/" + fileNamePart(trimmedText(cotab.text("METFILE")));
-    lines << "   PROFFILE met/" + fileNamePart(trimmedText(cotab.text("WPROFILE")));
+    lines << "   SURFFILE met/" + fileNamePart(existingPath(cotab.text("METFILE")));
+    lines << "   PROFFILE met/" + fileNamePart(existingPath(cotab.text("WPROFILE")));
     lines << "   SURFDATA " + cotab.text("SSTAT") + ' ' + cotab.text("SYEAR");
     lines << "   UAIRDATA " + cotab.text("USTAT") + ' ' + cotab.text("UYEAR");
     if (cotab.isSet("PSTAT") && cotab.isSet("PYEAR")) {

@@ -35,7 +35,7 @@ bool RunInputWriter::receptorPathway()
             return false;
         }
         if (receptors.first().contains("AERMAP")) {
-            lines << "   INCLUDED rec/" + fileNamePart(cotab.text("RGRIDFIL")) << " ";
+            lines << "   INCLUDED rec/" + fileNamePart(existingPath(cotab.text("RGRIDFIL"))) << " ";
         } else {
             discreteReceptorLines(receptors, "   DISCCART ");
         }
@@ -81,7 +81,7 @@ bool RunInputWriter::gridAndDiscreteLines()
 // empty file, or with the failure of a file that cannot be read.
 bool RunInputWriter::readReceptorFile(const char* column, const QString& emptyMessage, QStringList& receptors)
 {
-    if (!readTextLines(projectPath(cotab.text(column)), receptors)) {
+    if (!readTextLines(existingPath(cotab.text(column)), receptors)) {
         return fail("Cannot read " + cotab.text(column));
     }
     return !receptors.isEmpty() || stop(emptyMessage);
@@ -105,20 +105,21 @@ bool RunInputWriter::includeFileLines()
 {
     const QString stored = cotab.text("INCLUDE");
     QStringList included;
-    if (!QFileInfo(projectPath(stored)).isFile()) {
+    if (!QFileInfo(existingPath(stored)).isFile()) {
         return true;
     }
-    if (!readTextLines(projectPath(stored), included)) {
+    if (!readTextLines(existingPath(stored), included)) {
         return fail("Cannot read " + stored);
     }
     if (included.isEmpty()) {
         return true;
     }
-    const QString name = includeName(stored);
+    const QString found = existingFileText(stored);
     if (included.first().contains("AERMAP")) {
-        lines << "   INCLUDED " + fileText(stored);
+        lines << "   INCLUDED " + found;
         return true;
     }
+    const QString name = includeName(found);
     if (!included.first().contains("DISCCART")) {
         for (QString& line : included) {
             line.prepend("   DISCCART ");
@@ -128,7 +129,7 @@ bool RunInputWriter::includeFileLines()
             return fail(written.error);
         }
     }
-    lines << "   INCLUDED " + fileText(name);
+    lines << "   INCLUDED " + name;
     return true;
 }
 

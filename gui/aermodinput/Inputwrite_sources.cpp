@@ -134,7 +134,7 @@ void RunInputWriter::buildSourceGroups(const std::vector<SourceRecord>& sources)
 bool RunInputWriter::readBuildingData()
 {
     isBuildingDataValid = false;
-    const QString path = projectPath("bld/" + context.currentRunId.trimmed() + "bld.out");
+    const QString path = existingPath("bld/" + context.currentRunId.trimmed() + "bld.out");
     if (IsEmptyOrNull(cotab.text("BUILDINGFL")) || !QFileInfo(path).isFile()) {
         return true;
     }
@@ -230,20 +230,23 @@ bool RunInputWriter::parameterLines(const QString& type, const SourceRecord& sou
     }
     double rate = source.MEMISS;
     if (isPerAreaType(type)) {
-        switch (areaEmissionRate(type, source, rate)) {
-        case AreaRate::Failed:
+        double areaRate = 0;
+        const AreaRate found = areaEmissionRate(type, source, areaRate);
+        if (found == AreaRate::Failed) {
             return false;
-        case AreaRate::ZeroArea:
-            if (type == "AREAPOLY") {
-                return stop("Source parameters missing for: " + source.SRCID);
-            }
-            lines << ""; // where the SRCPARAM line would stand, as the file always had it
-            return true;
-        case AreaRate::Found:
-            break;
         }
+        if (found == AreaRate::ZeroArea && type == "AREAPOLY") {
+            return stop("Source parameters missing for: " + source.SRCID);
+        }
+        if (IsRatePerArea(type)) {
+            rate = areaRate;
+        }
+        // Without an area the SRCPARAM line stands as an empty line, as the file always had
+        // it; the rest of the block follows.
+        lines << (found == AreaRate::ZeroArea ? QString() : SourceParamLine(source.SRCID, type, rate, source));
+    } else {
+        lines << SourceParamLine(source.SRCID, isPointType(type) ? QString("POINT") : type, rate, source);
     }
-    lines << SourceParamLine(source.SRCID, isPointType(type) ? QString("POINT") : type, rate, source);
     if (type == "AREAPOLY") {
         std::optional<std::vector<Vertex>> vertices;
         if (!tables.vertices(source.RUNSRCID, vertices)) {
@@ -360,7 +363,7 @@ bool RunInputWriter::sourceTail()
         if (!isExistingFile("HOUREMISFL")) {
             return stop("Specified hourly file was not found!");
         }
-        lines << "   HOUREMIS runs/" + fileNamePart(cotab.text("HOUREMISFL")) + " ALL" << " ";
+        lines << "   HOUREMIS runs/" + fileNamePart(existingPath(cotab.text("HOUREMISFL"))) + " ALL" << " ";
     }
     context.modcnt.modelVersion = ModelVersionOf(cotab.text("MODEL"));
     // AERMOD takes the background block only before the first SRCGROUP line.
@@ -369,8 +372,8 @@ bool RunInputWriter::sourceTail()
         if (cotab.number("BGSECTORS") > 1) {
             lines << "   BGSECTOR " + cotab.text("BGSECTVALS");
         }
-        if (!backgroundLines(cotab.text("BKGFLAG"), "BACKGRND")) {
-            return false;
+        for (const QStringList& sector : backgroundSectorLines(cotab.text("BKGFLAG"), "BACKGRND")) {
+            lines << sector;
         }
         if (cotab.isSet("BKGUNITS")) {
             lines << "   BACKUNIT " + trimmedText(cotab.text("BKGUNITS"));
@@ -382,25 +385,34 @@ bool RunInputWriter::sourceTail()
     return true;
 }
 
-// False only on a failure of the writer's own; a plant base that cannot be attached or a
-// query that fails is reported and the writer goes on.
-bool RunInputWriter::backgroundLines(const QString& flag, const QString& kind)
+int RunInputWriter::backgroundSectorCount(const QString& kind) const
+{
+    const double sectors = cotab.number(kind == "BACKGRND" ? "BGSECTORS" : "O3SECTORS");
+    return modelVersionText() >= "13350" && sectors > 0 ? int(sectors) : 1;
+}
+
+// The value lines of each sector, empty where the flag gives none. A plant base that cannot
+// be attached or read is reported and gives no lines (those of earlier sectors stay).
+std::vector<QStringList> RunInputWriter::backgroundSectorLines(const QString& flag, const QString& kind)
 {
     const bool isBackground = kind == "BACKGRND";
     const QString chemical = isBackground ? cotab.text("POLLUTID") : QString("O3");
-    const double sectorColumn = cotab.number(isBackground ? "BGSECTORS" : "O3SECTORS");
-    const int sectorCount = modelVersionText() >= "13350" && sectorColumn > 0 ? int(sectorColumn) : 1;
+    const int sectorCount = backgroundSectorCount(kind);
+    // An O3SECTOR line puts every ozone line under a sector id, one sector too.
+    const bool hasSectorIds = sectorCount > 1 || (!isBackground && hasOzoneSectors());
+    std::vector<QStringList> sectors;
     if (!context.runbase.IsPlantAttached() && !context.runbase.AttachPlant()) {
         prompter().message("Could not attach Plant Base");
-        return true;
+        return sectors;
     }
     for (int sector = 1; sector <= sectorCount; ++sector) {
         BackgroundSector values;
         if (!tables.backgroundSector(cotab.text("PLANT"), chemical, sector, values)) {
             prompter().message("Error: " + tables.lastError());
-            return true;
+            return sectors;
         }
-        BackgroundValueLines(lines, BackgroundLinePrefix(chemical, sectorCount, sector), flag, values);
+        BackgroundValueLines(sectors.emplace_back(), BackgroundLinePrefix(chemical, hasSectorIds, sector), flag,
+                             values);
     }
-    return true;
+    return sectors;
 }

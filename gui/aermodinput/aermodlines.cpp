@@ -2,6 +2,8 @@
 
 #include "common/numbertext.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace {
@@ -73,6 +75,11 @@ QString typeParameters(const QString& type, const SourceRecord& s)
     return height; // BUOYLINE
 }
 
+QString generalField(double value, int width, int precision)
+{
+    return ExponentWithPoint(FormatFloat(value, 'g', 0, precision)).rightJustified(width);
+}
+
 bool isParamType(const QString& type)
 {
     static const QStringList kTypes = {"POINT", "VOLUME", "AREA", "OPENPIT",
@@ -137,6 +144,13 @@ PackedLayout packedLayout(const QString& qualifier)
     return {};
 }
 
+// A packed cell is right-justified: blanks may lead, never trail.
+bool isCellInteger(const QString& cell)
+{
+    static const QRegularExpression kInteger("^ *[+-]?[0-9]+$");
+    return kInteger.match(cell).hasMatch();
+}
+
 bool packedLines(QStringList& lines, const QString& head, const QString& packed, int rows, QString& error)
 {
     const bool hasFactors = packed.size() == rows * kCellsPerGridRow * 3;
@@ -145,13 +159,11 @@ bool packedLines(QStringList& lines, const QString& head, const QString& packed,
             QString line = head;
             for (int hour = half * kFactorsPerLine; hasFactors && hour < (half + 1) * kFactorsPerLine; ++hour) {
                 const QString cell = packed.mid((row * kCellsPerGridRow + hour) * 3, 3);
-                bool ok = false;
-                const int percent = cell.trimmed().toInt(&ok);
-                if (!ok) {
+                if (!isCellInteger(cell)) {
                     error = QString("'%1' is not a valid integer value").arg(cell);
                     return false;
                 }
-                line += factorField(percent / 100.0);
+                line += factorField(cell.trimmed().toInt() / 100.0);
             }
             lines << line;
         }
@@ -166,17 +178,13 @@ void particleSet(QStringList& lines, const QString& id, const std::vector<Partic
     QString diameters = "   PARTDIAM " + idField;
     QString fractions = "   MASSFRAX " + idField;
     QString densities = "   PARTDENS " + idField;
-    QString liquid = "   PARTSLIQ " + idField;
-    QString ice = "   PARTSICE " + idField;
     for (std::size_t i = first; i < end; ++i) {
         const ParticleRow& row = rows[i];
         diameters += SeparatedField(f("%7.2f", row.PDIAM));
         fractions += SeparatedField(f("%7.4f", row.PMASSF));
         densities += SeparatedField(f("%7.2f", row.PDENS));
-        liquid += SeparatedField(f("%8.1g", row.PSCAVL));
-        ice += SeparatedField(f("%8.1g", row.PSCAVI));
     }
-    lines << diameters << fractions << densities << liquid << ice;
+    lines << diameters << fractions << densities;
 }
 
 enum Day { Mon = 0, Tue, Wed, Thr, Fri, Sat, Sun, Wkd };
@@ -270,6 +278,13 @@ QString asciiLine(const QString& line)
 
 } // namespace
 
+QString ExponentWithPoint(const QString& number)
+{
+    static const QRegularExpression kPointless("^( *[+-]?[0-9]+)([Ee][+-]?[0-9]+)$");
+    const QRegularExpressionMatch match = kPointless.match(number);
+    return match.hasMatch() ? match.captured(1) + ".0" + match.captured(2) : number;
+}
+
 QString SeparatedField(const QString& field)
 {
     return field.startsWith(' ') ? field : ' ' + field;
@@ -289,6 +304,11 @@ QString SourceLocationLine(const QString& id, const QString& type, const SourceR
         line += ' ' + f("%9.2f", source.XLEN) + ' ' + f("%9.2f", source.YLEN);
     }
     return line + ' ' + f("%9.2f", source.ZS);
+}
+
+bool IsRatePerArea(const QString& type)
+{
+    return type == "AREA" || type == "AREAPOLY" || type == "AREACIRC" || type == "OPENPIT" || type == "LINE";
 }
 
 double SourceArea(const QString& type, const SourceRecord& source, const std::vector<Vertex>& vertices)
@@ -316,7 +336,8 @@ QString SourceParamLine(const QString& id, const QString& type, double emissionR
     if (!isParamType(type)) {
         return {};
     }
-    return "   SRCPARAM " + Format("%-13s%18.9g", {id, emissionRate}) + ' ' + typeParameters(type, source);
+    return "   SRCPARAM " + Format("%-13s", {id}) + generalField(emissionRate, 18, 9) + ' '
+        + typeParameters(type, source);
 }
 
 void AreaVertLines(QStringList& lines, const QString& id, const std::vector<Vertex>& vertices)
@@ -392,10 +413,10 @@ void SourceGroupLines(QStringList& lines, const std::vector<SourceGroup>& groups
     }
 }
 
-QString BackgroundLinePrefix(const QString& chemical, int sectorCount, int sector)
+QString BackgroundLinePrefix(const QString& chemical, bool hasSectorIds, int sector)
 {
     const QString prefix = chemical == "O3" ? "   O3VALUES" : "   BACKGRND";
-    return sectorCount > 1 ? prefix + " SECT" + QString::number(sector) : prefix;
+    return hasSectorIds ? prefix + " SECT" + QString::number(sector) : prefix;
 }
 
 void BackgroundValueLines(QStringList& lines, const QString& prefix, const QString& flag,

@@ -43,10 +43,10 @@ struct Vertex
     double y = 0;
 };
 
-// One size class of table srcdeps.
+// One size class of table srcdeps, as far as AERMOD reads it.
 struct ParticleRow
 {
-    double PDIAM = 0, PMASSF = 0, PDENS = 0, PSCAVL = 0, PSCAVI = 0;
+    double PDIAM = 0, PMASSF = 0, PDENS = 0;
 };
 
 // The emission factors of one source (table srchour): single factors by position and the
@@ -77,11 +77,21 @@ struct SourceGroup
 // written without a separator never fuse (AERMOD reads blank-separated fields).
 QString SeparatedField(const QString& field);
 
+// A number in exponent form as AERMOD reads it, with a decimal point in its mantissa
+// ("6E-010" becomes "6.0E-010", which AERMOD 21112 and later accept and "6E-010" they
+// refuse); any other text stays as it is.
+QString ExponentWithPoint(const QString& number);
+
 QString SourceLocationLine(const QString& id, const QString& type, const SourceRecord& source);
 
 // The area of a per-area source type (AREA, OPENPIT, AREACIRC, AREAPOLY, LINE, BUOYLINE);
 // vertices are the AREAPOLY source's stored vertices. 0 for any other type.
 double SourceArea(const QString& type, const SourceRecord& source, const std::vector<Vertex>& vertices);
+
+// Whether AERMOD reads the SRCPARAM emission of the type per unit area (AREA, AREAPOLY,
+// AREACIRC, OPENPIT, LINE) rather than for the whole source (the point types, VOLUME and
+// BUOYLINE, in g/s).
+bool IsRatePerArea(const QString& type);
 
 // The SRCPARAM line with the given emission rate, or the empty text for a type that is not
 // POINT, VOLUME, AREA, OPENPIT, AREACIRC, AREAPOLY, LINE or BUOYLINE.
@@ -94,11 +104,12 @@ void AreaVertLines(QStringList& lines, const QString& id, const std::vector<Vert
 QString BlpInputLine(const SourceRecord& source);
 
 // EMISFACT lines of a qualifier; false, with the offending text in error, when a packed
-// cell is not an integer (lines already appended stay).
+// cell is not an integer after its leading blanks (lines already appended stay).
 bool EmissionFactorLines(QStringList& lines, const QString& id, const QString& qualifier,
                          const EmissionFactorRow& factors, QString& error);
 
-// PARTDIAM, MASSFRAX, PARTDENS, PARTSLIQ and PARTSICE: ten size classes a set, at most 20.
+// PARTDIAM, MASSFRAX and PARTDENS: ten size classes a set, at most 20. AERMOD works out
+// the scavenging of particles itself and has no keyword for the stored coefficients.
 void ParticleLines(QStringList& lines, const QString& id, const std::vector<ParticleRow>& rows);
 
 QString Method2Line(const QString& id, double fineFraction, double fineDiameter);
@@ -106,8 +117,8 @@ QString Method2Line(const QString& id, double fineFraction, double fineDiameter)
 // SRCGROUP lines: the group name in 11 columns, five members of 12 columns a line.
 void SourceGroupLines(QStringList& lines, const std::vector<SourceGroup>& groups);
 
-// "   BACKGRND" / "   O3VALUES", with "SECT" and the sector number when there are several.
-QString BackgroundLinePrefix(const QString& chemical, int sectorCount, int sector);
+// "   BACKGRND" / "   O3VALUES", with "SECT" and the sector number when sectors are in force.
+QString BackgroundLinePrefix(const QString& chemical, bool hasSectorIds, int sector);
 
 // The BACKGRND or O3VALUES lines of one sector for a variation keyword (ANNUAL ... MHRDOW7);
 // an unknown keyword gives no line.

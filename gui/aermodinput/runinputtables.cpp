@@ -2,6 +2,7 @@
 
 #include "common/numbertext.h"
 #include "projectdb/Stringman.h"
+#include "projectdb/cobase.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -38,7 +39,7 @@ SourceRecord sourceOf(const RowValues& row)
     s.QFLAG = row.text("QFLAG");
     s.OLMGRP = row.text("OLMGRP");
     s.PSDGRP = row.text("PSDGRP");
-    s.DateCreated = storedDateTime(row.text("DateCreated"));
+    s.DateCreated = row.dateTime("DateCreated");
     s.URBAN = row.bit("URBAN");
     for (int i = 0; i < int(std::size(kSourceNumbers)); ++i) {
         *sourceNumber(s, i) = row.number(kSourceNumbers[i]);
@@ -55,13 +56,6 @@ double valueAt(const QSqlQuery& query, int index)
 }
 
 } // namespace
-
-QDateTime storedDateTime(const QString& text)
-{
-    QString iso = text.trimmed();
-    iso.replace(' ', 'T');
-    return QDateTime::fromString(iso, Qt::ISODate);
-}
 
 QString RowValues::text(const char* column) const
 {
@@ -83,6 +77,11 @@ double RowValues::number(const char* column) const
 bool RowValues::bit(const char* column) const
 {
     return record.value(QString::fromLatin1(column)).toInt() != 0;
+}
+
+QDateTime RowValues::dateTime(const char* column) const
+{
+    return ReadDateTime(record.value(QString::fromLatin1(column)));
 }
 
 bool RowValues::isNull(const char* column) const
@@ -137,12 +136,11 @@ bool RunInputTables::runSources(const QString& runId, std::vector<SourceRecord>&
 bool RunInputTables::particles(qint64 runSourceId, std::vector<ParticleRow>& rows)
 {
     QSqlQuery query(db);
-    if (!run(query, "SELECT PDIAM, PMASSF, PDENS, PSCAVL, PSCAVI FROM srcdeps WHERE RUNSRCID = ? ORDER BY rowid", runSourceId)) {
+    if (!run(query, "SELECT PDIAM, PMASSF, PDENS FROM srcdeps WHERE RUNSRCID = ? ORDER BY rowid", runSourceId)) {
         return false;
     }
     while (query.next()) {
-        rows.push_back({valueAt(query, 0), valueAt(query, 1), valueAt(query, 2), valueAt(query, 3),
-                        valueAt(query, 4)});
+        rows.push_back({valueAt(query, 0), valueAt(query, 1), valueAt(query, 2)});
     }
     return true;
 }

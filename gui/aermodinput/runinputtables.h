@@ -14,9 +14,6 @@ class QSqlQuery;
 #include <optional>
 #include <vector>
 
-// A datetime column's text ("2024-05-01 13:00:00" or ISO); invalid when empty.
-QDateTime storedDateTime(const QString& text);
-
 // One row read by column name with the data module's rules: a NULL text reads as the
 // empty text, a NULL number as 0, a NULL bit as false.
 class RowValues
@@ -28,6 +25,8 @@ public:
     QString text(const char* column) const;
     double number(const char* column) const;
     bool bit(const char* column) const;
+    // Invalid when NULL or not a date-time.
+    QDateTime dateTime(const char* column) const;
     bool isNull(const char* column) const;
     // Not empty, not "NULL" and not blanks only.
     bool isSet(const char* column) const;

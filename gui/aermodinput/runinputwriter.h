@@ -6,6 +6,7 @@
 #include "aermodinput/aermodlines.h"
 #include "aermodinput/Inputwrite.h"
 #include "aermodinput/runinputtables.h"
+#include "common/textfilereader.h"
 
 #include <QHash>
 #include <QStringList>
@@ -28,6 +29,8 @@ private:
     bool stop(const QString& message);
     bool fail(const QString& text);
     QString projectPath(const QString& storedPath) const;
+    QString existingPath(const QString& storedPath) const;
+    QString existingFileText(const QString& storedPath) const;
     bool isExistingFile(const char* column) const;
     QString modelVersionText() const;
 
@@ -38,6 +41,8 @@ private:
     void urbanOptionLine();
     bool pollutantLines();
     bool no2OptionLines();
+    bool hasOzoneSectors() const;
+    void ozoneLines();
     void lowWindLines();
     void downwashLines();
     bool fileLines();
@@ -59,7 +64,8 @@ private:
     bool depositionLines(const SourceRecord& source);
     void groupLines(const QString& type, const SourceRecord& source);
     bool sourceTail();
-    bool backgroundLines(const QString& flag, const QString& kind);
+    int backgroundSectorCount(const QString& kind) const;
+    std::vector<QStringList> backgroundSectorLines(const QString& flag, const QString& kind);
 
     // Receptor, meteorology and output pathways.
     bool receptorPathway();
@@ -94,6 +100,3 @@ QString fileNamePart(const QString& path);
 // Leading and trailing blanks and control characters removed.
 QString trimmedText(const QString& text);
 
-// A text file's lines as the writer reads receptor, building and boundary files: LF or CR LF
-// ends, no line after a final line end. False when the file cannot be read.
-bool readTextLines(const QString& path, QStringList& lines);

@@ -1,7 +1,7 @@
 #include "numbertext.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -13,16 +13,18 @@ struct Decimal
     int exponent = 0;   // position of the decimal point relative to the first digit
 };
 
-// 17 significant digits (exact enough to tell every double apart), then the cut is made
-// on that text with ties away from zero, as the files were always written.
+// 18 significant digits of the exact binary value, then the cut is made on that text with
+// ties away from zero, as the files were always written: 1.45 is 1.44999999999999996 and
+// gives 1.4 with one decimal, where 17 digits would round it up to a false tie.
 Decimal toDecimal(double magnitude)
 {
     if (magnitude == 0.0) {
         return {"0", 1};
     }
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.16e", magnitude);
-    const std::string text(buffer);
+    const std::to_chars_result end =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 17);
+    const std::string text(buffer, end.ptr);
     const std::size_t ePos = text.find('e');
     Decimal d;
     d.digits = text.substr(0, 1) + text.substr(2, ePos - 2);
@@ -279,4 +281,12 @@ QString FloatToStr(double value)
 QString FormatFloat(double value, char conversion, int width, int precision)
 {
     return padded(floatText(value, conversion, precision, 3), width, false);
+}
+
+void appendField(QString& line, const QString& field)
+{
+    if (!line.isEmpty() && !field.startsWith(' ') && !line.endsWith(' ')) {
+        line += ' ';
+    }
+    line += field;
 }

@@ -40,3 +40,8 @@ QString FloatToStr(double value);
 // One float conversion of Format, for callers that hold width and precision as numbers.
 // conversion is 'f', 'e' or 'g'; precision < 0 takes the conversion's default.
 QString FormatFloat(double value, char conversion, int width, int precision);
+
+// Appends a formatted field of fixed width to a line. A field that fills its width (no
+// leading blank) gets a blank before it when the line holds text, so two numbers never
+// fuse; fields that fit are appended as they stand.
+void appendField(QString& line, const QString& field);

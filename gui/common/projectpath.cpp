@@ -32,10 +32,14 @@ QString nativePath(const QString& projectDir, const QString& storedPath)
 QString findFileIgnoringCase(const QString& path)
 {
     const QFileInfo info(path);
-    if (info.exists()) {
+    if (info.exists() || info.fileName().isEmpty()) {
         return path;
     }
-    const QDir folder = info.dir();
+    const QString parent = findFileIgnoringCase(info.path());
+    const QDir folder(parent);
+    if (parent == path || !folder.exists()) {
+        return path;
+    }
     const QStringList entries = folder.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
         if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0) {

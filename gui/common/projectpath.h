@@ -11,6 +11,7 @@ QString nativePath(const QString& projectDir, const QString& storedPath);
 // (the EPA programs on Linux cannot open "met\x.sfc").
 QString fileText(const QString& storedPath);
 
-// The file itself when it exists, else the one in its folder whose name matches without
-// regard to case (file names read from files are often upper-cased), else path unchanged.
+// The file itself when it exists, else the one whose folders and name match without regard
+// to case (file names read from files are often upper-cased, and run bases made on Windows
+// store "met\DAY.SFC" for met/day.sfc), else path unchanged.
 QString findFileIgnoringCase(const QString& path);

@@ -1,9 +1,15 @@
 #pragma once
 // Writes a text file whole: to a temporary file in the same folder, renamed over the old
-// file only when every byte is written, so a failure leaves the old file as it was.
+// file only when every byte is written, so a failure leaves the old file as it was. A file
+// that keeps its previous content as a backup names the backup path: the old file is moved
+// there just before the rename.
 
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+
+class QSaveFile;
 
 enum class LineEnd { CrLf, Lf };
 
@@ -14,7 +20,32 @@ struct WriteResult
 };
 
 // Lines are written as 8-bit text (Latin-1), each followed by the line end.
-WriteResult writeTextFile(const QString& path, const QStringList& lines, LineEnd lineEnd);
+WriteResult writeTextFile(const QString& path, const QStringList& lines, LineEnd lineEnd,
+                          const QString& backupPath = {});
 
 // The same for text that already holds its line ends.
-WriteResult writeTextFile(const QString& path, const QByteArray& bytes);
+WriteResult writeTextFile(const QString& path, const QByteArray& bytes,
+                          const QString& backupPath = {});
+
+// The same, line by line, for files too large to hold in memory. Nothing replaces the old
+// file until commit(); a stream dropped uncommitted leaves it as it was.
+class TextFileStream
+{
+public:
+    TextFileStream(const QString& path, LineEnd lineEnd);
+    ~TextFileStream();
+    TextFileStream(const TextFileStream&) = delete;
+    TextFileStream& operator=(const TextFileStream&) = delete;
+
+    // Latin-1, followed by the line end.
+    void addLine(const QString& line);
+    qint64 lineCount() const { return lines; }
+    WriteResult commit(const QString& backupPath = {});
+
+private:
+    QString path;
+    QByteArray end;
+    std::unique_ptr<QSaveFile> file;
+    QString openError;
+    qint64 lines = 0;
+};

@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSqlTableModel>
 #include <QStackedWidget>
 #include <QStyle>
@@ -146,9 +147,14 @@ void Tmain::buildMenus()
     connect(repairdatabase, &QAction::triggered, this, &Tmain::repairdatabaseClick);
 
     popRun = new QMenu(this);
-    for (const char* item : {"Create New Run", "Search for Run", "Delete Run", "Reset Run"}) {
-        addPendingItem(popRun, item);
-    }
+    New = popRun->addAction("Create New Run");
+    mSearch = popRun->addAction("Search for Run");
+    Delete = popRun->addAction("Delete Run");
+    ResetRun = popRun->addAction("Reset Run");
+    connect(New, &QAction::triggered, this, &Tmain::NewClick);
+    connect(mSearch, &QAction::triggered, this, &Tmain::mSearchClick);
+    connect(Delete, &QAction::triggered, this, &Tmain::DeleteClick);
+    connect(ResetRun, &QAction::triggered, this, &Tmain::ResetRunClick);
     popFacility = new QMenu(this);
     for (const char* item : {"Facility Mapping", "Import Map", "Plant Data"}) {
         addPendingItem(popFacility, item);
@@ -160,7 +166,8 @@ void Tmain::buildMenus()
     connect(popTools->addAction("Screen3"), &QAction::triggered, this, &Tmain::Screen31Click);
     connect(popTools->addAction("Manage Databases"), &QAction::triggered, this,
             &Tmain::ManageDatabasesClick);
-    addPendingItem(popTools, "Units Conversion");
+    UnitsConversion1 = popTools->addAction("Units Conversion");
+    connect(UnitsConversion1, &QAction::triggered, this, &Tmain::UnitsConversion1Click);
 
     abconnect = dropDownButton("Start", popStart, JvSpeedBar1);
     abRun = dropDownButton("Run Setup", popRun, JvSpeedBar1);
@@ -172,7 +179,12 @@ void Tmain::buildMenus()
     connect(file->addAction("Settings"), &QAction::triggered, this, &Tmain::Settings1Click);
     connect(file->addAction("Exit"), &QAction::triggered, this, &Tmain::Exit1Click);
     QMenu* help = menuBar()->addMenu("Help");
-    addPendingItem(help, "Contents");
+    Contents1 = help->addAction("Contents");
+    connect(Contents1, &QAction::triggered, this, &Tmain::Contents1Click);
+    // Every help request of the program opens the help file.
+    auto* helpKey = new QShortcut(QKeySequence::HelpContents, this);
+    helpKey->setContext(Qt::ApplicationShortcut);
+    connect(helpKey, &QShortcut::activated, this, &Tmain::Contents1Click);
     connect(help->addAction("About"), &QAction::triggered, this, &Tmain::About1Click);
 }
 

@@ -23,6 +23,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TDatabaseLoginForm;
+struct NewRunChoice;
 class TRunbase;
 
 class Tmain : public QMainWindow, public MainState
@@ -69,7 +70,19 @@ public:
     // run's finalisation, which the run page installs.
     std::function<void()> finalizeAermodRun;
 
+    // Run Setup menu.
+    void NewClick();
+    void mSearchClick();
+    void DeleteClick();
+    void ResetRunClick();
+    // Reads an AERMOD input file into the current run, the new run of "Create New Run"
+    // (file, run id, model version); false after its own messages. Unset while the program
+    // cannot read input files.
+    std::function<bool(const QString&, const QString&, const QString&)> importRunInput;
+
     // Menu commands.
+    void UnitsConversion1Click();
+    void Contents1Click();
     void ManageDatabasesClick();
     void Settings1Click();
     void Exit1Click();
@@ -103,6 +116,12 @@ public:
     QAction* connecttodatabase = nullptr;
     QAction* switchdatabase = nullptr;
     QAction* repairdatabase = nullptr;
+    QAction* New = nullptr;
+    QAction* mSearch = nullptr;
+    QAction* Delete = nullptr;
+    QAction* ResetRun = nullptr;
+    QAction* UnitsConversion1 = nullptr;
+    QAction* Contents1 = nullptr;
 
     QTableView* Runlist = nullptr;
     QWidget* navCotab = nullptr;
@@ -137,6 +156,17 @@ private:
     bool loadFirstRun();
     void showRunList();
     void showCaption();
+
+    // Run life cycle.
+    bool isNewRunFile(const QString& runFile);
+    bool showNewRun(const QString& runId);
+    bool readRunInput(const NewRunChoice& choice);
+    void copyIntoNewRun(const QString& startRunId);
+    bool showRunTableAt(const QString& runId);
+    int runTableRow(const QString& runId) const;
+    void showNoRun();
+    void deleteBaseFiles(const QString& baseFile);
+    bool markCurrentRunNotRun();
 
     // Run and node changes.
     enum class RunChangeSource { RunList, Navigator };

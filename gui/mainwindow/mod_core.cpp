@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -217,4 +218,14 @@ bool StatusRows::StatusReplace(const QString& oldText, const QString& newText)
     }
     rows[at] = newText;
     return true;
+}
+
+QString LaunchProgram(const QString& program, const QStringList& arguments,
+                      const QString& workingDir)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(workingDir);
+    return process.startDetached() ? QString() : process.errorString();
 }

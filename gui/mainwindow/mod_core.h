@@ -75,6 +75,11 @@ QString captionWithProject(const QString& caption, const QString& projectDir);
 
 bool IsAllDigits(const QString& text);
 
+// Starts a program by its path with an argument list (no shell) in workingDir, and does not
+// wait for it. The system's text when it could not start, else an empty text.
+QString LaunchProgram(const QString& program, const QStringList& arguments,
+                      const QString& workingDir);
+
 // The status panel's two rows: texts of the activities in progress.
 class StatusRows
 {

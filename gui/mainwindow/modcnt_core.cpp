@@ -49,8 +49,9 @@ bool isTooLongForControlFiles(const QString& fullPath)
 
 int ModelVersionOf(const QString& model)
 {
+    // Characters 2 to 6, as many as there are: "A1919" is version 1919.
     const QString version = model.mid(1, 5);
-    return version.size() == 5 && IsAllDigits(version) ? version.toInt() : 0;
+    return IsAllDigits(version) ? version.trimmed().toInt() : 0;
 }
 
 std::optional<VersionRow> versionRow(int modelVersion)

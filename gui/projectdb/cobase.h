@@ -14,13 +14,19 @@
 #include <optional>
 
 struct sqlite3;
+class QDateTime;
 class QSqlError;
 class QSqlQueryModel;
 class QSqlRecord;
 class QSqlTableModel;
+class QVariant;
 
 // The ten source types, as stored in source.SRCTP.
 extern const QStringList kSourceTypes;
+
+// A stored date-time: an ISO text ("2024-05-01 13:00:00") or a number of days since
+// 1899-12-30, as older run bases hold them. Invalid when it is neither.
+QDateTime ReadDateTime(const QVariant& value);
 
 // A discrete receptor point of table grids; an absent height stays NULL.
 struct GridPoint
@@ -92,6 +98,9 @@ public:
     bool IsMultiBaseRun();
     // The current run's LastSuccessfulRun is later than 2010-01-01, the "never run" mark.
     bool HasSuccessfulRun();
+    // The same tests on a cotab row read by other means.
+    static bool IsMultiBaseRun(const QSqlRecord& run);
+    static bool HasSuccessfulRun(const QSqlRecord& run);
 
     // Views: one model per view the forms show or edit, named after its table. Table models
     // submit manually. Filters hold only text this module formats or checks itself.

@@ -50,8 +50,10 @@ bool isSourceTypeFilter(const QString& filter)
     return kRest.match(rest).hasMatch();
 }
 
+} // namespace
+
 // Delphi date-times are days since 1899-12-30; stored texts are ISO dates.
-QDateTime readDateTime(const QVariant& value)
+QDateTime ReadDateTime(const QVariant& value)
 {
     bool isNumber = false;
     const double days = value.toDouble(&isNumber);
@@ -62,8 +64,6 @@ QDateTime readDateTime(const QVariant& value)
     text.replace(' ', 'T');
     return QDateTime::fromString(text, Qt::ISODate);
 }
-
-} // namespace
 
 const QStringList kSourceTypes = {"POINT",    "POINTCAP", "POINTHOR", "VOLUME", "AREA",
                                   "AREAPOLY", "AREACIRC", "OPENPIT",  "LINE",   "BUOYLINE"};
@@ -305,13 +305,22 @@ QString TRunbase::textCondition(const QString& column, const QString& value) con
 
 bool TRunbase::IsMultiBaseRun()
 {
-    const QString pollutant = currentRun().value("POLLUTID").toString();
-    return (pollutant == "MULTI" && HasSuccessfulRun()) || pollutant == "MULTIU";
+    return IsMultiBaseRun(currentRun());
 }
 
 bool TRunbase::HasSuccessfulRun()
 {
-    const QSqlRecord run = currentRun();
+    return HasSuccessfulRun(currentRun());
+}
+
+bool TRunbase::IsMultiBaseRun(const QSqlRecord& run)
+{
+    const QString pollutant = run.value("POLLUTID").toString();
+    return (pollutant == "MULTI" && HasSuccessfulRun(run)) || pollutant == "MULTIU";
+}
+
+bool TRunbase::HasSuccessfulRun(const QSqlRecord& run)
+{
     if (run.isEmpty()) {
         return false;
     }
@@ -319,7 +328,7 @@ bool TRunbase::HasSuccessfulRun()
     if (IsEmptyOrNull(value.toString())) {
         return false;
     }
-    return readDateTime(value) > QDateTime(QDate(2010, 1, 1), QTime(0, 0));
+    return ReadDateTime(value) > QDateTime(QDate(2010, 1, 1), QTime(0, 0));
 }
 
 // ---- Hooks ------------------------------------------------------------------------------

@@ -51,6 +51,16 @@ public:
         return *this;
     }
     QString text() const { return items.join(",\n    "); }
+    QStringList names() const
+    {
+        QStringList result;
+        for (const QString& item : items) {
+            if (!item.startsWith("CONSTRAINT ")) {
+                result << item.section(' ', 0, 0);
+            }
+        }
+        return result;
+    }
 
 private:
     QStringList items;
@@ -515,6 +525,12 @@ const std::array<CotabUpgradeColumn, 14> kCotabUpgradeColumns = {{
     {"AWMADW", "alter table cotab add column AWMADW bit NULL;"},
     {"MODELOALPHA", "alter table cotab add column MODELOALPHA bit NULL;"},
 }};
+
+const QStringList& cotabColumns()
+{
+    static const QStringList kNames = cotab().names();
+    return kNames;
+}
 
 QString runBaseCreateScript()
 {

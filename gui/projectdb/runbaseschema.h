@@ -17,6 +17,9 @@ extern const QStringList kPlantBaseTables;
 QString runBaseCreateScript();
 QString plantBaseCreateScript();
 
+// The columns of cotab in declaration order.
+const QStringList& cotabColumns();
+
 // Columns 220 to 233 of cotab, added to run bases of an earlier schema, in this order.
 struct CotabUpgradeColumn
 {

@@ -3,6 +3,8 @@
 #include "common/emptypage.h"
 #include "common/filelistbox.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -25,6 +27,19 @@ Taersubmit::Taersubmit(QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(JvPanel1);
     addEmptyNotice(this, "Manage Run");
+}
+
+void Taersubmit::DeleteBaseRunFiles(const QString& baseFile)
+{
+    if (QFile::exists(baseFile)) {
+        QFile::remove(baseFile);
+        QFile::remove(baseFile.chopped(4) + "_times.lst");
+    }
+    const QFileInfo info(baseFile);
+    const QString stem = info.suffix().isEmpty() ? baseFile : baseFile.chopped(info.suffix().size() + 1);
+    for (const char* extension : {".nc2", ".nc3", ".nc4"}) {
+        QFile::remove(stem + extension);
+    }
 }
 
 bool Taersubmit::HasRunningProcess() const

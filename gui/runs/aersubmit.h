@@ -20,6 +20,11 @@ class Taersubmit : public QWidget, public ProcessSlots
 public:
     explicit Taersubmit(QWidget* owner);
 
+    // Deletes a base result file with its time list (<name less its last 4 characters>
+    // _times.lst), then, whether or not it existed, the companions with the extensions .nc2,
+    // .nc3 and .nc4. Missing files are skipped; nothing is reported.
+    void DeleteBaseRunFiles(const QString& baseFile);
+
     // True while any process slot holds an input path.
     bool HasRunningProcess() const;
 

@@ -26,6 +26,12 @@ bool Tscenrun::LoadScenarioSources(int mrunId)
     return mrunId >= 1;
 }
 
+void Tscenrun::ArchiveScenarioFiles(int which)
+{
+    // TODO: the archive comes with the scenario work; until then no scenario run writes files.
+    Q_UNUSED(which);
+}
+
 bool Tscenrun::HasRunningBatch() const
 {
     return std::any_of(batchThreads.begin(), batchThreads.end(),

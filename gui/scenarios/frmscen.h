@@ -18,6 +18,8 @@ public:
 
     // Shows the scenario's sources; true when the id names a scenario (1 or above).
     bool LoadScenarioSources(int mrunId);
+    // Archives the scenario files of the current base run (which < 0).
+    void ArchiveScenarioFiles(int which);
     // True while a post-processor worker of the batch folders runs.
     bool HasRunningBatch() const;
 

@@ -238,7 +238,51 @@ void buildOzoneRun(RunFixture& run)
     addBackground(run, "PL3", "O3", 37, 35);
 }
 
+// Control-pathway branches that exclude one another, one run each: the DFAULT cut-off of
+// the option words, a deposition velocity, both forms of ARMRATIO, the NAAQPROC version
+// gate, DEBUGOPT from its first or its third option alone, LOW_WIND3 and PSDGROUP.
+struct BranchRun
+{
+    const char* name;
+    Columns columns;
+    Columns source;
+};
+
+const BranchRun kBranchRuns[] = {
+    {"DFAULT without ALPHA, deposition velocity, LOW_WIND3",
+     {{"MODELOCONC", 1}, {"MODELODDEP", 1}, {"MODELODFAULT", 1}, {"MODELONOSTD", 1}, {"MODELOBETA", 1},
+      {"MODELOLOWWIND3", 1}, {"DEPV", 0.5}},
+     {}},
+    {"ARM, model below 14134, DEBUGOPT from its first option, PSDGROUP",
+     {{"MODEL", "A14133"}, {"POLLUTID", "NO2"}, {"NAAQPROC", "H1H"}, {"MODELOCONC", 1}, {"MODELOARM", 1},
+      {"ARM_1hr", 0.8}, {"ARM_ann", 0.75}, {"ARM2_min", 0.5}, {"ARM2_max", 0.9}, {"DBGOPT1", "MODEL"},
+      {"DBGFL1", "runs\\model.dbg"}, {"MODELOPSDCREDIT", 1}},
+     {{"PSDGRP", "INCRCONS"}}},
+    {"ARM2, model 14134, DEBUGOPT from its third option",
+     {{"MODEL", "A14134"}, {"POLLUTID", "NO2"}, {"NAAQPROC", "H1H"}, {"MODELOCONC", 1}, {"MODELOARM2", 1},
+      {"ARM_1hr", 0.8}, {"ARM_ann", 0.75}, {"ARM2_min", 0.5}, {"ARM2_max", 0.9}, {"DBGOPT3", "PRIME"}},
+     {}},
+};
+
 } // namespace
+
+TEST(InputwriteGolden, ControlPathwayBranches)
+{
+    QByteArray written;
+    for (const BranchRun& branch : kBranchRuns) {
+        SCOPED_TRACE(branch.name);
+        RunFixture run;
+        run.setCotab(branch.columns);
+        Columns source = {{"XS", 1}, {"YS", 2}, {"ZS", 3}, {"HT", 10}, {"MEMISS", 1}, {"STTEMP", 20}, {"STVEL", 5}};
+        source.insert(source.end(), branch.source.begin(), branch.source.end());
+        run.addSource("STK1", "POINT", source);
+        const WriteRunInputResult result = run.write();
+        ASSERT_TRUE(result.isWritten) << result.failure.toStdString();
+        written += "** " + QByteArray(branch.name) + "\r\n"
+            + QByteArray::fromStdString(linesBetween(run.runFile(), "CO STARTING", "SO FINISHED"));
+    }
+    expectGolden(written, "controlbranches.txt");
+}
 
 TEST(InputwriteGolden, EverySourceTypeAndOutputFile)
 {

@@ -205,7 +205,7 @@ TEST(Inputwrite, AreaEmissionRatesAreStoredUnrounded)
     EXPECT_EQ(run.sourceValue("A2", "AEMISS").toDouble(), 0.0);
     EXPECT_EQ(text(run.env.prompter().texts()), "Area calculation = 0 for source A3");
     EXPECT_EQ(linesBetween(run.runFile(), "   SRCPARAM A1", "   LOCATION A3"),
-              "   SRCPARAM A1                       3E-010    1.0     10.00     10.00      0    1.0\r\n"
+              "   SRCPARAM A1                     3.0E-010    1.0     10.00     10.00      0    1.0\r\n"
               " \r\n"
               "   LOCATION A2           AREA            0.00      0.00      0.00\r\n"
               "   SRCPARAM A2                            0    1.0     10.00     10.00      0    1.0\r\n"
@@ -333,4 +333,120 @@ TEST(Inputwrite, DayTableOfTheShortTermPeriods)
     ASSERT_TRUE(run.write().isWritten);
     EXPECT_EQ(linesBetween(run.runFile(), "OU STARTING", "   FILEFORM"),
               "OU STARTING\r\n   DAYTABLE  24\r\n   FILEFORM FIX\r\n");
+}
+
+TEST(Inputwrite, StoredFileNamesFoundWhateverTheirCase)
+{
+    // A run base made on Windows names files in another letter case than the disk has them;
+    // the file is found and named as it is on disk.
+    struct Case
+    {
+        Columns columns;
+        const char* file;
+        QByteArray content;
+        const char* expected; // a line of the run file, or the writer's message
+    };
+    const QByteArray receptor = "     100.0     200.0\r\n";
+    const QByteArray bpip = QByteArray(" The  P  flag\n").repeated(12)
+        + QByteArray("     SO BUILDHGT STK1          35.0\n").repeated(30);
+    const Case cases[] = {
+        {{{"METFILE", "met\\DAY.SFC"}, {"WPROFILE", "MET\\Day.Pfl"}}, "met/day.sfc", "surface\n",
+         "   PROFFILE met/day.pfl"},
+        {{{"METFILE", "met\\DAY.SFC"}}, "met/day.sfc", "surface\n", "   SURFFILE met/day.sfc"},
+        {{{"HOUREMISFL", "RUNS\\HOUR.HFL"}}, "runs/hour.hfl", "hourly\n", "   HOUREMIS runs/hour.hfl ALL"},
+        {{{"RGRIDFIL", "rec\\REG.REG"}}, "rec/reg.reg", "** AERMAP\n", "   INCLUDED rec/reg.reg"},
+        {{{"GDCFILNAM", "REC\\DISC.DCA"}}, "rec/disc.dca", receptor, "   DISCCART      100.0     200.0"},
+        {{{"GDPFILNAM", "rec\\Polar.dpa"}, {"GDPSOURCE", "STK1"}}, "rec/polar.dpa", receptor,
+         "   DISCPOLR STK1     100.0     200.0"},
+        {{{"BOUNDFIL", "rec\\BOUND.BND"}}, "rec/bound.bnd", "", "Error in Boundary File"},
+        {{{"INCLUDE", "REC\\PTS.DCA"}}, "rec/pts.dca", receptor, "   INCLUDED rec/pts.inc"},
+        {{{"BUILDINGFL", "bld\\1bld.bld"}}, "bld/1BLD.out", bpip, "   BUILDHGT STK1          35.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        RunFixture run;
+        run.addSource("STK1", "POINT", kPoint);
+        run.setCotab(c.columns);
+        run.writeFile(c.file, c.content);
+        const bool isWritten = run.write().isWritten;
+        if (run.env.prompter().texts().isEmpty()) {
+            EXPECT_TRUE(isWritten);
+            EXPECT_TRUE(run.runFile().contains(QByteArray("\r\n") + c.expected + "\r\n"));
+        } else {
+            EXPECT_EQ(text(run.env.prompter().texts()), c.expected);
+        }
+    }
+}
+
+TEST(Inputwrite, BuoyantLineRateInGramsPerSecond)
+{
+    RunFixture run;
+    const Columns line = {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 4.5}, {"MEMISS", 2}, {"AEMISS", 0},
+                          {"YLEN", 0}, {"BLAVGLWID", 2}, {"BLAVGFPRM", 1}, {"BLAVGBHGT", 20},
+                          {"BLAVGBLEN", 100}, {"BLAVGBWID", 15}};
+    Columns longLine = line;
+    longLine.push_back({"XLEN", 100});
+    Columns noLength = line;
+    noLength.push_back({"XLEN", 0});
+    run.addSource("BLP1", "BUOYLINE", longLine);
+    run.addSource("BLP2", "BUOYLINE", noLength);
+    ASSERT_TRUE(run.write().isWritten);
+    // AERMOD reads a buoyant line's emission in g/s; the stored rate per unit area stays.
+    EXPECT_DOUBLE_EQ(run.sourceValue("BLP1", "AEMISS").toDouble(), 0.01);
+    EXPECT_EQ(text(run.env.prompter().texts()), "Area calculation = 0 for buoyant line source BLP2");
+    EXPECT_EQ(linesBetween(run.runFile(), "   SRCPARAM BLP1", "   SRCGROUP ALL"),
+              "   SRCPARAM BLP1                          2    4.5\r\n"
+              "   BLPINPUT    100.00     20.00     15.00      2.00      0.00      1.00\r\n"
+              " \r\n"
+              "   LOCATION BLP2         BUOYLINE        0.00      0.00      0.00      0.00      0.00\r\n"
+              "\r\n"
+              "   BLPINPUT    100.00     20.00     15.00      2.00      0.00      1.00\r\n"
+              " \r\n"
+              "   SRCGROUP ALL\r\n");
+}
+
+TEST(Inputwrite, UpdateModeFollowsTheDataModulesDates)
+{
+    struct Case { QVariant lastRun; const char* pollutantLine; };
+    const Case cases[] = {
+        {"2024-05-01 12:00:00", "   POLLUTID MULTIU\r\n"},
+        {45413.5, "   POLLUTID MULTIU\r\n"}, // days since 1899-12-30, as older run bases hold it
+        {"2009-12-31 00:00:00", "   POLLUTID MULTI\r\n"},
+        {QVariant(), "   POLLUTID MULTI\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lastRun.toString().toStdString());
+        RunFixture run;
+        run.setCotab({{"POLLUTID", "MULTI"}, {"BASEFILE", "runs\\base.nc1"}, {"LastSuccessfulRun", c.lastRun}});
+        ASSERT_TRUE(run.write().isWritten);
+        EXPECT_EQ(linesBetween(run.runFile(), "   POLLUTID", "   POLLUTID"), c.pollutantLine);
+    }
+}
+
+TEST(Inputwrite, OzoneValueOnlyForSectorsWithoutStoredValues)
+{
+    struct Case { Columns columns; const char* expected; };
+    const Case cases[] = {
+        {{{"O3SECTORS", 2}, {"O3SECTVALS", "90 270"}},
+         "   O3SECTOR 90 270\r\n"
+         "   OZONEVAL SECT1 40.000000  PPB\r\n   OZONEVAL SECT2 40.000000  PPB\r\n"
+         "   OZONEFIL SECT1 met/oz.o3 PPB (4I2,F8.3)\r\n   OZONEFIL SECT2 met/oz.o3 PPB (4I2,F8.3)\r\n"},
+        {{{"O3SECTORS", 1}, {"O3SECTVALS", "0"}, {"O3FLAG", "ANNUAL"}},
+         "   O3SECTOR 0\r\n   OZONEFIL SECT1 met/oz.o3 PPB (4I2,F8.3)\r\n   O3VALUES SECT1 ANNUAL   30.000\r\n"},
+        {{{"O3FLAG", "ANNUAL"}}, "   OZONEFIL met/oz.o3 PPB (4I2,F8.3)\r\n   O3VALUES ANNUAL   30.000\r\n"},
+        {{{"O3FLAG", "annual"}},
+         "   OZONEVAL 40.000000  PPB\r\n   OZONEFIL met/oz.o3 PPB (4I2,F8.3)\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        RunFixture run;
+        run.setCotab({{"POLLUTID", "NO2"}, {"MODELOOLM", 1}, {"O3VALUE", 40}, {"O3UNITS", "PPB"},
+                      {"O3FILNAME", "met\\oz.o3"}, {"O3FORMAT", "(4I2,F8.3)"}, {"PLANT", "PL1"}});
+        run.setCotab(c.columns);
+        run.insert("plant.plant", {{"ID", "PL1"}});
+        run.insert("plant.bckval", {{"PLANT_ID", "PL1"}, {"CHEM", "O3"}, {"MON", 17}, {"MON1", 30}});
+        ASSERT_TRUE(run.write().isWritten);
+        EXPECT_EQ(linesBetween(run.runFile(), "   POLLUTID", "   RUNORNOT"),
+                  "   POLLUTID NO2\r\n" + std::string(c.expected) + "   RUNORNOT NOT\r\n");
+    }
 }

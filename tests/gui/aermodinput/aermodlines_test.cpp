@@ -80,13 +80,36 @@ TEST(AermodLines, SourceParamLinePerType)
         {"OPENPIT", 0.01, "   SRCPARAM STK1                       0.01   30.0    100.00     50.00         200000     30"},
         {"AREACIRC", 0.01, "   SRCPARAM STK1                       0.01   30.0   10.0     20    1.5"},
         {"AREAPOLY", 0.01, "   SRCPARAM STK1                       0.01   30.0      7    1.5"},
-        {"LINE", 3e-10, "   SRCPARAM STK1                     3E-010   30.0   15.2    1.5"},
+        {"LINE", 3e-10, "   SRCPARAM STK1                   3.0E-010   30.0   15.2    1.5"},
+        {"LINE", 1.5e-10, "   SRCPARAM STK1                   1.5E-010   30.0   15.2    1.5"},
         {"BUOYLINE", 0.5, "   SRCPARAM STK1                        0.5   30.0"},
         {"POINTCAP", 1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         EXPECT_EQ(text(SourceParamLine("STK1", c.type, c.rate, s)), c.expected);
+    }
+}
+
+TEST(AermodLines, ExponentFormCarriesAPoint)
+{
+    struct Case { const char* text; const char* expected; };
+    const Case cases[] = {{"6E-010", "6.0E-010"}, {" -2E005", " -2.0E005"}, {"1E20", "1.0E20"},
+                          {"1.5E-010", "1.5E-010"}, {"12.5", "12.5"}, {"1000", "1000"},
+                          {"SPRINGE", "SPRINGE"}, {"", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(text(ExponentWithPoint(c.text)), c.expected);
+    }
+}
+
+TEST(AermodLines, RatePerAreaOrForTheWholeSource)
+{
+    for (const char* type : {"AREA", "AREAPOLY", "AREACIRC", "OPENPIT", "LINE"}) {
+        EXPECT_TRUE(IsRatePerArea(type)) << type;
+    }
+    for (const char* type : {"POINT", "POINTCAP", "POINTHOR", "VOLUME", "BUOYLINE"}) {
+        EXPECT_FALSE(IsRatePerArea(type)) << type;
     }
 }
 
@@ -205,36 +228,39 @@ TEST(AermodLines, PackedEmissionFactors)
 
 TEST(AermodLines, PackedCellThatIsNoNumberFails)
 {
-    EmissionFactorRow row;
-    row.QT[0] = "   " + repeated("100", 23);
-    QStringList lines;
-    QString error;
-    EXPECT_FALSE(EmissionFactorLines(lines, "S", "HRDOW", row, error));
-    EXPECT_EQ(text(error), "'   ' is not a valid integer value");
+    // Cells are right-justified: blanks may lead, but a trailing blank is no number.
+    for (const char* cell : {"   ", "5  ", " 5 ", "x50"}) {
+        SCOPED_TRACE(cell);
+        EmissionFactorRow row;
+        row.QT[0] = cell + repeated("100", 23);
+        QStringList lines;
+        QString error;
+        EXPECT_FALSE(EmissionFactorLines(lines, "S", "HRDOW", row, error));
+        EXPECT_EQ(text(error), "'" + std::string(cell) + "' is not a valid integer value");
+    }
 }
 
 TEST(AermodLines, ParticleLines)
 {
-    std::vector<ParticleRow> rows = {{1, 0.25, 2.5, 0.0002, 0.00005}, {2.5, 0.75, 1000.5, 0, 0}};
+    // No PARTSLIQ or PARTSICE: AERMOD refuses them as unknown keywords.
+    std::vector<ParticleRow> rows = {{1, 0.25, 2.5}, {2.5, 0.75, 1000.5}};
     QStringList lines;
     ParticleLines(lines, "SRC1", rows);
     const QStringList expected = {
         "   PARTDIAM SRC1             1.00   2.50",
         "   MASSFRAX SRC1           0.2500 0.7500",
         "   PARTDENS SRC1             2.50 1000.50",
-        "   PARTSLIQ SRC1            0.0002       0",
-        "   PARTSICE SRC1            5E-005       0",
     };
     EXPECT_EQ(text(lines), text(expected));
 
     struct Case { std::size_t rows; int lines; int valuesInLast; };
-    const Case cases[] = {{3, 5, 3}, {12, 10, 2}, {25, 10, 10}};
+    const Case cases[] = {{3, 3, 3}, {12, 6, 2}, {25, 6, 10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rows);
         lines.clear();
-        ParticleLines(lines, "SRC1", std::vector<ParticleRow>(c.rows, ParticleRow{1, 1, 1, 1, 1}));
+        ParticleLines(lines, "SRC1", std::vector<ParticleRow>(c.rows, ParticleRow{1, 1, 1}));
         EXPECT_EQ(lines.size(), c.lines);
-        EXPECT_EQ(lines.last().count("E000") + lines.last().count("      1"), c.valuesInLast);
+        EXPECT_EQ(lines.last().count("   1.00"), c.valuesInLast);
     }
     EXPECT_EQ(text(Method2Line("SRC1", 0.8, 2.5)), "   METHOD_2 SRC1   0.8000   2.50");
 }
@@ -268,10 +294,10 @@ TEST(AermodLines, BackgroundLines)
         sector[17].values[std::size_t(i)] = i + 0.5;
     }
     QStringList lines;
-    BackgroundValueLines(lines, BackgroundLinePrefix("SO2", 1, 1), "ANNUAL", sector);
-    BackgroundValueLines(lines, BackgroundLinePrefix("O3", 2, 2), "WSPEED", sector);
-    BackgroundValueLines(lines, BackgroundLinePrefix("SO2", 2, 1), "SEASON", sector);
-    BackgroundValueLines(lines, BackgroundLinePrefix("SO2", 1, 1), "annual", sector);
+    BackgroundValueLines(lines, BackgroundLinePrefix("SO2", false, 1), "ANNUAL", sector);
+    BackgroundValueLines(lines, BackgroundLinePrefix("O3", true, 2), "WSPEED", sector);
+    BackgroundValueLines(lines, BackgroundLinePrefix("SO2", true, 1), "SEASON", sector);
+    BackgroundValueLines(lines, BackgroundLinePrefix("SO2", false, 1), "annual", sector);
     const QStringList expected = {
         "   BACKGRND ANNUAL   12.500",
         "   O3VALUES SECT2 WSPEED    0.500   1.500   2.500   3.500   4.500   5.500",

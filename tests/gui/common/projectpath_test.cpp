@@ -34,6 +34,9 @@ TEST(ProjectPath, FindsAFileWhoseNameDiffersInCase)
     writeFixture(env.filePath("rec/abc.DCA"), "x");
     EXPECT_EQ(findFileIgnoringCase(env.filePath("rec/ABC.dca")), env.filePath("rec/abc.DCA"));
     EXPECT_EQ(findFileIgnoringCase(env.filePath("rec/none.dca")), env.filePath("rec/none.dca"));
+    writeFixture(env.filePath("Met/Day.SFC"), "x");
+    EXPECT_EQ(findFileIgnoringCase(env.filePath("MET/day.sfc")), env.filePath("Met/Day.SFC"));
+    EXPECT_EQ(findFileIgnoringCase(env.filePath("none/day.sfc")), env.filePath("none/day.sfc"));
 }
 
 TEST(TextFileWriter, WritesLineEndsAndReplacesWhole)
@@ -62,4 +65,30 @@ TEST(TextFileWriter, FailureLeavesTheOldFile)
         EXPECT_EQ(readAll(path), QByteArray("old"));
     }
     QFile::setPermissions(env.filePath("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST(TextFileWriter, OldFileMovesToItsBackupOnlyWhenTheNewOneIsWhole)
+{
+    TestEnvironment env;
+    const QString path = writeFixture(env.filePath("rec/a.reg"), "old\r\n");
+    const QString backup = writeFixture(env.filePath("rec/a.bak"), "older\r\n");
+    {
+        TextFileStream dropped(path, LineEnd::CrLf);
+        dropped.addLine("never");
+    }
+    EXPECT_EQ(readAll(path), QByteArray("old\r\n")) << "an uncommitted stream changes nothing";
+    EXPECT_EQ(readAll(backup), QByteArray("older\r\n"));
+
+    TextFileStream stream(path, LineEnd::CrLf);
+    stream.addLine("1");
+    stream.addLine("2");
+    ASSERT_TRUE(stream.commit(backup).ok);
+    EXPECT_EQ(stream.lineCount(), 2);
+    EXPECT_EQ(readAll(path), QByteArray("1\r\n2\r\n"));
+    EXPECT_EQ(readAll(backup), QByteArray("old\r\n"));
+
+    const QString fresh = env.filePath("rec/new.reg");
+    ASSERT_TRUE(writeTextFile(fresh, QStringList{"x"}, LineEnd::Lf, env.filePath("rec/new.bak")).ok);
+    EXPECT_FALSE(QFile::exists(env.filePath("rec/new.bak"))) << "no old file, no backup";
+    EXPECT_EQ(QDir(env.filePath("rec")).entryList(QDir::Files).size(), 3);
 }

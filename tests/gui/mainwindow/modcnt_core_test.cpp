@@ -221,8 +221,8 @@ TEST(ModControl, ModelVersionIsCharactersTwoToSix)
         const char* model;
         int version;
     };
-    const Case kCases[] = {{"A19191", 19191}, {"AERMOD", 0}, {"", 0}, {"A1919", 0},
-                           {"A24142", 24142}};
+    const Case kCases[] = {{"A19191", 19191}, {"AERMOD", 0}, {"", 0}, {"A1919", 1919},
+                           {"A24142", 24142}, {"A19a", 0}, {"A", 0}, {"A241421", 24142}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.model);
         EXPECT_EQ(ModelVersionOf(c.model), c.version);

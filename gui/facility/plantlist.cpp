@@ -1,0 +1,73 @@
+#include "plantlist.h"
+
+#include "projectdb/cobase.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QVariant>
+
+bool ensurePlantAttached(TRunbase& runbase)
+{
+    return runbase.IsPlantAttached() || runbase.AttachPlant();
+}
+
+bool openPlantList(TRunbase& runbase)
+{
+    QSqlTableModel& plants = runbase.Plant();
+    if (!runbase.openView(plants)) {
+        return false;
+    }
+    plants.setHeaderData(plants.fieldIndex("name"), Qt::Horizontal, "NAME");
+    return true;
+}
+
+int plantRowOf(const QSqlTableModel& plants, const QString& id)
+{
+    for (int row = 0; row < plants.rowCount(); ++row) {
+        if (plantIdAt(plants, row) == id) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+QString plantIdAt(const QSqlTableModel& plants, int row)
+{
+    if (row < 0 || row >= plants.rowCount()) {
+        return {};
+    }
+    return plants.record(row).value("ID").toString();
+}
+
+std::optional<int> plantBuildingCount(TRunbase& runbase, const QString& plantId, QString& error)
+{
+    QSqlQuery query(runbase.database());
+    query.prepare("select count(brec) as buildcount from plant.build where plant_id = ?");
+    query.addBindValue(plantId);
+    if (!query.exec() || !query.next()) {
+        error = TRunbase::driverText(query.lastError());
+        return std::nullopt;
+    }
+    return query.value(0).toInt();
+}
+
+bool openPlantSources(QSqlQueryModel& model, TRunbase& runbase, const QString& plantId,
+                      QString& error)
+{
+    QSqlQuery query(runbase.database());
+    query.prepare("select SRCID, SRCTP, XS, YS from plant.source where plant_id = ?");
+    query.addBindValue(plantId);
+    if (!query.exec()) {
+        error = TRunbase::driverText(query.lastError());
+        model.clear();
+        return false;
+    }
+    model.setQuery(std::move(query));
+    while (model.canFetchMore()) {
+        model.fetchMore();
+    }
+    return true;
+}

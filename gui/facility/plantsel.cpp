@@ -1,0 +1,64 @@
+#include "plantsel.h"
+
+#include "plantlist.h"
+#include "plantsgrid.h"
+
+#include "common/prompter.h"
+#include "projectdb/cobase.h"
+
+TPSel::TPSel(TRunbase& runbase, QWidget* owner)
+    : PlantPicker(runbase, owner)
+{
+    resize(420, 300);
+}
+
+void TPSel::FormActivate()
+{
+    if (!ensurePlantAttached(runbase)) {
+        prompter().message("Plant Database could not be attached!");
+        reject();
+        return;
+    }
+    if (!openPlantList(runbase)) {
+        prompter().message(runbase.lastError(), Prompter::Icon::Error);
+    }
+    plantsgrid->refresh();
+}
+
+void TPSel::plantsgridCellClick()
+{
+    pickedPlantId = plantsgrid->currentPlantId();
+}
+
+void TPSel::JvDBNavigator1Click()
+{
+    pickedPlantId = plantsgrid->currentPlantId();
+}
+
+void TPSel::SelectClick()
+{
+    if (pickedPlantId.isEmpty()) {
+        prompter().message("You must select a plant!");
+        return;
+    }
+    ensurePlantAttached(runbase);
+    QString error;
+    const std::optional<int> buildings = plantBuildingCount(runbase, pickedPlantId, error);
+    if (!buildings) {
+        prompter().message(error, Prompter::Icon::Error);
+        return;
+    }
+    if (*buildings == 0) {
+        prompter().message("No buildings in this plant database!");
+        pickedForImport.clear();
+        return;
+    }
+    pickedForImport = pickedPlantId;
+    accept();
+}
+
+void TPSel::CancelClick()
+{
+    pickedForImport.clear();
+    reject();
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The new-run dialog's work without widgets: the run file name it hands on and the plant ids
+// it offers or adds.
+
+#include <QString>
+#include <QStringList>
+
+class TRunbase;
+
+// The text typed with ".inp" appended when it holds no ".inp" anywhere (case significant).
+QString dialogRunFileName(const QString& typed);
+
+// The plant ids of the plant base, attaching it when needed; empty when it cannot be read.
+QStringList plantIds(TRunbase& runbase);
+
+// Adds a plant of that id to the plant base unless listed holds it (compared without regard
+// to case). The database's text on failure, else an empty text.
+QString addPlant(TRunbase& runbase, const QString& plantId, const QStringList& listed);

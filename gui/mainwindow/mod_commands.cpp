@@ -1,0 +1,33 @@
+// Tmain: the commands of the Tools and Help menus that start outside programs or open files.
+
+#include "mod.h"
+
+#include "common/prompter.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+void Tmain::UnitsConversion1Click()
+{
+    const QString program = programDir + "/convert";
+    if (!QFileInfo::exists(program)) {
+        prompter().message("Unit Conversion program convert.exe not found!");
+        return;
+    }
+    if (const QString error = LaunchProgram(program, {}, QDir::currentPath()); !error.isEmpty()) {
+        prompter().message(error + " Error launching Convert Procedure!", Prompter::Icon::Error);
+    }
+}
+
+void Tmain::Contents1Click()
+{
+    const QString helpFile = programDir + "/Brevolan.chm";
+    if (!QFileInfo::exists(helpFile)) {
+        prompter().message("No help file is installed: " + QDir::toNativeSeparators(helpFile)
+                           + " does not exist.");
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
+}

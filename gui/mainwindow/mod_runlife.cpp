@@ -1,0 +1,372 @@
+// Tmain: the run life cycle of the "Run Setup" menu: creating, searching, deleting and
+// resetting runs.
+
+#include "mod.h"
+
+#include "crbrowse.h"
+#include "crsearch.h"
+#include "enfield.h"
+#include "mod_data.h"
+#include "runlife_core.h"
+
+#include "buildings/buildings.h"
+#include "common/modal.h"
+#include "common/projectpath.h"
+#include "common/prompter.h"
+#include "projectdb/Stringman.h"
+#include "projectdb/cobase.h"
+#include "runs/aersubmit.h"
+#include "scenarios/frmscen.h"
+#include "sources/sources.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QStackedWidget>
+#include <QTableView>
+
+namespace {
+
+// The wait cursor while a run is read or copied, restored on every way out.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+void showError(const QString& text)
+{
+    prompter().message(text, Prompter::Icon::Error);
+}
+
+} // namespace
+
+// ---- Create New Run -------------------------------------------------------------------------
+
+void Tmain::NewClick()
+{
+    if (!connected) {
+        prompter().message("You need to first connect to the data store");
+        return;
+    }
+    if (!makeProjectFolder()) {
+        return;
+    }
+    const QString startRunId = currentRunId;
+    NewRunChoice choice;
+    choice.modelVersion = defaultModelVersion.isEmpty() ? "A18081" : defaultModelVersion;
+    {
+        TEnfieldform dialog(*Runbase, choice, projectDir, bool(importRunInput), this);
+        dialog.EntryField->setText("Enter a name for the run");
+        showModal(dialog);
+    }
+    if (choice.runFileName == "Cancelled") {
+        return;
+    }
+    if (choice.runFileName.isEmpty()) {
+        prompter().message("Incorrect Run Specification");
+        return;
+    }
+    currentPlantId = choice.plantId;
+    const std::optional<QString> runFile = placeRunFile(choice.runFileName, projectDir);
+    if (!runFile) {
+        prompter().message("You specified an invalid run name");
+        return;
+    }
+    if (!isNewRunFile(*runFile) || !postPendingEdits()) {
+        return;
+    }
+    QString runId;
+    if (const QString error = createRun(Runbase->database(), {*runFile, choice.modelVersion,
+                                                              currentPlantId},
+                                        runId);
+        !error.isEmpty()) {
+        showError(error);
+        return;
+    }
+    if (!showNewRun(runId)) {
+        return;
+    }
+    if (!choice.inputFileName.isEmpty()) {
+        if (!readRunInput(choice)) {
+            return;
+        }
+    } else if (choice.copyRun) {
+        copyIntoNewRun(startRunId);
+    }
+    showNewRun(runId);
+    openRunSources(sourceFilter);
+    particulateDecided = false;
+    LockRun(false);
+}
+
+// The run file is used by no run, and no file of that name is in the way.
+bool Tmain::isNewRunFile(const QString& runFile)
+{
+    bool inUse = false;
+    if (const QString error = runFileInUse(Runbase->database(), runFile, inUse); !error.isEmpty()) {
+        showError(error);
+        return false;
+    }
+    if (inUse) {
+        prompter().message("This run name exists! Select another name.");
+        return false;
+    }
+    if (!QFileInfo::exists(nativePath(projectDir, runFile))) {
+        return true;
+    }
+    if (!prompter().confirm("Input file by this name exists. Overwrite existing file?")) {
+        return false;
+    }
+    const bool keepOutput =
+        hasRunOutput(projectDir, runFile)
+        && prompter().confirm("Do you want to back up the present output file?");
+    clearRunFile(projectDir, runFile, keepOutput);
+    return true;
+}
+
+// Re-reads the run table and makes the new run current.
+bool Tmain::showNewRun(const QString& runId)
+{
+    if (!showRunTableAt(runId)) {
+        prompter().message("Error creating new run!", Prompter::Icon::Error);
+        return false;
+    }
+    previousRunId = currentRunId;
+    return true;
+}
+
+bool Tmain::readRunInput(const NewRunChoice& choice)
+{
+    WaitCursor wait;
+    if (frmbuild) {
+        frmbuild->ClearBuildingTables();
+    }
+    if (!importRunInput(choice.inputFileName, currentRunId, choice.modelVersion)) {
+        prompter().message("Read of Input File was not successful");
+        DeleteClick();
+        return false;
+    }
+    if (const QString error = finishNewRun(Runbase->database(), currentRunId, currentPlantId);
+        !error.isEmpty()) {
+        showError(error);
+    }
+    Runbase->openView(Runbase->Source());
+    openRunSources(sourceFilter);
+    if (frmsource) {
+        frmsource->RefreshTypeCounts();
+        frmsource->SelectFirstSourceType();
+    }
+    return true;
+}
+
+void Tmain::copyIntoNewRun(const QString& startRunId)
+{
+    // A cancelled browser copies nothing, not a run picked in an earlier use.
+    copySources = QStringList();
+    copyFromRunId.clear();
+    {
+        TBrowser browser(*Runbase, startRunId, *copySources, copyFromRunId, this);
+        showModal(browser);
+    }
+    const QStringList sources = *std::exchange(copySources, std::nullopt);
+    if (copyFromRunId.isEmpty() || sources.isEmpty()) {
+        return;
+    }
+    WaitCursor wait;
+    const RunCopyReport report = copyRun(
+        Runbase->database(), {copyFromRunId, currentRunId, sources, currentPlantId, projectDir});
+    if (!report.optionsError.isEmpty()) {
+        showError(report.optionsError);
+        showError("Could not copy the old data to the new run!");
+        return;
+    }
+    for (const QString& error : report.sourceErrors) {
+        showError(error);
+        showError("Unable to Create a new Source record");
+    }
+    if (!report.error.isEmpty()) {
+        showError(report.error);
+    }
+}
+
+// Re-reads the run table and makes the run current as a click in the run list does; false
+// when the run is not in the table.
+bool Tmain::showRunTableAt(const QString& runId)
+{
+    if (!Runbase->openView(Runbase->Cotab())) {
+        showError(Runbase->lastError());
+        return false;
+    }
+    const int row = runTableRow(runId);
+    if (row < 0) {
+        return false;
+    }
+    selectRunQuietly(row);
+    RunlistCellClick();
+    return true;
+}
+
+int Tmain::runTableRow(const QString& runId) const
+{
+    const QSqlTableModel& runTable = Runbase->Cotab();
+    const int column = runTable.fieldIndex("RUNID");
+    for (int row = 0; row < runTable.rowCount(); ++row) {
+        if (runTable.index(row, column).data().toString() == runId) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+// After the last run is gone: no current run, and every page shows none.
+void Tmain::showNoRun()
+{
+    currentRunId.clear();
+    previousRunId.clear();
+    Frunfile.clear();
+    Runbase->setCotabRow(-1);
+    Runlist->clearSelection();
+    Runbase->Stack().clear();
+    LockRun(false);
+    setScenarioNode(false);
+    if (frmsource) {
+        frmsource->ClearTypeCounts();
+    }
+    pcControl->setCurrentWidget(Intro);
+    selectNodeQuietly(-1);
+}
+
+// ---- Search for Run -------------------------------------------------------------------------
+
+void Tmain::mSearchClick()
+{
+    if (!connected) {
+        prompter().message("You must connect to a datastore for this operation");
+        return;
+    }
+    copyFromRunId.clear();
+    {
+        TSearch search(*Runbase, currentRunId, copyFromRunId, this);
+        showModal(search);
+    }
+    const int row = copyFromRunId.isEmpty() ? -1 : runTableRow(copyFromRunId);
+    if (row >= 0) {
+        selectRunQuietly(row);
+        navCotabClick();
+    }
+}
+
+// ---- Delete Run ---------------------------------------------------------------------------
+
+void Tmain::DeleteClick()
+{
+    if (!connected) {
+        prompter().message("You must connect to a datastore for this operation");
+        return;
+    }
+    if (currentRunId.isEmpty()) {
+        return;
+    }
+    const int row = currentRow();
+    if (!prompter().confirm("This will permanently remove the run information and source "
+                            "records for Run ID "
+                            + currentRunId + ".  " + Frunfile + "\n\nDo you want to continue?")) {
+        return;
+    }
+    if (const QString error = deleteRun(Runbase->database(), currentRunId); !error.isEmpty()) {
+        showError(error + " Could not delete this run!");
+        return;
+    }
+    prompter().message("Run " + currentRunId + "  " + Frunfile + " was successfully deleted!");
+    // The deleted run's unposted edits went with it.
+    Runbase->Cotab().revertAll();
+    Runbase->Stack().revertAll();
+    Runbase->openView(Runbase->Cotab());
+    const int runCount = Runbase->Cotab().rowCount();
+    if (runCount == 0) {
+        showNoRun();
+        return;
+    }
+    selectRunQuietly(std::min(row, runCount - 1));
+    RunlistCellClick();
+    pcControl->setCurrentWidget(tabControl);
+    selectNode(0);
+}
+
+// ---- Reset Run ------------------------------------------------------------------------------
+
+void Tmain::ResetRunClick()
+{
+    if (!connected) {
+        prompter().message("You must connect to a datastore for this operation");
+        return;
+    }
+    const QSqlRecord run = currentRun();
+    if (!isMultiPollutant(run)) {
+        prompter().message("This run is not a MULTI run!");
+        return;
+    }
+    const QString baseFile = run.value("BASEFILE").toString();
+    if (runLocked) {
+        if (prompter().ask("This run is currently locked, allowing changes only to the sources "
+                           "and buildings, which will be run in Update mode. Resetting the run "
+                           "will unlock it, which will require deletion of the base file and "
+                           "preclude any analysis based on the current base file. Do you want "
+                           "to continue to Reset the run?",
+                           Prompter::Buttons::YesNoCancel)
+            != Prompter::Answer::Yes) {
+            return;
+        }
+        if (!markCurrentRunNotRun()) {
+            return;
+        }
+        LockRun(false);
+        QFile::remove(nativePath(projectDir, Frunfile));
+        deleteBaseFiles(baseFile);
+        if (scenrun) {
+            scenrun->ArchiveScenarioFiles(-1);
+        }
+        return;
+    }
+    if (QFileInfo::exists(nativePath(projectDir, baseFile))) {
+        if (prompter().ask("This run is NOT locked, but a base file still exists. Do you want to "
+                           "Delete this file?",
+                           Prompter::Buttons::YesNoCancel)
+            != Prompter::Answer::Yes) {
+            return;
+        }
+        deleteBaseFiles(baseFile);
+    }
+    markCurrentRunNotRun();
+}
+
+void Tmain::deleteBaseFiles(const QString& baseFile)
+{
+    if (IsEmptyOrNull(baseFile)) {
+        return;
+    }
+    if (aersubmit) {
+        aersubmit->DeleteBaseRunFiles(nativePath(projectDir, baseFile));
+    }
+    prompter().message("Base file " + baseFile + " has been deleted");
+}
+
+bool Tmain::markCurrentRunNotRun()
+{
+    if (!postPendingEdits()) {
+        return false;
+    }
+    if (const QString error = markRunNotRun(Runbase->database(), currentRunId); !error.isEmpty()) {
+        showError(error);
+        return false;
+    }
+    showRunTableAt(currentRunId);
+    return true;
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The run life cycle without widgets: where a new run's input file goes, the new run's row
+// with its defaults, copying another run into it, deleting a run with all its rows and
+// marking a run as never run. Each write to the run base lands whole or not at all.
+// Failures come back as the database's text; an empty text means success.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QSqlDatabase;
+
+// RUNID as cotab stores it: the run number right-aligned in five characters ("%5d").
+QString formatRunId(int runNumber);
+// The run id without its blanks, as the names of the run's own files use it.
+inline QString runFileId(const QString& runId)
+{
+    return runId.trimmed();
+}
+
+// "runs\<file part>" with the extension ".inp" for a run file name that names no folder, or
+// the project folder or its runs folder (compared without regard to case, either
+// separator). Any other folder gives no value.
+std::optional<QString> placeRunFile(const QString& runFileName, const QString& projectDir);
+
+// Whether a run already uses runFile as its RUNFILE or EVENTFIL (case significant).
+QString runFileInUse(const QSqlDatabase& database, const QString& runFile, bool& inUse);
+
+// Makes room for a new run file that exists on disk: deletes it, and its ".out" output, which
+// becomes the ".bao" backup (replacing an older one) when keepOutput is set.
+void clearRunFile(const QString& projectDir, const QString& runFile, bool keepOutput);
+// The ".out" output of a run file exists.
+bool hasRunOutput(const QString& projectDir, const QString& runFile);
+
+struct NewRun
+{
+    QString runFile;      // "runs\<name>.inp"
+    QString modelVersion; // MODEL
+    QString plantId;      // PLANT
+};
+
+// Adds a run with the largest RUNID plus one and the defaults of a new run; runId receives
+// the new RUNID.
+QString createRun(const QSqlDatabase& database, const NewRun& run, QString& runId);
+
+// The run options copied from one run to another: every cotab column but the run's identity
+// and titles, its pollutant, event and error options, its own files, output files and run
+// history. MODEL is not copied either.
+const QStringList& copiedRunColumns();
+
+// The last step of every way of making a run: PLANT becomes plantId and the run history
+// (LastRunStart, LastRunEnd, LastSuccessfulRun, LastSuccessfulModel) is emptied.
+QString finishNewRun(const QSqlDatabase& database, const QString& runId, const QString& plantId);
+
+// Copies the run options of fromRunId into run toRunId and sets its MODEL to "A21112". A
+// NULL or empty value keeps the value the target has. The texts of the two failures are
+// the messages to show: "Error :" + the database's text, or "Could not retrieve the record
+// to copy".
+QString CopyRunRecord(const QSqlDatabase& database, const QString& fromRunId,
+                      const QString& toRunId);
+
+struct RunCopy
+{
+    QString fromRunId;
+    QString toRunId;
+    QStringList sourceIds; // the sources of fromRunId to copy, in this order
+    QString plantId;       // PLANT of the new run, whatever the copied run holds
+    QString projectDir;
+};
+
+struct RunCopyReport
+{
+    QString error;              // the copy stopped and nothing of it stayed
+    QString optionsError;       // the options could not be copied; nothing else was tried
+    QStringList sourceErrors;   // one text per source that could not be copied
+};
+
+// Copies a run into a new run in one transaction: its options, the picked sources with their
+// rows, its deposition row and the names of its building input and receptor files, which
+// the new run gets under its own id ("bld\<id>bld.bld", "rec\<id>dca.dca", ...). A source
+// that fails is left out and reported; the others are copied. After the commit the files are
+// copied; a missing receptor file keeps its new name and is not reported, a missing building
+// input file leaves BUILDINGFL empty.
+RunCopyReport copyRun(const QSqlDatabase& database, const RunCopy& copy);
+
+// Deletes a run with its sources and their emission-factor, particle and vertex rows, its
+// scenario runs with their emission lists, its deposition row and its multi-chemical runs
+// with their emission lists, all or none. Files are not touched.
+QString deleteRun(const QSqlDatabase& database, const QString& runId);
+
+// Marks a run as never successfully run: LastSuccessfulRun becomes 2010-01-01.
+QString markRunNotRun(const QSqlDatabase& database, const QString& runId);

@@ -1,0 +1,149 @@
+#include "buildings/buildingfile.h"
+#include "common/textfilereader.h"
+#include "goldenfile.h"
+#include "qtprinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+BuildingTier tier(double height, std::initializer_list<std::pair<double, double>> corners)
+{
+    BuildingTier t{{}, height, {}};
+    for (const auto& [x, y] : corners) {
+        t.corners.append({{}, x, y});
+    }
+    return t;
+}
+
+// Two buildings: B1 with tiers of 4 and 3 corners, TANKFARM with one tier of 5.
+QVector<Building> twoBuildings()
+{
+    return {
+        {{}, "B1", 10.0,
+         {tier(20.0, {{500000, 4500000}, {500030, 4500000}, {500030, 4500020}, {500000, 4500020}}),
+          tier(35.5, {{500000, 4500000}, {500010, 4500000}, {500010, 4500010}})}},
+        {{}, "TANKFARM", 12.5,
+         {tier(8.0, {{100, 200}, {150, 200}, {175, 225}, {150, 250}, {100, 250}})}},
+    };
+}
+
+const QVector<BpipStack> kStacks = {
+    {"P1", 10.0, 45.0, 500010.0, 4500010.0},
+    {"P10", 11.25, 60.5, 500020.0, 4500015.0},
+    {"STACKNUMBER2", 0.0, 2.0, -50.0, -3754112.0},
+};
+
+} // namespace
+
+TEST(BuildingFile, NamesOfTheRun)
+{
+    EXPECT_EQ(buildingDefinitionName("    7"), "bld\\7bld.bls");
+    EXPECT_EQ(bpipInputName("   12"), "bld\\12bld.bld");
+    EXPECT_EQ(bpipOutputName("   12"), "bld\\12bld.out");
+    EXPECT_EQ(bpipSummaryName("   12"), "bld\\12bld.sum");
+    EXPECT_EQ(buildingBackupName("   12"), "bld\\12bld.bck");
+    EXPECT_EQ(bpipControlLines("   12"),
+              (QStringList{"bld/12bld.bld", "bld/12bld.out", "bld/12bld.sum"}));
+    EXPECT_EQ(buildingKey(14), "    14");
+}
+
+TEST(BuildingFile, GoldenDefinitionAndBpipInput)
+{
+    TestEnvironment env;
+    const QStringList definition = buildingDefinitionLines("bld\\7bld.bld", twoBuildings());
+    const QString bls = env.filePath("two.bls");
+    ASSERT_TRUE(writeBuildingFile(bls, definition).ok);
+    expectGolden(bls, "two.bls");
+
+    const QString bld = env.filePath("two.bld");
+    ASSERT_TRUE(writeBuildingFile(bld, bpipInputLines(definition, kStacks)).ok);
+    expectGolden(bld, "two.bld");
+}
+
+TEST(BuildingFile, ReadsBackWhatWasWrittenNumberedOverTheFile)
+{
+    for (const char* golden : {"two.bls", "two.bld"}) {
+        SCOPED_TRACE(golden);
+        QStringList lines;
+        ASSERT_TRUE(readTextLines(goldenPath(golden), lines));
+        const BuildingFileContent read = readBuildingDefinition(lines);
+        ASSERT_EQ(read.status, BuildingFileContent::Status::Complete);
+        EXPECT_EQ(read.lastTier, 3);
+        EXPECT_EQ(read.lastCorner, 12);
+        ASSERT_EQ(read.buildings.size(), 2);
+        const QVector<Building> written = twoBuildings();
+        QStringList keys;
+        for (qsizetype b = 0; b < 2; ++b) {
+            const Building& got = read.buildings[b];
+            EXPECT_EQ(got.name, written[b].name.leftJustified(8)) << "blanks kept";
+            EXPECT_EQ(got.elevation, written[b].elevation);
+            ASSERT_EQ(got.tiers.size(), written[b].tiers.size());
+            keys << got.brec;
+            for (qsizetype t = 0; t < got.tiers.size(); ++t) {
+                EXPECT_EQ(got.tiers[t].height, written[b].tiers[t].height);
+                ASSERT_EQ(got.tiers[t].corners.size(), written[b].tiers[t].corners.size());
+                keys << got.tiers[t].trec;
+                for (qsizetype c = 0; c < got.tiers[t].corners.size(); ++c) {
+                    EXPECT_EQ(got.tiers[t].corners[c].x, written[b].tiers[t].corners[c].x);
+                    EXPECT_EQ(got.tiers[t].corners[c].y, written[b].tiers[t].corners[c].y);
+                }
+            }
+        }
+        EXPECT_EQ(keys, (QStringList{"     1", "     1", "     2", "     2", "     3"}));
+        EXPECT_EQ(read.buildings[1].tiers[0].corners.last().crec, "    12");
+    }
+}
+
+TEST(BuildingFile, RefusedAndBrokenFiles)
+{
+    const QStringList header{"'Building Definition:  x'", "'P'", "'METERS' 1.0", "'UTMN'      360"};
+    using Status = BuildingFileContent::Status;
+    struct Case
+    {
+        const char* what;
+        QStringList lines;
+        Status status;
+        const char* message;
+        int buildings;
+    };
+    const Case kCases[] = {
+        {"five lines", header + QStringList{"  1"}, Status::Incorrect, "Incorrect Building File", 0},
+        {"first line blank", QStringList{" 'x'"} + header.mid(1) + QStringList{"  1", "'A       '   0     0.0"},
+         Status::Incorrect, "Incorrect Building File", 0},
+        {"count 0", header + QStringList{"  0", ""}, Status::Incorrect, "Incorrect Building File", 0},
+        {"count not whole", header + QStringList{"2.5", ""}, Status::NotAnInteger,
+         "'2.5' is not a valid integer value", 0},
+        {"ends inside a tier", header + QStringList{"  1", "'A       '   1     5.0", "  4    10.0", "0 0", "10 0"},
+         Status::Truncated, "Error processing building file.", 1},
+        {"missing counts read no tiers", header + QStringList{"  1", "'A       '"}, Status::Complete, "", 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const BuildingFileContent read = readBuildingDefinition(c.lines);
+        EXPECT_EQ(read.status, c.status);
+        EXPECT_EQ(read.message, c.message);
+        EXPECT_EQ(read.buildings.size(), c.buildings);
+    }
+    const BuildingFileContent partial = readBuildingDefinition(kCases[4].lines);
+    EXPECT_EQ(partial.buildings[0].tiers[0].corners.size(), 2) << "rows read so far are kept";
+}
+
+TEST(BuildingFile, WideValuesAndLongNamesStaySeparated)
+{
+    Building wide{{}, "LONGNAME9", 123456.7, {tier(100000.0, {{-1234567.8, 12345678.9}})}};
+    const QStringList lines = buildingDefinitionLines("t", {wide});
+    EXPECT_EQ(lines.mid(5), (QStringList{"'LONGNAME9'   1 123456.7", "  1 100000.0",
+                                         "-1234567.8   12345678.9"}));
+    BpipStack high{"S", 12345.5, 99999.99, 1, 2};
+    EXPECT_EQ(bpipInputLines({}, {high}).last(),
+              "'S           ' 12345.50 99999.99          1.00          2.00");
+}
+
+TEST(BuildingFile, NonAsciiWrittenAsQuestionMarks)
+{
+    TestEnvironment env;
+    const QString path = env.filePath("n.bls");
+    ASSERT_TRUE(writeBuildingFile(path, {QString::fromUtf8("'Bäude  '")}).ok);
+    EXPECT_EQ(readAll(path), QByteArray("'B?ude  '\r\n"));
+}

@@ -1,0 +1,595 @@
+#include "mainwindow/mod.h"
+
+#include "common/modal.h"
+#include "mainwindow/crbrowse.h"
+#include "mainwindow/crsearch.h"
+#include "mainwindow/enfield.h"
+#include "mainwindow/startup.h"
+#include "projectdb/DatabaseLogin.h"
+#include "qtprinters.h"
+#include "runbasefixture.h"
+#include "testenvironment.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+using DialogStep = std::function<void(QDialog&)>;
+
+// The main window on a run base "site" with four runs; each modal dialog shown runs the next
+// prepared step, whose dialog type it checks.
+class RunLifeWindowTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        oldDir = QDir::currentPath();
+        installModalHandler([this](QDialog& dialog) {
+            if (steps.empty()) {
+                ADD_FAILURE() << "unexpected dialog " << dialog.windowTitle().toStdString();
+                return int(QDialog::Rejected);
+            }
+            const DialogStep step = steps.front();
+            steps.pop_front();
+            step(dialog);
+            return dialog.result();
+        });
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(steps.empty());
+        installModalHandler({});
+        window.reset();
+        QDir::setCurrent(oldDir);
+    }
+
+    QString databaseDir() const { return env.filePath("brv_Databases"); }
+    QString project() const { return env.filePath("Brevolan/site"); }
+
+    // Runs 1 to 4, run 2 a MULTI run, run 1 with three sources and a deposition row.
+    void openSite()
+    {
+        QDir().mkpath(databaseDir());
+        {
+            std::unique_ptr<TRunbase> base = makeRunBase(databaseDir(), "site");
+            addRun(*base, "    1", "SO2");
+            addRun(*base, "    2", "MULTI");
+            addRun(*base, "    3", "SO2");
+            addRun(*base, "    4", "SO2");
+            QSqlQuery query(base->database());
+            ASSERT_TRUE(query.exec("UPDATE cotab SET RUNFILE = 'runs\\r' || trim(RUNID) || '.inp', "
+                                   "EMILBL = 'LB/HR', MODEL = 'A19191'"));
+            for (const char* source : {"S1", "S2", "S3"}) {
+                ASSERT_TRUE(query.exec(QString("INSERT INTO source (RUNID, SRCID, SRCTP) VALUES "
+                                               "('    1', '%1', 'POINT')")
+                                           .arg(source)));
+            }
+            ASSERT_TRUE(query.exec("INSERT INTO depos (RUNID, DA) VALUES ('    1', 0.25)"));
+        }
+        startAndConnect();
+    }
+    void startAndConnect()
+    {
+        writeFixture(env.configDir() + "/Wendlock/Brevolan/Brevolan.INI",
+                     "[LASTUSED]\nDATABASE=site\n");
+        window = createApplicationForms();
+        window->ConnecttoDatabase1Click();
+        ASSERT_TRUE(window->connected);
+    }
+
+    QVariant value(const QString& statement)
+    {
+        QSqlQuery query(window->Runbase->database());
+        EXPECT_TRUE(query.exec(statement)) << statement.toStdString();
+        return query.next() ? query.value(0) : QVariant();
+    }
+    QStringList runIds()
+    {
+        return value("SELECT group_concat(RUNID, ',') FROM (SELECT RUNID FROM cotab ORDER BY RUNID)")
+            .toString()
+            .split(',', Qt::SkipEmptyParts);
+    }
+    QStringList sourcesOf(const QString& runId)
+    {
+        return value("SELECT group_concat(SRCID, ',') FROM source WHERE RUNID = '" + runId + "'")
+            .toString()
+            .split(',', Qt::SkipEmptyParts);
+    }
+
+    // The new-run dialog filled and answered with OK.
+    static DialogStep newRunDialog(const QString& name, const QString& plant,
+                                   const std::function<void(TEnfieldform&)>& before = {})
+    {
+        return [=](QDialog& dialog) {
+            auto& form = dynamic_cast<TEnfieldform&>(dialog);
+            form.FormActivate();
+            form.EntryField->setText(name);
+            form.cbxPlant->setEditText(plant);
+            if (before) {
+                before(form);
+            }
+            form.OKbuttonClick();
+        };
+    }
+    // The run browser answered with Select on the given source rows (none: Cancel).
+    static DialogStep browse(const std::function<void(TBrowser&)>& pick)
+    {
+        return [=](QDialog& dialog) {
+            auto& browser = dynamic_cast<TBrowser&>(dialog);
+            browser.FormActivate();
+            pick(browser);
+        };
+    }
+    static void selectSources(TBrowser& browser, std::initializer_list<int> rows)
+    {
+        for (const int row : rows) {
+            browser.srcgrid->selectionModel()->select(
+                browser.srcgrid->model()->index(row, 0),
+                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        browser.SelectClick();
+    }
+    void selectRun(int row) { window->Runlist->selectRow(row); }
+    int currentListRow() const { return window->Runlist->currentIndex().row(); }
+
+    TestEnvironment env;
+    std::unique_ptr<Tmain> window;
+    std::deque<DialogStep> steps;
+    QString oldDir;
+};
+
+} // namespace
+
+TEST_F(RunLifeWindowTest, ANewRunGetsTheNextIdItsDefaultsAndBecomesCurrent)
+{
+    openSite();
+    steps = {newRunDialog("alpha", "NEWPLANT")};
+    window->NewClick();
+
+    EXPECT_EQ(runIds(), (QStringList{"    1", "    2", "    3", "    4", "    5"}));
+    EXPECT_EQ(window->currentRunId, "    5");
+    EXPECT_EQ(window->previousRunId, "    5");
+    EXPECT_EQ(window->Frunfile, "runs\\alpha.inp");
+    EXPECT_EQ(window->currentPlantId, "NEWPLANT");
+    EXPECT_EQ(currentListRow(), 4);
+    EXPECT_EQ(window->currentRun().value("RUNID").toString(), "    5");
+    EXPECT_EQ(value("SELECT MODEL || '/' || EMILBL || '/' || PLANT FROM cotab WHERE RUNID = '    5'"),
+              "A21112/G/S/NEWPLANT");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM plant.plant WHERE ID = 'NEWPLANT'").toInt(), 1);
+    EXPECT_TRUE(env.prompter().texts().isEmpty());
+}
+
+TEST_F(RunLifeWindowTest, TheDialogKeepsItsChoicesOpenUntilTheyAreComplete)
+{
+    openSite();
+    steps = {[](QDialog& dialog) {
+        auto& form = dynamic_cast<TEnfieldform&>(dialog);
+        form.FormActivate();
+        form.EntryField->clear();
+        form.OKbuttonClick();
+        form.EntryField->setText("beta");
+        form.cbxPlant->setEditText("");
+        form.OKbuttonClick();
+        EXPECT_EQ(form.result(), QDialog::Rejected);
+        form.cbxPlant->setEditText("P1");
+        form.OKbuttonClick();
+    }};
+    window->NewClick();
+    EXPECT_EQ(env.prompter().texts(),
+              (QStringList{"You must specify a run name",
+                           "Plant Name (up to 12 characters) must be selected or a new one "
+                           "entered!"}));
+    EXPECT_EQ(window->Frunfile, "runs\\beta.inp");
+}
+
+TEST_F(RunLifeWindowTest, NamesAndFilesThatCannotBeUsedAreRefused)
+{
+    openSite();
+    writeFixture(project() + "/runs/kept.inp", "old input");
+    struct Case
+    {
+        DialogStep dialog;
+        std::vector<Prompter::Answer> answers;
+        QStringList texts;
+    };
+    const Case kCases[] = {
+        {[](QDialog& d) { dynamic_cast<TEnfieldform&>(d).CancelbuttonClick(); }, {}, {}},
+        {[](QDialog& d) { dynamic_cast<TEnfieldform&>(d).FormActivate(); }, {},
+         {"Incorrect Run Specification"}},
+        {newRunDialog("/tmp/x", "P1"), {}, {"You specified an invalid run name"}},
+        {newRunDialog("r3", "P1"), {}, {"This run name exists! Select another name."}},
+        {newRunDialog("kept", "P1"), {Prompter::Answer::No},
+         {"Input file by this name exists. Overwrite existing file?"}},
+    };
+    for (const Case& c : kCases) {
+        env.prompter().clear();
+        for (const Prompter::Answer answer : c.answers) {
+            env.prompter().queueAnswer(answer);
+        }
+        steps = {c.dialog};
+        window->NewClick();
+        EXPECT_EQ(env.prompter().texts(), c.texts);
+        EXPECT_EQ(runIds().size(), 4);
+        EXPECT_EQ(window->currentRunId, "    1");
+    }
+    EXPECT_EQ(readAll(project() + "/runs/kept.inp"), "old input");
+}
+
+TEST_F(RunLifeWindowTest, OverwritingARunFileCanKeepItsOutput)
+{
+    openSite();
+    writeFixture(project() + "/runs/kept.inp", "old input");
+    writeFixture(project() + "/runs/kept.out", "old output");
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    steps = {newRunDialog(project() + "/runs/kept.inp", "P1")};
+    window->NewClick();
+    EXPECT_EQ(window->Frunfile, "runs\\kept.inp");
+    EXPECT_FALSE(QFileInfo::exists(project() + "/runs/kept.inp"));
+    EXPECT_FALSE(QFileInfo::exists(project() + "/runs/kept.out"));
+    EXPECT_EQ(readAll(project() + "/runs/kept.bao"), "old output");
+}
+
+TEST_F(RunLifeWindowTest, ACopyTakesThePickedSourcesOfTheRunCurrentAtTheStart)
+{
+    openSite();
+    steps = {newRunDialog("copy", "P1", [](TEnfieldform& form) { form.cbcopyrun->click(); }),
+             browse([](TBrowser& browser) {
+                 EXPECT_EQ(browser.chosenRunId(), "    1");
+                 EXPECT_EQ(browser.srcgrid->model()->rowCount(), 3);
+                 selectSources(browser, {2, 0});
+             })};
+    window->NewClick();
+
+    EXPECT_EQ(window->currentRunId, "    5");
+    EXPECT_EQ(window->copyFromRunId, "    1");
+    EXPECT_FALSE(window->copySources.has_value());
+    EXPECT_EQ(sourcesOf("    5"), (QStringList{"S1", "S3"}));
+    EXPECT_EQ(value("SELECT MODEL || '/' || EMILBL || '/' || PLANT FROM cotab WHERE RUNID = '    5'"),
+              "A21112/LB/HR/P1");
+    EXPECT_EQ(value("SELECT DA FROM depos WHERE RUNID = '    5'").toDouble(), 0.25);
+    EXPECT_EQ(window->Runbase->Stack().rowCount(), 2); // the source list shows the copy
+}
+
+TEST_F(RunLifeWindowTest, TheBrowserListsTheSourcesOfTheRunChosenAndInsistsOnAPick)
+{
+    openSite();
+    steps = {newRunDialog("copy", "P1", [](TEnfieldform& form) { form.cbcopyrun->click(); }),
+             browse([this](TBrowser& browser) {
+                 browser.SelectClick();
+                 EXPECT_EQ(env.prompter().lastText(), "You have not selected any sources!");
+                 EXPECT_EQ(browser.result(), QDialog::Rejected);
+                 browser.runsgrid->selectRow(1);
+                 browser.runsgridCellClick();
+                 EXPECT_EQ(browser.chosenRunId(), "    2");
+                 EXPECT_EQ(browser.srcgrid->model()->rowCount(), 0);
+                 browser.JvDBNavigator1->findChild<QPushButton*>("First")->click();
+                 EXPECT_EQ(browser.chosenRunId(), "    1");
+                 EXPECT_EQ(browser.srcgrid->model()->rowCount(), 3);
+                 browser.CancelClick();
+             })};
+    window->copyFromRunId = "    3"; // an earlier pick must not be copied
+    window->NewClick();
+    EXPECT_EQ(window->currentRunId, "    5");
+    EXPECT_TRUE(window->copyFromRunId.isEmpty());
+    EXPECT_TRUE(sourcesOf("    5").isEmpty());
+    EXPECT_EQ(value("SELECT MODEL || '/' || EMILBL FROM cotab WHERE RUNID = '    5'"),
+              "A21112/G/S");
+}
+
+TEST_F(RunLifeWindowTest, ReadingAnInputFileFillsTheNewRunOrOffersToDeleteIt)
+{
+    openSite();
+    const QString input = writeFixture(project() + "/runs/in.inp", "CO STARTING\n");
+    struct Read
+    {
+        QString file;
+        QString runId;
+        QString model;
+    };
+    std::vector<Read> reads;
+    bool succeeds = true;
+    window->importRunInput = [&](const QString& file, const QString& runId, const QString& model) {
+        reads.push_back({file, runId, model});
+        QSqlQuery query(window->Runbase->database());
+        EXPECT_TRUE(query.exec("INSERT INTO source (RUNID, SRCID, SRCTP) VALUES ('" + runId
+                               + "', 'READ1', 'VOLUME')"));
+        return succeeds;
+    };
+    const auto readDialog = [this, input](const QString& name) {
+        return newRunDialog(name, "P1", [this, input](TEnfieldform& form) {
+            env.prompter().queueFiles({input});
+            form.cbread->click();
+        });
+    };
+    steps = {readDialog("fromfile")};
+    window->NewClick();
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(reads[0].file, input);
+    EXPECT_EQ(reads[0].runId, "    5");
+    EXPECT_EQ(reads[0].model, "A21112");
+    EXPECT_EQ(window->currentRunId, "    5");
+    EXPECT_EQ(sourcesOf("    5"), QStringList{"READ1"});
+    EXPECT_EQ(value("SELECT PLANT FROM cotab WHERE RUNID = '    5'"), "P1");
+
+    succeeds = false;
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    steps = {readDialog("badfile")};
+    window->NewClick();
+    // After the two file choices.
+    EXPECT_EQ(env.prompter().texts().mid(2),
+              (QStringList{"Read of Input File was not successful",
+                           "This will permanently remove the run information and source records "
+                           "for Run ID     6.  runs\\badfile.inp\n\nDo you want to continue?",
+                           "Run     6  runs\\badfile.inp was successfully deleted!"}));
+    EXPECT_EQ(runIds().size(), 5);
+    EXPECT_TRUE(sourcesOf("    6").isEmpty());
+
+    // A file chosen, then unticked, is not read.
+    steps = {newRunDialog("plain", "P1", [this, input](TEnfieldform& form) {
+        env.prompter().queueFiles({input});
+        form.cbread->click();
+        form.cbread->click();
+    })};
+    window->NewClick();
+    EXPECT_EQ(reads.size(), 2u);
+    EXPECT_EQ(window->Frunfile, "runs\\plain.inp");
+}
+
+TEST_F(RunLifeWindowTest, ASearchSelectionBecomesTheCurrentRun)
+{
+    openSite();
+    QSqlQuery query(window->Runbase->database());
+    ASSERT_TRUE(query.exec("UPDATE cotab SET TITLEONE = 'Stack 50% case' WHERE RUNID = '    3'"));
+    steps = {[this](QDialog& dialog) {
+        auto& search = dynamic_cast<TSearch&>(dialog);
+        search.FormActivate();
+        search.searchtext->setText("nothing like it");
+        search.SearchClick();
+        EXPECT_EQ(env.prompter().lastText(), "No record found");
+        EXPECT_EQ(search.runsgrid->model()->rowCount(), 4);
+        search.searchtext->setText("50%");
+        search.SearchClick();
+        EXPECT_EQ(search.runsgrid->model()->rowCount(), 1);
+        search.SelectClick();
+    }};
+    window->mSearchClick();
+    EXPECT_EQ(window->copyFromRunId, "    3");
+    EXPECT_EQ(window->currentRunId, "    3");
+    EXPECT_EQ(currentListRow(), 2);
+
+    steps = {[](QDialog& dialog) { dynamic_cast<TSearch&>(dialog).CancelClick(); }};
+    window->mSearchClick();
+    EXPECT_TRUE(window->copyFromRunId.isEmpty());
+    EXPECT_EQ(window->currentRunId, "    3");
+}
+
+TEST_F(RunLifeWindowTest, DeletingARunMakesTheFollowingOneCurrent)
+{
+    openSite();
+    selectRun(1);
+    ASSERT_EQ(window->currentRunId, "    2");
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    window->DeleteClick();
+    EXPECT_EQ(runIds().size(), 4);
+
+    env.prompter().clear();
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    window->DeleteClick();
+    EXPECT_EQ(env.prompter().texts(),
+              (QStringList{"This will permanently remove the run information and source records "
+                           "for Run ID     2.  runs\\r2.inp\n\nDo you want to continue?",
+                           "Run     2  runs\\r2.inp was successfully deleted!"}));
+    EXPECT_EQ(runIds(), (QStringList{"    1", "    3", "    4"}));
+    EXPECT_EQ(window->currentRunId, "    3");
+    EXPECT_EQ(currentListRow(), 1);
+    EXPECT_EQ(window->pcControl->currentWidget(), window->tabControl);
+    EXPECT_EQ(window->ctRunSetup->currentItem(), window->ctRunSetup->topLevelItem(0));
+
+    // The last row gives way to the one before it; the last run to none.
+    selectRun(2);
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    window->DeleteClick();
+    EXPECT_EQ(window->currentRunId, "    3");
+    for (int i = 0; i < 2; ++i) {
+        env.prompter().queueAnswer(Prompter::Answer::Yes);
+        window->DeleteClick();
+    }
+    EXPECT_TRUE(runIds().isEmpty());
+    EXPECT_TRUE(window->currentRunId.isEmpty());
+    EXPECT_TRUE(window->Frunfile.isEmpty());
+    EXPECT_EQ(window->currentRow(), -1);
+    EXPECT_TRUE(window->currentRun().isEmpty());
+    EXPECT_EQ(window->pcControl->currentWidget(), window->Intro);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM source").toInt(), 0);
+
+    env.prompter().clear();
+    window->DeleteClick();
+    EXPECT_TRUE(env.prompter().texts().isEmpty());
+}
+
+TEST_F(RunLifeWindowTest, ResetMarksAMultiRunAsNotRunAfterItsQuestions)
+{
+    using Answer = Prompter::Answer;
+    const QString lockQuestion =
+        "This run is currently locked, allowing changes only to the sources and buildings, which "
+        "will be run in Update mode. Resetting the run will unlock it, which will require "
+        "deletion of the base file and preclude any analysis based on the current base file. Do "
+        "you want to continue to Reset the run?";
+    const QString baseQuestion =
+        "This run is NOT locked, but a base file still exists. Do you want to Delete this file?";
+    struct Case
+    {
+        const char* name;
+        const char* pollutant;
+        const char* lastRun;
+        bool hasBaseFile;
+        std::vector<Answer> answers;
+        QStringList texts;
+        bool isReset;
+    };
+    const Case kCases[] = {
+        {"not multi", "SO2", "2024-05-01 10:00:00", true, {}, {"This run is not a MULTI run!"},
+         false},
+        {"locked, no", "MULTI", "2024-05-01 10:00:00", true, {Answer::No}, {lockQuestion}, false},
+        {"locked, yes", "MULTI", "2024-05-01 10:00:00", true, {Answer::Yes},
+         {lockQuestion, "Base file base.nc1 has been deleted"}, true},
+        {"locked MULTIU, yes", "MULTIU", nullptr, true, {Answer::Yes},
+         {lockQuestion, "Base file base.nc1 has been deleted"}, true},
+        {"unlocked, cancel", "MULTI", nullptr, true, {Answer::Cancel}, {baseQuestion}, false},
+        {"unlocked, yes", "MULTI", nullptr, true, {Answer::Yes},
+         {baseQuestion, "Base file base.nc1 has been deleted"}, true},
+        {"unlocked, no base file", "MULTI", nullptr, false, {}, {}, true},
+    };
+    openSite();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        QSqlQuery query(window->Runbase->database());
+        query.prepare("UPDATE cotab SET POLLUTID = ?, LastSuccessfulRun = ?, BASEFILE = 'base.nc1' "
+                      "WHERE RUNID = '    2'");
+        query.addBindValue(c.pollutant);
+        query.addBindValue(c.lastRun ? QVariant(c.lastRun) : QVariant(QMetaType(QMetaType::QString)));
+        ASSERT_TRUE(query.exec());
+        window->Runbase->openView(window->Runbase->Cotab());
+        for (const char* file : {"runs/r2.inp", "base.nc1", "base_times.lst", "base.nc3"}) {
+            QFile::remove(project() + '/' + file);
+        }
+        writeFixture(project() + "/runs/r2.inp", "input");
+        if (c.hasBaseFile) {
+            for (const char* file : {"base.nc1", "base_times.lst", "base.nc3"}) {
+                writeFixture(project() + '/' + file, "result");
+            }
+        }
+        selectRun(0);
+        selectRun(1);
+        const bool wasLocked = window->runLocked;
+        env.prompter().clear();
+        for (const Answer answer : c.answers) {
+            env.prompter().queueAnswer(answer);
+        }
+        window->ResetRunClick();
+
+        EXPECT_EQ(env.prompter().texts(), c.texts);
+        const QString lastRun = value("SELECT LastSuccessfulRun FROM cotab WHERE RUNID = '    2'")
+                                    .toString();
+        EXPECT_EQ(lastRun, c.isReset ? "2010-01-01 00:00:00" : QString(c.lastRun));
+        const bool filesGone = c.isReset && c.hasBaseFile;
+        EXPECT_EQ(QFileInfo::exists(project() + "/base.nc1"), c.hasBaseFile && !filesGone);
+        EXPECT_EQ(QFileInfo::exists(project() + "/base.nc3"), c.hasBaseFile && !filesGone);
+        EXPECT_EQ(QFileInfo::exists(project() + "/base_times.lst"), c.hasBaseFile && !filesGone);
+        EXPECT_EQ(QFileInfo::exists(project() + "/runs/r2.inp"), !(wasLocked && c.isReset));
+        EXPECT_EQ(value("SELECT BASEFILE FROM cotab WHERE RUNID = '    2'"), "base.nc1");
+        if (c.isReset) {
+            EXPECT_FALSE(window->runLocked);
+        }
+    }
+}
+
+TEST_F(RunLifeWindowTest, CommandsWithoutARunBaseAndTheOutsidePrograms)
+{
+    window = createApplicationForms();
+    for (QAction* command : {window->New, window->mSearch, window->Delete, window->ResetRun,
+                             window->UnitsConversion1, window->Contents1}) {
+        EXPECT_TRUE(command->isEnabled()) << command->text().toStdString();
+    }
+    window->New->trigger();
+    window->mSearch->trigger();
+    window->Delete->trigger();
+    window->ResetRun->trigger();
+    window->programDir = env.path();
+    window->UnitsConversion1->trigger();
+    window->Contents1->trigger();
+    EXPECT_EQ(env.prompter().texts(),
+              (QStringList{"You need to first connect to the data store",
+                           "You must connect to a datastore for this operation",
+                           "You must connect to a datastore for this operation",
+                           "You must connect to a datastore for this operation",
+                           "Unit Conversion program convert.exe not found!",
+                           "No help file is installed: " + env.path()
+                               + "/Brevolan.chm does not exist."}));
+
+    // The program is started by its path, blanks and all, without a shell.
+    const QString folder = env.filePath("program folder; echo");
+    const QString marker = env.filePath("started");
+    const QString program = writeFixture(folder + "/convert",
+                                         "#!/bin/sh\necho \"$#\" > \"" + marker.toUtf8() + "\"\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    window->programDir = folder;
+    env.prompter().clear();
+    window->UnitsConversion1Click();
+    for (int wait = 0; wait < 200 && QFileInfo(marker).size() == 0; ++wait) {
+        QThread::msleep(50);
+    }
+    EXPECT_EQ(readAll(marker), "0\n");
+    EXPECT_TRUE(env.prompter().texts().isEmpty());
+}
+
+TEST_F(RunLifeWindowTest, ANewUserMakesCopiesSearchesDeletesAndFindsTheirRunAgain)
+{
+    // A new run base through the dialog.
+    window = createApplicationForms();
+    steps = {[](QDialog& dialog) {
+        auto& login = dynamic_cast<TDatabaseLoginForm&>(dialog);
+        login.edName->setText("walk");
+        login.btOKClick();
+    }};
+    window->ConnecttoDatabase1Click();
+    ASSERT_TRUE(window->connected);
+    ASSERT_EQ(window->Runbase->Cotab().rowCount(), 0);
+
+    steps = {newRunDialog("first", "MILL")};
+    window->NewClick();
+    ASSERT_EQ(window->currentRunId, "    1");
+    // The source editor's work, which this walk does not drive.
+    QSqlQuery query(window->Runbase->database());
+    ASSERT_TRUE(query.exec("INSERT INTO source (RUNID, SRCID, SRCTP) VALUES ('    1', 'STK', 'POINT')"));
+
+    steps = {newRunDialog("second", "MILL", [](TEnfieldform& form) { form.cbcopyrun->click(); }),
+             browse([](TBrowser& browser) { selectSources(browser, {0}); })};
+    window->NewClick();
+    ASSERT_EQ(window->currentRunId, "    2");
+    EXPECT_EQ(sourcesOf("    2"), QStringList{"STK"});
+
+    steps = {[](QDialog& dialog) {
+        auto& search = dynamic_cast<TSearch&>(dialog);
+        search.FormActivate();
+        search.searchtext->setText("FIRST");
+        search.SearchClick();
+        search.SelectClick();
+    }};
+    window->mSearchClick();
+    EXPECT_EQ(window->currentRunId, "    1");
+
+    selectRun(1);
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    window->DeleteClick();
+    EXPECT_EQ(window->currentRunId, "    1");
+
+    window->Exit1Click();
+    window.reset();
+    window = createApplicationForms();
+    window->ConnecttoDatabase1Click();
+    ASSERT_TRUE(window->connected);
+    EXPECT_EQ(window->Runbase->Cotab().rowCount(), 1);
+    EXPECT_EQ(window->currentRunId, "    1");
+    EXPECT_EQ(window->Frunfile, "runs\\first.inp");
+    EXPECT_EQ(window->currentRun().value("PLANT").toString(), "MILL");
+}

@@ -1,0 +1,427 @@
+#include "mainwindow/runlife_core.h"
+
+#include "mainwindow/enfield_core.h"
+#include "projectdb/runbaseschema.h"
+#include "runbasefixture.h"
+#include "testenvironment.h"
+
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RunLifeTest : public testing::Test
+{
+protected:
+    void SetUp() override { base = makeRunBase(env.filePath("db")); }
+
+    QSqlDatabase db() const { return base->database(); }
+    void run(const QString& statement)
+    {
+        QSqlQuery query(db());
+        ASSERT_TRUE(query.exec(statement)) << statement.toStdString();
+    }
+    QVariant value(const QString& statement)
+    {
+        QSqlQuery query(db());
+        EXPECT_TRUE(query.exec(statement)) << statement.toStdString();
+        return query.next() ? query.value(0) : QVariant();
+    }
+    QSqlRecord runRow(const QString& runId)
+    {
+        QSqlQuery query(db());
+        EXPECT_TRUE(query.exec("SELECT * FROM cotab WHERE RUNID = '" + runId + "'") && query.next());
+        return query.record();
+    }
+    QString newRun(const QString& runFile = "runs\\new.inp")
+    {
+        QString runId;
+        EXPECT_EQ(createRun(db(), {runFile, "A18081", "PLANT1"}, runId), "");
+        return runId;
+    }
+    // A source of the run with one row in each child table.
+    void addSource(const QString& runId, const QString& srcId)
+    {
+        run("INSERT INTO source (RUNID, SRCID, SRCTP, XS) VALUES ('" + runId + "', '" + srcId
+            + "', 'POINT', 10)");
+        const QString key =
+            value("SELECT max(RUNSRCID) FROM source").toString();
+        for (const char* table : {"srchour", "srcdeps", "srcverts"}) {
+            run(QString("INSERT INTO %1 (RUNSRCID) VALUES (%2)").arg(table, key));
+        }
+    }
+    QString projectFile(const QString& name) const { return env.filePath("project/" + name); }
+
+    TestEnvironment env;
+    std::unique_ptr<TRunbase> base;
+};
+
+} // namespace
+
+TEST(RunLife, RunFileNamesAsTypedBecomeFilesOfTheRunsFolder)
+{
+    const QString project = "/home/user/Brevolan/site";
+    struct Case
+    {
+        const char* typed;
+        const char* runFile; // nullptr: refused
+    };
+    const Case kCases[] = {
+        {"test", "runs\\test.inp"},
+        {"test.inp", "runs\\test.inp"},
+        {"TEST.INP", "runs\\TEST.INP.inp"},
+        {"a.inpx", "runs\\a.inp"},
+        {"/home/user/Brevolan/site/runs/b.inp", "runs\\b.inp"},
+        {"/HOME/user/brevolan/SITE/c.inp", "runs\\c.inp"},
+        {"/home/user/Brevolan/site\\runs\\d.inp", "runs\\d.inp"},
+        {"/tmp/e.inp", nullptr},
+        {"..\\f.inp", nullptr},
+        {"runs/g.inp", nullptr},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.typed);
+        const std::optional<QString> placed = placeRunFile(dialogRunFileName(c.typed), project);
+        if (c.runFile) {
+            EXPECT_EQ(placed.value_or("(refused)"), c.runFile);
+        } else {
+            EXPECT_FALSE(placed.has_value());
+        }
+    }
+}
+
+TEST_F(RunLifeTest, NewRunsTakeTheNextNumberAndTheDefaults)
+{
+    EXPECT_EQ(newRun("runs\\a.inp"), "    1");
+    addRun(*base, "    9");
+    addRun(*base, "   10");
+    EXPECT_EQ(newRun("runs\\b.inp"), "   11");
+
+    const QSqlRecord row = runRow("   11");
+    const std::pair<const char*, QVariant> kExpected[] = {
+        {"RUNFILE", "runs\\b.inp"}, {"MODEL", "A18081"}, {"PLANT", "PLANT1"},
+        {"EMILBL", "G/S"}, {"CONLBL", "MICROGRAM/M3"}, {"DEPLBL", "GRAM/M2/S"},
+        {"EMIFAC", 1000000}, {"EMIFACD", 3600}, {"MODELODFAULT", 1}, {"MODELOCONC", 1},
+        {"AVERTIME1", "1"}, {"TERRHGTS", "ELEV"}, {"FLAGPOLE", 0}, {"BASEFILE", ""}};
+    for (const auto& [column, expected] : kExpected) {
+        EXPECT_EQ(row.value(column).toString(), expected.toString()) << column;
+    }
+    EXPECT_TRUE(row.value("BASEFILE").isValid() && !row.value("BASEFILE").isNull());
+    EXPECT_TRUE(row.value("POLLUTID").isNull());
+    EXPECT_TRUE(row.value("LastSuccessfulRun").isNull());
+}
+
+TEST_F(RunLifeTest, AFailedInsertAddsNoRun)
+{
+    run("CREATE TRIGGER refuse BEFORE INSERT ON cotab BEGIN SELECT RAISE(ABORT, 'full'); END");
+    QString runId;
+    EXPECT_EQ(createRun(db(), {"runs\\a.inp", "A18081", ""}, runId), "full");
+    EXPECT_TRUE(runId.isEmpty());
+    EXPECT_EQ(value("SELECT COUNT(*) FROM cotab").toInt(), 0);
+}
+
+TEST_F(RunLifeTest, ARunFileIsInUseAsRunFileOrEventFileWithCaseSignificant)
+{
+    newRun("runs\\used.inp");
+    run("UPDATE cotab SET EVENTFIL = 'runs\\event.inp'");
+    const std::pair<const char*, bool> kCases[] = {
+        {"runs\\used.inp", true}, {"runs\\event.inp", true}, {"runs\\USED.inp", false},
+        {"runs\\other.inp", false}};
+    for (const auto& [runFile, expected] : kCases) {
+        bool inUse = !expected;
+        EXPECT_EQ(runFileInUse(db(), runFile, inUse), "");
+        EXPECT_EQ(inUse, expected) << runFile;
+    }
+}
+
+TEST_F(RunLifeTest, ClearingARunFileKeepsTheOutputAsBackupOnRequest)
+{
+    for (const bool keepOutput : {true, false}) {
+        SCOPED_TRACE(keepOutput);
+        writeFixture(projectFile("runs/x.inp"), "input");
+        writeFixture(projectFile("runs/x.out"), "new output");
+        writeFixture(projectFile("runs/x.bao"), "old backup");
+        EXPECT_TRUE(hasRunOutput(env.filePath("project"), "runs\\x.inp"));
+        clearRunFile(env.filePath("project"), "runs\\x.inp", keepOutput);
+        EXPECT_FALSE(QFileInfo::exists(projectFile("runs/x.inp")));
+        EXPECT_FALSE(QFileInfo::exists(projectFile("runs/x.out")));
+        EXPECT_EQ(readAll(projectFile("runs/x.bao")), keepOutput ? "new output" : "old backup");
+    }
+}
+
+TEST_F(RunLifeTest, CopyingOptionsCopiesTheOptionColumnsOnly)
+{
+    // The columns that stay the new run's own; all others are options.
+    QStringList notCopied = {
+        "RUNID", "RUNFILE", "TITLEONE", "TITLETWO", "POLLUTID", "HALFLIFE", "DCAYCOEFF",
+        "EVENTFIL", "SAVEFILE", "INITFILE", "SAVEFILE2", "BASEFILE", "EVENTOPT", "DEBUGOPT",
+        "ERRORFIL", "GDCFILNAM", "GDPFILNAM", "GDPSOURCE", "BOUNDFIL", "BUILDINGFL", "RGRIDFIL",
+        "MAXFL1NAM", "MAXFL1THR", "MAXFL2NAM", "MAXFL2THR", "MAXFL3NAM", "MAXFL3THR",
+        "PLTFL1NAM", "PLTFL1HVL", "PLTFL2NAM", "PLTFL2HVL", "PLTFL3NAM", "PLTFL3HVL",
+        "PSTFL1NAM", "PSTFL1FST", "PSTFL2NAM", "PSTFL2FST", "PSTFL3NAM", "PSTFL3FST",
+        "TOXXFL1NAM", "TOXXFL1CUT", "TOXXFL2NAM", "TOXXFL2CUT", "TOXXFL3NAM", "TOXXFL3CUT",
+        "RANKFL1NAM", "RANKFL1CUT", "RANKFL2NAM", "RANKFL2CUT", "RANKFL3NAM", "RANKFL3CUT",
+        "DMXFL1", "DMXFL2", "DMXFL3", "MSHRFL1", "MSHRFL2", "MSHRFL3", "MULTYRFIL", "DBGFL1",
+        "DBGFL2", "DBGFL3", "LastRunStart", "LastRunEnd", "LastSuccessfulRun",
+        "LastSuccessfulModel"};
+    ASSERT_EQ(notCopied.size(), 65);
+    ASSERT_EQ(cotabColumns().size(), 233);
+    EXPECT_EQ(copiedRunColumns().size(), 167);
+
+    addRun(*base, "    7");
+    QStringList assignments;
+    for (const QString& column : cotabColumns()) {
+        if (column != "RUNID") {
+            assignments << column + " = 7";
+        }
+    }
+    run("UPDATE cotab SET " + assignments.join(", ") + " WHERE RUNID = '    7'");
+    run("UPDATE cotab SET EMILBL = NULL, CONLBL = '', MODELOCONC = 0 WHERE RUNID = '    7'");
+    const QString target = newRun();
+    const QSqlRecord before = runRow(target);
+
+    ASSERT_EQ(CopyRunRecord(db(), "    7", target), "");
+    const QSqlRecord after = runRow(target);
+    for (const QString& column : cotabColumns()) {
+        SCOPED_TRACE(column.toStdString());
+        if (column == "MODEL") {
+            EXPECT_EQ(after.value(column).toString(), "A21112");
+        } else if (notCopied.contains(column) || column == "EMILBL" || column == "CONLBL") {
+            EXPECT_EQ(after.value(column), before.value(column));
+        } else if (column == "MODELOCONC") {
+            EXPECT_EQ(after.value(column).toInt(), 0); // a false option is copied
+        } else {
+            EXPECT_EQ(after.value(column).toInt(), 7);
+        }
+    }
+    EXPECT_EQ(after.value("EMILBL").toString(), "G/S");
+}
+
+TEST_F(RunLifeTest, CopyingOptionsOfAMissingRunOrColumnFailsWithItsMessage)
+{
+    const QString target = newRun();
+    EXPECT_EQ(CopyRunRecord(db(), "", target), "Could not retrieve the record to copy");
+    EXPECT_EQ(CopyRunRecord(db(), "   99", target), "Could not retrieve the record to copy");
+    EXPECT_EQ(runRow(target).value("MODEL").toString(), "A18081");
+    run("ALTER TABLE cotab DROP COLUMN MODELOALPHA");
+    EXPECT_EQ(CopyRunRecord(db(), target, target), "Error :no such column: MODELOALPHA");
+}
+
+namespace {
+
+// The run that a copy takes: sources with child rows, a deposition row and its files.
+class RunCopyTest : public RunLifeTest
+{
+protected:
+    void SetUp() override
+    {
+        RunLifeTest::SetUp();
+        addRun(*base, "    3");
+        run("UPDATE cotab SET EMILBL = 'LB/HR', BUILDINGFL = 'bld\\3bld.bld', "
+            "GDCFILNAM = 'rec\\old.dca', GDPFILNAM = 'rec\\old.dpl', GDPSOURCE = 'S1', "
+            "BOUNDFIL = 'rec\\gone.bnd', RGRIDFIL = 'NULL', PLANT = 'OTHER' "
+            "WHERE RUNID = '    3'");
+        for (const char* id : {"S1", "S2", "S3"}) {
+            addSource("    3", id);
+        }
+        run("INSERT INTO depos (RUNID, DA, GDS12, GDL36) VALUES ('    3', 0.5, 3, 4)");
+        writeFixture(projectFile("bld/3bld.bld"), "'building'\r\n");
+        writeFixture(projectFile("rec/old.dca"), "dca");
+        writeFixture(projectFile("rec/old.dpl"), "dpl");
+        target = newRun();
+    }
+
+    RunCopyReport copy(const QStringList& sources)
+    {
+        return copyRun(db(), {"    3", target, sources, "PLANT1", env.filePath("project")});
+    }
+    int rowsOf(const QString& runId)
+    {
+        return value("SELECT (SELECT COUNT(*) FROM source WHERE RUNID = '" + runId
+                     + "') + (SELECT COUNT(*) FROM depos WHERE RUNID = '" + runId
+                     + "') + (SELECT COUNT(*) FROM srchour JOIN source USING (RUNSRCID) "
+                       "WHERE RUNID = '" + runId + "')")
+            .toInt();
+    }
+
+    QString target;
+};
+
+} // namespace
+
+TEST_F(RunCopyTest, ACopyTakesOptionsPickedSourcesDepositionAndFiles)
+{
+    const RunCopyReport report = copy({"S3", "S1"});
+    EXPECT_EQ(report.error, "");
+    EXPECT_EQ(report.optionsError, "");
+    EXPECT_TRUE(report.sourceErrors.isEmpty());
+
+    EXPECT_EQ(value("SELECT group_concat(SRCID, ',') FROM source WHERE RUNID = '    4'"), "S3,S1");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM srcverts JOIN source USING (RUNSRCID) "
+                    "WHERE RUNID = '    4'"),
+              2);
+    EXPECT_EQ(value("SELECT DA || '/' || GDS12 || '/' || GDL36 FROM depos WHERE RUNID = '    4'"),
+              "0.5/3/4");
+    const QSqlRecord row = runRow(target);
+    const std::pair<const char*, const char*> kExpected[] = {
+        {"EMILBL", "LB/HR"}, {"PLANT", "PLANT1"}, {"BUILDINGFL", "bld\\4bld.bld"},
+        {"GDCFILNAM", "rec\\4dca.dca"}, {"GDPFILNAM", "rec\\4dpl.dpl"}, {"GDPSOURCE", "S1"},
+        {"BOUNDFIL", "rec\\4bnd.bnd"}, {"MODEL", "A21112"}};
+    for (const auto& [column, expected] : kExpected) {
+        EXPECT_EQ(row.value(column).toString(), expected) << column;
+    }
+    EXPECT_TRUE(row.value("RGRIDFIL").isNull());
+    EXPECT_EQ(readAll(projectFile("bld/4bld.bld")), "'building'\r\n");
+    EXPECT_EQ(readAll(projectFile("rec/4dca.dca")), "dca");
+    EXPECT_EQ(readAll(projectFile("rec/4dpl.dpl")), "dpl");
+    EXPECT_FALSE(QFileInfo::exists(projectFile("rec/4bnd.bnd")));
+}
+
+TEST_F(RunCopyTest, AMissingBuildingInputKeepsTheNewRunWithoutOne)
+{
+    QFile::remove(projectFile("bld/3bld.bld"));
+    EXPECT_EQ(copy({"S1"}).error, "");
+    EXPECT_TRUE(runRow(target).value("BUILDINGFL").isNull());
+}
+
+TEST_F(RunCopyTest, ASourceThatFailsIsLeftOutAndReported)
+{
+    run("CREATE TRIGGER refuse BEFORE INSERT ON source WHEN NEW.SRCID = 'S2' "
+        "BEGIN SELECT RAISE(ABORT, 'S2 refused'); END");
+    const RunCopyReport report = copy({"S1", "S2", "S3"});
+    EXPECT_EQ(report.error, "");
+    EXPECT_EQ(report.sourceErrors, QStringList{"S2 refused"});
+    EXPECT_EQ(value("SELECT group_concat(SRCID, ',') FROM source WHERE RUNID = '    4'"), "S1,S3");
+}
+
+TEST_F(RunCopyTest, AFailureLeavesTheNewRunAsItWas)
+{
+    addSource(target, "LEFTOVER");
+    run("CREATE TRIGGER refuse BEFORE INSERT ON depos BEGIN SELECT RAISE(ABORT, 'no depos'); END");
+    const QSqlRecord before = runRow(target);
+    const RunCopyReport report = copy({"S1", "S2"});
+    EXPECT_EQ(report.error, "no depos");
+    EXPECT_EQ(runRow(target), before);
+    EXPECT_EQ(value("SELECT group_concat(SRCID) FROM source WHERE RUNID = '    4'"), "LEFTOVER");
+    EXPECT_FALSE(QFileInfo::exists(projectFile("bld/4bld.bld")));
+}
+
+TEST_F(RunCopyTest, LeftoverSourcesUnderTheNewIdGiveWayToTheCopy)
+{
+    addSource(target, "LEFTOVER");
+    EXPECT_EQ(copy({"S2"}).error, "");
+    EXPECT_EQ(value("SELECT group_concat(SRCID) FROM source WHERE RUNID = '    4'"), "S2");
+    EXPECT_EQ(rowsOf(target), 3);
+}
+
+TEST_F(RunCopyTest, OptionsThatCannotBeCopiedStopTheCopy)
+{
+    const RunCopyReport report =
+        copyRun(db(), {"   42", target, {"S1"}, "PLANT1", env.filePath("project")});
+    EXPECT_EQ(report.optionsError, "Could not retrieve the record to copy");
+    EXPECT_EQ(rowsOf(target), 0);
+}
+
+namespace {
+
+// Rows of every table a run owns, for runs 1 and 2, each run with its own.
+class RunDeleteTest : public RunLifeTest
+{
+protected:
+    void SetUp() override
+    {
+        RunLifeTest::SetUp();
+        for (const char* runId : {"    1", "    2"}) {
+            const QString id = runId;
+            addRun(*base, id, "MULTI");
+            addSource(id, "S1");
+            addSource(id, "S2");
+            run("INSERT INTO depos (RUNID) VALUES ('" + id + "')");
+            run("INSERT INTO mrun (mrunChemical, mrunscenID, mrunRunID) VALUES ('C', '1', '" + id
+                + "')");
+            run("INSERT INTO scenstack (sstackMRUNID) VALUES (last_insert_rowid())");
+            run("INSERT INTO mcrun (mcrunChemical, mcrunser, mcrunRunID) VALUES ('C', '1', '"
+                + id + "')");
+            run("INSERT INTO mcstack (mcstackMCRUNID) VALUES (last_insert_rowid())");
+        }
+        run("INSERT INTO grids (grid_id, x, y) VALUES ('G', 1, 2)");
+    }
+
+    // Rows per table, in the tables' order, of one run.
+    QList<int> rowsOf(const QString& runId)
+    {
+        const QString bySource = "(SELECT RUNSRCID FROM source WHERE RUNID = '" + runId + "')";
+        QList<int> counts;
+        for (const QString& statement :
+             {"SELECT COUNT(*) FROM cotab WHERE RUNID = '" + runId + "'",
+              "SELECT COUNT(*) FROM source WHERE RUNID = '" + runId + "'",
+              "SELECT COUNT(*) FROM srchour WHERE RUNSRCID IN " + bySource,
+              "SELECT COUNT(*) FROM srcdeps WHERE RUNSRCID IN " + bySource,
+              "SELECT COUNT(*) FROM srcverts WHERE RUNSRCID IN " + bySource,
+              "SELECT COUNT(*) FROM depos WHERE RUNID = '" + runId + "'",
+              "SELECT COUNT(*) FROM mrun WHERE mrunRunID = '" + runId + "'",
+              "SELECT COUNT(*) FROM scenstack JOIN mrun ON sstackMRUNID = mrunID "
+              "WHERE mrunRunID = '" + runId + "'",
+              "SELECT COUNT(*) FROM mcrun WHERE mcrunRunID = '" + runId + "'",
+              "SELECT COUNT(*) FROM mcstack JOIN mcrun ON mcstackMCRUNID = mcrunID "
+              "WHERE mcrunRunID = '" + runId + "'"}) {
+            counts << value(statement).toInt();
+        }
+        return counts;
+    }
+    int totalRows()
+    {
+        int total = 0;
+        for (const QString& table : kRunBaseTables) {
+            total += value("SELECT COUNT(*) FROM " + table).toInt();
+        }
+        return total;
+    }
+};
+
+const QList<int> kRunRows = {1, 2, 2, 2, 2, 1, 1, 1, 1, 1};
+
+} // namespace
+
+TEST_F(RunDeleteTest, DeletingARunRemovesEveryRowItOwnsAndNothingElse)
+{
+    ASSERT_EQ(rowsOf("    2"), kRunRows);
+    EXPECT_EQ(deleteRun(db(), "    2"), "");
+    EXPECT_EQ(rowsOf("    2"), QList<int>(kRunRows.size(), 0));
+    EXPECT_EQ(rowsOf("    1"), kRunRows);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM grids").toInt(), 1);
+}
+
+TEST_F(RunDeleteTest, TheRunIdIsComparedExactly)
+{
+    const int before = totalRows();
+    EXPECT_EQ(deleteRun(db(), "2"), "");
+    EXPECT_EQ(totalRows(), before);
+}
+
+TEST_F(RunDeleteTest, AFailureInTheMiddleLeavesTheRunBaseAsItWas)
+{
+    // Each table in turn refuses its deletion.
+    for (const char* table : {"srcverts", "scenstack", "source", "mrun", "mcstack", "cotab"}) {
+        SCOPED_TRACE(table);
+        const int before = totalRows();
+        run(QString("CREATE TRIGGER refuse BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, "
+                    "'injected'); END")
+                .arg(table));
+        EXPECT_EQ(deleteRun(db(), "    2"), "injected");
+        EXPECT_EQ(value("PRAGMA integrity_check").toString(), "ok");
+        EXPECT_EQ(rowsOf("    2"), kRunRows);
+        EXPECT_EQ(totalRows(), before);
+        run("DROP TRIGGER refuse");
+    }
+}
+
+TEST_F(RunLifeTest, ARunMarkedNotRunHasNoSuccessfulRun)
+{
+    addRun(*base, "    1", "MULTI");
+    run("UPDATE cotab SET LastSuccessfulRun = '2024-05-01 10:00:00'");
+    EXPECT_EQ(markRunNotRun(db(), "    1"), "");
+    EXPECT_EQ(runRow("    1").value("LastSuccessfulRun").toString(), "2010-01-01 00:00:00");
+}
