@@ -5,6 +5,7 @@
 
 #include "aermodmonitor.h"
 #include "common/modal.h"
+#include "projectdb/cobase.h"
 #include "projectdb/dbmanage.h"
 #include "runs/aersubmit.h"
 #include "shutdown.h"
@@ -12,6 +13,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 
 void Tmain::Timer1Timer()
 {
@@ -54,8 +56,11 @@ void Tmain::FormClose(QCloseEvent* event)
 
 void Tmain::ManageDatabasesClick()
 {
-    const QString openRunBase =
-        connected ? QDir(databaseDir).filePath(databaseName + ".s3db") : QString();
+    // An opening that failed part-way leaves the connection open while connected is false:
+    // its file is held open all the same.
+    const QString openRunBase = Runbase->isOpen()
+        ? QFileInfo(Runbase->database().databaseName()).absoluteFilePath()
+        : QString();
     auto* dialog = new TDBManagefrm(databaseDir, openRunBase, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     showModal(*dialog);

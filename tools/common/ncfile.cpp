@@ -202,6 +202,12 @@ std::string resultVariablesProblem(int ncid, const ResultVariableIds& ids)
                 + (expected.isReal ? "real" : "integer") + " over " + shape;
         }
     }
+    // Without them the programs would report zeros or hours without dates.
+    for (const auto& [name, id] : {std::pair{"val", ids.val}, std::pair{"timevar", ids.timevar}}) {
+        if (!id) {
+            return std::string("Variable ") + name + " is missing";
+        }
+    }
     return {};
 }
 

@@ -74,8 +74,8 @@ bool findResultVariables(int ncid, std::size_t sourceSlots, ResultVariableIds& i
                          RunLog& log);
 // What is wrong with the variables found, for a log line; empty when each has its type and
 // its dimensions in order: "x", "y" and "z" real over "rec", "val" real over "time", "src"
-// and "rec", "timevar" integer over "time". Reads with a start and count per dimension
-// would run past their arrays on another shape.
+// and "rec", "timevar" integer over "time" (reads with a start and count per dimension
+// would run past their arrays on another shape), and "val" and "timevar" are there.
 std::string resultVariablesProblem(int ncid, const ResultVariableIds& ids);
 
 // The line "<count> <noun> in data file", or "No <noun> in data file" and false for 0.

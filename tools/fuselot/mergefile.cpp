@@ -44,12 +44,7 @@ bool findVariables(MergeFile& file, FileRole role, std::size_t sources, RunLog& 
     if (!findResultVariables(file.NCID.ncid(), sources, ids, log)) {
         return false;
     }
-    std::string problem = resultVariablesProblem(file.NCID.ncid(), ids);
-    for (const auto& [name, id] : {std::pair{"val", ids.val}, std::pair{"timevar", ids.timevar}}) {
-        if (problem.empty() && !id) {
-            problem = std::string("Variable ") + name + " is missing";
-        }
-    }
+    const std::string problem = resultVariablesProblem(file.NCID.ncid(), ids);
     if (!problem.empty()) {
         log.record(LogRecord().text(problem + " in data file ").text(logName(file.name)));
         return false;

@@ -35,12 +35,7 @@ void readVariables(const NcFile& file, ResultLayout& layout, RunLog& log, RunLog
         throw RunStop{1};
     }
     // Without them, or in another shape, the analysis would give zeros or misplaced values.
-    std::string problem = resultVariablesProblem(file.ncid(), ids);
-    for (const auto& [name, id] : {std::pair{"val", ids.val}, std::pair{"timevar", ids.timevar}}) {
-        if (problem.empty() && !id) {
-            problem = std::string("Variable ") + name + " is missing";
-        }
-    }
+    const std::string problem = resultVariablesProblem(file.ncid(), ids);
     if (!problem.empty()) {
         log.record(LogRecord().text(problem + " in data file"));
         throw RunStop{1};

@@ -71,12 +71,7 @@ std::optional<StopCode> findVariables(const NcFile& file, std::size_t NSRC, RunL
         return kVariableFailed;
     }
     // Without them, or in another shape, the pass would report zeros or misplaced values.
-    std::string problem = resultVariablesProblem(file.ncid(), ids);
-    for (const auto& [name, id] : {std::pair{"val", ids.val}, std::pair{"timevar", ids.timevar}}) {
-        if (problem.empty() && !id) {
-            problem = std::string("Variable ") + name + " is missing";
-        }
-    }
+    const std::string problem = resultVariablesProblem(file.ncid(), ids);
     if (!problem.empty()) {
         logLine(log, problem + " in data file");
         return kVariableFailed;

@@ -192,7 +192,7 @@ TEST(Ncfile, ResultVariablesAreFoundByName)
     EXPECT_EQ(ids.val, val);
     EXPECT_EQ(ids.timevar, std::nullopt);
     EXPECT_EQ(ids.sources, (std::vector<std::optional<int>>{src1, std::nullopt, std::nullopt}));
-    EXPECT_EQ(resultVariablesProblem(file.ncid(), ids), "");
+    EXPECT_EQ(resultVariablesProblem(file.ncid(), ids), "Variable timevar is missing");
     EXPECT_EQ(readFileText(log.path()), "");
 
     EXPECT_FALSE(findResultVariables(file.ncid() + 4096, 3, ids, log));
@@ -200,7 +200,7 @@ TEST(Ncfile, ResultVariablesAreFoundByName)
 }
 
 // A variable read with one start and count per dimension it should have: any other type or
-// shape is named, so that no read runs past its start and count.
+// shape is named, so that no read runs past its start and count; then a missing one.
 TEST(Ncfile, ResultVariablesOfAnotherShapeAreNamed)
 {
     struct Case {
@@ -217,7 +217,8 @@ TEST(Ncfile, ResultVariablesOfAnotherShapeAreNamed)
          "Variable val is not real over time, src, rec"},
         {"val of one hour", "val", NC_FLOAT, {"src", "rec"},
          "Variable val is not real over time, src, rec"},
-        {"val as doubles", "val", NC_DOUBLE, {"time", "src", "rec"}, ""},
+        {"val as doubles", "val", NC_DOUBLE, {"time", "src", "rec"},
+         "Variable timevar is missing"},
         {"timevar as reals", "timevar", NC_FLOAT, {"time"}, "Variable timevar is not integer over time"},
         {"timevar per receptor", "timevar", NC_INT, {"rec"}, "Variable timevar is not integer over time"},
         {"x over hours and receptors", "x", NC_FLOAT, {"time", "rec"}, "Variable x is not real over rec"},
