@@ -9,3 +9,14 @@
 // shows "'<field>' is not a valid floating point value" (a field that is not the last keeps
 // the blank after it) and gives -999999.
 double FieldAsNumber(const QString& text, int startColumn, int n);
+
+class TRunbase;
+
+// Reads the AERMOD input file inputPath (absolute, or relative to projectDir) into the run
+// runId (its RUNID as stored, blank-padded to five characters), whose cotab row the caller
+// has created. modelVersion (for instance "A21112") only names the model in the message
+// that refuses a file. On false the message, ending in "at line # " and the line number
+// where a line is at fault, has been shown through the prompter, and the run base and the
+// project folder are as they were before the call.
+bool ImportRunInput(TRunbase& runbase, const QString& projectDir, const QString& inputPath,
+                    const QString& runId, const QString& modelVersion);

@@ -1,6 +1,7 @@
 #include "Inputwrite.h"
 
 #include "aermodinput/runinputwriter.h"
+#include "projectdb/Stringman.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "projectdb/cobase.h"
@@ -9,9 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-
-// The stored run file name with another extension ("runs\x.inp" -> "runs\x.out").
 QString withExtension(const QString& storedPath, const QString& extension)
 {
     const qsizetype dot = storedPath.lastIndexOf('.');
@@ -19,8 +17,6 @@ QString withExtension(const QString& storedPath, const QString& extension)
                                           storedPath.lastIndexOf(':')});
     return (dot > separator ? storedPath.left(dot) : storedPath) + extension;
 }
-
-} // namespace
 
 WriteRunInputResult WriteRunInput(RunInputContext& context, bool depositionRequested)
 {
@@ -165,15 +161,3 @@ QString fileNamePart(const QString& path)
     return path.mid(separator + 1);
 }
 
-QString trimmedText(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first].unicode() <= ' ') {
-        ++first;
-    }
-    while (last > first && text[last - 1].unicode() <= ' ') {
-        --last;
-    }
-    return text.mid(first, last - first);
-}

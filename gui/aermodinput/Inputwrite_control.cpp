@@ -1,6 +1,7 @@
 // The control (CO) pathway of the run's input file.
 
 #include "aermodinput/runinputwriter.h"
+#include "projectdb/Stringman.h"
 #include "common/numbertext.h"
 #include "common/projectpath.h"
 #include "projectdb/cobase.h"
@@ -48,17 +49,17 @@ QString f(const char* pattern, double value)
 bool RunInputWriter::controlPathway()
 {
     lines << "CO STARTING";
-    lines << "   TITLEONE " + (cotab.isSet("TITLEONE") ? trimmedText(cotab.text("TITLEONE")) : QString("UNTITLED"));
+    lines << "   TITLEONE " + (cotab.isSet("TITLEONE") ? TrimControls(cotab.text("TITLEONE")) : QString("UNTITLED"));
     if (cotab.isSet("TITLETWO")) {
-        lines << "   TITLETWO " + trimmedText(cotab.text("TITLETWO"));
+        lines << "   TITLETWO " + TrimControls(cotab.text("TITLETWO"));
     }
     lines << "   MODELOPT " + modelOptionWords();
     if (!gasDepositionLines()) {
         return false;
     }
     urbanOptionLine();
-    lines << "   AVERTIME " + trimmedText(cotab.text("AVERTIME1")) + ' ' + trimmedText(cotab.text("AVERTIME2")) + ' '
-            + trimmedText(cotab.text("AVERTIME3")) + ' ';
+    lines << "   AVERTIME " + TrimControls(cotab.text("AVERTIME1")) + ' ' + TrimControls(cotab.text("AVERTIME2")) + ' '
+            + TrimControls(cotab.text("AVERTIME3")) + ' ';
     if (!pollutantLines() || !no2OptionLines()) {
         return false;
     }
@@ -145,7 +146,7 @@ void RunInputWriter::urbanOptionLine()
 
 bool RunInputWriter::pollutantLines()
 {
-    QString pollutant = trimmedText(cotab.text("POLLUTID"));
+    QString pollutant = TrimControls(cotab.text("POLLUTID"));
     if (pollutant.isEmpty()) {
         return stop("Pollutant is not specified!");
     }
@@ -235,8 +236,8 @@ void RunInputWriter::ozoneLines()
         }
     }
     for (int sector = 1; cotab.isSet("O3FILNAME") && sector <= sectorCount; ++sector) {
-        lines << "   OZONEFIL " + sectorId(sector) + fileText(trimmedText(cotab.text("O3FILNAME"))) + ' '
-                + trimmedText(cotab.text("O3UNITS")) + ' ' + trimmedText(cotab.text("O3FORMAT"));
+        lines << "   OZONEFIL " + sectorId(sector) + fileText(TrimControls(cotab.text("O3FILNAME"))) + ' '
+                + TrimControls(cotab.text("O3UNITS")) + ' ' + TrimControls(cotab.text("O3FORMAT"));
     }
     for (const QStringList& sector : values) {
         lines << sector;
@@ -285,11 +286,11 @@ bool RunInputWriter::fileLines()
 {
     for (const char* keyword : {"EVENTFIL", "INITFILE"}) {
         if (cotab.isSet(keyword)) {
-            lines << "   " + QString::fromLatin1(keyword) + ' ' + fileText(trimmedText(cotab.text(keyword)));
+            lines << "   " + QString::fromLatin1(keyword) + ' ' + fileText(TrimControls(cotab.text(keyword)));
         }
     }
     if (cotab.isSet("MULTYEAR")) {
-        lines << "   MULTYEAR runs/" + fileNamePart(trimmedText(cotab.text("MULTYEAR")));
+        lines << "   MULTYEAR runs/" + fileNamePart(TrimControls(cotab.text("MULTYEAR")));
     }
     if (cotab.isSet("SAVEFILE")) {
         bool isNumber = false;
@@ -297,12 +298,12 @@ bool RunInputWriter::fileLines()
         if (!isNumber) {
             return fail("'" + cotab.text("DAYINC") + "' is not a valid floating point value");
         }
-        lines << "   SAVEFILE " + fileText(trimmedText(cotab.text("SAVEFILE"))) + f("%5.0f", dayIncrement) + ' '
-                + fileText(trimmedText(cotab.text("SAVEFILE2")));
+        lines << "   SAVEFILE " + fileText(TrimControls(cotab.text("SAVEFILE"))) + f("%5.0f", dayIncrement) + ' '
+                + fileText(TrimControls(cotab.text("SAVEFILE2")));
     }
     debugOptionLine();
     if (cotab.isSet("ERRORFIL")) {
-        lines << "   ERRORFIL " + fileText(trimmedText(cotab.text("ERRORFIL")));
+        lines << "   ERRORFIL " + fileText(TrimControls(cotab.text("ERRORFIL")));
     }
     return true;
 }

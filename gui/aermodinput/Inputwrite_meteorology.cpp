@@ -1,6 +1,7 @@
 // The meteorology (ME) pathway of the run's input file.
 
 #include "aermodinput/runinputwriter.h"
+#include "projectdb/Stringman.h"
 #include "common/numbertext.h"
 
 namespace {
@@ -50,7 +51,7 @@ bool RunInputWriter::periodLine()
     QStringList stamps;
     for (const char* column : kPeriodColumns) {
         bool isNumber = false;
-        const int value = trimmedText(cotab.text(column)).toInt(&isNumber);
+        const int value = TrimControls(cotab.text(column)).toInt(&isNumber);
         if (!isNumber) {
             return fail("'" + cotab.text(column) + "' is not a valid integer value");
         }

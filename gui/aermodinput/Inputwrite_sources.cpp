@@ -349,13 +349,13 @@ bool RunInputWriter::sourceTail()
 {
     const double emissionFactor = cotab.number("EMIFAC");
     if (emissionFactor > 0) {
-        const QString labels = trimmedText(cotab.text("EMILBL")) + ' ';
+        const QString labels = TrimControls(cotab.text("EMILBL")) + ' ';
         if (cotab.bit("MODELODEPOS") || cotab.bit("MODELODDEP") || cotab.bit("MODELOWDEP")) {
-            lines << "   CONCUNIT " + Format("%14.6f", {emissionFactor}) + ' ' + labels + trimmedText(cotab.text("CONLBL"));
+            lines << "   CONCUNIT " + Format("%14.6f", {emissionFactor}) + ' ' + labels + TrimControls(cotab.text("CONLBL"));
             lines << "   DEPOUNIT " + Format("%14.6f", {cotab.number("EMIFACD")}) + ' ' + labels
-                    + trimmedText(cotab.text("DEPLBL"));
+                    + TrimControls(cotab.text("DEPLBL"));
         } else {
-            lines << "   EMISUNIT " + Format("%14.6f", {emissionFactor}) + ' ' + labels + trimmedText(cotab.text("CONLBL"));
+            lines << "   EMISUNIT " + Format("%14.6f", {emissionFactor}) + ' ' + labels + TrimControls(cotab.text("CONLBL"));
         }
         lines << " ";
     }
@@ -376,7 +376,7 @@ bool RunInputWriter::sourceTail()
             lines << sector;
         }
         if (cotab.isSet("BKGUNITS")) {
-            lines << "   BACKUNIT " + trimmedText(cotab.text("BKGUNITS"));
+            lines << "   BACKUNIT " + TrimControls(cotab.text("BKGUNITS"));
         }
     }
     SourceGroupLines(lines, sourceGroups);

@@ -94,9 +94,9 @@ private:
     QString failure;
 };
 
+// The stored run file name with another extension ("runs\x.inp" -> "runs\x.out").
+QString withExtension(const QString& storedPath, const QString& extension);
+
 // Text of a stored path after its last separator ("met\day.sfc" -> "day.sfc").
 QString fileNamePart(const QString& path);
-
-// Leading and trailing blanks and control characters removed.
-QString trimmedText(const QString& text);
 

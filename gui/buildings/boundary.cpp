@@ -187,6 +187,18 @@ double Boundary::DistanceToBoundary(float x, float y) const
     return std::min(kMaxDistance, std::sqrt(least));
 }
 
+bool Boundary::hasVertexWithin(float x, float y, double radius) const
+{
+    for (std::size_t i = 0; i + 1 < table.size(); ++i) {
+        const double dx = table[i].x - double(x);
+        const double dy = table[i].y - double(y);
+        if (std::sqrt(dx * dx + dy * dy) < radius) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int Boundary::DensifyBoundary()
 {
     const std::size_t n = table.size();

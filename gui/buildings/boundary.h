@@ -38,6 +38,9 @@ public:
     static double AngleBetween(double x1, double y1, double x2, double y2);
     // Distance to the nearest vertex (not edge), at most 1000 m.
     double DistanceToBoundary(float x, float y) const;
+    // DistanceToBoundary(x, y) < radius, for a radius up to 1000 m, stopping at the first
+    // vertex near enough.
+    bool hasVertexWithin(float x, float y, double radius) const;
     // Appends fence-line points about 10 m apart along every edge of the closed ring and
     // returns the new entry count. The table then serves as the fence-line point list only.
     int DensifyBoundary();

@@ -136,6 +136,14 @@ double receptorNumber(const QString& line, int field, QStringList& badNumbers)
     return fieldNumber(fields.at(field - 1), badNumbers);
 }
 
+QString conversionSummary(const QStringList& badNumbers)
+{
+    if (badNumbers.size() <= 1) {
+        return badNumbers.value(0);
+    }
+    return badNumbers.first() + QString(" (%1 numbers could not be read)").arg(badNumbers.size());
+}
+
 ReceptorPoint readReceptorPoint(const QString& line, QStringList& badNumbers)
 {
     QStringList fields;

@@ -66,6 +66,10 @@ std::optional<double> readNumber(const QString& text);
 // ("'x' is not a valid floating point value") is appended to badNumbers.
 double receptorNumber(const QString& line, int field, QStringList& badNumbers);
 
+// What to show for the conversion messages of a read: the first one, and how many there
+// were when there were more (a damaged file must not bring a message box per line).
+QString conversionSummary(const QStringList& badNumbers);
+
 // A point of a line: x and y from fields 1 and 2 (-999999 when missing), z, h, f from
 // fields 3 to 5 (0 when missing). Any kind with two to five columns reads.
 ReceptorPoint readReceptorPoint(const QString& line, QStringList& badNumbers);

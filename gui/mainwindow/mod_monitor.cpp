@@ -8,6 +8,7 @@
 #include "projectdb/cobase.h"
 #include "projectdb/dbmanage.h"
 #include "runs/aersubmit.h"
+#include "runs/programrun.h"
 #include "shutdown.h"
 #include "status.h"
 
@@ -51,6 +52,8 @@ void Tmain::FormClose(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // Every other outside program ends with the window, before any page is destroyed.
+    ProgramRun::terminateAll();
     event->accept();
 }
 

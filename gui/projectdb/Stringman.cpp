@@ -13,20 +13,6 @@ bool isTrimmed(QChar c)
     return c.unicode() <= 32;
 }
 
-// Removes every character with a code from 0 to 32 from both ends.
-QString trimControls(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && isTrimmed(text[first])) {
-        ++first;
-    }
-    while (last > first && isTrimmed(text[last - 1])) {
-        --last;
-    }
-    return text.mid(first, last - first);
-}
-
 QString fromColumn(const QString& text, int startColumn)
 {
     const qsizetype start = qMax(startColumn, 1) - 1;
@@ -38,15 +24,15 @@ QString fromColumn(const QString& text, int startColumn)
 QStringList splitLimited(const QString& text, int limit)
 {
     QStringList fields;
-    QString rest = trimControls(text);
+    QString rest = TrimControls(text);
     while (fields.size() < limit) {
         const qsizetype blank = rest.indexOf(QChar(' '));
         if (blank < 0) {
             fields << rest;
             break;
         }
-        fields << trimControls(rest.left(blank));
-        rest = trimControls(rest.mid(blank + 1));
+        fields << TrimControls(rest.left(blank));
+        rest = TrimControls(rest.mid(blank + 1));
         if (rest.isEmpty()) {
             break;
         }
@@ -55,6 +41,19 @@ QStringList splitLimited(const QString& text, int limit)
 }
 
 } // namespace
+
+QString TrimControls(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && isTrimmed(text[first])) {
+        ++first;
+    }
+    while (last > first && isTrimmed(text[last - 1])) {
+        --last;
+    }
+    return text.mid(first, last - first);
+}
 
 QString FieldAsText(const QString& text, int startColumn, int n)
 {

@@ -24,6 +24,9 @@ QVector<double> ParseNumbers(const QString& text, int startColumn, int n);
 // For typeName "float": whether text is a decimal number; any other type name: true.
 bool IsValidOfType(const QString& text, const QString& typeName);
 
+// Leading and trailing blanks and control characters (codes 0 to 32) removed.
+QString TrimControls(const QString& text);
+
 // Empty or blanks (code 32) only.
 bool IsBlank(const QString& text);
 

@@ -40,7 +40,9 @@ const KeywordColumns kKeywordColumns[] = {
     {"OPENPIT",
      {{"AEMISS", 0}, {"HT", 1}, {"XLEN", 2}, {"YLEN", 3}, {"PITVOL", 4}, {"ROTATION", 5}}},
     {"LINE", {{"AEMISS", 0}, {"HT", 1}, {"STVEL", 2}, {"SZINIT", 3}}},
-    {"BUOYLINE", {{"AEMISS", 0}, {"HT", 1}}},
+    // AERMOD reads a buoyant line's emission in g/s: its rate per unit area follows from
+    // the average line width, which the BLPINPUT record brings.
+    {"BUOYLINE", {{"MEMISS", 0}, {"AEMISS", 0}, {"HT", 1}}},
     {"EMISFACT", {{"QFLAG", 0}}},
     {"METHOD2", {{"FINEFRACT", 0}, {"FINEDIAM", 1}}},
     {"NO2RATIO", {{"NO2RATIO", 0}}},
@@ -202,9 +204,6 @@ std::optional<TRunbase::SourceUpdate> TRunbase::sourceUpdate(const QString& runI
         // The total rate from the stored end points: length x width x rate.
         update.assignments << QString("[MEMISS] = %1*?*?").arg(kLineLength);
         update.values << p.value(2) << p.value(0);
-    } else if (kind == "BUOYLINE") {
-        update.assignments << QString("[MEMISS] = %1*?").arg(kLineLength);
-        update.values << p.value(0);
     } else if (kAreaKinds.contains(kind)) {
         const std::optional<double> rate = areaTotalRate(runId, srcId, kind, p);
         if (!rate) {

@@ -51,13 +51,13 @@ public:
     void writeFile(const QString& relative, const QByteArray& bytes) { writeFixture(path(relative), bytes); }
     QByteArray runFile() const { return readAll(path("runs/one.inp")); }
 
-    void setCotab(const Columns& columns)
+    void setCotab(const Columns& columns, const QString& runId = kRunId)
     {
         for (const auto& [column, value] : columns) {
             QSqlQuery query(runbase->database());
             query.prepare("UPDATE cotab SET " + column + " = ? WHERE RUNID = ?");
             query.addBindValue(value);
-            query.addBindValue(kRunId);
+            query.addBindValue(runId);
             EXPECT_TRUE(query.exec()) << column.toStdString() << ": " << query.lastError().text().toStdString();
         }
     }

@@ -134,7 +134,7 @@ TEST_F(CobaseImport, LineRatesComeFromTheStoredEndPoints)
     ASSERT_TRUE(runbase->ApplySourceKeyword(kRun, "BL1", "BUOYLINE", {"0.5", "3"}));
     EXPECT_EQ(stored("LN1", "MEMISS"), "integer 50"); // 50 m long, 2 m wide, 0.5 per m2
     EXPECT_EQ(stored("LN1", "STVEL"), "integer 2"); // the line's width
-    EXPECT_EQ(stored("BL1", "MEMISS"), "integer 25");
+    EXPECT_EQ(stored("BL1", "MEMISS"), "real 0.5"); // g/s, as AERMOD reads a buoyant line
     EXPECT_EQ(stored("BL1", "AEMISS"), "real 0.5");
 }
 

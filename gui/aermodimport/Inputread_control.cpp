@@ -1,0 +1,432 @@
+// The control (CO) pathway of the input import: options, titles and run settings into the
+// run's cotab row, the dry deposition land use and seasons into its depos row.
+
+#include "aermodimport/runinputreader.h"
+#include "common/prompter.h"
+#include "projectdb/Stringman.h"
+#include "projectdb/cobase.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cmath>
+
+namespace {
+
+struct ColumnWord
+{
+    const char* word;
+    const char* column;
+};
+
+const ColumnWord kModelOptions[] = {
+    {"DFAULT", "MODELODFAULT"},       {"BETA", "MODELOBETA"},         {"CONC", "MODELOCONC"},
+    {"DEPOS", "MODELODEPOS"},         {"DDEP", "MODELODDEP"},         {"WDEP", "MODELOWDEP"},
+    {"AREADPLT", "MODELOAREADPLT"},   {"NOSTD", "MODELONOSTD"},       {"NOCHKD", "MODELONOCHKD"},
+    {"WARNCHKD", "MODELOWARNCHKD"},   {"NOWARN", "MODELONOWARN"},     {"SCREEN", "MODELOSCREEN"},
+    {"SCIM", "MODELOSCIM"},           {"PVMRM", "MODELOPVMRM"},       {"OLM", "MODELOOLM"},
+    {"PSDCREDIT", "MODELOPSDCREDIT"}, {"FASTALL", "MODELOFASTALL"},   {"FASTAREA", "MODELOFASTAREA"},
+    {"DRYDPLT", "MODELODRYDPLT"},     {"NODRYDPLT", "MODELONODRYDPLT"}, {"WETDPLT", "MODELOWETDPLT"},
+    {"NOWETDPLT", "MODELONOWETDPLT"}, {"NOURBTRAN", "MODELONOURBTRAN"}, {"LOWWIND1", "MODELOLOWWIND1"},
+    {"LOWWIND2", "MODELOLOWWIND2"},   {"VECTORWS", "MODELOVECTORWS"}, {"ARM", "MODELOARM"},
+    {"ARM2", "MODELOARM2"},           {"LOWWIND3", "MODELOLOWWIND3"}, {"ALPHA", "MODELOALPHA"}};
+
+// Keywords whose one number goes to one column.
+const ColumnWord kNumberKeywords[] = {{"HALFLIFE", "HALFLIFE"}, {"DCAYCOEF", "DCAYCOEFF"},
+                                      {"GASDEPVD", "DEPV"},     {"NO2EQUIL", "NO2EQUIL"},
+                                      {"NO2STACK", "NO2RATIO"}};
+
+// Keywords whose file name goes to the column of the same name; a file name keeps its case.
+const char* const kFileKeywords[] = {"EVENTFIL", "INITFILE", "MULTYEAR", "ERRORFIL"};
+
+// The options AERMOD's DEBUGOPT knows; a field after an option that is none of them is the
+// option's debug file.
+const QStringList kDebugOptions = {"MODEL", "METEOR", "PRIME", "PVMRM", "OLM",   "ARM2",   "GRSM", "TTRM",
+                                   "DEPOS", "AREA",   "BLP",   "URBDB", "AWMADW", "RLINE", "SWPOINT"};
+
+constexpr int kMaxDebugOptions = 3;
+
+// "SECT1" .. : the sector id AERMOD puts before the values of a sector.
+bool isSectorId(const QString& field)
+{
+    static const QRegularExpression kSector("^SECT[0-9]+$", QRegularExpression::CaseInsensitiveOption);
+    return kSector.match(field).hasMatch();
+}
+
+} // namespace
+
+bool RunInputReader::controlLine(const StatementLine& line)
+{
+    const QString& keyword = line.keyword;
+    for (const ColumnWord& number : kNumberKeywords) {
+        if (keyword == number.word) {
+            return setNumberColumn(number.column, line, 1);
+        }
+    }
+    for (const char* file : kFileKeywords) {
+        if (keyword == file) {
+            setColumn(file, line.fieldAsWritten(1));
+            return true;
+        }
+    }
+    if (keyword == "TITLEONE" || keyword == "TITLETWO") {
+        setColumn(keyword == "TITLEONE" ? "TITLEONE" : "TITLETWO", line.text.mid(12, 68)); // AERMOD's columns 13-80
+        return true;
+    }
+    if (keyword == "MODELOPT") {
+        return modelOptions(line);
+    }
+    if (keyword == "AVERTIME") {
+        return averagingTimes(line);
+    }
+    if (keyword == "URBANOPT") {
+        return urbanOption(line);
+    }
+    if (keyword == "POLLUTID") {
+        return pollutant(line);
+    }
+    if (keyword == "FLAGPOLE") {
+        double height = 0;
+        if (!readNumber(line, 1, height)) {
+            return false;
+        }
+        setColumn("FLAGPOLE", qint64(std::llround(height)));
+        return true;
+    }
+    if (keyword == "GASDEPDF") {
+        return gasDepositionDefaults(line);
+    }
+    if (keyword == "GDLANUSE" || keyword == "GDSEASON") {
+        return keyword == "GDLANUSE" ? landUseOrSeasons(line, "GDL", 36) : landUseOrSeasons(line, "GDS", 12);
+    }
+    return ozoneOrOtherLine(line);
+}
+
+bool RunInputReader::ozoneOrOtherLine(const StatementLine& line)
+{
+    const QString& keyword = line.keyword;
+    if (keyword == "OZONEFIL") {
+        return ozoneFile(line);
+    }
+    if (keyword == "OZONEVAL") {
+        return ozoneValue(line);
+    }
+    if (keyword == "O3VALUES") {
+        return ozoneValues(line);
+    }
+    if (keyword == "OZONUNIT") {
+        setColumn("O3UNITS", line.field(1));
+        return true;
+    }
+    if (keyword == "O3SECTOR") {
+        return sectors(line, "O3SECTVALS", "O3SECTORS");
+    }
+    if (keyword == "RUNORNOT") {
+        return true; // the run page decides whether AERMOD runs
+    }
+    if (keyword == "SAVEFILE") {
+        return saveFile(line);
+    }
+    if (keyword == "DEBUGOPT") {
+        debugOptions(line);
+        return true;
+    }
+    if (keyword == "ARMRATIO") {
+        return armRatio(line);
+    }
+    if (keyword.startsWith("LOW_WIND")) {
+        return lowWind(line);
+    }
+    if (keyword == "AWMADWNW" || keyword == "ORD_DWNW") {
+        const bool isAwma = keyword == "AWMADWNW";
+        downwashOptions(line, isAwma ? "AWMADWNW" : "ORD_DWNW",
+                        isAwma ? QStringList{"AWMAUEFF", "AWMAUTURB", "STREAMLINE"}
+                               : QStringList{"ORDUEFF", "ORDTURB", "ORDCAV"});
+        return true;
+    }
+    return stopAt("Incorrect key at line # ", line);
+}
+
+bool RunInputReader::modelOptions(const StatementLine& line)
+{
+    for (const QString& written : line.fields()) {
+        const QString option = written.toUpper();
+        if (option == "FLAT" || option == "ELEV") {
+            setColumn("TERRHGTS", option);
+            continue;
+        }
+        const auto* known = std::find_if(std::begin(kModelOptions), std::end(kModelOptions),
+                                         [&option](const ColumnWord& word) { return option == word.word; });
+        if (known == std::end(kModelOptions)) {
+            return stopAt("Incorrect model option at line # ", line);
+        }
+        setColumn(known->column, 1);
+    }
+    return true;
+}
+
+bool RunInputReader::averagingTimes(const StatementLine& line)
+{
+    const char* const columns[] = {"AVERTIME1", "AVERTIME2", "AVERTIME3"};
+    for (int k = 1; k <= 3; ++k) {
+        if (!line.field(k).isEmpty()) {
+            setColumn(columns[k - 1], line.field(k));
+        }
+    }
+    return true;
+}
+
+// One urban area: its population, name and roughness. With several areas each line starts
+// with the area's id; the run holds the first area.
+bool RunInputReader::urbanOption(const StatementLine& line)
+{
+    const QStringList fields = line.fields();
+    int first = 0;
+    if (!fields.isEmpty() && !IsValidOfType(fields.first(), "float")) {
+        urbanAreas << fields.first().toUpper();
+        if (urbanAreas.size() > 1) {
+            notices << "The run holds one urban area: " + urbanAreas.last() + " was left out.";
+            return true;
+        }
+        first = 1;
+    }
+    if (fields.size() <= first) {
+        return incomplete(line);
+    }
+    if (!isNumberText(line, fields[first])) {
+        return false;
+    }
+    setColumn("MODELOURBAN", 1);
+    setColumn("POPULATION", qint64(std::llround(fields[first].toDouble())));
+    if (fields.size() > first + 1) {
+        setColumn("URBNAME", fields[first + 1]);
+    }
+    if (fields.size() > first + 2) {
+        if (!isNumberText(line, fields[first + 2])) {
+            return false;
+        }
+        setColumn("URBROUGHNESS", fields[first + 2].toDouble());
+    }
+    return true;
+}
+
+bool RunInputReader::pollutant(const StatementLine& line)
+{
+    QString id = line.field(1);
+    if (id == "MULTIU") {
+        id = "MULTI";
+        prompter().message("You are importing a MULTIU run. Make sure it has all of the sources for teh run");
+    }
+    setColumn("POLLUTID", id);
+    if (!line.field(2).isEmpty()) {
+        setColumn("NAAQPROC", line.field(2));
+    }
+    return true;
+}
+
+bool RunInputReader::gasDepositionDefaults(const StatementLine& line)
+{
+    return setNumberColumn("REACT", line, 1) && setNumberColumn("FSEAS2", line, 2, false)
+        && setNumberColumn("FSEAS5", line, 3, false);
+}
+
+// The run's depos row, inserted when the run has none yet.
+bool RunInputReader::deposRow(QSqlRecord& row)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QSqlQuery query(runbase.database());
+        query.prepare("SELECT * FROM depos WHERE RUNID = ? ORDER BY rowid LIMIT 1");
+        query.addBindValue(runId);
+        if (!query.exec()) {
+            return stop(TRunbase::driverText(query.lastError()));
+        }
+        if (query.next()) {
+            row = query.record();
+            return true;
+        }
+        QSqlQuery insert(runbase.database());
+        insert.prepare("INSERT INTO depos (RUNID) VALUES (?)");
+        insert.addBindValue(runId);
+        if (!insert.exec()) {
+            return stop(TRunbase::driverText(insert.lastError()));
+        }
+    }
+    return false;
+}
+
+bool RunInputReader::updateDepos(const QStringList& columns, const QVariantList& values)
+{
+    QSqlRecord row;
+    if (!deposRow(row)) {
+        return false;
+    }
+    QStringList assignments;
+    for (const QString& name : columns) {
+        assignments << "[" + name + "] = ?";
+    }
+    QSqlQuery query(runbase.database());
+    query.prepare("UPDATE depos SET " + assignments.join(", ") + " WHERE RUNID = ?");
+    for (const QVariant& value : values) {
+        query.addBindValue(value);
+    }
+    query.addBindValue(runId);
+    return query.exec() || stop(TRunbase::driverText(query.lastError()));
+}
+
+// GDLANUSE (36 sectors) and GDSEASON (12 months): whole numbers, all of them.
+bool RunInputReader::landUseOrSeasons(const StatementLine& line, const char* prefix, int count)
+{
+    const QStringList fields = line.fields();
+    if (fields.size() < count) {
+        return incomplete(line);
+    }
+    QStringList columns;
+    QVariantList values;
+    for (int k = 0; k < count; ++k) {
+        bool isInteger = false;
+        const int value = fields[k].toInt(&isInteger);
+        if (!isInteger) {
+            return stopAt("'" + fields[k] + "' is not a valid integer value at line # ", line);
+        }
+        columns << QString::fromLatin1(prefix) + QString::number(k + 1);
+        values << value;
+    }
+    return updateDepos(columns, values);
+}
+
+// OZONEVAL (SECTn) value (units): a sector id is taken off, one value and units are kept.
+bool RunInputReader::ozoneValue(const StatementLine& line)
+{
+    const int first = isSectorId(line.field(1)) ? 2 : 1;
+    if (!setNumberColumn("O3VALUE", line, first)) {
+        return false;
+    }
+    if (!line.field(first + 1).isEmpty()) {
+        setColumn("O3UNITS", line.field(first + 1));
+    }
+    return true;
+}
+
+// OZONEFIL (SECTn) file (units) (format).
+bool RunInputReader::ozoneFile(const StatementLine& line)
+{
+    const int first = isSectorId(line.field(1)) ? 2 : 1;
+    setColumn("O3FILNAME", line.fieldAsWritten(first));
+    if (!line.field(first + 1).isEmpty()) {
+        setColumn("O3UNITS", line.field(first + 1));
+    }
+    if (!line.field(first + 2).isEmpty()) {
+        setColumn("O3FORMAT", line.fieldAsWritten(first + 2));
+    }
+    return true;
+}
+
+// The variation keyword of the ozone values; the values themselves are the plant's.
+bool RunInputReader::ozoneValues(const StatementLine& line)
+{
+    const QString key = line.field(isSectorId(line.field(1)) ? 2 : 1);
+    if (key.isEmpty()) {
+        return incomplete(line);
+    }
+    setColumn("O3FLAG", key);
+    return true;
+}
+
+// O3SECTOR and BGSECTOR: the boundaries as written and their number.
+bool RunInputReader::sectors(const StatementLine& line, const char* valuesColumn, const char* countColumn)
+{
+    const QStringList bounds = line.fields();
+    for (const QString& bound : bounds) {
+        if (!isNumberText(line, bound)) {
+            return false;
+        }
+    }
+    setColumn(valuesColumn, bounds.join(' '));
+    setColumn(countColumn, bounds.size());
+    return true;
+}
+
+// SAVEFILE file (day increment) (second file).
+bool RunInputReader::saveFile(const StatementLine& line)
+{
+    setColumn("SAVEFILE", line.fieldAsWritten(1));
+    if (!line.field(2).isEmpty()) {
+        if (!isNumberText(line, line.field(2))) {
+            return false;
+        }
+        setColumn("DAYINC", line.field(2));
+    }
+    if (!line.field(3).isEmpty()) {
+        setColumn("SAVEFILE2", line.fieldAsWritten(3));
+    }
+    return true;
+}
+
+// Options, each with its own debug file or none, fill the three slots in file order.
+void RunInputReader::debugOptions(const StatementLine& line)
+{
+    bool hasFile = true;
+    for (const QString& field : line.fields()) {
+        const bool isOption = hasFile || kDebugOptions.contains(field.toUpper());
+        if (isOption) {
+            ++debugOptionCount;
+            hasFile = false;
+        }
+        if (debugOptionCount > kMaxDebugOptions) {
+            return;
+        }
+        const QString slot = QString::number(debugOptionCount);
+        if (isOption) {
+            cotabValues.insert("DBGOPT" + slot, field.toUpper());
+        } else {
+            cotabValues.insert("DBGFL" + slot, field);
+            hasFile = true;
+        }
+    }
+}
+
+bool RunInputReader::ratioPair(const StatementLine& line, const char* first, const char* second)
+{
+    return setNumberColumn(first, line, 1) && setNumberColumn(second, line, 2, false);
+}
+
+// The ratios belong to the ARM or the ARM2 option, whichever the run has.
+bool RunInputReader::armRatio(const StatementLine& line)
+{
+    if (line.field(1).isEmpty()) {
+        return true;
+    }
+    if (column("MODELOARM").toInt() != 0) {
+        return ratioPair(line, "ARM_1hr", "ARM_ann");
+    }
+    if (column("MODELOARM2").toInt() != 0) {
+        return ratioPair(line, "ARM2_min", "ARM2_max");
+    }
+    return true;
+}
+
+// LOW_WIND1 takes the minimum sigma-v and wind speed; LOW_WIND2, LOW_WIND3 and LOW_WIND the
+// maximum meander fraction too. A LOW_WIND line puts the run's LOW_WIND option on.
+bool RunInputReader::lowWind(const StatementLine& line)
+{
+    if (line.field(1).isEmpty()) {
+        return true;
+    }
+    if (line.keyword == "LOW_WIND") {
+        setColumn("LOW_WIND", 1);
+    }
+    return setNumberColumn("SVMIN", line, 1) && setNumberColumn("WSMIN", line, 2, false)
+        && (line.keyword == "LOW_WIND1" || setNumberColumn("FRANMAX", line, 3, false));
+}
+
+void RunInputReader::downwashOptions(const StatementLine& line, const char* option, const QStringList& words)
+{
+    setColumn(option, 1);
+    for (const QString& field : line.fields()) {
+        const QString word = field.toUpper();
+        if (words.contains(word)) {
+            cotabValues.insert(word, 1);
+        }
+    }
+}

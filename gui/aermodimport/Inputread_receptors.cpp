@@ -1,0 +1,375 @@
+// The receptor (RE) pathway of the input import: one Cartesian and one polar grid, the
+// discrete receptors and the included receptor file of the run; the point files are written
+// once the whole input has been read.
+
+#include "aermodimport/runinputreader.h"
+#include "buildings/receptorfile.h"
+#include "common/numbertext.h"
+#include "common/projectpath.h"
+#include "common/textfilereader.h"
+#include "projectdb/Stringman.h"
+#include "projectdb/cobase.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cmath>
+
+namespace {
+
+const QStringList kGridKeywords = {"XYINC", "XPNTS", "YPNTS", "ORIG", "DIST", "DDIR", "GDIR", "ELEV", "HILL", "FLAG"};
+
+// The text after a sub-keyword and the blank that follows it, as written ("XPNTS -100 0 100"
+// gives "-100 0 100").
+QString textAfter(const QString& line, const QString& word)
+{
+    const QRegularExpression whole("(?:^| )" + word + "(?: |$)", QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = whole.match(line, 11);
+    return match.hasMatch() ? line.mid(match.capturedStart() + match.capturedLength()) : QString();
+}
+
+QString appended(const QString& text, const QString& more)
+{
+    return text.isEmpty() ? more : text + ' ' + more;
+}
+
+QVector<double> numbersOf(const QString& text)
+{
+    QVector<double> values;
+    for (const QString& field : text.split(' ', Qt::SkipEmptyParts)) {
+        values << field.toDouble();
+    }
+    return values;
+}
+
+// A point line of a grid or discrete receptor file, ended by a blank.
+QString pointLine(std::initializer_list<double> values)
+{
+    return ::receptorLine(values) + ' ';
+}
+
+} // namespace
+
+bool RunInputReader::receptorLine(const StatementLine& line)
+{
+    const QString& keyword = line.keyword;
+    if (keyword == "ELEVUNIT" || keyword == "EVALCART") {
+        return true;
+    }
+    if (keyword == "GRIDCART" || keyword == "GRIDPOLR") {
+        return grid(line, keyword == "GRIDCART");
+    }
+    if (keyword == "DISCCART") {
+        return discreteCartesian(line);
+    }
+    if (keyword == "DISCPOLR") {
+        return discretePolar(line);
+    }
+    if (keyword == "INCLUDED") {
+        return included(line);
+    }
+    return stopAt("Incorrect key at line # ", line);
+}
+
+// GRIDCART and GRIDPOLR: "netid STA", sub-keyword lines with or without the network id
+// before the sub-keyword, "netid END".
+bool RunInputReader::grid(const StatementLine& line, bool isCartesian)
+{
+    if (line.field(2) == "STA") {
+        return networkName(line, isCartesian ? "GCNAME" : "GPNAME");
+    }
+    if (line.field(1) == "END" || line.field(2) == "END") {
+        isCartesian ? storeCartesianGrid() : storePolarGrid();
+        return true;
+    }
+    const int at = kGridKeywords.contains(line.field(1)) ? 1 : kGridKeywords.contains(line.field(2)) ? 2 : 0;
+    if (at == 0) {
+        return true; // no sub-keyword AERMOD knows: nothing to keep
+    }
+    // The line from its sub-keyword on: field 1 is the sub-keyword, its values follow.
+    StatementLine values = line;
+    values.keyword = line.field(at);
+    values.parameterColumn = 12;
+    values.text = QString(11, ' ') + line.fields().mid(at - 1).join(' ');
+    const QString& sub = values.keyword;
+    if (sub == "ELEV" || sub == "HILL" || sub == "FLAG") {
+        return gridValues(values, line, isCartesian);
+    }
+    return isCartesian ? cartesianDefinition(values, line) : polarDefinition(values, line);
+}
+
+bool RunInputReader::networkName(const StatementLine& line, const char* column)
+{
+    const QString name = line.field(1);
+    // The name becomes a file of the rec folder.
+    static const QRegularExpression kName("^[A-Z0-9_+-]{1,8}$");
+    if (!kName.match(name).hasMatch()) {
+        return stopAt("Invalid network id at line # ", line);
+    }
+    setColumn(column, name);
+    return true;
+}
+
+// XYINC xstart xcount xspacing ystart ycount yspacing, XPNTS and YPNTS lists.
+bool RunInputReader::cartesianDefinition(const StatementLine& values, const StatementLine& line)
+{
+    if (values.keyword == "XPNTS" || values.keyword == "YPNTS") {
+        for (const QString& point : values.fields().mid(1)) {
+            if (!isNumberText(line, point)) {
+                return false;
+            }
+        }
+        QString& list = values.keyword == "XPNTS" ? xPoints : yPoints;
+        list = appended(list, textAfter(line.text, values.keyword));
+        return true;
+    }
+    if (values.keyword != "XYINC") {
+        return true;
+    }
+    double numbers[6] = {};
+    for (int k = 0; k < 6; ++k) {
+        if (!readNumber(values, k + 2, numbers[k])) {
+            return false;
+        }
+    }
+    xStart = numbers[0];
+    xCount = int(std::lround(numbers[1]));
+    xSpacing = numbers[2];
+    yStart = numbers[3];
+    yCount = int(std::lround(numbers[4]));
+    ySpacing = numbers[5];
+    return true;
+}
+
+void RunInputReader::storeCartesianGrid()
+{
+    setColumn("GCXINIT", std::llround(xStart));
+    setColumn("GCXNUM", xCount);
+    setColumn("GCXDELTA", std::llround(xSpacing));
+    setColumn("GCYINIT", std::llround(yStart));
+    setColumn("GCYNUM", yCount);
+    setColumn("GCYDELTA", std::llround(ySpacing));
+    setColumn("GCXPNTS", xPoints);
+    setColumn("GCYPNTS", yPoints);
+}
+
+// ORIG x y or a source, DIST, DDIR, GDIR count first step.
+bool RunInputReader::polarDefinition(const StatementLine& values, const StatementLine& line)
+{
+    const QString& sub = values.keyword;
+    if (sub == "ORIG") {
+        return polarOrigin(values, line);
+    }
+    if (sub == "DIST" || sub == "DDIR") {
+        for (const QString& value : values.fields().mid(1)) {
+            if (!isNumberText(line, value)) {
+                return false;
+            }
+        }
+        // Kept as the line gives it, spacing included, so the grid is written back alike.
+        QString& text = sub == "DIST" ? distanceText : directionText;
+        text = appended(text, textAfter(line.text, sub));
+        return true;
+    }
+    if (sub == "GDIR") {
+        double numbers[3] = {};
+        for (int k = 0; k < 3; ++k) {
+            if (!readNumber(values, k + 2, numbers[k])) {
+                return false;
+            }
+        }
+        directionCount = int(numbers[0]);
+        firstDirection = numbers[1];
+        directionSpacing = numbers[2];
+    }
+    return true;
+}
+
+bool RunInputReader::polarOrigin(const StatementLine& values, const StatementLine& line)
+{
+    const QString first = values.field(2);
+    if (IsValidOfType(first, "float")) {
+        double y = 0;
+        if (!readNumber(values, 3, y)) {
+            return false;
+        }
+        setColumn("GPXINIT", std::llround(first.toDouble()));
+        setColumn("GPYINIT", std::llround(y));
+        return true;
+    }
+    if (first.isEmpty()) {
+        return incomplete(line);
+    }
+    originSource = first;
+    QSqlQuery query(runbase.database());
+    query.prepare("SELECT XS, YS FROM source WHERE RUNID = ? AND SRCID = ? ORDER BY RUNSRCID LIMIT 1");
+    query.addBindValue(runId);
+    query.addBindValue(first);
+    if (!query.exec()) {
+        return stop(TRunbase::driverText(query.lastError()));
+    }
+    if (query.next()) {
+        setColumn("GPXINIT", std::llround(query.value(0).toDouble()));
+        setColumn("GPYINIT", std::llround(query.value(1).toDouble()));
+    }
+    return true;
+}
+
+void RunInputReader::storePolarGrid()
+{
+    const QVector<double> rings = numbersOf(distanceText);
+    double spacing = rings.size() > 1 ? rings[1] - rings[0] : 0;
+    for (qsizetype k = 1; k < rings.size(); ++k) {
+        if (rings[k] - rings[k - 1] != spacing) {
+            spacing = 0; // rings at uneven distances keep their list only
+        }
+    }
+    setColumn("GPNUM", int(rings.size()));
+    setColumn("GPRSTART", rings.isEmpty() ? 0 : std::llround(rings.first()));
+    setColumn("GPRDELTA", std::llround(spacing));
+    setColumn("GPANUM", directionCount);
+    setColumn("GPASTART", std::llround(firstDirection));
+    setColumn("GPADELTA", std::llround(directionSpacing));
+    setColumn("GPRADIALS", distanceText);
+    setColumn("GPANGLES", directionText);
+    setColumn("POLSRCID", originSource);
+}
+
+// The x (or distance) values of a grid's columns and the y (or direction) values of its rows.
+QVector<double> RunInputReader::gridColumns(bool isCartesian) const
+{
+    QVector<double> columns = isCartesian ? numbersOf(xPoints) : numbersOf(distanceText);
+    if (isCartesian && columns.isEmpty()) {
+        for (int c = 0; c < xCount; ++c) {
+            columns << xStart + c * xSpacing;
+        }
+    }
+    return columns;
+}
+
+QVector<double> RunInputReader::gridRows(bool isCartesian) const
+{
+    QVector<double> rows = isCartesian ? numbersOf(yPoints) : numbersOf(directionText);
+    if (rows.isEmpty()) {
+        const int count = isCartesian ? yCount : directionCount;
+        const double first = isCartesian ? yStart : firstDirection;
+        const double step = isCartesian ? ySpacing : directionSpacing;
+        for (int r = 0; r < count; ++r) {
+            rows << first + r * step;
+        }
+    }
+    return rows;
+}
+
+// ELEV, HILL, FLAG row values...: ELEV adds a point per column (FLAG too in flat terrain),
+// HILL and an elevated run's FLAG add a value to the points ELEV made. A row may go on over
+// several lines.
+bool RunInputReader::gridValues(const StatementLine& values, const StatementLine& line, bool isCartesian)
+{
+    double rowNumber = 0;
+    if (!readNumber(values, 2, rowNumber)) {
+        return false;
+    }
+    const int row = int(std::lround(rowNumber));
+    const QVector<double> columns = gridColumns(isCartesian);
+    const QVector<double> rows = gridRows(isCartesian);
+    QStringList& points = isCartesian ? cartesianPoints : polarPoints;
+    const bool addsPoints = values.keyword == "ELEV" || (values.keyword == "FLAG" && column("TERRHGTS").toString() != "ELEV");
+    const QString progressKey = QString::number(isCartesian) + values.keyword + QString::number(row);
+    int& next = gridProgress[progressKey];
+    for (const QString& text : values.fields().mid(2)) {
+        if (!isNumberText(line, text)) {
+            return false;
+        }
+        const int c = next++;
+        if (c >= columns.size() || row < 1 || row > rows.size()) {
+            continue; // beyond the grid: AERMOD would not read it either
+        }
+        const double value = text.toDouble();
+        if (addsPoints) {
+            points << pointLine({columns[c], rows[row - 1], value});
+            continue;
+        }
+        const qsizetype index = qsizetype(row - 1) * columns.size() + c;
+        if (index < points.size()) {
+            points[index] += FormatFloat(value, 'f', 10, 1);
+        }
+    }
+    return true;
+}
+
+// DISCCART x y (elevation hill) (flagpole): the point file of the run, the boundary of the
+// run the file was written for with it.
+bool RunInputReader::discreteCartesian(const StatementLine& line)
+{
+    if (discreteCartesianPoints.isEmpty()) {
+        setColumn("GDCFILNAM", receptorFileName(ReceptorKind::DiscreteCartesian, runId));
+        if (!isBoundaryCopied && !headerRunId.isEmpty()) {
+            const QString boundary = receptorFileName(ReceptorKind::Boundary, runId);
+            setColumn("BOUNDFIL", boundary);
+            queueCopy(receptorFileName(ReceptorKind::Boundary, headerRunId), boundary);
+            isBoundaryCopied = true;
+        }
+    }
+    const QStringList fields = line.fields();
+    if (fields.size() < 2) {
+        return incomplete(line);
+    }
+    double values[5] = {0, 0, kMissingNumber, kMissingNumber, 0};
+    for (int k = 0; k < std::min<int>(fields.size(), 5); ++k) {
+        if (!isNumberText(line, fields[k])) {
+            return false;
+        }
+        values[k] = fields[k].toDouble();
+    }
+    discreteCartesianPoints << (fields.size() >= 5 ? pointLine({values[0], values[1], values[2], values[3], values[4]})
+                                                   : pointLine({values[0], values[1], values[2], values[3]}));
+    return true;
+}
+
+// DISCPOLR source distance direction (heights): the distance and direction are kept.
+bool RunInputReader::discretePolar(const StatementLine& line)
+{
+    if (discretePolarPoints.isEmpty()) {
+        setColumn("GDPFILNAM", receptorFileName(ReceptorKind::DiscretePolar, runId));
+        setColumn("GDPSOURCE", line.field(1));
+    }
+    double distance = 0;
+    double direction = 0;
+    if (!readNumber(line, 2, distance) || !readNumber(line, 3, direction)) {
+        return false;
+    }
+    discretePolarPoints << pointLine({distance, direction});
+    return true;
+}
+
+// INCLUDED file: a receptor file of AERMAP is the run's receptor grid file; any other file
+// of receptor lines is its include file, which leaves the run without other receptors.
+bool RunInputReader::included(const StatementLine& line)
+{
+    const QString file = line.fieldAsWritten(1);
+    if (file.isEmpty()) {
+        return incomplete(line);
+    }
+    QStringList firstLines;
+    const QString path = findFileIgnoringCase(nativePath(projectDir, file));
+    const bool isReceptorLines = QFileInfo(path).isFile() && readTextLines(path, firstLines)
+        && !firstLines.isEmpty() && !firstLines.first().contains("AERMAP");
+    setColumn(isReceptorLines ? "INCLUDE" : "RGRIDFIL", file);
+    return true;
+}
+
+void RunInputReader::queueReceptorFiles()
+{
+    const auto queue = [this](const QString& storedPath, const QStringList& points) {
+        if (!points.isEmpty()) {
+            pendingFiles.push_back({storedPath, points});
+        }
+    };
+    queue("rec\\" + column("GCNAME").toString() + ".rpg", cartesianPoints);
+    queue("rec\\" + column("GPNAME").toString() + ".rpg", polarPoints);
+    queue(column("GDCFILNAM").toString(), discreteCartesianPoints);
+    queue(column("GDPFILNAM").toString(), discretePolarPoints);
+}

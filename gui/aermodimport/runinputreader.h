@@ -1,0 +1,212 @@
+#pragma once
+// The working state of one ImportRunInput call and its pathway handlers. Each handler reads
+// one statement line and returns false after it has shown the message that ends the import.
+// Rows are written inside one transaction that lands only when the whole file was read;
+// the files the import writes are held until then.
+
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <optional>
+#include <vector>
+
+class TRunbase;
+
+// One statement line: its number (from 1), its text with tabs as blanks, the keyword (its
+// own or, on a continuation line, the one before) and the column its parameters begin in.
+struct StatementLine
+{
+    int number = 0;
+    QString text;
+    QString keyword;
+    int parameterColumn = 12;
+
+    // Field k (from 1) of the parameters: upper-cased, or as written.
+    QString field(int k) const;
+    QString fieldAsWritten(int k) const;
+    // Every field as written, commas between fields read as blanks when asked.
+    QStringList fields(bool commasSeparate = false) const;
+};
+
+class RunInputReader
+{
+public:
+    RunInputReader(TRunbase& runbase, const QString& projectDir, const QString& runId);
+
+    bool read(const QString& inputPath, const QString& modelVersion);
+
+private:
+    // A source the run holds: its key and type as stored.
+    struct SourceKey
+    {
+        qint64 runSourceId = -1;
+        QString type;
+    };
+    // The emission factors of one source, in file order, and their qualifier.
+    struct Factors
+    {
+        QString qualifier;
+        std::vector<double> values;
+        int firstLine = 0;
+    };
+    // A polygon's SRCPARAM values, stored once its vertices are all known.
+    struct PolygonParameters
+    {
+        QStringList values;
+        int line = 0;
+    };
+    // A file the import writes, held until the whole input has been read.
+    struct PendingFile
+    {
+        QString storedPath;
+        QStringList lines;
+    };
+
+    // Frame (Inputread.cpp).
+    bool loadLines(const QString& inputPath, const QString& modelVersion);
+    QString headerRunIdOf(const QString& firstLine) const;
+    bool statement(int index);
+    bool pathwayLine(const StatementLine& line);
+    bool finish();
+    bool writePendingFiles(QStringList& written);
+    bool stop(const QString& message);
+    bool stopAt(const QString& message, const StatementLine& line);
+    bool incomplete(const StatementLine& line);
+    // A number of the line: a missing field is incomplete data, a field that is not a
+    // number stops the import with the conversion's message.
+    bool readNumber(const StatementLine& line, int field, double& value);
+    bool isNumberText(const StatementLine& line, const QString& text);
+    // The run's cotab row as the import leaves it; the names come from the handlers' lists.
+    void setColumn(const QString& name, const QVariant& value);
+    QVariant column(const QString& name) const;
+    bool isColumnSet(const QString& name) const;
+    bool setNumberColumn(const QString& name, const StatementLine& line, int field, bool isRequired = true);
+    bool wholeColumn(const QString& name, const StatementLine& line, int field);
+    bool writeCotab();
+    bool insertRow(const QString& table, const QStringList& columns, const QVariantList& values);
+    bool deposRow(QSqlRecord& row);
+    bool updateDepos(const QStringList& columns, const QVariantList& values);
+    void queueCopy(const QString& oldFile, const QString& newFile);
+
+    // Control pathway (Inputread_control.cpp).
+    bool controlLine(const StatementLine& line);
+    bool ozoneOrOtherLine(const StatementLine& line);
+    bool modelOptions(const StatementLine& line);
+    bool averagingTimes(const StatementLine& line);
+    bool urbanOption(const StatementLine& line);
+    bool pollutant(const StatementLine& line);
+    bool gasDepositionDefaults(const StatementLine& line);
+    bool landUseOrSeasons(const StatementLine& line, const char* prefix, int count);
+    bool ozoneValue(const StatementLine& line);
+    bool ozoneFile(const StatementLine& line);
+    bool ozoneValues(const StatementLine& line);
+    bool sectors(const StatementLine& line, const char* valuesColumn, const char* countColumn);
+    bool saveFile(const StatementLine& line);
+    void debugOptions(const StatementLine& line);
+    bool ratioPair(const StatementLine& line, const char* first, const char* second);
+    bool armRatio(const StatementLine& line);
+    bool lowWind(const StatementLine& line);
+    void downwashOptions(const StatementLine& line, const char* option, const QStringList& words);
+
+    // Source pathway (Inputread_sources.cpp).
+    bool sourceLine(const StatementLine& line);
+    bool sourceAttributeLine(const StatementLine& line);
+    bool location(const StatementLine& line);
+    bool sourceParameters(const StatementLine& line);
+    bool applySourceParameters(const StatementLine& line, const QString& id, const QString& type,
+                               QStringList values);
+    bool areaVertices(const StatementLine& line);
+    bool writePolygonRates();
+    bool urbanSources(const StatementLine& line);
+    bool emissionFactors(const StatementLine& line);
+    bool packedFactors(const Factors& source, int dayTypes, int rows, QStringList& packed);
+    bool writeEmissionFactors();
+    bool units(const StatementLine& line);
+    bool particleDiameters(const StatementLine& line);
+    bool particleColumn(const StatementLine& line, const char* column);
+    bool sourceKeyword(const StatementLine& line, const QString& kind, int count);
+    bool gasDeposition(const StatementLine& line);
+    bool background(const StatementLine& line);
+    bool groupMembers(const StatementLine& line, const QString& kind);
+    bool buoyantLineAverages(const StatementLine& line);
+    bool buildingFile();
+    std::optional<SourceKey> sourceKey(const QString& id) const;
+    QStringList sourcesNamed(const QString& member) const;
+    bool isLeftOut(const QString& id) const { return leftOutSources.contains(id); }
+
+    // Receptor pathway (Inputread_receptors.cpp).
+    bool receptorLine(const StatementLine& line);
+    bool grid(const StatementLine& line, bool isCartesian);
+    bool networkName(const StatementLine& line, const char* column);
+    bool cartesianDefinition(const StatementLine& values, const StatementLine& line);
+    void storeCartesianGrid();
+    bool polarDefinition(const StatementLine& values, const StatementLine& line);
+    bool polarOrigin(const StatementLine& values, const StatementLine& line);
+    void storePolarGrid();
+    QVector<double> gridColumns(bool isCartesian) const;
+    QVector<double> gridRows(bool isCartesian) const;
+    bool gridValues(const StatementLine& values, const StatementLine& line, bool isCartesian);
+    bool discreteCartesian(const StatementLine& line);
+    bool discretePolar(const StatementLine& line);
+    bool included(const StatementLine& line);
+    void queueReceptorFiles();
+
+    // Meteorology and output pathways (Inputread_output.cpp).
+    bool meteorologyLine(const StatementLine& line);
+    bool period(const StatementLine& line);
+    bool outputLine(const StatementLine& line);
+    QList<int> periodSlots(const QString& period) const;
+    bool periodTable(const StatementLine& line);
+    void dayTable(const StatementLine& line);
+    bool periodFile(const StatementLine& line);
+    bool periodFileValue(const StatementLine& line, const QString& keyword, const QString& prefix);
+
+    TRunbase& runbase;
+    QString projectDir;
+    QString runId;       // as stored, blank-padded
+    QString fileRunId;   // without blanks, as file names use it
+    QString headerRunId; // the run the file was written for, when its header names one
+    QStringList lines;
+
+    // Pathway state.
+    QString pathway;
+    bool isPathwayOpen = false;
+    bool mayChangePathway = true;
+    QString previousKeyword;
+
+    // The run's cotab row as read, and the values the import gives it.
+    QSqlRecord runRow;
+    QMap<QString, QVariant> cotabValues;
+    int debugOptionCount = 0;
+
+    // Sources.
+    QHash<QString, SourceKey> sources; // the first row of an id counts, as lookups take it
+    QStringList sourceOrder;
+    QSet<QString> leftOutSources;      // of types the run cannot hold
+    QString currentSourceId;
+    QHash<QString, int> vertexCounts;
+    QMap<QString, PolygonParameters> polygonParameters;
+    QMap<QString, Factors> factors;
+    QStringList urbanAreas;
+    bool isBuildingFileHandled = false;
+
+    // Receptors: the grid definitions, point lists and files to write.
+    double xStart = 0, yStart = 0, xSpacing = 0, ySpacing = 0;
+    int xCount = 0, yCount = 0;
+    QString xPoints, yPoints;
+    int directionCount = 0;
+    double firstDirection = 0, directionSpacing = 0;
+    QString distanceText, directionText, originSource;
+    QHash<QString, int> gridProgress; // the next column of a grid row that goes on over lines
+    QStringList cartesianPoints, polarPoints, discreteCartesianPoints, discretePolarPoints;
+    bool isBoundaryCopied = false;
+    std::vector<PendingFile> pendingFiles;
+
+    QStringList notices; // what was left out, shown once the file has been read
+};

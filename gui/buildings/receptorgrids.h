@@ -1,0 +1,57 @@
+#pragma once
+// The receptor grids made from the run's grid columns: the regular Cartesian grid (.rca),
+// the regular polar grid (.rpl as distance and direction, .rpc as x and y) and the x, y
+// form (.dpc) of the discrete polar receptors. Files are streamed, never held whole.
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <optional>
+
+class QSqlRecord;
+
+// The largest grid a generator makes; the point editor has to show what it writes.
+inline constexpr qint64 kMaxGridPoints = 1000000;
+
+// What a generator did: the message to show (success or why nothing was written) and the
+// file written, relative to the project folder (empty when none was).
+struct GridOutcome
+{
+    bool written = false;
+    QString message;
+    QString file;
+};
+
+// Where the generators work: the project folder, the run base (for source locations) and
+// the current run's id as stored.
+struct GridContext
+{
+    QString projectDir;
+    QSqlDatabase database;
+    QString runId;
+};
+
+// An empty text when the name can be a grid name (a plain file name of letters, digits,
+// '_' and '-'), otherwise the message that refuses it.
+QString gridNameProblem(const QString& gridName);
+
+// The uniform grid of GCXNUM x GCYNUM points from GCXINIT, GCYINIT in steps of GCXDELTA,
+// GCYDELTA, or, when GCXPNTS holds values, every x of GCXPNTS with every y of GCYPNTS;
+// x-major, 32-bit coordinates, written to "rec\" + gridName + ".rca".
+GridOutcome CreateCartGrid(const GridContext& context, const QSqlRecord& run,
+                           const QString& gridName);
+
+// The polar grid the model is given: GPNUM distances from GPRSTART in steps of GPRDELTA and
+// GPANUM directions from GPASTART in steps of GPADELTA (or the lists GPRADIALS, GPANGLES
+// when a step is 0), round GPXINIT, GPYINIT or the source POLSRCID.
+GridOutcome CreatePolGrid(const GridContext& context, const QSqlRecord& run,
+                          const QString& gridName);
+
+// rec\<id>dpl.dpl as x, y round the source GDPSOURCE into rec\<id>dpl.dpc. A missing or
+// empty .dpl writes nothing and says nothing (written false, message empty).
+GridOutcome CreateDPolConversion(const GridContext& context, const QSqlRecord& run);
+
+// XS, YS of a source of the run; nothing when the run has no such source.
+std::optional<std::pair<double, double>> sourceLocation(const QSqlDatabase& database,
+                                                        const QString& runId,
+                                                        const QString& srcId);

@@ -1,0 +1,201 @@
+#include "runfolders.h"
+
+#include "aermodinput/runinputwriter.h"
+#include "common/projectpath.h"
+#include "common/textfilewriter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kOutputLinesExamined = 29;
+
+fs::path nativeFsPath(const QString& projectDir, const QString& storedPath)
+{
+    return fs::path(nativePath(projectDir, storedPath).toStdString());
+}
+
+// The STARTEND line of piece k: entries 2k-2 and 2k-1 of the period list.
+QString startEndLine(int process, const QStringList& periods)
+{
+    const qsizetype first = 2 * qsizetype(process) - 2;
+    return "   STARTEND  " + periods.value(first) + " " + periods.value(first + 1);
+}
+
+// Columns 8 to 11 of a line.
+QString columns8To11(const QString& line)
+{
+    return line.mid(7, 4);
+}
+
+// Output-file keyword lines of the OU pathway up to OU FINISHED, as the copy of a split
+// process writes none of them.
+void dropOutputFileLines(QStringList& lines)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines[i].contains("OU STARTING")) {
+            continue;
+        }
+        const qsizetype last = std::min(lines.size() - 1, i + kOutputLinesExamined);
+        for (qsizetype j = i + 1; j <= last && columns8To11(lines[j]) != "SHED"; ++j) {
+            if (columns8To11(lines[j]) == "FILE") {
+                lines[j] = "**NOT PROCESSED IN MULTIRUN";
+            }
+        }
+    }
+}
+
+// The public AERMOD runs in runs/<k>: the project's runs/ and rec/ files are two folders up.
+QString reachedFromRunFolder(const QString& line)
+{
+    static const QRegularExpression kProjectPath(R"((?<=\s)(runs|rec)[/\\])");
+    QString reached = line;
+    return reached.replace(kProjectPath, "../../\\1/");
+}
+
+} // namespace
+
+QString outputFileOf(const QString& runFile)
+{
+    return withExtension(runFile, ".out");
+}
+
+QString pieceFileOf(const QString& baseFile, int process)
+{
+    return baseFile.left(baseFile.size() - 4) + "_" + QString::number(process) + ".nc1";
+}
+
+QStringList aerrunControlLines(const QString& runFile, int process, const QString& thirdLine)
+{
+    const QString folder = process > 0 ? QStringLiteral("runs/%1/").arg(process) : QString();
+    QStringList lines{folder + fileText(runFile), folder + fileText(outputFileOf(runFile))};
+    if (!thirdLine.isEmpty()) {
+        lines << fileText(thirdLine);
+    }
+    return lines;
+}
+
+QString writeControlFile(const QString& path, const QStringList& lines)
+{
+    return writeTextFile(path, lines, LineEnd::CrLf).error;
+}
+
+FolderPreparation prepareRunFolder(const QString& projectDir, int process)
+{
+    FolderPreparation preparation;
+    const fs::path folder = nativeFsPath(projectDir, QStringLiteral("runs/%1").arg(process));
+    std::error_code error;
+    fs::remove_all(folder, error);
+    if (error) {
+        preparation.statusLine =
+            "Could not delete the directory " + QString::fromStdString(error.message());
+    }
+    const std::pair<fs::path, const char*> kFolders[] = {
+        {folder, "Failed to create directory."},
+        {folder / "runs", "Failed to create runs directory."},
+        {folder / "met", "Failed to create met directory."},
+        {folder / "rec", "Failed to create rec directory."},
+    };
+    for (const auto& [path, failure] : kFolders) {
+        fs::create_directories(path, error);
+        if (error) {
+            return {false,
+                    "Insufficient permissions for specified directory "
+                        + QString::fromStdString(error.message()),
+                    {}};
+        }
+        if (!fs::is_directory(path)) {
+            return {false, {}, failure};
+        }
+    }
+    return preparation;
+}
+
+QString metFileLine(const QString& line, const QString& keyword, QString& metFile)
+{
+    metFile.clear();
+    if (!line.contains(keyword)) {
+        return line;
+    }
+    QString path = line.mid(12);
+    QString edited = line;
+    if (!path.startsWith("met")) {
+        const qsizetype nameStart =
+            std::max({path.lastIndexOf('\\'), path.lastIndexOf('/'), path.lastIndexOf(':')}) + 1;
+        path = "met/" + path.mid(nameStart);
+        edited = keyword + " " + path;
+    }
+    metFile = path;
+    return edited;
+}
+
+QStringList inputCopyLines(const QStringList& runLines, InputCopyKind kind, int process,
+                           const QStringList& periods, QStringList& metFiles)
+{
+    QStringList lines = runLines;
+    for (QString& line : lines) {
+        if (kind == InputCopyKind::Split) {
+            if (line.contains("   EVENTFIL")) {
+                line = "** EVENTFIL not processed in MULTI run";
+            }
+            if (line.contains("   STARTEND")) {
+                line = startEndLine(process, periods);
+            }
+        }
+        for (const char* keyword : {"   SURFFILE", "   PROFFILE"}) {
+            QString metFile;
+            line = metFileLine(line, keyword, metFile);
+            if (!metFile.isEmpty()) {
+                metFiles << metFile;
+            }
+        }
+        if (kind == InputCopyKind::Public) {
+            line = reachedFromRunFolder(line);
+        }
+    }
+    if (kind == InputCopyKind::Split) {
+        dropOutputFileLines(lines);
+    }
+    return lines;
+}
+
+void copyMetFile(const QString& projectDir, const QString& metFile, const QString& runFolder)
+{
+    const fs::path source = nativeFsPath(projectDir, metFile);
+    const fs::path target = nativeFsPath(runFolder, metFile);
+    std::error_code ignored;
+    fs::create_directories(target.parent_path(), ignored);
+    fs::remove(target, ignored);
+    std::error_code linkError;
+    fs::create_hard_link(source, target, linkError);
+    if (linkError) {
+        fs::copy_file(source, target, fs::copy_options::overwrite_existing, ignored);
+    }
+}
+
+QString makeInputCopy(const QString& projectDir, const QString& runFile, InputCopyKind kind,
+                      int process, const QStringList& periods)
+{
+    const QString runPath = nativePath(projectDir, runFile);
+    QStringList runLines;
+    if (!readTextLines(runPath, runLines)) {
+        return "Could not read " + runPath;
+    }
+    QStringList metFiles;
+    const QStringList copy = inputCopyLines(runLines, kind, process, periods, metFiles);
+    const QString runFolder = QDir(projectDir).filePath(QStringLiteral("runs/%1").arg(process));
+    const WriteResult written = writeTextFile(nativePath(runFolder, runFile), copy, LineEnd::CrLf);
+    if (!written.ok) {
+        return written.error;
+    }
+    for (const QString& metFile : metFiles) {
+        copyMetFile(projectDir, metFile, runFolder);
+    }
+    return {};
+}

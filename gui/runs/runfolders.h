@@ -1,0 +1,59 @@
+#pragma once
+// The run folders of an AERMOD run: process k works in runs/<k> of the project folder, which
+// holds the control file aerrun.cnt of the maker's build, an edited copy of the run file
+// and copies of the met files that copy names. The scenario re-runs use the same met rule
+// for their folders sruns/<n>.
+
+#include <QString>
+#include <QStringList>
+
+// The run file with its extension changed to ".out".
+QString outputFileOf(const QString& runFile);
+
+// The netCDF piece of process k: the base file less its last 4 characters, "_", k, ".nc1".
+QString pieceFileOf(const QString& baseFile, int process);
+
+// The lines of aerrun.cnt: the run file and its output file, under "runs/<k>/" for process k
+// (0 for the control file of the project folder), then thirdLine when it is not empty.
+// Paths keep their text with '/' separators.
+QStringList aerrunControlLines(const QString& runFile, int process, const QString& thirdLine);
+
+// Writes a control file whole: ASCII, CR LF; the system's text on failure, else empty.
+QString writeControlFile(const QString& path, const QStringList& lines);
+
+struct FolderPreparation
+{
+    bool isReady = true;
+    QString statusLine; // for the status memo (a failed delete or a file-system error)
+    QString message;    // for a message box (a folder that could not be made)
+};
+
+// Deletes runs/<k> with everything in it and makes it again with its sub-folders runs, met
+// and rec. A failed delete is reported and the preparation goes on.
+FolderPreparation prepareRunFolder(const QString& projectDir, int process);
+
+enum class InputCopyKind {
+    OneProcess, // the met lines only
+    Split,      // the met lines, the piece's STARTEND, no EVENTFIL and no OU files
+    Public,     // the met lines, and runs/ and rec/ paths reached from the run folder
+};
+
+// The met rule for a line holding the keyword ("   SURFFILE" or "   PROFFILE"): a file not
+// under met becomes "met/" + its name; metFile gets the (new) path, relative to the project
+// folder. Other lines are returned unchanged with metFile empty.
+QString metFileLine(const QString& line, const QString& keyword, QString& metFile);
+
+// The lines of process k's input copy. periods: the split's list, two entries per piece.
+// metFiles gets the met files the copy names.
+QStringList inputCopyLines(const QStringList& runLines, InputCopyKind kind, int process,
+                           const QStringList& periods, QStringList& metFiles);
+
+// Copies a met file of the project folder into a run folder under the same relative path,
+// replacing an earlier copy. A file the model only reads is linked where the file system
+// allows; a failure is not reported (the model reports the missing file).
+void copyMetFile(const QString& projectDir, const QString& metFile, const QString& runFolder);
+
+// Loads the run file, makes process k's copy at runs/<k>/ + run file and copies its met
+// files; the system's text on failure, else empty.
+QString makeInputCopy(const QString& projectDir, const QString& runFile, InputCopyKind kind,
+                      int process, const QStringList& periods);

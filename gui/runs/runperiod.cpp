@@ -1,0 +1,106 @@
+#include "runperiod.h"
+
+#include "mainwindow/mod_core.h"
+#include "projectdb/Stringman.h"
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+using namespace std::chrono;
+
+struct DateHour
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+};
+
+std::optional<DateHour> readDateHour(const QString& text)
+{
+    std::array<int, 4> values{};
+    for (int field = 1; field <= 4; ++field) {
+        const QString value = FieldAsText(text, 1, field);
+        if (!IsAllDigits(value)) {
+            return std::nullopt;
+        }
+        values[field - 1] = value.toInt();
+    }
+    // Two-digit years 0 to 50 are this century's.
+    const int year = values[0] <= 50 ? 2000 + values[0] : 1900 + values[0];
+    return DateHour{year, values[1], values[2], values[3]};
+}
+
+std::optional<sys_days> calendarDay(const DateHour& date)
+{
+    const year_month_day day{year{date.year}, month{unsigned(date.month)}, std::chrono::day{unsigned(date.day)}};
+    if (!day.ok()) {
+        return std::nullopt;
+    }
+    return sys_days(day);
+}
+
+QString entry(const DateHour& date)
+{
+    return QStringLiteral("%1 %2 %3 %4").arg(date.year).arg(date.month).arg(date.day).arg(date.hour);
+}
+
+QString entry(sys_days day, int hour)
+{
+    const year_month_day date(day);
+    return entry({int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())), hour});
+}
+
+} // namespace
+
+QString SplitRunPeriod(const QString& startText, const QString& endText, int& processCount,
+                       int& periodHours, QStringList& periods)
+{
+    periods.clear();
+    if (startText.isEmpty() || endText.isEmpty()) {
+        return {};
+    }
+    const std::optional<DateHour> first = readDateHour(startText);
+    const std::optional<DateHour> last = first ? readDateHour(endText) : std::nullopt;
+    if (!last) {
+        return {};
+    }
+    const std::optional<sys_days> firstDay = calendarDay(*first);
+    const std::optional<sys_days> lastDay = calendarDay(*last);
+    if (!firstDay || !lastDay) {
+        return QStringLiteral("Invalid argument to date encode");
+    }
+    if (first->hour < 1 || first->hour > 24 || last->hour < 1 || last->hour > 24) {
+        return QStringLiteral("Invalid argument to time encode");
+    }
+    // Hour h ends at h o'clock: the period runs from the start of its first hour to the
+    // last millisecond of its last.
+    const sys_time<milliseconds> start = *firstDay + hours(first->hour - 1);
+    const sys_time<milliseconds> end = *lastDay + hours(last->hour - 1) + minutes(59) + seconds(59)
+        + milliseconds(999);
+    periodHours = int(std::abs(duration_cast<milliseconds>(end - start).count()) / 3600000);
+
+    const int days = (periodHours + 1) / 24;
+    const int pieceDays = days / processCount + 1;
+    periods << entry(*first);
+    if (days <= 1) {
+        periods << entry(*last);
+        processCount = 1;
+        return {};
+    }
+    for (int piece = 1; piece < processCount; ++piece) {
+        const sys_days nextStart = *firstDay + std::chrono::days(piece * pieceDays);
+        if (nextStart + hours(first->hour - 1) >= end) {
+            periods << entry(*last);
+            processCount = piece;
+            return {};
+        }
+        periods << entry(nextStart - std::chrono::days(1), 24) << entry(nextStart, 1);
+    }
+    periods << entry(*last);
+    return {};
+}

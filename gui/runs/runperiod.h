@@ -1,0 +1,16 @@
+#pragma once
+// The period split of a MULTI base run: the modelling period of the input's STARTEND line
+// cut into at most N pieces of whole days, one per AERMOD process.
+
+#include <QString>
+#include <QStringList>
+
+// Splits the period from startText to endText (two-digit year, month, day and hour, blank
+// separated, hours 1 to 24). On entry processCount is the largest number of pieces N; on
+// return the number made. periods gets two entries per piece, its start and its end, as
+// "Y M D H" with four-digit years and no leading zeros; periodHours the period's length in
+// hours. An empty list means the texts were unreadable; processCount and periodHours then
+// keep their values. The result is empty, or the date conversion error's text when a
+// month, day or hour names no valid date or time (the list is then empty too).
+QString SplitRunPeriod(const QString& startText, const QString& endText, int& processCount,
+                       int& periodHours, QStringList& periods);

@@ -1,0 +1,29 @@
+#include "scenmodelrun.h"
+
+#include "common/prompter.h"
+
+#include <QDir>
+
+QString scenarioRunFolder(const QString& projectDir, int folder)
+{
+    return folder == 0 ? projectDir
+                       : QDir(projectDir).filePath(QStringLiteral("sruns/%1").arg(folder));
+}
+
+ScenModelRun::ScenModelRun(const QString& programDir, const QString& projectDir, int folder,
+                           QObject* parent)
+    : ProgramRun({programDir, "Tallyrun", {}, scenarioRunFolder(projectDir, folder), {},
+                  kMissing, kLaunchFailed},
+                 parent),
+      folderNumber(folder)
+{
+}
+
+void ScenModelRun::reportEnd(const ProgramResult& ending)
+{
+    if (ending.end == ProgramEnd::Missing) {
+        prompter().message("Error initiating scenario run!", Prompter::Icon::Error);
+    } else if (ending.end == ProgramEnd::LaunchFailed) {
+        prompter().message("Could not submit the run :" + ending.errorText, Prompter::Icon::Error);
+    }
+}

@@ -1,0 +1,126 @@
+#include "runs/bpipmodelrun.h"
+
+#include "programfolder.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+// A building input file with two stacks after one building of one tier.
+const QByteArray kBuildingInput =
+    "'Building Definition:  bld\\12.bld'\r\n'P'\r\n'METERS' 1.0\r\n'UTMN'      360\r\n  1\r\n"
+    "'BLD1    '   1    10.0\r\n  4    20.0\r\n     0.0        0.0\r\n    10.0        0.0\r\n"
+    "    10.0       10.0\r\n     0.0       10.0\r\n  2\r\n"
+    "'STK1        '   10.00   30.00     500000.50    4800000.25\r\n"
+    "'STK2        '   10.00   40.00     500010.50    4800010.25\r\n";
+
+class BpipModelRunTest : public testing::Test
+{
+protected:
+    BpipModelRunTest() : programs(env), project(env.filePath("project"))
+    {
+        writeFixture(QDir(project).filePath("bld/12bld.bld"), kBuildingInput);
+        switches.set("STANDIN_RECORD_FILE", env.filePath("starts.txt").toUtf8());
+    }
+
+    BpipResult runBpip()
+    {
+        BPIPModelRun run(programs.path(), project, "   12", nullptr);
+        return run.startAndWait();
+    }
+    QString projectFile(const QString& name) const { return QDir(project).filePath(name); }
+
+    TestEnvironment env;
+    ProgramFolder programs;
+    QString project;
+    StandinSwitches switches;
+};
+
+} // namespace
+
+TEST_F(BpipModelRunTest, LibraryReadsItsControlFileAndWritesTheOutput)
+{
+    programs.install("libCobbwell.so", "libCobbwell.so");
+    const BpipResult result = runBpip();
+
+    EXPECT_TRUE(result.isSuccess()) << result.message.toStdString();
+    EXPECT_EQ(readAll(projectFile("bpiprun.cnt")), "bld/12bld.bld\r\nbld/12bld.out\r\nbld/12bld.sum\r\n");
+    EXPECT_TRUE(readAll(projectFile("bld/12bld.out")).contains("     SO BUILDHGT STK2        "));
+    EXPECT_TRUE(recordedStarts(env.filePath("starts.txt")).isEmpty()); // no program started
+}
+
+TEST_F(BpipModelRunTest, LibraryFailuresAreNeverSuccess)
+{
+    struct Case
+    {
+        const char* name;
+        const char* library;
+        QByteArray result;
+        QByteArray noOutput;
+        int code;
+    };
+    const Case kCases[] = {
+        {"library error 3", "libCobbwell.so", "3", "0", 3},
+        {"negative result", "libCobbwell.so", "-1", "0", -1},
+        {"no output written", "libCobbwell.so", "0", "1", BPIPModelRun::kNoOutput},
+        {"no function BPIPPRM", "libCobbwell_noentry.so", "0", "0", BPIPModelRun::kNoEntry},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(QDir(programs.path()).filePath("libCobbwell.so"));
+        programs.install(c.library, "libCobbwell.so");
+        // A stale output of an earlier run must not pass for a new one.
+        writeFixture(projectFile("bld/12bld.out"), "old output");
+        StandinSwitches library{{"STANDIN_BPIP_RESULT", c.result},
+                                {"STANDIN_BPIP_NO_OUTPUT", c.noOutput}};
+        const BpipResult result = runBpip();
+        EXPECT_EQ(result.code, c.code);
+        EXPECT_FALSE(result.isSuccess());
+    }
+}
+
+TEST_F(BpipModelRunTest, WithoutTheLibraryTheProgramRunsOnTheThreeFiles)
+{
+    programs.install("bpipprm_standin", "bpipprm");
+    // A library planted in the project folder is never loaded.
+    QFile::link(standinPath("libCobbwell_noentry.so"), projectFile("libCobbwell.so"));
+    const BpipResult result = runBpip();
+
+    EXPECT_TRUE(result.isSuccess()) << result.message.toStdString();
+    EXPECT_EQ(recordedStarts(env.filePath("starts.txt")),
+              QStringList{"bpipprm|bld/12bld.bld|bld/12bld.out|bld/12bld.sum|" + project});
+    EXPECT_TRUE(QFile::exists(projectFile("bld/12bld.sum")));
+}
+
+TEST_F(BpipModelRunTest, ProgramFailuresAreNeverSuccess)
+{
+    {
+        StandinSwitches failing{{"STANDIN_EXIT_CODE", "4"}};
+        programs.install("bpipprm_standin", "bpipprm");
+        EXPECT_EQ(runBpip().code, 4);
+    }
+    QFile::remove(QDir(programs.path()).filePath("bpipprm"));
+    const BpipResult missing = runBpip();
+    EXPECT_EQ(missing.code, BPIPModelRun::kMissing);
+    EXPECT_EQ(missing.message, "Bpipprm executable not fould.");
+}
+
+TEST_F(BpipModelRunTest, EndHandlerGetsTheResultAndTheRunIsGone)
+{
+    programs.install("libCobbwell.so", "libCobbwell.so");
+    StandinSwitches library{{"STANDIN_BPIP_RESULT", "2"}};
+    auto* run = new BPIPModelRun(programs.path(), project, "   12", nullptr);
+    const QPointer<BPIPModelRun> alive(run);
+    std::optional<int> code;
+    run->setEndHandler([&](const BpipResult& result) { code = result.code; });
+    run->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return code.has_value(); }, 20000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(code, 2);
+    EXPECT_TRUE(alive.isNull());
+}

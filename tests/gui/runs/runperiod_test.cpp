@@ -1,0 +1,111 @@
+#include "runs/runperiod.h"
+
+#include <gtest/gtest.h>
+
+TEST(RunPeriod, SplitsIntoWholeDayPieces)
+{
+    struct Case
+    {
+        const char* name;
+        const char* start;
+        const char* end;
+        int allowed;
+        int pieces;
+        int periodHours;
+        QStringList periods;
+    };
+    const Case kCases[] = {
+        {"a year over 7", "19 01 01 01", "19 12 31 24", 7, 7, 8759,
+         {"2019 1 1 1", "2019 2 22 24", "2019 2 23 1", "2019 4 16 24", "2019 4 17 1",
+          "2019 6 8 24", "2019 6 9 1", "2019 7 31 24", "2019 8 1 1", "2019 9 22 24",
+          "2019 9 23 1", "2019 11 14 24", "2019 11 15 1", "2019 12 31 24"}},
+        {"fewer pieces than allowed", "19 01 01 01", "19 01 11 24", 7, 6, 263,
+         {"2019 1 1 1", "2019 1 2 24", "2019 1 3 1", "2019 1 4 24", "2019 1 5 1", "2019 1 6 24",
+          "2019 1 7 1", "2019 1 8 24", "2019 1 9 1", "2019 1 10 24", "2019 1 11 1",
+          "2019 1 11 24"}},
+        {"leap day inside a piece", "20 02 27 01", "20 03 02 24", 2, 2, 119,
+         {"2020 2 27 1", "2020 2 29 24", "2020 3 1 1", "2020 3 2 24"}},
+        {"common year February", "19 02 27 01", "19 03 02 24", 2, 2, 95,
+         {"2019 2 27 1", "2019 3 1 24", "2019 3 2 1", "2019 3 2 24"}},
+        {"five years over 15", "16 01 01 01", "20 12 31 24", 15, 15, 43847, {}},
+        {"more processes than days", "19 01 01 01", "19 01 03 12", 7, 3, 59,
+         {"2019 1 1 1", "2019 1 1 24", "2019 1 2 1", "2019 1 2 24", "2019 1 3 1",
+          "2019 1 3 12"}},
+        {"two days", "19 01 01 01", "19 01 02 24", 7, 2, 47,
+         {"2019 1 1 1", "2019 1 1 24", "2019 1 2 1", "2019 1 2 24"}},
+        {"two days, one process", "19 01 01 01", "19 01 02 24", 1, 1, 47,
+         {"2019 1 1 1", "2019 1 2 24"}},
+        {"one day", "19 01 01 01", "19 01 01 24", 7, 1, 23, {"2019 1 1 1", "2019 1 1 24"}},
+        {"start hour kept", "19 01 01 13", "19 01 04 24", 2, 2, 83,
+         {"2019 1 1 13", "2019 1 2 24", "2019 1 3 1", "2019 1 4 24"}},
+        {"49 and 50 are this century", "49 12 31 24", "50 01 01 24", 7, 1, 24,
+         {"2049 12 31 24", "2050 1 1 24"}},
+        {"51 is the last", "51 01 01 01", "51 01 01 24", 7, 1, 23, {"1951 1 1 1", "1951 1 1 24"}},
+        {"end before start", "19 01 05 01", "19 01 01 24", 7, 1, 72,
+         {"2019 1 5 1", "2019 1 1 24"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        int processCount = c.allowed;
+        int periodHours = 0;
+        QStringList periods;
+        EXPECT_EQ(SplitRunPeriod(c.start, c.end, processCount, periodHours, periods), "");
+        EXPECT_EQ(processCount, c.pieces);
+        EXPECT_EQ(periodHours, c.periodHours);
+        EXPECT_EQ(periods.size(), 2 * c.pieces);
+        if (!c.periods.isEmpty()) {
+            EXPECT_EQ(periods, c.periods);
+        }
+    }
+}
+
+TEST(RunPeriod, LastOfFifteenPiecesTakesTheRest)
+{
+    int processCount = 15;
+    int periodHours = 0;
+    QStringList periods;
+    SplitRunPeriod("16 01 01 01", "20 12 31 24", processCount, periodHours, periods);
+    EXPECT_EQ(periods.mid(28), (QStringList{"2020 9 4 1", "2020 12 31 24"}));
+}
+
+TEST(RunPeriod, UnreadableTextsLeaveTheCountsAndGiveNoPieces)
+{
+    for (const auto& [start, end] : std::vector<std::pair<QString, QString>>{
+             {"19 01 01 01", ""}, {"", "19 01 01 24"}, {"19 1a 01 01", "19 01 02 24"},
+             {"19 01 01", "19 01 02 24"}, {"19 01 01 01", "19 01 02 -4"},
+             {"2019 1 1", "2019 12 31"}}) {
+        SCOPED_TRACE((start + " / " + end).toStdString());
+        int processCount = 7;
+        int periodHours = 99;
+        QStringList periods{"stale"};
+        EXPECT_EQ(SplitRunPeriod(start, end, processCount, periodHours, periods), "");
+        EXPECT_TRUE(periods.isEmpty());
+        EXPECT_EQ(processCount, 7);
+        EXPECT_EQ(periodHours, 99);
+    }
+}
+
+TEST(RunPeriod, ImpossibleDatesAndHoursAreConversionErrors)
+{
+    struct Case
+    {
+        const char* start;
+        const char* end;
+        const char* error;
+    };
+    const Case kCases[] = {
+        {"19 13 01 01", "19 12 31 24", "Invalid argument to date encode"},
+        {"19 04 31 01", "19 12 31 24", "Invalid argument to date encode"},
+        {"19 02 29 01", "19 12 31 24", "Invalid argument to date encode"},
+        {"19 01 01 00", "19 12 31 24", "Invalid argument to time encode"},
+        {"19 01 01 01", "19 12 31 25", "Invalid argument to time encode"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.start);
+        int processCount = 7;
+        int periodHours = 0;
+        QStringList periods;
+        EXPECT_EQ(SplitRunPeriod(c.start, c.end, processCount, periodHours, periods), c.error);
+        EXPECT_TRUE(periods.isEmpty());
+    }
+}
