@@ -5,6 +5,7 @@
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,12 +31,21 @@ struct HeaderError {
 };
 struct NeedMore {};
 
+NcHeaderCheck refusal(bool isClassic, std::string problem)
+{
+    NcHeaderCheck check;
+    check.isClassic = isClassic;
+    check.problem = std::move(problem);
+    return check;
+}
+
 [[noreturn]] void damaged(const std::string& what)
 {
     throw HeaderError{"its header holds " + what};
 }
 
 struct Variable {
+    int id = 0;
     std::uint64_t bytes = 0; // one record's worth for a record variable
     std::uint64_t begin = 0;
     bool isRecord = false;
@@ -257,7 +267,9 @@ void measure(const std::vector<Variable>& variables, std::uint64_t fileBytes, bo
             damaged("a record too large for any file");
         }
         check.recordBytes = *sum;
+        check.recordVariables.push_back({variable->id, variable->begin - recordBegin, variable->bytes});
     }
+    check.recordBegin = recordVariables.empty() ? 0 : recordBegin;
     if (isStreaming) {
         check.records = check.recordBytes == 0 || fileBytes < recordBegin
             ? 0
@@ -291,6 +303,7 @@ NcHeaderCheck parse(std::span<const std::uint8_t> bytes, std::uint64_t fileBytes
         return check;
     }
     check.isClassic = true;
+    check.version = bytes[3];
     Cursor in(bytes, fileBytes, bytes[3]);
     in.skip(4);
     check.records = in.count();
@@ -301,6 +314,7 @@ NcHeaderCheck parse(std::span<const std::uint8_t> bytes, std::uint64_t fileBytes
     std::vector<Variable> variables;
     for (std::uint64_t v = 0; v < variableCount; ++v) {
         variables.push_back(readVariable(in, dimensions));
+        variables.back().id = static_cast<int>(v);
     }
     check.expectedBytes = in.offset();
     measure(variables, fileBytes, isStreaming, check);
@@ -318,9 +332,9 @@ NcHeaderParse parseNcHeader(std::span<const std::uint8_t> bytes, std::uint64_t f
     try {
         return {parse(bytes, fileBytes), false};
     } catch (const NeedMore&) {
-        return {{true, {}, 0, 0, 0}, true};
+        return {refusal(true, {}), true};
     } catch (const HeaderError& error) {
-        return {{true, error.text, 0, 0, 0}, false};
+        return {refusal(true, error.text), false};
     }
 }
 
@@ -330,21 +344,21 @@ NcHeaderCheck checkNcHeader(const std::filesystem::path& path)
     const std::uintmax_t fileBytes = std::filesystem::file_size(path, error);
     std::ifstream in(path, std::ios::binary);
     if (error || !in) {
-        return {false, "it cannot be read", 0, 0, 0};
+        return refusal(false, "it cannot be read");
     }
     std::vector<std::uint8_t> header;
     for (std::size_t size = kFirstRead;; size *= 2) {
         header.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(size, fileBytes)));
         in.seekg(0);
         if (!in.read(reinterpret_cast<char*>(header.data()), std::streamsize(header.size()))) {
-            return {false, "it cannot be read", 0, 0, 0};
+            return refusal(false, "it cannot be read");
         }
         NcHeaderParse parsed = parseNcHeader(header, fileBytes);
         if (!parsed.needsMoreBytes) {
             return parsed.check;
         }
         if (size >= kLargestHeader) {
-            return {true, "its header is larger than any result file's", 0, 0, 0};
+            return refusal(true, "its header is larger than any result file's");
         }
     }
 }

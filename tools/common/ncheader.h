@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <vector>
 
 struct NcHeaderCheck {
     bool isClassic = false;          // a classic header was found and parsed
@@ -16,6 +17,15 @@ struct NcHeaderCheck {
     std::uint64_t records = 0;       // records the header claims
     std::uint64_t recordBytes = 0;   // bytes from one record to the next
     std::uint64_t expectedBytes = 0; // the least file size that holds all the header claims
+    int version = 0;                 // 1, 2 or 5: where the record count stands in the header
+    std::uint64_t recordBegin = 0;   // where the first record starts
+    // The record variables by id, each where it starts within a record and its bytes.
+    struct RecordVariable {
+        int id = 0;
+        std::uint64_t offset = 0;
+        std::uint64_t bytes = 0;
+    };
+    std::vector<RecordVariable> recordVariables;
 };
 
 // Checks the header at the start of `bytes`, a file of fileBytes bytes. A header that runs

@@ -58,6 +58,8 @@ bool openFiles(const std::filesystem::path& workDir, std::vector<MergeFile>& fil
             }
         }
         paths.push_back(path);
+        files[k].path = path;
+        files[k].layout = checkNcHeader(path);
         files[k].NCID = PROCNC_OPEN(path.string(), k == 0 ? NcOpen::Write : NcOpen::Read, log);
         if (!files[k].NCID.isOpen()) {
             return false;

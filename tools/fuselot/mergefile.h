@@ -3,8 +3,10 @@
 // the pieces of a split run that are appended to it.
 
 #include "ncfile.h"
+#include "ncheader.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +15,9 @@ class RunLog;
 
 struct MergeFile {
     std::string name;  // the path as fuselot.cnt gives it; logged in an 80-column field
+    std::filesystem::path path;  // the file it names
     NcFile NCID;
+    NcHeaderCheck layout;  // a classic file's header, for copying records byte for byte
     int NDIMS = 0, NVARS = 0, NATTS = 0;
     std::size_t TIMELEN = 0, NUMRECS = 0, NUMSRC = 0;
     std::optional<int> XID, YID, ZID, VALID, TIMEDID, TIMEDIMX;

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <sstream>
 
 namespace {
@@ -354,6 +356,97 @@ TEST(Fuselot, GapBetweenPiecesHoldsFillValues)
     EXPECT_EQ(merged.values[5 * hourValues], fixtureValue(0, 0, 0));
 }
 
+// The "time" variable's values: the merge writes none, so appended records hold fill values.
+std::vector<int> timeValues(const std::filesystem::path& path)
+{
+    int ncid = -1;
+    int varid = -1;
+    std::size_t records = 0;
+    int dimension = -1;
+    EXPECT_EQ(nc_open(path.c_str(), NC_NOWRITE, &ncid), NC_NOERR);
+    EXPECT_EQ(nc_inq_dimid(ncid, "time", &dimension), NC_NOERR);
+    EXPECT_EQ(nc_inq_dimlen(ncid, dimension, &records), NC_NOERR);
+    EXPECT_EQ(nc_inq_varid(ncid, "time", &varid), NC_NOERR);
+    std::vector<int> values(records);
+    const std::size_t start = 0;
+    EXPECT_EQ(nc_get_vara_int(ncid, varid, &start, &records, values.data()), NC_NOERR);
+    nc_close(ncid);
+    return values;
+}
+
+void setFillValues(const std::filesystem::path& path, float value, int stamp)
+{
+    int ncid = -1;
+    int val = -1;
+    int timevar = -1;
+    ASSERT_EQ(nc_open(path.c_str(), NC_WRITE, &ncid), NC_NOERR);
+    ASSERT_EQ(nc_inq_varid(ncid, "val", &val), NC_NOERR);
+    ASSERT_EQ(nc_inq_varid(ncid, "timevar", &timevar), NC_NOERR);
+    ASSERT_EQ(nc_redef(ncid), NC_NOERR);
+    ASSERT_EQ(nc_put_att_float(ncid, val, "_FillValue", NC_FLOAT, 1, &value), NC_NOERR);
+    ASSERT_EQ(nc_put_att_int(ncid, timevar, "_FillValue", NC_INT, 1, &stamp), NC_NOERR);
+    ASSERT_EQ(nc_close(ncid), NC_NOERR);
+}
+
+// Every value of every record, in each file format and mixed ones (records are copied byte for
+// byte where the formats allow it): pieces where their stamps put them, gaps and the
+// variables the merge does not write with fill values, the files' own where they have them.
+TEST(Fuselot, MergedFileHoldsEveryValueInEachFormat)
+{
+    struct Case {
+        NcFormat base, piece;
+        std::optional<std::pair<float, int>> fill;
+    };
+    const Case kCases[] = {
+        {NcFormat::Classic, NcFormat::Classic, {}},
+        {NcFormat::Offset64, NcFormat::Offset64, {}},
+        {NcFormat::Netcdf4, NcFormat::Netcdf4, {}},
+        {NcFormat::Classic, NcFormat::Offset64, {}},
+        {NcFormat::Offset64, NcFormat::Netcdf4, {}},
+        {NcFormat::Classic, NcFormat::Classic, std::pair{-1.0F, -9}},
+        {NcFormat::Offset64, NcFormat::Classic, std::pair{-1.0F, -9}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(int(c.base) * 10 + int(c.piece));
+        Merge m;
+        ResultFixture base = m.piece(2020010101, 2);
+        base.format = c.base;
+        ResultFixture piece = m.piece(2020010106, 3, 100.0F);
+        piece.format = c.piece;
+        m.write("base.nc1", base);
+        m.write("base_2.nc1", piece);
+        const auto [fillValue, fillStamp] = c.fill.value_or(std::pair{NC_FILL_FLOAT, NC_FILL_INT});
+        if (c.fill) {
+            setFillValues(m.folder / "base.nc1", fillValue, fillStamp);
+        }
+        m.control({"base.nc1", "base_2.nc1"});
+
+        EXPECT_EQ(m.run(), fuselot::kFinished);
+
+        const ResultContents merged = m.read("base.nc1");
+        ASSERT_EQ(merged.records, 8U);
+        EXPECT_EQ(merged.stamps, (std::vector<int>{2020010101, 2020010102, fillStamp, fillStamp,
+                                                   fillStamp, 2020010106, 2020010107,
+                                                   2020010108}));
+        const std::size_t hourValues = merged.slots * merged.receptors;
+        for (std::size_t record = 0; record < merged.records; ++record) {
+            for (std::size_t slot = 0; slot < merged.slots; ++slot) {
+                for (std::size_t receptor = 0; receptor < merged.receptors; ++receptor) {
+                    const float expected = record < 2 ? fixtureValue(record, slot, receptor)
+                        : record < 5                  ? fillValue
+                                     : 100.0F + fixtureValue(record - 5, slot, receptor);
+                    ASSERT_EQ(merged.values[record * hourValues + slot * merged.receptors + receptor],
+                              expected)
+                        << record << " " << slot << " " << receptor;
+                }
+            }
+        }
+        const std::vector<int> times = timeValues(m.folder / "base.nc1");
+        EXPECT_EQ(std::vector<int>(times.begin() + 2, times.end()),
+                  std::vector<int>(6, NC_FILL_INT));
+    }
+}
+
 TEST(Fuselot, OutputWithoutAValidFirstStampTakesNoPiece)
 {
     Merge m;
@@ -619,4 +712,6 @@ TEST(Fuselot, AFullDiskFailsTheMerge)
     EXPECT_EQ(runWithFileSizeLimit(limit, [&] { return m.run(); }), fuselot::kMergeFailed);
 
     EXPECT_EQ(m.log().back(), " Merge failed: " + pad80("base.nc1") + " holds only part of the pieces");
+    // The record count is written last: the base still reads as it was.
+    EXPECT_EQ(m.read("base.nc1").records, 100U);
 }
