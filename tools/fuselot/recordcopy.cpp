@@ -21,7 +21,6 @@
 namespace {
 
 constexpr std::size_t kStampBytes = 4;
-constexpr std::size_t kCopyBufferBytes = 8 << 20;
 
 // Where each record variable stands within a record, "val" and "timevar" among them.
 struct RecordPlaces {
