@@ -7,6 +7,7 @@
 #include "runlog.h"
 #include "sourcematch.h"
 #include "timelist.h"
+#include "workerpool.h"
 
 #include <algorithm>
 #include <array>
@@ -249,7 +250,7 @@ std::optional<int> Tallyrun::pass(int k)
         return stop(kNoMatchOrTimeInterval);
     }
     PassStatistics statistics(static_cast<int>(header.NREC), static_cast<int>(header.NSRC),
-                              std::move(*weights));
+                              std::move(*weights), threadsFromEnvironment("TALLYRUN_THREADS"));
     const PassContext context{k,         kVCHAR[k - 1], control, file,       header,
                               variables, slots,         receptors, TIMEHRS, years,
                               list.runs, statistics,    log};

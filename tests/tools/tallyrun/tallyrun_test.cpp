@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <map>
+#include <random>
 #include <regex>
 #include <thread>
 
@@ -446,6 +448,48 @@ TEST(Tallyrun, PassesOverTheFileSet)
     EXPECT_EQ(years[0].runs[0].F[1], 48);
     EXPECT_EQ(years[1].runs[0].F[0], 0);
     EXPECT_EQ(years[1].runs[0].F[1], 48);
+}
+
+// Every output file, whatever the number of threads: the report, the plot files, the log
+// but for its processing time.
+TEST(Tallyrun, OutputsAreTheSameForAnyNumberOfThreads)
+{
+    std::mt19937 random(15);
+    std::uniform_real_distribution<float> value(0.0F, 40.0F);
+    std::vector<Scenario> scenarios;
+    for (int n = 0; n < 7; ++n) {
+        scenarios.push_back({{"STK1", 0.5 + n}, {"STK2", 2.0 - 0.25 * n}});
+    }
+    const auto outputs = [&](const char* threads, const std::string& mode) {
+        Project project(" 7", mode);
+        project.result(makeResultFixture(23, {"STK1", "STK2", ""},
+                                         hourlyStamps(2020120101, 24 * 62)));
+        std::mt19937 values(7);
+        writeValues(project.folder / "base.nc1", [&](std::size_t, std::size_t, std::size_t) {
+            return value(values) * value(values) / 40.0F;
+        });
+        writeFileText(project.folder / "list.mrn", runList(scenarios));
+        ::setenv("TALLYRUN_THREADS", threads, 1);
+        EXPECT_EQ(tallyrun::run(project.folder.path()), 0);
+        ::unsetenv("TALLYRUN_THREADS");
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(project.folder.path())) {
+            const std::string name = entry.path().filename().string();
+            if (name != "base.nc1") {
+                files[name] = readFileText(entry.path());
+            }
+        }
+        files["procnc.log"] = std::regex_replace(files["procnc.log"],
+                                                 std::regex("time  +[0-9]+\\.[0-9]+"), "time");
+        return files;
+    };
+    for (const std::string mode : {"Summary", "Detailed"}) {
+        SCOPED_TRACE(mode);
+        const auto one = outputs("1", mode);
+        EXPECT_GT(one.size(), 4U);
+        EXPECT_EQ(outputs("3", mode), one);
+        EXPECT_EQ(outputs("", mode), one); // the processor's cores
+    }
 }
 
 namespace {
