@@ -75,10 +75,6 @@ public:
     void mSearchClick();
     void DeleteClick();
     void ResetRunClick();
-    // Reads an AERMOD input file into the current run, the new run of "Create New Run"
-    // (file, run id, model version); false after its own messages. Unset while the program
-    // cannot read input files.
-    std::function<bool(const QString&, const QString&, const QString&)> importRunInput;
 
     // Menu commands.
     void UnitsConversion1Click();
@@ -90,6 +86,7 @@ public:
     void t_aermetClick();
     void t_aermapClick();
     void Screen31Click();
+    void plantdataClick();
 
     // Puts a long-lived page form into its tab sheet.
     void embedPage(QWidget* sheet, QWidget* page);
@@ -201,6 +198,7 @@ private:
 
     StatusRows statusRows;
     int runAtPress = -1; // the current run when a click in the run list began
+    QString reportedFolderFailure; // the database folder failure told last, until it changes
     RunChangeSource movingBy = RunChangeSource::RunList;
 };
 

@@ -274,16 +274,17 @@ QString backupNameOfItem(const QString& item)
     return separator < 0 ? item : item.left(separator);
 }
 
-void backupRunBase(const QString& runBasePath, const BackupProgress& progress)
+bool backupRunBase(const QString& runBasePath, const BackupProgress& progress)
 {
     const QString destination = backupPathFor(runBasePath);
     removeStaleTemporaries(destination);
     const DbFileResult result = backupDatabase(runBasePath, destination, progress);
     if (!result.ok) {
         showError(result.error);
-        return;
+        return false;
     }
     prompter().message("Database has been successfully backed up to " + destination);
+    return true;
 }
 
 void validateRunBase(const QString& path)
@@ -334,7 +335,8 @@ void restoreRunBase(const QString& backupPath, const QString& openRunBasePath,
         return;
     }
     const bool targetExists = QFileInfo::exists(target);
-    if (targetExists && !prompter().confirm("Overwrite existing database file?")) {
+    if (targetExists
+        && !prompter().confirm("Overwrite existing database file " + target + "?")) {
         return;
     }
     DbFileResult result;

@@ -51,7 +51,8 @@ QString backupNameOfItem(const QString& item);
 // when it was killed. A restore takes only a backup of the target's kind (a run base, or a
 // plant base for plant.s3db) and writes it under the target's lock, so it is refused with
 // "database is locked" while another program writes the target.
-void backupRunBase(const QString& runBasePath, const BackupProgress& progress = {});
+// True when the backup was written.
+bool backupRunBase(const QString& runBasePath, const BackupProgress& progress = {});
 void validateRunBase(const QString& path);
 void restoreRunBase(const QString& backupPath, const QString& openRunBasePath,
                     const BackupProgress& progress = {});
