@@ -26,6 +26,7 @@ struct ChildRun {
 inline ChildRun runChild(const std::vector<std::string>& argv, const std::filesystem::path& dir,
                          const std::vector<std::string>& environment = {})
 {
+    std::fflush(stdout);
     ::sync();
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();

@@ -129,31 +129,29 @@ SourceSlots readSourceSlots(const NcFile& file, const ResultVariables& variables
 
 namespace {
 
-// Record h (from 1), slots 1..slots, receptors from firstReceptor (from 0).
-bool readVal(const NcFile& file, const ResultVariables& variables, std::size_t h,
-             std::size_t slots, std::size_t firstReceptor, std::size_t receptors, double* values,
-             RunLog& log)
+// Record h (from 1), slots 1..slots, receptors from firstReceptor (from 0); the status.
+int readVal(const NcFile& file, const ResultVariables& variables, std::size_t h,
+            std::size_t slots, std::size_t firstReceptor, std::size_t receptors, double* values)
 {
     const std::array<std::size_t, 3> start{h - 1, 0, firstReceptor};
     const std::array<std::size_t, 3> count{1, slots, receptors};
-    const int status = variables.val
+    return variables.val
         ? nc_get_vara_double(file.ncid(), *variables.val, start.data(), count.data(), values)
         : NC_ENOTVAR;
-    return CHECK_ERR(status, log) == 0;
 }
 
 } // namespace
 
-bool readHour(const NcFile& file, const ResultVariables& variables, std::size_t h,
-              std::size_t slots, std::size_t NREC, double* VAL, RunLog& log)
+int readHour(const NcFile& file, const ResultVariables& variables, std::size_t h,
+             std::size_t slots, std::size_t NREC, double* VAL)
 {
-    return readVal(file, variables, h, slots, 0, NREC, VAL, log);
+    return readVal(file, variables, h, slots, 0, NREC, VAL);
 }
 
 bool readReceptor(const NcFile& file, const ResultVariables& variables, std::size_t h,
                   std::size_t slots, std::size_t receptor, double* values, RunLog& log)
 {
-    return readVal(file, variables, h, slots, receptor - 1, 1, values, log);
+    return CHECK_ERR(readVal(file, variables, h, slots, receptor - 1, 1, values), log) == 0;
 }
 
 } // namespace tallyrun

@@ -76,10 +76,11 @@ Receptors readReceptors(const NcFile& file, const ResultVariables& variables, st
                         RunLog& log);
 SourceSlots readSourceSlots(const NcFile& file, const ResultVariables& variables, RunLog& log);
 
-// Hour h (from 1), slots 1..slots, every receptor, into VAL as [slot][receptor]. A failure
-// is logged and leaves VAL as the library left it; returns whether the read succeeded.
-bool readHour(const NcFile& file, const ResultVariables& variables, std::size_t h,
-              std::size_t slots, std::size_t NREC, double* VAL, RunLog& log);
+// Hour h (from 1), slots 1..slots, every receptor, into VAL as [slot][receptor]. Returns the
+// library's status, for the caller to log (the read may run on a thread of its own); a
+// failure leaves VAL as the library left it.
+int readHour(const NcFile& file, const ResultVariables& variables, std::size_t h,
+             std::size_t slots, std::size_t NREC, double* VAL);
 
 // Slots 1..slots of one receptor (from 1) in hour h (from 1), into values.
 bool readReceptor(const NcFile& file, const ResultVariables& variables, std::size_t h,

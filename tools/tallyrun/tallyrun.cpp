@@ -2,6 +2,7 @@
 
 #include "dateroutines.h"
 #include "fixedformat.h"
+#include "hourprefetch.h"
 #include "multirunreport.h"
 #include "replacefile.h"
 #include "runlog.h"
@@ -83,6 +84,8 @@ private:
     std::optional<int> checkFitsBase(int k, const ResultHeader& header);
     std::optional<int> findPassYears(std::vector<std::int32_t>& TIMEHRS, Years& years);
     std::optional<int> processYears(const PassContext& context, PassStatistics& statistics);
+    std::optional<int> processHours(const PassContext& context, PassStatistics& statistics,
+                                    std::size_t first, std::size_t last, std::vector<double>& VAL);
     void writeProgress(double fraction);
     void logLine(const std::string& text) { log.record(LogRecord().text(text)); }
 
@@ -329,9 +332,7 @@ std::optional<int> Tallyrun::processYears(const PassContext& context,
                                           PassStatistics& statistics)
 {
     const std::vector<std::int32_t>& TIMEHRS = context.TIMEHRS;
-    const std::size_t NREC = context.header.NREC;
-    const std::size_t NSRC = context.header.NSRC;
-    std::vector<double> VAL(NSRC * NREC);
+    std::vector<double> VAL(context.header.NSRC * context.header.NREC);
     statistics.startPass();
     for (int y = 1; y <= context.years.NUMYRS; ++y) {
         const std::size_t first = context.years.TIMESTRT[y - 1];
@@ -341,28 +342,8 @@ std::optional<int> Tallyrun::processYears(const PassContext& context,
             firstStamp = isValidStamp(TIMEHRS[h - 1]) ? TIMEHRS[h - 1] : 0;
         }
         statistics.startYear(firstStamp, y == 1);
-        for (std::size_t h = first; h <= last; ++h) {
-            const std::int32_t stamp = TIMEHRS[h - 1];
-            if (stamp == kMissingStamp) {
-                statistics.addMissingHour();
-            } else {
-                if (!readHour(context.file, context.variables, h, NSRC, NREC, VAL.data(), log)) {
-                    std::ranges::fill(VAL, 0.0);
-                }
-                // A NaN compares false with every maximum and would leave empty ranks behind.
-                if (std::ranges::any_of(VAL, [](double value) { return std::isnan(value); })) {
-                    log.record(LogRecord().text("Value that is no number in hour").integer(stamp)
-                                   .text(" of data file"));
-                    return kInputError;
-                }
-                statistics.addHour(static_cast<int>(h), stamp, VAL);
-            }
-            if (h % kProgressHours == 0) {
-                const float blocks = static_cast<float>(h / kProgressHours);
-                const float total = static_cast<float>(context.years.NUMYRS * 12)
-                    * (static_cast<float>(control.NRUNS) * 0.02F + 1.0F);
-                writeProgress(blocks / total);
-            }
+        if (const auto code = processHours(context, statistics, first, last, VAL)) {
+            return code;
         }
         statistics.endYear(control.isDetailed && context.pass == 1);
         if (!observer.yearEnd(context, y)) {
@@ -370,6 +351,58 @@ std::optional<int> Tallyrun::processYears(const PassContext& context,
         }
     }
     return observer.passEnd(context) ? std::nullopt : std::optional<int>(kOutputError);
+}
+
+// Hours first to last (from 1). The next hours are read while this one is worked on; the
+// prefetch ends with the hours, before the year's end reads the file again.
+std::optional<int> Tallyrun::processHours(const PassContext& context, PassStatistics& statistics,
+                                          std::size_t first, std::size_t last,
+                                          std::vector<double>& VAL)
+{
+    const std::vector<std::int32_t>& TIMEHRS = context.TIMEHRS;
+    std::vector<std::int64_t> stamped;
+    for (std::size_t h = first; h <= last; ++h) {
+        if (TIMEHRS[h - 1] != kMissingStamp) {
+            stamped.push_back(static_cast<std::int64_t>(h));
+        }
+    }
+    // A NaN compares false with every maximum and would leave empty ranks behind; the reading
+    // thread looks for one.
+    constexpr int kNoNumber = 1;
+    HourPrefetch<double> prefetch(
+        [&](std::int64_t h, std::span<double> values) {
+            const int status =
+                readHour(context.file, context.variables, static_cast<std::size_t>(h),
+                         context.header.NSRC, context.header.NREC, values.data());
+            const bool hasNaN = status == 0
+                && std::ranges::any_of(values, [](double value) { return std::isnan(value); });
+            return hasNaN ? kNoNumber : status;
+        },
+        std::move(stamped), VAL.size());
+    for (std::size_t h = first; h <= last; ++h) {
+        const std::int32_t stamp = TIMEHRS[h - 1];
+        if (stamp == kMissingStamp) {
+            statistics.addMissingHour();
+        } else {
+            const int status = prefetch.next(VAL);
+            if (status == kNoNumber) {
+                log.record(LogRecord().text("Value that is no number in hour").integer(stamp)
+                               .text(" of data file"));
+                return kInputError;
+            }
+            if (CHECK_ERR(status, log) != 0) {
+                std::ranges::fill(VAL, 0.0);
+            }
+            statistics.addHour(static_cast<int>(h), stamp, VAL);
+        }
+        if (h % kProgressHours == 0) {
+            const float blocks = static_cast<float>(h / kProgressHours);
+            const float total = static_cast<float>(context.years.NUMYRS * 12)
+                * (static_cast<float>(control.NRUNS) * 0.02F + 1.0F);
+            writeProgress(blocks / total);
+        }
+    }
+    return std::nullopt;
 }
 
 void Tallyrun::writeProgress(double fraction)
