@@ -8,13 +8,13 @@
 #include "projectdb/cobase.h"
 #include "projectdb/dbmanage.h"
 #include "runs/aersubmit.h"
+#include "runs/aersubmit_core.h"
 #include "runs/programrun.h"
 #include "shutdown.h"
 #include "status.h"
 
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
+#include <QSqlDatabase>
 
 void Tmain::Timer1Timer()
 {
@@ -37,7 +37,8 @@ void Tmain::Timer1Timer()
             }
         },
     };
-    aermodMonitorTick(aermodRunning, projectDir, aersubmit->processCount, *aersubmit, hooks);
+    aermodMonitorTick(aermodRunning, projectDir, aersubmit->runState().processCount, *aersubmit,
+                      hooks);
 }
 
 void Tmain::closeEvent(QCloseEvent* event)
@@ -59,11 +60,9 @@ void Tmain::FormClose(QCloseEvent* event)
 
 void Tmain::ManageDatabasesClick()
 {
-    // An opening that failed part-way leaves the connection open while connected is false:
-    // its file is held open all the same.
-    const QString openRunBase = Runbase->isOpen()
-        ? QFileInfo(Runbase->database().databaseName()).absoluteFilePath()
-        : QString();
+    // An opening that failed part-way may leave the file open while nothing counts as
+    // connected: the connection itself says what must not be replaced.
+    const QString openRunBase = Runbase->isOpen() ? Runbase->database().databaseName() : QString();
     auto* dialog = new TDBManagefrm(databaseDir, openRunBase, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     showModal(*dialog);
