@@ -109,8 +109,20 @@ std::map<std::string, std::string> outputsOf(const std::filesystem::path& folder
     return files;
 }
 
+// The first Python that has numpy: the one in PATH may be another than the system's.
+std::string pythonWithNumpy(const std::filesystem::path& folder)
+{
+    for (const char* python : {"python3", "/usr/bin/python3"}) {
+        if (runChild({python, "-c", "import numpy"}, folder).status == 0) {
+            return python;
+        }
+    }
+    return {};
+}
+
 // The numpy script's arguments for the file: where "val" stands in its records.
-std::vector<std::string> numpyArguments(const std::filesystem::path& file, std::size_t hours,
+std::vector<std::string> numpyArguments(const std::string& python,
+                                        const std::filesystem::path& file, std::size_t hours,
                                         std::size_t slots, std::size_t receptors, std::size_t runs)
 {
     const NcHeaderCheck header = checkNcHeader(file);
@@ -125,7 +137,7 @@ std::vector<std::string> numpyArguments(const std::filesystem::path& file, std::
     }
     const std::filesystem::path script =
         std::filesystem::path(BREVOLAN_BENCH_SOURCE_DIR) / "tallyrun_numpy.py";
-    return {"python3", script.string(), file.string(), std::to_string(header.recordBegin),
+    return {python, script.string(), file.string(), std::to_string(header.recordBegin),
             std::to_string(header.recordBytes), std::to_string(offset), std::to_string(hours),
             std::to_string(slots), std::to_string(receptors), std::to_string(runs)};
 }
@@ -165,9 +177,10 @@ int main(int argc, char** argv)
 
     const std::filesystem::path tallyrun =
         std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "Tallyrun";
+    const std::string python = pythonWithNumpy(folder.path());
+    const bool hasNumpy = !python.empty();
     const std::vector<std::string> numpy =
-        numpyArguments(folder / "base.nc1", hours, sources + 1, receptors, runs);
-    const bool hasNumpy = runChild({"python3", "-c", "import numpy"}, folder.path()).status == 0;
+        numpyArguments(python, folder / "base.nc1", hours, sources + 1, receptors, runs);
     const std::vector<std::string> oneCore = {"OPENBLAS_NUM_THREADS=1", "OMP_NUM_THREADS=1"};
 
     std::vector<double> plain, summary, detailed, oneThread, script;
