@@ -3,20 +3,19 @@
 // transaction. Prints figures, exits 0.
 
 #include "aermodimport/Inputread.h"
+#include "benchrunbase.h"
 #include "common/prompter.h"
 #include "projectdb/cobase.h"
 #include "projectdb/transactionguard.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVariant>
 
 #include <cstdio>
-#include <functional>
 
 namespace {
 
@@ -58,14 +57,6 @@ QByteArray inputFile()
     return text;
 }
 
-double secondsOf(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e9;
-}
-
 bool addRun(TRunbase& runbase, const QString& runId)
 {
     QSqlQuery query(runbase.database());
@@ -101,13 +92,11 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    TRunbase runbase;
-    runbase.setDatabaseDir(dir.filePath("databases"));
-    QDir().mkpath(runbase.databaseDir());
-    if (!runbase.CreateRunBase("bench") || !runbase.VerifyRunBase("bench")) {
-        std::printf("inputread_bench: no run base: %s\n", qPrintable(runbase.lastError()));
+    const std::unique_ptr<TRunbase> base = benchRunBase(dir.filePath("databases"), "inputread_bench");
+    if (!base) {
         return 0;
     }
+    TRunbase& runbase = *base;
     const QString project = dir.filePath("project");
     for (const char* folder : {"runs", "rec", "met"}) {
         QDir().mkpath(project + "/" + folder);
