@@ -5,6 +5,7 @@
 #include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "projectdb/cobase.h"
+#include "projectdb/tablecursor.h"
 #include "projectdb/transactionguard.h"
 
 #include <QFile>
@@ -431,7 +432,7 @@ BuildingOutcome ExportBuildingsToPlant(TRunbase& runbase, const QString& plantId
 bool postRunValue(TRunbase& runbase, const QString& column, const QVariant& value, QString& error)
 {
     QSqlTableModel& runs = runbase.Cotab();
-    const int row = runbase.currentCotabRow();
+    const int row = runbase.runCursor().row();
     if (row < 0 || !runs.setData(runs.index(row, runs.fieldIndex(column)), value)
         || !runs.submitAll()) {
         error = row < 0 ? QString("No run is selected") : TRunbase::driverText(runs.lastError());

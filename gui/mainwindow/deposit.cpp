@@ -1,11 +1,13 @@
 #include "deposit.h"
 
+#include "common/prompter.h"
 #include "projectdb/cobase.h"
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QStyledItemDelegate>
@@ -103,18 +105,25 @@ Tdepositfrm::Tdepositfrm(TRunbase& runbase, const QString& runId, QWidget* owner
 
 QTableView* Tdepositfrm::addGrid(const QStringList& columns, const QStringList& titles)
 {
-    QSqlTableModel& depos = runbase.depos();
     auto* grid = new QTableView(this);
-    grid->setModel(&depos);
+    grid->setModel(&runbase.depos());
     grid->verticalHeader()->hide();
+    grids.push_back({grid, columns, titles});
+    showColumns(grids.back());
+    return grid;
+}
+
+// Opening the view resets every grid's columns, so each grid is given its own group again.
+void Tdepositfrm::showColumns(const GridColumns& group)
+{
+    QSqlTableModel& depos = runbase.depos();
     for (int column = 0; column < depos.columnCount(); ++column) {
-        const int shown = columns.indexOf(depos.record().fieldName(column));
-        grid->setColumnHidden(column, shown < 0);
+        const int shown = group.columns.indexOf(depos.record().fieldName(column));
+        group.grid->setColumnHidden(column, shown < 0);
         if (shown >= 0) {
-            depos.setHeaderData(column, Qt::Horizontal, titles[shown]);
+            depos.setHeaderData(column, Qt::Horizontal, group.titles[shown]);
         }
     }
-    return grid;
 }
 
 void Tdepositfrm::showEvent(QShowEvent* event)
@@ -126,19 +135,27 @@ void Tdepositfrm::showEvent(QShowEvent* event)
 void Tdepositfrm::FormActivate()
 {
     runbase.OpenDepos(runId);
+    for (const GridColumns& group : grids) {
+        showColumns(group);
+    }
 }
 
+// A post that fails keeps the dialog open with the edits, and says why.
 void Tdepositfrm::done(int result)
 {
-    FormClose();
+    if (!FormClose()) {
+        prompter().message(TRunbase::driverText(runbase.depos().lastError()),
+                           Prompter::Icon::Error);
+        return;
+    }
     QDialog::done(result);
 }
 
-void Tdepositfrm::FormClose()
+bool Tdepositfrm::FormClose()
 {
     // A cell still in edit keeps its value: the open editor is committed first.
     if (QWidget* editor = focusWidget(); editor != nullptr) {
         editor->clearFocus();
     }
-    runbase.depos().submitAll();
+    return runbase.depos().submitAll();
 }

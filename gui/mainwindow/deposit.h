@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <vector>
+
 class QTableView;
 class TRunbase;
 
@@ -19,15 +21,25 @@ public:
     QTableView* DBGrid2 = nullptr;
 
     void FormActivate();
-    void FormClose();
+    // Posts the run's row; false when the post failed.
+    bool FormClose();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
 
 private:
+    struct GridColumns
+    {
+        QTableView* grid;
+        QStringList columns;
+        QStringList titles;
+    };
+
     QTableView* addGrid(const QStringList& columns, const QStringList& titles);
+    void showColumns(const GridColumns& group);
 
     TRunbase& runbase;
     QString runId;
+    std::vector<GridColumns> grids;
 };

@@ -1,16 +1,16 @@
+#include "application.h"
 #include "mod.h"
 #include "startup.h"
 
 #include "common/qtprompter.h"
 
-#include <QApplication>
 #include <QMessageBox>
 
 #include <exception>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    BrevolanApplication app(argc, argv);
     QApplication::setApplicationName("Brevolan");
     QApplication::setOrganizationName("Wendlock");
     installPrompter(std::make_unique<QtPrompter>());

@@ -5,6 +5,7 @@
 #include "about.h"
 #include "inifile.h"
 #include "projectdb/cobase.h"
+#include "projectdb/tablecursor.h"
 #include "modcontrol.h"
 #include "output.h"
 #include "status.h"
@@ -202,12 +203,18 @@ void Tmain::buildRunArea()
     Runlist->verticalHeader()->setDefaultSectionSize(18);
     Runlist->horizontalHeader()->setStretchLastSection(true);
     Runlist->setModel(&Runbase->Cotab());
+    TableCursor& runCursor = Runbase->runCursor();
+    // Every move of the current run posts what was edited for the run it leaves.
+    runCursor.leaving = [this] { return postPendingEdits(); };
+    connect(&runCursor, &TableCursor::currentChanged, this, &Tmain::followRunCursor);
+    // A re-read of the run table resets the list's selection after the cursor has moved.
+    connect(&Runbase->Cotab(), &QAbstractItemModel::modelReset, this, &Tmain::showCurrentRunInList);
     connect(Runlist->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 // A re-read of the run table clears the selection; that is no run change.
-                if (current.isValid()) {
-                    Runbase->setCotabRow(current.row());
-                    RunlistCellClick();
+                if (current.isValid() && current.row() != currentRow()
+                    && !Runbase->runCursor().moveTo(current.row())) {
+                    showCurrentRunInList();
                 }
             });
     // A click on the run that is already current changes no row, yet repeats the run change.
@@ -225,14 +232,7 @@ void Tmain::buildRunArea()
         {"First", [] { return 0; }},
         {"Prior", [this] { return currentRow() - 1; }},
         {"Next", [this] { return currentRow() + 1; }},
-        {"Last", [this] {
-             // The run table is read in blocks; the last run may not be read yet.
-             QSqlTableModel& runTable = Runbase->Cotab();
-             while (runTable.canFetchMore()) {
-                 runTable.fetchMore();
-             }
-             return runTable.rowCount() - 1;
-         }}};
+        {"Last", [this] { return Runbase->runCursor().count() - 1; }}};
     for (const auto& [name, target] : kMoves) {
         auto* button = new QPushButton(name, navCotab);
         button->setObjectName(name);

@@ -96,10 +96,12 @@ public:
 
     // The data module; the main window keeps it for the program's lifetime.
     std::unique_ptr<TRunbase> Runbase;
-    // The current run's row of the run table: -1 and an empty record while none.
+    // The current run's row of the run table (the run cursor's): -1 and an empty record
+    // while none.
     int currentRow() const;
     QSqlRecord currentRun() const;
-    // Posts the run's pending edits; false (with the driver's text shown) on failure.
+    // Posts the pending edits of the run, its sources and its buildings; false (with the
+    // driver's text shown) on failure.
     bool postPendingEdits();
     // The run-setup tree's scenario node: "Manage Scenarios" for a MULTI run, else empty.
     void setScenarioNode(bool isMultiRun);
@@ -168,8 +170,11 @@ private:
     void deleteBaseFiles(const QString& baseFile);
     bool markCurrentRunNotRun();
 
-    // Run and node changes.
+    // Run and node changes. The main window follows the run cursor: a move to another run
+    // is a run change, by the navigator's rules while the navigator moves it.
     enum class RunChangeSource { RunList, Navigator };
+    void followRunCursor();
+    void showCurrentRunInList();
     void runChange(RunChangeSource source);
     void refreshActivePage(RunChangeSource source);
     void showBaseRunPath(bool isMultiRun);
@@ -180,7 +185,6 @@ private:
     void applyWindDefaults();
     void selectNodeQuietly(int node);
     void selectNode(int node);
-    void selectRunQuietly(int row);
     // The exit handlers of the pages: focus leaving a page posts what was edited on it.
     void postOnLeavingPage(QWidget* old, QWidget* now);
     QWidget* sheetOf(QWidget* widget) const;
@@ -197,6 +201,7 @@ private:
 
     StatusRows statusRows;
     int runAtPress = -1; // the current run when a click in the run list began
+    RunChangeSource movingBy = RunChangeSource::RunList;
 };
 
 // The one main window, while it exists.

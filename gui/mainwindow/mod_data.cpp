@@ -62,7 +62,7 @@ bool postPendingEdits(std::initializer_list<QSqlTableModel*> views)
 {
     for (QSqlTableModel* view : views) {
         if (view && view->isDirty() && !view->submitAll()) {
-            prompter().message(view->lastError().text(), Prompter::Icon::Error);
+            prompter().message(TRunbase::driverText(view->lastError()), Prompter::Icon::Error);
             return false;
         }
     }

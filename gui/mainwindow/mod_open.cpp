@@ -11,6 +11,7 @@
 #include "projectdb/DatabaseLogin.h"
 #include "projectdb/DatabaseLogin_core.h"
 #include "projectdb/cobase.h"
+#include "projectdb/tablecursor.h"
 #include "runs/aersubmit.h"
 #include "scenarios/frmscen.h"
 #include "sources/sources.h"
@@ -62,7 +63,6 @@ void Tmain::ConnecttoDatabase1Click()
         switchRequested = false;
     }
     connected = false;
-    Runbase->setCotabRow(-1);
     showCaption();
     TDatabaseLoginForm login(*Runbase, *this, this);
     const bool isDirect = !lastDatabaseName.isEmpty() && !switchRequested;
@@ -238,7 +238,7 @@ void Tmain::showRunList()
 
 bool Tmain::loadFirstRun()
 {
-    selectRunQuietly(0);
+    Runbase->runCursor().moveTo(0);
     Runbase->openView(Runbase->Source());
     Runbase->openView(Runbase->Grids());
     takeRun(*this, currentRun());
@@ -260,7 +260,7 @@ bool Tmain::loadFirstRun()
                            Prompter::Icon::Error);
         return false;
     }
-    selectRunQuietly(0);
+    Runbase->runCursor().moveTo(0);
     takeRun(*this, currentRun());
     const QSqlRecord run = currentRun();
     // The first run is locked or not as a run change would leave it.

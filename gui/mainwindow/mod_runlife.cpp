@@ -8,6 +8,7 @@
 #include "enfield.h"
 #include "mod_data.h"
 #include "runlife_core.h"
+#include "status.h"
 
 #include "buildings/buildings.h"
 #include "common/modal.h"
@@ -15,6 +16,7 @@
 #include "common/prompter.h"
 #include "projectdb/Stringman.h"
 #include "projectdb/cobase.h"
+#include "projectdb/tablecursor.h"
 #include "runs/aersubmit.h"
 #include "scenarios/frmscen.h"
 #include "sources/sources.h"
@@ -204,12 +206,14 @@ bool Tmain::showRunTableAt(const QString& runId)
         showError(Runbase->lastError());
         return false;
     }
-    const int row = runTableRow(runId);
-    if (row < 0) {
+    const bool isCurrent = runId == currentRunId;
+    if (!Runbase->runCursor().locate(runId)) {
         return false;
     }
-    selectRunQuietly(row);
-    RunlistCellClick();
+    // A move to another run is a run change through the cursor; the current run repeats it.
+    if (isCurrent) {
+        RunlistCellClick();
+    }
     return true;
 }
 
@@ -225,19 +229,22 @@ int Tmain::runTableRow(const QString& runId) const
     return -1;
 }
 
-// After the last run is gone: no current run, and every page shows none.
+// No run is current (an empty run base, the last run deleted): nothing may be written for
+// the run that was, and every page shows none.
 void Tmain::showNoRun()
 {
     currentRunId.clear();
     previousRunId.clear();
     Frunfile.clear();
-    Runbase->setCotabRow(-1);
-    Runlist->clearSelection();
+    currentPlantId.clear();
     Runbase->Stack().clear();
     LockRun(false);
     setScenarioNode(false);
     if (frmsource) {
         frmsource->ClearTypeCounts();
+    }
+    if (frmstatus) {
+        frmstatus->ClearRunStatus();
     }
     pcControl->setCurrentWidget(Intro);
     selectNodeQuietly(-1);
@@ -258,8 +265,7 @@ void Tmain::mSearchClick()
     }
     const int row = copyFromRunId.isEmpty() ? -1 : runTableRow(copyFromRunId);
     if (row >= 0) {
-        selectRunQuietly(row);
-        navCotabClick();
+        navigate(row);
     }
 }
 
@@ -274,7 +280,6 @@ void Tmain::DeleteClick()
     if (currentRunId.isEmpty()) {
         return;
     }
-    const int row = currentRow();
     if (!prompter().confirm("This will permanently remove the run information and source "
                             "records for Run ID "
                             + currentRunId + ".  " + Frunfile + "\n\nDo you want to continue?")) {
@@ -285,19 +290,15 @@ void Tmain::DeleteClick()
         return;
     }
     prompter().message("Run " + currentRunId + "  " + Frunfile + " was successfully deleted!");
-    // The deleted run's unposted edits went with it.
+    // The deleted run's unposted edits went with it. Reading the run table again puts the
+    // run that followed in its place, or none, and the main window follows the cursor there.
     Runbase->Cotab().revertAll();
     Runbase->Stack().revertAll();
     Runbase->openView(Runbase->Cotab());
-    const int runCount = Runbase->Cotab().rowCount();
-    if (runCount == 0) {
-        showNoRun();
-        return;
+    if (Runbase->runCursor().hasRow()) {
+        pcControl->setCurrentWidget(tabControl);
+        selectNode(0);
     }
-    selectRunQuietly(std::min(row, runCount - 1));
-    RunlistCellClick();
-    pcControl->setCurrentWidget(tabControl);
-    selectNode(0);
 }
 
 // ---- Reset Run ------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "met/frmmet.h"
 #include "projectdb/Stringman.h"
 #include "projectdb/cobase.h"
+#include "projectdb/tablecursor.h"
 #include "runs/aersubmit.h"
 #include "scenarios/frmscen.h"
 #include "sources/sources.h"
@@ -67,7 +68,7 @@ void showScenarios(TRunbase& runbase, const QString& runId)
 
 int Tmain::currentRow() const
 {
-    return Runbase->currentCotabRow();
+    return Runbase->runCursor().row();
 }
 
 QSqlRecord Tmain::currentRun() const
@@ -75,29 +76,45 @@ QSqlRecord Tmain::currentRun() const
     return Runbase->currentRun();
 }
 
-// Posting re-reads a view, which loses the run list's selection: it goes back to the
-// current run.
 bool Tmain::postPendingEdits()
 {
-    const bool posted = ::postPendingEdits({&Runbase->Stack(), &Runbase->Cotab(), &Runbase->Build(),
-                                            &Runbase->Tier(), &Runbase->Corner()});
-    selectRunQuietly(currentRow());
-    return posted;
+    return ::postPendingEdits({&Runbase->Stack(), &Runbase->Cotab(), &Runbase->Build(),
+                               &Runbase->Tier(), &Runbase->Corner()});
 }
 
-void Tmain::selectRunQuietly(int row)
+// The run list shows the cursor's run; selecting it there is no move of its own.
+void Tmain::showCurrentRunInList()
 {
-    // A re-read run table holds its first block of rows only.
-    QSqlTableModel& runTable = Runbase->Cotab();
-    while (row >= runTable.rowCount() && runTable.canFetchMore()) {
-        runTable.fetchMore();
-    }
-    Runbase->setCotabRow(row);
     const QSignalBlocker quiet(Runlist->selectionModel());
-    if (row >= 0) {
+    const int row = currentRow();
+    if (row < 0) {
+        Runlist->clearSelection();
+    } else {
         Runlist->selectRow(row);
+        Runlist->scrollTo(Runbase->Cotab().index(row, 0));
+    }
+    Runlist->viewport()->update();
+}
+
+// Whoever moved the run cursor (run list, keyboard, navigator, opening a base, deleting or
+// creating a run), the working state and the pages follow it here. The bound fields follow
+// the cursor by themselves.
+void Tmain::followRunCursor()
+{
+    showCurrentRunInList();
+    const QSqlRecord run = currentRun();
+    if (run.isEmpty()) {
+        showNoRun();
+    } else if (run.value("RUNID").toString() == currentRunId) {
+        return; // the run's row was read again
+    } else if (!connected) {
+        takeRun(*this, run); // an opening in progress brings its pages up to date itself
+    } else {
+        runChange(movingBy);
     }
 }
+
+
 
 // Opens the current run's sources; a failure is shown and the caller goes on.
 void Tmain::openRunSources(const QString& filter)
@@ -123,7 +140,6 @@ void Tmain::postOnLeavingPage(QWidget* old, QWidget* now)
     }
     if (sheet == tabControl || sheet == tabReceptor || sheet == tabMet || sheet == tabOut) {
         ::postPendingEdits({&Runbase->Cotab()});
-        selectRunQuietly(currentRow());
     } else if (sheet == tabSource) {
         ::postPendingEdits({&Runbase->Stack()});
     } else if (sheet == tabBuilding) {
@@ -133,31 +149,37 @@ void Tmain::postOnLeavingPage(QWidget* old, QWidget* now)
     }
 }
 
+// The run list and the navigator call these for a click that left the current run where it
+// was; a move to another run reaches runChange through the cursor.
 void Tmain::RunlistCellClick()
 {
-    runChange(RunChangeSource::RunList);
+    if (Runbase->runCursor().hasRow() && postPendingEdits()) {
+        runChange(RunChangeSource::RunList);
+    }
 }
 
 void Tmain::navCotabClick()
 {
-    runChange(RunChangeSource::Navigator);
+    if (Runbase->runCursor().hasRow() && postPendingEdits()) {
+        runChange(RunChangeSource::Navigator);
+    }
 }
 
 void Tmain::navigate(int row)
 {
-    const int runCount = Runbase->Cotab().rowCount();
-    if (runCount == 0) {
-        return;
+    TableCursor& cursor = Runbase->runCursor();
+    const int before = cursor.row();
+    movingBy = RunChangeSource::Navigator;
+    const bool isThere = cursor.moveTo(row);
+    movingBy = RunChangeSource::RunList;
+    if (isThere && cursor.row() == before) {
+        navCotabClick();
     }
-    selectRunQuietly(std::clamp(row, 0, runCount - 1));
-    navCotabClick();
 }
 
+// Everything after the posting of pending edits, for the cursor's current run.
 void Tmain::runChange(RunChangeSource source)
 {
-    if (Runbase->Cotab().rowCount() == 0 || !postPendingEdits()) {
-        return;
-    }
     const QSqlRecord run = currentRun();
     takeRun(*this, run);
     const bool isMultiRun = isMultiPollutant(run);
@@ -333,9 +355,7 @@ void Tmain::showBuildings()
 void Tmain::applyWindDefaults()
 {
     if (currentRow() >= 0) {
-        const int row = currentRow();
-        ::applyWindDefaults(Runbase->Cotab(), row);
-        selectRunQuietly(row);
+        ::applyWindDefaults(Runbase->Cotab(), currentRow());
     }
 }
 
@@ -344,7 +364,6 @@ void Tmain::showOutputTabs()
     if (!frmoutput) {
         return;
     }
-    frmoutput->showRun();
     QTabWidget* pages = frmoutput->JvPageControl1;
     pages->setCurrentWidget(frmoutput->ap1);
     if (connected) {

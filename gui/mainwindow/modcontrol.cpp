@@ -1,7 +1,11 @@
 #include "modcontrol.h"
 
 #include "common/dbmaskedit.h"
-#include "runbinding.h"
+#include "common/fieldbinding.h"
+#include "common/vetocheckbox.h"
+#include "mod.h"
+#include "projectdb/cobase.h"
+#include "projectdb/tablecursor.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -37,7 +41,7 @@ QFormLayout* formOf(QWidget* sheet)
 
 Tmodcnt::Tmodcnt(QWidget* owner)
     : QWidget(owner)
-    , binding(new RunBinding(this))
+    , binding(new FieldBinding(mainForm->Runbase->runCursor(), this))
 {
     setWindowTitle("Run Control Specification");
     JvPageControl1 = new QTabWidget(this);
@@ -50,6 +54,7 @@ Tmodcnt::Tmodcnt(QWidget* owner)
     buildAdvanced();
     buildChemistry();
     connect(JvPageControl1, &QTabWidget::currentChanged, this, &Tmodcnt::pageChanged);
+    connect(&binding->cursor(), &TableCursor::currentChanged, this, &Tmodcnt::showRun);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(JvPageControl1);
 }
@@ -99,7 +104,10 @@ QComboBox* Tmodcnt::addBox(QWidget* sheet, const QString& name, const QString& l
     box->setObjectName(name);
     box->setEditable(true);
     box->addItems(items);
-    binding->bind(box, column);
+    // These three write on every change; the rules that follow them read the stored value.
+    const bool writesOnChange = name == "Model" || name == "fpollutant" || name == "fterrain";
+    binding->bind(box, column,
+                  writesOnChange ? FieldBinding::Write::OnChange : FieldBinding::Write::OnLeave);
     formOf(sheet)->addRow(label, box);
     boxes.insert(name, box);
     return box;

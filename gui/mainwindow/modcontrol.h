@@ -14,7 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-class RunBinding;
+class FieldBinding;
 class VetoCheckBox;
 
 class Tmodcnt : public QWidget, public ModcntCore
@@ -83,6 +83,8 @@ private:
     QComboBox* addBox(QWidget* sheet, const QString& name, const QString& label,
                       const QString& column, const QStringList& items);
     void pageChanged(int index);
+    // What the page shows of the current run beyond its bound fields.
+    void showRun();
     bool needsModelVersion();
     void applyModelVersion();
     void applyVersionRow(const std::optional<VersionRow>& row);
@@ -95,7 +97,7 @@ private:
     QString storedPollutant() const;
     void openBackgroundEditor(QComboBox* variation, QPushButton* owner, const QString& caption);
 
-    RunBinding* binding = nullptr;
+    FieldBinding* binding = nullptr;
     QHash<QString, VetoCheckBox*> checks;
     QHash<QString, QLineEdit*> edits;
     QHash<QString, QComboBox*> boxes;

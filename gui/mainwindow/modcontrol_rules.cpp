@@ -7,8 +7,9 @@
 #include "common/prompter.h"
 #include "deposit.h"
 #include "mod.h"
+#include "common/fieldbinding.h"
+#include "common/vetocheckbox.h"
 #include "projectdb/cobase.h"
-#include "runbinding.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -116,12 +117,14 @@ void Tmodcnt::applyDependentStates()
     setEditable({"fAWMAUEFF", "fAWMAUTURB", "fSTREAMLINE"}, isActive("fAWMADWNW"));
 }
 
+void Tmodcnt::showRun()
+{
+    tbBaseRunPath->setText(binding->value("BASEFILE").toString());
+    applyModelVersion();
+}
+
 void Tmodcnt::FormActivate()
 {
-    if (mainForm) {
-        binding->show(&mainForm->Runbase->Cotab(), mainForm->Runbase->currentCotabRow());
-        tbBaseRunPath->setText(binding->value("BASEFILE").toString());
-    }
     showBaseRunPath(isMultiRun(storedPollutant(), fpollutant->currentText()));
     setGasDepositionInputs(true);
     applyModelVersion();
@@ -131,9 +134,6 @@ void Tmodcnt::FormActivate()
 
 void Tmodcnt::RunControlShow(QObject* /*sender*/)
 {
-    if (mainForm) {
-        binding->show(&mainForm->Runbase->Cotab(), mainForm->Runbase->currentCotabRow());
-    }
     showBaseRunPath(isMultiRun(storedPollutant(), fpollutant->currentText()));
     applyModelVersion();
     naaqproc->setEnabled(isNaaqsMethodEnabled(fpollutant->currentText(), modelVersion));

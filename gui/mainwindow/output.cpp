@@ -1,9 +1,9 @@
 #include "output.h"
 
 #include "common/dbmaskedit.h"
+#include "common/fieldbinding.h"
 #include "mod.h"
 #include "projectdb/cobase.h"
-#include "runbinding.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,14 +14,15 @@
 
 namespace {
 
-// One labelled control of a page: its name (%1 is the period number), its column and, for
-// a drop-down list, its items.
+// One labelled control of a page: its name (%1 is the period number), its column, for a
+// drop-down list its items, and what it holds where its column is declared otherwise.
 struct Field
 {
     const char* label;
     const char* name;
     const char* column;
     QStringList items = {};
+    std::optional<ColumnKind> kind = {};
 };
 
 // The controls of each averaging-period page; the names of page 1 differ in places.
@@ -60,7 +61,7 @@ const Field kAuxiliaryFields[] = {
     {"Summary File", "fsummary", "SUMMFIL"},
     {"Innitialization File", "finitfil", "INITFILE"},
     {"Save File", "fsavfil", "SAVEFILE"},
-    {"Day Increment", "fsavinc", "DAYINC"},
+    {"Day Increment", "fsavinc", "DAYINC", {}, ColumnKind::Integer},
     {"Save File 2", "fsavfil2", "SAVEFILE2"},
     {"Debug File", "fdbgfl1", "DBGFL1"},
     {"Debug Option", "dbdbgopt1", "DBGOPT1", kDebugOptions},
@@ -72,7 +73,7 @@ const Field kAuxiliaryFields[] = {
 };
 
 // Adds the field's control to the sheet's form, bound to its column.
-QWidget* addField(QWidget* sheet, RunBinding& binding, const Field& field, int period)
+QWidget* addField(QWidget* sheet, FieldBinding& binding, const Field& field, int period)
 {
     const auto numbered = [period](const char* text) {
         return QString(text).contains("%1") ? QString(text).arg(period) : QString(text);
@@ -82,7 +83,7 @@ QWidget* addField(QWidget* sheet, RunBinding& binding, const Field& field, int p
     QWidget* control = nullptr;
     if (field.items.isEmpty()) {
         auto* edit = new DBMaskEdit(column, sheet);
-        binding.bind(edit, column);
+        binding.bind(edit, column, field.kind);
         control = edit;
     } else {
         auto* box = new QComboBox(sheet);
@@ -96,7 +97,7 @@ QWidget* addField(QWidget* sheet, RunBinding& binding, const Field& field, int p
     return control;
 }
 
-QCheckBox* addCheck(QWidget* sheet, RunBinding& binding, const QString& caption,
+QCheckBox* addCheck(QWidget* sheet, FieldBinding& binding, const QString& caption,
                     const QString& name, const QString& column)
 {
     auto* box = new QCheckBox(caption, sheet);
@@ -118,7 +119,7 @@ QWidget* addFormSheet(QTabWidget* pages, const QString& caption)
 
 Tfrmoutput::Tfrmoutput(QWidget* owner)
     : QWidget(owner)
-    , binding(new RunBinding(this))
+    , binding(new FieldBinding(mainForm->Runbase->runCursor(), this))
 {
     setWindowTitle("Model Output");
     JvPageControl1 = new QTabWidget(this);
@@ -161,17 +162,4 @@ void Tfrmoutput::buildAuxiliaryPage()
     for (const Field& field : kAuxiliaryFields) {
         addField(aux, *binding, field, 0);
     }
-}
-
-void Tfrmoutput::showRun()
-{
-    if (mainForm) {
-        binding->show(&mainForm->Runbase->Cotab(), mainForm->Runbase->currentCotabRow());
-    }
-}
-
-void Tfrmoutput::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    showRun();
 }

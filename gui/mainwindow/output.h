@@ -1,12 +1,13 @@
 #pragma once
 // The output options page "Model Output", embedded in the main window: the current run's
-// output requests per averaging period and its auxiliary files, bound to its cotab row.
+// output requests per averaging period and its auxiliary files, bound to its cotab row
+// through the run cursor.
 
 #include <QPointer>
 #include <QWidget>
 
 class QTabWidget;
-class RunBinding;
+class FieldBinding;
 
 class Tfrmoutput : public QWidget
 {
@@ -14,23 +15,17 @@ class Tfrmoutput : public QWidget
 public:
     explicit Tfrmoutput(QWidget* owner);
 
-    // Shows the main window's current run.
-    void showRun();
-
     QTabWidget* JvPageControl1 = nullptr;
     QWidget* ap1 = nullptr;
     QWidget* ap2 = nullptr;
     QWidget* ap3 = nullptr;
     QWidget* aux = nullptr;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void buildPeriodPage(QWidget* sheet, int period);
     void buildAuxiliaryPage();
 
-    RunBinding* binding = nullptr;
+    FieldBinding* binding = nullptr;
 };
 
 // The long-lived instance, created at start-up.

@@ -57,6 +57,9 @@ void Tfrmstatus::setCell(int column, int row, const QString& text)
 
 void Tfrmstatus::ClearRunStatus()
 {
+    // The lists keep an entry per check, which readers index without asking.
+    statusTexts = QStringList(kStatusRows);
+    statusComments = QStringList(kStatusRows);
     for (int row = 1; row <= kStatusRows; ++row) {
         setCell(1, row, "");
         setCell(2, row, "");
@@ -80,8 +83,6 @@ void Tfrmstatus::RefreshRunStatus()
     }
     // A refresh that stops part-way must not leave an earlier run's gates standing.
     ClearRunStatus();
-    statusTexts.clear();
-    statusComments.clear();
     if (!mainForm->postPendingEdits()) {
         return;
     }

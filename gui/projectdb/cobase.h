@@ -20,6 +20,7 @@ class QSqlQueryModel;
 class QSqlRecord;
 class QSqlTableModel;
 class QVariant;
+class TableCursor;
 
 // The ten source types, as stored in source.SRCTP.
 extern const QStringList kSourceTypes;
@@ -129,12 +130,11 @@ public:
     QSqlQueryModel& fdq2_Plant() const;
     QSqlQueryModel& FdqEISEmiss() const;
 
-    // Selects all rows of a view's table (its object name), without filter. Openers fetch
-    // every row, so a view's rowCount() is its exact total.
+    // Selects all rows of a view's table (its object name), without filter. A table view
+    // reads every row whenever it selects, so its rowCount() is its exact total.
     bool openView(QSqlTableModel& view);
-    // The row of Cotab that is the current run; -1 for none.
-    void setCotabRow(int row) { cotabRow = row; }
-    int currentCotabRow() const { return cotabRow; }
+    // The current run: the cursor on Cotab that every run page follows.
+    TableCursor& runCursor() const;
     // The current run's row of Cotab; an empty record when there is none.
     QSqlRecord currentRun() const;
 
@@ -216,6 +216,5 @@ private:
     QString connectionName;
     QString eisConnectionName;
     QString lastErrorText;
-    int cotabRow = -1;
     std::unique_ptr<Views> views;
 };

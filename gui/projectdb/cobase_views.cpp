@@ -13,13 +13,15 @@
 #include <QSqlTableModel>
 
 #include "Stringman.h"
+#include "tablecursor.h"
 #include "transactionguard.h"
+#include "wholetablemodel.h"
 
 namespace {
 
 std::unique_ptr<QSqlTableModel> tableView(const QSqlDatabase& database, const char* table)
 {
-    auto view = std::make_unique<QSqlTableModel>(nullptr, database);
+    auto view = std::make_unique<WholeTableModel>(nullptr, database);
     view->setObjectName(table);
     view->setEditStrategy(QSqlTableModel::OnManualSubmit);
     return view;
@@ -95,6 +97,7 @@ struct TRunbase::Views
         , bckval(tableView(db, "plant.bckval"))
         , fdq2_Plant(std::make_unique<QSqlQueryModel>())
         , FdqEISEmiss(std::make_unique<QSqlQueryModel>())
+        , runCursor(std::make_unique<TableCursor>(*Cotab, "RUNID"))
     {
     }
 
@@ -113,6 +116,7 @@ struct TRunbase::Views
         Tier, Corner, depos, Grids, fdqMRuns, fdqScenarioSources, fdqScenStack, fdqMCruns,
         fdqSerSources, Plant, Psource, Pbuild, inv_emiss, inv_map, bckval;
     std::unique_ptr<QSqlQueryModel> fdq2_Plant, FdqEISEmiss;
+    std::unique_ptr<TableCursor> runCursor; // after the models: it goes first
 };
 
 namespace {
@@ -164,6 +168,7 @@ QSqlTableModel& TRunbase::inv_map() const { return *views->inv_map; }
 QSqlTableModel& TRunbase::bckval() const { return *views->bckval; }
 QSqlQueryModel& TRunbase::fdq2_Plant() const { return *views->fdq2_Plant; }
 QSqlQueryModel& TRunbase::FdqEISEmiss() const { return *views->FdqEISEmiss; }
+TableCursor& TRunbase::runCursor() const { return *views->runCursor; }
 
 void TRunbase::createViews()
 {
@@ -194,32 +199,24 @@ bool TRunbase::openView(QSqlTableModel& view)
 
 bool TRunbase::openTable(QSqlTableModel& view, const QString& filter, const QString& sortColumn)
 {
-    view.setTable(view.objectName());
-    view.setFilter(filter);
-    if (!sortColumn.isEmpty()) {
-        view.setSort(view.fieldIndex(sortColumn), Qt::AscendingOrder);
+    // Setting the table empties the view first; a view re-read on its own table goes straight
+    // from its old rows to its new ones, so a cursor on it keeps its row by key.
+    if (view.tableName() != view.objectName()) {
+        view.setTable(view.objectName());
     }
+    view.setFilter(filter);
+    view.setSort(sortColumn.isEmpty() ? -1 : view.fieldIndex(sortColumn), Qt::AscendingOrder);
     return reselect(view);
 }
 
 bool TRunbase::reselect(QSqlTableModel& view)
 {
-    if (!view.select()) {
-        return fail(driverText(view.lastError()));
-    }
-    // Every row at once, so rowCount() is the exact total.
-    while (view.canFetchMore()) {
-        view.fetchMore();
-    }
-    return true;
+    return view.select() || fail(driverText(view.lastError()));
 }
 
 QSqlRecord TRunbase::currentRun() const
 {
-    if (cotabRow < 0 || cotabRow >= Cotab().rowCount()) {
-        return {};
-    }
-    return Cotab().record(cotabRow);
+    return runCursor().record();
 }
 
 bool TRunbase::OpenRunSources(const QString& runId, const QString& filter)

@@ -1,6 +1,7 @@
-// Test main of the desktop program's tests: one QApplication for widget tests, offscreen.
+// Test main of the desktop program's tests: one application object, the program's own, for
+// widget tests, offscreen.
 
-#include <QApplication>
+#include "mainwindow/application.h"
 
 #include <gmock/gmock.h>
 
@@ -9,7 +10,7 @@
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
+    BrevolanApplication app(argc, argv);
     QApplication::setApplicationName("Brevolan");
     QApplication::setOrganizationName("Wendlock");
     testing::InitGoogleMock(&argc, argv);

@@ -2,6 +2,7 @@
 // A run base with run "    7" as the current run, a project folder with its rec and bld
 // folders, and helpers to set the run's columns and add sources.
 
+#include "projectdb/tablecursor.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
 
@@ -26,7 +27,7 @@ public:
         QDir(env.path()).mkpath("project/bld");
         EXPECT_TRUE(addRun(*runbase, kRunId));
         EXPECT_TRUE(runbase->openView(runbase->Cotab()));
-        runbase->setCotabRow(0);
+        runbase->runCursor().moveTo(0);
     }
 
     QString projectDir() const { return env.filePath("project"); }

@@ -2,6 +2,7 @@
 #include "facility/plantsgrid.h"
 
 #include "plantfixture.h"
+#include "projectdb/tablecursor.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
 
@@ -25,7 +26,7 @@ protected:
         ASSERT_TRUE(addRun(*runbase, "    1"));
         execBound(*runbase, "UPDATE cotab SET PLANT = ?", {"MILL"});
         ASSERT_TRUE(runbase->openView(runbase->Cotab()));
-        runbase->setCotabRow(0);
+        runbase->runCursor().moveTo(0);
     }
 
     TestEnvironment env;

@@ -4,7 +4,8 @@
 #include "mainwindow/deposit.h"
 #include "mainwindow/mod.h"
 #include "mainwindow/output.h"
-#include "mainwindow/runbinding.h"
+#include "common/vetocheckbox.h"
+#include "projectdb/tablecursor.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/status.h"
 #include "runbasefixture.h"
@@ -16,9 +17,12 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlTableModel>
+#include <QTableView>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -54,7 +58,7 @@ protected:
     QVariant stored(const QString& column) const
     {
         const QSqlTableModel& runs = window->Runbase->Cotab();
-        const int row = window->Runbase->currentCotabRow();
+        const int row = window->Runbase->runCursor().row();
         return runs.data(runs.index(row, runs.fieldIndex(column)));
     }
 
@@ -124,11 +128,10 @@ TEST_F(RunPagesTest, DepositionParametersGetTheirRowAndCaption)
 
 TEST_F(RunPagesTest, OutputPageEditsTheCurrentRun)
 {
-    frmoutput->showRun();
     auto* plotFile = frmoutput->findChild<QLineEdit*>("fplotfil1");
     ASSERT_NE(plotFile, nullptr);
     plotFile->setText("plot1.plt");
-    emit plotFile->editingFinished();
+    emit plotFile->returnPressed();
     EXPECT_EQ(stored("PLTFL1NAM"), "plot1.plt");
     EXPECT_TRUE(frmoutput->findChild<QLineEdit*>("favgper2")->isReadOnly());
     auto* debugOption = frmoutput->findChild<QComboBox*>("dbdbgopt3");
@@ -158,4 +161,90 @@ TEST_F(RunPagesTest, AMultiPollutantIsStoredAsMultiAndCountsAsNeverRun)
     EXPECT_TRUE(window->particulateDecided);
     EXPECT_FALSE(modcnt->naaqproc->isEnabled());
     EXPECT_FALSE(modcnt->tbBaseRunPath->isHidden());
+}
+
+TEST_F(RunPagesTest, AFieldShownInSeveralBoxesRefreshesThemAll)
+{
+    struct Case
+    {
+        const char* typedInto;
+        QStringList others;
+        const char* text;
+    };
+    const Case kCases[] = {
+        {"edsvmin", {"edsvmin2", "edsvmin3", "edlsvmin"}, "0.5"},
+        {"edlwsmin", {"edwsmin", "edwsmin2", "edwsmin3"}, "0.28"},
+        {"edfranmax2", {"edfranmax3", "edlfranmax"}, "0.95"},
+        {"o3units", {"o3valueunits", "o3varvalueunits"}, "PPB"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.typedInto);
+        QLineEdit* typed = modcnt->edit(c.typedInto);
+        typed->setText(c.text);
+        emit typed->returnPressed();
+        for (const QString& other : c.others) {
+            EXPECT_EQ(modcnt->edit(other)->text(), c.text) << other.toStdString();
+        }
+    }
+}
+
+TEST_F(RunPagesTest, DepositionGridsShowTheirOwnColumns)
+{
+    std::map<QString, QStringList> shown;
+    installModalHandler([&shown](QDialog& dialog) {
+        auto& deposition = dynamic_cast<Tdepositfrm&>(dialog);
+        deposition.FormActivate(); // as the showing of the dialog does
+        const std::pair<QString, QTableView*> kGrids[] = {{"DBremoval", deposition.DBremoval},
+                                                          {"DBGrid1", deposition.DBGrid1},
+                                                          {"DBGrid2", deposition.DBGrid2}};
+        for (const auto& [name, grid] : kGrids) {
+            QStringList& titles = shown[name];
+            for (int column = 0; column < grid->model()->columnCount(); ++column) {
+                if (!grid->isColumnHidden(column)) {
+                    titles << grid->model()->headerData(column, Qt::Horizontal).toString();
+                }
+            }
+        }
+        return int(QDialog::Accepted);
+    });
+    modcnt->bdepositClick();
+    EXPECT_EQ(shown["DBremoval"], (QStringList{"DA", "DW", "RCL", "HENRY"}));
+    EXPECT_EQ(shown["DBGrid1"].size(), 12);
+    EXPECT_EQ(shown["DBGrid1"].first(), "Jan");
+    EXPECT_EQ(shown["DBGrid2"].size(), 36);
+    EXPECT_EQ(shown["DBGrid2"].last(), "36");
+}
+
+TEST_F(RunPagesTest, ClosingTheDepositionDialogAfterAFailedPostKeepsItOpen)
+{
+    QSqlQuery query(window->Runbase->database());
+    ASSERT_TRUE(query.exec("CREATE TRIGGER keep BEFORE UPDATE ON depos BEGIN "
+                           "SELECT RAISE(ABORT, 'depos is locked by another program'); END"));
+    int result = -1;
+    installModalHandler([&result](QDialog& dialog) {
+        auto& deposition = dynamic_cast<Tdepositfrm&>(dialog);
+        QAbstractItemModel* depos = deposition.DBremoval->model();
+        depos->setData(depos->index(0, depos->columnCount() - 1), 2);
+        deposition.accept();
+        result = deposition.result();
+        return result;
+    });
+    modcnt->bdepositClick();
+    EXPECT_EQ(env.prompter().texts(), QStringList{"depos is locked by another program"});
+    EXPECT_NE(result, int(QDialog::Accepted)); // still open
+    EXPECT_TRUE(window->Runbase->depos().isDirty());
+}
+
+TEST_F(RunPagesTest, AFailedPostLeavesEightEmptyStatusEntries)
+{
+    QSqlQuery query(window->Runbase->database());
+    ASSERT_TRUE(query.exec("CREATE TRIGGER keep BEFORE UPDATE ON cotab BEGIN "
+                           "SELECT RAISE(ABORT, 'cotab is locked'); END"));
+    QLineEdit* title = modcnt->edit("ftitleone");
+    title->setText("edited");
+    emit title->returnPressed();
+    frmstatus->RefreshRunStatus();
+    EXPECT_EQ(env.prompter().texts(), QStringList{"cotab is locked"});
+    EXPECT_EQ(frmstatus->statusTexts, QStringList(8));
+    EXPECT_EQ(frmstatus->statusComments, QStringList(8));
 }

@@ -1,4 +1,5 @@
 #include "projectdb/cobase.h"
+#include "projectdb/tablecursor.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
 
@@ -161,11 +162,11 @@ TEST_F(CobaseViews, MultiBaseRunAndSuccessfulRunFollowTheCurrentRun)
         exec(*runbase, "UPDATE cotab SET POLLUTID = ?, LastSuccessfulRun = ? WHERE RUNID = '    1'",
              {c.pollutant, c.lastSuccessfulRun});
         ASSERT_TRUE(runbase->openView(runbase->Cotab()));
-        runbase->setCotabRow(0);
+        runbase->runCursor().moveTo(0);
         EXPECT_EQ(runbase->HasSuccessfulRun(), c.hasSuccessfulRun);
         EXPECT_EQ(runbase->IsMultiBaseRun(), c.isMultiBaseRun);
     }
-    runbase->setCotabRow(2); // past the end: no current run
+    runbase->runCursor().clear();
     EXPECT_FALSE(runbase->HasSuccessfulRun());
     EXPECT_FALSE(runbase->IsMultiBaseRun());
 }

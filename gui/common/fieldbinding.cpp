@@ -1,0 +1,250 @@
+#include "fieldbinding.h"
+
+#include "numbertext.h"
+#include "prompter.h"
+#include "projectdb/tablecursor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSqlTableModel>
+
+namespace {
+
+// A stored value as a field shows it: numbers as the program always wrote them ("1000000",
+// "0.5"), whatever type SQLite handed back.
+QString displayText(const QVariant& value, ColumnKind kind)
+{
+    if (value.isNull()) {
+        return {};
+    }
+    bool isNumber = false;
+    if (kind == ColumnKind::Float || kind == ColumnKind::Integer) {
+        const double number = value.toDouble(&isNumber);
+        if (isNumber) {
+            return FloatToStr(number);
+        }
+    }
+    return value.toString();
+}
+
+QString typedText(const QWidget* control, const QLineEdit* text)
+{
+    if (const auto* box = qobject_cast<const QComboBox*>(control)) {
+        return box->currentText();
+    }
+    return text->text();
+}
+
+} // namespace
+
+FieldBinding::FieldBinding(TableCursor& cursor, QObject* parent)
+    : QObject(parent)
+    , rowCursor(cursor)
+{
+    connect(&rowCursor, &TableCursor::fieldsChanged, this, &FieldBinding::show);
+    connect(&rowCursor, &TableCursor::aboutToMove, this, &FieldBinding::commitTyped);
+    connect(&rowCursor.table(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                const int row = rowCursor.row();
+                if (row >= topLeft.row() && row <= bottomRight.row()) {
+                    showChanged(topLeft.column(), bottomRight.column());
+                }
+            });
+}
+
+void FieldBinding::add(const Binding& binding)
+{
+    bindings.push_back(binding);
+    // A combo box holds the focus for its edit, so the control itself is watched.
+    binding.control->installEventFilter(this);
+    showBinding(binding);
+}
+
+void FieldBinding::bind(QLineEdit* edit, const QString& column, std::optional<ColumnKind> kind)
+{
+    add({edit, edit, column, kind});
+    connect(edit, &QLineEdit::returnPressed, this, [this, edit] { commit(edit); });
+}
+
+void FieldBinding::bind(QComboBox* box, const QString& column, Write write)
+{
+    box->setInsertPolicy(QComboBox::NoInsert);
+    add({box, box->lineEdit(), column, {}});
+    if (write == Write::OnChange) {
+        connect(box, &QComboBox::currentTextChanged, this, [this, box] { commit(box); });
+    } else {
+        connect(box, &QComboBox::activated, this, [this, box] { commit(box); });
+        if (box->lineEdit()) {
+            connect(box->lineEdit(), &QLineEdit::returnPressed, this, [this, box] { commit(box); });
+        }
+    }
+}
+
+void FieldBinding::bind(QCheckBox* box, const QString& column)
+{
+    add({box, nullptr, column, {}});
+    connect(box, &QCheckBox::toggled, this,
+            [this, column](bool checked) { write(column, checked ? 1 : 0); });
+}
+
+const FieldBinding::Binding* FieldBinding::find(const QObject* control) const
+{
+    for (const Binding& binding : bindings) {
+        if (binding.control == control || (binding.text && binding.text == control)) {
+            return &binding;
+        }
+    }
+    return nullptr;
+}
+
+void FieldBinding::loadRules()
+{
+    const QSqlTableModel& table = rowCursor.table();
+    const QString source = table.database().connectionName() + '/'
+        + table.database().databaseName() + '/' + table.tableName();
+    if (source != rulesSource) {
+        rulesSource = source;
+        rules = table.tableName().isEmpty() ? QHash<QString, ColumnRule>()
+                                            : columnRules(table.database(), table.tableName());
+    }
+}
+
+ColumnRule FieldBinding::ruleOf(const Binding& binding)
+{
+    loadRules();
+    ColumnRule rule = rules.value(binding.column.toUpper());
+    if (binding.kind) {
+        rule.kind = *binding.kind;
+    }
+    return rule;
+}
+
+void FieldBinding::show()
+{
+    for (const Binding& binding : bindings) {
+        showBinding(binding);
+    }
+}
+
+void FieldBinding::showChanged(int firstColumn, int lastColumn)
+{
+    const QSqlTableModel& table = rowCursor.table();
+    for (const Binding& binding : bindings) {
+        const int column = table.fieldIndex(binding.column);
+        if (column >= firstColumn && column <= lastColumn) {
+            showBinding(binding);
+        }
+    }
+}
+
+void FieldBinding::showBinding(const Binding& binding)
+{
+    const QSignalBlocker quiet(binding.control);
+    const QVariant stored = value(binding.column);
+    if (auto* check = qobject_cast<QCheckBox*>(binding.control)) {
+        check->setChecked(!stored.isNull() && stored.toBool());
+        return;
+    }
+    const ColumnRule rule = ruleOf(binding);
+    const ColumnRule declared = rules.value(binding.column.toUpper());
+    if (binding.text) {
+        binding.text->setMaxLength(declared.kind == ColumnKind::Text && declared.size > 0
+                                       ? declared.size
+                                       : 32767);
+    }
+    const QString text = displayText(stored, rule.kind);
+    if (auto* box = qobject_cast<QComboBox*>(binding.control)) {
+        box->setCurrentText(text);
+    } else {
+        binding.text->setText(text);
+    }
+}
+
+QVariant FieldBinding::value(const QString& column) const
+{
+    return rowCursor.value(column);
+}
+
+bool FieldBinding::write(const QString& column, const QVariant& value)
+{
+    QSqlTableModel& table = rowCursor.table();
+    const int field = table.fieldIndex(column);
+    if (!rowCursor.hasRow() || field < 0 || this->value(column) == value) {
+        return false;
+    }
+    return table.setData(table.index(rowCursor.row(), field), value);
+}
+
+bool FieldBinding::commit(QWidget* control)
+{
+    const Binding* binding = find(control);
+    if (!binding || !binding->text) {
+        return false;
+    }
+    const FieldInput input = fieldInput(ruleOf(*binding), typedText(binding->control, binding->text));
+    if (!input.error.isEmpty()) {
+        refuse(*binding, input.error);
+        return false;
+    }
+    write(binding->column, input.value);
+    showBinding(*binding);
+    return true;
+}
+
+void FieldBinding::refuse(const Binding& binding, const QString& error)
+{
+    isRefusing = true;
+    prompter().message(error, Prompter::Icon::Error);
+    isRefusing = false;
+    // Focus moves on once this event is done; the field takes it back afterwards.
+    QLineEdit* edit = binding.text;
+    QMetaObject::invokeMethod(
+        edit,
+        [edit] {
+            edit->setFocus(Qt::OtherFocusReason);
+            edit->selectAll();
+        },
+        Qt::QueuedConnection);
+}
+
+// What is typed into a control that has not been left yet goes to the row it was typed for.
+// A text its column cannot hold was refused when it was left, and is dropped.
+void FieldBinding::commitTyped()
+{
+    for (const Binding& binding : bindings) {
+        if (!binding.text) {
+            continue;
+        }
+        const QString typed = typedText(binding.control, binding.text);
+        const ColumnRule rule = ruleOf(binding);
+        if (typed != displayText(value(binding.column), rule.kind)) {
+            const FieldInput input = fieldInput(rule, typed);
+            if (input.error.isEmpty()) {
+                write(binding.column, input.value);
+            }
+        }
+    }
+}
+
+bool FieldBinding::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && !isRefusing) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const Binding* binding = find(watched);
+        if (binding && binding->control != watched) {
+            binding = nullptr;
+        }
+        // Another window or a menu taking the focus is no leaving of the field.
+        if (binding && binding->text && reason != Qt::ActiveWindowFocusReason
+            && reason != Qt::PopupFocusReason) {
+            const QString typed = typedText(binding->control, binding->text);
+            if (typed != displayText(value(binding->column), ruleOf(*binding).kind)) {
+                commit(binding->control);
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The data-aware controls of a page: each shows one column of a table cursor's current row
+// and writes edits back into that row of the table (the page's owner posts them). The cursor
+// decides the row, so the controls follow it however it moves. A typed text is checked
+// against its column before it is stored: a number column takes only a number (the message
+// names the text and the field keeps focus), a text column at most its size. Every control
+// showing a column is refreshed when any of them, or any code, changes it.
+
+#include "projectdb/columnrule.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class TableCursor;
+
+class FieldBinding : public QObject
+{
+    Q_OBJECT
+public:
+    // When a combo box writes its column: when it is left (or a list item is picked), or on
+    // every change of its text.
+    enum class Write { OnLeave, OnChange };
+
+    FieldBinding(TableCursor& cursor, QObject* parent);
+
+    // kind takes the place of what the column declares, for a text column that holds a number.
+    void bind(QLineEdit* edit, const QString& column, std::optional<ColumnKind> kind = {});
+    void bind(QComboBox* box, const QString& column, Write write = Write::OnLeave);
+    void bind(QCheckBox* box, const QString& column);
+
+    // Shows the cursor's current row in every control (empty while there is none).
+    void show();
+    // Writes a value into the current row; false while there is none or nothing changed.
+    bool write(const QString& column, const QVariant& value);
+    QVariant value(const QString& column) const;
+    // Checks and writes what is typed into a bound edit or combo box. False when the column
+    // cannot hold it: the message is shown and the control gets the focus back.
+    bool commit(QWidget* control);
+
+    TableCursor& cursor() const { return rowCursor; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Binding
+    {
+        QWidget* control;
+        QLineEdit* text; // the edit, or the combo box's edit; null for a check box
+        QString column;
+        std::optional<ColumnKind> kind;
+    };
+
+    void add(const Binding& binding);
+    const Binding* find(const QObject* control) const;
+    ColumnRule ruleOf(const Binding& binding);
+    void loadRules();
+    void showBinding(const Binding& binding);
+    void showChanged(int firstColumn, int lastColumn);
+    void commitTyped();
+    void refuse(const Binding& binding, const QString& error);
+
+    TableCursor& rowCursor;
+    std::vector<Binding> bindings;
+    QHash<QString, ColumnRule> rules;
+    QString rulesSource; // database and table the rules were read from
+    bool isRefusing = false;
+};

@@ -1,0 +1,17 @@
+#include "application.h"
+
+#include "common/prompter.h"
+
+#include <exception>
+
+bool BrevolanApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        prompter().message(QString::fromLocal8Bit(error.what()), Prompter::Icon::Error);
+    } catch (...) {
+        prompter().message("An unexpected error occurred.", Prompter::Icon::Error);
+    }
+    return false;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The program's application object. An exception that escapes an event handler would end the
+// program without a word (Qt's event loop cannot carry one): it is caught here, its text is
+// shown, and the program goes on with its data as it stands.
+
+#include <QApplication>
+
+class BrevolanApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override;
+};

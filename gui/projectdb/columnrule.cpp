@@ -1,0 +1,94 @@
+#include "columnrule.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+#include <cmath>
+
+ColumnRule columnRuleOf(const QString& declaredType)
+{
+    static const QRegularExpression kType(R"(^\s*\[?([A-Za-z ]*)\]?\s*(?:\(\s*(\d+))?)");
+    const QRegularExpressionMatch match = kType.match(declaredType);
+    const QString name = match.captured(1).trimmed().toLower();
+    if (name.contains("char") || name == "text") {
+        return {ColumnKind::Text, match.captured(2).toInt()};
+    }
+    if (name.contains("int")) {
+        return {ColumnKind::Integer};
+    }
+    if (name == "numeric" || name == "decimal" || name == "real" || name == "float"
+        || name == "double") {
+        return {ColumnKind::Float};
+    }
+    if (name == "bit" || name.startsWith("bool")) {
+        return {ColumnKind::Boolean};
+    }
+    if (name.startsWith("date") || name == "timestamp") {
+        return {ColumnKind::DateTime};
+    }
+    return {};
+}
+
+QHash<QString, ColumnRule> columnRules(const QSqlDatabase& database, const QString& table)
+{
+    const qsizetype dot = table.indexOf('.');
+    QSqlQuery query(database);
+    query.prepare("SELECT name, type FROM pragma_table_info(?, ?)");
+    query.addBindValue(table.mid(dot + 1));
+    query.addBindValue(dot < 0 ? QString("main") : table.left(dot));
+    QHash<QString, ColumnRule> rules;
+    if (query.exec()) {
+        while (query.next()) {
+            rules.insert(query.value(0).toString().toUpper(), columnRuleOf(query.value(1).toString()));
+        }
+    }
+    return rules;
+}
+
+namespace {
+
+FieldInput refused(const QString& text, const QString& what)
+{
+    return {{}, "'" + text + "' is not a valid " + what};
+}
+
+} // namespace
+
+FieldInput fieldInput(const ColumnRule& rule, const QString& text)
+{
+    // An emptied field is NULL; a text of blanks is a value of its own (a list's blank item).
+    const QString trimmed = text.trimmed();
+    if (text.isEmpty() || (rule.kind != ColumnKind::Text && trimmed.isEmpty())) {
+        return {};
+    }
+    bool isNumber = false;
+    switch (rule.kind) {
+    case ColumnKind::Integer: {
+        const qlonglong number = trimmed.toLongLong(&isNumber);
+        return isNumber ? FieldInput{number, {}} : refused(text, "integer value");
+    }
+    case ColumnKind::Float: {
+        const double number = trimmed.toDouble(&isNumber);
+        return isNumber && std::isfinite(number) ? FieldInput{number, {}}
+                                                 : refused(text, "floating point value");
+    }
+    case ColumnKind::Boolean: {
+        const QString lower = trimmed.toLower();
+        if (lower == "1" || lower == "true" || lower == "0" || lower == "false") {
+            return {lower == "1" || lower == "true", {}};
+        }
+        return refused(text, "boolean value");
+    }
+    case ColumnKind::DateTime: {
+        const QDateTime when = QDateTime::fromString(QString(trimmed).replace(' ', 'T'), Qt::ISODate);
+        return when.isValid() ? FieldInput{trimmed, {}} : refused(text, "date and time");
+    }
+    case ColumnKind::Text:
+        break;
+    }
+    if (rule.size > 0 && text.size() > rule.size) {
+        return {{}, QString("'%1' is longer than %2 characters").arg(text).arg(rule.size)};
+    }
+    return {text, {}};
+}

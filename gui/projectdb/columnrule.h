@@ -1,0 +1,34 @@
+#pragma once
+// What a table column can hold, from the type its create script declares (nvarchar(68),
+// numeric(8, 2), INT, bit, datetime), and the check of a typed text against it. SQLite keeps
+// whatever it is given, so this check is what keeps letters out of number columns and a
+// title within its column's size.
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+class QSqlDatabase;
+
+enum class ColumnKind { Text, Integer, Float, Boolean, DateTime };
+
+struct ColumnRule
+{
+    ColumnKind kind = ColumnKind::Text;
+    int size = 0; // characters a text column holds; 0 for no limit
+};
+
+ColumnRule columnRuleOf(const QString& declaredType);
+
+// The rules of a table's columns by upper-case column name; "plant.<table>" reads the
+// attached plant base. Empty when the table cannot be read.
+QHash<QString, ColumnRule> columnRules(const QSqlDatabase& database, const QString& table);
+
+// A typed text as the value to store, or the message that refuses it. An empty text, and a
+// blank one for a column other than text, is NULL.
+struct FieldInput
+{
+    QVariant value;
+    QString error; // empty when the text is accepted
+};
+FieldInput fieldInput(const ColumnRule& rule, const QString& text);

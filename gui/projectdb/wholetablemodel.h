@@ -1,0 +1,15 @@
+#pragma once
+// A table model that reads every row whenever it selects, so rowCount() is the table's total
+// after a re-read too (a post re-reads the table), and its views and cursors hear one reset
+// with all rows in place rather than a first block of 256 followed by more.
+
+#include <QSqlTableModel>
+
+class WholeTableModel : public QSqlTableModel
+{
+    Q_OBJECT
+public:
+    using QSqlTableModel::QSqlTableModel;
+
+    bool select() override;
+};

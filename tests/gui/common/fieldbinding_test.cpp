@@ -1,0 +1,145 @@
+#include "common/fieldbinding.h"
+
+#include "projectdb/cobase.h"
+#include "projectdb/tablecursor.h"
+#include "runbasefixture.h"
+#include "testenvironment.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlTableModel>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A page of source fields, bound through a cursor of its own on the run's source list: the
+// binding serves any table, not only the run table.
+class FieldBindingTest : public testing::Test
+{
+public:
+    void SetUp() override
+    {
+        runbase = makeRunBase(env.filePath("db"));
+        ASSERT_TRUE(addRun(*runbase, "    1"));
+        QSqlQuery query(runbase->database());
+        for (const char* source : {"STK1", "STK2"}) {
+            query.prepare("INSERT INTO source (RUNID, SRCID, SRCTP, XS) VALUES ('    1', ?, "
+                          "'POINT', 10)");
+            query.addBindValue(source);
+            ASSERT_TRUE(query.exec());
+        }
+        ASSERT_TRUE(runbase->OpenRunSources("    1", {}));
+        cursor = std::make_unique<TableCursor>(runbase->Stack(), "RUNSRCID");
+        binding = new FieldBinding(*cursor, &page);
+        auto* layout = new QVBoxLayout(&page);
+        for (QLineEdit* edit : {x, xAgain, group, line}) {
+            layout->addWidget(edit);
+        }
+        binding->bind(x, "XS");
+        binding->bind(xAgain, "XS");
+        binding->bind(group, "SRCGRP");
+        binding->bind(line, "LINEID");
+        page.show();
+        QApplication::setActiveWindow(&page);
+        cursor->moveTo(0);
+    }
+
+    QVariant stored(int row, const char* column) const
+    {
+        const QSqlTableModel& sources = runbase->Stack();
+        return sources.data(sources.index(row, sources.fieldIndex(column)));
+    }
+
+    // Types into a field and leaves it for the next one, as a user does with Tab.
+    void typeAndLeave(QLineEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        QApplication::processEvents();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+
+    TestEnvironment env;
+    std::unique_ptr<TRunbase> runbase;
+    std::unique_ptr<TableCursor> cursor;
+    QWidget page;
+    QLineEdit* x = new QLineEdit(&page);
+    QLineEdit* xAgain = new QLineEdit(&page);
+    QLineEdit* group = new QLineEdit(&page);
+    QLineEdit* line = new QLineEdit(&page);
+    FieldBinding* binding = nullptr;
+};
+
+} // namespace
+
+TEST_F(FieldBindingTest, ANumberFieldRefusesTextAndKeepsTheFocus)
+{
+    struct Case
+    {
+        QLineEdit* FieldBindingTest::*field;
+        const char* column;
+        const char* text;
+        const char* message;
+    };
+    const Case kCases[] = {
+        {&FieldBindingTest::x, "XS", "abc", "'abc' is not a valid floating point value"},
+        {&FieldBindingTest::line, "LINEID", "ten", "'ten' is not a valid integer value"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        binding->show(); // the field refused before shows its stored value again
+        env.prompter().clear();
+        const QVariant before = stored(0, c.column);
+        typeAndLeave(this->*c.field, c.text);
+        EXPECT_EQ(env.prompter().texts(), QStringList{c.message});
+        EXPECT_EQ(stored(0, c.column), before);
+        EXPECT_TRUE((this->*c.field)->hasFocus());
+        EXPECT_EQ((this->*c.field)->text(), c.text);
+    }
+}
+
+TEST_F(FieldBindingTest, ANumberIsStoredAndEveryBoxOfItsColumnShowsIt)
+{
+    typeAndLeave(x, "12.5");
+    EXPECT_DOUBLE_EQ(stored(0, "XS").toDouble(), 12.5);
+    EXPECT_EQ(xAgain->text(), "12.5");
+    typeAndLeave(line, "7");
+    EXPECT_EQ(stored(0, "LINEID").toInt(), 7);
+    EXPECT_TRUE(env.prompter().texts().isEmpty());
+
+    // Code writing the column refreshes the boxes too.
+    binding->write("XS", 1000000);
+    EXPECT_EQ(x->text(), "1000000");
+    EXPECT_EQ(xAgain->text(), "1000000");
+}
+
+TEST_F(FieldBindingTest, ATextFieldTakesAtMostItsColumnsSize)
+{
+    typeAndLeave(group, "GROUPNAMETOOLONG"); // SRCGRP is nvarchar (8)
+    EXPECT_EQ(group->maxLength(), 8);
+    EXPECT_EQ(stored(0, "SRCGRP").toString(), "GROUPNAM");
+}
+
+TEST_F(FieldBindingTest, TheFieldsFollowTheCursorAndTypingReachesItsOwnRow)
+{
+    x->setFocus();
+    x->selectAll();
+    QTest::keyClicks(x, "55");
+    cursor->moveTo(1); // not left yet: the text belongs to the row it was typed for
+    EXPECT_DOUBLE_EQ(stored(0, "XS").toDouble(), 55);
+    EXPECT_DOUBLE_EQ(stored(1, "XS").toDouble(), 10);
+    EXPECT_EQ(x->text(), "10");
+
+    cursor->clear();
+    EXPECT_EQ(x->text(), "");
+    EXPECT_FALSE(binding->write("XS", 3));
+}

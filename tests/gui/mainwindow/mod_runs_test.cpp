@@ -1,0 +1,258 @@
+#include "mainwindow/mod.h"
+
+#include "common/modal.h"
+#include "mainwindow/modcontrol.h"
+#include "mainwindow/output.h"
+#include "mainwindow/startup.h"
+#include "projectdb/cobase.h"
+#include "projectdb/tablecursor.h"
+#include "runbasefixture.h"
+#include "testenvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlTableModel>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr int kRuns = 4;
+
+QString runId(int run)
+{
+    return QString::number(run).rightJustified(5, ' ');
+}
+
+// The program with run base "site" open: runs 1 to 4, each with a title, a plot file and a
+// base-run path of its own; runs 2 and 4 are MULTI runs.
+class Program
+{
+public:
+    Program()
+    {
+        oldDir = QDir::currentPath();
+        QDir().mkpath(databaseDir());
+        std::unique_ptr<TRunbase> base = makeRunBase(databaseDir(), "site");
+        for (int run = 1; run <= kRuns; ++run) {
+            addRun(*base, runId(run), run % 2 == 0 ? "MULTI" : "SO2");
+        }
+        QSqlQuery query(base->database());
+        EXPECT_TRUE(query.exec(
+            "UPDATE cotab SET RUNFILE = 'runs\\r' || trim(RUNID) || '.inp', "
+            "TITLEONE = 'title ' || trim(RUNID), PLTFL1NAM = 'plot' || trim(RUNID) || '.plt', "
+            "BASEFILE = 'base' || trim(RUNID), PLANT = 'plant' || trim(RUNID)"));
+        base.reset();
+        writeFixture(env.configDir() + "/Wendlock/Brevolan/Brevolan.INI",
+                     "[LASTUSED]\nDATABASE=site\n");
+        window = createApplicationForms();
+        window->ConnecttoDatabase1Click();
+        EXPECT_TRUE(window->connected);
+        QApplication::setActiveWindow(window.get());
+    }
+
+    ~Program()
+    {
+        installModalHandler({});
+        window.reset();
+        QDir::setCurrent(oldDir);
+    }
+
+    QString databaseDir() const { return env.filePath("brv_Databases"); }
+
+    void selectNode(int node)
+    {
+        window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(node));
+    }
+
+    void clickRunList(int row)
+    {
+        const QRect cell = window->Runlist->visualRect(window->Runbase->Cotab().index(row, 0));
+        QTest::mouseClick(window->Runlist->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    void clickNavigator(const char* button, int times = 1)
+    {
+        for (int press = 0; press < times; ++press) {
+            QTest::mouseClick(window->navCotab->findChild<QPushButton*>(button), Qt::LeftButton);
+        }
+    }
+
+    // The runs whose column holds the text, as stored.
+    QStringList runsHolding(const QString& column, const QString& text)
+    {
+        QSqlQuery query(window->Runbase->database());
+        query.prepare("SELECT RUNID FROM cotab WHERE " + column + " = ? ORDER BY RUNID");
+        query.addBindValue(text);
+        QStringList runs;
+        if (query.exec()) {
+            while (query.next()) {
+                runs << query.value(0).toString();
+            }
+        }
+        return runs;
+    }
+
+    void deleteCurrentRun()
+    {
+        QSqlQuery query(window->Runbase->database());
+        query.prepare("DELETE FROM cotab WHERE RUNID = ?");
+        query.addBindValue(window->currentRunId);
+        EXPECT_TRUE(query.exec());
+        EXPECT_TRUE(window->Runbase->runCursor().reselect());
+    }
+
+    TestEnvironment env;
+    QString oldDir;
+    std::unique_ptr<Tmain> window;
+};
+
+} // namespace
+
+// Each way the user changes the run, on each page bound to the run: the page shows the new
+// run, and a typed value is stored in the new run's row and nowhere else.
+TEST(RunFollow, EveryPageFollowsEveryWayTheRunChanges)
+{
+    struct Way
+    {
+        const char* name;
+        std::function<void(Program&)> change;
+        int run; // the run current afterwards
+    };
+    const Way kWays[] = {
+        {"run list click", [](Program& t) { t.clickRunList(2); }, 3},
+        {"keyboard",
+         [](Program& t) {
+             t.window->Runlist->setFocus();
+             QTest::keyClick(t.window->Runlist, Qt::Key_Down);
+         },
+         2},
+        {"navigator Next", [](Program& t) { t.clickNavigator("Next", 2); }, 3},
+        {"navigator Last", [](Program& t) { t.clickNavigator("Last"); }, 4},
+        {"navigator Prior",
+         [](Program& t) {
+             t.clickNavigator("Last");
+             t.clickNavigator("Prior");
+         },
+         3},
+        {"navigator First",
+         [](Program& t) {
+             t.clickNavigator("Last");
+             t.clickNavigator("First");
+         },
+         1},
+        {"opening the base again",
+         [](Program& t) {
+             t.clickNavigator("Last");
+             t.window->ConnecttoDatabase1Click();
+         },
+         1},
+        {"deleting a run",
+         [](Program& t) {
+             t.clickNavigator("Next");
+             t.deleteCurrentRun();
+         },
+         3},
+    };
+    struct Page
+    {
+        const char* name;
+        int node;
+        std::function<QLineEdit*()> field;
+        const char* column;
+        const char* shown; // the field's text for run n, with %1 for n
+    };
+    const Page kPages[] = {
+        {"run control", 0, [] { return modcnt->edit("ftitleone"); }, "TITLEONE", "title %1"},
+        {"output", 5, [] { return frmoutput->findChild<QLineEdit*>("fplotfil1"); },
+         "PLTFL1NAM", "plot%1.plt"},
+    };
+    for (const Page& page : kPages) {
+        for (const Way& way : kWays) {
+            SCOPED_TRACE(std::string(page.name) + " / " + way.name);
+            Program program;
+            program.selectNode(page.node);
+            way.change(program);
+            program.selectNode(page.node);
+            EXPECT_EQ(program.window->currentRunId, runId(way.run));
+            QLineEdit* field = page.field();
+            EXPECT_EQ(field->text(), QString(page.shown).arg(way.run));
+
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, "typed");
+            QTest::keyClick(field, Qt::Key_Return);
+            ASSERT_TRUE(program.window->postPendingEdits());
+            EXPECT_EQ(program.runsHolding(page.column, "typed"), QStringList{runId(way.run)});
+        }
+    }
+}
+
+TEST(RunFollow, BaseRunPathShowsTheRunMovedTo)
+{
+    Program program;
+    program.selectNode(0);
+    for (int run = 2; run <= kRuns; ++run) {
+        SCOPED_TRACE(run);
+        program.clickNavigator("Next");
+        EXPECT_EQ(modcnt->tbBaseRunPath->text(), "base" + QString::number(run));
+    }
+}
+
+// After a post the run table is read again: Next still reaches the runs past the first 256.
+TEST(RunFollow, NextGoesOnPastRun256AfterAPost)
+{
+    Program program;
+    Tmain* window = program.window.get();
+    {
+        TRunbase& runbase = *window->Runbase;
+        QSqlQuery query(runbase.database());
+        ASSERT_TRUE(query.exec("BEGIN"));
+        for (int run = kRuns + 1; run <= 300; ++run) {
+            addRun(runbase, runId(run));
+        }
+        ASSERT_TRUE(query.exec("COMMIT"));
+        ASSERT_TRUE(runbase.runCursor().reselect());
+    }
+    program.selectNode(0);
+    ASSERT_TRUE(window->Runbase->runCursor().locate(runId(256)));
+    modcnt->edit("ftitleone")->setText("edited");
+    emit modcnt->edit("ftitleone")->returnPressed();
+    program.clickNavigator("Next"); // posts the edit, then moves
+    EXPECT_EQ(window->currentRunId, runId(257));
+    EXPECT_EQ(program.runsHolding("TITLEONE", "edited"), QStringList{runId(256)});
+    program.clickNavigator("Next");
+    EXPECT_EQ(window->currentRunId, runId(258));
+}
+
+TEST(RunFollow, AnEmptyRunBaseLeavesNoRunOfTheOneBefore)
+{
+    Program program;
+    Tmain* window = program.window.get();
+    makeRunBase(program.databaseDir(), "empty");
+    program.clickNavigator("Next");
+    window->lastDatabaseName = "empty";
+    window->ConnecttoDatabase1Click();
+    ASSERT_TRUE(window->connected);
+    EXPECT_EQ(window->currentRunId, "");
+    EXPECT_EQ(window->Frunfile, "");
+    EXPECT_EQ(window->currentPlantId, "");
+    EXPECT_EQ(modcnt->edit("ftitleone")->text(), "");
+
+    program.selectNode(0);
+    QLineEdit* title = modcnt->edit("ftitleone");
+    title->setText("nowhere");
+    emit title->returnPressed();
+    EXPECT_TRUE(window->postPendingEdits());
+    QSqlQuery query(window->Runbase->database());
+    ASSERT_TRUE(query.exec("SELECT COUNT(*) FROM cotab") && query.next());
+    EXPECT_EQ(query.value(0).toInt(), 0);
+}
