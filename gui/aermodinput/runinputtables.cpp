@@ -29,7 +29,14 @@ double* sourceNumber(SourceRecord& s, int index)
     return fields[index];
 }
 
-SourceRecord sourceOf(const RowValues& row)
+double valueAt(const QSqlQuery& query, int index)
+{
+    return query.value(index).toDouble();
+}
+
+} // namespace
+
+SourceRecord sourceRecordOf(const RowValues& row)
 {
     SourceRecord s;
     s.RUNSRCID = qint64(row.number("RUNSRCID"));
@@ -49,13 +56,6 @@ SourceRecord sourceOf(const RowValues& row)
     }
     return s;
 }
-
-double valueAt(const QSqlQuery& query, int index)
-{
-    return query.value(index).toDouble();
-}
-
-} // namespace
 
 QString RowValues::text(const char* column) const
 {
@@ -128,7 +128,7 @@ bool RunInputTables::runSources(const QString& runId, std::vector<SourceRecord>&
         return false;
     }
     while (query.next()) {
-        sources.push_back(sourceOf(RowValues(query.record())));
+        sources.push_back(sourceRecordOf(RowValues(query.record())));
     }
     return true;
 }

@@ -36,6 +36,9 @@ private:
     QSqlRecord record;
 };
 
+// A source row of the run base or the plant base as the line builders take it.
+SourceRecord sourceRecordOf(const RowValues& row);
+
 // Each reader returns false, with the driver's text in lastError(), when its query fails.
 class RunInputTables
 {

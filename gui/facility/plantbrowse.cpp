@@ -36,14 +36,9 @@ void TPBrowser::FormActivate()
         prompter().message("Could not attach Plant Database");
         return;
     }
-    if (!openPlantList(runbase)) {
-        prompter().message(runbase.lastError(), Prompter::Icon::Error);
+    if (!plantsgrid->openOnRunPlant(runbase)) {
         return;
     }
-    plantsgrid->refresh();
-    const QString runPlant = runbase.currentRun().value("PLANT").toString();
-    const int row = plantRowOf(runbase.Plant(), runPlant);
-    plantsgrid->selectRow(row >= 0 ? row : 0);
     plantsgrid->grid->setFocus();
     refreshSources();
 }

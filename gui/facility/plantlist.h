@@ -3,9 +3,12 @@
 // attached on demand, a plant's row and id, and the plant-base reads of the two pickers.
 
 #include <QString>
+#include <QVariant>
 
+#include <initializer_list>
 #include <optional>
 
+class QSqlQuery;
 class QSqlQueryModel;
 class QSqlTableModel;
 class TRunbase;
@@ -29,3 +32,8 @@ std::optional<int> plantBuildingCount(TRunbase& runbase, const QString& plantId,
 // Puts a plant's sources (srcid, srctp, xs, ys) into model; false with error on failure.
 bool openPlantSources(QSqlQueryModel& model, TRunbase& runbase, const QString& plantId,
                       QString& error);
+
+// Prepares sql on query (forward only), binds the values in order and runs it; false with
+// the driver's text in error.
+bool execBound(QSqlQuery& query, const QString& sql, std::initializer_list<QVariant> values,
+               QString& error);

@@ -19,10 +19,7 @@ void TPSel::FormActivate()
         reject();
         return;
     }
-    if (!openPlantList(runbase)) {
-        prompter().message(runbase.lastError(), Prompter::Icon::Error);
-    }
-    plantsgrid->refresh();
+    plantsgrid->openOnRunPlant(runbase);
 }
 
 void TPSel::plantsgridCellClick()

@@ -2,12 +2,17 @@
 
 #include "plantlist.h"
 
+#include "common/prompter.h"
+#include "projectdb/cobase.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 PlantsGrid::PlantsGrid(QSqlTableModel& plants, const QStringList& columns, bool withNavigator,
@@ -28,19 +33,22 @@ PlantsGrid::PlantsGrid(QSqlTableModel& plants, const QStringList& columns, bool 
     layout->addWidget(grid);
     connect(grid, &QTableView::clicked, this, &PlantsGrid::cellClicked);
     if (withNavigator) {
-        navigator = new QWidget(this);
-        auto* buttons = new QVBoxLayout(navigator);
-        buttons->setContentsMargins(0, 0, 0, 0);
-        for (const QString button : {"First", "Prior", "Next", "Last"}) {
-            auto* push = new QPushButton(button, navigator);
-            push->setObjectName(button);
-            buttons->addWidget(push);
-            connect(push, &QPushButton::clicked, this, [this, button] { navigate(button); });
-        }
-        buttons->addStretch();
+        navigator = gridNavigator(grid, this, [this] { emit navigated(); });
         layout->addWidget(navigator);
     }
     refresh();
+}
+
+bool PlantsGrid::openOnRunPlant(TRunbase& runbase)
+{
+    if (!openPlantList(runbase)) {
+        prompter().message(runbase.lastError(), Prompter::Icon::Error);
+        return false;
+    }
+    refresh();
+    const int row = plantRowOf(plants, runbase.currentRun().value("PLANT").toString());
+    selectRow(row >= 0 ? row : 0);
+    return true;
 }
 
 void PlantsGrid::refresh()
@@ -79,17 +87,54 @@ void PlantsGrid::selectRow(int row)
 
 void PlantsGrid::navigate(const QString& button)
 {
-    const int last = plants.rowCount() - 1;
-    int row = currentRow();
+    navigateGrid(grid, button);
+    emit navigated();
+}
+
+QWidget* gridNavigator(QTableView* grid, QWidget* parent, std::function<void()> moved)
+{
+    auto* navigator = new QWidget(parent);
+    auto* buttons = new QVBoxLayout(navigator);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    for (const QString button : {"First", "Prior", "Next", "Last"}) {
+        auto* push = new QPushButton(button, navigator);
+        push->setObjectName(button);
+        buttons->addWidget(push);
+        QObject::connect(push, &QPushButton::clicked, navigator, [grid, button, moved] {
+            navigateGrid(grid, button);
+            moved();
+        });
+    }
+    buttons->addStretch();
+    return navigator;
+}
+
+void navigateGrid(QTableView* grid, const QString& button)
+{
+    const int rows = grid->model()->rowCount();
+    if (rows == 0) {
+        return;
+    }
+    const int current = grid->currentIndex().isValid() ? grid->currentIndex().row() : -1;
+    int row = rows - 1;
     if (button == "First") {
         row = 0;
     } else if (button == "Prior") {
-        row = std::max(0, row - 1);
+        row = std::max(0, current - 1);
     } else if (button == "Next") {
-        row = std::min(last, row + 1);
-    } else {
-        row = last;
+        row = std::min(rows - 1, current + 1);
     }
-    selectRow(row);
-    emit navigated();
+    const int column = grid->currentIndex().isValid() ? grid->currentIndex().column() : 0;
+    grid->setCurrentIndex(grid->model()->index(row, column));
+    grid->selectRow(row);
+}
+
+QToolButton* dropDownButton(const QString& caption, QMenu* menu, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setText(caption);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
 }

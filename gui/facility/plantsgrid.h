@@ -5,8 +5,22 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
+class QMenu;
 class QSqlTableModel;
 class QTableView;
+class QToolButton;
+class TRunbase;
+
+// A button that drops its menu down when pressed anywhere.
+QToolButton* dropDownButton(const QString& caption, QMenu* menu, QWidget* parent);
+
+// A navigator for a grid: buttons First, Prior, Next and Last (object names as captions)
+// that move the grid's current row; moved runs after each move.
+QWidget* gridNavigator(QTableView* grid, QWidget* parent, std::function<void()> moved);
+// Moves a grid's current row by a navigator button's rule.
+void navigateGrid(QTableView* grid, const QString& button);
 
 class PlantsGrid : public QWidget
 {
@@ -16,6 +30,9 @@ public:
     PlantsGrid(QSqlTableModel& plants, const QStringList& columns, bool withNavigator,
                QWidget* parent);
 
+    // Opens the plant list with the current run's plant current (the first plant when the
+    // run's is not listed); false, with the message shown, when the list cannot be opened.
+    bool openOnRunPlant(TRunbase& runbase);
     // Shows the plant list again after it was (re)opened.
     void refresh();
     int currentRow() const;

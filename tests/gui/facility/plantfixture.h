@@ -1,6 +1,7 @@
 #pragma once
 // Plant-base rows for the facility tests, inserted with bound values.
 
+#include "common/scriptedprompter.h"
 #include "projectdb/cobase.h"
 
 #include <QSqlError>
@@ -79,4 +80,16 @@ inline void clickRow(QTableView* grid, int row, Qt::KeyboardModifiers modifiers 
     ASSERT_GE(row, 0);
     const QRect cell = grid->visualRect(grid->model()->index(row, 0));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, cell.center());
+}
+
+// The texts of the messages shown, without questions, inputs and file choices.
+inline QStringList messages(const ScriptedPrompter& prompter)
+{
+    QStringList texts;
+    for (const ScriptedPrompter::Shown& shown : prompter.shown()) {
+        if (shown.kind == ScriptedPrompter::Kind::Message) {
+            texts << shown.text;
+        }
+    }
+    return texts;
 }

@@ -1,0 +1,70 @@
+#pragma once
+// The plant base manager's work that needs no window: the five element lists, the text of
+// ticked entries, the deletions, the one-line command and the export of the text.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+class QSqlQueryModel;
+class QSqlRecord;
+
+// The element kinds, as the manager's currentElement holds them.
+inline const QString kElementSources = "Sources";
+inline const QString kElementBuildings = "Buildings";
+inline const QString kElementGrids = "Grids";
+inline const QString kElementEmissionPoints = "Emisspt";
+inline const QString kElementBackground = "Bckgrnd";
+
+// labElement's text for a listed element ("Selected Data ... Sources").
+QString ElementLabel(const QString& element);
+
+// The check-list entries of an element for a plant, in the order read; false with the
+// driver's text in error.
+bool ListPlantElement(const QSqlDatabase& db, const QString& element, const QString& plantId,
+                      QStringList& entries, QString& error);
+
+struct PlantDisplay
+{
+    bool isShown = false; // false: the pane stays as it was
+    QString refusal;      // the message of a check that failed
+    QString label;        // labElement2's new text
+    QStringList lines;    // the pane's new lines
+    QString error;        // a failure on the way, shown after the lines made before it
+};
+
+// The text of the ticked entries of the listed element; run is the current run's row (its
+// sector counts lay out the background values).
+PlantDisplay DisplayPlantElement(const QSqlDatabase& db, const QString& element,
+                                 const QString& plantId, const QStringList& ticked,
+                                 const QSqlRecord& run);
+
+struct DeleteOutcome
+{
+    bool isDone = false; // false with an empty message: nothing to do
+    QString message;     // the completion message, or the error prefix with the driver's text
+};
+
+// Deletes the ticked entries with the rows that depend on them, all or none.
+DeleteOutcome DeletePlantEntries(const QSqlDatabase& db, const QString& element,
+                                 const QString& plantId, const QStringList& ticked);
+
+// The question "Delete All" asks for an element; empty for an element it does not delete.
+QString DeleteAllQuestion(const QString& element);
+
+// Deletes every row of the element's tables for the plant, all or none.
+DeleteOutcome DeleteAllPlantEntries(const QSqlDatabase& db, const QString& element,
+                                    const QString& plantId);
+
+enum class CommandOutcome { NotRun, NoRows, Rows, Failed };
+
+// Runs the pane's one line "SQL <statement>" inside a transaction. Rows: model holds them.
+// Failed: error holds "Error in executing the command : " and the reason. Statements that
+// would change the connection itself (ATTACH, DETACH, VACUUM INTO, PRAGMA writable_schema)
+// are refused.
+CommandOutcome ExecuteCommand(const QSqlDatabase& db, const QStringList& paneLines,
+                              QSqlQueryModel& model, QString& error);
+
+// "Export to File": asks for a file (relative names resolve against projectDir), asks before
+// replacing one, and writes the lines with CR LF.
+void ExportPlantText(const QString& projectDir, const QStringList& lines);
