@@ -28,7 +28,7 @@ QLabel* heading(const QString& text, QWidget* parent)
 } // namespace
 
 TEnfieldform::TEnfieldform(TRunbase& runbase, NewRunChoice& choice, const QString& projectDir,
-                           bool canReadInputFiles, QWidget* owner)
+                           QWidget* owner)
     : QDialog(owner)
     , runbase(runbase)
     , choice(choice)
@@ -40,7 +40,6 @@ TEnfieldform::TEnfieldform(TRunbase& runbase, NewRunChoice& choice, const QStrin
     EntryField = new QLineEdit(this);
     cbcopyrun = new QCheckBox("Copy data from the currently selected Run", this);
     cbread = new QCheckBox("Read Data from an existing Input File", this);
-    cbread->setEnabled(canReadInputFiles);
     cbxPlant = new QComboBox(this);
     cbxPlant->setEditable(true);
     cbxPlant->lineEdit()->setMaxLength(kPlantIdLength);

@@ -24,9 +24,8 @@ class TEnfieldform : public QDialog
 {
     Q_OBJECT
 public:
-    // canReadInputFiles: whether "Read Data from an existing Input File" can be chosen.
     TEnfieldform(TRunbase& runbase, NewRunChoice& choice, const QString& projectDir,
-                 bool canReadInputFiles, QWidget* owner);
+                 QWidget* owner);
 
     // Resets the choice and lists the plants of the plant base.
     void FormActivate();

@@ -75,10 +75,6 @@ public:
     void mSearchClick();
     void DeleteClick();
     void ResetRunClick();
-    // Reads an AERMOD input file into the current run, the new run of "Create New Run"
-    // (file, run id, model version); false after its own messages. Unset while the program
-    // cannot read input files.
-    std::function<bool(const QString&, const QString&, const QString&)> importRunInput;
 
     // Menu commands.
     void UnitsConversion1Click();

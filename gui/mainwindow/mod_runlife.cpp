@@ -10,6 +10,7 @@
 #include "runlife_core.h"
 #include "status.h"
 
+#include "aermodimport/Inputread.h"
 #include "buildings/buildings.h"
 #include "common/modal.h"
 #include "common/projectpath.h"
@@ -64,7 +65,7 @@ void Tmain::NewClick()
     NewRunChoice choice;
     choice.modelVersion = defaultModelVersion.isEmpty() ? "A18081" : defaultModelVersion;
     {
-        TEnfieldform dialog(*Runbase, choice, projectDir, bool(importRunInput), this);
+        TEnfieldform dialog(*Runbase, choice, projectDir, this);
         dialog.EntryField->setText("Enter a name for the run");
         showModal(dialog);
     }
@@ -136,7 +137,12 @@ bool Tmain::isNewRunFile(const QString& runFile)
 // Re-reads the run table and makes the new run current.
 bool Tmain::showNewRun(const QString& runId)
 {
-    if (!showRunTableAt(runId)) {
+    // A run base opened empty opens its run views with its first run.
+    const bool isFirstRun = Runbase->Cotab().rowCount() == 0;
+    const bool isShown = isFirstRun ? Runbase->openView(Runbase->Cotab()) && loadFirstRun()
+                                          && currentRunId == runId
+                                    : showRunTableAt(runId);
+    if (!isShown) {
         prompter().message("Error creating new run!", Prompter::Icon::Error);
         return false;
     }
@@ -150,7 +156,8 @@ bool Tmain::readRunInput(const NewRunChoice& choice)
     if (frmbuild) {
         frmbuild->ClearBuildingTables();
     }
-    if (!importRunInput(choice.inputFileName, currentRunId, choice.modelVersion)) {
+    if (!ImportRunInput(*Runbase, projectDir, choice.inputFileName, currentRunId,
+                        choice.modelVersion)) {
         prompter().message("Read of Input File was not successful");
         DeleteClick();
         return false;

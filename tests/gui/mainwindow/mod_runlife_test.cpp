@@ -298,50 +298,36 @@ TEST_F(RunLifeWindowTest, TheBrowserListsTheSourcesOfTheRunChosenAndInsistsOnAPi
 TEST_F(RunLifeWindowTest, ReadingAnInputFileFillsTheNewRunOrOffersToDeleteIt)
 {
     openSite();
-    const QString input = writeFixture(project() + "/runs/in.inp", "CO STARTING\n");
-    struct Read
-    {
-        QString file;
-        QString runId;
-        QString model;
-    };
-    std::vector<Read> reads;
-    bool succeeds = true;
-    window->importRunInput = [&](const QString& file, const QString& runId, const QString& model) {
-        reads.push_back({file, runId, model});
-        QSqlQuery query(window->Runbase->database());
-        EXPECT_TRUE(query.exec("INSERT INTO source (RUNID, SRCID, SRCTP) VALUES ('" + runId
-                               + "', 'READ1', 'VOLUME')"));
-        return succeeds;
-    };
-    const auto readDialog = [this, input](const QString& name) {
-        return newRunDialog(name, "P1", [this, input](TEnfieldform& form) {
-            env.prompter().queueFiles({input});
+    const QString demo = qEnvironmentVariable("BREVOLAN_BIN_DIR") + "/atest.inp";
+    const QString input = writeFixture(project() + "/runs/in.inp", readAll(demo));
+    const QString notInput = writeFixture(project() + "/runs/notes.inp", "just notes\n");
+    const auto readDialog = [this](const QString& name, const QString& file) {
+        return newRunDialog(name, "P1", [this, file](TEnfieldform& form) {
+            env.prompter().queueFiles({file});
             form.cbread->click();
         });
     };
-    steps = {readDialog("fromfile")};
+    steps = {readDialog("fromfile", input)};
     window->NewClick();
-    ASSERT_EQ(reads.size(), 1u);
-    EXPECT_EQ(reads[0].file, input);
-    EXPECT_EQ(reads[0].runId, "    5");
-    EXPECT_EQ(reads[0].model, "A21112");
     EXPECT_EQ(window->currentRunId, "    5");
-    EXPECT_EQ(sourcesOf("    5"), QStringList{"READ1"});
-    EXPECT_EQ(value("SELECT PLANT FROM cotab WHERE RUNID = '    5'"), "P1");
+    EXPECT_EQ(sourcesOf("    5"), QStringList{"STK1"});
+    EXPECT_EQ(value("SELECT TITLEONE || '/' || POLLUTID || '/' || PLANT FROM cotab "
+                    "WHERE RUNID = '    5'"),
+              "Brevolan demo run/SO2/P1");
+    EXPECT_EQ(window->Runbase->Stack().rowCount(), 1); // the source list shows the run read
 
-    succeeds = false;
+    env.prompter().clear();
     env.prompter().queueAnswer(Prompter::Answer::Yes);
-    steps = {readDialog("badfile")};
+    steps = {readDialog("badfile", notInput)};
     window->NewClick();
-    // After the two file choices.
+    // After the file choice and the reader's own message.
     EXPECT_EQ(env.prompter().texts().mid(2),
               (QStringList{"Read of Input File was not successful",
                            "This will permanently remove the run information and source records "
                            "for Run ID     6.  runs\\badfile.inp\n\nDo you want to continue?",
                            "Run     6  runs\\badfile.inp was successfully deleted!"}));
     EXPECT_EQ(runIds().size(), 5);
-    EXPECT_TRUE(sourcesOf("    6").isEmpty());
+    EXPECT_EQ(window->currentRunId, "    5");
 
     // A file chosen, then unticked, is not read.
     steps = {newRunDialog("plain", "P1", [this, input](TEnfieldform& form) {
@@ -350,8 +336,8 @@ TEST_F(RunLifeWindowTest, ReadingAnInputFileFillsTheNewRunOrOffersToDeleteIt)
         form.cbread->click();
     })};
     window->NewClick();
-    EXPECT_EQ(reads.size(), 2u);
     EXPECT_EQ(window->Frunfile, "runs\\plain.inp");
+    EXPECT_TRUE(sourcesOf(window->currentRunId).isEmpty());
 }
 
 TEST_F(RunLifeWindowTest, ASearchSelectionBecomesTheCurrentRun)
@@ -558,6 +544,13 @@ TEST_F(RunLifeWindowTest, ANewUserMakesCopiesSearchesDeletesAndFindsTheirRunAgai
     steps = {newRunDialog("first", "MILL")};
     window->NewClick();
     ASSERT_EQ(window->currentRunId, "    1");
+    EXPECT_EQ(window->currentRow(), 0);
+    // Its pages, each shown without a complaint.
+    for (int node = 0; node < 8; ++node) {
+        window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(node));
+        EXPECT_NE(window->pcControl->currentWidget(), window->Intro) << node;
+    }
+    EXPECT_TRUE(env.prompter().texts().isEmpty()) << env.prompter().texts().join('|').toStdString();
     // The source editor's work, which this walk does not drive.
     QSqlQuery query(window->Runbase->database());
     ASSERT_TRUE(query.exec("INSERT INTO source (RUNID, SRCID, SRCTP) VALUES ('    1', 'STK', 'POINT')"));
