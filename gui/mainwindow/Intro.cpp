@@ -58,7 +58,7 @@ TfrmIntro::TfrmIntro(QWidget* owner)
 {
     guide = new QTextEdit(this);
     guide->setReadOnly(true);
-    guide->setLineWrapMode(QTextEdit::NoWrap);
+    guide->setLineWrapMode(QTextEdit::WidgetWidth); // the page may be narrower than a line
     guide->setFocusPolicy(Qt::NoFocus);
     QFont font = guide->font();
     font.setPixelSize(15);

@@ -3,10 +3,12 @@
 #include "Settings_core.h"
 #include "inifile.h"
 #include "mod_core.h"
+#include "modcnt_core.h"
 
 #include "common/prompter.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -19,7 +21,8 @@ TSetfrm::TSetfrm(MainState& state, QWidget* owner)
     setWindowTitle("Settings");
     edDatabasedir = new QLineEdit(this);
     edRunbaseRoot = new QLineEdit(this);
-    edModelVersion = new QLineEdit(this);
+    edModelVersion = new QComboBox(this);
+    edModelVersion->setEditable(true);
     cbyes = new QCheckBox("Yes", this);
     edMaxProcs = new QLineEdit(this);
     edeisbase = new QLineEdit(this);
@@ -56,7 +59,9 @@ void TSetfrm::FormActivate()
     const PreferenceEdits current = currentPreferences(state);
     edRunbaseRoot->setText(current.runBaseRoot);
     edDatabasedir->setText(current.databaseDir);
-    edModelVersion->setText(current.modelVersion);
+    edModelVersion->clear();
+    edModelVersion->addItems(modelChoices(current.modelVersion));
+    edModelVersion->setCurrentText(current.modelVersion);
     edMaxProcs->setText(current.maxProcessors);
     cbyes->setChecked(current.surferAvailable);
     edeisbase->setText(current.eisDatabaseDir);
@@ -65,11 +70,13 @@ void TSetfrm::FormActivate()
 void TSetfrm::bSaveClick()
 {
     const PreferenceEdits edits{edDatabasedir->text(), edRunbaseRoot->text(),
-                                edModelVersion->text(), edeisbase->text(),
+                                edModelVersion->currentText(), edeisbase->text(),
                                 edMaxProcs->text(),     cbyes->isChecked()};
     IniFile file;
-    if (!file.load(settingsFilePath(state)) || !savePreferenceEdits(state, file, edits)) {
-        prompter().message("Could not save the settings!", Prompter::Icon::Error);
+    const QString failure =
+        file.load(settingsFilePath(state)) ? savePreferenceEdits(state, file, edits) : file.error();
+    if (!failure.isEmpty()) {
+        prompter().message("Could not save the settings! " + failure, Prompter::Icon::Error);
     }
     accept();
 }

@@ -5,6 +5,7 @@
 
 struct MainState;
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 
@@ -18,7 +19,7 @@ public:
 
     QLineEdit* edDatabasedir = nullptr;
     QLineEdit* edRunbaseRoot = nullptr;
-    QLineEdit* edModelVersion = nullptr;
+    QComboBox* edModelVersion = nullptr;
     QCheckBox* cbyes = nullptr;
     QLineEdit* edMaxProcs = nullptr;
     QLineEdit* edeisbase = nullptr;

@@ -17,7 +17,7 @@ void applyText(QString& member, const QString& typed, IniFile& file, const QStri
     }
 }
 
-bool applyEdits(MainState& state, IniFile& file, const PreferenceEdits& edits)
+QString applyEdits(MainState& state, IniFile& file, const PreferenceEdits& edits)
 {
     applyText(state.databaseDir, edits.databaseDir, file, "DFLTDATABASEDIR");
     applyText(state.runBaseRoot, edits.runBaseRoot, file, "DFLTRUNBASEROOT");
@@ -27,14 +27,15 @@ bool applyEdits(MainState& state, IniFile& file, const PreferenceEdits& edits)
         bool isNumber = false;
         const int count = edits.maxProcessors.toInt(&isNumber);
         if (!isNumber) {
-            return false;
+            return "Maximum Number of Processors to Use: '" + edits.maxProcessors
+                + "' is not a whole number.";
         }
         state.maxProcessors = count;
         file.writeInteger(kPreferences, "MAXPROCESSORS", count);
     }
     state.surferAvailable = edits.surferAvailable ? "YES" : "NO";
     file.writeString(kPreferences, "SURFER_AVAILABLE", state.surferAvailable);
-    return true;
+    return {};
 }
 
 } // namespace
@@ -46,9 +47,11 @@ PreferenceEdits currentPreferences(const MainState& state)
             QString::number(state.maxProcessors), state.surferAvailable == "YES"};
 }
 
-bool savePreferenceEdits(MainState& state, IniFile& file, const PreferenceEdits& edits)
+QString savePreferenceEdits(MainState& state, IniFile& file, const PreferenceEdits& edits)
 {
-    const bool applied = applyEdits(state, file, edits);
-    const bool saved = file.save();
-    return applied && saved;
+    const QString wrongValue = applyEdits(state, file, edits);
+    if (!file.save()) {
+        return file.error();
+    }
+    return wrongValue;
 }

@@ -20,6 +20,6 @@ struct PreferenceEdits
 PreferenceEdits currentPreferences(const MainState& state);
 
 // The database folder and run-base root go under DFLTDATABASEDIR and DFLTRUNBASEROOT, which
-// start-up does not read. False when a step failed: the steps before it stay done and are
-// written, the steps after it are skipped.
-bool savePreferenceEdits(MainState& state, IniFile& file, const PreferenceEdits& edits);
+// start-up does not read. On failure, what was wrong (a value, or the file); the steps
+// before it stay done and are written, the steps after it are skipped. Empty on success.
+QString savePreferenceEdits(MainState& state, IniFile& file, const PreferenceEdits& edits);

@@ -8,6 +8,7 @@
 #include "projectdb/tablecursor.h"
 #include "modcontrol.h"
 #include "output.h"
+#include "pendingcommands.h"
 #include "status.h"
 
 #include "buildings/buildings.h"
@@ -34,6 +35,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSqlTableModel>
 #include <QStackedWidget>
@@ -78,10 +80,13 @@ QToolButton* dropDownButton(const QString& text, QMenu* menu, QToolBar* bar)
     return button;
 }
 
-// A command that waits for its own work: shown, but not available yet.
-void addPendingItem(QMenu* menu, const QString& text)
+// A menu command by its component name: disabled while its window is not built.
+QAction* addCommand(QMenu* menu, const char* name, const QString& text)
 {
-    menu->addAction(text)->setEnabled(false);
+    QAction* action = menu->addAction(text);
+    action->setObjectName(name);
+    action->setEnabled(isCommandBuilt(name));
+    return action;
 }
 
 } // namespace
@@ -100,7 +105,7 @@ Tmain::Tmain()
     programDir = QCoreApplication::applicationDirPath();
     settingsDir = defaultSettingsDir();
     if (const int error = makeFolder(settingsDir, true); error != 0) {
-        prompter().message(QString::number(error), Prompter::Icon::Error);
+        prompter().message(folderFailure(settingsDir, error), Prompter::Icon::Error);
         return;
     }
     const bool isNewFile = !QFileInfo::exists(findFileIgnoringCase(settingsFilePath(*this)));
@@ -157,14 +162,17 @@ void Tmain::buildMenus()
     connect(Delete, &QAction::triggered, this, &Tmain::DeleteClick);
     connect(ResetRun, &QAction::triggered, this, &Tmain::ResetRunClick);
     popFacility = new QMenu(this);
-    for (const char* item : {"Facility Mapping", "Import Map", "Plant Data"}) {
-        addPendingItem(popFacility, item);
-    }
+    addCommand(popFacility, "InitiateGE", "Facility Mapping");
+    addCommand(popFacility, "ImportMap1", "Import Map");
+    addCommand(popFacility, "plantdata", "Plant Data");
     popTools = new QMenu(this);
-    connect(popTools->addAction("Aermet"), &QAction::triggered, this, &Tmain::t_aermetClick);
-    connect(popTools->addAction("Aermap"), &QAction::triggered, this, &Tmain::t_aermapClick);
-    addPendingItem(popTools, "Aerplot");
-    connect(popTools->addAction("Screen3"), &QAction::triggered, this, &Tmain::Screen31Click);
+    connect(addCommand(popTools, "t_aermet", "Aermet"), &QAction::triggered, this,
+            &Tmain::t_aermetClick);
+    connect(addCommand(popTools, "t_aermap", "Aermap"), &QAction::triggered, this,
+            &Tmain::t_aermapClick);
+    addCommand(popTools, "Aerplot1", "Aerplot");
+    connect(addCommand(popTools, "Screen31", "Screen3"), &QAction::triggered, this,
+            &Tmain::Screen31Click);
     connect(popTools->addAction("Manage Databases"), &QAction::triggered, this,
             &Tmain::ManageDatabasesClick);
     UnitsConversion1 = popTools->addAction("Units Conversion");
@@ -176,7 +184,7 @@ void Tmain::buildMenus()
     abTools = dropDownButton("Tools", popTools, JvSpeedBar1);
 
     QMenu* file = menuBar()->addMenu("File");
-    addPendingItem(file, "Links to Database");
+    file->addAction("Links to Database")->setEnabled(false); // never available
     connect(file->addAction("Settings"), &QAction::triggered, this, &Tmain::Settings1Click);
     connect(file->addAction("Exit"), &QAction::triggered, this, &Tmain::Exit1Click);
     QMenu* help = menuBar()->addMenu("Help");
@@ -311,11 +319,16 @@ void Tmain::buildPages()
     pcControl->setCurrentWidget(Intro);
 }
 
+// Every page scrolls inside its sheet, so a page taller than the screen never makes the main
+// window grow past it.
 void Tmain::embedPage(QWidget* sheet, QWidget* page)
 {
-    page->setParent(sheet);
+    auto* scroller = new QScrollArea(sheet);
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
     page->setWindowFlags(Qt::Widget);
-    sheet->layout()->addWidget(page);
+    scroller->setWidget(page);
+    sheet->layout()->addWidget(scroller);
     page->show();
 }
 
@@ -338,9 +351,13 @@ bool Tmain::eventFilter(QObject* watched, QEvent* event)
 void Tmain::FormActivate()
 {
     const int error = prepareWorkingFolders(*this, QCoreApplication::applicationDirPath());
-    if (error != 0) {
-        prompter().message(QString::number(error), Prompter::Icon::Error);
+    // Closing the message activates the window again: a failure is told once, until the
+    // folder setting changes or the folder can be made.
+    const QString failure = error != 0 ? folderFailure(databaseDir, error) : QString();
+    if (failure != reportedFolderFailure && !failure.isEmpty()) {
+        prompter().message(failure, Prompter::Icon::Error);
     }
+    reportedFolderFailure = failure;
 }
 
 // ---- Run lock ---------------------------------------------------------------------------
@@ -475,8 +492,10 @@ void Tmain::t_aermapClick()
         prompter().message("You must be connected to a datastore for this operation!");
         return;
     }
-    if (!prompter().confirm("The AERMAP processor will use source and building location data from run # "
-                            + currentRunId + ". Do you wish to continue?")) {
+    // With no run there is no location data to use.
+    if (currentRunId.isEmpty()
+        || !prompter().confirm("The AERMAP processor will use source and building location data from run # "
+                               + currentRunId + ". Do you wish to continue?")) {
         prompter().message("Select the desired run first and restart AERMAP");
         return;
     }

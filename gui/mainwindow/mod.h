@@ -197,6 +197,7 @@ private:
 
     StatusRows statusRows;
     int runAtPress = -1; // the current run when a click in the run list began
+    QString reportedFolderFailure; // the database folder failure told last, until it changes
     RunChangeSource movingBy = RunChangeSource::RunList;
 };
 

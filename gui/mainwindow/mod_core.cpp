@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -138,6 +139,12 @@ int prepareProjectFolder(const MainState& state)
         makeFolder(state.projectDir + '/' + name, false);
     }
     return 0;
+}
+
+QString folderFailure(const QString& path, int error)
+{
+    return "The folder " + QDir::toNativeSeparators(path) + " could not be created: "
+        + QString::fromLocal8Bit(std::strerror(error));
 }
 
 QString captionWithProject(const QString& caption, const QString& projectDir)

@@ -71,6 +71,9 @@ int prepareWorkingFolders(MainState& state, const QString& executableDir);
 // Project folder and its sub-folders; 0 or the error number of the project folder.
 int prepareProjectFolder(const MainState& state);
 
+// "The folder <path> could not be created: <the system's text of error>".
+QString folderFailure(const QString& path, int error);
+
 QString captionWithProject(const QString& caption, const QString& projectDir);
 
 bool IsAllDigits(const QString& text);

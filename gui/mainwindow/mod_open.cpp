@@ -30,6 +30,9 @@ namespace {
 
 void reportConnectFailure(int result, const QString& name)
 {
+    if (result == kRunBaseUnreadable) {
+        return; // told already, with the file's name and why
+    }
     if (result == kPlantNotAttached) {
         prompter().message("Unable to Connect to Plant database! Create a new database which "
                            "will also create the Plant database.",
@@ -51,7 +54,9 @@ void Tmain::ConnecttoDatabase1Click()
     }
     projectDir = runBaseRoot + '/' + databaseName;
     if (!databaseName.isEmpty() && switchRequested) {
-        if (!prompter().confirm(
+        // After a switch that ended in Quit no run base is open: there is nothing to ask.
+        if (connected
+            && !prompter().confirm(
                 "A database is already connected. Do you want to switch the database?")) {
             return;
         }
@@ -178,7 +183,7 @@ bool Tmain::connectThroughDialog(TDatabaseLoginForm& login)
 bool Tmain::makeProjectFolder()
 {
     if (const int error = prepareProjectFolder(*this); error != 0) {
-        prompter().message(QString::number(error), Prompter::Icon::Error);
+        prompter().message(folderFailure(projectDir, error), Prompter::Icon::Error);
         return false;
     }
     QDir::setCurrent(projectDir);

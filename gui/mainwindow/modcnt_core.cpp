@@ -47,6 +47,16 @@ bool isTooLongForControlFiles(const QString& fullPath)
 
 } // namespace
 
+QStringList modelChoices(const QString& defaultModel)
+{
+    QStringList choices = {"A19191", "A22112", "A24142"};
+    if (!defaultModel.isEmpty() && !choices.contains(defaultModel)) {
+        choices << defaultModel;
+        choices.sort();
+    }
+    return choices;
+}
+
 int ModelVersionOf(const QString& model)
 {
     // Characters 2 to 6, as many as there are: "A1919" is version 1919.

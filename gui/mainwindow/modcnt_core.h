@@ -7,6 +7,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -18,6 +19,10 @@ struct ModcntCore
 
 // Characters 2 to 6 of a MODEL text ("A19191" -> 19191) when all five are digits, else 0.
 int ModelVersionOf(const QString& model);
+
+// The model versions offered for a run, with the default model version of the settings among
+// them (a new run gets it, so the list must hold it), in order.
+QStringList modelChoices(const QString& defaultModel);
 
 // The controls that the version table enables and disables, in the table's order.
 enum class VersionControl {

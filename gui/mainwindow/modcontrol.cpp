@@ -4,11 +4,13 @@
 #include "common/fieldbinding.h"
 #include "common/vetocheckbox.h"
 #include "mod.h"
+#include "pendingcommands.h"
 #include "projectdb/cobase.h"
 #include "projectdb/tablecursor.h"
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,6 +79,7 @@ QPushButton* Tmodcnt::addButton(QWidget* sheet, const QString& name, const QStri
 {
     auto* button = new QPushButton(caption, sheet);
     button->setObjectName(name);
+    button->setEnabled(isCommandBuilt(name));
     connect(button, &QPushButton::clicked, this, handler);
     if (label.isEmpty()) {
         formOf(sheet)->addRow(button);
@@ -86,19 +89,25 @@ QPushButton* Tmodcnt::addButton(QWidget* sheet, const QString& name, const QStri
     return button;
 }
 
-QLineEdit* Tmodcnt::addEdit(QWidget* sheet, const QString& name, const QString& label,
-                            const QString& column)
+QLineEdit* Tmodcnt::makeEdit(QWidget* sheet, const QString& name, const QString& column)
 {
     auto* edit = new DBMaskEdit(column, sheet);
     edit->setObjectName(name);
     binding->bind(edit, column);
-    formOf(sheet)->addRow(label, edit);
     edits.insert(name, edit);
     return edit;
 }
 
-QComboBox* Tmodcnt::addBox(QWidget* sheet, const QString& name, const QString& label,
-                           const QString& column, const QStringList& items)
+QLineEdit* Tmodcnt::addEdit(QWidget* sheet, const QString& name, const QString& label,
+                            const QString& column)
+{
+    QLineEdit* edit = makeEdit(sheet, name, column);
+    formOf(sheet)->addRow(label, edit);
+    return edit;
+}
+
+QComboBox* Tmodcnt::makeBox(QWidget* sheet, const QString& name, const QString& column,
+                            const QStringList& items)
 {
     auto* box = new QComboBox(sheet);
     box->setObjectName(name);
@@ -108,9 +117,26 @@ QComboBox* Tmodcnt::addBox(QWidget* sheet, const QString& name, const QString& l
     const bool writesOnChange = name == "Model" || name == "fpollutant" || name == "fterrain";
     binding->bind(box, column,
                   writesOnChange ? FieldBinding::Write::OnChange : FieldBinding::Write::OnLeave);
-    formOf(sheet)->addRow(label, box);
     boxes.insert(name, box);
     return box;
+}
+
+QComboBox* Tmodcnt::addBox(QWidget* sheet, const QString& name, const QString& label,
+                           const QString& column, const QStringList& items)
+{
+    QComboBox* box = makeBox(sheet, name, column, items);
+    formOf(sheet)->addRow(label, box);
+    return box;
+}
+
+// A sector count and the sector values it goes with, on one labelled row.
+void Tmodcnt::addSectorRow(QWidget* sheet, const QString& label, QComboBox* count,
+                           QLineEdit* values)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(count);
+    row->addWidget(values, 1);
+    formOf(sheet)->addRow(label, row);
 }
 
 void Tmodcnt::buildRunControl()
@@ -125,7 +151,8 @@ void Tmodcnt::buildRunControl()
     edit("frunid")->setMaxLength(5);
     addEdit(sheet, "ftitleone", "Run Titles 1", "TITLEONE");
     addEdit(sheet, "ftitletwo", "2", "TITLETWO");
-    Model = addBox(sheet, "Model", "Model Selection", "MODEL", {"A19191", "A22112", "A24142"});
+    Model = addBox(sheet, "Model", "Model Selection", "MODEL",
+                   modelChoices(mainForm->defaultModelVersion));
     connect(Model, &QComboBox::currentTextChanged, this, &Tmodcnt::ModelChange);
     fpollutant = addBox(sheet, "fpollutant", "Pollutant",
                         "POLLUTID", {"MULTI", "SO2", "NO2", "PART", "PM10", "PM25", "LEAD", "OTHER"});
@@ -251,10 +278,10 @@ void Tmodcnt::buildChemistry()
     addEdit(sheet, "edann", "Ann", "ARM_ann");
     addEdit(sheet, "edmin", "Min", "ARM2_min");
     addEdit(sheet, "edmax", "Max", "ARM2_max");
-    addBox(sheet, "cbo3sectors", "O3 Sectors", "O3SECTORS", kSectors);
-    addEdit(sheet, "edo3sector", "", "O3SECTVALS");
-    addBox(sheet, "cbbknsectors", "Bkg Sectors", "BGSECTORS", kSectors);
-    addEdit(sheet, "edbkgsector", "", "BGSECTVALS");
+    addSectorRow(sheet, "O3 Sectors", makeBox(sheet, "cbo3sectors", "O3SECTORS", kSectors),
+                 makeEdit(sheet, "edo3sector", "O3SECTVALS"));
+    addSectorRow(sheet, "Bkg Sectors", makeBox(sheet, "cbbknsectors", "BGSECTORS", kSectors),
+                 makeEdit(sheet, "edbkgsector", "BGSECTVALS"));
     addEdit(sheet, "o3value", "O3 Value", "O3VALUE");
     addEdit(sheet, "o3valueunits", "O3 Value Units", "O3UNITS");
     addEdit(sheet, "o3file", "O3 File Name", "O3FILNAME");

@@ -78,10 +78,14 @@ private:
     // A button row whose click runs handler; label may be empty.
     QPushButton* addButton(QWidget* sheet, const QString& name, const QString& label,
                            const QString& caption, void (Tmodcnt::*handler)());
+    QLineEdit* makeEdit(QWidget* sheet, const QString& name, const QString& column);
     QLineEdit* addEdit(QWidget* sheet, const QString& name, const QString& label,
                        const QString& column);
+    QComboBox* makeBox(QWidget* sheet, const QString& name, const QString& column,
+                       const QStringList& items);
     QComboBox* addBox(QWidget* sheet, const QString& name, const QString& label,
                       const QString& column, const QStringList& items);
+    void addSectorRow(QWidget* sheet, const QString& label, QComboBox* count, QLineEdit* values);
     void pageChanged(int index);
     // What the page shows of the current run beyond its bound fields.
     void showRun();

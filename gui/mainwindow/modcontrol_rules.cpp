@@ -7,6 +7,7 @@
 #include "common/prompter.h"
 #include "deposit.h"
 #include "mod.h"
+#include "pendingcommands.h"
 #include "common/fieldbinding.h"
 #include "common/vetocheckbox.h"
 #include "projectdb/cobase.h"
@@ -211,7 +212,7 @@ void Tmodcnt::ChemistryShow()
     setEditable({"ed1hr", "edann"}, isActive("ARM"));
     setEditable({"edmin", "edmax"}, isActive("ARM2"));
     setEditable(kOzoneControls, true);
-    bozone->setEnabled(true);
+    bozone->setEnabled(isCommandBuilt("bozone"));
 }
 
 void Tmodcnt::RunOptionsExit()

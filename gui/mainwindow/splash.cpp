@@ -1,8 +1,10 @@
 #include "splash.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -50,10 +52,13 @@ Tsplashfrm::Tsplashfrm(QWidget* owner)
     FormCreate();
 }
 
+// Centred on the screen the main window is on: where the main window itself ends up is the
+// window manager's choice and is not known yet.
 void Tsplashfrm::FormCreate()
 {
-    if (parentWidget()) {
-        move(parentWidget()->geometry().center() - rect().center());
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        move(screen->availableGeometry().center() - rect().center());
     }
     show();
     repaint();

@@ -46,6 +46,7 @@ Tfrmstatus::Tfrmstatus(QWidget* owner)
 void Tfrmstatus::setCell(int column, int row, const QString& text)
 {
     auto* item = new QTableWidgetItem(text);
+    item->setToolTip(text); // a long comment is readable whole
     if (row == 0 || column == 0) {
         QFont font = item->font();
         font.setPixelSize(16);

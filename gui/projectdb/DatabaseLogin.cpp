@@ -53,6 +53,8 @@ TDatabaseLoginForm::TDatabaseLoginForm(TRunbase& runbase, MainState& state, QWid
     connect(btQuit, &QPushButton::clicked, this, &TDatabaseLoginForm::btQuitClick);
     connect(cbxDatabase->lineEdit(), &QLineEdit::editingFinished, this,
             &TDatabaseLoginForm::cbxDatabaseExit);
+    // A name picked from the list leaves no editing to finish; it enables OK all the same.
+    connect(cbxDatabase, &QComboBox::currentTextChanged, this, &TDatabaseLoginForm::cbxDatabaseExit);
     connect(edName, &QLineEdit::textChanged, this, &TDatabaseLoginForm::edNameChange);
 }
 

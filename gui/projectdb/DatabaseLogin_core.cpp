@@ -6,6 +6,8 @@
 #include "mainwindow/mod_core.h"
 
 #include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QFileInfo>
 
 namespace {
@@ -60,6 +62,7 @@ QStringList FillRunBaseList(const QString& databaseDir)
             names << name;
         }
     }
+    names.sort(Qt::CaseInsensitive);
     return names;
 }
 
@@ -98,6 +101,15 @@ int ConnectRunBase(TRunbase& runbase, const QString& databaseDir, const QString&
         prompter().message(runbase.lastError(), Prompter::Icon::Error);
         return kConnectFailed;
     }
+    // A damaged file opens without a word and fails on first use, also when the plant base
+    // is attached to it: it is told here, once, by its own name.
+    if (QSqlQuery probe(runbase.database()); !probe.exec("SELECT count(*) FROM sqlite_master")) {
+        prompter().message("The database file " + runBaseFile + " cannot be read: "
+                               + TRunbase::driverText(probe.lastError()),
+                           Prompter::Icon::Error);
+        runbase.close();
+        return kRunBaseUnreadable;
+    }
     if (!QFileInfo(plantFile).isFile()) {
         reportMissingFile(plantFile);
         return kFileMissing;
@@ -121,8 +133,10 @@ LoginOutcome chooseRunBase(TRunbase& runbase, MainState& state, const QString& c
             return LoginOutcome::StayOpen;
         }
         if (chosenName == state.databaseName) {
-            ConnectRunBase(runbase, state.databaseDir, chosenName);
-            return LoginOutcome::Close;
+            // A damaged file would only fail again in the opening: another one is chosen.
+            return ConnectRunBase(runbase, state.databaseDir, chosenName) == kRunBaseUnreadable
+                ? LoginOutcome::StayOpen
+                : LoginOutcome::Close;
         }
         if (!isUsableName(chosenName) || !ensureRunBase(runbase, state.databaseDir, chosenName)) {
             return LoginOutcome::StayOpen;
@@ -136,8 +150,11 @@ LoginOutcome chooseRunBase(TRunbase& runbase, MainState& state, const QString& c
         if (!isUsableName(typedName) || !ensureRunBase(runbase, state.databaseDir, typedName)) {
             return LoginOutcome::StayOpen;
         }
-        if (ConnectRunBase(runbase, state.databaseDir, typedName) != kConnected) {
-            prompter().message("Not connected to the Database.", Prompter::Icon::Error);
+        const int result = ConnectRunBase(runbase, state.databaseDir, typedName);
+        if (result != kConnected) {
+            if (result != kRunBaseUnreadable) {
+                prompter().message("Not connected to the Database.", Prompter::Icon::Error);
+            }
             return LoginOutcome::StayOpen;
         }
         return LoginOutcome::Close;

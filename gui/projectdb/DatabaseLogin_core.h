@@ -8,7 +8,7 @@
 class TRunbase;
 struct MainState;
 
-// Names of the run bases (<name>.s3db) in a folder, in the file system's order: "plant"
+// Names of the run bases (<name>.s3db) in a folder, sorted without regard to case: "plant"
 // (exactly) is skipped, a name already listed (without regard to case) is not repeated.
 QStringList FillRunBaseList(const QString& databaseDir);
 
@@ -17,7 +17,13 @@ QStringList FillRunBaseList(const QString& databaseDir);
 // hide itself.
 QString runBaseNameProblem(const QString& name);
 
-enum ConnectResult { kConnected = 0, kConnectFailed = 1, kFileMissing = 2, kPlantNotAttached = 3 };
+enum ConnectResult {
+    kConnected = 0,
+    kConnectFailed = 1,
+    kFileMissing = 2,
+    kPlantNotAttached = 3,
+    kRunBaseUnreadable = 4, // the file is no database SQLite can read; told with its text
+};
 
 // Switches the connection to <databaseDir>/<name>.s3db and attaches the plant base. Shows
 // its own message for every result but kConnected. The previous run base is closed

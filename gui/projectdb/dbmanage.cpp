@@ -2,6 +2,8 @@
 
 #include "dbmanage_core.h"
 
+#include "common/prompter.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
@@ -54,8 +56,14 @@ void TDBManagefrm::FormCreate()
 {
     ListDatabaseFiles->addItems(QDir(databaseDir).entryList({"*.s3db"}, QDir::Files, QDir::Name));
     ListDatabaseFiles->show();
-    ListBackupFiles->addItems(backupListItems(databaseDir));
+    showBackups();
     ListBackupFiles->show();
+}
+
+void TDBManagefrm::showBackups()
+{
+    ListBackupFiles->clear();
+    ListBackupFiles->addItems(backupListItems(databaseDir));
 }
 
 QString TDBManagefrm::selectedRunBase() const
@@ -79,7 +87,10 @@ void TDBManagefrm::btbackupClick()
     if (runBase.isEmpty()) {
         return;
     }
-    backupRunBase(runBase, [this](int remaining, int total) { showProgress(remaining, total); });
+    if (backupRunBase(runBase,
+                      [this](int remaining, int total) { showProgress(remaining, total); })) {
+        showBackups(); // the new backup can be restored at once
+    }
 }
 
 void TDBManagefrm::btvalidateClick()
@@ -94,6 +105,7 @@ void TDBManagefrm::btrestoreClick()
 {
     const QListWidgetItem* item = ListBackupFiles->currentItem();
     if (item == nullptr) {
+        prompter().message("Select the backup to restore in the list of Available Backup Files.");
         return;
     }
     const QString backup = QDir(databaseDir).filePath(backupNameOfItem(item->text()));

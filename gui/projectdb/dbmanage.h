@@ -25,6 +25,7 @@ public:
 
 private:
     void FormCreate();
+    void showBackups();
     QString selectedRunBase() const;
     void showProgress(int remainingPages, int totalPages);
 

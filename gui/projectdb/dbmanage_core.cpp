@@ -195,15 +195,16 @@ QString backupNameOfItem(const QString& item)
     return separator < 0 ? item : item.left(separator);
 }
 
-void backupRunBase(const QString& runBasePath, const BackupProgress& progress)
+bool backupRunBase(const QString& runBasePath, const BackupProgress& progress)
 {
     const QString destination = backupPathFor(runBasePath);
     const DbFileResult result = backupDatabase(runBasePath, destination, progress);
     if (!result.ok) {
         showError(result.error);
-        return;
+        return false;
     }
     prompter().message("Database has been successfully backed up to " + destination);
+    return true;
 }
 
 void validateRunBase(const QString& path)
@@ -248,7 +249,8 @@ void restoreRunBase(const QString& backupPath, const QString& openRunBasePath,
                            Prompter::Icon::Warning);
         return;
     }
-    if (QFileInfo::exists(target) && !prompter().confirm("Overwrite existing database file?")) {
+    if (QFileInfo::exists(target)
+        && !prompter().confirm("Overwrite existing database file " + target + "?")) {
         return;
     }
     const DbFileResult result = backupDatabase(backupPath, target, progress);

@@ -48,7 +48,8 @@ QString backupNameOfItem(const QString& item);
 // The dialog's operations, with their messages through the prompter. openRunBasePath is
 // the run base the main window has open, empty when none is; the plant base is attached
 // to it while it is open.
-void backupRunBase(const QString& runBasePath, const BackupProgress& progress = {});
+// True when the backup was written.
+bool backupRunBase(const QString& runBasePath, const BackupProgress& progress = {});
 void validateRunBase(const QString& path);
 void restoreRunBase(const QString& backupPath, const QString& openRunBasePath,
                     const BackupProgress& progress = {});

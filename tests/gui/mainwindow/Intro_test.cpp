@@ -2,7 +2,11 @@
 #include "mainwindow/about.h"
 #include "mainwindow/splash.h"
 
+#include <QApplication>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -42,4 +46,24 @@ TEST(Splash, ClosesItselfAfterFourSeconds)
     splash.Timer1Timer();
     EXPECT_FALSE(splash.isVisible());
     EXPECT_FALSE(splash.Timer1.isActive());
+}
+
+TEST(Intro, GuideWrapsOnANarrowPage)
+{
+    TfrmIntro intro(nullptr);
+    intro.resize(420, 520);
+    intro.show();
+    QApplication::processEvents();
+    EXPECT_EQ(intro.guide->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(intro.guide->document()->size().height(), 23 * 15); // more lines than 23
+}
+
+TEST(Splash, CentredOnTheScreenOfTheMainWindow)
+{
+    QWidget owner;
+    owner.setGeometry(10, 10, 200, 150);
+    owner.show();
+    Tsplashfrm splash(&owner);
+    const QRect screen = owner.screen()->availableGeometry();
+    EXPECT_LE((splash.geometry().center() - screen.center()).manhattanLength(), 1);
 }

@@ -5,6 +5,7 @@
 #include "testenvironment.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -73,11 +74,23 @@ TEST(Settings, BadProcessorCountKeepsTheStepsBeforeIt)
     dialog.edMaxProcs->setText("four");
     dialog.cbyes->setChecked(true);
     dialog.bSaveClick();
-    EXPECT_EQ(setup.env.prompter().texts(), QStringList{"Could not save the settings!"});
+    EXPECT_EQ(setup.env.prompter().texts(),
+              QStringList{"Could not save the settings! Maximum Number of Processors to Use: "
+                          "'four' is not a whole number."});
     EXPECT_EQ(setup.state.eisDatabaseDir, "/new/eis");
     EXPECT_EQ(setup.state.maxProcessors, 4);
     EXPECT_EQ(setup.state.surferAvailable, "NO");
     const IniFile file = setup.settings();
     EXPECT_EQ(file.readString("PREFERENCES", "EISDBDIR", {}), "/new/eis");
     EXPECT_FALSE(file.hasKey("PREFERENCES", "SURFER_AVAILABLE"));
+}
+
+TEST(Settings, TheModelChoicesHoldTheDefault)
+{
+    SettingsSetup setup;
+    TSetfrm dialog(setup.state, nullptr);
+    dialog.show();
+    EXPECT_GE(dialog.edModelVersion->findText("A21112"), 0);
+    EXPECT_GE(dialog.edModelVersion->findText("A24142"), 0);
+    EXPECT_EQ(dialog.edModelVersion->currentText(), "A21112");
 }

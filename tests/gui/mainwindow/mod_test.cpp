@@ -7,6 +7,7 @@
 #include "common/dbmaskedit.h"
 #include "common/modal.h"
 #include "mainwindow/modcontrol.h"
+#include "mainwindow/pendingcommands.h"
 #include "projectdb/DatabaseLogin.h"
 #include "runbasefixture.h"
 #include "sources/sources.h"
@@ -375,11 +376,33 @@ TEST_F(MainWindowTest, SettingsFolderThatCannotBeMadeLeavesEmptySettings)
     writeFixture(env.configDir() + "/Wendlock", "a file where the folder belongs");
     startProgram();
     ASSERT_FALSE(env.prompter().texts().isEmpty());
-    EXPECT_EQ(env.prompter().texts().first(), QString::number(EEXIST));
+    EXPECT_EQ(env.prompter().texts().first(),
+              "The folder " + env.configDir() + "/Wendlock/Brevolan could not be created: File exists");
     EXPECT_TRUE(window->databaseDir.isEmpty());
     window->FormActivate();
     EXPECT_EQ(window->runBaseRoot, projectRoot());
-    EXPECT_EQ(env.prompter().lastText(), QString::number(ENOENT)); // the empty database folder
+    EXPECT_EQ(env.prompter().lastText(), // the empty database folder
+              "The folder  could not be created: No such file or directory");
+}
+
+// Closing the message activates the main window again: the failure is told once, not
+// again on every activation, and the user can put the setting right.
+TEST_F(MainWindowTest, ADatabaseFolderThatCannotBeMadeIsToldOnce)
+{
+    const QString missing = env.filePath("gone/brv_Databases");
+    startProgram(("[PREFERENCES]\nDATABASEDIR=" + missing + "\n").toUtf8());
+    for (int activation = 0; activation < 3; ++activation) {
+        window->FormActivate();
+    }
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{"The folder " + missing
+                          + " could not be created: No such file or directory"});
+    window->databaseDir = databaseDir();
+    window->FormActivate();
+    EXPECT_TRUE(QFileInfo(databaseDir()).isDir());
+    window->databaseDir = missing;
+    window->FormActivate();
+    EXPECT_EQ(env.prompter().texts().size(), 2);
 }
 
 TEST_F(MainWindowTest, UnreadableSettingsEndTheProgram)
@@ -492,4 +515,72 @@ TEST_F(MainWindowTest, NavigatorReachesTheLastOfManyRuns)
     EXPECT_EQ(window->currentRunId, "  299");
     QTest::mouseClick(window->navCotab->findChild<QPushButton*>("First"), Qt::LeftButton);
     EXPECT_EQ(window->currentRunId, "    1");
+}
+
+TEST_F(MainWindowTest, ACorruptRunBaseIsToldOnceByItsName)
+{
+    makeSiteWithRuns();
+    const QString file = databaseDir() + "/bad.s3db";
+    writeFixture(file, QByteArray(8192, 'x'));
+    const QStringList told{"The database file " + file
+                           + " cannot be read: file is not a database"};
+    startProgram("[LASTUSED]\nDATABASE=bad\n");
+    window->ConnecttoDatabase1Click(); // the remembered run base, opened directly
+    EXPECT_EQ(env.prompter().texts(), told);
+    EXPECT_FALSE(window->connected);
+
+    env.prompter().clear();
+    bool stayedOpen = false;
+    answerLogin({[&stayedOpen](TDatabaseLoginForm& login) {
+        login.cbxDatabase->setEditText("bad");
+        login.btOKClick();
+        stayedOpen = login.result() != QDialog::Accepted;
+        login.btQuitClick(); // the user gives up after the message
+    }});
+    window->ConnecttoDatabase1Click(); // chosen in the dialog
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(env.prompter().texts(), told);
+    EXPECT_FALSE(window->connected);
+}
+
+TEST_F(MainWindowTest, AermapWithNoRunAsksNothing)
+{
+    startProgram();
+    window->connected = true; // an empty run base: no run is current
+    window->t_aermapClick();
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{"Select the desired run first and restart AERMAP"});
+}
+
+TEST_F(MainWindowTest, CommandsOfWindowsNotBuiltAreDisabled)
+{
+    startProgram();
+    QStringList found;
+    for (const QAction* action : window->findChildren<QAction*>()) {
+        if (!action->objectName().isEmpty() && !isCommandBuilt(action->objectName())) {
+            EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+            found << action->objectName();
+        }
+    }
+    for (const char* menuCommand : {"InitiateGE", "ImportMap1", "plantdata", "t_aermet",
+                                    "t_aermap", "Aerplot1", "Screen31"}) {
+        EXPECT_EQ(found.contains(menuCommand), !isCommandBuilt(menuCommand)) << menuCommand;
+    }
+}
+
+// After Switch Database ended in Quit, no run base is open: Access My Data asks no switch
+// question, it shows the dialog.
+TEST_F(MainWindowTest, NoSwitchQuestionWhileNoRunBaseIsOpen)
+{
+    makeSiteWithRuns();
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    answerLogin({});
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    window->switchdatabaseClick();
+    ASSERT_FALSE(window->connected);
+    env.prompter().clear();
+    window->ConnecttoDatabase1Click();
+    EXPECT_TRUE(env.prompter().texts().isEmpty());
+    EXPECT_EQ(loginShowings, 2);
 }

@@ -4,6 +4,7 @@
 #include "mainwindow/deposit.h"
 #include "mainwindow/mod.h"
 #include "mainwindow/output.h"
+#include "mainwindow/pendingcommands.h"
 #include "common/vetocheckbox.h"
 #include "projectdb/tablecursor.h"
 #include "mainwindow/startup.h"
@@ -14,7 +15,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFormLayout>
+#include <QLabel>
+#include <QTest>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlTableModel>
 #include <QTableView>
@@ -22,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -247,4 +253,85 @@ TEST_F(RunPagesTest, AFailedPostLeavesEightEmptyStatusEntries)
     EXPECT_EQ(env.prompter().texts(), QStringList{"cotab is locked"});
     EXPECT_EQ(frmstatus->statusTexts, QStringList(8));
     EXPECT_EQ(frmstatus->statusComments, QStringList(8));
+}
+
+TEST_F(RunPagesTest, FieldsRefuseWhatTheirColumnCannotHold)
+{
+    struct Case
+    {
+        std::function<QLineEdit*()> field;
+        const char* column;
+        const char* text;
+        const char* message;
+    };
+    const Case kCases[] = {
+        {[] { return modcnt->edit("ffactor"); }, "EMIFAC", "abc",
+         "'abc' is not a valid floating point value"},
+        {[] { return modcnt->edit("fflagpole"); }, "FLAGPOLE", "xyz",
+         "'xyz' is not a valid floating point value"},
+        {[] { return frmoutput->findChild<QLineEdit*>("fmaximvals1"); }, "MAXT1", "ten",
+         "'ten' is not a valid floating point value"},
+        {[] { return frmoutput->findChild<QLineEdit*>("fsavinc"); }, "DAYINC", "x",
+         "'x' is not a valid integer value"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.column);
+        env.prompter().clear();
+        const QVariant before = stored(c.column);
+        QLineEdit* field = c.field();
+        field->setText(c.text);
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(env.prompter().texts(), QStringList{c.message});
+        EXPECT_EQ(stored(c.column), before);
+    }
+
+    QLineEdit* title = modcnt->edit("ftitleone");
+    title->setText(QString(1000, 'T'));
+    QTest::keyClick(title, Qt::Key_Return);
+    EXPECT_EQ(stored("TITLEONE").toString(), QString(68, 'T'));
+}
+
+TEST_F(RunPagesTest, EveryFieldHasItsLabel)
+{
+    for (QWidget* sheet : {modcnt->RunControl, modcnt->RunOptions, modcnt->Advanced,
+                           modcnt->Chemistry}) {
+        auto* form = static_cast<QFormLayout*>(sheet->layout());
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+            const QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
+            QList<QWidget*> widgets;
+            if (field && field->widget()) {
+                widgets << field->widget();
+            } else if (field && field->layout()) {
+                for (int at = 0; at < field->layout()->count(); ++at) {
+                    widgets << field->layout()->itemAt(at)->widget();
+                }
+            }
+            for (QWidget* widget : widgets) {
+                if (qobject_cast<QLineEdit*>(widget) && widget != modcnt->tbBaseRunPath) {
+                    SCOPED_TRACE(widget->objectName().toStdString());
+                    ASSERT_NE(label, nullptr);
+                    auto* text = qobject_cast<QLabel*>(label->widget());
+                    ASSERT_NE(text, nullptr);
+                    EXPECT_FALSE(text->text().isEmpty());
+                }
+            }
+        }
+    }
+}
+
+// The time-varying values need the background editor; until it exists its buttons stay off.
+TEST_F(RunPagesTest, EditValuesButtonsStayOffWhileTheirEditorIsNotBuilt)
+{
+    modcnt->Model->setCurrentText("A22112");
+    modcnt->fpollutant->setCurrentText("NO2");
+    modcnt->ChemistryShow();
+    EXPECT_EQ(modcnt->bozone->isEnabled(), isCommandBuilt("bozone"));
+    EXPECT_EQ(modcnt->bbackground->isEnabled(), isCommandBuilt("bbackground"));
+}
+
+TEST_F(RunPagesTest, TheModelChoicesHoldTheDefaultModel)
+{
+    EXPECT_GE(modcnt->Model->findText(window->defaultModelVersion), 0);
+    EXPECT_EQ(window->defaultModelVersion, "A21112");
 }

@@ -37,6 +37,8 @@ TEST(StatusForm, GridShowsTitlesCapitalsAndTheGateTexts)
     form.showRunStatus(status);
 
     EXPECT_EQ(cell(form, 1, 1), "COMPLETE");
+    // A comment longer than its cell is readable whole.
+    EXPECT_EQ(form.StatusGrid->item(2, 2)->toolTip(), "Total of 4 Sources are defined");
     EXPECT_EQ(form.statusTexts[1], "Complete");
     EXPECT_EQ(cell(form, 2, 2), "Total of 4 Sources are defined");
     EXPECT_EQ(cell(form, 1, 7), "Can Create Input File");

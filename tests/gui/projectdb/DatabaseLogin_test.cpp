@@ -167,3 +167,27 @@ TEST(DatabaseLogin, OkFollowsTheFields)
     EXPECT_FALSE(login.btOK->isEnabled());
     EXPECT_EQ(login.cbxDatabase->currentText(), "");
 }
+
+TEST(DatabaseLogin, ListIsSortedWithoutCase)
+{
+    TestEnvironment env;
+    for (const char* file : {"beta.s3db", "Alpha.s3db", "gamma.s3db", "Delta.s3db"}) {
+        writeFixture(env.filePath(QString("db/") + file), "");
+    }
+    EXPECT_EQ(FillRunBaseList(env.filePath("db")),
+              (QStringList{"Alpha", "beta", "Delta", "gamma"}));
+}
+
+// A name picked from the list finishes no editing; OK follows it all the same.
+TEST(DatabaseLogin, APickFromTheListEnablesOk)
+{
+    LoginSetup setup;
+    writeFixture(setup.databaseDir + "/site.s3db", "");
+    TDatabaseLoginForm login(setup.runbase, setup.state, nullptr);
+    login.edName->setText("x");
+    login.edName->clear();
+    ASSERT_FALSE(login.btOK->isEnabled());
+    login.cbxDatabase->setCurrentIndex(0);
+    emit login.cbxDatabase->activated(0);
+    EXPECT_TRUE(login.btOK->isEnabled());
+}

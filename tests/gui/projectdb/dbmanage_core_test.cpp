@@ -70,7 +70,7 @@ TEST(DbManage, BackupThenRestoreRoundTripsTheRows)
     env.prompter().queueAnswer(Prompter::Answer::Yes);
     restoreRunBase(backup, env.filePath("other.s3db"));
     EXPECT_EQ(env.prompter().texts().mid(1),
-              (QStringList{"Overwrite existing database file?",
+              (QStringList{"Overwrite existing database file " + base + "?",
                            "Database has been successfully restored from " + backup}));
     EXPECT_EQ(runIds(base), "1;2;3;");
     EXPECT_EQ(QDir(env.path()).entryList({"A.*"}, QDir::Files),

@@ -28,7 +28,7 @@ TEST(DbManageForm, ListsTheFolderAndActsOnTheSelection)
     TestEnvironment env;
     writeFixture(env.filePath("A.s3db"), "");
     writeFixture(env.filePath("plant.s3db"), "");
-    writeFixture(env.filePath("A.backup"), "");
+    writeFixture(env.filePath("B.backup"), "");
     writeFixture(env.filePath("notes.txt"), "");
     TDBManagefrm form(env.path(), "");
 
@@ -36,16 +36,21 @@ TEST(DbManageForm, ListsTheFolderAndActsOnTheSelection)
     EXPECT_EQ(form.ListDatabaseFiles->item(0)->text(), "A.s3db");
     EXPECT_EQ(form.ListBackupFiles->count(), 1);
 
-    // Nothing selected: nothing happens.
+    // Nothing selected: backup and validation do nothing; a restore says what to select.
     QTest::mouseClick(button(form, "Backup Database"), Qt::LeftButton);
     QTest::mouseClick(button(form, "Validate Database"), Qt::LeftButton);
-    QTest::mouseClick(button(form, "Restore"), Qt::LeftButton);
     EXPECT_TRUE(env.prompter().texts().isEmpty());
+    QTest::mouseClick(button(form, "Restore"), Qt::LeftButton);
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{"Select the backup to restore in the list of Available Backup Files."});
 
+    // A new backup is listed at once.
     form.ListDatabaseFiles->setCurrentRow(0);
     QTest::mouseClick(button(form, "Backup Database"), Qt::LeftButton);
     EXPECT_EQ(env.prompter().lastText(),
               "Database has been successfully backed up to " + env.filePath("A.backup"));
+    ASSERT_EQ(form.ListBackupFiles->count(), 2);
+    EXPECT_TRUE(form.ListBackupFiles->item(0)->text().startsWith("A.backup : "));
     form.ListBackupFiles->setCurrentRow(0);
     env.prompter().queueAnswer(Prompter::Answer::Yes);
     QTest::mouseClick(button(form, "Restore"), Qt::LeftButton);

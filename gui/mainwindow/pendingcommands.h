@@ -1,0 +1,18 @@
+#pragma once
+// The commands whose windows come with later work, by their component names. They are shown
+// disabled, so nobody opens a window that only says it is not there yet. Whoever lands a
+// command's window takes its name off this list.
+
+#include <QString>
+#include <QStringList>
+
+inline const QStringList kCommandsNotBuilt = {
+    "InitiateGE", "ImportMap1", "plantdata",             // Facility Data menu
+    "t_aermet",   "t_aermap",   "Aerplot1", "Screen31", // Tools menu
+    "bozone",     "bbackground",                        // run control page: background editor
+};
+
+inline bool isCommandBuilt(const QString& name)
+{
+    return !kCommandsNotBuilt.contains(name);
+}

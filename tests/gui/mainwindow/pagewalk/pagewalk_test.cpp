@@ -1,0 +1,167 @@
+// Every page of the main window's page host, on a 1366 x 768 screen: the window keeps to the
+// screen, and each page's last control (on every tab of a tabbed page) can be scrolled into
+// view. The walk takes the pages from the host, so pages added later are walked too.
+
+#include "mainwindow/mod.h"
+#include "mainwindow/startup.h"
+#include "projectdb/cobase.h"
+#include "runbasefixture.h"
+#include "testenvironment.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool isControl(const QWidget* widget)
+{
+    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget)
+        || qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
+        || qobject_cast<const QAbstractItemView*>(widget)
+        || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QTextEdit*>(widget);
+}
+
+// The control shown lowest on the page; null for a page without controls.
+QWidget* lastControl(QWidget* page)
+{
+    QWidget* last = nullptr;
+    int lastBottom = -1;
+    for (QWidget* widget : page->findChildren<QWidget*>()) {
+        if (!isControl(widget) || !widget->isVisibleTo(page)) {
+            continue;
+        }
+        const int bottom = widget->mapTo(page, QPoint(0, widget->height())).y();
+        if (bottom > lastBottom) {
+            last = widget;
+            lastBottom = bottom;
+        }
+    }
+    return last;
+}
+
+void settle()
+{
+    for (int round = 0; round < 3; ++round) {
+        QApplication::processEvents();
+    }
+}
+
+class PageWalk
+{
+public:
+    PageWalk()
+    {
+        oldDir = QDir::currentPath();
+        const QString databaseDir = env.filePath("brv_Databases");
+        QDir().mkpath(databaseDir);
+        {
+            std::unique_ptr<TRunbase> base = makeRunBase(databaseDir, "site");
+            addRun(*base, "    1", "MULTI");
+        }
+        writeFixture(env.configDir() + "/Wendlock/Brevolan/Brevolan.INI",
+                     "[LASTUSED]\nDATABASE=site\n");
+        window = createApplicationForms();
+        window->FormActivate(); // the X server activates the window later, on its own time
+        window->ConnecttoDatabase1Click();
+        // As a maximised window on the screen (there is no window manager to maximise it).
+        window->setGeometry(window->screen()->availableGeometry());
+        settle();
+    }
+
+    ~PageWalk()
+    {
+        window.reset();
+        QDir::setCurrent(oldDir);
+    }
+
+    void checkFitsTheScreen(const QString& where) const
+    {
+        SCOPED_TRACE(where.toStdString());
+        const QRect screen = window->screen()->geometry();
+        EXPECT_LE(window->frameGeometry().width(), screen.width());
+        EXPECT_LE(window->frameGeometry().height(), screen.height());
+        EXPECT_LE(window->minimumSizeHint().height(), screen.height());
+    }
+
+    // The page's last control scrolled into view lies inside the visible part of the page.
+    void checkLastControlReachable(QWidget* page, const QString& where) const
+    {
+        SCOPED_TRACE(where.toStdString());
+        QWidget* last = lastControl(page);
+        if (!last) {
+            return;
+        }
+        SCOPED_TRACE(last->objectName().toStdString());
+        QWidget* visible = window.get();
+        if (auto* scroller = qobject_cast<QScrollArea*>(page->parentWidget()->parentWidget())) {
+            // The whole control, as a user scrolls to it (ensureWidgetVisible would settle for
+            // an edit's text cursor).
+            const QRect area(last->mapTo(page, QPoint(0, 0)), last->size());
+            scroller->ensureVisible(area.center().x(), area.center().y(), area.width() / 2 + 1,
+                                    area.height() / 2 + 1);
+            visible = scroller->viewport();
+        }
+        settle();
+        const QRect shown(last->mapTo(visible, QPoint(0, 0)), last->size());
+        EXPECT_TRUE(visible->rect().contains(shown))
+            << "control at " << shown.y() << ".." << shown.bottom() << ", visible height "
+            << visible->height();
+        EXPECT_TRUE(window->rect().contains(QRect(last->mapTo(window.get(), QPoint(0, 0)),
+                                                  last->size())));
+    }
+
+    TestEnvironment env;
+    QString oldDir;
+    std::unique_ptr<Tmain> window;
+};
+
+} // namespace
+
+TEST(PageWalk, EveryPageFitsA1366x768Screen)
+{
+    PageWalk walk;
+    Tmain& window = *walk.window;
+    ASSERT_EQ(window.screen()->geometry().size(), QSize(1366, 768));
+    ASSERT_TRUE(window.connected) << walk.env.prompter().texts().join(" | ").toStdString();
+    QStackedWidget* host = window.pcControl;
+    for (int index = 0; index < host->count(); ++index) {
+        QWidget* sheet = host->widget(index);
+        host->setCurrentWidget(sheet);
+        settle();
+        const QString name = sheet->objectName();
+        walk.checkFitsTheScreen(name);
+        auto* scroller = sheet->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+        QWidget* page = scroller ? scroller->widget() : sheet;
+        const QList<QTabWidget*> tabbed =
+            page->findChildren<QTabWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        if (tabbed.isEmpty()) {
+            walk.checkLastControlReachable(page, name);
+            continue;
+        }
+        for (QTabWidget* tabs : tabbed) {
+            for (int tab = 0; tab < tabs->count(); ++tab) {
+                if (!tabs->isTabVisible(tab)) {
+                    continue;
+                }
+                tabs->setCurrentIndex(tab);
+                settle();
+                const QString where = name + " / " + tabs->tabText(tab);
+                walk.checkFitsTheScreen(where);
+                walk.checkLastControlReachable(page, where);
+            }
+        }
+    }
+}
