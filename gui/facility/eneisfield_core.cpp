@@ -1,8 +1,8 @@
 #include "eneisfield_core.h"
 
-#include "geoform_core.h"
 #include "plantlist.h"
 
+#include "buildings/receptorfile.h"
 #include "common/prompter.h"
 #include "projectdb/cobase.h"
 #include "projectdb/transactionguard.h"
@@ -36,7 +36,7 @@ std::optional<InventoryRow> csvRow(const QString& line, int lineNumber, QString&
     while (fields.size() < kFields) {
         fields << QString();
     }
-    const std::optional<double> emission = decimalNumber(fields[4]);
+    const std::optional<double> emission = readNumber(fields[4]);
     if (!emission) {
         error = QString("Line %1: '%2' is not a valid floating point value").arg(lineNumber).arg(fields[4]);
         return std::nullopt;

@@ -1,8 +1,13 @@
 #include "geoform_core.h"
 
+#include "buildings/receptorfile.h"
 #include "common/numbertext.h"
-#include "projectdb/Stringman.h"
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -91,24 +96,158 @@ UtmPosition LatLonToUtm(double latitude, double longitude, std::optional<int> fo
     return position;
 }
 
-std::optional<double> decimalNumber(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    if (!IsValidOfType(trimmed, "float")) {
-        return std::nullopt;
-    }
-    return trimmed.toDouble();
-}
-
 std::optional<UtmText> VertexToUtmText(const QString& latitude, const QString& longitude,
                                        QString& error, std::optional<int> forcedZone)
 {
     for (const QString* text : {&latitude, &longitude}) {
-        if (!decimalNumber(*text)) {
+        if (!readNumber(*text)) {
             error = "'" + *text + "' is not a valid floating point value";
             return std::nullopt;
         }
     }
-    const UtmPosition position = LatLonToUtm(*decimalNumber(latitude), *decimalNumber(longitude), forcedZone);
+    const UtmPosition position = LatLonToUtm(*readNumber(latitude), *readNumber(longitude), forcedZone);
     return UtmText{Format("%10.2f", {position.easting}), Format("%10.2f", {position.northing}), position.zone};
+}
+
+namespace {
+
+// The coordinate values of a KML tuple list: commas and white space separate.
+QStringList coordinateValues(const QString& text)
+{
+    static const QRegularExpression kSeparators("[\\s,]+");
+    return text.split(kSeparators, Qt::SkipEmptyParts);
+}
+
+class KmlWalk
+{
+public:
+    explicit KmlWalk(std::vector<KmlEntry>& entries) : entries(entries) {}
+
+    // The element at hand is a start element: handles it (and, for a text element, reads
+    // its text, which leaves the reader on its end).
+    void handle(QXmlStreamReader& reader)
+    {
+        const QStringView name = reader.qualifiedName();
+        if (name == u"Folder" || name == u"Placemark") {
+            container = name.toString();
+        } else if (name == u"name") {
+            const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (container == "Folder") {
+                folder = text;
+            } else if (container == "Placemark") {
+                placemark = text;
+            }
+        } else if (name == u"LinearRing") {
+            geometry = "PL";
+        } else if (name == u"LineString") {
+            geometry = "LS";
+        } else if (name == u"Point") {
+            geometry = "PT";
+        } else if (name == u"coordinates") {
+            entries.push_back({folder, geometry, placemark,
+                               reader.readElementText(QXmlStreamReader::IncludeChildElements)});
+        }
+    }
+
+private:
+    std::vector<KmlEntry>& entries;
+    QString container;
+    QString folder;
+    QString geometry;
+    QString placemark;
+};
+
+std::vector<VertexRow>* tableOf(KmlVertices& vertices, const QString& folder)
+{
+    if (folder == "EPT") {
+        return &vertices.sources;
+    }
+    if (folder == "BLD") {
+        return &vertices.buildings;
+    }
+    if (folder == "BND") {
+        return &vertices.boundary;
+    }
+    return nullptr;
+}
+
+// The entry's label, cut as the geometry entry text "folder:type:name:coordinates" always
+// was: the name ends at its first colon and the rest belongs to the coordinates.
+std::pair<QString, QString> nameAndCoordinates(const KmlEntry& entry)
+{
+    const QString rest = entry.placemarkName + ':' + entry.coordinates;
+    const qsizetype colon = rest.indexOf(':');
+    return {rest.left(colon), rest.mid(colon + 1)};
+}
+
+} // namespace
+
+bool ReadKmlEntries(const QString& path, std::vector<KmlEntry>& entries, QString& error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = "Cannot read " + path + ": " + file.errorString();
+        return false;
+    }
+    QXmlStreamReader reader(&file);
+    std::vector<KmlEntry> read;
+    KmlWalk walk(read);
+    bool isKml = false;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement) {
+            continue;
+        }
+        if (!isKml) {
+            isKml = reader.name() == u"kml";
+            if (!isKml) {
+                error = path + " is not a KML file";
+                return false;
+            }
+        }
+        walk.handle(reader);
+    }
+    if (reader.hasError() || !isKml) {
+        error = reader.hasError()
+            ? QString("%1 is not a readable KML file: %2 (line %3)").arg(path, reader.errorString()).arg(reader.lineNumber())
+            : path + " is not a KML file";
+        return false;
+    }
+    entries = std::move(read);
+    return true;
+}
+
+bool KmlVerticesOf(const std::vector<KmlEntry>& entries, KmlVertices& vertices, QString& error)
+{
+    KmlVertices result;
+    std::optional<int> zone;
+    for (const KmlEntry& entry : entries) {
+        std::vector<VertexRow>* table = tableOf(result, entry.folder);
+        if (!table) {
+            continue;
+        }
+        const auto [name, coordinates] = nameAndCoordinates(entry);
+        const QStringList values = coordinateValues(coordinates);
+        if (values.size() < 2) {
+            error = "'" + coordinates.trimmed() + "' holds no latitude and longitude";
+            return false;
+        }
+        const int count = std::max(1, int(values.size() / 3));
+        for (int i = 0; i < count; ++i) {
+            const QString& latitude = values[3 * i + 1];
+            const QString& longitude = values[3 * i];
+            const std::optional<UtmText> utm = VertexToUtmText(latitude, longitude, error, zone);
+            if (!utm) {
+                return false;
+            }
+            if (!zone) {
+                zone = utm->zone;
+            } else if (readNumber(latitude) && UtmZone(*readNumber(latitude), *readNumber(longitude)) != *zone) {
+                result.hasOtherZones = true;
+            }
+            table->push_back({entry.geometryType, name, i + 1, utm->easting, utm->northing});
+        }
+    }
+    result.zone = zone.value_or(0);
+    vertices = std::move(result);
+    return true;
 }

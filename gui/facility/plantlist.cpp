@@ -72,7 +72,7 @@ bool openPlantSources(QSqlQueryModel& model, TRunbase& runbase, const QString& p
     return true;
 }
 
-bool execBound(QSqlQuery& query, const QString& sql, std::initializer_list<QVariant> values,
+bool execBound(QSqlQuery& query, const QString& sql, const QVariantList& values,
                QString& error)
 {
     query.setForwardOnly(true);

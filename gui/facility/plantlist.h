@@ -5,7 +5,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <initializer_list>
 #include <optional>
 
 class QSqlQuery;
@@ -35,5 +34,5 @@ bool openPlantSources(QSqlQueryModel& model, TRunbase& runbase, const QString& p
 
 // Prepares sql on query (forward only), binds the values in order and runs it; false with
 // the driver's text in error.
-bool execBound(QSqlQuery& query, const QString& sql, std::initializer_list<QVariant> values,
+bool execBound(QSqlQuery& query, const QString& sql, const QVariantList& values,
                QString& error);

@@ -1,8 +1,8 @@
 #include "srcmap_core.h"
 
-#include "geoform_core.h"
 #include "plantlist.h"
 
+#include "buildings/receptorfile.h"
 #include "common/prompter.h"
 #include "projectdb/cobase.h"
 #include "projectdb/transactionguard.h"
@@ -150,7 +150,7 @@ bool SourceMapModel::setData(const QModelIndex& index, const QVariant& value, in
 
 std::optional<double> MappingFraction(const QString& text, QString& error)
 {
-    const std::optional<double> fraction = decimalNumber(text);
+    const std::optional<double> fraction = readNumber(text);
     if (!fraction) {
         error = "'" + text + "' is not a valid floating point value";
         return std::nullopt;

@@ -1,5 +1,10 @@
 #include "facility/geoform_core.h"
 
+#include "common/numbertext.h"
+
+#include "kmlfixture.h"
+#include "testenvironment.h"
+
 #include <GeographicLib/TransverseMercator.hpp>
 #include <GeographicLib/UTMUPS.hpp>
 
@@ -137,4 +142,148 @@ TEST(GeoformCore, TextThatIsNoNumberIsRefused)
     }
     QString error;
     EXPECT_TRUE(VertexToUtmText(" 40.0 ", "-7.5e1", error));
+}
+
+namespace {
+
+std::vector<KmlEntry> readEntries(TestEnvironment& env, const QByteArray& kml, QString& error)
+{
+    std::vector<KmlEntry> entries;
+    EXPECT_TRUE(ReadKmlEntries(writeFixture(env.filePath("site.kml"), kml), entries, error)) << error.toStdString();
+    return entries;
+}
+
+KmlVertices verticesOf(TestEnvironment& env, const QByteArray& kml)
+{
+    QString error;
+    KmlVertices vertices;
+    EXPECT_TRUE(KmlVerticesOf(readEntries(env, kml, error), vertices, error)) << error.toStdString();
+    return vertices;
+}
+
+QString text(double value)
+{
+    return Format("%10.2f", {value});
+}
+
+} // namespace
+
+TEST(GeoformKml, LabelsAreTheFolderPlacemarkAndGeometryInForce)
+{
+    TestEnvironment env;
+    const QByteArray kml =
+        "<kml xmlns:kml=\"http://www.opengis.net/kml/2.2\"><Document><name>ignored</name><Folder><name>EPT</name>"
+        "<Placemark><Point><coordinates>1,2,0</coordinates></Point><name>LATE</name></Placemark>"
+        "<Placemark><name>P2</name><kml:Point><coordinates>3,4,0</coordinates></kml:Point></Placemark>"
+        "<Folder><name>BLD</name></Folder>"
+        "<Placemark><name>P3</name><LineString><coordinates>5,6,0</coordinates></LineString></Placemark>"
+        "</Folder></Document></kml>";
+    QString error;
+    const std::vector<KmlEntry> entries = readEntries(env, kml, error);
+    ASSERT_EQ(entries.size(), 3u);
+    struct Expected { const char* folder; const char* type; const char* name; const char* coordinates; };
+    const Expected kExpected[] = {{"EPT", "PT", "", "1,2,0"}, {"EPT", "PT", "P2", "3,4,0"}, {"BLD", "LS", "P3", "5,6,0"}};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(entries[i].folder, kExpected[i].folder);
+        EXPECT_EQ(entries[i].geometryType, kExpected[i].type);
+        EXPECT_EQ(entries[i].placemarkName, kExpected[i].name);
+        EXPECT_EQ(entries[i].coordinates, kExpected[i].coordinates);
+    }
+}
+
+TEST(GeoformKml, FilesThatAreNotKmlAreRefused)
+{
+    TestEnvironment env;
+    struct Case { const char* name; QByteArray bytes; const char* contains; };
+    const Case kCases[] = {
+        {"broken.kml", "<kml><Folder></kml>", "is not a readable KML file"},
+        {"other.xml", "<gpx><trk/></gpx>", "is not a KML file"},
+        {"empty.kml", "", "is not a readable KML file"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<KmlEntry> entries(1);
+        QString error;
+        EXPECT_FALSE(ReadKmlEntries(writeFixture(env.filePath(c.name), c.bytes), entries, error));
+        EXPECT_TRUE(error.contains(c.contains)) << error.toStdString();
+        EXPECT_EQ(entries.size(), 1u);
+    }
+    std::vector<KmlEntry> entries;
+    QString error;
+    EXPECT_FALSE(ReadKmlEntries(env.filePath("missing.kml"), entries, error));
+    EXPECT_TRUE(error.startsWith("Cannot read "));
+    // An external entity is never fetched.
+    const QString outside = writeFixture(env.filePath("outside.txt"), "1,2,0");
+    const QByteArray entity = "<!DOCTYPE kml [<!ENTITY x SYSTEM \"file://" + outside.toUtf8()
+        + "\">]><kml><Folder><name>EPT</name><Placemark><Point><coordinates>&x;</coordinates></Point>"
+          "</Placemark></Folder></kml>";
+    entries.clear();
+    if (ReadKmlEntries(writeFixture(env.filePath("entity.kml"), entity), entries, error)) {
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_FALSE(entries[0].coordinates.contains("1,2"));
+    }
+}
+
+TEST(GeoformKml, VerticesOfTheThreeFoldersInTheFirstVertexsZone)
+{
+    TestEnvironment env;
+    const QByteArray kml = kmlDocument(
+        kmlFolder("EPT", kmlPlacemark("S1", "Point", {{-74.5, 40.0}})
+                             + kmlPlacemark("FAR", "Point", {{-71.9, 40.0}}))
+        + kmlFolder("BLD", kmlPlacemark("B1", "LinearRing", kmlRectangle({-74.5, 40.001}, 0.0002, 0.0001, false)))
+        + kmlFolder("BND", kmlPlacemark("FENCE", "LineString", {{-74.501, 39.999}, {-74.499, 39.999}}))
+        + kmlFolder("Sources", kmlPlacemark("DROPPED", "Point", {{-74.5, 40.0}}))
+        + kmlFolder("EPTX", kmlPlacemark("DROPPED", "Point", {{-74.5, 40.0}})));
+    const KmlVertices vertices = verticesOf(env, kml);
+    EXPECT_EQ(vertices.zone, 18);
+    EXPECT_TRUE(vertices.hasOtherZones);
+    ASSERT_EQ(vertices.sources.size(), 2u);
+    const UtmPosition far = LatLonToUtm(40.0, -71.9, 18);
+    EXPECT_EQ(vertices.sources[1].name, "FAR");
+    EXPECT_EQ(vertices.sources[1].geometryType, "PT");
+    EXPECT_EQ(vertices.sources[1].x, text(far.easting));
+    EXPECT_EQ(vertices.sources[1].y, text(far.northing));
+    ASSERT_EQ(vertices.buildings.size(), 5u);
+    EXPECT_EQ(vertices.buildings[4].vertex, 5);
+    EXPECT_EQ(vertices.buildings[4].x, vertices.buildings[0].x);
+    ASSERT_EQ(vertices.boundary.size(), 2u);
+    EXPECT_EQ(vertices.boundary[1].vertex, 2);
+}
+
+TEST(GeoformKml, CoordinateTextsTakenThreeValuesAtATime)
+{
+    TestEnvironment env;
+    struct Case { const char* coordinates; int vertices; const char* error; };
+    const Case kCases[] = {
+        {"-74.5,40.0 -74.4,40.1", 1, ""},           // pairs without altitude are misread
+        {"\n  -74.5,40.0,0\n  -74.4,40.1,0\n", 2, ""},
+        {"-74.5", 0, "'-74.5' holds no latitude and longitude"},
+        {"-74.5,forty,0", 0, "'forty' is not a valid floating point value"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.coordinates);
+        const QByteArray kml = "<kml><Folder><name>BND</name><Placemark><name>B</name><LineString><coordinates>"
+            + QByteArray(c.coordinates) + "</coordinates></LineString></Placemark></Folder></kml>";
+        QString error;
+        KmlVertices vertices;
+        vertices.zone = -1;
+        const bool isRead = KmlVerticesOf(readEntries(env, kml, error), vertices, error);
+        EXPECT_EQ(isRead, c.vertices > 0);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(int(vertices.boundary.size()), c.vertices);
+        if (!isRead) {
+            EXPECT_EQ(vertices.zone, -1); // left as it was
+        }
+    }
+}
+
+TEST(GeoformKml, APlacemarkNameWithAColonPassesItsRestToTheCoordinates)
+{
+    TestEnvironment env;
+    const QByteArray kml = kmlDocument(kmlFolder("EPT", kmlPlacemark("A:B", "Point", {{-74.5, 40.0}})));
+    QString error;
+    KmlVertices vertices;
+    EXPECT_FALSE(KmlVerticesOf(readEntries(env, kml, error), vertices, error));
+    EXPECT_EQ(error, "'B:-74.5000000' is not a valid floating point value");
 }
