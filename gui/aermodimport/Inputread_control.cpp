@@ -412,9 +412,8 @@ bool RunInputReader::lowWind(const StatementLine& line)
     if (line.field(1).isEmpty()) {
         return true;
     }
-    if (line.keyword == "LOW_WIND") {
-        setColumn("LOW_WIND", 1);
-    }
+    // The keyword names its option: LOW_WIND1 to LOW_WIND3 are written only with theirs.
+    setColumn(line.keyword == "LOW_WIND" ? "LOW_WIND" : "MODELOLOWWIND" + line.keyword.right(1), 1);
     return setNumberColumn("SVMIN", line, 1) && setNumberColumn("WSMIN", line, 2, false)
         && (line.keyword == "LOW_WIND1" || setNumberColumn("FRANMAX", line, 3, false));
 }

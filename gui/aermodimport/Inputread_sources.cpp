@@ -626,6 +626,9 @@ bool RunInputReader::groupMembers(const StatementLine& line, const QString& kind
         return true;
     }
     for (const QString& member : line.fields(true).mid(1)) {
+        if (kind == "SRCGRP" && member.toUpper() == "BACKGROUND") {
+            continue; // AERMOD's word for the background in a group: the run's BACKGRND lines decide
+        }
         const QStringList ids = sourcesNamed(member);
         if (ids.isEmpty() && !isLeftOut(member.toUpper())) {
             prompter().message("Incomplete data at line # " + QString::number(line.number), Prompter::Icon::Warning);

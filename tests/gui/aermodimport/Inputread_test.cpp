@@ -129,6 +129,10 @@ TEST(Inputread, ValuesReadIntoTheRun)
         {"a buoyant line's emission in g/s",
          {{}, {"   LOCATION B1 BUOYLINE 0 0 100 0 0", "   SRCPARAM B1 2 5", "   BLPINPUT 100 20 15 4 5 1000"}},
          "B1.AEMISS", 0.005},
+        {"a group with the background, its values before the group",
+         {{}, {"   BACKGRND ANNUAL 12.5", "   SRCGROUP G1 STK1 BACKGROUND"}}, "STK1.SRCGRP", "G1"},
+        {"a group with the background, its values after the group",
+         {{}, {"   SRCGROUP G1 STK1 BACKGROUND", "   BACKGRND ANNUAL 12.5"}}, "BKGFLAG", "ANNUAL"},
         {"a source group over a range of sources",
          {{}, {"   LOCATION STK2 POINT 0 0 0", "   SRCPARAM STK2 1 10 300 5 1", "   SRCGROUP G1 STK1-STK2"}},
          "STK2.SRCGRP", "G1"},
@@ -137,6 +141,7 @@ TEST(Inputread, ValuesReadIntoTheRun)
         SCOPED_TRACE(c.what);
         ImportFixture run;
         ASSERT_TRUE(run.import(fileWith(c.lines))) << run.env.prompter().texts().join('|').toStdString();
+        EXPECT_FALSE(run.env.prompter().texts().join('|').contains("Incomplete data"));
         const QString column = c.column;
         const QVariant value = column.contains('.') ? sourceValue(run, column.section('.', 0, 0), column.section('.', 1))
                                                     : run.newRunValue(column);
