@@ -5,6 +5,7 @@
 // the inventory source mapping. Created once; shown modally by the main window.
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -87,3 +88,6 @@ private:
     QStackedWidget* paneStack = nullptr;
     QSqlQueryModel* commandRows = nullptr;
 };
+
+// Created once at start, owned by the main window.
+inline QPointer<TPlantfrm> Plantfrm;

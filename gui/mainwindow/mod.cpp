@@ -17,6 +17,7 @@
 #include "common/projectpath.h"
 #include "common/modal.h"
 #include "common/prompter.h"
+#include "facility/Plant.h"
 #include "met/aermet.h"
 #include "met/frmmet.h"
 #include "runs/aersubmit.h"
@@ -164,7 +165,8 @@ void Tmain::buildMenus()
     popFacility = new QMenu(this);
     addCommand(popFacility, "InitiateGE", "Facility Mapping");
     addCommand(popFacility, "ImportMap1", "Import Map");
-    addCommand(popFacility, "plantdata", "Plant Data");
+    connect(addCommand(popFacility, "plantdata", "Plant Data"), &QAction::triggered, this,
+            &Tmain::plantdataClick);
     popTools = new QMenu(this);
     connect(addCommand(popTools, "t_aermet", "Aermet"), &QAction::triggered, this,
             &Tmain::t_aermetClick);
@@ -501,6 +503,17 @@ void Tmain::t_aermapClick()
     }
     if (mapproc) {
         showModal(*mapproc);
+    }
+}
+
+void Tmain::plantdataClick()
+{
+    if (!connected) {
+        prompter().message("You must be connected to a datastore to access this Function.");
+        return;
+    }
+    if (Plantfrm) {
+        showModal(*Plantfrm);
     }
 }
 

@@ -86,6 +86,7 @@ public:
     void t_aermetClick();
     void t_aermapClick();
     void Screen31Click();
+    void plantdataClick();
 
     // Puts a long-lived page form into its tab sheet.
     void embedPage(QWidget* sheet, QWidget* page);

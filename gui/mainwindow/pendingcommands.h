@@ -7,7 +7,7 @@
 #include <QStringList>
 
 inline const QStringList kCommandsNotBuilt = {
-    "InitiateGE", "ImportMap1", "plantdata",             // Facility Data menu
+    "InitiateGE", "ImportMap1",                          // Facility Data menu
     "t_aermet",   "t_aermap",   "Aerplot1", "Screen31", // Tools menu
     "bozone",     "bbackground",                        // run control page: background editor
 };

@@ -9,6 +9,7 @@
 
 #include "buildings/buildings.h"
 #include "buildings/receptors.h"
+#include "facility/Plant.h"
 #include "met/aermet.h"
 #include "met/frmmet.h"
 #include "multichem/cmcrsearch.h"
@@ -43,6 +44,7 @@ std::unique_ptr<Tmain> createApplicationForms()
     owner->embedPage(owner->tabrun, aersubmit = new Taersubmit(owner));
     metproc = new Tmetproc(owner);
     mapproc = new Tmapproc(owner);
+    Plantfrm = new TPlantfrm(*owner->Runbase, *owner, owner);
     Enmcrunform = new TEnmcrunform(owner);
     MCSearch = new TMCSearch(owner);
     return window;

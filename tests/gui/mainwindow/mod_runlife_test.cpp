@@ -1,16 +1,19 @@
 #include "mainwindow/mod.h"
 
 #include "common/modal.h"
+#include "facility/Plant.h"
 #include "mainwindow/crbrowse.h"
 #include "mainwindow/crsearch.h"
 #include "mainwindow/enfield.h"
 #include "mainwindow/startup.h"
+#include "mainwindow/status.h"
 #include "projectdb/DatabaseLogin.h"
 #include "qtprinters.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -146,6 +149,25 @@ protected:
                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
         browser.SelectClick();
+    }
+    // The program's start as a user meets it: the window shown and activated, which makes the
+    // working folders. An X server without a window manager never activates it.
+    void startProgram()
+    {
+        window = createApplicationForms();
+        window->FormActivate();
+        QCoreApplication::processEvents();
+    }
+    // Access My Data with a new run base's name.
+    void startNewRunBase(const QString& name)
+    {
+        steps = {[name](QDialog& dialog) {
+            auto& login = dynamic_cast<TDatabaseLoginForm&>(dialog);
+            login.edName->setText(name);
+            login.btOKClick();
+        }};
+        window->ConnecttoDatabase1Click();
+        ASSERT_TRUE(window->connected);
     }
     void selectRun(int row) { window->Runlist->selectRow(row); }
     int currentListRow() const { return window->Runlist->currentIndex().row(); }
@@ -492,14 +514,17 @@ TEST_F(RunLifeWindowTest, ResetMarksAMultiRunAsNotRunAfterItsQuestions)
 TEST_F(RunLifeWindowTest, CommandsWithoutARunBaseAndTheOutsidePrograms)
 {
     window = createApplicationForms();
+    QAction* plantData = window->findChild<QAction*>("plantdata");
+    ASSERT_TRUE(plantData);
     for (QAction* command : {window->New, window->mSearch, window->Delete, window->ResetRun,
-                             window->UnitsConversion1, window->Contents1}) {
+                             plantData, window->UnitsConversion1, window->Contents1}) {
         EXPECT_TRUE(command->isEnabled()) << command->text().toStdString();
     }
     window->New->trigger();
     window->mSearch->trigger();
     window->Delete->trigger();
     window->ResetRun->trigger();
+    plantData->trigger();
     window->programDir = env.path();
     window->UnitsConversion1->trigger();
     window->Contents1->trigger();
@@ -508,6 +533,7 @@ TEST_F(RunLifeWindowTest, CommandsWithoutARunBaseAndTheOutsidePrograms)
                            "You must connect to a datastore for this operation",
                            "You must connect to a datastore for this operation",
                            "You must connect to a datastore for this operation",
+                           "You must be connected to a datastore to access this Function.",
                            "Unit Conversion program convert.exe not found!",
                            "No help file is installed: " + env.path()
                                + "/Brevolan.chm does not exist."}));
@@ -528,17 +554,25 @@ TEST_F(RunLifeWindowTest, CommandsWithoutARunBaseAndTheOutsidePrograms)
     EXPECT_TRUE(env.prompter().texts().isEmpty());
 }
 
+TEST_F(RunLifeWindowTest, PlantDataShowsThePlantBaseWindowOfTheRunBase)
+{
+    openSite();
+    for (int use = 0; use < 2; ++use) {
+        steps = {[](QDialog& dialog) {
+            auto& plants = dynamic_cast<TPlantfrm&>(dialog);
+            plants.FormActivate();
+            EXPECT_EQ(plants.windowTitle(), "Plant Data Base");
+        }};
+        window->findChild<QAction*>("plantdata")->trigger();
+    }
+    EXPECT_EQ(window->findChildren<TPlantfrm*>().size(), 1);
+    EXPECT_TRUE(env.prompter().texts().isEmpty());
+}
+
 TEST_F(RunLifeWindowTest, ANewUserMakesCopiesSearchesDeletesAndFindsTheirRunAgain)
 {
-    // A new run base through the dialog.
-    window = createApplicationForms();
-    steps = {[](QDialog& dialog) {
-        auto& login = dynamic_cast<TDatabaseLoginForm&>(dialog);
-        login.edName->setText("walk");
-        login.btOKClick();
-    }};
-    window->ConnecttoDatabase1Click();
-    ASSERT_TRUE(window->connected);
+    startProgram();
+    startNewRunBase("walk");
     ASSERT_EQ(window->Runbase->Cotab().rowCount(), 0);
 
     steps = {newRunDialog("first", "MILL")};
@@ -578,11 +612,39 @@ TEST_F(RunLifeWindowTest, ANewUserMakesCopiesSearchesDeletesAndFindsTheirRunAgai
 
     window->Exit1Click();
     window.reset();
-    window = createApplicationForms();
+    startProgram();
     window->ConnecttoDatabase1Click();
     ASSERT_TRUE(window->connected);
     EXPECT_EQ(window->Runbase->Cotab().rowCount(), 1);
     EXPECT_EQ(window->currentRunId, "    1");
     EXPECT_EQ(window->Frunfile, "runs\\first.inp");
     EXPECT_EQ(window->currentRun().value("PLANT").toString(), "MILL");
+}
+
+TEST_F(RunLifeWindowTest, TheReadmeWalkReadsTheDemoRunUntilItsInputCanBeWritten)
+{
+    startProgram();
+    startNewRunBase("first");
+    // The demo folder as the program's first start fills it from the program folder.
+    const QString demo = window->runBaseRoot + "/demo/";
+    for (const char* file : {"atest.inp", "atest.bld", "aermet2.sfc", "aermet2.pfl"}) {
+        QFile::copy(qEnvironmentVariable("BREVOLAN_BIN_DIR") + '/' + file, demo + file);
+    }
+    steps = {newRunDialog("atest", "DEMO", [this, demo](TEnfieldform& form) {
+        env.prompter().queueFiles({demo + "atest.inp"});
+        form.cbread->click();
+    })};
+    window->NewClick();
+    ASSERT_EQ(window->currentRunId, "    1");
+    for (const char* file : {"aermet2.sfc", "aermet2.pfl"}) {
+        QFile::copy(demo + file, window->projectDir + "/met/" + file);
+    }
+    for (int node = 0; node < 7; ++node) {
+        window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(node));
+    }
+    EXPECT_EQ(frmstatus->statusTexts,
+              (QStringList{"Complete", "Complete", "Complete", "Complete", "Complete", "Complete",
+                           "Can Create Input File", "Model can not be run"}));
+    // Nothing shown but the file choice.
+    EXPECT_EQ(env.prompter().texts().mid(1), QStringList{});
 }
