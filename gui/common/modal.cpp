@@ -16,8 +16,9 @@ ModalHandler& installed()
 
 int showModal(QDialog& dialog)
 {
-    if (installed()) {
-        return installed()(dialog);
+    // A copy: a handler may install another one while it runs.
+    if (const ModalHandler handler = installed()) {
+        return handler(dialog);
     }
     return dialog.exec();
 }

@@ -42,7 +42,7 @@ std::unique_ptr<Tmain> createApplicationForms()
     scenrun->grmrun->setModel(&owner->Runbase->fdqMRuns());
     mcrun = new Tmcrun(owner);
     owner->embedPage(owner->tabrun, aersubmit = new Taersubmit(owner));
-    metproc = new Tmetproc(owner);
+    metproc = new Tmetproc(owner, *owner);
     mapproc = new Tmapproc(owner);
     Plantfrm = new TPlantfrm(*owner->Runbase, *owner, owner);
     Enmcrunform = new TEnmcrunform(owner);

@@ -1,15 +1,82 @@
 #pragma once
-// The AERMET job window "Aermet"; the job set-up and runs come with the meteorological processing
-// work.
+// The AERMET job window "Aermet": one AERMET job set up on four pages, its status and its
+// stage runs, with the commands that save, reopen, write and view the job. It holds the one
+// job record and lives as long as the program.
 
-#include <QPointer>
+#include "aermet_core.h"
+
 #include <QDialog>
+#include <QPointer>
+
+class QStackedWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class Tmetjob;
+class Tmetonsite;
+class Tmetstatus;
+class Tmetsubmit;
+class Tmetsurface;
+class Tmetupper;
+struct MainState;
+struct MetInputResult;
 
 class Tmetproc : public QDialog
 {
     Q_OBJECT
 public:
-    explicit Tmetproc(QWidget* owner);
+    // main: the main window's working state (project and program folders).
+    Tmetproc(QWidget* owner, const MainState& main);
+
+    // The first show creates the pages and the job folder.
+    void FormShow();
+    void ctJobChange(QTreeWidgetItem* node);
+    // Record to pages, normalising the run file and deriving the file names.
+    void LoadJobForms();
+    // Pages to record.
+    void StoreJobForms();
+
+    // File menu.
+    void createnewrunClick();
+    void savedataClick();
+    void retrievedataClick();
+    void openrunClick();
+    void saverunClick();
+    void saverunasClick();
+    // Run menu.
+    void createinputClick();
+    void viewinputClick();
+    // Utilities menu.
+    void AersurfaceClick();
+    void AerminuteClick();
+
+    // Writes the job's input file; the version box decides the CCVR and TEMP lines.
+    MetInputResult writeJobInput(const QString& path);
+    // <project>/mruns/<run file>.
+    QString jobInputPath() const;
+
+    AermetJob job;
+    QString chooserFolder;
+    bool pagesCreated = false;
+
+    QTreeWidget* ctJob = nullptr;
+    QStackedWidget* pcJob = nullptr;
+    Tmetjob* metjob = nullptr;
+    Tmetupper* metupper = nullptr;
+    Tmetsurface* metsurface = nullptr;
+    Tmetonsite* metonsite = nullptr;
+    Tmetstatus* metstatus = nullptr;
+    Tmetsubmit* metsubmit = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildMenus();
+    void reportWritten(const QString& path);
+    void RunConsoleTool(const QString& title, const QString& programName);
+    QString projectDir() const;
+
+    const MainState& main;
 };
 
 // The long-lived instance, created at start-up.

@@ -1,11 +1,19 @@
 #pragma once
-// The run's meteorology page "Meteorology", embedded in the main window. For now it holds
-// the two tab sheets the run lock reaches; the met file choice comes with the met work.
+// The run's meteorology page "Meteorology", embedded in the main window: the current run's
+// surface and profile met files, the station ids and data years read from the surface file,
+// the simulation period (checked against the file) and the profile and wind settings. Its
+// fields follow the run cursor.
 
 #include <QPointer>
 #include <QWidget>
 
+class FieldBinding;
+class QAction;
+class QLineEdit;
 class QTabWidget;
+class QToolButton;
+struct MetFileChoice;
+struct SurfaceFileHead;
 
 class Tfrmmet : public QWidget
 {
@@ -13,9 +21,48 @@ class Tfrmmet : public QWidget
 public:
     explicit Tfrmmet(QWidget* owner);
 
+    // Surface: chooses the file, brings it and its profile twin into the met folder, names
+    // both in the run and reads the station ids and years from it.
+    void SelectFileClick();
+    void OpenFileClick();
+    // Profile: chooses the file, brings it into the met folder and names it in the run.
+    void SelectPFileClick();
+    void OpenPFileClick();
+    // The simulation period against the surface file, when one of its edits is left.
+    void fehhExit();
+
     QTabWidget* JvPageControl1 = nullptr;
     QWidget* input = nullptr;
     QWidget* settings = nullptr;
+    QToolButton* bsurface = nullptr;
+    QToolButton* bprofile = nullptr;
+    QAction* SelectFile = nullptr;
+    QAction* OpenFile = nullptr;
+    QAction* SelectPFile = nullptr;
+    QAction* OpenPFile = nullptr;
+    QLineEdit* fmetfile = nullptr;
+    QLineEdit* fwdprof = nullptr;
+    // Simulation period: start year, month, day, hour, then the same for the end.
+    QLineEdit* period[8] = {};
+
+    FieldBinding* binding = nullptr;
+    QString viewFile;
+    QString firstStamp;
+    QString lastStamp;
+
+private:
+    void buildInput();
+    void buildSettings();
+    QLineEdit* addEdit(QWidget* sheet, const QString& name, const QString& column);
+    // Asks before replacing met files of other runs, then copies; false when the user
+    // keeps them.
+    bool bringIntoMetFolder(const MetFileChoice& choice);
+    void readSurfaceHeader(const QString& path);
+    void openMetFile(const QString& column, const QString& caption);
+    QString projectDir() const;
+
+    // The run and surface file the stamps were read for: another run or file reads them anew.
+    QString stampsSource;
 };
 
 // The long-lived instance, created at start-up.

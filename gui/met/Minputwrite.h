@@ -1,0 +1,49 @@
+#pragma once
+// The AERMET input file of a job: the keyword control file (JOB, UPPERAIR, SURFACE, ONSITE
+// or PROG, MERGE, METPREP) written from the job record, from which the stage files are cut
+// and which the input file reader reads back.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct AermetJob;
+
+struct MetInputRequest
+{
+    QString path;
+    QString version;     // the job's AERMET version, for the header
+    QString site;        // the job's location, for the header
+    QString gateVersion; // the version box's text: CCVR and TEMP need a version above 12345
+    QDate today;         // the header's date
+};
+
+struct MetInputResult
+{
+    bool written = false;
+    QString error; // why the file could not be written; empty when a pathway is missing
+};
+
+// Writes the file (CR LF lines). Not written, with no error, when the job lacks METPREP
+// settings, upper-air or surface data; then an existing file stays as it was. The pathway
+// dates are normalised in the record ("-" to "/", four-digit years in single-step mode).
+MetInputResult WriteMetInput(AermetJob& job, const MetInputRequest& request);
+
+// The file's lines; nothing when a pathway is missing or error is set (a sector count that
+// is not a whole number).
+std::optional<QStringList> metInputLines(AermetJob& job, const MetInputRequest& request,
+                                         QString& error);
+
+// "**Met Control for <site>  <version> Created by Brevolan on: yy/mm/dd".
+QString metInputHeader(const QString& site, const QString& version, const QDate& today);
+
+// A date with a two-digit year widened to four digits (above "50": 19yy, else 20yy); a
+// date whose year already has four digits is returned as it is.
+QString FullYearOf(const QString& date);
+
+bool MetprepMissing(const AermetJob& job);
+bool UpperAirMissing(const AermetJob& job);
+bool SurfaceMissing(const AermetJob& job);
+bool OnsiteMissing(const AermetJob& job);

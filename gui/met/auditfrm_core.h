@@ -1,0 +1,39 @@
+#pragma once
+// The QA audit settings of one data kind of an AERMET job (surface, upper air, onsite): the
+// grid of variables with their bounds, seeded from the built-in tables or from the job's
+// QA audit file, and the AUDIT, NO_MISSING and RANGE entries it adds to the record.
+
+#include "gridcsv.h"
+
+#include <QString>
+#include <QStringList>
+
+struct AermetJob;
+
+enum class AuditKind { None, Surface, UpperAir, Onsite };
+
+// By the dialog's caption: "Surface audit", "Upperair audit", "Onsite audit".
+AuditKind auditKindOf(const QString& caption);
+
+// "Variable", "Description", "Units", "Type", "Missval", "Lbound", "Ubound", "Inc", "Mess".
+const QStringList& auditHeaders();
+// The built-in tables: nine texts per variable, in the header order.
+const StringGrid& surfaceTable();
+const StringGrid& upperAirTable();
+const StringGrid& onsiteTable();
+const StringGrid& onsiteLevelTable(); // once per onsite height, named TT01, WD01, ...
+
+// <project>/mruns/<stem>_qasurf.csv, _qaupper.csv or _qaonsite.csv; empty for None.
+QString auditFilePath(const AermetJob& job, const QString& projectDir, AuditKind kind);
+
+// The header row and the kind's default rows (onsite: its table, then the level table per
+// height of onsite.heightCount).
+StringGrid defaultAuditGrid(AuditKind kind, int heightCount);
+// The grid the dialog shows: the QA audit file when it exists, else the defaults.
+StringGrid auditGrid(const AermetJob& job, const QString& projectDir, AuditKind kind);
+
+// Adds the grid's choices to the kind's lists: audited variables, those not flagged as
+// missing, and a range entry for every row that differs from its default. A name already
+// listed is not added again and a variable's range entry is replaced. Returns a notice for
+// each choice a full list could not take.
+QStringList storeAuditChoices(AermetJob& job, AuditKind kind, const StringGrid& grid);

@@ -1,0 +1,41 @@
+#pragma once
+// The onsite definition tables of an AERMET job: the wind sectors and site characteristics
+// of the two sector sets, the onsite heights and the temperature-difference levels. Each
+// table is edited as a grid that is kept in a file of the job in the project folder.
+
+#include "gridcsv.h"
+
+#include <QString>
+#include <QVector>
+
+struct AermetJob;
+
+enum class DefinitionTable { None, Sector1, Sector2, Site1, Site2, Heights, TemperatureLevels };
+
+// By the dialog's caption: "Sector1 Definition", "Sector2 Definition", "Site1
+// Characteristics", "Site2 Characteristics", "Observation Heights", "Temperature Levels".
+DefinitionTable definitionTableOf(const QString& caption);
+
+// <project>/<stem>_s1def.csv, _s2def.csv, _s1par.csv, _s2par.csv, _ohts.csv, _odtlevs.csv.
+QString definitionFilePath(const AermetJob& job, const QString& projectDir, DefinitionTable table);
+
+struct DefinitionGrid
+{
+    StringGrid grid;           // header row first
+    QVector<int> columnWidths; // empty for a grid loaded from its file
+    int fixedColumns = 1;
+    QString error; // the set's sector count is not a whole number
+};
+
+// The grid as the dialog shows it: the table's file when its rows fit the record's counts,
+// else built from the record.
+DefinitionGrid definitionGrid(const AermetJob& job, const QString& projectDir,
+                              DefinitionTable table);
+
+// Save: the grid's rows into the record (when its first value cell is filled), within the
+// record's table sizes. The error text, empty on success; nothing is stored on an error.
+QString storeDefinition(AermetJob& job, DefinitionTable table, const StringGrid& grid);
+
+// Clear: empties the value cells of the grid; for the sector tables also the record's
+// sector directions.
+void clearDefinition(AermetJob& job, DefinitionTable table, StringGrid& grid);

@@ -1,0 +1,68 @@
+#pragma once
+// What the run's meteorology page does without a window: bringing a chosen surface or
+// profile met file into the project's met folder, reading the station ids and data years
+// from a surface met file's first, second and last lines, and checking the simulation
+// period against the file.
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <optional>
+
+// The lines of a surface met file the page needs; the file is not read whole (it holds
+// a line per hour of several years).
+struct SurfaceFileHead
+{
+    QString header;     // line 1
+    QString secondLine; // the first data line; empty when there is none
+    QString lastLine;
+};
+// Nothing when the file cannot be read or holds no line.
+std::optional<SurfaceFileHead> readSurfaceFileHead(const QString& path);
+
+// The upper-air, surface and onsite station ids of a header ("UA_ID:", "SF_ID:", "OS_ID:",
+// each followed by an 8-character field), searched in that order, each after the last.
+struct SurfaceStations
+{
+    QString upperAir;
+    QString surface;
+    QString onsite;
+};
+SurfaceStations surfaceStationsOf(const QString& header);
+
+// The run columns a surface file gives, in the order they are set: USTAT, SSTAT, PSTAT
+// (only for an onsite id), UYEAR, SYEAR, PYEAR (only with an onsite id), SEYEAR, UEYEAR and
+// PEYEAR (when PYEAR, the run's pyear or the one just set, holds a value). Years are the
+// two digits of the data lines.
+QVector<std::pair<QString, QString>> surfaceFileColumns(const SurfaceFileHead& head,
+                                                        const QString& pyear);
+
+// Columns 1-15 of a data line: year, month, day, day of year, hour.
+QString stampOf(const QString& dataLine);
+
+// The message for a simulation period (start year, month, day, hour, then the same for
+// the end, as typed) against the file's first and last stamps; nothing when the period
+// lies within the file.
+std::optional<QString> periodMessage(const QStringList& period, const QString& firstStamp,
+                                     const QString& lastStamp);
+
+// A chosen met file as the run stores it ("met\<name>") and the copies that bring it (and,
+// for a surface file, its profile twin) into <project>/met.
+struct MetFileCopy
+{
+    QString from;
+    QString to;
+};
+struct MetFileChoice
+{
+    QString storedName;
+    QVector<MetFileCopy> copies; // the surface file first
+};
+MetFileChoice metFileChoice(const QString& projectDir, const QString& chosenPath,
+                            bool withProfileTwin);
+// The copies whose target exists already: another file of that name that other runs
+// may use.
+QStringList replacedTargets(const MetFileChoice& choice);
+// Copies, replacing the target; false when the copy failed.
+bool copyMetFile(const MetFileCopy& copy);

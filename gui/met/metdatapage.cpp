@@ -1,0 +1,133 @@
+#include "metdatapage.h"
+
+#include "aermet_core.h"
+#include "auditfrm.h"
+#include "common/modal.h"
+#include "common/prompter.h"
+#include "mainwindow/mod_core.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+QDateEdit* newMetDateBox(QWidget* parent)
+{
+    auto* box = new QDateEdit(parent);
+    box->setDisplayFormat("yy/MM/dd");
+    box->setDateRange(QDate(1951, 1, 1), QDate(2050, 12, 31));
+    box->setCalendarPopup(true);
+    box->setDate(metDateOf(kNoMetDate));
+    return box;
+}
+
+void showMetDate(QDateEdit& box, const QString& text)
+{
+    const QDate date = metDateOf(text);
+    if (date.isValid()) {
+        box.setDate(date);
+    }
+}
+
+QString metDateOf(const QDateEdit& box)
+{
+    return metDateText(box.date());
+}
+
+QComboBox* newChoiceBox(const QStringList& choices, QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    box->setEditable(true);
+    box->addItems(choices);
+    return box;
+}
+
+void chooseDataFile(QLineEdit& edit, const QString& projectDir, const QString& filter,
+                    const QString& extension)
+{
+    Prompter::FileRequest request;
+    request.mode = Prompter::FileMode::Open;
+    request.directory = projectDir + "/mruns";
+    request.filter = filter;
+    request.defaultSuffix = extension;
+    if (const std::optional<QString> chosen = prompter().chooseFile(request)) {
+        edit.setText(*chosen);
+    }
+}
+
+MetDataPage::MetDataPage(AermetJob& job, const MainState& main, const Captions& captions,
+                         QWidget* owner)
+    : QWidget(owner)
+    , job(job)
+    , main(main)
+{
+    JvPageControl1 = new QTabWidget(this);
+    sheet = new QWidget(JvPageControl1);
+    JvPageControl1->addTab(sheet, captions.tab);
+    (new QVBoxLayout(this))->addWidget(JvPageControl1);
+    sheetLayout = new QVBoxLayout(sheet);
+
+    auto* identifier = new QGroupBox("Identifier", sheet);
+    auto* ids = new QFormLayout(identifier);
+    edrunfile = new QLineEdit(identifier);
+    edrunfile->setEnabled(false);
+    cbmodel = newChoiceBox({"AERMOD"}, identifier);
+    cbmodel->setEnabled(false);
+    ids->addRow("Aermet File Name", edrunfile);
+    ids->addRow("Target Model", cbmodel);
+
+    auto* period = new QGroupBox("Period to Process", sheet);
+    auto* dates = new QFormLayout(period);
+    dtstart = newMetDateBox(period);
+    dtend = newMetDateBox(period);
+    dates->addRow("From", dtstart);
+    dates->addRow("To", dtend);
+
+    auto* file = new QGroupBox(captions.file, sheet);
+    fileGroup = new QFormLayout(file);
+    auto* fileRow = new QHBoxLayout;
+    fileEdit = new QLineEdit(file);
+    bbopenmet = new QPushButton("Select", file);
+    fileRow->addWidget(fileEdit);
+    fileRow->addWidget(bbopenmet);
+    fileGroup->addRow("File Name", fileRow);
+
+    auto* location = new QGroupBox(captions.location, sheet);
+    locationGroup = new QFormLayout(location);
+    edsiteid = new QLineEdit(location);
+    edlat = new QLineEdit(location);
+    edlong = new QLineEdit(location);
+    edtzone = new QLineEdit(location);
+    locationGroup->addRow("Site ID", edsiteid);
+    locationGroup->addRow("Lat", edlat);
+    locationGroup->addRow("Long", edlong);
+    locationGroup->addRow("Time offset", edtzone);
+
+    auto* audit = new QGroupBox("Processing and Audit", sheet);
+    auto* auditRow = new QFormLayout(audit);
+    bbaudit = new QPushButton("... Edit Values", audit);
+    auditRow->addRow("Modify Audit Parameters or Ranges", bbaudit);
+
+    for (QWidget* group : {identifier, period, file, location, audit}) {
+        sheetLayout->addWidget(group);
+    }
+}
+
+void MetDataPage::showJobId(const AermetJob& record)
+{
+    edrunfile->setText(record.jobid.Frunfile);
+    cbmodel->setCurrentText(record.jobid.Frunmodel);
+}
+
+void MetDataPage::openAudit(const QString& caption)
+{
+    Tauditfrm audit(job, main.projectDir, this);
+    audit.setWindowTitle(caption);
+    showModal(audit);
+}
+

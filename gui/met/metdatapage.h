@@ -1,0 +1,100 @@
+#pragma once
+// What the four AERMET job set-up pages share: the date boxes with their "yy/MM/dd" texts,
+// the choice of a data file, and the layout of the upper-air, surface and onsite pages
+// ("Identifier", "Period to Process", a data file, a station location and the QA audit).
+
+#include <QString>
+#include <QLineEdit>
+#include <QWidget>
+
+class QComboBox;
+class QDateEdit;
+class QFormLayout;
+class QGroupBox;
+class QPushButton;
+class QTabWidget;
+class QVBoxLayout;
+struct AermetJob;
+struct MainState;
+
+// A date box showing "yy/MM/dd"; it starts at the "no date" 70/01/01.
+QDateEdit* newMetDateBox(QWidget* parent);
+// Shows a job date; a text that is no date leaves the box as it is.
+void showMetDate(QDateEdit& box, const QString& text);
+QString metDateOf(const QDateEdit& box);
+
+// An editable drop-down of the given choices.
+QComboBox* newChoiceBox(const QStringList& choices, QWidget* parent);
+
+// Asks for a data file in <project>/mruns; the chosen path goes into the edit, a cancel
+// leaves it. filter is "<description> (*.<ext>)".
+void chooseDataFile(QLineEdit& edit, const QString& projectDir, const QString& filter,
+                    const QString& extension);
+
+// The upper-air, surface and onsite pages.
+class MetDataPage : public QWidget
+{
+public:
+    struct Captions
+    {
+        QString tab;
+        QString file;     // the data-file group
+        QString location; // the station group
+    };
+    MetDataPage(AermetJob& job, const MainState& main, const Captions& captions, QWidget* owner);
+
+    // Shows the job's run file and version; the pages' own fields come from their pathway.
+    void showJobId(const AermetJob& job);
+
+    QTabWidget* JvPageControl1 = nullptr;
+    QLineEdit* edrunfile = nullptr;
+    QComboBox* cbmodel = nullptr;
+    QDateEdit* dtstart = nullptr;
+    QDateEdit* dtend = nullptr;
+    QLineEdit* fileEdit = nullptr; // eduafile, edsurffile or edonsitefile
+    QPushButton* bbopenmet = nullptr;
+    QLineEdit* edsiteid = nullptr;
+    QLineEdit* edlat = nullptr;
+    QLineEdit* edlong = nullptr;
+    QLineEdit* edtzone = nullptr;
+    QPushButton* bbaudit = nullptr;
+
+protected:
+    // The page's sheet, its data-file and location groups, for the page's own controls.
+    QWidget* sheet = nullptr;
+    QFormLayout* fileGroup = nullptr;
+    QFormLayout* locationGroup = nullptr;
+    QVBoxLayout* sheetLayout = nullptr;
+
+    // The date pair (when its start is given), data file and station every pathway has.
+    template <typename Pathway>
+    void showPathway(const Pathway& pathway)
+    {
+        if (!pathway.start.isEmpty()) {
+            showMetDate(*dtstart, pathway.start);
+            showMetDate(*dtend, pathway.end);
+        }
+        fileEdit->setText(pathway.afile);
+        edsiteid->setText(pathway.siteid);
+        edlat->setText(pathway.latitude);
+        edlong->setText(pathway.longitude);
+        edtzone->setText(pathway.tadjust);
+    }
+    template <typename Pathway>
+    void storePathway(Pathway& pathway) const
+    {
+        pathway.start = metDateOf(*dtstart);
+        pathway.end = metDateOf(*dtend);
+        pathway.afile = fileEdit->text();
+        pathway.siteid = edsiteid->text();
+        pathway.latitude = edlat->text();
+        pathway.longitude = edlong->text();
+        pathway.tadjust = edtzone->text();
+    }
+
+    // Opens the QA audit dialog with the caption.
+    void openAudit(const QString& caption);
+
+    AermetJob& job;
+    const MainState& main;
+};

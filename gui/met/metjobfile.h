@@ -1,0 +1,32 @@
+#pragma once
+// The AERMET job file: the single values of a job in "<project>/mruns/<name>.sav" (61 lines,
+// CR LF), with the sectors and surface characteristics of the two sector sets in
+// "<name>_sec1.sav" and "<name>_sec2.sav" beside it.
+
+#include <QString>
+#include <QStringList>
+
+struct AermetJob;
+
+inline constexpr int kJobFileLines = 61;
+
+// The job file's 61 lines.
+QStringList jobFileLines(const AermetJob& job);
+// Reads a job file's lines into the record, section by section; a section whose heading is
+// not at its place stays as it was. The error text, empty on success.
+QString readJobFileLines(const QStringList& lines, AermetJob& job);
+
+// The sector file of set 1 or 2, or nothing to write (an empty list) when the set has no
+// sectors; error holds the reason a set cannot be written.
+QStringList sectorFileLines(AermetJob& job, int set, QString& error);
+
+// Writes the job file and the sector files of the job's run file into <project>/mruns.
+// The error text, empty on success.
+QString saveJobFiles(AermetJob& job, const QString& projectDir);
+
+// Clears the record and reads a job file into it. The error text, empty on success.
+QString retrieveJobFile(const QString& path, AermetJob& job);
+
+// Reads the sector files of the job's run file from <project>/mruns. The message to show:
+// "Incorrect Grid File." or a reading error; empty when all went well.
+QString loadSectorFiles(AermetJob& job, const QString& projectDir);

@@ -1,0 +1,24 @@
+#pragma once
+// The stage status of an AERMET job: which parts of the set-up are complete and which of
+// the three stages (retrieval, merge, model files) can run or have produced their output.
+// The job's input file is looked for in <project>/mruns, the stage outputs in the project
+// folder, where the executables write them.
+
+#include <QString>
+#include <QStringList>
+
+struct AermetJob;
+
+inline constexpr int kMetStatusRows = 7;
+
+struct MetStageStatus
+{
+    QStringList statusTexts;  // entry r - 1 for row r: "Complete", "Incomplete", ...
+    QStringList commentTexts;
+};
+
+MetStageStatus stageStatus(const AermetJob& job, const QString& projectDir);
+
+// Row height and font size (points) of the status grid for a page height in pixels.
+int statusRowHeight(int pageHeight);
+int statusFontSize(int pageHeight);

@@ -1,0 +1,321 @@
+#include "metsubmit.h"
+
+#include "aermet.h"
+#include "common/textfilereader.h"
+#include "common/modal.h"
+#include "common/prompter.h"
+#include "common/textfilewriter.h"
+#include "frmmet_core.h"
+#include "mainwindow/mod_core.h"
+#include "metjob.h"
+#include "metsubmit_core.h"
+#include "Minputwrite.h"
+#include "projectdb/FileDisp.h"
+#include "runs/programrun.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+namespace {
+
+QToolButton* requestButton(const QString& caption, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setText(caption);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setMenu(new QMenu(button));
+    return button;
+}
+
+} // namespace
+
+Tmetsubmit::Tmetsubmit(Tmetproc& window, const MainState& main, QWidget* owner)
+    : QWidget(owner)
+    , window(window)
+    , main(main)
+{
+    setWindowTitle("Met Submit");
+    bretrieve = requestButton("Retrieval Request", this);
+    bmerge = requestButton("Merge Request", this);
+    bmodel = requestButton("Model File Request", this);
+    const auto item = [this](QToolButton* button, const QString& caption, void (Tmetsubmit::*handler)()) {
+        connect(button->menu()->addAction(caption), &QAction::triggered, this, handler);
+    };
+    item(bretrieve, "Prepare Submission", &Tmetsubmit::prepareretsubmitClick);
+    item(bretrieve, "Initiate Retrieval", &Tmetsubmit::intitateretrievalClick);
+    item(bmerge, "Prepare Submission", &Tmetsubmit::preparemergesubmitClick);
+    item(bmerge, "Perform Merge", &Tmetsubmit::performmergeClick);
+    item(bmodel, "Prepare Submission Stage 1 and 2", &Tmetsubmit::preparemodelsubmitClick);
+    item(bmodel, "Prepare Submission Stage 2", &Tmetsubmit::prepaermodelstg2onlyClick);
+    item(bmodel, "Produce Model Files", &Tmetsubmit::producemodelfilesClick);
+    item(bmodel, "View Surface File", &Tmetsubmit::viewsurfacefileClick);
+    item(bmodel, "Transfer Model Files", &Tmetsubmit::transferfilesClick);
+
+    JvLabel2 = new QLabel("Data Merge", this);
+    output = new QPlainTextEdit(this);
+    output->setReadOnly(true);
+    output->setLineWrapMode(QPlainTextEdit::NoWrap);
+    status = new QPlainTextEdit(this);
+    status->setReadOnly(true);
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(new QLabel("Data Retrieval", this), 0, 0);
+    layout->addWidget(bretrieve, 1, 0);
+    layout->addWidget(JvLabel2, 0, 1);
+    layout->addWidget(bmerge, 1, 1);
+    layout->addWidget(new QLabel("Aermod Files", this), 0, 2);
+    layout->addWidget(bmodel, 1, 2);
+    layout->addWidget(output, 2, 0, 1, 3);
+    layout->addWidget(new QLabel("Status", this), 3, 0);
+    layout->addWidget(status, 4, 0, 1, 3);
+    layout->setRowStretch(2, 3);
+    layout->setRowStretch(4, 1);
+}
+
+void Tmetsubmit::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void Tmetsubmit::FormShow()
+{
+    window.job.singleStepMode = version() == "A22112";
+    bmerge->setVisible(!window.job.singleStepMode);
+    JvLabel2->setVisible(!window.job.singleStepMode);
+}
+
+QString Tmetsubmit::jobInput() const
+{
+    return window.jobInputPath();
+}
+
+QString Tmetsubmit::version() const
+{
+    return window.metjob ? window.metjob->cbmodel->currentText() : window.job.jobid.Frunmodel;
+}
+
+void Tmetsubmit::clearMemos()
+{
+    output->clear();
+    status->clear();
+}
+
+void Tmetsubmit::addStatus(const QString& line)
+{
+    status->appendPlainText(line);
+}
+
+void Tmetsubmit::reportCreated(const QString& path, const QString& label)
+{
+    if (!QFileInfo(path).isFile()) {
+        return;
+    }
+    addStatus(label + path);
+    QStringList lines;
+    readTextLines(path, lines);
+    output->setPlainText(lines.join('\n'));
+}
+
+bool Tmetsubmit::writeStageFile(int stage)
+{
+    const QString path = stageFilePath(jobInput(), MetStage(stage));
+    QFile::remove(path);
+    QStringList job;
+    if (!readTextLines(jobInput(), job)) {
+        addStatus("\nFile not found: " + jobInput());
+        return false;
+    }
+    const StageLines cut = MetStage(stage) == MetStage::Retrieval ? retrievalStageLines(job)
+                           : MetStage(stage) == MetStage::Merge   ? mergeStageLines(job)
+                                                                  : modelStageLines(job);
+    if (!cut.missing.isEmpty()) {
+        addStatus("\nThe input file has no " + cut.missing + " pathway: " + jobInput());
+        return false;
+    }
+    const WriteResult written = writeTextFile(path, cut.lines, LineEnd::CrLf);
+    if (!written.ok) {
+        addStatus("\n" + written.error);
+        return false;
+    }
+    return true;
+}
+
+void Tmetsubmit::prepareretsubmitClick()
+{
+    clearMemos();
+    if (!QFileInfo(jobInput()).isFile() && !window.writeJobInput(jobInput()).written) {
+        prompter().message("Could not write the data");
+        return;
+    }
+    if (writeStageFile(int(MetStage::Retrieval))) {
+        reportCreated(stageFilePath(jobInput(), MetStage::Retrieval), "File created :");
+    }
+}
+
+void Tmetsubmit::intitateretrievalClick()
+{
+    clearMemos();
+    const bool syntaxOnly = prompter().confirm("Do you want to run the met processor for syntax check only?");
+    const QString stageFile = stageFilePath(jobInput(), MetStage::Retrieval);
+    QStringList lines;
+    if (!readTextLines(stageFile, lines)) {
+        addStatus("\nFile not found: " + stageFile);
+        return;
+    }
+    applySyntaxCheck(lines, syntaxOnly);
+    if (window.job.singleStepMode) {
+        runStage(jobInput(), "AERMET retrieval has completed successfully", " Error launching aermet.exe!");
+        return;
+    }
+    const WriteResult written = writeTextFile(stageFile, lines, LineEnd::CrLf);
+    if (!written.ok) {
+        addStatus("\n" + written.error);
+        return;
+    }
+    runStage(stageFile, "AERMET retrieval has completed successfully", " Error launching Hovard Procedure!");
+}
+
+void Tmetsubmit::preparemergesubmitClick()
+{
+    clearMemos();
+    if (writeStageFile(int(MetStage::Merge))) {
+        reportCreated(stageFilePath(jobInput(), MetStage::Merge), "File created :");
+    }
+}
+
+void Tmetsubmit::performmergeClick()
+{
+    clearMemos();
+    runStage(stageFilePath(jobInput(), MetStage::Merge), "AERMET merge has completed successfully",
+             " Error launching Hovard Procedure!");
+}
+
+void Tmetsubmit::preparemodelsubmitClick()
+{
+    clearMemos();
+    QFile::remove(stageFilePath(jobInput(), MetStage::ModelFiles));
+    if (!window.job.singleStepMode) {
+        if (writeStageFile(int(MetStage::ModelFiles))) {
+            reportCreated(stageFilePath(jobInput(), MetStage::ModelFiles), "File created : ");
+        }
+        return;
+    }
+    if (!window.writeJobInput(jobInput()).written) {
+        prompter().message("Could not write the data");
+        return;
+    }
+    reportCreated(jobInput(), "File created : ");
+}
+
+void Tmetsubmit::prepaermodelstg2onlyClick()
+{
+    preparemodelsubmitClick();
+}
+
+void Tmetsubmit::producemodelfilesClick()
+{
+    clearMemos();
+    if (window.job.singleStepMode) {
+        runStage(jobInput(), "AERMET model file preparation has completed successfully",
+                 " Error launching AERMET Procedure!");
+    } else {
+        runStage(stageFilePath(jobInput(), MetStage::ModelFiles),
+                 "AERMET model file preparation has completed successfully",
+                 " Error launching Hovard Procedure!");
+    }
+}
+
+void Tmetsubmit::runStage(const QString& input, const QString& successText, const QString& launchSuffix)
+{
+    const bool singleStep = window.job.singleStepMode;
+    if (!singleStep) {
+        const WriteResult written =
+            writeTextFile(main.projectDir + "/aermet.cnt", aermetControlLines(input), LineEnd::CrLf);
+        if (!written.ok) {
+            addStatus("\n" + written.error);
+            return;
+        }
+    }
+    const std::optional<MetProgram> program = metProgramFor(main.programDir, version(), singleStep, input);
+    if (!program) {
+        prompter().message("This aermet executable version not found");
+        return;
+    }
+    runProgram(*program, successText, launchSuffix);
+}
+
+void Tmetsubmit::runProgram(const MetProgram& program, const QString& successText, const QString& launchSuffix)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    addStatus("\nAERMET process has been started");
+    ProgramStart start;
+    start.programDir = QFileInfo(program.program).path();
+    start.programName = QFileInfo(program.program).fileName();
+    start.arguments = program.arguments;
+    start.workingFolder = main.projectDir;
+    ProgramRun run(start);
+    const ProgramResult result = run.startAndWait();
+    if (result.isSuccess()) {
+        addStatus("\n" + successText);
+    } else if (result.end == ProgramEnd::Missing || result.end == ProgramEnd::LaunchFailed) {
+        addStatus("");
+        addStatus(result.errorText + launchSuffix);
+    } else {
+        addStatus("\nProgram returned code " + QString::number(result.code));
+    }
+    QGuiApplication::restoreOverrideCursor();
+}
+
+QString Tmetsubmit::modelFile(const QString& extension) const
+{
+    const QString name = ChangeFileExt(normalizedRunFile(window.job.jobid.Frunfile), extension);
+    const QString inProject = main.projectDir + "/" + name;
+    return QFileInfo(inProject).isFile() ? inProject : main.projectDir + "/mruns/" + name;
+}
+
+void Tmetsubmit::viewsurfacefileClick()
+{
+    const QString surface = modelFile(".sfc");
+    if (!QFileInfo(surface).isFile()) {
+        return;
+    }
+    TFdisp viewer(surface, "aermet", this);
+    viewer.setWindowTitle("AERMOD Surface Met File");
+    showModal(viewer);
+}
+
+void Tmetsubmit::transferfilesClick()
+{
+    clearMemos();
+    const QString surface = modelFile(".sfc");
+    if (!prompter().confirm("Do you want to transfer the surface and profile files \n to another directory?")) {
+        return;
+    }
+    Prompter::FileRequest request;
+    request.mode = Prompter::FileMode::Save;
+    request.directory = main.projectDir + "/met/" + QFileInfo(surface).fileName();
+    request.filter = "Surface met Files (*.sfc)";
+    const std::optional<QString> chosen = prompter().chooseFile(request);
+    if (!chosen) {
+        return;
+    }
+    const QString target = QFileInfo(*chosen).path() + "/" + QFileInfo(surface).fileName();
+    if (QFileInfo::exists(target) && !prompter().confirm("Files already exist. Overwrite the files?")) {
+        return;
+    }
+    for (const QString& extension : {".sfc", ".pfl"}) {
+        const MetFileCopy copy{ChangeFileExt(surface, extension), ChangeFileExt(target, extension)};
+        if (!copyMetFile(copy)) {
+            prompter().message("Could not copy " + copy.from + " to " + copy.to, Prompter::Icon::Error);
+            return;
+        }
+    }
+    addStatus("Files transferred to new location: " + target + ",  " + ChangeFileExt(target, ".pfl"));
+}

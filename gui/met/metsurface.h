@@ -1,0 +1,26 @@
+#pragma once
+// The surface page of the AERMET job window: the surface data file and format, the ASOS
+// choices, the station, the extraction dates and the QA audit of the SURFACE pathway.
+
+#include "metdatapage.h"
+
+class QCheckBox;
+
+class Tmetsurface : public MetDataPage
+{
+    Q_OBJECT
+public:
+    Tmetsurface(AermetJob& job, const MainState& main, QWidget* owner);
+
+    void loadFrom(const AermetJob& record);
+    void storeInto(AermetJob& record) const;
+
+    void bbopenmetClick();
+    void bbauditClick();
+
+    QLineEdit* edsurffile = nullptr;
+    QComboBox* cbsurfform = nullptr;
+    QLineEdit* edelev = nullptr;
+    QCheckBox* cbmodify = nullptr;
+    QLineEdit* edasosfile = nullptr;
+};

@@ -1,0 +1,376 @@
+// The AERMET job window as a user drives it: pages, tree, File and Run menus, dialogs,
+// the submission page with the AERMET stand-in, and the utilities' console.
+
+#include "met/aermet.h"
+
+#include "../runs/programfolder.h"
+#include "common/modal.h"
+#include "mainwindow/mod_core.h"
+#include "met/Minputwrite.h"
+#include "met/auditfrm.h"
+#include "met/consolewindow.h"
+#include "met/dataentform.h"
+#include "met/formatfrm.h"
+#include "met/metjob.h"
+#include "met/metonsite.h"
+#include "met/metstatus.h"
+#include "met/metsubmit.h"
+#include "met/metsurface.h"
+#include "met/metupper.h"
+#include "met/runlist.h"
+#include "projectdb/FileDisp.h"
+#include "metwalk.h"
+#include "testenvironment.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AermetWindowTest : public testing::Test
+{
+protected:
+    AermetWindowTest()
+    {
+        main.projectDir = env.filePath("project");
+        main.programDir = programs.path();
+        QDir(main.projectDir).mkpath("met");
+        window.FormShow();
+    }
+    ~AermetWindowTest() override { installModalHandler({}); }
+
+    void selectNode(int node) { window.ctJob->setCurrentItem(window.ctJob->topLevelItem(node)); }
+    QWidget* shownPage() const { return window.pcJob->currentWidget(); }
+    QString mruns(const QString& name) const { return main.projectDir + "/mruns/" + name; }
+
+    // Each modal dialog of the given type is answered by the handler.
+    template <typename Dialog>
+    void answerDialogs(std::function<void(Dialog&)> answer)
+    {
+        installModalHandler([answer](QDialog& dialog) {
+            auto* typed = dynamic_cast<Dialog*>(&dialog);
+            EXPECT_NE(typed, nullptr) << dialog.windowTitle().toStdString();
+            if (typed) {
+                answer(*typed);
+            }
+            return dialog.result();
+        });
+    }
+
+    TestEnvironment env;
+    ProgramFolder programs{env};
+    MainState main;
+    Tmetproc window{nullptr, main};
+};
+
+} // namespace
+
+TEST_F(AermetWindowTest, TreeWaitsForAJob)
+{
+    EXPECT_EQ(window.chooserFolder, main.projectDir + "/mruns");
+    EXPECT_TRUE(QFileInfo(main.projectDir + "/mruns").isDir());
+    EXPECT_EQ(window.ctJob->topLevelItemCount(), 7);
+    EXPECT_EQ(window.ctJob->topLevelItem(1)->text(0), "    Upper Air Data");
+    selectNode(1);
+    EXPECT_EQ(shownPage(), window.metjob);
+    window.metjob->edrunfile->setText("typed.inp");
+    selectNode(2);
+    EXPECT_EQ(shownPage(), window.metjob); // the tree looks at the record, not the page
+    window.createnewrunClick();
+    EXPECT_TRUE(env.prompter().texts().isEmpty());
+}
+
+TEST_F(AermetWindowTest, NewUserSavesReopensAndFindsEveryValue)
+{
+    typeJob(window);
+    EXPECT_EQ(window.metjob->edrunfile->text(), "mruns\\site1.inp");
+    defineSectors(window);
+    window.savedataClick();
+    EXPECT_TRUE(env.prompter().texts().isEmpty()) << env.prompter().texts().join('|').toStdString();
+    EXPECT_TRUE(QFileInfo(mruns("site1.sav")).isFile());
+    EXPECT_TRUE(QFileInfo(mruns("site1_sec1.sav")).isFile());
+
+    // A tree change posts and reloads the pages: the run file loses its folder.
+    selectNode(1);
+    EXPECT_EQ(shownPage(), window.metupper);
+    EXPECT_EQ(window.job.jobid.Frunfile, "site1.inp");
+    EXPECT_EQ(window.metupper->edrunfile->text(), "site1.inp");
+    EXPECT_EQ(window.job.upperair.extract, "site1-uax.out");
+
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    window.createnewrunClick();
+    EXPECT_EQ(window.job.jobid.Frunfile, ".inp");
+    EXPECT_EQ(window.job.surface.extract, "-sfx.out");
+    EXPECT_EQ(window.job.surface.start, "70/01/01");
+
+    env.prompter().queueFiles({mruns("site1.sav")});
+    window.retrievedataClick();
+    EXPECT_EQ(window.metjob->edlocation->text(), "Power plant 2");
+    EXPECT_EQ(window.metupper->eduafile->text(), "/data/upper air/UA.DAT");
+    EXPECT_TRUE(window.metupper->cbmodify->isChecked());
+    EXPECT_TRUE(window.metsurface->cbmodify->isChecked());
+    EXPECT_EQ(window.metsurface->edelev->text(), "85");
+    EXPECT_EQ(window.metjob->cbwindir->currentText(), "RANDOM");
+    EXPECT_EQ(window.metjob->dtend->date(), QDate(2010, 1, 2));
+    EXPECT_EQ(window.job.metprep.sector[0].end, "360");
+    EXPECT_EQ(window.job.metprep.sitechar[0][0].roughness, "0.2");
+
+    window.createinputClick();
+    EXPECT_EQ(env.prompter().lastText(), "File created: " + mruns("site1.inp"));
+    const QString input = QString::fromLatin1(readAll(mruns("site1.inp")));
+    EXPECT_TRUE(input.startsWith("**Met Control for Power plant 2  A19191 Created by Brevolan on: "));
+    EXPECT_TRUE(input.contains("\r\n  SECTOR    1 0  360\r\n"));
+    EXPECT_TRUE(input.contains("\r\n  DATA      SURF.ISH  ISHD  ASOS\r\n"));
+
+    // Open Existing Run reads the file back through the chooser.
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    answerDialogs<Trunlist>([](Trunlist& chooser) {
+        ASSERT_EQ(chooser.alist->rowCount(), 1);
+        chooser.alist->setCurrentCell(0, 0);
+        chooser.bsaveClick();
+    });
+    window.openrunClick();
+    EXPECT_EQ(window.job.jobid.Flocation, "POWER PLANT 2");
+    EXPECT_EQ(window.metsurface->edsiteid->text(), "14735");
+    // The input file's values are blank-separated words: a path with blanks is cut.
+    EXPECT_EQ(window.job.upperair.afile, "/DATA/UPPER");
+    EXPECT_EQ(window.job.metprep.sitechar[0][0].albedo, "0.18");
+}
+
+TEST_F(AermetWindowTest, WritingCommandsReportTheirOutcome)
+{
+    window.job.jobid.Frunfile = "site1.inp";
+    window.createinputClick();
+    EXPECT_EQ(env.prompter().lastText(), "Could not write the data");
+    EXPECT_FALSE(QFileInfo::exists(mruns("site1.inp")));
+
+    window.viewinputClick(); // no file: no message
+    EXPECT_EQ(env.prompter().texts().size(), 1);
+
+    env.prompter().queueFiles({});
+    window.retrievedataClick();
+    EXPECT_EQ(env.prompter().lastText(), "No file selected");
+    env.prompter().queueFiles({mruns("SITE1.SAV")});
+    window.retrievedataClick();
+    EXPECT_EQ(env.prompter().lastText(), "No saved data were found.");
+    writeFixture(mruns("short.sav"), "jobid\r\n");
+    env.prompter().queueFiles({mruns("short.sav")});
+    window.retrievedataClick();
+    EXPECT_EQ(env.prompter().lastText(), "Error retrieving data the file holds 1 of its 61 lines");
+
+    window.metjob->edrunfile->clear();
+    window.savedataClick();
+    EXPECT_EQ(env.prompter().lastText(), "No data to save. Run file name must be specified.");
+}
+
+TEST_F(AermetWindowTest, SectorButtonsCheckTheirSet)
+{
+    struct Case
+    {
+        int set;
+        bool isCharacteristics;
+        const char* sectors;
+        const char* frequency;
+        const char* message;
+    };
+    const Case kCases[] = {
+        {1, false, "", "", "Specify the number of sectors first"},
+        {2, false, "", "", "Specify number of sectors first"},
+        {1, true, "", "", "Specify the number of sectors first"},
+        {1, true, "2", "", "Specify frequency of change first"},
+        {2, true, "", "", "Specify frequency of change first"},
+        {2, true, "", "MONTHLY", "Specify numbers of sectors first"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.message);
+        env.prompter().clear();
+        window.metjob->cbnumsect[c.set - 1]->setCurrentText(c.sectors);
+        window.metjob->cbfreq[c.set - 1]->setCurrentText(c.frequency);
+        c.isCharacteristics ? window.metjob->bcharClick(c.set) : window.metjob->bsectordefClick(c.set);
+        EXPECT_EQ(env.prompter().texts(), QStringList({c.message}));
+    }
+}
+
+TEST_F(AermetWindowTest, OnsiteKindAndDialogs)
+{
+    Tmetonsite& page = *window.metonsite;
+    page.cbonsite->click();
+    page.cbprog->click();
+    EXPECT_FALSE(page.cbonsite->isChecked());
+    EXPECT_EQ(window.job.onsiteKind, "prog");
+    page.cbprog->click();
+    EXPECT_EQ(window.job.onsiteKind, "prog");
+
+    window.job.jobid.Frunfile = "site1.inp";
+    answerDialogs<Tformatfrm>([](Tformatfrm& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Format Specification");
+        dialog.alist->item(2, 1)->setText("tt01 ws01  wd01");
+        dialog.alist->item(2, 2)->setText("(3F6.1)");
+        dialog.bsaveClick();
+    });
+    page.bbreadformatsClick();
+    EXPECT_EQ(window.job.onsite.readVars[1][2], "WD01");
+    EXPECT_TRUE(QFileInfo(main.projectDir + "/site1_oformats.csv").isFile());
+
+    answerDialogs<Tauditfrm>([](Tauditfrm& dialog) {
+        dialog.FormActivate();
+        EXPECT_EQ(dialog.alist->rowCount(), 25);
+        dialog.alist->item(5, 7)->setText("v"); // ALTP
+        dialog.bsaveClick();
+    });
+    page.bbauditClick();
+    EXPECT_EQ(window.job.onsite.audit[0], "ALTP");
+    EXPECT_TRUE(QFileInfo(mruns("site1_qaonsite.csv")).isFile());
+
+    answerDialogs<TDataentform>([this](TDataentform& dialog) {
+        dialog.FormShow();
+        dialog.datagrid->item(1, 1)->setText("2");
+        env.prompter().queueAnswer(Prompter::Answer::Yes);
+        dialog.bclearClick();
+        EXPECT_EQ(dialog.datagrid->item(1, 1)->text(), "");
+        dialog.datagrid->item(1, 1)->setText("10");
+        dialog.bsaveClick();
+    });
+    page.bbdeltatClick();
+    EXPECT_EQ(window.job.onsite.deltaTempLower[0], "10");
+    EXPECT_EQ(env.prompter().texts(), QStringList({"Do you want to permanently delete all entries?"}));
+}
+
+TEST_F(AermetWindowTest, StatusPageShowsTheStages)
+{
+    window.job.jobid.Frunfile = "site1.inp";
+    selectNode(5);
+    EXPECT_EQ(shownPage(), window.metstatus);
+    EXPECT_EQ(window.metstatus->StatusGrid->item(4, 1)->text(), "COMPLETE");
+    EXPECT_EQ(window.metstatus->StatusGrid->item(2, 1)->text(), "Incomplete");
+    EXPECT_EQ(window.metstatus->StatusGrid->item(7, 1)->text(), "Can Not prepare AERMOD Files");
+    EXPECT_EQ(window.metstatus->StatusGrid->item(0, 2)->text(), "Comments");
+}
+
+TEST_F(AermetWindowTest, StagesRunThroughTheStandIn)
+{
+    typeJob(window);
+    defineSectors(window);
+    window.savedataClick();
+    selectNode(1);
+    programs.install("aermet_standin", "Hovard_A19191");
+    const QString record = env.filePath("starts.txt");
+    StandinSwitches switches{{"STANDIN_RECORD_FILE", record.toUtf8()}};
+    Tmetsubmit& submit = *window.metsubmit;
+    selectNode(4);
+    submit.FormShow();
+    EXPECT_FALSE(window.job.singleStepMode);
+    EXPECT_FALSE(submit.bmerge->isHidden());
+
+    submit.prepareretsubmitClick();
+    EXPECT_EQ(submit.status->toPlainText(), "File created :" + mruns("site1.inx"));
+    EXPECT_TRUE(submit.output->toPlainText().contains("  REPORT    site1_ext.rpt"));
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    submit.intitateretrievalClick();
+    EXPECT_EQ(submit.status->toPlainText(), "\nAERMET process has been started\n\nAERMET retrieval has completed successfully");
+    EXPECT_EQ(readAll(main.projectDir + "/aermet.cnt"),
+              (mruns("site1.inx") + "\r\n" + mruns("site1.out") + "\r\n").toLatin1());
+    EXPECT_TRUE(QFileInfo(main.projectDir + "/site1-sfx.out").isFile());
+    EXPECT_TRUE(QFileInfo(main.projectDir + "/site1_ext.rpt").isFile());
+
+    submit.preparemergesubmitClick();
+    submit.performmergeClick();
+    EXPECT_TRUE(submit.status->toPlainText().endsWith("AERMET merge has completed successfully"));
+    submit.preparemodelsubmitClick();
+    EXPECT_EQ(submit.status->toPlainText(), "File created : " + mruns("site1.ina"));
+    submit.producemodelfilesClick();
+    EXPECT_TRUE(submit.status->toPlainText().endsWith("AERMET model file preparation has completed successfully"));
+    EXPECT_EQ(recordedStarts(record).size(), 3);
+    EXPECT_TRUE(recordedStarts(record)[0].startsWith("Hovard_A19191|" + main.projectDir));
+
+    const QByteArray surface = readAll(main.projectDir + "/site1.sfc");
+    EXPECT_TRUE(surface.contains("UA_ID:    14735  SF_ID:    14735"));
+    EXPECT_EQ(surface.count('\n'), 1 + 48);
+
+    selectNode(5);
+    EXPECT_EQ(window.metstatus->statusTexts[6], "Can Prepare Model Files");
+    EXPECT_EQ(window.metstatus->commentTexts[6], "Model Files exist. To rerun use the Submit Procedure");
+
+    // Transfer into the met folder, asked again once the files are there.
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    env.prompter().queueFiles({main.projectDir + "/met/site1.sfc"});
+    submit.transferfilesClick();
+    EXPECT_EQ(submit.status->toPlainText(), "Files transferred to new location: " + main.projectDir
+                                                + "/met/site1.sfc,  " + main.projectDir + "/met/site1.pfl");
+    EXPECT_EQ(readAll(main.projectDir + "/met/site1.sfc"), surface);
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    env.prompter().queueFiles({main.projectDir + "/met/site1.sfc"});
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    submit.transferfilesClick();
+    EXPECT_EQ(env.prompter().lastText(), "Files already exist. Overwrite the files?");
+}
+
+TEST_F(AermetWindowTest, SingleStepRunsThePublicProgramWithTheInputFile)
+{
+    typeJob(window);
+    defineSectors(window);
+    window.savedataClick();
+    selectNode(0);
+    window.metjob->cbmodel->setCurrentText("A22112");
+    Tmetsubmit& submit = *window.metsubmit;
+    submit.FormShow();
+    EXPECT_TRUE(window.job.singleStepMode);
+    EXPECT_TRUE(submit.bmerge->isHidden());
+    EXPECT_TRUE(submit.JvLabel2->isHidden());
+
+    submit.producemodelfilesClick();
+    EXPECT_EQ(env.prompter().lastText(), "This aermet executable version not found");
+
+    programs.install("aermet_standin", "aermet");
+    const QString record = env.filePath("starts.txt");
+    StandinSwitches switches{{"STANDIN_RECORD_FILE", record.toUtf8()}, {"STANDIN_EXIT_CODE", "4"}};
+    submit.preparemodelsubmitClick();
+    EXPECT_EQ(submit.status->toPlainText(), "File created : " + mruns("site1.inp"));
+    EXPECT_TRUE(submit.output->toPlainText().contains("  XDATES    2010/01/01  TO  2010/01/02"));
+    submit.producemodelfilesClick();
+    EXPECT_EQ(submit.status->toPlainText(), "\nAERMET process has been started\n\nProgram returned code 4");
+    EXPECT_EQ(recordedStarts(record), QStringList({"aermet|" + mruns("site1.inp") + "|" + main.projectDir}));
+
+    // A program that cannot start is no success.
+    QFile(programs.path() + "/aermet").remove();
+    writeFixture(programs.path() + "/aermet_A22112", "not a program");
+    QFile(programs.path() + "/aermet_A22112").setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    submit.producemodelfilesClick();
+    const QString status = submit.status->toPlainText();
+    EXPECT_TRUE(status.endsWith(" Error launching AERMET Procedure!")) << status.toStdString();
+    EXPECT_FALSE(status.contains("successfully"));
+}
+
+TEST_F(AermetWindowTest, UtilitiesRunInTheirConsole)
+{
+    installModalHandler([](QDialog& dialog) { return dialog.exec(); });
+    window.AersurfaceClick(); // no program: nothing to say
+    EXPECT_TRUE(env.prompter().texts().isEmpty());
+
+    programs.install("programecho_standin", "aersurface");
+    programs.install("programecho_standin", "aerminute");
+    const QString record = env.filePath("starts.txt");
+    StandinSwitches switches{{"STANDIN_RECORD_FILE", record.toUtf8()}, {"STANDIN_PRINT", "2"}};
+    window.AersurfaceClick();
+    EXPECT_EQ(env.prompter().lastText(), "The output file and log file can be found in the mruns directory.");
+    EXPECT_EQ(recordedStarts(record), QStringList({"aersurface|" + main.projectDir + "/mruns"}));
+
+    switches.set("STANDIN_EXIT_CODE", "255");
+    window.AerminuteClick();
+    EXPECT_EQ(env.prompter().lastText(), "\nProgram returned code 255");
+
+    QFile::remove(programs.path() + "/aersurface");
+    writeFixture(programs.path() + "/aersurface", "not a program");
+    window.AersurfaceClick();
+    EXPECT_TRUE(env.prompter().lastText().endsWith(" Error launching Aersurface Procedure!"));
+}

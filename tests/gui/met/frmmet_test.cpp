@@ -1,0 +1,294 @@
+// The run's meteorology page in the running program: it follows the current run however
+// it changes, brings chosen met files into the met folder and names them in the run, reads
+// the surface file's stations and years, and checks the simulation period. The last test
+// walks a new user from an AERMET job to the met files of the run.
+
+#include "met/frmmet.h"
+
+#include "../runs/programfolder.h"
+#include "common/modal.h"
+#include "mainwindow/mod.h"
+#include "mainwindow/startup.h"
+#include "met/aermet.h"
+#include "met/metsubmit.h"
+#include "metwalk.h"
+#include "projectdb/cobase.h"
+#include "projectdb/tablecursor.h"
+#include "runbasefixture.h"
+#include "testenvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QSqlTableModel>
+#include <QTableView>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kMeteorologyNode = 4;
+
+QString runId(int run)
+{
+    return QString::number(run).rightJustified(5, ' ');
+}
+
+// A surface met file as AERMET writes it, for days of January 2010.
+QByteArray surfaceFile(const char* upperAir, const char* surface, const char* onsite, int days)
+{
+    QByteArray text = QString("   42.750N   73.800W          UA_ID: %1  SF_ID: %2  OS_ID: %3     VERSION: 22112\r\n")
+                          .arg(upperAir, 8).arg(surface, 8).arg(onsite, 8).toLatin1();
+    for (int day = 1; day <= days; ++day) {
+        for (int hour = 1; hour <= 24; ++hour) {
+            text += QString("10  1 %1 %2 %3  -12.5  0.180\r\n").arg(day, 2).arg(day, 3).arg(hour, 2).toLatin1();
+        }
+    }
+    return text;
+}
+
+// The program with run base "site" open: runs 1 to 3 with met files of their own; run 2 is a
+// MULTI base run that has run, so it is locked.
+class MetPageTest : public testing::Test
+{
+protected:
+    MetPageTest()
+    {
+        oldDir = QDir::currentPath();
+        QDir().mkpath(databaseDir());
+        std::unique_ptr<TRunbase> base = makeRunBase(databaseDir(), "site");
+        for (int run = 1; run <= 3; ++run) {
+            addRun(*base, runId(run), run == 2 ? "MULTI" : "SO2");
+        }
+        QSqlQuery query(base->database());
+        EXPECT_TRUE(query.exec("UPDATE cotab SET RUNFILE = 'runs\\r' || trim(RUNID) || '.inp', "
+                               "METFILE = 'met\\r' || trim(RUNID) || '.sfc'"));
+        EXPECT_TRUE(query.exec("UPDATE cotab SET LastSuccessfulRun = '2024-05-01 10:00:00' WHERE RUNID = '    2'"));
+        base.reset();
+        writeFixture(env.configDir() + "/Wendlock/Brevolan/Brevolan.INI", "[LASTUSED]\nDATABASE=site\n");
+        window = createApplicationForms();
+        window->ConnecttoDatabase1Click();
+        EXPECT_TRUE(window->connected);
+        QApplication::setActiveWindow(window.get());
+        page = frmmet.data();
+    }
+
+    ~MetPageTest() override
+    {
+        installModalHandler({});
+        window.reset();
+        QDir::setCurrent(oldDir);
+    }
+
+    QString databaseDir() const { return env.filePath("brv_Databases"); }
+    QString projectDir() const { return window->projectDir; }
+
+    void showMetPage()
+    {
+        window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(kMeteorologyNode));
+    }
+
+    void clickRunList(int row)
+    {
+        const QRect cell = window->Runlist->visualRect(window->Runbase->Cotab().index(row, 0));
+        QTest::mouseClick(window->Runlist->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    QString stored(int run, const QString& column)
+    {
+        QSqlQuery query(window->Runbase->database());
+        query.prepare("SELECT " + column + " FROM cotab WHERE RUNID = ?");
+        query.addBindValue(runId(run));
+        return query.exec() && query.next() ? query.value(0).toString() : QString("<none>");
+    }
+
+    // The messages shown, without questions and file choices.
+    QStringList messages()
+    {
+        QStringList texts;
+        for (const ScriptedPrompter::Shown& shown : env.prompter().shown()) {
+            if (shown.kind == ScriptedPrompter::Kind::Message) {
+                texts << shown.text;
+            }
+        }
+        return texts;
+    }
+
+    QLineEdit* edit(const char* name) const { return page->findChild<QLineEdit*>(name); }
+
+    void typePeriod(const QStringList& texts)
+    {
+        for (int i = 0; i < 8; ++i) {
+            page->period[i]->setText(texts[i]);
+        }
+    }
+
+    TestEnvironment env;
+    std::unique_ptr<Tmain> window;
+    Tfrmmet* page = nullptr;
+    QString oldDir;
+};
+
+} // namespace
+
+TEST_F(MetPageTest, FollowsTheCurrentRun)
+{
+    showMetPage();
+    EXPECT_EQ(page->fmetfile->text(), "met\\r1.sfc");
+    window->Runbase->runCursor().moveTo(2);
+    EXPECT_EQ(page->fmetfile->text(), "met\\r3.sfc");
+    clickRunList(1);
+    EXPECT_EQ(page->fmetfile->text(), "met\\r2.sfc");
+    // Run 2 is locked: its fields cannot be typed into.
+    EXPECT_TRUE(page->fmetfile->isReadOnly());
+    EXPECT_TRUE(edit("fwdcat1")->isReadOnly());
+
+    clickRunList(0);
+    EXPECT_FALSE(page->fmetfile->isReadOnly());
+    page->fmetfile->setFocus();
+    page->fmetfile->setText("met\\typed.sfc");
+    QTest::keyClick(page->fmetfile, Qt::Key_Return);
+    clickRunList(2);
+    EXPECT_EQ(stored(1, "METFILE"), "met\\typed.sfc");
+
+    // A number field refuses text.
+    edit("fubase")->setText("ten");
+    QTest::keyClick(edit("fubase"), Qt::Key_Return);
+    EXPECT_EQ(env.prompter().lastText(), "'ten' is not a valid floating point value");
+}
+
+TEST_F(MetPageTest, SelectedSurfaceFileComesIntoTheRun)
+{
+    showMetPage();
+    const QString chosen = writeFixture(env.filePath("elsewhere/day.sfc"), surfaceFile("14735", "94789", "", 2));
+    writeFixture(env.filePath("elsewhere/day.pfl"), "profile\r\n");
+    env.prompter().queueFiles({chosen});
+    page->SelectFileClick();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    EXPECT_EQ(readAll(projectDir() + "/met/day.sfc"), readAll(chosen));
+    EXPECT_EQ(readAll(projectDir() + "/met/day.pfl"), "profile\r\n");
+    EXPECT_EQ(stored(1, "METFILE"), "met\\day.sfc");
+    EXPECT_EQ(stored(1, "WPROFILE"), "met\\day.pfl");
+    EXPECT_EQ(stored(1, "USTAT"), "14735");
+    EXPECT_EQ(stored(1, "SSTAT"), "94789");
+    EXPECT_EQ(stored(1, "SYEAR"), "10");
+    EXPECT_EQ(stored(1, "SEYEAR"), "10");
+    EXPECT_EQ(stored(1, "PYEAR"), "");
+    EXPECT_EQ(edit("fsstat")->text(), "94789");
+    EXPECT_EQ(page->firstStamp, "10  1  1   1  1");
+    EXPECT_EQ(page->lastStamp, "10  1  2   2 24");
+
+    // Choosing it again from elsewhere would replace the files other runs use: asked first.
+    writeFixture(chosen, surfaceFile("1", "2", "3", 1));
+    env.prompter().clear();
+    env.prompter().queueFiles({chosen});
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    page->SelectFileClick();
+    EXPECT_EQ(env.prompter().lastText(),
+              "The met folder holds day.sfc, day.pfl already; other runs may use it. Replace the files?");
+    EXPECT_EQ(stored(1, "SSTAT"), "94789");
+
+    // A file of the met folder is named, not copied; an onsite id sets the onsite columns.
+    writeFixture(projectDir() + "/met/tower.sfc", surfaceFile("14735", "94789", "TOWER1", 1));
+    env.prompter().clear();
+    env.prompter().queueFiles({projectDir() + "/met/tower.sfc"});
+    page->SelectFileClick();
+    EXPECT_EQ(stored(1, "WPROFILE"), "met\\tower.pfl");
+    EXPECT_EQ(stored(1, "PSTAT"), "TOWER1");
+    EXPECT_EQ(stored(1, "PEYEAR"), "10");
+
+    env.prompter().queueFiles({env.filePath("elsewhere/day.pfl")});
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    page->SelectPFileClick();
+    EXPECT_EQ(stored(1, "WPROFILE"), "met\\day.pfl");
+    EXPECT_EQ(stored(1, "METFILE"), "met\\tower.sfc");
+}
+
+TEST_F(MetPageTest, SimulationPeriodAgainstTheRunsSurfaceFile)
+{
+    showMetPage();
+    writeFixture(projectDir() + "/met/r1.sfc", surfaceFile("1", "2", "", 2));
+    writeFixture(projectDir() + "/met/r3.sfc", surfaceFile("1", "2", "", 5));
+    typePeriod({"10", "1", "1", "1", "10", "1", "2", ""});
+    page->fehhExit(); // the end hour is still empty
+    EXPECT_TRUE(messages().isEmpty());
+
+    typePeriod({"10", "1", "1", "1", "10", "1", "3", "24"});
+    page->fehhExit();
+    EXPECT_EQ(env.prompter().lastText(), "Surface Met file start and end dates are 10/01/01 1 to 10/01/02 24");
+
+    // Run 3's own file holds five days: its stamps are read for it.
+    window->Runbase->runCursor().moveTo(2);
+    env.prompter().clear();
+    typePeriod({"10", "1", "1", "1", "10", "1", "3", "24"});
+    page->fehhExit();
+    EXPECT_TRUE(messages().isEmpty()) << env.prompter().lastText().toStdString();
+    typePeriod({"10", "1", "1", "0", "10", "1", "3", "24"});
+    page->fehhExit();
+    EXPECT_EQ(env.prompter().lastText(), "Hours must be between 1 and 24");
+
+    page->fmetfile->setText("met\\none.sfc");
+    typePeriod({"10", "1", "1", "1", "10", "1", "3", "24"});
+    page->fehhExit();
+    EXPECT_EQ(env.prompter().lastText(), "Specified Met file not found");
+
+    page->OpenPFileClick(); // no profile named: nothing
+    env.prompter().clear();
+    QFile::remove(projectDir() + "/met/r3.sfc");
+    page->OpenFileClick();
+    EXPECT_EQ(env.prompter().lastText(), "File not Found!");
+}
+
+TEST_F(MetPageTest, NewUserRunsAnAermetJobAndGivesItsFilesToTheRun)
+{
+    ProgramFolder programs(env);
+    programs.install("aermet_standin", "Hovard_A19191");
+    window->programDir = programs.path();
+
+    installModalHandler([this](QDialog& dialog) {
+        auto& job = dynamic_cast<Tmetproc&>(dialog);
+        job.FormShow();
+        typeJob(job);
+        defineSectors(job);
+        job.savedataClick();
+        job.ctJob->setCurrentItem(job.ctJob->topLevelItem(1));
+        job.createinputClick();
+        job.ctJob->setCurrentItem(job.ctJob->topLevelItem(4));
+        Tmetsubmit& submit = *job.metsubmit;
+        submit.FormShow();
+        submit.prepareretsubmitClick();
+        env.prompter().queueAnswer(Prompter::Answer::No);
+        submit.intitateretrievalClick();
+        submit.preparemergesubmitClick();
+        submit.performmergeClick();
+        submit.preparemodelsubmitClick();
+        submit.producemodelfilesClick();
+        EXPECT_TRUE(submit.status->toPlainText().endsWith("AERMET model file preparation has completed successfully"));
+        env.prompter().queueAnswer(Prompter::Answer::Yes);
+        env.prompter().queueFiles({projectDir() + "/met/site1.sfc"});
+        submit.transferfilesClick();
+        return 0;
+    });
+    window->t_aermetClick();
+    EXPECT_EQ(messages(), QStringList({"File created: " + projectDir() + "/mruns/site1.inp"}));
+    EXPECT_TRUE(QFileInfo(projectDir() + "/met/site1.pfl").isFile());
+
+    installModalHandler({});
+    showMetPage();
+    env.prompter().clear();
+    env.prompter().queueFiles({projectDir() + "/met/site1.sfc"});
+    page->SelectFileClick();
+    EXPECT_EQ(stored(1, "METFILE"), "met\\site1.sfc");
+    EXPECT_EQ(stored(1, "USTAT"), "14735");
+    EXPECT_EQ(stored(1, "SSTAT"), "14735");
+    typePeriod({"10", "1", "1", "1", "10", "1", "2", "24"});
+    page->fehhExit();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+}

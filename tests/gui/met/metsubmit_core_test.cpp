@@ -1,0 +1,128 @@
+#include "met/metsubmit_core.h"
+
+#include "metjobfixture.h"
+#include "testenvironment.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A written input file: the golden file of an onsite job, one of a job without onsite data.
+QStringList goldenLines(const QString& name)
+{
+    QStringList lines = QString::fromLatin1(readAll(goldenPath(name))).split("\r\n");
+    lines.removeLast();
+    return lines;
+}
+
+void makeProgram(const QString& path)
+{
+    writeFixture(path, "#!/bin/sh\n");
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
+
+TEST(MetSubmitCore, StageFilesCutFromTheInputFile)
+{
+    const QStringList job = goldenLines("onsite_heights.inp");
+    const StageLines retrieval = retrievalStageLines(job);
+    EXPECT_EQ(retrieval.lines, QStringList({job[0], "JOB", "  REPORT    site1_ext.rpt", "  MESSAGES  site1_ext.msg"})
+                                   + job.mid(4, job.indexOf("MERGE") - 4));
+
+    const StageLines merge = mergeStageLines(job);
+    EXPECT_EQ(merge.missing, "");
+    EXPECT_EQ(merge.lines, QStringList({job[0], "JOB", "  REPORT    site1_mrg.rpt", "  MESSAGES  site1_mrg.msg",
+                                        "  NOPRINT", " ", "UPPERAIR", "  QAOUT     site1-uaq.out", "SURFACE",
+                                        "  QAOUT     site1-sfq.out", "ONSITE", "  QAOUT     site1-onq.out",
+                                        "MERGE", "  OUTPUT    site1-mrg.out", "  XDATES    10/01/01  TO  10/12/31"}));
+
+    const StageLines model = modelStageLines(job);
+    EXPECT_EQ(model.lines.mid(0, 7), QStringList({job[0], "JOB", "  REPORT    site1_prep.rpt",
+                                                  "  MESSAGES  site1_prep.msg", "  NOPRINT", " ", "METPREP"}));
+    EXPECT_EQ(model.lines.last(), "  METHOD    TEMP  SUB_TT");
+
+    const QStringList withoutOnsite = goldenLines("upperair_ishd.inp");
+    EXPECT_EQ(mergeStageLines(withoutOnsite).lines.mid(6, 5),
+              QStringList({"UPPERAIR", "  QAOUT     site1-uaq.out", "SURFACE", "  QAOUT     site1-sfq.out", "MERGE"}));
+}
+
+TEST(MetSubmitCore, InputFilesLackingPathways)
+{
+    const QStringList noMerge{"**Met Control", "JOB", "  REPORT    x.rpt", "  MESSAGES  x.msg", "UPPERAIR"};
+    EXPECT_TRUE(retrievalStageLines(noMerge).lines.isEmpty());
+    EXPECT_EQ(mergeStageLines(noMerge).missing, "SURFACE");
+    EXPECT_EQ(modelStageLines(noMerge).missing, "METPREP");
+    EXPECT_EQ(retrievalStageLines(noMerge + QStringList{"metprep"}).lines.size(), 5);
+    EXPECT_EQ(withSuffix("abc", "_ext"), "abc");
+    EXPECT_EQ(stageFilePath("/p/mruns/site.inp", MetStage::Retrieval), "/p/mruns/site.inx");
+    EXPECT_EQ(stageFilePath("/p/mruns/site.inp", MetStage::Merge), "/p/mruns/site.inm");
+    EXPECT_EQ(stageFilePath("/p/mruns/site.inp", MetStage::ModelFiles), "/p/mruns/site.ina");
+    EXPECT_EQ(aermetControlLines("/p/mruns/site.inx"), QStringList({"/p/mruns/site.inx", "/p/mruns/site.out"}));
+}
+
+TEST(MetSubmitCore, SyntaxCheckLine)
+{
+    QStringList lines = goldenLines("upperair_ishd.inp").mid(0, 8);
+    applySyntaxCheck(lines, true);
+    applySyntaxCheck(lines, true);
+    EXPECT_EQ(lines.count("  CHK_SYNTAX   "), 1);
+    EXPECT_EQ(lines[4], "  CHK_SYNTAX   ");
+    applySyntaxCheck(lines, false);
+    EXPECT_TRUE(lines.filter("CHK_SYNTAX").isEmpty());
+
+    // The line as the input file writer writes it.
+    lines.insert(4, "  CHK_SYNTAX");
+    applySyntaxCheck(lines, true);
+    EXPECT_EQ(lines.filter("CHK_SYNTAX").size(), 1);
+    applySyntaxCheck(lines, false);
+    EXPECT_TRUE(lines.filter("CHK_SYNTAX").isEmpty());
+}
+
+TEST(MetSubmitCore, ProgramOfAStage)
+{
+    TestEnvironment env;
+    const QString dir = env.path();
+    EXPECT_FALSE(metProgramFor(dir, "A22112", true, "J").has_value());
+    makeProgram(dir + "/aermet");
+    struct Case
+    {
+        const char* version;
+        bool singleStep;
+        const char* program; // empty: none
+        bool readsControlFile;
+    };
+    const Case kBefore[] = {
+        {"A22112", true, "aermet", false},
+        {"A19191", false, "aermet", false},
+        {"../bin/x", false, "", false},
+    };
+    const Case kAfter[] = {
+        {"A22112", true, "aermet_A22112", false},
+        {"A19191", false, "Hovard_A19191", true},
+        {"A24142", false, "aermet", false},
+    };
+    const auto check = [&](const Case& c) {
+        SCOPED_TRACE(c.version);
+        const std::optional<MetProgram> program = metProgramFor(dir, c.version, c.singleStep, "/p/site.inx");
+        if (QString(c.program).isEmpty()) {
+            EXPECT_FALSE(program.has_value());
+            return;
+        }
+        ASSERT_TRUE(program.has_value());
+        EXPECT_EQ(program->program, dir + "/" + c.program);
+        EXPECT_EQ(program->readsControlFile, c.readsControlFile);
+        EXPECT_EQ(program->arguments, c.readsControlFile ? QStringList() : QStringList{"/p/site.inx"});
+    };
+    for (const Case& c : kBefore) {
+        check(c);
+    }
+    makeProgram(dir + "/aermet_A22112");
+    makeProgram(dir + "/Hovard_A19191");
+    makeProgram(dir + "/Hovard_A22112");
+    for (const Case& c : kAfter) {
+        check(c);
+    }
+}

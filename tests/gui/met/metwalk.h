@@ -1,0 +1,74 @@
+#pragma once
+// A new user's AERMET job, typed into the job window's pages and dialogs.
+
+#include "common/modal.h"
+#include "met/aermet.h"
+#include "met/dataentform.h"
+#include "met/metjob.h"
+#include "met/metsurface.h"
+#include "met/metupper.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QTableWidget>
+
+// A job typed into the pages as a new user would: run file, version, site, period,
+// methods, one sector and the upper-air and surface stations.
+inline void typeJob(Tmetproc& window)
+{
+    Tmetjob& page = *window.metjob;
+    page.edrunfile->setText(" C:\\data\\site1.txt ");
+    page.edrunfileExit();
+    page.cbmodel->setCurrentText("A19191");
+    page.edlocation->setText("Power plant 2");
+    page.dtstart->setDate(QDate(2010, 1, 1));
+    page.dtend->setDate(QDate(2010, 1, 2));
+    page.edwndht->setText("10");
+    page.cbwindir->setCurrentText("RANDOM");
+    page.cbnumsect[0]->setCurrentText("1");
+    page.cbfreq[0]->setCurrentText("ANNUAL");
+    Tmetupper& upper = *window.metupper;
+    upper.eduafile->setText("/data/upper air/UA.DAT");
+    upper.cbuaform->setCurrentText("FSL");
+    upper.edsiteid->setText("14735");
+    upper.edlat->setText("42.75N");
+    upper.edlong->setText("73.80W");
+    upper.dtstart->setDate(QDate(2010, 1, 1));
+    upper.dtend->setDate(QDate(2010, 1, 2));
+    upper.cbmodify->setChecked(true);
+    Tmetsurface& surface = *window.metsurface;
+    surface.edsurffile->setText("SURF.ISH");
+    surface.cbsurfform->setCurrentText("ISHD");
+    surface.edsiteid->setText("14735");
+    surface.edlat->setText("42.75N");
+    surface.edlong->setText("73.80W");
+    surface.edtzone->setText("5");
+    surface.edelev->setText("85");
+    surface.cbmodify->setChecked(true);
+    surface.dtstart->setDate(QDate(2010, 1, 1));
+    surface.dtend->setDate(QDate(2010, 1, 2));
+}
+
+// Sector set 1 through its dialogs: one sector, its annual characteristics.
+inline void defineSectors(Tmetproc& window)
+{
+    installModalHandler([](QDialog& shown) {
+        auto& dialog = dynamic_cast<TDataentform&>(shown);
+        dialog.FormShow();
+        QTableWidget& grid = *dialog.datagrid;
+        if (dialog.windowTitle() == "Sector1 Definition") {
+            grid.item(1, 1)->setText("0");
+            grid.item(1, 2)->setText("360");
+        } else {
+            grid.item(1, 2)->setText("0.18");
+            grid.item(1, 3)->setText("0.6");
+            grid.item(1, 4)->setText("0.2");
+        }
+        dialog.bsaveClick();
+        return dialog.result();
+    });
+    window.metjob->bsectordefClick(1);
+    window.metjob->bcharClick(1);
+    installModalHandler({});
+}
