@@ -25,7 +25,7 @@ constexpr double kKelvinOffset = 273.2; // stack temperatures are stored in Cels
 // Keywords that add nothing the run keeps: building dimensions come from BPIPPRM, roadway
 // barriers and depressions belong to RLINE sources.
 const QStringList kSkippedKeywords = {"ELEVUNIT", "BUILDWID", "BUILDLEN", "XBADJ", "YBADJ",
-                                      "INCLUDED", "RBARRIER", "RDEPRESS"};
+                                      "RBARRIER", "RDEPRESS"};
 
 // Keywords whose first field names the source they belong to.
 const QStringList kSourceKeywords = {"SRCPARAM", "AREAVERT", "EMISFACT", "PARTDIAM", "MASSFRAX",
@@ -98,6 +98,11 @@ bool RunInputReader::sourceLine(const StatementLine& line)
 {
     const QString& keyword = line.keyword;
     if (kSkippedKeywords.contains(keyword)) {
+        return true;
+    }
+    if (keyword == "INCLUDED") {
+        notices << "The included source file " + line.fieldAsWritten(1)
+                + " was not read: put its lines into the input file to import them.";
         return true;
     }
     if (kSourceKeywords.contains(keyword)) {

@@ -187,10 +187,12 @@ TEST(Inputread, WhatTheRunCannotHoldIsNamed)
     ImportFixture run;
     const Pathways lines = {{"   URBANOPT C1 100000", "   URBANOPT C2 5000"},
                             {"   LOCATION R1 RLINEXT 0 0 1 10 0 1", "   SRCPARAM R1 0.001 0 10 1",
-                             "   RBARRIER R1 2 0", "   SRCGROUP G1 STK1 R1"}};
+                             "   RBARRIER R1 2 0", "   SRCGROUP G1 STK1 R1", "   INCLUDED more/Sources.inc"}};
     ASSERT_TRUE(run.import(fileWith(lines))) << run.env.prompter().texts().join('|').toStdString();
     EXPECT_EQ(run.env.prompter().texts().join('|').toStdString(),
               "The run holds one urban area: C2 was left out.\n"
-              "Source R1 of type RLINEXT was left out: the program does not model it.");
+              "Source R1 of type RLINEXT was left out: the program does not model it.\n"
+              "The included source file more/Sources.inc was not read: put its lines into the input file to import "
+              "them.");
     EXPECT_EQ(run.newRunValue("POPULATION").toLongLong(), 100000);
 }
