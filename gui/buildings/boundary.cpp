@@ -144,8 +144,9 @@ std::optional<int> Boundary::windingNumber(double x, double y) const
         const double ax = table[i].x - x, ay = table[i].y - y;
         const double bx = table[i + 1].x - x, by = table[i + 1].y - y;
         const double cross = ax * by - bx * ay;
-        const double lengths = std::hypot(ax, ay) * std::hypot(bx, by);
-        if (std::abs(cross) <= kOnEdgeSine * lengths && ax * bx + ay * by <= 0) {
+        const double dot = ax * bx + ay * by;
+        if (dot <= 0
+            && cross * cross <= kOnEdgeSine * kOnEdgeSine * (ax * ax + ay * ay) * (bx * bx + by * by)) {
             return std::nullopt;
         }
         if (ay <= 0) {
@@ -225,9 +226,8 @@ int Boundary::RemoveInsidePoints(QStringList& lines, QStringList& badNumbers) co
     QStringList kept;
     kept.reserve(lines.size());
     for (const QString& line : lines) {
-        const float x = float(receptorNumber(line, 1, badNumbers));
-        const float y = float(receptorNumber(line, 2, badNumbers));
-        if (InsideByWinding(x, y) == 0) {
+        const auto [x, y] = receptorXY(line, badNumbers);
+        if (InsideByWinding(float(x), float(y)) == 0) {
             kept << line;
         }
     }

@@ -1,41 +1,555 @@
 #include "buildings.h"
 
-#include "common/emptypage.h"
+#include "buildings/bpiprun_core.h"
+#include "buildings/buildingfile.h"
+#include "common/dbmaskedit.h"
+#include "common/fieldbinding.h"
+#include "common/modal.h"
+#include "common/pagewidgets.h"
+#include "common/projectpath.h"
+#include "common/prompter.h"
+#include "facility/plantsel.h"
 #include "mainwindow/mod.h"
+#include "mainwindow/mod_data.h"
+#include "projectdb/FileDisp.h"
+#include "projectdb/cobase.h"
+#include "projectdb/tablecursor.h"
+#include "runs/bpipmodelrun.h"
 
+#include <QApplication>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
-#include <QVBoxLayout>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+using Button = DBNavigator::Button;
+
+// Keys are handed out by the page, never typed.
+class ReadOnlyDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return nullptr;
+    }
+};
+
+QTableView* grid(QAbstractItemModel& model, QWidget* parent)
+{
+    auto* view = new QTableView(parent);
+    view->setModel(&model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->verticalHeader()->setDefaultSectionSize(22);
+    return view;
+}
+
+// Shows only the named columns of a grid, with their titles.
+void showColumns(QTableView* view, QSqlTableModel& model,
+                 std::initializer_list<std::pair<const char*, const char*>> columns)
+{
+    for (int column = 0; column < model.columnCount(); ++column) {
+        view->setColumnHidden(column, true);
+    }
+    for (const auto& [name, title] : columns) {
+        const int column = model.fieldIndex(name);
+        if (column >= 0) {
+            view->setColumnHidden(column, false);
+            if (title != nullptr) {
+                model.setHeaderData(column, Qt::Horizontal, title);
+            }
+        }
+    }
+}
+
+const std::initializer_list<Button> kMoves = {Button::First, Button::Prior, Button::Next, Button::Last};
+const std::initializer_list<Button> kMovesAndEdits = {Button::First, Button::Prior, Button::Next,
+                                                      Button::Last, Button::Insert, Button::Delete};
+
+} // namespace
 
 Tfrmbuild::Tfrmbuild(QWidget* owner)
     : QWidget(owner)
 {
     setWindowTitle("Buildings");
+    TRunbase& base = runbase();
+    buildCursor = new TableCursor(base.Build(), "brec", this);
+    tierCursor = new TableCursor(base.Tier(), "trec", this);
+    cornerCursor = new TableCursor(base.Corner(), "crec", this);
+    runFields = new FieldBinding(base.runCursor(), this);
+    buildingFields = new FieldBinding(*buildCursor, this);
+    base.currentTier = [this] { return currentTier; };
+
     JvPageControl1 = new QTabWidget(this);
-    QWidget* sheet = addEmptySheet(JvPageControl1, "Buildings");
-    stackGrid = new QTableView(sheet);
-    bimport = new QPushButton("Import / Export", sheet);
-    bProcess = new QPushButton("Create BPIP Files", sheet);
-    sheet->layout()->addWidget(stackGrid);
-    sheet->layout()->addWidget(bimport);
-    sheet->layout()->addWidget(bProcess);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(JvPageControl1);
+    buildSelectionTab();
+    buildDetailTab();
+    JvPageControl1->setCurrentWidget(buildlist);
+    fillScrolled(this, JvPageControl1);
+
+    connect(buildCursor, &TableCursor::currentChanged, this, &Tfrmbuild::showBuilding);
+    connect(tierCursor, &TableCursor::currentChanged, this, &Tfrmbuild::showTier);
+    connect(qApp, &QApplication::focusChanged, this, &Tfrmbuild::leaveIfFocusGone);
 }
+
+TRunbase& Tfrmbuild::runbase() const
+{
+    return *mainForm->Runbase;
+}
+
+void Tfrmbuild::buildSelectionTab()
+{
+    TRunbase& base = runbase();
+    buildlist = new QWidget(JvPageControl1);
+    JvPageControl1->addTab(buildlist, "Building Selection");
+    bldGrid = grid(base.Build(), buildlist);
+    bldGrid->setItemDelegateForColumn(0, new ReadOnlyDelegate(bldGrid));
+    bldnav = new DBNavigator(bldGrid, kMovesAndEdits, buildlist);
+    bldnav->beforeAction = [this](Button button) { return bldnavBeforeAction(button); };
+    stackGrid = grid(base.Stack(), buildlist);
+    stackGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    stackGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto* bSelectAll = new QPushButton("Select All", buildlist);
+    auto* bClearAll = new QPushButton("Deselect All", buildlist);
+    connect(bSelectAll, &QPushButton::clicked, this, &Tfrmbuild::bSelectAllClick);
+    connect(bClearAll, &QPushButton::clicked, this, &Tfrmbuild::bClearAllClick);
+    fbldfile = new DBMaskEdit("BUILDINGFL", buildlist);
+    fbldfile->setReadOnly(true);
+    fbldfile->setEnabled(false);
+    runFields->bind(fbldfile, "BUILDINGFL");
+
+    bimport = menuButton("Import / Export", buildlist);
+    ImportfromBPIPFile1 = bimport->menu()->addAction("Import from BPIP File", this, &Tfrmbuild::ImportfromBPIPFile1Click);
+    ImportfromPlantBase1 = bimport->menu()->addAction("Import from Plant Base", this, &Tfrmbuild::ImportfromPlantBase1Click);
+    ExporttoPlantBase1 = bimport->menu()->addAction("Export to Plant Base", this, &Tfrmbuild::ExporttoPlantBase1Click);
+    bProcess = menuButton("Create BPIP Files", buildlist);
+    CreateBPIPInput = bProcess->menu()->addAction("Create BPIP Input", this, &Tfrmbuild::CreateBPIPInputClick);
+    ViewBPIPInput1 = bProcess->menu()->addAction("View BPIP Input", this, &Tfrmbuild::ViewBPIPInput1Click);
+    RunBPIP = bProcess->menu()->addAction("Run BPIP", this, &Tfrmbuild::frmActivate);
+    ViewBPIPOutput = bProcess->menu()->addAction("View BPIP Output", this, &Tfrmbuild::ViewBPIPOutputClick);
+
+    auto* layout = new QGridLayout(buildlist);
+    layout->addWidget(new QLabel("Buildings to Process", buildlist), 0, 0);
+    layout->addWidget(new QLabel("Stacks to Process", buildlist), 0, 1);
+    layout->addWidget(bldGrid, 1, 0);
+    layout->addWidget(stackGrid, 1, 1);
+    layout->addWidget(bldnav, 2, 0);
+    auto* selection = new QHBoxLayout;
+    selection->addWidget(bSelectAll);
+    selection->addWidget(bClearAll);
+    layout->addLayout(selection, 2, 1);
+    auto* file = new QFormLayout;
+    file->addRow("Building File", fbldfile);
+    layout->addLayout(file, 3, 0, 1, 2);
+    auto* commands = new QHBoxLayout;
+    commands->addWidget(bimport);
+    commands->addWidget(bProcess);
+    commands->addStretch();
+    layout->addLayout(commands, 4, 0, 1, 2);
+}
+
+void Tfrmbuild::buildDetailTab()
+{
+    TRunbase& base = runbase();
+    Buildingdetail = new QWidget(JvPageControl1);
+    JvPageControl1->addTab(Buildingdetail, "Building Data");
+    tierGrid = grid(base.Tier(), Buildingdetail);
+    cornerGrid = grid(base.Corner(), Buildingdetail);
+    tiernav = new DBNavigator(tierGrid, kMovesAndEdits, Buildingdetail);
+    tiernav->beforeAction = [this](Button button) { return tiernavBeforeAction(button); };
+    cornernav = new DBNavigator(cornerGrid, kMovesAndEdits, Buildingdetail);
+    cornernav->beforeAction = [this](Button button) { return cornernavBeforeAction(button); };
+    buildnav = new DBNavigator(bldGrid, kMoves, Buildingdetail);
+    buildid = new QLineEdit(Buildingdetail);
+    buildname = new QLineEdit(Buildingdetail);
+    for (QLineEdit* edit : {buildid, buildname}) {
+        edit->setReadOnly(true);
+        edit->setEnabled(false);
+    }
+    buildingFields->bind(buildid, "brec");
+    buildingFields->bind(buildname, "name");
+
+    auto* layout = new QGridLayout(Buildingdetail);
+    auto* building = new QFormLayout;
+    building->addRow("Building", buildid);
+    building->addRow("Name", buildname);
+    layout->addLayout(building, 0, 0);
+    layout->addWidget(buildnav, 0, 1);
+    layout->addWidget(new QLabel("Tiers for this Building", Buildingdetail), 1, 0);
+    layout->addWidget(new QLabel("Corners for Selected Tier", Buildingdetail), 1, 1);
+    layout->addWidget(tierGrid, 2, 0);
+    layout->addWidget(cornerGrid, 2, 1);
+    layout->addWidget(tiernav, 3, 0);
+    layout->addWidget(cornernav, 3, 1);
+}
+
+// ---- Views ------------------------------------------------------------------------------
+
+void Tfrmbuild::refreshViews()
+{
+    TRunbase& base = runbase();
+    base.openView(base.Build());
+    base.Build().setSort(base.Build().fieldIndex("brec"), Qt::AscendingOrder);
+    base.Build().select();
+    showColumns(bldGrid, base.Build(), {{"brec", "BREC"}, {"name", "NAME"}, {"elevation", "ELEVTN"}});
+    showColumns(stackGrid, base.Stack(), {{"SRCID", nullptr}, {"XS", nullptr}, {"YS", nullptr}});
+    buildCursor->moveTo(0);
+    showBuilding();
+}
+
+void Tfrmbuild::showBuilding()
+{
+    TRunbase& base = runbase();
+    const QString brec = buildCursor->value("brec").toString();
+    if (buildCursor->hasRow()) {
+        bldGrid->setCurrentIndex(base.Build().index(buildCursor->row(), 0));
+    }
+    base.OpenTier(brec);
+    showColumns(tierGrid, base.Tier(), {{"trec", "TREC"}, {"elevation", "HEIGHT"}});
+    tierGrid->setItemDelegateForColumn(base.Tier().fieldIndex("trec"), new ReadOnlyDelegate(tierGrid));
+    tierCursor->moveTo(0);
+    showTier();
+}
+
+void Tfrmbuild::showTier()
+{
+    TRunbase& base = runbase();
+    currentTier = tierCursor->value("trec").toString();
+    if (tierCursor->hasRow()) {
+        tierGrid->setCurrentIndex(base.Tier().index(tierCursor->row(), 0));
+    }
+    base.OpenCorner();
+    showColumns(cornerGrid, base.Corner(), {{"crec", "CREC"}, {"x", "X"}, {"y", "Y"}});
+    cornerGrid->setItemDelegateForColumn(base.Corner().fieldIndex("crec"), new ReadOnlyDelegate(cornerGrid));
+    cornerCursor->moveTo(0);
+}
+
+bool Tfrmbuild::postBuildingEdits()
+{
+    TRunbase& base = runbase();
+    return postPendingEdits({&base.Build(), &base.Tier(), &base.Corner()});
+}
+
+QString Tfrmbuild::currentKey(QTableView* view, const char* column) const
+{
+    auto* model = static_cast<QSqlTableModel*>(view->model());
+    const QModelIndex current = view->currentIndex();
+    return current.isValid() ? model->record(current.row()).value(column).toString() : QString();
+}
+
+void Tfrmbuild::selectKey(QTableView* view, TableCursor* cursor, const QString& key)
+{
+    cursor->locate(key);
+    if (cursor->hasRow()) {
+        view->setCurrentIndex(view->model()->index(cursor->row(), 1));
+    }
+}
+
+// ---- Loading and saving ----------------------------------------------------------------
 
 void Tfrmbuild::LoadBuildingFile()
 {
+    if (!mainForm || !mainForm->connected) {
+        return;
+    }
+    TRunbase& base = runbase();
+    const QString path = nativePath(mainForm->projectDir, buildingDefinitionName(mainForm->currentRunId));
+    if (path != mainForm->loadedBuildingFile) {
+        mainForm->loadedBuildingFile.clear();
+        bldGrid->setEnabled(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const BuildingLoad load = loadBuildingTables(base.database(), path, counters);
+        QApplication::restoreOverrideCursor();
+        if (!load.message.isEmpty()) {
+            prompter().message(load.message, Prompter::Icon::Error);
+        }
+        if (load.result == BuildingLoad::Result::Loaded) {
+            mainForm->loadedBuildingFile = path;
+        }
+        bldGrid->setEnabled(load.result == BuildingLoad::Result::Loaded
+                            || load.result == BuildingLoad::Result::NoFile);
+    }
+    base.OpenRunSources(mainForm->currentRunId, kPointSourceFilter);
+    refreshViews();
 }
 
 void Tfrmbuild::ClearBuildingTables()
 {
+    QString error;
+    if (mainForm && mainForm->Runbase->isOpen()
+        && !::ClearBuildingTables(runbase().database(), error)) {
+        prompter().message(error, Prompter::Icon::Error);
+    }
     if (mainForm) {
         mainForm->loadedBuildingFile.clear();
+    }
+    counters = {};
+    if (mainForm && mainForm->Runbase->isOpen()) {
+        refreshViews();
     }
 }
 
 bool Tfrmbuild::HasBuildingFile() const
 {
+    return mainForm && ::HasBuildingFile(mainForm->projectDir, mainForm->currentRunId,
+                                         runFields->value("BUILDINGFL").toString());
+}
+
+void Tfrmbuild::SaveBuildingFile()
+{
+    if (!mainForm || !mainForm->connected || !postBuildingEdits()) {
+        return;
+    }
+    const BuildingOutcome saved = ::SaveBuildingFile(runbase().database(), mainForm->projectDir,
+                                                     mainForm->currentRunId,
+                                                     runFields->value("BUILDINGFL").toString());
+    if (!saved.message.isEmpty()) {
+        prompter().message(saved.message, Prompter::Icon::Error);
+    }
+}
+
+void Tfrmbuild::leaveIfFocusGone(QWidget* old, QWidget* now)
+{
+    // Only a move to another part of the main window leaves the page; a message box of the
+    // page's own does not.
+    if (old == nullptr || now == nullptr || !JvPageControl1->isAncestorOf(old)
+        || JvPageControl1->isAncestorOf(now) || now->window() != window()) {
+        return;
+    }
+    JvPageControl1Exit();
+}
+
+void Tfrmbuild::JvPageControl1Exit()
+{
+    JvPageControl1->setCurrentWidget(buildlist);
+    SaveBuildingFile();
+}
+
+// ---- Navigators -------------------------------------------------------------------------
+
+bool Tfrmbuild::bldnavBeforeAction(Button button)
+{
+    const QSqlDatabase db = runbase().database();
+    if (button == Button::Insert) {
+        if (postBuildingEdits()) {
+            const QString key = appendBuilding(db, counters);
+            refreshViews();
+            selectKey(bldGrid, buildCursor, key);
+        }
+        return false;
+    }
+    if (button != Button::Delete || !buildCursor->hasRow()) {
+        return true;
+    }
+    const QString brec = buildCursor->value("brec").toString();
+    // The tables' keys tie tiers to their building: a building goes with them or not at all.
+    if (confirmedDelete(tierCount(db, brec) > 0, runbase().Build(),
+                        [&](QString& error) { return deleteBuilding(db, brec, error); })) {
+        refreshViews();
+    }
     return false;
+}
+
+bool Tfrmbuild::tiernavBeforeAction(Button button)
+{
+    const QSqlDatabase db = runbase().database();
+    if (button == Button::Insert) {
+        const QString brec = buildCursor->value("brec").toString();
+        if (!brec.isEmpty() && postBuildingEdits()) {
+            const QString key = appendTier(db, brec, counters);
+            showBuilding();
+            selectKey(tierGrid, tierCursor, key);
+        }
+        return false;
+    }
+    if (button != Button::Delete || !tierCursor->hasRow()) {
+        return true;
+    }
+    const QString trec = tierCursor->value("trec").toString();
+    if (confirmedDelete(cornerCount(db, trec) > 0, runbase().Tier(),
+                        [&](QString& error) { return deleteTier(db, trec, error); })) {
+        showBuilding();
+    }
+    return false;
+}
+
+bool Tfrmbuild::cornernavBeforeAction(Button button)
+{
+    if (button != Button::Insert) {
+        return true;
+    }
+    if (!currentTier.isEmpty() && postBuildingEdits()) {
+        const QString key = appendCorner(runbase().database(), currentTier, counters);
+        showTier();
+        selectKey(cornerGrid, cornerCursor, key);
+    }
+    return false;
+}
+
+bool Tfrmbuild::confirmedDelete(bool hasDependents, QSqlTableModel& view,
+                                const std::function<bool(QString&)>& remove)
+{
+    if (!prompter().confirm(hasDependents ? "Delete Dependent Records?" : "Delete record?")) {
+        view.revertAll();
+        return false;
+    }
+    QString error;
+    if (!remove(error)) {
+        prompter().message(error, Prompter::Icon::Error);
+    }
+    return true;
+}
+
+// ---- Stacks and BPIP files ------------------------------------------------------------------
+
+void Tfrmbuild::bSelectAllClick()
+{
+    stackGrid->selectAll();
+}
+
+void Tfrmbuild::bClearAllClick()
+{
+    stackGrid->clearSelection();
+}
+
+void Tfrmbuild::showOutcome(const BuildingOutcome& outcome)
+{
+    if (!outcome.message.isEmpty()) {
+        prompter().message(outcome.message, outcome.done ? Prompter::Icon::Information
+                                                         : Prompter::Icon::Error);
+    }
+}
+
+void Tfrmbuild::CreateBPIPInputClick()
+{
+    SaveBuildingFile();
+    TRunbase& base = runbase();
+    if (!postPendingEdits({&base.Stack()})) {
+        return;
+    }
+    QModelIndexList rows = stackGrid->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end());
+    QStringList ids;
+    for (const QModelIndex& row : rows) {
+        ids << base.Stack().record(row.row()).value("SRCID").toString();
+    }
+    showOutcome(::CreateBPIPInput(base, mainForm->projectDir, mainForm->currentRunId, ids));
+}
+
+void Tfrmbuild::viewFile(const QString& path)
+{
+    TFdisp viewer(nativePath(mainForm->projectDir, path), "AERMOD", this);
+    showModal(viewer);
+}
+
+void Tfrmbuild::ViewBPIPInput1Click()
+{
+    viewFile(bpipInputName(mainForm->currentRunId));
+}
+
+void Tfrmbuild::ViewBPIPOutputClick()
+{
+    viewFile(bpipOutputName(mainForm->currentRunId));
+}
+
+void Tfrmbuild::frmActivate()
+{
+    if (bpipThread || mainForm->StatusContains(kBpipRunning)) {
+        prompter().message("File is presently busy");
+        return;
+    }
+    const QString projectDir = mainForm->projectDir;
+    const QString runId = mainForm->currentRunId;
+    const QString problem = bpipStartProblem(projectDir, runId, runFields->value("BUILDINGFL").toString());
+    if (!problem.isEmpty()) {
+        prompter().message(problem, Prompter::Icon::Error);
+        return;
+    }
+    mainForm->StatusAdd(kBpipRunning);
+    keptOutput = std::make_unique<BpipOutputKeeper>(projectDir, runId);
+    auto* run = new BPIPModelRun(mainForm->programDir, projectDir, runId, this);
+    const QString runFile = mainForm->Frunfile;
+    run->setEndHandler([this, projectDir, runId, runFile](const BpipResult& result) {
+        bpipRunFor = {projectDir, runId, runFile};
+        BPIPThreadTerminate(result);
+    });
+    bpipThread = run;
+    run->start();
+}
+
+void Tfrmbuild::BPIPThreadTerminate(const BpipResult& result)
+{
+    const bool succeeded = bpipSucceeded(result, bpipRunFor.projectDir, bpipRunFor.runId);
+    if (!succeeded && keptOutput) {
+        keptOutput->restore();
+    }
+    keptOutput.reset();
+    bpipThread = nullptr;
+    prompter().message(bpipEndMessage(result, succeeded),
+                       succeeded ? Prompter::Icon::Information : Prompter::Icon::Error);
+    mainForm->StatusRemove(kBpipRunning);
+    if (bpipRan(result)) {
+        const bool keep = prompter().confirm("Do you want to back up the present input file?");
+        retireRunFile(bpipRunFor.projectDir, bpipRunFor.runFile, keep);
+    }
+}
+
+// ---- Import and export ------------------------------------------------------------------
+
+void Tfrmbuild::ImportfromBPIPFile1Click()
+{
+    Prompter::FileRequest request;
+    request.caption = "Import from BPIP File";
+    request.directory = mainForm->projectDir + "/bld";
+    request.filter = "Building Data (*.bld)";
+    const std::optional<QString> picked = prompter().chooseFile(request);
+    if (!picked || picked->isEmpty()) {
+        return;
+    }
+    const QString projectDir = mainForm->projectDir;
+    const QString runId = mainForm->currentRunId;
+    const BuildingOutcome imported = importBuildingFile(runbase(), projectDir, runId, *picked);
+    showOutcome(imported);
+    ClearBuildingTables();
+    if (QFileInfo(nativePath(projectDir, buildingDefinitionName(runId))).isFile()) {
+        LoadBuildingFile();
+    }
+}
+
+void Tfrmbuild::ImportfromPlantBase1Click()
+{
+    ClearBuildingTables();
+    importPlantId.clear();
+    {
+        TPSel picker(runbase(), this);
+        showModal(picker);
+        importPlantId = picker.importPlantId();
+    }
+    if (importPlantId.isEmpty()) {
+        prompter().message("No Plant Available");
+        return;
+    }
+    showOutcome(importPlantBuildings(runbase().database(), importPlantId));
+    refreshViews();
+}
+
+void Tfrmbuild::ExporttoPlantBase1Click()
+{
+    if (postBuildingEdits()) {
+        showOutcome(ExportBuildingsToPlant(runbase(), mainForm->currentPlantId));
+    }
 }

@@ -1,13 +1,30 @@
 #pragma once
-// The building page "Buildings", embedded in the main window. For now it holds what the
-// main window uses; the building editor and BPIPPRM files come with the buildings work.
+// The building page "Buildings", embedded in the main window: the run's buildings, tiers and
+// corners in three grids, the run's point sources to pick stacks from, the building files,
+// the BPIPPRM run and the import and export of buildings.
+
+#include "buildings/bpiprun_core.h"
+#include "buildings/buildings_core.h"
+#include "common/dbnavigator.h"
 
 #include <QPointer>
 #include <QWidget>
 
-class QPushButton;
+#include <functional>
+#include <memory>
+
+class BPIPModelRun;
+class DBMaskEdit;
+class FieldBinding;
+class QAction;
+class QLineEdit;
+class QSqlTableModel;
 class QTabWidget;
 class QTableView;
+class QToolButton;
+class TableCursor;
+class TRunbase;
+struct BpipResult;
 
 class Tfrmbuild : public QWidget
 {
@@ -15,18 +32,91 @@ class Tfrmbuild : public QWidget
 public:
     explicit Tfrmbuild(QWidget* owner);
 
-    // Reads the run's building file into the building tables (with the building editor).
+    // Makes the building tables hold the current run's buildings (read once per run).
     void LoadBuildingFile();
-    // Empties the building tables' state: no building file is loaded.
+    // Empties the building tables; no building file is loaded.
     void ClearBuildingTables();
-    // Whether the run's building definition file exists (with the building editor).
+    // The run names its own building definition file and that file exists.
     bool HasBuildingFile() const;
+    // Writes the tables as the run's building definition file.
+    void SaveBuildingFile();
+
+    bool bldnavBeforeAction(DBNavigator::Button button);
+    bool tiernavBeforeAction(DBNavigator::Button button);
+    bool cornernavBeforeAction(DBNavigator::Button button);
+    void JvPageControl1Exit();
+    void bSelectAllClick();
+    void bClearAllClick();
+    void CreateBPIPInputClick();
+    void ViewBPIPInput1Click();
+    void frmActivate();
+    void ViewBPIPOutputClick();
+    void ImportfromBPIPFile1Click();
+    void ImportfromPlantBase1Click();
+    void ExporttoPlantBase1Click();
+    // The end of a BPIPPRM run, in the user-interface thread.
+    void BPIPThreadTerminate(const BpipResult& result);
 
     QTabWidget* JvPageControl1 = nullptr;
+    QWidget* buildlist = nullptr;
+    QWidget* Buildingdetail = nullptr;
+    QTableView* bldGrid = nullptr;
     QTableView* stackGrid = nullptr;
-    QPushButton* bimport = nullptr;
-    QPushButton* bProcess = nullptr;
+    QTableView* tierGrid = nullptr;
+    QTableView* cornerGrid = nullptr;
+    DBNavigator* bldnav = nullptr;
+    DBNavigator* tiernav = nullptr;
+    DBNavigator* cornernav = nullptr;
+    DBNavigator* buildnav = nullptr;
+    DBMaskEdit* fbldfile = nullptr;
+    QLineEdit* buildid = nullptr;
+    QLineEdit* buildname = nullptr;
+    QToolButton* bimport = nullptr;
+    QToolButton* bProcess = nullptr;
+    QAction* ImportfromBPIPFile1 = nullptr;
+    QAction* ImportfromPlantBase1 = nullptr;
+    QAction* ExporttoPlantBase1 = nullptr;
+    QAction* CreateBPIPInput = nullptr;
+    QAction* ViewBPIPInput1 = nullptr;
+    QAction* RunBPIP = nullptr;
+    QAction* ViewBPIPOutput = nullptr;
+
+    BuildingCounters counters;
     QString currentTier;
+    QString importPlantId;
+    QPointer<BPIPModelRun> bpipThread;
+
+private:
+    TRunbase& runbase() const;
+    void buildSelectionTab();
+    void buildDetailTab();
+    void showBuilding();
+    void showTier();
+    void refreshViews();
+    bool postBuildingEdits();
+    void leaveIfFocusGone(QWidget* old, QWidget* now);
+    void viewFile(const QString& path);
+    QString currentKey(QTableView* grid, const char* column) const;
+    void selectKey(QTableView* grid, TableCursor* cursor, const QString& key);
+    void showOutcome(const BuildingOutcome& outcome);
+    // Asks before a row (with its dependent rows) goes, then removes it; false when declined.
+    bool confirmedDelete(bool hasDependents, QSqlTableModel& view,
+                         const std::function<bool(QString&)>& remove);
+
+    // What the running BPIPPRM works for, fixed when it starts.
+    struct BpipRunFor
+    {
+        QString projectDir;
+        QString runId;
+        QString runFile;
+    };
+    BpipRunFor bpipRunFor;
+    TableCursor* buildCursor = nullptr;
+    TableCursor* tierCursor = nullptr;
+    TableCursor* cornerCursor = nullptr;
+    FieldBinding* runFields = nullptr;
+    FieldBinding* buildingFields = nullptr;
+    std::unique_ptr<BpipOutputKeeper> keptOutput;
 };
 
 // The long-lived instance, created at start-up.

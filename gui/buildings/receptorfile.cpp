@@ -52,6 +52,15 @@ double fieldNumber(const QString& field, QStringList& badNumbers)
     return *value;
 }
 
+// Field index (from 0) of split fields as a number; missing when there is no such field.
+double fieldValue(const QStringList& fields, qsizetype index, double missing, QStringList& badNumbers)
+{
+    if (index >= fields.size() || fields.at(index).isEmpty()) {
+        return missing;
+    }
+    return fieldNumber(fields.at(index), badNumbers);
+}
+
 } // namespace
 
 QString runFileId(const QString& runId)
@@ -128,12 +137,20 @@ std::optional<double> readNumber(const QString& text)
 
 double receptorNumber(const QString& line, int field, QStringList& badNumbers)
 {
-    QStringList fields;
-    SplitFields(line, 1, field, fields);
-    if (field < 1 || fields.size() < field || fields.at(field - 1).isEmpty()) {
+    if (field < 1) {
         return kMissingNumber;
     }
-    return fieldNumber(fields.at(field - 1), badNumbers);
+    QStringList fields;
+    SplitFields(line, 1, field, fields);
+    return fieldValue(fields, field - 1, kMissingNumber, badNumbers);
+}
+
+std::pair<double, double> receptorXY(const QString& line, QStringList& badNumbers)
+{
+    QStringList fields;
+    SplitFields(line, 1, 2, fields);
+    return {fieldValue(fields, 0, kMissingNumber, badNumbers),
+            fieldValue(fields, 1, kMissingNumber, badNumbers)};
 }
 
 QString conversionSummary(const QStringList& badNumbers)
@@ -148,14 +165,9 @@ ReceptorPoint readReceptorPoint(const QString& line, QStringList& badNumbers)
 {
     QStringList fields;
     SplitFields(line, 1, kMaxColumns, fields);
-    const auto value = [&](int index, double missing) {
-        if (index >= fields.size() || fields.at(index).isEmpty()) {
-            return missing;
-        }
-        return fieldNumber(fields.at(index), badNumbers);
-    };
-    return {value(0, kMissingNumber), value(1, kMissingNumber), value(2, 0), value(3, 0),
-            value(4, 0)};
+    return {fieldValue(fields, 0, kMissingNumber, badNumbers),
+            fieldValue(fields, 1, kMissingNumber, badNumbers), fieldValue(fields, 2, 0, badNumbers),
+            fieldValue(fields, 3, 0, badNumbers), fieldValue(fields, 4, 0, badNumbers)};
 }
 
 bool readReceptorFile(const QString& path, QVector<ReceptorPoint>& points, QStringList& badNumbers)

@@ -11,6 +11,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <utility>
 
 enum class ReceptorKind {
     Boundary,               // rec\<id>bnd.bnd, cotab BOUNDFIL
@@ -65,6 +66,9 @@ std::optional<double> readNumber(const QString& text);
 // fields; a field that is not a number also gives -999999 and its conversion message
 // ("'x' is not a valid floating point value") is appended to badNumbers.
 double receptorNumber(const QString& line, int field, QStringList& badNumbers);
+
+// Fields 1 and 2 of a line as x and y, as receptorNumber reads them.
+std::pair<double, double> receptorXY(const QString& line, QStringList& badNumbers);
 
 // What to show for the conversion messages of a read: the first one, and how many there
 // were when there were more (a damaged file must not bring a message box per line).

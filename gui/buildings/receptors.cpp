@@ -1,29 +1,525 @@
 #include "receptors.h"
 
+#include "buildings/blankreceptors.h"
+#include "buildings/buildings_core.h"
+#include "buildings/recfrm.h"
+#include "buildings/receptorfile.h"
+#include "buildings/receptorgrids.h"
+#include "buildings/receptors_core.h"
+#include "buildings/reggrid.h"
 #include "common/dbmaskedit.h"
-#include "common/emptypage.h"
+#include "common/fieldbinding.h"
+#include "common/modal.h"
+#include "common/pagewidgets.h"
+#include "common/projectpath.h"
+#include "common/prompter.h"
+#include "mainwindow/mod.h"
+#include "mainwindow/mod_data.h"
+#include "mainwindow/status.h"
+#include "projectdb/FileDisp.h"
+#include "projectdb/cobase.h"
+#include "projectdb/tablecursor.h"
 
 #include <QComboBox>
-#include <QPushButton>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTabWidget>
-#include <QVBoxLayout>
+#include <QToolButton>
+
+namespace {
+
+QLabel* heading(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel("<b>" + text + "</b>", parent);
+    return label;
+}
+
+} // namespace
 
 Tfrmreceptors::Tfrmreceptors(QWidget* owner)
     : QWidget(owner)
+    , fields(new FieldBinding(mainForm->Runbase->runCursor(), this))
 {
     setWindowTitle("Receptors");
     JvPageControl1 = new QTabWidget(this);
-    discrete = addEmptySheet(JvPageControl1, "Discrete Grids");
-    regular = addEmptySheet(JvPageControl1, "Regular Grids");
-    ecgfile = new DBMaskEdit("GCNAME", regular);
-    epgfile = new DBMaskEdit("GPNAME", regular);
-    JvArrowButton1 = new QPushButton("Cartesian", regular);
-    JvArrowButton2 = new QPushButton("Polar", regular);
-    cbsrcid = new QComboBox(regular);
-    for (QWidget* control : std::initializer_list<QWidget*>{ecgfile, epgfile, JvArrowButton1,
-                                                           JvArrowButton2, cbsrcid}) {
-        regular->layout()->addWidget(control);
+    discrete = new QWidget(JvPageControl1);
+    JvPageControl1->addTab(discrete, "Discrete Grids");
+    regular = new QWidget(JvPageControl1);
+    JvPageControl1->addTab(regular, "Regular Grids");
+    buildDiscreteTab();
+    buildRegularTab();
+    fillScrolled(this, JvPageControl1);
+    connect(&runbase().runCursor(), &TableCursor::currentChanged, this, &Tfrmreceptors::showSources);
+}
+
+TRunbase& Tfrmreceptors::runbase() const
+{
+    return *mainForm->Runbase;
+}
+
+DBMaskEdit* Tfrmreceptors::edit(QWidget* sheet, const QString& column)
+{
+    auto* control = new DBMaskEdit(column, sheet);
+    fields->bind(control, column);
+    return control;
+}
+
+QToolButton* Tfrmreceptors::menuButton(
+    QWidget* sheet, const QString& text,
+    std::initializer_list<std::pair<const char*, void (Tfrmreceptors::*)()>> items)
+{
+    QToolButton* button = ::menuButton(text, sheet);
+    // Pressing it leaves the field being typed in, which hands its text to the run's row.
+    button->setFocusPolicy(Qt::StrongFocus);
+    for (const auto& [caption, handler] : items) {
+        button->menu()->addAction(caption, this, handler);
     }
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(JvPageControl1);
+    return button;
+}
+
+void Tfrmreceptors::buildDiscreteTab()
+{
+    fboundfil = edit(discrete, "BOUNDFIL");
+    frange = edit(discrete, "RANGE");
+    fterfil = edit(discrete, "RGRIDFIL");
+    finclude = edit(discrete, "INCLUDE");
+    fdcfile = edit(discrete, "GDCFILNAM");
+    fdpfile = edit(discrete, "GDPFILNAM");
+    fpsrcid = new QComboBox(discrete);
+    fpsrcid->setEditable(true);
+    fields->bind(fpsrcid, "GDPSOURCE", FieldBinding::Write::OnChange);
+    connect(fpsrcid, &QComboBox::currentTextChanged, this, &Tfrmreceptors::fpsrcidChange);
+    bboundary = menuButton(discrete, "Boundary",
+                           {{"Create/Edit Boundary", &Tfrmreceptors::CreateBoundary1Click},
+                            {"Select Existing File", &Tfrmreceptors::SelectExistingFile1Click},
+                            {"Open File", &Tfrmreceptors::OpenBndFileClick}});
+    bregulatory = menuButton(discrete, "Regulatory",
+                             {{"Create Grid", &Tfrmreceptors::CreateRegGrid1Click},
+                              {"Open File", &Tfrmreceptors::OpenRegFileClick}});
+    binclude = menuButton(discrete, "Include",
+                          {{"Select File", &Tfrmreceptors::SelIncludeClick},
+                           {"Open File", &Tfrmreceptors::OpenIncludeClick}});
+    bdcart = menuButton(discrete, "Discrete Cart",
+                        {{"Create/Edit Receptors", &Tfrmreceptors::CreateDCart1Click},
+                         {"Open File", &Tfrmreceptors::OpenDCartClick},
+                         {"Blank Receptors", &Tfrmreceptors::BlankReceptors3Click}});
+    bdpolar = menuButton(discrete, "Discrete Pol",
+                         {{"Create/Edit Receptors", &Tfrmreceptors::CreateDPol1Click},
+                          {"Open File", &Tfrmreceptors::OpenDPolClick},
+                          {"Blank Receptors", &Tfrmreceptors::BlankReceptors4Click}});
+
+    auto* layout = new QGridLayout(discrete);
+    int row = 0;
+    const auto add = [&](const QString& title, const QString& label, QWidget* field, QWidget* button) {
+        if (!title.isEmpty()) {
+            layout->addWidget(heading(title, discrete), row++, 0, 1, 3);
+        }
+        layout->addWidget(new QLabel(label, discrete), row, 0);
+        layout->addWidget(field, row, 1);
+        if (button != nullptr) {
+            layout->addWidget(button, row, 2);
+        }
+        ++row;
+    };
+    add("Regulatory Grid", "Boundary File Name", fboundfil, bboundary);
+    add({}, "Range (distance to cover)", frange, new QLabel("metres", discrete));
+    add({}, "Regulatory File Name", fterfil, bregulatory);
+    add("Include External File", "External File Name", finclude, binclude);
+    add("Discrete Cartesian Grid", "Grid File Name", fdcfile, bdcart);
+    add("Discrete Polar Grid", "Grid File Name", fdpfile, bdpolar);
+    add({}, "Source ID", fpsrcid, nullptr);
+    layout->setRowStretch(row, 1);
+    layout->setColumnStretch(1, 1);
+}
+
+void Tfrmreceptors::buildRegularTab()
+{
+    ecgfile = edit(regular, "GCNAME");
+    feast = edit(regular, "GCXINIT");
+    fxinterval = edit(regular, "GCXDELTA");
+    fxnumber = edit(regular, "GCXNUM");
+    gcxpnts = edit(regular, "GCXPNTS");
+    fnorth = edit(regular, "GCYINIT");
+    fyinterval = edit(regular, "GCYDELTA");
+    fynumber = edit(regular, "GCYNUM");
+    gcypnts = edit(regular, "GCYPNTS");
+    epgfile = edit(regular, "GPNAME");
+    fpstart = edit(regular, "GPRSTART");
+    fprdelta = edit(regular, "GPRDELTA");
+    fpnum = edit(regular, "GPNUM");
+    gpradials = edit(regular, "GPRADIALS");
+    fpastart = edit(regular, "GPASTART");
+    fpadelta = edit(regular, "GPADELTA");
+    fpanum = edit(regular, "GPANUM");
+    gpangles = edit(regular, "GPANGLES");
+    fpxinit = edit(regular, "GPXINIT");
+    fpyinit = edit(regular, "GPYINIT");
+    cbsrcid = new QComboBox(regular);
+    cbsrcid->setEditable(true);
+    fields->bind(cbsrcid, "POLSRCID");
+    JvArrowButton1 = menuButton(regular, "Cartesian",
+                                {{"Unlock Edit", &Tfrmreceptors::EditCartClick},
+                                 {"Create Cartesian File", &Tfrmreceptors::CreateCartGridClick},
+                                 {"View File", &Tfrmreceptors::ViewFile1Click},
+                                 {"Blank Receptors", &Tfrmreceptors::BlankReceptors1Click}});
+    JvArrowButton2 = menuButton(regular, "Polar",
+                                {{"Unlock Edit", &Tfrmreceptors::EditPolClick},
+                                 {"Create Polar File", &Tfrmreceptors::CreatePolGridClick},
+                                 {"View File", &Tfrmreceptors::ViewFile2Click},
+                                 {"Blank Receptors", &Tfrmreceptors::BlankReceptors2Click}});
+    // Until "Unlock Edit", only the grid names can be typed.
+    for (QWidget* control : regular->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        control->setEnabled(control == ecgfile || control == epgfile || control == JvArrowButton1
+                            || control == JvArrowButton2);
+    }
+
+    auto* layout = new QGridLayout(regular);
+    const QStringList titles = {"", "Start", "Size", "Intervals", "OR", "Discrete Points"};
+    for (int column = 1; column < titles.size(); ++column) {
+        layout->addWidget(new QLabel(titles[column], regular), 0, column);
+    }
+    const auto nameRow = [&](int row, const QString& title, QWidget* name, QWidget* button) {
+        layout->addWidget(heading(title, regular), row, 0);
+        layout->addWidget(new QLabel("Grid Name", regular), row, 1);
+        layout->addWidget(name, row, 2);
+        layout->addWidget(button, row, 3);
+    };
+    const auto valueRow = [&](int row, const QString& title, std::initializer_list<QWidget*> row4) {
+        layout->addWidget(new QLabel(title, regular), row, 0);
+        int column = 1;
+        for (QWidget* control : row4) {
+            if (column == 4) {
+                ++column; // the "OR" column
+            }
+            layout->addWidget(control, row, column++);
+        }
+    };
+    nameRow(1, "Cartesian Grid", ecgfile, JvArrowButton1);
+    valueRow(2, "X direction (m)", {feast, fxinterval, fxnumber, gcxpnts});
+    valueRow(3, "Y direction (m)", {fnorth, fyinterval, fynumber, gcypnts});
+    nameRow(4, "Polar Grid", epgfile, JvArrowButton2);
+    valueRow(5, "Radial (m)", {fpstart, fprdelta, fpnum, gpradials});
+    valueRow(6, "Angular (deg)", {fpastart, fpadelta, fpanum, gpangles});
+    layout->addWidget(new QLabel("Origin (m)", regular), 7, 0);
+    layout->addWidget(fpxinit, 7, 1);
+    layout->addWidget(fpyinit, 7, 2);
+    layout->addWidget(new QLabel("OR SRCID", regular), 7, 4);
+    layout->addWidget(cbsrcid, 7, 5);
+    layout->setRowStretch(8, 1);
+}
+
+// The run's source ids for the two source boxes.
+void Tfrmreceptors::showSources()
+{
+    QStringList ids;
+    if (runbase().isOpen()) {
+        QSqlQuery query(runbase().database());
+        query.prepare("SELECT SRCID FROM source WHERE RUNID = ? ORDER BY SRCID");
+        query.addBindValue(runId());
+        if (query.exec()) {
+            while (query.next()) {
+                ids << query.value(0).toString();
+            }
+        }
+    }
+    for (QComboBox* box : {fpsrcid, cbsrcid}) {
+        const QSignalBlocker quiet(box);
+        const QString shown = box->currentText();
+        box->clear();
+        box->addItems(ids);
+        box->setCurrentText(shown);
+    }
+}
+
+QString Tfrmreceptors::projectDir() const
+{
+    return mainForm->projectDir;
+}
+
+QString Tfrmreceptors::runId() const
+{
+    return mainForm->currentRunId;
+}
+
+QString Tfrmreceptors::runText(const QString& column) const
+{
+    return fields->value(column).toString();
+}
+
+bool Tfrmreceptors::postRun()
+{
+    return postPendingEdits({&runbase().Cotab()});
+}
+
+void Tfrmreceptors::message(const QString& text)
+{
+    if (!text.isEmpty()) {
+        prompter().message(text);
+    }
+}
+
+void Tfrmreceptors::openEditor(const QString& caption, const QString& path, const QString& kind)
+{
+    showPointEditor(this, runbase(), projectDir(), mainForm->currentPlantId, caption, path, kind);
+}
+
+// ---- Boundary, discrete grids, include file -------------------------------------------------
+
+void Tfrmreceptors::createOrEdit(ReceptorKind kind, const QString& column, QLineEdit* shown,
+                                 const QString& caption, const QString& editorKind)
+{
+    const QString name = receptorFileName(kind, runId());
+    const PageOutcome named = nameRunFile(runbase(), column, name, shown->text());
+    if (!named.done) {
+        message(named.message);
+        return;
+    }
+    openEditor(caption, name, editorKind);
+}
+
+void Tfrmreceptors::CreateBoundary1Click()
+{
+    createOrEdit(ReceptorKind::Boundary, "BOUNDFIL", fboundfil, "Boundary", "bnd");
+}
+
+void Tfrmreceptors::CreateDCart1Click()
+{
+    createOrEdit(ReceptorKind::DiscreteCartesian, "GDCFILNAM", fdcfile, "Discrete Cartesian", "dca");
+}
+
+void Tfrmreceptors::CreateDPol1Click()
+{
+    createOrEdit(ReceptorKind::DiscretePolar, "GDPFILNAM", fdpfile, "Discrete Polar", "dpl");
+    CreateDPol2Click();
+}
+
+void Tfrmreceptors::CreateDPol2Click()
+{
+    const GridContext context{projectDir(), runbase().database(), runId()};
+    const GridOutcome converted = CreateDPolConversion(context, runbase().currentRun());
+    message(converted.message);
+}
+
+void Tfrmreceptors::openDiscrete(ReceptorKind kind, const QString& column, const QString& caption,
+                                 const QString& editorKind)
+{
+    const QString name = receptorFileName(kind, runId());
+    const PageOutcome brought = bringToStandardName(runbase(), projectDir(), column, name);
+    if (!brought.done) {
+        message(brought.message);
+        return;
+    }
+    openEditor(caption, name, editorKind);
+}
+
+void Tfrmreceptors::OpenDCartClick()
+{
+    openDiscrete(ReceptorKind::DiscreteCartesian, "GDCFILNAM", "Discrete Cartesian", "dca");
+}
+
+void Tfrmreceptors::OpenDPolClick()
+{
+    openDiscrete(ReceptorKind::DiscretePolar, "GDPFILNAM", "Discrete Polar", "dpl");
+}
+
+void Tfrmreceptors::OpenBndFileClick()
+{
+    const QString name = receptorFileName(ReceptorKind::Boundary, runId());
+    if (!QFileInfo(nativePath(projectDir(), name)).isFile()) {
+        message(name + " does not exist!");
+        return;
+    }
+    openEditor("Boundary", name, "bnd");
+}
+
+QString Tfrmreceptors::chooseInRec(const QString& caption, const QString& filter) const
+{
+    Prompter::FileRequest request;
+    request.caption = caption;
+    request.directory = projectDir() + "/rec";
+    request.filter = filter;
+    return prompter().chooseFile(request).value_or(QString());
+}
+
+void Tfrmreceptors::SelectExistingFile1Click()
+{
+    const QString picked = chooseInRec("Select Existing File", "Boundary Files (*.bnd)");
+    if (!picked.isEmpty()) {
+        message(selectBoundaryFile(runbase(), projectDir(), runId(), picked).message);
+    }
+}
+
+void Tfrmreceptors::SelIncludeClick()
+{
+    const QString picked = chooseInRec("Select File", "Include Files (*.inc)");
+    if (!picked.isEmpty()) {
+        message(selectIncludeFile(runbase(), projectDir(), picked).message);
+    }
+}
+
+void Tfrmreceptors::OpenIncludeClick()
+{
+    const QString include = runText("INCLUDE");
+    const QString problem = includeFileProblem(projectDir(), include, finclude->text());
+    if (!problem.isEmpty()) {
+        message(problem);
+        return;
+    }
+    TFdisp viewer(nativePath(projectDir(), include), "INC Grid", this);
+    showModal(viewer);
+}
+
+void Tfrmreceptors::fpsrcidChange()
+{
+    postRun();
+}
+
+// ---- Regulatory grid ------------------------------------------------------------------------
+
+void Tfrmreceptors::CreateRegGrid1Click()
+{
+    const QString name = receptorFileName(ReceptorKind::Regulatory, runId());
+    nameRunFile(runbase(), "RGRIDFIL", name, fterfil->text());
+    const RegGridRequest request{projectDir(), runbase().database(), runId(), runText("BOUNDFIL"),
+                                 frange->text()};
+    const GridOutcome grid = CreateRegGrid(request, [] {
+        if (!frmstatus) {
+            return false;
+        }
+        frmstatus->RefreshRunStatus();
+        return frmstatus->statusTexts.value(1) == "Complete";
+    });
+    message(grid.message);
+}
+
+void Tfrmreceptors::OpenRegFileClick()
+{
+    const QString name = receptorFileName(ReceptorKind::Regulatory, runId());
+    nameRunFile(runbase(), "RGRIDFIL", name, fterfil->text());
+    if (!QFileInfo(nativePath(projectDir(), name)).isFile()) {
+        message(name + " does not exist!");
+        return;
+    }
+    openEditor("Regulatory Grid", name, "reg");
+}
+
+// ---- Regular grids --------------------------------------------------------------------------
+
+void Tfrmreceptors::unlock(const QString& column, QLineEdit* name, std::initializer_list<QWidget*> controls)
+{
+    const PageOutcome unlocked = unlockGrid(runbase(), column, name->text());
+    if (!unlocked.done) {
+        message(unlocked.message);
+        return;
+    }
+    for (QWidget* control : controls) {
+        control->setEnabled(true);
+    }
+}
+
+void Tfrmreceptors::EditCartClick()
+{
+    unlock("GCNAME", ecgfile, {ecgfile, feast, fxinterval, fxnumber, fnorth, fyinterval, fynumber,
+                               gcxpnts, gcypnts});
+}
+
+void Tfrmreceptors::EditPolClick()
+{
+    unlock("GPNAME", epgfile, {epgfile, fpstart, fprdelta, fpnum, fpastart, fpadelta, fpanum,
+                               fpxinit, fpyinit, cbsrcid, gpradials, gpangles});
+}
+
+void Tfrmreceptors::CreateCartGridClick()
+{
+    if (!postRun()) {
+        return;
+    }
+    const GridContext context{projectDir(), runbase().database(), runId()};
+    const QString name = ecgfile->text();
+    const GridOutcome grid = CreateCartGrid(context, runbase().currentRun(), name);
+    if (grid.written) {
+        QString error;
+        if (!postRunValue(runbase(), "GCNAME", name, error)) {
+            message(error);
+        }
+    }
+    message(grid.message);
+    if (grid.written) {
+        openEditor("Regular Cartesian", grid.file, "rca");
+    }
+}
+
+void Tfrmreceptors::CreatePolGridClick()
+{
+    if (!postRun()) {
+        return;
+    }
+    const GridContext context{projectDir(), runbase().database(), runId()};
+    const GridOutcome grid = CreatePolGrid(context, runbase().currentRun(), epgfile->text());
+    message(grid.message);
+    if (grid.written) {
+        openEditor("Regular Polar", grid.file, "rpl");
+    }
+}
+
+void Tfrmreceptors::viewGrid(QLineEdit* name, const QString& extension, const QString& caption,
+                             const QString& editorKind, const QString& noName)
+{
+    if (name->text().isEmpty()) {
+        message(noName);
+        return;
+    }
+    if (const QString problem = gridNameProblem(name->text()); !problem.isEmpty()) {
+        message(problem);
+        return;
+    }
+    openEditor(caption, "rec\\" + name->text() + extension, editorKind);
+}
+
+void Tfrmreceptors::ViewFile1Click()
+{
+    viewGrid(ecgfile, ".rca", "Regular Cartesian", "rca", "No file selected");
+}
+
+void Tfrmreceptors::ViewFile2Click()
+{
+    viewGrid(epgfile, ".rpl", "Regular Polar", "rpl", "No file is specified");
+}
+
+// ---- Blanking -------------------------------------------------------------------------------
+
+void Tfrmreceptors::blank(BlankTarget target)
+{
+    const QSqlRecord run = runbase().currentRun();
+    const bool isRegular = target == BlankTarget::RegularCartesian || target == BlankTarget::RegularPolar;
+    const QString gridName = run.value(target == BlankTarget::RegularCartesian ? "GCNAME" : "GPNAME").toString();
+    if (isRegular && !gridNameProblem(gridName).isEmpty()) {
+        message(gridNameProblem(gridName));
+        return;
+    }
+    message(BlankReceptors(projectDir(), run.value("BOUNDFIL").toString(), blankTargetFile(target, run)).message);
+}
+
+void Tfrmreceptors::BlankReceptors1Click()
+{
+    blank(BlankTarget::RegularCartesian);
+}
+
+void Tfrmreceptors::BlankReceptors2Click()
+{
+    blank(BlankTarget::RegularPolar);
+}
+
+void Tfrmreceptors::BlankReceptors3Click()
+{
+    blank(BlankTarget::DiscreteCartesian);
+}
+
+void Tfrmreceptors::BlankReceptors4Click()
+{
+    blank(BlankTarget::DiscretePolar);
 }

@@ -1,14 +1,21 @@
 #pragma once
-// The receptor page "Receptors", embedded in the main window. For now it holds the
-// controls the run lock reaches; the grids and receptor files come with the receptor work.
+// The receptor page "Receptors", embedded in the main window: the receptor columns of the
+// current run, and the menus that name, make, open, show and blank its receptor files and
+// open the receptor point editor.
 
 #include <QPointer>
 #include <QWidget>
 
 class DBMaskEdit;
+class FieldBinding;
+class QAction;
 class QComboBox;
-class QPushButton;
+class QLineEdit;
 class QTabWidget;
+class QToolButton;
+class TRunbase;
+enum class BlankTarget;
+enum class ReceptorKind;
 
 class Tfrmreceptors : public QWidget
 {
@@ -16,14 +23,102 @@ class Tfrmreceptors : public QWidget
 public:
     explicit Tfrmreceptors(QWidget* owner);
 
+    // Boundary.
+    void CreateBoundary1Click();
+    void SelectExistingFile1Click();
+    void OpenBndFileClick();
+    // Regulatory grid.
+    void CreateRegGrid1Click();
+    void OpenRegFileClick();
+    // Include file.
+    void SelIncludeClick();
+    void OpenIncludeClick();
+    // Discrete grids.
+    void CreateDCart1Click();
+    void OpenDCartClick();
+    void CreateDPol1Click();
+    void OpenDPolClick();
+    // The discrete polar points as x, y; run after the discrete polar editor closes.
+    void CreateDPol2Click();
+    // Regular grids.
+    void EditCartClick();
+    void EditPolClick();
+    void CreateCartGridClick();
+    void CreatePolGridClick();
+    void ViewFile1Click();
+    void ViewFile2Click();
+    // Blanking of the receptors inside the boundary.
+    void BlankReceptors1Click();
+    void BlankReceptors2Click();
+    void BlankReceptors3Click();
+    void BlankReceptors4Click();
+    void fpsrcidChange();
+
     QTabWidget* JvPageControl1 = nullptr;
     QWidget* discrete = nullptr;
     QWidget* regular = nullptr;
+    DBMaskEdit* fboundfil = nullptr;
+    DBMaskEdit* frange = nullptr;
+    DBMaskEdit* fterfil = nullptr;
+    DBMaskEdit* finclude = nullptr;
+    DBMaskEdit* fdcfile = nullptr;
+    DBMaskEdit* fdpfile = nullptr;
+    QComboBox* fpsrcid = nullptr;
     DBMaskEdit* ecgfile = nullptr;
+    DBMaskEdit* feast = nullptr;
+    DBMaskEdit* fxinterval = nullptr;
+    DBMaskEdit* fxnumber = nullptr;
+    DBMaskEdit* gcxpnts = nullptr;
+    DBMaskEdit* fnorth = nullptr;
+    DBMaskEdit* fyinterval = nullptr;
+    DBMaskEdit* fynumber = nullptr;
+    DBMaskEdit* gcypnts = nullptr;
     DBMaskEdit* epgfile = nullptr;
-    QPushButton* JvArrowButton1 = nullptr;
-    QPushButton* JvArrowButton2 = nullptr;
+    DBMaskEdit* fpstart = nullptr;
+    DBMaskEdit* fprdelta = nullptr;
+    DBMaskEdit* fpnum = nullptr;
+    DBMaskEdit* gpradials = nullptr;
+    DBMaskEdit* fpastart = nullptr;
+    DBMaskEdit* fpadelta = nullptr;
+    DBMaskEdit* fpanum = nullptr;
+    DBMaskEdit* gpangles = nullptr;
+    DBMaskEdit* fpxinit = nullptr;
+    DBMaskEdit* fpyinit = nullptr;
     QComboBox* cbsrcid = nullptr;
+    QToolButton* bboundary = nullptr;
+    QToolButton* bregulatory = nullptr;
+    QToolButton* binclude = nullptr;
+    QToolButton* bdcart = nullptr;
+    QToolButton* bdpolar = nullptr;
+    QToolButton* JvArrowButton1 = nullptr;
+    QToolButton* JvArrowButton2 = nullptr;
+
+private:
+    TRunbase& runbase() const;
+    void buildDiscreteTab();
+    void buildRegularTab();
+    DBMaskEdit* edit(QWidget* sheet, const QString& column);
+    QToolButton* menuButton(QWidget* sheet, const QString& text,
+                            std::initializer_list<std::pair<const char*, void (Tfrmreceptors::*)()>> items);
+    void showSources();
+    QString projectDir() const;
+    QString runId() const;
+    QString runText(const QString& column) const;
+    bool postRun();
+    void message(const QString& text);
+    // A file picked in the project's rec folder; empty when none was.
+    QString chooseInRec(const QString& caption, const QString& filter) const;
+    void openEditor(const QString& caption, const QString& path, const QString& kind);
+    void createOrEdit(ReceptorKind kind, const QString& column, QLineEdit* shown,
+                      const QString& caption, const QString& editorKind);
+    void openDiscrete(ReceptorKind kind, const QString& column, const QString& caption,
+                      const QString& editorKind);
+    void viewGrid(QLineEdit* name, const QString& extension, const QString& caption,
+                  const QString& editorKind, const QString& noName);
+    void unlock(const QString& column, QLineEdit* name, std::initializer_list<QWidget*> controls);
+    void blank(BlankTarget target);
+
+    FieldBinding* fields = nullptr;
 };
 
 // The long-lived instance, created at start-up.

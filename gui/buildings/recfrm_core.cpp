@@ -46,7 +46,8 @@ PointFileKind pointFileKind(const QString& fileKind)
     PointFileKind k;
     k.isBoundary = kind == "bnd";
     k.toPlantBase = kind == "bnd" || kind == "reg" || kind == "dca" || kind == "dpl";
-    k.gridId = k.toPlantBase ? kind.toUpper() : QString();
+    // The regular grids' rows carry an empty grid id, which is a value (the column is NOT NULL).
+    k.gridId = k.toPlantBase ? kind.toUpper() : QStringLiteral("");
     const bool polar = kind == "dpl" || kind == "rpl";
     k.xTitle = polar ? "dist" : "x";
     k.yTitle = polar ? "dir" : "y";

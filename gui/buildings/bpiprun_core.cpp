@@ -1,0 +1,117 @@
+#include "bpiprun_core.h"
+
+#include "buildings/buildingfile.h"
+#include "buildings/receptorfile.h"
+#include "common/projectpath.h"
+#include "common/textfilewriter.h"
+#include "runs/bpipmodelrun.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// BPIPPRM's own result codes.
+QString resultText(const BpipResult& result)
+{
+    switch (result.code) {
+    case 1:
+        return "Read Error on Input File";
+    case 2:
+        return "Memory Allocation Error";
+    case 3:
+        return "UTM Parameter Incorrect";
+    case 4:
+        return "Processing Error";
+    case 5:
+        return "Incorrect Switch Specified";
+    default:
+        return result.message.isEmpty() ? QString::number(result.code) : result.message;
+    }
+}
+
+std::optional<QByteArray> contentOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+void putBack(const QString& path, const std::optional<QByteArray>& content)
+{
+    if (content) {
+        writeTextFile(path, *content);
+    } else {
+        QFile::remove(path);
+    }
+}
+
+} // namespace
+
+QString bpipStartProblem(const QString& projectDir, const QString& runId, const QString& buildingFl)
+{
+    for (const QString& name : {buildingFl, bpipInputName(runId)}) {
+        if (name.isEmpty() || !QFileInfo(nativePath(projectDir, name)).isFile()) {
+            return "Specified Building File does not exist: " + name;
+        }
+    }
+    return {};
+}
+
+bool bpipRan(const BpipResult& result)
+{
+    switch (result.code) {
+    case BPIPModelRun::kLaunchFailed:
+    case BPIPModelRun::kMissing:
+    case BPIPModelRun::kNoEntry:
+    case BPIPModelRun::kNoControlFile:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool bpipSucceeded(const BpipResult& result, const QString& projectDir, const QString& runId)
+{
+    return result.code <= 0 && QFileInfo(nativePath(projectDir, bpipOutputName(runId))).isFile();
+}
+
+QString bpipEndMessage(const BpipResult& result, bool succeeded)
+{
+    if (succeeded) {
+        return "BPIP completed execution";
+    }
+    if (result.code <= 0) {
+        return "BPIP returned error value:  " + (result.message.isEmpty() ? QString("no output file") : result.message);
+    }
+    return "BPIP returned error value:  " + resultText(result);
+}
+
+BpipOutputKeeper::BpipOutputKeeper(const QString& projectDir, const QString& runId)
+    : outputPath(nativePath(projectDir, bpipOutputName(runId)))
+    , summaryPath(nativePath(projectDir, bpipSummaryName(runId)))
+    , output(contentOf(outputPath))
+    , summary(contentOf(summaryPath))
+{
+}
+
+void BpipOutputKeeper::restore() const
+{
+    putBack(outputPath, output);
+    if (output) {
+        putBack(summaryPath, summary);
+    }
+}
+
+void retireRunFile(const QString& projectDir, const QString& runFile, bool keepBackup)
+{
+    const QString path = nativePath(projectDir, runFile);
+    if (keepBackup) {
+        const QString backup = nativePath(projectDir, replaceExtension(runFile, ".bak"));
+        QFile::remove(backup);
+        QFile::rename(path, backup);
+    }
+    QFile::remove(path);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// BPIPPRM run from the building page, apart from the worker that runs it: the checks before
+// the start, the report at the end, the earlier output kept until a new one exists, and the
+// run's AERMOD input file retired once BPIPPRM has run.
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+struct BpipResult;
+
+// The status row present while a run goes on.
+inline const QString kBpipRunning = "BPIP is running";
+
+// Why BPIPPRM cannot start for the run: the file BUILDINGFL names, or the BPIP input file
+// it is given, is missing. Empty when it can start.
+QString bpipStartProblem(const QString& projectDir, const QString& runId, const QString& buildingFl);
+
+// BPIPPRM itself ran (it may have failed); false when it could not be started at all.
+bool bpipRan(const BpipResult& result);
+
+// Success: BPIPPRM's result is 0 or less and its output file exists.
+bool bpipSucceeded(const BpipResult& result, const QString& projectDir, const QString& runId);
+
+// "BPIP completed execution", or "BPIP returned error value:  " + the text of the result.
+QString bpipEndMessage(const BpipResult& result, bool succeeded);
+
+// The run's BPIPPRM output and summary as they were before a run, put back when the run
+// leaves no output of its own.
+class BpipOutputKeeper
+{
+public:
+    BpipOutputKeeper(const QString& projectDir, const QString& runId);
+    // After a failed run: the earlier files back, or, without any, no partial output left.
+    void restore() const;
+
+private:
+    QString outputPath;
+    QString summaryPath;
+    std::optional<QByteArray> output;
+    std::optional<QByteArray> summary;
+};
+
+// The run file after a BPIPPRM run: moved to its .bak name (replacing one) when asked,
+// otherwise deleted.
+void retireRunFile(const QString& projectDir, const QString& runFile, bool keepBackup);

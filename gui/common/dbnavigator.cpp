@@ -1,0 +1,137 @@
+#include "dbnavigator.h"
+
+#include "common/prompter.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlTableModel>
+#include <QTableView>
+
+namespace {
+
+struct Face
+{
+    DBNavigator::Button button;
+    const char* text;
+    const char* hint;
+};
+
+const Face kFaces[] = {
+    {DBNavigator::Button::First, "|<", "First record"},
+    {DBNavigator::Button::Prior, "<", "Prior record"},
+    {DBNavigator::Button::Next, ">", "Next record"},
+    {DBNavigator::Button::Last, ">|", "Last record"},
+    {DBNavigator::Button::Insert, "+", "Insert record"},
+    {DBNavigator::Button::Delete, "-", "Delete record"},
+    {DBNavigator::Button::Edit, "Edit", "Edit record"},
+    {DBNavigator::Button::Post, "Post", "Post edit"},
+};
+
+} // namespace
+
+DBNavigator::DBNavigator(QTableView* view, std::initializer_list<Button> shown, QWidget* parent)
+    : QWidget(parent)
+    , view(view)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (const Face& face : kFaces) {
+        if (std::find(shown.begin(), shown.end(), face.button) == shown.end()) {
+            continue;
+        }
+        auto* pushButton = new QPushButton(face.text, this);
+        pushButton->setToolTip(face.hint);
+        pushButton->setMaximumWidth(48);
+        connect(pushButton, &QPushButton::clicked, this, [this, face] { press(face.button); });
+        layout->addWidget(pushButton);
+        buttons[face.button] = pushButton;
+    }
+    layout->addStretch();
+}
+
+QPushButton* DBNavigator::button(Button which) const
+{
+    const auto found = buttons.find(which);
+    return found == buttons.end() ? nullptr : found->second;
+}
+
+QSqlTableModel* DBNavigator::model() const
+{
+    return qobject_cast<QSqlTableModel*>(view->model());
+}
+
+int DBNavigator::currentRow() const
+{
+    return view->currentIndex().isValid() ? view->currentIndex().row() : -1;
+}
+
+void DBNavigator::moveTo(int row)
+{
+    QSqlTableModel* table = model();
+    if (table == nullptr || table->rowCount() == 0) {
+        return;
+    }
+    row = std::clamp(row, 0, table->rowCount() - 1);
+    const int column = std::max(view->currentIndex().column(), 0);
+    view->setCurrentIndex(table->index(row, column));
+    view->scrollTo(table->index(row, column));
+}
+
+void DBNavigator::press(Button button)
+{
+    if (beforeAction && !beforeAction(button)) {
+        return;
+    }
+    act(button);
+    emit clicked(button);
+}
+
+void DBNavigator::act(Button button)
+{
+    QSqlTableModel* table = model();
+    if (table == nullptr) {
+        return;
+    }
+    switch (button) {
+    case Button::First:
+        moveTo(0);
+        break;
+    case Button::Prior:
+        moveTo(currentRow() - 1);
+        break;
+    case Button::Next:
+        moveTo(currentRow() + 1);
+        break;
+    case Button::Last:
+        while (table->canFetchMore()) {
+            table->fetchMore();
+        }
+        moveTo(table->rowCount() - 1);
+        break;
+    case Button::Insert: {
+        const int row = currentRow() + 1;
+        table->insertRow(row);
+        moveTo(row);
+        break;
+    }
+    case Button::Delete:
+        if (currentRow() >= 0 && prompter().confirm("Delete record?")) {
+            const int row = currentRow();
+            if (!table->removeRow(row) || !table->submitAll()) {
+                prompter().message(table->lastError().text(), Prompter::Icon::Error);
+                table->revertAll();
+            }
+            moveTo(row);
+        }
+        break;
+    case Button::Edit:
+        view->edit(view->currentIndex());
+        break;
+    case Button::Post:
+        if (!table->submitAll()) {
+            prompter().message(table->lastError().text(), Prompter::Icon::Error);
+        }
+        break;
+    }
+}

@@ -1,0 +1,239 @@
+#include "buildings/buildings.h"
+#include "buildings/buildingfile.h"
+#include "common/dbmaskedit.h"
+#include "goldenfile.h"
+#include "program.h"
+#include "programfolder.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A building file of one building "SOLO" with one tier of four corners.
+QByteArray oneBuilding(const QString& name = "SOLO")
+{
+    BuildingTier tier{{}, 12.0, {{{}, 0, 0}, {{}, 10, 0}, {{}, 10, 10}, {{}, 0, 10}}};
+    const QStringList lines = buildingDefinitionLines("x", {{{}, name, 3.0, {tier}}});
+    return (lines.join("\r\n") + "\r\n").toLatin1();
+}
+
+int buildRows(Program& p)
+{
+    return p.runbase().Build().rowCount();
+}
+
+} // namespace
+
+TEST(BuildingPage, EachRunShowsItsOwnBuildingsAndEditsReachItsFile)
+{
+    Program p;
+    QFile::copy(goldenPath("two.bls"), p.projectFile("bld/1bld.bls"));
+    writeFixture(p.projectFile("bld/2bld.bls"), oneBuilding());
+    p.selectNode(Program::kBuildings);
+    EXPECT_EQ(buildRows(p), 2);
+    EXPECT_EQ(p.runbase().Build().headerData(0, Qt::Horizontal).toString(), "BREC");
+    EXPECT_EQ(p.window->loadedBuildingFile, p.projectFile("bld/1bld.bls"));
+
+    QSqlTableModel& build = p.runbase().Build();
+    build.setData(build.index(1, build.fieldIndex("name")), "RENAMED");
+    frmbuild->JvPageControl1->setCurrentWidget(frmbuild->Buildingdetail);
+    frmbuild->JvPageControl1Exit();
+    EXPECT_EQ(frmbuild->JvPageControl1->currentWidget(), frmbuild->buildlist);
+    EXPECT_TRUE(readAll(p.projectFile("bld/1bld.bls")).contains("'RENAMED '"));
+
+    p.selectNode(Program::kReceptors);
+    p.selectNode(Program::kBuildings);
+    EXPECT_EQ(build.record(1).value("name").toString(), "RENAMED") << "same run: not read again";
+
+    p.clickRunList(1);
+    EXPECT_EQ(p.window->currentRunId, "    2");
+    EXPECT_EQ(buildRows(p), 1);
+    EXPECT_EQ(frmbuild->buildname->text(), "SOLO    ");
+    p.clickRunList(0);
+    EXPECT_EQ(buildRows(p), 2);
+    EXPECT_EQ(build.record(1).value("name").toString(), "RENAMED ") << "read from the file";
+}
+
+TEST(BuildingPage, NavigatorsNumberNewRowsAndDeleteWithDependents)
+{
+    Program p;
+    ScriptedPrompter& prompter = p.env.prompter();
+    p.selectNode(Program::kBuildings);
+    frmbuild->bldnav->press(DBNavigator::Button::Insert);
+    frmbuild->bldnav->press(DBNavigator::Button::Insert);
+    EXPECT_EQ(frmbuild->buildid->text(), "     2") << "the new building is current";
+    frmbuild->tiernav->press(DBNavigator::Button::Insert);
+    frmbuild->tiernav->press(DBNavigator::Button::Insert);
+    for (int i = 0; i < 3; ++i) {
+        frmbuild->cornernav->press(DBNavigator::Button::Insert);
+    }
+    EXPECT_EQ(p.column("SELECT brec || trec FROM tier ORDER BY trec"),
+              (QStringList{"     2     1", "     2     2"}));
+    EXPECT_EQ(p.column("SELECT trec || crec FROM corner ORDER BY crec"),
+              (QStringList{"     2     1", "     2     2", "     2     3"}))
+        << "corners of the current (last new) tier";
+
+    prompter.queueAnswer(Prompter::Answer::No);
+    frmbuild->bldnav->press(DBNavigator::Button::Delete);
+    EXPECT_EQ(p.column("SELECT COUNT(*) FROM build"), QStringList{"2"}) << "No keeps all";
+    prompter.queueAnswer(Prompter::Answer::Yes);
+    frmbuild->bldnav->press(DBNavigator::Button::Delete);
+    EXPECT_EQ(p.column("SELECT brec FROM build"), QStringList{"     1"});
+    EXPECT_EQ(p.column("SELECT COUNT(*) FROM tier"), QStringList{"0"});
+    EXPECT_EQ(p.column("SELECT COUNT(*) FROM corner"), QStringList{"0"});
+    EXPECT_EQ(prompter.texts(), (QStringList{"Delete Dependent Records?", "Delete Dependent Records?"}));
+}
+
+TEST(BuildingPage, ImportsFromAFileAndNothingFromACancelledPicker)
+{
+    Program p;
+    ScriptedPrompter& prompter = p.env.prompter();
+    p.selectNode(Program::kBuildings);
+    const QString chosen = writeFixture(p.env.filePath("elsewhere/plant.bld"), readAll(goldenPath("two.bld")));
+    prompter.queueFiles({chosen});
+    frmbuild->ImportfromBPIPFile1Click();
+    EXPECT_EQ(buildRows(p), 2) << "the stacks of the file are not read";
+    EXPECT_EQ(p.stored("BUILDINGFL").toString(), "bld\\1bld.bls");
+    EXPECT_EQ(frmbuild->fbldfile->text(), "bld\\1bld.bls");
+
+    installModalHandler([](QDialog& dialog) {
+        dialog.reject();
+        return int(QDialog::Rejected);
+    });
+    frmbuild->ImportfromPlantBase1Click();
+    EXPECT_EQ(prompter.lastText(), "No Plant Available");
+    EXPECT_EQ(buildRows(p), 0);
+    EXPECT_TRUE(QFile::exists(p.projectFile("bld/1bld.bls"))) << "the file stays";
+    p.selectNode(Program::kReceptors);
+    p.selectNode(Program::kBuildings);
+    EXPECT_EQ(buildRows(p), 2) << "the next load brings them back";
+}
+
+namespace {
+
+class BpipPage : public testing::Test
+{
+protected:
+    BpipPage()
+        : programs(p.env)
+    {
+        p.window->programDir = programs.path();
+        p.sql("INSERT INTO source (RUNID, SRCID, SRCTP, XS, YS, ZS, HT) VALUES "
+              "('    1', 'P2', 'POINT', 5, 5, 0, 30), ('    1', 'P1', 'POINT', 1, 1, 0, 40), "
+              "('    1', 'A1', 'AREA', 0, 0, 0, 0)");
+        writeFixture(p.projectFile("bld/1bld.bls"), oneBuilding());
+        p.selectNode(Program::kBuildings);
+        frmbuild->bSelectAllClick();
+        frmbuild->CreateBPIPInputClick();
+    }
+
+    // Runs BPIPPRM from the page and waits for its end.
+    void runBpip()
+    {
+        frmbuild->frmActivate();
+        EXPECT_TRUE(QTest::qWaitFor([] { return frmbuild->bpipThread.isNull(); }, 60000));
+    }
+
+    Program p;
+    ProgramFolder programs;
+    StandinSwitches switches;
+};
+
+} // namespace
+
+TEST_F(BpipPage, InputFileOfTheChosenStacks)
+{
+    EXPECT_EQ(p.env.prompter().texts(), QStringList{"BPIP input file has been created."});
+    EXPECT_EQ(p.stored("BUILDINGFL").toString(), "bld\\1bld.bld");
+    const QList<QByteArray> lines = readAll(p.projectFile("bld/1bld.bld")).split('\n');
+    EXPECT_EQ(lines.at(11), "  2\r");
+    EXPECT_TRUE(lines.at(12).startsWith("'P1          '"));
+    EXPECT_TRUE(lines.at(13).startsWith("'P2          '"));
+    EXPECT_EQ(p.runbase().Stack().rowCount(), 2) << "the page lists the point sources only";
+}
+
+TEST_F(BpipPage, EveryEndCodeOfTheLibraryAndItsText)
+{
+    programs.install("libCobbwell.so", "libCobbwell.so");
+    ScriptedPrompter& prompter = p.env.prompter();
+    struct Case
+    {
+        const char* result;
+        const char* message;
+        bool keepRunFile;
+    };
+    const Case kCases[] = {
+        {"0", "BPIP completed execution", true},
+        {"1", "BPIP returned error value:  Read Error on Input File", false},
+        {"2", "BPIP returned error value:  Memory Allocation Error", true},
+        {"3", "BPIP returned error value:  UTM Parameter Incorrect", false},
+        {"4", "BPIP returned error value:  Processing Error", false},
+        {"5", "BPIP returned error value:  Incorrect Switch Specified", false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.result);
+        switches.set("STANDIN_BPIP_RESULT", c.result);
+        QFile::remove(p.projectFile("runs/r1.bak"));
+        writeFixture(p.projectFile("runs/r1.inp"), "CO STARTING\r\n");
+        prompter.clear();
+        prompter.queueAnswer(c.keepRunFile ? Prompter::Answer::Yes : Prompter::Answer::No);
+        runBpip();
+        EXPECT_EQ(prompter.texts(), (QStringList{c.message, "Do you want to back up the present input file?"}));
+        EXPECT_FALSE(p.window->StatusContains("BPIP is running"));
+        EXPECT_FALSE(QFile::exists(p.projectFile("runs/r1.inp")));
+        EXPECT_EQ(QFile::exists(p.projectFile("runs/r1.bak")), c.keepRunFile);
+        const bool succeeded = QString(c.result) == "0";
+        EXPECT_EQ(QFile::exists(p.projectFile("bld/1bld.out")), true)
+            << (succeeded ? "the new output" : "the earlier output is kept");
+    }
+    EXPECT_EQ(readAll(p.projectFile("bpiprun.cnt")), "bld/1bld.bld\r\nbld/1bld.out\r\nbld/1bld.sum\r\n");
+}
+
+TEST_F(BpipPage, BusyMissingProgramAndMissingInput)
+{
+    ScriptedPrompter& prompter = p.env.prompter();
+    writeFixture(p.projectFile("runs/r1.inp"), "CO STARTING\r\n");
+    prompter.clear();
+    runBpip();
+    EXPECT_EQ(prompter.texts(), QStringList{"BPIP returned error value:  Bpipprm executable not fould."});
+    EXPECT_TRUE(QFile::exists(p.projectFile("runs/r1.inp"))) << "BPIPPRM never ran: the run file stays";
+    EXPECT_FALSE(QFile::exists(p.projectFile("bld/1bld.out")));
+
+    programs.install("bpipprm_standin", "bpipprm");
+    switches.set("STANDIN_RUN_MS", "300");
+    prompter.clear();
+    prompter.queueAnswer(Prompter::Answer::No);
+    frmbuild->frmActivate();
+    EXPECT_TRUE(p.window->StatusContains("BPIP is running"));
+    frmbuild->frmActivate();
+    EXPECT_EQ(prompter.texts(), QStringList{"File is presently busy"});
+    EXPECT_TRUE(QTest::qWaitFor([] { return frmbuild->bpipThread.isNull(); }, 60000));
+    EXPECT_EQ(prompter.texts().at(1), "BPIP completed execution");
+
+    QFile::remove(p.projectFile("bld/1bld.bld"));
+    prompter.clear();
+    frmbuild->frmActivate();
+    EXPECT_EQ(prompter.texts(), QStringList{"Specified Building File does not exist: bld\\1bld.bld"});
+}
+
+TEST_F(BpipPage, ThePublicProgramAcceptsTheInputFile)
+{
+    const QString publicProgram = qEnvironmentVariable("BREVOLAN_BIN_DIR") + "/bpipprm";
+    if (!QFileInfo(publicProgram).isExecutable()) {
+        GTEST_SKIP() << "no BPIPPRM in the program folder " << publicProgram.toStdString();
+    }
+    QFile::link(publicProgram, QDir(programs.path()).filePath("bpipprm"));
+    p.env.prompter().clear();
+    p.env.prompter().queueAnswer(Prompter::Answer::No);
+    runBpip();
+    EXPECT_EQ(p.env.prompter().texts().first(), "BPIP completed execution");
+    EXPECT_TRUE(readAll(p.projectFile("bld/1bld.out")).contains("BUILDHGT"));
+}

@@ -1,0 +1,147 @@
+#include "buildings/recfrm.h"
+#include "buildings/receptors.h"
+#include "common/dbmaskedit.h"
+#include "program.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct EditorSeen
+{
+    QString caption;
+    QString gridId;
+    QString total;
+};
+
+// Answers every point editor the page opens: records it, then closes it (Cancel).
+std::vector<EditorSeen>& watchEditors()
+{
+    static std::vector<EditorSeen> seen;
+    seen.clear();
+    installModalHandler([](QDialog& dialog) {
+        auto* editor = qobject_cast<Trecfrm*>(&dialog);
+        if (editor != nullptr) {
+            editor->show();
+            seen.push_back({editor->windowTitle(), editor->gridId(), editor->TotalReceptors->text()});
+        }
+        dialog.reject();
+        return int(QDialog::Rejected);
+    });
+    return seen;
+}
+
+const QByteArray kSquare300 = "0 0\r\n300 0\r\n300 300\r\n0 300\r\n";
+
+} // namespace
+
+TEST(ReceptorPageForm, FieldsFollowTheRunAndTheFilesAreNamedForIt)
+{
+    Program p;
+    p.sql("UPDATE cotab SET BOUNDFIL = 'rec\\other.bnd' WHERE RUNID = '    2'");
+    p.runbase().runCursor().reselect();
+    p.selectNode(Program::kReceptors);
+    EXPECT_EQ(frmreceptors->fboundfil->text(), "");
+    p.clickRunList(1);
+    EXPECT_EQ(frmreceptors->fboundfil->text(), "rec\\other.bnd");
+
+    std::vector<EditorSeen>& editors = watchEditors();
+    frmreceptors->CreateBoundary1Click();
+    EXPECT_EQ(p.stored("BOUNDFIL").toString(), "rec\\other.bnd") << "another file stays named";
+    ASSERT_EQ(editors.size(), 1u);
+    EXPECT_EQ(editors[0].caption, "Boundary");
+    EXPECT_EQ(editors[0].gridId, "BND");
+
+    p.clickRunList(0);
+    writeFixture(p.projectFile("rec/mine.dca"), "1 2\r\n3 4\r\n");
+    p.sql("UPDATE cotab SET GDCFILNAM = 'rec\\mine.dca' WHERE RUNID = '    1'");
+    p.runbase().runCursor().reselect();
+    frmreceptors->OpenDCartClick();
+    EXPECT_EQ(frmreceptors->fdcfile->text(), "rec\\1dca.dca");
+    EXPECT_EQ(editors.back().caption, "Discrete Cartesian");
+    EXPECT_EQ(editors.back().total, "Total Receptors = 2");
+
+    frmreceptors->OpenBndFileClick();
+    EXPECT_EQ(p.env.prompter().lastText(), "rec\\1bnd.bnd does not exist!");
+}
+
+TEST(ReceptorPageForm, CartesianGridUnlockedMadeShownAndBlanked)
+{
+    Program p;
+    ScriptedPrompter& prompter = p.env.prompter();
+    p.selectNode(Program::kReceptors);
+    EXPECT_FALSE(frmreceptors->feast->isEnabled());
+    frmreceptors->EditCartClick();
+    EXPECT_EQ(prompter.lastText(), "You must first provide a name for the grid!");
+    frmreceptors->ecgfile->setText("site");
+    frmreceptors->EditCartClick();
+    EXPECT_TRUE(frmreceptors->feast->isEnabled());
+    EXPECT_EQ(p.stored("GCNAME").toString(), "site");
+
+    p.sql("UPDATE cotab SET GCXINIT = 0, GCXDELTA = 100, GCXNUM = 4, GCYINIT = 0, GCYDELTA = 100, "
+          "GCYNUM = 4, BOUNDFIL = 'rec\\1bnd.bnd' WHERE RUNID = '    1'");
+    p.runbase().runCursor().reselect();
+    std::vector<EditorSeen>& editors = watchEditors();
+    frmreceptors->CreateCartGridClick();
+    EXPECT_EQ(prompter.lastText(), "Regular Cartesian File site has been created");
+    ASSERT_EQ(editors.size(), 1u);
+    EXPECT_EQ(editors[0].caption, "Regular Cartesian");
+    EXPECT_EQ(editors[0].total, "Total Receptors = 16");
+
+    writeFixture(p.projectFile("rec/1bnd.bnd"), "50 50\r\n250 50\r\n250 250\r\n50 250\r\n");
+    frmreceptors->BlankReceptors1Click();
+    EXPECT_EQ(prompter.lastText(), "Total of 4 points have been removed");
+    EXPECT_EQ(readAll(p.projectFile("rec/site.rca")).count('\n'), 12);
+    EXPECT_EQ(readAll(p.projectFile("rec/site.bak")).count('\n'), 16);
+}
+
+TEST(ReceptorPageForm, RegulatoryGridMadeAndOpened)
+{
+    Program p;
+    ScriptedPrompter& prompter = p.env.prompter();
+    p.selectNode(Program::kReceptors);
+    std::vector<EditorSeen>& editors = watchEditors();
+    frmreceptors->OpenRegFileClick();
+    EXPECT_EQ(prompter.lastText(), "rec\\1reg.reg does not exist!");
+    EXPECT_EQ(p.stored("RGRIDFIL").toString(), "rec\\1reg.reg");
+
+    frmreceptors->CreateRegGrid1Click();
+    EXPECT_EQ(prompter.lastText(), "Boundary File must be specified!");
+    writeFixture(p.projectFile("rec/1bnd.bnd"), kSquare300);
+    p.sql("UPDATE cotab SET BOUNDFIL = 'rec\\1bnd.bnd', RANGE = 10000 WHERE RUNID = '    1'");
+    p.runbase().runCursor().reselect();
+    frmreceptors->CreateRegGrid1Click();
+    EXPECT_EQ(prompter.lastText(), "Sources must be first defined for this operation!");
+    p.sql("INSERT INTO source (RUNID, SRCID, SRCTP, XS, YS, HT) VALUES ('    1', 'STK', 'POINT', 150, 150, 20)");
+    frmreceptors->CreateRegGrid1Click();
+    EXPECT_EQ(prompter.lastText(), "Regulatory File rec\\1reg.reg has been created!");
+    frmreceptors->OpenRegFileClick();
+    ASSERT_EQ(editors.size(), 1u);
+    EXPECT_EQ(editors[0].caption, "Regulatory Grid");
+    EXPECT_EQ(editors[0].total, "Total Receptors = 2016");
+}
+
+TEST(ReceptorPageForm, SourceIdStoredAtOnceAndPolarPointsConverted)
+{
+    Program p;
+    p.sql("INSERT INTO source (RUNID, SRCID, SRCTP, XS, YS, HT) VALUES ('    1', 'S1', 'POINT', 1000, 2000, 20)");
+    p.selectNode(Program::kReceptors);
+    p.clickRunList(1);
+    p.clickRunList(0);
+    ASSERT_GE(frmreceptors->fpsrcid->findText("S1"), 0);
+    frmreceptors->fpsrcid->setCurrentText("S1");
+    EXPECT_EQ(p.column("SELECT GDPSOURCE FROM cotab WHERE RUNID = '    1'"), QStringList{"S1"})
+        << "posted without leaving the box";
+
+    writeFixture(p.projectFile("rec/1dpl.dpl"), "     100.0      90.0\r\n");
+    watchEditors();
+    frmreceptors->CreateDPol1Click();
+    EXPECT_EQ(p.stored("GDPFILNAM").toString(), "rec\\1dpl.dpl");
+    EXPECT_EQ(readAll(p.projectFile("rec/1dpl.dpc")), "    1100.0    2000.0\r\n");
+}
