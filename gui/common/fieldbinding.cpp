@@ -157,7 +157,8 @@ void FieldBinding::showBinding(const Binding& binding)
     }
     const QString text = displayText(stored, rule.kind);
     if (auto* box = qobject_cast<QComboBox*>(binding.control)) {
-        box->setCurrentText(text);
+        // A fixed list without the stored text would keep showing the row before.
+        box->isEditable() ? box->setCurrentText(text) : box->setCurrentIndex(box->findText(text));
     } else {
         binding.text->setText(text);
     }

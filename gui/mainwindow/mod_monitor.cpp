@@ -5,14 +5,16 @@
 
 #include "aermodmonitor.h"
 #include "common/modal.h"
+#include "projectdb/cobase.h"
 #include "projectdb/dbmanage.h"
 #include "runs/aersubmit.h"
+#include "runs/aersubmit_core.h"
 #include "runs/programrun.h"
 #include "shutdown.h"
 #include "status.h"
 
 #include <QCloseEvent>
-#include <QDir>
+#include <QSqlDatabase>
 
 void Tmain::Timer1Timer()
 {
@@ -35,7 +37,8 @@ void Tmain::Timer1Timer()
             }
         },
     };
-    aermodMonitorTick(aermodRunning, projectDir, aersubmit->processCount, *aersubmit, hooks);
+    aermodMonitorTick(aermodRunning, projectDir, aersubmit->runState().processCount, *aersubmit,
+                      hooks);
 }
 
 void Tmain::closeEvent(QCloseEvent* event)
@@ -57,8 +60,9 @@ void Tmain::FormClose(QCloseEvent* event)
 
 void Tmain::ManageDatabasesClick()
 {
-    const QString openRunBase =
-        connected ? QDir(databaseDir).filePath(databaseName + ".s3db") : QString();
+    // An opening that failed part-way may leave the file open while nothing counts as
+    // connected: the connection itself says what must not be replaced.
+    const QString openRunBase = Runbase->isOpen() ? Runbase->database().databaseName() : QString();
     auto* dialog = new TDBManagefrm(databaseDir, openRunBase, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     showModal(*dialog);

@@ -1,66 +1,329 @@
 #include "aersubmit.h"
 
-#include "common/emptypage.h"
+#include "aersubmit_core.h"
 #include "common/filelistbox.h"
+#include "common/modal.h"
+#include "common/projectpath.h"
+#include "common/prompter.h"
+#include "common/textfilereader.h"
+#include "facility/plantsgrid.h"
+#include "mainwindow/mod.h"
+#include "mainwindow/modcontrol.h"
+#include "mainwindow/status.h"
+#include "multichem/frmmc.h"
+#include "projectdb/FileDisp.h"
+#include "runfolders.h"
+#include "sources/srcsel.h"
 
+#include <QDir>
+#include <QEvent>
 #include <QFile>
-#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
-Taersubmit::Taersubmit(QWidget* owner)
-    : QWidget(owner)
+namespace {
+
+const QString kRunFileMask = "*.inp;*.out;*.log;*.err;*.rpt";
+
+QPlainTextEdit* memo(QWidget* parent)
+{
+    auto* edit = new QPlainTextEdit(parent);
+    edit->setReadOnly(true);
+    edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    return edit;
+}
+
+} // namespace
+
+Taersubmit::Taersubmit(Tmain* owner)
+    : QWidget(owner), mainWindow(owner)
 {
     setWindowTitle("AERMOD Submit");
     JvPanel1 = new QWidget(this);
-    status = new QPlainTextEdit(JvPanel1);
-    output = new QPlainTextEdit(JvPanel1);
+    JvLabel4 = new QLabel("Status", JvPanel1);
+    QFont bold = JvLabel4->font();
+    bold.setBold(true);
+    JvLabel4->setFont(bold);
+    status = memo(JvPanel1);
+    output = memo(JvPanel1);
+    output->setLineWrapMode(QPlainTextEdit::NoWrap);
+    output->setCenterOnScroll(true);
+    output->viewport()->installEventFilter(this);
     FileListBox1 = new FileListBox(JvPanel1);
-    status->setReadOnly(true);
-    output->setReadOnly(true);
+    FileListBox1->setMask("*.inp;*.out;*.log;*.cnt;*.msg;*.rpt");
+    connect(FileListBox1, &QListWidget::itemClicked, this, &Taersubmit::FileListBox1Click);
+    connect(FileListBox1, &QListWidget::itemDoubleClicked, this, &Taersubmit::FileListBox1DblClick);
+    buildMenus();
+
+    auto* buttons = new QHBoxLayout;
+    for (QToolButton* button : {binput, brun, bmcrun, bfiles}) {
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+    auto* files = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(JvLabel4);
+    left->addWidget(status);
+    files->addLayout(left, 2);
+    files->addWidget(FileListBox1, 1);
     auto* panel = new QVBoxLayout(JvPanel1);
-    panel->addWidget(FileListBox1);
-    panel->addWidget(status);
-    panel->addWidget(output);
+    panel->addLayout(buttons);
+    panel->addLayout(files, 1);
+    panel->addWidget(output, 2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(JvPanel1);
-    addEmptyNotice(this, "Manage Run");
+
+    RunPageHooks hooks;
+    hooks.addStatusLine = [this](const QString& line) { status->appendPlainText(line); };
+    hooks.clearStatus = [this] { status->clear(); };
+    hooks.clearOutput = [this] { output->clear(); };
+    hooks.showOutput = [this](const QStringList& lines) { output->setPlainText(lines.join('\n')); };
+    hooks.refreshRunStatus = [this]() -> std::optional<RunStatus> {
+        if (!frmstatus || mainWindow->currentRunId.isEmpty()) {
+            return std::nullopt;
+        }
+        frmstatus->RefreshRunStatus();
+        return RunStatus{frmstatus->statusTexts, frmstatus->statusComments};
+    };
+    hooks.statusAdd = [this](const QString& text) { return mainWindow->StatusAdd(text); };
+    hooks.statusContains = [this](const QString& text) { return mainWindow->StatusContains(text); };
+    hooks.statusReplace = [this](const QString& text, const QString& replacement) {
+        return mainWindow->StatusReplace(text, replacement);
+    };
+    hooks.setMonitorTimer = [this](bool isOn) {
+        if (isOn) {
+            mainWindow->Timer1.start();
+        } else {
+            mainWindow->Timer1.stop();
+        }
+    };
+    hooks.refreshFileList = [this] { pointListAtRunFolder(); };
+    hooks.lockRun = [this](bool isLocked) { mainWindow->LockRun(isLocked); };
+    hooks.postPendingEdits = [this] { return mainWindow->postPendingEdits(); };
+    hooks.selectSources = [this]() -> std::optional<QStringList> {
+        std::optional<QStringList> picked = QStringList{};
+        Tsourcesel picker(*mainWindow->Runbase, picked, this);
+        showModal(picker);
+        return picked;
+    };
+    hooks.runControl = []() -> ModcntCore& {
+        static ModcntCore withoutPage;
+        return modcnt ? *modcnt : withoutPage;
+    };
+    core = new AersubmitCore(*owner, *owner->Runbase, std::move(hooks), this);
+    owner->finalizeAermodRun = [this] { core->FinalizeRun(); };
+}
+
+void Taersubmit::buildMenus()
+{
+    popinput = new QMenu(this);
+    connect(popinput->addAction("Verify Input Status"), &QAction::triggered, this,
+            &Taersubmit::verifyinputClick);
+    // The plant plot belongs to the maps and plots, which this version does not have.
+    popinput->addAction("Plant Plot")->setEnabled(false);
+    connect(popinput->addAction("Create Input File"), &QAction::triggered, this,
+            &Taersubmit::createinputClick);
+    connect(popinput->addAction("View Input File"), &QAction::triggered, this,
+            &Taersubmit::viewinputfileClick);
+    popsubmit = new QMenu(this);
+    connect(popsubmit->addAction("Run AERMOD"), &QAction::triggered, this,
+            &Taersubmit::runaermodClick);
+    connect(popsubmit->addAction("View Log Files"), &QAction::triggered, this,
+            &Taersubmit::ViewLogFilesClick);
+    connect(popsubmit->addAction("Submit AERMOD"), &QAction::triggered, this,
+            &Taersubmit::submitaermodClick);
+    popmcsubmit = new QMenu(this);
+    QAction* manage = popmcsubmit->addAction("Manage MC AERMOD Runs");
+    popmcsubmit->setDefaultAction(manage);
+    connect(manage, &QAction::triggered, this, &Taersubmit::runmcaermodClick);
+    popoutput = new QMenu(this);
+    connect(popoutput->addAction("View AERMOD Output"), &QAction::triggered, this,
+            &Taersubmit::viewaermodoutClick);
+    connect(popoutput->addAction("View Model Files"), &QAction::triggered, this,
+            &Taersubmit::viewmodelfilesClick);
+    popoutput->addAction("View Plot")->setEnabled(false);
+
+    binput = dropDownButton("Create Input", popinput, JvPanel1);
+    brun = dropDownButton("Run AERMOD", popsubmit, JvPanel1);
+    bmcrun = dropDownButton("Run MC AERMOD", popmcsubmit, JvPanel1);
+    bfiles = dropDownButton("View Output Files", popoutput, JvPanel1);
+}
+
+void Taersubmit::verifyinputClick()
+{
+    core->verifyinputClick();
+}
+
+void Taersubmit::createinputClick()
+{
+    core->createinputClick();
+}
+
+void Taersubmit::runaermodClick()
+{
+    core->runaermodClick();
+}
+
+void Taersubmit::submitaermodClick()
+{
+}
+
+void Taersubmit::viewinputfileClick()
+{
+    QDir::setCurrent(mainWindow->projectDir);
+    showFileInViewer(nativePath(mainWindow->projectDir, mainWindow->Frunfile));
+}
+
+void Taersubmit::viewaermodoutClick()
+{
+    status->clear();
+    output->clear();
+    QDir::setCurrent(mainWindow->projectDir);
+    const QString outputFile = nativePath(mainWindow->projectDir, outputFileOf(mainWindow->Frunfile));
+    if (!QFile::exists(outputFile)) {
+        prompter().message("No output file available!", Prompter::Icon::Warning);
+    }
+    showFileInViewer(outputFile);
+}
+
+void Taersubmit::viewmodelfilesClick()
+{
+    status->clear();
+    output->clear();
+    QDir::setCurrent(mainWindow->projectDir);
+    Prompter::FileRequest request;
+    request.caption = "Please select the file to view";
+    request.directory = QDir(mainWindow->projectDir).filePath("runs");
+    request.filter = "Model files (*)";
+    const std::optional<QString> chosen = prompter().chooseFile(request);
+    if (!chosen) {
+        prompter().message("Model file was not selected", Prompter::Icon::Warning);
+        return;
+    }
+    showFileInViewer(*chosen);
+}
+
+void Taersubmit::ViewLogFilesClick()
+{
+    output->clear();
+    QDir::setCurrent(mainWindow->projectDir);
+    for (const QString& line : core->logViewLines()) {
+        output->appendPlainText(line);
+    }
+}
+
+void Taersubmit::runmcaermodClick()
+{
+    Tmcrun manager(this);
+    showModal(manager);
+}
+
+void Taersubmit::FormActivate()
+{
+    pointListAtRunFolder();
+}
+
+void Taersubmit::FileListBox1Click()
+{
+    output->clear();
+    const QListWidgetItem* item = FileListBox1->currentItem();
+    if (item == nullptr) {
+        return;
+    }
+    const QString name = item->text();
+    pointListAtRunFolder();
+    QStringList lines;
+    if (readTextLines(QDir(FileListBox1->directory()).filePath(name), lines)) {
+        output->setPlainText((QStringList{name, " "} + lines).join('\n'));
+    }
+}
+
+void Taersubmit::FileListBox1DblClick()
+{
+    FileListBox1->setDirectory(FileListBox1->directory());
+}
+
+void Taersubmit::outputDblClick()
+{
+    const QString firstLine = output->document()->firstBlock().text();
+    showFileInViewer(QDir(mainWindow->projectDir).filePath("runs/") + firstLine);
 }
 
 void Taersubmit::DeleteBaseRunFiles(const QString& baseFile)
 {
-    if (QFile::exists(baseFile)) {
-        QFile::remove(baseFile);
-        QFile::remove(baseFile.chopped(4) + "_times.lst");
-    }
-    const QFileInfo info(baseFile);
-    const QString stem = info.suffix().isEmpty() ? baseFile : baseFile.chopped(info.suffix().size() + 1);
-    for (const char* extension : {".nc2", ".nc3", ".nc4"}) {
-        QFile::remove(stem + extension);
-    }
+    ::DeleteBaseRunFiles(baseFile);
 }
 
 bool Taersubmit::HasRunningProcess() const
 {
-    return std::any_of(processInputs.begin(), processInputs.end(),
+    return std::any_of(core->processInputs.begin(), core->processInputs.end(),
                        [](const QString& input) { return !input.isEmpty(); });
 }
 
 bool Taersubmit::isBusy(int slot) const
 {
-    return !processInputs.at(slot - 1).isEmpty();
+    if (slot == kMergeSlot) {
+        return core->isMerging();
+    }
+    return !core->processInputs.at(slot - 1).isEmpty();
 }
 
 bool Taersubmit::isStillActive(int slot) const
 {
-    const QProcess* process = processHandles.at(slot - 1);
-    return process != nullptr && process->state() != QProcess::NotRunning;
+    if (slot == kMergeSlot) {
+        return core->isMergeProgramActive();
+    }
+    const ProgramRun* worker = core->processThreads.at(slot - 1);
+    return worker != nullptr && worker->isActive();
 }
 
 void Taersubmit::terminate(int slot)
 {
-    terminatedSlots.at(slot - 1) = true;
-    processHandles.at(slot - 1)->kill();
+    if (slot == kMergeSlot) {
+        core->terminateMerge();
+    } else if (ProgramRun* worker = core->processThreads.at(slot - 1)) {
+        worker->terminate();
+    }
+}
+
+bool Taersubmit::wasTerminated(int slot) const
+{
+    return core->processExitCodes.at(slot - 1) == kTerminatedExitCode;
+}
+
+bool Taersubmit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == output->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        outputDblClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Taersubmit::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    FormActivate();
+}
+
+void Taersubmit::showFileInViewer(const QString& path)
+{
+    TFdisp viewer(path, "AERMOD", this);
+    showModal(viewer);
+}
+
+void Taersubmit::pointListAtRunFolder()
+{
+    FileListBox1->setDirectory(QDir(mainWindow->projectDir).filePath("runs"));
+    FileListBox1->setMask(kRunFileMask);
+    FileListBox1->show();
 }

@@ -1,54 +1,90 @@
 #pragma once
-// The run management page "AERMOD Submit", embedded in the main window. For now it holds
-// what the main window uses: the panel, the two memos, the run-file list and the process
-// slots; creating inputs and running AERMOD come with the run-execution work.
+// The run management page "AERMOD Submit", embedded in the main window: verifying and
+// creating the current run's input, running AERMOD, and viewing the run's files. The state
+// of the run in progress lives in its core (aersubmit_core.h); the page shows it.
 
 #include "mainwindow/processslots.h"
 
 #include <QPointer>
-#include <QProcess>
+#include <QString>
 #include <QWidget>
 
-#include <array>
-
+class AersubmitCore;
 class FileListBox;
+class QLabel;
+class QMenu;
 class QPlainTextEdit;
+class QToolButton;
+class Tmain;
 
 class Taersubmit : public QWidget, public ProcessSlots
 {
     Q_OBJECT
 public:
-    explicit Taersubmit(QWidget* owner);
+    // The slot of the shutdown questions that holds the merge of a split run.
+    static constexpr int kMergeSlot = 16;
 
-    // Deletes a base result file with its time list (<name less its last 4 characters>
-    // _times.lst), then, whether or not it existed, the companions with the extensions .nc2,
-    // .nc3 and .nc4. Missing files are skipped; nothing is reported.
+    explicit Taersubmit(Tmain* owner);
+
+    // Menu commands.
+    void verifyinputClick();
+    void createinputClick();
+    void viewinputfileClick();
+    void runaermodClick();
+    void ViewLogFilesClick();
+    void submitaermodClick();
+    void viewaermodoutClick();
+    void viewmodelfilesClick();
+    void runmcaermodClick();
+
+    // Page and list events.
+    void FormActivate();
+    void FileListBox1Click();
+    void FileListBox1DblClick();
+    void outputDblClick();
+
+    // Deletes a base result file (a native path) with its time list and companions.
     void DeleteBaseRunFiles(const QString& baseFile);
-
     // True while any process slot holds an input path.
     bool HasRunningProcess() const;
+    // The run in progress, or the last one.
+    AersubmitCore& runState() { return *core; }
+    const AersubmitCore& runState() const { return *core; }
 
     QWidget* JvPanel1 = nullptr;
+    QLabel* JvLabel4 = nullptr;
     QPlainTextEdit* status = nullptr;
     QPlainTextEdit* output = nullptr;
     FileListBox* FileListBox1 = nullptr;
+    QToolButton* binput = nullptr;
+    QToolButton* brun = nullptr;
+    QToolButton* bmcrun = nullptr;
+    QToolButton* bfiles = nullptr;
+    QMenu* popinput = nullptr;
+    QMenu* popsubmit = nullptr;
+    QMenu* popmcsubmit = nullptr;
+    QMenu* popoutput = nullptr;
 
-    int processCount = 1;
-    // Entry k-1 holds the input path of process k while it runs.
-    std::array<QString, 15> processInputs;
-    // Entry k-1 holds process k while it runs; the run launch sets it.
-    std::array<QPointer<QProcess>, 15> processHandles;
-
-    // The slots as the main window's monitor and shutdown see them.
-    int slotCount() const override { return int(processInputs.size()); }
+    // The slots as the main window's monitor and shutdown see them: 1 to 15 the AERMOD
+    // processes, kMergeSlot the merge of a split run.
+    int slotCount() const override { return kMergeSlot; }
     bool isBusy(int slot) const override;
     bool isStillActive(int slot) const override;
     void terminate(int slot) override;
-    // Process k was ended at shutdown: its end handler reports kTerminatedExitCode.
-    bool wasTerminated(int slot) const { return terminatedSlots.at(slot - 1); }
+    // Process k was ended at shutdown: its end reported the terminated code.
+    bool wasTerminated(int slot) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    std::array<bool, 15> terminatedSlots{};
+    void buildMenus();
+    void showFileInViewer(const QString& path);
+    void pointListAtRunFolder();
+
+    Tmain* mainWindow;
+    AersubmitCore* core = nullptr;
 };
 
 // The long-lived instance, created at start-up.

@@ -2,6 +2,7 @@
 
 #include "aermodinput/runinputwriter.h"
 #include "common/projectpath.h"
+#include "common/textfilereader.h"
 #include "common/textfilewriter.h"
 
 #include <QDir>

@@ -1,6 +1,8 @@
 // A program for the worker tests: records its start (standincommon.h), copies its standard
 // input to the file STANDIN_STDIN_COPY when that is set, prints STANDIN_PRINT lines of text
-// ("line 1", "line 2", ...; the last one without a line end), and ends as the switches say.
+// ("line 1", "line 2", ...; the last one without a line end), and ends as the switches say;
+// STANDIN_ECHO_EXIT_CODE, when set, is its exit code whatever STANDIN_EXIT_CODE says, so it
+// can stand in for one program beside another stand-in.
 
 #include "standincommon.h"
 
@@ -21,5 +23,8 @@ int main(int argc, char* argv[])
     }
     std::fflush(stdout);
     standin::waitChosenTime();
+    if (const char* own = std::getenv("STANDIN_ECHO_EXIT_CODE"); own != nullptr && *own != '\0') {
+        return std::atoi(own);
+    }
     return standin::end(1);
 }

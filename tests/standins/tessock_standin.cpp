@@ -8,6 +8,7 @@
 //   STANDIN_NO_PIECE     1: no netCDF file
 //   STANDIN_SHORT_PIECE  1: the netCDF file cut to half its size
 //   STANDIN_RECEPTORS, STANDIN_SOURCES  size of the netCDF file (default 3 and 2)
+//   STANDIN_LOG_MS       while it stays running, a progress line every so many milliseconds
 // A progress line carries a 6-digit hour count in columns 29-34 and readable text in
 // columns 25-46, the columns the desktop program reads; the last line, written just before
 // the exit, has no digits there. The values of process k's netCDF file are offset by
@@ -17,10 +18,12 @@
 #include "resultfixture.h"
 #include "standincommon.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -73,6 +76,22 @@ bool runInput(const std::filesystem::path& folder, int slot)
     return true;
 }
 
+// Stays running the chosen time, adding a progress line every STANDIN_LOG_MS when set.
+void writeProgressWhileRunning(std::ofstream& log, int slot)
+{
+    const int everyMs = standin::number("STANDIN_LOG_MS", 0);
+    if (everyMs <= 0) {
+        standin::waitChosenTime();
+        return;
+    }
+    const auto end = std::chrono::steady_clock::now()
+        + std::chrono::milliseconds(standin::number("STANDIN_RUN_MS", 0));
+    for (int hour = 1; std::chrono::steady_clock::now() < end; ++hour) {
+        log << progressLine(hour * 24 + slot, 8760) << "\r\n" << std::flush;
+        std::this_thread::sleep_for(std::chrono::milliseconds(everyMs));
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -101,7 +120,7 @@ int main(int argc, char* argv[])
     if (std::filesystem::exists(folder / "aerrun.cnt") && !runInput(folder, slot)) {
         return 4;
     }
-    standin::waitChosenTime();
+    writeProgressWhileRunning(log, slot);
     log << kLinePrefix << "Finished normally" << "\r\n" << std::flush;
     return standin::end(slot);
 }

@@ -143,3 +143,19 @@ TEST_F(FieldBindingTest, TheFieldsFollowTheCursorAndTypingReachesItsOwnRow)
     EXPECT_EQ(x->text(), "");
     EXPECT_FALSE(binding->write("XS", 3));
 }
+
+// A fixed list shows each row's own value, and nothing for a value it does not hold.
+TEST_F(FieldBindingTest, AListBoxShowsEachRowsOwnValue)
+{
+    auto* type = new QComboBox(&page);
+    type->addItems({"POINT", "VOLUME"});
+    binding->bind(type, "SRCTP");
+    QSqlTableModel& sources = runbase->Stack();
+    ASSERT_TRUE(sources.setData(sources.index(1, sources.fieldIndex("SRCTP")), "AREA"));
+    binding->show();
+    EXPECT_EQ(type->currentText(), "POINT");
+    cursor->moveTo(1);
+    EXPECT_EQ(type->currentIndex(), -1);
+    cursor->moveTo(0);
+    EXPECT_EQ(type->currentText(), "POINT");
+}

@@ -1,7 +1,9 @@
 #include "mainwindow/mod.h"
 #include "mainwindow/startup.h"
 
+#include "runs/aermodelrun.h"
 #include "runs/aersubmit.h"
+#include "runs/aersubmit_core.h"
 #include "standinslots.h"
 #include "testenvironment.h"
 
@@ -17,46 +19,50 @@ namespace {
 class MonitorWindowTest : public testing::Test
 {
 protected:
-    void SetUp() override { oldDir = QDir::currentPath(); }
+    void SetUp() override
+    {
+        oldDir = QDir::currentPath();
+        qputenv("STANDIN_RUN_MS", "60000");
+    }
     void TearDown() override
     {
-        for (auto& process : processes) {
-            if (process && process->state() != QProcess::NotRunning) {
-                process->kill();
-                process->waitForFinished();
-            }
-        }
+        qunsetenv("STANDIN_RUN_MS");
         window.reset();
         QDir::setCurrent(oldDir);
     }
 
+    // Starts processCount stand-ins of the maker's build in the run page's slots, as the run
+    // launch starts them.
     void startRun(int processCount)
     {
         window = createApplicationForms();
         window->projectDir = env.path();
+        window->programDir = env.filePath("programs");
+        QDir().mkpath(window->programDir);
+        QFile::link(standinProgram(), QDir(window->programDir).filePath("Tessock_A21112"));
         window->aermodRunning = true;
         window->StatusAdd("AERMOD is running");
         window->finalizeAermodRun = [this] { ++finalizations; };
-        aersubmit->processCount = processCount;
+        AersubmitCore& run = aersubmit->runState();
+        run.processCount = processCount;
         for (int slot = 1; slot <= processCount; ++slot) {
-            auto process = std::make_unique<QProcess>();
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert("STANDIN_RUN_MS", "60000");
-            process->setProcessEnvironment(environment);
-            process->setWorkingDirectory(env.path());
-            // The run page's end handler frees the slot.
-            QObject::connect(process.get(), &QProcess::finished, process.get(),
-                             [slot] { aersubmit->processInputs[slot - 1].clear(); });
-            aersubmit->processInputs[slot - 1] = QString("runs/%1/run.inp").arg(slot);
-            aersubmit->processHandles[slot - 1] = process.get();
-            process->start(standinProgram(), {QString::number(slot)});
-            processes.push_back(std::move(process));
+            run.startProcess(slot, new AERModelRun(window->programDir, env.path(), "A21112", slot,
+                                                   {}, &run));
+        }
+    }
+
+    void endProcesses()
+    {
+        for (int slot = 1; slot <= aersubmit->runState().processCount; ++slot) {
+            if (ProgramRun* worker = aersubmit->runState().processThreads[slot - 1]) {
+                worker->terminate();
+            }
         }
     }
 
     bool logsShowProgress() const
     {
-        for (size_t slot = 1; slot <= processes.size(); ++slot) {
+        for (int slot = 1; slot <= aersubmit->runState().processCount; ++slot) {
             QFile log(QDir(env.path()).filePath(QString("runs/%1/aerrun.log").arg(slot)));
             if (!log.open(QIODevice::ReadOnly) || !log.readAll().contains(" of ")) {
                 return false;
@@ -74,7 +80,6 @@ protected:
     TestEnvironment env;
     QString oldDir;
     std::unique_ptr<Tmain> window;
-    std::vector<std::unique_ptr<QProcess>> processes;
     int finalizations = 0;
 };
 
@@ -90,9 +95,7 @@ TEST_F(MonitorWindowTest, ShowsProgressAndFinalizesOnceAfterTheLastProcess)
     EXPECT_EQ(statusRow(1).toStdString(), " | 000073 | 000074");
     EXPECT_EQ(finalizations, 0);
 
-    for (auto& process : processes) {
-        process->kill();
-    }
+    endProcesses();
     ASSERT_TRUE(waitUntil([] { return !aersubmit->HasRunningProcess(); }));
     window->Timer1Timer();
     window->Timer1Timer();

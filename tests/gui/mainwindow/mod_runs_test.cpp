@@ -101,13 +101,12 @@ public:
         return runs;
     }
 
+    // Run Setup > Delete, answered Yes.
     void deleteCurrentRun()
     {
-        QSqlQuery query(window->Runbase->database());
-        query.prepare("DELETE FROM cotab WHERE RUNID = ?");
-        query.addBindValue(window->currentRunId);
-        EXPECT_TRUE(query.exec());
-        EXPECT_TRUE(window->Runbase->runCursor().reselect());
+        env.prompter().queueAnswer(Prompter::Answer::Yes);
+        window->DeleteClick();
+        EXPECT_TRUE(env.prompter().lastText().endsWith(" was successfully deleted!"));
     }
 
     TestEnvironment env;

@@ -9,6 +9,8 @@
 #include "mainwindow/modcontrol.h"
 #include "mainwindow/pendingcommands.h"
 #include "projectdb/DatabaseLogin.h"
+#include "projectdb/dbmanage.h"
+#include "projectdb/dbmanage_core.h"
 #include "runbasefixture.h"
 #include "sources/sources.h"
 #include "testenvironment.h"
@@ -20,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -437,6 +440,33 @@ TEST_F(MainWindowTest, RememberedRunBaseWithoutVersionTableStopsButOpensThroughT
     EXPECT_TRUE(window->connected);
     EXPECT_EQ(window->currentRunId, "    1");
     EXPECT_TRUE(window->Runbase->TableExists("AER", "infodb"));
+}
+
+// The opening stopped after the file was opened: the file stays open, so it must not be
+// replaced under the connection.
+TEST_F(MainWindowTest, RestoreIsRefusedOverAFileLeftOpenByAFailedOpening)
+{
+    makeSiteWithRuns();
+    const QString base = databaseDir() + "/site.s3db";
+    {
+        std::unique_ptr<TRunbase> opened = makeRunBase(databaseDir(), "site");
+        ASSERT_TRUE(QSqlQuery(opened->database()).exec("DROP TABLE infodb"));
+    }
+    backupRunBase(base);
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    ASSERT_FALSE(window->connected);
+    env.prompter().clear();
+    installModalHandler([](QDialog& dialog) {
+        auto& manager = dynamic_cast<TDBManagefrm&>(dialog);
+        manager.ListBackupFiles->setCurrentRow(0);
+        manager.btrestoreClick();
+        return QDialog::Rejected;
+    });
+    window->ManageDatabasesClick();
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{"The database " + base
+                          + " is open. Switch to another database before restoring it."});
 }
 
 TEST_F(MainWindowTest, PlantBaseThatCannotBeAttachedIsReported)

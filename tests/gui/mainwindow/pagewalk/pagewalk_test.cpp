@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -70,6 +71,8 @@ public:
         {
             std::unique_ptr<TRunbase> base = makeRunBase(databaseDir, "site");
             addRun(*base, "    1", "MULTI");
+            // A model version opens every tab of the run control page.
+            EXPECT_TRUE(QSqlQuery(base->database()).exec("UPDATE cotab SET MODEL = 'A22112'"));
         }
         writeFixture(env.configDir() + "/Wendlock/Brevolan/Brevolan.INI",
                      "[LASTUSED]\nDATABASE=site\n");
@@ -158,10 +161,12 @@ TEST(PageWalk, EveryPageFitsA1366x768Screen)
                 }
                 tabs->setCurrentIndex(tab);
                 settle();
+                ASSERT_EQ(tabs->currentIndex(), tab) << tabs->tabText(tab).toStdString();
                 const QString where = name + " / " + tabs->tabText(tab);
                 walk.checkFitsTheScreen(where);
                 walk.checkLastControlReachable(page, where);
             }
         }
     }
+    EXPECT_EQ(walk.env.prompter().texts(), QStringList());
 }

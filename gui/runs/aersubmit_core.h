@@ -1,0 +1,171 @@
+#pragma once
+// The run page's work that needs no widget, and the state of the AERMOD run in progress:
+// verifying and creating the current run's input, launching AERMOD in one process or split
+// by period over up to 15, the end of each process, the finalisation, and the merge of a
+// split run's netCDF pieces. What a run works on is captured when it is launched; the
+// finalisation and the merge act on that run whatever run is current by then.
+
+#include "mainwindow/status_core.h"
+#include "programrun.h"
+
+#include <QLocale>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QThread;
+class TRunbase;
+struct MainState;
+struct ModcntCore;
+
+// What the commands do to the page, the main window and the status page.
+struct RunPageHooks
+{
+    std::function<void(const QString&)> addStatusLine; // one message per added line
+    std::function<void()> clearStatus;
+    std::function<void()> clearOutput;
+    std::function<void(const QStringList&)> showOutput; // the output memo's lines replaced
+    // Refreshes the status page and hands back its checks; nothing without a current run.
+    std::function<std::optional<RunStatus>()> refreshRunStatus;
+    std::function<bool(const QString&)> statusAdd;      // main window's status panel
+    std::function<bool(const QString&)> statusContains;
+    std::function<bool(const QString&, const QString&)> statusReplace;
+    std::function<void(bool)> setMonitorTimer;          // main window's 5000 ms timer
+    std::function<void()> refreshFileList;
+    std::function<void(bool)> lockRun;                  // the current run's pages
+    std::function<bool()> postPendingEdits;             // false when posting failed
+    // The source selection dialog: the ticked source ids; nothing when showing it failed.
+    std::function<std::optional<QStringList>()> selectSources;
+    // The run control page's state, whose model version the input writer sets.
+    std::function<ModcntCore&()> runControl;
+};
+
+// What the launch reads of the machine; tests replace it.
+struct RunPageMachine
+{
+    // Bytes free to the user on the file system holding the path; -1 when unknown.
+    std::function<double(const QString&)> freeBytes;
+    // The file system's name in the free-space message.
+    std::function<QString(const QString&)> driveName;
+    int logicalProcessors = 1;
+    QLocale locale = QLocale::system();
+};
+RunPageMachine thisMachine();
+
+// A merge is confirmed when the merged file holds at least what its pieces (1 to N) hold,
+// less three tenths of piece 2 for the headers the pieces do not add.
+bool isMergedSizeEnough(const std::vector<std::uintmax_t>& pieceBytes, std::uintmax_t mergedBytes);
+
+// Removes a base result file (a native path) and its time list (the name less its last 4
+// characters, then "_times.lst"), then, whether or not it existed, its companions with the
+// extensions .nc2, .nc3 and .nc4.
+void DeleteBaseRunFiles(const QString& baseFile);
+
+// The run a launch started, as it was at the launch.
+struct LaunchedRun
+{
+    QString runId;      // RUNID as stored
+    QString runFile;    // as stored, "runs\<name>.inp"
+    QString outputFile; // the run file with ".out"
+    QString baseFile;
+    QString pollutant;
+    bool isPublicAermod = false;
+};
+
+class AersubmitCore : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kSlots = 15;
+
+    AersubmitCore(MainState& main, TRunbase& runbase, RunPageHooks hooks, QObject* parent);
+    // File work of the merge still going on is waited for.
+    ~AersubmitCore() override;
+
+    // Commands of the page.
+    void verifyinputClick();
+    void createinputClick();
+    void runaermodClick();
+    // Called by the main window's timer once every process slot is free.
+    void FinalizeRun();
+    // The log view of "View Log Files".
+    QStringList logViewLines() const;
+
+    // A split run's pieces are being merged: a new run and the shutdown wait for it.
+    bool isMerging() const { return mergeStep != MergeStep::None; }
+    bool isMergeProgramActive() const { return mergeThread && mergeThread->isActive(); }
+    void terminateMerge();
+
+    // Run state; process k uses entry k - 1. An empty input path is a free slot.
+    std::array<QString, kSlots> processInputs;
+    std::array<QPointer<ProgramRun>, kSlots> processThreads;
+    std::array<int, kSlots> processExitCodes{};
+    int processCount = 1;
+    int periodHours = 0; // of the last split, 0 until one has been made
+    bool realRun = true;
+    QString baseFile;
+    int mergeExitCode = 0;
+    LaunchedRun launched;
+
+    RunPageMachine machine = thisMachine();
+
+private:
+    enum class MergeStep { None, CopyingFirstPiece, Merging };
+    struct LaunchPlan;
+
+    // Launch steps; false stops the launch.
+    bool refuseLaunch(QString& sourcesComment);
+    std::optional<LaunchPlan> planLaunch(const QString& sourcesComment);
+    bool markRunOrTest(QStringList& runLines);
+    bool splitPeriod(const QStringList& runLines, LaunchPlan& plan);
+    bool hasDiskSpace(const QStringList& runLines, const QString& sourcesComment);
+    bool confirmBaseFile(const LaunchPlan& plan);
+    bool prepareFolders(const LaunchPlan& plan);
+    void startProcesses(const LaunchPlan& plan);
+public:
+    // Puts the worker of process k into its slot with the run's end handler and starts it.
+    void startProcess(int process, ProgramRun* worker);
+
+private:
+    void stopLaunch();
+    void OnModelRunTerminate(int slot, const ProgramResult& result);
+
+    // Finalisation and merge.
+    bool processesSucceeded() const;
+    bool gatherProcessOne();
+    void finishOneProcess(bool isGathered);
+    void startMerge();
+    void mergeFirstPieceCopied(const QString& error);
+    void OnMergeTerminate(const ProgramResult& result);
+    bool isMergeConfirmed();
+    std::function<QString()> piecesAndFoldersRemoval() const;
+    void runFileWork(std::function<QString()> work, std::function<void(const QString&)> then);
+    void recordRun(bool isSuccessful);
+    void reportCompleted();
+    void endMerge();
+
+    // Input creation.
+    bool replaceOldFiles();
+    enum class BpipStep { Done, NotNeeded, Stop };
+    BpipStep rerunBpip();
+    void writeInput();
+
+    QString projectFile(const QString& storedPath) const;
+    void addLine(const QString& text) const { hooks.addStatusLine(text); }
+
+    MainState& main;
+    TRunbase& runbase;
+    RunPageHooks hooks;
+    std::array<std::optional<ProgramResult>, kSlots> processEnds;
+    MergeStep mergeStep = MergeStep::None;
+    QPointer<ProgramRun> mergeThread;
+    QThread* fileWork = nullptr; // copying piece 1 or removing the pieces
+    QString fileWorkError;
+};

@@ -1,0 +1,324 @@
+// The end of an AERMOD run: the finalisation once every process has ended, and for a split
+// run the merge of its netCDF pieces, which is confirmed by the pieces' sizes before any of
+// them is removed.
+
+#include "aersubmit_core.h"
+
+#include "common/projectpath.h"
+#include "fuselotrun.h"
+#include "mainwindow/mod_core.h"
+#include "projectdb/cobase.h"
+#include "projectdb/tablecursor.h"
+#include "runfolders.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QThread>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// How run stamps are stored in cotab.
+QString stampText(const QDateTime& time)
+{
+    return time.toString("yyyy-MM-dd HH:mm:ss");
+}
+
+// Shows the stamps in the run table: read again when it holds no pending edit (the cursor
+// keeps its row and the pages follow), else set in the run's row so the edit keeps them.
+void showStamps(TableCursor& runs, const QString& runId, const QVariantMap& stamps)
+{
+    QSqlTableModel& cotab = runs.table();
+    if (!cotab.isDirty()) {
+        runs.reselect();
+        return;
+    }
+    for (int row = 0; row < cotab.rowCount(); ++row) {
+        if (cotab.record(row).value("RUNID").toString() == runId) {
+            for (auto stamp = stamps.begin(); stamp != stamps.end(); ++stamp) {
+                cotab.setData(cotab.index(row, cotab.fieldIndex(stamp.key())), stamp.value());
+            }
+            return;
+        }
+    }
+}
+
+bool replaceFile(const QString& source, const QString& target)
+{
+    QFile::remove(target);
+    return QFile::copy(source, target);
+}
+
+} // namespace
+
+bool isMergedSizeEnough(const std::vector<std::uintmax_t>& pieceBytes, std::uintmax_t mergedBytes)
+{
+    double expectedBytes = 0;
+    for (const std::uintmax_t bytes : pieceBytes) {
+        expectedBytes += double(bytes);
+    }
+    return expectedBytes - 0.3 * double(pieceBytes.at(1)) <= double(mergedBytes);
+}
+
+void AersubmitCore::FinalizeRun()
+{
+    hooks.setMonitorTimer(false);
+    hooks.clearOutput();
+    QDir::setCurrent(main.projectDir);
+    if (processCount <= 1) {
+        addLine("\nFinalizing the run");
+        addLine("\nThe run is complete when the message 'Successfully completed the AERMOD run' "
+                "is displayed");
+        finishOneProcess(gatherProcessOne());
+        return;
+    }
+    gatherProcessOne();
+    recordRun(false);
+    if (!processesSucceeded()) {
+        addLine("\nNot every AERMOD process completed: the pieces of the run were not merged.");
+        return;
+    }
+    startMerge();
+}
+
+bool AersubmitCore::processesSucceeded() const
+{
+    for (int process = 1; process <= processCount; ++process) {
+        const std::optional<ProgramResult>& end = processEnds[process - 1];
+        if (!end || !end->isSuccess()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Copies process 1's error log and output into the project folder; false (reported) when
+// a copy failed, so the run folder holding them must stay.
+bool AersubmitCore::gatherProcessOne()
+{
+    const QDir runFolder(QDir(main.projectDir).filePath("runs/1"));
+    const std::pair<QString, QString> kCopies[] = {
+        {runFolder.filePath("aererror.log"), QDir(main.projectDir).filePath("aererror.log")},
+        {nativePath(runFolder.path(), launched.outputFile), projectFile(launched.outputFile)},
+    };
+    bool isGathered = true;
+    for (const auto& [source, target] : kCopies) {
+        if (QFile::exists(source) && !replaceFile(source, target)) {
+            addLine("\nCould not copy " + source + " to " + target);
+            isGathered = false;
+        }
+    }
+    return isGathered;
+}
+
+void AersubmitCore::finishOneProcess(bool isGathered)
+{
+    const bool hasOutput = QFile::exists(projectFile(launched.outputFile));
+    if (isGathered) {
+        QDir(QDir(main.projectDir).filePath("runs/1")).removeRecursively();
+    }
+    const bool isSuccessful = isGathered && hasOutput && processesSucceeded();
+    recordRun(isSuccessful);
+    if (isSuccessful) {
+        reportCompleted();
+    } else {
+        if (!hasOutput) {
+            addLine("\nAERMOD wrote no output file " + fileText(launched.outputFile));
+        }
+        addLine("\nThe AERMOD run did not complete successfully.");
+    }
+    hooks.refreshFileList();
+}
+
+// Stamps the launched run's end, and its success when it had one; a test run is not
+// recorded. A failure to record is passed over, as the run itself is done.
+void AersubmitCore::recordRun(bool isSuccessful)
+{
+    if (!realRun) {
+        return;
+    }
+    const QString now = stampText(QDateTime::currentDateTime());
+    QVariantMap stamps{{"LastRunEnd", now}};
+    if (isSuccessful) {
+        stamps.insert("LastSuccessfulRun", now);
+        stamps.insert("LastSuccessfulModel", "AERMOD");
+    }
+    QStringList assignments;
+    for (auto stamp = stamps.begin(); stamp != stamps.end(); ++stamp) {
+        assignments << stamp.key() + " = :" + stamp.key();
+    }
+    QSqlQuery update(runbase.database());
+    update.prepare("UPDATE cotab SET " + assignments.join(", ") + " WHERE RUNID = :run");
+    for (auto stamp = stamps.begin(); stamp != stamps.end(); ++stamp) {
+        update.bindValue(":" + stamp.key(), stamp.value());
+    }
+    update.bindValue(":run", launched.runId);
+    if (!update.exec()) {
+        return;
+    }
+    showStamps(runbase.runCursor(), launched.runId, stamps);
+    if (main.currentRunId == launched.runId) {
+        hooks.lockRun(TRunbase::IsMultiBaseRun(runbase.currentRun()));
+    }
+}
+
+void AersubmitCore::reportCompleted()
+{
+    if (hooks.statusContains("AERMOD is running")) {
+        hooks.statusReplace("AERMOD is running", "AERMOD completed execution!");
+    }
+    addLine("\n Successfully completed the AERMOD run");
+}
+
+// Piece 1 becomes the base file (copied in a thread: it may be gigabytes), then Fuselot
+// appends the other pieces. Until the merge has ended the run counts as running.
+void AersubmitCore::startMerge()
+{
+    mergeStep = MergeStep::CopyingFirstPiece;
+    main.aermodRunning = true;
+    addLine("\nFinalizing the run");
+    hooks.refreshFileList();
+    const QString firstPiece = projectFile(pieceFileOf(baseFile, 1));
+    if (!QFile::exists(firstPiece)) {
+        mergeFirstPieceCopied({});
+        return;
+    }
+    const fs::path source = firstPiece.toStdString();
+    const fs::path target = projectFile(baseFile).toStdString();
+    runFileWork(
+        [source, target] {
+            std::error_code error;
+            fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
+            return error ? QString::fromStdString(error.message()) : QString();
+        },
+        [this](const QString& error) { mergeFirstPieceCopied(error); });
+}
+
+void AersubmitCore::mergeFirstPieceCopied(const QString& error)
+{
+    QStringList control{fileText(baseFile)};
+    for (int process = 2; process <= processCount; ++process) {
+        control << fileText(pieceFileOf(baseFile, process));
+    }
+    QString failure = error;
+    if (failure.isEmpty()) {
+        failure = writeControlFile(QDir(main.projectDir).filePath("fuselot.cnt"), control);
+    }
+    if (!failure.isEmpty()) {
+        addLine("\nError launching merge process. " + failure);
+        endMerge();
+        return;
+    }
+    mergeStep = MergeStep::Merging;
+    auto* merge = new FuselotRun(main.programDir, main.projectDir,
+                                 [this](const QString& line) { addLine(line); }, this);
+    mergeThread = merge;
+    merge->setEndHandler([this](const ProgramResult& result) { OnMergeTerminate(result); });
+    merge->start();
+}
+
+void AersubmitCore::OnMergeTerminate(const ProgramResult& result)
+{
+    QDir::setCurrent(main.projectDir);
+    if (!result.isSuccess()) {
+        mergeExitCode = result.code;
+        addLine("\nMerge operation was not successful");
+    } else if (isMergeConfirmed()) {
+        // Stamped first: the merged file is confirmed whatever becomes of the removal.
+        recordRun(true);
+        runFileWork(piecesAndFoldersRemoval(), [this](const QString&) {
+            reportCompleted();
+            endMerge();
+        });
+        return;
+    }
+    endMerge();
+}
+
+// The merged file must hold about what the pieces add up to. Their sizes are compared, not
+// assumed equal: the last piece of a split is often much shorter than the others.
+bool AersubmitCore::isMergeConfirmed()
+{
+    std::vector<QString> required{projectFile(baseFile)};
+    for (int process = 2; process <= processCount; ++process) {
+        required.push_back(projectFile(pieceFileOf(baseFile, process)));
+    }
+    for (const QString& file : required) {
+        if (!QFile::exists(file)) {
+            addLine("\nError in run: missing one or more nc files");
+            return false;
+        }
+    }
+    std::error_code error;
+    std::vector<std::uintmax_t> pieceBytes;
+    for (int process = 1; process <= processCount && !error; ++process) {
+        pieceBytes.push_back(fs::file_size(projectFile(pieceFileOf(baseFile, process)).toStdString(), error));
+    }
+    const std::uintmax_t mergedBytes = error ? 0 : fs::file_size(required[0].toStdString(), error);
+    if (error) {
+        addLine("\n " + QString::fromStdString(error.message()) + " Merge operation was not successful");
+        return false;
+    }
+    if (!isMergedSizeEnough(pieceBytes, mergedBytes)) {
+        addLine("\nMerge operation was not successful");
+        return false;
+    }
+    return true;
+}
+
+// Gigabytes of pieces on a busy disk can take a while to remove, so the removal runs in a
+// thread; its paths are taken here.
+std::function<QString()> AersubmitCore::piecesAndFoldersRemoval() const
+{
+    QStringList pieces;
+    QStringList folders;
+    for (int process = 1; process <= processCount; ++process) {
+        pieces << projectFile(pieceFileOf(baseFile, process));
+        folders << QDir(main.projectDir).filePath(QStringLiteral("runs/%1").arg(process));
+    }
+    return [pieces, folders] {
+        for (const QString& piece : pieces) {
+            QFile::remove(piece);
+        }
+        for (const QString& folder : folders) {
+            QDir(folder).removeRecursively();
+        }
+        return QString();
+    };
+}
+
+// File work that may take long runs in a thread at low priority; then carries on in the
+// interface thread with the work's error text.
+void AersubmitCore::runFileWork(std::function<QString()> work, std::function<void(const QString&)> then)
+{
+    fileWorkError.clear();
+    fileWork = QThread::create([this, work = std::move(work)] { fileWorkError = work(); });
+    connect(fileWork, &QThread::finished, this, [this, then = std::move(then)] {
+        fileWork->deleteLater();
+        fileWork = nullptr;
+        then(fileWorkError);
+    });
+    fileWork->start(QThread::LowPriority);
+}
+
+void AersubmitCore::endMerge()
+{
+    mergeStep = MergeStep::None;
+    main.aermodRunning = false;
+    hooks.refreshFileList();
+}
+
+void AersubmitCore::terminateMerge()
+{
+    if (mergeThread) {
+        mergeThread->terminate();
+    }
+}

@@ -1,0 +1,298 @@
+// The run page's input commands: the consistency checks of "Verify Input Status" and
+// "Create Input File" with its questions, backups and the BPIPPRM pre-run of a multi base
+// run.
+
+#include "aersubmit_core.h"
+
+#include "aermodinput/Inputwrite.h"
+#include "aermodinput/runinputwriter.h"
+#include "bpipmodelrun.h"
+#include "buildings/buildingfile.h"
+#include "common/projectpath.h"
+#include "common/prompter.h"
+#include "common/textfilereader.h"
+#include "mainwindow/mod_core.h"
+#include "projectdb/cobase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+// A two-digit year of the run period or of the met data: 00-49 this century.
+std::optional<int> fourDigitYear(const QVariant& value)
+{
+    bool isNumber = false;
+    const int year = value.toString().trimmed().toInt(&isNumber);
+    if (!isNumber) {
+        return std::nullopt;
+    }
+    return year < 50 ? 2000 + year : 1900 + year;
+}
+
+bool isRequested(const QSqlRecord& run, const char* column)
+{
+    const QVariant value = run.value(column);
+    return !value.isNull() && value.toBool();
+}
+
+bool existsInProject(const QString& projectDir, const QString& storedPath)
+{
+    return !storedPath.isEmpty() && QFile::exists(nativePath(projectDir, storedPath));
+}
+
+// The BPIP output names the process option in its first lines.
+bool isBuildingOutputCorrect(const QString& path)
+{
+    QStringList lines;
+    if (!readTextLines(path, lines)) {
+        return false;
+    }
+    for (const QString& line : lines.mid(0, 12)) {
+        if (line.contains(" ST ") || line.contains(" P ") || line.contains(" NP ")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The lines of the building definition in a BPIP input file: the five header lines and each
+// building with its tiers and corners, as their counts say. No value when they do not read.
+std::optional<qsizetype> buildingSectionLines(const QStringList& lines)
+{
+    const BuildingFileContent content = readBuildingDefinition(lines);
+    if (content.status != BuildingFileContent::Status::Complete) {
+        return std::nullopt;
+    }
+    qsizetype count = 5;
+    for (const Building& building : content.buildings) {
+        count += 1;
+        for (const BuildingTier& tier : building.tiers) {
+            count += 1 + tier.corners.size();
+        }
+    }
+    return count <= lines.size() ? std::optional<qsizetype>(count) : std::nullopt;
+}
+
+} // namespace
+
+void AersubmitCore::verifyinputClick()
+{
+    QDir::setCurrent(main.projectDir);
+    hooks.clearStatus();
+    hooks.clearOutput();
+    const std::optional<RunStatus> status = hooks.refreshRunStatus();
+    if (!status || status->statusTexts.value(kCreateInputRow - 1) != kCanCreateInputFile) {
+        addLine("\nData for the run is not complete. Please check the data status in the Check "
+                "Data Status path!");
+        return;
+    }
+    addLine("\nData for the run is complete. Initiating consistency checks.");
+    const QSqlRecord run = runbase.currentRun();
+    bool isGood = true;
+    const auto finding = [&](const QString& line) {
+        addLine(line);
+        isGood = false;
+    };
+    if (isRequested(run, "MODELODEPOS") || isRequested(run, "MODELODDEP")
+        || isRequested(run, "MODELOWDEP")) {
+        QSqlQuery depos(runbase.database());
+        depos.prepare("SELECT COUNT(*) FROM depos WHERE runid = :run");
+        depos.bindValue(":run", main.currentRunId);
+        if (!depos.exec() || !depos.next()) {
+            prompter().message(TRunbase::driverText(depos.lastError()), Prompter::Icon::Error);
+            isGood = false;
+        } else if (depos.value(0).toInt() == 0) {
+            finding("\nDeposition calculation was requested but deposition parameters are missing!");
+        }
+    }
+    const QString buildingOutput = projectFile(bpipOutputName(main.currentRunId));
+    if (!run.value("BUILDINGFL").toString().isEmpty() && QFile::exists(buildingOutput)
+        && !isBuildingOutputCorrect(buildingOutput)) {
+        finding("\nBuilding data file is Incorrect! Re-Edit the File and Save it again.");
+    }
+    const QString model = run.value("MODEL").toString();
+    if (model.isEmpty() || model == "AERMOD") {
+        finding("\nSpecified Model version is not valid!");
+    }
+    const QString hourlyFile = run.value("HOUREMISFL").toString();
+    if (!hourlyFile.isEmpty() && !existsInProject(main.projectDir, hourlyFile)) {
+        finding("\nSpecified hourly file was not found!");
+    }
+    if (!existsInProject(main.projectDir, run.value("METFILE").toString())
+        || !existsInProject(main.projectDir, run.value("WPROFILE").toString())) {
+        finding("\nSpecified meteorology files were not found!");
+    }
+    const std::optional<int> start = fourDigitYear(run.value("STRTYR"));
+    const std::optional<int> end = fourDigitYear(run.value("ENDYR"));
+    const std::optional<int> dataStart = fourDigitYear(run.value("SYEAR"));
+    const std::optional<int> dataEnd = fourDigitYear(run.value("SEYEAR"));
+    if (!start || !end || !dataStart || !dataEnd) {
+        // The period is not compared with years that could not be read.
+        finding("\nInvalid period specified!");
+    } else {
+        if (*start < *dataStart || *start > *dataEnd) {
+            finding("\nPeriod Start Before File Start of After File End");
+        }
+        if (*end > *dataEnd || *end < *dataStart) {
+            finding("\nPeriod End Before File Start or After File End");
+        }
+    }
+    if (isGood) {
+        addLine("\nInitial Checks Show that Data is Complete for Input Creation. \t Invalid data "
+                "elements may be flagged when the input file is created.");
+    }
+}
+
+void AersubmitCore::createinputClick()
+{
+    hooks.clearStatus();
+    hooks.clearOutput();
+    QDir::setCurrent(main.projectDir);
+    const std::optional<RunStatus> status = hooks.refreshRunStatus();
+    if (!status || status->statusTexts.value(kCreateInputRow - 1) != kCanCreateInputFile) {
+        addLine("\nInsufficient Data to Create a Valid Input File! Check Data Status for Details");
+        return;
+    }
+    if (!hooks.postPendingEdits()) {
+        return;
+    }
+    QDir(main.projectDir).mkpath("runs");
+    if (QFile::exists(projectFile(main.Frunfile)) && !replaceOldFiles()) {
+        return;
+    }
+    if (runbase.IsMultiBaseRun()) {
+        if (!main.selectedSources) {
+            runbase.OpenRunSources(main.currentRunId, {});
+            main.selectedSources = hooks.selectSources().value_or(QStringList{});
+        }
+        if (main.selectedSources->isEmpty()) {
+            addLine("\nNo Sources Were Selected");
+            main.selectedSources.reset();
+            runbase.OpenRunSources(main.currentRunId, main.sourceFilter);
+            return;
+        }
+        if (rerunBpip() == BpipStep::Stop) {
+            main.selectedSources.reset();
+            runbase.OpenRunSources(main.currentRunId, main.sourceFilter);
+            return;
+        }
+    }
+    writeInput();
+}
+
+// Asks before the old files give way; a backup asked for that cannot be made keeps them and
+// ends the command. The old run file stays until the writer has saved the new one.
+bool AersubmitCore::replaceOldFiles()
+{
+    if (!prompter().confirm("Overwrite existing input and output files?")) {
+        return false;
+    }
+    const QString runPath = projectFile(main.Frunfile);
+    if (prompter().confirm("Do you want to back up the present input file?")) {
+        const QString backup = projectFile(withExtension(main.Frunfile, ".bak"));
+        QFile::remove(backup);
+        if (!QFile::copy(runPath, backup)) {
+            addLine("\nThe present input file could not be backed up and was kept: " + runPath);
+            return false;
+        }
+    }
+    const QString output = projectFile(withExtension(main.Frunfile, ".out"));
+    const bool isOutputBackedUp = prompter().confirm("Do you want to back up the present output file?");
+    if (isOutputBackedUp && QFile::exists(output)) {
+        const QString backup = projectFile(withExtension(main.Frunfile, ".bao"));
+        QFile::remove(backup);
+        if (!QFile::rename(output, backup)) {
+            addLine("\nThe present output file could not be backed up and was kept: " + output);
+            return false;
+        }
+    }
+    QFile::remove(output);
+    return true;
+}
+
+// BPIPPRM again on the run's stacks, so the building downwash lines match them.
+AersubmitCore::BpipStep AersubmitCore::rerunBpip()
+{
+    const QString inputPath = projectFile(bpipInputName(main.currentRunId));
+    if (!QFile::exists(inputPath)) {
+        return BpipStep::NotNeeded;
+    }
+    QStringList lines;
+    const std::optional<qsizetype> buildingLines =
+        readTextLines(inputPath, lines) ? buildingSectionLines(lines) : std::nullopt;
+    if (!buildingLines) {
+        addLine("\nThe building input file " + inputPath + " could not be read.");
+        return BpipStep::Stop;
+    }
+    QSqlQuery query(runbase.database());
+    query.prepare("SELECT SRCID, ZS, HT, XS, YS FROM source WHERE RUNID = :run AND SRCTP IN "
+                  "('POINT', 'POINTCAP', 'POINTHOR') ORDER BY SRCID");
+    query.bindValue(":run", main.currentRunId);
+    if (!query.exec()) {
+        addLine("\n" + TRunbase::driverText(query.lastError()));
+        return BpipStep::Stop;
+    }
+    QVector<BpipStack> stacks;
+    while (query.next()) {
+        stacks.push_back({query.value(0).toString(), query.value(1).toDouble(),
+                          query.value(2).toDouble(), query.value(3).toDouble(),
+                          query.value(4).toDouble()});
+    }
+    if (stacks.isEmpty()) {
+        prompter().message("No stack sources are available!", Prompter::Icon::Warning);
+        return BpipStep::Stop;
+    }
+    const WriteResult saved =
+        writeBuildingFile(inputPath, bpipInputLines(lines.mid(0, *buildingLines), stacks));
+    if (!saved.ok) {
+        addLine("\nCould not write " + inputPath + ": " + saved.error);
+        return BpipStep::Stop;
+    }
+    BPIPModelRun bpip(main.programDir, main.projectDir, main.currentRunId, nullptr);
+    const BpipResult result = bpip.startAndWait();
+    if (result.isSuccess()) {
+        return BpipStep::Done;
+    }
+    if (result.code == BPIPModelRun::kMissing) {
+        addLine("\nCould not load the COBBWELL DLL");
+        return BpipStep::Stop;
+    }
+    if (!result.message.isEmpty()) {
+        addLine("\n" + result.message);
+    }
+    addLine("\nError " + QString::number(result.code) + " in running BPIP. Cannot create input file.");
+    return BpipStep::Stop;
+}
+
+void AersubmitCore::writeInput()
+{
+    addLine("\nSubmitting Data for input file creation.");
+    RunInputContext context(runbase, hooks.runControl());
+    context.projectDir = main.projectDir;
+    context.runFile = main.Frunfile;
+    context.currentRunId = main.currentRunId;
+    context.particulateDecided = main.particulateDecided;
+    context.treatAsParticulate = main.treatAsParticulate;
+    context.selectedSources = main.selectedSources;
+    const WriteRunInputResult written = WriteRunInput(context, true);
+    main.treatAsParticulate = context.treatAsParticulate;
+    main.lastSuccessfulRunDate = context.lastSuccessfulRun;
+    main.selectedSources.reset();
+    runbase.OpenRunSources(main.currentRunId, main.sourceFilter);
+    if (!written.failure.isEmpty()) {
+        addLine("\nError creating the input file! Returned error " + written.failure);
+        return;
+    }
+    addLine(written.isWritten ? "\nInput File " + main.Frunfile + " was created."
+                              : QStringLiteral("\nInput Write was not successful!"));
+    QStringList runLines;
+    if (readTextLines(projectFile(main.Frunfile), runLines)) {
+        hooks.showOutput(runLines);
+    } else {
+        prompter().message("Input file has not been created", Prompter::Icon::Warning);
+    }
+}

@@ -1,0 +1,31 @@
+#include "runs/aerliterun.h"
+
+#include "programfolder.h"
+
+#include <gtest/gtest.h>
+
+TEST(AERLiteRun, RunsTheScenarioBuildWithItsFolderNumber)
+{
+    TestEnvironment env;
+    ProgramFolder programs(env);
+    programs.install("programecho_standin", "Plinth_A21112");
+    StandinSwitches record{{"STANDIN_RECORD_FILE", env.filePath("starts.txt").toUtf8()}};
+    AERLiteRun run(programs.path(), env.path(), "A21112", 1, nullptr);
+    EXPECT_TRUE(run.startAndWait().isSuccess());
+    EXPECT_EQ(recordedStarts(env.filePath("starts.txt")), QStringList{"Plinth_A21112|1|" + env.path()});
+}
+
+TEST(AERLiteRun, FailuresAreCodeOneAndOnlyAFailedStartIsShown)
+{
+    TestEnvironment env;
+    ProgramFolder programs(env);
+    AERLiteRun missing(programs.path(), env.path(), "A21112", 1, nullptr);
+    EXPECT_EQ(missing.startAndWait().code, 1);
+    EXPECT_TRUE(env.prompter().texts().isEmpty());
+
+    writeFixture(QDir(programs.path()).filePath("Plinth_A21112"), "not a program");
+    AERLiteRun failing(programs.path(), env.path(), "A21112", 1, nullptr);
+    EXPECT_EQ(failing.startAndWait().code, 1);
+    ASSERT_EQ(env.prompter().texts().size(), 1);
+    EXPECT_TRUE(env.prompter().lastText().endsWith(" Error in AER Lite Procedure!"));
+}

@@ -1,0 +1,90 @@
+#include "runs/aerliterunm.h"
+
+#include "programfolder.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+const QByteArray kScenarioInput = "CO STARTING\r\n   RUNORNOT NOT\r\nCO FINISHED\r\nME STARTING\r\n"
+                                  "   SURFFILE C:\\data\\site.sfc\r\n   PROFFILE met/site.pfl\r\n"
+                                  "ME FINISHED\r\n";
+
+class AerLiteRunMTest : public testing::Test
+{
+protected:
+    AerLiteRunMTest() : programs(env)
+    {
+        programs.install("plinth_standin", "Plinth_A21112");
+        switches.set("STANDIN_RECORD_FILE", env.filePath("starts.txt").toUtf8());
+        QDir().mkpath(project("sruns/2/met"));
+        writeFixture(project("met/site.sfc"), "surface");
+        writeFixture(project("met/site.pfl"), "profile");
+    }
+
+    QString project(const QString& name) const { return env.filePath("project/" + name); }
+
+    // Runs the list in folder 2; the number of runs started.
+    std::optional<int> runList(const QStringList& names)
+    {
+        std::optional<int> started;
+        auto* worker = new AERLiteRunM(programs.path(), env.filePath("project"), " A21112 ",
+                                       "runs\\multi.nc1", names, 2,
+                                       [this](const QString& text) {
+                                           panel << text;
+                                           return true;
+                                       },
+                                       nullptr);
+        worker->setEndHandler([&](int count) { started = count; });
+        worker->start();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return started.has_value(); }, 20000));
+        return started;
+    }
+
+    TestEnvironment env;
+    ProgramFolder programs;
+    StandinSwitches switches;
+    QStringList panel;
+};
+
+} // namespace
+
+TEST_F(AerLiteRunMTest, PreparesAndRunsEachScenarioInItsFolder)
+{
+    writeFixture(project("sruns/a.ain"), kScenarioInput);
+    EXPECT_EQ(runList({"a.inp"}), 1);
+
+    EXPECT_EQ(readAll(project("sruns/a.ain")),
+              "CO STARTING\r\n   RUNORNOT RUN\r\nCO FINISHED\r\nME STARTING\r\n"
+              "   SURFFILE met/site.sfc\r\n   PROFFILE met/site.pfl\r\nME FINISHED\r\n");
+    EXPECT_EQ(readAll(project("sruns/2/aerrun.cnt")), "sruns/a.ain\r\nsruns/a.aou\r\nruns/multi.nc1\r\n");
+    EXPECT_EQ(readAll(project("sruns/2/met/site.sfc")), "surface");
+    EXPECT_EQ(readAll(project("sruns/2/met/site.pfl")), "profile");
+    EXPECT_TRUE(readAll(project("sruns/a.aou")).startsWith("Plinth stand-in output of sruns/a.ain"));
+    EXPECT_EQ(recordedStarts(env.filePath("starts.txt")),
+              QStringList{"Plinth_A21112|2|" + env.filePath("project")});
+    EXPECT_TRUE(panel.isEmpty());
+}
+
+TEST_F(AerLiteRunMTest, MissingInputStopsTheListAndKeepsTheCount)
+{
+    writeFixture(project("sruns/a.ain"), kScenarioInput);
+    writeFixture(project("sruns/c.ain"), kScenarioInput);
+    EXPECT_EQ(runList({"a.inp", "b.inp", "c.inp"}), 1);
+    EXPECT_EQ(panel, QStringList{"Input File is not Available sruns/b.ain"});
+    EXPECT_FALSE(QFile::exists(project("sruns/c.aou")));
+}
+
+TEST_F(AerLiteRunMTest, EmptyListOrMissingProgramStartsNothing)
+{
+    EXPECT_EQ(runList({}), 0);
+    QFile::remove(QDir(programs.path()).filePath("Plinth_A21112"));
+    writeFixture(project("sruns/a.ain"), kScenarioInput);
+    EXPECT_EQ(runList({"a.inp"}), 0);
+    EXPECT_TRUE(recordedStarts(env.filePath("starts.txt")).isEmpty());
+    EXPECT_TRUE(panel.isEmpty());
+}

@@ -1,0 +1,508 @@
+// The netCDF fixture first: its member "slots" must not meet Qt's keyword macro.
+#include "resultfixture.h"
+
+#include "runpagefixture.h"
+#include "runs/aermodelrun.h"
+
+#include <QFileInfo>
+#include <QSqlRecord>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const QString kNeverRun = "2010-01-01 00:00:00";
+const QString kStarted[] = {
+    "\nThis submission will be run on a single CPU. To speed up the run create a Multirun.",
+    "\nSubmitting data to the AERMOD processor.",
+    "\nAERMOD model run has been started",
+};
+const QString kFinalizing = "\nFinalizing the run";
+const QString kCompleteWhen =
+    "\nThe run is complete when the message 'Successfully completed the AERMOD run' is displayed";
+const QString kCompleted = "\n Successfully completed the AERMOD run";
+const QString kNotCompleted = "\nThe AERMOD run did not complete successfully.";
+
+QStringList startedLines()
+{
+    return {kStarted[0], kStarted[1], kStarted[2]};
+}
+
+// A MULTI base run that has never run, split over processCount processes.
+void makeSplitRun(RunPage& page, int processCount)
+{
+    page.setCotab({{"POLLUTID", "MULTI"}, {"BASEFILE", "runs\\multi.nc1"}});
+    page.run.writeFile("runs/one.inp", runFileText("MULTI"));
+    page.main.maxProcessors = processCount;
+}
+
+QString piece(const RunPage& page, int process)
+{
+    return page.run.path(QStringLiteral("runs/multi_%1.nc1").arg(process));
+}
+
+} // namespace
+
+TEST(AersubmitCore, OneProcessRunGathersItsOutputAndRecordsTheRun)
+{
+    RunPage page;
+    page.programs.install("tessock_standin", "Tessock_A21112");
+    page.launch();
+
+    EXPECT_EQ(page.memo, startedLines());
+    EXPECT_TRUE(page.main.aermodRunning);
+    EXPECT_TRUE(page.isTimerOn);
+    EXPECT_TRUE(page.panel.StatusContains("AERMOD is running"));
+    EXPECT_EQ(readAll(page.run.path("aerrun.cnt")), "runs/one.inp\r\nruns/one.out\r\n");
+    EXPECT_EQ(readAll(page.run.path("runs/1/aerrun.cnt")),
+              "runs/1/runs/one.inp\r\nruns/1/runs/one.out\r\n");
+    EXPECT_TRUE(page.run.runFile().contains("\r\n   RUNORNOT RUN\r\n"));
+    const QByteArray copy = readAll(page.run.path("runs/1/runs/one.inp"));
+    EXPECT_TRUE(copy.contains("   SURFFILE met\\day.sfc\r\n   PROFFILE met\\day.pfl\r\n"
+                              "   STARTEND 19 01 01 01 19 12 31 24\r\n"));
+    EXPECT_EQ(readAll(page.run.path("runs/1/met/day.sfc")), "surface\n");
+
+    ASSERT_TRUE(page.finishRun());
+    EXPECT_EQ(page.memo, startedLines() + QStringList({"\nAERMOD completed execution of runs/1/runs/one.inp",
+                                                       kFinalizing, kCompleteWhen, kCompleted}));
+    EXPECT_TRUE(readAll(page.run.path("runs/one.out")).startsWith("Tessock stand-in output"));
+    EXPECT_TRUE(QFile::exists(page.run.path("aererror.log")));
+    EXPECT_FALSE(QFileInfo::exists(page.run.path("runs/1")));
+    EXPECT_FALSE(page.isTimerOn);
+    EXPECT_NE(page.cotab("LastSuccessfulRun"), kNeverRun);
+    EXPECT_EQ(page.cotab("LastSuccessfulModel"), "AERMOD");
+    EXPECT_EQ(page.cotab("LastRunEnd"), page.cotab("LastSuccessfulRun"));
+    // The row on screen shows the stamp.
+    EXPECT_EQ(page.run.runbase->Cotab().record(0).value("LastSuccessfulModel").toString(), "AERMOD");
+}
+
+TEST(AersubmitCore, FailuresAreReportedAndNeverRecordedAsSuccess)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(RunPage&)> arrange;
+        std::vector<std::pair<const char*, QByteArray>> switches;
+        QStringList linesAfterStart;
+    };
+    const auto tessock = [](RunPage& page) { page.programs.install("tessock_standin", "Tessock_A21112"); };
+    const Case kCases[] = {
+        {"launch failure",
+         [](RunPage& page) { writeFixture(page.programs.path() + "/Tessock_A21112", "not a program"); },
+         {},
+         {"\nAERMOD returned error value:  50", kFinalizing, kCompleteWhen,
+          "\nAERMOD wrote no output file runs/one.out", kNotCompleted}},
+        {"crash", tessock, {{"STANDIN_CRASH", "1"}},
+         {"\nAERMOD returned error value:  139", kFinalizing, kCompleteWhen, kNotCompleted}},
+        {"non-zero exit", tessock, {{"STANDIN_EXIT_CODE", "3"}},
+         {"\nAERMOD returned error value:  3", kFinalizing, kCompleteWhen, kNotCompleted}},
+        {"output missing", tessock, {{"STANDIN_NO_OUTPUT", "1"}},
+         {"\nAERMOD completed execution of runs/1/runs/one.inp", kFinalizing, kCompleteWhen,
+          "\nAERMOD wrote no output file runs/one.out", kNotCompleted}},
+        {"killed at shutdown",
+         [](RunPage& page) {
+             page.programs.install("tessock_standin", "Tessock_A21112");
+             qputenv("STANDIN_RUN_MS", "60000");
+         },
+         {},
+         {"\nAERMOD returned error value:  143", kFinalizing, kCompleteWhen, kNotCompleted}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        RunPage page;
+        StandinSwitches switches;
+        for (const auto& [name, value] : c.switches) {
+            switches.set(name, value);
+        }
+        c.arrange(page);
+        page.launch();
+        qunsetenv("STANDIN_RUN_MS");
+        if (ProgramRun* worker = page.core->processThreads[0]) {
+            if (std::string(c.name) == "killed at shutdown") {
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] { return QFile::exists(page.run.path("runs/1/aererror.log")); }, 20000));
+                worker->terminate();
+            }
+        }
+        ASSERT_TRUE(page.finishRun());
+        EXPECT_EQ(page.memo, startedLines() + c.linesAfterStart);
+        EXPECT_NE(page.cotab("LastRunEnd"), "");
+        EXPECT_EQ(page.cotab("LastSuccessfulRun"), kNeverRun);
+        EXPECT_EQ(page.cotab("LastSuccessfulModel"), "");
+        EXPECT_FALSE(page.main.aermodRunning);
+    }
+}
+
+TEST(AersubmitCore, MissingAermodStartsNothing)
+{
+    RunPage page;
+    page.core->runaermodClick();
+    EXPECT_EQ(page.memo, QStringList{"\nAERMOD executable not found in " + page.programs.path()});
+    EXPECT_FALSE(page.main.aermodRunning);
+    EXPECT_FALSE(page.isTimerOn);
+    EXPECT_EQ(page.cotab("LastRunEnd"), "");
+    EXPECT_FALSE(QFileInfo::exists(page.run.path("runs/1")));
+    EXPECT_TRUE(page.run.runFile().contains("   RUNORNOT NOT\r\n"));
+}
+
+TEST(AersubmitCore, SplitRunMergesItsPiecesIntoTheBaseFile)
+{
+    RunPage page;
+    page.programs.install("tessock_standin", "Tessock_A21112");
+    page.programs.install("Fuselot", "Fuselot");
+    makeSplitRun(page, 0);
+    // Pieces whose data outweigh their headers, as a model's do.
+    StandinSwitches size{{"STANDIN_RECEPTORS", "40"}};
+    page.launch();
+
+    ASSERT_EQ(page.core->processCount, 15);
+    EXPECT_EQ(page.memo, (QStringList{"\nSubmitting data to the AERMOD processor.",
+                                      "\nAERMOD model run has been started"}));
+    EXPECT_EQ(readAll(page.run.path("aerrun.cnt")), "runs/one.inp\r\nruns/one.out\r\nruns/multi.nc1\r\n");
+    EXPECT_EQ(readAll(page.run.path("runs/2/aerrun.cnt")),
+              "runs/2/runs/one.inp\r\nruns/2/runs/one.out\r\nruns/multi_2.nc1\r\n");
+    // A year over 15 processes: 25 days a piece, the last piece takes the rest.
+    EXPECT_TRUE(readAll(page.run.path("runs/2/runs/one.inp"))
+                    .contains("\r\n   STARTEND  2019 1 26 1 2019 2 19 24\r\n"));
+    EXPECT_TRUE(readAll(page.run.path("runs/15/runs/one.inp"))
+                    .contains("\r\n   STARTEND  2019 12 17 1 2019 12 31 24\r\n"));
+    EXPECT_TRUE(readAll(page.run.path("runs/15/runs/one.inp"))
+                    .contains("\r\n**NOT PROCESSED IN MULTIRUN\r\n"));
+    ASSERT_TRUE(page.waitForProcesses());
+
+    ResultContents expected;
+    for (int process = 1; process <= 15; ++process) {
+        const ResultContents part = readResultFile(piece(page, process).toStdString());
+        expected.records += part.records;
+        expected.values.insert(expected.values.end(), part.values.begin(), part.values.end());
+        expected.stamps.insert(expected.stamps.end(), part.stamps.begin(), part.stamps.end());
+    }
+    ASSERT_EQ(expected.records, 8760U);
+    ASSERT_TRUE(page.finalize());
+
+    const ResultContents merged = readResultFile(page.run.path("runs/multi.nc1").toStdString());
+    EXPECT_EQ(merged.records, expected.records);
+    EXPECT_EQ(merged.stamps, expected.stamps);
+    EXPECT_EQ(merged.values, expected.values);
+    EXPECT_EQ(page.memo.mid(page.memo.size() - 2), (QStringList{kFinalizing, kCompleted}));
+    EXPECT_EQ(readAll(page.run.path("fuselot.cnt")).count("\r\n"), 15);
+    for (int process = 1; process <= 15; ++process) {
+        EXPECT_FALSE(QFile::exists(piece(page, process))) << process;
+        EXPECT_FALSE(QFileInfo::exists(page.run.path(QStringLiteral("runs/%1").arg(process)))) << process;
+    }
+    EXPECT_EQ(page.cotab("LastSuccessfulModel"), "AERMOD");
+    EXPECT_FALSE(page.main.aermodRunning);
+}
+
+TEST(AersubmitCore, UnconfirmedMergeDeletesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, QByteArray>> switches;
+        QByteArray fuselotExit;
+        std::function<void(RunPage&)> beforeFinalizing;
+        QStringList lastLines;
+        std::vector<int> missingPieces;
+    };
+    const Case kCases[] = {
+        {"merge program fails", {}, "1", {},
+         {"", " Error performing the merge Procedure!", "\nMerge operation was not successful"}, {}},
+        {"nothing appended", {}, "0", {}, {"\nMerge operation was not successful"}, {}},
+        {"piece missing", {{"STANDIN_NO_PIECE", "1"}, {"STANDIN_ONLY_SLOT", "3"}}, "0", {},
+         {"\nError in run: missing one or more nc files"}, {3}},
+        {"process failed", {{"STANDIN_EXIT_CODE", "2"}, {"STANDIN_ONLY_SLOT", "4"}}, "0", {},
+         {"\nNot every AERMOD process completed: the pieces of the run were not merged."}, {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        RunPage page;
+        page.programs.install("tessock_standin", "Tessock_A21112");
+        page.programs.install("programecho_standin", "Fuselot");
+        StandinSwitches switches{{"STANDIN_ECHO_EXIT_CODE", c.fuselotExit}};
+        for (const auto& [name, value] : c.switches) {
+            switches.set(name, value);
+        }
+        makeSplitRun(page, 4);
+        page.launch();
+        ASSERT_EQ(page.core->processCount, 4);
+        ASSERT_TRUE(page.finishRun());
+
+        EXPECT_EQ(page.memo.mid(page.memo.size() - c.lastLines.size()), c.lastLines);
+        for (int process = 1; process <= 4; ++process) {
+            const bool isMissing =
+                std::find(c.missingPieces.begin(), c.missingPieces.end(), process) != c.missingPieces.end();
+            EXPECT_EQ(QFile::exists(piece(page, process)), !isMissing) << process;
+            EXPECT_TRUE(QFileInfo::exists(page.run.path(QStringLiteral("runs/%1").arg(process)))) << process;
+        }
+        EXPECT_EQ(page.cotab("LastSuccessfulRun"), kNeverRun);
+        EXPECT_NE(page.cotab("LastRunEnd"), "");
+        EXPECT_FALSE(page.main.aermodRunning);
+    }
+}
+
+TEST(AersubmitCore, UnreadablePieceSizeIsAFailedMerge)
+{
+    RunPage page;
+    page.programs.install("tessock_standin", "Tessock_A21112");
+    page.programs.install("programecho_standin", "Fuselot");
+    makeSplitRun(page, 2);
+    page.launch();
+    ASSERT_TRUE(page.waitForProcesses());
+    QFile::remove(piece(page, 2));
+    QDir().mkpath(piece(page, 2));
+    ASSERT_TRUE(page.finalize());
+
+    EXPECT_TRUE(page.memo.last().startsWith("\n "));
+    EXPECT_TRUE(page.memo.last().endsWith(" Merge operation was not successful"));
+    EXPECT_TRUE(QFile::exists(piece(page, 1)));
+    EXPECT_TRUE(QFileInfo::exists(page.run.path("runs/2")));
+}
+
+TEST(AersubmitCore, MergedSizeMustReachThePiecesLessThreeTenthsOfPieceTwo)
+{
+    struct Case
+    {
+        std::vector<std::uintmax_t> pieceBytes;
+        std::uintmax_t mergedBytes;
+        bool isEnough;
+    };
+    const Case kCases[] = {
+        {{1000, 1000}, 1700, true},
+        {{1000, 1000}, 1699, false},
+        {{5000, 5000, 5000, 5000}, 18500, true},
+        {{5000, 5000, 5000, 5000}, 18499, false},
+        // A year over 15 processes: 14 pieces of 25 days and one of 15.
+        {{2500, 2500, 2500, 2500, 2500, 2500, 2500, 2500, 2500, 2500, 2500, 2500, 2500, 2500, 1500},
+         36500, true},
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(isMergedSizeEnough(c.pieceBytes, c.mergedBytes), c.isEnough) << c.mergedBytes;
+    }
+}
+
+TEST(AersubmitCore, FinalisationActsOnTheLaunchedRunAfterTheUserSwitchedRuns)
+{
+    RunPage page;
+    page.programs.install("tessock_standin", "Tessock_A21112");
+    addRun(*page.run.runbase, "    2", "SO2");
+    page.run.writeFile("runs/two.inp", runFileText());
+    StandinSwitches slow{{"STANDIN_RUN_MS", "300"}};
+    page.launch();
+
+    QSqlQuery second(page.run.runbase->database());
+    ASSERT_TRUE(second.exec("UPDATE cotab SET RUNFILE = 'runs\\two.inp', LastSuccessfulRun = "
+                            "'2010-01-01 00:00:00' WHERE RUNID = '    2'"));
+    page.selectRun(1);
+    page.main.currentRunId = "    2";
+    page.main.Frunfile = "runs\\two.inp";
+    ASSERT_TRUE(page.finishRun());
+
+    EXPECT_EQ(page.memo.last(), kCompleted);
+    EXPECT_EQ(page.cotab("LastSuccessfulModel"), "AERMOD");
+    EXPECT_EQ(page.cotab("LastSuccessfulModel", "    2"), "");
+    EXPECT_EQ(page.cotab("LastRunEnd", "    2"), "");
+    EXPECT_TRUE(QFile::exists(page.run.path("runs/one.out")));
+    EXPECT_FALSE(QFile::exists(page.run.path("runs/two.out")));
+    EXPECT_TRUE(page.locks.isEmpty()); // the pages shown are another run's
+}
+
+TEST(AersubmitCore, SecondLaunchWhileRunningIsRefused)
+{
+    RunPage page;
+    page.programs.install("tessock_standin", "Tessock_A21112");
+    StandinSwitches slow{{"STANDIN_RUN_MS", "60000"}};
+    page.launch();
+    page.core->runaermodClick();
+    EXPECT_EQ(page.memo, QStringList{"\nAERMOD model is busy"});
+    EXPECT_TRUE(page.core->processThreads[0]);
+
+    page.core->processThreads[0]->terminate();
+    ASSERT_TRUE(page.finishRun());
+    EXPECT_EQ(page.memo.last(), kNotCompleted);
+}
+
+TEST(AersubmitCore, TestRunSetsRunOrNotAndRecordsNothing)
+{
+    RunPage page;
+    page.programs.install("tessock_standin", "Tessock_A21112");
+    page.run.writeFile("runs/one.inp", runFileText().replace("RUNORNOT NOT", "RUNORNOT RUN"));
+    page.run.writeFile("runs/one.out", "old output");
+    page.run.writeFile("runs/one.bao", "older output");
+    page.run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    page.core->runaermodClick();
+    EXPECT_FALSE(page.core->realRun);
+    EXPECT_TRUE(page.run.runFile().contains("\r\n   RUNORNOT NOT\r\n"));
+    EXPECT_EQ(readAll(page.run.path("runs/one.bao")), "old output");
+
+    ASSERT_TRUE(page.finishRun());
+    EXPECT_EQ(page.memo.last(), kCompleted);
+    EXPECT_EQ(page.cotab("LastRunEnd"), "");
+    EXPECT_EQ(page.cotab("LastSuccessfulRun"), kNeverRun);
+}
+
+TEST(AersubmitCore, RefusalsBeforeAnythingChanges)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(RunPage&)> arrange;
+        QStringList memo;
+        QStringList messages;
+    };
+    const Case kCases[] = {
+        {"model AERMOD", [](RunPage& page) { page.setCotab({{"MODEL", "AERMOD"}}); },
+         {"kept"}, {"Specified Model version is not valid!"}},
+        {"model leading outside", [](RunPage& page) { page.setCotab({{"MODEL", "../x"}}); },
+         {"kept"}, {"Specified Model version is not valid!"}},
+        {"gate", [](RunPage& page) { page.status.statusTexts[kRunModelRow - 1] = "Model can not be run"; },
+         {"\nModel cannot be run. Please check the status page for further information."}, {}},
+        {"test question cancelled",
+         [](RunPage& page) { page.run.env.prompter().queueAnswer(Prompter::Answer::Cancel); }, {},
+         {"Do you want to run the model in test mode only?"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        RunPage page;
+        page.programs.install("tessock_standin", "Tessock_A21112");
+        page.run.writeFile("runs/one.out", "old output");
+        page.memo = QStringList{"kept"};
+        c.arrange(page);
+        page.selectRun(0);
+        page.core->runaermodClick();
+        EXPECT_EQ(page.memo, c.memo);
+        EXPECT_EQ(page.run.env.prompter().texts(), c.messages);
+        EXPECT_EQ(readAll(page.run.path("runs/one.out")), "old output");
+        EXPECT_FALSE(page.main.aermodRunning);
+    }
+}
+
+TEST(AersubmitCore, FreeSpaceMessageNamesTheDriveAndTheNumbers)
+{
+    RunPage page;
+    page.programs.install("tessock_standin", "Tessock_A21112");
+    page.setCotab({{"BASEFILE", "runs\\site.nc1"}});
+    QByteArray runFile = "RE STARTING\r\n";
+    for (int i = 1; i < 1000; ++i) {
+        runFile += "   DISCCART 1.0 1.0\r\n";
+    }
+    page.run.writeFile("runs/one.inp", runFile + "RE FINISHED\r\n");
+    page.status.statusComments[kSourcesRow - 1] = "Total of 8 Sources are defined";
+    page.core->machine.freeBytes = [](const QString&) { return 2000000000.0; };
+    page.core->machine.driveName = [](const QString&) { return QStringLiteral("C:"); };
+    page.launch();
+
+    EXPECT_EQ(page.memo,
+              QStringList{"\n\nAvailable space on drive C: is 1907.3486328125 MB which may not be "
+                          "sufficient for file operations. Please ensure that a total of "
+                          "2685.546875 MB is available on this drive, or change to another drive"});
+    EXPECT_FALSE(page.main.aermodRunning);
+}
+
+TEST(AersubmitCore, ProcessCountFollowsTheProcessorsAndTheSetting)
+{
+    struct Case
+    {
+        int processors;
+        int maxProcessors;
+        int processCount;
+    };
+    const Case kCases[] = {{1, 0, 1}, {2, 0, 1}, {32, 0, 15}, {32, 20, 15}, {32, 4, 4}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.processors * 100 + c.maxProcessors);
+        RunPage page;
+        page.programs.install("tessock_standin", "Tessock_A21112");
+        makeSplitRun(page, c.maxProcessors);
+        page.core->machine.logicalProcessors = c.processors;
+        page.launch();
+        EXPECT_EQ(page.core->processCount, c.processCount);
+        ASSERT_TRUE(page.waitForProcesses());
+    }
+}
+
+TEST(AersubmitCore, BaseFileQuestionOfANeverRunMultiRun)
+{
+    struct Case
+    {
+        Prompter::Answer answer;
+        QStringList memo;
+        bool isRunning;
+    };
+    const Case kCases[] = {
+        {Prompter::Answer::Yes,
+         {"\nSubmitting data to the AERMOD processor.", "\nAERMOD model run has been started"}, true},
+        {Prompter::Answer::No, {"\nCannot run Multi-run without deleting existing base run"}, false},
+        {Prompter::Answer::Cancel, {}, false},
+    };
+    for (const Case& c : kCases) {
+        RunPage page;
+        page.programs.install("tessock_standin", "Tessock_A21112");
+        makeSplitRun(page, 2);
+        page.run.writeFile("runs/multi.nc1", "old base");
+        page.run.writeFile("runs/multi_times.lst", "old times");
+        page.run.writeFile("runs/multi.nc2", "old companion");
+        page.run.env.prompter().queueAnswer(Prompter::Answer::No);
+        page.run.env.prompter().queueAnswer(c.answer);
+        page.core->runaermodClick();
+        EXPECT_EQ(page.memo, c.memo);
+        EXPECT_EQ(page.main.aermodRunning, c.isRunning);
+        EXPECT_EQ(QFile::exists(page.run.path("runs/multi.nc2")), !c.isRunning);
+        EXPECT_EQ(QFile::exists(page.run.path("runs/multi_times.lst")), !c.isRunning);
+        page.waitForProcesses();
+    }
+}
+
+TEST(AersubmitCore, UpdateRunNamesItsBaseFileAndDropsItsTimeList)
+{
+    RunPage page;
+    page.programs.install("tessock_standin", "Tessock_A21112");
+    page.setCotab({{"POLLUTID", "MULTIU"}, {"BASEFILE", "runs\\multi.nc1"}});
+    page.run.writeFile("runs/multi_times.lst", "times");
+    page.launch();
+
+    EXPECT_EQ(page.core->processCount, 1);
+    EXPECT_FALSE(QFile::exists(page.run.path("runs/multi_times.lst")));
+    EXPECT_EQ(readAll(page.run.path("aerrun.cnt")), "runs/one.inp\r\nruns/one.out\r\nruns/multi.nc1\r\n");
+    EXPECT_EQ(readAll(page.run.path("runs/1/aerrun.cnt")),
+              "runs/1/runs/one.inp\r\nruns/1/runs/one.out\r\nruns/multi.nc1\r\n");
+    ASSERT_TRUE(page.finishRun());
+}
+
+TEST(AersubmitCore, PublicAermodRunsInTheRunFolderAndItsFilesReachTheProject)
+{
+    RunPage page;
+    page.programs.install("aermod_standin", "aermod");
+    makeSplitRun(page, 0);
+    page.launch();
+
+    EXPECT_EQ(page.core->processCount, 1);
+    EXPECT_EQ(page.memo.first(), "\nTessock_A21112 is not in " + page.programs.path()
+                                     + ": the public AERMOD runs this MULTI run in one process.");
+    ASSERT_TRUE(page.waitForProcesses());
+    EXPECT_TRUE(readAll(page.run.path("runs/1/aerrun.log")).startsWith("AERMOD                  Day      1 of 2019\r\n"));
+    ASSERT_TRUE(page.finalize());
+
+    EXPECT_EQ(page.memo.last(), kCompleted);
+    EXPECT_TRUE(readAll(page.run.path("runs/one.out")).startsWith("AERMOD stand-in output"));
+    EXPECT_TRUE(QFile::exists(page.run.path("runs/one.plt")));
+    EXPECT_EQ(page.cotab("LastSuccessfulModel"), "AERMOD");
+}
+
+TEST(AersubmitCore, DeleteBaseRunFilesKeepsTheTimeListOfAMissingBaseFile)
+{
+    TestEnvironment env;
+    for (const char* name : {"multi_times.lst", "multi.nc2", "multi.nc3", "multi.nc4"}) {
+        writeFixture(env.filePath(name), "x");
+    }
+    DeleteBaseRunFiles(env.filePath("multi.nc1"));
+    EXPECT_TRUE(QFile::exists(env.filePath("multi_times.lst")));
+    for (const char* name : {"multi.nc2", "multi.nc3", "multi.nc4"}) {
+        EXPECT_FALSE(QFile::exists(env.filePath(name))) << name;
+    }
+    writeFixture(env.filePath("multi.nc1"), "base");
+    DeleteBaseRunFiles(env.filePath("multi.nc1"));
+    EXPECT_FALSE(QFile::exists(env.filePath("multi.nc1")));
+    EXPECT_FALSE(QFile::exists(env.filePath("multi_times.lst")));
+}

@@ -1,0 +1,271 @@
+#include "runpagefixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const Columns kPoint = {{"XS", 500000.5}, {"YS", 4800000.25}, {"ZS", 12.5}, {"HT", 30},
+                        {"MEMISS", 1},    {"STTEMP", 20},      {"STVEL", 5}};
+
+const QString kComplete = "\nData for the run is complete. Initiating consistency checks.";
+const QString kAllGood = "\nInitial Checks Show that Data is Complete for Input Creation. \t Invalid "
+                         "data elements may be flagged when the input file is created.";
+const QString kSubmitting = "\nSubmitting Data for input file creation.";
+const QString kCreated = "\nInput File runs\\one.inp was created.";
+
+// One building of one tier after a title with blanks in its path; then an old stack.
+const QByteArray kBuildingInput =
+    "'Building Definition:  C:\\My Data\\site one.bld'\r\n'P'\r\n'METERS' 1.0\r\n"
+    "'UTMN'      360\r\n  1\r\n'BLD1    '   1    10.0\r\n  4    20.0\r\n     0.0        0.0\r\n"
+    "    10.0        0.0\r\n    10.0       10.0\r\n     0.0       10.0\r\n  1\r\n"
+    "'OLD         '    1.00    2.00          3.00          4.00\r\n";
+
+// A MULTI run with a recorded successful run: a multi base run.
+void makeMultiBaseRun(RunPage& page)
+{
+    page.setCotab({{"POLLUTID", "MULTI"}, {"BASEFILE", "runs\\multi.nc1"},
+                   {"LastSuccessfulRun", "2024-05-01 12:00:00"}, {"BUILDINGFL", "bld\\1bld.bld"}});
+    // The run control page has classed the chemicals as gases.
+    page.main.particulateDecided = true;
+}
+
+} // namespace
+
+TEST(AersubmitInput, VerificationFindings)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(RunPage&)> arrange;
+        QStringList memo;
+    };
+    const Case kCases[] = {
+        {"complete", [](RunPage&) {}, {kComplete, kAllGood}},
+        {"not complete",
+         [](RunPage& page) { page.status.statusTexts[kCreateInputRow - 1] = "Can Not Create Input File"; },
+         {"\nData for the run is not complete. Please check the data status in the Check Data "
+          "Status path!"}},
+        {"deposition without parameters", [](RunPage& page) { page.setCotab({{"MODELODDEP", 1}}); },
+         {kComplete, "\nDeposition calculation was requested but deposition parameters are missing!"}},
+        {"building output without process option",
+         [](RunPage& page) {
+             page.setCotab({{"BUILDINGFL", "bld\\1bld.bld"}});
+             page.run.writeFile("bld/1bld.out", "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\n");
+         },
+         {kComplete, "\nBuilding data file is Incorrect! Re-Edit the File and Save it again."}},
+        {"building file without output yet", [](RunPage& page) { page.setCotab({{"BUILDINGFL", "bld\\1bld.bld"}}); },
+         {kComplete, kAllGood}},
+        {"model AERMOD", [](RunPage& page) { page.setCotab({{"MODEL", "AERMOD"}}); },
+         {kComplete, "\nSpecified Model version is not valid!"}},
+        {"model in lower case", [](RunPage& page) { page.setCotab({{"MODEL", "aermod"}}); },
+         {kComplete, kAllGood}},
+        {"hourly file missing", [](RunPage& page) { page.setCotab({{"HOUREMISFL", "runs\\x.hre"}}); },
+         {kComplete, "\nSpecified hourly file was not found!"}},
+        {"met file missing", [](RunPage& page) { page.setCotab({{"WPROFILE", ""}}); },
+         {kComplete, "\nSpecified meteorology files were not found!"}},
+        {"period after the data", [](RunPage& page) { page.setCotab({{"STRTYR", "21"}, {"ENDYR", "21"}}); },
+         {kComplete, "\nPeriod Start Before File Start of After File End",
+          "\nPeriod End Before File Start or After File End"}},
+        {"49 is this century, 50 the last", [](RunPage& page) { page.setCotab({{"STRTYR", "49"}, {"SYEAR", "50"}}); },
+         {kComplete, "\nPeriod Start Before File Start of After File End"}},
+        {"end year empty", [](RunPage& page) { page.setCotab({{"ENDYR", ""}}); },
+         {kComplete, "\nInvalid period specified!"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        RunPage page;
+        page.setCotab({{"SYEAR", "18"}, {"SEYEAR", "20"}, {"STRTYR", "19"}, {"ENDYR", "19"}});
+        c.arrange(page);
+        page.core->verifyinputClick();
+        EXPECT_EQ(page.memo, c.memo);
+        EXPECT_TRUE(page.run.env.prompter().texts().isEmpty());
+    }
+}
+
+TEST(AersubmitInput, CreatesTheInputAndShowsIt)
+{
+    RunPage page;
+    page.run.addSource("STK1", "POINT", kPoint);
+    QFile::remove(page.run.path("runs/one.inp"));
+    page.core->createinputClick();
+
+    EXPECT_EQ(page.memo, (QStringList{kSubmitting, kCreated}));
+    EXPECT_TRUE(page.run.env.prompter().texts().isEmpty());
+    EXPECT_TRUE(page.output.first().startsWith("**AERMOD Input File Created by Brevolan on: "));
+    EXPECT_TRUE(page.run.runFile().contains("   LOCATION STK1"));
+}
+
+TEST(AersubmitInput, GateRefusesWithoutAQuestion)
+{
+    RunPage page;
+    page.status.statusTexts[kCreateInputRow - 1] = "Can Not Create Input File";
+    page.core->createinputClick();
+    EXPECT_EQ(page.memo, QStringList{"\nInsufficient Data to Create a Valid Input File! Check Data "
+                                     "Status for Details"});
+    EXPECT_TRUE(page.run.env.prompter().texts().isEmpty());
+    EXPECT_EQ(page.run.runFile(), runFileText());
+}
+
+TEST(AersubmitInput, OldFilesAreBackedUpAsAskedAndKeptWhenABackupFails)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Prompter::Answer> answers;
+        bool isBakBlocked;
+        QByteArray runFile;    // "new" when the writer wrote it
+        QByteArray bak;
+        QByteArray output;     // empty: gone
+        QByteArray bao;
+        QStringList memo;
+    };
+    using A = Prompter::Answer;
+    const QString runPath = QStringLiteral("runs/one.inp");
+    const Case kCases[] = {
+        {"both backed up", {A::Yes, A::Yes, A::Yes}, false, "new", "old input", "", "old output",
+         {kSubmitting, kCreated}},
+        {"no backups", {A::Yes, A::No, A::No}, false, "new", "older input", "", "older output",
+         {kSubmitting, kCreated}},
+        {"not overwritten", {A::No}, false, "old input", "older input", "old output", "older output", {}},
+        {"input backup fails", {A::Yes, A::Yes}, true, "old input", "", "old output", "older output",
+         {"\nThe present input file could not be backed up and was kept: "}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        RunPage page;
+        page.run.addSource("STK1", "POINT", kPoint);
+        page.run.writeFile("runs/one.inp", "old input");
+        page.run.writeFile("runs/one.out", "old output");
+        page.run.writeFile("runs/one.bao", "older output");
+        if (c.isBakBlocked) {
+            QDir().mkpath(page.run.path("runs/one.bak/x"));
+        } else {
+            page.run.writeFile("runs/one.bak", "older input");
+        }
+        for (const A answer : c.answers) {
+            page.run.env.prompter().queueAnswer(answer);
+        }
+        page.core->createinputClick();
+
+        const QByteArray runFile = page.run.runFile();
+        EXPECT_TRUE(c.runFile == "new" ? runFile.startsWith("**AERMOD") : runFile == c.runFile);
+        if (!c.isBakBlocked) {
+            EXPECT_EQ(readAll(page.run.path("runs/one.bak")), c.bak);
+        }
+        EXPECT_EQ(QFile::exists(page.run.path("runs/one.out")), !c.output.isEmpty());
+        EXPECT_EQ(readAll(page.run.path("runs/one.bao")), c.bao);
+        ASSERT_EQ(page.memo.size(), c.memo.size());
+        for (qsizetype i = 0; i < c.memo.size(); ++i) {
+            EXPECT_TRUE(page.memo[i].startsWith(c.memo[i])) << page.memo[i].toStdString();
+        }
+        EXPECT_TRUE(page.run.env.prompter().allAnswersUsed());
+    }
+}
+
+TEST(AersubmitInput, MultiBaseRunWithoutPickedSourcesStops)
+{
+    RunPage page;
+    makeMultiBaseRun(page);
+    page.run.addSource("STK1", "POINT", kPoint);
+    page.run.writeFile("runs/one.inp", "old input");
+    page.run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    page.run.env.prompter().queueAnswer(Prompter::Answer::No);
+    page.run.env.prompter().queueAnswer(Prompter::Answer::No);
+    page.core->createinputClick();
+
+    EXPECT_EQ(page.memo, QStringList{"\nNo Sources Were Selected"});
+    EXPECT_FALSE(page.main.selectedSources.has_value());
+    EXPECT_EQ(page.run.runFile(), "old input");
+}
+
+TEST(AersubmitInput, MultiBaseRunRerunsBpipOnItsStacksBeforeWriting)
+{
+    RunPage page;
+    makeMultiBaseRun(page);
+    page.programs.install("libCobbwell.so", "libCobbwell.so");
+    page.run.addSource("STK2", "POINT", kPoint);
+    page.run.addSource("STK1", "POINT", kPoint);
+    page.run.addSource("VOL1", "VOLUME", {{"XS", 1}, {"YS", 2}, {"ZS", 3}, {"HT", 10}, {"MEMISS", 1},
+                                          {"SYINIT", 1}, {"SZINIT", 1}});
+    page.run.writeFile("bld/1bld.bld", kBuildingInput);
+    QFile::remove(page.run.path("runs/one.inp"));
+    page.pickedSources = QStringList{"STK1"};
+    page.core->createinputClick();
+
+    EXPECT_EQ(page.memo, (QStringList{kSubmitting, kCreated}));
+    const QByteArray expected = kBuildingInput.left(kBuildingInput.indexOf("  1\r\n'OLD"))
+        + "  2\r\n'STK1        '   12.50   30.00     500000.50    4800000.25\r\n"
+          "'STK2        '   12.50   30.00     500000.50    4800000.25\r\n";
+    EXPECT_EQ(readAll(page.run.path("bld/1bld.bld")), expected);
+    EXPECT_TRUE(readAll(page.run.path("bld/1bld.out")).contains("SO BUILDHGT STK2"));
+    EXPECT_TRUE(page.run.runFile().contains("   LOCATION STK1"));
+    EXPECT_FALSE(page.run.runFile().contains("   LOCATION STK2"));
+    EXPECT_FALSE(page.main.selectedSources.has_value());
+}
+
+TEST(AersubmitInput, BpipFailuresStopBeforeTheInputIsWritten)
+{
+    struct Case
+    {
+        const char* name;
+        const char* library;
+        QByteArray result;
+        QStringList memo;
+    };
+    const Case kCases[] = {
+        {"library error", "libCobbwell.so", "3",
+         {"\nError 3 in running BPIP. Cannot create input file."}},
+        {"negative result", "libCobbwell.so", "-2",
+         {"\nError -2 in running BPIP. Cannot create input file."}},
+        {"neither library nor program", nullptr, "0", {"\nCould not load the COBBWELL DLL"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        RunPage page;
+        makeMultiBaseRun(page);
+        if (c.library != nullptr) {
+            page.programs.install(c.library, "libCobbwell.so");
+        }
+        StandinSwitches library{{"STANDIN_BPIP_RESULT", c.result}};
+        page.run.addSource("STK1", "POINT", kPoint);
+        page.run.writeFile("bld/1bld.bld", kBuildingInput);
+        QFile::remove(page.run.path("runs/one.inp"));
+        page.pickedSources = QStringList{"STK1"};
+        page.core->createinputClick();
+
+        EXPECT_EQ(page.memo, c.memo);
+        EXPECT_FALSE(QFile::exists(page.run.path("runs/one.inp")));
+        EXPECT_FALSE(page.main.selectedSources.has_value());
+    }
+}
+
+TEST(AersubmitInput, MultiBaseRunWithoutStacksGetsTheMessage)
+{
+    RunPage page;
+    makeMultiBaseRun(page);
+    page.run.addSource("VOL1", "VOLUME", {{"XS", 1}, {"YS", 2}, {"ZS", 3}, {"HT", 10}, {"MEMISS", 1},
+                                          {"SYINIT", 1}, {"SZINIT", 1}});
+    page.run.writeFile("bld/1bld.bld", kBuildingInput);
+    QFile::remove(page.run.path("runs/one.inp"));
+    page.pickedSources = QStringList{"VOL1"};
+    page.core->createinputClick();
+
+    EXPECT_EQ(page.run.env.prompter().texts(), QStringList{"No stack sources are available!"});
+    EXPECT_EQ(readAll(page.run.path("bld/1bld.bld")), kBuildingInput);
+    EXPECT_TRUE(page.memo.isEmpty());
+}
+
+TEST(AersubmitInput, LogViewSkipsMissingFilesAndKeepsItsHeadings)
+{
+    RunPage page;
+    page.run.writeFile("aerrun.cnt", "runs/one.inp\r\nruns/one.out\r\n");
+    page.run.writeFile("fuselot.log", "merged\r\n");
+    page.run.writeFile("procnc.log", "post-processed\r\n");
+    EXPECT_EQ(page.core->logViewLines(),
+              (QStringList{"\naerrun.cnt", " ", "runs/one.inp", "runs/one.out", "\naerrun.log", " ",
+                           "aerrun.log was not found", "\nfuselcot.log", " ", "merged"}));
+    page.setCotab({{"POLLUTID", "MULTIU"}});
+    EXPECT_TRUE(page.core->logViewLines().contains("post-processed"));
+}

@@ -1,0 +1,184 @@
+#include "runs/aersubmit.h"
+
+#include "common/filelistbox.h"
+#include "common/modal.h"
+#include "mainwindow/mod.h"
+#include "mainwindow/startup.h"
+#include "multichem/frmmc.h"
+#include "programfolder.h"
+#include "projectdb/FileDisp.h"
+#include "projectdb/tablecursor.h"
+#include "runbasefixture.h"
+#include "runpagefixture.h"
+#include "runs/aersubmit_core.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The main window with the run base "site" open on run 1, the run page shown and a
+// program folder of stand-ins.
+class RunPageWindowTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        oldDir = QDir::currentPath();
+        std::unique_ptr<TRunbase> base = makeRunBase(env.filePath("brv_Databases"), "site");
+        addRun(*base, "    1", "SO2");
+        addRun(*base, "    2", "SO2");
+        QSqlQuery query(base->database());
+        ASSERT_TRUE(query.exec("UPDATE cotab SET RUNFILE = 'runs\\r' || trim(RUNID) || '.inp', "
+                               "MODEL = 'A21112', LastSuccessfulRun = '2010-01-01 00:00:00'"));
+        base.reset();
+        writeFixture(env.configDir() + "/Wendlock/Brevolan/Brevolan.INI", "[LASTUSED]\nDATABASE=site\n");
+        window = createApplicationForms();
+        window->ConnecttoDatabase1Click();
+        ASSERT_TRUE(window->connected);
+        window->programDir = programs.path();
+        writeFixture(projectFile("runs/r1.inp"), runFileText());
+        window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(7));
+        ASSERT_EQ(window->pcControl->currentWidget(), window->tabrun);
+        installModalHandler([this](QDialog& dialog) {
+            shownDialogs << QString::fromLatin1(dialog.metaObject()->className());
+            if (auto* viewer = dynamic_cast<TFdisp*>(&dialog)) {
+                viewedFiles << viewer->fileName();
+            }
+            return 0;
+        });
+    }
+    void TearDown() override
+    {
+        installModalHandler({});
+        window.reset();
+        QDir::setCurrent(oldDir);
+    }
+
+    QString projectFile(const QString& name) const { return env.filePath("Brevolan/site/" + name); }
+    static QStringList captions(const QMenu* menu)
+    {
+        QStringList texts;
+        for (const QAction* action : menu->actions()) {
+            texts << action->text() + (action->isEnabled() ? "" : " (off)");
+        }
+        return texts;
+    }
+    static void trigger(QMenu* menu, const QString& caption)
+    {
+        for (QAction* action : menu->actions()) {
+            if (action->text() == caption) {
+                action->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no menu item " << caption.toStdString();
+    }
+
+    TestEnvironment env;
+    ProgramFolder programs{env};
+    std::unique_ptr<Tmain> window;
+    QString oldDir;
+    QStringList shownDialogs; // class names, in showing order
+    QStringList viewedFiles;
+};
+
+} // namespace
+
+TEST_F(RunPageWindowTest, MenusHoldTheCommandsThisVersionHas)
+{
+    EXPECT_EQ(captions(aersubmit->popinput),
+              (QStringList{"Verify Input Status", "Plant Plot (off)", "Create Input File", "View Input File"}));
+    EXPECT_EQ(captions(aersubmit->popsubmit), (QStringList{"Run AERMOD", "View Log Files", "Submit AERMOD"}));
+    EXPECT_EQ(captions(aersubmit->popmcsubmit), QStringList{"Manage MC AERMOD Runs"});
+    EXPECT_EQ(aersubmit->popmcsubmit->defaultAction()->text(), "Manage MC AERMOD Runs");
+    EXPECT_EQ(captions(aersubmit->popoutput),
+              (QStringList{"View AERMOD Output", "View Model Files", "View Plot (off)"}));
+    EXPECT_EQ(aersubmit->brun->menu(), aersubmit->popsubmit);
+}
+
+TEST_F(RunPageWindowTest, RunAermodEndsThroughTheMainWindowsMonitor)
+{
+    programs.install("tessock_standin", "Tessock_A21112");
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    trigger(aersubmit->popsubmit, "Run AERMOD");
+    EXPECT_TRUE(aersubmit->status->toPlainText().endsWith("AERMOD model run has been started"));
+    EXPECT_TRUE(window->Timer1.isActive());
+    EXPECT_TRUE(window->StatusContains("AERMOD is running"));
+
+    ASSERT_TRUE(QTest::qWaitFor([] { return !aersubmit->HasRunningProcess(); }, 30000));
+    window->Timer1Timer();
+    EXPECT_TRUE(aersubmit->status->toPlainText().endsWith("\n Successfully completed the AERMOD run"));
+    EXPECT_FALSE(window->Timer1.isActive());
+    EXPECT_FALSE(window->aermodRunning);
+    EXPECT_TRUE(QFile::exists(projectFile("runs/r1.out")));
+    EXPECT_EQ(window->currentRun().value("LastSuccessfulModel").toString(), "AERMOD");
+}
+
+TEST_F(RunPageWindowTest, ClosingDuringARunEndsItsProcessesAndReportsThem)
+{
+    programs.install("tessock_standin", "Tessock_A21112");
+    StandinSwitches slow{{"STANDIN_RUN_MS", "60000"}};
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    aersubmit->runaermodClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(projectFile("runs/1/aererror.log")); }, 20000));
+
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(aersubmit->wasTerminated(1));
+    EXPECT_TRUE(aersubmit->status->toPlainText().endsWith("AERMOD returned error value:  143"));
+}
+
+TEST_F(RunPageWindowTest, FileListShowsAFileAndTheMemoOpensItInTheViewer)
+{
+    ASSERT_FALSE(aersubmit->FileListBox1->findItems("r1.inp", Qt::MatchExactly).isEmpty());
+    aersubmit->FileListBox1->setCurrentItem(aersubmit->FileListBox1->findItems("r1.inp", Qt::MatchExactly).first());
+    aersubmit->FileListBox1Click();
+    EXPECT_TRUE(aersubmit->output->toPlainText().startsWith("r1.inp\n \nCO STARTING\n"));
+
+    aersubmit->outputDblClick();
+    EXPECT_EQ(viewedFiles, QStringList{projectFile("runs/r1.inp")});
+}
+
+TEST_F(RunPageWindowTest, ViewersOfTheRunsFiles)
+{
+    aersubmit->status->setPlainText("earlier");
+    env.prompter().queueFiles({});
+    aersubmit->viewmodelfilesClick();
+    EXPECT_EQ(env.prompter().texts(),
+              (QStringList{"Please select the file to view", "Model file was not selected"}));
+    EXPECT_TRUE(aersubmit->status->toPlainText().isEmpty());
+    EXPECT_TRUE(viewedFiles.isEmpty());
+
+    aersubmit->viewaermodoutClick();
+    EXPECT_EQ(env.prompter().lastText(), "No output file available!");
+    aersubmit->viewinputfileClick();
+    EXPECT_EQ(viewedFiles, (QStringList{projectFile("runs/r1.out"), projectFile("runs/r1.inp")}));
+
+    aersubmit->submitaermodClick();
+    EXPECT_EQ(shownDialogs.size(), 2);
+    aersubmit->runmcaermodClick();
+    aersubmit->runmcaermodClick();
+    EXPECT_EQ(shownDialogs, (QStringList{"TFdisp", "TFdisp", "Tmcrun", "Tmcrun"}));
+}
+
+TEST_F(RunPageWindowTest, AnotherRunClearsTheMemos)
+{
+    aersubmit->status->setPlainText("status of run 1");
+    aersubmit->output->setPlainText("output of run 1");
+    ASSERT_TRUE(window->Runbase->runCursor().moveTo(1));
+    EXPECT_EQ(window->currentRunId, "    2");
+    EXPECT_TRUE(aersubmit->status->toPlainText().isEmpty());
+    EXPECT_TRUE(aersubmit->output->toPlainText().isEmpty());
+}
