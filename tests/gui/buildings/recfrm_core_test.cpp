@@ -111,6 +111,8 @@ TEST(PointEditor, PointsToAndFromThePlantBase)
     ASSERT_TRUE(LoadGridFile(db, writeFixture(r.projectFile("rec/a.dca"), "1 2\r\n3 4 5\r\n"),
                              pointFileKind("dca")).ok);
     EXPECT_EQ(SavetoPlantBase(*r.runbase, pointFileKind("rca"), "PL1").message, "Nothing to export");
+    EXPECT_EQ(SavetoPlantBase(*r.runbase, pointFileKind("dca"), "").message, "No plant has been selected!")
+        << "no rows without a plant";
 
     prompter.queueAnswer(Prompter::Answer::Yes);
     EXPECT_EQ(SavetoPlantBase(*r.runbase, pointFileKind("dca"), "PL1").message, "2 grid points transferred");
