@@ -121,8 +121,9 @@ TEST(AersubmitCore, FailuresAreReportedAndNeverRecordedAsSuccess)
         qunsetenv("STANDIN_RUN_MS");
         if (ProgramRun* worker = page.core->processThreads[0]) {
             if (std::string(c.name) == "killed at shutdown") {
+                // Ended once it has written its output, so only the end tells this case apart.
                 ASSERT_TRUE(QTest::qWaitFor(
-                    [&] { return QFile::exists(page.run.path("runs/1/aererror.log")); }, 20000));
+                    [&] { return QFile::exists(page.run.path("runs/1/runs/one.out")); }, 20000));
                 worker->terminate();
             }
         }
