@@ -1,7 +1,9 @@
 #include "pagewidgets.h"
 
+#include <QFormLayout>
 #include <QMenu>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -22,4 +24,25 @@ void fillScrolled(QWidget* page, QWidget* content)
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
+}
+
+QWidget* addFormSheet(QTabWidget* pages, const QString& caption)
+{
+    auto* sheet = new QWidget(pages);
+    auto* rows = new QWidget;
+    new QFormLayout(rows);
+    fillScrolled(sheet, rows);
+    pages->addTab(sheet, caption);
+    return sheet;
+}
+
+QWidget* sheetContent(QWidget* sheet)
+{
+    const auto* scroll = sheet->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+    return scroll ? scroll->widget() : sheet;
+}
+
+QFormLayout* formOfSheet(QWidget* sheet)
+{
+    return static_cast<QFormLayout*>(sheetContent(sheet)->layout());
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Small pieces the run pages and their dialogs are built from.
 
+class QFormLayout;
 class QString;
+class QTabWidget;
 class QToolButton;
 class QWidget;
 
@@ -11,3 +13,11 @@ QToolButton* menuButton(const QString& text, QWidget* parent);
 // Puts content into page inside a scroll area filling it, so a page taller or wider than
 // the screen scrolls rather than growing the main window.
 void fillScrolled(QWidget* page, QWidget* content);
+
+// Adds a tab sheet of form rows that scroll inside the sheet, so the tab bar stays in view
+// however many rows there are; returns the sheet (the tab's page).
+QWidget* addFormSheet(QTabWidget* pages, const QString& caption);
+// The rows of a sheet made by addFormSheet.
+QFormLayout* formOfSheet(QWidget* sheet);
+// Where the controls of a sheet are placed: its scrolled rows, or the sheet itself.
+QWidget* sheetContent(QWidget* sheet);

@@ -16,6 +16,7 @@
 #include "common/dbmaskedit.h"
 #include "common/projectpath.h"
 #include "common/modal.h"
+#include "common/pagewidgets.h"
 #include "common/prompter.h"
 #include "facility/Plant.h"
 #include "met/aermet.h"
@@ -366,7 +367,8 @@ void Tmain::FormActivate()
 
 void Tmain::SetPageReadOnly(QWidget* sheet, bool editable)
 {
-    for (QLineEdit* edit : sheet->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+    for (QLineEdit* edit :
+         sheetContent(sheet)->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
         if (dynamic_cast<DBMaskEdit*>(edit)) {
             edit->setReadOnly(!editable);
         }

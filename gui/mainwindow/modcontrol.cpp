@@ -2,6 +2,7 @@
 
 #include "common/dbmaskedit.h"
 #include "common/fieldbinding.h"
+#include "common/pagewidgets.h"
 #include "common/vetocheckbox.h"
 #include "mod.h"
 #include "pendingcommands.h"
@@ -26,19 +27,6 @@ const QStringList kVariations = {"     ",  "ANNUAL", "SEASON", "MONTH",  "HROFDY
                                  "SHRDOW7", "MHRDOW", "MHRDOW7"};
 const QStringList kSectors = {"1", "2", "3", "4", "5", "6"};
 
-QWidget* addSheet(QTabWidget* pages, const QString& caption)
-{
-    auto* sheet = new QWidget(pages);
-    new QFormLayout(sheet);
-    pages->addTab(sheet, caption);
-    return sheet;
-}
-
-QFormLayout* formOf(QWidget* sheet)
-{
-    return static_cast<QFormLayout*>(sheet->layout());
-}
-
 } // namespace
 
 Tmodcnt::Tmodcnt(QWidget* owner)
@@ -47,10 +35,10 @@ Tmodcnt::Tmodcnt(QWidget* owner)
 {
     setWindowTitle("Run Control Specification");
     JvPageControl1 = new QTabWidget(this);
-    RunControl = addSheet(JvPageControl1, "Run Control Settings");
-    RunOptions = addSheet(JvPageControl1, "Run Options");
-    Advanced = addSheet(JvPageControl1, "Advanced Options");
-    Chemistry = addSheet(JvPageControl1, "Chemistry Options");
+    RunControl = addFormSheet(JvPageControl1, "Run Control Settings");
+    RunOptions = addFormSheet(JvPageControl1, "Run Options");
+    Advanced = addFormSheet(JvPageControl1, "Advanced Options");
+    Chemistry = addFormSheet(JvPageControl1, "Chemistry Options");
     buildRunControl();
     buildRunOptions();
     buildAdvanced();
@@ -69,7 +57,7 @@ VetoCheckBox* Tmodcnt::addCheck(QWidget* sheet, const QString& name, const QStri
     if (!column.isEmpty()) {
         binding->bind(box, column);
     }
-    formOf(sheet)->addRow(box);
+    formOfSheet(sheet)->addRow(box);
     checks.insert(name, box);
     return box;
 }
@@ -82,9 +70,9 @@ QPushButton* Tmodcnt::addButton(QWidget* sheet, const QString& name, const QStri
     button->setEnabled(isCommandBuilt(name));
     connect(button, &QPushButton::clicked, this, handler);
     if (label.isEmpty()) {
-        formOf(sheet)->addRow(button);
+        formOfSheet(sheet)->addRow(button);
     } else {
-        formOf(sheet)->addRow(label, button);
+        formOfSheet(sheet)->addRow(label, button);
     }
     return button;
 }
@@ -102,7 +90,7 @@ QLineEdit* Tmodcnt::addEdit(QWidget* sheet, const QString& name, const QString& 
                             const QString& column)
 {
     QLineEdit* edit = makeEdit(sheet, name, column);
-    formOf(sheet)->addRow(label, edit);
+    formOfSheet(sheet)->addRow(label, edit);
     return edit;
 }
 
@@ -125,7 +113,7 @@ QComboBox* Tmodcnt::addBox(QWidget* sheet, const QString& name, const QString& l
                            const QString& column, const QStringList& items)
 {
     QComboBox* box = makeBox(sheet, name, column, items);
-    formOf(sheet)->addRow(label, box);
+    formOfSheet(sheet)->addRow(label, box);
     return box;
 }
 
@@ -136,7 +124,7 @@ void Tmodcnt::addSectorRow(QWidget* sheet, const QString& label, QComboBox* coun
     auto* row = new QHBoxLayout;
     row->addWidget(count);
     row->addWidget(values, 1);
-    formOf(sheet)->addRow(label, row);
+    formOfSheet(sheet)->addRow(label, row);
 }
 
 void Tmodcnt::buildRunControl()
@@ -164,8 +152,8 @@ void Tmodcnt::buildRunControl()
     connect(tbBaseRunPath, &QLineEdit::editingFinished, this, &Tmodcnt::tbBaseRunPathExit);
     btBaseRunPath = new QPushButton("Select", sheet);
     connect(btBaseRunPath, &QPushButton::clicked, this, &Tmodcnt::btBaseRunPathClick);
-    formOf(sheet)->addRow(BaseLabel, tbBaseRunPath);
-    formOf(sheet)->addRow(btBaseRunPath);
+    formOfSheet(sheet)->addRow(BaseLabel, tbBaseRunPath);
+    formOfSheet(sheet)->addRow(btBaseRunPath);
     addEdit(sheet, "flabel", "Emission Units", "EMILBL");
     addEdit(sheet, "ffactor", "Conversion Factor", "EMIFAC");
     addEdit(sheet, "fconlabel", "Concentration Units", "CONLBL");

@@ -2,6 +2,7 @@
 
 #include "common/dbmaskedit.h"
 #include "common/fieldbinding.h"
+#include "common/pagewidgets.h"
 #include "mod.h"
 #include "projectdb/cobase.h"
 
@@ -93,7 +94,7 @@ QWidget* addField(QWidget* sheet, FieldBinding& binding, const Field& field, int
         control = box;
     }
     control->setObjectName(name);
-    static_cast<QFormLayout*>(sheet->layout())->addRow(field.label, control);
+    formOfSheet(sheet)->addRow(field.label, control);
     return control;
 }
 
@@ -103,16 +104,8 @@ QCheckBox* addCheck(QWidget* sheet, FieldBinding& binding, const QString& captio
     auto* box = new QCheckBox(caption, sheet);
     box->setObjectName(name);
     binding.bind(box, column);
-    static_cast<QFormLayout*>(sheet->layout())->addRow(box);
+    formOfSheet(sheet)->addRow(box);
     return box;
-}
-
-QWidget* addFormSheet(QTabWidget* pages, const QString& caption)
-{
-    auto* sheet = new QWidget(pages);
-    new QFormLayout(sheet);
-    pages->addTab(sheet, caption);
-    return sheet;
 }
 
 } // namespace
@@ -142,7 +135,7 @@ void Tfrmoutput::buildPeriodPage(QWidget* sheet, int period)
     // The period is chosen on the run control page.
     selected->setReadOnly(true);
     binding->bind(selected, selected->column());
-    static_cast<QFormLayout*>(sheet->layout())->addRow("Selected Period", selected);
+    formOfSheet(sheet)->addRow("Selected Period", selected);
     for (const Field& field : kPeriodFields) {
         addField(sheet, *binding, field, period);
     }

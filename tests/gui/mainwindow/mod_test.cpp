@@ -258,7 +258,7 @@ TEST_F(MainWindowTest, LockRunActsOnceAndUnlockKeepsRegularGridValuesReadOnly)
 {
     startProgram();
     auto* gridValue = new DBMaskEdit("XORIG", frmreceptors->regular);
-    auto* runOption = new DBMaskEdit("TITLEONE", modcnt->RunControl);
+    QLineEdit* runOption = modcnt->edit("ftitleone");
 
     window->LockRun(true);
     EXPECT_TRUE(window->runLocked);

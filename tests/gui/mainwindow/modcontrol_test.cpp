@@ -5,6 +5,7 @@
 #include "mainwindow/mod.h"
 #include "mainwindow/output.h"
 #include "mainwindow/pendingcommands.h"
+#include "common/pagewidgets.h"
 #include "common/vetocheckbox.h"
 #include "projectdb/tablecursor.h"
 #include "mainwindow/startup.h"
@@ -295,7 +296,7 @@ TEST_F(RunPagesTest, EveryFieldHasItsLabel)
 {
     for (QWidget* sheet : {modcnt->RunControl, modcnt->RunOptions, modcnt->Advanced,
                            modcnt->Chemistry}) {
-        auto* form = static_cast<QFormLayout*>(sheet->layout());
+        QFormLayout* form = formOfSheet(sheet);
         for (int row = 0; row < form->rowCount(); ++row) {
             QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
             const QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);

@@ -108,22 +108,41 @@ public:
             return;
         }
         SCOPED_TRACE(last->objectName().toStdString());
-        QWidget* visible = window.get();
-        if (auto* scroller = qobject_cast<QScrollArea*>(page->parentWidget()->parentWidget())) {
-            // The whole control, as a user scrolls to it (ensureWidgetVisible would settle for
-            // an edit's text cursor).
-            const QRect area(last->mapTo(page, QPoint(0, 0)), last->size());
+        // The whole control, as a user scrolls to it, in every scroll area it sits in, the
+        // innermost first (ensureWidgetVisible would settle for an edit's text cursor).
+        for (QScrollArea* scroller : scrollAreasAround(last)) {
+            const QRect area(last->mapTo(scroller->widget(), QPoint(0, 0)), last->size());
             scroller->ensureVisible(area.center().x(), area.center().y(), area.width() / 2 + 1,
                                     area.height() / 2 + 1);
-            visible = scroller->viewport();
+            settle();
         }
-        settle();
-        const QRect shown(last->mapTo(visible, QPoint(0, 0)), last->size());
-        EXPECT_TRUE(visible->rect().contains(shown))
-            << "control at " << shown.y() << ".." << shown.bottom() << ", visible height "
-            << visible->height();
-        EXPECT_TRUE(window->rect().contains(QRect(last->mapTo(window.get(), QPoint(0, 0)),
-                                                  last->size())));
+        checkInView(last);
+    }
+
+    // Shown whole: inside every scroll area around it and inside the window.
+    void checkInView(QWidget* widget) const
+    {
+        for (QScrollArea* scroller : scrollAreasAround(widget)) {
+            QWidget* visible = scroller->viewport();
+            const QRect shown(widget->mapTo(visible, QPoint(0, 0)), widget->size());
+            EXPECT_TRUE(visible->rect().contains(shown))
+                << "at " << shown.y() << ".." << shown.bottom() << ", visible height "
+                << visible->height();
+        }
+        EXPECT_TRUE(window->rect().contains(QRect(widget->mapTo(window.get(), QPoint(0, 0)),
+                                                  widget->size())));
+    }
+
+    static QList<QScrollArea*> scrollAreasAround(QWidget* widget)
+    {
+        QList<QScrollArea*> areas;
+        for (QWidget* above = widget->parentWidget(); above; above = above->parentWidget()) {
+            if (auto* scroller = qobject_cast<QScrollArea*>(above);
+                scroller && scroller->widget() && scroller->widget()->isAncestorOf(widget)) {
+                areas << scroller;
+            }
+        }
+        return areas;
     }
 
     TestEnvironment env;
@@ -165,6 +184,8 @@ TEST(PageWalk, EveryPageFitsA1366x768Screen)
                 const QString where = name + " / " + tabs->tabText(tab);
                 walk.checkFitsTheScreen(where);
                 walk.checkLastControlReachable(page, where);
+                SCOPED_TRACE("the tab bar, after scrolling to the last control");
+                walk.checkInView(tabs->tabBar());
             }
         }
     }
