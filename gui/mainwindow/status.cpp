@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kColumns = 3;
-constexpr int kMinimumColumnWidths[kColumns] = {124, 132, 310};
+constexpr int kMinimumColumnWidths[kColumns - 1] = {124, 132}; // the comments take the rest
 constexpr int kRowHeight = 50;
 
 } // namespace
@@ -28,6 +28,13 @@ Tfrmstatus::Tfrmstatus(QWidget* owner)
     StatusGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     StatusGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StatusGrid->setWordWrap(true);
+    // The comments take the width left and wrap in it, so a long one is read without scrolling.
+    StatusGrid->horizontalHeader()->setStretchLastSection(true);
+    connect(StatusGrid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (column == kColumns - 1) {
+            fitRows(); // the comments wrap anew in their new width
+        }
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(3, 3, 3, 3);
     layout->addWidget(StatusGrid);
@@ -75,6 +82,7 @@ void Tfrmstatus::showRunStatus(const RunStatus& status)
         setCell(1, row, statusCellText(row, statusTexts[row - 1]));
         setCell(2, row, statusComments[row - 1]);
     }
+    fitRows();
 }
 
 void Tfrmstatus::RefreshRunStatus()
@@ -108,9 +116,19 @@ void Tfrmstatus::showEvent(QShowEvent* event)
 void Tfrmstatus::FormShow()
 {
     RefreshRunStatus();
-    StatusGrid->resizeColumnsToContents();
-    for (int column = 0; column < kColumns; ++column) {
+    for (int column = 0; column < kColumns - 1; ++column) {
+        StatusGrid->resizeColumnToContents(column);
         const int fitted = StatusGrid->columnWidth(column) + 8;
         StatusGrid->setColumnWidth(column, std::max(fitted, kMinimumColumnWidths[column]));
     }
+    fitRows();
 }
+
+void Tfrmstatus::fitRows()
+{
+    StatusGrid->resizeRowsToContents();
+    for (int row = 0; row < StatusGrid->rowCount(); ++row) {
+        StatusGrid->setRowHeight(row, std::max(StatusGrid->rowHeight(row), kRowHeight));
+    }
+}
+

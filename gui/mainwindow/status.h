@@ -31,6 +31,8 @@ protected:
 
 private:
     void FormShow();
+    // Each row as tall as its wrapped comment needs, never below the standard height.
+    void fitRows();
     void setCell(int column, int row, const QString& text);
 };
 

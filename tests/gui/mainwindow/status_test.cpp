@@ -3,6 +3,8 @@
 #include "mainwindow/status_core.h"
 #include "testenvironment.h"
 
+#include <QApplication>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -48,4 +50,26 @@ TEST(StatusForm, GridShowsTitlesCapitalsAndTheGateTexts)
     EXPECT_EQ(cell(form, 1, 7), "");
     EXPECT_EQ(cell(form, 2, 2), "");
     EXPECT_EQ(cell(form, 0, 7), " Create Input?");
+}
+
+// A comment wider than the page wraps within it: nothing is cut off or needs scrolling.
+TEST(StatusForm, LongCommentsWrapWithinTheWidth)
+{
+    TestEnvironment env;
+    Tfrmstatus form(nullptr);
+    form.resize(700, 600);
+    form.show();
+    RunStatus status;
+    for (int row = 1; row <= 8; ++row) {
+        status.statusTexts << "Incomplete";
+        status.statusComments << "Short";
+    }
+    status.statusComments[0] = QStringList(12, "Emission Factor not specified").join("; ");
+    form.showRunStatus(status);
+    const int standardHeight = form.StatusGrid->rowHeight(2);
+    form.resize(701, 600); // as the window is resized
+    QApplication::processEvents();
+    EXPECT_EQ(form.StatusGrid->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(form.StatusGrid->rowHeight(1), standardHeight);
+    EXPECT_EQ(form.StatusGrid->rowHeight(2), standardHeight);
 }
