@@ -2,9 +2,11 @@
 # missing (scripts/setup.sh), configure with CMake and Ninja, and build.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build run test test-main test-sanitize clean
+.PHONY: all setup build run test test-main test-sanitize fuzz clean
 
 all: build
 
@@ -18,9 +20,9 @@ build: setup
 run: build
 	$(BUILD)/bin/brevolan
 
-# The console programs' tests under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# every test of the full build.
-test: test-sanitize test-main
+# The console programs' tests under AddressSanitizer and UndefinedBehaviorSanitizer, every
+# test of the full build, then each fuzz target for FUZZ_SECONDS without a finding.
+test: test-sanitize test-main fuzz
 
 test-main: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -31,5 +33,13 @@ test-sanitize: setup
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
+# The readers of control files and result files under libFuzzer (clang), all targets at once.
+fuzz: setup
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	    -DBREVOLAN_TOOLS_ONLY=ON -DBREVOLAN_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -1,7 +1,8 @@
 // Merges the pieces of a split one-year run with Fuselot and times it beside ncrcat
 // concatenating the same pieces and a plain copy of their bytes.
-//   fuselot_bench [receptors sources hours pieces]   (default 2000 20 8760 4)
+//   fuselot_bench [receptors sources hours pieces repetitions]   (default 2000 20 8760 4 5)
 
+#include "benchtiming.h"
 #include "fuselot.h"
 
 #include "dateroutines.h"
@@ -37,11 +38,6 @@ void copyBytes(const std::vector<std::filesystem::path>& pieces, const std::file
     }
 }
 
-void print(const char* name, double seconds, double reference)
-{
-    std::printf("%-24s %10.3f s   ratio to fuselot %6.2f\n", name, seconds, seconds / reference);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -50,8 +46,9 @@ int main(int argc, char** argv)
     const std::size_t sources = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 20;
     const std::size_t hours = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 8760;
     const std::size_t pieceCount = argc > 4 ? std::strtoul(argv[4], nullptr, 10) : 4;
+    const std::size_t repetitions = argc > 5 ? std::strtoul(argv[5], nullptr, 10) : 5;
     if (receptors == 0 || sources == 0 || pieceCount == 0 || hours < pieceCount) {
-        std::printf("usage: fuselot_bench [receptors sources hours pieces]\n");
+        std::printf("usage: fuselot_bench [receptors sources hours pieces repetitions]\n");
         return 0;
     }
     TempFolder folder;
@@ -76,7 +73,6 @@ int main(int argc, char** argv)
             }
         }
     });
-    std::filesystem::copy_file(pieces.front(), folder / "base.nc1");
     std::ofstream(folder / "fuselot.cnt") << [&] {
         std::string text;
         for (const std::string& name : control) {
@@ -86,34 +82,54 @@ int main(int argc, char** argv)
     }();
     const double megabytes = double(receptors * sources * hours) * 4.0 / 1048576.0;
     std::printf("fuselot_bench: %zu receptors x %zu sources x %zu hours in %zu pieces, %.0f MB "
-                "of values (pieces written in %.1f s)\n",
-                receptors, sources, hours, pieceCount, megabytes, writeSeconds);
-    std::printf("fuselot appends pieces 2 to %zu to a copy of piece 1, as after a split run; "
-                "ncrcat and the copy take every piece\n",
+                "of values (pieces written in %.1f s), %zu repetitions\n",
+                receptors, sources, hours, pieceCount, megabytes, writeSeconds, repetitions);
+    std::printf("Fuselot appends pieces 2 to %zu to a copy of piece 1, as after a split run; "
+                "ncrcat makes the same file from every piece; the copy copies the appended "
+                "pieces\n",
                 pieceCount);
 
-    int code = 0;
-    const double fuselotSeconds = secondsOf([&] { code = fuselot::run(folder.path()); });
-    print("fuselot", fuselotSeconds, fuselotSeconds);
-    if (code != fuselot::kFinished) {
-        std::printf("fuselot ended with %d\n", code);
-    }
-
-    std::string ncrcat = "ncrcat -O";
+    const std::filesystem::path fuselot =
+        std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "Fuselot";
+    std::vector<std::string> ncrcat = {"ncrcat", "-O"};
     for (const auto& piece : pieces) {
-        ncrcat += " '" + piece.string() + "'";
+        ncrcat.push_back(piece.string());
     }
-    ncrcat += " '" + (folder / "ncrcat.nc1").string() + "' > /dev/null 2>&1";
-    int ncrcatStatus = 0;
-    const double ncrcatSeconds = secondsOf([&] { ncrcatStatus = std::system(ncrcat.c_str()); });
-    if (ncrcatStatus == 0) {
-        print("ncrcat", ncrcatSeconds, fuselotSeconds);
+    ncrcat.push_back((folder / "ncrcat.nc1").string());
+    std::vector<double> fuselotSeconds, ncrcatSeconds, copySeconds;
+    long fuselotPeak = 0, ncrcatPeak = 0;
+    for (std::size_t n = 0; n < repetitions; ++n) {
+        std::filesystem::copy_file(pieces.front(), folder / "base.nc1",
+                                   std::filesystem::copy_options::overwrite_existing);
+        const ChildRun merge = runChild({fuselot.string()}, folder.path());
+        if (merge.status != fuselot::kFinished) {
+            std::printf("Fuselot ended with %d\n", merge.status);
+            return 1;
+        }
+        fuselotSeconds.push_back(merge.seconds);
+        fuselotPeak = std::max(fuselotPeak, merge.peakKb);
+        const ChildRun peer = runChild(ncrcat, folder.path());
+        if (peer.status == 0) {
+            ncrcatSeconds.push_back(peer.seconds);
+            ncrcatPeak = std::max(ncrcatPeak, peer.peakKb);
+        }
+        ::sync();
+        copySeconds.push_back(secondsOf([&] {
+            copyBytes({pieces.begin() + 1, pieces.end()}, folder / "copy.bin");
+        }));
+    }
+    std::printf("%-46s %8s %8s %8s\n", "", "min", "median", "max");
+    printSpread("Fuselot", spreadOf(fuselotSeconds), "s");
+    printSpread("copy of the appended bytes", spreadOf(copySeconds), "s");
+    printSpread("Fuselot / copy (goal <= 1.2)", ratioSpread(fuselotSeconds, copySeconds), "");
+    if (ncrcatSeconds.size() == fuselotSeconds.size()) {
+        printSpread("ncrcat", spreadOf(ncrcatSeconds), "s");
+        printSpread("Fuselot / ncrcat (goal < 1)", ratioSpread(fuselotSeconds, ncrcatSeconds), "");
+        std::printf("peak memory: Fuselot %ld MB, ncrcat %ld MB\n", fuselotPeak / 1024,
+                    ncrcatPeak / 1024);
     } else {
-        std::printf("ncrcat                   not run (status %d; Debian package nco)\n",
-                    ncrcatStatus);
+        std::printf("ncrcat not run (Debian package nco); peak memory: Fuselot %ld MB\n",
+                    fuselotPeak / 1024);
     }
-    print("copy of the bytes",
-          secondsOf([&] { copyBytes(pieces, folder / "copy.bin"); }), fuselotSeconds);
-    std::printf("fuselot throughput       %10.1f MB/s\n", megabytes / fuselotSeconds);
     return 0;
 }

@@ -1,8 +1,8 @@
-// Sievekit on an all-receptor analysis of one year, beside a plain read of the same hours.
-// Usage: sievekit_bench [receptors sources hours]   (default 5000 30 8760)
+// The Sievekit program on an all-receptor analysis of one year, beside a plain read of the
+// same hours and a plain write of as many bytes as it writes, with its peak memory.
+// Usage: sievekit_bench [receptors sources hours [repetitions]]   (default 5000 30 8760 5)
 
-#include "sievekit.h"
-
+#include "benchtiming.h"
 #include "resultfixture.h"
 #include "tempfolder.h"
 
@@ -92,6 +92,7 @@ int main(int argc, char** argv)
     const std::size_t receptors = argc > 3 ? std::strtoul(argv[1], nullptr, 10) : 5000;
     const std::size_t sources = argc > 3 ? std::strtoul(argv[2], nullptr, 10) : 30;
     const std::size_t hours = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 8760;
+    const std::size_t repetitions = argc > 4 ? std::strtoul(argv[4], nullptr, 10) : 5;
 
     TempFolder folder;
     std::vector<std::string> ids;
@@ -102,24 +103,37 @@ int main(int argc, char** argv)
     const ResultFixture fixture = makeResultFixture(receptors, ids, stamps);
     Clock::time_point start = Clock::now();
     writeResultFile(folder / "base.nc1", fixture);
-    std::printf("write synthetic file  %9.2f s  (%zu receptors x %zu sources x %zu hours)\n",
-                secondsSince(start), receptors, sources, hours);
+    std::printf("sievekit_bench: all-receptor analysis of %zu receptors x %zu sources x %zu "
+                "hours, %zu repetitions (file written in %.1f s)\n",
+                receptors, sources, hours, repetitions, secondsSince(start));
     writeInputs(folder, stamps, sources);
 
-    const double readSeconds = plainRead(folder / "base.nc1", sources, receptors, hours);
-    ::sync();
-    start = Clock::now();
-    const int code = sievekit::run(folder.path());
-    const double analysisSeconds = secondsSince(start);
-    std::error_code error;
-    const auto outputBytes = std::filesystem::file_size(folder / "analysis.out", error);
-    const double writeSeconds = error ? 0.0 : plainWrite(folder / "written.out", outputBytes);
-    std::printf("plain read            %9.2f s\n", readSeconds);
-    std::printf("plain write of output %9.2f s  (%.0f MB)\n", writeSeconds,
-                error ? 0.0 : double(outputBytes) / 1e6);
-    std::printf("Sievekit all receptors %8.2f s  exit %d, ratio %.2f to the read, %.2f to read "
-                "plus write\n",
-                analysisSeconds, code, analysisSeconds / readSeconds,
-                analysisSeconds / (readSeconds + writeSeconds));
+    const std::filesystem::path sievekit =
+        std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "Sievekit";
+    std::vector<double> read, write, analysis, larger;
+    long peak = 0;
+    double megabytes = 0.0;
+    for (std::size_t n = 0; n < repetitions; ++n) {
+        read.push_back(plainRead(folder / "base.nc1", sources, receptors, hours));
+        const ChildRun run = runChild({sievekit.string()}, folder.path());
+        std::error_code error;
+        const auto outputBytes = std::filesystem::file_size(folder / "analysis.out", error);
+        if (run.status != 0 || error) {
+            std::printf("Sievekit ended with %d\n", run.status);
+            return 1;
+        }
+        analysis.push_back(run.seconds);
+        peak = std::max(peak, run.peakKb);
+        megabytes = double(outputBytes) / 1e6;
+        write.push_back(plainWrite(folder / "written.out", outputBytes));
+        larger.push_back(std::max(read.back(), write.back()));
+    }
+    std::printf("%-46s %8s %8s %8s\n", "", "min", "median", "max");
+    printSpread("plain read of val", spreadOf(read), "s");
+    printSpread("plain write of the output", spreadOf(write), "s");
+    printSpread("Sievekit", spreadOf(analysis), "s");
+    printSpread("Sievekit / larger of read, write (goal <= 1.3)", ratioSpread(analysis, larger), "");
+    printSpread("Sievekit / read", ratioSpread(analysis, read), "");
+    std::printf("output %.0f MB; peak memory: Sievekit %ld MB\n", megabytes, peak / 1024);
     return 0;
 }

@@ -1,10 +1,12 @@
-// Tallyrun's pass over a synthetic result file beside a plain loop that only reads "val"
-// hour by hour, with the peak memory of the process.
-//   tallyrun_bench [hours receptors sources runs]   (default 8760 5000 30 20)
+// Tallyrun's passes over a synthetic result file, with their peak memory: the Tallyrun
+// program with its threads and with one, timed beside a plain read of "val" and, where numpy
+// is installed, a one-core numpy script of part of the same statistics.
+//   tallyrun_bench [hours receptors sources runs repetitions]   (default 8760 5000 30 20 5)
 
+#include "benchtiming.h"
 #include "fixedformat.h"
+#include "ncheader.h"
 #include "resultfixture.h"
-#include "tallyrun.h"
 #include "tempfolder.h"
 
 #include <netcdf.h>
@@ -13,20 +15,11 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-
 namespace {
-
-double processorSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -103,6 +96,52 @@ std::string runList(std::size_t runs, std::size_t sources)
     return text;
 }
 
+// Every file the run left in the folder but the result file and the log (which times itself).
+std::map<std::string, std::string> outputsOf(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "base.nc1" && name != "procnc.log" && entry.is_regular_file()) {
+            files[name] = readFileText(entry.path());
+        }
+    }
+    return files;
+}
+
+// The first Python that has numpy: the one in PATH may be another than the system's.
+std::string pythonWithNumpy(const std::filesystem::path& folder)
+{
+    for (const char* python : {"python3", "/usr/bin/python3"}) {
+        if (runChild({python, "-c", "import numpy"}, folder).status == 0) {
+            return python;
+        }
+    }
+    return {};
+}
+
+// The numpy script's arguments for the file: where "val" stands in its records.
+std::vector<std::string> numpyArguments(const std::string& python,
+                                        const std::filesystem::path& file, std::size_t hours,
+                                        std::size_t slots, std::size_t receptors, std::size_t runs)
+{
+    const NcHeaderCheck header = checkNcHeader(file);
+    int ncid = -1;
+    int val = -1;
+    nc_open(file.c_str(), NC_NOWRITE, &ncid);
+    nc_inq_varid(ncid, "val", &val);
+    nc_close(ncid);
+    std::uint64_t offset = 0;
+    for (const auto& variable : header.recordVariables) {
+        offset = variable.id == val ? variable.offset : offset;
+    }
+    const std::filesystem::path script =
+        std::filesystem::path(BREVOLAN_BENCH_SOURCE_DIR) / "tallyrun_numpy.py";
+    return {python, script.string(), file.string(), std::to_string(header.recordBegin),
+            std::to_string(header.recordBytes), std::to_string(offset), std::to_string(hours),
+            std::to_string(slots), std::to_string(receptors), std::to_string(runs)};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -114,6 +153,7 @@ int main(int argc, char** argv)
     const std::size_t receptors = arg(2, 5000);
     const std::size_t sources = arg(3, 30);
     const std::size_t runs = arg(4, 20);
+    const std::size_t repetitions = arg(5, 5);
 
     TempFolder folder;
     std::vector<std::string> ids;
@@ -126,39 +166,70 @@ int main(int argc, char** argv)
     fixture.writtenRecords.assign(hours, false);
     writeResultFile(folder / "base.nc1", fixture);
     writeValues(folder / "base.nc1", hours, sources + 1, receptors);
-    std::printf("write fixture %zu hours x %zu receptors x %zu slots: %.2f s\n", hours, receptors,
-                sources + 1, secondsSince(writeStart));
-    writeFileText(folder / "procnc.cnt",
-                  "base.nc1\n" + std::to_string(runs) + "\nlist.mrn\nSummary\n");
+    std::printf("tallyrun_bench: %zu hours x %zu receptors x %zu slots, %zu runs, %zu "
+                "repetitions (fixture written in %.1f s)\n",
+                hours, receptors, sources + 1, runs, repetitions, secondsSince(writeStart));
     writeFileText(folder / "list.mrn", runList(runs, sources));
+    const auto setMode = [&](const char* mode) {
+        writeFileText(folder / "procnc.cnt",
+                      "base.nc1\n" + std::to_string(runs) + "\nlist.mrn\n" + mode + "\n");
+    };
 
-    double processor = processorSeconds();
-    const double plain = plainRead(folder / "base.nc1", hours, sources + 1, receptors);
-    const double plainProcessor = processorSeconds() - processor;
-    processor = processorSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    const int code = tallyrun::run(folder.path());
-    const double tally = secondsSince(start);
-    const double tallyProcessor = processorSeconds() - processor;
-    const double plainAgain = plainRead(folder / "base.nc1", hours, sources + 1, receptors);
-    const double plainBest = std::min(plain, plainAgain);
+    const std::filesystem::path tallyrun =
+        std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "Tallyrun";
+    const std::string python = pythonWithNumpy(folder.path());
+    const bool hasNumpy = !python.empty();
+    const std::vector<std::string> numpy =
+        numpyArguments(python, folder / "base.nc1", hours, sources + 1, receptors, runs);
+    const std::vector<std::string> oneCore = {"OPENBLAS_NUM_THREADS=1", "OMP_NUM_THREADS=1"};
 
-    // Detailed mode adds the contributions of every run's top hours and days.
-    writeFileText(folder / "procnc.cnt",
-                  "base.nc1\n" + std::to_string(runs) + "\nlist.mrn\nDetailed\n");
-    const auto detailedStart = std::chrono::steady_clock::now();
-    const int detailedCode = tallyrun::run(folder.path());
-    const double detailed = secondsSince(detailedStart);
-
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("tallyrun exit code %d, %zu runs, summary mode\n", code, runs);
-    std::printf("plain read of val   %10.2f s\n", plainBest);
-    std::printf("tallyrun pass       %10.2f s   ratio %.2f\n", tally, tally / plainBest);
-    std::printf("processor time: plain read %.2f s, tallyrun %.2f s, ratio %.2f\n", plainProcessor,
-                tallyProcessor, tallyProcessor / plainProcessor);
-    std::printf("tallyrun detailed   %10.2f s   ratio %.2f   exit code %d\n", detailed,
-                detailed / plainBest, detailedCode);
-    std::printf("peak memory         %10.1f MB\n", double(usage.ru_maxrss) / 1024.0);
-    return 0;
+    std::vector<double> plain, summary, detailed, oneThread, script;
+    long summaryPeak = 0, detailedPeak = 0, scriptPeak = 0;
+    bool isIdentical = true;
+    for (std::size_t n = 0; n < repetitions; ++n) {
+        ::sync();
+        plain.push_back(plainRead(folder / "base.nc1", hours, sources + 1, receptors));
+        setMode("Summary");
+        const ChildRun reference = runChild({tallyrun.string()}, folder.path(), {"TALLYRUN_THREADS=1"});
+        const auto referenceOutputs = outputsOf(folder.path());
+        const ChildRun pass = runChild({tallyrun.string()}, folder.path());
+        isIdentical = isIdentical && outputsOf(folder.path()) == referenceOutputs;
+        setMode("Detailed");
+        const ChildRun detailedPass = runChild({tallyrun.string()}, folder.path());
+        if (reference.status != 0 || pass.status != 0 || detailedPass.status != 0) {
+            std::printf("Tallyrun ended with %d / %d / %d\n", reference.status, pass.status,
+                        detailedPass.status);
+            return 1;
+        }
+        oneThread.push_back(reference.seconds);
+        summary.push_back(pass.seconds);
+        detailed.push_back(detailedPass.seconds);
+        summaryPeak = std::max(summaryPeak, pass.peakKb);
+        detailedPeak = std::max(detailedPeak, detailedPass.peakKb);
+        if (hasNumpy) {
+            const ChildRun numpyRun = runChild(numpy, folder.path(), oneCore);
+            script.push_back(numpyRun.seconds);
+            scriptPeak = std::max(scriptPeak, numpyRun.peakKb);
+        }
+    }
+    std::printf("%-46s %8s %8s %8s\n", "", "min", "median", "max");
+    printSpread("plain read of val", spreadOf(plain), "s");
+    printSpread("Tallyrun summary", spreadOf(summary), "s");
+    printSpread("Tallyrun summary, one thread", spreadOf(oneThread), "s");
+    printSpread("Tallyrun detailed", spreadOf(detailed), "s");
+    printSpread("summary / plain read (goal <= 1.5)", ratioSpread(summary, plain), "");
+    printSpread("detailed / plain read", ratioSpread(detailed, plain), "");
+    printSpread("one thread / plain read", ratioSpread(oneThread, plain), "");
+    if (hasNumpy) {
+        printSpread("numpy script (one core)", spreadOf(script), "s");
+        printSpread("summary / numpy script (goal < 1)", ratioSpread(summary, script), "");
+    } else {
+        std::printf("numpy script not run (Debian package python3-numpy)\n");
+    }
+    std::printf("peak memory: Tallyrun summary %ld MB, detailed %ld MB, numpy script %ld MB, "
+                "this process %ld MB\n",
+                summaryPeak / 1024, detailedPeak / 1024, scriptPeak / 1024, ownPeakKb() / 1024);
+    std::printf("outputs of the threads identical to one thread's: %s\n",
+                isIdentical ? "yes" : "NO");
+    return isIdentical ? 0 : 1;
 }

@@ -11,6 +11,7 @@ packages=(
     libzip-dev
     libgeographiclib-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev
     locales xvfb xauth
 )
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <sqlite3.h>
@@ -19,6 +20,9 @@ namespace {
 // Pages copied per backup step: small enough to report progress often.
 constexpr int kPagesPerStep = 256;
 constexpr int kBusyWaitMilliseconds = 50;
+// A run base another program writes is waited for about five seconds, then the backup gives
+// up with "database is locked" instead of freezing the dialog.
+constexpr int kBusyRetries = 100;
 
 struct CloseDatabase
 {
@@ -51,28 +55,102 @@ QString errorOf(sqlite3* db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
-// Copies source's main database into the open destination, step by step.
-DbFileResult copyPages(sqlite3* source, sqlite3* destination, const BackupProgress& progress)
+// Copies source's main database into the open destination, step by step; a database busy
+// in another connection is waited for busyRetries times. SQLite's result code.
+int copyPages(sqlite3* source, sqlite3* destination, const BackupProgress& progress,
+              int busyRetries)
 {
     sqlite3_backup* backup = sqlite3_backup_init(destination, "main", source, "main");
     if (backup == nullptr) {
-        return {false, errorOf(destination)};
+        return sqlite3_errcode(destination);
     }
     int code = SQLITE_OK;
+    int busy = 0;
     do {
         code = sqlite3_backup_step(backup, kPagesPerStep);
         if (progress) {
             progress(sqlite3_backup_remaining(backup), sqlite3_backup_pagecount(backup));
         }
         if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+            if (busy++ >= busyRetries) {
+                break;
+            }
             sqlite3_sleep(kBusyWaitMilliseconds);
         }
     } while (code == SQLITE_OK || code == SQLITE_BUSY || code == SQLITE_LOCKED);
     sqlite3_backup_finish(backup);
-    if (code != SQLITE_DONE) {
-        return {false, QString::fromUtf8(sqlite3_errstr(code))};
+    return code;
+}
+
+DbFileResult resultOf(int code)
+{
+    if (code == SQLITE_DONE) {
+        return {true, {}};
     }
-    return {true, {}};
+    return {false, QString::fromUtf8(sqlite3_errstr(code))};
+}
+
+// Temporary copies ("<name>.XXXXXX") and their journals that a backup or restore killed
+// part-way left beside the file.
+void removeStaleTemporaries(const QString& path)
+{
+    const QFileInfo target(path);
+    const QRegularExpression temporary("^" + QRegularExpression::escape(target.fileName())
+                                       + "\\.[A-Za-z0-9]{6}(-journal|-wal|-shm)?$");
+    const QDir folder = target.dir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        if (temporary.match(name).hasMatch()) {
+            QFile::remove(folder.filePath(name));
+        }
+    }
+}
+
+// Copies the backup into the target through SQLite, under the target's own lock and
+// journal: another connection sees the change whole, and one that holds the target busy
+// makes the restore stop with "database is locked" instead of being written over. SQLite's
+// result code.
+int restoreInPlace(const QString& backupPath, const QString& target,
+                   const BackupProgress& progress, QString& error)
+{
+    const Database from = openDatabase(backupPath, SQLITE_OPEN_READONLY, error);
+    if (!from) {
+        return SQLITE_CANTOPEN;
+    }
+    const Database to = openDatabase(target, SQLITE_OPEN_READWRITE, error);
+    if (!to) {
+        return SQLITE_CANTOPEN;
+    }
+    return copyPages(from.get(), to.get(), progress, 0);
+}
+
+bool isPlantBase(const QString& path)
+{
+    return QFileInfo(path).fileName().compare("plant.s3db", Qt::CaseInsensitive) == 0;
+}
+
+// Why the backup cannot replace the target: a database without the table its kind is known
+// by (an empty one passes the integrity check). Empty when it can.
+QString kindProblem(const QString& backupPath, const QString& target)
+{
+    const bool isPlant = isPlantBase(target);
+    const char* table = isPlant ? "plant" : "cotab";
+    QString error;
+    const Database db = openDatabase(backupPath, SQLITE_OPEN_READONLY, error);
+    sqlite3_stmt* prepared = nullptr;
+    if (db
+        && sqlite3_prepare_v2(db.get(),
+                              "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1 "
+                              "COLLATE NOCASE",
+                              -1, &prepared, nullptr)
+            == SQLITE_OK) {
+        const Statement statement(prepared);
+        sqlite3_bind_text(statement.get(), 1, table, -1, SQLITE_STATIC);
+        if (sqlite3_step(statement.get()) == SQLITE_ROW) {
+            return {};
+        }
+    }
+    return "The backup " + backupPath + " holds no " + (isPlant ? "plant base" : "run base")
+        + " (it has no table " + table + ") and was not restored.";
 }
 
 // A journal left beside the replaced file would be rolled back into the new one.
@@ -133,7 +211,8 @@ DbFileResult backupDatabase(const QString& source, const QString& destination,
         if (!to) {
             return {false, error};
         }
-        const DbFileResult copied = copyPages(from.get(), to.get(), progress);
+        const DbFileResult copied =
+            resultOf(copyPages(from.get(), to.get(), progress, kBusyRetries));
         if (!copied.ok) {
             return copied;
         }
@@ -198,6 +277,7 @@ QString backupNameOfItem(const QString& item)
 bool backupRunBase(const QString& runBasePath, const BackupProgress& progress)
 {
     const QString destination = backupPathFor(runBasePath);
+    removeStaleTemporaries(destination);
     const DbFileResult result = backupDatabase(runBasePath, destination, progress);
     if (!result.ok) {
         showError(result.error);
@@ -231,13 +311,14 @@ void restoreRunBase(const QString& backupPath, const QString& openRunBasePath,
                                Prompter::Icon::Warning);
             return;
         }
-        if (QFileInfo(target).fileName().compare("plant.s3db", Qt::CaseInsensitive) == 0) {
+        if (isPlantBase(target)) {
             prompter().message("The plant database is attached to the open database. Restore "
                                "it before a database is opened.",
                                Prompter::Icon::Warning);
             return;
         }
     }
+    removeStaleTemporaries(target);
     const IntegrityReport report = checkIntegrity(backupPath);
     if (!report.error.isEmpty()) {
         showError(report.error);
@@ -249,11 +330,25 @@ void restoreRunBase(const QString& backupPath, const QString& openRunBasePath,
                            Prompter::Icon::Warning);
         return;
     }
-    if (QFileInfo::exists(target)
+    if (const QString problem = kindProblem(backupPath, target); !problem.isEmpty()) {
+        prompter().message(problem, Prompter::Icon::Warning);
+        return;
+    }
+    const bool targetExists = QFileInfo::exists(target);
+    if (targetExists
         && !prompter().confirm("Overwrite existing database file " + target + "?")) {
         return;
     }
-    const DbFileResult result = backupDatabase(backupPath, target, progress);
+    DbFileResult result;
+    QString error;
+    const int code = targetExists ? restoreInPlace(backupPath, target, progress, error)
+                                  : SQLITE_NOTADB;
+    if (code == SQLITE_NOTADB) {
+        // No program can hold a file that is no database: it is replaced whole.
+        result = backupDatabase(backupPath, target, progress);
+    } else {
+        result = code == SQLITE_CANTOPEN ? DbFileResult{false, error} : resultOf(code);
+    }
     if (!result.ok) {
         showError(result.error);
         return;

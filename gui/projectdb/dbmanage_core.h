@@ -47,7 +47,10 @@ QString backupNameOfItem(const QString& item);
 
 // The dialog's operations, with their messages through the prompter. openRunBasePath is
 // the run base the main window has open, empty when none is; the plant base is attached
-// to it while it is open.
+// to it while it is open. Both clear the temporary copies an earlier backup or restore left
+// when it was killed. A restore takes only a backup of the target's kind (a run base, or a
+// plant base for plant.s3db) and writes it under the target's lock, so it is refused with
+// "database is locked" while another program writes the target.
 // True when the backup was written.
 bool backupRunBase(const QString& runBasePath, const BackupProgress& progress = {});
 void validateRunBase(const QString& path);

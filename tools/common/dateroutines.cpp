@@ -52,6 +52,16 @@ bool isValidStamp(int stamp)
         && s.hour >= 1 && s.hour <= 24;
 }
 
+std::optional<std::size_t> firstInvalidStamp(const std::vector<std::int32_t>& stamps)
+{
+    for (std::size_t h = 0; h < stamps.size(); ++h) {
+        if (stamps[h] != kMissingStamp && !isValidStamp(stamps[h])) {
+            return h;
+        }
+    }
+    return std::nullopt;
+}
+
 int JULIAN(int year, int month, int day)
 {
     if (!isMonth(month)) {

@@ -27,6 +27,8 @@ StampParts splitStamp(int stamp);
 int makeStamp(int year, int month, int day, int hour);
 // A stamp with a month 1-12, a day of that month and an hour 1-24.
 bool isValidStamp(int stamp);
+// The position of the first stamp that is neither a valid stamp nor kMissingStamp.
+std::optional<std::size_t> firstInvalidStamp(const std::vector<std::int32_t>& stamps);
 
 // Day number of a date. In a common year February 29 and later February days give 60, the
 // day number of March 1. A month outside 1-12 gives 0.

@@ -24,10 +24,12 @@ std::filesystem::path findFileIgnoringCase(const std::filesystem::path& path)
     }
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
     const std::string name = path.filename().string();
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (equalIgnoringCase(entry.path().filename().string(), name)) {
-            return path.has_parent_path() ? folder / entry.path().filename()
-                                          : entry.path().filename();
+    // The error-code forms throughout: an unreadable folder or entry is no reason to stop.
+    std::filesystem::directory_iterator entry(folder, error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        if (equalIgnoringCase(entry->path().filename().string(), name)) {
+            return path.has_parent_path() ? folder / entry->path().filename()
+                                          : entry->path().filename();
         }
     }
     return path;

@@ -1,12 +1,14 @@
 #include "ncfile.h"
 
 #include "fixedformat.h"
+#include "ncheader.h"
 #include "runlog.h"
 
 #include <netcdf.h>
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,32 @@ int readWhole(int ncid, std::optional<int> varid, std::vector<T>& values, Read r
     const std::size_t start = 0;
     const std::size_t count = values.size();
     return CHECK_ERR(varid ? read(ncid, *varid, &start, &count, values.data()) : NC_ENOTVAR, log);
+}
+
+// Of the type and over exactly these dimensions, in this order.
+bool hasShape(int ncid, int varid, bool isReal, const std::vector<const char*>& dimensions)
+{
+    nc_type type = NC_NAT;
+    int rank = 0;
+    if (nc_inq_vartype(ncid, varid, &type) != NC_NOERR
+        || nc_inq_varndims(ncid, varid, &rank) != NC_NOERR
+        || rank != static_cast<int>(dimensions.size())) {
+        return false;
+    }
+    if (isReal ? type != NC_FLOAT && type != NC_DOUBLE : type != NC_INT) {
+        return false;
+    }
+    std::vector<int> dimids(dimensions.size());
+    if (nc_inq_vardimid(ncid, varid, dimids.data()) != NC_NOERR) {
+        return false;
+    }
+    for (std::size_t i = 0; i < dimensions.size(); ++i) {
+        int expected = -1;
+        if (nc_inq_dimid(ncid, dimensions[i], &expected) != NC_NOERR || dimids[i] != expected) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -70,6 +98,11 @@ NcFile PROCNC_OPEN(std::string_view path, NcOpen mode, RunLog& log)
     }
     int ncid = -1;
     const std::string name = trimRight(path);
+    // A missing or unreadable file is left to the library's own message.
+    if (const NcHeaderCheck header = checkNcHeader(name); header.isClassic && !header.problem.empty()) {
+        log.record(LogRecord().text("File " + name + " is damaged: " + header.problem));
+        return NcFile();
+    }
     if (CHECK_ERR(nc_open(name.c_str(), flags, &ncid), log) != 0) {
         return NcFile();
     }
@@ -107,34 +140,75 @@ int getTextAttribute(int ncid, std::optional<int> varid, const char* name, std::
     return NC_NOERR;
 }
 
-bool readResultDimensions(int ncid, int dimensionCount, ResultDimensions& dimensions,
-                          RunLog& log)
+bool readResultDimensions(int ncid, ResultDimensions& dimensions, RunLog& log)
 {
-    for (int dimid = 0; dimid < dimensionCount; ++dimid) {
-        std::array<char, NC_MAX_NAME + 1> name{};
-        std::size_t length = 0;
-        if (CHECK_ERR(nc_inq_dim(ncid, dimid, name.data(), &length), log) != 0) {
-            return false;
+    for (auto [name, length] : {std::pair{"time", &dimensions.TIMELEN},
+                                std::pair{"rec", &dimensions.NREC},
+                                std::pair{"src", &dimensions.NSRC}}) {
+        int dimid = -1;
+        const int status = nc_inq_dimid(ncid, name, &dimid);
+        if (status == NC_EBADDIM) {
+            continue;
         }
-        const std::string_view dimension(name.data());
-        if (dimension == "time") {
-            dimensions.TIMELEN = length;
-        } else if (dimension == "rec") {
-            dimensions.NREC = length;
-        } else if (dimension == "src") {
-            dimensions.NSRC = length;
+        if (CHECK_ERR(status, log) != 0 || CHECK_ERR(nc_inq_dimlen(ncid, dimid, length), log) != 0) {
+            return false;
         }
     }
     return true;
 }
 
-std::optional<std::string> variableName(int ncid, int varid, RunLog& log)
+bool findResultVariables(int ncid, std::size_t sourceSlots, ResultVariableIds& ids, RunLog& log)
 {
-    std::array<char, NC_MAX_NAME + 1> name{};
-    if (CHECK_ERR(nc_inq_varname(ncid, varid, name.data()), log) != 0) {
-        return std::nullopt;
+    ids = ResultVariableIds{};
+    const auto find = [&](const std::string& name, std::optional<int>& id) {
+        int varid = -1;
+        const int status = nc_inq_varid(ncid, name.c_str(), &varid);
+        if (status == NC_NOERR) {
+            id = varid;
+        }
+        return status == NC_ENOTVAR || CHECK_ERR(status, log) == 0;
+    };
+    bool isFound = find("x", ids.x) && find("y", ids.y) && find("z", ids.z) && find("val", ids.val)
+        && find("time", ids.time) && find("timevar", ids.timevar);
+    ids.sources.resize(sourceSlots);
+    for (std::size_t n = 0; isFound && n < sourceSlots; ++n) {
+        isFound = find("src" + std::to_string(n + 1), ids.sources[n]);
     }
-    return std::string(name.data());
+    return isFound;
+}
+
+std::string resultVariablesProblem(int ncid, const ResultVariableIds& ids)
+{
+    struct Expected {
+        const char* name;
+        std::optional<int> id;
+        bool isReal;
+        std::vector<const char*> dimensions;
+    };
+    const Expected kExpected[] = {
+        {"x", ids.x, true, {"rec"}},
+        {"y", ids.y, true, {"rec"}},
+        {"z", ids.z, true, {"rec"}},
+        {"val", ids.val, true, {"time", "src", "rec"}},
+        {"timevar", ids.timevar, false, {"time"}},
+    };
+    for (const Expected& expected : kExpected) {
+        if (expected.id && !hasShape(ncid, *expected.id, expected.isReal, expected.dimensions)) {
+            std::string shape;
+            for (const char* dimension : expected.dimensions) {
+                shape += (shape.empty() ? "" : ", ") + std::string(dimension);
+            }
+            return std::string("Variable ") + expected.name + " is not "
+                + (expected.isReal ? "real" : "integer") + " over " + shape;
+        }
+    }
+    // Without them the programs would report zeros or hours without dates.
+    for (const auto& [name, id] : {std::pair{"val", ids.val}, std::pair{"timevar", ids.timevar}}) {
+        if (!id) {
+            return std::string("Variable ") + name + " is missing";
+        }
+    }
+    return {};
 }
 
 bool logDataCount(std::size_t count, std::string_view noun, RunLog& log)

@@ -42,7 +42,8 @@ enum class NcOpen { Write, Read, ReadShared };
 // gives -1.
 int CHECK_ERR(int status, RunLog& log);
 // Opens the file named by the path (trailing blanks are not part of the name). A failure is
-// logged through CHECK_ERR and gives a file that is not open.
+// logged through CHECK_ERR and gives a file that is not open; so is a classic file whose
+// header is damaged or claims more than the file holds, with a line saying so.
 NcFile PROCNC_OPEN(std::string_view path, NcOpen mode, RunLog& log);
 // Closes the file through CHECK_ERR; the file is not open afterwards. Returns 0 or -1.
 int PROCNC_CLOSE(NcFile& file, RunLog& log);
@@ -59,11 +60,24 @@ struct ResultDimensions {
     std::size_t NREC = 0;
     std::size_t NSRC = 0;
 };
-// Inquires dimensions 0 to dimensionCount - 1. False after CHECK_ERR when an inquiry fails.
-bool readResultDimensions(int ncid, int dimensionCount, ResultDimensions& dimensions,
-                          RunLog& log);
-// The name of variable varid; nothing after CHECK_ERR when the inquiry fails.
-std::optional<std::string> variableName(int ncid, int varid, RunLog& log);
+// Looks the three dimensions up by name: a damaged file may hold names longer than any
+// buffer. False after CHECK_ERR when an inquiry fails for another reason than a missing name.
+bool readResultDimensions(int ncid, ResultDimensions& dimensions, RunLog& log);
+
+// The variables the programs read, looked up by name; none for a variable the file lacks.
+struct ResultVariableIds {
+    std::optional<int> x, y, z, val, time, timevar;
+    std::vector<std::optional<int>> sources; // "src1", "src2", ... by source slot
+};
+// False after CHECK_ERR when an inquiry fails for another reason than a missing variable.
+bool findResultVariables(int ncid, std::size_t sourceSlots, ResultVariableIds& ids,
+                         RunLog& log);
+// What is wrong with the variables found, for a log line; empty when each has its type and
+// its dimensions in order: "x", "y" and "z" real over "rec", "val" real over "time", "src"
+// and "rec", "timevar" integer over "time" (reads with a start and count per dimension
+// would run past their arrays on another shape), and "val" and "timevar" are there.
+std::string resultVariablesProblem(int ncid, const ResultVariableIds& ids);
+
 // The line "<count> <noun> in data file", or "No <noun> in data file" and false for 0.
 bool logDataCount(std::size_t count, std::string_view noun, RunLog& log);
 

@@ -1,5 +1,6 @@
 #include "replacefile.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include <stdlib.h>
@@ -43,6 +44,48 @@ bool replaceFile(const std::filesystem::path& path, const std::vector<std::strin
     if (!isWritten || error) {
         std::filesystem::remove(temporary, error);
         return false;
+    }
+    return true;
+}
+
+StagedFiles::~StagedFiles()
+{
+    for (const Staged& file : files) {
+        std::error_code error;
+        std::filesystem::remove(file.temporary, error);
+    }
+}
+
+bool StagedFiles::write(const std::filesystem::path& target, const std::vector<std::string>& lines,
+                        LineEnd lineEnd, bool isAppended)
+{
+    auto staged = std::find_if(files.begin(), files.end(),
+                               [&](const Staged& file) { return file.target == target; });
+    if (staged == files.end()) {
+        const std::filesystem::path temporary = uniqueTemporary(target);
+        if (temporary.empty()) {
+            return false;
+        }
+        staged = files.insert(files.end(), {target, temporary});
+    }
+    TextOut out;
+    bool isWritten = out.open(staged->temporary, lineEnd,
+                              isAppended ? TextOut::Mode::Append : TextOut::Mode::Replace);
+    for (const std::string& line : lines) {
+        out.line(line);
+    }
+    return out.close() && isWritten;
+}
+
+bool StagedFiles::commit()
+{
+    for (auto file = files.begin(); file != files.end(); file = files.erase(file)) {
+        std::error_code error;
+        std::filesystem::rename(file->temporary, file->target, error);
+        if (error) {
+            failed = file->target;
+            return false;
+        }
     }
     return true;
 }

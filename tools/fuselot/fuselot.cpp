@@ -18,25 +18,6 @@ namespace {
 
 constexpr std::size_t kMaxFiles = 15;  // the merged output file and up to 14 pieces
 
-// The paths of fuselot.cnt, the merged output file's first: each line to its end, trimmed,
-// so that paths longer than 80 characters work; lines after the 15th are ignored. Nothing
-// when the file cannot be opened.
-std::optional<std::vector<std::string>> readControlFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::vector<std::string> names;
-    std::string line;
-    while (names.size() < kMaxFiles && std::getline(in, line)) {
-        const auto first = line.find_first_not_of(" \t\r");
-        const auto last = line.find_last_not_of(" \t\r");
-        names.push_back(first == std::string::npos ? "" : line.substr(first, last - first + 1));
-    }
-    return names;
-}
-
 std::filesystem::path resolve(const std::filesystem::path& workDir, const std::string& name)
 {
     if (name.empty()) {
@@ -58,9 +39,10 @@ void logFileList(const std::vector<std::string>& names, RunLog& log)
 }
 
 // Opens the merged output file for writing and the pieces read-only, in order. False, logged,
-// at the first file that is missing or cannot be opened.
+// at the first file that is missing, named twice or cannot be opened.
 bool openFiles(const std::filesystem::path& workDir, std::vector<MergeFile>& files, RunLog& log)
 {
+    std::vector<std::filesystem::path> paths;
     for (std::size_t k = 0; k < files.size(); ++k) {
         const std::filesystem::path path = resolve(workDir, files[k].name);
         std::error_code error;
@@ -68,6 +50,16 @@ bool openFiles(const std::filesystem::path& workDir, std::vector<MergeFile>& fil
             log.record(LogRecord().text("File " + logName(files[k].name) + " does not exist"));
             return false;
         }
+        // Appending a file to itself would read what the append writes.
+        for (const std::filesystem::path& before : paths) {
+            if (std::filesystem::equivalent(before, path, error)) {
+                log.record(LogRecord().text("File " + logName(files[k].name) + " is named twice"));
+                return false;
+            }
+        }
+        paths.push_back(path);
+        files[k].path = path;
+        files[k].layout = checkNcHeader(path);
         files[k].NCID = PROCNC_OPEN(path.string(), k == 0 ? NcOpen::Write : NcOpen::Read, log);
         if (!files[k].NCID.isOpen()) {
             return false;
@@ -110,26 +102,29 @@ void writeInventory(const MergeFile& output, TextOut& out)
     out.flush();
 }
 
-// The merge from the open files to the last appended hour. Returns the exit code.
+// The merge from the open files to the close of the merged output file. Returns the exit code.
 int merge(const std::filesystem::path& workDir, std::vector<MergeFile>& files, TextOut& inventory,
           RunLog& log)
 {
     MergeFile& output = files[0];
-    if (!inspectCounts(output, log)) {
-        return kFinished;
+    if (!inspectCounts(output, log) || !inspectContents(output, FileRole::Output, output, log)) {
+        return kRefused;
     }
-    inspectContents(output, FileRole::Output, output, log);
     writeInventory(output, inventory);
     for (std::size_t k = 1; k < files.size(); ++k) {
-        if (!inspectCounts(files[k], log)) {
-            return kFinished;
+        if (!inspectCounts(files[k], log)
+            || !inspectContents(files[k], FileRole::Piece, output, log)) {
+            return kRefused;
         }
-        inspectContents(files[k], FileRole::Piece, output, log);
     }
     if (!checkPieces(files, log)) {
-        return kFinished;
+        return kRefused;
     }
-    logSpace(files, resolve(workDir, output.name), log);
+    const std::filesystem::path outputPath = resolve(workDir, output.name);
+    const std::optional<std::uint64_t> freeBytes = logSpace(files, outputPath, log);
+    if (freeBytes && !checkSpace(files, outputRecordBytes(output, outputPath), *freeBytes, log)) {
+        return kRefused;
+    }
     BlockBuffers buffers;
     try {
         buffers = allocateBlockBuffers(output);
@@ -137,11 +132,28 @@ int merge(const std::filesystem::path& workDir, std::vector<MergeFile>& files, T
         log.line(" Allocation Failure Main Block");
         return kAllocationFailure;
     }
-    appendPieces(files, buffers, log);
+    // The close writes what the library still holds: on a full disk it is the close that fails.
+    if (!appendPieces(files, buffers, log) || PROCNC_CLOSE(output.NCID, log) != 0) {
+        log.record(LogRecord().text("Merge failed: " + logName(output.name)
+                                    + " holds only part of the pieces"));
+        return kMergeFailed;
+    }
     return kFinished;
 }
 
 } // namespace
+
+std::vector<std::string> readControlFile(std::istream& in)
+{
+    std::vector<std::string> names;
+    std::string line;
+    while (names.size() < kMaxFiles && std::getline(in, line)) {
+        const auto first = line.find_first_not_of(" \t\r");
+        const auto last = line.find_last_not_of(" \t\r");
+        names.push_back(first == std::string::npos ? "" : line.substr(first, last - first + 1));
+    }
+    return names;
+}
 
 int run(const std::filesystem::path& workDir)
 {
@@ -149,25 +161,25 @@ int run(const std::filesystem::path& workDir)
     log.open();
     TextOut inventory;
     inventory.open(workDir / "fuselot.out", LineEnd::Lf);
-    const std::optional<std::vector<std::string>> names =
-        readControlFile(workDir / "fuselot.cnt");
-    if (!names) {
+    std::ifstream control(workDir / "fuselot.cnt", std::ios::binary);
+    if (!control) {
         log.record(LogRecord().text("File " + logName("fuselot.cnt") + " does not exist"));
-        return kFinished;
+        return kRefused;
     }
-    if (!names->empty()) {
-        logFileList(*names, log);
+    const std::vector<std::string> names = readControlFile(control);
+    if (!names.empty()) {
+        logFileList(names, log);
     }
-    if (names->size() < 2) {
+    if (names.size() < 2) {
         log.line(" At least 2 files are required for a merge operation");
-        return kFinished;
+        return kRefused;
     }
-    std::vector<MergeFile> files(names->size());
+    std::vector<MergeFile> files(names.size());
     for (std::size_t k = 0; k < files.size(); ++k) {
-        files[k].name = (*names)[k];
+        files[k].name = names[k];
     }
     if (!openFiles(workDir, files, log)) {
-        return kFinished;
+        return kRefused;
     }
     try {
         return merge(workDir, files, inventory, log);
@@ -175,6 +187,10 @@ int run(const std::filesystem::path& workDir)
         // Tables sized by a file's counts; the files close as they go out of scope.
         log.line(" Allocation Failure Main Block");
         return kAllocationFailure;
+    } catch (const std::exception& error) {
+        // A system call's failure where none was foreseen: said in the log, never an abort.
+        log.record(LogRecord().text(std::string("Merge failed: ") + error.what()));
+        return kMergeFailed;
     }
 }
 

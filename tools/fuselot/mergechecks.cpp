@@ -2,6 +2,7 @@
 
 #include "dateroutines.h"
 #include "fixedformat.h"
+#include "ncheader.h"
 #include "runlog.h"
 
 #include <algorithm>
@@ -18,6 +19,21 @@ bool sameCoordinates(const std::vector<float>& a, const std::vector<float>& b)
 void refuse(const std::string& message, const MergeFile& piece, RunLog& log)
 {
     log.record(LogRecord().text(message + logName(piece.name)));
+}
+
+// The first and last stamps of hours that are not missing; 0 when there are none.
+int firstValidStamp(const std::vector<int>& stamps)
+{
+    const auto found = std::find_if(stamps.begin(), stamps.end(),
+                                    [](int stamp) { return stamp != kMissingStamp; });
+    return found == stamps.end() ? 0 : *found;
+}
+
+int lastValidStamp(const std::vector<int>& stamps)
+{
+    const auto found = std::find_if(stamps.rbegin(), stamps.rend(),
+                                    [](int stamp) { return stamp != kMissingStamp; });
+    return found == stamps.rend() ? 0 : *found;
 }
 
 bool checkPiece(const MergeFile& output, const MergeFile& before, MergeFile& piece, RunLog& log)
@@ -43,10 +59,14 @@ bool checkPiece(const MergeFile& output, const MergeFile& before, MergeFile& pie
         refuse("Receptor mismatch for file ", piece, log);
         return false;
     }
-    if (piece.TS <= before.TE) {
+    // Hours that overlap the file before would be written twice and the merged stamps would
+    // go backwards: the piece must start after the last hour before it.
+    // A piece without a valid stamp is refused by the time range below.
+    const int first = firstValidStamp(piece.stamps);
+    if (first != 0 && first <= lastValidStamp(before.stamps)) {
         log.record(LogRecord().integer(before.TE).integer(piece.TS));
         refuse("File is out of time sequence for ", piece, log);
-        piece.TS = DATEADD(before.TE, 1);
+        return false;
     }
     // The piece's hours go to the records its first stamp gives, counted from the output's
     // first stamp; without a valid count of hours they would land anywhere.
@@ -75,8 +95,8 @@ bool checkPieces(std::vector<MergeFile>& files, RunLog& log)
     return true;
 }
 
-void logSpace(const std::vector<MergeFile>& files, const std::filesystem::path& outputPath,
-              RunLog& log)
+std::optional<std::uint64_t> logSpace(const std::vector<MergeFile>& files,
+                                      const std::filesystem::path& outputPath, RunLog& log)
 {
     std::error_code error;
     const std::filesystem::path folder =
@@ -99,4 +119,40 @@ void logSpace(const std::vector<MergeFile>& files, const std::filesystem::path& 
                    .text("Operation will need ")
                    .doublePrecision(totalMegabytes)
                    .text(" MB on destination disk"));
+    if (error) {
+        return std::nullopt;
+    }
+    return space.available;
+}
+
+std::uint64_t outputRecordBytes(const MergeFile& output, const std::filesystem::path& outputPath)
+{
+    const NcHeaderCheck header = checkNcHeader(outputPath);
+    if (header.isClassic && header.problem.empty()) {
+        return header.recordBytes;
+    }
+    // A netCDF-4 file: its values and stamp, uncompressed.
+    return (std::uint64_t{output.NUMSRC} * output.NUMRECS + 1) * sizeof(float);
+}
+
+bool checkSpace(const std::vector<MergeFile>& files, std::uint64_t recordBytes,
+                std::uint64_t freeBytes, RunLog& log)
+{
+    const MergeFile& output = files[0];
+    std::uint64_t lastRecord = output.TIMELEN;
+    for (std::size_t k = 1; k < files.size(); ++k) {
+        // checkPieces made sure the count exists and is not negative.
+        const auto first = static_cast<std::uint64_t>(DATEDIFF(output.TS, files[k].TS).value_or(0));
+        lastRecord = std::max<std::uint64_t>(lastRecord, first + files[k].TIMELEN);
+    }
+    const double neededBytes =
+        static_cast<double>(lastRecord - output.TIMELEN) * static_cast<double>(recordBytes);
+    if (neededBytes <= static_cast<double>(freeBytes)) {
+        return true;
+    }
+    log.record(LogRecord()
+                   .text("Not enough free space on destination disk: the merge adds ")
+                   .doublePrecision(neededBytes / 1048576.0)
+                   .text(" MB"));
+    return false;
 }

@@ -4,18 +4,26 @@
 
 #include "mergefile.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 class RunLog;
 
 // files[0] is the merged output file. Checks the pieces in order: counts, source ids,
-// receptor coordinates, time order (a piece that does not follow the file before it is moved
-// to the hour after it) and time range. False, with the refusal logged, at the first piece
-// that fails; then nothing may be written.
+// receptor coordinates, time order (a piece must start after the last hour of the file
+// before it) and time range. False, with the refusal logged, at the first piece that fails;
+// then nothing may be written.
 bool checkPieces(std::vector<MergeFile>& files, RunLog& log);
 
-// Logs the free space of the output file's folder and the space the files take, in MB. The
-// figures never stop the merge.
-void logSpace(const std::vector<MergeFile>& files, const std::filesystem::path& outputPath,
-              RunLog& log);
+// Logs the free space of the output file's folder and the space the files take, in MB.
+// Returns the bytes this user may still write there, nothing when they cannot be found.
+std::optional<std::uint64_t> logSpace(const std::vector<MergeFile>& files,
+                                      const std::filesystem::path& outputPath, RunLog& log);
+// Bytes from one record of the merged output file to the next.
+std::uint64_t outputRecordBytes(const MergeFile& output, const std::filesystem::path& outputPath);
+// Whether the records the pieces add past the output's end fit in freeBytes; false, logged,
+// when they do not. After checkPieces.
+bool checkSpace(const std::vector<MergeFile>& files, std::uint64_t recordBytes,
+                std::uint64_t freeBytes, RunLog& log);

@@ -7,11 +7,9 @@
 #include <netcdf.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
-constexpr std::size_t kNameLength = 31;
 constexpr std::size_t kSourceIdLength = 12;
 constexpr std::size_t kAttributeLength = 40;
 
@@ -38,49 +36,32 @@ void touchAttribute(const MergeFile& file, std::optional<int> varid, const char*
     CHECK_ERR(getTextAttribute(file.NCID.ncid(), varid, name, kAttributeLength, ignored), log);
 }
 
-// The source number in characters 4 to 7 of a "src" variable's name; blanks are ignored.
-std::optional<std::size_t> sourceNumber(const std::string& name, std::size_t sources)
+// Looks the variables up by name (a damaged file may hold names longer than any buffer) and
+// refuses a file without "val" or "timevar", or with a variable of another type or shape.
+bool findVariables(MergeFile& file, FileRole role, std::size_t sources, RunLog& log)
 {
-    const std::optional<long long> n = FixedRecord(name).integer(4, 4);
-    if (!n || *n < 1 || static_cast<unsigned long long>(*n) > sources) {
-        return std::nullopt;
+    ResultVariableIds ids;
+    if (!findResultVariables(file.NCID.ncid(), sources, ids, log)) {
+        return false;
     }
-    return static_cast<std::size_t>(*n);
-}
-
-void findVariables(MergeFile& file, FileRole role, std::size_t sources, RunLog& log)
-{
-    file.SRCDIMX.assign(sources, std::nullopt);
-    for (int varid = 0; varid < file.NVARS; ++varid) {
-        char buffer[NC_MAX_NAME + 1] = {};
-        if (CHECK_ERR(nc_inq_varname(file.NCID.ncid(), varid, buffer), log) != 0) {
-            continue;
-        }
-        const std::string name(buffer, std::min(std::strlen(buffer), kNameLength));
-        if (name == "x") { file.XID = varid; }
-        if (name == "y") { file.YID = varid; }
-        if (name == "z") { file.ZID = varid; }
-        if (name == "val") { file.VALID = varid; }
-        if (name == "time") { file.TIMEDID = varid; }
-        if (name == "timevar") { file.TIMEDIMX = varid; }
-        if (role == FileRole::Output && name == "time") {
-            touchAttribute(file, varid, "units", log);
-        }
-        if (name.compare(0, 3, "src") == 0) {
-            if (const auto n = sourceNumber(name, sources)) {
-                file.SRCDIMX[*n - 1] = varid;
-            } else {
-                log.record(LogRecord()
-                               .text("Variable " + name + " has no source number from 1 to")
-                               .integer(static_cast<long long>(sources))
-                               .text(" and is ignored in " + logName(file.name)));
-            }
-        }
-        if (role == FileRole::Output && name == "val") {
-            touchAttribute(file, varid, "units", log);
-            touchAttribute(file, varid, "long_name", log);
-        }
+    const std::string problem = resultVariablesProblem(file.NCID.ncid(), ids);
+    if (!problem.empty()) {
+        log.record(LogRecord().text(problem + " in data file ").text(logName(file.name)));
+        return false;
     }
+    file.XID = ids.x;
+    file.YID = ids.y;
+    file.ZID = ids.z;
+    file.VALID = ids.val;
+    file.TIMEDID = ids.time;
+    file.TIMEDIMX = ids.timevar;
+    file.SRCDIMX = ids.sources;
+    if (role == FileRole::Output) {
+        touchAttribute(file, file.TIMEDID, "units", log);
+        touchAttribute(file, file.VALID, "units", log);
+        touchAttribute(file, file.VALID, "long_name", log);
+    }
+    return true;
 }
 
 void readCoordinate(const MergeFile& file, std::optional<int> varid, std::vector<float>& values,
@@ -131,6 +112,32 @@ int stampWithFallback(const MergeFile& file, long long index, int direction, Run
     return value;
 }
 
+// Every stamp, for the checks of time order: a valid stamp or the fill value of a missing
+// hour, valid ones rising. False, logged, when they cannot be read or are neither.
+bool readAllStamps(MergeFile& file, RunLog& log)
+{
+    file.stamps.assign(file.TIMELEN, 0);
+    if (readWholeVariable(file.NCID.ncid(), file.TIMEDIMX, file.stamps, log) != 0) {
+        return false;
+    }
+    if (firstInvalidStamp(file.stamps)) {
+        log.record(LogRecord().text("Hour stamp that is no date in file ").text(logName(file.name)));
+        return false;
+    }
+    int last = 0;
+    for (const int stamp : file.stamps) {
+        if (stamp == kMissingStamp) {
+            continue;
+        }
+        if (stamp <= last) {
+            log.record(LogRecord().text("File is out of time sequence for ").text(logName(file.name)));
+            return false;
+        }
+        last = stamp;
+    }
+    return true;
+}
+
 void findStamps(MergeFile& file, FileRole role, RunLog& log)
 {
     const long long last = static_cast<long long>(file.TIMELEN);
@@ -172,17 +179,11 @@ bool inspectCounts(MergeFile& file, RunLog& log)
     const int ncid = file.NCID.ncid();
     int unlimited = -1;
     CHECK_ERR(nc_inq(ncid, &file.NDIMS, &file.NVARS, &file.NATTS, &unlimited), log);
-    for (int dimid = 0; dimid < file.NDIMS; ++dimid) {
-        char buffer[NC_MAX_NAME + 1] = {};
-        std::size_t length = 0;
-        if (CHECK_ERR(nc_inq_dim(ncid, dimid, buffer, &length), log) != 0) {
-            continue;
-        }
-        const std::string name = buffer;
-        if (name == "time") { file.TIMELEN = length; }
-        if (name == "rec") { file.NUMRECS = length; }
-        if (name == "src") { file.NUMSRC = length; }
-    }
+    ResultDimensions dimensions;
+    readResultDimensions(ncid, dimensions, log);
+    file.TIMELEN = dimensions.TIMELEN;
+    file.NUMRECS = dimensions.NREC;
+    file.NUMSRC = dimensions.NSRC;
     for (const auto& [count, what] : {std::pair{file.TIMELEN, "hours"},
                                        std::pair{file.NUMSRC, "sources"},
                                        std::pair{file.NUMRECS, "receptors"}}) {
@@ -194,9 +195,11 @@ bool inspectCounts(MergeFile& file, RunLog& log)
     return true;
 }
 
-void inspectContents(MergeFile& file, FileRole role, const MergeFile& output, RunLog& log)
+bool inspectContents(MergeFile& file, FileRole role, const MergeFile& output, RunLog& log)
 {
-    findVariables(file, role, output.NUMSRC, log);
+    if (!findVariables(file, role, output.NUMSRC, log)) {
+        return false;
+    }
     const std::size_t receptors = std::min(file.NUMRECS, output.NUMRECS);
     file.X.assign(receptors, 0.0F);
     file.Y.assign(receptors, 0.0F);
@@ -206,4 +209,5 @@ void inspectContents(MergeFile& file, FileRole role, const MergeFile& output, Ru
     readCoordinate(file, file.ZID, file.Z, log);
     findStamps(file, role, log);
     readSourceIds(file, role, output.NUMSRC, log);
+    return readAllStamps(file, log);
 }

@@ -3,8 +3,10 @@
 // the pieces of a split run that are appended to it.
 
 #include "ncfile.h"
+#include "ncheader.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +15,9 @@ class RunLog;
 
 struct MergeFile {
     std::string name;  // the path as fuselot.cnt gives it; logged in an 80-column field
+    std::filesystem::path path;  // the file it names
     NcFile NCID;
+    NcHeaderCheck layout;  // a classic file's header, for copying records byte for byte
     int NDIMS = 0, NVARS = 0, NATTS = 0;
     std::size_t TIMELEN = 0, NUMRECS = 0, NUMSRC = 0;
     std::optional<int> XID, YID, ZID, VALID, TIMEDID, TIMEDIMX;
@@ -23,6 +27,7 @@ struct MergeFile {
     // As many as the file has receptors, at most as many as the merged output file.
     std::vector<float> X, Y, Z;
     int TS = 0, TE = 0;
+    std::vector<int> stamps;  // every hour's stamp, as stored
 };
 
 // The name as the log writes it: at least 80 columns, blank-padded.
@@ -34,7 +39,8 @@ enum class FileRole { Output, Piece };
 // hours, sources or receptors.
 bool inspectCounts(MergeFile& file, RunLog& log);
 
-// Reads the variable ids, receptor coordinates, first and last hour stamps and source ids.
-// Tables are sized by the merged output file's counts; a "src" variable without a source
-// number inside them is passed over with a log line.
-void inspectContents(MergeFile& file, FileRole role, const MergeFile& output, RunLog& log);
+// Reads the variable ids, receptor coordinates, first and last hour stamps, source ids and
+// every stamp. Tables are sized by the merged output file's counts. False, with the refusal
+// logged, for a file without "val" or "timevar" or with one of another shape, and for stamps
+// that are no dates or do not rise.
+bool inspectContents(MergeFile& file, FileRole role, const MergeFile& output, RunLog& log);

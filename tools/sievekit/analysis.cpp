@@ -4,6 +4,7 @@
 #include "analysisspec.h"
 #include "emissionlist.h"
 #include "dateroutines.h"
+#include "hourprefetch.h"
 #include "runlog.h"
 #include "sourcename.h"
 
@@ -70,7 +71,8 @@ private:
     bool selectPoint();
     void matchEmissions();
     void header(AnalysisOutput& out) const;
-    void processHour(std::int64_t h, const HourReader& readHour, AnalysisOutput& out);
+    std::vector<std::int64_t> hoursToRead() const;
+    void processHour(std::int64_t h, HourPrefetch<float>& prefetch, AnalysisOutput& out);
     void computeConcentrations();
     void recordContributions(int t);
     void reduceTargets(std::int64_t h, int t, AnalysisOutput& out);
@@ -134,8 +136,11 @@ AnalysisEnd Analysis::run(const std::filesystem::path& outputPath, const HourRea
         CONTRIB.assign(computed.size() * sources * static_cast<std::size_t>(std::max(hours, 0)),
                        0.0);
     }
+    HourPrefetch<float> prefetch(
+        [&](std::int64_t h, std::span<float> values) { return readHour(h, values) ? 0 : -1; },
+        hoursToRead(), HRVAL.size());
     for (std::int64_t h = startPosition; h <= endPosition; ++h) {
-        processHour(h, readHour, out);
+        processHour(h, prefetch, out);
     }
     closingRows(out);
     return out.commit() ? AnalysisEnd::Done : AnalysisEnd::OutputFailed;
@@ -154,6 +159,10 @@ bool Analysis::locatePeriod()
     }
     if (startPosition < 0 || endPosition < 0) {
         log.record(LogRecord().text("requested interval is not in the nc file"));
+        return false;
+    }
+    if (endPosition < startPosition) {
+        log.record(LogRecord().text("requested interval ends before it starts"));
         return false;
     }
     hours = static_cast<int>(endPosition - startPosition + 1);
@@ -294,7 +303,21 @@ void Analysis::header(AnalysisOutput& out) const
     out.header(spec.frequency ? 3 : 1, hours, static_cast<int>(targets.size()));
 }
 
-void Analysis::processHour(std::int64_t h, const HourReader& readHour, AnalysisOutput& out)
+// The hours processHour reads, in its order: the stamped ones within the requested stamps.
+std::vector<std::int64_t> Analysis::hoursToRead() const
+{
+    std::vector<std::int64_t> positions;
+    for (std::int64_t h = startPosition; h <= endPosition; ++h) {
+        const std::int32_t stamp = data.HRSTAMP[h];
+        if (data.RAWSTAMP[h] != kMissingStamp && stamp >= spec.startStamp
+            && stamp <= spec.endStamp) {
+            positions.push_back(h);
+        }
+    }
+    return positions;
+}
+
+void Analysis::processHour(std::int64_t h, HourPrefetch<float>& prefetch, AnalysisOutput& out)
 {
     const bool isValid = data.RAWSTAMP[h] != kMissingStamp;
     if (!isValid) {
@@ -306,7 +329,7 @@ void Analysis::processHour(std::int64_t h, const HourReader& readHour, AnalysisO
     }
     log.record(LogRecord().integer(stamp));
     // A failed read leaves the previous hour's values in place, as the analysis always did.
-    if (isValid && readHour(h, HRVAL)) {
+    if (isValid && prefetch.next(HRVAL) == 0) {
         isHrvalMissing = false;
     }
     const int t = static_cast<int>(h - startPosition) + 1;

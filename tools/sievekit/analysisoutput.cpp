@@ -126,10 +126,12 @@ AnalysisOutput::AnalysisOutput(std::filesystem::path target)
     temporaryPath += ".part";
     file = std::fopen(temporaryPath.c_str(), "wb");
     buffer.reserve(kFlushBytes + 4096);
+    writing.reserve(kFlushBytes + 4096);
 }
 
 AnalysisOutput::~AnalysisOutput()
 {
+    finishWrite();
     if (file != nullptr) {
         std::fclose(file);
         std::error_code ignored;
@@ -234,6 +236,7 @@ bool AnalysisOutput::commit()
         return false;
     }
     flushBuffer();
+    finishWrite();
     const bool isClosed = std::fclose(file) == 0;
     file = nullptr;
     std::error_code error;
@@ -255,11 +258,23 @@ void AnalysisOutput::endLine()
 
 void AnalysisOutput::flushBuffer()
 {
-    if (file != nullptr && !buffer.empty()
-        && std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size()) {
+    if (file == nullptr || buffer.empty()) {
+        buffer.clear();
+        return;
+    }
+    finishWrite();
+    buffer.swap(writing);
+    buffer.clear();
+    pendingWrite = std::async(std::launch::async, [this] {
+        return std::fwrite(writing.data(), 1, writing.size(), file) == writing.size();
+    });
+}
+
+void AnalysisOutput::finishWrite()
+{
+    if (pendingWrite.valid() && !pendingWrite.get()) {
         hasFailed = true;
     }
-    buffer.clear();
 }
 
 }  // namespace sievekit

@@ -1,9 +1,11 @@
-// The analysis output file: fixed-column records written through one large buffer, since
-// an all-receptor run over a year writes hundreds of millions of lines.
+// The analysis output file: fixed-column records written through large buffers, since an
+// all-receptor run over a year writes hundreds of millions of lines. A full buffer is written
+// on a thread of its own while the next one fills.
 #pragma once
 
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,11 +48,15 @@ public:
 private:
     void endLine();
     void flushBuffer();
+    // Waits for the buffer on its way to the file.
+    void finishWrite();
 
     std::filesystem::path path;
     std::filesystem::path temporaryPath;
     std::FILE* file = nullptr;
     std::string buffer;
+    std::string writing;  // the buffer on its way to the file
+    std::future<bool> pendingWrite;
     bool hasFailed = false;
 };
 

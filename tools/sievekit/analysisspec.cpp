@@ -177,6 +177,9 @@ void parseReceptorList(std::string_view text, AnalysisSpec& spec, RunLog& log)
             rest = padRight(std::string_view(rest).substr(blank + 1), kReceptorTextColumns);
         }
     }
+    if (rest.find_first_not_of(' ') != std::string::npos) {
+        throw Refusal{LogRecord().text("More than 20 receptors are listed")};
+    }
     spec.receptorCount = static_cast<int>(spec.receptorSlots.size());
     for (std::size_t j = 0; j < spec.receptorSlots.size(); ++j) {
         if (spec.receptorSlots[j] == 0) {
@@ -193,6 +196,11 @@ AnalysisSpec readAnalysisSpec(const std::filesystem::path& path, RunLog& log)
     if (!in) {
         throw ReadError("cannot open " + path.string());
     }
+    return readAnalysisSpec(in, log);
+}
+
+AnalysisSpec readAnalysisSpec(std::istream& in, RunLog& log)
+{
     AnalysisSpec spec;
     bool hasPeriod = false;
     std::string line;
@@ -208,11 +216,11 @@ AnalysisSpec readAnalysisSpec(const std::filesystem::path& path, RunLog& log)
             continue;
         }
         if (!hasPeriod) {
-            throw ReadError("no PERIOD line in " + path.string());
+            throw ReadError("no PERIOD line in the analysis specification");
         }
         return spec;
     }
-    throw ReadError("no END line in " + path.string());
+    throw ReadError("no END line in the analysis specification");
 }
 
 }  // namespace sievekit

@@ -31,6 +31,10 @@ EmissionList readEmissionList(const std::filesystem::path& path)
     if (!entries) {
         throw ReadError("malformed entry count in " + path.string());
     }
+    // A negative count is no list of none: the scenario's emissions are lost.
+    if (*entries < 0) {
+        throw Refusal{LogRecord().text("Emission list holds a negative number of entries")};
+    }
     EmissionList list;
     for (long long k = 0; k < *entries; ++k) {
         const std::string line = nextLine(in, path);

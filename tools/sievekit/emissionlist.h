@@ -12,7 +12,8 @@ struct EmissionList {
     std::vector<double> EMISS;
 };
 
-// Throws ReadError when the file is missing, short or holds a malformed field.
+// Throws ReadError when the file is missing, short or holds a malformed field, and Refusal
+// for a negative count of entries.
 EmissionList readEmissionList(const std::filesystem::path& path);
 
 }  // namespace sievekit

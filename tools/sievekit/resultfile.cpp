@@ -1,5 +1,6 @@
 #include "resultfile.h"
 
+#include "dateroutines.h"
 #include "fixedformat.h"
 #include "ncfile.h"
 #include "runlog.h"
@@ -13,32 +14,11 @@
 
 namespace sievekit {
 
-namespace {
-
-// A "src<n>" variable: n from characters 4-7, blanks ignored, non-digits a read error.
-void readSourceVariable(const std::string& name, int varid, ResultLayout& layout, RunLog& log)
-{
-    const std::optional<long long> number = FixedRecord(name).integer(4, 4);
-    if (!number) {
-        throw ReadError("source variable without a number: " + name);
-    }
-    if (*number < 1 || *number > static_cast<long long>(layout.nsrc)) {
-        log.record(LogRecord().text("Variable " + name + " ignored: no source").integer(*number));
-        return;
-    }
-    layout.SRCVARID[*number - 1] = varid;
-}
-
-}  // namespace
-
 ResultLayout readDimensions(const NcFile& file, RunLog& errorLog)
 {
     ResultLayout layout;
-    int dimensionCount = 0;
-    CHECK_ERR(nc_inq(file.ncid(), &dimensionCount, &layout.variableCount, nullptr, nullptr),
-              errorLog);
     ResultDimensions lengths;
-    if (!readResultDimensions(file.ncid(), dimensionCount, lengths, errorLog)) {
+    if (!readResultDimensions(file.ncid(), lengths, errorLog)) {
         throw RunStop{0};
     }
     layout.TIMELEN = lengths.TIMELEN;
@@ -50,41 +30,50 @@ ResultLayout readDimensions(const NcFile& file, RunLog& errorLog)
 
 void readVariables(const NcFile& file, ResultLayout& layout, RunLog& log, RunLog& errorLog)
 {
-    for (int varid = 0; varid < layout.variableCount; ++varid) {
-        const std::optional<std::string> inquired = variableName(file.ncid(), varid, errorLog);
-        if (!inquired) {
-            throw RunStop{1};
-        }
-        const std::string& name = *inquired;
-        if (name == "x") {
-            layout.x = varid;
-        } else if (name == "y") {
-            layout.y = varid;
-        } else if (name == "val") {
-            layout.val = varid;
-        } else if (name == "timevar") {
-            layout.timevar = varid;
-        } else if (name.starts_with("src")) {
-            readSourceVariable(name, varid, layout, log);
-        }
+    ResultVariableIds ids;
+    if (!findResultVariables(file.ncid(), layout.nsrc, ids, errorLog)) {
+        throw RunStop{1};
     }
+    // Without them, or in another shape, the analysis would give zeros or misplaced values.
+    const std::string problem = resultVariablesProblem(file.ncid(), ids);
+    if (!problem.empty()) {
+        log.record(LogRecord().text(problem + " in data file"));
+        throw RunStop{1};
+    }
+    layout.x = ids.x;
+    layout.y = ids.y;
+    layout.val = ids.val;
+    layout.timevar = ids.timevar;
+    layout.SRCVARID = ids.sources;
 }
 
 std::vector<std::int32_t> readHourStamps(const NcFile& file, const ResultLayout& layout,
                                          const std::filesystem::path& timeList,
                                          RunLog& errorLog)
 {
-    if (std::filesystem::exists(timeList)) {
+    std::vector<std::int32_t> stamps(layout.TIMELEN, 0);
+    std::error_code error;
+    const bool isListed = std::filesystem::exists(timeList, error);
+    if (isListed) {
         TimeListRead listed = readTimeList(timeList, layout.TIMELEN);
         if (!listed.stamps) {
             throw ReadError(listed.problem);
         }
-        return std::move(*listed.stamps);
+        stamps = std::move(*listed.stamps);
+    } else {
+        readWholeVariable(file.ncid(), layout.timevar, stamps, errorLog);
     }
-    std::vector<std::int32_t> stamps(layout.TIMELEN, 0);
-    readWholeVariable(file.ncid(), layout.timevar, stamps, errorLog);
-    // CR LF as Tallyrun writes it: both programs read and write the same list.
-    writeTimeList(timeList, stamps, LineEnd::CrLf);
+    // Stamps that are no dates would be analysed as dates, and a list of them trusted by
+    // every later run.
+    if (const auto h = firstInvalidStamp(stamps)) {
+        throw Refusal{LogRecord().text("Hour stamp").integer(stamps[*h]).text(" of hour")
+                          .integer(static_cast<long long>(*h + 1))
+                          .text(isListed ? " in the time list is no date" : " in data file is no date")};
+    }
+    if (!isListed) {
+        // CR LF as Tallyrun writes it: both programs read and write the same list.
+        writeTimeList(timeList, stamps, LineEnd::CrLf);
+    }
     return stamps;
 }
 

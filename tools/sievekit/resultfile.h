@@ -18,7 +18,6 @@ struct ResultLayout {
     std::size_t TIMELEN = 0;
     std::size_t nrec = 0;
     std::size_t nsrc = 0;
-    int variableCount = 0;
     std::optional<int> x;
     std::optional<int> y;
     std::optional<int> val;
@@ -29,12 +28,13 @@ struct ResultLayout {
 // The counts of "time", "rec" and "src". A failed dimension inquiry ends the run (RunStop 0).
 ResultLayout readDimensions(const NcFile& file, RunLog& errorLog);
 
-// The variable ids. A failed inquiry ends the run (RunStop 1); a "src" name without a
-// number is a ReadError; a source number outside the file's sources is logged and skipped.
+// The variable ids, looked up by name. A failed inquiry ends the run (RunStop 1), and so
+// does a missing "val" or "timevar" or a variable of another type or shape, with a log line.
 void readVariables(const NcFile& file, ResultLayout& layout, RunLog& log, RunLog& errorLog);
 
 // The first TIMELEN stamps from the time list, or from "timevar" into a new time list.
-// A time list with fewer stamps is a ReadError.
+// A time list with fewer stamps is a ReadError; "timevar" stamps that are no dates are a
+// Refusal and written nowhere.
 std::vector<std::int32_t> readHourStamps(const NcFile& file, const ResultLayout& layout,
                                          const std::filesystem::path& timeList,
                                          RunLog& errorLog);

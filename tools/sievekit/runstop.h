@@ -2,6 +2,8 @@
 // run(); nothing leaves run() as an exception.
 #pragma once
 
+#include "runlog.h"
+
 #include <stdexcept>
 
 namespace sievekit {
@@ -15,6 +17,12 @@ public:
 // A foreseen stop; its reason, if any, is already in the log.
 struct RunStop {
     int exitCode = 0;
+};
+
+// Input the analysis refuses rather than give a wrong result: the line goes to the log and
+// the run ends as a foreseen stop, without an output file.
+struct Refusal {
+    LogRecord record;
 };
 
 }  // namespace sievekit

@@ -158,12 +158,19 @@ int run(const std::filesystem::path& workDir)
         return analyseFile(workDir, log, errorLog);
     } catch (const RunStop& stop) {
         return stop.exitCode;
+    } catch (const Refusal& refusal) {
+        log.record(refusal.record);
+        return 0;
     } catch (const ReadError& readError) {
         std::cerr << "Sievekit: read error: " << readError.what() << '\n';
         return kReadErrorExit;
     } catch (const std::bad_alloc&) {
         log.record(LogRecord().text("Allocation Failure Main Block"));
         return 0;
+    } catch (const std::exception& error) {
+        // A system call's failure where none was foreseen: said in the log, never an abort.
+        log.record(LogRecord().text(std::string("Stopped: ") + error.what()));
+        return kReadErrorExit;
     }
 }
 

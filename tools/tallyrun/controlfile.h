@@ -3,6 +3,7 @@
 // one record each.
 
 #include <filesystem>
+#include <istream>
 #include <optional>
 #include <string>
 
@@ -16,8 +17,11 @@ struct ControlFile
     bool isDetailed = false;
 };
 
-// Nothing when the file is missing, a record is missing or the run count is no number.
-std::optional<ControlFile> readControlFile(const std::filesystem::path& path);
+// Nothing when the file is missing, a record is missing or the run count is no number; then
+// problem, when given, says which for the log.
+std::optional<ControlFile> readControlFile(const std::filesystem::path& path,
+                                           std::string* problem = nullptr);
+std::optional<ControlFile> readControlFile(std::istream& in, std::string* problem = nullptr);
 
 // The detailed report mode: the text, without trailing blanks, is exactly one of the two
 // mode names (case and leading blanks count).

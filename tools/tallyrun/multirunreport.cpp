@@ -420,19 +420,22 @@ bool MultiRunReport::passEnd(const PassContext& pass)
 }
 
 bool MultiRunReport::writeFile(const std::filesystem::path& path, const Lines& lines,
-                               bool isAppended, RunLog& log) const
+                               bool isAppended, RunLog& log)
 {
-    TextOut out;
-    bool isWritten = out.open(path, LineEnd::CrLf, isAppended ? TextOut::Mode::Append
-                                                              : TextOut::Mode::Replace);
-    for (const std::string& line : lines) {
-        out.line(line);
-    }
-    isWritten = out.close() && isWritten;
+    const bool isWritten = written.write(path, lines, LineEnd::CrLf, isAppended);
     if (!isWritten) {
         log.record(LogRecord().text("Could not write " + path.string()));
     }
     return isWritten;
+}
+
+bool MultiRunReport::finish(RunLog& log)
+{
+    if (written.commit()) {
+        return true;
+    }
+    log.record(LogRecord().text("Could not write " + written.failedTarget().string()));
+    return false;
 }
 
 } // namespace tallyrun

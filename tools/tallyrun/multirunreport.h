@@ -4,6 +4,7 @@
 // views read them by line offsets, so their layouts are kept to the column.
 
 #include "passcontext.h"
+#include "replacefile.h"
 
 #include <string>
 
@@ -17,13 +18,17 @@ public:
 
     bool yearEnd(const PassContext& pass, int y) override;
     bool passEnd(const PassContext& pass) override;
+    // Replaces the reports and plot files of earlier runs only now: a run stopped part-way
+    // leaves them whole.
+    bool finish(RunLog& log) override;
 
 private:
     bool writeFile(const std::filesystem::path& path, const std::vector<std::string>& lines,
-                   bool isAppended, RunLog& log) const;
+                   bool isAppended, RunLog& log);
 
     std::filesystem::path workDir;
     std::string runDate;
+    StagedFiles written;
 };
 
 // Today's local date in the report's form, "14-Dec-26" and three blanks.

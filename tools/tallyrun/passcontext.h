@@ -42,6 +42,9 @@ public:
     virtual bool yearEnd(const PassContext& pass, int y) = 0;
     // After the last year of the pass. False stops Tallyrun.
     virtual bool passEnd(const PassContext& pass) = 0;
+    // After the last pass, when every pass succeeded: what was written is put in place.
+    // False, after its log line, makes the run a failure.
+    virtual bool finish(RunLog&) { return true; }
 };
 
 } // namespace tallyrun

@@ -172,10 +172,22 @@ void eightHourMeans(const double* ring, std::size_t nrec, double* EAVT)
 
 } // namespace
 
-PassStatistics::PassStatistics(int receptors, int sourceSlots, std::vector<RunWeights> weights)
+PassStatistics::PassStatistics(int receptors, int sourceSlots, std::vector<RunWeights> weights,
+                               std::size_t threads)
     : receptorCount(receptors), slotCount(sourceSlots), runs(weights.size()),
-      work(receptors), bands(receptors), slotMaxima(sourceSlots)
+      slotMaxima(sourceSlots)
 {
+    const std::size_t partCount = std::max<std::size_t>(1, std::min(threads, runs.size()));
+    parts.resize(partCount);
+    for (std::size_t p = 0; p < partCount; ++p) {
+        parts[p].firstRun = p * runs.size() / partCount;
+        parts[p].endRun = (p + 1) * runs.size() / partCount;
+        parts[p].work.resize(receptors);
+        parts[p].bands.resize(receptors);
+    }
+    if (partCount > 1) {
+        pool = std::make_unique<WorkerPool>(partCount);
+    }
     const std::size_t nrec = receptors;
     for (std::size_t n = 0; n < runs.size(); ++n) {
         RunStatistics& run = runs[n];
@@ -202,6 +214,15 @@ std::size_t PassStatistics::bytesPerReceptorAndRun()
     const std::size_t doubles = 5 + kDaySlots + kQuarterSlots + kEightHourSlots;
     const std::size_t integers = 2 + 2 * kBands;                 // stamps, band counts
     return doubles * sizeof(double) + integers * sizeof(std::int32_t);
+}
+
+void PassStatistics::forEachPart(const std::function<void(Part&)>& job)
+{
+    if (!pool) {
+        job(parts.front());
+        return;
+    }
+    pool->run([&](std::size_t p) { job(parts[p]); });
 }
 
 void PassStatistics::startPass()
@@ -277,10 +298,18 @@ void PassStatistics::addHour(int h, std::int32_t stamp, std::span<double> VAL)
         findSlotMaxima(VAL.data());
     }
     setClock(stamp);
-    closeDayOnChange();
-    weightedConcentrations(VAL.data(), isFiniteHour);
-    for (RunStatistics& run : runs) {
-        hourOfRun(run, h, stamp, VAL.data(), isFiniteHour);
+    const bool isDayClosed = closesDay();
+    forEachPart([&](Part& part) {
+        if (isDayClosed) {
+            closeOpenDay(part);
+        }
+        weightedConcentrations(part, VAL.data(), isFiniteHour);
+        for (std::size_t n = part.firstRun; n < part.endRun; ++n) {
+            hourOfRun(runs[n], part, h, stamp, VAL.data(), isFiniteHour);
+        }
+    });
+    if (isDayClosed) {
+        openDay = clock.dayNumber;
     }
     eightHourSlot = (eightHourSlot + 1) % kEightHourSlots;
 }
@@ -292,40 +321,50 @@ void PassStatistics::addMissingHour()
         ++clock.dayNumber;
         clock.hourOfDay = 1;
     }
-    closeDayOnChange();
+    if (closesDay()) {
+        forEachPart([&](Part& part) { closeOpenDay(part); });
+        openDay = clock.dayNumber;
+    }
 }
 
 void PassStatistics::endYear(bool convertExceedances)
 {
     const std::int32_t stamp = makeStamp(clock.year, clock.month, clock.day, 24);
-    for (RunStatistics& run : runs) {
-        closeDay(run, clock.dayNumber, stamp, false);
-        evaluateYear(run);
-        if (convertExceedances) {
-            makeCumulative(run.F);
-            makeCumulative(run.F24);
+    forEachPart([&](Part& part) {
+        for (std::size_t n = part.firstRun; n < part.endRun; ++n) {
+            RunStatistics& run = runs[n];
+            closeDay(run, part, clock.dayNumber, stamp, false);
+            evaluateYear(run);
+            if (convertExceedances) {
+                makeCumulative(run.F);
+                makeCumulative(run.F24);
+            }
         }
-    }
+    });
 }
 
 // A day closes at hour 1 of a later day; every run closes the same day in the same hour.
-void PassStatistics::closeDayOnChange()
+bool PassStatistics::closesDay()
 {
     if (clock.dayNumber <= openDay || clock.hourOfDay != 1) {
-        return;
+        return false;
     }
     const MonthDay closed = CALDAY(clock.year, openDay);
     clock.month = closed.month;
     clock.day = closed.day;
-    const std::int32_t stamp = makeStamp(clock.year, closed.month, closed.day, 24);
-    for (RunStatistics& run : runs) {
-        closeDay(run, openDay, stamp, true);
-    }
-    openDay = clock.dayNumber;
+    return true;
 }
 
-void PassStatistics::closeDay(RunStatistics& run, int closedDayNumber, std::int32_t closedDayStamp,
-                              bool isRegularClose)
+void PassStatistics::closeOpenDay(Part& part)
+{
+    const std::int32_t stamp = makeStamp(clock.year, clock.month, clock.day, 24);
+    for (std::size_t n = part.firstRun; n < part.endRun; ++n) {
+        closeDay(runs[n], part, openDay, stamp, true);
+    }
+}
+
+void PassStatistics::closeDay(RunStatistics& run, Part& part, int closedDayNumber,
+                              std::int32_t closedDayStamp, bool isRegularClose)
 {
     const std::size_t nrec = receptorCount;
     const double divisor = std::max(run.openDayHours, kDailyHourFloor);
@@ -338,7 +377,7 @@ void PassStatistics::closeDay(RunStatistics& run, int closedDayNumber, std::int3
     double dayMaximum = -1.0;
     int dayReceptor = 0;
     if (run.weights.POI24 > 0) {
-        countExceedances(TEMPDMAX, nrec, run.weights.POI24, run.F24.data(), bands.data());
+        countExceedances(TEMPDMAX, nrec, run.weights.POI24, run.F24.data(), part.bands.data());
     }
     for (std::size_t r = 0; r < nrec; ++r) {
         const double average = TEMPDMAX[r];
@@ -355,7 +394,7 @@ void PassStatistics::closeDay(RunStatistics& run, int closedDayNumber, std::int3
 
     run.closedDays = std::min(run.closedDays + 1, kDaySlots);
     if (!isRegularClose || !isFirstYear || closedDayNumber >= kDaySlots) {
-        evaluateThirtyDays(run, closedDayNumber);
+        evaluateThirtyDays(run, part, closedDayNumber);
     }
 
     // The three-month ring takes the day's plain average; a day without hours has none.
@@ -367,7 +406,7 @@ void PassStatistics::closeDay(RunStatistics& run, int closedDayNumber, std::int3
     }
     if ((!isRegularClose || !isFirstYear || closedDayNumber >= kQuarterSlots)
         && isLastDay(clock.month, clock.day)) {
-        evaluateThreeMonths(run, closedDayNumber);
+        evaluateThreeMonths(run, part, closedDayNumber);
     }
     std::ranges::fill(run.openDaySum, 0.0);
     run.openDayHours = 0;
@@ -375,12 +414,13 @@ void PassStatistics::closeDay(RunStatistics& run, int closedDayNumber, std::int3
 
 // The mean of the last 30 closed days' averages; a ring not yet holding 30 closed days
 // gives no value.
-void PassStatistics::evaluateThirtyDays(RunStatistics& run, int closedDayNumber)
+void PassStatistics::evaluateThirtyDays(RunStatistics& run, Part& part, int closedDayNumber)
 {
     if (run.closedDays < kDaySlots) {
         return;
     }
-    const Peak peak = windowMaximum(run.dayAverages.data(), kDaySlots, run.dayHead, kDaySlots);
+    const Peak peak =
+        windowMaximum(part, run.dayAverages.data(), kDaySlots, run.dayHead, kDaySlots);
     if (peak.value > run.MMAX) {
         run.MMAX = peak.value;
         run.RECNOM = peak.receptor;
@@ -390,7 +430,7 @@ void PassStatistics::evaluateThirtyDays(RunStatistics& run, int closedDayNumber)
 
 // The mean of the daily averages of the three months that end with the closed day; a
 // window with a day that counted no hour gives no value.
-void PassStatistics::evaluateThreeMonths(RunStatistics& run, int closedDayNumber)
+void PassStatistics::evaluateThreeMonths(RunStatistics& run, Part& part, int closedDayNumber)
 {
     const int days = quarterDays(clock.month, isLeapYear(clock.year));
     for (int i = 0; i < days; ++i) {
@@ -398,8 +438,8 @@ void PassStatistics::evaluateThreeMonths(RunStatistics& run, int closedDayNumber
             return;
         }
     }
-    const Peak peak = windowMaximum(run.quarterAverages.data(), kQuarterSlots, run.quarterHead,
-                                    days);
+    const Peak peak = windowMaximum(part, run.quarterAverages.data(), kQuarterSlots,
+                                    run.quarterHead, days);
     if (peak.value > run.M3MAX) {
         run.M3MAX = peak.value;
         run.RECNOM3 = peak.receptor;
@@ -409,10 +449,10 @@ void PassStatistics::evaluateThreeMonths(RunStatistics& run, int closedDayNumber
 
 // The mean over the newest days of a ring, summed oldest first, and the lowest receptor
 // holding the highest mean.
-Peak PassStatistics::windowMaximum(const double* ring, int slots, int head,
-                                                         int days)
+Peak PassStatistics::windowMaximum(Part& part, const double* ring, int slots, int head, int days)
 {
     const std::size_t nrec = receptorCount;
+    std::vector<double>& work = part.work;
     std::ranges::fill(work, 0.0);
     for (int i = days - 1; i >= 0; --i) {
         const double* day = &ring[(head + slots - i) % slots * nrec];
@@ -441,8 +481,8 @@ void PassStatistics::evaluateYear(RunStatistics& run)
     }
 }
 
-void PassStatistics::hourOfRun(RunStatistics& run, int h, std::int32_t stamp, const double* VAL,
-                               bool isFiniteHour)
+void PassStatistics::hourOfRun(RunStatistics& run, Part& part, int h, std::int32_t stamp,
+                               const double* VAL, bool isFiniteHour)
 {
     const std::size_t nrec = receptorCount;
     sourceMaxima(run, VAL, isFiniteHour);
@@ -471,10 +511,10 @@ void PassStatistics::hourOfRun(RunStatistics& run, int h, std::int32_t stamp, co
     ++run.yearHours;
 
     if (run.weights.POI > 0) {
-        countExceedances(RECVEC, nrec, run.weights.POI, run.F.data(), bands.data());
+        countExceedances(RECVEC, nrec, run.weights.POI, run.F.data(), part.bands.data());
     }
     if (h >= kEightHourSlots && nrec > 0) {
-        eightHourAverages(run, h);
+        eightHourAverages(run, part, h);
     }
     const Peak hourMaximum = firstPeak(RECVEC, nrec, -1.0);
     insertRank(run.HI100V, run.HI100, hourMaximum.value, {h, hourMaximum.receptor});
@@ -530,16 +570,19 @@ void PassStatistics::sourceMaxima(RunStatistics& run, const double* VAL, bool is
     }
 }
 
-// Each run's concentrations, summed slot by slot in file order, straight into the run's
-// eight-hour ring. A slot of weight 0 adds only zeros unless the hour holds a NaN or -Inf,
+// Each of the part's runs' concentrations, summed slot by slot in file order, straight into
+// the run's eight-hour ring. A slot of weight 0 adds only zeros unless the hour holds a NaN or -Inf,
 // so it is skipped in every other hour with the same result. Receptors go in blocks small
 // enough for the sums to stay in registers while every run passes over the block's values.
-void PassStatistics::weightedConcentrations(const double* VAL, bool isFiniteHour)
+void PassStatistics::weightedConcentrations(const Part& part, const double* VAL,
+                                            bool isFiniteHour)
 {
     constexpr std::size_t kPairs = 8;
     constexpr std::size_t kBlock = 2 * kPairs;
     const std::size_t nrec = receptorCount;
-    for (RunStatistics& run : runs) {
+    const std::span<RunStatistics> partRuns(runs.begin() + static_cast<std::ptrdiff_t>(part.firstRun),
+                                            runs.begin() + static_cast<std::ptrdiff_t>(part.endRun));
+    for (RunStatistics& run : partRuns) {
         run.terms.clear();
         for (int s = 0; s < slotCount; ++s) {
             const double weight = run.weights.RUNSRCEM[s];
@@ -550,12 +593,12 @@ void PassStatistics::weightedConcentrations(const double* VAL, bool isFiniteHour
     }
     std::size_t first = 0;
     for (; first + kBlock <= nrec; first += kBlock) {
-        for (RunStatistics& run : runs) {
+        for (RunStatistics& run : partRuns) {
             sumTerms<DoublePair, kPairs>(VAL + first, run.terms, currentHour(run) + first);
         }
     }
     for (; first < nrec; ++first) {
-        for (RunStatistics& run : runs) {
+        for (RunStatistics& run : partRuns) {
             sumTerms<double, 1>(VAL + first, run.terms, currentHour(run) + first);
         }
     }
@@ -565,10 +608,10 @@ void PassStatistics::weightedConcentrations(const double* VAL, bool isFiniteHour
 // summed in ring order; adding +0 for an invalid hour leaves a sum as it is. While every
 // value in the ring is valid the divisor is 8, and dividing by 8 is exactly multiplying by
 // 1/8, which is much quicker.
-void PassStatistics::eightHourAverages(RunStatistics& run, int h)
+void PassStatistics::eightHourAverages(RunStatistics& run, Part& part, int h)
 {
     const std::size_t nrec = receptorCount;
-    double* EAVT = work.data();
+    double* EAVT = part.work.data();
     if (run.validRingHours == kEightHourSlots) {
         eightHourMeans<true>(run.EAV.data(), nrec, EAVT);
     } else {

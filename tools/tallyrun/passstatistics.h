@@ -6,8 +6,12 @@
 // Receptors, hour indexes and day numbers held in the tables are counted from 1, as the
 // report prints them; 0 means "none".
 
+#include "workerpool.h"
+
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -106,7 +110,10 @@ struct RunStatistics
 class PassStatistics
 {
 public:
-    PassStatistics(int receptors, int sourceSlots, std::vector<RunWeights> runs);
+    // The runs are shared out among up to threads threads; every figure is the same for
+    // any count, as each run's statistics are worked out in the same order by one thread.
+    PassStatistics(int receptors, int sourceSlots, std::vector<RunWeights> runs,
+                   std::size_t threads = 1);
 
     // Clears the pass-long maxima and the day ring.
     void startPass();
@@ -137,23 +144,37 @@ private:
         int dayNumber = 0;
     };
 
+    // The runs one thread works on, with its own working arrays: a value and a band per
+    // receptor.
+    struct Part
+    {
+        std::size_t firstRun = 0;
+        std::size_t endRun = 0;
+        std::vector<double> work;
+        std::vector<std::int32_t> bands;
+    };
+
+    // Calls job for every part side by side.
+    void forEachPart(const std::function<void(Part&)>& job);
     void setClock(std::int32_t stamp);
-    void closeDayOnChange();
-    void closeDay(RunStatistics& run, int closedDayNumber, std::int32_t closedDayStamp,
-                  bool isRegularClose);
-    void evaluateThirtyDays(RunStatistics& run, int closedDayNumber);
-    void evaluateThreeMonths(RunStatistics& run, int closedDayNumber);
-    Peak windowMaximum(const double* ring, int slots, int head, int days);
+    // Whether the hour just set on the clock closes the open day; if so, the clock's month
+    // and day become the closed day's.
+    bool closesDay();
+    void closeOpenDay(Part& part);
+    void closeDay(RunStatistics& run, Part& part, int closedDayNumber,
+                  std::int32_t closedDayStamp, bool isRegularClose);
+    void evaluateThirtyDays(RunStatistics& run, Part& part, int closedDayNumber);
+    void evaluateThreeMonths(RunStatistics& run, Part& part, int closedDayNumber);
+    Peak windowMaximum(Part& part, const double* ring, int slots, int head, int days);
     void evaluateYear(RunStatistics& run);
-    void hourOfRun(RunStatistics& run, int h, std::int32_t stamp, const double* VAL,
+    void hourOfRun(RunStatistics& run, Part& part, int h, std::int32_t stamp, const double* VAL,
                    bool isFiniteHour);
     void findSlotMaxima(const double* VAL);
     void sourceMaxima(RunStatistics& run, const double* VAL, bool isFiniteHour);
-    void weightedConcentrations(const double* VAL, bool isFiniteHour);
+    void weightedConcentrations(const Part& part, const double* VAL, bool isFiniteHour);
     // The run's concentrations of the current hour: its slot of the eight-hour ring.
     double* currentHour(RunStatistics& run) const { return &run.EAV[eightHourSlot * receptorCount]; }
-    void eightHourAverages(RunStatistics& run, int h);
-    void insertHour(RunStatistics& run, int h, double hourMaximum, int receptor);
+    void eightHourAverages(RunStatistics& run, Part& part, int h);
 
     const int receptorCount;
     const int slotCount;
@@ -162,10 +183,10 @@ private:
     int openDay = 1;
     bool isFirstYear = true;
     int eightHourSlot = 0;
-    // Reused per hour: a value and a band per receptor, and each slot's highest value.
-    std::vector<double> work;
-    std::vector<std::int32_t> bands;
+    // Reused per hour: each slot's highest value.
     std::vector<double> slotMaxima;
+    std::vector<Part> parts;
+    std::unique_ptr<WorkerPool> pool; // none for one part
 };
 
 } // namespace tallyrun

@@ -44,7 +44,7 @@ std::optional<StopCode> readHeader(const NcFile& file, RunLog& log, ResultHeader
               log);
 
     ResultDimensions lengths;
-    if (!readResultDimensions(file.ncid(), dimensions, lengths, log)) {
+    if (!readResultDimensions(file.ncid(), lengths, log)) {
         return kDimensionFailed;
     }
     header.TIMELEN = lengths.TIMELEN;
@@ -66,36 +66,24 @@ std::optional<StopCode> findVariables(const NcFile& file, std::size_t NSRC, RunL
                                       ResultVariables& variables)
 {
     variables = ResultVariables{};
-    variables.SRCDIMX.resize(NSRC);
-    int count = 0;
-    CHECK_ERR(nc_inq_nvars(file.ncid(), &count), log);
-    for (int v = 0; v < count; ++v) {
-        const std::optional<std::string> inquired = variableName(file.ncid(), v, log);
-        if (!inquired) {
-            return kVariableFailed;
-        }
-        const std::string& name = *inquired;
-        if (name == "x") {
-            variables.x = v;
-        } else if (name == "y") {
-            variables.y = v;
-        } else if (name == "z") {
-            variables.z = v;
-        } else if (name == "timevar") {
-            variables.timevar = v;
-        } else if (name == "val") {
-            variables.val = v;
-            variables.VALUNITS = valText(file, v, "units", log);
-            variables.VALNAME = valText(file, v, "long_name", log);
-        } else if (name.starts_with("src")) {
-            const auto slot = readInteger(padRight(name.substr(3), 4));
-            if (!slot || *slot < 1 || *slot > static_cast<long long>(NSRC)) {
-                logLine(log, "Variable " + name + " names no source slot of the data file");
-                return kInputError;
-            }
-            variables.SRCDIMX[*slot - 1] = v;
-        }
+    ResultVariableIds ids;
+    if (!findResultVariables(file.ncid(), NSRC, ids, log)) {
+        return kVariableFailed;
     }
+    // Without them, or in another shape, the pass would report zeros or misplaced values.
+    const std::string problem = resultVariablesProblem(file.ncid(), ids);
+    if (!problem.empty()) {
+        logLine(log, problem + " in data file");
+        return kVariableFailed;
+    }
+    variables.x = ids.x;
+    variables.y = ids.y;
+    variables.z = ids.z;
+    variables.val = ids.val;
+    variables.timevar = ids.timevar;
+    variables.SRCDIMX = ids.sources;
+    variables.VALUNITS = valText(file, *ids.val, "units", log);
+    variables.VALNAME = valText(file, *ids.val, "long_name", log);
     return std::nullopt;
 }
 
@@ -141,31 +129,29 @@ SourceSlots readSourceSlots(const NcFile& file, const ResultVariables& variables
 
 namespace {
 
-// Record h (from 1), slots 1..slots, receptors from firstReceptor (from 0).
-bool readVal(const NcFile& file, const ResultVariables& variables, std::size_t h,
-             std::size_t slots, std::size_t firstReceptor, std::size_t receptors, double* values,
-             RunLog& log)
+// Record h (from 1), slots 1..slots, receptors from firstReceptor (from 0); the status.
+int readVal(const NcFile& file, const ResultVariables& variables, std::size_t h,
+            std::size_t slots, std::size_t firstReceptor, std::size_t receptors, double* values)
 {
     const std::array<std::size_t, 3> start{h - 1, 0, firstReceptor};
     const std::array<std::size_t, 3> count{1, slots, receptors};
-    const int status = variables.val
+    return variables.val
         ? nc_get_vara_double(file.ncid(), *variables.val, start.data(), count.data(), values)
         : NC_ENOTVAR;
-    return CHECK_ERR(status, log) == 0;
 }
 
 } // namespace
 
-bool readHour(const NcFile& file, const ResultVariables& variables, std::size_t h,
-              std::size_t slots, std::size_t NREC, double* VAL, RunLog& log)
+int readHour(const NcFile& file, const ResultVariables& variables, std::size_t h,
+             std::size_t slots, std::size_t NREC, double* VAL)
 {
-    return readVal(file, variables, h, slots, 0, NREC, VAL, log);
+    return readVal(file, variables, h, slots, 0, NREC, VAL);
 }
 
 bool readReceptor(const NcFile& file, const ResultVariables& variables, std::size_t h,
                   std::size_t slots, std::size_t receptor, double* values, RunLog& log)
 {
-    return readVal(file, variables, h, slots, receptor - 1, 1, values, log);
+    return CHECK_ERR(readVal(file, variables, h, slots, receptor - 1, 1, values), log) == 0;
 }
 
 } // namespace tallyrun

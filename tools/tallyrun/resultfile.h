@@ -63,9 +63,9 @@ struct Receptors
 // Reads the title and the three dimensions; on a stop, its code after its log line.
 std::optional<StopCode> readHeader(const NcFile& file, RunLog& log, ResultHeader& header);
 
-// Finds the variables and reads the attributes of "val". A failed inquiry gives
-// kVariableFailed; a "src" variable whose slot number is not 1..NSRC is refused
-// (kInputError). Both after their log line.
+// Finds the variables by name and reads the attributes of "val". A failed inquiry, a missing
+// "val" or "timevar" and a variable of another type or shape give kVariableFailed after
+// their log line.
 std::optional<StopCode> findVariables(const NcFile& file, std::size_t NSRC, RunLog& log,
                                       ResultVariables& variables);
 
@@ -76,10 +76,11 @@ Receptors readReceptors(const NcFile& file, const ResultVariables& variables, st
                         RunLog& log);
 SourceSlots readSourceSlots(const NcFile& file, const ResultVariables& variables, RunLog& log);
 
-// Hour h (from 1), slots 1..slots, every receptor, into VAL as [slot][receptor]. A failure
-// is logged and leaves VAL as the library left it; returns whether the read succeeded.
-bool readHour(const NcFile& file, const ResultVariables& variables, std::size_t h,
-              std::size_t slots, std::size_t NREC, double* VAL, RunLog& log);
+// Hour h (from 1), slots 1..slots, every receptor, into VAL as [slot][receptor]. Returns the
+// library's status, for the caller to log (the read may run on a thread of its own); a
+// failure leaves VAL as the library left it.
+int readHour(const NcFile& file, const ResultVariables& variables, std::size_t h,
+             std::size_t slots, std::size_t NREC, double* VAL);
 
 // Slots 1..slots of one receptor (from 1) in hour h (from 1), into values.
 bool readReceptor(const NcFile& file, const ResultVariables& variables, std::size_t h,

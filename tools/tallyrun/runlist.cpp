@@ -72,6 +72,11 @@ RunList readRunList(std::istream& in, int runCount, long long sourceSlots, RunLo
                            .text(" sources, more than the sources in data file"));
             return {RunListStatus::Refused, {}};
         }
+        // Without a name the report and plot files would be written as bare suffixes.
+        if (header->run.OUTFIL.empty()) {
+            log.record(LogRecord().text("Run").integer(j).text(" of the run list names no report file"));
+            return {RunListStatus::Refused, {}};
+        }
         RunDefinition run = header->run;
         for (long long i = 0; i < header->sourceCount; ++i) {
             const auto source = nextRecord(in);

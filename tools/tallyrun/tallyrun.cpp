@@ -2,15 +2,18 @@
 
 #include "dateroutines.h"
 #include "fixedformat.h"
+#include "hourprefetch.h"
 #include "multirunreport.h"
 #include "replacefile.h"
 #include "runlog.h"
 #include "sourcematch.h"
 #include "timelist.h"
+#include "workerpool.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <new>
 #include <stdexcept>
@@ -73,13 +76,16 @@ public:
     int run();
 
 private:
+    int runPasses();
     std::optional<int> startUp();
     std::optional<int> pass(int k);
     std::optional<int> readStamps(const NcFile& file, const ResultVariables& variables,
                                   std::size_t TIMELEN, std::vector<std::int32_t>& TIMEHRS);
     std::optional<int> checkFitsBase(int k, const ResultHeader& header);
     std::optional<int> findPassYears(std::vector<std::int32_t>& TIMEHRS, Years& years);
-    bool processYears(const PassContext& context, PassStatistics& statistics);
+    std::optional<int> processYears(const PassContext& context, PassStatistics& statistics);
+    std::optional<int> processHours(const PassContext& context, PassStatistics& statistics,
+                                    std::size_t first, std::size_t last, std::vector<double>& VAL);
     void writeProgress(double fraction);
     void logLine(const std::string& text) { log.record(LogRecord().text(text)); }
 
@@ -96,23 +102,35 @@ private:
 
 int Tallyrun::run()
 {
+    try {
+        return runPasses();
+    } catch (const std::bad_alloc&) {
+        logLine("Allocation Failure Main Block");
+        return kAllocationMain;
+    } catch (const std::length_error&) {
+        logLine("Allocation Failure Main Block");
+        return kAllocationMain;
+    } catch (const std::exception& error) {
+        // A system call's failure where none was foreseen: said in the log, never an abort.
+        logLine(std::string("Stopped: ") + error.what());
+        return kInputError;
+    }
+}
+
+int Tallyrun::runPasses()
+{
     const auto start = std::chrono::steady_clock::now();
     if (const auto stop = startUp()) {
         return *stop;
     }
     writeProgress(0.0);
     for (int k = 1; k <= kPasses; ++k) {
-        try {
-            if (const auto stop = pass(k)) {
-                return *stop;
-            }
-        } catch (const std::bad_alloc&) {
-            logLine("Allocation Failure Main Block");
-            return kAllocationMain;
-        } catch (const std::length_error&) {
-            logLine("Allocation Failure Main Block");
-            return kAllocationMain;
+        if (const auto stop = pass(k)) {
+            return *stop;
         }
+    }
+    if (!observer.finish(log)) {
+        return kOutputError;
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     logLine("Total processing time  " + FixedLine().fixedField(elapsed.count(), 12, 3).str()
@@ -127,8 +145,10 @@ std::optional<int> Tallyrun::startUp()
     if (!log.open()) {
         return kInputError;
     }
-    const auto read = readControlFile(workDir / "procnc.cnt");
+    std::string problem;
+    const auto read = readControlFile(workDir / "procnc.cnt", &problem);
     if (!read) {
+        logLine(problem);
         return kInputError;
     }
     control = *read;
@@ -142,13 +162,16 @@ std::optional<int> Tallyrun::startUp()
     }
     timeListPath = inFolder(workDir, timeListName(base));
 
-    if (control.NRUNS < 0 || control.NRUNS > kMaxRuns) {
+    // No run would be a report of nothing, given as success.
+    if (control.NRUNS < 1 || control.NRUNS > kMaxRuns) {
         log.record(LogRecord().text("Number of runs").integer(control.NRUNS)
-                       .text(" is outside 0 to 100"));
+                       .text(" is outside 1 to 100"));
         return kInputError;
     }
     const std::filesystem::path runListFile = inFolder(workDir, control.runListPath);
-    if (!std::filesystem::exists(runListFile)) {
+    // The error-code forms: a name too long or a link loop is a file that is not there.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(runListFile, error)) {
         logLine("File " + pathField(control.runListPath) + " does not exist");
         log.close();
         return kRunListMissing;
@@ -160,7 +183,7 @@ std::optional<int> Tallyrun::startUp()
 std::optional<int> Tallyrun::pass(int k)
 {
     const std::string& name = INPFIL[k - 1];
-    if (!std::filesystem::exists(inFolder(workDir, name))) {
+    if (std::error_code error; !std::filesystem::exists(inFolder(workDir, name), error)) {
         if (k > 1) {
             return std::nullopt;
         }
@@ -230,12 +253,12 @@ std::optional<int> Tallyrun::pass(int k)
         return stop(kNoMatchOrTimeInterval);
     }
     PassStatistics statistics(static_cast<int>(header.NREC), static_cast<int>(header.NSRC),
-                              std::move(*weights));
+                              std::move(*weights), threadsFromEnvironment("TALLYRUN_THREADS"));
     const PassContext context{k,         kVCHAR[k - 1], control, file,       header,
                               variables, slots,         receptors, TIMEHRS, years,
                               list.runs, statistics,    log};
-    if (!processYears(context, statistics)) {
-        return stop(kOutputError);
+    if (const auto code = processYears(context, statistics)) {
+        return stop(*code);
     }
     if (k == 1) {
         baseHeader = header;
@@ -257,17 +280,25 @@ std::optional<int> Tallyrun::checkFitsBase(int k, const ResultHeader& header)
 }
 
 // The time list when it holds the file's stamps, else the file's "timevar", written to it.
+// Stamps that are no dates are refused: they would be reported as dates.
 std::optional<int> Tallyrun::readStamps(const NcFile& file, const ResultVariables& variables,
                                         std::size_t TIMELEN, std::vector<std::int32_t>& TIMEHRS)
 {
     if (auto listed = readTimeList(timeListPath, TIMELEN).stamps) {
-        TIMEHRS = std::move(*listed);
-        return std::nullopt;
-    }
-    if (std::filesystem::exists(timeListPath)) {
+        if (!firstInvalidStamp(*listed)) {
+            TIMEHRS = std::move(*listed);
+            return std::nullopt;
+        }
+        logLine("Time list holds a stamp that is no date. Need to reread");
+    } else if (std::error_code error; std::filesystem::exists(timeListPath, error)) {
         logLine("Reached EOF on timelist. Need to reread");
     }
     TIMEHRS = readTimevar(file, variables, TIMELEN, log);
+    if (const auto h = firstInvalidStamp(TIMEHRS)) {
+        log.record(LogRecord().text("Hour stamp").integer(TIMEHRS[*h]).text(" of hour")
+                       .integer(static_cast<long long>(*h + 1)).text(" in data file is no date"));
+        return kInputError;
+    }
     if (!writeTimeList(timeListPath, TIMEHRS, LineEnd::CrLf)) {
         logLine("Could not write " + timeListPath.string());
     }
@@ -297,12 +328,11 @@ std::optional<int> Tallyrun::findPassYears(std::vector<std::int32_t>& TIMEHRS, Y
     return std::nullopt;
 }
 
-bool Tallyrun::processYears(const PassContext& context, PassStatistics& statistics)
+std::optional<int> Tallyrun::processYears(const PassContext& context,
+                                          PassStatistics& statistics)
 {
     const std::vector<std::int32_t>& TIMEHRS = context.TIMEHRS;
-    const std::size_t NREC = context.header.NREC;
-    const std::size_t NSRC = context.header.NSRC;
-    std::vector<double> VAL(NSRC * NREC);
+    std::vector<double> VAL(context.header.NSRC * context.header.NREC);
     statistics.startPass();
     for (int y = 1; y <= context.years.NUMYRS; ++y) {
         const std::size_t first = context.years.TIMESTRT[y - 1];
@@ -312,29 +342,67 @@ bool Tallyrun::processYears(const PassContext& context, PassStatistics& statisti
             firstStamp = isValidStamp(TIMEHRS[h - 1]) ? TIMEHRS[h - 1] : 0;
         }
         statistics.startYear(firstStamp, y == 1);
-        for (std::size_t h = first; h <= last; ++h) {
-            const std::int32_t stamp = TIMEHRS[h - 1];
-            if (stamp == kMissingStamp) {
-                statistics.addMissingHour();
-            } else {
-                if (!readHour(context.file, context.variables, h, NSRC, NREC, VAL.data(), log)) {
-                    std::ranges::fill(VAL, 0.0);
-                }
-                statistics.addHour(static_cast<int>(h), stamp, VAL);
-            }
-            if (h % kProgressHours == 0) {
-                const float blocks = static_cast<float>(h / kProgressHours);
-                const float total = static_cast<float>(context.years.NUMYRS * 12)
-                    * (static_cast<float>(control.NRUNS) * 0.02F + 1.0F);
-                writeProgress(blocks / total);
-            }
+        if (const auto code = processHours(context, statistics, first, last, VAL)) {
+            return code;
         }
         statistics.endYear(control.isDetailed && context.pass == 1);
         if (!observer.yearEnd(context, y)) {
-            return false;
+            return kOutputError;
         }
     }
-    return observer.passEnd(context);
+    return observer.passEnd(context) ? std::nullopt : std::optional<int>(kOutputError);
+}
+
+// Hours first to last (from 1). The next hours are read while this one is worked on; the
+// prefetch ends with the hours, before the year's end reads the file again.
+std::optional<int> Tallyrun::processHours(const PassContext& context, PassStatistics& statistics,
+                                          std::size_t first, std::size_t last,
+                                          std::vector<double>& VAL)
+{
+    const std::vector<std::int32_t>& TIMEHRS = context.TIMEHRS;
+    std::vector<std::int64_t> stamped;
+    for (std::size_t h = first; h <= last; ++h) {
+        if (TIMEHRS[h - 1] != kMissingStamp) {
+            stamped.push_back(static_cast<std::int64_t>(h));
+        }
+    }
+    // A NaN compares false with every maximum and would leave empty ranks behind; the reading
+    // thread looks for one.
+    constexpr int kNoNumber = 1;
+    HourPrefetch<double> prefetch(
+        [&](std::int64_t h, std::span<double> values) {
+            const int status =
+                readHour(context.file, context.variables, static_cast<std::size_t>(h),
+                         context.header.NSRC, context.header.NREC, values.data());
+            const bool hasNaN = status == 0
+                && std::ranges::any_of(values, [](double value) { return std::isnan(value); });
+            return hasNaN ? kNoNumber : status;
+        },
+        std::move(stamped), VAL.size());
+    for (std::size_t h = first; h <= last; ++h) {
+        const std::int32_t stamp = TIMEHRS[h - 1];
+        if (stamp == kMissingStamp) {
+            statistics.addMissingHour();
+        } else {
+            const int status = prefetch.next(VAL);
+            if (status == kNoNumber) {
+                log.record(LogRecord().text("Value that is no number in hour").integer(stamp)
+                               .text(" of data file"));
+                return kInputError;
+            }
+            if (CHECK_ERR(status, log) != 0) {
+                std::ranges::fill(VAL, 0.0);
+            }
+            statistics.addHour(static_cast<int>(h), stamp, VAL);
+        }
+        if (h % kProgressHours == 0) {
+            const float blocks = static_cast<float>(h / kProgressHours);
+            const float total = static_cast<float>(context.years.NUMYRS * 12)
+                * (static_cast<float>(control.NRUNS) * 0.02F + 1.0F);
+            writeProgress(blocks / total);
+        }
+    }
+    return std::nullopt;
 }
 
 void Tallyrun::writeProgress(double fraction)

@@ -1,6 +1,10 @@
 #include "mainwindow/mod.h"
 #include "mainwindow/startup.h"
 
+#include "common/modal.h"
+#include "projectdb/dbmanage.h"
+#include "projectdb/dbmanage_core.h"
+#include "runbasefixture.h"
 #include "runs/aermodelrun.h"
 #include "runs/aersubmit.h"
 #include "runs/aersubmit_core.h"
@@ -8,6 +12,8 @@
 #include "testenvironment.h"
 
 #include <QDir>
+#include <QListWidget>
+#include <QSqlQuery>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -123,4 +129,44 @@ TEST_F(MonitorWindowTest, ClosingAsksAndYesEndsTheRunningProcesses)
     EXPECT_TRUE(aersubmit->wasTerminated(1));
     EXPECT_TRUE(aersubmit->wasTerminated(2));
     ASSERT_TRUE(waitUntil([] { return !aersubmit->HasRunningProcess(); }));
+}
+
+// An opening that fails part-way leaves the run base's connection open while no run base
+// counts as connected: its file must still not be restored over.
+TEST(ManageDatabases, RestoreIsRefusedOverABaseLeftOpenByAFailedOpening)
+{
+    TestEnvironment env;
+    const QString oldDir = QDir::currentPath();
+    const QString databaseDir = env.filePath("brv_Databases");
+    const QString site = databaseDir + "/site.s3db";
+    QDir().mkpath(databaseDir);
+    {
+        std::unique_ptr<TRunbase> base = makeRunBase(databaseDir, "site");
+        ASSERT_TRUE(addRun(*base, "    1"));
+        ASSERT_TRUE(QSqlQuery(base->database()).exec("DROP TABLE infodb"));
+    }
+    writeFixture(env.configDir() + "/Wendlock/Brevolan/Brevolan.INI", "[LASTUSED]\nDATABASE=site\n");
+    std::unique_ptr<Tmain> window = createApplicationForms();
+    window->ConnecttoDatabase1Click();
+    ASSERT_EQ(env.prompter().lastText(), "Database version could not be obtained.");
+    ASSERT_FALSE(window->connected);
+    ASSERT_TRUE(window->Runbase->isOpen());
+    ASSERT_TRUE(backupDatabase(site, databaseDir + "/site.backup").ok);
+    const QByteArray before = readAll(site);
+
+    installModalHandler([&env](QDialog& dialog) {
+        auto& form = dynamic_cast<TDBManagefrm&>(dialog);
+        form.ListBackupFiles->setCurrentRow(0);
+        env.prompter().queueAnswer(Prompter::Answer::Yes);
+        form.btrestoreClick();
+        return 0;
+    });
+    window->ManageDatabasesClick();
+    installModalHandler({});
+
+    EXPECT_EQ(env.prompter().lastText(),
+              "The database " + site + " is open. Switch to another database before restoring it.");
+    EXPECT_EQ(readAll(site), before);
+    window.reset();
+    QDir::setCurrent(oldDir);
 }

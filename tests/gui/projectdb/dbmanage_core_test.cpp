@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,6 +57,36 @@ QString makeDamagedBase(const QString& path)
                  "WHERE name = 'ix';");
     return path;
 }
+
+// A connection of another program to a database file.
+class OtherConnection
+{
+public:
+    explicit OtherConnection(const QString& path)
+    {
+        sqlite3_open(QFile::encodeName(path).constData(), &db);
+    }
+    ~OtherConnection() { sqlite3_close(db); }
+    OtherConnection(const OtherConnection&) = delete;
+    OtherConnection& operator=(const OtherConnection&) = delete;
+
+    int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+    int count(const char* sql)
+    {
+        int value = -1;
+        sqlite3_exec(
+            db, sql,
+            [](void* out, int, char** values, char**) {
+                *static_cast<int*>(out) = std::atoi(values[0]);
+                return 0;
+            },
+            &value, nullptr);
+        return value;
+    }
+
+private:
+    sqlite3* db = nullptr;
+};
 
 } // namespace
 
@@ -191,4 +223,80 @@ TEST(DbManage, BackupListShowsNameAndDateAndGivesTheNameBack)
     EXPECT_EQ(backupNameOfItem(items[0]), "A.backup");
     EXPECT_EQ(restoreTargetFor(env.filePath("A.backup")), env.filePath("A.s3db"));
     EXPECT_EQ(backupPathFor("/d/x.y.s3db"), "/d/x.y.backup");
+}
+
+// An empty database passes the integrity check: a backup must be a base of the target's kind.
+TEST(DbManage, ABackupOfAnotherKindIsNeverCopied)
+{
+    TestEnvironment env;
+    const QString base = makeRunBase(env.filePath("A.s3db"), 2000);
+    const QByteArray before = readAll(base);
+    writeFixture(env.filePath("A.backup"), "");
+    makeRunBase(env.filePath("plant.s3db"), 1);
+    backupDatabase(env.filePath("plant.s3db"), env.filePath("plant.backup"));
+
+    restoreRunBase(env.filePath("A.backup"), "");
+    restoreRunBase(env.filePath("plant.backup"), "");
+    EXPECT_EQ(env.prompter().texts(),
+              (QStringList{"The backup " + env.filePath("A.backup")
+                               + " holds no run base (it has no table cotab) and was not restored.",
+                           "The backup " + env.filePath("plant.backup")
+                               + " holds no plant base (it has no table plant) and was not "
+                                 "restored."}));
+    EXPECT_EQ(readAll(base), before);
+}
+
+// Another program in the middle of a write keeps its database: the restore is refused and
+// that program's commit goes through.
+TEST(DbManage, RestoreIsRefusedWhileAnotherConnectionWritesTheBase)
+{
+    TestEnvironment env;
+    const QString base = makeRunBase(env.filePath("A.s3db"), 2);
+    backupRunBase(base);
+    {
+        OtherConnection other(base);
+        ASSERT_EQ(other.exec("BEGIN EXCLUSIVE; INSERT INTO cotab VALUES ('    7', 'other');"),
+                  SQLITE_OK);
+
+        env.prompter().queueAnswer(Prompter::Answer::Yes);
+        restoreRunBase(env.filePath("A.backup"), "");
+        EXPECT_EQ(env.prompter().lastText(), " Error database is locked");
+        EXPECT_EQ(other.exec("COMMIT;"), SQLITE_OK);
+    }
+    EXPECT_EQ(runIds(base), "1;2;7;");
+}
+
+// A connection that stays open while nothing is written sees the restored rows.
+TEST(DbManage, RestoreReachesAnIdleConnectionOfTheBase)
+{
+    TestEnvironment env;
+    const QString base = makeRunBase(env.filePath("A.s3db"), 2);
+    backupRunBase(base);
+    OtherConnection other(base);
+    ASSERT_EQ(other.exec("DELETE FROM cotab;"), SQLITE_OK);
+
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    restoreRunBase(env.filePath("A.backup"), "");
+    EXPECT_EQ(env.prompter().lastText(),
+              "Database has been successfully restored from " + env.filePath("A.backup"));
+    EXPECT_EQ(other.count("SELECT COUNT(*) FROM cotab;"), 2);
+}
+
+// A backup or restore killed part-way leaves its temporary copy and journal: the next one
+// removes them, and nothing else.
+TEST(DbManage, TemporariesOfAKilledBackupOrRestoreAreRemovedByTheNext)
+{
+    TestEnvironment env;
+    const QString base = makeRunBase(env.filePath("A.s3db"), 2);
+    for (const char* name : {"A.backup.a1B2c3", "A.backup.a1B2c3-journal", "A.s3db.Zz09yY",
+                             "A.s3db.Zz09yY-journal", "A.s3db.keep", "A.s3db.toolong7"}) {
+        writeFixture(env.filePath(name), "left behind");
+    }
+    backupRunBase(base);
+    EXPECT_EQ(QDir(env.path()).entryList({"A.backup*"}, QDir::Files), QStringList{"A.backup"});
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    restoreRunBase(env.filePath("A.backup"), "");
+    EXPECT_EQ(QDir(env.path()).entryList({"A.s3db*"}, QDir::Files),
+              (QStringList{"A.s3db", "A.s3db.keep", "A.s3db.toolong7"}));
+    EXPECT_EQ(runIds(base), "1;2;");
 }

@@ -2,9 +2,12 @@
 
 #include "testenvironment.h"
 
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +29,12 @@ QPushButton* button(TDBManagefrm& form, const QString& text)
 TEST(DbManageForm, ListsTheFolderAndActsOnTheSelection)
 {
     TestEnvironment env;
-    writeFixture(env.filePath("A.s3db"), "");
+    // A run base by its table of runs.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(env.filePath("A.s3db")).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE cotab (RUNID TEXT);", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
     writeFixture(env.filePath("plant.s3db"), "");
     writeFixture(env.filePath("B.backup"), "");
     writeFixture(env.filePath("notes.txt"), "");

@@ -48,7 +48,8 @@ Ids define(int ncid, const ResultFixture& f)
     check(nc_def_var(ncid, "x", NC_FLOAT, 1, &ids.rec, &ids.x), "x");
     check(nc_def_var(ncid, "y", NC_FLOAT, 1, &ids.rec, &ids.y), "y");
     check(nc_def_var(ncid, "z", NC_FLOAT, 1, &ids.rec, &ids.z), "z");
-    const int valDims[3] = {ids.time, ids.src, ids.rec};
+    const int valDims[3] = {ids.time, f.isValTransposed ? ids.rec : ids.src,
+                            f.isValTransposed ? ids.src : ids.rec};
     check(nc_def_var(ncid, f.valVariable.c_str(), NC_FLOAT, 3, valDims, &ids.val), "val");
     putText(ncid, ids.val, "units", f.valUnits);
     putText(ncid, ids.val, "long_name", f.valLongName);
@@ -86,11 +87,13 @@ void putRecords(int ncid, const Ids& ids, const ResultFixture& f)
         }
         for (std::size_t s = 0; s < slots; ++s) {
             for (std::size_t r = 0; r < receptors; ++r) {
-                slab[s * receptors + r] = f.valueOffset + fixtureValue(record, s, r);
+                const std::size_t at = f.isValTransposed ? r * slots + s : s * receptors + r;
+                slab[at] = f.valueOffset + fixtureValue(record, s, r);
             }
         }
         const std::size_t start[3] = {record, 0, 0};
-        const std::size_t count[3] = {1, slots, receptors};
+        const std::size_t count[3] = {1, f.isValTransposed ? receptors : slots,
+                                      f.isValTransposed ? slots : receptors};
         check(nc_put_vara_float(ncid, ids.val, start, count, slab.data()), "val");
     }
 }

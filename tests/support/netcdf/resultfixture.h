@@ -34,6 +34,8 @@ struct ResultFixture {
     // values[record][slot][receptor] = valueOffset + fixtureValue(record, slot, receptor).
     float valueOffset = 0.0F;
     std::string valVariable = "val";
+    // "val" over (time, rec, src): receptors and sources in the other order.
+    bool isValTransposed = false;
     std::string valUnits = "MICROGRAMS/M**3";
     std::string valLongName = "concentration";
 };

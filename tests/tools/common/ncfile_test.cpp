@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -125,10 +126,8 @@ TEST(Ncfile, ResultDimensionsAndTheirCountLines)
     RunLog log(folder / "analysis.log");
     ASSERT_TRUE(log.open());
     NcFile file = PROCNC_OPEN((folder / "r.nc1").string(), NcOpen::Read, log);
-    int dimensionCount = 0;
-    ASSERT_EQ(nc_inq_ndims(file.ncid(), &dimensionCount), NC_NOERR);
     ResultDimensions dimensions;
-    ASSERT_TRUE(readResultDimensions(file.ncid(), dimensionCount, dimensions, log));
+    ASSERT_TRUE(readResultDimensions(file.ncid(), dimensions, log));
     EXPECT_EQ(dimensions.TIMELEN, 4U);
     EXPECT_EQ(dimensions.NSRC, 2U);
     EXPECT_EQ(dimensions.NREC, 0U);
@@ -137,8 +136,8 @@ TEST(Ncfile, ResultDimensionsAndTheirCountLines)
     EXPECT_EQ(readFileText(log.path()),
               "           4 hours in data file\n No receptors in data file\n");
 
-    EXPECT_FALSE(readResultDimensions(file.ncid(), dimensionCount + 1, dimensions, log));
-    EXPECT_TRUE(readFileText(log.path()).ends_with(statusLine(NC_EBADDIM)));
+    EXPECT_FALSE(readResultDimensions(file.ncid() + 4096, dimensions, log));
+    EXPECT_TRUE(readFileText(log.path()).ends_with(statusLine(NC_EBADID)));
 }
 
 TEST(Ncfile, WholeVariableAndNameReadsLogTheirFailures)
@@ -167,9 +166,89 @@ TEST(Ncfile, WholeVariableAndNameReadsLogTheirFailures)
     EXPECT_EQ(readWholeVariable(file.ncid(), std::nullopt, none, log), 0);
     EXPECT_EQ(readFileText(log.path()), statusLine(NC_ENOTVAR));
 
-    EXPECT_EQ(variableName(file.ncid(), timevar, log), "timevar");
-    EXPECT_EQ(variableName(file.ncid(), 999, log), std::nullopt);
-    EXPECT_EQ(readFileText(log.path()), statusLine(NC_ENOTVAR) + statusLine(NC_ENOTVAR));
+}
+
+// Variables go by their exact names; a missing one is no failure, a bad file id is.
+TEST(Ncfile, ResultVariablesAreFoundByName)
+{
+    TempFolder folder;
+    ResultFixture fixture = makeResultFixture(3, {"A", "B"}, hourlyStamps(2020010101, 2));
+    fixture.hasTimevar = false;
+    fixture.slots[1].variable = "src02";
+    writeResultFile(folder / "r.nc1", fixture);
+    RunLog log(folder / "procnc.log");
+    ASSERT_TRUE(log.open());
+    NcFile file = PROCNC_OPEN((folder / "r.nc1").string(), NcOpen::Read, log);
+    int x = -1;
+    int val = -1;
+    int src1 = -1;
+    nc_inq_varid(file.ncid(), "x", &x);
+    nc_inq_varid(file.ncid(), "val", &val);
+    nc_inq_varid(file.ncid(), "src1", &src1);
+
+    ResultVariableIds ids;
+    ASSERT_TRUE(findResultVariables(file.ncid(), 3, ids, log));
+    EXPECT_EQ(ids.x, x);
+    EXPECT_EQ(ids.val, val);
+    EXPECT_EQ(ids.timevar, std::nullopt);
+    EXPECT_EQ(ids.sources, (std::vector<std::optional<int>>{src1, std::nullopt, std::nullopt}));
+    EXPECT_EQ(resultVariablesProblem(file.ncid(), ids), "Variable timevar is missing");
+    EXPECT_EQ(readFileText(log.path()), "");
+
+    EXPECT_FALSE(findResultVariables(file.ncid() + 4096, 3, ids, log));
+    EXPECT_EQ(readFileText(log.path()), statusLine(NC_EBADID));
+}
+
+// A variable read with one start and count per dimension it should have: any other type or
+// shape is named, so that no read runs past its start and count; then a missing one.
+TEST(Ncfile, ResultVariablesOfAnotherShapeAreNamed)
+{
+    struct Case {
+        const char* what;
+        const char* variable;
+        nc_type type;
+        std::vector<const char*> dimensions;
+        const char* problem;
+    };
+    const Case kCases[] = {
+        {"val as text", "val", NC_CHAR, {"time", "src", "rec"},
+         "Variable val is not real over time, src, rec"},
+        {"val in receptor-source order", "val", NC_FLOAT, {"time", "rec", "src"},
+         "Variable val is not real over time, src, rec"},
+        {"val of one hour", "val", NC_FLOAT, {"src", "rec"},
+         "Variable val is not real over time, src, rec"},
+        {"val as doubles", "val", NC_DOUBLE, {"time", "src", "rec"},
+         "Variable timevar is missing"},
+        {"timevar as reals", "timevar", NC_FLOAT, {"time"}, "Variable timevar is not integer over time"},
+        {"timevar per receptor", "timevar", NC_INT, {"rec"}, "Variable timevar is not integer over time"},
+        {"x over hours and receptors", "x", NC_FLOAT, {"time", "rec"}, "Variable x is not real over rec"},
+        {"z as integers", "z", NC_INT, {"rec"}, "Variable z is not real over rec"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string path = (folder / "r.nc1").string();
+        int ncid = -1;
+        ASSERT_EQ(nc_create(path.c_str(), NC_CLOBBER, &ncid), NC_NOERR);
+        std::map<std::string, int> dimids;
+        nc_def_dim(ncid, "time", NC_UNLIMITED, &dimids["time"]);
+        nc_def_dim(ncid, "src", 2, &dimids["src"]);
+        nc_def_dim(ncid, "rec", 3, &dimids["rec"]);
+        std::vector<int> shape;
+        for (const char* dimension : c.dimensions) {
+            shape.push_back(dimids[dimension]);
+        }
+        int varid = -1;
+        ASSERT_EQ(nc_def_var(ncid, c.variable, c.type, int(shape.size()), shape.data(), &varid),
+                  NC_NOERR);
+        nc_close(ncid);
+
+        RunLog log(folder / "procnc.log");
+        NcFile file = PROCNC_OPEN(path, NcOpen::Read, log);
+        ResultVariableIds ids;
+        ASSERT_TRUE(findResultVariables(file.ncid(), 2, ids, log));
+        EXPECT_EQ(resultVariablesProblem(file.ncid(), ids), c.problem);
+    }
 }
 
 TEST(ResultFixture, WritesTheLayoutTheProgramsRead)

@@ -1,6 +1,7 @@
 #include "fuselot.h"
 
 #include "dateroutines.h"
+#include "filesizelimit.h"
 #include "fixedformat.h"
 #include "resultfixture.h"
 #include "tempfolder.h"
@@ -12,6 +13,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <sstream>
 
 namespace {
@@ -218,6 +221,26 @@ TEST(Fuselot, RefusedPieceLeavesTheOutputFileAsItWas)
         {"five years later",
          [](ResultFixture& p) { p.stamps = hourlyStamps(2025010101, 3); },
          "File is out of time range for ", ""},
+        {"no valid stamp",
+         [](ResultFixture& p) { p.stamps.assign(3, kMissingStamp); },
+         "File is out of time range for ", ""},
+        // Its hours would be written twice and the merged stamps would go backwards.
+        {"overlapping the file before",
+         [](ResultFixture& p) { p.stamps = hourlyStamps(2020010105, 3); },
+         "File is out of time sequence for ", ""},
+        {"stamps going backwards",
+         [](ResultFixture& p) { std::swap(p.stamps[1], p.stamps[2]); },
+         "File is out of time sequence for ", ""},
+        {"stamp of 0", [](ResultFixture& p) { p.stamps[1] = 0; },
+         "Hour stamp that is no date in file ", ""},
+        {"stamp of -5", [](ResultFixture& p) { p.stamps[0] = -5; },
+         "Hour stamp that is no date in file ", ""},
+        {"no val", [](ResultFixture& p) { p.valVariable = "value"; },
+         "Variable val is missing in data file ", ""},
+        {"no timevar", [](ResultFixture& p) { p.hasTimevar = false; },
+         "Variable timevar is missing in data file ", ""},
+        {"val over receptors, then sources", [](ResultFixture& p) { p.isValTransposed = true; },
+         "Variable val is not real over time, src, rec in data file ", ""},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -229,7 +252,7 @@ TEST(Fuselot, RefusedPieceLeavesTheOutputFileAsItWas)
         const std::string before = m.bytes("base.nc1");
         m.control({"base.nc1", "base_2.nc1"});
 
-        EXPECT_EQ(m.run(), fuselot::kFinished);
+        EXPECT_EQ(m.run(), fuselot::kRefused);
 
         EXPECT_EQ(m.log().back(), " " + std::string(c.message) + pad80("base_2.nc1") + c.suffix);
         EXPECT_TRUE(m.bytes("base.nc1") == before);
@@ -278,7 +301,8 @@ TEST(Fuselot, ALaterPieceThatFailsItsChecksStopsTheWholeMerge)
     EXPECT_EQ(m.read("base.nc1").records, 3U);
 }
 
-TEST(Fuselot, SourceVariablesOutsideTheSourceCountAreIgnored)
+// Source variables go by their names "src1" to "src3": others are never read.
+TEST(Fuselot, SourceVariablesWithoutTheirSlotNameAreIgnored)
 {
     Merge m;
     m.write("base.nc1", m.piece(2020010101, 2));
@@ -289,35 +313,27 @@ TEST(Fuselot, SourceVariablesOutsideTheSourceCountAreIgnored)
     m.write("base_2.nc1", second);
     m.control({"base.nc1", "base_2.nc1"});
 
-    m.run();
+    EXPECT_EQ(m.run(), fuselot::kRefused);
 
-    const std::vector<std::string> log = m.log();
-    for (const char* name : {"src0", "src9999", "srcX"}) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(contains(log, " Variable " + std::string(name)
-                                      + " has no source number from 1 to           3"
-                                        " and is ignored in "
-                                      + pad80("base_2.nc1")));
-    }
-    // Six slots against three: refused by the count, after the variables were passed over.
-    EXPECT_EQ(log.back(), " Number of sources for file " + pad80("base_2.nc1") + " does not match");
+    // Six slots against three: refused by the count.
+    EXPECT_EQ(m.log().back(), " Number of sources for file " + pad80("base_2.nc1") + " does not match");
 }
 
-TEST(Fuselot, PieceOutOfSequenceIsMovedAfterTheFileBefore)
+TEST(Fuselot, PieceOverlappingTheFileBeforeIsRefused)
 {
     Merge m;
     m.write("base.nc1", m.piece(2020010101, 3));
     m.write("base_2.nc1", m.piece(2020010102, 2, 50.0F));  // overlaps the base's last hours
+    const std::string before = m.bytes("base.nc1");
     m.control({"base.nc1", "base_2.nc1"});
 
-    m.run();
+    EXPECT_EQ(m.run(), fuselot::kRefused);
 
     const std::vector<std::string> log = m.log();
-    EXPECT_TRUE(contains(log, "  2020010103  2020010102"));
-    EXPECT_TRUE(contains(log, " File is out of time sequence for " + pad80("base_2.nc1")));
-    const ResultContents merged = m.read("base.nc1");
-    EXPECT_EQ(merged.stamps,
-              (std::vector<int>{2020010101, 2020010102, 2020010103, 2020010102, 2020010103}));
+    ASSERT_GE(log.size(), 2U);
+    EXPECT_EQ(log[log.size() - 2], "  2020010103  2020010102");
+    EXPECT_EQ(log.back(), " File is out of time sequence for " + pad80("base_2.nc1"));
+    EXPECT_TRUE(m.bytes("base.nc1") == before);
 }
 
 TEST(Fuselot, GapBetweenPiecesHoldsFillValues)
@@ -338,6 +354,97 @@ TEST(Fuselot, GapBetweenPiecesHoldsFillValues)
         EXPECT_EQ(merged.values[record * hourValues], NC_FILL_FLOAT);
     }
     EXPECT_EQ(merged.values[5 * hourValues], fixtureValue(0, 0, 0));
+}
+
+// The "time" variable's values: the merge writes none, so appended records hold fill values.
+std::vector<int> timeValues(const std::filesystem::path& path)
+{
+    int ncid = -1;
+    int varid = -1;
+    std::size_t records = 0;
+    int dimension = -1;
+    EXPECT_EQ(nc_open(path.c_str(), NC_NOWRITE, &ncid), NC_NOERR);
+    EXPECT_EQ(nc_inq_dimid(ncid, "time", &dimension), NC_NOERR);
+    EXPECT_EQ(nc_inq_dimlen(ncid, dimension, &records), NC_NOERR);
+    EXPECT_EQ(nc_inq_varid(ncid, "time", &varid), NC_NOERR);
+    std::vector<int> values(records);
+    const std::size_t start = 0;
+    EXPECT_EQ(nc_get_vara_int(ncid, varid, &start, &records, values.data()), NC_NOERR);
+    nc_close(ncid);
+    return values;
+}
+
+void setFillValues(const std::filesystem::path& path, float value, int stamp)
+{
+    int ncid = -1;
+    int val = -1;
+    int timevar = -1;
+    ASSERT_EQ(nc_open(path.c_str(), NC_WRITE, &ncid), NC_NOERR);
+    ASSERT_EQ(nc_inq_varid(ncid, "val", &val), NC_NOERR);
+    ASSERT_EQ(nc_inq_varid(ncid, "timevar", &timevar), NC_NOERR);
+    ASSERT_EQ(nc_redef(ncid), NC_NOERR);
+    ASSERT_EQ(nc_put_att_float(ncid, val, "_FillValue", NC_FLOAT, 1, &value), NC_NOERR);
+    ASSERT_EQ(nc_put_att_int(ncid, timevar, "_FillValue", NC_INT, 1, &stamp), NC_NOERR);
+    ASSERT_EQ(nc_close(ncid), NC_NOERR);
+}
+
+// Every value of every record, in each file format and mixed ones (records are copied byte for
+// byte where the formats allow it): pieces where their stamps put them, gaps and the
+// variables the merge does not write with fill values, the files' own where they have them.
+TEST(Fuselot, MergedFileHoldsEveryValueInEachFormat)
+{
+    struct Case {
+        NcFormat base, piece;
+        std::optional<std::pair<float, int>> fill;
+    };
+    const Case kCases[] = {
+        {NcFormat::Classic, NcFormat::Classic, {}},
+        {NcFormat::Offset64, NcFormat::Offset64, {}},
+        {NcFormat::Netcdf4, NcFormat::Netcdf4, {}},
+        {NcFormat::Classic, NcFormat::Offset64, {}},
+        {NcFormat::Offset64, NcFormat::Netcdf4, {}},
+        {NcFormat::Classic, NcFormat::Classic, std::pair{-1.0F, -9}},
+        {NcFormat::Offset64, NcFormat::Classic, std::pair{-1.0F, -9}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(int(c.base) * 10 + int(c.piece));
+        Merge m;
+        ResultFixture base = m.piece(2020010101, 2);
+        base.format = c.base;
+        ResultFixture piece = m.piece(2020010106, 3, 100.0F);
+        piece.format = c.piece;
+        m.write("base.nc1", base);
+        m.write("base_2.nc1", piece);
+        const auto [fillValue, fillStamp] = c.fill.value_or(std::pair{NC_FILL_FLOAT, NC_FILL_INT});
+        if (c.fill) {
+            setFillValues(m.folder / "base.nc1", fillValue, fillStamp);
+        }
+        m.control({"base.nc1", "base_2.nc1"});
+
+        EXPECT_EQ(m.run(), fuselot::kFinished);
+
+        const ResultContents merged = m.read("base.nc1");
+        ASSERT_EQ(merged.records, 8U);
+        EXPECT_EQ(merged.stamps, (std::vector<int>{2020010101, 2020010102, fillStamp, fillStamp,
+                                                   fillStamp, 2020010106, 2020010107,
+                                                   2020010108}));
+        const std::size_t hourValues = merged.slots * merged.receptors;
+        for (std::size_t record = 0; record < merged.records; ++record) {
+            for (std::size_t slot = 0; slot < merged.slots; ++slot) {
+                for (std::size_t receptor = 0; receptor < merged.receptors; ++receptor) {
+                    const float expected = record < 2 ? fixtureValue(record, slot, receptor)
+                        : record < 5                  ? fillValue
+                                     : 100.0F + fixtureValue(record - 5, slot, receptor);
+                    ASSERT_EQ(merged.values[record * hourValues + slot * merged.receptors + receptor],
+                              expected)
+                        << record << " " << slot << " " << receptor;
+                }
+            }
+        }
+        const std::vector<int> times = timeValues(m.folder / "base.nc1");
+        EXPECT_EQ(std::vector<int>(times.begin() + 2, times.end()),
+                  std::vector<int>(6, NC_FILL_INT));
+    }
 }
 
 TEST(Fuselot, OutputWithoutAValidFirstStampTakesNoPiece)
@@ -377,7 +484,8 @@ TEST(Fuselot, FirstStampFallsBackOnTheNextHours)
     }
 }
 
-TEST(Fuselot, AFailedReadDuringTheAppendStopsIt)
+// A later piece that cannot be read whole is refused before anything is written.
+TEST(Fuselot, ALaterPieceWithoutValuesStopsTheMergeBeforeItStarts)
 {
     Merge m;
     m.write("base.nc1", m.piece(2020010101, 2));
@@ -387,13 +495,10 @@ TEST(Fuselot, AFailedReadDuringTheAppendStopsIt)
     m.write("base_3.nc1", third);
     m.control({"base.nc1", "base_2.nc1", "base_3.nc1"});
 
-    EXPECT_EQ(m.run(), fuselot::kFinished);
+    EXPECT_EQ(m.run(), fuselot::kRefused);
 
-    const std::vector<std::string> log = m.log();
-    ASSERT_GE(log.size(), 3U);
-    EXPECT_EQ(log[log.size() - 3], "  recno =            4           1");
-    EXPECT_EQ(log[log.size() - 2], " " + pad80(nc_strerror(NC_ENOTVAR)));
-    EXPECT_EQ(m.read("base.nc1").records, 4U);
+    EXPECT_EQ(m.log().back(), " Variable val is missing in data file " + pad80("base_3.nc1"));
+    EXPECT_EQ(m.read("base.nc1").records, 2U);
 }
 
 TEST(Fuselot, MalformedControlFilesEndInAnOrderlyWay)
@@ -432,7 +537,7 @@ TEST(Fuselot, MalformedControlFilesEndInAnOrderlyWay)
             m.control(*c.control);
         }
 
-        EXPECT_EQ(m.run(), fuselot::kFinished);
+        EXPECT_EQ(m.run(), fuselot::kRefused);
 
         const std::vector<std::string> log = m.log();
         ASSERT_GE(log.size(), c.logTail.size());
@@ -521,4 +626,92 @@ TEST(Fuselot, InventoryListsNamedSourcesAndStarsNumbersThatDoNotFit)
     const std::string notFound = " " + pad80(nc_strerror(NC_ENOTVAR));
     const std::vector<std::string> log = m.log();
     EXPECT_EQ(std::count(log.begin(), log.end(), notFound), 3);
+}
+
+// Appending a file to itself reads what the append writes.
+TEST(Fuselot, AFileNamedTwiceIsRefused)
+{
+    const std::vector<std::string> kControls[] = {
+        {"base.nc1", "base.nc1"},
+        {"base.nc1", "base_2.nc1", "./base.nc1"},
+        {"base.nc1", "base_2.nc1", "BASE_2.NC1"},
+    };
+    for (const std::vector<std::string>& control : kControls) {
+        SCOPED_TRACE(control.back());
+        Merge m;
+        m.write("base.nc1", m.piece(2020010101, 2));
+        m.write("base_2.nc1", m.piece(2020010103, 2));
+        const std::string before = m.bytes("base.nc1");
+        m.control(control);
+
+        EXPECT_EQ(m.run(), fuselot::kRefused);
+
+        EXPECT_EQ(m.log().back(), " File " + pad80(control.back()) + " is named twice");
+        EXPECT_TRUE(m.bytes("base.nc1") == before);
+    }
+}
+
+// A piece cut short would be merged with fill values for its lost hours; one whose header
+// claims more hours than it holds would fill the disk.
+TEST(Fuselot, DamagedPieceIsRefusedBeforeAnythingIsWritten)
+{
+    struct Case {
+        const char* what;
+        void (*damage)(const std::filesystem::path& piece);
+    };
+    const Case kCases[] = {
+        {"cut to two thirds",
+         [](const std::filesystem::path& piece) {
+             std::filesystem::resize_file(piece, std::filesystem::file_size(piece) * 2 / 3);
+         }},
+        {"record count beyond the file",
+         [](const std::filesystem::path& piece) {
+             std::string bytes = readFileText(piece);
+             bytes.replace(4, 4, std::string("\x7f\xff\xff\xff", 4));
+             writeFileText(piece, bytes);
+         }},
+        {"dimension name longer than any buffer",
+         [](const std::filesystem::path& piece) {
+             std::string bytes = readFileText(piece);
+             bytes[18] = '\x04';
+             writeFileText(piece, bytes);
+         }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Merge m;
+        m.write("base.nc1", m.piece(2020010101, 48));
+        m.write("base_2.nc1", m.piece(2020010301, 48));
+        c.damage(m.folder / "base_2.nc1");
+        const std::string before = m.bytes("base.nc1");
+        m.control({"base.nc1", "base_2.nc1"});
+
+        EXPECT_EQ(m.run(), fuselot::kRefused);
+
+        EXPECT_NE(m.log().back().find("base_2.nc1 is damaged: "), std::string::npos)
+            << m.log().back();
+        EXPECT_TRUE(m.bytes("base.nc1") == before);
+    }
+}
+
+// The disk fills during the append: the merge says so and does not end as a success, so
+// the caller keeps the pieces.
+TEST(Fuselot, AFullDiskFailsTheMerge)
+{
+    Merge m;
+    const auto piece = [&](int first) {
+        ResultFixture f = makeResultFixture(50, kSources, hourlyStamps(first, 100));
+        return f;
+    };
+    m.write("base.nc1", piece(2020010101));
+    m.write("base_2.nc1", piece(2020010505));
+    m.write("base_3.nc1", piece(2020010909));
+    m.control({"base.nc1", "base_2.nc1", "base_3.nc1"});
+    const std::uint64_t limit = std::filesystem::file_size(m.folder / "base.nc1") + 80000;
+
+    EXPECT_EQ(runWithFileSizeLimit(limit, [&] { return m.run(); }), fuselot::kMergeFailed);
+
+    EXPECT_EQ(m.log().back(), " Merge failed: " + pad80("base.nc1") + " holds only part of the pieces");
+    // The record count is written last: the base still reads as it was.
+    EXPECT_EQ(m.read("base.nc1").records, 100U);
 }

@@ -224,22 +224,6 @@ TEST(Analysis, FrequencyCountsWithoutValueRows)
     EXPECT_EQ(lines[5], "attribution array");
 }
 
-TEST(Analysis, EndBeforeStartWritesOnlyTheClosingLines)
-{
-    InMemoryAnalysis analysis(3);
-    analysis.period(2, 0, 1);
-    analysis.receptors({1});
-    analysis.spec.frequency = true;
-    analysis.spec.threshold = 1.0;
-    ASSERT_EQ(analysis.run(), AnalysisEnd::Done);
-    EXPECT_EQ(analysis.output(), kTitle
-                                     + " 3    -1       1\n"
-                                       "    1           0           0\n"
-                                       "attribution array\n"
-                                       "    2\n"
-                                       "receptors          1         1\n");
-}
-
 TEST(Analysis, AttributionOnlyUpToTwentyFourHours)
 {
     for (const std::size_t hours : {24u, 25u}) {
@@ -325,6 +309,9 @@ TEST(Analysis, RefusalsLeaveNoOutputFile)
     const Case kCases[] = {
         {"period not in file", [](InMemoryAnalysis& a) { a.spec.endStamp = 2020010201; },
          " requested interval is not in the nc file\n"},
+        // It would write a period of -1 hours.
+        {"end before start", [](InMemoryAnalysis& a) { a.period(2, 0, 1); },
+         " requested interval ends before it starts\n"},
         {"averaging time 0", [](InMemoryAnalysis& a) { a.spec.averagingHours = 0; },
          " Averaging time must be at least 1 hour\n"},
         {"receptor out of range", [](InMemoryAnalysis& a) { a.receptors({2, 4}); },

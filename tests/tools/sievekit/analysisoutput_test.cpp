@@ -1,5 +1,6 @@
 #include "analysisoutput.h"
 
+#include "filesizelimit.h"
 #include "tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -122,4 +123,23 @@ TEST(AnalysisOutput, UncreatableFileIsReported)
     AnalysisOutput out(folder / "no such folder" / "out.txt");
     EXPECT_FALSE(out.isOpen());
     EXPECT_FALSE(out.commit());
+}
+
+// A write that fails on its own thread still fails the commit, and the older file stays.
+TEST(AnalysisOutput, FullDiskFailsTheCommit)
+{
+    TempFolder folder;
+    writeFileText(folder / "out.txt", "older\n");
+    const int committed = runWithFileSizeLimit(1 << 20, [&] {
+        AnalysisOutput out(folder / "out.txt");
+        const std::string prefix = AnalysisOutput::receptorPrefix(1, 100.0F, 200.0F);
+        for (int row = 0; row < 400000; ++row) {
+            out.receptorRow(prefix, row);
+        }
+        return out.commit() ? 1 : 0;
+    });
+    EXPECT_EQ(committed, 0);
+    EXPECT_EQ(readFileText(folder / "out.txt"), "older\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                            std::filesystem::directory_iterator()), 1);
 }

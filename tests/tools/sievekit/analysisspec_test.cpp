@@ -114,8 +114,6 @@ TEST(AnalysisSpec, ReceptorListsAndTheirCountLine)
         {"RECEPTORS    6 2", {6, 2}, "           3           2\n"},
         {"RECEPTORS 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20",
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}, ""},
-        {"RECEPTORS 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21",
-         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}, ""},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.line);
@@ -124,6 +122,15 @@ TEST(AnalysisSpec, ReceptorListsAndTheirCountLine)
         EXPECT_EQ(selected(spec), c.receptors);
         EXPECT_EQ(file.logText(), c.log);
     }
+}
+
+// Cutting the list to its first 20 would analyse receptors the user did not ask for.
+TEST(AnalysisSpec, MoreThanTwentyReceptorsAreRefused)
+{
+    SpecFile file;
+    EXPECT_THROW(
+        file.read(kPeriod + "RECEPTORS 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21\nEND\n"),
+        Refusal);
 }
 
 TEST(AnalysisSpec, LaterReceptorLineKeepsSlotsBeyondItsNumbers)

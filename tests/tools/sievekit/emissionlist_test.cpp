@@ -20,11 +20,14 @@ TEST(EmissionList, IdsUpperCasedAndEmissionsWithImpliedDecimals)
     EXPECT_EQ(list.EMISS, (std::vector<double>{12.5, 1.5, 0.0}));
 }
 
-TEST(EmissionList, NoEntriesWhenTheCountIsNotPositive)
+TEST(EmissionList, NoEntriesForACountOfZeroAndANegativeCountRefused)
 {
     TempFolder folder;
-    writeFileText(folder / "emiss.dat", "  -1\nSTK1              1.00000000\n");
+    writeFileText(folder / "emiss.dat", "   0\nSTK1              1.00000000\n");
     EXPECT_TRUE(readEmissionList(folder / "emiss.dat").EMISSID.empty());
+    // It would analyse every source with no emission: a result of zeros.
+    writeFileText(folder / "emiss.dat", "  -1\nSTK1              1.00000000\n");
+    EXPECT_THROW(readEmissionList(folder / "emiss.dat"), Refusal);
 }
 
 TEST(EmissionList, ReadErrors)

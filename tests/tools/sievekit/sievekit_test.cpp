@@ -3,12 +3,14 @@
 #include "dateroutines.h"
 #include "fixedformat.h"
 #include "resultfixture.h"
+#include "runstop.h"
 #include "tempfolder.h"
 
 #include <netcdf.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -259,12 +261,6 @@ TEST(Sievekit, ReadErrorsAndOtherFailuresGiveNonZeroCodes)
         {"short time list",
          [](Project& p) { writeFileText(p.folder / "runs/base_times.lst", "  2021063021\n"); },
          sievekit::kReadErrorExit},
-        {"source variable without a number",
-         [](Project& p) {
-             p.fixture.slots[1].variable = "srcX";
-             p.writeBase();
-         },
-         sievekit::kReadErrorExit},
         {"output not creatable",
          [](Project& p) {
              p.spec("OUTPUT no/such/folder/out.txt\nPERIOD 2021063021 2021063024 1\n");
@@ -336,17 +332,21 @@ TEST(Sievekit, SourcesInUseEndAtTheFirstWithoutAnId)
     EXPECT_NE(project.output().find("    2  2021063021        4.00000000\n"), std::string::npos);
 }
 
-TEST(Sievekit, SourceNumberBeyondTheFileIsIgnored)
+// Source variables go by their names "src1", "src2", ...: others are never read, and a slot
+// without its variable ends the sources in use.
+TEST(Sievekit, SourceVariablesWithoutTheirSlotNameAreIgnored)
 {
-    Project project;
-    project.fixture.slots.push_back({"src9", std::string("STK9")});
-    project.writeBase();
-    project.spec("PERIOD 2021063021 2021063021 1\nRECEPTORS 1\n");
-    ASSERT_EQ(project.run(), 0);
-    EXPECT_NE(project.log().find(" Variable src9 ignored: no source           9\n"),
-              std::string::npos);
-    EXPECT_NE(project.log().find("           2 srcname STK2        \n TIMELEN"),
-              std::string::npos);
+    for (const char* name : {"src9", "srcX", "src03"}) {
+        SCOPED_TRACE(name);
+        Project project;
+        project.fixture.slots.push_back({name, std::string("STK9")});
+        project.writeBase();
+        project.spec("PERIOD 2021063021 2021063021 1\nRECEPTORS 1\n");
+        ASSERT_EQ(project.run(), 0);
+        EXPECT_NE(project.log().find("           2 srcname STK2        \n TIMELEN"),
+                  std::string::npos);
+        EXPECT_EQ(project.log().find("STK9"), std::string::npos);
+    }
 }
 
 TEST(Sievekit, BaseFileWithBackslashesAndOtherLetterCase)
@@ -376,16 +376,114 @@ TEST(Sievekit, PathsLongerThanEightyColumns)
     EXPECT_NE(project.log().find(" " + folder + "/base.nc2\n"), std::string::npos);
 }
 
-TEST(Sievekit, FileWithoutTimevarHasStampsOfZero)
+// Input that would give a wrong result, or a time list that later runs would trust, is
+// refused with its line and no output file.
+TEST(Sievekit, InputGivingAWrongResultIsRefused)
 {
-    Project project;
-    project.fixture.hasTimevar = false;
-    project.writeBase();
-    project.spec("PERIOD 0 0 1\nRECEPTORS 1\n");
-    ASSERT_EQ(project.run(), 0);
-    EXPECT_EQ(readFileText(project.folder / "runs/base_times.lst"),
-              "           0           0           0           0\r\n");
-    // Every stamp equals the period's: the last position is both start and end.
-    EXPECT_NE(project.output().find(" 1     1       1\n    1           0       14.00000000\n"),
-              std::string::npos);
+    struct Case {
+        const char* what;
+        std::function<void(Project&)> prepare;
+        int code;
+        std::string logTail;
+    };
+    const auto overwrite = [](const std::filesystem::path& path, std::size_t at,
+                              const std::string& bytes) {
+        std::string text = readFileText(path);
+        text.replace(at, bytes.size(), bytes);
+        writeFileText(path, text);
+    };
+    const Case kCases[] = {
+        {"no timevar",
+         [](Project& p) {
+             p.fixture.hasTimevar = false;
+             p.writeBase();
+         },
+         1, " Variable timevar is missing in data file\n"},
+        {"no val",
+         [](Project& p) {
+             p.fixture.valVariable = "value";
+             writeResultFile(p.folder / "runs/base.nc1", p.fixture);
+         },
+         1, " Variable val is missing in data file\n"},
+        {"stamp of 0",
+         [](Project& p) {
+             p.fixture.stamps[2] = 0;
+             p.writeBase();
+         },
+         0, " Hour stamp           0 of hour           3 in data file is no date\n"},
+        {"time list holding a stamp of 0",
+         [](Project& p) {
+             p.writeBase();
+             writeFileText(p.folder / "runs/base_times.lst",
+                           "  2021063021           0  2021063023  2021063024\r\n");
+         },
+         0, " Hour stamp           0 of hour           2 in the time list is no date\n"},
+        {"period reversed",
+         [](Project& p) {
+             p.writeBase();
+             p.spec("PERIOD 2021063023 2021063021 1\nRECEPTORS 1\n");
+         },
+         0, " requested interval ends before it starts\n"},
+        {"21 receptors",
+         [](Project& p) {
+             p.writeBase();
+             p.spec("PERIOD 2021063021 2021063022 1\n"
+                    "RECEPTORS 1 2 3 1 2 3 1 2 3 1 2 3 1 2 3 1 2 3 1 2 3\n");
+         },
+         0, " More than 20 receptors are listed\n"},
+        {"negative emission count",
+         [](Project& p) {
+             p.writeBase();
+             p.emissions("  -2\r\nSTK1              2.00000000\r\n");
+         },
+         0, " Emission list holds a negative number of entries\n"},
+        {"record count beyond the file",
+         [&](Project& p) {
+             p.writeBase();
+             overwrite(p.folder / "runs/base.nc1", 4, std::string("\x7f\xff\xff\xff", 4));
+         },
+         0, " Error on openning of " + nameField("runs/base.nc1") + "\n"},
+        {"dimension name longer than any buffer",
+         [&](Project& p) {
+             p.writeBase();
+             overwrite(p.folder / "runs/base.nc1", 18, std::string("\x04", 1));
+         },
+         0, " Error on openning of " + nameField("runs/base.nc1") + "\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Project project;
+        project.spec("PERIOD 2021063021 2021063022 1\nRECEPTORS 1\n");
+        c.prepare(project);
+        EXPECT_EQ(project.run(), c.code);
+        EXPECT_TRUE(project.log().ends_with(c.logTail)) << project.log();
+        EXPECT_FALSE(project.hasOutput());
+        if (c.logTail.find("stamp") != std::string::npos
+            && c.logTail.find("time list") == std::string::npos) {
+            EXPECT_FALSE(std::filesystem::exists(project.folder / "runs/base_times.lst"));
+        }
+    }
+}
+
+// Names the system refuses or cannot resolve are files that are not there, never an abort.
+TEST(Sievekit, NamesTheSystemRefusesEndWithTheirLogLine)
+{
+    {
+        Project project;
+        project.writeBase();
+        const std::string tooLong = "runs/" + std::string(300, 'n') + ".nc1";
+        writeFileText(project.folder / "sruns/anltmp.cnt",
+                      "BASEFILE " + tooLong + "\nOUTPUT out.txt\nPERIOD 2021063021 2021063021 1\nEND\n");
+        EXPECT_EQ(project.run(), 0);
+        EXPECT_TRUE(project.log().ends_with(" does not exist\n")) << project.log();
+    }
+    {
+        // A time list that links to itself: the stamps come from "timevar".
+        Project project;
+        project.writeBase();
+        std::filesystem::create_symlink("base_times.lst", project.folder / "runs/base_times.lst");
+        project.spec("PERIOD 2021063021 2021063021 1\nRECEPTORS 1\n");
+        EXPECT_EQ(project.run(), 0) << project.log();
+        EXPECT_TRUE(project.hasOutput());
+    }
 }

@@ -401,8 +401,8 @@ void expectSame(const RunStatistics& fast, const PlainRun& plain)
 }
 
 // Both forms over two years of random hours at the given number of receptors, with values
-// from lowest up to 10.
-void compareWithPlainForm(int receptors, double lowest)
+// from lowest up to 10; the runs shared out among threads.
+void compareWithPlainForm(int receptors, double lowest, std::size_t threads)
 {
     const int slots = 5;
     const std::vector<RunWeights> weights = {
@@ -410,7 +410,7 @@ void compareWithPlainForm(int receptors, double lowest)
         {3.0, 1.5, {2, 0, 5}, {-1.0, 2.0, -1.0, -1.0, -0.5}},
         {5.0, 0.0, {3}, {-1.0, -1.0, 1.0, -1.0, -1.0}},
     };
-    PassStatistics fast(receptors, slots, weights);
+    PassStatistics fast(receptors, slots, weights, threads);
     PlainStatistics plain(receptors, slots, weights);
     fast.startPass();
 
@@ -459,15 +459,18 @@ void compareWithPlainForm(int receptors, double lowest)
 } // namespace
 
 // A few receptors, and enough for whole blocks of them with an odd remainder; negative
-// values now and then, or only in the hours of a NaN or -Inf.
+// values now and then, or only in the hours of a NaN or -Inf; one thread, a thread per run
+// and two threads for three runs.
 TEST(PassStatistics, SameBitsAsPlainForm)
 {
     const struct {
         int receptors;
         double lowest;
-    } cases[] = {{6, -1.0}, {37, -1.0}, {37, 0.0}};
+        std::size_t threads;
+    } cases[] = {{6, -1.0, 1}, {37, -1.0, 1}, {37, 0.0, 1}, {37, -1.0, 3}, {37, 0.0, 2}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.receptors << " receptors from " << c.lowest);
-        compareWithPlainForm(c.receptors, c.lowest);
+        SCOPED_TRACE(testing::Message() << c.receptors << " receptors from " << c.lowest << ", "
+                                        << c.threads << " threads");
+        compareWithPlainForm(c.receptors, c.lowest, c.threads);
     }
 }

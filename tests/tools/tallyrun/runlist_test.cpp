@@ -97,13 +97,14 @@ TEST(RunList, RunsInOrder)
     EXPECT_EQ(reading.list.runs.at(1).EMVEC.at(1), 5.0);
 }
 
-TEST(RunList, ShortHeaderReadsAsBlanks)
+TEST(RunList, ShortAndBlankFieldsReadAsBlanks)
 {
-    const Reading reading = readText(header(1, 0).substr(0, 68) + "\n", 1);
+    const Reading reading =
+        readText(header(1, 0).substr(0, 68) + std::string(26, ' ') + "sruns/job.out" + "\n", 1);
     ASSERT_EQ(reading.list.status, RunListStatus::Read);
     EXPECT_EQ(reading.list.runs.at(0).POI, 0.0);
     EXPECT_EQ(reading.list.runs.at(0).POI24, 0.0);
-    EXPECT_EQ(reading.list.runs.at(0).OUTFIL, "");
+    EXPECT_EQ(reading.list.runs.at(0).SUBSTANCE, std::string("Sulphur dioxide").append(25, ' '));
 }
 
 TEST(RunList, FailuresAndRefusals)
@@ -129,6 +130,9 @@ TEST(RunList, FailuresAndRefusals)
          " Run           1 of the run list is numbered           2\n"},
         {"more sources than slots", header(1, 11) + "\n", 1, RunListStatus::Refused,
          " Run           1 names          11 sources, more than the sources in data file\n"},
+        // Its files would be named by their suffixes alone.
+        {"header without a report file", header(1, 0).substr(0, 68) + "\n", 1,
+         RunListStatus::Refused, " Run           1 of the run list names no report file\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,6 +1,7 @@
 #include "tallyrun.h"
 
 #include "dateroutines.h"
+#include "filesizelimit.h"
 #include "fixedformat.h"
 #include "resultfixture.h"
 #include "runlog.h"
@@ -9,7 +10,11 @@
 #include <gtest/gtest.h>
 #include <netcdf.h>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
+#include <map>
+#include <random>
 #include <regex>
 #include <thread>
 
@@ -279,13 +284,20 @@ TEST(Tallyrun, InputErrors)
     const auto withResult = [](Project& p, ResultFixture f) { p.result(std::move(f)); };
     const Case cases[] = {
         {"procnc.cnt missing",
-         [](Project& p) { std::filesystem::remove(p.folder / "procnc.cnt"); }, ""},
+         [](Project& p) { std::filesystem::remove(p.folder / "procnc.cnt"); },
+         " File procnc.cnt does not exist\n"},
+        {"procnc.cnt empty", [](Project& p) { writeFileText(p.folder / "procnc.cnt", ""); },
+         " Record 1 of procnc.cnt is missing\n"},
         {"run count no number",
          [](Project& p) { writeFileText(p.folder / "procnc.cnt", "base.nc1\nx\nlist.mrn\n\n"); },
-         ""},
+         " Number of runs in procnc.cnt is no number\n"},
         {"more than 100 runs",
          [](Project& p) { writeFileText(p.folder / "procnc.cnt", "base.nc1\n101\nlist.mrn\n\n"); },
-         " Number of runs         101 is outside 0 to 100\n"},
+         " Number of runs         101 is outside 1 to 100\n"},
+        // No run would report nothing and end as a success.
+        {"blank run count",
+         [](Project& p) { writeFileText(p.folder / "procnc.cnt", "base.nc1\n   \nlist.mrn\n\n"); },
+         " Number of runs           0 is outside 1 to 100\n"},
         {"run list too short",
          [&](Project& p) {
              writeFileText(p.folder / "list.mrn", runHeader(1, 2) + "\r\n" + runSource("STK1", 1) + "\r\n");
@@ -298,13 +310,6 @@ TEST(Tallyrun, InputErrors)
              withResult(p, oneYear());
          },
          " Run           1 of the run list is numbered           2\n"},
-        {"slot number beyond the source slots",
-         [&](Project& p) {
-             ResultFixture f = oneYear();
-             f.slots[1].variable = "src9";
-             withResult(p, f);
-         },
-         " Variable src9 names no source slot of the data file\n"},
         {"last stamp missing, nothing to repair it from",
          [&](Project& p) {
              withResult(p, makeResultFixture(2, {"STK1", ""}, {kMissingStamp}));
@@ -443,4 +448,221 @@ TEST(Tallyrun, PassesOverTheFileSet)
     EXPECT_EQ(years[0].runs[0].F[1], 48);
     EXPECT_EQ(years[1].runs[0].F[0], 0);
     EXPECT_EQ(years[1].runs[0].F[1], 48);
+}
+
+// Every output file, whatever the number of threads: the report, the plot files, the log
+// but for its processing time.
+TEST(Tallyrun, OutputsAreTheSameForAnyNumberOfThreads)
+{
+    std::mt19937 random(15);
+    std::uniform_real_distribution<float> value(0.0F, 40.0F);
+    std::vector<Scenario> scenarios;
+    for (int n = 0; n < 7; ++n) {
+        scenarios.push_back({{"STK1", 0.5 + n}, {"STK2", 2.0 - 0.25 * n}});
+    }
+    const auto outputs = [&](const char* threads, const std::string& mode) {
+        Project project(" 7", mode);
+        project.result(makeResultFixture(23, {"STK1", "STK2", ""},
+                                         hourlyStamps(2020120101, 24 * 62)));
+        std::mt19937 values(7);
+        writeValues(project.folder / "base.nc1", [&](std::size_t, std::size_t, std::size_t) {
+            return value(values) * value(values) / 40.0F;
+        });
+        writeFileText(project.folder / "list.mrn", runList(scenarios));
+        ::setenv("TALLYRUN_THREADS", threads, 1);
+        EXPECT_EQ(tallyrun::run(project.folder.path()), 0);
+        ::unsetenv("TALLYRUN_THREADS");
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(project.folder.path())) {
+            const std::string name = entry.path().filename().string();
+            if (name != "base.nc1") {
+                files[name] = readFileText(entry.path());
+            }
+        }
+        files["procnc.log"] = std::regex_replace(files["procnc.log"],
+                                                 std::regex("time  +[0-9]+\\.[0-9]+"), "time");
+        return files;
+    };
+    for (const std::string mode : {"Summary", "Detailed"}) {
+        SCOPED_TRACE(mode);
+        const auto one = outputs("1", mode);
+        EXPECT_GT(one.size(), 4U);
+        EXPECT_EQ(outputs("3", mode), one);
+        EXPECT_EQ(outputs("", mode), one); // the processor's cores
+    }
+}
+
+namespace {
+
+// Replaces the bytes at offset with those of text.
+void overwriteBytes(const std::filesystem::path& path, std::size_t offset, const std::string& text)
+{
+    std::string bytes = readFileText(path);
+    bytes.replace(offset, text.size(), text);
+    writeFileText(path, bytes);
+}
+
+} // namespace
+
+// Files that would give a report of zeros, misplaced values or dates that are none: each is
+// refused with its line before the pass.
+TEST(Tallyrun, MisshapenAndDamagedResultFilesAreRefused)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Project&)> setUp;
+        int code;
+        std::string logged;
+    };
+    const auto withResult = [](const std::function<void(ResultFixture&)>& change) {
+        return [change](Project& p) {
+            ResultFixture f = oneYear();
+            change(f);
+            p.result(f);
+        };
+    };
+    const Case cases[] = {
+        {"val missing", withResult([](ResultFixture& f) { f.valVariable = "value"; }), 10,
+         " Variable val is missing in data file\n"},
+        {"val over receptors, then sources",
+         withResult([](ResultFixture& f) { f.isValTransposed = true; }), 10,
+         " Variable val is not real over time, src, rec in data file\n"},
+        {"timevar missing", withResult([](ResultFixture& f) { f.hasTimevar = false; }), 10,
+         " Variable timevar is missing in data file\n"},
+        {"stamp of 0", withResult([](ResultFixture& f) { f.stamps[5] = 0; }), kInputError,
+         " Hour stamp           0 of hour           6 in data file is no date\n"},
+        {"stamp of -5", withResult([](ResultFixture& f) { f.stamps[0] = -5; }), kInputError,
+         " Hour stamp          -5 of hour           1 in data file is no date\n"},
+        {"value that is no number",
+         [](Project& p) {
+             p.result(oneYear());
+             writeValues(p.folder / "base.nc1", [](std::size_t h, std::size_t, std::size_t r) {
+                 return h == 2 && r == 1 ? std::numeric_limits<float>::quiet_NaN() : 1.0F;
+             });
+         },
+         kInputError, " Value that is no number in hour  2021010103 of data file\n"},
+        {"record count of the header beyond the file",
+         [](Project& p) {
+             p.result(oneYear());
+             overwriteBytes(p.folder / "base.nc1", 4, std::string("\x7f\xff\xff\xff", 4));
+         },
+         2, " Error on openning of base.nc1" + std::string(72, ' ') + "\n"},
+        // One flipped bit: the first dimension's name becomes 1028 characters long.
+        {"dimension name longer than any buffer",
+         [](Project& p) {
+             p.result(oneYear());
+             overwriteBytes(p.folder / "base.nc1", 18, std::string("\x04", 1));
+         },
+         2, " Error on openning of base.nc1" + std::string(72, ' ') + "\n"},
+        {"companion cut in half",
+         [](Project& p) {
+             p.result(oneYear());
+             p.result(oneYear(), "base.nc2");
+             const std::filesystem::path cut = p.folder / "base.nc2";
+             std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
+         },
+         2, " Error on openning of base.nc2" + std::string(72, ' ') + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Project project;
+        c.setUp(project);
+        EXPECT_EQ(project.run(), c.code);
+        EXPECT_TRUE(project.log().ends_with(c.logged)) << project.log();
+    }
+}
+
+TEST(Tallyrun, DamagedFileSaysWhatItsHeaderClaims)
+{
+    Project project;
+    project.result(oneYear());
+    const std::filesystem::path base = project.folder / "base.nc1";
+    overwriteBytes(base, 18, std::string("\x04", 1));
+    EXPECT_EQ(project.run(), 2);
+    EXPECT_NE(project.log().find(" File " + base.string()
+                                 + " is damaged: its header holds a name of 1028 characters\n"),
+              std::string::npos)
+        << project.log();
+}
+
+// Names the system refuses or cannot resolve are files that are not there, never an abort.
+TEST(Tallyrun, NamesTheSystemRefusesEndWithTheirLogLine)
+{
+    const std::string tooLong(300, 'n');
+    {
+        Project project;
+        writeFileText(project.folder / "procnc.cnt", tooLong + ".nc1\r\n 1\r\nlist.mrn\r\nSummary\r\n");
+        EXPECT_EQ(project.run(), 3);
+        EXPECT_TRUE(project.log().ends_with(" File " + tooLong + ".nc4 does not exist\n"));
+    }
+    {
+        Project project;
+        project.result(oneYear());
+        writeFileText(project.folder / "procnc.cnt", "base.nc1\r\n 1\r\n" + tooLong + "\r\nSummary\r\n");
+        EXPECT_EQ(project.run(), 1);
+        EXPECT_TRUE(project.log().ends_with(" File " + tooLong + " does not exist\n"));
+    }
+    {
+        // A time list that links to itself is written anew in its place.
+        Project project;
+        project.result(oneYear());
+        std::filesystem::create_symlink("base_times.lst", project.folder / "base_times.lst");
+        EXPECT_EQ(project.run(), 0) << project.log();
+        EXPECT_TRUE(std::filesystem::is_regular_file(project.folder / "base_times.lst"));
+    }
+    {
+        // The base name fits, its time list's name does not: the pass reads "timevar".
+        Project project;
+        const std::string base = std::string(251, 'b') + ".nc1";
+        project.result(oneYear(), base);
+        writeFileText(project.folder / "procnc.cnt", base + "\r\n 1\r\nlist.mrn\r\nSummary\r\n");
+        EXPECT_EQ(project.run(), 0) << project.log();
+        EXPECT_NE(project.log().find(" Could not write "), std::string::npos);
+    }
+}
+
+// A run that stops part-way, or cannot write, leaves the reports of the run before whole.
+TEST(Tallyrun, EarlierReportsStayWholeWhenARunFails)
+{
+    const std::string oldReport = "report of an earlier run\r\n";
+    const auto folderNames = [](const Project& p) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(p.folder.path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    {
+        // The companion is refused after the base pass has written its sections.
+        Project project;
+        project.result(oneYear());
+        project.result(oneYear(3), "base.nc2");
+        writeFileText(project.folder / "run.out", oldReport);
+        EXPECT_EQ(tallyrun::run(project.folder.path()), kInputError);
+        EXPECT_EQ(readFileText(project.folder / "run.out"), oldReport);
+        EXPECT_EQ(folderNames(project),
+                  (std::vector<std::string>{"base.nc1", "base.nc2", "base_times.lst", "list.mrn",
+                                            "procnc.cnt", "procnc.log", "progress.log",
+                                            "run.out"}));
+    }
+    {
+        // A full disk: the report cannot be written whole.
+        Project project;
+        project.result(oneYear());
+        writeFileText(project.folder / "run.out", oldReport);
+        const int code = runWithFileSizeLimit(3000, [&] { return tallyrun::run(project.folder.path()); });
+        EXPECT_EQ(code, kOutputError);
+        EXPECT_EQ(readFileText(project.folder / "run.out"), oldReport);
+        EXPECT_NE(project.log().find(" Could not write "), std::string::npos) << project.log();
+        EXPECT_EQ(folderNames(project).size(), 7U);
+    }
+    {
+        Project project;
+        project.result(oneYear());
+        writeFileText(project.folder / "run.out", oldReport);
+        EXPECT_EQ(tallyrun::run(project.folder.path()), 0);
+        EXPECT_TRUE(readFileText(project.folder / "run.out").size() > 3000U);
+    }
 }
