@@ -2,6 +2,7 @@
 // receptors) beside writing the same bytes to disk alone. Prints figures, exits 0.
 
 #include "aermodinput/Inputwrite.h"
+#include "benchrunbase.h"
 #include "common/textfilewriter.h"
 #include "mainwindow/modcnt_core.h"
 #include "projectdb/cobase.h"
@@ -9,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -18,7 +18,6 @@
 #include <QFileInfo>
 
 #include <cstdio>
-#include <functional>
 
 namespace {
 
@@ -83,27 +82,17 @@ void writeFile(const QString& path, const QByteArray& bytes)
     }
 }
 
-double secondsOf(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e9;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    TRunbase runbase;
-    runbase.setDatabaseDir(dir.filePath("databases"));
-    QDir().mkpath(runbase.databaseDir());
-    if (!runbase.CreateRunBase("bench") || !runbase.VerifyRunBase("bench")) {
-        std::printf("inputwrite_bench: no run base: %s\n", qPrintable(runbase.lastError()));
+    const std::unique_ptr<TRunbase> base = benchRunBase(dir.filePath("databases"), "inputwrite_bench");
+    if (!base) {
         return 0;
     }
+    TRunbase& runbase = *base;
     fillRun(runbase);
     const QString project = dir.filePath("project");
     writeFile(project + "/met/day.sfc", "surface\n");

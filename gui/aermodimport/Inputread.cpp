@@ -17,6 +17,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <charconv>
+#include <cmath>
 #include <exception>
 
 namespace {
@@ -29,11 +31,13 @@ const QStringList kPathways = {"CO", "SO", "RE", "ME", "OU", "EV"};
 // character outside ASCII as '?'. Lines end at CR, LF or CR LF.
 QStringList textLines(const QByteArray& bytes)
 {
-    QString text;
-    text.reserve(bytes.size());
-    for (const char byte : bytes) {
-        const auto code = static_cast<unsigned char>(byte);
-        text += code == '\t' ? QChar(' ') : code < 128 ? QChar(code) : QChar('?');
+    QString text = QString::fromLatin1(bytes);
+    for (QChar& c : text) {
+        if (c == '\t') {
+            c = ' ';
+        } else if (c.unicode() >= 128) {
+            c = '?';
+        }
     }
     text.replace("\r\n", "\n").replace('\r', '\n');
     QStringList lines = text.split('\n');
@@ -49,6 +53,32 @@ bool isCommentOrBlank(const QString& text)
 }
 
 } // namespace
+
+std::optional<double> numberOf(QStringView text)
+{
+    constexpr qsizetype kLongest = 64;
+    if (text.isEmpty() || text.size() > kLongest) {
+        return std::nullopt;
+    }
+    char digits[kLongest];
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() > 127) {
+            return std::nullopt;
+        }
+        digits[i] = char(text[i].unicode());
+    }
+    const char* begin = digits;
+    const char* end = digits + text.size();
+    if (*begin == '+' && end - begin > 1 && begin[1] != '-') {
+        ++begin; // from_chars takes no plus sign
+    }
+    double value = 0;
+    const std::from_chars_result read = std::from_chars(begin, end, value);
+    if (read.ec != std::errc() || read.ptr != end || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 double FieldAsNumber(const QString& text, int startColumn, int n)
 {
@@ -75,12 +105,12 @@ double FieldAsNumber(const QString& text, int startColumn, int n)
     if (field.isEmpty()) {
         return kMissingNumber;
     }
-    const QString number = field.trimmed();
-    if (!IsValidOfType(number, "float")) {
+    const std::optional<double> number = numberOf(field.trimmed());
+    if (!number) {
         prompter().message("'" + field + "' is not a valid floating point value", Prompter::Icon::Error);
         return kMissingNumber;
     }
-    return number.toDouble();
+    return *number;
 }
 
 bool ImportRunInput(TRunbase& runbase, const QString& projectDir, const QString& inputPath,
@@ -130,12 +160,17 @@ bool RunInputReader::read(const QString& inputPath, const QString& modelVersion)
         return false;
     }
     TransactionGuard rows(runbase.database());
+    if (!rows.isActive()) {
+        return stop(rows.error());
+    }
     QSqlQuery query(runbase.database());
     query.prepare("SELECT * FROM cotab WHERE RUNID = ?");
     query.addBindValue(runId);
-    if (!rows.isActive() || !query.exec() || !query.next()) {
-        return stop("The run " + fileRunId + " to read the input file into is not in the run base. "
-                    + rows.error() + TRunbase::driverText(query.lastError()));
+    if (!query.exec()) {
+        return stop(TRunbase::driverText(query.lastError()));
+    }
+    if (!query.next()) {
+        return stop("Run " + fileRunId + " is not in the run base");
     }
     runRow = query.record();
     query.finish();
@@ -318,16 +353,17 @@ bool RunInputReader::readNumber(const StatementLine& line, int field, double& va
     if (text.isEmpty()) {
         return incomplete(line);
     }
-    if (!IsValidOfType(text, "float")) {
+    const std::optional<double> number = numberOf(text);
+    if (!number) {
         return stopAt("'" + text + "' is not a valid floating point value at line # ", line);
     }
-    value = text.toDouble();
+    value = *number;
     return true;
 }
 
 bool RunInputReader::isNumberText(const StatementLine& line, const QString& text)
 {
-    return IsValidOfType(text, "float") || stopAt("'" + text + "' is not a valid floating point value at line # ", line);
+    return numberOf(text) || stopAt("'" + text + "' is not a valid floating point value at line # ", line);
 }
 
 void RunInputReader::setColumn(const QString& name, const QVariant& value)

@@ -47,14 +47,13 @@ const QStringList kDebugOptions = {"MODEL", "METEOR", "PRIME", "PVMRM", "OLM",  
 
 constexpr int kMaxDebugOptions = 3;
 
-// "SECT1" .. : the sector id AERMOD puts before the values of a sector.
+} // namespace
+
 bool isSectorId(const QString& field)
 {
     static const QRegularExpression kSector("^SECT[0-9]+$", QRegularExpression::CaseInsensitiveOption);
     return kSector.match(field).hasMatch();
 }
-
-} // namespace
 
 bool RunInputReader::controlLine(const StatementLine& line)
 {
@@ -183,7 +182,7 @@ bool RunInputReader::urbanOption(const StatementLine& line)
 {
     const QStringList fields = line.fields();
     int first = 0;
-    if (!fields.isEmpty() && !IsValidOfType(fields.first(), "float")) {
+    if (!fields.isEmpty() && !numberOf(fields.first())) {
         urbanAreas << fields.first().toUpper();
         if (urbanAreas.size() > 1) {
             notices << "The run holds one urban area: " + urbanAreas.last() + " was left out.";
@@ -198,7 +197,7 @@ bool RunInputReader::urbanOption(const StatementLine& line)
         return false;
     }
     setColumn("MODELOURBAN", 1);
-    setColumn("POPULATION", qint64(std::llround(fields[first].toDouble())));
+    setColumn("POPULATION", qint64(std::llround(*numberOf(fields[first]))));
     if (fields.size() > first + 1) {
         setColumn("URBNAME", fields[first + 1]);
     }
@@ -206,7 +205,7 @@ bool RunInputReader::urbanOption(const StatementLine& line)
         if (!isNumberText(line, fields[first + 2])) {
             return false;
         }
-        setColumn("URBROUGHNESS", fields[first + 2].toDouble());
+        setColumn("URBROUGHNESS", *numberOf(fields[first + 2]));
     }
     return true;
 }
@@ -413,9 +412,8 @@ bool RunInputReader::lowWind(const StatementLine& line)
     if (line.field(1).isEmpty()) {
         return true;
     }
-    if (line.keyword == "LOW_WIND") {
-        setColumn("LOW_WIND", 1);
-    }
+    // The keyword names its option: LOW_WIND1 to LOW_WIND3 are written only with theirs.
+    setColumn(line.keyword == "LOW_WIND" ? "LOW_WIND" : "MODELOLOWWIND" + line.keyword.right(1), 1);
     return setNumberColumn("SVMIN", line, 1) && setNumberColumn("WSMIN", line, 2, false)
         && (line.keyword == "LOW_WIND1" || setNumberColumn("FRANMAX", line, 3, false));
 }

@@ -223,7 +223,7 @@ bool RunInputReader::periodFileValue(const StatementLine& line, const QString& k
     }
     // TOXXFILE period cutoff file; MAXIFILE period group threshold file; RANKFILE period
     // (group) count file.
-    const bool hasGroup = keyword == "MAXIFILE" || (keyword == "RANKFILE" && !IsValidOfType(line.field(2), "float"));
+    const bool hasGroup = keyword == "MAXIFILE" || (keyword == "RANKFILE" && !numberOf(line.field(2)));
     const int field = hasGroup ? 3 : 2;
     double value = 0;
     if (!readNumber(line, field, value)) {

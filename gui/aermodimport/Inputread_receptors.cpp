@@ -39,7 +39,7 @@ QVector<double> numbersOf(const QString& text)
 {
     QVector<double> values;
     for (const QString& field : text.split(' ', Qt::SkipEmptyParts)) {
-        values << field.toDouble();
+        values << numberOf(field).value_or(0);
     }
     return values;
 }
@@ -190,12 +190,12 @@ bool RunInputReader::polarDefinition(const StatementLine& values, const Statemen
 bool RunInputReader::polarOrigin(const StatementLine& values, const StatementLine& line)
 {
     const QString first = values.field(2);
-    if (IsValidOfType(first, "float")) {
+    if (const std::optional<double> x = numberOf(first)) {
         double y = 0;
         if (!readNumber(values, 3, y)) {
             return false;
         }
-        setColumn("GPXINIT", std::llround(first.toDouble()));
+        setColumn("GPXINIT", std::llround(*x));
         setColumn("GPYINIT", std::llround(y));
         return true;
     }
@@ -287,7 +287,7 @@ bool RunInputReader::gridValues(const StatementLine& values, const StatementLine
         if (c >= columns.size() || row < 1 || row > rows.size()) {
             continue; // beyond the grid: AERMOD would not read it either
         }
-        const double value = text.toDouble();
+        const double value = *numberOf(text);
         if (addsPoints) {
             points << pointLine({columns[c], rows[row - 1], value});
             continue;
@@ -319,10 +319,11 @@ bool RunInputReader::discreteCartesian(const StatementLine& line)
     }
     double values[5] = {0, 0, kMissingNumber, kMissingNumber, 0};
     for (int k = 0; k < std::min<int>(fields.size(), 5); ++k) {
-        if (!isNumberText(line, fields[k])) {
-            return false;
+        const std::optional<double> value = numberOf(fields[k]);
+        if (!value) {
+            return isNumberText(line, fields[k]);
         }
-        values[k] = fields[k].toDouble();
+        values[k] = *value;
     }
     discreteCartesianPoints << (fields.size() >= 5 ? pointLine({values[0], values[1], values[2], values[3], values[4]})
                                                    : pointLine({values[0], values[1], values[2], values[3]}));

@@ -25,7 +25,7 @@ constexpr double kKelvinOffset = 273.2; // stack temperatures are stored in Cels
 // Keywords that add nothing the run keeps: building dimensions come from BPIPPRM, roadway
 // barriers and depressions belong to RLINE sources.
 const QStringList kSkippedKeywords = {"ELEVUNIT", "BUILDWID", "BUILDLEN", "XBADJ", "YBADJ",
-                                      "INCLUDED", "RBARRIER", "RDEPRESS"};
+                                      "RBARRIER", "RDEPRESS"};
 
 // Keywords whose first field names the source they belong to.
 const QStringList kSourceKeywords = {"SRCPARAM", "AREAVERT", "EMISFACT", "PARTDIAM", "MASSFRAX",
@@ -42,7 +42,7 @@ struct ParameterForm
 
 const ParameterForm kParameterForms[] = {
     {"POINT", 5, {}},       {"POINTCAP", 5, {}},        {"POINTHOR", 5, {}},
-    {"VOLUME", 4, {}},      {"AREA", 4, {"", "0", "0"}}, {"AREAPOLY", 3, {"0"}},
+    {"VOLUME", 4, {}},      {"AREA", 3, {"", "0", "0"}}, {"AREAPOLY", 3, {"0"}},
     {"AREACIRC", 3, {"20", "0"}}, {"OPENPIT", 5, {"0"}},  {"LINE", 3, {"0"}},
     {"BUOYLINE", 2, {}},
 };
@@ -98,6 +98,11 @@ bool RunInputReader::sourceLine(const StatementLine& line)
 {
     const QString& keyword = line.keyword;
     if (kSkippedKeywords.contains(keyword)) {
+        return true;
+    }
+    if (keyword == "INCLUDED") {
+        notices << "The included source file " + line.fieldAsWritten(1)
+                + " was not read: put its lines into the input file to import them.";
         return true;
     }
     if (kSourceKeywords.contains(keyword)) {
@@ -274,7 +279,7 @@ bool RunInputReader::applySourceParameters(const StatementLine& line, const QStr
                                            QStringList values)
 {
     if (type.startsWith("POINT")) {
-        values[2] = Format("%10.1f", {values[2].toDouble() - kKelvinOffset});
+        values[2] = Format("%10.1f", {*numberOf(values[2]) - kKelvinOffset});
     } else if (type == "AREA" && values[3].isEmpty()) {
         values[3] = values[2]; // a square when the y length is left out
     } else if (type == "AREACIRC") {
@@ -330,7 +335,7 @@ bool RunInputReader::areaVertices(const StatementLine& line)
     update.prepare("UPDATE srcverts SET " + (assignments.isEmpty() ? QString("RUNSRCID = RUNSRCID") : assignments.join(", "))
                    + " WHERE SRCVERTSID = ?");
     for (int k = 0; k < pairs * 2; ++k) {
-        update.addBindValue(coordinates[k].toDouble());
+        update.addBindValue(*numberOf(coordinates[k]));
     }
     update.addBindValue(rowId);
     if (!update.exec()) {
@@ -399,7 +404,7 @@ bool RunInputReader::emissionFactors(const StatementLine& line)
             source = {qualifier, {}, line.number};
         }
         for (const QString& value : values) {
-            source.values.push_back(value.toDouble());
+            source.values.push_back(*numberOf(value));
         }
     }
     return true;
@@ -511,7 +516,7 @@ bool RunInputReader::particleDiameters(const StatementLine& line)
             prompter().message("Unable to locate RunSourceID: -1");
             continue;
         }
-        if (!insertRow("srcdeps", {"RUNSRCID", "PDIAM"}, {key->runSourceId, diameter.toDouble()})) {
+        if (!insertRow("srcdeps", {"RUNSRCID", "PDIAM"}, {key->runSourceId, *numberOf(diameter)})) {
             return false;
         }
     }
@@ -545,7 +550,7 @@ bool RunInputReader::particleColumn(const StatementLine& line, const char* colum
         }
         QSqlQuery update(runbase.database());
         update.prepare("UPDATE srcdeps SET " + name + " = ? WHERE SRCDEPSID = ?");
-        update.addBindValue(value.toDouble());
+        update.addBindValue(*numberOf(value));
         update.addBindValue(rows.value(0));
         if (!update.exec()) {
             return stop(TRunbase::driverText(update.lastError()));
@@ -606,8 +611,7 @@ bool RunInputReader::gasDeposition(const StatementLine& line)
 // BACKGRND (sector id) flag values: the flag only; the values are the plant's.
 bool RunInputReader::background(const StatementLine& line)
 {
-    static const QRegularExpression kSector("^SECT[0-9]+$");
-    const QString flag = line.field(kSector.match(line.field(1)).hasMatch() ? 2 : 1);
+    const QString flag = line.field(isSectorId(line.field(1)) ? 2 : 1);
     if (flag.isEmpty()) {
         return incomplete(line);
     }
@@ -627,6 +631,9 @@ bool RunInputReader::groupMembers(const StatementLine& line, const QString& kind
         return true;
     }
     for (const QString& member : line.fields(true).mid(1)) {
+        if (kind == "SRCGRP" && member.toUpper() == "BACKGROUND") {
+            continue; // AERMOD's word for the background in a group: the run's BACKGRND lines decide
+        }
         const QStringList ids = sourcesNamed(member);
         if (ids.isEmpty() && !isLeftOut(member.toUpper())) {
             prompter().message("Incomplete data at line # " + QString::number(line.number), Prompter::Icon::Warning);
@@ -652,7 +659,7 @@ bool RunInputReader::buoyantLineAverages(const StatementLine& line)
         return isLeftOut(currentSourceId) || incomplete(line);
     }
     QStringList values = line.fields();
-    if (!values.isEmpty() && !IsValidOfType(values.first(), "float")) {
+    if (!values.isEmpty() && !numberOf(values.first())) {
         values.removeFirst();
     }
     if (values.size() < 6) {
@@ -669,10 +676,10 @@ bool RunInputReader::buoyantLineAverages(const StatementLine& line)
                            "ELSE AEMISS END WHERE RUNSRCID = ?")
                        .arg(kLineLength));
     for (int k = 0; k < 6; ++k) {
-        update.addBindValue(values[k].toDouble());
+        update.addBindValue(*numberOf(values[k]));
     }
-    update.addBindValue(values[3].toDouble());
-    update.addBindValue(values[3].toDouble());
+    update.addBindValue(*numberOf(values[3]));
+    update.addBindValue(*numberOf(values[3]));
     update.addBindValue(key->runSourceId);
     return update.exec() || stop(TRunbase::driverText(update.lastError()));
 }

@@ -18,6 +18,13 @@
 
 class TRunbase;
 
+// A decimal number as input files write them ("-12", ".5", "1.0E-05"); nothing for any
+// other text, blanks around it included.
+std::optional<double> numberOf(QStringView text);
+
+// "SECT1" ..: the sector id AERMOD puts before the values of a sector.
+bool isSectorId(const QString& field);
+
 // One statement line: its number (from 1), its text with tabs as blanks, the keyword (its
 // own or, on a continuation line, the one before) and the column its parameters begin in.
 struct StatementLine

@@ -18,13 +18,16 @@ QString withoutLineEnd(QByteArray line)
     return QString::fromLatin1(line);
 }
 
+// Lines of a met file are short; a damaged file without line ends is read no further.
+constexpr qint64 kLongestLine = 64 * 1024;
+
 // The last line of an open file, read backwards from its end.
 QString lastLineOf(QFile& file)
 {
     constexpr qint64 kChunkBytes = 4096;
     QByteArray tail;
     qint64 position = file.size();
-    while (position > 0) {
+    while (position > 0 && tail.size() <= kLongestLine) {
         const qint64 start = std::max<qint64>(0, position - kChunkBytes);
         file.seek(start);
         tail.prepend(file.read(position - start));
@@ -38,7 +41,7 @@ QString lastLineOf(QFile& file)
             return withoutLineEnd(body.mid(newline + 1));
         }
     }
-    return {};
+    return withoutLineEnd(tail);
 }
 
 // The id in the 8-character field after a label, as its first word; the rest of the header
@@ -107,9 +110,9 @@ std::optional<SurfaceFileHead> readSurfaceFileHead(const QString& path)
         return std::nullopt;
     }
     SurfaceFileHead head;
-    head.header = withoutLineEnd(file.readLine());
+    head.header = withoutLineEnd(file.readLine(kLongestLine));
     if (!file.atEnd()) {
-        head.secondLine = withoutLineEnd(file.readLine());
+        head.secondLine = withoutLineEnd(file.readLine(kLongestLine));
     }
     head.lastLine = lastLineOf(file);
     return head;

@@ -132,9 +132,7 @@ bool Tmetsubmit::writeStageFile(int stage)
         addStatus("\nFile not found: " + jobInput());
         return false;
     }
-    const StageLines cut = MetStage(stage) == MetStage::Retrieval ? retrievalStageLines(job)
-                           : MetStage(stage) == MetStage::Merge   ? mergeStageLines(job)
-                                                                  : modelStageLines(job);
+    const StageLines cut = stageLines(job, MetStage(stage));
     if (!cut.missing.isEmpty()) {
         addStatus("\nThe input file has no " + cut.missing + " pathway: " + jobInput());
         return false;

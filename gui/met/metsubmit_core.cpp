@@ -116,6 +116,19 @@ StageLines modelStageLines(const QStringList& job)
             {}};
 }
 
+StageLines stageLines(const QStringList& job, MetStage stage)
+{
+    switch (stage) {
+    case MetStage::Retrieval:
+        return retrievalStageLines(job);
+    case MetStage::Merge:
+        return mergeStageLines(job);
+    case MetStage::ModelFiles:
+        break;
+    }
+    return modelStageLines(job);
+}
+
 void applySyntaxCheck(QStringList& lines, bool syntaxOnly)
 {
     const auto isCheckLine = [](const QString& line) { return line.trimmed() == "CHK_SYNTAX"; };

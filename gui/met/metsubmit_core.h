@@ -28,6 +28,8 @@ StageLines retrievalStageLines(const QStringList& job);
 StageLines mergeStageLines(const QStringList& job);
 // The JOB lines and everything from METPREP on.
 StageLines modelStageLines(const QStringList& job);
+// The lines of the given stage's file.
+StageLines stageLines(const QStringList& job, MetStage stage);
 
 // Syntax check only: one "CHK_SYNTAX" line after the JOB pathway's report and messages
 // lines; otherwise none.

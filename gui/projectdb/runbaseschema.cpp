@@ -329,6 +329,8 @@ QString runBaseSourceTables()
     sourceTail(source).add({"DateCreated", "LastModified"}, "DATETIME NULL");
 
     QString s = createTable("source", source);
+    // Sources are looked up by run and id (imports, key lookups, a run's source list).
+    s += "CREATE INDEX IF NOT EXISTS IX_source_run ON source (RUNID, SRCID);\n";
     s += createTable("srcdeps", Columns()
                                     .add("RUNSRCID", "INTEGER CONSTRAINT FK_srcdeps_source "
                                                      "REFERENCES source (RUNSRCID) NOT NULL")

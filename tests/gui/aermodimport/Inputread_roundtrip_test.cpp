@@ -80,3 +80,41 @@ TEST(InputreadRoundTrip, OzoneAndIncludeFile)
     ASSERT_TRUE(run.import(golden("ozone.inp"))) << run.env.prompter().texts().join('|').toStdString();
     expectSameFile(run.writeNewRun(), golden("ozone.inp"));
 }
+
+// The control branches that exclude one another, one block each (the control and source
+// pathways of a run), read into a run of the block's model and written again.
+TEST(InputreadRoundTrip, ControlPathwayBranches)
+{
+    const QString blocks = QString::fromLatin1(golden("controlbranches.txt"));
+    const QString kTail = "RE STARTING\r\n   DISCCART 100 200\r\nRE FINISHED\r\nME STARTING\r\n"
+                          "   SURFFILE met/day.sfc\r\n   PROFFILE met/day.pfl\r\n   SURFDATA 14735 2016\r\n"
+                          "   UAIRDATA 54775 2016\r\n   STARTEND 16 1 1 1 16 12 31 24\r\nME FINISHED\r\n"
+                          "OU STARTING\r\n   RECTABLE 1 FIRST\r\nOU FINISHED\r\n";
+    const QRegularExpression kDefaultUnits(" \r\n   (EMISUNIT|CONCUNIT) 1000000.000000 g/s micrograms/m3\r\n"
+                                           "(   DEPOUNIT    3600.000000 g/s g/m2\r\n)?");
+    int count = 0;
+    for (const QString& block : blocks.split("\r\n** ", Qt::SkipEmptyParts)) {
+        const QString name = block.section("\r\n", 0, 0).remove(QRegularExpression("^\\*\\* "));
+        SCOPED_TRACE(name.toStdString());
+        ++count;
+        // The writer's gate for NAAQPROC and the ARM form are the model's.
+        const QString model = name.contains("below 14134") ? "A14133" : name.contains("14134") ? "A14134" : "A23132";
+        ImportFixture run;
+        run.setCotab({{"MODEL", model}}, ImportFixture::kNewRunId);
+        QString body = block.section("\r\n", 1);
+        if (!body.endsWith("\r\n")) {
+            body += "\r\n";
+        }
+        ASSERT_TRUE(run.import(("** " + name + "\r\n" + body + kTail).toLatin1(), model))
+            << run.env.prompter().texts().join('|').toStdString();
+        // The import's defaults add AERMOD's own: the units, and ELEV where no terrain word stood.
+        QString written = QString::fromStdString(linesBetween(run.writeNewRun(), "CO STARTING", "SO FINISHED"));
+        EXPECT_EQ(written.count(kDefaultUnits), 1);
+        written.remove(kDefaultUnits);
+        if (!body.contains(" FLAT ") && !body.contains(" ELEV ")) {
+            written.replace(QRegularExpression("(MODELOPT .*) ELEV "), "\\1 ");
+        }
+        EXPECT_EQ(written.toStdString(), body.toStdString());
+    }
+    EXPECT_EQ(count, 3);
+}

@@ -35,3 +35,164 @@ TEST(Inputread, FieldAsNumber)
         EXPECT_EQ(env.prompter().texts().join('|').toStdString(), c.message);
     }
 }
+
+#include "importfixture.h"
+
+#include <QFile>
+
+namespace {
+
+struct Pathways
+{
+    QStringList co, so, re, me, ou, more;
+};
+
+// A small file whose pathways hold the given lines besides what a run needs.
+QByteArray fileWith(const Pathways& p, const QString& header = "** header")
+{
+    QStringList lines = {header, "CO STARTING", "   POLLUTID SO2", "   AVERTIME 1 24 PERIOD"};
+    lines << p.co << "CO FINISHED" << "SO STARTING" << "   LOCATION STK1 POINT 0 0 0" << "   SRCPARAM STK1 1 10 300 5 1"
+          << p.so << "SO FINISHED" << "RE STARTING" << p.re << "RE FINISHED" << "ME STARTING"
+          << "   SURFFILE met/day.sfc" << p.me << "ME FINISHED" << "OU STARTING" << p.ou << "OU FINISHED" << p.more;
+    return (lines.join("\r\n") + "\r\n").toLatin1();
+}
+
+QVariant sourceValue(ImportFixture& run, const QString& id, const QString& column)
+{
+    QSqlQuery query(run.runbase->database());
+    query.prepare("SELECT " + column + " FROM source WHERE RUNID = ? AND SRCID = ?");
+    query.addBindValue(ImportFixture::kNewRunId);
+    query.addBindValue(id);
+    EXPECT_TRUE(query.exec() && query.next()) << id.toStdString() << " " << column.toStdString();
+    return query.value(0);
+}
+
+} // namespace
+
+TEST(Inputread, ValuesReadIntoTheRun)
+{
+    struct Case
+    {
+        const char* what;
+        Pathways lines;
+        const char* column; // of cotab, or "<source>.<column>"
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {"rings at even distances keep their spacing",
+         {{}, {}, {"   GRIDPOLR P1 STA", "   GRIDPOLR P1 DIST 100 150 200", "   GRIDPOLR P1 END"}},
+         "GPRDELTA", 50},
+        {"rings at uneven distances keep their list only",
+         {{}, {}, {"   GRIDPOLR P1 STA", "   GRIDPOLR P1 DIST 100 150 250", "   GRIDPOLR P1 END"}},
+         "GPRDELTA", 0},
+        {"a negative origin is a point, not a source",
+         {{}, {}, {"   GRIDPOLR P1 STA", "   GRIDPOLR P1 ORIG -500 300", "   GRIDPOLR P1 END"}},
+         "GPXINIT", -500},
+        {"an origin at a source takes its place",
+         {{}, {}, {"   GRIDPOLR P1 STA", "   GRIDPOLR P1 ORIG STK1", "   GRIDPOLR P1 END"}},
+         "POLSRCID", "STK1"},
+        {"a day table for the third period", {{}, {}, {}, {}, {"   DAYTABLE 24"}}, "DAYT2", 1},
+        {"a rank file with a group", {{}, {}, {}, {}, {"   RANKFILE 24 ALL 10 r.dat"}}, "RANKFL2CUT", 10},
+        {"a rank file without a group", {{}, {}, {}, {}, {"   RANKFILE 24 7 r.dat"}}, "RANKFL2CUT", 7},
+        {"a maximum table for every period", {{}, {}, {}, {}, {"   MAXTABLE ALLAVE 25"}}, "MAXT2", 25},
+        {"a plot file of the period has no high value",
+         {{}, {}, {}, {}, {"   PLOTFILE PERIOD ALL p.plf"}}, "PLTFL3HVL", ""},
+        {"the result file is the run's own", {{}, {}, {}, {}, {"   PLOTFILE 1 ALL FIRST p.plf"}}, "PLTFL1NAM",
+         "runs\\2plt1.plf"},
+        {"LOW_WIND2 with its three values", {{"   LOW_WIND2 0.3 0.5 0.95"}}, "FRANMAX", 0.95},
+        {"a LOW_WIND line puts the option on", {{"   LOW_WIND 0.3"}}, "LOW_WIND", 1},
+        {"ARMRATIO after ARM2", {{"   MODELOPT CONC ARM2", "   ARMRATIO 0.5 0.9"}}, "ARM2_max", 0.9},
+        {"a blank keyword goes on with the keyword before",
+         {{"   DEBUGOPT MODEL  model.dbg", "            METEOR meteor.dbg"}}, "DBGFL2", "meteor.dbg"},
+        {"MULTIU is read as MULTI", {{"   POLLUTID MULTIU"}}, "POLLUTID", "MULTI"},
+        {"the sectors of the background", {{}, {"   BGSECTOR 30 90 210"}}, "BGSECTORS", 3},
+        {"a sector id before the background flag", {{}, {"   BACKGRND SECT1 SEASON 1 2 3 4"}}, "BKGFLAG",
+         "SEASON"},
+        {"an event pathway ends with its FINISHED",
+         {{}, {}, {}, {}, {}, {"EV STARTING", "EV EVENTPER E1 24 ALL 2016010124", "EV FINISHED", "OU STARTING",
+                               "   SUMMFILE s.sum", "OU FINISHED"}},
+         "SUMMFIL", "s.sum"},
+        {"a period without hours runs from hour 1", {{}, {}, {}, {"   STARTEND 2016 1 1 2016 12 31"}}, "STHOUR", "1"},
+        {"AREAVERT lines of two sources between each other",
+         {{}, {"   LOCATION P1 AREAPOLY 0 0 0", "   LOCATION P2 AREAPOLY 0 0 0", "   SRCPARAM P1 1 2 4",
+               "   SRCPARAM P2 1 2 3", "   AREAVERT P1 0 0 10 0", "   AREAVERT P2 0 0 5 0 5 5",
+               "   AREAVERT P1 10 10 0 10"}},
+         "P1.NVERTS", 4},
+        {"a polygon's total rate from every vertex, its SRCPARAM line first",
+         {{}, {"   LOCATION P1 AREAPOLY 0 0 0", "   SRCPARAM P1 0.0002 2 4", "   AREAVERT P1 0 0 10 0 10 10 0 10"}},
+         "P1.MEMISS", 0.02},
+        {"a source without a base elevation stands at 0", {{}, {"   LOCATION S2 POINT 5 5"}}, "S2.ZS", 0},
+        {"an area without its y length is a square", {{}, {"   LOCATION A1 AREA 0 0 0", "   SRCPARAM A1 0.001 2 10"}},
+         "A1.YLEN", 10},
+        {"AREACIRC with AERMOD's vertex count", {{}, {"   LOCATION C1 AREACIRC 0 0 0", "   SRCPARAM C1 1 2 10 20 3"}},
+         "C1.SZINIT", 3},
+        {"a buoyant line's emission in g/s",
+         {{}, {"   LOCATION B1 BUOYLINE 0 0 100 0 0", "   SRCPARAM B1 2 5", "   BLPINPUT 100 20 15 4 5 1000"}},
+         "B1.AEMISS", 0.005},
+        {"a group with the background, its values before the group",
+         {{}, {"   BACKGRND ANNUAL 12.5", "   SRCGROUP G1 STK1 BACKGROUND"}}, "STK1.SRCGRP", "G1"},
+        {"a group with the background, its values after the group",
+         {{}, {"   SRCGROUP G1 STK1 BACKGROUND", "   BACKGRND ANNUAL 12.5"}}, "BKGFLAG", "ANNUAL"},
+        {"a source group over a range of sources",
+         {{}, {"   LOCATION STK2 POINT 0 0 0", "   SRCPARAM STK2 1 10 300 5 1", "   SRCGROUP G1 STK1-STK2"}},
+         "STK2.SRCGRP", "G1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImportFixture run;
+        ASSERT_TRUE(run.import(fileWith(c.lines))) << run.env.prompter().texts().join('|').toStdString();
+        EXPECT_FALSE(run.env.prompter().texts().join('|').contains("Incomplete data"));
+        const QString column = c.column;
+        const QVariant value = column.contains('.') ? sourceValue(run, column.section('.', 0, 0), column.section('.', 1))
+                                                    : run.newRunValue(column);
+        if (c.expected.typeId() == QMetaType::Double) {
+            EXPECT_NEAR(value.toDouble(), c.expected.toDouble(), 1e-12);
+        } else {
+            EXPECT_EQ(value.toString().toStdString(), c.expected.toString().toStdString());
+        }
+    }
+}
+
+TEST(Inputread, FilesOfTheRunTheHeaderNames)
+{
+    struct Case
+    {
+        const char* header;
+        const char* buildingFile; // cotab BUILDINGFL afterwards
+        bool isCopied;
+    };
+    const Case cases[] = {
+        {"**AERMOD Input File Created by Brevolan on: 1/1/26  for Run ID     7", "bld\\2bld.bld", true},
+        {"**AERMOD Input File Created by Brevolan on: 1/1/26  for Run ID ../..", "", false},
+        {"** no header", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        ImportFixture run;
+        run.writeFile("bld/7bld.bld", "'Building Definition'\r\n");
+        run.writeFile("rec/7bnd.bnd", "     100.0     200.0\r\n");
+        const Pathways lines = {{}, {"   BUILDHGT STK1 10 10 10"}, {"   DISCCART 1 2"}};
+        ASSERT_TRUE(run.import(fileWith(lines, c.header))) << run.env.prompter().texts().join('|').toStdString();
+        EXPECT_EQ(run.newRunValue("BUILDINGFL").toString().toStdString(), c.buildingFile);
+        EXPECT_EQ(QFile::exists(run.path("bld/2bld.bld")), c.isCopied);
+        EXPECT_EQ(QFile::exists(run.path("rec/2bnd.bnd")), c.isCopied);
+        if (c.isCopied) {
+            EXPECT_EQ(readAll(run.path("rec/2bnd.bnd")), "     100.0     200.0\r\n");
+        }
+    }
+}
+
+TEST(Inputread, WhatTheRunCannotHoldIsNamed)
+{
+    ImportFixture run;
+    const Pathways lines = {{"   URBANOPT C1 100000", "   URBANOPT C2 5000"},
+                            {"   LOCATION R1 RLINEXT 0 0 1 10 0 1", "   SRCPARAM R1 0.001 0 10 1",
+                             "   RBARRIER R1 2 0", "   SRCGROUP G1 STK1 R1", "   INCLUDED more/Sources.inc"}};
+    ASSERT_TRUE(run.import(fileWith(lines))) << run.env.prompter().texts().join('|').toStdString();
+    EXPECT_EQ(run.env.prompter().texts().join('|').toStdString(),
+              "The run holds one urban area: C2 was left out.\n"
+              "Source R1 of type RLINEXT was left out: the program does not model it.\n"
+              "The included source file more/Sources.inc was not read: put its lines into the input file to import "
+              "them.");
+    EXPECT_EQ(run.newRunValue("POPULATION").toLongLong(), 100000);
+}

@@ -258,7 +258,8 @@ TEST_F(RunCopyTest, ACopyTakesOptionsPickedSourcesDepositionAndFiles)
     EXPECT_EQ(report.optionsError, "");
     EXPECT_TRUE(report.sourceErrors.isEmpty());
 
-    EXPECT_EQ(value("SELECT group_concat(SRCID, ',') FROM source WHERE RUNID = '    4'"), "S3,S1");
+    EXPECT_EQ(value("SELECT group_concat(SRCID, ',') FROM (SELECT SRCID FROM source WHERE RUNID = '    4' "
+                    "ORDER BY RUNSRCID)"), "S3,S1");
     EXPECT_EQ(value("SELECT COUNT(*) FROM srcverts JOIN source USING (RUNSRCID) "
                     "WHERE RUNID = '    4'"),
               2);
@@ -293,7 +294,8 @@ TEST_F(RunCopyTest, ASourceThatFailsIsLeftOutAndReported)
     const RunCopyReport report = copy({"S1", "S2", "S3"});
     EXPECT_EQ(report.error, "");
     EXPECT_EQ(report.sourceErrors, QStringList{"S2 refused"});
-    EXPECT_EQ(value("SELECT group_concat(SRCID, ',') FROM source WHERE RUNID = '    4'"), "S1,S3");
+    EXPECT_EQ(value("SELECT group_concat(SRCID, ',') FROM (SELECT SRCID FROM source WHERE RUNID = '    4' "
+                    "ORDER BY RUNSRCID)"), "S1,S3");
 }
 
 TEST_F(RunCopyTest, AFailureLeavesTheNewRunAsItWas)

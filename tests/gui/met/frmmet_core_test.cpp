@@ -123,3 +123,45 @@ TEST(FrmmetCore, ChosenFilesComeIntoTheMetFolder)
     EXPECT_FALSE(copyMetFile(choice.copies[1])); // no profile twin beside the chosen file
     EXPECT_EQ(readAll(project + "/met/a.pfl"), "old");
 }
+
+TEST(FrmmetCore, ColumnsASurfaceFileGivesTheRun)
+{
+    using Columns = QVector<std::pair<QString, QString>>;
+    struct Case
+    {
+        const char* name;
+        QString header;
+        QString pyear; // the run's onsite start year before the file is read
+        Columns columns;
+    };
+    const Columns common{{"USTAT", "1"}, {"SSTAT", "2"}};
+    const Case kCases[] = {
+        {"no onsite id", "UA_ID:        1  SF_ID:        2  OS_ID:", "",
+         common + Columns{{"UYEAR", "10"}, {"SYEAR", "10"}, {"SEYEAR", "11"}, {"UEYEAR", "11"}}},
+        {"onsite id", "UA_ID:        1  SF_ID:        2  OS_ID:   TOWER1", "",
+         Columns{{"USTAT", "1"}, {"SSTAT", "2"}, {"PSTAT", "TOWER1"}, {"UYEAR", "10"}, {"SYEAR", "10"},
+                 {"PYEAR", "10"}, {"SEYEAR", "11"}, {"UEYEAR", "11"}, {"PEYEAR", "11"}}},
+        {"onsite year of an earlier file", "UA_ID:        1  SF_ID:        2  OS_ID:", "98",
+         common + Columns{{"UYEAR", "10"}, {"SYEAR", "10"}, {"SEYEAR", "11"}, {"UEYEAR", "11"}, {"PEYEAR", "11"}}},
+        {"blank onsite year", "UA_ID:        1  SF_ID:        2  OS_ID:", "  ",
+         common + Columns{{"UYEAR", "10"}, {"SYEAR", "10"}, {"SEYEAR", "11"}, {"UEYEAR", "11"}}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const SurfaceFileHead head{c.header, "10  1  1   1  1", "11 12 31 365 24"};
+        EXPECT_EQ(surfaceFileColumns(head, c.pyear), c.columns);
+    }
+}
+
+TEST(FrmmetCore, AFileWithoutLineEndsIsReadNoFurtherThanALine)
+{
+    TestEnvironment env;
+    const QString path = writeFixture(env.filePath("damaged.sfc"), QByteArray(300 * 1024, 'x'));
+    const std::optional<SurfaceFileHead> head = readSurfaceFileHead(path);
+    ASSERT_TRUE(head.has_value());
+    EXPECT_LE(head->header.size(), 64 * 1024);
+    EXPECT_LE(head->lastLine.size(), 72 * 1024);
+    EXPECT_EQ(periodMessage({"10", "1", "1", "1", "10", "1", "1", "2"}, stampOf(head->secondLine),
+                            stampOf(head->lastLine)),
+              "Met file could not be read");
+}

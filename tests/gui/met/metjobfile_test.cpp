@@ -84,6 +84,46 @@ TEST(Metjobfile, GoldenFilesAndRoundTrip)
     expectGolden(readAll(project.file("site1.sav")), "site1.sav");
 }
 
+TEST(Metjobfile, EveryKindOfJobKeepsItsBytesThroughARoundTrip)
+{
+    struct Case
+    {
+        const char* stem;
+        AermetJob job;
+    };
+    const Case kCases[] = {
+        {"upperair_ishd", upperAirSurfaceJob()},
+        {"asos", asosJob()},
+        {"onsite_heights", onsiteJob()},
+        {"prog_singlestep", progJob()},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.stem);
+        Project project;
+        AermetJob job = c.job;
+        // Dates as the date edits leave them: the file is read back with '/'.
+        job.upperair.start = "10/01/01";
+        job.upperair.end = "10/12/31";
+        ASSERT_EQ(saveJobFiles(job, project.dir), "");
+        QMap<QString, QByteArray> written;
+        for (const QString suffix : {".sav", "_sec1.sav", "_sec2.sav"}) {
+            const QString golden = c.stem + suffix;
+            if (QFileInfo::exists(project.file("site1" + suffix))) {
+                written[suffix] = readAll(project.file("site1" + suffix));
+                expectGolden(written[suffix], golden);
+            } else {
+                EXPECT_FALSE(QFileInfo::exists(goldenPath(golden))) << golden.toStdString();
+            }
+        }
+        AermetJob again = retrieved(project, "site1.sav");
+        ASSERT_EQ(saveJobFiles(again, project.dir), "");
+        for (auto it = written.cbegin(); it != written.cend(); ++it) {
+            EXPECT_EQ(readAll(project.file("site1" + it.key())).toStdString(), it.value().toStdString())
+                << it.key().toStdString();
+        }
+    }
+}
+
 TEST(Metjobfile, OlderKeysAndMisplacedSections)
 {
     Project project;

@@ -1,9 +1,11 @@
 #include "met/metsubmit_core.h"
 
+#include "common/textfilewriter.h"
 #include "metjobfixture.h"
 #include "testenvironment.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,21 @@ TEST(MetSubmitCore, StageFilesCutFromTheInputFile)
     const QStringList withoutOnsite = goldenLines("upperair_ishd.inp");
     EXPECT_EQ(mergeStageLines(withoutOnsite).lines.mid(6, 5),
               QStringList({"UPPERAIR", "  QAOUT     site1-uaq.out", "SURFACE", "  QAOUT     site1-sfq.out", "MERGE"}));
+}
+
+TEST(MetSubmitCore, StageFilesOfEachGoldenInputFile)
+{
+    TestEnvironment env;
+    for (const QString stem : {"upperair_ishd", "asos", "onsite_heights"}) {
+        SCOPED_TRACE(stem.toStdString());
+        const QStringList job = goldenLines(stem + ".inp");
+        const QString input = env.filePath(stem + ".inp");
+        for (const MetStage stage : {MetStage::Retrieval, MetStage::Merge, MetStage::ModelFiles}) {
+            const QString path = stageFilePath(input, stage);
+            ASSERT_TRUE(writeTextFile(path, stageLines(job, stage).lines, LineEnd::CrLf).ok);
+            expectGolden(readAll(path), QFileInfo(path).fileName());
+        }
+    }
 }
 
 TEST(MetSubmitCore, InputFilesLackingPathways)

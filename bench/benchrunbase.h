@@ -1,0 +1,33 @@
+#pragma once
+// What the run-base benchmarks share: a timer and a fresh run base in a temporary folder.
+
+#include "projectdb/cobase.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+inline double secondsOf(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// A created and verified run base "bench" in databaseDir; none (after a printed line) when
+// it cannot be made.
+inline std::unique_ptr<TRunbase> benchRunBase(const QString& databaseDir, const char* benchName)
+{
+    auto runbase = std::make_unique<TRunbase>();
+    runbase->setDatabaseDir(databaseDir);
+    QDir().mkpath(databaseDir);
+    if (!runbase->CreateRunBase("bench") || !runbase->VerifyRunBase("bench")) {
+        std::printf("%s: no run base: %s\n", benchName, qPrintable(runbase->lastError()));
+        return nullptr;
+    }
+    return runbase;
+}
