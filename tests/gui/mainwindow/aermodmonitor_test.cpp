@@ -114,7 +114,9 @@ TEST(AermodMonitor, ShowsThreeProcessesAndFinalizesOnceWhenAllAreFree)
     workers.start(2, 0);
     workers.start(3, 60000);
     ASSERT_TRUE(waitUntil([&] {
-        return showsProgress(env.path(), 1) && workers.hasEnded(2) && showsProgress(env.path(), 3);
+        // The stand-in's third progress line is its last before it waits.
+        return lastLineOfFile(logOf(env.path(), 1)).value_or("").contains("000073") && workers.hasEnded(2)
+            && lastLineOfFile(logOf(env.path(), 3)).value_or("").contains("000075");
     }));
 
     MonitorWindow window;

@@ -10,6 +10,7 @@
 #include "projectdb/DatabaseLogin.h"
 #include "qtprinters.h"
 #include "runbasefixture.h"
+#include "runs/aersubmit.h"
 #include "testenvironment.h"
 
 #include <QAction>
@@ -621,7 +622,7 @@ TEST_F(RunLifeWindowTest, ANewUserMakesCopiesSearchesDeletesAndFindsTheirRunAgai
     EXPECT_EQ(window->currentRun().value("PLANT").toString(), "MILL");
 }
 
-TEST_F(RunLifeWindowTest, TheReadmeWalkReadsTheDemoRunUntilItsInputCanBeWritten)
+TEST_F(RunLifeWindowTest, TheReadmeWalkReadsTheDemoRunAndWritesItsInput)
 {
     startProgram();
     startNewRunBase("first");
@@ -645,6 +646,14 @@ TEST_F(RunLifeWindowTest, TheReadmeWalkReadsTheDemoRunUntilItsInputCanBeWritten)
     EXPECT_EQ(frmstatus->statusTexts,
               (QStringList{"Complete", "Complete", "Complete", "Complete", "Complete", "Complete",
                            "Can Create Input File", "Model can not be run"}));
+
+    window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(7));
+    ASSERT_EQ(window->pcControl->currentWidget(), window->tabrun);
+    aersubmit->createinputClick();
+    const QStringList written = QString::fromLatin1(readAll(window->projectDir + "/runs/atest.inp")).split("\r\n");
+    EXPECT_TRUE(written.contains("   LOCATION STK1         POINT         500.00    500.00    120.00"))
+        << written.join('|').toStdString();
+    EXPECT_TRUE(written.contains("   SURFFILE met/aermet2.sfc")) << written.join('|').toStdString();
     // Nothing shown but the file choice.
     EXPECT_EQ(env.prompter().texts().mid(1), QStringList{});
 }

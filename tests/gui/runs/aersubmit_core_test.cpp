@@ -121,8 +121,9 @@ TEST(AersubmitCore, FailuresAreReportedAndNeverRecordedAsSuccess)
         qunsetenv("STANDIN_RUN_MS");
         if (ProgramRun* worker = page.core->processThreads[0]) {
             if (std::string(c.name) == "killed at shutdown") {
+                // Ended once it has written its output, so only the end tells this case apart.
                 ASSERT_TRUE(QTest::qWaitFor(
-                    [&] { return QFile::exists(page.run.path("runs/1/aererror.log")); }, 20000));
+                    [&] { return QFile::exists(page.run.path("runs/1/runs/one.out")); }, 20000));
                 worker->terminate();
             }
         }
@@ -203,17 +204,16 @@ TEST(AersubmitCore, UnconfirmedMergeDeletesNothing)
         const char* name;
         std::vector<std::pair<const char*, QByteArray>> switches;
         QByteArray fuselotExit;
-        std::function<void(RunPage&)> beforeFinalizing;
         QStringList lastLines;
         std::vector<int> missingPieces;
     };
     const Case kCases[] = {
-        {"merge program fails", {}, "1", {},
+        {"merge program fails", {}, "1",
          {"", " Error performing the merge Procedure!", "\nMerge operation was not successful"}, {}},
-        {"nothing appended", {}, "0", {}, {"\nMerge operation was not successful"}, {}},
-        {"piece missing", {{"STANDIN_NO_PIECE", "1"}, {"STANDIN_ONLY_SLOT", "3"}}, "0", {},
+        {"nothing appended", {}, "0", {"\nMerge operation was not successful"}, {}},
+        {"piece missing", {{"STANDIN_NO_PIECE", "1"}, {"STANDIN_ONLY_SLOT", "3"}}, "0",
          {"\nError in run: missing one or more nc files"}, {3}},
-        {"process failed", {{"STANDIN_EXIT_CODE", "2"}, {"STANDIN_ONLY_SLOT", "4"}}, "0", {},
+        {"process failed", {{"STANDIN_EXIT_CODE", "2"}, {"STANDIN_ONLY_SLOT", "4"}}, "0",
          {"\nNot every AERMOD process completed: the pieces of the run were not merged."}, {}},
     };
     for (const Case& c : kCases) {
