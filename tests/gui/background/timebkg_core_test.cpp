@@ -1,5 +1,6 @@
 #include "background/timebkg_core.h"
 
+#include "../aermodinput/runinputfixture.h"
 #include "backgroundfixture.h"
 #include "common/numbertext.h"
 
@@ -321,4 +322,56 @@ TEST(Timebkg, ImportedLinesReplaceTheGridOrChangeNothing)
     ASSERT_EQ(importGridLines({"a,b,", "JAN,2"}, grid), "");
     EXPECT_EQ(grid[0], QStringList({"a", "b", ""}));
     EXPECT_EQ(grid[1], QStringList({"JAN", "2", "x"})); // beyond the line's fields: kept
+}
+
+TEST(Timebkg, SavedValuesReachTheInputFileOfTheRun)
+{
+    struct Case
+    {
+        Columns cotab;
+        const char* keyword;
+        const char* pollutant;
+        const char* chemical;
+        int sectors;
+        const char* from; // the lines from the one that starts with from
+        const char* to;   // to the one that starts with to
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{{"BKGFLAG", "SEASON"}, {"BGSECTORS", 2}, {"BGSECTVALS", "0 180"}}, "SEASON", "SO2", "SO2", 2,
+         "   BGSECTOR", "   SRCGROUP",
+         "   BGSECTOR 0 180\r\n"
+         "   BACKGRND SECT1 SEASON     1.250    2.250    3.250    4.250\r\n"
+         "   BACKGRND SECT2 SEASON     2.250    3.250    4.250    5.250\r\n"
+         "   SRCGROUP ALL BACKGROUND\r\n"},
+        {{{"MODELOOLM", 1}, {"O3FLAG", "HRDOW"}}, "HRDOW", "NO2", "O3", 1, "   O3VALUES", "   RUNORNOT",
+         "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        RunFixture run;
+        run.setCotab({{"PLANT", "P1"}, {"POLLUTID", c.pollutant}});
+        run.setCotab(c.cotab);
+        run.insert("plant.plant", {{"ID", "P1"}});
+        const QSqlDatabase db = run.runbase->database();
+        const BackgroundRows rows{"P1", c.chemical};
+        const KeywordLayout layout = *keywordLayout(c.keyword);
+        for (int sector = 1; sector <= c.sectors; ++sector) {
+            ValueBuffer buffer;
+            ASSERT_EQ(LoadBackgroundSector(db, rows, c.keyword, sector, buffer), "");
+            std::array<StringGrid, kDayGridCount> grids;
+            for (int number : layout.grids) {
+                StringGrid grid = keywordGrid(layout, number, buffer);
+                for (int row = 1; row < grid.size(); ++row) {
+                    for (int column = 1; column < grid[row].size(); ++column) {
+                        grid[row][column] = QString::number(sector + row + column / 100.0 - 0.76);
+                    }
+                }
+                grids[std::size_t(number - 1)] = grid;
+            }
+            ASSERT_EQ(SaveBackgroundGrids(db, rows, c.keyword, sector, grids), QStringList());
+        }
+        ASSERT_TRUE(run.write().isWritten);
+        EXPECT_EQ(linesBetween(run.runFile(), c.from, c.to), c.expected);
+    }
 }
