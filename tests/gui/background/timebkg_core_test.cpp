@@ -341,11 +341,18 @@ TEST(Timebkg, SavedValuesReachTheInputFileOfTheRun)
         {{{"BKGFLAG", "SEASON"}, {"BGSECTORS", 2}, {"BGSECTVALS", "0 180"}}, "SEASON", "SO2", "SO2", 2,
          "   BGSECTOR", "   SRCGROUP",
          "   BGSECTOR 0 180\r\n"
-         "   BACKGRND SECT1 SEASON     1.250    2.250    3.250    4.250\r\n"
-         "   BACKGRND SECT2 SEASON     2.250    3.250    4.250    5.250\r\n"
+         "   BACKGRND SECT1 SEASON    1.250   2.250   3.250   4.250\r\n"
+         "   BACKGRND SECT2 SEASON    2.250   3.250   4.250   5.250\r\n"
          "   SRCGROUP ALL BACKGROUND\r\n"},
+        // Weekdays, Saturdays, Sundays: twelve hours a line.
         {{{"MODELOOLM", 1}, {"O3FLAG", "HRDOW"}}, "HRDOW", "NO2", "O3", 1, "   O3VALUES", "   RUNORNOT",
-         "x"},
+         "   O3VALUES HRDOW   11.250  11.260  11.270  11.280  11.290  11.300  11.310  11.320  11.330  11.340  11.350  11.360\r\n"
+         "   O3VALUES HRDOW   11.370  11.380  11.390  11.400  11.410  11.420  11.430  11.440  11.450  11.460  11.470  11.480\r\n"
+         "   O3VALUES HRDOW   21.250  21.260  21.270  21.280  21.290  21.300  21.310  21.320  21.330  21.340  21.350  21.360\r\n"
+         "   O3VALUES HRDOW   21.370  21.380  21.390  21.400  21.410  21.420  21.430  21.440  21.450  21.460  21.470  21.480\r\n"
+         "   O3VALUES HRDOW   31.250  31.260  31.270  31.280  31.290  31.300  31.310  31.320  31.330  31.340  31.350  31.360\r\n"
+         "   O3VALUES HRDOW   31.370  31.380  31.390  31.400  31.410  31.420  31.430  31.440  31.450  31.460  31.470  31.480\r\n"
+         "   RUNORNOT NOT\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keyword);
@@ -364,7 +371,8 @@ TEST(Timebkg, SavedValuesReachTheInputFileOfTheRun)
                 StringGrid grid = keywordGrid(layout, number, buffer);
                 for (int row = 1; row < grid.size(); ++row) {
                     for (int column = 1; column < grid[row].size(); ++column) {
-                        grid[row][column] = QString::number(sector + row + column / 100.0 - 0.76);
+                        grid[row][column] =
+                            QString::number((number - 1) * 10 + sector + row + column / 100.0 - 0.76);
                     }
                 }
                 grids[std::size_t(number - 1)] = grid;

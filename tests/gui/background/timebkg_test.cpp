@@ -2,7 +2,10 @@
 
 #include "common/gridtable.h"
 
+#include "../programfixture.h"
 #include "backgroundfixture.h"
+#include "common/modal.h"
+#include "mainwindow/modcontrol.h"
 #include "mainwindow/mod_core.h"
 
 #include <QComboBox>
@@ -219,4 +222,31 @@ TEST_F(EditorTest, ImportReadsForeignFilesAndRefusesWhatItCannotUse)
                                       : c.message);
         EXPECT_EQ(cell(grid, 1, 1), "7");
     }
+}
+
+// From the run control page: the background values of the run's plant by month, typed into
+// the editor, saved, and read back when the editor opens again.
+TEST(BackgroundProgramTest, ValuesTypedOnTheRunControlPageReachThePlantBase)
+{
+    ProgramFixture program([](TRunbase& base) {
+        addRun(base, "    1", "SO2");
+        ProgramFixture::exec(base, {"insert into plant.plant (ID) values ('P1')",
+                                    "update cotab set MODEL = 'A23132', PLANT = 'P1', BKGFLAG = 'MONTH'"});
+    });
+    QStringList cells;
+    installModalHandler([&cells](QDialog& dialog) {
+        auto& editor = dynamic_cast<TTbkgform&>(dialog);
+        editor.show(); // as the modal showing does: the editor loads the run's sector
+        QTableWidget* grid = editor.activeGrid();
+        cells << grid->item(3, 1)->text();
+        grid->item(3, 1)->setText("12.5");
+        editor.Save->click();
+        editor.Cancel->click();
+        return dialog.result();
+    });
+    modcnt->bbackground->click();
+    modcnt->bbackground->click();
+    EXPECT_EQ(cells, QStringList({"0.00", "  12.500"}));
+    EXPECT_EQ(program.column("select MON1 from plant.bckval where MON = 3"), QStringList({"12.5"}));
+    EXPECT_TRUE(program.env.prompter().texts().isEmpty());
 }

@@ -1,5 +1,6 @@
 #include "screen3/screen.h"
 
+#include "../programfixture.h"
 #include "../runs/programfolder.h"
 #include "common/modal.h"
 #include "mainwindow/mod_core.h"
@@ -10,6 +11,7 @@
 #include "screen3/screendet.h"
 #include "screenfixture.h"
 
+#include <QAction>
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -77,61 +80,70 @@ protected:
 
 } // namespace
 
-TEST_F(ScreenWindowTest, ANewUserRunsAPointSourceAndLooksAtTheResults)
+// Tools > Screen3 before any work on a run base: source detail, automated distances, Run,
+// View Output and View Plot, each dialog answered as the user would.
+TEST(ScreenProgramTest, ANewUserRunsAPointSourceAndLooksAtTheResults)
 {
-    TScreenmod form(state, nullptr);
-    form.edit("edruntit")->setText("Stack at the mill");
-    form.box("csourcetype")->setCurrentText("POINT");
-    answerDialogs([](QDialog& dialog) {
-        auto& detail = dynamic_cast<Tscreendetfrm&>(dialog);
-        const QStringList typed = {"1", "30", "2", "400", "", "10"};
-        for (int row = 0; row < typed.size(); ++row) {
-            detail.srcdet->item(row, 1)->setText(typed[row]);
+    ProgramFixture program([](TRunbase&) {});
+    ProgramFolder programs(program.env);
+    programs.install("screen3_standin", "screen3");
+    program.window->programDir = programs.path();
+    const QString runs = program.projectFile("runs");
+    QStringList seen;
+    int plottedPoints = 0;
+    const auto walk = [&](TScreenmod& form) {
+        form.edit("edruntit")->setText("Stack at the mill");
+        form.box("csourcetype")->setCurrentText("POINT");
+        form.bsrcdetail->click();
+        EXPECT_EQ(form.values().sourceValue("stvel"), "         3.2");
+        form.check("rbfull")->click();
+        form.check("rbsimple")->click();
+        form.check("rbautomated")->click();
+        form.edit("edstart")->setText("100");
+        form.edit("edend")->setText("1000");
+        form.bautorec->click();
+        const auto trigger = [&form](const QString& text) {
+            for (QAction* action : form.menu->findChildren<QAction*>()) {
+                if (action->text() == text) {
+                    action->trigger();
+                }
+            }
+        };
+        trigger("Run");
+        trigger("View Output");
+        trigger("View Plot");
+    };
+    installModalHandler([&](QDialog& dialog) {
+        seen << dialog.windowTitle();
+        if (auto* form = dynamic_cast<TScreenmod*>(&dialog)) {
+            walk(*form);
+        } else if (auto* detail = dynamic_cast<Tscreendetfrm*>(&dialog)) {
+            const QStringList typed = {"1", "30", "2", "400", "", "10"};
+            for (int row = 0; row < typed.size(); ++row) {
+                detail->srcdet->item(row, 1)->setText(typed[row]);
+            }
+            detail->bdone->click();
+        } else if (auto* list = dynamic_cast<TSCDataentform*>(&dialog)) {
+            EXPECT_EQ(list->datagrid->rowCount(), 11);
+            EXPECT_EQ(list->datagrid->item(1, 0)->text(), "   100");
+        } else if (auto* viewer = dynamic_cast<TFdisp*>(&dialog)) {
+            EXPECT_TRUE(viewer->fileconts->isReadOnly());
+            EXPECT_EQ(viewer->fileName(), runs + "/screen.out");
+        } else if (auto* plot = dynamic_cast<TPlot*>(&dialog)) {
+            EXPECT_EQ(plot->bottomAxis->titleText(), "Distance");
+            plottedPoints = int(plot->Series1->count());
+            EXPECT_EQ(plot->Series1->at(5).x(), 550); // the maximum, between 500 and 600
+            EXPECT_EQ(plot->Chart1->series().size(), 2);
         }
-        detail.bdone->click();
+        return dialog.result();
     });
-    form.bsrcdetailClick();
-    EXPECT_EQ(form.values().sourceValue("stvel"), "         3.2");
-
-    form.check("rbfull")->click();
-    form.check("rbautomated")->click();
-    form.check("rbsimple")->click();
-    EXPECT_TRUE(form.bautorec->isEnabled());
-    form.edit("edstart")->setText("100");
-    form.edit("edend")->setText("1000");
-    answerDialogs([](QDialog& dialog) {
-        auto& list = dynamic_cast<TSCDataentform&>(dialog);
-        EXPECT_EQ(list.windowTitle(), "Automated Receptor Review/Edit");
-        EXPECT_EQ(list.datagrid->rowCount(), 11);
-        EXPECT_EQ(list.datagrid->item(1, 0)->text(), "   100");
-    });
-    form.bautorecClick();
-
-    form.brunClick();
-    EXPECT_EQ(env.prompter().texts(), QStringList({"Screen3 completed execution"}));
-    EXPECT_TRUE(readAll(runs("screen.inp")).startsWith("Stack at the mill\r\nP   \r\n1\r\n30\r\n2\r\n"));
-
-    answerDialogs([this](QDialog& dialog) {
-        auto& viewer = dynamic_cast<TFdisp&>(dialog);
-        EXPECT_TRUE(viewer.fileconts->isReadOnly());
-        EXPECT_EQ(viewer.windowTitle(), "Model Output File");
-        EXPECT_EQ(viewer.fileName(), runs("screen.out"));
-    });
-    EXPECT_TRUE(readAll(runs("screen.out")).contains("\n Stack at the mill\n"));
-    form.bviewClick();
-
-    int plots = 0;
-    answerDialogs([&plots](QDialog& dialog) {
-        auto& plot = dynamic_cast<TPlot&>(dialog);
-        ++plots;
-        EXPECT_EQ(plot.bottomAxis->titleText(), "Distance");
-        EXPECT_EQ(plot.Series1->count(), 11); // ten distances and the maximum
-        EXPECT_EQ(plot.Series1->at(5), QPointF(550, plot.Series1->at(5).y()));
-        EXPECT_EQ(plot.Chart1->series().size(), 2); // the maximum marked
-    });
-    form.ViewPlot1Click();
-    EXPECT_EQ(plots, 1);
-    EXPECT_EQ(env.prompter().texts().size(), 1);
+    program.window->findChild<QAction*>("Screen31")->trigger();
+    EXPECT_EQ(seen, QStringList({"Screen Model", "Source Detail", "Automated Receptor Review/Edit",
+                                 "Model Output File", "Plot"}));
+    EXPECT_EQ(program.env.prompter().texts(), QStringList({"Screen3 completed execution"}));
+    EXPECT_TRUE(readAll(runs + "/screen.inp").startsWith("Stack at the mill\r\nP   \r\n1\r\n30\r\n2\r\n"));
+    EXPECT_TRUE(readAll(runs + "/screen.out").contains("\n Stack at the mill\n"));
+    EXPECT_EQ(plottedPoints, 11); // ten distances and the maximum
 }
 
 TEST_F(ScreenWindowTest, RunsThatFailSayWhy)
