@@ -193,9 +193,12 @@ void Tfrmsource::bbhourfileClick()
     request.defaultSuffix = "hfl";
     const std::optional<QString> chosen = prompter().chooseFile(request);
     const QString path = chosen ? QFileInfo(*chosen).absoluteFilePath() : QString();
+    const StoredPath stored = hourlyFileText(mainForm->projectDir, path);
     if (path.isEmpty()) {
         prompter().message("No file selected");
-    } else if (runFields->write("HOUREMISFL", path)) {
+    } else if (!stored.problem.isEmpty()) {
+        prompter().message(stored.problem, Prompter::Icon::Warning);
+    } else if (runFields->write("HOUREMISFL", stored.text)) {
         mainForm->postPendingEdits();
     }
     if (QDir::currentPath() != mainForm->projectDir && !mainForm->projectDir.isEmpty()) {

@@ -8,6 +8,7 @@
 #include "projectdb/columnrule.h"
 #include "projectdb/transactionguard.h"
 
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,6 +21,7 @@ namespace {
 
 // The circle's area as the editor always derived it (the input writer uses more digits).
 constexpr double kEditorPi = 3.141593;
+constexpr int kStoredPathChars = 80;
 
 
 QString errorOf(const QSqlQuery& query)
@@ -350,4 +352,16 @@ DerivedRate deriveAreaRate(RateTrigger trigger, const RateInputs& in,
 double roundedAreaRate(double rate)
 {
     return FormatFloat(rate, 'g', 19, 8).trimmed().toDouble();
+}
+
+StoredPath hourlyFileText(const QString& projectDir, const QString& path)
+{
+    const QString relative = QDir(projectDir).relativeFilePath(path);
+    const QString text = relative.startsWith("..") || QDir::isAbsolutePath(relative) ? path : relative;
+    if (text.size() > kStoredPathChars) {
+        return {{}, QString("The path %1 is longer than the %2 characters the run can hold.")
+                        .arg(text)
+                        .arg(kStoredPathChars)};
+    }
+    return {text, {}};
 }

@@ -109,3 +109,12 @@ DerivedRate deriveAreaRate(RateTrigger trigger, const RateInputs& inputs,
 
 // The derived rate rounded to 8 significant digits, as it is stored and shown.
 double roundedAreaRate(double rate);
+
+// The hourly emission file as the run stores it (HOUREMISFL, 80 characters): relative to the
+// project folder when it lies inside it, else the full path; a message when it is too long.
+struct StoredPath
+{
+    QString text;
+    QString problem;
+};
+StoredPath hourlyFileText(const QString& projectDir, const QString& path);

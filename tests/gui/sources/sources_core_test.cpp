@@ -286,3 +286,22 @@ TEST(SourcesCore, DerivedRateOfEachAreaKind)
     EXPECT_EQ(roundedAreaRate(1.0 / 3.0), 0.33333333);
     EXPECT_EQ(roundedAreaRate(123456789.4), 123456790.0);
 }
+
+TEST(SourcesCore, HourlyFileIsStoredRelativeToTheProjectWhenInside)
+{
+    struct Case { const char* path; const char* text; bool isRefused; };
+    const Case kCases[] = {
+        {"/p/site/hourly/a.hfl", "hourly/a.hfl", false},
+        {"/elsewhere/a.hfl", "/elsewhere/a.hfl", false},
+        {"/p/sitex/a.hfl", "/p/sitex/a.hfl", false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.path);
+        const StoredPath stored = hourlyFileText("/p/site", c.path);
+        EXPECT_EQ(stored.text, c.text);
+        EXPECT_EQ(stored.problem.isEmpty(), !c.isRefused);
+    }
+    const QString longPath = "/data/" + QString(80, 'x') + ".hfl";
+    EXPECT_EQ(hourlyFileText("/p/site", longPath).problem,
+              "The path " + longPath + " is longer than the 80 characters the run can hold.");
+}
