@@ -14,6 +14,7 @@
 #include "buildings/buildings.h"
 #include "common/modal.h"
 #include "common/projectpath.h"
+#include "common/waitcursor.h"
 #include "common/prompter.h"
 #include "projectdb/Stringman.h"
 #include "projectdb/cobase.h"
@@ -33,15 +34,6 @@
 
 namespace {
 
-// The wait cursor while a run is read or copied, restored on every way out.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 void showError(const QString& text)
 {

@@ -1,5 +1,7 @@
 #include "sourcecopy.h"
 
+#include "sources_core.h"
+
 #include "projectdb/cobase.h"
 #include "projectdb/transactionguard.h"
 
@@ -67,24 +69,13 @@ const ChildTable& childTable(const char* name)
     return childTables().front();
 }
 
-// Runs one statement with its values bound in order; the driver's text on failure.
-QString run(QSqlQuery& query, const QString& sql, const QVariantList& values)
-{
-    if (!query.prepare(sql)) {
-        return errorOf(query);
-    }
-    for (const QVariant& value : values) {
-        query.addBindValue(value);
-    }
-    return query.exec() ? QString() : errorOf(query);
-}
 
 // The plant's rows of one source id, children first.
 QString deletePlantSource(QSqlQuery& query, const QString& plantId, const QString& srcId)
 {
     for (const char* table : {"srcdeps", "srcverts", "srchour", "source"}) {
         const QString error =
-            run(query, QString("delete from plant.%1 where srcid = ? and plant_id = ?").arg(table),
+            runBound(query, QString("delete from plant.%1 where srcid = ? and plant_id = ?").arg(table),
                 {srcId, plantId});
         if (!error.isEmpty()) {
             return "Error exporting source :" + error;
@@ -112,32 +103,32 @@ QString exportSource(const QSqlDatabase& database, const QSqlRecord& source, con
     const QString srcId = source.value("SRCID").toString();
     QString error = deletePlantSource(query, plantId, srcId);
     if (error.isEmpty()) {
-        error = run(query, "insert into plant.source (PLANT_ID,SRCID,SRCTP,SRCGRP," + bodyColumns()
+        error = runBound(query, "insert into plant.source (PLANT_ID,SRCID,SRCTP,SRCGRP," + bodyColumns()
                                + ") select ?,SRCID,SRCTP,SRCGRP," + bodyColumns()
                                + " from source where RUNSRCID = ?",
                     {plantId, key});
     }
     if (error.isEmpty() && source.value("NVERTS").toDouble() > 0) {
         const QString columns = childTable("srcverts").columns;
-        error = run(query, "insert into plant.srcverts (PLANT_ID,SRCID," + columns + ") select ?,?,"
+        error = runBound(query, "insert into plant.srcverts (PLANT_ID,SRCID," + columns + ") select ?,?,"
                                + columns + " from srcverts where RUNSRCID = ?",
                     {plantId, srcId, key});
     }
     if (error.isEmpty()) {
         const QString columns = childTable("srcdeps").columns;
-        error = run(query, "insert into plant.srcdeps (PLANT_ID,SRCID," + columns + ") select ?,?,"
+        error = runBound(query, "insert into plant.srcdeps (PLANT_ID,SRCID," + columns + ") select ?,?,"
                                + columns + " from srcdeps where RUNSRCID = ?",
                     {plantId, srcId, key});
     }
     if (error.isEmpty()) {
         // The plant keeps the variation flag beside the factors, and requires one.
         const QString columns = childTable("srchour").columns;
-        error = run(query, "insert into plant.srchour (PLANT_ID,SRCID,QFLAG," + columns
+        error = runBound(query, "insert into plant.srchour (PLANT_ID,SRCID,QFLAG," + columns
                                + ") select ?,?,?," + columns + " from srchour where RUNSRCID = ?",
                     {plantId, srcId, flagOf(source), key});
     }
     if (error.isEmpty()) {
-        error = run(query, "insert into plant.emisspt (plant_id,srcid,srctp) select ?,?,? where not "
+        error = runBound(query, "insert into plant.emisspt (plant_id,srcid,srctp) select ?,?,? where not "
                            "exists (select 1 from plant.emisspt where srcid = ? and plant_id = ?)",
                     {plantId, srcId, source.value("SRCTP"), srcId, plantId});
         if (!error.isEmpty()) {
@@ -211,7 +202,7 @@ QString copyFromPlantBase(const QSqlDatabase& database, const QString& targetRun
     QSqlQuery query(database);
     QString error;
     if (mode == PlantCopyMode::Update) {
-        error = run(query, "SELECT RUNSRCID FROM source WHERE RUNID = ? AND SRCID = ?",
+        error = runBound(query, "SELECT RUNSRCID FROM source WHERE RUNID = ? AND SRCID = ?",
                     {targetRunId, newId});
         QVariantList oldKeys;
         while (error.isEmpty() && query.next()) {
@@ -220,13 +211,13 @@ QString copyFromPlantBase(const QSqlDatabase& database, const QString& targetRun
         for (const QVariant& key : oldKeys) {
             for (const char* table : {"srchour", "srcdeps", "srcverts", "source"}) {
                 if (error.isEmpty()) {
-                    error = run(query, QString("DELETE FROM %1 WHERE RUNSRCID = ?").arg(table), {key});
+                    error = runBound(query, QString("DELETE FROM %1 WHERE RUNSRCID = ?").arg(table), {key});
                 }
             }
         }
     }
     if (error.isEmpty()) {
-        error = run(query, "insert into main.source (RUNID,SRCID,SRCTP,SRCGRP," + bodyColumns()
+        error = runBound(query, "insert into main.source (RUNID,SRCID,SRCTP,SRCGRP," + bodyColumns()
                                + ",DateCreated,LastModified) select ?,?,SRCTP,SRCGRP," + bodyColumns()
                                + ",DATE(),NULL from plant.source where plant_id = ? and SRCID = ?",
                     {targetRunId, newId, plantId, oldId});
@@ -240,7 +231,7 @@ QString copyFromPlantBase(const QSqlDatabase& database, const QString& targetRun
     const QVariant newKey = query.lastInsertId();
     for (const char* table : {"srcdeps", "srcverts", "srchour"}) {
         const QString columns = childTable(table).columns;
-        error = run(query, QString("insert into main.%1 (RUNSRCID,%2) select ?,%2 from plant.%1 "
+        error = runBound(query, QString("insert into main.%1 (RUNSRCID,%2) select ?,%2 from plant.%1 "
                                    "where plant_id = ? and srcid = ?")
                                .arg(table, columns),
                     {newKey, plantId, oldId});
@@ -256,7 +247,7 @@ PlantExport exportToPlantBase(const QSqlDatabase& database, const QString& runId
 {
     PlantExport outcome;
     QSqlQuery sources(database);
-    outcome.error = run(sources, "SELECT RUNSRCID, SRCID, SRCTP, NVERTS, QFLAG FROM source "
+    outcome.error = runBound(sources, "SELECT RUNSRCID, SRCID, SRCTP, NVERTS, QFLAG FROM source "
                                  "WHERE RUNID = ? ORDER BY RUNSRCID",
                         {runId});
     QVector<QSqlRecord> rows;

@@ -13,6 +13,7 @@
 #include "common/fieldbinding.h"
 #include "common/modal.h"
 #include "common/prompter.h"
+#include "common/waitcursor.h"
 #include "facility/plantbrowse.h"
 #include "mainwindow/crbrowse.h"
 #include "mainwindow/mod.h"
@@ -20,10 +21,8 @@
 #include "projectdb/tablecursor.h"
 #include "projectdb/transactionguard.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -32,16 +31,6 @@
 #include <QTableWidget>
 
 namespace {
-
-// Shows the wait cursor while it lives.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 bool holds(const QStringList& ids, const QString& id)
 {
@@ -186,13 +175,9 @@ void Tfrmsource::bbtimevarClick()
 
 void Tfrmsource::bbhourfileClick()
 {
-    Prompter::FileRequest request;
-    request.caption = "Please select the hourly file";
-    request.directory = mainForm->projectDir;
-    request.filter = "Hourly Files (*.hfl)";
-    request.defaultSuffix = "hfl";
-    const std::optional<QString> chosen = prompter().chooseFile(request);
-    const QString path = chosen ? QFileInfo(*chosen).absoluteFilePath() : QString();
+    const std::optional<QString> chosen = prompter().chooseExistingFile(
+        "Please select the hourly file", mainForm->projectDir, "Hourly Files (*.hfl)", "hfl");
+    const QString path = chosen.value_or(QString());
     const StoredPath stored = hourlyFileText(mainForm->projectDir, path);
     if (path.isEmpty()) {
         prompter().message("No file selected");

@@ -4,6 +4,7 @@
 
 #include "aermodinput/aermodlines.h"
 #include "common/numbertext.h"
+#include "facility/plantlist.h"
 #include "projectdb/cobase.h"
 #include "projectdb/columnrule.h"
 #include "projectdb/transactionguard.h"
@@ -29,24 +30,13 @@ QString errorOf(const QSqlQuery& query)
     return TRunbase::driverText(query.lastError());
 }
 
-// Runs a prepared statement with its values bound in order; the driver's text on failure.
-QString run(QSqlQuery& query, const QString& sql, const QVariantList& values)
-{
-    if (!query.prepare(sql)) {
-        return errorOf(query);
-    }
-    for (const QVariant& value : values) {
-        query.addBindValue(value);
-    }
-    return query.exec() ? QString() : errorOf(query);
-}
 
 QString deleteSourceRows(const QSqlDatabase& database, const QVariant& runSrcId)
 {
     QSqlQuery query(database);
     for (const char* table : {"srchour", "srcdeps", "srcverts", "source"}) {
         const QString error =
-            run(query, QString("DELETE FROM %1 WHERE RUNSRCID = ?").arg(table), {runSrcId});
+            runBound(query, QString("DELETE FROM %1 WHERE RUNSRCID = ?").arg(table), {runSrcId});
         if (!error.isEmpty()) {
             return error;
         }
@@ -216,7 +206,7 @@ std::optional<QMap<QString, int>> countSourcesByType(const QSqlDatabase& databas
                                                      const QString& runId, QString& error)
 {
     QSqlQuery query(database);
-    error = run(query,
+    error = runBound(query,
                 "select srctp, count(srcid) as scount from source where runid = ? group by srctp",
                 {runId});
     if (!error.isEmpty()) {
@@ -244,7 +234,7 @@ QString sourceNameProblem(QString& name)
 bool hasSource(const QSqlDatabase& database, const QString& runId, const QString& srcId)
 {
     QSqlQuery query(database);
-    return run(query, "SELECT 1 FROM source WHERE RUNID = ? AND SRCID = ?", {runId, srcId})
+    return runBound(query, "SELECT 1 FROM source WHERE RUNID = ? AND SRCID = ?", {runId, srcId})
                .isEmpty()
            && query.next();
 }
@@ -253,7 +243,7 @@ QString insertSource(const QSqlDatabase& database, const QString& runId, const Q
                      const QString& type, const QString& group)
 {
     QSqlQuery query(database);
-    const QString error = run(query,
+    const QString error = runBound(query,
                               "insert into source (RUNID,SRCID,SRCTP,SRCGRP,DateCreated) "
                               "values (?,?,?,?,date('now'))",
                               {runId, srcId, type, group});
@@ -278,7 +268,7 @@ QString deleteSources(const QSqlDatabase& database, const QList<int>& runSrcIds)
 QString deleteAllSources(const QSqlDatabase& database, const QString& runId)
 {
     QSqlQuery query(database);
-    QString error = run(query, "SELECT RUNSRCID FROM source WHERE RUNID = ?", {runId});
+    QString error = runBound(query, "SELECT RUNSRCID FROM source WHERE RUNID = ?", {runId});
     QList<int> keys;
     while (error.isEmpty() && query.next()) {
         keys << query.value(0).toInt();
@@ -294,21 +284,21 @@ QString changeSourceType(const QSqlDatabase& database, int runSrcId, const QStri
         assignments += ',' + column + " = 0";
     }
     QSqlQuery query(database);
-    return run(query, "UPDATE source SET " + assignments + " WHERE RUNSRCID = ?",
+    return runBound(query, "UPDATE source SET " + assignments + " WHERE RUNSRCID = ?",
                {newType, runSrcId});
 }
 
 QString deleteEmissionFactors(const QSqlDatabase& database, int runSrcId)
 {
     QSqlQuery query(database);
-    return run(query, "delete from srchour where RUNSRCID = ?", {runSrcId});
+    return runBound(query, "delete from srchour where RUNSRCID = ?", {runSrcId});
 }
 
 std::optional<std::vector<Vertex>> readVertices(const QSqlDatabase& database, int runSrcId,
                                                 QString& error)
 {
     QSqlQuery query(database);
-    error = run(query, "SELECT * FROM srcverts WHERE RUNSRCID = ?", {runSrcId});
+    error = runBound(query, "SELECT * FROM srcverts WHERE RUNSRCID = ?", {runSrcId});
     if (!error.isEmpty() || !query.next()) {
         return {};
     }
@@ -364,4 +354,11 @@ StoredPath hourlyFileText(const QString& projectDir, const QString& path)
                         .arg(kStoredPathChars)};
     }
     return {text, {}};
+}
+
+QString runBound(QSqlQuery& query, const QString& sql, const QVariantList& values)
+{
+    QString error;
+    execBound(query, sql, values, error);
+    return error;
 }

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 #include <array>
@@ -14,6 +15,7 @@
 #include <vector>
 
 class QSqlDatabase;
+class QSqlQuery;
 struct Vertex;
 
 // The parameter columns a type may use, in the order of the type parameter table.
@@ -28,6 +30,10 @@ const TypeParameterTable& typeParameters();
 // The columns a change from oldType to newType sets to 0: those the old type uses and the
 // new one does not. Empty for a type that is not one of the ten.
 QStringList columnsLostByRetype(const QString& oldType, const QString& newType);
+
+// Runs one statement with its values bound in order; the driver's text on failure, else an
+// empty text.
+QString runBound(QSqlQuery& query, const QString& sql, const QVariantList& values);
 
 // The list filter of one type: " srctp = '<type>'".
 QString typeFilter(const QString& type);

@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -279,13 +278,9 @@ void TTvarform::bexportClick()
 
 void TTvarform::bimportClick()
 {
-    Prompter::FileRequest request;
-    request.caption = "Please select csv file";
-    request.directory = mainForm->projectDir;
-    request.filter = "CSV Files (*.csv)";
-    request.defaultSuffix = "csv";
-    const std::optional<QString> chosen = prompter().chooseFile(request);
-    const QString path = chosen ? QFileInfo(*chosen).absoluteFilePath() : QString();
+    const std::optional<QString> chosen = prompter().chooseExistingFile(
+        "Please select csv file", mainForm->projectDir, "CSV Files (*.csv)", "csv");
+    const QString path = chosen.value_or(QString());
     if (!mainForm->projectDir.isEmpty() && QDir::currentPath() != mainForm->projectDir) {
         QDir::setCurrent(mainForm->projectDir);
     }
