@@ -182,7 +182,8 @@ bool FieldBinding::write(const QString& column, const QVariant& value)
 bool FieldBinding::commit(QWidget* control)
 {
     const Binding* binding = find(control);
-    if (!binding || !binding->text) {
+    // A fixed list has no edit: it writes what is picked from it.
+    if (!binding || (!binding->text && !qobject_cast<QComboBox*>(binding->control))) {
         return false;
     }
     const FieldInput input =
@@ -220,11 +221,14 @@ void FieldBinding::refuse(const Binding& binding, const QString& error)
     isRefusing = false;
     // Focus moves on once this event is done; the field takes it back afterwards.
     QLineEdit* edit = binding.text;
+    QWidget* field = edit ? static_cast<QWidget*>(edit) : binding.control;
     QMetaObject::invokeMethod(
-        edit,
-        [edit] {
-            edit->setFocus(Qt::OtherFocusReason);
-            edit->selectAll();
+        field,
+        [field, edit] {
+            field->setFocus(Qt::OtherFocusReason);
+            if (edit) {
+                edit->selectAll();
+            }
         },
         Qt::QueuedConnection);
 }

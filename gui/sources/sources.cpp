@@ -143,6 +143,9 @@ void Tfrmsource::buildListPage()
             SourcesSelectCell(row + 1);
         }
     });
+    // A click shows the type's sources even on the row already current: another page may
+    // have reopened the shared list meanwhile.
+    connect(Sources, &QTableWidget::cellClicked, this, [this](int row) { SourcesSelectCell(row + 1); });
 
     bnewdelete = menuButton("New / Delete", srclist);
     madd = bnewdelete->menu()->addAction("Add new Source", this, &Tfrmsource::maddClick);

@@ -25,11 +25,6 @@ constexpr double kEditorPi = 3.141593;
 constexpr int kStoredPathChars = 80;
 
 
-QString errorOf(const QSqlQuery& query)
-{
-    return TRunbase::driverText(query.lastError());
-}
-
 
 QString deleteSourceRows(const QSqlDatabase& database, const QVariant& runSrcId)
 {
