@@ -1,7 +1,6 @@
 #include "sources/sourcecopy.h"
 
-#include "runbasefixture.h"
-#include "testenvironment.h"
+#include "runbasetest.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -11,14 +10,12 @@
 
 namespace {
 
-class SourceCopyTest : public testing::Test
+class SourceCopyTest : public RunBaseTest
 {
 protected:
     void SetUp() override
     {
-        base = makeRunBase(env.path());
-        addRun(*base, "    1");
-        addRun(*base, "    2");
+        RunBaseTest::SetUp();
         run("INSERT INTO source (RUNID, SRCID, SRCTP, SRCGRP, XS, YS, HT, MEMISS, QFLAG, NVERTS, "
             "OLMGRP, BLAVGBSEP, runsrc, DateCreated, LastModified) VALUES ('    1', 'STK1', "
             "'AREAPOLY', 'G1', 100.5, 200.5, 12, 0.123456789, 'MONTH', 3, 'OLM1', 4.5, 'x', "
@@ -33,26 +30,12 @@ protected:
             + ", 1, 2, 39, 40)");
     }
 
-    void run(const QString& statement)
-    {
-        QSqlQuery query(base->database());
-        ASSERT_TRUE(query.exec(statement)) << statement.toStdString();
-    }
-    QVariant value(const QString& statement)
-    {
-        QSqlQuery query(base->database());
-        EXPECT_TRUE(query.exec(statement) && query.next()) << statement.toStdString();
-        return query.value(0);
-    }
-    int count(const QString& statement) { return value(statement).toInt(); }
     QString copyTo(const QString& runId, const QString& newId, SourceCopyMode mode,
                    const QString& oldId = "STK1")
     {
         return copySource(base->database(), runId, "    1", newId, oldId, "NEWGRP", mode);
     }
 
-    TestEnvironment env;
-    std::unique_ptr<TRunbase> base;
     int oldKey = 0;
 };
 

@@ -3,8 +3,7 @@
 #include "sources/vrtxfrm_core.h"
 
 #include "aermodinput/aermodlines.h"
-#include "runbasefixture.h"
-#include "testenvironment.h"
+#include "runbasetest.h"
 
 #include <QSqlQuery>
 
@@ -12,27 +11,9 @@
 
 namespace {
 
-class SourcesCoreTest : public testing::Test
+class SourcesCoreTest : public RunBaseTest
 {
 protected:
-    void SetUp() override
-    {
-        base = makeRunBase(env.path());
-        addRun(*base, "    1");
-        addRun(*base, "    2");
-    }
-    void run(const QString& statement)
-    {
-        QSqlQuery query(base->database());
-        ASSERT_TRUE(query.exec(statement)) << statement.toStdString();
-    }
-    QVariant value(const QString& statement)
-    {
-        QSqlQuery query(base->database());
-        EXPECT_TRUE(query.exec(statement) && query.next()) << statement.toStdString();
-        return query.value(0);
-    }
-    int count(const QString& statement) { return value(statement).toInt(); }
     int add(const QString& runId, const QString& srcId, const QString& type)
     {
         EXPECT_EQ(insertSource(base->database(), runId, srcId, type, "G"), "");
@@ -50,9 +31,6 @@ protected:
         return count("SELECT (SELECT COUNT(*) FROM srchour) + (SELECT COUNT(*) FROM srcdeps) + "
                      "(SELECT COUNT(*) FROM srcverts)");
     }
-
-    TestEnvironment env;
-    std::unique_ptr<TRunbase> base;
 };
 
 } // namespace

@@ -1,8 +1,7 @@
 #include "sources/timesrc_core.h"
 
 #include "aermodinput/aermodlines.h"
-#include "runbasefixture.h"
-#include "testenvironment.h"
+#include "runbasetest.h"
 
 #include <QSqlQuery>
 
@@ -24,29 +23,18 @@ QVector<GridCells> filled(const KindLayout& layout, const QString& text)
     return grids;
 }
 
-class FactorRowTest : public testing::Test
+class FactorRowTest : public RunBaseTest
 {
 protected:
     void SetUp() override
     {
-        base = makeRunBase(env.path());
-        addRun(*base, "    1");
-        QSqlQuery query(base->database());
+        RunBaseTest::SetUp();
         for (const char* id : {"A", "B", "C"}) {
-            EXPECT_TRUE(query.exec(QString("INSERT INTO source (RUNID, SRCID, SRCTP) VALUES "
-                                           "('    1', '%1', 'POINT')").arg(id)));
+            run(QString("INSERT INTO source (RUNID, SRCID, SRCTP) VALUES ('    1', '%1', 'POINT')")
+                    .arg(id));
         }
     }
     int key(const QString& id) { return base->GetRunSrcId("    1", id); }
-    QVariant value(const QString& statement)
-    {
-        QSqlQuery query(base->database());
-        EXPECT_TRUE(query.exec(statement) && query.next()) << statement.toStdString();
-        return query.value(0);
-    }
-
-    TestEnvironment env;
-    std::unique_ptr<TRunbase> base;
 };
 
 } // namespace
