@@ -1,6 +1,5 @@
 #pragma once
-// The wait cursor while a long piece of work runs in the user-interface thread, restored on
-// every way out.
+// The wait cursor for a piece of work in the user-interface thread, restored on every way out.
 
 #include <QApplication>
 

@@ -14,8 +14,8 @@
 #include "buildings/buildings.h"
 #include "common/modal.h"
 #include "common/projectpath.h"
-#include "common/waitcursor.h"
 #include "common/prompter.h"
+#include "common/waitcursor.h"
 #include "projectdb/Stringman.h"
 #include "projectdb/cobase.h"
 #include "projectdb/tablecursor.h"
@@ -33,7 +33,6 @@
 #include <QTableView>
 
 namespace {
-
 
 void showError(const QString& text)
 {
