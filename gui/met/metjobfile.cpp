@@ -67,27 +67,6 @@ auto keyLines(Job& job)
         {59, "aersurf2", &m.aersurf2}, {60, "start", &m.start}, {61, "end", &m.end}};
 }
 
-QString keyLine(const QString& key, const QString& value)
-{
-    return " " + key + "= " + value;
-}
-
-// The value of a key line: everything after "key=" and its blank, so values with blanks
-// (locations, paths) come back whole. Nothing when the line's first word is not "key=".
-std::optional<QString> keyValue(const QString& line, const QString& key)
-{
-    const QString trimmed = line.trimmed();
-    const QString word = key + "=";
-    if (!trimmed.startsWith(word)) {
-        return std::nullopt;
-    }
-    const qsizetype at = line.indexOf(word) + word.size();
-    if (at < line.size() && line[at] != ' ') {
-        return std::nullopt;
-    }
-    return line.mid(at + 1);
-}
-
 int sectionOfLine(int line)
 {
     int section = -1;
@@ -126,6 +105,25 @@ QString sectorFilePath(const AermetJob& job, const QString& projectDir, int set)
 }
 
 } // namespace
+
+QString keyLine(const QString& key, const QString& value)
+{
+    return " " + key + "= " + value;
+}
+
+std::optional<QString> keyValue(const QString& line, const QString& key)
+{
+    const QString trimmed = line.trimmed();
+    const QString word = key + "=";
+    if (!trimmed.startsWith(word)) {
+        return std::nullopt;
+    }
+    const qsizetype at = line.indexOf(word) + word.size();
+    if (at < line.size() && line[at] != ' ') {
+        return std::nullopt;
+    }
+    return line.mid(at + 1);
+}
 
 QStringList jobFileLines(const AermetJob& job)
 {
