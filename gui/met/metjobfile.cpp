@@ -1,6 +1,7 @@
 #include "metjobfile.h"
 
 #include "aermet_core.h"
+#include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
 #include "projectdb/Stringman.h"
@@ -123,6 +124,26 @@ std::optional<QString> keyValue(const QString& line, const QString& key)
         return std::nullopt;
     }
     return line.mid(at + 1);
+}
+
+std::optional<QString> chooseSavedJobFile(const QString& folder)
+{
+    Prompter::FileRequest request;
+    request.caption = "Please select saved data file";
+    request.filter = "Saved Data (*.sav)";
+    request.defaultSuffix = "sav";
+    request.directory = folder;
+    const std::optional<QString> chosen = prompter().chooseFile(request);
+    if (!chosen) {
+        prompter().message("No file selected");
+        return std::nullopt;
+    }
+    // The name must end in "sav" exactly, as the job files are written.
+    if (!chosen->endsWith("sav") || !QFileInfo(*chosen).isFile()) {
+        prompter().message("No saved data were found.");
+        return std::nullopt;
+    }
+    return chosen;
 }
 
 QStringList jobFileLines(const AermetJob& job)

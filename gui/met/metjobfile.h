@@ -18,6 +18,11 @@ QString keyLine(const QString& key, const QString& value);
 // (locations, paths) come back whole. Nothing when the line's first word is not "key=".
 std::optional<QString> keyValue(const QString& line, const QString& key);
 
+// The job file the user picks in folder ("Please select saved data file", AERMET and AERMAP
+// jobs alike); nothing, after the message "No file selected" or "No saved data were found.",
+// when there is none to read.
+std::optional<QString> chooseSavedJobFile(const QString& folder);
+
 // The job file's 61 lines.
 QStringList jobFileLines(const AermetJob& job);
 // Reads a job file's lines into the record, section by section; a section whose heading is

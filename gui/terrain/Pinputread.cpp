@@ -104,6 +104,13 @@ bool MapInputReader::statement(const QString& line)
         return true;
     }
     const QString keyword = keywordField.toUpper();
+    if (keyword == "STARTING") {
+        return stop(pathway == "SO" ? "Duplicate key at line # " : "Duplicate keyword at line # ");
+    }
+    if (keyword == "FINISHED") {
+        isClosed = true;
+        return true;
+    }
     if (pathway == "CO") {
         return control(keyword);
     }
@@ -120,11 +127,6 @@ bool MapInputReader::control(const QString& keyword)
 {
     Tdomain& d = job.domain;
     switch (kControlKeywords.indexOf(keyword)) {
-    case 0:
-        return stop("Duplicate keyword at line # ");
-    case 1:
-        isClosed = true;
-        break;
     case 2:
         job.mjobid.Title1 = current.mid(12); // the writer puts titles from column 13
         break;
@@ -175,18 +177,7 @@ bool MapInputReader::control(const QString& keyword)
 
 bool MapInputReader::source(const QString& keyword)
 {
-    switch (kSourceKeywords.indexOf(keyword)) {
-    case 0:
-        return stop("Duplicate key at line # ");
-    case 1:
-        isClosed = true;
-        return true;
-    case 2:
-    case 3:
-        return true;
-    default:
-        return stop("Incorrect key at line # ");
-    }
+    return kSourceKeywords.contains(keyword) || stop("Incorrect key at line # ");
 }
 
 bool MapInputReader::receptor(const QString& keyword)
@@ -194,16 +185,11 @@ bool MapInputReader::receptor(const QString& keyword)
     if (!keyword.isEmpty()) {
         receptorKeyword = keyword;
     }
-    const int index = kReceptorKeywords.indexOf(receptorKeyword);
-    if (index == 0) {
-        return stop("Duplicate keyword at line # ");
-    }
-    if (index == 1) {
-        isClosed = true;
-    } else if (receptorKeyword == "INCLUDED") {
-        includeFiles << pathWord(1);
-    } else if (index < 0) {
+    if (!kReceptorKeywords.contains(receptorKeyword)) {
         return stop("Incorrect key at line # ");
+    }
+    if (receptorKeyword == "INCLUDED") {
+        includeFiles << pathWord(1);
     }
     return true;
 }
@@ -212,11 +198,6 @@ bool MapInputReader::output(const QString& keyword)
 {
     Tofiles& o = job.ofiles;
     switch (kOutputKeywords.indexOf(keyword)) {
-    case 0:
-        return stop("Duplicate keyword at line # ");
-    case 1:
-        isClosed = true;
-        break;
     case 2:
         o.receptor = pathWord(1);
         break;

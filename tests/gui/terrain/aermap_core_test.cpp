@@ -1,5 +1,8 @@
-// The job record's text rules: words of a line, comma text, the job's file paths.
+// The job record's text rules (words of a line, comma text, the job's file paths) and what
+// the File Selection dialog lists.
 
+#include "mapfixture.h"
+#include "terrain/Filesel_core.h"
 #include "terrain/aermap_core.h"
 
 #include <gtest/gtest.h>
@@ -48,4 +51,23 @@ TEST(Aermap, ClearJobAndFilePaths)
     EXPECT_EQ(mapFilePath("/p", "mrecs\\plant1.inp", ".sav"), "/p/mrecs/plant1.sav");
     EXPECT_EQ(mapFilePath("/p", "mrecs\\plant1", ".sav"), "/p/mrecs/plant1.sav");
     EXPECT_EQ(mapFilePath("/p", "mrecs\\v1.2\\plant1", ".out"), "/p/mrecs/v1.2/plant1.out");
+}
+
+TEST(Filesel, Entries)
+{
+    TestEnvironment env;
+    for (const char* name : {"b.dem", "A.DEM", "xdem", "n.tif", "c.DeM"}) {
+        writeFixture(env.filePath("data/") + name, "x");
+    }
+    QDir(env.path()).mkpath("data/tiles.dem");
+    EXPECT_EQ(fileSelectionEntries("dem", env.filePath("data"), {}),
+              (QStringList{"A.DEM", "b.dem", "c.DeM", "tiles.dem", "xdem"}));
+    EXPECT_TRUE(fileSelectionEntries("dem", "", {}).isEmpty());
+    EXPECT_TRUE(fileSelectionEntries("ned", env.filePath("nowhere"), {}).isEmpty());
+
+    MapProject project;
+    EXPECT_TRUE(fileSelectionEntries("reg", {}, project.run()).isEmpty());
+    project.exec("UPDATE cotab SET RGRIDFIL = 'rec\\1reg.reg', GDCFILNAM = 'NULL', GDPFILNAM = 'rec\\1dpl.dpl', "
+                 "GCNAME = 'CART1', GPNAME = ' '");
+    EXPECT_EQ(fileSelectionEntries("reg", {}, project.run()), (QStringList{"1reg.reg", "1dpl.dpl", "CART1"}));
 }
