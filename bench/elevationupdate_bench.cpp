@@ -1,7 +1,8 @@
 // The receptor elevation write-back of 24 000 receptors (the size of a regulatory grid): the
 // AERMAP receptor output stored as "outgrid" points and a 24 000-line receptor file
 // rewritten, beside its floor in the same run: the same rows inserted in one plain SQLite
-// transaction plus the file read and written whole. Goal: under 0.5 s. Prints figures, exits 0.
+// transaction plus the file read and written whole (best of three runs each). Goal: under
+// 0.5 s. Prints figures, exits 0.
 
 #include "benchrunbase.h"
 #include "buildings/receptorfile.h"
@@ -15,6 +16,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -75,9 +77,14 @@ int main(int argc, char* argv[])
     job.ofiles.receptor = "site_rec.out";
     job.mfiles.grids = "1reg.reg";
     const ElevationSetting setting{runbase->database(), projectDir, "    1", 0};
+    // The best of three runs of each: the machine may be busy with other work.
     QStringList status;
-    const double update = secondsOf([&] { status = UpdateReceptorElevations(job, setting); });
-    const double peer = floorSeconds(*runbase, projectDir);
+    double update = 1e9;
+    double peer = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        update = std::min(update, secondsOf([&] { status = UpdateReceptorElevations(job, setting); }));
+        peer = std::min(peer, floorSeconds(*runbase, projectDir));
+    }
     std::printf("elevationupdate_bench: receptor write-back of %d receptors  %.3f s  (floor %.3f s, ratio %.1f)  %s\n",
                 kReceptors, update, peer, peer > 0 ? update / peer : 0.0, qPrintable(status.join("").simplified()));
     return 0;

@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QVarLengthArray>
 #include <QVariant>
 
 #include <cmath>
@@ -100,6 +101,35 @@ private:
     QSqlQuery buildingQuery;
 };
 
+// The first fields of a line, split at blanks; receptor files and outputs are long, so the
+// line is not copied.
+QVarLengthArray<QStringView, 8> leadingFields(QStringView line, int count)
+{
+    QVarLengthArray<QStringView, 8> fields;
+    qsizetype at = 0;
+    while (fields.size() < count) {
+        while (at < line.size() && line[at].isSpace()) {
+            ++at;
+        }
+        if (at == line.size()) {
+            break;
+        }
+        const qsizetype start = at;
+        while (at < line.size() && !line[at].isSpace()) {
+            ++at;
+        }
+        fields.append(line.mid(start, at - start));
+    }
+    return fields;
+}
+
+std::optional<double> numberOf(QStringView text)
+{
+    bool isNumber = false;
+    const double value = text.toDouble(&isNumber);
+    return isNumber ? std::optional<double>(value) : std::nullopt;
+}
+
 struct ReceptorResult
 {
     double x, y, z, h, f;
@@ -118,12 +148,14 @@ bool readReceptorResults(const QStringList& lines, bool withFlagpole, QVector<Re
                          int& badLine)
 {
     for (int i = 0; i < lines.size(); ++i) {
-        if (FieldAsText(lines[i], 1, 1) != "DISCCART") {
+        const QVarLengthArray<QStringView, 8> fields = leadingFields(lines[i], 6);
+        if (fields.isEmpty() || fields[0].compare(QLatin1String("DISCCART"), Qt::CaseInsensitive) != 0) {
             continue;
         }
         double values[5] = {0, 0, 0, 0, 0};
         for (int field = 0; field < (withFlagpole ? 5 : 4); ++field) {
-            const std::optional<double> value = readNumber(FieldAsText(lines[i], 1, field + 2));
+            const std::optional<double> value =
+                field + 1 < fields.size() ? numberOf(fields[field + 1]) : std::nullopt;
             if (!value) {
                 badLine = i + 1;
                 return false;
@@ -201,8 +233,9 @@ FileUpdate updateReceptorFile(const QString& path, const QHash<PointKey, Recepto
         return update;
     }
     for (QString& line : lines) {
-        const std::optional<double> x = readNumber(NthWord(line, 1, 1));
-        const std::optional<double> y = readNumber(NthWord(line, 1, 2));
+        const QVarLengthArray<QStringView, 8> point = leadingFields(line, 2);
+        const std::optional<double> x = point.size() == 2 ? numberOf(point[0]) : std::nullopt;
+        const std::optional<double> y = point.size() == 2 ? numberOf(point[1]) : std::nullopt;
         const auto found = x && y ? index.constFind(keyOf(*x, *y)) : index.constEnd();
         if (found == index.constEnd()) {
             update.unmatched += IsBlank(line) ? 0 : 1;
