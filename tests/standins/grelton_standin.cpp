@@ -15,16 +15,6 @@
 
 namespace {
 
-std::vector<std::string> words(const std::string& text)
-{
-    std::istringstream in(text);
-    std::vector<std::string> result;
-    for (std::string word; in >> word;) {
-        result.push_back(word);
-    }
-    return result;
-}
-
 struct Location
 {
     std::string id;
@@ -48,7 +38,7 @@ void readStatement(const std::string& pathway, const std::vector<std::string>& w
 void readLines(const std::vector<std::string>& lines, Job& job, std::string pathway)
 {
     for (const std::string& line : lines) {
-        std::vector<std::string> w = words(line);
+        std::vector<std::string> w = standin::words(line);
         if (w.empty() || line.rfind("**", 0) == 0) {
             continue;
         }
@@ -88,12 +78,6 @@ double elevation(double x, double y)
     return 100.0 + x / 1000.0 + y / 2000.0;
 }
 
-void write(const std::string& name, const std::string& content)
-{
-    std::ofstream out(standin::pathOf(name), std::ios::binary);
-    out << content;
-}
-
 std::string header(int lines)
 {
     std::string text;
@@ -113,7 +97,7 @@ void writeResults(const Job& job)
                           s.type.c_str(), s.x, s.y, elevation(s.x, s.y));
             text += line;
         }
-        write(job.sourceFile, text);
+        standin::writeFile(job.sourceFile, text);
     }
     if (!job.receptorFile.empty()) {
         std::string text = header(9) + "RE ELEVUNIT METERS\r\n";
@@ -124,7 +108,7 @@ void writeResults(const Job& job)
                           flagpole);
             text += line;
         }
-        write(job.receptorFile, text);
+        standin::writeFile(job.receptorFile, text);
     }
 }
 
@@ -156,7 +140,7 @@ int main(int argc, char* argv[])
     }
     Job job;
     readLines(lines, job, "");
-    write(output, job.isTest ? "AERMAP stand-in: syntax checked\r\n" : "AERMAP stand-in: terrain processed\r\n");
+    standin::writeFile(output, job.isTest ? "AERMAP stand-in: syntax checked\r\n" : "AERMAP stand-in: terrain processed\r\n");
     if (!job.isTest) {
         writeResults(job);
     }
