@@ -43,7 +43,7 @@ std::unique_ptr<Tmain> createApplicationForms()
     mcrun = new Tmcrun(owner);
     owner->embedPage(owner->tabrun, aersubmit = new Taersubmit(owner));
     metproc = new Tmetproc(owner, *owner);
-    mapproc = new Tmapproc(owner);
+    mapproc = new Tmapproc(owner, *owner, *owner->Runbase);
     Plantfrm = new TPlantfrm(*owner->Runbase, *owner, owner);
     Enmcrunform = new TEnmcrunform(owner);
     MCSearch = new TMCSearch(owner);
