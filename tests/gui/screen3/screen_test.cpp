@@ -227,6 +227,11 @@ TEST_F(ScreenWindowTest, StoredValuesComeBackAndNewRunEmptiesThem)
     form.StoreForm();
     EXPECT_EQ(form.values().form, stored.form);
 
+    form.values().formValue("csourcetype") = "AREA";
+    form.values().formValue("rbfumigation") = "Y";
+    form.RestoreForm();
+    EXPECT_TRUE(form.check("rbfumigation")->isChecked());
+
     form.values().formValue("rbsimple") = "y";
     form.values().formValue("csourcetype") = "point";
     form.RestoreForm();
@@ -251,6 +256,11 @@ TEST_F(ScreenWindowTest, OptionRulesKeepTheChoicesConsistent)
     form.check("rburban")->click();
     EXPECT_FALSE(form.check("rbfumigation")->isChecked());
     EXPECT_FALSE(form.edit("edshordist")->isEnabled());
+
+    form.check("rburban")->click();
+    form.check("rbfumigation")->click();
+    form.box("csourcetype")->setCurrentIndex(form.box("csourcetype")->findText("VOLUME"));
+    EXPECT_FALSE(form.check("rbfumigation")->isChecked());
 
     form.check("rbspecmet")->click();
     EXPECT_FALSE(form.check("rbfull")->isChecked());
