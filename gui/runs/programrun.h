@@ -46,6 +46,7 @@ struct ProgramStart
     QString inputFile;       // standard input read from this file; empty: none
     int missingCode = 2;
     int launchFailedCode = 1;
+    QStringList environment = {}; // "NAME=value" entries added to the inherited environment
 
     QString programPath() const;
 };
