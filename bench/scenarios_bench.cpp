@@ -4,11 +4,12 @@
 // the reports of both ways are identical.
 // Arguments: hours receptors sources scenarios workers (defaults 8760 2000 30 20 7).
 
+// Before any Qt header: the fixture has a member named slots, a Qt keyword.
 #include "benchresultfile.h"
-#include "benchrunbase.h"
 #include "resultfixture.h"
 #include "tempfolder.h"
 
+#include "benchrunbase.h"
 #include "common/textfilewriter.h"
 #include "scenarios/frmscen_core.h"
 

@@ -21,6 +21,23 @@ bool failed(const QSqlQuery& query, QString& error)
     return false;
 }
 
+// Runs a statement about one scenario's rows (its one parameter).
+bool runForScenario(QSqlQuery& query, const char* sql, int mrunId, QString& error)
+{
+    query.prepare(QString::fromLatin1(sql));
+    query.addBindValue(mrunId);
+    return query.exec() || failed(query, error);
+}
+
+bool committed(TransactionGuard& transaction, QString& error)
+{
+    if (transaction.commit()) {
+        return true;
+    }
+    error = transaction.error();
+    return false;
+}
+
 // Fields of a line split at sep outside double quotes, each without its quotes.
 QStringList quotedFields(const QString& line, QChar sep)
 {
@@ -98,9 +115,7 @@ bool copyBaseRunSources(QSqlDatabase db, int mrunId, const QString& baseRunId, Q
 bool clearScenarioSources(QSqlDatabase db, int mrunId, QString& error)
 {
     QSqlQuery query(db);
-    query.prepare("DELETE FROM scenstack WHERE sstackMRUNID = ?");
-    query.addBindValue(mrunId);
-    return query.exec() || failed(query, error);
+    return runForScenario(query, "DELETE FROM scenstack WHERE sstackMRUNID = ?", mrunId, error);
 }
 
 EmissionCsvLine splitEmissionCsvLine(const QString& line)
@@ -164,11 +179,7 @@ bool insertScenarioSources(QSqlDatabase db, int mrunId, const std::vector<Emissi
             return failed(query, error);
         }
     }
-    if (!transaction.commit()) {
-        error = transaction.error();
-        return false;
-    }
-    return true;
+    return committed(transaction, error);
 }
 
 bool updateScenarioEmissions(QSqlDatabase db, int mrunId, const QStringList& lines, QStringList& messages,
@@ -197,21 +208,17 @@ bool updateScenarioEmissions(QSqlDatabase db, int mrunId, const QStringList& lin
             return failed(query, error);
         }
     }
-    if (!transaction.commit()) {
-        error = transaction.error();
-        return false;
-    }
-    return true;
+    return committed(transaction, error);
 }
 
 bool emissionCsvLines(QSqlDatabase db, int mrunId, QStringList& lines, QString& error)
 {
     QSqlQuery query(db);
-    query.prepare("SELECT sstackSourceID, sstackSrcType, sstackEmiss FROM scenstack WHERE sstackMRUNID = ? "
-                  "ORDER BY sstackID");
-    query.addBindValue(mrunId);
-    if (!query.exec()) {
-        return failed(query, error);
+    if (!runForScenario(query,
+                        "SELECT sstackSourceID, sstackSrcType, sstackEmiss FROM scenstack WHERE sstackMRUNID = ? "
+                        "ORDER BY sstackID",
+                        mrunId, error)) {
+        return false;
     }
     while (query.next()) {
         lines << query.value(0).toString() + "," + query.value(1).toString() + ","
@@ -223,11 +230,11 @@ bool emissionCsvLines(QSqlDatabase db, int mrunId, QStringList& lines, QString& 
 bool emissDatLines(QSqlDatabase db, int mrunId, QStringList& lines, QString& error)
 {
     QSqlQuery query(db);
-    query.prepare("SELECT sstackSourceID, sstackEmiss FROM scenstack WHERE sstackMRUNID = ? AND sstackEmiss > 0 "
-                  "ORDER BY sstackID");
-    query.addBindValue(mrunId);
-    if (!query.exec()) {
-        return failed(query, error);
+    if (!runForScenario(query,
+                        "SELECT sstackSourceID, sstackEmiss FROM scenstack WHERE sstackMRUNID = ? AND sstackEmiss > 0 "
+                        "ORDER BY sstackID",
+                        mrunId, error)) {
+        return false;
     }
     QStringList sources;
     while (query.next()) {

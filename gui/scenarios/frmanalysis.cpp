@@ -3,6 +3,7 @@
 #include "common/projectpath.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
+#include "common/waitcursor.h"
 #include "frmanalysis_core.h"
 #include "runs/programrun.h"
 
@@ -166,10 +167,12 @@ void Tfrmanalyze::brunClick()
     }
     const QString outputPath = QDir(projectDir).filePath(outputName);
     QFile::remove(outputPath);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    ProgramRun sievekit({programDir, "Sievekit", {}, projectDir, {}, 2, 1});
-    const ProgramResult result = sievekit.startAndWait();
-    QApplication::restoreOverrideCursor();
+    ProgramResult result;
+    {
+        WaitCursor busy;
+        ProgramRun sievekit({programDir, "Sievekit", {}, projectDir, {}, 2, 1});
+        result = sievekit.startAndWait();
+    }
     if (result.end == ProgramEnd::LaunchFailed) {
         addLog("\n" + result.errorText + " Error launching Sievekit Procedure!");
     } else if (!result.isSuccess()) {

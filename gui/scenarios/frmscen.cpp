@@ -7,6 +7,7 @@
 #include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
+#include "common/waitcursor.h"
 #include "emissionlist_core.h"
 #include "enmrun.h"
 #include "frmanalysis.h"
@@ -49,16 +50,6 @@
 namespace {
 
 constexpr int kTimerMs = 5000;
-
-// The hourglass for the length of a command.
-class BusyCursor
-{
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 QLineEdit* readOnlyEdit(QWidget* parent)
 {
@@ -551,7 +542,7 @@ int Tscenrun::startPreparedRun(const ScenarioRunPlan& plan, int folder, bool isS
         prompter().message("Missing System Component!", Prompter::Icon::Error);
         return 2;
     }
-    BusyCursor busy;
+    WaitCursor busy;
     RunInputContext context = inputContext();
     const QString baseFile = runbase.currentRun().value("BASEFILE").toString();
     const PreparedRun prepared = prepareScenarioRun(context, baseFile, plan);

@@ -9,9 +9,13 @@
 #include "scenarios/scenarioarchive.h"
 #include "mainwindow/mod_core.h"
 #include "projectdb/tablecursor.h"
+#include "scenarios/enmrun.h"
+#include "common/modal.h"
 
 #include <QAbstractItemModel>
+#include <QComboBox>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSqlTableModel>
 #include <QTableView>
@@ -221,4 +225,40 @@ TEST(Frmscen, RunsRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(run.page->ExecuteBatchRuns(), 1);
     EXPECT_EQ(run.env.prompter().lastText(), "No runs have been selected!");
     EXPECT_FALSE(QFile::exists(run.path("procnc.cnt")));
+}
+
+TEST(Frmscen, TheDetailFollowsTheListAndItsCommands)
+{
+    ScenarioPage run;
+    run.page->grmrun->setCurrentIndex(run.runbase->fdqMRuns().index(2, 1));
+    EXPECT_EQ(run.page->contaminant->text(), "Xylene");
+    EXPECT_EQ(run.page->totsrc->text(), "  2");
+    EXPECT_EQ(run.page->totemiss->text(), "            6");
+    run.page->grmrun->setCurrentIndex(run.runbase->fdqMRuns().index(1, 1));
+    EXPECT_EQ(run.page->contaminant->text(), "Toluene");
+    EXPECT_EQ(run.page->totsrc->text(), "  1");
+
+    // A new scenario through its dialog becomes the current row, with an empty list.
+    installModalHandler([](QDialog& dialog) {
+        auto& naming = dynamic_cast<TEnmrunform&>(dialog);
+        naming.cbscenario->setCurrentText("S2");
+        naming.cbscenario->lineEdit()->editingFinished();
+        naming.cbxchemicals->setCurrentText("Benzene");
+        naming.cbxchemicals->lineEdit()->editingFinished();
+        naming.OKbuttonClick();
+        return int(QDialog::Accepted);
+    });
+    run.page->NewRunClick();
+    installModalHandler({});
+    EXPECT_EQ(run.page->edscenario->text(), "S2_Benzene");
+    EXPECT_EQ(run.page->totsrc->text(), "  0");
+    run.page->FromBaseRun1Click();
+    EXPECT_EQ(run.page->totsrc->text(), "  2");
+
+    // Deleting the selected scenarios after the question.
+    run.select({0, 3});
+    run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    run.page->DeleteRunClick();
+    EXPECT_EQ(run.runbase->fdqMRuns().rowCount(), 2);
+    EXPECT_EQ(run.runbase->fdqMRuns().index(0, 0).data().toInt(), run.b);
 }
