@@ -1,5 +1,5 @@
 #pragma once
-// The wait cursor for the length of a command, restored on every way out.
+// The wait cursor for a piece of work in the user-interface thread, restored on every way out.
 
 #include <QApplication>
 
