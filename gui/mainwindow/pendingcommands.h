@@ -7,7 +7,7 @@
 #include <QStringList>
 
 inline const QStringList kCommandsNotBuilt = {
-    "t_aermet",   "t_aermap",   "Aerplot1", "Screen31", // Tools menu
+    "t_aermet",   "t_aermap",   "Screen31", // Tools menu
     "bozone",     "bbackground",                        // run control page: background editor
 };
 
