@@ -1,7 +1,8 @@
 // The contour plot's work on an AERMOD plot file of 24 000 receptors: reading its rows,
 // gridding them, writing the grid file and tracing the contour lines at 10 levels, beside
 // the plain read of the same file (every row split into its three numbers with sscanf).
-// Prints figures, exits 0.
+// Once for receptors on one regular grid, once for the same number scattered at random
+// (gridded through their triangulation). Prints figures, exits 0.
 
 #include "common/numbertext.h"
 #include "common/textfilereader.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -32,47 +34,47 @@ double seconds(const std::function<void()>& work)
     return best;
 }
 
-QString writePlotFile(const QString& folder)
+QString writePlotFile(const QString& folder, bool isScattered)
 {
     QStringList lines;
     for (int i = 0; i < 9; ++i) {
         lines << "* header";
     }
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> offset(0, kSide * 25.0);
     for (int i = 0; i < kSide; ++i) {
         for (int j = 0; j < kSide; ++j) {
-            const double x = 500000 + i * 25.0;
-            const double y = 4500000 + j * 25.0;
+            const double x = 500000 + (isScattered ? offset(random) : i * 25.0);
+            const double y = 4500000 + (isScattered ? offset(random) : j * 25.0);
             const double r2 = std::pow(x - 501900, 2) + std::pow(y - 4501900, 2);
             const double value = 100 * std::exp(-r2 / (2 * 600.0 * 600.0)) + 20 * std::exp(-r2 / 1e7);
             lines << Format(" %13.5f %13.5f %13.5f     0.00     0.00     0.00  PERIOD  ALL       00008760  NET1",
                             {x, y, value});
         }
     }
-    const QString path = folder + "/bench.plf";
+    const QString path = folder + (isScattered ? "/scattered.plf" : "/grid.plf");
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     file.write((lines.join("\r\n") + "\r\n").toLatin1());
     return path;
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+void contourFigures(const QString& plotFile, const char* kind)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
-    const QString plotFile = writePlotFile(folder.path());
     size_t contourCount = 0;
-    const double contour = seconds([&] {
-        QStringList lines;
+    QStringList lines;
+    std::vector<PlotPoint> points;
+    ContourGrid grid;
+    QString error;
+    const double reading = seconds([&] {
         readTextLines(plotFile, lines);
-        const std::vector<PlotPoint> points = readPlotPoints(lines, plotLayoutOf(plotFile, lines));
-        ContourGrid grid;
-        QString error;
-        gridPoints(points, 200, grid, error);
-        writeSurferGrid(grid, plotGridPath(plotFile), error);
+        points = readPlotPoints(lines, plotLayoutOf(plotFile, lines));
+    });
+    const double gridding = seconds([&] { gridPoints(points, 200, grid, error); });
+    const double gridFile = seconds([&] { writeSurferGrid(grid, plotGridPath(plotFile), error); });
+    const double tracing = seconds([&] {
         std::vector<ContourLine> contours;
-        traceContours(grid, roundLevels(0, 120, 10), contours, error);
+        traceContours(grid, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100}, contours, error);
         contourCount = contours.size();
     });
     size_t rows = 0;
@@ -86,8 +88,21 @@ int main(int argc, char* argv[])
         }
         std::fclose(file);
     });
-    std::printf("contour plot of %zu receptors at 10 levels (%zu lines): %.3f s (goal < 0.5 s)\n", rows,
+    const double contour = reading + gridding + gridFile + tracing;
+    std::printf("contour plot, %zu receptors %s, 10 levels (%zu lines): %.3f s (goal < 0.5 s)\n", rows, kind,
                 contourCount, contour);
-    std::printf("plain read of the same rows (sscanf): %.3f s, ratio %.1f\n", plainRead, contour / plainRead);
+    std::printf("  read %.3f s, grid %.3f s, grid file %.3f s, contour lines %.3f s\n", reading, gridding,
+                gridFile, tracing);
+    std::printf("  plain read of the same rows (sscanf): %.3f s, ratio %.1f\n", plainRead, contour / plainRead);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir folder;
+    contourFigures(writePlotFile(folder.path(), false), "on one grid");
+    contourFigures(writePlotFile(folder.path(), true), "scattered");
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -79,6 +80,56 @@ QString levelList(const std::vector<double>& levels)
     return texts.join(',');
 }
 
+// Evenly spaced distinct values, or none.
+std::optional<std::vector<double>> evenSteps(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    if (values.size() < 2) {
+        return std::nullopt;
+    }
+    const double step = (values.back() - values.front()) / double(values.size() - 1);
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (std::abs(values[i] - (values.front() + double(i) * step)) > step * 1e-6) {
+            return std::nullopt;
+        }
+    }
+    return values;
+}
+
+// Receptors of a regular Cartesian grid are the grid itself: their values need no
+// interpolation (and their many co-circular points make a triangulation slow).
+bool latticeGrid(const std::vector<PlotPoint>& points, ContourGrid& grid)
+{
+    std::vector<double> xs, ys;
+    for (const PlotPoint& point : points) {
+        xs.push_back(point.x);
+        ys.push_back(point.y);
+    }
+    const std::optional<std::vector<double>> columns = evenSteps(xs);
+    const std::optional<std::vector<double>> rows = evenSteps(ys);
+    if (!columns || !rows || columns->size() * rows->size() != points.size()) {
+        return false;
+    }
+    grid.columns = int(columns->size());
+    grid.rows = int(rows->size());
+    grid.x0 = columns->front();
+    grid.y0 = rows->front();
+    grid.dx = (columns->back() - grid.x0) / (grid.columns - 1);
+    grid.dy = (rows->back() - grid.y0) / (grid.rows - 1);
+    grid.values.assign(points.size(), kNoData);
+    for (const PlotPoint& point : points) {
+        const auto column = size_t(std::lround((point.x - grid.x0) / grid.dx));
+        const auto row = size_t(std::lround((point.y - grid.y0) / grid.dy));
+        double& node = grid.values[row * size_t(grid.columns) + column];
+        if (node != kNoData) {
+            return false; // a receptor twice: not one grid
+        }
+        node = point.value;
+    }
+    return true;
+}
+
 } // namespace
 
 bool gridPoints(const std::vector<PlotPoint>& points, int longSideNodes, ContourGrid& grid, QString& error)
@@ -86,6 +137,9 @@ bool gridPoints(const std::vector<PlotPoint>& points, int longSideNodes, Contour
     if (points.empty()) {
         error = "The plot file holds no data rows.";
         return false;
+    }
+    if (latticeGrid(points, grid)) {
+        return true;
     }
     registerDrivers();
     std::vector<double> xs, ys, zs;

@@ -37,8 +37,9 @@ struct ContourLine
     QVector<QPointF> points;
 };
 
-// Grids the points over their extent with longSideNodes nodes along its longer side. False,
-// with GDAL's text, when gridding failed or there are no points.
+// Grids the points: receptors of one regular grid are taken as the grid; others are gridded
+// over their extent with longSideNodes nodes along its longer side. False, with GDAL's
+// text, when gridding failed or there are no points.
 bool gridPoints(const std::vector<PlotPoint>& points, int longSideNodes, ContourGrid& grid, QString& error);
 
 // Nodes inside the polygon (even-odd rule) become kNoData.
