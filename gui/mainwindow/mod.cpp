@@ -534,6 +534,6 @@ void Tmain::Aerplot1Click()
 
 void Tmain::Screen31Click()
 {
-    TScreenmod screen(this);
+    TScreenmod screen(*this, this);
     showModal(screen);
 }
