@@ -74,18 +74,21 @@ void Tmapproc::showEvent(QShowEvent* event)
 
 void Tmapproc::FormShow()
 {
-    if (pagesCreated) {
-        return;
+    const bool firstShowing = !pagesCreated;
+    if (firstShowing) {
+        mapjob = new Tmapjob(*this, pcJob);
+        msubmitfrm = new Tmsubmitfrm(*this, pcJob);
+        pcJob->addWidget(mapjob);
+        pcJob->addWidget(msubmitfrm);
+        pagesCreated = true;
     }
-    mapjob = new Tmapjob(*this, pcJob);
-    msubmitfrm = new Tmsubmitfrm(*this, pcJob);
-    pcJob->addWidget(mapjob);
-    pcJob->addWidget(msubmitfrm);
-    pagesCreated = true;
+    // The window outlives a change of run base: each showing works in the open project's folder.
     selectDir = projectDir() + "/mrecs";
     QDir().mkpath(selectDir);
     msubmitfrm->showJobFolder();
-    ctJob->setCurrentItem(ctJob->topLevelItem(0));
+    if (firstShowing) {
+        ctJob->setCurrentItem(ctJob->topLevelItem(0));
+    }
 }
 
 void Tmapproc::ctJobChange(QTreeWidgetItem* node)

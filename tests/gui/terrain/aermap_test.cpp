@@ -100,6 +100,16 @@ protected:
 
 } // namespace
 
+TEST_F(AermapWindowTest, AnotherRunBaseGetsItsOwnJobFolder)
+{
+    const QString other = project.env.filePath("Brevolan/other");
+    QDir().mkpath(other);
+    main.projectDir = other;
+    window.FormShow();
+    EXPECT_TRUE(QFileInfo(other + "/mrecs").isDir());
+    EXPECT_EQ(window.selectDir, other + "/mrecs");
+}
+
 TEST_F(AermapWindowTest, TreeCarriesTheJobThroughTheRecord)
 {
     EXPECT_TRUE(QFileInfo(project.projectDir + "/mrecs").isDir());
