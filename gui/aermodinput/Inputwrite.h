@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class TRunbase;
@@ -41,6 +42,29 @@ struct WriteRunInputResult
     QString failure;
 };
 
+// What a scenario's input takes from its emission block instead of the base run: the
+// scenario's pollutant, its sources with their rates, and whether the base run's input
+// carries particle data.
+struct ScenarioEmission
+{
+    QString pollutantId;
+    // The scenario's rate of a source by its trimmed SRCID; 0 leaves the source out.
+    std::function<double(const QString&)> emissionOf;
+    bool hasParticleData = false;
+};
+
+// The input lines of a scenario over its base run (the context's run), built as the run's
+// own input is, line for line, with the scenario's pollutant, sources and rates; nothing is
+// saved and no stored value changes. On failure, as for WriteRunInput.
+WriteRunInputResult BuildScenarioLines(RunInputContext& context, const ScenarioEmission& scenario,
+                                       QStringList& lines);
+
 // Writes the run file. The file on disk changes only when the whole file was built and
 // saved; the particulate question may come first, the output backup question last.
 WriteRunInputResult WriteRunInput(RunInputContext& context, bool depositionRequested);
+
+// The stored run file name with another extension ("runs\x.inp" -> "runs\x.out").
+QString withExtension(const QString& storedPath, const QString& extension);
+
+// Text of a stored path after its last separator ("met\day.sfc" -> "day.sfc").
+QString fileNamePart(const QString& path);

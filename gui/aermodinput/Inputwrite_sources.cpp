@@ -107,10 +107,13 @@ bool RunInputWriter::sourceBlocks(const std::vector<SourceRecord>& sources)
 
 void RunInputWriter::buildSourceGroups(const std::vector<SourceRecord>& sources)
 {
+    const auto isLeftOut = [this](const SourceRecord& source) {
+        return scenario && scenarioEmission(source) == 0;
+    };
     for (const SourceRecord& source : sources) {
         const bool isOlderSource = isUpdateMode && source.DateCreated.isValid()
             && source.DateCreated < context.lastSuccessfulRun;
-        if (isOlderSource || IsEmptyOrNull(source.SRCGRP)) {
+        if (isOlderSource || isLeftOut(source) || IsEmptyOrNull(source.SRCGRP)) {
             continue;
         }
         const QString key = source.SRCGRP.leftJustified(11);
@@ -122,9 +125,13 @@ void RunInputWriter::buildSourceGroups(const std::vector<SourceRecord>& sources)
         }
     }
     for (const SourceRecord& source : sources) {
+        if (isLeftOut(source)) {
+            continue;
+        }
+        // AERMOD takes group ids without regard to case: "stacks" and "STACKS" are one group.
         const QString key = source.SRCGRP.leftJustified(11);
         for (SourceGroup& group : sourceGroups) {
-            if (group.name.left(11) == key) {
+            if (group.name.left(11).compare(key, Qt::CaseInsensitive) == 0) {
                 group.members << source.SRCID;
             }
         }
@@ -177,8 +184,16 @@ void RunInputWriter::buildingLines(const QString& id)
     }
 }
 
+double RunInputWriter::scenarioEmission(const SourceRecord& source) const
+{
+    return scenario->emissionOf(source.SRCID.trimmed());
+}
+
 bool RunInputWriter::isSourceWritten(const QString& type, const SourceRecord& source) const
 {
+    if (scenario && scenarioEmission(source) == 0) {
+        return false;
+    }
     if (isUpdateMode) {
         const bool isSelected = context.selectedSources
             && context.selectedSources->contains(source.SRCID, Qt::CaseInsensitive);
@@ -228,7 +243,7 @@ bool RunInputWriter::parameterLines(const QString& type, const SourceRecord& sou
     if (!hasGeometry(type, source)) {
         return true;
     }
-    double rate = source.MEMISS;
+    double rate = scenario ? scenarioEmission(source) : source.MEMISS;
     if (isPerAreaType(type)) {
         double areaRate = 0;
         const AreaRate found = areaEmissionRate(type, source, areaRate);
@@ -281,6 +296,10 @@ RunInputWriter::AreaRate RunInputWriter::areaEmissionRate(const QString& type, c
     if (!(area > 0)) {
         prompter().message(zeroAreaMessage(type) + source.SRCID);
         return AreaRate::ZeroArea;
+    }
+    if (scenario) { // the scenario's own rate; the base run's stored rates stay as they are
+        rate = scenarioEmission(source) / area;
+        return AreaRate::Found;
     }
     rate = source.MEMISS / area;
     // Kept unrounded: a rate below 5E-10 rounded to nine decimals would emit nothing.

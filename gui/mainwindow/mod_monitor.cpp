@@ -10,6 +10,8 @@
 #include "runs/aersubmit.h"
 #include "runs/aersubmit_core.h"
 #include "runs/programrun.h"
+#include "scenarios/frmscen.h"
+#include "scenarios/scenariorunner.h"
 #include "shutdown.h"
 #include "status.h"
 
@@ -48,8 +50,8 @@ void Tmain::closeEvent(QCloseEvent* event)
 
 void Tmain::FormClose(QCloseEvent* event)
 {
-    // TODO: the scenario page's batch workers join the questions once it runs them.
-    if (aersubmit && confirmShutdown(aermodRunning, *aersubmit, nullptr) == CloseAction::None) {
+    ProcessSlots* scenarioWorkers = scenrun ? &scenrun->runner() : nullptr;
+    if (aersubmit && confirmShutdown(aermodRunning, *aersubmit, scenarioWorkers) == CloseAction::None) {
         event->ignore();
         return;
     }

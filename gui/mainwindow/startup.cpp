@@ -38,12 +38,11 @@ std::unique_ptr<Tmain> createApplicationForms()
     owner->embedPage(owner->tabMet, frmmet = new Tfrmmet(owner));
     owner->embedPage(owner->tabOut, frmoutput = new Tfrmoutput(owner));
     owner->embedPage(owner->tabStatus, frmstatus = new Tfrmstatus(owner));
-    owner->embedPage(owner->tabScenario, scenrun = new Tscenrun(owner));
-    scenrun->grmrun->setModel(&owner->Runbase->fdqMRuns());
+    owner->embedPage(owner->tabScenario, scenrun = new Tscenrun(*owner->Runbase, *owner, owner));
     mcrun = new Tmcrun(owner);
     owner->embedPage(owner->tabrun, aersubmit = new Taersubmit(owner));
     metproc = new Tmetproc(owner, *owner);
-    mapproc = new Tmapproc(owner);
+    mapproc = new Tmapproc(owner, *owner, *owner->Runbase);
     Plantfrm = new TPlantfrm(*owner->Runbase, *owner, owner);
     Enmcrunform = new TEnmcrunform(owner);
     MCSearch = new TMCSearch(owner);
