@@ -35,7 +35,7 @@ WriteRunInputResult RunInputWriter::write(bool depositionRequested)
     if (!tables.cotabRow(context.currentRunId, cotab)) {
         return {false, tables.lastError()};
     }
-    if (depositionRequested && !context.particulateDecided) {
+    if (depositionRequested && !context.particulateDecided && !context.chemical) {
         classifyPollutant();
     }
     isParticulate = context.treatAsParticulate;
@@ -50,6 +50,11 @@ WriteRunInputResult RunInputWriter::write(bool depositionRequested)
           << "**NOTE** Auxiliary Output Files (such as PLOTFILE) are listed only for the ALL source group."
           << "**NOTE** To create these files for other groups, you must edit the input file inserting the "
           << "**NOTE** desired group and changing the file name for each added group to a unique file name.";
+    if (context.chemical) {
+        lines << "" << "" << "" << QString(93, '*') << "";
+        context.chemical->lines = lines;
+        return {true, {}};
+    }
     if (!saveRunFile()) {
         return {false, failure};
     }
@@ -63,6 +68,9 @@ bool RunInputWriter::pathwayLines()
         return false;
     }
     lines << "SO STARTING";
+    if (context.chemical) {
+        isParticulate = context.chemical->hasParticleData;
+    }
     if (!sourceRecords() || !sourceTail() || !receptorPathway() || !meteorologyPathway()) {
         return false;
     }
@@ -148,6 +156,12 @@ QString RunInputWriter::existingFileText(const QString& storedPath) const
 bool RunInputWriter::isExistingFile(const char* column) const
 {
     return cotab.isSet(column) && QFileInfo(existingPath(cotab.text(column))).isFile();
+}
+
+// The chemical's emission of the source, or the run's own.
+double RunInputWriter::sourceEmission(const SourceRecord& source) const
+{
+    return context.chemical ? context.chemical->emissions.value(source.SRCID.trimmed(), 0.0) : source.MEMISS;
 }
 
 QString RunInputWriter::modelVersionText() const

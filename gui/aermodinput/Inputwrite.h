@@ -3,6 +3,7 @@
 // meteorology and output pathways built from the run's tables and files, saved whole.
 
 #include <QDate>
+#include <QHash>
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -12,6 +13,16 @@
 
 class TRunbase;
 struct ModcntCore;
+
+// One chemical of a multi-chemical series: the base run's input is written for it, with its
+// pollutant id and its own emission per source (g/s) in place of the run's.
+struct ChemicalEmissions
+{
+    QString pollutantId;
+    QHash<QString, double> emissions; // trimmed source id -> emission; a source not here emits 0
+    bool hasParticleData = false;     // the base run's input carries particle lines
+    QStringList lines;                // out: the whole file
+};
 
 // What the main window holds for the run being written; the writer reads the inputs and
 // sets the outputs.
@@ -30,6 +41,9 @@ struct RunInputContext
     QDateTime lastSuccessfulRun;      // out: the run's last successful run, 2010-01-01 when none
     QDate today = QDate::currentDate();
     QLocale locale = QLocale::system(); // the header date's short format
+    // Set: the lines are built for this chemical and handed back in it, not saved;
+    // the run's tables are only read.
+    std::optional<ChemicalEmissions> chemical;
 };
 
 struct WriteRunInputResult

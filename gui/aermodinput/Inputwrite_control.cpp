@@ -68,7 +68,8 @@ bool RunInputWriter::controlPathway()
     if (!fileLines()) {
         return false;
     }
-    lines << "   RUNORNOT NOT" << "CO FINISHED" << " ";
+    // A chemical's input is run as it stands; the run's own is first tried out.
+    lines << (context.chemical ? "   RUNORNOT RUN" : "   RUNORNOT NOT") << "CO FINISHED" << " ";
     return true;
 }
 
@@ -146,17 +147,17 @@ void RunInputWriter::urbanOptionLine()
 
 bool RunInputWriter::pollutantLines()
 {
-    QString pollutant = TrimControls(cotab.text("POLLUTID"));
-    if (pollutant.isEmpty()) {
+    QString pollutant = context.chemical ? context.chemical->pollutantId : TrimControls(cotab.text("POLLUTID"));
+    if (pollutant.isEmpty() && !context.chemical) {
         return stop("Pollutant is not specified!");
     }
-    if (pollutant.left(5) == "MULTI" && cotab.text("BASEFILE").isEmpty()) {
+    if (pollutant.left(5) == "MULTI" && cotab.text("BASEFILE").isEmpty() && !context.chemical) {
         return stop("Basefile name is missing!");
     }
     const QString lastRun = cotab.text("LastSuccessfulRun");
     context.lastSuccessfulRun =
         lastRun.isEmpty() ? QDateTime(QDate(2010, 1, 1), QTime(0, 0)) : cotab.dateTime("LastSuccessfulRun");
-    isUpdateMode = !lastRun.isEmpty() && TRunbase::IsMultiBaseRun(cotab.sqlRecord());
+    isUpdateMode = !lastRun.isEmpty() && TRunbase::IsMultiBaseRun(cotab.sqlRecord()) && !context.chemical;
     if (isUpdateMode) {
         pollutant = "MULTIU";
     }
@@ -167,10 +168,12 @@ bool RunInputWriter::pollutantLines()
         pollutantId += ' ' + cotab.text("NAAQPROC");
     }
     lines << "   POLLUTID " + pollutantId;
-    if (pollutant == "SO2" && cotab.number("HALFLIFE") > 0) {
+    // Every chemical of a series takes the run's decay: the series exists to model others than SO2.
+    const bool isDecayed = pollutant == "SO2" || context.chemical;
+    if (isDecayed && cotab.number("HALFLIFE") > 0) {
         lines << "   HALFLIFE " + f("%8.2f", cotab.number("HALFLIFE"));
     }
-    if (pollutant == "SO2" && cotab.number("DCAYCOEFF") > 0) {
+    if (isDecayed && cotab.number("DCAYCOEFF") > 0) {
         lines << "   DCAYCOEF " + f("%8.6f", cotab.number("DCAYCOEFF"));
     }
     if (cotab.number("FLAGPOLE") > 0) {

@@ -110,7 +110,9 @@ void RunInputWriter::buildSourceGroups(const std::vector<SourceRecord>& sources)
     for (const SourceRecord& source : sources) {
         const bool isOlderSource = isUpdateMode && source.DateCreated.isValid()
             && source.DateCreated < context.lastSuccessfulRun;
-        if (isOlderSource || IsEmptyOrNull(source.SRCGRP)) {
+        // A group of a chemical's input needs a source that emits the chemical.
+        const bool isSilent = context.chemical && sourceEmission(source) == 0;
+        if (isOlderSource || isSilent || IsEmptyOrNull(source.SRCGRP)) {
             continue;
         }
         const QString key = source.SRCGRP.leftJustified(11);
@@ -191,7 +193,7 @@ bool RunInputWriter::isSourceWritten(const QString& type, const SourceRecord& so
 
 bool RunInputWriter::sourceBlock(const QString& type, const SourceRecord& source)
 {
-    if (!isSourceWritten(type, source)) {
+    if (!isSourceWritten(type, source) || (context.chemical && sourceEmission(source) == 0)) {
         return true;
     }
     const bool hasEmission = source.MEMISS > 0 || (isPerAreaType(type) && source.AEMISS > 0);
@@ -228,7 +230,7 @@ bool RunInputWriter::parameterLines(const QString& type, const SourceRecord& sou
     if (!hasGeometry(type, source)) {
         return true;
     }
-    double rate = source.MEMISS;
+    double rate = sourceEmission(source);
     if (isPerAreaType(type)) {
         double areaRate = 0;
         const AreaRate found = areaEmissionRate(type, source, areaRate);
@@ -243,7 +245,8 @@ bool RunInputWriter::parameterLines(const QString& type, const SourceRecord& sou
         }
         // Without an area the SRCPARAM line stands as an empty line, as the file always had
         // it; the rest of the block follows.
-        lines << (found == AreaRate::ZeroArea ? QString() : SourceParamLine(source.SRCID, type, rate, source));
+        lines << (found == AreaRate::ZeroArea ? QString()
+                                              : SourceParamLine(source.SRCID, type, rate, source, rotationDecimals()));
     } else {
         lines << SourceParamLine(source.SRCID, isPointType(type) ? QString("POINT") : type, rate, source);
     }
@@ -282,13 +285,20 @@ RunInputWriter::AreaRate RunInputWriter::areaEmissionRate(const QString& type, c
         prompter().message(zeroAreaMessage(type) + source.SRCID);
         return AreaRate::ZeroArea;
     }
-    rate = source.MEMISS / area;
-    // Kept unrounded: a rate below 5E-10 rounded to nine decimals would emit nothing.
-    if ((source.AEMISS == 0 || source.AEMISS != rate) && !tables.setAreaEmission(source.RUNSRCID, rate)) {
+    rate = sourceEmission(source) / area;
+    // Kept unrounded: a rate below 5E-10 rounded to nine decimals would emit nothing. A
+    // chemical's rate is its own and never replaces the run's.
+    const bool isStored = !context.chemical && (source.AEMISS == 0 || source.AEMISS != rate);
+    if (isStored && !tables.setAreaEmission(source.RUNSRCID, rate)) {
         fail(tables.lastError());
         return AreaRate::Failed;
     }
     return AreaRate::Found;
+}
+
+int RunInputWriter::rotationDecimals() const
+{
+    return context.chemical ? 1 : 0;
 }
 
 bool RunInputWriter::emissionFactorLines(const SourceRecord& source)
@@ -396,7 +406,9 @@ int RunInputWriter::backgroundSectorCount(const QString& kind) const
 std::vector<QStringList> RunInputWriter::backgroundSectorLines(const QString& flag, const QString& kind)
 {
     const bool isBackground = kind == "BACKGRND";
-    const QString chemical = isBackground ? cotab.text("POLLUTID") : QString("O3");
+    // A chemical's background is its own, stored under its pollutant id as the run's is.
+    const QString pollutant = context.chemical ? context.chemical->pollutantId : cotab.text("POLLUTID");
+    const QString chemical = isBackground ? pollutant : QString("O3");
     const int sectorCount = backgroundSectorCount(kind);
     // An O3SECTOR line puts every ozone line under a sector id, one sector too.
     const bool hasSectorIds = sectorCount > 1 || (!isBackground && hasOzoneSectors());

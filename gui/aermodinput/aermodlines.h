@@ -82,6 +82,11 @@ QString SeparatedField(const QString& field);
 // refuse); any other text stays as it is.
 QString ExponentWithPoint(const QString& number);
 
+// The AERMOD pollutant id of a chemical name: SO2, NO2, CO, H2S, TRS, LEAD, PART, PM10 or
+// PM25 for the names that contain their marker, else the name's first 8 characters with
+// blanks as "_".
+QString PollutantIdOf(const QString& chemicalName);
+
 QString SourceLocationLine(const QString& id, const QString& type, const SourceRecord& source);
 
 // The area of a per-area source type (AREA, OPENPIT, AREACIRC, AREAPOLY, LINE, BUOYLINE);
@@ -94,9 +99,10 @@ double SourceArea(const QString& type, const SourceRecord& source, const std::ve
 bool IsRatePerArea(const QString& type);
 
 // The SRCPARAM line with the given emission rate, or the empty text for a type that is not
-// POINT, VOLUME, AREA, OPENPIT, AREACIRC, AREAPOLY, LINE or BUOYLINE.
+// POINT, VOLUME, AREA, OPENPIT, AREACIRC, AREAPOLY, LINE or BUOYLINE. The multi-chemical
+// input writes an AREA source's rotation with one decimal.
 QString SourceParamLine(const QString& id, const QString& type, double emissionRate,
-                        const SourceRecord& source);
+                        const SourceRecord& source, int areaRotationDecimals = 0);
 
 // AREAVERT lines: five vertices a line, at most 20 vertices.
 void AreaVertLines(QStringList& lines, const QString& id, const std::vector<Vertex>& vertices);

@@ -33,6 +33,7 @@ private:
     QString existingFileText(const QString& storedPath) const;
     bool isExistingFile(const char* column) const;
     QString modelVersionText() const;
+    double sourceEmission(const SourceRecord& source) const;
 
     // Control pathway.
     bool controlPathway();
@@ -60,6 +61,7 @@ private:
     bool parameterLines(const QString& type, const SourceRecord& source);
     enum class AreaRate { Found, ZeroArea, Failed };
     AreaRate areaEmissionRate(const QString& type, const SourceRecord& source, double& rate);
+    int rotationDecimals() const;
     bool emissionFactorLines(const SourceRecord& source);
     bool depositionLines(const SourceRecord& source);
     void groupLines(const QString& type, const SourceRecord& source);

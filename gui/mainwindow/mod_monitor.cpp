@@ -3,6 +3,8 @@
 
 #include "mod.h"
 
+#include "multichem/mcslots.h"
+
 #include "aermodmonitor.h"
 #include "common/modal.h"
 #include "projectdb/cobase.h"
@@ -49,7 +51,8 @@ void Tmain::closeEvent(QCloseEvent* event)
 void Tmain::FormClose(QCloseEvent* event)
 {
     // TODO: the scenario page's batch workers join the questions once it runs them.
-    if (aersubmit && confirmShutdown(aermodRunning, *aersubmit, nullptr) == CloseAction::None) {
+    if (aersubmit
+        && confirmShutdown(aermodRunning, *aersubmit, nullptr, &aersubmit->chemicalSlots()) == CloseAction::None) {
         event->ignore();
         return;
     }
