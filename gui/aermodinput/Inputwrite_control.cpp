@@ -247,30 +247,22 @@ void RunInputWriter::ozoneLines()
     }
 }
 
+// AERMOD knows one CO keyword for the low-wind parameters, whichever low-wind option is on.
 void RunInputWriter::lowWindLines()
 {
+    const bool fullValues = cotab.bit("MODELOLOWWIND2") || cotab.bit("MODELOLOWWIND3") || cotab.bit("LOW_WIND");
+    if (!fullValues && !cotab.bit("MODELOLOWWIND1")) {
+        return;
+    }
     const double minimumSigmaV = cotab.number("SVMIN");
-    QString lowWind1Values = f("%8.3f", minimumSigmaV);
-    QString values = lowWind1Values;
+    QString values = f("%8.3f", minimumSigmaV);
     if (minimumSigmaV > 0) {
-        lowWind1Values += ' ' + f("%8.3f", cotab.number("WSMIN"));
-        values = lowWind1Values;
-        if (cotab.number("FRANMAX") > 0) {
+        values += ' ' + f("%8.3f", cotab.number("WSMIN"));
+        if (fullValues && cotab.number("FRANMAX") > 0) {
             values += ' ' + f("%8.3f", cotab.number("FRANMAX"));
         }
     }
-    if (cotab.bit("MODELOLOWWIND1")) {
-        lines << "   LOW_WIND1 " + lowWind1Values;
-    }
-    if (cotab.bit("MODELOLOWWIND2")) {
-        lines << "   LOW_WIND2 " + values;
-    }
-    if (cotab.bit("MODELOLOWWIND3")) {
-        lines << "   LOW_WIND3 " + values;
-    }
-    if (cotab.bit("LOW_WIND")) {
-        lines << "   LOW_WIND " + values;
-    }
+    lines << "   LOW_WIND " + values;
 }
 
 void RunInputWriter::downwashLines()

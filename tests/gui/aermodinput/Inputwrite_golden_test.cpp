@@ -240,7 +240,8 @@ void buildOzoneRun(RunFixture& run)
 
 // Control-pathway branches that exclude one another, one run each: the DFAULT cut-off of
 // the option words, a deposition velocity, both forms of ARMRATIO, the NAAQPROC version
-// gate, DEBUGOPT from its first or its third option alone, LOW_WIND3 and PSDGROUP.
+// gate, DEBUGOPT from its first or its third option alone, LOWWIND3 or LOWWIND1 alone (one
+// LOW_WIND line, the keyword AERMOD knows) and PSDGROUP.
 struct BranchRun
 {
     const char* name;
@@ -249,7 +250,7 @@ struct BranchRun
 };
 
 const BranchRun kBranchRuns[] = {
-    {"DFAULT without ALPHA, deposition velocity, LOW_WIND3",
+    {"DFAULT without ALPHA, deposition velocity, LOWWIND3",
      {{"MODELOCONC", 1}, {"MODELODDEP", 1}, {"MODELODFAULT", 1}, {"MODELONOSTD", 1}, {"MODELOBETA", 1},
       {"MODELOLOWWIND3", 1}, {"DEPV", 0.5}},
      {}},
@@ -258,9 +259,10 @@ const BranchRun kBranchRuns[] = {
       {"ARM_1hr", 0.8}, {"ARM_ann", 0.75}, {"ARM2_min", 0.5}, {"ARM2_max", 0.9}, {"DBGOPT1", "MODEL"},
       {"DBGFL1", "runs\\model.dbg"}, {"MODELOPSDCREDIT", 1}},
      {{"PSDGRP", "INCRCONS"}}},
-    {"ARM2, model 14134, DEBUGOPT from its third option",
+    {"ARM2, model 14134, DEBUGOPT from its third option, LOWWIND1",
      {{"MODEL", "A14134"}, {"POLLUTID", "NO2"}, {"NAAQPROC", "H1H"}, {"MODELOCONC", 1}, {"MODELOARM2", 1},
-      {"ARM_1hr", 0.8}, {"ARM_ann", 0.75}, {"ARM2_min", 0.5}, {"ARM2_max", 0.9}, {"DBGOPT3", "PRIME"}},
+      {"ARM_1hr", 0.8}, {"ARM_ann", 0.75}, {"ARM2_min", 0.5}, {"ARM2_max", 0.9}, {"DBGOPT3", "PRIME"},
+      {"MODELOBETA", 1}, {"MODELOLOWWIND1", 1}, {"SVMIN", 0.5}, {"WSMIN", 0.3}, {"FRANMAX", 0.95}},
      {}},
 };
 

@@ -1,5 +1,7 @@
 #include "mainwindow/mod.h"
 
+#include "../programfixture.h"
+
 #include "common/modal.h"
 #include "mainwindow/modcontrol.h"
 #include "mainwindow/output.h"
@@ -34,56 +36,19 @@ QString runId(int run)
 
 // The program with run base "site" open: runs 1 to 4, each with a title, a plot file and a
 // base-run path of its own; runs 2 and 4 are MULTI runs.
-class Program
+class Program : public ProgramFixture
 {
 public:
     Program()
+        : ProgramFixture([](TRunbase& base) {
+              for (int run = 1; run <= kRuns; ++run) {
+                  addRun(base, runId(run), run % 2 == 0 ? "MULTI" : "SO2");
+              }
+              exec(base, {"UPDATE cotab SET RUNFILE = 'runs\\r' || trim(RUNID) || '.inp', "
+                          "TITLEONE = 'title ' || trim(RUNID), PLTFL1NAM = 'plot' || trim(RUNID) || '.plt', "
+                          "BASEFILE = 'base' || trim(RUNID), PLANT = 'plant' || trim(RUNID)"});
+          })
     {
-        oldDir = QDir::currentPath();
-        QDir().mkpath(databaseDir());
-        std::unique_ptr<TRunbase> base = makeRunBase(databaseDir(), "site");
-        for (int run = 1; run <= kRuns; ++run) {
-            addRun(*base, runId(run), run % 2 == 0 ? "MULTI" : "SO2");
-        }
-        QSqlQuery query(base->database());
-        EXPECT_TRUE(query.exec(
-            "UPDATE cotab SET RUNFILE = 'runs\\r' || trim(RUNID) || '.inp', "
-            "TITLEONE = 'title ' || trim(RUNID), PLTFL1NAM = 'plot' || trim(RUNID) || '.plt', "
-            "BASEFILE = 'base' || trim(RUNID), PLANT = 'plant' || trim(RUNID)"));
-        base.reset();
-        writeFixture(env.configDir() + "/Wendlock/Brevolan/Brevolan.INI",
-                     "[LASTUSED]\nDATABASE=site\n");
-        window = createApplicationForms();
-        window->ConnecttoDatabase1Click();
-        EXPECT_TRUE(window->connected);
-        QApplication::setActiveWindow(window.get());
-    }
-
-    ~Program()
-    {
-        installModalHandler({});
-        window.reset();
-        QDir::setCurrent(oldDir);
-    }
-
-    QString databaseDir() const { return env.filePath("brv_Databases"); }
-
-    void selectNode(int node)
-    {
-        window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(node));
-    }
-
-    void clickRunList(int row)
-    {
-        const QRect cell = window->Runlist->visualRect(window->Runbase->Cotab().index(row, 0));
-        QTest::mouseClick(window->Runlist->viewport(), Qt::LeftButton, {}, cell.center());
-    }
-
-    void clickNavigator(const char* button, int times = 1)
-    {
-        for (int press = 0; press < times; ++press) {
-            QTest::mouseClick(window->navCotab->findChild<QPushButton*>(button), Qt::LeftButton);
-        }
     }
 
     // The runs whose column holds the text, as stored.
@@ -108,10 +73,6 @@ public:
         window->DeleteClick();
         EXPECT_TRUE(env.prompter().lastText().endsWith(" was successfully deleted!"));
     }
-
-    TestEnvironment env;
-    QString oldDir;
-    std::unique_ptr<Tmain> window;
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "mainwindow/modcontrol.h"
 
+#include "../programfixture.h"
+
 #include "common/modal.h"
 #include "mainwindow/deposit.h"
 #include "mainwindow/mod.h"
@@ -34,44 +36,17 @@
 namespace {
 
 // The program with a run base "site" open: run 1 (SO2, model AERMOD) and run 2 (NO2).
-class RunPagesTest : public testing::Test
+class RunPagesTest : public testing::Test, public ProgramFixture
 {
 protected:
-    void SetUp() override
+    RunPagesTest()
+        : ProgramFixture([](TRunbase& base) {
+              addRun(base, "    1", "SO2");
+              addRun(base, "    2", "NO2");
+              exec(base, {"UPDATE cotab SET MODEL = 'AERMOD', RUNFILE = 'runs\\r1.inp'"});
+          })
     {
-        oldDir = QDir::currentPath();
-        const QString databaseDir = env.filePath("brv_Databases");
-        QDir().mkpath(databaseDir);
-        std::unique_ptr<TRunbase> base = makeRunBase(databaseDir, "site");
-        addRun(*base, "    1", "SO2");
-        addRun(*base, "    2", "NO2");
-        QSqlQuery query(base->database());
-        ASSERT_TRUE(query.exec("UPDATE cotab SET MODEL = 'AERMOD', RUNFILE = 'runs\\r1.inp'"));
-        base.reset();
-        writeFixture(env.configDir() + "/Wendlock/Brevolan/Brevolan.INI",
-                     "[LASTUSED]\nDATABASE=site\n");
-        window = createApplicationForms();
-        window->ConnecttoDatabase1Click();
-        ASSERT_TRUE(window->connected);
     }
-
-    void TearDown() override
-    {
-        installModalHandler({});
-        window.reset();
-        QDir::setCurrent(oldDir);
-    }
-
-    QVariant stored(const QString& column) const
-    {
-        const QSqlTableModel& runs = window->Runbase->Cotab();
-        const int row = window->Runbase->runCursor().row();
-        return runs.data(runs.index(row, runs.fieldIndex(column)));
-    }
-
-    TestEnvironment env;
-    QString oldDir;
-    std::unique_ptr<Tmain> window;
 };
 
 } // namespace

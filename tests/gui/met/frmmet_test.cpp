@@ -5,6 +5,7 @@
 
 #include "met/frmmet.h"
 
+#include "../programfixture.h"
 #include "../runs/programfolder.h"
 #include "common/modal.h"
 #include "mainwindow/mod.h"
@@ -56,49 +57,27 @@ QByteArray surfaceFile(const char* upperAir, const char* surface, const char* on
 
 // The program with run base "site" open: runs 1 to 3 with met files of their own; run 2 is a
 // MULTI base run that has run, so it is locked.
-class MetPageTest : public testing::Test
+class MetPageTest : public testing::Test, public ProgramFixture
 {
 protected:
     MetPageTest()
+        : ProgramFixture([](TRunbase& base) {
+              for (int run = 1; run <= 3; ++run) {
+                  addRun(base, runId(run), run == 2 ? "MULTI" : "SO2");
+              }
+              exec(base, {"UPDATE cotab SET RUNFILE = 'runs\\r' || trim(RUNID) || '.inp', "
+                          "METFILE = 'met\\r' || trim(RUNID) || '.sfc'",
+                          "UPDATE cotab SET LastSuccessfulRun = '2024-05-01 10:00:00' WHERE RUNID = '    2'"});
+          })
     {
-        oldDir = QDir::currentPath();
-        QDir().mkpath(databaseDir());
-        std::unique_ptr<TRunbase> base = makeRunBase(databaseDir(), "site");
-        for (int run = 1; run <= 3; ++run) {
-            addRun(*base, runId(run), run == 2 ? "MULTI" : "SO2");
-        }
-        QSqlQuery query(base->database());
-        EXPECT_TRUE(query.exec("UPDATE cotab SET RUNFILE = 'runs\\r' || trim(RUNID) || '.inp', "
-                               "METFILE = 'met\\r' || trim(RUNID) || '.sfc'"));
-        EXPECT_TRUE(query.exec("UPDATE cotab SET LastSuccessfulRun = '2024-05-01 10:00:00' WHERE RUNID = '    2'"));
-        base.reset();
-        writeFixture(env.configDir() + "/Wendlock/Brevolan/Brevolan.INI", "[LASTUSED]\nDATABASE=site\n");
-        window = createApplicationForms();
-        window->ConnecttoDatabase1Click();
-        EXPECT_TRUE(window->connected);
-        QApplication::setActiveWindow(window.get());
         page = frmmet.data();
     }
 
-    ~MetPageTest() override
-    {
-        installModalHandler({});
-        window.reset();
-        QDir::setCurrent(oldDir);
-    }
-
-    QString databaseDir() const { return env.filePath("brv_Databases"); }
     QString projectDir() const { return window->projectDir; }
 
     void showMetPage()
     {
         window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(kMeteorologyNode));
-    }
-
-    void clickRunList(int row)
-    {
-        const QRect cell = window->Runlist->visualRect(window->Runbase->Cotab().index(row, 0));
-        QTest::mouseClick(window->Runlist->viewport(), Qt::LeftButton, {}, cell.center());
     }
 
     QString stored(int run, const QString& column)
@@ -130,10 +109,7 @@ protected:
         }
     }
 
-    TestEnvironment env;
-    std::unique_ptr<Tmain> window;
     Tfrmmet* page = nullptr;
-    QString oldDir;
 };
 
 } // namespace

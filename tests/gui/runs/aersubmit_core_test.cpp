@@ -206,6 +206,7 @@ TEST(AersubmitCore, UnconfirmedMergeDeletesNothing)
         QByteArray fuselotExit;
         QStringList lastLines;
         std::vector<int> missingPieces;
+        const char* fuselot = "programecho_standin";
     };
     const Case kCases[] = {
         {"merge program fails", {}, "1",
@@ -215,12 +216,16 @@ TEST(AersubmitCore, UnconfirmedMergeDeletesNothing)
          {"\nError in run: missing one or more nc files"}, {3}},
         {"process failed", {{"STANDIN_EXIT_CODE", "2"}, {"STANDIN_ONLY_SLOT", "4"}}, "0",
          {"\nNot every AERMOD process completed: the pieces of the run were not merged."}, {}},
+        // The merge program itself must refuse a piece cut short.
+        {"piece cut short", {{"STANDIN_SHORT_PIECE", "1"}, {"STANDIN_ONLY_SLOT", "3"}}, "0",
+         {"", " Error performing the merge Procedure!", "\nMerge operation was not successful"}, {},
+         "Fuselot"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         RunPage page;
         page.programs.install("tessock_standin", "Tessock_A21112");
-        page.programs.install("programecho_standin", "Fuselot");
+        page.programs.install(c.fuselot, "Fuselot");
         StandinSwitches switches{{"STANDIN_ECHO_EXIT_CODE", c.fuselotExit}};
         for (const auto& [name, value] : c.switches) {
             switches.set(name, value);

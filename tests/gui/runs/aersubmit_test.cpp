@@ -5,6 +5,7 @@
 #include "mainwindow/mod.h"
 #include "mainwindow/startup.h"
 #include "multichem/frmmc.h"
+#include "../programfixture.h"
 #include "programfolder.h"
 #include "projectdb/FileDisp.h"
 #include "projectdb/tablecursor.h"
@@ -30,22 +31,21 @@ namespace {
 
 // The main window with the run base "site" open on run 1, the run page shown and a
 // program folder of stand-ins.
-class RunPageWindowTest : public testing::Test
+class RunPageWindowTest : public testing::Test, public ProgramFixture
 {
 protected:
+    RunPageWindowTest()
+        : ProgramFixture([](TRunbase& base) {
+              addRun(base, "    1", "SO2");
+              addRun(base, "    2", "SO2");
+              exec(base, {"UPDATE cotab SET RUNFILE = 'runs\\r' || trim(RUNID) || '.inp', "
+                          "MODEL = 'A21112', LastSuccessfulRun = '2010-01-01 00:00:00'"});
+          })
+    {
+    }
+
     void SetUp() override
     {
-        oldDir = QDir::currentPath();
-        std::unique_ptr<TRunbase> base = makeRunBase(env.filePath("brv_Databases"), "site");
-        addRun(*base, "    1", "SO2");
-        addRun(*base, "    2", "SO2");
-        QSqlQuery query(base->database());
-        ASSERT_TRUE(query.exec("UPDATE cotab SET RUNFILE = 'runs\\r' || trim(RUNID) || '.inp', "
-                               "MODEL = 'A21112', LastSuccessfulRun = '2010-01-01 00:00:00'"));
-        base.reset();
-        writeFixture(env.configDir() + "/Wendlock/Brevolan/Brevolan.INI", "[LASTUSED]\nDATABASE=site\n");
-        window = createApplicationForms();
-        window->ConnecttoDatabase1Click();
         ASSERT_TRUE(window->connected);
         window->programDir = programs.path();
         writeFixture(projectFile("runs/r1.inp"), runFileText());
@@ -59,14 +59,7 @@ protected:
             return 0;
         });
     }
-    void TearDown() override
-    {
-        installModalHandler({});
-        window.reset();
-        QDir::setCurrent(oldDir);
-    }
 
-    QString projectFile(const QString& name) const { return env.filePath("Brevolan/site/" + name); }
     static QStringList captions(const QMenu* menu)
     {
         QStringList texts;
@@ -86,10 +79,7 @@ protected:
         ADD_FAILURE() << "no menu item " << caption.toStdString();
     }
 
-    TestEnvironment env;
     ProgramFolder programs{env};
-    std::unique_ptr<Tmain> window;
-    QString oldDir;
     QStringList shownDialogs; // class names, in showing order
     QStringList viewedFiles;
 };

@@ -3,6 +3,7 @@
 #include "dateroutines.h"
 #include "filesizelimit.h"
 #include "fixedformat.h"
+#include "ncheader.h"
 #include "resultfixture.h"
 #include "tempfolder.h"
 
@@ -232,6 +233,9 @@ TEST(Fuselot, RefusedPieceLeavesTheOutputFileAsItWas)
          [](ResultFixture& p) { std::swap(p.stamps[1], p.stamps[2]); },
          "File is out of time sequence for ", ""},
         {"stamp of 0", [](ResultFixture& p) { p.stamps[1] = 0; },
+         "Hour stamp that is no date in file ", ""},
+        // Hours a writer never reached, in a file of full length.
+        {"last stamps 0", [](ResultFixture& p) { p.stamps[1] = p.stamps[2] = 0; },
          "Hour stamp that is no date in file ", ""},
         {"stamp of -5", [](ResultFixture& p) { p.stamps[0] = -5; },
          "Hour stamp that is no date in file ", ""},
@@ -658,12 +662,26 @@ TEST(Fuselot, DamagedPieceIsRefusedBeforeAnythingIsWritten)
     struct Case {
         const char* what;
         void (*damage)(const std::filesystem::path& piece);
+        NcFormat format = NcFormat::Classic;
+    };
+    const auto cutToTwoThirds = [](const std::filesystem::path& piece) {
+        std::filesystem::resize_file(piece, std::filesystem::file_size(piece) * 2 / 3);
+    };
+    const auto lastByteMissing = [](const std::filesystem::path& piece) {
+        std::filesystem::resize_file(piece, std::filesystem::file_size(piece) - 1);
+    };
+    const auto lastRecordMissing = [](const std::filesystem::path& piece) {
+        const NcHeaderCheck header = checkNcHeader(piece);
+        std::filesystem::resize_file(piece,
+                                     header.recordBegin + (header.records - 1) * header.recordBytes);
     };
     const Case kCases[] = {
-        {"cut to two thirds",
-         [](const std::filesystem::path& piece) {
-             std::filesystem::resize_file(piece, std::filesystem::file_size(piece) * 2 / 3);
-         }},
+        {"cut to two thirds", cutToTwoThirds},
+        {"64-bit offsets cut to two thirds", cutToTwoThirds, NcFormat::Offset64},
+        {"netCDF-4 cut to two thirds", cutToTwoThirds, NcFormat::Netcdf4},
+        {"netCDF-4 last byte missing", lastByteMissing, NcFormat::Netcdf4},
+        {"last byte missing", lastByteMissing},
+        {"last record missing", lastRecordMissing},
         {"record count beyond the file",
          [](const std::filesystem::path& piece) {
              std::string bytes = readFileText(piece);
@@ -681,14 +699,18 @@ TEST(Fuselot, DamagedPieceIsRefusedBeforeAnythingIsWritten)
         SCOPED_TRACE(c.what);
         Merge m;
         m.write("base.nc1", m.piece(2020010101, 48));
-        m.write("base_2.nc1", m.piece(2020010301, 48));
+        ResultFixture piece = m.piece(2020010301, 48);
+        piece.format = c.format;
+        m.write("base_2.nc1", piece);
         c.damage(m.folder / "base_2.nc1");
         const std::string before = m.bytes("base.nc1");
         m.control({"base.nc1", "base_2.nc1"});
 
         EXPECT_EQ(m.run(), fuselot::kRefused);
 
-        EXPECT_NE(m.log().back().find("base_2.nc1 is damaged: "), std::string::npos)
+        EXPECT_NE(m.log().back().find(c.format == NcFormat::Netcdf4 ? "HDF error"
+                                                                    : "base_2.nc1 is damaged: "),
+                  std::string::npos)
             << m.log().back();
         EXPECT_TRUE(m.bytes("base.nc1") == before);
     }
