@@ -3,6 +3,7 @@
 #include "dateroutines.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 
@@ -16,6 +17,11 @@ constexpr int kEightHourSlots = 8;
 constexpr int kDailyHourFloor = 18;
 constexpr double kEightHourDivisorFloor = 6.0;
 constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
+// Queued hours: enough that threads meet seldom, few enough to stay in memory.
+constexpr std::size_t kQueueBytes = 32 * 1024 * 1024;
+constexpr std::size_t kLargestBatch = 16;
+// Receptors of one share of the summing: a chunk's values of every slot stay in the cache.
+constexpr std::size_t kReceptorChunk = 512;
 
 // Band 1..10 of a value above its threshold: whole multiples reached, capped at 10
 // before the conversion so a huge quotient never overflows the integer. Written without a
@@ -174,20 +180,22 @@ void eightHourMeans(const double* ring, std::size_t nrec, double* EAVT)
 
 PassStatistics::PassStatistics(int receptors, int sourceSlots, std::vector<RunWeights> weights,
                                std::size_t threads)
-    : receptorCount(receptors), slotCount(sourceSlots), runs(weights.size()),
-      slotMaxima(sourceSlots)
+    : receptorCount(receptors), slotCount(sourceSlots), runs(weights.size())
 {
-    const std::size_t partCount = std::max<std::size_t>(1, std::min(threads, runs.size()));
-    parts.resize(partCount);
-    for (std::size_t p = 0; p < partCount; ++p) {
-        parts[p].firstRun = p * runs.size() / partCount;
-        parts[p].endRun = (p + 1) * runs.size() / partCount;
-        parts[p].work.resize(receptors);
-        parts[p].bands.resize(receptors);
+    const std::size_t threadCount = std::max<std::size_t>(1, std::min(threads, runs.size()));
+    scratches.resize(threadCount);
+    for (Scratch& scratch : scratches) {
+        scratch.work.resize(receptors);
+        scratch.bands.resize(receptors);
     }
-    if (partCount > 1) {
-        pool = std::make_unique<WorkerPool>(partCount);
+    if (threadCount > 1) {
+        pool = std::make_unique<WorkerPool>(threadCount);
     }
+    // An hour's values and the runs' concentrations of it.
+    const std::size_t hourBytes = std::max<std::size_t>(
+        1, std::size_t(receptors) * (std::size_t(sourceSlots) + runs.size()) * sizeof(double));
+    batchSize = std::clamp<std::size_t>(kQueueBytes / hourBytes, 1, kLargestBatch);
+    concentrations.resize(runs.size() * batchSize * std::size_t(receptors));
     const std::size_t nrec = receptors;
     for (std::size_t n = 0; n < runs.size(); ++n) {
         RunStatistics& run = runs[n];
@@ -216,13 +224,107 @@ std::size_t PassStatistics::bytesPerReceptorAndRun()
     return doubles * sizeof(double) + integers * sizeof(std::int32_t);
 }
 
-void PassStatistics::forEachPart(const std::function<void(Part&)>& job)
+PassStatistics::QueuedHour& PassStatistics::queueHour()
+{
+    if (queued == queue.size()) {
+        queue.emplace_back();
+    }
+    QueuedHour& hour = queue[queued++];
+    hour.isStamped = false;
+    hour.closesDay = false;
+    return hour;
+}
+
+void PassStatistics::shareOut(std::size_t count,
+                              const std::function<void(std::size_t, Scratch&)>& job)
 {
     if (!pool) {
-        job(parts.front());
+        for (std::size_t index = 0; index < count; ++index) {
+            job(index, scratches.front());
+        }
         return;
     }
-    pool->run([&](std::size_t p) { job(parts[p]); });
+    // Each thread takes the next index not yet taken: a thread the system holds back delays
+    // only what it took.
+    std::atomic<std::size_t> next{0};
+    pool->run([&](std::size_t part) {
+        for (std::size_t index = next++; index < count; index = next++) {
+            job(index, scratches[part]);
+        }
+    });
+}
+
+// The queued hours: first each hour's fill values and slot maxima; then every run's
+// concentrations, receptor chunk by receptor chunk so that a chunk's values are read once
+// for all runs; then each run's statistics, hour by hour.
+void PassStatistics::workQueue()
+{
+    if (queued == 0) {
+        return;
+    }
+    shareOut(queued, [&](std::size_t q, Scratch&) { prepareHour(queue[q]); });
+    const std::size_t chunks = (std::size_t(receptorCount) + kReceptorChunk - 1) / kReceptorChunk;
+    shareOut(queued * chunks,
+             [&](std::size_t unit, Scratch&) { sumReceptorChunk(unit / chunks, unit % chunks); });
+    shareOut(runs.size(), [&](std::size_t n, Scratch& scratch) {
+        RunStatistics& run = runs[n];
+        for (std::size_t q = 0; q < queued; ++q) {
+            const QueuedHour& hour = queue[q];
+            if (hour.closesDay) {
+                closeDay(run, scratch, hour.close, true);
+            }
+            if (hour.isStamped) {
+                std::memcpy(ringSlot(run, hour.eightHourSlot), queuedConcentrations(n, q),
+                            receptorCount * sizeof(double));
+                hourOfRun(run, scratch, hour);
+            }
+        }
+    });
+    queued = 0;
+}
+
+void PassStatistics::prepareHour(QueuedHour& hour) const
+{
+    if (!hour.isStamped) {
+        return;
+    }
+    hour.isFinite = clearFillValues(hour.values);
+    if (hour.isFinite) {
+        findSlotMaxima(hour.values.data(), hour.slotMaxima);
+    }
+}
+
+// Every run's concentrations of queued hour q over one chunk of receptors, summed slot by
+// slot in file order. A slot of weight 0 adds only zeros unless the hour holds a NaN or
+// -Inf, so it is skipped in every other hour with the same result. Receptors go in blocks
+// small enough for the sums to stay in registers while every run passes over the block.
+void PassStatistics::sumReceptorChunk(std::size_t q, std::size_t chunk)
+{
+    const QueuedHour& hour = queue[q];
+    if (!hour.isStamped) {
+        return;
+    }
+    constexpr std::size_t kPairs = 8;
+    constexpr std::size_t kBlock = 2 * kPairs;
+    static_assert(kReceptorChunk % kBlock == 0);
+    const std::size_t nrec = receptorCount;
+    const std::size_t end = std::min(nrec, (chunk + 1) * kReceptorChunk);
+    const double* VAL = hour.values.data();
+    std::size_t first = chunk * kReceptorChunk;
+    for (; first + kBlock <= end; first += kBlock) {
+        for (std::size_t n = 0; n < runs.size(); ++n) {
+            const RunStatistics& run = runs[n];
+            sumTerms<DoublePair, kPairs>(VAL + first, hour.isFinite ? run.finiteTerms : run.allTerms,
+                                         queuedConcentrations(n, q) + first);
+        }
+    }
+    for (; first < end; ++first) {
+        for (std::size_t n = 0; n < runs.size(); ++n) {
+            const RunStatistics& run = runs[n];
+            sumTerms<double, 1>(VAL + first, hour.isFinite ? run.finiteTerms : run.allTerms,
+                                queuedConcentrations(n, q) + first);
+        }
+    }
 }
 
 void PassStatistics::startPass()
@@ -253,6 +355,16 @@ void PassStatistics::startYear(std::int32_t firstStamp, bool isFirst)
         std::ranges::fill(run.SMAX, SourceMaximum{});
         for (double& weight : run.weights.RUNSRCEM) {
             weight = std::max(weight, 0.0);
+        }
+        run.finiteTerms.clear();
+        run.allTerms.clear();
+        for (int s = 0; s < slotCount; ++s) {
+            const double weight = run.weights.RUNSRCEM[s];
+            const SlotTerm term{static_cast<std::size_t>(s) * receptorCount, weight};
+            if (weight > 0) {
+                run.finiteTerms.push_back(term);
+            }
+            run.allTerms.push_back(term);
         }
         run.MMAX = 0.0;
         run.RECNOM = 0;
@@ -291,27 +403,25 @@ void PassStatistics::setClock(std::int32_t stamp)
     clock.dayNumber = JULIAN(clock.year, clock.month, clock.day);
 }
 
-void PassStatistics::addHour(int h, std::int32_t stamp, std::span<double> VAL)
+void PassStatistics::addHour(int h, std::int32_t stamp, std::vector<double>& VAL)
 {
-    const bool isFiniteHour = clearFillValues(VAL);
-    if (isFiniteHour) {
-        findSlotMaxima(VAL.data());
-    }
+    QueuedHour& hour = queueHour();
+    hour.isStamped = true;
+    hour.h = h;
+    hour.stamp = stamp;
+    hour.values.resize(VAL.size());
+    hour.values.swap(VAL);
+    hour.eightHourSlot = eightHourSlot;
     setClock(stamp);
-    const bool isDayClosed = closesDay();
-    forEachPart([&](Part& part) {
-        if (isDayClosed) {
-            closeOpenDay(part);
-        }
-        weightedConcentrations(part, VAL.data(), isFiniteHour);
-        for (std::size_t n = part.firstRun; n < part.endRun; ++n) {
-            hourOfRun(runs[n], part, h, stamp, VAL.data(), isFiniteHour);
-        }
-    });
-    if (isDayClosed) {
+    if (closesDay()) {
+        hour.closesDay = true;
+        hour.close = closing(openDay);
         openDay = clock.dayNumber;
     }
     eightHourSlot = (eightHourSlot + 1) % kEightHourSlots;
+    if (queued == batchSize) {
+        workQueue();
+    }
 }
 
 void PassStatistics::addMissingHour()
@@ -322,23 +432,27 @@ void PassStatistics::addMissingHour()
         clock.hourOfDay = 1;
     }
     if (closesDay()) {
-        forEachPart([&](Part& part) { closeOpenDay(part); });
+        QueuedHour& hour = queueHour();
+        hour.closesDay = true;
+        hour.close = closing(openDay);
         openDay = clock.dayNumber;
+        if (queued == batchSize) {
+            workQueue();
+        }
     }
 }
 
 void PassStatistics::endYear(bool convertExceedances)
 {
-    const std::int32_t stamp = makeStamp(clock.year, clock.month, clock.day, 24);
-    forEachPart([&](Part& part) {
-        for (std::size_t n = part.firstRun; n < part.endRun; ++n) {
-            RunStatistics& run = runs[n];
-            closeDay(run, part, clock.dayNumber, stamp, false);
-            evaluateYear(run);
-            if (convertExceedances) {
-                makeCumulative(run.F);
-                makeCumulative(run.F24);
-            }
+    workQueue();
+    const DayClose close = closing(clock.dayNumber);
+    shareOut(runs.size(), [&](std::size_t n, Scratch& scratch) {
+        RunStatistics& run = runs[n];
+        closeDay(run, scratch, close, false);
+        evaluateYear(run);
+        if (convertExceedances) {
+            makeCumulative(run.F);
+            makeCumulative(run.F24);
         }
     });
 }
@@ -355,16 +469,14 @@ bool PassStatistics::closesDay()
     return true;
 }
 
-void PassStatistics::closeOpenDay(Part& part)
+PassStatistics::DayClose PassStatistics::closing(int dayNumber) const
 {
-    const std::int32_t stamp = makeStamp(clock.year, clock.month, clock.day, 24);
-    for (std::size_t n = part.firstRun; n < part.endRun; ++n) {
-        closeDay(runs[n], part, openDay, stamp, true);
-    }
+    return {dayNumber, makeStamp(clock.year, clock.month, clock.day, 24), clock.year, clock.month,
+            clock.day};
 }
 
-void PassStatistics::closeDay(RunStatistics& run, Part& part, int closedDayNumber,
-                              std::int32_t closedDayStamp, bool isRegularClose)
+void PassStatistics::closeDay(RunStatistics& run, Scratch& scratch, const DayClose& close,
+                              bool isRegularClose)
 {
     const std::size_t nrec = receptorCount;
     const double divisor = std::max(run.openDayHours, kDailyHourFloor);
@@ -377,24 +489,24 @@ void PassStatistics::closeDay(RunStatistics& run, Part& part, int closedDayNumbe
     double dayMaximum = -1.0;
     int dayReceptor = 0;
     if (run.weights.POI24 > 0) {
-        countExceedances(TEMPDMAX, nrec, run.weights.POI24, run.F24.data(), part.bands.data());
+        countExceedances(TEMPDMAX, nrec, run.weights.POI24, run.F24.data(), scratch.bands.data());
     }
     for (std::size_t r = 0; r < nrec; ++r) {
         const double average = TEMPDMAX[r];
         if (average > run.MAXDAY[r]) {
             run.MAXDAY[r] = average;
-            run.MAXDAYT[r] = closedDayStamp;
+            run.MAXDAYT[r] = close.stamp;
         }
         if (average > dayMaximum) {
             dayMaximum = average;
             dayReceptor = static_cast<int>(r) + 1;
         }
     }
-    insertRank(run.HI2V, run.HI2, dayMaximum, {closedDayNumber, dayReceptor});
+    insertRank(run.HI2V, run.HI2, dayMaximum, {close.dayNumber, dayReceptor});
 
     run.closedDays = std::min(run.closedDays + 1, kDaySlots);
-    if (!isRegularClose || !isFirstYear || closedDayNumber >= kDaySlots) {
-        evaluateThirtyDays(run, part, closedDayNumber);
+    if (!isRegularClose || !isFirstYear || close.dayNumber >= kDaySlots) {
+        evaluateThirtyDays(run, scratch, close.dayNumber);
     }
 
     // The three-month ring takes the day's plain average; a day without hours has none.
@@ -404,9 +516,9 @@ void PassStatistics::closeDay(RunStatistics& run, Part& part, int closedDayNumbe
     for (std::size_t r = 0; r < nrec; ++r) {
         quarterDay[r] = run.openDayHours > 0 ? run.openDaySum[r] / run.openDayHours : 0.0;
     }
-    if ((!isRegularClose || !isFirstYear || closedDayNumber >= kQuarterSlots)
-        && isLastDay(clock.month, clock.day)) {
-        evaluateThreeMonths(run, part, closedDayNumber);
+    if ((!isRegularClose || !isFirstYear || close.dayNumber >= kQuarterSlots)
+        && isLastDay(close.month, close.day)) {
+        evaluateThreeMonths(run, scratch, close);
     }
     std::ranges::fill(run.openDaySum, 0.0);
     run.openDayHours = 0;
@@ -414,13 +526,13 @@ void PassStatistics::closeDay(RunStatistics& run, Part& part, int closedDayNumbe
 
 // The mean of the last 30 closed days' averages; a ring not yet holding 30 closed days
 // gives no value.
-void PassStatistics::evaluateThirtyDays(RunStatistics& run, Part& part, int closedDayNumber)
+void PassStatistics::evaluateThirtyDays(RunStatistics& run, Scratch& scratch, int closedDayNumber)
 {
     if (run.closedDays < kDaySlots) {
         return;
     }
     const Peak peak =
-        windowMaximum(part, run.dayAverages.data(), kDaySlots, run.dayHead, kDaySlots);
+        windowMaximum(scratch, run.dayAverages.data(), kDaySlots, run.dayHead, kDaySlots);
     if (peak.value > run.MMAX) {
         run.MMAX = peak.value;
         run.RECNOM = peak.receptor;
@@ -430,29 +542,29 @@ void PassStatistics::evaluateThirtyDays(RunStatistics& run, Part& part, int clos
 
 // The mean of the daily averages of the three months that end with the closed day; a
 // window with a day that counted no hour gives no value.
-void PassStatistics::evaluateThreeMonths(RunStatistics& run, Part& part, int closedDayNumber)
+void PassStatistics::evaluateThreeMonths(RunStatistics& run, Scratch& scratch, const DayClose& close)
 {
-    const int days = quarterDays(clock.month, isLeapYear(clock.year));
+    const int days = quarterDays(close.month, isLeapYear(close.year));
     for (int i = 0; i < days; ++i) {
         if (run.quarterHours[(run.quarterHead + kQuarterSlots - i) % kQuarterSlots] == 0) {
             return;
         }
     }
-    const Peak peak = windowMaximum(part, run.quarterAverages.data(), kQuarterSlots,
+    const Peak peak = windowMaximum(scratch, run.quarterAverages.data(), kQuarterSlots,
                                     run.quarterHead, days);
     if (peak.value > run.M3MAX) {
         run.M3MAX = peak.value;
         run.RECNOM3 = peak.receptor;
-        run.M3JDAT = closedDayNumber;
+        run.M3JDAT = close.dayNumber;
     }
 }
 
 // The mean over the newest days of a ring, summed oldest first, and the lowest receptor
 // holding the highest mean.
-Peak PassStatistics::windowMaximum(Part& part, const double* ring, int slots, int head, int days)
+Peak PassStatistics::windowMaximum(Scratch& scratch, const double* ring, int slots, int head, int days)
 {
     const std::size_t nrec = receptorCount;
-    std::vector<double>& work = part.work;
+    std::vector<double>& work = scratch.work;
     std::ranges::fill(work, 0.0);
     for (int i = days - 1; i >= 0; --i) {
         const double* day = &ring[(head + slots - i) % slots * nrec];
@@ -481,12 +593,13 @@ void PassStatistics::evaluateYear(RunStatistics& run)
     }
 }
 
-void PassStatistics::hourOfRun(RunStatistics& run, Part& part, int h, std::int32_t stamp,
-                               const double* VAL, bool isFiniteHour)
+void PassStatistics::hourOfRun(RunStatistics& run, Scratch& scratch, const QueuedHour& hour)
 {
     const std::size_t nrec = receptorCount;
-    sourceMaxima(run, VAL, isFiniteHour);
-    const double* RECVEC = currentHour(run);
+    const std::int32_t stamp = hour.stamp;
+    const int h = hour.h;
+    sourceMaxima(run, hour);
+    const double* RECVEC = ringSlot(run, hour.eightHourSlot);
 
     // The maxima start at 0, so a value that raises one is never negative. The stamps go
     // first, while the maxima are still the old ones: each loop alone vectorises.
@@ -511,19 +624,20 @@ void PassStatistics::hourOfRun(RunStatistics& run, Part& part, int h, std::int32
     ++run.yearHours;
 
     if (run.weights.POI > 0) {
-        countExceedances(RECVEC, nrec, run.weights.POI, run.F.data(), part.bands.data());
+        countExceedances(RECVEC, nrec, run.weights.POI, run.F.data(), scratch.bands.data());
     }
     if (h >= kEightHourSlots && nrec > 0) {
-        eightHourAverages(run, part, h);
+        eightHourAverages(run, scratch, h);
     }
     const Peak hourMaximum = firstPeak(RECVEC, nrec, -1.0);
     insertRank(run.HI100V, run.HI100, hourMaximum.value, {h, hourMaximum.receptor});
 }
 
 // The highest value of each slot in an hour of finite values.
-void PassStatistics::findSlotMaxima(const double* VAL)
+void PassStatistics::findSlotMaxima(const double* VAL, std::vector<double>& maxima) const
 {
     const std::size_t nrec = receptorCount;
+    maxima.resize(slotCount);
     for (int s = 0; s < slotCount; ++s) {
         const double* values = VAL + s * nrec;
         double maximum = kMinusInfinity;
@@ -531,7 +645,7 @@ void PassStatistics::findSlotMaxima(const double* VAL)
         for (std::size_t r = 0; r < nrec; ++r) {
             maximum = std::max(maximum, values[r]);
         }
-        slotMaxima[s] = maximum;
+        maxima[s] = maximum;
     }
 }
 
@@ -539,8 +653,9 @@ void PassStatistics::findSlotMaxima(const double* VAL)
 // lowest receptor keep a tie. Rounding keeps the order of values times a positive weight,
 // so in an hour of finite values the slot's maximum times the weight is the highest
 // product, and only a source it raises needs the receptor scan.
-void PassStatistics::sourceMaxima(RunStatistics& run, const double* VAL, bool isFiniteHour)
+void PassStatistics::sourceMaxima(RunStatistics& run, const QueuedHour& hour)
 {
+    const double* VAL = hour.values.data();
     const std::size_t nrec = receptorCount;
     for (std::size_t j = 0; j < run.SMAX.size(); ++j) {
         const int slot = run.weights.SRCCOR[j];
@@ -551,7 +666,7 @@ void PassStatistics::sourceMaxima(RunStatistics& run, const double* VAL, bool is
         if (weight <= 0) {
             continue;
         }
-        if (isFiniteHour && !(slotMaxima[slot - 1] * weight > run.SMAX[j].value)) {
+        if (hour.isFinite && !(hour.slotMaxima[slot - 1] * weight > run.SMAX[j].value)) {
             continue;
         }
         const double* values = VAL + (slot - 1) * nrec;
@@ -570,48 +685,14 @@ void PassStatistics::sourceMaxima(RunStatistics& run, const double* VAL, bool is
     }
 }
 
-// Each of the part's runs' concentrations, summed slot by slot in file order, straight into
-// the run's eight-hour ring. A slot of weight 0 adds only zeros unless the hour holds a NaN or -Inf,
-// so it is skipped in every other hour with the same result. Receptors go in blocks small
-// enough for the sums to stay in registers while every run passes over the block's values.
-void PassStatistics::weightedConcentrations(const Part& part, const double* VAL,
-                                            bool isFiniteHour)
-{
-    constexpr std::size_t kPairs = 8;
-    constexpr std::size_t kBlock = 2 * kPairs;
-    const std::size_t nrec = receptorCount;
-    const std::span<RunStatistics> partRuns(runs.begin() + static_cast<std::ptrdiff_t>(part.firstRun),
-                                            runs.begin() + static_cast<std::ptrdiff_t>(part.endRun));
-    for (RunStatistics& run : partRuns) {
-        run.terms.clear();
-        for (int s = 0; s < slotCount; ++s) {
-            const double weight = run.weights.RUNSRCEM[s];
-            if (!isFiniteHour || weight > 0) {
-                run.terms.push_back({static_cast<std::size_t>(s) * nrec, weight});
-            }
-        }
-    }
-    std::size_t first = 0;
-    for (; first + kBlock <= nrec; first += kBlock) {
-        for (RunStatistics& run : partRuns) {
-            sumTerms<DoublePair, kPairs>(VAL + first, run.terms, currentHour(run) + first);
-        }
-    }
-    for (; first < nrec; ++first) {
-        for (RunStatistics& run : partRuns) {
-            sumTerms<double, 1>(VAL + first, run.terms, currentHour(run) + first);
-        }
-    }
-}
-
 // The mean of the ring's valid (non-negative) values, divided by at least 6. Slots are
 // summed in ring order; adding +0 for an invalid hour leaves a sum as it is. While every
 // value in the ring is valid the divisor is 8, and dividing by 8 is exactly multiplying by
 // 1/8, which is much quicker.
-void PassStatistics::eightHourAverages(RunStatistics& run, Part& part, int h)
+void PassStatistics::eightHourAverages(RunStatistics& run, Scratch& scratch, int h)
 {
     const std::size_t nrec = receptorCount;
-    double* EAVT = part.work.data();
+    double* EAVT = scratch.work.data();
     if (run.validRingHours == kEightHourSlots) {
         eightHourMeans<true>(run.EAV.data(), nrec, EAVT);
     } else {

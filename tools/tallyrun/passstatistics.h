@@ -104,7 +104,10 @@ struct RunStatistics
     int quarterHead = -1;
     std::vector<double> EAV;
     int validRingHours = 0; // the newest hours of EAV in which every receptor's value is valid
-    std::vector<SlotTerm> terms; // the slots summed in the current hour, in slot order
+    // The slots summed in an hour, in slot order: in an hour of finite values, and in one
+    // holding a NaN or -Inf. Set at each year's start.
+    std::vector<SlotTerm> finiteTerms;
+    std::vector<SlotTerm> allTerms;
 };
 
 class PassStatistics
@@ -112,6 +115,7 @@ class PassStatistics
 public:
     // The runs are shared out among up to threads threads; every figure is the same for
     // any count, as each run's statistics are worked out in the same order by one thread.
+    // Hours are queued and worked on in batches, so the threads meet once a batch.
     PassStatistics(int receptors, int sourceSlots, std::vector<RunWeights> runs,
                    std::size_t threads = 1);
 
@@ -121,8 +125,8 @@ public:
     // open day is that hour's day, so data that start mid-year open no empty first day.
     void startYear(std::int32_t firstStamp, bool isFirstYear);
     // One stamped hour, h counted from 1 over the pass. VAL holds [slot][receptor]; values
-    // above 9.0E36 are set to 0 in place.
-    void addHour(int h, std::int32_t stamp, std::span<double> VAL);
+    // above 9.0E36 count as 0. The values are taken: VAL is left with as many of no meaning.
+    void addHour(int h, std::int32_t stamp, std::vector<double>& VAL);
     // An hour whose stamp is the fill value: the clock runs on, nothing is counted.
     void addMissingHour();
     // Closes the year's last day; with convertExceedances the band counts become cumulative.
@@ -130,6 +134,9 @@ public:
 
     // Bytes of state per receptor and run (the pass-long and year arrays and the rings).
     static std::size_t bytesPerReceptorAndRun();
+    // Hours queued before they are worked on; a reader ahead of the pass by as many keeps
+    // the threads busy.
+    std::size_t batchHours() const { return batchSize; }
 
     int runCount() const { return static_cast<int>(runs.size()); }
     const RunStatistics& run(int n) const { return runs[n]; }
@@ -144,37 +151,64 @@ private:
         int dayNumber = 0;
     };
 
-    // The runs one thread works on, with its own working arrays: a value and a band per
-    // receptor.
-    struct Part
+    // A closed day as the hour that closed it saw it.
+    struct DayClose
     {
-        std::size_t firstRun = 0;
-        std::size_t endRun = 0;
+        int dayNumber = 0;
+        std::int32_t stamp = 0; // hour 24 of the closed day
+        int year = 0;
+        int month = 0;
+        int day = 0;
+    };
+    // A queued hour: a stamped hour with its values, or a missing hour that closes a day.
+    struct QueuedHour
+    {
+        bool isStamped = false;
+        int h = 0;
+        std::int32_t stamp = 0;
+        bool isFinite = true;
+        int eightHourSlot = 0;
+        bool closesDay = false;
+        DayClose close;
+        std::vector<double> values;
+        std::vector<double> slotMaxima; // each slot's highest value, in an hour of finite values
+    };
+    // One thread's working arrays: a value and a band per receptor.
+    struct Scratch
+    {
         std::vector<double> work;
         std::vector<std::int32_t> bands;
     };
-
-    // Calls job for every part side by side.
-    void forEachPart(const std::function<void(Part&)>& job);
+    QueuedHour& queueHour();
+    // Clears the hour's fill values and finds whether it is finite and its slot maxima.
+    void prepareHour(QueuedHour& hour) const;
+    // Calls job for every index below count, side by side, each index on one thread with
+    // that thread's arrays.
+    void shareOut(std::size_t count, const std::function<void(std::size_t, Scratch&)>& job);
+    // Each run's concentrations of the queued hour q.
+    double* queuedConcentrations(std::size_t run, std::size_t q)
+    {
+        return &concentrations[(run * batchSize + q) * receptorCount];
+    }
+    void sumReceptorChunk(std::size_t q, std::size_t chunk);
+    // Works through the queued hours and empties the queue.
+    void workQueue();
     void setClock(std::int32_t stamp);
     // Whether the hour just set on the clock closes the open day; if so, the clock's month
     // and day become the closed day's.
     bool closesDay();
-    void closeOpenDay(Part& part);
-    void closeDay(RunStatistics& run, Part& part, int closedDayNumber,
-                  std::int32_t closedDayStamp, bool isRegularClose);
-    void evaluateThirtyDays(RunStatistics& run, Part& part, int closedDayNumber);
-    void evaluateThreeMonths(RunStatistics& run, Part& part, int closedDayNumber);
-    Peak windowMaximum(Part& part, const double* ring, int slots, int head, int days);
+    DayClose closing(int dayNumber) const;
+    void closeDay(RunStatistics& run, Scratch& scratch, const DayClose& close, bool isRegularClose);
+    void evaluateThirtyDays(RunStatistics& run, Scratch& scratch, int closedDayNumber);
+    void evaluateThreeMonths(RunStatistics& run, Scratch& scratch, const DayClose& close);
+    Peak windowMaximum(Scratch& scratch, const double* ring, int slots, int head, int days);
     void evaluateYear(RunStatistics& run);
-    void hourOfRun(RunStatistics& run, Part& part, int h, std::int32_t stamp, const double* VAL,
-                   bool isFiniteHour);
-    void findSlotMaxima(const double* VAL);
-    void sourceMaxima(RunStatistics& run, const double* VAL, bool isFiniteHour);
-    void weightedConcentrations(const Part& part, const double* VAL, bool isFiniteHour);
-    // The run's concentrations of the current hour: its slot of the eight-hour ring.
-    double* currentHour(RunStatistics& run) const { return &run.EAV[eightHourSlot * receptorCount]; }
-    void eightHourAverages(RunStatistics& run, Part& part, int h);
+    void hourOfRun(RunStatistics& run, Scratch& scratch, const QueuedHour& hour);
+    void findSlotMaxima(const double* VAL, std::vector<double>& maxima) const;
+    void sourceMaxima(RunStatistics& run, const QueuedHour& hour);
+    // The run's concentrations of an hour: its slot of the eight-hour ring.
+    double* ringSlot(RunStatistics& run, int slot) const { return &run.EAV[slot * receptorCount]; }
+    void eightHourAverages(RunStatistics& run, Scratch& scratch, int h);
 
     const int receptorCount;
     const int slotCount;
@@ -183,10 +217,12 @@ private:
     int openDay = 1;
     bool isFirstYear = true;
     int eightHourSlot = 0;
-    // Reused per hour: each slot's highest value.
-    std::vector<double> slotMaxima;
-    std::vector<Part> parts;
-    std::unique_ptr<WorkerPool> pool; // none for one part
+    std::size_t batchSize = 1;
+    std::vector<QueuedHour> queue; // its first queued entries wait; the rest keep their buffers
+    std::size_t queued = 0;
+    std::vector<double> concentrations; // [run][queued hour][receptor]
+    std::vector<Scratch> scratches; // one per thread
+    std::unique_ptr<WorkerPool> pool; // none for one thread
 };
 
 } // namespace tallyrun

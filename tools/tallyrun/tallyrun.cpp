@@ -378,7 +378,7 @@ std::optional<int> Tallyrun::processHours(const PassContext& context, PassStatis
                 && std::ranges::any_of(values, [](double value) { return std::isnan(value); });
             return hasNaN ? kNoNumber : status;
         },
-        std::move(stamped), VAL.size());
+        std::move(stamped), VAL.size(), statistics.batchHours());
     for (std::size_t h = first; h <= last; ++h) {
         const std::int32_t stamp = TIMEHRS[h - 1];
         if (stamp == kMissingStamp) {
