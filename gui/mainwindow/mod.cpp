@@ -523,6 +523,6 @@ void Tmain::plantdataClick()
 
 void Tmain::Screen31Click()
 {
-    TScreenmod screen(this);
+    TScreenmod screen(*this, this);
     showModal(screen);
 }

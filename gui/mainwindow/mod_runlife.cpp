@@ -15,6 +15,7 @@
 #include "common/modal.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
+#include "common/waitcursor.h"
 #include "projectdb/Stringman.h"
 #include "projectdb/cobase.h"
 #include "projectdb/tablecursor.h"
@@ -32,16 +33,6 @@
 #include <QTableView>
 
 namespace {
-
-// The wait cursor while a run is read or copied, restored on every way out.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 void showError(const QString& text)
 {

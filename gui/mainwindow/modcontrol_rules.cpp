@@ -212,7 +212,7 @@ void Tmodcnt::ChemistryShow()
     setEditable({"ed1hr", "edann"}, isActive("ARM"));
     setEditable({"edmin", "edmax"}, isActive("ARM2"));
     setEditable(kOzoneControls, true);
-    bozone->setEnabled(isCommandBuilt("bozone"));
+    bozone->setEnabled(true);
 }
 
 void Tmodcnt::RunOptionsExit()
@@ -385,10 +385,11 @@ void Tmodcnt::bdepositClick()
 void Tmodcnt::openBackgroundEditor(QComboBox* variation, QPushButton* owner,
                                    const QString& caption)
 {
-    if (variation->currentText().isEmpty()) {
+    // The list's blank entry means no variation: nothing to edit, no rows to create.
+    if (variation->currentText().trimmed().isEmpty() || !mainForm) {
         return;
     }
-    TTbkgform editor(variation->currentText().trimmed(), owner);
+    TTbkgform editor(*mainForm->Runbase, *mainForm, variation->currentText().trimmed(), owner);
     editor.setWindowTitle(caption);
     showModal(editor);
 }

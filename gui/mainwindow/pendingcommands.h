@@ -7,8 +7,7 @@
 #include <QStringList>
 
 inline const QStringList kCommandsNotBuilt = {
-    "t_aermet",   "t_aermap",   "Aerplot1", "Screen31", // Tools menu
-    "bozone",     "bbackground",                        // run control page: background editor
+    "t_aermet",   "t_aermap",   "Aerplot1", // Tools menu
 };
 
 inline bool isCommandBuilt(const QString& name)

@@ -2,7 +2,7 @@
 
 #include "auditfrm_core.h"
 #include "common/prompter.h"
-#include "gridtable.h"
+#include "common/gridtable.h"
 
 #include <QPushButton>
 #include <QTableWidget>

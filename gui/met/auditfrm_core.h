@@ -3,7 +3,7 @@
 // grid of variables with their bounds, seeded from the built-in tables or from the job's
 // QA audit file, and the AUDIT, NO_MISSING and RANGE entries it adds to the record.
 
-#include "gridcsv.h"
+#include "common/gridcsv.h"
 
 #include <QString>
 #include <QStringList>

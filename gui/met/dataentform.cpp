@@ -2,7 +2,7 @@
 
 #include "common/prompter.h"
 #include "dataentform_core.h"
-#include "gridtable.h"
+#include "common/gridtable.h"
 
 #include <QPushButton>
 #include <QTableWidget>

@@ -3,7 +3,7 @@
 // of the two sector sets, the onsite heights and the temperature-difference levels. Each
 // table is edited as a grid that is kept in a file of the job in the project folder.
 
-#include "gridcsv.h"
+#include "common/gridcsv.h"
 
 #include <QString>
 #include <QVector>

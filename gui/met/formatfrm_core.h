@@ -3,7 +3,7 @@
 // variables it holds and the format AERMET reads it with, edited as a grid kept in
 // "<project>/<stem>_oformats.csv".
 
-#include "gridcsv.h"
+#include "common/gridcsv.h"
 
 #include <QString>
 

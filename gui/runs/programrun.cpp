@@ -49,12 +49,16 @@ int crashExitCode(int signal)
 }
 
 void waitUntilEnded(QObject* run, void (*connectEnded)(QObject*, QEventLoop&),
-                    const std::function<void()>& onLimit)
+                    const std::function<void()>& onLimit, int ownLimitMs)
 {
     QEventLoop loop;
     connectEnded(run, loop);
-    if (waitLimitMs() > 0) {
-        QTimer::singleShot(waitLimitMs(), &loop, onLimit);
+    int limitMs = waitLimitMs();
+    if (ownLimitMs > 0) {
+        limitMs = limitMs > 0 ? std::min(limitMs, ownLimitMs) : ownLimitMs;
+    }
+    if (limitMs > 0) {
+        QTimer::singleShot(limitMs, &loop, onLimit);
     }
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
@@ -90,7 +94,7 @@ ProgramResult ProgramRun::startAndWait()
 {
     launch();
     if (!isEnded) {
-        waitUntilEnded(this, [this] { terminate(); });
+        waitUntilEnded(this, [this] { terminate(); }, setup.waitLimitMs);
     }
     return result;
 }

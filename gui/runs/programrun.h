@@ -46,6 +46,7 @@ struct ProgramStart
     QString inputFile;       // standard input read from this file; empty: none
     int missingCode = 2;
     int launchFailedCode = 1;
+    int waitLimitMs = 0;     // startAndWait ends a program still running then; 0: no limit
 
     QString programPath() const;
 };
@@ -120,18 +121,19 @@ private:
 int crashExitCode(int signal);
 
 // Runs a local event loop, the windows painting and user input held back, until run emits
-// ended(); onLimit is called once when ProgramRun's wait limit passes first.
+// ended(); onLimit is called once when ProgramRun's wait limit (or the run's own, when
+// shorter) passes first.
 void waitUntilEnded(QObject* run, void (*connectEnded)(QObject*, QEventLoop&),
-                    const std::function<void()>& onLimit);
+                    const std::function<void()>& onLimit, int ownLimitMs = 0);
 
 // The same for any run class with an ended() signal.
 template <typename Run>
-void waitUntilEnded(Run* run, const std::function<void()>& onLimit)
+void waitUntilEnded(Run* run, const std::function<void()>& onLimit, int ownLimitMs = 0)
 {
     waitUntilEnded(
         run,
         [](QObject* sender, QEventLoop& loop) {
             QObject::connect(static_cast<Run*>(sender), &Run::ended, &loop, &QEventLoop::quit);
         },
-        onLimit);
+        onLimit, ownLimitMs);
 }

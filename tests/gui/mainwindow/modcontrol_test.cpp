@@ -1,6 +1,7 @@
 #include "mainwindow/modcontrol.h"
 
 #include "../programfixture.h"
+#include "background/timebkg.h"
 
 #include "common/modal.h"
 #include "mainwindow/deposit.h"
@@ -304,6 +305,27 @@ TEST_F(RunPagesTest, EditValuesButtonsStayOffWhileTheirEditorIsNotBuilt)
     modcnt->ChemistryShow();
     EXPECT_EQ(modcnt->bozone->isEnabled(), isCommandBuilt("bozone"));
     EXPECT_EQ(modcnt->bbackground->isEnabled(), isCommandBuilt("bbackground"));
+}
+
+TEST_F(RunPagesTest, EditValuesButtonsOpenTheBackgroundEditorOfTheirKeyword)
+{
+    QSqlQuery query(window->Runbase->database());
+    ASSERT_TRUE(query.exec("UPDATE cotab SET O3FLAG = 'SEASON', BKGFLAG = '     '"));
+    window->Runbase->runCursor().reselect();
+    QStringList opened;
+    installModalHandler([&opened](QDialog& dialog) {
+        const auto& editor = dynamic_cast<const TTbkgform&>(dialog);
+        opened << dialog.windowTitle() + "|" + editor.variationKeyword() + "|"
+                      + (editor.editsOzone() ? "O3" : "pollutant");
+        return int(QDialog::Rejected);
+    });
+    modcnt->bbackgroundClick(); // the blank entry: no variation to edit
+    modcnt->bozoneClick();
+    ASSERT_TRUE(query.exec("UPDATE cotab SET BKGFLAG = 'MHRDOW7'"));
+    window->Runbase->runCursor().reselect();
+    modcnt->bbackgroundClick();
+    EXPECT_EQ(opened, QStringList({"Time Variation of Ozone|SEASON|O3",
+                                   "Time Variation of Background|MHRDOW7|pollutant"}));
 }
 
 TEST_F(RunPagesTest, TheModelChoicesHoldTheDefaultModel)

@@ -15,6 +15,8 @@
 using StringGrid = QVector<QStringList>;
 
 QString gridCsvLine(const QStringList& cells);
+// The cells of one line, as many as it holds (an empty line is one empty cell).
+QStringList gridCsvCells(const QString& line);
 // One row per line, as many columns as the widest line (at least two), short rows padded
 // with empty cells.
 StringGrid parseGridCsv(const QStringList& lines);

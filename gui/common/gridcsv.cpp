@@ -18,7 +18,9 @@ QString csvCell(const QString& cell)
     return '"' + quoted.replace("\"", "\"\"") + '"';
 }
 
-QStringList csvCells(const QString& line)
+} // namespace
+
+QStringList gridCsvCells(const QString& line)
 {
     QStringList cells;
     QString cell;
@@ -48,8 +50,6 @@ QStringList csvCells(const QString& line)
     }
 }
 
-} // namespace
-
 QString gridCsvLine(const QStringList& cells)
 {
     QStringList texts;
@@ -64,7 +64,7 @@ StringGrid parseGridCsv(const QStringList& lines)
     StringGrid grid;
     qsizetype columns = 2;
     for (const QString& line : lines) {
-        grid << csvCells(line);
+        grid << gridCsvCells(line);
         columns = std::max(columns, grid.last().size());
     }
     for (QStringList& row : grid) {

@@ -1,4 +1,4 @@
-#include "met/gridcsv.h"
+#include "common/gridcsv.h"
 
 #include "testenvironment.h"
 

@@ -1,0 +1,118 @@
+#pragma once
+// The background concentration editor's work that needs no widget: the plant-base rows of
+// one plant, chemical and sector (period keys (sector - 1) x 20 + 1 .. 18), the value
+// buffer, the grids laid out for a time-variation keyword, the save of the grids and the
+// grid file of one page.
+
+#include "common/gridcsv.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+inline constexpr int kPeriodsPerSectorBlock = 18;
+inline constexpr int kHoursPerDay = 24;
+inline constexpr int kValuesPerPeriod = 192; // eight day columns of 24 hours
+inline constexpr int kWindSpeedClasses = 6;
+inline constexpr int kDayGridCount = 9;
+
+// The value columns' day groups in table order: MON 0 ... SUN 6, WKD 7.
+extern const QStringList kDayColumnPrefixes;
+
+// One of the nine day grids (sgrid1 .. sgrid9) with its tab sheet.
+struct DayGrid
+{
+    int number;      // 1 .. 9
+    QString page;    // component name of its sheet ("alldays", ...): the grid file's name part
+    QString caption; // "All Days", ...
+    int dayColumn;   // index into kDayColumnPrefixes
+};
+
+// The nine grids in the order of the editor's tabs.
+const std::array<DayGrid, kDayGridCount>& dayGridsInTabOrder();
+const DayGrid& dayGrid(int number);
+
+// What a time-variation keyword shows: its grid rows (periods), whether a row holds 24 hours,
+// its grids in order, and whether a failed row ends the save or only its grid.
+enum class PeriodRows { Single, Seasons, Months, WindClasses };
+struct KeywordLayout
+{
+    QString keyword;
+    PeriodRows rows;
+    bool isHourly;
+    QVector<int> grids;
+    bool skipsToNextGrid;
+};
+
+// The layout of one of the twelve keywords (exact, case kept); nothing for any other text.
+std::optional<KeywordLayout> keywordLayout(const QString& keyword);
+
+// Period numbers of the grid rows 1.. of a layout (17 single, 13-16 seasons, 1-12 months,
+// 18 wind-speed classes).
+QVector<int> periodsOf(PeriodRows rows);
+
+// The texts of one sector's rows: entry (period - 1) x 192 + day x 24 + hour - 1, each empty
+// (nothing loaded) or the stored value as "%8.3f".
+class ValueBuffer
+{
+public:
+    static constexpr int kSize = kPeriodsPerSectorBlock * kValuesPerPeriod;
+
+    QString& entry(int period, int dayColumn, int hour);
+    const QString& entry(int period, int dayColumn, int hour) const;
+    void clearPeriod(int period);
+    void clear();
+
+private:
+    std::array<QString, kSize> texts;
+};
+
+struct BackgroundRows
+{
+    QString plantId;
+    QString chemical;
+};
+
+int periodKey(int sector, int period);
+
+// Reads the 18 rows of the sector into the buffer and creates the missing ones (QFLAG the
+// keyword, values NULL) in one transaction. The block of a created row is emptied, so a new
+// sector shows "0.00" rather than the sector shown before. Empty on success, else the
+// database's text (nothing created then).
+QString LoadBackgroundSector(const QSqlDatabase& db, const BackgroundRows& rows,
+                             const QString& keyword, int sector, ValueBuffer& buffer);
+
+// The grid of one of the layout's grids, title row and column included, cells from the
+// buffer ("0.00" for an empty entry).
+StringGrid keywordGrid(const KeywordLayout& layout, int gridNumber, const ValueBuffer& buffer);
+
+// Writes the keyword's grids into the sector's rows: one update per grid row with bound
+// values, each grid in one transaction. A cell that is no number (read in the C locale) or a
+// refused update keeps that grid's stored values and gives one message naming the row; the
+// save then ends, or for the keywords with several grids of periods goes on with the next
+// grid. grids holds sgrid1 .. sgrid9 at index number - 1; a cell outside a grid is empty.
+// Returns the messages, empty when everything was written.
+QStringList SaveBackgroundGrids(const QSqlDatabase& db, const BackgroundRows& rows,
+                                const QString& keyword, int sector,
+                                const std::array<StringGrid, kDayGridCount>& grids);
+
+// "'<text>' is not a valid floating point value".
+QString notANumberText(const QString& text);
+
+// The sector list of a run: the bounds text, a blank and its first bound again ("0" written
+// "360").
+QString SectorBoundsList(const QString& boundsText);
+// What the editor shows for sector n: "<bound n>-<bound n + 1>", or "0 - 360" without a list.
+QString SectorRangeText(const QString& sectorBounds, int sector, int sectorCount);
+
+// "run<RUNID trimmed><page>_<sector>.csv".
+QString backgroundGridFileName(const QString& runId, const QString& page, int sector);
+
+// A grid file read into a grid: rows = the file's lines (at least one), columns at least two
+// and as many as the longest line; cells beyond a line's last field keep their text. A value
+// cell (not in the title row or column) that is no number refuses the whole file: the
+// message names its line and field, and grid is unchanged.
+QString importGridLines(const QStringList& lines, StringGrid& grid);

@@ -1,0 +1,119 @@
+#pragma once
+// The SCREEN3 front end's work that needs no widget: the form's 29 values and the source's
+// 13, the answer file screen.inp, the receptor distance lists, the saved set-up screen.tmp,
+// the report of a run and the first distance table of screen.out. All files lie in one
+// folder, the project's runs folder.
+
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <array>
+#include <optional>
+
+struct ProgramResult;
+
+inline constexpr int kFormValueCount = 29;
+inline constexpr int kSourceValueCount = 13;
+inline constexpr int kScreenWaitMs = 10000;
+
+// The controls' names in the order of the form values, and the source values' keys.
+extern const std::array<QString, kFormValueCount> kFormKeys;
+extern const std::array<QString, kSourceValueCount> kSourceKeys;
+
+// Texts as typed; a check box holds "Y" or "N".
+struct ScreenValues
+{
+    std::array<QString, kFormValueCount> form;
+    std::array<QString, kSourceValueCount> source;
+
+    QString& formValue(const QString& key);
+    const QString& formValue(const QString& key) const;
+    QString& sourceValue(const QString& key);
+    const QString& sourceValue(const QString& key) const;
+    bool isChecked(const QString& key) const { return formValue(key) == "Y"; }
+};
+
+// The folder of the SCREEN3 files: <project>/runs, or <settings folder>/screen3 while no
+// run base is open.
+QString screenFolder(const QString& projectDir, const QString& settingsDir);
+
+// Appends up to limit comma-separated fields of text from start (1-based) to list.
+void SplitList(const QString& text, int start, QStringList& list, int limit);
+
+// screen.inp of the values: the old file is removed first; empty when the new one is
+// written, else the message (a missing receptor list, an unknown source type, a receptor
+// line without a height, a write failure) and no file.
+QString WriteScreenInput(const ScreenValues& values, const QString& folder);
+
+// The lines of the answer file, or the message that stops it.
+struct AnswerLines
+{
+    QStringList lines;
+    QString message;
+};
+AnswerLines ScreenInputLines(const ScreenValues& values, const QString& folder);
+
+// The receptor list header and the automated distance table (metres).
+inline const QString kReceptorHeader = "Distance (m),Height (m)";
+extern const std::array<double, 50> kAutomatedDistances;
+
+// autorec.csv's lines for the start and end texts; the conversion message when either is no
+// number.
+struct DistanceLines
+{
+    QStringList lines;
+    QString message;
+};
+DistanceLines automatedDistanceLines(const QString& startText, const QString& endText);
+
+// The file name a receptor list is saved under: the edit's name without its folder and its
+// last four characters, with ".csv".
+QString receptorListName(const QString& editText);
+
+// screen.tmp: the values and the receptor blocks the options call for.
+QStringList SavedStateLines(const ScreenValues& values, const QString& folder);
+// Reads screen.tmp back. No file: "Could not find saved file" and nothing changes. Otherwise
+// the form values are emptied first; fewer than 43 lines: "Incomplete File". Receptor blocks
+// are written back to their list files.
+struct StateOpening
+{
+    bool changesForm = false;
+    QString message; // empty on success
+};
+StateOpening OpenSavedState(const QString& folder, ScreenValues& values);
+
+// The source detail dialog: the rows of a source type (caption, value key; the volume flow
+// row of POINT has no key).
+struct SourceRow
+{
+    QString caption;
+    QString key;
+};
+QVector<SourceRow> sourceRowsOf(const QString& sourceType);
+// Stores the dialog's cells into the source values; a POINT velocity left empty is worked
+// out from the volume flow and the diameter. Empty on success, else the message (the rows
+// are stored, the velocity stays empty).
+QString storeSourceRows(const QString& sourceType, const QStringList& cells, ScreenValues& values);
+
+// The program: screen3 in the program folder, else on the PATH; empty when neither has it.
+QString screenProgramPath(const QString& programDir);
+// What the end of a run reports.
+QString ScreenRunReport(const ProgramResult& result);
+
+// The first distance table of screen.out as chart points, with the reported maximum
+// inserted at its distance.
+struct ScreenPlot
+{
+    QString title;
+    QVector<QPointF> points;
+    std::optional<QPointF> maximum;
+};
+// No plot and no message: the file holds no distance table.
+struct PlotReading
+{
+    std::optional<ScreenPlot> plot;
+    QString message;
+};
+PlotReading readScreenPlot(const QStringList& lines, const QString& startDistanceText);

@@ -1,0 +1,291 @@
+#include "screen3/screen.h"
+
+#include "../programfixture.h"
+#include "../runs/programfolder.h"
+#include "common/modal.h"
+#include "mainwindow/mod_core.h"
+#include "projectdb/FileDisp.h"
+#include "runs/programrun.h"
+#include "scenarios/plot.h"
+#include "screen3/scdataent.h"
+#include "screen3/screendet.h"
+#include "screenfixture.h"
+
+#include <QAction>
+#include <QChart>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QValueAxis>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class ScreenWindowTest : public ::testing::Test
+{
+protected:
+    ScreenWindowTest()
+    {
+        state.projectDir = env.filePath("project");
+        state.settingsDir = env.filePath("settings");
+        state.programDir = programs.path();
+        QDir().mkpath(state.projectDir + "/runs");
+        programs.install("screen3_standin", "screen3");
+    }
+    ~ScreenWindowTest() override
+    {
+        installModalHandler({});
+        ProgramRun::setWaitLimit(0);
+    }
+
+    QString runs(const QString& name) const { return state.projectDir + "/runs/" + name; }
+
+    // Each modal dialog is handed to answer, then ends with its own result.
+    void answerDialogs(std::function<void(QDialog&)> answer)
+    {
+        installModalHandler([answer](QDialog& dialog) {
+            answer(dialog);
+            return dialog.result();
+        });
+    }
+
+    void typePointSource(TScreenmod& form)
+    {
+        form.edit("edruntit")->setText("Stack at the mill");
+        form.box("csourcetype")->setCurrentText("POINT");
+        form.check("rbfull")->click();
+        form.check("rbautomated")->click();
+        form.edit("edstart")->setText("100");
+        form.edit("edend")->setText("1000");
+        form.values().source = screenValues({}, {{"ht", "30"}, {"memiss", "1"}, {"stdia", "2"},
+                                                 {"stvel", "15"}, {"sttemp", "400"}})
+                                   .source;
+    }
+
+    TestEnvironment env;
+    ProgramFolder programs{env};
+    MainState state;
+};
+
+} // namespace
+
+// Tools > Screen3 before any work on a run base: source detail, automated distances, Run,
+// View Output and View Plot, each dialog answered as the user would.
+TEST(ScreenProgramTest, ANewUserRunsAPointSourceAndLooksAtTheResults)
+{
+    ProgramFixture program([](TRunbase&) {});
+    ProgramFolder programs(program.env);
+    programs.install("screen3_standin", "screen3");
+    program.window->programDir = programs.path();
+    const QString runs = program.projectFile("runs");
+    QStringList seen;
+    int plottedPoints = 0;
+    const auto walk = [&](TScreenmod& form) {
+        form.edit("edruntit")->setText("Stack at the mill");
+        form.box("csourcetype")->setCurrentText("POINT");
+        form.bsrcdetail->click();
+        EXPECT_EQ(form.values().sourceValue("stvel"), "         3.2");
+        form.check("rbfull")->click();
+        form.check("rbsimple")->click();
+        form.check("rbautomated")->click();
+        form.edit("edstart")->setText("100");
+        form.edit("edend")->setText("1000");
+        form.bautorec->click();
+        const auto trigger = [&form](const QString& text) {
+            for (QAction* action : form.menu->findChildren<QAction*>()) {
+                if (action->text() == text) {
+                    action->trigger();
+                }
+            }
+        };
+        trigger("Run");
+        trigger("View Output");
+        trigger("View Plot");
+    };
+    installModalHandler([&](QDialog& dialog) {
+        seen << dialog.windowTitle();
+        if (auto* form = dynamic_cast<TScreenmod*>(&dialog)) {
+            walk(*form);
+        } else if (auto* detail = dynamic_cast<Tscreendetfrm*>(&dialog)) {
+            const QStringList typed = {"1", "30", "2", "400", "", "10"};
+            for (int row = 0; row < typed.size(); ++row) {
+                detail->srcdet->item(row, 1)->setText(typed[row]);
+            }
+            detail->bdone->click();
+        } else if (auto* list = dynamic_cast<TSCDataentform*>(&dialog)) {
+            EXPECT_EQ(list->datagrid->rowCount(), 11);
+            EXPECT_EQ(list->datagrid->item(1, 0)->text(), "   100");
+        } else if (auto* viewer = dynamic_cast<TFdisp*>(&dialog)) {
+            EXPECT_TRUE(viewer->fileconts->isReadOnly());
+            EXPECT_EQ(viewer->fileName(), runs + "/screen.out");
+        } else if (auto* plot = dynamic_cast<TPlot*>(&dialog)) {
+            EXPECT_EQ(plot->bottomAxis->titleText(), "Distance");
+            plottedPoints = int(plot->Series1->count());
+            EXPECT_EQ(plot->Series1->at(5).x(), 550); // the maximum, between 500 and 600
+            EXPECT_EQ(plot->Chart1->series().size(), 2);
+        }
+        return dialog.result();
+    });
+    program.window->findChild<QAction*>("Screen31")->trigger();
+    EXPECT_EQ(seen, QStringList({"Screen Model", "Source Detail", "Automated Receptor Review/Edit",
+                                 "Model Output File", "Plot"}));
+    EXPECT_EQ(program.env.prompter().texts(), QStringList({"Screen3 completed execution"}));
+    EXPECT_TRUE(readAll(runs + "/screen.inp").startsWith("Stack at the mill\r\nP   \r\n1\r\n30\r\n2\r\n"));
+    EXPECT_TRUE(readAll(runs + "/screen.out").contains("\n Stack at the mill\n"));
+    EXPECT_EQ(plottedPoints, 11); // ten distances and the maximum
+}
+
+TEST_F(ScreenWindowTest, RunsThatFailSayWhy)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray exitCode;
+        QByteArray runMs;
+        bool installed;
+        QString report;
+    };
+    const QByteArray path = qgetenv("PATH");
+    const Case cases[] = {
+        {"exit code", "3", "0", true, "Screen3 returned error code: 3"},
+        {"still running", "0", "20000", true, "Screen3 returned error code: 259 (run stopped after 10 seconds)"},
+        {"missing", "0", "0", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.prompter().clear();
+        StandinSwitches switches{{"STANDIN_EXIT_CODE", c.exitCode}, {"STANDIN_RUN_MS", c.runMs}};
+        ProgramRun::setWaitLimit(500);
+        if (!c.installed) {
+            QFile::remove(programs.path() + "/screen3");
+            qputenv("PATH", env.filePath("nothing").toUtf8());
+        }
+        TScreenmod form(state, nullptr);
+        typePointSource(form);
+        form.brunClick();
+        ASSERT_EQ(env.prompter().texts().size(), 1);
+        if (c.report.isEmpty()) {
+            EXPECT_TRUE(env.prompter().lastText().endsWith(" Error launching Screen3!"));
+        } else {
+            EXPECT_EQ(env.prompter().lastText(), c.report);
+        }
+    }
+    qputenv("PATH", path);
+}
+
+TEST_F(ScreenWindowTest, NoAnswerFileNoRun)
+{
+    const QString record = env.filePath("starts.txt");
+    StandinSwitches switches{{"STANDIN_RECORD_FILE", record.toUtf8()}};
+    TScreenmod form(state, nullptr);
+    typePointSource(form);
+    form.check("rbdiscrete")->click();
+    form.brunClick();
+    EXPECT_EQ(env.prompter().texts(), QStringList({"No Receptor Distances Defined!"}));
+    EXPECT_TRUE(recordedStarts(record).isEmpty());
+
+    form.check("rbdiscrete")->click();
+    form.brunClick();
+    EXPECT_EQ(recordedStarts(record), QStringList({"screen3|" + state.projectDir + "/runs"}));
+}
+
+TEST_F(ScreenWindowTest, StoredValuesComeBackAndNewRunEmptiesThem)
+{
+    TScreenmod form(state, nullptr);
+    EXPECT_FALSE(form.edit("edshordist")->isEnabled());
+    for (const QString& key : kFormKeys) {
+        if (QCheckBox* box = form.check(key)) {
+            box->setChecked(key.size() % 2 == 0);
+        } else if (QLineEdit* edit = form.edit(key)) {
+            edit->setText(" " + key);
+        } else {
+            form.box(key)->setEditText("7");
+        }
+    }
+    form.StoreForm();
+    const ScreenValues stored = form.values();
+    EXPECT_EQ(stored.formValue("rbsimple"), "Y");
+    EXPECT_EQ(stored.formValue("rbcmplx"), "N");
+    form.NewRunClick();
+    EXPECT_EQ(form.edit("edruntit")->text(), "");
+    EXPECT_FALSE(form.check("rbsimple")->isChecked());
+    form.values() = stored;
+    form.RestoreForm();
+    form.StoreForm();
+    EXPECT_EQ(form.values().form, stored.form);
+
+    form.values().formValue("rbsimple") = "y";
+    form.values().formValue("csourcetype") = "point";
+    form.RestoreForm();
+    EXPECT_FALSE(form.check("rbsimple")->isChecked());
+    EXPECT_EQ(form.box("csourcetype")->currentText(), "point");
+
+    form.Save1Click();
+    form.NewRunClick();
+    form.OpenClick();
+    form.StoreForm();
+    EXPECT_EQ(form.values().formValue("edrunid"), " edrunid");
+    EXPECT_EQ(env.prompter().texts(), QStringList());
+}
+
+TEST_F(ScreenWindowTest, OptionRulesKeepTheChoicesConsistent)
+{
+    TScreenmod form(state, nullptr);
+    form.box("csourcetype")->setCurrentText("POINT");
+    form.check("rbfumigation")->click();
+    form.check("rbsfumigation")->click();
+    EXPECT_TRUE(form.edit("edshordist")->isEnabled());
+    form.check("rburban")->click();
+    EXPECT_FALSE(form.check("rbfumigation")->isChecked());
+    EXPECT_FALSE(form.edit("edshordist")->isEnabled());
+
+    form.check("rbspecmet")->click();
+    EXPECT_FALSE(form.check("rbfull")->isChecked());
+    EXPECT_TRUE(form.box("cbstab")->isEnabled());
+    form.check("rbfull")->click();
+    EXPECT_FALSE(form.check("rbspecmet")->isChecked());
+    EXPECT_FALSE(form.edit("edwind")->isEnabled());
+
+    form.check("rbbuild")->click();
+    form.check("rbschulman")->click();
+    EXPECT_FALSE(form.check("rbbuild")->isChecked());
+    EXPECT_TRUE(form.edit("edstl")->isEnabled());
+}
+
+TEST_F(ScreenWindowTest, ReceptorListEntry)
+{
+    TSCDataentform list(state.projectDir + "/runs", "discrec.csv", nullptr);
+    EXPECT_EQ(list.datagrid->rowCount(), 12);
+    list.datagrid->item(1, 0)->setText("500");
+    list.datagrid->item(1, 1)->setText("1,5");
+    list.datagrid->setCurrentCell(11, 0);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(list.datagrid, &enter);
+    EXPECT_EQ(list.datagrid->rowCount(), 13);
+    list.datagrid->setCurrentCell(3, 0);
+    QCoreApplication::sendEvent(list.datagrid, &enter);
+    EXPECT_EQ(list.datagrid->rowCount(), 13);
+    list.bsaveClick();
+    EXPECT_EQ(readAll(runs("discrec.csv")), receptorList({"500,\"1,5\""}, 11));
+
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    list.bclearClick();
+    list.edfile->setText("../elsewhere.txt");
+    list.bsaveClick();
+    EXPECT_EQ(readAll(runs("elsewhere.csv")), receptorList({}, 12));
+
+    TSCDataentform reopened(state.projectDir + "/runs", "discrec.csv", nullptr);
+    EXPECT_EQ(reopened.datagrid->rowCount(), 13);
+    EXPECT_EQ(reopened.datagrid->item(1, 1)->text(), "1,5");
+}
