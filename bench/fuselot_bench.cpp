@@ -101,6 +101,8 @@ int main(int argc, char** argv)
     for (std::size_t n = 0; n < repetitions; ++n) {
         std::filesystem::copy_file(pieces.front(), folder / "base.nc1",
                                    std::filesystem::copy_options::overwrite_existing);
+        // Each timed step starts with nothing left to write back, as the copy does.
+        ::sync();
         const ChildRun merge = runChild({fuselot.string()}, folder.path());
         if (merge.status != fuselot::kFinished) {
             std::printf("Fuselot ended with %d\n", merge.status);

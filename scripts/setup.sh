@@ -4,11 +4,12 @@ set -eu
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev libgl-dev libegl-dev
+    qt6-base-dev libqt6sql6-sqlite qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev libegl-dev
     libglu1-mesa-dev
     libsqlite3-dev sqlite3
     libnetcdf-dev netcdf-bin nco
     libzip-dev
+    libgdal-dev
     libgeographiclib-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev

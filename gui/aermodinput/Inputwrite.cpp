@@ -24,21 +24,46 @@ WriteRunInputResult WriteRunInput(RunInputContext& context, bool depositionReque
     return writer.write(depositionRequested);
 }
 
-RunInputWriter::RunInputWriter(RunInputContext& context)
+WriteRunInputResult BuildScenarioLines(RunInputContext& context, const ScenarioEmission& scenario,
+                                       QStringList& lines)
+{
+    RunInputWriter writer(context, &scenario);
+    const WriteRunInputResult result = writer.buildLines(false);
+    if (result.isWritten) {
+        lines = writer.takeLines();
+    }
+    return result;
+}
+
+RunInputWriter::RunInputWriter(RunInputContext& context, const ScenarioEmission* scenario)
     : context(context)
+    , scenario(scenario)
     , tables(context.runbase.database())
 {
 }
 
 WriteRunInputResult RunInputWriter::write(bool depositionRequested)
 {
+    const WriteRunInputResult built = buildLines(depositionRequested);
+    if (!built.isWritten) {
+        return built;
+    }
+    if (!saveRunFile()) {
+        return {false, failure};
+    }
+    dealWithOlderOutput();
+    return {true, {}};
+}
+
+WriteRunInputResult RunInputWriter::buildLines(bool depositionRequested)
+{
     if (!tables.cotabRow(context.currentRunId, cotab)) {
         return {false, tables.lastError()};
     }
-    if (depositionRequested && !context.particulateDecided && !context.chemical) {
+    if (depositionRequested && !context.particulateDecided) {
         classifyPollutant();
     }
-    isParticulate = context.treatAsParticulate;
+    isParticulate = scenario ? scenario->hasParticleData : context.treatAsParticulate;
     lines << "**AERMOD Input File Created by Brevolan on: "
                  + context.locale.toString(context.today, QLocale::ShortFormat) + "  for Run ID "
                  + context.currentRunId;
@@ -50,15 +75,6 @@ WriteRunInputResult RunInputWriter::write(bool depositionRequested)
           << "**NOTE** Auxiliary Output Files (such as PLOTFILE) are listed only for the ALL source group."
           << "**NOTE** To create these files for other groups, you must edit the input file inserting the "
           << "**NOTE** desired group and changing the file name for each added group to a unique file name.";
-    if (context.chemical) {
-        lines << "" << "" << "" << QString(93, '*') << "";
-        context.chemical->lines = lines;
-        return {true, {}};
-    }
-    if (!saveRunFile()) {
-        return {false, failure};
-    }
-    dealWithOlderOutput();
     return {true, {}};
 }
 
@@ -68,9 +84,6 @@ bool RunInputWriter::pathwayLines()
         return false;
     }
     lines << "SO STARTING";
-    if (context.chemical) {
-        isParticulate = context.chemical->hasParticleData;
-    }
     if (!sourceRecords() || !sourceTail() || !receptorPathway() || !meteorologyPathway()) {
         return false;
     }
@@ -156,12 +169,6 @@ QString RunInputWriter::existingFileText(const QString& storedPath) const
 bool RunInputWriter::isExistingFile(const char* column) const
 {
     return cotab.isSet(column) && QFileInfo(existingPath(cotab.text(column))).isFile();
-}
-
-// The chemical's emission of the source, or the run's own.
-double RunInputWriter::sourceEmission(const SourceRecord& source) const
-{
-    return context.chemical ? context.chemical->emissions.value(source.SRCID.trimmed(), 0.0) : source.MEMISS;
 }
 
 QString RunInputWriter::modelVersionText() const

@@ -3,26 +3,16 @@
 // meteorology and output pathways built from the run's tables and files, saved whole.
 
 #include <QDate>
-#include <QHash>
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class TRunbase;
 struct ModcntCore;
-
-// One chemical of a multi-chemical series: the base run's input is written for it, with its
-// pollutant id and its own emission per source (g/s) in place of the run's.
-struct ChemicalEmissions
-{
-    QString pollutantId;
-    QHash<QString, double> emissions; // trimmed source id -> emission; a source not here emits 0
-    bool hasParticleData = false;     // the base run's input carries particle lines
-    QStringList lines;                // out: the whole file
-};
 
 // What the main window holds for the run being written; the writer reads the inputs and
 // sets the outputs.
@@ -41,9 +31,6 @@ struct RunInputContext
     QDateTime lastSuccessfulRun;      // out: the run's last successful run, 2010-01-01 when none
     QDate today = QDate::currentDate();
     QLocale locale = QLocale::system(); // the header date's short format
-    // Set: the lines are built for this chemical and handed back in it, not saved;
-    // the run's tables are only read.
-    std::optional<ChemicalEmissions> chemical;
 };
 
 struct WriteRunInputResult
@@ -55,6 +42,30 @@ struct WriteRunInputResult
     QString failure;
 };
 
+// What a scenario's input takes from its emission block instead of the base run: the
+// scenario's pollutant, its sources with their rates, and whether the base run's input
+// carries particle data.
+struct ScenarioEmission
+{
+    QString pollutantId;
+    // The scenario's rate of a source by its trimmed SRCID; 0 leaves the source out.
+    std::function<double(const QString&)> emissionOf;
+    bool hasParticleData = false;
+    int areaRotationDecimals = 0; // decimals of an AREA rotation: 1 in a multi-chemical input
+};
+
+// The input lines of a scenario over its base run (the context's run), built as the run's
+// own input is, line for line, with the scenario's pollutant, sources and rates; nothing is
+// saved and no stored value changes. On failure, as for WriteRunInput.
+WriteRunInputResult BuildScenarioLines(RunInputContext& context, const ScenarioEmission& scenario,
+                                       QStringList& lines);
+
 // Writes the run file. The file on disk changes only when the whole file was built and
 // saved; the particulate question may come first, the output backup question last.
 WriteRunInputResult WriteRunInput(RunInputContext& context, bool depositionRequested);
+
+// The stored run file name with another extension ("runs\x.inp" -> "runs\x.out").
+QString withExtension(const QString& storedPath, const QString& extension);
+
+// Text of a stored path after its last separator ("met\day.sfc" -> "day.sfc").
+QString fileNamePart(const QString& path);

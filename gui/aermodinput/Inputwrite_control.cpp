@@ -60,7 +60,15 @@ bool RunInputWriter::controlPathway()
     urbanOptionLine();
     lines << "   AVERTIME " + TrimControls(cotab.text("AVERTIME1")) + ' ' + TrimControls(cotab.text("AVERTIME2")) + ' '
             + TrimControls(cotab.text("AVERTIME3")) + ' ';
-    if (!pollutantLines() || !no2OptionLines()) {
+    if (scenario) {
+        scenarioPollutantLines();
+    } else if (!pollutantLines()) {
+        return false;
+    }
+    if (cotab.number("FLAGPOLE") > 0) {
+        lines << "   FLAGPOLE " + f("%6.0f", cotab.number("FLAGPOLE"));
+    }
+    if (!no2OptionLines()) {
         return false;
     }
     lowWindLines();
@@ -68,8 +76,7 @@ bool RunInputWriter::controlPathway()
     if (!fileLines()) {
         return false;
     }
-    // A chemical's input is run as it stands; the run's own is first tried out.
-    lines << (context.chemical ? "   RUNORNOT RUN" : "   RUNORNOT NOT") << "CO FINISHED" << " ";
+    lines << "   RUNORNOT NOT" << "CO FINISHED" << " ";
     return true;
 }
 
@@ -88,13 +95,18 @@ QString RunInputWriter::modelOptionWords() const
     if (!isElevated) {
         words += "FLAT ";
     }
-    return words + wordsOf(cotab, kLastWords);
+    words += wordsOf(cotab, kLastWords);
+    // A scenario's input names the second PVMRM option, which it counts among the NO2 options.
+    if (scenario && cotab.bit("MODELOPVMRM2")) {
+        words += "PVMRM2 ";
+    }
+    return words;
 }
 
 bool RunInputWriter::gasDepositionLines()
 {
     const bool isGasDeposition = cotab.bit("MODELODEPOS") || cotab.bit("MODELODDEP")
-        || (cotab.bit("MODELOWDEP") && !isParticulate);
+        || (cotab.bit("MODELOWDEP") && !context.treatAsParticulate);
     if (!isGasDeposition) {
         return true;
     }
@@ -147,17 +159,17 @@ void RunInputWriter::urbanOptionLine()
 
 bool RunInputWriter::pollutantLines()
 {
-    QString pollutant = context.chemical ? context.chemical->pollutantId : TrimControls(cotab.text("POLLUTID"));
-    if (pollutant.isEmpty() && !context.chemical) {
+    QString pollutant = TrimControls(cotab.text("POLLUTID"));
+    if (pollutant.isEmpty()) {
         return stop("Pollutant is not specified!");
     }
-    if (pollutant.left(5) == "MULTI" && cotab.text("BASEFILE").isEmpty() && !context.chemical) {
+    if (pollutant.left(5) == "MULTI" && cotab.text("BASEFILE").isEmpty()) {
         return stop("Basefile name is missing!");
     }
     const QString lastRun = cotab.text("LastSuccessfulRun");
     context.lastSuccessfulRun =
         lastRun.isEmpty() ? QDateTime(QDate(2010, 1, 1), QTime(0, 0)) : cotab.dateTime("LastSuccessfulRun");
-    isUpdateMode = !lastRun.isEmpty() && TRunbase::IsMultiBaseRun(cotab.sqlRecord()) && !context.chemical;
+    isUpdateMode = !lastRun.isEmpty() && TRunbase::IsMultiBaseRun(cotab.sqlRecord());
     if (isUpdateMode) {
         pollutant = "MULTIU";
     }
@@ -168,23 +180,33 @@ bool RunInputWriter::pollutantLines()
         pollutantId += ' ' + cotab.text("NAAQPROC");
     }
     lines << "   POLLUTID " + pollutantId;
-    // Every chemical of a series takes the run's decay: the series exists to model others than SO2.
-    const bool isDecayed = pollutant == "SO2" || context.chemical;
-    if (isDecayed && cotab.number("HALFLIFE") > 0) {
-        lines << "   HALFLIFE " + f("%8.2f", cotab.number("HALFLIFE"));
-    }
-    if (isDecayed && cotab.number("DCAYCOEFF") > 0) {
-        lines << "   DCAYCOEF " + f("%8.6f", cotab.number("DCAYCOEFF"));
-    }
-    if (cotab.number("FLAGPOLE") > 0) {
-        lines << "   FLAGPOLE " + f("%6.0f", cotab.number("FLAGPOLE"));
+    if (pollutant == "SO2") {
+        decayLines();
     }
     return true;
 }
 
+void RunInputWriter::decayLines()
+{
+    if (cotab.number("HALFLIFE") > 0) {
+        lines << "   HALFLIFE " + f("%8.2f", cotab.number("HALFLIFE"));
+    }
+    if (cotab.number("DCAYCOEFF") > 0) {
+        lines << "   DCAYCOEF " + f("%8.6f", cotab.number("DCAYCOEFF"));
+    }
+}
+
+// A scenario's pollutant is its chemical's; its decay terms apply whatever the chemical.
+void RunInputWriter::scenarioPollutantLines()
+{
+    lines << "   POLLUTID " + scenario->pollutantId.left(8);
+    decayLines();
+}
+
 bool RunInputWriter::no2OptionLines()
 {
-    const int olmCount = int(cotab.bit("MODELOOLM")) + int(cotab.bit("MODELOPVMRM"));
+    const int olmCount = int(cotab.bit("MODELOOLM")) + int(cotab.bit("MODELOPVMRM"))
+        + int(scenario && cotab.bit("MODELOPVMRM2"));
     const int armCount = int(cotab.bit("MODELOARM")) + int(cotab.bit("MODELOARM2"));
     if (olmCount + armCount >= 2) {
         return stop("Only one NO2 option is allowed for the run");

@@ -107,12 +107,13 @@ bool RunInputWriter::sourceBlocks(const std::vector<SourceRecord>& sources)
 
 void RunInputWriter::buildSourceGroups(const std::vector<SourceRecord>& sources)
 {
+    const auto isLeftOut = [this](const SourceRecord& source) {
+        return scenario && scenarioEmission(source) == 0;
+    };
     for (const SourceRecord& source : sources) {
         const bool isOlderSource = isUpdateMode && source.DateCreated.isValid()
             && source.DateCreated < context.lastSuccessfulRun;
-        // A group of a chemical's input needs a source that emits the chemical.
-        const bool isSilent = context.chemical && sourceEmission(source) == 0;
-        if (isOlderSource || isSilent || IsEmptyOrNull(source.SRCGRP)) {
+        if (isOlderSource || isLeftOut(source) || IsEmptyOrNull(source.SRCGRP)) {
             continue;
         }
         const QString key = source.SRCGRP.leftJustified(11);
@@ -124,9 +125,13 @@ void RunInputWriter::buildSourceGroups(const std::vector<SourceRecord>& sources)
         }
     }
     for (const SourceRecord& source : sources) {
+        if (isLeftOut(source)) {
+            continue;
+        }
+        // AERMOD takes group ids without regard to case: "stacks" and "STACKS" are one group.
         const QString key = source.SRCGRP.leftJustified(11);
         for (SourceGroup& group : sourceGroups) {
-            if (group.name.left(11) == key) {
+            if (group.name.left(11).compare(key, Qt::CaseInsensitive) == 0) {
                 group.members << source.SRCID;
             }
         }
@@ -179,8 +184,16 @@ void RunInputWriter::buildingLines(const QString& id)
     }
 }
 
+double RunInputWriter::scenarioEmission(const SourceRecord& source) const
+{
+    return scenario->emissionOf(source.SRCID.trimmed());
+}
+
 bool RunInputWriter::isSourceWritten(const QString& type, const SourceRecord& source) const
 {
+    if (scenario && scenarioEmission(source) == 0) {
+        return false;
+    }
     if (isUpdateMode) {
         const bool isSelected = context.selectedSources
             && context.selectedSources->contains(source.SRCID, Qt::CaseInsensitive);
@@ -193,7 +206,7 @@ bool RunInputWriter::isSourceWritten(const QString& type, const SourceRecord& so
 
 bool RunInputWriter::sourceBlock(const QString& type, const SourceRecord& source)
 {
-    if (!isSourceWritten(type, source) || (context.chemical && sourceEmission(source) == 0)) {
+    if (!isSourceWritten(type, source)) {
         return true;
     }
     const bool hasEmission = source.MEMISS > 0 || (isPerAreaType(type) && source.AEMISS > 0);
@@ -230,7 +243,7 @@ bool RunInputWriter::parameterLines(const QString& type, const SourceRecord& sou
     if (!hasGeometry(type, source)) {
         return true;
     }
-    double rate = sourceEmission(source);
+    double rate = scenario ? scenarioEmission(source) : source.MEMISS;
     if (isPerAreaType(type)) {
         double areaRate = 0;
         const AreaRate found = areaEmissionRate(type, source, areaRate);
@@ -245,8 +258,9 @@ bool RunInputWriter::parameterLines(const QString& type, const SourceRecord& sou
         }
         // Without an area the SRCPARAM line stands as an empty line, as the file always had
         // it; the rest of the block follows.
+        const int rotationDecimals = scenario ? scenario->areaRotationDecimals : 0;
         lines << (found == AreaRate::ZeroArea ? QString()
-                                              : SourceParamLine(source.SRCID, type, rate, source, rotationDecimals()));
+                                              : SourceParamLine(source.SRCID, type, rate, source, rotationDecimals));
     } else {
         lines << SourceParamLine(source.SRCID, isPointType(type) ? QString("POINT") : type, rate, source);
     }
@@ -285,20 +299,17 @@ RunInputWriter::AreaRate RunInputWriter::areaEmissionRate(const QString& type, c
         prompter().message(zeroAreaMessage(type) + source.SRCID);
         return AreaRate::ZeroArea;
     }
-    rate = sourceEmission(source) / area;
-    // Kept unrounded: a rate below 5E-10 rounded to nine decimals would emit nothing. A
-    // chemical's rate is its own and never replaces the run's.
-    const bool isStored = !context.chemical && (source.AEMISS == 0 || source.AEMISS != rate);
-    if (isStored && !tables.setAreaEmission(source.RUNSRCID, rate)) {
+    if (scenario) { // the scenario's own rate; the base run's stored rates stay as they are
+        rate = scenarioEmission(source) / area;
+        return AreaRate::Found;
+    }
+    rate = source.MEMISS / area;
+    // Kept unrounded: a rate below 5E-10 rounded to nine decimals would emit nothing.
+    if ((source.AEMISS == 0 || source.AEMISS != rate) && !tables.setAreaEmission(source.RUNSRCID, rate)) {
         fail(tables.lastError());
         return AreaRate::Failed;
     }
     return AreaRate::Found;
-}
-
-int RunInputWriter::rotationDecimals() const
-{
-    return context.chemical ? 1 : 0;
 }
 
 bool RunInputWriter::emissionFactorLines(const SourceRecord& source)
@@ -406,9 +417,7 @@ int RunInputWriter::backgroundSectorCount(const QString& kind) const
 std::vector<QStringList> RunInputWriter::backgroundSectorLines(const QString& flag, const QString& kind)
 {
     const bool isBackground = kind == "BACKGRND";
-    // A chemical's background is its own, stored under its pollutant id as the run's is.
-    const QString pollutant = context.chemical ? context.chemical->pollutantId : cotab.text("POLLUTID");
-    const QString chemical = isBackground ? pollutant : QString("O3");
+    const QString chemical = isBackground ? cotab.text("POLLUTID") : QString("O3");
     const int sectorCount = backgroundSectorCount(kind);
     // An O3SECTOR line puts every ozone line under a sector id, one sector too.
     const bool hasSectorIds = sectorCount > 1 || (!isBackground && hasOzoneSectors());

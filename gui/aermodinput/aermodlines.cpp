@@ -331,28 +331,6 @@ double SourceArea(const QString& type, const SourceRecord& source, const std::ve
     return 0;
 }
 
-QString PollutantIdOf(const QString& chemicalName)
-{
-    struct Marker
-    {
-        const char* text;
-        const char* id;
-    };
-    // Tried in this order; the first marker the name contains gives the id.
-    static const Marker kMarkers[] = {
-        {"Sulphur dioxide", "SO2"}, {"Sulfur dioxide", "SO2"}, {"Nitrogen oxides", "NO2"},
-        {"Carbon monoxide", "CO"},  {"Hydrogen sul", "H2S"},   {"Total reduced", "TRS"},
-        {"Lead", "LEAD"},           {"PM -", "PART"},          {"PM10 -", "PM10"},
-        {"PM2.5 -", "PM25"}};
-    const QString name = chemicalName.trimmed();
-    for (const Marker& marker : kMarkers) {
-        if (name.contains(QLatin1String(marker.text))) {
-            return QString::fromLatin1(marker.id);
-        }
-    }
-    return name.left(8).replace(' ', '_');
-}
-
 QString SourceParamLine(const QString& id, const QString& type, double emissionRate, const SourceRecord& source,
                         int areaRotationDecimals)
 {

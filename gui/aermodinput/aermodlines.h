@@ -82,11 +82,6 @@ QString SeparatedField(const QString& field);
 // refuse); any other text stays as it is.
 QString ExponentWithPoint(const QString& number);
 
-// The AERMOD pollutant id of a chemical name: SO2, NO2, CO, H2S, TRS, LEAD, PART, PM10 or
-// PM25 for the names that contain their marker, else the name's first 8 characters with
-// blanks as "_".
-QString PollutantIdOf(const QString& chemicalName);
-
 QString SourceLocationLine(const QString& id, const QString& type, const SourceRecord& source);
 
 // The area of a per-area source type (AREA, OPENPIT, AREACIRC, AREAPOLY, LINE, BUOYLINE);

@@ -16,9 +16,13 @@
 class RunInputWriter
 {
 public:
-    explicit RunInputWriter(RunInputContext& context);
+    // scenario: set for a scenario's input over the context's run (the base run).
+    explicit RunInputWriter(RunInputContext& context, const ScenarioEmission* scenario = nullptr);
 
     WriteRunInputResult write(bool depositionRequested);
+    // The whole input as lines, without saving.
+    WriteRunInputResult buildLines(bool depositionRequested);
+    QStringList takeLines() { return std::move(lines); }
 
 private:
     // Frame.
@@ -33,7 +37,6 @@ private:
     QString existingFileText(const QString& storedPath) const;
     bool isExistingFile(const char* column) const;
     QString modelVersionText() const;
-    double sourceEmission(const SourceRecord& source) const;
 
     // Control pathway.
     bool controlPathway();
@@ -41,6 +44,9 @@ private:
     bool gasDepositionLines();
     void urbanOptionLine();
     bool pollutantLines();
+    void scenarioPollutantLines();
+    void decayLines();
+    double scenarioEmission(const SourceRecord& source) const;
     bool no2OptionLines();
     bool hasOzoneSectors() const;
     void ozoneLines();
@@ -61,7 +67,6 @@ private:
     bool parameterLines(const QString& type, const SourceRecord& source);
     enum class AreaRate { Found, ZeroArea, Failed };
     AreaRate areaEmissionRate(const QString& type, const SourceRecord& source, double& rate);
-    int rotationDecimals() const;
     bool emissionFactorLines(const SourceRecord& source);
     bool depositionLines(const SourceRecord& source);
     void groupLines(const QString& type, const SourceRecord& source);
@@ -83,6 +88,7 @@ private:
     void periodFileLines(const QString& keyword, int period);
 
     RunInputContext& context;
+    const ScenarioEmission* scenario;
     RunInputTables tables;
     RowValues cotab;
     QStringList lines;
@@ -95,10 +101,3 @@ private:
     bool isBuildingDataValid = false;
     QString failure;
 };
-
-// The stored run file name with another extension ("runs\x.inp" -> "runs\x.out").
-QString withExtension(const QString& storedPath, const QString& extension);
-
-// Text of a stored path after its last separator ("met\day.sfc" -> "day.sfc").
-QString fileNamePart(const QString& path);
-

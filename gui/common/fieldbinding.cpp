@@ -65,14 +65,14 @@ void FieldBinding::add(const Binding& binding)
 
 void FieldBinding::bind(QLineEdit* edit, const QString& column, std::optional<ColumnKind> kind)
 {
-    add({edit, edit, column, kind});
+    add({edit, edit, column, kind, {}});
     connect(edit, &QLineEdit::returnPressed, this, [this, edit] { commit(edit); });
 }
 
 void FieldBinding::bind(QComboBox* box, const QString& column, Write write)
 {
     box->setInsertPolicy(QComboBox::NoInsert);
-    add({box, box->lineEdit(), column, {}});
+    add({box, box->lineEdit(), column, {}, {}});
     if (write == Write::OnChange) {
         connect(box, &QComboBox::currentTextChanged, this, [this, box] { commit(box); });
     } else {
@@ -85,7 +85,7 @@ void FieldBinding::bind(QComboBox* box, const QString& column, Write write)
 
 void FieldBinding::bind(QCheckBox* box, const QString& column)
 {
-    add({box, nullptr, column, {}});
+    add({box, nullptr, column, {}, {}});
     connect(box, &QCheckBox::toggled, this,
             [this, column](bool checked) { write(column, checked ? 1 : 0); });
 }
@@ -182,10 +182,12 @@ bool FieldBinding::write(const QString& column, const QVariant& value)
 bool FieldBinding::commit(QWidget* control)
 {
     const Binding* binding = find(control);
-    if (!binding || !binding->text) {
+    // A fixed list has no edit: it writes what is picked from it.
+    if (!binding || (!binding->text && !qobject_cast<QComboBox*>(binding->control))) {
         return false;
     }
-    const FieldInput input = fieldInput(ruleOf(*binding), typedText(binding->control, binding->text));
+    const FieldInput input =
+        checked(*binding, fieldInput(ruleOf(*binding), typedText(binding->control, binding->text)));
     if (!input.error.isEmpty()) {
         refuse(*binding, input.error);
         return false;
@@ -195,6 +197,23 @@ bool FieldBinding::commit(QWidget* control)
     return true;
 }
 
+void FieldBinding::setCheck(QWidget* control, Check check)
+{
+    for (Binding& binding : bindings) {
+        if (binding.control == control) {
+            binding.check = check;
+        }
+    }
+}
+
+FieldInput FieldBinding::checked(const Binding& binding, FieldInput input)
+{
+    if (input.error.isEmpty() && binding.check) {
+        input.error = binding.check(input.value);
+    }
+    return input;
+}
+
 void FieldBinding::refuse(const Binding& binding, const QString& error)
 {
     isRefusing = true;
@@ -202,11 +221,14 @@ void FieldBinding::refuse(const Binding& binding, const QString& error)
     isRefusing = false;
     // Focus moves on once this event is done; the field takes it back afterwards.
     QLineEdit* edit = binding.text;
+    QWidget* field = edit ? static_cast<QWidget*>(edit) : binding.control;
     QMetaObject::invokeMethod(
-        edit,
-        [edit] {
-            edit->setFocus(Qt::OtherFocusReason);
-            edit->selectAll();
+        field,
+        [field, edit] {
+            field->setFocus(Qt::OtherFocusReason);
+            if (edit) {
+                edit->selectAll();
+            }
         },
         Qt::QueuedConnection);
 }
@@ -222,7 +244,7 @@ void FieldBinding::commitTyped()
         const QString typed = typedText(binding.control, binding.text);
         const ColumnRule rule = ruleOf(binding);
         if (typed != displayText(value(binding.column), rule.kind)) {
-            const FieldInput input = fieldInput(rule, typed);
+            const FieldInput input = checked(binding, fieldInput(rule, typed));
             if (input.error.isEmpty()) {
                 write(binding.column, input.value);
             }

@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 #include <optional>
 #include <vector>
 
@@ -35,6 +37,10 @@ public:
     void bind(QComboBox* box, const QString& column, Write write = Write::OnLeave);
     void bind(QCheckBox* box, const QString& column);
 
+    // A rule of the page beyond what the column holds: the message refusing a value, or an
+    // empty text. It is asked like the column's own check, after it.
+    using Check = std::function<QString(const QVariant&)>;
+    void setCheck(QWidget* control, Check check);
     // Shows the cursor's current row in every control (empty while there is none).
     void show();
     // Writes a value into the current row; false while there is none or nothing changed.
@@ -56,6 +62,7 @@ private:
         QLineEdit* text; // the edit, or the combo box's edit; null for a check box
         QString column;
         std::optional<ColumnKind> kind;
+        Check check;
     };
 
     void add(const Binding& binding);
@@ -66,6 +73,7 @@ private:
     void showChanged(int firstColumn, int lastColumn);
     void commitTyped();
     void refuse(const Binding& binding, const QString& error);
+    static FieldInput checked(const Binding& binding, FieldInput input);
 
     TableCursor& rowCursor;
     std::vector<Binding> bindings;

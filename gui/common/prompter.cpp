@@ -2,6 +2,8 @@
 
 #include "scriptedprompter.h"
 
+#include <QFileInfo>
+
 namespace {
 
 std::unique_ptr<Prompter>& installed()
@@ -29,4 +31,17 @@ Prompter& prompter()
 std::unique_ptr<Prompter> installPrompter(std::unique_ptr<Prompter> next)
 {
     return std::exchange(installed(), std::move(next));
+}
+
+std::optional<QString> Prompter::chooseExistingFile(const QString& caption,
+                                                    const QString& directory,
+                                                    const QString& filter,
+                                                    const QString& defaultSuffix)
+{
+    const std::optional<QString> chosen =
+        chooseFile({FileMode::Open, caption, directory, filter, defaultSuffix});
+    if (!chosen || chosen->isEmpty()) {
+        return std::nullopt;
+    }
+    return QFileInfo(*chosen).absoluteFilePath();
 }

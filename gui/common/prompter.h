@@ -37,6 +37,9 @@ public:
 
     bool confirm(const QString& text) { return ask(text, Buttons::YesNo) == Answer::Yes; }
     std::optional<QString> chooseFile(const FileRequest& request);
+    // A file to open, chosen in directory, as an absolute path; none when the user cancels.
+    std::optional<QString> chooseExistingFile(const QString& caption, const QString& directory,
+                                              const QString& filter, const QString& defaultSuffix);
 };
 
 // The installed prompter. Until one is installed, a scripted one that answers Cancel.

@@ -115,11 +115,7 @@ bool writePlantKml(const MainState& state, const QString& kmlPath)
 
 int startGoogleEarth(const MainState& state, const QString& kmlPath, const FacilityMapHooks& hooks)
 {
-    const QString program = googleEarthProgram(state);
-    if (program.isEmpty()) {
-        return hooks.openWithDesktop(kmlPath) ? kFacilityMapShown : kMapStartFailed;
-    }
-    return LaunchProgram(program, {kmlPath}, state.projectDir).isEmpty() ? kFacilityMapShown : kMapStartFailed;
+    return openMapFile(state, kmlPath, hooks.openWithDesktop).isEmpty() ? kFacilityMapShown : kMapStartFailed;
 }
 
 } // namespace
@@ -172,6 +168,16 @@ QStringList plantKmlLines(const QStringList& templateLines, const QString& plant
         lines << line;
     }
     return lines;
+}
+
+QString openMapFile(const MainState& state, const QString& kmlPath,
+                    const std::function<bool(const QString&)>& openWithDesktop)
+{
+    const QString program = googleEarthProgram(state);
+    if (program.isEmpty()) {
+        return openWithDesktop(kmlPath) ? QString() : "the desktop has no program for " + kmlPath;
+    }
+    return LaunchProgram(program, {kmlPath}, state.projectDir);
 }
 
 QString googleEarthProgram(const MainState& state)

@@ -38,6 +38,11 @@ int OpenFacilityMap(TRunbase& runbase, MainState& state, const FacilityMapHooks&
 QStringList plantKmlLines(const QStringList& templateLines, const QString& plantId,
                           const QString& latitude, const QString& longitude);
 
+// Opens the KML file with the Google Earth program of the settings, else google-earth-pro on
+// the PATH, else the desktop's default program; the system's text when that failed.
+QString openMapFile(const MainState& state, const QString& kmlPath,
+                    const std::function<bool(const QString&)>& openWithDesktop);
+
 // The Google Earth program named by the settings or found on the PATH; empty when none.
 QString googleEarthProgram(const MainState& state);
 

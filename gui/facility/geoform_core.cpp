@@ -96,6 +96,39 @@ UtmPosition LatLonToUtm(double latitude, double longitude, std::optional<int> fo
     return position;
 }
 
+GeographicPosition UtmToLatLon(int zone, double easting, double northing)
+{
+    const double e1 = (1 - std::sqrt(1 - kE2)) / (1 + std::sqrt(1 - kE2));
+    const double mu = northing / kScale / (kSemiMajorAxis * (1 - kE2 / 4 - 3 * kE4 / 64 - 5 * kE6 / 256));
+    const double phi1 = mu + (3 * e1 / 2 - 27 * std::pow(e1, 3) / 32) * std::sin(2 * mu)
+        + (21 * e1 * e1 / 16 - 55 * std::pow(e1, 4) / 32) * std::sin(4 * mu)
+        + (151 * std::pow(e1, 3) / 96) * std::sin(6 * mu);
+    const double sinPhi1 = std::sin(phi1);
+    const double cosPhi1 = std::cos(phi1);
+    const double tanPhi1 = std::tan(phi1);
+    const double w = 1 - kE2 * sinPhi1 * sinPhi1;
+    const double n1 = kSemiMajorAxis / std::sqrt(w);
+    const double t1 = tanPhi1 * tanPhi1;
+    const double c1 = kEPrime2 * cosPhi1 * cosPhi1;
+    const double r1 = kSemiMajorAxis * (1 - kE2) / std::pow(w, 1.5);
+    const double d = (easting - kFalseEasting) / (n1 * kScale);
+    const double d2 = d * d;
+    const double d4 = d2 * d2;
+
+    GeographicPosition position;
+    position.latitude = (phi1
+                         - (n1 * tanPhi1 / r1)
+                             * (d2 / 2 - (5 + 3 * t1 + 10 * c1 - 4 * c1 * c1 - 9 * kEPrime2) * d4 / 24
+                                + (61 + 90 * t1 + 298 * c1 + 45 * t1 * t1 - 252 * kEPrime2 - 3 * c1 * c1) * d4
+                                    * d2 / 720))
+        / kRadiansPerDegree;
+    position.longitude = (d - (1 + 2 * t1 + c1) * d2 * d / 6
+                          + (5 - 2 * c1 + 28 * t1 - 3 * c1 * c1 + 8 * kEPrime2 + 24 * t1 * t1) * d4 * d / 120)
+            / cosPhi1 / kRadiansPerDegree
+        + (6.0 * zone - 183);
+    return position;
+}
+
 std::optional<UtmText> VertexToUtmText(const QString& latitude, const QString& longitude,
                                        QString& error, std::optional<int> forcedZone)
 {

@@ -26,6 +26,17 @@ int UtmZone(double latitude, double longitude);
 // on that zone's central meridian instead of its own zone's, so one import stays in one zone.
 UtmPosition LatLonToUtm(double latitude, double longitude, std::optional<int> forcedZone = {});
 
+struct GeographicPosition
+{
+    double latitude = 0;  // decimal degrees
+    double longitude = 0; // decimal degrees, not wrapped into -180..180
+};
+
+// The inverse: a UTM position of the zone (same ellipsoid, scale and false easting, no
+// false northing, so a negative northing lies south of the equator) as latitude and
+// longitude. No range or zone check.
+GeographicPosition UtmToLatLon(int zone, double easting, double northing);
+
 struct UtmText
 {
     QString easting;  // "%10.2f"

@@ -34,7 +34,7 @@ TSetfrm::TSetfrm(MainState& state, QWidget* owner)
     form->addRow("Data Base Directory", edDatabasedir);
     form->addRow("Runbase Root Directory", edRunbaseRoot);
     form->addRow("Model Version to Use as Default", edModelVersion);
-    form->addRow("Is Surfer Program available for Plotting?", cbyes);
+    form->addRow("Draw plots in Brevolan", cbyes);
     form->addRow("Maximum Number of Processors to Use", edMaxProcs);
     form->addRow("EIS Data Base File", edeisbase);
     auto* buttons = new QHBoxLayout;

@@ -21,6 +21,7 @@
 #include "facility/Plant.h"
 #include "met/aermet.h"
 #include "met/frmmet.h"
+#include "plots/aerplot_dialog.h"
 #include "runs/aersubmit.h"
 #include "scenarios/frmscen.h"
 #include "sources/sources.h"
@@ -175,7 +176,7 @@ void Tmain::buildMenus()
             &Tmain::t_aermetClick);
     connect(addCommand(popTools, "t_aermap", "Aermap"), &QAction::triggered, this,
             &Tmain::t_aermapClick);
-    addCommand(popTools, "Aerplot1", "Aerplot");
+    connect(addCommand(popTools, "Aerplot1", "Aerplot"), &QAction::triggered, this, &Tmain::Aerplot1Click);
     connect(addCommand(popTools, "Screen31", "Screen3"), &QAction::triggered, this,
             &Tmain::Screen31Click);
     connect(popTools->addAction("Manage Databases"), &QAction::triggered, this,
@@ -519,6 +520,16 @@ void Tmain::plantdataClick()
     if (Plantfrm) {
         showModal(*Plantfrm);
     }
+}
+
+void Tmain::Aerplot1Click()
+{
+    if (!connected) {
+        prompter().message("You must be connected to a datastore for this operation!");
+        return;
+    }
+    Tfrmaerplot dialog("\\runs", {}, *this, this);
+    showModal(dialog);
 }
 
 void Tmain::Screen31Click()

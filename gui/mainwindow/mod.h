@@ -85,6 +85,7 @@ public:
     void About1Click();
     void t_aermetClick();
     void t_aermapClick();
+    void Aerplot1Click();
     void Screen31Click();
     // Facility Data.
     void InitiateGEClick();

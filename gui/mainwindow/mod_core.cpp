@@ -71,7 +71,8 @@ void ReadPreferences(MainState& state, const IniFile& file)
     state.backupDir = file.readString(kPreferences, "BACKUPDIR", "backup");
     state.maxProcessors = file.readInteger(kPreferences, "MAXPROCESSORS", 0);
     state.defaultModelVersion = file.readString(kPreferences, "DFLTMODELVERSION", "A21112");
-    state.surferAvailable = file.readString(kPreferences, "SURFER_AVAILABLE", "NO");
+    // The plots are drawn in Brevolan unless the settings say otherwise.
+    state.surferAvailable = file.readString(kPreferences, "SURFER_AVAILABLE", "YES");
     state.eisDatabaseDir = file.readString(kPreferences, "EISDBDIR", homeFolder("brve_Databases"));
     const int lastRun = file.readInteger(kLastUsed, "FRUNID", 0);
     if (lastRun != 0) {

@@ -12,6 +12,8 @@
 #include "runs/aersubmit.h"
 #include "runs/aersubmit_core.h"
 #include "runs/programrun.h"
+#include "scenarios/frmscen.h"
+#include "scenarios/scenariorunner.h"
 #include "shutdown.h"
 #include "status.h"
 
@@ -50,9 +52,10 @@ void Tmain::closeEvent(QCloseEvent* event)
 
 void Tmain::FormClose(QCloseEvent* event)
 {
-    // TODO: the scenario page's batch workers join the questions once it runs them.
+    ProcessSlots* scenarioWorkers = scenrun ? &scenrun->runner() : nullptr;
     if (aersubmit
-        && confirmShutdown(aermodRunning, *aersubmit, nullptr, &aersubmit->chemicalSlots()) == CloseAction::None) {
+        && confirmShutdown(aermodRunning, *aersubmit, scenarioWorkers, &aersubmit->chemicalSlots())
+            == CloseAction::None) {
         event->ignore();
         return;
     }

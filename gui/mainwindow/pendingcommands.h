@@ -7,7 +7,7 @@
 #include <QStringList>
 
 inline const QStringList kCommandsNotBuilt = {
-    "t_aermet",   "t_aermap",   "Aerplot1", // Tools menu
+    "t_aermet", // Tools menu
 };
 
 inline bool isCommandBuilt(const QString& name)

@@ -35,11 +35,10 @@ std::unique_ptr<Tmain> createApplicationForms()
     owner->embedPage(owner->tabMet, frmmet = new Tfrmmet(owner));
     owner->embedPage(owner->tabOut, frmoutput = new Tfrmoutput(owner));
     owner->embedPage(owner->tabStatus, frmstatus = new Tfrmstatus(owner));
-    owner->embedPage(owner->tabScenario, scenrun = new Tscenrun(owner));
-    scenrun->grmrun->setModel(&owner->Runbase->fdqMRuns());
+    owner->embedPage(owner->tabScenario, scenrun = new Tscenrun(*owner->Runbase, *owner, owner));
     owner->embedPage(owner->tabrun, aersubmit = new Taersubmit(owner));
     metproc = new Tmetproc(owner, *owner);
-    mapproc = new Tmapproc(owner);
+    mapproc = new Tmapproc(owner, *owner, *owner->Runbase);
     Plantfrm = new TPlantfrm(*owner->Runbase, *owner, owner);
     return window;
 }

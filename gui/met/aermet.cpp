@@ -204,18 +204,8 @@ void Tmetproc::savedataClick()
 
 void Tmetproc::retrievedataClick()
 {
-    Prompter::FileRequest request;
-    request.caption = "Please select saved data file";
-    request.filter = "Saved Data (*.sav)";
-    request.defaultSuffix = "sav";
-    request.directory = projectDir() + "/mruns";
-    const std::optional<QString> chosen = prompter().chooseFile(request);
+    const std::optional<QString> chosen = chooseSavedJobFile(projectDir() + "/mruns");
     if (!chosen) {
-        prompter().message("No file selected");
-        return;
-    }
-    if (!chosen->endsWith("sav") || !QFileInfo(*chosen).isFile()) {
-        prompter().message("No saved data were found.");
         return;
     }
     const QString error = retrieveJobFile(*chosen, job);

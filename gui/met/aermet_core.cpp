@@ -65,13 +65,13 @@ QString normalizedRunFile(const QString& runFile)
     return ChangeFileExt(ExtractFileName(runFile).trimmed(), ".inp");
 }
 
-QString typedRunFile(const QString& text)
+QString typedRunFile(const QString& text, const QString& folder, const QString& extension)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) {
         return text;
     }
-    return "mruns\\" + ChangeFileExt(ExtractFileName(trimmed), ".inp");
+    return folder + "\\" + ChangeFileExt(ExtractFileName(trimmed), extension);
 }
 
 QString jobStem(const QString& runFile)

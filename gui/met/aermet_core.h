@@ -195,8 +195,10 @@ QString ExtractFileName(const QString& path);
 // The run file as the job window keeps it: the file name only, trimmed, ".inp" in place of
 // its extension. An empty run file becomes ".inp".
 QString normalizedRunFile(const QString& runFile);
-// The job set-up page's form of a typed run file: "mruns\<name>.inp"; a blank text stays.
-QString typedRunFile(const QString& text);
+// The job set-up page's form of a typed file name: "<folder>\<name><extension>" ("mruns\<name>.inp"),
+// from the name after the last folder separator; a blank text stays.
+QString typedRunFile(const QString& text, const QString& folder = "mruns",
+                     const QString& extension = ".inp");
 // The stem the job's companion files are named from: the bare run file without extension.
 QString jobStem(const QString& runFile);
 // <project>/mruns/<bare run file> with its extension replaced (none: the run file itself).

@@ -1,6 +1,7 @@
 #include "metjobfile.h"
 
 #include "aermet_core.h"
+#include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
 #include "projectdb/Stringman.h"
@@ -67,27 +68,6 @@ auto keyLines(Job& job)
         {59, "aersurf2", &m.aersurf2}, {60, "start", &m.start}, {61, "end", &m.end}};
 }
 
-QString keyLine(const QString& key, const QString& value)
-{
-    return " " + key + "= " + value;
-}
-
-// The value of a key line: everything after "key=" and its blank, so values with blanks
-// (locations, paths) come back whole. Nothing when the line's first word is not "key=".
-std::optional<QString> keyValue(const QString& line, const QString& key)
-{
-    const QString trimmed = line.trimmed();
-    const QString word = key + "=";
-    if (!trimmed.startsWith(word)) {
-        return std::nullopt;
-    }
-    const qsizetype at = line.indexOf(word) + word.size();
-    if (at < line.size() && line[at] != ' ') {
-        return std::nullopt;
-    }
-    return line.mid(at + 1);
-}
-
 int sectionOfLine(int line)
 {
     int section = -1;
@@ -126,6 +106,45 @@ QString sectorFilePath(const AermetJob& job, const QString& projectDir, int set)
 }
 
 } // namespace
+
+QString keyLine(const QString& key, const QString& value)
+{
+    return " " + key + "= " + value;
+}
+
+std::optional<QString> keyValue(const QString& line, const QString& key)
+{
+    const QString trimmed = line.trimmed();
+    const QString word = key + "=";
+    if (!trimmed.startsWith(word)) {
+        return std::nullopt;
+    }
+    const qsizetype at = line.indexOf(word) + word.size();
+    if (at < line.size() && line[at] != ' ') {
+        return std::nullopt;
+    }
+    return line.mid(at + 1);
+}
+
+std::optional<QString> chooseSavedJobFile(const QString& folder)
+{
+    Prompter::FileRequest request;
+    request.caption = "Please select saved data file";
+    request.filter = "Saved Data (*.sav)";
+    request.defaultSuffix = "sav";
+    request.directory = folder;
+    const std::optional<QString> chosen = prompter().chooseFile(request);
+    if (!chosen) {
+        prompter().message("No file selected");
+        return std::nullopt;
+    }
+    // The name must end in "sav" exactly, as the job files are written.
+    if (!chosen->endsWith("sav") || !QFileInfo(*chosen).isFile()) {
+        prompter().message("No saved data were found.");
+        return std::nullopt;
+    }
+    return chosen;
+}
 
 QStringList jobFileLines(const AermetJob& job)
 {

@@ -6,9 +6,22 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 struct AermetJob;
 
 inline constexpr int kJobFileLines = 61;
+
+// A key line of a job file (AERMET and AERMAP alike): " key= value".
+QString keyLine(const QString& key, const QString& value);
+// The value of a key line: everything after "key=" and its blank, so values with blanks
+// (locations, paths) come back whole. Nothing when the line's first word is not "key=".
+std::optional<QString> keyValue(const QString& line, const QString& key);
+
+// The job file the user picks in folder ("Please select saved data file", AERMET and AERMAP
+// jobs alike); nothing, after the message "No file selected" or "No saved data were found.",
+// when there is none to read.
+std::optional<QString> chooseSavedJobFile(const QString& folder);
 
 // The job file's 61 lines.
 QStringList jobFileLines(const AermetJob& job);

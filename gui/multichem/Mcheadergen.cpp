@@ -1,6 +1,5 @@
 #include "Mcheadergen.h"
 
-#include "aermodinput/aermodlines.h"
 #include "aermodinput/runinputtables.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
@@ -9,6 +8,7 @@
 #include "projectdb/cobase.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -73,17 +73,6 @@ bool hasParticleData(const QStringList& baseLines, bool treatAsParticulate)
 
 } // namespace
 
-qsizetype FindEmissionBlock(const QString& text, const QStringList& lines)
-{
-    const QString upper = text.toUpper();
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (lines[i].contains(text) || lines[i].contains(upper)) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 BlockRead readEmissionBlock(const QStringList& lines, EmissionBlock& block, QString& error)
 {
     const QString header = lines.value(0);
@@ -108,10 +97,7 @@ BlockRead readEmissionBlock(const QStringList& lines, EmissionBlock& block, QStr
             error = "'" + lines[k].mid(14, 16) + "' is not a valid floating point value";
             return BlockRead::Failed;
         }
-        const QString id = lines[k].left(12).trimmed();
-        if (!id.isEmpty() && !block.emissions.contains(id)) {
-            block.emissions.insert(id, emission);
-        }
+        block.entries.push_back({lines[k].left(12).trimmed(), emission});
     }
     return BlockRead::Read;
 }
@@ -119,7 +105,6 @@ BlockRead readEmissionBlock(const QStringList& lines, EmissionBlock& block, QStr
 WriteRunInputResult WriteChemicalRunInput(RunInputContext& context, QStringList& lines,
                                           const QStringList& emissionBlock)
 {
-    context.chemical.reset();
     RunInputTables tables(context.runbase.database());
     RowValues cotab;
     if (!tables.cotabRow(context.currentRunId, cotab)) {
@@ -139,14 +124,17 @@ WriteRunInputResult WriteChemicalRunInput(RunInputContext& context, QStringList&
     if (read != BlockRead::Read) {
         return {false, error};
     }
-    context.chemical.emplace();
-    context.chemical->pollutantId = PollutantIdOf(block.chemical);
-    context.chemical->emissions = block.emissions;
-    context.chemical->hasParticleData = hasParticleData(baseLines, context.treatAsParticulate);
-    const WriteRunInputResult written = WriteRunInput(context, false);
+    ScenarioEmission chemical;
+    chemical.pollutantId = PollutantIdOf(block.chemical);
+    chemical.emissionOf = [&block](const QString& id) { return BlockEmissionOf(id, block.entries); };
+    chemical.hasParticleData = hasParticleData(baseLines, context.treatAsParticulate);
+    chemical.areaRotationDecimals = 1;
+    QStringList built;
+    const WriteRunInputResult written = BuildScenarioLines(context, chemical, built);
     if (written.isWritten) {
-        lines << context.chemical->lines;
+        // A chemical's input is run as it stands; the run's own is first tried out.
+        built.replaceInStrings(QRegularExpression("^   RUNORNOT NOT$"), "   RUNORNOT RUN");
+        lines << built << "" << "" << "" << QString(93, '*') << "";
     }
-    context.chemical.reset();
     return written;
 }

@@ -3,6 +3,7 @@
 // built by the run input writer for the chemical and the emissions of its emission list.
 
 #include "aermodinput/Inputwrite.h"
+#include "scenarioinput/Headergen.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +14,7 @@
 struct EmissionBlock
 {
     QString chemical;
-    QHash<QString, double> emissions; // trimmed id -> emission; an id's first line counts
+    std::vector<EmissionBlockEntry> entries;
 };
 
 enum class BlockRead { Read, NoCount, Failed };
@@ -21,9 +22,6 @@ enum class BlockRead { Read, NoCount, Failed };
 // NoCount: the header carries no count. Failed: a count or emission that is not a number,
 // or a count past the lines that follow; error says which.
 BlockRead readEmissionBlock(const QStringList& lines, EmissionBlock& block, QString& error);
-
-// Index of the first line that contains text, as given or in upper case; -1 when none.
-qsizetype FindEmissionBlock(const QString& text, const QStringList& lines);
 
 // Appends the chemical's input file to lines. context describes the base run (the current
 // run); its chemical is set by this call. The base run's own input file is read for its

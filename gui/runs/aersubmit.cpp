@@ -12,6 +12,7 @@
 #include "mainwindow/status.h"
 #include "multichem/frmmc.h"
 #include "multichem/mcslots.h"
+#include "plots/plotcommands.h"
 #include "projectdb/FileDisp.h"
 #include "runfolders.h"
 #include "sources/srcsel.h"
@@ -130,8 +131,7 @@ void Taersubmit::buildMenus()
     popinput = new QMenu(this);
     connect(popinput->addAction("Verify Input Status"), &QAction::triggered, this,
             &Taersubmit::verifyinputClick);
-    // The plant plot belongs to the maps and plots, which this version does not have.
-    popinput->addAction("Plant Plot")->setEnabled(false);
+    connect(popinput->addAction("Plant Plot"), &QAction::triggered, this, &Taersubmit::PlantPlot1Click);
     connect(popinput->addAction("Create Input File"), &QAction::triggered, this,
             &Taersubmit::createinputClick);
     connect(popinput->addAction("View Input File"), &QAction::triggered, this,
@@ -152,7 +152,7 @@ void Taersubmit::buildMenus()
             &Taersubmit::viewaermodoutClick);
     connect(popoutput->addAction("View Model Files"), &QAction::triggered, this,
             &Taersubmit::viewmodelfilesClick);
-    popoutput->addAction("View Plot")->setEnabled(false);
+    connect(popoutput->addAction("View Plot"), &QAction::triggered, this, &Taersubmit::ViewPlot1Click);
 
     binput = dropDownButton("Create Input", popinput, JvPanel1);
     brun = dropDownButton("Run AERMOD", popsubmit, JvPanel1);
@@ -177,6 +177,16 @@ void Taersubmit::runaermodClick()
 
 void Taersubmit::submitaermodClick()
 {
+}
+
+void Taersubmit::PlantPlot1Click()
+{
+    PlantPlotCommand(*mainWindow->Runbase, *mainWindow, this);
+}
+
+void Taersubmit::ViewPlot1Click()
+{
+    ViewPlotCommand(*mainWindow->Runbase, *mainWindow, this, "runs", "\\runs");
 }
 
 void Taersubmit::viewinputfileClick()

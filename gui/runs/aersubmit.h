@@ -34,6 +34,8 @@ public:
     void runaermodClick();
     void ViewLogFilesClick();
     void submitaermodClick();
+    void PlantPlot1Click();
+    void ViewPlot1Click();
     void viewaermodoutClick();
     void viewmodelfilesClick();
     void runmcaermodClick();

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QTimer>
 
 #include <unistd.h>
@@ -119,6 +120,13 @@ void ProgramRun::launch()
     process->setProgram(path);
     process->setArguments(setup.arguments);
     process->setWorkingDirectory(setup.workingFolder);
+    if (!setup.environment.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& entry : setup.environment) {
+            environment.insert(entry.section('=', 0, 0), entry.section('=', 1));
+        }
+        process->setProcessEnvironment(environment);
+    }
     if (!setup.inputFile.isEmpty()) {
         process->setStandardInputFile(setup.inputFile);
     }

@@ -47,6 +47,7 @@ struct ProgramStart
     int missingCode = 2;
     int launchFailedCode = 1;
     int waitLimitMs = 0;     // startAndWait ends a program still running then; 0: no limit
+    QStringList environment = {}; // "NAME=value" entries added to the inherited environment
 
     QString programPath() const;
 };

@@ -11,9 +11,11 @@ QString scenarioRunFolder(const QString& projectDir, int folder)
 }
 
 ScenModelRun::ScenModelRun(const QString& programDir, const QString& projectDir, int folder,
-                           QObject* parent)
+                           QObject* parent, int threads)
     : ProgramRun({programDir, "Tallyrun", {}, scenarioRunFolder(projectDir, folder), {},
-                  kMissing, kLaunchFailed},
+                  kMissing, kLaunchFailed, 0,
+                  threads > 0 ? QStringList{"TALLYRUN_THREADS=" + QString::number(threads)}
+                              : QStringList{}},
                  parent),
       folderNumber(folder)
 {

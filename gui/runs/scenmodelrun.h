@@ -11,9 +11,10 @@ public:
     static constexpr int kLaunchFailed = 1;
     static constexpr int kMissing = 2;
 
-    // folder: 0 for the project folder, 1 to 7 for a batch worker.
+    // folder: 0 for the project folder, 1 to 7 for a batch worker. threads above 0 sets
+    // TALLYRUN_THREADS, so workers started side by side share the cores.
     ScenModelRun(const QString& programDir, const QString& projectDir, int folder,
-                 QObject* parent);
+                 QObject* parent, int threads = 0);
 
     int folder() const { return folderNumber; }
 

@@ -1,33 +1,119 @@
 #pragma once
-// The scenario page "Scenario Runs", embedded in the main window. For now it holds what
-// the main window uses; scenario studies come with the scenario work.
+// The scenario page "Scenario Runs", embedded in the main window: the scenarios of the
+// current MULTI base run with their emission lists, their post-processor runs (one, or a
+// batch over up to seven workers), their files, archives and ranked maxima.
+
+#include "frmscen_core.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
-#include <array>
-
+class FieldBinding;
+class QLineEdit;
+class QMenu;
 class QTabWidget;
 class QTableView;
+class QToolButton;
+class ScenarioRunner;
+class TableCursor;
+class TProgressForm;
+class TRunbase;
+struct MainState;
+struct ModcntCore;
 
 class Tscenrun : public QWidget
 {
     Q_OBJECT
 public:
-    explicit Tscenrun(QWidget* owner);
+    Tscenrun(TRunbase& runbase, MainState& main, QWidget* owner);
+    ~Tscenrun() override;
 
     // Shows the scenario's sources; true when the id names a scenario (1 or above).
     bool LoadScenarioSources(int mrunId);
-    // Archives the scenario files of the current base run (which < 0).
-    void ArchiveScenarioFiles(int which);
-    // True while a post-processor worker of the batch folders runs.
+    void UpdateScenarioTotals();
+    void CopyBaseRunSources(int mrunId);
+    // Archives one scenario's files (mrunId >= 0) or those of every scenario of the list.
+    bool ArchiveScenarioFiles(int mrunId);
+    // True while a post-processor run of this page is active.
     bool HasRunningBatch() const;
+    ScenarioRunner& runner() const { return *scenarioRuns; }
+
+    // Menu handlers.
+    void NewRunClick();
+    void DeleteRunClick();
+    void StartRunClick();
+    int ExecuteCurrentRun();
+    void StartBatchRun1Click();
+    int ExecuteBatchRuns();
+    void ViewOutputClick();
+    void viewmrnClick();
+    void viewlogClick();
+    void RankedMaxima1Click();
+    // "Specified Period": the scenario's emissions as sruns/emiss.dat, then the analysis form.
+    void extractClick();
+    bool WriteEmissDat();
+    void ClearData1Click();
+    void FromBaseRun1Click();
+    void StacksEmissions1Click();
+    void EmissionsOnly1Click();
+    void SourceScenarioClick();
+    void SaveEmissionstoFile1Click();
+    void JvPageControl1Change(int index);
+    void Timer1Timer();
 
     QTabWidget* JvPageControl1 = nullptr;
     QTableView* grmrun = nullptr;
+    QLineEdit* runid = nullptr;
+    QLineEdit* nc1file = nullptr;
+    QToolButton* bManage = nullptr;
+    QToolButton* bRun = nullptr;
+    QToolButton* boutput = nullptr;
+    QToolButton* banalysis = nullptr;
+    QLineEdit* edDescription = nullptr;
+    QLineEdit* edscenario = nullptr;
+    QLineEdit* contaminant = nullptr;
+    QLineEdit* POI1 = nullptr;
+    QLineEdit* POI2 = nullptr;
+    QTableView* srcemiss = nullptr;
+    QToolButton* bimport = nullptr;
+    QToolButton* bsave = nullptr;
+    QLineEdit* totemiss = nullptr;
+    QLineEdit* totsrc = nullptr;
+    QTimer Timer1;
     int currentMrunId = 0;
-    // The post-processor worker of batch folder sruns/j in entry j-1; empty when idle.
-    std::array<QPointer<QObject>, 7> batchThreads;
+    // Most batch workers at once: the logical processors less one, 1 to 7.
+    int workerLimit = 1;
+
+private:
+    QWidget* buildListPage();
+    QWidget* buildDetailPage();
+    void buildMenus();
+    void runChanged();
+    void scenarioChanged();
+    int currentScenarioId() const;
+    QList<int> selectedScenarioIds() const;
+    bool refuseWhileRunning();
+    bool checkBaseRun();
+    RunInputContext inputContext();
+    int startPreparedRun(const ScenarioRunPlan& plan, int folder, bool isSingle);
+    void showProgress(const QString& title, const QString& status);
+    void finishProgress();
+    void viewFile(const QString& path, const QString& title, const QString& missingMessage);
+    void reloadSources();
+    bool postScenarioSources();
+    QStringList chooseCsvLines();
+    QString currentRunFile() const;
+
+    TRunbase& runbase;
+    MainState& main;
+    std::unique_ptr<ModcntCore> runControl;
+    TableCursor* scenarioCursor = nullptr;
+    FieldBinding* scenarioFields = nullptr;
+    ScenarioRunner* scenarioRuns = nullptr;
+    QPointer<TProgressForm> progress;
+    int batchWorkers = 1;   // workers of the batch being started
+    bool isPreparing = false; // a batch is still starting its workers
 };
 
 // The long-lived instance, created at start-up.

@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QSignalBlocker>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -215,6 +216,8 @@ void TScreenmod::RestoreForm()
 {
     for (const QString& key : kFormKeys) {
         const QString& value = storedValues.formValue(key);
+        // Restored values are shown as they were kept: the option rules are for the user's clicks.
+        const QSignalBlocker blocker(controls.value(key));
         if (QCheckBox* box = check(key)) {
             box->setChecked(value == "Y");
         } else if (QLineEdit* line = edit(key)) {
@@ -381,7 +384,8 @@ void TScreenmod::bindOptionRules()
                                "rbdiscrete"}) {
         connect(check(key), &QCheckBox::clicked, this, [this, key] { optionClicked(key); });
     }
-    connect(box("csourcetype"), &QComboBox::currentTextChanged, this,
+    // A type picked from the list; typing is judged when a box is clicked.
+    connect(box("csourcetype"), &QComboBox::currentIndexChanged, this,
             [this] { optionClicked("csourcetype"); });
 }
 

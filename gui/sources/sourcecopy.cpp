@@ -1,13 +1,18 @@
 #include "sourcecopy.h"
 
+#include "sources_core.h"
+
 #include "projectdb/cobase.h"
 #include "projectdb/transactionguard.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
+
+#include <QVector>
 
 #include <vector>
 
@@ -52,6 +57,88 @@ const std::vector<ChildTable>& childTables()
 QString errorOf(const QSqlQuery& query)
 {
     return TRunbase::driverText(query.lastError());
+}
+
+const ChildTable& childTable(const char* name)
+{
+    for (const ChildTable& table : childTables()) {
+        if (QString(table.name) == name) {
+            return table;
+        }
+    }
+    return childTables().front();
+}
+
+
+// The plant's rows of one source id, children first.
+QString deletePlantSource(QSqlQuery& query, const QString& plantId, const QString& srcId)
+{
+    for (const char* table : {"srcdeps", "srcverts", "srchour", "source"}) {
+        const QString error =
+            runBound(query, QString("delete from plant.%1 where srcid = ? and plant_id = ?").arg(table),
+                {srcId, plantId});
+        if (!error.isEmpty()) {
+            return "Error exporting source :" + error;
+        }
+    }
+    return {};
+}
+
+// The plant's factor rows require a flag: a source without one gives an empty text.
+QString flagOf(const QSqlRecord& source)
+{
+    const QString flag = source.value("QFLAG").toString();
+    return flag.isNull() ? QString("") : flag;
+}
+
+// One source of the run into the plant, under a savepoint of its own.
+QString exportSource(const QSqlDatabase& database, const QSqlRecord& source, const QString& plantId)
+{
+    TransactionGuard guard(database);
+    if (!guard.isActive()) {
+        return guard.error();
+    }
+    QSqlQuery query(database);
+    const QVariant key = source.value("RUNSRCID");
+    const QString srcId = source.value("SRCID").toString();
+    QString error = deletePlantSource(query, plantId, srcId);
+    if (error.isEmpty()) {
+        error = runBound(query, "insert into plant.source (PLANT_ID,SRCID,SRCTP,SRCGRP," + bodyColumns()
+                               + ") select ?,SRCID,SRCTP,SRCGRP," + bodyColumns()
+                               + " from source where RUNSRCID = ?",
+                    {plantId, key});
+    }
+    if (error.isEmpty() && source.value("NVERTS").toDouble() > 0) {
+        const QString columns = childTable("srcverts").columns;
+        error = runBound(query, "insert into plant.srcverts (PLANT_ID,SRCID," + columns + ") select ?,?,"
+                               + columns + " from srcverts where RUNSRCID = ?",
+                    {plantId, srcId, key});
+    }
+    if (error.isEmpty()) {
+        const QString columns = childTable("srcdeps").columns;
+        error = runBound(query, "insert into plant.srcdeps (PLANT_ID,SRCID," + columns + ") select ?,?,"
+                               + columns + " from srcdeps where RUNSRCID = ?",
+                    {plantId, srcId, key});
+    }
+    if (error.isEmpty()) {
+        // The plant keeps the variation flag beside the factors, and requires one.
+        const QString columns = childTable("srchour").columns;
+        error = runBound(query, "insert into plant.srchour (PLANT_ID,SRCID,QFLAG," + columns
+                               + ") select ?,?,?," + columns + " from srchour where RUNSRCID = ?",
+                    {plantId, srcId, flagOf(source), key});
+    }
+    if (error.isEmpty()) {
+        error = runBound(query, "insert into plant.emisspt (plant_id,srcid,srctp) select ?,?,? where not "
+                           "exists (select 1 from plant.emisspt where srcid = ? and plant_id = ?)",
+                    {plantId, srcId, source.value("SRCTP"), srcId, plantId});
+        if (!error.isEmpty()) {
+            error = "Error in updating Plant Database " + error;
+        }
+    }
+    if (error.isEmpty() && !guard.commit()) {
+        error = guard.error();
+    }
+    return error;
 }
 
 } // namespace
@@ -102,4 +189,82 @@ QString copySource(const QSqlDatabase& database, const QString& targetRunId,
         }
     }
     return guard.commit() ? QString() : guard.error();
+}
+
+QString copyFromPlantBase(const QSqlDatabase& database, const QString& targetRunId,
+                          const QString& plantId, const QString& newId, const QString& oldId,
+                          PlantCopyMode mode)
+{
+    TransactionGuard guard(database);
+    if (!guard.isActive()) {
+        return guard.error();
+    }
+    QSqlQuery query(database);
+    QString error;
+    if (mode == PlantCopyMode::Update) {
+        error = runBound(query, "SELECT RUNSRCID FROM source WHERE RUNID = ? AND SRCID = ?",
+                    {targetRunId, newId});
+        QVariantList oldKeys;
+        while (error.isEmpty() && query.next()) {
+            oldKeys << query.value(0);
+        }
+        for (const QVariant& key : oldKeys) {
+            for (const char* table : {"srchour", "srcdeps", "srcverts", "source"}) {
+                if (error.isEmpty()) {
+                    error = runBound(query, QString("DELETE FROM %1 WHERE RUNSRCID = ?").arg(table), {key});
+                }
+            }
+        }
+    }
+    if (error.isEmpty()) {
+        error = runBound(query, "insert into main.source (RUNID,SRCID,SRCTP,SRCGRP," + bodyColumns()
+                               + ",DateCreated,LastModified) select ?,?,SRCTP,SRCGRP," + bodyColumns()
+                               + ",DATE(),NULL from plant.source where plant_id = ? and SRCID = ?",
+                    {targetRunId, newId, plantId, oldId});
+    }
+    if (!error.isEmpty()) {
+        return error;
+    }
+    if (query.numRowsAffected() < 1) {
+        return guard.commit() ? QString() : guard.error();
+    }
+    const QVariant newKey = query.lastInsertId();
+    for (const char* table : {"srcdeps", "srcverts", "srchour"}) {
+        const QString columns = childTable(table).columns;
+        error = runBound(query, QString("insert into main.%1 (RUNSRCID,%2) select ?,%2 from plant.%1 "
+                                   "where plant_id = ? and srcid = ?")
+                               .arg(table, columns),
+                    {newKey, plantId, oldId});
+        if (!error.isEmpty()) {
+            return error;
+        }
+    }
+    return guard.commit() ? QString() : guard.error();
+}
+
+PlantExport exportToPlantBase(const QSqlDatabase& database, const QString& runId,
+                              const QString& plantId)
+{
+    PlantExport outcome;
+    QSqlQuery sources(database);
+    outcome.error = runBound(sources, "SELECT RUNSRCID, SRCID, SRCTP, NVERTS, QFLAG FROM source "
+                                 "WHERE RUNID = ? ORDER BY RUNSRCID",
+                        {runId});
+    QVector<QSqlRecord> rows;
+    while (outcome.error.isEmpty() && sources.next()) {
+        rows << sources.record();
+    }
+    // One transaction around the whole walk spares a disk sync per statement.
+    TransactionGuard all(database);
+    for (const QSqlRecord& row : rows) {
+        if (!outcome.error.isEmpty()) {
+            break;
+        }
+        outcome.error = exportSource(database, row, plantId);
+        outcome.exported += outcome.error.isEmpty() ? 1 : 0;
+    }
+    if (!all.commit() && outcome.error.isEmpty()) {
+        outcome.error = all.error();
+    }
+    return outcome;
 }

@@ -19,3 +19,29 @@ enum class SourceCopyMode {
 QString copySource(const QSqlDatabase& database, const QString& targetRunId,
                    const QString& sourceRunId, const QString& newId, const QString& oldId,
                    const QString& group, SourceCopyMode mode);
+
+enum class PlantCopyMode {
+    Import, // the run does not hold the id yet
+    Update  // the run's source of that id is replaced
+};
+
+// Copies source oldId of the plant with its particle, vertex and factor rows as source newId
+// of run targetRunId, all or none (an Update keeps the run's old source on failure). The
+// plant's factor-row QFLAG is not carried over: the source row brings its own. Returns the
+// database's text on failure, an empty text on success.
+QString copyFromPlantBase(const QSqlDatabase& database, const QString& targetRunId,
+                          const QString& plantId, const QString& newId, const QString& oldId,
+                          PlantCopyMode mode);
+
+struct PlantExport
+{
+    int exported = 0; // sources written to the plant
+    QString error;    // the message that ended the export; empty when it went through
+};
+
+// Writes every source of the run (all types) into the plant, replacing the plant's rows of
+// the same ids, one source at a time: a failure keeps that source's old plant rows and ends
+// the export, sources written before it stay. A source gets vertices only with NVERTS > 0,
+// and an emission point when the plant has none of that id.
+PlantExport exportToPlantBase(const QSqlDatabase& database, const QString& runId,
+                              const QString& plantId);

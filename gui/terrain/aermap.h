@@ -1,14 +1,62 @@
 #pragma once
-// The AERMAP job window "Aermap"; the job set-up and runs come with the terrain processing work.
+// The AERMAP job window "Aermap": one AERMAP job for the current run, set up on the job page
+// and verified, written, run and carried back into the run on the submission page. It holds
+// the one job record and lives as long as the program.
 
-#include <QPointer>
+#include "aermap_core.h"
+
 #include <QDialog>
+#include <QPointer>
+
+class QSqlRecord;
+class QStackedWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TRunbase;
+class Tmapjob;
+class Tmsubmitfrm;
+struct MainState;
 
 class Tmapproc : public QDialog
 {
     Q_OBJECT
 public:
-    explicit Tmapproc(QWidget* owner);
+    // main: the main window's working state (project and program folders, current run).
+    Tmapproc(QWidget* owner, const MainState& main, TRunbase& runbase);
+
+    // The first show creates the pages and the job folder mrecs.
+    void FormShow();
+    void ctJobChange(QTreeWidgetItem* node);
+    void LoadJobForms();
+    void StoreJobForms();
+
+    // File menu.
+    void savedataClick();
+    void retrievedataClick();
+    void cleardataClick();
+
+    QString projectDir() const;
+    QString programDir() const;
+    QString currentRunId() const;
+    QSqlRecord currentRun() const;
+    TRunbase& runbase;
+
+    AermapJob job;
+    bool pagesCreated = false;
+    QString selectDir;
+
+    QTreeWidget* ctJob = nullptr;
+    QStackedWidget* pcJob = nullptr;
+    Tmapjob* mapjob = nullptr;
+    Tmsubmitfrm* msubmitfrm = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // Asks "Save the current Data?"; the window closes whatever the answer.
+    void done(int result) override;
+
+private:
+    const MainState& main;
 };
 
 // The long-lived instance, created at start-up.

@@ -25,22 +25,6 @@ std::string trimmed(const std::string& text)
     return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
 }
 
-std::vector<std::string> words(const std::string& text)
-{
-    std::istringstream in(text);
-    std::vector<std::string> result;
-    for (std::string word; in >> word;) {
-        result.push_back(word);
-    }
-    return result;
-}
-
-void writeFile(const std::string& name, const std::string& content)
-{
-    std::ofstream out(standin::pathOf(name), std::ios::binary);
-    out << content;
-}
-
 // "yy/mm/dd" or "yyyy/mm/dd" as a UTC time at midnight; two-digit years up to 50 are 20yy.
 std::time_t dayOf(const std::string& text)
 {
@@ -96,7 +80,7 @@ Job readJob(const std::vector<std::string>& lines)
             pathway = trimmed(line);
             continue;
         }
-        const std::vector<std::string> fields = words(line);
+        const std::vector<std::string> fields = standin::words(line);
         const std::string& keyword = fields[0];
         if (keyword == "CHK_SYNTAX") {
             job.isSyntaxCheck = true;
@@ -116,7 +100,7 @@ Job readJob(const std::vector<std::string>& lines)
 void readIds(const std::string& file, Job& job)
 {
     for (const std::string& line : standin::readLines(standin::pathOf(file))) {
-        const std::vector<std::string> fields = words(line);
+        const std::vector<std::string> fields = standin::words(line);
         if (fields.size() == 2 && fields[0] == "UA_ID") {
             job.upperAirId = fields[1];
         } else if (fields.size() == 2 && fields[0] == "SF_ID") {
@@ -166,11 +150,11 @@ int main(int argc, char* argv[])
     const Job job = readJob(lines);
     for (const char* key : {"JOB REPORT", "JOB MESSAGES"}) {
         if (job.files.count(key)) {
-            writeFile(job.files.at(key), "AERMET stand-in\r\n");
+            standin::writeFile(job.files.at(key), "AERMET stand-in\r\n");
         }
     }
     if (!listing.empty()) {
-        writeFile(listing, "AERMET stand-in listing of " + input.string() + "\r\n");
+        standin::writeFile(listing, "AERMET stand-in listing of " + input.string() + "\r\n");
     }
     if (!job.isSyntaxCheck) {
         // Later stages have no LOCATION lines: their ids come from the earlier stages' files.
@@ -185,19 +169,19 @@ int main(int argc, char* argv[])
         if (job.files.count("UPPERAIR EXTRACT")) {
             for (const char* key : {"UPPERAIR EXTRACT", "SURFACE EXTRACT", "UPPERAIR QAOUT", "SURFACE QAOUT"}) {
                 if (job.files.count(key)) {
-                    writeFile(job.files.at(key), idLines(job));
+                    standin::writeFile(job.files.at(key), idLines(job));
                 }
             }
         }
         if (job.files.count("MERGE OUTPUT")) {
-            writeFile(job.files.at("MERGE OUTPUT"), idLines(ids));
+            standin::writeFile(job.files.at("MERGE OUTPUT"), idLines(ids));
         }
         if (job.files.count("METPREP OUTPUT") && !job.first.empty()) {
-            writeFile(job.files.at("METPREP OUTPUT"),
+            standin::writeFile(job.files.at("METPREP OUTPUT"),
                       surfaceHeader(ids) + hourLines(job.first, job.last, "  -12.5  0.180 -9.000"));
         }
         if (job.files.count("METPREP PROFILE") && !job.first.empty()) {
-            writeFile(job.files.at("METPREP PROFILE"), hourLines(job.first, job.last, "    10.0 1   229.2"));
+            standin::writeFile(job.files.at("METPREP PROFILE"), hourLines(job.first, job.last, "    10.0 1   229.2"));
         }
     }
     standin::waitChosenTime();

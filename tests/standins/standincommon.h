@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,6 +67,24 @@ inline std::filesystem::path pathOf(std::string text)
         text.pop_back();
     }
     return text;
+}
+
+// The blank-separated words of a line.
+inline std::vector<std::string> words(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> result;
+    for (std::string word; in >> word;) {
+        result.push_back(word);
+    }
+    return result;
+}
+
+// Writes a file whole, its name as an input file gives it.
+inline void writeFile(const std::string& name, const std::string& content)
+{
+    std::ofstream out(pathOf(name), std::ios::binary);
+    out << content;
 }
 
 inline void record(int argc, char* argv[])

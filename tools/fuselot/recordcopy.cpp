@@ -21,6 +21,9 @@
 namespace {
 
 constexpr std::size_t kStampBytes = 4;
+// Bytes moved through the program at a time: small enough to stay in the processor's cache
+// between the read and the write.
+constexpr std::size_t kChunkBytes = 1024 * 1024;
 
 // Where each record variable stands within a record, "val" and "timevar" among them.
 struct RecordPlaces {
@@ -137,6 +140,31 @@ bool writeAll(int fd, const char* bytes, std::size_t size, std::uint64_t at)
     return true;
 }
 
+// Copies size bytes from one file to the other inside the kernel. False with errno set; errno
+// ENOSYS, EXDEV, EOPNOTSUPP or EINVAL when the files do not allow it, before anything is copied.
+bool copyInKernel(int from, std::uint64_t fromAt, int to, std::uint64_t toAt, std::size_t size)
+{
+    auto in = static_cast<off_t>(fromAt);
+    auto out = static_cast<off_t>(toAt);
+    while (size > 0) {
+        const ssize_t copied = ::copy_file_range(from, &in, to, &out, size, 0);
+        if (copied < 0 && errno == EINTR) {
+            continue;
+        }
+        if (copied <= 0) {
+            errno = copied == 0 ? EIO : errno;  // the piece ends before its records do
+            return false;
+        }
+        size -= static_cast<std::size_t>(copied);
+    }
+    return true;
+}
+
+bool isCopyRefused(int error)
+{
+    return error == ENOSYS || error == EXDEV || error == EOPNOTSUPP || error == EINVAL;
+}
+
 bool readAll(int fd, char* bytes, std::size_t size, std::uint64_t at)
 {
     while (size > 0) {
@@ -169,15 +197,17 @@ class RecordWriter {
 public:
     RecordWriter(const MergeFile& output, RecordPlaces places, std::vector<char> fill, int fd)
         : output(output), places(std::move(places)), fill(std::move(fill)), fd(fd),
-          block(static_cast<std::size_t>(this->places.recordBytes) * kBlockHours)
+          chunkHours(std::clamp<std::size_t>(kChunkBytes / this->places.recordBytes, 1, kBlockHours)),
+          block(static_cast<std::size_t>(this->places.recordBytes) * chunkHours),
+          canCopyInKernel(this->places.variables.size() == 2)
     {
     }
 
     // Records first up to last hold fill values.
     bool fillGap(std::size_t first, std::size_t last, RunLog& log)
     {
-        for (std::size_t at = first; at <= last; at += kBlockHours) {
-            const std::size_t hours = std::min(kBlockHours, last - at + 1);
+        for (std::size_t at = first; at <= last; at += chunkHours) {
+            const std::size_t hours = std::min(chunkHours, last - at + 1);
             for (std::size_t r = 0; r < hours; ++r) {
                 std::copy(fill.begin(), fill.end(), recordAt(r));
             }
@@ -210,21 +240,12 @@ public:
                            .text(" recno = ")
                            .integer(record)
                            .integer(static_cast<long long>(first)));
-            const std::uint64_t from = piece.layout.recordBegin + (first - 1) * places.recordBytes;
-            if (!readAll(in.get(), block.data(), bytesOf(hours), from)) {
-                logSystemError(log);
-                logHyperslab(piece, piece.VALID, first, hours, output, log);
-                return false;
-            }
-            keepOnlyMergedValues(hours);
             const auto blockStart = static_cast<std::size_t>(record + 1);
             for (std::size_t b = 0; b < hours; ++b) {
                 ++record;
                 log.record(LogRecord().text(" recno = ").integer(record));
             }
-            if (!writeAll(fd, block.data(), bytesOf(hours), offsetOf(blockStart))) {
-                logSystemError(log);
-                logHyperslab(output, output.VALID, blockStart, hours, output, log);
+            if (!copyBlock(piece, in.get(), first, blockStart, hours, log)) {
                 return false;
             }
         }
@@ -246,6 +267,40 @@ public:
     }
 
 private:
+    // Copies the piece's records first.. (from 1) to the output's records at.., hours of them.
+    bool copyBlock(const MergeFile& piece, int in, std::size_t first, std::size_t at,
+                   std::size_t hours, RunLog& log)
+    {
+        const std::uint64_t from = piece.layout.recordBegin + (first - 1) * places.recordBytes;
+        if (canCopyInKernel) {
+            // Only "val" and "timevar" in a record: the bytes go over as they are.
+            if (copyInKernel(in, from, fd, offsetOf(at), bytesOf(hours))) {
+                return true;
+            }
+            if (!isCopyRefused(errno)) {
+                logSystemError(log);
+                logHyperslab(output, output.VALID, at, hours, output, log);
+                return false;
+            }
+            canCopyInKernel = false;
+        }
+        for (std::size_t done = 0; done < hours; done += chunkHours) {
+            const std::size_t count = std::min(chunkHours, hours - done);
+            if (!readAll(in, block.data(), bytesOf(count), from + bytesOf(done))) {
+                logSystemError(log);
+                logHyperslab(piece, piece.VALID, first, hours, output, log);
+                return false;
+            }
+            keepOnlyMergedValues(count);
+            if (!writeAll(fd, block.data(), bytesOf(count), offsetOf(at + done))) {
+                logSystemError(log);
+                logHyperslab(output, output.VALID, at, hours, output, log);
+                return false;
+            }
+        }
+        return true;
+    }
+
     std::uint64_t offsetOf(std::size_t record) const
     {
         return output.layout.recordBegin + (record - 1) * places.recordBytes;
@@ -278,7 +333,9 @@ private:
     RecordPlaces places;
     std::vector<char> fill;  // one record
     int fd;
+    std::size_t chunkHours;  // records in the block
     std::vector<char> block;
+    bool canCopyInKernel;
 };
 
 } // namespace

@@ -287,3 +287,43 @@ TEST(GeoformKml, APlacemarkNameWithAColonPassesItsRestToTheCoordinates)
     EXPECT_FALSE(KmlVerticesOf(readEntries(env, kml, error), vertices, error));
     EXPECT_EQ(error, "'B:-74.5000000' is not a valid floating point value");
 }
+
+TEST(GeoformCore, UtmBackToGeographicAtKnownPositions)
+{
+    struct Case
+    {
+        int zone;
+        double easting, northing, latitude, longitude;
+    };
+    const Case kCases[] = {
+        {17, 500000, 4000000, 36.14471810, -81.00000000},
+        {17, 400000, 4000000, 36.13956045, -82.11147803},
+        {31, 600000, 4500000, 40.64479965, 4.18269962},
+        {31, 600000, -4500000, -40.64479965, 4.18269962}, // south: the mirror of the north
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.northing);
+        const GeographicPosition position = UtmToLatLon(c.zone, c.easting, c.northing);
+        EXPECT_NEAR(position.latitude, c.latitude, 1e-8);
+        EXPECT_NEAR(position.longitude, c.longitude, 1e-8);
+    }
+}
+
+TEST(GeoformCore, UtmBackToGeographicAgreesWithGeographicLibAndRoundTrips)
+{
+    for (int zone : {1, 17, 31, 60}) {
+        for (double latitude = -79.5; latitude < 84; latitude += 6.5) {
+            for (double offset : {-2.9, -1.0, 0.0, 1.7, 2.9}) {
+                const double longitude = 6.0 * zone - 183 + offset;
+                const Oracle utm = oracle(latitude, longitude, zone);
+                const GeographicPosition back = UtmToLatLon(zone, utm.easting, utm.northing);
+                double x = 0;
+                double y = 0;
+                GeographicLib::TransverseMercator::UTM().Forward(6.0 * zone - 183, back.latitude, back.longitude, x, y);
+                // Back to the same UTM position within a centimetre.
+                EXPECT_LT(std::hypot(x + 500000 - utm.easting, y - utm.northing), 0.01)
+                    << "zone " << zone << " latitude " << latitude << " offset " << offset;
+            }
+        }
+    }
+}

@@ -33,7 +33,7 @@ TEST(ModCore, NewSettingsFileHoldsDefaultsInWriteOrder)
     const QString home = env.path();
     EXPECT_EQ(QString::fromLatin1(readAll(env.filePath("Brevolan.INI"))),
         "[PREFERENCES]\nDATABASEDIR=" + home + "/brv_Databases\nRUNBASEROOT=" + home
-        + "/Brevolan\nARCHIVEFILE=\nBACKUPDIR=backup\nMAXPROCESSORS=0\nSURFER_AVAILABLE=NO\n"
+        + "/Brevolan\nARCHIVEFILE=\nBACKUPDIR=backup\nMAXPROCESSORS=0\nSURFER_AVAILABLE=YES\n"
         "EISDBDIR=" + home + "/brve_Databases\nDFLTMODELVERSION=A21112\n"
         "[LASTUSED]\nFRUNID=\nDATABASE=\n[APPLICATION]\nDIRECTORY=/opt/brevolan\n");
 }

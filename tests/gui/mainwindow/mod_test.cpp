@@ -13,6 +13,7 @@
 #include "projectdb/dbmanage_core.h"
 #include "runbasefixture.h"
 #include "sources/sources.h"
+#include "terrain/aermap.h"
 #include "testenvironment.h"
 
 #include <QAction>
@@ -116,7 +117,7 @@ TEST_F(MainWindowTest, FirstStartWritesTheSettingsFileAndFolders)
     const QString home = env.path();
     EXPECT_EQ(QString::fromLatin1(readAll(settingsFile())),
         "[PREFERENCES]\nDATABASEDIR=" + home + "/brv_Databases\nRUNBASEROOT=" + home
-        + "/Brevolan\nARCHIVEFILE=\nBACKUPDIR=backup\nMAXPROCESSORS=0\nSURFER_AVAILABLE=NO\n"
+        + "/Brevolan\nARCHIVEFILE=\nBACKUPDIR=backup\nMAXPROCESSORS=0\nSURFER_AVAILABLE=YES\n"
         "EISDBDIR=" + home + "/brve_Databases\nDFLTMODELVERSION=A21112\n"
         "[LASTUSED]\nFRUNID=\nDATABASE=\n[APPLICATION]\nDIRECTORY="
         + QCoreApplication::applicationDirPath() + "\n");
@@ -572,6 +573,29 @@ TEST_F(MainWindowTest, ACorruptRunBaseIsToldOnceByItsName)
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(env.prompter().texts(), told);
     EXPECT_FALSE(window->connected);
+}
+
+// Tools > Aermap opens the job window for the run the user is on.
+TEST_F(MainWindowTest, AermapOpensItsWindowForTheCurrentRun)
+{
+    makeSiteWithRuns();
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    answerLogin({});
+    window->ConnecttoDatabase1Click();
+    selectRun(2);
+    QStringList shownFor;
+    installModalHandler([&shownFor](QDialog& dialog) {
+        auto& job = dynamic_cast<Tmapproc&>(dialog);
+        job.FormShow();
+        shownFor << job.currentRunId() << job.currentRun().value("RUNID").toString();
+        return int(QDialog::Accepted);
+    });
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    window->t_aermapClick();
+    EXPECT_EQ(shownFor, (QStringList{"    3", "    3"}));
+    EXPECT_TRUE(QFileInfo(projectRoot() + "/site/mrecs").isDir());
+    EXPECT_EQ(env.prompter().texts(), QStringList{"The AERMAP processor will use source and building location data "
+                                                  "from run #     3. Do you wish to continue?"});
 }
 
 TEST_F(MainWindowTest, AermapWithNoRunAsksNothing)

@@ -4,7 +4,6 @@
 #include "../aermodinput/runinputfixture.h"
 #include "common/scriptedprompter.h"
 #include "common/textfilereader.h"
-#include "aermodinput/aermodlines.h"
 #include "multichem/Mcheadergen.h"
 
 namespace {
@@ -154,9 +153,9 @@ TEST(Mcheadergen, SourcesWithoutTheChemicalAreLeftOut)
     const QString text = lines.join('\n');
     EXPECT_FALSE(text.contains("LOCATION STK1"));
     EXPECT_FALSE(text.contains("LOCATION AR1"));
-    // A group needs one emitting member; its other members stay in it.
+    // A group holds the sources that emit the chemical.
     EXPECT_FALSE(text.contains("STACKS"));
-    EXPECT_TRUE(text.contains("   SRCGROUP YARD       AR1           VOL1"));
+    EXPECT_TRUE(text.contains("   SRCGROUP YARD       VOL1"));
     EXPECT_TRUE(text.contains("   SRCPARAM VOL1                       -0.5    5.0    2.0    1.5"));
 }
 
@@ -204,17 +203,4 @@ TEST(Mcheadergen, MissingBaseInputIsMadeAgain)
     EXPECT_EQ(broken.env.prompter().texts(),
               (QStringList{"Specified meteorology files were not found!",
                            "The base run input file is not available and could not be recreated!"}));
-}
-
-TEST(Mcheadergen, PollutantIdOfChemicalNames)
-{
-    const std::pair<const char*, const char*> kCases[] = {
-        {"Sulphur dioxide", "SO2"}, {" Sulfur dioxide ", "SO2"}, {"Nitrogen oxides (NOx)", "NO2"},
-        {"Carbon monoxide", "CO"}, {"Hydrogen sulfide", "H2S"}, {"Total reduced sulfur", "TRS"},
-        {"Lead compounds", "LEAD"}, {"PM - Total", "PART"}, {"PM10 - Filterable", "PM10"},
-        {"PM2.5 - Primary", "PM25"}, {"Benzene", "Benzene"}, {"Methyl ethyl ketone", "Methyl_e"},
-        {"lead", "lead"}, {"", ""}};
-    for (const auto& [name, id] : kCases) {
-        EXPECT_EQ(PollutantIdOf(name), id) << name;
-    }
 }

@@ -89,12 +89,12 @@ protected:
 TEST_F(RunPageWindowTest, MenusHoldTheCommandsThisVersionHas)
 {
     EXPECT_EQ(captions(aersubmit->popinput),
-              (QStringList{"Verify Input Status", "Plant Plot (off)", "Create Input File", "View Input File"}));
+              (QStringList{"Verify Input Status", "Plant Plot", "Create Input File", "View Input File"}));
     EXPECT_EQ(captions(aersubmit->popsubmit), (QStringList{"Run AERMOD", "View Log Files", "Submit AERMOD"}));
     EXPECT_EQ(captions(aersubmit->popmcsubmit), QStringList{"Manage MC AERMOD Runs"});
     EXPECT_EQ(aersubmit->popmcsubmit->defaultAction()->text(), "Manage MC AERMOD Runs");
     EXPECT_EQ(captions(aersubmit->popoutput),
-              (QStringList{"View AERMOD Output", "View Model Files", "View Plot (off)"}));
+              (QStringList{"View AERMOD Output", "View Model Files", "View Plot"}));
     EXPECT_EQ(aersubmit->brun->menu(), aersubmit->popsubmit);
 }
 

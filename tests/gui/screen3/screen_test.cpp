@@ -203,6 +203,8 @@ TEST_F(ScreenWindowTest, NoAnswerFileNoRun)
 TEST_F(ScreenWindowTest, StoredValuesComeBackAndNewRunEmptiesThem)
 {
     TScreenmod form(state, nullptr);
+    EXPECT_LE(form.sizeHint().width(), 1366);
+    EXPECT_LE(form.sizeHint().height(), 700);
     EXPECT_FALSE(form.edit("edshordist")->isEnabled());
     for (const QString& key : kFormKeys) {
         if (QCheckBox* box = form.check(key)) {
@@ -224,6 +226,11 @@ TEST_F(ScreenWindowTest, StoredValuesComeBackAndNewRunEmptiesThem)
     form.RestoreForm();
     form.StoreForm();
     EXPECT_EQ(form.values().form, stored.form);
+
+    form.values().formValue("csourcetype") = "AREA";
+    form.values().formValue("rbfumigation") = "Y";
+    form.RestoreForm();
+    EXPECT_TRUE(form.check("rbfumigation")->isChecked());
 
     form.values().formValue("rbsimple") = "y";
     form.values().formValue("csourcetype") = "point";
@@ -249,6 +256,11 @@ TEST_F(ScreenWindowTest, OptionRulesKeepTheChoicesConsistent)
     form.check("rburban")->click();
     EXPECT_FALSE(form.check("rbfumigation")->isChecked());
     EXPECT_FALSE(form.edit("edshordist")->isEnabled());
+
+    form.check("rburban")->click();
+    form.check("rbfumigation")->click();
+    form.box("csourcetype")->setCurrentIndex(form.box("csourcetype")->findText("VOLUME"));
+    EXPECT_FALSE(form.check("rbfumigation")->isChecked());
 
     form.check("rbspecmet")->click();
     EXPECT_FALSE(form.check("rbfull")->isChecked());
@@ -288,4 +300,13 @@ TEST_F(ScreenWindowTest, ReceptorListEntry)
     TSCDataentform reopened(state.projectDir + "/runs", "discrec.csv", nullptr);
     EXPECT_EQ(reopened.datagrid->rowCount(), 13);
     EXPECT_EQ(reopened.datagrid->item(1, 1)->text(), "1,5");
+
+    // Another file opened, then saved as the form's own list.
+    const QString other = writeFixture(env.filePath("elsewhere/list.csv"), "Dist,Ht\r\n250,4\r\n");
+    env.prompter().queueFiles({other});
+    reopened.bopenClick();
+    EXPECT_EQ(reopened.datagrid->item(0, 0)->text(), "Dist");
+    reopened.bsaveClick();
+    EXPECT_EQ(readAll(runs("discrec.csv")), "Dist,Ht\r\n250,4\r\n");
+    EXPECT_EQ(readAll(other), "Dist,Ht\r\n250,4\r\n");
 }

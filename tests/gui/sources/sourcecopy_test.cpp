@@ -1,7 +1,6 @@
 #include "sources/sourcecopy.h"
 
-#include "runbasefixture.h"
-#include "testenvironment.h"
+#include "runbasetest.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -11,14 +10,12 @@
 
 namespace {
 
-class SourceCopyTest : public testing::Test
+class SourceCopyTest : public RunBaseTest
 {
 protected:
     void SetUp() override
     {
-        base = makeRunBase(env.path());
-        addRun(*base, "    1");
-        addRun(*base, "    2");
+        RunBaseTest::SetUp();
         run("INSERT INTO source (RUNID, SRCID, SRCTP, SRCGRP, XS, YS, HT, MEMISS, QFLAG, NVERTS, "
             "OLMGRP, BLAVGBSEP, runsrc, DateCreated, LastModified) VALUES ('    1', 'STK1', "
             "'AREAPOLY', 'G1', 100.5, 200.5, 12, 0.123456789, 'MONTH', 3, 'OLM1', 4.5, 'x', "
@@ -33,26 +30,12 @@ protected:
             + ", 1, 2, 39, 40)");
     }
 
-    void run(const QString& statement)
-    {
-        QSqlQuery query(base->database());
-        ASSERT_TRUE(query.exec(statement)) << statement.toStdString();
-    }
-    QVariant value(const QString& statement)
-    {
-        QSqlQuery query(base->database());
-        EXPECT_TRUE(query.exec(statement) && query.next()) << statement.toStdString();
-        return query.value(0);
-    }
-    int count(const QString& statement) { return value(statement).toInt(); }
     QString copyTo(const QString& runId, const QString& newId, SourceCopyMode mode,
                    const QString& oldId = "STK1")
     {
         return copySource(base->database(), runId, "    1", newId, oldId, "NEWGRP", mode);
     }
 
-    TestEnvironment env;
-    std::unique_ptr<TRunbase> base;
     int oldKey = 0;
 };
 
@@ -110,4 +93,94 @@ TEST_F(SourceCopyTest, AFailingChildRowLeavesNoPartSourceBehind)
     EXPECT_EQ(count("SELECT COUNT(*) FROM source WHERE RUNID = '    2'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM srchour"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM srcdeps"), 2);
+}
+
+namespace {
+
+// The plant PL1 holds source STK1 (an AREAPOLY with two size classes, a vertex row and a
+// factor row) and an emission point of it; run 1 holds STK1 as above.
+class PlantCopyTest : public SourceCopyTest
+{
+protected:
+    void SetUp() override
+    {
+        SourceCopyTest::SetUp();
+        run("INSERT INTO plant.plant (ID, NAME) VALUES ('PL1', 'Plant')");
+        run("INSERT INTO plant.source (plant_id, SRCID, SRCTP, SRCGRP, XS, NVERTS, QFLAG) VALUES "
+            "('PL1', 'STK1', 'AREAPOLY', 'PG', 7.5, 3, 'SEASON')");
+        run("INSERT INTO plant.srcdeps (plant_id, SRCID, PDIAM) VALUES ('PL1', 'STK1', 9)");
+        run("INSERT INTO plant.srcverts (PLANT_ID, SRCID, X1, Y1) VALUES ('PL1', 'STK1', 3, 4)");
+        run("INSERT INTO plant.srchour (PLANT_ID, SRCID, QFLAG, QFACT1) VALUES "
+            "('PL1', 'STK1', 'MONTH', 0.25)");
+    }
+    QString fromPlant(const QString& runId, PlantCopyMode mode)
+    {
+        return copyFromPlantBase(base->database(), runId, "PL1", "STK1", "STK1", mode);
+    }
+};
+
+} // namespace
+
+TEST_F(PlantCopyTest, ImportBringsThePlantSourceWithItsRows)
+{
+    ASSERT_EQ(fromPlant("    2", PlantCopyMode::Import), "");
+    EXPECT_EQ(value("SELECT XS || SRCGRP || QFLAG FROM source WHERE RUNID = '    2'").toString(),
+              "7.5PGSEASON");
+    const QString key = value("SELECT RUNSRCID FROM source WHERE RUNID = '    2'").toString();
+    EXPECT_EQ(value("SELECT PDIAM FROM srcdeps WHERE RUNSRCID = " + key).toDouble(), 9);
+    EXPECT_EQ(value("SELECT X1 + Y1 FROM srcverts WHERE RUNSRCID = " + key).toDouble(), 7);
+    EXPECT_EQ(value("SELECT QFACT1 FROM srchour WHERE RUNSRCID = " + key).toDouble(), 0.25);
+}
+
+TEST_F(PlantCopyTest, UpdateReplacesTheRunsSourceOrKeepsItOnFailure)
+{
+    run("CREATE TRIGGER refuse BEFORE INSERT ON srcverts BEGIN SELECT RAISE(ABORT, 'no vertices'); "
+        "END");
+    EXPECT_EQ(fromPlant("    1", PlantCopyMode::Update), "no vertices");
+    EXPECT_EQ(value("SELECT RUNSRCID FROM source WHERE RUNID = '    1'").toInt(), oldKey);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM srcdeps"), 2);
+
+    run("DROP TRIGGER refuse");
+    ASSERT_EQ(fromPlant("    1", PlantCopyMode::Update), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM source WHERE RUNID = '    1'"), 1);
+    EXPECT_NE(value("SELECT RUNSRCID FROM source WHERE RUNID = '    1'").toInt(), oldKey);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM srcdeps"), 1) << "the plant's one size class";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM srchour WHERE RUNSRCID = " + QString::number(oldKey)), 0);
+}
+
+TEST_F(PlantCopyTest, ExportWritesEverySourceAndKeepsAnEmissionPointsType)
+{
+    run("UPDATE plant.source SET SRCID = 'GONE'");
+    run("INSERT INTO plant.emisspt (plant_id, srcid, srctp) VALUES ('PL1', 'STK1', 'OLDTYPE')");
+    run("INSERT INTO source (RUNID, SRCID, SRCTP, NVERTS) VALUES ('    1', 'O''NEIL  X', 'POINT', 0)");
+    const QString pointKey = value("SELECT RUNSRCID FROM source WHERE SRCTP = 'POINT'").toString();
+    run("INSERT INTO srcverts (RUNSRCID, X1) VALUES (" + pointKey + ", 5)");
+
+    const PlantExport outcome = exportToPlantBase(base->database(), "    1", "PL1");
+    EXPECT_EQ(outcome.error, "");
+    EXPECT_EQ(outcome.exported, 2);
+    EXPECT_EQ(value("SELECT group_concat(SRCID, '|') FROM (SELECT SRCID FROM plant.source "
+                    "ORDER BY SRCID)").toString(),
+              "GONE|O'NEIL  X|STK1") << "ids of the plant the run lacks stay";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM plant.srcverts WHERE SRCID = 'O''NEIL  X'"), 0)
+        << "no vertices with NVERTS 0";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM plant.srcdeps WHERE SRCID = 'STK1'"), 2);
+    EXPECT_EQ(value("SELECT QFLAG || QT7 FROM plant.srchour WHERE SRCID = 'STK1'").toString(),
+              "MONTH100 50");
+    EXPECT_EQ(value("SELECT group_concat(srcid || '=' || srctp, '|') FROM (SELECT * FROM "
+                    "plant.emisspt ORDER BY srcid)").toString(),
+              "O'NEIL  X=POINT|STK1=OLDTYPE");
+}
+
+TEST_F(PlantCopyTest, AFailingExportKeepsThePlantsRowsOfThatSource)
+{
+    ASSERT_EQ(exportToPlantBase(base->database(), "    1", "PL1").error, "");
+    run("UPDATE source SET XS = 1 WHERE RUNID = '    1'");
+    run("CREATE TRIGGER plant.refuse BEFORE INSERT ON srcdeps BEGIN SELECT RAISE(ABORT, 'full'); "
+        "END");
+    const PlantExport outcome = exportToPlantBase(base->database(), "    1", "PL1");
+    EXPECT_EQ(outcome.error, "full");
+    EXPECT_EQ(outcome.exported, 0);
+    EXPECT_EQ(value("SELECT XS FROM plant.source WHERE SRCID = 'STK1'").toDouble(), 100.5);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM plant.srcdeps WHERE SRCID = 'STK1'"), 2);
 }

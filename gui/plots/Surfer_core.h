@@ -1,0 +1,89 @@
+#pragma once
+// The contour plot of a plot file and the site map of the current run, drawn by Brevolan:
+// the files they write (the facility blanking file beside the boundary file, rec/rectfile.bln,
+// rec/stack.dat, rec/buildname.dat, the site blanking file and the grids beside the plot
+// file) and the picture the plot window shows.
+
+#include "contouring.h"
+#include "sitegeometry.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <optional>
+#include <vector>
+
+class TRunbase;
+struct MainState;
+
+// What a plot window shows, in model coordinates.
+struct PlotPicture
+{
+    struct Post
+    {
+        QPointF at;
+        QString label; // empty: symbol only
+    };
+    QString title;
+    std::vector<ContourLine> contours;
+    std::vector<double> levels;
+    QVector<QVector<QPointF>> outlines; // the base map's polygons
+    std::vector<Post> receptors;
+    std::vector<Post> sources;
+    std::vector<Post> buildings;
+
+    // Everything drawn; empty when nothing is.
+    QRectF bounds() const;
+};
+
+// Which fields of a plot file hold x, y and the value, and where its rows begin.
+struct PlotLayout
+{
+    int xField = 1;
+    int yField = 2;
+    int valueField = 3;
+    qsizetype firstDataLine = 9; // from 0
+};
+
+// Whether the name ends in "plf" or "dat" (exact case), the plot files drawn.
+bool isPlotFileName(const QString& plotFile);
+// The layout by the file's kind (".dat" or else ".plf") and its header lines.
+PlotLayout plotLayoutOf(const QString& plotFile, const QStringList& lines);
+
+// The grid Surfer writes for a plot file ("x_1.plf" -> "x_1.grd") and its blanked grid
+// ("x_12.grd").
+QString plotGridPath(const QString& plotFile);
+QString blankedGridPath(const QString& gridPath);
+
+// The data rows of a plot file; rows without a number in each field used are skipped.
+std::vector<PlotPoint> readPlotPoints(const QStringList& lines, const PlotLayout& layout);
+
+// A blanking file's lines for one closed ring: "<n + 1>,1", the vertices "x,y" as the
+// boundary file's texts, the first again.
+QStringList facilityBlankingLines(const QStringList& boundaryLines);
+// rec/rectfile.bln: "5,1" and the corners of the points' extent ("%10.1f,%10.1f").
+QStringList extentRectangleLines(const std::vector<PlotPoint>& points);
+// The polygons of a blanking file ("n,1" headers, "x,y" or "x, y" point lines).
+QVector<QVector<QPointF>> readBlankingPolygons(const QStringList& lines);
+
+// The contour plot of a plot file: the Part's questions, checks and files, the grids written
+// beside the plot file, and the picture. None when it ended early; its messages have been
+// shown through the prompter.
+std::optional<PlotPicture> ContourPicture(TRunbase& runbase, const MainState& state, const QString& plotFile);
+
+// The site map of the current run from the receptor and boundary files the user chooses:
+// rec/stack.dat, rec/buildname.dat and the site blanking file written, and the picture.
+std::optional<PlotPicture> SiteMapPicture(TRunbase& runbase, const MainState& state);
+
+// The files the site map writes, from its inputs (tested without a run base).
+struct SiteMapFiles
+{
+    QStringList stackLines;        // rec/stack.dat
+    QStringList buildingLabelLines; // rec/buildname.dat; empty: left as it is
+    QStringList blankingLines;     // the site blanking file
+};
+SiteMapFiles siteMapFiles(const std::vector<SourceOutline>& sources, const std::vector<BuildingTierOutline>& tiers,
+                          const QStringList& boundaryLines);

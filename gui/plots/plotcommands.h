@@ -1,0 +1,16 @@
+#pragma once
+// The commands that show plots: Plant Plot (the run's layout as a site map or in Google
+// Earth) and View Plot (a plot file contoured here, or set up for AERPLOT).
+
+#include <QString>
+
+class QWidget;
+class TRunbase;
+struct MainState;
+
+void PlantPlotCommand(TRunbase& runbase, const MainState& state, QWidget* owner);
+
+// folder: the project sub-folder the plot file choice starts in ("runs", "sruns"); folderHint
+// is handed to the AERPLOT dialog.
+void ViewPlotCommand(TRunbase& runbase, const MainState& state, QWidget* owner, const QString& folder,
+                     const QString& folderHint);

@@ -1,0 +1,69 @@
+#pragma once
+// A scenario's emission list (its scenstack rows): totals, copies from the base run, CSV
+// files read and written, and emiss.dat for the analyser. Every change of several rows
+// lands whole or not at all.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+struct ScenarioTotals
+{
+    int sources = 0;       // rows with an emission above zero
+    double emission = 0;   // their sum
+};
+
+bool scenarioTotals(QSqlDatabase db, int mrunId, ScenarioTotals& totals, QString& error);
+
+// "%3d" and "%13.9g" of the totals, as the detail page shows them.
+QString totalSourcesText(const ScenarioTotals& totals);
+QString totalEmissionText(const ScenarioTotals& totals);
+
+// Appends one row per source of the base run with its stored rate (MEMISS).
+bool copyBaseRunSources(QSqlDatabase db, int mrunId, const QString& baseRunId, QString& error);
+bool clearScenarioSources(QSqlDatabase db, int mrunId, QString& error);
+
+// One source of a scenario emission list.
+struct EmissionRow
+{
+    QString sourceId;
+    QString type;
+    double emission = 0;
+};
+
+// One line of an emission CSV file: source id, type and emission, separated by ',' (or by
+// ';' where a line has no ','), upper case and trimmed; a field in double quotes is taken
+// without them. A line without a separator is read as three blank-separated words.
+struct EmissionCsvLine
+{
+    QString sourceId;
+    QString type;
+    QString emission;
+};
+EmissionCsvLine splitEmissionCsvLine(const QString& line);
+
+// The rows of an emission CSV file for "Stacks and Emissions": sorted by line, of each
+// source id the first kept ("Duplicate source removed from list: " + id), lines whose
+// emission is not a number reported with their number in sorted order and left out.
+struct EmissionCsvRead
+{
+    std::vector<EmissionRow> rows;
+    QStringList messages;
+};
+EmissionCsvRead readStacksAndEmissions(QStringList lines);
+
+// Adds the rows to the scenario, all or none.
+bool insertScenarioSources(QSqlDatabase db, int mrunId, const std::vector<EmissionRow>& rows, QString& error);
+
+// Sets the emission of the scenario's rows of each line's source id (the last line of an id
+// wins); lines whose emission is not a number are reported in messages and change nothing.
+bool updateScenarioEmissions(QSqlDatabase db, int mrunId, const QStringList& lines, QStringList& messages,
+                             QString& error);
+
+// Lines of a CSV file of the scenario's rows: id, type, "%16.9f" emission (NULL as 0).
+bool emissionCsvLines(QSqlDatabase db, int mrunId, QStringList& lines, QString& error);
+
+// emiss.dat for the analyser: "%4d" count, then "%-12s %16.9f" per row above zero.
+bool emissDatLines(QSqlDatabase db, int mrunId, QStringList& lines, QString& error);

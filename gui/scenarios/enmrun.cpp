@@ -1,0 +1,94 @@
+#include "enmrun.h"
+
+#include "common/prompter.h"
+#include "frmscen_core.h"
+#include "mainwindow/mod_core.h"
+#include "projectdb/cobase.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TEnmrunform::TEnmrunform(TRunbase& runbase, const MainState& main, QString& runFileOut, QString& chemicalOut,
+                         QString& scenarioOut, QWidget* owner)
+    : QDialog(owner)
+    , runbase(runbase)
+    , runFileOut(runFileOut)
+    , chemicalOut(chemicalOut)
+    , scenarioOut(scenarioOut)
+{
+    setWindowTitle("Multi Run File Creation");
+    runFileOut.clear();
+    chemicalOut.clear();
+    scenarioOut.clear();
+    cbscenario = new QComboBox(this);
+    cbscenario->setEditable(true);
+    cbxchemicals = new QComboBox(this);
+    cbxchemicals->setEditable(true);
+    EntryField = new QLineEdit(this);
+    EntryField->setReadOnly(true);
+    OKbutton = new QPushButton("OK", this);
+    Cancelbutton = new QPushButton("Cancel", this);
+    if (runbase.IsPlantAttached() || runbase.AttachPlant()) {
+        cbxchemicals->addItems(plantChemicals(runbase.database(), main.currentPlantId));
+    } else {
+        prompter().message("Could not attach Plant Database", Prompter::Icon::Warning);
+    }
+    cbscenario->addItems(usedScenarioIds(runbase.database(), main.currentRunId));
+    cbscenario->setCurrentText({});
+    cbxchemicals->setCurrentText({});
+    auto* form = new QFormLayout;
+    form->addRow("Enter a scenario name (up to 5 characters)", cbscenario);
+    form->addRow("Select the Contaminant / Chemical", cbxchemicals);
+    form->addRow("Multi Run Identifier", EntryField);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKbutton);
+    buttons->addWidget(Cancelbutton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    connect(cbscenario->lineEdit(), &QLineEdit::editingFinished, this, &TEnmrunform::cbscenarioExit);
+    connect(cbxchemicals->lineEdit(), &QLineEdit::editingFinished, this, &TEnmrunform::cbxchemicalsExit);
+    connect(cbxchemicals, &QComboBox::textActivated, this, &TEnmrunform::cbxchemicalsExit);
+    connect(OKbutton, &QPushButton::clicked, this, &TEnmrunform::OKbuttonClick);
+    connect(Cancelbutton, &QPushButton::clicked, this, &TEnmrunform::CancelbuttonClick);
+}
+
+void TEnmrunform::cbscenarioExit()
+{
+    const QString text = cbscenario->currentText().trimmed();
+    if (text.isEmpty()) {
+        prompter().message("You must specify a name (up to 5 chars) for scenario prefix!", Prompter::Icon::Warning);
+        return;
+    }
+    scenarioOut = text.left(5).trimmed();
+}
+
+void TEnmrunform::cbxchemicalsExit()
+{
+    chemicalOut = cbxchemicals->currentText().trimmed();
+    QString error;
+    if (!proposeRunFile(runbase.database(), cbscenario->currentText(), chemicalOut, proposedRunFile, error)) {
+        prompter().message(error, Prompter::Icon::Error);
+        return;
+    }
+    EntryField->setText(proposedRunFile);
+}
+
+void TEnmrunform::OKbuttonClick()
+{
+    runFileOut = proposedRunFile;
+    accept();
+}
+
+void TEnmrunform::CancelbuttonClick()
+{
+    runFileOut = "Cancelled";
+    chemicalOut.clear();
+    scenarioOut.clear();
+    reject();
+}

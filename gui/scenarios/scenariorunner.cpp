@@ -1,0 +1,141 @@
+#include "scenariorunner.h"
+
+#include "common/prompter.h"
+#include "runs/scenmodelrun.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+
+namespace {
+
+constexpr int kProjectSlot = 8;
+
+int slotOf(int folder)
+{
+    return folder == 0 ? kProjectSlot : folder;
+}
+
+int folderOf(int slot)
+{
+    return slot == kProjectSlot ? 0 : slot;
+}
+
+QString codeText(const ProgramResult& result)
+{
+    return QString::number(result.code);
+}
+
+} // namespace
+
+ScenarioRunner::ScenarioRunner(QSqlDatabase db, QObject* parent)
+    : QObject(parent)
+    , db(std::move(db))
+{
+}
+
+void ScenarioRunner::start(const QString& programDir, const QString& projectDir, int folder, Kind kind,
+                           const QList<ScenarioRow>& runs, int threads)
+{
+    const int slot = slotOf(folder);
+    auto* run = new ScenModelRun(programDir, projectDir, folder, this, threads);
+    workers[std::size_t(slot - 1)] = {run, kind, runs, projectDir};
+    lastSlot = slot;
+    run->setEndHandler([this, slot](const ProgramResult& result) { runEnded(slot, result); });
+    run->start();
+}
+
+bool ScenarioRunner::isActive() const
+{
+    for (int slot = 1; slot <= slotCount(); ++slot) {
+        if (isBusy(slot)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString ScenarioRunner::progressFile() const
+{
+    if (lastSlot == 0 || !isBusy(lastSlot)) {
+        return {};
+    }
+    const Worker& worker = workers[std::size_t(lastSlot - 1)];
+    return QDir(scenarioRunFolder(worker.projectDir, folderOf(lastSlot))).filePath("progress.log");
+}
+
+bool ScenarioRunner::isBusy(int slot) const
+{
+    return !workers[std::size_t(slot - 1)].run.isNull();
+}
+
+bool ScenarioRunner::isStillActive(int slot) const
+{
+    const QPointer<ProgramRun>& run = workers[std::size_t(slot - 1)].run;
+    return run && run->isActive();
+}
+
+void ScenarioRunner::terminate(int slot)
+{
+    if (const QPointer<ProgramRun>& run = workers[std::size_t(slot - 1)].run) {
+        run->terminate();
+    }
+}
+
+void ScenarioRunner::runEnded(int slot, const ProgramResult& result)
+{
+    // The end handler runs before the run deletes itself: free the slot now.
+    const Worker worker = std::exchange(workers[std::size_t(slot - 1)], Worker{});
+    if (result.isSuccess()) {
+        if (worker.kind == Kind::Single) {
+            completeSingle(worker);
+        } else {
+            completeBatch(worker);
+        }
+    }
+    if (!isActive()) {
+        emit allEnded();
+    }
+    if (result.end == ProgramEnd::Missing || result.end == ProgramEnd::LaunchFailed) {
+        return; // the worker has said why
+    }
+    if (result.isSuccess()) {
+        prompter().message("Scenario processor completed execution of Scenario Run!");
+    } else if (worker.kind == Kind::Single) {
+        prompter().message("Scenario processor returned error value:  " + codeText(result), Prompter::Icon::Error);
+    } else {
+        prompter().message("Scenario processor returned error value :  " + codeText(result), Prompter::Icon::Error);
+    }
+}
+
+void ScenarioRunner::completeSingle(const Worker& worker)
+{
+    const ScenarioRow& scenario = worker.scenarios.first();
+    QString error;
+    if (!stampScenario(db, scenario.mrunId, "mrunLastRunEnd", error)) {
+        prompter().message("Scenario Run post returned error :" + error, Prompter::Icon::Error);
+    }
+    const QString report = scenarioFile(worker.projectDir, scenario.runFile, ".out");
+    if (!QFileInfo(report).isFile()) {
+        prompter().message("Output File is not Available", Prompter::Icon::Warning);
+    } else if (!prependInputToReport(scenarioFile(worker.projectDir, scenario.runFile, ".ain"), report, error)) {
+        prompter().message("Could not update the output file", Prompter::Icon::Warning);
+    }
+    if (!stampScenario(db, scenario.mrunId, "mrunLastRunSuccessful", error)) {
+        prompter().message(error, Prompter::Icon::Error);
+    }
+}
+
+void ScenarioRunner::completeBatch(const Worker& worker)
+{
+    for (const ScenarioRow& scenario : worker.scenarios) {
+        QString error;
+        if (!stampScenario(db, scenario.mrunId, "mrunLastRunEnd", error)) {
+            prompter().message(error, Prompter::Icon::Error);
+        }
+        if (!prependInputToReport(scenarioFile(worker.projectDir, scenario.runFile, ".ain"),
+                                  scenarioFile(worker.projectDir, scenario.runFile, ".out"), error)) {
+            prompter().message("Could not update the output file", Prompter::Icon::Warning);
+        }
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The scenario post-processor runs of the scenario page: Tallyrun in the project folder
+// (a single run, or a batch of one scenario) or in the worker folders sruns/1..7. Each run
+// keeps the scenarios it works for from its start; its end stamps them and puts each
+// scenario's AERMOD input in front of its report, and only a normal exit with code 0
+// counts as success.
+
+#include "frmscen_core.h"
+#include "mainwindow/processslots.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+
+class ProgramRun;
+struct ProgramResult;
+class QSqlDatabase;
+
+class ScenarioRunner : public QObject, public ProcessSlots
+{
+    Q_OBJECT
+public:
+    enum class Kind { Single, Batch };
+
+    explicit ScenarioRunner(QSqlDatabase db, QObject* parent = nullptr);
+
+    // Starts Tallyrun in folder 0 (the project folder) or 1..7 (sruns/<n>) for the runs of
+    // its run list, written there beforehand; threads above 0 bounds its threads.
+    void start(const QString& programDir, const QString& projectDir, int folder, Kind kind,
+               const QList<ScenarioRow>& runs, int threads = 0);
+    bool isActive() const;
+    // The progress file of the run started last that is still active; empty when idle.
+    QString progressFile() const;
+
+    // Slot n holds folder n (1..7); slot 8 the project folder's run.
+    int slotCount() const override { return 8; }
+    bool isBusy(int slot) const override;
+    bool isStillActive(int slot) const override;
+    void terminate(int slot) override;
+
+signals:
+    // Every run has ended; emitted before the last run's messages are shown.
+    void allEnded();
+
+private:
+    struct Worker
+    {
+        QPointer<ProgramRun> run;
+        Kind kind = Kind::Single;
+        QList<ScenarioRow> scenarios;
+        QString projectDir;
+    };
+
+    void runEnded(int slot, const ProgramResult& result);
+    void completeSingle(const Worker& worker);
+    void completeBatch(const Worker& worker);
+
+    QSqlDatabase db;
+    std::array<Worker, 8> workers;
+    int lastSlot = 0;
+};

@@ -1,0 +1,332 @@
+#include "timesrc.h"
+
+#include "srcsel.h"
+
+#include "common/modal.h"
+#include "common/prompter.h"
+#include "common/textfilewriter.h"
+#include "mainwindow/mod.h"
+#include "projectdb/cobase.h"
+#include "projectdb/tablecursor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QTableWidget* factorGrid(QWidget* parent)
+{
+    auto* grid = new QTableWidget(parent);
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setDefaultSectionSize(50);
+    grid->verticalHeader()->setDefaultSectionSize(22);
+    return grid;
+}
+
+void showMessage(const QString& text)
+{
+    prompter().message(text);
+}
+
+} // namespace
+
+TTvarform::TTvarform(TRunbase& runbase, TableCursor& sourceCursor, const QString& kind,
+                     QWidget* owner)
+    : QDialog(owner), variationKind(kind), runbase(runbase), sourceCursor(sourceCursor)
+{
+    setWindowTitle("Time Variation of Emissions");
+    auto* type = new QLineEdit(sourceCursor.value("SRCTP").toString(), this);
+    auto* source = new QLineEdit(sourceCursor.value("SRCID").toString(), this);
+    type->setReadOnly(true);
+    source->setReadOnly(true);
+    auto* bexport = new QPushButton("Export", this);
+    auto* bimport = new QPushButton("Import", this);
+    auto* copy = new QPushButton("Apply Profile", this);
+    connect(bexport, &QPushButton::clicked, this, &TTvarform::bexportClick);
+    connect(bimport, &QPushButton::clicked, this, &TTvarform::bimportClick);
+    connect(copy, &QPushButton::clicked, this, &TTvarform::CopyClick);
+    auto* top = new QHBoxLayout;
+    for (QWidget* widget : std::initializer_list<QWidget*>{type, source, bexport, bimport, copy}) {
+        top->addWidget(widget);
+    }
+
+    JvPageControl1 = new QTabWidget(this);
+    for (const FactorPage& page : allFactorPages()) {
+        QTableWidget* grid = factorGrid(JvPageControl1);
+        grid->setObjectName(page.name);
+        grids[page.name] = grid;
+        JvPageControl1->addTab(grid, page.caption);
+        connect(grid, &QTableWidget::itemChanged, this, [this, grid](QTableWidgetItem* item) {
+            sgridExitCell(grid, item->column(), item->row(), item->text());
+        });
+    }
+
+    rbEdit = new QRadioButton("Edit Cell", this);
+    rbSelect = new QRadioButton("Select Range", this);
+    connect(rbEdit, &QRadioButton::toggled, this, [this](bool on) { if (on) { rbEditClick(); } });
+    connect(rbSelect, &QRadioButton::toggled, this, [this](bool on) { if (on) { rbSelectClick(); } });
+    auto* bfill = new QPushButton("Fill Selected with ->", this);
+    connect(bfill, &QPushButton::clicked, this, &TTvarform::bfillClick);
+    fillval = new QLineEdit(this);
+    fillval->setMaximumWidth(70);
+    auto* save = new QPushButton("Save", this);
+    auto* exit = new QPushButton("Exit", this);
+    connect(save, &QPushButton::clicked, this, &TTvarform::SaveClick);
+    connect(exit, &QPushButton::clicked, this, &TTvarform::CancelClick);
+    auto* bottom = new QHBoxLayout;
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{rbEdit, rbSelect, bfill, fillval, save, exit}) {
+        bottom->addWidget(widget);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(JvPageControl1);
+    layout->addLayout(bottom);
+    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    resize(900, 440);
+}
+
+void TTvarform::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!isLoaded) {
+        isLoaded = true;
+        FormActivate();
+    }
+}
+
+void TTvarform::FormActivate()
+{
+    runSrcId = runbase.GetRunSrcId(sourceCursor.value("RUNID").toString(),
+                                   sourceCursor.value("SRCID").toString());
+    layout = kindLayoutOf(variationKind);
+    if (variationKind.isEmpty()) {
+        return;
+    }
+    QString error;
+    std::optional<FactorRow> row = readFactorRow(runbase.database(), runSrcId, error);
+    if (!row && error.isEmpty()) {
+        error = ensureFactorRow(runbase.database(), runSrcId);
+    }
+    if (!error.isEmpty()) {
+        prompter().message(error, Prompter::Icon::Error);
+    }
+    if (layout) {
+        for (int page = 0; page < JvPageControl1->count(); ++page) {
+            JvPageControl1->setTabVisible(page, false);
+        }
+        const QVector<GridCells> cells = factorGrids(*layout, row);
+        for (int i = 0; i < layout->pages.size(); ++i) {
+            QTableWidget* grid = grids[layout->pages[i].name];
+            showCells(grid, cells[i]);
+            JvPageControl1->setTabVisible(JvPageControl1->indexOf(grid), true);
+        }
+        JvPageControl1->setCurrentWidget(grids[layout->pages.first().name]);
+        activeGrid()->setFocus();
+    }
+    rbEdit->setChecked(true);
+    rbEditClick();
+}
+
+// The header row and label column are fixed: shown, never edited.
+void TTvarform::showCells(QTableWidget* grid, const GridCells& cells)
+{
+    const QSignalBlocker quiet(grid);
+    grid->clear();
+    grid->setRowCount(int(cells.size()));
+    grid->setColumnCount(cells.isEmpty() ? 0 : int(cells.first().size()));
+    for (int row = 0; row < cells.size(); ++row) {
+        for (int column = 0; column < cells[row].size(); ++column) {
+            auto* item = new QTableWidgetItem(cells[row][column]);
+            if (row == 0 || column == 0) {
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+                item->setBackground(grid->palette().button());
+            }
+            grid->setItem(row, column, item);
+        }
+    }
+    grid->setColumnWidth(0, 80);
+}
+
+GridCells TTvarform::cellsOf(const QTableWidget* grid) const
+{
+    GridCells cells;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        QStringList line;
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            const QTableWidgetItem* item = grid->item(row, column);
+            line << (item ? item->text() : QString());
+        }
+        cells << line;
+    }
+    return cells;
+}
+
+QTableWidget* TTvarform::activeGrid() const
+{
+    return qobject_cast<QTableWidget*>(JvPageControl1->currentWidget());
+}
+
+QString TTvarform::activePageName() const
+{
+    return activeGrid() ? activeGrid()->objectName() : QString();
+}
+
+void TTvarform::SaveClick()
+{
+    if (!layout) {
+        accept();
+        return;
+    }
+    QVector<GridCells> cells;
+    for (const FactorPage& page : layout->pages) {
+        cells << cellsOf(grids[page.name]);
+    }
+    const FactorColumns columns = factorColumns(*layout, cells);
+    QString error = columns.error;
+    if (error.isEmpty()) {
+        error = saveFactorRow(runbase.database(), runSrcId, columns.values);
+    }
+    if (!error.isEmpty()) {
+        prompter().message(error, Prompter::Icon::Error);
+        return;
+    }
+    accept();
+}
+
+void TTvarform::CancelClick()
+{
+    reject();
+}
+
+void TTvarform::bfillClick()
+{
+    QTableWidget* grid = activeGrid();
+    if (!grid) {
+        return;
+    }
+    const QSignalBlocker quiet(grid); // filled cells are not checked
+    for (const QTableWidgetSelectionRange& range : grid->selectedRanges()) {
+        for (int row = range.topRow(); row <= range.bottomRow(); ++row) {
+            for (int column = range.leftColumn(); column <= range.rightColumn(); ++column) {
+                if (row > 0 && column > 0 && grid->item(row, column)) {
+                    grid->item(row, column)->setText(fillval->text());
+                }
+            }
+        }
+    }
+}
+
+void TTvarform::rbEditClick()
+{
+    if (QTableWidget* grid = activeGrid()) {
+        grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+        grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    }
+}
+
+void TTvarform::rbSelectClick()
+{
+    if (QTableWidget* grid = activeGrid()) {
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    }
+}
+
+void TTvarform::sgridExitCell(QTableWidget* grid, int column, int row, const QString& text)
+{
+    const CellCheck check = checkFactorCell(text, layout && layout->isPacked());
+    if (check.message.isEmpty()) {
+        return;
+    }
+    prompter().message(check.message, check.isRefused || check.movesOn ? Prompter::Icon::Error
+                                                                        : Prompter::Icon::Warning);
+    if (check.movesOn) {
+        grid->setCurrentCell(row, std::min(column + 1, grid->columnCount() - 1));
+    } else if (check.isRefused) {
+        grid->setCurrentCell(row, column);
+    }
+}
+
+void TTvarform::bexportClick()
+{
+    QTableWidget* grid = activeGrid();
+    if (!grid) {
+        return;
+    }
+    const QString name = factorCsvName(mainForm->currentRunId, activePageName());
+    const WriteResult written =
+        writeTextFile(QDir(mainForm->projectDir).filePath(name), factorCsvText(cellsOf(grid)));
+    if (!written.ok) {
+        prompter().message(written.error, Prompter::Icon::Error);
+        return;
+    }
+    showMessage(name + " has been created");
+}
+
+void TTvarform::bimportClick()
+{
+    const std::optional<QString> chosen = prompter().chooseExistingFile(
+        "Please select csv file", mainForm->projectDir, "CSV Files (*.csv)", "csv");
+    const QString path = chosen.value_or(QString());
+    if (!mainForm->projectDir.isEmpty() && QDir::currentPath() != mainForm->projectDir) {
+        QDir::setCurrent(mainForm->projectDir);
+    }
+    if (!chosen) {
+        showMessage("No file selected");
+        return;
+    }
+    if (!path.endsWith("csv")) {
+        showMessage("Not a valid file type");
+        return;
+    }
+    if (!prompter().confirm("This will overwrite the current grid values. Do You wish to continue?")) {
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        prompter().message(file.errorString(), Prompter::Icon::Error);
+        return;
+    }
+    QString error;
+    const std::optional<GridCells> cells =
+        parseFactorCsv(file.readAll(), layout && layout->isPacked(), error);
+    if (!cells) {
+        prompter().message(error, Prompter::Icon::Error);
+        return;
+    }
+    showCells(activeGrid(), *cells);
+    showMessage("Data from " + path + " has been loaded");
+}
+
+void TTvarform::CopyClick()
+{
+    std::optional<QStringList>& picked = mainForm->selectedSources;
+    picked = QStringList{};
+    {
+        Tsourcesel picker(runbase, picked, this);
+        showModal(picker);
+    }
+    const QStringList ids = picked.value_or(QStringList{});
+    picked.reset();
+    if (ids.isEmpty()) {
+        return;
+    }
+    const QStringList failures = applyProfile(runbase.database(), mainForm->currentRunId,
+                                              sourceCursor.value("SRCID").toString(), ids);
+    if (!failures.isEmpty()) {
+        prompter().message(failures.join('\n'), Prompter::Icon::Error);
+    }
+}

@@ -1,0 +1,36 @@
+#include "Filesel_core.h"
+
+#include "aermodinput/runinputtables.h"
+#include "met/aermet_core.h"
+
+#include <QDir>
+
+QStringList fileSelectionEntries(const QString& kind, const QString& folder, const QSqlRecord& run)
+{
+    QStringList entries;
+    if (kind == "reg") {
+        const RowValues row(run);
+        for (const char* column : {"RGRIDFIL", "GDCFILNAM", "GDPFILNAM"}) {
+            if (row.isSet(column)) {
+                entries << ExtractFileName(row.text(column));
+            }
+        }
+        for (const char* column : {"GCNAME", "GPNAME"}) {
+            if (row.isSet(column)) {
+                entries << row.text(column);
+            }
+        }
+        return entries;
+    }
+    if (folder.trimmed().isEmpty()) {
+        return entries;
+    }
+    const QStringList names =
+        QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        if (name.endsWith(kind, Qt::CaseInsensitive)) {
+            entries << name;
+        }
+    }
+    return entries;
+}

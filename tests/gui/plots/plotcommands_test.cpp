@@ -1,0 +1,99 @@
+#include "plots/plotcommands.h"
+
+#include "../programfixture.h"
+#include "../runs/programfolder.h"
+#include "mainwindow/inifile.h"
+#include "plotfilefixture.h"
+#include "plotfixture.h"
+#include "plots/aerplot_dialog.h"
+#include "plots/plotwindow.h"
+#include "runs/aersubmit.h"
+
+#include <QDialog>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Two runs of plant PLANT1, each with its own source, opened through the main window; Google
+// Earth is a stand-in that records its start.
+class PlotCommandsTest : public ::testing::Test
+{
+protected:
+    PlotCommandsTest()
+        : program([](TRunbase& base) {
+              ProgramFixture::exec(base, {
+                  "INSERT INTO plant.plant (ID, lat, long) VALUES ('PLANT1', 36.0, -84.0)",
+                  "INSERT INTO cotab (RUNID, RUNFILE, PLANT) VALUES ('    1', 'runs\\one.inp', 'PLANT1')",
+                  "INSERT INTO cotab (RUNID, RUNFILE, PLANT) VALUES ('    2', 'runs\\two.inp', 'PLANT1')",
+                  "INSERT INTO source (RUNID, SRCID, SRCTP, XS, YS, ZS) VALUES ('    1', 'ONE', 'POINT', 0, 0, 0)",
+                  "INSERT INTO source (RUNID, SRCID, SRCTP, XS, YS, ZS) VALUES ('    2', 'TWO', 'POINT', 100, 100, 0)",
+              });
+          }),
+          programs(program.env)
+    {
+        programs.install("programecho_standin", "google-earth-pro");
+        IniFile settings;
+        settings.load(settingsFilePath(*program.window));
+        settings.writeString("PREFERENCES", "GOOGLEEARTH", programs.path() + "/google-earth-pro");
+        settings.save();
+        switches.set("STANDIN_RECORD_FILE", program.env.filePath("starts.txt").toUtf8());
+    }
+
+    QByteArray kml() const { return readAll(program.projectFile("PLANT1.kml")); }
+
+    void plantPlot()
+    {
+        program.env.prompter().queueAnswer(Prompter::Answer::No); // not the site map
+        aersubmit->PlantPlot1Click();
+    }
+
+    ProgramFixture program;
+    ProgramFolder programs;
+    StandinSwitches switches;
+};
+
+TEST_F(PlotCommandsTest, PlantPlotFollowsTheCurrentRun)
+{
+    program.clickRunList(0);
+    plantPlot();
+    EXPECT_TRUE(kml().contains("<name>ONE</name>"));
+    program.clickNavigator("Next");
+    plantPlot();
+    EXPECT_TRUE(kml().contains("<name>TWO</name>"));
+    EXPECT_FALSE(kml().contains("<name>ONE</name>"));
+    EXPECT_EQ(spoken(program.env.prompter()),
+              (QStringList{"Do you want to use Surfer for the Plot?", "Boundary File is not Defined",
+                           "Do you want to use Surfer for the Plot?", "Boundary File is not Defined"}));
+    EXPECT_TRUE(program.env.prompter().allAnswersUsed());
+}
+
+TEST_F(PlotCommandsTest, ViewPlotDrawsTheChosenFileOrOpensTheAerplotDialog)
+{
+    const QString plotFile = program.projectFile("runs/hill.plf");
+    writeFixture(plotFile, (aermodPlotLines(hillGrid(21, 100)).join("\r\n") + "\r\n").toLatin1());
+    program.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    program.env.prompter().queueFiles({plotFile});
+    program.env.prompter().queueAnswer(Prompter::Answer::No); // no blanking
+    aersubmit->ViewPlot1Click();
+    PlotWindow* window = aersubmit->findChild<PlotWindow*>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->view->picture().levels.size(), 9U);
+    EXPECT_TRUE(QFile::exists(program.projectFile("runs/hill.grd")));
+    window->close();
+
+    QStringList dialogs;
+    const ModalHandler previous = installModalHandler([&dialogs](QDialog& dialog) {
+        dialogs << dialog.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    program.env.prompter().queueAnswer(Prompter::Answer::No);
+    aersubmit->ViewPlot1Click();
+    program.window->Aerplot1Click();
+    installModalHandler(previous);
+    EXPECT_EQ(dialogs, (QStringList{"Aerplot Input", "Aerplot Input"}));
+    EXPECT_TRUE(program.env.prompter().allAnswersUsed());
+}
+
+} // namespace

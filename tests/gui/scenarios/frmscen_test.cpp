@@ -1,0 +1,264 @@
+// The scenario page end to end with the project's own Tallyrun: a batch of three scenarios
+// over three workers, a single run, their reports against Tallyrun run by hand on the same
+// control files, the ranked maxima view and the archive.
+
+#include "resultfixture.h"
+#include "scenariofixture.h"
+#include "scenarios/frmscen.h"
+#include "scenarios/maxdisp.h"
+#include "scenarios/scenarioarchive.h"
+#include "mainwindow/mod_core.h"
+#include "projectdb/tablecursor.h"
+#include "scenarios/enmrun.h"
+#include "common/modal.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSqlTableModel>
+#include <QTableView>
+#include <QTest>
+
+#include <zip.h>
+
+namespace {
+
+constexpr int kLongestRunMs = 120000; // a bound for a stuck program, not a timing
+
+class ScenarioPage : public ScenarioFixture
+{
+public:
+    ScenarioPage()
+    {
+        addPoint("STK1");
+        addPoint("STK2");
+        EXPECT_TRUE(write().isWritten);
+        // Five years, so the report has a plot file for each; a blank slot ends the sources.
+        writeResultFile(path("runs/base.nc1").toStdString(),
+                        makeResultFixture(3, {"STK1", "STK2", ""}, hourlyStamps(2017010101, 43824)));
+        QDir().mkpath(programs());
+        QFile::link(qEnvironmentVariable("BREVOLAN_BIN_DIR") + "/Tallyrun", programs() + "/Tallyrun");
+        main.projectDir = projectDir();
+        main.programDir = programs();
+        main.currentRunId = kRunId;
+        main.Frunfile = "runs\\one.inp";
+        main.particulateDecided = true;
+        runbase->openView(runbase->Cotab());
+        runbase->runCursor().moveTo(0);
+        a = addScenario("S1_A", "Benzene", {{"STK1", 2}});
+        b = addScenario("S1_B", "Toluene", {{"STK2", 3}});
+        c = addScenario("S1_C", "Xylene", {{"STK1", 1}, {"STK2", 5}});
+        runbase->OpenScenarioRuns(kRunId);
+        page = std::make_unique<Tscenrun>(*runbase, main, nullptr);
+    }
+
+    QString programs() const { return env.filePath("programs"); }
+
+    void select(const QList<int>& rows)
+    {
+        page->grmrun->clearSelection();
+        for (const int row : rows) {
+            page->grmrun->selectionModel()->select(runbase->fdqMRuns().index(row, 0),
+                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+
+    void waitForRuns()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !page->HasRunningBatch(); }, kLongestRunMs));
+    }
+
+    // Tallyrun run by hand in a copy of a working folder, laid out as the project is.
+    QString runByHand(const QString& folder)
+    {
+        const QString hand = env.filePath("hand");
+        const QString relative = QDir(projectDir()).relativeFilePath(folder);
+        QDir().mkpath(hand + "/runs");
+        QDir().mkpath(hand + "/" + relative);
+        QFile::copy(path("runs/base.nc1"), hand + "/runs/base.nc1");
+        for (const char* file : {"procnc.cnt", "batchfile.mrn"}) {
+            QFile::copy(folder + "/" + file, hand + "/" + relative + "/" + file);
+        }
+        QProcess tallyrun;
+        tallyrun.setWorkingDirectory(hand + "/" + relative);
+        tallyrun.start(programs() + "/Tallyrun", {});
+        EXPECT_TRUE(tallyrun.waitForFinished(kLongestRunMs));
+        EXPECT_EQ(tallyrun.exitCode(), 0);
+        return hand;
+    }
+
+    MainState main;
+    int a = 0, b = 0, c = 0;
+    std::unique_ptr<Tscenrun> page;
+};
+
+std::string withInput(const QByteArray& input, const QByteArray& report)
+{
+    QByteArray expected = input;
+    QList<QByteArray> lines = report.split('\n');
+    if (lines.last().isEmpty()) {
+        lines.removeLast();
+    }
+    for (QByteArray line : lines) {
+        if (line.endsWith('\r')) {
+            line.chop(1);
+        }
+        expected += line + "\r\n";
+    }
+    return (expected + "\r\n").toStdString();
+}
+
+QStringList entryNames(const QString& path)
+{
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    QStringList names;
+    for (zip_int64_t i = 0; archive != nullptr && i < zip_get_num_entries(archive, 0); ++i) {
+        names << QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), 0));
+    }
+    if (archive != nullptr) {
+        zip_close(archive);
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(Frmscen, BatchOverThreeWorkersMatchesTallyrunByHand)
+{
+    ScenarioPage run;
+    run.page->workerLimit = 3;
+    run.select({0, 1, 2});
+    ASSERT_EQ(run.page->ExecuteBatchRuns(), 0) << run.env.prompter().lastText().toStdString();
+    run.waitForRuns();
+    EXPECT_EQ(run.env.prompter().texts().filter("completed execution").size(), 3)
+        << run.env.prompter().texts().join('|').toStdString();
+    for (int j = 1; j <= 3; ++j) {
+        const QString hand = run.runByHand(run.path("sruns/" + QString::number(j)));
+        const QString runFile = QStringList{"S1_A", "S1_B", "S1_C"}[j - 1];
+        SCOPED_TRACE(runFile.toStdString());
+        // Our report is the scenario's AERMOD input, then Tallyrun's report, then one empty line.
+        const QByteArray input = readAll(run.path("sruns/" + runFile + ".ain"));
+        ASSERT_FALSE(input.isEmpty());
+        const QByteArray byHand = readAll(hand + "/sruns/" + runFile + ".out");
+        ASSERT_FALSE(byHand.isEmpty());
+        EXPECT_EQ(readAll(run.path("sruns/" + runFile + ".out")).toStdString(), withInput(input, byHand));
+        for (const char* ending : {"_1.plf", "_2.plf", "_yr_1.plf", "_yr_5.plf"}) {
+            EXPECT_EQ(readAll(run.path("sruns/" + runFile + ending)), readAll(hand + "/sruns/" + runFile + ending))
+                << ending;
+        }
+    }
+    QSqlQuery stamped(run.runbase->database());
+    ASSERT_TRUE(stamped.exec("SELECT COUNT(*) FROM mrun WHERE mrunLastRunEnd IS NOT NULL") && stamped.next());
+    EXPECT_EQ(stamped.value(0).toInt(), 3);
+
+    Tfrmmax maxima(run.projectDir(), "S1_C", nullptr);
+    const MaximaTable sources = tableOf(maxima.smgrid);
+    ASSERT_EQ(sources.rows.size(), 2u);
+    EXPECT_EQ(sources.rows[1][1], "STK2");
+    EXPECT_EQ(sources.rows[1][2].toDouble(), 5.0);
+    EXPECT_EQ(sources.headings.size(), 13); // five years
+    const MaximaTable hourly = tableOf(maxima.thgrid);
+    ASSERT_FALSE(hourly.rows.empty());
+    EXPECT_GT(hourly.rows[0][1].toDouble(), 0);
+    EXPECT_EQ(tableOf(maxima.rgrid1).rows.size(), 3u);
+    maxima.thgridSelectCell(1, 0);
+    const MaximaTable parts = tableOf(maxima.thapp);
+    ASSERT_EQ(parts.rows.size(), 2u);
+    EXPECT_NEAR(parts.rows[0][1].toDouble() + parts.rows[1][1].toDouble(), hourly.rows[0][1].toDouble(), 1e-4);
+}
+
+TEST(Frmscen, SingleRunThenItsArchiveHoldsTheTenFiles)
+{
+    ScenarioPage run;
+    run.select({0});
+    ASSERT_EQ(run.page->ExecuteCurrentRun(), 0) << run.env.prompter().lastText().toStdString();
+    EXPECT_EQ(run.page->ExecuteCurrentRun(), 1); // a second start waits for the first
+    run.waitForRuns();
+    EXPECT_EQ(run.env.prompter().lastText(), "Scenario processor completed execution of Scenario Run!");
+    QSqlQuery stamped(run.runbase->database());
+    ASSERT_TRUE(stamped.exec("SELECT mrunLastRunSuccessful FROM mrun WHERE mrunID = " + QString::number(run.a))
+                && stamped.next());
+    EXPECT_FALSE(stamped.value(0).isNull());
+    EXPECT_EQ(readAll(run.path("procnc.cnt")), "runs/base.nc1\r\n1\r\nsruns/S1_A.mrn\r\nDetailed\r\n");
+
+    run.env.prompter().clear();
+    ASSERT_TRUE(run.page->ArchiveScenarioFiles(run.a));
+    const QString archive = run.path("sruns/archive/S1_A.zip");
+    EXPECT_EQ(entryNames(archive), scenarioFileNames("S1_A"));
+    EXPECT_EQ(run.env.prompter().lastText(), "Archive file " + archive + " has been created.");
+}
+
+TEST(Frmscen, AFailedRunIsNeverStampedAsDone)
+{
+    ScenarioPage run;
+    QFile::remove(run.path("runs/base.nc1"));
+    writeFixture(run.path("runs/base.nc1"), "not a netCDF file");
+    run.select({1});
+    ASSERT_EQ(run.page->ExecuteCurrentRun(), 0);
+    run.waitForRuns();
+    EXPECT_TRUE(run.env.prompter().lastText().startsWith("Scenario processor returned error value:  "))
+        << run.env.prompter().lastText().toStdString();
+    QSqlQuery stamped(run.runbase->database());
+    ASSERT_TRUE(stamped.exec("SELECT COUNT(*) FROM mrun WHERE mrunLastRunEnd IS NOT NULL "
+                             "OR mrunLastRunSuccessful IS NOT NULL")
+                && stamped.next());
+    EXPECT_EQ(stamped.value(0).toInt(), 0);
+}
+
+TEST(Frmscen, RunsRefusedBeforeAnythingIsWritten)
+{
+    ScenarioPage run;
+    run.setCotab({{"POLLUTID", "SO2"}});
+    run.runbase->runCursor().reselect();
+    run.select({0, 1});
+    EXPECT_EQ(run.page->ExecuteBatchRuns(), 1);
+    EXPECT_EQ(run.env.prompter().lastText(), "Specified Base File not found! Have you run the MULTI model?");
+    run.setCotab({{"POLLUTID", "MULTIU"}});
+    run.runbase->runCursor().reselect();
+    QFile::remove(run.programs() + "/Tallyrun");
+    EXPECT_EQ(run.page->ExecuteBatchRuns(), 2);
+    EXPECT_EQ(run.env.prompter().lastText(), "Missing System Component!");
+    run.select({});
+    EXPECT_EQ(run.page->ExecuteBatchRuns(), 1);
+    EXPECT_EQ(run.env.prompter().lastText(), "No runs have been selected!");
+    EXPECT_FALSE(QFile::exists(run.path("procnc.cnt")));
+}
+
+TEST(Frmscen, TheDetailFollowsTheListAndItsCommands)
+{
+    ScenarioPage run;
+    run.page->grmrun->setCurrentIndex(run.runbase->fdqMRuns().index(2, 1));
+    EXPECT_EQ(run.page->contaminant->text(), "Xylene");
+    EXPECT_EQ(run.page->totsrc->text(), "  2");
+    EXPECT_EQ(run.page->totemiss->text(), "            6");
+    run.page->grmrun->setCurrentIndex(run.runbase->fdqMRuns().index(1, 1));
+    EXPECT_EQ(run.page->contaminant->text(), "Toluene");
+    EXPECT_EQ(run.page->totsrc->text(), "  1");
+
+    // A new scenario through its dialog becomes the current row, with an empty list.
+    installModalHandler([](QDialog& dialog) {
+        auto& naming = dynamic_cast<TEnmrunform&>(dialog);
+        naming.cbscenario->setCurrentText("S2");
+        naming.cbscenario->lineEdit()->editingFinished();
+        naming.cbxchemicals->setCurrentText("Benzene");
+        naming.cbxchemicals->lineEdit()->editingFinished();
+        naming.OKbuttonClick();
+        return int(QDialog::Accepted);
+    });
+    run.page->NewRunClick();
+    installModalHandler({});
+    EXPECT_EQ(run.page->edscenario->text(), "S2_Benzene");
+    EXPECT_EQ(run.page->totsrc->text(), "  0");
+    run.page->FromBaseRun1Click();
+    EXPECT_EQ(run.page->totsrc->text(), "  2");
+
+    // Deleting the selected scenarios after the question.
+    run.select({0, 3});
+    run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    run.page->DeleteRunClick();
+    EXPECT_EQ(run.runbase->fdqMRuns().rowCount(), 2);
+    EXPECT_EQ(run.runbase->fdqMRuns().index(0, 0).data().toInt(), run.b);
+}

@@ -1,0 +1,207 @@
+// The AERMAP input file: whole files of fixture jobs byte for byte against golden/, the
+// include copies, the checks that refuse a job, and writer -> reader -> writer round trips.
+
+#include "mapfixture.h"
+#include "terrain/Pinputread.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QString inputPath(const MapProject& project)
+{
+    return project.projectDir + "/mrecs/site.inp";
+}
+
+void writeInput(const MapProject& project, const AermapJob& job)
+{
+    const MapInputResult result = WriteMapInput(job, job.mjobid.runfile, project.setting());
+    EXPECT_TRUE(result.written) << result.error.toStdString();
+}
+
+// The NED job: a lat/lon domain, TIFFDEBUG with units, tiles in sub-folders of the data
+// folder, no sources, the Cartesian grid only, and a NADGRIDS folder.
+AermapJob nedJob(const MapProject& project)
+{
+    AermapJob job = project.demJob();
+    job.mappc = {"PROVIDED", "", false, true, "Meters"};
+    job.mjobid.Title2.clear();
+    job.domain.xmin.clear();
+    job.domain.lonmin = "-87.5", job.domain.latmin = "36.1", job.domain.lonmax = "-87.4",
+    job.domain.latmax = "36.2";
+    job.mfiles.datatp = "NED";
+    job.mfiles.nedfiles = "n36w088.tif,east\\n36w087.tif";
+    job.mfiles.nadconfl = project.projectDir + "/nad";
+    job.mfiles.sources = false;
+    job.mfiles.grids = "CART1";
+    job.mfiles.included.clear();
+    job.ofiles = {};
+    job.ofiles.receptor = "ned.rec";
+    job.ofiles.srcdetail = "s.det";
+    job.ofiles.srcelv = "s.elv";
+    job.ofiles.recndem = "r.ndem";
+    return job;
+}
+
+} // namespace
+
+TEST(Pinputwrite, DemJobWithSourcesBuildingsGridsAndReceptorFiles)
+{
+    MapProject project;
+    project.addSourcesAndBuildings();
+    project.addReceptors();
+    writeInput(project, project.demJob());
+    EXPECT_TRUE(project.env.prompter().texts().isEmpty());
+    expectGolden(inputPath(project), "dem.inp", project.projectDir);
+
+    // Copies numbered by grid list position; the include list's after the grid list.
+    const QString mrecs = project.projectDir + "/mrecs/";
+    for (const char* absent : {"include_0.inc", "include_1.inc", "include_5.inc"}) {
+        EXPECT_FALSE(QFileInfo::exists(mrecs + absent)) << absent;
+    }
+    EXPECT_EQ(readAll(mrecs + "include_2.inc"),
+              "   DISCCART   500000.0 4000000.0\r\n   DISCCART   500100.0 4000100.0\r\n");
+    EXPECT_EQ(readAll(mrecs + "include_3.inc"), "   DISCCART   500200.0 4000200.0\r\n");
+    EXPECT_EQ(readAll(mrecs + "include_4.inc"),
+              "   DISCPOLR STK1      100.0      45.0\r\n   DISCPOLR STK1      200.0      90.0\r\n");
+    EXPECT_EQ(readAll(mrecs + "include_6.inc"),
+              "   DISCCART   500300.0 4000300.0\r\n   DISCCART  500400.0 4000400.0\r\n");
+}
+
+TEST(Pinputwrite, NedJob)
+{
+    MapProject project;
+    project.addReceptors();
+    writeInput(project, nedJob(project));
+    expectGolden(inputPath(project), "ned.inp", project.projectDir);
+}
+
+// A point whose northing fills its field keeps it whole in the copy.
+TEST(Pinputwrite, WidenedReceptorValueIsNotCut)
+{
+    EXPECT_EQ(leadingPoint("  500000.0 -10000000.0     12.0", 20, 2), "  500000.0 -10000000.0");
+    EXPECT_EQ(leadingPoint("  500000.0", 20, 2), "  500000.0");
+    EXPECT_EQ(leadingPoint("  500000.0 4000000.0     12.0", 20, 2), "  500000.0 4000000.0");
+}
+
+TEST(Pinputwrite, ChecksThatRefuseAJob)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(AermapJob&)> change;
+        QStringList messages;
+    };
+    const QString noData = "No terrain data is available. Cannot write input file.";
+    const QString domain = "Missing Domain information. Cannot write input file.";
+    const QString anchor = "Missing Anchor Point information. Cannot write input file.";
+    const Case kCases[] = {
+        {"empty DEM list", [](AermapJob& j) { j.mfiles.demfiles.clear(); },
+         {"No DEM files have been specified", noData}},
+        {"empty NED list", [](AermapJob& j) { j.mfiles.datatp = "NED"; },
+         {"No NED files have been specified", noData}},
+        {"lower-case type", [](AermapJob& j) { j.mfiles.datatp = "dem"; }, {noData}},
+        {"UTM domain without y max", [](AermapJob& j) { j.domain.ymax.clear(); }, {domain}},
+        {"UTM domain without a zone", [](AermapJob& j) { j.domain.maxzone.clear(); }, {domain}},
+        {"lat/lon domain incomplete", [](AermapJob& j) { j.domain.lonmin = "-87"; }, {domain}},
+        {"anchor without zone", [](AermapJob& j) { j.domain.azone.clear(); }, {anchor}},
+        {"anchor without datum", [](AermapJob& j) { j.domain.nada = -1; }, {anchor}},
+        {"anchor with datum 7", [](AermapJob& j) { j.domain.nada = 7; }, {anchor}},
+        {"source without stack diameter",
+         [](AermapJob&) {}, {"Source parameters missing for: STK2"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        MapProject project;
+        project.addSourcesAndBuildings();
+        if (QString(c.name).startsWith("source")) {
+            project.addSource("STK2", "POINT", {1.0, 2.0, 3.0, 4.0, 5.0, {}, {}, 400.0, 15.0, {}, {}, {}, {}, {}, {}});
+        }
+        AermapJob job = project.demJob();
+        c.change(job);
+        const MapInputResult result = WriteMapInput(job, job.mjobid.runfile, project.setting());
+        EXPECT_FALSE(result.written);
+        EXPECT_TRUE(result.error.isEmpty());
+        EXPECT_EQ(project.env.prompter().texts(), c.messages);
+        EXPECT_FALSE(QFileInfo::exists(inputPath(project)));
+        EXPECT_FALSE(QFileInfo::exists(project.projectDir + "/mrecs/include_2.inc"));
+    }
+}
+
+TEST(Pinputwrite, OptionalLinesAndPaths)
+{
+    MapProject project;
+    AermapJob job = project.demJob();
+    job.mjobid.Title1.clear();
+    job.mjobid.Title2.clear();
+    job.mappc.fulldem = false;
+    job.domain.xmin.clear();
+    job.domain.xuser.clear();
+    job.mfiles.sources = false;
+    job.mfiles.grids.clear();
+    job.mfiles.included.clear();
+    job.ofiles = {};
+    job.ofiles.recelv = "only.elv";
+    job.ofiles.sourcloc = "out/src.out";
+    MapInputFiles files;
+    ASSERT_TRUE(mapInputFiles(job, project.setting(), files));
+    const QString terrain = project.projectDir + "/terrain/";
+    EXPECT_EQ(files.lines, (QStringList{"** AERMAP Input File Created by Brevolan on: 24/05/17",
+                                        "CO STARTING",
+                                        "   TITLEONE UNTITLED",
+                                        "   TERRHGTS EXTRACT",
+                                        "   FLAGPOLE 1.5",
+                                        "   DATATYPE DEM FILLGAPS",
+                                        "   DATAFILE " + terrain + "a.dem",
+                                        "   DATAFILE " + terrain + "B.DEM",
+                                        " ",
+                                        "   DEBUGOPT RECEPTOR",
+                                        "   RUNORNOT RUN",
+                                        "CO FINISHED",
+                                        " ",
+                                        "RE STARTING",
+                                        "RE FINISHED",
+                                        " ",
+                                        "OU STARTING",
+                                        "   SOURCLOC out/src.out",
+                                        "   DEBUGREC " + project.projectDir + "/mrecs/only.elv",
+                                        "OU FINISHED"}));
+}
+
+// Writing, reading the file back into the job and writing again gives the same file, and
+// a job read into an empty record writes the same file too.
+TEST(Pinputwrite, WriterReaderWriterRoundTrip)
+{
+    MapProject project;
+    project.addSourcesAndBuildings();
+    project.addReceptors();
+    for (const bool isNed : {false, true}) {
+        SCOPED_TRACE(isNed ? "NED" : "DEM");
+        AermapJob job = isNed ? nedJob(project) : project.demJob();
+        writeInput(project, job);
+        const QByteArray first = readAll(inputPath(project));
+        ASSERT_TRUE(ReadMapInput(inputPath(project), job));
+        writeInput(project, job);
+        EXPECT_EQ(readAll(inputPath(project)), first);
+
+        AermapJob imported;
+        imported.mjobid.runfile = job.mjobid.runfile;
+        imported.mfiles.sources = job.mfiles.sources;
+        imported.mfiles.buildings = job.mfiles.buildings;
+        imported.mappc = job.mappc;
+        ASSERT_TRUE(ReadMapInput(inputPath(project), imported));
+        EXPECT_EQ(imported.mjobid.Title1, job.mjobid.Title1);
+        if (isNed) { // NED tiles go to the NED list
+            EXPECT_EQ(imported.mfiles.nedfiles, project.projectDir + "/terrain/n36w088.tif,n36w087.tif");
+            EXPECT_TRUE(imported.mfiles.demfiles.isEmpty());
+        } else {
+            EXPECT_EQ(imported.mfiles.demfiles,
+                      project.projectDir + "/terrain/a.dem," + project.projectDir + "/terrain/B.DEM");
+        }
+        // Grid names are not in the file: the user chooses them again.
+        imported.mfiles.grids = isNed ? "CART1" : "CART1,POL1";
+        writeInput(project, imported);
+        EXPECT_EQ(readAll(inputPath(project)), first);
+    }
+    EXPECT_TRUE(project.env.prompter().texts().isEmpty());
+}
