@@ -27,10 +27,7 @@
 #include <string>
 #include <vector>
 
-#include <spawn.h>
 #include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
@@ -86,6 +83,7 @@ double runSideBySide(const std::string& tallyrun, const std::vector<std::string>
 {
     const std::string setting = "TALLYRUN_THREADS=" + std::to_string(threads);
     const auto start = std::chrono::steady_clock::now();
+    std::fflush(stdout); // a child would print what is still buffered
     std::vector<pid_t> children;
     for (const std::string& folder : folders) {
         const pid_t pid = ::fork();
@@ -143,11 +141,12 @@ int main(int argc, char** argv)
     for (int s = 1; s <= sources; ++s) {
         ids.push_back("SRC" + std::to_string(s));
     }
+    ids.push_back(""); // the blank slot that ends the named ones
     ResultFixture fixture = makeResultFixture(std::size_t(receptors), ids, hourlyStamps(2019010101, std::size_t(hours)));
     fixture.writtenRecords.assign(std::size_t(hours), false);
     const std::filesystem::path base = (project + "/runs/base.nc1").toStdString();
     writeResultFile(base, fixture);
-    writeValues(base, std::size_t(hours), std::size_t(sources), std::size_t(receptors));
+    writeValues(base, std::size_t(hours), ids.size(), std::size_t(receptors));
     auto runbase = benchRunBase(QString::fromStdString((temp / "databases").string()), "scenarios_bench");
     if (!runbase) {
         return 0;

@@ -140,31 +140,6 @@ bool writeAll(int fd, const char* bytes, std::size_t size, std::uint64_t at)
     return true;
 }
 
-// Copies size bytes from one file to the other inside the kernel. False with errno set; errno
-// ENOSYS, EXDEV, EOPNOTSUPP or EINVAL when the files do not allow it, before anything is copied.
-bool copyInKernel(int from, std::uint64_t fromAt, int to, std::uint64_t toAt, std::size_t size)
-{
-    auto in = static_cast<off_t>(fromAt);
-    auto out = static_cast<off_t>(toAt);
-    while (size > 0) {
-        const ssize_t copied = ::copy_file_range(from, &in, to, &out, size, 0);
-        if (copied < 0 && errno == EINTR) {
-            continue;
-        }
-        if (copied <= 0) {
-            errno = copied == 0 ? EIO : errno;  // the piece ends before its records do
-            return false;
-        }
-        size -= static_cast<std::size_t>(copied);
-    }
-    return true;
-}
-
-bool isCopyRefused(int error)
-{
-    return error == ENOSYS || error == EXDEV || error == EOPNOTSUPP || error == EINVAL;
-}
-
 bool readAll(int fd, char* bytes, std::size_t size, std::uint64_t at)
 {
     while (size > 0) {
@@ -198,8 +173,7 @@ public:
     RecordWriter(const MergeFile& output, RecordPlaces places, std::vector<char> fill, int fd)
         : output(output), places(std::move(places)), fill(std::move(fill)), fd(fd),
           chunkHours(std::clamp<std::size_t>(kChunkBytes / this->places.recordBytes, 1, kBlockHours)),
-          block(static_cast<std::size_t>(this->places.recordBytes) * chunkHours),
-          canCopyInKernel(this->places.variables.size() == 2)
+          block(static_cast<std::size_t>(this->places.recordBytes) * chunkHours)
     {
     }
 
@@ -267,23 +241,12 @@ public:
     }
 
 private:
-    // Copies the piece's records first.. (from 1) to the output's records at.., hours of them.
+    // Copies the piece's records first.. (from 1) to the output's records at.., hours of them,
+    // a chunk at a time.
     bool copyBlock(const MergeFile& piece, int in, std::size_t first, std::size_t at,
                    std::size_t hours, RunLog& log)
     {
         const std::uint64_t from = piece.layout.recordBegin + (first - 1) * places.recordBytes;
-        if (canCopyInKernel) {
-            // Only "val" and "timevar" in a record: the bytes go over as they are.
-            if (copyInKernel(in, from, fd, offsetOf(at), bytesOf(hours))) {
-                return true;
-            }
-            if (!isCopyRefused(errno)) {
-                logSystemError(log);
-                logHyperslab(output, output.VALID, at, hours, output, log);
-                return false;
-            }
-            canCopyInKernel = false;
-        }
         for (std::size_t done = 0; done < hours; done += chunkHours) {
             const std::size_t count = std::min(chunkHours, hours - done);
             if (!readAll(in, block.data(), bytesOf(count), from + bytesOf(done))) {
@@ -335,7 +298,6 @@ private:
     int fd;
     std::size_t chunkHours;  // records in the block
     std::vector<char> block;
-    bool canCopyInKernel;
 };
 
 } // namespace

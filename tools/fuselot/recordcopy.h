@@ -2,8 +2,9 @@
 // The fast way to append: when every file is classic, with the same record variables at the
 // same places of records of the same length, a piece's records are the bytes the merged
 // output file needs (its other record variables get fill values, as through the library).
-// They are copied in blocks of 100 records and the record count is written last, so the
-// library's few-kilobyte buffer and its fill values before each write cost nothing.
+// They are copied in blocks of 100 records, moved through a buffer of about 1 MB that stays in
+// the processor's cache, and the record count is written last, so the library's few-kilobyte
+// buffer and its fill values before each write cost nothing.
 
 #include "mergefile.h"
 

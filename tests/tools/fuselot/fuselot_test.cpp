@@ -451,6 +451,42 @@ TEST(Fuselot, MergedFileHoldsEveryValueInEachFormat)
     }
 }
 
+// Records of 12 kB: a block of 100 and a long gap each take more than one pass of the copy
+// buffer.
+TEST(Fuselot, LargeRecordsAreCopiedWholeAcrossBufferPasses)
+{
+    Merge m;
+    const std::size_t receptors = 1000;
+    m.write("base.nc1", makeResultFixture(receptors, kSources, hourlyStamps(2020010101, 20)));
+    ResultFixture piece = makeResultFixture(receptors, kSources, hourlyStamps(2020010504, 150));
+    piece.valueOffset = 100.0F;
+    m.write("base_2.nc1", piece);
+    m.control({"base.nc1", "base_2.nc1"});
+
+    EXPECT_EQ(m.run(), fuselot::kFinished);
+
+    const ResultContents merged = m.read("base.nc1");
+    const std::size_t gap = 79;  // hours 2020010121 to 2020010503
+    ASSERT_EQ(merged.records, 20 + gap + 150);
+    const std::size_t hourValues = merged.slots * receptors;
+    std::size_t wrong = 0;
+    for (std::size_t record = 0; record < merged.records; ++record) {
+        for (std::size_t v = 0; v < hourValues; ++v) {
+            const std::size_t slot = v / receptors;
+            const std::size_t receptor = v % receptors;
+            const float expected = record < 20 ? fixtureValue(record, slot, receptor)
+                : record < 20 + gap             ? NC_FILL_FLOAT
+                             : 100.0F + fixtureValue(record - 20 - gap, slot, receptor);
+            wrong += merged.values[record * hourValues + v] != expected ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(wrong, 0U);
+    EXPECT_EQ(merged.stamps[19], 2020010120);
+    EXPECT_EQ(merged.stamps[20], NC_FILL_INT);
+    EXPECT_EQ(merged.stamps[20 + gap], 2020010504);
+    EXPECT_EQ(merged.stamps.back(), piece.stamps.back());
+}
+
 TEST(Fuselot, OutputWithoutAValidFirstStampTakesNoPiece)
 {
     Merge m;
