@@ -51,6 +51,7 @@ struct ScenarioEmission
     // The scenario's rate of a source by its trimmed SRCID; 0 leaves the source out.
     std::function<double(const QString&)> emissionOf;
     bool hasParticleData = false;
+    int areaRotationDecimals = 0; // decimals of an AREA rotation: 1 in a multi-chemical input
 };
 
 // The input lines of a scenario over its base run (the context's run), built as the run's

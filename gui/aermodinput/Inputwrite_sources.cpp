@@ -258,7 +258,9 @@ bool RunInputWriter::parameterLines(const QString& type, const SourceRecord& sou
         }
         // Without an area the SRCPARAM line stands as an empty line, as the file always had
         // it; the rest of the block follows.
-        lines << (found == AreaRate::ZeroArea ? QString() : SourceParamLine(source.SRCID, type, rate, source));
+        const int rotationDecimals = scenario ? scenario->areaRotationDecimals : 0;
+        lines << (found == AreaRate::ZeroArea ? QString()
+                                              : SourceParamLine(source.SRCID, type, rate, source, rotationDecimals));
     } else {
         lines << SourceParamLine(source.SRCID, isPointType(type) ? QString("POINT") : type, rate, source);
     }

@@ -43,7 +43,7 @@ double polygonArea(const std::vector<Vertex>& vertices, int count)
     return std::fabs(sum * 0.5);
 }
 
-QString typeParameters(const QString& type, const SourceRecord& s)
+QString typeParameters(const QString& type, const SourceRecord& s, int areaRotationDecimals)
 {
     const QString height = f("%6.1f", s.HT);
     if (type == "POINT") {
@@ -54,8 +54,8 @@ QString typeParameters(const QString& type, const SourceRecord& s)
         return height + ' ' + f("%6.1f", s.SYINIT) + ' ' + f("%6.1f", s.SZINIT);
     }
     if (type == "AREA") {
-        return height + ' ' + f("%9.2f", s.XLEN) + ' ' + f("%9.2f", s.YLEN) + ' ' + f("%6.0f", s.ROTATION)
-            + ' ' + f("%6.1f", s.SZINIT);
+        return height + ' ' + f("%9.2f", s.XLEN) + ' ' + f("%9.2f", s.YLEN) + ' '
+            + Format("%6." + QString::number(areaRotationDecimals) + "f", {s.ROTATION}) + ' ' + f("%6.1f", s.SZINIT);
     }
     if (type == "OPENPIT") {
         return height + ' ' + f("%9.2f", s.XLEN) + ' ' + f("%9.2f", s.YLEN) + ' ' + f("%14.0f", s.PITVOL)
@@ -331,13 +331,14 @@ double SourceArea(const QString& type, const SourceRecord& source, const std::ve
     return 0;
 }
 
-QString SourceParamLine(const QString& id, const QString& type, double emissionRate, const SourceRecord& source)
+QString SourceParamLine(const QString& id, const QString& type, double emissionRate, const SourceRecord& source,
+                        int areaRotationDecimals)
 {
     if (!isParamType(type)) {
         return {};
     }
     return "   SRCPARAM " + Format("%-13s", {id}) + generalField(emissionRate, 18, 9) + ' '
-        + typeParameters(type, source);
+        + typeParameters(type, source, areaRotationDecimals);
 }
 
 void AreaVertLines(QStringList& lines, const QString& id, const std::vector<Vertex>& vertices)

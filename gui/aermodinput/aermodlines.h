@@ -94,9 +94,10 @@ double SourceArea(const QString& type, const SourceRecord& source, const std::ve
 bool IsRatePerArea(const QString& type);
 
 // The SRCPARAM line with the given emission rate, or the empty text for a type that is not
-// POINT, VOLUME, AREA, OPENPIT, AREACIRC, AREAPOLY, LINE or BUOYLINE.
+// POINT, VOLUME, AREA, OPENPIT, AREACIRC, AREAPOLY, LINE or BUOYLINE. The multi-chemical
+// input writes an AREA source's rotation with one decimal.
 QString SourceParamLine(const QString& id, const QString& type, double emissionRate,
-                        const SourceRecord& source);
+                        const SourceRecord& source, int areaRotationDecimals = 0);
 
 // AREAVERT lines: five vertices a line, at most 20 vertices.
 void AreaVertLines(QStringList& lines, const QString& id, const std::vector<Vertex>& vertices);

@@ -3,6 +3,8 @@
 
 #include "mod.h"
 
+#include "multichem/mcslots.h"
+
 #include "aermodmonitor.h"
 #include "common/modal.h"
 #include "projectdb/cobase.h"
@@ -51,7 +53,9 @@ void Tmain::closeEvent(QCloseEvent* event)
 void Tmain::FormClose(QCloseEvent* event)
 {
     ProcessSlots* scenarioWorkers = scenrun ? &scenrun->runner() : nullptr;
-    if (aersubmit && confirmShutdown(aermodRunning, *aersubmit, scenarioWorkers) == CloseAction::None) {
+    if (aersubmit
+        && confirmShutdown(aermodRunning, *aersubmit, scenarioWorkers, &aersubmit->chemicalSlots())
+            == CloseAction::None) {
         event->ignore();
         return;
     }

@@ -34,15 +34,17 @@ bool endStillActive(ProcessSlots& workers, const QString& question)
 } // namespace
 
 CloseAction confirmShutdown(bool& aermodRunning, ProcessSlots& aermodSlots,
-                            ProcessSlots* scenarioSlots)
+                            ProcessSlots* scenarioSlots, ProcessSlots* chemicalSlots)
 {
+    const QString aermodQuestion = "AERMOD is still running. Do you still want to shut down the application?";
     if (aermodRunning) {
-        const QString question =
-            "AERMOD is still running. Do you still want to shut down the application?";
-        if (!endStillActive(aermodSlots, question)) {
+        if (!endStillActive(aermodSlots, aermodQuestion)) {
             return CloseAction::None;
         }
         aermodRunning = false;
+    }
+    if (chemicalSlots != nullptr && !endStillActive(*chemicalSlots, aermodQuestion)) {
+        return CloseAction::None;
     }
     if (scenarioSlots != nullptr) {
         const QString question =

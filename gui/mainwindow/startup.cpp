@@ -12,9 +12,6 @@
 #include "facility/Plant.h"
 #include "met/aermet.h"
 #include "met/frmmet.h"
-#include "multichem/cmcrsearch.h"
-#include "multichem/enmcrun.h"
-#include "multichem/frmmc.h"
 #include "runs/aersubmit.h"
 #include "projectdb/cobase.h"
 #include "scenarios/frmscen.h"
@@ -39,12 +36,9 @@ std::unique_ptr<Tmain> createApplicationForms()
     owner->embedPage(owner->tabOut, frmoutput = new Tfrmoutput(owner));
     owner->embedPage(owner->tabStatus, frmstatus = new Tfrmstatus(owner));
     owner->embedPage(owner->tabScenario, scenrun = new Tscenrun(*owner->Runbase, *owner, owner));
-    mcrun = new Tmcrun(owner);
     owner->embedPage(owner->tabrun, aersubmit = new Taersubmit(owner));
     metproc = new Tmetproc(owner, *owner);
     mapproc = new Tmapproc(owner, *owner, *owner->Runbase);
     Plantfrm = new TPlantfrm(*owner->Runbase, *owner, owner);
-    Enmcrunform = new TEnmcrunform(owner);
-    MCSearch = new TMCSearch(owner);
     return window;
 }

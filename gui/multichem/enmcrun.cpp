@@ -1,9 +1,90 @@
 #include "enmcrun.h"
 
-#include "common/emptypage.h"
+#include "common/prompter.h"
+#include "frmmc_core.h"
 
-TEnmcrunform::TEnmcrunform(QWidget* owner)
-    : QDialog(owner)
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TEnmcrunform::TEnmcrunform(QSqlDatabase db, const QString& plantId, const QString& baseRunId, QWidget* owner)
+    : QDialog(owner), db(std::move(db))
 {
-    setUpEmptyDialog(this, "Multi Run File Creation");
+    setWindowTitle("Multi Run File Creation");
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    cbscenario = new QComboBox(this);
+    cbscenario->setEditable(true);
+    cbxchemicals = new QComboBox(this);
+    cbxchemicals->setEditable(true);
+    cbxchemicals->setInsertPolicy(QComboBox::InsertAlphabetically);
+    EntryField = new QLineEdit(this);
+    EntryField->setReadOnly(true);
+    form->addRow("Multi chemical run name", cbscenario);
+    form->addRow("Select the Contaminant / Chemical", cbxchemicals);
+    form->addRow("MC Run Identifier", EntryField);
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
+    QPushButton* cancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
+    layout->addWidget(buttons);
+    connect(ok, &QPushButton::clicked, this, &TEnmcrunform::OKbuttonClick);
+    connect(cancel, &QPushButton::clicked, this, &TEnmcrunform::CancelbuttonClick);
+    connect(cbscenario->lineEdit(), &QLineEdit::editingFinished, this, &TEnmcrunform::cbscenarioExit);
+    connect(cbxchemicals->lineEdit(), &QLineEdit::editingFinished, this, &TEnmcrunform::cbxchemicalsExit);
+    connect(cbxchemicals, &QComboBox::activated, this, &TEnmcrunform::cbxchemicalsExit);
+    FormActivate(plantId, baseRunId);
+}
+
+void TEnmcrunform::FormActivate(const QString& plantId, const QString& baseRunId)
+{
+    QStringList chemicals;
+    QStringList prefixes;
+    QString error;
+    if (!PlantChemicals(db, plantId, chemicals, error) || !SeriesPrefixes(db, baseRunId, prefixes, error)) {
+        prompter().message(error);
+        return;
+    }
+    chemicals.sort(Qt::CaseInsensitive);
+    cbxchemicals->addItems(chemicals);
+    cbxchemicals->setCurrentIndex(-1);
+    cbscenario->addItems(prefixes);
+    cbscenario->setCurrentIndex(-1);
+}
+
+void TEnmcrunform::cbscenarioExit()
+{
+    if (cbscenario->currentText().trimmed().isEmpty()) {
+        prompter().message("You must specify a name (up to 5 chars) for mcrun prefix!");
+        return;
+    }
+    seriesOut = SeriesPrefix(cbscenario->currentText());
+}
+
+void TEnmcrunform::cbxchemicalsExit()
+{
+    chemicalOut = cbxchemicals->currentText().trimmed();
+    QString error;
+    if (!ProposeRunFileName(db, cbscenario->currentText(), chemicalOut, proposedRunFile, error)) {
+        prompter().message(error);
+        return;
+    }
+    EntryField->setText(proposedRunFile);
+}
+
+void TEnmcrunform::OKbuttonClick()
+{
+    runFileOut = proposedRunFile;
+    accept();
+}
+
+void TEnmcrunform::CancelbuttonClick()
+{
+    runFileOut = "Cancelled";
+    chemicalOut.clear();
+    seriesOut.clear();
+    reject();
 }

@@ -1,15 +1,40 @@
 #pragma once
-// The dialog "Multi Run File Creation" of the multi-chemical run manager.
+// The dialog "Multi Run File Creation": a series prefix and a chemical of the plant, and the
+// run file name proposed from them. After the modal show, runFile() is "Cancelled", empty
+// (no valid name) or the name; chemical() and series() go with it.
 
-#include <QPointer>
 #include <QDialog>
+#include <QSqlDatabase>
+
+class QComboBox;
+class QLineEdit;
 
 class TEnmcrunform : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TEnmcrunform(QWidget* owner);
-};
+    // The lists come from the plant's chemicals and the prefixes of the base run's MC runs.
+    TEnmcrunform(QSqlDatabase db, const QString& plantId, const QString& baseRunId, QWidget* owner);
 
-// The long-lived instance, created at start-up.
-inline QPointer<TEnmcrunform> Enmcrunform;
+    QString runFile() const { return runFileOut; }
+    QString chemical() const { return chemicalOut; }
+    QString series() const { return seriesOut; }
+
+    void cbscenarioExit();
+    void cbxchemicalsExit();
+    void OKbuttonClick();
+    void CancelbuttonClick();
+
+    QComboBox* cbscenario = nullptr;
+    QComboBox* cbxchemicals = nullptr;
+    QLineEdit* EntryField = nullptr;
+
+private:
+    void FormActivate(const QString& plantId, const QString& baseRunId);
+
+    QSqlDatabase db;
+    QString runFileOut;
+    QString chemicalOut;
+    QString seriesOut;
+    QString proposedRunFile;
+};

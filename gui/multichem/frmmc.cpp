@@ -1,9 +1,576 @@
 #include "frmmc.h"
 
-#include "common/emptypage.h"
+#include "common/modal.h"
+#include "common/pagewidgets.h"
+#include "common/prompter.h"
+#include "common/textfilereader.h"
+#include "common/textfilewriter.h"
+#include "cmcrsearch.h"
+#include "enmcrun.h"
+#include "enmcsrc.h"
+#include "frmmc_core.h"
+#include "mainwindow/mod_core.h"
+#include "mcslots.h"
+#include "projectdb/FileDisp.h"
+#include "projectdb/cobase.h"
 
-Tmcrun::Tmcrun(QWidget* owner)
-    : QDialog(owner)
+#include <QDir>
+#include <QDoubleValidator>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSqlError>
+#include <QSqlTableModel>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableView>
+#include <QThread>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Only the emission of a source row is typed, and only a number is taken.
+class EmissionDelegate : public QStyledItemDelegate
 {
-    setUpEmptyDialog(this, "MC Run Manager");
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        if (index.column() != kEmissionColumn) {
+            return nullptr;
+        }
+        auto* editor = new QLineEdit(parent);
+        auto* validator = new QDoubleValidator(editor);
+        validator->setLocale(QLocale::c());
+        validator->setNotation(QDoubleValidator::ScientificNotation);
+        editor->setValidator(validator);
+        Q_UNUSED(option);
+        return editor;
+    }
+
+    static constexpr int kEmissionColumn = 4;
+};
+
+struct Column
+{
+    int index;
+    const char* title;
+    int width;
+};
+
+void setColumns(QTableView* view, std::initializer_list<Column> columns)
+{
+    for (const Column& column : columns) {
+        view->model()->setHeaderData(column.index, Qt::Horizontal, QString::fromLatin1(column.title));
+        view->setColumnWidth(column.index, column.width);
+    }
+}
+
+QToolButton* dropDown(const QString& caption, QMenu*& menu, QWidget* parent)
+{
+    QToolButton* button = menuButton(caption, parent);
+    menu = button->menu();
+    return button;
+}
+
+QLineEdit* readOnlyEdit(QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setReadOnly(true);
+    return edit;
+}
+
+} // namespace
+
+Tmcrun::Tmcrun(TRunbase& runbase, MainState& main, McSlots& seriesSlots, QWidget* owner)
+    : QDialog(owner), runbase(runbase), main(main), chemicalSlots(seriesSlots)
+{
+    setWindowTitle("MC Run Manager");
+    resize(698, 554);
+    runs = new QSqlTableModel(this, runbase.database());
+    runs->setTable("mcrun");
+    runs->setEditStrategy(QSqlTableModel::OnManualSubmit);
+    sources = new QSqlTableModel(this, runbase.database());
+    sources->setTable("mcstack");
+    sources->setEditStrategy(QSqlTableModel::OnManualSubmit);
+    auto* layout = new QVBoxLayout(this);
+    JvPageControl1 = new QTabWidget(this);
+    JvPageControl1->addTab(listPage(), "MC Run List");
+    JvPageControl1->addTab(detailPage(), "MC Run Detail");
+    layout->addWidget(JvPageControl1);
+    connect(JvPageControl1, &QTabWidget::currentChanged, this, &Tmcrun::JvPageControl1Change);
+    connect(&chemicalSlots, &McSlots::statusChanged, this, &Tmcrun::showStatus);
+    openRuns();
+    showStatus();
+}
+
+QWidget* Tmcrun::listPage()
+{
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    auto* top = new QFormLayout;
+    runid = readOnlyEdit(page);
+    runid->setText(main.currentRunId);
+    top->addRow("Base Run ID", runid);
+    layout->addLayout(top);
+    grmcrun = new QTableView(page);
+    grmcrun->setModel(runs);
+    grmcrun->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grmcrun->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grmcrun->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(grmcrun, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(dropDown("Manage Runs", popmcrrun, page));
+    buttons->addWidget(dropDown("Process Runs", popRun, page));
+    buttons->addWidget(dropDown("View Output", popOutput, page));
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    MCrunStatus = new QPlainTextEdit(page);
+    MCrunStatus->setReadOnly(true);
+    layout->addWidget(MCrunStatus, 1);
+    connect(popmcrrun->addAction("New MC Run"), &QAction::triggered, this, &Tmcrun::NewRunClick);
+    connect(popmcrrun->addAction("Delete Selected Runs"), &QAction::triggered, this, &Tmcrun::DeleteRunClick);
+    connect(popmcrrun->addAction("Search Runs"), &QAction::triggered, this, &Tmcrun::SesarchRuns1Click);
+    connect(popRun->addAction("Start Run for Selected MC Run"), &QAction::triggered, this, &Tmcrun::StartRunClick);
+    connect(popRun->addAction("Start Batch Run"), &QAction::triggered, this, &Tmcrun::StartBatchRun1Click);
+    connect(popOutput->addAction("View AERMOD Input"), &QAction::triggered, this, &Tmcrun::ViewAERMODinputClick);
+    connect(popOutput->addAction("View AERMOD Output"), &QAction::triggered, this,
+            &Tmcrun::ViewAERMODoutput1Click);
+    return page;
+}
+
+QWidget* Tmcrun::detailPage()
+{
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    auto* top = new QFormLayout;
+    edscenario = readOnlyEdit(page);
+    contaminant = readOnlyEdit(page);
+    mrunfile = readOnlyEdit(page);
+    top->addRow("Source Scenario", edscenario);
+    top->addRow("Contaminant", contaminant);
+    top->addRow("Run File", mrunfile);
+    layout->addLayout(top);
+    srcemiss = new QTableView(page);
+    srcemiss->setModel(sources);
+    srcemiss->setItemDelegate(new EmissionDelegate(srcemiss));
+    srcemiss->setSelectionBehavior(QAbstractItemView::SelectRows);
+    srcemiss->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    layout->addWidget(srcemiss, 1);
+    using B = DBNavigator::Button;
+    navSources = new DBNavigator(srcemiss, {B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete}, page);
+    navSources->beforeAction = [this](B button) { return navSourcesBeforeAction(button); };
+    auto* row = new QHBoxLayout;
+    row->addWidget(navSources);
+    row->addWidget(dropDown("Import", popImport, page));
+    row->addWidget(dropDown("Save", popSave, page));
+    row->addWidget(new QLabel("Total", page));
+    totemiss = readOnlyEdit(page);
+    row->addWidget(totemiss);
+    row->addWidget(new QLabel("Sources", page));
+    totsrc = readOnlyEdit(page);
+    row->addWidget(totsrc);
+    layout->addLayout(row);
+    connect(popImport->addAction("Clear Data"), &QAction::triggered, this, &Tmcrun::ClearData1Click);
+    connect(popImport->addAction("From Base Run"), &QAction::triggered, this, &Tmcrun::FromBaseRun1Click);
+    QMenu* fromFile = popImport->addMenu("From File");
+    connect(fromFile->addAction("Stacks and Emissions"), &QAction::triggered, this, &Tmcrun::StacksEmissions1Click);
+    QMenu* fromPlant = popImport->addMenu("From Plant Base");
+    connect(fromPlant->addAction("Emissions Only"), &QAction::triggered, this, &Tmcrun::EmissionsOnly2Click);
+    connect(fromPlant->addAction("Stacks and Emissions"), &QAction::triggered, this, &Tmcrun::FromPlantBaseClick);
+    connect(popSave->addAction("Save MC Run Scenario"), &QAction::triggered, this, &Tmcrun::SourceScenarioClick);
+    connect(popSave->addAction("Save Emissions to Plant Base"), &QAction::triggered, this, &Tmcrun::EmissionsClick);
+    connect(popSave->addAction("Save Emissions to File"), &QAction::triggered, this,
+            &Tmcrun::SaveEmissionstoFile1Click);
+    return page;
+}
+
+bool Tmcrun::reported(bool succeeded, const QString& error)
+{
+    if (!succeeded && !error.isEmpty()) {
+        prompter().message(error);
+    }
+    return succeeded;
+}
+
+void Tmcrun::openRuns()
+{
+    // The filter holds the base run's number formatted here, as RUNID is stored ("%5d").
+    runs->setFilter(QString("mcrunRunID = '%1'").arg(main.currentRunId.trimmed().toInt(), 5));
+    runs->setSort(0, Qt::AscendingOrder);
+    runs->select();
+    while (runs->canFetchMore()) {
+        runs->fetchMore();
+    }
+    setColumns(grmcrun, {{0, "ID", 50}, {1, "Chemical", 150}, {3, "RunFile", 190}, {4, "RunID", 50}});
+    grmcrun->setColumnHidden(2, true);
+}
+
+void Tmcrun::locateRun(qint64 mcrunId)
+{
+    for (int row = 0; row < runs->rowCount(); ++row) {
+        if (runs->index(row, 0).data().toLongLong() == mcrunId) {
+            grmcrun->selectRow(row);
+            return;
+        }
+    }
+}
+
+qint64 Tmcrun::currentMcrunId() const
+{
+    const QModelIndex current = grmcrun->currentIndex();
+    return current.isValid() ? runs->index(current.row(), 0).data().toLongLong() : 0;
+}
+
+QString Tmcrun::currentChemical() const
+{
+    const QModelIndex current = grmcrun->currentIndex();
+    return current.isValid() ? runs->index(current.row(), 1).data().toString() : QString();
+}
+
+QString Tmcrun::mcrunsFolder() const
+{
+    return QDir(main.projectDir).filePath("mcruns");
+}
+
+void Tmcrun::JvPageControl1Change(int page)
+{
+    if (page == 0) {
+        openRuns();
+        return;
+    }
+    showCurrentRun();
+}
+
+void Tmcrun::showCurrentRun()
+{
+    const QModelIndex current = grmcrun->currentIndex();
+    const auto value = [this, &current](int column) {
+        return current.isValid() ? runs->index(current.row(), column).data().toString() : QString();
+    };
+    edscenario->setText(value(2));
+    contaminant->setText(value(1));
+    mrunfile->setText(value(3));
+    LoadMCRunSources(currentMcrunId());
+}
+
+bool Tmcrun::LoadMCRunSources(qint64 mcrunId)
+{
+    sources->setFilter(QString("mcstackMCRUNID = %1").arg(mcrunId));
+    if (!reported(sources->select(), sources->lastError().text())) {
+        return false;
+    }
+    setColumns(srcemiss, {{0, "ID", 30}, {1, "MCRUNID", 60}, {2, "SourceID", 120}, {3, "SrcType", 80},
+                          {4, "Emission(g/s)", 150}});
+    UpdateTotals();
+    return mcrunId >= 1;
+}
+
+void Tmcrun::UpdateTotals()
+{
+    McTotals totals;
+    QString error;
+    if (sources->rowCount() > 0 && !reported(McTotalsOf(runbase.database(), currentMcrunId(), totals, error), error)) {
+        return;
+    }
+    totsrc->setText(sourcesText(totals.sources));
+    totemiss->setText(totalText(totals.total));
+}
+
+void Tmcrun::showStatus()
+{
+    MCrunStatus->setPlainText(chemicalSlots.statusLines().join('\n'));
+}
+
+McBaseRun Tmcrun::baseRun() const
+{
+    return {main.projectDir, main.programDir, main.currentRunId, main.Frunfile, main.treatAsParticulate};
+}
+
+void Tmcrun::NewRunClick()
+{
+    TEnmcrunform dialog(runbase.database(), main.currentPlantId, main.currentRunId, this);
+    showModal(dialog);
+    if (dialog.runFile() == "Cancelled") {
+        return;
+    }
+    if (dialog.runFile().isEmpty()) {
+        prompter().message("Unable to create the new run: a valid name must be supplied!");
+        return;
+    }
+    qint64 id = 0;
+    QString error;
+    if (!InsertMcRun(runbase.database(), main.currentRunId, dialog.runFile(), dialog.chemical(), dialog.series(),
+                     id, error)) {
+        prompter().message("Could not create the multi chemical run record: " + error);
+        return;
+    }
+    openRuns();
+    grmcrun->selectRow(runs->rowCount() - 1);
+}
+
+void Tmcrun::DeleteRunClick()
+{
+    const QModelIndexList rows = grmcrun->selectionModel()->selectedRows();
+    if (rows.isEmpty()) {
+        prompter().message("No runs Selected. Please select one or more runs first!");
+        return;
+    }
+    if (!prompter().confirm("Are you Sure you want to delete the selected runs?")) {
+        return;
+    }
+    std::vector<qint64> ids;
+    for (const QModelIndex& row : rows) {
+        ids.push_back(runs->index(row.row(), 0).data().toLongLong());
+    }
+    QString error;
+    reported(DeleteMcRuns(runbase.database(), ids, error), error);
+    openRuns();
+}
+
+void Tmcrun::SesarchRuns1Click()
+{
+    TMCSearch search(*runs, this);
+    showModal(search);
+    if (search.chosenId() != 0) {
+        locateRun(search.chosenId());
+    }
+}
+
+void Tmcrun::StartRunClick()
+{
+    if (currentMcrunId() > 0) {
+        chemicalSlots.StartRun(baseRun(), currentMcrunId());
+    }
+}
+
+void Tmcrun::StartBatchRun1Click()
+{
+    QModelIndexList rows = grmcrun->selectionModel()->selectedRows();
+    if (rows.isEmpty()) {
+        prompter().message("No runs have been selected!");
+        return;
+    }
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QList<qint64> ids;
+    for (const QModelIndex& row : rows) {
+        ids << runs->index(row.row(), 0).data().toLongLong();
+    }
+    chemicalSlots.StartBatch(baseRun(), ids, QThread::idealThreadCount());
+}
+
+void Tmcrun::viewFile(const QString& extension, const QString& title, const QString& filter, const QString& caption)
+{
+    Prompter::FileRequest request;
+    request.caption = title;
+    request.directory = mcrunsFolder();
+    request.filter = filter;
+    const std::optional<QString> chosen = prompter().chooseFile(request);
+    if (!chosen || chosen->isEmpty()) {
+        prompter().message("No file selected");
+        return;
+    }
+    const QString path = QFileInfo(*chosen).absoluteFilePath();
+    if (!path.endsWith(extension)) {
+        prompter().message("Not a valid file type");
+        return;
+    }
+    if (!QFileInfo::exists(path)) {
+        prompter().message("Requested File does not Exist");
+        return;
+    }
+    TFdisp viewer(path, "AERMOD", this);
+    viewer.setWindowTitle(caption);
+    showModal(viewer);
+}
+
+void Tmcrun::ViewAERMODinputClick()
+{
+    viewFile("inp", "Please select an input file", "Input Files (*.inp)", "AERMOD Input File");
+}
+
+void Tmcrun::ViewAERMODoutput1Click()
+{
+    viewFile("out", "Please select an output file", "Output Files (*.out)", "AERMOD Output File");
+}
+
+void Tmcrun::ClearData1Click()
+{
+    QString error;
+    if (reported(ClearMcRunSources(runbase.database(), currentMcrunId(), error), error)) {
+        LoadMCRunSources(currentMcrunId());
+    }
+}
+
+void Tmcrun::FromBaseRun1Click()
+{
+    QString error;
+    reported(CopyBaseRunSources(runbase.database(), currentMcrunId(), main.currentRunId, error), error);
+    LoadMCRunSources(currentMcrunId());
+}
+
+void Tmcrun::StacksEmissions1Click()
+{
+    Prompter::FileRequest request;
+    request.caption = "Please select csv file";
+    request.directory = main.projectDir;
+    request.filter = "CSV Files (*.csv)";
+    const std::optional<QString> chosen = prompter().chooseFile(request);
+    if (!chosen || chosen->isEmpty()) {
+        prompter().message("No file selected");
+        return;
+    }
+    if (!chosen->endsWith("csv")) {
+        prompter().message("Not a valid file type");
+        return;
+    }
+    QStringList lines;
+    if (!readTextLines(*chosen, lines)) {
+        prompter().message("Cannot open file \"" + *chosen + "\"");
+        return;
+    }
+    if (lines.isEmpty()) {
+        prompter().message("No data to import");
+        return;
+    }
+    CsvImport import;
+    QString error;
+    const bool imported = ImportCsvLines(runbase.database(), currentMcrunId(), lines, import, error);
+    for (const QString& message : import.messages) {
+        prompter().message(message);
+    }
+    reported(imported, error);
+    LoadMCRunSources(currentMcrunId());
+}
+
+void Tmcrun::EmissionsOnly2Click()
+{
+    QString error;
+    reported(ImportPlantEmissions(runbase.database(), currentMcrunId(), main.currentPlantId,
+                                  contaminant->text().trimmed(), error),
+             error);
+    LoadMCRunSources(currentMcrunId());
+}
+
+void Tmcrun::FromPlantBaseClick()
+{
+    QString error;
+    reported(ImportPlantStacks(runbase.database(), currentMcrunId(), main.currentPlantId,
+                               contaminant->text().trimmed(), error),
+             error);
+    LoadMCRunSources(currentMcrunId());
+}
+
+void Tmcrun::SourceScenarioClick()
+{
+    if (reported(sources->submitAll(), sources->lastError().text())) {
+        UpdateTotals();
+        prompter().message("Stack Emissions have been saved!");
+    }
+}
+
+void Tmcrun::EmissionsClick()
+{
+    if (!reported(sources->submitAll(), sources->lastError().text())) {
+        return;
+    }
+    if (sources->rowCount() == 0) {
+        prompter().message("No data to save");
+        return;
+    }
+    if (!runbase.IsPlantAttached() && !runbase.AttachPlant()) {
+        prompter().message("Could not attach Plant Database");
+        return;
+    }
+    bool hasPoints = false;
+    QString error;
+    if (!PlantHasEmissionPoints(runbase.database(), main.currentPlantId, hasPoints, error)) {
+        prompter().message("Error in retrieving from Plant Database " + error);
+        return;
+    }
+    if (hasPoints) {
+        prompter().message("Exporting the currently defined source emission data will\t   change the previously "
+                           "defined emission rates for any future\t   imports from Plant Base into existing and new "
+                           "Scenarios!");
+        if (!prompter().confirm("Do you want to update emission data in the Plant Database for "
+                                + main.currentPlantId + "?")) {
+            return;
+        }
+    }
+    if (!SaveEmissionsToPlant(runbase.database(), currentMcrunId(), main.currentPlantId,
+                              contaminant->text().trimmed(), error)) {
+        prompter().message("Error in updating Plant Database " + error);
+    }
+}
+
+void Tmcrun::SaveEmissionstoFile1Click()
+{
+    std::vector<McStackRow> rows;
+    QString error;
+    if (!reported(McStackRows(runbase.database(), currentMcrunId(), rows, error), error)) {
+        return;
+    }
+    QDir().mkpath(mcrunsFolder());
+    const QString path = QDir(mcrunsFolder()).filePath(FileNameStem(currentChemical()) + ".csv");
+    const WriteResult written = writeTextFile(path, CsvExportLines(rows), LineEnd::CrLf);
+    if (reported(written.ok, written.error)) {
+        prompter().message("File " + path + " has been saved.");
+    }
+}
+
+bool Tmcrun::navSourcesBeforeAction(DBNavigator::Button button)
+{
+    const qint64 id = currentMcrunId();
+    QString error;
+    if (button == DBNavigator::Button::Insert) {
+        QStringList choices;
+        if (id <= 0 || !reported(BaseSourceChoices(runbase.database(), main.currentRunId, choices, error), error)) {
+            return false;
+        }
+        if (choices.isEmpty()) {
+            prompter().message("Could not create stack list");
+            return false;
+        }
+        Tenmcsrc dialog(choices, this);
+        showModal(dialog);
+        if (dialog.chosenSourceLine().isEmpty()) {
+            prompter().message("No source was selected");
+            return false;
+        }
+        bool isNumber = false;
+        const double emission = dialog.chosenEmission().trimmed().toDouble(&isNumber);
+        if (!isNumber) {
+            prompter().message("'" + dialog.chosenEmission() + "' is not a valid floating point value");
+            return false;
+        }
+        const QString line = dialog.chosenSourceLine();
+        if (!InsertMcRunSource(runbase.database(), id, line.left(12).trimmed(), line.mid(15).trimmed(), emission,
+                               error)) {
+            prompter().message("Could not create the source record :" + error);
+            return false;
+        }
+        LoadMCRunSources(id);
+        return false;
+    }
+    if (button == DBNavigator::Button::Delete) {
+        if (prompter().confirm("Are you Sure you want to delete the selected sources?")) {
+            QStringList ids;
+            for (const QModelIndex& row : srcemiss->selectionModel()->selectedRows()) {
+                ids << sources->index(row.row(), 2).data().toString();
+            }
+            if (reported(DeleteMcRunSources(runbase.database(), id, ids, error), "Could not delete the source record :" + error)) {
+                LoadMCRunSources(id);
+            }
+        }
+        return false;
+    }
+    return true;
 }

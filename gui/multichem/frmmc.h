@@ -1,15 +1,88 @@
 #pragma once
-// The multi-chemical run manager "MC Run Manager"; its runs come with the multi-chemical work.
+// The multi-chemical run manager "MC Run Manager": the base run's MC runs, their sources and
+// emissions, their runs in the slots and their results. The base run is the current run
+// while the manager is open; the slots outlive the manager, so closing it never stops a run.
 
-#include <QPointer>
+#include "common/dbnavigator.h"
+
 #include <QDialog>
+
+class McSlots;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QSqlTableModel;
+class QTabWidget;
+class QTableView;
+class TRunbase;
+struct MainState;
+struct McBaseRun;
 
 class Tmcrun : public QDialog
 {
     Q_OBJECT
 public:
-    explicit Tmcrun(QWidget* owner);
-};
+    Tmcrun(TRunbase& runbase, MainState& main, McSlots& seriesSlots, QWidget* owner);
 
-// The long-lived instance, created at start-up.
-inline QPointer<Tmcrun> mcrun;
+    // Run list commands.
+    void NewRunClick();
+    void DeleteRunClick();
+    void SesarchRuns1Click();
+    void StartRunClick();
+    void StartBatchRun1Click();
+    void ViewAERMODinputClick();
+    void ViewAERMODoutput1Click();
+    // Detail page commands.
+    void ClearData1Click();
+    void FromBaseRun1Click();
+    void StacksEmissions1Click();
+    void EmissionsOnly2Click();
+    void FromPlantBaseClick();
+    void SourceScenarioClick();
+    void EmissionsClick();
+    void SaveEmissionstoFile1Click();
+    bool navSourcesBeforeAction(DBNavigator::Button button);
+
+    // The mcrunID of the run list's current row, 0 when none.
+    qint64 currentMcrunId() const;
+    bool LoadMCRunSources(qint64 mcrunId);
+    void UpdateTotals();
+
+    QTabWidget* JvPageControl1 = nullptr;
+    QLineEdit* runid = nullptr;
+    QTableView* grmcrun = nullptr;
+    QPlainTextEdit* MCrunStatus = nullptr;
+    QLineEdit* edscenario = nullptr;
+    QLineEdit* contaminant = nullptr;
+    QLineEdit* mrunfile = nullptr;
+    QTableView* srcemiss = nullptr;
+    DBNavigator* navSources = nullptr;
+    QLineEdit* totemiss = nullptr;
+    QLineEdit* totsrc = nullptr;
+    QMenu* popmcrrun = nullptr;
+    QMenu* popRun = nullptr;
+    QMenu* popOutput = nullptr;
+    QMenu* popImport = nullptr;
+    QMenu* popSave = nullptr;
+
+private:
+    QWidget* listPage();
+    QWidget* detailPage();
+    void openRuns();
+    void locateRun(qint64 mcrunId);
+    void JvPageControl1Change(int page);
+    void showCurrentRun();
+    void showStatus();
+    McBaseRun baseRun() const;
+    QString currentChemical() const;
+    QString mcrunsFolder() const;
+    void viewFile(const QString& extension, const QString& title, const QString& filter, const QString& caption);
+    // Shows a failed command's text; true when it succeeded.
+    bool reported(bool succeeded, const QString& error);
+
+    TRunbase& runbase;
+    MainState& main;
+    McSlots& chemicalSlots;
+    QSqlTableModel* runs = nullptr;
+    QSqlTableModel* sources = nullptr;
+};

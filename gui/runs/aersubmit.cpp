@@ -11,6 +11,7 @@
 #include "mainwindow/modcontrol.h"
 #include "mainwindow/status.h"
 #include "multichem/frmmc.h"
+#include "multichem/mcslots.h"
 #include "plots/plotcommands.h"
 #include "projectdb/FileDisp.h"
 #include "runfolders.h"
@@ -49,6 +50,7 @@ Taersubmit::Taersubmit(Tmain* owner)
     : QWidget(owner), mainWindow(owner)
 {
     setWindowTitle("AERMOD Submit");
+    mcSlots = new McSlots(*owner->Runbase, [owner](const QString& text) { return owner->StatusAdd(text); }, this);
     JvPanel1 = new QWidget(this);
     JvLabel4 = new QLabel("Status", JvPanel1);
     QFont bold = JvLabel4->font();
@@ -233,7 +235,7 @@ void Taersubmit::ViewLogFilesClick()
 
 void Taersubmit::runmcaermodClick()
 {
-    Tmcrun manager(this);
+    Tmcrun manager(*mainWindow->Runbase, *mainWindow, *mcSlots, this);
     showModal(manager);
 }
 

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class AersubmitCore;
+class McSlots;
 class FileListBox;
 class QLabel;
 class QMenu;
@@ -75,6 +76,8 @@ public:
     void terminate(int slot) override;
     // Process k was ended at shutdown: its end reported the terminated code.
     bool wasTerminated(int slot) const;
+    // The slots of the multi-chemical series, which outlive its manager.
+    McSlots& chemicalSlots() { return *mcSlots; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -87,6 +90,7 @@ private:
 
     Tmain* mainWindow;
     AersubmitCore* core = nullptr;
+    McSlots* mcSlots = nullptr;
 };
 
 // The long-lived instance, created at start-up.

@@ -3,7 +3,8 @@
 // output otherwise), prints a day line for each day of the STARTEND period as the public
 // program does, writes the output and every OU file the input names, and ends as
 // standincommon.h's switches say. STANDIN_STEPS caps the day lines (default 3);
-// STANDIN_NO_OUTPUT=1 leaves the output out.
+// STANDIN_NO_OUTPUT=1 leaves the output out. STANDIN_FAIL_NAME: the failure switches apply
+// only to an input whose path contains this text.
 
 #include "modelinput.h"
 #include "standincommon.h"
@@ -60,12 +61,14 @@ int main(int argc, char* argv[])
         return 2;
     }
     printDayLines(input);
-    if (!(standin::failsHere(1) && standin::isSet("STANDIN_NO_OUTPUT"))) {
+    const char* failName = std::getenv("STANDIN_FAIL_NAME");
+    const bool failsForInput = failName == nullptr || std::string(argv[1]).find(failName) != std::string::npos;
+    if (!(failsForInput && standin::failsHere(1) && standin::isSet("STANDIN_NO_OUTPUT"))) {
         writeFile(argv[2], std::string("AERMOD stand-in output of ") + argv[1]);
     }
     for (const std::string& file : input.outputFiles) {
         writeFile(file, "AERMOD stand-in result file");
     }
     standin::waitChosenTime();
-    return standin::end(1);
+    return failsForInput ? standin::end(1) : 0;
 }

@@ -1,0 +1,332 @@
+#include "mcslots.h"
+
+#include "Mcheadergen.h"
+#include "aermodinput/aermodlines.h"
+#include "aermodinput/runinputtables.h"
+#include "common/projectpath.h"
+#include "common/prompter.h"
+#include "common/textfilereader.h"
+#include "common/textfilewriter.h"
+#include "frmmc_core.h"
+#include "projectdb/cobase.h"
+#include "runs/aermcmodelrun.h"
+#include "runs/modelprograms.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString fileNamePartOf(const QString& path)
+{
+    const qsizetype separator = std::max({path.lastIndexOf('\\'), path.lastIndexOf('/'), path.lastIndexOf(':')});
+    return path.mid(separator + 1);
+}
+
+// Replaces the target's file of that name.
+bool copyReplacing(const QString& source, const QString& target)
+{
+    if (!QFileInfo(source).isFile()) {
+        return false;
+    }
+    QFile::remove(target);
+    return QFile::copy(source, target);
+}
+
+} // namespace
+
+struct McSlots::Preparation
+{
+    QString inputName; // <series>_<chemical>.inp
+};
+
+McSlots::McSlots(TRunbase& runbase, std::function<bool(const QString&)> statusAdd, QObject* parent)
+    : QObject(parent), runbase(runbase), statusAdd(std::move(statusAdd))
+{
+}
+
+void McSlots::addLine(const QString& line)
+{
+    lines << line;
+    emit statusChanged();
+}
+
+bool McSlots::isBusy(int slot) const
+{
+    return slot >= 1 && slot <= kMaxSlots && !workers[std::size_t(slot)].isNull();
+}
+
+bool McSlots::isStillActive(int slot) const
+{
+    return isBusy(slot) && workers[std::size_t(slot)]->isActive();
+}
+
+void McSlots::terminate(int slot)
+{
+    if (isBusy(slot)) {
+        workers[std::size_t(slot)]->terminate();
+    }
+}
+
+bool McSlots::isAnyBusy() const
+{
+    for (int slot = 1; slot <= kMaxSlots; ++slot) {
+        if (isBusy(slot)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void McSlots::StartRun(const McBaseRun& base, qint64 mcrunId)
+{
+    if (isBusy(1)) {
+        prompter().message("An MC run is still running in slot 1");
+        return;
+    }
+    lines.clear();
+    addLine("Run # 1 has started");
+    const int result = ExecuteMCRun(base, -1, mcrunId);
+    if (result >= 1) {
+        prompter().message("MC run function returned error value " + QString::number(result));
+    }
+}
+
+void McSlots::StartBatch(const McBaseRun& base, const QList<qint64>& mcrunIds, int processors)
+{
+    if (isAnyBusy()) {
+        prompter().message("MC runs are still running: a batch starts once every slot is free");
+        return;
+    }
+    batchQueue.emplace(mcrunIds.begin(), mcrunIds.end());
+    lines.clear();
+    addLine("Batch run for " + QString::number(mcrunIds.size()) + " runs has started");
+    batchStarted = 0;
+    batchSlots = std::clamp(processors - 1, 1, kMaxSlots);
+    for (int i = 1; i <= int(mcrunIds.size()) && batchStarted < batchSlots && !batchQueue->empty(); ++i) {
+        const qint64 id = batchQueue->front();
+        batchQueue->pop_front();
+        ExecuteMCRun(base, i, id);
+        addLine("Run # " + QString::number(i) + " has started");
+        ++batchStarted;
+    }
+    reportUnstartedRuns();
+}
+
+// Queued runs that no slot will take any more: every chain has stopped.
+void McSlots::reportUnstartedRuns()
+{
+    if (batchQueue && !batchQueue->empty() && !isAnyBusy()) {
+        addLine(QString::number(batchQueue->size()) + " queued runs were not started");
+        batchQueue->clear();
+    }
+}
+
+int McSlots::ExecuteMCRun(const McBaseRun& base, int slot, qint64 mcrunId)
+{
+    slot = slot < 0 ? 1 : slot;
+    if (isBusy(slot)) {
+        prompter().message("An MC run is still running in slot " + QString::number(slot));
+        return 0;
+    }
+    Preparation preparation;
+    const int result = prepareInput(base, slot, mcrunId, preparation);
+    if (result == 0 && !preparation.inputName.isEmpty()) {
+        startWorker(base, slot, preparation);
+    }
+    return result;
+}
+
+bool McSlots::prepareFolders(const QString& slotFolder, QString& error)
+{
+    for (const char* sub : {"runs", "rec", "met"}) {
+        QDir folder(QDir(slotFolder).filePath(sub));
+        if ((folder.exists() && !folder.removeRecursively()) || !QDir().mkpath(folder.path())) {
+            error = "The folder " + folder.path() + " could not be emptied";
+            return false;
+        }
+    }
+    return true;
+}
+
+// 0 with the input name set when the input is ready; 0 with none after a reported
+// failure; 1 after an error.
+int McSlots::prepareInput(const McBaseRun& base, int slot, qint64 mcrunId, Preparation& preparation)
+{
+    const QSqlDatabase db = runbase.database();
+    const QString id = QString::number(mcrunId);
+    const auto error = [](const QString& text) {
+        prompter().message(text);
+        return 1;
+    };
+    QString failure;
+    McRunNames names;
+    if (!McRunNamesOf(db, mcrunId, names, failure)) {
+        return error(failure);
+    }
+    const QString slotFolder = QDir(base.projectDir).filePath("mcruns/" + QString::number(slot));
+    if (!QDir().mkpath(slotFolder) || !prepareFolders(slotFolder, failure)) {
+        return error(failure.isEmpty() ? "The folder " + slotFolder + " could not be created" : failure);
+    }
+    const QString stem = FileNameStem(names.series + "_" + names.chemical);
+    const QString inputPath = QDir(slotFolder).filePath("runs/" + stem + ".inp");
+    QStringList emissionList;
+    if (!BuildEmissionList(db, slot, base.runId, mcrunId, emissionList, failure)) {
+        if (!failure.isEmpty()) {
+            prompter().message(failure);
+        }
+        prompter().message("Could not create MC run for mcrunid = " + id);
+        return 0;
+    }
+    const WriteResult listSaved = writeTextFile(QDir(slotFolder).filePath("runs/" + stem + ".mrn"), emissionList,
+                                                LineEnd::CrLf);
+    if (!listSaved.ok) {
+        return error(listSaved.error);
+    }
+    QStringList baseLines;
+    if (!readTextLines(findFileIgnoringCase(nativePath(base.projectDir, base.runFile)), baseLines)) {
+        return error("Cannot open file \"" + nativePath(base.projectDir, base.runFile)
+                     + "\". No such file or directory");
+    }
+    if (baseLines.isEmpty()) {
+        prompter().message("You must first prepare an input file!");
+        return 0;
+    }
+    copyNamedFiles(base, baseLines, slotFolder);
+    RunInputContext context(runbase, modcnt);
+    context.projectDir = base.projectDir;
+    context.runFile = base.runFile;
+    context.currentRunId = base.runId;
+    context.particulateDecided = true;
+    context.treatAsParticulate = base.treatAsParticulate;
+    QStringList inputLines;
+    const WriteRunInputResult written = WriteChemicalRunInput(context, inputLines, emissionList);
+    if (!written.failure.isEmpty()) {
+        return error(written.failure);
+    }
+    if (!written.isWritten) {
+        prompter().message("Could not create MC input file for mcrunid = " + id);
+        return 0;
+    }
+    if (inputLines.isEmpty()) {
+        prompter().message("Incomplete input file :" + inputPath);
+        return 0;
+    }
+    const WriteResult saved = SaveAermodInput(inputPath, inputLines);
+    if (!saved.ok) {
+        return error(saved.error);
+    }
+    if (!QFileInfo::exists(inputPath)) {
+        prompter().message("Input file not available : " + inputPath);
+        return 0;
+    }
+    preparation.inputName = stem + ".inp";
+    return 0;
+}
+
+// The met, receptor and hourly emission files the base run's input names, copied into
+// the slot under their file names, so no text of the input can write outside the slot.
+void McSlots::copyNamedFiles(const McBaseRun& base, const QStringList& baseLines, const QString& slotFolder)
+{
+    struct Named
+    {
+        const char* keyword;
+        const char* storedFolder; // where a bare name is looked for in the project
+        const char* slotSub;
+    };
+    const Named kNamed[] = {{"   SURFFILE", "met", "met"}, {"   PROFFILE", "met", "met"},
+                            {"   INCLUDED", "rec", "rec"}, {"   HOUREMIS", "runs", "runs"}};
+    for (const QString& line : baseLines) {
+        for (const Named& named : kNamed) {
+            if (!line.contains(QLatin1String(named.keyword))) {
+                continue;
+            }
+            QString value = line.mid(12);
+            if (named.slotSub == QLatin1String("runs")) {
+                value = value.section(' ', 0, 0, QString::SectionSkipEmpty);
+            }
+            if (!value.startsWith(QLatin1String(named.storedFolder))) {
+                value = QString::fromLatin1(named.storedFolder) + "/" + fileNamePartOf(value);
+            }
+            const QString source = findFileIgnoringCase(nativePath(base.projectDir, value));
+            copyReplacing(source, QDir(slotFolder).filePath(QString::fromLatin1(named.slotSub) + "/"
+                                                            + QFileInfo(source).fileName()));
+        }
+    }
+}
+
+void McSlots::startWorker(const McBaseRun& base, int slot, const Preparation& preparation)
+{
+    RunInputTables tables(runbase.database());
+    RowValues cotab;
+    const QString model = tables.cotabRow(base.runId, cotab) ? cotab.text("MODEL").trimmed() : QString();
+    if (!isValidModelName(model)) {
+        prompter().message("The model version '" + model + "' of the run is not valid");
+        return;
+    }
+    QString programName = publicAermodName(base.programDir, model);
+    if (programName.isEmpty()) {
+        programName = "aermod_" + model; // reported missing by the worker
+    }
+    const QString input = "mcruns/" + QString::number(slot) + "/runs/" + preparation.inputName;
+    auto* worker = new AERMCModelRun(base.programDir, base.projectDir, programName, input, slot, statusAdd, this);
+    workers[std::size_t(slot)] = worker;
+    const QString inputName = preparation.inputName;
+    worker->setEndHandler([this, base, slot, inputName](const ProgramResult& result) {
+        workers[std::size_t(slot)] = nullptr;
+        SlotTerminate(base, slot, inputName, result);
+    });
+    worker->start();
+}
+
+bool McSlots::CopyResultFiles(const QString& source, const QString& target)
+{
+    const QDir folder(source);
+    if (!folder.exists()) {
+        prompter().message("Could not copy the model result files. Error: The folder " + source
+                           + " does not exist");
+        return false;
+    }
+    QDir().mkpath(target);
+    for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
+        if (!copyReplacing(folder.filePath(name), QDir(target).filePath(name))) {
+            addLine("Could not copy " + folder.filePath(name));
+        }
+    }
+    return true;
+}
+
+void McSlots::SlotTerminate(const McBaseRun& base, int slot, const QString& inputName, const ProgramResult& result)
+{
+    addLine("Run for " + inputName + " has completed");
+    if (!result.isSuccess()) {
+        addLine("AERMOD returned error value:  " + QString::number(result.code));
+    }
+    const QString runsFolder = QDir(base.projectDir).filePath("mcruns/" + QString::number(slot) + "/runs");
+    if (!CopyResultFiles(runsFolder, QDir(base.projectDir).filePath("mcruns"))) {
+        prompter().message(slot == 1 ? "Ending Run" : "Ending Batch Run");
+    } else {
+        nextQueuedRun(base, slot);
+    }
+    reportUnstartedRuns();
+    emit slotEnded(slot);
+}
+
+void McSlots::nextQueuedRun(const McBaseRun& base, int slot)
+{
+    if (!batchQueue) {
+        return;
+    }
+    if (batchQueue->empty()) {
+        addLine("Ending batch run for CPU " + QString::number(slot));
+        return;
+    }
+    const qint64 id = batchQueue->front();
+    batchQueue->pop_front();
+    ++batchStarted;
+    addLine("Run # " + QString::number(batchStarted) + " has started");
+    if (ExecuteMCRun(base, slot, id) > 0) {
+        prompter().message("System error; CPU " + QString::number(slot) + " run is Ended");
+    }
+}

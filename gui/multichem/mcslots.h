@@ -1,0 +1,84 @@
+#pragma once
+// The slots of a multi-chemical series: up to 15 folders <project>/mcruns/<k>, each running
+// one MC run at a time with the public AERMOD, and the batch queue that feeds them. The
+// object outlives the manager window, so runs go on when it closes; each run's end is
+// handled with what was captured at its start.
+
+#include "mainwindow/modcnt_core.h"
+#include "mainwindow/processslots.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <optional>
+
+class AERMCModelRun;
+class TRunbase;
+struct ProgramResult;
+
+// The base run of a series and where its programs are, as they were when a run started.
+struct McBaseRun
+{
+    QString projectDir;
+    QString programDir;
+    QString runId;   // RUNID as stored, blank-padded
+    QString runFile; // RUNFILE as stored, relative to projectDir
+    bool treatAsParticulate = false;
+};
+
+class McSlots : public QObject, public ProcessSlots
+{
+    Q_OBJECT
+public:
+    static constexpr int kMaxSlots = 15;
+
+    McSlots(TRunbase& runbase, std::function<bool(const QString&)> statusAdd, QObject* parent);
+
+    // Runs one MC run in slot 1; refused while slot 1 is busy.
+    void StartRun(const McBaseRun& base, qint64 mcrunId);
+    // Queues the runs over processors - 1 slots (1 to 15); refused while any slot is busy.
+    void StartBatch(const McBaseRun& base, const QList<qint64>& mcrunIds, int processors);
+    // Prepares slot k (a negative k is 1) and starts the run: 0 when started or after a
+    // reported failure, 1 when an error stopped the preparation (its text was shown).
+    int ExecuteMCRun(const McBaseRun& base, int slot, qint64 mcrunId);
+    // Copies every file of source into target; false after the message when source cannot
+    // be listed. A file that could not be copied is named in the status lines.
+    bool CopyResultFiles(const QString& source, const QString& target);
+
+    QStringList statusLines() const { return lines; }
+    bool isAnyBusy() const;
+
+    int slotCount() const override { return kMaxSlots; }
+    bool isBusy(int slot) const override;
+    bool isStillActive(int slot) const override;
+    void terminate(int slot) override;
+
+signals:
+    void statusChanged();
+    void slotEnded(int slot);
+
+private:
+    struct Preparation;
+    bool prepareFolders(const QString& slotFolder, QString& error);
+    int prepareInput(const McBaseRun& base, int slot, qint64 mcrunId, Preparation& preparation);
+    void copyNamedFiles(const McBaseRun& base, const QStringList& baseLines, const QString& slotFolder);
+    void startWorker(const McBaseRun& base, int slot, const Preparation& preparation);
+    void SlotTerminate(const McBaseRun& base, int slot, const QString& inputName, const ProgramResult& result);
+    void nextQueuedRun(const McBaseRun& base, int slot);
+    void reportUnstartedRuns();
+    void addLine(const QString& line);
+
+    TRunbase& runbase;
+    std::function<bool(const QString&)> statusAdd;
+    ModcntCore modcnt;
+    std::array<QPointer<AERMCModelRun>, kMaxSlots + 1> workers; // index 0 unused
+    std::optional<std::deque<qint64>> batchQueue;                // none before the first batch
+    int batchStarted = 0;
+    int batchSlots = 0;
+    QStringList lines;
+};

@@ -1,0 +1,122 @@
+#include "mcslotsfixture.h"
+
+#include <QDir>
+
+namespace {
+
+int countOf(const QStringList& lines, const QString& line)
+{
+    return int(lines.count(line));
+}
+
+} // namespace
+
+TEST(McSlots, BatchOfTwentyOverFourSlots)
+{
+    SeriesFixture series;
+    QList<qint64> ids;
+    for (int i = 1; i <= 20; ++i) {
+        ids << series.addMcRun(QString("Chem%1").arg(i, 2, 10, QChar('0')));
+    }
+    StandinSwitches failing{{"STANDIN_FAIL_NAME", "MC_Chem07"}, {"STANDIN_EXIT_CODE", "3"}};
+    McSlots runner(*series.runbase, {}, nullptr);
+    runner.StartBatch(series.base, ids, 5);
+    series.waitForSlots(runner);
+
+    const QStringList lines = runner.statusLines();
+    EXPECT_EQ(lines.first(), "Batch run for 20 runs has started");
+    for (int i = 1; i <= 20; ++i) {
+        const QString chemical = QString("Chem%1").arg(i, 2, 10, QChar('0'));
+        SCOPED_TRACE(chemical.toStdString());
+        EXPECT_EQ(countOf(lines, "Run # " + QString::number(i) + " has started"), 1);
+        EXPECT_EQ(countOf(lines, "Run for MC_" + chemical + ".inp has completed"), 1);
+        for (const char* extension : {".inp", ".mrn", ".out"}) {
+            EXPECT_TRUE(QFile::exists(series.path("mcruns/MC_" + chemical + extension))) << extension;
+        }
+    }
+    for (int slot = 1; slot <= 4; ++slot) {
+        EXPECT_EQ(countOf(lines, "Ending batch run for CPU " + QString::number(slot)), 1) << slot;
+    }
+    EXPECT_EQ(countOf(lines, "Ending batch run for CPU 5"), 0);
+    const qsizetype failed = lines.indexOf("Run for MC_Chem07.inp has completed");
+    EXPECT_EQ(lines.value(failed + 1), "AERMOD returned error value:  3");
+    EXPECT_EQ(countOf(lines, "AERMOD returned error value:  3"), 1);
+    EXPECT_TRUE(QFile::exists(series.path("mcruns/plt1.plf")));
+    EXPECT_TRUE(series.env.prompter().texts().isEmpty());
+}
+
+TEST(McSlots, SlotFolderHoldsTheRunAndCopiesOfItsFiles)
+{
+    SeriesFixture series;
+    const qint64 id = series.addMcRun("Benz/ene");
+    McSlots runner(*series.runbase, {}, nullptr);
+    runner.StartRun(series.base, id);
+    EXPECT_TRUE(runner.isBusy(1));
+    runner.StartRun(series.base, id);
+    EXPECT_EQ(series.env.prompter().lastText(), "An MC run is still running in slot 1");
+    series.waitForSlots(runner);
+
+    const QDir slot(series.path("mcruns/1"));
+    EXPECT_EQ(QDir(slot.filePath("runs")).entryList(QDir::Files, QDir::Name),
+              (QStringList{"MC_Benz_ene.inp", "MC_Benz_ene.mrn", "MC_Benz_ene.out", "plt1.plf"}));
+    EXPECT_EQ(QDir(slot.filePath("met")).entryList(QDir::Files, QDir::Name), (QStringList{"day.pfl", "day.sfc"}));
+    EXPECT_EQ(readAll(slot.filePath("runs/MC_Benz_ene.mrn")),
+              "#  1   2     1    1  MC     Benz/ene                                \r\n"
+              "STK1                       1.5\r\n"
+              "VOL1                       1.5\r\n");
+    EXPECT_EQ(runner.statusLines(), (QStringList{"Run # 1 has started", "Run for MC_Benz_ene.inp has completed"}));
+}
+
+TEST(McSlots, PreparationFailures)
+{
+    struct Case
+    {
+        const char* name;
+        double emission;
+        bool removeBaseInput;
+        QStringList messages;
+    };
+    const Case kCases[] = {
+        {"no source emits", 0, false, {"Could not create MC run for mcrunid = 1"}},
+        {"base run input missing", 1, true, {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        SeriesFixture series;
+        const qint64 id = series.addMcRun("Benzene", c.emission);
+        if (c.removeBaseInput) {
+            QFile::remove(series.path("runs/one.inp"));
+        }
+        McSlots runner(*series.runbase, {}, nullptr);
+        runner.StartRun(series.base, id);
+        EXPECT_FALSE(runner.isAnyBusy());
+        const QStringList texts = series.env.prompter().texts();
+        if (c.removeBaseInput) {
+            ASSERT_EQ(texts.size(), 2);
+            EXPECT_TRUE(texts[0].startsWith("Cannot open file")) << texts[0].toStdString();
+            EXPECT_EQ(texts[1], "MC run function returned error value 1");
+        } else {
+            EXPECT_EQ(texts, c.messages);
+        }
+        EXPECT_TRUE(QDir(series.path("mcruns/1/runs")).entryList({"*.inp"}, QDir::Files).isEmpty());
+    }
+}
+
+TEST(McSlots, MissingProgramIsReportedAndTheQueueStops)
+{
+    SeriesFixture series;
+    QFile::remove(series.programs.path() + "/aermod");
+    const QList<qint64> ids{series.addMcRun("A"), series.addMcRun("B"), series.addMcRun("C")};
+    QStringList status;
+    McSlots runner(*series.runbase, [&status](const QString& text) {
+        status << text;
+        return true;
+    }, nullptr);
+    runner.StartBatch(series.base, ids, 2);
+    series.waitForSlots(runner);
+    const QStringList lines = runner.statusLines();
+    EXPECT_EQ(countOf(lines, "AERMOD returned error value:  51"), 3);
+    EXPECT_EQ(countOf(lines, "Ending batch run for CPU 1"), 1);
+    EXPECT_EQ(status.size(), 3);
+    EXPECT_TRUE(status.first().endsWith("could not be found!")) << status.first().toStdString();
+}
