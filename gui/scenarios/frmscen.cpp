@@ -859,6 +859,6 @@ void Tscenrun::extractClick()
     if (!WriteEmissDat()) {
         return;
     }
-    Tfrmanalyze analysis(main.projectDir, main.programDir, runbase.currentRun(), this);
+    Tfrmanalyze analysis(runbase, main, this);
     showModal(analysis);
 }
