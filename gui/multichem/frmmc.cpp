@@ -1,5 +1,6 @@
 #include "frmmc.h"
 
+#include "common/fieldbinding.h"
 #include "common/modal.h"
 #include "common/pagewidgets.h"
 #include "common/prompter.h"
@@ -10,9 +11,12 @@
 #include "enmcsrc.h"
 #include "frmmc_core.h"
 #include "mainwindow/mod_core.h"
+#include "mainwindow/mod_data.h"
 #include "mcslots.h"
+#include "plots/plotcommands.h"
 #include "projectdb/FileDisp.h"
 #include "projectdb/cobase.h"
+#include "projectdb/tablecursor.h"
 
 #include <QDir>
 #include <QDoubleValidator>
@@ -88,6 +92,21 @@ QLineEdit* readOnlyEdit(QWidget* parent)
     return edit;
 }
 
+// The run list's first, prior, next and last buttons.
+DBNavigator* runNavigator(QTableView* runList, QWidget* parent)
+{
+    using B = DBNavigator::Button;
+    return new DBNavigator(runList, {B::First, B::Prior, B::Next, B::Last}, parent);
+}
+
+// The series prefix and the chemical make the run's file names; neither column may be empty.
+FieldBinding::Check required(const QString& what)
+{
+    return [what](const QVariant& value) {
+        return value.toString().trimmed().isEmpty() ? "The " + what + " of an MC run cannot be empty" : QString();
+    };
+}
+
 } // namespace
 
 Tmcrun::Tmcrun(TRunbase& runbase, MainState& main, McSlots& seriesSlots, QWidget* owner)
@@ -101,6 +120,9 @@ Tmcrun::Tmcrun(TRunbase& runbase, MainState& main, McSlots& seriesSlots, QWidget
     sources = new QSqlTableModel(this, runbase.database());
     sources->setTable("mcstack");
     sources->setEditStrategy(QSqlTableModel::OnManualSubmit);
+    mcrunCursor = new TableCursor(*runs, "mcrunID", this);
+    mcrunCursor->leaving = [this] { return postRunEdits(); };
+    mcrunFields = new FieldBinding(*mcrunCursor, this);
     auto* layout = new QVBoxLayout(this);
     JvPageControl1 = new QTabWidget(this);
     JvPageControl1->addTab(listPage(), "MC Run List");
@@ -108,6 +130,7 @@ Tmcrun::Tmcrun(TRunbase& runbase, MainState& main, McSlots& seriesSlots, QWidget
     layout->addWidget(JvPageControl1);
     connect(JvPageControl1, &QTabWidget::currentChanged, this, &Tmcrun::JvPageControl1Change);
     connect(&chemicalSlots, &McSlots::statusChanged, this, &Tmcrun::showStatus);
+    connect(mcrunCursor, &TableCursor::currentChanged, this, &Tmcrun::runChanged);
     openRuns();
     showStatus();
 }
@@ -126,8 +149,18 @@ QWidget* Tmcrun::listPage()
     grmcrun->setSelectionBehavior(QAbstractItemView::SelectRows);
     grmcrun->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grmcrun->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(grmcrun->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid() && current.row() != mcrunCursor->row()) {
+                    mcrunCursor->moveTo(current.row());
+                }
+            });
+    // A re-read empties the list's current row after the cursor has kept its own.
+    connect(runs, &QAbstractItemModel::modelReset, this, &Tmcrun::showCurrentRow);
     layout->addWidget(grmcrun, 2);
     auto* buttons = new QHBoxLayout;
+    navRuns = runNavigator(grmcrun, page);
+    buttons->addWidget(navRuns);
     buttons->addWidget(dropDown("Manage Runs", popmcrrun, page));
     buttons->addWidget(dropDown("Process Runs", popRun, page));
     buttons->addWidget(dropDown("View Output", popOutput, page));
@@ -144,6 +177,7 @@ QWidget* Tmcrun::listPage()
     connect(popOutput->addAction("View AERMOD Input"), &QAction::triggered, this, &Tmcrun::ViewAERMODinputClick);
     connect(popOutput->addAction("View AERMOD Output"), &QAction::triggered, this,
             &Tmcrun::ViewAERMODoutput1Click);
+    connect(popOutput->addAction("View Contour Plot"), &QAction::triggered, this, &Tmcrun::ViewContourPlot1Click);
     return page;
 }
 
@@ -152,9 +186,14 @@ QWidget* Tmcrun::detailPage()
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
     auto* top = new QFormLayout;
-    edscenario = readOnlyEdit(page);
-    contaminant = readOnlyEdit(page);
+    edscenario = new QLineEdit(page);
+    contaminant = new QLineEdit(page);
     mrunfile = readOnlyEdit(page);
+    mcrunFields->bind(edscenario, "mcrunser");
+    mcrunFields->bind(contaminant, "mcrunChemical");
+    mcrunFields->bind(mrunfile, "mcrunRunFile");
+    mcrunFields->setCheck(edscenario, required("series prefix"));
+    mcrunFields->setCheck(contaminant, required("chemical"));
     top->addRow("Source Scenario", edscenario);
     top->addRow("Contaminant", contaminant);
     top->addRow("Run File", mrunfile);
@@ -168,7 +207,9 @@ QWidget* Tmcrun::detailPage()
     using B = DBNavigator::Button;
     navSources = new DBNavigator(srcemiss, {B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete}, page);
     navSources->beforeAction = [this](B button) { return navSourcesBeforeAction(button); };
+    navscenarios = runNavigator(grmcrun, page);
     auto* row = new QHBoxLayout;
+    row->addWidget(navscenarios);
     row->addWidget(navSources);
     row->addWidget(dropDown("Import", popImport, page));
     row->addWidget(dropDown("Save", popSave, page));
@@ -203,37 +244,23 @@ bool Tmcrun::reported(bool succeeded, const QString& error)
 
 void Tmcrun::openRuns()
 {
+    postRunEdits();
     // The filter holds the base run's number formatted here, as RUNID is stored ("%5d").
     runs->setFilter(QString("mcrunRunID = '%1'").arg(main.currentRunId.trimmed().toInt(), 5));
     runs->setSort(0, Qt::AscendingOrder);
     runs->select();
-    while (runs->canFetchMore()) {
-        runs->fetchMore();
-    }
     setColumns(grmcrun, {{0, "ID", 50}, {1, "Chemical", 150}, {3, "RunFile", 190}, {4, "RunID", 50}});
     grmcrun->setColumnHidden(2, true);
 }
 
-void Tmcrun::locateRun(qint64 mcrunId)
-{
-    for (int row = 0; row < runs->rowCount(); ++row) {
-        if (runs->index(row, 0).data().toLongLong() == mcrunId) {
-            grmcrun->selectRow(row);
-            return;
-        }
-    }
-}
-
 qint64 Tmcrun::currentMcrunId() const
 {
-    const QModelIndex current = grmcrun->currentIndex();
-    return current.isValid() ? runs->index(current.row(), 0).data().toLongLong() : 0;
+    return mcrunCursor->value("mcrunID").toLongLong();
 }
 
 QString Tmcrun::currentChemical() const
 {
-    const QModelIndex current = grmcrun->currentIndex();
-    return current.isValid() ? runs->index(current.row(), 1).data().toString() : QString();
+    return mcrunCursor->value("mcrunChemical").toString();
 }
 
 QString Tmcrun::mcrunsFolder() const
@@ -247,19 +274,38 @@ void Tmcrun::JvPageControl1Change(int page)
         openRuns();
         return;
     }
-    showCurrentRun();
+    LoadMCRunSources(currentMcrunId());
 }
 
-void Tmcrun::showCurrentRun()
+void Tmcrun::runChanged()
 {
-    const QModelIndex current = grmcrun->currentIndex();
-    const auto value = [this, &current](int column) {
-        return current.isValid() ? runs->index(current.row(), column).data().toString() : QString();
-    };
-    edscenario->setText(value(2));
-    contaminant->setText(value(1));
-    mrunfile->setText(value(3));
+    showCurrentRow();
     LoadMCRunSources(currentMcrunId());
+}
+
+void Tmcrun::showCurrentRow()
+{
+    const int row = mcrunCursor->row();
+    if (row >= 0 && grmcrun->currentIndex().row() != row) {
+        grmcrun->selectionModel()->setCurrentIndex(runs->index(row, 0), QItemSelectionModel::ClearAndSelect
+                                                                            | QItemSelectionModel::Rows);
+    }
+}
+
+bool Tmcrun::postRunEdits()
+{
+    for (QLineEdit* edit : {edscenario, contaminant}) {
+        if (edit->hasFocus() && !mcrunFields->commit(edit)) {
+            return false;
+        }
+    }
+    return postPendingEdits({sources, runs});
+}
+
+void Tmcrun::done(int result)
+{
+    postRunEdits();
+    QDialog::done(result);
 }
 
 bool Tmcrun::LoadMCRunSources(qint64 mcrunId)
@@ -314,7 +360,7 @@ void Tmcrun::NewRunClick()
         return;
     }
     openRuns();
-    grmcrun->selectRow(runs->rowCount() - 1);
+    mcrunCursor->locate(id);
 }
 
 void Tmcrun::DeleteRunClick()
@@ -341,13 +387,13 @@ void Tmcrun::SesarchRuns1Click()
     TMCSearch search(*runs, this);
     showModal(search);
     if (search.chosenId() != 0) {
-        locateRun(search.chosenId());
+        mcrunCursor->locate(search.chosenId());
     }
 }
 
 void Tmcrun::StartRunClick()
 {
-    if (currentMcrunId() > 0) {
+    if (postRunEdits() && currentMcrunId() > 0) {
         chemicalSlots.StartRun(baseRun(), currentMcrunId());
     }
 }
@@ -364,7 +410,10 @@ void Tmcrun::StartBatchRun1Click()
     for (const QModelIndex& row : rows) {
         ids << runs->index(row.row(), 0).data().toLongLong();
     }
-    chemicalSlots.StartBatch(baseRun(), ids, QThread::idealThreadCount());
+    // Posting reads the list again, so the selected runs are taken first.
+    if (postRunEdits()) {
+        chemicalSlots.StartBatch(baseRun(), ids, QThread::idealThreadCount());
+    }
 }
 
 void Tmcrun::viewFile(const QString& extension, const QString& title, const QString& filter, const QString& caption)
@@ -400,6 +449,11 @@ void Tmcrun::ViewAERMODinputClick()
 void Tmcrun::ViewAERMODoutput1Click()
 {
     viewFile("out", "Please select an output file", "Output Files (*.out)", "AERMOD Output File");
+}
+
+void Tmcrun::ViewContourPlot1Click()
+{
+    ViewChosenPlotCommand(runbase, main, this, "mcruns");
 }
 
 void Tmcrun::ClearData1Click()
@@ -471,7 +525,7 @@ void Tmcrun::FromPlantBaseClick()
 
 void Tmcrun::SourceScenarioClick()
 {
-    if (reported(sources->submitAll(), sources->lastError().text())) {
+    if (postRunEdits()) {
         UpdateTotals();
         prompter().message("Stack Emissions have been saved!");
     }

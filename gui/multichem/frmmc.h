@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+class FieldBinding;
 class McSlots;
 class QLineEdit;
 class QMenu;
@@ -14,6 +15,7 @@ class QPlainTextEdit;
 class QSqlTableModel;
 class QTabWidget;
 class QTableView;
+class TableCursor;
 class TRunbase;
 struct MainState;
 struct McBaseRun;
@@ -32,6 +34,7 @@ public:
     void StartBatchRun1Click();
     void ViewAERMODinputClick();
     void ViewAERMODoutput1Click();
+    void ViewContourPlot1Click();
     // Detail page commands.
     void ClearData1Click();
     void FromBaseRun1Click();
@@ -51,12 +54,14 @@ public:
     QTabWidget* JvPageControl1 = nullptr;
     QLineEdit* runid = nullptr;
     QTableView* grmcrun = nullptr;
+    DBNavigator* navRuns = nullptr;
     QPlainTextEdit* MCrunStatus = nullptr;
     QLineEdit* edscenario = nullptr;
     QLineEdit* contaminant = nullptr;
     QLineEdit* mrunfile = nullptr;
     QTableView* srcemiss = nullptr;
     DBNavigator* navSources = nullptr;
+    DBNavigator* navscenarios = nullptr;
     QLineEdit* totemiss = nullptr;
     QLineEdit* totsrc = nullptr;
     QMenu* popmcrrun = nullptr;
@@ -65,13 +70,19 @@ public:
     QMenu* popImport = nullptr;
     QMenu* popSave = nullptr;
 
+    // Posts what is typed before the manager closes.
+    void done(int result) override;
+
 private:
     QWidget* listPage();
     QWidget* detailPage();
     void openRuns();
-    void locateRun(qint64 mcrunId);
     void JvPageControl1Change(int page);
-    void showCurrentRun();
+    // The detail page and the run list follow the current MC run.
+    void runChanged();
+    void showCurrentRow();
+    // Posts the edits of the current run and of its sources; false after the message.
+    bool postRunEdits();
     void showStatus();
     McBaseRun baseRun() const;
     QString currentChemical() const;
@@ -85,4 +96,6 @@ private:
     McSlots& chemicalSlots;
     QSqlTableModel* runs = nullptr;
     QSqlTableModel* sources = nullptr;
+    TableCursor* mcrunCursor = nullptr;
+    FieldBinding* mcrunFields = nullptr;
 };

@@ -16,6 +16,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
+#include <memory>
+
 namespace {
 
 QString fileNamePartOf(const QString& path)
@@ -44,17 +47,19 @@ void McSlots::addLine(const QString& line)
 
 bool McSlots::isBusy(int slot) const
 {
-    return slot >= 1 && slot <= kMaxSlots && !workers[std::size_t(slot)].isNull();
+    return slot >= 1 && slot <= kMaxSlots
+        && (!workers[std::size_t(slot)].isNull() || isCopying[std::size_t(slot)]);
 }
 
 bool McSlots::isStillActive(int slot) const
 {
-    return isBusy(slot) && workers[std::size_t(slot)]->isActive();
+    return slot >= 1 && slot <= kMaxSlots && !workers[std::size_t(slot)].isNull()
+        && workers[std::size_t(slot)]->isActive();
 }
 
 void McSlots::terminate(int slot)
 {
-    if (isBusy(slot)) {
+    if (isStillActive(slot)) {
         workers[std::size_t(slot)]->terminate();
     }
 }
@@ -270,21 +275,33 @@ void McSlots::startWorker(const McBaseRun& base, int slot, const Preparation& pr
     worker->start();
 }
 
-bool McSlots::CopyResultFiles(const QString& source, const QString& target)
+ResultCopy CopyResultFiles(const QString& source, const QString& target)
 {
+    namespace fs = std::filesystem;
+    ResultCopy copy;
     const QDir folder(source);
     if (!folder.exists()) {
-        prompter().message("Could not copy the model result files. Error: The folder " + source
-                           + " does not exist");
-        return false;
+        copy.error = "The folder " + source + " does not exist";
+        return copy;
     }
+    copy.isListed = true;
     QDir().mkpath(target);
     for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
-        if (!copyReplacing(folder.filePath(name), QDir(target).filePath(name))) {
-            addLine("Could not copy " + folder.filePath(name));
+        const fs::path from = folder.filePath(name).toStdString();
+        const fs::path to = QDir(target).filePath(name).toStdString();
+        fs::path partial = to;
+        partial += ".copying";
+        std::error_code error;
+        fs::copy_file(from, partial, fs::copy_options::overwrite_existing, error);
+        if (!error) {
+            fs::rename(partial, to, error);
+        }
+        if (error) {
+            fs::remove(partial, error);
+            copy.uncopied << folder.filePath(name);
         }
     }
-    return true;
+    return copy;
 }
 
 void McSlots::SlotTerminate(const McBaseRun& base, int slot, const QString& inputName, const ProgramResult& result)
@@ -294,7 +311,21 @@ void McSlots::SlotTerminate(const McBaseRun& base, int slot, const QString& inpu
         addLine("AERMOD returned error value:  " + QString::number(result.code));
     }
     const QString runsFolder = QDir(base.projectDir).filePath("mcruns/" + QString::number(slot) + "/runs");
-    if (!CopyResultFiles(runsFolder, QDir(base.projectDir).filePath("mcruns"))) {
+    const QString resultsFolder = QDir(base.projectDir).filePath("mcruns");
+    auto copy = std::make_shared<ResultCopy>();
+    isCopying[std::size_t(slot)] = true;
+    resultCopies.run([copy, runsFolder, resultsFolder] { *copy = CopyResultFiles(runsFolder, resultsFolder); },
+                     [this, base, slot, copy] { resultsCopied(base, slot, *copy); });
+}
+
+void McSlots::resultsCopied(const McBaseRun& base, int slot, const ResultCopy& copy)
+{
+    isCopying[std::size_t(slot)] = false;
+    for (const QString& path : copy.uncopied) {
+        addLine("Could not copy " + path);
+    }
+    if (!copy.isListed) {
+        prompter().message("Could not copy the model result files. Error: " + copy.error);
         prompter().message(slot == 1 ? "Ending Run" : "Ending Batch Run");
     } else {
         nextQueuedRun(base, slot);

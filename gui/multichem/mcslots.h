@@ -2,8 +2,10 @@
 // The slots of a multi-chemical series: up to 15 folders <project>/mcruns/<k>, each running
 // one MC run at a time with the public AERMOD, and the batch queue that feeds them. The
 // object outlives the manager window, so runs go on when it closes; each run's end is
-// handled with what was captured at its start.
+// handled with what was captured at its start. A slot's results are copied off the
+// user-interface thread; the slot stays busy until they are in place.
 
+#include "common/fileworkqueue.h"
 #include "mainwindow/modcnt_core.h"
 #include "mainwindow/processslots.h"
 
@@ -31,6 +33,18 @@ struct McBaseRun
     bool treatAsParticulate = false;
 };
 
+// What copying a slot's results did.
+struct ResultCopy
+{
+    bool isListed = false; // the source folder could be listed
+    QString error;         // why it could not
+    QStringList uncopied;  // the files that could not be copied
+};
+
+// Copies every file of source into target, each replacing a file of that name only once it
+// is whole. Touches files only, so it runs in any thread.
+ResultCopy CopyResultFiles(const QString& source, const QString& target);
+
 class McSlots : public QObject, public ProcessSlots
 {
     Q_OBJECT
@@ -46,10 +60,6 @@ public:
     // Prepares slot k (a negative k is 1) and starts the run: 0 when started or after a
     // reported failure, 1 when an error stopped the preparation (its text was shown).
     int ExecuteMCRun(const McBaseRun& base, int slot, qint64 mcrunId);
-    // Copies every file of source into target; false after the message when source cannot
-    // be listed. A file that could not be copied is named in the status lines.
-    bool CopyResultFiles(const QString& source, const QString& target);
-
     QStringList statusLines() const { return lines; }
     bool isAnyBusy() const;
 
@@ -69,6 +79,7 @@ private:
     void copyNamedFiles(const McBaseRun& base, const QStringList& baseLines, const QString& slotFolder);
     void startWorker(const McBaseRun& base, int slot, const Preparation& preparation);
     void SlotTerminate(const McBaseRun& base, int slot, const QString& inputName, const ProgramResult& result);
+    void resultsCopied(const McBaseRun& base, int slot, const ResultCopy& copy);
     void nextQueuedRun(const McBaseRun& base, int slot);
     void reportUnstartedRuns();
     void addLine(const QString& line);
@@ -77,8 +88,10 @@ private:
     std::function<bool(const QString&)> statusAdd;
     ModcntCore modcnt;
     std::array<QPointer<AERMCModelRun>, kMaxSlots + 1> workers; // index 0 unused
+    std::array<bool, kMaxSlots + 1> isCopying{};                 // results being copied
     std::optional<std::deque<qint64>> batchQueue;                // none before the first batch
     int batchStarted = 0;
     int batchSlots = 0;
     QStringList lines;
+    FileWorkQueue resultCopies; // last: waits for its copies before the rest is freed
 };

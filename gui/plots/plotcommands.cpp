@@ -28,22 +28,56 @@ void PlantPlotCommand(TRunbase& runbase, const MainState& state, QWidget* owner)
     });
 }
 
+namespace {
+
+// The plot file chosen in the project sub-folder folder when it has one of the endings (case
+// counts); empty after "Plot file not selected" otherwise.
+QString choosePlotFile(const MainState& state, const QString& folder, const QStringList& endings)
+{
+    Prompter::FileRequest request;
+    request.caption = "Please select a plot file";
+    request.directory = QDir(state.projectDir).filePath(folder);
+    request.filter = "Plot files (*.plf)";
+    const QString plotFile = prompter().chooseFile(request).value_or(QString());
+    for (const QString& ending : endings) {
+        if (plotFile.endsWith(ending)) {
+            return plotFile;
+        }
+    }
+    prompter().message("Plot file not selected");
+    return {};
+}
+
+void openAerplot(const QString& folderHint, const MainState& state, QWidget* owner)
+{
+    Tfrmaerplot dialog(folderHint, {}, state, owner);
+    showModal(dialog);
+}
+
+} // namespace
+
 void ViewPlotCommand(TRunbase& runbase, const MainState& state, QWidget* owner, const QString& folder,
                      const QString& folderHint)
 {
     if (state.surferAvailable == "YES" && prompter().confirm("Do you want to use Surfer Plotting?")) {
-        Prompter::FileRequest request;
-        request.caption = "Please select a plot file";
-        request.directory = QDir(state.projectDir).filePath(folder);
-        request.filter = "Plot files (*.plf)";
-        const QString plotFile = prompter().chooseFile(request).value_or(QString());
-        if (plotFile.endsWith("plf") || plotFile.endsWith("plt")) {
+        const QString plotFile = choosePlotFile(state, folder, {"plf", "plt"});
+        if (!plotFile.isEmpty()) {
             PlotContours(plotFile, runbase, state, owner);
-        } else {
-            prompter().message("Plot file not selected");
         }
         return;
     }
-    Tfrmaerplot dialog(folderHint, {}, state, owner);
-    showModal(dialog);
+    openAerplot(folderHint, state, owner);
+}
+
+void ViewChosenPlotCommand(TRunbase& runbase, const MainState& state, QWidget* owner, const QString& folder)
+{
+    const QString plotFile = choosePlotFile(state, folder, {"plf", "dat"});
+    if (plotFile.isEmpty()) {
+        return;
+    }
+    if (state.surferAvailable == "YES" && prompter().confirm("Do you want to use Surfer Plotting?")) {
+        PlotContours(plotFile, runbase, state, owner);
+        return;
+    }
+    openAerplot(QDir(state.projectDir).filePath(folder), state, owner);
 }

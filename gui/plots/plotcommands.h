@@ -1,6 +1,6 @@
 #pragma once
 // The commands that show plots: Plant Plot (the run's layout as a site map or in Google
-// Earth) and View Plot (a plot file contoured here, or set up for AERPLOT).
+// Earth) and View Plot (a plot file contoured here, or set up for AERPLOT) in its two orders.
 
 #include <QString>
 
@@ -14,3 +14,7 @@ void PlantPlotCommand(TRunbase& runbase, const MainState& state, QWidget* owner)
 // is handed to the AERPLOT dialog.
 void ViewPlotCommand(TRunbase& runbase, const MainState& state, QWidget* owner, const QString& folder,
                      const QString& folderHint);
+
+// The plot file (".plf" or ".dat") is chosen first, in the project sub-folder folder; Surfer
+// plotting, when available and wanted, draws it, else the AERPLOT dialog opens without it.
+void ViewChosenPlotCommand(TRunbase& runbase, const MainState& state, QWidget* owner, const QString& folder);

@@ -1,13 +1,18 @@
 // The manager as a new user meets it: from the run page, a series of the current run is
 // made, its emissions imported from a CSV file, run with the stand-in, and its output viewed.
+// Then its pages as the user changes the current MC run, edits it and views its plots.
 
+#include "../plots/plotfilefixture.h"
 #include "../programfixture.h"
 #include "../runs/programfolder.h"
+#include "mcslotsfixture.h"
 #include "aermodinput/Inputwrite.h"
 #include "mainwindow/modcnt_core.h"
+#include "multichem/cmcrsearch.h"
 #include "multichem/enmcrun.h"
 #include "multichem/frmmc.h"
 #include "multichem/mcslots.h"
+#include "plots/plotwindow.h"
 #include "projectdb/FileDisp.h"
 #include "runs/aersubmit.h"
 
@@ -16,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSqlQuery>
 #include <QTabWidget>
 
 namespace {
@@ -122,4 +128,186 @@ TEST_F(SeriesWalkTest, ANewUserRunsAChemicalAndViewsItsOutput)
     }
     EXPECT_EQ(viewedFiles, QStringList{projectFile("mcruns/MC_Benzene.out")});
     EXPECT_TRUE(readAll(projectFile("mcruns/MC_Benzene.inp")).contains("   SRCPARAM STK1                        2.5"));
+}
+
+namespace {
+
+// The manager over a base run with two MC runs: Benzene (1.5 g/s from each of two sources)
+// and Toluene (2 g/s each).
+class ManagerTest : public testing::Test
+{
+protected:
+    ManagerTest()
+    {
+        main.projectDir = series.projectDir();
+        main.programDir = series.programs.path();
+        main.currentRunId = RunFixture::kRunId;
+        main.Frunfile = "runs\\one.inp";
+        benzene = series.addMcRun("Benzene", 1.5);
+        toluene = series.addMcRun("Toluene", 2);
+        manager = std::make_unique<Tmcrun>(*series.runbase, main, chemicalSlots, nullptr);
+    }
+
+    ~ManagerTest() override { installModalHandler({}); }
+
+    // mcrunser and mcrunChemical as stored.
+    QStringList storedNames(qint64 id) const
+    {
+        QSqlQuery query(series.runbase->database());
+        query.prepare("SELECT mcrunser, mcrunChemical FROM mcrun WHERE mcrunID = ?");
+        query.addBindValue(id);
+        EXPECT_TRUE(query.exec() && query.next());
+        return {query.value(0).toString(), query.value(1).toString()};
+    }
+
+    QStringList shown() const
+    {
+        return {manager->edscenario->text(), manager->contaminant->text(), manager->mrunfile->text(),
+                manager->totsrc->text(), manager->totemiss->text()};
+    }
+
+    static void type(QLineEdit* edit, const QString& text)
+    {
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    SeriesFixture series;
+    MainState main;
+    McSlots chemicalSlots{*series.runbase, {}, nullptr};
+    qint64 benzene = 0;
+    qint64 toluene = 0;
+    std::unique_ptr<Tmcrun> manager;
+};
+
+} // namespace
+
+TEST_F(ManagerTest, DetailPageFollowsEveryMoveOfTheRunList)
+{
+    using B = DBNavigator::Button;
+    const QStringList kBenzene{"MC", "Benzene", "MC_Benzene", "  2", totalText(3)};
+    const QStringList kToluene{"MC", "Toluene", "MC_Toluene", "  2", totalText(4)};
+    manager->JvPageControl1->setCurrentIndex(1);
+    EXPECT_EQ(shown(), kBenzene);
+
+    struct Move
+    {
+        const char* how;
+        std::function<void()> move;
+        QStringList expected;
+    };
+    const Move kMoves[] = {
+        {"detail page navigator, next", [this] { manager->navscenarios->press(B::Next); }, kToluene},
+        {"list page navigator, first", [this] {
+             manager->JvPageControl1->setCurrentIndex(0);
+             manager->navRuns->press(B::First);
+         }, kBenzene},
+        {"run list, key down", [this] { QTest::keyClick(manager->grmcrun, Qt::Key_Down); }, kToluene},
+        {"run list, click", [this] {
+             const QRect cell = manager->grmcrun->visualRect(manager->grmcrun->model()->index(0, 1));
+             QTest::mouseClick(manager->grmcrun->viewport(), Qt::LeftButton, {}, cell.center());
+         }, kBenzene},
+        {"search", [this] {
+             installModalHandler([](QDialog& dialog) {
+                 auto& search = dynamic_cast<TMCSearch&>(dialog);
+                 search.searchtext->setText("tol");
+                 search.SearchClick();
+                 search.runsgrid->setCurrentIndex(search.runsgrid->model()->index(0, 0));
+                 search.SelectClick();
+                 return int(QDialog::Accepted);
+             });
+             manager->SesarchRuns1Click();
+         }, kToluene},
+    };
+    manager->show();
+    for (const Move& move : kMoves) {
+        SCOPED_TRACE(move.how);
+        move.move();
+        EXPECT_EQ(shown(), move.expected);
+    }
+
+    manager->grmcrun->selectRow(0);
+    series.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    manager->DeleteRunClick();
+    EXPECT_EQ(shown(), kToluene);
+}
+
+TEST_F(ManagerTest, SeriesAndChemicalEditsReachTheRunAndItsFiles)
+{
+    manager->JvPageControl1->setCurrentIndex(1);
+    EXPECT_EQ(manager->edscenario->maxLength(), 5);
+    EXPECT_EQ(manager->contaminant->maxLength(), 80);
+    EXPECT_TRUE(manager->mrunfile->isReadOnly());
+
+    type(manager->edscenario, "");
+    EXPECT_EQ(series.env.prompter().lastText(), "The series prefix of an MC run cannot be empty");
+    type(manager->contaminant, " ");
+    EXPECT_EQ(series.env.prompter().lastText(), "The chemical of an MC run cannot be empty");
+    type(manager->edscenario, "S2");
+    type(manager->contaminant, "Xylene");
+    manager->navscenarios->press(DBNavigator::Button::Next);
+    EXPECT_EQ(storedNames(benzene), (QStringList{"S2", "Xylene"}));
+    EXPECT_EQ(manager->contaminant->text(), "Toluene");
+
+    type(manager->contaminant, "Styrene");
+    manager->StartRunClick(); // the run starts with the chemical typed
+    series.waitForSlots(chemicalSlots);
+    EXPECT_TRUE(QFile::exists(series.path("mcruns/MC_Styrene.out")));
+
+    type(manager->edscenario, "S3");
+    manager->reject();
+    EXPECT_EQ(storedNames(toluene), (QStringList{"S3", "Styrene"}));
+    EXPECT_EQ(series.env.prompter().texts().size(), 2);
+}
+
+TEST_F(ManagerTest, ViewContourPlotTakesTheFileFirst)
+{
+    const QString plotLines = aermodPlotLines(hillGrid(21, 100)).join("\r\n") + "\r\n";
+    for (const char* name : {"mcruns/hill.plf", "mcruns/hill.dat", "mcruns/hill.PLF"}) {
+        series.writeFile(name, plotLines.toLatin1());
+    }
+    using A = Prompter::Answer;
+    struct Case
+    {
+        const char* surfer;
+        const char* file; // empty: the choice is cancelled
+        std::vector<A> answers;
+        QStringList texts;
+        bool isPlotted;
+        int aerplotDialogs;
+    };
+    const QString kSurfer = "Do you want to use Surfer Plotting?";
+    const Case kCases[] = {
+        {"YES", "mcruns/hill.plf", {A::Yes, A::No}, {kSurfer, "Do you want to blank area within facility boundary?"},
+         true, 0},
+        {"YES", "mcruns/hill.plf", {A::No}, {kSurfer}, false, 1},
+        {"NO", "mcruns/hill.dat", {}, {}, false, 1},
+        {"NO", "mcruns/hill.PLF", {}, {"Plot file not selected"}, false, 0},
+        {"YES", "", {}, {"Plot file not selected"}, false, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.surfer) + " " + c.file);
+        ScriptedPrompter& prompter = series.env.prompter();
+        prompter.clear();
+        main.surferAvailable = c.surfer;
+        prompter.queueFiles(*c.file ? QStringList{series.path(c.file)} : QStringList{});
+        for (const A answer : c.answers) {
+            prompter.queueAnswer(answer);
+        }
+        QStringList dialogs;
+        installModalHandler([&dialogs](QDialog& dialog) {
+            dialogs << dialog.windowTitle();
+            return int(QDialog::Rejected);
+        });
+        manager->ViewContourPlot1Click();
+        EXPECT_EQ(prompter.shown().front().text, "Please select a plot file");
+        QStringList texts = prompter.texts();
+        texts.removeFirst(); // the file choice's title, as checked above
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_TRUE(prompter.allAnswersUsed());
+        PlotWindow* window = manager->findChild<PlotWindow*>();
+        EXPECT_EQ(window != nullptr, c.isPlotted);
+        delete window;
+        EXPECT_EQ(dialogs, QStringList(c.aerplotDialogs, "Aerplot Input"));
+    }
 }

@@ -1,6 +1,7 @@
 #include "mcslotsfixture.h"
 
 #include <QDir>
+#include <QTimer>
 
 namespace {
 
@@ -119,4 +120,96 @@ TEST(McSlots, MissingProgramIsReportedAndTheQueueStops)
     EXPECT_EQ(countOf(lines, "Ending batch run for CPU 1"), 1);
     EXPECT_EQ(status.size(), 3);
     EXPECT_TRUE(status.first().endsWith("could not be found!")) << status.first().toStdString();
+}
+
+TEST(McSlots, ResultCopyLeavesTheWindowLiveAndEndsWhole)
+{
+    SeriesFixture series;
+    const qint64 id = series.addMcRun("Benzene");
+    McSlots runner(*series.runbase, {}, nullptr);
+    runner.StartRun(series.base, id);
+    // The end is handled only once events are processed, so the file is in place by then.
+    QByteArray block(1 << 20, '\0');
+    for (int i = 0; i < block.size(); ++i) {
+        block[i] = char('A' + i % 26);
+    }
+    QFile postFile(series.path("mcruns/1/runs/hourly.pst"));
+    ASSERT_TRUE(postFile.open(QIODevice::WriteOnly));
+    constexpr int kMegabytes = 96;
+    for (int i = 0; i < kMegabytes; ++i) {
+        block[0] = char(i);
+        ASSERT_EQ(postFile.write(block), block.size());
+    }
+    postFile.close();
+
+    // Timer events counted from the program's end to the slot's end: the copy in between.
+    int ticks = 0;
+    int ticksAtProgramEnd = -1;
+    int ticksAtSlotEnd = -1;
+    bool wasProgramActiveWhileCopying = false;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++ticks;
+        if (ticksAtProgramEnd >= 0 && runner.isBusy(1)) {
+            wasProgramActiveWhileCopying |= runner.isStillActive(1);
+        }
+    });
+    QObject::connect(&runner, &McSlots::statusChanged, [&] {
+        if (runner.statusLines().last().endsWith("has completed")) {
+            ticksAtProgramEnd = ticks;
+        }
+    });
+    QObject::connect(&runner, &McSlots::slotEnded, [&] { ticksAtSlotEnd = ticks; });
+    ticker.start(0);
+    series.waitForSlots(runner);
+
+    ASSERT_GE(ticksAtProgramEnd, 0);
+    EXPECT_GT(ticksAtSlotEnd, ticksAtProgramEnd) << "no event was processed while the results were copied";
+    EXPECT_FALSE(wasProgramActiveWhileCopying); // shutdown has no program to ask about
+    QFile copy(series.path("mcruns/hourly.pst"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    ASSERT_EQ(copy.size(), qint64(kMegabytes) << 20);
+    ASSERT_TRUE(copy.seek(copy.size() - block.size()));
+    EXPECT_EQ(copy.read(block.size()), block);
+    EXPECT_TRUE(QDir(series.path("mcruns")).entryList({"*.copying"}, QDir::Files).isEmpty());
+    EXPECT_EQ(runner.statusLines(), (QStringList{"Run # 1 has started", "Run for MC_Benzene.inp has completed"}));
+}
+
+TEST(McSlots, CopyResultFilesReplacesAndNamesWhatItCouldNotCopy)
+{
+    TestEnvironment env;
+    const QString source = env.filePath("slot/runs");
+    const QString target = env.filePath("mcruns");
+    writeFixture(source + "/a.inp", "new input\r\n");
+    writeFixture(source + "/a.out", "new output\r\n");
+    writeFixture(target + "/a.inp", "older input\r\n");
+    QDir().mkpath(target + "/a.out"); // a folder where the output goes cannot be replaced
+
+    const ResultCopy copy = CopyResultFiles(source, target);
+    EXPECT_TRUE(copy.isListed);
+    EXPECT_EQ(readAll(target + "/a.inp"), "new input\r\n");
+    EXPECT_EQ(copy.uncopied, QStringList{source + "/a.out"});
+    EXPECT_EQ(QDir(target).entryList(QDir::Files), QStringList{"a.inp"});
+
+    const ResultCopy missing = CopyResultFiles(env.filePath("none"), target);
+    EXPECT_FALSE(missing.isListed);
+    EXPECT_EQ(missing.error, "The folder " + env.filePath("none") + " does not exist");
+}
+
+TEST(McSlots, LostRunsFolderEndsTheSlotsChain)
+{
+    SeriesFixture series;
+    const QList<qint64> ids{series.addMcRun("A"), series.addMcRun("B")};
+    McSlots runner(*series.runbase, {}, nullptr);
+    runner.StartBatch(series.base, ids, 2);
+    ASSERT_TRUE(QDir(series.path("mcruns/1/runs")).removeRecursively());
+    series.waitForSlots(runner);
+    const QStringList texts = series.env.prompter().texts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0], "Could not copy the model result files. Error: The folder "
+                            + series.path("mcruns/1/runs") + " does not exist");
+    EXPECT_EQ(texts[1], "Ending Run");
+    const QStringList lines = runner.statusLines();
+    EXPECT_EQ(countOf(lines, "Run # 2 has started"), 0);
+    EXPECT_EQ(lines.last(), "1 queued runs were not started");
 }
