@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 bool isAbsoluteText(const QString& path)
@@ -12,7 +14,40 @@ bool isAbsoluteText(const QString& path)
         || (path.size() >= 2 && path[1] == ':' && path[0].isLetter());
 }
 
+bool isBlank(QChar c)
+{
+    return c.unicode() <= ' ';
+}
+
 } // namespace
+
+QString keywordPath(const QString& path)
+{
+    return std::any_of(path.begin(), path.end(), isBlank) ? '"' + path + '"' : path;
+}
+
+QString keywordPathField(const QString& line, int startColumn, int n)
+{
+    qsizetype i = qMax(startColumn, 1) - 1;
+    QString field;
+    for (int found = 0; found < n; ++found) {
+        while (i < line.size() && isBlank(line[i])) {
+            ++i;
+        }
+        if (i >= line.size()) {
+            return {};
+        }
+        const bool isQuoted = line[i] == '"';
+        const qsizetype start = isQuoted ? i + 1 : i;
+        qsizetype end = start;
+        while (end < line.size() && (isQuoted ? line[end] != '"' : !isBlank(line[end]))) {
+            ++end;
+        }
+        field = line.mid(start, end - start);
+        i = isQuoted ? end + 1 : end;
+    }
+    return field;
+}
 
 QString fileText(const QString& storedPath)
 {

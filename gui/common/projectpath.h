@@ -15,3 +15,11 @@ QString fileText(const QString& storedPath);
 // to case (file names read from files are often upper-cased, and run bases made on Windows
 // store "met\DAY.SFC" for met/day.sfc), else path unchanged.
 QString findFileIgnoringCase(const QString& path);
+
+// A path as a field of a keyword line of an EPA program's input: between double quotes when
+// it holds a blank, since those programs split an unquoted field at the blank; else as given.
+QString keywordPath(const QString& path);
+
+// Field n (from 1) of a keyword line from startColumn (1-based) on: fields are split at blanks,
+// and one that opens with a double quote runs to the next quote and is given without them.
+QString keywordPathField(const QString& line, int startColumn, int n);

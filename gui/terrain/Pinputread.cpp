@@ -1,6 +1,7 @@
 #include "Pinputread.h"
 
 #include "aermap_core.h"
+#include "common/projectpath.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "met/aermet_core.h"
@@ -50,9 +51,10 @@ private:
     bool source(const QString& keyword);
     bool receptor(const QString& keyword);
     bool output(const QString& keyword);
-    // Word n of the parameters, upper-cased; paths keep their case, the file system has it.
+    // Word n of the parameters, upper-cased; paths keep their case, the file system has it,
+    // and a quoted path its blanks.
     QString word(int n) const { return FieldAsText(current, 12, n); }
-    QString pathWord(int n) const { return NthWord(current, 12, n); }
+    QString pathWord(int n) const { return keywordPathField(current, 12, n); }
     void storeDataFiles();
 
     AermapJob& job;

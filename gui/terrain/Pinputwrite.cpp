@@ -158,7 +158,7 @@ bool MapInputWriter::controlPathway()
         lines << keywordLine("DEBUGOPT", options);
     }
     if (!job.mfiles.nadconfl.isEmpty()) {
-        lines << keywordLine("NADGRIDS", existingOrGiven(fileText(job.mfiles.nadconfl)));
+        lines << keywordLine("NADGRIDS", keywordPath(existingOrGiven(fileText(job.mfiles.nadconfl))));
     }
     lines << keywordLine("RUNORNOT", "RUN") << "CO FINISHED" << kSeparator;
     return true;
@@ -171,7 +171,8 @@ bool MapInputWriter::terrainDataLines()
     if (m.datatp == "DEM") {
         const QStringList files = commaEntries(m.demfiles);
         for (const QString& file : files) {
-            lines << keywordLine("DATAFILE", dataFilePath(ExtractFileName(file)) + (job.mappc.fulldem ? " CHECK" : ""));
+            lines << keywordLine("DATAFILE", keywordPath(dataFilePath(ExtractFileName(file)))
+                                                  + (job.mappc.fulldem ? " CHECK" : ""));
         }
         if (files.isEmpty()) {
             prompter().message("No DEM files have been specified");
@@ -183,7 +184,7 @@ bool MapInputWriter::terrainDataLines()
         const QStringList files = commaEntries(m.nedfiles);
         const QString options = (job.mappc.tiffdebug ? "TIFFDEBUG " : "") + job.mappc.units;
         for (const QString& file : files) {
-            lines << keywordLine("DATAFILE", dataFilePath(file) + " " + options);
+            lines << keywordLine("DATAFILE", keywordPath(dataFilePath(file)) + " " + options);
         }
         if (files.isEmpty()) {
             prompter().message("No NED files have been specified");
@@ -371,7 +372,7 @@ bool MapInputWriter::receptorPathway()
     for (const QString& item : included) {
         const std::optional<int> own = ownCopyNumber(item);
         if (own && keptCopies.remove(*own)) {
-            lines << keywordLine("INCLUDED", copyPath(*own));
+            lines << keywordLine("INCLUDED", keywordPath(copyPath(*own)));
         } else if (!own && !receptorFileCopy(item, nextFreeCopyNumber())) {
             return false;
         }
@@ -459,7 +460,7 @@ bool MapInputWriter::receptorFileCopy(const QString& item, int number)
         return true;
     }
     files.includeCopies.append({copyPath(number), copy});
-    lines << keywordLine("INCLUDED", copyPath(number));
+    lines << keywordLine("INCLUDED", keywordPath(copyPath(number)));
     return true;
 }
 
@@ -496,7 +497,7 @@ void MapInputWriter::outputPathway()
 
 QString MapInputWriter::outputPath(const QString& name) const
 {
-    return mapOutputFileText(setting.projectDir, name);
+    return keywordPath(mapOutputFileText(setting.projectDir, name));
 }
 
 } // namespace

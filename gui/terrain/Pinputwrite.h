@@ -3,7 +3,7 @@
 // record, the SO pathway with the current run's source locations and building points, the
 // RE pathway with the run's grids and copies of its receptor files ("mrecs/include_<n>.inc",
 // each named on an INCLUDED line), and the OU pathway. Paths in it use '/', as the public
-// AERMAP needs on Linux.
+// AERMAP needs on Linux, and one with a blank is quoted, as AERMAP reads it.
 
 #include <QDate>
 #include <QSqlDatabase>

@@ -28,6 +28,32 @@ TEST(ProjectPath, StoredPathsBecomeNativeUnderTheProject)
     EXPECT_EQ(fileText("met\\x.sfc"), "met/x.sfc");
 }
 
+TEST(ProjectPath, KeywordPathsQuotedWhenTheyHoldABlank)
+{
+    EXPECT_EQ(keywordPath("/p/my proj/a.dem"), "\"/p/my proj/a.dem\"");
+    EXPECT_EQ(keywordPath("/p/proj/a.dem"), "/p/proj/a.dem");
+    struct Case
+    {
+        const char* line;
+        int n;
+        const char* expected;
+    };
+    const Case kCases[] = {
+        {"   DATAFILE \"/p/my proj/a.dem\" CHECK", 1, "/p/my proj/a.dem"},
+        {"   DATAFILE \"/p/my proj/a.dem\" CHECK", 2, "CHECK"},
+        {"   DEBUGSRC /p/a.det \"/p/b c.elv\"", 2, "/p/b c.elv"},
+        {"   DEBUGSRC /p/a.det \"/p/b c.elv\"", 3, ""},
+        {"   DEBUGSRC /p/a.det", 2, ""},
+        {"   RECEPTOR \"/p/open ended", 1, "/p/open ended"},
+        {"   RECEPTOR \t/p/a.rec\r", 1, "/p/a.rec"},
+        {"   RUNORNOT", 1, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(keywordPathField(c.line, 12, c.n).toStdString(), c.expected);
+    }
+}
+
 TEST(ProjectPath, FindsAFileWhoseNameDiffersInCase)
 {
     TestEnvironment env;

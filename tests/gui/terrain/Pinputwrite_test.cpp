@@ -168,40 +168,82 @@ TEST(Pinputwrite, OptionalLinesAndPaths)
                                         "OU FINISHED"}));
 }
 
+// A path with a blank goes between double quotes, as AERMAP reads it; one without stays bare.
+TEST(Pinputwrite, PathsWithBlanksAreQuoted)
+{
+    MapProject project("my project");
+    project.addReceptors();
+    const QString dir = project.projectDir;
+    AermapJob dem = project.demJob();
+    dem.mfiles.sources = false;
+    dem.ofiles.srcdetail = "s det.out";
+    dem.ofiles.srcelv = "s.elv";
+    AermapJob ned = nedJob(project);
+    ned.mfiles.nedfiles = "n36w088.tif,other tile.tif";
+    const struct
+    {
+        const char* name;
+        const AermapJob& job;
+        QStringList expected;
+    } kCases[] = {
+        {"DEM", dem,
+         {"   DATAFILE \"" + dir + "/terrain/a.dem\" CHECK", "   INCLUDED \"" + dir + "/mrecs/include_2.inc\"",
+          "   RECEPTOR \"" + dir + "/mrecs/site_rec.out\"", "   SOURCLOC mrecs/site_src.out",
+          "   DEBUGREC \"" + dir + "/mrecs/rec.elv\"",
+          "   DEBUGSRC \"" + dir + "/mrecs/s det.out\" \"" + dir + "/mrecs/s.elv\"",
+          "   DEBUGHIL \"" + dir + "/mrecs/hill.dbg\""}},
+        {"NED", ned,
+         {"   DATAFILE \"" + dir + "/terrain/n36w088.tif\" TIFFDEBUG Meters",
+          "   DATAFILE \"" + dir + "/terrain/other tile.tif\" TIFFDEBUG Meters",
+          "   NADGRIDS \"" + dir + "/nad\""}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        MapInputFiles files;
+        ASSERT_TRUE(mapInputFiles(c.job, project.setting(), files));
+        for (const QString& line : c.expected) {
+            EXPECT_TRUE(files.lines.contains(line)) << line.toStdString();
+        }
+    }
+}
+
 // Writing, reading the file back into the job and writing again gives the same file, and
-// a job read into an empty record writes the same file too.
+// a job read into an empty record writes the same file too, in a project folder with a
+// blank as well.
 TEST(Pinputwrite, WriterReaderWriterRoundTrip)
 {
-    MapProject project;
-    project.addSourcesAndBuildings();
-    project.addReceptors();
-    for (const bool isNed : {false, true}) {
-        SCOPED_TRACE(isNed ? "NED" : "DEM");
-        AermapJob job = isNed ? nedJob(project) : project.demJob();
-        writeInput(project, job);
-        const QByteArray first = readAll(inputPath(project));
-        ASSERT_TRUE(ReadMapInput(inputPath(project), job));
-        writeInput(project, job);
-        EXPECT_EQ(readAll(inputPath(project)), first);
+    for (const QString folder : {"project", "my project"}) {
+        MapProject project(folder);
+        project.addSourcesAndBuildings();
+        project.addReceptors();
+        const QString terrain = project.projectDir + "/terrain/";
+        for (const bool isNed : {false, true}) {
+            SCOPED_TRACE((folder + (isNed ? " NED" : " DEM")).toStdString());
+            AermapJob job = isNed ? nedJob(project) : project.demJob();
+            writeInput(project, job);
+            const QByteArray first = readAll(inputPath(project));
+            ASSERT_TRUE(ReadMapInput(inputPath(project), job));
+            writeInput(project, job);
+            EXPECT_EQ(readAll(inputPath(project)), first);
 
-        AermapJob imported;
-        imported.mjobid.runfile = job.mjobid.runfile;
-        imported.mfiles.sources = job.mfiles.sources;
-        imported.mfiles.buildings = job.mfiles.buildings;
-        imported.mappc = job.mappc;
-        ASSERT_TRUE(ReadMapInput(inputPath(project), imported));
-        EXPECT_EQ(imported.mjobid.Title1, job.mjobid.Title1);
-        if (isNed) { // NED tiles go to the NED list
-            EXPECT_EQ(imported.mfiles.nedfiles, project.projectDir + "/terrain/n36w088.tif,n36w087.tif");
-            EXPECT_TRUE(imported.mfiles.demfiles.isEmpty());
-        } else {
-            EXPECT_EQ(imported.mfiles.demfiles,
-                      project.projectDir + "/terrain/a.dem," + project.projectDir + "/terrain/B.DEM");
+            AermapJob imported;
+            imported.mjobid.runfile = job.mjobid.runfile;
+            imported.mfiles.sources = job.mfiles.sources;
+            imported.mfiles.buildings = job.mfiles.buildings;
+            imported.mappc = job.mappc;
+            ASSERT_TRUE(ReadMapInput(inputPath(project), imported));
+            EXPECT_EQ(imported.mjobid.Title1, job.mjobid.Title1);
+            if (isNed) { // NED tiles go to the NED list
+                EXPECT_EQ(commaEntries(imported.mfiles.nedfiles), (QStringList{terrain + "n36w088.tif", "n36w087.tif"}));
+                EXPECT_TRUE(imported.mfiles.demfiles.isEmpty());
+            } else {
+                EXPECT_EQ(commaEntries(imported.mfiles.demfiles), (QStringList{terrain + "a.dem", terrain + "B.DEM"}));
+            }
+            // Grid names are not in the file: the user chooses them again.
+            imported.mfiles.grids = isNed ? "CART1" : "CART1,POL1";
+            writeInput(project, imported);
+            EXPECT_EQ(readAll(inputPath(project)), first);
         }
-        // Grid names are not in the file: the user chooses them again.
-        imported.mfiles.grids = isNed ? "CART1" : "CART1,POL1";
-        writeInput(project, imported);
-        EXPECT_EQ(readAll(inputPath(project)), first);
+        EXPECT_TRUE(project.env.prompter().texts().isEmpty());
     }
-    EXPECT_TRUE(project.env.prompter().texts().isEmpty());
 }

@@ -23,7 +23,8 @@ inline const QString kRunId = "    1";
 class MapProject
 {
 public:
-    MapProject()
+    // folder: the project folder's name in the test's own folder
+    explicit MapProject(const QString& folder = "project") : projectDir(env.filePath(folder))
     {
         QDir(projectDir).mkpath("rec");
         QDir(projectDir).mkpath("mrecs");
@@ -128,7 +129,7 @@ public:
     }
 
     TestEnvironment env;
-    QString projectDir = env.filePath("project");
+    QString projectDir;
     std::unique_ptr<TRunbase> runbase = makeRunBase(env.filePath("db"));
 };
 
