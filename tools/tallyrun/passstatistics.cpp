@@ -132,8 +132,8 @@ void makeCumulative(std::vector<std::int32_t>& counts)
     }
 }
 
-// Two doubles that the compiler handles as one register on any x86-64 processor.
-using DoublePair = double __attribute__((vector_size(16)));
+// Four doubles: one register where the processor has AVX2, two on any other x86-64.
+using DoubleQuad = double __attribute__((vector_size(32)));
 
 // Weighted sums of Count neighbouring lanes of receptors over the terms, in the terms'
 // order; the sums stay in registers until the last term.
@@ -197,7 +197,9 @@ PassStatistics::PassStatistics(int receptors, int sourceSlots, std::vector<RunWe
     batchSize = std::clamp<std::size_t>(kQueueBytes / hourBytes, 1, kLargestBatch);
     concentrations.resize(runs.size() * batchSize * std::size_t(receptors));
     const std::size_t nrec = receptors;
-    for (std::size_t n = 0; n < runs.size(); ++n) {
+    // Each run's arrays are made and first touched on the thread that works on them most:
+    // the zeroing and the page faults of some hundred MB go side by side.
+    shareOut(runs.size(), [&](std::size_t n, Scratch&) {
         RunStatistics& run = runs[n];
         run.weights = std::move(weights[n]);
         run.weights.RUNSRCEM.resize(sourceSlots, -1.0);
@@ -213,7 +215,7 @@ PassStatistics::PassStatistics(int receptors, int sourceSlots, std::vector<RunWe
         run.quarterAverages.resize(nrec * kQuarterSlots);
         run.YAV.resize(nrec);
         run.EAV.resize(nrec * kEightHourSlots);
-    }
+    });
 }
 
 std::size_t PassStatistics::bytesPerReceptorAndRun()
@@ -298,14 +300,17 @@ void PassStatistics::prepareHour(QueuedHour& hour) const
 // slot in file order. A slot of weight 0 adds only zeros unless the hour holds a NaN or
 // -Inf, so it is skipped in every other hour with the same result. Receptors go in blocks
 // small enough for the sums to stay in registers while every run passes over the block.
+// Built twice, for processors with AVX2 and for any other, and chosen when the program
+// starts: the same products and sums in the same order, so the same bits either way.
+__attribute__((target_clones("avx2", "default")))
 void PassStatistics::sumReceptorChunk(std::size_t q, std::size_t chunk)
 {
     const QueuedHour& hour = queue[q];
     if (!hour.isStamped) {
         return;
     }
-    constexpr std::size_t kPairs = 8;
-    constexpr std::size_t kBlock = 2 * kPairs;
+    constexpr std::size_t kQuads = 4;
+    constexpr std::size_t kBlock = 4 * kQuads;
     static_assert(kReceptorChunk % kBlock == 0);
     const std::size_t nrec = receptorCount;
     const std::size_t end = std::min(nrec, (chunk + 1) * kReceptorChunk);
@@ -314,7 +319,7 @@ void PassStatistics::sumReceptorChunk(std::size_t q, std::size_t chunk)
     for (; first + kBlock <= end; first += kBlock) {
         for (std::size_t n = 0; n < runs.size(); ++n) {
             const RunStatistics& run = runs[n];
-            sumTerms<DoublePair, kPairs>(VAL + first, hour.isFinite ? run.finiteTerms : run.allTerms,
+            sumTerms<DoubleQuad, kQuads>(VAL + first, hour.isFinite ? run.finiteTerms : run.allTerms,
                                          queuedConcentrations(n, q) + first);
         }
     }
@@ -329,7 +334,8 @@ void PassStatistics::sumReceptorChunk(std::size_t q, std::size_t chunk)
 
 void PassStatistics::startPass()
 {
-    for (RunStatistics& run : runs) {
+    shareOut(runs.size(), [&](std::size_t n, Scratch&) {
+        RunStatistics& run = runs[n];
         std::ranges::fill(run.MAXREC, 0.0);
         std::ranges::fill(run.MAXRECT, 0);
         std::ranges::fill(run.MAXDAY, 0.0);
@@ -342,12 +348,13 @@ void PassStatistics::startPass()
         std::ranges::fill(run.quarterAverages, 0.0);
         run.quarterHours.fill(0);
         run.quarterHead = kQuarterSlots - 1;
-    }
+    });
 }
 
 void PassStatistics::startYear(std::int32_t firstStamp, bool isFirst)
 {
-    for (RunStatistics& run : runs) {
+    shareOut(runs.size(), [&](std::size_t n, Scratch&) {
+        RunStatistics& run = runs[n];
         run.HI100V.fill(-1.0);
         run.HI100.fill({});
         run.HI2V.fill(-1.0);
@@ -381,7 +388,7 @@ void PassStatistics::startYear(std::int32_t firstStamp, bool isFirst)
         std::ranges::fill(run.F24, 0);
         std::ranges::fill(run.EAV, 0.0);
         run.validRingHours = kEightHourSlots;
-    }
+    });
     isFirstYear = isFirst;
     eightHourSlot = 0;
     if (isValidStamp(firstStamp)) {
