@@ -1,5 +1,6 @@
 #include "analysisoutput.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -88,6 +89,27 @@ std::optional<std::size_t> exactFixed(char (&buffer)[Size], double value, int de
         *--at = '-';
     }
     return static_cast<std::size_t>(buffer + Size - at);
+}
+
+// A receptor row: its prefix, the value in 16 columns with 8 decimals and the line end, put
+// together first and appended at once, as tens of millions of them are written.
+void appendReceptorRow(std::string& text, std::string_view prefix, double value)
+{
+    constexpr std::size_t kWidth = 16;
+    char digits[48];
+    const std::optional<std::size_t> length = exactFixed(digits, value, 8);
+    char row[96];
+    if (!length || *length > kWidth || prefix.size() + kWidth + 1 > sizeof row) {
+        text += prefix;
+        appendFixed(text, value, kWidth, 8);
+        text += '\n';
+        return;
+    }
+    char* at = std::copy(prefix.begin(), prefix.end(), row);
+    at = std::fill_n(at, kWidth - *length, ' ');
+    at = std::copy_n(digits + sizeof digits - *length, *length, at);
+    *at++ = '\n';
+    text.append(row, at);
 }
 
 }  // namespace
@@ -284,9 +306,7 @@ void AnalysisOutput::format()
         while (std::optional<Block> block = blocks.pop()) {
             formatted += block->text;
             for (std::size_t i = 0; i < block->values.size(); ++i) {
-                formatted += block->prefixes[i];
-                appendFixed(formatted, block->values[i], 16, 8);
-                formatted += '\n';
+                appendReceptorRow(formatted, block->prefixes[i], block->values[i]);
                 if (formatted.size() >= kFlushBytes) {
                     flushFormatted();
                 }
