@@ -256,6 +256,42 @@ void PassStatistics::shareOut(std::size_t count,
     });
 }
 
+// Every run's concentrations of queued hour q over one chunk of receptors, summed slot by
+// slot in file order. A slot of weight 0 adds only zeros unless the hour holds a NaN or
+// -Inf, so it is skipped in every other hour with the same result. Receptors go in blocks
+// small enough for the sums to stay in registers while every run passes over the block.
+// Built twice, for processors with AVX2 and for any other, and chosen when the program
+// starts: the same products and sums in the same order, so the same bits either way.
+__attribute__((target_clones("avx2", "default")))
+void PassStatistics::sumReceptorChunk(std::size_t q, std::size_t chunk)
+{
+    const QueuedHour& hour = queue[q];
+    if (!hour.isStamped) {
+        return;
+    }
+    constexpr std::size_t kQuads = 4;
+    constexpr std::size_t kBlock = 4 * kQuads;
+    static_assert(kReceptorChunk % kBlock == 0);
+    const std::size_t nrec = receptorCount;
+    const std::size_t end = std::min(nrec, (chunk + 1) * kReceptorChunk);
+    const double* VAL = hour.values.data();
+    std::size_t first = chunk * kReceptorChunk;
+    for (; first + kBlock <= end; first += kBlock) {
+        for (std::size_t n = 0; n < runs.size(); ++n) {
+            const RunStatistics& run = runs[n];
+            sumTerms<DoubleQuad, kQuads>(VAL + first, hour.isFinite ? run.finiteTerms : run.allTerms,
+                                         queuedConcentrations(n, q) + first);
+        }
+    }
+    for (; first < end; ++first) {
+        for (std::size_t n = 0; n < runs.size(); ++n) {
+            const RunStatistics& run = runs[n];
+            sumTerms<double, 1>(VAL + first, hour.isFinite ? run.finiteTerms : run.allTerms,
+                                queuedConcentrations(n, q) + first);
+        }
+    }
+}
+
 // The queued hours: first each hour's fill values and slot maxima; then every run's
 // concentrations, receptor chunk by receptor chunk so that a chunk's values are read once
 // for all runs; then each run's statistics, hour by hour.
@@ -293,42 +329,6 @@ void PassStatistics::prepareHour(QueuedHour& hour) const
     hour.isFinite = clearFillValues(hour.values);
     if (hour.isFinite) {
         findSlotMaxima(hour.values.data(), hour.slotMaxima);
-    }
-}
-
-// Every run's concentrations of queued hour q over one chunk of receptors, summed slot by
-// slot in file order. A slot of weight 0 adds only zeros unless the hour holds a NaN or
-// -Inf, so it is skipped in every other hour with the same result. Receptors go in blocks
-// small enough for the sums to stay in registers while every run passes over the block.
-// Built twice, for processors with AVX2 and for any other, and chosen when the program
-// starts: the same products and sums in the same order, so the same bits either way.
-__attribute__((target_clones("avx2", "default")))
-void PassStatistics::sumReceptorChunk(std::size_t q, std::size_t chunk)
-{
-    const QueuedHour& hour = queue[q];
-    if (!hour.isStamped) {
-        return;
-    }
-    constexpr std::size_t kQuads = 4;
-    constexpr std::size_t kBlock = 4 * kQuads;
-    static_assert(kReceptorChunk % kBlock == 0);
-    const std::size_t nrec = receptorCount;
-    const std::size_t end = std::min(nrec, (chunk + 1) * kReceptorChunk);
-    const double* VAL = hour.values.data();
-    std::size_t first = chunk * kReceptorChunk;
-    for (; first + kBlock <= end; first += kBlock) {
-        for (std::size_t n = 0; n < runs.size(); ++n) {
-            const RunStatistics& run = runs[n];
-            sumTerms<DoubleQuad, kQuads>(VAL + first, hour.isFinite ? run.finiteTerms : run.allTerms,
-                                         queuedConcentrations(n, q) + first);
-        }
-    }
-    for (; first < end; ++first) {
-        for (std::size_t n = 0; n < runs.size(); ++n) {
-            const RunStatistics& run = runs[n];
-            sumTerms<double, 1>(VAL + first, hour.isFinite ? run.finiteTerms : run.allTerms,
-                                queuedConcentrations(n, q) + first);
-        }
     }
 }
 
