@@ -257,8 +257,8 @@ void PassStatistics::shareOut(std::size_t count,
 }
 
 // Every run's concentrations of queued hour q over one chunk of receptors, summed slot by
-// slot in file order. A slot of weight 0 adds only zeros unless the hour holds a NaN or
-// -Inf, so it is skipped in every other hour with the same result. Receptors go in blocks
+// slot in file order. A slot of weight 0 adds only zeros unless the chunk holds a NaN or
+// -Inf, so it is skipped in every other chunk with the same result. Receptors go in blocks
 // small enough for the sums to stay in registers while every run passes over the block.
 // Built twice, for processors with AVX2 and for any other, and chosen when the program
 // starts: the same products and sums in the same order, so the same bits either way.
@@ -275,35 +275,40 @@ void PassStatistics::sumReceptorChunk(std::size_t q, std::size_t chunk)
     const std::size_t nrec = receptorCount;
     const std::size_t end = std::min(nrec, (chunk + 1) * kReceptorChunk);
     const double* VAL = hour.values.data();
+    const bool isFinite = hour.isChunkFinite[chunk] != 0;
     std::size_t first = chunk * kReceptorChunk;
     for (; first + kBlock <= end; first += kBlock) {
         for (std::size_t n = 0; n < runs.size(); ++n) {
             const RunStatistics& run = runs[n];
-            sumTerms<DoubleQuad, kQuads>(VAL + first, hour.isFinite ? run.finiteTerms : run.allTerms,
+            sumTerms<DoubleQuad, kQuads>(VAL + first, isFinite ? run.finiteTerms : run.allTerms,
                                          queuedConcentrations(n, q) + first);
         }
     }
     for (; first < end; ++first) {
         for (std::size_t n = 0; n < runs.size(); ++n) {
             const RunStatistics& run = runs[n];
-            sumTerms<double, 1>(VAL + first, hour.isFinite ? run.finiteTerms : run.allTerms,
+            sumTerms<double, 1>(VAL + first, isFinite ? run.finiteTerms : run.allTerms,
                                 queuedConcentrations(n, q) + first);
         }
     }
 }
 
-// The queued hours: first each hour's fill values and slot maxima; then every run's
-// concentrations, receptor chunk by receptor chunk so that a chunk's values are read once
-// for all runs; then each run's statistics, hour by hour.
+// The queued hours: first, receptor chunk by receptor chunk, each chunk's fill values and
+// slot maxima and every run's concentrations, so that a chunk's values are read once for all
+// runs; then each run's statistics, hour by hour.
 void PassStatistics::workQueue()
 {
     if (queued == 0) {
         return;
     }
-    shareOut(queued, [&](std::size_t q, Scratch&) { prepareHour(queue[q]); });
-    const std::size_t chunks = (std::size_t(receptorCount) + kReceptorChunk - 1) / kReceptorChunk;
-    shareOut(queued * chunks,
-             [&](std::size_t unit, Scratch&) { sumReceptorChunk(unit / chunks, unit % chunks); });
+    const std::size_t chunks = chunkCount();
+    shareOut(queued * chunks, [&](std::size_t unit, Scratch&) {
+        prepareChunk(queue[unit / chunks], unit % chunks);
+        sumReceptorChunk(unit / chunks, unit % chunks);
+    });
+    for (std::size_t q = 0; q < queued; ++q) {
+        combineChunks(queue[q]);
+    }
     shareOut(runs.size(), [&](std::size_t n, Scratch& scratch) {
         RunStatistics& run = runs[n];
         for (std::size_t q = 0; q < queued; ++q) {
@@ -321,14 +326,40 @@ void PassStatistics::workQueue()
     queued = 0;
 }
 
-void PassStatistics::prepareHour(QueuedHour& hour) const
+std::size_t PassStatistics::chunkCount() const
+{
+    return (std::size_t(receptorCount) + kReceptorChunk - 1) / kReceptorChunk;
+}
+
+void PassStatistics::prepareChunk(QueuedHour& hour, std::size_t chunk) const
 {
     if (!hour.isStamped) {
         return;
     }
-    hour.isFinite = clearFillValues(hour.values);
-    if (hour.isFinite) {
-        findSlotMaxima(hour.values.data(), hour.slotMaxima);
+    const std::size_t nrec = receptorCount;
+    const std::size_t first = chunk * kReceptorChunk;
+    const std::size_t end = std::min(nrec, first + kReceptorChunk);
+    bool isFinite = true;
+    for (int s = 0; s < slotCount; ++s) {
+        const std::span<double> values(&hour.values[s * nrec + first], end - first);
+        isFinite = clearFillValues(values) && isFinite;
+    }
+    hour.isChunkFinite[chunk] = isFinite;
+    findSlotMaxima(hour.values.data(), first, end, &hour.chunkMaxima[chunk * slotCount]);
+}
+
+void PassStatistics::combineChunks(QueuedHour& hour) const
+{
+    if (!hour.isStamped) {
+        return;
+    }
+    const std::size_t chunks = chunkCount();
+    hour.isFinite = std::ranges::all_of(hour.isChunkFinite, [](char is) { return is != 0; });
+    hour.slotMaxima.assign(slotCount, kMinusInfinity);
+    for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+        for (int s = 0; s < slotCount; ++s) {
+            hour.slotMaxima[s] = std::max(hour.slotMaxima[s], hour.chunkMaxima[chunk * slotCount + s]);
+        }
     }
 }
 
@@ -418,6 +449,8 @@ void PassStatistics::addHour(int h, std::int32_t stamp, std::vector<double>& VAL
     hour.stamp = stamp;
     hour.values.resize(VAL.size());
     hour.values.swap(VAL);
+    hour.isChunkFinite.resize(chunkCount());
+    hour.chunkMaxima.resize(chunkCount() * slotCount);
     hour.eightHourSlot = eightHourSlot;
     setClock(stamp);
     if (closesDay()) {
@@ -640,16 +673,15 @@ void PassStatistics::hourOfRun(RunStatistics& run, Scratch& scratch, const Queue
     insertRank(run.HI100V, run.HI100, hourMaximum.value, {h, hourMaximum.receptor});
 }
 
-// The highest value of each slot in an hour of finite values.
-void PassStatistics::findSlotMaxima(const double* VAL, std::vector<double>& maxima) const
+void PassStatistics::findSlotMaxima(const double* VAL, std::size_t first, std::size_t end,
+                                    double* maxima) const
 {
     const std::size_t nrec = receptorCount;
-    maxima.resize(slotCount);
     for (int s = 0; s < slotCount; ++s) {
         const double* values = VAL + s * nrec;
         double maximum = kMinusInfinity;
 #pragma omp simd reduction(max : maximum)
-        for (std::size_t r = 0; r < nrec; ++r) {
+        for (std::size_t r = first; r < end; ++r) {
             maximum = std::max(maximum, values[r]);
         }
         maxima[s] = maximum;
