@@ -19,21 +19,28 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// The block Sievekit reads result files in.
+constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
 double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Reads "val" hour by hour as Sievekit does, and nothing else.
+// Reads "val" hour by hour, and nothing else: with the library's default block, or with
+// blocks of blockBytes as Sievekit reads.
 double plainRead(const std::filesystem::path& path, std::size_t sources, std::size_t receptors,
-                 std::size_t hours)
+                 std::size_t hours, std::size_t blockBytes = 0)
 {
     ::sync();
     const Clock::time_point start = Clock::now();
     int ncid = -1;
     int varid = -1;
-    nc_open(path.c_str(), NC_NOWRITE, &ncid);
+    if (blockBytes > 0) {
+        nc__open(path.c_str(), NC_NOWRITE, &blockBytes, &ncid);
+    } else {
+        nc_open(path.c_str(), NC_NOWRITE, &ncid);
+    }
     nc_inq_varid(ncid, "val", &varid);
     std::vector<float> slab(sources * receptors);
     double checksum = 0.0;
@@ -110,11 +117,12 @@ int main(int argc, char** argv)
 
     const std::filesystem::path sievekit =
         std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "Sievekit";
-    std::vector<double> read, write, analysis, larger;
+    std::vector<double> read, blockRead, write, analysis, larger, blockLarger;
     long peak = 0;
     double megabytes = 0.0;
     for (std::size_t n = 0; n < repetitions; ++n) {
         read.push_back(plainRead(folder / "base.nc1", sources, receptors, hours));
+        blockRead.push_back(plainRead(folder / "base.nc1", sources, receptors, hours, kBlockBytes));
         const ChildRun run = runChild({sievekit.string()}, folder.path());
         std::error_code error;
         const auto outputBytes = std::filesystem::file_size(folder / "analysis.out", error);
@@ -127,13 +135,16 @@ int main(int argc, char** argv)
         megabytes = double(outputBytes) / 1e6;
         write.push_back(plainWrite(folder / "written.out", outputBytes));
         larger.push_back(std::max(read.back(), write.back()));
+        blockLarger.push_back(std::max(blockRead.back(), write.back()));
     }
     std::printf("%-46s %8s %8s %8s\n", "", "min", "median", "max");
     printSpread("plain read of val", spreadOf(read), "s");
+    printSpread("plain read of val, 1 MB blocks", spreadOf(blockRead), "s");
     printSpread("plain write of the output", spreadOf(write), "s");
     printSpread("Sievekit", spreadOf(analysis), "s");
     printSpread("Sievekit / larger of read, write (goal <= 1.3)", ratioSpread(analysis, larger), "");
     printSpread("Sievekit / read", ratioSpread(analysis, read), "");
+    printSpread("Sievekit / larger of 1 MB read, write", ratioSpread(analysis, blockLarger), "");
     std::printf("output %.0f MB; peak memory: Sievekit %ld MB\n", megabytes, peak / 1024);
     return 0;
 }

@@ -27,14 +27,18 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Every hour of "val" into one reused buffer of doubles, as Tallyrun reads it.
+// Every hour of "val" into one reused buffer of doubles: with the library's default block,
+// or with blocks of blockBytes as Tallyrun reads.
 double plainRead(const std::filesystem::path& file, std::size_t hours, std::size_t sources,
-                 std::size_t receptors)
+                 std::size_t receptors, std::size_t blockBytes = 0)
 {
     const auto start = std::chrono::steady_clock::now();
     int ncid = -1;
     int val = -1;
-    if (nc_open(file.c_str(), NC_NOWRITE | NC_SHARE, &ncid) != NC_NOERR
+    const int status = blockBytes > 0
+        ? nc__open(file.c_str(), NC_NOWRITE | NC_SHARE, &blockBytes, &ncid)
+        : nc_open(file.c_str(), NC_NOWRITE | NC_SHARE, &ncid);
+    if (status != NC_NOERR
         || nc_inq_varid(ncid, "val", &val) != NC_NOERR) {
         std::printf("plain read: cannot open %s\n", file.c_str());
         return 0.0;
@@ -157,12 +161,14 @@ int main(int argc, char** argv)
         numpyArguments(python, folder / "base.nc1", hours, sources + 1, receptors, runs);
     const std::vector<std::string> oneCore = {"OPENBLAS_NUM_THREADS=1", "OMP_NUM_THREADS=1"};
 
-    std::vector<double> plain, summary, detailed, oneThread, script;
+    std::vector<double> plain, blockPlain, summary, detailed, oneThread, script;
     long summaryPeak = 0, detailedPeak = 0, scriptPeak = 0;
     bool isIdentical = true;
     for (std::size_t n = 0; n < repetitions; ++n) {
         ::sync();
         plain.push_back(plainRead(folder / "base.nc1", hours, sources + 1, receptors));
+        blockPlain.push_back(
+            plainRead(folder / "base.nc1", hours, sources + 1, receptors, std::size_t{1} << 20));
         setMode("Summary");
         const ChildRun reference = runChild({tallyrun.string()}, folder.path(), {"TALLYRUN_THREADS=1"});
         const auto referenceOutputs = outputsOf(folder.path());
@@ -188,12 +194,14 @@ int main(int argc, char** argv)
     }
     std::printf("%-46s %8s %8s %8s\n", "", "min", "median", "max");
     printSpread("plain read of val", spreadOf(plain), "s");
+    printSpread("plain read of val, 1 MB blocks", spreadOf(blockPlain), "s");
     printSpread("Tallyrun summary", spreadOf(summary), "s");
     printSpread("Tallyrun summary, one thread", spreadOf(oneThread), "s");
     printSpread("Tallyrun detailed", spreadOf(detailed), "s");
     printSpread("summary / plain read (goal <= 1.5)", ratioSpread(summary, plain), "");
     printSpread("detailed / plain read", ratioSpread(detailed, plain), "");
     printSpread("one thread / plain read", ratioSpread(oneThread, plain), "");
+    printSpread("summary / 1 MB plain read", ratioSpread(summary, blockPlain), "");
     if (hasNumpy) {
         printSpread("numpy script (one core)", spreadOf(script), "s");
         printSpread("summary / numpy script (goal < 1)", ratioSpread(summary, script), "");

@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr std::size_t kReadBlockBytes = std::size_t{1} << 20;
+
 template <typename T, typename Read>
 int readWhole(int ncid, std::optional<int> varid, std::vector<T>& values, Read read, RunLog& log)
 {
@@ -103,7 +105,12 @@ NcFile PROCNC_OPEN(std::string_view path, NcOpen mode, RunLog& log)
         log.record(LogRecord().text("File " + name + " is damaged: " + header.problem));
         return NcFile();
     }
-    if (CHECK_ERR(nc_open(name.c_str(), flags, &ncid), log) != 0) {
+    // The library's default block moves a few KB per system call, with a seek before each,
+    // while a program reads hundreds of KB of a result file at a time.
+    std::size_t blockBytes = kReadBlockBytes;
+    const int status = mode == NcOpen::Write ? nc_open(name.c_str(), flags, &ncid)
+                                             : nc__open(name.c_str(), flags, &blockBytes, &ncid);
+    if (CHECK_ERR(status, log) != 0) {
         return NcFile();
     }
     return NcFile(ncid);

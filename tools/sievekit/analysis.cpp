@@ -29,17 +29,41 @@ constexpr int kAttributionHours = 24;
 enum class Selection { AllReceptors, Listed, Nearest, Interpolated };
 
 // Adds value x emission of one source to the receptors' sums; fill values and negative
-// values add nothing.
+// values add nothing. Written without a branch so that it vectorises: adding +0 leaves a sum
+// as it is, as the sums are never -0.
 void addProducts(const float* values, std::size_t count, double emission, double* high,
                  double* low)
 {
+#pragma omp simd
     for (std::size_t k = 0; k < count; ++k) {
         const double value = values[k];
-        if (value > kFillThreshold || value < 0.0) {
-            continue;
-        }
-        const double product = value * emission;
-        (product > kSplit ? high[k] : low[k]) += product;
+        double product = value * emission;
+        product = value > kFillThreshold ? 0.0 : product;
+        product = value < 0.0 ? 0.0 : product;
+        // Named apart: added in place, the choice becomes a branch again.
+        const double large = product > kSplit ? product : 0.0;
+        const double small = product > kSplit ? 0.0 : product;
+        high[k] += large;
+        low[k] += small;
+    }
+}
+
+// Receptors summed side by side: their sums stay in registers while every source passes.
+constexpr std::size_t kReceptorBlock = 8;
+
+// The concentrations of Count neighbouring receptors, whose values of source j start at
+// values + j * stride.
+template <std::size_t Count>
+void sumSources(const float* values, std::size_t stride, const std::vector<double>& emissions,
+                double* concentrations)
+{
+    double high[Count] = {};
+    double low[Count] = {};
+    for (std::size_t j = 0; j < emissions.size(); ++j) {
+        addProducts(values + j * stride, Count, emissions[j], high, low);
+    }
+    for (std::size_t k = 0; k < Count; ++k) {
+        concentrations[k] = high[k] + low[k];
     }
 }
 
@@ -101,8 +125,7 @@ private:
     std::vector<float> HRVAL;   // sources in use x receptors, as read
     bool isHrvalMissing = false;
     std::vector<double> HRCONC;
-    std::vector<double> SUMHI;
-    std::vector<double> SUMLO;
+    std::vector<float> gathered;  // the computed receptors' values, source by source
     std::vector<double> PERSUM;
     std::vector<double> CONTRIB;  // selected receptors x sources x hours, when attributed
 
@@ -357,22 +380,24 @@ void Analysis::computeConcentrations()
         std::fill(HRCONC.begin(), HRCONC.end(), 0.0);
         return;
     }
-    SUMHI.assign(count, 0.0);
-    SUMLO.assign(count, 0.0);
-    const bool isEveryReceptor = selection == Selection::AllReceptors;
-    std::vector<float> gathered(isEveryReceptor ? 0 : count);
-    for (std::size_t j = 0; j < sources; ++j) {
-        const float* values = HRVAL.data() + j * receptors;
-        if (!isEveryReceptor) {
+    const float* values = HRVAL.data();
+    std::size_t stride = receptors;
+    if (selection != Selection::AllReceptors) {
+        gathered.resize(sources * count);
+        for (std::size_t j = 0; j < sources; ++j) {
             for (std::size_t k = 0; k < count; ++k) {
-                gathered[k] = values[computed[k]];
+                gathered[j * count + k] = HRVAL[j * receptors + computed[k]];
             }
-            values = gathered.data();
         }
-        addProducts(values, count, SRCEMISS[j], SUMHI.data(), SUMLO.data());
+        values = gathered.data();
+        stride = count;
     }
-    for (std::size_t k = 0; k < count; ++k) {
-        HRCONC[k] = SUMHI[k] + SUMLO[k];
+    std::size_t first = 0;
+    for (; first + kReceptorBlock <= count; first += kReceptorBlock) {
+        sumSources<kReceptorBlock>(values + first, stride, SRCEMISS, &HRCONC[first]);
+    }
+    for (; first < count; ++first) {
+        sumSources<1>(values + first, stride, SRCEMISS, &HRCONC[first]);
     }
 }
 
@@ -440,9 +465,7 @@ void Analysis::reduceAllReceptors(std::int64_t h, int t, AnalysisOutput& out)
     const int averaging = spec.averagingHours;
     if (averaging == 1) {
         out.stampRow(data.HRSTAMP[h]);
-        for (std::size_t i = 0; i < receptors; ++i) {
-            out.receptorRow(receptorPrefixes[i], HRCONC[i]);
-        }
+        out.receptorRows(receptorPrefixes, HRCONC);
         return;
     }
     for (std::size_t i = 0; i < receptors; ++i) {
@@ -455,10 +478,12 @@ void Analysis::reduceAllReceptors(std::int64_t h, int t, AnalysisOutput& out)
     }
     out.stampRow(data.HRSTAMP[h]);
     const double periodDivisor = divisor();
+    std::vector<double> averages(receptors);
     for (std::size_t i = 0; i < receptors; ++i) {
-        out.receptorRow(receptorPrefixes[i], PERSUM[i] / periodDivisor);
+        averages[i] = PERSUM[i] / periodDivisor;
         PERSUM[i] = 0.0;
     }
+    out.receptorRows(receptorPrefixes, std::move(averages));
     validInPeriod = 0;
 }
 

@@ -1,5 +1,6 @@
 #include "analysisoutput.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -13,6 +14,8 @@ namespace sievekit {
 namespace {
 
 constexpr std::size_t kFlushBytes = std::size_t{4} << 20;
+// Hours of receptor rows waiting for the formatting thread.
+constexpr std::size_t kQueuedBlocks = 4;
 
 void appendField(std::string& line, std::string_view digits, int width)
 {
@@ -88,6 +91,27 @@ std::optional<std::size_t> exactFixed(char (&buffer)[Size], double value, int de
     return static_cast<std::size_t>(buffer + Size - at);
 }
 
+// A receptor row: its prefix, the value in 16 columns with 8 decimals and the line end, put
+// together first and appended at once, as tens of millions of them are written.
+void appendReceptorRow(std::string& text, std::string_view prefix, double value)
+{
+    constexpr std::size_t kWidth = 16;
+    char digits[48];
+    const std::optional<std::size_t> length = exactFixed(digits, value, 8);
+    char row[96];
+    if (!length || *length > kWidth || prefix.size() + kWidth + 1 > sizeof row) {
+        text += prefix;
+        appendFixed(text, value, kWidth, 8);
+        text += '\n';
+        return;
+    }
+    char* at = std::copy(prefix.begin(), prefix.end(), row);
+    at = std::fill_n(at, kWidth - *length, ' ');
+    at = std::copy_n(digits + sizeof digits - *length, *length, at);
+    *at++ = '\n';
+    text.append(row, at);
+}
+
 }  // namespace
 
 void appendInteger(std::string& line, long long value, int width)
@@ -120,18 +144,21 @@ void appendFixed(std::string& line, double value, int width, int decimals)
 }
 
 AnalysisOutput::AnalysisOutput(std::filesystem::path target)
-    : path(std::move(target))
+    : path(std::move(target)), blocks(kQueuedBlocks)
 {
     temporaryPath = path;
     temporaryPath += ".part";
     file = std::fopen(temporaryPath.c_str(), "wb");
-    buffer.reserve(kFlushBytes + 4096);
+    formatted.reserve(kFlushBytes + 4096);
     writing.reserve(kFlushBytes + 4096);
+    if (file != nullptr) {
+        formatter = std::thread([this] { format(); });
+    }
 }
 
 AnalysisOutput::~AnalysisOutput()
 {
-    finishWrite();
+    finishFormatting();
     if (file != nullptr) {
         std::fclose(file);
         std::error_code ignored;
@@ -195,11 +222,10 @@ std::string AnalysisOutput::receptorPrefix(int receptor, float x, float y)
     return prefix;
 }
 
-void AnalysisOutput::receptorRow(std::string_view prefix, double value)
+void AnalysisOutput::receptorRows(std::span<const std::string> prefixes,
+                                  std::vector<double> values)
 {
-    buffer += prefix;
-    appendFixed(buffer, value, 16, 8);
-    endLine();
+    handOver(prefixes, std::move(values));
 }
 
 void AnalysisOutput::attributionStart(int entries, std::span<const int> receptors)
@@ -235,8 +261,7 @@ bool AnalysisOutput::commit()
     if (file == nullptr) {
         return false;
     }
-    flushBuffer();
-    finishWrite();
+    finishFormatting();
     const bool isClosed = std::fclose(file) == 0;
     file = nullptr;
     std::error_code error;
@@ -252,19 +277,62 @@ void AnalysisOutput::endLine()
 {
     buffer += '\n';
     if (buffer.size() >= kFlushBytes) {
-        flushBuffer();
+        handOver();
     }
 }
 
-void AnalysisOutput::flushBuffer()
+void AnalysisOutput::handOver(std::span<const std::string> prefixes, std::vector<double> values)
 {
-    if (file == nullptr || buffer.empty()) {
-        buffer.clear();
+    // Without a file there is nothing to format rows for.
+    if (formatter.joinable()) {
+        blocks.push({std::move(buffer), prefixes, std::move(values)});
+    }
+    buffer = std::string();
+}
+
+void AnalysisOutput::finishFormatting()
+{
+    if (!formatter.joinable()) {
+        return;
+    }
+    handOver();
+    blocks.close();
+    formatter.join();
+}
+
+void AnalysisOutput::format()
+{
+    try {
+        while (std::optional<Block> block = blocks.pop()) {
+            formatted += block->text;
+            for (std::size_t i = 0; i < block->values.size(); ++i) {
+                appendReceptorRow(formatted, block->prefixes[i], block->values[i]);
+                if (formatted.size() >= kFlushBytes) {
+                    flushFormatted();
+                }
+            }
+            if (formatted.size() >= kFlushBytes) {
+                flushFormatted();
+            }
+        }
+        flushFormatted();
+    } catch (const std::exception&) {
+        // The file stays short: the commit fails. The caller's rows are taken and dropped.
+        hasFailed = true;
+        while (blocks.pop()) {
+        }
+    }
+    finishWrite();
+}
+
+void AnalysisOutput::flushFormatted()
+{
+    if (formatted.empty()) {
         return;
     }
     finishWrite();
-    buffer.swap(writing);
-    buffer.clear();
+    formatted.swap(writing);
+    formatted.clear();
     pendingWrite = std::async(std::launch::async, [this] {
         return std::fwrite(writing.data(), 1, writing.size(), file) == writing.size();
     });

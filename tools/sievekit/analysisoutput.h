@@ -1,7 +1,10 @@
 // The analysis output file: fixed-column records written through large buffers, since an
-// all-receptor run over a year writes hundreds of millions of lines. A full buffer is written
-// on a thread of its own while the next one fills.
+// all-receptor run over a year writes tens of millions of lines. The receptor rows of an hour
+// are formatted on a thread of its own, behind a short queue, while the analysis goes on; a
+// full buffer is written on a further thread while the next one fills.
 #pragma once
+
+#include "boundedqueue.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +12,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace sievekit {
 
@@ -38,7 +43,8 @@ public:
     // Receptor rows repeat the same number and coordinates every hour: the caller formats
     // that part once with receptorPrefix() and passes it back here.
     static std::string receptorPrefix(int receptor, float x, float y);
-    void receptorRow(std::string_view prefix, double value);
+    // One row per value, after its prefix; the prefixes must stay until commit().
+    void receptorRows(std::span<const std::string> prefixes, std::vector<double> values);
     void attributionStart(int entries, std::span<const int> receptors);
     void sourceRow(std::string_view id, double emission, std::span<const double> contributions);
 
@@ -46,15 +52,31 @@ public:
     bool commit();
 
 private:
+    // Text for the formatting thread: rows already made, then receptor rows to make.
+    struct Block {
+        std::string text;
+        std::span<const std::string> prefixes;
+        std::vector<double> values;
+    };
+
     void endLine();
-    void flushBuffer();
+    // Hands the rows made so far and the receptor rows to make to the formatting thread.
+    void handOver(std::span<const std::string> prefixes = {}, std::vector<double> values = {});
+    // Stops the formatting thread once it has made every row handed over.
+    void finishFormatting();
+    void format();
+    void flushFormatted();
     // Waits for the buffer on its way to the file.
     void finishWrite();
 
     std::filesystem::path path;
     std::filesystem::path temporaryPath;
     std::FILE* file = nullptr;
-    std::string buffer;
+    std::string buffer;  // rows of the caller's thread not yet handed over
+    BoundedQueue<Block> blocks;
+    std::thread formatter;
+    // The formatting thread's own from here.
+    std::string formatted;
     std::string writing;  // the buffer on its way to the file
     std::future<bool> pendingWrite;
     bool hasFailed = false;

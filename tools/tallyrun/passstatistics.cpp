@@ -132,8 +132,8 @@ void makeCumulative(std::vector<std::int32_t>& counts)
     }
 }
 
-// Two doubles that the compiler handles as one register on any x86-64 processor.
-using DoublePair = double __attribute__((vector_size(16)));
+// Four doubles: one register where the processor has AVX2, two on any other x86-64.
+using DoubleQuad = double __attribute__((vector_size(32)));
 
 // Weighted sums of Count neighbouring lanes of receptors over the terms, in the terms'
 // order; the sums stay in registers until the last term.
@@ -197,7 +197,9 @@ PassStatistics::PassStatistics(int receptors, int sourceSlots, std::vector<RunWe
     batchSize = std::clamp<std::size_t>(kQueueBytes / hourBytes, 1, kLargestBatch);
     concentrations.resize(runs.size() * batchSize * std::size_t(receptors));
     const std::size_t nrec = receptors;
-    for (std::size_t n = 0; n < runs.size(); ++n) {
+    // Each run's arrays are made and first touched on the thread that works on them most:
+    // the zeroing and the page faults of some hundred MB go side by side.
+    shareOut(runs.size(), [&](std::size_t n, Scratch&) {
         RunStatistics& run = runs[n];
         run.weights = std::move(weights[n]);
         run.weights.RUNSRCEM.resize(sourceSlots, -1.0);
@@ -213,7 +215,7 @@ PassStatistics::PassStatistics(int receptors, int sourceSlots, std::vector<RunWe
         run.quarterAverages.resize(nrec * kQuarterSlots);
         run.YAV.resize(nrec);
         run.EAV.resize(nrec * kEightHourSlots);
-    }
+    });
 }
 
 std::size_t PassStatistics::bytesPerReceptorAndRun()
@@ -254,18 +256,59 @@ void PassStatistics::shareOut(std::size_t count,
     });
 }
 
-// The queued hours: first each hour's fill values and slot maxima; then every run's
-// concentrations, receptor chunk by receptor chunk so that a chunk's values are read once
-// for all runs; then each run's statistics, hour by hour.
+// Every run's concentrations of queued hour q over one chunk of receptors, summed slot by
+// slot in file order. A slot of weight 0 adds only zeros unless the chunk holds a NaN or
+// -Inf, so it is skipped in every other chunk with the same result. Receptors go in blocks
+// small enough for the sums to stay in registers while every run passes over the block.
+// Built twice, for processors with AVX2 and for any other, and chosen when the program
+// starts: the same products and sums in the same order, so the same bits either way.
+__attribute__((target_clones("avx2", "default")))
+void PassStatistics::sumReceptorChunk(std::size_t q, std::size_t chunk)
+{
+    const QueuedHour& hour = queue[q];
+    if (!hour.isStamped) {
+        return;
+    }
+    constexpr std::size_t kQuads = 4;
+    constexpr std::size_t kBlock = 4 * kQuads;
+    static_assert(kReceptorChunk % kBlock == 0);
+    const std::size_t nrec = receptorCount;
+    const std::size_t end = std::min(nrec, (chunk + 1) * kReceptorChunk);
+    const double* VAL = hour.values.data();
+    const bool isFinite = hour.isChunkFinite[chunk] != 0;
+    std::size_t first = chunk * kReceptorChunk;
+    for (; first + kBlock <= end; first += kBlock) {
+        for (std::size_t n = 0; n < runs.size(); ++n) {
+            const RunStatistics& run = runs[n];
+            sumTerms<DoubleQuad, kQuads>(VAL + first, isFinite ? run.finiteTerms : run.allTerms,
+                                         queuedConcentrations(n, q) + first);
+        }
+    }
+    for (; first < end; ++first) {
+        for (std::size_t n = 0; n < runs.size(); ++n) {
+            const RunStatistics& run = runs[n];
+            sumTerms<double, 1>(VAL + first, isFinite ? run.finiteTerms : run.allTerms,
+                                queuedConcentrations(n, q) + first);
+        }
+    }
+}
+
+// The queued hours: first, receptor chunk by receptor chunk, each chunk's fill values and
+// slot maxima and every run's concentrations, so that a chunk's values are read once for all
+// runs; then each run's statistics, hour by hour.
 void PassStatistics::workQueue()
 {
     if (queued == 0) {
         return;
     }
-    shareOut(queued, [&](std::size_t q, Scratch&) { prepareHour(queue[q]); });
-    const std::size_t chunks = (std::size_t(receptorCount) + kReceptorChunk - 1) / kReceptorChunk;
-    shareOut(queued * chunks,
-             [&](std::size_t unit, Scratch&) { sumReceptorChunk(unit / chunks, unit % chunks); });
+    const std::size_t chunks = chunkCount();
+    shareOut(queued * chunks, [&](std::size_t unit, Scratch&) {
+        prepareChunk(queue[unit / chunks], unit % chunks);
+        sumReceptorChunk(unit / chunks, unit % chunks);
+    });
+    for (std::size_t q = 0; q < queued; ++q) {
+        combineChunks(queue[q]);
+    }
     shareOut(runs.size(), [&](std::size_t n, Scratch& scratch) {
         RunStatistics& run = runs[n];
         for (std::size_t q = 0; q < queued; ++q) {
@@ -283,53 +326,47 @@ void PassStatistics::workQueue()
     queued = 0;
 }
 
-void PassStatistics::prepareHour(QueuedHour& hour) const
+std::size_t PassStatistics::chunkCount() const
 {
-    if (!hour.isStamped) {
-        return;
-    }
-    hour.isFinite = clearFillValues(hour.values);
-    if (hour.isFinite) {
-        findSlotMaxima(hour.values.data(), hour.slotMaxima);
-    }
+    return (std::size_t(receptorCount) + kReceptorChunk - 1) / kReceptorChunk;
 }
 
-// Every run's concentrations of queued hour q over one chunk of receptors, summed slot by
-// slot in file order. A slot of weight 0 adds only zeros unless the hour holds a NaN or
-// -Inf, so it is skipped in every other hour with the same result. Receptors go in blocks
-// small enough for the sums to stay in registers while every run passes over the block.
-void PassStatistics::sumReceptorChunk(std::size_t q, std::size_t chunk)
+void PassStatistics::prepareChunk(QueuedHour& hour, std::size_t chunk) const
 {
-    const QueuedHour& hour = queue[q];
     if (!hour.isStamped) {
         return;
     }
-    constexpr std::size_t kPairs = 8;
-    constexpr std::size_t kBlock = 2 * kPairs;
-    static_assert(kReceptorChunk % kBlock == 0);
     const std::size_t nrec = receptorCount;
-    const std::size_t end = std::min(nrec, (chunk + 1) * kReceptorChunk);
-    const double* VAL = hour.values.data();
-    std::size_t first = chunk * kReceptorChunk;
-    for (; first + kBlock <= end; first += kBlock) {
-        for (std::size_t n = 0; n < runs.size(); ++n) {
-            const RunStatistics& run = runs[n];
-            sumTerms<DoublePair, kPairs>(VAL + first, hour.isFinite ? run.finiteTerms : run.allTerms,
-                                         queuedConcentrations(n, q) + first);
-        }
+    const std::size_t first = chunk * kReceptorChunk;
+    const std::size_t end = std::min(nrec, first + kReceptorChunk);
+    bool isFinite = true;
+    for (int s = 0; s < slotCount; ++s) {
+        const std::span<double> values(&hour.values[s * nrec + first], end - first);
+        isFinite = clearFillValues(values) && isFinite;
     }
-    for (; first < end; ++first) {
-        for (std::size_t n = 0; n < runs.size(); ++n) {
-            const RunStatistics& run = runs[n];
-            sumTerms<double, 1>(VAL + first, hour.isFinite ? run.finiteTerms : run.allTerms,
-                                queuedConcentrations(n, q) + first);
+    hour.isChunkFinite[chunk] = isFinite;
+    findSlotMaxima(hour.values.data(), first, end, &hour.chunkMaxima[chunk * slotCount]);
+}
+
+void PassStatistics::combineChunks(QueuedHour& hour) const
+{
+    if (!hour.isStamped) {
+        return;
+    }
+    const std::size_t chunks = chunkCount();
+    hour.isFinite = std::ranges::all_of(hour.isChunkFinite, [](char is) { return is != 0; });
+    hour.slotMaxima.assign(slotCount, kMinusInfinity);
+    for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+        for (int s = 0; s < slotCount; ++s) {
+            hour.slotMaxima[s] = std::max(hour.slotMaxima[s], hour.chunkMaxima[chunk * slotCount + s]);
         }
     }
 }
 
 void PassStatistics::startPass()
 {
-    for (RunStatistics& run : runs) {
+    shareOut(runs.size(), [&](std::size_t n, Scratch&) {
+        RunStatistics& run = runs[n];
         std::ranges::fill(run.MAXREC, 0.0);
         std::ranges::fill(run.MAXRECT, 0);
         std::ranges::fill(run.MAXDAY, 0.0);
@@ -342,12 +379,13 @@ void PassStatistics::startPass()
         std::ranges::fill(run.quarterAverages, 0.0);
         run.quarterHours.fill(0);
         run.quarterHead = kQuarterSlots - 1;
-    }
+    });
 }
 
 void PassStatistics::startYear(std::int32_t firstStamp, bool isFirst)
 {
-    for (RunStatistics& run : runs) {
+    shareOut(runs.size(), [&](std::size_t n, Scratch&) {
+        RunStatistics& run = runs[n];
         run.HI100V.fill(-1.0);
         run.HI100.fill({});
         run.HI2V.fill(-1.0);
@@ -381,7 +419,7 @@ void PassStatistics::startYear(std::int32_t firstStamp, bool isFirst)
         std::ranges::fill(run.F24, 0);
         std::ranges::fill(run.EAV, 0.0);
         run.validRingHours = kEightHourSlots;
-    }
+    });
     isFirstYear = isFirst;
     eightHourSlot = 0;
     if (isValidStamp(firstStamp)) {
@@ -411,6 +449,8 @@ void PassStatistics::addHour(int h, std::int32_t stamp, std::vector<double>& VAL
     hour.stamp = stamp;
     hour.values.resize(VAL.size());
     hour.values.swap(VAL);
+    hour.isChunkFinite.resize(chunkCount());
+    hour.chunkMaxima.resize(chunkCount() * slotCount);
     hour.eightHourSlot = eightHourSlot;
     setClock(stamp);
     if (closesDay()) {
@@ -633,16 +673,15 @@ void PassStatistics::hourOfRun(RunStatistics& run, Scratch& scratch, const Queue
     insertRank(run.HI100V, run.HI100, hourMaximum.value, {h, hourMaximum.receptor});
 }
 
-// The highest value of each slot in an hour of finite values.
-void PassStatistics::findSlotMaxima(const double* VAL, std::vector<double>& maxima) const
+void PassStatistics::findSlotMaxima(const double* VAL, std::size_t first, std::size_t end,
+                                    double* maxima) const
 {
     const std::size_t nrec = receptorCount;
-    maxima.resize(slotCount);
     for (int s = 0; s < slotCount; ++s) {
         const double* values = VAL + s * nrec;
         double maximum = kMinusInfinity;
 #pragma omp simd reduction(max : maximum)
-        for (std::size_t r = 0; r < nrec; ++r) {
+        for (std::size_t r = first; r < end; ++r) {
             maximum = std::max(maximum, values[r]);
         }
         maxima[s] = maximum;

@@ -172,6 +172,9 @@ private:
         DayClose close;
         std::vector<double> values;
         std::vector<double> slotMaxima; // each slot's highest value, in an hour of finite values
+        // Per receptor chunk: whether its values are finite, and its slots' highest values.
+        std::vector<char> isChunkFinite;
+        std::vector<double> chunkMaxima; // [chunk][slot]
     };
     // One thread's working arrays: a value and a band per receptor.
     struct Scratch
@@ -180,8 +183,11 @@ private:
         std::vector<std::int32_t> bands;
     };
     QueuedHour& queueHour();
-    // Clears the hour's fill values and finds whether it is finite and its slot maxima.
-    void prepareHour(QueuedHour& hour) const;
+    std::size_t chunkCount() const;
+    // Clears a chunk's fill values and finds whether it is finite and its slot maxima.
+    void prepareChunk(QueuedHour& hour, std::size_t chunk) const;
+    // Whether the hour is finite and its slot maxima, from its chunks'.
+    void combineChunks(QueuedHour& hour) const;
     // Calls job for every index below count, side by side, each index on one thread with
     // that thread's arrays.
     void shareOut(std::size_t count, const std::function<void(std::size_t, Scratch&)>& job);
@@ -204,7 +210,8 @@ private:
     Peak windowMaximum(Scratch& scratch, const double* ring, int slots, int head, int days);
     void evaluateYear(RunStatistics& run);
     void hourOfRun(RunStatistics& run, Scratch& scratch, const QueuedHour& hour);
-    void findSlotMaxima(const double* VAL, std::vector<double>& maxima) const;
+    // The highest value of each slot over receptors first to end (from 0).
+    void findSlotMaxima(const double* VAL, std::size_t first, std::size_t end, double* maxima) const;
     void sourceMaxima(RunStatistics& run, const QueuedHour& hour);
     // The run's concentrations of an hour: its slot of the eight-hour ring.
     double* ringSlot(RunStatistics& run, int slot) const { return &run.EAV[slot * receptorCount]; }

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <random>
 #include <sstream>
 
 using namespace sievekit;
@@ -65,8 +67,9 @@ struct InMemoryAnalysis {
         const HourReader reader = [this](std::int64_t h, std::span<float> values) {
             hoursRead.push_back(h);
             for (std::size_t s = 0; s < data.SRCNAME.size(); ++s) {
-                for (std::size_t r = 0; r < 3; ++r) {
-                    values[s * 3 + r] = value(std::size_t(h), s, r);
+                const std::size_t receptors = std::size_t(data.nrec);
+                for (std::size_t r = 0; r < receptors; ++r) {
+                    values[s * receptors + r] = value(std::size_t(h), s, r);
                 }
             }
             return true;
@@ -333,5 +336,50 @@ TEST(Analysis, RefusalsLeaveNoOutputFile)
         EXPECT_EQ(analysis.logText(), c.log);
         EXPECT_FALSE(std::filesystem::exists(analysis.folder / "out.txt"));
         EXPECT_TRUE(analysis.hoursRead.empty());
+    }
+}
+
+// Receptors are summed side by side in blocks, the rest one by one: every concentration is
+// still the sum over the sources in their order, large and small products apart, with fill
+// values and negative values left out.
+TEST(Analysis, AllReceptorsSumLargeAndSmallProductsInSourceOrder)
+{
+    constexpr std::size_t kReceptors = 21;
+    InMemoryAnalysis analysis(2);
+    analysis.data.nrec = int(kReceptors);
+    analysis.data.RECX.assign(kReceptors, 0.0f);
+    analysis.data.RECY.assign(kReceptors, 0.0f);
+    analysis.emissions = {{"STK1        ", "STK2        ", "STK3        "}, {1234.567, 0.001, 3.0}};
+    std::mt19937 random(15);
+    std::vector<float> values(2 * 3 * kReceptors);
+    for (float& value : values) {
+        const int kind = int(random() % 5);
+        const float uniform = float(random() % 1000000) / 1000.0f;
+        value = kind == 0 ? 9.96921e36f : kind == 1 ? -uniform : kind == 2 ? uniform * 1e-6f : uniform;
+    }
+    analysis.value = [&](std::size_t h, std::size_t s, std::size_t r) {
+        return values[(h * 3 + s) * kReceptors + r];
+    };
+    analysis.period(0, 1, 1);
+    ASSERT_EQ(analysis.run(), AnalysisEnd::Done);
+    const std::vector<std::string> lines = analysis.outputLines();
+    ASSERT_EQ(lines.size(), 2 + 2 * (1 + kReceptors));
+    for (std::size_t h = 0; h < 2; ++h) {
+        for (std::size_t r = 0; r < kReceptors; ++r) {
+            double high = 0.0;
+            double low = 0.0;
+            for (std::size_t s = 0; s < 3; ++s) {
+                const double value = analysis.value(h, s, r);
+                if (value > 9e36 || value < 0.0) {
+                    continue;
+                }
+                const double product = value * analysis.emissions.EMISS[s];
+                (product > double(1.0e-4f) ? high : low) += product;
+            }
+            char expected[32];
+            std::snprintf(expected, sizeof expected, "%16.8f", high + low);
+            const std::string& line = lines[2 + h * (1 + kReceptors) + 1 + r];
+            EXPECT_EQ(line.substr(line.size() - 16), expected) << "hour " << h << " receptor " << r;
+        }
     }
 }

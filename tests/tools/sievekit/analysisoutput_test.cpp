@@ -82,7 +82,8 @@ TEST(AnalysisOutput, RecordLayouts)
         out.valueRow(12, 2020010124, 3.25);
         out.frequencyRow(3, 17, 8760);
         out.stampRow(2020010101);
-        out.receptorRow(AnalysisOutput::receptorPrefix(5, 500123.5f, -1.25f), 0.5);
+        const std::string prefix = AnalysisOutput::receptorPrefix(5, 500123.5f, -1.25f);
+        out.receptorRows({&prefix, 1}, {0.5});
         const std::vector<int> receptors = {1, 20};
         out.attributionStart(5, receptors);
         const std::vector<double> contributions = {0.25, -0.1};
@@ -132,9 +133,9 @@ TEST(AnalysisOutput, FullDiskFailsTheCommit)
     writeFileText(folder / "out.txt", "older\n");
     const int committed = runWithFileSizeLimit(1 << 20, [&] {
         AnalysisOutput out(folder / "out.txt");
-        const std::string prefix = AnalysisOutput::receptorPrefix(1, 100.0F, 200.0F);
-        for (int row = 0; row < 400000; ++row) {
-            out.receptorRow(prefix, row);
+        const std::vector<std::string> prefixes(1000, AnalysisOutput::receptorPrefix(1, 100.0F, 200.0F));
+        for (int hour = 0; hour < 400; ++hour) {
+            out.receptorRows(prefixes, std::vector<double>(prefixes.size(), hour));
         }
         return out.commit() ? 1 : 0;
     });

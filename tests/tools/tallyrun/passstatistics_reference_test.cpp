@@ -458,16 +458,18 @@ void compareWithPlainForm(int receptors, double lowest, std::size_t threads)
 
 } // namespace
 
-// A few receptors, and enough for whole blocks of them with an odd remainder; negative
-// values now and then, or only in the hours of a NaN or -Inf; one thread, a thread per run
-// and two threads for three runs.
+// A few receptors, and enough for whole blocks of them with an odd remainder, or for
+// several chunks of receptors of which only one holds the NaN or -Inf; negative values now
+// and then, or only in the hours of a NaN or -Inf; one thread, a thread per run and two
+// threads for three runs.
 TEST(PassStatistics, SameBitsAsPlainForm)
 {
     const struct {
         int receptors;
         double lowest;
         std::size_t threads;
-    } cases[] = {{6, -1.0, 1}, {37, -1.0, 1}, {37, 0.0, 1}, {37, -1.0, 3}, {37, 0.0, 2}};
+    } cases[] = {{6, -1.0, 1}, {37, -1.0, 1}, {37, 0.0, 1}, {37, -1.0, 3}, {37, 0.0, 2},
+                 {1030, 0.0, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.receptors << " receptors from " << c.lowest << ", "
                                         << c.threads << " threads");
