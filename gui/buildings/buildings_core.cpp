@@ -4,6 +4,7 @@
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
+#include "projectdb/boundquery.h"
 #include "projectdb/cobase.h"
 #include "projectdb/tablecursor.h"
 #include "projectdb/transactionguard.h"
@@ -22,25 +23,6 @@ constexpr int kMaxTiers = 19;
 constexpr int kMinCorners = 3;
 constexpr int kMinLines = 11;
 constexpr int kLinesKeptAsBackup = 10; // a file this short is overwritten without a backup
-
-// A prepared statement run with its values; false with the driver's text in error.
-bool run(const QSqlDatabase& database, const QString& sql, const QVariantList& values,
-         QString& error)
-{
-    QSqlQuery query(database);
-    if (!query.prepare(sql)) {
-        error = TRunbase::driverText(query.lastError());
-        return false;
-    }
-    for (const QVariant& value : values) {
-        query.addBindValue(value);
-    }
-    if (!query.exec()) {
-        error = TRunbase::driverText(query.lastError());
-        return false;
-    }
-    return true;
-}
 
 bool commit(TransactionGuard& guard, QString& error)
 {
@@ -66,18 +48,18 @@ bool insertBuildings(const QSqlDatabase& database, const QVector<Building>& buil
 {
     TransactionGuard guard(database);
     for (const Building& building : buildings) {
-        if (!run(database, "INSERT INTO build (brec, name, elevation) VALUES (?, ?, ?)",
-                 {building.brec, building.name, building.elevation}, error)) {
+        if (!executeBound(database, "INSERT INTO build (brec, name, elevation) VALUES (?, ?, ?)",
+                          {building.brec, building.name, building.elevation}, error)) {
             return false;
         }
         for (const BuildingTier& tier : building.tiers) {
-            if (!run(database, "INSERT INTO tier (brec, trec, elevation) VALUES (?, ?, ?)",
-                     {building.brec, tier.trec, tier.height}, error)) {
+            if (!executeBound(database, "INSERT INTO tier (brec, trec, elevation) VALUES (?, ?, ?)",
+                              {building.brec, tier.trec, tier.height}, error)) {
                 return false;
             }
             for (const BuildingCorner& corner : tier.corners) {
-                if (!run(database, "INSERT INTO corner (trec, crec, x, y) VALUES (?, ?, ?, ?)",
-                         {tier.trec, corner.crec, corner.x, corner.y}, error)) {
+                if (!executeBound(database, "INSERT INTO corner (trec, crec, x, y) VALUES (?, ?, ?, ?)",
+                                  {tier.trec, corner.crec, corner.x, corner.y}, error)) {
                     return false;
                 }
             }
@@ -101,9 +83,9 @@ QString appendRow(const QSqlDatabase& database, const QString& table, const QStr
     const QString key = buildingKey(number);
     QString error;
     const bool inserted = parentColumn.isEmpty()
-        ? run(database, "INSERT INTO " + table + " (" + keyColumn + ") VALUES (?)", {key}, error)
-        : run(database, "INSERT INTO " + table + " (" + parentColumn + ", " + keyColumn + ") VALUES (?, ?)",
-              {parent, key}, error);
+        ? executeBound(database, "INSERT INTO " + table + " (" + keyColumn + ") VALUES (?)", {key}, error)
+        : executeBound(database, "INSERT INTO " + table + " (" + parentColumn + ", " + keyColumn + ") VALUES (?, ?)",
+                       {parent, key}, error);
     if (!inserted) {
         return {};
     }
@@ -139,17 +121,17 @@ bool replacePlantBuildings(const QSqlDatabase& database, const QString& plantId,
 {
     TransactionGuard guard(database);
     for (const char* table : {"corner", "tier", "build"}) {
-        if (!run(database, QString("DELETE FROM plant.%1 WHERE PLANT_ID = ?").arg(table), {plantId}, error)) {
+        if (!executeBound(database, QString("DELETE FROM plant.%1 WHERE PLANT_ID = ?").arg(table), {plantId}, error)) {
             return false;
         }
     }
     const bool copied =
-        run(database, "INSERT INTO plant.build (PLANT_ID, brec, name, elevation) "
-                      "SELECT ?, brec, name, elevation FROM main.build", {plantId}, error)
-        && run(database, "INSERT INTO plant.tier (PLANT_ID, trec, brec, elevation) "
-                         "SELECT ?, trec, brec, elevation FROM main.tier", {plantId}, error)
-        && run(database, "INSERT INTO plant.corner (PLANT_ID, trec, crec, x, y) "
-                         "SELECT ?, trec, crec, x, y FROM main.corner", {plantId}, error);
+        executeBound(database, "INSERT INTO plant.build (PLANT_ID, brec, name, elevation) "
+                               "SELECT ?, brec, name, elevation FROM main.build", {plantId}, error)
+        && executeBound(database, "INSERT INTO plant.tier (PLANT_ID, trec, brec, elevation) "
+                                  "SELECT ?, trec, brec, elevation FROM main.tier", {plantId}, error)
+        && executeBound(database, "INSERT INTO plant.corner (PLANT_ID, trec, crec, x, y) "
+                                  "SELECT ?, trec, crec, x, y FROM main.corner", {plantId}, error);
     return copied && commit(guard, error);
 }
 
@@ -159,7 +141,7 @@ bool ClearBuildingTables(const QSqlDatabase& database, QString& error)
 {
     TransactionGuard guard(database);
     for (const char* table : {"corner", "tier", "build"}) {
-        if (!run(database, QString("DELETE FROM ") + table, {}, error)) {
+        if (!executeBound(database, QString("DELETE FROM ") + table, {}, error)) {
             return false;
         }
     }
@@ -237,10 +219,10 @@ bool deleteBuilding(const QSqlDatabase& database, const QString& brec, QString& 
 {
     TransactionGuard guard(database);
     const QString tiersOf = "CAST(brec AS INTEGER) = CAST(? AS INTEGER)";
-    if (!run(database, "DELETE FROM corner WHERE trec IN (SELECT trec FROM tier WHERE " + tiersOf + ")",
-             {brec}, error)
-        || !run(database, "DELETE FROM tier WHERE " + tiersOf, {brec}, error)
-        || !run(database, "DELETE FROM build WHERE brec = ?", {brec}, error)) {
+    if (!executeBound(database, "DELETE FROM corner WHERE trec IN (SELECT trec FROM tier WHERE " + tiersOf + ")",
+                      {brec}, error)
+        || !executeBound(database, "DELETE FROM tier WHERE " + tiersOf, {brec}, error)
+        || !executeBound(database, "DELETE FROM build WHERE brec = ?", {brec}, error)) {
         return false;
     }
     return commit(guard, error);
@@ -249,8 +231,8 @@ bool deleteBuilding(const QSqlDatabase& database, const QString& brec, QString& 
 bool deleteTier(const QSqlDatabase& database, const QString& trec, QString& error)
 {
     TransactionGuard guard(database);
-    if (!run(database, "DELETE FROM corner WHERE trec = ?", {trec}, error)
-        || !run(database, "DELETE FROM tier WHERE trec = ?", {trec}, error)) {
+    if (!executeBound(database, "DELETE FROM corner WHERE trec = ?", {trec}, error)
+        || !executeBound(database, "DELETE FROM tier WHERE trec = ?", {trec}, error)) {
         return false;
     }
     return commit(guard, error);
@@ -391,12 +373,12 @@ BuildingOutcome importPlantBuildings(const QSqlDatabase& database, const QString
     TransactionGuard guard(database);
     QString error;
     const bool copied =
-        run(database, "INSERT INTO main.build (brec, name, elevation) "
-                      "SELECT brec, name, elevation FROM plant.build WHERE PLANT_ID = ?", {plantId}, error)
-        && run(database, "INSERT INTO main.tier (trec, brec, elevation) "
-                         "SELECT trec, brec, elevation FROM plant.tier WHERE PLANT_ID = ?", {plantId}, error)
-        && run(database, "INSERT INTO main.corner (trec, crec, x, y) "
-                         "SELECT trec, crec, x, y FROM plant.corner WHERE PLANT_ID = ?", {plantId}, error);
+        executeBound(database, "INSERT INTO main.build (brec, name, elevation) "
+                               "SELECT brec, name, elevation FROM plant.build WHERE PLANT_ID = ?", {plantId}, error)
+        && executeBound(database, "INSERT INTO main.tier (trec, brec, elevation) "
+                                  "SELECT trec, brec, elevation FROM plant.tier WHERE PLANT_ID = ?", {plantId}, error)
+        && executeBound(database, "INSERT INTO main.corner (trec, crec, x, y) "
+                                  "SELECT trec, crec, x, y FROM plant.corner WHERE PLANT_ID = ?", {plantId}, error);
     if (!copied || !commit(guard, error)) {
         return {false, error};
     }

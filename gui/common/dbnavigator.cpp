@@ -68,14 +68,15 @@ int DBNavigator::currentRow() const
 
 void DBNavigator::moveTo(int row)
 {
-    QSqlTableModel* table = model();
-    if (table == nullptr || table->rowCount() == 0) {
+    // Any model: a filtered view of a table moves as the table does.
+    QAbstractItemModel* rows = view->model();
+    if (rows == nullptr || rows->rowCount() == 0) {
         return;
     }
-    row = std::clamp(row, 0, table->rowCount() - 1);
+    row = std::clamp(row, 0, rows->rowCount() - 1);
     const int column = std::max(view->currentIndex().column(), 0);
-    view->setCurrentIndex(table->index(row, column));
-    view->scrollTo(table->index(row, column));
+    view->setCurrentIndex(rows->index(row, column));
+    view->scrollTo(rows->index(row, column));
 }
 
 void DBNavigator::press(Button button)
@@ -89,26 +90,31 @@ void DBNavigator::press(Button button)
 
 void DBNavigator::act(Button button)
 {
+    QAbstractItemModel* rows = view->model();
+    switch (button) {
+    case Button::First:
+        moveTo(0);
+        return;
+    case Button::Prior:
+        moveTo(currentRow() - 1);
+        return;
+    case Button::Next:
+        moveTo(currentRow() + 1);
+        return;
+    case Button::Last:
+        while (rows != nullptr && rows->canFetchMore({})) {
+            rows->fetchMore({});
+        }
+        moveTo(rows == nullptr ? 0 : rows->rowCount() - 1);
+        return;
+    default:
+        break;
+    }
     QSqlTableModel* table = model();
     if (table == nullptr) {
         return;
     }
     switch (button) {
-    case Button::First:
-        moveTo(0);
-        break;
-    case Button::Prior:
-        moveTo(currentRow() - 1);
-        break;
-    case Button::Next:
-        moveTo(currentRow() + 1);
-        break;
-    case Button::Last:
-        while (table->canFetchMore()) {
-            table->fetchMore();
-        }
-        moveTo(table->rowCount() - 1);
-        break;
     case Button::Insert: {
         const int row = currentRow() + 1;
         table->insertRow(row);
@@ -132,6 +138,8 @@ void DBNavigator::act(Button button)
         if (!table->submitAll()) {
             prompter().message(table->lastError().text(), Prompter::Icon::Error);
         }
+        break;
+    default:
         break;
     }
 }

@@ -1,6 +1,8 @@
 #include "frmmc_core.h"
 
 #include "common/numbertext.h"
+#include "common/runfilename.h"
+#include "common/sourcelist.h"
 #include "projectdb/Stringman.h"
 #include "projectdb/transactionguard.h"
 
@@ -47,33 +49,12 @@ bool textColumn(QSqlDatabase db, const QString& sql, const QVariantList& values,
     return true;
 }
 
-// Runs the writes of one command in a transaction: all land or none.
-template <typename Writes>
-bool inTransaction(QSqlDatabase db, QString& error, Writes writes)
-{
-    TransactionGuard guard(db);
-    if (!guard.isActive()) {
-        error = guard.error();
-        return false;
-    }
-    if (!writes()) {
-        return false;
-    }
-    if (!guard.commit()) {
-        error = guard.error();
-        return false;
-    }
-    return true;
-}
-
 // The position of the first "," of a text, else of its first ";"; -1 when neither.
 qsizetype separatorIn(const QString& text)
 {
     const qsizetype comma = text.indexOf(',');
     return comma >= 0 ? comma : text.indexOf(';');
 }
-
-const QString kChemicalMatch = "chemName = ? COLLATE NOCASE";
 
 } // namespace
 
@@ -123,47 +104,13 @@ bool McStackRows(QSqlDatabase db, qint64 mcrunId, std::vector<McStackRow>& rows,
 
 QString CleanRunFileName(const QString& text)
 {
-    QString clean;
-    for (const QChar c : text) {
-        const QChar upper = c.toUpper();
-        const bool isKept = (upper >= 'A' && upper <= 'Z') || (c >= '0' && c <= '9')
-            || QStringLiteral(" ()-_").contains(c);
-        if (isKept) {
-            clean += c;
-        }
-    }
-    return clean;
-}
-
-bool RunFileExists(QSqlDatabase db, const QString& name, bool& exists, QString& error)
-{
-    QSqlQuery query(db);
-    if (!run(query, "SELECT COUNT(*) FROM mcrun WHERE mcrunRunFile = ?", {name}, error)) {
-        return false;
-    }
-    exists = query.next() && query.value(0).toInt() > 0;
-    return true;
+    return cleanRunFileName(text);
 }
 
 bool ProposeRunFileName(QSqlDatabase db, const QString& prefix, const QString& chemical, QString& name,
                         QString& error)
 {
-    const QString base = prefix.trimmed() + "_" + chemical.trimmed();
-    QString candidate = base;
-    for (int i = 1;; ++i) {
-        if (i > 1) {
-            candidate = base + "(" + QString::number(i) + ")";
-        }
-        bool exists = false;
-        if (!RunFileExists(db, candidate, exists, error)) {
-            return false;
-        }
-        if (!exists) {
-            break;
-        }
-    }
-    name = CleanRunFileName(candidate);
-    return true;
+    return proposeRunFileName(db, kMcRuns, prefix, chemical, name, error);
 }
 
 QString SeriesPrefix(const QString& text)
@@ -226,36 +173,18 @@ bool ClearMcRunSources(QSqlDatabase db, qint64 mcrunId, QString& error)
 
 bool DeleteMcRunSources(QSqlDatabase db, qint64 mcrunId, const QStringList& sourceIds, QString& error)
 {
-    return inTransaction(db, error, [&] {
-        for (const QString& id : sourceIds) {
-            if (!execute(db, "DELETE FROM mcstack WHERE mcstackMCRUNID = ? AND mcstackSourceID = ?", {mcrunId, id},
-                         error)) {
-                return false;
-            }
-        }
-        return true;
-    });
+    return deleteListSources(db, kMcSourceList, mcrunId, sourceIds, error);
 }
 
 bool InsertMcRunSource(QSqlDatabase db, qint64 mcrunId, const QString& sourceId, const QString& type,
                        double emission, QString& error)
 {
-    return execute(db,
-                   "INSERT INTO mcstack (mcstackMCRUNID, mcstackSourceID, mcstackSrcType, mcstackEmiss) "
-                   "VALUES (?, ?, ?, ?)",
-                   {mcrunId, sourceId, type, emission}, error);
+    return insertListSource(db, kMcSourceList, mcrunId, sourceId, type, emission, error);
 }
 
 bool BaseSourceChoices(QSqlDatabase db, const QString& baseRunId, QStringList& choices, QString& error)
 {
-    QSqlQuery query(db);
-    if (!run(query, "SELECT SRCID, SRCTP FROM source WHERE RUNID = ? ORDER BY SRCID", {baseRunId}, error)) {
-        return false;
-    }
-    while (query.next()) {
-        choices << Format("%-12s", {query.value(0).toString()}) + " : " + query.value(1).toString();
-    }
-    return true;
+    return baseSourceChoices(db, baseRunId, choices, error);
 }
 
 QString Blanks(int count)
@@ -340,84 +269,24 @@ QString FileNameStem(const QString& text)
 bool ImportPlantStacks(QSqlDatabase db, qint64 mcrunId, const QString& plantId, const QString& chemical,
                        QString& error)
 {
-    return inTransaction(db, error, [&] {
-        return ClearMcRunSources(db, mcrunId, error)
-            && execute(db,
-                       "INSERT INTO main.mcstack (mcstackMCRUNID, mcstackSourceID, mcstackSrcType, mcstackEmiss) "
-                       "SELECT ?, p.srcid, p.srctp, e.chemEmiss FROM plant.emisspt p JOIN plant.emiss e "
-                       "ON p.plant_id = e.PLANTID AND p.srcid = e.srcid WHERE p.plant_id = ? AND e.chemName = ?",
-                       {mcrunId, plantId, chemical}, error);
-    });
+    return importPlantStacks(db, kMcSourceList, mcrunId, plantId, chemical, error);
 }
 
 bool ImportPlantEmissions(QSqlDatabase db, qint64 mcrunId, const QString& plantId, const QString& chemical,
                           QString& error)
 {
-    QSqlQuery count(db);
-    if (!run(count, "SELECT COUNT(chemEmiss) FROM plant.emiss WHERE PLANTID = ? AND " + kChemicalMatch,
-             {plantId, chemical}, error)) {
-        error = "Error in SQL Operation " + error;
-        return false;
-    }
-    if (!count.next() || count.value(0).toInt() == 0) {
-        return true;
-    }
-    return execute(db,
-                   "UPDATE mcstack SET mcstackEmiss = (SELECT chemEmiss FROM plant.emiss WHERE PLANTID = ? AND "
-                       + kChemicalMatch + " AND srcid = mcstack.mcstackSourceID) WHERE mcstackMCRUNID = ?",
-                   {plantId, chemical, mcrunId}, error);
+    return importPlantEmissions(db, kMcSourceList, mcrunId, plantId, chemical, error);
 }
 
 bool PlantHasEmissionPoints(QSqlDatabase db, const QString& plantId, bool& hasPoints, QString& error)
 {
-    QSqlQuery query(db);
-    if (!run(query, "SELECT COUNT(*) FROM plant.emisspt WHERE plant_id = ?", {plantId}, error)) {
-        return false;
-    }
-    hasPoints = query.next() && query.value(0).toInt() > 0;
-    return true;
+    return plantHasEmissionPoints(db, plantId, hasPoints, error);
 }
 
 bool SaveEmissionsToPlant(QSqlDatabase db, qint64 mcrunId, const QString& plantId, const QString& chemical,
                           QString& error)
 {
-    std::vector<McStackRow> rows;
-    bool hasPoints = false;
-    QStringList points;
-    if (!McStackRows(db, mcrunId, rows, error) || !PlantHasEmissionPoints(db, plantId, hasPoints, error)
-        || !textColumn(db, "SELECT srcid FROM plant.emisspt WHERE plant_id = ?", {plantId}, points, error)) {
-        return false;
-    }
-    for (QString& point : points) {
-        point = point.trimmed();
-    }
-    return inTransaction(db, error, [&] {
-        for (const McStackRow& row : rows) {
-            const QString id = row.sourceId.trimmed();
-            if (hasPoints && !points.contains(id)) {
-                if (!execute(db, "INSERT INTO plant.emisspt (plant_id, srcid, srctp) VALUES (?, ?, ?)",
-                             {plantId, row.sourceId, row.type}, error)) {
-                    return false;
-                }
-                points << id;
-            }
-            QSqlQuery updated(db);
-            if (!run(updated,
-                     "UPDATE plant.emiss SET chemEmiss = ? WHERE PLANTID = ? AND srcid = ? AND " + kChemicalMatch,
-                     {row.emission, plantId, row.sourceId, chemical}, error)) {
-                return false;
-            }
-            const bool isAddFailed = updated.numRowsAffected() == 0
-                && !execute(db,
-                            "INSERT INTO plant.emiss (PLANTID, srcid, chemName, chemCAS, chemEmiss, valid_date) "
-                            "VALUES (?, ?, ?, '', ?, DATE())",
-                            {plantId, row.sourceId, chemical, row.emission}, error);
-            if (isAddFailed) {
-                return false;
-            }
-        }
-        return true;
-    });
+    return saveEmissionsToPlant(db, kMcSourceList, mcrunId, plantId, chemical, error);
 }
 
 bool McRunNamesOf(QSqlDatabase db, qint64 mcrunId, McRunNames& names, QString& error)

@@ -32,10 +32,9 @@ QString totalText(double total);
 bool McTotalsOf(QSqlDatabase db, qint64 mcrunId, McTotals& totals, QString& error);
 bool McStackRows(QSqlDatabase db, qint64 mcrunId, std::vector<McStackRow>& rows, QString& error);
 
-// The run file name of a new run: letters, digits, blank, "(", ")", "-" and "_" kept.
+// The run file name of a new run: letters A-Z, digits, blank, "(", ")", "-" and "_" kept.
 QString CleanRunFileName(const QString& text);
-bool RunFileExists(QSqlDatabase db, const QString& name, bool& exists, QString& error);
-// prefix + "_" + chemical, with "(2)", "(3)", ... until no MC run of the base has it, cleaned.
+// prefix + "_" + chemical, cleaned, with "(2)", "(3)", ... until no MC run has it.
 bool ProposeRunFileName(QSqlDatabase db, const QString& prefix, const QString& chemical, QString& name,
                         QString& error);
 // The prefix of a series: trimmed, at most 5 characters.

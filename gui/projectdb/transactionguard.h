@@ -28,3 +28,23 @@ private:
     QString errorText;
     bool active = false;
 };
+
+// Runs the writes of one command under a guard: all land or none. writes() returns false
+// after setting error; a savepoint that cannot be opened or released sets it too.
+template <typename Writes>
+bool inTransaction(const QSqlDatabase& database, QString& error, Writes writes)
+{
+    TransactionGuard guard(database);
+    if (!guard.isActive()) {
+        error = guard.error();
+        return false;
+    }
+    if (!writes()) {
+        return false;
+    }
+    if (!guard.commit()) {
+        error = guard.error();
+        return false;
+    }
+    return true;
+}

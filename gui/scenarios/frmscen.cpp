@@ -5,10 +5,13 @@
 #include "common/modal.h"
 #include "common/pagewidgets.h"
 #include "common/prompter.h"
+#include "common/sourcelist.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
 #include "common/waitcursor.h"
+#include "cmrsearch.h"
 #include "emissionlist_core.h"
+#include "enbasesrc.h"
 #include "enmrun.h"
 #include "frmanalysis.h"
 #include "mainwindow/mod.h"
@@ -80,12 +83,6 @@ void showColumns(QTableView* view, const QStringList& columns, const QStringList
 void addItem(QMenu* menu, const QString& caption, QObject* context, std::function<void()> handler)
 {
     QObject::connect(menu->addAction(caption), &QAction::triggered, context, std::move(handler));
-}
-
-// A command of the menus that this version does not carry out.
-void addUnavailable(QMenu* menu, const QString& caption)
-{
-    menu->addAction(caption)->setEnabled(false);
 }
 
 // The main window's status panel, while there is one.
@@ -199,14 +196,12 @@ QWidget* Tscenrun::buildDetailPage()
     fields->addRow("Contaminant", contaminant);
     fields->addRow("1hr Threshold", POI1);
     fields->addRow("24hr Threshold", POI2);
-    // A row added in the grid belongs to the scenario shown.
-    connect(&runbase.fdqScenarioSources(), &QSqlTableModel::primeInsert, this,
-            [this](int, QSqlRecord& record) { record.setValue("sstackMRUNID", currentScenarioId()); });
     auto* totals = new QHBoxLayout;
-    auto* navSources = new DBNavigator(srcemiss, {DBNavigator::Button::First, DBNavigator::Button::Prior,
-                                                  DBNavigator::Button::Next, DBNavigator::Button::Last,
-                                                  DBNavigator::Button::Insert, DBNavigator::Button::Delete},
-                                       content);
+    navSources = new DBNavigator(srcemiss, {DBNavigator::Button::First, DBNavigator::Button::Prior,
+                                            DBNavigator::Button::Next, DBNavigator::Button::Last,
+                                            DBNavigator::Button::Insert, DBNavigator::Button::Delete},
+                                 content);
+    navSources->beforeAction = [this](DBNavigator::Button button) { return navSourcesBeforeAction(button); };
     connect(navSources, &DBNavigator::clicked, this, [this] { UpdateScenarioTotals(); });
     totals->addWidget(navSources);
     totals->addWidget(bimport);
@@ -229,7 +224,7 @@ void Tscenrun::buildMenus()
     QMenu* popScenario = bManage->menu();
     addItem(popScenario, "New Scenario Run", this, [this] { NewRunClick(); });
     addItem(popScenario, "Delete Selected Runs", this, [this] { DeleteRunClick(); });
-    addUnavailable(popScenario, "Browse Runs");
+    addItem(popScenario, "Browse Runs", this, [this] { BrowseRuns1Click(); });
     QMenu* popRun = bRun->menu();
     addItem(popRun, "Start Run for Scenario", this, [this] { StartRunClick(); });
     addItem(popRun, "Start Batch Run", this, [this] { StartBatchRun1Click(); });
@@ -250,10 +245,12 @@ void Tscenrun::buildMenus()
     QMenu* fromFile = popImport->addMenu("From File");
     addItem(fromFile, "Emissions Only", this, [this] { EmissionsOnly1Click(); });
     addItem(fromFile, "Stacks and Emissions", this, [this] { StacksEmissions1Click(); });
-    addUnavailable(popImport, "From Plant Base");
+    QMenu* fromPlant = popImport->addMenu("From Plant Base");
+    addItem(fromPlant, "Emissions Only", this, [this] { EmissionsOnly2Click(); });
+    addItem(fromPlant, "Stacks and Emissions", this, [this] { FromPlantBaseClick(); });
     QMenu* popSave = bsave->menu();
     addItem(popSave, "Save Source Scenario", this, [this] { SourceScenarioClick(); });
-    addUnavailable(popSave, "Save Emissions to Plant Base");
+    addItem(popSave, "Save Emissions to Plant Base", this, [this] { EmissionsClick(); });
     addItem(popSave, "Save Emissions to File", this, [this] { SaveEmissionstoFile1Click(); });
 }
 
@@ -935,4 +932,149 @@ void Tscenrun::extractClick()
     }
     Tfrmanalyze analysis(runbase, main, this);
     showModal(analysis);
+}
+
+void Tscenrun::BrowseRuns1Click()
+{
+    TMSearch search(runbase.fdqMRuns(), this);
+    showModal(search);
+    if (search.chosenId() != 0) {
+        scenarioCursor->locate(search.chosenId());
+    }
+}
+
+// The plant base attached and the run's plant named; false after saying why.
+bool Tscenrun::plantReady()
+{
+    if (!runbase.IsPlantAttached() && !runbase.AttachPlant()) {
+        prompter().message("Could not attach Plant Database", Prompter::Icon::Error);
+        return false;
+    }
+    if (main.currentPlantId.trimmed().isEmpty()) {
+        // Rows under an empty plant id would belong to no plant.
+        prompter().message("The current run has no plant: the Plant Database cannot be used.", Prompter::Icon::Warning);
+        return false;
+    }
+    return true;
+}
+
+void Tscenrun::EmissionsOnly2Click()
+{
+    const int id = currentScenarioId();
+    if (id <= 0 || !plantReady()) {
+        return;
+    }
+    QString error;
+    if (!importPlantEmissions(runbase.database(), kScenarioSourceList, id, main.currentPlantId,
+                              contaminant->text().trimmed(), error)) {
+        prompter().message(error, Prompter::Icon::Error);
+    }
+    reloadSources();
+}
+
+void Tscenrun::FromPlantBaseClick()
+{
+    const int id = currentScenarioId();
+    if (id <= 0 || !plantReady()) {
+        return;
+    }
+    QString error;
+    if (!importPlantStacks(runbase.database(), kScenarioSourceList, id, main.currentPlantId,
+                           contaminant->text().trimmed(), error)) {
+        prompter().message("Error in SQL operation " + error, Prompter::Icon::Error);
+    }
+    reloadSources();
+}
+
+void Tscenrun::EmissionsClick()
+{
+    if (!postScenarioSources()) {
+        return;
+    }
+    if (runbase.fdqScenarioSources().rowCount() == 0) {
+        prompter().message("No data to save");
+        return;
+    }
+    if (!plantReady()) {
+        return;
+    }
+    bool hasPoints = false;
+    QString error;
+    if (!plantHasEmissionPoints(runbase.database(), main.currentPlantId, hasPoints, error)) {
+        prompter().message("Error in retrieving from Plant Database " + error, Prompter::Icon::Error);
+        return;
+    }
+    if (hasPoints) {
+        prompter().message("Exporting the currently defined source emission data will \t   change the previously "
+                           "defined emission rates for any future \t   imports from Plant Base into existing and new "
+                           "Scenarios!");
+        if (!prompter().confirm("Do you want to update emission data in the Plant Database for " + main.currentPlantId
+                                + "?")) {
+            return;
+        }
+    }
+    if (!saveEmissionsToPlant(runbase.database(), kScenarioSourceList, currentScenarioId(), main.currentPlantId,
+                              contaminant->text().trimmed(), error)) {
+        prompter().message("Error in updating Plant Database " + error, Prompter::Icon::Error);
+    }
+}
+
+bool Tscenrun::navSourcesBeforeAction(DBNavigator::Button button)
+{
+    if (button == DBNavigator::Button::Insert) {
+        navSourcesClick();
+        return false;
+    }
+    if (button != DBNavigator::Button::Delete) {
+        return true;
+    }
+    if (prompter().confirm("Are you Sure you want to delete the selected sources?")) {
+        QStringList ids;
+        for (const QModelIndex& cell : srcemiss->selectionModel()->selectedIndexes()) {
+            ids << runbase.fdqScenarioSources().record(cell.row()).value("sstackSourceID").toString();
+        }
+        ids.removeDuplicates();
+        QString error;
+        if (!deleteListSources(runbase.database(), kScenarioSourceList, currentScenarioId(), ids, error)) {
+            prompter().message("Could not create the source record :" + error, Prompter::Icon::Error);
+        }
+        reloadSources();
+    }
+    return false; // rows go only as above, never the navigator's current row alone
+}
+
+void Tscenrun::navSourcesClick()
+{
+    const int id = currentScenarioId();
+    if (id <= 0) {
+        return;
+    }
+    QStringList choices;
+    QString error;
+    if (!baseSourceChoices(runbase.database(), main.currentRunId, choices, error)) {
+        prompter().message(error, Prompter::Icon::Error);
+        return;
+    }
+    if (choices.isEmpty()) {
+        prompter().message("Could not create stack list");
+        return;
+    }
+    Tenbasesrc picker(choices, this);
+    showModal(picker);
+    if (picker.chosenSourceLine().isEmpty()) {
+        prompter().message("No source was selected");
+        return;
+    }
+    QVariant emission;
+    if (!emissionOfText(picker.chosenEmission(), emission)) {
+        prompter().message("'" + picker.chosenEmission() + "' is not a valid floating point value",
+                           Prompter::Icon::Warning);
+        return;
+    }
+    const SourceChoice source = sourceOfChoice(picker.chosenSourceLine());
+    if (!insertListSource(runbase.database(), kScenarioSourceList, id, source.sourceId, source.type, emission,
+                          error)) {
+        prompter().message("Could not create the source record :" + error, Prompter::Icon::Error);
+    }
+    reloadSources();
 }

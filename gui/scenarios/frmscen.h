@@ -3,6 +3,7 @@
 // current MULTI base run with their emission lists, their post-processor runs (one, or a
 // batch over up to seven workers), their files, archives and ranked maxima.
 
+#include "common/dbnavigator.h"
 #include "frmscen_core.h"
 #include "mainwindow/processslots.h"
 
@@ -48,6 +49,8 @@ public:
     // Menu handlers.
     void NewRunClick();
     void DeleteRunClick();
+    // "Browse Runs": a scenario found by text becomes the list's current row.
+    void BrowseRuns1Click();
     void StartRunClick();
     int ExecuteCurrentRun();
     void StartBatchRun1Click();
@@ -68,6 +71,15 @@ public:
     void FromBaseRun1Click();
     void StacksEmissions1Click();
     void EmissionsOnly1Click();
+    // "From Plant Base": "Emissions Only" and "Stacks and Emissions".
+    void EmissionsOnly2Click();
+    void FromPlantBaseClick();
+    // "Save Emissions to Plant Base".
+    void EmissionsClick();
+    // The source navigator's Insert (a base-run source through the picker) and Delete
+    // (every row of the selected sources, after a question).
+    void navSourcesClick();
+    bool navSourcesBeforeAction(DBNavigator::Button button);
     void SourceScenarioClick();
     void SaveEmissionstoFile1Click();
     void JvPageControl1Change(int index);
@@ -87,6 +99,7 @@ public:
     QLineEdit* POI1 = nullptr;
     QLineEdit* POI2 = nullptr;
     QTableView* srcemiss = nullptr;
+    DBNavigator* navSources = nullptr;
     QToolButton* bimport = nullptr;
     QToolButton* bsave = nullptr;
     QLineEdit* totemiss = nullptr;
@@ -117,6 +130,7 @@ private:
     RerunSetup rerunSetup() const;
     void reloadSources();
     bool postScenarioSources();
+    bool plantReady();
     QStringList chooseCsvLines();
     QString currentRunFile() const;
 

@@ -4,6 +4,7 @@
 #include "aermodinput/aermodlines.h"
 #include "common/numbertext.h"
 #include "common/projectpath.h"
+#include "common/runfilename.h"
 #include "common/textfilereader.h"
 #include "projectdb/cobase.h"
 #include "projectdb/transactionguard.h"
@@ -262,19 +263,6 @@ std::optional<int> progressPercent(const QString& firstLine)
 
 namespace {
 
-QString cleanRunFile(const QString& candidate)
-{
-    QString clean;
-    for (const QChar c : candidate) {
-        const bool isKept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-            || QStringLiteral(" ()-_").contains(c);
-        if (isKept) {
-            clean += c;
-        }
-    }
-    return clean;
-}
-
 QStringList firstColumn(QSqlQuery& query)
 {
     QStringList values;
@@ -289,23 +277,7 @@ QStringList firstColumn(QSqlQuery& query)
 bool proposeRunFile(QSqlDatabase db, const QString& scenarioText, const QString& chemical, QString& runFile,
                     QString& error)
 {
-    // Cleaned before the test: "S1_1,3-Butadiene" would otherwise become an existing
-    // "S1_13-Butadiene" and two scenarios would share their files.
-    const QString base = cleanRunFile(scenarioText.trimmed() + "_" + chemical.trimmed());
-    QSqlQuery query(db);
-    query.prepare("SELECT COUNT(*) FROM mrun WHERE mrunRunFile = ?");
-    runFile = base;
-    for (int n = 2;; ++n) {
-        query.addBindValue(runFile);
-        if (!query.exec() || !query.next()) {
-            error = TRunbase::driverText(query.lastError());
-            return false;
-        }
-        if (query.value(0).toInt() == 0) {
-            return true;
-        }
-        runFile = base + "(" + QString::number(n) + ")";
-    }
+    return proposeRunFileName(db, kScenarioRuns, scenarioText, chemical, runFile, error);
 }
 
 bool insertScenario(QSqlDatabase db, const QString& baseRunId, const QString& runFile, const QString& chemical,

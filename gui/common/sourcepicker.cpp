@@ -1,4 +1,4 @@
-#include "enmcsrc.h"
+#include "sourcepicker.h"
 
 #include "common/prompter.h"
 
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tenmcsrc::Tenmcsrc(const QStringList& choices, QWidget* owner) : QDialog(owner)
+SourcePicker::SourcePicker(const QStringList& choices, QWidget* owner) : QDialog(owner)
 {
     setWindowTitle("Enter Source Name");
     auto* layout = new QVBoxLayout(this);
@@ -27,14 +27,14 @@ Tenmcsrc::Tenmcsrc(const QStringList& choices, QWidget* owner) : QDialog(owner)
     QPushButton* ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
     QPushButton* cancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
     layout->addWidget(buttons);
-    connect(ok, &QPushButton::clicked, this, &Tenmcsrc::OKClick);
-    connect(cancel, &QPushButton::clicked, this, &Tenmcsrc::CancelClick);
+    connect(ok, &QPushButton::clicked, this, &SourcePicker::OKClick);
+    connect(cancel, &QPushButton::clicked, this, &SourcePicker::CancelClick);
     setTabOrder(edemiss, ok);
     setTabOrder(ok, cancel);
     setTabOrder(cancel, cbSource);
 }
 
-void Tenmcsrc::OKClick()
+void SourcePicker::OKClick()
 {
     if (cbSource->currentText().isEmpty()) {
         prompter().message("No source has been selected");
@@ -45,7 +45,7 @@ void Tenmcsrc::OKClick()
     accept();
 }
 
-void Tenmcsrc::CancelClick()
+void SourcePicker::CancelClick()
 {
     sourceLine.clear();
     reject();

@@ -1,0 +1,93 @@
+#include "runsearch.h"
+
+#include "common/dbnavigator.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+// A row matches when one of the searched columns holds the text.
+class RunTextFilter : public QSortFilterProxyModel
+{
+public:
+    RunTextFilter(const QList<int>& columns, QObject* parent) : QSortFilterProxyModel(parent), columns(columns) {}
+
+    void setText(const QString& text)
+    {
+        searched = text;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        if (searched.isEmpty()) {
+            return true;
+        }
+        return std::any_of(columns.begin(), columns.end(), [&](int column) {
+            return sourceModel()->index(row, column, parent).data().toString().contains(searched, Qt::CaseInsensitive);
+        });
+    }
+
+private:
+    QList<int> columns;
+    QString searched;
+};
+
+RunSearch::RunSearch(QAbstractItemModel& runs, const QList<int>& searchedColumns, QWidget* owner) : QDialog(owner)
+{
+    setWindowTitle("Multi Runs Listing");
+    filtered = new RunTextFilter(searchedColumns, this);
+    filtered->setSourceModel(&runs);
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel("Enter text to search", this));
+    searchtext = new QLineEdit(this);
+    row->addWidget(searchtext);
+    auto* bsearch = new QPushButton("Search", this);
+    row->addWidget(bsearch);
+    layout->addLayout(row);
+    runsgrid = new QTableView(this);
+    runsgrid->setModel(filtered);
+    runsgrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    runsgrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    runsgrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    runsgrid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    layout->addWidget(runsgrid, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(new DBNavigator(runsgrid, {DBNavigator::Button::First, DBNavigator::Button::Prior,
+                                                  DBNavigator::Button::Next, DBNavigator::Button::Last},
+                                       this));
+    auto* bselect = new QPushButton("Select", this);
+    auto* bCancel = new QPushButton("Cancel", this);
+    buttons->addWidget(bselect);
+    buttons->addWidget(bCancel);
+    layout->addLayout(buttons);
+    connect(bsearch, &QPushButton::clicked, this, &RunSearch::SearchClick);
+    connect(bselect, &QPushButton::clicked, this, &RunSearch::SelectClick);
+    connect(bCancel, &QPushButton::clicked, this, &RunSearch::CancelClick);
+}
+
+void RunSearch::SearchClick()
+{
+    if (!searchtext->text().isEmpty()) {
+        filtered->setText(searchtext->text());
+    }
+}
+
+void RunSearch::SelectClick()
+{
+    const QModelIndex current = runsgrid->currentIndex();
+    chosen = current.isValid() ? filtered->index(current.row(), 0).data().toLongLong() : 0;
+    accept();
+}
+
+void RunSearch::CancelClick()
+{
+    reject();
+}
