@@ -144,6 +144,8 @@ QWidget* Tscenrun::buildListPage()
                     scenarioCursor->moveTo(current.row());
                 }
             });
+    // A re-read empties the list's current row after the cursor has kept its own.
+    connect(&runbase.fdqMRuns(), &QAbstractItemModel::modelReset, this, &Tscenrun::showCurrentRow);
     runid = readOnlyEdit(content);
     nc1file = readOnlyEdit(content);
     bManage = menuButton("Manage Runs", content);
@@ -262,13 +264,18 @@ void Tscenrun::runChanged()
                 {"ID", "File Name", "Contaminant", "Scenario", "Last Run Date"});
 }
 
-void Tscenrun::scenarioChanged()
+void Tscenrun::showCurrentRow()
 {
     const int row = scenarioCursor->row();
     if (row >= 0 && grmrun->currentIndex().row() != row) {
         grmrun->selectionModel()->setCurrentIndex(runbase.fdqMRuns().index(row, 0),
                                                   QItemSelectionModel::NoUpdate);
     }
+}
+
+void Tscenrun::scenarioChanged()
+{
+    showCurrentRow();
     currentMrunId = currentScenarioId();
     LoadScenarioSources(currentMrunId);
 }
@@ -378,7 +385,7 @@ void Tscenrun::DeleteRunClick()
         ScenarioRow row;
         QString error;
         readScenarioRow(runbase.database(), id, row, error);
-            const QStringList endings{".ain", ".out", ".aou"};
+        const QStringList endings{".ain", ".out", ".aou"};
         const bool hasFiles = std::any_of(endings.begin(), endings.end(), [&](const QString& ending) {
             return QFileInfo::exists(scenarioFile(main.projectDir, row.runFile, ending));
         });

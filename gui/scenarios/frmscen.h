@@ -115,6 +115,7 @@ private:
     QWidget* buildDetailPage();
     void buildMenus();
     void runChanged();
+    void showCurrentRow();
     void scenarioChanged();
     int currentScenarioId() const;
     QList<int> selectedScenarioIds() const;

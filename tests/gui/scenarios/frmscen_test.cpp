@@ -281,6 +281,9 @@ TEST(Frmscen, TheDetailFollowsTheListAndItsCommands)
     installModalHandler({});
     EXPECT_EQ(run.page->edscenario->text(), "S2_Benzene");
     EXPECT_EQ(run.page->totsrc->text(), "  0");
+    // The list shows the new row as current, so its navigator moves on from there.
+    EXPECT_EQ(run.runbase->fdqMRuns().index(run.page->grmrun->currentIndex().row(), 0).data().toInt(),
+              run.page->currentMrunId);
     run.page->FromBaseRun1Click();
     EXPECT_EQ(run.page->totsrc->text(), "  2");
 
@@ -290,6 +293,8 @@ TEST(Frmscen, TheDetailFollowsTheListAndItsCommands)
     run.page->DeleteRunClick();
     EXPECT_EQ(run.runbase->fdqMRuns().rowCount(), 2);
     EXPECT_EQ(run.runbase->fdqMRuns().index(0, 0).data().toInt(), run.b);
+    EXPECT_EQ(run.runbase->fdqMRuns().index(run.page->grmrun->currentIndex().row(), 0).data().toInt(),
+              run.page->currentMrunId);
 }
 
 TEST(Frmscen, AermodRerunOfTheScenarioInputFromTheMenus)
