@@ -1,6 +1,7 @@
 #include "textfilewriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -99,4 +100,13 @@ WriteResult TextFileStream::commit(const QString& backupPath)
         return {false, openError};
     }
     return commitFile(*file, path, backupPath);
+}
+
+bool copyReplacing(const QString& source, const QString& target)
+{
+    if (!QFileInfo(source).isFile()) {
+        return false;
+    }
+    QFile::remove(target);
+    return QFile::copy(source, target);
 }

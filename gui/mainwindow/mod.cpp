@@ -8,7 +8,6 @@
 #include "projectdb/tablecursor.h"
 #include "modcontrol.h"
 #include "output.h"
-#include "pendingcommands.h"
 #include "status.h"
 
 #include "buildings/buildings.h"
@@ -83,12 +82,11 @@ QToolButton* dropDownButton(const QString& text, QMenu* menu, QToolBar* bar)
     return button;
 }
 
-// A menu command by its component name: disabled while its window is not built.
+// A menu command by its component name, so tests and scripts can find it.
 QAction* addCommand(QMenu* menu, const char* name, const QString& text)
 {
     QAction* action = menu->addAction(text);
     action->setObjectName(name);
-    action->setEnabled(isCommandBuilt(name));
     return action;
 }
 

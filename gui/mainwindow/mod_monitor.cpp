@@ -52,7 +52,7 @@ void Tmain::closeEvent(QCloseEvent* event)
 
 void Tmain::FormClose(QCloseEvent* event)
 {
-    ProcessSlots* scenarioWorkers = scenrun ? &scenrun->runner() : nullptr;
+    ProcessSlots* scenarioWorkers = scenrun ? &scenrun->workers() : nullptr;
     if (aersubmit
         && confirmShutdown(aermodRunning, *aersubmit, scenarioWorkers, &aersubmit->chemicalSlots())
             == CloseAction::None) {

@@ -5,7 +5,6 @@
 #include "common/pagewidgets.h"
 #include "common/vetocheckbox.h"
 #include "mod.h"
-#include "pendingcommands.h"
 #include "projectdb/cobase.h"
 #include "projectdb/tablecursor.h"
 
@@ -67,7 +66,6 @@ QPushButton* Tmodcnt::addButton(QWidget* sheet, const QString& name, const QStri
 {
     auto* button = new QPushButton(caption, sheet);
     button->setObjectName(name);
-    button->setEnabled(isCommandBuilt(name));
     connect(button, &QPushButton::clicked, this, handler);
     if (label.isEmpty()) {
         formOfSheet(sheet)->addRow(button);

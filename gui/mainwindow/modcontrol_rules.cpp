@@ -7,7 +7,6 @@
 #include "common/prompter.h"
 #include "deposit.h"
 #include "mod.h"
-#include "pendingcommands.h"
 #include "common/fieldbinding.h"
 #include "common/vetocheckbox.h"
 #include "projectdb/cobase.h"

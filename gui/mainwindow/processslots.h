@@ -20,3 +20,22 @@ public:
     // Ends the slot's program; its worker then reports kTerminatedExitCode.
     virtual void terminate(int slot) = 0;
 };
+
+// Two pages' slots seen as one: the first's slots, then the second's.
+class JoinedProcessSlots : public ProcessSlots
+{
+public:
+    JoinedProcessSlots(ProcessSlots& first, ProcessSlots& second) : first(first), second(second) {}
+
+    int slotCount() const override { return first.slotCount() + second.slotCount(); }
+    bool isBusy(int slot) const override { return pick(slot).isBusy(local(slot)); }
+    bool isStillActive(int slot) const override { return pick(slot).isStillActive(local(slot)); }
+    void terminate(int slot) override { pick(slot).terminate(local(slot)); }
+
+private:
+    ProcessSlots& pick(int slot) const { return slot <= first.slotCount() ? first : second; }
+    int local(int slot) const { return slot <= first.slotCount() ? slot : slot - first.slotCount(); }
+
+    ProcessSlots& first;
+    ProcessSlots& second;
+};

@@ -24,16 +24,6 @@ QString fileNamePartOf(const QString& path)
     return path.mid(separator + 1);
 }
 
-// Replaces the target's file of that name.
-bool copyReplacing(const QString& source, const QString& target)
-{
-    if (!QFileInfo(source).isFile()) {
-        return false;
-    }
-    QFile::remove(target);
-    return QFile::copy(source, target);
-}
-
 } // namespace
 
 struct McSlots::Preparation

@@ -1,5 +1,6 @@
 #include "aerliterunm.h"
 
+#include "aerliterun.h"
 #include "aermodinput/runinputwriter.h"
 #include "common/projectpath.h"
 #include "common/textfilereader.h"
@@ -27,36 +28,47 @@ void AERLiteRunM::start()
     QMetaObject::invokeMethod(this, &AERLiteRunM::nextRun, Qt::QueuedConnection);
 }
 
+void AERLiteRunM::terminate()
+{
+    isStopping = true;
+    if (current) {
+        current->terminate();
+    }
+}
+
 void AERLiteRunM::nextRun()
 {
-    while (nextIndex < runList.size()) {
+    while (!isStopping && nextIndex < runList.size()) {
         const QString name = runList[nextIndex++].trimmed();
         const QString input = "sruns/" + fileText(withExtension(name, ".ain"));
         if (!QFile::exists(nativePath(projectDir, input))) {
-            // The runs started so far still count.
+            // The runs done so far still count.
             statusAdd("Input File is not Available " + input);
             finish();
             return;
         }
-        const QString failure = prepareRun(input, withExtension(input, ".aou"));
+        const QString output = withExtension(input, ".aou");
+        const QString failure = prepareRun(input, output);
         if (!failure.isEmpty()) {
             statusAdd("Could not submit the run " + failure);
             continue;
         }
-        const QString program = "Plinth_" + model;
-        if (!QFileInfo(QDir(programDir).filePath(program)).isFile()) {
+        const ProgramStart setup = rerunStart(programDir, projectDir, model, input, folderNumber);
+        if (!QFileInfo(setup.programPath()).isFile()) {
             continue;
         }
-        auto* run = new ProgramRun(
-            {programDir, program, {QString::number(folderNumber)}, projectDir, {}, 1, 1}, this);
-        run->setEndHandler([this](const ProgramResult& result) { runEnded(result); });
-        run->start();
+        // An output left by an earlier run must not pass for this run's.
+        QFile::remove(nativePath(projectDir, output));
+        current = new ProgramRun(setup, this);
+        current->setEndHandler([this, output](const ProgramResult& result) { runEnded(output, result); });
+        current->start();
         return;
     }
     finish();
 }
 
-// Control file, met copies and a real run set in the input; the failure's text, else empty.
+// Control file, met and include copies and a real run set in the input; the failure's
+// text, else empty.
 QString AERLiteRunM::prepareRun(const QString& input, const QString& output)
 {
     const QString folder = QDir(projectDir).filePath(QStringLiteral("sruns/%1").arg(folderNumber));
@@ -69,33 +81,27 @@ QString AERLiteRunM::prepareRun(const QString& input, const QString& output)
     if (!readTextLines(nativePath(projectDir, input), lines)) {
         return "Could not read " + input;
     }
-    bool isRunSet = false;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        for (const char* keyword : {"   SURFFILE", "   PROFFILE"}) {
-            QString metFile;
-            lines[i] = metFileLine(lines[i], keyword, metFile);
-            if (!metFile.isEmpty()) {
-                copyMetFile(projectDir, metFile, folder);
-            }
-        }
-        if (!isRunSet && i > 0 && lines[i].contains("   RUNORNOT NOT")) {
-            lines[i] = "   RUNORNOT RUN";
-            isRunSet = true;
-        }
-    }
-    return writeTextFile(nativePath(projectDir, input), lines, LineEnd::CrLf).error;
+    return writeTextFile(nativePath(projectDir, input), rerunInputLines(lines, projectDir, folder),
+                         LineEnd::CrLf)
+        .error;
 }
 
-void AERLiteRunM::runEnded(const ProgramResult& result)
+void AERLiteRunM::runEnded(const QString& output, const ProgramResult& result)
 {
-    if (result.end == ProgramEnd::LaunchFailed) {
-        statusAdd("Could not submit the run " + result.errorText);
-    } else {
-        ++runsStarted;
-    }
     if (result.end == ProgramEnd::Terminated) {
+        // Ended at shutdown: neither done nor reported.
+        isStopping = true;
         finish();
         return;
+    }
+    if (result.end == ProgramEnd::LaunchFailed) {
+        statusAdd("Could not submit the run " + result.errorText);
+    } else if (!result.isSuccess()) {
+        failures << output + ": AERMOD returned error value:  " + QString::number(result.code);
+    } else if (!QFileInfo(nativePath(projectDir, output)).isFile()) {
+        failures << output + ": Output File is not Available";
+    } else {
+        ++runsDone;
     }
     QMetaObject::invokeMethod(this, &AERLiteRunM::nextRun, Qt::QueuedConnection);
 }
@@ -107,7 +113,7 @@ void AERLiteRunM::finish()
     }
     isEnded = true;
     if (endHandler) {
-        endHandler(runsStarted);
+        endHandler(runsDone, failures);
     }
     emit ended();
     deleteLater();

@@ -1,7 +1,7 @@
 #pragma once
 // The batch worker of scenario re-runs: in its folder sruns/<n> it prepares and runs the
-// scenarios of its list one after the other through the maker's scenario build, and reports
-// how many runs it started.
+// scenarios of its list one after the other through the maker's scenario build (or the
+// public AERMOD in its place), and reports how many runs completed and which did not.
 
 #include <QObject>
 #include <QPointer>
@@ -17,17 +17,23 @@ class AERLiteRunM : public QObject
 {
     Q_OBJECT
 public:
+    // Runs done (a normal exit with code 0 that left its output), and a line for each run
+    // that did not complete.
+    using EndHandler = std::function<void(int done, const QStringList& failures)>;
+
     // runList: the scenarios' run files, one a line. baseFile as stored in the base run's
     // BASEFILE; statusAdd: the main window's status panel.
     AERLiteRunM(const QString& programDir, const QString& projectDir, const QString& model,
                 const QString& baseFile, const QStringList& runList, int folder,
                 std::function<bool(const QString&)> statusAdd, QObject* parent);
 
-    // Called with the number of runs started once the list is done or stopped.
-    void setEndHandler(std::function<void(int)> handler) { endHandler = std::move(handler); }
+    // Called once the list is done or stopped.
+    void setEndHandler(EndHandler handler) { endHandler = std::move(handler); }
     // Starts the first run and returns; the worker deletes itself after its end handler.
     void start();
     bool isActive() const { return isStarted && !isEnded; }
+    // Ends the running program and starts no further run; the end handler still runs.
+    void terminate();
     int folder() const { return folderNumber; }
 
 signals:
@@ -36,7 +42,7 @@ signals:
 private:
     void nextRun();
     QString prepareRun(const QString& input, const QString& output);
-    void runEnded(const ProgramResult& result);
+    void runEnded(const QString& output, const ProgramResult& result);
     void finish();
 
     QString programDir;
@@ -46,9 +52,12 @@ private:
     QStringList runList;
     int folderNumber;
     std::function<bool(const QString&)> statusAdd;
-    std::function<void(int)> endHandler;
+    EndHandler endHandler;
+    QPointer<ProgramRun> current;
     qsizetype nextIndex = 0;
-    int runsStarted = 0;
+    int runsDone = 0;
+    QStringList failures;
     bool isStarted = false;
+    bool isStopping = false;
     bool isEnded = false;
 };

@@ -60,6 +60,23 @@ QString reachedFromRunFolder(const QString& line)
     return reached.replace(kProjectPath, "../../\\1/");
 }
 
+// The file an HOUREMIS or INCLUDED line names, relative to the project and inside it;
+// empty for any other line.
+QString namedInputFile(const QString& line)
+{
+    QString name;
+    for (const char* keyword : {"   HOUREMIS ", "   INCLUDED "}) {
+        if (line.startsWith(QLatin1String(keyword))) {
+            name = line.mid(12).trimmed().section(' ', 0, 0);
+        }
+    }
+    const QString clean = QDir::cleanPath(fileText(name));
+    if (clean.isEmpty() || clean == "." || QDir::isAbsolutePath(clean) || clean.startsWith("..")) {
+        return {};
+    }
+    return clean;
+}
+
 } // namespace
 
 QString outputFileOf(const QString& runFile)
@@ -178,6 +195,30 @@ void copyMetFile(const QString& projectDir, const QString& metFile, const QStrin
     if (linkError) {
         fs::copy_file(source, target, fs::copy_options::overwrite_existing, ignored);
     }
+}
+
+QStringList rerunInputLines(const QStringList& lines, const QString& projectDir, const QString& runFolder)
+{
+    QStringList copy = lines;
+    bool isRunSet = false;
+    for (qsizetype i = 0; i < copy.size(); ++i) {
+        for (const char* keyword : {"   SURFFILE", "   PROFFILE"}) {
+            QString metFile;
+            copy[i] = metFileLine(copy[i], keyword, metFile);
+            if (!metFile.isEmpty()) {
+                copyMetFile(projectDir, metFile, runFolder);
+            }
+        }
+        const QString named = namedInputFile(copy[i]);
+        if (!named.isEmpty()) {
+            copyMetFile(projectDir, named, runFolder);
+        }
+        if (!isRunSet && i > 0 && copy[i].contains("   RUNORNOT NOT")) {
+            copy[i] = "   RUNORNOT RUN";
+            isRunSet = true;
+        }
+    }
+    return copy;
 }
 
 QString makeInputCopy(const QString& projectDir, const QString& runFile, InputCopyKind kind,

@@ -53,6 +53,12 @@ QStringList inputCopyLines(const QStringList& runLines, InputCopyKind kind, int 
 // allows; a failure is not reported (the model reports the missing file).
 void copyMetFile(const QString& projectDir, const QString& metFile, const QString& runFolder);
 
+// A scenario re-run's copy of its input lines, made to run in runFolder: the met rule with
+// the met files copied there, the hourly emission and include files the lines name copied
+// there under the same relative path (a path reaching outside the project is not copied),
+// and the first "   RUNORNOT NOT" below the first line set to RUN.
+QStringList rerunInputLines(const QStringList& lines, const QString& projectDir, const QString& runFolder);
+
 // Loads the run file, makes process k's copy at runs/<k>/ + run file and copies its met
 // files; the system's text on failure, else empty.
 QString makeInputCopy(const QString& projectDir, const QString& runFile, InputCopyKind kind,

@@ -227,6 +227,11 @@ bool emissionCsvLines(QSqlDatabase db, int mrunId, QStringList& lines, QString& 
     return true;
 }
 
+QString emissDatLine(const QString& sourceId, double emission)
+{
+    return Format("%-12s %16.9f", {sourceId, emission});
+}
+
 bool emissDatLines(QSqlDatabase db, int mrunId, QStringList& lines, QString& error)
 {
     QSqlQuery query(db);
@@ -238,7 +243,7 @@ bool emissDatLines(QSqlDatabase db, int mrunId, QStringList& lines, QString& err
     }
     QStringList sources;
     while (query.next()) {
-        sources << Format("%-12s %16.9f", {query.value(0).toString(), query.value(1).toDouble()});
+        sources << emissDatLine(query.value(0).toString(), query.value(1).toDouble());
     }
     lines = QStringList{Format("%4d", {int(sources.size())})} + sources;
     return true;

@@ -65,5 +65,8 @@ bool updateScenarioEmissions(QSqlDatabase db, int mrunId, const QStringList& lin
 // Lines of a CSV file of the scenario's rows: id, type, "%16.9f" emission (NULL as 0).
 bool emissionCsvLines(QSqlDatabase db, int mrunId, QStringList& lines, QString& error);
 
+// One source line of emiss.dat: the id left-justified in 12 columns, a blank, "%16.9f".
+QString emissDatLine(const QString& sourceId, double emission);
+
 // emiss.dat for the analyser: "%4d" count, then "%-12s %16.9f" per row above zero.
 bool emissDatLines(QSqlDatabase db, int mrunId, QStringList& lines, QString& error);

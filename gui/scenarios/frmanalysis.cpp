@@ -1,101 +1,230 @@
 #include "frmanalysis.h"
 
+#include "common/modal.h"
 #include "common/projectpath.h"
+#include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
 #include "common/waitcursor.h"
-#include "frmanalysis_core.h"
+#include "emlist.h"
+#include "mainwindow/mod_core.h"
+#include "plot.h"
+#include "plots/Surfer.h"
+#include "plots/aerplot_dialog.h"
+#include "projectdb/cobase.h"
 #include "runs/programrun.h"
 
-#include <QApplication>
+#include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
+#include <QChart>
+#include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
 #include <QVBoxLayout>
 
-Tfrmanalyze::Tfrmanalyze(const QString& projectDir, const QString& programDir, const QSqlRecord& run,
-                         QWidget* owner)
+// The result grid's cells; the first row gives the column headings.
+class StringGridModel : public QAbstractTableModel
+{
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setGrid(StringGrid next)
+    {
+        beginResetModel();
+        grid = std::move(next);
+        endResetModel();
+    }
+    const StringGrid& cells() const { return grid; }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() || grid.isEmpty() ? 0 : int(grid.size()) - 1;
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() || grid.isEmpty() ? 0 : int(grid[0].size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(grid[index.row() + 1].value(index.column())) : QVariant();
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole || orientation != Qt::Horizontal || grid.isEmpty()) {
+            return {};
+        }
+        return grid[0].value(section);
+    }
+
+private:
+    StringGrid grid;
+};
+
+namespace {
+
+QComboBox* newCombo(QWidget* parent, const QStringList& items)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setEditable(true);
+    combo->addItems(items);
+    combo->setCurrentIndex(-1);
+    combo->setEditText({});
+    return combo;
+}
+
+QPushButton* menuButton(const QString& caption, QWidget* parent, QMenu*& menu)
+{
+    auto* button = new QPushButton(caption, parent);
+    menu = new QMenu(button);
+    button->setMenu(menu);
+    return button;
+}
+
+} // namespace
+
+Tfrmanalyze::Tfrmanalyze(TRunbase& runbase, const MainState& state, QWidget* owner)
     : QDialog(owner)
-    , projectDir(projectDir)
-    , programDir(programDir)
-    , run(run)
+    , runbase(runbase)
+    , state(state)
+    , runRecord(runbase.currentRun())
 {
     setWindowTitle("Analysis");
+    buildControls();
+    auto* panes = new QSplitter(Qt::Horizontal, this);
+    panes->addWidget(output);
+    panes->addWidget(vgrid);
+    panes->addWidget(timelist);
+    panes->setStretchFactor(0, 2);
+    panes->setStretchFactor(1, 3);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(specLayout());
+    layout->addLayout(buttonRow());
+    layout->addWidget(panes, 1);
+    resize(1100, 680);
+}
+
+Tfrmanalyze::~Tfrmanalyze() = default;
+
+void Tfrmanalyze::buildControls()
+{
+    QLineEdit** edits[] = {&fstyy, &fstmm, &fstdd, &fsthh, &feyy, &femm, &fedd, &fehh};
+    for (int i = 0; i < 8; ++i) {
+        *edits[i] = new QLineEdit(this);
+        (*edits[i])->setMaxLength(i % 4 == 0 ? 4 : 2);
+        (*edits[i])->setMaximumWidth(i % 4 == 0 ? 60 : 40);
+    }
+    cbavg = newCombo(this, {"1", "3", "8", "24", ""});
+    cbreceptors = new QCheckBox("All", this);
+    cbselreceptors = new QCheckBox("Selected", this);
+    edreceptors = new QLineEdit(this);
+    loc_x = new QLineEdit(this);
+    loc_y = new QLineEdit(this);
+    cbmethod = newCombo(this, {"", "NEAREST", "INTERPOLATE"});
+    cbcalculation = newCombo(this, {"Values", "Frequency"});
+    edthreshold = new QLineEdit(this);
+    edfile = new QLineEdit(this);
+    output = new QPlainTextEdit(this);
+    output->setReadOnly(true);
+    output->setLineWrapMode(QPlainTextEdit::NoWrap);
+    output->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    gridModel = new StringGridModel(this);
+    vgrid = new QTableView(this);
+    vgrid->setModel(gridModel);
+    vgrid->verticalHeader()->hide();
+    vgrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    vgrid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    timelist = new QListWidget(this);
+    timelist->hide();
+    connect(cbreceptors, &QCheckBox::clicked, this, &Tfrmanalyze::cbreceptorsClick);
+    connect(cbselreceptors, &QCheckBox::clicked, this, &Tfrmanalyze::cbselreceptorsClick);
+    connect(timelist, &QListWidget::itemClicked, this, &Tfrmanalyze::timelistClick);
+    connect(vgrid->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tfrmanalyze::vgridFixedCellClick);
+}
+
+QLayout* Tfrmanalyze::specLayout()
+{
     auto* period = new QGridLayout;
+    period->addWidget(new QLabel("Time period", this), 0, 0);
     const QStringList heads = {"YYYY", "MM", "DD", "HH"};
     for (int c = 0; c < heads.size(); ++c) {
         period->addWidget(new QLabel(heads[c], this), 0, c + 1);
     }
     period->addWidget(new QLabel("From", this), 1, 0);
     period->addWidget(new QLabel("To", this), 2, 0);
-    QLineEdit** edits[] = {&fstyy, &fstmm, &fstdd, &fsthh, &feyy, &femm, &fedd, &fehh};
+    QLineEdit* const edits[] = {fstyy, fstmm, fstdd, fsthh, feyy, femm, fedd, fehh};
     for (int i = 0; i < 8; ++i) {
-        *edits[i] = new QLineEdit(this);
-        (*edits[i])->setMaxLength(i % 4 == 0 ? 4 : 2);
-        period->addWidget(*edits[i], 1 + i / 4, 1 + i % 4);
+        period->addWidget(edits[i], 1 + i / 4, 1 + i % 4);
     }
-    cbavg = new QComboBox(this);
-    cbavg->setEditable(true);
-    cbavg->addItems({"", "1", "3", "8", "24"});
-    cbreceptors = new QCheckBox("All", this);
-    cbselreceptors = new QCheckBox("Selected", this);
-    edreceptors = new QLineEdit(this);
-    loc_x = new QLineEdit(this);
-    loc_y = new QLineEdit(this);
-    cbmethod = new QComboBox(this);
-    cbmethod->addItems({"", "NEAREST", "INTERPOLATE"});
-    cbcalculation = new QComboBox(this);
-    cbcalculation->addItems({"Values", "Frequency"});
-    edthreshold = new QLineEdit(this);
-    edfile = new QLineEdit(this);
-    brun = new QPushButton("Run Submit", this);
-    bview = new QPushButton("View Log", this);
-    output = new QPlainTextEdit(this);
-    output->setReadOnly(true);
-    output->setLineWrapMode(QPlainTextEdit::NoWrap);
-    output->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    period->addWidget(new QLabel("Averaging", this), 3, 0);
+    period->addWidget(cbavg, 3, 1, 1, 2);
+    auto* choices = new QGridLayout;
     auto* receptors = new QHBoxLayout;
     receptors->addWidget(cbreceptors);
     receptors->addWidget(new QLabel("Or", this));
     receptors->addWidget(cbselreceptors);
-    receptors->addWidget(edreceptors);
-    auto* form = new QFormLayout;
-    form->addRow("Time period", period);
-    form->addRow("Averaging", cbavg);
-    form->addRow("Receptors", receptors);
-    form->addRow("Specified Location X", loc_x);
-    form->addRow("Specified Location Y", loc_y);
-    form->addRow("Interpolation Method", cbmethod);
-    form->addRow("Calculate", cbcalculation);
-    form->addRow("Threshold", edthreshold);
-    form->addRow("File", edfile);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(brun);
-    buttons->addWidget(bview);
-    buttons->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    layout->addWidget(output, 1);
-    connect(brun, &QPushButton::clicked, this, &Tfrmanalyze::brunClick);
-    connect(bview, &QPushButton::clicked, this, &Tfrmanalyze::viewClick);
-    connect(cbreceptors, &QCheckBox::clicked, this, &Tfrmanalyze::cbreceptorsClick);
-    connect(cbselreceptors, &QCheckBox::clicked, this, &Tfrmanalyze::cbselreceptorsClick);
+    choices->addWidget(new QLabel("Receptors", this), 0, 0);
+    choices->addLayout(receptors, 0, 1);
+    choices->addWidget(edreceptors, 0, 2, 1, 3);
+    choices->addWidget(new QLabel("Specified Location   X", this), 1, 0);
+    choices->addWidget(loc_x, 1, 1, 1, 2);
+    choices->addWidget(new QLabel("Y", this), 1, 3);
+    choices->addWidget(loc_y, 1, 4);
+    choices->addWidget(new QLabel("Interpolation Method", this), 2, 0);
+    choices->addWidget(cbmethod, 2, 1, 1, 2);
+    choices->addWidget(new QLabel("Calculate", this), 3, 0);
+    choices->addWidget(cbcalculation, 3, 1, 1, 2);
+    choices->addWidget(new QLabel("Threshold", this), 3, 3);
+    choices->addWidget(edthreshold, 3, 4);
+    auto* row = new QHBoxLayout;
+    row->addLayout(period);
+    row->addSpacing(24);
+    row->addLayout(choices, 1);
+    return row;
 }
 
-AnalysisSpec Tfrmanalyze::ControlsToSpec() const
+QLayout* Tfrmanalyze::buttonRow()
 {
-    AnalysisSpec spec;
+    QMenu* popinput = nullptr;
+    QMenu* poprun = nullptr;
+    QMenu* popview = nullptr;
+    binput = menuButton("Save / Retrieve", this, popinput);
+    brun = menuButton("Run", this, poprun);
+    bview = menuButton("View", this, popview);
+    retrieve = popinput->addAction("Retrieve Specification", this, &Tfrmanalyze::retrieveClick);
+    save = popinput->addAction("Save Specification", this, &Tfrmanalyze::saveClick);
+    run = poprun->addAction("Run Submit", this, &Tfrmanalyze::brunClick);
+    view = poprun->addAction("View Log", this, &Tfrmanalyze::viewClick);
+    ModifyEmissions1 = poprun->addAction("Modify Emissions", this, &Tfrmanalyze::ModifyEmissions1Click);
+    ViewData = popview->addAction("View Selected Data", this, &Tfrmanalyze::ViewDataClick);
+    ViewAttribution1 = popview->addAction("View Attribution", this, &Tfrmanalyze::ViewAttribution1Click);
+    SavetoCSV1 = popview->addAction("Save to CSV", this, &Tfrmanalyze::SavetoCSV1Click);
+    LinePlot = popview->addAction("Plot Time Series - 1 receptor", this, &Tfrmanalyze::LinePlotClick);
+    ContourPlot = popview->addAction("Contour Plot - all receptors", this, &Tfrmanalyze::ContourPlotClick);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel("File", this));
+    row->addWidget(edfile, 1);
+    row->addWidget(binput);
+    row->addWidget(brun);
+    row->addWidget(bview);
+    return row;
+}
+
+void Tfrmanalyze::ControlsToSpec()
+{
     spec.startYear = fstyy->text();
     spec.startMonth = fstmm->text();
     spec.startDay = fstdd->text();
@@ -106,13 +235,30 @@ AnalysisSpec Tfrmanalyze::ControlsToSpec() const
     spec.endHour = fehh->text();
     spec.averaging = cbavg->currentText();
     spec.receptors = edreceptors->text().trimmed();
+    spec.isAll = cbreceptors->isChecked();
     spec.isSelected = cbselreceptors->isChecked();
     spec.locationX = loc_x->text().trimmed();
     spec.locationY = loc_y->text().trimmed();
     spec.method = cbmethod->currentText().trimmed();
     spec.calculation = cbcalculation->currentText().trimmed();
     spec.threshold = edthreshold->text().trimmed();
-    return spec;
+}
+
+void Tfrmanalyze::SpecToControls()
+{
+    const std::pair<QLineEdit*, QString> texts[] = {
+        {fstyy, spec.startYear}, {fstmm, spec.startMonth}, {fstdd, spec.startDay},   {fsthh, spec.startHour},
+        {feyy, spec.endYear},    {femm, spec.endMonth},    {fedd, spec.endDay},       {fehh, spec.endHour},
+        {edreceptors, spec.receptors}, {loc_x, spec.locationX}, {loc_y, spec.locationY},
+        {edthreshold, spec.threshold}};
+    for (const auto& [edit, text] : texts) {
+        edit->setText(text);
+    }
+    cbavg->setEditText(spec.averaging);
+    cbmethod->setEditText(spec.method);
+    cbcalculation->setEditText(spec.calculation);
+    cbreceptors->setChecked(spec.isAll);
+    cbselreceptors->setChecked(spec.isSelected);
 }
 
 void Tfrmanalyze::addLog(const QString& text)
@@ -139,61 +285,339 @@ void Tfrmanalyze::cbselreceptorsClick()
     }
 }
 
+QString Tfrmanalyze::baseFileText() const
+{
+    return runRecord.value("BASEFILE").toString().trimmed();
+}
+
+bool Tfrmanalyze::hasBaseFile() const
+{
+    return !baseFileText().isEmpty() && QFileInfo(nativePath(state.projectDir, baseFileText())).isFile();
+}
+
+bool Tfrmanalyze::saveSpecification()
+{
+    ControlsToSpec();
+    if (edfile->text().isEmpty()) {
+        const auto chosen = prompter().chooseFile({Prompter::FileMode::Save, "Save the settings to file",
+                                                   QDir(state.projectDir).filePath("sruns"),
+                                                   "Specification Files (*.cnt)", "cnt"});
+        edfile->setText(chosen.value_or(QString()));
+    }
+    specFileName = edfile->text();
+    if (specFileName.isEmpty()) {
+        prompter().message("No File Selected");
+        return false;
+    }
+    if (!hasBaseFile()) {
+        addLog("\nBase File is not available");
+        return false;
+    }
+    const AnalysisLines lines = savedSpecificationLines(spec, fileText(baseFileText()), specFileName);
+    if (lines.isError) {
+        prompter().message(lines.problem, Prompter::Icon::Error);
+        return false;
+    }
+    if (!lines.note.isEmpty() || !lines.problem.isEmpty()) {
+        addLog(lines.note + lines.problem);
+    }
+    if (!lines.problem.isEmpty()) {
+        return false;
+    }
+    const WriteResult written = writeTextFile(nativePath(state.projectDir, specFileName), lines.lines, LineEnd::CrLf);
+    if (!written.ok) {
+        prompter().message(written.error, Prompter::Icon::Error);
+    }
+    return written.ok;
+}
+
+void Tfrmanalyze::saveClick()
+{
+    saveSpecification();
+}
+
+void Tfrmanalyze::retrieveClick()
+{
+    clearResults();
+    output->clear();
+    const auto chosen = prompter().chooseFile({Prompter::FileMode::Open, "Select the specification file to load",
+                                               QDir(state.projectDir).filePath("sruns"), "Input Files (*.cnt)", {}});
+    if (chosen) {
+        edfile->setText(*chosen);
+    }
+    if (edfile->text().isEmpty()) {
+        prompter().message("No File Selected");
+        return;
+    }
+    // Specifications are read from the sruns folder, whichever folder the name came from.
+    const QString name = QFileInfo(QString(edfile->text()).replace('\\', '/')).fileName();
+    const QString path = QDir(state.projectDir).filePath("sruns/" + name);
+    QStringList lines;
+    if (!readTextLines(path, lines)) {
+        prompter().message("Cannot open file \"" + QDir::toNativeSeparators(path) + "\".", Prompter::Icon::Error);
+        return;
+    }
+    ControlsToSpec();
+    spec = retrievedSpec(lines, spec);
+    SpecToControls();
+    ControlsToSpec();
+}
+
 void Tfrmanalyze::brunClick()
 {
+    ControlsToSpec();
+    if (!edfile->text().isEmpty()) {
+        saveSpecification();
+    }
     output->clear();
-    if (edfile->text().trimmed().isEmpty()) {
+    clearResults();
+    if (edfile->text().isEmpty()) {
         edfile->setText("anltmp.cnt");
     }
-    const QString baseFile = run.value("BASEFILE").toString();
-    if (baseFile.trimmed().isEmpty() || !QFileInfo(nativePath(projectDir, baseFile)).isFile()) {
+    if (!hasBaseFile()) {
         addLog("\nBase File is not available");
         return;
     }
     const QString outputName = analysisOutputName(edfile->text());
-    const AnalysisLines request = analysisControlLines(ControlsToSpec(), fileText(baseFile), outputName, run);
+    const AnalysisLines request = analysisControlLines(spec, fileText(baseFileText()), outputName, runRecord);
+    if (!request.note.isEmpty()) {
+        addLog(request.note);
+    }
     if (!request.problem.isEmpty()) {
         addLog(request.problem);
         return;
     }
+    QDir(state.projectDir).mkpath("sruns");
     const WriteResult written =
-        writeTextFile(QDir(projectDir).filePath("sruns/anltmp.cnt"), request.lines, LineEnd::CrLf);
+        writeTextFile(QDir(state.projectDir).filePath("sruns/anltmp.cnt"), request.lines, LineEnd::CrLf);
     if (!written.ok) {
         addLog("\n" + written.error);
         return;
     }
-    if (!QFileInfo(QDir(programDir).filePath("Sievekit")).isFile()) {
+    ProgramRun sievekit({state.programDir, "Sievekit", {}, state.projectDir, {}, 2, 1});
+    if (!QFileInfo(sievekit.programStart().programPath()).isFile()) {
+        addLog("\nProgram not found: " + QDir::toNativeSeparators(sievekit.programStart().programPath()));
         return;
     }
-    const QString outputPath = QDir(projectDir).filePath(outputName);
+    const QString outputPath = QDir(state.projectDir).filePath(outputName);
     QFile::remove(outputPath);
-    ProgramResult result;
-    {
-        WaitCursor busy;
-        ProgramRun sievekit({programDir, "Sievekit", {}, projectDir, {}, 2, 1});
-        result = sievekit.startAndWait();
-    }
+    WaitCursor busy;
+    const ProgramResult result = sievekit.startAndWait();
     if (result.end == ProgramEnd::LaunchFailed) {
         addLog("\n" + result.errorText + " Error launching Sievekit Procedure!");
     } else if (!result.isSuccess()) {
         addLog("\nProgram returned code " + QString::number(result.code));
     }
-    QStringList lines;
-    if (!QFileInfo(outputPath).isFile() || !readTextLines(outputPath, lines)) {
-        addLog("\n\nThe output file does not exist!");
-        return;
+    if (QFileInfo(outputPath).isFile()) {
+        addLog("\nOutput File created: " + outputName);
     }
-    addLog("\nOutput File created: " + outputName);
-    addLog(lines.join('\n'));
+    LoadResults(outputName, *averagingHours(spec.averaging));
 }
 
 void Tfrmanalyze::viewClick()
 {
     QStringList lines;
-    if (!readTextLines(QDir(projectDir).filePath("analysis.log"), lines)) {
+    if (!readTextLines(QDir(state.projectDir).filePath("analysis.log"), lines)) {
         addLog("\n\nLog file is not available");
         return;
     }
     output->clear();
     addLog(lines.join('\n'));
+}
+
+void Tfrmanalyze::ModifyEmissions1Click()
+{
+    Temlist editor(state.projectDir, this);
+    showModal(editor);
+}
+
+void Tfrmanalyze::clearResults()
+{
+    results.reset();
+    gridModel->setGrid({});
+    timelist->clear();
+    timelist->hide();
+}
+
+void Tfrmanalyze::showView(const ResultView& shown)
+{
+    if (!shown.message.isEmpty()) {
+        addLog(shown.message);
+    }
+    gridModel->setGrid(shown.grid);
+    timelist->clear();
+    timelist->addItems(shown.periods);
+    timelist->setVisible(shown.showsPeriods);
+    if (!shown.grid.isEmpty()) {
+        vgrid->setFocus();
+    }
+}
+
+const StringGrid& Tfrmanalyze::shownGrid() const
+{
+    return gridModel->cells();
+}
+
+void Tfrmanalyze::LoadResults(const QString& outputName, int averagingHours)
+{
+    clearResults();
+    QString message;
+    WaitCursor busy;
+    results = AnalysisResult::read(QDir(state.projectDir).filePath(outputName), message);
+    if (!results) {
+        addLog(message);
+        return;
+    }
+    showView(results->layOut(averagingHours));
+}
+
+void Tfrmanalyze::ShowPeriod(const QString& period)
+{
+    gridModel->setGrid({});
+    if (!results) {
+        return;
+    }
+    const ResultView shown = results->period(period);
+    if (!shown.message.isEmpty()) {
+        addLog(shown.message);
+    }
+    gridModel->setGrid(shown.grid);
+    vgrid->setFocus();
+}
+
+void Tfrmanalyze::timelistClick(QListWidgetItem* item)
+{
+    if (item) {
+        ShowPeriod(item->text());
+    }
+}
+
+// The views divide by the averaging: a whole number above 0, or a message.
+std::optional<int> Tfrmanalyze::viewAveraging()
+{
+    ControlsToSpec();
+    const auto hours = averagingHours(spec.averaging);
+    if (!hours) {
+        addLog(averagingProblem());
+    }
+    return hours;
+}
+
+void Tfrmanalyze::ViewDataClick()
+{
+    if (edfile->text().isEmpty()) {
+        return;
+    }
+    if (const auto hours = viewAveraging()) {
+        LoadResults(analysisOutputName(edfile->text()), *hours);
+    }
+}
+
+void Tfrmanalyze::ViewAttribution1Click()
+{
+    if (!cbmethod->currentText().isEmpty()) {
+        addLog("\n\nAttribution is not available for interpolated results");
+        return;
+    }
+    clearResults();
+    const auto hours = viewAveraging();
+    if (!hours) {
+        return;
+    }
+    QString message;
+    results = AnalysisResult::read(QDir(state.projectDir).filePath(analysisOutputName(edfile->text())), message);
+    if (!results) {
+        addLog(message);
+        return;
+    }
+    showView(results->attribution(*hours));
+}
+
+void Tfrmanalyze::vgridFixedCellClick(int column)
+{
+    StringGrid sorted = shownGrid();
+    sortResultRows(sorted, column);
+    gridModel->setGrid(std::move(sorted));
+}
+
+void Tfrmanalyze::SavetoCSV1Click()
+{
+    const auto chosen = prompter().chooseFile(
+        {Prompter::FileMode::Save, "Save to CSV", QDir(state.projectDir).filePath("sruns"), "CSV Files (*.csv)", "csv"});
+    if (!chosen) {
+        return;
+    }
+    const QString path = QDir(state.projectDir).absoluteFilePath(*chosen);
+    if (QFileInfo::exists(path) && !prompter().confirm("Overwrite existing file?")) {
+        return;
+    }
+    const WriteResult written = saveGridCsv(path, shownGrid());
+    if (!written.ok) {
+        prompter().message(written.error, Prompter::Icon::Error);
+        return;
+    }
+    addLog("\n\nCSV File has been created");
+}
+
+void Tfrmanalyze::LinePlotClick()
+{
+    const StringGrid& grid = shownGrid();
+    if (grid.isEmpty() || grid[0].value(0) != "Time") {
+        return;
+    }
+    QString receptor;
+    if (grid[0].size() > 2) {
+        const auto answer = prompter().input("Receptor", "Specify Receptor to Plot", {});
+        if (!answer) {
+            return;
+        }
+        receptor = answer->trimmed();
+    }
+    const int column = seriesColumn(grid, receptor);
+    if (column < 0) {
+        prompter().message("Receptor " + receptor + " is not a column of the table.");
+        return;
+    }
+    const TimeSeries series = timeSeries(grid, column, cbavg->currentText());
+    if (!series.problem.isEmpty()) {
+        prompter().message(series.problem, Prompter::Icon::Error);
+        return;
+    }
+    TPlot plot(QDir(state.projectDir).filePath("sruns"), this);
+    plot.Chart1->setTitle(series.title);
+    plot.Series1->replace(series.points);
+    showModal(plot);
+}
+
+void Tfrmanalyze::ContourPlotClick()
+{
+    if (!results) {
+        prompter().message("No results to display");
+        return;
+    }
+    QString message;
+    const QListWidgetItem* chosen = timelist->currentItem();
+    const auto lines = results->plotLines(chosen ? chosen->text() : QString(), message);
+    if (!lines) {
+        prompter().message(message);
+        return;
+    }
+    const QString plotFile = QDir(state.projectDir).filePath("plotfile.dat");
+    const WriteResult written = writeTextFile(plotFile, *lines, LineEnd::CrLf);
+    if (!written.ok) {
+        prompter().message(written.error, Prompter::Icon::Error);
+        return;
+    }
+    if (state.surferAvailable == "YES" && prompter().confirm("Do you want the plot sent to Surfer?")) {
+        const QString surferFile = QDir(state.projectDir).filePath("plotfile.plf");
+        const WriteResult copied = writeTextFile(surferFile, *lines, LineEnd::CrLf);
+        if (!copied.ok) {
+            prompter().message(copied.error, Prompter::Icon::Error);
+            return;
+        }
+        PlotContours(surferFile, runbase, state, this);
+        return;
+    }
+    Tfrmaerplot aerplot("\\sruns", plotFile, state, this);
+    showModal(aerplot);
 }

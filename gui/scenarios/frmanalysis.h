@@ -1,29 +1,60 @@
 #pragma once
 // "Analysis": runs the result analyser Sievekit on the base run's result file for a period,
-// an averaging time and receptors, with the scenario's emissions (sruns/emiss.dat), and
-// shows its output file and log.
+// an averaging time and receptors, with the scenario's emissions (sruns/emiss.dat); saves
+// and retrieves specifications; lays out the analyser's output by kind, sorts it, saves it
+// as CSV, charts a receptor's time series and contours one period of all receptors.
+
+#include "analysisresult.h"
+#include "frmanalysis_core.h"
 
 #include <QDialog>
 #include <QSqlRecord>
 
+#include <optional>
+
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
-struct AnalysisSpec;
+class QTableView;
+class StringGridModel;
+class TRunbase;
+struct MainState;
 
 class Tfrmanalyze : public QDialog
 {
     Q_OBJECT
 public:
-    // run: the base run's cotab row.
-    Tfrmanalyze(const QString& projectDir, const QString& programDir, const QSqlRecord& run, QWidget* owner);
+    // The current run of runbase is the base run whose result file is analysed.
+    Tfrmanalyze(TRunbase& runbase, const MainState& state, QWidget* owner);
+    ~Tfrmanalyze() override;
 
+    void ControlsToSpec();
+    void saveClick();
+    void retrieveClick();
     void brunClick();
     void viewClick();
+    void ModifyEmissions1Click();
     void cbreceptorsClick();
     void cbselreceptorsClick();
+
+    // The result views.
+    void LoadResults(const QString& outputName, int averagingHours);
+    void ShowPeriod(const QString& period);
+    void ViewDataClick();
+    void ViewAttribution1Click();
+    void SavetoCSV1Click();
+    void LinePlotClick();
+    void ContourPlotClick();
+    void timelistClick(QListWidgetItem* item);
+    void vgridFixedCellClick(int column);
+
+    // The grid as shown, heading row first.
+    const StringGrid& shownGrid() const;
 
     QLineEdit *fstyy, *fstmm, *fstdd, *fsthh, *feyy, *femm, *fedd, *fehh;
     QComboBox* cbavg = nullptr;
@@ -36,15 +67,34 @@ public:
     QComboBox* cbcalculation = nullptr;
     QLineEdit* edthreshold = nullptr;
     QLineEdit* edfile = nullptr;
+    QPushButton* binput = nullptr;
     QPushButton* brun = nullptr;
     QPushButton* bview = nullptr;
+    QAction *retrieve, *save, *run, *view, *ModifyEmissions1;
+    QAction *ViewData, *ViewAttribution1, *SavetoCSV1, *LinePlot, *ContourPlot;
     QPlainTextEdit* output = nullptr;
+    QTableView* vgrid = nullptr;
+    QListWidget* timelist = nullptr;
 
 private:
-    AnalysisSpec ControlsToSpec() const;
+    void buildControls();
+    QLayout* specLayout();
+    QLayout* buttonRow();
+    void SpecToControls();
     void addLog(const QString& text);
+    // Saves the specification; false when a check failed (its message shown).
+    bool saveSpecification();
+    bool hasBaseFile() const;
+    QString baseFileText() const;
+    std::optional<int> viewAveraging();
+    void showView(const ResultView& shown);
+    void clearResults();
 
-    QString projectDir;
-    QString programDir;
-    QSqlRecord run;
+    TRunbase& runbase;
+    const MainState& state;
+    QSqlRecord runRecord; // the base run's cotab row, captured when the form opens
+    Tspec spec;
+    std::optional<AnalysisResult> results;
+    QString specFileName;
+    StringGridModel* gridModel = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "emissionlist_core.h"
 #include "enmrun.h"
 #include "frmanalysis.h"
+#include "mainwindow/mod.h"
 #include "mainwindow/mod_core.h"
 #include "mainwindow/modcnt_core.h"
 #include "maxdisp.h"
@@ -18,9 +19,11 @@
 #include "projectdb/cobase.h"
 #include "projectdb/tablecursor.h"
 #include "scenarioarchive.h"
+#include "scenarioreruns.h"
 #include "scenariorunner.h"
 #include "aermodinput/Inputwrite.h"
 #include "common/projectpath.h"
+#include "plots/plotcommands.h"
 #include "runs/Progress.h"
 
 #include <QApplication>
@@ -85,6 +88,16 @@ void addUnavailable(QMenu* menu, const QString& caption)
     menu->addAction(caption)->setEnabled(false);
 }
 
+// The main window's status panel, while there is one.
+RerunStatus mainStatusPanel()
+{
+    return {[](const QString& text) { return mainForm && mainForm->StatusAdd(text); },
+            [](const QString& text) { return mainForm && mainForm->StatusRemove(text); },
+            [](const QString& oldText, const QString& newText) {
+                return mainForm && mainForm->StatusReplace(oldText, newText);
+            }};
+}
+
 } // namespace
 
 Tscenrun::Tscenrun(TRunbase& runbase, MainState& main, QWidget* owner)
@@ -98,6 +111,8 @@ Tscenrun::Tscenrun(TRunbase& runbase, MainState& main, QWidget* owner)
     scenarioCursor = new TableCursor(runbase.fdqMRuns(), "mrunID", this);
     scenarioFields = new FieldBinding(*scenarioCursor, this);
     scenarioRuns = new ScenarioRunner(runbase.database(), this);
+    aermodReruns = new ScenarioReruns(mainStatusPanel(), this);
+    pageWorkers = std::make_unique<JoinedProcessSlots>(*scenarioRuns, *aermodReruns);
     JvPageControl1 = new QTabWidget(this);
     JvPageControl1->addTab(buildListPage(), "Scenario Run List");
     JvPageControl1->addTab(buildDetailPage(), "Scenario Detail");
@@ -106,6 +121,9 @@ Tscenrun::Tscenrun(TRunbase& runbase, MainState& main, QWidget* owner)
     buildMenus();
     Timer1.setInterval(kTimerMs);
     connect(&Timer1, &QTimer::timeout, this, &Tscenrun::Timer1Timer);
+    Timer2.setInterval(kTimerMs);
+    connect(&Timer2, &QTimer::timeout, this, &Tscenrun::Timer2Timer);
+    connect(aermodReruns, &ScenarioReruns::batchEnded, grmrun, &QTableView::clearSelection);
     connect(JvPageControl1, &QTabWidget::currentChanged, this, &Tscenrun::JvPageControl1Change);
     connect(scenarioCursor, &TableCursor::currentChanged, this, &Tscenrun::scenarioChanged);
     connect(&runbase.runCursor(), &TableCursor::currentChanged, this, &Tscenrun::runChanged);
@@ -215,12 +233,12 @@ void Tscenrun::buildMenus()
     QMenu* popRun = bRun->menu();
     addItem(popRun, "Start Run for Scenario", this, [this] { StartRunClick(); });
     addItem(popRun, "Start Batch Run", this, [this] { StartBatchRun1Click(); });
-    addUnavailable(popRun, "Create AERMOD Output");
-    addUnavailable(popRun, "Batch for AERMOD Output");
+    addItem(popRun, "Create AERMOD Output", this, [this] { CreateAERMODoutput1Click(); });
+    addItem(popRun, "Batch for AERMOD Output", this, [this] { BatchforAERMODOutput1Click(); });
     QMenu* popOutput = boutput->menu();
     addItem(popOutput, "View Output", this, [this] { ViewOutputClick(); });
-    addUnavailable(popOutput, "View AERMOD output");
-    addUnavailable(popOutput, "View Contour Plot");
+    addItem(popOutput, "View AERMOD output", this, [this] { ViewAERMODoutput1Click(); });
+    addItem(popOutput, "View Contour Plot", this, [this] { ViewContourPlot1Click(); });
     addItem(popOutput, "View Input File", this, [this] { viewmrnClick(); });
     addItem(popOutput, "View Log File", this, [this] { viewlogClick(); });
     QMenu* popAnalysis = banalysis->menu();
@@ -441,12 +459,12 @@ bool Tscenrun::ArchiveScenarioFiles(int mrunId)
 
 bool Tscenrun::HasRunningBatch() const
 {
-    return scenarioRuns->isActive();
+    return scenarioRuns->isActive() || aermodReruns->isActive();
 }
 
 bool Tscenrun::refuseWhileRunning()
 {
-    if (!scenarioRuns->isActive()) {
+    if (!HasRunningBatch()) {
         return false;
     }
     // A second run would share the worker folders and the progress of the first.
@@ -684,14 +702,17 @@ QString Tscenrun::currentRunFile() const
     return scenarioCursor->hasRow() ? scenarioCursor->value("mrunRunFile").toString() : QString();
 }
 
-void Tscenrun::viewFile(const QString& path, const QString& title, const QString& missingMessage)
+void Tscenrun::viewFile(const QString& path, const QString& title, const QString& missingMessage,
+                        const QString& kind)
 {
     if (!QFileInfo(path).isFile()) {
         prompter().message(missingMessage);
         return;
     }
-    TFdisp viewer(path, "Scenario", this);
-    viewer.setWindowTitle(title);
+    TFdisp viewer(path, kind, this);
+    if (!title.isEmpty()) {
+        viewer.setWindowTitle(title);
+    }
     showModal(viewer);
 }
 
@@ -732,6 +753,59 @@ void Tscenrun::RankedMaxima1Click()
     }
     Tfrmmax view(main.projectDir, currentRunFile(), this);
     showModal(view);
+}
+
+void Tscenrun::ViewContourPlot1Click()
+{
+    ViewPlotCommand(runbase, main, this, "sruns", "\\sruns");
+}
+
+RerunSetup Tscenrun::rerunSetup() const
+{
+    const QSqlRecord run = runbase.currentRun();
+    return {main.programDir, main.projectDir, run.value("MODEL").toString().trimmed(),
+            run.value("BASEFILE").toString()};
+}
+
+void Tscenrun::CreateAERMODoutput1Click()
+{
+    if (!refuseWhileRunning()) {
+        WaitCursor busy;
+        aermodReruns->startSingle(rerunSetup(), currentRunFile());
+    }
+}
+
+void Tscenrun::BatchforAERMODOutput1Click()
+{
+    QStringList runFiles;
+    for (const int id : selectedScenarioIds()) {
+        ScenarioRow row;
+        QString error;
+        if (!readScenarioRow(runbase.database(), id, row, error)) {
+            prompter().message(error, Prompter::Icon::Error);
+            return;
+        }
+        runFiles << row.runFile;
+    }
+    if (!runFiles.isEmpty() && refuseWhileRunning()) {
+        return;
+    }
+    WaitCursor busy;
+    if (aermodReruns->startBatch(rerunSetup(), runFiles, workerLimit)) {
+        Timer2.start();
+    }
+}
+
+void Tscenrun::ViewAERMODoutput1Click()
+{
+    viewFile(scenarioFile(main.projectDir, currentRunFile(), ".aou"), {}, "Requested File does not Exist", "AERMOD");
+}
+
+void Tscenrun::Timer2Timer()
+{
+    if (aermodReruns->endBatchStatus()) {
+        Timer2.stop();
+    }
 }
 
 void Tscenrun::ClearData1Click()
@@ -859,6 +933,6 @@ void Tscenrun::extractClick()
     if (!WriteEmissDat()) {
         return;
     }
-    Tfrmanalyze analysis(main.projectDir, main.programDir, runbase.currentRun(), this);
+    Tfrmanalyze analysis(runbase, main, this);
     showModal(analysis);
 }

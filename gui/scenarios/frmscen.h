@@ -4,6 +4,7 @@
 // batch over up to seven workers), their files, archives and ranked maxima.
 
 #include "frmscen_core.h"
+#include "mainwindow/processslots.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -15,12 +16,14 @@ class QMenu;
 class QTabWidget;
 class QTableView;
 class QToolButton;
+class ScenarioReruns;
 class ScenarioRunner;
 class TableCursor;
 class TProgressForm;
 class TRunbase;
 struct MainState;
 struct ModcntCore;
+struct RerunSetup;
 
 class Tscenrun : public QWidget
 {
@@ -35,9 +38,12 @@ public:
     void CopyBaseRunSources(int mrunId);
     // Archives one scenario's files (mrunId >= 0) or those of every scenario of the list.
     bool ArchiveScenarioFiles(int mrunId);
-    // True while a post-processor run of this page is active.
+    // True while a post-processor run or an AERMOD re-run of this page is active.
     bool HasRunningBatch() const;
     ScenarioRunner& runner() const { return *scenarioRuns; }
+    ScenarioReruns& reruns() const { return *aermodReruns; }
+    // Every worker of the page: the post-processor runs, then the AERMOD re-runs.
+    ProcessSlots& workers() const { return *pageWorkers; }
 
     // Menu handlers.
     void NewRunClick();
@@ -50,6 +56,11 @@ public:
     void viewmrnClick();
     void viewlogClick();
     void RankedMaxima1Click();
+    void ViewContourPlot1Click();
+    void CreateAERMODoutput1Click();
+    void BatchforAERMODOutput1Click();
+    void ViewAERMODoutput1Click();
+    void Timer2Timer();
     // "Specified Period": the scenario's emissions as sruns/emiss.dat, then the analysis form.
     void extractClick();
     bool WriteEmissDat();
@@ -81,6 +92,7 @@ public:
     QLineEdit* totemiss = nullptr;
     QLineEdit* totsrc = nullptr;
     QTimer Timer1;
+    QTimer Timer2; // ends the status display of a finished re-run batch
     int currentMrunId = 0;
     // Most batch workers at once: the logical processors less one, 1 to 7.
     int workerLimit = 1;
@@ -99,7 +111,10 @@ private:
     int startPreparedRun(const ScenarioRunPlan& plan, int folder, bool isSingle);
     void showProgress(const QString& title, const QString& status);
     void finishProgress();
-    void viewFile(const QString& path, const QString& title, const QString& missingMessage);
+    // An empty title keeps the viewer's own.
+    void viewFile(const QString& path, const QString& title, const QString& missingMessage,
+                  const QString& kind = "Scenario");
+    RerunSetup rerunSetup() const;
     void reloadSources();
     bool postScenarioSources();
     QStringList chooseCsvLines();
@@ -111,6 +126,8 @@ private:
     TableCursor* scenarioCursor = nullptr;
     FieldBinding* scenarioFields = nullptr;
     ScenarioRunner* scenarioRuns = nullptr;
+    ScenarioReruns* aermodReruns = nullptr;
+    std::unique_ptr<JoinedProcessSlots> pageWorkers;
     QPointer<TProgressForm> progress;
     int batchWorkers = 1;   // workers of the batch being started
     bool isPreparing = false; // a batch is still starting its workers

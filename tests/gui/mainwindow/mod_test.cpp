@@ -7,7 +7,6 @@
 #include "common/dbmaskedit.h"
 #include "common/modal.h"
 #include "mainwindow/modcontrol.h"
-#include "mainwindow/pendingcommands.h"
 #include "projectdb/DatabaseLogin.h"
 #include "projectdb/dbmanage.h"
 #include "projectdb/dbmanage_core.h"
@@ -607,20 +606,23 @@ TEST_F(MainWindowTest, AermapWithNoRunAsksNothing)
               QStringList{"Select the desired run first and restart AERMAP"});
 }
 
-TEST_F(MainWindowTest, CommandsOfWindowsNotBuiltAreDisabled)
+// Every menu command leads to its window; Tools > Aermet opens the AERMET job window.
+TEST_F(MainWindowTest, EveryMenuCommandIsEnabled)
 {
     startProgram();
-    QStringList found;
     for (const QAction* action : window->findChildren<QAction*>()) {
-        if (!action->objectName().isEmpty() && !isCommandBuilt(action->objectName())) {
-            EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
-            found << action->objectName();
+        if (!action->objectName().isEmpty()) {
+            EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
         }
     }
-    for (const char* menuCommand : {"InitiateGE", "ImportMap1", "plantdata", "t_aermet",
-                                    "t_aermap", "Aerplot1", "Screen31"}) {
-        EXPECT_EQ(found.contains(menuCommand), !isCommandBuilt(menuCommand)) << menuCommand;
-    }
+    QStringList shown;
+    installModalHandler([&shown](QDialog& dialog) {
+        shown << dialog.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    window->connected = true;
+    window->findChild<QAction*>("t_aermet")->trigger();
+    EXPECT_EQ(shown, QStringList{"Aermet"});
 }
 
 // After Switch Database ended in Quit, no run base is open: Access My Data asks no switch

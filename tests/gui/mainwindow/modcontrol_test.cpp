@@ -7,7 +7,6 @@
 #include "mainwindow/deposit.h"
 #include "mainwindow/mod.h"
 #include "mainwindow/output.h"
-#include "mainwindow/pendingcommands.h"
 #include "common/pagewidgets.h"
 #include "common/vetocheckbox.h"
 #include "projectdb/tablecursor.h"
@@ -295,16 +294,6 @@ TEST_F(RunPagesTest, EveryFieldHasItsLabel)
             }
         }
     }
-}
-
-// The time-varying values need the background editor; until it exists its buttons stay off.
-TEST_F(RunPagesTest, EditValuesButtonsStayOffWhileTheirEditorIsNotBuilt)
-{
-    modcnt->Model->setCurrentText("A22112");
-    modcnt->fpollutant->setCurrentText("NO2");
-    modcnt->ChemistryShow();
-    EXPECT_EQ(modcnt->bozone->isEnabled(), isCommandBuilt("bozone"));
-    EXPECT_EQ(modcnt->bbackground->isEnabled(), isCommandBuilt("bbackground"));
 }
 
 TEST_F(RunPagesTest, EditValuesButtonsOpenTheBackgroundEditorOfTheirKeyword)

@@ -10,7 +10,7 @@ TEST(AERLiteRun, RunsTheScenarioBuildWithItsFolderNumber)
     ProgramFolder programs(env);
     programs.install("programecho_standin", "Plinth_A21112");
     StandinSwitches record{{"STANDIN_RECORD_FILE", env.filePath("starts.txt").toUtf8()}};
-    AERLiteRun run(programs.path(), env.path(), "A21112", 1, nullptr);
+    AERLiteRun run(programs.path(), env.path(), "A21112", "sruns/1/runs/a.ain", 1, nullptr);
     EXPECT_TRUE(run.startAndWait().isSuccess());
     EXPECT_EQ(recordedStarts(env.filePath("starts.txt")), QStringList{"Plinth_A21112|1|" + env.path()});
 }
@@ -19,13 +19,26 @@ TEST(AERLiteRun, FailuresAreCodeOneAndOnlyAFailedStartIsShown)
 {
     TestEnvironment env;
     ProgramFolder programs(env);
-    AERLiteRun missing(programs.path(), env.path(), "A21112", 1, nullptr);
+    AERLiteRun missing(programs.path(), env.path(), "A21112", "sruns/1/runs/a.ain", 1, nullptr);
     EXPECT_EQ(missing.startAndWait().code, 1);
     EXPECT_TRUE(env.prompter().texts().isEmpty());
 
     writeFixture(QDir(programs.path()).filePath("Plinth_A21112"), "not a program");
-    AERLiteRun failing(programs.path(), env.path(), "A21112", 1, nullptr);
+    AERLiteRun failing(programs.path(), env.path(), "A21112", "sruns/1/runs/a.ain", 1, nullptr);
     EXPECT_EQ(failing.startAndWait().code, 1);
     ASSERT_EQ(env.prompter().texts().size(), 1);
     EXPECT_TRUE(env.prompter().lastText().endsWith(" Error in AER Lite Procedure!"));
+}
+
+TEST(AERLiteRun, ThePublicAermodTakesTheMissingScenarioBuildsPlace)
+{
+    TestEnvironment env;
+    ProgramFolder programs(env);
+    programs.install("programecho_standin", "aermod");
+    StandinSwitches record{{"STANDIN_RECORD_FILE", env.filePath("starts.txt").toUtf8()}};
+    QDir().mkpath(env.filePath("sruns/3"));
+    AERLiteRun run(programs.path(), env.path(), "A21112", "sruns/S 1.ain", 3, nullptr);
+    EXPECT_TRUE(run.startAndWait().isSuccess());
+    EXPECT_EQ(recordedStarts(env.filePath("starts.txt")),
+              QStringList{"aermod|../S 1.ain|../S 1.aou|" + env.filePath("sruns/3")});
 }

@@ -28,7 +28,7 @@ protected:
 
     QString project(const QString& name) const { return env.filePath("project/" + name); }
 
-    // Runs the list in folder 2; the number of runs started.
+    // Runs the list in folder 2; the number of runs done.
     std::optional<int> runList(const QStringList& names)
     {
         std::optional<int> started;
@@ -39,7 +39,10 @@ protected:
                                            return true;
                                        },
                                        nullptr);
-        worker->setEndHandler([&](int count) { started = count; });
+        worker->setEndHandler([&](int count, const QStringList& failed) {
+            started = count;
+            failures = failed;
+        });
         worker->start();
         EXPECT_TRUE(QTest::qWaitFor([&] { return started.has_value(); }, 20000));
         return started;
@@ -49,6 +52,7 @@ protected:
     ProgramFolder programs;
     StandinSwitches switches;
     QStringList panel;
+    QStringList failures;
 };
 
 } // namespace
@@ -85,6 +89,17 @@ TEST_F(AerLiteRunMTest, EmptyListOrMissingProgramStartsNothing)
     QFile::remove(QDir(programs.path()).filePath("Plinth_A21112"));
     writeFixture(project("sruns/a.ain"), kScenarioInput);
     EXPECT_EQ(runList({"a.inp"}), 0);
+    EXPECT_TRUE(failures.isEmpty());
     EXPECT_TRUE(recordedStarts(env.filePath("starts.txt")).isEmpty());
     EXPECT_TRUE(panel.isEmpty());
+}
+
+TEST_F(AerLiteRunMTest, AFailedRunIsNamedAndNotCounted)
+{
+    writeFixture(project("sruns/a.ain"), kScenarioInput);
+    writeFixture(project("sruns/b.ain"), kScenarioInput);
+    StandinSwitches failing{{"STANDIN_EXIT_CODE", "3"}};
+    EXPECT_EQ(runList({"a.inp", "b.inp"}), 0);
+    EXPECT_EQ(failures, (QStringList{"sruns/a.aou: AERMOD returned error value:  3",
+                                     "sruns/b.aou: AERMOD returned error value:  3"}));
 }

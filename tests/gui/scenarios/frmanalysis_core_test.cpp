@@ -4,6 +4,8 @@
 
 #include <QSqlField>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,9 +25,9 @@ QSqlRecord modelledYear()
     return run;
 }
 
-AnalysisSpec januaryDay()
+Tspec januaryDay()
 {
-    AnalysisSpec spec;
+    Tspec spec;
     spec.startYear = "2019";
     spec.startMonth = "01";
     spec.startDay = "01";
@@ -49,7 +51,7 @@ TEST(FrmanalysisCore, KeywordLines)
     EXPECT_EQ(all.lines, (QStringList{"BASEFILE runs/base.nc1", "OUTPUT sruns/anltmp.dat",
                                       "PERIOD 2019010101 2019010124 1", "CALCMETHOD Values", "RECEPTORS ALL", "END"}));
 
-    AnalysisSpec location = januaryDay();
+    Tspec location = januaryDay();
     location.receptors.clear();
     location.locationX = "500000";
     location.locationY = "4800000.5";
@@ -62,7 +64,7 @@ TEST(FrmanalysisCore, KeywordLines)
     EXPECT_EQ(lines[4], "RECEPTORINT  500000.00 4800000.50 Nearest Receptor");
     EXPECT_EQ(lines[4].indexOf("Nearest"), 34);
 
-    AnalysisSpec listed = januaryDay();
+    Tspec listed = januaryDay();
     listed.receptors = "1 5 9";
     EXPECT_FALSE(analysisControlLines(listed, "b", "o", modelledYear()).lines.contains("RECEPTORS 1 5 9"));
     listed.isSelected = true;
@@ -71,36 +73,36 @@ TEST(FrmanalysisCore, KeywordLines)
 
 TEST(FrmanalysisCore, ChecksInOrder)
 {
-    struct Case { const char* what; std::function<void(AnalysisSpec&)> change; const char* problem; };
+    struct Case { const char* what; std::function<void(Tspec&)> change; const char* problem; };
     const Case cases[] = {
-        {"start year", [](AnalysisSpec& s) { s.startYear = "2018"; }, "\nStart year beyond available data."},
-        {"end year", [](AnalysisSpec& s) { s.endYear = "2020"; }, "\nEnd year beyond available data."},
-        {"start month", [](AnalysisSpec& s) { s.startMonth = "13"; }, "\nIncorrect specification for starting month"},
-        {"end hour", [](AnalysisSpec& s) { s.endHour = "0"; }, "\nIncorrect specification for ending hour"},
-        {"reversed", [](AnalysisSpec& s) { s.startDay = "02"; }, "\nEnd of period is before start."},
-        {"not a number", [](AnalysisSpec& s) { s.startDay = "x"; },
+        {"start year", [](Tspec& s) { s.startYear = "2018"; }, "\nStart year beyond available data."},
+        {"end year", [](Tspec& s) { s.endYear = "2020"; }, "\nEnd year beyond available data."},
+        {"start month", [](Tspec& s) { s.startMonth = "13"; }, "\nIncorrect specification for starting month"},
+        {"end hour", [](Tspec& s) { s.endHour = "0"; }, "\nIncorrect specification for ending hour"},
+        {"reversed", [](Tspec& s) { s.startDay = "02"; }, "\nEnd of period is before start."},
+        {"not a number", [](Tspec& s) { s.startDay = "x"; },
          "\nError in specifying PERIOD 'x' is not a valid integer value"},
-        {"no averaging", [](AnalysisSpec& s) { s.averaging = ""; },
+        {"no averaging", [](Tspec& s) { s.averaging = ""; },
          "\nError in specifying PERIOD: the averaging time must be a whole number of hours above 0"},
-        {"zero averaging", [](AnalysisSpec& s) { s.averaging = "0"; },
+        {"zero averaging", [](Tspec& s) { s.averaging = "0"; },
          "\nError in specifying PERIOD: the averaging time must be a whole number of hours above 0"},
-        {"threshold", [](AnalysisSpec& s) { s.calculation = "FREQUENCY"; }, "\nFrequency calculation requires threshold."},
-        {"frequency of all", [](AnalysisSpec& s) { s.calculation = "Frequency"; s.threshold = "5"; },
+        {"threshold", [](Tspec& s) { s.calculation = "FREQUENCY"; }, "\nFrequency calculation requires threshold."},
+        {"frequency of all", [](Tspec& s) { s.calculation = "Frequency"; s.threshold = "5"; },
          "\nFrequency calculation cannot be done for all receptors"},
-        {"25 periods", [](AnalysisSpec& s) { s.endDay = "02"; s.endHour = "02"; },
+        {"25 periods", [](Tspec& s) { s.endDay = "02"; s.endHour = "02"; },
          "\n\nA maximum of 24 periods can be requested for ALL receptors"},
-        {"no receptors", [](AnalysisSpec& s) { s.receptors.clear(); }, "\nPlease specify receptors"},
+        {"no receptors", [](Tspec& s) { s.receptors.clear(); }, "\nPlease specify receptors"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        AnalysisSpec spec = januaryDay();
+        Tspec spec = januaryDay();
         c.change(spec);
         const AnalysisLines lines = analysisControlLines(spec, "b", "o", modelledYear());
         EXPECT_EQ(lines.problem, c.problem);
         EXPECT_TRUE(lines.lines.isEmpty());
     }
     // Two adjacent hours across midnight are one period, not the stamps' difference.
-    AnalysisSpec midnight = januaryDay();
+    Tspec midnight = januaryDay();
     midnight.startHour = "24";
     midnight.endDay = "02";
     midnight.endHour = "01";
@@ -112,4 +114,81 @@ TEST(FrmanalysisCore, OutputName)
     EXPECT_EQ(analysisOutputName(""), "sruns/anltmp.dat");
     EXPECT_EQ(analysisOutputName("C:\\x\\trial.cnt"), "sruns/trial.dat");
     EXPECT_EQ(analysisOutputName("plain"), "sruns/plain.dat");
+}
+
+TEST(FrmanalysisCore, SavedSpecification)
+{
+    Tspec spec = januaryDay();
+    spec.receptors.clear();
+    spec.locationX = "500000";
+    spec.locationY = "4800000.5";
+    spec.calculation = "Frequency";
+    spec.threshold = "50";
+    const AnalysisLines saved = savedSpecificationLines(spec, "runs/base.nc1", "/data/x/trial.cnt");
+    ASSERT_TRUE(saved.problem.isEmpty()) << saved.problem.toStdString();
+    EXPECT_EQ(saved.lines, (QStringList{"BASEFILE runs/base.nc1", "OUTPUT /data/x/trial.dat",
+                                        "PERIOD 2019010101 2019010124 1", "CALCMETHOD Frequency 50",
+                                        "RECEPTORINT 500000 4800000.5 Nearest Receptor"}));
+
+    // Checked against itself only: a period outside the run's is saved.
+    struct Case { const char* what; std::function<void(Tspec&)> change; const char* problem; bool isError; };
+    const Case cases[] = {
+        {"years", [](Tspec& s) { s.startYear = "2020"; }, "\nStart year beyond available data.", false},
+        {"end day", [](Tspec& s) { s.endDay = "32"; }, "\nIncorrect specification for ending day", false},
+        {"reversed", [](Tspec& s) { s.startDay = "02"; }, "\nRequested period is not available.", false},
+        {"not a number", [](Tspec& s) { s.endHour = "x"; }, "'x' is not a valid integer value", true},
+        {"other year", [](Tspec& s) { s.startYear = "1990"; s.endYear = "1990"; }, "", false},
+        {"no receptors", [](Tspec& s) { s.receptors.clear(); }, "\nPlease specify receptors", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tspec changed = januaryDay();
+        c.change(changed);
+        const AnalysisLines lines = savedSpecificationLines(changed, "b", "anltmp.cnt");
+        EXPECT_EQ(lines.problem, c.problem);
+        EXPECT_EQ(lines.isError, c.isError);
+        EXPECT_EQ(lines.lines.isEmpty(), !QString(c.problem).isEmpty());
+    }
+}
+
+TEST(FrmanalysisCore, RetrieveReadsWhatSaveWrote)
+{
+    Tspec frequency = januaryDay();
+    frequency.receptors = "5440 5441";
+    frequency.isSelected = true;
+    frequency.calculation = "Frequency";
+    frequency.threshold = "50";
+    frequency.averaging = "8";
+    const Tspec back = retrievedSpec(savedSpecificationLines(frequency, "b", "f.cnt").lines, Tspec{});
+    EXPECT_EQ(QStringList({back.startYear, back.startMonth, back.startDay, back.startHour, back.endYear,
+                           back.endMonth, back.endDay, back.endHour, back.averaging}),
+              QStringList({"2019", "01", "01", "01", "2019", "01", "01", "24", "8"}));
+    EXPECT_EQ(back.calculation, "FREQUENCY"); // read upper-cased
+    EXPECT_EQ(back.threshold, "50");
+    EXPECT_EQ(back.receptors, "5440 5441");
+    EXPECT_TRUE(back.isSelected);
+    EXPECT_FALSE(back.isAll);
+
+    Tspec untouched;
+    untouched.locationX = "7";
+    const Tspec all = retrievedSpec({"RECEPTORS ALL", "other line"}, untouched);
+    EXPECT_TRUE(all.isAll);
+    EXPECT_FALSE(all.isSelected);
+    EXPECT_EQ(all.receptors, "ALL");
+    EXPECT_EQ(all.locationX, "7");
+    const Tspec point = retrievedSpec({"RECEPTORINT 500000 4800000.5 Interpolate"}, Tspec{});
+    EXPECT_EQ(QStringList({point.locationX, point.locationY, point.method}),
+              QStringList({"500000", "4800000.5", "INTERPOLATE"}));
+}
+
+TEST(FrmanalysisCore, EmptyCalculationMeansValues)
+{
+    Tspec spec = januaryDay();
+    spec.calculation.clear();
+    const AnalysisLines lines = analysisControlLines(spec, "b", "o", modelledYear());
+    EXPECT_EQ(lines.note, "\nValues will be output");
+    EXPECT_TRUE(lines.lines.contains("CALCMETHOD Values"));
+    EXPECT_EQ(averagingHours("24"), 24);
+    EXPECT_FALSE(averagingHours("0"));
+    EXPECT_FALSE(averagingHours(""));
 }

@@ -11,11 +11,17 @@
 #include "projectdb/tablecursor.h"
 #include "scenarios/enmrun.h"
 #include "common/modal.h"
+#include "mainwindow/shutdown.h"
+#include "projectdb/FileDisp.h"
+#include "scenarios/scenarioreruns.h"
+#include "../runs/programfolder.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QProcess>
 #include <QSqlTableModel>
 #include <QTableView>
@@ -123,6 +129,29 @@ QStringList entryNames(const QString& path)
     }
     return names;
 }
+
+// The menu item of a page button, triggered as a click does.
+void clickMenuItem(QToolButton* button, const QString& caption)
+{
+    for (QAction* action : button->menu()->actions()) {
+        if (action->text() == caption) {
+            ASSERT_TRUE(action->isEnabled()) << caption.toStdString();
+            action->trigger();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no menu item " << caption.toStdString();
+}
+
+// The main window's AERMOD slots when no run is going.
+class NoSlots : public ProcessSlots
+{
+public:
+    int slotCount() const override { return 0; }
+    bool isBusy(int) const override { return false; }
+    bool isStillActive(int) const override { return false; }
+    void terminate(int) override {}
+};
 
 } // namespace
 
@@ -261,4 +290,59 @@ TEST(Frmscen, TheDetailFollowsTheListAndItsCommands)
     run.page->DeleteRunClick();
     EXPECT_EQ(run.runbase->fdqMRuns().rowCount(), 2);
     EXPECT_EQ(run.runbase->fdqMRuns().index(0, 0).data().toInt(), run.b);
+}
+
+TEST(Frmscen, AermodRerunOfTheScenarioInputFromTheMenus)
+{
+    ScenarioPage run;
+    QFile::link(standinPath("aermod_standin"), run.programs() + "/aermod");
+    run.select({0});
+    ASSERT_EQ(run.page->ExecuteCurrentRun(), 0);
+    run.waitForRuns();
+    ASSERT_TRUE(QFileInfo::exists(run.path("sruns/S1_A.ain")));
+    run.env.prompter().clear();
+    run.page->grmrun->setCurrentIndex(run.runbase->fdqMRuns().index(0, 1));
+
+    clickMenuItem(run.page->bRun, "Create AERMOD Output");
+    EXPECT_TRUE(run.page->HasRunningBatch());
+    run.waitForRuns();
+    EXPECT_EQ(run.env.prompter().texts(), QStringList{"AERMOD completed execution of S1_A"});
+    QString shown;
+    installModalHandler([&](QDialog& dialog) {
+        const auto& viewer = dynamic_cast<TFdisp&>(dialog);
+        shown = viewer.fileName() + "|" + viewer.fileKind();
+        return int(QDialog::Accepted);
+    });
+    clickMenuItem(run.page->boutput, "View AERMOD output");
+    installModalHandler({});
+    EXPECT_EQ(shown, run.path("sruns/S1_A.aou") + "|AERMOD");
+}
+
+TEST(Frmscen, ARunningRerunHoldsOtherRunsAndIsCoveredByTheShutdownQuestion)
+{
+    ScenarioPage run;
+    QFile::link(standinPath("aermod_standin"), run.programs() + "/aermod");
+    StandinSwitches slow{{"STANDIN_RUN_MS", "60000"}};
+    writeFixture(run.path("sruns/S1_A.ain"), "CO STARTING\r\n   RUNORNOT NOT\r\nCO FINISHED\r\n");
+    writeFixture(run.path("sruns/S1_B.ain"), "CO STARTING\r\n   RUNORNOT NOT\r\nCO FINISHED\r\n");
+    run.page->grmrun->setCurrentIndex(run.runbase->fdqMRuns().index(0, 1));
+    run.select({0, 1});
+    run.page->workerLimit = 2;
+    clickMenuItem(run.page->bRun, "Batch for AERMOD Output");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.page->reruns().isStillActive(1); }, kLongestRunMs));
+    EXPECT_TRUE(run.page->reruns().isStillActive(2));
+    EXPECT_EQ(run.page->ExecuteBatchRuns(), 1);
+    EXPECT_EQ(run.env.prompter().lastText(), "A scenario run is still in progress. Wait until it has ended.");
+
+    run.env.prompter().clear();
+    run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    NoSlots aermod;
+    bool aermodRunning = false;
+    EXPECT_EQ(confirmShutdown(aermodRunning, aermod, &run.page->workers()), CloseAction::Free);
+    run.waitForRuns();
+    EXPECT_EQ(run.env.prompter().texts(),
+              QStringList{"Scenario Model is still running. Do you still want to shut down the application?"});
+    EXPECT_FALSE(QFileInfo::exists(run.path("sruns/S1_A.aou")));
+    clickMenuItem(run.page->boutput, "View AERMOD output");
+    EXPECT_EQ(run.env.prompter().lastText(), "Requested File does not Exist");
 }
