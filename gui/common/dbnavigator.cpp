@@ -8,6 +8,8 @@
 #include <QSqlTableModel>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace {
 
 struct Face
@@ -26,6 +28,7 @@ const Face kFaces[] = {
     {DBNavigator::Button::Delete, "-", "Delete record"},
     {DBNavigator::Button::Edit, "Edit", "Edit record"},
     {DBNavigator::Button::Post, "Post", "Post edit"},
+    {DBNavigator::Button::Refresh, "Refresh", "Refresh data"},
 };
 
 } // namespace
@@ -42,7 +45,7 @@ DBNavigator::DBNavigator(QTableView* view, std::initializer_list<Button> shown, 
         }
         auto* pushButton = new QPushButton(face.text, this);
         pushButton->setToolTip(face.hint);
-        pushButton->setMaximumWidth(48);
+        pushButton->setMaximumWidth(std::max(48, pushButton->sizeHint().width()));
         connect(pushButton, &QPushButton::clicked, this, [this, face] { press(face.button); });
         layout->addWidget(pushButton);
         buttons[face.button] = pushButton;
@@ -139,7 +142,24 @@ void DBNavigator::act(Button button)
             prompter().message(table->lastError().text(), Prompter::Icon::Error);
         }
         break;
+    case Button::Refresh:
+        refresh(*table);
+        break;
     default:
         break;
+    }
+}
+
+// Reading again drops what is not posted: it is posted first, and kept when that fails. A
+// view whose owner does not put back its current row keeps its place.
+void DBNavigator::refresh(QSqlTableModel& table)
+{
+    const int row = currentRow();
+    if ((table.isDirty() && !table.submitAll()) || !table.select()) {
+        prompter().message(table.lastError().text(), Prompter::Icon::Error);
+        return;
+    }
+    if (!view->currentIndex().isValid() && row >= 0) {
+        moveTo(row);
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A row navigator over a table view: buttons for the first, prior, next and last row, and,
-// as asked for, insert, delete, edit and post. The moves act on the view's current row (the
-// last row fetches every row first). beforeAction may take over or refuse any button: it
+// as asked for, insert, delete, edit, post and refresh. The moves act on the view's current
+// row (the last row fetches every row first); refresh posts pending edits and reads the table
+// again. beforeAction may take over or refuse any button: it
 // returns false when the navigator is not to act itself; clicked follows every button the
 // navigator acted on.
 
@@ -19,7 +20,7 @@ class DBNavigator : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Button { First, Prior, Next, Last, Insert, Delete, Edit, Post };
+    enum class Button { First, Prior, Next, Last, Insert, Delete, Edit, Post, Refresh };
 
     DBNavigator(QTableView* view, std::initializer_list<Button> buttons, QWidget* parent);
 
@@ -36,6 +37,7 @@ signals:
 
 private:
     void act(Button button);
+    void refresh(QSqlTableModel& table);
     QSqlTableModel* model() const;
     int currentRow() const;
 

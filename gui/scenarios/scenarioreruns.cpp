@@ -36,10 +36,7 @@ QStringList averagingTimes(const QStringList& lines)
 // The plot-file line of an averaging time; empty for a time that gets none.
 QString plotFileLine(const QString& time, const QString& base)
 {
-    QString name = base + "_" + time + ".plt";
-    if (name.contains(' ')) {
-        name = '"' + name + '"';
-    }
+    const QString name = keywordPath(base + "_" + time + ".plt");
     if (time == "1" || time == "24") {
         return "   PLOTFILE " + time + " ALL 1ST " + name;
     }

@@ -41,6 +41,15 @@ namespace {
 
 using Button = DBNavigator::Button;
 
+const auto kNavigatorButtons = {Button::First, Button::Prior, Button::Next, Button::Last,
+                                Button::Refresh};
+
+// A refresh reads the list again, which would drop an edit not yet posted.
+std::function<bool(Button)> postingBeforeRefresh(const std::function<bool()>& post)
+{
+    return [post](Button button) { return button != Button::Refresh || post(); };
+}
+
 const QStringList kVariationItems = {"",       "SEASON", "MONTH",  "HROFDY",  "WSPEED",
                                      "SEASHR", "HRDOW",  "HRDOW7", "SHRDOW",  "SHRDOW7",
                                      "MHRDOW", "MHRDOW7"};
@@ -78,6 +87,8 @@ Tfrmsource::Tfrmsource(QWidget* owner)
             [this] { JvPageControl1Change(JvPageControl1); });
     connect(stackCursor, &TableCursor::currentChanged, this, &Tfrmsource::followSource);
     connect(&base.Stack(), &QAbstractItemModel::modelReset, this, &Tfrmsource::showListColumns);
+    // The grid forgets its current row when the list is read again, after the cursor found it.
+    connect(&base.Stack(), &QAbstractItemModel::modelReset, this, &Tfrmsource::followSource);
     connect(qApp, &QApplication::focusChanged, this, &Tfrmsource::leaveDetailIfFocusGone);
 }
 
@@ -122,8 +133,8 @@ void Tfrmsource::buildListPage()
                     stackCursor->moveTo(current.row());
                 }
             });
-    navStack = new DBNavigator(Stackgrd, {Button::First, Button::Prior, Button::Next, Button::Last},
-                               srclist);
+    navStack = new DBNavigator(Stackgrd, kNavigatorButtons, srclist);
+    navStack->beforeAction = postingBeforeRefresh([this] { return postSource(); });
 
     Sources = new QTableWidget(int(kSourceTypes.size()), 2, srclist);
     Sources->setHorizontalHeaderLabels({"Type", "Count"});
@@ -192,8 +203,8 @@ void Tfrmsource::buildDetailPage()
 {
     srcdetail = new QWidget(JvPageControl1);
     JvPageControl1->addTab(srcdetail, "Source Detail");
-    navdet = new DBNavigator(Stackgrd, {Button::First, Button::Prior, Button::Next, Button::Last},
-                             srcdetail);
+    navdet = new DBNavigator(Stackgrd, kNavigatorButtons, srcdetail);
+    navdet->beforeAction = postingBeforeRefresh([this] { return postSource(); });
     connect(navdet, &DBNavigator::clicked, this, [this] {
         postSource();
         srcid->setEnabled(false);

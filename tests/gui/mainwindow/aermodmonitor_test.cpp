@@ -35,10 +35,12 @@ QString logOf(const QString& projectDir, int process)
     return QDir(projectDir).filePath(QString("runs/%1/aerrun.log").arg(process));
 }
 
-bool showsProgress(const QString& projectDir, int process)
+// The stand-in writes its three progress lines one by one: only its third (hour 72 + process)
+// is the last before it waits.
+bool showsLastProgress(const QString& projectDir, int process)
 {
     const auto line = lastLineOfFile(logOf(projectDir, process));
-    return line && line->contains(" of ");
+    return line && line->contains(QString(" %1 of ").arg(72 + process, 6, 10, QChar('0')));
 }
 
 } // namespace
@@ -114,9 +116,7 @@ TEST(AermodMonitor, ShowsThreeProcessesAndFinalizesOnceWhenAllAreFree)
     workers.start(2, 0);
     workers.start(3, 60000);
     ASSERT_TRUE(waitUntil([&] {
-        // The stand-in's third progress line is its last before it waits.
-        return lastLineOfFile(logOf(env.path(), 1)).value_or("").contains("000073") && workers.hasEnded(2)
-            && lastLineOfFile(logOf(env.path(), 3)).value_or("").contains("000075");
+        return showsLastProgress(env.path(), 1) && workers.hasEnded(2) && showsLastProgress(env.path(), 3);
     }));
 
     MonitorWindow window;
@@ -145,7 +145,7 @@ TEST(AermodMonitor, OneProcessRowNeedsTheRunningTextAndEndsWithSlotOne)
     TestEnvironment env;
     StandinSlots workers(env.path(), StandinSlots::kMaxSlots);
     workers.start(1, 60000);
-    ASSERT_TRUE(waitUntil([&] { return showsProgress(env.path(), 1); }));
+    ASSERT_TRUE(waitUntil([&] { return showsLastProgress(env.path(), 1); }));
 
     MonitorWindow window;
     window.rows[0] = "BPIP is running";

@@ -29,10 +29,12 @@ protected:
     {
         oldDir = QDir::currentPath();
         qputenv("STANDIN_RUN_MS", "60000");
+        qputenv("STANDIN_STEPS", QByteArray::number(kProgressLines));
     }
     void TearDown() override
     {
         qunsetenv("STANDIN_RUN_MS");
+        qunsetenv("STANDIN_STEPS");
         window.reset();
         QDir::setCurrent(oldDir);
     }
@@ -66,11 +68,13 @@ protected:
         }
     }
 
+    // Every log holds all its progress lines: the stand-in writes them one by one, so a log
+    // with only its first line would show an earlier hour than the last one.
     bool logsShowProgress() const
     {
         for (int slot = 1; slot <= aersubmit->runState().processCount; ++slot) {
             QFile log(QDir(env.path()).filePath(QString("runs/%1/aerrun.log").arg(slot)));
-            if (!log.open(QIODevice::ReadOnly) || !log.readAll().contains(" of ")) {
+            if (!log.open(QIODevice::ReadOnly) || log.readAll().count(" of ") < kProgressLines) {
                 return false;
             }
         }
@@ -82,6 +86,8 @@ protected:
         const QTableWidgetItem* item = window->mainStatus->item(row, 0);
         return item != nullptr ? item->text() : QString();
     }
+
+    static constexpr int kProgressLines = 3; // the last shows hour 24 x 3 + slot
 
     TestEnvironment env;
     QString oldDir;

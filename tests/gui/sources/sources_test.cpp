@@ -233,6 +233,36 @@ TEST_F(SourcePage, CountsAndListFollowTheRunWhicheverWayItChanges)
     EXPECT_EQ(page().sourceCursor().value("SRCID").toString(), "L2") << "the list keeps the source";
 }
 
+// Either navigator's refresh reads the list again: a row changed or added behind the page
+// shows, the current source stays current, and what was typed is posted first.
+TEST_F(SourcePage, RefreshShowsRowsChangedBehindThePage)
+{
+    program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, XS, YS) VALUES "
+                "('    1', 'P1', 'POINT', 1, 1), ('    1', 'P2', 'POINT', 2, 2)");
+    chooseType("POINT");
+    ASSERT_TRUE(page().sourceCursor().locate(program.runbase().GetRunSrcId("    1", "P2")));
+    showDetail();
+    type(page().fxs, "7");
+    program.sql("UPDATE source SET YS = 9 WHERE SRCID = 'P2'");
+    EXPECT_EQ(page().fys->text(), "2");
+    QTest::mouseClick(page().navdet->button(DBNavigator::Button::Refresh), Qt::LeftButton);
+    EXPECT_EQ(page().srcid->text(), "P2");
+    EXPECT_EQ(page().fys->text(), "9");
+    EXPECT_EQ(page().fxs->text(), "7");
+    EXPECT_EQ(stored("P2", "XS || ' ' || YS"), "7 9");
+
+    showList();
+    program.sql("INSERT INTO source (RUNID, SRCID, SRCTP) VALUES ('    1', 'P0', 'POINT')");
+    program.sql("UPDATE source SET XS = 8 WHERE SRCID = 'P2'");
+    ASSERT_EQ(program.runbase().Stack().rowCount(), 2);
+    QTest::mouseClick(page().navStack->button(DBNavigator::Button::Refresh), Qt::LeftButton);
+    EXPECT_EQ(program.runbase().Stack().rowCount(), 3);
+    EXPECT_EQ(page().sourceCursor().value("SRCID").toString(), "P2");
+    EXPECT_EQ(page().Stackgrd->currentIndex().row(), page().sourceCursor().row());
+    EXPECT_EQ(page().fxs->text(), "8");
+    EXPECT_TRUE(prompts->texts().isEmpty());
+}
+
 TEST_F(SourcePage, AddingChecksTheNameAgainstEveryTypeOfTheRun)
 {
     program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, MEMISS, SRCGRP) VALUES "
