@@ -1,7 +1,7 @@
 // Scenario batches of the scenario page: 20 scenarios post-processed by Tallyrun in one
-// worker, then dealt over seven workers side by side (the page's batch), on a base of
-// 2000 receptors x 30 sources x 8760 hours. Prints the wall times, their ratio, and whether
-// the reports of both ways are identical.
+// worker (one thread, then all cores), then dealt over seven workers side by side (the page's
+// batch), on a base of 2000 receptors x 30 sources x 8760 hours. Prints the wall times, the
+// speed-ups, and whether the reports of both ways are identical.
 // Arguments: hours receptors sources scenarios workers (defaults 8760 2000 30 20 7).
 
 // Before any Qt header: the fixture has a member named slots, a Qt keyword.
@@ -20,6 +20,7 @@
 #include <QThread>
 #include <QVariant>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -159,6 +160,7 @@ int main(int argc, char** argv)
 
     const QString alone = project + "/sruns/1";
     prepareWorker(*runbase, project, alone, rows);
+    const double oneThread = runSideBySide(tallyrun, {alone.toStdString()}, 1);
     const double oneWorker = runSideBySide(tallyrun, {alone.toStdString()}, cores);
     const auto oneWorkerReports = reportsOf(project, rows);
 
@@ -177,9 +179,14 @@ int main(int argc, char** argv)
     const double workers = runSideBySide(tallyrun, folders, threadsEach);
     const bool isIdentical = reportsOf(project, rows) == oneWorkerReports;
 
-    std::printf("one worker, %d threads       %8.2f s\n", cores, oneWorker);
-    std::printf("%zu workers, %d threads each  %8.2f s\n", dealt.size(), threadsEach, workers);
-    std::printf("speed-up                     %8.2f x\n", workers > 0 ? oneWorker / workers : 0.0);
-    std::printf("reports identical            %s\n", isIdentical ? "yes" : "no");
+    const auto speedUp = [workers](double alone) { return workers > 0 ? alone / workers : 0.0; };
+    const std::string spread = std::to_string(dealt.size()) + " workers, " + std::to_string(threadsEach) + " threads each";
+    std::printf("%-30s%8.2f s\n", "one worker, 1 thread", oneThread);
+    std::printf("%-30s%8.2f s\n", ("one worker, " + std::to_string(cores) + " threads").c_str(), oneWorker);
+    std::printf("%-30s%8.2f s\n", spread.c_str(), workers);
+    std::printf("%-30s%8.2f x (linear: %d)\n", "speed-up on one thread", speedUp(oneThread),
+                std::min(int(dealt.size()) * threadsEach, cores));
+    std::printf("%-30s%8.2f x\n", "speed-up on one worker", speedUp(oneWorker));
+    std::printf("%-30s%s\n", "reports identical", isIdentical ? "yes" : "no");
     return 0;
 }
