@@ -7,6 +7,7 @@
 #include "common/textfilewriter.h"
 #include "mainwindow/inifile.h"
 #include "mainwindow/mod_core.h"
+#include "projectdb/boundquery.h"
 #include "projectdb/cobase.h"
 
 #include <QDir>
@@ -41,7 +42,7 @@ bool readStoredPosition(TRunbase& runbase, MainState& state)
     }
     QSqlQuery query(runbase.database());
     QString error;
-    if (!execBound(query, "SELECT lat, long FROM plant.plant WHERE ID = ?", {state.currentPlantId}, error)
+    if (!runBound(query, "SELECT lat, long FROM plant.plant WHERE ID = ?", {state.currentPlantId}, error)
         || !query.next()) {
         return false;
     }
@@ -80,7 +81,7 @@ bool storePosition(TRunbase& runbase, const MainState& state)
 {
     QSqlQuery query(runbase.database());
     QString error;
-    if (execBound(query, "UPDATE plant.plant SET lat = ?, long = ? WHERE ID = ?",
+    if (runBound(query, "UPDATE plant.plant SET lat = ?, long = ? WHERE ID = ?",
                   {state.currentPlantLat, state.currentPlantLong, state.currentPlantId}, error)) {
         return true;
     }

@@ -8,6 +8,7 @@
 #include "common/prompter.h"
 #include "common/textfilewriter.h"
 #include "projectdb/Stringman.h"
+#include "projectdb/boundquery.h"
 #include "projectdb/cobase.h"
 #include "projectdb/transactionguard.h"
 
@@ -101,7 +102,7 @@ bool showTier(const QSqlDatabase& db, const QString& plantId, const QString& tre
               QStringList& lines, QString& error)
 {
     QSqlQuery corners(db);
-    if (!execBound(corners, "select crec, x, y from plant.corner where plant_id = ? and trec = ? order by rowid",
+    if (!runBound(corners, "select crec, x, y from plant.corner where plant_id = ? and trec = ? order by rowid",
                   {plantId, trec}, error)) {
         return false;
     }
@@ -120,7 +121,7 @@ void showBuildings(const QSqlDatabase& db, const QString& plantId, const QString
     for (const QString& name : ticked) {
         const QString padded = Format("%-8s", {name});
         QSqlQuery building(db);
-        if (!execBound(building, "select brec, elevation from plant.build where plant_id = ? and name = ?",
+        if (!runBound(building, "select brec, elevation from plant.build where plant_id = ? and name = ?",
                       {plantId, padded}, display.error)) {
             return;
         }
@@ -128,7 +129,7 @@ void showBuildings(const QSqlDatabase& db, const QString& plantId, const QString
         const QString brec = hasRow ? building.value(0).toString() : QString();
         const double elevation = hasRow ? building.value(1).toDouble() : 0;
         QSqlQuery tiers(db);
-        if (!execBound(tiers, "select trec, elevation from plant.tier where plant_id = ? and brec = ? order by rowid",
+        if (!runBound(tiers, "select trec, elevation from plant.tier where plant_id = ? and brec = ? order by rowid",
                       {plantId, brec}, display.error)) {
             return;
         }
@@ -149,7 +150,7 @@ void showBuildings(const QSqlDatabase& db, const QString& plantId, const QString
 void showGrid(const QSqlDatabase& db, const QString& plantId, const QString& gridId, PlantDisplay& display)
 {
     QSqlQuery points(db);
-    if (!execBound(points, "select x, y, z, h, f from plant.grids where plant_id = ? and grid_id = ? order by rowid",
+    if (!runBound(points, "select x, y, z, h, f from plant.grids where plant_id = ? and grid_id = ? order by rowid",
                   {plantId, gridId}, display.error)) {
         return;
     }
@@ -166,7 +167,7 @@ void showEmissions(const QSqlDatabase& db, const QString& plantId, const QString
         const QString padded = Format("%-13s", {point});
         display.lines << padded + "Emissions" << QString();
         QSqlQuery emissions(db);
-        if (!execBound(emissions,
+        if (!runBound(emissions,
                       "select chemName, chemEmiss from plant.emiss where PLANTID = ? and srcid = trim(?)"
                       " order by ID",
                       {plantId, padded}, display.error)) {
@@ -187,7 +188,7 @@ void showBackground(const QSqlDatabase& db, const QString& plantId, const QStrin
                     PlantDisplay& display)
 {
     QSqlQuery flags(db);
-    if (!execBound(flags, "select distinct qflag from plant.bckval where plant_id = ? and chem = ?",
+    if (!runBound(flags, "select distinct qflag from plant.bckval where plant_id = ? and chem = ?",
                   {plantId, chemical}, display.error)) {
         return;
     }
@@ -242,7 +243,7 @@ bool ListPlantElement(const QSqlDatabase& db, const QString& element, const QStr
         return true;
     }
     QSqlQuery query(db);
-    if (!execBound(query, list->sql, {plantId}, error)) {
+    if (!runBound(query, list->sql, {plantId}, error)) {
         return false;
     }
     while (query.next()) {

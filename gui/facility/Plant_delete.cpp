@@ -6,6 +6,7 @@
 #include "plantlist.h"
 
 #include "projectdb/Stringman.h"
+#include "projectdb/boundquery.h"
 #include "projectdb/cobase.h"
 #include "projectdb/transactionguard.h"
 
@@ -66,7 +67,7 @@ public:
     bool run(const QString& sql, std::initializer_list<QVariant> values)
     {
         query = QSqlQuery(db);
-        return execBound(query, sql, values, error);
+        return runBound(query, sql, values, error);
     }
 
     QStringList column(const QString& sql, std::initializer_list<QVariant> values)

@@ -4,6 +4,7 @@
 #include "plantlist.h"
 
 #include "buildings/receptorfile.h"
+#include "projectdb/boundquery.h"
 #include "projectdb/cobase.h"
 
 #include <QSqlQuery>
@@ -56,16 +57,16 @@ bool StorePlantLocation(TRunbase& runbase, const PlantLocation& location, QStrin
         return false;
     }
     QSqlQuery query(runbase.database());
-    if (!execBound(query, "SELECT COUNT(*) FROM plant.plant WHERE ID = ?", {location.id}, error)) {
+    if (!runBound(query, "SELECT COUNT(*) FROM plant.plant WHERE ID = ?", {location.id}, error)) {
         return false;
     }
     const bool exists = query.next() && query.value(0).toInt() > 0;
     const double latitude = readNumber(location.latitude).value_or(0);
     const double longitude = readNumber(location.longitude).value_or(0);
     if (exists) {
-        return execBound(query, "UPDATE plant.plant SET lat = ?, long = ? WHERE ID = ?",
+        return runBound(query, "UPDATE plant.plant SET lat = ?, long = ? WHERE ID = ?",
                          {latitude, longitude, location.id}, error);
     }
-    return execBound(query, "INSERT INTO plant.plant (ID, name, lat, long, NAICS) VALUES (?, ?, ?, ?, NULL)",
+    return runBound(query, "INSERT INTO plant.plant (ID, name, lat, long, NAICS) VALUES (?, ?, ?, ?, NULL)",
                      {location.id, location.name, latitude, longitude}, error);
 }

@@ -8,6 +8,7 @@
 #include "buildings/receptorfile.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
+#include "projectdb/boundquery.h"
 #include "projectdb/cobase.h"
 #include "projectdb/transactionguard.h"
 
@@ -154,7 +155,7 @@ public:
 private:
     bool run(QSqlQuery& query, const QString& sql, const QVariantList& values)
     {
-        return execBound(query, sql, values, error);
+        return runBound(query, sql, values, error);
     }
 
     std::optional<qint64> existingKey(const QString& id)

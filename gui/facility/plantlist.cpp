@@ -71,18 +71,3 @@ bool openPlantSources(QSqlQueryModel& model, TRunbase& runbase, const QString& p
     }
     return true;
 }
-
-bool execBound(QSqlQuery& query, const QString& sql, const QVariantList& values,
-               QString& error)
-{
-    query.setForwardOnly(true);
-    query.prepare(sql);
-    for (const QVariant& value : values) {
-        query.addBindValue(value);
-    }
-    if (!query.exec()) {
-        error = TRunbase::driverText(query.lastError());
-        return false;
-    }
-    return true;
-}

@@ -32,7 +32,3 @@ std::optional<int> plantBuildingCount(TRunbase& runbase, const QString& plantId,
 bool openPlantSources(QSqlQueryModel& model, TRunbase& runbase, const QString& plantId,
                       QString& error);
 
-// Prepares sql on query (forward only), binds the values in order and runs it; false with
-// the driver's text in error.
-bool execBound(QSqlQuery& query, const QString& sql, const QVariantList& values,
-               QString& error);

@@ -3,6 +3,7 @@
 #include "plantlist.h"
 
 #include "aermodinput/runinputtables.h"
+#include "projectdb/boundquery.h"
 #include "projectdb/cobase.h"
 
 #include <QSqlError>
@@ -39,7 +40,7 @@ bool readVertices(const QSqlDatabase& db, const QString& plantId, const QString&
                   std::optional<std::vector<Vertex>>& vertices, QString& error)
 {
     QSqlQuery query(db);
-    if (!execBound(query, "select * from plant.srcverts where plant_id = ? and srcid = ?", {plantId, srcId},
+    if (!runBound(query, "select * from plant.srcverts where plant_id = ? and srcid = ?", {plantId, srcId},
                    error)) {
         return false;
     }
@@ -76,7 +77,7 @@ std::optional<SourceRecord> ReadPlantSource(const QSqlDatabase& db, const QStrin
 {
     error.clear();
     QSqlQuery query(db);
-    if (!execBound(query, "select * from plant.source where plant_id = ? and srcid = ?", {plantId, srcId}, error)
+    if (!runBound(query, "select * from plant.source where plant_id = ? and srcid = ?", {plantId, srcId}, error)
         || !query.next()) {
         return std::nullopt;
     }
@@ -113,7 +114,7 @@ bool FormatParticleData(const QSqlDatabase& db, const QString& plantId, const QS
                         QStringList& lines, QString& error)
 {
     QSqlQuery query(db);
-    if (!execBound(query,
+    if (!runBound(query,
                    "select PDIAM, PMASSF, PDENS from plant.srcdeps where plant_id = ? and srcid = ? order by SRCDEPSID",
                    {plantId, srcId}, error)) {
         return false;
@@ -132,7 +133,7 @@ bool FormatEmissionFactors(const QSqlDatabase& db, const QString& plantId, const
                            QStringList& lines, QString& error)
 {
     QSqlQuery query(db);
-    if (!execBound(query, "select * from plant.srchour where PLANT_ID = ? and SRCID = trim(?)", {plantId, srcId},
+    if (!runBound(query, "select * from plant.srchour where PLANT_ID = ? and SRCID = trim(?)", {plantId, srcId},
                    error)) {
         return false;
     }

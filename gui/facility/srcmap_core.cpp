@@ -1,6 +1,7 @@
 #include "srcmap_core.h"
 
 #include "plantlist.h"
+#include "projectdb/boundquery.h"
 
 #include "buildings/receptorfile.h"
 #include "common/prompter.h"
@@ -26,7 +27,7 @@ bool readColumn(const QSqlDatabase& db, const QString& sql, const QString& plant
         return true;
     }
     QSqlQuery query(db);
-    if (!execBound(query, sql, {plantId}, error)) {
+    if (!runBound(query, sql, {plantId}, error)) {
         return false;
     }
     while (query.next()) {
@@ -39,7 +40,7 @@ bool readColumn(const QSqlDatabase& db, const QString& sql, const QString& plant
 std::optional<int> plantRows(const QSqlDatabase& db, const QString& table, const QString& plantId, QString& error)
 {
     QSqlQuery query(db);
-    if (!execBound(query, "SELECT COUNT(*) FROM plant." + table + " WHERE plant_id = ?", {plantId}, error)
+    if (!runBound(query, "SELECT COUNT(*) FROM plant." + table + " WHERE plant_id = ?", {plantId}, error)
         || !query.next()) {
         return std::nullopt;
     }
@@ -140,7 +141,7 @@ bool SourceMapModel::setData(const QModelIndex& index, const QVariant& value, in
     }
     QSqlQuery query(db);
     const QString sql = QString("UPDATE plant.inv_map SET %1 = ? WHERE rowid = ?").arg(kColumns[index.column()]);
-    if (!execBound(query, sql, {stored, record(index.row()).value("rowid")}, error)) {
+    if (!runBound(query, sql, {stored, record(index.row()).value("rowid")}, error)) {
         prompter().message(error, Prompter::Icon::Error);
         return false;
     }
@@ -166,7 +167,7 @@ bool AddSourceMapping(const QSqlDatabase& db, const QString& plantId, const QStr
                       const QString& releasePoint, double fraction, QString& error)
 {
     QSqlQuery query(db);
-    return execBound(query, "INSERT INTO plant.inv_map (plant_id, SRCID, RECMEDID, FRACTION) VALUES (?, ?, ?, ?)",
+    return runBound(query, "INSERT INTO plant.inv_map (plant_id, SRCID, RECMEDID, FRACTION) VALUES (?, ?, ?, ?)",
                     {plantId, srcId, releasePoint, fraction}, error);
 }
 
@@ -175,7 +176,7 @@ bool DeleteSourceMappings(const QSqlDatabase& db, const std::vector<qint64>& row
     TransactionGuard transaction(db);
     for (const qint64 rowId : rowIds) {
         QSqlQuery query(db);
-        if (!execBound(query, "DELETE FROM plant.inv_map WHERE rowid = ?", {rowId}, error)) {
+        if (!runBound(query, "DELETE FROM plant.inv_map WHERE rowid = ?", {rowId}, error)) {
             return false;
         }
     }
@@ -192,7 +193,7 @@ bool ClearSourceMap(const QSqlDatabase& db, const QString& plantId, QString& err
         return true;
     }
     QSqlQuery query(db);
-    return execBound(query, "DELETE FROM plant.inv_map WHERE plant_id = ?", {plantId}, error);
+    return runBound(query, "DELETE FROM plant.inv_map WHERE plant_id = ?", {plantId}, error);
 }
 
 bool UpdatePlantEmissions(const QSqlDatabase& db, const QString& plantId)
@@ -225,21 +226,21 @@ bool UpdatePlantEmissions(const QSqlDatabase& db, const QString& plantId)
     }
     TransactionGuard transaction(db);
     QSqlQuery query(db);
-    if (!execBound(query, "delete from plant.emiss where plantID = ?", {plantId}, error)) {
+    if (!runBound(query, "delete from plant.emiss where plantID = ?", {plantId}, error)) {
         return failWith("Error deleting the records :", error);
     }
     if (*emitting < *sources) {
-        if (!execBound(query, "delete from plant.emisspt where plant_id = ?", {plantId}, error)) {
+        if (!runBound(query, "delete from plant.emisspt where plant_id = ?", {plantId}, error)) {
             return failWith("Error deleting the records :", error);
         }
-        if (!execBound(query,
+        if (!runBound(query,
                       "insert into plant.emisspt select ? as plant_id, SRCID, SRCTP from plant.source"
                       " where plant_id = ?",
                       {plantId, plantId}, error)) {
             return failWith("Error inserting the records :", error);
         }
     }
-    if (!execBound(query, kEmissionUpdate, {plantId, plantId, plantId}, error)) {
+    if (!runBound(query, kEmissionUpdate, {plantId, plantId, plantId}, error)) {
         return failWith("Error in updating Plant Database ", error);
     }
     if (!transaction.commit()) {
@@ -257,7 +258,7 @@ bool ClearPlantEmissions(const QSqlDatabase& db, const QString& plantId)
     }
     QSqlQuery query(db);
     QString error;
-    if (!execBound(query, "delete from plant.emiss where plantID = ?", {plantId}, error)) {
+    if (!runBound(query, "delete from plant.emiss where plantID = ?", {plantId}, error)) {
         return failWith("Error deleting the records :", error);
     }
     prompter().message("All emission records have been removed");

@@ -5,6 +5,7 @@
 #include "aermodinput/aermodlines.h"
 #include "common/numbertext.h"
 #include "facility/plantlist.h"
+#include "projectdb/boundquery.h"
 #include "projectdb/cobase.h"
 #include "projectdb/columnrule.h"
 #include "projectdb/transactionguard.h"
@@ -354,6 +355,6 @@ StoredPath hourlyFileText(const QString& projectDir, const QString& path)
 QString runBound(QSqlQuery& query, const QString& sql, const QVariantList& values)
 {
     QString error;
-    execBound(query, sql, values, error);
+    runBound(query, sql, values, error);
     return error;
 }

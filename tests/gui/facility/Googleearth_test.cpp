@@ -5,6 +5,7 @@
 #include "facility/enplant.h"
 
 #include "mainwindow/mod_core.h"
+#include "projectdb/boundquery.h"
 #include "projectdb/cobase.h"
 
 #include "plantfixture.h"
@@ -120,7 +121,7 @@ TEST_F(GoogleearthTest, StoredPositionMakesTheFileWithoutAsking)
     EXPECT_EQ(started(), kml + "|" + state.projectDir);
 
     // An existing file is opened as it stands, even after the position changed.
-    execBound(*runbase, "UPDATE plant.plant SET lat = 10", {});
+    runBound(*runbase, "UPDATE plant.plant SET lat = 10", {});
     QFile::remove(env.filePath("started"));
     EXPECT_EQ(OpenFacilityMap(*runbase, state, hooks), kFacilityMapShown);
     EXPECT_TRUE(readAll(kml).contains("<latitude>40.5</latitude>"));
@@ -173,7 +174,7 @@ TEST_F(GoogleearthTest, FailuresGiveTheirCodes)
     EXPECT_EQ(OpenFacilityMap(*runbase, state, hooks), kFacilityMapNotMade);
     EXPECT_TRUE(env.prompter().lastText().startsWith("Cannot read " + state.programDir + "/plant.kml"));
 
-    execBound(*runbase, "CREATE TRIGGER plant.refuse BEFORE UPDATE ON plant BEGIN SELECT RAISE(ABORT, 'locked'); END",
+    runBound(*runbase, "CREATE TRIGGER plant.refuse BEFORE UPDATE ON plant BEGIN SELECT RAISE(ABORT, 'locked'); END",
               {});
     env.prompter().clear();
     EXPECT_EQ(OpenFacilityMap(*runbase, state, hooks), kPlantNotUpdated);

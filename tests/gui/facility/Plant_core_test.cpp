@@ -27,9 +27,9 @@ protected:
     void addSourceWithDependents(const QString& plant, const QString& id)
     {
         addPlantSource(*runbase, plant, id, "POINT");
-        execBound(*runbase, "INSERT INTO plant.srchour (PLANT_ID, SRCID, QFLAG) VALUES (?, ?, 'SEASON')", {plant, id});
-        execBound(*runbase, "INSERT INTO plant.srcdeps (plant_id, SRCID, PDIAM) VALUES (?, ?, 1)", {plant, id});
-        execBound(*runbase, "INSERT INTO plant.srcverts (PLANT_ID, SRCID, X1) VALUES (?, ?, 1)", {plant, id});
+        runBound(*runbase, "INSERT INTO plant.srchour (PLANT_ID, SRCID, QFLAG) VALUES (?, ?, 'SEASON')", {plant, id});
+        runBound(*runbase, "INSERT INTO plant.srcdeps (plant_id, SRCID, PDIAM) VALUES (?, ?, 1)", {plant, id});
+        runBound(*runbase, "INSERT INTO plant.srcverts (PLANT_ID, SRCID, X1) VALUES (?, ?, 1)", {plant, id});
     }
 
     void addBuilding(const QString& plant, const QString& brec, const QString& name,
@@ -37,10 +37,10 @@ protected:
     {
         addPlantBuilding(*runbase, plant, brec, name, 12.5);
         for (const char* trec : trecs) {
-            execBound(*runbase, "INSERT INTO plant.tier (PLANT_ID, brec, trec, elevation) VALUES (?, ?, ?, 10)",
+            runBound(*runbase, "INSERT INTO plant.tier (PLANT_ID, brec, trec, elevation) VALUES (?, ?, ?, 10)",
                       {plant, brec, trec});
             for (int corner = 1; corner <= 4; ++corner) {
-                execBound(*runbase, "INSERT INTO plant.corner (PLANT_ID, trec, crec, x, y) VALUES (?, ?, ?, ?, ?)",
+                runBound(*runbase, "INSERT INTO plant.corner (PLANT_ID, trec, crec, x, y) VALUES (?, ?, ?, ?, ?)",
                           {plant, trec, QString("%1%2").arg(trec).arg(corner), corner * 10.0, corner * -5.5});
             }
         }
@@ -48,9 +48,9 @@ protected:
 
     void addEmissionPoint(const QString& plant, const QString& id)
     {
-        execBound(*runbase, "INSERT INTO plant.emisspt (plant_id, srcid, srctp) VALUES (?, ?, 'POINT')", {plant, id});
+        runBound(*runbase, "INSERT INTO plant.emisspt (plant_id, srcid, srctp) VALUES (?, ?, 'POINT')", {plant, id});
         for (const char* chemical : {"Benzene", "Toluene"}) {
-            execBound(*runbase, "INSERT INTO plant.emiss (PLANTID, srcid, chemName, chemEmiss) VALUES (?, ?, ?, 0.125)",
+            runBound(*runbase, "INSERT INTO plant.emiss (PLANTID, srcid, chemName, chemEmiss) VALUES (?, ?, ?, 0.125)",
                       {plant, id, chemical});
         }
     }
@@ -102,7 +102,7 @@ TEST_F(PlantCoreTest, BuildingEmissionAndGridTexts)
     addBuilding("MILL", "     1", "TANK    ", {"     1", "     2"});
     addPlantBuilding(*runbase, "MILL", "     3", "SHORT", 0); // stored without its blanks
     addEmissionPoint("MILL", "STACK1");
-    execBound(*runbase, "INSERT INTO plant.grids (plant_id, grid_id, x, y, z, h, f) VALUES (?, 'G1', ?, ?, 1, 0, 0)",
+    runBound(*runbase, "INSERT INTO plant.grids (plant_id, grid_id, x, y, z, h, f) VALUES (?, 'G1', ?, ?, 1, 0, 0)",
               {"MILL", 259583.2, -3754112.0});
 
     EXPECT_EQ(display(kElementBuildings, {"TANK", "SHORT"}).lines,
@@ -183,8 +183,8 @@ TEST_F(PlantCoreTest, DeletingEmissionPointsAndGrids)
     EXPECT_EQ(countRows(*runbase, "plant.emiss", "srcid = 'E1'"), 0);
     EXPECT_EQ(countRows(*runbase, "plant.emisspt", "srcid = 'E1'"), 0);
     EXPECT_EQ(rows("plant.emiss", "MILL"), 2);
-    execBound(*runbase, "INSERT INTO plant.grids (plant_id, grid_id, x, y) VALUES ('MILL', 'G1', 1, 2)", {});
-    execBound(*runbase, "INSERT INTO plant.grids (plant_id, grid_id, x, y) VALUES ('MILL', 'G2', 1, 2)", {});
+    runBound(*runbase, "INSERT INTO plant.grids (plant_id, grid_id, x, y) VALUES ('MILL', 'G1', 1, 2)", {});
+    runBound(*runbase, "INSERT INTO plant.grids (plant_id, grid_id, x, y) VALUES ('MILL', 'G2', 1, 2)", {});
     EXPECT_EQ(DeletePlantEntries(db(), kElementGrids, "MILL", {"G2"}).message,
               "Selected grid records have been deleted from the Plant Base");
     EXPECT_EQ(countRows(*runbase, "plant.grids", "grid_id = 'G1'"), 1);
@@ -213,7 +213,7 @@ TEST_F(PlantCoreTest, ADeleteThatFailsHalfWayLeavesThePlantBaseAsItWas)
 {
     addSourceWithDependents("MILL", "S1");
     addSourceWithDependents("MILL", "S2");
-    execBound(*runbase, "CREATE TEMP TRIGGER injected BEFORE DELETE ON plant.source "
+    runBound(*runbase, "CREATE TEMP TRIGGER injected BEFORE DELETE ON plant.source "
                         "WHEN old.SRCID = 'S2' BEGIN SELECT RAISE(ABORT, 'injected failure'); END", {});
     const DeleteOutcome selected =
         DeletePlantEntries(db(), kElementSources, "MILL", {"S1           POINT     ", "S2           POINT     "});

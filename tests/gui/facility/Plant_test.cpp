@@ -36,7 +36,7 @@ protected:
         addPlantSource(*runbase, "MILL", "STACK1", "POINT", 3, 4);
         addPlantSource(*runbase, "ALPHA", "VENT", "VOLUME");
         ASSERT_TRUE(addRun(*runbase, "    1"));
-        execBound(*runbase, "UPDATE cotab SET PLANT = 'MILL'", {});
+        runBound(*runbase, "UPDATE cotab SET PLANT = 'MILL'", {});
         ASSERT_TRUE(runbase->openView(runbase->Cotab()));
         runbase->runCursor().moveTo(0);
         state.projectDir = env.path();

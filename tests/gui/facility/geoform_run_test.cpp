@@ -5,6 +5,7 @@
 
 #include "buildings/receptorfile.h"
 #include "common/numbertext.h"
+#include "projectdb/boundquery.h"
 #include "projectdb/cobase.h"
 
 #include "kmlfixture.h"
@@ -176,7 +177,7 @@ TEST_F(GeoformRunTest, ASecondUpdateUpdatesTheSameRows)
 {
     source("POLY25").id.clear();
     ASSERT_TRUE(update());
-    execBound(*runbase, "UPDATE source SET SRCTP = 'VOLUME' WHERE SRCID = 'STACK1'", {});
+    runBound(*runbase, "UPDATE source SET SRCTP = 'VOLUME' WHERE SRCID = 'STACK1'", {});
     source("STACK1").x = "123.5";
     ASSERT_TRUE(update());
     EXPECT_EQ(countRows(*runbase, "source"), 7);

@@ -24,7 +24,7 @@ protected:
         addPlantSource(*runbase, "MILL", "YARD", "AREA", 12, 22);
         addPlantSource(*runbase, "ALPHA", "VENT", "VOLUME");
         ASSERT_TRUE(addRun(*runbase, "    1"));
-        execBound(*runbase, "UPDATE cotab SET PLANT = ?", {"MILL"});
+        runBound(*runbase, "UPDATE cotab SET PLANT = ?", {"MILL"});
         ASSERT_TRUE(runbase->openView(runbase->Cotab()));
         runbase->runCursor().moveTo(0);
     }
@@ -107,8 +107,8 @@ TEST_F(PlantBrowseTest, CancelLeavesTheCallersListAlone)
 
 TEST_F(PlantBrowseTest, EmptyPlantBaseIsReportedOnAClick)
 {
-    execBound(*runbase, "DELETE FROM plant.source", {});
-    execBound(*runbase, "DELETE FROM plant.plant", {});
+    runBound(*runbase, "DELETE FROM plant.source", {});
+    runBound(*runbase, "DELETE FROM plant.plant", {});
     TPBrowser picker(*runbase, nullptr);
     picker.show();
     picker.FormActivate();

@@ -2,6 +2,7 @@
 // Plant-base rows for the facility tests, inserted with bound values.
 
 #include "common/scriptedprompter.h"
+#include "projectdb/boundquery.h"
 #include "projectdb/cobase.h"
 
 #include <QSqlError>
@@ -17,7 +18,7 @@
 #include <initializer_list>
 
 // Runs one statement with its values bound in order; fails the test on an error.
-inline bool execBound(TRunbase& runbase, const QString& sql, std::initializer_list<QVariant> values)
+inline bool runBound(TRunbase& runbase, const QString& sql, std::initializer_list<QVariant> values)
 {
     QSqlQuery query(runbase.database());
     query.prepare(sql);
@@ -34,21 +35,21 @@ inline bool execBound(TRunbase& runbase, const QString& sql, std::initializer_li
 inline void addPlant(TRunbase& runbase, const QString& id, const QVariant& lat = {},
                      const QVariant& lon = {})
 {
-    execBound(runbase, "INSERT INTO plant.plant (ID, name, lat, long) VALUES (?, ?, ?, ?)",
+    runBound(runbase, "INSERT INTO plant.plant (ID, name, lat, long) VALUES (?, ?, ?, ?)",
               {id, "Plant " + id, lat, lon});
 }
 
 inline void addPlantSource(TRunbase& runbase, const QString& plant, const QString& srcId,
                            const QString& type, double x = 0, double y = 0)
 {
-    execBound(runbase, "INSERT INTO plant.source (plant_id, SRCID, SRCTP, XS, YS) VALUES (?, ?, ?, ?, ?)",
+    runBound(runbase, "INSERT INTO plant.source (plant_id, SRCID, SRCTP, XS, YS) VALUES (?, ?, ?, ?, ?)",
               {plant, srcId, type, x, y});
 }
 
 inline void addPlantBuilding(TRunbase& runbase, const QString& plant, const QString& brec,
                              const QString& name, double elevation = 0)
 {
-    execBound(runbase, "INSERT INTO plant.build (PLANT_ID, brec, name, elevation) VALUES (?, ?, ?, ?)",
+    runBound(runbase, "INSERT INTO plant.build (PLANT_ID, brec, name, elevation) VALUES (?, ?, ?, ?)",
               {plant, brec, name, elevation});
 }
 

@@ -27,7 +27,7 @@ protected:
     void inventory(const QString& releasePoint, const QString& type, const QString& species, double emission,
                    int scenario = 0)
     {
-        execBound(*runbase,
+        runBound(*runbase,
                   "INSERT INTO plant.inv_emiss (plant_id, SCENARIO_ID, EMTYPE, SPECIES_ID, CAS, RECMEDID, RECMEDTP,"
                   " EMISS) VALUES ('MILL', ?, 'permit', ?, '71-43-2', ?, ?, ?)",
                   {scenario, species, releasePoint, type, emission});
@@ -70,7 +70,7 @@ TEST_F(SrcmapCoreTest, PlantEmissionsAreTheMappedInventorySharedByFraction)
     map("S2", "RP1", 0.4);
     map("S1", "RP2", 1);
     map("S1", "RP3", 1);
-    execBound(*runbase, "INSERT INTO plant.emiss (PLANTID, srcid, chemName, chemEmiss) VALUES ('MILL', 'S3', 'Old', 1)",
+    runBound(*runbase, "INSERT INTO plant.emiss (PLANTID, srcid, chemName, chemEmiss) VALUES ('MILL', 'S3', 'Old', 1)",
               {});
     EXPECT_TRUE(UpdatePlantEmissions(db(), "MILL"));
     EXPECT_EQ(env.prompter().texts(), QStringList{"Plant emissions have been updated."});
@@ -92,8 +92,8 @@ TEST_F(SrcmapCoreTest, UpdateStopsWhereThereIsNothingToWorkFrom)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.messages.join('|').toStdString());
-        execBound(*runbase, "DELETE FROM plant.inv_emiss", {});
-        execBound(*runbase, "DELETE FROM plant.inv_map", {});
+        runBound(*runbase, "DELETE FROM plant.inv_emiss", {});
+        runBound(*runbase, "DELETE FROM plant.inv_map", {});
         if (c.withInventory) {
             inventory("RP1", "ST", "Benzene", 10);
         }
@@ -110,9 +110,9 @@ TEST_F(SrcmapCoreTest, AFailedUpdateKeepsTheEarlierEmissions)
 {
     inventory("RP1", "ST", "Benzene", 10);
     map("S1", "RP1", 1);
-    execBound(*runbase, "INSERT INTO plant.emiss (PLANTID, srcid, chemName, chemEmiss) VALUES ('MILL', 'S3', 'Old', 1)",
+    runBound(*runbase, "INSERT INTO plant.emiss (PLANTID, srcid, chemName, chemEmiss) VALUES ('MILL', 'S3', 'Old', 1)",
               {});
-    execBound(*runbase, "CREATE TEMP TRIGGER injected BEFORE INSERT ON plant.emiss "
+    runBound(*runbase, "CREATE TEMP TRIGGER injected BEFORE INSERT ON plant.emiss "
                         "BEGIN SELECT RAISE(ABORT, 'injected failure'); END", {});
     EXPECT_FALSE(UpdatePlantEmissions(db(), "MILL"));
     EXPECT_EQ(env.prompter().lastText(), "Error in updating Plant Database injected failure");
@@ -138,7 +138,7 @@ TEST_F(SrcmapCoreTest, MapRowsEditInPlaceAndRefuseWhatTheColumnCannotHold)
     addPlant(*runbase, "OTHER");
     map("S1", "RP1", 0.5);
     map("S2", "RP1", 0.5);
-    execBound(*runbase, "INSERT INTO plant.inv_map (plant_id, SRCID, RECMEDID, FRACTION) VALUES ('OTHER', 'X', 'Y', 1)",
+    runBound(*runbase, "INSERT INTO plant.inv_map (plant_id, SRCID, RECMEDID, FRACTION) VALUES ('OTHER', 'X', 'Y', 1)",
               {});
     SourceMapModel model(db(), nullptr);
     QString error;
@@ -169,7 +169,7 @@ TEST_F(SrcmapCoreTest, MapRowsEditInPlaceAndRefuseWhatTheColumnCannotHold)
 
 TEST_F(SrcmapCoreTest, ClearPlantEmissionsAsksFirst)
 {
-    execBound(*runbase, "INSERT INTO plant.emiss (PLANTID, srcid, chemName) VALUES ('MILL', 'S1', 'Old')", {});
+    runBound(*runbase, "INSERT INTO plant.emiss (PLANTID, srcid, chemName) VALUES ('MILL', 'S1', 'Old')", {});
     env.prompter().queueAnswer(Prompter::Answer::No);
     EXPECT_FALSE(ClearPlantEmissions(db(), "MILL"));
     EXPECT_EQ(env.prompter().lastText(),

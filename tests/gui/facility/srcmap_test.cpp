@@ -31,7 +31,7 @@ protected:
         addPlantSource(*runbase, "MILL", "S2", "POINT");
         addPlantSource(*runbase, "MILL", "S1", "POINT");
         for (const char* point : {"RP2", "RP1", "RP2"}) {
-            execBound(*runbase,
+            runBound(*runbase,
                       "INSERT INTO plant.inv_emiss (plant_id, SCENARIO_ID, EMTYPE, SPECIES_ID, RECMEDID, RECMEDTP, EMISS)"
                       " VALUES ('MILL', 0, 'permit', 'Benzene', ?, 'ST', 1)",
                       {point});
