@@ -99,7 +99,7 @@ void Temlist::bRevertClick()
 void Temlist::bSaveClick()
 {
     const auto chosen = prompter().chooseFile({Prompter::FileMode::Save, "Save the emissions to file",
-                                               QDir(projectDir).filePath("sruns"), "Specification Files (*.dat)",
+                                               QDir(projectDir).filePath("sruns"), "Emission List Files (*.dat)",
                                                "dat"});
     if (!chosen) {
         prompter().message("No File Selected");

@@ -204,8 +204,8 @@ QLayout* Tfrmanalyze::buttonRow()
     binput = menuButton("Save / Retrieve", this, popinput);
     brun = menuButton("Run", this, poprun);
     bview = menuButton("View", this, popview);
-    retrieve = popinput->addAction("Retrieve Specification", this, &Tfrmanalyze::retrieveClick);
-    save = popinput->addAction("Save Specification", this, &Tfrmanalyze::saveClick);
+    retrieve = popinput->addAction("Retrieve Analysis", this, &Tfrmanalyze::retrieveClick);
+    save = popinput->addAction("Save Analysis", this, &Tfrmanalyze::saveClick);
     run = poprun->addAction("Run Submit", this, &Tfrmanalyze::brunClick);
     view = poprun->addAction("View Log", this, &Tfrmanalyze::viewClick);
     ModifyEmissions1 = poprun->addAction("Modify Emissions", this, &Tfrmanalyze::ModifyEmissions1Click);
@@ -295,13 +295,13 @@ bool Tfrmanalyze::hasBaseFile() const
     return !baseFileText().isEmpty() && QFileInfo(nativePath(state.projectDir, baseFileText())).isFile();
 }
 
-bool Tfrmanalyze::saveSpecification()
+bool Tfrmanalyze::saveAnalysis()
 {
     ControlsToSpec();
     if (edfile->text().isEmpty()) {
         const auto chosen = prompter().chooseFile({Prompter::FileMode::Save, "Save the settings to file",
                                                    QDir(state.projectDir).filePath("sruns"),
-                                                   "Specification Files (*.cnt)", "cnt"});
+                                                   "Saved Analysis Files (*.cnt)", "cnt"});
         edfile->setText(chosen.value_or(QString()));
     }
     specFileName = edfile->text();
@@ -313,7 +313,7 @@ bool Tfrmanalyze::saveSpecification()
         addLog("\nBase File is not available");
         return false;
     }
-    const AnalysisLines lines = savedSpecificationLines(spec, fileText(baseFileText()), specFileName);
+    const AnalysisLines lines = savedAnalysisLines(spec, fileText(baseFileText()), specFileName);
     if (lines.isError) {
         prompter().message(lines.problem, Prompter::Icon::Error);
         return false;
@@ -333,14 +333,14 @@ bool Tfrmanalyze::saveSpecification()
 
 void Tfrmanalyze::saveClick()
 {
-    saveSpecification();
+    saveAnalysis();
 }
 
 void Tfrmanalyze::retrieveClick()
 {
     clearResults();
     output->clear();
-    const auto chosen = prompter().chooseFile({Prompter::FileMode::Open, "Select the specification file to load",
+    const auto chosen = prompter().chooseFile({Prompter::FileMode::Open, "Select the saved analysis to load",
                                                QDir(state.projectDir).filePath("sruns"), "Input Files (*.cnt)", {}});
     if (chosen) {
         edfile->setText(*chosen);
@@ -349,7 +349,7 @@ void Tfrmanalyze::retrieveClick()
         prompter().message("No File Selected");
         return;
     }
-    // Specifications are read from the sruns folder, whichever folder the name came from.
+    // Saved analyses are read from the sruns folder, whichever folder the name came from.
     const QString name = QFileInfo(QString(edfile->text()).replace('\\', '/')).fileName();
     const QString path = QDir(state.projectDir).filePath("sruns/" + name);
     QStringList lines;
@@ -367,7 +367,7 @@ void Tfrmanalyze::brunClick()
 {
     ControlsToSpec();
     if (!edfile->text().isEmpty()) {
-        saveSpecification();
+        saveAnalysis();
     }
     output->clear();
     clearResults();

@@ -1,7 +1,7 @@
 #pragma once
 // "Analysis": runs the result analyser Sievekit on the base run's result file for a period,
 // an averaging time and receptors, with the scenario's emissions (sruns/emiss.dat); saves
-// and retrieves specifications; lays out the analyser's output by kind, sorts it, saves it
+// and retrieves analysis settings; lays out the analyser's output by kind, sorts it, saves it
 // as CSV, charts a receptor's time series and contours one period of all receptors.
 
 #include "analysisresult.h"
@@ -82,8 +82,8 @@ private:
     QLayout* buttonRow();
     void SpecToControls();
     void addLog(const QString& text);
-    // Saves the specification; false when a check failed (its message shown).
-    bool saveSpecification();
+    // Saves the analysis settings; false when a check failed (its message shown).
+    bool saveAnalysis();
     bool hasBaseFile() const;
     QString baseFileText() const;
     std::optional<int> viewAveraging();

@@ -97,7 +97,7 @@ QString firstProblem(std::initializer_list<Check> checks)
     return {};
 }
 
-// The field checks shared by a run and a saved specification, after their year checks.
+// The field checks shared by a run and a saved analysis, after their year checks.
 QString fieldProblem(const Stamp& start, const Stamp& end)
 {
     return firstProblem({
@@ -178,7 +178,7 @@ bool addCalculation(const Tspec& spec, bool isRun, AnalysisLines& out)
 }
 
 // The location line: a run writes the coordinates in the analyser's columns, a saved
-// specification as typed.
+// analysis as typed.
 bool addLocation(const Tspec& spec, bool isRun, AnalysisLines& out)
 {
     if (spec.locationX.isEmpty() || spec.locationY.isEmpty()) {
@@ -203,7 +203,7 @@ bool addLocation(const Tspec& spec, bool isRun, AnalysisLines& out)
     return true;
 }
 
-// periodsForAll: the periods a run of all receptors would write (0 for a saved specification).
+// periodsForAll: the periods a run of all receptors would write (0 for a saved analysis).
 bool addReceptors(const Tspec& spec, bool isRun, qint64 periodsForAll, AnalysisLines& out)
 {
     if (spec.receptors == "ALL") {
@@ -295,7 +295,7 @@ AnalysisLines analysisControlLines(const Tspec& spec, const QString& baseFile, c
     return out;
 }
 
-AnalysisLines savedSpecificationLines(const Tspec& spec, const QString& baseFile, const QString& specFileName)
+AnalysisLines savedAnalysisLines(const Tspec& spec, const QString& baseFile, const QString& specFileName)
 {
     QString error;
     const auto period = periodOf(spec, error);

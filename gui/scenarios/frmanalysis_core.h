@@ -2,7 +2,7 @@
 // What the analysis form asks of the result analyser: the keyword file sruns/anltmp.cnt
 // (base file, output, period with its averaging time, calculation, receptors), checked
 // against the run's modelled period before anything is written, and the saved
-// specifications the form writes and reads back.
+// analyses the form writes and reads back.
 
 #include <QSqlRecord>
 #include <QString>
@@ -10,7 +10,7 @@
 
 #include <optional>
 
-// One analysis specification as the form's controls hold it (texts as typed).
+// One analysis as the form's controls hold it (texts as typed).
 struct Tspec
 {
     QString startYear, startMonth, startDay, startHour;
@@ -39,11 +39,11 @@ QString analysisOutputName(const QString& fileText);
 AnalysisLines analysisControlLines(const Tspec& spec, const QString& baseFile, const QString& outputName,
                                    const QSqlRecord& run);
 
-// The lines of a saved specification: no "END", OUTPUT names the specification file with
+// The lines of a saved analysis: no "END", OUTPUT names the saved file with
 // ".dat" for its extension, the location as typed; the period is checked against itself.
-AnalysisLines savedSpecificationLines(const Tspec& spec, const QString& baseFile, const QString& specFileName);
+AnalysisLines savedAnalysisLines(const Tspec& spec, const QString& baseFile, const QString& specFileName);
 
-// The specification after the keyword lines of a saved file (PERIOD, CALCMETHOD, RECEPTORS,
+// The analysis after the keyword lines of a saved file (PERIOD, CALCMETHOD, RECEPTORS,
 // RECEPTORINT; read upper-cased) replaced what they name in spec.
 Tspec retrievedSpec(const QStringList& lines, Tspec spec);
 

@@ -116,7 +116,7 @@ TEST(FrmanalysisCore, OutputName)
     EXPECT_EQ(analysisOutputName("plain"), "sruns/plain.dat");
 }
 
-TEST(FrmanalysisCore, SavedSpecification)
+TEST(FrmanalysisCore, SavedAnalysis)
 {
     Tspec spec = januaryDay();
     spec.receptors.clear();
@@ -124,7 +124,7 @@ TEST(FrmanalysisCore, SavedSpecification)
     spec.locationY = "4800000.5";
     spec.calculation = "Frequency";
     spec.threshold = "50";
-    const AnalysisLines saved = savedSpecificationLines(spec, "runs/base.nc1", "/data/x/trial.cnt");
+    const AnalysisLines saved = savedAnalysisLines(spec, "runs/base.nc1", "/data/x/trial.cnt");
     ASSERT_TRUE(saved.problem.isEmpty()) << saved.problem.toStdString();
     EXPECT_EQ(saved.lines, (QStringList{"BASEFILE runs/base.nc1", "OUTPUT /data/x/trial.dat",
                                         "PERIOD 2019010101 2019010124 1", "CALCMETHOD Frequency 50",
@@ -144,7 +144,7 @@ TEST(FrmanalysisCore, SavedSpecification)
         SCOPED_TRACE(c.what);
         Tspec changed = januaryDay();
         c.change(changed);
-        const AnalysisLines lines = savedSpecificationLines(changed, "b", "anltmp.cnt");
+        const AnalysisLines lines = savedAnalysisLines(changed, "b", "anltmp.cnt");
         EXPECT_EQ(lines.problem, c.problem);
         EXPECT_EQ(lines.isError, c.isError);
         EXPECT_EQ(lines.lines.isEmpty(), !QString(c.problem).isEmpty());
@@ -159,7 +159,7 @@ TEST(FrmanalysisCore, RetrieveReadsWhatSaveWrote)
     frequency.calculation = "Frequency";
     frequency.threshold = "50";
     frequency.averaging = "8";
-    const Tspec back = retrievedSpec(savedSpecificationLines(frequency, "b", "f.cnt").lines, Tspec{});
+    const Tspec back = retrievedSpec(savedAnalysisLines(frequency, "b", "f.cnt").lines, Tspec{});
     EXPECT_EQ(QStringList({back.startYear, back.startMonth, back.startDay, back.startHour, back.endYear,
                            back.endMonth, back.endDay, back.endHour, back.averaging}),
               QStringList({"2019", "01", "01", "01", "2019", "01", "01", "24", "8"}));

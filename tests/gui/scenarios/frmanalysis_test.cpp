@@ -1,6 +1,6 @@
 // The analysis form as a user drives it, with the project's own Sievekit: a run of all
 // receptors shown per period, sorted, saved as CSV and contoured; selected receptors charted
-// and attributed to sources; specifications saved and retrieved; checks in the log area.
+// and attributed to sources; analyses saved and retrieved; checks in the log area.
 
 #include "resultfixture.h"
 #include "scenariofixture.h"
@@ -162,7 +162,7 @@ TEST(Frmanalysis, SelectedReceptorsChartedAndAttributed)
     f.type(f.form->edfile, "sruns/pair.cnt");
     f.form->run->trigger();
 
-    // The specification is saved first under its name, then run with its output name.
+    // The analysis is saved first under its name, then run with its output name.
     EXPECT_TRUE(readAll(f.path("sruns/pair.cnt")).contains("OUTPUT sruns/pair.dat\r\nPERIOD"));
     EXPECT_TRUE(readAll(f.path("sruns/anltmp.cnt")).contains("OUTPUT sruns/pair.dat\r\n"));
     const StringGrid& grid = f.form->shownGrid();
@@ -193,7 +193,7 @@ TEST(Frmanalysis, SelectedReceptorsChartedAndAttributed)
     EXPECT_EQ(f.shownDialogs.last(), "Temlist");
 }
 
-TEST(Frmanalysis, SaveAndRetrieveASpecification)
+TEST(Frmanalysis, SaveAndRetrieveAnAnalysis)
 {
     AnalysisForm f;
     f.period("2019010105", "2019010112", "8");
