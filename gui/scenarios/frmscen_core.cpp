@@ -240,9 +240,11 @@ std::vector<int> dealScenarios(int count, int workerLimit)
     if (count <= workerLimit) {
         return std::vector<int>(std::size_t(std::max(count, 0)), 1);
     }
+    // The rest goes one each to the last workers: a batch lasts as long as its longest worker.
     const int each = count / workerLimit;
-    std::vector<int> dealt(std::size_t(workerLimit - 1), each);
-    dealt.push_back(count - (workerLimit - 1) * each);
+    const int rest = count % workerLimit;
+    std::vector<int> dealt(std::size_t(workerLimit), each);
+    std::fill(dealt.end() - rest, dealt.end(), each + 1);
     return dealt;
 }
 

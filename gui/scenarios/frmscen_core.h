@@ -91,7 +91,7 @@ bool stampScenario(QSqlDatabase db, int mrunId, const char* column, QString& err
 bool prependInputToReport(const QString& inputFile, const QString& reportFile, QString& error);
 
 // The scenarios a batch worker gets: n over at most limit workers, one each while they
-// last, else n / workers each and the rest to the last.
+// last, else n / workers each and one more each to as many of the last as are left over.
 std::vector<int> dealScenarios(int count, int workerLimit);
 
 // Logical processors less one, within 1..7.

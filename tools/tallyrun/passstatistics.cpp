@@ -46,19 +46,22 @@ void countExceedances(const double* values, std::size_t count, double threshold,
     }
 }
 
-// Fill values become 0. Returns false when the hour holds a NaN or -Inf, which a product
-// with weight 0 would carry into the sums.
-bool clearFillValues(std::span<double> VAL)
+// Fill values of one slot's receptors become 0; their highest value goes to maximum.
+// Returns false when they hold a NaN or -Inf, which a product with weight 0 would carry into
+// the sums. One pass without a branch, so that it vectorises.
+bool clearFillValues(double* values, std::size_t count, double& maximum)
 {
-    bool isFinite = true;
-    for (double& value : VAL) {
-        if (value > kFillLimit) {
-            value = 0.0;
-        } else if (!(value >= -std::numeric_limits<double>::max())) {
-            isFinite = false;
-        }
+    int nonFinite = 0;
+    double highest = kMinusInfinity;
+#pragma omp simd reduction(| : nonFinite) reduction(max : highest)
+    for (std::size_t r = 0; r < count; ++r) {
+        const double value = values[r] > kFillLimit ? 0.0 : values[r];
+        nonFinite |= !(value >= -std::numeric_limits<double>::max());
+        highest = std::max(highest, value);
+        values[r] = value;
     }
-    return isFinite;
+    maximum = highest;
+    return nonFinite == 0;
 }
 
 // Enters a value at the first rank whose value is not above it (so it goes above an equal
@@ -341,11 +344,11 @@ void PassStatistics::prepareChunk(QueuedHour& hour, std::size_t chunk) const
     const std::size_t end = std::min(nrec, first + kReceptorChunk);
     bool isFinite = true;
     for (int s = 0; s < slotCount; ++s) {
-        const std::span<double> values(&hour.values[s * nrec + first], end - first);
-        isFinite = clearFillValues(values) && isFinite;
+        isFinite = clearFillValues(&hour.values[s * nrec + first], end - first,
+                                   hour.chunkMaxima[chunk * slotCount + s])
+            && isFinite;
     }
     hour.isChunkFinite[chunk] = isFinite;
-    findSlotMaxima(hour.values.data(), first, end, &hour.chunkMaxima[chunk * slotCount]);
 }
 
 void PassStatistics::combineChunks(QueuedHour& hour) const
@@ -671,21 +674,6 @@ void PassStatistics::hourOfRun(RunStatistics& run, Scratch& scratch, const Queue
     }
     const Peak hourMaximum = firstPeak(RECVEC, nrec, -1.0);
     insertRank(run.HI100V, run.HI100, hourMaximum.value, {h, hourMaximum.receptor});
-}
-
-void PassStatistics::findSlotMaxima(const double* VAL, std::size_t first, std::size_t end,
-                                    double* maxima) const
-{
-    const std::size_t nrec = receptorCount;
-    for (int s = 0; s < slotCount; ++s) {
-        const double* values = VAL + s * nrec;
-        double maximum = kMinusInfinity;
-#pragma omp simd reduction(max : maximum)
-        for (std::size_t r = first; r < end; ++r) {
-            maximum = std::max(maximum, values[r]);
-        }
-        maxima[s] = maximum;
-    }
 }
 
 // The highest weighted value of each named source this year; the earliest hour and the

@@ -210,8 +210,6 @@ private:
     Peak windowMaximum(Scratch& scratch, const double* ring, int slots, int head, int days);
     void evaluateYear(RunStatistics& run);
     void hourOfRun(RunStatistics& run, Scratch& scratch, const QueuedHour& hour);
-    // The highest value of each slot over receptors first to end (from 0).
-    void findSlotMaxima(const double* VAL, std::size_t first, std::size_t end, double* maxima) const;
     void sourceMaxima(RunStatistics& run, const QueuedHour& hour);
     // The run's concentrations of an hour: its slot of the eight-hour ring.
     double* ringSlot(RunStatistics& run, int slot) const { return &run.EAV[slot * receptorCount]; }
