@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace tallyrun {
 namespace {
@@ -46,17 +48,27 @@ void countExceedances(const double* values, std::size_t count, double threshold,
     }
 }
 
+// The lowest T above kFillLimit: a value is a fill value when it is at least this.
+template <typename T>
+T fillValueFloor()
+{
+    const T limit = static_cast<T>(kFillLimit);
+    return limit > kFillLimit ? limit : std::nextafter(limit, std::numeric_limits<T>::infinity());
+}
+
 // Fill values of one slot's receptors become 0; their highest value goes to maximum.
 // Returns false when they hold a NaN or -Inf, which a product with weight 0 would carry into
 // the sums. One pass without a branch, so that it vectorises.
-bool clearFillValues(double* values, std::size_t count, double& maximum)
+template <typename T>
+bool clearFillValues(T* values, std::size_t count, double& maximum)
 {
+    static const T floor = fillValueFloor<T>();
     int nonFinite = 0;
-    double highest = kMinusInfinity;
+    T highest = -std::numeric_limits<T>::infinity();
 #pragma omp simd reduction(| : nonFinite) reduction(max : highest)
     for (std::size_t r = 0; r < count; ++r) {
-        const double value = values[r] > kFillLimit ? 0.0 : values[r];
-        nonFinite |= !(value >= -std::numeric_limits<double>::max());
+        const T value = values[r] >= floor ? T(0) : values[r];
+        nonFinite |= !(value >= -std::numeric_limits<T>::max());
         highest = std::max(highest, value);
         values[r] = value;
     }
@@ -105,6 +117,20 @@ Peak firstPeak(const double* values, std::size_t count, double floor)
     return {values[r], static_cast<int>(r) + 1};
 }
 
+// The highest of the values times the weight and the first receptor holding it.
+template <typename T>
+Peak weightedPeak(const T* values, std::size_t count, double weight)
+{
+    Peak peak{kMinusInfinity, 0};
+    for (std::size_t r = 0; r < count; ++r) {
+        const double product = values[r] * weight;
+        if (product > peak.value) {
+            peak = {product, static_cast<int>(r) + 1};
+        }
+    }
+    return peak;
+}
+
 // Days in the three months that end with month m (February of 29 days in a leap year).
 int quarterDays(int month, bool isLeap)
 {
@@ -137,19 +163,35 @@ void makeCumulative(std::vector<std::int32_t>& counts)
 
 // Four doubles: one register where the processor has AVX2, two on any other x86-64.
 using DoubleQuad = double __attribute__((vector_size(32)));
+using FloatQuad = float __attribute__((vector_size(16)));
+
+// A lane of doubles from values of type T, widened exactly.
+template <typename Lane, typename T>
+[[gnu::always_inline]] inline void loadLane(const T* values, Lane& lane)
+{
+    if constexpr (std::is_same_v<Lane, double>) {
+        lane = *values;
+    } else if constexpr (std::is_same_v<T, double>) {
+        std::memcpy(&lane, values, sizeof lane);
+    } else {
+        FloatQuad single;
+        std::memcpy(&single, values, sizeof single);
+        lane = __builtin_convertvector(single, DoubleQuad);
+    }
+}
 
 // Weighted sums of Count neighbouring lanes of receptors over the terms, in the terms'
 // order; the sums stay in registers until the last term.
-template <typename Lane, std::size_t Count>
-void sumTerms(const double* values, const std::vector<SlotTerm>& terms, double* sums)
+template <typename Lane, std::size_t Count, typename T>
+void sumTerms(const T* values, const std::vector<SlotTerm>& terms, double* sums)
 {
     constexpr std::size_t kLaneWidth = sizeof(Lane) / sizeof(double);
     Lane acc[Count] = {};
     for (const SlotTerm& term : terms) {
-        const double* slotValues = values + term.offset;
+        const T* slotValues = values + term.offset;
         for (std::size_t i = 0; i < Count; ++i) {
             Lane value;
-            std::memcpy(&value, slotValues + i * kLaneWidth, sizeof value);
+            loadLane(slotValues + i * kLaneWidth, value);
             acc[i] = value * term.weight + acc[i];
         }
     }
@@ -180,6 +222,20 @@ void eightHourMeans(const double* ring, std::size_t nrec, double* EAVT)
 }
 
 } // namespace
+
+template <typename T>
+bool holdsNaN(std::span<const T> values)
+{
+    int found = 0;
+#pragma omp simd reduction(| : found)
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        found |= values[k] != values[k];
+    }
+    return found != 0;
+}
+
+template bool holdsNaN(std::span<const float> values);
+template bool holdsNaN(std::span<const double> values);
 
 PassStatistics::PassStatistics(int receptors, int sourceSlots, std::vector<RunWeights> weights,
                                std::size_t threads)
@@ -272,13 +328,24 @@ void PassStatistics::sumReceptorChunk(std::size_t q, std::size_t chunk)
     if (!hour.isStamped) {
         return;
     }
+    const bool isFinite = hour.isChunkFinite[chunk] != 0;
+    if (hour.isSingle) {
+        sumRuns(hour.singles.data(), q, chunk, isFinite);
+    } else {
+        sumRuns(hour.values.data(), q, chunk, isFinite);
+    }
+}
+
+// Inlined into each build of sumReceptorChunk, so that it is built for AVX2 as well.
+template <typename T>
+[[gnu::always_inline]] inline void PassStatistics::sumRuns(const T* VAL, std::size_t q,
+                                                          std::size_t chunk, bool isFinite)
+{
     constexpr std::size_t kQuads = 4;
     constexpr std::size_t kBlock = 4 * kQuads;
     static_assert(kReceptorChunk % kBlock == 0);
     const std::size_t nrec = receptorCount;
     const std::size_t end = std::min(nrec, (chunk + 1) * kReceptorChunk);
-    const double* VAL = hour.values.data();
-    const bool isFinite = hour.isChunkFinite[chunk] != 0;
     std::size_t first = chunk * kReceptorChunk;
     for (; first + kBlock <= end; first += kBlock) {
         for (std::size_t n = 0; n < runs.size(); ++n) {
@@ -344,8 +411,10 @@ void PassStatistics::prepareChunk(QueuedHour& hour, std::size_t chunk) const
     const std::size_t end = std::min(nrec, first + kReceptorChunk);
     bool isFinite = true;
     for (int s = 0; s < slotCount; ++s) {
-        isFinite = clearFillValues(&hour.values[s * nrec + first], end - first,
-                                   hour.chunkMaxima[chunk * slotCount + s])
+        const std::size_t offset = s * nrec + first;
+        double& maximum = hour.chunkMaxima[chunk * slotCount + s];
+        isFinite = (hour.isSingle ? clearFillValues(&hour.singles[offset], end - first, maximum)
+                                  : clearFillValues(&hour.values[offset], end - first, maximum))
             && isFinite;
     }
     hour.isChunkFinite[chunk] = isFinite;
@@ -447,11 +516,26 @@ void PassStatistics::setClock(std::int32_t stamp)
 void PassStatistics::addHour(int h, std::int32_t stamp, std::vector<double>& VAL)
 {
     QueuedHour& hour = queueHour();
+    hour.isSingle = false;
+    hour.values.resize(VAL.size());
+    hour.values.swap(VAL);
+    queueStamped(hour, h, stamp);
+}
+
+void PassStatistics::addHour(int h, std::int32_t stamp, std::vector<float>& VAL)
+{
+    QueuedHour& hour = queueHour();
+    hour.isSingle = true;
+    hour.singles.resize(VAL.size());
+    hour.singles.swap(VAL);
+    queueStamped(hour, h, stamp);
+}
+
+void PassStatistics::queueStamped(QueuedHour& hour, int h, std::int32_t stamp)
+{
     hour.isStamped = true;
     hour.h = h;
     hour.stamp = stamp;
-    hour.values.resize(VAL.size());
-    hour.values.swap(VAL);
     hour.isChunkFinite.resize(chunkCount());
     hour.chunkMaxima.resize(chunkCount() * slotCount);
     hour.eightHourSlot = eightHourSlot;
@@ -682,7 +766,6 @@ void PassStatistics::hourOfRun(RunStatistics& run, Scratch& scratch, const Queue
 // product, and only a source it raises needs the receptor scan.
 void PassStatistics::sourceMaxima(RunStatistics& run, const QueuedHour& hour)
 {
-    const double* VAL = hour.values.data();
     const std::size_t nrec = receptorCount;
     for (std::size_t j = 0; j < run.SMAX.size(); ++j) {
         const int slot = run.weights.SRCCOR[j];
@@ -696,18 +779,11 @@ void PassStatistics::sourceMaxima(RunStatistics& run, const QueuedHour& hour)
         if (hour.isFinite && !(hour.slotMaxima[slot - 1] * weight > run.SMAX[j].value)) {
             continue;
         }
-        const double* values = VAL + (slot - 1) * nrec;
-        double maximum = kMinusInfinity;
-        int receptor = 0;
-        for (std::size_t r = 0; r < nrec; ++r) {
-            const double product = values[r] * weight;
-            if (product > maximum) {
-                maximum = product;
-                receptor = static_cast<int>(r) + 1;
-            }
-        }
-        if (maximum > run.SMAX[j].value) {
-            run.SMAX[j] = {maximum, receptor};
+        const std::size_t offset = (slot - 1) * nrec;
+        const Peak peak = hour.isSingle ? weightedPeak(&hour.singles[offset], nrec, weight)
+                                        : weightedPeak(&hour.values[offset], nrec, weight);
+        if (peak.value > run.SMAX[j].value) {
+            run.SMAX[j] = {peak.value, peak.receptor};
         }
     }
 }

@@ -110,6 +110,10 @@ struct RunStatistics
     std::vector<SlotTerm> allTerms;
 };
 
+// Whether the values hold a NaN, which no maximum would ever rank (float and double).
+template <typename T>
+bool holdsNaN(std::span<const T> values);
+
 class PassStatistics
 {
 public:
@@ -127,6 +131,9 @@ public:
     // One stamped hour, h counted from 1 over the pass. VAL holds [slot][receptor]; values
     // above 9.0E36 count as 0. The values are taken: VAL is left with as many of no meaning.
     void addHour(int h, std::int32_t stamp, std::vector<double>& VAL);
+    // The same for values held in single precision: the figures are those of the values
+    // widened to doubles.
+    void addHour(int h, std::int32_t stamp, std::vector<float>& VAL);
     // An hour whose stamp is the fill value: the clock runs on, nothing is counted.
     void addMissingHour();
     // Closes the year's last day; with convertExceedances the band counts become cumulative.
@@ -170,7 +177,9 @@ private:
         int eightHourSlot = 0;
         bool closesDay = false;
         DayClose close;
+        bool isSingle = false; // its values are in singles, else in values
         std::vector<double> values;
+        std::vector<float> singles;
         std::vector<double> slotMaxima; // each slot's highest value, in an hour of finite values
         // Per receptor chunk: whether its values are finite, and its slots' highest values.
         std::vector<char> isChunkFinite;
@@ -183,6 +192,7 @@ private:
         std::vector<std::int32_t> bands;
     };
     QueuedHour& queueHour();
+    void queueStamped(QueuedHour& hour, int h, std::int32_t stamp);
     std::size_t chunkCount() const;
     // Clears a chunk's fill values and finds whether it is finite and its slot maxima.
     void prepareChunk(QueuedHour& hour, std::size_t chunk) const;
@@ -197,6 +207,8 @@ private:
         return &concentrations[(run * batchSize + q) * receptorCount];
     }
     void sumReceptorChunk(std::size_t q, std::size_t chunk);
+    template <typename T>
+    void sumRuns(const T* VAL, std::size_t q, std::size_t chunk, bool isFinite);
     // Works through the queued hours and empties the queue.
     void workQueue();
     void setClock(std::int32_t stamp);

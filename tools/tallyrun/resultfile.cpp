@@ -6,6 +6,7 @@
 #include <netcdf.h>
 
 #include <array>
+#include <type_traits>
 
 namespace tallyrun {
 namespace {
@@ -84,6 +85,8 @@ std::optional<StopCode> findVariables(const NcFile& file, std::size_t NSRC, RunL
     variables.SRCDIMX = ids.sources;
     variables.VALUNITS = valText(file, *ids.val, "units", log);
     variables.VALNAME = valText(file, *ids.val, "long_name", log);
+    nc_type type = NC_NAT;
+    variables.isSingleVal = nc_inq_vartype(file.ncid(), *ids.val, &type) == NC_NOERR && type == NC_FLOAT;
     return std::nullopt;
 }
 
@@ -130,20 +133,32 @@ SourceSlots readSourceSlots(const NcFile& file, const ResultVariables& variables
 namespace {
 
 // Record h (from 1), slots 1..slots, receptors from firstReceptor (from 0); the status.
+template <typename T>
 int readVal(const NcFile& file, const ResultVariables& variables, std::size_t h,
-            std::size_t slots, std::size_t firstReceptor, std::size_t receptors, double* values)
+            std::size_t slots, std::size_t firstReceptor, std::size_t receptors, T* values)
 {
     const std::array<std::size_t, 3> start{h - 1, 0, firstReceptor};
     const std::array<std::size_t, 3> count{1, slots, receptors};
-    return variables.val
-        ? nc_get_vara_double(file.ncid(), *variables.val, start.data(), count.data(), values)
-        : NC_ENOTVAR;
+    if (!variables.val) {
+        return NC_ENOTVAR;
+    }
+    if constexpr (std::is_same_v<T, float>) {
+        return nc_get_vara_float(file.ncid(), *variables.val, start.data(), count.data(), values);
+    } else {
+        return nc_get_vara_double(file.ncid(), *variables.val, start.data(), count.data(), values);
+    }
 }
 
 } // namespace
 
 int readHour(const NcFile& file, const ResultVariables& variables, std::size_t h,
              std::size_t slots, std::size_t NREC, double* VAL)
+{
+    return readVal(file, variables, h, slots, 0, NREC, VAL);
+}
+
+int readHour(const NcFile& file, const ResultVariables& variables, std::size_t h,
+             std::size_t slots, std::size_t NREC, float* VAL)
 {
     return readVal(file, variables, h, slots, 0, NREC, VAL);
 }

@@ -43,6 +43,9 @@ struct ResultHeader
 struct ResultVariables
 {
     std::optional<int> x, y, z, val, timevar;
+    // "val" is stored in single precision: its hours are read as floats, which widen to the
+    // same doubles with half the bytes to move.
+    bool isSingleVal = false;
     std::vector<std::optional<int>> SRCDIMX; // per source slot
     std::string VALUNITS;                    // 13 characters
     std::string VALNAME;                     // 13 characters
@@ -81,6 +84,8 @@ SourceSlots readSourceSlots(const NcFile& file, const ResultVariables& variables
 // failure leaves VAL as the library left it.
 int readHour(const NcFile& file, const ResultVariables& variables, std::size_t h,
              std::size_t slots, std::size_t NREC, double* VAL);
+int readHour(const NcFile& file, const ResultVariables& variables, std::size_t h,
+             std::size_t slots, std::size_t NREC, float* VAL);
 
 // Slots 1..slots of one receptor (from 1) in hour h (from 1), into values.
 bool readReceptor(const NcFile& file, const ResultVariables& variables, std::size_t h,

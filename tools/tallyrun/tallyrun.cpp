@@ -84,8 +84,9 @@ private:
     std::optional<int> checkFitsBase(int k, const ResultHeader& header);
     std::optional<int> findPassYears(std::vector<std::int32_t>& TIMEHRS, Years& years);
     std::optional<int> processYears(const PassContext& context, PassStatistics& statistics);
+    template <typename T>
     std::optional<int> processHours(const PassContext& context, PassStatistics& statistics,
-                                    std::size_t first, std::size_t last, std::vector<double>& VAL);
+                                    std::size_t first, std::size_t last, std::vector<T>& VAL);
     void writeProgress(double fraction);
     void logLine(const std::string& text) { log.record(LogRecord().text(text)); }
 
@@ -332,7 +333,9 @@ std::optional<int> Tallyrun::processYears(const PassContext& context,
                                           PassStatistics& statistics)
 {
     const std::vector<std::int32_t>& TIMEHRS = context.TIMEHRS;
-    std::vector<double> VAL(context.header.NSRC * context.header.NREC);
+    // One of the two holds the hour's values, as the file stores them.
+    std::vector<float> singles;
+    std::vector<double> doubles;
     statistics.startPass();
     for (int y = 1; y <= context.years.NUMYRS; ++y) {
         const std::size_t first = context.years.TIMESTRT[y - 1];
@@ -342,7 +345,10 @@ std::optional<int> Tallyrun::processYears(const PassContext& context,
             firstStamp = isValidStamp(TIMEHRS[h - 1]) ? TIMEHRS[h - 1] : 0;
         }
         statistics.startYear(firstStamp, y == 1);
-        if (const auto code = processHours(context, statistics, first, last, VAL)) {
+        const auto code = context.variables.isSingleVal
+            ? processHours(context, statistics, first, last, singles)
+            : processHours(context, statistics, first, last, doubles);
+        if (code) {
             return code;
         }
         statistics.endYear(control.isDetailed && context.pass == 1);
@@ -355,10 +361,12 @@ std::optional<int> Tallyrun::processYears(const PassContext& context,
 
 // Hours first to last (from 1). The next hours are read while this one is worked on; the
 // prefetch ends with the hours, before the year's end reads the file again.
+template <typename T>
 std::optional<int> Tallyrun::processHours(const PassContext& context, PassStatistics& statistics,
                                           std::size_t first, std::size_t last,
-                                          std::vector<double>& VAL)
+                                          std::vector<T>& VAL)
 {
+    VAL.resize(context.header.NSRC * context.header.NREC);
     const std::vector<std::int32_t>& TIMEHRS = context.TIMEHRS;
     std::vector<std::int64_t> stamped;
     for (std::size_t h = first; h <= last; ++h) {
@@ -369,13 +377,12 @@ std::optional<int> Tallyrun::processHours(const PassContext& context, PassStatis
     // A NaN compares false with every maximum and would leave empty ranks behind; the reading
     // thread looks for one.
     constexpr int kNoNumber = 1;
-    HourPrefetch<double> prefetch(
-        [&](std::int64_t h, std::span<double> values) {
+    HourPrefetch<T> prefetch(
+        [&](std::int64_t h, std::span<T> values) {
             const int status =
                 readHour(context.file, context.variables, static_cast<std::size_t>(h),
                          context.header.NSRC, context.header.NREC, values.data());
-            const bool hasNaN = status == 0
-                && std::ranges::any_of(values, [](double value) { return std::isnan(value); });
+            const bool hasNaN = status == 0 && holdsNaN<T>(values);
             return hasNaN ? kNoNumber : status;
         },
         std::move(stamped), VAL.size(), statistics.batchHours());
@@ -391,7 +398,7 @@ std::optional<int> Tallyrun::processHours(const PassContext& context, PassStatis
                 return kInputError;
             }
             if (CHECK_ERR(status, log) != 0) {
-                std::ranges::fill(VAL, 0.0);
+                std::ranges::fill(VAL, T(0));
             }
             statistics.addHour(static_cast<int>(h), stamp, VAL);
         }

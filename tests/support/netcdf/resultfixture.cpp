@@ -50,7 +50,9 @@ Ids define(int ncid, const ResultFixture& f)
     check(nc_def_var(ncid, "z", NC_FLOAT, 1, &ids.rec, &ids.z), "z");
     const int valDims[3] = {ids.time, f.isValTransposed ? ids.rec : ids.src,
                             f.isValTransposed ? ids.src : ids.rec};
-    check(nc_def_var(ncid, f.valVariable.c_str(), NC_FLOAT, 3, valDims, &ids.val), "val");
+    check(nc_def_var(ncid, f.valVariable.c_str(), f.isValDouble ? NC_DOUBLE : NC_FLOAT, 3, valDims,
+                     &ids.val),
+          "val");
     putText(ncid, ids.val, "units", f.valUnits);
     putText(ncid, ids.val, "long_name", f.valLongName);
     check(nc_def_var(ncid, "time", NC_INT, 1, &ids.time, &ids.timeVar), "time");

@@ -36,6 +36,8 @@ struct ResultFixture {
     std::string valVariable = "val";
     // "val" over (time, rec, src): receptors and sources in the other order.
     bool isValTransposed = false;
+    // "val" stored in double precision (its values are still the floats above).
+    bool isValDouble = false;
     std::string valUnits = "MICROGRAMS/M**3";
     std::string valLongName = "concentration";
 };

@@ -401,8 +401,9 @@ void expectSame(const RunStatistics& fast, const PlainRun& plain)
 }
 
 // Both forms over two years of random hours at the given number of receptors, with values
-// from lowest up to 10; the runs shared out among threads.
-void compareWithPlainForm(int receptors, double lowest, std::size_t threads)
+// from lowest up to 10; the runs shared out among threads. With isSingle the values are
+// floats, handed over as such, and the plain form gets them widened.
+void compareWithPlainForm(int receptors, double lowest, std::size_t threads, bool isSingle)
 {
     const int slots = 5;
     const std::vector<RunWeights> weights = {
@@ -436,6 +437,7 @@ void compareWithPlainForm(int receptors, double lowest, std::size_t threads)
             for (double& v : VAL) {
                 const double pick = chance(random);
                 v = pick < 0.001 ? 9.96921e36 : value(random);
+                v = isSingle ? double(float(v)) : v;
             }
             if (h == 100) {
                 VAL[2 * receptors + 1] = std::numeric_limits<double>::quiet_NaN();
@@ -444,7 +446,12 @@ void compareWithPlainForm(int receptors, double lowest, std::size_t threads)
                 VAL[4 * receptors + 3] = -std::numeric_limits<double>::infinity();
             }
             plain.hour(h, stamp, VAL);
-            fast.addHour(h, stamp, VAL);
+            if (isSingle) {
+                std::vector<float> singles(VAL.begin(), VAL.end());
+                fast.addHour(h, stamp, singles);
+            } else {
+                fast.addHour(h, stamp, VAL);
+            }
         }
         fast.endYear(true);
         plain.endYear();
@@ -461,18 +468,20 @@ void compareWithPlainForm(int receptors, double lowest, std::size_t threads)
 // A few receptors, and enough for whole blocks of them with an odd remainder, or for
 // several chunks of receptors of which only one holds the NaN or -Inf; negative values now
 // and then, or only in the hours of a NaN or -Inf; one thread, a thread per run and two
-// threads for three runs.
+// threads for three runs; values held as doubles or as floats.
 TEST(PassStatistics, SameBitsAsPlainForm)
 {
     const struct {
         int receptors;
         double lowest;
         std::size_t threads;
-    } cases[] = {{6, -1.0, 1}, {37, -1.0, 1}, {37, 0.0, 1}, {37, -1.0, 3}, {37, 0.0, 2},
-                 {1030, 0.0, 3}};
+        bool isSingle;
+    } cases[] = {{6, -1.0, 1, false},  {37, -1.0, 1, false}, {37, 0.0, 1, false},
+                 {37, -1.0, 3, false}, {37, 0.0, 2, false},  {1030, 0.0, 3, false},
+                 {37, -1.0, 1, true},  {1030, 0.0, 3, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.receptors << " receptors from " << c.lowest << ", "
-                                        << c.threads << " threads");
-        compareWithPlainForm(c.receptors, c.lowest, c.threads);
+                                        << c.threads << " threads" << (c.isSingle ? ", floats" : ""));
+        compareWithPlainForm(c.receptors, c.lowest, c.threads, c.isSingle);
     }
 }

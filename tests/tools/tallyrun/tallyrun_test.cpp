@@ -450,9 +450,9 @@ TEST(Tallyrun, PassesOverTheFileSet)
     EXPECT_EQ(years[1].runs[0].F[1], 48);
 }
 
-// Every output file, whatever the number of threads: the report, the plot files, the log
-// but for its processing time.
-TEST(Tallyrun, OutputsAreTheSameForAnyNumberOfThreads)
+// Every output file, whatever the number of threads and whether the file stores its values
+// as floats or doubles: the report, the plot files, the log but for its processing time.
+TEST(Tallyrun, OutputsAreTheSameForAnyNumberOfThreadsAndEitherPrecision)
 {
     std::mt19937 random(15);
     std::uniform_real_distribution<float> value(0.0F, 40.0F);
@@ -460,13 +460,16 @@ TEST(Tallyrun, OutputsAreTheSameForAnyNumberOfThreads)
     for (int n = 0; n < 7; ++n) {
         scenarios.push_back({{"STK1", 0.5 + n}, {"STK2", 2.0 - 0.25 * n}});
     }
-    const auto outputs = [&](const char* threads, const std::string& mode) {
+    const auto outputs = [&](const char* threads, const std::string& mode, bool isDouble = false) {
         Project project(" 7", mode);
-        project.result(makeResultFixture(23, {"STK1", "STK2", ""},
-                                         hourlyStamps(2020120101, 24 * 62)));
+        ResultFixture fixture =
+            makeResultFixture(23, {"STK1", "STK2", ""}, hourlyStamps(2020120101, 24 * 62));
+        fixture.isValDouble = isDouble;
+        project.result(fixture);
         std::mt19937 values(7);
-        writeValues(project.folder / "base.nc1", [&](std::size_t, std::size_t, std::size_t) {
-            return value(values) * value(values) / 40.0F;
+        writeValues(project.folder / "base.nc1", [&](std::size_t h, std::size_t s, std::size_t) {
+            const float drawn = value(values) * value(values) / 40.0F;
+            return h == 30 && s == 1 ? 9.96921E36F : drawn; // one hour of a source filled
         });
         writeFileText(project.folder / "list.mrn", runList(scenarios));
         ::setenv("TALLYRUN_THREADS", threads, 1);
@@ -489,6 +492,7 @@ TEST(Tallyrun, OutputsAreTheSameForAnyNumberOfThreads)
         EXPECT_GT(one.size(), 4U);
         EXPECT_EQ(outputs("3", mode), one);
         EXPECT_EQ(outputs("", mode), one); // the processor's cores
+        EXPECT_EQ(outputs("3", mode, true), one);
     }
 }
 
