@@ -31,8 +31,8 @@ enum class Selection { AllReceptors, Listed, Nearest, Interpolated };
 // Adds value x emission of one source to the receptors' sums; fill values and negative
 // values add nothing. Written without a branch so that it vectorises: adding +0 leaves a sum
 // as it is, as the sums are never -0.
-void addProducts(const float* values, std::size_t count, double emission, double* high,
-                 double* low)
+[[gnu::always_inline]] inline void addProducts(const float* values, std::size_t count,
+                                               double emission, double* high, double* low)
 {
 #pragma omp simd
     for (std::size_t k = 0; k < count; ++k) {
@@ -54,8 +54,9 @@ constexpr std::size_t kReceptorBlock = 8;
 // The concentrations of Count neighbouring receptors, whose values of source j start at
 // values + j * stride.
 template <std::size_t Count>
-void sumSources(const float* values, std::size_t stride, const std::vector<double>& emissions,
-                double* concentrations)
+[[gnu::always_inline]] inline void sumSources(const float* values, std::size_t stride,
+                                              const std::vector<double>& emissions,
+                                              double* concentrations)
 {
     double high[Count] = {};
     double low[Count] = {};
@@ -64,6 +65,22 @@ void sumSources(const float* values, std::size_t stride, const std::vector<doubl
     }
     for (std::size_t k = 0; k < Count; ++k) {
         concentrations[k] = high[k] + low[k];
+    }
+}
+
+// The concentrations of count neighbouring receptors. Built for processors with AVX2 and for
+// any other, and chosen when the program starts: the same products and sums in the same
+// order, so the same bits either way.
+__attribute__((target_clones("avx2", "default")))
+void sumReceptors(const float* values, std::size_t stride, std::size_t count,
+                  const std::vector<double>& emissions, double* concentrations)
+{
+    std::size_t first = 0;
+    for (; first + kReceptorBlock <= count; first += kReceptorBlock) {
+        sumSources<kReceptorBlock>(values + first, stride, emissions, concentrations + first);
+    }
+    for (; first < count; ++first) {
+        sumSources<1>(values + first, stride, emissions, concentrations + first);
     }
 }
 
@@ -392,13 +409,7 @@ void Analysis::computeConcentrations()
         values = gathered.data();
         stride = count;
     }
-    std::size_t first = 0;
-    for (; first + kReceptorBlock <= count; first += kReceptorBlock) {
-        sumSources<kReceptorBlock>(values + first, stride, SRCEMISS, &HRCONC[first]);
-    }
-    for (; first < count; ++first) {
-        sumSources<1>(values + first, stride, SRCEMISS, &HRCONC[first]);
-    }
+    sumReceptors(values, stride, count, SRCEMISS, HRCONC.data());
 }
 
 void Analysis::recordContributions(int t)

@@ -9,13 +9,24 @@
 #include <optional>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace sievekit {
 
 namespace {
 
 constexpr std::size_t kFlushBytes = std::size_t{4} << 20;
-// Hours of receptor rows waiting for the formatting thread.
-constexpr std::size_t kQueuedBlocks = 4;
+// Hours of receptor rows waiting for each formatting thread, and formatted hours waiting for
+// the writer.
+constexpr std::size_t kQueuedBlocks = 2;
+
+// Formatting threads: the analysis, the reading and the writing keep a core each.
+std::size_t formatterCount()
+{
+    const std::size_t cores = std::thread::hardware_concurrency();
+    return std::clamp<std::size_t>(cores > 4 ? cores - 4 : 1, 1, 3);
+}
 
 void appendField(std::string& line, std::string_view digits, int width)
 {
@@ -91,25 +102,46 @@ std::optional<std::size_t> exactFixed(char (&buffer)[Size], double value, int de
     return static_cast<std::size_t>(buffer + Size - at);
 }
 
-// A receptor row: its prefix, the value in 16 columns with 8 decimals and the line end, put
-// together first and appended at once, as tens of millions of them are written.
-void appendReceptorRow(std::string& text, std::string_view prefix, double value)
+// Receptor rows: each its prefix, the value in 16 columns with 8 decimals and the line end,
+// written straight into the text, as tens of millions of them are written.
+void appendReceptorRows(std::string& text, std::span<const std::string> prefixes,
+                        const std::vector<double>& values)
 {
     constexpr std::size_t kWidth = 16;
-    char digits[48];
-    const std::optional<std::size_t> length = exactFixed(digits, value, 8);
-    char row[96];
-    if (!length || *length > kWidth || prefix.size() + kWidth + 1 > sizeof row) {
-        text += prefix;
-        appendFixed(text, value, kWidth, 8);
-        text += '\n';
-        return;
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        bytes += prefixes[i].size() + kWidth + 1;
     }
-    char* at = std::copy(prefix.begin(), prefix.end(), row);
-    at = std::fill_n(at, kWidth - *length, ' ');
-    at = std::copy_n(digits + sizeof digits - *length, *length, at);
-    *at++ = '\n';
-    text.append(row, at);
+    const std::size_t first = text.size();
+    text.resize(first + bytes);
+    char* at = text.data() + first;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        at = std::copy(prefixes[i].begin(), prefixes[i].end(), at);
+        char digits[48];
+        const std::optional<std::size_t> length = exactFixed(digits, values[i], 8);
+        if (length && *length <= kWidth) {
+            at = std::fill_n(at, kWidth - *length, ' ');
+            at = std::copy_n(digits + sizeof digits - *length, *length, at);
+        } else {
+            // Any other value: the general conversion, still exactly the field's width.
+            std::string field;
+            appendFixed(field, values[i], kWidth, 8);
+            at = std::copy(field.begin(), field.end(), at);
+        }
+        *at++ = '\n';
+    }
+}
+
+// The older output is replaced if this one is committed: its pages in the system's file
+// cache, some GB after an all-receptor year, are dropped now (the file itself stays as it
+// is), so that removing it at the end is quick and its memory serves the new output.
+void dropCachedOlderOutput(const std::filesystem::path& path)
+{
+    const int older = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (older >= 0) {
+        ::posix_fadvise(older, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(older);
+    }
 }
 
 }  // namespace
@@ -143,17 +175,23 @@ void appendFixed(std::string& line, double value, int width, int decimals)
     appendField(line, std::string_view(digits, result.ptr - digits), width);
 }
 
-AnalysisOutput::AnalysisOutput(std::filesystem::path target)
-    : path(std::move(target)), blocks(kQueuedBlocks)
+AnalysisOutput::Formatter::Formatter() : blocks(kQueuedBlocks), texts(kQueuedBlocks) {}
+
+AnalysisOutput::AnalysisOutput(std::filesystem::path target) : path(std::move(target))
 {
     temporaryPath = path;
     temporaryPath += ".part";
     file = std::fopen(temporaryPath.c_str(), "wb");
-    formatted.reserve(kFlushBytes + 4096);
-    writing.reserve(kFlushBytes + 4096);
-    if (file != nullptr) {
-        formatter = std::thread([this] { format(); });
+    if (file == nullptr) {
+        return;
     }
+    dropCachedOlderOutput(path);
+    for (std::size_t k = 0; k < formatterCount(); ++k) {
+        formatters.push_back(std::make_unique<Formatter>());
+        Formatter& formatter = *formatters.back();
+        formatter.thread = std::thread([this, &formatter] { format(formatter); });
+    }
+    writer = std::thread([this] { write(); });
 }
 
 AnalysisOutput::~AnalysisOutput()
@@ -269,8 +307,32 @@ bool AnalysisOutput::commit()
         std::filesystem::remove(temporaryPath, error);
         return false;
     }
+    return putInPlace();
+}
+
+// Renamed over an older output, the new file would first be forced to disk by file systems
+// that guard replacement by rename (ext4 waits seconds on an output of some GB), which the
+// analysis does not need: the older file is moved aside first and removed once the new one
+// is in place.
+bool AnalysisOutput::putInPlace()
+{
+    std::filesystem::path older = path;
+    older += ".old";
+    std::error_code error;
+    std::filesystem::remove(older, error);
+    const bool isMoved = std::filesystem::exists(path, error)
+        && (std::filesystem::rename(path, older, error), !error);
     std::filesystem::rename(temporaryPath, path, error);
-    return !error;
+    if (error) {
+        std::error_code ignored;
+        if (isMoved) {
+            std::filesystem::rename(older, path, ignored);
+        }
+        std::filesystem::remove(temporaryPath, ignored);
+        return false;
+    }
+    std::filesystem::remove(older, error);
+    return true;
 }
 
 void AnalysisOutput::endLine()
@@ -284,64 +346,57 @@ void AnalysisOutput::endLine()
 void AnalysisOutput::handOver(std::span<const std::string> prefixes, std::vector<double> values)
 {
     // Without a file there is nothing to format rows for.
-    if (formatter.joinable()) {
-        blocks.push({std::move(buffer), prefixes, std::move(values)});
+    if (!formatters.empty()) {
+        formatters[handedOver++ % formatters.size()]->blocks.push(
+            {std::move(buffer), prefixes, std::move(values)});
     }
     buffer = std::string();
 }
 
 void AnalysisOutput::finishFormatting()
 {
-    if (!formatter.joinable()) {
+    if (!writer.joinable()) {
         return;
     }
     handOver();
-    blocks.close();
-    formatter.join();
-}
-
-void AnalysisOutput::format()
-{
-    try {
-        while (std::optional<Block> block = blocks.pop()) {
-            formatted += block->text;
-            for (std::size_t i = 0; i < block->values.size(); ++i) {
-                appendReceptorRow(formatted, block->prefixes[i], block->values[i]);
-                if (formatted.size() >= kFlushBytes) {
-                    flushFormatted();
-                }
-            }
-            if (formatted.size() >= kFlushBytes) {
-                flushFormatted();
-            }
-        }
-        flushFormatted();
-    } catch (const std::exception&) {
-        // The file stays short: the commit fails. The caller's rows are taken and dropped.
-        hasFailed = true;
-        while (blocks.pop()) {
-        }
+    for (const auto& formatter : formatters) {
+        formatter->blocks.close();
     }
-    finishWrite();
-}
-
-void AnalysisOutput::flushFormatted()
-{
-    if (formatted.empty()) {
-        return;
+    for (const auto& formatter : formatters) {
+        formatter->thread.join();
     }
-    finishWrite();
-    formatted.swap(writing);
-    formatted.clear();
-    pendingWrite = std::async(std::launch::async, [this] {
-        return std::fwrite(writing.data(), 1, writing.size(), file) == writing.size();
-    });
+    writer.join();
 }
 
-void AnalysisOutput::finishWrite()
+void AnalysisOutput::format(Formatter& formatter)
 {
-    if (pendingWrite.valid() && !pendingWrite.get()) {
-        hasFailed = true;
+    while (std::optional<Block> block = formatter.blocks.pop()) {
+        std::string text;
+        try {
+            if (!hasFailed) {
+                text = std::move(block->text);
+                appendReceptorRows(text, block->prefixes, block->values);
+            }
+        } catch (const std::exception&) {
+            // The file stays short: the commit fails. An empty text keeps the writer in step.
+            hasFailed = true;
+            text = std::string();
+        }
+        formatter.texts.push(std::move(text));
+    }
+    formatter.texts.close();
+}
+
+void AnalysisOutput::write()
+{
+    for (std::size_t n = 0;; ++n) {
+        std::optional<std::string> text = formatters[n % formatters.size()]->texts.pop();
+        if (!text) {
+            return;
+        }
+        if (!hasFailed && std::fwrite(text->data(), 1, text->size(), file) != text->size()) {
+            hasFailed = true;
+        }
     }
 }
 

@@ -1,14 +1,15 @@
 // The analysis output file: fixed-column records written through large buffers, since an
-// all-receptor run over a year writes tens of millions of lines. The receptor rows of an hour
-// are formatted on a thread of its own, behind a short queue, while the analysis goes on; a
-// full buffer is written on a further thread while the next one fills.
+// all-receptor run over a year writes tens of millions of lines. The receptor rows of the
+// hours are formatted on a few threads side by side, each hour on one, behind short queues,
+// while the analysis goes on; a further thread writes the formatted hours in their order.
 #pragma once
 
 #include "boundedqueue.h"
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <future>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,34 +53,40 @@ public:
     bool commit();
 
 private:
-    // Text for the formatting thread: rows already made, then receptor rows to make.
+    // Text for a formatting thread: rows already made, then receptor rows to make.
     struct Block {
         std::string text;
         std::span<const std::string> prefixes;
         std::vector<double> values;
     };
+    // A formatting thread with its blocks to format and the texts it made of them, in order.
+    struct Formatter {
+        Formatter();
+        BoundedQueue<Block> blocks;
+        BoundedQueue<std::string> texts;
+        std::thread thread;
+    };
 
     void endLine();
-    // Hands the rows made so far and the receptor rows to make to the formatting thread.
+    // Renames the written file into place; false, with any older file kept, when it fails.
+    bool putInPlace();
+    // Hands the rows made so far and the receptor rows to make to the next formatting thread.
     void handOver(std::span<const std::string> prefixes = {}, std::vector<double> values = {});
-    // Stops the formatting thread once it has made every row handed over.
+    // Stops the threads once every row handed over is made and written.
     void finishFormatting();
-    void format();
-    void flushFormatted();
-    // Waits for the buffer on its way to the file.
-    void finishWrite();
+    void format(Formatter& formatter);
+    // Writes the formatters' texts in the order of their blocks.
+    void write();
 
     std::filesystem::path path;
     std::filesystem::path temporaryPath;
     std::FILE* file = nullptr;
     std::string buffer;  // rows of the caller's thread not yet handed over
-    BoundedQueue<Block> blocks;
-    std::thread formatter;
-    // The formatting thread's own from here.
-    std::string formatted;
-    std::string writing;  // the buffer on its way to the file
-    std::future<bool> pendingWrite;
-    bool hasFailed = false;
+    // Block n goes to formatter n % count, so the writer takes their texts in turn.
+    std::vector<std::unique_ptr<Formatter>> formatters;
+    std::size_t handedOver = 0;
+    std::thread writer;
+    std::atomic<bool> hasFailed = false;
 };
 
 }  // namespace sievekit

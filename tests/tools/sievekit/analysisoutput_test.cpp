@@ -105,6 +105,42 @@ TEST(AnalysisOutput, RecordLayouts)
               "STK1               12.50000000        0.25000000       -0.10000000\n");
 }
 
+// Hours are formatted side by side: their rows and the rows between them keep their order.
+// The output replaces the older file and leaves nothing beside it.
+TEST(AnalysisOutput, HoursComeOutInTheirOrder)
+{
+    TempFolder folder;
+    writeFileText(folder / "out.txt", "older\n");
+    std::vector<std::string> prefixes;
+    for (int r = 1; r <= 7; ++r) {
+        prefixes.push_back(AnalysisOutput::receptorPrefix(r, 10.0F * r, 20.0F * r));
+    }
+    std::string expected = " Brevolan V3 multi-run analysis of base.nc1\n";
+    char line[64];
+    {
+        AnalysisOutput out(folder / "out.txt");
+        out.title("base.nc1");
+        for (int h = 0; h < 200; ++h) {
+            out.stampRow(2020010101 + h);
+            std::snprintf(line, sizeof line, "%10d\n", 2020010101 + h);
+            expected += line;
+            std::vector<double> values;
+            for (std::size_t r = 0; r < prefixes.size(); ++r) {
+                values.push_back(h + double(r) / 8.0);
+                std::snprintf(line, sizeof line, "%16.8f\n", values.back());
+                expected += prefixes[r] + line;
+            }
+            out.receptorRows(prefixes, std::move(values));
+        }
+        out.frequencyRow(3, 17, 8760);
+        expected += "    3          17        8760\n";
+        ASSERT_TRUE(out.commit());
+    }
+    EXPECT_EQ(readFileText(folder / "out.txt"), expected);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                            std::filesystem::directory_iterator()), 1);
+}
+
 TEST(AnalysisOutput, UncommittedOutputLeavesTheOlderFile)
 {
     TempFolder folder;
