@@ -137,7 +137,8 @@ void appendReceptorRows(std::string& text, std::span<const std::string> prefixes
 // is), so that removing it at the end is quick and its memory serves the new output.
 void dropCachedOlderOutput(const std::filesystem::path& path)
 {
-    const int older = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); // never waits on a FIFO
+    // Without blocking: opening a FIFO for reading would wait for a writer.
+    const int older = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (older >= 0) {
         ::posix_fadvise(older, 0, 0, POSIX_FADV_DONTNEED);
         ::close(older);
