@@ -125,13 +125,18 @@ bool ImportRunInput(TRunbase& runbase, const QString& projectDir, const QString&
     }
 }
 
+// AERMOD reads a field between double quotes as one, blanks included: that is how this
+// program writes a file name holding a blank. Lines without a quote keep the blank-only split.
 QString StatementLine::field(int k) const
 {
-    return FieldAsText(text, parameterColumn, k);
+    return text.contains('"') ? fieldAsWritten(k).toUpper() : FieldAsText(text, parameterColumn, k);
 }
 
 QString StatementLine::fieldAsWritten(int k) const
 {
+    if (text.contains('"')) {
+        return keywordPathField(text, parameterColumn, k);
+    }
     QStringList list;
     SplitFields(text, parameterColumn, k, list);
     return list.size() == k ? list.last() : QString();

@@ -366,7 +366,9 @@ bool RunInputReader::saveFile(const StatementLine& line)
 void RunInputReader::debugOptions(const StatementLine& line)
 {
     bool hasFile = true;
-    for (const QString& field : line.fields()) {
+    // Field by field rather than fields(): a debug file name may be quoted.
+    for (int k = 1; !line.fieldAsWritten(k).isEmpty(); ++k) {
+        const QString field = line.fieldAsWritten(k);
         const bool isOption = hasFile || kDebugOptions.contains(field.toUpper());
         if (isOption) {
             ++debugOptionCount;

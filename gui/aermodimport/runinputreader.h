@@ -34,7 +34,8 @@ struct StatementLine
     QString keyword;
     int parameterColumn = 12;
 
-    // Field k (from 1) of the parameters: upper-cased, or as written.
+    // Field k (from 1) of the parameters: upper-cased, or as written; a quoted field is one
+    // field, given without its quotes.
     QString field(int k) const;
     QString fieldAsWritten(int k) const;
     // Every field as written, commas between fields read as blanks when asked.

@@ -44,6 +44,13 @@ QString f(const char* pattern, double value)
     return Format(QString::fromLatin1(pattern), {value});
 }
 
+// A stored file name as a field of a CO line: '/' separators, between quotes when it holds
+// a blank (a stored name's trailing pad is no part of it).
+QString pathField(const QString& stored)
+{
+    return keywordPath(fileText(TrimControls(stored)));
+}
+
 } // namespace
 
 bool RunInputWriter::controlPathway()
@@ -261,7 +268,7 @@ void RunInputWriter::ozoneLines()
         }
     }
     for (int sector = 1; cotab.isSet("O3FILNAME") && sector <= sectorCount; ++sector) {
-        lines << "   OZONEFIL " + sectorId(sector) + fileText(TrimControls(cotab.text("O3FILNAME"))) + ' '
+        lines << "   OZONEFIL " + sectorId(sector) + pathField(cotab.text("O3FILNAME")) + ' '
                 + TrimControls(cotab.text("O3UNITS")) + ' ' + TrimControls(cotab.text("O3FORMAT"));
     }
     for (const QStringList& sector : values) {
@@ -303,11 +310,11 @@ bool RunInputWriter::fileLines()
 {
     for (const char* keyword : {"EVENTFIL", "INITFILE"}) {
         if (cotab.isSet(keyword)) {
-            lines << "   " + QString::fromLatin1(keyword) + ' ' + fileText(TrimControls(cotab.text(keyword)));
+            lines << "   " + QString::fromLatin1(keyword) + ' ' + pathField(cotab.text(keyword));
         }
     }
     if (cotab.isSet("MULTYEAR")) {
-        lines << "   MULTYEAR runs/" + fileNamePart(TrimControls(cotab.text("MULTYEAR")));
+        lines << "   MULTYEAR " + keywordPath("runs/" + fileNamePart(TrimControls(cotab.text("MULTYEAR"))));
     }
     if (cotab.isSet("SAVEFILE")) {
         bool isNumber = false;
@@ -315,12 +322,12 @@ bool RunInputWriter::fileLines()
         if (!isNumber) {
             return fail("'" + cotab.text("DAYINC") + "' is not a valid floating point value");
         }
-        lines << "   SAVEFILE " + fileText(TrimControls(cotab.text("SAVEFILE"))) + f("%5.0f", dayIncrement) + ' '
-                + fileText(TrimControls(cotab.text("SAVEFILE2")));
+        lines << "   SAVEFILE " + pathField(cotab.text("SAVEFILE")) + f("%5.0f", dayIncrement) + ' '
+                + pathField(cotab.text("SAVEFILE2"));
     }
     debugOptionLine();
     if (cotab.isSet("ERRORFIL")) {
-        lines << "   ERRORFIL " + fileText(TrimControls(cotab.text("ERRORFIL")));
+        lines << "   ERRORFIL " + pathField(cotab.text("ERRORFIL"));
     }
     return true;
 }
@@ -336,7 +343,7 @@ void RunInputWriter::debugOptionLine()
         }
         options += cotab.text(option.c_str()) + "  ";
         if (cotab.isSet(file.c_str())) {
-            options += fileText(cotab.text(file.c_str())) + "   ";
+            options += pathField(cotab.text(file.c_str())) + "   ";
         }
     }
     // The keyword starts the line whichever option is set: without it AERMOD reads the

@@ -3,6 +3,7 @@
 #include "aermodinput/runinputwriter.h"
 #include "projectdb/Stringman.h"
 #include "common/numbertext.h"
+#include "common/projectpath.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ bool RunInputWriter::meteorologyPathway()
     if (!isExistingFile("METFILE") || !isExistingFile("WPROFILE")) {
         return stop("Specified meteorology files were not found!");
     }
-    lines << "   SURFFILE met/" + fileNamePart(existingPath(cotab.text("METFILE")));
-    lines << "   PROFFILE met/" + fileNamePart(existingPath(cotab.text("WPROFILE")));
+    lines << "   SURFFILE " + keywordPath("met/" + fileNamePart(existingPath(cotab.text("METFILE"))));
+    lines << "   PROFFILE " + keywordPath("met/" + fileNamePart(existingPath(cotab.text("WPROFILE"))));
     lines << "   SURFDATA " + cotab.text("SSTAT") + ' ' + cotab.text("SYEAR");
     lines << "   UAIRDATA " + cotab.text("USTAT") + ' ' + cotab.text("UYEAR");
     if (cotab.isSet("PSTAT") && cotab.isSet("PYEAR")) {

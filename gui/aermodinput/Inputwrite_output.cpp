@@ -3,6 +3,7 @@
 
 #include "aermodinput/runinputwriter.h"
 #include "common/numbertext.h"
+#include "common/projectpath.h"
 #include "projectdb/Stringman.h"
 
 namespace {
@@ -15,7 +16,7 @@ std::string column(const char* prefix, int period, const char* suffix = "")
 
 QString runsFile(const QString& storedName)
 {
-    return "runs/" + fileNamePart(storedName);
+    return keywordPath("runs/" + fileNamePart(storedName));
 }
 
 } // namespace

@@ -35,7 +35,7 @@ bool RunInputWriter::receptorPathway()
             return false;
         }
         if (receptors.first().contains("AERMAP")) {
-            lines << "   INCLUDED rec/" + fileNamePart(existingPath(cotab.text("RGRIDFIL"))) << " ";
+            lines << "   INCLUDED " + keywordPath("rec/" + fileNamePart(existingPath(cotab.text("RGRIDFIL")))) << " ";
         } else {
             discreteReceptorLines(receptors, "   DISCCART ");
         }
@@ -116,7 +116,7 @@ bool RunInputWriter::includeFileLines()
     }
     const QString found = existingFileText(stored);
     if (included.first().contains("AERMAP")) {
-        lines << "   INCLUDED " + found;
+        lines << "   INCLUDED " + keywordPath(found);
         return true;
     }
     const QString name = includeName(found);
@@ -129,7 +129,7 @@ bool RunInputWriter::includeFileLines()
             return fail(written.error);
         }
     }
-    lines << "   INCLUDED " + name;
+    lines << "   INCLUDED " + keywordPath(name);
     return true;
 }
 

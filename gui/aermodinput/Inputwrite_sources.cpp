@@ -3,6 +3,7 @@
 
 #include "aermodinput/runinputwriter.h"
 #include "common/numbertext.h"
+#include "common/projectpath.h"
 #include "common/prompter.h"
 #include "mainwindow/modcnt_core.h"
 #include "projectdb/Stringman.h"
@@ -384,7 +385,7 @@ bool RunInputWriter::sourceTail()
         if (!isExistingFile("HOUREMISFL")) {
             return stop("Specified hourly file was not found!");
         }
-        lines << "   HOUREMIS runs/" + fileNamePart(existingPath(cotab.text("HOUREMISFL"))) + " ALL" << " ";
+        lines << "   HOUREMIS " + keywordPath("runs/" + fileNamePart(existingPath(cotab.text("HOUREMISFL")))) + " ALL" << " ";
     }
     context.modcnt.modelVersion = ModelVersionOf(cotab.text("MODEL"));
     // AERMOD takes the background block only before the first SRCGROUP line.

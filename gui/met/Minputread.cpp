@@ -49,7 +49,9 @@ QString atLine(int number)
     return " at line # " + QString::number(number);
 }
 
-// One keyword line: its values are the upper-cased words from the value column on.
+// One keyword line: its values are the upper-cased words from the value column on. A value
+// between double quotes is a file name holding a blank, given as written without the quotes
+// (file names keep their case on Linux).
 class Statement
 {
 public:
@@ -58,7 +60,14 @@ public:
     {
     }
 
-    QString value(int n) const { return FieldAsText(line, column, n); }
+    QString value(int n) const
+    {
+        if (!line.contains('"')) {
+            return FieldAsText(line, column, n);
+        }
+        const QString field = keywordPathField(line, column, n);
+        return keywordPath(field) == field ? field.toUpper() : field;
+    }
 
     int integer(int n) const
     {

@@ -1,6 +1,7 @@
 #include "Minputwrite.h"
 
 #include "aermet_core.h"
+#include "common/projectpath.h"
 #include "common/textfilewriter.h"
 #include "mainwindow/mod_core.h"
 
@@ -102,11 +103,16 @@ void addNamedLine(QStringList& lines, const QString& field, const QString& value
     }
 }
 
+void addPathLine(QStringList& lines, const QString& field, const QString& path)
+{
+    addNamedLine(lines, field, keywordPath(path));
+}
+
 void addJob(QStringList& lines, const Tjobpath& job)
 {
     lines << "JOB";
-    addNamedLine(lines, "  REPORT    ", job.report);
-    addNamedLine(lines, "  MESSAGES  ", job.messages);
+    addPathLine(lines, "  REPORT    ", job.report);
+    addPathLine(lines, "  MESSAGES  ", job.messages);
     if (job.chkSyntax) {
         lines << "  CHK_SYNTAX";
     }
@@ -117,10 +123,10 @@ void addUpperAir(QStringList& lines, Tupperair& u, bool singleStep)
 {
     lines << "UPPERAIR";
     if (!u.afile.isEmpty() && !u.aformat.isEmpty()) {
-        lines << keywordLine("  DATA      ", {u.afile, u.aformat});
+        lines << keywordLine("  DATA      ", {keywordPath(u.afile), u.aformat});
     }
-    addNamedLine(lines, "  EXTRACT   ", u.extract);
-    addNamedLine(lines, "  QAOUT     ", u.qaout);
+    addPathLine(lines, "  EXTRACT   ", u.extract);
+    addPathLine(lines, "  QAOUT     ", u.qaout);
     addLocationLine(lines, {u.siteid, u.latitude, u.longitude, u.tadjust, nullptr});
     addXdatesLine(lines, u.start, u.end, singleStep);
     if (u.modify) {
@@ -133,12 +139,12 @@ void addSurface(QStringList& lines, Tsurface& s, bool singleStep)
 {
     lines << "SURFACE";
     if (!s.afile.isEmpty() && !s.aformat.isEmpty()) {
-        lines << keywordLine("  DATA      ", {s.afile, s.aformat})
+        lines << keywordLine("  DATA      ", {keywordPath(s.afile), s.aformat})
                 + (s.modify == "ASOS" ? "  ASOS" : "");
     }
-    addNamedLine(lines, "  ASOS1MIN  ", s.asos1min);
-    addNamedLine(lines, "  EXTRACT   ", s.extract);
-    addNamedLine(lines, "  QAOUT     ", s.qaout);
+    addPathLine(lines, "  ASOS1MIN  ", s.asos1min);
+    addPathLine(lines, "  EXTRACT   ", s.extract);
+    addPathLine(lines, "  QAOUT     ", s.qaout);
     addLocationLine(lines, {s.siteid, s.latitude, s.longitude, s.tadjust, &s.elevation});
     addXdatesLine(lines, s.start, s.end, singleStep);
     addQaLines(lines, s.audit, s.nomiss, s.range);
@@ -198,8 +204,8 @@ void addOnsite(QStringList& lines, Tonsite& o, const AermetJob& job)
 {
     const bool isProg = job.singleStepMode && job.onsiteKind.compare("prog", Qt::CaseInsensitive) == 0;
     lines << (isProg ? "PROG" : "ONSITE");
-    addNamedLine(lines, "  DATA      ", o.afile);
-    addNamedLine(lines, "  QAOUT     ", o.qaout);
+    addPathLine(lines, "  DATA      ", o.afile);
+    addPathLine(lines, "  QAOUT     ", o.qaout);
     addLocationLine(lines, {o.siteid, o.latitude, o.longitude, o.tadjust, &o.elevation});
     addXdatesLine(lines, o.start, o.end, job.singleStepMode);
     addQaLines(lines, o.audit, o.nomiss, o.range);
@@ -211,7 +217,7 @@ void addOnsite(QStringList& lines, Tonsite& o, const AermetJob& job)
 void addMerge(QStringList& lines, const Tmerge& merge, Tmetprep& m)
 {
     lines << "MERGE";
-    addNamedLine(lines, "  OUTPUT    ", merge.output);
+    addPathLine(lines, "  OUTPUT    ", merge.output);
     if (!m.start.isEmpty() && !m.end.isEmpty()) {
         m.start.replace('-', '/');
         m.end.replace('-', '/');
@@ -226,7 +232,7 @@ bool addSectorSet(QStringList& lines, AermetJob& job, int set, QString& error)
     const SectorSet sectors = sectorSet(job, set);
     const QString suffix = set == 2 ? "2" : "";
     if (!sectors.aersurf->isEmpty()) {
-        lines << (set == 2 ? "  AERSURF2   " : "  AERSURF   ") + *sectors.aersurf;
+        lines << (set == 2 ? "  AERSURF2   " : "  AERSURF   ") + keywordPath(*sectors.aersurf);
         return true;
     }
     if (sectors.numsect->isEmpty()) {
@@ -283,9 +289,9 @@ bool addMetprep(QStringList& lines, AermetJob& job, const QString& gateVersion, 
 {
     Tmetprep& m = job.metprep;
     lines << "METPREP";
-    addNamedLine(lines, "  DATA      ", job.merge.output);
-    addNamedLine(lines, "  OUTPUT    ", m.output);
-    addNamedLine(lines, "  PROFILE   ", m.profile);
+    addPathLine(lines, "  DATA      ", job.merge.output);
+    addPathLine(lines, "  OUTPUT    ", m.output);
+    addPathLine(lines, "  PROFILE   ", m.profile);
     if (job.singleStepMode && !m.start.isEmpty() && !m.end.isEmpty()) {
         m.start = FullYearOf(m.start);
         m.end = FullYearOf(m.end);

@@ -237,10 +237,7 @@ void McSlots::copyNamedFiles(const McBaseRun& base, const QStringList& baseLines
             if (!line.contains(QLatin1String(named.keyword))) {
                 continue;
             }
-            QString value = line.mid(12);
-            if (named.slotSub == QLatin1String("runs")) {
-                value = value.section(' ', 0, 0, QString::SectionSkipEmpty);
-            }
+            QString value = keywordPathField(line, 12, 1);
             if (!value.startsWith(QLatin1String(named.storedFolder))) {
                 value = QString::fromLatin1(named.storedFolder) + "/" + fileNamePartOf(value);
             }

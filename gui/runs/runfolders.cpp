@@ -53,9 +53,10 @@ void dropOutputFileLines(QStringList& lines)
 }
 
 // The public AERMOD runs in runs/<k>: the project's runs/ and rec/ files are two folders up.
+// A name holding a blank starts after its opening quote.
 QString reachedFromRunFolder(const QString& line)
 {
-    static const QRegularExpression kProjectPath(R"((?<=\s)(runs|rec)[/\\])");
+    static const QRegularExpression kProjectPath(R"((?<=\s|\s")(runs|rec)[/\\])");
     QString reached = line;
     return reached.replace(kProjectPath, "../../\\1/");
 }
@@ -67,7 +68,7 @@ QString namedInputFile(const QString& line)
     QString name;
     for (const char* keyword : {"   HOUREMIS ", "   INCLUDED "}) {
         if (line.startsWith(QLatin1String(keyword))) {
-            name = line.mid(12).trimmed().section(' ', 0, 0);
+            name = keywordPathField(line, 12, 1);
         }
     }
     const QString clean = QDir::cleanPath(fileText(name));
@@ -141,13 +142,13 @@ QString metFileLine(const QString& line, const QString& keyword, QString& metFil
     if (!line.contains(keyword)) {
         return line;
     }
-    QString path = line.mid(12);
+    QString path = keywordPathField(line, 12, 1);
     QString edited = line;
     if (!path.startsWith("met")) {
         const qsizetype nameStart =
             std::max({path.lastIndexOf('\\'), path.lastIndexOf('/'), path.lastIndexOf(':')}) + 1;
         path = "met/" + path.mid(nameStart);
-        edited = keyword + " " + path;
+        edited = keyword + " " + keywordPath(path);
     }
     metFile = path;
     return edited;

@@ -196,3 +196,35 @@ TEST(Inputread, WhatTheRunCannotHoldIsNamed)
               "them.");
     EXPECT_EQ(run.newRunValue("POPULATION").toLongLong(), 100000);
 }
+
+// The writer quotes a file name holding a blank; the import takes it whole, in its case, and
+// the fields after it keep their places.
+TEST(Inputread, QuotedFileNamesAreOneField)
+{
+    struct Case
+    {
+        Pathways lines;
+        const char* column;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{{"   ERRORFIL \"runs/my errors.txt\""}}, "ERRORFIL", "runs/my errors.txt"},
+        {{{"   SAVEFILE \"runs/a b.sav\"    5 \"runs/c d.sav\""}}, "DAYINC", "5"},
+        {{{"   SAVEFILE \"runs/a b.sav\"    5 \"runs/c d.sav\""}}, "SAVEFILE2", "runs/c d.sav"},
+        {{{"   DEBUGOPT MODEL  \"runs/my model.dbg\"   METEOR  met.dbg"}}, "DBGFL1", "runs/my model.dbg"},
+        {{{"   DEBUGOPT MODEL  \"runs/my model.dbg\"   METEOR  met.dbg"}}, "DBGOPT2", "METEOR"},
+        {{{"   OZONEFIL SECT1 \"o3 data/Ozone.dat\" PPB (F9.0)"}}, "O3UNITS", "PPB"},
+        {{{"   OZONEFIL SECT1 \"o3 data/Ozone.dat\" PPB (F9.0)"}}, "O3FILNAME", "o3 data/Ozone.dat"},
+        {{{}, {"   HOUREMIS \"runs/Hour ly.hfl\" ALL"}}, "HOUREMISFL", "runs/Hour ly.hfl"},
+        {{{}, {}, {}, {"   PROFFILE \"met/My Day.pfl\""}}, "WPROFILE", "met/My Day.pfl"},
+        {{{}, {}, {}, {}, {"   SUMMFILE \"runs/s s.sum\""}}, "SUMMFIL", "runs/s s.sum"},
+        {{{}, {}, {}, {}, {"   PLOTFILE PERIOD ALL \"runs/p p.plf\""}}, "PLTFL3HVL", ""},
+        {{{}, {}, {}, {}, {"   PLOTFILE 1 ALL FIRST \"runs/p p.plf\""}}, "PLTFL1HVL", "FIRST"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        ImportFixture run;
+        ASSERT_TRUE(run.import(fileWith(c.lines))) << run.env.prompter().texts().join('|').toStdString();
+        EXPECT_EQ(run.newRunValue(c.column).toString().toStdString(), c.expected);
+    }
+}

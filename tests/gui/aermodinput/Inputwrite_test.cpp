@@ -450,3 +450,44 @@ TEST(Inputwrite, OzoneValueOnlyForSectorsWithoutStoredValues)
                   "   POLLUTID NO2\r\n" + std::string(c.expected) + "   RUNORNOT NOT\r\n");
     }
 }
+
+TEST(Inputwrite, FileNamesWithABlankAreQuoted)
+{
+    // AERMOD splits an unquoted field at a blank; a name without one stays as it was.
+    struct Case
+    {
+        Columns columns;
+        const char* file; // made in the project, "" for none
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{{"METFILE", "met\\my day.sfc"}}, "met/my day.sfc", "   SURFFILE \"met/my day.sfc\""},
+        {{{"WPROFILE", "met\\my day.pfl"}}, "met/my day.pfl", "   PROFFILE \"met/my day.pfl\""},
+        {{{"HOUREMISFL", "runs\\hour ly.hfl"}}, "runs/hour ly.hfl", "   HOUREMIS \"runs/hour ly.hfl\" ALL"},
+        {{{"HOUREMISFL", "runs\\hourly.hfl"}}, "runs/hourly.hfl", "   HOUREMIS runs/hourly.hfl ALL"},
+        {{{"RGRIDFIL", "rec\\my grid.reg"}}, "rec/my grid.reg", "   INCLUDED \"rec/my grid.reg\""},
+        {{{"INCLUDE", "rec\\my pts.inc"}}, "rec/my pts.inc", "   INCLUDED \"rec/my pts.inc\""},
+        {{{"ERRORFIL", "runs\\my errors.txt"}}, "", "   ERRORFIL \"runs/my errors.txt\""},
+        {{{"ERRORFIL", "runs\\errors.txt"}}, "", "   ERRORFIL runs/errors.txt"},
+        {{{"EVENTFIL", "runs\\ev ents.inp"}}, "", "   EVENTFIL \"runs/ev ents.inp\""},
+        {{{"MULTYEAR", "runs\\multi year.sav"}}, "", "   MULTYEAR \"runs/multi year.sav\""},
+        {{{"SAVEFILE", "runs\\a b.sav"}, {"DAYINC", "5"}, {"SAVEFILE2", "runs\\c d.sav"}}, "",
+         "   SAVEFILE \"runs/a b.sav\"    5 \"runs/c d.sav\""},
+        {{{"DBGOPT1", "MODEL"}, {"DBGFL1", "runs\\my model.dbg"}}, "", "   DEBUGOPT MODEL  \"runs/my model.dbg\"   "},
+        {{{"SUMMFIL", "runs\\sum mary.sum"}}, "", "   SUMMFILE \"runs/sum mary.sum\""},
+        {{{"AVERTIME1", "PERIOD"}, {"PLTFL1NAM", "runs\\p lot.plf"}}, "", "   PLOTFILE PERIOD  ALL    \"runs/p lot.plf\""},
+        {{{"AVERTIME1", "PERIOD"}, {"PSTFL1NAM", "runs\\p st.psf"}}, "", "   POSTFILE PERIOD  ALL  PLOT \"runs/p st.psf\""},
+    };
+    const QByteArray metDefaults = "surface\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        RunFixture run;
+        run.addSource("STK1", "POINT", kPoint);
+        run.setCotab(c.columns);
+        if (*c.file) {
+            run.writeFile(c.file, c.file == QString("rec/my grid.reg") ? "** AERMAP\n" : metDefaults);
+        }
+        ASSERT_TRUE(run.write().isWritten) << text(run.env.prompter().texts());
+        EXPECT_TRUE(run.runFile().contains(QByteArray("\r\n") + c.expected + "\r\n")) << run.runFile().toStdString();
+    }
+}

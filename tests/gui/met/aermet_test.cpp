@@ -142,8 +142,8 @@ TEST_F(AermetWindowTest, NewUserSavesReopensAndFindsEveryValue)
     window.openrunClick();
     EXPECT_EQ(window.job.jobid.Flocation, "POWER PLANT 2");
     EXPECT_EQ(window.metsurface->edsiteid->text(), "14735");
-    // The input file's values are blank-separated words: a path with blanks is cut.
-    EXPECT_EQ(window.job.upperair.afile, "/DATA/UPPER");
+    // A path with blanks is written quoted and comes back whole, in its own case.
+    EXPECT_EQ(window.job.upperair.afile, "/data/upper air/UA.DAT");
     EXPECT_EQ(window.job.metprep.sitechar[0][0].albedo, "0.18");
 }
 
