@@ -119,6 +119,29 @@ TEST(RunFolders, PreparedFolderHoldsTheCopyAndItsMetFiles)
     EXPECT_TRUE(readAll(env.filePath("runs/site.inp")).contains("C:\\metdata\\site.sfc"));
 }
 
+// A file name holding a blank is written between double quotes: the copy rules take the
+// whole name and keep the quotes, and a re-run copies the file it names.
+TEST(RunFolders, QuotedFileNamesAreTakenWhole)
+{
+    const QStringList lines{"   SURFFILE \"C:\\met data\\site 1.sfc\"",
+                            "   PROFFILE \"met/site 1.pfl\"",
+                            "   INCLUDED \"rec/grid 1.rec\"",
+                            "   PLOTFILE 1 ALL FIRST \"runs/site 1.plt\""};
+    QStringList metFiles;
+    EXPECT_EQ(inputCopyLines(lines, InputCopyKind::Public, 1, {}, metFiles),
+              (QStringList{"   SURFFILE \"met/site 1.sfc\"", "   PROFFILE \"met/site 1.pfl\"",
+                           "   INCLUDED \"../../rec/grid 1.rec\"",
+                           "   PLOTFILE 1 ALL FIRST \"../../runs/site 1.plt\""}));
+    EXPECT_EQ(metFiles, (QStringList{"met/site 1.sfc", "met/site 1.pfl"}));
+
+    TestEnvironment env;
+    writeFixture(env.filePath("rec/grid 1.rec"), "grid");
+    writeFixture(env.filePath("met/site 1.pfl"), "profile");
+    rerunInputLines(lines.mid(1, 2), env.path(), env.filePath("sruns/1"));
+    EXPECT_EQ(readAll(env.filePath("sruns/1/rec/grid 1.rec")), "grid");
+    EXPECT_EQ(readAll(env.filePath("sruns/1/met/site 1.pfl")), "profile");
+}
+
 TEST(RunFolders, FolderThatCannotBeMadeStopsThePreparation)
 {
     TestEnvironment env;
