@@ -68,6 +68,22 @@ TEST(McSlots, SlotFolderHoldsTheRunAndCopiesOfItsFiles)
     EXPECT_EQ(runner.statusLines(), (QStringList{"Run # 1 has started", "Run for MC_Benz_ene.inp has completed"}));
 }
 
+// A met file name holding a blank is quoted in the base input; the slot still gets its copy.
+TEST(McSlots, QuotedMetFileNameIsCopiedIntoTheSlot)
+{
+    SeriesFixture series;
+    series.writeFile("met/day one.sfc", "surface\n");
+    series.setCotab({{"METFILE", "met\\day one.sfc"}});
+    ASSERT_TRUE(series.write().isWritten);
+    ASSERT_TRUE(readAll(series.path("runs/one.inp")).contains("   SURFFILE \"met/day one.sfc\""));
+    const qint64 id = series.addMcRun("Toluene");
+    McSlots runner(*series.runbase, {}, nullptr);
+    runner.StartRun(series.base, id);
+    series.waitForSlots(runner);
+    EXPECT_EQ(QDir(series.path("mcruns/1/met")).entryList(QDir::Files, QDir::Name),
+              (QStringList{"day one.sfc", "day.pfl"}));
+}
+
 TEST(McSlots, PreparationFailures)
 {
     struct Case
