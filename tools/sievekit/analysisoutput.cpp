@@ -187,10 +187,10 @@ AnalysisOutput::AnalysisOutput(std::filesystem::path target) : path(std::move(ta
         return;
     }
     dropCachedOlderOutput(path);
-    for (std::size_t k = 0; k < formatterCount(); ++k) {
-        formatters.push_back(std::make_unique<Formatter>());
-        Formatter& formatter = *formatters.back();
-        formatter.thread = std::thread([this, &formatter] { format(formatter); });
+    formatters.resize(formatterCount());
+    for (std::unique_ptr<Formatter>& formatter : formatters) {
+        formatter = std::make_unique<Formatter>();
+        formatter->thread = std::thread([this, &made = *formatter] { format(made); });
     }
     writer = std::thread([this] { write(); });
 }

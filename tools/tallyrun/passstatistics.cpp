@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <tuple>
 #include <type_traits>
 
 namespace tallyrun {
@@ -513,26 +514,14 @@ void PassStatistics::setClock(std::int32_t stamp)
     clock.dayNumber = JULIAN(clock.year, clock.month, clock.day);
 }
 
-void PassStatistics::addHour(int h, std::int32_t stamp, std::vector<double>& VAL)
+template <typename T>
+void PassStatistics::addHour(int h, std::int32_t stamp, std::vector<T>& VAL)
 {
     QueuedHour& hour = queueHour();
-    hour.isSingle = false;
-    hour.values.resize(VAL.size());
-    hour.values.swap(VAL);
-    queueStamped(hour, h, stamp);
-}
-
-void PassStatistics::addHour(int h, std::int32_t stamp, std::vector<float>& VAL)
-{
-    QueuedHour& hour = queueHour();
-    hour.isSingle = true;
-    hour.singles.resize(VAL.size());
-    hour.singles.swap(VAL);
-    queueStamped(hour, h, stamp);
-}
-
-void PassStatistics::queueStamped(QueuedHour& hour, int h, std::int32_t stamp)
-{
+    hour.isSingle = std::is_same_v<T, float>;
+    std::vector<T>& values = std::get<std::vector<T>&>(std::tie(hour.values, hour.singles));
+    values.resize(VAL.size());
+    values.swap(VAL);
     hour.isStamped = true;
     hour.h = h;
     hour.stamp = stamp;
@@ -550,6 +539,9 @@ void PassStatistics::queueStamped(QueuedHour& hour, int h, std::int32_t stamp)
         workQueue();
     }
 }
+
+template void PassStatistics::addHour(int h, std::int32_t stamp, std::vector<double>& VAL);
+template void PassStatistics::addHour(int h, std::int32_t stamp, std::vector<float>& VAL);
 
 void PassStatistics::addMissingHour()
 {

@@ -130,10 +130,10 @@ public:
     void startYear(std::int32_t firstStamp, bool isFirstYear);
     // One stamped hour, h counted from 1 over the pass. VAL holds [slot][receptor]; values
     // above 9.0E36 count as 0. The values are taken: VAL is left with as many of no meaning.
-    void addHour(int h, std::int32_t stamp, std::vector<double>& VAL);
-    // The same for values held in single precision: the figures are those of the values
-    // widened to doubles.
-    void addHour(int h, std::int32_t stamp, std::vector<float>& VAL);
+    // VAL may hold doubles or floats: the figures of floats are those of the values widened
+    // to doubles.
+    template <typename T>
+    void addHour(int h, std::int32_t stamp, std::vector<T>& VAL);
     // An hour whose stamp is the fill value: the clock runs on, nothing is counted.
     void addMissingHour();
     // Closes the year's last day; with convertExceedances the band counts become cumulative.
@@ -192,7 +192,6 @@ private:
         std::vector<std::int32_t> bands;
     };
     QueuedHour& queueHour();
-    void queueStamped(QueuedHour& hour, int h, std::int32_t stamp);
     std::size_t chunkCount() const;
     // Clears a chunk's fill values and finds whether it is finite and its slot maxima.
     void prepareChunk(QueuedHour& hour, std::size_t chunk) const;

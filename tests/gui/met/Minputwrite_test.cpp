@@ -204,29 +204,19 @@ TEST(Minputwrite, FileNamesWithABlankAreQuotedAndReadBackWhole)
     // AERMET splits an unquoted field at a blank; a name without one stays as it was.
     struct Case
     {
-        std::function<void(AermetJob&, const QString&)> set;
-        std::function<QString(const AermetJob&)> get;
+        std::function<QString&(AermetJob&)> name;
         const char* line; // written with "my data/x.dat" as the name
     };
     const Case kCases[] = {
-        {[](AermetJob& j, const QString& p) { j.jobpath.report = p; },
-         [](const AermetJob& j) { return j.jobpath.report; }, "  REPORT    \"my data/x.dat\""},
-        {[](AermetJob& j, const QString& p) { j.jobpath.messages = p; },
-         [](const AermetJob& j) { return j.jobpath.messages; }, "  MESSAGES  \"my data/x.dat\""},
-        {[](AermetJob& j, const QString& p) { j.upperair.afile = p; },
-         [](const AermetJob& j) { return j.upperair.afile; }, "  DATA      \"my data/x.dat\"  "},
-        {[](AermetJob& j, const QString& p) { j.upperair.extract = p; },
-         [](const AermetJob& j) { return j.upperair.extract; }, "  EXTRACT   \"my data/x.dat\""},
-        {[](AermetJob& j, const QString& p) { j.surface.afile = p; },
-         [](const AermetJob& j) { return j.surface.afile; }, "  DATA      \"my data/x.dat\"  "},
-        {[](AermetJob& j, const QString& p) { j.surface.qaout = p; },
-         [](const AermetJob& j) { return j.surface.qaout; }, "  QAOUT     \"my data/x.dat\""},
-        {[](AermetJob& j, const QString& p) { j.metprep.output = p; },
-         [](const AermetJob& j) { return j.metprep.output; }, "  OUTPUT    \"my data/x.dat\""},
-        {[](AermetJob& j, const QString& p) { j.metprep.profile = p; },
-         [](const AermetJob& j) { return j.metprep.profile; }, "  PROFILE   \"my data/x.dat\""},
-        {[](AermetJob& j, const QString& p) { j.metprep.aersurf2 = p; },
-         [](const AermetJob& j) { return j.metprep.aersurf2; }, "  AERSURF2   \"my data/x.dat\""},
+        {[](AermetJob& j) -> QString& { return j.jobpath.report; }, "  REPORT    \"my data/x.dat\""},
+        {[](AermetJob& j) -> QString& { return j.jobpath.messages; }, "  MESSAGES  \"my data/x.dat\""},
+        {[](AermetJob& j) -> QString& { return j.upperair.afile; }, "  DATA      \"my data/x.dat\"  "},
+        {[](AermetJob& j) -> QString& { return j.upperair.extract; }, "  EXTRACT   \"my data/x.dat\""},
+        {[](AermetJob& j) -> QString& { return j.surface.afile; }, "  DATA      \"my data/x.dat\"  "},
+        {[](AermetJob& j) -> QString& { return j.surface.qaout; }, "  QAOUT     \"my data/x.dat\""},
+        {[](AermetJob& j) -> QString& { return j.metprep.output; }, "  OUTPUT    \"my data/x.dat\""},
+        {[](AermetJob& j) -> QString& { return j.metprep.profile; }, "  PROFILE   \"my data/x.dat\""},
+        {[](AermetJob& j) -> QString& { return j.metprep.aersurf2; }, "  AERSURF2   \"my data/x.dat\""},
     };
     struct Name
     {
@@ -243,14 +233,14 @@ TEST(Minputwrite, FileNamesWithABlankAreQuotedAndReadBackWhole)
             const QString line = QString(c.line).replace("\"my data/x.dat\"", name.field);
             SCOPED_TRACE(line.toStdString());
             AermetJob job = upperAirSurfaceJob();
-            c.set(job, name.stored);
+            c.name(job) = name.stored;
             ASSERT_TRUE(WriteMetInput(job, requestFor(job, path)).written);
             const QString written = QString::fromLatin1(readAll(path));
             EXPECT_TRUE(written.contains("\r\n" + line)) << written.toStdString();
             AermetJob read; // read as it stands, without the window's derived names
             read.ClearJob();
             ASSERT_TRUE(ReadMetInput(read, "blank.inp", env.path(), job.jobid.Frunmodel).ok);
-            EXPECT_EQ(c.get(read).toStdString(), name.readBack);
+            EXPECT_EQ(c.name(read).toStdString(), name.readBack);
         }
     }
 }
