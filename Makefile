@@ -5,8 +5,9 @@ SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
+BREVOLAN_EPA_BIN ?= $(HOME)/epa/bin
 
-.PHONY: all setup build run test test-main test-sanitize fuzz clean
+.PHONY: all setup build run test test-main test-sanitize fuzz accept clean
 
 all: build
 
@@ -40,6 +41,15 @@ fuzz: setup
 	    -DBREVOLAN_TOOLS_ONLY=ON -DBREVOLAN_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The tests whose suite or name holds "Public": each written model file judged by its public
+# EPA program, and each walk that runs a model run against the public program, from the
+# folder BREVOLAN_EPA_BIN (aermod, aermod21112, aermet, aermap, bpipprm, screen3). A program
+# missing there fails its tests instead of skipping them.
+accept: build
+	@test -d "$(BREVOLAN_EPA_BIN)" || { echo "BREVOLAN_EPA_BIN: no folder $(BREVOLAN_EPA_BIN)"; exit 1; }
+	BREVOLAN_EPA_BIN="$(abspath $(BREVOLAN_EPA_BIN))" BREVOLAN_REQUIRE_PUBLIC=1 \
+	    ctest --test-dir $(BUILD) -R Public --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -18,6 +18,9 @@ namespace {
 
 // A program ended at shutdown gets this long to go before the next one is waited for.
 constexpr int kShutdownWaitMs = 5000;
+// What a program wrote last to standard error is kept up to this size: a Fortran runtime
+// error is the only word BPIPPRM and SCREEN3 give of a refusal.
+constexpr qsizetype kErrorOutputBytes = 4096;
 
 std::vector<ProgramRun*>& registry()
 {
@@ -112,7 +115,7 @@ void ProgramRun::launch()
     if (setup.programName.contains('/') || !QFileInfo(path).isFile()) {
         // Reported from the event loop, as a started program's end would be.
         QMetaObject::invokeMethod(
-            this, [this] { finish({ProgramEnd::Missing, setup.missingCode, {}, {}}); },
+            this, [this] { finish({ProgramEnd::Missing, setup.missingCode, {}, {}, {}}); },
             Qt::QueuedConnection);
         return;
     }
@@ -135,7 +138,7 @@ void ProgramRun::launch()
     } else {
         process->setStandardOutputFile(QProcess::nullDevice());
     }
-    process->setStandardErrorFile(QProcess::nullDevice());
+    connect(process, &QProcess::readyReadStandardError, this, &ProgramRun::readErrorOutput);
     // One step below normal priority, so the desktop stays responsive beside 15 models.
     process->setChildProcessModifier([] { [[maybe_unused]] const int ignored = ::nice(1); });
     connect(process, &QProcess::finished, this, &ProgramRun::finishProcess);
@@ -146,7 +149,7 @@ void ProgramRun::launch()
         const QString text = process->errorString();
         QMetaObject::invokeMethod(
             this,
-            [this, text] { finish({ProgramEnd::LaunchFailed, setup.launchFailedCode, {}, text}); },
+            [this, text] { finish({ProgramEnd::LaunchFailed, setup.launchFailedCode, {}, text, {}}); },
             Qt::QueuedConnection);
     });
     process->start();
@@ -155,16 +158,17 @@ void ProgramRun::launch()
 void ProgramRun::finishProcess(int exitCode, QProcess::ExitStatus status)
 {
     readOutputLines();
+    readErrorOutput();
     if (outputLineHandler && !pendingOutput.isEmpty()) {
         outputLineHandler(std::exchange(pendingOutput, {}));
     }
     if (isTerminated) {
-        finish({ProgramEnd::Terminated, kTerminatedExitCode, {}, {}});
+        finish({ProgramEnd::Terminated, kTerminatedExitCode, {}, {}, {}});
     } else if (status == QProcess::CrashExit) {
         // On Unix the code of a program ended by a signal is the signal's number.
-        finish({ProgramEnd::Crashed, crashExitCode(exitCode), {}, {}});
+        finish({ProgramEnd::Crashed, crashExitCode(exitCode), {}, {}, {}});
     } else {
-        finish({ProgramEnd::Exited, exitCode, {}, {}});
+        finish({ProgramEnd::Exited, exitCode, {}, {}, {}});
     }
 }
 
@@ -175,6 +179,7 @@ void ProgramRun::finish(ProgramResult ending)
     }
     isEnded = true;
     ending.programPath = setup.programPath();
+    ending.errorOutput = QString::fromLocal8Bit(errorOutput);
     result = ending;
     unregister(this);
     reportEnd(result);
@@ -207,6 +212,17 @@ void ProgramRun::readOutputLines()
         start = i + 1;
     }
     pendingOutput.remove(0, start);
+}
+
+void ProgramRun::readErrorOutput()
+{
+    if (process == nullptr) {
+        return;
+    }
+    errorOutput += process->readAllStandardError();
+    if (errorOutput.size() > kErrorOutputBytes) {
+        errorOutput.remove(0, errorOutput.size() - kErrorOutputBytes);
+    }
 }
 
 bool ProgramRun::isActive() const

@@ -31,6 +31,8 @@ struct ProgramResult
     int code = 0;
     QString programPath;
     QString errorText; // the system's text of a failed start
+    QString errorOutput; // the end of what the program wrote to standard error
+
 
     // Success is a normal exit with code 0, nothing else.
     bool isSuccess() const { return end == ProgramEnd::Exited && code == 0; }
@@ -105,11 +107,13 @@ private:
     void finishProcess(int exitCode, QProcess::ExitStatus status);
     void finish(ProgramResult result);
     void readOutputLines();
+    void readErrorOutput();
 
     ProgramStart setup;
     EndHandler endHandler;
     std::function<void(const QByteArray&)> outputLineHandler;
     QByteArray pendingOutput;
+    QByteArray errorOutput;
     QProcess* process = nullptr;
     bool isStarted = false;
     bool isEnded = false;

@@ -2,6 +2,7 @@
 // A temporary program folder holding stand-ins under the names the desktop program starts
 // them by, and the switches the stand-ins read from the environment.
 
+#include "publicprograms.h"
 #include "qtprinters.h"
 #include "testenvironment.h"
 
@@ -36,6 +37,19 @@ public:
             ? qEnvironmentVariable("BREVOLAN_BIN_DIR") + "/Fuselot"
             : standinPath(standin);
         QFile::link(source, QDir(folder).filePath(name));
+    }
+
+    // The public program publicName when this machine has it (publicprograms.h), else the
+    // stand-in, under name; true when the public program was installed.
+    bool installModel(const QString& publicName, const QString& standin, const QString& name) const
+    {
+        const QString program = publicProgramPath(publicName);
+        if (program.isEmpty()) {
+            install(standin, name);
+            return false;
+        }
+        QFile::link(program, QDir(folder).filePath(name));
+        return true;
     }
 
 private:
