@@ -311,7 +311,8 @@ std::optional<PlotPicture> ContourPicture(TRunbase& runbase, const MainState& st
     PlotPicture picture;
     picture.title = QFileInfo(plotFile).fileName();
     QString error;
-    if (!readSourcePosts(runbase, picture.sources, error) || !drawContours(state, plotFile, blankingPath, picture, error)) {
+    if (!readSourcePosts(runbase, picture.sources, error)
+        || !drawContours(state, plotFile, blankingPath, picture, error)) {
         reportDrawingFailure(error);
         return std::nullopt;
     }
