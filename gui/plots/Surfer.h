@@ -8,7 +8,7 @@ class QWidget;
 class TRunbase;
 struct MainState;
 
-// plotFile: the full path of a plot file (".plf" or ".dat"). The facility boundary is the
+// plotFile: the full path of a plot file (".plf", ".plt" or ".dat"). The facility boundary is the
 // current run's, whichever run or study the plot file comes from.
 void PlotContours(const QString& plotFile, TRunbase& runbase, const MainState& state, QWidget* owner);
 

@@ -120,6 +120,9 @@ bool drawContours(const MainState& state, const QString& plotFile, const QString
         return false;
     }
     const std::vector<PlotPoint> points = readPlotPoints(lines, plotLayoutOf(plotFile, lines));
+    for (const PlotPoint& point : points) {
+        picture.receptors.push_back({QPointF(point.x, point.y), {}});
+    }
     ContourGrid grid;
     if (!gridPoints(points, kGridNodes, grid, error) || !writeSurferGrid(grid, plotGridPath(plotFile), error)) {
         return false;
@@ -143,6 +146,28 @@ bool drawContours(const MainState& state, const QString& plotFile, const QString
     }
     picture.levels = valueLevels(points);
     return traceContours(grid, picture.levels, picture.contours, error);
+}
+
+std::vector<PlotPicture::Post> sourcePosts(const std::vector<SourceOutline>& sources)
+{
+    std::vector<PlotPicture::Post> posts;
+    for (const SourceOutline& source : sources) {
+        posts.push_back({source.post, source.id});
+    }
+    return posts;
+}
+
+// The current run's sources where the plots post them; their outlines are not drawn here.
+bool readSourcePosts(TRunbase& runbase, std::vector<PlotPicture::Post>& posts, QString& error)
+{
+    std::vector<SourceOutline> sources;
+    QStringList vertexErrors;
+    if (!readSourceOutlines(runbase.database(), runbase.currentRun().value("RUNID").toString(), sources, vertexErrors,
+                            error)) {
+        return false;
+    }
+    posts = sourcePosts(sources);
+    return true;
 }
 
 QString chooseInRec(const MainState& state, const QString& caption, const QString& filter)
@@ -183,7 +208,7 @@ QRectF PlotPicture::bounds() const
 
 bool isPlotFileName(const QString& plotFile)
 {
-    return plotFile.endsWith("plf") || plotFile.endsWith("dat");
+    return plotFile.endsWith("plf") || plotFile.endsWith("plt") || plotFile.endsWith("dat");
 }
 
 PlotLayout plotLayoutOf(const QString& plotFile, const QStringList& lines)
@@ -191,10 +216,9 @@ PlotLayout plotLayoutOf(const QString& plotFile, const QStringList& lines)
     if (plotFile.endsWith("dat")) {
         return {2, 3, 4, 3};
     }
-    if (!lines.isEmpty() && lines.first().contains("Brevolan")) {
-        return {1, 2, 3, lines.size() > 5 && lines[5].startsWith('*') ? 6 : 5};
-    }
-    return {1, 2, 3, 9};
+    // AERMOD writes eight header lines, the multi-run and analysis plot files six and five.
+    const auto data = std::find_if(lines.begin(), lines.end(), [](const QString& line) { return !line.startsWith('*'); });
+    return {1, 2, 3, data - lines.begin()};
 }
 
 QString plotGridPath(const QString& plotFile)
@@ -287,7 +311,8 @@ std::optional<PlotPicture> ContourPicture(TRunbase& runbase, const MainState& st
     PlotPicture picture;
     picture.title = QFileInfo(plotFile).fileName();
     QString error;
-    if (!drawContours(state, plotFile, blankingPath, picture, error)) {
+    if (!readSourcePosts(runbase, picture.sources, error)
+        || !drawContours(state, plotFile, blankingPath, picture, error)) {
         reportDrawingFailure(error);
         return std::nullopt;
     }
@@ -384,9 +409,7 @@ std::optional<PlotPicture> SiteMapPicture(TRunbase& runbase, const MainState& st
     for (const PlotPoint& point : readPlotPoints(receptorLines, {1, 2, 1, 0})) {
         picture.receptors.push_back({QPointF(point.x, point.y), {}});
     }
-    for (qsizetype i = 0; i < files.stackLines.size(); ++i) {
-        picture.sources.push_back({sources[size_t(i)].post, sources[size_t(i)].id});
-    }
+    picture.sources = sourcePosts(sources);
     for (const QString& line : files.buildingLabelLines) {
         const QStringList parts = line.split(',');
         picture.buildings.push_back({QPointF(parts[0].toDouble(), parts[1].toDouble()), parts.mid(2).join(',')});

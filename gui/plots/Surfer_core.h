@@ -45,12 +45,14 @@ struct PlotLayout
     int xField = 1;
     int yField = 2;
     int valueField = 3;
-    qsizetype firstDataLine = 9; // from 0
+    qsizetype firstDataLine = 0; // from 0
 };
 
-// Whether the name ends in "plf" or "dat" (exact case), the plot files drawn.
+// Whether the name ends in "plf", "plt" (AERMOD's own) or "dat" (exact case), the plot
+// files drawn.
 bool isPlotFileName(const QString& plotFile);
-// The layout by the file's kind (".dat" or else ".plf") and its header lines.
+// The layout by the file's kind: a ".dat" file has three header lines; any other plot file
+// (AERMOD's, a multi-run or an analysis plot file) a header of the lines that begin with '*'.
 PlotLayout plotLayoutOf(const QString& plotFile, const QStringList& lines);
 
 // The grid Surfer writes for a plot file ("x_1.plf" -> "x_1.grd") and its blanked grid

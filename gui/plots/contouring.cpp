@@ -241,13 +241,8 @@ bool traceContours(const ContourGrid& grid, const std::vector<double>& levels, s
     return true;
 }
 
-std::vector<double> roundLevels(double minimum, double maximum, int count)
+double roundStep(double rough)
 {
-    std::vector<double> levels;
-    if (!(maximum > minimum) || count < 1) {
-        return levels;
-    }
-    const double rough = (maximum - minimum) / count;
     const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
     double step = magnitude;
     for (double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
@@ -256,6 +251,16 @@ std::vector<double> roundLevels(double minimum, double maximum, int count)
             break;
         }
     }
+    return step;
+}
+
+std::vector<double> roundLevels(double minimum, double maximum, int count)
+{
+    std::vector<double> levels;
+    if (!(maximum > minimum) || count < 1) {
+        return levels;
+    }
+    const double step = roundStep((maximum - minimum) / count);
     for (double level = std::floor(minimum / step + 1) * step; level < maximum; level += step) {
         levels.push_back(std::abs(level) < step * 1e-9 ? 0.0 : level);
     }

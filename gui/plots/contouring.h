@@ -49,6 +49,9 @@ void blankInside(ContourGrid& grid, const QVector<QPointF>& polygon);
 bool traceContours(const ContourGrid& grid, const std::vector<double>& levels, std::vector<ContourLine>& lines,
                    QString& error);
 
+// The smallest round step (1, 2, 2.5 or 5 times a power of ten) not below rough (> 0).
+double roundStep(double rough);
+
 // About count evenly spaced round levels inside (minimum, maximum]; none for an empty range.
 std::vector<double> roundLevels(double minimum, double maximum, int count);
 

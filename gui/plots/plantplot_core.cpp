@@ -25,6 +25,7 @@
 namespace {
 
 const QString kIconServer = "http://maps.google.com";
+constexpr double kSouthernFalseNorthing = 10000000;
 
 QString escaped(const QString& name)
 {
@@ -211,10 +212,12 @@ struct PlantPlot
         }
         const UtmPosition plant = LatLonToUtm(latitude, longitude);
         origin.zone = plant.zone;
-        // Coordinates this far out are UTM coordinates already.
+        // Coordinates this far out are UTM coordinates already. A southern plant's positive
+        // northings carry the false northing of its hemisphere; the conversion takes none.
         const bool isUtm = std::abs(reference.x()) > 100000 && std::abs(reference.y()) > 100000;
+        const bool hasFalseNorthing = isUtm && latitude < 0 && reference.y() > 0;
         origin.easting = isUtm ? 0 : plant.easting;
-        origin.northing = isUtm ? 0 : plant.northing;
+        origin.northing = isUtm ? (hasFalseNorthing ? -kSouthernFalseNorthing : 0) : plant.northing;
         return true;
     }
 

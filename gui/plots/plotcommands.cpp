@@ -30,14 +30,14 @@ void PlantPlotCommand(TRunbase& runbase, const MainState& state, QWidget* owner)
 
 namespace {
 
-// The plot file chosen in the project sub-folder folder when it has one of the endings (case
-// counts); empty after "Plot file not selected" otherwise.
+// The plot file chosen in the project sub-folder folder among the files of the endings, when
+// it has one of them (case counts); empty after "Plot file not selected" otherwise.
 QString choosePlotFile(const MainState& state, const QString& folder, const QStringList& endings)
 {
     Prompter::FileRequest request;
     request.caption = "Please select a plot file";
     request.directory = QDir(state.projectDir).filePath(folder);
-    request.filter = "Plot files (*.plf)";
+    request.filter = "Plot files (*." + endings.join(" *.") + ")";
     const QString plotFile = prompter().chooseFile(request).value_or(QString());
     for (const QString& ending : endings) {
         if (plotFile.endsWith(ending)) {
@@ -71,7 +71,7 @@ void ViewPlotCommand(TRunbase& runbase, const MainState& state, QWidget* owner, 
 
 void ViewChosenPlotCommand(TRunbase& runbase, const MainState& state, QWidget* owner, const QString& folder)
 {
-    const QString plotFile = choosePlotFile(state, folder, {"plf", "dat"});
+    const QString plotFile = choosePlotFile(state, folder, {"plf", "plt", "dat"});
     if (plotFile.isEmpty()) {
         return;
     }

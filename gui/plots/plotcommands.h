@@ -15,6 +15,6 @@ void PlantPlotCommand(TRunbase& runbase, const MainState& state, QWidget* owner)
 void ViewPlotCommand(TRunbase& runbase, const MainState& state, QWidget* owner, const QString& folder,
                      const QString& folderHint);
 
-// The plot file (".plf" or ".dat") is chosen first, in the project sub-folder folder; Surfer
+// The plot file (".plf", ".plt" or ".dat") is chosen first, in the project sub-folder folder; Surfer
 // plotting, when available and wanted, draws it, else the AERPLOT dialog opens without it.
 void ViewChosenPlotCommand(TRunbase& runbase, const MainState& state, QWidget* owner, const QString& folder);

@@ -1,81 +1,48 @@
 #include "plotwindow.h"
 
+#include "plotdrawing.h"
+
 #include "common/prompter.h"
 
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSvgGenerator>
 
-#include <cmath>
-
 namespace {
 
-constexpr int kLegendWidth = 140;
-
 // Low levels blue, high levels red.
-QColor levelColour(double level, const std::vector<double>& levels)
+QColor levelColour(double fraction)
 {
-    const auto at = std::find(levels.begin(), levels.end(), level);
-    const double fraction = levels.size() > 1 ? double(at - levels.begin()) / double(levels.size() - 1) : 0.5;
     return QColor::fromHsvF(0.66 * (1 - fraction), 0.9, 0.85);
 }
 
-QString levelText(double level)
-{
-    return QString::number(level, 'g', 6);
-}
-
-// World (metres, north up) to the drawing area, one scale for both axes.
-class Mapping
-{
-public:
-    Mapping(const QRectF& world, const QRectF& area)
-    {
-        const QRectF box = world.isEmpty() ? world.adjusted(-1, -1, 1, 1) : world;
-        scale = std::min(area.width() / box.width(), area.height() / box.height());
-        offset = QPointF(area.center().x() - box.center().x() * scale, area.center().y() + box.center().y() * scale);
-    }
-    QPointF operator()(QPointF point) const { return {offset.x() + point.x() * scale, offset.y() - point.y() * scale}; }
-    QPolygonF operator()(const QVector<QPointF>& points) const
-    {
-        QPolygonF mapped;
-        mapped.reserve(points.size());
-        for (const QPointF& point : points) {
-            mapped << (*this)(point);
-        }
-        return mapped;
-    }
-
-private:
-    double scale = 1;
-    QPointF offset;
-};
-
-void drawPosts(QPainter& painter, const Mapping& map, const std::vector<PlotPicture::Post>& posts, double size,
-               const QColor& colour)
+void drawMarkers(QPainter& painter, const std::vector<PlotMarker>& markers, double size, const QColor& colour)
 {
     painter.setPen(QPen(colour, 1));
     painter.setBrush(colour);
-    for (const PlotPicture::Post& post : posts) {
-        const QPointF at = map(post.at);
-        painter.drawEllipse(at, size, size);
-        if (!post.label.isEmpty()) {
-            painter.drawText(at + QPointF(size + 2, -size - 2), post.label);
+    for (const PlotMarker& marker : markers) {
+        painter.drawEllipse(marker.at, size, size);
+        if (!marker.label.isEmpty()) {
+            painter.drawText(marker.labelBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, marker.label);
         }
     }
 }
 
-void drawContours(QPainter& painter, const Mapping& map, const PlotPicture& picture)
+void drawContours(QPainter& painter, const PlotDrawing& drawing, const PlotPicture& picture)
 {
     painter.setBrush(Qt::NoBrush);
     for (const ContourLine& line : picture.contours) {
-        painter.setPen(QPen(levelColour(line.level, picture.levels), 1.5));
-        const QPolygonF points = map(line.points);
+        painter.setPen(QPen(levelColour(levelFraction(line.level, picture.levels)), 1.5));
+        QPolygonF points;
+        points.reserve(line.points.size());
+        for (const QPointF& point : line.points) {
+            points << drawing.toPage(point);
+        }
         painter.drawPolyline(points);
         if (points.size() > 4) {
             painter.drawText(points[points.size() / 2], levelText(line.level));
@@ -83,16 +50,53 @@ void drawContours(QPainter& painter, const Mapping& map, const PlotPicture& pict
     }
 }
 
-void drawLegend(QPainter& painter, const QRectF& area, const PlotPicture& picture)
+void drawOutlines(QPainter& painter, const PlotDrawing& drawing, const PlotPicture& picture)
 {
-    const double rowHeight = painter.fontMetrics().height() + 4;
-    double y = area.top() + rowHeight;
-    for (auto level = picture.levels.rbegin(); level != picture.levels.rend(); ++level) {
-        painter.setPen(QPen(levelColour(*level, picture.levels), 3));
-        painter.drawLine(QPointF(area.left(), y - rowHeight / 3), QPointF(area.left() + 24, y - rowHeight / 3));
+    painter.setPen(QPen(Qt::black, 1.2));
+    painter.setBrush(Qt::NoBrush);
+    for (const QVector<QPointF>& outline : picture.outlines) {
+        QPolygonF points;
+        for (const QPointF& point : outline) {
+            points << drawing.toPage(point);
+        }
+        painter.drawPolygon(points);
+    }
+}
+
+void drawAxes(QPainter& painter, const PlotDrawing& drawing)
+{
+    constexpr int centred = Qt::AlignCenter | Qt::TextDontClip;
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(drawing.frame);
+    for (const AxisTick& tick : drawing.eastingTicks) {
+        painter.drawLine(tick.mark, tick.mark + QPointF(0, kTickLength));
+        painter.drawText(tick.labelBox, centred, tick.label);
+    }
+    for (const AxisTick& tick : drawing.northingTicks) {
+        painter.drawLine(tick.mark, tick.mark - QPointF(kTickLength, 0));
+        painter.drawText(tick.labelBox, Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, tick.label);
+    }
+    painter.drawText(drawing.eastingTitleBox, centred, drawing.eastingTitle);
+    painter.save();
+    const QRectF title = drawing.northingTitleBox;
+    painter.translate(title.center());
+    painter.rotate(-90);
+    painter.drawText(QRectF(-title.width() / 2, -title.height() / 2, title.width(), title.height()), centred,
+                     drawing.northingTitle);
+    painter.restore();
+    painter.setPen(QPen(Qt::black, 2));
+    painter.drawLine(drawing.scaleBar);
+    painter.drawText(drawing.scaleLabelBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, drawing.scaleLabel);
+}
+
+void drawLegend(QPainter& painter, const PlotDrawing& drawing)
+{
+    for (const LegendEntry& entry : drawing.legend) {
+        painter.setPen(QPen(levelColour(entry.fraction), 3));
+        painter.drawLine(entry.swatch);
         painter.setPen(Qt::black);
-        painter.drawText(QPointF(area.left() + 30, y), levelText(*level));
-        y += rowHeight;
+        painter.drawText(entry.labelBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, entry.label);
     }
 }
 
@@ -103,25 +107,19 @@ void renderPlot(QPainter& painter, const QRectF& target, const PlotPicture& pict
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(target, Qt::white);
-    const double titleHeight = painter.fontMetrics().height() + 8;
+    const QFontMetricsF font(painter.font(), painter.device());
+    const PlotDrawing drawing = layoutPlot(picture, target, {font.height(), [&font](const QString& text) {
+                                                                 return font.horizontalAdvance(text);
+                                                             }});
     painter.setPen(Qt::black);
-    painter.drawText(QRectF(target.left(), target.top(), target.width(), titleHeight), Qt::AlignCenter, picture.title);
-    const double legend = picture.levels.empty() ? 0 : kLegendWidth;
-    const QRectF area = target.adjusted(20, titleHeight + 10, -20 - legend, -20);
-    const Mapping map(picture.bounds(), area);
-
-    painter.setPen(QPen(Qt::black, 1.2));
-    painter.setBrush(Qt::NoBrush);
-    for (const QVector<QPointF>& outline : picture.outlines) {
-        painter.drawPolygon(map(outline));
-    }
-    drawContours(painter, map, picture);
-    drawPosts(painter, map, picture.receptors, 1.2, QColor(40, 80, 200));
-    drawPosts(painter, map, picture.sources, 3, QColor(200, 30, 30));
-    drawPosts(painter, map, picture.buildings, 2, QColor(60, 60, 60));
-    if (legend > 0) {
-        drawLegend(painter, QRectF(area.right() + 20, area.top(), legend - 20, area.height()), picture);
-    }
+    painter.drawText(drawing.titleBox, Qt::AlignCenter, picture.title);
+    drawOutlines(painter, drawing, picture);
+    drawContours(painter, drawing, picture);
+    drawMarkers(painter, drawing.receptors, 1.2, QColor(40, 80, 200));
+    drawMarkers(painter, drawing.sources, 3, QColor(200, 30, 30));
+    drawMarkers(painter, drawing.buildings, 2, QColor(60, 60, 60));
+    drawAxes(painter, drawing);
+    drawLegend(painter, drawing);
     painter.restore();
 }
 

@@ -3,8 +3,13 @@
 #include "common/textfilereader.h"
 #include "plotfilefixture.h"
 #include "plotfixture.h"
+#include "publicprograms.h"
+#include "runs/programrun.h"
+#include "runs/programverdict.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -96,7 +101,8 @@ TEST(SurferCore, PlotFileNamesAndLayouts)
     const Case kCases[] = {
         {"/p/runs/x_1.plf", multiRun, true, {1, 2, 3, 6}, "/p/runs/x_1.grd"},
         {"/p/sruns/plotfile.plf", analysis, true, {1, 2, 3, 5}, "/p/sruns/plotfile.grd"},
-        {"/p/runs/1plt1.plf", {"* AERMOD"}, true, {1, 2, 3, 9}, "/p/runs/1plt1.grd"},
+        {"/p/runs/1plt1.plf", aermodPlotLines({{1, 2, 3}}), true, {1, 2, 3, 8}, "/p/runs/1plt1.grd"},
+        {"/p/runs/hill.plt", aermodPlotLines({{1, 2, 3}}), true, {1, 2, 3, 8}, "/p/runs/hill.grd"},
         {"/p/sruns/plotfile.dat", multiRun, true, {2, 3, 4, 3}, "/p/sruns/plotfile.grd"},
         {"/p/v1.0/plot", {}, false, {}, "/p/v1.0/plot.grd"},
         {"/p/runs/X.PLF", {}, false, {}, "/p/runs/X.grd"},
@@ -113,6 +119,15 @@ TEST(SurferCore, PlotFileNamesAndLayouts)
         EXPECT_EQ(plotGridPath(c.file), c.grid);
     }
     EXPECT_EQ(blankedGridPath("/p/runs/x_1.grd"), "/p/runs/x_12.grd");
+}
+
+// The grid written beside a plot file: its columns and rows.
+QString gridSize(const QString& gridPath)
+{
+    QStringList lines;
+    EXPECT_TRUE(readTextLines(gridPath, lines));
+    EXPECT_EQ(lines.value(0), "DSAA");
+    return lines.value(1);
 }
 
 TEST(SurferCore, BlankAndShortRowsAreSkipped)
@@ -168,6 +183,24 @@ TEST_F(ContourPlotTest, WithoutBlankingTheExtentRectangleIsTheBaseMap)
     expectOnHillCircles(picture->contours, 50);
 }
 
+TEST_F(ContourPlotTest, EveryReceptorIsPostedAndTheGridIsTheReceptorGrid)
+{
+    const std::optional<PlotPicture> picture = draw(Prompter::Answer::No);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->receptors.size(), 41U * 41U);
+    EXPECT_EQ(picture->receptors.front().at, QPointF(0, 1000)); // the first row after the header
+    EXPECT_EQ(picture->receptors.back().at, QPointF(2000, 3000));
+    EXPECT_EQ(gridSize(site.path("runs/1plt1.grd")), "41 41");
+    // The run's sources, each at its post with its id.
+    std::vector<std::pair<QString, QPointF>> sources;
+    for (const PlotPicture::Post& post : picture->sources) {
+        sources.emplace_back(post.label, post.at);
+    }
+    EXPECT_EQ(sources, (std::vector<std::pair<QString, QPointF>>{{"A1", {0, 0}}, {"B1", {0, 50}}, {"C1", {-50, -50}},
+                                                                  {"L1", {50, 0}}, {"O1", {20, 20}}, {"P1", {200, 200}},
+                                                                  {"S&1", {100, 200}}, {"V1", {-100, 50}}}));
+}
+
 TEST_F(ContourPlotTest, BlankingWritesTheFacilityFileAndTheBlankedGrid)
 {
     const std::optional<PlotPicture> picture = draw(Prompter::Answer::Yes);
@@ -198,6 +231,8 @@ TEST_F(ContourPlotTest, RefusalsAndBoundaryMessages)
     const QString question = "Do you want to blank area within facility boundary?";
     const Case kCases[] = {
         {"upper-case extension", "runs/1PLT1.PLF", [](PlotSite&) {}, {}, {"Selected file does not appear to be a valid plot file"}, false},
+        {"AERMOD's own extension", "runs/1plt1.plt", [](PlotSite& s) { QFile::copy(s.path("runs/1plt1.plf"), s.path("runs/1plt1.plt")); },
+         {Prompter::Answer::No}, {question}, true},
         {"no boundary file named", "runs/1plt1.plf", [](PlotSite& s) { s.setRun("BOUNDFIL", ""); },
          {Prompter::Answer::Yes}, {question, "No Boundary File available for this run"}, true},
         {"boundary of two lines", "runs/1plt1.plf", [](PlotSite& s) { s.writeFile("rec/1bnd.bnd", "1 2\r\n3 4\r\n"); },
@@ -257,6 +292,46 @@ TEST(SurferCore, SiteMapNeedsBothFiles)
     EXPECT_FALSE(SiteMapPicture(*site.runbase, site.state));
     EXPECT_EQ(spoken(site.env.prompter()), (QStringList{"No Receptor File Selected", "No Boundary File Selected"}));
     EXPECT_FALSE(QFile::exists(site.path("rec/stack.dat")));
+}
+
+// The demo deck with a plot file of each kind added, through the public AERMOD: every
+// receptor of every plot file it writes is read, and its receptor grid is contoured as it is.
+TEST(PlotFilePublic, PlotFilesOfThePublicAermodAreReadWhole)
+{
+    SKIP_WITHOUT_PUBLIC_PROGRAM("aermod");
+    PlotSite site;
+    const QDir demo(qEnvironmentVariable("BREVOLAN_SOURCE_DIR") + "/gui/mainwindow/demo");
+    for (const QString& name : demo.entryList(QDir::Files)) {
+        ASSERT_TRUE(QFile::copy(demo.filePath(name), site.path("runs/" + name)));
+    }
+    QByteArray deck = readAll(site.path("runs/atest.inp"));
+    ASSERT_TRUE(deck.contains("OU FINISHED"));
+    site.writeFile("runs/atest.inp", deck.replace("OU FINISHED", "   PLOTFILE 1 ALL 1ST atest1.plt\n"
+                                                                 "   PLOTFILE 24 ALL 1ST atest24.plf\n"
+                                                                 "   PLOTFILE PERIOD ALL atestper.plf\n"
+                                                                 "OU FINISHED"));
+    QProcess aermod;
+    aermod.setWorkingDirectory(site.path("runs"));
+    aermod.start(publicProgramPath("aermod"), {"atest.inp", "atest.out"});
+    ASSERT_TRUE(aermod.waitForFinished(-1));
+    const ProgramVerdict verdict =
+        aermodVerdict({ProgramEnd::Exited, aermod.exitCode(), "aermod", {}, {}}, site.path("runs/atest.out"));
+    ASSERT_TRUE(verdict.isSuccess) << verdict.failureText(aermodFailedHeadline()).toStdString();
+    for (const char* name : {"atest1.plt", "atest24.plf", "atestper.plf"}) {
+        SCOPED_TRACE(name);
+        const QString plotFile = site.path(QString("runs/") + name);
+        QStringList lines;
+        ASSERT_TRUE(readTextLines(plotFile, lines));
+        const std::vector<PlotPoint> points = readPlotPoints(lines, plotLayoutOf(plotFile, lines));
+        ASSERT_EQ(points.size(), 121U); // the deck's 11 x 11 receptors
+        EXPECT_EQ(QPointF(points.front().x, points.front().y), QPointF(0, 0));
+        EXPECT_EQ(QPointF(points.back().x, points.back().y), QPointF(1000, 1000));
+        site.env.prompter().queueAnswer(Prompter::Answer::No);
+        const std::optional<PlotPicture> picture = ContourPicture(*site.runbase, site.state, plotFile);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->receptors.size(), 121U);
+        EXPECT_EQ(gridSize(plotGridPath(plotFile)), "11 11");
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "plotfixture.h"
 
 #include <GeographicLib/TransverseMercator.hpp>
+#include <GeographicLib/UTMUPS.hpp>
 
 #include <QFile>
 #include <QPointF>
@@ -171,6 +172,64 @@ TEST_F(PlantPlotTest, UtmCoordinatesAreTakenAsTheyStand)
     const GeographicPosition first = UtmToLatLon(17, 500000, 3983936.7);
     EXPECT_NEAR(placemarks[0].lonLat[0].x(), -81.0, 1e-12);
     EXPECT_NEAR(placemarks[0].lonLat[0].y(), first.latitude, 1e-12);
+}
+
+TEST(PlantPlotCore, SouthernPlantLandsWhereGeographicLibPutsIt)
+{
+    // Sydney: GeographicLib's UTM zone 56 south, with its false northing of 10 000 km.
+    const double latitude = -33.8688;
+    const double longitude = 151.2093;
+    int zone = 0;
+    bool isNorth = true;
+    double plantEasting = 0;
+    double plantNorthing = 0;
+    GeographicLib::UTMUPS::Forward(latitude, longitude, zone, isNorth, plantEasting, plantNorthing);
+    ASSERT_EQ(zone, 56);
+    ASSERT_FALSE(isNorth);
+    // A boundary, a receptor and a stack round the plant, in GeographicLib's UTM.
+    const QVector<QPointF> boundary{{plantEasting - 200, plantNorthing - 200}, {plantEasting + 300, plantNorthing - 200},
+                                    {plantEasting + 300, plantNorthing + 300}};
+    const QPointF receptor(plantEasting + 400, plantNorthing + 400);
+    const QPointF stack(plantEasting + 100, plantNorthing + 50);
+    struct Case
+    {
+        const char* name;
+        QPointF shift; // subtracted from the UTM position to give the run's coordinates
+    };
+    const Case kCases[] = {
+        {"UTM with the southern false northing", {0, 0}},
+        {"UTM with negative northings", {0, 10000000}},
+        {"metres from the plant", {plantEasting, plantNorthing}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        PlotSite site;
+        site.sql("UPDATE plant.plant SET lat = ?, long = ?", {latitude, longitude});
+        const auto text = [&c](QPointF utm) {
+            return QString("%1 %2").arg(utm.x() - c.shift.x(), 0, 'f', 1).arg(utm.y() - c.shift.y(), 0, 'f', 1);
+        };
+        site.writeFile("rec/1bnd.bnd", (text(boundary[0]) + "\r\n" + text(boundary[1]) + "\r\n" + text(boundary[2]) + "\r\n").toLatin1());
+        site.writeFile("rec/1dca.dca", (text(receptor) + " 12.0\r\n").toLatin1());
+        site.sql("DELETE FROM srcverts");
+        site.sql("DELETE FROM source");
+        site.addSource({"STK", "POINT", stack.x() - c.shift.x(), stack.y() - c.shift.y(), 10, 0, 0, 0, 0, 0, 0});
+        site.setRun("BUILDINGFL", "NULL");
+        ASSERT_TRUE(PlantPlotKml(*site.runbase, site.state, [](const QString&) { return QString(); }));
+        QStringList folders;
+        const std::vector<Placemark> placemarks = readPlacemarks(readAll(site.path("PLANT1.kml")), folders);
+        ASSERT_EQ(folders, (QStringList{"BND", "REC", "EPT"}));
+        ASSERT_EQ(placemarks.size(), 3U);
+        const QVector<QPointF> expected = boundary + QVector<QPointF>{receptor, stack};
+        const QVector<QPointF> written = placemarks[0].lonLat + placemarks[1].lonLat + placemarks[2].lonLat;
+        ASSERT_EQ(written.size(), expected.size());
+        for (qsizetype i = 0; i < written.size(); ++i) {
+            double x = 0;
+            double y = 0;
+            GeographicLib::UTMUPS::Forward(written[i].y(), written[i].x(), zone, isNorth, x, y, 56);
+            EXPECT_FALSE(isNorth) << "vertex " << i;
+            EXPECT_LT(std::hypot(x - expected[i].x(), y - expected[i].y()), 1.0) << "vertex " << i;
+        }
+    }
 }
 
 TEST_F(PlantPlotTest, CommandEndsWithoutAFileWhereThePartSays)

@@ -71,17 +71,25 @@ TEST_F(PlotCommandsTest, PlantPlotFollowsTheCurrentRun)
 
 TEST_F(PlotCommandsTest, ViewPlotDrawsTheChosenFileOrOpensTheAerplotDialog)
 {
-    const QString plotFile = program.projectFile("runs/hill.plf");
-    writeFixture(plotFile, (aermodPlotLines(hillGrid(21, 100)).join("\r\n") + "\r\n").toLatin1());
-    program.env.prompter().queueAnswer(Prompter::Answer::Yes);
-    program.env.prompter().queueFiles({plotFile});
-    program.env.prompter().queueAnswer(Prompter::Answer::No); // no blanking
-    aersubmit->ViewPlot1Click();
-    PlotWindow* window = aersubmit->findChild<PlotWindow*>();
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->view->picture().levels.size(), 9U);
-    EXPECT_TRUE(QFile::exists(program.projectFile("runs/hill.grd")));
-    window->close();
+    // AERMOD's own ".plt" as well as ".plf".
+    for (const QString name : {"hill", "aermod"}) {
+        const QString plotFile = program.projectFile("runs/" + name + (name == "hill" ? ".plf" : ".plt"));
+        SCOPED_TRACE(plotFile.toStdString());
+        writeFixture(plotFile, (aermodPlotLines(hillGrid(21, 100)).join("\r\n") + "\r\n").toLatin1());
+        program.env.prompter().queueAnswer(Prompter::Answer::Yes);
+        program.env.prompter().queueFiles({plotFile});
+        program.env.prompter().queueAnswer(Prompter::Answer::No); // no blanking
+        aersubmit->ViewPlot1Click();
+        PlotWindow* window = nullptr;
+        for (PlotWindow* open : aersubmit->findChildren<PlotWindow*>()) {
+            window = open->isVisible() ? open : window;
+        }
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->view->picture().levels.size(), 9U);
+        EXPECT_EQ(window->view->picture().receptors.size(), 21U * 21U);
+        EXPECT_TRUE(QFile::exists(program.projectFile("runs/" + name + ".grd")));
+        window->close();
+    }
 
     QStringList dialogs;
     const ModalHandler previous = installModalHandler([&dialogs](QDialog& dialog) {

@@ -57,18 +57,21 @@ inline std::vector<PlotPoint> hillScatter(int count, double side)
     return points;
 }
 
-// The lines of an AERMOD plot file: its header, then one row per receptor.
+// The lines of an AERMOD plot file of PERIOD values in the layout the public AERMOD 24142
+// writes: eight header lines, each beginning with '*', then one row per receptor.
 inline QStringList aermodPlotLines(const std::vector<PlotPoint>& points)
 {
-    QStringList lines{"* AERMOD ( 21112): hill", "* MODELING OPTIONS USED: RegDFAULT CONC ELEV",
-                      "*         PLOT FILE OF  PERIOD VALUES AVERAGED ACROSS     1 YEARS FOR SOURCE GROUP: ALL",
-                      "*         FOR A TOTAL OF  1681 RECEPTORS.",
-                      "*         FORMAT: (3(1X,F13.5),3(1X,F8.2),3X,A5,2X,A8,2X,A4,6X,A8)",
-                      "*        X             Y      AVERAGE CONC    ZELEV    ZHILL    ZFLAG    AVE     GRP      NUM HRS   NET ID",
-                      "* ____________  ____________  ____________   ______   ______   ______  ______  ________  ________  ________",
-                      "*", "*"};
+    QStringList lines{
+        QString("* AERMOD (24142 ): hill").leftJustified(92) + "02/14/26",
+        QString("* AERMET ( 21112):").leftJustified(92) + "10:00:00",
+        "* MODELING OPTIONS USED:   RegDFAULT  CONC  ELEV  RURAL",
+        "*         PLOT FILE OF PERIOD VALUES AVERAGED ACROSS   1 YEARS FOR SOURCE GROUP: ALL     ",
+        QString("*         FOR A TOTAL OF %1 RECEPTORS.").arg(points.size(), 5),
+        QString("*         FORMAT: (3(1X,F13.5),3(1X,F8.2),2X,A6,2X,A8,2X,I8.8,2X,A8)").leftJustified(218),
+        "*        X             Y      AVERAGE CONC    ZELEV    ZHILL    ZFLAG    AVE     GRP      NUM HRS   NET ID",
+        "* ____________  ____________  ____________   ______   ______   ______  ______  ________  ________  ________"};
     for (const PlotPoint& point : points) {
-        lines << Format(" %13.5f %13.5f %13.5f     0.00     0.00     0.00  PERIOD  ALL       00008760  NET1",
+        lines << Format(" %13.5f %13.5f %13.5f     0.00     0.00     0.00  PERIOD  ALL       00008760  NET1    ",
                         {point.x, point.y, point.value});
     }
     return lines;
