@@ -272,7 +272,6 @@ void TScreenmod::brunClick()
         prompter().message(message, Prompter::Icon::Warning);
         return;
     }
-    removeScreenOutput(workFolder);
     const QFileInfo program(screenProgramPath(state.programDir));
     ProgramStart start;
     start.programDir = program.fileName().isEmpty() ? state.programDir : program.absolutePath();

@@ -635,12 +635,6 @@ QString screenOutputPath(const QString& folder)
     return findFileIgnoringCase(QDir(folder).filePath("SCREEN.OUT"));
 }
 
-void removeScreenOutput(const QString& folder)
-{
-    while (QFileInfo(screenOutputPath(folder)).isFile() && QFile::remove(screenOutputPath(folder))) {
-    }
-}
-
 QString ScreenRunReport(const ProgramResult& result, const ProgramVerdict& verdict)
 {
     QStringList report;

@@ -102,8 +102,6 @@ QString storeSourceRows(const QString& sourceType, const QStringList& cells, Scr
 QString screenProgramPath(const QString& programDir);
 // SCREEN3's output file in the folder (it writes SCREEN.OUT), whatever the case of its name.
 QString screenOutputPath(const QString& folder);
-// Removes the output of an earlier run, so that a run that writes none is not judged by it.
-void removeScreenOutput(const QString& folder);
 // What the end of a run reports: completion only when the verdict says so, else the code
 // and SCREEN3's own words.
 QString ScreenRunReport(const ProgramResult& result, const ProgramVerdict& verdict);

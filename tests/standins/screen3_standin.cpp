@@ -334,10 +334,11 @@ bool Screen3Run::askUrban()
 {
     for (;;) {
         io.say("ENTER URBAN/RURAL OPTION (U=URBAN, R=RURAL): ");
+        // First read as an integer of 20 columns (blanks are 0), then by its first letter.
         const std::string text = io.line();
-        const std::optional<double> option = Dialogue::number(standin::words(text.substr(0, 20)).empty()
-                                                                  ? "0" : standin::words(text.substr(0, 20))[0],
-                                                              true);
+        const std::vector<std::string> words = standin::words(text.substr(0, 20));
+        const std::optional<double> option =
+            words.size() > 1 ? std::nullopt : Dialogue::number(words.empty() ? "0" : words[0], true);
         char letter = text.empty() ? ' ' : char(std::toupper(static_cast<unsigned char>(text[0])));
         if (option) {
             // An option read as a number is echoed before it is judged.
