@@ -60,7 +60,8 @@ std::optional<float> fortranNumber(const QString& text)
     if (fields.isEmpty()) {
         return std::nullopt;
     }
-    const std::optional<double> value = readNumber(QString(fields.first()).replace('d', 'e').replace('D', 'e'));
+    const std::optional<double> value =
+        readNumber(QString(fields.first()).replace('d', 'e').replace('D', 'e'));
     return value ? std::optional<float>(float(*value)) : std::nullopt;
 }
 
@@ -202,7 +203,8 @@ void AnswerBuilder::automated()
     }
 }
 
-bool AnswerBuilder::readReceptors(const QString& file, const QString& missing, QVector<Receptor>& receptors)
+bool AnswerBuilder::readReceptors(const QString& file, const QString& missing,
+                                  QVector<Receptor>& receptors)
 {
     QStringList fileLines;
     const QString path = QDir(folder).filePath(file);
@@ -231,12 +233,12 @@ bool AnswerBuilder::readReceptors(const QString& file, const QString& missing, Q
 bool AnswerBuilder::discrete()
 {
     yesNo(v.isChecked("rbdiscrete"));
-    QVector<Receptor> receptors;
-    if (v.isChecked("rbdiscrete") && !readReceptors(kDiscreteFile, kNoReceptors, receptors)) {
-        return false;
-    }
     if (!v.isChecked("rbdiscrete")) {
         return true;
+    }
+    QVector<Receptor> receptors;
+    if (!readReceptors(kDiscreteFile, kNoReceptors, receptors)) {
+        return false;
     }
     if (!isSimple()) {
         for (const Receptor& receptor : receptors) {
@@ -259,7 +261,7 @@ bool AnswerBuilder::discrete()
         }
     }
     if (receptors.isEmpty()) {
-        lines << "0" << "   0" << "N";
+        lines << "0" << "   0" << "N"; // one terrain height without distances
     }
     return true;
 }
@@ -347,9 +349,10 @@ bool AnswerBuilder::pointOrFlare(bool isPoint)
     // single precision as SCREEN3 works it out.
     std::optional<float> releaseHeight = fortranNumber(v.sourceValue("ht"));
     const std::optional<float> heat = fortranNumber(v.sourceValue("heat"));
-    if (!isPoint) {
-        releaseHeight = releaseHeight && heat ? std::optional<float>(*releaseHeight + 4.56e-3f * std::pow(*heat, 0.478f))
-                                              : std::nullopt;
+    if (!isPoint && releaseHeight && heat) {
+        releaseHeight = *releaseHeight + 4.56e-3f * std::pow(*heat, 0.478f);
+    } else if (!isPoint) {
+        releaseHeight.reset();
     }
     fumigation(releaseHeight);
     return true;

@@ -44,8 +44,9 @@ QString screenFolder(const QString& projectDir, const QString& settingsDir);
 void SplitList(const QString& text, int start, QStringList& list, int limit);
 
 // screen.inp of the values, one answer a line in the order of SCREEN3's questions, LF line
-// ends: the old file is removed first; empty when the new one is written, else the message (a missing receptor list, an unknown source type, a receptor
-// line without a height, a write failure) and no file.
+// ends: the old file is removed first; empty when the new one is written, else the message
+// (a missing receptor list, an unknown source type, a receptor line without a height, a
+// write failure) and no file.
 QString WriteScreenInput(const ScreenValues& values, const QString& folder);
 
 // The lines of the answer file, or the message that stops it.
