@@ -45,7 +45,8 @@ std::string g11(double value)
     const std::size_t first = mantissa.find_first_of("123456789");
     std::string digits = mantissa.substr(first, 1) + mantissa.substr(first + 2, 3);
     char exponentText[16];
-    std::snprintf(exponentText, sizeof exponentText, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    std::snprintf(exponentText, sizeof exponentText, "E%c%02d", exponent < 0 ? '-' : '+',
+                  std::abs(exponent));
     const std::string result = (value < 0 ? "-0." : "0.") + digits + exponentText;
     return std::string(11 - std::min<std::size_t>(11, result.size()), ' ') + result;
 }
@@ -54,7 +55,10 @@ std::string g11(double value)
 class Dialogue
 {
 public:
-    explicit Dialogue(std::ofstream& echo) : echo(echo) {}
+    explicit Dialogue(std::ofstream& echo)
+        : echo(echo)
+    {
+    }
 
     void say(const std::string& line) { std::cout << " " << line << "\n"; }
     void sayRaw(const std::string& line) { std::cout << line << "\n"; }
@@ -118,7 +122,8 @@ public:
                         return std::nullopt;
                     }
                     throw FortranError{std::string("Bad ") + (isInteger ? "integer" : "real number")
-                                       + " in item " + std::to_string(values.size() + 1) + " of list input"};
+                                       + " in item " + std::to_string(values.size() + 1)
+                                       + " of list input"};
                 }
                 values.push_back(*value);
             }
@@ -162,6 +167,15 @@ private:
     std::ofstream& echo;
 };
 
+const char* const kReceptorPrompt = "ENTER RECEPTOR HEIGHT ABOVE GROUND (FOR FLAGPOLE RECEPTOR) (M): ";
+
+std::string upperCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
+    return text;
+}
+
 std::string echoNumber(double value)
 {
     return " " + g11(value);
@@ -185,7 +199,7 @@ struct Screen
     double maxSimple = 0, maxSimpleDistance = 0, maxSimpleTerrain = 0;
     double maxComplex = 0, maxComplexDistance = 0, maxComplexTerrain = 0;
     double fumigation = 0, fumigationDistance = 0;
-    std::vector<double> cavity; // concentration, length pairs
+    std::vector<double> cavity;                       // concentration, length pairs
     std::vector<std::array<double, 3>> terrainRanges; // height, nearest and farthest distance
 
     bool isArea() const { return type == 'A'; }
@@ -200,18 +214,40 @@ struct Screen
         const double plume = std::max(height + 10 * std::sqrt(velocity + 1) - terrain, 0.5);
         const double rate = isArea() ? emission * longSide * shortSide : emission;
         const double wind = 3;
-        return 1e6 * rate / (M_PI * sigmaY * sigmaZ * wind) * std::exp(-0.5 * std::pow(plume / sigmaZ, 2));
+        return 1e6 * rate / (M_PI * sigmaY * sigmaZ * wind)
+               * std::exp(-0.5 * std::pow(plume / sigmaZ, 2));
     }
 };
 
 class Screen3Run
 {
 public:
-    Screen3Run(Dialogue& dialogue, std::ofstream& out) : io(dialogue), out(out) {}
+    Screen3Run(Dialogue& dialogue, std::ofstream& out)
+        : io(dialogue)
+        , out(out)
+    {
+    }
 
     void run();
 
 private:
+    // How SCREEN3 refuses a source value: it starts the source's questions over.
+    enum class Refusal
+    {
+        Negative,
+        NotPositive,
+        FlowOrVelocity,
+        AreaSides
+    };
+    struct Question
+    {
+        const char* prompt;
+        double Screen::*value;
+        Refusal refusal;
+    };
+    void askSource(const std::vector<Question>& questions);
+    void askVelocity();
+    bool askAreaSides();
     void askSourceLine();
     void askPoint();
     void askFlare();
@@ -233,15 +269,6 @@ private:
     std::string row(double distance, double concentration) const;
     void startTable(double terrain, const std::string& kind);
     void keepMaximum(double concentration, double distance, double terrain);
-    // A value SCREEN3 refuses: it says so and starts the source's questions over.
-    bool refused(bool isBad)
-    {
-        if (isBad) {
-            io.say("YOU HAVE ENTERED AN UNACCEPTABLE VALUE.  START OVER.");
-        }
-        return isBad;
-    }
-
     Dialogue& io;
     std::ofstream& out;
     Screen s;
@@ -259,7 +286,8 @@ void Screen3Run::run()
     askSourceLine();
     if (!s.stopsAfterComplex) {
         if (s.type != 'A') {
-            s.isFlat = !io.askYesNo({"USE SIMPLE TERRAIN SCREEN WITH TERRAIN ABOVE STACK BASE?", "ENTER Y OR N:"});
+            s.isFlat = !io.askYesNo(
+                {"USE SIMPLE TERRAIN SCREEN WITH TERRAIN ABOVE STACK BASE?", "ENTER Y OR N:"});
         }
         out << "\n BUOY. FLUX =    1.000 M**4/S**3;  MOM. FLUX =    1.000 M**4/S**2.\n\n";
         askMeteorology();
@@ -294,11 +322,10 @@ void Screen3Run::askSourceLine()
         io.say("     SS   - TO USE A NON-REGULATORY CAVITY CALCULATION ALTERNATIVE");
         io.say("  Example - PN 7.0 SS (entry for a point source)");
         io.say(" ENTER SOURCE TYPE AND ANY OF THE ABOVE OPTIONS:");
-        std::string text = io.line().substr(0, 50);
+        std::string text = upperCase(io.line().substr(0, 50));
         while (!text.empty() && text.back() == ' ') {
             text.pop_back();
         }
-        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
         // SCREEN3 takes every digit of the line into the anemometer height, placed by the
         // last decimal point (or by the end of the line when there is none).
         const std::size_t point = text.rfind('.') == std::string::npos ? text.size() : text.rfind('.');
@@ -323,10 +350,18 @@ void Screen3Run::askSourceLine()
         }
     }
     switch (s.type) {
-    case 'P': askPoint(); break;
-    case 'F': askFlare(); break;
-    case 'A': askArea(); break;
-    default: askVolume(); break;
+    case 'P':
+        askPoint();
+        break;
+    case 'F':
+        askFlare();
+        break;
+    case 'A':
+        askArea();
+        break;
+    default:
+        askVolume();
+        break;
     }
 }
 
@@ -355,53 +390,98 @@ bool Screen3Run::askUrban()
     }
 }
 
-void Screen3Run::askPoint()
+void Screen3Run::askSource(const std::vector<Question>& questions)
 {
     for (;;) {
-        s.emission = io.askNumber("ENTER EMISSION RATE (G/S): ");
-        io.echoLine(echoNumber(s.emission));
-        if (refused(s.emission <= 0)) { continue; }
-        s.height = io.askNumber("ENTER STACK HEIGHT (M): ");
-        io.echoLine(echoNumber(s.height));
-        if (refused(s.height < 0)) { continue; }
-        s.diameter = io.askNumber("ENTER STACK INSIDE DIAMETER (M): ");
-        io.echoLine(echoNumber(s.diameter));
-        if (refused(s.diameter < 0)) { continue; }
-        for (;;) {
-            io.say("ENTER STACK GAS EXIT VELOCITY OR FLOW RATE:");
-            io.sayRaw(" OPTION 1 : EXIT VELOCITY (M/S):");
-            io.sayRaw("  DEFAULT - ENTER NUMBER ONLY   ");
-            io.sayRaw(" OPTION 2 : VOLUME FLOW RATE (M**3/S):");
-            io.sayRaw("            EXAMPLE \"VM=20.00\"      ");
-            io.sayRaw(" OPTION 3 : VOLUME FLOW RATE (ACFM):");
-            io.sayRaw("            EXAMPLE \"VF=1000.00\"     ");
-            std::string text = io.line();
-            std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-            const bool isFlow = text.rfind("VM=", 0) == 0 || text.rfind("VF=", 0) == 0;
-            const std::vector<std::string> words = standin::words(isFlow ? text.substr(3) : text);
-            const std::optional<double> value = words.empty() ? 0.0 : Dialogue::number(words[0], false);
-            if (value && words.size() <= 1) {
-                s.velocity = text.rfind("VF=", 0) == 0 ? std::pow(0.3048, 3) * *value / (15 * M_PI * s.diameter * s.diameter)
-                             : isFlow ? 4 * *value / (M_PI * s.diameter * s.diameter) : *value;
-                io.echoLine(isFlow ? text : echoNumber(s.velocity));
+        bool isRefused = false;
+        for (const Question& question : questions) {
+            if (question.refusal == Refusal::FlowOrVelocity) {
+                askVelocity();
+                continue;
+            }
+            if (question.refusal == Refusal::AreaSides) {
+                isRefused = !askAreaSides();
+            } else {
+                double& value = s.*question.value;
+                value = io.askNumber(question.prompt);
+                io.echoLine(echoNumber(value));
+                isRefused = question.refusal == Refusal::NotPositive ? value <= 0 : value < 0;
+            }
+            if (isRefused) {
+                io.say("YOU HAVE ENTERED AN UNACCEPTABLE VALUE.  START OVER.");
                 break;
             }
-            io.sayRaw("               *************************************");
-            io.sayRaw("               *  THE OPTION CAN NOT BE PROCESSED  *");
-            io.sayRaw("               *    PLEASE RE-ENTER YOUR OPTION    *");
-            io.sayRaw("               *************************************");
         }
-        s.gasTemperature = io.askNumber("ENTER STACK GAS EXIT TEMPERATURE (K): ");
-        io.echoLine(echoNumber(s.gasTemperature));
-        if (refused(s.gasTemperature < 0)) { continue; }
-        s.airTemperature = io.askNumber("ENTER AMBIENT AIR TEMPERATURE (USE 293 FOR DEFAULT) (K): ");
-        io.echoLine(echoNumber(s.airTemperature));
-        if (refused(s.airTemperature < 0)) { continue; }
-        s.receptorHeight = io.askNumber("ENTER RECEPTOR HEIGHT ABOVE GROUND (FOR FLAGPOLE RECEPTOR) (M): ");
-        io.echoLine(echoNumber(s.receptorHeight));
-        if (refused(s.receptorHeight < 0)) { continue; }
-        break;
+        if (!isRefused) {
+            return;
+        }
     }
+}
+
+void Screen3Run::askVelocity()
+{
+    for (;;) {
+        io.say("ENTER STACK GAS EXIT VELOCITY OR FLOW RATE:");
+        io.sayRaw(" OPTION 1 : EXIT VELOCITY (M/S):");
+        io.sayRaw("  DEFAULT - ENTER NUMBER ONLY   ");
+        io.sayRaw(" OPTION 2 : VOLUME FLOW RATE (M**3/S):");
+        io.sayRaw("            EXAMPLE \"VM=20.00\"      ");
+        io.sayRaw(" OPTION 3 : VOLUME FLOW RATE (ACFM):");
+        io.sayRaw("            EXAMPLE \"VF=1000.00\"     ");
+        const std::string text = upperCase(io.line());
+        const bool isFlow = text.rfind("VM=", 0) == 0 || text.rfind("VF=", 0) == 0;
+        const std::vector<std::string> words = standin::words(isFlow ? text.substr(3) : text);
+        const std::optional<double> value = words.empty() ? 0.0 : Dialogue::number(words[0], false);
+        if (value && words.size() <= 1) {
+            const double section = M_PI * s.diameter * s.diameter;
+            s.velocity = text.rfind("VF=", 0) == 0 ? std::pow(0.3048, 3) * *value / (15 * section)
+                         : isFlow                  ? 4 * *value / section
+                                                   : *value;
+            io.echoLine(isFlow ? text : echoNumber(s.velocity));
+            return;
+        }
+        io.sayRaw("               *************************************");
+        io.sayRaw("               *  THE OPTION CAN NOT BE PROCESSED  *");
+        io.sayRaw("               *    PLEASE RE-ENTER YOUR OPTION    *");
+        io.sayRaw("               *************************************");
+    }
+}
+
+// The sides of an area, asked again while one is more than ten times the other; false when
+// SCREEN3 refuses one.
+bool Screen3Run::askAreaSides()
+{
+    for (;;) {
+        s.longSide = io.askNumber("ENTER LENGTH OF LARGER SIDE FOR AREA (M):");
+        io.echoLine(echoNumber(s.longSide));
+        if (s.longSide <= 0) {
+            return false;
+        }
+        s.shortSide = io.askNumber("ENTER LENGTH OF SMALLER SIDE FOR AREA (M):");
+        io.echoLine(echoNumber(s.shortSide));
+        if (s.shortSide <= 0) {
+            return false;
+        }
+        if (s.longSide < s.shortSide) {
+            std::swap(s.longSide, s.shortSide);
+        }
+        if (s.longSide / s.shortSide <= 10) {
+            return true;
+        }
+        io.say("ASPECT RATIO EXCEEDS 10.  SUBDIVIDE AREA AND ENTER DIMENSIONS AGAIN!");
+    }
+}
+
+void Screen3Run::askPoint()
+{
+    askSource({{"ENTER EMISSION RATE (G/S): ", &Screen::emission, Refusal::NotPositive},
+               {"ENTER STACK HEIGHT (M): ", &Screen::height, Refusal::Negative},
+               {"ENTER STACK INSIDE DIAMETER (M): ", &Screen::diameter, Refusal::Negative},
+               {"", nullptr, Refusal::FlowOrVelocity},
+               {"ENTER STACK GAS EXIT TEMPERATURE (K): ", &Screen::gasTemperature, Refusal::Negative},
+               {"ENTER AMBIENT AIR TEMPERATURE (USE 293 FOR DEFAULT) (K): ", &Screen::airTemperature,
+                Refusal::Negative},
+               {kReceptorPrompt, &Screen::receptorHeight, Refusal::Negative}});
     askUrban();
     askBuilding();
     askComplexTerrain();
@@ -412,21 +492,10 @@ void Screen3Run::askPoint()
 
 void Screen3Run::askFlare()
 {
-    for (;;) {
-        s.emission = io.askNumber("ENTER EMISSION RATE (G/S): ");
-        io.echoLine(echoNumber(s.emission));
-        if (refused(s.emission <= 0)) { continue; }
-        s.stackHeight = io.askNumber("ENTER FLARE STACK HEIGHT (M): ");
-        io.echoLine(echoNumber(s.stackHeight));
-        if (refused(s.stackHeight < 0)) { continue; }
-        s.heat = io.askNumber("ENTER TOTAL HEAT RELEASE RATE (CAL/S):");
-        io.echoLine(echoNumber(s.heat));
-        if (refused(s.heat < 0)) { continue; }
-        s.receptorHeight = io.askNumber("ENTER RECEPTOR HEIGHT ABOVE GROUND (FOR FLAGPOLE RECEPTOR) (M): ");
-        io.echoLine(echoNumber(s.receptorHeight));
-        if (refused(s.receptorHeight < 0)) { continue; }
-        break;
-    }
+    askSource({{"ENTER EMISSION RATE (G/S): ", &Screen::emission, Refusal::NotPositive},
+               {"ENTER FLARE STACK HEIGHT (M): ", &Screen::stackHeight, Refusal::Negative},
+               {"ENTER TOTAL HEAT RELEASE RATE (CAL/S):", &Screen::heat, Refusal::Negative},
+               {kReceptorPrompt, &Screen::receptorHeight, Refusal::Negative}});
     askUrban();
     // The flame lifts the release: SCREEN3's effective height, in single precision.
     s.height = float(s.stackHeight) + 4.56e-3f * std::pow(float(s.heat), 0.478f);
@@ -441,40 +510,14 @@ void Screen3Run::askFlare()
 
 void Screen3Run::askArea()
 {
-    for (;;) {
-        s.emission = io.askNumber("ENTER EMISSION RATE (G/(S-M**2)): ");
-        io.echoLine(echoNumber(s.emission));
-        if (refused(s.emission <= 0)) { continue; }
-        s.height = io.askNumber("ENTER SOURCE RELEASE HEIGHT (M): ");
-        io.echoLine(echoNumber(s.height));
-        if (refused(s.height < 0)) { continue; }
-        bool isRefused = false;
-        for (;;) {
-            s.longSide = io.askNumber("ENTER LENGTH OF LARGER SIDE FOR AREA (M):");
-            io.echoLine(echoNumber(s.longSide));
-            if ((isRefused = refused(s.longSide <= 0))) { break; }
-            s.shortSide = io.askNumber("ENTER LENGTH OF SMALLER SIDE FOR AREA (M):");
-            io.echoLine(echoNumber(s.shortSide));
-            if ((isRefused = refused(s.shortSide <= 0))) { break; }
-            if (s.longSide < s.shortSide) {
-                std::swap(s.longSide, s.shortSide);
-            }
-            if (s.longSide / s.shortSide <= 10) {
-                break;
-            }
-            io.say("ASPECT RATIO EXCEEDS 10.  SUBDIVIDE AREA AND ENTER DIMENSIONS AGAIN!");
-        }
-        if (isRefused) { continue; }
-        s.receptorHeight = io.askNumber("ENTER RECEPTOR HEIGHT ABOVE GROUND (FOR FLAGPOLE RECEPTOR) (M): ");
-        io.echoLine(echoNumber(s.receptorHeight));
-        if (refused(s.receptorHeight < 0)) { continue; }
-        break;
-    }
+    askSource({{"ENTER EMISSION RATE (G/(S-M**2)): ", &Screen::emission, Refusal::NotPositive},
+               {"ENTER SOURCE RELEASE HEIGHT (M): ", &Screen::height, Refusal::Negative},
+               {"", nullptr, Refusal::AreaSides},
+               {kReceptorPrompt, &Screen::receptorHeight, Refusal::Negative}});
     askUrban();
-    const bool searches = io.askYesNo({"SEARCH THROUGH RANGE OF DIRECTIONS TO FIND THE MAXIMUM? ", "ENTER Y OR N:"});
-    if (!searches) {
-        const double angle =
-            io.askNumber("ENTER DIRECTION RELATIVE TO THE DIRECTION PERPENDICULAR TO THE SMALLER SIDE: ");
+    if (!io.askYesNo({"SEARCH THROUGH RANGE OF DIRECTIONS TO FIND THE MAXIMUM? ", "ENTER Y OR N:"})) {
+        const double angle = io.askNumber(
+            "ENTER DIRECTION RELATIVE TO THE DIRECTION PERPENDICULAR TO THE SMALLER SIDE: ");
         io.echoLine(echoNumber(angle));
     }
     writeInputs("AREA");
@@ -482,24 +525,13 @@ void Screen3Run::askArea()
 
 void Screen3Run::askVolume()
 {
-    for (;;) {
-        s.emission = io.askNumber("ENTER EMISSION RATE (G/S): ");
-        io.echoLine(echoNumber(s.emission));
-        if (refused(s.emission <= 0)) { continue; }
-        s.height = io.askNumber("ENTER SOURCE RELEASE HEIGHT (M): ");
-        io.echoLine(echoNumber(s.height));
-        if (refused(s.height < 0)) { continue; }
-        s.lateral = io.askNumber("ENTER INITIAL LATERAL DIMENSION OF VOLUME SOURCE (M):");
-        io.echoLine(echoNumber(s.lateral));
-        if (refused(s.lateral < 0)) { continue; }
-        s.vertical = io.askNumber("ENTER INITIAL VERTICAL DIMENSION OF VOLUME SOURCE (M):");
-        io.echoLine(echoNumber(s.vertical));
-        if (refused(s.vertical < 0)) { continue; }
-        s.receptorHeight = io.askNumber("ENTER RECEPTOR HEIGHT ABOVE GROUND (FOR FLAGPOLE RECEPTOR) (M): ");
-        io.echoLine(echoNumber(s.receptorHeight));
-        if (refused(s.receptorHeight < 0)) { continue; }
-        break;
-    }
+    askSource(
+        {{"ENTER EMISSION RATE (G/S): ", &Screen::emission, Refusal::NotPositive},
+         {"ENTER SOURCE RELEASE HEIGHT (M): ", &Screen::height, Refusal::Negative},
+         {"ENTER INITIAL LATERAL DIMENSION OF VOLUME SOURCE (M):", &Screen::lateral, Refusal::Negative},
+         {"ENTER INITIAL VERTICAL DIMENSION OF VOLUME SOURCE (M):", &Screen::vertical,
+          Refusal::Negative},
+         {kReceptorPrompt, &Screen::receptorHeight, Refusal::Negative}});
     askUrban();
     writeInputs("VOLUME");
 }
@@ -529,8 +561,10 @@ void Screen3Run::askComplexTerrain()
     bool hasHeader = false;
     for (;;) {
         io.say(" ");
-        const std::vector<double> entry = io.askNumbers(
-            {"ENTER TERRAIN HEIGHT ABOVE STACK BASE (M), ", "AND DISTANCE TO TERRAIN (M) (ZEROES TO EXIT):"}, 2);
+        const std::vector<double> entry =
+            io.askNumbers({"ENTER TERRAIN HEIGHT ABOVE STACK BASE (M), ",
+                           "AND DISTANCE TO TERRAIN (M) (ZEROES TO EXIT):"},
+                          2);
         const double terrain = entry[0];
         const double distance = entry[1];
         io.echoLine("   " + std::to_string(terrain) + "       " + std::to_string(distance));
@@ -556,9 +590,9 @@ void Screen3Run::askComplexTerrain()
             hasHeader = true;
         }
         const double valley = 0.25 * s.concentration(distance, s.height);
-        const std::string line = " " + fixed(terrain, 5, 0) + " " + fixed(distance, 7, 0) + " " + g11(valley)
-                                 + "  " + g11(valley) + "  " + fixed(10, 6, 1) + "   " + g11(0) + "  "
-                                 + fixed(0, 6, 1) + "   0  0.0  0.0";
+        const std::string line = " " + fixed(terrain, 5, 0) + " " + fixed(distance, 7, 0) + " "
+                                 + g11(valley) + "  " + g11(valley) + "  " + fixed(10, 6, 1) + "   "
+                                 + g11(0) + "  " + fixed(0, 6, 1) + "   0  0.0  0.0";
         io.sayRaw(line);
         out << line << "\n";
         if (valley > s.maxComplex) {
@@ -576,11 +610,10 @@ void Screen3Run::askMeteorology()
 {
     int choice = 0;
     while (choice < 1 || choice > 3) {
-        choice = int(io.askNumbers({"ENTER CHOICE OF METEOROLOGY;",
-                                    "1 - FULL METEOROLOGY (ALL STABILITIES & WIND SPEEDS)",
-                                    "2 - INPUT SINGLE STABILITY CLASS",
-                                    "3 - INPUT SINGLE STABILITY CLASS AND WIND SPEED"},
-                                   1, true)[0]);
+        choice = int(io.askNumbers(
+            {"ENTER CHOICE OF METEOROLOGY;", "1 - FULL METEOROLOGY (ALL STABILITIES & WIND SPEEDS)",
+             "2 - INPUT SINGLE STABILITY CLASS", "3 - INPUT SINGLE STABILITY CLASS AND WIND SPEED"},
+            1, true)[0]);
     }
     io.echoLine("           " + std::to_string(choice));
     if (choice == 1) {
@@ -634,13 +667,14 @@ double Screen3Run::askTerrainHeight(bool isAutomated, double lowest)
 std::string Screen3Run::row(double distance, double concentration) const
 {
     const std::string start = " " + fixed(distance, 7, 0) + "  " + g11(concentration) + "    "
-                              + std::to_string(s.stability == 0 ? 4 : s.stability) + "    " + fixed(3, 4, 1)
-                              + "   " + fixed(3.5, 4, 1) + " " + fixed(800, 7, 1) + " " + fixed(s.height + 10, 7, 2);
+                              + std::to_string(s.stability == 0 ? 4 : s.stability) + "    "
+                              + fixed(3, 4, 1) + "   " + fixed(3.5, 4, 1) + " " + fixed(800, 7, 1) + " "
+                              + fixed(s.height + 10, 7, 2);
     if (s.isArea()) {
         return start + "    " + fixed(0, 4, 0);
     }
-    return start + " " + fixed(0.08 * distance + 1, 7, 2) + " " + fixed(0.06 * distance + 1, 7, 2) + "    "
-           + (s.hasBuilding() ? (s.isSchulmanScire ? "SS" : "HS") : "NO");
+    return start + " " + fixed(0.08 * distance + 1, 7, 2) + " " + fixed(0.06 * distance + 1, 7, 2)
+           + "    " + (s.hasBuilding() ? (s.isSchulmanScire ? "SS" : "HS") : "NO");
 }
 
 void Screen3Run::startTable(double terrain, const std::string& kind)
@@ -672,11 +706,11 @@ void Screen3Run::keepMaximum(double concentration, double distance, double terra
 
 void Screen3Run::automatedDistances()
 {
-    static const double distances[] = {1,    100,  200,  300,  400,  500,  600,  700,  800,  900,  1000,
-                                       1100, 1200, 1300, 1400, 1500, 1600, 1700, 1800, 1900, 2000, 2100,
-                                       2200, 2300, 2400, 2500, 2600, 2700, 2800, 2900, 3000, 3500, 4000,
-                                       4500, 5000, 5500, 6000, 6500, 7000, 7500, 8000, 8500, 9000, 9500,
-                                       10000, 15000, 20000, 25000, 30000, 40000, 50000};
+    static const double distances[] = {
+        1,    100,  200,  300,  400,  500,   600,   700,   800,   900,   1000,  1100, 1200,
+        1300, 1400, 1500, 1600, 1700, 1800,  1900,  2000,  2100,  2200,  2300,  2400, 2500,
+        2600, 2700, 2800, 2900, 3000, 3500,  4000,  4500,  5000,  5500,  6000,  6500, 7000,
+        7500, 8000, 8500, 9000, 9500, 10000, 15000, 20000, 25000, 30000, 40000, 50000};
     bool continues = false;
     double lastHeight = 0;
     double lastEnd = 0;
@@ -723,10 +757,12 @@ void Screen3Run::automatedDistances()
         lastHeight = terrain;
         lastEnd = range[1];
         continues = !s.isFlat
-                    && io.askYesNo({"CONTINUE SIMPLE TERRAIN AUTOMATED CALCS WITH NEW TERRAIN HEIGHT?", "ENTER Y OR N:"});
+                    && io.askYesNo({"CONTINUE SIMPLE TERRAIN AUTOMATED CALCS WITH NEW TERRAIN HEIGHT?",
+                                    "ENTER Y OR N:"});
     } while (continues);
     if (!s.isArea()) {
-        out << "\n  DWASH=   MEANS NO CALC MADE (CONC = 0.0)\n  DWASH=NO MEANS NO BUILDING DOWNWASH USED\n";
+        out << "\n  DWASH=   MEANS NO CALC MADE (CONC = 0.0)\n  DWASH=NO MEANS NO BUILDING DOWNWASH "
+               "USED\n";
     }
 }
 
@@ -753,9 +789,11 @@ void Screen3Run::discreteDistances()
             s.terrainRanges.push_back({terrain, distance, 0});
         }
     } while (!s.isFlat
-             && io.askYesNo({"CONTINUE SIMPLE TERRAIN DISCRETE CALCS WITH NEW TERRAIN HEIGHT?", "ENTER Y OR N:"}));
+             && io.askYesNo(
+                 {"CONTINUE SIMPLE TERRAIN DISCRETE CALCS WITH NEW TERRAIN HEIGHT?", "ENTER Y OR N:"}));
     if (!s.isArea()) {
-        out << "\n  DWASH=   MEANS NO CALC MADE (CONC = 0.0)\n  DWASH=NO MEANS NO BUILDING DOWNWASH USED\n";
+        out << "\n  DWASH=   MEANS NO CALC MADE (CONC = 0.0)\n  DWASH=NO MEANS NO BUILDING DOWNWASH "
+               "USED\n";
     }
 }
 
@@ -787,7 +825,8 @@ void Screen3Run::cavityQuestions()
         std::cout << " Building Ht = " << s.buildingHeight << "\n Stack-top   = " << s.height << "\n";
         throw FortranError{};
     }
-    s.cavity = {cavity, 3 * s.minSide, cavity, 3 * s.minSide, cavity, 3 * s.maxSide, cavity, 3 * s.maxSide};
+    s.cavity = {cavity, 3 * s.minSide, cavity, 3 * s.minSide,
+                cavity, 3 * s.maxSide, cavity, 3 * s.maxSide};
 }
 
 void Screen3Run::fumigationQuestions()
@@ -813,7 +852,8 @@ void Screen3Run::fumigationQuestions()
 
 void Screen3Run::writeHeader()
 {
-    out << std::string(70, ' ') << "00/00/00\n" << std::string(70, ' ') << "00:00:00\n"
+    out << std::string(70, ' ') << "00/00/00\n"
+        << std::string(70, ' ') << "00:00:00\n"
         << "  ***  SCREEN3 MODEL RUN  ***\n  *** VERSION DATED 13043 ***\n\n " << title
         << std::string(79 - title.size(), ' ') << "\n\n";
 }
@@ -823,12 +863,13 @@ void Screen3Run::writeInputs(const std::string& kind)
     writeHeader();
     const std::string source = kind == "COMPLEX" ? (s.type == 'P' ? "POINT" : "FLARE") : kind;
     out << (kind == "COMPLEX" ? " COMPLEX" : " SIMPLE") << " TERRAIN INPUTS:\n"
-        << "    SOURCE TYPE            = " << std::string(12 - std::min<std::size_t>(12, source.size()), ' ')
-        << source << "\n"
+        << "    SOURCE TYPE            = "
+        << std::string(12 - std::min<std::size_t>(12, source.size()), ' ') << source << "\n"
         << "    EMISSION RATE (G/S)    = " << g11(s.emission) << "\n"
         << "    URBAN/RURAL OPTION     =        " << (s.isRural ? "RURAL" : "URBAN") << "\n\n"
-        << (s.isBrode ? " THE NON-REGULATORY BUT CONSERVATIVE BRODE 2 MIXING HEIGHT OPTION WAS SELECTED.\n"
-                      : " THE REGULATORY (DEFAULT) MIXING HEIGHT OPTION WAS SELECTED.\n");
+        << (s.isBrode
+                ? " THE NON-REGULATORY BUT CONSERVATIVE BRODE 2 MIXING HEIGHT OPTION WAS SELECTED.\n"
+                : " THE REGULATORY (DEFAULT) MIXING HEIGHT OPTION WAS SELECTED.\n");
     if (s.anemometer == 10) {
         out << " THE REGULATORY (DEFAULT) ANEMOMETER HEIGHT OF 10.0 METERS WAS ENTERED.\n\n";
     } else {
@@ -866,12 +907,12 @@ void Screen3Run::writeSummary()
     out << summary;
     std::cout << summary;
     if (s.maxSimple > 0) {
-        out << " SIMPLE TERRAIN     " << g11(s.maxSimple) << "   " << fixed(s.maxSimpleDistance, 7, 0) << "     "
-            << fixed(s.maxSimpleTerrain, 5, 0) << "\n\n";
+        out << " SIMPLE TERRAIN     " << g11(s.maxSimple) << "   " << fixed(s.maxSimpleDistance, 7, 0)
+            << "     " << fixed(s.maxSimpleTerrain, 5, 0) << "\n\n";
     }
     if (s.maxComplex > 0) {
-        out << " COMPLEX TERRAIN    " << g11(s.maxComplex) << "   " << fixed(s.maxComplexDistance, 7, 0) << "     "
-            << fixed(s.maxComplexTerrain, 5, 0) << " (24-HR CONC)\n\n";
+        out << " COMPLEX TERRAIN    " << g11(s.maxComplex) << "   " << fixed(s.maxComplexDistance, 7, 0)
+            << "     " << fixed(s.maxComplexTerrain, 5, 0) << " (24-HR CONC)\n\n";
     }
     for (std::size_t i = 0; i + 1 < s.cavity.size(); i += 2) {
         out << " BUILDING CAVITY    " << g11(s.cavity[i]) << "   " << fixed(s.cavity[i + 1], 7, 0)
@@ -883,7 +924,8 @@ void Screen3Run::writeSummary()
     }
     out << "\n ***************************************************\n"
            " ** REMEMBER TO INCLUDE BACKGROUND CONCENTRATIONS **\n"
-           " ***************************************************\n\n" << std::flush;
+           " ***************************************************\n\n"
+        << std::flush;
 }
 
 } // namespace
