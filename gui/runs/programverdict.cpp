@@ -107,6 +107,55 @@ ProgramVerdict finishesVerdict(const ProgramResult& result, const QString& outpu
     return verdict;
 }
 
+// What SCREEN3 said of answers it did not take: its words of refusal (and of a fatal set-up),
+// and a prompt it asked again at once (an answer it could not read, in no words at all).
+struct Screen3Refusals
+{
+    QStringList lines;
+    QString repeatedPrompt;
+};
+
+Screen3Refusals screen3Refusals(const QString& promptText)
+{
+    static const QStringList refusalWords = {"CAN NOT BE PROCESSED", "TRY AGAIN", "START OVER",
+                                             "NOT ABOVE STACK HEIGHT", "SUBDIVIDE AREA", "FATAL"};
+    // A result row: a distance with its decimal point ("    100.   0.2177E-01 ...").
+    static const QRegularExpression resultRow(R"(^-?\d+\.(\s|$))");
+    constexpr qsizetype kLongestPrompt = 20;
+    QStringList lines;
+    FatalLines refused;
+    for (const QString& line : promptText.split('\n')) {
+        const QString text = line.trimmed();
+        if (text.isEmpty()) {
+            continue;
+        }
+        lines << text;
+        for (const QString& words : refusalWords) {
+            if (text.contains(words)) {
+                refused.add(text);
+            }
+        }
+    }
+    const auto isRepeatedPrompt = [&lines](qsizetype start, qsizetype size) {
+        bool asks = false;
+        for (qsizetype i = start; i < start + size; ++i) {
+            if (lines[i] != lines[i + size] || resultRow.match(lines[i]).hasMatch()) {
+                return false;
+            }
+            asks = asks || lines[i].contains("ENTER");
+        }
+        return asks;
+    };
+    for (qsizetype start = 0; start < lines.size(); ++start) {
+        for (qsizetype size = 1; size <= kLongestPrompt && start + 2 * size <= lines.size(); ++size) {
+            if (isRepeatedPrompt(start, size)) {
+                return {refused.lines, lines[start]};
+            }
+        }
+    }
+    return {refused.lines, {}};
+}
+
 } // namespace
 
 QString ProgramVerdict::failureText(const QString& headline) const
@@ -212,16 +261,22 @@ ProgramVerdict screen3Verdict(const ProgramResult& result, const QString& output
     const bool isRead = forEachLine(outputFile, [&](const QString& line) {
         hasSummary = hasSummary || line.contains("SUMMARY OF SCREEN MODEL RESULTS");
     });
+    // The prompt asked again comes first: the answer out of place that led to the rest.
+    const Screen3Refusals refusals = screen3Refusals(promptText);
+    if (!refusals.repeatedPrompt.isEmpty()) {
+        verdict.fatalLines << "SCREEN3 asked again: " + refusals.repeatedPrompt;
+    }
+    verdict.fatalLines << refusals.lines;
     verdict.reason = endReason(result);
-    if (verdict.reason.isEmpty() && promptText.contains("THE OPTION CAN NOT BE PROCESSED")) {
-        verdict.reason = "SCREEN3 refused an answer (THE OPTION CAN NOT BE PROCESSED).";
+    if (verdict.reason.isEmpty() && !verdict.fatalLines.isEmpty()) {
+        verdict.reason = "SCREEN3 refused an answer.";
     } else if (verdict.reason.isEmpty() && !isRead) {
         verdict.reason = "SCREEN3 wrote no output file " + outputFile + ".";
     } else if (verdict.reason.isEmpty() && !hasSummary) {
         verdict.reason = "SCREEN3 wrote no summary of results in " + outputFile + ".";
     }
     if (!verdict.reason.isEmpty()) {
-        verdict.fatalLines = errorOutputLines(result);
+        verdict.fatalLines << errorOutputLines(result);
     }
     verdict.isSuccess = verdict.reason.isEmpty();
     return verdict;

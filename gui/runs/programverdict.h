@@ -40,8 +40,10 @@ ProgramVerdict aermetVerdict(const ProgramResult& result, const QStringList& rep
 ProgramVerdict bpipprmVerdict(const ProgramResult& result, const QString& outputFile,
                               const QStringList& stackIds);
 
-// SCREEN3: SCREEN.OUT ends with its "SUMMARY OF SCREEN MODEL RESULTS" table; a prompt it
-// had to ask again (its words on standard output, promptText) means an answer out of place.
+// SCREEN3: SCREEN.OUT ends with its "SUMMARY OF SCREEN MODEL RESULTS" table. Its standard
+// output (promptText) must hold no refusal ("TRY AGAIN", "CAN NOT BE PROCESSED", "FATAL",
+// ...) and no prompt asked again at once with nothing worked out between: SCREEN3 asks again,
+// in no words, for an answer it cannot read, and every answer after it is out of place.
 ProgramVerdict screen3Verdict(const ProgramResult& result, const QString& outputFile,
                               const QString& promptText = {});
 

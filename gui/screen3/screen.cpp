@@ -1,7 +1,6 @@
 #include "screen.h"
 
 #include "common/modal.h"
-#include "common/projectpath.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
@@ -9,6 +8,7 @@
 #include "mainwindow/mod_core.h"
 #include "projectdb/FileDisp.h"
 #include "runs/programrun.h"
+#include "runs/programverdict.h"
 #include "scdataent.h"
 #include "scenarios/plot.h"
 #include "screendet.h"
@@ -280,18 +280,22 @@ void TScreenmod::brunClick()
     start.inputFile = QDir(workFolder).filePath("screen.inp");
     start.waitLimitMs = kScreenWaitMs;
     ProgramResult result;
+    QString prompts; // SCREEN3 asks its questions on standard output
     {
         const WaitCursor wait;
         ProgramRun run(start, this);
+        run.setOutputLineHandler(
+            [&prompts](const QByteArray& line) { prompts += QString::fromLatin1(line) + '\n'; });
         result = run.startAndWait();
     }
-    prompter().message(ScreenRunReport(result),
-                       result.isSuccess() ? Prompter::Icon::Information : Prompter::Icon::Error);
+    const ProgramVerdict verdict = screen3Verdict(result, screenOutputPath(workFolder), prompts);
+    prompter().message(ScreenRunReport(result, verdict),
+                       verdict.isSuccess ? Prompter::Icon::Information : Prompter::Icon::Error);
 }
 
 void TScreenmod::bviewClick()
 {
-    TFdisp viewer(findFileIgnoringCase(QDir(workFolder).filePath("screen.out")), "SCREEN", this);
+    TFdisp viewer(screenOutputPath(workFolder), "SCREEN", this);
     viewer.fileconts->setReadOnly(true);
     viewer.setWindowTitle("Model Output File");
     showModal(viewer);
@@ -299,7 +303,7 @@ void TScreenmod::bviewClick()
 
 void TScreenmod::ViewPlot1Click()
 {
-    const QString path = findFileIgnoringCase(QDir(workFolder).filePath("screen.out"));
+    const QString path = screenOutputPath(workFolder);
     QStringList lines;
     if (!QFileInfo(path).isFile() || !readTextLines(path, lines)) {
         prompter().message("No file to display!");

@@ -2,13 +2,16 @@
 
 #include "buildings/receptorfile.h"
 #include "common/numbertext.h"
+#include "common/projectpath.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
 #include "runs/programrun.h"
+#include "runs/programverdict.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -49,7 +52,42 @@ int indexOf(const std::array<QString, N>& keys, const QString& key)
     return int(std::find(keys.begin(), keys.end(), key) - keys.begin());
 }
 
-// The answer lines of one set of values, in SCREEN3's order of questions.
+// A number as SCREEN3 reads it (list-directed): the first field of the text, 'D' exponents
+// allowed; nothing when that is no number.
+std::optional<float> fortranNumber(const QString& text)
+{
+    const QStringList fields = text.split(QRegularExpression("[\\s,]+"), Qt::SkipEmptyParts);
+    if (fields.isEmpty()) {
+        return std::nullopt;
+    }
+    const std::optional<double> value =
+        readNumber(QString(fields.first()).replace('d', 'e').replace('D', 'e'));
+    return value ? std::optional<float>(float(*value)) : std::nullopt;
+}
+
+// SCREEN3 places every digit of its source line by the line's last decimal point (or its
+// end): an anemometer height without a point, followed by "SS", would read as 10000000.
+QString anemometerText(const QString& text)
+{
+    static const QRegularExpression wholeNumber(R"(^\s*\d+\s*$)");
+    return wholeNumber.match(text).hasMatch() ? text.trimmed() + ".0" : text;
+}
+
+// A receptor of a list file: its first two fields as typed.
+struct Receptor
+{
+    QString distance;
+    QString height;
+};
+
+bool isSameHeight(const QString& first, const QString& second)
+{
+    const std::optional<float> a = fortranNumber(first);
+    const std::optional<float> b = fortranNumber(second);
+    return a && b ? *a == *b : first.trimmed() == second.trimmed();
+}
+
+// The answer lines of one set of values, one for each of SCREEN3's questions in its order.
 class AnswerBuilder
 {
 public:
@@ -63,14 +101,19 @@ private:
     bool volume();
     QString sourceLine(const QString& letter) const;
     void meteorology();
-    void fumigation();
+    void automated();
+    bool discrete();
+    void cavity();
+    void fumigation(std::optional<float> releaseHeight);
     void yesNo(bool isYes) { lines << (isYes ? "Y" : "N"); }
     // The source values, a fixed answer after them when given, the flagpole and urban lines.
     void addSource(std::initializer_list<const char*> keys, const QString& fixedAnswer = {});
-    // "Y" and the receptors of a list file; false (with the message) when it cannot be used.
-    bool receptors(const QString& file, const QString& missing, const QString& afterEach,
-                   bool asksForMore, const QStringList& closing);
-    bool discrete(const QString& afterEach);
+    // The receptors of a list file; false (with the message) when it cannot be used.
+    bool readReceptors(const QString& file, const QString& missing, QVector<Receptor>& receptors);
+    bool complexTerrain();
+    bool hasBuilding() const;
+    // SCREEN3 asks about terrain above the stack base of all sources but areas.
+    bool isSimple() const { return v.isChecked("rbsimple") && v.formValue("csourcetype") != "AREA"; }
 
     const ScreenValues& v;
     QString folder;
@@ -95,7 +138,7 @@ AnswerLines AnswerBuilder::build()
     if (!isComplete) {
         return {{}, message};
     }
-    lines << "N" << "N";
+    lines << "N"; // no printed copy
     return {lines, {}};
 }
 
@@ -106,7 +149,7 @@ QString AnswerBuilder::sourceLine(const QString& letter) const
         line += "N";
     }
     if (!v.formValue("edanem").isEmpty()) {
-        line += "    " + v.formValue("edanem");
+        line += "    " + anemometerText(v.formValue("edanem"));
     }
     if (v.isChecked("rbschulman")) {
         line += "    SS";
@@ -127,12 +170,11 @@ void AnswerBuilder::addSource(std::initializer_list<const char*> keys, const QSt
     lines << (v.isChecked("rburban") ? "U" : "R");
 }
 
+// SCREEN3 takes exactly one choice of meteorology: a stability given on the form, else all.
 void AnswerBuilder::meteorology()
 {
-    if (v.isChecked("rbfull")) {
-        lines << "1";
-    }
     if (!v.isChecked("rbspecmet")) {
+        lines << "1";
         return;
     }
     const QString stability = v.formValue("cbstab");
@@ -144,10 +186,129 @@ void AnswerBuilder::meteorology()
     }
 }
 
-void AnswerBuilder::fumigation()
+// Over simple terrain SCREEN3 asks for the terrain height first and, after the range,
+// whether another height follows.
+void AnswerBuilder::automated()
 {
-    const std::optional<double> height = readNumber(v.sourceValue("ht"));
-    if (v.isChecked("rburban") || !height || *height <= 10) {
+    yesNo(v.isChecked("rbautomated"));
+    if (!v.isChecked("rbautomated")) {
+        return;
+    }
+    if (isSimple()) {
+        lines << v.formValue("edterht");
+    }
+    lines << v.formValue("edstart") + "   " + v.formValue("edend");
+    if (isSimple()) {
+        lines << "N";
+    }
+}
+
+bool AnswerBuilder::readReceptors(const QString& file, const QString& missing,
+                                  QVector<Receptor>& receptors)
+{
+    QStringList fileLines;
+    const QString path = QDir(folder).filePath(file);
+    if (!QFileInfo(path).isFile() || !readTextLines(path, fileLines)) {
+        message = missing;
+        return false;
+    }
+    for (qsizetype i = 1; i < fileLines.size(); ++i) {
+        QStringList fields;
+        SplitList(fileLines[i], 1, fields, 2);
+        if (fields.first().isEmpty()) {
+            break;
+        }
+        if (fields.size() < 2) {
+            message = "Receptor line without height in " + file + ": " + fileLines[i];
+            return false;
+        }
+        receptors << Receptor{fields[0], fields[1]};
+    }
+    return true;
+}
+
+// Discrete distances end with 0. Over simple terrain they come in blocks of one terrain
+// height each (receptors in a row with the same height share one), each followed by
+// whether another block follows.
+bool AnswerBuilder::discrete()
+{
+    yesNo(v.isChecked("rbdiscrete"));
+    if (!v.isChecked("rbdiscrete")) {
+        return true;
+    }
+    QVector<Receptor> receptors;
+    if (!readReceptors(kDiscreteFile, kNoReceptors, receptors)) {
+        return false;
+    }
+    if (!isSimple()) {
+        for (const Receptor& receptor : receptors) {
+            lines << receptor.distance + "  " + receptor.height;
+        }
+        lines << "   0";
+        return true;
+    }
+    for (qsizetype i = 0; i < receptors.size(); ++i) {
+        const bool startsBlock = i == 0 || !isSameHeight(receptors[i].height, receptors[i - 1].height);
+        if (startsBlock) {
+            lines << receptors[i].height;
+        }
+        lines << receptors[i].distance;
+        const bool endsBlock = i + 1 == receptors.size()
+                               || !isSameHeight(receptors[i].height, receptors[i + 1].height);
+        if (endsBlock) {
+            lines << "   0";
+            yesNo(i + 1 < receptors.size());
+        }
+    }
+    if (receptors.isEmpty()) {
+        lines << "0" << "   0" << "N"; // one terrain height without distances
+    }
+    return true;
+}
+
+// Complex terrain: terrain height, then distance, on one line; zeros end the list, and the
+// simple terrain questions follow.
+bool AnswerBuilder::complexTerrain()
+{
+    yesNo(v.isChecked("rbcmplx"));
+    if (!v.isChecked("rbcmplx")) {
+        return true;
+    }
+    QVector<Receptor> receptors;
+    if (!readReceptors(kTerrainFile, kNoTerrain, receptors)) {
+        return false;
+    }
+    for (const Receptor& receptor : receptors) {
+        lines << receptor.height + "  " + receptor.distance;
+    }
+    lines << "      0.0       0.0" << "Y";
+    return true;
+}
+
+bool AnswerBuilder::hasBuilding() const
+{
+    return (v.isChecked("rbbuild") || v.isChecked("rbschulman")) && !v.formValue("edbht").isEmpty()
+           && !v.formValue("edbwid").isEmpty() && !v.formValue("edblen").isEmpty();
+}
+
+// The Schulman-Scire cavity of a building with all three dimensions asks whether to print
+// every wind speed, then the stack's position along the longer and the shorter side.
+void AnswerBuilder::cavity()
+{
+    const auto isPositive = [this](const char* key) {
+        const std::optional<float> value = fortranNumber(v.formValue(key));
+        return value && *value > 0;
+    };
+    if (v.isChecked("rbschulman") && hasBuilding() && isPositive("edbht") && isPositive("edbwid")
+        && isPositive("edblen")) {
+        lines << "N" << v.formValue("edstl") << v.formValue("edstw");
+    }
+}
+
+// Asked of rural point and flare sources released at 10 m or higher.
+void AnswerBuilder::fumigation(std::optional<float> releaseHeight)
+{
+    if (v.isChecked("rburban") || !releaseHeight || *releaseHeight < 10) {
         return;
     }
     if (!v.isChecked("rbfumigation")) {
@@ -162,55 +323,6 @@ void AnswerBuilder::fumigation()
     }
 }
 
-bool AnswerBuilder::receptors(const QString& file, const QString& missing,
-                              const QString& afterEach, bool asksForMore,
-                              const QStringList& closing)
-{
-    lines << "Y";
-    QStringList fileLines;
-    const QString path = QDir(folder).filePath(file);
-    if (!QFileInfo(path).isFile() || !readTextLines(path, fileLines)) {
-        message = missing;
-        return false;
-    }
-    QVector<QStringList> points;
-    for (qsizetype i = 1; i < fileLines.size(); ++i) {
-        QStringList fields;
-        SplitList(fileLines[i], 1, fields, 2);
-        if (fields.first().isEmpty()) {
-            break;
-        }
-        if (fields.size() < 2) {
-            message = "Receptor line without height in " + file + ": " + fileLines[i];
-            return false;
-        }
-        points << fields;
-    }
-    for (qsizetype k = 0; k < points.size(); ++k) {
-        lines << points[k][0] + "  " + points[k][1];
-        if (!afterEach.isEmpty()) {
-            lines << afterEach;
-        }
-        if (asksForMore) {
-            yesNo(k + 1 < points.size());
-        }
-    }
-    lines << closing;
-    return true;
-}
-
-bool AnswerBuilder::discrete(const QString& afterEach)
-{
-    if (!v.isChecked("rbdiscrete")) {
-        lines << "N";
-        return true;
-    }
-    if (v.isChecked("rbsimple")) {
-        return receptors(kDiscreteFile, kNoReceptors, afterEach, true, {});
-    }
-    return receptors(kDiscreteFile, kNoReceptors, {}, false, {"   0"});
-}
-
 bool AnswerBuilder::pointOrFlare(bool isPoint)
 {
     lines << sourceLine(isPoint ? "P" : "F");
@@ -219,34 +331,30 @@ bool AnswerBuilder::pointOrFlare(bool isPoint)
     } else {
         addSource({"memiss", "ht", "heat"});
     }
-    const QString height = v.formValue("edbht");
-    const QString width = v.formValue("edbwid");
-    const QString length = v.formValue("edblen");
-    const bool hasBuilding = (v.isChecked("rbbuild") || v.isChecked("rbschulman"))
-                             && !height.isEmpty() && !width.isEmpty() && !length.isEmpty();
-    yesNo(hasBuilding);
-    if (hasBuilding) {
-        lines << height << width << length;
+    yesNo(hasBuilding());
+    if (hasBuilding()) {
+        lines << v.formValue("edbht") << v.formValue("edbwid") << v.formValue("edblen");
     }
-    if (!v.isChecked("rbcmplx")) {
-        lines << "N";
-    } else if (!receptors(kTerrainFile, kNoTerrain, {}, false, {"      0.0       0.0", "Y"})) {
+    if (!complexTerrain()) {
         return false;
     }
-    const bool isSimple = v.isChecked("rbsimple");
-    yesNo(isSimple);
+    yesNo(isSimple());
     meteorology();
-    yesNo(v.isChecked("rbautomated"));
-    if (v.isChecked("rbautomated")) {
-        if (isSimple) {
-            lines << v.formValue("edterht");
-        }
-        lines << v.formValue("edstart") + (isSimple ? "   " : "  ") + v.formValue("edend");
-    }
-    if (!discrete("  0")) {
+    automated();
+    if (!discrete()) {
         return false;
     }
-    fumigation();
+    cavity();
+    // A flare is released above its stack by its flame: SCREEN3's effective height, in
+    // single precision as SCREEN3 works it out.
+    std::optional<float> releaseHeight = fortranNumber(v.sourceValue("ht"));
+    const std::optional<float> heat = fortranNumber(v.sourceValue("heat"));
+    if (!isPoint && releaseHeight && heat) {
+        releaseHeight = *releaseHeight + 4.56e-3f * std::pow(*heat, 0.478f);
+    } else if (!isPoint) {
+        releaseHeight.reset();
+    }
+    fumigation(releaseHeight);
     return true;
 }
 
@@ -254,40 +362,25 @@ bool AnswerBuilder::area()
 {
     lines << sourceLine("A");
     addSource({"aemiss", "ht", "xlen", "ylen"});
+    // No direction: SCREEN3 searches all of them.
     const QString angle = v.sourceValue("angle");
-    yesNo(!angle.isEmpty());
+    yesNo(angle.isEmpty());
     if (!angle.isEmpty()) {
         lines << angle;
     }
     meteorology();
-    yesNo(v.isChecked("rbautomated"));
-    if (v.isChecked("rbautomated")) {
-        lines << v.formValue("edstart") + "   " + v.formValue("edend");
-    }
-    if (!v.isChecked("rbdiscrete")) {
-        lines << "N";
-        return true;
-    }
-    return receptors(kDiscreteFile, kNoReceptors, {}, false, {"   0"});
+    automated();
+    return discrete();
 }
 
 bool AnswerBuilder::volume()
 {
     lines << sourceLine("V");
     addSource({"memiss", "ht", "syinit", "szinit"});
-    const bool isSimple = v.isChecked("rbsimple");
-    yesNo(isSimple);
+    yesNo(isSimple());
     meteorology();
-    if (!v.isChecked("rbautomated")) {
-        lines << "N";
-    } else if (isSimple) {
-        if (!receptors("autorec.csv", kNoTerrain, "   0", true, {})) {
-            return false;
-        }
-    } else {
-        lines << "Y" << v.formValue("edstart") + "  " + v.formValue("edend");
-    }
-    return discrete("   0");
+    automated();
+    return discrete();
 }
 
 // The lines of a list file when it exists and holds more than its header.
@@ -321,9 +414,14 @@ QString distanceLine(double distance)
     return FormatFloat(distance, 'f', 6, 0) + ",0";
 }
 
-std::optional<double> columnNumber(const QString& line, int start)
+std::optional<double> distanceColumns(const QString& line)
 {
-    return readNumber(line.mid(start, 10));
+    return readNumber(line.left(10));
+}
+
+std::optional<double> concentrationColumns(const QString& line)
+{
+    return readNumber(line.mid(10, 11));
 }
 
 } // namespace
@@ -384,7 +482,8 @@ QString WriteScreenInput(const ScreenValues& values, const QString& folder)
     if (!answers.message.isEmpty()) {
         return answers.message;
     }
-    const WriteResult written = writeTextFile(path, answers.lines, LineEnd::CrLf);
+    // One answer a line, LF line ends, as SCREEN3 on Linux reads its standard input.
+    const WriteResult written = writeTextFile(path, answers.lines, LineEnd::Lf);
     return written.ok ? QString() : written.error;
 }
 
@@ -534,22 +633,37 @@ QString screenProgramPath(const QString& programDir)
     return QStandardPaths::findExecutable("screen3");
 }
 
-QString ScreenRunReport(const ProgramResult& result)
+QString screenOutputPath(const QString& folder)
 {
+    return findFileIgnoringCase(QDir(folder).filePath("SCREEN.OUT"));
+}
+
+QString ScreenRunReport(const ProgramResult& result, const ProgramVerdict& verdict)
+{
+    QStringList report;
     switch (result.end) {
-    case ProgramEnd::Exited:
-    case ProgramEnd::Crashed:
-        return result.code == 0 ? QString("Screen3 completed execution")
-                                : "Screen3 returned error code: " + QString::number(quint32(result.code));
-    case ProgramEnd::Terminated:
-        return "Screen3 returned error code: 259 (run stopped after 10 seconds)";
     case ProgramEnd::Missing:
         return "screen3 was found neither in the program folder nor on the PATH."
                " Error launching Screen3!";
     case ProgramEnd::LaunchFailed:
+        return result.errorText + " Error launching Screen3!";
+    case ProgramEnd::Terminated:
+        report << "Screen3 returned error code: 259 (run stopped after 10 seconds)";
+        break;
+    case ProgramEnd::Exited:
+    case ProgramEnd::Crashed:
+        if (verdict.isSuccess) {
+            return "Screen3 completed execution";
+        }
+        if (result.code != 0) {
+            report << "Screen3 returned error code: " + QString::number(quint32(result.code));
+        } else {
+            // SCREEN3 ends with code 0 after it stopped on a set-up it cannot work with.
+            report << "Screen3 did not complete successfully." << verdict.reason;
+        }
         break;
     }
-    return result.errorText + " Error launching Screen3!";
+    return (report + verdict.fatalLines).join('\n');
 }
 
 PlotReading readScreenPlot(const QStringList& lines, const QString& startDistanceText)
@@ -572,8 +686,8 @@ PlotReading readScreenPlot(const QStringList& lines, const QString& startDistanc
     }
     if (maximumLine >= 1 && maximumLine + 1 < lines.size()) {
         const QString& row = lines[maximumLine + 1];
-        const std::optional<double> distance = columnNumber(row, 0);
-        const std::optional<double> concentration = columnNumber(row, 10);
+        const std::optional<double> distance = distanceColumns(row);
+        const std::optional<double> concentration = concentrationColumns(row);
         if (!distance || !concentration) {
             return {{}, "Cannot read screen.out: " + row};
         }
@@ -587,8 +701,8 @@ PlotReading readScreenPlot(const QStringList& lines, const QString& startDistanc
         if (lines[i].left(10).trimmed().isEmpty()) {
             break;
         }
-        const std::optional<double> distance = columnNumber(lines[i], 0);
-        const std::optional<double> concentration = columnNumber(lines[i], 10);
+        const std::optional<double> distance = distanceColumns(lines[i]);
+        const std::optional<double> concentration = concentrationColumns(lines[i]);
         if (!distance || !concentration) {
             return {{}, "Cannot read screen.out: " + lines[i]};
         }

@@ -13,6 +13,7 @@
 #include <optional>
 
 struct ProgramResult;
+struct ProgramVerdict;
 
 inline constexpr int kFormValueCount = 29;
 inline constexpr int kSourceValueCount = 13;
@@ -42,9 +43,10 @@ QString screenFolder(const QString& projectDir, const QString& settingsDir);
 // Appends up to limit comma-separated fields of text from start (1-based) to list.
 void SplitList(const QString& text, int start, QStringList& list, int limit);
 
-// screen.inp of the values: the old file is removed first; empty when the new one is
-// written, else the message (a missing receptor list, an unknown source type, a receptor
-// line without a height, a write failure) and no file.
+// screen.inp of the values, one answer a line in the order of SCREEN3's questions, LF line
+// ends: the old file is removed first; empty when the new one is written, else the message
+// (a missing receptor list, an unknown source type, a receptor line without a height, a
+// write failure) and no file.
 QString WriteScreenInput(const ScreenValues& values, const QString& folder);
 
 // The lines of the answer file, or the message that stops it.
@@ -99,11 +101,15 @@ QString storeSourceRows(const QString& sourceType, const QStringList& cells, Scr
 
 // The program: screen3 in the program folder, else on the PATH; empty when neither has it.
 QString screenProgramPath(const QString& programDir);
-// What the end of a run reports.
-QString ScreenRunReport(const ProgramResult& result);
+// SCREEN3's output file in the folder (it writes SCREEN.OUT), whatever the case of its name.
+QString screenOutputPath(const QString& folder);
+// What the end of a run reports: completion only when the verdict says so, else the code
+// and SCREEN3's own words.
+QString ScreenRunReport(const ProgramResult& result, const ProgramVerdict& verdict);
 
 // The first distance table of screen.out as chart points, with the reported maximum
-// inserted at its distance.
+// inserted at its distance. SCREEN3 writes its rows 1X,F7.0,2X,G11.4: the distance in
+// columns 1-10, the concentration in columns 11-21.
 struct ScreenPlot
 {
     QString title;

@@ -129,9 +129,43 @@ TEST(ProgramVerdict, Screen3NeedsItsSummaryAndNoRefusedAnswer)
     const QString output = writeFixture(env.filePath("SCREEN.OUT"),
         "               ***************************************\n"
         "               *** SUMMARY OF SCREEN MODEL RESULTS ***\n");
-    EXPECT_TRUE(screen3Verdict(kExited, output).isSuccess);
-    EXPECT_FALSE(screen3Verdict(kExited, output,
-        "               *  THE OPTION CAN NOT BE PROCESSED  *\n").isSuccess);
+    struct Case
+    {
+        const char* name;
+        const char* prompts;
+        QStringList fatalLines;
+    };
+    const Case cases[] = {
+        {"every answer taken", " ENTER EMISSION RATE (G/S): \n ENTER STACK HEIGHT (M): \n", {}},
+        {"a distance asked for again after a result",
+         " ENTER DISTANCE (M) (0 TO EXIT): \n    500.    8.298        1     3.0\n"
+         " ENTER DISTANCE (M) (0 TO EXIT): \n    750.    7.108        1     3.0\n"
+         " ENTER DISTANCE (M) (0 TO EXIT): \n",
+         {}},
+        {"two questions ending alike",
+         " USE COMPLEX TERRAIN SCREEN FOR TERRAIN ABOVE STACK HEIGHT?\n ENTER Y OR N:\n"
+         " USE SIMPLE TERRAIN SCREEN WITH TERRAIN ABOVE STACK BASE?\n ENTER Y OR N:\n",
+         {}},
+        {"a number it could not read",
+         " ENTER EMISSION RATE (G/S): \n ENTER STACK HEIGHT (M): \n \n ENTER STACK HEIGHT (M): \n",
+         {"SCREEN3 asked again: ENTER STACK HEIGHT (M):"}},
+        {"a letter it could not read",
+         " USE SIMPLE TERRAIN SCREEN WITH TERRAIN ABOVE STACK BASE?\n ENTER Y OR N:\n"
+         " USE SIMPLE TERRAIN SCREEN WITH TERRAIN ABOVE STACK BASE?\n ENTER Y OR N:\n",
+         {"SCREEN3 asked again: USE SIMPLE TERRAIN SCREEN WITH TERRAIN ABOVE STACK BASE?"}},
+        {"its words of refusal",
+         "               *  THE OPTION CAN NOT BE PROCESSED  *\n NOT A VALID STABILITY CLASS! TRY AGAIN.\n",
+         {"*  THE OPTION CAN NOT BE PROCESSED  *", "NOT A VALID STABILITY CLASS! TRY AGAIN."}},
+        {"a set-up it stopped on", " FATAL:  Stack-top was placed INSIDE building:\n Building Ht =    25.0\n",
+         {"FATAL:  Stack-top was placed INSIDE building:"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramVerdict verdict = screen3Verdict(kExited, output, c.prompts);
+        EXPECT_EQ(verdict.isSuccess, c.fatalLines.isEmpty());
+        EXPECT_EQ(verdict.fatalLines, c.fatalLines);
+        EXPECT_EQ(verdict.reason, c.fatalLines.isEmpty() ? "" : "SCREEN3 refused an answer.");
+    }
     writeFixture(output, " SIMPLE TERRAIN\n");
     EXPECT_FALSE(screen3Verdict(kExited, output).isSuccess);
 }

@@ -23,12 +23,14 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QTableWidget>
 #include <QValueAxis>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -78,19 +80,89 @@ protected:
     MainState state;
 };
 
+// The walks that run the public SCREEN3 when this machine has it, else the stand-in.
+using ScreenWindowPublic = ScreenWindowTest;
+
+// The first distance table of SCREEN.OUT and its maximum, read word by word (the window
+// reads fixed columns).
+struct OutputTable
+{
+    QVector<QPointF> rows;
+    std::optional<QPointF> maximum;
+};
+
+QPointF rowPoint(const QString& line)
+{
+    const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+    return {words.value(0).toDouble(), words.value(1).toDouble()};
+}
+
+OutputTable firstTable(const QString& screenOut)
+{
+    const QStringList lines = QString::fromLatin1(readAll(screenOut)).split('\n');
+    OutputTable table;
+    qsizetype i = 0;
+    while (i < lines.size() && !lines[i].trimmed().startsWith("DIST")) {
+        ++i;
+    }
+    for (i += 3; i < lines.size() && !lines[i].trimmed().isEmpty(); ++i) {
+        table.rows << rowPoint(lines[i]);
+    }
+    for (qsizetype m = 0; m + 1 < lines.size(); ++m) {
+        if (lines[m].contains("MAXIMUM 1-HR CONCENTRATION")) {
+            table.maximum = rowPoint(lines[m + 1]);
+            break;
+        }
+    }
+    return table;
+}
+
+// The table as the plot should draw it: every row, the maximum where it lies between two.
+QVector<QPointF> plotOf(const OutputTable& table)
+{
+    QVector<QPointF> points;
+    for (qsizetype i = 0; i < table.rows.size(); ++i) {
+        const double before = i == 0 ? 0 : table.rows[i - 1].x();
+        if (table.maximum && before < table.maximum->x() && table.maximum->x() < table.rows[i].x()) {
+            points << *table.maximum;
+        }
+        points << table.rows[i];
+    }
+    return points;
+}
+
+// What the plot window showed: its line and its maximum point.
+struct ShownPlot
+{
+    QVector<QPointF> points;
+    std::optional<QPointF> maximum;
+};
+
+ShownPlot shownPlot(TPlot& plot)
+{
+    ShownPlot shown{plot.Series1->points(), std::nullopt};
+    for (QAbstractSeries* series : plot.Chart1->series()) {
+        if (auto* maximum = qobject_cast<QScatterSeries*>(series); maximum && maximum->count() == 1) {
+            shown.maximum = maximum->at(0);
+        }
+    }
+    return shown;
+}
+
 } // namespace
 
 // Tools > Screen3 before any work on a run base: source detail, automated distances, Run,
-// View Output and View Plot, each dialog answered as the user would.
-TEST(ScreenProgramTest, ANewUserRunsAPointSourceAndLooksAtTheResults)
+// View Output and View Plot, each dialog answered as the user would; with the public SCREEN3
+// when this machine has it.
+TEST(ScreenProgramPublic, ANewUserRunsAPointSourceAndLooksAtTheResults)
 {
     ProgramFixture program([](TRunbase&) {});
     ProgramFolder programs(program.env);
-    programs.install("screen3_standin", "screen3");
+    programs.installModel("screen3", "screen3_standin", "screen3");
     program.window->programDir = programs.path();
     const QString runs = program.projectFile("runs");
     QStringList seen;
-    int plottedPoints = 0;
+    ShownPlot shown;
     const auto walk = [&](TScreenmod& form) {
         form.edit("edruntit")->setText("Stack at the mill");
         form.box("csourcetype")->setCurrentText("POINT");
@@ -98,6 +170,7 @@ TEST(ScreenProgramTest, ANewUserRunsAPointSourceAndLooksAtTheResults)
         EXPECT_EQ(form.values().sourceValue("stvel"), "         3.2");
         form.check("rbfull")->click();
         form.check("rbsimple")->click();
+        form.edit("edterht")->setText("10");
         form.check("rbautomated")->click();
         form.edit("edstart")->setText("100");
         form.edit("edend")->setText("1000");
@@ -128,12 +201,10 @@ TEST(ScreenProgramTest, ANewUserRunsAPointSourceAndLooksAtTheResults)
             EXPECT_EQ(list->datagrid->item(1, 0)->text(), "   100");
         } else if (auto* viewer = dynamic_cast<TFdisp*>(&dialog)) {
             EXPECT_TRUE(viewer->fileconts->isReadOnly());
-            EXPECT_EQ(viewer->fileName(), runs + "/screen.out");
+            EXPECT_EQ(viewer->fileName(), runs + "/SCREEN.OUT");
         } else if (auto* plot = dynamic_cast<TPlot*>(&dialog)) {
             EXPECT_EQ(plot->bottomAxis->titleText(), "Distance");
-            plottedPoints = int(plot->Series1->count());
-            EXPECT_EQ(plot->Series1->at(5).x(), 550); // the maximum, between 500 and 600
-            EXPECT_EQ(plot->Chart1->series().size(), 2);
+            shown = shownPlot(*plot);
         }
         return dialog.result();
     });
@@ -141,9 +212,80 @@ TEST(ScreenProgramTest, ANewUserRunsAPointSourceAndLooksAtTheResults)
     EXPECT_EQ(seen, QStringList({"Screen Model", "Source Detail", "Automated Receptor Review/Edit",
                                  "Model Output File", "Plot"}));
     EXPECT_EQ(program.env.prompter().texts(), QStringList({"Screen3 completed execution"}));
-    EXPECT_TRUE(readAll(runs + "/screen.inp").startsWith("Stack at the mill\r\nP   \r\n1\r\n30\r\n2\r\n"));
-    EXPECT_TRUE(readAll(runs + "/screen.out").contains("\n Stack at the mill\n"));
-    EXPECT_EQ(plottedPoints, 11); // ten distances and the maximum
+    EXPECT_TRUE(readAll(runs + "/screen.inp").startsWith("Stack at the mill\nP   \n1\n30\n2\n"));
+    EXPECT_TRUE(readAll(runs + "/SCREEN.OUT").contains("\n Stack at the mill "));
+    const OutputTable table = firstTable(runs + "/SCREEN.OUT");
+    EXPECT_EQ(table.rows.size(), 10); // 100 m to 1000 m
+    EXPECT_EQ(shown.points, plotOf(table));
+    EXPECT_EQ(shown.maximum, table.maximum);
+}
+
+// Every set-up of the golden answer files, run from the window: SCREEN3 ends with its
+// summary, and the plot draws every row of the first table and SCREEN3's own maximum.
+TEST_F(ScreenWindowPublic, EverySetUpRunsFromTheWindow)
+{
+    programs.installModel("screen3", "screen3_standin", "screen3");
+    writeReceptorLists(runs({}));
+    TScreenmod form(state, nullptr);
+    for (const ScreenSetUp& setUp : screenSetUps()) {
+        SCOPED_TRACE(setUp.golden);
+        env.prompter().clear();
+        form.values() = setUp.values;
+        form.RestoreForm();
+        form.brunClick();
+        EXPECT_EQ(env.prompter().texts(), QStringList({"Screen3 completed execution"}));
+        EXPECT_TRUE(readAll(runs("SCREEN.OUT")).contains("*** SUMMARY OF SCREEN MODEL RESULTS ***"));
+        ShownPlot shown;
+        answerDialogs([&shown](QDialog& dialog) {
+            if (auto* plot = dynamic_cast<TPlot*>(&dialog)) {
+                shown = shownPlot(*plot);
+            }
+        });
+        form.ViewPlot1Click();
+        const OutputTable table = firstTable(runs("SCREEN.OUT"));
+        EXPECT_FALSE(table.rows.isEmpty());
+        EXPECT_EQ(shown.points, plotOf(table));
+        EXPECT_EQ(shown.maximum, table.maximum);
+    }
+}
+
+// Set-ups SCREEN3 refuses: the window shows SCREEN3's words, never completion.
+TEST_F(ScreenWindowPublic, RefusedSetUpsShowScreen3sWords)
+{
+    programs.installModel("screen3", "screen3_standin", "screen3");
+    const Entries stack = {{"memiss", "1.5"}, {"ht", "20"}, {"stdia", "2"}, {"stvel", "15"}, {"sttemp", "400"}};
+    struct Case
+    {
+        const char* name;
+        ScreenValues values;
+        const char* start;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"an emission rate that is no number",
+         screenValues({{"csourcetype", "POINT"}, {"rbfull", "Y"}},
+                      {{"memiss", "lots"}, {"ht", "20"}, {"stdia", "2"}, {"stvel", "15"}, {"sttemp", "400"}}),
+         "Screen3 returned error code: 2\nSCREEN3 asked again: ENTER EMISSION RATE (G/S):",
+         "Fortran runtime error: End of file"},
+        {"a stack top inside its building",
+         screenValues({{"csourcetype", "POINT"}, {"rbfull", "Y"}, {"rbschulman", "Y"}, {"edbht", "25"},
+                       {"edbwid", "30"}, {"edblen", "40"}, {"edstl", "0.2"}, {"edstw", "0.1"}},
+                      stack),
+         "Screen3 did not complete successfully.\nSCREEN3 refused an answer.\n"
+         "FATAL:  Stack-top was placed INSIDE building:",
+         ""},
+    };
+    TScreenmod form(state, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.prompter().clear();
+        form.values() = c.values;
+        form.RestoreForm();
+        form.brunClick();
+        ASSERT_EQ(env.prompter().texts().size(), 1);
+        EXPECT_TRUE(env.prompter().lastText().startsWith(c.start)) << env.prompter().lastText().toStdString();
+        EXPECT_TRUE(env.prompter().lastText().contains(c.words)) << env.prompter().lastText().toStdString();
+    }
 }
 
 TEST_F(ScreenWindowTest, RunsThatFailSayWhy)
