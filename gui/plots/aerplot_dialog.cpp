@@ -4,6 +4,7 @@
 #include "common/waitcursor.h"
 #include "common/textfilereader.h"
 #include "mainwindow/mod_core.h"
+#include "runs/modelprograms.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -21,7 +22,7 @@
 
 Tfrmaerplot::Tfrmaerplot(const QString& text, const QString& plotFile, const MainState& state, QWidget* owner)
     : QDialog(owner), folderHint(text), plotFile(plotFile), projectDir(state.projectDir),
-      programDir(state.programDir)
+      programDir(modelProgramFolder(state))
 {
     setWindowTitle("Aerplot Input");
     auto* layout = new QVBoxLayout(this);

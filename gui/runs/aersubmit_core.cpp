@@ -153,8 +153,8 @@ bool AersubmitCore::refuseLaunch(QString& sourcesComment)
         return true;
     }
     const QString model = runbase.currentRun().value("MODEL").toString().trimmed();
-    if (findAermodProgram(main.programDir, "Tessock_", model).build == AermodBuild::None) {
-        addLine("\n" + aermodNotFoundMessage(main.programDir));
+    if (findAermodProgram(modelProgramFolder(main), "Tessock_", model).build == AermodBuild::None) {
+        addLine("\n" + aermodNotFoundMessage(modelProgramFolder(main), model));
         return true;
     }
     return false;
@@ -182,7 +182,7 @@ std::optional<AersubmitCore::LaunchPlan> AersubmitCore::planLaunch(const QString
 
     LaunchPlan plan;
     plan.model = run.value("MODEL").toString().trimmed();
-    plan.program = findAermodProgram(main.programDir, "Tessock_", plan.model);
+    plan.program = findAermodProgram(modelProgramFolder(main), "Tessock_", plan.model);
     plan.sourcesComment = sourcesComment;
     QStringList runLines;
     if (!markRunOrTest(runLines)) {
@@ -244,7 +244,7 @@ bool AersubmitCore::splitPeriod(const QStringList& runLines, LaunchPlan& plan)
         return true;
     }
     if (plan.program.build == AermodBuild::Public) {
-        addLine("\nTessock_" + plan.model + " is not in " + main.programDir
+        addLine("\nTessock_" + plan.model + " is not in " + modelProgramFolder(main)
                 + ": the public AERMOD runs this MULTI run in one process.");
         processCount = 1;
         return true;
@@ -360,13 +360,13 @@ void AersubmitCore::startProcesses(const LaunchPlan& plan)
     for (int process = 1; process <= processCount; ++process) {
         const QString input = QStringLiteral("runs/%1/").arg(process) + fileText(main.Frunfile);
         if (launched.isPublicAermod) {
-            auto* publicRun = new AERMCModelRun(main.programDir, main.projectDir,
+            auto* publicRun = new AERMCModelRun(modelProgramFolder(main), main.projectDir,
                                                 plan.program.programName, input, process,
                                                 hooks.statusAdd, this);
             publicRun->logDayProgress();
             startProcess(process, publicRun);
         } else {
-            startProcess(process, new AERModelRun(main.programDir, main.projectDir, plan.model,
+            startProcess(process, new AERModelRun(modelProgramFolder(main), main.projectDir, plan.model,
                                                   process, hooks.statusAdd, this));
         }
     }

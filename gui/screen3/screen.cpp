@@ -7,6 +7,7 @@
 #include "common/waitcursor.h"
 #include "mainwindow/mod_core.h"
 #include "projectdb/FileDisp.h"
+#include "runs/modelprograms.h"
 #include "runs/programrun.h"
 #include "runs/programverdict.h"
 #include "scdataent.h"
@@ -272,9 +273,10 @@ void TScreenmod::brunClick()
         prompter().message(message, Prompter::Icon::Warning);
         return;
     }
-    const QFileInfo program(screenProgramPath(state.programDir));
+    const QString folder = modelProgramFolder(state);
+    const QFileInfo program(screenProgramPath(folder));
     ProgramStart start;
-    start.programDir = program.fileName().isEmpty() ? state.programDir : program.absolutePath();
+    start.programDir = program.fileName().isEmpty() ? folder : program.absolutePath();
     start.programName = program.fileName().isEmpty() ? QString("screen3") : program.fileName();
     start.workingFolder = workFolder;
     start.inputFile = QDir(workFolder).filePath("screen.inp");

@@ -3,6 +3,7 @@
 
 #include "runpagefixture.h"
 #include "runs/aermodelrun.h"
+#include "runs/modelprograms.h"
 
 #include <QFileInfo>
 #include <QSqlRecord>
@@ -140,7 +141,7 @@ TEST(AersubmitCore, MissingAermodStartsNothing)
 {
     RunPage page;
     page.core->runaermodClick();
-    EXPECT_EQ(page.memo, QStringList{"\nAERMOD executable not found in " + page.programs.path()});
+    EXPECT_EQ(page.memo, QStringList{"\n" + aermodNotFoundMessage(page.programs.path(), "A21112")});
     EXPECT_FALSE(page.main.aermodRunning);
     EXPECT_FALSE(page.isTimerOn);
     EXPECT_EQ(page.cotab("LastRunEnd"), "");
