@@ -186,7 +186,7 @@ void Taersubmit::PlantPlot1Click()
 
 void Taersubmit::ViewPlot1Click()
 {
-    ViewPlotCommand(*mainWindow->Runbase, *mainWindow, this, "runs", "\\runs");
+    ViewRunPlotCommand(*mainWindow->Runbase, *mainWindow, this);
 }
 
 void Taersubmit::viewinputfileClick()
