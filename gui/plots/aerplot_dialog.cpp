@@ -144,7 +144,9 @@ void Tfrmaerplot::buildMenu()
     connect(file->addAction("New"), &QAction::triggered, this, &Tfrmaerplot::NewClick);
     connect(file->addAction("Open"), &QAction::triggered, this, &Tfrmaerplot::OpenClick);
     connect(file->addAction("Save"), &QAction::triggered, this, &Tfrmaerplot::SaveClick);
-    connect(bar->addAction("Run"), &QAction::triggered, this, &Tfrmaerplot::Run1Click);
+    // A menu of the bar opens on a click; nothing starts before the user picks the command.
+    QMenu* run = bar->addMenu("Run");
+    connect(run->addAction("Run AERPLOT"), &QAction::triggered, this, &Tfrmaerplot::Run1Click);
     layout()->setMenuBar(bar);
 }
 

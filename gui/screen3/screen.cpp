@@ -64,7 +64,9 @@ void TScreenmod::buildMenu()
     connect(file->addAction("New Run"), &QAction::triggered, this, &TScreenmod::NewRunClick);
     connect(file->addAction("Open"), &QAction::triggered, this, &TScreenmod::OpenClick);
     connect(file->addAction("Save"), &QAction::triggered, this, &TScreenmod::Save1Click);
-    connect(menu->addAction("Run"), &QAction::triggered, this, &TScreenmod::brunClick);
+    // A menu of the bar opens on a click; nothing starts before the user picks the command.
+    QMenu* run = menu->addMenu("Run");
+    connect(run->addAction("Run SCREEN3"), &QAction::triggered, this, &TScreenmod::brunClick);
     connect(menu->addAction("View Output"), &QAction::triggered, this, &TScreenmod::bviewClick);
     connect(menu->addAction("View Plot"), &QAction::triggered, this, &TScreenmod::ViewPlot1Click);
 }
