@@ -265,6 +265,8 @@ void Tmain::buildRunArea()
     }
     ctRunSetup->topLevelItem(kScenarioNode)->setText(0, {});
     ctRunSetup->topLevelItem(kScenarioNode)->setIcon(0, {});
+    // Blank, the node is not there for the mouse or the keyboard to select.
+    ctRunSetup->topLevelItem(kScenarioNode)->setHidden(true);
     connect(ctRunSetup, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* node) { ctRunSetupChange(node); });
 

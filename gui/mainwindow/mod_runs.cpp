@@ -301,6 +301,7 @@ void Tmain::ctRunSetupChange(QTreeWidgetItem* node)
 void Tmain::setScenarioNode(bool isMultiRun)
 {
     QTreeWidgetItem* node = ctRunSetup->topLevelItem(kScenarioNode);
+    node->setHidden(!isMultiRun);
     if (!isMultiRun) {
         node->setText(0, {});
         node->setIcon(0, {});

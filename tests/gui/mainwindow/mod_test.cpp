@@ -302,6 +302,13 @@ TEST_F(MainWindowTest, TreeShowsEachPage)
     EXPECT_EQ(window->ctRunSetup->topLevelItem(8)->text(0), "");
     EXPECT_EQ(window->ctRunSetup->currentItem(), window->ctRunSetup->topLevelItem(7));
     EXPECT_EQ(window->pcControl->currentWidget(), window->tabrun);
+    // The blank node cannot be reached with the keyboard (nor shown to the mouse).
+    EXPECT_TRUE(window->ctRunSetup->topLevelItem(8)->isHidden());
+    QTest::keyClick(window->ctRunSetup, Qt::Key_Down);
+    EXPECT_EQ(window->ctRunSetup->currentItem(), window->ctRunSetup->topLevelItem(7));
+    selectRun(1);
+    EXPECT_FALSE(window->ctRunSetup->topLevelItem(8)->isHidden());
+    selectRun(0);
 
     // The blank scenario node changes no page.
     window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(8));

@@ -1,6 +1,7 @@
 #include "desk.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -8,10 +9,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -59,11 +63,16 @@ void Desk::choose(QToolButton* button, const QString& item)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+// A menu of the bar opens without a loop of its own: the click returns at once, and the pick
+// (with all it opens) is waited for.
 void Desk::chooseFromBar(QMenuBar* bar, const QString& menu, const QString& item)
 {
     QAction* entry = actionNamed(bar->actions(), menu);
     pickFromMenuFirst(item);
+    const std::size_t awaited = steps.size();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(entry).center());
+    const auto isDone = [&] { return steps.size() < awaited && !isActing && actsRunning == 0; };
+    EXPECT_TRUE(QTest::qWaitFor(isDone, kPickWaitMs)) << "no menu " << menu.toStdString();
 }
 
 void Desk::clickNode(QTreeWidget* tree, const QString& text)
@@ -105,25 +114,64 @@ void Desk::snapshot(const QString& name)
     }
 }
 
-// The step leaves the queue before it acts: its act may open the next window, which this
-// function, called again from that window's event loop, handles in turn.
+// Each act runs from a timer of its own, after this look has returned: Qt does not fire a
+// timer again inside its own handler, and an act may open the next window, whose event loop
+// needs the looks to go on. The step leaves the queue before it acts.
 void Desk::look()
 {
     QWidget* shown = QApplication::activePopupWidget();
     if (!shown) {
         shown = QApplication::activeModalWidget();
     }
-    if (!shown || !shown->isVisible()) {
+    if (isActing || !shown || !shown->isVisible()) {
         return;
     }
+    QPointer<QWidget> target = shown;
     if (!steps.empty() && steps.front().match(*shown)) {
         const Step step = steps.front();
         steps.pop_front();
-        step.act(*shown);
+        actLater([target, step] {
+            if (target) {
+                step.act(*target);
+            }
+        });
         return;
     }
     if (auto* box = qobject_cast<QMessageBox*>(shown)) {
         answered << box->text();
-        QTest::keyClick(box, Qt::Key_Return);
+        actLater([target] {
+            if (target) {
+                QTest::keyClick(target, Qt::Key_Return);
+            }
+        });
+        return;
+    }
+    unmatchedLooks = shown == unmatched ? unmatchedLooks + 1 : 0;
+    unmatched = shown;
+    if (unmatchedLooks >= kLooksBeforeGivingUp) {
+        giveUpOn(*shown);
+    }
+}
+
+void Desk::actLater(std::function<void()> act)
+{
+    isActing = true;
+    QTimer::singleShot(0, this, [this, act] {
+        isActing = false;
+        ++actsRunning;
+        act();
+        --actsRunning;
+    });
+}
+
+void Desk::giveUpOn(QWidget& shown)
+{
+    ADD_FAILURE() << "a window nobody awaits: " << shown.metaObject()->className() << " \""
+                  << shown.windowTitle().toStdString() << "\"; awaited: " << pending().join(" | ").toStdString();
+    unmatchedLooks = 0;
+    if (auto* dialog = qobject_cast<QDialog*>(&shown)) {
+        dialog->reject();
+    } else {
+        shown.close();
     }
 }

@@ -66,6 +66,17 @@ private:
     void look();
     void pickFromMenuFirst(const QString& item);
 
+    void giveUpOn(QWidget& shown);
+    void actLater(std::function<void()> act);
+
     std::deque<Step> steps;
     QTimer timer;
+    // A window nobody awaits is closed, and the walk fails, once it has been looked at this
+    // often; the walk never hangs on it.
+    static constexpr int kLooksBeforeGivingUp = 500;
+    static constexpr int kPickWaitMs = 20000;
+    bool isActing = false; // an act is scheduled and has not begun
+    int actsRunning = 0;   // acts begun and not ended (an act may wait in a window it opened)
+    QWidget* unmatched = nullptr;
+    int unmatchedLooks = 0;
 };

@@ -60,12 +60,13 @@ private:
     std::unique_ptr<Prompter> scripted;
 };
 
-// Types the path into the file dialog and presses Enter, as a user who knows where it is.
+// Puts the path into the file dialog and presses Enter, as a user who knows where it is.
 void chooseInFileDialog(QFileDialog& dialog, const QString& path)
 {
     auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(name, nullptr);
-    Desk::type(name, path);
+    // Pasted, as typing would open the list of completions over the dialog.
+    name->setText(path);
     QTest::keyClick(name, Qt::Key_Return);
 }
 
@@ -109,7 +110,8 @@ TEST(FirstWalkPublic, TheReadmeWalkRunsAermodWithEnterOnEveryQuestion)
     Desk desk;
     const QString oldDir = QDir::currentPath();
     std::unique_ptr<Tmain> window = createApplicationForms();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // The window manager activates the window, and the activation makes the working folders.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
 
     // 1. The first start fills ~/Brevolan/demo from the program folder (the walk's own program
     //    lies elsewhere, so the demo files come from the build's program folder).
