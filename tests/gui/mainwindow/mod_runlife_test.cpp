@@ -298,7 +298,9 @@ TEST_F(RunLifeWindowTest, TheBrowserListsTheSourcesOfTheRunChosenAndInsistsOnAPi
     steps = {newRunDialog("copy", "P1", [](TEnfieldform& form) { form.cbcopyrun->click(); }),
              browse([this](TBrowser& browser) {
                  browser.SelectClick();
-                 EXPECT_EQ(env.prompter().lastText(), "You have not selected any sources!");
+                 EXPECT_EQ(env.prompter().lastText(),
+                           "You have not selected any sources!\nSelect them in the list \"Sources of the chosen "
+                           "run: click, Shift+click or Ctrl+A to select\", then press Select.");
                  EXPECT_EQ(browser.result(), QDialog::Rejected);
                  browser.runsgrid->selectRow(1);
                  browser.runsgridCellClick();

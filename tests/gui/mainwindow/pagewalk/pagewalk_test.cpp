@@ -2,6 +2,8 @@
 // screen, and each page's last control (on every tab of a tabbed page) can be scrolled into
 // view. The walk takes the pages from the host, so pages added later are walked too.
 
+#include "desk.h"
+
 #include "mainwindow/mod.h"
 #include "mainwindow/startup.h"
 #include "projectdb/cobase.h"
@@ -21,6 +23,7 @@
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -79,8 +82,11 @@ public:
         window = createApplicationForms();
         window->FormActivate(); // the X server activates the window later, on its own time
         window->ConnecttoDatabase1Click();
-        // As a maximised window on the screen (there is no window manager to maximise it).
-        window->setGeometry(window->screen()->availableGeometry());
+        // Maximised by the window manager, frame and all; a window that cannot shrink to the
+        // screen stays wider or taller, and the checks below say so.
+        window->showMaximized();
+        const QRect screen = window->screen()->availableGeometry();
+        EXPECT_TRUE(QTest::qWaitFor([this, screen] { return window->isMaximized() && window->frameGeometry() == screen; }));
         settle();
     }
 
@@ -170,6 +176,7 @@ TEST(PageWalk, EveryPageFitsA1366x768Screen)
         const QList<QTabWidget*> tabbed =
             page->findChildren<QTabWidget*>(QString(), Qt::FindDirectChildrenOnly);
         if (tabbed.isEmpty()) {
+            Desk::snapshot("page-" + name);
             walk.checkLastControlReachable(page, name);
             continue;
         }
@@ -182,6 +189,7 @@ TEST(PageWalk, EveryPageFitsA1366x768Screen)
                 settle();
                 ASSERT_EQ(tabs->currentIndex(), tab) << tabs->tabText(tab).toStdString();
                 const QString where = name + " / " + tabs->tabText(tab);
+                Desk::snapshot("page-" + name + "-" + tabs->tabText(tab));
                 walk.checkFitsTheScreen(where);
                 walk.checkLastControlReachable(page, where);
                 SCOPED_TRACE("the tab bar, after scrolling to the last control");
