@@ -20,7 +20,7 @@ namespace {
 class MapRun : public testing::Test
 {
 protected:
-    MapRun() { ProgramRun::setWaitLimit(20000); }
+    explicit MapRun(const QString& folder = "project") : project(folder) { ProgramRun::setWaitLimit(20000); }
     ~MapRun() override { ProgramRun::setWaitLimit(0); }
 
     QStringList run(MapRunMode mode)
@@ -44,9 +44,12 @@ protected:
     AermapJob job = project.demJob();
 };
 
-// The walks that ask the public AERMAP when present.
+// The walks that ask the public AERMAP when present, in a project folder whose path holds a
+// blank, so every file name the input gives it is a quoted one.
 class MapRunPublic : public MapRun
 {
+protected:
+    MapRunPublic() : MapRun("my project") {}
 };
 
 // A point as "x y" with one decimal, the way receptor files and result lines are matched.
