@@ -159,6 +159,7 @@ public:
 
 private:
     void statement(const std::string& line);
+    void process(const std::string& text);
     void keyword(const std::string& key, const std::vector<std::string>& params);
     void control(const std::string& key, const std::vector<std::string>& params);
     void sourceLocation(const std::vector<std::string>& params);
@@ -219,6 +220,12 @@ void Aermap::statement(const std::string& line)
         text.pop_back();
     }
     echo.push_back(text);
+    process(text);
+}
+
+// A statement of the input or of a file it includes.
+void Aermap::process(const std::string& text)
+{
     currentText = text;
     if (text.find_first_not_of(' ') == std::string::npos || text.rfind("**", 0) == 0) {
         return;
@@ -362,37 +369,18 @@ void Aermap::included(const std::vector<std::string>& params)
     }
     const int savedLine = lineNumber;
     const std::string savedKeyword = previousKeyword;
+    const std::string savedPathway = pathway;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         lineNumber = int(i) + 1;
         std::string text = lines[i];
         while (!text.empty() && text.back() == ' ') {
             text.pop_back();
         }
-        if (text.find_first_not_of(' ') == std::string::npos || text.rfind("**", 0) == 0) {
-            continue;
-        }
-        const std::string keepPathway = pathway;
-        std::vector<std::string> fields = fieldsOf(text);
-        if (text.substr(0, 2) != "  ") {
-            fields.erase(fields.begin());
-        }
-        const bool isContinuation = text.size() < 4 || text.substr(3, 8).find_first_not_of(' ') == std::string::npos;
-        std::string key = previousKeyword;
-        if (!isContinuation && !fields.empty()) {
-            key = upper(fields.front());
-            fields.erase(fields.begin());
-        }
-        previousKeyword = key;
-        currentText = text;
-        if (pathway == "RE") {
-            receptor(key, fields);
-        } else if (key == "LOCATION") {
-            sourceLocation(fields);
-        }
-        pathway = keepPathway;
+        process(text);
     }
     lineNumber = savedLine;
     previousKeyword = savedKeyword;
+    pathway = savedPathway;
 }
 
 std::string Aermap::heights(const Point& p, const char* pattern) const

@@ -58,16 +58,25 @@ QString pointKey(const QString& x, const QString& y)
     return QString::number(x.toDouble(), 'f', 1) + " " + QString::number(y.toDouble(), 'f', 1);
 }
 
+// The blank-separated fields of each line of a result file.
+QList<QStringList> lineFields(const QString& path)
+{
+    QList<QStringList> fields;
+    QStringList lines;
+    EXPECT_TRUE(readTextLines(path, lines)) << path.toStdString();
+    for (const QString& line : lines) {
+        fields << line.simplified().split(' ');
+    }
+    return fields;
+}
+
 // The elevation of each id of a source output file, as AERMAP writes it: the last number of
 // its location line.
 QMap<QString, double> sourceElevations(const QString& path)
 {
     QMap<QString, double> elevations;
-    QStringList lines;
-    readTextLines(path, lines);
-    for (const QString& line : lines) {
-        const QStringList fields = line.simplified().split(' ');
-        if (line.startsWith("SO LOCATION") && fields.size() >= 7) {
+    for (const QStringList& fields : lineFields(path)) {
+        if (fields.size() >= 7 && fields[0] == "SO" && fields[1] == "LOCATION") {
             elevations.insert(fields[2], fields.last().toDouble());
         }
     }
@@ -79,10 +88,7 @@ QMap<QString, double> sourceElevations(const QString& path)
 QMap<QString, QStringList> receptorHeights(const QString& path)
 {
     QMap<QString, QStringList> heights;
-    QStringList lines;
-    readTextLines(path, lines);
-    for (const QString& line : lines) {
-        const QStringList fields = line.simplified().split(' ');
+    for (const QStringList& fields : lineFields(path)) {
         const int first = fields.first() == "DISCCART" ? 1 : fields.first() == "DISCPOLR" ? 2 : 0;
         if (first > 0 && fields.size() >= first + 5) {
             heights.insert(pointKey(fields[first], fields[first + 1]), fields.mid(first + 2, 3));
