@@ -441,15 +441,18 @@ void Aermap::grid(bool isPolar, const std::vector<std::string>& params)
     static const std::set<std::string> kPolar{"", "ORIG", "DIST", "DDIR", "ELEV", "FLAG", "GDIR", "END"};
     const std::string id = params.empty() ? std::string() : upper(params[0]);
     std::vector<std::string> rest(params.begin() + (params.empty() ? 0 : 1), params.end());
+    const auto nextWord = [&rest] {
+        const std::string word = rest.empty() ? std::string() : upper(rest.front());
+        rest.erase(rest.begin(), rest.begin() + (rest.empty() ? 0 : 1));
+        return word;
+    };
     std::string kind;
     if (isGridOpen && (isPolar ? kPolar : kCartesian).count(id)) {
-        kind = id;
+        kind = id; // a line of the open network without its id
     } else if (isGridOpen && id == gridId) {
-        kind = rest.empty() ? std::string() : upper(rest[0]);
-        rest.erase(rest.begin(), rest.begin() + (rest.empty() ? 0 : 1));
+        kind = nextWord();
     } else if (!isGridOpen && !id.empty()) {
-        kind = rest.empty() ? std::string() : upper(rest[0]);
-        rest.erase(rest.begin(), rest.begin() + (rest.empty() ? 0 : 1));
+        kind = nextWord();
         isGridOpen = true;
         gridId = id;
         openGrid = Grid{isPolar, id, {}, {}, {0, 0}};
