@@ -1,6 +1,7 @@
 // The receptor (RE) pathway of the run's input file.
 
 #include "aermodinput/runinputwriter.h"
+#include "aermodinput/receptorgrids.h"
 #include "common/numbertext.h"
 #include "common/projectpath.h"
 
@@ -135,10 +136,20 @@ bool RunInputWriter::includeFileLines()
 
 void RunInputWriter::cartesianGridLines()
 {
+    lines << cartesianGridBlock(cotab);
+}
+
+void RunInputWriter::polarGridLines()
+{
+    lines << polarGridBlock(cotab);
+}
+
+QStringList cartesianGridBlock(const RowValues& cotab)
+{
     if (!cotab.isSet("GCNAME")) {
-        return;
+        return {};
     }
-    lines << "   GRIDCART " + cotab.text("GCNAME") + " STA";
+    QStringList lines{"   GRIDCART " + cotab.text("GCNAME") + " STA"};
     if (cotab.number("GCXNUM") > 0 && cotab.number("GCYNUM") > 0) {
         lines << kGridIndent + "XYINC " + f("%8.0f", cotab.number("GCXINIT")) + ' ' + f("%4.0f", cotab.number("GCXNUM"))
                 + ' ' + f("%6.0f", cotab.number("GCXDELTA")) + ' ' + f("%8.0f", cotab.number("GCYINIT")) + ' '
@@ -146,15 +157,15 @@ void RunInputWriter::cartesianGridLines()
     } else if (cotab.isSet("GCXPNTS") && cotab.isSet("GCYPNTS")) {
         lines << kGridIndent + "XPNTS " + cotab.text("GCXPNTS") << kGridIndent + "YPNTS " + cotab.text("GCYPNTS");
     }
-    lines << kGridIndent + " END" << " ";
+    return lines << kGridIndent + " END" << " ";
 }
 
-void RunInputWriter::polarGridLines()
+QStringList polarGridBlock(const RowValues& cotab)
 {
     if (!cotab.isSet("GPNAME")) {
-        return;
+        return {};
     }
-    lines << "   GRIDPOLR " + cotab.text("GPNAME") + " STA";
+    QStringList lines{"   GRIDPOLR " + cotab.text("GPNAME") + " STA"};
     lines << kGridIndent + "ORIG " + f("%8.0f", cotab.number("GPXINIT")) + ' ' + f("%8.0f", cotab.number("GPYINIT"));
     const double firstRing = cotab.number("GPRSTART");
     const double ringStep = cotab.number("GPRDELTA");
@@ -177,5 +188,5 @@ void RunInputWriter::polarGridLines()
     } else {
         lines << kGridIndent + "DDIR " + cotab.text("GPANGLES");
     }
-    lines << kGridIndent + " END" << " ";
+    return lines << kGridIndent + " END" << " ";
 }
