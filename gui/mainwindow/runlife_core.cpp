@@ -18,6 +18,7 @@
 #include <QSqlRecord>
 #include <QVariant>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
