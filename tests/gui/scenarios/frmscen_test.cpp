@@ -428,6 +428,7 @@ TEST(Frmscen, GridEditsAreWrittenBeforeAnythingReadsTheList)
         EXPECT_EQ(editor->text(), "1");
         editor->setText("7");
         c.after(run);
+        EXPECT_TRUE(run.page->srcemiss->isColumnHidden(0)); // the key columns stay hidden
         EXPECT_EQ(run.storedRows(run.c), c.rows);
         EXPECT_FALSE(run.runbase->fdqScenarioSources().isDirty());
         if (run.page->currentMrunId == run.c) {
