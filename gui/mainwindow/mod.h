@@ -24,6 +24,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TDatabaseLoginForm;
 struct NewRunChoice;
+struct RunHold;
 class TRunbase;
 
 class Tmain : public QMainWindow, public MainState
@@ -170,6 +171,10 @@ private:
     void showNoRun();
     void deleteBaseFiles(const QString& baseFile);
     bool markCurrentRunNotRun();
+    // Runs that running work holds, and the refusal of an action on the current one.
+    QList<RunHold> runHolds() const;
+    QStringList heldRunIds() const;
+    bool refuseWhileHeld(const QString& action);
 
     // Run and node changes. The main window follows the run cursor: a move to another run
     // is a run change, by the navigator's rules while the navigator moves it.

@@ -6,6 +6,7 @@
 #include "crbrowse.h"
 #include "crsearch.h"
 #include "enfield.h"
+#include "enfield_core.h"
 #include "mod_data.h"
 #include "runlife_core.h"
 #include "status.h"
@@ -20,6 +21,8 @@
 #include "projectdb/cobase.h"
 #include "projectdb/tablecursor.h"
 #include "runs/aersubmit.h"
+#include "runs/aersubmit_core.h"
+#include "multichem/mcslots.h"
 #include "scenarios/frmscen.h"
 #include "sources/sources.h"
 
@@ -57,7 +60,7 @@ void Tmain::NewClick()
     choice.modelVersion = defaultModelVersion.isEmpty() ? "A18081" : defaultModelVersion;
     {
         TEnfieldform dialog(*Runbase, choice, projectDir, this);
-        dialog.EntryField->setText("Enter a name for the run");
+        dialog.EntryField->setText(kRunNamePrompt);
         showModal(dialog);
     }
     if (choice.runFileName == "Cancelled") {
@@ -67,7 +70,6 @@ void Tmain::NewClick()
         prompter().message("Incorrect Run Specification");
         return;
     }
-    currentPlantId = choice.plantId;
     const std::optional<QString> runFile = placeRunFile(choice.runFileName, projectDir);
     if (!runFile) {
         prompter().message("You specified an invalid run name");
@@ -77,13 +79,16 @@ void Tmain::NewClick()
         return;
     }
     QString runId;
-    if (const QString error = createRun(Runbase->database(), {*runFile, choice.modelVersion,
-                                                              currentPlantId},
+    if (const QString error = createRun(Runbase->database(),
+                                        {*runFile, choice.modelVersion, choice.plantId,
+                                         heldRunIds()},
                                         runId);
         !error.isEmpty()) {
         showError(error);
         return;
     }
+    // The plant is the new run's: a command refused before this leaves the current one.
+    currentPlantId = choice.plantId;
     if (!showNewRun(runId)) {
         return;
     }
@@ -177,6 +182,8 @@ void Tmain::copyIntoNewRun(const QString& startRunId)
     }
     const QStringList sources = *std::exchange(copySources, std::nullopt);
     if (copyFromRunId.isEmpty() || sources.isEmpty()) {
+        prompter().message("No run was picked, so nothing was copied: the new run " + Frunfile
+                           + " holds the defaults of a new run.");
         return;
     }
     WaitCursor wait;
@@ -248,6 +255,45 @@ void Tmain::showNoRun()
     selectNodeQuietly(-1);
 }
 
+// ---- Runs held by running work ------------------------------------------------------------
+
+QList<RunHold> Tmain::runHolds() const
+{
+    QList<RunHold> holds;
+    if (aersubmit) {
+        const AersubmitCore& run = aersubmit->runState();
+        if (aermodRunning || aersubmit->HasRunningProcess() || run.isMerging()) {
+            holds << RunHold{run.launched.runId, run.isMerging() ? "the merge of its result files"
+                                                                 : "its AERMOD run"};
+        }
+        for (const QString& runId : aersubmit->chemicalSlots().heldRunIds()) {
+            holds << RunHold{runId, "a multi-chemical run of it"};
+        }
+    }
+    if (scenrun && scenrun->HasRunningBatch()) {
+        holds << RunHold{scenrun->heldRunId(), "a scenario run of it"};
+    }
+    return holds;
+}
+
+QStringList Tmain::heldRunIds() const
+{
+    QStringList runIds;
+    for (const RunHold& hold : runHolds()) {
+        runIds << hold.runId;
+    }
+    return runIds;
+}
+
+bool Tmain::refuseWhileHeld(const QString& action)
+{
+    const QString refusal = heldRunRefusal(runHolds(), currentRunId, action);
+    if (!refusal.isEmpty()) {
+        prompter().message(refusal, Prompter::Icon::Warning);
+    }
+    return !refusal.isEmpty();
+}
+
 // ---- Search for Run -------------------------------------------------------------------------
 
 void Tmain::mSearchClick()
@@ -275,7 +321,7 @@ void Tmain::DeleteClick()
         prompter().message("You must connect to a datastore for this operation");
         return;
     }
-    if (currentRunId.isEmpty()) {
+    if (currentRunId.isEmpty() || refuseWhileHeld("deleted")) {
         return;
     }
     if (!prompter().confirm("This will permanently remove the run information and source "
@@ -310,6 +356,10 @@ void Tmain::ResetRunClick()
     const QSqlRecord run = currentRun();
     if (!isMultiPollutant(run)) {
         prompter().message("This run is not a MULTI run!");
+        return;
+    }
+    // A running job writes the base file (Fuselot appends to it) and stamps the run.
+    if (refuseWhileHeld("reset")) {
         return;
     }
     const QString baseFile = run.value("BASEFILE").toString();

@@ -1,6 +1,7 @@
 #include "runlife_core.h"
 
 #include "common/projectpath.h"
+#include "common/textfilewriter.h"
 #include "projectdb/Stringman.h"
 #include "projectdb/cobase.h"
 #include "projectdb/runbaseschema.h"
@@ -17,6 +18,7 @@
 #include <QSqlRecord>
 #include <QVariant>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -167,13 +169,17 @@ QString nameRunFiles(const QSqlDatabase& database, const RunCopy& copy, FileCopi
 }
 
 // A failed copy is not reported: the new run keeps the name and its user sees the file
-// missing where the run's pages show it.
+// missing where the run's pages show it. A source that already bears the new name (left by
+// a deleted run of this RUNID) stays as the copy.
 void copyRunFiles(const QString& projectDir, const FileCopies& copies)
 {
     for (const auto& [from, to] : copies) {
+        const QString source = nativePath(projectDir, from);
         const QString target = nativePath(projectDir, to);
-        QFile::remove(target);
-        QFile::copy(nativePath(projectDir, from), target);
+        // A file a deleted run left under the new name is no copy of this run's file.
+        if (!copyReplacing(source, target) && !QFileInfo::exists(source)) {
+            QFile::remove(target);
+        }
     }
 }
 
@@ -258,7 +264,10 @@ QString createRun(const QSqlDatabase& database, const NewRun& run, QString& runI
     }
     const QString largest = query.value(0).toString();
     query.finish();
-    const int largestNumber = IsEmptyOrNull(largest) ? 0 : largest.trimmed().toInt();
+    int largestNumber = IsEmptyOrNull(largest) ? 0 : largest.trimmed().toInt();
+    for (const QString& held : run.heldRunIds) {
+        largestNumber = std::max(largestNumber, held.trimmed().toInt());
+    }
     const QString newRunId = formatRunId(largestNumber + 1);
     const QString error = execute(
         database,
@@ -274,6 +283,17 @@ QString createRun(const QSqlDatabase& database, const NewRun& run, QString& runI
         return guard.error();
     }
     runId = newRunId;
+    return {};
+}
+
+QString heldRunRefusal(const QList<RunHold>& holds, const QString& runId, const QString& action)
+{
+    for (const RunHold& hold : holds) {
+        if (hold.runId == runId) {
+            return "Run " + runId + " cannot be " + action + " while " + hold.work
+                + " is in progress. Wait until it has ended.";
+        }
+    }
     return {};
 }
 

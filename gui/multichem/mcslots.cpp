@@ -74,6 +74,17 @@ bool McSlots::isAnyBusy() const
     return false;
 }
 
+QStringList McSlots::heldRunIds() const
+{
+    QStringList runIds;
+    for (int slot = 1; slot <= kMaxSlots; ++slot) {
+        if (isBusy(slot)) {
+            runIds << slotRunIds[std::size_t(slot)];
+        }
+    }
+    return runIds;
+}
+
 void McSlots::StartRun(const McBaseRun& base, qint64 mcrunId)
 {
     if (isBusy(1)) {
@@ -264,6 +275,7 @@ void McSlots::startWorker(const McBaseRun& base, int slot, const Preparation& pr
     const QString input = "mcruns/" + QString::number(slot) + "/runs/" + preparation.inputName;
     auto* worker = new AERMCModelRun(base.programDir, base.projectDir, programName, input, slot, statusAdd, this);
     workers[std::size_t(slot)] = worker;
+    slotRunIds[std::size_t(slot)] = base.runId;
     const QString inputName = preparation.inputName;
     worker->setEndHandler([this, base, slot, inputName](const ProgramResult& result) {
         workers[std::size_t(slot)] = nullptr;

@@ -62,6 +62,8 @@ public:
     int ExecuteMCRun(const McBaseRun& base, int slot, qint64 mcrunId);
     QStringList statusLines() const { return lines; }
     bool isAnyBusy() const;
+    // The base runs (RUNIDs as stored) of the busy slots' runs.
+    QStringList heldRunIds() const;
 
     int slotCount() const override { return kMaxSlots; }
     bool isBusy(int slot) const override;
@@ -88,6 +90,7 @@ private:
     std::function<bool(const QString&)> statusAdd;
     ModcntCore modcnt;
     std::array<QPointer<AERMCModelRun>, kMaxSlots + 1> workers; // index 0 unused
+    std::array<QString, kMaxSlots + 1> slotRunIds;               // base run of a slot's run
     std::array<bool, kMaxSlots + 1> isCopying{};                 // results being copied
     std::optional<std::deque<qint64>> batchQueue;                // none before the first batch
     int batchStarted = 0;

@@ -5,6 +5,7 @@
 #include "common/modal.h"
 #include "common/pagewidgets.h"
 #include "common/prompter.h"
+#include "common/roweditview.h"
 #include "common/sourcelist.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
@@ -107,6 +108,8 @@ Tscenrun::Tscenrun(TRunbase& runbase, MainState& main, QWidget* owner)
     workerLimit = scenarioWorkerLimit(QThread::idealThreadCount());
     scenarioCursor = new TableCursor(runbase.fdqMRuns(), "mrunID", this);
     scenarioFields = new FieldBinding(*scenarioCursor, this);
+    // Moving to another scenario reloads the grid: its edits are written first.
+    scenarioCursor->leaving = [this] { return postScenarioSources(); };
     scenarioRuns = new ScenarioRunner(runbase.database(), this);
     aermodReruns = new ScenarioReruns(mainStatusPanel(), this);
     pageWorkers = std::make_unique<JoinedProcessSlots>(*scenarioRuns, *aermodReruns);
@@ -140,8 +143,9 @@ QWidget* Tscenrun::buildListPage()
     grmrun->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(grmrun->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (current.isValid() && current.row() != scenarioCursor->row()) {
-                    scenarioCursor->moveTo(current.row());
+                if (current.isValid() && current.row() != scenarioCursor->row()
+                    && !scenarioCursor->moveTo(current.row())) {
+                    showCurrentRow();
                 }
             });
     // A re-read empties the list's current row after the cursor has kept its own.
@@ -183,11 +187,13 @@ QWidget* Tscenrun::buildDetailPage()
     scenarioFields->bind(edDescription, "mrunDescription");
     scenarioFields->bind(edscenario, "mrunRunFile");
     scenarioFields->bind(contaminant, "mrunChemical");
+    scenarioFields->setCheck(contaminant, [](const QVariant& value) { return chemicalNameRefusal(value.toString()); });
     scenarioFields->bind(POI1, "mrunPOI");
     scenarioFields->bind(POI2, "mrunPOI24");
-    srcemiss = new QTableView(content);
+    srcemiss = new RowEditView(content);
     srcemiss->setModel(&runbase.fdqScenarioSources());
     srcemiss->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    srcemiss->rowLeft = [this] { postScenarioSources(); };
     bimport = menuButton("Import", content);
     bsave = menuButton("Save", content);
     totsrc = readOnlyEdit(content);
@@ -205,6 +211,11 @@ QWidget* Tscenrun::buildDetailPage()
                                  content);
     navSources->beforeAction = [this](DBNavigator::Button button) { return navSourcesBeforeAction(button); };
     connect(navSources, &DBNavigator::clicked, this, [this] { UpdateScenarioTotals(); });
+    // The scenario list's row, moved from here: the grid follows the scenario cursor.
+    navscenarios = new DBNavigator(grmrun, {DBNavigator::Button::First, DBNavigator::Button::Prior,
+                                            DBNavigator::Button::Next, DBNavigator::Button::Last},
+                                   content);
+    totals->addWidget(navscenarios);
     totals->addWidget(navSources);
     totals->addWidget(bimport);
     totals->addWidget(bsave);
@@ -298,6 +309,10 @@ QList<int> Tscenrun::selectedScenarioIds() const
 
 bool Tscenrun::LoadScenarioSources(int mrunId)
 {
+    // Reading the rows again would drop edits not yet written; kept edits keep the grid.
+    if (runbase.fdqScenarioSources().isDirty() && !postScenarioSources()) {
+        return false;
+    }
     if (mrunId < 1) {
         runbase.OpenScenarioSources(0);
         UpdateScenarioTotals();
@@ -349,6 +364,9 @@ void Tscenrun::JvPageControl1Change(int index)
 
 void Tscenrun::NewRunClick()
 {
+    if (!postScenarioSources()) {
+        return;
+    }
     QString runFile;
     QString chemical;
     QString scenarioId;
@@ -373,6 +391,9 @@ void Tscenrun::NewRunClick()
 
 void Tscenrun::DeleteRunClick()
 {
+    if (!postScenarioSources()) {
+        return;
+    }
     const QList<int> ids = selectedScenarioIds();
     if (ids.isEmpty()) {
         prompter().message("No runs Selected. Please select one or more runs first!");
@@ -513,6 +534,9 @@ void Tscenrun::StartRunClick()
 
 int Tscenrun::ExecuteCurrentRun()
 {
+    if (!postScenarioSources()) {
+        return 1;
+    }
     const QList<int> selected = selectedScenarioIds();
     const int id = selected.isEmpty() ? currentScenarioId() : selected.first();
     if (id <= 0) {
@@ -590,6 +614,7 @@ int Tscenrun::startPreparedRun(const ScenarioRunPlan& plan, int folder, bool isS
         }
     }
     QFile::remove(QDir(plan.workFolder).filePath("progress.log"));
+    workingRunId = main.currentRunId;
     // Workers side by side share the cores; a run alone takes them all.
     scenarioRuns->start(main.programDir, main.projectDir, folder,
                         isSingle ? ScenarioRunner::Kind::Single : ScenarioRunner::Kind::Batch, prepared.runs,
@@ -607,6 +632,9 @@ void Tscenrun::StartBatchRun1Click()
 
 int Tscenrun::ExecuteBatchRuns()
 {
+    if (!postScenarioSources()) {
+        return 1;
+    }
     const QList<int> ids = selectedScenarioIds();
     if (ids.isEmpty()) {
         prompter().message("No runs have been selected!");
@@ -775,6 +803,7 @@ void Tscenrun::CreateAERMODoutput1Click()
 {
     if (!refuseWhileRunning()) {
         WaitCursor busy;
+        workingRunId = main.currentRunId;
         aermodReruns->startSingle(rerunSetup(), currentRunFile());
     }
 }
@@ -795,6 +824,7 @@ void Tscenrun::BatchforAERMODOutput1Click()
         return;
     }
     WaitCursor busy;
+    workingRunId = main.currentRunId;
     if (aermodReruns->startBatch(rerunSetup(), runFiles, workerLimit)) {
         Timer2.start();
     }
@@ -814,6 +844,9 @@ void Tscenrun::Timer2Timer()
 
 void Tscenrun::ClearData1Click()
 {
+    if (!postScenarioSources()) {
+        return;
+    }
     QString error;
     if (!clearScenarioSources(runbase.database(), currentScenarioId(), error)) {
         prompter().message(error, Prompter::Icon::Error);
@@ -824,11 +857,17 @@ void Tscenrun::ClearData1Click()
 
 void Tscenrun::FromBaseRun1Click()
 {
+    if (!postScenarioSources()) {
+        return;
+    }
     CopyBaseRunSources(currentScenarioId());
 }
 
 QStringList Tscenrun::chooseCsvLines()
 {
+    if (!postScenarioSources()) {
+        return {};
+    }
     const QStringList files = prompter().chooseFiles(
         {Prompter::FileMode::Open, "Please select csv file", main.projectDir, "CSV Files (*.csv)", "csv"});
     if (files.isEmpty()) {
@@ -891,10 +930,15 @@ void Tscenrun::SourceScenarioClick()
 
 bool Tscenrun::postScenarioSources()
 {
+    srcemiss->commitEditor();
     QSqlTableModel& sources = runbase.fdqScenarioSources();
     if (sources.isDirty() && !sources.submitAll()) {
-        prompter().message(TRunbase::driverText(sources.lastError()), Prompter::Icon::Error);
-        return false;
+        if (!prompter().confirm("The edited emissions could not be saved: "
+                                + TRunbase::driverText(sources.lastError())
+                                + "\n\nDo you want to discard the edits?")) {
+            return false;
+        }
+        sources.revertAll();
     }
     UpdateScenarioTotals();
     return true;
@@ -902,6 +946,9 @@ bool Tscenrun::postScenarioSources()
 
 void Tscenrun::SaveEmissionstoFile1Click()
 {
+    if (!postScenarioSources()) {
+        return;
+    }
     QStringList lines;
     QString error;
     if (!emissionCsvLines(runbase.database(), currentScenarioId(), lines, error) || lines.isEmpty()) {
@@ -915,6 +962,9 @@ void Tscenrun::SaveEmissionstoFile1Click()
 
 bool Tscenrun::WriteEmissDat()
 {
+    if (!postScenarioSources()) {
+        return false;
+    }
     const int id = currentScenarioId();
     if (id == 0) {
         prompter().message("Please select a valid scenario run first!");
@@ -967,6 +1017,9 @@ bool Tscenrun::plantReady()
 
 void Tscenrun::EmissionsOnly2Click()
 {
+    if (!postScenarioSources()) {
+        return;
+    }
     const int id = currentScenarioId();
     if (id <= 0 || !plantReady()) {
         return;
@@ -981,6 +1034,9 @@ void Tscenrun::EmissionsOnly2Click()
 
 void Tscenrun::FromPlantBaseClick()
 {
+    if (!postScenarioSources()) {
+        return;
+    }
     const int id = currentScenarioId();
     if (id <= 0 || !plantReady()) {
         return;
@@ -1029,18 +1085,21 @@ void Tscenrun::EmissionsClick()
 bool Tscenrun::navSourcesBeforeAction(DBNavigator::Button button)
 {
     if (button == DBNavigator::Button::Insert) {
-        navSourcesClick();
+        if (postScenarioSources()) {
+            navSourcesClick();
+        }
         return false;
     }
     if (button != DBNavigator::Button::Delete) {
         return true;
     }
-    if (prompter().confirm("Are you Sure you want to delete the selected sources?")) {
-        QStringList ids;
-        for (const QModelIndex& cell : srcemiss->selectionModel()->selectedIndexes()) {
-            ids << runbase.fdqScenarioSources().record(cell.row()).value("sstackSourceID").toString();
-        }
-        ids.removeDuplicates();
+    // Taken before the edits are written, which reads the rows again and clears the selection.
+    QStringList ids;
+    for (const QModelIndex& cell : srcemiss->selectionModel()->selectedIndexes()) {
+        ids << runbase.fdqScenarioSources().record(cell.row()).value("sstackSourceID").toString();
+    }
+    ids.removeDuplicates();
+    if (postScenarioSources() && prompter().confirm("Are you Sure you want to delete the selected sources?")) {
         QString error;
         if (!deleteListSources(runbase.database(), kScenarioSourceList, currentScenarioId(), ids, error)) {
             prompter().message("Could not create the source record :" + error, Prompter::Icon::Error);

@@ -40,7 +40,7 @@ QString blockFitProblem(int sequence, int baseRunId, const ScenarioRow& scenario
     if (scenario.scenarioId.size() > 5) {
         return "the scenario id \"" + scenario.scenarioId + "\" is longer than 5 characters";
     }
-    if (scenario.chemical.size() > 40) {
+    if (scenario.chemical.size() > kChemicalColumns) {
         return "the chemical name \"" + scenario.chemical + "\" is longer than 40 characters";
     }
     if (!fitsThreshold(scenario.poi) || !fitsThreshold(scenario.poi24)) {
@@ -275,6 +275,16 @@ QStringList firstColumn(QSqlQuery& query)
 }
 
 } // namespace
+
+QString chemicalNameRefusal(const QString& chemical)
+{
+    if (chemical.size() <= kChemicalColumns) {
+        return {};
+    }
+    return QString("The chemical name '%1' is longer than %2 characters: a scenario's chemical has at most %2.")
+        .arg(chemical)
+        .arg(kChemicalColumns);
+}
 
 bool proposeRunFile(QSqlDatabase db, const QString& scenarioText, const QString& chemical, QString& runFile,
                     QString& error)

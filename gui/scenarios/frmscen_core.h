@@ -100,6 +100,12 @@ int scenarioWorkerLimit(int logicalProcessors);
 // The bar value of progress.log's first line (a fraction), 0..100; none when not a number.
 std::optional<int> progressPercent(const QString& firstLine);
 
+// The emission block holds a scenario's chemical name in 40 columns.
+constexpr int kChemicalColumns = 40;
+
+// The message refusing a chemical name too long for a scenario, or an empty text.
+QString chemicalNameRefusal(const QString& chemical);
+
 // The run file proposed for a new scenario: "<scenario text>_<chemical>" with every
 // character but letters, digits, blanks, "(", ")", "-" and "_" removed, then made unique
 // among all scenarios with "(2)", "(3)" ...

@@ -113,6 +113,43 @@ TEST_F(RunLifeTest, NewRunsTakeTheNextNumberAndTheDefaults)
     EXPECT_TRUE(row.value("LastSuccessfulRun").isNull());
 }
 
+// A run whose row is gone while its job still runs keeps its RUNID: the job's stamps and
+// results would land on a new run of that number.
+TEST_F(RunLifeTest, NewRunsTakeNoNumberThatRunningWorkHolds)
+{
+    addRun(*base, "    3");
+    QString runId;
+    EXPECT_EQ(createRun(db(), {"runs\\a.inp", "A18081", "P", {"    7", "    2"}}, runId), "");
+    EXPECT_EQ(runId, "    8");
+    EXPECT_EQ(createRun(db(), {"runs\\b.inp", "A18081", "P", {"    2"}}, runId), "");
+    EXPECT_EQ(runId, "    9");
+}
+
+TEST(RunLife, ARunHeldByRunningWorkIsRefusedWithWhatHoldsIt)
+{
+    const QList<RunHold> holds = {{"    2", "its AERMOD run"}, {"    5", "a scenario run of it"}};
+    struct Case
+    {
+        const char* runId;
+        const char* action;
+        const char* refusal;
+    };
+    const Case kCases[] = {
+        {"    2", "deleted",
+         "Run     2 cannot be deleted while its AERMOD run is in progress. Wait until it has ended."},
+        {"    5", "reset",
+         "Run     5 cannot be reset while a scenario run of it is in progress. Wait until it has "
+         "ended."},
+        {"    3", "deleted", ""},
+        {"2", "deleted", ""}, // RUNIDs are compared as stored
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.runId);
+        EXPECT_EQ(heldRunRefusal(holds, c.runId, c.action), c.refusal);
+    }
+    EXPECT_EQ(heldRunRefusal({}, "    2", "deleted"), "");
+}
+
 TEST_F(RunLifeTest, AFailedInsertAddsNoRun)
 {
     run("CREATE TRIGGER refuse BEFORE INSERT ON cotab BEGIN SELECT RAISE(ABORT, 'full'); END");
@@ -278,6 +315,22 @@ TEST_F(RunCopyTest, ACopyTakesOptionsPickedSourcesDepositionAndFiles)
     EXPECT_EQ(readAll(projectFile("rec/4dca.dca")), "dca");
     EXPECT_EQ(readAll(projectFile("rec/4dpl.dpl")), "dpl");
     EXPECT_FALSE(QFileInfo::exists(projectFile("rec/4bnd.bnd")));
+}
+
+// A receptor file left by a deleted run of the new RUNID, named by the copied run: the
+// copy must not remove it before reading it.
+TEST_F(RunCopyTest, AReceptorFileThatBearsTheNewNameStaysAsTheCopy)
+{
+    run("UPDATE cotab SET GDCFILNAM = 'rec\\4dca.dca' WHERE RUNID = '    3'");
+    writeFixture(projectFile("rec/4dca.dca"), "kept receptors");
+    writeFixture(projectFile("rec/4dpl.dpl"), "left by a deleted run");
+    writeFixture(projectFile("rec/4bnd.bnd"), "left by a deleted run"); // its source is gone
+    EXPECT_EQ(copy({"S1"}).error, "");
+    EXPECT_EQ(runRow(target).value("GDCFILNAM").toString(), "rec\\4dca.dca");
+    EXPECT_EQ(readAll(projectFile("rec/4dca.dca")), "kept receptors");
+    EXPECT_EQ(readAll(projectFile("rec/4dpl.dpl")), "dpl");
+    EXPECT_FALSE(QFileInfo::exists(projectFile("rec/4bnd.bnd")));
+    EXPECT_FALSE(QFileInfo::exists(projectFile("rec/4dca.dca.copying")));
 }
 
 TEST_F(RunCopyTest, AMissingBuildingInputKeepsTheNewRunWithoutOne)

@@ -130,6 +130,50 @@ TEST_F(SeriesWalkTest, ANewUserRunsAChemicalAndViewsItsOutput)
     EXPECT_TRUE(readAll(projectFile("mcruns/MC_Benzene.inp")).contains("   SRCPARAM STK1                        2.5"));
 }
 
+// While a slot runs an MC run of the base run, the run base stays open and the base run
+// stays: the slot's results and its end belong to them.
+TEST_F(SeriesWalkTest, ASlotRunKeepsItsRunBaseAndItsBaseRun)
+{
+    qint64 id = 0;
+    QString error;
+    ASSERT_TRUE(InsertMcRun(runbase().database(), "    1", "MC_Benzene", "Benzene", "MC", id, error));
+    ASSERT_TRUE(CopyBaseRunSources(runbase().database(), id, "    1", error)) << error.toStdString();
+    StandinSwitches held{{"STANDIN_RUN_MS", "60000"}};
+    McSlots& series = aersubmit->chemicalSlots();
+    series.StartRun({window->projectDir, window->programDir, "    1", window->Frunfile, false}, id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return series.isStillActive(1); }, 20000));
+
+    const QString projectDir = window->projectDir;
+    const QString switchRefusal =
+        "A model run is in progress. Wait until it has ended before opening or switching a run base.";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        QString text;
+    };
+    const Case kCases[] = {
+        {"Switch Database", [this] { window->switchdatabaseClick(); }, switchRefusal},
+        {"Access My Data", [this] { window->ConnecttoDatabase1Click(); }, switchRefusal},
+        {"Delete Run", [this] { window->DeleteClick(); },
+         "Run     1 cannot be deleted while a multi-chemical run of it is in progress. Wait until it has ended."},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        env.prompter().clear();
+        c.act();
+        EXPECT_EQ(env.prompter().texts(), QStringList{c.text});
+        EXPECT_TRUE(window->connected);
+        EXPECT_EQ(window->projectDir, projectDir);
+        EXPECT_EQ(column("SELECT RUNID FROM cotab"), QStringList{"    1"});
+        EXPECT_EQ(column("SELECT mcrunRunID FROM mcrun"), QStringList{"    1"});
+    }
+    series.terminate(1);
+    waitForSlots();
+    EXPECT_TRUE(QFileInfo::exists(projectFile("mcruns/MC_Benzene.inp")));
+    EXPECT_TRUE(QFileInfo::exists(projectFile("runs/site.inp")));
+}
+
 namespace {
 
 // The manager over a base run with two MC runs: Benzene (1.5 g/s from each of two sources)
