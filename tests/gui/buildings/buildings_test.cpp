@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 // A building file of one building "SOLO" with one tier of four corners.
@@ -160,6 +162,8 @@ TEST_F(BpipPage, InputFileOfTheChosenStacks)
     EXPECT_EQ(p.runbase().Stack().rowCount(), 2) << "the page lists the point sources only";
 }
 
+// A run of new building dimensions retires the run's input file (kept as .bak when asked);
+// a failed run leaves it as it was and asks nothing.
 TEST_F(BpipPage, EveryEndCodeOfTheLibraryAndItsText)
 {
     programs.install("libCobbwell.so", "libCobbwell.so");
@@ -168,15 +172,16 @@ TEST_F(BpipPage, EveryEndCodeOfTheLibraryAndItsText)
     {
         const char* result;
         const char* message;
-        bool keepRunFile;
+        std::optional<Prompter::Answer> backup;
     };
     const Case kCases[] = {
-        {"0", "BPIP completed execution", true},
-        {"1", "BPIP returned error value:  Read Error on Input File", false},
-        {"2", "BPIP returned error value:  Memory Allocation Error", true},
-        {"3", "BPIP returned error value:  UTM Parameter Incorrect", false},
-        {"4", "BPIP returned error value:  Processing Error", false},
-        {"5", "BPIP returned error value:  Incorrect Switch Specified", false},
+        {"0", "BPIP completed execution", Prompter::Answer::Yes},
+        {"0", "BPIP completed execution", Prompter::Answer::No},
+        {"1", "BPIP returned error value:  Read Error on Input File", std::nullopt},
+        {"2", "BPIP returned error value:  Memory Allocation Error", std::nullopt},
+        {"3", "BPIP returned error value:  UTM Parameter Incorrect", std::nullopt},
+        {"4", "BPIP returned error value:  Processing Error", std::nullopt},
+        {"5", "BPIP returned error value:  Incorrect Switch Specified", std::nullopt},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.result);
@@ -184,15 +189,17 @@ TEST_F(BpipPage, EveryEndCodeOfTheLibraryAndItsText)
         QFile::remove(p.projectFile("runs/r1.bak"));
         writeFixture(p.projectFile("runs/r1.inp"), "CO STARTING\r\n");
         prompter.clear();
-        prompter.queueAnswer(c.keepRunFile ? Prompter::Answer::Yes : Prompter::Answer::No);
+        QStringList texts{c.message};
+        if (c.backup) {
+            prompter.queueAnswer(*c.backup);
+            texts << "Do you want to back up the present input file?";
+        }
         runBpip();
-        EXPECT_EQ(prompter.texts(), (QStringList{c.message, "Do you want to back up the present input file?"}));
+        EXPECT_EQ(prompter.texts(), texts);
         EXPECT_FALSE(p.window->StatusContains("BPIP is running"));
-        EXPECT_FALSE(QFile::exists(p.projectFile("runs/r1.inp")));
-        EXPECT_EQ(QFile::exists(p.projectFile("runs/r1.bak")), c.keepRunFile);
-        const bool succeeded = QString(c.result) == "0";
-        EXPECT_EQ(QFile::exists(p.projectFile("bld/1bld.out")), true)
-            << (succeeded ? "the new output" : "the earlier output is kept");
+        EXPECT_EQ(QFile::exists(p.projectFile("runs/r1.inp")), !c.backup) << "a failed run keeps the input";
+        EXPECT_EQ(QFile::exists(p.projectFile("runs/r1.bak")), c.backup == Prompter::Answer::Yes);
+        EXPECT_TRUE(QFile::exists(p.projectFile("bld/1bld.out"))) << "the new output, or the earlier one kept";
     }
     EXPECT_EQ(readAll(p.projectFile("bpiprun.cnt")), "bld/1bld.bld\r\nbld/1bld.out\r\nbld/1bld.sum\r\n");
 }
@@ -224,16 +231,39 @@ TEST_F(BpipPage, BusyMissingProgramAndMissingInput)
     EXPECT_EQ(prompter.texts(), QStringList{"Specified Building File does not exist: bld\\1bld.bld"});
 }
 
-TEST_F(BpipPage, ThePublicProgramAcceptsTheInputFile)
+namespace {
+
+// The page's runs through the public BPIPPRM when this machine has it, else the stand-in.
+class BpipPagePublic : public BpipPage
 {
-    const QString publicProgram = qEnvironmentVariable("BREVOLAN_BIN_DIR") + "/bpipprm";
-    if (!QFileInfo(publicProgram).isExecutable()) {
-        GTEST_SKIP() << "no BPIPPRM in the program folder " << publicProgram.toStdString();
-    }
-    QFile::link(publicProgram, QDir(programs.path()).filePath("bpipprm"));
-    p.env.prompter().clear();
-    p.env.prompter().queueAnswer(Prompter::Answer::No);
+};
+
+} // namespace
+
+TEST_F(BpipPagePublic, ItsOwnInputIsAcceptedAndARefusedOneKeepsTheRunFile)
+{
+    programs.installModel("bpipprm", "bpipprm_standin", "bpipprm");
+    ScriptedPrompter& prompter = p.env.prompter();
+    writeFixture(p.projectFile("runs/r1.inp"), "CO STARTING\r\n");
+    prompter.clear();
+    prompter.queueAnswer(Prompter::Answer::No);
     runBpip();
-    EXPECT_EQ(p.env.prompter().texts().first(), "BPIP completed execution");
-    EXPECT_TRUE(readAll(p.projectFile("bld/1bld.out")).contains("BUILDHGT"));
+    EXPECT_EQ(prompter.texts().first(), "BPIP completed execution");
+    const QByteArray output = readAll(p.projectFile("bld/1bld.out"));
+    for (const char* stack : {"P1", "P2"}) {
+        EXPECT_EQ(output.count(QByteArray("     SO BUILDHGT ") + QByteArray(stack).leftJustified(12)), 6) << stack;
+    }
+    EXPECT_FALSE(QFile::exists(p.projectFile("runs/r1.inp")));
+
+    writeFixture(p.projectFile("runs/r1.inp"), "CO STARTING\r\n");
+    QByteArray input = readAll(p.projectFile("bld/1bld.bld"));
+    writeFixture(p.projectFile("bld/1bld.bld"), input.replace("  2\r\n'P1", "  3\r\n'P1"));
+    prompter.clear();
+    runBpip();
+    ASSERT_EQ(prompter.texts().size(), 1) << "no backup question";
+    EXPECT_TRUE(prompter.texts().first().startsWith("BPIP returned error value:  The program ended with exit code 2."))
+        << prompter.texts().first().toStdString();
+    EXPECT_TRUE(prompter.texts().first().contains("Fortran runtime error: End of file"));
+    EXPECT_EQ(readAll(p.projectFile("runs/r1.inp")), "CO STARTING\r\n") << "the input as it was";
+    EXPECT_EQ(readAll(p.projectFile("bld/1bld.out")), output) << "the earlier output kept";
 }
