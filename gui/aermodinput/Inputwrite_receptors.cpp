@@ -163,14 +163,14 @@ void RunInputWriter::polarGridLines()
     } else {
         lines << kGridIndent + "ORIG " + grid.originSource;
     }
-    if (grid.isDistanceStepped) {
+    if (cotab.isSet("GPRADIALS")) {
+        lines << kGridIndent + "DIST " + cotab.text("GPRADIALS");
+    } else if (grid.isDistanceStepped) {
         QStringList distances;
         for (const double distance : grid.distances) {
             distances << f("%8.0f", distance);
         }
         lines << kGridIndent + "DIST " + distances.join(' ');
-    } else if (cotab.isSet("GPRADIALS")) {
-        lines << kGridIndent + "DIST " + cotab.text("GPRADIALS");
     }
     if (grid.isDirectionStepped) {
         lines << kGridIndent + "GDIR " + Format("%3d", {int(grid.directions.size())}) + ' '

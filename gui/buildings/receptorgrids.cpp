@@ -95,7 +95,9 @@ GridOutcome failed(const QString& message)
 PolarGrid polarGridOf(const QSqlRecord& run)
 {
     PolarGrid grid;
-    grid.isDistanceStepped = number(run, "GPRDELTA") > 0 && number(run, "GPNUM") >= 1;
+    // The distances the run lists come first, as the AERMOD input always had them.
+    grid.isDistanceStepped = IsEmptyOrNull(text(run, "GPRADIALS")) && number(run, "GPRDELTA") > 0
+        && number(run, "GPNUM") >= 1;
     grid.distances = grid.isDistanceStepped
         ? steps(number(run, "GPRSTART"), number(run, "GPRDELTA"), number(run, "GPNUM"))
         : listValues(text(run, "GPRADIALS"));

@@ -38,8 +38,8 @@ struct GridContext
 QString gridNameProblem(const QString& gridName);
 
 // The regular polar grid of a run, as its receptor files and the AERMOD input both give it:
-// GPNUM distances from GPRSTART in steps of GPRDELTA when GPRDELTA is above 0 and GPNUM at
-// least 1, else the list GPRADIALS; GPANUM directions from GPASTART (0 is north, as 360) in
+// the list GPRADIALS, or when it is empty GPNUM distances from GPRSTART in steps of GPRDELTA
+// (GPRDELTA above 0, GPNUM at least 1); GPANUM directions from GPASTART (0 is north, as 360) in
 // steps of GPADELTA when GPADELTA is above 0 and GPANUM at least 1, else the list GPANGLES;
 // round GPXINIT, GPYINIT when GPXINIT holds a value, else round the source POLSRCID.
 struct PolarGrid
