@@ -76,6 +76,7 @@ public:
         }
         input.coordinateOption = textOf(v[0]);
         input.plantNorth = v[1].real;
+        input.headerEndLine = qsizetype(reader.nextRecord());
         return true;
     }
 
@@ -311,8 +312,8 @@ QStringList bpipStackNames(const QStringList& ids)
     return names;
 }
 
-std::optional<QStringList> withBpipStackNames(const QStringList& lines, const QStringList& names,
-                                              BpipInputRead& read)
+std::optional<QStringList> bpipProgramInput(const QStringList& lines, const QStringList& names,
+                                            BpipInputRead& read)
 {
     BpipInput input;
     read = readBpipInput(lines, BpipInputPart::Whole, input, kStackIdWidth);
@@ -324,10 +325,26 @@ std::optional<QStringList> withBpipStackNames(const QStringList& lines, const QS
         isRenamed = isRenamed || input.stacks[i].srcid != names[i];
         input.stacks[i].srcid = names[i];
     }
-    if (!isRenamed) {
+    // BPIPPRM 04274 never sets its local origin for UTMN input and offsets the stacks by
+    // whatever that memory holds, so its results change from run to run. With UTMY it takes
+    // the first corner as the origin: the same geometry, since coordinates in metres are
+    // not converted either way.
+    const bool isLocal = input.coordinateOption.size() >= 4 && input.coordinateOption.at(3).toUpper() == 'N';
+    const bool isLocalMetres = isLocal && std::abs(input.unitFactor - 1.0) < kMetresTolerance;
+    if (!isRenamed && !isLocalMetres) {
         return lines;
     }
-    return bpipInputLines(lines.mid(0, input.buildingsEndLine), input.stacks);
+    QStringList given = lines.mid(0, input.headerEndLine);
+    if (isLocalMetres) {
+        given = {bpipQuoted(input.title, 0), bpipQuoted(input.processOption, 0),
+                 bpipQuoted(input.units, 0) + ' ' + Format("%g", {input.unitFactor}),
+                 "'UTMY' " + Format("%g", {input.plantNorth})};
+    }
+    given << lines.mid(input.headerEndLine, input.buildingsEndLine - input.headerEndLine);
+    if (!isRenamed) {
+        return given + lines.mid(input.buildingsEndLine);
+    }
+    return bpipInputLines(given, input.stacks);
 }
 
 std::optional<QStringList> outputUnderIds(const QStringList& outputLines, const QStringList& ids,

@@ -25,6 +25,7 @@ struct BpipInput
     long long buildingCount = 0; // as read; BPIPPRM reads no building for a negative one
     QVector<Building> buildings; // names of 8 characters as read (blank padded), keys from 1
     QVector<BpipStack> stacks;   // names trimmed
+    qsizetype headerEndLine = -1;    // line (from 0) after the four header reads
     qsizetype buildingsEndLine = -1; // line (from 0) after the buildings' last read
 };
 
@@ -66,10 +67,12 @@ QStringList toMetresNorthUp(BpipInput& input);
 // its own (its first characters and its position); every other id goes as it is.
 QStringList bpipStackNames(const QStringList& ids);
 
-// The input with its stacks under the given names (the lines as they stand when no name
-// changes). No value when the input does not read (read says why).
-std::optional<QStringList> withBpipStackNames(const QStringList& lines, const QStringList& names,
-                                              BpipInputRead& read);
+// What the public BPIPPRM is given of a BPIP input: its stacks under the given names, and
+// X-Y coordinates in metres (no unit conversion) as 'UTMY', which BPIPPRM takes relative to
+// the first corner; the lines as they stand when neither changes. No value when the input
+// does not read (read says why).
+std::optional<QStringList> bpipProgramInput(const QStringList& lines, const QStringList& names,
+                                            BpipInputRead& read);
 
 // BPIPPRM's output with each stack's building lines under its run's id, left-justified in 12
 // columns (the way the AERMOD input writers find them). BPIPPRM writes the stacks' tables in

@@ -179,8 +179,8 @@ bool BPIPModelRun::prepareWorkFolder()
         return true; // BPIPPRM says itself that its input is missing
     }
     BpipInputRead read;
-    const std::optional<QStringList> named = withBpipStackNames(lines, stackNames, read);
-    return writeBuildingFile(work.filePath(kProgramInput), named.value_or(lines)).ok;
+    const std::optional<QStringList> given = bpipProgramInput(lines, stackNames, read);
+    return writeBuildingFile(work.filePath(kProgramInput), given.value_or(lines)).ok;
 }
 
 void BPIPModelRun::startProgram()

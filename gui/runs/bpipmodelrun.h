@@ -3,8 +3,8 @@
 // function "BPIPPRM" of the library libCobbwell.so in the program folder (loaded by its
 // absolute path, run in a thread of its own, its files named in bpiprun.cnt), else through
 // the public program "bpipprm", which takes no arguments: it is started in the run's work
-// folder bld/<id>bpip, where the input is copied as BPIP.INP (stacks whose ids BPIPPRM
-// cannot hold in 8 characters under names of their own) and whence BPIP.OUT and BPIP.SUM
+// folder bld/<id>bpip, where the input is copied as BPIP.INP (as bpipProgramInput gives it:
+// stacks whose ids BPIPPRM cannot hold in 8 characters under names of their own) and whence BPIP.OUT and BPIP.SUM
 // come back as bld/<id>bld.out (each stack's lines under its id) and bld/<id>bld.sum. The run
 // is judged by bpipprmVerdict: a table for every stack of the input. The result reaches the
 // end handler in the user-interface thread.

@@ -188,7 +188,7 @@ TEST(BpipInput, StackNamesBpipprmCanHold)
     }
 }
 
-TEST(BpipInput, InputUnderStackNamesAndOutputBackUnderIds)
+TEST(BpipInput, WhatBpipprmIsGivenAndItsOutputBackUnderIds)
 {
     const QStringList input = header("'P'", "'METERS' 1.0", "'UTMN' 360")
         + QStringList{"  1", "'B1      '   1     0.0", "  4    20.0", "0 0", "10 0", "10 10", "0 10", "  2",
@@ -196,12 +196,19 @@ TEST(BpipInput, InputUnderStackNamesAndOutputBackUnderIds)
                       "'STACKNUMBER2'    1.00   40.00        15.00        5.00"};
     const QStringList names{"STK1", "STACKN~2"};
     BpipInputRead read;
-    const std::optional<QStringList> named = withBpipStackNames(input, names, read);
-    ASSERT_TRUE(named.has_value());
-    EXPECT_EQ(named->mid(0, 11), input.mid(0, 11));
-    EXPECT_EQ(named->mid(11), (QStringList{"  2", "'STK1        '    0.00   30.00          5.00         -5.00",
+    const std::optional<QStringList> given = bpipProgramInput(input, names, read);
+    ASSERT_TRUE(given.has_value());
+    EXPECT_EQ(given->mid(0, 4), (QStringList{"'t'", "'P'", "'METERS' 1", "'UTMY' 360"}))
+        << "local metres given as UTM: BPIPPRM then sets its origin";
+    EXPECT_EQ(given->mid(4, 7), input.mid(4, 7));
+    EXPECT_EQ(given->mid(11), (QStringList{"  2", "'STK1        '    0.00   30.00          5.00         -5.00",
                                           "'STACKN~2    '    1.00   40.00         15.00          5.00"}));
-    EXPECT_EQ(withBpipStackNames(input, {"STK1", "STACKNUMBER2"}, read), input) << "nothing renamed";
+    QStringList utm = input;
+    utm[3] = "'UTMY' 360";
+    EXPECT_EQ(bpipProgramInput(utm, {"STK1", "STACKNUMBER2"}, read), utm) << "nothing to change";
+    QStringList feet = input;
+    feet[2] = "'FEET' 0.3048";
+    EXPECT_EQ(bpipProgramInput(feet, {"STK1", "STACKNUMBER2"}, read), feet) << "converted coordinates stay local";
 
     QStringList output{" title", "   The P  flag has been set"};
     for (const char* name : {"STK1    ", "STACKN~2"}) {
