@@ -1,7 +1,12 @@
 #include "buildings/buildingfile.h"
 #include "common/textfilereader.h"
 #include "goldenfile.h"
+#include "publicprograms.h"
 #include "qtprinters.h"
+#include "runs/programrun.h"
+#include "runs/programverdict.h"
+
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -178,4 +183,42 @@ TEST(BuildingFile, NonAsciiWrittenAsQuestionMarks)
     const QString path = env.filePath("n.bls");
     ASSERT_TRUE(writeBuildingFile(path, {QString::fromUtf8("'Bäude  '")}).ok);
     EXPECT_EQ(readAll(path), QByteArray("'B?ude  '\r\n"));
+}
+
+// Every BPIP input kept as a file among the tests and the demo goes to the public BPIPPRM,
+// which must give each of its stacks a table; the building definition file (the buildings
+// without their stacks) is no BPIP input: BPIPPRM runs out of file where the stacks begin.
+TEST(BuildingFilePublic, GoldenBpipInputsAreAcceptedByBpipprm)
+{
+    SKIP_WITHOUT_PUBLIC_PROGRAM("bpipprm");
+    struct Case
+    {
+        QString file;
+        QStringList stacks; // empty: refused, by design
+    };
+    const Case kCases[] = {
+        {goldenPath("two.bld"), {"P1", "P10", "STACKNUMBER2"}},
+        {qEnvironmentVariable("BREVOLAN_SOURCE_DIR") + "/gui/mainwindow/demo/atest.bld", {"STK1"}},
+        {goldenPath("two.bls"), {}},
+    };
+    TestEnvironment env;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.file.toStdString());
+        ASSERT_TRUE(QFile::exists(c.file));
+        QFile::remove(env.filePath("BPIP.INP"));
+        QFile::remove(env.filePath("BPIP.OUT"));
+        ASSERT_TRUE(QFile::copy(c.file, env.filePath("BPIP.INP")));
+        QProcess bpipprm;
+        bpipprm.setWorkingDirectory(env.path());
+        bpipprm.start(publicProgramPath("bpipprm"), {});
+        ASSERT_TRUE(bpipprm.waitForFinished(60000));
+        const ProgramResult result{ProgramEnd::Exited, bpipprm.exitCode(), "bpipprm", {},
+                                   QString::fromLatin1(bpipprm.readAllStandardError())};
+        const ProgramVerdict verdict = bpipprmVerdict(result, env.filePath("BPIP.OUT"), c.stacks);
+        if (c.stacks.isEmpty()) {
+            EXPECT_TRUE(verdict.fatalLines.contains("Fortran runtime error: End of file"));
+        } else {
+            EXPECT_TRUE(verdict.isSuccess) << verdict.failureText("BPIPPRM").toStdString();
+        }
+    }
 }
