@@ -94,6 +94,34 @@ TEST(BuildingPage, NavigatorsNumberNewRowsAndDeleteWithDependents)
     EXPECT_EQ(prompter.texts(), (QStringList{"Delete Dependent Records?", "Delete Dependent Records?"}));
 }
 
+// Every building deleted on the page reaches the run's file when the page is left: they do
+// not come back with the next load. A file the page refused to load is never emptied.
+TEST(BuildingPage, DeletingEveryBuildingReachesTheFile)
+{
+    Program p;
+    writeFixture(p.projectFile("bld/1bld.bls"), oneBuilding());
+    p.sql("UPDATE cotab SET BUILDINGFL = 'bld\\1bld.bld' WHERE RUNID = '    1'");
+    p.runbase().runCursor().reselect();
+    p.selectNode(Program::kBuildings);
+    ASSERT_EQ(buildRows(p), 1);
+    p.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    frmbuild->bldnav->press(DBNavigator::Button::Delete);
+    ASSERT_EQ(buildRows(p), 0);
+    frmbuild->JvPageControl1Exit();
+    p.selectNode(Program::kReceptors);
+    p.clickRunList(1);
+    p.clickRunList(0);
+    p.selectNode(Program::kBuildings);
+    EXPECT_EQ(buildRows(p), 0) << "they do not come back";
+    EXPECT_EQ(p.stored("BUILDINGFL").toString(), "");
+
+    writeFixture(p.projectFile("bld/2bld.bls"), "'refused'\r\n");
+    p.clickRunList(1);
+    EXPECT_EQ(buildRows(p), 0);
+    frmbuild->JvPageControl1Exit();
+    EXPECT_EQ(readAll(p.projectFile("bld/2bld.bls")), "'refused'\r\n") << "not the page's to empty";
+}
+
 TEST(BuildingPage, ImportsFromAFileAndNothingFromACancelledPicker)
 {
     Program p;

@@ -99,8 +99,9 @@ TEST_F(BpipModelRunTest, WithoutTheLibraryTheProgramRunsInItsWorkFolder)
     EXPECT_TRUE(result.isSuccess()) << result.message.toStdString();
     EXPECT_EQ(recordedStarts(env.filePath("starts.txt")), QStringList{"bpipprm|" + projectFile("bld/12bpip")})
         << "no arguments: the fixed names in its working folder";
-    EXPECT_EQ(readAll(projectFile("bld/12bpip/BPIP.INP")), QByteArray(kBuildingInput).replace("'UTMN'      360", "'UTMY' 360"))
-        << "ids BPIPPRM holds go as they are";
+    // Ids BPIPPRM holds go as they are; local metres go as UTMY (BPIPPRM then sets its origin).
+    EXPECT_EQ(readAll(projectFile("bld/12bpip/BPIP.INP")),
+              QByteArray(kBuildingInput).replace("'METERS' 1.0\r\n'UTMN'      360", "'METERS' 1\r\n'UTMY' 360"));
     EXPECT_TRUE(readAll(projectFile("bld/12bld.out")).contains("     SO BUILDHGT STK2        "));
     EXPECT_TRUE(QFile::exists(projectFile("bld/12bld.sum")));
 }
