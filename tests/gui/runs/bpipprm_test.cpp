@@ -121,12 +121,12 @@ void expectCases(const QString& program)
 
 } // namespace
 
-TEST(BpipprmStandin, GivesThePublicProgramsVerdicts)
+TEST(BpipprmStandin, TableOfCases)
 {
     expectCases(standinPath("bpipprm_standin"));
 }
 
-TEST(BpipprmStandinPublic, TheSameCasesThroughThePublicProgram)
+TEST(BpipprmStandinPublic, TableOfCases)
 {
     SKIP_WITHOUT_PUBLIC_PROGRAM("bpipprm");
     expectCases(publicProgramPath("bpipprm"));
