@@ -1,7 +1,8 @@
 // The receptor (RE) pathway of the run's input file.
 
 #include "aermodinput/runinputwriter.h"
-#include "aermodinput/receptorgrids.h"
+#include "aermodinput/gridblocks.h"
+#include "buildings/receptorgrids.h"
 #include "common/numbertext.h"
 #include "common/projectpath.h"
 
@@ -165,26 +166,26 @@ QStringList polarGridBlock(const RowValues& cotab)
     if (!cotab.isSet("GPNAME")) {
         return {};
     }
+    // The grid of the run's polar receptor files, so terrain, plots and blanking see it too.
+    const PolarGrid grid = polarGridOf(cotab.sqlRecord());
     QStringList lines{"   GRIDPOLR " + cotab.text("GPNAME") + " STA"};
-    lines << kGridIndent + "ORIG " + f("%8.0f", cotab.number("GPXINIT")) + ' ' + f("%8.0f", cotab.number("GPYINIT"));
-    const double firstRing = cotab.number("GPRSTART");
-    const double ringStep = cotab.number("GPRDELTA");
-    const int rings = int(cotab.number("GPNUM"));
+    if (grid.originPoint || grid.originSource.trimmed().isEmpty()) {
+        lines << kGridIndent + "ORIG " + f("%8.0f", cotab.number("GPXINIT")) + ' ' + f("%8.0f", cotab.number("GPYINIT"));
+    } else {
+        lines << kGridIndent + "ORIG " + grid.originSource;
+    }
     if (cotab.isSet("GPRADIALS")) {
         lines << kGridIndent + "DIST " + cotab.text("GPRADIALS");
-    } else if (firstRing > 0 && ringStep > 0 && rings >= 1) {
+    } else if (grid.isDistanceStepped) {
         QStringList distances;
-        for (int ring = 0; ring < rings; ++ring) {
-            distances << f("%8.0f", firstRing + ring * ringStep);
+        for (const double distance : grid.distances) {
+            distances << f("%8.0f", distance);
         }
         lines << kGridIndent + "DIST " + distances.join(' ');
     }
-    const double firstDirection = cotab.number("GPASTART");
-    const double directionStep = cotab.number("GPADELTA");
-    const int directions = int(cotab.number("GPANUM"));
-    if (firstDirection > 0 && directionStep > 0 && directions >= 1) {
-        lines << kGridIndent + "GDIR " + Format("%3d", {directions}) + ' ' + f("%5.0f", firstDirection) + ' '
-                + f("%5.0f", directionStep);
+    if (grid.isDirectionStepped) {
+        lines << kGridIndent + "GDIR " + Format("%3d", {int(grid.directions.size())}) + ' '
+                + f("%5.0f", cotab.number("GPASTART")) + ' ' + f("%5.0f", cotab.number("GPADELTA"));
     } else {
         lines << kGridIndent + "DDIR " + cotab.text("GPANGLES");
     }

@@ -7,6 +7,7 @@
 #include "aermodinput/Inputwrite.h"
 #include "aermodinput/runinputwriter.h"
 #include "bpipmodelrun.h"
+#include "buildings/bpipinput.h"
 #include "buildings/buildingfile.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
@@ -57,24 +58,6 @@ bool isBuildingOutputCorrect(const QString& path)
         }
     }
     return false;
-}
-
-// The lines of the building definition in a BPIP input file: the five header lines and each
-// building with its tiers and corners, as their counts say. No value when they do not read.
-std::optional<qsizetype> buildingSectionLines(const QStringList& lines)
-{
-    const BuildingFileContent content = readBuildingDefinition(lines);
-    if (content.status != BuildingFileContent::Status::Complete) {
-        return std::nullopt;
-    }
-    qsizetype count = 5;
-    for (const Building& building : content.buildings) {
-        count += 1;
-        for (const BuildingTier& tier : building.tiers) {
-            count += 1 + tier.corners.size();
-        }
-    }
-    return count <= lines.size() ? std::optional<qsizetype>(count) : std::nullopt;
 }
 
 } // namespace
@@ -223,7 +206,7 @@ AersubmitCore::BpipStep AersubmitCore::rerunBpip()
     }
     QStringList lines;
     const std::optional<qsizetype> buildingLines =
-        readTextLines(inputPath, lines) ? buildingSectionLines(lines) : std::nullopt;
+        readTextLines(inputPath, lines) ? bpipBuildingLines(lines) : std::nullopt;
     if (!buildingLines) {
         addLine("\nThe building input file " + inputPath + " could not be read.");
         return BpipStep::Stop;

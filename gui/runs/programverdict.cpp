@@ -32,7 +32,10 @@ QStringList errorOutputLines(const ProgramResult& result)
     QStringList lines;
     for (const QString& line : result.errorOutput.split('\n')) {
         const QString text = line.trimmed();
-        if (!text.isEmpty() && !text.startsWith('#') && lines.size() < kVerdictFatalLines) {
+        // gfortran's backtrace: "#0 0x7f... in ???" lines, each perhaps with a tab-indented
+        // "at file:line" line
+        const bool isBacktrace = text.startsWith('#') || line.startsWith('\t');
+        if (!text.isEmpty() && !isBacktrace && lines.size() < kVerdictFatalLines) {
             lines << text;
         }
     }
@@ -239,7 +242,7 @@ ProgramVerdict bpipprmVerdict(const ProgramResult& result, const QString& output
     }
     QStringList missing;
     for (const QString& id : stackIds) {
-        if (!stacksWithTable.contains(id.left(8).toUpper())) {
+        if (!stacksWithTable.contains(id.toUpper()) && !stacksWithTable.contains(id.left(8).toUpper())) {
             missing << id;
         }
     }

@@ -1,7 +1,7 @@
 #include "Pinputwrite.h"
 
 #include "aermap_core.h"
-#include "aermodinput/receptorgrids.h"
+#include "aermodinput/gridblocks.h"
 #include "aermodinput/runinputtables.h"
 #include "buildings/receptorfile.h"
 #include "common/numbertext.h"

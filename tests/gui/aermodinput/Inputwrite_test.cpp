@@ -1,8 +1,11 @@
+#include "buildings/receptorgrids.h"
 #include "runinputfixture.h"
 
 #include <QFile>
+#include <QSqlRecord>
 
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -489,5 +492,101 @@ TEST(Inputwrite, FileNamesWithABlankAreQuoted)
         }
         ASSERT_TRUE(run.write().isWritten) << text(run.env.prompter().texts());
         EXPECT_TRUE(run.runFile().contains(QByteArray("\r\n") + c.expected + "\r\n")) << run.runFile().toStdString();
+    }
+}
+
+namespace {
+
+// The (distance, direction) points of the written GRIDPOLR network, directions as AERMOD
+// takes them (0 is 360).
+std::set<std::pair<double, double>> polarPointsOf(const QByteArray& file, QString& origin)
+{
+    std::vector<double> distances;
+    std::vector<double> directions;
+    bool isInGrid = false;
+    for (const QByteArray& raw : file.split('\n')) {
+        const QStringList fields = QString::fromLatin1(raw).simplified().split(' ', Qt::SkipEmptyParts);
+        if (fields.size() >= 2 && fields[0] == "GRIDPOLR") {
+            isInGrid = fields.last() == "STA";
+            continue;
+        }
+        if (!isInGrid || fields.isEmpty()) {
+            continue;
+        }
+        const QString keyword = fields[0];
+        if (keyword == "END") {
+            isInGrid = false;
+        } else if (keyword == "ORIG") {
+            origin = fields.mid(1).join(' ');
+        } else if (keyword == "DIST" || keyword == "DDIR") {
+            for (const QString& value : fields.mid(1)) {
+                (keyword == "DIST" ? distances : directions).push_back(value.toDouble());
+            }
+        } else if (keyword == "GDIR") {
+            for (int k = 0; k < fields[1].toInt(); ++k) {
+                directions.push_back(fields[2].toDouble() + k * fields[3].toDouble());
+            }
+        }
+    }
+    std::set<std::pair<double, double>> points;
+    for (const double distance : distances) {
+        for (const double direction : directions) {
+            points.insert({distance, direction <= 0 ? direction + 360 : direction});
+        }
+    }
+    return points;
+}
+
+} // namespace
+
+// The polar grid AERMOD computes is the grid of the run's .rpl/.rpc files (which terrain,
+// plots and blanking use): one rule for both.
+TEST(Inputwrite, PolarGridIsTheGridOfItsReceptorFiles)
+{
+    struct Case
+    {
+        const char* what;
+        Columns grid;
+        const char* origin;
+        std::size_t points;
+    };
+    const Case kCases[] = {
+        {"steps from a start of 0 degrees",
+         {{"GPRSTART", 100}, {"GPRDELTA", 100}, {"GPNUM", 3}, {"GPASTART", 0}, {"GPADELTA", 90}, {"GPANUM", 4},
+          {"GPXINIT", 1000}, {"GPYINIT", 2000}},
+         "1000 2000", 12},
+        {"listed distances beside steps",
+         {{"GPRADIALS", "150 400"}, {"GPRSTART", 100}, {"GPRDELTA", 100}, {"GPNUM", 3}, {"GPASTART", 10},
+          {"GPADELTA", 120}, {"GPANUM", 3}, {"GPXINIT", 0}, {"GPYINIT", 0}},
+         "0 0", 6},
+        {"lists only, round a source",
+         {{"GPRADIALS", "50"}, {"GPANGLES", "45 225"}, {"POLSRCID", "STK1"}}, "STK1", 2},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        RunFixture run;
+        run.addSource("STK1", "POINT", kPoint);
+        run.setCotab({{"GPNAME", "POL1"}});
+        run.setCotab(c.grid);
+        ASSERT_TRUE(run.write().isWritten);
+        QString origin;
+        const std::set<std::pair<double, double>> written = polarPointsOf(run.runFile(), origin);
+        EXPECT_EQ(origin, c.origin);
+        EXPECT_EQ(written.size(), c.points);
+
+        QSqlQuery row(run.runbase->database());
+        ASSERT_TRUE(row.exec("SELECT * FROM cotab") && row.next());
+        const GridOutcome made = CreatePolGrid({run.projectDir(), run.runbase->database(), RunFixture::kRunId},
+                                               row.record(), "POL1");
+        ASSERT_TRUE(made.written) << made.message.toStdString();
+        std::set<std::pair<double, double>> files;
+        for (const QByteArray& line : readAll(run.path("rec/POL1.rpl")).split('\n')) {
+            const QStringList fields = QString::fromLatin1(line).simplified().split(' ', Qt::SkipEmptyParts);
+            if (fields.size() >= 2) {
+                const double direction = fields[1].toDouble();
+                files.insert({fields[0].toDouble(), direction <= 0 ? direction + 360 : direction});
+            }
+        }
+        EXPECT_EQ(files, written);
     }
 }
