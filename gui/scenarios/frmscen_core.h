@@ -73,8 +73,8 @@ struct PreparedRun
     enum class Status { Ready, NoEmission, Refused, Failed } status = Status::Failed;
     QString message;          // Refused or Failed: why; NoEmission: empty
     int mrunId = 0;           // NoEmission: the scenario without a rate above zero
-    QList<ScenarioRow> runs;  // Ready: the scenarios of the run list
-    QList<int> inputsMissing; // Ready: scenarios whose AERMOD input could not be written
+    QList<ScenarioRow> runs{};  // Ready: the scenarios of the run list
+    QList<int> inputsMissing{}; // Ready: scenarios whose AERMOD input could not be written
 };
 
 // Writes the scenarios' blocks into the run list, each scenario's AERMOD input (.ain) and
