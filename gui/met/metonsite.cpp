@@ -25,8 +25,6 @@ Tmetonsite::Tmetonsite(AermetJob& job, const MainState& main, QWidget* owner)
     sheetLayout->insertLayout(0, kinds);
     bbreadformats = new QPushButton("... Edit Values", sheet);
     fileGroup->addRow("Fortran Formats for Reading Onsite Data", bbreadformats);
-    edelev = new QLineEdit(sheet);
-    locationGroup->addRow("Elevation (m ASL)", edelev);
     edobsperhour = new QLineEdit(sheet);
     edspeedthresh = new QLineEdit(sheet);
     bbheights = new QPushButton("... Edit Values", sheet);
@@ -50,7 +48,6 @@ void Tmetonsite::loadFrom(const AermetJob& record)
     const Tonsite& o = record.onsite;
     showJobId(record);
     showPathway(o);
-    edelev->setText(o.elevation);
     edobsperhour->setText(o.nobsphr);
     edspeedthresh->setText(o.thspd);
 }
@@ -59,7 +56,6 @@ void Tmetonsite::storeInto(AermetJob& record) const
 {
     Tonsite& o = record.onsite;
     storePathway(o);
-    o.elevation = edelev->text();
     o.nobsphr = edobsperhour->text();
     o.thspd = edspeedthresh->text();
 }

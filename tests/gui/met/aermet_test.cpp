@@ -19,6 +19,7 @@
 #include "met/metupper.h"
 #include "met/runlist.h"
 #include "projectdb/FileDisp.h"
+#include "metjobfixture.h"
 #include "metwalk.h"
 #include "testenvironment.h"
 
@@ -50,8 +51,14 @@ protected:
     ~AermetWindowTest() override { installModalHandler({}); }
 
     void selectNode(int node) { window.ctJob->setCurrentItem(window.ctJob->topLevelItem(node)); }
-    QWidget* shownPage() const { return window.pcJob->currentWidget(); }
+    QWidget* shownPage() const { return window.currentPage(); }
     QString mruns(const QString& name) const { return main.projectDir + "/mruns/" + name; }
+    // The data files in the job folder, named by the paths the file dialog gives.
+    TypedFiles dataFiles() const
+    {
+        EXPECT_TRUE(copyMetData(main.projectDir + "/mruns"));
+        return {mruns("ua14735.fsl"), mruns("sf14735.ish")};
+    }
 
     // Each modal dialog of the given type is answered by the handler.
     template <typename Dialog>
@@ -75,17 +82,23 @@ protected:
 
 } // namespace
 
-TEST_F(AermetWindowTest, TreeWaitsForAJob)
+TEST_F(AermetWindowTest, TreeShowsThePagesBeforeAJobIsSaved)
 {
     EXPECT_EQ(window.chooserFolder, main.projectDir + "/mruns");
     EXPECT_TRUE(QFileInfo(main.projectDir + "/mruns").isDir());
     EXPECT_EQ(window.ctJob->topLevelItemCount(), 7);
     EXPECT_EQ(window.ctJob->topLevelItem(1)->text(0), "    Upper Air Data");
-    selectNode(1);
-    EXPECT_EQ(shownPage(), window.metjob);
     window.metjob->edrunfile->setText("typed.inp");
-    selectNode(2);
-    EXPECT_EQ(shownPage(), window.metjob); // the tree looks at the record, not the page
+    const QWidget* kPages[] = {window.metupper, window.metsurface, window.metonsite, window.metsubmit,
+                               window.metstatus, window.metjob};
+    const int kNodes[] = {1, 2, 3, 4, 5, 0};
+    for (int i = 0; i < 6; ++i) {
+        selectNode(kNodes[i]);
+        EXPECT_EQ(shownPage(), kPages[i]) << kNodes[i];
+    }
+    // Nothing is posted before Save Data: the typed run file stays on its page.
+    EXPECT_EQ(window.job.jobid.Frunfile, "");
+    EXPECT_EQ(window.metjob->edrunfile->text(), "typed.inp");
     window.createnewrunClick();
     EXPECT_TRUE(env.prompter().texts().isEmpty());
 }
@@ -151,11 +164,14 @@ TEST_F(AermetWindowTest, WritingCommandsReportTheirOutcome)
 {
     window.job.jobid.Frunfile = "site1.inp";
     window.createinputClick();
-    EXPECT_EQ(env.prompter().lastText(), "Could not write the data");
+    EXPECT_EQ(env.prompter().lastText(), "Could not write the data\n" + mruns("site1.inp")
+                                             + "\nThe job set-up lacks its frequency of change, number of "
+                                               "sectors or start date.");
     EXPECT_FALSE(QFileInfo::exists(mruns("site1.inp")));
+    env.prompter().clear();
 
     window.viewinputClick(); // no file: no message
-    EXPECT_EQ(env.prompter().texts().size(), 1);
+    EXPECT_TRUE(env.prompter().texts().isEmpty());
 
     env.prompter().queueFiles({});
     window.retrievedataClick();
@@ -259,7 +275,7 @@ TEST_F(AermetWindowTest, StatusPageShowsTheStages)
 
 TEST_F(AermetWindowTest, StagesRunThroughTheStandIn)
 {
-    typeJob(window);
+    typeJob(window, dataFiles());
     defineSectors(window);
     window.savedataClick();
     selectNode(1);
@@ -294,7 +310,7 @@ TEST_F(AermetWindowTest, StagesRunThroughTheStandIn)
     EXPECT_TRUE(recordedStarts(record)[0].startsWith("Hovard_A19191|" + main.projectDir));
 
     const QByteArray surface = readAll(main.projectDir + "/site1.sfc");
-    EXPECT_TRUE(surface.contains("UA_ID:    14735  SF_ID:    14735"));
+    EXPECT_TRUE(surface.contains("UA_ID: 14735     SF_ID: 14735     OS_ID:         ")) << surface.left(300).toStdString();
     EXPECT_EQ(surface.count('\n'), 1 + 48);
 
     selectNode(5);
@@ -317,7 +333,7 @@ TEST_F(AermetWindowTest, StagesRunThroughTheStandIn)
 
 TEST_F(AermetWindowTest, SingleStepRunsThePublicProgramWithTheInputFile)
 {
-    typeJob(window);
+    typeJob(window, dataFiles());
     defineSectors(window);
     window.savedataClick();
     selectNode(0);

@@ -11,11 +11,20 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QTableWidget>
+
+// The data files a typed job names: as the file dialog gives them, or names that need quotes.
+struct TypedFiles
+{
+    QString upperAir = "/data/upper air/UA.DAT";
+    QString surface = "SURF.ISH";
+};
 
 // A job typed into the pages as a new user would: run file, version, site, period,
 // methods, one sector and the upper-air and surface stations.
-inline void typeJob(Tmetproc& window)
+inline void typeJob(Tmetproc& window, const TypedFiles& files = {})
 {
     Tmetjob& page = *window.metjob;
     page.edrunfile->setText(" C:\\data\\site1.txt ");
@@ -25,20 +34,23 @@ inline void typeJob(Tmetproc& window)
     page.dtstart->setDate(QDate(2010, 1, 1));
     page.dtend->setDate(QDate(2010, 1, 2));
     page.edwndht->setText("10");
+    page.edthresh->setText("0.5");
     page.cbwindir->setCurrentText("RANDOM");
     page.cbnumsect[0]->setCurrentText("1");
     page.cbfreq[0]->setCurrentText("ANNUAL");
     Tmetupper& upper = *window.metupper;
-    upper.eduafile->setText("/data/upper air/UA.DAT");
+    upper.eduafile->setText(files.upperAir);
     upper.cbuaform->setCurrentText("FSL");
     upper.edsiteid->setText("14735");
-    upper.edlat->setText("42.75N");
-    upper.edlong->setText("73.80W");
+    upper.edlat->setText("42.70N");
+    upper.edlong->setText("73.83W");
+    upper.edtzone->setText("5");
+    upper.edelev->setText("93");
     upper.dtstart->setDate(QDate(2010, 1, 1));
     upper.dtend->setDate(QDate(2010, 1, 2));
     upper.cbmodify->setChecked(true);
     Tmetsurface& surface = *window.metsurface;
-    surface.edsurffile->setText("SURF.ISH");
+    surface.edsurffile->setText(files.surface);
     surface.cbsurfform->setCurrentText("ISHD");
     surface.edsiteid->setText("14735");
     surface.edlat->setText("42.75N");
@@ -46,6 +58,7 @@ inline void typeJob(Tmetproc& window)
     surface.edtzone->setText("5");
     surface.edelev->setText("85");
     surface.cbmodify->setChecked(true);
+    surface.edasosfile->setText(QFileInfo(files.surface).dir().filePath("am14735.dat"));
     surface.dtstart->setDate(QDate(2010, 1, 1));
     surface.dtend->setDate(QDate(2010, 1, 2));
 }
