@@ -27,10 +27,13 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -389,4 +392,186 @@ TEST_F(AermetWindowTest, UtilitiesRunInTheirConsole)
     writeFixture(programs.path() + "/aersurface", "not a program");
     window.AersurfaceClick();
     EXPECT_TRUE(env.prompter().lastText().endsWith(" Error launching Aersurface Procedure!"));
+}
+
+TEST_F(AermetWindowTest, AFailedStageShowsAermetsOwnLines)
+{
+    typeJob(window, dataFiles());
+    window.metupper->edelev->clear(); // AERMET 24142 needs the upper-air station's elevation
+    defineSectors(window);
+    window.savedataClick();
+    programs.install("aermet_standin", "aermet");
+    Tmetsubmit& submit = *window.metsubmit;
+    selectNode(4);
+    submit.FormShow();
+    submit.preparemodelsubmitClick();
+    submit.producemodelfilesClick();
+    const QString status = submit.status->toPlainText();
+    EXPECT_EQ(status, "\nAERMET process has been started\n\nAERMET did not complete successfully.\n"
+                      "AERMET FINISHED UN-SUCCESSFULLY\n"
+                      "UPPERAIR   E05     UPPER_PATH STATION ELEVATION NOT ENTERED; MAY BE NEEDED FOR UPPERAIR PROCESSING");
+    EXPECT_TRUE(QFileInfo::exists(main.projectDir + "/site1.msg")); // kept for inspection
+
+    // A report left by an earlier run does not speak for a run that wrote none.
+    QFile::remove(programs.path() + "/aermet");
+    programs.install("programecho_standin", "aermet");
+    submit.prepareretsubmitClick();
+    writeFixture(main.projectDir + "/site1_ext.rpt", " AERMET FINISHED SUCCESSFULLY\r\n");
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    submit.intitateretrievalClick();
+    EXPECT_EQ(submit.status->toPlainText(), "\nAERMET process has been started\n\nAERMET did not complete "
+                                            "successfully.\nAERMET wrote no report or messages file ("
+                                                + main.projectDir + "/site1_ext.rpt, " + main.projectDir
+                                                + "/site1_ext.msg).");
+}
+
+TEST_F(AermetWindowTest, SyntaxCheckOnlyRunsNothingElse)
+{
+    typeJob(window, dataFiles());
+    defineSectors(window);
+    window.savedataClick();
+    programs.install("aermet_standin", "aermet");
+    const QString record = env.filePath("starts.txt");
+    StandinSwitches switches{{"STANDIN_RECORD_FILE", record.toUtf8()}};
+    Tmetsubmit& submit = *window.metsubmit;
+    selectNode(4);
+    submit.FormShow();
+    ASSERT_TRUE(window.job.singleStepMode);
+    submit.prepareretsubmitClick();
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    submit.intitateretrievalClick();
+    EXPECT_EQ(submit.status->toPlainText(), "\nAERMET process has been started\n\nAERMET retrieval has completed "
+                                            "successfully\nSyntax check only: no data were extracted.");
+    EXPECT_EQ(recordedStarts(record), QStringList({"aermet|" + mruns("site1.inx") + "|" + main.projectDir}));
+    EXPECT_TRUE(readAll(mruns("site1.inx")).contains("\r\n  CHK_SYNTAX   \r\n"));
+    EXPECT_FALSE(QFileInfo(main.projectDir + "/site1.sfc").size() > 0);
+    EXPECT_EQ(QFileInfo(main.projectDir + "/site1-sfx.out").size(), 0);
+
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    submit.intitateretrievalClick();
+    EXPECT_TRUE(submit.status->toPlainText().endsWith("AERMET retrieval has completed successfully"));
+    EXPECT_GT(QFileInfo(main.projectDir + "/site1-sfx.out").size(), 0);
+}
+
+TEST_F(AermetWindowTest, DateBoxesTakeTypedYears)
+{
+    window.show();
+    QDateEdit& start = *window.metjob->dtstart;
+    EXPECT_EQ(start.text().trimmed(), ""); // no date yet
+    EXPECT_EQ(metDateOf(start), "70/01/01");
+    start.setFocus();
+    QTest::keyClicks(&start, "20240101");
+    EXPECT_EQ(start.date(), QDate(2024, 1, 1));
+    EXPECT_EQ(metDateOf(start), "2024/01/01");
+
+    window.metjob->edrunfile->setText("typed.inp");
+    window.savedataClick();
+    EXPECT_EQ(window.job.metprep.start, "2024/01/01");
+    EXPECT_EQ(window.job.metprep.end, "70/01/01");
+    window.job.upperair.start = "10/01/01";
+    window.LoadJobForms();
+    EXPECT_EQ(window.metupper->dtstart->text(), "2010/01/01");
+}
+
+TEST_F(AermetWindowTest, PreparingANewJobNamesTheFileItCouldNotWrite)
+{
+    window.metjob->edrunfile->setText("site1.inp");
+    window.savedataClick();
+    window.metsubmit->prepareretsubmitClick();
+    EXPECT_EQ(env.prompter().lastText(), "Could not write the data\n" + mruns("site1.inp")
+                                             + "\nThe job set-up lacks its frequency of change, number of "
+                                               "sectors or start date.");
+}
+
+namespace {
+
+// The window's jobs run by the public AERMET when this machine has it, else by its stand-in.
+class AermetWindowPublic : public AermetWindowTest
+{
+protected:
+    AermetWindowPublic() { programs.installModel("aermet", "aermet_standin", "aermet"); }
+
+    // The job's stages run from the submission page as a user runs them; its status lines.
+    QString runStages()
+    {
+        selectNode(4);
+        Tmetsubmit& submit = *window.metsubmit;
+        submit.FormShow();
+        EXPECT_TRUE(window.job.singleStepMode);
+        submit.prepareretsubmitClick();
+        env.prompter().queueAnswer(Prompter::Answer::No);
+        submit.intitateretrievalClick();
+        QString status = submit.status->toPlainText();
+        submit.preparemodelsubmitClick();
+        submit.producemodelfilesClick();
+        return status + "\n" + submit.status->toPlainText();
+    }
+
+    QString project(const QString& name) const { return main.projectDir + "/" + name; }
+};
+
+} // namespace
+
+TEST_F(AermetWindowPublic, OnsiteJobMadeInTheWindow)
+{
+    typeJob(window, dataFiles());
+    defineSectors(window);
+    window.savedataClick();
+    typeOnsite(window, mruns("os14735.dat"));
+    window.savedataClick();
+    const QString status = runStages();
+    EXPECT_TRUE(status.endsWith("AERMET retrieval has completed successfully\n\nAERMET process has been started\n\n"
+                                "AERMET model file preparation has completed successfully"))
+        << status.toStdString();
+    EXPECT_TRUE(readAll(project("site1.rpt")).contains("AERMET FINISHED SUCCESSFULLY"));
+    const QByteArray surface = readAll(project("site1.sfc"));
+    EXPECT_TRUE(surface.contains("UA_ID: 14735     SF_ID: 14735     OS_ID: TOWER1  ")) << surface.left(200).toStdString();
+    EXPECT_EQ(surface.count('\n'), 1 + 48);
+    EXPECT_GT(QFileInfo(project("site1.pfl")).size(), 0);
+    const QByteArray input = readAll(mruns("site1.inp"));
+    EXPECT_TRUE(input.contains("\r\nONSITE\r\n  DATA      " + mruns("os14735.dat").toLatin1() + "\r\n"));
+    EXPECT_TRUE(input.contains("\r\n  FORMAT    2  (F6.1,1X,F5.1,1X,F5.0)\r\n"));
+}
+
+// EPA's way to run a job is two stage files; opened together in the window and written back
+// as one file, the job gives AERMET the same model files.
+TEST_F(AermetWindowPublic, StageFilesOfOthersOpenedAndWrittenBackGiveTheSameModelFiles)
+{
+    ASSERT_TRUE(copyMetData(main.projectDir));
+    dataFiles();
+    const QString aermet = programs.path() + "/aermet";
+    for (const char* stage : {"stage1.inp", "stage2.inp"}) {
+        QProcess run;
+        run.setWorkingDirectory(main.projectDir);
+        run.start(aermet, {mruns(stage)});
+        ASSERT_TRUE(run.waitForFinished(120000));
+    }
+    ASSERT_TRUE(readAll(project("Stage2.rpt")).contains("AERMET FINISHED SUCCESSFULLY"));
+    const QByteArray surface = readAll(project("Stage2.sfc"));
+    const QByteArray profile = readAll(project("Stage2.pfl"));
+    ASSERT_GT(surface.size(), 0);
+
+    answerDialogs<Trunlist>([](Trunlist& chooser) {
+        for (int row = 0; row < chooser.alist->rowCount(); ++row) {
+            const QTableWidgetItem* name = chooser.alist->item(row, 0);
+            if (name && name->text().startsWith("stage")) {
+                chooser.alist->selectionModel()->select(chooser.alist->model()->index(row, 0),
+                                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            }
+        }
+        chooser.bsaveClick();
+    });
+    window.openrunClick();
+    EXPECT_TRUE(env.prompter().texts().isEmpty()) << env.prompter().texts().join('|').toStdString();
+    EXPECT_EQ(window.job.jobid.Frunfile, "stage1.inp");
+    EXPECT_EQ(window.metjob->cbmodel->currentText(), "A24142");
+    EXPECT_EQ(window.metupper->eduafile->text(), "ua14735.fsl");
+    EXPECT_EQ(window.metjob->cbfreq[0]->currentText(), "ANNUAL");
+
+    window.createinputClick();
+    EXPECT_EQ(env.prompter().lastText(), "File created: " + mruns("stage1.inp"));
+    const QString status = runStages();
+    EXPECT_TRUE(status.endsWith("AERMET model file preparation has completed successfully")) << status.toStdString();
+    EXPECT_EQ(readAll(project("stage1.sfc")).toStdString(), surface.toStdString());
+    EXPECT_EQ(readAll(project("stage1.pfl")).toStdString(), profile.toStdString());
 }

@@ -4,7 +4,9 @@
 #include "common/modal.h"
 #include "met/aermet.h"
 #include "met/dataentform.h"
+#include "met/formatfrm.h"
 #include "met/metjob.h"
+#include "met/metonsite.h"
 #include "met/metsurface.h"
 #include "met/metupper.h"
 
@@ -83,5 +85,43 @@ inline void defineSectors(Tmetproc& window)
     });
     window.metjob->bsectordefClick(1);
     window.metjob->bcharClick(1);
+    installModalHandler({});
+}
+
+// Onsite data at 10 m typed into the onsite page and its dialogs: the station, two READ
+// records with their formats, the measurement height.
+inline void typeOnsite(Tmetproc& window, const QString& dataFile)
+{
+    Tmetonsite& onsite = *window.metonsite;
+    onsite.cbonsite->click();
+    onsite.edonsitefile->setText(dataFile);
+    onsite.edsiteid->setText("TOWER1");
+    onsite.edlat->setText("42.70N");
+    onsite.edlong->setText("73.85W");
+    onsite.edtzone->setText("0");
+    onsite.edelev->setText("90");
+    onsite.dtstart->setDate(QDate(2010, 1, 1));
+    onsite.dtend->setDate(QDate(2010, 1, 2));
+    onsite.edobsperhour->setText("1");
+    onsite.edspeedthresh->setText("0.3");
+    installModalHandler([](QDialog& shown) {
+        if (auto* formats = dynamic_cast<Tformatfrm*>(&shown)) {
+            const char* const kRecords[][2] = {{"OSYR OSMO OSDY OSHR", "(4(I2,1X))"},
+                                               {"TT01 WS01 WD01", "(F6.1,1X,F5.1,1X,F5.0)"}};
+            for (int row = 1; row <= 2; ++row) {
+                formats->alist->item(row, 1)->setText(kRecords[row - 1][0]);
+                formats->alist->item(row, 2)->setText(kRecords[row - 1][1]);
+            }
+            formats->bsaveClick();
+        } else {
+            auto& heights = dynamic_cast<TDataentform&>(shown);
+            heights.FormShow();
+            heights.datagrid->item(1, 1)->setText("10");
+            heights.bsaveClick();
+        }
+        return shown.result();
+    });
+    onsite.bbreadformatsClick();
+    onsite.bbheightsClick();
     installModalHandler({});
 }
