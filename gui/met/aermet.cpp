@@ -39,7 +39,9 @@ Tmetproc::Tmetproc(QWidget* owner, const MainState& main)
     , main(main)
 {
     setWindowTitle("Aermet");
-    resize(734, 483);
+    // Room for a page without scrolling, within a 1366 x 768 screen; the pages scroll when
+    // the window is made smaller.
+    resize(1000, 600);
     ctJob = new QTreeWidget(this);
     ctJob->setHeaderHidden(true);
     ctJob->setRootIsDecorated(false);

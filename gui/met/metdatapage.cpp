@@ -98,7 +98,14 @@ MetDataPage::MetDataPage(AermetJob& job, const MainState& main, const Captions& 
     sheet = new QWidget(JvPageControl1);
     JvPageControl1->addTab(sheet, captions.tab);
     (new QVBoxLayout(this))->addWidget(JvPageControl1);
-    sheetLayout = new QVBoxLayout(sheet);
+    auto* columns = new QHBoxLayout(sheet);
+    sheetLayout = new QVBoxLayout;
+    auto* stationColumn = new QVBoxLayout;
+    columns->addLayout(sheetLayout, 1);
+    columns->addLayout(stationColumn, 1);
+    // The groups keep their heights at the top of their column.
+    columns->setAlignment(sheetLayout, Qt::AlignTop);
+    columns->setAlignment(stationColumn, Qt::AlignTop);
 
     auto* identifier = new QGroupBox("Identifier", sheet);
     auto* ids = new QFormLayout(identifier);
@@ -143,9 +150,11 @@ MetDataPage::MetDataPage(AermetJob& job, const MainState& main, const Captions& 
     bbaudit = new QPushButton("... Edit Values", audit);
     auditRow->addRow("Modify Audit Parameters or Ranges", bbaudit);
 
-    for (QWidget* group : {identifier, period, file, location, audit}) {
+    for (QWidget* group : {identifier, period, file}) {
         sheetLayout->addWidget(group);
     }
+    stationColumn->addWidget(location);
+    stationColumn->addWidget(audit);
 }
 
 void MetDataPage::showJobId(const AermetJob& record)

@@ -74,7 +74,8 @@ public:
     QPushButton* bbaudit = nullptr;
 
 protected:
-    // The page's sheet, its data-file and location groups, for the page's own controls.
+    // The page's sheet, its data-file and location groups, for the page's own controls: two
+    // columns, the data (sheetLayout) and the station with its audit.
     QWidget* sheet = nullptr;
     QFormLayout* fileGroup = nullptr;
     QFormLayout* locationGroup = nullptr;

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -24,7 +25,9 @@ Tmetonsite::Tmetonsite(AermetJob& job, const MainState& main, QWidget* owner)
     kinds->addWidget(cbprog);
     sheetLayout->insertLayout(0, kinds);
     bbreadformats = new QPushButton("... Edit Values", sheet);
-    fileGroup->addRow("Fortran Formats for Reading Onsite Data", bbreadformats);
+    // The long caption on a row of its own leaves the file name its room.
+    fileGroup->addRow(new QLabel("Fortran Formats for Reading Onsite Data", sheet));
+    fileGroup->addRow(bbreadformats);
     edobsperhour = new QLineEdit(sheet);
     edspeedthresh = new QLineEdit(sheet);
     bbheights = new QPushButton("... Edit Values", sheet);
