@@ -124,9 +124,11 @@ public:
     bool isSyntaxCheckOnly() const { return isSyntaxCheck; }
     // AERMET 24142 built with its bounds checked stops in the summary of its input when the
     // stable boundary layer is to come from temperature differences that the job has none of.
+    // It writes that summary after reading an extraction, or after processing a good job.
     bool crashesInItsSummary() const
     {
-        return isBulkRichardson && seen.count("ONSITE DELTA_TEMP") == 0 && seen.count("PROG DELTA_TEMP") == 0;
+        return isBulkRichardson && seen.count("ONSITE DELTA_TEMP") == 0 && seen.count("PROG DELTA_TEMP") == 0
+            && (isStageOne || !bad);
     }
     void crash(const std::string& input) const;
     // Writes the data files of a good job.

@@ -33,7 +33,7 @@ Edit replacing(const QByteArray& from, const QByteArray& to)
 struct Case
 {
     const char* name;
-    const char* golden; // the input the case starts from (golden/)
+    const char* golden; // the input the case starts from: golden/, or data/ for "data/<name>"
     Edit edit;          // none: the golden file as it stands
     bool isSuccess;
     const char* fatal;  // part of the fatal lines of a refused input
@@ -51,9 +51,19 @@ const Case kCases[] = {
     // is refused by AERMET 24142; kept to pin the PROG pathway's layout.
     {"PROG beside SURFACE", "prog_singlestep.inp", {}, false, "PROG WITH SURFACE OR ONSITE", false},
     {"retrieval stage", "onsite_heights.inx", {}, true, "", false},
+    {"retrieval stage without onsite data", "upperair_ishd.inx", {}, true, "", false},
+    {"retrieval stage of one-minute winds", "asos.inx", {}, true, "", false},
+    // The merge stage files are read as QAOUT files of a second stage: MERGE is obsolete.
     {"merge stage after retrieval", "asos.inm", {}, true, "", false, "asos.inx"},
-    // Refused: a stage file holding only METPREP. Kept for a maker's build that runs stages.
+    {"onsite merge stage after retrieval", "onsite_heights.inm", {}, true, "", false, "onsite_heights.inx"},
+    {"merge stage without onsite data", "upperair_ishd.inm", {}, true, "", false, "upperair_ishd.inx"},
+    // Refused: stage files holding only METPREP. Kept for a maker's build that runs stages.
     {"model-file stage", "upperair_ishd.ina", {}, false, "NO PATHS LISTED FOR 2", false, "upperair_ishd.inx"},
+    {"model-file stage of one-minute winds", "asos.ina", {}, false, "NO PATHS LISTED FOR 2", false, "asos.inx"},
+    {"onsite model-file stage", "onsite_heights.ina", {}, false, "NO PATHS LISTED FOR 2", false, "onsite_heights.inx"},
+    // The stage files of a two-stage job as EPA writes them.
+    {"stage 1 of others", "data/stage1.inp", {}, true, "", false},
+    {"stage 2 of others", "data/stage2.inp", {}, true, "", true, "data/stage1.inp"},
     {"two-digit years", "asos.inp", replacing("2010/01/0", "10/01/0"), false, "XDATES: INVALID START YEAR", false},
     {"no upper-air station elevation", "asos.inp",
      replacing(kUpperAirLocation, "  LOCATION  14735  42.70N  73.83W  5\r\n"), false,
@@ -101,6 +111,11 @@ Run runAermet(const QString& program, const QString& folder, const QString& inpu
     return {aermetVerdict(result, files.reports), surface.isFile() && surface.size() > 0};
 }
 
+QByteArray inputText(const QString& name)
+{
+    return readAll(name.startsWith("data/") ? dataFolder() + name.mid(4) : goldenPath(name));
+}
+
 void expectSameVerdicts(const QString& program)
 {
     TestEnvironment env;
@@ -109,10 +124,10 @@ void expectSameVerdicts(const QString& program)
         const QString folder = env.filePath(QString(c.name).replace(' ', '_'));
         ASSERT_TRUE(copyMetData(folder));
         if (c.before) {
-            writeFixture(folder + "/" + c.before, readAll(goldenPath(c.before)));
-            runAermet(program, folder, c.before);
+            writeFixture(folder + "/before.inp", inputText(c.before));
+            runAermet(program, folder, "before.inp");
         }
-        const QByteArray golden = readAll(goldenPath(c.golden));
+        const QByteArray golden = inputText(c.golden);
         writeFixture(folder + "/job.inp", c.edit ? c.edit(golden) : golden);
         const Run run = runAermet(program, folder, "job.inp");
         EXPECT_EQ(run.verdict.isSuccess, c.isSuccess) << run.verdict.failureText("refused").toStdString();
