@@ -72,6 +72,22 @@ void judgeSetup(MetStageStatus& status, const AermetJob& job)
            isGiven(o.start) && isGiven(o.end), "Specify the Onsite Data file", "; Location not defined", true});
 }
 
+// One step makes the model files from the job's input file; AERMET merges on the way and
+// leaves no merged file.
+void judgeSingleStep(MetStageStatus& status, bool canRun, bool hasModelFiles)
+{
+    status.statusTexts[5] = "Merged with Model Files";
+    status.commentTexts[5] = "AERMET merges the data while it prepares the model files";
+    if (canRun) {
+        status.statusTexts[6] = "Can Prepare Model Files";
+        status.commentTexts[6] = hasModelFiles ? "Model Files exist. To rerun use the Submit Procedure"
+                                               : "Run the AERMOD Files from the Submit Procedure";
+    } else {
+        status.statusTexts[6] = "Can Not prepare AERMOD Files";
+        status.commentTexts[6] = "Fill in the missing data";
+    }
+}
+
 } // namespace
 
 MetStageStatus stageStatus(const AermetJob& job, const QString& projectDir)
@@ -90,7 +106,8 @@ MetStageStatus stageStatus(const AermetJob& job, const QString& projectDir)
     const bool isSetupComplete = std::all_of(status.statusTexts.begin(), status.statusTexts.begin() + 4,
                                              [](const QString& text) { return text == "Complete"; });
     const bool isExtracted = output("-sfx.out") && output("-uax.out");
-    if (QFileInfo::exists(jobFilePath(projectDir, job.jobid.Frunfile)) && isSetupComplete) {
+    const bool canRun = QFileInfo::exists(jobFilePath(projectDir, job.jobid.Frunfile)) && isSetupComplete;
+    if (canRun) {
         status.statusTexts[4] = "Can Extract Data";
         status.commentTexts[4] = isExtracted ? "Extracted Files Exist. To rerun use the Submit Procedure"
                                              : "Run the Retrieve Data from the Submit Procedure";
@@ -98,13 +115,18 @@ MetStageStatus stageStatus(const AermetJob& job, const QString& projectDir)
         status.statusTexts[4] = "Can Not Extract Data";
         status.commentTexts[4] = "Fill in the missing data";
     }
-    if (isExtracted) {
+    if (job.singleStepMode) {
+        judgeSingleStep(status, canRun, output(".sfc"));
+    } else if (isExtracted) {
         status.statusTexts[5] = "Can Merge Data";
         status.commentTexts[5] = output("-mrg.out") ? "Merged file exists. To rerun use the Submit Procedure"
                                                     : "Run the Merge from the Submit Procedure";
     } else {
         status.statusTexts[5] = "Can Not Merge Data";
         status.commentTexts[5] = "Perform the Retrieval Procedure";
+    }
+    if (job.singleStepMode) {
+        return status;
     }
     if (output("-mrg.out")) {
         status.statusTexts[6] = "Can Prepare Model Files";

@@ -136,6 +136,7 @@ TEST_F(AermetWindowTest, NewUserSavesReopensAndFindsEveryValue)
     EXPECT_TRUE(window.metupper->cbmodify->isChecked());
     EXPECT_TRUE(window.metsurface->cbmodify->isChecked());
     EXPECT_EQ(window.metsurface->edelev->text(), "85");
+    EXPECT_EQ(window.metupper->edelev->text(), "93");
     EXPECT_EQ(window.metjob->cbwindir->currentText(), "RANDOM");
     EXPECT_EQ(window.metjob->dtend->date(), QDate(2010, 1, 2));
     EXPECT_EQ(window.job.metprep.sector[0].end, "360");
@@ -147,6 +148,8 @@ TEST_F(AermetWindowTest, NewUserSavesReopensAndFindsEveryValue)
     EXPECT_TRUE(input.startsWith("**Met Control for Power plant 2  A19191 Created by Brevolan on: "));
     EXPECT_TRUE(input.contains("\r\n  SECTOR    1 0  360\r\n"));
     EXPECT_TRUE(input.contains("\r\n  DATA      SURF.ISH  ISHD  ASOS\r\n"));
+    EXPECT_TRUE(input.contains("\r\n  LOCATION  14735  42.70N  73.83W  5  93\r\n"));
+    EXPECT_TRUE(input.contains("\r\n  XDATES    2010/01/01  TO  2010/01/02\r\n"));
 
     // Open Existing Run reads the file back through the chooser.
     env.prompter().queueAnswer(Prompter::Answer::No);

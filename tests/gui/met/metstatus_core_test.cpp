@@ -111,3 +111,22 @@ TEST(MetStatusCore, StagesFromTheFilesTheyLeave)
     EXPECT_EQ(statusFontSize(400), 8);
     EXPECT_EQ(statusFontSize(926), 15);
 }
+
+TEST(MetStatusCore, OneStepLeavesNoMergedFile)
+{
+    TestEnvironment env;
+    const QString project = env.path();
+    QDir(project).mkpath("mruns");
+    AermetJob job = completeJob();
+    job.singleStepMode = true;
+    MetStageStatus status = stageStatus(job, project);
+    EXPECT_EQ(status.statusTexts.mid(5), QStringList({"Merged with Model Files", "Can Not prepare AERMOD Files"}));
+    EXPECT_EQ(status.commentTexts[6], "Fill in the missing data");
+
+    writeFixture(project + "/mruns/site.inp", "x");
+    status = stageStatus(job, project);
+    EXPECT_EQ(status.statusTexts[6], "Can Prepare Model Files");
+    EXPECT_EQ(status.commentTexts[6], "Run the AERMOD Files from the Submit Procedure");
+    writeFixture(project + "/site.sfc", "x");
+    EXPECT_EQ(stageStatus(job, project).commentTexts[6], "Model Files exist. To rerun use the Submit Procedure");
+}
