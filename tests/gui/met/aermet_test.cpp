@@ -337,7 +337,7 @@ TEST_F(AermetWindowTest, StagesRunThroughTheStandIn)
     EXPECT_EQ(env.prompter().lastText(), "Files already exist. Overwrite the files?");
 }
 
-TEST_F(AermetWindowTest, SingleStepRunsThePublicProgramWithTheInputFile)
+TEST_F(AermetWindowTest, SingleStepRunsTheWholeInputFile)
 {
     typeJob(window, dataFiles());
     defineSectors(window);
