@@ -33,7 +33,7 @@ const QHash<QString, QStringList> kKeywords{
       "OUTPUT", "PROFILE", "SECTOR", "SECTOR2", "SITE_CHAR", "SITE_CHAR2", "THRESH_1MIN",
       "UAWINDOW", "XDATES"}}};
 
-// Lone words AERMET takes as keywords: the JOB switches, and MODIFY of the upper air.
+// Lone words AERMET takes as statements of the JOB pathway, wherever they stand.
 const QStringList kJobSwitches{"CHK_SYNTAX", "NOPRINT", "DEBUG"};
 // Statements the writer puts into every file, which the record needs not hold.
 const QStringList kWrittenAlways{"NOPRINT"};
@@ -181,7 +181,8 @@ void readRange(RangeList& ranges, const Statement& s)
 // "yyyy/mm/dd".
 QString dateText(const QString& text)
 {
-    const bool isCompact = text.size() == 8 && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    const bool isCompact =
+        text.size() == 8 && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
     if (isCompact) {
         return text.left(4) + "/" + text.mid(4, 2) + "/" + text.right(2);
     }

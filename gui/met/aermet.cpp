@@ -169,7 +169,8 @@ void Tmetproc::showPage(QWidget* page)
 
 QWidget* Tmetproc::currentPage() const
 {
-    const auto* scroll = pcJob->currentWidget() ? pcJob->currentWidget()->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    const QWidget* sheet = pcJob->currentWidget();
+    const auto* scroll = sheet ? sheet->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     return scroll ? scroll->widget() : nullptr;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The AERMET job file: the single values of a job in "<project>/mruns/<name>.sav" (61 lines
-// and the upper-air station elevation, CR LF), with the sectors and surface characteristics of the two sector sets in
-// "<name>_sec1.sav" and "<name>_sec2.sav" beside it.
+// and the upper-air station elevation, CR LF), with the sectors and surface characteristics
+// of the two sector sets in "<name>_sec1.sav" and "<name>_sec2.sav" beside it.
 
 #include <QString>
 #include <QStringList>

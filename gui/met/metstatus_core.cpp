@@ -62,7 +62,8 @@ void judgeSetup(MetStageStatus& status, const AermetJob& job)
           {!m.data.isEmpty(), !m.sector[0].start.isEmpty() || !m.aersurf.isEmpty(),
            isGiven(m.start) || isGiven(m.end), "Specify a Merge Data file", "; Sectors not defined"});
     judge(status, 1,
-          {allFilled({&u.afile, &u.aformat}), allFilled({&u.siteid, &u.latitude, &u.longitude, &u.tadjust, &u.elevation}),
+          {allFilled({&u.afile, &u.aformat}),
+           allFilled({&u.siteid, &u.latitude, &u.longitude, &u.tadjust, &u.elevation}),
            isGiven(u.start) && isGiven(u.end), "Specify the Upper Air Data file & format"});
     judge(status, 2,
           {allFilled({&s.afile, &s.aformat}), allFilled({&s.siteid, &s.latitude, &s.longitude, &s.tadjust}),

@@ -32,12 +32,12 @@ namespace {
 
 const std::vector<std::string> kPathways{"JOB", "UPPERAIR", "SURFACE", "ONSITE", "PROG", "METPREP", "MERGE"};
 const std::set<std::string> kKeywords{
-    "REPORT",   "MESSAGES", "CHK_SYNTAX", "DATA",        "NO_MISSING", "FORMAT",   "EXTRACT",  "QAOUT",
-    "XDATES",   "LOCATION", "MODIFY",     "RANGE",       "AUDIT",      "DELTA_TEMP", "OSHEIGHTS", "THRESHOLD",
-    "READ",     "FREQ_SECT", "SITE_CHAR", "SECTOR",      "OUTPUT",     "MODEL",    "METHOD",   "UAWINDOW",
-    "DEBUG",    "PROFILE",  "OBS/HOUR",   "NWS_HGT",     "FREQ_SECT2", "SITE_CHAR2", "SECTOR2", "ASOS1MIN",
-    "AERSURF",  "AERSURF2", "THRESH_1MIN", "NOPRINT",    "SSTDEPTH",   "ZI_GUST",  "ZI_MIN",   "MIN_MOL",
-    "DEF_VPTG"};
+    "REPORT",   "MESSAGES", "CHK_SYNTAX", "DATA",       "NO_MISSING",  "FORMAT",     "EXTRACT",
+    "QAOUT",    "XDATES",   "LOCATION",   "MODIFY",     "RANGE",       "AUDIT",      "DELTA_TEMP",
+    "OSHEIGHTS", "THRESHOLD", "READ",     "FREQ_SECT",  "SITE_CHAR",   "SECTOR",     "OUTPUT",
+    "MODEL",    "METHOD",   "UAWINDOW",   "DEBUG",      "PROFILE",     "OBS/HOUR",   "NWS_HGT",
+    "FREQ_SECT2", "SITE_CHAR2", "SECTOR2", "ASOS1MIN",  "AERSURF",     "AERSURF2",   "THRESH_1MIN",
+    "NOPRINT",  "SSTDEPTH", "ZI_GUST",    "ZI_MIN",     "MIN_MOL",     "DEF_VPTG"};
 // The onsite variables measured at each height: RANGE names them by these two letters.
 const std::set<std::string> kLevelVariables{"TT", "WD", "WS", "HT", "SA", "SE", "SV", "SW",
                                             "SU", "VV", "DP", "RH", "V1", "V2", "V3"};
@@ -206,7 +206,8 @@ void Job::readLine(const std::string& line, int number)
                       "DUPLICATE ENTRY FOR PATH " + first + " FOUND LINE NUMBER:" + std::to_string(number));
             }
             if (first == "MERGE" && !isMakerBuild) {
-                message("", "W01", "CHECK_LINE", "MERGE PATH IS OBSOLETE; ASSOCIATED KEYWORDS WILL BE IGNORED");
+                message("", "W01", "CHECK_LINE",
+                        "MERGE PATH IS OBSOLETE; ASSOCIATED KEYWORDS WILL BE IGNORED");
             }
             pathway = first;
             return;
@@ -219,7 +220,8 @@ void Job::readLine(const std::string& line, int number)
         return;
     }
     if (kKeywords.count(first) == 0) {
-        error(pathway, "E01", "CHECK_LINE", "INVALID KEYWORD: " + first + " LINE NUMBER:" + std::to_string(number));
+        error(pathway, "E01", "CHECK_LINE",
+              "INVALID KEYWORD: " + first + " LINE NUMBER:" + std::to_string(number));
         return;
     }
     if (pathway.empty() && (first == "REPORT" || first == "MESSAGES")) {
@@ -303,7 +305,8 @@ void Job::readLocation(const Statement& s)
     }
     stations[s.pathway] = {s.value(0), s.value(1), s.value(2)};
     if (s.pathway == "UPPERAIR" && s.values.size() < 5) {
-        error(s.pathway, "E05", "UPPER_PATH", "STATION ELEVATION NOT ENTERED; MAY BE NEEDED FOR UPPERAIR PROCESSING");
+        error(s.pathway, "E05", "UPPER_PATH",
+              "STATION ELEVATION NOT ENTERED; MAY BE NEEDED FOR UPPERAIR PROCESSING");
     }
 }
 
@@ -388,7 +391,8 @@ void Job::checkSurfaceCharacteristics()
     const auto has = [this](const char* keyword) { return seen.count(std::string("METPREP ") + keyword) > 0; };
     const bool first = has("AERSURF") || (has("FREQ_SECT") && has("SECTOR") && has("SITE_CHAR"));
     const bool second = has("AERSURF2") || (has("FREQ_SECT2") && has("SECTOR2") && has("SITE_CHAR2"));
-    const bool isPartial = !has("AERSURF") && (has("FREQ_SECT") || has("SECTOR") || has("SITE_CHAR")) && !first;
+    const bool isPartial =
+        !has("AERSURF") && (has("FREQ_SECT") || has("SECTOR") || has("SITE_CHAR")) && !first;
     if (paths.count("SURFACE") && paths.count("ONSITE") && substitutesNws) {
         if (!first) {
             error("METPREP", "E73", "PBL_TEST", "ONE OR MORE PRIMARY SITE SC KEYWORDS MISSING");
@@ -408,8 +412,8 @@ void Job::check()
         || paths.count("PROG");
     const std::string stages = isStageOne && isStageTwo ? "STAGES 1 AND 2" : isStageTwo ? "2" : "1";
     if (paths.count("PROG") && (paths.count("SURFACE") || paths.count("ONSITE"))) {
-        error("", "E07", "READINP", "INVALID PATHS CHOSEN FOR " + std::string(isStageOne && isStageTwo ? "STAGES 1 AND 2;" : "STAGE")
-                  + " PROG WITH SURFACE OR ONSITE");
+        const std::string chosen = isStageOne && isStageTwo ? "STAGES 1 AND 2;" : "STAGE";
+        error("", "E07", "READINP", "INVALID PATHS CHOSEN FOR " + chosen + " PROG WITH SURFACE OR ONSITE");
     } else if (!hasData && !(isMakerBuild && (isStageTwo || paths.count("MERGE")))) {
         error("", "E07", "READINP", "NO PATHS LISTED FOR " + stages);
     }
@@ -435,9 +439,10 @@ std::map<std::string, Station> Job::idsFromFiles() const
             continue;
         }
         for (const std::string& line : standin::readLines(standin::pathOf(files.at(key)))) {
-            const std::vector<std::string> fields = standin::words(line);
+            std::vector<std::string> fields = standin::words(line);
             if (fields.size() >= 2 && kPathwayOf.count(fields[0]) && ids.count(kPathwayOf.at(fields[0])) == 0) {
-                ids[kPathwayOf.at(fields[0])] = {fields[1], fields.size() > 2 ? fields[2] : "", fields.size() > 3 ? fields[3] : ""};
+                fields.resize(4);
+                ids[kPathwayOf.at(fields[0])] = {fields[1], fields[2], fields[3]};
             }
         }
     }
@@ -447,7 +452,9 @@ std::map<std::string, Station> Job::idsFromFiles() const
 std::string Job::idLines(const std::map<std::string, Station>& ids) const
 {
     std::string lines;
-    for (const auto& [path, key] : std::map<std::string, std::string>{{"UPPERAIR", "UA_ID"}, {"SURFACE", "SF_ID"}, {"ONSITE", "OS_ID"}}) {
+    static const std::map<std::string, std::string> kKeyOf{
+        {"UPPERAIR", "UA_ID"}, {"SURFACE", "SF_ID"}, {"ONSITE", "OS_ID"}};
+    for (const auto& [path, key] : kKeyOf) {
         if (ids.count(path)) {
             const Station& s = ids.at(path);
             lines += key + " " + s.id + " " + s.latitude + " " + s.longitude + "\r\n";
@@ -478,7 +485,9 @@ std::string coordinate(const std::string& text)
 std::string Job::surfaceFile(const std::map<std::string, Station>& ids) const
 {
     const auto idOf = [&ids](const char* path) { return ids.count(path) ? ids.at(path).id : std::string(); };
-    const Station site = ids.count("ONSITE") ? ids.at("ONSITE") : ids.count("SURFACE") ? ids.at("SURFACE") : Station();
+    const Station site = ids.count("ONSITE")    ? ids.at("ONSITE")
+                         : ids.count("SURFACE") ? ids.at("SURFACE")
+                                                : Station();
     char header[256];
     std::snprintf(header, sizeof header,
                   " %s %s          UA_ID: %-8s  SF_ID: %-8s  OS_ID: %-8s     VERSION: 24142\r\n",
