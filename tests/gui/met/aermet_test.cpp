@@ -528,7 +528,7 @@ TEST_F(AermetWindowPublic, OnsiteJobMadeInTheWindow)
         << status.toStdString();
     EXPECT_TRUE(readAll(project("site1.rpt")).contains("AERMET FINISHED SUCCESSFULLY"));
     const QByteArray surface = readAll(project("site1.sfc"));
-    EXPECT_TRUE(surface.contains("UA_ID: 14735     SF_ID: 14735     OS_ID: TOWER1  ")) << surface.left(200).toStdString();
+    EXPECT_TRUE(surface.contains("UA_ID: 14735     SF_ID: 14735     OS_ID: 99999   ")) << surface.left(200).toStdString();
     EXPECT_EQ(surface.count('\n'), 1 + 48);
     EXPECT_GT(QFileInfo(project("site1.pfl")).size(), 0);
     const QByteArray input = readAll(mruns("site1.inp"));

@@ -324,68 +324,86 @@ protected:
         ProgramRun run(start);
         return aermodVerdict(run.startAndWait(), projectDir() + "/metwalk.out");
     }
+
+    // A new user's job typed into the AERMET window (with onsite data when asked), run there,
+    // its model files handed to run 1 by the met page, and AERMOD run on them.
+    void walkFromAermetToAermod(bool withOnsite)
+    {
+        ProgramFolder programs(env);
+        programs.installModel("aermet", "aermet_standin", "aermet");
+        window->programDir = programs.path();
+        seedRunForAermod();
+        const QString mruns = projectDir() + "/mruns";
+        ASSERT_TRUE(copyMetData(mruns));
+
+        installModalHandler([this, &mruns, withOnsite](QDialog& dialog) {
+            auto& job = dynamic_cast<Tmetproc&>(dialog);
+            job.FormShow();
+            typeJob(job, {mruns + "/ua14735.fsl", mruns + "/sf14735.ish"});
+            defineSectors(job);
+            job.savedataClick();
+            if (withOnsite) {
+                typeOnsite(job, mruns + "/os14735.dat");
+            }
+            job.ctJob->setCurrentItem(job.ctJob->topLevelItem(1));
+            job.createinputClick();
+            job.ctJob->setCurrentItem(job.ctJob->topLevelItem(4));
+            Tmetsubmit& submit = *job.metsubmit;
+            submit.FormShow();
+            EXPECT_TRUE(job.job.singleStepMode); // the public AERMET runs the whole file
+            submit.prepareretsubmitClick();
+            env.prompter().queueAnswer(Prompter::Answer::No);
+            submit.intitateretrievalClick();
+            EXPECT_TRUE(submit.status->toPlainText().endsWith("AERMET retrieval has completed successfully"))
+                << submit.status->toPlainText().toStdString();
+            submit.preparemodelsubmitClick();
+            submit.producemodelfilesClick();
+            EXPECT_TRUE(
+                submit.status->toPlainText().endsWith("AERMET model file preparation has completed successfully"))
+                << submit.status->toPlainText().toStdString();
+            EXPECT_TRUE(readAll(projectDir() + "/site1.rpt").contains("AERMET FINISHED SUCCESSFULLY"));
+            env.prompter().queueAnswer(Prompter::Answer::Yes);
+            env.prompter().queueFiles({projectDir() + "/met/site1.sfc"});
+            submit.transferfilesClick();
+            return 0;
+        });
+        window->t_aermetClick();
+        EXPECT_EQ(messages(), QStringList({"File created: " + mruns + "/site1.inp"}));
+        EXPECT_TRUE(QFileInfo(projectDir() + "/met/site1.pfl").isFile());
+
+        installModalHandler({});
+        showMetPage();
+        env.prompter().clear();
+        env.prompter().queueFiles({projectDir() + "/met/site1.sfc"});
+        page->SelectFileClick();
+        EXPECT_EQ(stored(1, "METFILE"), "met\\site1.sfc");
+        EXPECT_EQ(stored(1, "WPROFILE"), "met\\site1.pfl");
+        EXPECT_EQ(stored(1, "USTAT"), "14735");
+        EXPECT_EQ(stored(1, "SSTAT"), "14735");
+        EXPECT_EQ(stored(1, "SYEAR"), "10");
+        page->fehhExit();
+        EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+
+        // The AERMOD stand-in does not read met files: only AERMOD itself can say they serve.
+        if (publicProgramPath("aermod").isEmpty()) {
+            return;
+        }
+        const ProgramVerdict aermod = runAermodOnTheRunsMet();
+        EXPECT_TRUE(aermod.isSuccess) << aermod.failureText("AERMOD").toStdString()
+                                      << readAll(projectDir() + "/metwalk.inp").toStdString();
+    }
 };
 
 } // namespace
 
 TEST_F(MetPagePublic, NewUserRunsAnAermetJobAndAermodRunsOnItsFiles)
 {
-    ProgramFolder programs(env);
-    programs.installModel("aermet", "aermet_standin", "aermet");
-    window->programDir = programs.path();
-    seedRunForAermod();
-    const QString mruns = projectDir() + "/mruns";
-    ASSERT_TRUE(copyMetData(mruns));
+    walkFromAermetToAermod(false);
+}
 
-    installModalHandler([this, &mruns](QDialog& dialog) {
-        auto& job = dynamic_cast<Tmetproc&>(dialog);
-        job.FormShow();
-        typeJob(job, {mruns + "/ua14735.fsl", mruns + "/sf14735.ish"});
-        defineSectors(job);
-        job.savedataClick();
-        job.ctJob->setCurrentItem(job.ctJob->topLevelItem(1));
-        job.createinputClick();
-        job.ctJob->setCurrentItem(job.ctJob->topLevelItem(4));
-        Tmetsubmit& submit = *job.metsubmit;
-        submit.FormShow();
-        EXPECT_TRUE(job.job.singleStepMode); // the public AERMET runs the whole file
-        submit.prepareretsubmitClick();
-        env.prompter().queueAnswer(Prompter::Answer::No);
-        submit.intitateretrievalClick();
-        EXPECT_TRUE(submit.status->toPlainText().endsWith("AERMET retrieval has completed successfully"))
-            << submit.status->toPlainText().toStdString();
-        submit.preparemodelsubmitClick();
-        submit.producemodelfilesClick();
-        EXPECT_TRUE(submit.status->toPlainText().endsWith("AERMET model file preparation has completed successfully"))
-            << submit.status->toPlainText().toStdString();
-        EXPECT_TRUE(readAll(projectDir() + "/site1.rpt").contains("AERMET FINISHED SUCCESSFULLY"));
-        env.prompter().queueAnswer(Prompter::Answer::Yes);
-        env.prompter().queueFiles({projectDir() + "/met/site1.sfc"});
-        submit.transferfilesClick();
-        return 0;
-    });
-    window->t_aermetClick();
-    EXPECT_EQ(messages(), QStringList({"File created: " + mruns + "/site1.inp"}));
-    EXPECT_TRUE(QFileInfo(projectDir() + "/met/site1.pfl").isFile());
-
-    installModalHandler({});
-    showMetPage();
-    env.prompter().clear();
-    env.prompter().queueFiles({projectDir() + "/met/site1.sfc"});
-    page->SelectFileClick();
-    EXPECT_EQ(stored(1, "METFILE"), "met\\site1.sfc");
-    EXPECT_EQ(stored(1, "WPROFILE"), "met\\site1.pfl");
-    EXPECT_EQ(stored(1, "USTAT"), "14735");
-    EXPECT_EQ(stored(1, "SSTAT"), "14735");
-    EXPECT_EQ(stored(1, "SYEAR"), "10");
-    page->fehhExit();
-    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
-
-    // The AERMOD stand-in does not read met files: only AERMOD itself can say they serve.
-    if (publicProgramPath("aermod").isEmpty()) {
-        return;
-    }
-    const ProgramVerdict aermod = runAermodOnTheRunsMet();
-    EXPECT_TRUE(aermod.isSuccess) << aermod.failureText("AERMOD").toStdString()
-                                  << readAll(projectDir() + "/metwalk.inp").toStdString();
+TEST_F(MetPagePublic, OnsiteJobFromAermetToAermod)
+{
+    walkFromAermetToAermod(true);
+    EXPECT_EQ(stored(1, "PSTAT"), "99999");
+    EXPECT_EQ(stored(1, "PYEAR"), "10");
 }

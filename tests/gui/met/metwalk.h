@@ -95,7 +95,7 @@ inline void typeOnsite(Tmetproc& window, const QString& dataFile)
     Tmetonsite& onsite = *window.metonsite;
     onsite.cbonsite->click();
     onsite.edonsitefile->setText(dataFile);
-    onsite.edsiteid->setText("TOWER1");
+    onsite.edsiteid->setText("99999"); // AERMOD takes numbers for station ids
     onsite.edlat->setText("42.70N");
     onsite.edlong->setText("73.85W");
     onsite.edtzone->setText("0");
