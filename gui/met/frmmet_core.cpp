@@ -65,8 +65,12 @@ struct Instant
     int hour = 0;
 };
 
+// Two-digit years: up to 50 are this century; a four-digit year stands as it is.
 int widenedYear(int year)
 {
+    if (year >= 100) {
+        return year;
+    }
     return year <= 50 ? 2000 + year : 1900 + year;
 }
 

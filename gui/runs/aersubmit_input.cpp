@@ -31,6 +31,9 @@ std::optional<int> fourDigitYear(const QVariant& value)
     if (!isNumber) {
         return std::nullopt;
     }
+    if (year >= 100) {
+        return year; // written with its four digits
+    }
     return year < 50 ? 2000 + year : 1900 + year;
 }
 

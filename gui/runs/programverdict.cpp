@@ -192,7 +192,9 @@ ProgramVerdict aermapVerdict(const ProgramResult& result, const QString& outputF
 ProgramVerdict aermetVerdict(const ProgramResult& result, const QStringList& reportFiles)
 {
     ProgramVerdict verdict;
-    static const QRegularExpression fatal(R"(^\s*[A-Z_]+\s+E\d{2}\s)");
+    // "UPPERAIR   E05     UPPER_PATH ..."; checks of the whole input name no pathway
+    // ("            E07     READINP    NO PATHS LISTED FOR 2").
+    static const QRegularExpression fatal(R"(^\s*(?:[A-Z_]+\s+)?E\d{2}\s)");
     bool saysSuccess = false;
     bool saysFailure = false;
     bool isRead = false;

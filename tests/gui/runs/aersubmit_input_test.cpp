@@ -78,6 +78,8 @@ TEST(AersubmitInput, VerificationFindings)
           "\nPeriod End Before File Start or After File End"}},
         {"49 is this century, 50 the last", [](RunPage& page) { page.setCotab({{"STRTYR", "49"}, {"SYEAR", "50"}}); },
          {kComplete, "\nPeriod Start Before File Start of After File End"}},
+        {"four-digit years", [](RunPage& page) { page.setCotab({{"STRTYR", "2019"}, {"ENDYR", "2019"}}); },
+         {kComplete, kAllGood}},
         {"end year empty", [](RunPage& page) { page.setCotab({{"ENDYR", ""}}); },
          {kComplete, "\nInvalid period specified!"}},
     };
