@@ -3,6 +3,7 @@
 // run.
 
 #include "aersubmit_core.h"
+#include "common/calendaryear.h"
 
 #include "aermodinput/Inputwrite.h"
 #include "aermodinput/runinputwriter.h"
@@ -31,10 +32,7 @@ std::optional<int> fourDigitYear(const QVariant& value)
     if (!isNumber) {
         return std::nullopt;
     }
-    if (year >= 100) {
-        return year; // written with its four digits
-    }
-    return year < 50 ? 2000 + year : 1900 + year;
+    return widenedYear(year, 49);
 }
 
 bool isRequested(const QSqlRecord& run, const char* column)
