@@ -30,6 +30,17 @@ QString textAfter(const QString& line, const QString& word)
     return match.hasMatch() ? line.mid(match.capturedStart() + match.capturedLength()) : QString();
 }
 
+// Whether the receptor files' one decimal holds a value as written.
+bool fitsOneDecimal(double value)
+{
+    return std::abs(value * 10 - std::round(value * 10)) < 1e-6;
+}
+
+bool isCommentOrBlankText(const QString& text)
+{
+    return text.trimmed().isEmpty() || text.startsWith("**");
+}
+
 QString appended(const QString& text, const QString& more)
 {
     return text.isEmpty() ? more : text + ' ' + more;
@@ -55,7 +66,18 @@ QString pointLine(std::initializer_list<double> values)
 bool RunInputReader::receptorLine(const StatementLine& line)
 {
     const QString& keyword = line.keyword;
-    if (keyword == "ELEVUNIT" || keyword == "EVALCART") {
+    if (keyword == "ELEVUNIT") {
+        isReceptorElevationInFeet = line.field(1) == "FEET";
+        if (isReceptorElevationInFeet) {
+            cannotHoldReceptors(); // the run's receptor files hold metres
+        }
+        return true;
+    }
+    if (keyword != "INCLUDED") {
+        keepReceptorStatement(line);
+    }
+    if (keyword == "EVALCART") {
+        cannotHoldReceptors();
         return true;
     }
     if (keyword == "GRIDCART" || keyword == "GRIDPOLR") {
@@ -88,6 +110,10 @@ bool RunInputReader::grid(const StatementLine& line, bool isCartesian)
     if (at == 0) {
         return true; // no sub-keyword AERMOD knows: nothing to keep
     }
+    // Heights of grid points have no place in the run's grid columns.
+    if (QStringList{"ELEV", "HILL", "FLAG"}.contains(line.field(at))) {
+        cannotHoldReceptors();
+    }
     // The line from its sub-keyword on: field 1 is the sub-keyword, its values follow.
     StatementLine values = line;
     values.keyword = line.field(at);
@@ -108,6 +134,12 @@ bool RunInputReader::networkName(const StatementLine& line, const char* column)
     if (!kName.match(name).hasMatch()) {
         return stopAt("Invalid network id at line # ", line);
     }
+    // The run's columns hold one network of each kind.
+    QStringList& networks = QString(column) == "GCNAME" ? cartesianNetworks : polarNetworks;
+    if (!networks.isEmpty()) {
+        cannotHoldReceptors();
+    }
+    networks << name;
     setColumn(column, name);
     return true;
 }
@@ -133,6 +165,10 @@ bool RunInputReader::cartesianDefinition(const StatementLine& values, const Stat
         if (!readNumber(values, k + 2, numbers[k])) {
             return false;
         }
+    }
+    // The grid columns hold whole metres.
+    if (std::any_of(std::begin(numbers), std::end(numbers), [](double n) { return n != std::round(n); })) {
+        cannotHoldReceptors();
     }
     xStart = numbers[0];
     xCount = int(std::lround(numbers[1]));
@@ -183,6 +219,15 @@ bool RunInputReader::polarDefinition(const StatementLine& values, const Statemen
         directionCount = int(numbers[0]);
         firstDirection = numbers[1];
         directionSpacing = numbers[2];
+        if (std::any_of(std::begin(numbers), std::end(numbers), [](double n) { return n != std::round(n); })) {
+            cannotHoldReceptors();
+        }
+        // The directions as a list too: the writer gives a first direction of 0 as a list.
+        QStringList directions;
+        for (int k = 0; k < directionCount; ++k) {
+            directions << QString::number(firstDirection + k * directionSpacing, 'g', 12);
+        }
+        directionText = directions.join(' ');
     }
     return true;
 }
@@ -194,6 +239,9 @@ bool RunInputReader::polarOrigin(const StatementLine& values, const StatementLin
         double y = 0;
         if (!readNumber(values, 3, y)) {
             return false;
+        }
+        if (*x != std::round(*x) || y != std::round(y)) {
+            cannotHoldReceptors();
         }
         setColumn("GPXINIT", std::llround(*x));
         setColumn("GPYINIT", std::llround(y));
@@ -211,8 +259,15 @@ bool RunInputReader::polarOrigin(const StatementLine& values, const StatementLin
         return stop(TRunbase::driverText(query.lastError()));
     }
     if (query.next()) {
-        setColumn("GPXINIT", std::llround(query.value(0).toDouble()));
-        setColumn("GPYINIT", std::llround(query.value(1).toDouble()));
+        const double x = query.value(0).toDouble();
+        const double y = query.value(1).toDouble();
+        if (x != std::round(x) || y != std::round(y)) {
+            cannotHoldReceptors();
+        }
+        setColumn("GPXINIT", std::llround(x));
+        setColumn("GPYINIT", std::llround(y));
+    } else {
+        cannotHoldReceptors();
     }
     return true;
 }
@@ -279,15 +334,17 @@ bool RunInputReader::gridValues(const StatementLine& values, const StatementLine
     const bool addsPoints = values.keyword == "ELEV" || (values.keyword == "FLAG" && column("TERRHGTS").toString() != "ELEV");
     const QString progressKey = QString::number(isCartesian) + values.keyword + QString::number(row);
     int& next = gridProgress[progressKey];
-    for (const QString& text : values.fields().mid(2)) {
-        if (!isNumberText(line, text)) {
-            return false;
-        }
+    bool isRead = true;
+    const QStringList rowValues = numberFields(values, 3, isRead);
+    if (!isRead) {
+        return false;
+    }
+    for (const QString& text : rowValues) {
         const int c = next++;
         if (c >= columns.size() || row < 1 || row > rows.size()) {
             continue; // beyond the grid: AERMOD would not read it either
         }
-        const double value = *numberOf(text);
+        const double value = text.toDouble();
         if (addsPoints) {
             points << pointLine({columns[c], rows[row - 1], value});
             continue;
@@ -301,7 +358,7 @@ bool RunInputReader::gridValues(const StatementLine& values, const StatementLine
 }
 
 // DISCCART x y (elevation hill) (flagpole): the point file of the run, the boundary of the
-// run the file was written for with it.
+// run the file was written for with it. A missing elevation or hill height is AERMOD's 0.
 bool RunInputReader::discreteCartesian(const StatementLine& line)
 {
     if (discreteCartesianPoints.isEmpty()) {
@@ -317,56 +374,128 @@ bool RunInputReader::discreteCartesian(const StatementLine& line)
     if (fields.size() < 2) {
         return incomplete(line);
     }
-    double values[5] = {0, 0, kMissingNumber, kMissingNumber, 0};
-    for (int k = 0; k < std::min<int>(fields.size(), 5); ++k) {
+    double values[4] = {0, 0, 0, 0};
+    for (int k = 0; k < std::min<int>(fields.size(), 4); ++k) {
         const std::optional<double> value = numberOf(fields[k]);
         if (!value) {
             return isNumberText(line, fields[k]);
         }
         values[k] = *value;
+        if (!fitsOneDecimal(*value)) {
+            cannotHoldReceptors();
+        }
     }
-    discreteCartesianPoints << (fields.size() >= 5 ? pointLine({values[0], values[1], values[2], values[3], values[4]})
-                                                   : pointLine({values[0], values[1], values[2], values[3]}));
+    // A flagpole height of the point, or one the run's default would give, needs the file as written.
+    if (fields.size() > 4 || column("FLAGPOLEON").toInt() != 0) {
+        cannotHoldReceptors();
+    }
+    discreteCartesianPoints << pointLine({values[0], values[1], values[2], values[3]});
     return true;
 }
 
-// DISCPOLR source distance direction (heights): the distance and direction are kept.
+// DISCPOLR source distance direction (elevation hill) (flagpole): one source for all the
+// run's polar points.
 bool RunInputReader::discretePolar(const StatementLine& line)
 {
     if (discretePolarPoints.isEmpty()) {
         setColumn("GDPFILNAM", receptorFileName(ReceptorKind::DiscretePolar, runId));
         setColumn("GDPSOURCE", line.field(1));
+    } else if (column("GDPSOURCE").toString() != line.field(1)) {
+        cannotHoldReceptors();
     }
-    double distance = 0;
-    double direction = 0;
-    if (!readNumber(line, 2, distance) || !readNumber(line, 3, direction)) {
-        return false;
+    double values[4] = {0, 0, 0, 0};
+    const QStringList fields = line.fields().mid(1);
+    if (fields.size() < 2) {
+        return incomplete(line);
     }
-    discretePolarPoints << pointLine({distance, direction});
+    for (int k = 0; k < std::min<int>(fields.size(), 4); ++k) {
+        if (!readNumber(line, k + 2, values[k])) {
+            return false;
+        }
+        if (!fitsOneDecimal(values[k])) {
+            cannotHoldReceptors();
+        }
+    }
+    if (fields.size() > 4 || column("FLAGPOLEON").toInt() != 0) {
+        cannotHoldReceptors();
+    }
+    discretePolarPoints << (column("TERRHGTS").toString() == "ELEV" ? pointLine({values[0], values[1], values[2], values[3]})
+                                                                   : pointLine({values[0], values[1]}));
     return true;
 }
 
-// INCLUDED file: a receptor file of AERMAP is the run's receptor grid file; any other file
-// of receptor lines is its include file, which leaves the run without other receptors.
+// INCLUDED file: alone it is the run's receptor file (AERMAP's output, or receptor lines),
+// brought into the rec folder; beside other receptor lines its lines join theirs.
 bool RunInputReader::included(const StatementLine& line)
 {
     const QString file = line.fieldAsWritten(1);
     if (file.isEmpty()) {
         return incomplete(line);
     }
-    QStringList firstLines;
-    const QString path = findFileIgnoringCase(nativePath(projectDir, file));
-    const bool isReceptorLines = QFileInfo(path).isFile() && readTextLines(path, firstLines)
-        && !firstLines.isEmpty() && !firstLines.first().contains("AERMAP");
-    setColumn(isReceptorLines ? "INCLUDE" : "RGRIDFIL", file);
+    const QString path = deckFile(file);
+    QStringList fileLines;
+    if (path.isEmpty() || !readTextLines(path, fileLines)) {
+        return stopAt("The included file " + file + " could not be read at line # ", line);
+    }
+    if (!includedReceptorFile.isEmpty()) {
+        cannotHoldReceptors();
+    }
+    includedReceptorFile = file;
+    isIncludedAermapOutput = !fileLines.isEmpty() && fileLines.first().contains("AERMAP");
+    for (const QString& text : fileLines) {
+        const QString statementText = text.mid(columnShift);
+        const QString keyword = statementText.mid(3, 8).trimmed().toUpper();
+        if (isCommentOrBlankText(statementText)) {
+            continue;
+        }
+        if (keyword == "ELEVUNIT") {
+            if (statementText.mid(11).trimmed().toUpper() == "FEET") {
+                isReceptorElevationInFeet = true;
+                cannotHoldReceptors();
+            }
+            continue;
+        }
+        receptorStatements << statementText;
+    }
+    return true;
+}
+
+void RunInputReader::keepReceptorStatement(const StatementLine& line)
+{
+    receptorStatements << line.text;
+    hasReceptorLinesOfItsOwn = true;
+}
+
+// The deck's receptors as an include file of the run: every receptor line as written, its
+// unit first.
+bool RunInputReader::writeReceptorInclude()
+{
+    for (const char* name : {"GCNAME", "GCXINIT", "GCXNUM", "GCXDELTA", "GCYINIT", "GCYNUM", "GCYDELTA", "GCXPNTS",
+                             "GCYPNTS", "GPNAME", "GPXINIT", "GPYINIT", "GPRDELTA", "GPNUM", "GPADELTA", "GPRADIALS",
+                             "GPANGLES", "GPRSTART", "GPASTART", "GPANUM", "POLSRCID", "GDCFILNAM", "GDPFILNAM",
+                             "GDPSOURCE", "BOUNDFIL", "RGRIDFIL"}) {
+        cotabValues.remove(name);
+    }
+    QStringList fileLines;
+    if (isReceptorElevationInFeet) {
+        fileLines << "RE ELEVUNIT FEET";
+    }
+    fileLines << receptorStatements;
+    const QString stored = "rec\\" + fileRunId + "rec.inc";
+    pendingFiles.push_back({stored, fileLines, {}});
+    setColumn("INCLUDE", stored);
     return true;
 }
 
 void RunInputReader::queueReceptorFiles()
 {
+    if (!includedReceptorFile.isEmpty()) {
+        const QString stored = projectFile(includedReceptorFile, "rec");
+        setColumn(isIncludedAermapOutput ? "RGRIDFIL" : "INCLUDE", stored.isEmpty() ? includedReceptorFile : stored);
+    }
     const auto queue = [this](const QString& storedPath, const QStringList& points) {
         if (!points.isEmpty()) {
-            pendingFiles.push_back({storedPath, points});
+            pendingFiles.push_back({storedPath, points, {}});
         }
     };
     queue("rec\\" + column("GCNAME").toString() + ".rpg", cartesianPoints);

@@ -164,6 +164,7 @@ private:
     bool isNewRunFile(const QString& runFile);
     bool showNewRun(const QString& runId);
     bool readRunInput(const NewRunChoice& choice);
+    void discardNewRun();
     void copyIntoNewRun(const QString& startRunId);
     bool showRunTableAt(const QString& runId);
     int runTableRow(const QString& runId) const;

@@ -147,8 +147,13 @@ bool Tmain::readRunInput(const NewRunChoice& choice)
     if (frmbuild) {
         frmbuild->ClearBuildingTables();
     }
+    bool isCancelled = false;
     if (!ImportRunInput(*Runbase, projectDir, choice.inputFileName, currentRunId,
-                        choice.modelVersion)) {
+                        choice.modelVersion, &isCancelled)) {
+        if (isCancelled) {
+            discardNewRun();
+            return false;
+        }
         prompter().message("Read of Input File was not successful");
         DeleteClick();
         return false;
@@ -164,6 +169,18 @@ bool Tmain::readRunInput(const NewRunChoice& choice)
         frmsource->SelectFirstSourceType();
     }
     return true;
+}
+
+// The user kept nothing of an import: the run made for it goes without a question.
+void Tmain::discardNewRun()
+{
+    if (const QString error = deleteRun(Runbase->database(), currentRunId); !error.isEmpty()) {
+        showError(error + " Could not delete this run!");
+        return;
+    }
+    Runbase->Cotab().revertAll();
+    Runbase->Stack().revertAll();
+    Runbase->openView(Runbase->Cotab());
 }
 
 void Tmain::copyIntoNewRun(const QString& startRunId)

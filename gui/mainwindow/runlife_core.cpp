@@ -103,7 +103,9 @@ QString deleteRunSources(const QSqlDatabase& database, const QString& runId)
         database,
         {"DELETE FROM srchour WHERE RUNSRCID IN (SELECT RUNSRCID FROM source WHERE RUNID = ?)",
          "DELETE FROM srcdeps WHERE RUNSRCID IN (SELECT RUNSRCID FROM source WHERE RUNID = ?)",
-         "DELETE FROM srcverts WHERE RUNSRCID IN (SELECT RUNSRCID FROM source WHERE RUNID = ?)"},
+         "DELETE FROM srcverts WHERE RUNSRCID IN (SELECT RUNSRCID FROM source WHERE RUNID = ?)",
+         "DELETE FROM srcbuild WHERE RUNSRCID IN (SELECT RUNSRCID FROM source WHERE RUNID = ?)",
+         "DELETE FROM srcgroup WHERE RUNID = ?"},
         {runId});
 }
 
@@ -391,7 +393,8 @@ QString deleteRun(const QSqlDatabase& database, const QString& runId)
             database,
             {"DELETE FROM scenstack WHERE sstackMRUNID IN "
              "(SELECT mrunID FROM mrun WHERE mrunRunID = ?)",
-             "DELETE FROM depos WHERE RUNID = ?", "DELETE FROM source WHERE RUNID = ?",
+             "DELETE FROM depos WHERE RUNID = ?", "DELETE FROM keyline WHERE RUNID = ?",
+             "DELETE FROM source WHERE RUNID = ?",
              "DELETE FROM mrun WHERE mrunRunID = ?",
              "DELETE FROM mcstack WHERE mcstackMCRUNID IN "
              "(SELECT mcrunID FROM mcrun WHERE mcrunRunID = ?)",
