@@ -134,7 +134,6 @@ TEST(InputreadRoundTripPublic, DecksKeepTheirMaxima)
         run.context.particulateDecided = true;
         run.context.treatAsParticulate = deck.isParticulate;
         run.writeNewRun();
-        QDir().mkpath("/tmp/rt"); QFile::remove("/tmp/rt/" + QString(deck.name) + ".inp"); QFile::copy(run.path("runs/two.inp"), "/tmp/rt/" + QString(deck.name) + ".inp"); // DEBUG
         // The run page starts AERMOD on the input with RUNORNOT RUN, as here.
         writeFixture(run.path("runs/two.inp"), readAll(run.path("runs/two.inp")).replace("RUNORNOT NOT", "RUNORNOT RUN"));
         const QString written = runAermod(run.projectDir(), "runs/two.inp", "runs/two.out");
