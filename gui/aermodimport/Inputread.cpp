@@ -408,7 +408,8 @@ bool RunInputReader::includedLines(const StatementLine& line)
 
 bool RunInputReader::finish()
 {
-    if (!includedReceptorFile.isEmpty() && hasReceptorLinesOfItsOwn) {
+    // The run's include file stands for all its receptors; AERMAP's file goes beside others.
+    if (!includedReceptorFile.isEmpty() && hasReceptorLinesOfItsOwn && !isIncludedAermapOutput) {
         cannotHoldReceptors();
     }
     if (!receptorsFitColumns) {

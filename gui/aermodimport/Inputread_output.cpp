@@ -58,6 +58,9 @@ bool RunInputReader::meteorologyLine(const StatementLine& line)
             return incomplete(line);
         }
         // The run's met files lie in the met folder; one found elsewhere is copied there.
+        if (keyword == "SURFFILE") {
+            surfaceFileLine = line;
+        }
         const QString stored = projectFile(line.fieldAsWritten(1), "met");
         setColumn(keyword == "SURFFILE" ? "METFILE" : "WPROFILE",
                   stored.isEmpty() ? metFile(line.fieldAsWritten(1)) : stored);
@@ -299,21 +302,18 @@ bool RunInputReader::wholeMetPeriod()
     if (path.isEmpty()) {
         path = findFileIgnoringCase(nativePath(projectDir, column("METFILE").toString()));
     }
-    QStringList records;
-    if (!readTextLines(path, records) || records.size() < 2) {
-        return stop("Without STARTEND the run's period is that of its met file, which could not be read: "
-                    + column("METFILE").toString());
-    }
     // Records after the header line: year month day julian-day hour ...
-    const QStringList first = records[1].split(' ', Qt::SkipEmptyParts);
-    qsizetype last = records.size() - 1;
-    while (last > 1 && IsBlank(records[last])) {
-        --last;
+    QStringList records;
+    readTextLines(path, records);
+    while (records.size() > 1 && IsBlank(records.last())) {
+        records.removeLast();
     }
-    const QStringList end = records[last].split(' ', Qt::SkipEmptyParts);
-    if (first.size() < 5 || end.size() < 5) {
-        return stop("Without STARTEND the run's period is that of its met file, whose records could not be read: "
-                    + column("METFILE").toString());
+    const QStringList first = records.value(1).split(' ', Qt::SkipEmptyParts);
+    const QStringList end = records.value(records.size() - 1).split(' ', Qt::SkipEmptyParts);
+    if (records.size() < 2 || first.size() < 5 || end.size() < 5) {
+        notice(surfaceFileLine, "without STARTEND AERMOD reads the whole met file, which could not be read here: "
+                                "the run has no period until one is set");
+        return true;
     }
     const QStringList values = {first[0], first[1], first[2], first[4], end[0], end[1], end[2], end[4]};
     for (int k = 0; k < 8; ++k) {

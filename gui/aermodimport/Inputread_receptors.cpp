@@ -61,6 +61,15 @@ QString pointLine(std::initializer_list<double> values)
     return ::receptorLine(values) + ' ';
 }
 
+QString pointLine(const QVector<double>& values)
+{
+    QString line;
+    for (const double value : values) {
+        line += ::receptorLine({value});
+    }
+    return line + ' ';
+}
+
 } // namespace
 
 bool RunInputReader::receptorLine(const StatementLine& line)
@@ -110,8 +119,11 @@ bool RunInputReader::grid(const StatementLine& line, bool isCartesian)
     if (at == 0) {
         return true; // no sub-keyword AERMOD knows: nothing to keep
     }
-    // Heights of grid points have no place in the run's grid columns.
-    if (QStringList{"ELEV", "HILL", "FLAG"}.contains(line.field(at))) {
+    // Heights of grid points have no place in the run's grid columns; AERMOD reads terrain
+    // heights only with terrain, flagpole heights only with flagpoles.
+    const QString sub = line.field(at);
+    if (((sub == "ELEV" || sub == "HILL") && column("TERRHGTS").toString() == "ELEV")
+        || (sub == "FLAG" && column("FLAGPOLEON").toInt() != 0)) {
         cannotHoldReceptors();
     }
     // The line from its sub-keyword on: field 1 is the sub-keyword, its values follow.
@@ -119,7 +131,6 @@ bool RunInputReader::grid(const StatementLine& line, bool isCartesian)
     values.keyword = line.field(at);
     values.parameterColumn = 12;
     values.text = QString(11, ' ') + line.fields().mid(at - 1).join(' ');
-    const QString& sub = values.keyword;
     if (sub == "ELEV" || sub == "HILL" || sub == "FLAG") {
         return gridValues(values, line, isCartesian);
     }
@@ -357,8 +368,40 @@ bool RunInputReader::gridValues(const StatementLine& values, const StatementLine
     return true;
 }
 
-// DISCCART x y (elevation hill) (flagpole): the point file of the run, the boundary of the
-// run the file was written for with it. A missing elevation or hill height is AERMOD's 0.
+// The heights of a discrete receptor as AERMOD reads them from the fields after its place:
+// terrain and hill height with terrain, a flagpole height with flagpoles (the run's default
+// height where the line gives none), as the receptor file holds them for the run.
+bool RunInputReader::discreteHeights(const StatementLine& line, const QStringList& fields, QVector<double>& values)
+{
+    const bool isElevated = column("TERRHGTS").toString() == "ELEV";
+    const bool hasFlagpoles = column("FLAGPOLEON").toInt() != 0;
+    // The writer gives flagpole heights only for a default height above 0.
+    if (hasFlagpoles && column("FLAGPOLE").toDouble() <= 0) {
+        cannotHoldReceptors();
+    }
+    const int count = (isElevated ? 2 : 0) + (hasFlagpoles ? 1 : 0);
+    for (int k = 0; k < count; ++k) {
+        const bool isFlagpole = hasFlagpoles && k == count - 1;
+        double value = isFlagpole ? column("FLAGPOLE").toDouble() : 0;
+        if (k < fields.size()) {
+            const std::optional<double> read = numberOf(fields[k]);
+            if (!read) {
+                return isNumberText(line, fields[k]);
+            }
+            value = *read;
+        }
+        values << value;
+    }
+    for (const double value : values) {
+        if (!fitsOneDecimal(value)) {
+            cannotHoldReceptors();
+        }
+    }
+    return true;
+}
+
+// DISCCART x y (heights): the point file of the run, the boundary of the run the file was
+// written for with it.
 bool RunInputReader::discreteCartesian(const StatementLine& line)
 {
     if (discreteCartesianPoints.isEmpty()) {
@@ -374,27 +417,21 @@ bool RunInputReader::discreteCartesian(const StatementLine& line)
     if (fields.size() < 2) {
         return incomplete(line);
     }
-    double values[4] = {0, 0, 0, 0};
-    for (int k = 0; k < std::min<int>(fields.size(), 4); ++k) {
-        const std::optional<double> value = numberOf(fields[k]);
-        if (!value) {
-            return isNumberText(line, fields[k]);
+    QVector<double> values;
+    for (int k = 0; k < 2; ++k) {
+        if (!isNumberText(line, fields[k])) {
+            return false;
         }
-        values[k] = *value;
-        if (!fitsOneDecimal(*value)) {
-            cannotHoldReceptors();
-        }
+        values << *numberOf(fields[k]);
     }
-    // A flagpole height of the point, or one the run's default would give, needs the file as written.
-    if (fields.size() > 4 || column("FLAGPOLEON").toInt() != 0) {
-        cannotHoldReceptors();
+    if (!discreteHeights(line, fields.mid(2), values)) {
+        return false;
     }
-    discreteCartesianPoints << pointLine({values[0], values[1], values[2], values[3]});
+    discreteCartesianPoints << pointLine(values);
     return true;
 }
 
-// DISCPOLR source distance direction (elevation hill) (flagpole): one source for all the
-// run's polar points.
+// DISCPOLR source distance direction (heights): one source for all the run's polar points.
 bool RunInputReader::discretePolar(const StatementLine& line)
 {
     if (discretePolarPoints.isEmpty()) {
@@ -403,24 +440,12 @@ bool RunInputReader::discretePolar(const StatementLine& line)
     } else if (column("GDPSOURCE").toString() != line.field(1)) {
         cannotHoldReceptors();
     }
-    double values[4] = {0, 0, 0, 0};
-    const QStringList fields = line.fields().mid(1);
-    if (fields.size() < 2) {
-        return incomplete(line);
+    QVector<double> values(2);
+    if (!readNumber(line, 2, values[0]) || !readNumber(line, 3, values[1])
+        || !discreteHeights(line, line.fields().mid(3), values)) {
+        return false;
     }
-    for (int k = 0; k < std::min<int>(fields.size(), 4); ++k) {
-        if (!readNumber(line, k + 2, values[k])) {
-            return false;
-        }
-        if (!fitsOneDecimal(values[k])) {
-            cannotHoldReceptors();
-        }
-    }
-    if (fields.size() > 4 || column("FLAGPOLEON").toInt() != 0) {
-        cannotHoldReceptors();
-    }
-    discretePolarPoints << (column("TERRHGTS").toString() == "ELEV" ? pointLine({values[0], values[1], values[2], values[3]})
-                                                                   : pointLine({values[0], values[1]}));
+    discretePolarPoints << pointLine(values);
     return true;
 }
 

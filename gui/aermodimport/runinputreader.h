@@ -195,6 +195,7 @@ private:
     QVector<double> gridColumns(bool isCartesian) const;
     QVector<double> gridRows(bool isCartesian) const;
     bool gridValues(const StatementLine& values, const StatementLine& line, bool isCartesian);
+    bool discreteHeights(const StatementLine& line, const QStringList& fields, QVector<double>& values);
     bool discreteCartesian(const StatementLine& line);
     bool discretePolar(const StatementLine& line);
     bool included(const StatementLine& line);
@@ -290,6 +291,7 @@ private:
     std::vector<PendingFile> pendingFiles;
 
     std::vector<StatementLine> ozoneLines;
+    StatementLine surfaceFileLine;
     QStringList notices; // "line n: why" for each line the run cannot hold
     QSet<QString> copiedFiles; // stored paths already taken by files copied in
 };

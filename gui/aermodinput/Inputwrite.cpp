@@ -200,11 +200,11 @@ QString RunInputWriter::keptLineText(const KeptLine& kept) const
     return text;
 }
 
-// The kept lines of a pathway, or of one keyword of it.
-void RunInputWriter::keptLineTexts(const QString& pathway, const QString& keyword)
+// The kept lines of a pathway in stored order: of the keywords named, or of all others.
+void RunInputWriter::keptLineTexts(const QString& pathway, const QStringList& keywords, bool areOthers)
 {
     for (const KeptLine& kept : keptLines) {
-        if (kept.pathway == pathway && (keyword.isEmpty() || kept.keyword == keyword)) {
+        if (kept.pathway == pathway && (keywords.isEmpty() || keywords.contains(kept.keyword) != areOthers)) {
             lines << keptLineText(kept);
         }
     }

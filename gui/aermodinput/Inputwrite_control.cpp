@@ -30,6 +30,9 @@ const OptionWord kLastWords[] = {
     {"MODELOAREADPLT", "AREADPLT "}, {"MODELONOURBTRAN", "NOURBTRAN "}, {"MODELOSCIM", "SCIM "},
     {"MODELOLOWWIND1", "LOWWIND1 "}, {"MODELOLOWWIND2", "LOWWIND2 "}, {"MODELOLOWWIND3", "LOWWIND3 "}};
 
+// Ozone lines an imported input file kept as written go with the run's own ozone lines.
+const QStringList kOzoneKeywords = {"O3SECTOR", "OZONEVAL", "OZONEFIL", "O3VALUES", "OZONUNIT"};
+
 template <std::size_t N>
 QString wordsOf(const RowValues& cotab, const OptionWord (&words)[N])
 {
@@ -91,7 +94,7 @@ bool RunInputWriter::controlPathway()
     if (!fileLines()) {
         return false;
     }
-    keptLineTexts("CO");
+    keptLineTexts("CO", kOzoneKeywords, true);
     lines << "   RUNORNOT NOT" << "CO FINISHED" << " ";
     return true;
 }
@@ -289,6 +292,7 @@ void RunInputWriter::ozoneLines()
     for (const QStringList& sector : values) {
         lines << sector;
     }
+    keptLineTexts("CO", kOzoneKeywords);
 }
 
 // AERMOD knows one CO keyword for the low-wind parameters, whichever low-wind option is on.

@@ -497,7 +497,7 @@ bool RunInputWriter::sourceTail()
         }
         // Background lines an imported input file gave stand for the plant's values.
         if (hasKeptLines("SO", "BACKGRND")) {
-            keptLineTexts("SO", "BACKGRND");
+            keptLineTexts("SO", {"BACKGRND"});
         } else {
             for (const QStringList& sector : backgroundSectorLines(cotab.text("BKGFLAG"), "BACKGRND")) {
                 lines << sector;

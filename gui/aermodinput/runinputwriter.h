@@ -40,7 +40,7 @@ private:
 
     // Lines an imported input file gave that the run's columns have no place for.
     bool readKeptLines();
-    void keptLineTexts(const QString& pathway, const QString& keyword = {});
+    void keptLineTexts(const QString& pathway, const QStringList& keywords = {}, bool areOthers = false);
     bool hasKeptLines(const QString& pathway, const QString& keyword) const;
     QString keptLineText(const KeptLine& kept) const;
 
