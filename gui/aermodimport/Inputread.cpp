@@ -304,7 +304,7 @@ bool RunInputReader::statement(const QString& written, int number, const QString
     if (isCommentOrBlank(text)) {
         return true;
     }
-    StatementLine line{number, text, text.mid(3, 8).trimmed().toUpper(), 12, origin};
+    StatementLine line{number, text, text.mid(3, 8).trimmed().toUpper(), 12, origin, {}};
     // A keyword of nine letters runs into column 12.
     if (line.keyword == "LOW_WIND" && text.size() > 11 && QStringLiteral("123").contains(text[11])
         && (text.size() == 12 || text[12] == ' ')) {
@@ -451,8 +451,7 @@ bool RunInputReader::writePendingFiles(QStringList& written)
         const QString path = nativePath(projectDir, file.storedPath);
         if (!file.copiedFrom.isEmpty()) {
             QDir().mkpath(QFileInfo(path).absolutePath());
-            QFile::remove(path);
-            if (!QFile::copy(file.copiedFrom, path)) {
+            if (!QFile::copy(file.copiedFrom, path)) { // a free name: nothing is replaced
                 return stop("Could not copy " + file.copiedFrom + " to " + file.storedPath);
             }
             written << path;

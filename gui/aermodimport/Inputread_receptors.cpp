@@ -132,7 +132,7 @@ bool RunInputReader::grid(const StatementLine& line, bool isCartesian)
     values.parameterColumn = 12;
     values.text = QString(11, ' ') + line.fields().mid(at - 1).join(' ');
     if (sub == "ELEV" || sub == "HILL" || sub == "FLAG") {
-        return gridValues(values, line, isCartesian);
+        return gridValues(values, isCartesian);
     }
     return isCartesian ? cartesianDefinition(values, line) : polarDefinition(values, line);
 }
@@ -332,7 +332,7 @@ QVector<double> RunInputReader::gridRows(bool isCartesian) const
 // ELEV, HILL, FLAG row values...: ELEV adds a point per column (FLAG too in flat terrain),
 // HILL and an elevated run's FLAG add a value to the points ELEV made. A row may go on over
 // several lines.
-bool RunInputReader::gridValues(const StatementLine& values, const StatementLine& line, bool isCartesian)
+bool RunInputReader::gridValues(const StatementLine& values, bool isCartesian)
 {
     double rowNumber = 0;
     if (!readNumber(values, 2, rowNumber)) {

@@ -194,7 +194,7 @@ private:
     void storePolarGrid();
     QVector<double> gridColumns(bool isCartesian) const;
     QVector<double> gridRows(bool isCartesian) const;
-    bool gridValues(const StatementLine& values, const StatementLine& line, bool isCartesian);
+    bool gridValues(const StatementLine& values, bool isCartesian);
     bool discreteHeights(const StatementLine& line, const QStringList& fields, QVector<double>& values);
     bool discreteCartesian(const StatementLine& line);
     bool discretePolar(const StatementLine& line);

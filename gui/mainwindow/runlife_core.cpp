@@ -346,8 +346,10 @@ RunCopyReport copyRun(const QSqlDatabase& database, const RunCopy& copy)
     }
     // Rows left under this RUNID by a run deleted in an older version would join the copy.
     report.error = deleteRunSources(database, copy.toRunId);
-    if (report.error.isEmpty()) {
-        report.error = execute(database, "DELETE FROM source WHERE RUNID = ?", {copy.toRunId});
+    for (const char* statement : {"DELETE FROM source WHERE RUNID = ?", "DELETE FROM keyline WHERE RUNID = ?"}) {
+        if (report.error.isEmpty()) {
+            report.error = execute(database, statement, {copy.toRunId});
+        }
     }
     if (!report.error.isEmpty()) {
         return report;
@@ -366,6 +368,17 @@ RunCopyReport copyRun(const QSqlDatabase& database, const RunCopy& copy)
                                "INSERT INTO depos (RUNID," + depositionColumns() + ") SELECT ?,"
                                    + depositionColumns() + " FROM depos WHERE RUNID = ? LIMIT 1",
                                {copy.toRunId, copy.fromRunId});
+    }
+    // An imported input file's lines and further groups go with the run; a member the copy
+    // lacks is left out when the input is written.
+    for (const char* statement :
+         {"INSERT INTO keyline (RUNID,PATHWAY,KEYWORD,PARAMS,FILENAME,TAIL) "
+          "SELECT ?,PATHWAY,KEYWORD,PARAMS,FILENAME,TAIL FROM keyline WHERE RUNID = ? ORDER BY KEYLINEID",
+          "INSERT INTO srcgroup (RUNID,GRPID,MEMBER) SELECT ?,GRPID,MEMBER FROM srcgroup WHERE RUNID = ? "
+          "ORDER BY SRCGROUPID"}) {
+        if (report.error.isEmpty()) {
+            report.error = execute(database, statement, {copy.toRunId, copy.fromRunId});
+        }
     }
     if (report.error.isEmpty()) {
         report.error = finishNewRun(database, copy.toRunId, copy.plantId);

@@ -65,12 +65,15 @@ QString runAermod(const QString& folder, const QString& input, const QString& ou
     return path;
 }
 
+// The decks with their files, and the program's demo input with its meteorology.
 void copyDecks(const QString& target)
 {
     QDir().mkpath(target);
-    const QDir decks(kDeckDir);
-    for (const QString& name : decks.entryList(QDir::Files)) {
-        ASSERT_TRUE(QFile::copy(decks.filePath(name), QDir(target).filePath(name)));
+    for (const QString& folder : {kDeckDir, qEnvironmentVariable("BREVOLAN_SOURCE_DIR") + "/gui/mainwindow/demo"}) {
+        const QDir decks(folder);
+        for (const QString& name : decks.entryList(QDir::Files)) {
+            ASSERT_TRUE(QFile::copy(decks.filePath(name), QDir(target).filePath(name)));
+        }
     }
 }
 
@@ -101,7 +104,7 @@ const Deck kDecks[] = {
     {"psdcredit", false, "", false},  {"gasdep", false, "", false},   {"partdep", true, "", false},
     {"emisfact", false, "", false},   {"flagpole", false, "", false}, {"complex", false, "", false},
     {"hourly", false, "", false},     {"feet", false, "", false},     {"plotfiles", false, "", false},
-    {"shifted", false, "", false},    {"comments", false, "", false},
+    {"shifted", false, "", false},    {"comments", false, "", false}, {"atest", false, "", false},
     {"rline", false, "source ROAD1 of type RLINEXT is left out", true},
     {"urban2", false, "the run holds one urban area", true},
 };

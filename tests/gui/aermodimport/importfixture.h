@@ -10,7 +10,7 @@
 // Lines a small file adds to each pathway besides what a run needs.
 struct Pathways
 {
-    QStringList co, so, re, me, ou, more;
+    QStringList co{}, so{}, re{}, me{}, ou{}, more{};
 };
 
 // A small file whose pathways hold the given lines besides what a run needs.
