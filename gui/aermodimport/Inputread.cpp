@@ -177,6 +177,18 @@ QString StatementLine::fieldAsWritten(int k) const
     return list.size() == k ? list.last() : QString();
 }
 
+QStringList StatementLine::fieldsAsWritten() const
+{
+    if (!text.contains('"')) {
+        return fields();
+    }
+    QStringList all;
+    for (int k = 1; !fieldAsWritten(k).isEmpty(); ++k) {
+        all << fieldAsWritten(k);
+    }
+    return all;
+}
+
 QStringList StatementLine::fields(bool commasSeparate) const
 {
     QString parameters = text.mid(parameterColumn - 1);

@@ -399,10 +399,7 @@ bool RunInputReader::ozoneColumnsOrLines()
 // there is one; -1: none) has the file brought into the project.
 bool RunInputReader::keptFileLine(const StatementLine& line, int fileAt)
 {
-    QStringList fields;
-    for (int k = 1; !line.fieldAsWritten(k).isEmpty(); ++k) {
-        fields << line.fieldAsWritten(k);
-    }
+    const QStringList fields = line.fieldsAsWritten();
     const int at = fileAt + (!fields.isEmpty() && isSectorId(fields.first()) ? 1 : 0);
     if (fileAt < 0 || at >= fields.size()) {
         keepLine(line, fields.join(' '));

@@ -138,7 +138,7 @@ bool RunInputReader::outputLine(const StatementLine& line)
     const bool isDailyPollutant = pollutant == "NO2" || pollutant == "SO2";
     if (kKeptFileKeywords.contains(keyword)
         || ((keyword == "MAXDAILY" || keyword == "MXDYBYYR") && !isDailyPollutant)) {
-        const QStringList fields = line.fields();
+        const QStringList fields = line.fieldsAsWritten();
         keepLine(line, fields.mid(0, fields.size() - 1).join(' '));
         return true;
     }
@@ -273,7 +273,7 @@ bool RunInputReader::periodFile(const StatementLine& line)
     const bool fitsSlot = named.size() == 1 && (!hasGroup || line.field(2) == "ALL")
         && !cotabValues.contains(slotPrefix + "NAM");
     if (!fitsSlot) {
-        const QStringList fields = line.fields();
+        const QStringList fields = line.fieldsAsWritten();
         keepLine(line, fields.mid(0, fields.size() - 1).join(' '));
         return true;
     }

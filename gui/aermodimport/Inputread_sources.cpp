@@ -829,9 +829,9 @@ bool RunInputReader::hourlyEmissions(const StatementLine& line)
     const QString stored = projectFile(name, "runs");
     setColumn("HOUREMISFL", stored.isEmpty() ? name : stored);
     setColumn("INCHRLY", 1);
-    QStringList members;
-    for (int k = 2; !line.fieldAsWritten(k).isEmpty(); ++k) {
-        members << line.fieldAsWritten(k).toUpper();
+    QStringList members = line.fieldsAsWritten().mid(1);
+    for (QString& member : members) {
+        member = member.toUpper();
     }
     const bool isAll = members.isEmpty() || members == QStringList{"ALL"};
     setColumn("HOUREMISSRC", isAll ? QVariant() : QVariant(members.join(' ')));

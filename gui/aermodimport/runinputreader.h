@@ -52,6 +52,8 @@ struct StatementLine
     QString fieldAsWritten(int k) const;
     // Every field as written, commas between fields read as blanks when asked.
     QStringList fields(bool commasSeparate = false) const;
+    // Every field as written, a quoted one whole and without its quotes.
+    QStringList fieldsAsWritten() const;
 };
 
 class RunInputReader
