@@ -178,9 +178,7 @@ void Tmain::discardNewRun()
         showError(error + " Could not delete this run!");
         return;
     }
-    Runbase->Cotab().revertAll();
-    Runbase->Stack().revertAll();
-    Runbase->openView(Runbase->Cotab());
+    showRunsAfterDeletion();
 }
 
 void Tmain::copyIntoNewRun(const QString& startRunId)
@@ -305,8 +303,13 @@ void Tmain::DeleteClick()
         return;
     }
     prompter().message("Run " + currentRunId + "  " + Frunfile + " was successfully deleted!");
-    // The deleted run's unposted edits went with it. Reading the run table again puts the
-    // run that followed in its place, or none, and the main window follows the cursor there.
+    showRunsAfterDeletion();
+}
+
+// The deleted run's unposted edits went with it. Reading the run table again puts the run
+// that followed in its place, or none, and the main window follows the cursor there.
+void Tmain::showRunsAfterDeletion()
+{
     Runbase->Cotab().revertAll();
     Runbase->Stack().revertAll();
     Runbase->openView(Runbase->Cotab());
