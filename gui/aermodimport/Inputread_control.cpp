@@ -36,7 +36,7 @@ const ColumnWord kModelOptions[] = {
 const ColumnWord kMoreNo2Options[] = {{"GRSM", "MODELOGRSM"}, {"TTRM", "MODELOTTRM"}, {"TTRM2", "MODELOTTRM2"}};
 
 // Options AERMOD knows that have no column: kept as words and written again.
-const QStringList kWordOptions = {"ROMBERG", "AREAMNDR", "NOMINO3", "HBP", "RLINEFDH"};
+const QStringList kWordOptions = {"ROMBERG", "AREAMNDR", "NOMINO3", "HBP", "RLINEFDH", "LOW_WIND"};
 
 // Ozone lines: kept as written once sectors or value tables come in (decided at the end).
 const QStringList kOzoneKeywords = {"OZONEVAL", "OZONEFIL", "OZONUNIT", "O3VALUES", "O3SECTOR"};
@@ -166,7 +166,6 @@ bool RunInputReader::modelOptions(const StatementLine& line)
     for (const ColumnWord& option : kMoreNo2Options) {
         setColumn(option.column, 0);
     }
-    setColumn("LOW_WIND", 0);
     QStringList words;
     bool isFlat = false;
     bool isElevated = false;
@@ -175,10 +174,6 @@ bool RunInputReader::modelOptions(const StatementLine& line)
         isFlat = isFlat || option == "FLAT";
         isElevated = isElevated || option == "ELEV";
         if (option == "FLAT" || option == "ELEV") {
-            continue;
-        }
-        if (option == "LOW_WIND") {
-            setColumn("LOW_WIND", 1);
             continue;
         }
         if (kWordOptions.contains(option)) {
