@@ -57,7 +57,7 @@ WriteRunInputResult RunInputWriter::write(bool depositionRequested)
 
 WriteRunInputResult RunInputWriter::buildLines(bool depositionRequested)
 {
-    if (!tables.cotabRow(context.currentRunId, cotab)) {
+    if (!tables.cotabRow(context.currentRunId, cotab) || !readKeptLines()) {
         return {false, tables.lastError()};
     }
     if (depositionRequested && !context.particulateDecided) {
@@ -174,6 +174,40 @@ bool RunInputWriter::isExistingFile(const char* column) const
 QString RunInputWriter::modelVersionText() const
 {
     return cotab.text("MODEL").mid(1, 5);
+}
+
+bool RunInputWriter::readKeptLines()
+{
+    return tables.keptLines(context.currentRunId, keptLines)
+        && tables.hasFlatSources(context.currentRunId, hasFlatSources);
+}
+
+bool RunInputWriter::hasKeptLines(const QString& pathway, const QString& keyword) const
+{
+    return std::any_of(keptLines.begin(), keptLines.end(), [&](const KeptLine& kept) {
+        return kept.pathway == pathway && kept.keyword == keyword;
+    });
+}
+
+QString RunInputWriter::keptLineText(const KeptLine& kept) const
+{
+    QString text = "   " + kept.keyword;
+    for (const QString& part : {kept.params, kept.file.isEmpty() ? QString() : keywordPath(fileText(kept.file)), kept.tail}) {
+        if (!part.isEmpty()) {
+            text += ' ' + part;
+        }
+    }
+    return text;
+}
+
+// The kept lines of a pathway in stored order: of the keywords named, or of all others.
+void RunInputWriter::keptLineTexts(const QString& pathway, const QStringList& keywords, bool areOthers)
+{
+    for (const KeptLine& kept : keptLines) {
+        if (kept.pathway == pathway && (keywords.isEmpty() || keywords.contains(kept.keyword) != areOthers)) {
+            lines << keptLineText(kept);
+        }
+    }
 }
 
 QString fileNamePart(const QString& path)

@@ -6,6 +6,8 @@
 #include "common/projectpath.h"
 #include "projectdb/cobase.h"
 
+#include <cmath>
+
 namespace {
 
 struct OptionWord
@@ -23,9 +25,13 @@ const OptionWord kCheckWords[] = {
     {"MODELONOSTD", "NOSTD "}, {"MODELONOCHKD", "NOCHKD "}, {"MODELOWARNCHKD", "WARNCHKD "}, {"MODELOSCREEN", "SCREEN "}};
 const OptionWord kLastWords[] = {
     {"MODELOBETA", "BETA "}, {"MODELOPVMRM", "PVMRM "}, {"MODELOOLM", "OLM "}, {"MODELOARM2", "ARM2 "},
+    {"MODELOGRSM", "GRSM "}, {"MODELOTTRM", "TTRM "}, {"MODELOTTRM2", "TTRM2 "},
     {"MODELOPSDCREDIT", "PSDCREDIT "}, {"MODELOFASTALL", "FASTALL "}, {"MODELOFASTAREA", "FASTAREA "},
     {"MODELOAREADPLT", "AREADPLT "}, {"MODELONOURBTRAN", "NOURBTRAN "}, {"MODELOSCIM", "SCIM "},
     {"MODELOLOWWIND1", "LOWWIND1 "}, {"MODELOLOWWIND2", "LOWWIND2 "}, {"MODELOLOWWIND3", "LOWWIND3 "}};
+
+// Ozone lines an imported input file kept as written go with the run's own ozone lines.
+const QStringList kOzoneKeywords = {"O3SECTOR", "OZONEVAL", "OZONEFIL", "O3VALUES", "OZONUNIT"};
 
 template <std::size_t N>
 QString wordsOf(const RowValues& cotab, const OptionWord (&words)[N])
@@ -66,14 +72,19 @@ bool RunInputWriter::controlPathway()
     }
     urbanOptionLine();
     lines << "   AVERTIME " + TrimControls(cotab.text("AVERTIME1")) + ' ' + TrimControls(cotab.text("AVERTIME2")) + ' '
-            + TrimControls(cotab.text("AVERTIME3")) + ' ';
+            + TrimControls(cotab.text("AVERTIME3")) + ' '
+            + (cotab.isSet("AVERTIMEX") ? TrimControls(cotab.text("AVERTIMEX")) + ' ' : QString());
     if (scenario) {
         scenarioPollutantLines();
     } else if (!pollutantLines()) {
         return false;
     }
-    if (cotab.number("FLAGPOLE") > 0) {
-        lines << "   FLAGPOLE " + f("%6.0f", cotab.number("FLAGPOLE"));
+    // Flagpole receptors may also be asked for with a default height of 0.
+    const double flagpole = cotab.number("FLAGPOLE");
+    if (flagpole > 0 || cotab.bit("FLAGPOLEON")) {
+        lines << "   FLAGPOLE "
+                + (flagpole == std::round(flagpole) ? f("%6.0f", flagpole)
+                                                    : QString::number(flagpole, 'g', 12).rightJustified(6));
     }
     if (!no2OptionLines()) {
         return false;
@@ -83,6 +94,7 @@ bool RunInputWriter::controlPathway()
     if (!fileLines()) {
         return false;
     }
+    keptLineTexts("CO", kOzoneKeywords, true);
     lines << "   RUNORNOT NOT" << "CO FINISHED" << " ";
     return true;
 }
@@ -95,14 +107,19 @@ QString RunInputWriter::modelOptionWords() const
         words += "ELEV ";
     }
     words += wordsOf(cotab, kMiddleWords);
+    // The run's options are written whole: AERMOD itself sets aside what DFAULT does not allow.
     if (cotab.bit("MODELODFAULT") && !cotab.bit("MODELOALPHA")) {
-        return words + "DFAULT ";
+        words += "DFAULT ";
     }
     words += wordsOf(cotab, kCheckWords);
-    if (!isElevated) {
+    // FLAT beside ELEV lets sources that give FLAT for their elevation ignore terrain.
+    if (!isElevated || hasFlatSources) {
         words += "FLAT ";
     }
     words += wordsOf(cotab, kLastWords);
+    if (cotab.isSet("MODELOMORE")) {
+        words += TrimControls(cotab.text("MODELOMORE")) + ' ';
+    }
     // A scenario's input names the second PVMRM option, which it counts among the NO2 options.
     if (scenario && cotab.bit("MODELOPVMRM2")) {
         words += "PVMRM2 ";
@@ -129,8 +146,9 @@ bool RunInputWriter::gasDepositionLines()
     if (!tables.deposRow(context.currentRunId, depos)) {
         return fail(tables.lastError());
     }
+    // Particles deposit by their own size data: only a gas needs these parameters.
     if (!depos) {
-        return stop("Deposition Parameters have not been defined!");
+        return isParticulate || stop("Deposition Parameters have not been defined!");
     }
     QStringList parameters;
     for (const char* column : {"DA", "DW", "RCL", "HENRY"}) {
@@ -213,7 +231,7 @@ void RunInputWriter::scenarioPollutantLines()
 bool RunInputWriter::no2OptionLines()
 {
     const int olmCount = int(cotab.bit("MODELOOLM")) + int(cotab.bit("MODELOPVMRM"))
-        + int(scenario && cotab.bit("MODELOPVMRM2"));
+        + int(scenario && cotab.bit("MODELOPVMRM2")) + int(cotab.bit("MODELOGRSM")) + int(cotab.bit("MODELOTTRM"));
     const int armCount = int(cotab.bit("MODELOARM")) + int(cotab.bit("MODELOARM2"));
     if (olmCount + armCount >= 2) {
         return stop("Only one NO2 option is allowed for the run");
@@ -274,6 +292,7 @@ void RunInputWriter::ozoneLines()
     for (const QStringList& sector : values) {
         lines << sector;
     }
+    keptLineTexts("CO", kOzoneKeywords);
 }
 
 // AERMOD knows one CO keyword for the low-wind parameters, whichever low-wind option is on.

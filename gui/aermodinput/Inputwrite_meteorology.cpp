@@ -38,6 +38,7 @@ bool RunInputWriter::meteorologyPathway()
         }
         lines << "   WINDCATS " + bounds;
     }
+    keptLineTexts("ME");
     lines << "ME FINISHED" << " ";
     return true;
 }

@@ -6,6 +6,8 @@
 #include "common/projectpath.h"
 #include "projectdb/Stringman.h"
 
+#include <QHash>
+
 namespace {
 
 // A period's column: "PLTFL" + "NAM" for period 2 is "PLTFL2NAM".
@@ -18,6 +20,22 @@ QString runsFile(const QString& storedName)
 {
     return keywordPath("runs/" + fileNamePart(storedName));
 }
+
+// The run's own result file of a kept output line: the slots' names go on with number 4.
+struct KeptFileName
+{
+    const char* keyword;
+    const char* name;
+    const char* extension;
+};
+
+const KeptFileName kKeptFileNames[] = {
+    {"PLOTFILE", "plt", ".plf"}, {"MAXIFILE", "max", ".mxf"}, {"POSTFILE", "pst", ".psf"},
+    {"TOXXFILE", "tox", ".txf"}, {"RANKFILE", "rnk", ".rnf"}, {"SEASONHR", "shr", ".shr"},
+    {"MAXDCONT", "mdc", ".mdc"}, {"EVALFILE", "evl", ".evl"}, {"MAXDAILY", "mxd", ".mxd"},
+    {"MXDYBYYR", "mdy", ".mdy"}};
+
+constexpr int kFirstKeptFileNumber = 4;
 
 } // namespace
 
@@ -36,6 +54,12 @@ void RunInputWriter::outputPathway()
             dayTables += (period == 1 ? "" : " ") + averaging; // periods 2 and 3 bring their blank
         }
     }
+    // AERMOD takes one DAYTABLE line: kept periods join it.
+    for (const KeptLine& kept : keptLines) {
+        if (kept.pathway == "OU" && kept.keyword == "DAYTABLE") {
+            dayTables += (dayTables.isEmpty() ? "" : " ") + kept.params;
+        }
+    }
     if (!dayTables.isEmpty()) {
         lines << "   DAYTABLE " + dayTables;
     }
@@ -44,6 +68,7 @@ void RunInputWriter::outputPathway()
             periodFileLines(keyword, period);
         }
     }
+    keptOutputLines();
     const QString pollutant = cotab.text("POLLUTID");
     const bool isDailyPollutant = pollutant == "NO2" || pollutant == "SO2";
     if (cotab.isSet("DMXFL1") && isDailyPollutant) {
@@ -59,6 +84,26 @@ void RunInputWriter::outputPathway()
     lines << "   FILEFORM " + (form == "FIX" || form == "EXP" ? form : QString("FIX"));
     if (cotab.bit("NOHEADER")) {
         lines << "   NOHEADER ALL";
+    }
+}
+
+// Output lines kept from an imported input file; each result file is the run's own.
+void RunInputWriter::keptOutputLines()
+{
+    QHash<QString, int> fileCounts;
+    for (const KeptLine& kept : keptLines) {
+        if (kept.pathway != "OU" || kept.keyword == "DAYTABLE") {
+            continue;
+        }
+        QString text = keptLineText(kept);
+        const auto* file = std::find_if(std::begin(kKeptFileNames), std::end(kKeptFileNames),
+                                        [&kept](const KeptFileName& f) { return kept.keyword == f.keyword; });
+        if (file != std::end(kKeptFileNames)) {
+            const int number = kFirstKeptFileNumber + fileCounts[kept.keyword]++;
+            text += ' ' + keywordPath("runs/" + context.currentRunId.trimmed() + file->name + QString::number(number)
+                                      + file->extension);
+        }
+        lines << text;
     }
 }
 

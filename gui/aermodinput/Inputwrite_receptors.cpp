@@ -7,6 +7,7 @@
 #include "common/projectpath.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -19,6 +20,15 @@ QString includeName(const QString& path)
     const QString name = fileNamePart(path);
     const qsizetype dot = name.lastIndexOf('.');
     return path.left(path.size() - name.size()) + (dot >= 0 ? name.left(dot) : name) + ".inc";
+}
+
+// A line of receptor keywords ("RE GRIDCART ...", "   DISCPOLR ..."), as an include file of
+// the whole receptor pathway begins, rather than bare coordinates.
+bool isReceptorStatement(const QString& line)
+{
+    static const QRegularExpression kStatement(
+        "^(RE)? *(ELEVUNIT|GRIDCART|GRIDPOLR|DISCCART|DISCPOLR|EVALCART) ", QRegularExpression::CaseInsensitiveOption);
+    return kStatement.match(line).hasMatch();
 }
 
 QString f(const char* pattern, double value)
@@ -117,7 +127,7 @@ bool RunInputWriter::includeFileLines()
         return true;
     }
     const QString found = existingFileText(stored);
-    if (included.first().contains("AERMAP")) {
+    if (included.first().contains("AERMAP") || isReceptorStatement(included.first())) {
         lines << "   INCLUDED " + keywordPath(found);
         return true;
     }

@@ -81,7 +81,7 @@ bool RunInputWriter::sourceRecords()
         return fail(tables.lastError());
     }
     buildSourceGroups(sources);
-    if (!readBuildingData()) {
+    if (!addGroupMemberships(sources) || !readBuildingData()) {
         return false;
     }
     // The area emission rates stored on the way land in one write, and stay also when the
@@ -102,6 +102,36 @@ bool RunInputWriter::sourceBlocks(const std::vector<SourceRecord>& sources)
                 return false;
             }
         }
+    }
+    buoyantLineGroupLines();
+    return true;
+}
+
+// Group memberships beyond a source's own group, and a group's background, kept in their
+// own rows: each joins the group list, in row order, for the sources the list has.
+bool RunInputWriter::addGroupMemberships(const std::vector<SourceRecord>& sources)
+{
+    std::vector<std::pair<QString, QString>> rows;
+    if (!tables.groupMemberships(context.currentRunId, rows)) {
+        return fail(tables.lastError());
+    }
+    const bool hasBackground = cotab.isSet("BKGFLAG") && ModelVersionOf(cotab.text("MODEL")) >= 13350;
+    for (const auto& [name, member] : rows) {
+        const bool isBackground = member.compare("BACKGROUND", Qt::CaseInsensitive) == 0;
+        const bool isSource = std::any_of(sources.begin(), sources.end(), [&member](const SourceRecord& source) {
+            return source.SRCID.compare(member, Qt::CaseInsensitive) == 0;
+        });
+        if ((isBackground && !hasBackground) || (!isBackground && !isSource)) {
+            continue;
+        }
+        const QString key = name.leftJustified(11);
+        auto group = std::find_if(sourceGroups.begin(), sourceGroups.end(), [&key](const SourceGroup& known) {
+            return known.name.compare(key, Qt::CaseInsensitive) == 0;
+        });
+        if (group == sourceGroups.end()) {
+            group = sourceGroups.insert(sourceGroups.end(), {key, {}});
+        }
+        group->members << (isBackground ? QString("BACKGROUND") : member);
     }
     return true;
 }
@@ -169,20 +199,95 @@ bool RunInputWriter::readBuildingData()
     return true;
 }
 
-void RunInputWriter::buildingLines(const QString& id)
+// The source's block of the BPIPPRM output; false when there is none.
+bool RunInputWriter::buildingLines(const QString& id)
 {
     if (!isBuildingDataValid) {
-        return;
+        return false;
     }
     const QString key = "     SO BUILDHGT " + id.leftJustified(12);
     const auto head = buildingBlockHeads.constFind(key);
     if (key.size() != kBuildingHeadChars || head == buildingBlockHeads.constEnd()) {
-        return;
+        return false;
     }
     const qsizetype end = std::min(buildingFileLines.size(), *head + kBuildingBlockLines);
     for (qsizetype i = *head; i < end; ++i) {
         lines << "  " + buildingFileLines[i].mid(7);
     }
+    return true;
+}
+
+// The building dimensions an imported input file gave the source, six values a line.
+bool RunInputWriter::storedBuildingLines(const SourceRecord& source)
+{
+    std::vector<std::pair<QString, QString>> rows;
+    if (!tables.buildingDimensions(source.RUNSRCID, rows)) {
+        return fail(tables.lastError());
+    }
+    constexpr int kValuesPerLine = 6;
+    for (const auto& [keyword, text] : rows) {
+        const QStringList values = text.split(' ', Qt::SkipEmptyParts);
+        for (qsizetype first = 0; first < values.size(); first += kValuesPerLine) {
+            lines << "   " + keyword.leftJustified(8) + ' ' + source.SRCID.leftJustified(12) + ' '
+                    + values.mid(first, kValuesPerLine).join(' ');
+        }
+    }
+    return true;
+}
+
+// One BLPINPUT line a group of buoyant lines, after the last of them, with BLPGROUP lines
+// naming the members where the lines are in named groups.
+void RunInputWriter::buoyantLineGroupLines()
+{
+    std::vector<SourceGroup> groups;
+    std::vector<const SourceRecord*> averages;
+    for (const SourceRecord& written : writtenSources) {
+        if (written.SRCTP != "BUOYLINE") {
+            continue;
+        }
+        const QString name = IsEmptyOrNull(written.BLPGRP) ? QString() : written.BLPGRP.trimmed();
+        auto group = std::find_if(groups.begin(), groups.end(), [&name](const SourceGroup& g) { return g.name == name; });
+        if (group == groups.end()) {
+            groups.push_back({name, {}});
+            averages.push_back(&written);
+            group = groups.end() - 1;
+        }
+        group->members << written.SRCID;
+    }
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+        const QString line = BlpInputLine(*averages[k]);
+        lines << (groups[k].name.isEmpty() ? line : line.left(12) + groups[k].name + ' ' + line.mid(12));
+    }
+    std::vector<SourceGroup> named;
+    std::copy_if(groups.begin(), groups.end(), std::back_inserter(named), [](const SourceGroup& g) {
+        return !g.name.isEmpty();
+    });
+    SourceGroupLines(lines, named, "BLPGROUP");
+}
+
+// OLMGROUP or PSDGROUP lines of the written sources, after the last of them: a group of
+// every source under the id ALL is written as AERMOD's ALL.
+void RunInputWriter::groupKindLines(const char* kind, const QString& keyword)
+{
+    std::vector<SourceGroup> groups;
+    for (const SourceRecord& source : writtenSources) {
+        const QString name = (QString(kind) == "OLMGRP" ? source.OLMGRP : source.PSDGRP).trimmed();
+        if (IsEmptyOrNull(name)) {
+            continue;
+        }
+        auto group = std::find_if(groups.begin(), groups.end(), [&name](const SourceGroup& g) { return g.name == name; });
+        if (group == groups.end()) {
+            groups.push_back({name, {}});
+            group = groups.end() - 1;
+        }
+        group->members << source.SRCID;
+    }
+    for (SourceGroup& group : groups) {
+        if (group.name.toUpper() == "ALL" && group.members.size() == qsizetype(writtenSources.size())) {
+            group.members.clear();
+        }
+    }
+    SourceGroupLines(lines, groups, keyword);
 }
 
 double RunInputWriter::scenarioEmission(const SourceRecord& source) const
@@ -222,10 +327,11 @@ bool RunInputWriter::sourceBlock(const QString& type, const SourceRecord& source
         if (!parameterLines(type, source) || !emissionFactorLines(source) || !depositionLines(source)) {
             return false;
         }
-        if (isPointType(type)) {
-            buildingLines(id);
+        if (isPointType(type) && !buildingLines(id) && !storedBuildingLines(source)) {
+            return false;
         }
         groupLines(type, source);
+        writtenSources.push_back(source);
     }
     lines << " ";
     return true;
@@ -274,8 +380,6 @@ bool RunInputWriter::parameterLines(const QString& type, const SourceRecord& sou
             vertices->resize(std::size_t(std::clamp(int(source.NVERTS), 0, 20)));
             AreaVertLines(lines, source.SRCID, *vertices);
         }
-    } else if (type == "BUOYLINE") {
-        lines << BlpInputLine(source);
     }
     return true;
 }
@@ -359,12 +463,6 @@ void RunInputWriter::groupLines(const QString& type, const SourceRecord& source)
     if (cotab.text("POLLUTID") == "NO2" && ratioTested > 0) {
         lines << "   NO2RATIO " + id + ' ' + Format("%6.3f", {source.NO2RATIO});
     }
-    if (!IsEmptyOrNull(source.OLMGRP)) {
-        lines << "   OLMGROUP " + source.OLMGRP + ' ' + id;
-    }
-    if (cotab.bit("MODELOPSDCREDIT") && !IsEmptyOrNull(source.PSDGRP)) {
-        lines << "   PSDGROUP " + source.PSDGRP + ' ' + id;
-    }
 }
 
 bool RunInputWriter::sourceTail()
@@ -385,7 +483,10 @@ bool RunInputWriter::sourceTail()
         if (!isExistingFile("HOUREMISFL")) {
             return stop("Specified hourly file was not found!");
         }
-        lines << "   HOUREMIS " + keywordPath("runs/" + fileNamePart(existingPath(cotab.text("HOUREMISFL")))) + " ALL" << " ";
+        const QString hourlySources = cotab.isSet("HOUREMISSRC") ? TrimControls(cotab.text("HOUREMISSRC")) : "ALL";
+        lines << "   HOUREMIS " + keywordPath("runs/" + fileNamePart(existingPath(cotab.text("HOUREMISFL")))) + ' '
+                + hourlySources
+              << " ";
     }
     context.modcnt.modelVersion = ModelVersionOf(cotab.text("MODEL"));
     // AERMOD takes the background block only before the first SRCGROUP line.
@@ -394,15 +495,31 @@ bool RunInputWriter::sourceTail()
         if (cotab.number("BGSECTORS") > 1) {
             lines << "   BGSECTOR " + cotab.text("BGSECTVALS");
         }
-        for (const QStringList& sector : backgroundSectorLines(cotab.text("BKGFLAG"), "BACKGRND")) {
-            lines << sector;
+        // Background lines an imported input file gave stand for the plant's values.
+        if (hasKeptLines("SO", "BACKGRND")) {
+            keptLineTexts("SO", {"BACKGRND"});
+        } else {
+            for (const QStringList& sector : backgroundSectorLines(cotab.text("BKGFLAG"), "BACKGRND")) {
+                lines << sector;
+            }
         }
         if (cotab.isSet("BKGUNITS")) {
             lines << "   BACKUNIT " + TrimControls(cotab.text("BKGUNITS"));
         }
     }
-    SourceGroupLines(lines, sourceGroups);
-    lines << (hasBackground ? "   SRCGROUP ALL BACKGROUND" : "   SRCGROUP ALL") << "SO FINISHED" << " ";
+    // AERMOD takes these groups only after every other line of the sources.
+    groupKindLines("OLMGRP", "OLMGROUP");
+    if (cotab.bit("MODELOPSDCREDIT")) {
+        groupKindLines("PSDGRP", "PSDGROUP");
+    } else {
+        // A PSDCREDIT run has no source groups: AERMOD refuses them there.
+        SourceGroupLines(lines, sourceGroups);
+        const QString groupAll = TrimControls(cotab.text("SRCGRPALL")).toUpper();
+        if (groupAll != "NONE") {
+            lines << (hasBackground && groupAll != "SOURCES" ? "   SRCGROUP ALL BACKGROUND" : "   SRCGROUP ALL");
+        }
+    }
+    lines << "SO FINISHED" << " ";
     sourceGroups.clear();
     return true;
 }

@@ -300,10 +300,11 @@ QString SourceLocationLine(const QString& id, const QString& type, const SourceR
     }
     QString line = "   LOCATION " + Format("%-13s%-10s", {id, shownType}) + ' ' + f("%9.2f", source.XS) + ' '
         + f("%9.2f", source.YS);
-    if (shownType == "LINE" || shownType == "BUOYLINE") {
+    const bool isLine = shownType == "LINE" || shownType == "BUOYLINE";
+    if (isLine) {
         line += ' ' + f("%9.2f", source.XLEN) + ' ' + f("%9.2f", source.YLEN);
     }
-    return line + ' ' + f("%9.2f", source.ZS);
+    return line + ' ' + (source.FLATSRC && !isLine ? QString("     FLAT") : f("%9.2f", source.ZS));
 }
 
 bool IsRatePerArea(const QString& type)
@@ -396,7 +397,7 @@ QString Method2Line(const QString& id, double fineFraction, double fineDiameter)
     return "   METHOD_2 " + id + ' ' + f("%8.4f", fineFraction) + ' ' + f("%6.2f", fineDiameter);
 }
 
-void SourceGroupLines(QStringList& lines, const std::vector<SourceGroup>& groups)
+void SourceGroupLines(QStringList& lines, const std::vector<SourceGroup>& groups, const QString& keyword)
 {
     constexpr int kPieceChars = 70; // five members of 12 columns and their separators
     for (const SourceGroup& group : groups) {
@@ -407,9 +408,9 @@ void SourceGroupLines(QStringList& lines, const std::vector<SourceGroup>& groups
         }
         // AERMOD refuses commas in the member list, so members are separated by blanks.
         const QString members = padded.join("  ");
-        lines << "   SRCGROUP " + field + members.left(kPieceChars);
+        lines << "   " + keyword + ' ' + field + members.left(kPieceChars);
         for (qsizetype at = kPieceChars; at < members.size(); at += kPieceChars) {
-            lines << "   SRCGROUP " + field + ' ' + members.mid(at, kPieceChars);
+            lines << "   " + keyword + ' ' + field + ' ' + members.mid(at, kPieceChars);
         }
     }
 }

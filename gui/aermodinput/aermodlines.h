@@ -24,8 +24,10 @@ struct SourceRecord
     QString QFLAG;
     QString OLMGRP;
     QString PSDGRP;
+    QString BLPGRP;
     QDateTime DateCreated; // invalid when empty
     bool URBAN = false;
+    bool FLATSRC = false;
     double XS = 0, YS = 0, ZS = 0, HT = 0;
     double MEMISS = 0, AEMISS = 0;
     double STDIA = 0, STTEMP = 0, STVEL = 0, SYINIT = 0, SZINIT = 0;
@@ -73,6 +75,18 @@ struct SourceGroup
     QStringList members;
 };
 
+// A keyword line an imported input file gave that the run's columns have no place for,
+// written again as it stood: keyword, the parameters before its file, the file (a stored
+// path), the parameters after it.
+struct KeptLine
+{
+    QString pathway;
+    QString keyword;
+    QString params;
+    QString file;
+    QString tail;
+};
+
 // A fixed-width number that fills its field gets a blank before it, so that two values
 // written without a separator never fuse (AERMOD reads blank-separated fields).
 QString SeparatedField(const QString& field);
@@ -82,6 +96,7 @@ QString SeparatedField(const QString& field);
 // refuse); any other text stays as it is.
 QString ExponentWithPoint(const QString& number);
 
+// A source that ignores terrain (FLATSRC) gives FLAT for its elevation.
 QString SourceLocationLine(const QString& id, const QString& type, const SourceRecord& source);
 
 // The area of a per-area source type (AREA, OPENPIT, AREACIRC, AREAPOLY, LINE, BUOYLINE);
@@ -115,8 +130,10 @@ void ParticleLines(QStringList& lines, const QString& id, const std::vector<Part
 
 QString Method2Line(const QString& id, double fineFraction, double fineDiameter);
 
-// SRCGROUP lines: the group name in 11 columns, five members of 12 columns a line.
-void SourceGroupLines(QStringList& lines, const std::vector<SourceGroup>& groups);
+// SRCGROUP lines (or OLMGROUP, PSDGROUP lines): the group name in 11 columns, five members
+// of 12 columns a line.
+void SourceGroupLines(QStringList& lines, const std::vector<SourceGroup>& groups,
+                      const QString& keyword = "SRCGROUP");
 
 // "   BACKGRND" / "   O3VALUES", with "SECT" and the sector number when sectors are in force.
 QString BackgroundLinePrefix(const QString& chemical, bool hasSectorIds, int sector);

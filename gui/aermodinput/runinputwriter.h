@@ -38,6 +38,12 @@ private:
     bool isExistingFile(const char* column) const;
     QString modelVersionText() const;
 
+    // Lines an imported input file gave that the run's columns have no place for.
+    bool readKeptLines();
+    void keptLineTexts(const QString& pathway, const QStringList& keywords = {}, bool areOthers = false);
+    bool hasKeptLines(const QString& pathway, const QString& keyword) const;
+    QString keptLineText(const KeptLine& kept) const;
+
     // Control pathway.
     bool controlPathway();
     QString modelOptionWords() const;
@@ -60,7 +66,11 @@ private:
     bool sourceBlocks(const std::vector<SourceRecord>& sources);
     void buildSourceGroups(const std::vector<SourceRecord>& sources);
     bool readBuildingData();
-    void buildingLines(const QString& id);
+    bool buildingLines(const QString& id);
+    bool storedBuildingLines(const SourceRecord& source);
+    void buoyantLineGroupLines();
+    void groupKindLines(const char* kind, const QString& keyword);
+    bool addGroupMemberships(const std::vector<SourceRecord>& sources);
     bool sourceBlock(const QString& type, const SourceRecord& source);
     bool isSourceWritten(const QString& type, const SourceRecord& source) const;
     bool hasRequiredParameters(const QString& type, const SourceRecord& source) const;
@@ -86,6 +96,7 @@ private:
     bool periodLine();
     void outputPathway();
     void periodFileLines(const QString& keyword, int period);
+    void keptOutputLines();
 
     RunInputContext& context;
     const ScenarioEmission* scenario;
@@ -100,4 +111,7 @@ private:
     QHash<QString, qsizetype> buildingBlockHeads; // first 29 characters -> first line index
     bool isBuildingDataValid = false;
     QString failure;
+    std::vector<KeptLine> keptLines;
+    std::vector<SourceRecord> writtenSources; // in the order their blocks were written
+    bool hasFlatSources = false;
 };

@@ -397,14 +397,14 @@ TEST(Inputwrite, BuoyantLineRateInGramsPerSecond)
     // AERMOD reads a buoyant line's emission in g/s; the stored rate per unit area stays.
     EXPECT_DOUBLE_EQ(run.sourceValue("BLP1", "AEMISS").toDouble(), 0.01);
     EXPECT_EQ(text(run.env.prompter().texts()), "Area calculation = 0 for buoyant line source BLP2");
+    // AERMOD takes one BLPINPUT line for the buoyant lines that are not in named groups.
     EXPECT_EQ(linesBetween(run.runFile(), "   SRCPARAM BLP1", "   SRCGROUP ALL"),
               "   SRCPARAM BLP1                          2    4.5\r\n"
-              "   BLPINPUT    100.00     20.00     15.00      2.00      0.00      1.00\r\n"
               " \r\n"
               "   LOCATION BLP2         BUOYLINE        0.00      0.00      0.00      0.00      0.00\r\n"
               "\r\n"
-              "   BLPINPUT    100.00     20.00     15.00      2.00      0.00      1.00\r\n"
               " \r\n"
+              "   BLPINPUT    100.00     20.00     15.00      2.00      0.00      1.00\r\n"
               "   SRCGROUP ALL\r\n");
 }
 
