@@ -96,11 +96,6 @@ void expectSameMeaning(const QByteArray& written, const QByteArray& original, co
     }
 }
 
-QString repeated(const QString& value, int count)
-{
-    return QStringList(count, value).join(' ');
-}
-
 // EMISFACT lines of a source: per line as many factors as the style gives.
 QStringList factorLines(const QString& id, const QString& qualifier, int count, int perLine)
 {
