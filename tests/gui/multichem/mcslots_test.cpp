@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -222,8 +223,12 @@ TEST(McSlots, LostRunsFolderEndsTheSlotsChain)
 {
     SeriesFixture series;
     const QList<qint64> ids{series.addMcRun("A"), series.addMcRun("B")};
+    // The folder goes once the program has written its output and waits to end, so the
+    // removal does not meet files still being made.
+    StandinSwitches slow{{"STANDIN_RUN_MS", "1000"}};
     McSlots runner(*series.runbase, {}, nullptr);
     runner.StartBatch(series.base, ids, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&series] { return QFile::exists(series.path("mcruns/1/runs/MC_A.out")); }, 60000));
     ASSERT_TRUE(QDir(series.path("mcruns/1/runs")).removeRecursively());
     series.waitForSlots(runner);
     const QStringList texts = series.env.prompter().texts();
