@@ -256,6 +256,7 @@ TEST(McSlotsPublic, ABatchOfThreeChemicalsLeavesThreeSetsOfResults)
 {
     SeriesFixture series;
     usePublicAermod(series);
+    series.setCotab({{"ERRORFIL", "errors.lst"}}); // written beside the slot's runs folder
     const QList<qint64> ids{series.addMcRun("Benzene", 1.5), series.addMcRun("Toluene", 3),
                             series.addMcRun("Xylene", 0.5)};
     McSlots runner(*series.runbase, {}, nullptr);
@@ -267,7 +268,7 @@ TEST(McSlotsPublic, ABatchOfThreeChemicalsLeavesThreeSetsOfResults)
         SCOPED_TRACE(chemical);
         EXPECT_EQ(countOf(runner.statusLines(), QString("Run for MC_") + chemical + ".inp has completed"), 1);
         const QString stem = series.path(QString("mcruns/MC_") + chemical);
-        for (const char* ending : {".inp", ".mrn", ".out", "_plt1.plf"}) {
+        for (const char* ending : {".inp", ".mrn", ".out", "_plt1.plf", "_errors.lst"}) {
             EXPECT_GT(QFileInfo(stem + ending).size(), 0) << ending;
         }
         const QStringList plot = QString::fromLatin1(readAll(stem + "_plt1.plf")).split('\n', Qt::SkipEmptyParts);
