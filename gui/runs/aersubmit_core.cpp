@@ -1,6 +1,7 @@
 #include "aersubmit_core.h"
 
 #include "aermcmodelrun.h"
+#include "aermodfiles.h"
 #include "aermodelrun.h"
 #include "aermodinput/runinputwriter.h"
 #include "common/projectpath.h"
@@ -351,6 +352,7 @@ bool AersubmitCore::prepareFolders(const LaunchPlan& plan)
             addLine("Insufficient permissions for specified directory " + error);
             return false;
         }
+        preparedFiles[std::size_t(process - 1)] = filesUnder(runFolder);
     }
     return true;
 }

@@ -7,10 +7,12 @@
 
 #include "mainwindow/status_core.h"
 #include "programrun.h"
+#include "programverdict.h"
 
 #include <QLocale>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -138,9 +140,10 @@ private:
     void OnModelRunTerminate(int slot, const ProgramResult& result);
 
     // Finalisation and merge.
-    bool processesSucceeded() const;
-    bool gatherProcessOne();
-    void finishOneProcess(bool isGathered);
+    std::vector<ProgramVerdict> processVerdicts() const;
+    bool gatherProcessFiles();
+    void finishOneProcess(bool isGathered, const ProgramVerdict& verdict);
+    void reportFailure(const ProgramVerdict& verdict, int process);
     void startMerge();
     void mergeFirstPieceCopied(const QString& error);
     void OnMergeTerminate(const ProgramResult& result);
@@ -164,6 +167,9 @@ private:
     TRunbase& runbase;
     RunPageHooks hooks;
     std::array<std::optional<ProgramResult>, kSlots> processEnds;
+    // The files each run folder held when its process started: what else is there at the
+    // end the process wrote.
+    std::array<QSet<QString>, kSlots> preparedFiles;
     MergeStep mergeStep = MergeStep::None;
     QPointer<ProgramRun> mergeThread;
     QThread* fileWork = nullptr; // copying piece 1 or removing the pieces
