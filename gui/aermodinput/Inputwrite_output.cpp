@@ -10,6 +10,11 @@
 
 namespace {
 
+bool IsShortTermAverage(const QString& averaging)
+{
+    return averaging != "PERIOD" && averaging != "ANNUAL";
+}
+
 // A period's column: "PLTFL" + "NAM" for period 2 is "PLTFL2NAM".
 std::string column(const char* prefix, int period, const char* suffix = "")
 {
@@ -50,7 +55,7 @@ void RunInputWriter::outputPathway()
     QString dayTables;
     for (int period = 1; period <= 3; ++period) {
         const QString averaging = cotab.text(column("AVERTIME", period).c_str());
-        if (cotab.bit(column("DAYT", period).c_str()) && averaging != "PERIOD") {
+        if (cotab.bit(column("DAYT", period).c_str()) && IsShortTermAverage(averaging)) {
             dayTables += (period == 1 ? "" : " ") + averaging; // periods 2 and 3 bring their blank
         }
     }
@@ -113,7 +118,9 @@ void RunInputWriter::periodFileLines(const QString& keyword, int period)
     if (IsEmptyOrNull(averaging)) {
         return;
     }
-    const bool isShortTerm = averaging != "PERIOD";
+    // Tables, ranks, threshold and rank files are of short-term averages only: AERMOD refuses
+    // them for PERIOD and ANNUAL (E203, E208).
+    const bool isShortTerm = IsShortTermAverage(averaging);
     const QString head = "   " + keyword + ' ' + averaging;
     const auto value = [this, period](const char* prefix, const char* suffix) {
         return cotab.text(column(prefix, period, suffix).c_str());
@@ -125,14 +132,12 @@ void RunInputWriter::periodFileLines(const QString& keyword, int period)
         return cotab.isSet(column(prefix, period, "NAM").c_str());
     };
     const auto file = [&value](const char* prefix) { return runsFile(value(prefix, "NAM")); };
-    // AERMOD plots only a rank its RECTABLE lists for the period (E203); an annual average,
-    // as PERIOD, has no rank.
-    const bool isRanked = isShortTerm && averaging != "ANNUAL";
     const QString storedRank = value("PLTFL", "HVL");
-    const QString plotRank = isRanked && IsEmptyOrNull(storedRank) ? QString("1ST") : storedRank;
+    // AERMOD plots only a rank its RECTABLE lists for the period (E203).
+    const QString plotRank = isShortTerm && IsEmptyOrNull(storedRank) ? QString("1ST") : storedRank;
     if (keyword == "RECTABLE") {
         QString ranks = value("RECT", "1") + ' ' + value("RECT", "2") + ' ' + value("RECT", "3");
-        if (isRanked && isNamed("PLTFL") && !RanksCover(ranks, RankNumber(plotRank))) {
+        if (isShortTerm && isNamed("PLTFL") && !RanksCover(ranks, RankNumber(plotRank))) {
             ranks = ranks == "  " ? plotRank + "  " : ranks + ' ' + plotRank;
         }
         if (isShortTerm && ranks != "  ") {
@@ -144,14 +149,14 @@ void RunInputWriter::periodFileLines(const QString& keyword, int period)
         }
     } else if (keyword == "PLOTFILE" && isNamed("PLTFL")) {
         lines << head + "  ALL  " + (isShortTerm ? plotRank : QString(" ")) + ' ' + file("PLTFL");
-    } else if (keyword == "MAXIFILE" && isNamed("MAXFL")) {
+    } else if (keyword == "MAXIFILE" && isShortTerm && isNamed("MAXFL")) {
         lines << head + "  ALL  " + FixedNumber("%9.3f", number("MAXFL", "THR")) + ' ' + file("MAXFL");
     } else if (keyword == "POSTFILE" && isNamed("PSTFL")) {
         const QString format = value("PSTFL", "FST");
         lines << head + "  ALL  " + (IsEmptyOrNull(format) ? QString("PLOT") : format) + ' ' + file("PSTFL");
-    } else if (keyword == "TOXXFILE" && isNamed("TOXXFL")) {
+    } else if (keyword == "TOXXFILE" && isShortTerm && isNamed("TOXXFL")) {
         lines << head + SeparatedField(FixedNumber("%12.6f", number("TOXXFL", "CUT"))) + ' ' + file("TOXXFL");
-    } else if (keyword == "RANKFILE" && isNamed("RANKFL")) {
+    } else if (keyword == "RANKFILE" && isShortTerm && isNamed("RANKFL")) {
         // AERMOD's RANKFILE takes no source group: the number of values follows the period.
         lines << head + ' ' + FixedNumber("%12.6f", number("RANKFL", "CUT")) + ' ' + file("RANKFL");
     }

@@ -650,7 +650,7 @@ TEST(Inputwrite, ReceptorFieldsAreReadByBlanks)
 }
 
 // AERMOD plots only a rank its RECTABLE lists for the period (E203): the plot's rank joins
-// the period's table, which is made where there is none.
+// the period's table, which is made where there is none; long-term averages have neither.
 TEST(Inputwrite, PlotRankJoinsItsPeriodsTable)
 {
     struct Case
@@ -665,7 +665,15 @@ TEST(Inputwrite, PlotRankJoinsItsPeriodsTable)
         {{{"RECT11", "1-5"}, {"PLTFL1NAM", "p.plt"}, {"PLTFL1HVL", "3RD"}},
          "   RECTABLE 1 1-5  \r\n   PLOTFILE 1  ALL  3RD runs/p.plt\r\n"},
         {{{"PLTFL1NAM", "p.plt"}}, "   RECTABLE 1 1ST  \r\n   PLOTFILE 1  ALL  1ST runs/p.plt\r\n"},
-        {{{"AVERTIME1", "ANNUAL"}, {"PLTFL1NAM", "p.plt"}}, "   PLOTFILE ANNUAL  ALL   runs/p.plt\r\n"},
+        {{{"AVERTIME1", "ANNUAL"}, {"PLTFL1NAM", "p.plt"}}, "   PLOTFILE ANNUAL  ALL    runs/p.plt\r\n"},
+        // Tables, threshold and rank files are of short-term averages: AERMOD refuses each of
+        // them for ANNUAL and PERIOD (E203, E208), where only the plot and post files stand.
+        {{{"AVERTIME1", "ANNUAL"}, {"RECT11", "FIRST"}, {"MAXT1", 10}, {"DAYT1", 1}, {"MAXFL1NAM", "m.mxf"},
+          {"RANKFL1NAM", "r.rnk"}, {"TOXXFL1NAM", "t.txf"}, {"PLTFL1NAM", "p.plt"}},
+         "   PLOTFILE ANNUAL  ALL    runs/p.plt\r\n"},
+        {{{"AVERTIME1", "PERIOD"}, {"RECT11", "FIRST"}, {"MAXT1", 10}, {"DAYT1", 1}, {"MAXFL1NAM", "m.mxf"},
+          {"RANKFL1NAM", "r.rnk"}, {"TOXXFL1NAM", "t.txf"}},
+         ""},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.expected);
