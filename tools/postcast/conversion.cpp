@@ -246,16 +246,18 @@ std::optional<BaseFile> openBase(const std::filesystem::path& path, RunLog& log)
 }
 
 // The slot of each source: its own in the base file, or a new one after the named slots.
+// AERMOD knows a source by its id in capitals, and the scenarios look it up so.
 std::vector<std::size_t> assignSlots(const std::vector<SourcePostfile>& sources,
                                      PieceLayout& layout)
 {
     std::vector<std::size_t> slots;
     for (const SourcePostfile& source : sources) {
+        const std::string sourceId = upperCasedId(source.id);
         const auto found = std::find_if(layout.sourceIds.begin(), layout.sourceIds.end(),
-                                        [&](const std::string& id) { return sameSourceName(id, source.id); });
+                                        [&](const std::string& id) { return sameSourceName(id, sourceId); });
         slots.push_back(std::size_t(found - layout.sourceIds.begin()));
         if (found == layout.sourceIds.end()) {
-            layout.sourceIds.push_back(source.id);
+            layout.sourceIds.push_back(sourceId);
         }
     }
     return slots;
@@ -340,8 +342,8 @@ bool hasDuplicateIds(const std::vector<SourcePostfile>& sources, RunLog& log)
 {
     for (std::size_t a = 0; a < sources.size(); ++a) {
         for (std::size_t b = a + 1; b < sources.size(); ++b) {
-            if (sameSourceName(sources[a].id, sources[b].id)) {
-                logText(log, "Source " + sources[a].id + " is named twice");
+            if (sameSourceName(upperCasedId(sources[a].id), upperCasedId(sources[b].id))) {
+                logText(log, "Source " + upperCasedId(sources[a].id) + " is named twice");
                 return true;
             }
         }
