@@ -1,6 +1,7 @@
 #include "postfile.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +9,9 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -125,6 +129,29 @@ std::optional<std::size_t> unformattedRecordBytes(std::FILE* file, std::uintmax_
     return std::size_t(length);
 }
 
+// AERMOD's values scaled, as floats in the output's byte order: loops the compiler
+// vectorises.
+void convertValues(const char* in, std::uint32_t* out, std::size_t count,
+                   const PostfileReader::Output& output)
+{
+    const double scale = output.scale;
+    if (output.isBigEndian && std::endian::native == std::endian::little) {
+#pragma omp simd
+        for (std::size_t r = 0; r < count; ++r) {
+            double value;
+            std::memcpy(&value, in + 8 * r, sizeof value);
+            out[r] = __builtin_bswap32(std::bit_cast<std::uint32_t>(float(value * scale)));
+        }
+        return;
+    }
+#pragma omp simd
+    for (std::size_t r = 0; r < count; ++r) {
+        double value;
+        std::memcpy(&value, in + 8 * r, sizeof value);
+        out[r] = std::bit_cast<std::uint32_t>(float(value * scale));
+    }
+}
+
 std::string hourText(std::size_t hour)
 {
     return "hour " + std::to_string(hour);
@@ -173,10 +200,6 @@ PostfileReader::PostfileReader(const std::filesystem::path& path, std::size_t re
     layout = record ? PostfileForm::Unformatted : PostfileForm::Plot;
     recordBytes = record.value_or(0);
     std::rewind(file);
-    // The reads are large; the library's buffer would only add a copy.
-    if (layout == PostfileForm::Unformatted) {
-        std::setvbuf(file, nullptr, _IONBF, 0);
-    }
 }
 
 PostfileReader::~PostfileReader()
@@ -198,54 +221,62 @@ void PostfileReader::fail(const std::string& why)
     }
 }
 
-std::size_t PostfileReader::read(std::size_t hours, std::vector<int>& dates, float* values,
-                                 std::size_t stride, double scale)
+std::size_t PostfileReader::read(std::size_t hours, std::vector<int>& dates, const Output& output)
 {
     if (!failure.empty() || file == nullptr) {
         return 0;
     }
     const std::size_t count = layout == PostfileForm::Unformatted
-        ? readUnformatted(hours, dates, values, stride, scale)
-        : readPlot(hours, dates, values, stride, scale);
+        ? readUnformatted(hours, dates, output)
+        : readPlot(hours, dates, output);
     hoursRead += count;
     return count;
 }
 
 std::size_t PostfileReader::readUnformatted(std::size_t hours, std::vector<int>& dates,
-                                            float* values, std::size_t stride, double scale)
+                                            const Output& output)
 {
     const std::size_t frame = recordBytes + 2 * kLengthField;
-    block.resize(hours * frame);
-    const std::size_t bytes = std::fread(block.data(), 1, block.size(), file);
-    if (std::ferror(file)) {
+    const std::uint64_t begin = std::uint64_t(hoursRead) * frame;
+    const std::uint64_t bytes =
+        std::min<std::uint64_t>(hours * frame, fileBytes > begin ? fileBytes - begin : 0);
+    if (bytes == 0) {
+        return 0;
+    }
+    // The records are mapped where the page cache holds them, a block at a time: read()
+    // would copy every byte once more before the conversion reads it.
+    static const std::uint64_t page = std::uint64_t(sysconf(_SC_PAGESIZE));
+    const std::uint64_t mapStart = begin / page * page;
+    const std::size_t mapBytes = std::size_t(bytes + begin - mapStart);
+    void* map = mmap(nullptr, mapBytes, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fileno(file),
+                     off_t(mapStart));
+    if (map == MAP_FAILED) {
         fail("cannot be read after " + hourText(hoursRead));
         return 0;
     }
-    const std::size_t whole = bytes / frame;
-    for (std::size_t h = 0; h < whole; ++h) {
-        const char* record = block.data() + h * frame;
+    const char* bytesRead = static_cast<const char*>(map) + (begin - mapStart);
+    const std::size_t whole = std::size_t(bytes / frame);
+    std::size_t h = 0;
+    for (; h < whole; ++h) {
+        const char* record = bytesRead + h * frame;
         if (int32At(record) != std::int32_t(recordBytes)
             || int32At(record + kLengthField + recordBytes) != std::int32_t(recordBytes)) {
             fail("has a damaged record at " + hourText(hoursRead + h + 1));
-            return h;
+            break;
         }
         dates.push_back(int32At(record + kLengthField));
-        const char* first = record + kLengthField + kRecordHead;
-        float* out = values + h * stride;
-        for (std::size_t r = 0; r < receptorCount; ++r) {
-            double value = 0.0;
-            std::memcpy(&value, first + 8 * r, sizeof value);
-            out[r] = float(value * scale);
-        }
+        convertValues(record + kLengthField + kRecordHead, output.first + h * output.stride,
+                      receptorCount, output);
     }
-    if (bytes % frame != 0) {
+    munmap(map, mapBytes);
+    if (h == whole && bytes % frame != 0) {
         fail("ends inside the record of " + hourText(hoursRead + whole + 1));
     }
-    return whole;
+    return h;
 }
 
-std::size_t PostfileReader::readPlot(std::size_t hours, std::vector<int>& dates, float* values,
-                                     std::size_t stride, double scale)
+std::size_t PostfileReader::readPlot(std::size_t hours, std::vector<int>& dates,
+                                     const Output& output)
 {
     std::string line;
     for (std::size_t h = 0; h < hours; ++h) {
@@ -267,7 +298,7 @@ std::size_t PostfileReader::readPlot(std::size_t hours, std::vector<int>& dates,
                 return h;
             }
             date = plot->date;
-            values[h * stride + r] = float(plot->firstValue * scale);
+            convertValues(reinterpret_cast<const char*>(&plot->firstValue), output.first + h * output.stride + r, 1, output);
             if (++r == receptorCount) {
                 dates.push_back(int(*stamp));
             }

@@ -51,18 +51,25 @@ public:
     // The hours the file holds by its size: the unformatted form only; 0 for PLOT.
     std::size_t hourCount() const;
 
+    // Where the values of the hours read go: as floats, h * stride words from the first
+    // for the h-th hour, each multiplied by scale, in the machine's byte order or in the
+    // big-endian order of a classic netCDF file.
+    struct Output {
+        std::uint32_t* first = nullptr;
+        std::size_t stride = 0;
+        double scale = 1.0;
+        bool isBigEndian = false;
+    };
+
     // Reads up to `hours` further hours: appends each hour's date as AERMOD wrote it
-    // (YYMMDDHH) to dates and puts its values, each multiplied by scale, as floats at
-    // values + h * stride for the h-th hour read. Returns the hours read, fewer than asked
-    // at the end of the file or at a damaged hour (problem() then says where).
-    std::size_t read(std::size_t hours, std::vector<int>& dates, float* values,
-                     std::size_t stride, double scale);
+    // (YYMMDDHH) to dates and puts its values as the output says. Returns the hours read,
+    // fewer than asked at the end of the file or at a damaged hour (problem() then says
+    // where).
+    std::size_t read(std::size_t hours, std::vector<int>& dates, const Output& output);
 
 private:
-    std::size_t readUnformatted(std::size_t hours, std::vector<int>& dates, float* values,
-                                std::size_t stride, double scale);
-    std::size_t readPlot(std::size_t hours, std::vector<int>& dates, float* values,
-                         std::size_t stride, double scale);
+    std::size_t readUnformatted(std::size_t hours, std::vector<int>& dates, const Output& output);
+    std::size_t readPlot(std::size_t hours, std::vector<int>& dates, const Output& output);
     void fail(const std::string& why);
 
     std::filesystem::path path;
@@ -72,7 +79,6 @@ private:
     std::uintmax_t fileBytes = 0;
     std::size_t recordBytes = 0;   // an unformatted record without its two length fields
     std::size_t hoursRead = 0;
-    std::vector<char> block;       // unformatted records read in one go
     std::string failure;
 };
 

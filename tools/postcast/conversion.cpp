@@ -26,10 +26,10 @@ using postcast::kFinished;
 using postcast::kRefused;
 
 struct Block {
-    std::size_t first = 0;     // the file's hour of the block's first hour, from 0
-    std::vector<int> stamps;   // one per hour read
-    std::vector<float> values; // hour by hour, slot by slot, receptor by receptor
-    std::string problem;       // why the stream stops here
+    std::size_t first = 0;           // the file's hour of the block's first hour, from 0
+    std::vector<int> stamps;         // one per hour read
+    std::vector<std::uint32_t> words; // the hours' records as the file holds them
+    std::string problem;             // why the stream stops here
 };
 
 // Two blocks: one filled while the other is written.
@@ -107,10 +107,10 @@ std::string name(const std::filesystem::path& path)
 // Reads the hours of one block from every POSTFILE into the block.
 class Producer {
 public:
-    Producer(Sources& sources, int firstYear, std::size_t blockHours, std::size_t slots,
+    Producer(Sources& sources, int firstYear, std::size_t blockHours, const RecordLayout& record,
              std::size_t receptors)
-        : sources(sources), firstYear(firstYear), blockHours(blockHours),
-          stride(slots * receptors), receptors(receptors)
+        : sources(sources), firstYear(firstYear), blockHours(blockHours), record(record),
+          receptors(receptors)
     {
     }
 
@@ -136,8 +136,9 @@ private:
         for (std::size_t s = 0; s < sources.readers.size() && block.problem.empty(); ++s) {
             PostfileReader& reader = *sources.readers[s];
             dates.clear();
-            reader.read(blockHours, dates, block.values.data() + sources.slots[s] * receptors,
-                        stride, sources.scales[s]);
+            const std::size_t firstWord = record.valWord + sources.slots[s] * receptors;
+            reader.read(blockHours, dates,
+                        {block.words.data() + firstWord, record.words, sources.scales[s], true});
             if (!reader.problem().empty()) {
                 block.problem = "POSTFILE " + name(sources.paths[s]) + " " + reader.problem();
             } else if (s == 0) {
@@ -147,17 +148,15 @@ private:
                     + name(sources.paths[0]);
             }
         }
-        for (int& stamp : block.stamps) {
-            if (!block.problem.empty()) {
-                break;
-            }
-            const int date = stamp;
-            stamp = widenPostfileDate(date, firstYear);
+        for (std::size_t h = 0; h < block.stamps.size() && block.problem.empty(); ++h) {
+            const int date = block.stamps[h];
+            const int stamp = widenPostfileDate(date, firstYear);
             if (!isValidStamp(stamp) || (previousStamp != 0 && stamp != DATEADD(previousStamp, 1))) {
                 block.problem = "POSTFILE " + name(sources.paths[0]) + ": the date "
                     + std::to_string(date) + " does not follow the hour before";
             }
-            previousStamp = stamp;
+            block.stamps[h] = previousStamp = stamp;
+            putRecordHour(block.words.data() + h * record.words, record, block.first + h, stamp);
         }
         nextHour += block.stamps.size();
     }
@@ -165,7 +164,7 @@ private:
     Sources& sources;
     int firstYear;
     std::size_t blockHours;
-    std::size_t stride;
+    RecordLayout record;
     std::size_t receptors;
     std::size_t nextHour = 0;
     int previousStamp = 0;
@@ -267,8 +266,8 @@ std::vector<std::size_t> assignSlots(const std::vector<SourcePostfile>& sources,
 // checks that the block's hours are the base file's.
 class BaseMerge {
 public:
-    BaseMerge(BaseFile& base, std::vector<std::size_t> replaced, std::size_t slots)
-        : base(base), replaced(std::move(replaced)), slots(slots)
+    BaseMerge(BaseFile& base, std::vector<std::size_t> replaced, const RecordLayout& record)
+        : base(base), replaced(std::move(replaced)), record(record)
     {
     }
 
@@ -297,10 +296,13 @@ public:
         }
         for (std::size_t h = 0; h < hours; ++h) {
             for (std::size_t slot = 0; slot < base.layout.sourceIds.size(); ++slot) {
-                if (std::find(replaced.begin(), replaced.end(), slot) == replaced.end()) {
-                    std::memcpy(block.values.data() + (h * slots + slot) * receptors,
-                                scratch.data() + (h * base.slots + slot) * receptors,
-                                receptors * sizeof(float));
+                if (std::find(replaced.begin(), replaced.end(), slot) != replaced.end()) {
+                    continue;
+                }
+                std::uint32_t* out = block.words.data() + h * record.words + record.valWord + slot * receptors;
+                const float* in = scratch.data() + (h * base.slots + slot) * receptors;
+                for (std::size_t r = 0; r < receptors; ++r) {
+                    out[r] = bigEndianWord(in[r]);
                 }
             }
         }
@@ -310,7 +312,7 @@ public:
 private:
     BaseFile& base;
     std::vector<std::size_t> replaced;
-    std::size_t slots;
+    RecordLayout record;
     std::vector<float> scratch;
 };
 
@@ -410,10 +412,6 @@ int convert(const Conversion& conversion, RunLog& log,
     }
     sources->slots = planned->slots;
     const PieceLayout& layout = planned->layout;
-    const std::size_t hourValues = layout.slots() * layout.receptors();
-    const std::size_t blockHours =
-        std::clamp<std::size_t>(conversion.blockBytes / (hourValues * sizeof(float)), 1, 8784);
-
     ReplacementFile replacement(conversion.resultFile);
     PieceWriter writer;
     if (replacement.temporary().empty()) {
@@ -423,15 +421,18 @@ int convert(const Conversion& conversion, RunLog& log,
     if (!writer.create(replacement.temporary(), layout, log)) {
         return kFailed;
     }
+    const RecordLayout& record = writer.records();
+    const std::size_t blockHours =
+        std::clamp<std::size_t>(conversion.blockBytes / (record.words * 4), 1, 8784);
     Pipe pipe;
     for (int n = 0; n < 2; ++n) {
-        pipe.free.push(Block{0, {}, std::vector<float>(blockHours * hourValues), {}});
+        pipe.free.push(Block{0, {}, std::vector<std::uint32_t>(blockHours * record.words), {}});
     }
-    Producer producer(*sources, conversion.firstYear, blockHours, layout.slots(), layout.receptors());
+    Producer producer(*sources, conversion.firstYear, blockHours, record, layout.receptors());
     ReadingThread reading(pipe, [&] { producer.run(pipe); });
     std::optional<BaseMerge> baseMerge;
     if (planned->base) {
-        baseMerge.emplace(*planned->base, planned->slots, layout.slots());
+        baseMerge.emplace(*planned->base, planned->slots, record);
     }
     const std::size_t totalHours =
         planned->base ? planned->base->stamps.size() : sources->readers.front()->hourCount();
@@ -443,7 +444,7 @@ int convert(const Conversion& conversion, RunLog& log,
             isWritten = false;
         }
         if (!isWritten || (baseMerge && !baseMerge->merge(*block, log))
-            || !writer.writeHours(block->first, block->stamps, block->values.data(), log)) {
+            || !writer.writeRecords(block->first, block->stamps.size(), block->words.data(), log)) {
             isWritten = false;
             break;
         }

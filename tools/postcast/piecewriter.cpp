@@ -1,17 +1,26 @@
 #include "piecewriter.h"
 
+#include "ncfile.h"
+#include "ncheader.h"
 #include "runlog.h"
 
 #include <netcdf.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
 // Emission units of the source slots: the values are per gram a second of the source.
 constexpr const char* kEmissionUnits = "G/S";
-// The library moves this much a system call; its default is a few kilobytes.
-constexpr std::size_t kChunkBytes = std::size_t{4} << 20;
 constexpr std::size_t kSourceIdLength = 12;
 
 int putText(int ncid, int varid, const char* name, const std::string& text)
@@ -58,62 +67,119 @@ int define(int ncid, const PieceLayout& layout, Ids& ids)
     return status;
 }
 
+// The header of the classic file with no record yet, as the library wrote it.
+bool createHeader(const std::filesystem::path& path, const PieceLayout& layout, Ids& ids, RunLog& log)
+{
+    int ncid = -1;
+    if (CHECK_ERR(nc_create(path.c_str(), NC_CLOBBER | NC_64BIT_OFFSET, &ncid), log) != 0) {
+        return false;
+    }
+    NcFile file(ncid);
+    return CHECK_ERR(define(ncid, layout, ids), log) == 0 && CHECK_ERR(nc_enddef(ncid), log) == 0
+        && CHECK_ERR(nc_put_var_float(ncid, ids.x, layout.x.data()), log) == 0
+        && CHECK_ERR(nc_put_var_float(ncid, ids.y, layout.y.data()), log) == 0
+        && CHECK_ERR(nc_put_var_float(ncid, ids.z, layout.z.data()), log) == 0
+        && PROCNC_CLOSE(file, log) == 0;
+}
+
+std::optional<std::size_t> wordOf(const NcHeaderCheck& header, int varid)
+{
+    for (const NcHeaderCheck::RecordVariable& variable : header.recordVariables) {
+        if (variable.id == varid && variable.offset % 4 == 0) {
+            return std::size_t(variable.offset / 4);
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+std::uint32_t bigEndianWord(std::uint32_t word)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        return __builtin_bswap32(word);
+    }
+    return word;
+}
+
+std::uint32_t bigEndianWord(float value)
+{
+    return bigEndianWord(std::bit_cast<std::uint32_t>(value));
+}
+
+void putRecordHour(std::uint32_t* record, const RecordLayout& layout, std::size_t recordNumber,
+                   int stamp)
+{
+    record[layout.timeWord] = bigEndianWord(std::uint32_t(recordNumber + 1));
+    record[layout.timevarWord] = bigEndianWord(std::uint32_t(stamp));
+}
+
+PieceWriter::~PieceWriter()
+{
+    if (descriptor >= 0) {
+        ::close(descriptor);
+    }
+}
+
+bool PieceWriter::fail(const std::string& what, RunLog& log)
+{
+    log.record(LogRecord().text("File " + file.string() + ": " + what));
+    return false;
+}
 
 bool PieceWriter::create(const std::filesystem::path& path, const PieceLayout& layout,
                          RunLog& log)
 {
-    std::size_t chunkBytes = kChunkBytes;
-    int ncid = -1;
-    if (CHECK_ERR(nc__create(path.c_str(), NC_CLOBBER | NC_64BIT_OFFSET, 0, &chunkBytes, &ncid),
-                  log)
-        != 0) {
-        return false;
-    }
-    file = NcFile(ncid);
+    file = path;
     Ids ids;
-    if (CHECK_ERR(define(ncid, layout, ids), log) != 0 || CHECK_ERR(nc_enddef(ncid), log) != 0
-        || CHECK_ERR(nc_put_var_float(ncid, ids.x, layout.x.data()), log) != 0
-        || CHECK_ERR(nc_put_var_float(ncid, ids.y, layout.y.data()), log) != 0
-        || CHECK_ERR(nc_put_var_float(ncid, ids.z, layout.z.data()), log) != 0) {
+    if (!createHeader(path, layout, ids, log)) {
         return false;
     }
-    // Every record is written whole, so filling it first would only write it twice.
-    int previousMode = 0;
-    if (CHECK_ERR(nc_set_fill(ncid, NC_NOFILL, &previousMode), log) != 0) {
-        return false;
+    const NcHeaderCheck header = checkNcHeader(path);
+    const std::optional<std::size_t> val = wordOf(header, ids.val);
+    const std::optional<std::size_t> time = wordOf(header, ids.timeVar);
+    const std::optional<std::size_t> timevar = wordOf(header, ids.timevar);
+    if (header.version != 2 || !header.problem.empty() || header.recordBytes % 4 != 0 || !val
+        || !time || !timevar) {
+        return fail("the library wrote a header of another layout", log);
     }
-    slotCount = layout.slots();
-    receptorCount = layout.receptors();
-    valId = ids.val;
-    timeId = ids.timeVar;
-    timevarId = ids.timevar;
-    return true;
+    recordLayout = {std::size_t(header.recordBytes / 4), *val, *time, *timevar};
+    recordBegin = header.recordBegin;
+    descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    return descriptor >= 0 || fail(std::strerror(errno), log);
 }
 
-bool PieceWriter::writeHours(std::size_t first, const std::vector<int>& stamps,
-                             const float* values, RunLog& log)
+bool PieceWriter::writeRecords(std::size_t first, std::size_t count, const std::uint32_t* words,
+                               RunLog& log)
 {
-    for (std::size_t h = 0; h < stamps.size(); ++h) {
-        const std::size_t record = first + h;
-        const int hourNumber = int(record + 1);
-        const std::size_t start[3] = {record, 0, 0};
-        const std::size_t count[3] = {1, slotCount, receptorCount};
-        // A record's hour number and stamp lie just after its values: written in this order
-        // they reach the library's buffer while it still holds that part of the file.
-        if (CHECK_ERR(nc_put_vara_float(file.ncid(), valId, start, count,
-                                        values + h * slotCount * receptorCount),
-                      log)
-                != 0
-            || CHECK_ERR(nc_put_var1_int(file.ncid(), timeId, &record, &hourNumber), log) != 0
-            || CHECK_ERR(nc_put_var1_int(file.ncid(), timevarId, &record, &stamps[h]), log) != 0) {
-            return false;
+    const char* bytes = reinterpret_cast<const char*>(words);
+    std::size_t left = count * recordLayout.words * 4;
+    off_t at = off_t(recordBegin + std::uint64_t(first) * recordLayout.words * 4);
+    while (left > 0) {
+        const ssize_t written = ::pwrite(descriptor, bytes, left, at);
+        if (written < 0 && errno == EINTR) {
+            continue;
         }
+        if (written <= 0) {
+            return fail(written < 0 ? std::strerror(errno) : "nothing written", log);
+        }
+        bytes += written;
+        at += written;
+        left -= std::size_t(written);
     }
+    recordsWritten = std::max(recordsWritten, first + count);
     return true;
 }
 
 bool PieceWriter::close(RunLog& log)
 {
-    return PROCNC_CLOSE(file, log) == 0;
+    // The record count stands after the format's four bytes.
+    const std::uint32_t records = bigEndianWord(std::uint32_t(recordsWritten));
+    const bool isCounted = ::pwrite(descriptor, &records, sizeof records, 4) == sizeof records;
+    const int error = isCounted ? 0 : errno;
+    const int closed = ::close(std::exchange(descriptor, -1));
+    if (!isCounted || closed != 0) {
+        return fail(std::strerror(isCounted ? errno : error), log);
+    }
+    return true;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <functional>
 
 namespace {
@@ -40,23 +41,28 @@ struct Read {
     std::string problem;
 };
 
-// The whole file in blocks of 4 hours, each value scaled by 0.5, hours 5 values apart.
-Read readAll(const std::filesystem::path& path, std::size_t hoursAsked = 64)
+constexpr std::uint32_t kUntouched = 0xDEADBEEF;
+
+// The whole file in blocks of 4 hours, each value scaled by 0.5, hours 5 values apart, in
+// either byte order.
+Read readAll(const std::filesystem::path& path, bool isBigEndian = false)
 {
     constexpr std::size_t kStride = 5;
     PostfileReader reader(path, kReceptors);
     Read read;
-    std::size_t hours = 0;
-    while (hours < hoursAsked) {
-        read.values.resize((hours + 4) * kStride, -1.0F);
-        const std::size_t got = reader.read(4, read.dates, read.values.data() + hours * kStride,
-                                            kStride, 0.5);
-        hours += got;
-        if (got < 4) {
-            break;
-        }
+    std::vector<std::uint32_t> words;
+    for (std::size_t got = 4; got == 4;) {
+        const std::size_t hours = read.dates.size();
+        words.resize((hours + 4) * kStride, kUntouched);
+        got = reader.read(4, read.dates, {words.data() + hours * kStride, kStride, 0.5, isBigEndian});
     }
-    read.values.resize(hours * kStride);
+    words.resize(read.dates.size() * kStride);
+    for (std::uint32_t word : words) {
+        if (isBigEndian && word != kUntouched) {
+            word = __builtin_bswap32(word);
+        }
+        read.values.push_back(word == kUntouched ? -1.0F : std::bit_cast<float>(word));
+    }
     read.problem = reader.problem();
     return read;
 }
@@ -65,7 +71,8 @@ Read readAll(const std::filesystem::path& path, std::size_t hoursAsked = 64)
 
 // Unformatted records of one or two output types, and PLOT lines with or without the header,
 // read alike: the dates as written, the first type's values scaled, in blocks across the
-// block ends, and nothing written between the hours.
+// block ends, in the machine's or the netCDF file's byte order, and nothing written between
+// the hours.
 TEST(Postfile, FormsReadAlike)
 {
     TempFolder folder;
@@ -90,16 +97,18 @@ TEST(Postfile, FormsReadAlike)
         writePostfile(path, c.form, c.hasHeader, 10, c.types);
         EXPECT_EQ(PostfileReader(path, kReceptors).form(), c.expectedForm);
         EXPECT_EQ(PostfileReader(path, kReceptors).hourCount(), c.hourCount);
-        const Read read = readAll(path);
-        EXPECT_EQ(read.problem, "");
-        EXPECT_EQ(read.dates, postfileDates(24123101, 10));
-        ASSERT_EQ(read.values.size(), 50U);
-        for (std::size_t h = 0; h < 10; ++h) {
-            for (std::size_t r = 0; r < kReceptors; ++r) {
-                EXPECT_FLOAT_EQ(read.values[h * 5 + r], float(0.5 * fixtureValue(h, r, 0)));
+        for (const bool isBigEndian : {false, true}) {
+            const Read read = readAll(path, isBigEndian);
+            EXPECT_EQ(read.problem, "");
+            EXPECT_EQ(read.dates, postfileDates(24123101, 10));
+            ASSERT_EQ(read.values.size(), 50U);
+            for (std::size_t h = 0; h < 10; ++h) {
+                for (std::size_t r = 0; r < kReceptors; ++r) {
+                    EXPECT_FLOAT_EQ(read.values[h * 5 + r], float(0.5 * fixtureValue(h, r, 0)));
+                }
+                EXPECT_EQ(read.values[h * 5 + 3], -1.0F);
+                EXPECT_EQ(read.values[h * 5 + 4], -1.0F);
             }
-            EXPECT_EQ(read.values[h * 5 + 3], -1.0F);
-            EXPECT_EQ(read.values[h * 5 + 4], -1.0F);
         }
     }
 }

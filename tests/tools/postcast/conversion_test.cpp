@@ -83,7 +83,7 @@ TEST(Conversion, NewFileHoldsValuesPerGramASecond)
     TempFolder folder;
     FixtureRun run;
     Conversion conversion = writeFixtureRun(folder.path(), run);
-    conversion.blockBytes = 4 * 4 * 4 * sizeof(float);
+    conversion.blockBytes = 4 * (4 * 4 + 2) * sizeof(float); // four records of 4 slots, 4 receptors
     const Converted converted = runConversion(folder.path(), conversion);
     ASSERT_EQ(converted.result, postcast::kFinished) << converted.log;
     const ResultContents result = readResultFile(conversion.resultFile);

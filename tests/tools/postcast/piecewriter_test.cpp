@@ -18,22 +18,24 @@ TEST(PieceWriter, WritesTheReadersLayout)
     fixture.title = "Three sources";
     writeResultFile(folder / "fixture.nc1", fixture);
 
-    PieceLayout layout{fixture.title, fixture.valUnits, ids, fixture.x, fixture.y, fixture.z};
-    std::vector<float> values;
-    for (std::size_t h = 0; h < fixture.stamps.size(); ++h) {
-        for (std::size_t s = 0; s < layout.slots(); ++s) {
-            for (std::size_t r = 0; r < layout.receptors(); ++r) {
-                values.push_back(fixtureValue(h, s, r));
-            }
-        }
-    }
+    const PieceLayout layout{fixture.title, fixture.valUnits, ids, fixture.x, fixture.y, fixture.z};
     RunLog log(folder / "piece.log");
     PieceWriter writer;
     ASSERT_TRUE(writer.create(folder / "piece.nc1", layout, log));
-    const std::vector<int> first(fixture.stamps.begin(), fixture.stamps.begin() + 3);
-    const std::vector<int> rest(fixture.stamps.begin() + 3, fixture.stamps.end());
-    ASSERT_TRUE(writer.writeHours(0, first, values.data(), log));
-    ASSERT_TRUE(writer.writeHours(3, rest, values.data() + 3 * layout.slots() * 5, log));
+    const RecordLayout& record = writer.records();
+    std::vector<std::uint32_t> words(fixture.stamps.size() * record.words);
+    for (std::size_t h = 0; h < fixture.stamps.size(); ++h) {
+        std::uint32_t* hour = words.data() + h * record.words;
+        for (std::size_t s = 0; s < layout.slots(); ++s) {
+            for (std::size_t r = 0; r < layout.receptors(); ++r) {
+                hour[record.valWord + s * layout.receptors() + r] = bigEndianWord(fixtureValue(h, s, r));
+            }
+        }
+        putRecordHour(hour, record, h, fixture.stamps[h]);
+    }
+    // Hours 4 to 7 first: the records land in their places whatever the order.
+    ASSERT_TRUE(writer.writeRecords(3, 4, words.data() + 3 * record.words, log));
+    ASSERT_TRUE(writer.writeRecords(0, 3, words.data(), log));
     ASSERT_TRUE(writer.close(log));
     EXPECT_TRUE(readFileText(folder / "piece.nc1") == readFileText(folder / "fixture.nc1"));
     EXPECT_FALSE(std::filesystem::exists(folder / "piece.log"));
