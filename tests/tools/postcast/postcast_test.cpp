@@ -1,13 +1,19 @@
 #include "postcast.h"
 
+#include "fixturemet.h"
 #include "fixturerun.h"
 #include "fuselot.h"
+#include "postfile.h"
+#include "publicprogramfile.h"
 #include "resultfixture.h"
 #include "runlog.h"
 #include "tempfolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <sstream>
 
 namespace {
@@ -136,4 +142,146 @@ TEST(Postcast, PiecesOfASplitRunMergeWithFuselot)
             EXPECT_FLOAT_EQ(merged.values[(h * 4 + s) * 4 + 2], expected) << h << " " << s;
         }
     }
+}
+
+namespace {
+
+// Three sources of three kinds, each in a group of its own with an unformatted POSTFILE, the
+// first once more in a PLOT POSTFILE, the whole run in a PLOT POSTFILE, and the receptors
+// (a grid and a discrete one) in a plot file; values written with seven digits.
+const char* const kPublicInput = R"(CO STARTING
+   TITLEONE Postcast acceptance
+   MODELOPT DFAULT CONC
+   AVERTIME 1 PERIOD
+   POLLUTID MULTI
+   RUNORNOT RUN
+CO FINISHED
+SO STARTING
+   ELEVUNIT METERS
+   LOCATION STK1     POINT      500.0     500.0     120.0
+   LOCATION VOL2     VOLUME     350.0     650.0     120.0
+   LOCATION AREA3    AREA       600.0     300.0     120.0
+   SRCPARAM STK1     12.5     40.0     420.0     15.0     2.0
+   SRCPARAM VOL2     3.0      10.0     5.0     4.0
+   SRCPARAM AREA3    0.0004   5.0     50.0     30.0
+   SRCGROUP ALL
+   SRCGROUP G1 STK1
+   SRCGROUP G2 VOL2
+   SRCGROUP G3 AREA3
+   SRCGROUP H1 STK1
+SO FINISHED
+RE STARTING
+   GRIDCART GRID1 STA
+   GRIDCART GRID1 XYINC 0.0 6 200.0 0.0 6 200.0
+   GRIDCART GRID1 END
+   DISCCART 420.0 560.0
+RE FINISHED
+ME STARTING
+   SURFFILE fixture.sfc
+   PROFFILE fixture.pfl
+   SURFDATA 99999 2024
+   UAIRDATA 99999 2024
+   PROFBASE 120.0 METERS
+   STARTEND 2024 1 1 1 2024 1 2 24
+ME FINISHED
+OU STARTING
+   FILEFORM EXP
+   POSTFILE 1 G1 UNFORM g1.pst 20001
+   POSTFILE 1 G2 UNFORM g2.pst 20002
+   POSTFILE 1 G3 UNFORM g3.pst 20003
+   POSTFILE 1 H1 PLOT h1.pst 20004
+   POSTFILE 1 ALL PLOT all.pst 20005
+   PLOTFILE PERIOD G1 receptors.plt 20006
+OU FINISHED
+)";
+
+constexpr std::size_t kPublicReceptors = 37;
+constexpr std::size_t kPublicHours = 48;
+
+struct PublicRun {
+    std::vector<int> dates;
+    std::vector<float> values; // hour by hour, receptor by receptor
+};
+
+PublicRun readPublicPostfile(const std::filesystem::path& path)
+{
+    PostfileReader reader(path, kPublicReceptors);
+    PublicRun run;
+    std::vector<std::uint32_t> words(100 * kPublicReceptors);
+    reader.read(100, run.dates, {words.data(), kPublicReceptors, 1.0, false});
+    EXPECT_EQ(reader.problem(), "") << path;
+    for (std::size_t n = 0; n < run.dates.size() * kPublicReceptors; ++n) {
+        run.values.push_back(std::bit_cast<float>(words[n]));
+    }
+    return run;
+}
+
+bool isNear(double actual, double expected, double relative)
+{
+    return std::fabs(actual - expected) <= relative * std::fabs(expected) + 1e-12;
+}
+
+} // namespace
+
+// The public AERMOD's own POSTFILEs: the unformatted form reads as the PLOT form of the same
+// source prints it, the plot file gives every receptor, and the result file Postcast makes
+// of them holds each source's values per gram a second, hour by hour, which times the
+// emissions add up to the whole run's.
+TEST(PostcastPublic, ResultFileOfThePublicAermodsPostfiles)
+{
+    SKIP_WITHOUT_PUBLIC_PROGRAM_FILE("aermod");
+    TempFolder folder;
+    ASSERT_TRUE(writeFixtureMet(folder.path(), 2));
+    writeFileText(folder / "run.inp", kPublicInput);
+    ASSERT_EQ(runProgram(publicProgramFile("aermod"), {"run.inp", "run.out"}, folder.path()), 0);
+    ASSERT_NE(readFileText(folder / "run.out").find("*** AERMOD Finishes Successfully ***"),
+              std::string::npos)
+        << readFileText(folder / "run.out");
+
+    const ReceptorList receptors = readPlotReceptors(folder / "receptors.plt");
+    ASSERT_EQ(receptors.receptors.size(), kPublicReceptors) << receptors.problem;
+    EXPECT_DOUBLE_EQ(receptors.receptors[7].x, 200.0);
+    EXPECT_DOUBLE_EQ(receptors.receptors[7].y, 200.0);
+    EXPECT_DOUBLE_EQ(receptors.receptors[36].x, 420.0);
+    EXPECT_DOUBLE_EQ(receptors.receptors[36].y, 560.0);
+
+    const PublicRun first = readPublicPostfile(folder / "g1.pst");
+    const PublicRun printed = readPublicPostfile(folder / "h1.pst");
+    EXPECT_EQ(PostfileReader(folder / "g1.pst", kPublicReceptors).form(), PostfileForm::Unformatted);
+    ASSERT_EQ(first.dates.size(), kPublicHours);
+    EXPECT_EQ(first.dates, printed.dates);
+    for (std::size_t n = 0; n < first.values.size(); ++n) {
+        ASSERT_TRUE(isNear(first.values[n], printed.values[n], 1e-5)) << n;
+    }
+
+    Conversion conversion;
+    conversion.resultFile = folder / "base.nc1";
+    conversion.firstYear = 2024;
+    conversion.receptorFile = folder / "receptors.plt";
+    conversion.sources = {{"STK1", 12.5, folder / "g1.pst"},
+                          {"VOL2", 3.0, folder / "g2.pst"},
+                          {"AREA3", 0.0004 * 50.0 * 30.0, folder / "g3.pst"}};
+    RunLog log(folder / "postcast.log");
+    ASSERT_EQ(convert(conversion, log, [](std::size_t, std::size_t) {}), postcast::kFinished);
+    const ResultContents result = readResultFile(conversion.resultFile);
+    EXPECT_EQ(result.stamps, hourlyStamps(2024010101, kPublicHours));
+    ASSERT_EQ(result.slots, 4U);
+    const PublicRun all = readPublicPostfile(folder / "all.pst");
+    std::vector<double> sums(all.values.size());
+    for (std::size_t s = 0; s < 3; ++s) {
+        const PublicRun source = readPublicPostfile(folder / ("g" + std::to_string(s + 1) + ".pst"));
+        for (std::size_t h = 0; h < kPublicHours; ++h) {
+            for (std::size_t r = 0; r < kPublicReceptors; ++r) {
+                const double value = result.values[(h * 4 + s) * kPublicReceptors + r]
+                    * conversion.sources[s].emission;
+                ASSERT_TRUE(isNear(value, source.values[h * kPublicReceptors + r], 1e-6))
+                    << "source " << s << " hour " << h << " receptor " << r;
+                sums[h * kPublicReceptors + r] += value;
+            }
+        }
+    }
+    for (std::size_t n = 0; n < sums.size(); ++n) {
+        ASSERT_TRUE(isNear(sums[n], all.values[n], 1e-5)) << n << ": " << sums[n] << " " << all.values[n];
+    }
+    EXPECT_GT(*std::max_element(sums.begin(), sums.end()), 0.0);
 }
