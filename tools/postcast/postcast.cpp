@@ -38,6 +38,19 @@ void logConversion(const Conversion& conversion, RunLog& log)
     }
 }
 
+// The log's lines after the list of the files, on standard error, where the desktop
+// program reads why a conversion failed.
+void tellWhy(const std::filesystem::path& logFile, std::size_t listedLines)
+{
+    std::ifstream in(logFile);
+    std::size_t number = 0;
+    for (std::string line; std::getline(in, line); ++number) {
+        if (number >= listedLines) {
+            std::fprintf(stderr, "%s\n", line.c_str());
+        }
+    }
+}
+
 } // namespace
 
 std::optional<Conversion> readControlFile(std::istream& in, std::string& problem)
@@ -101,6 +114,7 @@ int run(const std::filesystem::path& workDir)
         control ? readControlFile(control, problem) : std::nullopt;
     if (!conversion) {
         log.record(LogRecord().text(problem));
+        std::fprintf(stderr, "%s\n", problem.c_str());
         return kRefused;
     }
     conversion->resultFile = resolve(workDir, conversion->resultFile);
@@ -111,20 +125,24 @@ int run(const std::filesystem::path& workDir)
     logConversion(*conversion, log);
     TextOut progressLog;
     progressLog.open(workDir / "aerrun.log", LineEnd::CrLf, TextOut::Mode::Append);
+    int result = kFailed;
+    std::string failure;
     try {
-        const int result = convert(*conversion, log, [&](std::size_t hours, std::size_t total) {
+        result = convert(*conversion, log, [&](std::size_t hours, std::size_t total) {
             progressLog.line(progressLine(hours, total));
             progressLog.flush();
         });
-        log.record(LogRecord().text(result == kFinished ? "Finished" : "Not converted"));
-        return result;
     } catch (const std::bad_alloc&) {
-        log.record(LogRecord().text("Not converted: too little memory"));
-        return kFailed;
+        failure = ": too little memory";
     } catch (const std::exception& error) {
-        log.record(LogRecord().text(std::string("Not converted: ") + error.what()));
-        return kFailed;
+        failure = std::string(": ") + error.what();
     }
+    log.record(LogRecord().text(result == kFinished ? "Finished" : "Not converted" + failure));
+    log.close();
+    if (result != kFinished) {
+        tellWhy(log.path(), 2 + conversion->sources.size());
+    }
+    return result;
 }
 
 } // namespace postcast
