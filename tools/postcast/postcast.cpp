@@ -46,7 +46,7 @@ void tellWhy(const std::filesystem::path& logFile, std::size_t listedLines)
     std::size_t number = 0;
     for (std::string line; std::getline(in, line); ++number) {
         if (number >= listedLines) {
-            std::fprintf(stderr, "%s\n", line.c_str());
+            std::fprintf(stderr, "%s\n", trimmed(line).c_str());
         }
     }
 }

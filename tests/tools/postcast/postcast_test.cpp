@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <bit>
 #include <cmath>
 #include <sstream>
@@ -106,9 +107,19 @@ TEST(Postcast, RunsInTheRunFolder)
               "AERMOD                  Day      2 of 2024\r\n"
               "Postcast                Hr  000030 of 000030\r\n");
 
+    // The program says why it did not convert on its standard error, for the desktop program.
+    const std::filesystem::path program = std::filesystem::path(std::getenv("BREVOLAN_BIN_DIR")) / "Postcast";
+    std::string text = readFileText(runFolder / "post/STK2.pst");
+    text.resize(text.size() / 2 + 5);
+    writeFileText(runFolder / "post/STK2.pst", text);
+    EXPECT_EQ(runProgram(program, {}, runFolder), postcast::kRefused);
+    EXPECT_EQ(readFileText(runFolder / "program.stderr"),
+              "POSTFILE " + (runFolder / "post/STK2.pst").string() + " holds 15 hours, "
+                  + (runFolder / "post/STK1.pst").string() + " 30\nNot converted\n");
     std::filesystem::remove(runFolder / "postcast.cnt");
-    EXPECT_EQ(postcast::run(runFolder), postcast::kRefused);
+    EXPECT_EQ(runProgram(program, {}, runFolder), postcast::kRefused);
     EXPECT_EQ(readFileText(runFolder / "postcast.log"), " File postcast.cnt does not exist\n");
+    EXPECT_EQ(readFileText(runFolder / "program.stderr"), "File postcast.cnt does not exist\n");
 }
 
 // The pieces of a split run, each made by Postcast from its own process's POSTFILEs, merge
