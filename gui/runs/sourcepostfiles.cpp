@@ -1,7 +1,11 @@
 #include "sourcepostfiles.h"
 
 #include "aermodinput/aermodlines.h"
+#include "common/projectpath.h"
+#include "common/textfilereader.h"
+#include "runfolders.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -192,4 +196,36 @@ QStringList postcastControlLines(const QString& resultFile, bool isUpdate, int f
                 + source.postfile;
     }
     return lines;
+}
+
+QString prepareSourcePostfiles(const QString& projectDir, const QString& runFile, int process,
+                               const QString& resultFile, bool isUpdate,
+                               const QHash<QString, double>& emissions)
+{
+    const QDir runFolder(QDir(projectDir).filePath(QStringLiteral("runs/%1").arg(process)));
+    const QString copyPath = runFolder.filePath(fileText(runFile));
+    QStringList lines;
+    if (!readTextLines(copyPath, lines)) {
+        return "cannot read " + copyPath;
+    }
+    const SourcePostfiles added = withSourcePostfiles(lines);
+    if (!added.hasSources) {
+        return "the input " + copyPath + " models no source";
+    }
+    const WriteResult saved = SaveAermodInput(copyPath, added.lines);
+    if (!saved.ok) {
+        return saved.error;
+    }
+    if (!runFolder.mkpath(postfileFolder())) {
+        return "cannot make " + runFolder.filePath(postfileFolder());
+    }
+    std::vector<PostcastSource> sources;
+    for (qsizetype s = 0; s < added.sourceIds.size(); ++s) {
+        sources.push_back({added.sourceIds[s], emissions.value(added.sourceIds[s]), added.postfiles[s]});
+    }
+    return writeControlFile(runFolder.filePath("postcast.cnt"),
+                            postcastControlLines(runFolder.relativeFilePath(resultFile), isUpdate,
+                                                 firstYearOfInput(lines), added.receptorFile,
+                                                 inputTitle(lines), concentrationUnits(lines),
+                                                 sources));
 }

@@ -5,6 +5,7 @@
 // period values that gives the receptors' places, and the averaging periods those need.
 // Postcast then turns the POSTFILEs into the run's netCDF result file (postcast.cnt).
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -44,3 +45,12 @@ struct PostcastSource
 QStringList postcastControlLines(const QString& resultFile, bool isUpdate, int firstYear,
                                  const QString& receptorFile, const QString& title,
                                  const QString& units, const std::vector<PostcastSource>& sources);
+
+// Makes the public AERMOD of process k give what Postcast needs: adds the additions to the
+// input copy of the run folder (runs/<k>/ followed by the run file), makes the folder the
+// files go to, and writes postcast.cnt there for the result file (an absolute path): new,
+// or an update of the sources in it. emissions: grams a second by source id in capitals.
+// The system's text, or why the input cannot be run so, on failure; else empty.
+QString prepareSourcePostfiles(const QString& projectDir, const QString& runFile, int process,
+                               const QString& resultFile, bool isUpdate,
+                               const QHash<QString, double>& emissions);

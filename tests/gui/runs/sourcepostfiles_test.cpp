@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -129,6 +130,36 @@ TEST(SourcePostfiles, PostcastControlLines)
                            "STK1           1.250000000E+01  postfiles/P0000001.pst",
                            "AREA12345678   2.500000000E-09  postfiles/P0000002.pst"}));
     EXPECT_EQ(postcastControlLines("base.nc1", true, 2019, "r.plt", "", "u", {}).value(1), "UPDATE");
+}
+
+// Process 2's copy gets the additions, its folder the POSTFILEs' folder and a postcast.cnt
+// naming the result file from there, each source with its emission.
+TEST(SourcePostfiles, ProcessFolderPreparedForTheConversion)
+{
+    TestEnvironment env;
+    const QString project = env.filePath("project");
+    QDir(project).mkpath("runs/2/runs");
+    writeFixture(project + "/runs/2/runs/site.inp", kRunLines.join("\r\n").toLatin1() + "\r\n");
+    EXPECT_EQ(prepareSourcePostfiles(project, "runs\\site.inp", 2, project + "/runs/multi_2.nc1",
+                                     false, {{"STK1", 12.5}, {"VOL2", 3.0}}),
+              "");
+    QStringList copy;
+    for (const QByteArray& line : readAll(project + "/runs/2/runs/site.inp").split('\n')) {
+        copy << QString::fromLatin1(line).remove('\r');
+    }
+    EXPECT_EQ(copy.mid(0, copy.size() - 1), withSourcePostfiles(kRunLines).lines);
+    EXPECT_TRUE(QFileInfo(project + "/runs/2/postfiles").isDir());
+    EXPECT_EQ(readAll(project + "/runs/2/postcast.cnt"),
+              QByteArray("../multi_2.nc1\r\nNEW\r\n2019\r\npostfiles/receptors.plt\r\n"
+              "Plant A, all stacks\r\nMICROGRAMS/M**3\r\n"
+              "STK1           1.250000000E+01  postfiles/P0000002.pst\r\n"
+              "VOL2           3.000000000E+00  postfiles/P0000003.pst\r\n"));
+
+    // A copy that models no source is left as it is.
+    writeFixture(project + "/runs/2/runs/site.inp", "CO STARTING\r\nCO FINISHED\r\n");
+    EXPECT_EQ(prepareSourcePostfiles(project, "runs/site.inp", 2, project + "/base.nc1", true, {}),
+              "the input " + project + "/runs/2/runs/site.inp models no source");
+    EXPECT_EQ(readAll(project + "/runs/2/runs/site.inp"), "CO STARTING\r\nCO FINISHED\r\n");
 }
 
 // The demo deck with the additions: the public AERMOD accepts it and writes a POSTFILE for
