@@ -18,6 +18,7 @@ namespace {
 // Bytes of an unformatted record before its values: date, averaging period, group id.
 constexpr std::size_t kRecordHead = 4 + 4 + 8;
 constexpr std::size_t kLengthField = 4;
+constexpr int kLastDate = 99999999;
 
 std::int32_t int32At(const char* bytes)
 {
@@ -81,22 +82,33 @@ std::optional<PlotLine> parsePlotLine(std::string_view line)
     return PlotLine{numbers[0], numbers[1], numbers[2], numbers[numbers.size() - 3], words[at + 2]};
 }
 
+// The date of a PLOT line: eight digits YYMMDDHH.
+std::optional<int> dateOf(std::string_view field)
+{
+    int date = 0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), date);
+    if (error != std::errc() || end != field.data() + field.size() || date < 0 || date > kLastDate) {
+        return std::nullopt;
+    }
+    return date;
+}
+
 bool isHeader(std::string_view line)
 {
     return !line.empty() && line.front() == '*';
 }
 
-// One line without its line end; false at the end of the file.
+// One line without its line end; false at the end of the file. A NUL byte is part of the
+// line like any other.
 bool readLine(std::FILE* file, std::string& line)
 {
     line.clear();
-    char chunk[512];
-    while (std::fgets(chunk, sizeof chunk, file) != nullptr) {
-        line += chunk;
-        if (line.back() == '\n') {
-            line.pop_back();
+    int c = 0;
+    while ((c = std::getc(file)) != EOF) {
+        if (c == '\n') {
             return true;
         }
+        line.push_back(char(c));
     }
     return !line.empty();
 }
@@ -292,15 +304,16 @@ std::size_t PostfileReader::readPlot(std::size_t hours, std::vector<int>& dates,
                 continue;
             }
             const std::optional<PlotLine> plot = parsePlotLine(line);
-            const std::optional<double> stamp = plot ? number(plot->date) : std::nullopt;
+            const std::optional<int> stamp = plot ? dateOf(plot->date) : std::nullopt;
             if (!stamp || (r > 0 && plot->date != date)) {
                 fail("has a damaged line in " + hourText(hoursRead + h + 1));
                 return h;
             }
             date = plot->date;
-            convertValues(reinterpret_cast<const char*>(&plot->firstValue), output.first + h * output.stride + r, 1, output);
+            convertValues(reinterpret_cast<const char*>(&plot->firstValue),
+                          output.first + h * output.stride + r, 1, output);
             if (++r == receptorCount) {
-                dates.push_back(int(*stamp));
+                dates.push_back(*stamp);
             }
         }
     }
@@ -309,6 +322,9 @@ std::size_t PostfileReader::readPlot(std::size_t hours, std::vector<int>& dates,
 
 int widenPostfileDate(int date, int referenceYear)
 {
+    if (date < 0 || date > kLastDate) {
+        return 0;
+    }
     const int shortYear = date / 1000000;
     int year = referenceYear - referenceYear % 100 + shortYear;
     if (year < referenceYear - 50) {

@@ -83,5 +83,6 @@ private:
 };
 
 // A date YYMMDDHH as the hour stamp YYYYMMDDHH: the century that puts the year within 50
-// years of referenceYear (the first year of the run).
+// years of referenceYear (the first year of the run); 0 for a number of more than eight
+// digits or below 0.
 int widenPostfileDate(int date, int referenceYear);

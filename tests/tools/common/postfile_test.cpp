@@ -138,6 +138,17 @@ TEST(Postfile, DamageStopsAtItsHour)
              bytes.replace(at, 8, "24123104");
          },
          2, "has a damaged line in hour 3"},
+        {"PLOT hour 4 with a date of ten digits", PostfileWriter::Form::Plot,
+         [](std::string& bytes) {
+             for (std::size_t at = bytes.find("24123104"); at != std::string::npos;
+                  at = bytes.find("24123104", at + 10)) {
+                 bytes.replace(at, 8, "2412310400");
+             }
+         },
+         3, "has a damaged line in hour 4"},
+        {"PLOT hour 2 with a NUL byte", PostfileWriter::Form::Plot,
+         [](std::string& bytes) { bytes[bytes.find("24123102") - 30] = '\0'; }, 1,
+         "has a damaged line in hour 2"},
         {"PLOT cut inside hour 9", PostfileWriter::Form::Plot,
          [](std::string& bytes) { bytes.resize(bytes.rfind('\n', bytes.rfind("24123109")) + 1); }, 8,
          "ends inside hour 9"},
@@ -174,6 +185,7 @@ TEST(Postfile, ReceptorsOfAPlotFile)
         {"no receptor", "* header only\n", "holds no receptor"},
         {"a line of something else", "* header\n       0.00000       0.00000  ********\n",
          "line 2 is no receptor line"},
+        {"a NUL byte", std::string("* header\n\0\n", 11), "line 2 is no receptor line"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -190,6 +202,7 @@ TEST(Postfile, TwoDigitYearsNearTheRunsFirstYear)
     const Case kCases[] = {
         {24010101, 2024, 2024010101}, {25010124, 2024, 2025010124}, {99123124, 2000, 1999123124},
         {10101, 1999, 2000010101}, {51070112, 2000, 1951070112}, {49070112, 2000, 2049070112},
+        {100000000, 2000, 0}, {2147483647, 2000, 0}, {-24010101, 2024, 0},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.date);
