@@ -51,6 +51,17 @@ void tellWhy(const std::filesystem::path& logFile, std::size_t listedLines)
     }
 }
 
+// The POSTFILEs are twice the result file's size: once converted they only hold the disk
+// the run's other processes and the merge still need.
+void removeInputs(const Conversion& conversion)
+{
+    std::error_code ignored;
+    for (const SourcePostfile& source : conversion.sources) {
+        std::filesystem::remove(source.postfile, ignored);
+    }
+    std::filesystem::remove(conversion.receptorFile, ignored);
+}
+
 } // namespace
 
 std::optional<Conversion> readControlFile(std::istream& in, std::string& problem)
@@ -141,6 +152,8 @@ int run(const std::filesystem::path& workDir)
     log.close();
     if (result != kFinished) {
         tellWhy(log.path(), 2 + conversion->sources.size());
+    } else {
+        removeInputs(*conversion);
     }
     return result;
 }

@@ -106,6 +106,10 @@ TEST(Postcast, RunsInTheRunFolder)
     EXPECT_EQ(readFileText(runFolder / "aerrun.log"),
               "AERMOD                  Day      2 of 2024\r\n"
               "Postcast                Hr  000030 of 000030\r\n");
+    // What it converted is gone, what it did not convert stays.
+    EXPECT_FALSE(std::filesystem::exists(runFolder / "post/STK1.pst"));
+    EXPECT_FALSE(std::filesystem::exists(runFolder / "post/receptors.plt"));
+    writeFixtureRun(runFolder / "post", run);
 
     // The program says why it did not convert on its standard error, for the desktop program.
     const std::filesystem::path program = std::filesystem::path(std::getenv("BREVOLAN_BIN_DIR")) / "Postcast";
@@ -116,6 +120,7 @@ TEST(Postcast, RunsInTheRunFolder)
     EXPECT_EQ(readFileText(runFolder / "program.stderr"),
               "POSTFILE " + (runFolder / "post/STK2.pst").string() + " holds 15 hours, "
                   + (runFolder / "post/STK1.pst").string() + " 30\nNot converted\n");
+    EXPECT_TRUE(std::filesystem::exists(runFolder / "post/STK1.pst"));
     std::filesystem::remove(runFolder / "postcast.cnt");
     EXPECT_EQ(runProgram(program, {}, runFolder), postcast::kRefused);
     EXPECT_EQ(readFileText(runFolder / "postcast.log"), " File postcast.cnt does not exist\n");
