@@ -353,7 +353,7 @@ bool hasDuplicateIds(const std::vector<SourcePostfile>& sources, RunLog& log)
     return false;
 }
 
-// Everything before the stream: the receptors, the layout and the sources' slots.
+// The layout of the result file and the slots of the sources.
 struct Plan {
     PieceLayout layout;
     std::optional<BaseFile> base;
@@ -388,39 +388,42 @@ std::optional<Plan> plan(const Conversion& conversion, const std::vector<PlotRec
     return plan;
 }
 
-} // namespace
+// Everything before the stream: the receptors, the layout, the sources and their slots.
+struct Prepared {
+    Plan plan;
+    Sources sources;
+};
 
-int convert(const Conversion& conversion, RunLog& log,
-            const std::function<void(std::size_t, std::size_t)>& progress)
+std::optional<Prepared> prepare(const Conversion& conversion, RunLog& log)
 {
     const ReceptorList receptors = readPlotReceptors(conversion.receptorFile);
     if (!receptors.problem.empty()) {
         logText(log, "Receptor file " + name(conversion.receptorFile) + " " + receptors.problem);
-        return kRefused;
+        return std::nullopt;
     }
-    if (conversion.sources.empty() || hasDuplicateIds(conversion.sources, log)) {
-        if (conversion.sources.empty()) {
-            logText(log, "No source to convert");
-        }
-        return kRefused;
+    if (conversion.sources.empty()) {
+        logText(log, "No source to convert");
+        return std::nullopt;
+    }
+    if (hasDuplicateIds(conversion.sources, log)) {
+        return std::nullopt;
     }
     std::optional<Plan> planned = plan(conversion, receptors.receptors, log);
     std::optional<Sources> sources =
         planned ? openSources(conversion, receptors.receptors.size(), log) : std::nullopt;
     if (!sources) {
-        return kRefused;
+        return std::nullopt;
     }
     sources->slots = planned->slots;
-    const PieceLayout& layout = planned->layout;
-    ReplacementFile replacement(conversion.resultFile);
-    PieceWriter writer;
-    if (replacement.temporary().empty()) {
-        logText(log, "No file can be written beside " + name(conversion.resultFile));
-        return kFailed;
-    }
-    if (!writer.create(replacement.temporary(), layout, log)) {
-        return kFailed;
-    }
+    return Prepared{std::move(*planned), std::move(*sources)};
+}
+
+// Reads the POSTFILEs into blocks on one thread and writes the blocks on this one. The
+// hours written; nothing, logged, when the stream stopped.
+std::optional<std::size_t> stream(const Conversion& conversion, Prepared& prepared,
+                                  PieceWriter& writer, RunLog& log,
+                                  const std::function<void(std::size_t, std::size_t)>& progress)
+{
     const RecordLayout& record = writer.records();
     const std::size_t blockHours =
         std::clamp<std::size_t>(conversion.blockBytes / (record.words * 4), 1, 8784);
@@ -428,25 +431,24 @@ int convert(const Conversion& conversion, RunLog& log,
     for (int n = 0; n < 2; ++n) {
         pipe.free.push(Block{0, {}, std::vector<std::uint32_t>(blockHours * record.words), {}});
     }
-    Producer producer(*sources, conversion.firstYear, blockHours, record, layout.receptors());
+    Producer producer(prepared.sources, conversion.firstYear, blockHours, record,
+                      prepared.plan.layout.receptors());
     ReadingThread reading(pipe, [&] { producer.run(pipe); });
     std::optional<BaseMerge> baseMerge;
-    if (planned->base) {
-        baseMerge.emplace(*planned->base, planned->slots, record);
+    if (prepared.plan.base) {
+        baseMerge.emplace(*prepared.plan.base, prepared.plan.slots, record);
     }
-    const std::size_t totalHours =
-        planned->base ? planned->base->stamps.size() : sources->readers.front()->hourCount();
+    const std::size_t totalHours = prepared.plan.base ? prepared.plan.base->stamps.size()
+                                                      : prepared.sources.readers.front()->hourCount();
     std::size_t written = 0;
-    bool isWritten = true;
     while (std::optional<Block> block = pipe.filled.pop()) {
         if (!block->problem.empty()) {
             logText(log, block->problem);
-            isWritten = false;
+            return std::nullopt;
         }
-        if (!isWritten || (baseMerge && !baseMerge->merge(*block, log))
+        if ((baseMerge && !baseMerge->merge(*block, log))
             || !writer.writeRecords(block->first, block->stamps.size(), block->words.data(), log)) {
-            isWritten = false;
-            break;
+            return std::nullopt;
         }
         if (!block->stamps.empty()) {
             written += block->stamps.size();
@@ -454,21 +456,50 @@ int convert(const Conversion& conversion, RunLog& log,
         }
         pipe.free.push(std::move(*block));
     }
-    reading.stop();
-    if (isWritten && written == 0) {
+    return written;
+}
+
+// A conversion holds at least one hour, and an update every hour of its base file.
+bool hasAllHours(std::size_t written, const Prepared& prepared, RunLog& log)
+{
+    if (written == 0) {
         logText(log, "The POSTFILEs hold no hour");
-        isWritten = false;
+        return false;
     }
-    if (isWritten && planned->base && written != totalHours) {
+    const std::optional<BaseFile>& base = prepared.plan.base;
+    if (base && written != base->stamps.size()) {
         logText(log, "The run holds " + std::to_string(written) + " hours, the base file "
-                        + std::to_string(totalHours));
-        isWritten = false;
+                         + std::to_string(base->stamps.size()));
+        return false;
     }
+    return true;
+}
+
+} // namespace
+
+
+int convert(const Conversion& conversion, RunLog& log,
+            const std::function<void(std::size_t, std::size_t)>& progress)
+{
+    std::optional<Prepared> prepared = prepare(conversion, log);
+    if (!prepared) {
+        return kRefused;
+    }
+    ReplacementFile replacement(conversion.resultFile);
+    if (replacement.temporary().empty()) {
+        logText(log, "No file can be written beside " + name(conversion.resultFile));
+        return kFailed;
+    }
+    PieceWriter writer;
+    if (!writer.create(replacement.temporary(), prepared->plan.layout, log)) {
+        return kFailed;
+    }
+    const std::optional<std::size_t> written = stream(conversion, *prepared, writer, log, progress);
+    const bool isWhole = written && hasAllHours(*written, *prepared, log);
     // The base file must be closed before its replacement is renamed over it.
-    baseMerge.reset();
-    planned->base.reset();
+    prepared->plan.base.reset();
     std::error_code error;
-    if (!writer.close(log) || !isWritten || !replacement.commit(error)) {
+    if (!writer.close(log) || !isWhole || !replacement.commit(error)) {
         if (error) {
             logText(log, "File " + name(conversion.resultFile) + " cannot be replaced: " + error.message());
         }
