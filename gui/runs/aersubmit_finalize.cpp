@@ -93,7 +93,7 @@ bool AersubmitCore::processesSucceeded() const
 {
     for (int process = 1; process <= processCount; ++process) {
         const std::optional<ProgramResult>& end = processEnds[process - 1];
-        if (!end || !end->isSuccess()) {
+        if (!end || !end->isSuccess() || !conversionFailures[process - 1].isEmpty()) {
             return false;
         }
     }

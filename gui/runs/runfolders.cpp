@@ -157,9 +157,11 @@ QString metFileLine(const QString& line, const QString& keyword, QString& metFil
 QStringList inputCopyLines(const QStringList& runLines, InputCopyKind kind, int process,
                            const QStringList& periods, QStringList& metFiles)
 {
+    const bool isSplit = kind == InputCopyKind::Split || kind == InputCopyKind::PublicSplit;
+    const bool isPublic = kind == InputCopyKind::Public || kind == InputCopyKind::PublicSplit;
     QStringList lines = runLines;
     for (QString& line : lines) {
-        if (kind == InputCopyKind::Split) {
+        if (isSplit) {
             if (line.contains("   EVENTFIL")) {
                 line = "** EVENTFIL not processed in MULTI run";
             }
@@ -174,11 +176,11 @@ QStringList inputCopyLines(const QStringList& runLines, InputCopyKind kind, int 
                 metFiles << metFile;
             }
         }
-        if (kind == InputCopyKind::Public) {
+        if (isPublic) {
             line = reachedFromRunFolder(line);
         }
     }
-    if (kind == InputCopyKind::Split) {
+    if (isSplit) {
         dropOutputFileLines(lines);
     }
     return lines;
