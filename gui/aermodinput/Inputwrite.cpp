@@ -70,6 +70,7 @@ WriteRunInputResult RunInputWriter::buildLines(bool depositionRequested)
     if (!pathwayLines()) {
         return {false, failure};
     }
+    addAlphaOptionWhereNeeded();
     lines << "OU FINISHED"
           << ""
           << "**NOTE** Auxiliary Output Files (such as PLOTFILE) are listed only for the ALL source group."
@@ -89,6 +90,27 @@ bool RunInputWriter::pathwayLines()
     }
     outputPathway();
     return true;
+}
+
+// AERMOD takes gas deposition and METHOD_2 only under the ALPHA option (E198): a run that
+// asks for them gets it. Under DFAULT it gets nothing, and AERMOD says why (E196, E197).
+void RunInputWriter::addAlphaOptionWhereNeeded()
+{
+    static const QStringList kAlphaKeywords = {"   GDSEASON ", "   GDLANUSE ", "   GASDEPDF ",
+                                               "   GASDEPVD ", "   GASDEPOS ", "   METHOD_2 "};
+    const auto needsAlpha = [](const QString& line) {
+        return std::any_of(kAlphaKeywords.begin(), kAlphaKeywords.end(),
+                           [&line](const QString& keyword) { return line.startsWith(keyword); });
+    };
+    const qsizetype options = IndexOfContaining(lines, "   MODELOPT ");
+    if (options < 0 || !std::any_of(lines.begin(), lines.end(), needsAlpha)) {
+        return;
+    }
+    const QStringList words = lines[options].mid(12).split(' ', Qt::SkipEmptyParts);
+    if (!words.contains("ALPHA") && !words.contains("DFAULT")) {
+        isAlphaAdded = true;
+        lines[options] = "   MODELOPT " + modelOptionWords();
+    }
 }
 
 void RunInputWriter::classifyPollutant()

@@ -39,11 +39,6 @@ QString wordsOf(const RowValues& cotab, const OptionWord (&words)[N])
     return text;
 }
 
-QString f(const char* pattern, double value)
-{
-    return Format(QString::fromLatin1(pattern), {value});
-}
-
 // A stored file name as a field of a CO line: '/' separators, between quotes when it holds
 // a blank (a stored name's trailing pad is no part of it).
 QString pathField(const QString& stored)
@@ -73,7 +68,7 @@ bool RunInputWriter::controlPathway()
         return false;
     }
     if (cotab.number("FLAGPOLE") > 0) {
-        lines << "   FLAGPOLE " + f("%6.0f", cotab.number("FLAGPOLE"));
+        lines << "   FLAGPOLE " + FixedNumber("%6.0f", cotab.number("FLAGPOLE"));
     }
     if (!no2OptionLines()) {
         return false;
@@ -95,6 +90,9 @@ QString RunInputWriter::modelOptionWords() const
         words += "ELEV ";
     }
     words += wordsOf(cotab, kMiddleWords);
+    if (isAlphaAdded && !cotab.bit("MODELOALPHA")) {
+        words += "ALPHA ";
+    }
     if (cotab.bit("MODELODFAULT") && !cotab.bit("MODELOALPHA")) {
         return words + "DFAULT ";
     }
@@ -118,11 +116,11 @@ bool RunInputWriter::gasDepositionLines()
         return true;
     }
     if (cotab.number("REACT") > 0) {
-        lines << "   GASDEPDF " + SeparatedField(f("%12.3f", cotab.number("REACT")))
-                + SeparatedField(f("%12.3f", cotab.number("FSEAS2"))) + SeparatedField(f("%12.3f", cotab.number("FSEAS5")));
+        lines << "   GASDEPDF " + SeparatedField(FixedNumber("%12.3f", cotab.number("REACT")))
+                + SeparatedField(FixedNumber("%12.3f", cotab.number("FSEAS2"))) + SeparatedField(FixedNumber("%12.3f", cotab.number("FSEAS5")));
     }
     if (cotab.number("DEPV") > 0) {
-        lines << "   GASDEPVD " + f("%12.3f", cotab.number("DEPV"));
+        lines << "   GASDEPVD " + FixedNumber("%12.3f", cotab.number("DEPV"));
         return true;
     }
     std::optional<RowValues> depos;
@@ -134,7 +132,7 @@ bool RunInputWriter::gasDepositionLines()
     }
     QStringList parameters;
     for (const char* column : {"DA", "DW", "RCL", "HENRY"}) {
-        parameters << f("%18.8f", double(float(depos->number(column)))); // stored in single precision
+        parameters << Format("%18.8f", {double(float(depos->number(column)))}); // stored in single precision
     }
     gasDepositionText = parameters.join(' ');
     QString season = "   GDSEASON ";
@@ -196,10 +194,10 @@ bool RunInputWriter::pollutantLines()
 void RunInputWriter::decayLines()
 {
     if (cotab.number("HALFLIFE") > 0) {
-        lines << "   HALFLIFE " + f("%8.2f", cotab.number("HALFLIFE"));
+        lines << "   HALFLIFE " + FixedNumber("%8.2f", cotab.number("HALFLIFE"));
     }
     if (cotab.number("DCAYCOEFF") > 0) {
-        lines << "   DCAYCOEF " + f("%8.6f", cotab.number("DCAYCOEFF"));
+        lines << "   DCAYCOEF " + FixedNumber("%8.6f", cotab.number("DCAYCOEFF"));
     }
 }
 
@@ -224,16 +222,16 @@ bool RunInputWriter::no2OptionLines()
     ozoneLines();
     if (olmCount == 1) {
         if (cotab.number("NO2EQUIL") > 0) {
-            lines << "   NO2EQUIL " + f("%8.6f", cotab.number("NO2EQUIL"));
+            lines << "   NO2EQUIL " + FixedNumber("%8.6f", cotab.number("NO2EQUIL"));
         }
         if (cotab.number("NO2RATIO") > 0) {
-            lines << "   NO2STACK " + f("%8.6f", cotab.number("NO2RATIO"));
+            lines << "   NO2STACK " + FixedNumber("%8.6f", cotab.number("NO2RATIO"));
         }
     } else if (modelVersionText() >= "13350") {
         const bool isArm = cotab.bit("MODELOARM") && cotab.number("ARM_1hr") > 0;
         const double first = cotab.number(isArm ? "ARM_1hr" : "ARM2_min");
         const double second = cotab.number(isArm ? "ARM_ann" : "ARM2_max");
-        lines << "   ARMRATIO " + f("%8.6f", first) + ' ' + f("%8.6f", second);
+        lines << "   ARMRATIO " + FixedNumber("%8.6f", first) + ' ' + FixedNumber("%8.6f", second);
     }
     return true;
 }
@@ -248,6 +246,16 @@ bool RunInputWriter::hasOzoneSectors() const
 // values give no lines.
 void RunInputWriter::ozoneLines()
 {
+    // The run holds one ozone file for every direction, and AERMOD refuses the same file for
+    // two sectors (E501): with a file, the ozone is not split by sector, and the values
+    // stored by sector, which cannot stand without sectors, are left out.
+    if (cotab.isSet("O3FILNAME") && backgroundSectorCount("O3") > 1) {
+        if (cotab.number("O3VALUE") > 0) {
+            lines << "   OZONEVAL " + FixedNumber("%8.6f", cotab.number("O3VALUE")) + "  " + cotab.text("O3UNITS");
+        }
+        lines << ozoneFileLine(QString());
+        return;
+    }
     const bool hasSectors = hasOzoneSectors();
     if (hasSectors) {
         lines << "   O3SECTOR " + cotab.text("O3SECTVALS");
@@ -263,17 +271,22 @@ void RunInputWriter::ozoneLines()
     };
     for (int sector = 1; sector <= sectorCount; ++sector) {
         if (cotab.number("O3VALUE") > 0 && values[std::size_t(sector - 1)].isEmpty()) {
-            lines << "   OZONEVAL " + sectorId(sector) + f("%8.6f", cotab.number("O3VALUE")) + "  "
+            lines << "   OZONEVAL " + sectorId(sector) + FixedNumber("%8.6f", cotab.number("O3VALUE")) + "  "
                     + cotab.text("O3UNITS");
         }
     }
     for (int sector = 1; cotab.isSet("O3FILNAME") && sector <= sectorCount; ++sector) {
-        lines << "   OZONEFIL " + sectorId(sector) + pathField(cotab.text("O3FILNAME")) + ' '
-                + TrimControls(cotab.text("O3UNITS")) + ' ' + TrimControls(cotab.text("O3FORMAT"));
+        lines << ozoneFileLine(sectorId(sector));
     }
     for (const QStringList& sector : values) {
         lines << sector;
     }
+}
+
+QString RunInputWriter::ozoneFileLine(const QString& sectorId) const
+{
+    return "   OZONEFIL " + sectorId + pathField(cotab.text("O3FILNAME")) + ' ' + TrimControls(cotab.text("O3UNITS"))
+        + ' ' + TrimControls(cotab.text("O3FORMAT"));
 }
 
 // AERMOD knows one CO keyword for the low-wind parameters, whichever low-wind option is on.
@@ -284,11 +297,11 @@ void RunInputWriter::lowWindLines()
         return;
     }
     const double minimumSigmaV = cotab.number("SVMIN");
-    QString values = f("%8.3f", minimumSigmaV);
+    QString values = FixedNumber("%8.3f", minimumSigmaV);
     if (minimumSigmaV > 0) {
-        values += ' ' + f("%8.3f", cotab.number("WSMIN"));
+        values += ' ' + FixedNumber("%8.3f", cotab.number("WSMIN"));
         if (fullValues && cotab.number("FRANMAX") > 0) {
-            values += ' ' + f("%8.3f", cotab.number("FRANMAX"));
+            values += ' ' + FixedNumber("%8.3f", cotab.number("FRANMAX"));
         }
     }
     lines << "   LOW_WIND " + values;
@@ -322,7 +335,7 @@ bool RunInputWriter::fileLines()
         if (!isNumber) {
             return fail("'" + cotab.text("DAYINC") + "' is not a valid floating point value");
         }
-        lines << "   SAVEFILE " + pathField(cotab.text("SAVEFILE")) + f("%5.0f", dayIncrement) + ' '
+        lines << "   SAVEFILE " + pathField(cotab.text("SAVEFILE")) + FixedNumber("%5.0f", dayIncrement) + ' '
                 + pathField(cotab.text("SAVEFILE2"));
     }
     debugOptionLine();

@@ -80,26 +80,34 @@ void RunInputWriter::periodFileLines(const QString& keyword, int period)
         return cotab.isSet(column(prefix, period, "NAM").c_str());
     };
     const auto file = [&value](const char* prefix) { return runsFile(value(prefix, "NAM")); };
+    // AERMOD plots only a rank its RECTABLE lists for the period (E203); an annual average,
+    // as PERIOD, has no rank.
+    const bool isRanked = isShortTerm && averaging != "ANNUAL";
+    const QString storedRank = value("PLTFL", "HVL");
+    const QString plotRank = isRanked && IsEmptyOrNull(storedRank) ? QString("1ST") : storedRank;
     if (keyword == "RECTABLE") {
-        const QString ranks = value("RECT", "1") + ' ' + value("RECT", "2") + ' ' + value("RECT", "3");
+        QString ranks = value("RECT", "1") + ' ' + value("RECT", "2") + ' ' + value("RECT", "3");
+        if (isRanked && isNamed("PLTFL") && !RanksCover(ranks, RankNumber(plotRank))) {
+            ranks = ranks == "  " ? plotRank + "  " : ranks + ' ' + plotRank;
+        }
         if (isShortTerm && ranks != "  ") {
             lines << head + ' ' + ranks;
         }
     } else if (keyword == "MAXTABLE") {
         if (isShortTerm && !cotab.isNull(column("MAXT", period).c_str())) {
-            lines << head + ' ' + Format("%6.0f", {cotab.number(column("MAXT", period).c_str())});
+            lines << head + ' ' + FixedNumber("%6.0f", cotab.number(column("MAXT", period).c_str()));
         }
     } else if (keyword == "PLOTFILE" && isNamed("PLTFL")) {
-        lines << head + "  ALL  " + (isShortTerm ? value("PLTFL", "HVL") : QString(" ")) + ' ' + file("PLTFL");
+        lines << head + "  ALL  " + (isShortTerm ? plotRank : QString(" ")) + ' ' + file("PLTFL");
     } else if (keyword == "MAXIFILE" && isNamed("MAXFL")) {
-        lines << head + "  ALL  " + Format("%9.3f", {number("MAXFL", "THR")}) + ' ' + file("MAXFL");
+        lines << head + "  ALL  " + FixedNumber("%9.3f", number("MAXFL", "THR")) + ' ' + file("MAXFL");
     } else if (keyword == "POSTFILE" && isNamed("PSTFL")) {
         const QString format = value("PSTFL", "FST");
         lines << head + "  ALL  " + (IsEmptyOrNull(format) ? QString("PLOT") : format) + ' ' + file("PSTFL");
     } else if (keyword == "TOXXFILE" && isNamed("TOXXFL")) {
-        lines << head + SeparatedField(Format("%12.6f", {number("TOXXFL", "CUT")})) + ' ' + file("TOXXFL");
+        lines << head + SeparatedField(FixedNumber("%12.6f", number("TOXXFL", "CUT"))) + ' ' + file("TOXXFL");
     } else if (keyword == "RANKFILE" && isNamed("RANKFL")) {
         // AERMOD's RANKFILE takes no source group: the number of values follows the period.
-        lines << head + ' ' + Format("%12.6f", {number("RANKFL", "CUT")}) + ' ' + file("RANKFL");
+        lines << head + ' ' + FixedNumber("%12.6f", number("RANKFL", "CUT")) + ' ' + file("RANKFL");
     }
 }

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kReceptorFieldChars = 10;
 const QString kGridIndent = "            ";
 
 // The stored path with the extension ".inc" in place of its own, or added.
@@ -19,9 +18,21 @@ QString includeName(const QString& path)
     return path.left(path.size() - name.size()) + (dot >= 0 ? name.left(dot) : name) + ".inc";
 }
 
-QString f(const char* pattern, double value)
+// The receptor line up to the end of its field-th blank-separated field. Fields are 10
+// columns wide while their values fit; a value that fills its column (a southern northing,
+// a coordinate of a million) has a blank before it and runs past it.
+QString leadingFields(const QString& receptor, int fields)
 {
-    return Format(QString::fromLatin1(pattern), {value});
+    qsizetype end = 0;
+    for (int field = 0; field < fields; ++field) {
+        while (end < receptor.size() && receptor[end] == ' ') {
+            ++end;
+        }
+        while (end < receptor.size() && receptor[end] != ' ') {
+            ++end;
+        }
+    }
+    return receptor.left(end);
 }
 
 } // namespace
@@ -94,7 +105,7 @@ void RunInputWriter::discreteReceptorLines(const QStringList& receptors, const Q
     const int fields = 2 + (cotab.text("TERRHGTS") == "ELEV" ? 2 : 0) + (cotab.number("FLAGPOLE") > 0 ? 1 : 0);
     lines.reserve(lines.size() + receptors.size() + 1);
     for (const QString& receptor : receptors) {
-        lines << keyword + receptor.left(fields * kReceptorFieldChars);
+        lines << keyword + leadingFields(receptor, fields);
     }
     lines << " ";
 }
@@ -140,9 +151,9 @@ void RunInputWriter::cartesianGridLines()
     }
     lines << "   GRIDCART " + cotab.text("GCNAME") + " STA";
     if (cotab.number("GCXNUM") > 0 && cotab.number("GCYNUM") > 0) {
-        lines << kGridIndent + "XYINC " + f("%8.0f", cotab.number("GCXINIT")) + ' ' + f("%4.0f", cotab.number("GCXNUM"))
-                + ' ' + f("%6.0f", cotab.number("GCXDELTA")) + ' ' + f("%8.0f", cotab.number("GCYINIT")) + ' '
-                + f("%4.0f", cotab.number("GCYNUM")) + ' ' + f("%6.0f", cotab.number("GCYDELTA"));
+        lines << kGridIndent + "XYINC " + FixedNumber("%8.0f", cotab.number("GCXINIT")) + ' ' + FixedNumber("%4.0f", cotab.number("GCXNUM"))
+                + ' ' + FixedNumber("%6.0f", cotab.number("GCXDELTA")) + ' ' + FixedNumber("%8.0f", cotab.number("GCYINIT")) + ' '
+                + FixedNumber("%4.0f", cotab.number("GCYNUM")) + ' ' + FixedNumber("%6.0f", cotab.number("GCYDELTA"));
     } else if (cotab.isSet("GCXPNTS") && cotab.isSet("GCYPNTS")) {
         lines << kGridIndent + "XPNTS " + cotab.text("GCXPNTS") << kGridIndent + "YPNTS " + cotab.text("GCYPNTS");
     }
@@ -155,7 +166,7 @@ void RunInputWriter::polarGridLines()
         return;
     }
     lines << "   GRIDPOLR " + cotab.text("GPNAME") + " STA";
-    lines << kGridIndent + "ORIG " + f("%8.0f", cotab.number("GPXINIT")) + ' ' + f("%8.0f", cotab.number("GPYINIT"));
+    lines << kGridIndent + "ORIG " + FixedNumber("%8.0f", cotab.number("GPXINIT")) + ' ' + FixedNumber("%8.0f", cotab.number("GPYINIT"));
     const double firstRing = cotab.number("GPRSTART");
     const double ringStep = cotab.number("GPRDELTA");
     const int rings = int(cotab.number("GPNUM"));
@@ -164,7 +175,7 @@ void RunInputWriter::polarGridLines()
     } else if (firstRing > 0 && ringStep > 0 && rings >= 1) {
         QStringList distances;
         for (int ring = 0; ring < rings; ++ring) {
-            distances << f("%8.0f", firstRing + ring * ringStep);
+            distances << FixedNumber("%8.0f", firstRing + ring * ringStep);
         }
         lines << kGridIndent + "DIST " + distances.join(' ');
     }
@@ -172,8 +183,8 @@ void RunInputWriter::polarGridLines()
     const double directionStep = cotab.number("GPADELTA");
     const int directions = int(cotab.number("GPANUM"));
     if (firstDirection > 0 && directionStep > 0 && directions >= 1) {
-        lines << kGridIndent + "GDIR " + Format("%3d", {directions}) + ' ' + f("%5.0f", firstDirection) + ' '
-                + f("%5.0f", directionStep);
+        lines << kGridIndent + "GDIR " + Format("%3d", {directions}) + ' ' + FixedNumber("%5.0f", firstDirection) + ' '
+                + FixedNumber("%5.0f", directionStep);
     } else {
         lines << kGridIndent + "DDIR " + cotab.text("GPANGLES");
     }

@@ -87,7 +87,7 @@ bool RunInputWriter::sourceRecords()
     // The area emission rates stored on the way land in one write, and stay also when the
     // writer stops at a later source: the source editor shows them from then on.
     TransactionGuard areaRates(context.runbase.database());
-    const bool isWritten = sourceBlocks(sources);
+    const bool isWritten = sourceBlocks(sources) && hasEveryDepositionDataNeeded();
     if (!areaRates.commit() && isWritten) {
         return fail(areaRates.error());
     }
@@ -106,36 +106,23 @@ bool RunInputWriter::sourceBlocks(const std::vector<SourceRecord>& sources)
     return true;
 }
 
+// Only sources the file defines stand in its groups: AERMOD refuses a group member that has
+// no LOCATION (E224), and a group with no member is left out.
 void RunInputWriter::buildSourceGroups(const std::vector<SourceRecord>& sources)
 {
-    const auto isLeftOut = [this](const SourceRecord& source) {
-        return scenario && scenarioEmission(source) == 0;
-    };
     for (const SourceRecord& source : sources) {
-        const bool isOlderSource = isUpdateMode && source.DateCreated.isValid()
-            && source.DateCreated < context.lastSuccessfulRun;
-        if (isOlderSource || isLeftOut(source) || IsEmptyOrNull(source.SRCGRP)) {
-            continue;
-        }
-        const QString key = source.SRCGRP.leftJustified(11);
-        const bool isKnown = std::any_of(sourceGroups.begin(), sourceGroups.end(), [&key](const SourceGroup& group) {
-            return group.name.compare(key, Qt::CaseInsensitive) == 0;
-        });
-        if (!isKnown) {
-            sourceGroups.push_back({key, {}});
-        }
-    }
-    for (const SourceRecord& source : sources) {
-        if (isLeftOut(source)) {
+        if (IsEmptyOrNull(source.SRCGRP) || !isSourceDefined(source)) {
             continue;
         }
         // AERMOD takes group ids without regard to case: "stacks" and "STACKS" are one group.
         const QString key = source.SRCGRP.leftJustified(11);
-        for (SourceGroup& group : sourceGroups) {
-            if (group.name.left(11).compare(key, Qt::CaseInsensitive) == 0) {
-                group.members << source.SRCID;
-            }
+        auto group = std::find_if(sourceGroups.begin(), sourceGroups.end(), [&key](const SourceGroup& known) {
+            return known.name.left(11).compare(key, Qt::CaseInsensitive) == 0;
+        });
+        if (group == sourceGroups.end()) {
+            group = sourceGroups.insert(sourceGroups.end(), {key, {}});
         }
+        group->members << source.SRCID;
     }
 }
 
@@ -205,13 +192,29 @@ bool RunInputWriter::isSourceWritten(const QString& type, const SourceRecord& so
     return type != "BUOYLINE" || ModelVersionOf(cotab.text("MODEL")) >= kFirstBuoyantLineVersion;
 }
 
+// A source the file gives a LOCATION: written, with an emission (a scenario's or chemical's
+// own), and with its geometry.
+bool RunInputWriter::isSourceDefined(const SourceRecord& source) const
+{
+    const QString& type = source.SRCTP;
+    return kSourceTypes.contains(type) && isSourceWritten(type, source) && hasEmission(type, source)
+        && hasGeometry(type, source);
+}
+
+bool RunInputWriter::hasEmission(const QString& type, const SourceRecord& source) const
+{
+    if (scenario) {
+        return scenarioEmission(source) != 0;
+    }
+    return source.MEMISS > 0 || (isPerAreaType(type) && source.AEMISS > 0);
+}
+
 bool RunInputWriter::sourceBlock(const QString& type, const SourceRecord& source)
 {
     if (!isSourceWritten(type, source)) {
         return true;
     }
-    const bool hasEmission = source.MEMISS > 0 || (isPerAreaType(type) && source.AEMISS > 0);
-    if (hasEmission) {
+    if (hasEmission(type, source)) {
         const QString& id = source.SRCID;
         if (!hasRequiredParameters(type, source)) {
             return stop("Source parameters missing for: " + id);
@@ -219,8 +222,15 @@ bool RunInputWriter::sourceBlock(const QString& type, const SourceRecord& source
         if (hasGeometry(type, source)) {
             lines << SourceLocationLine(id, type, source);
         }
-        if (!parameterLines(type, source) || !emissionFactorLines(source) || !depositionLines(source)) {
+        if (!parameterLines(type, source) || !emissionFactorLines(source)) {
             return false;
+        }
+        const qsizetype depositionStart = lines.size();
+        if (!depositionLines(source)) {
+            return false;
+        }
+        if (hasGeometry(type, source) && depositionStart == lines.size()) {
+            sourcesWithoutDeposition << id;
         }
         if (isPointType(type)) {
             buildingLines(id);
@@ -254,14 +264,16 @@ bool RunInputWriter::parameterLines(const QString& type, const SourceRecord& sou
         if (found == AreaRate::ZeroArea && type == "AREAPOLY") {
             return stop("Source parameters missing for: " + source.SRCID);
         }
+        // Without an area there is no SRCPARAM line, which AERMOD refuses (E130): the zero
+        // area has been named and the file is not written.
+        if (found == AreaRate::ZeroArea) {
+            return false;
+        }
         if (IsRatePerArea(type)) {
             rate = areaRate;
         }
-        // Without an area the SRCPARAM line stands as an empty line, as the file always had
-        // it; the rest of the block follows.
         const int rotationDecimals = scenario ? scenario->areaRotationDecimals : 0;
-        lines << (found == AreaRate::ZeroArea ? QString()
-                                              : SourceParamLine(source.SRCID, type, rate, source, rotationDecimals));
+        lines << SourceParamLine(source.SRCID, type, rate, source, rotationDecimals);
     } else {
         lines << SourceParamLine(source.SRCID, isPointType(type) ? QString("POINT") : type, rate, source);
     }
@@ -329,6 +341,28 @@ bool RunInputWriter::emissionFactorLines(const SourceRecord& source)
     return true;
 }
 
+// AERMOD models deposition, or depletion, for every source once the run asks for it or once
+// one source carries particle or gas deposition data (depletion is then on unless turned
+// off): each source then needs its particle classes, METHOD_2 or GASDEPOS line (E242),
+// unless the run gives a deposition velocity of its own.
+bool RunInputWriter::hasEveryDepositionDataNeeded()
+{
+    const auto lineWith = [this](const char* keyword) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [keyword](const QString& line) { return line.startsWith(QLatin1String(keyword)); });
+    };
+    const bool hasParticles = lineWith("   PARTDIAM ") || lineWith("   METHOD_2 ");
+    const bool hasGas = lineWith("   GASDEPOS ");
+    const bool isDryDepleted = cotab.bit("MODELODRYDPLT") || (!cotab.bit("MODELONODRYDPLT") && (hasParticles || hasGas));
+    const bool isWetDepleted = cotab.bit("MODELOWETDPLT") || (!cotab.bit("MODELONOWETDPLT") && (hasParticles || hasGas));
+    const bool isNeeded = cotab.bit("MODELODEPOS") || cotab.bit("MODELODDEP") || cotab.bit("MODELOWDEP")
+        || isDryDepleted || isWetDepleted;
+    if (!isNeeded || cotab.number("DEPV") > 0 || sourcesWithoutDeposition.isEmpty()) {
+        return true;
+    }
+    return stop("Particle or gas deposition data are missing for source: " + sourcesWithoutDeposition.first());
+}
+
 bool RunInputWriter::depositionLines(const SourceRecord& source)
 {
     if (!isParticulate) {
@@ -357,7 +391,7 @@ void RunInputWriter::groupLines(const QString& type, const SourceRecord& source)
     }
     const double ratioTested = type == "POINT" ? source.NO2RATIO : cotab.number("NO2RATIO");
     if (cotab.text("POLLUTID") == "NO2" && ratioTested > 0) {
-        lines << "   NO2RATIO " + id + ' ' + Format("%6.3f", {source.NO2RATIO});
+        lines << "   NO2RATIO " + id + ' ' + FixedNumber("%6.3f", source.NO2RATIO);
     }
     if (!IsEmptyOrNull(source.OLMGRP)) {
         lines << "   OLMGROUP " + source.OLMGRP + ' ' + id;
@@ -373,11 +407,11 @@ bool RunInputWriter::sourceTail()
     if (emissionFactor > 0) {
         const QString labels = TrimControls(cotab.text("EMILBL")) + ' ';
         if (cotab.bit("MODELODEPOS") || cotab.bit("MODELODDEP") || cotab.bit("MODELOWDEP")) {
-            lines << "   CONCUNIT " + Format("%14.6f", {emissionFactor}) + ' ' + labels + TrimControls(cotab.text("CONLBL"));
-            lines << "   DEPOUNIT " + Format("%14.6f", {cotab.number("EMIFACD")}) + ' ' + labels
+            lines << "   CONCUNIT " + FixedNumber("%14.6f", emissionFactor) + ' ' + labels + TrimControls(cotab.text("CONLBL"));
+            lines << "   DEPOUNIT " + FixedNumber("%14.6f", cotab.number("EMIFACD")) + ' ' + labels
                     + TrimControls(cotab.text("DEPLBL"));
         } else {
-            lines << "   EMISUNIT " + Format("%14.6f", {emissionFactor}) + ' ' + labels + TrimControls(cotab.text("CONLBL"));
+            lines << "   EMISUNIT " + FixedNumber("%14.6f", emissionFactor) + ' ' + labels + TrimControls(cotab.text("CONLBL"));
         }
         lines << " ";
     }
@@ -385,7 +419,9 @@ bool RunInputWriter::sourceTail()
         if (!isExistingFile("HOUREMISFL")) {
             return stop("Specified hourly file was not found!");
         }
-        lines << "   HOUREMIS " + keywordPath("runs/" + fileNamePart(existingPath(cotab.text("HOUREMISFL")))) + " ALL" << " ";
+        // The file where it is, relative to the project or by its full path: the source page
+        // takes one from anywhere.
+        lines << "   HOUREMIS " + keywordPath(existingFileText(TrimControls(cotab.text("HOUREMISFL")))) + " ALL" << " ";
     }
     context.modcnt.modelVersion = ModelVersionOf(cotab.text("MODEL"));
     // AERMOD takes the background block only before the first SRCGROUP line.

@@ -77,6 +77,19 @@ struct SourceGroup
 // written without a separator never fuse (AERMOD reads blank-separated fields).
 QString SeparatedField(const QString& field);
 
+// A number in a printf fixed format ("%9.2f") where the value fits it (the text keeps it
+// to a thousandth: 299.8 K as "300"); a value the format would change more (0.001 m/s in
+// "%6.1f", a 2.05 m diameter) gets the decimals it needs, up to ten, and past them its ten
+// significant digits: AERMOD must model the source that was meant.
+QString FixedNumber(const char* pattern, double value);
+
+// A rank as AERMOD's RECTABLE and PLOTFILE read it ("FIRST", "1ST", "1"); 0 for any other text.
+int RankNumber(const QString& text);
+
+// Whether RECTABLE ranks ("FIRST SECOND", "1-10", "1ST-3RD") cover the rank: AERMOD plots
+// only a rank its RECTABLE lists for the period (E203).
+bool RanksCover(const QString& ranks, int rank);
+
 // A number in exponent form as AERMOD reads it, with a decimal point in its mantissa
 // ("6E-010" becomes "6.0E-010", which AERMOD 21112 and later accept and "6E-010" they
 // refuse); any other text stays as it is.

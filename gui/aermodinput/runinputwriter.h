@@ -27,6 +27,7 @@ public:
 private:
     // Frame.
     void classifyPollutant();
+    void addAlphaOptionWhereNeeded();
     bool pathwayLines();
     bool saveRunFile();
     void dealWithOlderOutput();
@@ -50,6 +51,7 @@ private:
     bool no2OptionLines();
     bool hasOzoneSectors() const;
     void ozoneLines();
+    QString ozoneFileLine(const QString& sectorId) const;
     void lowWindLines();
     void downwashLines();
     bool fileLines();
@@ -63,12 +65,15 @@ private:
     void buildingLines(const QString& id);
     bool sourceBlock(const QString& type, const SourceRecord& source);
     bool isSourceWritten(const QString& type, const SourceRecord& source) const;
+    bool isSourceDefined(const SourceRecord& source) const;
+    bool hasEmission(const QString& type, const SourceRecord& source) const;
     bool hasRequiredParameters(const QString& type, const SourceRecord& source) const;
     bool parameterLines(const QString& type, const SourceRecord& source);
     enum class AreaRate { Found, ZeroArea, Failed };
     AreaRate areaEmissionRate(const QString& type, const SourceRecord& source, double& rate);
     bool emissionFactorLines(const SourceRecord& source);
     bool depositionLines(const SourceRecord& source);
+    bool hasEveryDepositionDataNeeded();
     void groupLines(const QString& type, const SourceRecord& source);
     bool sourceTail();
     int backgroundSectorCount(const QString& kind) const;
@@ -84,6 +89,7 @@ private:
     void polarGridLines();
     bool meteorologyPathway();
     bool periodLine();
+    bool hasDefaultWindCategories() const;
     void outputPathway();
     void periodFileLines(const QString& keyword, int period);
 
@@ -94,10 +100,12 @@ private:
     QStringList lines;
     bool isParticulate = false;
     bool isUpdateMode = false;
+    bool isAlphaAdded = false; // the lines need ALPHA, which the run's options leave out
     QString gasDepositionText;
     std::vector<SourceGroup> sourceGroups;
     QStringList buildingFileLines;
     QHash<QString, qsizetype> buildingBlockHeads; // first 29 characters -> first line index
     bool isBuildingDataValid = false;
+    QStringList sourcesWithoutDeposition; // written sources with no particle or gas deposition line
     QString failure;
 };

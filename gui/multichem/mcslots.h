@@ -20,6 +20,7 @@
 #include <optional>
 
 class AERMCModelRun;
+struct RunFolderInput;
 class TRunbase;
 struct ProgramResult;
 
@@ -76,7 +77,7 @@ private:
     struct Preparation;
     bool prepareFolders(const QString& slotFolder, QString& error);
     int prepareInput(const McBaseRun& base, int slot, qint64 mcrunId, Preparation& preparation);
-    void copyNamedFiles(const McBaseRun& base, const QStringList& baseLines, const QString& slotFolder);
+    void copyNamedFiles(const McBaseRun& base, const RunFolderInput& input, const QString& slotFolder);
     void startWorker(const McBaseRun& base, int slot, const Preparation& preparation);
     void SlotTerminate(const McBaseRun& base, int slot, const QString& inputName, const ProgramResult& result);
     void resultsCopied(const McBaseRun& base, int slot, const ResultCopy& copy);

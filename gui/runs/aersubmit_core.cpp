@@ -1,6 +1,7 @@
 #include "aersubmit_core.h"
 
 #include "aermcmodelrun.h"
+#include "aermodfiles.h"
 #include "aermodelrun.h"
 #include "aermodinput/runinputwriter.h"
 #include "common/projectpath.h"
@@ -358,6 +359,7 @@ bool AersubmitCore::prepareFolders(const LaunchPlan& plan)
             addLine("\nThe run cannot give the sources' hourly values: " + failure);
             return false;
         }
+        preparedFiles[std::size_t(process - 1)] = filesUnder(runFolder);
     }
     return true;
 }

@@ -7,11 +7,13 @@
 
 #include "mainwindow/status_core.h"
 #include "programrun.h"
+#include "programverdict.h"
 
 #include <QHash>
 #include <QLocale>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -150,9 +152,10 @@ private:
     void conversionEnded(int process, const ProgramResult& aermod, const ProgramResult& conversion);
 
     // Finalisation and merge.
-    bool processesSucceeded() const;
-    bool gatherProcessOne();
-    void finishOneProcess(bool isGathered);
+    std::vector<ProgramVerdict> processVerdicts() const;
+    bool gatherProcessFiles();
+    void finishOneProcess(bool isGathered, const ProgramVerdict& verdict);
+    void reportFailure(const ProgramVerdict& verdict, int process);
     void startMerge();
     void mergeFirstPieceCopied(const QString& error);
     void OnMergeTerminate(const ProgramResult& result);
@@ -179,6 +182,9 @@ private:
     // Why the conversion of a process's POSTFILEs failed; empty when it did not.
     std::array<QStringList, kSlots> conversionFailures;
     QHash<QString, double> sourceEmissions; // grams a second by source id in capitals
+    // The files each run folder held when its process started: what else is there at the
+    // end the process wrote.
+    std::array<QSet<QString>, kSlots> preparedFiles;
     MergeStep mergeStep = MergeStep::None;
     QPointer<ProgramRun> mergeThread;
     QThread* fileWork = nullptr; // copying piece 1 or removing the pieces

@@ -126,7 +126,9 @@ TEST(InputreadHandWritten, SourcesOfEveryKind)
         "",
         "co starting",
         "   titleone  Plant with every kind of source",
-        "   modelopt\tconc  flat",
+        // AERMOD takes METHOD_2 only under ALPHA, and with depletion on wants particle data
+        // of every source.
+        "   modelopt\tconc  nodrydplt  nowetdplt  alpha  flat",
         "   avertime  1  24  period",
         "   pollutid  pm10",
         "   urbanopt  city1  250000  Springfield  1.0",
@@ -243,7 +245,7 @@ TEST(InputreadHandWritten, ReceptorsDepositionAndOutput)
         "** Line 1 is a header, never a statement",
         "CO STARTING",
         "CO TITLEONE  Receptors and deposition",
-        "CO MODELOPT  DEPOS  DDEP  WDEP  ELEV",
+        "CO MODELOPT  DEPOS  DDEP  WDEP  ELEV  ALPHA", // AERMOD takes gas deposition only under ALPHA
         "CO AVERTIME  1  24  ANNUAL",
         "CO POLLUTID  NH3",
         "CO FLAGPOLE  1.5",
@@ -301,7 +303,7 @@ TEST(InputreadHandWritten, ReceptorsDepositionAndOutput)
     ASSERT_TRUE(run.import((file.join("\r\n") + "\r\n").toLatin1())) << run.env.prompter().texts().join('|').toStdString();
     const QString written = QString::fromLatin1(run.writeNewRun());
     const QStringList expected = {
-        "   MODELOPT DEPOS DDEP WDEP ELEV ",
+        "   MODELOPT DEPOS DDEP WDEP ELEV ALPHA ",
         "   GDSEASON 1 1 2 2 3 3 4 4 5 5 1 1 ",
         "   GDLANUSE " + landUse.join(' ') + ' ',
         "   FLAGPOLE      2", // the run holds the default flagpole height in whole metres

@@ -169,21 +169,24 @@ TEST(Inputwrite, UpdateModeWritesOnlyTheSelectedSources)
 
     run.write();
     EXPECT_EQ(linesBetween(run.runFile(), "   POLLUTID", "   POLLUTID"), "   POLLUTID MULTIU\r\n");
+    // No source picked, none written: AERMOD refuses a group member the file does not define.
     EXPECT_EQ(linesBetween(run.runFile(), "SO STARTING", "SO FINISHED"),
-              "SO STARTING\r\n"
-              "   SRCGROUP G2         B           \r\n" // A is older than the last run: G2 is met first
-              "   SRCGROUP G1         A             C           \r\n"
-              "   SRCGROUP ALL\r\nSO FINISHED\r\n");
+              "SO STARTING\r\n   SRCGROUP ALL\r\nSO FINISHED\r\n");
     EXPECT_EQ(run.context.lastSuccessfulRun, QDateTime(QDate(2024, 5, 1), QTime(12, 0)));
 
-    run.context.selectedSources = QStringList{"b"};
+    run.context.selectedSources = QStringList{"b", "A"};
     run.write();
-    EXPECT_EQ(linesBetween(run.runFile(), "SO STARTING", "   SRCGROUP G2"),
+    EXPECT_EQ(linesBetween(run.runFile(), "SO STARTING", "SO FINISHED"),
               "SO STARTING\r\n"
+              "   LOCATION A            POINT           1.00      2.00      3.00\r\n"
+              "   SRCPARAM A                             1   10.0    293    5.0    0.0\r\n"
+              " \r\n"
               "   LOCATION B            POINT           1.00      2.00      3.00\r\n"
               "   SRCPARAM B                             1   10.0    293    5.0    0.0\r\n"
               " \r\n"
-              "   SRCGROUP G2         B           \r\n");
+              "   SRCGROUP G1         A           \r\n"
+              "   SRCGROUP G2         B           \r\n"
+              "   SRCGROUP ALL\r\nSO FINISHED\r\n");
 }
 
 TEST(Inputwrite, AreaEmissionRatesAreStoredUnrounded)
@@ -194,28 +197,49 @@ TEST(Inputwrite, AreaEmissionRatesAreStoredUnrounded)
     tiny.insert(tiny.end(), {{"YLEN", 10}, {"MEMISS", 3e-8}, {"AEMISS", 0}});
     Columns none = area;
     none.insert(none.end(), {{"YLEN", 10}, {"AEMISS", 5}});
-    Columns flat = area;
-    flat.insert(flat.end(), {{"YLEN", 0}, {"MEMISS", 1}, {"AEMISS", 1}});
     run.addSource("A1", "AREA", tiny);
     run.addSource("A2", "AREA", none);
-    run.addSource("A3", "AREA", flat);
 
     ASSERT_TRUE(run.write().isWritten);
     EXPECT_DOUBLE_EQ(run.sourceValue("A1", "AEMISS").toDouble(), 3e-10);
     EXPECT_EQ(run.sourceValue("A2", "AEMISS").toDouble(), 0.0);
-    EXPECT_EQ(text(run.env.prompter().texts()), "Area calculation = 0 for source A3");
-    EXPECT_EQ(linesBetween(run.runFile(), "   SRCPARAM A1", "   LOCATION A3"),
+    EXPECT_EQ(linesBetween(run.runFile(), "   SRCPARAM A1", "SO FINISHED"),
               "   SRCPARAM A1                     3.0E-010    1.0     10.00     10.00      0    1.0\r\n"
               " \r\n"
               "   LOCATION A2           AREA            0.00      0.00      0.00\r\n"
               "   SRCPARAM A2                            0    1.0     10.00     10.00      0    1.0\r\n"
               " \r\n"
-              "   LOCATION A3           AREA            0.00      0.00      0.00\r\n");
-    EXPECT_EQ(linesBetween(run.runFile(), "   LOCATION A3", "SO FINISHED"),
-              "   LOCATION A3           AREA            0.00      0.00      0.00\r\n"
-              "\r\n"
-              " \r\n"
               "   SRCGROUP ALL\r\nSO FINISHED\r\n");
+}
+
+// A per-area source without an area has no SRCPARAM line, which AERMOD refuses (E130): the
+// writer names it and writes no file, in a run's input as in a scenario's or chemical's.
+TEST(Inputwrite, SourceWithoutAnAreaStopsTheWriter)
+{
+    struct Case
+    {
+        const char* type;
+        Columns columns;
+        const char* message;
+    };
+    const Columns located = {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"MEMISS", 1}, {"AEMISS", 1}};
+    const Case kCases[] = {
+        {"AREA", {{"XLEN", 10}, {"YLEN", 0}, {"SZINIT", 1}}, "Area calculation = 0 for source Z1"},
+        {"LINE", {{"XLEN", 0}, {"YLEN", 0}, {"STVEL", 1}, {"SZINIT", 1}}, "Area calculation = 0 for line source Z1"},
+        {"BUOYLINE", {{"XLEN", 100}, {"YLEN", 0}, {"BLAVGLWID", 0}, {"BLAVGFPRM", 1}, {"BLAVGBHGT", 20},
+                      {"BLAVGBLEN", 100}, {"BLAVGBWID", 15}},
+         "Area calculation = 0 for buoyant line source Z1"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.type);
+        RunFixture run;
+        Columns columns = located;
+        columns.insert(columns.end(), c.columns.begin(), c.columns.end());
+        run.addSource("Z1", c.type, columns);
+        EXPECT_FALSE(run.write().isWritten);
+        EXPECT_EQ(text(run.env.prompter().texts()), c.message);
+        EXPECT_FALSE(QFile::exists(run.path("runs/one.inp")));
+    }
 }
 
 TEST(Inputwrite, SourcesPassedOverOrLeftEmpty)
@@ -381,25 +405,14 @@ TEST(Inputwrite, StoredFileNamesFoundWhateverTheirCase)
 TEST(Inputwrite, BuoyantLineRateInGramsPerSecond)
 {
     RunFixture run;
-    const Columns line = {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 4.5}, {"MEMISS", 2}, {"AEMISS", 0},
-                          {"YLEN", 0}, {"BLAVGLWID", 2}, {"BLAVGFPRM", 1}, {"BLAVGBHGT", 20},
-                          {"BLAVGBLEN", 100}, {"BLAVGBWID", 15}};
-    Columns longLine = line;
-    longLine.push_back({"XLEN", 100});
-    Columns noLength = line;
-    noLength.push_back({"XLEN", 0});
-    run.addSource("BLP1", "BUOYLINE", longLine);
-    run.addSource("BLP2", "BUOYLINE", noLength);
+    run.addSource("BLP1", "BUOYLINE", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 4.5}, {"MEMISS", 2}, {"AEMISS", 0},
+                                       {"XLEN", 100}, {"YLEN", 0}, {"BLAVGLWID", 2}, {"BLAVGFPRM", 1},
+                                       {"BLAVGBHGT", 20}, {"BLAVGBLEN", 100}, {"BLAVGBWID", 15}});
     ASSERT_TRUE(run.write().isWritten);
     // AERMOD reads a buoyant line's emission in g/s; the stored rate per unit area stays.
     EXPECT_DOUBLE_EQ(run.sourceValue("BLP1", "AEMISS").toDouble(), 0.01);
-    EXPECT_EQ(text(run.env.prompter().texts()), "Area calculation = 0 for buoyant line source BLP2");
     EXPECT_EQ(linesBetween(run.runFile(), "   SRCPARAM BLP1", "   SRCGROUP ALL"),
               "   SRCPARAM BLP1                          2    4.5\r\n"
-              "   BLPINPUT    100.00     20.00     15.00      2.00      0.00      1.00\r\n"
-              " \r\n"
-              "   LOCATION BLP2         BUOYLINE        0.00      0.00      0.00      0.00      0.00\r\n"
-              "\r\n"
               "   BLPINPUT    100.00     20.00     15.00      2.00      0.00      1.00\r\n"
               " \r\n"
               "   SRCGROUP ALL\r\n");
@@ -427,10 +440,9 @@ TEST(Inputwrite, OzoneValueOnlyForSectorsWithoutStoredValues)
 {
     struct Case { Columns columns; const char* expected; };
     const Case cases[] = {
-        {{{"O3SECTORS", 2}, {"O3SECTVALS", "90 270"}},
-         "   O3SECTOR 90 270\r\n"
-         "   OZONEVAL SECT1 40.000000  PPB\r\n   OZONEVAL SECT2 40.000000  PPB\r\n"
-         "   OZONEFIL SECT1 met/oz.o3 PPB (4I2,F8.3)\r\n   OZONEFIL SECT2 met/oz.o3 PPB (4I2,F8.3)\r\n"},
+        // One file serves both sectors: AERMOD refuses the same file for two (E501).
+        {{{"O3SECTORS", 2}, {"O3SECTVALS", "90 270"}, {"O3FLAG", "ANNUAL"}},
+         "   OZONEVAL 40.000000  PPB\r\n   OZONEFIL met/oz.o3 PPB (4I2,F8.3)\r\n"},
         {{{"O3SECTORS", 1}, {"O3SECTVALS", "0"}, {"O3FLAG", "ANNUAL"}},
          "   O3SECTOR 0\r\n   OZONEFIL SECT1 met/oz.o3 PPB (4I2,F8.3)\r\n   O3VALUES SECT1 ANNUAL   30.000\r\n"},
         {{{"O3FLAG", "ANNUAL"}}, "   OZONEFIL met/oz.o3 PPB (4I2,F8.3)\r\n   O3VALUES ANNUAL   30.000\r\n"},

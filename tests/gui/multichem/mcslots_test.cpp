@@ -30,19 +30,22 @@ TEST(McSlots, BatchOfTwentyOverFourSlots)
         const QString chemical = QString("Chem%1").arg(i, 2, 10, QChar('0'));
         SCOPED_TRACE(chemical.toStdString());
         EXPECT_EQ(countOf(lines, "Run # " + QString::number(i) + " has started"), 1);
-        EXPECT_EQ(countOf(lines, "Run for MC_" + chemical + ".inp has completed"), 1);
-        for (const char* extension : {".inp", ".mrn", ".out"}) {
-            EXPECT_TRUE(QFile::exists(series.path("mcruns/MC_" + chemical + extension))) << extension;
+        EXPECT_EQ(countOf(lines, "Run for MC_" + chemical + ".inp has completed"), chemical == "Chem07" ? 0 : 1);
+        // Each chemical's results, its plot file too, under its own name.
+        for (const char* ending : {".inp", ".mrn", ".out", "_plt1.plf"}) {
+            EXPECT_TRUE(QFile::exists(series.path("mcruns/MC_" + chemical + ending))) << ending;
         }
     }
     for (int slot = 1; slot <= 4; ++slot) {
         EXPECT_EQ(countOf(lines, "Ending batch run for CPU " + QString::number(slot)), 1) << slot;
     }
     EXPECT_EQ(countOf(lines, "Ending batch run for CPU 5"), 0);
-    const qsizetype failed = lines.indexOf("Run for MC_Chem07.inp has completed");
-    EXPECT_EQ(lines.value(failed + 1), "AERMOD returned error value:  3");
-    EXPECT_EQ(countOf(lines, "AERMOD returned error value:  3"), 1);
-    EXPECT_TRUE(QFile::exists(series.path("mcruns/plt1.plf")));
+    const qsizetype failed = lines.indexOf("Run for MC_Chem07.inp did not complete");
+    ASSERT_GE(failed, 0);
+    EXPECT_EQ(lines.mid(failed + 1, 2), (QStringList{"The AERMOD run did not complete successfully.",
+                                                     "The program ended with exit code 3."}));
+    EXPECT_EQ(countOf(lines, "The AERMOD run did not complete successfully."), 1);
+    EXPECT_FALSE(QFile::exists(series.path("mcruns/plt1.plf")));
     EXPECT_TRUE(series.env.prompter().texts().isEmpty());
 }
 
@@ -59,7 +62,7 @@ TEST(McSlots, SlotFolderHoldsTheRunAndCopiesOfItsFiles)
 
     const QDir slot(series.path("mcruns/1"));
     EXPECT_EQ(QDir(slot.filePath("runs")).entryList(QDir::Files, QDir::Name),
-              (QStringList{"MC_Benz_ene.inp", "MC_Benz_ene.mrn", "MC_Benz_ene.out", "plt1.plf"}));
+              (QStringList{"MC_Benz_ene.inp", "MC_Benz_ene.mrn", "MC_Benz_ene.out", "MC_Benz_ene_plt1.plf"}));
     EXPECT_EQ(QDir(slot.filePath("met")).entryList(QDir::Files, QDir::Name), (QStringList{"day.pfl", "day.sfc"}));
     EXPECT_EQ(readAll(slot.filePath("runs/MC_Benz_ene.mrn")),
               "#  1   2     1    1  MC     Benz/ene                                \r\n"
@@ -132,7 +135,8 @@ TEST(McSlots, MissingProgramIsReportedAndTheQueueStops)
     runner.StartBatch(series.base, ids, 2);
     series.waitForSlots(runner);
     const QStringList lines = runner.statusLines();
-    EXPECT_EQ(countOf(lines, "AERMOD returned error value:  51"), 3);
+    EXPECT_EQ(countOf(lines, "The AERMOD run did not complete successfully."), 3);
+    EXPECT_TRUE(lines.filter("could not be found.").size() == 3) << lines.join('|').toStdString();
     EXPECT_EQ(countOf(lines, "Ending batch run for CPU 1"), 1);
     EXPECT_EQ(status.size(), 3);
     EXPECT_TRUE(status.first().endsWith("could not be found!")) << status.first().toStdString();

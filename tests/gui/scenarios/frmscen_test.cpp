@@ -3,6 +3,7 @@
 // control files, the ranked maxima view and the archive.
 
 #include "resultfixture.h"
+#include "aermodcase.h"
 #include "scenariofixture.h"
 #include "scenarios/frmscen.h"
 #include "scenarios/maxdisp.h"
@@ -301,6 +302,11 @@ TEST(Frmscen, AermodRerunOfTheScenarioInputFromTheMenus)
 {
     ScenarioPage run;
     QFile::link(standinPath("aermod_standin"), run.programs() + "/aermod");
+    // Receptors and two days of met data, as AERMOD needs them.
+    writeShortMet(run.path("met"), "day");
+    run.setCotab({{"SYEAR", "2024"}, {"UYEAR", "2024"}, {"STRTYR", "24"}, {"ENDYR", "24"}, {"ENDMON", "1"},
+                  {"ENDDAY", "2"}, {"GCNAME", "CAR1"}, {"GCXINIT", -100}, {"GCXNUM", 3}, {"GCXDELTA", 100},
+                  {"GCYINIT", -100}, {"GCYNUM", 3}, {"GCYDELTA", 100}});
     run.select({0});
     ASSERT_EQ(run.page->ExecuteCurrentRun(), 0);
     run.waitForRuns();

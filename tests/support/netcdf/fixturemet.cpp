@@ -32,7 +32,11 @@ std::string number(double value, int decimals)
 std::string movedLine(std::vector<std::string> words, int day, bool hasDayNumber,
                       std::size_t speedField, std::size_t directionField)
 {
-    const StampParts date = splitStamp(DATEADD(2024010124, 24 * day));
+    int lastHour = 2024010124;
+    for (int d = 0; d < day; ++d) {
+        lastHour = DATEADD(lastHour, 24); // a day at a time: DATEADD moves at most one
+    }
+    const StampParts date = splitStamp(lastHour);
     words[0] = std::to_string(date.year % 100);
     words[1] = std::to_string(date.month);
     words[2] = std::to_string(date.day);
@@ -79,12 +83,12 @@ bool writeDays(const std::filesystem::path& demo, const std::filesystem::path& t
 
 } // namespace
 
-bool writeFixtureMet(const std::filesystem::path& folder, int days)
+bool writeFixtureMet(const std::filesystem::path& folder, int days, const std::string& stem)
 {
     const char* source = std::getenv("BREVOLAN_SOURCE_DIR");
     const std::filesystem::path demo =
         std::filesystem::path(source == nullptr ? "." : source) / "gui/mainwindow/demo";
     // Surface file: wind speed and direction are fields 16 and 17; profile file: 7 and 8.
-    return writeDays(demo / "aermet2.sfc", folder / "fixture.sfc", days, true, true, 15, 16)
-        && writeDays(demo / "aermet2.pfl", folder / "fixture.pfl", days, false, false, 7, 6);
+    return writeDays(demo / "aermet2.sfc", folder / (stem + ".sfc"), days, true, true, 15, 16)
+        && writeDays(demo / "aermet2.pfl", folder / (stem + ".pfl"), days, false, false, 7, 6);
 }

@@ -4,7 +4,8 @@
 // to day so the days differ. The public AERMOD reads it as it reads AERMET's own files.
 
 #include <filesystem>
+#include <string>
 
-// Writes fixture.sfc and fixture.pfl into the folder; false when the demo files cannot be
-// read (BREVOLAN_SOURCE_DIR names the source tree).
-bool writeFixtureMet(const std::filesystem::path& folder, int days);
+// Writes <stem>.sfc and <stem>.pfl into the folder; false when the demo files cannot be read
+// (BREVOLAN_SOURCE_DIR names the source tree).
+bool writeFixtureMet(const std::filesystem::path& folder, int days, const std::string& stem = "fixture");
