@@ -221,3 +221,174 @@ TEST(MultiBasePublic, BaseFileHoldsTheSourcesHoursInOneAndInThreeProcesses)
         EXPECT_EQ(multi.page.cotab("LastSuccessfulModel"), "AERMOD");
     }
 }
+
+namespace {
+
+// The hundred highest hourly maxima (the highest value of each hour over the receptors).
+std::vector<double> topHourlyMaxima(const Series& series)
+{
+    std::vector<double> maxima;
+    for (std::size_t h = 0; h < series.dates.size(); ++h) {
+        const auto first = series.values.begin() + std::ptrdiff_t(h * kReceptors);
+        maxima.push_back(*std::max_element(first, first + std::ptrdiff_t(kReceptors)));
+    }
+    std::sort(maxima.rbegin(), maxima.rend());
+    maxima.resize(std::min<std::size_t>(maxima.size(), 100));
+    return maxima;
+}
+
+// The values of the report's "Top One Hundred Hourly Maxima" table.
+std::vector<double> reportedHourlyMaxima(const QStringList& report)
+{
+    const qsizetype heading = report.indexOf(QRegularExpression(" ?Top One Hundred Hourly Maxima of concentration.*"));
+    std::vector<double> values;
+    for (qsizetype n = heading + 2; heading >= 0 && n < report.size() && n < heading + 102; ++n) {
+        const QStringList fields = report[n].simplified().split(' ');
+        if (fields.size() < 2) {
+            break;
+        }
+        values.push_back(fields[1].toDouble());
+    }
+    return values;
+}
+
+} // namespace
+
+// A scenario run by Tallyrun on the base file ranks the same hourly maxima as the model run
+// directly on the scenario's emissions, to the digits both print.
+TEST(MultiBasePublic, ScenarioRanksTheMaximaOfTheModelOnItsEmissions)
+{
+    MultiBase multi;
+    ASSERT_TRUE(multi.run(3)) << multi.page.memoText();
+    RunFixture& run = multi.page.run;
+    const std::map<QString, double> emissions{{"STK1", 2.0}, {"VOL2", 0.5}, {"AREA3", 1.2}};
+    const int scenario = int(run.insert("mrun", {{"mrunRunID", RunFixture::kRunId}, {"mrunRunFile", "S1_test.inp"},
+                                                 {"mrunChemical", "Benzene"}, {"mrunscenID", "S1"}}));
+    for (const auto& [id, emission] : emissions) {
+        run.insert("scenstack", {{"sstackMRUNID", scenario}, {"sstackSourceID", id}, {"sstackEmiss", emission}});
+    }
+    ScenarioRow row;
+    QString error;
+    ASSERT_TRUE(readScenarioRow(run.runbase->database(), scenario, row, error)) << error.toStdString();
+    QDir().mkpath(run.path("sruns"));
+    const PreparedRun prepared =
+        prepareScenarioRun(run.context, "runs\\multi.nc1", {run.projectDir(), run.path("sruns/list.mrn"), {row}});
+    ASSERT_EQ(prepared.status, PreparedRun::Status::Ready) << prepared.message.toStdString();
+    ProgramRun tallyrun({qEnvironmentVariable("BREVOLAN_BIN_DIR"), "Tallyrun", {}, run.projectDir(), {}, 2, 1});
+    ASSERT_TRUE(tallyrun.startAndWait().isSuccess()) << readAll(run.path("procnc.log")).toStdString();
+    const std::vector<double> reported = reportedHourlyMaxima(textLines(readAll(run.path("sruns/S1_test.out"))));
+
+    std::map<QString, double> rates = emissions;
+    rates["AREA3"] = emissions.at("AREA3") / kAreaSquareMetres;
+    const std::vector<double> direct =
+        topHourlyMaxima(multi.reference(multiInput("MULTI", sourceLines(rates)), "direct").all);
+    ASSERT_EQ(reported.size(), direct.size());
+    for (std::size_t k = 0; k < direct.size(); ++k) {
+        // Tallyrun prints five decimals, the model's POSTFILE six significant digits.
+        EXPECT_NEAR(reported[k], direct[k], 1e-5 + 5e-6 * direct[k]) << "rank " << k + 1;
+    }
+    EXPECT_GT(direct.front(), 0.0);
+}
+
+// Sievekit's hourly values of the base run's emissions at two receptors are the whole run's.
+TEST(MultiBasePublic, SievekitAnalysesTheBaseFile)
+{
+    MultiBase multi;
+    ASSERT_TRUE(multi.run(3)) << multi.page.memoText();
+    RunFixture& run = multi.page.run;
+    QByteArray emissions = "   3\r\n";
+    for (const Source& source : kSources) {
+        emissions += QString::asprintf("%-12s%16.8f\r\n", source.id, source.emission).toLatin1();
+    }
+    run.writeFile("sruns/emiss.dat", emissions);
+    run.writeFile("sruns/anltmp.cnt", "BASEFILE runs/multi.nc1\r\nOUTPUT sruns/analysis.txt\r\n"
+                                      "PERIOD 2024010201 2024010224 1\r\nCALCMETHOD Values\r\nRECEPTORS 8 37\r\nEND\r\n");
+    ProgramRun sievekit({qEnvironmentVariable("BREVOLAN_BIN_DIR"), "Sievekit", {}, run.projectDir(), {}, 2, 1});
+    ASSERT_TRUE(sievekit.startAndWait().isSuccess()) << readAll(run.path("analysis.log")).toStdString();
+
+    const Series all = multi.reference(run.runFile(), "reference").all;
+    int compared = 0;
+    static const QRegularExpression kValueLine(R"(^\s+(\d+)\s+(\d{10})\s+(\S+)$)");
+    for (const QString& line : textLines(readAll(run.path("sruns/analysis.txt")))) {
+        const QRegularExpressionMatch match = kValueLine.match(line);
+        if (!match.hasMatch()) {
+            continue;
+        }
+        const int receptor = match.captured(1).toInt();
+        const std::size_t hour = std::size_t(match.captured(2).toLongLong() % 100 - 1 + 24);
+        EXPECT_NEAR(match.captured(3).toDouble(), all.values[hour * kReceptors + std::size_t(receptor - 1)],
+                    1e-8 + 1e-5 * std::fabs(all.values[hour * kReceptors + std::size_t(receptor - 1)]))
+            << line.toStdString();
+        ++compared;
+    }
+    EXPECT_EQ(compared, 2 * 24);
+}
+
+// A MULTIU run of one source replaces that source's values alone: the others keep every bit.
+TEST(MultiBasePublic, UpdateOfOneSourceChangesOnlyItsValues)
+{
+    MultiBase multi;
+    ASSERT_TRUE(multi.run(1)) << multi.page.memoText();
+    const ResultContents before = readResultFile(multi.page.run.path("runs/multi.nc1").toStdString());
+    // As the writer writes an update of the picked source: its block alone, moved and raised.
+    const QList<QByteArray> lines = sourceLines({}, 25.0);
+    const QByteArray moved = QByteArray(lines[1]).replace("350.00 650.00", "380.00 610.00");
+    const QByteArray update = multiInput("MULTIU", {moved, lines[4]});
+    multi.page.run.writeFile("runs/one.inp", update);
+    multi.page.setCotab({{"POLLUTID", "MULTIU"}});
+    ASSERT_TRUE(multi.run(3)) << multi.page.memoText();
+    EXPECT_EQ(multi.page.core->processCount, 1);
+    EXPECT_EQ(multi.page.memo.last().toStdString(), kCompleted.toStdString()) << multi.page.memoText();
+
+    const ResultContents after = readResultFile(multi.page.run.path("runs/multi.nc1").toStdString());
+    ASSERT_EQ(after.values.size(), before.values.size());
+    EXPECT_EQ(after.stamps, before.stamps);
+    const Series raised = multi.reference(update, "update").sources.front();
+    std::size_t changed = 0;
+    for (std::size_t n = 0; n < after.values.size(); ++n) {
+        const std::size_t slot = n / kReceptors % 4;
+        if (slot != 1) {
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(after.values[n]), std::bit_cast<std::uint32_t>(before.values[n])) << n;
+            continue;
+        }
+        const std::size_t hour = n / (4 * kReceptors);
+        const double expected = raised.values[hour * kReceptors + n % kReceptors];
+        ASSERT_TRUE(isNear(after.values[n] * kSources[1].emission, expected, 1e-6)) << n;
+        changed += after.values[n] != before.values[n] ? 1 : 0;
+    }
+    EXPECT_GT(changed, 0U);
+}
+
+// A process whose POSTFILEs cannot be converted fails the run: its reason is shown, nothing
+// is merged or recorded as a success, and the run folders stay.
+TEST(MultiBasePublic, ConversionThatFailsFailsTheRun)
+{
+    MultiBase multi;
+    QFile::remove(multi.page.programs.path() + "/Postcast");
+    ASSERT_TRUE(multi.run(3)) << multi.page.memoText();
+    const QStringList memo = multi.page.memo.join('\n').split('\n');
+    const QString missing = "The program " + multi.page.programs.path() + "/Postcast could not be found.";
+    EXPECT_EQ(memo.count(missing), 3 + 1) << multi.page.memoText(); // each process, and the verdict
+    EXPECT_TRUE(memo.contains("Not every AERMOD process completed: the pieces of the run were not merged."));
+    EXPECT_TRUE(memo.contains("Postcast did not make the netCDF file of the process."));
+    EXPECT_FALSE(QFileInfo::exists(multi.page.run.path("runs/multi.nc1")));
+    EXPECT_TRUE(QFileInfo::exists(multi.page.run.path("runs/3/postcast.cnt")));
+    EXPECT_EQ(multi.page.cotab("LastSuccessfulModel"), "");
+}
+
+// Until converted, the POSTFILEs take twice the base file's bytes: the launch asks for three
+// times what the maker's build needs.
+TEST(MultiBasePublic, FreeSpaceForThePostfiles)
+{
+    MultiBase multi;
+    multi.page.status.statusComments[kSourcesRow - 1] = "Total of 3 Sources are defined";
+    // 3 sources x 100 receptors (the least counted) x 119 hours x 4 bytes = 142800 bytes.
+    multi.page.core->machine.freeBytes = [](const QString&) { return 357000.0; };
+    multi.page.core->machine.logicalProcessors = 2;
+    multi.page.launch();
+    EXPECT_EQ(multi.page.memo.join('|').toStdString(),
+              "\n\nAvailable space on drive / is 0.340461730957031 MB which may not be sufficient for file "
+              "operations. Please ensure that a total of 0.408554077148438 MB is available on this drive, or "
+              "change to another drive");
+    EXPECT_FALSE(multi.page.main.aermodRunning);
+}
