@@ -47,7 +47,8 @@ std::uint64_t readWhole(const std::vector<std::filesystem::path>& files)
     std::uint64_t bytes = 0;
     for (const auto& path : files) {
         std::FILE* file = std::fopen(path.c_str(), "rb");
-        for (std::size_t got; file != nullptr && (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;) {
+        std::size_t got = 0;
+        while (file != nullptr && (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
             bytes += got + std::uint64_t(buffer[got / 2]);
         }
         if (file != nullptr) {
@@ -108,7 +109,8 @@ int main(int argc, char** argv)
         for (std::size_t s = 0; s < sources; ++s) {
             ids.push_back("SOURCE" + std::to_string(s + 1));
             postfiles.push_back(folder / (ids.back() + ".pst"));
-            PostfileWriter writer(postfiles.back(), PostfileWriter::Form::Unformatted, "P" + std::to_string(s + 1));
+            PostfileWriter writer(postfiles.back(), PostfileWriter::Form::Unformatted,
+                                  "P" + std::to_string(s + 1));
             for (std::size_t h = 0; h < hours; ++h) {
                 fillValues(values, state);
                 writer.writeHour(dates[h], values);
@@ -144,7 +146,8 @@ int main(int argc, char** argv)
             std::printf("POSTFILEs not read\n");
         }
         ::sync();
-        writeSecondsEach.push_back(secondsOf([&] { writePlain(folder / "plain.nc1", receptors, ids, hours); }));
+        writeSecondsEach.push_back(
+            secondsOf([&] { writePlain(folder / "plain.nc1", receptors, ids, hours); }));
         ::sync();
         const ChildRun run = runChild({postcast.string()}, folder.path());
         if (run.status != postcast::kFinished) {
@@ -159,7 +162,8 @@ int main(int argc, char** argv)
     printSpread("Postcast conversion", spreadOf(convertSeconds), "s");
     printSpread("plain read of the POSTFILEs", spreadOf(readSeconds), "s");
     printSpread("plain write of the base file", spreadOf(writeSecondsEach), "s");
-    printSpread("conversion / larger of the two (goal <= 1.3)", ratioSpread(convertSeconds, largerSeconds), "");
+    printSpread("conversion / larger of the two (goal <= 1.3)",
+                ratioSpread(convertSeconds, largerSeconds), "");
     std::printf("peak memory: Postcast %ld MB\n", peakKb / 1024);
     return 0;
 }

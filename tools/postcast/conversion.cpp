@@ -54,7 +54,8 @@ public:
               try {
                   read();
               } catch (const std::exception& error) {
-                  this->pipe.filled.push(Block{0, {}, {}, std::string("Reading failed: ") + error.what()});
+                  const std::string problem = std::string("Reading failed: ") + error.what();
+                  this->pipe.filled.push(Block{0, {}, {}, problem});
                   this->pipe.filled.close();
               }
           })
@@ -252,8 +253,9 @@ std::vector<std::size_t> assignSlots(const std::vector<SourcePostfile>& sources,
     std::vector<std::size_t> slots;
     for (const SourcePostfile& source : sources) {
         const std::string sourceId = upperCasedId(source.id);
-        const auto found = std::find_if(layout.sourceIds.begin(), layout.sourceIds.end(),
-                                        [&](const std::string& id) { return sameSourceName(id, sourceId); });
+        const auto found =
+            std::find_if(layout.sourceIds.begin(), layout.sourceIds.end(),
+                         [&](const std::string& id) { return sameSourceName(id, sourceId); });
         slots.push_back(std::size_t(found - layout.sourceIds.begin()));
         if (found == layout.sourceIds.end()) {
             layout.sourceIds.push_back(sourceId);
@@ -299,7 +301,8 @@ public:
                 if (std::find(replaced.begin(), replaced.end(), slot) != replaced.end()) {
                     continue;
                 }
-                std::uint32_t* out = block.words.data() + h * record.words + record.valWord + slot * receptors;
+                std::uint32_t* out =
+                    block.words.data() + h * record.words + record.valWord + slot * receptors;
                 const float* in = scratch.data() + (h * base.slots + slot) * receptors;
                 for (std::size_t r = 0; r < receptors; ++r) {
                     out[r] = bigEndianWord(in[r]);
@@ -501,7 +504,8 @@ int convert(const Conversion& conversion, RunLog& log,
     std::error_code error;
     if (!writer.close(log) || !isWhole || !replacement.commit(error)) {
         if (error) {
-            logText(log, "File " + name(conversion.resultFile) + " cannot be replaced: " + error.message());
+            logText(log, "File " + name(conversion.resultFile)
+                             + " cannot be replaced: " + error.message());
         }
         return kFailed;
     }

@@ -74,7 +74,8 @@ QList<QByteArray> sourceLines(const std::map<QString, double>& rates = {}, doubl
             "   LOCATION VOL2         VOLUME     350.00 650.00 120.00",
             "   LOCATION AREA3        AREA       600.00 300.00 120.00",
             "   SRCPARAM STK1         " + rate(kSources[0]) + " 40.0 420.0 15.0 2.0",
-            "   SRCPARAM VOL2         " + rate(kSources[1]) + " " + QByteArray::number(volumeHeight) + " 5.0 4.0",
+            "   SRCPARAM VOL2         " + rate(kSources[1]) + " " + QByteArray::number(volumeHeight)
+                + " 5.0 4.0",
             "   SRCPARAM AREA3        " + rate(kSources[2]) + " 5.0 50.0 30.0"};
 }
 
@@ -154,7 +155,8 @@ public:
         writeFixtureMet((folder + "/met").toStdString(), kDays, "site");
         SourcePostfiles added = withSourcePostfiles(textLines(input));
         added.lines.insert(added.lines.indexOf("OU FINISHED"), "   FILEFORM EXP");
-        added.lines.insert(added.lines.indexOf("OU FINISHED"), "   POSTFILE 1 ALL PLOT postfiles/all.pst 21000");
+        added.lines.insert(added.lines.indexOf("OU FINISHED"),
+                           "   POSTFILE 1 ALL PLOT postfiles/all.pst 21000");
         added.lines.replaceInStrings("RUNORNOT NOT", "RUNORNOT RUN");
         writeFixture(folder + "/run.inp", added.lines.join("\r\n").toLatin1() + "\r\n");
         const AermodOutcome outcome = runAermod(program(), folder, "run.inp");
@@ -210,11 +212,13 @@ TEST(MultiBasePublic, BaseFileHoldsTheSourcesHoursInOneAndInThreeProcesses)
         MultiBase multi;
         ASSERT_TRUE(multi.run(processes)) << multi.page.memoText();
         EXPECT_EQ(multi.page.core->processCount, processes);
-        EXPECT_EQ(multi.page.memo.last().toStdString(), kCompleted.toStdString()) << multi.page.memoText();
+        EXPECT_EQ(multi.page.memo.last().toStdString(), kCompleted.toStdString())
+            << multi.page.memoText();
         expectBaseFile(readResultFile(multi.page.run.path("runs/multi.nc1").toStdString()),
                        multi.reference(multi.page.run.runFile(), "reference"));
         for (int process = 1; process <= processes; ++process) {
-            EXPECT_FALSE(QFileInfo::exists(multi.page.run.path(QStringLiteral("runs/multi_%1.nc1").arg(process))));
+            EXPECT_FALSE(QFileInfo::exists(
+                multi.page.run.path(QStringLiteral("runs/multi_%1.nc1").arg(process))));
             EXPECT_FALSE(QFileInfo::exists(multi.page.run.path(QStringLiteral("runs/%1").arg(process))));
         }
         EXPECT_FALSE(QFileInfo::exists(multi.page.run.path(postfileFolder())));
@@ -240,7 +244,8 @@ std::vector<double> topHourlyMaxima(const Series& series)
 // The values of the report's "Top One Hundred Hourly Maxima" table.
 std::vector<double> reportedHourlyMaxima(const QStringList& report)
 {
-    const qsizetype heading = report.indexOf(QRegularExpression(" ?Top One Hundred Hourly Maxima of concentration.*"));
+    const qsizetype heading =
+        report.indexOf(QRegularExpression(" ?Top One Hundred Hourly Maxima of concentration.*"));
     std::vector<double> values;
     for (qsizetype n = heading + 2; heading >= 0 && n < report.size() && n < heading + 102; ++n) {
         const QStringList fields = report[n].simplified().split(' ');
@@ -262,21 +267,27 @@ TEST(MultiBasePublic, ScenarioRanksTheMaximaOfTheModelOnItsEmissions)
     ASSERT_TRUE(multi.run(3)) << multi.page.memoText();
     RunFixture& run = multi.page.run;
     const std::map<QString, double> emissions{{"STK1", 2.0}, {"VOL2", 0.5}, {"AREA3", 1.2}};
-    const int scenario = int(run.insert("mrun", {{"mrunRunID", RunFixture::kRunId}, {"mrunRunFile", "S1_test.inp"},
-                                                 {"mrunChemical", "Benzene"}, {"mrunscenID", "S1"}}));
+    const int scenario = int(run.insert("mrun",
+                                        {{"mrunRunID", RunFixture::kRunId},
+                                         {"mrunRunFile", "S1_test.inp"},
+                                         {"mrunChemical", "Benzene"},
+                                         {"mrunscenID", "S1"}}));
     for (const auto& [id, emission] : emissions) {
-        run.insert("scenstack", {{"sstackMRUNID", scenario}, {"sstackSourceID", id}, {"sstackEmiss", emission}});
+        run.insert("scenstack",
+                   {{"sstackMRUNID", scenario}, {"sstackSourceID", id}, {"sstackEmiss", emission}});
     }
     ScenarioRow row;
     QString error;
     ASSERT_TRUE(readScenarioRow(run.runbase->database(), scenario, row, error)) << error.toStdString();
     QDir().mkpath(run.path("sruns"));
-    const PreparedRun prepared =
-        prepareScenarioRun(run.context, "runs\\multi.nc1", {run.projectDir(), run.path("sruns/list.mrn"), {row}});
+    const PreparedRun prepared = prepareScenarioRun(
+        run.context, "runs\\multi.nc1", {run.projectDir(), run.path("sruns/list.mrn"), {row}});
     ASSERT_EQ(prepared.status, PreparedRun::Status::Ready) << prepared.message.toStdString();
-    ProgramRun tallyrun({qEnvironmentVariable("BREVOLAN_BIN_DIR"), "Tallyrun", {}, run.projectDir(), {}, 2, 1});
+    ProgramRun tallyrun(
+        {qEnvironmentVariable("BREVOLAN_BIN_DIR"), "Tallyrun", {}, run.projectDir(), {}, 2, 1});
     ASSERT_TRUE(tallyrun.startAndWait().isSuccess()) << readAll(run.path("procnc.log")).toStdString();
-    const std::vector<double> reported = reportedHourlyMaxima(textLines(readAll(run.path("sruns/S1_test.out"))));
+    const std::vector<double> reported =
+        reportedHourlyMaxima(textLines(readAll(run.path("sruns/S1_test.out"))));
 
     std::map<QString, double> rates = emissions;
     rates["AREA3"] = emissions.at("AREA3") / kAreaSquareMetres;
@@ -301,9 +312,12 @@ TEST(MultiBasePublic, SievekitAnalysesTheBaseFile)
         emissions += QString::asprintf("%-12s%16.8f\r\n", source.id, source.emission).toLatin1();
     }
     run.writeFile("sruns/emiss.dat", emissions);
-    run.writeFile("sruns/anltmp.cnt", "BASEFILE runs/multi.nc1\r\nOUTPUT sruns/analysis.txt\r\n"
-                                      "PERIOD 2024010201 2024010224 1\r\nCALCMETHOD Values\r\nRECEPTORS 8 37\r\nEND\r\n");
-    ProgramRun sievekit({qEnvironmentVariable("BREVOLAN_BIN_DIR"), "Sievekit", {}, run.projectDir(), {}, 2, 1});
+    run.writeFile(
+        "sruns/anltmp.cnt",
+        "BASEFILE runs/multi.nc1\r\nOUTPUT sruns/analysis.txt\r\n"
+        "PERIOD 2024010201 2024010224 1\r\nCALCMETHOD Values\r\nRECEPTORS 8 37\r\nEND\r\n");
+    ProgramRun sievekit(
+        {qEnvironmentVariable("BREVOLAN_BIN_DIR"), "Sievekit", {}, run.projectDir(), {}, 2, 1});
     ASSERT_TRUE(sievekit.startAndWait().isSuccess()) << readAll(run.path("analysis.log")).toStdString();
 
     const Series all = multi.reference(run.runFile(), "reference").all;
@@ -316,8 +330,9 @@ TEST(MultiBasePublic, SievekitAnalysesTheBaseFile)
         }
         const int receptor = match.captured(1).toInt();
         const std::size_t hour = std::size_t(match.captured(2).toLongLong() % 100 - 1 + 24);
-        EXPECT_NEAR(match.captured(3).toDouble(), all.values[hour * kReceptors + std::size_t(receptor - 1)],
-                    1e-8 + 1e-5 * std::fabs(all.values[hour * kReceptors + std::size_t(receptor - 1)]))
+        EXPECT_NEAR(
+            match.captured(3).toDouble(), all.values[hour * kReceptors + std::size_t(receptor - 1)],
+            1e-8 + 1e-5 * std::fabs(all.values[hour * kReceptors + std::size_t(receptor - 1)]))
             << line.toStdString();
         ++compared;
     }
@@ -348,7 +363,9 @@ TEST(MultiBasePublic, UpdateOfOneSourceChangesOnlyItsValues)
     for (std::size_t n = 0; n < after.values.size(); ++n) {
         const std::size_t slot = n / kReceptors % 4;
         if (slot != 1) {
-            ASSERT_EQ(std::bit_cast<std::uint32_t>(after.values[n]), std::bit_cast<std::uint32_t>(before.values[n])) << n;
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(after.values[n]),
+                      std::bit_cast<std::uint32_t>(before.values[n]))
+                << n;
             continue;
         }
         const std::size_t hour = n / (4 * kReceptors);
@@ -367,9 +384,11 @@ TEST(MultiBasePublic, ConversionThatFailsFailsTheRun)
     QFile::remove(multi.page.programs.path() + "/Postcast");
     ASSERT_TRUE(multi.run(3)) << multi.page.memoText();
     const QStringList memo = multi.page.memo.join('\n').split('\n');
-    const QString missing = "The program " + multi.page.programs.path() + "/Postcast could not be found.";
+    const QString missing =
+        "The program " + multi.page.programs.path() + "/Postcast could not be found.";
     EXPECT_EQ(memo.count(missing), 3 + 1) << multi.page.memoText(); // each process, and the verdict
-    EXPECT_TRUE(memo.contains("Not every AERMOD process completed: the pieces of the run were not merged."));
+    EXPECT_TRUE(memo.contains(
+        "Not every AERMOD process completed: the pieces of the run were not merged."));
     EXPECT_TRUE(memo.contains("Postcast did not make the netCDF file of the process."));
     EXPECT_FALSE(QFileInfo::exists(multi.page.run.path("runs/multi.nc1")));
     EXPECT_TRUE(QFileInfo::exists(multi.page.run.path("runs/3/postcast.cnt")));
@@ -387,8 +406,8 @@ TEST(MultiBasePublic, FreeSpaceForThePostfiles)
     multi.page.core->machine.logicalProcessors = 2;
     multi.page.launch();
     EXPECT_EQ(multi.page.memo.join('|').toStdString(),
-              "\n\nAvailable space on drive / is 0.340461730957031 MB which may not be sufficient for file "
-              "operations. Please ensure that a total of 0.408554077148438 MB is available on this drive, or "
-              "change to another drive");
+              "\n\nAvailable space on drive / is 0.340461730957031 MB which may not be sufficient "
+              "for file operations. Please ensure that a total of 0.408554077148438 MB is "
+              "available on this drive, or change to another drive");
     EXPECT_FALSE(multi.page.main.aermodRunning);
 }

@@ -84,7 +84,8 @@ TEST(SourcePostfiles, AveragingPeriodsTheFilesNeed)
 // nothing added.
 TEST(SourcePostfiles, NothingAddedWithoutSourcesOrPathwayEnds)
 {
-    for (const QString& dropped : {QString("   LOCATION"), QString("SO FINISHED"), QString("OU FINISHED")}) {
+    for (const QString& dropped :
+         {QString("   LOCATION"), QString("SO FINISHED"), QString("OU FINISHED")}) {
         SCOPED_TRACE(dropped.toStdString());
         QStringList lines;
         for (const QString& line : kRunLines) {

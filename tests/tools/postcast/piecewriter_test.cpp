@@ -13,7 +13,8 @@ TEST(PieceWriter, WritesTheReadersLayout)
 {
     TempFolder folder;
     const std::vector<std::string> ids{"STK1", "AREA2", "VOL3"};
-    ResultFixture fixture = makeResultFixture(5, {"STK1", "AREA2", "VOL3", ""}, hourlyStamps(2019022301, 7));
+    ResultFixture fixture =
+        makeResultFixture(5, {"STK1", "AREA2", "VOL3", ""}, hourlyStamps(2019022301, 7));
     fixture.format = NcFormat::Offset64;
     fixture.title = "Three sources";
     writeResultFile(folder / "fixture.nc1", fixture);
@@ -47,5 +48,6 @@ TEST(PieceWriter, AFileThatCannotBeMadeIsLogged)
     RunLog log(folder / "piece.log");
     PieceWriter writer;
     EXPECT_FALSE(writer.create(folder / "no folder" / "piece.nc1", PieceLayout{}, log));
-    EXPECT_EQ(readFileText(folder / "piece.log"), " No such file or directory" + std::string(55, ' ') + "\n");
+    EXPECT_EQ(readFileText(folder / "piece.log"),
+              " No such file or directory" + std::string(55, ' ') + "\n");
 }

@@ -112,7 +112,8 @@ TEST(Postcast, RunsInTheRunFolder)
     writeFixtureRun(runFolder / "post", run);
 
     // The program says why it did not convert on its standard error, for the desktop program.
-    const std::filesystem::path program = std::filesystem::path(std::getenv("BREVOLAN_BIN_DIR")) / "Postcast";
+    const std::filesystem::path program =
+        std::filesystem::path(std::getenv("BREVOLAN_BIN_DIR")) / "Postcast";
     std::string text = readFileText(runFolder / "post/STK2.pst");
     text.resize(text.size() / 2 + 5);
     writeFileText(runFolder / "post/STK2.pst", text);
@@ -297,7 +298,8 @@ TEST(PostcastPublic, ResultFileOfThePublicAermodsPostfiles)
         }
     }
     for (std::size_t n = 0; n < sums.size(); ++n) {
-        ASSERT_TRUE(isNear(sums[n], all.values[n], 1e-5)) << n << ": " << sums[n] << " " << all.values[n];
+        ASSERT_TRUE(isNear(sums[n], all.values[n], 1e-5))
+            << n << ": " << sums[n] << " " << all.values[n];
     }
     EXPECT_GT(*std::max_element(sums.begin(), sums.end()), 0.0);
 }
