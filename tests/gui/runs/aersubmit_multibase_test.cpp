@@ -9,6 +9,7 @@
 #include "aermodcase.h"
 #include "fixturemet.h"
 #include "postfile.h"
+#include "mainwindow/aermodmonitor.h"
 #include "runpagefixture.h"
 #include "runs/programrun.h"
 #include "runs/runfolders.h"
@@ -131,13 +132,15 @@ public:
         return isPublic ? publicProgramPath("aermod") : standinPath("aermod_standin");
     }
 
-    // A run in the given number of processes, to its end and its merge.
-    bool run(int processes)
+    // A run in the given number of processes, to the end of its processes; run() goes on to
+    // its finalisation and merge.
+    bool runProcesses(int processes)
     {
         page.core->machine.logicalProcessors = processes + 1;
         page.launch();
-        return page.finishRun();
+        return page.waitForProcesses();
     }
+    bool run(int processes) { return runProcesses(processes) && page.finalize(); }
 
     // The model run once more on the run file with the additions, over the whole period in a
     // folder of its own, with a POSTFILE of the whole run in seven digits: what the base file
@@ -203,15 +206,29 @@ void expectBaseFile(const ResultContents& base, const MultiBase::Reference& refe
 } // namespace
 
 // In one process and split over three, each process's POSTFILEs become its piece and the
-// pieces the base file, whose values are the POSTFILEs' hour by hour; the pieces, the run
-// folders and every POSTFILE are gone afterwards.
+// pieces the base file, whose values are the POSTFILEs' hour by hour; each process's
+// progress ends with the hours converted; the pieces, the run folders and every POSTFILE
+// are gone afterwards.
 TEST(MultiBasePublic, BaseFileHoldsTheSourcesHoursInOneAndInThreeProcesses)
 {
+    const std::vector<int> kPieceHours{48, 48, 24}; // two days, two days, the day left
     for (const int processes : {1, 3}) {
         SCOPED_TRACE(processes);
         MultiBase multi;
-        ASSERT_TRUE(multi.run(processes)) << multi.page.memoText();
+        ASSERT_TRUE(multi.runProcesses(processes)) << multi.page.memoText();
         EXPECT_EQ(multi.page.core->processCount, processes);
+        for (int process = 1; process <= processes; ++process) {
+            const std::optional<QString> progress = lastLineOfFile(
+                multi.page.run.path(QStringLiteral("runs/%1/aerrun.log").arg(process)));
+            const int hours = processes == 1 ? int(kHours) : kPieceHours[std::size_t(process - 1)];
+            EXPECT_EQ(progress.value_or("none").toStdString(),
+                      QString::asprintf("Postcast                Hr  %06d of %06d", hours, hours)
+                          .toStdString());
+            EXPECT_EQ(progressPiece(progress.value_or(""), processes),
+                      processes == 1 ? QString::asprintf("Hr  %06d of %06d", hours, hours)
+                                     : QString::asprintf(" | %06d", hours));
+        }
+        ASSERT_TRUE(multi.page.finalize());
         EXPECT_EQ(multi.page.memo.last().toStdString(), kCompleted.toStdString())
             << multi.page.memoText();
         expectBaseFile(readResultFile(multi.page.run.path("runs/multi.nc1").toStdString()),
@@ -410,4 +427,27 @@ TEST(MultiBasePublic, FreeSpaceForThePostfiles)
               "for file operations. Please ensure that a total of 0.408554077148438 MB is "
               "available on this drive, or change to another drive");
     EXPECT_FALSE(multi.page.main.aermodRunning);
+}
+
+// A process whose input AERMOD refuses fails the run by AERMOD's own words, and its
+// POSTFILEs are never converted.
+TEST(MultiBasePublic, RefusedInputIsNeverConverted)
+{
+    MultiBase multi;
+    multi.page.run.writeFile("runs/one.inp",
+                             multiInput("MULTI", sourceLines())
+                                 .replace("OU FINISHED", "   MAXTABEL ALLAVE 10\r\nOU FINISHED"));
+    ASSERT_TRUE(multi.run(3)) << multi.page.memoText();
+    const QStringList memo = multi.page.memo.join('\n').split('\n');
+    EXPECT_TRUE(memo.contains(
+        "Not every AERMOD process completed: the pieces of the run were not merged."));
+    EXPECT_TRUE(std::any_of(memo.begin(), memo.end(), [](const QString& line) {
+        return line.startsWith("OU E105");
+    })) << multi.page.memoText();
+    for (int process = 1; process <= 3; ++process) {
+        EXPECT_FALSE(QFileInfo::exists(
+            multi.page.run.path(QStringLiteral("runs/%1/postcast.log").arg(process))));
+    }
+    EXPECT_FALSE(QFileInfo::exists(multi.page.run.path("runs/multi.nc1")));
+    EXPECT_EQ(multi.page.cotab("LastSuccessfulModel"), "");
 }
