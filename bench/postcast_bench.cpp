@@ -102,13 +102,14 @@ int main(int argc, char** argv)
     std::vector<std::string> ids;
     std::string control = "base.nc1\r\nNEW\r\n2019\r\nreceptors.plt\r\nBenchmark\r\nMICROGRAMS/M**3\r\n";
     const std::vector<int> dates = postfileDates(19010101, hours);
+    std::filesystem::create_directories(folder / "kept");
     const double writeSeconds = secondsOf([&] {
-        writePeriodPlotFile(folder / "receptors.plt", "P0000001", places, int(hours));
+        writePeriodPlotFile(folder / "kept/receptors.plt", "P0000001", places, int(hours));
         std::vector<double> values(receptors);
         std::uint64_t state = 88172645463325252ULL;
         for (std::size_t s = 0; s < sources; ++s) {
             ids.push_back("SOURCE" + std::to_string(s + 1));
-            postfiles.push_back(folder / (ids.back() + ".pst"));
+            postfiles.push_back(folder / "kept" / (ids.back() + ".pst"));
             PostfileWriter writer(postfiles.back(), PostfileWriter::Form::Unformatted,
                                   "P" + std::to_string(s + 1));
             for (std::size_t h = 0; h < hours; ++h) {
@@ -136,9 +137,16 @@ int main(int argc, char** argv)
     std::vector<double> convertSeconds, readSeconds, writeSecondsEach, largerSeconds;
     long peakKb = 0;
     for (std::size_t n = 0; n < repetitions; ++n) {
-        // Neither writer pays for dropping the file an earlier repetition left.
+        // Neither writer pays for dropping the file an earlier repetition left. Postcast
+        // removes the POSTFILEs it converted: it gets links to the kept ones.
         std::filesystem::remove(folder / "plain.nc1");
         std::filesystem::remove(folder / "base.nc1");
+        for (const std::filesystem::path& postfile : postfiles) {
+            std::filesystem::remove(folder / postfile.filename());
+            std::filesystem::create_hard_link(postfile, folder / postfile.filename());
+        }
+        std::filesystem::copy_file(folder / "kept/receptors.plt", folder / "receptors.plt",
+                                   std::filesystem::copy_options::overwrite_existing);
         ::sync();
         std::uint64_t bytes = 0;
         readSeconds.push_back(secondsOf([&] { bytes = readWhole(postfiles); }));
