@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <cmath>
+
 namespace {
 
 const QString kGridIndent = "            ";
@@ -77,7 +79,7 @@ bool RunInputWriter::gridAndDiscreteLines()
         if (!readReceptorFile("GDPFILNAM", "Error in Receptor Grid File", receptors)) {
             return false;
         }
-        discreteReceptorLines(receptors, "   DISCPOLR " + cotab.text("GDPSOURCE"));
+        polarReceptorLines(receptors, cotab.text("GDPSOURCE"));
     }
     if (isExistingFile("BOUNDFIL")) {
         if (!readReceptorFile("BOUNDFIL", "Error in Boundary File", receptors)) {
@@ -108,6 +110,36 @@ void RunInputWriter::discreteReceptorLines(const QStringList& receptors, const Q
         lines << keyword + leadingFields(receptor, fields);
     }
     lines << " ";
+}
+
+// Polar receptors around a source the file defines; around one it leaves out (a scenario
+// or chemical without it), which AERMOD would refuse (E300), the same points as Cartesian
+// receptors from the source's stored place.
+void RunInputWriter::polarReceptorLines(const QStringList& receptors, const QString& origin)
+{
+    const QString id = origin.trimmed().toUpper();
+    if (definedSourceIds.contains(id) || !sourceLocations.contains(id)) {
+        discreteReceptorLines(receptors, "   DISCPOLR " + origin);
+        return;
+    }
+    const QPointF place = sourceLocations.value(id);
+    constexpr double kDegree = 3.14159265358979 / 180.0;
+    QStringList cartesian;
+    for (const QString& receptor : receptors) {
+        QStringList fields = receptor.simplified().split(' ');
+        if (fields.size() < 2) {
+            continue;
+        }
+        const double distance = fields[0].toDouble();
+        const double direction = fields[1].toDouble() * kDegree;
+        fields[0] = FixedNumber("%10.1f", place.x() + distance * std::sin(direction));
+        fields[1] = FixedNumber("%10.1f", place.y() + distance * std::cos(direction));
+        for (QString& field : fields) {
+            field = SeparatedField(field.rightJustified(10));
+        }
+        cartesian << fields.join(QString());
+    }
+    discreteReceptorLines(cartesian, "   DISCCART ");
 }
 
 // A run with an include file gets no grid, discrete or boundary lines. A file of bare

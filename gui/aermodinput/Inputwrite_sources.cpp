@@ -81,6 +81,12 @@ bool RunInputWriter::sourceRecords()
         return fail(tables.lastError());
     }
     buildSourceGroups(sources);
+    for (const SourceRecord& source : sources) {
+        sourceLocations.insert(source.SRCID.trimmed().toUpper(), {source.XS, source.YS});
+        if (isSourceDefined(source)) {
+            definedSourceIds.insert(source.SRCID.trimmed().toUpper());
+        }
+    }
     if (!readBuildingData()) {
         return false;
     }

@@ -9,6 +9,8 @@
 #include "common/textfilereader.h"
 
 #include <QHash>
+#include <QPointF>
+#include <QSet>
 #include <QStringList>
 
 #include <vector>
@@ -84,6 +86,7 @@ private:
     bool gridAndDiscreteLines();
     bool readReceptorFile(const char* column, const QString& emptyMessage, QStringList& receptors);
     void discreteReceptorLines(const QStringList& receptors, const QString& keyword);
+    void polarReceptorLines(const QStringList& receptors, const QString& origin);
     bool includeFileLines();
     void cartesianGridLines();
     void polarGridLines();
@@ -107,5 +110,7 @@ private:
     QHash<QString, qsizetype> buildingBlockHeads; // first 29 characters -> first line index
     bool isBuildingDataValid = false;
     QStringList sourcesWithoutDeposition; // written sources with no particle or gas deposition line
+    QHash<QString, QPointF> sourceLocations; // every source of the run by its upper-case id
+    QSet<QString> definedSourceIds;          // upper-case ids of the sources the file defines
     QString failure;
 };

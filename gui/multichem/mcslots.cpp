@@ -242,6 +242,8 @@ void McSlots::startWorker(const McBaseRun& base, int slot, const Preparation& pr
         programName = "aermod_" + model; // reported missing by the worker
     }
     const QString input = "mcruns/" + QString::number(slot) + "/runs/" + preparation.inputName;
+    // What the slot holds now: anything else there at the end the program wrote.
+    slotPrepared[std::size_t(slot)] = filesUnder(QDir(base.projectDir).filePath("mcruns/" + QString::number(slot)));
     auto* worker = new AERMCModelRun(base.programDir, base.projectDir, programName, input, slot, statusAdd, this);
     workers[std::size_t(slot)] = worker;
     const QString inputName = preparation.inputName;
@@ -295,13 +297,25 @@ void McSlots::SlotTerminate(const McBaseRun& base, int slot, const QString& inpu
             addLine(line);
         }
     }
-    // A failed run's files come to the results folder too, its output for inspection.
+    // A failed run's files come to the results folder too, its output for inspection; files
+    // the program wrote beside runs/ (under names of its own) come under the chemical's name.
     const QString runsFolder = QDir(slotFolder).filePath("runs");
     const QString resultsFolder = QDir(base.projectDir).filePath("mcruns");
+    const QString chemical = withExtension(inputName, "") + "_";
+    const QSet<QString> prepared = slotPrepared[std::size_t(slot)];
     auto copy = std::make_shared<ResultCopy>();
     isCopying[std::size_t(slot)] = true;
-    resultCopies.run([copy, runsFolder, resultsFolder] { *copy = CopyResultFiles(runsFolder, resultsFolder); },
-                     [this, base, slot, copy] { resultsCopied(base, slot, *copy); });
+    resultCopies.run(
+        [copy, runsFolder, resultsFolder, slotFolder, chemical, prepared] {
+            *copy = CopyResultFiles(runsFolder, resultsFolder);
+            copy->uncopied << gatherWrittenFiles(slotFolder, prepared, [&](const QString& written) {
+                const QString name = QFileInfo(written).fileName();
+                const bool isBeside = !written.startsWith("runs/");
+                return isBeside ? QDir(resultsFolder).filePath(name.startsWith(chemical) ? name : chemical + name)
+                                : QString();
+            });
+        },
+        [this, base, slot, copy] { resultsCopied(base, slot, *copy); });
 }
 
 void McSlots::resultsCopied(const McBaseRun& base, int slot, const ResultCopy& copy)

@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -90,6 +91,7 @@ private:
     ModcntCore modcnt;
     std::array<QPointer<AERMCModelRun>, kMaxSlots + 1> workers; // index 0 unused
     std::array<bool, kMaxSlots + 1> isCopying{};                 // results being copied
+    std::array<QSet<QString>, kMaxSlots + 1> slotPrepared;       // a slot's files as its run started
     std::optional<std::deque<qint64>> batchQueue;                // none before the first batch
     int batchStarted = 0;
     int batchSlots = 0;

@@ -503,3 +503,148 @@ TEST(Inputwrite, FileNamesWithABlankAreQuoted)
         EXPECT_TRUE(run.runFile().contains(QByteArray("\r\n") + c.expected + "\r\n")) << run.runFile().toStdString();
     }
 }
+
+// The hourly emission file is named where it is: the source page takes one from anywhere.
+TEST(Inputwrite, HourlyEmissionFileNamedWhereItIs)
+{
+    struct Case
+    {
+        QString stored;
+        QString file;     // made relative to the project, or absolute
+        QString expected; // the HOUREMIS line
+    };
+    TestEnvironment elsewhere;
+    const QString outside = elsewhere.filePath("data/stk1.hfl");
+    const Case kCases[] = {
+        {"runs\\hour.hfl", "runs/hour.hfl", "   HOUREMIS runs/hour.hfl ALL"},
+        {"emissions\\stk1.hfl", "emissions/stk1.hfl", "   HOUREMIS emissions/stk1.hfl ALL"},
+        {outside, outside, "   HOUREMIS " + outside + " ALL"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        RunFixture run;
+        run.addSource("STK1", "POINT", kPoint);
+        run.setCotab({{"HOUREMISFL", c.stored}});
+        writeFixture(QDir::isAbsolutePath(c.file) ? c.file : run.path(c.file), "hourly\n");
+        ASSERT_TRUE(run.write().isWritten);
+        EXPECT_TRUE(run.runFile().contains(("\r\n" + c.expected + "\r\n").toLatin1())) << run.runFile().toStdString();
+    }
+}
+
+// Receptor lines keep the fields the run's receptors carry, read by blanks: a value that
+// fills its 10 columns (a southern northing, a million) keeps all its digits.
+TEST(Inputwrite, ReceptorFieldsAreReadByBlanks)
+{
+    RunFixture run;
+    run.addSource("STK1", "POINT", kPoint);
+    run.setCotab({{"GDCFILNAM", "rec\\south.dca"}, {"TERRHGTS", "ELEV"}});
+    run.writeFile("rec/south.dca", "     100.0     200.0      10.0      12.0       1.5\r\n"
+                                   "  334567.1 6250816.1      11.0      13.0       1.5\r\n"
+                                   " 1234567.8 -1000000.5      12.0      14.0       1.5\r\n");
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_EQ(linesBetween(run.runFile(), "   DISCCART", "RE FINISHED"),
+              "   DISCCART      100.0     200.0      10.0      12.0\r\n"
+              "   DISCCART   334567.1 6250816.1      11.0      13.0\r\n"
+              "   DISCCART  1234567.8 -1000000.5      12.0      14.0\r\n"
+              " \r\n"
+              "RE FINISHED\r\n");
+}
+
+// AERMOD plots only a rank its RECTABLE lists for the period (E203): the plot's rank joins
+// the period's table, which is made where there is none.
+TEST(Inputwrite, PlotRankJoinsItsPeriodsTable)
+{
+    struct Case
+    {
+        Columns columns;
+        const char* expected; // the OU lines before FILEFORM
+    };
+    const Case kCases[] = {
+        {{{"PLTFL1NAM", "p.plt"}, {"PLTFL1HVL", "2ND"}}, "   RECTABLE 1 2ND  \r\n   PLOTFILE 1  ALL  2ND runs/p.plt\r\n"},
+        {{{"RECT11", "FIRST"}, {"PLTFL1NAM", "p.plt"}, {"PLTFL1HVL", "3RD"}},
+         "   RECTABLE 1 FIRST   3RD\r\n   PLOTFILE 1  ALL  3RD runs/p.plt\r\n"},
+        {{{"RECT11", "1-5"}, {"PLTFL1NAM", "p.plt"}, {"PLTFL1HVL", "3RD"}},
+         "   RECTABLE 1 1-5  \r\n   PLOTFILE 1  ALL  3RD runs/p.plt\r\n"},
+        {{{"PLTFL1NAM", "p.plt"}}, "   RECTABLE 1 1ST  \r\n   PLOTFILE 1  ALL  1ST runs/p.plt\r\n"},
+        {{{"AVERTIME1", "ANNUAL"}, {"PLTFL1NAM", "p.plt"}}, "   PLOTFILE ANNUAL  ALL   runs/p.plt\r\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.expected);
+        RunFixture run;
+        run.addSource("STK1", "POINT", kPoint);
+        run.setCotab(c.columns);
+        ASSERT_TRUE(run.write().isWritten);
+        EXPECT_EQ(linesBetween(run.runFile(), "OU STARTING", "   FILEFORM"),
+                  "OU STARTING\r\n" + std::string(c.expected) + "   FILEFORM FIX\r\n");
+    }
+}
+
+// AERMOD takes gas deposition and METHOD_2 only under ALPHA (E198): a run that asks for
+// them gets it, in its place among the option words; under DFAULT it does not.
+TEST(Inputwrite, GasDepositionAndMethod2BringAlpha)
+{
+    struct Case
+    {
+        const char* name;
+        Columns columns;
+        Columns source;
+        bool isParticulate;
+        const char* options;
+    };
+    const Case kCases[] = {
+        {"gas deposition", {{"MODELODDEP", 1}}, {}, false, "   MODELOPT DDEP ALPHA FLAT \r\n"},
+        {"METHOD_2", {{"MODELONODRYDPLT", 1}, {"MODELONOWETDPLT", 1}}, {{"FINEFRACT", 0.8}, {"FINEDIAM", 2.5}},
+         true, "   MODELOPT NODRYDPLT NOWETDPLT ALPHA FLAT \r\n"},
+        {"DFAULT", {{"MODELODDEP", 1}, {"MODELODFAULT", 1}}, {}, false, "   MODELOPT DDEP DFAULT \r\n"},
+        {"no deposition", {}, {}, false, "   MODELOPT FLAT \r\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        RunFixture run;
+        Columns source = kPoint;
+        source.insert(source.end(), c.source.begin(), c.source.end());
+        run.addSource("STK1", "POINT", source);
+        run.setCotab(c.columns);
+        Columns depos = {{"RUNID", RunFixture::kRunId}, {"DA", 0.1}, {"DW", 0.2}, {"RCL", 30}, {"HENRY", 1}};
+        run.insert("depos", depos);
+        run.context.particulateDecided = true;
+        run.context.treatAsParticulate = c.isParticulate;
+        ASSERT_TRUE(run.write().isWritten) << run.env.prompter().texts().join('|').toStdString();
+        EXPECT_EQ(linesBetween(run.runFile(), "   MODELOPT", "   MODELOPT"), c.options);
+    }
+}
+
+// A group lists only sources the file defines: AERMOD refuses any other member (E224).
+TEST(Inputwrite, GroupsListOnlyTheSourcesWritten)
+{
+    RunFixture run;
+    Columns idle = kPoint;
+    idle[4] = {"MEMISS", 0};
+    idle.push_back({"SRCGRP", "G1"});
+    Columns active = kPoint;
+    active.push_back({"SRCGRP", "G1"});
+    Columns alone = idle;
+    alone.back() = {"SRCGRP", "G2"};
+    run.addSource("IDLE", "POINT", idle);
+    run.addSource("ACTIVE", "POINT", active);
+    run.addSource("ALONE", "POINT", alone);
+    ASSERT_TRUE(run.write().isWritten);
+    const QByteArray file = run.runFile();
+    EXPECT_TRUE(file.contains("\r\n   SRCGROUP G1         ACTIVE      \r\n   SRCGROUP ALL\r\n")) << file.toStdString();
+    EXPECT_FALSE(file.contains("IDLE"));
+    EXPECT_FALSE(file.contains("G2"));
+}
+
+// AERMOD's own wind speed categories need no line; the public AERMOD built with bounds checks
+// stops at any WINDCATS line.
+TEST(Inputwrite, WindCategoriesOnlyWhereTheyAreNotAermodsOwn)
+{
+    RunFixture run;
+    run.addSource("STK1", "POINT", kPoint);
+    run.setCotab({{"WINDCAT1", 1.54}, {"WINDCAT2", 3.09}, {"WINDCAT3", 5.14}, {"WINDCAT4", 8.23}, {"WINDCAT5", 10.8}});
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_FALSE(run.runFile().contains("WINDCATS"));
+    run.setCotab({{"WINDCAT5", 12}});
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_TRUE(run.runFile().contains("\r\n   WINDCATS    1.54   3.09   5.14   8.23  12.00\r\n"));
+}

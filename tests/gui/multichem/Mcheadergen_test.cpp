@@ -6,6 +6,8 @@
 #include "common/textfilereader.h"
 #include "multichem/Mcheadergen.h"
 
+#include <QSqlQuery>
+
 namespace {
 
 QString goldenPath(const QString& name)
@@ -226,4 +228,24 @@ TEST(Mcheadergen, MissingBaseInputIsMadeAgain)
     EXPECT_EQ(broken.env.prompter().texts(),
               (QStringList{"Specified meteorology files were not found!",
                            "The base run input file is not available and could not be recreated!"}));
+}
+
+// A source the base run gives no emission but the chemical does is written with the
+// chemical's rate and stands in its group: before, its group named a source the file did not
+// define (AERMOD E224), and without a group its emission was lost.
+TEST(Mcheadergen, ASourceIdleInTheBaseRunEmitsTheChemical)
+{
+    RunFixture run;
+    buildBaseRun(run);
+    QSqlQuery idle(run.runbase->database());
+    ASSERT_TRUE(idle.exec("UPDATE source SET MEMISS = 0 WHERE SRCID = 'VOL1'"));
+    ASSERT_TRUE(run.write().isWritten);
+    ASSERT_FALSE(run.runFile().contains("LOCATION VOL1"));
+    QStringList lines;
+    ASSERT_TRUE(writeChemical(run, emissionList("Benzene", {{"STK1", 1}, {"VOL1", 0.25}}), lines).isWritten);
+    const QString text = lines.join('\n');
+    EXPECT_TRUE(text.contains("   LOCATION VOL1         VOLUME         10.00     20.00      1.00"));
+    EXPECT_TRUE(text.contains("   SRCPARAM VOL1                       0.25    5.0    2.0    1.5"));
+    EXPECT_TRUE(text.contains("   SRCGROUP YARD       VOL1"));
+    EXPECT_FALSE(text.contains("LOCATION AR1"));
 }

@@ -200,6 +200,13 @@ TEST(AersubmitCore, SplitRunMergesItsPiecesIntoTheBaseFile)
     EXPECT_EQ(merged.values, expected.values);
     EXPECT_EQ(page.memo.mid(page.memo.size() - 2), (QStringList{kFinalizing, kCompleted}));
     EXPECT_EQ(readAll(page.run.path("fuselot.cnt")).count("\r\n"), 15);
+    // What each process wrote is in the project before its folder goes: process 1's under
+    // its own names, process k's with "_k".
+    EXPECT_TRUE(readAll(page.run.path("runs/one.out")).contains("runs/1/runs/one.inp"));
+    EXPECT_TRUE(readAll(page.run.path("runs/one_15.out")).contains("runs/15/runs/one.inp"));
+    for (const char* file : {"aererror.log", "aererror_2.log", "aerrun_15.log"}) {
+        EXPECT_TRUE(QFile::exists(page.run.path(file))) << file;
+    }
     for (int process = 1; process <= 15; ++process) {
         EXPECT_FALSE(QFile::exists(piece(page, process))) << process;
         EXPECT_FALSE(QFileInfo::exists(page.run.path(QStringLiteral("runs/%1").arg(process)))) << process;

@@ -357,3 +357,23 @@ TEST(Frmscen, ARunningRerunHoldsOtherRunsAndIsCoveredByTheShutdownQuestion)
     clickMenuItem(run.page->boutput, "View AERMOD output");
     EXPECT_EQ(run.env.prompter().lastText(), "Requested File does not Exist");
 }
+
+// "Overwrite existing file?" answered Yes keeps the report while a check still refuses the
+// run; it goes once the run starts.
+TEST(Frmscen, OverwrittenReportStaysUntilTheRunStarts)
+{
+    ScenarioPage run;
+    run.select({0});
+    run.writeFile("sruns/S1_A.out", "the earlier report");
+    QFile::remove(run.programs() + "/Tallyrun");
+    run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    EXPECT_EQ(run.page->ExecuteCurrentRun(), 2);
+    EXPECT_EQ(run.env.prompter().texts(), (QStringList{"Overwrite existing file?", "Missing System Component!"}));
+    EXPECT_EQ(readAll(run.path("sruns/S1_A.out")), "the earlier report");
+
+    QFile::link(qEnvironmentVariable("BREVOLAN_BIN_DIR") + "/Tallyrun", run.programs() + "/Tallyrun");
+    run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    ASSERT_EQ(run.page->ExecuteCurrentRun(), 0);
+    run.waitForRuns();
+    EXPECT_FALSE(readAll(run.path("sruns/S1_A.out")).contains("the earlier report"));
+}

@@ -126,7 +126,7 @@ TEST_F(ScenarioRerunsPublic, SingleRerunBringsBackItsOutputAndPlotFiles)
 
     EXPECT_EQ(env.prompter().texts(), QStringList{"AERMOD completed execution of S01"});
     if (!isPublic) {
-        EXPECT_EQ(starts(), QStringList{"aermod_standin|runs/S01.ain|runs/S01.aou|" + project("sruns/1")});
+        EXPECT_EQ(starts(), QStringList{"aermod|runs/S01.ain|runs/S01.aou|" + project("sruns/1")});
     }
     EXPECT_TRUE(readAll(project("sruns/S01.aou")).contains("*** AERMOD Finishes Successfully ***"));
     // The plot files the re-run adds, and the base run's post file under the scenario's name.
