@@ -9,6 +9,7 @@
 #include "programrun.h"
 #include "programverdict.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QObject>
 #include <QPointer>
@@ -79,6 +80,9 @@ struct LaunchedRun
     QString baseFile;
     QString pollutant;
     bool isPublicAermod = false;
+    // A real MULTI or MULTIU run of the public AERMOD: Postcast makes each process's netCDF
+    // file from the POSTFILEs the process's input adds.
+    bool hasConversion = false;
 };
 
 class AersubmitCore : public QObject
@@ -136,8 +140,16 @@ public:
     void startProcess(int process, ProgramRun* worker);
 
 private:
+    void startProcess(int process, ProgramRun* worker, ProgramRun::EndHandler endHandler);
     void stopLaunch();
     void OnModelRunTerminate(int slot, const ProgramResult& result);
+
+    // A MULTI run of the public AERMOD (aersubmit_multibase.cpp).
+    bool loadSourceEmissions();
+    QString prepareConversion(int process) const;
+    void startPublicMultiProcess(int process, const QString& programName);
+    void publicProcessEnded(int process, const ProgramResult& aermod);
+    void conversionEnded(int process, const ProgramResult& aermod, const ProgramResult& conversion);
 
     // Finalisation and merge.
     std::vector<ProgramVerdict> processVerdicts() const;
@@ -167,6 +179,9 @@ private:
     TRunbase& runbase;
     RunPageHooks hooks;
     std::array<std::optional<ProgramResult>, kSlots> processEnds;
+    // Why the conversion of a process's POSTFILEs failed; empty when it did not.
+    std::array<QStringList, kSlots> conversionFailures;
+    QHash<QString, double> sourceEmissions; // grams a second by source id in capitals
     // The files each run folder held when its process started: what else is there at the
     // end the process wrote.
     std::array<QSet<QString>, kSlots> preparedFiles;

@@ -11,6 +11,7 @@
 #include "projectdb/cobase.h"
 #include "projectdb/tablecursor.h"
 #include "runfolders.h"
+#include "sourcepostfiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -108,6 +109,10 @@ std::vector<ProgramVerdict> AersubmitCore::processVerdicts() const
         ProgramResult missing;
         missing.errorText = "The process did not end.";
         verdicts.push_back(aermodVerdict(end.value_or(missing), nativePath(runFolder, launched.outputFile)));
+        const QStringList& conversion = conversionFailures[std::size_t(process - 1)];
+        if (verdicts.back().isSuccess && !conversion.isEmpty()) {
+            verdicts.back() = {false, conversion, "Postcast did not make the netCDF file of the process."};
+        }
     }
     return verdicts;
 }
@@ -122,6 +127,10 @@ bool AersubmitCore::gatherProcessFiles()
         const QString runFolder = QDir(main.projectDir).filePath(QStringLiteral("runs/%1").arg(process));
         const QStringList failures = gatherWrittenFiles(
             runFolder, preparedFiles[std::size_t(process - 1)], [this, process](const QString& written) {
+                // POSTFILEs that Postcast did not convert stay in the folder kept for inspection.
+                if (written.startsWith(postfileFolder() + "/")) {
+                    return QString();
+                }
                 return projectFile(process == 1 ? written : withProcessSuffix(written, process));
             });
         for (const QString& failure : failures) {

@@ -137,9 +137,15 @@ QStringList inputCopyLines(const QStringList& runLines, InputCopyKind kind, int 
         metFiles << input.metFiles;
         return input.lines;
     }
+    if (kind == InputCopyKind::PublicSplit) {
+        QStringList splitMetFiles;
+        const QStringList split = inputCopyLines(runLines, InputCopyKind::Split, process, periods, splitMetFiles);
+        return inputCopyLines(split, InputCopyKind::Public, process, periods, metFiles);
+    }
+    const bool isSplit = kind == InputCopyKind::Split;
     QStringList lines = runLines;
     for (QString& line : lines) {
-        if (kind == InputCopyKind::Split) {
+        if (isSplit) {
             if (line.contains("   EVENTFIL")) {
                 line = "** EVENTFIL not processed in MULTI run";
             }
@@ -155,7 +161,7 @@ QStringList inputCopyLines(const QStringList& runLines, InputCopyKind kind, int 
             }
         }
     }
-    if (kind == InputCopyKind::Split) {
+    if (isSplit) {
         dropOutputFileLines(lines);
     }
     return lines;
@@ -212,7 +218,7 @@ QString makeInputCopy(const QString& projectDir, const QString& runFile, InputCo
     for (const QString& metFile : metFiles) {
         copyMetFile(projectDir, metFile, runFolder);
     }
-    if (kind == InputCopyKind::Public) {
+    if (kind == InputCopyKind::Public || kind == InputCopyKind::PublicSplit) {
         for (const QString& folder : inputForRunFolder(runLines).writtenFolders) {
             QDir(runFolder).mkpath(folder);
         }

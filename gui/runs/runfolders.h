@@ -36,6 +36,7 @@ enum class InputCopyKind {
     OneProcess, // the met lines only
     Split,      // the met lines, the piece's STARTEND, no EVENTFIL and no OU files
     Public,     // the met lines, files read reached from the run folder (aermodfiles.h)
+    PublicSplit, // the edits of Split, then those of Public
 };
 
 // The met rule for a line holding the keyword ("   SURFFILE" or "   PROFFILE"): a file not

@@ -14,6 +14,7 @@
 
 #include "aermodsetup.h"
 #include "dateroutines.h"
+#include "postfilefixture.h"
 #include "standincommon.h"
 
 #include <cmath>
@@ -357,12 +358,33 @@ void writeLines(const std::string& name, const std::vector<std::string>& lines)
     }
 }
 
+// An unformatted POSTFILE: a record a block of the date, the averaging period, the group
+// and every receptor's value, as the public program writes it (postfilefixture.h).
+void writeUnformattedPostfile(const Results& results, const OutputFile& file)
+{
+    const std::size_t receptors = results.setup.receptors.size();
+    std::vector<std::vector<Value>> byReceptor;
+    for (std::size_t r = 0; r < receptors; ++r) {
+        byReceptor.push_back(results.blocks(file.group, r, file.averaging));
+    }
+    PostfileWriter writer(filePath(file.name), PostfileWriter::Form::Unformatted, file.group);
+    std::vector<double> values(receptors);
+    for (std::size_t b = 0; receptors > 0 && b < byReceptor.front().size(); ++b) {
+        for (std::size_t r = 0; r < receptors; ++r) {
+            values[r] = byReceptor[r][b].value;
+        }
+        writer.writeHour(shortStamp(byReceptor.front()[b].stamp), values);
+    }
+}
+
 void writeOutputFiles(const Results& results)
 {
     for (const OutputFile& file : results.setup.outputs) {
         if (file.keyword == "PLOTFILE") {
             writeLines(file.name, plotFile(results, file));
-        } else if (file.keyword == "POSTFILE" && file.form != "UNFORM") {
+        } else if (file.keyword == "POSTFILE" && file.form == "UNFORM") {
+            writeUnformattedPostfile(results, file);
+        } else if (file.keyword == "POSTFILE") {
             writeLines(file.name, postFile(results, file));
         } else if (file.keyword == "MAXIFILE") {
             writeLines(file.name, maxiFile(results, file));

@@ -669,7 +669,10 @@ private:
             add(line, "201", "OUCARD", k);
             return;
         }
-        file.name = line.fields.back();
+        // A file unit may follow the file's name.
+        const bool hasUnit = line.fields.size() > 1
+            && line.fields.back().find_first_not_of("0123456789") == std::string::npos;
+        file.name = line.fields[line.fields.size() - (hasUnit ? 2 : 1)];
         if (k == "PLOTFILE" || k == "POSTFILE" || k == "MAXIFILE" || k == "RANKFILE" || k == "TOXXFILE") {
             file.averaging = line.upper(0);
             if (!isAveragingTime(file.averaging)) {

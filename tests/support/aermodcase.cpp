@@ -1,5 +1,6 @@
 #include "aermodcase.h"
 
+#include "fixturemet.h"
 #include "runs/programrun.h"
 #include "runs/programverdict.h"
 #include "testenvironment.h"
@@ -9,37 +10,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-namespace {
-
-QStringList demoLines(const char* name)
-{
-    const QString path = qEnvironmentVariable("BREVOLAN_SOURCE_DIR") + "/gui/mainwindow/demo/" + name;
-    return QString::fromLatin1(readAll(path)).split('\n', Qt::SkipEmptyParts);
-}
-
-// The demo's day repeated: its date columns written again for each day.
-QByteArray repeatedDays(const QStringList& lines, bool isSurface, int days)
-{
-    QByteArray text = isSurface ? lines.first().trimmed().toLatin1() + "\n" : QByteArray();
-    for (int day = 1; day <= days; ++day) {
-        for (const QString& line : lines.mid(isSurface ? 1 : 0)) {
-            const QStringList f = line.simplified().split(' ');
-            const int hour = f.value(isSurface ? 4 : 3).toInt();
-            const QString date = isSurface
-                ? QString::asprintf("%02d%3d%3d%4d%3d", 24, 1, day, day, hour) + line.mid(15)
-                : QString::asprintf("%02d%3d%3d%3d", 24, 1, day, hour) + line.mid(11);
-            text += date.trimmed().toLatin1() + "\n";
-        }
-    }
-    return text;
-}
-
-} // namespace
 
 void writeShortMet(const QString& folder, const QString& stem)
 {
-    writeFixture(QDir(folder).filePath(stem + ".sfc"), repeatedDays(demoLines("aermet2.sfc"), true, 2));
-    writeFixture(QDir(folder).filePath(stem + ".pfl"), repeatedDays(demoLines("aermet2.pfl"), false, 2));
+    QDir().mkpath(folder);
+    writeFixtureMet(folder.toStdString(), 2, stem.toStdString());
 }
 
 QByteArray shortAermodInput()

@@ -1,13 +1,14 @@
 #pragma once
 // AERMOD inputs run in a folder of their own by the public AERMOD (when this machine has it)
 // or by its stand-in, and judged as the desktop program judges them. A short AERMET-format
-// met file (two days of January 2024, from the demo's day) serves every such run.
+// met file (two days of January 2024, from the demo's day: fixturemet.h) serves every such
+// run.
 
 #include <QString>
 #include <QStringList>
 
 // Writes <folder>/<stem>.sfc and <stem>.pfl: hours 1-24 of 1 and 2 January 2024 (the
-// profile file one level a hour). The STARTEND line that covers them is kShortMetPeriod.
+// profile file one level an hour). The STARTEND line that covers them is kShortMetPeriod.
 void writeShortMet(const QString& folder, const QString& stem = "short");
 inline constexpr const char* kShortMetPeriod = "   STARTEND 2024 1 1 1 2024 1 2 24";
 

@@ -119,21 +119,3 @@ TEST(AermodRunPagePublic, RefusedRunShowsAermodsFatalLines)
     EXPECT_EQ(page.cotab("LastSuccessfulModel"), "");
     EXPECT_NE(page.cotab("LastRunEnd"), "");
 }
-
-// Without the maker's build a MULTI run goes to one process of the public AERMOD.
-TEST(AermodRunPagePublic, MultiRunGoesToOneProcess)
-{
-    RunPage page;
-    prepareWalk(page, QByteArray(kRunInput).replace("POLLUTID OTHER", "POLLUTID MULTI"));
-    page.setCotab({{"POLLUTID", "MULTI"}, {"BASEFILE", "runs\\multi.nc1"}});
-    page.main.maxProcessors = 4;
-    page.launch();
-
-    EXPECT_EQ(page.core->processCount, 1);
-    EXPECT_EQ(page.memo.first(), "\nTessock_A21112 is not in " + page.programs.path()
-                                     + ": the public AERMOD runs this MULTI run in one process.");
-    ASSERT_TRUE(page.waitForProcesses());
-    EXPECT_TRUE(readAll(page.run.path("runs/1/aerrun.log")).startsWith("AERMOD                  Day      1 of 2024\r\n"));
-    ASSERT_TRUE(page.finalize());
-    EXPECT_EQ(page.memo.last(), "\n Successfully completed the AERMOD run") << page.memoText();
-}

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -45,6 +47,7 @@ OU STARTING
    PLOTFILE 1 ALL FIRST out/p1.plt
    PLOTFILE PERIOD ALL out/pp.plt
    POSTFILE 24 ALL PLOT out/post24.pst
+   POSTFILE 1 ALL UNFORM out/post1.pst 20001
 OU FINISHED
 )";
 
@@ -162,6 +165,21 @@ void checkCases(const QString& program)
     const QStringList post = lines(accepted + "post24.pst");
     EXPECT_EQ(headerLines(post), 8);
     EXPECT_EQ(post.size(), 8 + 2 * 9); // two days of 24-hour values at nine receptors
+    // Unformatted: a record an hour, its length before and after it, of the date YYMMDDHH,
+    // the averaging period, the group and nine 8-byte values.
+    const QByteArray unformatted = readAll(accepted + "post1.pst");
+    const qsizetype record = 4 + 4 + 4 + 8 + 9 * 8 + 4;
+    EXPECT_EQ(unformatted.size(), 48 * record);
+    const auto int32At = [&](qsizetype at) {
+        std::int32_t value = 0;
+        std::memcpy(&value, unformatted.constData() + std::min(at, unformatted.size() - 4), 4);
+        return value;
+    };
+    EXPECT_EQ(int32At(record), record - 8);
+    EXPECT_EQ(int32At(record + 4), 24010102);
+    EXPECT_EQ(int32At(record + 8), 1);
+    EXPECT_EQ(unformatted.mid(record + 12, 8), "ALL     ");
+    EXPECT_EQ(int32At(2 * record - 4), record - 8);
     EXPECT_EQ(highestValues(readAll(env.filePath("accepted/run.out"))).size(), 3);
     // A test run opens its output files and writes nothing into them.
     EXPECT_TRUE(QFile::exists(env.filePath("test_run/out/p1.plt")));
