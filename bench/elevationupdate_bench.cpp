@@ -35,7 +35,7 @@ void writeFiles(const QString& projectDir)
     for (int i = 0; i < kReceptors; ++i) {
         const double x = 500000 + (i % 160) * 25.0;
         const double y = 4000000 + (i / 160) * 25.0;
-        output << QString::asprintf("   DISCCART  %12.2f %12.2f %10.2f %10.2f", x, y, 100 + i % 97, 150 + i % 89);
+        output << QString::asprintf("   DISCCART  %12.2f %12.2f %10.2f %10.2f", x, y, 100.0 + i % 97, 150.0 + i % 89);
         receptors << receptorLine({x, y});
     }
     writeTextFile(projectDir + "/mrecs/site_rec.out", output, LineEnd::CrLf);

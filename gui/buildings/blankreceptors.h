@@ -9,12 +9,12 @@
 
 class QSqlRecord;
 
-// The four files the page blanks, by their command.
+// The files the page's four commands blank.
 enum class BlankTarget {
     RegularCartesian, // "rec\" + GCNAME + ".rca"
-    RegularPolar,     // "rec\" + GPNAME + ".rpc"
+    RegularPolar,     // "rec\" + GPNAME + ".rpc"; not blanked (regularPolarBlankingText)
     DiscreteCartesian, // GDCFILNAM as stored
-    DiscretePolar,    // GDPFILNAM with the extension ".dpc"
+    DiscretePolar,    // GDPFILNAM as stored (and its .dpc), see BlankDiscretePolar
 };
 
 // The receptor file of a command, relative to the project folder, from the run's row.
@@ -25,3 +25,12 @@ QString blankTargetFile(BlankTarget target, const QSqlRecord& run);
 // was done); it is empty when the file was rewritten with nothing removed.
 GridOutcome BlankReceptors(const QString& projectDir, const QString& boundFil,
                            const QString& receptorFile);
+
+// The discrete polar receptors blanked where AERMOD reads them: the lines of GDPFILNAM whose
+// point round the source GDPSOURCE lies inside the boundary go (the file kept as .bak), and
+// its .dpc is written again from the lines that stay.
+GridOutcome BlankDiscretePolar(const GridContext& context, const QSqlRecord& run);
+
+// AERMOD computes every point of a regular polar grid from the run's grid settings
+// (GRIDPOLR): its points cannot be blanked. The message that says so.
+QString regularPolarBlankingText();

@@ -11,9 +11,12 @@
 
 namespace {
 
-// BPIPPRM's own result codes.
+// BPIPPRM's own words, else the text of the library's result code.
 QString resultText(const BpipResult& result)
 {
+    if (!result.message.isEmpty()) {
+        return result.message;
+    }
     switch (result.code) {
     case 1:
         return "Read Error on Input File";
@@ -26,7 +29,7 @@ QString resultText(const BpipResult& result)
     case 5:
         return "Incorrect Switch Specified";
     default:
-        return result.message.isEmpty() ? QString::number(result.code) : result.message;
+        return QString::number(result.code);
     }
 }
 
@@ -60,22 +63,9 @@ QString bpipStartProblem(const QString& projectDir, const QString& runId, const 
     return {};
 }
 
-bool bpipRan(const BpipResult& result)
-{
-    switch (result.code) {
-    case BPIPModelRun::kLaunchFailed:
-    case BPIPModelRun::kMissing:
-    case BPIPModelRun::kNoEntry:
-    case BPIPModelRun::kNoControlFile:
-        return false;
-    default:
-        return true;
-    }
-}
-
 bool bpipSucceeded(const BpipResult& result, const QString& projectDir, const QString& runId)
 {
-    return result.code <= 0 && QFileInfo(nativePath(projectDir, bpipOutputName(runId))).isFile();
+    return result.isSuccess() && QFileInfo(nativePath(projectDir, bpipOutputName(runId))).isFile();
 }
 
 QString bpipEndMessage(const BpipResult& result, bool succeeded)
@@ -83,8 +73,8 @@ QString bpipEndMessage(const BpipResult& result, bool succeeded)
     if (succeeded) {
         return "BPIP completed execution";
     }
-    if (result.code <= 0) {
-        return "BPIP returned error value:  " + (result.message.isEmpty() ? QString("no output file") : result.message);
+    if (result.code == 0 && result.message.isEmpty()) {
+        return "BPIP returned error value:  no output file";
     }
     return "BPIP returned error value:  " + resultText(result);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // BPIPPRM run from the building page, apart from the worker that runs it: the checks before
 // the start, the report at the end, the earlier output kept until a new one exists, and the
-// run's AERMOD input file retired once BPIPPRM has run.
+// run's AERMOD input file retired once BPIPPRM has given new building dimensions (a failed
+// run leaves it as it was).
 
 #include <QByteArray>
 #include <QString>
@@ -17,13 +18,11 @@ inline const QString kBpipRunning = "BPIP is running";
 // it is given, is missing. Empty when it can start.
 QString bpipStartProblem(const QString& projectDir, const QString& runId, const QString& buildingFl);
 
-// BPIPPRM itself ran (it may have failed); false when it could not be started at all.
-bool bpipRan(const BpipResult& result);
-
-// Success: BPIPPRM's result is 0 or less and its output file exists.
+// Success: the run was judged successful and its output file exists.
 bool bpipSucceeded(const BpipResult& result, const QString& projectDir, const QString& runId);
 
-// "BPIP completed execution", or "BPIP returned error value:  " + the text of the result.
+// "BPIP completed execution", or "BPIP returned error value:  " + BPIPPRM's words or the
+// text of the library's result.
 QString bpipEndMessage(const BpipResult& result, bool succeeded);
 
 // The run's BPIPPRM output and summary as they were before a run, put back when the run

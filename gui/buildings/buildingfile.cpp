@@ -1,11 +1,9 @@
 #include "buildingfile.h"
 
+#include "buildings/bpipinput.h"
 #include "buildings/receptorfile.h"
 #include "common/numbertext.h"
 #include "common/projectpath.h"
-#include "projectdb/Stringman.h"
-
-#include <cmath>
 
 namespace {
 
@@ -23,14 +21,9 @@ QString f(const char* pattern, double value)
     return Format(QString::fromLatin1(pattern), {value});
 }
 
-QString quoted(const QString& text, int width)
-{
-    return "'" + text.leftJustified(width) + "'";
-}
-
 QString buildingLine(const Building& building)
 {
-    QString line = quoted(building.name, kNameWidth);
+    QString line = bpipQuoted(building.name.left(kNameWidth), kNameWidth);
     appendField(line, Format("%4d", {int(building.tiers.size())}));
     appendField(line, f("%8.1f", building.elevation));
     return line;
@@ -50,7 +43,7 @@ QString cornerLine(const BuildingCorner& corner)
 
 QString stackLine(const BpipStack& stack)
 {
-    QString line = quoted(stack.srcid, kStackIdWidth);
+    QString line = bpipQuoted(stack.srcid, kStackIdWidth);
     appendField(line, f("%8.2f", stack.zs));
     appendField(line, f("%8.2f", stack.ht));
     appendField(line, f("%14.2f", stack.xs));
@@ -68,83 +61,6 @@ QString asciiText(const QString& text)
     }
     return ascii;
 }
-
-// A count as the file gives it: the whole part of the number; -999999 gives none.
-int wholePart(double value)
-{
-    return value <= 0 ? 0 : int(std::min(std::trunc(value), 1.0e9));
-}
-
-// Reads the buildings line by line; false when the file ends before the last corner.
-class DefinitionReader
-{
-public:
-    DefinitionReader(const QStringList& lines, BuildingFileContent& content)
-        : lines(lines)
-        , content(content)
-    {
-    }
-
-    bool readBuildings(int count)
-    {
-        for (int k = 1; k <= count; ++k) {
-            if (!readBuilding(k)) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-private:
-    bool nextLine(QString& line)
-    {
-        if (next >= lines.size()) {
-            return false;
-        }
-        line = lines.at(next++);
-        return true;
-    }
-
-    bool readBuilding(int number)
-    {
-        QString line;
-        if (!nextLine(line)) {
-            return false;
-        }
-        const QVector<double> values = ParseNumbers(line, 11, 2);
-        content.buildings.append({buildingKey(number), line.mid(1, kNameWidth), values[1], {}});
-        const int tiers = wholePart(values[0]);
-        for (int t = 0; t < tiers; ++t) {
-            if (!readTier(content.buildings.last())) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    bool readTier(Building& building)
-    {
-        QString line;
-        if (!nextLine(line)) {
-            return false;
-        }
-        const QVector<double> values = ParseNumbers(line, 1, 2);
-        building.tiers.append({buildingKey(++content.lastTier), values[1], {}});
-        const int corners = wholePart(values[0]);
-        for (int c = 0; c < corners; ++c) {
-            if (!nextLine(line)) {
-                return false;
-            }
-            const QVector<double> xy = ParseNumbers(line, 1, 2);
-            building.tiers.last().corners.append({buildingKey(++content.lastCorner), xy[0], xy[1]});
-        }
-        return true;
-    }
-
-    const QStringList& lines;
-    BuildingFileContent& content;
-    qsizetype next = kHeaderLines;
-};
 
 } // namespace
 
@@ -180,7 +96,7 @@ QString buildingKey(int number)
 
 QStringList buildingDefinitionLines(const QString& title, const QVector<Building>& buildings)
 {
-    QStringList lines{"'Building Definition:  " + title + "'", "'P'", "'METERS' 1.0",
+    QStringList lines{bpipQuoted("Building Definition:  " + title, 0), "'P'", "'METERS' 1.0",
                       "'UTMN'      360", Format("%3d", {int(buildings.size())})};
     for (const Building& building : buildings) {
         lines << buildingLine(building);
@@ -223,31 +139,54 @@ WriteResult writeBuildingFile(const QString& path, const QStringList& lines,
 
 BuildingFileContent readBuildingDefinition(const QStringList& lines)
 {
+    using Status = BuildingFileContent::Status;
     BuildingFileContent content;
-    if (lines.size() < kHeaderLines + 1 || !lines.first().startsWith('\'')) {
-        content.status = BuildingFileContent::Status::Incorrect;
+    BpipInput input;
+    const BpipInputRead read = lines.size() >= kHeaderLines && lines.first().startsWith('\'')
+        ? readBpipInput(lines, BpipInputPart::Buildings, input)
+        : BpipInputRead();
+    // The file without buildings (every building deleted) is the header and a count of 0.
+    const bool isEmptySet = read.ok && input.buildingCount == 0;
+    const bool isHeaderBroken = !read.ok && read.line < kHeaderLines - 1;
+    if (isHeaderBroken || (lines.size() < kHeaderLines + 1 && !isEmptySet)) {
+        content.status = Status::Incorrect;
         content.message = "Incorrect Building File";
         return content;
     }
-    QStringList fields;
-    SplitFields(lines.at(kHeaderLines - 1), 1, 1, fields);
-    const QString countText = fields.value(0);
-    bool isInteger = false;
-    const int count = countText.toInt(&isInteger);
-    if (!isInteger) {
-        content.status = BuildingFileContent::Status::NotAnInteger;
-        content.message = "'" + countText + "' is not a valid integer value";
-        return content;
+    content.buildings = input.buildings;
+    for (const Building& building : input.buildings) {
+        for (const BuildingTier& tier : building.tiers) {
+            content.lastTier = tier.trec.toInt();
+            if (!tier.corners.isEmpty()) {
+                content.lastCorner = tier.corners.last().crec.toInt();
+            }
+        }
     }
-    if (count <= 0) {
-        content.status = BuildingFileContent::Status::Incorrect;
+    if (read.ok && input.buildingCount < 0) {
+        content.status = Status::Incorrect;
         content.message = "Incorrect Building File";
+    }
+    if (read.ok) {
         return content;
     }
-    DefinitionReader reader(lines, content);
-    if (!reader.readBuildings(count)) {
-        content.status = BuildingFileContent::Status::Truncated;
-        content.message = "Error processing building file.";
+    if (read.line == kHeaderLines - 1 && !read.isEndOfFile) {
+        content.status = Status::NotAnInteger;
+        content.message = bpipReadProblem(read);
+    } else {
+        content.status = Status::Truncated;
+        content.message = read.isEndOfFile ? QString("Error processing building file.")
+                                           : "Error processing building file.\n" + bpipReadProblem(read);
     }
     return content;
+}
+
+QString bpipQuoted(const QString& text, int width)
+{
+    // A name holding an apostrophe goes between double quotes (Fortran's other delimiter),
+    // so its columns stay where readers by position expect them.
+    const QString padded = text.leftJustified(width);
+    if (text.contains('\'') && !text.contains('"')) {
+        return '"' + padded + '"';
+    }
+    return "'" + QString(padded).replace("'", "''") + "'";
 }

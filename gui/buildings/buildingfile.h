@@ -27,7 +27,7 @@ struct BuildingTier
 struct Building
 {
     QString brec; // "%6d"
-    QString name; // up to 8 characters
+    QString name; // up to 8 characters (BPIPPRM keeps 8)
     double elevation = 0;
     QVector<BuildingTier> tiers;
 };
@@ -54,7 +54,8 @@ QString buildingKey(int number);
 
 // The building definition file: title "'Building Definition:  " + title + "'", the three
 // option lines, the building count, then each building with its tiers and their corners.
-// The counts written are the sizes of the lists.
+// The counts written are the sizes of the lists; names are cut to the 8 characters BPIPPRM
+// keeps.
 QStringList buildingDefinitionLines(const QString& title, const QVector<Building>& buildings);
 
 // The BPIP input file: the definition lines as they stand, the stack count and one line
@@ -76,7 +77,8 @@ struct BuildingFileContent
         Complete,
         Incorrect,    // "Incorrect Building File"
         NotAnInteger, // the building count is not a whole number; message holds why
-        Truncated,    // "Error processing building file."; buildings holds what was read
+        Truncated,    // "Error processing building file." (and BPIPPRM's words when a
+                      // value is unreadable); buildings holds what was read
     };
     Status status = Status::Complete;
     QString message;
@@ -85,7 +87,12 @@ struct BuildingFileContent
     int lastCorner = 0;
 };
 
-// Reads a building definition file (or a BPIP input file, whose stacks are ignored) by the
-// positional rules: name in columns 2-9, numbers as blank-separated fields, counts cut to
-// whole numbers, a missing or unreadable number -999999.
+// Reads a building definition file (or a BPIP input file, whose stacks are ignored) as
+// BPIPPRM reads it (bpipinput.h). It must have 6 lines or more and begin with an apostrophe;
+// a building count of 0 is a run without buildings.
 BuildingFileContent readBuildingDefinition(const QStringList& lines);
+
+// A name or id as a BPIP input file holds it, padded to width: between apostrophes, or
+// between double quotes when it holds an apostrophe (a doubled apostrophe when it holds
+// both), which BPIPPRM reads back as the name itself.
+QString bpipQuoted(const QString& text, int width);

@@ -15,6 +15,7 @@
 #include "projectdb/cobase.h"
 #include "projectdb/tablecursor.h"
 #include "runs/bpipmodelrun.h"
+#include "runs/modelprograms.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -47,6 +48,23 @@ public:
     QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
         return nullptr;
+    }
+};
+
+// A building name holds what BPIPPRM reads of it: 8 characters.
+class BuildingDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        const auto* model = qobject_cast<const QSqlTableModel*>(index.model());
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (model != nullptr && line != nullptr && model->record().fieldName(index.column()) == "name") {
+            line->setMaxLength(8);
+        }
+        return editor;
     }
 };
 
@@ -118,6 +136,7 @@ void Tfrmbuild::buildSelectionTab()
     JvPageControl1->addTab(buildlist, "Building Selection");
     bldGrid = grid(base.Build(), buildlist);
     bldGrid->setItemDelegateForColumn(0, new ReadOnlyDelegate(bldGrid));
+    bldGrid->setItemDelegate(new BuildingDelegate(bldGrid));
     bldnav = new DBNavigator(bldGrid, kMovesAndEdits, buildlist);
     bldnav->beforeAction = [this](Button button) { return bldnavBeforeAction(button); };
     stackGrid = grid(base.Stack(), buildlist);
@@ -314,9 +333,13 @@ void Tfrmbuild::SaveBuildingFile()
     if (!mainForm || !mainForm->connected || !postBuildingEdits()) {
         return;
     }
-    const BuildingOutcome saved = ::SaveBuildingFile(runbase().database(), mainForm->projectDir,
-                                                     mainForm->currentRunId,
-                                                     runFields->value("BUILDINGFL").toString());
+    TRunbase& base = runbase();
+    // Empty tables that show the run's file (not a refused one) mean every building went.
+    const bool isEmptied = base.Build().rowCount() == 0 && bldGrid->isEnabled();
+    const BuildingOutcome saved = isEmptied
+        ? saveEmptyBuildingFile(base, mainForm->projectDir, mainForm->currentRunId)
+        : ::SaveBuildingFile(base.database(), mainForm->projectDir, mainForm->currentRunId,
+                             runFields->value("BUILDINGFL").toString());
     if (!saved.message.isEmpty()) {
         prompter().message(saved.message, Prompter::Icon::Error);
     }
@@ -481,7 +504,7 @@ void Tfrmbuild::frmActivate()
     }
     mainForm->StatusAdd(kBpipRunning);
     keptOutput = std::make_unique<BpipOutputKeeper>(projectDir, runId);
-    auto* run = new BPIPModelRun(mainForm->programDir, projectDir, runId, this);
+    auto* run = new BPIPModelRun(modelProgramFolder(*mainForm), projectDir, runId, this);
     const QString runFile = mainForm->Frunfile;
     run->setEndHandler([this, projectDir, runId, runFile](const BpipResult& result) {
         bpipRunFor = {projectDir, runId, runFile};
@@ -502,7 +525,7 @@ void Tfrmbuild::BPIPThreadTerminate(const BpipResult& result)
     prompter().message(bpipEndMessage(result, succeeded),
                        succeeded ? Prompter::Icon::Information : Prompter::Icon::Error);
     mainForm->StatusRemove(kBpipRunning);
-    if (bpipRan(result)) {
+    if (succeeded) {
         const bool keep = prompter().confirm("Do you want to back up the present input file?");
         retireRunFile(bpipRunFor.projectDir, bpipRunFor.runFile, keep);
     }
@@ -524,6 +547,9 @@ void Tfrmbuild::ImportfromBPIPFile1Click()
     const QString runId = mainForm->currentRunId;
     const BuildingOutcome imported = importBuildingFile(runbase(), projectDir, runId, *picked);
     showOutcome(imported);
+    if (!imported.done) {
+        return; // a file BPIPPRM would refuse changes nothing
+    }
     ClearBuildingTables();
     if (QFileInfo(nativePath(projectDir, buildingDefinitionName(runId))).isFile()) {
         LoadBuildingFile();

@@ -1,5 +1,6 @@
 #include "buildings_core.h"
 
+#include "buildings/bpipinput.h"
 #include "buildings/receptorfile.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr int kMaxTiers = 19;
+constexpr int kMaxNameChars = 8; // what BPIPPRM reads of a building name
 constexpr int kMinCorners = 3;
 constexpr int kMinLines = 11;
 constexpr int kLinesKeptAsBackup = 10; // a file this short is overwritten without a backup
@@ -91,6 +93,17 @@ QString appendRow(const QSqlDatabase& database, const QString& table, const QStr
     }
     counter = number;
     return key;
+}
+
+// The buildings a building file holds; -1 when it does not read.
+qsizetype readFileBuildingCount(const QString& path)
+{
+    QStringList lines;
+    if (!readTextLines(path, lines)) {
+        return -1;
+    }
+    const BuildingFileContent content = readBuildingDefinition(lines);
+    return content.status == BuildingFileContent::Status::Complete ? content.buildings.size() : -1;
 }
 
 int lineCountOf(const QString& path)
@@ -278,6 +291,10 @@ BuildingOutcome SaveBuildingFile(const QSqlDatabase& database, const QString& pr
     }
     qsizetype corners = 0;
     for (const Building& building : buildings) {
+        if (building.name.size() > kMaxNameChars) {
+            return {false, "The building name " + building.name + " has more than 8 characters: BPIPPRM "
+                           "reads 8. Shorten it on the building page."};
+        }
         if (building.tiers.size() > kMaxTiers) {
             return {false, "Building " + building.name.trimmed() + " has more than 19 tiers; "
                            "the file cannot hold it."};
@@ -310,6 +327,9 @@ BuildingOutcome CreateBPIPInput(TRunbase& runbase, const QString& projectDir,
     QStringList definition;
     if (!readTextLines(nativePath(projectDir, buildingDefinitionName(runId)), definition)) {
         return {false, "Cannot create the BPIP file!"};
+    }
+    if (readBuildingDefinition(definition).buildings.isEmpty()) {
+        return {false, "No buildings to process!"};
     }
     if (selectedIds.isEmpty()) {
         return {false, "You must select one or more stacks first!"};
@@ -352,14 +372,52 @@ BuildingOutcome importBuildingFile(TRunbase& runbase, const QString& projectDir,
 {
     const QString target = buildingDefinitionName(runId);
     QStringList lines;
+    QStringList changes;
     if (readTextLines(chosenPath, lines) && lines.size() > 1) {
-        const WriteResult written = writeBuildingFile(nativePath(projectDir, target), lines);
+        BpipInput input;
+        const BpipInputRead read = readBpipInput(lines, BpipInputPart::Buildings, input);
+        if (!read.ok) {
+            return {false, chosenPath + " does not read as a BPIP input file. " + bpipReadProblem(read)};
+        }
+        if (const QString problem = bpipOptionProblem(input); !problem.isEmpty()) {
+            return {false, chosenPath + ": " + problem};
+        }
+        changes = toMetresNorthUp(input);
+        if (input.processOption.toUpper() != "P") {
+            changes << "The process option '" + input.processOption + "' became 'P': AERMOD takes the "
+                       "building dimensions of PRIME.";
+        }
+        const WriteResult written = writeBuildingFile(nativePath(projectDir, target),
+                                                      buildingDefinitionLines(target, input.buildings),
+                                                      nativePath(projectDir, buildingBackupName(runId)));
         if (!written.ok) {
             return {false, written.error};
         }
     }
     QString error;
     if (!postRunValue(runbase, "BUILDINGFL", target, error)) {
+        return {false, error};
+    }
+    return {true, changes.join('\n')};
+}
+
+BuildingOutcome saveEmptyBuildingFile(TRunbase& runbase, const QString& projectDir, const QString& runId)
+{
+    const QString path = nativePath(projectDir, buildingDefinitionName(runId));
+    if (!QFile::exists(path) || readFileBuildingCount(path) == 0) {
+        return {};
+    }
+    const WriteResult written = writeBuildingFile(path, buildingDefinitionLines(buildingDefinitionName(runId), {}),
+                                                  nativePath(projectDir, buildingBackupName(runId)));
+    if (!written.ok) {
+        return {false, written.error};
+    }
+    // What was made of the old buildings must not reach a model run.
+    for (const QString& name : {bpipInputName(runId), bpipOutputName(runId), bpipSummaryName(runId)}) {
+        QFile::remove(nativePath(projectDir, name));
+    }
+    QString error;
+    if (!postRunValue(runbase, "BUILDINGFL", QVariant(), error)) {
         return {false, error};
     }
     return {true, {}};

@@ -67,19 +67,29 @@ bool deleteTier(const QSqlDatabase& database, const QString& trec, QString& erro
 QVector<Building> buildingsOfTables(const QSqlDatabase& database, QString& error);
 
 // Writes the tables as the run's building definition file, keeping an old file of more than
-// 10 lines as .bck. Nothing to do (done false, no message) when build has no rows.
+// 10 lines as .bck. Nothing to do (done false, no message) when build has no rows. A name of
+// more than the 8 characters BPIPPRM reads is refused with the name and the rule.
 BuildingOutcome SaveBuildingFile(const QSqlDatabase& database, const QString& projectDir,
                                  const QString& runId, const QString& buildingFl);
 
 // The BPIP input file: the definition file and the selected stacks (source ids in the
-// order given), then BUILDINGFL names it; an old BPIP output and summary go.
+// order given), then BUILDINGFL names it; an old BPIP output and summary go. A definition
+// file without buildings gives "No buildings to process!".
 BuildingOutcome CreateBPIPInput(TRunbase& runbase, const QString& projectDir,
                                 const QString& runId, const QStringList& selectedIds);
 
-// "Import from BPIP File": a chosen file of more than one line becomes the run's building
-// definition file; then BUILDINGFL names that file. The caller reloads the tables.
+// "Import from BPIP File": the buildings of a chosen file of more than one line, read as
+// BPIPPRM reads it, become the run's building definition file (in metres, north up, as
+// toMetresNorthUp makes them; the old file kept as .bck); then BUILDINGFL names that file.
+// The message names what the run base could not keep as the file had it. A file BPIPPRM
+// would refuse changes nothing. The caller reloads the tables.
 BuildingOutcome importBuildingFile(TRunbase& runbase, const QString& projectDir,
                                    const QString& runId, const QString& chosenPath);
+
+// Every building deleted: the run's building definition file (when it has buildings) is
+// replaced by one without any (the old one kept as .bck), the BPIP input, output and summary
+// made from them go, and BUILDINGFL is cleared.
+BuildingOutcome saveEmptyBuildingFile(TRunbase& runbase, const QString& projectDir, const QString& runId);
 
 // "Import from Plant Base": the plant's buildings, tiers and corners join the run's tables
 // with their numbers, all or nothing.

@@ -35,6 +35,9 @@ QString text(const QSqlRecord& run, const char* column)
 std::vector<double> listValues(const QString& list)
 {
     std::vector<double> values;
+    if (IsEmptyOrNull(list)) {
+        return values;
+    }
     for (int n = 1; n <= kMaxListValues && !FieldAsText(list, 1, n).isEmpty(); ++n) {
         values.push_back(FieldAsNumber(list, 1, n));
     }
@@ -88,6 +91,27 @@ GridOutcome failed(const QString& message)
 }
 
 } // namespace
+
+PolarGrid polarGridOf(const QSqlRecord& run)
+{
+    PolarGrid grid;
+    // The distances the run lists come first, as the AERMOD input always had them.
+    grid.isDistanceStepped = IsEmptyOrNull(text(run, "GPRADIALS")) && number(run, "GPRDELTA") > 0
+        && number(run, "GPNUM") >= 1;
+    grid.distances = grid.isDistanceStepped
+        ? steps(number(run, "GPRSTART"), number(run, "GPRDELTA"), number(run, "GPNUM"))
+        : listValues(text(run, "GPRADIALS"));
+    grid.isDirectionStepped = number(run, "GPADELTA") > 0 && number(run, "GPANUM") >= 1;
+    grid.directions = grid.isDirectionStepped
+        ? steps(number(run, "GPASTART"), number(run, "GPADELTA"), number(run, "GPANUM"))
+        : listValues(text(run, "GPANGLES"));
+    if (!text(run, "GPXINIT").isEmpty()) {
+        grid.originPoint = std::make_pair(number(run, "GPXINIT"), number(run, "GPYINIT"));
+    } else {
+        grid.originSource = text(run, "POLSRCID");
+    }
+    return grid;
+}
 
 QString gridNameProblem(const QString& gridName)
 {
@@ -165,23 +189,12 @@ GridOutcome CreatePolGrid(const GridContext& context, const QSqlRecord& run,
     if (const QString problem = gridNameProblem(gridName); !problem.isEmpty()) {
         return failed(problem);
     }
-    const std::vector<double> directions =
-        number(run, "GPADELTA") != 0
-            ? steps(number(run, "GPASTART"), number(run, "GPADELTA"), number(run, "GPANUM"))
-            : listValues(text(run, "GPANGLES"));
-    const std::vector<double> distances =
-        number(run, "GPRDELTA") != 0
-            ? steps(number(run, "GPRSTART"), number(run, "GPRDELTA"), number(run, "GPNUM"))
-            : listValues(text(run, "GPRADIALS"));
-    if (const auto problem = sizeProblem(qint64(directions.size()) * qint64(distances.size()))) {
+    const PolarGrid grid = polarGridOf(run);
+    if (const auto problem = sizeProblem(qint64(grid.directions.size()) * qint64(grid.distances.size()))) {
         return failed(*problem);
     }
-    Origin origin;
-    if (!text(run, "GPXINIT").isEmpty()) {
-        origin.location = std::make_pair(number(run, "GPXINIT"), number(run, "GPYINIT"));
-    } else {
-        origin = sourceOrigin(context, text(run, "POLSRCID"), "polar grid");
-    }
+    const Origin origin = grid.originPoint ? Origin{grid.originPoint, {}}
+                                           : sourceOrigin(context, grid.originSource, "polar grid");
     if (!origin.location) {
         return failed(origin.problem);
     }
@@ -190,8 +203,8 @@ GridOutcome CreatePolGrid(const GridContext& context, const QSqlRecord& run,
     const QString converted = receptorFileName(ReceptorKind::RegularPolarConverted, gridName);
     TextFileStream polarStream(nativePath(context.projectDir, polar), LineEnd::CrLf);
     TextFileStream convertedStream(nativePath(context.projectDir, converted), LineEnd::CrLf);
-    for (const double dist : distances) {
-        for (const double dir : directions) {
+    for (const double dist : grid.distances) {
+        for (const double dir : grid.directions) {
             const PlanePoint p = polarToCartesian(x0, y0, dist, dir);
             convertedStream.addLine(receptorLine({p.x, p.y}));
             polarStream.addLine(receptorLine({dist, dir}));

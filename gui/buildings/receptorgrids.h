@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QSqlRecord;
 
@@ -35,15 +37,30 @@ struct GridContext
 // '_' and '-'), otherwise the message that refuses it.
 QString gridNameProblem(const QString& gridName);
 
+// The regular polar grid of a run, as its receptor files and the AERMOD input both give it:
+// the list GPRADIALS, or when it is empty GPNUM distances from GPRSTART in steps of GPRDELTA
+// (GPRDELTA above 0, GPNUM at least 1); GPANUM directions from GPASTART (0 is north, as 360) in
+// steps of GPADELTA when GPADELTA is above 0 and GPANUM at least 1, else the list GPANGLES;
+// round GPXINIT, GPYINIT when GPXINIT holds a value, else round the source POLSRCID.
+struct PolarGrid
+{
+    std::vector<double> distances;
+    std::vector<double> directions;
+    bool isDistanceStepped = false;
+    bool isDirectionStepped = false;
+    std::optional<std::pair<double, double>> originPoint;
+    QString originSource; // when originPoint is empty
+};
+PolarGrid polarGridOf(const QSqlRecord& run);
+
 // The uniform grid of GCXNUM x GCYNUM points from GCXINIT, GCYINIT in steps of GCXDELTA,
 // GCYDELTA, or, when GCXPNTS holds values, every x of GCXPNTS with every y of GCYPNTS;
 // x-major, 32-bit coordinates, written to "rec\" + gridName + ".rca".
 GridOutcome CreateCartGrid(const GridContext& context, const QSqlRecord& run,
                            const QString& gridName);
 
-// The polar grid the model is given: GPNUM distances from GPRSTART in steps of GPRDELTA and
-// GPANUM directions from GPASTART in steps of GPADELTA (or the lists GPRADIALS, GPANGLES
-// when a step is 0), round GPXINIT, GPYINIT or the source POLSRCID.
+// The polar grid the model is given (polarGridOf) as "rec\" + gridName + ".rpl" (distance,
+// direction) and ".rpc" (x, y).
 GridOutcome CreatePolGrid(const GridContext& context, const QSqlRecord& run,
                           const QString& gridName);
 

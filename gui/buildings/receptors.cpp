@@ -495,9 +495,16 @@ void Tfrmreceptors::ViewFile2Click()
 void Tfrmreceptors::blank(BlankTarget target)
 {
     const QSqlRecord run = runbase().currentRun();
-    const bool isRegular = target == BlankTarget::RegularCartesian || target == BlankTarget::RegularPolar;
-    const QString gridName = run.value(target == BlankTarget::RegularCartesian ? "GCNAME" : "GPNAME").toString();
-    if (isRegular && !gridNameProblem(gridName).isEmpty()) {
+    if (target == BlankTarget::RegularPolar) {
+        message(regularPolarBlankingText());
+        return;
+    }
+    if (target == BlankTarget::DiscretePolar) {
+        message(BlankDiscretePolar({projectDir(), runbase().database(), runId()}, run).message);
+        return;
+    }
+    const QString gridName = run.value("GCNAME").toString();
+    if (target == BlankTarget::RegularCartesian && !gridNameProblem(gridName).isEmpty()) {
         message(gridNameProblem(gridName));
         return;
     }

@@ -134,6 +134,8 @@ void Trecfrm::FormActivate()
 void Trecfrm::showPoints()
 {
     points->setTable("grids");
+    // A constant of the code: terrain processing's rows are not the editor's.
+    points->setFilter("grid_id <> '" + kTerrainGridId + "'");
     points->setSort(kPtnum, Qt::AscendingOrder);
     if (!points->select()) {
         prompter().message("Could not activate DataSet", Prompter::Icon::Error);

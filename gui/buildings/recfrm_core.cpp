@@ -56,15 +56,15 @@ PointFileKind pointFileKind(const QString& fileKind)
 
 bool ClearGrids(const QSqlDatabase& database, QString& error)
 {
-    return changeRows(database, "DELETE FROM main.grids", {}, error) >= 0;
+    return changeRows(database, "DELETE FROM main.grids WHERE grid_id <> ?", {kTerrainGridId}, error) >= 0;
 }
 
 qint64 CountGridPoints(const QSqlDatabase& database)
 {
     QSqlQuery query(database);
-    return query.exec("SELECT COUNT(grid_id) FROM grids") && query.next()
-        ? query.value(0).toLongLong()
-        : 0;
+    query.prepare("SELECT COUNT(grid_id) FROM grids WHERE grid_id <> ?");
+    query.addBindValue(kTerrainGridId);
+    return query.exec() && query.next() ? query.value(0).toLongLong() : 0;
 }
 
 GridFileLoad LoadGridFile(const QSqlDatabase& database, const QString& path,
@@ -118,7 +118,9 @@ GridOutcome SaveGridFile(const QSqlDatabase& database, const QString& projectDir
 {
     QSqlQuery query(database);
     query.setForwardOnly(true);
-    if (!query.exec("SELECT x, y, z, h, f FROM grids ORDER BY ptnum")) {
+    query.prepare("SELECT x, y, z, h, f FROM grids WHERE grid_id <> ? ORDER BY ptnum");
+    query.addBindValue(kTerrainGridId);
+    if (!query.exec()) {
         return {false, TRunbase::driverText(query.lastError()), {}};
     }
     TextFileStream stream(nativePath(projectDir, path), LineEnd::CrLf);

@@ -26,9 +26,13 @@ struct PointFileKind
 // The kinds "bnd", "reg", "dca", "dpl", "rca", "rpl" and "" (taken as "dca").
 PointFileKind pointFileKind(const QString& fileKind);
 
-// Deletes every row of grids, whatever its grid id.
+// Terrain processing keeps rows of its own in grids under this grid id; the editor never
+// shows, saves or deletes them.
+inline const QString kTerrainGridId = QStringLiteral("outgrid");
+
+// Deletes the editor's rows of grids: every row but terrain processing's.
 bool ClearGrids(const QSqlDatabase& database, QString& error);
-// Rows of grids that have a grid id.
+// The editor's rows of grids.
 qint64 CountGridPoints(const QSqlDatabase& database);
 
 struct GridFileLoad
@@ -47,7 +51,7 @@ GridFileLoad LoadGridFile(const QSqlDatabase& database, const QString& path,
                           const PointFileKind& kind,
                           const std::function<bool(qint64, qint64)>& progress = {});
 
-// Writes the rows of grids in their order, each column "%10.1f" (a NULL as 0): x y z for a
+// Writes the editor's rows of grids in their order, each column "%10.1f" (a NULL as 0): x y z for a
 // boundary, x y z h f for the others. Message "File " + path + " has been created.".
 GridOutcome SaveGridFile(const QSqlDatabase& database, const QString& projectDir,
                          const QString& path, const PointFileKind& kind);

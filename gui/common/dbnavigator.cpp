@@ -46,6 +46,10 @@ DBNavigator::DBNavigator(QTableView* view, std::initializer_list<Button> shown, 
         auto* pushButton = new QPushButton(face.text, this);
         pushButton->setToolTip(face.hint);
         pushButton->setMaximumWidth(std::max(48, pushButton->sizeHint().width()));
+        // Narrower than the style's least button when space is short: pages with two
+        // navigators side by side keep to a small screen.
+        pushButton->setMinimumWidth(pushButton->fontMetrics().horizontalAdvance(face.text) + 20);
+        pushButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         connect(pushButton, &QPushButton::clicked, this, [this, face] { press(face.button); });
         layout->addWidget(pushButton);
         buttons[face.button] = pushButton;

@@ -11,6 +11,8 @@
 #include <QSignalBlocker>
 #include <QSqlTableModel>
 
+#include <algorithm>
+
 namespace {
 
 // A stored value as a field shows it: numbers as the program always wrote them ("1000000",
@@ -119,6 +121,9 @@ ColumnRule FieldBinding::ruleOf(const Binding& binding)
     if (binding.kind) {
         rule.kind = *binding.kind;
     }
+    if (binding.size > 0) {
+        rule.size = binding.size;
+    }
     return rule;
 }
 
@@ -150,12 +155,13 @@ void FieldBinding::showBinding(const Binding& binding)
     }
     const ColumnRule rule = ruleOf(binding);
     const ColumnRule declared = rules.value(binding.column.toUpper());
-    if (binding.text) {
-        binding.text->setMaxLength(declared.kind == ColumnKind::Text && declared.size > 0
-                                       ? declared.size
-                                       : 32767);
-    }
     const QString text = displayText(stored, rule.kind);
+    if (binding.text) {
+        // A stored value is shown whole, even one longer than the column declares: a field
+        // that cut it would write the cut text back when it is left.
+        const int size = declared.kind == ColumnKind::Text && rule.size > 0 ? rule.size : 32767;
+        binding.text->setMaxLength(std::max(size, int(text.size())));
+    }
     if (auto* box = qobject_cast<QComboBox*>(binding.control)) {
         // A fixed list without the stored text would keep showing the row before.
         box->isEditable() ? box->setCurrentText(text) : box->setCurrentIndex(box->findText(text));
@@ -195,6 +201,16 @@ bool FieldBinding::commit(QWidget* control)
     write(binding->column, input.value);
     showBinding(*binding);
     return true;
+}
+
+void FieldBinding::setTextSize(QWidget* control, int characters)
+{
+    for (Binding& binding : bindings) {
+        if (binding.control == control) {
+            binding.size = characters;
+            showBinding(binding);
+        }
+    }
 }
 
 void FieldBinding::setCheck(QWidget* control, Check check)

@@ -41,6 +41,9 @@ public:
     // empty text. It is asked like the column's own check, after it.
     using Check = std::function<QString(const QVariant&)>;
     void setCheck(QWidget* control, Check check);
+    // The characters a text field takes in place of its column's declared size (a column
+    // declared for two-digit years that holds four).
+    void setTextSize(QWidget* control, int characters);
     // Shows the cursor's current row in every control (empty while there is none).
     void show();
     // Writes a value into the current row; false while there is none or nothing changed.
@@ -63,6 +66,7 @@ private:
         QString column;
         std::optional<ColumnKind> kind;
         Check check;
+        int size = 0; // characters in place of the column's size; 0: the column's
     };
 
     void add(const Binding& binding);

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <filesystem>
+
 namespace {
 
 QByteArray lineEndBytes(LineEnd lineEnd)
@@ -104,9 +106,24 @@ WriteResult TextFileStream::commit(const QString& backupPath)
 
 bool copyReplacing(const QString& source, const QString& target)
 {
-    if (!QFileInfo(source).isFile()) {
+    const QFileInfo from(source);
+    if (!from.isFile()) {
         return false;
     }
-    QFile::remove(target);
-    return QFile::copy(source, target);
+    // Removing the target first would destroy a source that is the target under another name.
+    if (from.canonicalFilePath() == QFileInfo(target).canonicalFilePath()) {
+        return true;
+    }
+    const QString partial = target + ".copying";
+    QFile::remove(partial);
+    std::error_code error;
+    if (QFile::copy(source, partial)) {
+        std::filesystem::rename(QFile::encodeName(partial).toStdString(),
+                                QFile::encodeName(target).toStdString(), error);
+        if (!error) {
+            return true;
+        }
+    }
+    QFile::remove(partial);
+    return false;
 }

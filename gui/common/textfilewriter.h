@@ -27,8 +27,8 @@ WriteResult writeTextFile(const QString& path, const QStringList& lines, LineEnd
 WriteResult writeTextFile(const QString& path, const QByteArray& bytes,
                           const QString& backupPath = {});
 
-// Copies source over target, replacing an earlier target; false when source is not a file
-// or the copy failed.
+// Copies source over target, replacing an earlier target only once the copy is whole; a
+// source that is the target itself stays. False when source is not a file or the copy failed.
 bool copyReplacing(const QString& source, const QString& target);
 
 // The same, line by line, for files too large to hold in memory. Nothing replaces the old

@@ -155,7 +155,7 @@ QStringList plantKmlLines(const QStringList& templateLines, const QString& plant
     for (const QString& read : templateLines) {
         QString line = read;
         if (read.contains("<name>plant.kml</name>")) {
-            line = QString(read).replace("plant.kml", plantId + ".kml");
+            line = QString(read).replace("plant.kml", (plantId + ".kml").toHtmlEscaped());
         }
         if (read.contains("<longitude>")) {
             line = replaceElement(read, "longitude", longitude);

@@ -144,11 +144,14 @@ std::optional<UtmText> VertexToUtmText(const QString& latitude, const QString& l
 
 namespace {
 
-// The coordinate values of a KML tuple list: commas and white space separate.
-QStringList coordinateValues(const QString& text)
+// The tuples of a KML coordinate list: tuples are separated by white space, the values of a
+// tuple (longitude, latitude and an optional altitude) by commas. Blanks written beside a
+// comma are taken as part of the tuple.
+QStringList coordinateTuples(const QString& text)
 {
-    static const QRegularExpression kSeparators("[\\s,]+");
-    return text.split(kSeparators, Qt::SkipEmptyParts);
+    static const QRegularExpression kCommaBlanks("\\s*,\\s*");
+    static const QRegularExpression kBlanks("\\s+");
+    return QString(text).replace(kCommaBlanks, ",").split(kBlanks, Qt::SkipEmptyParts);
 }
 
 class KmlWalk
@@ -259,25 +262,29 @@ bool KmlVerticesOf(const std::vector<KmlEntry>& entries, KmlVertices& vertices, 
             continue;
         }
         const auto [name, coordinates] = nameAndCoordinates(entry);
-        const QStringList values = coordinateValues(coordinates);
-        if (values.size() < 2) {
+        const QStringList tuples = coordinateTuples(coordinates);
+        if (tuples.isEmpty()) {
             error = "'" + coordinates.trimmed() + "' holds no latitude and longitude";
             return false;
         }
-        const int count = std::max(1, int(values.size() / 3));
-        for (int i = 0; i < count; ++i) {
-            const QString& latitude = values[3 * i + 1];
-            const QString& longitude = values[3 * i];
+        for (qsizetype i = 0; i < tuples.size(); ++i) {
+            const QStringList values = tuples[i].split(',');
+            if (values.size() < 2 || values.size() > 3) {
+                error = "'" + tuples[i] + "' is not a longitude,latitude[,altitude] tuple";
+                return false;
+            }
+            const QString& latitude = values[1];
+            const QString& longitude = values[0];
             const std::optional<UtmText> utm = VertexToUtmText(latitude, longitude, error, zone);
             if (!utm) {
                 return false;
             }
             if (!zone) {
                 zone = utm->zone;
-            } else if (readNumber(latitude) && UtmZone(*readNumber(latitude), *readNumber(longitude)) != *zone) {
+            } else if (UtmZone(*readNumber(latitude), *readNumber(longitude)) != *zone) {
                 result.hasOtherZones = true;
             }
-            table->push_back({entry.geometryType, name, i + 1, utm->easting, utm->northing});
+            table->push_back({entry.geometryType, name, int(i) + 1, utm->easting, utm->northing});
         }
     }
     result.zone = zone.value_or(0);

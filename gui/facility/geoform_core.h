@@ -85,8 +85,9 @@ struct KmlVertices
     bool hasOtherZones = false; // some vertex lies in another zone than the first
 };
 
-// False, with the conversion message in error, when a coordinate is not a number or an
-// entry lacks the latitude of its first vertex; vertices is then left as it was.
+// Each coordinate tuple is a vertex: longitude,latitude with or without an altitude. False,
+// with the message in error, when a coordinate is not a number or a tuple holds fewer than
+// two or more than three values; vertices is then left as it was.
 bool KmlVerticesOf(const std::vector<KmlEntry>& entries, KmlVertices& vertices, QString& error);
 
 // One row of the model-source table; cells the type does not use stay empty.

@@ -27,6 +27,7 @@ constexpr int kMaxVertices = 20;
 constexpr int kIdChars = 12; // source.SRCID
 constexpr int kTypeChars = 8; // source.SRCTP
 constexpr double kTierHeight = 10.0;
+constexpr int kBuildingNameChars = 8; // what BPIPPRM reads
 
 struct BuildingPiece
 {
@@ -289,6 +290,12 @@ bool SaveBuildingFile(const QString& projectDir, const QString& runId, const std
         prompter().message("Building records do not exist");
         return false;
     }
+    QStringList shortened;
+    for (const Building& building : definition) {
+        if (building.name.size() > kBuildingNameChars) {
+            shortened << building.name + " as " + building.name.left(kBuildingNameChars);
+        }
+    }
     const QString path = nativePath(projectDir, buildingDefinitionName(runId));
     QDir().mkpath(QFileInfo(path).absolutePath());
     const WriteResult written =
@@ -298,7 +305,11 @@ bool SaveBuildingFile(const QString& projectDir, const QString& runId, const std
         prompter().message(written.error, Prompter::Icon::Error);
         return false;
     }
-    prompter().message(QString("Building Data for %1 buildings written to file ").arg(definition.size()) + path);
+    QString done = QString("Building Data for %1 buildings written to file ").arg(definition.size()) + path;
+    if (!shortened.isEmpty()) {
+        done += "\nBPIPPRM reads 8 characters of a building name: " + shortened.join(", ") + ".";
+    }
+    prompter().message(done);
     return true;
 }
 

@@ -76,6 +76,8 @@ void TEnfieldform::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
         FormActivate();
+        // Typing replaces the prompt the command put there.
+        EntryField->selectAll();
     }
 }
 
@@ -115,11 +117,10 @@ void TEnfieldform::OKbuttonClick()
     if (!cbread->isChecked()) {
         choice.inputFileName.clear();
     }
-    if (EntryField->text().isEmpty()) {
+    if (!isRunNameTyped(EntryField->text())) {
         prompter().message("You must specify a run name");
         return;
     }
-    choice.runFileName = dialogRunFileName(EntryField->text());
     if (choice.modelVersion.isEmpty()) {
         choice.modelVersion = "A18081";
     }
@@ -137,6 +138,8 @@ void TEnfieldform::OKbuttonClick()
                            Prompter::Icon::Error);
         return;
     }
+    // Set only now: a refused OK followed by the close box must leave no run name behind.
+    choice.runFileName = dialogRunFileName(EntryField->text());
     choice.plantId = plant;
     accept();
 }

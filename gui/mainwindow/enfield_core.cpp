@@ -10,6 +10,11 @@ QString dialogRunFileName(const QString& typed)
     return typed.contains(".inp") ? typed : typed + ".inp";
 }
 
+bool isRunNameTyped(const QString& typed)
+{
+    return !typed.isEmpty() && typed != kRunNamePrompt;
+}
+
 QStringList plantIds(TRunbase& runbase)
 {
     if (!runbase.IsPlantAttached() && !runbase.AttachPlant()) {

@@ -7,8 +7,14 @@
 
 class TRunbase;
 
+// What the command puts into the name field before the dialog shows: a prompt, not a name.
+inline const QString kRunNamePrompt = QStringLiteral("Enter a name for the run");
+
 // The text typed with ".inp" appended when it holds no ".inp" anywhere (case significant).
 QString dialogRunFileName(const QString& typed);
+
+// Whether the name field holds a run name: neither empty nor the prompt left as it was.
+bool isRunNameTyped(const QString& typed);
 
 // The plant ids of the plant base, attaching it when needed; empty when it cannot be read.
 QStringList plantIds(TRunbase& runbase);

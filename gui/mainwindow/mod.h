@@ -24,6 +24,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TDatabaseLoginForm;
 struct NewRunChoice;
+struct RunHold;
 class TRunbase;
 
 class Tmain : public QMainWindow, public MainState
@@ -164,12 +165,18 @@ private:
     bool isNewRunFile(const QString& runFile);
     bool showNewRun(const QString& runId);
     bool readRunInput(const NewRunChoice& choice);
+    void discardNewRun();
+    void showRunsAfterDeletion();
     void copyIntoNewRun(const QString& startRunId);
     bool showRunTableAt(const QString& runId);
     int runTableRow(const QString& runId) const;
     void showNoRun();
     void deleteBaseFiles(const QString& baseFile);
     bool markCurrentRunNotRun();
+    // Runs that running work holds, and the refusal of an action on the current one.
+    QList<RunHold> runHolds() const;
+    QStringList heldRunIds() const;
+    bool refuseWhileHeld(const QString& action);
 
     // Run and node changes. The main window follows the run cursor: a move to another run
     // is a run change, by the navigator's rules while the navigator moves it.

@@ -12,7 +12,9 @@
 #include "projectdb/DatabaseLogin_core.h"
 #include "projectdb/cobase.h"
 #include "projectdb/tablecursor.h"
+#include "multichem/mcslots.h"
 #include "runs/aersubmit.h"
+#include "runs/aersubmit_core.h"
 #include "scenarios/frmscen.h"
 #include "sources/sources.h"
 
@@ -60,8 +62,9 @@ void Tmain::ConnecttoDatabase1Click()
                 "A database is already connected. Do you want to switch the database?")) {
             return;
         }
-        if (Runbase->isOpen() && Runbase->Cotab().rowCount() > 0) {
-            postPendingEdits();
+        // Edits the user keeps, unwritten, keep the run base open.
+        if (Runbase->isOpen() && Runbase->Cotab().rowCount() > 0 && !postPendingEdits()) {
+            return;
         }
         Runbase->close();
     } else {
@@ -111,9 +114,13 @@ bool Tmain::refuseWhileModelRuns()
     return true;
 }
 
+// Every program the pages started for this project: AERMOD processes and the merge, the
+// slots of a multi-chemical series, the scenario workers.
 bool Tmain::isModelRunning() const
 {
     return aermodRunning || (aersubmit && aersubmit->HasRunningProcess())
+        || (aersubmit && aersubmit->runState().isMerging())
+        || (aersubmit && aersubmit->chemicalSlots().isAnyBusy())
         || (scenrun && scenrun->HasRunningBatch());
 }
 

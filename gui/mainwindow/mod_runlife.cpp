@@ -6,6 +6,7 @@
 #include "crbrowse.h"
 #include "crsearch.h"
 #include "enfield.h"
+#include "enfield_core.h"
 #include "mod_data.h"
 #include "runlife_core.h"
 #include "status.h"
@@ -20,6 +21,8 @@
 #include "projectdb/cobase.h"
 #include "projectdb/tablecursor.h"
 #include "runs/aersubmit.h"
+#include "runs/aersubmit_core.h"
+#include "multichem/mcslots.h"
 #include "scenarios/frmscen.h"
 #include "sources/sources.h"
 
@@ -57,7 +60,7 @@ void Tmain::NewClick()
     choice.modelVersion = defaultModelVersion.isEmpty() ? "A18081" : defaultModelVersion;
     {
         TEnfieldform dialog(*Runbase, choice, projectDir, this);
-        dialog.EntryField->setText("Enter a name for the run");
+        dialog.EntryField->setText(kRunNamePrompt);
         showModal(dialog);
     }
     if (choice.runFileName == "Cancelled") {
@@ -67,7 +70,6 @@ void Tmain::NewClick()
         prompter().message("Incorrect Run Specification");
         return;
     }
-    currentPlantId = choice.plantId;
     const std::optional<QString> runFile = placeRunFile(choice.runFileName, projectDir);
     if (!runFile) {
         prompter().message("You specified an invalid run name");
@@ -77,13 +79,16 @@ void Tmain::NewClick()
         return;
     }
     QString runId;
-    if (const QString error = createRun(Runbase->database(), {*runFile, choice.modelVersion,
-                                                              currentPlantId},
+    if (const QString error = createRun(Runbase->database(),
+                                        {*runFile, choice.modelVersion, choice.plantId,
+                                         heldRunIds()},
                                         runId);
         !error.isEmpty()) {
         showError(error);
         return;
     }
+    // The plant is the new run's: a command refused before this leaves the current one.
+    currentPlantId = choice.plantId;
     if (!showNewRun(runId)) {
         return;
     }
@@ -147,8 +152,13 @@ bool Tmain::readRunInput(const NewRunChoice& choice)
     if (frmbuild) {
         frmbuild->ClearBuildingTables();
     }
+    bool isCancelled = false;
     if (!ImportRunInput(*Runbase, projectDir, choice.inputFileName, currentRunId,
-                        choice.modelVersion)) {
+                        choice.modelVersion, &isCancelled)) {
+        if (isCancelled) {
+            discardNewRun();
+            return false;
+        }
         prompter().message("Read of Input File was not successful");
         DeleteClick();
         return false;
@@ -166,6 +176,16 @@ bool Tmain::readRunInput(const NewRunChoice& choice)
     return true;
 }
 
+// The user kept nothing of an import: the run made for it goes without a question.
+void Tmain::discardNewRun()
+{
+    if (const QString error = deleteRun(Runbase->database(), currentRunId); !error.isEmpty()) {
+        showError(error + " Could not delete this run!");
+        return;
+    }
+    showRunsAfterDeletion();
+}
+
 void Tmain::copyIntoNewRun(const QString& startRunId)
 {
     // A cancelled browser copies nothing, not a run picked in an earlier use.
@@ -177,6 +197,8 @@ void Tmain::copyIntoNewRun(const QString& startRunId)
     }
     const QStringList sources = *std::exchange(copySources, std::nullopt);
     if (copyFromRunId.isEmpty() || sources.isEmpty()) {
+        prompter().message("No run was picked, so nothing was copied: the new run " + Frunfile
+                           + " holds the defaults of a new run.");
         return;
     }
     WaitCursor wait;
@@ -248,6 +270,45 @@ void Tmain::showNoRun()
     selectNodeQuietly(-1);
 }
 
+// ---- Runs held by running work ------------------------------------------------------------
+
+QList<RunHold> Tmain::runHolds() const
+{
+    QList<RunHold> holds;
+    if (aersubmit) {
+        const AersubmitCore& run = aersubmit->runState();
+        if (aermodRunning || aersubmit->HasRunningProcess() || run.isMerging()) {
+            holds << RunHold{run.launched.runId, run.isMerging() ? "the merge of its result files"
+                                                                 : "its AERMOD run"};
+        }
+        for (const QString& runId : aersubmit->chemicalSlots().heldRunIds()) {
+            holds << RunHold{runId, "a multi-chemical run of it"};
+        }
+    }
+    if (scenrun && scenrun->HasRunningBatch()) {
+        holds << RunHold{scenrun->heldRunId(), "a scenario run of it"};
+    }
+    return holds;
+}
+
+QStringList Tmain::heldRunIds() const
+{
+    QStringList runIds;
+    for (const RunHold& hold : runHolds()) {
+        runIds << hold.runId;
+    }
+    return runIds;
+}
+
+bool Tmain::refuseWhileHeld(const QString& action)
+{
+    const QString refusal = heldRunRefusal(runHolds(), currentRunId, action);
+    if (!refusal.isEmpty()) {
+        prompter().message(refusal, Prompter::Icon::Warning);
+    }
+    return !refusal.isEmpty();
+}
+
 // ---- Search for Run -------------------------------------------------------------------------
 
 void Tmain::mSearchClick()
@@ -275,7 +336,7 @@ void Tmain::DeleteClick()
         prompter().message("You must connect to a datastore for this operation");
         return;
     }
-    if (currentRunId.isEmpty()) {
+    if (currentRunId.isEmpty() || refuseWhileHeld("deleted")) {
         return;
     }
     if (!prompter().confirm("This will permanently remove the run information and source "
@@ -288,8 +349,13 @@ void Tmain::DeleteClick()
         return;
     }
     prompter().message("Run " + currentRunId + "  " + Frunfile + " was successfully deleted!");
-    // The deleted run's unposted edits went with it. Reading the run table again puts the
-    // run that followed in its place, or none, and the main window follows the cursor there.
+    showRunsAfterDeletion();
+}
+
+// The deleted run's unposted edits went with it. Reading the run table again puts the run
+// that followed in its place, or none, and the main window follows the cursor there.
+void Tmain::showRunsAfterDeletion()
+{
     Runbase->Cotab().revertAll();
     Runbase->Stack().revertAll();
     Runbase->openView(Runbase->Cotab());
@@ -310,6 +376,10 @@ void Tmain::ResetRunClick()
     const QSqlRecord run = currentRun();
     if (!isMultiPollutant(run)) {
         prompter().message("This run is not a MULTI run!");
+        return;
+    }
+    // A running job writes the base file (Fuselot appends to it) and stamps the run.
+    if (refuseWhileHeld("reset")) {
         return;
     }
     const QString baseFile = run.value("BASEFILE").toString();

@@ -59,7 +59,6 @@ void showScenarios(TRunbase& runbase, const QString& runId)
         return;
     }
     const int mrunId = currentScenarioId();
-    runbase.OpenScenarioSources(mrunId);
     scenrun->LoadScenarioSources(mrunId);
     scenrun->currentMrunId = currentScenarioId();
 }
@@ -79,7 +78,8 @@ QSqlRecord Tmain::currentRun() const
 bool Tmain::postPendingEdits()
 {
     return ::postPendingEdits({&Runbase->Stack(), &Runbase->Cotab(), &Runbase->Build(),
-                               &Runbase->Tier(), &Runbase->Corner()});
+                               &Runbase->Tier(), &Runbase->Corner()})
+        && (!scenrun || scenrun->postScenarioSources());
 }
 
 // The run list shows the cursor's run; selecting it there is no move of its own.

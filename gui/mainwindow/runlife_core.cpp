@@ -1,6 +1,7 @@
 #include "runlife_core.h"
 
 #include "common/projectpath.h"
+#include "common/textfilewriter.h"
 #include "projectdb/Stringman.h"
 #include "projectdb/cobase.h"
 #include "projectdb/runbaseschema.h"
@@ -17,6 +18,7 @@
 #include <QSqlRecord>
 #include <QVariant>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -103,7 +105,9 @@ QString deleteRunSources(const QSqlDatabase& database, const QString& runId)
         database,
         {"DELETE FROM srchour WHERE RUNSRCID IN (SELECT RUNSRCID FROM source WHERE RUNID = ?)",
          "DELETE FROM srcdeps WHERE RUNSRCID IN (SELECT RUNSRCID FROM source WHERE RUNID = ?)",
-         "DELETE FROM srcverts WHERE RUNSRCID IN (SELECT RUNSRCID FROM source WHERE RUNID = ?)"},
+         "DELETE FROM srcverts WHERE RUNSRCID IN (SELECT RUNSRCID FROM source WHERE RUNID = ?)",
+         "DELETE FROM srcbuild WHERE RUNSRCID IN (SELECT RUNSRCID FROM source WHERE RUNID = ?)",
+         "DELETE FROM srcgroup WHERE RUNID = ?"},
         {runId});
 }
 
@@ -167,13 +171,17 @@ QString nameRunFiles(const QSqlDatabase& database, const RunCopy& copy, FileCopi
 }
 
 // A failed copy is not reported: the new run keeps the name and its user sees the file
-// missing where the run's pages show it.
+// missing where the run's pages show it. A source that already bears the new name (left by
+// a deleted run of this RUNID) stays as the copy.
 void copyRunFiles(const QString& projectDir, const FileCopies& copies)
 {
     for (const auto& [from, to] : copies) {
+        const QString source = nativePath(projectDir, from);
         const QString target = nativePath(projectDir, to);
-        QFile::remove(target);
-        QFile::copy(nativePath(projectDir, from), target);
+        // A file a deleted run left under the new name is no copy of this run's file.
+        if (!copyReplacing(source, target) && !QFileInfo::exists(source)) {
+            QFile::remove(target);
+        }
     }
 }
 
@@ -258,7 +266,10 @@ QString createRun(const QSqlDatabase& database, const NewRun& run, QString& runI
     }
     const QString largest = query.value(0).toString();
     query.finish();
-    const int largestNumber = IsEmptyOrNull(largest) ? 0 : largest.trimmed().toInt();
+    int largestNumber = IsEmptyOrNull(largest) ? 0 : largest.trimmed().toInt();
+    for (const QString& held : run.heldRunIds) {
+        largestNumber = std::max(largestNumber, held.trimmed().toInt());
+    }
     const QString newRunId = formatRunId(largestNumber + 1);
     const QString error = execute(
         database,
@@ -274,6 +285,17 @@ QString createRun(const QSqlDatabase& database, const NewRun& run, QString& runI
         return guard.error();
     }
     runId = newRunId;
+    return {};
+}
+
+QString heldRunRefusal(const QList<RunHold>& holds, const QString& runId, const QString& action)
+{
+    for (const RunHold& hold : holds) {
+        if (hold.runId == runId) {
+            return "Run " + runId + " cannot be " + action + " while " + hold.work
+                + " is in progress. Wait until it has ended.";
+        }
+    }
     return {};
 }
 
@@ -344,8 +366,10 @@ RunCopyReport copyRun(const QSqlDatabase& database, const RunCopy& copy)
     }
     // Rows left under this RUNID by a run deleted in an older version would join the copy.
     report.error = deleteRunSources(database, copy.toRunId);
-    if (report.error.isEmpty()) {
-        report.error = execute(database, "DELETE FROM source WHERE RUNID = ?", {copy.toRunId});
+    for (const char* statement : {"DELETE FROM source WHERE RUNID = ?", "DELETE FROM keyline WHERE RUNID = ?"}) {
+        if (report.error.isEmpty()) {
+            report.error = execute(database, statement, {copy.toRunId});
+        }
     }
     if (!report.error.isEmpty()) {
         return report;
@@ -364,6 +388,17 @@ RunCopyReport copyRun(const QSqlDatabase& database, const RunCopy& copy)
                                "INSERT INTO depos (RUNID," + depositionColumns() + ") SELECT ?,"
                                    + depositionColumns() + " FROM depos WHERE RUNID = ? LIMIT 1",
                                {copy.toRunId, copy.fromRunId});
+    }
+    // An imported input file's lines and further groups go with the run; a member the copy
+    // lacks is left out when the input is written.
+    for (const char* statement :
+         {"INSERT INTO keyline (RUNID,PATHWAY,KEYWORD,PARAMS,FILENAME,TAIL) "
+          "SELECT ?,PATHWAY,KEYWORD,PARAMS,FILENAME,TAIL FROM keyline WHERE RUNID = ? ORDER BY KEYLINEID",
+          "INSERT INTO srcgroup (RUNID,GRPID,MEMBER) SELECT ?,GRPID,MEMBER FROM srcgroup WHERE RUNID = ? "
+          "ORDER BY SRCGROUPID"}) {
+        if (report.error.isEmpty()) {
+            report.error = execute(database, statement, {copy.toRunId, copy.fromRunId});
+        }
     }
     if (report.error.isEmpty()) {
         report.error = finishNewRun(database, copy.toRunId, copy.plantId);
@@ -391,7 +426,8 @@ QString deleteRun(const QSqlDatabase& database, const QString& runId)
             database,
             {"DELETE FROM scenstack WHERE sstackMRUNID IN "
              "(SELECT mrunID FROM mrun WHERE mrunRunID = ?)",
-             "DELETE FROM depos WHERE RUNID = ?", "DELETE FROM source WHERE RUNID = ?",
+             "DELETE FROM depos WHERE RUNID = ?", "DELETE FROM keyline WHERE RUNID = ?",
+             "DELETE FROM source WHERE RUNID = ?",
              "DELETE FROM mrun WHERE mrunRunID = ?",
              "DELETE FROM mcstack WHERE mcstackMCRUNID IN "
              "(SELECT mcrunID FROM mcrun WHERE mcrunRunID = ?)",

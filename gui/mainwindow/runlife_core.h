@@ -38,11 +38,26 @@ struct NewRun
     QString runFile;      // "runs\<name>.inp"
     QString modelVersion; // MODEL
     QString plantId;      // PLANT
+    // RUNIDs that running work holds: their stamps and results land on that RUNID, so the
+    // new run's number lies above them even when their rows are gone.
+    QStringList heldRunIds = {};
 };
 
-// Adds a run with the largest RUNID plus one and the defaults of a new run; runId receives
-// the new RUNID.
+// Adds a run with the largest RUNID (of the run table and the held ones) plus one and the
+// defaults of a new run; runId receives the new RUNID.
 QString createRun(const QSqlDatabase& database, const NewRun& run, QString& runId);
+
+// A run that running work holds: its AERMOD run or the merge of its result files, its
+// scenario post-processor runs or re-runs, its multi-chemical runs.
+struct RunHold
+{
+    QString runId; // RUNID as stored
+    QString work;  // what holds it, as a message names it: "its AERMOD run"
+};
+
+// The message refusing to delete or reset (action) run runId while work holds it, or an
+// empty text when nothing does.
+QString heldRunRefusal(const QList<RunHold>& holds, const QString& runId, const QString& action);
 
 // The run options copied from one run to another: every cotab column but the run's identity
 // and titles, its pollutant, event and error options, its own files, output files and run

@@ -1,15 +1,17 @@
 #include "Minputread.h"
 
 #include "aermet_core.h"
-#include "common/textfilereader.h"
 #include "common/projectpath.h"
+#include "common/textfilereader.h"
 #include "projectdb/Stringman.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -31,6 +33,11 @@ const QHash<QString, QStringList> kKeywords{
       "OUTPUT", "PROFILE", "SECTOR", "SECTOR2", "SITE_CHAR", "SITE_CHAR2", "THRESH_1MIN",
       "UAWINDOW", "XDATES"}}};
 
+// Lone words AERMET takes as statements of the JOB pathway, wherever they stand.
+const QStringList kJobSwitches{"CHK_SYNTAX", "NOPRINT", "DEBUG"};
+// Statements the writer puts into every file, which the record needs not hold.
+const QStringList kWrittenAlways{"NOPRINT"};
+
 // The METHOD processes in the order of metprep.method0 to method6.
 const QStringList kMethodProcesses{"WIND_DIR", "REFLEVEL", "STABLEBL", "ASOS_ADJ",
                                    "UASELECT", "CCVR", "TEMP"};
@@ -49,24 +56,65 @@ QString atLine(int number)
     return " at line # " + QString::number(number);
 }
 
-// One keyword line: its values are the upper-cased words from the value column on. A value
-// between double quotes is a file name holding a blank, given as written without the quotes
-// (file names keep their case on Linux).
+struct Field
+{
+    QString text;
+    qsizetype end; // the column after it
+};
+
+// AERMET's fields: blanks or commas separate them; a field opening with a quote runs to the
+// closing quote.
+std::vector<Field> fieldsOf(const QString& line)
+{
+    std::vector<Field> fields;
+    qsizetype i = 0;
+    const auto isSeparator = [](QChar c) { return c.unicode() <= ' ' || c == ','; };
+    while (i < line.size()) {
+        while (i < line.size() && isSeparator(line[i])) {
+            ++i;
+        }
+        if (i >= line.size()) {
+            break;
+        }
+        const QChar quote = line[i];
+        if (quote == '"' || quote == '\'') {
+            const qsizetype close = line.indexOf(quote, i + 1);
+            const qsizetype end = close < 0 ? line.size() : close;
+            fields.push_back({line.mid(i + 1, end - i - 1), end + 1});
+            i = end + 1;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < line.size() && !isSeparator(line[i])) {
+            ++i;
+        }
+        fields.push_back({line.mid(start, i - start), i});
+    }
+    return fields;
+}
+
+bool isComment(const QString& line)
+{
+    return line.startsWith("**");
+}
+
+// One statement: its values are the fields after the keyword, upper-cased; file names keep
+// their case (they name files on Linux).
 class Statement
 {
 public:
-    Statement(const QString& line, int number, int valueColumn)
-        : line(line), number(number), column(valueColumn)
+    Statement(const QString& line, std::vector<Field> fields, int number)
+        : line(line), fields(std::move(fields)), number(number)
     {
     }
 
-    QString value(int n) const
+    QString value(int n) const { return name(n).toUpper(); }
+    QString name(int n) const { return n >= 1 && n < int(fields.size()) ? fields[n].text : QString(); }
+    int count() const { return int(fields.size()) - 1; }
+    // The text after value n, trimmed: a Fortran format holds blanks and commas.
+    QString restAfter(int n) const
     {
-        if (!line.contains('"')) {
-            return FieldAsText(line, column, n);
-        }
-        const QString field = keywordPathField(line, column, n);
-        return keywordPath(field) == field ? field.toUpper() : field;
+        return n < int(fields.size()) ? line.mid(fields[n].end).trimmed().toUpper() : QString();
     }
 
     int integer(int n) const
@@ -92,26 +140,25 @@ public:
 
 private:
     QString line;
+    std::vector<Field> fields;
     int number;
-    int column;
 };
 
 struct ReadState
 {
+    QString pathway;
     // Variables read so far per READ record: a further READ line of a record continues
     // after them, so records of more than 20 variables come back whole.
     std::array<int, kReadRecords> readVariables{};
+    QStringList ignored;
 };
 
 void appendList(MetList& list, const Statement& s)
 {
-    for (int n = 1; n <= 25; ++n) {
+    for (int n = 1; n <= s.count(); ++n) {
         const QString value = s.value(n);
-        if (IsBlank(value)) {
-            return;
-        }
         const int slot = FirstFreeSlot(list);
-        if (slot == 0) {
+        if (IsBlank(value) || slot == 0) {
             return;
         }
         list[slot - 1] = value;
@@ -130,35 +177,55 @@ void readRange(RangeList& ranges, const Statement& s)
     range.missing = s.value(5);
 }
 
-QString storedDate(const QString& text)
+// A date as the job keeps it: written with separators as it stands, "yyyymmdd" as
+// "yyyy/mm/dd".
+QString dateText(const QString& text)
 {
-    return text.size() > 8 ? text.mid(2) : text;
+    const bool isCompact =
+        text.size() == 8 && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    if (isCompact) {
+        return text.left(4) + "/" + text.mid(4, 2) + "/" + text.right(2);
+    }
+    return text;
 }
 
+// "start TO end", "start - end", "start end", or the six numbers y m d y m d.
 void readDates(QString& start, QString& end, const Statement& s)
 {
-    start = storedDate(s.value(1));
-    end = storedDate(s.value(2) == "TO" ? s.value(3) : s.value(2));
+    QStringList dates;
+    for (int n = 1; n <= s.count(); ++n) {
+        if (s.value(n) != "TO" && s.value(n) != "-") {
+            dates << s.value(n);
+        }
+    }
+    if (dates.size() == 6) {
+        dates = QStringList{dates.mid(0, 3).join('/'), dates.mid(3, 3).join('/')};
+    }
+    start = dateText(dates.value(0));
+    end = dateText(dates.value(1));
 }
 
+// Site id, the two coordinates (in either order: the letter tells latitude from longitude),
+// time adjustment and elevation.
 void readLocation(QString& siteid, QString& latitude, QString& longitude, QString& tadjust,
-                  QString* elevation, const Statement& s)
+                  QString& elevation, const Statement& s)
 {
     siteid = s.value(1);
     latitude = s.value(2);
     longitude = s.value(3);
-    tadjust = s.value(4);
-    if (elevation) {
-        *elevation = s.value(5);
+    if (latitude.endsWith('E') || latitude.endsWith('W')) {
+        std::swap(latitude, longitude);
     }
+    tadjust = s.value(4);
+    elevation = s.value(5);
 }
 
 void readJob(AermetJob& job, const QString& keyword, const Statement& s)
 {
     if (keyword == "MESSAGES") {
-        job.jobpath.messages = s.value(1);
+        job.jobpath.messages = s.name(1);
     } else if (keyword == "REPORT") {
-        job.jobpath.report = s.value(1);
+        job.jobpath.report = s.name(1);
     } else if (keyword == "CHK_SYNTAX") {
         job.jobpath.chkSyntax = true;
     }
@@ -170,18 +237,18 @@ void readUpperAir(AermetJob& job, const QString& keyword, const Statement& s)
     if (keyword == "AUDIT") {
         appendList(u.audit, s);
     } else if (keyword == "DATA") {
-        u.afile = s.value(1);
+        u.afile = s.name(1);
         u.aformat = s.value(2);
     } else if (keyword == "EXTRACT") {
-        u.extract = s.value(1);
+        u.extract = s.name(1);
     } else if (keyword == "LOCATION") {
-        readLocation(u.siteid, u.latitude, u.longitude, u.tadjust, nullptr, s);
+        readLocation(u.siteid, u.latitude, u.longitude, u.tadjust, u.elevation, s);
     } else if (keyword == "NO_MISSING") {
         appendList(u.nomiss, s);
     } else if (keyword == "MODIFY") {
         u.modify = true;
     } else if (keyword == "QAOUT") {
-        u.qaout = s.value(1);
+        u.qaout = s.name(1);
     } else if (keyword == "RANGE") {
         readRange(u.range, s);
     } else if (keyword == "XDATES") {
@@ -193,21 +260,21 @@ void readSurface(AermetJob& job, const QString& keyword, const Statement& s)
 {
     Tsurface& f = job.surface;
     if (keyword == "ASOS1MIN") {
-        f.asos1min = s.value(1);
+        f.asos1min = s.name(1);
     } else if (keyword == "AUDIT") {
         appendList(f.audit, s);
     } else if (keyword == "DATA") {
-        f.afile = s.value(1);
+        f.afile = s.name(1);
         f.aformat = s.value(2);
         f.modify = s.value(3) == "ASOS" ? "ASOS" : "";
     } else if (keyword == "EXTRACT") {
-        f.extract = s.value(1);
+        f.extract = s.name(1);
     } else if (keyword == "LOCATION") {
-        readLocation(f.siteid, f.latitude, f.longitude, f.tadjust, &f.elevation, s);
+        readLocation(f.siteid, f.latitude, f.longitude, f.tadjust, f.elevation, s);
     } else if (keyword == "NO_MISSING") {
         appendList(f.nomiss, s);
     } else if (keyword == "QAOUT") {
-        f.qaout = s.value(1);
+        f.qaout = s.name(1);
     } else if (keyword == "RANGE") {
         readRange(f.range, s);
     } else if (keyword == "XDATES") {
@@ -230,7 +297,7 @@ void readReadRecord(Tonsite& o, ReadState& state, const Statement& s)
 {
     const int record = s.index(1, kReadRecords);
     int& filled = state.readVariables[record];
-    for (int k = 2; k <= 21 && filled < kReadVariables && !s.value(k).isEmpty(); ++k) {
+    for (int k = 2; k <= s.count() && filled < kReadVariables; ++k) {
         o.readVars[record][filled++] = s.value(k);
     }
 }
@@ -246,7 +313,7 @@ bool readOnsiteDefinition(Tonsite& o, ReadState& state, const QString& keyword, 
         }
     } else if (keyword == "FORMAT") {
         if (!IsBlank(s.value(1))) {
-            o.formats[s.index(1, kReadRecords)] = s.value(2);
+            o.formats[s.index(1, kReadRecords)] = s.restAfter(1);
         }
     } else if (keyword == "OSHEIGHTS") {
         readHeights(o, s);
@@ -267,15 +334,15 @@ void readOnsite(AermetJob& job, ReadState& state, const QString& keyword, const 
     if (keyword == "AUDIT") {
         appendList(o.audit, s);
     } else if (keyword == "DATA") {
-        o.afile = s.value(1);
+        o.afile = s.name(1);
     } else if (keyword == "LOCATION") {
-        readLocation(o.siteid, o.latitude, o.longitude, o.tadjust, &o.elevation, s);
+        readLocation(o.siteid, o.latitude, o.longitude, o.tadjust, o.elevation, s);
     } else if (keyword == "NO_MISSING") {
         appendList(o.nomiss, s);
     } else if (keyword == "OBS/HOUR") {
         o.nobsphr = s.value(1);
     } else if (keyword == "QAOUT") {
-        o.qaout = s.value(1);
+        o.qaout = s.name(1);
     } else if (keyword == "RANGE") {
         readRange(o.range, s);
     } else if (keyword == "THRESHOLD") {
@@ -285,11 +352,11 @@ void readOnsite(AermetJob& job, ReadState& state, const QString& keyword, const 
     }
 }
 
-// SECTOR, SECTOR2, SITE_CHAR and SITE_CHAR2 lines; false for other keywords.
+// SECTOR, SECTOR2, SITE_CHAR and SITE_CHAR2, FREQ_SECT and AERSURF lines of either set; false
+// for other keywords.
 bool readSectorLine(AermetJob& job, const QString& keyword, const Statement& s)
 {
-    const bool isSecondSet = keyword.endsWith('2');
-    const SectorSet set = sectorSet(job, isSecondSet ? 2 : 1);
+    const SectorSet set = sectorSet(job, keyword.endsWith('2') ? 2 : 1);
     if (keyword == "SECTOR" || keyword == "SECTOR2") {
         (*set.sector)[s.index(1, kSectors)] = {s.value(2), s.value(3)};
     } else if (keyword == "SITE_CHAR" || keyword == "SITE_CHAR2") {
@@ -299,34 +366,36 @@ bool readSectorLine(AermetJob& job, const QString& keyword, const Statement& s)
         *set.freqsect = s.value(1);
         *set.numsect = s.value(2);
     } else if (keyword == "AERSURF" || keyword == "AERSURF2") {
-        *set.aersurf = s.value(1);
+        *set.aersurf = s.name(1);
     } else {
         return false;
     }
     return true;
 }
 
-void readMetprep(AermetJob& job, const QString& keyword, const Statement& s)
+// False for a METHOD of a process the job has no field for.
+bool readMetprep(AermetJob& job, const QString& keyword, const Statement& s)
 {
     Tmetprep& m = job.metprep;
     if (readSectorLine(job, keyword, s)) {
-        return;
+        return true;
     }
     if (keyword == "DATA") {
-        m.data = s.value(1);
+        m.data = s.name(1);
     } else if (keyword == "METHOD") {
         const qsizetype process = kMethodProcesses.indexOf(s.value(1));
-        if (process >= 0) {
-            m.method[process] = s.value(2);
+        if (process < 0) {
+            return false;
         }
+        m.method[process] = s.value(2);
     } else if (keyword == "MODEL") {
         m.model = s.value(1);
     } else if (keyword == "NWS_HGT") {
         m.nwswndht = s.value(2);
     } else if (keyword == "OUTPUT") {
-        m.output = s.value(1);
+        m.output = s.name(1);
     } else if (keyword == "PROFILE") {
-        m.profile = s.value(1);
+        m.profile = s.name(1);
     } else if (keyword == "THRESH_1MIN") {
         m.thresh1min = s.value(1);
     } else if (keyword == "UAWINDOW") {
@@ -335,30 +404,32 @@ void readMetprep(AermetJob& job, const QString& keyword, const Statement& s)
     } else if (keyword == "XDATES") {
         readDates(m.start, m.end, s);
     }
+    return true;
 }
 
-// The keyword of a statement line and the column its values start in. THRESH_1MIN is one
-// letter longer than the keyword field, so it is taken as the first word.
-std::pair<QString, int> keywordOf(const QString& line)
+bool isKeyword(const QString& word)
 {
-    const QString firstWord = FieldAsText(line, 3, 1);
-    if (firstWord == "THRESH_1MIN") {
-        return {firstWord, int(line.toUpper().indexOf(firstWord)) + int(firstWord.size()) + 1};
+    for (const QStringList& keywords : kKeywords) {
+        if (keywords.contains(word)) {
+            return true;
+        }
     }
-    const QString keyword = MetKeywordOf(line);
-    static const QStringList kLongKeywords{"DELTA_TEMP", "FREQ_SECT2", "NO_MISSING", "SITE_CHAR2"};
-    return {keyword, kLongKeywords.contains(keyword) ? 13 : 12};
+    return false;
 }
 
-void readStatement(AermetJob& job, ReadState& state, const QString& pathway, const QString& line,
-                   int number)
+void ignore(ReadState& state, const QString& line, int number)
 {
-    const auto [keyword, column] = keywordOf(line);
+    state.ignored << "line # " + QString::number(number) + ": " + line.trimmed();
+}
+
+// False for a keyword the pathway has no field for.
+bool readStatement(AermetJob& job, ReadState& state, const QString& pathway, const QString& keyword,
+                   const Statement& s)
+{
     const QString list = pathway == "PROG" ? "ONSITE" : pathway;
     if (!kKeywords.value(list).contains(keyword)) {
-        return;
+        return kWrittenAlways.contains(keyword);
     }
-    const Statement s(line, number, column);
     if (list == "JOB") {
         readJob(job, keyword, s);
     } else if (list == "UPPERAIR") {
@@ -368,60 +439,100 @@ void readStatement(AermetJob& job, ReadState& state, const QString& pathway, con
     } else if (list == "ONSITE") {
         readOnsite(job, state, keyword, s);
     } else if (list == "MERGE" && keyword == "OUTPUT") {
-        job.merge.output = s.value(1);
+        job.merge.output = s.name(1);
     } else if (list == "METPREP") {
-        readMetprep(job, keyword, s);
+        return readMetprep(job, keyword, s);
+    }
+    return true;
+}
+
+// One line: a pathway opens, a statement is read into the pathway's fields. Before the first
+// pathway only the JOB report and messages may come, as AERMET allows.
+void readLine(AermetJob& job, ReadState& state, const QString& line, int number)
+{
+    std::vector<Field> fields = fieldsOf(line);
+    const QString word = fields.front().text.toUpper();
+    const bool isLone = fields.size() == 1;
+    if (isLone && kPathways.contains(word)) {
+        state.pathway = word;
+        return;
+    }
+    const bool isStatement = !isLone || kJobSwitches.contains(word) || isKeyword(word);
+    if (state.pathway.isEmpty()) {
+        if (word == "REPORT" || word == "MESSAGES") {
+            state.pathway = "JOB";
+        } else {
+            throw ReadStop{(isStatement ? "Inverted statement order" : "Error in Path Designator")
+                           + atLine(number)};
+        }
+    }
+    if (!isStatement) {
+        ignore(state, line, number);
+        return;
+    }
+    const Statement statement(line, std::move(fields), number);
+    const QString pathway = kJobSwitches.contains(word) ? QString("JOB") : state.pathway;
+    if (!readStatement(job, state, pathway, word, statement)) {
+        ignore(state, line, number);
     }
 }
 
-void readStatements(AermetJob& job, const QStringList& lines)
+QStringList readStatements(AermetJob& job, const QStringList& lines)
 {
-    QString pathway;
     ReadState state;
-    for (int i = 1; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        const int number = i + 1;
-        if (IsBlank(line) || line.startsWith("**")) {
-            continue;
-        }
-        const QString word = MetPathwayOf(line);
-        if (pathway.isEmpty()) {
-            if (line.startsWith("  ")) {
-                throw ReadStop{"Inverted statement order at line # " + QString::number(number)};
-            }
-            if (!kPathways.contains(word)) {
-                throw ReadStop{"Error in Path Designator at line # " + QString::number(number)};
-            }
-        }
-        if (kPathways.contains(word)) {
-            pathway = word;
-        } else if (line.startsWith("  ")) {
-            readStatement(job, state, pathway, line, number);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!isComment(lines[i]) && !fieldsOf(lines[i]).empty()) {
+            readLine(job, state, lines[i], i + 1);
         }
     }
+    return state.ignored;
 }
 
 } // namespace
 
+QStringList metFieldsOf(const QString& line)
+{
+    QStringList fields;
+    for (const Field& field : fieldsOf(line)) {
+        fields << field.text;
+    }
+    return fields;
+}
+
 QString MetPathwayOf(const QString& line)
 {
-    if (line.startsWith("  ")) {
-        return {};
-    }
-    return line.left(8).trimmed().toUpper();
+    const std::vector<Field> fields = fieldsOf(line);
+    const QString word = fields.size() == 1 ? fields.front().text.toUpper() : QString();
+    return !isComment(line) && kPathways.contains(word) ? word : QString();
 }
 
 QString MetKeywordOf(const QString& line)
 {
-    if (!line.startsWith("  ")) {
+    const std::vector<Field> fields = fieldsOf(line);
+    if (isComment(line) || fields.empty() || !MetPathwayOf(line).isEmpty()) {
         return {};
     }
-    return line.mid(2, 10).trimmed().toUpper();
+    return fields.front().text.toUpper();
 }
 
 bool isMetControlHeader(const QString& line)
 {
     return line.contains(kHeaderStart.trimmed());
+}
+
+bool holdsMetStatements(const QStringList& firstLines)
+{
+    if (!firstLines.isEmpty() && isMetControlHeader(firstLines.first())) {
+        return true;
+    }
+    for (const QString& line : firstLines) {
+        if (isComment(line) || fieldsOf(line).empty()) {
+            continue;
+        }
+        const QString keyword = MetKeywordOf(line);
+        return !MetPathwayOf(line).isEmpty() || keyword == "REPORT" || keyword == "MESSAGES";
+    }
+    return false;
 }
 
 MetHeader metHeaderOf(const QString& line)
@@ -449,15 +560,14 @@ MetReadResult ReadMetInput(AermetJob& job, const QString& fileName, const QStrin
     }
     QStringList lines;
     if (!readTextLines(path, lines) || lines.isEmpty()) {
-        return {false, "This file is not a valid input file!"};
+        return {false, "This file is not a valid input file!", {}};
     }
-    if (metHeaderOf(lines[0]).model != model) {
-        return {false, "This file is not a valid input file for " + model};
+    if (isMetControlHeader(lines[0]) && metHeaderOf(lines[0]).model != model) {
+        return {false, "This file is not a valid input file for " + model, {}};
     }
     try {
-        readStatements(job, lines);
+        return {true, {}, readStatements(job, lines)};
     } catch (const ReadStop& stop) {
-        return {false, stop.message};
+        return {false, stop.message, {}};
     }
-    return {true, {}};
 }

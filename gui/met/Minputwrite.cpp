@@ -1,6 +1,7 @@
 #include "Minputwrite.h"
 
 #include "aermet_core.h"
+#include "auditfrm_core.h"
 #include "common/projectpath.h"
 #include "common/textfilewriter.h"
 #include "mainwindow/mod_core.h"
@@ -37,25 +38,46 @@ void addListLines(QStringList& lines, const QString& field, const MetList& list)
     }
 }
 
-void addRangeLines(QStringList& lines, const RangeList& ranges)
+// AERMET takes the range of a variable measured at each onsite height by its two letters
+// ("TT", not "TT01") and applies it to every height.
+QString rangeVariable(const QString& variable, bool isOnsite)
+{
+    static const QRegularExpression level(R"(^([A-Z][A-Z0-9])\d\d$)");
+    const QRegularExpressionMatch match = level.match(variable);
+    if (!isOnsite || !match.hasMatch()) {
+        return variable;
+    }
+    for (const QStringList& row : onsiteLevelTable()) {
+        if (row.value(0) == match.captured(1)) {
+            return match.captured(1);
+        }
+    }
+    return variable;
+}
+
+// One line per variable: of several heights' entries of one onsite variable the first counts.
+void addRangeLines(QStringList& lines, const RangeList& ranges, bool isOnsite)
 {
     if (ranges[0].variable.isEmpty()) {
         return;
     }
+    QStringList written;
     for (const rangep& range : ranges) {
-        if (!range.variable.isEmpty()) {
-            lines << "  RANGE     " + range.variable + kGap + range.lower
+        const QString variable = rangeVariable(range.variable, isOnsite);
+        if (!variable.isEmpty() && !written.contains(variable)) {
+            written << variable;
+            lines << "  RANGE     " + variable + kGap + range.lower
                     + (range.strict ? "  <  " : "  <=  ") + range.upper + kGap + range.missing;
         }
     }
 }
 
 void addQaLines(QStringList& lines, const MetList& audit, const MetList& nomiss,
-                const RangeList& ranges)
+                const RangeList& ranges, bool isOnsite = false)
 {
     addListLines(lines, "  AUDIT     ", audit);
     addListLines(lines, "  NO_MISSING ", nomiss);
-    addRangeLines(lines, ranges);
+    addRangeLines(lines, ranges, isOnsite);
 }
 
 struct Location
@@ -64,7 +86,7 @@ struct Location
     const QString& latitude;
     const QString& longitude;
     const QString& tadjust;
-    const QString* elevation; // null for upper air
+    const QString& elevation;
 };
 
 void addLocationLine(QStringList& lines, const Location& l)
@@ -74,25 +96,28 @@ void addLocationLine(QStringList& lines, const Location& l)
     }
     QString line = keywordLine("  LOCATION  ", {l.siteid, l.latitude, l.longitude,
                                                  l.tadjust.isEmpty() ? "0" : l.tadjust});
-    if (l.elevation && !l.elevation->isEmpty()) {
-        line += kGap + *l.elevation;
+    if (!l.elevation.isEmpty()) {
+        line += kGap + l.elevation;
     }
     lines << line;
 }
 
+// A job date as AERMET reads it ("/" separators, a four-digit year), also kept in the record.
+void normaliseDate(QString& date)
+{
+    date.replace('-', '/');
+    date = FullYearOf(date);
+}
+
 // XDATES of an extraction pathway: written when both dates are given, after they are
 // normalised in the record.
-void addXdatesLine(QStringList& lines, QString& start, QString& end, bool singleStep)
+void addXdatesLine(QStringList& lines, QString& start, QString& end)
 {
     if (start.isEmpty() || end.isEmpty()) {
         return;
     }
-    for (QString* date : {&start, &end}) {
-        date->replace('-', '/');
-        if (singleStep) {
-            *date = FullYearOf(*date);
-        }
-    }
+    normaliseDate(start);
+    normaliseDate(end);
     lines << "  XDATES    " + start + "  TO  " + end;
 }
 
@@ -119,7 +144,7 @@ void addJob(QStringList& lines, const Tjobpath& job)
     lines << "  NOPRINT" << " ";
 }
 
-void addUpperAir(QStringList& lines, Tupperair& u, bool singleStep)
+void addUpperAir(QStringList& lines, Tupperair& u)
 {
     lines << "UPPERAIR";
     if (!u.afile.isEmpty() && !u.aformat.isEmpty()) {
@@ -127,15 +152,15 @@ void addUpperAir(QStringList& lines, Tupperair& u, bool singleStep)
     }
     addPathLine(lines, "  EXTRACT   ", u.extract);
     addPathLine(lines, "  QAOUT     ", u.qaout);
-    addLocationLine(lines, {u.siteid, u.latitude, u.longitude, u.tadjust, nullptr});
-    addXdatesLine(lines, u.start, u.end, singleStep);
+    addLocationLine(lines, {u.siteid, u.latitude, u.longitude, u.tadjust, u.elevation});
+    addXdatesLine(lines, u.start, u.end);
     if (u.modify) {
         lines << "  MODIFY    ";
     }
     addQaLines(lines, u.audit, u.nomiss, u.range);
 }
 
-void addSurface(QStringList& lines, Tsurface& s, bool singleStep)
+void addSurface(QStringList& lines, Tsurface& s)
 {
     lines << "SURFACE";
     if (!s.afile.isEmpty() && !s.aformat.isEmpty()) {
@@ -145,8 +170,8 @@ void addSurface(QStringList& lines, Tsurface& s, bool singleStep)
     addPathLine(lines, "  ASOS1MIN  ", s.asos1min);
     addPathLine(lines, "  EXTRACT   ", s.extract);
     addPathLine(lines, "  QAOUT     ", s.qaout);
-    addLocationLine(lines, {s.siteid, s.latitude, s.longitude, s.tadjust, &s.elevation});
-    addXdatesLine(lines, s.start, s.end, singleStep);
+    addLocationLine(lines, {s.siteid, s.latitude, s.longitude, s.tadjust, s.elevation});
+    addXdatesLine(lines, s.start, s.end);
     addQaLines(lines, s.audit, s.nomiss, s.range);
 }
 
@@ -206,9 +231,9 @@ void addOnsite(QStringList& lines, Tonsite& o, const AermetJob& job)
     lines << (isProg ? "PROG" : "ONSITE");
     addPathLine(lines, "  DATA      ", o.afile);
     addPathLine(lines, "  QAOUT     ", o.qaout);
-    addLocationLine(lines, {o.siteid, o.latitude, o.longitude, o.tadjust, &o.elevation});
-    addXdatesLine(lines, o.start, o.end, job.singleStepMode);
-    addQaLines(lines, o.audit, o.nomiss, o.range);
+    addLocationLine(lines, {o.siteid, o.latitude, o.longitude, o.tadjust, o.elevation});
+    addXdatesLine(lines, o.start, o.end);
+    addQaLines(lines, o.audit, o.nomiss, o.range, true);
     addNamedLine(lines, "  OBS/HOUR  ", o.nobsphr);
     addNamedLine(lines, "  THRESHOLD ", o.thspd);
     addOnsiteDefinitions(lines, o);
@@ -218,11 +243,7 @@ void addMerge(QStringList& lines, const Tmerge& merge, Tmetprep& m)
 {
     lines << "MERGE";
     addPathLine(lines, "  OUTPUT    ", merge.output);
-    if (!m.start.isEmpty() && !m.end.isEmpty()) {
-        m.start.replace('-', '/');
-        m.end.replace('-', '/');
-        lines << "  XDATES    " + m.start + "  TO  " + m.end;
-    }
+    addXdatesLine(lines, m.start, m.end);
 }
 
 // FREQ_SECT, SECTOR and SITE_CHAR lines of one set, or its AERSURF line. False with error
@@ -292,9 +313,9 @@ bool addMetprep(QStringList& lines, AermetJob& job, const QString& gateVersion, 
     addPathLine(lines, "  DATA      ", job.merge.output);
     addPathLine(lines, "  OUTPUT    ", m.output);
     addPathLine(lines, "  PROFILE   ", m.profile);
-    if (job.singleStepMode && !m.start.isEmpty() && !m.end.isEmpty()) {
-        m.start = FullYearOf(m.start);
-        m.end = FullYearOf(m.end);
+    if (!m.start.isEmpty() && !m.end.isEmpty()) {
+        normaliseDate(m.start);
+        normaliseDate(m.end);
     }
     lines << "  XDATES    " + m.start + "  TO  " + m.end;
     if (!addSectorSet(lines, job, 1, error) || !addSectorSet(lines, job, 2, error)) {
@@ -332,17 +353,20 @@ std::optional<QStringList> metInputLines(AermetJob& job, const MetInputRequest& 
 {
     QStringList lines{metInputHeader(request.site, request.version, request.today)};
     if (MetprepMissing(job)) {
+        error = "The job set-up lacks its frequency of change, number of sectors or start date.";
         return std::nullopt;
     }
     addJob(lines, job.jobpath);
     if (UpperAirMissing(job)) {
+        error = "The upper air data lack their station id or start date.";
         return std::nullopt;
     }
-    addUpperAir(lines, job.upperair, job.singleStepMode);
+    addUpperAir(lines, job.upperair);
     if (SurfaceMissing(job)) {
+        error = "The surface data lack their station id or start date.";
         return std::nullopt;
     }
-    addSurface(lines, job.surface, job.singleStepMode);
+    addSurface(lines, job.surface);
     if (!OnsiteMissing(job)) {
         addOnsite(lines, job.onsite, job);
     }
@@ -364,6 +388,11 @@ MetInputResult WriteMetInput(AermetJob& job, const MetInputRequest& request)
     }
     const WriteResult written = writeTextFile(request.path, *lines, LineEnd::CrLf);
     return {written.ok, written.error};
+}
+
+QString writeFailureText(const QString& path, const MetInputResult& result)
+{
+    return "Could not write the data\n" + path + "\n" + result.error;
 }
 
 QString FullYearOf(const QString& date)

@@ -23,16 +23,19 @@ struct MetInputRequest
 struct MetInputResult
 {
     bool written = false;
-    QString error; // why the file could not be written; empty when a pathway is missing
+    QString error; // why the file was not written: a part the job lacks, or the system's text
 };
 
-// Writes the file (CR LF lines). Not written, with no error, when the job lacks METPREP
-// settings, upper-air or surface data; then an existing file stays as it was. The pathway
-// dates are normalised in the record ("-" to "/", four-digit years in single-step mode).
+// Writes the file (CR LF lines). Not written when the job lacks METPREP settings, upper-air
+// or surface data; then an existing file stays as it was. The pathway dates are normalised
+// in the record ("-" to "/", four-digit years: AERMET takes no other).
 MetInputResult WriteMetInput(AermetJob& job, const MetInputRequest& request);
 
-// The file's lines; nothing when a pathway is missing or error is set (a sector count that
-// is not a whole number).
+// "Could not write the data", the path and why, one a line.
+QString writeFailureText(const QString& path, const MetInputResult& result);
+
+// The file's lines; nothing, with error saying why, when a part of the job is missing or a
+// sector count is not a whole number.
 std::optional<QStringList> metInputLines(AermetJob& job, const MetInputRequest& request,
                                          QString& error);
 

@@ -2,6 +2,7 @@
 
 #include "Minputwrite.h"
 #include "common/modal.h"
+#include "common/pagewidgets.h"
 #include "common/prompter.h"
 #include "consolewindow.h"
 #include "mainwindow/mod_core.h"
@@ -10,16 +11,19 @@
 #include "metonsite.h"
 #include "metstatus.h"
 #include "metsubmit.h"
+#include "metsubmit_core.h"
 #include "metsurface.h"
 #include "metupper.h"
 #include "projectdb/FileDisp.h"
 #include "runlist.h"
+#include "runs/modelprograms.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -36,7 +40,9 @@ Tmetproc::Tmetproc(QWidget* owner, const MainState& main)
     , main(main)
 {
     setWindowTitle("Aermet");
-    resize(734, 483);
+    // Room for a page without scrolling, within a 1366 x 768 screen; the pages scroll when
+    // the window is made smaller.
+    resize(1000, 600);
     ctJob = new QTreeWidget(this);
     ctJob->setHeaderHidden(true);
     ctJob->setRootIsDecorated(false);
@@ -103,10 +109,14 @@ void Tmetproc::FormShow()
     metonsite = new Tmetonsite(job, main, pcJob);
     metstatus = new Tmetstatus(job, main, pcJob);
     metsubmit = new Tmetsubmit(*this, main, pcJob);
+    // Each page scrolls in its sheet, so the window fits a small screen.
     for (QWidget* page : std::initializer_list<QWidget*>{metjob, metupper, metsurface, metonsite, metstatus, metsubmit}) {
-        pcJob->addWidget(page);
+        auto* sheet = new QWidget(pcJob);
+        fillScrolled(sheet, page);
+        pcJob->addWidget(sheet);
     }
     pagesCreated = true;
+    updateStepMode();
     chooserFolder = projectDir() + "/mruns";
     QDir().mkpath(chooserFolder);
     ctJob->setCurrentItem(ctJob->topLevelItem(0));
@@ -114,7 +124,7 @@ void Tmetproc::FormShow()
 
 void Tmetproc::ctJobChange(QTreeWidgetItem* node)
 {
-    if (!node || !pagesCreated || job.jobid.Frunfile.isEmpty()) {
+    if (!node || !pagesCreated) {
         return;
     }
     const QString text = node->text(0);
@@ -129,20 +139,40 @@ void Tmetproc::ctJobChange(QTreeWidgetItem* node)
         page = metonsite;
     } else if (text == "Job Status") {
         metstatus->RefreshStageStatus();
-        pcJob->setCurrentWidget(metstatus);
+        showPage(metstatus);
         return;
     } else if (text == "Job Submission") {
-        pcJob->setCurrentWidget(metsubmit);
+        showPage(metsubmit);
         return;
     } else {
         return;
     }
-    StoreJobForms();
-    LoadJobForms();
-    pcJob->setCurrentWidget(page);
+    // Before a job has its run file the pages keep what is typed into them, unposted.
+    if (!job.jobid.Frunfile.isEmpty()) {
+        StoreJobForms();
+        LoadJobForms();
+    }
+    showPage(page);
     if (page == metjob) {
         metjob->JvPageControl1->setCurrentWidget(metjob->processing);
     }
+}
+
+// A page lies in the scroll area of its sheet.
+void Tmetproc::showPage(QWidget* page)
+{
+    for (int i = 0; i < pcJob->count(); ++i) {
+        if (pcJob->widget(i)->isAncestorOf(page)) {
+            pcJob->setCurrentIndex(i);
+        }
+    }
+}
+
+QWidget* Tmetproc::currentPage() const
+{
+    const QWidget* sheet = pcJob->currentWidget();
+    const auto* scroll = sheet ? sheet->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    return scroll ? scroll->widget() : nullptr;
 }
 
 void Tmetproc::LoadJobForms()
@@ -239,10 +269,21 @@ void Tmetproc::openrunClick()
     LoadJobForms();
 }
 
+QString Tmetproc::currentVersion() const
+{
+    return pagesCreated ? metjob->cbmodel->currentText() : job.jobid.Frunmodel;
+}
+
+void Tmetproc::updateStepMode()
+{
+    job.singleStepMode = runsSingleStep(modelProgramFolder(main), currentVersion());
+}
+
 MetInputResult Tmetproc::writeJobInput(const QString& path)
 {
-    const QString gate = pagesCreated ? metjob->cbmodel->currentText() : job.jobid.Frunmodel;
-    return WriteMetInput(job, {path, job.jobid.Frunmodel, job.jobid.Flocation, gate, QDate::currentDate()});
+    updateStepMode();
+    return WriteMetInput(job, {path, job.jobid.Frunmodel, job.jobid.Flocation, currentVersion(),
+                               QDate::currentDate()});
 }
 
 void Tmetproc::reportWritten(const QString& path)
@@ -250,10 +291,8 @@ void Tmetproc::reportWritten(const QString& path)
     const MetInputResult result = writeJobInput(path);
     if (result.written) {
         prompter().message("File created: " + path);
-    } else if (result.error.isEmpty()) {
-        prompter().message("Could not write the data");
     } else {
-        prompter().message(result.error, Prompter::Icon::Error);
+        prompter().message(writeFailureText(path, result));
     }
 }
 
@@ -306,7 +345,7 @@ void Tmetproc::AerminuteClick()
 
 void Tmetproc::RunConsoleTool(const QString& title, const QString& programName)
 {
-    const QString program = main.programDir + "/" + programName;
+    const QString program = modelProgramFolder(main) + "/" + programName;
     if (!QFileInfo(program).isFile()) {
         return;
     }

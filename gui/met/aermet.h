@@ -49,8 +49,15 @@ public:
     void AersurfaceClick();
     void AerminuteClick();
 
-    // Writes the job's input file; the version box decides the CCVR and TEMP lines.
+    // Writes the job's input file for the program that will run it (one step for the public
+    // AERMET); the version box decides the CCVR and TEMP lines.
     MetInputResult writeJobInput(const QString& path);
+    // The page shown (not its scroll area).
+    QWidget* currentPage() const;
+    // The version box's text (the record's version before the pages exist).
+    QString currentVersion() const;
+    // Single-step mode for the version and the programs of the program folder.
+    void updateStepMode();
     // <project>/mruns/<run file>.
     QString jobInputPath() const;
 
@@ -72,6 +79,7 @@ protected:
 
 private:
     void buildMenus();
+    void showPage(QWidget* page);
     void reportWritten(const QString& path);
     void RunConsoleTool(const QString& title, const QString& programName);
     QString projectDir() const;

@@ -64,6 +64,7 @@ struct Tupperair
     QString latitude;
     QString longitude;
     QString tadjust;
+    QString elevation; // of the station: AERMET needs it to place the soundings
     MetList nomiss;
     bool modify = false;
     QString qaout;

@@ -135,6 +135,10 @@ void Tfrmmet::buildInput()
     grid->addWidget(new QLabel("End Time", input), 11, 0);
     for (int i = 0; i < 8; ++i) {
         period[i] = addEdit(input, kNames[i], kColumns[i]);
+        if (i % 4 == 0) {
+            // The year columns are declared for two digits; a year is written with four.
+            binding->setTextSize(period[i], 4);
+        }
         grid->addWidget(period[i], 10 + i / 4, 1 + i % 4);
         connect(period[i], &QLineEdit::editingFinished, this, &Tfrmmet::fehhExit);
     }
@@ -175,13 +179,15 @@ bool Tfrmmet::bringIntoMetFolder(const MetFileChoice& choice)
                                + " already; other runs may use it. Replace the files?")) {
         return false;
     }
-    for (int i = 0; i < choice.copies.size(); ++i) {
-        if (!copyMetFile(choice.copies[i])) {
-            const bool isProfile = choice.copies[i].to.endsWith(".pfl", Qt::CaseInsensitive);
+    bool isCopied = true;
+    for (const MetFileCopy& copy : choice.copies) {
+        if (!copyMetFile(copy)) {
+            const bool isProfile = copy.to.endsWith(".pfl", Qt::CaseInsensitive);
             prompter().message(isProfile ? "Could not transfer the pfl file" : "Could not transfer the sfc file");
+            isCopied = false;
         }
     }
-    return true;
+    return isCopied;
 }
 
 void Tfrmmet::SelectFileClick()

@@ -54,8 +54,9 @@ private:
     void buildInput();
     void buildSettings();
     QLineEdit* addEdit(QWidget* sheet, const QString& name, const QString& column);
-    // Asks before replacing met files of other runs, then copies; false when the user
-    // keeps them.
+    // Asks before replacing met files of other runs, then copies; false when the user keeps
+    // them or a copy failed (the failure is shown): the run then names no file that is not
+    // in its met folder.
     bool bringIntoMetFolder(const MetFileChoice& choice);
     void readSurfaceHeader(const QString& path);
     void openMetFile(const QString& column, const QString& caption);

@@ -1,5 +1,6 @@
 #include "frmmet_core.h"
 
+#include "common/calendaryear.h"
 #include "aermet_core.h"
 #include "projectdb/Stringman.h"
 
@@ -65,11 +66,6 @@ struct Instant
     int hour = 0;
 };
 
-int widenedYear(int year)
-{
-    return year <= 50 ? 2000 + year : 1900 + year;
-}
-
 // Year, month, day and hour (1 to 24) as an instant: hour 24 is the midnight ending the day.
 std::optional<Instant> instantOf(const QString& year, const QString& month, const QString& day,
                                  const QString& hour)
@@ -77,7 +73,7 @@ std::optional<Instant> instantOf(const QString& year, const QString& month, cons
     bool ok[4] = {};
     const int values[4] = {year.trimmed().toInt(&ok[0]), month.trimmed().toInt(&ok[1]),
                            day.trimmed().toInt(&ok[2]), hour.trimmed().toInt(&ok[3])};
-    const QDate date(widenedYear(values[0]), values[1], values[2]);
+    const QDate date(widenedYear(values[0], 50), values[1], values[2]);
     if (!(ok[0] && ok[1] && ok[2] && ok[3]) || !date.isValid()) {
         return std::nullopt;
     }

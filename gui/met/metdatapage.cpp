@@ -6,8 +6,10 @@
 #include "common/prompter.h"
 #include "mainwindow/mod_core.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,14 +18,40 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+MetDateBox::MetDateBox(QWidget* parent)
+    : QDateEdit(parent)
+{
+    setDisplayFormat("yyyy/MM/dd");
+    setDateRange(metDateOf(kNoMetDate), QDate(2099, 12, 31));
+    setSpecialValueText(" ");
+    setCalendarPopup(true);
+    setDate(minimumDate());
+}
+
+void MetDateBox::keyPressEvent(QKeyEvent* event)
+{
+    // The blank of "no date" takes no digits: the date shows, and the digits go to its year.
+    const QString text = event->text();
+    if (date() == minimumDate() && !specialValueText().isEmpty() && text.size() == 1 && text[0].isDigit()) {
+        setSpecialValueText(QString());
+        setCurrentSection(QDateTimeEdit::YearSection);
+        setSelectedSection(QDateTimeEdit::YearSection);
+    }
+    QDateEdit::keyPressEvent(event);
+}
+
+void MetDateBox::mousePressEvent(QMouseEvent* event)
+{
+    QDateEdit::mousePressEvent(event);
+    if (date() == minimumDate() && calendarWidget()) {
+        const QDate today = QDate::currentDate();
+        calendarWidget()->setCurrentPage(today.year(), today.month());
+    }
+}
+
 QDateEdit* newMetDateBox(QWidget* parent)
 {
-    auto* box = new QDateEdit(parent);
-    box->setDisplayFormat("yy/MM/dd");
-    box->setDateRange(QDate(1951, 1, 1), QDate(2050, 12, 31));
-    box->setCalendarPopup(true);
-    box->setDate(metDateOf(kNoMetDate));
-    return box;
+    return new MetDateBox(parent);
 }
 
 void showMetDate(QDateEdit& box, const QString& text)
@@ -36,7 +64,7 @@ void showMetDate(QDateEdit& box, const QString& text)
 
 QString metDateOf(const QDateEdit& box)
 {
-    return metDateText(box.date());
+    return box.date() == box.minimumDate() ? kNoMetDate : box.date().toString("yyyy/MM/dd");
 }
 
 QComboBox* newChoiceBox(const QStringList& choices, QWidget* parent)
@@ -70,7 +98,14 @@ MetDataPage::MetDataPage(AermetJob& job, const MainState& main, const Captions& 
     sheet = new QWidget(JvPageControl1);
     JvPageControl1->addTab(sheet, captions.tab);
     (new QVBoxLayout(this))->addWidget(JvPageControl1);
-    sheetLayout = new QVBoxLayout(sheet);
+    auto* columns = new QHBoxLayout(sheet);
+    sheetLayout = new QVBoxLayout;
+    auto* stationColumn = new QVBoxLayout;
+    columns->addLayout(sheetLayout, 1);
+    columns->addLayout(stationColumn, 1);
+    // The groups keep their heights at the top of their column.
+    columns->setAlignment(sheetLayout, Qt::AlignTop);
+    columns->setAlignment(stationColumn, Qt::AlignTop);
 
     auto* identifier = new QGroupBox("Identifier", sheet);
     auto* ids = new QFormLayout(identifier);
@@ -103,19 +138,23 @@ MetDataPage::MetDataPage(AermetJob& job, const MainState& main, const Captions& 
     edlat = new QLineEdit(location);
     edlong = new QLineEdit(location);
     edtzone = new QLineEdit(location);
+    edelev = new QLineEdit(location);
     locationGroup->addRow("Site ID", edsiteid);
     locationGroup->addRow("Lat", edlat);
     locationGroup->addRow("Long", edlong);
     locationGroup->addRow("Time offset", edtzone);
+    locationGroup->addRow("Elevation (m ASL)", edelev);
 
     auto* audit = new QGroupBox("Processing and Audit", sheet);
     auto* auditRow = new QFormLayout(audit);
     bbaudit = new QPushButton("... Edit Values", audit);
     auditRow->addRow("Modify Audit Parameters or Ranges", bbaudit);
 
-    for (QWidget* group : {identifier, period, file, location, audit}) {
+    for (QWidget* group : {identifier, period, file}) {
         sheetLayout->addWidget(group);
     }
+    stationColumn->addWidget(location);
+    stationColumn->addWidget(audit);
 }
 
 void MetDataPage::showJobId(const AermetJob& record)

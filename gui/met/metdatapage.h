@@ -3,6 +3,7 @@
 // the choice of a data file, and the layout of the upper-air, surface and onsite pages
 // ("Identifier", "Period to Process", a data file, a station location and the QA audit).
 
+#include <QDateEdit>
 #include <QString>
 #include <QLineEdit>
 #include <QWidget>
@@ -17,10 +18,22 @@ class QVBoxLayout;
 struct AermetJob;
 struct MainState;
 
-// A date box showing "yy/MM/dd"; it starts at the "no date" 70/01/01.
+// A date box of a job: "yyyy/MM/dd", typed or picked from its calendar. Its lowest date,
+// 1970/01/01, is the job's "no date" (70/01/01): the box then shows blank, the first digit
+// typed starts the year, and the calendar opens at this month.
+class MetDateBox : public QDateEdit
+{
+public:
+    explicit MetDateBox(QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+};
 QDateEdit* newMetDateBox(QWidget* parent);
 // Shows a job date; a text that is no date leaves the box as it is.
 void showMetDate(QDateEdit& box, const QString& text);
+// The box's date as the job keeps it: "yyyy/mm/dd", or "70/01/01" for no date.
 QString metDateOf(const QDateEdit& box);
 
 // An editable drop-down of the given choices.
@@ -57,10 +70,12 @@ public:
     QLineEdit* edlat = nullptr;
     QLineEdit* edlong = nullptr;
     QLineEdit* edtzone = nullptr;
+    QLineEdit* edelev = nullptr;
     QPushButton* bbaudit = nullptr;
 
 protected:
-    // The page's sheet, its data-file and location groups, for the page's own controls.
+    // The page's sheet, its data-file and location groups, for the page's own controls: two
+    // columns, the data (sheetLayout) and the station with its audit.
     QWidget* sheet = nullptr;
     QFormLayout* fileGroup = nullptr;
     QFormLayout* locationGroup = nullptr;
@@ -79,6 +94,7 @@ protected:
         edlat->setText(pathway.latitude);
         edlong->setText(pathway.longitude);
         edtzone->setText(pathway.tadjust);
+        edelev->setText(pathway.elevation);
     }
     template <typename Pathway>
     void storePathway(Pathway& pathway) const
@@ -90,6 +106,7 @@ protected:
         pathway.latitude = edlat->text();
         pathway.longitude = edlong->text();
         pathway.tadjust = edtzone->text();
+        pathway.elevation = edelev->text();
     }
 
     // Opens the QA audit dialog with the caption.

@@ -21,6 +21,10 @@ struct Section
 };
 constexpr Section kSections[] = {
     {1, "jobid"}, {5, "upperair"}, {16, "surface"}, {29, "onsite"}, {41, "metprep"}};
+// The upper-air station elevation came after the 61 lines of the first files: it is their
+// last line, read with the upper-air section, so files without it still read.
+constexpr int kUpperAirElevationLine = kJobFileLines + 1;
+const char* const kUpperAirElevationKey = "uaelevation";
 
 template <typename Text>
 struct KeyLine
@@ -149,7 +153,7 @@ std::optional<QString> chooseSavedJobFile(const QString& folder)
 QStringList jobFileLines(const AermetJob& job)
 {
     QStringList lines;
-    for (int line = 1; line <= kJobFileLines; ++line) {
+    for (int line = 1; line <= kUpperAirElevationLine; ++line) {
         lines << QString();
     }
     for (const Section& section : kSections) {
@@ -160,6 +164,7 @@ QStringList jobFileLines(const AermetJob& job)
     }
     lines[12] = keyLine("modify", job.upperair.modify ? "1" : "0");
     lines[25] = keyLine("modify", job.surface.modify);
+    lines[kUpperAirElevationLine - 1] = keyLine(kUpperAirElevationKey, job.upperair.elevation);
     return lines;
 }
 
@@ -184,6 +189,8 @@ QString readJobFileLines(const QStringList& lines, AermetJob& job)
     }
     if (sectionRead[1]) {
         job.upperair.modify = keyValue(lines[12], "modify") == QString("1");
+        job.upperair.elevation =
+            keyValue(lines.value(kUpperAirElevationLine - 1), kUpperAirElevationKey).value_or(QString());
     }
     if (sectionRead[2]) {
         // Files have always carried "modify=" here; "asos=" is the key once looked for.

@@ -1,7 +1,7 @@
 #pragma once
-// The AERMET job file: the single values of a job in "<project>/mruns/<name>.sav" (61 lines,
-// CR LF), with the sectors and surface characteristics of the two sector sets in
-// "<name>_sec1.sav" and "<name>_sec2.sav" beside it.
+// The AERMET job file: the single values of a job in "<project>/mruns/<name>.sav" (61 lines
+// and the upper-air station elevation, CR LF), with the sectors and surface characteristics
+// of the two sector sets in "<name>_sec1.sav" and "<name>_sec2.sav" beside it.
 
 #include <QString>
 #include <QStringList>
@@ -10,7 +10,7 @@
 
 struct AermetJob;
 
-inline constexpr int kJobFileLines = 61;
+inline constexpr int kJobFileLines = 61; // lines every job file holds
 
 // A key line of a job file (AERMET and AERMAP alike): " key= value".
 QString keyLine(const QString& key, const QString& value);
@@ -23,7 +23,7 @@ std::optional<QString> keyValue(const QString& line, const QString& key);
 // when there is none to read.
 std::optional<QString> chooseSavedJobFile(const QString& folder);
 
-// The job file's 61 lines.
+// The job file's lines.
 QStringList jobFileLines(const AermetJob& job);
 // Reads a job file's lines into the record, section by section; a section whose heading is
 // not at its place stays as it was. The error text, empty on success.

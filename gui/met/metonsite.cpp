@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -24,9 +25,9 @@ Tmetonsite::Tmetonsite(AermetJob& job, const MainState& main, QWidget* owner)
     kinds->addWidget(cbprog);
     sheetLayout->insertLayout(0, kinds);
     bbreadformats = new QPushButton("... Edit Values", sheet);
-    fileGroup->addRow("Fortran Formats for Reading Onsite Data", bbreadformats);
-    edelev = new QLineEdit(sheet);
-    locationGroup->addRow("Elevation (m ASL)", edelev);
+    // The long caption on a row of its own leaves the file name its room.
+    fileGroup->addRow(new QLabel("Fortran Formats for Reading Onsite Data", sheet));
+    fileGroup->addRow(bbreadformats);
     edobsperhour = new QLineEdit(sheet);
     edspeedthresh = new QLineEdit(sheet);
     bbheights = new QPushButton("... Edit Values", sheet);
@@ -50,7 +51,6 @@ void Tmetonsite::loadFrom(const AermetJob& record)
     const Tonsite& o = record.onsite;
     showJobId(record);
     showPathway(o);
-    edelev->setText(o.elevation);
     edobsperhour->setText(o.nobsphr);
     edspeedthresh->setText(o.thspd);
 }
@@ -59,7 +59,6 @@ void Tmetonsite::storeInto(AermetJob& record) const
 {
     Tonsite& o = record.onsite;
     storePathway(o);
-    o.elevation = edelev->text();
     o.nobsphr = edobsperhour->text();
     o.thspd = edspeedthresh->text();
 }

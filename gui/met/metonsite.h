@@ -27,7 +27,6 @@ public:
     QCheckBox* cbprog = nullptr;
     QLineEdit* edonsitefile = nullptr;
     QPushButton* bbreadformats = nullptr;
-    QLineEdit* edelev = nullptr;
     QLineEdit* edobsperhour = nullptr;
     QLineEdit* edspeedthresh = nullptr;
     QPushButton* bbheights = nullptr;

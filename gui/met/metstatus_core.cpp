@@ -62,7 +62,8 @@ void judgeSetup(MetStageStatus& status, const AermetJob& job)
           {!m.data.isEmpty(), !m.sector[0].start.isEmpty() || !m.aersurf.isEmpty(),
            isGiven(m.start) || isGiven(m.end), "Specify a Merge Data file", "; Sectors not defined"});
     judge(status, 1,
-          {allFilled({&u.afile, &u.aformat}), allFilled({&u.siteid, &u.latitude, &u.longitude, &u.tadjust}),
+          {allFilled({&u.afile, &u.aformat}),
+           allFilled({&u.siteid, &u.latitude, &u.longitude, &u.tadjust, &u.elevation}),
            isGiven(u.start) && isGiven(u.end), "Specify the Upper Air Data file & format"});
     judge(status, 2,
           {allFilled({&s.afile, &s.aformat}), allFilled({&s.siteid, &s.latitude, &s.longitude, &s.tadjust}),
@@ -70,6 +71,22 @@ void judgeSetup(MetStageStatus& status, const AermetJob& job)
     judge(status, 3,
           {!o.afile.isEmpty(), allFilled({&o.siteid, &o.latitude, &o.longitude, &o.tadjust}),
            isGiven(o.start) && isGiven(o.end), "Specify the Onsite Data file", "; Location not defined", true});
+}
+
+// One step makes the model files from the job's input file; AERMET merges on the way and
+// leaves no merged file.
+void judgeSingleStep(MetStageStatus& status, bool canRun, bool hasModelFiles)
+{
+    status.statusTexts[5] = "Merged with Model Files";
+    status.commentTexts[5] = "AERMET merges the data while it prepares the model files";
+    if (canRun) {
+        status.statusTexts[6] = "Can Prepare Model Files";
+        status.commentTexts[6] = hasModelFiles ? "Model Files exist. To rerun use the Submit Procedure"
+                                               : "Run the AERMOD Files from the Submit Procedure";
+    } else {
+        status.statusTexts[6] = "Can Not prepare AERMOD Files";
+        status.commentTexts[6] = "Fill in the missing data";
+    }
 }
 
 } // namespace
@@ -90,7 +107,8 @@ MetStageStatus stageStatus(const AermetJob& job, const QString& projectDir)
     const bool isSetupComplete = std::all_of(status.statusTexts.begin(), status.statusTexts.begin() + 4,
                                              [](const QString& text) { return text == "Complete"; });
     const bool isExtracted = output("-sfx.out") && output("-uax.out");
-    if (QFileInfo::exists(jobFilePath(projectDir, job.jobid.Frunfile)) && isSetupComplete) {
+    const bool canRun = QFileInfo::exists(jobFilePath(projectDir, job.jobid.Frunfile)) && isSetupComplete;
+    if (canRun) {
         status.statusTexts[4] = "Can Extract Data";
         status.commentTexts[4] = isExtracted ? "Extracted Files Exist. To rerun use the Submit Procedure"
                                              : "Run the Retrieve Data from the Submit Procedure";
@@ -98,13 +116,18 @@ MetStageStatus stageStatus(const AermetJob& job, const QString& projectDir)
         status.statusTexts[4] = "Can Not Extract Data";
         status.commentTexts[4] = "Fill in the missing data";
     }
-    if (isExtracted) {
+    if (job.singleStepMode) {
+        judgeSingleStep(status, canRun, output(".sfc"));
+    } else if (isExtracted) {
         status.statusTexts[5] = "Can Merge Data";
         status.commentTexts[5] = output("-mrg.out") ? "Merged file exists. To rerun use the Submit Procedure"
                                                     : "Run the Merge from the Submit Procedure";
     } else {
         status.statusTexts[5] = "Can Not Merge Data";
         status.commentTexts[5] = "Perform the Retrieval Procedure";
+    }
+    if (job.singleStepMode) {
+        return status;
     }
     if (output("-mrg.out")) {
         status.statusTexts[6] = "Can Prepare Model Files";

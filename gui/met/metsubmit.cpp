@@ -5,6 +5,7 @@
 #include "common/modal.h"
 #include "common/prompter.h"
 #include "common/textfilewriter.h"
+#include "common/waitcursor.h"
 #include "frmmet_core.h"
 #include "mainwindow/mod_core.h"
 #include "metjob.h"
@@ -12,12 +13,14 @@
 #include "Minputwrite.h"
 #include "projectdb/FileDisp.h"
 #include "runs/programrun.h"
+#include "runs/programverdict.h"
+#include "runs/modelprograms.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -86,7 +89,7 @@ void Tmetsubmit::showEvent(QShowEvent* event)
 
 void Tmetsubmit::FormShow()
 {
-    window.job.singleStepMode = version() == "A22112";
+    window.updateStepMode();
     bmerge->setVisible(!window.job.singleStepMode);
     JvLabel2->setVisible(!window.job.singleStepMode);
 }
@@ -98,7 +101,7 @@ QString Tmetsubmit::jobInput() const
 
 QString Tmetsubmit::version() const
 {
-    return window.metjob ? window.metjob->cbmodel->currentText() : window.job.jobid.Frunmodel;
+    return window.currentVersion();
 }
 
 void Tmetsubmit::clearMemos()
@@ -148,9 +151,12 @@ bool Tmetsubmit::writeStageFile(int stage)
 void Tmetsubmit::prepareretsubmitClick()
 {
     clearMemos();
-    if (!QFileInfo(jobInput()).isFile() && !window.writeJobInput(jobInput()).written) {
-        prompter().message("Could not write the data");
-        return;
+    if (!QFileInfo(jobInput()).isFile()) {
+        const MetInputResult written = window.writeJobInput(jobInput());
+        if (!written.written) {
+            reportNotWritten(written);
+            return;
+        }
     }
     if (writeStageFile(int(MetStage::Retrieval))) {
         reportCreated(stageFilePath(jobInput(), MetStage::Retrieval), "File created :");
@@ -168,16 +174,18 @@ void Tmetsubmit::intitateretrievalClick()
         return;
     }
     applySyntaxCheck(lines, syntaxOnly);
-    if (window.job.singleStepMode) {
-        runStage(jobInput(), "AERMET retrieval has completed successfully", " Error launching aermet.exe!");
-        return;
-    }
     const WriteResult written = writeTextFile(stageFile, lines, LineEnd::CrLf);
     if (!written.ok) {
         addStatus("\n" + written.error);
         return;
     }
-    runStage(stageFile, "AERMET retrieval has completed successfully", " Error launching Hovard Procedure!");
+    // Both modes run the retrieval stage file: with the syntax check it runs nothing else.
+    const bool isDone = runStage(stageFile, "AERMET retrieval has completed successfully",
+                                 window.job.singleStepMode ? " Error launching aermet.exe!"
+                                                           : " Error launching Hovard Procedure!");
+    if (isDone && syntaxOnly) {
+        addStatus("Syntax check only: no data were extracted.");
+    }
 }
 
 void Tmetsubmit::preparemergesubmitClick()
@@ -205,11 +213,17 @@ void Tmetsubmit::preparemodelsubmitClick()
         }
         return;
     }
-    if (!window.writeJobInput(jobInput()).written) {
-        prompter().message("Could not write the data");
+    const MetInputResult written = window.writeJobInput(jobInput());
+    if (!written.written) {
+        reportNotWritten(written);
         return;
     }
     reportCreated(jobInput(), "File created : ");
+}
+
+void Tmetsubmit::reportNotWritten(const MetInputResult& result)
+{
+    prompter().message(writeFailureText(jobInput(), result));
 }
 
 void Tmetsubmit::prepaermodelstg2onlyClick()
@@ -230,7 +244,7 @@ void Tmetsubmit::producemodelfilesClick()
     }
 }
 
-void Tmetsubmit::runStage(const QString& input, const QString& successText, const QString& launchSuffix)
+bool Tmetsubmit::runStage(const QString& input, const QString& successText, const QString& launchSuffix)
 {
     const bool singleStep = window.job.singleStepMode;
     if (!singleStep) {
@@ -238,37 +252,45 @@ void Tmetsubmit::runStage(const QString& input, const QString& successText, cons
             writeTextFile(main.projectDir + "/aermet.cnt", aermetControlLines(input), LineEnd::CrLf);
         if (!written.ok) {
             addStatus("\n" + written.error);
-            return;
+            return false;
         }
     }
-    const std::optional<MetProgram> program = metProgramFor(main.programDir, version(), singleStep, input);
+    const QString folder = modelProgramFolder(main);
+    const std::optional<MetProgram> program = metProgramFor(folder, version(), singleStep, input);
     if (!program) {
-        prompter().message("This aermet executable version not found");
-        return;
+        const QStringList names = singleStep ? QStringList{"aermet_" + version(), "aermet"}
+                                             : QStringList{"Hovard_" + version()};
+        prompter().message(programNotFoundMessage("AERMET", folder, names));
+        return false;
     }
-    runProgram(*program, successText, launchSuffix);
+    return runProgram(*program, input, successText, launchSuffix);
 }
 
-void Tmetsubmit::runProgram(const MetProgram& program, const QString& successText, const QString& launchSuffix)
+bool Tmetsubmit::runProgram(const MetProgram& program, const QString& input, const QString& successText,
+                            const QString& launchSuffix)
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QStringList inputLines;
+    readTextLines(input, inputLines);
+    const MetRunFiles files = metRunFiles(inputLines, main.projectDir);
+    // A report left by an earlier run must not speak for this one.
+    for (const QString& report : files.reports) {
+        QFile::remove(report);
+    }
+    const WaitCursor busy;
     addStatus("\nAERMET process has been started");
     ProgramStart start;
     start.programDir = QFileInfo(program.program).path();
     start.programName = QFileInfo(program.program).fileName();
     start.arguments = program.arguments;
     start.workingFolder = main.projectDir;
+    const QDateTime started = QDateTime::currentDateTime();
     ProgramRun run(start);
     const ProgramResult result = run.startAndWait();
-    if (result.isSuccess()) {
-        addStatus("\n" + successText);
-    } else if (result.end == ProgramEnd::Missing || result.end == ProgramEnd::LaunchFailed) {
-        addStatus("");
-        addStatus(result.errorText + launchSuffix);
-    } else {
-        addStatus("\nProgram returned code " + QString::number(result.code));
+    const ProgramVerdict verdict = metRunVerdict(result, files, started);
+    for (const QString& line : metRunStatusLines(result, verdict, successText, launchSuffix)) {
+        addStatus(line);
     }
-    QGuiApplication::restoreOverrideCursor();
+    return verdict.isSuccess;
 }
 
 QString Tmetsubmit::modelFile(const QString& extension) const
@@ -308,7 +330,7 @@ void Tmetsubmit::transferfilesClick()
     if (QFileInfo::exists(target) && !prompter().confirm("Files already exist. Overwrite the files?")) {
         return;
     }
-    for (const QString& extension : {".sfc", ".pfl"}) {
+    for (const char* extension : {".sfc", ".pfl"}) {
         const MetFileCopy copy{ChangeFileExt(surface, extension), ChangeFileExt(target, extension)};
         if (!copyMetFile(copy)) {
             prompter().message("Could not copy " + copy.from + " to " + copy.to, Prompter::Icon::Error);

@@ -10,6 +10,7 @@ class QPlainTextEdit;
 class QToolButton;
 class Tmetproc;
 struct MainState;
+struct MetInputResult;
 struct MetProgram;
 
 class Tmetsubmit : public QWidget
@@ -51,9 +52,12 @@ private:
     // lacks a pathway the stage needs.
     bool writeStageFile(int stage);
     // Finds the program for input (J or a stage file) and runs it; multi-stage mode writes
-    // aermet.cnt for the stage file first.
-    void runStage(const QString& input, const QString& successText, const QString& launchSuffix);
-    void runProgram(const MetProgram& program, const QString& successText, const QString& launchSuffix);
+    // aermet.cnt for the stage file first. True when AERMET says the run succeeded.
+    bool runStage(const QString& input, const QString& successText, const QString& launchSuffix);
+    bool runProgram(const MetProgram& program, const QString& input, const QString& successText,
+                    const QString& launchSuffix);
+    // "Could not write the data", naming J and why.
+    void reportNotWritten(const MetInputResult& result);
     // The model file (".sfc" or ".pfl") where AERMET wrote it: the project folder, else mruns.
     QString modelFile(const QString& extension) const;
 

@@ -1,7 +1,11 @@
 #include "metsubmit_core.h"
 
+#include "Minputread.h"
 #include "aermet_core.h"
+#include "runs/programrun.h"
+#include "runs/programverdict.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -145,14 +149,20 @@ QStringList aermetControlLines(const QString& stageFilePath)
     return {stageFilePath, ChangeFileExt(stageFilePath, ".out")};
 }
 
+bool runsSingleStep(const QString& programDir, const QString& version)
+{
+    return version == "A22112" || !isPlainVersion(version) || !isProgram(programDir + "/Hovard_" + version);
+}
+
 std::optional<MetProgram> metProgramFor(const QString& programDir, const QString& version,
                                         bool singleStep, const QString& input)
 {
     if (!isPlainVersion(version)) {
         return std::nullopt;
     }
-    if (!singleStep && isProgram(programDir + "/Hovard_" + version)) {
-        return MetProgram{programDir + "/Hovard_" + version, {}, true};
+    if (!singleStep) {
+        const QString build = programDir + "/Hovard_" + version;
+        return isProgram(build) ? std::optional<MetProgram>(MetProgram{build, {}, true}) : std::nullopt;
     }
     for (const QString& name : {"aermet_" + version, QString("aermet")}) {
         if (isProgram(programDir + "/" + name)) {
@@ -160,4 +170,61 @@ std::optional<MetProgram> metProgramFor(const QString& programDir, const QString
         }
     }
     return std::nullopt;
+}
+
+MetRunFiles metRunFiles(const QStringList& inputLines, const QString& workingFolder)
+{
+    const QDir folder(workingFolder);
+    MetRunFiles files;
+    QString pathway;
+    for (const QString& line : inputLines) {
+        if (!MetPathwayOf(line).isEmpty()) {
+            pathway = MetPathwayOf(line);
+            continue;
+        }
+        const QString keyword = MetKeywordOf(line);
+        const QString name = metFieldsOf(line).value(1);
+        if (name.isEmpty()) {
+            continue;
+        }
+        if (keyword == "REPORT" || keyword == "MESSAGES") {
+            files.reports << folder.filePath(name);
+        } else if (pathway == "METPREP" && keyword == "OUTPUT") {
+            files.surfaceFile = folder.filePath(name);
+        }
+    }
+    return files;
+}
+
+ProgramVerdict metRunVerdict(const ProgramResult& result, const MetRunFiles& files,
+                             const QDateTime& started)
+{
+    ProgramVerdict verdict = aermetVerdict(result, files.reports);
+    if (!verdict.isSuccess || files.surfaceFile.isEmpty()) {
+        return verdict;
+    }
+    const QFileInfo surface(files.surfaceFile);
+    // File times may be kept to the second.
+    const bool isWritten = surface.isFile() && surface.size() > 0
+        && surface.lastModified() >= started.addMSecs(-started.time().msec());
+    if (!isWritten) {
+        verdict.isSuccess = false;
+        verdict.reason = "AERMET wrote no surface met file " + files.surfaceFile + ".";
+    }
+    return verdict;
+}
+
+QStringList metRunStatusLines(const ProgramResult& result, const ProgramVerdict& verdict,
+                              const QString& successText, const QString& launchSuffix)
+{
+    if (result.end == ProgramEnd::Missing || result.end == ProgramEnd::LaunchFailed) {
+        return {"", result.errorText + launchSuffix};
+    }
+    if (verdict.isSuccess) {
+        return {"\n" + successText};
+    }
+    if (result.end == ProgramEnd::Exited && result.code != 0) {
+        return QStringList{"\nProgram returned code " + QString::number(result.code)} + verdict.fatalLines;
+    }
+    return {"\n" + verdict.failureText("AERMET did not complete successfully.")};
 }

@@ -3,10 +3,14 @@
 // (retrieval ".inx", merge ".inm", model files ".ina"), the control file "aermet.cnt" and
 // the choice of the AERMET executable that runs a stage.
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+
+struct ProgramResult;
+struct ProgramVerdict;
 
 enum class MetStage { Retrieval, Merge, ModelFiles };
 
@@ -45,9 +49,34 @@ struct MetProgram
     bool readsControlFile = false; // the multi-stage build takes its stage from aermet.cnt
 };
 
-// The executable that runs input (J in single-step mode, else a stage file): in single-step
-// mode aermet_<version>, else aermet; in multi-stage mode Hovard_<version> when present,
-// else the public AERMET with the stage file as its argument. Nothing when neither exists
-// or the version is no plain word.
+// Whether a job runs in one step: version A22112, or no maker's build Hovard_<version> in
+// the program folder. The public AERMET has no merge stage and refuses a stage file holding
+// only METPREP, so it runs the whole input file in one step.
+bool runsSingleStep(const QString& programDir, const QString& version);
+
+// The executable that runs input (J or a stage file): in single-step mode aermet_<version>,
+// else aermet, with input as its argument; in multi-stage mode Hovard_<version>, which reads
+// aermet.cnt. Nothing when it does not exist or the version is no plain word.
 std::optional<MetProgram> metProgramFor(const QString& programDir, const QString& version,
                                         bool singleStep, const QString& input);
+
+// What a run of an input file leaves in the working folder: its report and messages files
+// (JOB REPORT and MESSAGES) and its surface met file (METPREP OUTPUT; empty when the input
+// makes none).
+struct MetRunFiles
+{
+    QStringList reports;
+    QString surfaceFile;
+};
+MetRunFiles metRunFiles(const QStringList& inputLines, const QString& workingFolder);
+
+// AERMET's verdict on a run started at started: its own words, and for a run that makes
+// model files a surface met file written by it (AERMET opens the file, empty, before it
+// refuses a job).
+ProgramVerdict metRunVerdict(const ProgramResult& result, const MetRunFiles& files,
+                             const QDateTime& started);
+
+// The status lines of an ended run: the success text, or why it failed with AERMET's own
+// lines; a program that could not start gives its error and the command's launch suffix.
+QStringList metRunStatusLines(const ProgramResult& result, const ProgramVerdict& verdict,
+                              const QString& successText, const QString& launchSuffix);

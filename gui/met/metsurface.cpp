@@ -17,8 +17,6 @@ Tmetsurface::Tmetsurface(AermetJob& job, const MainState& main, QWidget* owner)
     edsurffile = fileEdit;
     cbsurfform = newChoiceBox({"ISHD", "HUSWO", "3280FB", "3280VB", "SAMSON", "CD144", "SCRAM"}, sheet);
     fileGroup->addRow("Format", cbsurfform);
-    edelev = new QLineEdit(sheet);
-    locationGroup->addRow("Elevation (m ASL)", edelev);
     cbmodify = new QCheckBox("Hourly from 1 min ASOS?", sheet);
     edasosfile = new QLineEdit(sheet);
     fileGroup->addRow(cbmodify);
@@ -33,7 +31,6 @@ void Tmetsurface::loadFrom(const AermetJob& record)
     showJobId(record);
     showPathway(s);
     cbsurfform->setCurrentText(s.aformat);
-    edelev->setText(s.elevation);
     cbmodify->setChecked(s.modify == "ASOS");
     edasosfile->setText(s.asos1min);
 }
@@ -43,7 +40,6 @@ void Tmetsurface::storeInto(AermetJob& record) const
     Tsurface& s = record.surface;
     storePathway(s);
     s.aformat = cbsurfform->currentText();
-    s.elevation = edelev->text();
     s.modify = cbmodify->isChecked() ? "ASOS" : "";
     s.asos1min = edasosfile->text();
 }

@@ -20,7 +20,6 @@ public:
 
     QLineEdit* edsurffile = nullptr;
     QComboBox* cbsurfform = nullptr;
-    QLineEdit* edelev = nullptr;
     QCheckBox* cbmodify = nullptr;
     QLineEdit* edasosfile = nullptr;
 };

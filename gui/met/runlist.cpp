@@ -6,10 +6,13 @@
 #include "runlist_core.h"
 
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 Trunlist::Trunlist(AermetJob& job, const QString& folder, QWidget* owner)
     : QDialog(owner)
@@ -23,7 +26,7 @@ Trunlist::Trunlist(AermetJob& job, const QString& folder, QWidget* owner)
     alist->setHorizontalHeaderLabels({"Run File", "Model", "Location"});
     alist->verticalHeader()->hide();
     alist->setSelectionBehavior(QAbstractItemView::SelectRows);
-    alist->setSelectionMode(QAbstractItemView::SingleSelection);
+    alist->setSelectionMode(QAbstractItemView::ExtendedSelection);
     alist->setEditTriggers(QAbstractItemView::NoEditTriggers);
     alist->setColumnWidth(0, 312);
     alist->setColumnWidth(1, 140);
@@ -57,29 +60,50 @@ void Trunlist::FormCreate()
     }
 }
 
+QString Trunlist::cellText(int row, int column) const
+{
+    const QTableWidgetItem* item = row >= 0 ? alist->item(row, column) : nullptr;
+    return item ? item->text() : QString();
+}
+
 void Trunlist::bsaveClick()
 {
-    const int row = alist->currentRow();
-    const auto cellText = [&](int column) {
-        const QTableWidgetItem* item = row >= 0 ? alist->item(row, column) : nullptr;
-        return item ? item->text() : QString();
-    };
-    if (cellText(0).isEmpty()) {
+    QList<int> rows;
+    for (const QModelIndex& index : alist->selectionModel()->selectedRows()) {
+        if (!cellText(index.row(), 0).isEmpty()) {
+            rows << index.row();
+        }
+    }
+    if (rows.isEmpty() && !cellText(alist->currentRow(), 0).isEmpty()) {
+        rows << alist->currentRow();
+    }
+    if (rows.isEmpty()) {
         reject();
         return;
     }
-    runFile = cellText(0);
-    runModel = cellText(1);
-    runLocation = cellText(2);
-    const MetReadResult read = ReadMetInput(job, runFile, folder, runModel);
-    if (!read.ok) {
-        if (!read.message.isEmpty()) {
-            prompter().message(read.message);
+    std::sort(rows.begin(), rows.end());
+    QStringList ignored;
+    for (const int row : rows) {
+        const MetReadResult read = ReadMetInput(job, cellText(row, 0), folder, cellText(row, 1));
+        if (!read.ok) {
+            if (!read.message.isEmpty()) {
+                prompter().message(read.message);
+            }
+            prompter().message("Input Read was not successful!");
+            return;
         }
-        prompter().message("Input Read was not successful!");
-        return;
+        for (const QString& line : read.ignored) {
+            ignored << cellText(row, 0) + ", " + line;
+        }
     }
+    runFile = cellText(rows.first(), 0);
+    runModel = cellText(rows.first(), 1).isEmpty() ? kPublicAermetVersion : cellText(rows.first(), 1);
+    runLocation = cellText(rows.first(), 2);
     job.jobid = {runFile, runModel, runLocation};
+    if (!ignored.isEmpty()) {
+        prompter().message("These statements have no place in the job and are not written back:\n"
+                           + ignored.join('\n'));
+    }
     accept();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The AERMET input file chooser "input file selection": lists the AERMET input files of the
-// job folder and reads the one the user selects into the job.
+// job folder and reads the ones the user selects into the job, in list order (the stage
+// files of one job make it whole).
 
 #include <QDialog>
 
@@ -15,7 +16,7 @@ public:
     // Lists the AERMET input files of folder.
     Trunlist(AermetJob& job, const QString& folder, QWidget* owner);
 
-    // Reads the selected file into the job; stays open when the read fails.
+    // Reads the selected files into the job; stays open when a read fails.
     void bsaveClick();
     void bcancelClick();
 
@@ -30,6 +31,7 @@ public:
 
 private:
     void FormCreate();
+    QString cellText(int row, int column) const;
 
     AermetJob& job;
 };

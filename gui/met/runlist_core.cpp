@@ -5,22 +5,25 @@
 #include <QDir>
 #include <QFile>
 
-#include <optional>
-
 namespace {
 
-// The first line of a file, without its line end; nothing for an empty or unreadable file.
-std::optional<QString> firstLine(const QString& path)
+// The first lines of a file without their line ends; enough to find its first statement.
+QStringList firstLines(const QString& path)
 {
+    constexpr int kLines = 40;
+    QStringList lines;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.atEnd()) {
-        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly)) {
+        return lines;
     }
-    QString line = QString::fromLatin1(file.readLine(64 * 1024));
-    while (line.endsWith('\n') || line.endsWith('\r')) {
-        line.chop(1);
+    while (!file.atEnd() && lines.size() < kLines) {
+        QString line = QString::fromLatin1(file.readLine(64 * 1024));
+        while (line.endsWith('\n') || line.endsWith('\r')) {
+            line.chop(1);
+        }
+        lines << line;
     }
-    return line;
+    return lines;
 }
 
 } // namespace
@@ -28,15 +31,16 @@ std::optional<QString> firstLine(const QString& path)
 QVector<MetControlFile> metControlFiles(const QString& folder, int& fileCount)
 {
     const QDir dir(folder);
-    const QStringList names = dir.entryList({"*.inp"}, QDir::Files, QDir::Name);
+    const QStringList names = dir.entryList({"*.inp", "*.inx", "*.inm", "*.ina"}, QDir::Files, QDir::Name);
     fileCount = int(names.size());
     QVector<MetControlFile> files;
     for (const QString& name : names) {
-        const std::optional<QString> line = firstLine(dir.filePath(name));
-        if (line && isMetControlHeader(*line)) {
-            const MetHeader header = metHeaderOf(*line);
-            files.append({name, header.model, header.location});
+        const QStringList lines = firstLines(dir.filePath(name));
+        if (!holdsMetStatements(lines)) {
+            continue;
         }
+        const MetHeader header = isMetControlHeader(lines.first()) ? metHeaderOf(lines.first()) : MetHeader();
+        files.append({name, header.model, header.location});
     }
     return files;
 }

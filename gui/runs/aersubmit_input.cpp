@@ -3,15 +3,18 @@
 // run.
 
 #include "aersubmit_core.h"
+#include "common/calendaryear.h"
 
 #include "aermodinput/Inputwrite.h"
 #include "aermodinput/runinputwriter.h"
 #include "bpipmodelrun.h"
+#include "buildings/bpipinput.h"
 #include "buildings/buildingfile.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "mainwindow/mod_core.h"
+#include "modelprograms.h"
 #include "projectdb/cobase.h"
 
 #include <QDir>
@@ -30,7 +33,7 @@ std::optional<int> fourDigitYear(const QVariant& value)
     if (!isNumber) {
         return std::nullopt;
     }
-    return year < 50 ? 2000 + year : 1900 + year;
+    return widenedYear(year, 49);
 }
 
 bool isRequested(const QSqlRecord& run, const char* column)
@@ -57,24 +60,6 @@ bool isBuildingOutputCorrect(const QString& path)
         }
     }
     return false;
-}
-
-// The lines of the building definition in a BPIP input file: the five header lines and each
-// building with its tiers and corners, as their counts say. No value when they do not read.
-std::optional<qsizetype> buildingSectionLines(const QStringList& lines)
-{
-    const BuildingFileContent content = readBuildingDefinition(lines);
-    if (content.status != BuildingFileContent::Status::Complete) {
-        return std::nullopt;
-    }
-    qsizetype count = 5;
-    for (const Building& building : content.buildings) {
-        count += 1;
-        for (const BuildingTier& tier : building.tiers) {
-            count += 1 + tier.corners.size();
-        }
-    }
-    return count <= lines.size() ? std::optional<qsizetype>(count) : std::nullopt;
 }
 
 } // namespace
@@ -223,7 +208,7 @@ AersubmitCore::BpipStep AersubmitCore::rerunBpip()
     }
     QStringList lines;
     const std::optional<qsizetype> buildingLines =
-        readTextLines(inputPath, lines) ? buildingSectionLines(lines) : std::nullopt;
+        readTextLines(inputPath, lines) ? bpipBuildingLines(lines) : std::nullopt;
     if (!buildingLines) {
         addLine("\nThe building input file " + inputPath + " could not be read.");
         return BpipStep::Stop;
@@ -252,7 +237,7 @@ AersubmitCore::BpipStep AersubmitCore::rerunBpip()
         addLine("\nCould not write " + inputPath + ": " + saved.error);
         return BpipStep::Stop;
     }
-    BPIPModelRun bpip(main.programDir, main.projectDir, main.currentRunId, nullptr);
+    BPIPModelRun bpip(modelProgramFolder(main), main.projectDir, main.currentRunId, nullptr);
     const BpipResult result = bpip.startAndWait();
     if (result.isSuccess()) {
         return BpipStep::Done;

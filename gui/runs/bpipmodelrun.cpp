@@ -1,9 +1,13 @@
 #include "bpipmodelrun.h"
 
+#include "buildings/bpipinput.h"
 #include "buildings/buildingfile.h"
+#include "buildings/receptorfile.h"
 #include "common/projectpath.h"
+#include "common/textfilereader.h"
 #include "common/textfilewriter.h"
 #include "programrun.h"
+#include "programverdict.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +19,19 @@
 namespace {
 
 using BpipEntry = int (*)();
+
+// The public program's fixed file names in its working folder.
+const QString kProgramInput = "BPIP.INP";
+const QString kProgramOutput = "BPIP.OUT";
+const QString kProgramSummary = "BPIP.SUM";
+
+// What BPIPPRM says when it stops on an option it does not know: its last words.
+constexpr int kStopWords = 2;
+
+QString wordsOf(const ProgramVerdict& verdict)
+{
+    return (QStringList{verdict.reason} + verdict.fatalLines).join('\n');
+}
 
 } // namespace
 
@@ -48,6 +65,11 @@ QString BPIPModelRun::summaryPath() const
     return fileText(bpipSummaryName(runId));
 }
 
+QString BPIPModelRun::workFolder() const
+{
+    return QDir(projectDir).filePath("bld/" + runFileId(runId) + "bpip");
+}
+
 void BPIPModelRun::start()
 {
     deletesItself = true;
@@ -78,17 +100,22 @@ void BPIPModelRun::launch()
     // A stale output must never pass for the new one.
     QFile::remove(project.filePath(outputPath()));
     QFile::remove(project.filePath(summaryPath()));
-    // The library reads its files from bpiprun.cnt in the current folder; the program is
-    // given them on its command line.
+    // The stacks the output must hold; an input that does not read leaves none, and BPIPPRM
+    // then says what is wrong with it.
+    QStringList lines;
+    BpipInput input;
+    if (readTextLines(project.filePath(inputPath()), lines)) {
+        readBpipInput(lines, BpipInputPart::Whole, input, 12);
+    }
+    for (const BpipStack& stack : input.stacks) {
+        stackIds << stack.srcid;
+    }
+    stackNames = bpipStackNames(stackIds);
+    // The library reads its files from bpiprun.cnt in the current folder.
     const QString controlFile = project.filePath("bpiprun.cnt");
     const WriteResult written = writeBuildingFile(controlFile, bpipControlLines(runId));
     if (!written.ok) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, controlFile, written] {
-                finish({kNoControlFile, "Could not write " + controlFile + ": " + written.error});
-            },
-            Qt::QueuedConnection);
+        finishLater({kNoControlFile, "Could not write " + controlFile + ": " + written.error});
         return;
     }
     if (QFileInfo(library.fileName()).isFile() && library.load()) {
@@ -102,9 +129,7 @@ void BPIPModelRun::callLibrary()
 {
     const auto entry = reinterpret_cast<BpipEntry>(library.resolve("BPIPPRM"));
     if (entry == nullptr) {
-        const QString text = "The BPIPPRM library " + library.fileName() + " has no function BPIPPRM";
-        QMetaObject::invokeMethod(
-            this, [this, text] { finish({kNoEntry, text}); }, Qt::QueuedConnection);
+        finishLater({kNoEntry, "The BPIPPRM library " + library.fileName() + " has no function BPIPPRM"});
         return;
     }
     // The library reads bpiprun.cnt from the process's current folder, which the
@@ -120,29 +145,106 @@ void BPIPModelRun::callLibrary()
         }
     });
     libraryThread->setParent(this);
-    connect(libraryThread, &QThread::finished, this, [this] {
-        if (!libraryFailure.isEmpty()) {
-            finish({kLaunchFailed, libraryFailure});
-        } else {
-            finish({libraryResult, {}});
-        }
-    });
+    connect(libraryThread, &QThread::finished, this, &BPIPModelRun::libraryEnded);
     libraryThread->start(QThread::LowPriority);
+}
+
+void BPIPModelRun::libraryEnded()
+{
+    if (!libraryFailure.isEmpty()) {
+        finish({kLaunchFailed, libraryFailure});
+    } else if (libraryResult != 0) {
+        finish({libraryResult, {}}); // the library's own codes have their texts
+    } else {
+        ProgramResult ending;
+        ending.end = ProgramEnd::Exited;
+        ending.programPath = library.fileName();
+        const QDir project(projectDir);
+        // The library reads the input itself, with the run's ids.
+        finish(keepOutput(ending, project.filePath(outputPath()), project.filePath(summaryPath()), stackIds));
+    }
+}
+
+bool BPIPModelRun::prepareWorkFolder()
+{
+    const QDir work(workFolder());
+    if (!QDir().mkpath(work.path())) {
+        return false;
+    }
+    for (const QString& name : {kProgramInput, kProgramOutput, kProgramSummary}) {
+        QFile::remove(work.filePath(name));
+    }
+    QStringList lines;
+    if (!readTextLines(QDir(projectDir).filePath(inputPath()), lines)) {
+        return true; // BPIPPRM says itself that its input is missing
+    }
+    BpipInputRead read;
+    const std::optional<QStringList> given = bpipProgramInput(lines, stackNames, read);
+    return writeBuildingFile(work.filePath(kProgramInput), given.value_or(lines)).ok;
 }
 
 void BPIPModelRun::startProgram()
 {
-    program = new ProgramRun({programDir, "bpipprm", {inputPath(), outputPath(), summaryPath()},
-                              projectDir, {}, kMissing, kLaunchFailed},
-                             this);
-    program->setEndHandler([this](const ProgramResult& ending) {
-        if (ending.end == ProgramEnd::Missing) {
-            finish({kMissing, "Bpipprm executable not fould."});
-        } else {
-            finish({ending.code, ending.errorText});
+    if (!prepareWorkFolder()) {
+        finishLater({kNoControlFile, "Could not prepare the BPIPPRM work folder " + workFolder()});
+        return;
+    }
+    program = new ProgramRun({programDir, "bpipprm", {}, workFolder(), {}, kMissing, kLaunchFailed}, this);
+    program->setOutputLineHandler([this](const QByteArray& line) {
+        if (!line.trimmed().isEmpty()) {
+            programWords << QString::fromLatin1(line).trimmed();
         }
     });
+    program->setEndHandler([this](const ProgramResult& ending) { programEnded(ending); });
     program->start();
+}
+
+void BPIPModelRun::programEnded(const ProgramResult& ending)
+{
+    if (ending.end == ProgramEnd::Missing) {
+        finish({kMissing, "Bpipprm executable not fould."});
+    } else if (ending.end == ProgramEnd::LaunchFailed) {
+        finish({kLaunchFailed, ending.errorText});
+    } else {
+        const QDir work(workFolder());
+        finish(keepOutput(ending, work.filePath(kProgramOutput), work.filePath(kProgramSummary), stackNames));
+    }
+}
+
+BpipResult BPIPModelRun::keepOutput(const ProgramResult& ending, const QString& output,
+                                    const QString& summary, const QStringList& names)
+{
+    const ProgramVerdict verdict = bpipprmVerdict(ending, output, names);
+    if (!verdict.isSuccess) {
+        QString words = wordsOf(verdict);
+        if (ending.code == 0 && !programWords.isEmpty()) { // BPIPPRM stopped on its input's options
+            words += '\n' + programWords.mid(std::max<qsizetype>(0, programWords.size() - kStopWords)).join('\n');
+        }
+        return {ending.code != 0 ? ending.code : kNoOutput, words};
+    }
+    QStringList lines;
+    std::optional<QStringList> underIds;
+    if (readTextLines(output, lines)) {
+        underIds = outputUnderIds(lines, stackIds, stackNames);
+    }
+    if (!underIds) {
+        return {kNoOutput, "BPIPPRM's output " + output + " does not hold the tables of the stacks in input order."};
+    }
+    const QDir project(projectDir);
+    const WriteResult written = writeTextFile(project.filePath(outputPath()), *underIds, LineEnd::Lf);
+    if (!written.ok) {
+        return {kNoOutput, written.error};
+    }
+    if (summary != project.filePath(summaryPath())) {
+        copyReplacing(summary, project.filePath(summaryPath()));
+    }
+    return {};
+}
+
+void BPIPModelRun::finishLater(BpipResult outcome)
+{
+    QMetaObject::invokeMethod(
+        this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
 }
 
 void BPIPModelRun::finish(BpipResult outcome)
@@ -151,9 +253,6 @@ void BPIPModelRun::finish(BpipResult outcome)
         return;
     }
     isEnded = true;
-    if (outcome.isSuccess() && !QFileInfo::exists(QDir(projectDir).filePath(outputPath()))) {
-        outcome = {kNoOutput, "BPIPPRM wrote no output file " + outputPath()};
-    }
     result = outcome;
     if (endHandler) {
         endHandler(result);

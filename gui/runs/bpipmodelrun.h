@@ -1,18 +1,24 @@
 #pragma once
 // The BPIPPRM worker: BPIPPRM on the run's building input file bld/<id>bld.bld, through the
 // function "BPIPPRM" of the library libCobbwell.so in the program folder (loaded by its
-// absolute path, run in a thread of its own), else through the program "bpipprm" started
-// with the three file paths. The result reaches the end handler in the user-interface
-// thread; the run is successful only when BPIPPRM reported no error and wrote its output.
+// absolute path, run in a thread of its own, its files named in bpiprun.cnt), else through
+// the public program "bpipprm", which takes no arguments: it is started in the run's work
+// folder bld/<id>bpip, where the input is copied as BPIP.INP (as bpipProgramInput gives it:
+// stacks whose ids BPIPPRM cannot hold in 8 characters under names of their own) and whence BPIP.OUT and BPIP.SUM
+// come back as bld/<id>bld.out (each stack's lines under its id) and bld/<id>bld.sum. The run
+// is judged by bpipprmVerdict: a table for every stack of the input. The result reaches the
+// end handler in the user-interface thread.
 
 #include <QLibrary>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class ProgramRun;
+struct ProgramResult;
 class QThread;
 
 struct BpipResult
@@ -20,7 +26,8 @@ struct BpipResult
     // 0 on success; else the library's result (its codes 1 to 5, or any other value it
     // returned), the program's exit code, or one of BPIPModelRun's fixed codes.
     int code = 0;
-    // What went wrong beyond the code, for the status memo; empty when the code says it.
+    // What went wrong beyond the code: for the program, its own words (the reason, its
+    // Fortran runtime error); empty when the code says it.
     QString message;
 
     bool isSuccess() const { return code == 0; }
@@ -33,8 +40,8 @@ public:
     static constexpr int kLaunchFailed = 50;
     static constexpr int kMissing = 51;       // neither library nor program
     static constexpr int kNoEntry = 52;       // the library has no function "BPIPPRM"
-    static constexpr int kNoOutput = 53;      // BPIPPRM ended without writing its output
-    static constexpr int kNoControlFile = 54; // bpiprun.cnt could not be written
+    static constexpr int kNoOutput = 53;      // BPIPPRM ended without the tables of every stack
+    static constexpr int kNoControlFile = 54; // bpiprun.cnt or a work file could not be written
 
     using EndHandler = std::function<void(const BpipResult&)>;
 
@@ -55,6 +62,8 @@ public:
     QString inputPath() const;
     QString outputPath() const;
     QString summaryPath() const;
+    // Where the program runs: bld/<id>bpip, absolute. Its files stay there for inspection.
+    QString workFolder() const;
 
 signals:
     void ended();
@@ -62,7 +71,15 @@ signals:
 private:
     void launch();
     void callLibrary();
+    bool prepareWorkFolder();
     void startProgram();
+    void programEnded(const ProgramResult& ending);
+    void libraryEnded();
+    // The output judged by the names BPIPPRM was given, kept as the run's bld/<id>bld.out
+    // (and the summary beside it).
+    BpipResult keepOutput(const ProgramResult& ending, const QString& output, const QString& summary,
+                          const QStringList& names);
+    void finishLater(BpipResult outcome);
     void finish(BpipResult outcome);
 
     QString programDir;
@@ -74,6 +91,9 @@ private:
     QPointer<ProgramRun> program;
     int libraryResult = 0;
     QString libraryFailure;
+    QStringList stackIds;   // the input's stacks, as the run names them
+    QStringList stackNames; // the names BPIPPRM is given
+    QStringList programWords; // what the program wrote to standard output
     bool isStarted = false;
     bool isEnded = false;
     bool deletesItself = false;

@@ -32,7 +32,10 @@ QStringList errorOutputLines(const ProgramResult& result)
     QStringList lines;
     for (const QString& line : result.errorOutput.split('\n')) {
         const QString text = line.trimmed();
-        if (!text.isEmpty() && !text.startsWith('#') && lines.size() < kVerdictFatalLines) {
+        // gfortran's backtrace: "#0 0x7f... in ???" lines, each perhaps with a tab-indented
+        // "at file:line" line
+        const bool isBacktrace = text.startsWith('#') || line.startsWith('\t');
+        if (!text.isEmpty() && !isBacktrace && lines.size() < kVerdictFatalLines) {
             lines << text;
         }
     }
@@ -189,7 +192,9 @@ ProgramVerdict aermapVerdict(const ProgramResult& result, const QString& outputF
 ProgramVerdict aermetVerdict(const ProgramResult& result, const QStringList& reportFiles)
 {
     ProgramVerdict verdict;
-    static const QRegularExpression fatal(R"(^\s*[A-Z_]+\s+E\d{2}\s)");
+    // "UPPERAIR   E05     UPPER_PATH ..."; checks of the whole input name no pathway
+    // ("            E07     READINP    NO PATHS LISTED FOR 2").
+    static const QRegularExpression fatal(R"(^\s*(?:[A-Z_]+\s+)?E\d{2}\s)");
     bool saysSuccess = false;
     bool saysFailure = false;
     bool isRead = false;
@@ -239,7 +244,7 @@ ProgramVerdict bpipprmVerdict(const ProgramResult& result, const QString& output
     }
     QStringList missing;
     for (const QString& id : stackIds) {
-        if (!stacksWithTable.contains(id.left(8).toUpper())) {
+        if (!stacksWithTable.contains(id.toUpper()) && !stacksWithTable.contains(id.left(8).toUpper())) {
             missing << id;
         }
     }

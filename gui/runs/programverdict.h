@@ -36,7 +36,7 @@ ProgramVerdict aermapVerdict(const ProgramResult& result, const QString& outputF
 ProgramVerdict aermetVerdict(const ProgramResult& result, const QStringList& reportFiles);
 
 // BPIPPRM: its output (BPIP.OUT) holds a BUILDHGT table for every stack of the input. The
-// public program keeps 8 characters of a stack name, so ids are compared on those.
+// public program keeps 8 characters of a stack name, so an id is found whole or by those.
 ProgramVerdict bpipprmVerdict(const ProgramResult& result, const QString& outputFile,
                               const QStringList& stackIds);
 

@@ -1,5 +1,6 @@
 #include "runperiod.h"
 
+#include "common/calendaryear.h"
 #include "mainwindow/mod_core.h"
 #include "projectdb/Stringman.h"
 
@@ -30,9 +31,7 @@ std::optional<DateHour> readDateHour(const QString& text)
         }
         values[field - 1] = value.toInt();
     }
-    // Two-digit years 0 to 50 are this century's.
-    const int year = values[0] <= 50 ? 2000 + values[0] : 1900 + values[0];
-    return DateHour{year, values[1], values[2], values[3]};
+    return DateHour{widenedYear(values[0], 50), values[1], values[2], values[3]};
 }
 
 std::optional<sys_days> calendarDay(const DateHour& date)

@@ -97,6 +97,14 @@ QString totalSourcesText(const ScenarioTotals& totals)
     return Format("%3d", {totals.sources});
 }
 
+QString sourceIdRefusal(const QString& sourceId)
+{
+    if (sourceId.size() <= kSourceIdLength) {
+        return {};
+    }
+    return QString("The source id '%1' is longer than %2 characters").arg(sourceId).arg(kSourceIdLength);
+}
+
 QString totalEmissionText(const ScenarioTotals& totals)
 {
     return Format("%13.9g", {totals.emission});
@@ -157,6 +165,10 @@ EmissionCsvRead readStacksAndEmissions(QStringList lines)
         const std::optional<double> emission = numberOf(split[i].emission);
         if (!emission) {
             read.messages << notNumericMessage(record, split[i].emission);
+            continue;
+        }
+        if (const QString refusal = sourceIdRefusal(split[i].sourceId); !refusal.isEmpty()) {
+            read.messages << refusal + ": the line is left out";
             continue;
         }
         read.rows.push_back({split[i].sourceId, split[i].type, *emission});
@@ -243,7 +255,11 @@ bool emissDatLines(QSqlDatabase db, int mrunId, QStringList& lines, QString& err
     }
     QStringList sources;
     while (query.next()) {
-        sources << emissDatLine(query.value(0).toString(), query.value(1).toDouble());
+        const QString sourceId = query.value(0).toString();
+        if (error = sourceIdRefusal(sourceId); !error.isEmpty()) {
+            return false;
+        }
+        sources << emissDatLine(sourceId, query.value(1).toDouble());
     }
     lines = QStringList{Format("%4d", {int(sources.size())})} + sources;
     return true;

@@ -9,6 +9,13 @@
 
 #include <vector>
 
+// A source id fills columns 1-12 of the analyser's emission list and the post-processor's
+// run list; a longer one would be cut there.
+constexpr int kSourceIdLength = 12;
+
+// The message refusing a source id longer than kSourceIdLength, or an empty text.
+QString sourceIdRefusal(const QString& sourceId);
+
 struct ScenarioTotals
 {
     int sources = 0;       // rows with an emission above zero
@@ -46,7 +53,7 @@ EmissionCsvLine splitEmissionCsvLine(const QString& line);
 
 // The rows of an emission CSV file for "Stacks and Emissions": sorted by line, of each
 // source id the first kept ("Duplicate source removed from list: " + id), lines whose
-// emission is not a number reported with their number in sorted order and left out.
+// emission is not a number or whose source id is too long reported and left out.
 struct EmissionCsvRead
 {
     std::vector<EmissionRow> rows;
@@ -68,5 +75,6 @@ bool emissionCsvLines(QSqlDatabase db, int mrunId, QStringList& lines, QString& 
 // One source line of emiss.dat: the id left-justified in 12 columns, a blank, "%16.9f".
 QString emissDatLine(const QString& sourceId, double emission);
 
-// emiss.dat for the analyser: "%4d" count, then "%-12s %16.9f" per row above zero.
+// emiss.dat for the analyser: "%4d" count, then "%-12s %16.9f" per row above zero. A
+// source id too long for its columns fails with sourceIdRefusal's text.
 bool emissDatLines(QSqlDatabase db, int mrunId, QStringList& lines, QString& error);

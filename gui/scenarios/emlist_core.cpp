@@ -29,10 +29,17 @@ std::optional<QStringList> emissionListLines(const StringGrid& grid, QString& pr
 {
     QStringList sources;
     for (qsizetype r = 1; r < grid.size(); ++r) {
-        const QString source = grid[r].value(0).left(12);
+        QString source = grid[r].value(0);
         const QString emission = grid[r].value(1).trimmed();
         if (source.trimmed().isEmpty() && emission.isEmpty()) {
             continue;
+        }
+        // The analyser reads the id from columns 1-12: a longer one is refused, never cut.
+        if (source.size() > kSourceIdLength) {
+            source = source.trimmed();
+        }
+        if (problem = sourceIdRefusal(source); !problem.isEmpty()) {
+            return std::nullopt;
         }
         bool isNumber = false;
         const double value = emission.toDouble(&isNumber);

@@ -70,7 +70,14 @@ void TEnmrunform::cbscenarioExit()
 
 void TEnmrunform::cbxchemicalsExit()
 {
-    chemicalOut = cbxchemicals->currentText().trimmed();
+    const QString chemical = cbxchemicals->currentText().trimmed();
+    if (const QString refusal = chemicalNameRefusal(chemical); !refusal.isEmpty()) {
+        prompter().message(refusal, Prompter::Icon::Warning);
+        proposedRunFile.clear();
+        EntryField->clear();
+        return;
+    }
+    chemicalOut = chemical;
     QString error;
     if (!proposeRunFile(runbase.database(), cbscenario->currentText(), chemicalOut, proposedRunFile, error)) {
         prompter().message(error, Prompter::Icon::Error);
@@ -81,6 +88,11 @@ void TEnmrunform::cbxchemicalsExit()
 
 void TEnmrunform::OKbuttonClick()
 {
+    // The list offers the plant's chemicals whatever their length: refused here, at entry.
+    if (const QString refusal = chemicalNameRefusal(cbxchemicals->currentText().trimmed()); !refusal.isEmpty()) {
+        prompter().message(refusal, Prompter::Icon::Warning);
+        return;
+    }
     runFileOut = proposedRunFile;
     accept();
 }

@@ -1,5 +1,6 @@
 #include "frmanalysis_core.h"
 
+#include "common/calendaryear.h"
 #include "common/numbertext.h"
 #include "projectdb/Stringman.h"
 
@@ -54,12 +55,6 @@ std::optional<Period> periodOf(const Tspec& spec, QString& error)
     return Period{{values[0], values[1], values[2], values[3]}, {values[4], values[5], values[6], values[7]}};
 }
 
-// Two-digit years of the run: below 50 is 20yy, else 19yy.
-int fullYear(int twoDigits)
-{
-    return twoDigits < 50 ? 2000 + twoDigits : 1900 + twoDigits;
-}
-
 std::optional<Stamp> runStamp(const QSqlRecord& run, const char* year, const char* month, const char* day,
                               const char* hour)
 {
@@ -70,7 +65,7 @@ std::optional<Stamp> runStamp(const QSqlRecord& run, const char* year, const cha
     if (!y || !m || !d || !h) {
         return std::nullopt;
     }
-    return Stamp{fullYear(*y), *m, *d, *h};
+    return Stamp{widenedYear(*y, 49), *m, *d, *h};
 }
 
 // Hours from one stamp to the other; hour 24 is the end of its day.

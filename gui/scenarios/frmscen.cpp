@@ -5,6 +5,7 @@
 #include "common/modal.h"
 #include "common/pagewidgets.h"
 #include "common/prompter.h"
+#include "common/roweditview.h"
 #include "common/sourcelist.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
@@ -28,6 +29,7 @@
 #include "common/projectpath.h"
 #include "plots/plotcommands.h"
 #include "runs/Progress.h"
+#include "runs/modelprograms.h"
 
 #include <QApplication>
 #include <QDir>
@@ -107,6 +109,8 @@ Tscenrun::Tscenrun(TRunbase& runbase, MainState& main, QWidget* owner)
     workerLimit = scenarioWorkerLimit(QThread::idealThreadCount());
     scenarioCursor = new TableCursor(runbase.fdqMRuns(), "mrunID", this);
     scenarioFields = new FieldBinding(*scenarioCursor, this);
+    // Moving to another scenario reloads the grid: its edits are written first.
+    scenarioCursor->leaving = [this] { return postScenarioSources(); };
     scenarioRuns = new ScenarioRunner(runbase.database(), this);
     aermodReruns = new ScenarioReruns(mainStatusPanel(), this);
     pageWorkers = std::make_unique<JoinedProcessSlots>(*scenarioRuns, *aermodReruns);
@@ -140,8 +144,9 @@ QWidget* Tscenrun::buildListPage()
     grmrun->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(grmrun->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (current.isValid() && current.row() != scenarioCursor->row()) {
-                    scenarioCursor->moveTo(current.row());
+                if (current.isValid() && current.row() != scenarioCursor->row()
+                    && !scenarioCursor->moveTo(current.row())) {
+                    showCurrentRow();
                 }
             });
     // A re-read empties the list's current row after the cursor has kept its own.
@@ -183,11 +188,13 @@ QWidget* Tscenrun::buildDetailPage()
     scenarioFields->bind(edDescription, "mrunDescription");
     scenarioFields->bind(edscenario, "mrunRunFile");
     scenarioFields->bind(contaminant, "mrunChemical");
+    scenarioFields->setCheck(contaminant, [](const QVariant& value) { return chemicalNameRefusal(value.toString()); });
     scenarioFields->bind(POI1, "mrunPOI");
     scenarioFields->bind(POI2, "mrunPOI24");
-    srcemiss = new QTableView(content);
+    srcemiss = new RowEditView(content);
     srcemiss->setModel(&runbase.fdqScenarioSources());
     srcemiss->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    srcemiss->rowLeft = [this] { postScenarioSources(); };
     bimport = menuButton("Import", content);
     bsave = menuButton("Save", content);
     totsrc = readOnlyEdit(content);
@@ -205,6 +212,11 @@ QWidget* Tscenrun::buildDetailPage()
                                  content);
     navSources->beforeAction = [this](DBNavigator::Button button) { return navSourcesBeforeAction(button); };
     connect(navSources, &DBNavigator::clicked, this, [this] { UpdateScenarioTotals(); });
+    // The scenario list's row, moved from here: the grid follows the scenario cursor.
+    navscenarios = new DBNavigator(grmrun, {DBNavigator::Button::First, DBNavigator::Button::Prior,
+                                            DBNavigator::Button::Next, DBNavigator::Button::Last},
+                                   content);
+    totals->addWidget(navscenarios);
     totals->addWidget(navSources);
     totals->addWidget(bimport);
     totals->addWidget(bsave);
@@ -298,6 +310,10 @@ QList<int> Tscenrun::selectedScenarioIds() const
 
 bool Tscenrun::LoadScenarioSources(int mrunId)
 {
+    // Reading the rows again would drop edits not yet written; kept edits keep the grid.
+    if (runbase.fdqScenarioSources().isDirty() && !postScenarioSources()) {
+        return false;
+    }
     if (mrunId < 1) {
         runbase.OpenScenarioSources(0);
         UpdateScenarioTotals();
@@ -349,6 +365,9 @@ void Tscenrun::JvPageControl1Change(int index)
 
 void Tscenrun::NewRunClick()
 {
+    if (!postScenarioSources()) {
+        return;
+    }
     QString runFile;
     QString chemical;
     QString scenarioId;
@@ -373,6 +392,9 @@ void Tscenrun::NewRunClick()
 
 void Tscenrun::DeleteRunClick()
 {
+    if (!postScenarioSources()) {
+        return;
+    }
     const QList<int> ids = selectedScenarioIds();
     if (ids.isEmpty()) {
         prompter().message("No runs Selected. Please select one or more runs first!");
@@ -513,6 +535,9 @@ void Tscenrun::StartRunClick()
 
 int Tscenrun::ExecuteCurrentRun()
 {
+    if (!postScenarioSources()) {
+        return 1;
+    }
     const QList<int> selected = selectedScenarioIds();
     const int id = selected.isEmpty() ? currentScenarioId() : selected.first();
     if (id <= 0) {
@@ -538,18 +563,18 @@ int Tscenrun::ExecuteCurrentRun()
     const QDir project(main.projectDir);
     project.mkpath("sruns");
     const QString report = scenarioFile(main.projectDir, row.runFile, ".out");
+    QStringList replaced;
     if (QFileInfo::exists(report)) {
         if (prompter().confirm("Overwrite existing file?")) {
-            for (const QString& path : {report, project.filePath("procnc.out"), project.filePath("procnc.cnt")}) {
-                QFile::remove(path);
-            }
+            // Removed only once the run starts: a run refused on the way keeps the report.
+            replaced = {report, project.filePath("procnc.out")};
         } else if (prompter().confirm("Do you want to save the existing run files?") && !ArchiveScenarioFiles(id)) {
             prompter().message("Could not save mrun = " + QString::number(id) + ". Cancelling the current request!");
             return 12;
         }
     }
     const ScenarioRunPlan plan{main.projectDir, scenarioFile(main.projectDir, row.runFile, ".mrn"), {row}};
-    const int code = startPreparedRun(plan, 0, true);
+    const int code = startPreparedRun(plan, 0, true, replaced);
     if (code == 0) {
         showProgress("Scenario Run Execution",
                       "Running " + QDir::toNativeSeparators(scenarioFile(main.projectDir, row.runFile, ".inp")) + "...");
@@ -557,8 +582,9 @@ int Tscenrun::ExecuteCurrentRun()
     return code;
 }
 
-// Writes the plan's files and starts Tallyrun for them; 0 when started.
-int Tscenrun::startPreparedRun(const ScenarioRunPlan& plan, int folder, bool isSingle)
+// Writes the plan's files and starts Tallyrun for them, the replaced files removed just
+// before; 0 when started.
+int Tscenrun::startPreparedRun(const ScenarioRunPlan& plan, int folder, bool isSingle, const QStringList& replaced)
 {
     if (!QFileInfo(QDir(main.programDir).filePath("Tallyrun")).isFile()) {
         prompter().message("Missing System Component!", Prompter::Icon::Error);
@@ -583,6 +609,9 @@ int Tscenrun::startPreparedRun(const ScenarioRunPlan& plan, int folder, bool isS
             return 2;
         }
     }
+    for (const QString& path : replaced) {
+        QFile::remove(path);
+    }
     QString error;
     for (const ScenarioRow& scenario : prepared.runs) {
         if (!stampScenario(runbase.database(), scenario.mrunId, "mrunLastRunStart", error)) {
@@ -590,6 +619,7 @@ int Tscenrun::startPreparedRun(const ScenarioRunPlan& plan, int folder, bool isS
         }
     }
     QFile::remove(QDir(plan.workFolder).filePath("progress.log"));
+    workingRunId = main.currentRunId;
     // Workers side by side share the cores; a run alone takes them all.
     scenarioRuns->start(main.programDir, main.projectDir, folder,
                         isSingle ? ScenarioRunner::Kind::Single : ScenarioRunner::Kind::Batch, prepared.runs,
@@ -607,6 +637,9 @@ void Tscenrun::StartBatchRun1Click()
 
 int Tscenrun::ExecuteBatchRuns()
 {
+    if (!postScenarioSources()) {
+        return 1;
+    }
     const QList<int> ids = selectedScenarioIds();
     if (ids.isEmpty()) {
         prompter().message("No runs have been selected!");
@@ -767,7 +800,7 @@ void Tscenrun::ViewContourPlot1Click()
 RerunSetup Tscenrun::rerunSetup() const
 {
     const QSqlRecord run = runbase.currentRun();
-    return {main.programDir, main.projectDir, run.value("MODEL").toString().trimmed(),
+    return {modelProgramFolder(main), main.projectDir, run.value("MODEL").toString().trimmed(),
             run.value("BASEFILE").toString()};
 }
 
@@ -775,6 +808,7 @@ void Tscenrun::CreateAERMODoutput1Click()
 {
     if (!refuseWhileRunning()) {
         WaitCursor busy;
+        workingRunId = main.currentRunId;
         aermodReruns->startSingle(rerunSetup(), currentRunFile());
     }
 }
@@ -795,6 +829,7 @@ void Tscenrun::BatchforAERMODOutput1Click()
         return;
     }
     WaitCursor busy;
+    workingRunId = main.currentRunId;
     if (aermodReruns->startBatch(rerunSetup(), runFiles, workerLimit)) {
         Timer2.start();
     }
@@ -814,6 +849,9 @@ void Tscenrun::Timer2Timer()
 
 void Tscenrun::ClearData1Click()
 {
+    if (!postScenarioSources()) {
+        return;
+    }
     QString error;
     if (!clearScenarioSources(runbase.database(), currentScenarioId(), error)) {
         prompter().message(error, Prompter::Icon::Error);
@@ -824,11 +862,17 @@ void Tscenrun::ClearData1Click()
 
 void Tscenrun::FromBaseRun1Click()
 {
+    if (!postScenarioSources()) {
+        return;
+    }
     CopyBaseRunSources(currentScenarioId());
 }
 
 QStringList Tscenrun::chooseCsvLines()
 {
+    if (!postScenarioSources()) {
+        return {};
+    }
     const QStringList files = prompter().chooseFiles(
         {Prompter::FileMode::Open, "Please select csv file", main.projectDir, "CSV Files (*.csv)", "csv"});
     if (files.isEmpty()) {
@@ -891,10 +935,15 @@ void Tscenrun::SourceScenarioClick()
 
 bool Tscenrun::postScenarioSources()
 {
+    srcemiss->commitEditor();
     QSqlTableModel& sources = runbase.fdqScenarioSources();
     if (sources.isDirty() && !sources.submitAll()) {
-        prompter().message(TRunbase::driverText(sources.lastError()), Prompter::Icon::Error);
-        return false;
+        if (!prompter().confirm("The edited emissions could not be saved: "
+                                + TRunbase::driverText(sources.lastError())
+                                + "\n\nDo you want to discard the edits?")) {
+            return false;
+        }
+        sources.revertAll();
     }
     UpdateScenarioTotals();
     return true;
@@ -902,6 +951,9 @@ bool Tscenrun::postScenarioSources()
 
 void Tscenrun::SaveEmissionstoFile1Click()
 {
+    if (!postScenarioSources()) {
+        return;
+    }
     QStringList lines;
     QString error;
     if (!emissionCsvLines(runbase.database(), currentScenarioId(), lines, error) || lines.isEmpty()) {
@@ -915,6 +967,9 @@ void Tscenrun::SaveEmissionstoFile1Click()
 
 bool Tscenrun::WriteEmissDat()
 {
+    if (!postScenarioSources()) {
+        return false;
+    }
     const int id = currentScenarioId();
     if (id == 0) {
         prompter().message("Please select a valid scenario run first!");
@@ -967,6 +1022,9 @@ bool Tscenrun::plantReady()
 
 void Tscenrun::EmissionsOnly2Click()
 {
+    if (!postScenarioSources()) {
+        return;
+    }
     const int id = currentScenarioId();
     if (id <= 0 || !plantReady()) {
         return;
@@ -981,6 +1039,9 @@ void Tscenrun::EmissionsOnly2Click()
 
 void Tscenrun::FromPlantBaseClick()
 {
+    if (!postScenarioSources()) {
+        return;
+    }
     const int id = currentScenarioId();
     if (id <= 0 || !plantReady()) {
         return;
@@ -1029,18 +1090,21 @@ void Tscenrun::EmissionsClick()
 bool Tscenrun::navSourcesBeforeAction(DBNavigator::Button button)
 {
     if (button == DBNavigator::Button::Insert) {
-        navSourcesClick();
+        if (postScenarioSources()) {
+            navSourcesClick();
+        }
         return false;
     }
     if (button != DBNavigator::Button::Delete) {
         return true;
     }
-    if (prompter().confirm("Are you Sure you want to delete the selected sources?")) {
-        QStringList ids;
-        for (const QModelIndex& cell : srcemiss->selectionModel()->selectedIndexes()) {
-            ids << runbase.fdqScenarioSources().record(cell.row()).value("sstackSourceID").toString();
-        }
-        ids.removeDuplicates();
+    // Taken before the edits are written, which reads the rows again and clears the selection.
+    QStringList ids;
+    for (const QModelIndex& cell : srcemiss->selectionModel()->selectedIndexes()) {
+        ids << runbase.fdqScenarioSources().record(cell.row()).value("sstackSourceID").toString();
+    }
+    ids.removeDuplicates();
+    if (postScenarioSources() && prompter().confirm("Are you Sure you want to delete the selected sources?")) {
         QString error;
         if (!deleteListSources(runbase.database(), kScenarioSourceList, currentScenarioId(), ids, error)) {
             prompter().message("Could not create the source record :" + error, Prompter::Icon::Error);

@@ -4,6 +4,7 @@
 // batch over up to seven workers), their files, archives and ranked maxima.
 
 #include "common/dbnavigator.h"
+#include "common/roweditview.h"
 #include "frmscen_core.h"
 #include "mainwindow/processslots.h"
 
@@ -41,6 +42,8 @@ public:
     bool ArchiveScenarioFiles(int mrunId);
     // True while a post-processor run or an AERMOD re-run of this page is active.
     bool HasRunningBatch() const;
+    // The base run (RUNID as stored) the running batch works for; empty while none runs.
+    QString heldRunId() const { return HasRunningBatch() ? workingRunId : QString(); }
     ScenarioRunner& runner() const { return *scenarioRuns; }
     ScenarioReruns& reruns() const { return *aermodReruns; }
     // Every worker of the page: the post-processor runs, then the AERMOD re-runs.
@@ -84,6 +87,10 @@ public:
     void SaveEmissionstoFile1Click();
     void JvPageControl1Change(int index);
     void Timer1Timer();
+    // Writes the emission rows edited in the grid and refreshes the totals. When the rows
+    // cannot be written the user decides whether the edits are dropped; false when they
+    // are kept, unwritten, and whatever was to follow must not read or replace the list.
+    bool postScenarioSources();
 
     QTabWidget* JvPageControl1 = nullptr;
     QTableView* grmrun = nullptr;
@@ -98,8 +105,9 @@ public:
     QLineEdit* contaminant = nullptr;
     QLineEdit* POI1 = nullptr;
     QLineEdit* POI2 = nullptr;
-    QTableView* srcemiss = nullptr;
+    RowEditView* srcemiss = nullptr;
     DBNavigator* navSources = nullptr;
+    DBNavigator* navscenarios = nullptr;
     QToolButton* bimport = nullptr;
     QToolButton* bsave = nullptr;
     QLineEdit* totemiss = nullptr;
@@ -122,7 +130,7 @@ private:
     bool refuseWhileRunning();
     bool checkBaseRun();
     RunInputContext inputContext();
-    int startPreparedRun(const ScenarioRunPlan& plan, int folder, bool isSingle);
+    int startPreparedRun(const ScenarioRunPlan& plan, int folder, bool isSingle, const QStringList& replaced = {});
     void showProgress(const QString& title, const QString& status);
     void finishProgress();
     // An empty title keeps the viewer's own.
@@ -130,7 +138,6 @@ private:
                   const QString& kind = "Scenario");
     RerunSetup rerunSetup() const;
     void reloadSources();
-    bool postScenarioSources();
     bool plantReady();
     QStringList chooseCsvLines();
     QString currentRunFile() const;
@@ -144,6 +151,7 @@ private:
     ScenarioReruns* aermodReruns = nullptr;
     std::unique_ptr<JoinedProcessSlots> pageWorkers;
     QPointer<TProgressForm> progress;
+    QString workingRunId;   // the base run of the batch started last
     int batchWorkers = 1;   // workers of the batch being started
     bool isPreparing = false; // a batch is still starting its workers
 };

@@ -73,8 +73,8 @@ struct PreparedRun
     enum class Status { Ready, NoEmission, Refused, Failed } status = Status::Failed;
     QString message;          // Refused or Failed: why; NoEmission: empty
     int mrunId = 0;           // NoEmission: the scenario without a rate above zero
-    QList<ScenarioRow> runs;  // Ready: the scenarios of the run list
-    QList<int> inputsMissing; // Ready: scenarios whose AERMOD input could not be written
+    QList<ScenarioRow> runs{};  // Ready: the scenarios of the run list
+    QList<int> inputsMissing{}; // Ready: scenarios whose AERMOD input could not be written
 };
 
 // Writes the scenarios' blocks into the run list, each scenario's AERMOD input (.ain) and
@@ -99,6 +99,12 @@ int scenarioWorkerLimit(int logicalProcessors);
 
 // The bar value of progress.log's first line (a fraction), 0..100; none when not a number.
 std::optional<int> progressPercent(const QString& firstLine);
+
+// The emission block holds a scenario's chemical name in 40 columns.
+constexpr int kChemicalColumns = 40;
+
+// The message refusing a chemical name too long for a scenario, or an empty text.
+QString chemicalNameRefusal(const QString& chemical);
 
 // The run file proposed for a new scenario: "<scenario text>_<chemical>" with every
 // character but letters, digits, blanks, "(", ")", "-" and "_" removed, then made unique

@@ -185,9 +185,10 @@ void Tfrmsource::buildListPage()
     auto* listColumn = new QVBoxLayout;
     listColumn->addWidget(navStack);
     listColumn->addWidget(Stackgrd);
+    // The source types first: a narrow window cuts the list, not the types.
     auto* layout = new QHBoxLayout(srclist);
-    layout->addLayout(listColumn, 1);
     layout->addLayout(side);
+    layout->addLayout(listColumn, 1);
 }
 
 QLineEdit* Tfrmsource::boundEdit(const QString& column, QWidget* parent)

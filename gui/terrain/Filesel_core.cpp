@@ -5,6 +5,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 QStringList fileSelectionEntries(const QString& kind, const QString& folder, const QSqlRecord& run)
 {
     QStringList entries;
@@ -27,8 +29,11 @@ QStringList fileSelectionEntries(const QString& kind, const QString& folder, con
     }
     const QStringList names =
         QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    // NED tiles come as GeoTIFF files; older ones were named "...ned".
+    const QStringList endings = kind == "ned" ? QStringList{"ned", ".tif", ".tiff"} : QStringList{kind};
     for (const QString& name : names) {
-        if (name.endsWith(kind, Qt::CaseInsensitive)) {
+        if (std::any_of(endings.begin(), endings.end(),
+                        [&name](const QString& ending) { return name.endsWith(ending, Qt::CaseInsensitive); })) {
             entries << name;
         }
     }

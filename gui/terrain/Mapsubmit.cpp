@@ -145,7 +145,7 @@ void Tmsubmitfrm::importrunClick()
         return;
     }
     const QString path = QFileInfo(*chosen).absoluteFilePath();
-    if (ReadMapInput(path, window.job)) {
+    if (ReadMapInput(path, window.job, window.projectDir())) {
         window.LoadJobForms();
         addStatus("\nFile " + path + " has been imported");
     } else {

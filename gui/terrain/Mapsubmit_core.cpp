@@ -6,6 +6,7 @@
 #include "common/textfilewriter.h"
 #include "runs/modelprograms.h"
 #include "runs/programrun.h"
+#include "runs/programverdict.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -127,25 +128,51 @@ QString runAermap(const AermapJob& job, const MapRunRequest& request,
         addStatus("");
         addStatus(programNotFoundMessage("AERMAP", request.programDir, {"Grelton", "aermap"})
                   + " Error launching Grelton Procedure!");
-    } else {
-        ProgramStart setup;
-        setup.programDir = request.programDir;
-        setup.programName = program->name;
-        setup.arguments = program->arguments;
-        setup.workingFolder = request.projectDir;
-        ProgramRun run(setup);
-        const ProgramResult result = run.startAndWait();
-        if (result.end == ProgramEnd::Missing || result.end == ProgramEnd::LaunchFailed) {
-            addStatus("");
-            addStatus(result.errorText + " Error launching Grelton Procedure!");
-        } else if (result.code != 0) {
-            addStatus("\nProgram returned code " + QString::number(quint32(result.code)));
+        if (isProcessing) {
+            addStatus("\nOutput File not found");
         }
+        return {};
     }
-    if (isWrittenSince(output, start)) {
-        addStatus("\nOutput File created: " + output);
-    } else if (isProcessing) {
+    ProgramStart setup;
+    setup.programDir = request.programDir;
+    setup.programName = program->name;
+    setup.arguments = program->arguments;
+    setup.workingFolder = request.projectDir;
+    ProgramRun run(setup);
+    const ProgramResult result = run.startAndWait();
+    if (result.end == ProgramEnd::Missing || result.end == ProgramEnd::LaunchFailed) {
+        addStatus("");
+        addStatus(result.errorText + " Error launching Grelton Procedure!");
+    } else if (result.code != 0) {
+        addStatus("\nProgram returned code " + QString::number(quint32(result.code)));
+    }
+    // AERMAP ends with code 0 after fatal errors: its own words say whether it did the job,
+    // and an output file older than this start (a test run keeps the last one) says nothing.
+    const bool isWritten = isWrittenSince(output, start);
+    if (!isWritten && isProcessing) {
         addStatus("\nOutput File not found");
     }
+    const ProgramVerdict verdict = aermapVerdict(result, isWritten ? output : QString());
+    if (verdict.isSuccess) {
+        addStatus("\nOutput File created: " + output);
+        return {};
+    }
+    addStatus("\n" + aermapFailedHeadline());
+    const QString reason =
+        isWritten || !result.isSuccess() ? verdict.reason : "AERMAP wrote no output file " + output + ".";
+    if (!reason.isEmpty()) {
+        addStatus(reason);
+    }
+    for (const QString& line : verdict.fatalLines) {
+        addStatus(line);
+    }
+    if (isWritten) {
+        addStatus("AERMAP's messages are in " + output);
+    }
     return {};
+}
+
+QString aermapFailedHeadline()
+{
+    return "The AERMAP run did not complete successfully.";
 }

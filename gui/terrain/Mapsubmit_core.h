@@ -46,7 +46,12 @@ struct MapRunRequest
 };
 
 // Run Test / Run Aermap: sets the run mode, writes aermap.cnt, runs the program while the
-// windows keep painting and adds each status line as it comes. The error text of an input
-// or control file that cannot be read or written (nothing started), else empty.
+// windows keep painting and adds each status line as it comes. The output file is reported
+// created only when the program says it finished successfully there; otherwise the lines
+// say why, with the program's fatal message lines. The error text of an input or control
+// file that cannot be read or written (nothing started), else empty.
 QString runAermap(const AermapJob& job, const MapRunRequest& request,
                   const std::function<void(const QString&)>& addStatus);
+
+// "The AERMAP run did not complete successfully."
+QString aermapFailedHeadline();

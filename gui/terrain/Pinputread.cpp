@@ -4,9 +4,11 @@
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
+#include "common/textfilewriter.h"
 #include "met/aermet_core.h"
 #include "projectdb/Stringman.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -22,6 +24,12 @@ const QStringList kReceptorKeywords{"STARTING", "FINISHED", "GRIDCART", "GRIDPOL
 const QStringList kOutputKeywords{"STARTING", "FINISHED", "RECEPTOR", "SOURCLOC",
                                   "DEBUGHIL", "DEBUGREC", "DEBUGSRC"};
 
+// A statement line with its pathway in columns 1-2, so a file of them reads alone.
+QString withPathway(const QString& line, const QString& pathway)
+{
+    return line.left(2).trimmed().isEmpty() ? pathway + line.mid(2) : line;
+}
+
 // The folder part of a path: the text before its last separator; a root keeps it.
 QString folderOf(const QString& path)
 {
@@ -36,7 +44,10 @@ QString folderOf(const QString& path)
 class MapInputReader
 {
 public:
-    explicit MapInputReader(AermapJob& job) : job(job) {}
+    MapInputReader(AermapJob& job, QString projectDir, QString stem)
+        : job(job), projectDir(std::move(projectDir)), stem(std::move(stem))
+    {
+    }
 
     bool read(const QStringList& lines);
 
@@ -56,8 +67,15 @@ private:
     QString word(int n) const { return FieldAsText(current, 12, n); }
     QString pathWord(int n) const { return keywordPathField(current, 12, n); }
     void storeDataFiles();
+    void dataFileOptions();
+    void keepSourceStatement(const QString& keyword);
+    bool storeKeptStatements();
 
     AermapJob& job;
+    QString projectDir;
+    QString stem; // the file's base name, for the files of statements it keeps
+    QStringList keptSources;
+    QStringList keptReceptors;
     QString current;
     int lineNumber = 0;
     QString pathway;
@@ -81,8 +99,7 @@ bool MapInputReader::read(const QStringList& lines)
         }
     }
     storeDataFiles();
-    job.mfiles.included = commaText(includeFiles);
-    return true;
+    return storeKeptStatements();
 }
 
 bool MapInputReader::statement(const QString& line)
@@ -147,6 +164,7 @@ bool MapInputReader::control(const QString& keyword)
     case 7:
         dataFiles << pathWord(1);
         job.mfiles.datadir = folderOf(pathWord(1));
+        dataFileOptions();
         break;
     case 8:
         d.xmin = word(1), d.ymin = word(2), d.minzone = word(3);
@@ -177,9 +195,29 @@ bool MapInputReader::control(const QString& keyword)
     return true;
 }
 
+// The options after a DATAFILE path (DEM CHECK, NED TIFFDEBUG and elevation units) hold
+// for every file of the job.
+void MapInputReader::dataFileOptions()
+{
+    for (int n = 2; !pathWord(n).isEmpty(); ++n) {
+        const QString option = pathWord(n).toUpper();
+        if (option == "CHECK") {
+            job.mappc.fulldem = true;
+        } else if (option == "TIFFDEBUG") {
+            job.mappc.tiffdebug = true;
+        } else {
+            job.mappc.units = option.left(1) + option.mid(1).toLower(); // as the page lists it: "Feet"
+        }
+    }
+}
+
 bool MapInputReader::source(const QString& keyword)
 {
-    return kSourceKeywords.contains(keyword) || stop("Incorrect key at line # ");
+    if (!kSourceKeywords.contains(keyword)) {
+        return stop("Incorrect key at line # ");
+    }
+    keepSourceStatement(keyword);
+    return true;
 }
 
 bool MapInputReader::receptor(const QString& keyword)
@@ -192,7 +230,70 @@ bool MapInputReader::receptor(const QString& keyword)
     }
     if (receptorKeyword == "INCLUDED") {
         includeFiles << pathWord(1);
+    } else {
+        keptReceptors << withPathway(current, "RE");
     }
+    return true;
+}
+
+// The file's own source locations are kept; a file they include is kept by its lines, as an
+// included file cannot include another.
+void MapInputReader::keepSourceStatement(const QString& keyword)
+{
+    QStringList included;
+    if (keyword == "INCLUDED" && readTextLines(findFileIgnoringCase(nativePath(projectDir, pathWord(1))), included)) {
+        for (const QString& line : included) {
+            if (!IsBlank(line) && !line.startsWith("**")) {
+                keptSources << withPathway(line, "SO");
+            }
+        }
+        return;
+    }
+    keptSources << withPathway(current, "SO");
+}
+
+// The kept statements go to files of the project's mrecs folder at the head of the include
+// list, in place of the run's own locations; the user is told what was kept where.
+bool MapInputReader::storeKeptStatements()
+{
+    QStringList items;
+    QStringList notes;
+    const struct
+    {
+        const QStringList& lines;
+        const char* suffix;
+        const char* what;
+    } kept[] = {{keptSources, "_sources.inc", " source lines in "}, {keptReceptors, "_receptors.inc", " receptor lines in "}};
+    for (const auto& k : kept) {
+        if (k.lines.isEmpty()) {
+            continue;
+        }
+        const QString item = "mrecs\\" + stem + k.suffix;
+        QDir().mkpath(projectDir + "/mrecs");
+        const WriteResult written = writeTextFile(nativePath(projectDir, item), k.lines, LineEnd::CrLf);
+        if (!written.ok) {
+            prompter().message("The locations of the file could not be kept: " + written.error);
+            return false;
+        }
+        items << item;
+        notes << QString::number(k.lines.size()) + k.what + item;
+    }
+    job.mfiles.included = commaText(items + includeFiles);
+    if (notes.isEmpty()) {
+        return true;
+    }
+    if (!keptSources.isEmpty()) {
+        job.mfiles.sources = job.mfiles.buildings = false;
+    }
+    if (!keptReceptors.isEmpty()) {
+        job.mfiles.grids.clear();
+    }
+    const QString replaced = keptReceptors.isEmpty() ? "sources and buildings"
+        : keptSources.isEmpty()                      ? "receptor grids"
+                                                     : "sources, buildings and receptor grids";
+    prompter().message("The locations of the file are kept: " + notes.join(" and ")
+                       + ", on the job's include list. The job writes them in place of the current run's " + replaced
+                       + ".");
     return true;
 }
 
@@ -242,11 +343,11 @@ void MapInputReader::storeDataFiles()
 
 } // namespace
 
-bool ReadMapInput(const QString& path, AermapJob& job)
+bool ReadMapInput(const QString& path, AermapJob& job, const QString& projectDir)
 {
     QStringList lines;
     if (!QFileInfo(path).isFile() || !readTextLines(path, lines)) {
         return false;
     }
-    return MapInputReader(job).read(lines);
+    return MapInputReader(job, projectDir, QFileInfo(path).completeBaseName()).read(lines);
 }

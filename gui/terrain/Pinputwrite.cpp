@@ -1,6 +1,7 @@
 #include "Pinputwrite.h"
 
 #include "aermap_core.h"
+#include "aermodinput/gridblocks.h"
 #include "aermodinput/runinputtables.h"
 #include "buildings/receptorfile.h"
 #include "common/numbertext.h"
@@ -21,7 +22,6 @@
 namespace {
 
 const QString kSeparator = " ";
-const QString kContinuation = "            ";
 
 QString keywordLine(const char* keyword, const QString& parameters)
 {
@@ -33,11 +33,13 @@ bool hasFolder(const QString& name)
     return name.contains('\\') || name.contains('/') || name.contains(':');
 }
 
+// A name under its folder; with no folder the name stays as it is (AERMAP reads a bare name
+// in its working folder, the project folder).
 QString joinedPath(const QString& folder, const QString& name)
 {
     const QString base = fileText(folder);
     const QString file = fileText(name);
-    if (file.startsWith('/')) {
+    if (file.startsWith('/') || base.isEmpty()) {
         return file;
     }
     return base.endsWith('/') ? base + file : base + "/" + file;
@@ -82,7 +84,7 @@ public:
         if (!controlPathway()) {
             return false;
         }
-        if (job.mfiles.sources && !sourcePathway()) {
+        if ((job.mfiles.sources || !sourceIncludes().isEmpty()) && !sourcePathway()) {
             return false;
         }
         if (!receptorPathway()) {
@@ -110,6 +112,8 @@ private:
     bool anchorLine();
     QString debugOptions() const;
     bool sourcePathway();
+    QStringList sourceIncludes() const;
+    QString itemPath(const QString& item) const;
     bool sourceGroupLines(const SourceGroup& group);
     QString sourceLine(const SourceGroup& group, const RowValues& source) const;
     bool buildingPoints();
@@ -117,6 +121,7 @@ private:
     void gridBlocks(const QString& item);
     bool receptorFileCopy(const QString& item, int number);
     void outputPathway();
+    QString debugPaths(const QStringList& names, const QStringList& defaults) const;
     QString outputPath(const QString& name) const;
     QString dataFilePath(const QString& name) const;
     QString existingOrGiven(const QString& path) const;
@@ -265,19 +270,44 @@ QString MapInputWriter::debugOptions() const
     return options.join(' ');
 }
 
+// The run's sources (and buildings) when the job processes them; before them the include
+// files of source statements, such as the locations kept from an imported input file.
 bool MapInputWriter::sourcePathway()
 {
     lines << "SO STARTING";
-    for (const SourceGroup& group : kSourceGroups) {
-        if (!sourceGroupLines(group)) {
+    for (const QString& item : sourceIncludes()) {
+        lines << keywordLine("INCLUDED", keywordPath(fileText(itemPath(item))));
+    }
+    if (job.mfiles.sources) {
+        for (const SourceGroup& group : kSourceGroups) {
+            if (!sourceGroupLines(group)) {
+                return false;
+            }
+        }
+        if (job.mfiles.buildings && !buildingPoints()) {
             return false;
         }
     }
-    if (job.mfiles.buildings && !buildingPoints()) {
-        return false;
-    }
     lines << "SO FINISHED" << kSeparator;
     return true;
+}
+
+QStringList MapInputWriter::sourceIncludes() const
+{
+    QStringList items;
+    for (const QString& item : commaEntries(job.mfiles.included)) {
+        QStringList statements;
+        if (readTextLines(itemPath(item), statements) && isSourceStatementFile(statements)) {
+            items << item;
+        }
+    }
+    return items;
+}
+
+// A receptor or include file of the job: a bare name is a file of the project's rec folder.
+QString MapInputWriter::itemPath(const QString& item) const
+{
+    return findFileIgnoringCase(hasFolder(item) ? nativePath(setting.projectDir, item) : setting.projectDir + "/rec/" + item);
 }
 
 bool MapInputWriter::sourceGroupLines(const SourceGroup& group)
@@ -361,7 +391,10 @@ bool MapInputWriter::receptorPathway()
     // The include list's copies take numbers the grid list leaves free, so no copy
     // overwrites another. An earlier copy of this writer read back from an input file names
     // itself: one the grid list makes again is left out, any other stays as it is.
-    const QStringList included = commaEntries(job.mfiles.included);
+    QStringList included = commaEntries(job.mfiles.included);
+    for (const QString& item : sourceIncludes()) {
+        included.removeAll(item);
+    }
     QSet<int> keptCopies;
     for (const QString& item : included) {
         if (const std::optional<int> own = ownCopyNumber(item); own && *own >= grids.size()) {
@@ -412,17 +445,10 @@ int MapInputWriter::nextFreeCopyNumber()
 void MapInputWriter::gridBlocks(const QString& item)
 {
     if (run.text("GCNAME") == item) {
-        lines << keywordLine("GRIDCART", item + " STA")
-              << kContinuation + "XYINC "
-                    + Format("%8.0f %4.0f %6.0f %8.0f %4.0f %6.0f",
-                             {run.number("GCXINIT"), run.number("GCXNUM"), run.number("GCXDELTA"),
-                              run.number("GCYINIT"), run.number("GCYNUM"), run.number("GCYDELTA")})
-              << kSeparator;
+        lines << cartesianGridBlock(run);
     }
     if (run.text("GPNAME") == item) {
-        lines << keywordLine("GRIDPOLR", item + " STA")
-              << kContinuation + "ORIG " + Format("%8.0f %8.0f", {run.number("GPXINIT"), run.number("GPYINIT")})
-              << kSeparator;
+        lines << polarGridBlock(run);
     }
 }
 
@@ -431,8 +457,7 @@ void MapInputWriter::gridBlocks(const QString& item)
 // points made DISCCART lines.
 bool MapInputWriter::receptorFileCopy(const QString& item, int number)
 {
-    const QString path = findFileIgnoringCase(hasFolder(item) ? nativePath(setting.projectDir, item)
-                                                              : setting.projectDir + "/rec/" + item);
+    const QString path = itemPath(item);
     const QString keyword = receptorKeyword(item);
     const bool isIncludeFile = item.endsWith(".inc", Qt::CaseInsensitive);
     if (!QFileInfo(path).isFile() || (keyword.isEmpty() && !isIncludeFile)) {
@@ -467,15 +492,6 @@ bool MapInputWriter::receptorFileCopy(const QString& item, int number)
 void MapInputWriter::outputPathway()
 {
     const Tofiles& o = job.ofiles;
-    const auto pathsOf = [this](std::initializer_list<QString> names) {
-        QStringList paths;
-        for (const QString& name : names) {
-            if (!name.isEmpty() && !paths.contains(outputPath(name))) {
-                paths << outputPath(name);
-            }
-        }
-        return paths.join(' ');
-    };
     lines << "OU STARTING";
     if (!o.receptor.isEmpty()) {
         lines << keywordLine("RECEPTOR", outputPath(o.receptor));
@@ -483,16 +499,33 @@ void MapInputWriter::outputPathway()
     if (!o.sourcloc.isEmpty()) {
         lines << keywordLine("SOURCLOC", outputPath(o.sourcloc));
     }
-    if (const QString paths = pathsOf({o.recdetail, o.recndem, o.recelv}); !paths.isEmpty()) {
+    if (const QString paths = debugPaths({o.recdetail, o.recndem, o.recelv}, {"RECDETAIL.OUT", "RECNDEM.OUT", "RECELV.OUT"});
+        !paths.isEmpty()) {
         lines << keywordLine("DEBUGREC", paths);
     }
-    if (const QString paths = pathsOf({o.srcdetail, o.srcndem, o.srcelv}); !paths.isEmpty()) {
+    if (const QString paths = debugPaths({o.srcdetail, o.srcndem, o.srcelv}, {"SRCDETAIL.OUT", "SRCNDEM.OUT", "SRCELV.OUT"});
+        !paths.isEmpty()) {
         lines << keywordLine("DEBUGSRC", paths);
     }
     if (!o.debughil.isEmpty()) {
         lines << keywordLine("DEBUGHIL", outputPath(o.debughil));
     }
     lines << "OU FINISHED";
+}
+
+// AERMAP takes a debug line only with its three file names, each a file of its own: a name
+// the job leaves empty, or gives twice, becomes AERMAP's own default name in mrecs.
+QString MapInputWriter::debugPaths(const QStringList& names, const QStringList& defaults) const
+{
+    if (names.join(QString()).isEmpty()) {
+        return {};
+    }
+    QStringList paths;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString path = outputPath(names[i]);
+        paths << (names[i].isEmpty() || paths.contains(path) ? outputPath(defaults[i]) : path);
+    }
+    return paths.join(' ');
 }
 
 QString MapInputWriter::outputPath(const QString& name) const

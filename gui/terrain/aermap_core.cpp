@@ -85,6 +85,18 @@ QStringList commaEntries(const QString& text)
     return entries;
 }
 
+bool isSourceStatementFile(const QStringList& lines)
+{
+    for (const QString& line : lines) {
+        if (IsBlank(line) || line.startsWith("**")) {
+            continue;
+        }
+        return line.left(2).compare("SO", Qt::CaseInsensitive) == 0
+            || NthWord(line, 1, 1).compare("LOCATION", Qt::CaseInsensitive) == 0;
+    }
+    return false;
+}
+
 QString mapFilePath(const QString& projectDir, const QString& runFile, const QString& extension)
 {
     return nativePath(projectDir, ChangeFileExt(runFile, extension));

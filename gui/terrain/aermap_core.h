@@ -97,6 +97,10 @@ QString commaText(const QStringList& entries);
 // The entries of a comma text, trimmed, empty ones left out.
 QStringList commaEntries(const QString& text);
 
+// Whether a file of keyword statements is one of source statements (its first statement on
+// the SO pathway, or a LOCATION), written into the SO pathway rather than the RE pathway.
+bool isSourceStatementFile(const QStringList& lines);
+
 // An output file of the job as AERMAP writes it: a bare name in the project's mrecs folder,
 // a path relative to the project folder.
 QString mapOutputFile(const QString& projectDir, const QString& name);

@@ -51,6 +51,13 @@ struct LocationCounts
     int buildings = 0;
 };
 
+// AERMAP writes a line source with both ends: "SO LOCATION id LINE x1 y1 x2 y2 z".
+int elevationWord(const QString& sourceType)
+{
+    const QString type = sourceType.toUpper();
+    return type == "LINE" || type == "RLINE" || type == "RLINEXT" || type == "BUOYLINE" ? 9 : 7;
+}
+
 class SourceUpdate
 {
 public:
@@ -68,7 +75,7 @@ public:
     void apply(const QString& line)
     {
         const QString id = NthWord(line, 1, 3).toUpper();
-        const std::optional<double> elevation = readNumber(NthWord(line, 1, 7));
+        const std::optional<double> elevation = readNumber(NthWord(line, 1, elevationWord(NthWord(line, 1, 4))));
         const bool isSource = sourceIds.contains(id);
         const bool isBuilding = !isSource && withBuildings && buildingNames.contains(id);
         if (elevation && isSource && update(sourceQuery, {*elevation, setting.runId, id})) {
@@ -142,27 +149,69 @@ PointKey keyOf(double x, double y)
     return {std::llround(x * 10), std::llround(y * 10)};
 }
 
-// The DISCCART lines of the receptor output; the number of the first unreadable line
-// stops the reading.
-bool readReceptorResults(const QStringList& lines, bool withFlagpole, QVector<ReceptorResult>& results,
-                         int& badLine)
+// What AERMAP computed for the receptors, by kind.
+struct ReceptorResults
+{
+    QVector<ReceptorResult> cartesian;     // DISCCART: x, y, z, h, f
+    QHash<PointKey, ReceptorResult> polar; // DISCPOLR by distance and direction
+    QList<QPair<QString, int>> grids;      // each grid network and its receptor count
+};
+
+// A result line's numbers from its first number field on: z and h required. A flagpole run
+// (flagpole above 0) takes f from the line when AERMAP wrote it (its job had FLAGPOLE), else
+// its own flagpole height; other runs have f 0.
+std::optional<ReceptorResult> resultOf(const QVarLengthArray<QStringView, 8>& fields, int first, double flagpole)
+{
+    double values[5] = {0, 0, 0, 0, flagpole};
+    for (int field = 0; field < (flagpole > 0 ? 5 : 4); ++field) {
+        const std::optional<double> value = first + field < fields.size() ? numberOf(fields[first + field]) : std::nullopt;
+        if (!value && field < 4) {
+            return std::nullopt;
+        }
+        values[field] = value.value_or(values[field]);
+    }
+    return ReceptorResult{values[0], values[1], values[2], values[3], values[4]};
+}
+
+// Counts a grid's receptors by the values of its ELEV rows ("GRIDCART id ELEV row v...").
+void countGridReceptors(const QVarLengthArray<QStringView, 8>& fields, const QString& line, ReceptorResults& results)
+{
+    if (fields.size() < 3 || fields[2] != QLatin1String("ELEV")) {
+        return;
+    }
+    const QString id = fields[1].toString();
+    const int values = int(leadingFields(line, 40).size()) - 4;
+    if (results.grids.isEmpty() || results.grids.last().first != id) {
+        results.grids.append({id, 0});
+    }
+    results.grids.last().second += qMax(values, 0);
+}
+
+// The receptor lines of the output; the number of the first unreadable line stops the
+// reading.
+bool readReceptorResults(const QStringList& lines, double flagpole, ReceptorResults& results, int& badLine)
 {
     for (int i = 0; i < lines.size(); ++i) {
-        const QVarLengthArray<QStringView, 8> fields = leadingFields(lines[i], 6);
-        if (fields.isEmpty() || fields[0].compare(QLatin1String("DISCCART"), Qt::CaseInsensitive) != 0) {
+        const QVarLengthArray<QStringView, 8> fields = leadingFields(lines[i], 7);
+        const QString keyword = fields.isEmpty() ? QString() : fields[0].toString().toUpper();
+        if (keyword == "GRIDCART" || keyword == "GRIDPOLR") {
+            countGridReceptors(fields, lines[i], results);
             continue;
         }
-        double values[5] = {0, 0, 0, 0, 0};
-        for (int field = 0; field < (withFlagpole ? 5 : 4); ++field) {
-            const std::optional<double> value =
-                field + 1 < fields.size() ? numberOf(fields[field + 1]) : std::nullopt;
-            if (!value) {
-                badLine = i + 1;
-                return false;
-            }
-            values[field] = *value;
+        if (keyword != "DISCCART" && keyword != "DISCPOLR") {
+            continue;
         }
-        results.append({values[0], values[1], values[2], values[3], values[4]});
+        const bool isPolar = keyword == "DISCPOLR";
+        const std::optional<ReceptorResult> result = resultOf(fields, isPolar ? 2 : 1, flagpole);
+        if (!result) {
+            badLine = i + 1;
+            return false;
+        }
+        if (!isPolar) {
+            results.cartesian.append(*result);
+        } else if (!results.polar.contains(keyOf(result->x, result->y))) {
+            results.polar.insert(keyOf(result->x, result->y), *result);
+        }
     }
     return true;
 }
@@ -309,14 +358,14 @@ QStringList UpdateReceptorElevations(const AermapJob& job, const ElevationSettin
         return {"\nThe receptor output file " + job.ofiles.receptor + " is incomplete"};
     }
     const bool withFlagpole = setting.flagpole > 0;
-    QVector<ReceptorResult> results;
+    ReceptorResults results;
     int badLine = 0;
-    if (!readReceptorResults(lines, withFlagpole, results, badLine)) {
+    if (!readReceptorResults(lines, withFlagpole ? setting.flagpole : 0, results, badLine)) {
         return {"\nThe receptor output file " + job.ofiles.receptor + " cannot be read at line "
                 + QString::number(badLine)};
     }
     QString error;
-    if (!storeResults(setting.db, results, error)) {
+    if (!storeResults(setting.db, results.cartesian, error)) {
         return {"\n" + error};
     }
     const QHash<PointKey, ReceptorResult> index = gridIndex(setting.db);
@@ -329,7 +378,9 @@ QStringList UpdateReceptorElevations(const AermapJob& job, const ElevationSettin
             if (!QFileInfo(path).isFile()) {
                 continue;
             }
-            const FileUpdate update = updateReceptorFile(path, index, withFlagpole || !isGridList);
+            // Discrete polar files hold distance and direction where the others hold x and y.
+            const bool isPolar = path.endsWith(".dpl", Qt::CaseInsensitive);
+            const FileUpdate update = updateReceptorFile(path, isPolar ? results.polar : index, withFlagpole || !isGridList);
             isAnyWritten = isAnyWritten || update.isWritten;
             if (!update.error.isEmpty()) {
                 status << "\nReceptor file " + item + " could not be updated: " + update.error;
@@ -343,6 +394,11 @@ QStringList UpdateReceptorElevations(const AermapJob& job, const ElevationSettin
     updateList(job.mfiles.included, false);
     if (isAnyWritten) {
         status << "\nReceptor file has been updated.";
+    }
+    for (const auto& [grid, receptors] : results.grids) {
+        status << "\nGrid " + grid + " (" + QString::number(receptors)
+                + " receptors) stays without elevations: the run's AERMOD input gives grid receptors none, "
+                  "so AERMOD takes them at 0 m.";
     }
     return status;
 }

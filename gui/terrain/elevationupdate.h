@@ -24,7 +24,10 @@ struct ElevationSetting
 // rows that changed are counted. The status lines.
 QStringList UpdateSourceElevations(const AermapJob& job, const ElevationSetting& setting);
 
-// Update Receptor Elevations: the status lines.
+// Update Receptor Elevations: the Cartesian results into the "outgrid" points and, with
+// them, the receptor files; the discrete polar results into the discrete polar files by
+// distance and direction; each grid named as staying without elevations, since the run's
+// AERMOD input describes grids without them. The status lines.
 QStringList UpdateReceptorElevations(const AermapJob& job, const ElevationSetting& setting);
 
 // A receptor file line with elevation, hill height and (flagpole) height after its point.

@@ -1,14 +1,17 @@
-// Stand-in for the public BPIPPRM "bpipprm <input> <output> <summary>": writes the output
-// and summary files of the input's stacks and ends as standincommon.h's switches say
-// (exit code 2 when the input cannot be read).
+// Stand-in for the public BPIPPRM 04274: no arguments; reads BPIP.INP in its working folder
+// and writes BPIP.OUT and BPIP.SUM there, as bpipoutput.h says. standincommon.h's switches
+// can still make it end otherwise.
 
 #include "bpipoutput.h"
+
+#include <iostream>
 
 int main(int argc, char* argv[])
 {
     standin::record(argc, argv);
-    if (argc != 4 || !standin::writeBpipOutput(argv[1], argv[2], argv[3])) {
-        return 2;
+    const int code = standin::runBpipprm("BPIP.INP", "BPIP.OUT", "BPIP.SUM", std::cout, std::cerr);
+    if (code != 0) {
+        return code;
     }
     standin::waitChosenTime();
     return standin::end(1);

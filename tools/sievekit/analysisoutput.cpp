@@ -321,7 +321,9 @@ bool AnalysisOutput::putInPlace()
     older += ".old";
     std::error_code error;
     std::filesystem::remove(older, error);
+    // Only a file is moved aside: a folder of the output's name makes the rename fail.
     const bool isMoved = std::filesystem::exists(path, error)
+        && !std::filesystem::is_directory(path, error)
         && (std::filesystem::rename(path, older, error), !error);
     std::filesystem::rename(temporaryPath, path, error);
     if (error) {

@@ -93,6 +93,13 @@ void limitToFiveYears(ResultData& data, RunLog& log)
 int analyseFile(const std::filesystem::path& workDir, RunLog& log, RunLog& errorLog)
 {
     const AnalysisSpec spec = readAnalysisSpec(workDir / "sruns" / "anltmp.cnt", log);
+    const std::filesystem::path outputPath = specifiedPath(workDir, spec.outputFile);
+    // The output replaces a file; a folder of that name (sruns, say) is never moved aside.
+    if (std::error_code error; std::filesystem::is_directory(outputPath, error)) {
+        log.record(LogRecord().text("Output file " + nameField(spec.outputFile) + " is a folder"));
+        std::cerr << "Sievekit: the analysis output " << spec.outputFile << " is a folder\n";
+        return kOutputErrorExit;
+    }
     // The main program may have written the name in other letter case than the file's.
     const std::filesystem::path baseFile =
         findFileIgnoringCase(specifiedPath(workDir, spec.baseFile));
@@ -129,8 +136,7 @@ int analyseFile(const std::filesystem::path& workDir, RunLog& log, RunLog& error
             : NC_ENOTVAR;
         return CHECK_ERR(status, errorLog) == 0;
     };
-    const AnalysisEnd end = analyse(spec, data, emissions, specifiedPath(workDir, spec.outputFile),
-                                    readHour, log);
+    const AnalysisEnd end = analyse(spec, data, emissions, outputPath, readHour, log);
     if (end == AnalysisEnd::OutputFailed) {
         std::cerr << "Sievekit: cannot write the analysis output file " << spec.outputFile << '\n';
         return kOutputErrorExit;

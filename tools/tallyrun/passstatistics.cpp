@@ -238,6 +238,16 @@ bool holdsNaN(std::span<const T> values)
 template bool holdsNaN(std::span<const float> values);
 template bool holdsNaN(std::span<const double> values);
 
+template <typename T>
+bool holdsValue(std::span<const T> values)
+{
+    static const T floor = fillValueFloor<T>();
+    return std::ranges::any_of(values, [](T value) { return !(value >= floor); });
+}
+
+template bool holdsValue(std::span<const float> values);
+template bool holdsValue(std::span<const double> values);
+
 PassStatistics::PassStatistics(int receptors, int sourceSlots, std::vector<RunWeights> weights,
                                std::size_t threads)
     : receptorCount(receptors), slotCount(sourceSlots), runs(weights.size())

@@ -114,6 +114,10 @@ struct RunStatistics
 template <typename T>
 bool holdsNaN(std::span<const T> values);
 
+// Whether any of the values is not the netCDF fill value (float and double).
+template <typename T>
+bool holdsValue(std::span<const T> values);
+
 class PassStatistics
 {
 public:

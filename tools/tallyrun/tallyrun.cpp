@@ -86,7 +86,8 @@ private:
     std::optional<int> processYears(const PassContext& context, PassStatistics& statistics);
     template <typename T>
     std::optional<int> processHours(const PassContext& context, PassStatistics& statistics,
-                                    std::size_t first, std::size_t last, std::vector<T>& VAL);
+                                    std::size_t first, std::size_t last, std::vector<T>& VAL,
+                                    bool& hasValues);
     void writeProgress(double fraction);
     void logLine(const std::string& text) { log.record(LogRecord().text(text)); }
 
@@ -336,6 +337,7 @@ std::optional<int> Tallyrun::processYears(const PassContext& context,
     // One of the two holds the hour's values, as the file stores them.
     std::vector<float> singles;
     std::vector<double> doubles;
+    bool hasValues = false;
     statistics.startPass();
     for (int y = 1; y <= context.years.NUMYRS; ++y) {
         const std::size_t first = context.years.TIMESTRT[y - 1];
@@ -346,8 +348,8 @@ std::optional<int> Tallyrun::processYears(const PassContext& context,
         }
         statistics.startYear(firstStamp, y == 1);
         const auto code = context.variables.isSingleVal
-            ? processHours(context, statistics, first, last, singles)
-            : processHours(context, statistics, first, last, doubles);
+            ? processHours(context, statistics, first, last, singles, hasValues)
+            : processHours(context, statistics, first, last, doubles, hasValues);
         if (code) {
             return code;
         }
@@ -356,15 +358,21 @@ std::optional<int> Tallyrun::processYears(const PassContext& context,
             return kOutputError;
         }
     }
+    // Fill values alone would be reported as maxima of zero, as if the run had results.
+    if (!hasValues) {
+        logLine("File " + INPFIL[context.pass - 1] + " holds no value in any hour");
+        return kInputError;
+    }
     return observer.passEnd(context) ? std::nullopt : std::optional<int>(kOutputError);
 }
 
 // Hours first to last (from 1). The next hours are read while this one is worked on; the
-// prefetch ends with the hours, before the year's end reads the file again.
+// prefetch ends with the hours, before the year's end reads the file again. hasValues is
+// set once an hour read holds a value other than the fill value.
 template <typename T>
 std::optional<int> Tallyrun::processHours(const PassContext& context, PassStatistics& statistics,
                                           std::size_t first, std::size_t last,
-                                          std::vector<T>& VAL)
+                                          std::vector<T>& VAL, bool& hasValues)
 {
     VAL.resize(context.header.NSRC * context.header.NREC);
     const std::vector<std::int32_t>& TIMEHRS = context.TIMEHRS;
@@ -399,6 +407,8 @@ std::optional<int> Tallyrun::processHours(const PassContext& context, PassStatis
             }
             if (CHECK_ERR(status, log) != 0) {
                 std::ranges::fill(VAL, T(0));
+            } else if (!hasValues) {
+                hasValues = holdsValue<T>(VAL);
             }
             statistics.addHour(static_cast<int>(h), stamp, VAL);
         }

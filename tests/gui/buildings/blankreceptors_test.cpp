@@ -74,5 +74,35 @@ TEST(BlankReceptors, FilesOfTheFourCommands)
     EXPECT_EQ(blankTargetFile(BlankTarget::RegularCartesian, r.run()), "rec\\site.rca");
     EXPECT_EQ(blankTargetFile(BlankTarget::RegularPolar, r.run()), "rec\\site.rpc");
     EXPECT_EQ(blankTargetFile(BlankTarget::DiscreteCartesian, r.run()), "rec\\7dca.dca");
-    EXPECT_EQ(blankTargetFile(BlankTarget::DiscretePolar, r.run()), "rec\\plant.dpc");
+    EXPECT_EQ(blankTargetFile(BlankTarget::DiscretePolar, r.run()), "rec\\plant.dpl");
+}
+
+// AERMOD reads the discrete polar receptors from GDPFILNAM (DISCPOLR round GDPSOURCE): the
+// points inside go there, and the .dpc follows.
+TEST(BlankReceptors, DiscretePolarPointsGoFromWhatAermodReads)
+{
+    ReceptorRun r;
+    r.addSource("STK1", "POINT", 50, 50, 30);
+    r.setRun({{"BOUNDFIL", "rec\\1bnd.bnd"}, {"GDPFILNAM", "rec\\plant.dpl"}, {"GDPSOURCE", "STK1"}});
+    writeFixture(r.projectFile("rec/1bnd.bnd"), kSquare);
+    const QByteArray polar = "      10.0      90.0       1.0\r\n" // (60, 50): inside
+                             "     100.0      90.0       1.0\r\n" // (150, 50)
+                             "      20.0     180.0       1.0\r\n" // (50, 30): inside
+                             "     200.0     360.0       1.0\r\n"; // (50, 250)
+    writeFixture(r.projectFile("rec/plant.dpl"), polar);
+    writeFixture(r.projectFile("rec/plant.dpc"), "stale\r\n");
+    const GridContext context{r.projectDir(), r.runbase->database(), ReceptorRun::kRunId};
+
+    const GridOutcome outcome = BlankDiscretePolar(context, r.run());
+    EXPECT_TRUE(outcome.written);
+    EXPECT_EQ(outcome.message, "Total of 2 points have been removed");
+    EXPECT_EQ(readAll(r.projectFile("rec/plant.dpl")),
+              "     100.0      90.0       1.0\r\n     200.0     360.0       1.0\r\n");
+    EXPECT_EQ(readAll(r.projectFile("rec/plant.bak")), polar);
+    EXPECT_EQ(readAll(r.projectFile("rec/plant.dpc")), "     150.0      50.0\r\n      50.0     250.0\r\n");
+
+    r.setRun({{"GDPSOURCE", "GONE"}});
+    EXPECT_EQ(BlankDiscretePolar(context, r.run()).message,
+              "Source GONE, the centre of the discrete polar receptors, is not a source of this run.");
+    EXPECT_EQ(readAll(r.projectFile("rec/plant.bak")), polar) << "nothing touched";
 }

@@ -14,23 +14,25 @@ TEST(BpipRun, EndMessagesOfEveryResult)
         BpipResult result;
         bool withOutput;
         const char* message;
-        bool ran;
     };
     const Case kCases[] = {
-        {{0, {}}, true, "BPIP completed execution", true},
-        {{-1, {}}, true, "BPIP completed execution", true},
-        {{1, {}}, true, "BPIP returned error value:  Read Error on Input File", true},
-        {{2, {}}, true, "BPIP returned error value:  Memory Allocation Error", true},
-        {{3, {}}, true, "BPIP returned error value:  UTM Parameter Incorrect", true},
-        {{4, {}}, true, "BPIP returned error value:  Processing Error", true},
-        {{5, {}}, true, "BPIP returned error value:  Incorrect Switch Specified", true},
-        {{9, {}}, true, "BPIP returned error value:  9", true},
-        {{0, {}}, false, "BPIP returned error value:  no output file", true},
-        {{BPIPModelRun::kNoOutput, "BPIPPRM wrote no output file bld/7bld.out"}, false,
-         "BPIP returned error value:  BPIPPRM wrote no output file bld/7bld.out", true},
+        {{0, {}}, true, "BPIP completed execution"},
+        {{-1, {}}, true, "BPIP returned error value:  -1"},
+        {{1, {}}, true, "BPIP returned error value:  Read Error on Input File"},
+        {{2, {}}, true, "BPIP returned error value:  Memory Allocation Error"},
+        {{3, {}}, true, "BPIP returned error value:  UTM Parameter Incorrect"},
+        {{4, {}}, true, "BPIP returned error value:  Processing Error"},
+        {{5, {}}, true, "BPIP returned error value:  Incorrect Switch Specified"},
+        {{9, {}}, true, "BPIP returned error value:  9"},
+        {{0, {}}, false, "BPIP returned error value:  no output file"},
+        // The program's exit code 2 is its Fortran runtime error, not the library's code 2.
+        {{2, "The program ended with exit code 2.\nFortran runtime error: End of file"}, false,
+         "BPIP returned error value:  The program ended with exit code 2.\nFortran runtime error: End of file"},
+        {{BPIPModelRun::kNoOutput, "BPIPPRM wrote no building dimensions for: STK2."}, false,
+         "BPIP returned error value:  BPIPPRM wrote no building dimensions for: STK2."},
         {{BPIPModelRun::kMissing, "Bpipprm executable not fould."}, false,
-         "BPIP returned error value:  Bpipprm executable not fould.", false},
-        {{BPIPModelRun::kLaunchFailed, "no permission"}, false, "BPIP returned error value:  no permission", false},
+         "BPIP returned error value:  Bpipprm executable not fould."},
+        {{BPIPModelRun::kLaunchFailed, "no permission"}, false, "BPIP returned error value:  no permission"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.message);
@@ -39,8 +41,8 @@ TEST(BpipRun, EndMessagesOfEveryResult)
             writeFixture(env.filePath("bld/7bld.out"), "out");
         }
         const bool succeeded = bpipSucceeded(c.result, env.path(), "    7");
+        EXPECT_EQ(succeeded, std::string(c.message) == "BPIP completed execution");
         EXPECT_EQ(bpipEndMessage(c.result, succeeded), c.message);
-        EXPECT_EQ(bpipRan(c.result), c.ran);
     }
 }
 

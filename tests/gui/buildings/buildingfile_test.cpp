@@ -1,7 +1,12 @@
 #include "buildings/buildingfile.h"
 #include "common/textfilereader.h"
 #include "goldenfile.h"
+#include "publicprograms.h"
 #include "qtprinters.h"
+#include "runs/programrun.h"
+#include "runs/programverdict.h"
+
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -111,12 +116,18 @@ TEST(BuildingFile, RefusedAndBrokenFiles)
         {"five lines", header + QStringList{"  1"}, Status::Incorrect, "Incorrect Building File", 0},
         {"first line blank", QStringList{" 'x'"} + header.mid(1) + QStringList{"  1", "'A       '   0     0.0"},
          Status::Incorrect, "Incorrect Building File", 0},
-        {"count 0", header + QStringList{"  0", ""}, Status::Incorrect, "Incorrect Building File", 0},
+        {"count 0: a run without buildings", header + QStringList{"  0"}, Status::Complete, "", 0},
+        {"negative count", header + QStringList{" -1", ""}, Status::Incorrect, "Incorrect Building File", 0},
         {"count not whole", header + QStringList{"2.5", ""}, Status::NotAnInteger,
-         "'2.5' is not a valid integer value", 0},
+         "Line 5: Bad integer for item 1 in list input", 0},
         {"ends inside a tier", header + QStringList{"  1", "'A       '   1     5.0", "  4    10.0", "0 0", "10 0"},
          Status::Truncated, "Error processing building file.", 1},
-        {"missing counts read no tiers", header + QStringList{"  1", "'A       '"}, Status::Complete, "", 1},
+        // Read as BPIPPRM reads them: a building line without its counts takes the next line's
+        // values, and a count written with a decimal point is refused.
+        {"a building line without its counts", header + QStringList{"  1", "'A       '"}, Status::Truncated,
+         "Error processing building file.", 0},
+        {"tier count 2.0", header + QStringList{"  1", "'A       '   2.0     5.0"}, Status::Truncated,
+         "Error processing building file.\nLine 6: Bad integer for item 2 in list input", 0},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -125,19 +136,45 @@ TEST(BuildingFile, RefusedAndBrokenFiles)
         EXPECT_EQ(read.message, c.message);
         EXPECT_EQ(read.buildings.size(), c.buildings);
     }
-    const BuildingFileContent partial = readBuildingDefinition(kCases[4].lines);
+    const BuildingFileContent partial = readBuildingDefinition(kCases[5].lines);
+    ASSERT_EQ(partial.buildings.size(), 1);
     EXPECT_EQ(partial.buildings[0].tiers[0].corners.size(), 2) << "rows read so far are kept";
 }
 
-TEST(BuildingFile, WideValuesAndLongNamesStaySeparated)
+TEST(BuildingFile, WideValuesStaySeparatedAndNamesKeepWhatBpipprmReads)
 {
     Building wide{{}, "LONGNAME9", 123456.7, {tier(100000.0, {{-1234567.8, 12345678.9}})}};
-    const QStringList lines = buildingDefinitionLines("t", {wide});
-    EXPECT_EQ(lines.mid(5), (QStringList{"'LONGNAME9'   1 123456.7", "  1 100000.0",
+    const QStringList lines = buildingDefinitionLines("it's", {wide});
+    EXPECT_EQ(lines.first(), "\"Building Definition:  it's\"");
+    EXPECT_EQ(lines.mid(5), (QStringList{"'LONGNAME'   1 123456.7", "  1 100000.0",
                                          "-1234567.8   12345678.9"}));
     BpipStack high{"S", 12345.5, 99999.99, 1, 2};
     EXPECT_EQ(bpipInputLines({}, {high}).last(),
               "'S           ' 12345.50 99999.99          1.00          2.00");
+}
+
+TEST(BuildingFile, NamesQuotedSoBpipprmReadsThemBack)
+{
+    struct Case
+    {
+        const char* name;
+        const char* quoted;
+    };
+    const Case kCases[] = {
+        {"B1", "'B1      '"},
+        {"O'HARE", "\"O'HARE  \""},          // the columns stay where readers by position look
+        {"A\"B'C", "'A\"B''C   '"},          // both: the apostrophe doubled
+        {"Main Bui", "'Main Bui'"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(bpipQuoted(c.name, 8), c.quoted);
+        const QStringList header{"'t'", "'P'", "'METERS' 1.0", "'UTMN' 360", "1"};
+        const BuildingFileContent read =
+            readBuildingDefinition(header + QStringList{bpipQuoted(c.name, 8) + " 1 0", "4 10", "0 0", "1 0", "1 1", "0 1"});
+        ASSERT_EQ(read.status, BuildingFileContent::Status::Complete) << read.message.toStdString();
+        EXPECT_EQ(read.buildings[0].name, QString(c.name).leftJustified(8));
+    }
 }
 
 TEST(BuildingFile, NonAsciiWrittenAsQuestionMarks)
@@ -146,4 +183,42 @@ TEST(BuildingFile, NonAsciiWrittenAsQuestionMarks)
     const QString path = env.filePath("n.bls");
     ASSERT_TRUE(writeBuildingFile(path, {QString::fromUtf8("'Bäude  '")}).ok);
     EXPECT_EQ(readAll(path), QByteArray("'B?ude  '\r\n"));
+}
+
+// Every BPIP input kept as a file among the tests and the demo goes to the public BPIPPRM,
+// which must give each of its stacks a table; the building definition file (the buildings
+// without their stacks) is no BPIP input: BPIPPRM runs out of file where the stacks begin.
+TEST(BuildingFilePublic, GoldenBpipInputsAreAcceptedByBpipprm)
+{
+    SKIP_WITHOUT_PUBLIC_PROGRAM("bpipprm");
+    struct Case
+    {
+        QString file;
+        QStringList stacks; // empty: refused, by design
+    };
+    const Case kCases[] = {
+        {goldenPath("two.bld"), {"P1", "P10", "STACKNUMBER2"}},
+        {qEnvironmentVariable("BREVOLAN_SOURCE_DIR") + "/gui/mainwindow/demo/atest.bld", {"STK1"}},
+        {goldenPath("two.bls"), {}},
+    };
+    TestEnvironment env;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.file.toStdString());
+        ASSERT_TRUE(QFile::exists(c.file));
+        QFile::remove(env.filePath("BPIP.INP"));
+        QFile::remove(env.filePath("BPIP.OUT"));
+        ASSERT_TRUE(QFile::copy(c.file, env.filePath("BPIP.INP")));
+        QProcess bpipprm;
+        bpipprm.setWorkingDirectory(env.path());
+        bpipprm.start(publicProgramPath("bpipprm"), {});
+        ASSERT_TRUE(bpipprm.waitForFinished(60000));
+        const ProgramResult result{ProgramEnd::Exited, bpipprm.exitCode(), "bpipprm", {},
+                                   QString::fromLatin1(bpipprm.readAllStandardError())};
+        const ProgramVerdict verdict = bpipprmVerdict(result, env.filePath("BPIP.OUT"), c.stacks);
+        if (c.stacks.isEmpty()) {
+            EXPECT_TRUE(verdict.fatalLines.contains("Fortran runtime error: End of file"));
+        } else {
+            EXPECT_TRUE(verdict.isSuccess) << verdict.failureText("BPIPPRM").toStdString();
+        }
+    }
 }

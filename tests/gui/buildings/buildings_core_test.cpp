@@ -120,6 +120,9 @@ TEST(BuildingsCore, SaveRulesOfTiersCornersAndNames)
         {"tier without corners left out", {{"A", {4, 0, 3}}}, "", 1},
         {"19 tiers", {{"A", std::vector<int>(19, 3)}}, "", 1},
         {"20 tiers", {{"T20", std::vector<int>(20, 3)}}, "Building T20 has more than 19 tiers; the file cannot hold it.", -1},
+        {"a name longer than BPIPPRM reads", {{"LONGNAME9", {4}}},
+         "The building name LONGNAME9 has more than 8 characters: BPIPPRM reads 8. Shorten it on the building page.", -1},
+        {"an apostrophe in a name", {{"O'HARE", {4}}}, "", 1},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -140,6 +143,13 @@ TEST(BuildingsCore, SaveRulesOfTiersCornersAndNames)
         EXPECT_EQ(lines.at(4), QByteArray("  ") + QByteArray::number(c.buildingCountLine) + "\r");
         if (QString(c.what).startsWith("tier without")) {
             EXPECT_EQ(lines.at(5), "'A       '   2     5.0\r");
+        }
+        if (QString(c.what).startsWith("an apostrophe")) {
+            // Fortran's other delimiter: BPIPPRM reads O'HARE and the columns stay in place.
+            EXPECT_EQ(lines.at(5), "\"O'HARE  \"   1     5.0\r");
+            BuildingCounters read;
+            ASSERT_EQ(loadBuildingTables(r.runbase->database(), blsPath(r), read).result, BuildingLoad::Result::Loaded);
+            EXPECT_EQ(columnOf(r, "SELECT name FROM build"), QStringList{"O'HARE  "});
         }
     }
 }
@@ -246,16 +256,107 @@ TEST(BuildingsCore, ImportOfABpipFileTakesItsBuildingsOnly)
     QFile::copy(goldenPath("two.bld"), chosen);
     const BuildingOutcome imported = importBuildingFile(*r.runbase, r.projectDir(), ReceptorRun::kRunId, chosen);
     ASSERT_TRUE(imported.done) << imported.message.toStdString();
-    EXPECT_EQ(readAll(blsPath(r)), readAll(goldenPath("two.bld"))) << "copied whole";
+    EXPECT_EQ(imported.message, "") << "nothing the run base cannot keep";
+    EXPECT_EQ(readAll(blsPath(r)), readAll(goldenPath("two.bls")).replace("7bld.bld'", "7bld.bls'"))
+        << "the buildings, in the building file's layout";
     EXPECT_EQ(r.run().value("BUILDINGFL").toString(), "bld\\7bld.bls");
     BuildingCounters counters;
     ASSERT_EQ(loadBuildingTables(r.runbase->database(), blsPath(r), counters).result,
               BuildingLoad::Result::Loaded);
     EXPECT_EQ(columnOf(r, "SELECT COUNT(*) FROM build"), QStringList{"2"});
 
+    const QByteArray before = readAll(blsPath(r));
     writeFixture(chosen, "'one line'\r\n");
     ASSERT_TRUE(importBuildingFile(*r.runbase, r.projectDir(), ReceptorRun::kRunId, chosen).done);
-    EXPECT_EQ(readAll(blsPath(r)), readAll(goldenPath("two.bld"))) << "a file of one line is not taken";
+    EXPECT_EQ(readAll(blsPath(r)), before) << "a file of one line is not taken";
+}
+
+// Users' BPIP inputs read as BPIPPRM reads them: quoted or plain names, values over lines,
+// other units and plant north; what the run base cannot keep is named, what BPIPPRM would
+// refuse changes nothing.
+TEST(BuildingsCore, ImportReadsUsersFilesAsBpipprmDoes)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray file;
+        bool isDone;
+        const char* message;
+        QStringList names;
+        const char* firstCorner; // "x y" of the first building's first corner
+    };
+    const Case kCases[] = {
+        {"plain names, values over two lines, a 7-character name",
+         "'Users plant'\n'P'\n'METERS' 1.0\n'UTMN' 0.0\n2\nTOWER 1\n 12.0\n4 30.0\n0 0\n20 0\n20 20\n0 20\n"
+         "'L-Shape' 1 0.0\n6 12.0\n40 0 \n70 0\n70 10\n50 10\n50 30\n40 30\n1\nSTK1 0 35 10 -5\n",
+         true, "", {"TOWER   ", "L-Shape "}, "0.0 0.0"},
+        {"feet, plant north 90, process option ST",
+         "'t'\n'ST'\n'FEET' 0.3048\n'UTMN' 90\n1\n'B1' 1 10\n4 100\n100 50\n110 50\n110 60\n100 60\n0\n",
+         true,
+         "Heights and coordinates in FEET were converted to metres (factor 0.3048).\n"
+         "Plant north was 90.00 degrees: the corners were turned to true north.\n"
+         "The process option 'ST' became 'P': AERMOD takes the building dimensions of PRIME.",
+         {"B1      "}, "15.2 -30.5"},
+        {"an apostrophe inside a quoted name",
+         "'t'\n'P'\n'METERS' 1.0\n'UTMN' 360\n1\n'O'HARE' 1 0\n4 10\n0 0\n1 0\n1 1\n0 1\n0\n", false,
+         "Line 6: Invalid string input in item 1", {}, ""},
+        {"an option BPIPPRM does not know",
+         "'t'\n'P'\n'METERS' 1.0\n'UTM' 360\n0\n", false, "The UTMP variable, UTM  is incorrectly entered.", {}, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ReceptorRun r;
+        writeFixture(blsPath(r), readAll(goldenPath("two.bls")));
+        const QString chosen = writeFixture(r.env.filePath("users.bld"), c.file);
+        const BuildingOutcome imported = importBuildingFile(*r.runbase, r.projectDir(), ReceptorRun::kRunId, chosen);
+        EXPECT_EQ(imported.done, c.isDone);
+        EXPECT_TRUE(*c.message == '\0' ? imported.message.isEmpty() : imported.message.endsWith(c.message))
+            << imported.message.toStdString();
+        if (!c.isDone) {
+            EXPECT_EQ(readAll(blsPath(r)), readAll(goldenPath("two.bls"))) << "nothing changed";
+            EXPECT_TRUE(r.run().value("BUILDINGFL").isNull());
+            continue;
+        }
+        EXPECT_TRUE(QFile::exists(r.projectFile("bld/7bld.bck")));
+        BuildingCounters counters;
+        ASSERT_EQ(loadBuildingTables(r.runbase->database(), blsPath(r), counters).result, BuildingLoad::Result::Loaded)
+            << readAll(blsPath(r)).toStdString();
+        EXPECT_EQ(columnOf(r, "SELECT name FROM build ORDER BY brec"), c.names);
+        EXPECT_EQ(columnOf(r, "SELECT printf('%.1f %.1f', x, y) FROM corner ORDER BY CAST(crec AS INTEGER) LIMIT 1"),
+                  QStringList{c.firstCorner});
+    }
+}
+
+// Deleting every building reaches the file: the next load finds none, and nothing made of
+// the old buildings is left for a run.
+TEST(BuildingsCore, EveryBuildingDeletedReachesTheFile)
+{
+    ReceptorRun r;
+    QFile::copy(goldenPath("two.bls"), blsPath(r));
+    for (const char* made : {"bld/7bld.bld", "bld/7bld.out", "bld/7bld.sum"}) {
+        writeFixture(r.projectFile(made), "made of the old buildings");
+    }
+    r.setRun({{"BUILDINGFL", "bld\\7bld.bld"}});
+    const QSqlDatabase db = r.runbase->database();
+    BuildingCounters counters;
+    ASSERT_EQ(loadBuildingTables(db, blsPath(r), counters).result, BuildingLoad::Result::Loaded);
+    QString error;
+    ASSERT_TRUE(deleteBuilding(db, "     1", error) && deleteBuilding(db, "     2", error));
+
+    const BuildingOutcome saved = saveEmptyBuildingFile(*r.runbase, r.projectDir(), ReceptorRun::kRunId);
+    EXPECT_TRUE(saved.done) << saved.message.toStdString();
+    EXPECT_TRUE(readAll(r.projectFile("bld/7bld.bck")).contains("TANKFARM")) << "the old file kept";
+    for (const char* made : {"bld/7bld.bld", "bld/7bld.out", "bld/7bld.sum"}) {
+        EXPECT_FALSE(QFile::exists(r.projectFile(made))) << made;
+    }
+    EXPECT_TRUE(r.run().value("BUILDINGFL").toString().isEmpty());
+    EXPECT_EQ(loadBuildingTables(db, blsPath(r), counters).result, BuildingLoad::Result::Loaded);
+    EXPECT_EQ(columnOf(r, "SELECT COUNT(*) FROM build"), QStringList{"0"}) << "they do not come back";
+    r.addSource("P1", "POINT", 0, 0, 30, 10);
+    EXPECT_EQ(CreateBPIPInput(*r.runbase, r.projectDir(), ReceptorRun::kRunId, {"P1"}).message,
+              "No buildings to process!");
+    EXPECT_FALSE(saveEmptyBuildingFile(*r.runbase, r.projectDir(), ReceptorRun::kRunId).done)
+        << "already empty: nothing to do";
 }
 
 TEST(BuildingsCore, PlantBaseImportAndExportAllOrNothing)

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 // A building file of one building "SOLO" with one tier of four corners.
@@ -92,6 +94,34 @@ TEST(BuildingPage, NavigatorsNumberNewRowsAndDeleteWithDependents)
     EXPECT_EQ(prompter.texts(), (QStringList{"Delete Dependent Records?", "Delete Dependent Records?"}));
 }
 
+// Every building deleted on the page reaches the run's file when the page is left: they do
+// not come back with the next load. A file the page refused to load is never emptied.
+TEST(BuildingPage, DeletingEveryBuildingReachesTheFile)
+{
+    Program p;
+    writeFixture(p.projectFile("bld/1bld.bls"), oneBuilding());
+    p.sql("UPDATE cotab SET BUILDINGFL = 'bld\\1bld.bld' WHERE RUNID = '    1'");
+    p.runbase().runCursor().reselect();
+    p.selectNode(Program::kBuildings);
+    ASSERT_EQ(buildRows(p), 1);
+    p.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    frmbuild->bldnav->press(DBNavigator::Button::Delete);
+    ASSERT_EQ(buildRows(p), 0);
+    frmbuild->JvPageControl1Exit();
+    p.selectNode(Program::kReceptors);
+    p.clickRunList(1);
+    p.clickRunList(0);
+    p.selectNode(Program::kBuildings);
+    EXPECT_EQ(buildRows(p), 0) << "they do not come back";
+    EXPECT_EQ(p.stored("BUILDINGFL").toString(), "");
+
+    writeFixture(p.projectFile("bld/2bld.bls"), "'refused'\r\n");
+    p.clickRunList(1);
+    EXPECT_EQ(buildRows(p), 0);
+    frmbuild->JvPageControl1Exit();
+    EXPECT_EQ(readAll(p.projectFile("bld/2bld.bls")), "'refused'\r\n") << "not the page's to empty";
+}
+
 TEST(BuildingPage, ImportsFromAFileAndNothingFromACancelledPicker)
 {
     Program p;
@@ -160,6 +190,8 @@ TEST_F(BpipPage, InputFileOfTheChosenStacks)
     EXPECT_EQ(p.runbase().Stack().rowCount(), 2) << "the page lists the point sources only";
 }
 
+// A run of new building dimensions retires the run's input file (kept as .bak when asked);
+// a failed run leaves it as it was and asks nothing.
 TEST_F(BpipPage, EveryEndCodeOfTheLibraryAndItsText)
 {
     programs.install("libCobbwell.so", "libCobbwell.so");
@@ -168,15 +200,16 @@ TEST_F(BpipPage, EveryEndCodeOfTheLibraryAndItsText)
     {
         const char* result;
         const char* message;
-        bool keepRunFile;
+        std::optional<Prompter::Answer> backup;
     };
     const Case kCases[] = {
-        {"0", "BPIP completed execution", true},
-        {"1", "BPIP returned error value:  Read Error on Input File", false},
-        {"2", "BPIP returned error value:  Memory Allocation Error", true},
-        {"3", "BPIP returned error value:  UTM Parameter Incorrect", false},
-        {"4", "BPIP returned error value:  Processing Error", false},
-        {"5", "BPIP returned error value:  Incorrect Switch Specified", false},
+        {"0", "BPIP completed execution", Prompter::Answer::Yes},
+        {"0", "BPIP completed execution", Prompter::Answer::No},
+        {"1", "BPIP returned error value:  Read Error on Input File", std::nullopt},
+        {"2", "BPIP returned error value:  Memory Allocation Error", std::nullopt},
+        {"3", "BPIP returned error value:  UTM Parameter Incorrect", std::nullopt},
+        {"4", "BPIP returned error value:  Processing Error", std::nullopt},
+        {"5", "BPIP returned error value:  Incorrect Switch Specified", std::nullopt},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.result);
@@ -184,15 +217,17 @@ TEST_F(BpipPage, EveryEndCodeOfTheLibraryAndItsText)
         QFile::remove(p.projectFile("runs/r1.bak"));
         writeFixture(p.projectFile("runs/r1.inp"), "CO STARTING\r\n");
         prompter.clear();
-        prompter.queueAnswer(c.keepRunFile ? Prompter::Answer::Yes : Prompter::Answer::No);
+        QStringList texts{c.message};
+        if (c.backup) {
+            prompter.queueAnswer(*c.backup);
+            texts << "Do you want to back up the present input file?";
+        }
         runBpip();
-        EXPECT_EQ(prompter.texts(), (QStringList{c.message, "Do you want to back up the present input file?"}));
+        EXPECT_EQ(prompter.texts(), texts);
         EXPECT_FALSE(p.window->StatusContains("BPIP is running"));
-        EXPECT_FALSE(QFile::exists(p.projectFile("runs/r1.inp")));
-        EXPECT_EQ(QFile::exists(p.projectFile("runs/r1.bak")), c.keepRunFile);
-        const bool succeeded = QString(c.result) == "0";
-        EXPECT_EQ(QFile::exists(p.projectFile("bld/1bld.out")), true)
-            << (succeeded ? "the new output" : "the earlier output is kept");
+        EXPECT_EQ(QFile::exists(p.projectFile("runs/r1.inp")), !c.backup) << "a failed run keeps the input";
+        EXPECT_EQ(QFile::exists(p.projectFile("runs/r1.bak")), c.backup == Prompter::Answer::Yes);
+        EXPECT_TRUE(QFile::exists(p.projectFile("bld/1bld.out"))) << "the new output, or the earlier one kept";
     }
     EXPECT_EQ(readAll(p.projectFile("bpiprun.cnt")), "bld/1bld.bld\r\nbld/1bld.out\r\nbld/1bld.sum\r\n");
 }
@@ -224,16 +259,39 @@ TEST_F(BpipPage, BusyMissingProgramAndMissingInput)
     EXPECT_EQ(prompter.texts(), QStringList{"Specified Building File does not exist: bld\\1bld.bld"});
 }
 
-TEST_F(BpipPage, ThePublicProgramAcceptsTheInputFile)
+namespace {
+
+// The page's runs through the public BPIPPRM when this machine has it, else the stand-in.
+class BpipPagePublic : public BpipPage
 {
-    const QString publicProgram = qEnvironmentVariable("BREVOLAN_BIN_DIR") + "/bpipprm";
-    if (!QFileInfo(publicProgram).isExecutable()) {
-        GTEST_SKIP() << "no BPIPPRM in the program folder " << publicProgram.toStdString();
-    }
-    QFile::link(publicProgram, QDir(programs.path()).filePath("bpipprm"));
-    p.env.prompter().clear();
-    p.env.prompter().queueAnswer(Prompter::Answer::No);
+};
+
+} // namespace
+
+TEST_F(BpipPagePublic, ItsOwnInputIsAcceptedAndARefusedOneKeepsTheRunFile)
+{
+    programs.installModel("bpipprm", "bpipprm_standin", "bpipprm");
+    ScriptedPrompter& prompter = p.env.prompter();
+    writeFixture(p.projectFile("runs/r1.inp"), "CO STARTING\r\n");
+    prompter.clear();
+    prompter.queueAnswer(Prompter::Answer::No);
     runBpip();
-    EXPECT_EQ(p.env.prompter().texts().first(), "BPIP completed execution");
-    EXPECT_TRUE(readAll(p.projectFile("bld/1bld.out")).contains("BUILDHGT"));
+    EXPECT_EQ(prompter.texts().first(), "BPIP completed execution");
+    const QByteArray output = readAll(p.projectFile("bld/1bld.out"));
+    for (const char* stack : {"P1", "P2"}) {
+        EXPECT_EQ(output.count(QByteArray("     SO BUILDHGT ") + QByteArray(stack).leftJustified(12)), 6) << stack;
+    }
+    EXPECT_FALSE(QFile::exists(p.projectFile("runs/r1.inp")));
+
+    writeFixture(p.projectFile("runs/r1.inp"), "CO STARTING\r\n");
+    QByteArray input = readAll(p.projectFile("bld/1bld.bld"));
+    writeFixture(p.projectFile("bld/1bld.bld"), input.replace("  2\r\n'P1", "  3\r\n'P1"));
+    prompter.clear();
+    runBpip();
+    ASSERT_EQ(prompter.texts().size(), 1) << "no backup question";
+    EXPECT_TRUE(prompter.texts().first().startsWith("BPIP returned error value:  The program ended with exit code 2."))
+        << prompter.texts().first().toStdString();
+    EXPECT_TRUE(prompter.texts().first().contains("Fortran runtime error: End of file"));
+    EXPECT_EQ(readAll(p.projectFile("runs/r1.inp")), "CO STARTING\r\n") << "the input as it was";
+    EXPECT_EQ(readAll(p.projectFile("bld/1bld.out")), output) << "the earlier output kept";
 }

@@ -1,3 +1,4 @@
+#include "buildings/blankreceptors.h"
 #include "buildings/recfrm.h"
 #include "buildings/receptors.h"
 #include "common/dbmaskedit.h"
@@ -99,6 +100,23 @@ TEST(ReceptorPageForm, CartesianGridUnlockedMadeShownAndBlanked)
     EXPECT_EQ(prompter.lastText(), "Total of 4 points have been removed");
     EXPECT_EQ(readAll(p.projectFile("rec/site.rca")).count('\n'), 12);
     EXPECT_EQ(readAll(p.projectFile("rec/site.bak")).count('\n'), 16);
+}
+
+// AERMOD computes a regular polar grid from its settings: blanking its .rpc would say points
+// went that AERMOD still computes.
+TEST(ReceptorPageForm, RegularPolarGridIsNotBlanked)
+{
+    Program p;
+    p.sql("UPDATE cotab SET GPNAME = 'site', BOUNDFIL = 'rec\\1bnd.bnd' WHERE RUNID = '    1'");
+    p.runbase().runCursor().reselect();
+    p.selectNode(Program::kReceptors);
+    writeFixture(p.projectFile("rec/1bnd.bnd"), kSquare300);
+    const QByteArray points = "     150.0     150.0\r\n";
+    writeFixture(p.projectFile("rec/site.rpc"), points);
+    frmreceptors->BlankReceptors2Click();
+    EXPECT_EQ(p.env.prompter().lastText(), regularPolarBlankingText());
+    EXPECT_EQ(readAll(p.projectFile("rec/site.rpc")), points);
+    EXPECT_FALSE(QFile::exists(p.projectFile("rec/site.bak")));
 }
 
 TEST(ReceptorPageForm, RegulatoryGridMadeAndOpened)

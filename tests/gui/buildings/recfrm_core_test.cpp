@@ -101,6 +101,23 @@ TEST(PointEditor, StoppedOrFailedLoadChangesNothing)
     EXPECT_EQ(CountGridPoints(db), 0);
 }
 
+// Terrain processing keeps its computed points in grids under "outgrid": the editor neither
+// shows, counts, saves nor deletes them.
+TEST(PointEditor, TerrainsRowsOfGridsAreNotTheEditors)
+{
+    ReceptorRun r;
+    const QSqlDatabase db = r.runbase->database();
+    r.sql("INSERT INTO grids (grid_id, x, y, z, h, f) VALUES ('outgrid', 9, 9, 9, 9, 9)");
+    const QString file = writeFixture(r.projectFile("rec/7dca.dca"), "1 2\r\n3 4\r\n");
+    ASSERT_TRUE(LoadGridFile(db, file, pointFileKind("dca")).ok);
+    EXPECT_EQ(CountGridPoints(db), 2);
+    ASSERT_TRUE(SaveGridFile(db, r.projectDir(), "rec\\7dca.dca", pointFileKind("dca")).written);
+    EXPECT_EQ(readAll(file).count('\n'), 2);
+    QString error;
+    ASSERT_TRUE(ClearGrids(db, error));
+    EXPECT_EQ(gridRows(r), QStringList{"outgrid 9 9 9 9 9"});
+}
+
 TEST(PointEditor, PointsToAndFromThePlantBase)
 {
     ReceptorRun r;

@@ -105,6 +105,9 @@ TEST(Googleearth, TemplateLinesCarryThePlant)
     EXPECT_EQ(lines, (QStringList{"<name>MILL.kml</name>", "<LookAt><longitude>-74.25</longitude>",
                                   "<latitude>40.5</latitude>", "<coordinates>-74.25,40.5,0</coordinates>",
                                   "<name>Other</name>"}));
+    // A plant id is text in an XML element: its markup characters are escaped.
+    EXPECT_EQ(plantKmlLines({"<name>plant.kml</name>"}, "A&B<1>", "40.5", "-74.25"),
+              QStringList{"<name>A&amp;B&lt;1&gt;.kml</name>"});
 }
 
 TEST_F(GoogleearthTest, StoredPositionMakesTheFileWithoutAsking)

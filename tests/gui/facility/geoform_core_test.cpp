@@ -251,16 +251,22 @@ TEST(GeoformKml, VerticesOfTheThreeFoldersInTheFirstVertexsZone)
     EXPECT_EQ(vertices.boundary[1].vertex, 2);
 }
 
-TEST(GeoformKml, CoordinateTextsTakenThreeValuesAtATime)
+// KML's rule: tuples separated by white space, the values of a tuple by commas, the
+// altitude optional.
+TEST(GeoformKml, PairsAndTriplesGiveTheSameVertices)
 {
     TestEnvironment env;
     struct Case { const char* coordinates; int vertices; const char* error; };
     const Case kCases[] = {
-        {"-74.5,40.0 -74.4,40.1", 1, ""},           // pairs without altitude are misread
-        {"\n  -74.5,40.0,0\n  -74.4,40.1,0\n", 2, ""},
-        {"-74.5", 0, "'-74.5' holds no latitude and longitude"},
+        {"-74.5,40.0 -74.4,40.1 -74.4,40.0 -74.5,40.1 -74.5,40.0", 5, ""},
+        {"\n  -74.5,40.0,0\n  -74.4,40.1,12.5\n -74.4,40.0,0 -74.5,40.1,0\t-74.5,40.0,0\n", 5, ""},
+        {"-74.5, 40.0, 0 -74.4,40.1", 2, ""}, // blanks beside a comma belong to the tuple
+        {"-74.5", 0, "'-74.5' is not a longitude,latitude[,altitude] tuple"},
+        {"-74.5,40.0,0,1", 0, "'-74.5,40.0,0,1' is not a longitude,latitude[,altitude] tuple"},
+        {" ", 0, "'' holds no latitude and longitude"},
         {"-74.5,forty,0", 0, "'forty' is not a valid floating point value"},
     };
+    std::vector<VertexRow> pairs;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.coordinates);
         const QByteArray kml = "<kml><Folder><name>BND</name><Placemark><name>B</name><LineString><coordinates>"
@@ -274,6 +280,15 @@ TEST(GeoformKml, CoordinateTextsTakenThreeValuesAtATime)
         EXPECT_EQ(int(vertices.boundary.size()), c.vertices);
         if (!isRead) {
             EXPECT_EQ(vertices.zone, -1); // left as it was
+        }
+        if (pairs.empty()) {
+            pairs = vertices.boundary;
+        } else if (c.vertices == 5) {
+            ASSERT_EQ(vertices.boundary.size(), pairs.size());
+            for (std::size_t i = 0; i < pairs.size(); ++i) {
+                EXPECT_EQ(vertices.boundary[i].x, pairs[i].x);
+                EXPECT_EQ(vertices.boundary[i].y, pairs[i].y);
+            }
         }
     }
 }

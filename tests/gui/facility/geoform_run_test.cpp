@@ -3,8 +3,10 @@
 
 #include "facility/geoform_core.h"
 
+#include "buildings/buildingfile.h"
 #include "buildings/receptorfile.h"
 #include "common/numbertext.h"
+#include "common/textfilereader.h"
 #include "projectdb/boundquery.h"
 #include "projectdb/cobase.h"
 
@@ -234,6 +236,32 @@ TEST_F(GeoformRunTest, BuildingFileOfTieredAndPlainBuildings)
     EXPECT_EQ(lines[11], "  4    10.0");
     EXPECT_EQ(lines[16], "'B2      '   1     0.0");
     EXPECT_EQ(lines.last(), "");
+}
+
+// Placemark names are free text: a long name keeps the 8 characters BPIPPRM reads (and the
+// message says so), an apostrophe stays in the name; the building page reads both back.
+TEST_F(GeoformRunTest, BuildingNamesBpipprmAndTheBuildingFileCanHold)
+{
+    std::vector<VertexRow> rows;
+    for (const char* name : {"Main Building_T1", "Main Building_T2", "O'HARE"}) {
+        for (const VertexRow& corner : vertices.buildings) {
+            if (corner.name == "B2") {
+                rows.push_back({{}, name, corner.vertex, corner.x, corner.y});
+            }
+        }
+    }
+    ASSERT_TRUE(SaveBuildingFile(project, kRunId, rows));
+    const QString path = QDir(project).filePath("bld/7bld.bls");
+    EXPECT_EQ(env.prompter().lastText(), "Building Data for 2 buildings written to file " + path
+                                             + "\nBPIPPRM reads 8 characters of a building name: Main Building as Main Bui.");
+    QStringList lines;
+    ASSERT_TRUE(readTextLines(path, lines));
+    const BuildingFileContent read = readBuildingDefinition(lines);
+    ASSERT_EQ(read.status, BuildingFileContent::Status::Complete) << read.message.toStdString();
+    ASSERT_EQ(read.buildings.size(), 2);
+    EXPECT_EQ(read.buildings[0].name, "Main Bui");
+    EXPECT_EQ(read.buildings[0].tiers.size(), 2);
+    EXPECT_EQ(read.buildings[1].name, "O'HARE  ");
 }
 
 TEST_F(GeoformRunTest, BoundaryFileRepeatsTheRingsFirstVertex)

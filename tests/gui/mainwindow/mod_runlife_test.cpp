@@ -10,7 +10,10 @@
 #include "projectdb/DatabaseLogin.h"
 #include "qtprinters.h"
 #include "runbasefixture.h"
+#include "../runs/programfolder.h"
+#include "../runs/runpagefixture.h"
 #include "runs/aersubmit.h"
+#include "runs/aersubmit_core.h"
 #include "testenvironment.h"
 
 #include <QAction>
@@ -28,6 +31,7 @@
 #include <QSqlTableModel>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -227,22 +231,55 @@ TEST_F(RunLifeWindowTest, NamesAndFilesThatCannotBeUsedAreRefused)
 {
     openSite();
     writeFixture(project() + "/runs/kept.inp", "old input");
+    window->currentPlantId = "SITE";
+    const QStringList runFiles = QDir(project() + "/runs").entryList(QDir::Files);
+    // OK refused, then the dialog left another way: its close box (reject) or Escape.
+    const auto refusedThenLeft = [](const QString& name, const QString& plant, bool byEscape) {
+        return [=](QDialog& dialog) {
+            auto& form = dynamic_cast<TEnfieldform&>(dialog);
+            form.FormActivate();
+            if (!name.isNull()) {
+                form.EntryField->setText(name);
+            }
+            form.cbxPlant->setEditText(plant);
+            form.OKbuttonClick();
+            if (byEscape) {
+                QTest::keyClick(&form, Qt::Key_Escape);
+            } else {
+                form.reject();
+            }
+        };
+    };
+    const QString plantRefusal = "Could not create plant record! Error returned plant base is read-only";
     struct Case
     {
+        const char* what;
         DialogStep dialog;
         std::vector<Prompter::Answer> answers;
         QStringList texts;
     };
     const Case kCases[] = {
-        {[](QDialog& d) { dynamic_cast<TEnfieldform&>(d).CancelbuttonClick(); }, {}, {}},
-        {[](QDialog& d) { dynamic_cast<TEnfieldform&>(d).FormActivate(); }, {},
+        {"cancelled", [](QDialog& d) { dynamic_cast<TEnfieldform&>(d).CancelbuttonClick(); }, {}, {}},
+        {"closed", [](QDialog& d) { dynamic_cast<TEnfieldform&>(d).FormActivate(); }, {},
          {"Incorrect Run Specification"}},
-        {newRunDialog("/tmp/x", "P1"), {}, {"You specified an invalid run name"}},
-        {newRunDialog("r3", "P1"), {}, {"This run name exists! Select another name."}},
-        {newRunDialog("kept", "P1"), {Prompter::Answer::No},
+        {"no plant, then closed", refusedThenLeft("later", "", false), {},
+         {"Plant Name (up to 12 characters) must be selected or a new one entered!",
+          "Incorrect Run Specification"}},
+        {"plant record refused, then Escape", refusedThenLeft("later", "NEWPLANT", true), {},
+         {plantRefusal, "Incorrect Run Specification"}},
+        // The prompt the command puts into the field is no run name.
+        {"the prompt left as the name, then closed", refusedThenLeft({}, "P1", false), {},
+         {"You must specify a run name", "Incorrect Run Specification"}},
+        {"outside folder", newRunDialog("/tmp/x", "P1"), {}, {"You specified an invalid run name"}},
+        {"name in use", newRunDialog("r3", "P1"), {}, {"This run name exists! Select another name."}},
+        {"file kept", newRunDialog("kept", "P1"), {Prompter::Answer::No},
          {"Input file by this name exists. Overwrite existing file?"}},
     };
+    QSqlQuery trigger(window->Runbase->database());
+    ASSERT_TRUE(trigger.exec("CREATE TEMP TRIGGER readonly BEFORE INSERT ON plant.plant WHEN NEW.ID = 'NEWPLANT' "
+                             "BEGIN SELECT RAISE(ABORT, 'plant base is read-only'); END"));
     for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
         env.prompter().clear();
         for (const Prompter::Answer answer : c.answers) {
             env.prompter().queueAnswer(answer);
@@ -250,8 +287,10 @@ TEST_F(RunLifeWindowTest, NamesAndFilesThatCannotBeUsedAreRefused)
         steps = {c.dialog};
         window->NewClick();
         EXPECT_EQ(env.prompter().texts(), c.texts);
-        EXPECT_EQ(runIds().size(), 4);
+        EXPECT_EQ(runIds(), (QStringList{"    1", "    2", "    3", "    4"}));
         EXPECT_EQ(window->currentRunId, "    1");
+        EXPECT_EQ(window->currentPlantId, "SITE");
+        EXPECT_EQ(QDir(project() + "/runs").entryList(QDir::Files), runFiles);
     }
     EXPECT_EQ(readAll(project() + "/runs/kept.inp"), "old input");
 }
@@ -313,6 +352,8 @@ TEST_F(RunLifeWindowTest, TheBrowserListsTheSourcesOfTheRunChosenAndInsistsOnAPi
              })};
     window->copyFromRunId = "    3"; // an earlier pick must not be copied
     window->NewClick();
+    EXPECT_EQ(env.prompter().lastText(), "No run was picked, so nothing was copied: the new run "
+                                         "runs\\copy.inp holds the defaults of a new run.");
     EXPECT_EQ(window->currentRunId, "    5");
     EXPECT_TRUE(window->copyFromRunId.isEmpty());
     EXPECT_TRUE(sourcesOf("    5").isEmpty());
@@ -351,6 +392,20 @@ TEST_F(RunLifeWindowTest, ReadingAnInputFileFillsTheNewRunOrOffersToDeleteIt)
                            "This will permanently remove the run information and source records "
                            "for Run ID     6.  runs\\badfile.inp\n\nDo you want to continue?",
                            "Run     6  runs\\badfile.inp was successfully deleted!"}));
+    EXPECT_EQ(runIds().size(), 5);
+    EXPECT_EQ(window->currentRunId, "    5");
+
+    // A file with a line the run cannot hold: its notice answered No keeps nothing, the run
+    // made for it included, without a further question.
+    QByteArray withRoad = readAll(demo);
+    withRoad.replace("   SRCGROUP ALL", "   LOCATION ROAD1 RLINEXT 0 0 1 100 0 1\n   SRCGROUP ALL");
+    const QString roadInput = writeFixture(project() + "/runs/withroad.inp", withRoad);
+    env.prompter().clear();
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    steps = {readDialog("road", roadInput)};
+    window->NewClick();
+    EXPECT_TRUE(env.prompter().texts().last().startsWith("The run has no place for what these lines"))
+        << env.prompter().texts().join('|').toStdString();
     EXPECT_EQ(runIds().size(), 5);
     EXPECT_EQ(window->currentRunId, "    5");
 
@@ -435,6 +490,78 @@ TEST_F(RunLifeWindowTest, DeletingARunMakesTheFollowingOneCurrent)
     env.prompter().clear();
     window->DeleteClick();
     EXPECT_TRUE(env.prompter().texts().isEmpty());
+}
+
+// A run held open by the maker's AERMOD stand-in: deleting or resetting it is refused before
+// any question, and a run created meanwhile takes the next number, so the run's end is
+// recorded on the run that ran and on no other.
+TEST_F(RunLifeWindowTest, ARunningRunIsNeitherDeletedNorResetAndKeepsItsEndToItself)
+{
+    openSite();
+    QSqlQuery query(window->Runbase->database());
+    ASSERT_TRUE(query.exec("UPDATE cotab SET POLLUTID = 'MULTIU', BASEFILE = 'base.nc1' WHERE RUNID = '    2'"));
+    ASSERT_TRUE(window->Runbase->openView(window->Runbase->Cotab()));
+    ProgramFolder programs(env);
+    programs.install("tessock_standin", "Tessock_A19191");
+    window->programDir = programs.path();
+    StandinSwitches held{{"STANDIN_RUN_MS", "60000"}};
+    for (int run = 1; run <= 4; ++run) {
+        writeFixture(project() + QString("/runs/r%1.inp").arg(run), runFileText());
+    }
+    writeFixture(project() + "/base.nc1", "base result");
+    const auto refusal = [](const char* runId, const char* action) {
+        return QString("Run %1 cannot be %2 while its AERMOD run is in progress. Wait until it has ended.")
+            .arg(runId, action);
+    };
+    struct Case
+    {
+        const char* what;
+        int row; // of the run launched
+        std::function<void()> act;
+        QStringList texts;
+        QStringList runIds;
+        QStringList keptFiles;
+    };
+    const Case kCases[] = {
+        {"Delete Run", 2, [this] { window->DeleteClick(); }, {refusal("    3", "deleted")},
+         {"    1", "    2", "    3", "    4"}, {"runs/r3.inp"}},
+        {"Reset Run", 1, [this] { window->ResetRunClick(); }, {refusal("    2", "reset")},
+         {"    1", "    2", "    3", "    4"}, {"runs/r2.inp", "base.nc1"}},
+        {"Create New Run beside the highest run",
+         3,
+         [this] {
+             steps = {newRunDialog("extra", "P1")};
+             window->NewClick();
+         },
+         {},
+         {"    1", "    2", "    3", "    4", "    5"},
+         {"runs/r4.inp"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(query.exec("UPDATE cotab SET LastRunEnd = NULL, LastSuccessfulRun = NULL"));
+        ASSERT_TRUE(window->Runbase->openView(window->Runbase->Cotab()));
+        selectRun(c.row);
+        const QString launched = window->currentRunId;
+        env.prompter().queueAnswer(Prompter::Answer::No); // a real run
+        aersubmit->runaermodClick();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QFile::exists(project() + "/runs/1/aererror.log"); }, 20000));
+        env.prompter().clear();
+
+        c.act();
+        EXPECT_EQ(env.prompter().texts(), c.texts);
+        EXPECT_EQ(runIds(), c.runIds);
+        for (const QString& file : c.keptFiles) {
+            EXPECT_TRUE(QFileInfo::exists(project() + "/" + file)) << file.toStdString();
+        }
+        EXPECT_TRUE(value("SELECT group_concat(RUNID) FROM cotab WHERE LastSuccessfulRun IS NOT NULL").isNull());
+
+        aersubmit->runState().processThreads[0]->terminate();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !aersubmit->HasRunningProcess(); }, 20000));
+        window->Timer1Timer();
+        EXPECT_FALSE(window->aermodRunning);
+        EXPECT_EQ(value("SELECT group_concat(RUNID) FROM cotab WHERE LastRunEnd IS NOT NULL"), launched);
+    }
 }
 
 TEST_F(RunLifeWindowTest, ResetMarksAMultiRunAsNotRunAfterItsQuestions)
@@ -639,8 +766,9 @@ TEST_F(RunLifeWindowTest, TheReadmeWalkReadsTheDemoRunAndWritesItsInput)
     })};
     window->NewClick();
     ASSERT_EQ(window->currentRunId, "    1");
+    // The import brought the meteorology beside the input into the project.
     for (const char* file : {"aermet2.sfc", "aermet2.pfl"}) {
-        QFile::copy(demo + file, window->projectDir + "/met/" + file);
+        EXPECT_EQ(readAll(window->projectDir + "/met/" + file), readAll(demo + file)) << file;
     }
     for (int node = 0; node < 7; ++node) {
         window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(node));

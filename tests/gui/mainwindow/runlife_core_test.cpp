@@ -113,6 +113,43 @@ TEST_F(RunLifeTest, NewRunsTakeTheNextNumberAndTheDefaults)
     EXPECT_TRUE(row.value("LastSuccessfulRun").isNull());
 }
 
+// A run whose row is gone while its job still runs keeps its RUNID: the job's stamps and
+// results would land on a new run of that number.
+TEST_F(RunLifeTest, NewRunsTakeNoNumberThatRunningWorkHolds)
+{
+    addRun(*base, "    3");
+    QString runId;
+    EXPECT_EQ(createRun(db(), {"runs\\a.inp", "A18081", "P", {"    7", "    2"}}, runId), "");
+    EXPECT_EQ(runId, "    8");
+    EXPECT_EQ(createRun(db(), {"runs\\b.inp", "A18081", "P", {"    2"}}, runId), "");
+    EXPECT_EQ(runId, "    9");
+}
+
+TEST(RunLife, ARunHeldByRunningWorkIsRefusedWithWhatHoldsIt)
+{
+    const QList<RunHold> holds = {{"    2", "its AERMOD run"}, {"    5", "a scenario run of it"}};
+    struct Case
+    {
+        const char* runId;
+        const char* action;
+        const char* refusal;
+    };
+    const Case kCases[] = {
+        {"    2", "deleted",
+         "Run     2 cannot be deleted while its AERMOD run is in progress. Wait until it has ended."},
+        {"    5", "reset",
+         "Run     5 cannot be reset while a scenario run of it is in progress. Wait until it has "
+         "ended."},
+        {"    3", "deleted", ""},
+        {"2", "deleted", ""}, // RUNIDs are compared as stored
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.runId);
+        EXPECT_EQ(heldRunRefusal(holds, c.runId, c.action), c.refusal);
+    }
+    EXPECT_EQ(heldRunRefusal({}, "    2", "deleted"), "");
+}
+
 TEST_F(RunLifeTest, AFailedInsertAddsNoRun)
 {
     run("CREATE TRIGGER refuse BEFORE INSERT ON cotab BEGIN SELECT RAISE(ABORT, 'full'); END");
@@ -167,8 +204,9 @@ TEST_F(RunLifeTest, CopyingOptionsCopiesTheOptionColumnsOnly)
         "DBGFL2", "DBGFL3", "LastRunStart", "LastRunEnd", "LastSuccessfulRun",
         "LastSuccessfulModel"};
     ASSERT_EQ(notCopied.size(), 65);
-    ASSERT_EQ(cotabColumns().size(), 233);
-    EXPECT_EQ(copiedRunColumns().size(), 167);
+    // The columns added for imported input files are options of the run, copied with it.
+    ASSERT_EQ(cotabColumns().size(), 233 + qsizetype(kAddedCotabColumns.size()));
+    EXPECT_EQ(copiedRunColumns().size(), 167 + qsizetype(kAddedCotabColumns.size()));
 
     addRun(*base, "    7");
     QStringList assignments;
@@ -227,6 +265,12 @@ protected:
             addSource("    3", id);
         }
         run("INSERT INTO depos (RUNID, DA, GDS12, GDL36) VALUES ('    3', 0.5, 3, 4)");
+        // What an imported input file gave the run beyond the columns.
+        run("UPDATE source SET FLATSRC = 1 WHERE RUNID = '    3' AND SRCID = 'S1'");
+        run("INSERT INTO srcbuild (RUNSRCID, KEYWORD, BVALUES) SELECT RUNSRCID, 'BUILDHGT', '36*10' "
+            "FROM source WHERE RUNID = '    3' AND SRCID = 'S1'");
+        run("INSERT INTO srcgroup (RUNID, GRPID, MEMBER) VALUES ('    3', 'G2', 'S1')");
+        run("INSERT INTO keyline (RUNID, PATHWAY, KEYWORD, PARAMS) VALUES ('    3', 'ME', 'DAYRANGE', '1-10')");
         writeFixture(projectFile("bld/3bld.bld"), "'building'\r\n");
         writeFixture(projectFile("rec/old.dca"), "dca");
         writeFixture(projectFile("rec/old.dpl"), "dpl");
@@ -265,6 +309,11 @@ TEST_F(RunCopyTest, ACopyTakesOptionsPickedSourcesDepositionAndFiles)
               2);
     EXPECT_EQ(value("SELECT DA || '/' || GDS12 || '/' || GDL36 FROM depos WHERE RUNID = '    4'"),
               "0.5/3/4");
+    EXPECT_EQ(value("SELECT SRCID || '/' || FLATSRC || '/' || KEYWORD || '/' || BVALUES FROM srcbuild "
+                    "JOIN source USING (RUNSRCID) WHERE RUNID = '    4'"),
+              "S1/1/BUILDHGT/36*10");
+    EXPECT_EQ(value("SELECT GRPID || '/' || MEMBER FROM srcgroup WHERE RUNID = '    4'"), "G2/S1");
+    EXPECT_EQ(value("SELECT KEYWORD || ' ' || PARAMS FROM keyline WHERE RUNID = '    4'"), "DAYRANGE 1-10");
     const QSqlRecord row = runRow(target);
     const std::pair<const char*, const char*> kExpected[] = {
         {"EMILBL", "LB/HR"}, {"PLANT", "PLANT1"}, {"BUILDINGFL", "bld\\4bld.bld"},
@@ -278,6 +327,22 @@ TEST_F(RunCopyTest, ACopyTakesOptionsPickedSourcesDepositionAndFiles)
     EXPECT_EQ(readAll(projectFile("rec/4dca.dca")), "dca");
     EXPECT_EQ(readAll(projectFile("rec/4dpl.dpl")), "dpl");
     EXPECT_FALSE(QFileInfo::exists(projectFile("rec/4bnd.bnd")));
+}
+
+// A receptor file left by a deleted run of the new RUNID, named by the copied run: the
+// copy must not remove it before reading it.
+TEST_F(RunCopyTest, AReceptorFileThatBearsTheNewNameStaysAsTheCopy)
+{
+    run("UPDATE cotab SET GDCFILNAM = 'rec\\4dca.dca' WHERE RUNID = '    3'");
+    writeFixture(projectFile("rec/4dca.dca"), "kept receptors");
+    writeFixture(projectFile("rec/4dpl.dpl"), "left by a deleted run");
+    writeFixture(projectFile("rec/4bnd.bnd"), "left by a deleted run"); // its source is gone
+    EXPECT_EQ(copy({"S1"}).error, "");
+    EXPECT_EQ(runRow(target).value("GDCFILNAM").toString(), "rec\\4dca.dca");
+    EXPECT_EQ(readAll(projectFile("rec/4dca.dca")), "kept receptors");
+    EXPECT_EQ(readAll(projectFile("rec/4dpl.dpl")), "dpl");
+    EXPECT_FALSE(QFileInfo::exists(projectFile("rec/4bnd.bnd")));
+    EXPECT_FALSE(QFileInfo::exists(projectFile("rec/4dca.dca.copying")));
 }
 
 TEST_F(RunCopyTest, AMissingBuildingInputKeepsTheNewRunWithoutOne)
@@ -347,6 +412,10 @@ protected:
             run("INSERT INTO mcrun (mcrunChemical, mcrunser, mcrunRunID) VALUES ('C', '1', '"
                 + id + "')");
             run("INSERT INTO mcstack (mcstackMCRUNID) VALUES (last_insert_rowid())");
+            run("INSERT INTO srcbuild (RUNSRCID, KEYWORD, BVALUES) SELECT RUNSRCID, 'BUILDHGT', '36*10' "
+                "FROM source WHERE RUNID = '" + id + "' AND SRCID = 'S1'");
+            run("INSERT INTO srcgroup (RUNID, GRPID, MEMBER) VALUES ('" + id + "', 'G2', 'S2')");
+            run("INSERT INTO keyline (RUNID, PATHWAY, KEYWORD, PARAMS) VALUES ('" + id + "', 'ME', 'DAYRANGE', '1-10')");
         }
         run("INSERT INTO grids (grid_id, x, y) VALUES ('G', 1, 2)");
     }
@@ -368,7 +437,10 @@ protected:
               "WHERE mrunRunID = '" + runId + "'",
               "SELECT COUNT(*) FROM mcrun WHERE mcrunRunID = '" + runId + "'",
               "SELECT COUNT(*) FROM mcstack JOIN mcrun ON mcstackMCRUNID = mcrunID "
-              "WHERE mcrunRunID = '" + runId + "'"}) {
+              "WHERE mcrunRunID = '" + runId + "'",
+              "SELECT COUNT(*) FROM srcbuild WHERE RUNSRCID IN " + bySource,
+              "SELECT COUNT(*) FROM srcgroup WHERE RUNID = '" + runId + "'",
+              "SELECT COUNT(*) FROM keyline WHERE RUNID = '" + runId + "'"}) {
             counts << value(statement).toInt();
         }
         return counts;
@@ -383,7 +455,7 @@ protected:
     }
 };
 
-const QList<int> kRunRows = {1, 2, 2, 2, 2, 1, 1, 1, 1, 1};
+const QList<int> kRunRows = {1, 2, 2, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1};
 
 } // namespace
 

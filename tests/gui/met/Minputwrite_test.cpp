@@ -81,22 +81,26 @@ TEST(Minputwrite, MissingPathwaysWriteNothingAndKeepTheOldFile)
     TestEnvironment env;
     const QString path = writeFixture(env.filePath("old.inp"), "old\r\n");
     using Change = void (*)(AermetJob&);
-    const Change kMissing[] = {
-        [](AermetJob& j) { j.metprep.freqsect.clear(); },
-        [](AermetJob& j) { j.metprep.numsect.clear(); },
-        [](AermetJob& j) { j.metprep.start.clear(); },
-        [](AermetJob& j) { j.upperair.start.clear(); },
-        [](AermetJob& j) { j.upperair.siteid.clear(); },
-        [](AermetJob& j) { j.surface.siteid.clear(); },
-        [](AermetJob& j) { j.surface.start.clear(); },
+    const QString setup = "The job set-up lacks its frequency of change, number of sectors or start date.";
+    const QString upperAir = "The upper air data lack their station id or start date.";
+    const QString surface = "The surface data lack their station id or start date.";
+    const std::pair<Change, QString> kMissing[] = {
+        {[](AermetJob& j) { j.metprep.freqsect.clear(); }, setup},
+        {[](AermetJob& j) { j.metprep.numsect.clear(); }, setup},
+        {[](AermetJob& j) { j.metprep.start.clear(); }, setup},
+        {[](AermetJob& j) { j.upperair.start.clear(); }, upperAir},
+        {[](AermetJob& j) { j.upperair.siteid.clear(); }, upperAir},
+        {[](AermetJob& j) { j.surface.siteid.clear(); }, surface},
+        {[](AermetJob& j) { j.surface.start.clear(); }, surface},
     };
-    for (const Change change : kMissing) {
+    for (const auto& [change, reason] : kMissing) {
         AermetJob job = upperAirSurfaceJob();
         change(job);
         const MetInputResult result = WriteMetInput(job, requestFor(job, path));
         EXPECT_FALSE(result.written);
-        EXPECT_TRUE(result.error.isEmpty());
+        EXPECT_EQ(result.error, reason);
         EXPECT_EQ(readAll(path), "old\r\n");
+        EXPECT_EQ(writeFailureText(path, result), "Could not write the data\n" + path + "\n" + reason);
     }
 
     AermetJob job = upperAirSurfaceJob();
@@ -125,9 +129,9 @@ TEST(Minputwrite, LinesFollowTheirConditions)
     job.upperair.nomiss[1] = "UAWS"; // entry 1 empty: no line
     const QStringList lines = linesOf(job);
 
-    EXPECT_TRUE(lines.contains("  LOCATION  14735  42.75N  73.80W  0"));
+    EXPECT_TRUE(lines.contains("  LOCATION  14735  42.70N  73.83W  0  93"));
     EXPECT_TRUE(lines.contains("  LOCATION  14735  42.75N  73.80W  5  85"));
-    EXPECT_TRUE(lines.filter("SURF14735.ISH").isEmpty());
+    EXPECT_TRUE(lines.filter("sf14735.ish").isEmpty());
     EXPECT_TRUE(lines.contains("  METHOD    REFLEVEL  SUBNWS")); // no onsite data
     EXPECT_TRUE(lines.contains("  XDATES    10/01/01  TO  "));
     EXPECT_TRUE(lines.contains("  AERSURF   FIRST.OUT"));
@@ -166,11 +170,14 @@ TEST(Minputwrite, ReadRecordsOverTwentyVariablesTakeTwoLines)
 
 TEST(Minputwrite, DatesAreNormalisedInTheRecord)
 {
+    // AERMET takes four-digit years only, in every pathway and stage.
     AermetJob written = upperAirSurfaceJob();
     QString error;
-    metInputLines(written, requestFor(written, {}), error);
-    EXPECT_EQ(written.upperair.start, "10/01/01");
-    EXPECT_EQ(written.upperair.end, "10/12/31");
+    const QStringList stages = *metInputLines(written, requestFor(written, {}), error);
+    EXPECT_EQ(written.upperair.start, "2010/01/01");
+    EXPECT_EQ(written.upperair.end, "2010/01/02");
+    EXPECT_EQ(stages.filter("  XDATES    2010/01/01  TO  2010/01/02").size(), 4);
+    EXPECT_TRUE(stages.filter(QRegularExpression("XDATES +\\d\\d/")).isEmpty());
 
     AermetJob single = progJob();
     const QStringList lines = *metInputLines(single, requestFor(single, {}), error);
@@ -222,10 +229,11 @@ TEST(Minputwrite, FileNamesWithABlankAreQuotedAndReadBackWhole)
     {
         const char* stored;
         const char* field;
-        const char* readBack; // unquoted fields are read upper-cased
+        const char* readBack;
     };
+    // Names keep their case: on Linux another case names another file.
     const Name kNames[] = {{"my data/x.dat", "\"my data/x.dat\"", "my data/x.dat"},
-                           {"data/x.dat", "data/x.dat", "DATA/X.DAT"}};
+                           {"data/x.dat", "data/x.dat", "data/x.dat"}};
     TestEnvironment env;
     const QString path = env.filePath("blank.inp");
     for (const Case& c : kCases) {
@@ -243,4 +251,19 @@ TEST(Minputwrite, FileNamesWithABlankAreQuotedAndReadBackWhole)
             EXPECT_EQ(c.name(read).toStdString(), name.readBack);
         }
     }
+}
+
+TEST(Minputwrite, OnsiteRangesNameAMultiLevelVariableByItsLetters)
+{
+    // AERMET refuses "RANGE TT01": a variable measured at every height takes one range.
+    AermetJob job = onsiteJob();
+    job.onsite.range[2] = {"DT01", "-2", "5", true, "9"};
+    job.onsite.range[3] = {"WS03", "0", "50", true, "999"};
+    job.surface.range[1] = {"TT01", "-30", "35", true, "99"};
+    const QStringList lines = linesOf(job);
+    const qsizetype onsite = lines.indexOf("ONSITE");
+    EXPECT_EQ(lines.mid(onsite).filter("  RANGE     "),
+              QStringList({"  RANGE     TT  -30  <  35  99", "  RANGE     DT01  -2  <  5  9",
+                           "  RANGE     WS  0  <  50  999"}));
+    EXPECT_TRUE(lines.mid(0, onsite).contains("  RANGE     TT01  -30  <  35  99")); // not onsite
 }

@@ -2,6 +2,7 @@
 // the submission page with the AERMET stand-in, and the utilities' console.
 
 #include "met/aermet.h"
+#include "runs/modelprograms.h"
 
 #include "../runs/programfolder.h"
 #include "common/modal.h"
@@ -19,6 +20,7 @@
 #include "met/metupper.h"
 #include "met/runlist.h"
 #include "projectdb/FileDisp.h"
+#include "metjobfixture.h"
 #include "metwalk.h"
 #include "testenvironment.h"
 
@@ -26,10 +28,13 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -50,8 +55,14 @@ protected:
     ~AermetWindowTest() override { installModalHandler({}); }
 
     void selectNode(int node) { window.ctJob->setCurrentItem(window.ctJob->topLevelItem(node)); }
-    QWidget* shownPage() const { return window.pcJob->currentWidget(); }
+    QWidget* shownPage() const { return window.currentPage(); }
     QString mruns(const QString& name) const { return main.projectDir + "/mruns/" + name; }
+    // The data files in the job folder, named by the paths the file dialog gives.
+    TypedFiles dataFiles() const
+    {
+        EXPECT_TRUE(copyMetData(main.projectDir + "/mruns"));
+        return {mruns("ua14735.fsl"), mruns("sf14735.ish")};
+    }
 
     // Each modal dialog of the given type is answered by the handler.
     template <typename Dialog>
@@ -75,17 +86,23 @@ protected:
 
 } // namespace
 
-TEST_F(AermetWindowTest, TreeWaitsForAJob)
+TEST_F(AermetWindowTest, TreeShowsThePagesBeforeAJobIsSaved)
 {
     EXPECT_EQ(window.chooserFolder, main.projectDir + "/mruns");
     EXPECT_TRUE(QFileInfo(main.projectDir + "/mruns").isDir());
     EXPECT_EQ(window.ctJob->topLevelItemCount(), 7);
     EXPECT_EQ(window.ctJob->topLevelItem(1)->text(0), "    Upper Air Data");
-    selectNode(1);
-    EXPECT_EQ(shownPage(), window.metjob);
     window.metjob->edrunfile->setText("typed.inp");
-    selectNode(2);
-    EXPECT_EQ(shownPage(), window.metjob); // the tree looks at the record, not the page
+    const QWidget* kPages[] = {window.metupper, window.metsurface, window.metonsite, window.metsubmit,
+                               window.metstatus, window.metjob};
+    const int kNodes[] = {1, 2, 3, 4, 5, 0};
+    for (int i = 0; i < 6; ++i) {
+        selectNode(kNodes[i]);
+        EXPECT_EQ(shownPage(), kPages[i]) << kNodes[i];
+    }
+    // Nothing is posted before Save Data: the typed run file stays on its page.
+    EXPECT_EQ(window.job.jobid.Frunfile, "");
+    EXPECT_EQ(window.metjob->edrunfile->text(), "typed.inp");
     window.createnewrunClick();
     EXPECT_TRUE(env.prompter().texts().isEmpty());
 }
@@ -120,6 +137,7 @@ TEST_F(AermetWindowTest, NewUserSavesReopensAndFindsEveryValue)
     EXPECT_TRUE(window.metupper->cbmodify->isChecked());
     EXPECT_TRUE(window.metsurface->cbmodify->isChecked());
     EXPECT_EQ(window.metsurface->edelev->text(), "85");
+    EXPECT_EQ(window.metupper->edelev->text(), "93");
     EXPECT_EQ(window.metjob->cbwindir->currentText(), "RANDOM");
     EXPECT_EQ(window.metjob->dtend->date(), QDate(2010, 1, 2));
     EXPECT_EQ(window.job.metprep.sector[0].end, "360");
@@ -131,6 +149,8 @@ TEST_F(AermetWindowTest, NewUserSavesReopensAndFindsEveryValue)
     EXPECT_TRUE(input.startsWith("**Met Control for Power plant 2  A19191 Created by Brevolan on: "));
     EXPECT_TRUE(input.contains("\r\n  SECTOR    1 0  360\r\n"));
     EXPECT_TRUE(input.contains("\r\n  DATA      SURF.ISH  ISHD  ASOS\r\n"));
+    EXPECT_TRUE(input.contains("\r\n  LOCATION  14735  42.70N  73.83W  5  93\r\n"));
+    EXPECT_TRUE(input.contains("\r\n  XDATES    2010/01/01  TO  2010/01/02\r\n"));
 
     // Open Existing Run reads the file back through the chooser.
     env.prompter().queueAnswer(Prompter::Answer::No);
@@ -151,11 +171,14 @@ TEST_F(AermetWindowTest, WritingCommandsReportTheirOutcome)
 {
     window.job.jobid.Frunfile = "site1.inp";
     window.createinputClick();
-    EXPECT_EQ(env.prompter().lastText(), "Could not write the data");
+    EXPECT_EQ(env.prompter().lastText(), "Could not write the data\n" + mruns("site1.inp")
+                                             + "\nThe job set-up lacks its frequency of change, number of "
+                                               "sectors or start date.");
     EXPECT_FALSE(QFileInfo::exists(mruns("site1.inp")));
+    env.prompter().clear();
 
     window.viewinputClick(); // no file: no message
-    EXPECT_EQ(env.prompter().texts().size(), 1);
+    EXPECT_TRUE(env.prompter().texts().isEmpty());
 
     env.prompter().queueFiles({});
     window.retrievedataClick();
@@ -259,7 +282,7 @@ TEST_F(AermetWindowTest, StatusPageShowsTheStages)
 
 TEST_F(AermetWindowTest, StagesRunThroughTheStandIn)
 {
-    typeJob(window);
+    typeJob(window, dataFiles());
     defineSectors(window);
     window.savedataClick();
     selectNode(1);
@@ -294,7 +317,7 @@ TEST_F(AermetWindowTest, StagesRunThroughTheStandIn)
     EXPECT_TRUE(recordedStarts(record)[0].startsWith("Hovard_A19191|" + main.projectDir));
 
     const QByteArray surface = readAll(main.projectDir + "/site1.sfc");
-    EXPECT_TRUE(surface.contains("UA_ID:    14735  SF_ID:    14735"));
+    EXPECT_TRUE(surface.contains("UA_ID: 14735     SF_ID: 14735     OS_ID:         ")) << surface.left(300).toStdString();
     EXPECT_EQ(surface.count('\n'), 1 + 48);
 
     selectNode(5);
@@ -315,9 +338,9 @@ TEST_F(AermetWindowTest, StagesRunThroughTheStandIn)
     EXPECT_EQ(env.prompter().lastText(), "Files already exist. Overwrite the files?");
 }
 
-TEST_F(AermetWindowTest, SingleStepRunsThePublicProgramWithTheInputFile)
+TEST_F(AermetWindowTest, SingleStepRunsTheWholeInputFile)
 {
-    typeJob(window);
+    typeJob(window, dataFiles());
     defineSectors(window);
     window.savedataClick();
     selectNode(0);
@@ -329,7 +352,8 @@ TEST_F(AermetWindowTest, SingleStepRunsThePublicProgramWithTheInputFile)
     EXPECT_TRUE(submit.JvLabel2->isHidden());
 
     submit.producemodelfilesClick();
-    EXPECT_EQ(env.prompter().lastText(), "This aermet executable version not found");
+    EXPECT_EQ(env.prompter().lastText(),
+              programNotFoundMessage("AERMET", programs.path(), {"aermet_A22112", "aermet"}));
 
     programs.install("aermet_standin", "aermet");
     const QString record = env.filePath("starts.txt");
@@ -373,4 +397,186 @@ TEST_F(AermetWindowTest, UtilitiesRunInTheirConsole)
     writeFixture(programs.path() + "/aersurface", "not a program");
     window.AersurfaceClick();
     EXPECT_TRUE(env.prompter().lastText().endsWith(" Error launching Aersurface Procedure!"));
+}
+
+TEST_F(AermetWindowTest, AFailedStageShowsAermetsOwnLines)
+{
+    typeJob(window, dataFiles());
+    window.metupper->edelev->clear(); // AERMET 24142 needs the upper-air station's elevation
+    defineSectors(window);
+    window.savedataClick();
+    programs.install("aermet_standin", "aermet");
+    Tmetsubmit& submit = *window.metsubmit;
+    selectNode(4);
+    submit.FormShow();
+    submit.preparemodelsubmitClick();
+    submit.producemodelfilesClick();
+    const QString status = submit.status->toPlainText();
+    EXPECT_EQ(status, "\nAERMET process has been started\n\nAERMET did not complete successfully.\n"
+                      "AERMET FINISHED UN-SUCCESSFULLY\n"
+                      "UPPERAIR   E05     UPPER_PATH STATION ELEVATION NOT ENTERED; MAY BE NEEDED FOR UPPERAIR PROCESSING");
+    EXPECT_TRUE(QFileInfo::exists(main.projectDir + "/site1.msg")); // kept for inspection
+
+    // A report left by an earlier run does not speak for a run that wrote none.
+    QFile::remove(programs.path() + "/aermet");
+    programs.install("programecho_standin", "aermet");
+    submit.prepareretsubmitClick();
+    writeFixture(main.projectDir + "/site1_ext.rpt", " AERMET FINISHED SUCCESSFULLY\r\n");
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    submit.intitateretrievalClick();
+    EXPECT_EQ(submit.status->toPlainText(), "\nAERMET process has been started\n\nAERMET did not complete "
+                                            "successfully.\nAERMET wrote no report or messages file ("
+                                                + main.projectDir + "/site1_ext.rpt, " + main.projectDir
+                                                + "/site1_ext.msg).");
+}
+
+TEST_F(AermetWindowTest, SyntaxCheckOnlyRunsNothingElse)
+{
+    typeJob(window, dataFiles());
+    defineSectors(window);
+    window.savedataClick();
+    programs.install("aermet_standin", "aermet");
+    const QString record = env.filePath("starts.txt");
+    StandinSwitches switches{{"STANDIN_RECORD_FILE", record.toUtf8()}};
+    Tmetsubmit& submit = *window.metsubmit;
+    selectNode(4);
+    submit.FormShow();
+    ASSERT_TRUE(window.job.singleStepMode);
+    submit.prepareretsubmitClick();
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    submit.intitateretrievalClick();
+    EXPECT_EQ(submit.status->toPlainText(), "\nAERMET process has been started\n\nAERMET retrieval has completed "
+                                            "successfully\nSyntax check only: no data were extracted.");
+    EXPECT_EQ(recordedStarts(record), QStringList({"aermet|" + mruns("site1.inx") + "|" + main.projectDir}));
+    EXPECT_TRUE(readAll(mruns("site1.inx")).contains("\r\n  CHK_SYNTAX   \r\n"));
+    EXPECT_FALSE(QFileInfo(main.projectDir + "/site1.sfc").size() > 0);
+    EXPECT_EQ(QFileInfo(main.projectDir + "/site1-sfx.out").size(), 0);
+
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    submit.intitateretrievalClick();
+    EXPECT_TRUE(submit.status->toPlainText().endsWith("AERMET retrieval has completed successfully"));
+    EXPECT_GT(QFileInfo(main.projectDir + "/site1-sfx.out").size(), 0);
+}
+
+TEST_F(AermetWindowTest, DateBoxesTakeTypedYears)
+{
+    window.show();
+    QDateEdit& start = *window.metjob->dtstart;
+    EXPECT_EQ(start.text().trimmed(), ""); // no date yet
+    EXPECT_EQ(metDateOf(start), "70/01/01");
+    start.setFocus();
+    QTest::keyClicks(&start, "20240101");
+    EXPECT_EQ(start.date(), QDate(2024, 1, 1));
+    EXPECT_EQ(metDateOf(start), "2024/01/01");
+
+    window.metjob->edrunfile->setText("typed.inp");
+    window.savedataClick();
+    EXPECT_EQ(window.job.metprep.start, "2024/01/01");
+    EXPECT_EQ(window.job.metprep.end, "70/01/01");
+    window.job.upperair.start = "10/01/01";
+    window.LoadJobForms();
+    EXPECT_EQ(window.metupper->dtstart->text(), "2010/01/01");
+}
+
+TEST_F(AermetWindowTest, PreparingANewJobNamesTheFileItCouldNotWrite)
+{
+    window.metjob->edrunfile->setText("site1.inp");
+    window.savedataClick();
+    window.metsubmit->prepareretsubmitClick();
+    EXPECT_EQ(env.prompter().lastText(), "Could not write the data\n" + mruns("site1.inp")
+                                             + "\nThe job set-up lacks its frequency of change, number of "
+                                               "sectors or start date.");
+}
+
+namespace {
+
+// The window's jobs run by the public AERMET when this machine has it, else by its stand-in.
+class AermetWindowPublic : public AermetWindowTest
+{
+protected:
+    AermetWindowPublic() { programs.installModel("aermet", "aermet_standin", "aermet"); }
+
+    // The job's stages run from the submission page as a user runs them; its status lines.
+    QString runStages()
+    {
+        selectNode(4);
+        Tmetsubmit& submit = *window.metsubmit;
+        submit.FormShow();
+        EXPECT_TRUE(window.job.singleStepMode);
+        submit.prepareretsubmitClick();
+        env.prompter().queueAnswer(Prompter::Answer::No);
+        submit.intitateretrievalClick();
+        QString status = submit.status->toPlainText();
+        submit.preparemodelsubmitClick();
+        submit.producemodelfilesClick();
+        return status + "\n" + submit.status->toPlainText();
+    }
+
+    QString project(const QString& name) const { return main.projectDir + "/" + name; }
+};
+
+} // namespace
+
+TEST_F(AermetWindowPublic, OnsiteJobMadeInTheWindow)
+{
+    typeJob(window, dataFiles());
+    defineSectors(window);
+    window.savedataClick();
+    typeOnsite(window, mruns("os14735.dat"));
+    window.savedataClick();
+    const QString status = runStages();
+    EXPECT_TRUE(status.endsWith("AERMET retrieval has completed successfully\n\nAERMET process has been started\n\n"
+                                "AERMET model file preparation has completed successfully"))
+        << status.toStdString();
+    EXPECT_TRUE(readAll(project("site1.rpt")).contains("AERMET FINISHED SUCCESSFULLY"));
+    const QByteArray surface = readAll(project("site1.sfc"));
+    EXPECT_TRUE(surface.contains("UA_ID: 14735     SF_ID: 14735     OS_ID: 99999   ")) << surface.left(200).toStdString();
+    EXPECT_EQ(surface.count('\n'), 1 + 48);
+    EXPECT_GT(QFileInfo(project("site1.pfl")).size(), 0);
+    const QByteArray input = readAll(mruns("site1.inp"));
+    EXPECT_TRUE(input.contains("\r\nONSITE\r\n  DATA      " + mruns("os14735.dat").toLatin1() + "\r\n"));
+    EXPECT_TRUE(input.contains("\r\n  FORMAT    2  (F6.1,1X,F5.1,1X,F5.0)\r\n"));
+}
+
+// EPA's way to run a job is two stage files; opened together in the window and written back
+// as one file, the job gives AERMET the same model files.
+TEST_F(AermetWindowPublic, StageFilesOfOthersOpenedAndWrittenBackGiveTheSameModelFiles)
+{
+    ASSERT_TRUE(copyMetData(main.projectDir));
+    dataFiles();
+    const QString aermet = programs.path() + "/aermet";
+    for (const char* stage : {"stage1.inp", "stage2.inp"}) {
+        QProcess run;
+        run.setWorkingDirectory(main.projectDir);
+        run.start(aermet, {mruns(stage)});
+        ASSERT_TRUE(run.waitForFinished(120000));
+    }
+    ASSERT_TRUE(readAll(project("Stage2.rpt")).contains("AERMET FINISHED SUCCESSFULLY"));
+    const QByteArray surface = readAll(project("Stage2.sfc"));
+    const QByteArray profile = readAll(project("Stage2.pfl"));
+    ASSERT_GT(surface.size(), 0);
+
+    answerDialogs<Trunlist>([](Trunlist& chooser) {
+        for (int row = 0; row < chooser.alist->rowCount(); ++row) {
+            const QTableWidgetItem* name = chooser.alist->item(row, 0);
+            if (name && name->text().startsWith("stage")) {
+                chooser.alist->selectionModel()->select(chooser.alist->model()->index(row, 0),
+                                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            }
+        }
+        chooser.bsaveClick();
+    });
+    window.openrunClick();
+    EXPECT_TRUE(env.prompter().texts().isEmpty()) << env.prompter().texts().join('|').toStdString();
+    EXPECT_EQ(window.job.jobid.Frunfile, "stage1.inp");
+    EXPECT_EQ(window.metjob->cbmodel->currentText(), "A24142");
+    EXPECT_EQ(window.metupper->eduafile->text(), "ua14735.fsl");
+    EXPECT_EQ(window.metjob->cbfreq[0]->currentText(), "ANNUAL");
+
+    window.createinputClick();
+    EXPECT_EQ(env.prompter().lastText(), "File created: " + mruns("stage1.inp"));
+    const QString status = runStages();
+    EXPECT_TRUE(status.endsWith("AERMET model file preparation has completed successfully")) << status.toStdString();
+    EXPECT_EQ(readAll(project("stage1.sfc")).toStdString(), surface.toStdString());
+    EXPECT_EQ(readAll(project("stage1.pfl")).toStdString(), profile.toStdString());
 }

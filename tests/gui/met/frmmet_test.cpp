@@ -11,8 +11,13 @@
 #include "mainwindow/mod.h"
 #include "mainwindow/startup.h"
 #include "met/aermet.h"
+#include "aermodinput/runinputwriter.h"
+#include "mainwindow/modcnt_core.h"
 #include "met/metsubmit.h"
+#include "metjobfixture.h"
 #include "metwalk.h"
+#include "runs/programrun.h"
+#include "runs/programverdict.h"
 #include "projectdb/cobase.h"
 #include "projectdb/tablecursor.h"
 #include "runbasefixture.h"
@@ -222,49 +227,183 @@ TEST_F(MetPageTest, SimulationPeriodAgainstTheRunsSurfaceFile)
     EXPECT_EQ(env.prompter().lastText(), "File not Found!");
 }
 
-TEST_F(MetPageTest, NewUserRunsAnAermetJobAndGivesItsFilesToTheRun)
+TEST_F(MetPageTest, AFailedCopyLeavesTheRunsFilesAsTheyWere)
 {
-    ProgramFolder programs(env);
-    programs.install("aermet_standin", "Hovard_A19191");
-    window->programDir = programs.path();
-
-    installModalHandler([this](QDialog& dialog) {
-        auto& job = dynamic_cast<Tmetproc&>(dialog);
-        job.FormShow();
-        typeJob(job);
-        defineSectors(job);
-        job.savedataClick();
-        job.ctJob->setCurrentItem(job.ctJob->topLevelItem(1));
-        job.createinputClick();
-        job.ctJob->setCurrentItem(job.ctJob->topLevelItem(4));
-        Tmetsubmit& submit = *job.metsubmit;
-        submit.FormShow();
-        submit.prepareretsubmitClick();
-        env.prompter().queueAnswer(Prompter::Answer::No);
-        submit.intitateretrievalClick();
-        submit.preparemergesubmitClick();
-        submit.performmergeClick();
-        submit.preparemodelsubmitClick();
-        submit.producemodelfilesClick();
-        EXPECT_TRUE(submit.status->toPlainText().endsWith("AERMET model file preparation has completed successfully"));
-        env.prompter().queueAnswer(Prompter::Answer::Yes);
-        env.prompter().queueFiles({projectDir() + "/met/site1.sfc"});
-        submit.transferfilesClick();
-        return 0;
-    });
-    window->t_aermetClick();
-    EXPECT_EQ(messages(), QStringList({"File created: " + projectDir() + "/mruns/site1.inp"}));
-    EXPECT_TRUE(QFileInfo(projectDir() + "/met/site1.pfl").isFile());
-
-    installModalHandler({});
     showMetPage();
-    env.prompter().clear();
-    env.prompter().queueFiles({projectDir() + "/met/site1.sfc"});
+    // The surface file comes, its profile twin is missing: the run keeps its pair.
+    const QString chosen = writeFixture(env.filePath("elsewhere/day.sfc"), surfaceFile("14735", "94789", "", 2));
+    env.prompter().queueFiles({chosen});
     page->SelectFileClick();
-    EXPECT_EQ(stored(1, "METFILE"), "met\\site1.sfc");
-    EXPECT_EQ(stored(1, "USTAT"), "14735");
-    EXPECT_EQ(stored(1, "SSTAT"), "14735");
-    typePeriod({"10", "1", "1", "1", "10", "1", "2", "24"});
-    page->fehhExit();
-    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    EXPECT_EQ(messages(), QStringList({"Could not transfer the pfl file"}));
+    EXPECT_EQ(stored(1, "METFILE"), "met\\r1.sfc");
+    EXPECT_EQ(stored(1, "WPROFILE"), "");
+    EXPECT_EQ(stored(1, "SSTAT"), "");
+
+    env.prompter().clear();
+    env.prompter().queueFiles({env.filePath("elsewhere/none.pfl")});
+    page->SelectPFileClick();
+    EXPECT_EQ(messages(), QStringList({"Could not transfer the pfl file"}));
+    EXPECT_EQ(stored(1, "WPROFILE"), "");
+}
+
+TEST_F(MetPageTest, YearsKeepTheirFourDigits)
+{
+    sql("UPDATE cotab SET STRTYR = '2024', ENDYR = '2024' WHERE RUNID = ?", {runId(1)});
+    window->Runbase->Cotab().select();
+    showMetPage();
+    EXPECT_EQ(edit("fstyy")->text(), "2024");
+    // Showing the page and changing run writes nothing back.
+    clickRunList(2);
+    EXPECT_EQ(stored(1, "STRTYR"), "2024");
+    EXPECT_EQ(stored(1, "ENDYR"), "2024");
+
+    clickRunList(0);
+    edit("feyy")->setFocus();
+    edit("feyy")->selectAll();
+    QTest::keyClicks(edit("feyy"), "2025");
+    QTest::keyClick(edit("feyy"), Qt::Key_Return);
+    EXPECT_EQ(edit("feyy")->text(), "2025");
+    clickRunList(2);
+    EXPECT_EQ(stored(1, "ENDYR"), "2025");
+    EXPECT_EQ(stored(1, "STRTYR"), "2024");
+}
+
+namespace {
+
+// The met page walk with the public AERMET when this machine has it, else its stand-in; the
+// public AERMOD, when present, runs on the met files the run then names.
+class MetPagePublic : public MetPageTest
+{
+protected:
+    // Run 1 as the README's walk leaves it: one stack, a period in January 2010. It keeps
+    // AERMOD's own wind speed categories: AERMOD 24142 built with its bounds checked stops on
+    // every WINDCATS line (it looks at the category before the first).
+    void seedRunForAermod()
+    {
+        sql("UPDATE cotab SET MODEL = 'A24142', AVERTIME1 = '1', RUNFILE = 'runs\\r1.inp', STRTYR = '10', "
+            "STMON = '1', STDAY = '1', STHOUR = '1', ENDYR = '10', ENDMON = '1', ENDDAY = '2', ENDHOUR = '24', "
+            "ANEMHGT = 85, WINDCAT1 = 0 WHERE RUNID = ?",
+            {runId(1)});
+        sql("INSERT INTO source (RUNID, SRCID, SRCTP, XS, YS, ZS, HT, MEMISS, STTEMP, STVEL, STDIA) "
+            "VALUES (?, 'STK1', 'POINT', 0, 0, 0, 30, 1, 400, 10, 2)",
+            {runId(1)});
+        window->Runbase->Cotab().select();
+    }
+
+    // The run's meteorology pathway as the AERMOD input writer builds it, in a small deck of
+    // fixed control, source, receptor and output pathways; AERMOD's verdict on it.
+    ProgramVerdict runAermodOnTheRunsMet()
+    {
+        ModcntCore modcnt;
+        RunInputContext context(*window->Runbase, modcnt);
+        context.projectDir = projectDir();
+        context.runFile = "runs\\r1.inp";
+        context.currentRunId = runId(1);
+        RunInputWriter writer(context);
+        const WriteRunInputResult built = writer.buildLines(false);
+        EXPECT_TRUE(built.failure.isEmpty()) << built.failure.toStdString();
+        const QStringList lines = writer.takeLines();
+        const qsizetype first = lines.indexOf("ME STARTING");
+        const qsizetype last = lines.indexOf("ME FINISHED");
+        EXPECT_GE(first, 0) << lines.join('\n').toStdString();
+        const QStringList deck = QStringList{"CO STARTING", "   TITLEONE Met walk", "   MODELOPT CONC FLAT",
+                                             "   AVERTIME 1", "   POLLUTID OTHER", "   RUNORNOT RUN",
+                                             "CO FINISHED", "SO STARTING",
+                                             "   LOCATION STK1 POINT 0.0 0.0 0.0",
+                                             "   SRCPARAM STK1 1.0 30.0 400.0 10.0 2.0", "   SRCGROUP ALL",
+                                             "SO FINISHED", "RE STARTING", "   DISCCART 500.0 0.0",
+                                             "RE FINISHED"}
+            + lines.mid(first, last - first + 1)
+            + QStringList{"OU STARTING", "   RECTABLE ALLAVE FIRST", "OU FINISHED"};
+        writeFixture(projectDir() + "/metwalk.inp", deck.join("\r\n").toLatin1() + "\r\n");
+        ProgramStart start;
+        start.programDir = QFileInfo(publicProgramPath("aermod")).path();
+        start.programName = "aermod";
+        start.arguments = {"metwalk.inp", "metwalk.out"};
+        start.workingFolder = projectDir();
+        ProgramRun run(start);
+        return aermodVerdict(run.startAndWait(), projectDir() + "/metwalk.out");
+    }
+
+    // A new user's job typed into the AERMET window (with onsite data when asked), run there,
+    // its model files handed to run 1 by the met page, and AERMOD run on them.
+    void walkFromAermetToAermod(bool withOnsite)
+    {
+        ProgramFolder programs(env);
+        programs.installModel("aermet", "aermet_standin", "aermet");
+        window->programDir = programs.path();
+        seedRunForAermod();
+        const QString mruns = projectDir() + "/mruns";
+        ASSERT_TRUE(copyMetData(mruns));
+
+        installModalHandler([this, &mruns, withOnsite](QDialog& dialog) {
+            auto& job = dynamic_cast<Tmetproc&>(dialog);
+            job.FormShow();
+            typeJob(job, {mruns + "/ua14735.fsl", mruns + "/sf14735.ish"});
+            defineSectors(job);
+            job.savedataClick();
+            if (withOnsite) {
+                typeOnsite(job, mruns + "/os14735.dat");
+            }
+            job.ctJob->setCurrentItem(job.ctJob->topLevelItem(1));
+            job.createinputClick();
+            job.ctJob->setCurrentItem(job.ctJob->topLevelItem(4));
+            Tmetsubmit& submit = *job.metsubmit;
+            submit.FormShow();
+            EXPECT_TRUE(job.job.singleStepMode); // the public AERMET runs the whole file
+            submit.prepareretsubmitClick();
+            env.prompter().queueAnswer(Prompter::Answer::No);
+            submit.intitateretrievalClick();
+            EXPECT_TRUE(submit.status->toPlainText().endsWith("AERMET retrieval has completed successfully"))
+                << submit.status->toPlainText().toStdString();
+            submit.preparemodelsubmitClick();
+            submit.producemodelfilesClick();
+            EXPECT_TRUE(
+                submit.status->toPlainText().endsWith("AERMET model file preparation has completed successfully"))
+                << submit.status->toPlainText().toStdString();
+            EXPECT_TRUE(readAll(projectDir() + "/site1.rpt").contains("AERMET FINISHED SUCCESSFULLY"));
+            env.prompter().queueAnswer(Prompter::Answer::Yes);
+            env.prompter().queueFiles({projectDir() + "/met/site1.sfc"});
+            submit.transferfilesClick();
+            return 0;
+        });
+        window->t_aermetClick();
+        EXPECT_EQ(messages(), QStringList({"File created: " + mruns + "/site1.inp"}));
+        EXPECT_TRUE(QFileInfo(projectDir() + "/met/site1.pfl").isFile());
+
+        installModalHandler({});
+        showMetPage();
+        env.prompter().clear();
+        env.prompter().queueFiles({projectDir() + "/met/site1.sfc"});
+        page->SelectFileClick();
+        EXPECT_EQ(stored(1, "METFILE"), "met\\site1.sfc");
+        EXPECT_EQ(stored(1, "WPROFILE"), "met\\site1.pfl");
+        EXPECT_EQ(stored(1, "USTAT"), "14735");
+        EXPECT_EQ(stored(1, "SSTAT"), "14735");
+        EXPECT_EQ(stored(1, "SYEAR"), "10");
+        page->fehhExit();
+        EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+
+        // The AERMOD stand-in does not read met files: only AERMOD itself can say they serve.
+        if (publicProgramPath("aermod").isEmpty()) {
+            return;
+        }
+        const ProgramVerdict aermod = runAermodOnTheRunsMet();
+        EXPECT_TRUE(aermod.isSuccess) << aermod.failureText("AERMOD").toStdString()
+                                      << readAll(projectDir() + "/metwalk.inp").toStdString();
+    }
+};
+
+} // namespace
+
+TEST_F(MetPagePublic, NewUserRunsAnAermetJobAndAermodRunsOnItsFiles)
+{
+    walkFromAermetToAermod(false);
+}
+
+TEST_F(MetPagePublic, OnsiteJobFromAermetToAermod)
+{
+    walkFromAermetToAermod(true);
+    EXPECT_EQ(stored(1, "PSTAT"), "99999");
+    EXPECT_EQ(stored(1, "PYEAR"), "10");
 }

@@ -59,7 +59,7 @@ TEST(Metjobfile, GoldenFilesAndRoundTrip)
     Project project;
     AermetJob job = savedJob();
     ASSERT_EQ(saveJobFiles(job, project.dir), "");
-    EXPECT_EQ(jobFileLines(job).size(), 61);
+    EXPECT_EQ(jobFileLines(job).size(), 62);
     expectGolden(readAll(project.file("site1.sav")), "site1.sav");
     expectGolden(readAll(project.file("site1_sec1.sav")), "site1_sec1.sav");
     expectGolden(readAll(project.file("site1_sec2.sav")), "site1_sec2.sav");
@@ -68,6 +68,7 @@ TEST(Metjobfile, GoldenFilesAndRoundTrip)
     EXPECT_EQ(back.jobid.Flocation, "Power plant 2");
     EXPECT_EQ(back.upperair.afile, "/data/upper air/ua 2010.ua");
     EXPECT_TRUE(back.upperair.modify);
+    EXPECT_EQ(back.upperair.elevation, "93");
     EXPECT_EQ(back.surface.modify, "ASOS");
     EXPECT_EQ(back.onsite.nomiss[0], "WD01");
     EXPECT_EQ(back.metprep.method[6], "SUB_TT");
@@ -132,11 +133,14 @@ TEST(Metjobfile, OlderKeysAndMisplacedSections)
     lines[25] = " asos= ASOS";
     lines[13] = " start= 10-01-01";
     lines[28] = "onsite moved";
+    lines.removeLast(); // files written before the upper-air station elevation
     writeFixture(project.file("old.sav"), lines.join("\r\n").toLatin1() + "\r\n");
     AermetJob back;
     ASSERT_EQ(retrieveJobFile(project.file("old.sav"), back), "");
     EXPECT_EQ(back.surface.modify, "ASOS");
     EXPECT_EQ(back.upperair.start, "10/01/01");
+    EXPECT_EQ(back.upperair.elevation, "");
+    EXPECT_EQ(back.upperair.siteid, "14735");
     EXPECT_EQ(back.onsite.afile, "");
     EXPECT_EQ(back.onsite.start, "70/01/01");
     EXPECT_EQ(back.metprep.freqsect, "SEASONAL");

@@ -1,15 +1,19 @@
 #pragma once
-// AERMET jobs for the tests: filled as the job pages and dialogs fill them, in upper case
-// as the input file reader gives values back.
+// AERMET jobs for the tests: filled as the job pages and dialogs fill them, values in upper
+// case as the input file reader gives them back, file names in their case. The data files
+// they name are the small files of data/ (dataFolder()): AERMET 24142 runs the jobs on them.
 
 #include "met/aermet_core.h"
 #include "testenvironment.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
 inline const QDate kHeaderDay(2024, 5, 17);
 
-// Upper air and an ISHD surface station, two sector sets of which the second is an
+// FSL upper air and an ISHD surface station, two sector sets of which the second is an
 // AERSURFACE file, a few QA entries; run in stages.
 inline AermetJob upperAirSurfaceJob()
 {
@@ -18,19 +22,21 @@ inline AermetJob upperAirSurfaceJob()
     job.jobid = {"site1.inp", "A19191", "SITEA"};
     deriveFileNames(job);
     Tupperair& u = job.upperair;
-    u.afile = "UA14735.UA";
-    u.aformat = "6201FB";
+    u.afile = "ua14735.fsl";
+    u.aformat = "FSL";
     u.siteid = "14735";
-    u.latitude = "42.75N";
-    u.longitude = "73.80W";
+    u.latitude = "42.70N";
+    u.longitude = "73.83W";
+    u.tadjust = "5";
+    u.elevation = "93";
     u.start = "10-01-01";
-    u.end = "10-12-31";
+    u.end = "10-01-02";
     u.modify = true;
     u.audit[0] = "UATT";
     u.audit[1] = "UAWS";
     u.range[0] = {"UAWS", "0", "500", true, "9990"};
     Tsurface& s = job.surface;
-    s.afile = "SURF14735.ISH";
+    s.afile = "sf14735.ish";
     s.aformat = "ISHD";
     s.siteid = "14735";
     s.latitude = "42.75N";
@@ -38,7 +44,7 @@ inline AermetJob upperAirSurfaceJob()
     s.tadjust = "5";
     s.elevation = "85";
     s.start = "10/01/01";
-    s.end = "10/12/31";
+    s.end = "10/01/02";
     s.audit[0] = "CLHT";
     s.nomiss[0] = "TMPD";
     s.range[0] = {"PRCP", "0", "24500", false, "-9"};
@@ -55,14 +61,14 @@ inline AermetJob upperAirSurfaceJob()
     }
     m.freqsect2 = "ANNUAL";
     m.numsect2 = "1";
-    m.aersurf2 = "SECOND.OUT";
-    m.method = {"RANDOM", "SUBNWS", "BULKRN", "NO_ADJ", "SUNRISE", "SUB_CC", "SUB_TT"};
+    m.aersurf2 = "aersurf2.out";
+    m.method = {"RANDOM", "SUBNWS", "ADJ_U*", "NO_ADJ", "SUNRISE", "SUB_CC", "SUB_TT"};
     m.nwswndht = "10";
     m.thresh1min = "0.5";
     m.timeb = "-6";
     m.timea = "6";
     m.start = "10/01/01";
-    m.end = "10/12/31";
+    m.end = "10/01/02";
     m.model = "A19191";
     return job;
 }
@@ -72,7 +78,7 @@ inline AermetJob asosJob()
 {
     AermetJob job = upperAirSurfaceJob();
     job.surface.modify = "ASOS";
-    job.surface.asos1min = "AM14735.DAT";
+    job.surface.asos1min = "am14735.dat";
     job.surface.aformat = "ISHD";
     job.upperair.audit = {};
     job.upperair.range = {};
@@ -80,41 +86,41 @@ inline AermetJob asosJob()
     return job;
 }
 
-// Onsite data measured at three heights, read with two formats.
+// Onsite data measured at 10 m, read with two formats, the stable boundary layer from the
+// temperature difference; TT01 and TT02 ranges are one RANGE of TT to AERMET.
 inline AermetJob onsiteJob()
 {
     AermetJob job = upperAirSurfaceJob();
     job.onsiteKind = "onsite";
+    job.metprep.method[2] = "BULKRN";
     Tonsite& o = job.onsite;
-    o.afile = "TOWER.DAT";
+    o.afile = "os14735.dat";
     o.siteid = "TOWER1";
     o.latitude = "42.70N";
     o.longitude = "73.85W";
-    o.tadjust = "5";
+    o.tadjust = "0";
     o.elevation = "90";
     o.start = "10/01/01";
-    o.end = "10/12/31";
-    o.nobsphr = "4";
+    o.end = "10/01/02";
+    o.nobsphr = "1";
     o.thspd = "0.3";
     o.heights[0] = "10";
-    o.heights[1] = "30";
-    o.heights[2] = "60";
     o.deltaTempLower[0] = "2";
     o.deltaTempUpper[0] = "10";
-    o.deltaTempLower[1] = "2";
-    o.deltaTempUpper[1] = "60";
-    o.formats[0] = "(4(I2,1X),F6.1)";
-    o.formats[1] = "(3(F6.1,1X))";
-    o.readVars[0] = {"OSYR", "OSMO", "OSDY", "OSHR", "HFLX"};
+    o.formats[0] = "(4(I2,1X))";
+    o.formats[1] = "(F6.1,1X,F5.1,1X,F5.0)";
+    o.readVars[0] = {"OSYR", "OSMO", "OSDY", "OSHR"};
     o.readVars[1] = {"TT01", "WS01", "WD01"};
     o.audit[0] = "TT01";
     o.audit[1] = "WS01";
     o.nomiss[0] = "WD01";
     o.range[0] = {"TT01", "-30", "35", true, "99"};
+    o.range[1] = {"TT02", "-30", "35", true, "99"};
     return job;
 }
 
-// One-step run of the whole file with prognostic data in place of onsite data.
+// One-step run of the whole file with prognostic data in place of onsite data. AERMET 24142
+// refuses PROG beside SURFACE, and the writer needs surface data: its file is refused.
 inline AermetJob progJob()
 {
     AermetJob job = onsiteJob();
@@ -130,6 +136,27 @@ inline AermetJob progJob()
 inline QString goldenPath(const QString& name)
 {
     return QStringLiteral(MET_TEST_DIR "/golden/") + name;
+}
+
+// The data files: FSL upper air, ISHD surface, AERMINUTE one-minute winds and onsite data of
+// Albany, 2010/01/01-02; an AERSURFACE file; EPA-style stage files of a two-stage job.
+inline QString dataFolder()
+{
+    return QStringLiteral(MET_TEST_DIR "/data");
+}
+
+// Copies the data files into folder (created); false when one could not be copied.
+inline bool copyMetData(const QString& folder)
+{
+    QDir().mkpath(folder);
+    const QDir data(dataFolder());
+    for (const QString& name : data.entryList(QDir::Files)) {
+        QFile::remove(folder + "/" + name);
+        if (!QFile::copy(data.filePath(name), folder + "/" + name)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Bytes against a file under golden/; BREVOLAN_UPDATE_GOLDEN=1 writes the file instead

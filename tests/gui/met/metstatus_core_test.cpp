@@ -18,6 +18,7 @@ void fillStation(Pathway& pathway)
     pathway.latitude = "42N";
     pathway.longitude = "73W";
     pathway.tadjust = "5";
+    pathway.elevation = "85";
     pathway.start = "10/01/01";
     pathway.end = "10/12/31";
 }
@@ -71,9 +72,11 @@ TEST(MetStatusCore, SetupConditions)
     job.metprep.sector[0].start.clear();
     job.metprep.aersurf = "AS.OUT";
     job.surface.start.clear(); // the empty text counts as a date
+    job.upperair.elevation.clear(); // AERMET needs the upper-air station's elevation
+    job.surface.elevation.clear();
     const MetStageStatus status = stageStatus(job, env.path());
     EXPECT_EQ(status.statusTexts.mid(0, 4), QStringList({"Complete", "Incomplete", "Complete", "Incomplete"}));
-    EXPECT_EQ(status.commentTexts[1], " ; Dates not specified");
+    EXPECT_EQ(status.commentTexts[1], " ; Location not defined; Dates not specified");
     EXPECT_EQ(status.commentTexts[3], " ; Location not defined; Dates not specified");
 }
 
@@ -107,4 +110,23 @@ TEST(MetStatusCore, StagesFromTheFilesTheyLeave)
     EXPECT_EQ(statusRowHeight(400), 43);
     EXPECT_EQ(statusFontSize(400), 8);
     EXPECT_EQ(statusFontSize(926), 15);
+}
+
+TEST(MetStatusCore, OneStepLeavesNoMergedFile)
+{
+    TestEnvironment env;
+    const QString project = env.path();
+    QDir(project).mkpath("mruns");
+    AermetJob job = completeJob();
+    job.singleStepMode = true;
+    MetStageStatus status = stageStatus(job, project);
+    EXPECT_EQ(status.statusTexts.mid(5), QStringList({"Merged with Model Files", "Can Not prepare AERMOD Files"}));
+    EXPECT_EQ(status.commentTexts[6], "Fill in the missing data");
+
+    writeFixture(project + "/mruns/site.inp", "x");
+    status = stageStatus(job, project);
+    EXPECT_EQ(status.statusTexts[6], "Can Prepare Model Files");
+    EXPECT_EQ(status.commentTexts[6], "Run the AERMOD Files from the Submit Procedure");
+    writeFixture(project + "/site.sfc", "x");
+    EXPECT_EQ(stageStatus(job, project).commentTexts[6], "Model Files exist. To rerun use the Submit Procedure");
 }

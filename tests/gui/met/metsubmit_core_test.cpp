@@ -1,6 +1,8 @@
 #include "met/metsubmit_core.h"
 
 #include "common/textfilewriter.h"
+#include "runs/programrun.h"
+#include "runs/programverdict.h"
 #include "metjobfixture.h"
 #include "testenvironment.h"
 
@@ -39,7 +41,7 @@ TEST(MetSubmitCore, StageFilesCutFromTheInputFile)
     EXPECT_EQ(merge.lines, QStringList({job[0], "JOB", "  REPORT    site1_mrg.rpt", "  MESSAGES  site1_mrg.msg",
                                         "  NOPRINT", " ", "UPPERAIR", "  QAOUT     site1-uaq.out", "SURFACE",
                                         "  QAOUT     site1-sfq.out", "ONSITE", "  QAOUT     site1-onq.out",
-                                        "MERGE", "  OUTPUT    site1-mrg.out", "  XDATES    10/01/01  TO  10/12/31"}));
+                                        "MERGE", "  OUTPUT    site1-mrg.out", "  XDATES    2010/01/01  TO  2010/01/02"}));
 
     const StageLines model = modelStageLines(job);
     EXPECT_EQ(model.lines.mid(0, 7), QStringList({job[0], "JOB", "  REPORT    site1_prep.rpt",
@@ -111,16 +113,21 @@ TEST(MetSubmitCore, ProgramOfAStage)
         const char* program; // empty: none
         bool readsControlFile;
     };
+    // Without the maker's build every version runs in one step with the public AERMET.
     const Case kBefore[] = {
         {"A22112", true, "aermet", false},
-        {"A19191", false, "aermet", false},
-        {"../bin/x", false, "", false},
+        {"A19191", true, "aermet", false},
+        {"A19191", false, "", false},
+        {"../bin/x", true, "", false},
     };
     const Case kAfter[] = {
         {"A22112", true, "aermet_A22112", false},
         {"A19191", false, "Hovard_A19191", true},
-        {"A24142", false, "aermet", false},
+        {"A24142", true, "aermet", false},
     };
+    for (const char* version : {"A22112", "A19191", "A24142", "../x", ""}) {
+        EXPECT_TRUE(runsSingleStep(dir, version)) << version;
+    }
     const auto check = [&](const Case& c) {
         SCOPED_TRACE(c.version);
         const std::optional<MetProgram> program = metProgramFor(dir, c.version, c.singleStep, "/p/site.inx");
@@ -142,4 +149,51 @@ TEST(MetSubmitCore, ProgramOfAStage)
     for (const Case& c : kAfter) {
         check(c);
     }
+    EXPECT_FALSE(runsSingleStep(dir, "A19191"));
+    EXPECT_TRUE(runsSingleStep(dir, "A22112")); // its maker's build aside, A22112 runs in one step
+    EXPECT_TRUE(runsSingleStep(dir, "A24142"));
+}
+
+// What AERMET says of a run, and what the page shows of it.
+TEST(MetSubmitCore, RunsAreJudgedByAermetsOwnWords)
+{
+    TestEnvironment env;
+    const QString folder = env.path();
+    const QStringList input{"JOB", "   REPORT  run.rpt", "   MESSAGES  \"run msg.txt\"", "METPREP",
+                            "   OUTPUT  run.sfc", "   PROFILE  run.pfl"};
+    const MetRunFiles files = metRunFiles(input, folder);
+    EXPECT_EQ(files.reports, QStringList({folder + "/run.rpt", folder + "/run msg.txt"}));
+    EXPECT_EQ(files.surfaceFile, folder + "/run.sfc");
+    EXPECT_EQ(metRunFiles({"UPPERAIR", "  OUTPUT  x.out"}, folder).surfaceFile, "");
+
+    const ProgramResult exited{ProgramEnd::Exited, 0, "aermet", {}, {}};
+    const QDateTime started = QDateTime::currentDateTime();
+    writeFixture(folder + "/run.rpt", "\r\n AERMET FINISHED SUCCESSFULLY\r\n");
+    writeFixture(folder + "/run.sfc", "");
+    // AERMET opens the surface met file before it reads its data: an empty one is no result.
+    ProgramVerdict verdict = metRunVerdict(exited, files, started);
+    EXPECT_FALSE(verdict.isSuccess);
+    EXPECT_EQ(verdict.reason, "AERMET wrote no surface met file " + folder + "/run.sfc.");
+    EXPECT_EQ(metRunStatusLines(exited, verdict, "AERMET model file preparation has completed successfully", " x"),
+              QStringList({"\nAERMET did not complete successfully.\nAERMET wrote no surface met file " + folder
+                           + "/run.sfc."}));
+    writeFixture(folder + "/run.sfc", "  header\r\n");
+    verdict = metRunVerdict(exited, files, started);
+    EXPECT_TRUE(verdict.isSuccess);
+    EXPECT_EQ(metRunStatusLines(exited, verdict, "done", " x"), QStringList({"\ndone"}));
+    // A surface met file of an earlier run does not count.
+    EXPECT_FALSE(metRunVerdict(exited, files, started.addSecs(5)).isSuccess);
+
+    writeFixture(folder + "/run msg.txt", " UPPERAIR   E05     UPPER_PATH STATION ELEVATION NOT ENTERED\r\n");
+    writeFixture(folder + "/run.rpt", "\r\n AERMET FINISHED UN-SUCCESSFULLY\r\n");
+    verdict = metRunVerdict(exited, files, started);
+    EXPECT_EQ(metRunStatusLines(exited, verdict, "done", " x"),
+              QStringList({"\nAERMET did not complete successfully.\nAERMET FINISHED UN-SUCCESSFULLY\n"
+                           "UPPERAIR   E05     UPPER_PATH STATION ELEVATION NOT ENTERED"}));
+    const ProgramResult code4{ProgramEnd::Exited, 4, "aermet", {}, {}};
+    EXPECT_EQ(metRunStatusLines(code4, metRunVerdict(code4, files, started), "done", " x"),
+              QStringList({"\nProgram returned code 4", "UPPERAIR   E05     UPPER_PATH STATION ELEVATION NOT ENTERED"}));
+    const ProgramResult missing{ProgramEnd::LaunchFailed, 0, "aermet", "No such file", {}};
+    EXPECT_EQ(metRunStatusLines(missing, metRunVerdict(missing, files, started), "done", " Error launching!"),
+              QStringList({"", "No such file Error launching!"}));
 }

@@ -5,6 +5,7 @@
 #include "../plots/plotfilefixture.h"
 #include "../programfixture.h"
 #include "../runs/programfolder.h"
+#include "aermodcase.h"
 #include "mcslotsfixture.h"
 #include "aermodinput/Inputwrite.h"
 #include "mainwindow/modcnt_core.h"
@@ -34,8 +35,8 @@ protected:
               addRun(base, "    1", "OTHER");
               exec(base, {"UPDATE cotab SET RUNFILE = 'runs\\site.inp', MODEL = 'A21112', AVERTIME1 = '1', "
                           "MODELOCONC = 1, METFILE = 'met\\day.sfc', WPROFILE = 'met\\day.pfl', SSTAT = '14735', "
-                          "SYEAR = '2016', USTAT = '54775', UYEAR = '2016', STRTYR = '16', STMON = '1', "
-                          "STDAY = '1', STHOUR = '1', ENDYR = '16', ENDMON = '1', ENDDAY = '2', ENDHOUR = '24', "
+                          "SYEAR = '2024', USTAT = '54775', UYEAR = '2024', STRTYR = '24', STMON = '1', "
+                          "STDAY = '1', STHOUR = '1', ENDYR = '24', ENDMON = '1', ENDDAY = '2', ENDHOUR = '24', "
                           "GCNAME = 'CAR1', GCXINIT = -100, GCXNUM = 3, GCXDELTA = 100, GCYINIT = -100, "
                           "GCYNUM = 3, GCYDELTA = 100, PLANT = 'PL1'",
                           "INSERT INTO source (RUNID, SRCID, SRCTP, XS, YS, ZS, HT, MEMISS, STTEMP, STVEL, STDIA) "
@@ -52,8 +53,7 @@ protected:
         ASSERT_TRUE(window->connected);
         programs.install("aermod_standin", "aermod");
         window->programDir = programs.path();
-        writeFixture(projectFile("met/day.sfc"), "surface\r\n");
-        writeFixture(projectFile("met/day.pfl"), "profile\r\n");
+        writeShortMet(projectFile("met"), "day");
         ModcntCore modcnt;
         RunInputContext context(runbase(), modcnt);
         context.projectDir = window->projectDir;
@@ -128,6 +128,50 @@ TEST_F(SeriesWalkTest, ANewUserRunsAChemicalAndViewsItsOutput)
     }
     EXPECT_EQ(viewedFiles, QStringList{projectFile("mcruns/MC_Benzene.out")});
     EXPECT_TRUE(readAll(projectFile("mcruns/MC_Benzene.inp")).contains("   SRCPARAM STK1                        2.5"));
+}
+
+// While a slot runs an MC run of the base run, the run base stays open and the base run
+// stays: the slot's results and its end belong to them.
+TEST_F(SeriesWalkTest, ASlotRunKeepsItsRunBaseAndItsBaseRun)
+{
+    qint64 id = 0;
+    QString error;
+    ASSERT_TRUE(InsertMcRun(runbase().database(), "    1", "MC_Benzene", "Benzene", "MC", id, error));
+    ASSERT_TRUE(CopyBaseRunSources(runbase().database(), id, "    1", error)) << error.toStdString();
+    StandinSwitches held{{"STANDIN_RUN_MS", "60000"}};
+    McSlots& series = aersubmit->chemicalSlots();
+    series.StartRun({window->projectDir, window->programDir, "    1", window->Frunfile, false}, id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return series.isStillActive(1); }, 20000));
+
+    const QString projectDir = window->projectDir;
+    const QString switchRefusal =
+        "A model run is in progress. Wait until it has ended before opening or switching a run base.";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        QString text;
+    };
+    const Case kCases[] = {
+        {"Switch Database", [this] { window->switchdatabaseClick(); }, switchRefusal},
+        {"Access My Data", [this] { window->ConnecttoDatabase1Click(); }, switchRefusal},
+        {"Delete Run", [this] { window->DeleteClick(); },
+         "Run     1 cannot be deleted while a multi-chemical run of it is in progress. Wait until it has ended."},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        env.prompter().clear();
+        c.act();
+        EXPECT_EQ(env.prompter().texts(), QStringList{c.text});
+        EXPECT_TRUE(window->connected);
+        EXPECT_EQ(window->projectDir, projectDir);
+        EXPECT_EQ(column("SELECT RUNID FROM cotab"), QStringList{"    1"});
+        EXPECT_EQ(column("SELECT mcrunRunID FROM mcrun"), QStringList{"    1"});
+    }
+    series.terminate(1);
+    waitForSlots();
+    EXPECT_TRUE(QFileInfo::exists(projectFile("mcruns/MC_Benzene.inp")));
+    EXPECT_TRUE(QFileInfo::exists(projectFile("runs/site.inp")));
 }
 
 namespace {

@@ -1,4 +1,12 @@
+#include "buildings/buildings_core.h"
+#include "common/numbertext.h"
+#include "facility/geoform_core.h"
 #include "runpagefixture.h"
+#include "runs/bpipmodelrun.h"
+#include "runs/programverdict.h"
+
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +78,8 @@ TEST(AersubmitInput, VerificationFindings)
           "\nPeriod End Before File Start or After File End"}},
         {"49 is this century, 50 the last", [](RunPage& page) { page.setCotab({{"STRTYR", "49"}, {"SYEAR", "50"}}); },
          {kComplete, "\nPeriod Start Before File Start of After File End"}},
+        {"four-digit years", [](RunPage& page) { page.setCotab({{"STRTYR", "2019"}, {"ENDYR", "2019"}}); },
+         {kComplete, kAllGood}},
         {"end year empty", [](RunPage& page) { page.setCotab({{"ENDYR", ""}}); },
          {kComplete, "\nInvalid period specified!"}},
     };
@@ -205,21 +215,27 @@ TEST(AersubmitInput, MultiBaseRunRerunsBpipOnItsStacksBeforeWriting)
     EXPECT_FALSE(page.main.selectedSources.has_value());
 }
 
-TEST(AersubmitInput, BpipFailuresStopBeforeTheInputIsWritten)
+TEST(AersubmitInputPublic, BpipFailuresStopBeforeTheInputIsWritten)
 {
     struct Case
     {
         const char* name;
         const char* library;
+        bool hasProgram;
         QByteArray result;
         QStringList memo;
     };
     const Case kCases[] = {
-        {"library error", "libCobbwell.so", "3",
+        {"library error", "libCobbwell.so", false, "3",
          {"\nError 3 in running BPIP. Cannot create input file."}},
-        {"negative result", "libCobbwell.so", "-2",
+        {"negative result", "libCobbwell.so", false, "-2",
          {"\nError -2 in running BPIP. Cannot create input file."}},
-        {"neither library nor program", nullptr, "0", {"\nCould not load the COBBWELL DLL"}},
+        {"neither library nor program", nullptr, false, "0", {"\nCould not load the COBBWELL DLL"}},
+        // BPIPPRM stops on an option it does not know, with exit code 0 and its words.
+        {"the program refuses the input", nullptr, true, "0",
+         {"\nBPIPPRM wrote no building dimensions for: STK1.\n**ERR: The SWTN variable, X  is incorrectly "
+          "entered.\nPlease use P, NP, or L as input.",
+          "\nError 53 in running BPIP. Cannot create input file."}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -228,9 +244,12 @@ TEST(AersubmitInput, BpipFailuresStopBeforeTheInputIsWritten)
         if (c.library != nullptr) {
             page.programs.install(c.library, "libCobbwell.so");
         }
+        if (c.hasProgram) {
+            page.programs.installModel("bpipprm", "bpipprm_standin", "bpipprm");
+        }
         StandinSwitches library{{"STANDIN_BPIP_RESULT", c.result}};
         page.run.addSource("STK1", "POINT", kPoint);
-        page.run.writeFile("bld/1bld.bld", kBuildingInput);
+        page.run.writeFile("bld/1bld.bld", c.hasProgram ? QByteArray(kBuildingInput).replace("'P'", "'X'") : kBuildingInput);
         QFile::remove(page.run.path("runs/one.inp"));
         page.pickedSources = QStringList{"STK1"};
         page.core->createinputClick();
@@ -268,4 +287,92 @@ TEST(AersubmitInput, LogViewSkipsMissingFilesAndKeepsItsHeadings)
                            "aerrun.log was not found", "\nfuselcot.log", " ", "merged"}));
     page.setCotab({{"POLLUTID", "MULTIU"}});
     EXPECT_TRUE(page.core->logViewLines().contains("post-processed"));
+}
+
+namespace {
+
+// A ring of five vertex rows (the last closes it) as the KML import lists a building.
+std::vector<VertexRow> ring(const QString& name, double x, double y, double width, double depth)
+{
+    const std::pair<double, double> corners[] = {{x, y}, {x + width, y}, {x + width, y + depth}, {x, y + depth}, {x, y}};
+    std::vector<VertexRow> rows;
+    int vertex = 0;
+    for (const auto& [cx, cy] : corners) {
+        rows.push_back({{}, name, ++vertex, Format("%10.2f", {cx}), Format("%10.2f", {cy})});
+    }
+    return rows;
+}
+
+} // namespace
+
+// Two buildings drawn in KML (one named O'HARE, one with a name of 10 characters) and three
+// stacks (ids of 4, 12 and 10 characters, the long two alike in their first 8): the building
+// page's steps (its file, the BPIP input, BPIPPRM) and input creation give AERMOD the five
+// building keywords for every stack, and the public AERMOD completes the run.
+TEST(AersubmitInputPublic, TwoBuildingsThreeStacksGiveAermodTheirDownwash)
+{
+    RunPage page;
+    page.programs.installModel("bpipprm", "bpipprm_standin", "bpipprm");
+    const QDir demo(qEnvironmentVariable("BREVOLAN_SOURCE_DIR") + "/gui/mainwindow/demo");
+    for (const char* met : {"aermet2.sfc", "aermet2.pfl"}) {
+        ASSERT_TRUE(QFile::copy(demo.filePath(met), page.run.path(QString("met/") + met)));
+    }
+    page.setCotab({{"MODEL", "A24142"}, {"METFILE", "met\\aermet2.sfc"}, {"WPROFILE", "met\\aermet2.pfl"},
+                   {"SSTAT", "99999"}, {"SYEAR", "2024"}, {"USTAT", "99999"}, {"UYEAR", "2024"}, {"STRTYR", "24"},
+                   {"ENDYR", "24"}, {"ENDMON", "1"}, {"ENDDAY", "1"}, {"GCNAME", "GRID1"}, {"GCXINIT", 400},
+                   {"GCXDELTA", 100}, {"GCXNUM", 5}, {"GCYINIT", 400}, {"GCYDELTA", 100}, {"GCYNUM", 5},
+                   {"MODELOCONC", 1}, {"MODELODFAULT", 1}, {"RECT11", "FIRST"}});
+    const QStringList ids{"STK1", "STACKNUMBER2", "STACKNUMB3"};
+    const double stackX[] = {480, 545, 530};
+    for (int i = 0; i < 3; ++i) {
+        page.run.addSource(ids[i], "POINT", {{"XS", stackX[i]}, {"YS", 505}, {"ZS", 0}, {"HT", 30}, {"MEMISS", 1},
+                                             {"STTEMP", 150}, {"STVEL", 10}, {"STDIA", 1.5}});
+    }
+    std::vector<VertexRow> rows = ring("O'HARE", 490, 490, 30, 20);
+    for (const VertexRow& row : ring("Warehouse2", 525, 480, 15, 40)) {
+        rows.push_back(row);
+    }
+    const QString projectDir = page.run.projectDir();
+    const QString runId = RunFixture::kRunId;
+    ASSERT_TRUE(SaveBuildingFile(projectDir, runId, rows));
+
+    // The building page: its tables, its file, the BPIP input of the stacks, BPIPPRM.
+    BuildingCounters counters;
+    const QString bls = page.run.path("bld/1bld.bls");
+    ASSERT_EQ(loadBuildingTables(page.run.runbase->database(), bls, counters).result, BuildingLoad::Result::Loaded);
+    QSqlQuery heights(page.run.runbase->database());
+    ASSERT_TRUE(heights.exec("UPDATE tier SET elevation = 25")); // typed on the page: tall enough to matter
+    ASSERT_TRUE(SaveBuildingFile(page.run.runbase->database(), projectDir, runId, "bld\\1bld.bls").done);
+    const BuildingOutcome input = CreateBPIPInput(*page.run.runbase, projectDir, runId, ids);
+    ASSERT_TRUE(input.done) << input.message.toStdString();
+    BPIPModelRun bpip(page.main.programDir, projectDir, runId, nullptr);
+    const BpipResult ran = bpip.startAndWait();
+    ASSERT_TRUE(ran.isSuccess()) << ran.message.toStdString();
+
+    // Input creation.
+    ScriptedPrompter& prompter = page.run.env.prompter();
+    prompter.queueAnswer(Prompter::Answer::Yes);
+    prompter.queueAnswer(Prompter::Answer::No);
+    prompter.queueAnswer(Prompter::Answer::No);
+    page.core->createinputClick();
+    ASSERT_EQ(page.memo.value(1), kCreated) << page.memoText();
+    const QByteArray runFile = page.run.runFile();
+    for (const QString& id : ids) {
+        for (const char* keyword : {"BUILDHGT", "BUILDWID", "BUILDLEN", "XBADJ   ", "YBADJ   "}) {
+            SCOPED_TRACE((id + " " + keyword).toStdString());
+            EXPECT_EQ(runFile.count("   " + QByteArray(keyword) + ' ' + id.leftJustified(12).toLatin1()), 6);
+        }
+        EXPECT_TRUE(runFile.contains("   BUILDHGT " + id.leftJustified(12).toLatin1())
+                    && QRegularExpression("BUILDHGT " + id + " .*25\\.00").match(QString::fromLatin1(runFile)).hasMatch())
+            << "the buildings reach " << id.toStdString();
+    }
+
+    SKIP_WITHOUT_PUBLIC_PROGRAM("aermod");
+    QProcess aermod;
+    aermod.setWorkingDirectory(projectDir);
+    aermod.start(publicProgramPath("aermod"), {"runs/one.inp", "runs/one.out"});
+    ASSERT_TRUE(aermod.waitForFinished(120000));
+    const ProgramVerdict verdict = aermodVerdict({ProgramEnd::Exited, aermod.exitCode(), "aermod", {}, {}},
+                                                 page.run.path("runs/one.out"));
+    EXPECT_TRUE(verdict.isSuccess) << verdict.failureText(aermodFailedHeadline()).toStdString() << runFile.toStdString();
 }

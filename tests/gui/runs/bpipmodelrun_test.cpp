@@ -41,6 +41,11 @@ protected:
     StandinSwitches switches;
 };
 
+// The walks that run the public BPIPPRM when this machine has it, else the stand-in.
+class BpipModelRunPublic : public BpipModelRunTest
+{
+};
+
 } // namespace
 
 TEST_F(BpipModelRunTest, LibraryReadsItsControlFileAndWritesTheOutput)
@@ -84,7 +89,7 @@ TEST_F(BpipModelRunTest, LibraryFailuresAreNeverSuccess)
     }
 }
 
-TEST_F(BpipModelRunTest, WithoutTheLibraryTheProgramRunsOnTheThreeFiles)
+TEST_F(BpipModelRunTest, WithoutTheLibraryTheProgramRunsInItsWorkFolder)
 {
     programs.install("bpipprm_standin", "bpipprm");
     // A library planted in the project folder is never loaded.
@@ -92,9 +97,48 @@ TEST_F(BpipModelRunTest, WithoutTheLibraryTheProgramRunsOnTheThreeFiles)
     const BpipResult result = runBpip();
 
     EXPECT_TRUE(result.isSuccess()) << result.message.toStdString();
-    EXPECT_EQ(recordedStarts(env.filePath("starts.txt")),
-              QStringList{"bpipprm|bld/12bld.bld|bld/12bld.out|bld/12bld.sum|" + project});
+    EXPECT_EQ(recordedStarts(env.filePath("starts.txt")), QStringList{"bpipprm|" + projectFile("bld/12bpip")})
+        << "no arguments: the fixed names in its working folder";
+    // Ids BPIPPRM holds go as they are; local metres go as UTMY (BPIPPRM then sets its origin).
+    EXPECT_EQ(readAll(projectFile("bld/12bpip/BPIP.INP")),
+              QByteArray(kBuildingInput).replace("'METERS' 1.0\r\n'UTMN'      360", "'METERS' 1\r\n'UTMY' 360"));
+    EXPECT_TRUE(readAll(projectFile("bld/12bld.out")).contains("     SO BUILDHGT STK2        "));
     EXPECT_TRUE(QFile::exists(projectFile("bld/12bld.sum")));
+}
+
+// Ids of up to 12 characters, two alike in their first 8: each stack's building lines come
+// back under its own id.
+TEST_F(BpipModelRunPublic, EveryStackGetsItsLinesUnderItsId)
+{
+    programs.installModel("bpipprm", "bpipprm_standin", "bpipprm");
+    QByteArray input = kBuildingInput;
+    input.replace("'STK1        '", "'STACKNUMBER1'").replace("'STK2        '", "'STACKNUMBER2'");
+    writeFixture(projectFile("bld/12bld.bld"), input);
+    const BpipResult result = runBpip();
+
+    ASSERT_TRUE(result.isSuccess()) << result.message.toStdString();
+    EXPECT_TRUE(readAll(projectFile("bld/12bpip/BPIP.INP")).contains("'STACKN~1    '"));
+    const QByteArray output = readAll(projectFile("bld/12bld.out"));
+    for (const char* id : {"STACKNUMBER1", "STACKNUMBER2"}) {
+        for (const char* keyword : {"BUILDHGT", "BUILDWID", "BUILDLEN", "XBADJ   ", "YBADJ   "}) {
+            SCOPED_TRACE(std::string(id) + " " + keyword);
+            EXPECT_EQ(output.count(QByteArray("     SO ") + keyword + ' ' + QByteArray(id)), 6);
+        }
+    }
+}
+
+TEST_F(BpipModelRunPublic, ARefusedInputGivesTheProgramsWordsAndKeepsItsFiles)
+{
+    programs.installModel("bpipprm", "bpipprm_standin", "bpipprm");
+    writeFixture(projectFile("bld/12bld.bld"), QByteArray(kBuildingInput).replace("'BLD1    '", "'O'HARE  '"));
+    const BpipResult result = runBpip();
+
+    EXPECT_EQ(result.code, 2);
+    EXPECT_TRUE(result.message.contains("Fortran runtime error: Invalid string input in item 1"))
+        << result.message.toStdString();
+    EXPECT_FALSE(result.message.contains("libc_start")) << "no backtrace";
+    EXPECT_TRUE(QFile::exists(projectFile("bld/12bpip/BPIP.INP")));
+    EXPECT_FALSE(QFile::exists(projectFile("bld/12bld.out")));
 }
 
 TEST_F(BpipModelRunTest, ProgramFailuresAreNeverSuccess)

@@ -95,6 +95,9 @@ TEST(ProgramVerdict, AermapAndAermetSayNoWithExitZero)
     const ProgramVerdict met = aermetVerdict(kExited, {env.filePath("t.rpt"), messages});
     EXPECT_FALSE(met.isSuccess);
     EXPECT_EQ(met.fatalLines, QStringList{"UPPERAIR   E05     UPPER_PATH STATION ELEVATION NOT ENTERED; MAY BE NEEDED"});
+    writeFixture(messages, "            E07     READINP    NO PATHS LISTED FOR 2\n");
+    EXPECT_EQ(aermetVerdict(kExited, {messages}).fatalLines,
+              QStringList{"E07     READINP    NO PATHS LISTED FOR 2"});
     writeFixture(messages, " SURFACE    I49     SFEXT  EXTRACTED 24 HOURS\n AERMET FINISHED SUCCESSFULLY\n");
     EXPECT_TRUE(aermetVerdict(kExited, {env.filePath("t.rpt"), messages}).isSuccess);
     EXPECT_FALSE(aermetVerdict(kExited, {env.filePath("none.rpt")}).isSuccess);

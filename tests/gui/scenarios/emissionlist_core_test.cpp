@@ -45,8 +45,9 @@ TEST(EmissionListCore, CsvLineFields)
 
 TEST(EmissionListCore, StacksAndEmissionsSortedWithoutDuplicatesAndBadLines)
 {
-    const EmissionCsvRead read = readStacksAndEmissions(
-        {QString(QChar(0xFEFF)) + "B,POINT,1", "A,POINT,x", "S1,POINT,5.0", "S1,POINT,10.0", "", "C,VOLUME,inf"});
+    const EmissionCsvRead read = readStacksAndEmissions({QString(QChar(0xFEFF)) + "B,POINT,1", "A,POINT,x",
+                                                        "S1,POINT,5.0", "S1,POINT,10.0", "", "C,VOLUME,inf",
+                                                        "STACK_NORTH_2,POINT,1"});
     ASSERT_EQ(read.rows.size(), 2u);
     EXPECT_EQ(read.rows[0].sourceId, "B"); // the byte-order mark is not part of the id
     EXPECT_EQ(read.rows[1].sourceId, "S1");
@@ -54,7 +55,8 @@ TEST(EmissionListCore, StacksAndEmissionsSortedWithoutDuplicatesAndBadLines)
     EXPECT_EQ(read.messages,
               (QStringList{"Record 1 =  X  is not numeric.'X' is not a valid floating point value",
                            "Record 3 =  INF  is not numeric.'INF' is not a valid floating point value",
-                           "Duplicate source removed from list: S1"}));
+                           "Duplicate source removed from list: S1",
+                           "The source id 'STACK_NORTH_2' is longer than 12 characters: the line is left out"}));
 }
 
 TEST(EmissionListCore, ImportsLandWholeAndTotalsCountRatesAboveZero)
@@ -98,4 +100,9 @@ TEST(EmissionListCore, FilesOfTheList)
     EXPECT_EQ(lines, (QStringList{"STK1,POINT,     2.500000000", "STK2,POINT,     0.000000000",
                                   "STK3,POINT,     0.000000000"}));
     EXPECT_EQ(splitEmissionCsvLine(lines[0]).emission, "2.500000000");
+
+    // An id the analyser would cut to 12 columns stops the list with the rule.
+    const int longId = run.addScenario("S1_B", "B", {{"STACK_NORTH_2", 1}});
+    EXPECT_FALSE(emissDatLines(run.runbase->database(), longId, lines, error));
+    EXPECT_EQ(error, "The source id 'STACK_NORTH_2' is longer than 12 characters");
 }

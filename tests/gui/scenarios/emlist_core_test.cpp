@@ -45,6 +45,11 @@ TEST(EmlistCore, EmptyListsAndBadEmissions)
               QStringList({"   1", "STK1              1.000000000"}));
     EXPECT_FALSE(emissionListLines({{"Source", "Emission"}, {"STK1", "1,5"}}, problem));
     EXPECT_EQ(problem, "The emission '1,5' of source STK1 is not a number.");
+    // The analyser reads the id from columns 1-12: a longer one is refused, never cut.
+    EXPECT_FALSE(emissionListLines({{"Source", "Emission"}, {"STACK_NORTH_2", "1"}}, problem));
+    EXPECT_EQ(problem, "The source id 'STACK_NORTH_2' is longer than 12 characters");
+    EXPECT_EQ(emissionListLines({{"Source", "Emission"}, {"STACK_NORTH1  ", "1"}}, problem),
+              QStringList({"   1", "STACK_NORTH1      1.000000000"}));
 }
 
 TEST(EmlistCore, SourceLineColumns)

@@ -10,12 +10,13 @@
 
 namespace {
 
-// A run modelled from 2019-01-01 hour 1 to 2019-12-31 hour 24.
-QSqlRecord modelledYear()
+// A run modelled from 2019-01-01 hour 1 to 2019-12-31 hour 24; older run bases hold the
+// year in two digits, newer ones in four.
+QSqlRecord modelledYear(const char* year = "19")
 {
     QSqlRecord run;
-    const std::pair<const char*, const char*> fields[] = {{"STRTYR", "19"}, {"STMON", "1"},   {"STDAY", "1"},
-                                                          {"STHOUR", "1"},  {"ENDYR", "19"},  {"ENDMON", "12"},
+    const std::pair<const char*, const char*> fields[] = {{"STRTYR", year}, {"STMON", "1"},   {"STDAY", "1"},
+                                                          {"STHOUR", "1"},  {"ENDYR", year},  {"ENDMON", "12"},
                                                           {"ENDDAY", "31"}, {"ENDHOUR", "24"}};
     for (const auto& [name, value] : fields) {
         QSqlField field(name, QMetaType(QMetaType::QString));
@@ -48,6 +49,8 @@ TEST(FrmanalysisCore, KeywordLines)
 {
     const AnalysisLines all = analysisControlLines(januaryDay(), "runs/base.nc1", "sruns/anltmp.dat", modelledYear());
     ASSERT_TRUE(all.problem.isEmpty()) << all.problem.toStdString();
+    EXPECT_EQ(analysisControlLines(januaryDay(), "runs/base.nc1", "sruns/anltmp.dat", modelledYear("2019")).lines,
+              all.lines);
     EXPECT_EQ(all.lines, (QStringList{"BASEFILE runs/base.nc1", "OUTPUT sruns/anltmp.dat",
                                       "PERIOD 2019010101 2019010124 1", "CALCMETHOD Values", "RECEPTORS ALL", "END"}));
 

@@ -3,6 +3,7 @@
 // control files, the ranked maxima view and the archive.
 
 #include "resultfixture.h"
+#include "aermodcase.h"
 #include "scenariofixture.h"
 #include "scenarios/frmscen.h"
 #include "scenarios/maxdisp.h"
@@ -15,6 +16,7 @@
 #include "projectdb/FileDisp.h"
 #include "scenarios/scenarioreruns.h"
 #include "../runs/programfolder.h"
+#include "common/roweditview.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -93,6 +95,30 @@ public:
         EXPECT_TRUE(tallyrun.waitForFinished(kLongestRunMs));
         EXPECT_EQ(tallyrun.exitCode(), 0);
         return hand;
+    }
+
+    // Opens the editor of a cell of the detail grid, as a click on the cell does.
+    QLineEdit* openCell(int row, const char* column)
+    {
+        QSqlTableModel& sources = runbase->fdqScenarioSources();
+        const QModelIndex cell = sources.index(row, sources.fieldIndex(column));
+        page->srcemiss->setCurrentIndex(cell);
+        page->srcemiss->edit(cell);
+        return qobject_cast<QLineEdit*>(page->srcemiss->indexWidget(cell));
+    }
+
+    // The stored rows of a scenario, "id=emission" in stored order.
+    QStringList storedRows(int mrunId)
+    {
+        QSqlQuery query(runbase->database());
+        query.prepare("SELECT sstackSourceID, sstackEmiss FROM scenstack WHERE sstackMRUNID = ? ORDER BY sstackID");
+        query.addBindValue(mrunId);
+        EXPECT_TRUE(query.exec());
+        QStringList rows;
+        while (query.next()) {
+            rows << query.value(0).toString() + "=" + query.value(1).toString();
+        }
+        return rows;
     }
 
     MainState main;
@@ -301,6 +327,11 @@ TEST(Frmscen, AermodRerunOfTheScenarioInputFromTheMenus)
 {
     ScenarioPage run;
     QFile::link(standinPath("aermod_standin"), run.programs() + "/aermod");
+    // Receptors and two days of met data, as AERMOD needs them.
+    writeShortMet(run.path("met"), "day");
+    run.setCotab({{"SYEAR", "2024"}, {"UYEAR", "2024"}, {"STRTYR", "24"}, {"ENDYR", "24"}, {"ENDMON", "1"},
+                  {"ENDDAY", "2"}, {"GCNAME", "CAR1"}, {"GCXINIT", -100}, {"GCXNUM", 3}, {"GCXDELTA", 100},
+                  {"GCYINIT", -100}, {"GCYNUM", 3}, {"GCYDELTA", 100}});
     run.select({0});
     ASSERT_EQ(run.page->ExecuteCurrentRun(), 0);
     run.waitForRuns();
@@ -336,6 +367,7 @@ TEST(Frmscen, ARunningRerunHoldsOtherRunsAndIsCoveredByTheShutdownQuestion)
     clickMenuItem(run.page->bRun, "Batch for AERMOD Output");
     ASSERT_TRUE(QTest::qWaitFor([&] { return run.page->reruns().isStillActive(1); }, kLongestRunMs));
     EXPECT_TRUE(run.page->reruns().isStillActive(2));
+    EXPECT_EQ(run.page->heldRunId(), RunFixture::kRunId); // its base run may not be deleted now
     EXPECT_EQ(run.page->ExecuteBatchRuns(), 1);
     EXPECT_EQ(run.env.prompter().lastText(), "A scenario run is still in progress. Wait until it has ended.");
 
@@ -345,9 +377,194 @@ TEST(Frmscen, ARunningRerunHoldsOtherRunsAndIsCoveredByTheShutdownQuestion)
     bool aermodRunning = false;
     EXPECT_EQ(confirmShutdown(aermodRunning, aermod, &run.page->workers()), CloseAction::Free);
     run.waitForRuns();
+    EXPECT_TRUE(run.page->heldRunId().isEmpty());
     EXPECT_EQ(run.env.prompter().texts(),
               QStringList{"Scenario Model is still running. Do you still want to shut down the application?"});
     EXPECT_FALSE(QFileInfo::exists(run.path("sruns/S1_A.aou")));
     clickMenuItem(run.page->boutput, "View AERMOD output");
     EXPECT_EQ(run.env.prompter().lastText(), "Requested File does not Exist");
+}
+
+// A value typed into the grid is written when the user leaves its row, and everything that
+// reads or replaces the list writes it first: the totals, the files, the imports, the runs.
+TEST(Frmscen, GridEditsAreWrittenBeforeAnythingReadsTheList)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(ScenarioPage&)> after; // what follows the typing, editor still open
+        QStringList rows;                         // scenario C's stored rows afterwards
+    };
+    const Case kCases[] = {
+        {"leaving the row",
+         [](ScenarioPage& run) {
+             run.page->srcemiss->setCurrentIndex(run.runbase->fdqScenarioSources().index(1, 2));
+             QCoreApplication::processEvents();
+         },
+         {"STK1=7", "STK2=5"}},
+        {"Save Emissions to File",
+         [](ScenarioPage& run) {
+             clickMenuItem(run.page->bsave, "Save Emissions to File");
+             EXPECT_EQ(readAll(run.path("sruns/S1_C.csv")),
+                       "STK1,POINT,     7.000000000\r\nSTK2,POINT,     5.000000000\r\n");
+         },
+         {"STK1=7", "STK2=5"}},
+        {"the analyser's emission list",
+         [](ScenarioPage& run) {
+             EXPECT_TRUE(run.page->WriteEmissDat());
+             EXPECT_TRUE(readAll(run.path("sruns/emiss.dat")).contains("STK1              7.000000000"));
+         },
+         {"STK1=7", "STK2=5"}},
+        {"Import > From Base Run", [](ScenarioPage& run) { run.page->FromBaseRun1Click(); },
+         {"STK1=7", "STK2=5", "STK1=1", "STK2=1"}},
+        {"the detail page's scenario navigator",
+         [](ScenarioPage& run) {
+             run.page->navscenarios->press(DBNavigator::Button::First);
+             EXPECT_EQ(run.page->contaminant->text(), "Benzene");
+         },
+         {"STK1=7", "STK2=5"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ScenarioPage run;
+        run.page->grmrun->setCurrentIndex(run.runbase->fdqMRuns().index(2, 1));
+        run.page->JvPageControl1->setCurrentIndex(1);
+        QLineEdit* editor = run.openCell(0, "sstackEmiss");
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), "1");
+        editor->setText("7");
+        c.after(run);
+        EXPECT_TRUE(run.page->srcemiss->isColumnHidden(0)); // the key columns stay hidden
+        EXPECT_EQ(run.storedRows(run.c), c.rows);
+        EXPECT_FALSE(run.runbase->fdqScenarioSources().isDirty());
+        if (run.page->currentMrunId == run.c) {
+            EXPECT_EQ(run.page->totemiss->text().trimmed().toDouble(), c.rows.size() == 2 ? 12 : 14);
+        }
+        EXPECT_TRUE(run.env.prompter().texts().filter("could not be saved").isEmpty());
+    }
+}
+
+// What a scenario's columns cannot hold is refused as it is typed, with the rule: never cut.
+TEST(Frmscen, GridValuesTheirColumnsCannotHoldAreRefusedAtEntry)
+{
+    struct Case
+    {
+        const char* column;
+        const char* typed;
+        const char* message;
+    };
+    const Case kCases[] = {
+        {"sstackSourceID", "STACK_NORTH_2", "Source ID: 'STACK_NORTH_2' is longer than 12 characters"},
+        {"sstackEmiss", "1,5", "Emission (g/s): '1,5' is not a valid floating point value"},
+    };
+    ScenarioPage run;
+    run.page->grmrun->setCurrentIndex(run.runbase->fdqMRuns().index(2, 1));
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.column);
+        run.env.prompter().clear();
+        QLineEdit* editor = run.openCell(0, c.column);
+        ASSERT_NE(editor, nullptr);
+        const QString before = editor->text();
+        editor->setText(c.typed);
+        run.page->srcemiss->commitEditor();
+        EXPECT_EQ(run.env.prompter().texts(), QStringList{c.message});
+        EXPECT_EQ(run.page->srcemiss->currentIndex().data().toString(), before);
+        // The cell is edited again on the refused text, for the user to mend.
+        QCoreApplication::processEvents();
+        auto* reopened = qobject_cast<QLineEdit*>(run.page->srcemiss->indexWidget(run.page->srcemiss->currentIndex()));
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_EQ(reopened->text(), c.typed);
+        reopened->setText(c.column == QString("sstackEmiss") ? "0.000000125" : "STACK_NORTH1");
+        run.page->srcemiss->commitEditor();
+    }
+    EXPECT_TRUE(run.page->postScenarioSources());
+    // A number keeps its every decimal: no spin box rounds it.
+    EXPECT_EQ(run.storedRows(run.c), (QStringList{"STACK_NORTH1=1.25e-07", "STK2=5"}));
+
+    // A chemical the emission block cannot hold is refused where it is chosen or typed.
+    const QString longChemical = "Polychlorinated dibenzo-p-dioxins, total";
+    const QString refusal = "The chemical name '" + longChemical + "X' is longer than 40 characters: a "
+                            "scenario's chemical has at most 40.";
+    run.env.prompter().clear();
+    installModalHandler([&](QDialog& dialog) {
+        auto& naming = dynamic_cast<TEnmrunform&>(dialog);
+        naming.cbscenario->setCurrentText("S3");
+        naming.cbscenarioExit();
+        naming.cbxchemicals->setCurrentText(longChemical + "X");
+        naming.cbxchemicalsExit();
+        EXPECT_TRUE(naming.EntryField->text().isEmpty());
+        naming.OKbuttonClick();
+        EXPECT_EQ(naming.result(), QDialog::Rejected);
+        naming.CancelbuttonClick();
+        return int(QDialog::Rejected);
+    });
+    run.page->NewRunClick();
+    installModalHandler({});
+    EXPECT_EQ(run.env.prompter().texts(), (QStringList{refusal, refusal}));
+    EXPECT_EQ(run.runbase->fdqMRuns().rowCount(), 3);
+    run.env.prompter().clear();
+    run.page->contaminant->setText(longChemical + "X");
+    emit run.page->contaminant->returnPressed();
+    EXPECT_EQ(run.env.prompter().texts(), QStringList{refusal});
+    EXPECT_EQ(run.runbase->fdqMRuns().index(2, run.runbase->fdqMRuns().fieldIndex("mrunChemical")).data().toString(),
+              "Xylene");
+    run.page->contaminant->setText(longChemical);
+    emit run.page->contaminant->returnPressed();
+    EXPECT_EQ(run.runbase->fdqMRuns().index(2, run.runbase->fdqMRuns().fieldIndex("mrunChemical")).data().toString(),
+              longChemical);
+}
+
+// A row the run base refuses is never dropped without asking; kept, it stops what follows.
+TEST(Frmscen, AnEditThatCannotBeWrittenIsDroppedOnlyWhenTheUserSays)
+{
+    ScenarioPage run;
+    run.page->grmrun->setCurrentIndex(run.runbase->fdqMRuns().index(2, 1));
+    run.runbase->ExecuteSQL("CREATE TRIGGER refuse BEFORE UPDATE ON scenstack BEGIN SELECT RAISE(ABORT, 'locked'); END");
+    QLineEdit* editor = run.openCell(0, "sstackEmiss");
+    ASSERT_NE(editor, nullptr);
+    editor->setText("7");
+    const QString question = "The edited emissions could not be saved: locked\n\nDo you want to discard the edits?";
+
+    run.env.prompter().queueAnswer(Prompter::Answer::No);
+    run.page->srcemiss->setCurrentIndex(run.runbase->fdqScenarioSources().index(1, 4));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(run.env.prompter().texts(), QStringList{question});
+    EXPECT_TRUE(run.runbase->fdqScenarioSources().isDirty());
+
+    run.env.prompter().clear();
+    run.env.prompter().queueAnswer(Prompter::Answer::No);
+    clickMenuItem(run.page->bsave, "Save Emissions to File");
+    EXPECT_EQ(run.env.prompter().texts(), QStringList{question});
+    EXPECT_FALSE(QFileInfo::exists(run.path("sruns/S1_C.csv")));
+    run.env.prompter().queueAnswer(Prompter::Answer::No);
+    run.page->grmrun->setCurrentIndex(run.runbase->fdqMRuns().index(0, 1));
+    EXPECT_EQ(run.page->currentMrunId, run.c); // the scenario stays while its edit is kept
+    EXPECT_EQ(run.runbase->fdqScenarioSources().index(0, 4).data().toString(), "7");
+
+    run.env.prompter().clear();
+    run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    clickMenuItem(run.page->bsave, "Save Emissions to File");
+    EXPECT_EQ(run.env.prompter().texts().size(), 2); // the question, then the file saved
+    EXPECT_EQ(readAll(run.path("sruns/S1_C.csv")), "STK1,POINT,     1.000000000\r\nSTK2,POINT,     5.000000000\r\n");
+    EXPECT_EQ(run.storedRows(run.c), (QStringList{"STK1=1", "STK2=5"}));
+}
+
+// "Overwrite existing file?" answered Yes keeps the report while a check still refuses the
+// run; it goes once the run starts.
+TEST(Frmscen, OverwrittenReportStaysUntilTheRunStarts)
+{
+    ScenarioPage run;
+    run.select({0});
+    run.writeFile("sruns/S1_A.out", "the earlier report");
+    QFile::remove(run.programs() + "/Tallyrun");
+    run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    EXPECT_EQ(run.page->ExecuteCurrentRun(), 2);
+    EXPECT_EQ(run.env.prompter().texts(), (QStringList{"Overwrite existing file?", "Missing System Component!"}));
+    EXPECT_EQ(readAll(run.path("sruns/S1_A.out")), "the earlier report");
+
+    QFile::link(qEnvironmentVariable("BREVOLAN_BIN_DIR") + "/Tallyrun", run.programs() + "/Tallyrun");
+    run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    ASSERT_EQ(run.page->ExecuteCurrentRun(), 0);
+    run.waitForRuns();
+    EXPECT_FALSE(readAll(run.path("sruns/S1_A.out")).contains("the earlier report"));
 }

@@ -4,6 +4,7 @@
 #include "scenarios/frmscen.h"
 
 #include <QLineEdit>
+#include <QTabWidget>
 
 namespace {
 
@@ -19,6 +20,23 @@ void seedTwoBaseRuns(TRunbase& base)
         "INSERT INTO mrun (mrunRunID, mrunRunFile, mrunChemical, mrunscenID) VALUES ('    2', 'S2_Zinc', 'Zinc', 'S2')",
         "INSERT INTO scenstack (sstackMRUNID, sstackSourceID, sstackEmiss) VALUES (3, 'STK1', 2.5)",
     });
+}
+
+// Run 2's scenario S2_Zinc on the detail page, its emission of STK1 typed as 4 and the
+// editor still open.
+void typeZincEmission(ProgramFixture& program)
+{
+    program.clickRunList(1);
+    program.selectNode(kScenarioNode);
+    Tscenrun& page = *scenrun;
+    page.grmrun->setCurrentIndex(program.runbase().fdqMRuns().index(1, 1));
+    page.JvPageControl1->setCurrentIndex(1);
+    const QModelIndex cell = program.runbase().fdqScenarioSources().index(0, 4);
+    page.srcemiss->setCurrentIndex(cell);
+    page.srcemiss->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(page.srcemiss->indexWidget(cell));
+    ASSERT_NE(editor, nullptr);
+    editor->setText("4");
 }
 
 } // namespace
@@ -45,4 +63,47 @@ TEST(FrmscenWindow, ThePageFollowsTheRun)
     EXPECT_EQ(page.runid->text(), "    1");
     EXPECT_EQ(page.contaminant->text(), "Benzene");
     EXPECT_EQ(page.totsrc->text(), "  0");
+}
+
+// The main window reads the scenario list again on a run change and on "Manage Scenarios":
+// an edit typed into the grid is written first, or kept after asking.
+TEST(FrmscenWindow, AGridEditIsWrittenBeforeTheRunOrPageChanges)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(ProgramFixture&)> act;
+    };
+    const Case kCases[] = {
+        {"a click on another run", [](ProgramFixture& p) { p.clickRunList(0); }},
+        {"the run navigator", [](ProgramFixture& p) { p.clickNavigator("First"); }},
+        {"another node, then Manage Scenarios",
+         [](ProgramFixture& p) {
+             p.selectNode(7);
+             p.selectNode(kScenarioNode);
+         }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ProgramFixture program(seedTwoBaseRuns);
+        typeZincEmission(program);
+        c.act(program);
+        EXPECT_EQ(program.column("SELECT sstackEmiss FROM scenstack"), QStringList{"4"});
+        EXPECT_TRUE(program.env.prompter().texts().isEmpty());
+    }
+
+    ProgramFixture program(seedTwoBaseRuns);
+    typeZincEmission(program);
+    program.runbase().ExecuteSQL(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON scenstack BEGIN SELECT RAISE(ABORT, 'locked'); END");
+    program.env.prompter().queueAnswer(Prompter::Answer::No);
+    program.clickRunList(0);
+    EXPECT_EQ(program.env.prompter().texts(),
+              QStringList{"The edited emissions could not be saved: locked\n\nDo you want to discard the edits?"});
+    EXPECT_EQ(program.window->currentRunId, "    2");
+    EXPECT_EQ(program.runbase().fdqScenarioSources().index(0, 4).data().toString(), "4");
+    program.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    program.clickRunList(0);
+    EXPECT_EQ(program.window->currentRunId, "    1");
+    EXPECT_EQ(program.column("SELECT sstackEmiss FROM scenstack"), QStringList{"2.5"});
 }

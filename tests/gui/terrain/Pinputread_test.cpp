@@ -11,7 +11,7 @@ namespace {
 bool readText(TestEnvironment& env, const QByteArray& text, AermapJob& job)
 {
     const QString path = writeFixture(env.filePath("in.inp"), text);
-    return ReadMapInput(path, job);
+    return ReadMapInput(path, job, env.filePath("project"));
 }
 
 } // namespace
@@ -22,6 +22,7 @@ TEST(Pinputread, StoresWhatTheKeywordsHold)
     AermapJob job;
     job.mjobid.SiteName = "kept";
     job.mfiles.grids = "CART1";
+    job.mfiles.sources = job.mfiles.buildings = true;
     ASSERT_TRUE(readText(env,
                          "** header\r\n"
                          "CO STARTING\r\n"
@@ -39,11 +40,13 @@ TEST(Pinputread, StoresWhatTheKeywordsHold)
                          "\r\n"
                          "SO STARTING\r\n"
                          "   LOCATION STK1 POINT 1 2 3\r\n"
+                         "SO LOCATION LIN1 LINE 1 2 3 4 5\r\n"
                          "SO FINISHED\r\n"
                          "re STARTING\r\n"
                          "   GRIDCART CART1 STA\r\n"
                          "            XYINC 1 2 3 4 5 6\r\n"
                          "   INCLUDED /p/mrecs/Include_2.inc\r\n"
+                         "   DISCCART 7 8\r\n"
                          "RE FINISHED\r\n"
                          "OU STARTING\r\n"
                          "   RECEPTOR /p/mrecs/Rec.out\r\n"
@@ -51,11 +54,11 @@ TEST(Pinputread, StoresWhatTheKeywordsHold)
                          "   UNKNOWN x\r\n"
                          "OU FINISHED\r\n",
                          job));
-    EXPECT_TRUE(env.prompter().texts().isEmpty());
     EXPECT_EQ(job.mjobid.Title1, " two blanks");
     EXPECT_EQ(job.mjobid.SiteName, "kept");
     EXPECT_EQ(job.mappc.terrhgts, "EXTRACT");
     EXPECT_EQ(job.mfiles.datatp, "DEM");
+    EXPECT_TRUE(job.mappc.fulldem);
     // Paths keep their case: the file system has it.
     EXPECT_EQ(job.mfiles.demfiles, "/data/Dem/One.dem,/data/Dem2/Two.dem");
     EXPECT_EQ(job.mfiles.datadir, "/data/Dem2");
@@ -63,12 +66,51 @@ TEST(Pinputread, StoresWhatTheKeywordsHold)
     EXPECT_EQ(job.domain.minzone, "16");
     EXPECT_EQ(job.domain.maxzone, "17");
     EXPECT_EQ(job.domain.nada, 4);
-    EXPECT_EQ(job.mfiles.included, "/p/mrecs/Include_2.inc");
-    EXPECT_EQ(job.mfiles.grids, "CART1");
     EXPECT_EQ(job.ofiles.receptor, "/p/mrecs/Rec.out");
     EXPECT_EQ(job.ofiles.recdetail, "a");
     EXPECT_EQ(job.ofiles.recndem, "b");
     EXPECT_EQ(job.ofiles.recelv, "");
+
+    // The file's own locations are kept, named first on the include list, in place of the
+    // run's; the user is told.
+    EXPECT_EQ(job.mfiles.included, "mrecs\\in_sources.inc,mrecs\\in_receptors.inc,/p/mrecs/Include_2.inc");
+    EXPECT_EQ(readAll(env.filePath("project/mrecs/in_sources.inc")),
+              "SO LOCATION STK1 POINT 1 2 3\r\nSO LOCATION LIN1 LINE 1 2 3 4 5\r\n");
+    EXPECT_EQ(readAll(env.filePath("project/mrecs/in_receptors.inc")),
+              "RE GRIDCART CART1 STA\r\nRE          XYINC 1 2 3 4 5 6\r\nRE DISCCART 7 8\r\n");
+    EXPECT_FALSE(job.mfiles.sources || job.mfiles.buildings);
+    EXPECT_EQ(job.mfiles.grids, "");
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{"The locations of the file are kept: 2 source lines in mrecs\\in_sources.inc and 3 "
+                          "receptor lines in mrecs\\in_receptors.inc, on the job's include list. The job writes "
+                          "them in place of the current run's sources, buildings and receptor grids."});
+}
+
+// Options of a DATAFILE line hold for the job; a file its SO pathway includes is kept by its
+// lines; a file without locations of its own keeps the run's.
+TEST(Pinputread, DataFileOptionsAndIncludedSources)
+{
+    TestEnvironment env;
+    writeFixture(env.filePath("project/more.so"), "** ids\r\n   LOCATION S2 VOLUME 5 6\r\n");
+    AermapJob job;
+    job.mfiles.sources = true;
+    ASSERT_TRUE(readText(env,
+                         "CO STARTING\r\n   DATATYPE NED\r\n   DATAFILE tile.tif TIFFDEBUG FEET\r\nCO FINISHED\r\n"
+                         "SO STARTING\r\n   INCLUDED more.so\r\nSO FINISHED\r\n",
+                         job));
+    EXPECT_EQ(job.mfiles.nedfiles, "tile.tif");
+    EXPECT_EQ(job.mfiles.datadir, "");
+    EXPECT_TRUE(job.mappc.tiffdebug);
+    EXPECT_EQ(job.mappc.units, "Feet");
+    EXPECT_EQ(readAll(env.filePath("project/mrecs/in_sources.inc")), "SO LOCATION S2 VOLUME 5 6\r\n");
+    EXPECT_EQ(job.mfiles.included, "mrecs\\in_sources.inc");
+
+    AermapJob own;
+    own.mfiles.sources = true;
+    env.prompter().clear();
+    ASSERT_TRUE(readText(env, "CO STARTING\r\n   TITLEONE x\r\nCO FINISHED\r\n", own));
+    EXPECT_TRUE(own.mfiles.sources);
+    EXPECT_TRUE(env.prompter().texts().isEmpty());
 }
 
 TEST(Pinputread, StopsWithTheLineNumber)
@@ -108,6 +150,6 @@ TEST(Pinputread, ATitleAfterFinishedWithoutPathwayIsRead)
     AermapJob job;
     EXPECT_TRUE(readText(env, "CO STARTING\r\nCO FINISHED\r\n   TITLEONE Late\r\n", job));
     EXPECT_EQ(job.mjobid.Title1, "Late");
-    EXPECT_FALSE(ReadMapInput(env.filePath("missing.inp"), job));
+    EXPECT_FALSE(ReadMapInput(env.filePath("missing.inp"), job, env.filePath("project")));
     EXPECT_TRUE(env.prompter().texts().isEmpty());
 }

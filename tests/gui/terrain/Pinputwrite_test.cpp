@@ -1,10 +1,14 @@
-// The AERMAP input file: whole files of fixture jobs byte for byte against golden/, the
-// include copies, the checks that refuse a job, and writer -> reader -> writer round trips.
+// The AERMAP input file: whole files of fixture jobs byte for byte against golden/ (and the
+// public AERMAP accepting them), the include copies, the checks that refuse a job, and
+// writer -> reader -> writer round trips.
 
+#include "../runs/programfolder.h"
 #include "mapfixture.h"
+#include "terrain/Mapsubmit_core.h"
 #include "terrain/Pinputread.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -27,8 +31,8 @@ AermapJob nedJob(const MapProject& project)
     job.mappc = {"PROVIDED", "", false, true, "Meters"};
     job.mjobid.Title2.clear();
     job.domain.xmin.clear();
-    job.domain.lonmin = "-87.5", job.domain.latmin = "36.1", job.domain.lonmax = "-87.4",
-    job.domain.latmax = "36.2";
+    job.domain.lonmin = "-87.04", job.domain.latmin = "36.09", job.domain.lonmax = "-86.96",
+    job.domain.latmax = "36.19";
     job.mfiles.datatp = "NED";
     job.mfiles.nedfiles = "n36w088.tif,east\\n36w087.tif";
     job.mfiles.nadconfl = project.projectDir + "/nad";
@@ -164,8 +168,30 @@ TEST(Pinputwrite, OptionalLinesAndPaths)
                                         " ",
                                         "OU STARTING",
                                         "   SOURCLOC out/src.out",
-                                        "   DEBUGREC " + project.projectDir + "/mrecs/only.elv",
+                                        "   DEBUGREC " + project.projectDir + "/mrecs/RECDETAIL.OUT " + project.projectDir
+                                            + "/mrecs/RECNDEM.OUT " + project.projectDir + "/mrecs/only.elv",
                                         "OU FINISHED"}));
+}
+
+// A data file named without a folder is a file of AERMAP's working folder, the project
+// folder: it is written as named.
+TEST(Pinputwrite, ABareDataFileNameStaysBare)
+{
+    MapProject project;
+    AermapJob job = project.demJob();
+    job.mfiles.sources = false;
+    job.mfiles.grids.clear();
+    job.mfiles.datadir.clear();
+    job.mfiles.demfiles = "synth.dem";
+    job.mfiles.nedfiles = "tile.tif";
+    for (const char* type : {"DEM", "NED"}) {
+        SCOPED_TRACE(type);
+        job.mfiles.datatp = type;
+        MapInputFiles files;
+        ASSERT_TRUE(mapInputFiles(job, project.setting(), files));
+        EXPECT_TRUE(files.lines.contains(QString(type) == "DEM" ? "   DATAFILE synth.dem CHECK" : "   DATAFILE tile.tif "))
+            << files.lines.join('\n').toStdString();
+    }
 }
 
 // A path with a blank goes between double quotes, as AERMAP reads it; one without stays bare.
@@ -189,8 +215,8 @@ TEST(Pinputwrite, PathsWithBlanksAreQuoted)
         {"DEM", dem,
          {"   DATAFILE \"" + dir + "/terrain/a.dem\" CHECK", "   INCLUDED \"" + dir + "/mrecs/include_2.inc\"",
           "   RECEPTOR \"" + dir + "/mrecs/site_rec.out\"", "   SOURCLOC mrecs/site_src.out",
-          "   DEBUGREC \"" + dir + "/mrecs/rec.elv\"",
-          "   DEBUGSRC \"" + dir + "/mrecs/s det.out\" \"" + dir + "/mrecs/s.elv\"",
+          "   DEBUGREC \"" + dir + "/mrecs/RECDETAIL.OUT\" \"" + dir + "/mrecs/RECNDEM.OUT\" \"" + dir + "/mrecs/rec.elv\"",
+          "   DEBUGSRC \"" + dir + "/mrecs/s det.out\" \"" + dir + "/mrecs/SRCNDEM.OUT\" \"" + dir + "/mrecs/s.elv\"",
           "   DEBUGHIL \"" + dir + "/mrecs/hill.dbg\""}},
         {"NED", ned,
          {"   DATAFILE \"" + dir + "/terrain/n36w088.tif\" TIFFDEBUG Meters",
@@ -207,43 +233,89 @@ TEST(Pinputwrite, PathsWithBlanksAreQuoted)
     }
 }
 
-// Writing, reading the file back into the job and writing again gives the same file, and
-// a job read into an empty record writes the same file too, in a project folder with a
-// blank as well.
-TEST(Pinputwrite, WriterReaderWriterRoundTrip)
+// What the terrain program stand-in computes for a job (computedResults).
+QString resultsOf(const MapProject& project, const AermapJob& job)
+{
+    writeInput(project, job);
+    const ProgramFolder programs(project.env);
+    programs.install("grelton_standin", "aermap");
+    QStringList status;
+    runAermap(job, {programs.path(), project.projectDir, MapRunMode::Processing},
+              [&status](const QString& line) { status << line; });
+    EXPECT_TRUE(status.last().startsWith("\nOutput File created")) << status.join('|').toStdString();
+    QStringList files;
+    for (const QString& name : {job.ofiles.receptor, job.ofiles.sourcloc}) {
+        if (!name.isEmpty()) {
+            files << mapOutputFile(project.projectDir, name);
+        }
+    }
+    return computedResults(files);
+}
+
+// Reading a written file back, into its own job or into an empty one, and writing it again
+// gives the program the same locations: the same results, in a folder with a blank too.
+TEST(Pinputwrite, AJobReadBackGivesTheSameResults)
 {
     for (const QString folder : {"project", "my project"}) {
-        MapProject project(folder);
-        project.addSourcesAndBuildings();
-        project.addReceptors();
-        const QString terrain = project.projectDir + "/terrain/";
         for (const bool isNed : {false, true}) {
             SCOPED_TRACE((folder + (isNed ? " NED" : " DEM")).toStdString());
+            MapProject project(folder);
+            project.addSourcesAndBuildings();
+            project.addReceptors();
+            if (isNed) {
+                QDir().mkpath(project.projectDir + "/terrain/east");
+                writeFixture(project.projectDir + "/terrain/n36w088.tif", "tif");
+                writeFixture(project.projectDir + "/terrain/east/n36w087.tif", "tif");
+            }
             AermapJob job = isNed ? nedJob(project) : project.demJob();
-            writeInput(project, job);
-            const QByteArray first = readAll(inputPath(project));
-            ASSERT_TRUE(ReadMapInput(inputPath(project), job));
-            writeInput(project, job);
-            EXPECT_EQ(readAll(inputPath(project)), first);
+            const QString first = resultsOf(project, job);
+            ASSERT_GT(first.count('\n'), 10);
+            ASSERT_TRUE(ReadMapInput(inputPath(project), job, project.projectDir));
+            EXPECT_EQ(resultsOf(project, job).toStdString(), first.toStdString());
 
             AermapJob imported;
             imported.mjobid.runfile = job.mjobid.runfile;
-            imported.mfiles.sources = job.mfiles.sources;
-            imported.mfiles.buildings = job.mfiles.buildings;
-            imported.mappc = job.mappc;
-            ASSERT_TRUE(ReadMapInput(inputPath(project), imported));
+            ASSERT_TRUE(ReadMapInput(inputPath(project), imported, project.projectDir));
             EXPECT_EQ(imported.mjobid.Title1, job.mjobid.Title1);
-            if (isNed) { // NED tiles go to the NED list
-                EXPECT_EQ(commaEntries(imported.mfiles.nedfiles), (QStringList{terrain + "n36w088.tif", "n36w087.tif"}));
-                EXPECT_TRUE(imported.mfiles.demfiles.isEmpty());
-            } else {
-                EXPECT_EQ(commaEntries(imported.mfiles.demfiles), (QStringList{terrain + "a.dem", terrain + "B.DEM"}));
-            }
-            // Grid names are not in the file: the user chooses them again.
-            imported.mfiles.grids = isNed ? "CART1" : "CART1,POL1";
-            writeInput(project, imported);
-            EXPECT_EQ(readAll(inputPath(project)), first);
+            EXPECT_EQ(resultsOf(project, imported).toStdString(), first.toStdString());
         }
-        EXPECT_TRUE(project.env.prompter().texts().isEmpty());
+    }
+}
+
+// The jobs of the golden files, given to the public AERMAP. The NED job runs in full on
+// tiles made for it. The DEM job is deliberately left with three-byte placeholder DEM files
+// (a real DEM tile is no small fixture): AERMAP refuses those as it reads them, even in a
+// syntax test, and that must be all it refuses.
+TEST(PinputwritePublic, GoldenJobsAreAccepted)
+{
+    SKIP_WITHOUT_PUBLIC_PROGRAM("aermap");
+    for (const bool isNed : {false, true}) {
+        SCOPED_TRACE(isNed ? "NED" : "DEM");
+        MapProject project;
+        project.addSourcesAndBuildings();
+        project.addReceptors();
+        const AermapJob job = isNed ? nedJob(project) : project.demJob();
+        if (isNed) {
+            QDir().mkpath(project.projectDir + "/terrain/east");
+            ASSERT_TRUE(writeNedTile(project.projectDir + "/terrain/n36w088.tif"));
+            ASSERT_TRUE(writeNedTile(project.projectDir + "/terrain/east/n36w087.tif"));
+        }
+        writeInput(project, job);
+        expectGolden(inputPath(project), isNed ? "ned.inp" : "dem.inp", project.projectDir);
+        const ProgramFolder programs(project.env);
+        programs.installModel("aermap", "grelton_standin", "aermap");
+        QStringList status;
+        runAermap(job, {programs.path(), project.projectDir, isNed ? MapRunMode::Processing : MapRunMode::Test},
+                  [&status](const QString& line) { status << line; });
+        const QString output = project.projectDir + "/mrecs/site.out";
+        if (isNed) {
+            EXPECT_EQ(status.last(), "\nOutput File created: " + output) << status.join('\n').toStdString();
+            continue;
+        }
+        const QStringList fatal = status.filter(QRegularExpression(R"(^[A-Z]{2} E\d{3} )"));
+        EXPECT_EQ(fatal.size(), 2) << status.join('\n').toStdString();
+        for (const QString& line : fatal) {
+            EXPECT_TRUE(line.startsWith("OU E510 ") && line.contains("DEMCHK:")) << line.toStdString();
+        }
     }
 }

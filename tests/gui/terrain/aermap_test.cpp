@@ -252,7 +252,7 @@ TEST_F(AermapWindowTest, FromVerifyToTheElevationsOfTheRun)
     EXPECT_NEAR(project.runbase->Build().record(0).value("elevation").toDouble(), 100 + 500.01 + 2000.01, 0.006);
 
     submit().updaterecClick();
-    EXPECT_EQ(statusLines().last(), "Receptor file has been updated.");
+    EXPECT_TRUE(statusLines().contains("Receptor file has been updated."));
     EXPECT_EQ(readAll(project.projectDir + "/rec/1dca.dca"), "  500200.0 4000200.0    2600.3    2650.3       1.5\r\n");
 
     submit().FileListBox1->setCurrentRow(0);

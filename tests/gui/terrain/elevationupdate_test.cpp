@@ -30,24 +30,25 @@ TEST(Elevationupdate, SourcesAndBuildingsByTheirIds)
     project.addSourcesAndBuildings();
     project.exec("UPDATE source SET SRCID = 'vol1' WHERE SRCID = 'VOL1'");
     AermapJob job = project.demJob();
-    // Ten header lines and a building first: no fixed count decides what a line is.
+    // Ten header lines and a building first: no fixed count decides what a line is. A line
+    // source has both ends before its elevation.
     writeFixture(project.projectDir + "/mrecs/site_src.out",
                  header(10) + "SO LOCATION  BLD1         POINT     500010.00  4000020.00     101.50\r\n"
                               "SO LOCATION  STK1         POINT     500100.00  4000200.00     120.25\r\n"
                               "SO LOCATION  VOL1         VOLUME    500300.00  4000400.00     130.75\r\n"
                               "SO LOCATION  GONE         POINT     1.00       2.00           3.00\r\n"
-                              "SO LOCATION  LINE1        LINE      501100.00  4001200.00\r\n"
+                              "SO LOCATION  LINE1         LINE         501100.00    4001200.00     501200.00    "
+                              "4001300.00        140.50\r\n"
                               "SO LOCATION  BLD2         POINT     500000.00  4000000.00     99.00\r\n");
-    const QStringList expected{"\nCould not update elevation for source GONE",
-                               "\nCould not update elevation for source LINE1",
-                               "\n\nProcessed 2 source records", "\n\nProcessed 2 building records"};
+    const QStringList expected{"\nCould not update elevation for source GONE", "\n\nProcessed 3 source records",
+                               "\n\nProcessed 2 building records"};
     EXPECT_EQ(UpdateSourceElevations(job, settingOf(project)), expected);
     const auto zs = [&](const char* id) {
         return project.value("SELECT ZS FROM source WHERE RUNID = ? AND SRCID = ?", {kRunId, id}).toDouble();
     };
     EXPECT_DOUBLE_EQ(zs("STK1"), 120.25);
     EXPECT_DOUBLE_EQ(zs("vol1"), 130.75);
-    EXPECT_DOUBLE_EQ(zs("LINE1"), 18.0);
+    EXPECT_DOUBLE_EQ(zs("LINE1"), 140.5);
     const auto elevation = [&](const char* name) {
         return project.value("SELECT elevation FROM build WHERE name = ?", {name}).toDouble();
     };
@@ -58,8 +59,16 @@ TEST(Elevationupdate, SourcesAndBuildingsByTheirIds)
     job.mfiles.buildings = false; // building names are no sources
     EXPECT_EQ(UpdateSourceElevations(job, settingOf(project)),
               (QStringList{"\nCould not update elevation for source BLD1", "\nCould not update elevation for source GONE",
-                           "\nCould not update elevation for source LINE1", "\nCould not update elevation for source BLD2",
-                           "\n\nProcessed 2 source records", "\n\nProcessed 0 building records"}));
+                           "\nCould not update elevation for source BLD2", "\n\nProcessed 3 source records",
+                           "\n\nProcessed 0 building records"}));
+
+    // A location line without its elevation updates nothing.
+    writeFixture(project.projectDir + "/mrecs/site_src.out",
+                 header(10) + "SO LOCATION  LINE1         LINE         501100.00    4001200.00     501200.00\r\n");
+    EXPECT_EQ(UpdateSourceElevations(job, settingOf(project)),
+              (QStringList{"\nCould not update elevation for source LINE1", "\n\nProcessed 0 source records",
+                           "\n\nProcessed 0 building records"}));
+    EXPECT_DOUBLE_EQ(zs("LINE1"), 140.5);
 }
 
 TEST(Elevationupdate, SourceOutputMissing)
@@ -112,6 +121,38 @@ TEST(Elevationupdate, ReceptorsIntoGridsAndReceptorFiles)
     // Flagpole runs get the flagpole column from the output.
     EXPECT_EQ(UpdateReceptorElevations(job, settingOf(project, 1.5)).size(), 2);
     EXPECT_TRUE(readAll(reg).startsWith("  500000.0 4000000.0     110.3     160.3       1.5\r\n"));
+}
+
+// Discrete polar receptors come back by distance and direction; grids, which the run's AERMOD
+// input cannot carry elevations for, are named. Without flagpole heights in the output a
+// flagpole run takes its own.
+TEST(Elevationupdate, PolarReceptorsAndGrids)
+{
+    MapProject project;
+    project.addReceptors();
+    writeFixture(project.projectDir + "/rec/1dpl.dpl", "     100.0      45.0\r\n     200.0      90.0\r\n     300.0      90.0\r\n");
+    AermapJob job = project.demJob();
+    job.mfiles.grids = "CART1,1dpl.dpl";
+    job.mfiles.included.clear();
+    writeFixture(project.projectDir + "/mrecs/site_rec.out",
+                 header(9) + "RE ELEVUNIT METERS\r\n"
+                             "   GRIDCART CART1 STA\r\n"
+                             "   GRIDCART CART1 XYINC 100 3 100 100 2 100\r\n"
+                             "   GRIDCART CART1    ELEV    1    230.1    230.7    231.3\r\n"
+                             "   GRIDCART CART1    ELEV    2    231.0    231.6    232.2\r\n"
+                             "   GRIDCART CART1    HILL    1    230.1    230.7    231.3\r\n"
+                             "   GRIDCART CART1    HILL    2    231.0    231.6    232.2\r\n"
+                             "   GRIDCART CART1 END\r\n"
+                             "   DISCPOLR STK1                100.00        45.00     120.50     170.50\r\n"
+                             "   DISCPOLR STK1                200.00        90.00     121.00     171.00\r\n");
+    EXPECT_EQ(UpdateReceptorElevations(job, settingOf(project, 1.5)),
+              (QStringList{"\nReceptor file 1dpl.dpl has been updated but some receptors were not matched",
+                           "\nReceptor file has been updated.",
+                           "\nGrid CART1 (6 receptors) stays without elevations: the run's AERMOD input gives grid "
+                           "receptors none, so AERMOD takes them at 0 m."}));
+    EXPECT_EQ(readAll(project.projectDir + "/rec/1dpl.dpl"), "     100.0      45.0     120.5     170.5       1.5\r\n"
+                                                             "     200.0      90.0     121.0     171.0       1.5\r\n"
+                                                             "     300.0      90.0\r\n");
 }
 
 TEST(Elevationupdate, ReceptorOutputProblemsChangeNothing)

@@ -1,8 +1,10 @@
 #pragma once
 // A project folder and run base for the terrain tests: run "    1" with sources of every
 // written group, two buildings (one without corners), Cartesian and polar grids, receptor
-// files in rec, terrain files in the data folder, and the AERMAP job that names them.
+// files in rec, terrain files in the data folder, and the AERMAP job that names them, its
+// coordinates UTM zone 16 (the anchor point maps 0 0 to 0 0).
 
+#include "nedtile.h"
 #include "projectdb/cobase.h"
 #include "runbasefixture.h"
 #include "terrain/Pinputwrite.h"
@@ -93,7 +95,8 @@ public:
     {
         exec("UPDATE cotab SET GCNAME = 'CART1', GCXINIT = 499000, GCXNUM = 11, GCXDELTA = 12.4, "
              "GCYINIT = 3999000, GCYNUM = 11, GCYDELTA = 100, GPNAME = 'POL1', GPXINIT = 500100, "
-             "GPYINIT = 4000200, GDPSOURCE = 'STK1'");
+             "GPYINIT = 4000200, GPRSTART = 100, GPRDELTA = 100, GPNUM = 2, GPASTART = 90, GPADELTA = 90, "
+             "GPANUM = 4, GDPSOURCE = 'STK1'");
         writeFixture(projectDir + "/rec/1reg.reg", "  500000.0 4000000.0\r\n  500100.0 4000100.0\r\n");
         writeFixture(projectDir + "/rec/1dca.dca", "  500200.0 4000200.0     123.4      55.0\r\n");
         writeFixture(projectDir + "/rec/1dpl.dpl", "     100.0      45.0\r\n     200.0      90.0\r\n");
@@ -111,7 +114,7 @@ public:
         Tdomain& d = job.domain;
         d.xmin = "498000", d.ymin = "3998000", d.minzone = "16";
         d.xmax = "503000", d.ymax = "4003000", d.maxzone = "16";
-        d.xuser = "0", d.yuser = "0", d.xutm = "500000", d.yutm = "4000000", d.azone = "16", d.nada = 4;
+        d.xuser = "0", d.yuser = "0", d.xutm = "0", d.yutm = "0", d.azone = "16", d.nada = 4;
         Tmfiles& m = job.mfiles;
         m.datatp = "DEM";
         m.datadir = projectDir + "/terrain";
@@ -128,10 +131,43 @@ public:
         return job;
     }
 
+    // The same job on the NED tile terrain/tile.tif (nedtile.h), which covers every point of
+    // the fixture: a job the public AERMAP processes.
+    AermapJob nedTileJob() const
+    {
+        EXPECT_TRUE(writeNedTile(projectDir + "/terrain/tile.tif"));
+        AermapJob job = demJob();
+        job.mappc.fulldem = false;
+        job.mfiles.datatp = "NED";
+        job.mfiles.nedfiles = "tile.tif";
+        return job;
+    }
+
     TestEnvironment env;
     QString projectDir;
     std::unique_ptr<TRunbase> runbase = makeRunBase(env.filePath("db"));
 };
+
+// What AERMAP computed in result files (receptor and source output), one text of sorted
+// lines: the discrete receptors, the grid rows and the source locations, without the
+// headers and the statements the program echoes as the input gave them.
+inline QString computedResults(const QStringList& paths)
+{
+    QStringList results;
+    for (const QString& path : paths) {
+        const QStringList lines = QString::fromLatin1(readAll(path)).remove('\r').split('\n');
+        EXPECT_GT(lines.size(), 1) << path.toStdString();
+        for (const QString& line : lines) {
+            const QStringList fields = line.simplified().split(' ');
+            const bool isGridRow = fields.size() > 3 && QStringList{"ELEV", "HILL", "FLAG"}.contains(fields[2]);
+            if (isGridRow || fields[0] == "DISCCART" || fields[0] == "DISCPOLR" || line.startsWith("SO LOCATION")) {
+                results << line;
+            }
+        }
+    }
+    results.sort();
+    return results.join('\n');
+}
 
 // Compares a written file with golden/<name>, where "@PROJECT@" stands for the project
 // folder. BREVOLAN_UPDATE_GOLDEN=1 writes the golden file instead (review every change).

@@ -250,7 +250,12 @@ TEST(Sievekit, MissingBaseFileNamesAllFourEntries)
 
 TEST(Sievekit, ReadErrorsAndOtherFailuresGiveNonZeroCodes)
 {
-    struct Case { const char* name; std::function<void(Project&)> prepare; int code; };
+    struct Case {
+        const char* name;
+        std::function<void(Project&)> prepare;
+        int code;
+        std::string logTail = {};
+    };
     const Case kCases[] = {
         {"no specification",
          [](Project& p) { std::filesystem::remove(p.folder / "sruns/anltmp.cnt"); },
@@ -266,6 +271,10 @@ TEST(Sievekit, ReadErrorsAndOtherFailuresGiveNonZeroCodes)
              p.spec("OUTPUT no/such/folder/out.txt\nPERIOD 2021063021 2021063024 1\n");
          },
          sievekit::kOutputErrorExit},
+        // The run's own folder, with its control files, is never moved aside.
+        {"output names a folder",
+         [](Project& p) { p.spec("OUTPUT sruns\nPERIOD 2021063021 2021063024 1\n"); },
+         sievekit::kOutputErrorExit, " Output file " + nameField("sruns") + " is a folder\n"},
         {"old log not removable",
          [](Project& p) {
              std::filesystem::create_directories(p.folder / "analysis.log/held");
@@ -279,6 +288,11 @@ TEST(Sievekit, ReadErrorsAndOtherFailuresGiveNonZeroCodes)
         project.spec("PERIOD 2021063021 2021063024 1\n");
         c.prepare(project);
         EXPECT_EQ(project.run(), c.code);
+        if (!c.logTail.empty()) {
+            EXPECT_TRUE(project.log().ends_with(c.logTail)) << project.log();
+        }
+        EXPECT_TRUE(std::filesystem::is_directory(project.folder / "sruns"));
+        EXPECT_FALSE(std::filesystem::exists(project.folder / "sruns.old"));
     }
 }
 

@@ -326,6 +326,14 @@ TEST(Tallyrun, InputErrors)
              p.result(oneYear(3), "base.nc2");
          },
          " File base.nc2 is larger than the base file\n"},
+        // A run that wrote no results would be reported as maxima of zero.
+        {"val holding the fill value in every hour",
+         [&](Project& p) {
+             ResultFixture fixture = oneYear();
+             fixture.writtenRecords.assign(fixture.stamps.size(), false);
+             withResult(p, fixture);
+         },
+         " File base.nc1 holds no value in any hour\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -334,6 +342,13 @@ TEST(Tallyrun, InputErrors)
         EXPECT_EQ(project.run(), kInputError);
         EXPECT_TRUE(project.log().ends_with(c.logTail)) << project.log();
     }
+    // One hour of values, however late, is a file with results.
+    Project project;
+    ResultFixture fixture = oneYear();
+    fixture.writtenRecords.assign(fixture.stamps.size(), false);
+    fixture.writtenRecords.back() = true;
+    project.result(fixture);
+    EXPECT_EQ(project.run(), 0) << project.log();
 }
 
 // The list is written from "timevar" when missing and read, instead of it, when present.

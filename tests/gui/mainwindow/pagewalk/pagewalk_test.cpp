@@ -1,11 +1,13 @@
 // Every page of the main window's page host, on a 1366 x 768 screen: the window keeps to the
 // screen, and each page's last control (on every tab of a tabbed page) can be scrolled into
-// view. The walk takes the pages from the host, so pages added later are walked too.
+// view. The walk takes the pages from the host, so pages added later are walked too. The
+// AERMET job window is walked the same way at its default size.
 
 #include "desk.h"
 
 #include "mainwindow/mod.h"
 #include "mainwindow/startup.h"
+#include "met/aermet.h"
 #include "projectdb/cobase.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
@@ -21,10 +23,13 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSqlQuery>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +87,7 @@ public:
         window = createApplicationForms();
         window->FormActivate(); // the X server activates the window later, on its own time
         window->ConnecttoDatabase1Click();
+        defaultSize = window->size();
         // Maximised by the window manager, frame and all; a window that cannot shrink to the
         // screen stays wider or taller, and the checks below say so.
         window->showMaximized();
@@ -96,17 +102,19 @@ public:
         QDir::setCurrent(oldDir);
     }
 
-    void checkFitsTheScreen(const QString& where) const
+    // top: the window checked, the main window when null.
+    void checkFitsTheScreen(const QString& where, const QWidget* top = nullptr) const
     {
         SCOPED_TRACE(where.toStdString());
-        const QRect screen = window->screen()->geometry();
-        EXPECT_LE(window->frameGeometry().width(), screen.width());
-        EXPECT_LE(window->frameGeometry().height(), screen.height());
-        EXPECT_LE(window->minimumSizeHint().height(), screen.height());
+        top = top ? top : window.get();
+        const QRect screen = top->screen()->geometry();
+        EXPECT_LE(top->frameGeometry().width(), screen.width());
+        EXPECT_LE(top->frameGeometry().height(), screen.height());
+        EXPECT_LE(top->minimumSizeHint().height(), screen.height());
     }
 
     // The page's last control scrolled into view lies inside the visible part of the page.
-    void checkLastControlReachable(QWidget* page, const QString& where) const
+    void checkLastControlReachable(QWidget* page, const QString& where, const QWidget* top = nullptr) const
     {
         SCOPED_TRACE(where.toStdString());
         QWidget* last = lastControl(page);
@@ -122,12 +130,13 @@ public:
                                     area.height() / 2 + 1);
             settle();
         }
-        checkInView(last);
+        checkInView(last, top);
     }
 
     // Shown whole: inside every scroll area around it and inside the window.
-    void checkInView(QWidget* widget) const
+    void checkInView(QWidget* widget, const QWidget* top = nullptr) const
     {
+        top = top ? top : window.get();
         for (QScrollArea* scroller : scrollAreasAround(widget)) {
             QWidget* visible = scroller->viewport();
             const QRect shown(widget->mapTo(visible, QPoint(0, 0)), widget->size());
@@ -135,8 +144,7 @@ public:
                 << "at " << shown.y() << ".." << shown.bottom() << ", visible height "
                 << visible->height();
         }
-        EXPECT_TRUE(window->rect().contains(QRect(widget->mapTo(window.get(), QPoint(0, 0)),
-                                                  widget->size())));
+        EXPECT_TRUE(top->rect().contains(QRect(widget->mapTo(top, QPoint(0, 0)), widget->size())));
     }
 
     static QList<QScrollArea*> scrollAreasAround(QWidget* widget)
@@ -151,9 +159,22 @@ public:
         return areas;
     }
 
+    // The sheet of the host holding the page named name, made current.
+    QWidget* showSheet(const QString& name) const
+    {
+        for (int index = 0; index < window->pcControl->count(); ++index) {
+            if (window->pcControl->widget(index)->objectName() == name) {
+                window->pcControl->setCurrentIndex(index);
+                settle();
+            }
+        }
+        return window->pcControl->currentWidget();
+    }
+
     TestEnvironment env;
     QString oldDir;
     std::unique_ptr<Tmain> window;
+    QSize defaultSize;
 };
 
 } // namespace
@@ -198,4 +219,58 @@ TEST(PageWalk, EveryPageFitsA1366x768Screen)
         }
     }
     EXPECT_EQ(walk.env.prompter().texts(), QStringList());
+}
+
+TEST(PageWalk, AermetWindowFitsA1366x768Screen)
+{
+    PageWalk walk;
+    Tmetproc& aermet = *metproc;
+    aermet.show();
+    settle();
+    walk.checkFitsTheScreen("Aermet", &aermet);
+    for (int node = 0; node < aermet.ctJob->topLevelItemCount() - 1; ++node) {
+        aermet.ctJob->setCurrentItem(aermet.ctJob->topLevelItem(node));
+        settle();
+        QWidget* page = aermet.currentPage();
+        const QString name = aermet.ctJob->topLevelItem(node)->text(0).trimmed();
+        ASSERT_NE(page, nullptr) << name.toStdString();
+        const QList<QTabWidget*> tabbed = page->findChildren<QTabWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        if (tabbed.isEmpty()) {
+            walk.checkLastControlReachable(page, name, &aermet);
+        }
+        for (QTabWidget* tabs : tabbed) {
+            for (int tab = 0; tab < tabs->count(); ++tab) {
+                tabs->setCurrentIndex(tab);
+                settle();
+                walk.checkLastControlReachable(page, name + " / " + tabs->tabText(tab), &aermet);
+            }
+        }
+    }
+    aermet.hide();
+}
+
+// Pages that need no sideways scrolling: the source types at the main window's default size,
+// the buildings in a maximised window.
+TEST(PageWalk, SourceTypesAndBuildingsShowWhole)
+{
+    PageWalk walk;
+    Tmain& window = *walk.window;
+    QWidget* buildings = walk.showSheet("tabBuilding");
+    for (QScrollArea* scroller : buildings->findChildren<QScrollArea*>()) {
+        EXPECT_EQ(scroller->horizontalScrollBar()->maximum(), 0);
+    }
+
+    window.showNormal();
+    window.resize(walk.defaultSize);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.size() == walk.defaultSize; }));
+    settle();
+    QWidget* sources = walk.showSheet("tabSource");
+    QTableWidget* types = nullptr;
+    for (QTableWidget* table : sources->findChildren<QTableWidget*>()) {
+        if (table->horizontalHeaderItem(0) && table->horizontalHeaderItem(0)->text() == "Type") {
+            types = table;
+        }
+    }
+    ASSERT_NE(types, nullptr);
+    walk.checkInView(types);
 }
