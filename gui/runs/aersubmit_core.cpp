@@ -175,8 +175,10 @@ std::optional<AersubmitCore::LaunchPlan> AersubmitCore::planLaunch(const QString
         processCount = main.maxProcessors;
     }
     realRun = true;
+    // Enter starts a real run: a test computes nothing.
     const Prompter::Answer mode = prompter().ask("Do you want to run the model in test mode only?",
-                                                 Prompter::Buttons::YesNoCancel);
+                                                 Prompter::Buttons::YesNoCancel, Prompter::Icon::Question,
+                                                 Prompter::Answer::No);
     if (mode == Prompter::Answer::Cancel) {
         return std::nullopt;
     }
@@ -209,12 +211,12 @@ std::optional<AersubmitCore::LaunchPlan> AersubmitCore::planLaunch(const QString
     return plan;
 }
 
-// Keeps the previous output as ".bao" and sets the run file's RUNORNOT line for a real or a
-// test run; runLines gets the run file's lines.
+// Keeps the previous output as ".bao" before a real run (a test run leaves the results
+// alone) and sets the run file's RUNORNOT line; runLines gets the run file's lines.
 bool AersubmitCore::markRunOrTest(QStringList& runLines)
 {
     const QString output = projectFile(outputFileOf(main.Frunfile));
-    if (QFile::exists(output)) {
+    if (realRun && QFile::exists(output)) {
         const QString backup = projectFile(withExtension(main.Frunfile, ".bao"));
         QFile::remove(backup);
         if (!QFile::rename(output, backup)) {

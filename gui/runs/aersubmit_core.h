@@ -155,6 +155,7 @@ private:
     std::vector<ProgramVerdict> processVerdicts() const;
     bool gatherProcessFiles();
     void finishOneProcess(bool isGathered, const ProgramVerdict& verdict);
+    void finishTestRun(const ProgramVerdict& verdict);
     void reportFailure(const ProgramVerdict& verdict, int process);
     void startMerge();
     void mergeFirstPieceCopied(const QString& error);

@@ -152,9 +152,9 @@ TEST(FirstWalkPublic, TheReadmeWalkRunsAermodWithEnterOnEveryQuestion)
     desk.choose(window->abRun, "Create New Run");
     ASSERT_EQ(window->currentRunId, "    1") << desk.answered.join(" | ").toStdString();
 
-    // 4. The meteorology where the demo input names it.
+    // 4. The import brought the meteorology the demo input names into the met folder.
     for (const char* file : {"aermet2.sfc", "aermet2.pfl"}) {
-        ASSERT_TRUE(QFile::copy(demo + file, window->projectDir + "/met/" + file));
+        EXPECT_EQ(readAll(window->projectDir + "/met/" + file), readAll(demo + file)) << file;
     }
 
     // 5. The steps of the run-setup tree; Check Data Status can create the input file.
