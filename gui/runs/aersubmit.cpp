@@ -34,8 +34,6 @@
 
 namespace {
 
-const QString kRunFileMask = "*.inp;*.out;*.log;*.err;*.rpt";
-
 QPlainTextEdit* memo(QWidget* parent)
 {
     auto* edit = new QPlainTextEdit(parent);
@@ -335,7 +333,8 @@ void Taersubmit::showFileInViewer(const QString& path)
 
 void Taersubmit::pointListAtRunFolder()
 {
-    FileListBox1->setDirectory(QDir(mainWindow->projectDir).filePath("runs"));
-    FileListBox1->setMask(kRunFileMask);
+    const QString mask = runFileListMask(mainWindow->Frunfile);
+    FileListBox1->setDirectory(mask.isEmpty() ? QString() : QDir(mainWindow->projectDir).filePath("runs"));
+    FileListBox1->setMask(mask);
     FileListBox1->show();
 }

@@ -77,6 +77,19 @@ RunPageMachine thisMachine()
     return machine;
 }
 
+QString runFileListMask(const QString& runFile)
+{
+    const QString name = QFileInfo(fileText(runFile)).completeBaseName();
+    if (name.isEmpty()) {
+        return {};
+    }
+    QStringList mask;
+    for (const char* extension : {".inp", ".out", ".log", ".err", ".rpt"}) {
+        mask << name + extension;
+    }
+    return mask.join(';');
+}
+
 struct AersubmitCore::LaunchPlan
 {
     QString model;

@@ -172,3 +172,27 @@ TEST_F(RunPageWindowTest, AnotherRunClearsTheMemos)
     EXPECT_TRUE(aersubmit->status->toPlainText().isEmpty());
     EXPECT_TRUE(aersubmit->output->toPlainText().isEmpty());
 }
+
+// The file list holds the current run's files, not those of the runs folder's other runs,
+// and follows a run change.
+TEST_F(RunPageWindowTest, FileListFollowsTheCurrentRun)
+{
+    for (const char* file : {"runs/r1.out", "runs/r1.log", "runs/r2.inp", "runs/r10.inp", "runs/r1_24.inp"}) {
+        writeFixture(projectFile(file), "x\n");
+    }
+    const auto listed = [] {
+        QStringList names;
+        for (int row = 0; row < aersubmit->FileListBox1->count(); ++row) {
+            names << aersubmit->FileListBox1->item(row)->text();
+        }
+        return names;
+    };
+    window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(0));
+    window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(7));
+    EXPECT_EQ(listed(), (QStringList{"r1.inp", "r1.log", "r1.out"}));
+    clickRunList(1);
+    ASSERT_EQ(window->currentRunId, "    2");
+    EXPECT_EQ(listed(), QStringList{"r2.inp"});
+    clickRunList(0);
+    EXPECT_EQ(listed(), (QStringList{"r1.inp", "r1.log", "r1.out"}));
+}
