@@ -139,8 +139,11 @@ void Taersubmit::buildMenus()
             &Taersubmit::runaermodClick);
     connect(popsubmit->addAction("View Log Files"), &QAction::triggered, this,
             &Taersubmit::ViewLogFilesClick);
-    connect(popsubmit->addAction("Submit AERMOD"), &QAction::triggered, this,
-            &Taersubmit::submitaermodClick);
+    // The item has no work of its own in this version: shown off, with where to go instead.
+    QAction* submit = popsubmit->addAction("Submit AERMOD");
+    submit->setEnabled(false);
+    submit->setToolTip("Run AERMOD starts the run.");
+    popsubmit->setToolTipsVisible(true);
     popmcsubmit = new QMenu(this);
     QAction* manage = popmcsubmit->addAction("Manage MC AERMOD Runs");
     popmcsubmit->setDefaultAction(manage);
@@ -171,10 +174,6 @@ void Taersubmit::createinputClick()
 void Taersubmit::runaermodClick()
 {
     core->runaermodClick();
-}
-
-void Taersubmit::submitaermodClick()
-{
 }
 
 void Taersubmit::PlantPlot1Click()

@@ -33,7 +33,6 @@ public:
     void viewinputfileClick();
     void runaermodClick();
     void ViewLogFilesClick();
-    void submitaermodClick();
     void PlantPlot1Click();
     void ViewPlot1Click();
     void viewaermodoutClick();

@@ -90,7 +90,9 @@ TEST_F(RunPageWindowTest, MenusHoldTheCommandsThisVersionHas)
 {
     EXPECT_EQ(captions(aersubmit->popinput),
               (QStringList{"Verify Input Status", "Plant Plot", "Create Input File", "View Input File"}));
-    EXPECT_EQ(captions(aersubmit->popsubmit), (QStringList{"Run AERMOD", "View Log Files", "Submit AERMOD"}));
+    // Submit AERMOD has no work of its own: it is off and says where to go.
+    EXPECT_EQ(captions(aersubmit->popsubmit), (QStringList{"Run AERMOD", "View Log Files", "Submit AERMOD (off)"}));
+    EXPECT_EQ(aersubmit->popsubmit->actions().last()->toolTip(), "Run AERMOD starts the run.");
     EXPECT_EQ(captions(aersubmit->popmcsubmit), QStringList{"Manage MC AERMOD Runs"});
     EXPECT_EQ(aersubmit->popmcsubmit->defaultAction()->text(), "Manage MC AERMOD Runs");
     EXPECT_EQ(captions(aersubmit->popoutput),
@@ -156,7 +158,6 @@ TEST_F(RunPageWindowTest, ViewersOfTheRunsFiles)
     aersubmit->viewinputfileClick();
     EXPECT_EQ(viewedFiles, (QStringList{projectFile("runs/r1.out"), projectFile("runs/r1.inp")}));
 
-    aersubmit->submitaermodClick();
     EXPECT_EQ(shownDialogs.size(), 2);
     aersubmit->runmcaermodClick();
     aersubmit->runmcaermodClick();
