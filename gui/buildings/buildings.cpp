@@ -473,20 +473,27 @@ void Tfrmbuild::CreateBPIPInputClick()
     showOutcome(::CreateBPIPInput(base, mainForm->projectDir, mainForm->currentRunId, ids));
 }
 
-void Tfrmbuild::viewFile(const QString& path)
+// A file not made yet is named with the command that makes it, not shown as an empty text.
+void Tfrmbuild::viewFile(const QString& path, const QString& what, const QString& madeBy)
 {
-    TFdisp viewer(nativePath(mainForm->projectDir, path), "AERMOD", this);
+    const QString file = nativePath(mainForm->projectDir, path);
+    if (!QFileInfo(file).isFile()) {
+        prompter().message("This run has no " + what + " yet (" + fileText(path) + "): Create BPIP Files > " + madeBy
+                           + " makes it.");
+        return;
+    }
+    TFdisp viewer(file, "AERMOD", this);
     showModal(viewer);
 }
 
 void Tfrmbuild::ViewBPIPInput1Click()
 {
-    viewFile(bpipInputName(mainForm->currentRunId));
+    viewFile(bpipInputName(mainForm->currentRunId), "BPIP input", "Create BPIP Input");
 }
 
 void Tfrmbuild::ViewBPIPOutputClick()
 {
-    viewFile(bpipOutputName(mainForm->currentRunId));
+    viewFile(bpipOutputName(mainForm->currentRunId), "BPIP output", "Run BPIP");
 }
 
 void Tfrmbuild::frmActivate()
