@@ -16,6 +16,7 @@
 #include "common/projectpath.h"
 #include "common/modal.h"
 #include "common/pagewidgets.h"
+#include "common/pathdelegate.h"
 #include "common/prompter.h"
 #include "facility/Plant.h"
 #include "met/aermet.h"
@@ -210,6 +211,7 @@ void Tmain::buildRunArea()
     Runlist->setSelectionMode(QAbstractItemView::SingleSelection);
     Runlist->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Runlist->setAlternatingRowColors(true);
+    runFileDelegate = new PathDelegate(Runlist);
     Runlist->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Runlist->verticalHeader()->hide();
     Runlist->verticalHeader()->setDefaultSectionSize(18);

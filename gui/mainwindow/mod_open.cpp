@@ -26,6 +26,7 @@
 #include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 namespace {
@@ -246,6 +247,10 @@ void Tmain::showRunList()
         Runlist->setColumnHidden(column, name != "RUNID" && name != "RUNFILE");
     }
     Runlist->setColumnWidth(runTable.fieldIndex("RUNID"), 46);
+    for (int column = 0; column < runTable.columnCount(); ++column) {
+        Runlist->setItemDelegateForColumn(column, nullptr);
+    }
+    Runlist->setItemDelegateForColumn(runTable.fieldIndex("RUNFILE"), runFileDelegate);
 }
 
 bool Tmain::loadFirstRun()

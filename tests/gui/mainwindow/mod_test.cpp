@@ -28,6 +28,7 @@
 #include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -332,6 +333,20 @@ TEST_F(MainWindowTest, MeteorologyGivesWindDefaultsOnce)
     ASSERT_TRUE(query.next());
     EXPECT_TRUE(query.value(0).isNull()); // only the current run
     EXPECT_EQ(window->currentRunId, "    1");
+}
+
+// Stored paths keep their backslash; the run list shows them as this system writes paths.
+TEST_F(MainWindowTest, RunListShowsRunFilesWithSlashes)
+{
+    makeSiteWithRuns();
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    const QSqlTableModel& runs = window->Runbase->Cotab();
+    const QModelIndex runFile = runs.index(0, runs.fieldIndex("RUNFILE"));
+    ASSERT_EQ(runFile.data().toString(), "runs\\r1.inp");
+    const auto* delegate = qobject_cast<QStyledItemDelegate*>(window->Runlist->itemDelegateForColumn(runFile.column()));
+    ASSERT_NE(delegate, nullptr);
+    EXPECT_EQ(delegate->displayText(runFile.data(), QLocale::c()), "runs/r1.inp");
 }
 
 TEST_F(MainWindowTest, StatusPanelShowsItsRows)
