@@ -196,7 +196,7 @@ TEST_F(MainWindowTest, RememberedRunBaseThatIsGoneIsForgotten)
     EXPECT_EQ(loginShowings, 1);
 }
 
-TEST_F(MainWindowTest, SwitchAnsweredNoChangesNothingAndQuitLeavesNoRunBase)
+TEST_F(MainWindowTest, SwitchAnsweredNoOrQuitKeepsTheOpenRunBase)
 {
     makeSiteWithRuns();
     startProgram("[LASTUSED]\nDATABASE=site\n");
@@ -209,13 +209,15 @@ TEST_F(MainWindowTest, SwitchAnsweredNoChangesNothingAndQuitLeavesNoRunBase)
               "A database is already connected. Do you want to switch the database?");
     EXPECT_TRUE(window->connected);
 
+    // Quit in the dialog: the user picked nothing, so the open run base stays.
     answerLogin({});
     env.prompter().queueAnswer(Prompter::Answer::Yes);
     window->switchdatabaseClick();
     EXPECT_EQ(loginShowings, 1);
-    EXPECT_FALSE(window->connected);
-    EXPECT_EQ(window->windowTitle(), "Brevolan");
-    EXPECT_FALSE(window->Runbase->isOpen());
+    EXPECT_TRUE(window->connected);
+    EXPECT_TRUE(window->Runbase->isOpen());
+    EXPECT_EQ(window->databaseName, "site");
+    EXPECT_EQ(window->Runbase->Cotab().rowCount(), 4);
 }
 
 TEST_F(MainWindowTest, OpeningIsRefusedWhileAModelRuns)
@@ -647,8 +649,8 @@ TEST_F(MainWindowTest, EveryMenuCommandIsEnabled)
     EXPECT_EQ(shown, QStringList{"Aermet"});
 }
 
-// After Switch Database ended in Quit, no run base is open: Access My Data asks no switch
-// question, it shows the dialog.
+// After Switch Database ended in Quit and the run base open before could not be opened
+// again, no run base is open: Access My Data asks no switch question, it shows the dialog.
 TEST_F(MainWindowTest, NoSwitchQuestionWhileNoRunBaseIsOpen)
 {
     makeSiteWithRuns();
@@ -656,12 +658,14 @@ TEST_F(MainWindowTest, NoSwitchQuestionWhileNoRunBaseIsOpen)
     window->ConnecttoDatabase1Click();
     answerLogin({});
     env.prompter().queueAnswer(Prompter::Answer::Yes);
+    ASSERT_TRUE(QFile::rename(databaseDir() + "/site.s3db", databaseDir() + "/moved.s3db"));
     window->switchdatabaseClick();
     ASSERT_FALSE(window->connected);
+    const int showings = loginShowings;
     env.prompter().clear();
     window->ConnecttoDatabase1Click();
     EXPECT_TRUE(env.prompter().texts().isEmpty());
-    EXPECT_EQ(loginShowings, 2);
+    EXPECT_EQ(loginShowings, showings + 1);
 }
 
 TEST_F(MainWindowTest, FacilityCommandsOpenTheirWindows)
