@@ -188,7 +188,9 @@ TEST(FirstWalkPublic, TheReadmeWalkRunsAermodWithEnterOnEveryQuestion)
     ASSERT_EQ(window->currentRunId, "    2");
     clickRun(window->Runlist, 0);
     ASSERT_EQ(window->currentRunId, "    1");
-    EXPECT_EQ(window->Runbase->currentRun().value("STRTYR").toString().trimmed(), "2024");
+    for (const char* year : {"STRTYR", "ENDYR"}) {
+        EXPECT_EQ(window->Runbase->currentRun().value(year).toString().trimmed(), "2024") << year;
+    }
 
     // 7. Run AERMOD, Enter on every question: a real run that completes.
     Desk::clickNode(window->ctRunSetup, "Manage Run");
