@@ -316,11 +316,10 @@ TEST(InputreadHandWritten, ReceptorsDepositionAndOutput)
         "   STARTEND 2016 01 01 01 2016 12 31 24",
         "   RECTABLE 1 FIRST SECOND ",
         "   RECTABLE 24 FIRST SECOND ",
-        "   RECTABLE ANNUAL FIRST SECOND ",
-        "   MAXTABLE ANNUAL     50",
-        "   DAYTABLE 1 24 ANNUAL",
+        // ALLAVE is every short-term average: ANNUAL has no tables.
+        "   DAYTABLE 1 24",
         "   PLOTFILE 24  ALL  FIRST runs/2plt2.plf",
-        "   PLOTFILE ANNUAL  ALL   runs/2plt3.plf",
+        "   PLOTFILE ANNUAL  ALL    runs/2plt3.plf",
         "   RANKFILE 24    10.000000 runs/2rnk2.rnf",
         "   SUMMFILE runs/Summary.sum",
         "   FILEFORM EXP",
@@ -328,6 +327,7 @@ TEST(InputreadHandWritten, ReceptorsDepositionAndOutput)
     for (const QString& line : expected) {
         EXPECT_TRUE(written.contains("\r\n" + line + "\r\n")) << line.toStdString() << "\n" << written.toStdString();
     }
+    EXPECT_FALSE(written.contains("TABLE ANNUAL")) << written.toStdString();
     const QStringList receptors = file.mid(file.indexOf("RE STARTING") + 1, file.indexOf("RE FINISHED") - file.indexOf("RE STARTING") - 1);
     EXPECT_EQ(readAll(run.path("rec/2rec.inc")).toStdString(), (receptors.join("\r\n") + "\r\n").toStdString());
     EXPECT_FALSE(QFile::exists(run.path("rec/CAR1.rpg")));
