@@ -15,6 +15,7 @@
 #include "projectdb/cobase.h"
 #include "projectdb/tablecursor.h"
 #include "runs/bpipmodelrun.h"
+#include "runs/modelprograms.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -472,20 +473,27 @@ void Tfrmbuild::CreateBPIPInputClick()
     showOutcome(::CreateBPIPInput(base, mainForm->projectDir, mainForm->currentRunId, ids));
 }
 
-void Tfrmbuild::viewFile(const QString& path)
+// A file not made yet is named with the command that makes it, not shown as an empty text.
+void Tfrmbuild::viewFile(const QString& path, const QString& what, const QString& madeBy)
 {
-    TFdisp viewer(nativePath(mainForm->projectDir, path), "AERMOD", this);
+    const QString file = nativePath(mainForm->projectDir, path);
+    if (!QFileInfo(file).isFile()) {
+        prompter().message("This run has no " + what + " yet (" + fileText(path) + "): Create BPIP Files > " + madeBy
+                           + " makes it.");
+        return;
+    }
+    TFdisp viewer(file, "AERMOD", this);
     showModal(viewer);
 }
 
 void Tfrmbuild::ViewBPIPInput1Click()
 {
-    viewFile(bpipInputName(mainForm->currentRunId));
+    viewFile(bpipInputName(mainForm->currentRunId), "BPIP input", "Create BPIP Input");
 }
 
 void Tfrmbuild::ViewBPIPOutputClick()
 {
-    viewFile(bpipOutputName(mainForm->currentRunId));
+    viewFile(bpipOutputName(mainForm->currentRunId), "BPIP output", "Run BPIP");
 }
 
 void Tfrmbuild::frmActivate()
@@ -503,7 +511,7 @@ void Tfrmbuild::frmActivate()
     }
     mainForm->StatusAdd(kBpipRunning);
     keptOutput = std::make_unique<BpipOutputKeeper>(projectDir, runId);
-    auto* run = new BPIPModelRun(mainForm->programDir, projectDir, runId, this);
+    auto* run = new BPIPModelRun(modelProgramFolder(*mainForm), projectDir, runId, this);
     const QString runFile = mainForm->Frunfile;
     run->setEndHandler([this, projectDir, runId, runFile](const BpipResult& result) {
         bpipRunFor = {projectDir, runId, runFile};

@@ -34,8 +34,6 @@
 
 namespace {
 
-const QString kRunFileMask = "*.inp;*.out;*.log;*.err;*.rpt";
-
 QPlainTextEdit* memo(QWidget* parent)
 {
     auto* edit = new QPlainTextEdit(parent);
@@ -141,8 +139,11 @@ void Taersubmit::buildMenus()
             &Taersubmit::runaermodClick);
     connect(popsubmit->addAction("View Log Files"), &QAction::triggered, this,
             &Taersubmit::ViewLogFilesClick);
-    connect(popsubmit->addAction("Submit AERMOD"), &QAction::triggered, this,
-            &Taersubmit::submitaermodClick);
+    // The item has no work of its own in this version: shown off, with where to go instead.
+    QAction* submit = popsubmit->addAction("Submit AERMOD");
+    submit->setEnabled(false);
+    submit->setToolTip("Run AERMOD starts the run.");
+    popsubmit->setToolTipsVisible(true);
     popmcsubmit = new QMenu(this);
     QAction* manage = popmcsubmit->addAction("Manage MC AERMOD Runs");
     popmcsubmit->setDefaultAction(manage);
@@ -175,10 +176,6 @@ void Taersubmit::runaermodClick()
     core->runaermodClick();
 }
 
-void Taersubmit::submitaermodClick()
-{
-}
-
 void Taersubmit::PlantPlot1Click()
 {
     PlantPlotCommand(*mainWindow->Runbase, *mainWindow, this);
@@ -186,7 +183,7 @@ void Taersubmit::PlantPlot1Click()
 
 void Taersubmit::ViewPlot1Click()
 {
-    ViewPlotCommand(*mainWindow->Runbase, *mainWindow, this, "runs", "\\runs");
+    ViewRunPlotCommand(*mainWindow->Runbase, *mainWindow, this);
 }
 
 void Taersubmit::viewinputfileClick()
@@ -335,7 +332,8 @@ void Taersubmit::showFileInViewer(const QString& path)
 
 void Taersubmit::pointListAtRunFolder()
 {
-    FileListBox1->setDirectory(QDir(mainWindow->projectDir).filePath("runs"));
-    FileListBox1->setMask(kRunFileMask);
+    const QString mask = runFileListMask(mainWindow->Frunfile);
+    FileListBox1->setDirectory(mask.isEmpty() ? QString() : QDir(mainWindow->projectDir).filePath("runs"));
+    FileListBox1->setMask(mask);
     FileListBox1->show();
 }

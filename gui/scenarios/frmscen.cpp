@@ -29,6 +29,7 @@
 #include "common/projectpath.h"
 #include "plots/plotcommands.h"
 #include "runs/Progress.h"
+#include "runs/modelprograms.h"
 
 #include <QApplication>
 #include <QDir>
@@ -799,7 +800,7 @@ void Tscenrun::ViewContourPlot1Click()
 RerunSetup Tscenrun::rerunSetup() const
 {
     const QSqlRecord run = runbase.currentRun();
-    return {main.programDir, main.projectDir, run.value("MODEL").toString().trimmed(),
+    return {modelProgramFolder(main), main.projectDir, run.value("MODEL").toString().trimmed(),
             run.value("BASEFILE").toString()};
 }
 
