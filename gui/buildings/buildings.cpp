@@ -3,7 +3,7 @@
 #include "buildings/bpiprun_core.h"
 #include "buildings/buildingfile.h"
 #include "common/dbmaskedit.h"
-#include "common/fieldbinding.h"
+#include "projectdb/fieldbinding.h"
 #include "common/modal.h"
 #include "common/pagewidgets.h"
 #include "common/projectpath.h"

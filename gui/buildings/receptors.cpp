@@ -8,7 +8,7 @@
 #include "buildings/receptors_core.h"
 #include "buildings/reggrid.h"
 #include "common/dbmaskedit.h"
-#include "common/fieldbinding.h"
+#include "projectdb/fieldbinding.h"
 #include "common/modal.h"
 #include "common/pagewidgets.h"
 #include "common/projectpath.h"

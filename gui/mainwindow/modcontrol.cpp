@@ -1,7 +1,7 @@
 #include "modcontrol.h"
 
 #include "common/dbmaskedit.h"
-#include "common/fieldbinding.h"
+#include "projectdb/fieldbinding.h"
 #include "common/pagewidgets.h"
 #include "common/vetocheckbox.h"
 #include "mod.h"

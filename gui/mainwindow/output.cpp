@@ -1,7 +1,7 @@
 #include "output.h"
 
 #include "common/dbmaskedit.h"
-#include "common/fieldbinding.h"
+#include "projectdb/fieldbinding.h"
 #include "common/pagewidgets.h"
 #include "mod.h"
 #include "projectdb/cobase.h"

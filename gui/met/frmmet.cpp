@@ -2,7 +2,7 @@
 
 #include "aermet_core.h"
 #include "common/dbmaskedit.h"
-#include "common/fieldbinding.h"
+#include "projectdb/fieldbinding.h"
 #include "common/modal.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"

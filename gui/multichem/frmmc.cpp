@@ -1,6 +1,6 @@
 #include "frmmc.h"
 
-#include "common/fieldbinding.h"
+#include "projectdb/fieldbinding.h"
 #include "common/modal.h"
 #include "common/pagewidgets.h"
 #include "common/prompter.h"

@@ -4,7 +4,7 @@
 // batch over up to seven workers), their files, archives and ranked maxima.
 
 #include "common/dbnavigator.h"
-#include "common/roweditview.h"
+#include "projectdb/roweditview.h"
 #include "frmscen_core.h"
 #include "mainwindow/processslots.h"
 

@@ -3,7 +3,7 @@
 #include "partdet_core.h"
 
 #include "common/dbnavigator.h"
-#include "common/fieldbinding.h"
+#include "projectdb/fieldbinding.h"
 #include "common/prompter.h"
 #include "projectdb/cobase.h"
 #include "projectdb/tablecursor.h"

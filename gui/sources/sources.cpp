@@ -8,7 +8,7 @@
 
 #include "aermodinput/aermodlines.h"
 #include "common/dbnavigator.h"
-#include "common/fieldbinding.h"
+#include "projectdb/fieldbinding.h"
 #include "common/pagewidgets.h"
 #include "common/prompter.h"
 #include "mainwindow/mod.h"

@@ -10,7 +10,7 @@
 #include "timesrc.h"
 #include "vrtxfrm.h"
 
-#include "common/fieldbinding.h"
+#include "projectdb/fieldbinding.h"
 #include "common/modal.h"
 #include "common/prompter.h"
 #include "common/waitcursor.h"

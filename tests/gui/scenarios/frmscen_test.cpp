@@ -15,7 +15,7 @@
 #include "projectdb/FileDisp.h"
 #include "scenarios/scenarioreruns.h"
 #include "../runs/programfolder.h"
-#include "common/roweditview.h"
+#include "projectdb/roweditview.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
