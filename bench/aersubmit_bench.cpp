@@ -7,9 +7,9 @@
 
 #include "common/scriptedprompter.h"
 #include "mainwindow/aermodmonitor.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "mainwindow/modcnt_core.h"
-#include "mainwindow/processslots.h"
+#include "appstate/processslots.h"
 #include "mainwindow/status_core.h"
 #include "projectdb/tablecursor.h"
 #include "runbasefixture.h"

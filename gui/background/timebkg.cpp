@@ -4,7 +4,7 @@
 #include "common/gridtable.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "projectdb/cobase.h"
 
 #include <QComboBox>

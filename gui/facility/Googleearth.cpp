@@ -5,8 +5,8 @@
 
 #include "common/prompter.h"
 #include "common/textfilewriter.h"
-#include "mainwindow/inifile.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/inifile.h"
+#include "appstate/workingstate.h"
 #include "projectdb/boundquery.h"
 #include "projectdb/cobase.h"
 

@@ -7,7 +7,7 @@
 
 #include "common/modal.h"
 #include "common/prompter.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "projectdb/cobase.h"
 
 #include <QActionGroup>

@@ -2,7 +2,7 @@
 
 #include "buildings/buildings.h"
 #include "common/prompter.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "Settings_core.h"
 
-#include "inifile.h"
-#include "mod_core.h"
+#include "appstate/inifile.h"
+#include "appstate/workingstate.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "Intro.h"
 #include "Settings.h"
 #include "about.h"
-#include "inifile.h"
+#include "appstate/inifile.h"
 #include "projectdb/cobase.h"
 #include "projectdb/tablecursor.h"
 #include "modcontrol.h"

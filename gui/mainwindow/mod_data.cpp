@@ -1,6 +1,6 @@
 #include "mod_data.h"
 
-#include "mod_core.h"
+#include "appstate/workingstate.h"
 
 #include "common/prompter.h"
 #include "projectdb/cobase.h"

@@ -4,7 +4,7 @@
 #include "auditfrm_core.h"
 #include "common/projectpath.h"
 #include "common/textfilewriter.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 
 #include <QRegularExpression>
 

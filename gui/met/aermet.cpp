@@ -5,7 +5,7 @@
 #include "common/pagewidgets.h"
 #include "common/prompter.h"
 #include "consolewindow.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "metjob.h"
 #include "metjobfile.h"
 #include "metonsite.h"

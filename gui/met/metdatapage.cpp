@@ -4,7 +4,7 @@
 #include "auditfrm.h"
 #include "common/modal.h"
 #include "common/prompter.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>

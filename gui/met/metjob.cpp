@@ -4,7 +4,7 @@
 #include "common/modal.h"
 #include "common/prompter.h"
 #include "dataentform.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "metdatapage.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "common/modal.h"
 #include "dataentform.h"
 #include "formatfrm.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #include "metstatus.h"
 
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "metstatus_core.h"
 
 #include <QHeaderView>

@@ -7,7 +7,7 @@
 #include "common/textfilewriter.h"
 #include "common/waitcursor.h"
 #include "frmmet_core.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "metjob.h"
 #include "metsubmit_core.h"
 #include "Minputwrite.h"

@@ -1,7 +1,7 @@
 #include "metupper.h"
 
 #include "aermet_core.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -10,7 +10,7 @@
 #include "enmcrun.h"
 #include "enmcsrc.h"
 #include "frmmc_core.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "mainwindow/mod_data.h"
 #include "mcslots.h"
 #include "plots/plotcommands.h"

@@ -7,7 +7,7 @@
 
 #include "common/fileworkqueue.h"
 #include "mainwindow/modcnt_core.h"
-#include "mainwindow/processslots.h"
+#include "appstate/processslots.h"
 
 #include <QObject>
 #include <QPointer>

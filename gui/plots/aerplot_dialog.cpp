@@ -3,7 +3,7 @@
 #include "common/prompter.h"
 #include "common/waitcursor.h"
 #include "common/textfilereader.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 
 #include <QCheckBox>
 #include <QDir>

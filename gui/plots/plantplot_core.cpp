@@ -11,7 +11,7 @@
 #include "facility/Googleearth.h"
 #include "facility/geoform_core.h"
 #include "facility/plantlist.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "projectdb/Stringman.h"
 #include "projectdb/cobase.h"
 

@@ -8,7 +8,7 @@
 #include "common/prompter.h"
 #include "common/waitcursor.h"
 #include "facility/Googleearth.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "DatabaseLogin_core.h"
 
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 
 #include <QComboBox>
 #include <QGridLayout>

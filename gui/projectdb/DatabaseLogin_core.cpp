@@ -3,7 +3,7 @@
 #include "cobase.h"
 
 #include "common/prompter.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 
 #include <QDir>
 #include <QSqlError>

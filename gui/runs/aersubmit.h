@@ -3,7 +3,7 @@
 // creating the current run's input, running AERMOD, and viewing the run's files. The state
 // of the run in progress lives in its core (aersubmit_core.h); the page shows it.
 
-#include "mainwindow/processslots.h"
+#include "appstate/processslots.h"
 
 #include <QPointer>
 #include <QString>

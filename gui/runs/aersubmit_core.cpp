@@ -7,7 +7,7 @@
 #include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "modelprograms.h"
 #include "projectdb/Stringman.h"
 #include "projectdb/cobase.h"

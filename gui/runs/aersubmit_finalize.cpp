@@ -6,7 +6,7 @@
 
 #include "common/projectpath.h"
 #include "fuselotrun.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "projectdb/cobase.h"
 #include "projectdb/tablecursor.h"
 #include "runfolders.h"

@@ -2,7 +2,7 @@
 
 #include "common/prompter.h"
 #include "frmscen_core.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "projectdb/cobase.h"
 
 #include <QComboBox>

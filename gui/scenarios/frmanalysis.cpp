@@ -7,7 +7,7 @@
 #include "common/textfilewriter.h"
 #include "common/waitcursor.h"
 #include "emlist.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "plot.h"
 #include "plots/Surfer.h"
 #include "plots/aerplot_dialog.h"

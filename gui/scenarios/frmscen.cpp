@@ -16,7 +16,7 @@
 #include "enmrun.h"
 #include "frmanalysis.h"
 #include "mainwindow/mod.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "mainwindow/modcnt_core.h"
 #include "maxdisp.h"
 #include "projectdb/FileDisp.h"

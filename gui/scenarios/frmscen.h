@@ -6,7 +6,7 @@
 #include "common/dbnavigator.h"
 #include "projectdb/roweditview.h"
 #include "frmscen_core.h"
-#include "mainwindow/processslots.h"
+#include "appstate/processslots.h"
 
 #include <QPointer>
 #include <QTimer>

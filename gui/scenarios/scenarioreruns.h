@@ -4,7 +4,7 @@
 // so each gets an ordinary AERMOD output (.aou). What a re-run works for is captured at its
 // start, and only a normal exit with code 0 that left its output counts as done.
 
-#include "mainwindow/processslots.h"
+#include "appstate/processslots.h"
 
 #include <QObject>
 #include <QPointer>

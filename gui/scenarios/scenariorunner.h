@@ -6,7 +6,7 @@
 // counts as success.
 
 #include "frmscen_core.h"
-#include "mainwindow/processslots.h"
+#include "appstate/processslots.h"
 
 #include <QObject>
 #include <QPointer>

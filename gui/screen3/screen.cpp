@@ -5,7 +5,7 @@
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
 #include "common/waitcursor.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "projectdb/FileDisp.h"
 #include "runs/programrun.h"
 #include "runs/programverdict.h"

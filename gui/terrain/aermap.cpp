@@ -3,7 +3,7 @@
 #include "Mapcont.h"
 #include "Mapsubmit.h"
 #include "common/prompter.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "mapjobfile.h"
 #include "met/metjobfile.h"
 #include "projectdb/cobase.h"

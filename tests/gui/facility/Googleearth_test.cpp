@@ -4,7 +4,7 @@
 #include "facility/Googleearth.h"
 #include "facility/enplant.h"
 
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "projectdb/boundquery.h"
 #include "projectdb/cobase.h"
 

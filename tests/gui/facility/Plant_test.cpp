@@ -5,7 +5,7 @@
 #include "facility/srcmap.h"
 
 #include "common/modal.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 
 #include "plantfixture.h"
 #include "projectdb/tablecursor.h"

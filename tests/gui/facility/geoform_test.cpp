@@ -3,7 +3,7 @@
 
 #include "facility/geoform.h"
 
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "projectdb/cobase.h"
 
 #include "kmlfixture.h"

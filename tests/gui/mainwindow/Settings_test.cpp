@@ -1,6 +1,6 @@
 #include "mainwindow/Settings.h"
-#include "mainwindow/inifile.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/inifile.h"
+#include "appstate/workingstate.h"
 
 #include "testenvironment.h"
 

@@ -1,4 +1,4 @@
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "mainwindow/mod_data.h"
 
 #include "runbasefixture.h"

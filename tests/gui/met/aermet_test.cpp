@@ -5,7 +5,7 @@
 
 #include "../runs/programfolder.h"
 #include "common/modal.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "met/Minputwrite.h"
 #include "met/auditfrm.h"
 #include "met/consolewindow.h"

@@ -4,7 +4,7 @@
 // its timer and the run lock.
 
 #include "../aermodinput/runinputfixture.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "programfolder.h"
 #include "projectdb/tablecursor.h"
 #include "runs/aersubmit_core.h"

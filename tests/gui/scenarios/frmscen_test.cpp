@@ -7,7 +7,7 @@
 #include "scenarios/frmscen.h"
 #include "scenarios/maxdisp.h"
 #include "scenarios/scenarioarchive.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "projectdb/tablecursor.h"
 #include "scenarios/enmrun.h"
 #include "common/modal.h"

@@ -4,7 +4,7 @@
 
 #include "scenariofixture.h"
 #include "common/modal.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "projectdb/tablecursor.h"
 #include "scenarios/frmscen.h"
 

@@ -3,7 +3,7 @@
 // refusal and termination of a running re-run.
 
 #include "../runs/programfolder.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "scenarios/scenarioreruns.h"
 
 #include <QTest>

@@ -3,7 +3,7 @@
 #include "../programfixture.h"
 #include "../runs/programfolder.h"
 #include "common/modal.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "projectdb/FileDisp.h"
 #include "runs/programrun.h"
 #include "scenarios/plot.h"

@@ -5,7 +5,7 @@
 #include "../runs/programfolder.h"
 #include "common/filelistbox.h"
 #include "common/modal.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "mapfixture.h"
 #include "projectdb/tablecursor.h"
 #include "runs/programrun.h"

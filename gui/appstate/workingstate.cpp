@@ -1,4 +1,4 @@
-#include "mod_core.h"
+#include "workingstate.h"
 
 #include "inifile.h"
 

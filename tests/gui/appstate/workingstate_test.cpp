@@ -1,5 +1,5 @@
-#include "mainwindow/inifile.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/inifile.h"
+#include "appstate/workingstate.h"
 
 #include "testenvironment.h"
 
