@@ -129,7 +129,7 @@ struct Bench
 
     QTemporaryDir dir;
     std::unique_ptr<TRunbase> runbase;
-    MainState main;
+    WorkingState main;
     StatusRows panel;
     QStringList memo;
     ModcntCore runControl;

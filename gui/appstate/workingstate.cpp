@@ -54,7 +54,7 @@ QString defaultSettingsDir()
         + "/Wendlock/Brevolan";
 }
 
-QString settingsFilePath(const MainState& state)
+QString settingsFilePath(const WorkingState& state)
 {
     return state.settingsDir + "/Brevolan.INI";
 }
@@ -64,7 +64,7 @@ QString defaultRunBaseRoot()
     return homeFolder("Brevolan");
 }
 
-void ReadPreferences(MainState& state, const IniFile& file)
+void ReadPreferences(WorkingState& state, const IniFile& file)
 {
     state.runBaseRoot = file.readString(kPreferences, "RUNBASEROOT", defaultRunBaseRoot());
     state.databaseDir = file.readString(kPreferences, "DATABASEDIR", homeFolder("brv_Databases"));
@@ -84,7 +84,7 @@ void ReadPreferences(MainState& state, const IniFile& file)
     dropTrailingSeparator(state.backupDir);
 }
 
-void WritePreferences(const MainState& state, IniFile& file)
+void WritePreferences(const WorkingState& state, IniFile& file)
 {
     file.writeString(kPreferences, "DATABASEDIR", state.databaseDir);
     file.writeString(kPreferences, "RUNBASEROOT", state.runBaseRoot);
@@ -118,7 +118,7 @@ int makeFolder(const QString& path, bool withParents)
     return 0;
 }
 
-int prepareWorkingFolders(MainState& state, const QString& executableDir)
+int prepareWorkingFolders(WorkingState& state, const QString& executableDir)
 {
     if (state.runBaseRoot.isEmpty()) {
         state.runBaseRoot = defaultRunBaseRoot();
@@ -131,7 +131,7 @@ int prepareWorkingFolders(MainState& state, const QString& executableDir)
     return makeFolder(state.databaseDir, false);
 }
 
-int prepareProjectFolder(const MainState& state)
+int prepareProjectFolder(const WorkingState& state)
 {
     if (const int error = makeFolder(state.projectDir, false); error != 0) {
         return error;

@@ -17,7 +17,7 @@ inline const QString kPointSourceFilter =
     " (srctp = 'POINT' or srctp = 'POINTCAP' or srctp = 'POINTHOR')";
 inline constexpr int kRequiredSchemaVersion = 4;
 
-struct MainState
+struct WorkingState
 {
     QString currentRunId;     // RUNID as stored: five characters, blank-padded
     QString previousRunId;
@@ -55,21 +55,21 @@ struct MainState
 
 // Settings file: $XDG_CONFIG_HOME/Wendlock/Brevolan/Brevolan.INI.
 QString defaultSettingsDir();
-QString settingsFilePath(const MainState& state);
+QString settingsFilePath(const WorkingState& state);
 QString defaultRunBaseRoot();
 
-void ReadPreferences(MainState& state, const IniFile& file);
-void WritePreferences(const MainState& state, IniFile& file);
+void ReadPreferences(WorkingState& state, const IniFile& file);
+void WritePreferences(const WorkingState& state, IniFile& file);
 
 // Makes a folder; 0 on success or when it exists, else the system error number.
 int makeFolder(const QString& path, bool withParents);
 
 // Run-base root with its demo folder (demo files copied from the program folder when the
 // folder is new) and the database folder. 0, or the error number of the database folder.
-int prepareWorkingFolders(MainState& state, const QString& executableDir);
+int prepareWorkingFolders(WorkingState& state, const QString& executableDir);
 
 // Project folder and its sub-folders; 0 or the error number of the project folder.
-int prepareProjectFolder(const MainState& state);
+int prepareProjectFolder(const WorkingState& state);
 
 // "The folder <path> could not be created: <the system's text of error>".
 QString folderFailure(const QString& path, int error);

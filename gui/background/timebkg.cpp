@@ -37,7 +37,7 @@ QTableWidget* newDayGrid(QWidget* parent)
 
 } // namespace
 
-TTbkgform::TTbkgform(TRunbase& runbase, const MainState& state, const QString& variationKeyword,
+TTbkgform::TTbkgform(TRunbase& runbase, const WorkingState& state, const QString& variationKeyword,
                      QWidget* owner)
     : QDialog(owner)
     , runbase(runbase)

@@ -29,7 +29,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TPlantfrm::TPlantfrm(TRunbase& runbase, const MainState& state, QWidget* owner)
+TPlantfrm::TPlantfrm(TRunbase& runbase, const WorkingState& state, QWidget* owner)
     : QDialog(owner)
     , runbase(runbase)
     , state(state)

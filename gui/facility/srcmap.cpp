@@ -50,7 +50,7 @@ public:
 
 } // namespace
 
-Tsourcemap::Tsourcemap(TRunbase& runbase, const MainState& state, QWidget* owner)
+Tsourcemap::Tsourcemap(TRunbase& runbase, const WorkingState& state, QWidget* owner)
     : QDialog(owner)
     , runbase(runbase)
     , state(state)

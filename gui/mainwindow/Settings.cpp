@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TSetfrm::TSetfrm(MainState& state, QWidget* owner)
+TSetfrm::TSetfrm(WorkingState& state, QWidget* owner)
     : QDialog(owner)
     , state(state)
 {

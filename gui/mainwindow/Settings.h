@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-struct MainState;
+struct WorkingState;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -13,7 +13,7 @@ class TSetfrm : public QDialog
 {
     Q_OBJECT
 public:
-    TSetfrm(MainState& state, QWidget* owner);
+    TSetfrm(WorkingState& state, QWidget* owner);
 
     void bSaveClick();
 
@@ -32,5 +32,5 @@ protected:
 private:
     void FormActivate();
 
-    MainState& state;
+    WorkingState& state;
 };

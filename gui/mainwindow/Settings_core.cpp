@@ -17,7 +17,7 @@ void applyText(QString& member, const QString& typed, IniFile& file, const QStri
     }
 }
 
-QString applyEdits(MainState& state, IniFile& file, const PreferenceEdits& edits)
+QString applyEdits(WorkingState& state, IniFile& file, const PreferenceEdits& edits)
 {
     applyText(state.databaseDir, edits.databaseDir, file, "DFLTDATABASEDIR");
     applyText(state.runBaseRoot, edits.runBaseRoot, file, "DFLTRUNBASEROOT");
@@ -40,14 +40,14 @@ QString applyEdits(MainState& state, IniFile& file, const PreferenceEdits& edits
 
 } // namespace
 
-PreferenceEdits currentPreferences(const MainState& state)
+PreferenceEdits currentPreferences(const WorkingState& state)
 {
     return {state.databaseDir,    state.runBaseRoot,
             state.defaultModelVersion, state.eisDatabaseDir,
             QString::number(state.maxProcessors), state.surferAvailable == "YES"};
 }
 
-QString savePreferenceEdits(MainState& state, IniFile& file, const PreferenceEdits& edits)
+QString savePreferenceEdits(WorkingState& state, IniFile& file, const PreferenceEdits& edits)
 {
     const QString wrongValue = applyEdits(state, file, edits);
     if (!file.save()) {

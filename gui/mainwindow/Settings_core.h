@@ -4,7 +4,7 @@
 
 #include <QString>
 
-struct MainState;
+struct WorkingState;
 class IniFile;
 
 struct PreferenceEdits
@@ -17,9 +17,9 @@ struct PreferenceEdits
     bool surferAvailable = false;
 };
 
-PreferenceEdits currentPreferences(const MainState& state);
+PreferenceEdits currentPreferences(const WorkingState& state);
 
 // The database folder and run-base root go under DFLTDATABASEDIR and DFLTRUNBASEROOT, which
 // start-up does not read. On failure, what was wrong (a value, or the file); the steps
 // before it stay done and are written, the steps after it are skipped. Empty on success.
-QString savePreferenceEdits(MainState& state, IniFile& file, const PreferenceEdits& edits);
+QString savePreferenceEdits(WorkingState& state, IniFile& file, const PreferenceEdits& edits);

@@ -27,7 +27,7 @@ struct NewRunChoice;
 struct RunHold;
 class TRunbase;
 
-class Tmain : public QMainWindow, public MainState
+class Tmain : public QMainWindow, public WorkingState
 {
     Q_OBJECT
 public:

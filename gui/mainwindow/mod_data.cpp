@@ -10,7 +10,7 @@
 #include <QSqlRecord>
 #include <QSqlTableModel>
 
-bool settleSchemaVersion(TRunbase& runbase, MainState& state)
+bool settleSchemaVersion(TRunbase& runbase, WorkingState& state)
 {
     if (!runbase.TableExists("AER", "infodb")) {
         return true;
@@ -44,7 +44,7 @@ bool settleSchemaVersion(TRunbase& runbase, MainState& state)
     return true;
 }
 
-void takeRun(MainState& state, const QSqlRecord& run)
+void takeRun(WorkingState& state, const QSqlRecord& run)
 {
     state.previousRunId = state.currentRunId;
     state.currentRunId = run.value("RUNID").toString();

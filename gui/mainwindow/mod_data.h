@@ -9,15 +9,15 @@
 class QSqlRecord;
 class QSqlTableModel;
 class TRunbase;
-struct MainState;
+struct WorkingState;
 
 // The version row of infodb: one row of version 4 in the end. A single row below 4 is
 // raised only when cotab's newer columns are in place. False (with the message) on failure.
-bool settleSchemaVersion(TRunbase& runbase, MainState& state);
+bool settleSchemaVersion(TRunbase& runbase, WorkingState& state);
 
 // currentRunId, Frunfile and currentPlantId from a run table row; previousRunId keeps the
 // run that was current.
-void takeRun(MainState& state, const QSqlRecord& run);
+void takeRun(WorkingState& state, const QSqlRecord& run);
 
 // POLLUTID is "MULTI" or "MULTIU".
 bool isMultiPollutant(const QSqlRecord& run);

@@ -34,7 +34,7 @@ const QStringList kNodes{"Job Setup",    "    Upper Air Data", "    Surface Data
 
 } // namespace
 
-Tmetproc::Tmetproc(QWidget* owner, const MainState& main)
+Tmetproc::Tmetproc(QWidget* owner, const WorkingState& main)
     : QDialog(owner)
     , main(main)
 {

@@ -88,7 +88,7 @@ void chooseDataFile(QLineEdit& edit, const QString& projectDir, const QString& f
     }
 }
 
-MetDataPage::MetDataPage(AermetJob& job, const MainState& main, const Captions& captions,
+MetDataPage::MetDataPage(AermetJob& job, const WorkingState& main, const Captions& captions,
                          QWidget* owner)
     : QWidget(owner)
     , job(job)

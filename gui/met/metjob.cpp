@@ -17,7 +17,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-Tmetjob::Tmetjob(AermetJob& job, const MainState& main, QWidget* owner)
+Tmetjob::Tmetjob(AermetJob& job, const WorkingState& main, QWidget* owner)
     : QWidget(owner)
     , job(job)
     , main(main)

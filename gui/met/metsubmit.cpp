@@ -38,7 +38,7 @@ QToolButton* requestButton(const QString& caption, QWidget* parent)
 
 } // namespace
 
-Tmetsubmit::Tmetsubmit(Tmetproc& window, const MainState& main, QWidget* owner)
+Tmetsubmit::Tmetsubmit(Tmetproc& window, const WorkingState& main, QWidget* owner)
     : QWidget(owner)
     , window(window)
     , main(main)

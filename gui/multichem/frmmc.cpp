@@ -109,7 +109,7 @@ FieldBinding::Check required(const QString& what)
 
 } // namespace
 
-Tmcrun::Tmcrun(TRunbase& runbase, MainState& main, McSlots& seriesSlots, QWidget* owner)
+Tmcrun::Tmcrun(TRunbase& runbase, WorkingState& main, McSlots& seriesSlots, QWidget* owner)
     : QDialog(owner), runbase(runbase), main(main), chemicalSlots(seriesSlots)
 {
     setWindowTitle("MC Run Manager");

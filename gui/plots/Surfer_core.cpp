@@ -71,7 +71,7 @@ bool writeLines(const QString& path, const QStringList& lines, QString& error)
 // The facility blanking file of the run, written when the user wants the facility blanked
 // and the run has a complete boundary file. Its path, or empty; false when the command
 // has to end.
-bool facilityBlanking(const MainState& state, const QSqlRecord& run, QString& blankingPath)
+bool facilityBlanking(const WorkingState& state, const QSqlRecord& run, QString& blankingPath)
 {
     if (prompter().ask("Do you want to blank area within facility boundary?", Prompter::Buttons::YesNo)
         == Prompter::Answer::No) {
@@ -111,7 +111,7 @@ std::vector<double> valueLevels(const std::vector<PlotPoint>& points)
 }
 
 // Grids, blanks and traces the plot file; the grids land beside it.
-bool drawContours(const MainState& state, const QString& plotFile, const QString& blankingPath, PlotPicture& picture,
+bool drawContours(const WorkingState& state, const QString& plotFile, const QString& blankingPath, PlotPicture& picture,
                   QString& error)
 {
     QStringList lines;
@@ -170,7 +170,7 @@ bool readSourcePosts(TRunbase& runbase, std::vector<PlotPicture::Post>& posts, Q
     return true;
 }
 
-QString chooseInRec(const MainState& state, const QString& caption, const QString& filter)
+QString chooseInRec(const WorkingState& state, const QString& caption, const QString& filter)
 {
     Prompter::FileRequest request;
     request.caption = caption;
@@ -298,7 +298,7 @@ QVector<QVector<QPointF>> readBlankingPolygons(const QStringList& lines)
     return polygons;
 }
 
-std::optional<PlotPicture> ContourPicture(TRunbase& runbase, const MainState& state, const QString& plotFile)
+std::optional<PlotPicture> ContourPicture(TRunbase& runbase, const WorkingState& state, const QString& plotFile)
 {
     if (plotFile.isEmpty() || !isPlotFileName(plotFile)) {
         prompter().message("Selected file does not appear to be a valid plot file");
@@ -361,7 +361,7 @@ SiteMapFiles siteMapFiles(const std::vector<SourceOutline>& sources, const std::
     return files;
 }
 
-std::optional<PlotPicture> SiteMapPicture(TRunbase& runbase, const MainState& state)
+std::optional<PlotPicture> SiteMapPicture(TRunbase& runbase, const WorkingState& state)
 {
     const QString receptorFile = chooseInRec(state, "Please select the receptor file", "Grid files (*.dca *.reg *.rca)");
     if (receptorFile.isEmpty()) {

@@ -17,7 +17,7 @@
 #include <vector>
 
 class TRunbase;
-struct MainState;
+struct WorkingState;
 
 // What a plot window shows, in model coordinates.
 struct PlotPicture
@@ -74,11 +74,11 @@ QVector<QVector<QPointF>> readBlankingPolygons(const QStringList& lines);
 // The contour plot of a plot file: the Part's questions, checks and files, the grids written
 // beside the plot file, and the picture. None when it ended early; its messages have been
 // shown through the prompter.
-std::optional<PlotPicture> ContourPicture(TRunbase& runbase, const MainState& state, const QString& plotFile);
+std::optional<PlotPicture> ContourPicture(TRunbase& runbase, const WorkingState& state, const QString& plotFile);
 
 // The site map of the current run from the receptor and boundary files the user chooses:
 // rec/stack.dat, rec/buildname.dat and the site blanking file written, and the picture.
-std::optional<PlotPicture> SiteMapPicture(TRunbase& runbase, const MainState& state);
+std::optional<PlotPicture> SiteMapPicture(TRunbase& runbase, const WorkingState& state);
 
 // The files the site map writes, from its inputs (tested without a run base).
 struct SiteMapFiles

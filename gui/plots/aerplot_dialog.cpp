@@ -19,7 +19,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-Tfrmaerplot::Tfrmaerplot(const QString& text, const QString& plotFile, const MainState& state, QWidget* owner)
+Tfrmaerplot::Tfrmaerplot(const QString& text, const QString& plotFile, const WorkingState& state, QWidget* owner)
     : QDialog(owner), folderHint(text), plotFile(plotFile), projectDir(state.projectDir),
       programDir(state.programDir)
 {

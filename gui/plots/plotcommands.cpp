@@ -14,7 +14,7 @@
 #include <QDir>
 #include <QUrl>
 
-void PlantPlotCommand(TRunbase& runbase, const MainState& state, QWidget* owner)
+void PlantPlotCommand(TRunbase& runbase, const WorkingState& state, QWidget* owner)
 {
     if (state.surferAvailable == "YES" && prompter().confirm("Do you want to use Surfer for the Plot?")) {
         PlotSiteMap(runbase, state, owner);
@@ -32,7 +32,7 @@ namespace {
 
 // The plot file chosen in the project sub-folder folder among the files of the endings, when
 // it has one of them (case counts); empty after "Plot file not selected" otherwise.
-QString choosePlotFile(const MainState& state, const QString& folder, const QStringList& endings)
+QString choosePlotFile(const WorkingState& state, const QString& folder, const QStringList& endings)
 {
     Prompter::FileRequest request;
     request.caption = "Please select a plot file";
@@ -48,7 +48,7 @@ QString choosePlotFile(const MainState& state, const QString& folder, const QStr
     return {};
 }
 
-void openAerplot(const QString& folderHint, const MainState& state, QWidget* owner)
+void openAerplot(const QString& folderHint, const WorkingState& state, QWidget* owner)
 {
     Tfrmaerplot dialog(folderHint, {}, state, owner);
     showModal(dialog);
@@ -56,7 +56,7 @@ void openAerplot(const QString& folderHint, const MainState& state, QWidget* own
 
 } // namespace
 
-void ViewPlotCommand(TRunbase& runbase, const MainState& state, QWidget* owner, const QString& folder,
+void ViewPlotCommand(TRunbase& runbase, const WorkingState& state, QWidget* owner, const QString& folder,
                      const QString& folderHint)
 {
     if (state.surferAvailable == "YES" && prompter().confirm("Do you want to use Surfer Plotting?")) {
@@ -69,7 +69,7 @@ void ViewPlotCommand(TRunbase& runbase, const MainState& state, QWidget* owner, 
     openAerplot(folderHint, state, owner);
 }
 
-void ViewChosenPlotCommand(TRunbase& runbase, const MainState& state, QWidget* owner, const QString& folder)
+void ViewChosenPlotCommand(TRunbase& runbase, const WorkingState& state, QWidget* owner, const QString& folder)
 {
     const QString plotFile = choosePlotFile(state, folder, {"plf", "plt", "dat"});
     if (plotFile.isEmpty()) {

@@ -87,7 +87,7 @@ struct AersubmitCore::LaunchPlan
     QString sourcesComment; // the status page's " Sources" comment
 };
 
-AersubmitCore::AersubmitCore(MainState& main, TRunbase& runbase, RunPageHooks hooks,
+AersubmitCore::AersubmitCore(WorkingState& main, TRunbase& runbase, RunPageHooks hooks,
                              QObject* parent)
     : QObject(parent), main(main), runbase(runbase), hooks(std::move(hooks))
 {

@@ -22,7 +22,7 @@
 
 class QThread;
 class TRunbase;
-struct MainState;
+struct WorkingState;
 struct ModcntCore;
 
 // What the commands do to the page, the main window and the status page.
@@ -85,7 +85,7 @@ class AersubmitCore : public QObject
 public:
     static constexpr int kSlots = 15;
 
-    AersubmitCore(MainState& main, TRunbase& runbase, RunPageHooks hooks, QObject* parent);
+    AersubmitCore(WorkingState& main, TRunbase& runbase, RunPageHooks hooks, QObject* parent);
     // File work of the merge still going on is waited for.
     ~AersubmitCore() override;
 
@@ -160,7 +160,7 @@ private:
     QString projectFile(const QString& storedPath) const;
     void addLine(const QString& text) const { hooks.addStatusLine(text); }
 
-    MainState& main;
+    WorkingState& main;
     TRunbase& runbase;
     RunPageHooks hooks;
     std::array<std::optional<ProgramResult>, kSlots> processEnds;

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TEnmrunform::TEnmrunform(TRunbase& runbase, const MainState& main, QString& runFileOut, QString& chemicalOut,
+TEnmrunform::TEnmrunform(TRunbase& runbase, const WorkingState& main, QString& runFileOut, QString& chemicalOut,
                          QString& scenarioOut, QWidget* owner)
     : QDialog(owner)
     , runbase(runbase)

@@ -96,7 +96,7 @@ QPushButton* menuButton(const QString& caption, QWidget* parent, QMenu*& menu)
 
 } // namespace
 
-Tfrmanalyze::Tfrmanalyze(TRunbase& runbase, const MainState& state, QWidget* owner)
+Tfrmanalyze::Tfrmanalyze(TRunbase& runbase, const WorkingState& state, QWidget* owner)
     : QDialog(owner)
     , runbase(runbase)
     , state(state)

@@ -98,7 +98,7 @@ RerunStatus mainStatusPanel()
 
 } // namespace
 
-Tscenrun::Tscenrun(TRunbase& runbase, MainState& main, QWidget* owner)
+Tscenrun::Tscenrun(TRunbase& runbase, WorkingState& main, QWidget* owner)
     : QWidget(owner)
     , runbase(runbase)
     , main(main)

@@ -43,7 +43,7 @@ QLabel* sectionCaption(const QString& text, QWidget* parent)
 
 } // namespace
 
-TScreenmod::TScreenmod(const MainState& state, QWidget* owner)
+TScreenmod::TScreenmod(const WorkingState& state, QWidget* owner)
     : QDialog(owner)
     , state(state)
     , workFolder(screenFolder(state.projectDir, state.settingsDir))

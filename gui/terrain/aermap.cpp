@@ -16,7 +16,7 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 
-Tmapproc::Tmapproc(QWidget* owner, const MainState& main, TRunbase& runbase)
+Tmapproc::Tmapproc(QWidget* owner, const WorkingState& main, TRunbase& runbase)
     : QDialog(owner)
     , runbase(runbase)
     , main(main)

@@ -10,11 +10,11 @@
 
 namespace {
 
-MainState readSettings(const QString& path)
+WorkingState readSettings(const QString& path)
 {
     IniFile file;
     EXPECT_TRUE(file.load(path));
-    MainState state;
+    WorkingState state;
     ReadPreferences(state, file);
     return state;
 }
@@ -24,7 +24,7 @@ MainState readSettings(const QString& path)
 TEST(ModCore, NewSettingsFileHoldsDefaultsInWriteOrder)
 {
     TestEnvironment env;
-    MainState state = readSettings(env.filePath("Brevolan.INI"));
+    WorkingState state = readSettings(env.filePath("Brevolan.INI"));
     state.programDir = "/opt/brevolan";
     IniFile file;
     ASSERT_TRUE(file.load(env.filePath("Brevolan.INI")));
@@ -44,7 +44,7 @@ TEST(ModCore, ReadingDropsOneTrailingSeparatorAndPadsRunId)
     writeFixture(env.filePath("Brevolan.INI"),
         "[PREFERENCES]\nRUNBASEROOT=/data/root//\nDATABASEDIR=/data/db/\nBACKUPDIR=b\\\n"
         "MAXPROCESSORS=three\n[LASTUSED]\nFRUNID=12\nDATABASE=proj\n");
-    const MainState state = readSettings(env.filePath("Brevolan.INI"));
+    const WorkingState state = readSettings(env.filePath("Brevolan.INI"));
     EXPECT_EQ(state.runBaseRoot, "/data/root/");
     EXPECT_EQ(state.databaseDir, "/data/db");
     EXPECT_EQ(state.backupDir, "b");
@@ -64,7 +64,7 @@ TEST(ModCore, WorkingFoldersAndDemoFiles)
     const QString programDir = env.filePath("bin");
     writeFixture(programDir + "/atest.inp", "CO STARTING\n");
     writeFixture(programDir + "/aermet2.sfc", "sfc\n");
-    MainState state;
+    WorkingState state;
     state.databaseDir = env.filePath("db");
     EXPECT_EQ(prepareWorkingFolders(state, programDir), 0);
     EXPECT_EQ(state.runBaseRoot, env.filePath("Brevolan"));
@@ -86,7 +86,7 @@ TEST(ModCore, WorkingFoldersAndDemoFiles)
 TEST(ModCore, ProjectFolderAndSubFolders)
 {
     TestEnvironment env;
-    MainState state;
+    WorkingState state;
     state.projectDir = env.filePath("proj");
     EXPECT_EQ(prepareProjectFolder(state), 0);
     for (const char* sub : {"runs", "rec", "bld", "met", "sruns"}) {
@@ -138,7 +138,7 @@ TEST(ModCore, StatusRows)
 TEST(ModCore, DemoFilesShipWithTheProgram)
 {
     TestEnvironment env;
-    MainState state;
+    WorkingState state;
     state.databaseDir = env.filePath("db");
     ASSERT_EQ(prepareWorkingFolders(state, QString::fromLocal8Bit(qgetenv("BREVOLAN_BIN_DIR"))), 0);
     EXPECT_EQ(QDir(state.runBaseRoot + "/demo").entryList(QDir::Files),

@@ -53,7 +53,7 @@ protected:
     ScriptedPrompter& prompter() { return fixture.env.prompter(); }
 
     BackgroundFixture fixture;
-    MainState state;
+    WorkingState state;
     QPushButton button;
 };
 

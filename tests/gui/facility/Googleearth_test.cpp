@@ -87,7 +87,7 @@ protected:
 
     TestEnvironment env;
     std::unique_ptr<TRunbase> runbase;
-    MainState state;
+    WorkingState state;
     FacilityMapHooks hooks;
     std::optional<PlantLocation> answer;
     QStringList presets;

@@ -62,7 +62,7 @@ protected:
 
     TestEnvironment env;
     std::unique_ptr<TRunbase> runbase;
-    MainState state;
+    WorkingState state;
     std::unique_ptr<Tgeoproc> form;
 };
 

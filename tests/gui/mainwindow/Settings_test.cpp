@@ -15,7 +15,7 @@ namespace {
 struct SettingsSetup
 {
     TestEnvironment env;
-    MainState state;
+    WorkingState state;
 
     SettingsSetup()
     {

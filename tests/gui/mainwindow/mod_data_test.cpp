@@ -39,7 +39,7 @@ TEST(ModData, VersionRowEndsAsOneRowOfFour)
         if (*c.rows) {
             ASSERT_TRUE(query.exec(QString("INSERT INTO infodb (ModBaseVersion) VALUES ") + c.rows));
         }
-        MainState state;
+        WorkingState state;
         EXPECT_TRUE(settleSchemaVersion(*runbase, state));
         EXPECT_EQ(versionRows(*runbase), c.expected);
         EXPECT_EQ(state.modBaseVersion, c.modBaseVersion);

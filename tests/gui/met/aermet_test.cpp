@@ -79,7 +79,7 @@ protected:
 
     TestEnvironment env;
     ProgramFolder programs{env};
-    MainState main;
+    WorkingState main;
     Tmetproc window{nullptr, main};
 };
 

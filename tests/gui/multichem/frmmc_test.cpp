@@ -217,7 +217,7 @@ protected:
     }
 
     SeriesFixture series;
-    MainState main;
+    WorkingState main;
     McSlots chemicalSlots{*series.runbase, {}, nullptr};
     qint64 benzene = 0;
     qint64 toluene = 0;

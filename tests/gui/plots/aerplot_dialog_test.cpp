@@ -26,7 +26,7 @@ protected:
 
     TestEnvironment env;
     ProgramFolder programs;
-    MainState state;
+    WorkingState state;
 };
 
 TEST_F(AerplotDialogTest, OpensWithTheDefaultsAndSavesWhatIsTyped)

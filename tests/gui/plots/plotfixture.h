@@ -98,7 +98,7 @@ public:
     void writeFile(const QString& relative, const QByteArray& bytes) { writeFixture(path(relative), bytes); }
 
     TestEnvironment env;
-    MainState state;
+    WorkingState state;
     std::unique_ptr<TRunbase> runbase;
 };
 

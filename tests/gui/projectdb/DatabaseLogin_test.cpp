@@ -23,7 +23,7 @@ struct LoginSetup
     TestEnvironment env;
     QString databaseDir = env.filePath("db");
     TRunbase runbase;
-    MainState state;
+    WorkingState state;
 
     LoginSetup()
     {

@@ -130,7 +130,7 @@ public:
 
     RunFixture run;
     ProgramFolder programs;
-    MainState main;
+    WorkingState main;
     RunStatus status;
     StatusRows panel;
     QStringList memo;

@@ -94,7 +94,7 @@ public:
         return cells;
     }
 
-    MainState state;
+    WorkingState state;
     std::unique_ptr<Tfrmanalyze> form;
     QStringList shownDialogs;
     QString chartTitle;

@@ -120,7 +120,7 @@ public:
         return rows;
     }
 
-    MainState main;
+    WorkingState main;
     int a = 0, b = 0, c = 0;
     std::unique_ptr<Tscenrun> page;
 };

@@ -88,7 +88,7 @@ public:
         return shown;
     }
 
-    MainState main;
+    WorkingState main;
     int lead = 0, zinc = 0, benzene = 0;
     std::unique_ptr<Tscenrun> page;
 };

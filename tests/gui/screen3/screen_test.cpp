@@ -77,7 +77,7 @@ protected:
 
     TestEnvironment env;
     ProgramFolder programs{env};
-    MainState state;
+    WorkingState state;
 };
 
 // The walks that run the public SCREEN3 when this machine has it, else the stand-in.

@@ -94,7 +94,7 @@ protected:
 
     MapProject project;
     ProgramFolder programs{project.env};
-    MainState main;
+    WorkingState main;
     Tmapproc window{nullptr, main, *project.runbase};
 };
 
