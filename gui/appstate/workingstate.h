@@ -1,21 +1,20 @@
 #pragma once
-// The main window's working state, which the other subsystems read and write, and the
-// main window's work that needs no widget: settings file, working folders, caption, the
-// two-row status panel and the digit test.
+// The program's working state, which the main window owns and the subsystems read and
+// write, and the work on it that needs no widget: the settings file, the working folders
+// and the current run.
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <optional>
 
 class IniFile;
+class QSqlRecord;
 
 // Source filter of the building page: the run's point sources.
 inline const QString kPointSourceFilter =
     " (srctp = 'POINT' or srctp = 'POINTCAP' or srctp = 'POINTHOR')";
-inline constexpr int kRequiredSchemaVersion = 4;
 
 struct WorkingState
 {
@@ -74,29 +73,6 @@ int prepareProjectFolder(const WorkingState& state);
 // "The folder <path> could not be created: <the system's text of error>".
 QString folderFailure(const QString& path, int error);
 
-QString captionWithProject(const QString& caption, const QString& projectDir);
-
-bool IsAllDigits(const QString& text);
-
-// Starts a program by its path with an argument list (no shell) in workingDir, and does not
-// wait for it. The system's text when it could not start, else an empty text.
-QString LaunchProgram(const QString& program, const QStringList& arguments,
-                      const QString& workingDir);
-
-// The status panel's two rows: texts of the activities in progress.
-class StatusRows
-{
-public:
-    bool StatusContains(const QString& text) const;
-    bool StatusAdd(const QString& text);
-    bool StatusRemove(const QString& text);
-    bool StatusReplace(const QString& oldText, const QString& newText);
-
-    QString row(int index) const { return rows.at(index); }
-    void setRow(int index, const QString& text) { rows.at(index) = text; }
-    void clear() { rows = {}; }
-
-private:
-    int rowContaining(const QString& text) const; // -1 when none
-    std::array<QString, 2> rows;
-};
+// currentRunId, Frunfile and currentPlantId from a run table row; previousRunId keeps the
+// run that was current.
+void takeRun(WorkingState& state, const QSqlRecord& run);

@@ -1,10 +1,10 @@
 #include "timebkg.h"
 
+#include "appstate/workingstate.h"
 #include "buildings/receptorfile.h"
 #include "common/gridtable.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
-#include "appstate/workingstate.h"
 #include "projectdb/cobase.h"
 
 #include <QComboBox>

@@ -3,10 +3,11 @@
 #include "enplant_core.h"
 #include "plantlist.h"
 
-#include "common/prompter.h"
-#include "common/textfilewriter.h"
 #include "appstate/inifile.h"
 #include "appstate/workingstate.h"
+#include "common/launchprogram.h"
+#include "common/prompter.h"
+#include "common/textfilewriter.h"
 #include "projectdb/boundquery.h"
 #include "projectdb/cobase.h"
 

@@ -5,9 +5,9 @@
 #include "plantsgrid.h"
 #include "srcmap.h"
 
+#include "appstate/workingstate.h"
 #include "common/modal.h"
 #include "common/prompter.h"
-#include "appstate/workingstate.h"
 #include "projectdb/cobase.h"
 
 #include <QActionGroup>

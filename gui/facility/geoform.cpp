@@ -1,8 +1,8 @@
 #include "geoform.h"
 
+#include "appstate/workingstate.h"
 #include "buildings/buildings.h"
 #include "common/prompter.h"
-#include "appstate/workingstate.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

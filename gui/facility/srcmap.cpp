@@ -6,9 +6,9 @@
 #include "plantsgrid.h"
 #include "srcmap_core.h"
 
+#include "appstate/workingstate.h"
 #include "common/modal.h"
 #include "common/prompter.h"
-#include "appstate/workingstate.h"
 #include "projectdb/cobase.h"
 
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "Settings.h"
 
-#include "Settings_core.h"
 #include "appstate/inifile.h"
 #include "appstate/workingstate.h"
+#include "Settings_core.h"
 #include "modcnt_core.h"
 
 #include "common/prompter.h"

@@ -1,9 +1,9 @@
 #include "mod.h"
 
+#include "appstate/inifile.h"
 #include "Intro.h"
 #include "Settings.h"
 #include "about.h"
-#include "appstate/inifile.h"
 #include "projectdb/cobase.h"
 #include "projectdb/tablecursor.h"
 #include "modcontrol.h"

@@ -2,7 +2,9 @@
 // The main window: the run list, the run-setup tree, the page area with the long-lived
 // page forms, the two-row status panel, and the working state the other subsystems read.
 
+#include "appstate/statusrows.h"
 #include "appstate/workingstate.h"
+#include "common/numbertext.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -44,12 +44,14 @@ bool settleSchemaVersion(TRunbase& runbase, WorkingState& state)
     return true;
 }
 
-void takeRun(WorkingState& state, const QSqlRecord& run)
+QString captionWithProject(const QString& caption, const QString& projectDir)
 {
-    state.previousRunId = state.currentRunId;
-    state.currentRunId = run.value("RUNID").toString();
-    state.Frunfile = run.value("RUNFILE").toString();
-    state.currentPlantId = run.value("PLANT").toString();
+    const int at = caption.indexOf("Runbase Connected:");
+    if (at >= 0) {
+        // Keeps the words and the two blanks after them.
+        return caption.left(at + 20) + projectDir;
+    }
+    return caption + "     Runbase Connected:  " + projectDir;
 }
 
 bool isMultiPollutant(const QSqlRecord& run)

@@ -1,6 +1,6 @@
 #pragma once
 // The main window's work on the open run base that needs no widget: the version row, the
-// current run, posting pending edits and the wind category defaults.
+// caption, posting pending edits and the wind category defaults.
 
 #include <QString>
 
@@ -11,13 +11,14 @@ class QSqlTableModel;
 class TRunbase;
 struct WorkingState;
 
+inline constexpr int kRequiredSchemaVersion = 4;
+
 // The version row of infodb: one row of version 4 in the end. A single row below 4 is
 // raised only when cotab's newer columns are in place. False (with the message) on failure.
 bool settleSchemaVersion(TRunbase& runbase, WorkingState& state);
 
-// currentRunId, Frunfile and currentPlantId from a run table row; previousRunId keeps the
-// run that was current.
-void takeRun(WorkingState& state, const QSqlRecord& run);
+// The caption ends with "Runbase Connected:  " and the project folder, once.
+QString captionWithProject(const QString& caption, const QString& projectDir);
 
 // POLLUTID is "MULTI" or "MULTIU".
 bool isMultiPollutant(const QSqlRecord& run);

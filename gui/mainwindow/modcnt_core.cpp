@@ -1,7 +1,7 @@
 #include "modcnt_core.h"
 
+#include "common/numbertext.h"
 #include "common/prompter.h"
-#include "appstate/workingstate.h"
 #include "status_core.h"
 
 #include <QDir>

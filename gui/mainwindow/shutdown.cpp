@@ -1,7 +1,7 @@
 #include "shutdown.h"
 
-#include "common/prompter.h"
 #include "appstate/processslots.h"
+#include "common/prompter.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
 #include "metdatapage.h"
 
 #include "aermet_core.h"
+#include "appstate/workingstate.h"
 #include "auditfrm.h"
 #include "common/modal.h"
 #include "common/prompter.h"
-#include "appstate/workingstate.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "metjob.h"
 
 #include "aermet_core.h"
+#include "appstate/workingstate.h"
 #include "common/modal.h"
 #include "common/prompter.h"
 #include "dataentform.h"
-#include "appstate/workingstate.h"
 #include "metdatapage.h"
 
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "metonsite.h"
 
 #include "aermet_core.h"
+#include "appstate/workingstate.h"
 #include "common/modal.h"
 #include "dataentform.h"
 #include "formatfrm.h"
-#include "appstate/workingstate.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -4,11 +4,11 @@
 #include "aerplot_dialog.h"
 #include "plantplot_core.h"
 
+#include "appstate/workingstate.h"
 #include "common/modal.h"
 #include "common/prompter.h"
 #include "common/waitcursor.h"
 #include "facility/Googleearth.h"
-#include "appstate/workingstate.h"
 
 #include <QDesktopServices>
 #include <QDir>

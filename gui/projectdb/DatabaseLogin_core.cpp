@@ -2,8 +2,8 @@
 
 #include "cobase.h"
 
-#include "common/prompter.h"
 #include "appstate/workingstate.h"
+#include "common/prompter.h"
 
 #include <QDir>
 #include <QSqlError>

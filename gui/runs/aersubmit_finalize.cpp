@@ -4,9 +4,9 @@
 
 #include "aersubmit_core.h"
 
+#include "appstate/workingstate.h"
 #include "common/projectpath.h"
 #include "fuselotrun.h"
-#include "appstate/workingstate.h"
 #include "projectdb/cobase.h"
 #include "projectdb/tablecursor.h"
 #include "runfolders.h"

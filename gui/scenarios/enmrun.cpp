@@ -1,8 +1,8 @@
 #include "enmrun.h"
 
+#include "appstate/workingstate.h"
 #include "common/prompter.h"
 #include "frmscen_core.h"
-#include "appstate/workingstate.h"
 #include "projectdb/cobase.h"
 
 #include <QComboBox>

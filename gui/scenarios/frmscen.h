@@ -3,10 +3,10 @@
 // current MULTI base run with their emission lists, their post-processor runs (one, or a
 // batch over up to seven workers), their files, archives and ranked maxima.
 
-#include "common/dbnavigator.h"
-#include "projectdb/roweditview.h"
-#include "frmscen_core.h"
 #include "appstate/processslots.h"
+#include "common/dbnavigator.h"
+#include "frmscen_core.h"
+#include "projectdb/roweditview.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -5,8 +5,8 @@
 // scenario's AERMOD input in front of its report, and only a normal exit with code 0
 // counts as success.
 
-#include "frmscen_core.h"
 #include "appstate/processslots.h"
+#include "frmscen_core.h"
 
 #include <QObject>
 #include <QPointer>

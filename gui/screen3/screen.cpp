@@ -1,11 +1,11 @@
 #include "screen.h"
 
+#include "appstate/workingstate.h"
 #include "common/modal.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
 #include "common/waitcursor.h"
-#include "appstate/workingstate.h"
 #include "projectdb/FileDisp.h"
 #include "runs/programrun.h"
 #include "runs/programverdict.h"

@@ -8,12 +8,12 @@
 
 #include "aermodinput/aermodlines.h"
 #include "common/dbnavigator.h"
-#include "projectdb/fieldbinding.h"
 #include "common/pagewidgets.h"
 #include "common/prompter.h"
 #include "mainwindow/mod.h"
 #include "mainwindow/mod_data.h"
 #include "projectdb/cobase.h"
+#include "projectdb/fieldbinding.h"
 #include "projectdb/tablecursor.h"
 
 #include <QAction>

@@ -10,7 +10,6 @@
 #include "timesrc.h"
 #include "vrtxfrm.h"
 
-#include "projectdb/fieldbinding.h"
 #include "common/modal.h"
 #include "common/prompter.h"
 #include "common/waitcursor.h"
@@ -18,6 +17,7 @@
 #include "mainwindow/crbrowse.h"
 #include "mainwindow/mod.h"
 #include "projectdb/cobase.h"
+#include "projectdb/fieldbinding.h"
 #include "projectdb/tablecursor.h"
 #include "projectdb/transactionguard.h"
 

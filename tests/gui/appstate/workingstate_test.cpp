@@ -1,5 +1,6 @@
-#include "appstate/inifile.h"
 #include "appstate/workingstate.h"
+
+#include "appstate/inifile.h"
 
 #include "testenvironment.h"
 
@@ -21,7 +22,7 @@ WorkingState readSettings(const QString& path)
 
 } // namespace
 
-TEST(ModCore, NewSettingsFileHoldsDefaultsInWriteOrder)
+TEST(WorkingState, NewSettingsFileHoldsDefaultsInWriteOrder)
 {
     TestEnvironment env;
     WorkingState state = readSettings(env.filePath("Brevolan.INI"));
@@ -38,7 +39,7 @@ TEST(ModCore, NewSettingsFileHoldsDefaultsInWriteOrder)
         "[LASTUSED]\nFRUNID=\nDATABASE=\n[APPLICATION]\nDIRECTORY=/opt/brevolan\n");
 }
 
-TEST(ModCore, ReadingDropsOneTrailingSeparatorAndPadsRunId)
+TEST(WorkingState, ReadingDropsOneTrailingSeparatorAndPadsRunId)
 {
     TestEnvironment env;
     writeFixture(env.filePath("Brevolan.INI"),
@@ -58,7 +59,7 @@ TEST(ModCore, ReadingDropsOneTrailingSeparatorAndPadsRunId)
     EXPECT_EQ(file.readString("LASTUSED", "FRUNID", {}), "12");
 }
 
-TEST(ModCore, WorkingFoldersAndDemoFiles)
+TEST(WorkingState, WorkingFoldersAndDemoFiles)
 {
     TestEnvironment env;
     const QString programDir = env.filePath("bin");
@@ -83,7 +84,7 @@ TEST(ModCore, WorkingFoldersAndDemoFiles)
     EXPECT_EQ(prepareWorkingFolders(state, programDir), ENOENT);
 }
 
-TEST(ModCore, ProjectFolderAndSubFolders)
+TEST(WorkingState, ProjectFolderAndSubFolders)
 {
     TestEnvironment env;
     WorkingState state;
@@ -96,46 +97,7 @@ TEST(ModCore, ProjectFolderAndSubFolders)
     EXPECT_EQ(prepareProjectFolder(state), ENOENT);
 }
 
-TEST(ModCore, CaptionRule)
-{
-    EXPECT_EQ(captionWithProject("Brevolan", "/r/a"), "Brevolan     Runbase Connected:  /r/a");
-    EXPECT_EQ(captionWithProject("Brevolan     Runbase Connected:  /r/a", "/r/b"),
-              "Brevolan     Runbase Connected:  /r/b");
-}
-
-TEST(ModCore, IsAllDigits)
-{
-    struct Case { QString text; bool expected; };
-    const Case kCases[] = {
-        {"  123 ", true}, {"\t42\n", true}, {"", false}, {"   ", false}, {"12a", false},
-        {"-12", false}, {"1.5", false}, {"1 2", false}, {QString::fromUtf8("١٢٣"), true},
-        {QString::fromUtf8("Ⅻ"), true}, {QString::fromUtf8("½"), true}};
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.text.toStdString());
-        EXPECT_EQ(IsAllDigits(c.text), c.expected);
-    }
-}
-
-TEST(ModCore, StatusRows)
-{
-    StatusRows rows;
-    EXPECT_TRUE(rows.StatusAdd("BPIP is running"));
-    EXPECT_TRUE(rows.StatusAdd("BPIP is running"));
-    EXPECT_FALSE(rows.StatusAdd("AERMOD is running"));
-    EXPECT_TRUE(rows.StatusRemove("BPIP"));
-    EXPECT_EQ(rows.row(0), "");
-    EXPECT_EQ(rows.row(1), "BPIP is running");
-    EXPECT_FALSE(rows.StatusReplace("AERMOD is running", "AERMOD completed execution!"));
-    EXPECT_TRUE(rows.StatusAdd("AERMOD is running"));
-    EXPECT_EQ(rows.row(0), "AERMOD is running");
-    EXPECT_TRUE(rows.StatusReplace("AERMOD is", "AERMOD completed execution!"));
-    EXPECT_EQ(rows.row(0), "AERMOD completed execution!");
-    EXPECT_TRUE(rows.StatusContains("completed"));
-    EXPECT_FALSE(rows.StatusContains(""));
-    EXPECT_FALSE(rows.StatusRemove("nothing"));
-}
-
-TEST(ModCore, DemoFilesShipWithTheProgram)
+TEST(WorkingState, DemoFilesShipWithTheProgram)
 {
     TestEnvironment env;
     WorkingState state;

@@ -4,8 +4,8 @@
 #include "facility/plantsgrid.h"
 #include "facility/srcmap.h"
 
-#include "common/modal.h"
 #include "appstate/workingstate.h"
+#include "common/modal.h"
 
 #include "plantfixture.h"
 #include "projectdb/tablecursor.h"

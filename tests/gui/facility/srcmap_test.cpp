@@ -3,8 +3,8 @@
 #include "facility/eneisfield.h"
 #include "facility/srcmap.h"
 
-#include "common/modal.h"
 #include "appstate/workingstate.h"
+#include "common/modal.h"
 
 #include "plantfixture.h"
 #include "runbasefixture.h"

@@ -45,3 +45,10 @@ TEST(ModData, VersionRowEndsAsOneRowOfFour)
         EXPECT_EQ(state.modBaseVersion, c.modBaseVersion);
     }
 }
+
+TEST(ModData, CaptionRule)
+{
+    EXPECT_EQ(captionWithProject("Brevolan", "/r/a"), "Brevolan     Runbase Connected:  /r/a");
+    EXPECT_EQ(captionWithProject("Brevolan     Runbase Connected:  /r/a", "/r/b"),
+              "Brevolan     Runbase Connected:  /r/b");
+}

@@ -4,6 +4,7 @@
 // its timer and the run lock.
 
 #include "../aermodinput/runinputfixture.h"
+#include "appstate/statusrows.h"
 #include "appstate/workingstate.h"
 #include "programfolder.h"
 #include "projectdb/tablecursor.h"

@@ -3,7 +3,7 @@
 // refusal and termination of a running re-run.
 
 #include "../runs/programfolder.h"
-#include "appstate/workingstate.h"
+#include "appstate/statusrows.h"
 #include "scenarios/scenarioreruns.h"
 
 #include <QTest>

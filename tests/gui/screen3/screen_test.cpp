@@ -2,8 +2,8 @@
 
 #include "../programfixture.h"
 #include "../runs/programfolder.h"
-#include "common/modal.h"
 #include "appstate/workingstate.h"
+#include "common/modal.h"
 #include "projectdb/FileDisp.h"
 #include "runs/programrun.h"
 #include "scenarios/plot.h"
