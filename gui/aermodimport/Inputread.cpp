@@ -12,7 +12,9 @@
 #include "projectdb/cobase.h"
 #include "projectdb/transactionguard.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -24,7 +26,6 @@
 namespace {
 
 constexpr int kMaxFieldNumber = 40;
-constexpr int kAcceptLines = 20; // "CO STARTING" must stand within the first lines
 const QStringList kPathways = {"CO", "SO", "RE", "ME", "OU", "EV"};
 
 // The file as 7-bit text: a tab reads as a blank, as AERMOD reads it, and any other
@@ -65,7 +66,8 @@ std::optional<double> numberOf(QStringView text)
         if (text[i].unicode() > 127) {
             return std::nullopt;
         }
-        digits[i] = char(text[i].unicode());
+        const char c = char(text[i].unicode());
+        digits[i] = c == 'D' || c == 'd' ? 'E' : c; // Fortran's double-precision exponent
     }
     const char* begin = digits;
     const char* end = digits + text.size();
@@ -78,6 +80,30 @@ std::optional<double> numberOf(QStringView text)
         return std::nullopt;
     }
     return value;
+}
+
+QString numberText(const QString& text)
+{
+    const std::optional<double> value = numberOf(text);
+    const bool isPlain = std::none_of(text.begin(), text.end(), [](QChar c) { return c == 'D' || c == 'd' || c == '+'; });
+    return !value || isPlain ? text : QString::number(*value, 'g', 15);
+}
+
+std::optional<QVector<double>> repeatedNumbers(QStringView text)
+{
+    const qsizetype star = text.indexOf('*');
+    if (star < 0) {
+        const std::optional<double> value = numberOf(text);
+        return value ? std::optional<QVector<double>>(QVector<double>{*value}) : std::nullopt;
+    }
+    bool isCount = false;
+    const int count = text.left(star).toInt(&isCount);
+    const std::optional<double> value = numberOf(text.mid(star + 1));
+    constexpr int kLongestRepeat = 10000;
+    if (!isCount || count < 1 || count > kLongestRepeat || !value) {
+        return std::nullopt;
+    }
+    return QVector<double>(count, *value);
 }
 
 double FieldAsNumber(const QString& text, int startColumn, int n)
@@ -114,15 +140,24 @@ double FieldAsNumber(const QString& text, int startColumn, int n)
 }
 
 bool ImportRunInput(TRunbase& runbase, const QString& projectDir, const QString& inputPath,
-                    const QString& runId, const QString& modelVersion)
+                    const QString& runId, const QString& modelVersion, bool* isCancelled)
 {
     try {
         RunInputReader reader(runbase, projectDir, runId);
-        return reader.read(inputPath, modelVersion);
+        const bool isRead = reader.read(inputPath, modelVersion);
+        if (isCancelled) {
+            *isCancelled = reader.isCancelled();
+        }
+        return isRead;
     } catch (const std::exception& error) {
         prompter().message(QString::fromLocal8Bit(error.what()), Prompter::Icon::Error);
         return false;
     }
+}
+
+QString StatementLine::where() const
+{
+    return "line " + QString::number(number) + (origin.isEmpty() ? QString() : " of " + origin);
 }
 
 // AERMOD reads a field between double quotes as one, blanks included: that is how this
@@ -140,6 +175,18 @@ QString StatementLine::fieldAsWritten(int k) const
     QStringList list;
     SplitFields(text, parameterColumn, k, list);
     return list.size() == k ? list.last() : QString();
+}
+
+QStringList StatementLine::fieldsAsWritten() const
+{
+    if (!text.contains('"')) {
+        return fields();
+    }
+    QStringList all;
+    for (int k = 1; !fieldAsWritten(k).isEmpty(); ++k) {
+        all << fieldAsWritten(k);
+    }
+    return all;
 }
 
 QStringList StatementLine::fields(bool commasSeparate) const
@@ -179,44 +226,71 @@ bool RunInputReader::read(const QString& inputPath, const QString& modelVersion)
     }
     runRow = query.record();
     query.finish();
-    for (int index = 1; index < lines.size(); ++index) {
-        if (!statement(index)) {
+    for (int index = 0; index < lines.size(); ++index) {
+        if (!statement(lines[index], index + 1, {})) {
             return false;
         }
     }
+    if (!finish()) {
+        return false;
+    }
+    if (!isKeptDespiteNotices()) {
+        cancelled = true;
+        return false;
+    }
     QStringList written;
-    const bool isRead = finish() && writePendingFiles(written);
-    if (!isRead || !rows.commit()) {
+    const bool isWritten = writePendingFiles(written);
+    if (!isWritten || !rows.commit()) {
         for (const QString& path : written) {
             QFile::remove(path);
         }
-        return isRead ? stop(rows.error()) : false;
-    }
-    if (!notices.isEmpty()) {
-        prompter().message(notices.join('\n'));
+        return isWritten ? stop(rows.error()) : false;
     }
     return true;
 }
 
+// One notice names every line the run cannot hold; the user keeps the run without them or
+// keeps nothing.
+bool RunInputReader::isKeptDespiteNotices()
+{
+    if (notices.isEmpty()) {
+        return true;
+    }
+    const QString text = "The run has no place for what these lines of the input file say:\n" + notices.join('\n')
+        + "\n\nKeep the run without them? No keeps nothing of the import.";
+    return prompter().ask(text, Prompter::Buttons::YesNo, Prompter::Icon::Warning) == Prompter::Answer::Yes;
+}
+
 bool RunInputReader::loadLines(const QString& inputPath, const QString& modelVersion)
 {
-    QFile file(nativePath(projectDir, inputPath));
+    const QString path = nativePath(projectDir, inputPath);
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return stop("The input file could not be read: " + file.errorString());
     }
+    deckDir = QFileInfo(path).absolutePath();
     lines = textLines(file.readAll());
     if (lines.isEmpty()) {
         return stop("This file is not a valid input file!");
     }
-    const qsizetype last = std::min<qsizetype>(lines.size(), kAcceptLines);
-    qsizetype start = 0;
-    while (start < last && lines[start].left(11).toUpper() != "CO STARTING") {
-        ++start;
+    // AERMOD reads every line's columns from where line 1 begins (up to three blanks in).
+    const QString& first = lines.first();
+    while (columnShift < 3 && columnShift < first.size() && first[columnShift] == ' ') {
+        ++columnShift;
     }
-    if (start == 0 || start == last) {
-        return stop("This file is not a valid input file for " + modelVersion);
+    if (IsBlank(first)) {
+        columnShift = 0;
     }
-    headerRunId = headerRunIdOf(lines.first());
+    const bool hasStart = std::any_of(lines.begin(), lines.end(), [this](const QString& line) {
+        return line.mid(columnShift, 11).toUpper() == "CO STARTING";
+    });
+    if (!hasStart) {
+        return stop("This file is not a valid input file for " + modelVersion
+                    + ": no line reads CO STARTING, where AERMOD's input begins.");
+    }
+    if (first.startsWith("**")) {
+        headerRunId = headerRunIdOf(first);
+    }
     return true;
 }
 
@@ -233,13 +307,16 @@ QString RunInputReader::headerRunIdOf(const QString& firstLine) const
     return kRunId.match(id.trimmed()).hasMatch() ? id : QString();
 }
 
-bool RunInputReader::statement(int index)
+bool RunInputReader::statement(const QString& written, int number, const QString& origin)
 {
-    const QString& text = lines[index];
+    if (isCommentOrBlank(written)) {
+        return true;
+    }
+    const QString text = written.mid(columnShift);
     if (isCommentOrBlank(text)) {
         return true;
     }
-    StatementLine line{index + 1, text, text.mid(3, 8).trimmed().toUpper(), 12};
+    StatementLine line{number, text, text.mid(3, 8).trimmed().toUpper(), 12, origin, {}};
     // A keyword of nine letters runs into column 12.
     if (line.keyword == "LOW_WIND" && text.size() > 11 && QStringLiteral("123").contains(text[11])
         && (text.size() == 12 || text[12] == ' ')) {
@@ -248,6 +325,15 @@ bool RunInputReader::statement(int index)
     }
     const QString path = text.left(3).trimmed().toUpper();
     const bool isPathwayId = kPathways.contains(path);
+    if (!origin.isEmpty()) {
+        // An included file's lines belong to the pathway that includes them.
+        if (isPathwayId && path != pathway) {
+            return stopAt("The included file has a line of another pathway at line # ", line);
+        }
+        if (line.keyword == "STARTING" || line.keyword == "FINISHED" || line.keyword == "INCLUDED") {
+            return stopAt("Inverted statement order at line # ", line);
+        }
+    }
     if (pathway.isEmpty() && !isPathwayId) {
         return stopAt("Error in Path Designator at line # ", line);
     }
@@ -269,6 +355,7 @@ bool RunInputReader::statement(int index)
         line.keyword = previousKeyword;
     }
     previousKeyword = line.keyword;
+    line.pathway = pathway;
     return pathwayLine(line);
 }
 
@@ -279,7 +366,13 @@ bool RunInputReader::pathwayLine(const StatementLine& line)
         return true;
     }
     if (pathway == "EV") {
-        return true; // an event pathway names nothing the run keeps
+        if (line.keyword != "INCLUDED") {
+            notice(line, "the run has no event pathway (EV " + line.keyword + ")");
+        }
+        return true;
+    }
+    if (line.keyword == "INCLUDED" && pathway == "SO") {
+        return includedLines(line);
     }
     if (line.keyword == "STARTING") {
         return stopAt(pathway == "SO" ? "Duplicate key at line # " : "Duplicate keyword at line # ", line);
@@ -296,10 +389,51 @@ bool RunInputReader::pathwayLine(const StatementLine& line)
     return pathway == "ME" ? meteorologyLine(line) : outputLine(line);
 }
 
+// The lines of an included file, read as lines of the pathway that includes them.
+bool RunInputReader::includedLines(const StatementLine& line)
+{
+    const QString name = line.fieldAsWritten(1);
+    if (name.isEmpty()) {
+        return incomplete(line);
+    }
+    const QString path = deckFile(name);
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        return stopAt("The included file " + name + " could not be read at line # ", line);
+    }
+    constexpr int kDeepestInclude = 1; // AERMOD refuses INCLUDED within an included file
+    if (includeDepth >= kDeepestInclude) {
+        return stopAt("Inverted statement order at line # ", line);
+    }
+    ++includeDepth;
+    const QStringList included = textLines(file.readAll());
+    const QString origin = QFileInfo(name).fileName();
+    for (int index = 0; index < included.size(); ++index) {
+        if (!statement(included[index], index + 1, origin)) {
+            --includeDepth;
+            return false;
+        }
+    }
+    --includeDepth;
+    return true;
+}
+
 bool RunInputReader::finish()
 {
-    queueReceptorFiles();
-    if (!writePolygonRates() || !writeEmissionFactors()) {
+    // The run's include file stands for all its receptors; AERMAP's file goes beside others.
+    if (!includedReceptorFile.isEmpty() && hasReceptorLinesOfItsOwn && !isIncludedAermapOutput) {
+        cannotHoldReceptors();
+    }
+    if (!receptorsFitColumns) {
+        if (!writeReceptorInclude()) {
+            return false;
+        }
+    } else {
+        queueReceptorFiles();
+    }
+    if (!writePolygonRates() || !writeEmissionFactors() || !writeBuildingDimensions()
+        || !writeBuoyantLineAverages() || !writeGroupMembers() || !ozoneColumnsOrLines() || !writeKeptLines()
+        || !wholeMetPeriod()) {
         return false;
     }
     if (!isColumnSet("EMIFAC")) {
@@ -327,11 +461,89 @@ bool RunInputReader::writePendingFiles(QStringList& written)
 {
     for (const PendingFile& file : pendingFiles) {
         const QString path = nativePath(projectDir, file.storedPath);
+        if (!file.copiedFrom.isEmpty()) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            if (!QFile::copy(file.copiedFrom, path)) { // a free name: nothing is replaced
+                return stop("Could not copy " + file.copiedFrom + " to " + file.storedPath);
+            }
+            written << path;
+            continue;
+        }
         const WriteResult result = writeTextFile(path, file.lines, LineEnd::CrLf);
         if (!result.ok) {
             return stop("Could not write " + file.storedPath + ": " + result.error);
         }
         written << path;
+    }
+    return true;
+}
+
+void RunInputReader::notice(const StatementLine& line, const QString& why)
+{
+    notices << line.where() + ": " + why;
+}
+
+QString RunInputReader::deckFile(const QString& name) const
+{
+    for (const QString& folder : {deckDir, projectDir}) {
+        const QString path = findFileIgnoringCase(nativePath(folder, name));
+        if (QFileInfo(path).isFile()) {
+            return path;
+        }
+    }
+    return {};
+}
+
+QString RunInputReader::projectFile(const QString& name, const QString& folder)
+{
+    const QString path = deckFile(name);
+    if (path.isEmpty()) {
+        return {};
+    }
+    const QString folderPath = QDir(projectDir).filePath(folder);
+    const QFileInfo found(path);
+    for (const PendingFile& pending : pendingFiles) {
+        if (pending.copiedFrom == path && pending.storedPath.startsWith(folder + '\\')) {
+            return pending.storedPath; // named twice in the file: one copy
+        }
+    }
+    if (QFileInfo(found.absolutePath()).canonicalFilePath() == QFileInfo(folderPath).canonicalFilePath()) {
+        return folder + '\\' + found.fileName();
+    }
+    // Another file of that name in the folder keeps its name; the copy gets a free one.
+    QString fileName = found.fileName();
+    const QString stem = found.completeBaseName();
+    const QString suffix = found.suffix().isEmpty() ? QString() : "." + found.suffix();
+    for (int k = 2; QFileInfo::exists(QDir(folderPath).filePath(fileName)) || copiedFiles.contains(fileName.toUpper());
+         ++k) {
+        QFile existing(QDir(folderPath).filePath(fileName));
+        QFile copied(path);
+        if (!copiedFiles.contains(fileName.toUpper()) && existing.open(QIODevice::ReadOnly)
+            && copied.open(QIODevice::ReadOnly) && existing.readAll() == copied.readAll()) {
+            return folder + '\\' + fileName; // the same file is there already
+        }
+        fileName = stem + "_" + QString::number(k) + suffix;
+    }
+    copiedFiles.insert(fileName.toUpper());
+    const QString stored = folder + '\\' + fileName;
+    pendingFiles.push_back({stored, {}, path});
+    return stored;
+}
+
+void RunInputReader::keepLine(const StatementLine& line, const QString& params, const QString& file,
+                              const QString& tail)
+{
+    keptLines.push_back({line.pathway, line.keyword, params, file, tail});
+}
+
+bool RunInputReader::writeKeptLines()
+{
+    for (const KeptLine& kept : keptLines) {
+        if (!insertRow("keyline", {"RUNID", "PATHWAY", "KEYWORD", "PARAMS", "FILENAME", "TAIL"},
+                       {runId, kept.pathway, kept.keyword, kept.params, kept.file.isEmpty() ? QVariant() : kept.file,
+                        kept.tail.isEmpty() ? QVariant() : kept.tail})) {
+            return false;
+        }
     }
     return true;
 }
@@ -344,7 +556,7 @@ bool RunInputReader::stop(const QString& message)
 
 bool RunInputReader::stopAt(const QString& message, const StatementLine& line)
 {
-    return stop(message + QString::number(line.number));
+    return stop(message + QString::number(line.number) + (line.origin.isEmpty() ? QString() : " of " + line.origin));
 }
 
 bool RunInputReader::incomplete(const StatementLine& line)

@@ -15,8 +15,11 @@ class TRunbase;
 // Reads the AERMOD input file inputPath (absolute, or relative to projectDir) into the run
 // runId (its RUNID as stored, blank-padded to five characters), whose cotab row the caller
 // has created. modelVersion (for instance "A21112") only names the model in the message
-// that refuses a file. On false the message, ending in "at line # " and the line number
-// where a line is at fault, has been shown through the prompter, and the run base and the
-// project folder are as they were before the call.
+// that refuses a file. Files the input names (met, hourly, included files) are found beside
+// it or in the project and copied into the project. Lines whose meaning the run cannot hold
+// are named in one notice, and the user keeps the run without them or cancels; on a cancel
+// isCancelled is set. On false the message, ending in "at line # " and the line number where
+// a line is at fault, has been shown through the prompter, and the run base and the project
+// folder are as they were before the call.
 bool ImportRunInput(TRunbase& runbase, const QString& projectDir, const QString& inputPath,
-                    const QString& runId, const QString& modelVersion);
+                    const QString& runId, const QString& modelVersion, bool* isCancelled = nullptr);

@@ -32,6 +32,18 @@ const ColumnWord kModelOptions[] = {
     {"LOWWIND2", "MODELOLOWWIND2"},   {"VECTORWS", "MODELOVECTORWS"}, {"ARM", "MODELOARM"},
     {"ARM2", "MODELOARM2"},           {"LOWWIND3", "MODELOLOWWIND3"}, {"ALPHA", "MODELOALPHA"}};
 
+// NO2 options of AERMOD's later versions.
+const ColumnWord kMoreNo2Options[] = {{"GRSM", "MODELOGRSM"}, {"TTRM", "MODELOTTRM"}, {"TTRM2", "MODELOTTRM2"}};
+
+// Options AERMOD knows that have no column: kept as words and written again.
+const QStringList kWordOptions = {"ROMBERG", "AREAMNDR", "NOMINO3", "HBP", "RLINEFDH", "LOW_WIND"};
+
+// Ozone lines: kept as written once sectors or value tables come in (decided at the end).
+const QStringList kOzoneKeywords = {"OZONEVAL", "OZONEFIL", "OZONUNIT", "O3VALUES", "O3SECTOR"};
+
+// Keywords of the NOx background of GRSM, kept as written.
+const QStringList kNoxKeywords = {"NOXVALUE", "NOX_FILE", "NOX_VALS", "NOX_UNIT", "NOXSECTR"};
+
 // Keywords whose one number goes to one column.
 const ColumnWord kNumberKeywords[] = {{"HALFLIFE", "HALFLIFE"}, {"DCAYCOEF", "DCAYCOEFF"},
                                       {"GASDEPVD", "DEPV"},     {"NO2EQUIL", "NO2EQUIL"},
@@ -86,11 +98,13 @@ bool RunInputReader::controlLine(const StatementLine& line)
         return pollutant(line);
     }
     if (keyword == "FLAGPOLE") {
+        // Without a height the receptors' own heights count, and 0 where they give none.
         double height = 0;
-        if (!readNumber(line, 1, height)) {
+        if (!line.field(1).isEmpty() && !readNumber(line, 1, height)) {
             return false;
         }
-        setColumn("FLAGPOLE", qint64(std::llround(height)));
+        setColumn("FLAGPOLE", height);
+        setColumn("FLAGPOLEON", 1);
         return true;
     }
     if (keyword == "GASDEPDF") {
@@ -105,21 +119,12 @@ bool RunInputReader::controlLine(const StatementLine& line)
 bool RunInputReader::ozoneOrOtherLine(const StatementLine& line)
 {
     const QString& keyword = line.keyword;
-    if (keyword == "OZONEFIL") {
-        return ozoneFile(line);
-    }
-    if (keyword == "OZONEVAL") {
-        return ozoneValue(line);
-    }
-    if (keyword == "O3VALUES") {
-        return ozoneValues(line);
-    }
-    if (keyword == "OZONUNIT") {
-        setColumn("O3UNITS", line.field(1));
+    if (kOzoneKeywords.contains(keyword)) {
+        ozoneLines.push_back(line);
         return true;
     }
-    if (keyword == "O3SECTOR") {
-        return sectors(line, "O3SECTVALS", "O3SECTORS");
+    if (kNoxKeywords.contains(keyword)) {
+        return keptFileLine(line, keyword == "NOX_FILE" ? 0 : -1);
     }
     if (keyword == "RUNORNOT") {
         return true; // the run page decides whether AERMOD runs
@@ -137,6 +142,10 @@ bool RunInputReader::ozoneOrOtherLine(const StatementLine& line)
     if (keyword.startsWith("LOW_WIND")) {
         return lowWind(line);
     }
+    if (keyword == "ARCFTOPT") {
+        notice(line, "the run has no aircraft sources (ARCFTOPT)");
+        return true;
+    }
     if (keyword == "AWMADWNW" || keyword == "ORD_DWNW") {
         const bool isAwma = keyword == "AWMADWNW";
         downwashOptions(line, isAwma ? "AWMADWNW" : "ORD_DWNW",
@@ -147,32 +156,61 @@ bool RunInputReader::ozoneOrOtherLine(const StatementLine& line)
     return stopAt("Incorrect key at line # ", line);
 }
 
+// The deck's options are the run's, whole: an option the line does not name is off, whatever
+// a new run starts with.
 bool RunInputReader::modelOptions(const StatementLine& line)
 {
+    for (const ColumnWord& option : kModelOptions) {
+        setColumn(option.column, 0);
+    }
+    for (const ColumnWord& option : kMoreNo2Options) {
+        setColumn(option.column, 0);
+    }
+    QStringList words;
+    bool isFlat = false;
+    bool isElevated = false;
     for (const QString& written : line.fields()) {
-        const QString option = written.toUpper();
+        const QString option = written.toUpper() == "DEFAULT" ? QString("DFAULT") : written.toUpper();
+        isFlat = isFlat || option == "FLAT";
+        isElevated = isElevated || option == "ELEV";
         if (option == "FLAT" || option == "ELEV") {
-            setColumn("TERRHGTS", option);
             continue;
         }
-        const auto* known = std::find_if(std::begin(kModelOptions), std::end(kModelOptions),
-                                         [&option](const ColumnWord& word) { return option == word.word; });
-        if (known == std::end(kModelOptions)) {
+        if (kWordOptions.contains(option)) {
+            words << option;
+            continue;
+        }
+        const auto isNamed = [&option](const ColumnWord& word) { return option == word.word; };
+        const auto* known = std::find_if(std::begin(kModelOptions), std::end(kModelOptions), isNamed);
+        const auto* no2 = std::find_if(std::begin(kMoreNo2Options), std::end(kMoreNo2Options), isNamed);
+        if (known == std::end(kModelOptions) && no2 == std::end(kMoreNo2Options)) {
             return stopAt("Incorrect model option at line # ", line);
         }
-        setColumn(known->column, 1);
+        setColumn(known != std::end(kModelOptions) ? known->column : no2->column, 1);
     }
+    // AERMOD's regulatory default models terrain whatever else the line says.
+    const bool isDefault = column("MODELODFAULT").toInt() != 0;
+    setColumn("TERRHGTS", isFlat && !isDefault ? "FLAT" : "ELEV");
+    hasFlatSources = isFlat && isElevated && !isDefault;
+    if (hasFlatSources) {
+        setColumn("TERRHGTS", "ELEV");
+    }
+    setColumn("MODELOMORE", words.isEmpty() ? QVariant() : QVariant(words.join(' ')));
     return true;
 }
 
+// The first three periods have their slots; the run keeps any more after them.
 bool RunInputReader::averagingTimes(const StatementLine& line)
 {
-    const char* const columns[] = {"AVERTIME1", "AVERTIME2", "AVERTIME3"};
-    for (int k = 1; k <= 3; ++k) {
-        if (!line.field(k).isEmpty()) {
-            setColumn(columns[k - 1], line.field(k));
-        }
+    const QStringList periods = line.fields();
+    if (periods.isEmpty()) {
+        return incomplete(line);
     }
+    const char* const columns[] = {"AVERTIME1", "AVERTIME2", "AVERTIME3"};
+    for (int k = 0; k < 3; ++k) {
+        setColumn(columns[k], k < periods.size() ? QVariant(periods[k].toUpper()) : QVariant());
+    }
+    setColumn("AVERTIMEX", periods.size() > 3 ? QVariant(periods.mid(3).join(' ').toUpper()) : QVariant());
     return true;
 }
 
@@ -185,7 +223,7 @@ bool RunInputReader::urbanOption(const StatementLine& line)
     if (!fields.isEmpty() && !numberOf(fields.first())) {
         urbanAreas << fields.first().toUpper();
         if (urbanAreas.size() > 1) {
-            notices << "The run holds one urban area: " + urbanAreas.last() + " was left out.";
+            notice(line, "the run holds one urban area; " + urbanAreas.last() + " and its sources' urban setting are left out");
             return true;
         }
         first = 1;
@@ -273,62 +311,98 @@ bool RunInputReader::updateDepos(const QStringList& columns, const QVariantList&
     return query.exec() || stop(TRunbase::driverText(query.lastError()));
 }
 
-// GDLANUSE (36 sectors) and GDSEASON (12 months): whole numbers, all of them.
+// GDLANUSE (36 sectors) and GDSEASON (12 months): whole numbers, all of them, in AERMOD's
+// repeat form too ("36*4").
 bool RunInputReader::landUseOrSeasons(const StatementLine& line, const char* prefix, int count)
 {
-    const QStringList fields = line.fields();
+    bool isRead = true;
+    const QStringList fields = numberFields(line, 1, isRead);
+    if (!isRead) {
+        return false;
+    }
     if (fields.size() < count) {
         return incomplete(line);
     }
     QStringList columns;
     QVariantList values;
     for (int k = 0; k < count; ++k) {
-        bool isInteger = false;
-        const int value = fields[k].toInt(&isInteger);
-        if (!isInteger) {
+        const double value = fields[k].toDouble();
+        if (value != std::round(value)) {
             return stopAt("'" + fields[k] + "' is not a valid integer value at line # ", line);
         }
         columns << QString::fromLatin1(prefix) + QString::number(k + 1);
-        values << value;
+        values << int(value);
     }
     return updateDepos(columns, values);
 }
 
-// OZONEVAL (SECTn) value (units): a sector id is taken off, one value and units are kept.
-bool RunInputReader::ozoneValue(const StatementLine& line)
+// Fields from `first` on as numbers, repeat forms spread out; isRead false after the message
+// for a field that is not a number.
+QStringList RunInputReader::numberFields(const StatementLine& line, int first, bool& isRead)
 {
-    const int first = isSectorId(line.field(1)) ? 2 : 1;
-    if (!setNumberColumn("O3VALUE", line, first)) {
-        return false;
+    QStringList values;
+    for (const QString& field : line.fields(true).mid(first - 1)) {
+        const std::optional<QVector<double>> numbers = repeatedNumbers(field);
+        if (!numbers) {
+            isRead = isNumberText(line, field);
+            return {};
+        }
+        for (const double value : *numbers) {
+            values << QString::number(value, 'g', 17);
+        }
     }
-    if (!line.field(first + 1).isEmpty()) {
-        setColumn("O3UNITS", line.field(first + 1));
+    return values;
+}
+
+// Plain OZONEVAL, OZONEFIL and OZONUNIT lines go to the run's ozone columns; with sectors or
+// value tables every ozone line is kept as written.
+bool RunInputReader::ozoneColumnsOrLines()
+{
+    const bool isKeptWhole = std::any_of(ozoneLines.begin(), ozoneLines.end(), [](const StatementLine& line) {
+        return line.keyword == "O3SECTOR" || line.keyword == "O3VALUES" || isSectorId(line.field(1));
+    });
+    for (const StatementLine& line : ozoneLines) {
+        if (isKeptWhole) {
+            if (!keptFileLine(line, line.keyword == "OZONEFIL" ? 0 : -1)) {
+                return false;
+            }
+        } else if (line.keyword == "OZONEVAL") {
+            if (!setNumberColumn("O3VALUE", line, 1)) {
+                return false;
+            }
+            if (!line.field(2).isEmpty()) {
+                setColumn("O3UNITS", line.field(2));
+            }
+        } else if (line.keyword == "OZONEFIL") {
+            const QString name = line.fieldAsWritten(1);
+            const QString stored = projectFile(name, "runs");
+            setColumn("O3FILNAME", stored.isEmpty() ? name : stored);
+            if (!line.field(2).isEmpty()) {
+                setColumn("O3UNITS", line.field(2));
+            }
+            if (!line.field(3).isEmpty()) {
+                setColumn("O3FORMAT", line.fieldAsWritten(3));
+            }
+        } else {
+            setColumn("O3UNITS", line.field(1));
+        }
     }
     return true;
 }
 
-// OZONEFIL (SECTn) file (units) (format).
-bool RunInputReader::ozoneFile(const StatementLine& line)
+// A line kept as written. One naming an input file (fileAt fields after a sector id, when
+// there is one; -1: none) has the file brought into the project.
+bool RunInputReader::keptFileLine(const StatementLine& line, int fileAt)
 {
-    const int first = isSectorId(line.field(1)) ? 2 : 1;
-    setColumn("O3FILNAME", line.fieldAsWritten(first));
-    if (!line.field(first + 1).isEmpty()) {
-        setColumn("O3UNITS", line.field(first + 1));
+    const QStringList fields = line.fieldsAsWritten();
+    const int at = fileAt + (!fields.isEmpty() && isSectorId(fields.first()) ? 1 : 0);
+    if (fileAt < 0 || at >= fields.size()) {
+        keepLine(line, fields.join(' '));
+        return true;
     }
-    if (!line.field(first + 2).isEmpty()) {
-        setColumn("O3FORMAT", line.fieldAsWritten(first + 2));
-    }
-    return true;
-}
-
-// The variation keyword of the ozone values; the values themselves are the plant's.
-bool RunInputReader::ozoneValues(const StatementLine& line)
-{
-    const QString key = line.field(isSectorId(line.field(1)) ? 2 : 1);
-    if (key.isEmpty()) {
-        return incomplete(line);
-    }
-    setColumn("O3FLAG", key);
+    const QString stored = projectFile(fields[at], "runs");
+    keepLine(line, fields.mid(0, at).join(' '), stored.isEmpty() ? fields[at] : stored,
+             fields.mid(at + 1).join(' '));
     return true;
 }
 

@@ -2,6 +2,8 @@
 // period and wind settings; tables and result files of the three averaging periods.
 
 #include "aermodimport/runinputreader.h"
+#include "common/projectpath.h"
+#include "common/textfilereader.h"
 #include "projectdb/Stringman.h"
 
 #include <cmath>
@@ -30,6 +32,15 @@ const ColumnPair kGroupFileKeywords[] = {
 
 const char* const kPeriodColumns[] = {"STRTYR", "STMON", "STDAY", "STHOUR", "ENDYR", "ENDMON", "ENDDAY", "ENDHOUR"};
 
+// Meteorology keywords the run has no column for, kept as written.
+const QStringList kKeptMetKeywords = {"DAYRANGE", "NUMYEARS", "SCIMBYHR", "NOTURB", "NOTURBST", "NOTURBCO",
+                                      "NOSA",     "NOSW",     "NOSAST",   "NOSWST", "NOSACO",   "NOSWCO"};
+
+// Output keywords kept as written: their file is the run's own, named by the writer.
+const QStringList kKeptFileKeywords = {"SEASONHR", "MAXDCONT", "EVALFILE"};
+
+constexpr double kMetresPerFoot = 0.3048;
+
 } // namespace
 
 bool RunInputReader::meteorologyLine(const StatementLine& line)
@@ -46,11 +57,28 @@ bool RunInputReader::meteorologyLine(const StatementLine& line)
         if (line.field(1).isEmpty()) {
             return incomplete(line);
         }
-        setColumn(keyword == "SURFFILE" ? "METFILE" : "WPROFILE", metFile(line.fieldAsWritten(1)));
+        // The run's met files lie in the met folder; one found elsewhere is copied there.
+        if (keyword == "SURFFILE") {
+            surfaceFileLine = line;
+        }
+        const QString stored = projectFile(line.fieldAsWritten(1), "met");
+        setColumn(keyword == "SURFFILE" ? "METFILE" : "WPROFILE",
+                  stored.isEmpty() ? metFile(line.fieldAsWritten(1)) : stored);
         return true;
     }
     if (keyword == "PROFBASE") {
-        return setNumberColumn("ANEMHGT", line, 1);
+        double height = 0;
+        if (!readNumber(line, 1, height)) {
+            return false;
+        }
+        setColumn("ANEMHGT", line.field(2) == "FEET" ? height * kMetresPerFoot : height);
+        return true;
+    }
+    if (kKeptMetKeywords.contains(keyword)) {
+        keepLine(line, line.fields().join(' '));
+        if (keyword != "SCIMBYHR") {
+            return true;
+        }
     }
     if (keyword == "STARTEND") {
         return period(line);
@@ -106,12 +134,23 @@ bool RunInputReader::period(const StatementLine& line)
 bool RunInputReader::outputLine(const StatementLine& line)
 {
     const QString& keyword = line.keyword;
+    const QString pollutant = column("POLLUTID").toString();
+    const bool isDailyPollutant = pollutant == "NO2" || pollutant == "SO2";
+    if (kKeptFileKeywords.contains(keyword)
+        || ((keyword == "MAXDAILY" || keyword == "MXDYBYYR") && !isDailyPollutant)) {
+        const QStringList fields = line.fieldsAsWritten();
+        keepLine(line, fields.mid(0, fields.size() - 1).join(' '));
+        return true;
+    }
     for (const ColumnPair& pair : kGroupFileKeywords) {
         if (keyword == pair.keyword) {
             setColumn(pair.first, line.field(1));
             setColumn(pair.second, line.fieldAsWritten(2));
             return true;
         }
+    }
+    if (keyword == "RECTABLE" || keyword == "MAXTABLE" || keyword == "DAYTABLE") {
+        keepExtraPeriodLines(line);
     }
     if (keyword == "RECTABLE" || keyword == "MAXTABLE") {
         return periodTable(line);
@@ -133,6 +172,34 @@ bool RunInputReader::outputLine(const StatementLine& line)
         return true;
     }
     return periodFile(line);
+}
+
+// A table line for the periods after the third: kept as written, one line a period.
+void RunInputReader::keepExtraPeriodLines(const StatementLine& line)
+{
+    // The tables are of short-term periods: ALLAVE leaves out PERIOD and ANNUAL.
+    QStringList extra = column("AVERTIMEX").toString().split(' ', Qt::SkipEmptyParts);
+    extra.removeAll("PERIOD");
+    extra.removeAll("ANNUAL");
+    QStringList fields = line.fields();
+    if (extra.isEmpty() || fields.isEmpty()) {
+        return;
+    }
+    if (line.keyword == "DAYTABLE") {
+        const bool isAll = fields.first().toUpper() == "ALLAVE";
+        for (const QString& period : extra) {
+            if (isAll || fields.contains(period, Qt::CaseInsensitive)) {
+                keepLine(line, period);
+            }
+        }
+        return;
+    }
+    const QString period = fields.takeFirst().toUpper();
+    for (const QString& kept : extra) {
+        if (period == "ALLAVE" || period == kept) {
+            keepLine(line, (QStringList{kept} + fields).join(' '));
+        }
+    }
 }
 
 // The slots (1 to 3) of the run's averaging periods a period names; ALLAVE names all of them.
@@ -197,15 +264,60 @@ bool RunInputReader::periodFile(const StatementLine& line)
     const auto* form = std::find_if(std::begin(kForms), std::end(kForms),
                                     [&line](const FileForm& f) { return line.keyword == f.keyword; });
     if (form == std::end(kForms) || line.field(2).isEmpty()) {
-        return true; // EVALFILE, MAXDCONT and keywords the run has no place for
+        return true; // keywords the run has no place for
     }
-    for (const int slot : periodSlots(line.field(1))) {
-        const QString k = QString::number(slot);
-        const QString prefix = QString::fromLatin1(form->prefix) + k;
-        if (!periodFileValue(line, form->keyword, prefix)) {
-            return false;
+    // A slot holds one file of the group ALL; any other file line is kept as written.
+    const bool hasGroup = line.keyword == "PLOTFILE" || line.keyword == "MAXIFILE" || line.keyword == "POSTFILE";
+    const QList<int> named = periodSlots(line.field(1));
+    const QString slotPrefix = named.isEmpty() ? QString() : form->prefix + QString::number(named.first());
+    const bool fitsSlot = named.size() == 1 && (!hasGroup || line.field(2) == "ALL")
+        && !cotabValues.contains(slotPrefix + "NAM");
+    if (!fitsSlot) {
+        const QStringList fields = line.fieldsAsWritten();
+        keepLine(line, fields.mid(0, fields.size() - 1).join(' '));
+        return true;
+    }
+    const QString k = QString::number(named.first());
+    if (!periodFileValue(line, form->keyword, slotPrefix)) {
+        return false;
+    }
+    cotabValues.insert(slotPrefix + "NAM", "runs\\" + fileRunId + form->name + k + form->extension);
+    return true;
+}
+
+// Without STARTEND AERMOD reads the whole met file: the run's period is its first and last hour.
+bool RunInputReader::wholeMetPeriod()
+{
+    if (std::all_of(std::begin(kPeriodColumns), std::end(kPeriodColumns),
+                    [this](const char* name) { return isColumnSet(name); })
+        || !isColumnSet("METFILE")) {
+        return true;
+    }
+    QString path;
+    for (const PendingFile& file : pendingFiles) {
+        if (file.storedPath == column("METFILE").toString()) {
+            path = file.copiedFrom;
         }
-        cotabValues.insert(prefix + "NAM", "runs\\" + fileRunId + form->name + k + form->extension);
+    }
+    if (path.isEmpty()) {
+        path = findFileIgnoringCase(nativePath(projectDir, column("METFILE").toString()));
+    }
+    // Records after the header line: year month day julian-day hour ...
+    QStringList records;
+    readTextLines(path, records);
+    while (records.size() > 1 && IsBlank(records.last())) {
+        records.removeLast();
+    }
+    const QStringList first = records.value(1).split(' ', Qt::SkipEmptyParts);
+    const QStringList end = records.value(records.size() - 1).split(' ', Qt::SkipEmptyParts);
+    if (records.size() < 2 || first.size() < 5 || end.size() < 5) {
+        notice(surfaceFileLine, "without STARTEND AERMOD reads the whole met file, which could not be read here: "
+                                "the run has no period until one is set");
+        return true;
+    }
+    const QStringList values = {first[0], first[1], first[2], first[4], end[0], end[1], end[2], end[4]};
+    for (int k = 0; k < 8; ++k) {
+        setColumn(kPeriodColumns[k], values[k]);
     }
     return true;
 }

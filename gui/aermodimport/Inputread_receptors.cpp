@@ -30,6 +30,17 @@ QString textAfter(const QString& line, const QString& word)
     return match.hasMatch() ? line.mid(match.capturedStart() + match.capturedLength()) : QString();
 }
 
+// Whether the receptor files' one decimal holds a value as written.
+bool fitsOneDecimal(double value)
+{
+    return std::abs(value * 10 - std::round(value * 10)) < 1e-6;
+}
+
+bool isCommentOrBlankText(const QString& text)
+{
+    return text.trimmed().isEmpty() || text.startsWith("**");
+}
+
 QString appended(const QString& text, const QString& more)
 {
     return text.isEmpty() ? more : text + ' ' + more;
@@ -50,12 +61,32 @@ QString pointLine(std::initializer_list<double> values)
     return ::receptorLine(values) + ' ';
 }
 
+QString pointLine(const QVector<double>& values)
+{
+    QString line;
+    for (const double value : values) {
+        line += ::receptorLine({value});
+    }
+    return line + ' ';
+}
+
 } // namespace
 
 bool RunInputReader::receptorLine(const StatementLine& line)
 {
     const QString& keyword = line.keyword;
-    if (keyword == "ELEVUNIT" || keyword == "EVALCART") {
+    if (keyword == "ELEVUNIT") {
+        isReceptorElevationInFeet = line.field(1) == "FEET";
+        if (isReceptorElevationInFeet) {
+            cannotHoldReceptors(); // the run's receptor files hold metres
+        }
+        return true;
+    }
+    if (keyword != "INCLUDED") {
+        keepReceptorStatement(line);
+    }
+    if (keyword == "EVALCART") {
+        cannotHoldReceptors();
         return true;
     }
     if (keyword == "GRIDCART" || keyword == "GRIDPOLR") {
@@ -88,14 +119,20 @@ bool RunInputReader::grid(const StatementLine& line, bool isCartesian)
     if (at == 0) {
         return true; // no sub-keyword AERMOD knows: nothing to keep
     }
+    // Heights of grid points have no place in the run's grid columns; AERMOD reads terrain
+    // heights only with terrain, flagpole heights only with flagpoles.
+    const QString sub = line.field(at);
+    if (((sub == "ELEV" || sub == "HILL") && column("TERRHGTS").toString() == "ELEV")
+        || (sub == "FLAG" && column("FLAGPOLEON").toInt() != 0)) {
+        cannotHoldReceptors();
+    }
     // The line from its sub-keyword on: field 1 is the sub-keyword, its values follow.
     StatementLine values = line;
     values.keyword = line.field(at);
     values.parameterColumn = 12;
     values.text = QString(11, ' ') + line.fields().mid(at - 1).join(' ');
-    const QString& sub = values.keyword;
     if (sub == "ELEV" || sub == "HILL" || sub == "FLAG") {
-        return gridValues(values, line, isCartesian);
+        return gridValues(values, isCartesian);
     }
     return isCartesian ? cartesianDefinition(values, line) : polarDefinition(values, line);
 }
@@ -108,6 +145,12 @@ bool RunInputReader::networkName(const StatementLine& line, const char* column)
     if (!kName.match(name).hasMatch()) {
         return stopAt("Invalid network id at line # ", line);
     }
+    // The run's columns hold one network of each kind.
+    QStringList& networks = QString(column) == "GCNAME" ? cartesianNetworks : polarNetworks;
+    if (!networks.isEmpty()) {
+        cannotHoldReceptors();
+    }
+    networks << name;
     setColumn(column, name);
     return true;
 }
@@ -133,6 +176,10 @@ bool RunInputReader::cartesianDefinition(const StatementLine& values, const Stat
         if (!readNumber(values, k + 2, numbers[k])) {
             return false;
         }
+    }
+    // The grid columns hold whole metres.
+    if (std::any_of(std::begin(numbers), std::end(numbers), [](double n) { return n != std::round(n); })) {
+        cannotHoldReceptors();
     }
     xStart = numbers[0];
     xCount = int(std::lround(numbers[1]));
@@ -183,6 +230,15 @@ bool RunInputReader::polarDefinition(const StatementLine& values, const Statemen
         directionCount = int(numbers[0]);
         firstDirection = numbers[1];
         directionSpacing = numbers[2];
+        if (std::any_of(std::begin(numbers), std::end(numbers), [](double n) { return n != std::round(n); })) {
+            cannotHoldReceptors();
+        }
+        // The directions as a list too: the writer gives a first direction of 0 as a list.
+        QStringList directions;
+        for (int k = 0; k < directionCount; ++k) {
+            directions << QString::number(firstDirection + k * directionSpacing, 'g', 12);
+        }
+        directionText = directions.join(' ');
     }
     return true;
 }
@@ -194,6 +250,9 @@ bool RunInputReader::polarOrigin(const StatementLine& values, const StatementLin
         double y = 0;
         if (!readNumber(values, 3, y)) {
             return false;
+        }
+        if (*x != std::round(*x) || y != std::round(y)) {
+            cannotHoldReceptors();
         }
         setColumn("GPXINIT", std::llround(*x));
         setColumn("GPYINIT", std::llround(y));
@@ -211,8 +270,15 @@ bool RunInputReader::polarOrigin(const StatementLine& values, const StatementLin
         return stop(TRunbase::driverText(query.lastError()));
     }
     if (query.next()) {
-        setColumn("GPXINIT", std::llround(query.value(0).toDouble()));
-        setColumn("GPYINIT", std::llround(query.value(1).toDouble()));
+        const double x = query.value(0).toDouble();
+        const double y = query.value(1).toDouble();
+        if (x != std::round(x) || y != std::round(y)) {
+            cannotHoldReceptors();
+        }
+        setColumn("GPXINIT", std::llround(x));
+        setColumn("GPYINIT", std::llround(y));
+    } else {
+        cannotHoldReceptors();
     }
     return true;
 }
@@ -266,7 +332,7 @@ QVector<double> RunInputReader::gridRows(bool isCartesian) const
 // ELEV, HILL, FLAG row values...: ELEV adds a point per column (FLAG too in flat terrain),
 // HILL and an elevated run's FLAG add a value to the points ELEV made. A row may go on over
 // several lines.
-bool RunInputReader::gridValues(const StatementLine& values, const StatementLine& line, bool isCartesian)
+bool RunInputReader::gridValues(const StatementLine& values, bool isCartesian)
 {
     double rowNumber = 0;
     if (!readNumber(values, 2, rowNumber)) {
@@ -279,15 +345,17 @@ bool RunInputReader::gridValues(const StatementLine& values, const StatementLine
     const bool addsPoints = values.keyword == "ELEV" || (values.keyword == "FLAG" && column("TERRHGTS").toString() != "ELEV");
     const QString progressKey = QString::number(isCartesian) + values.keyword + QString::number(row);
     int& next = gridProgress[progressKey];
-    for (const QString& text : values.fields().mid(2)) {
-        if (!isNumberText(line, text)) {
-            return false;
-        }
+    bool isRead = true;
+    const QStringList rowValues = numberFields(values, 3, isRead);
+    if (!isRead) {
+        return false;
+    }
+    for (const QString& text : rowValues) {
         const int c = next++;
         if (c >= columns.size() || row < 1 || row > rows.size()) {
             continue; // beyond the grid: AERMOD would not read it either
         }
-        const double value = *numberOf(text);
+        const double value = text.toDouble();
         if (addsPoints) {
             points << pointLine({columns[c], rows[row - 1], value});
             continue;
@@ -300,8 +368,40 @@ bool RunInputReader::gridValues(const StatementLine& values, const StatementLine
     return true;
 }
 
-// DISCCART x y (elevation hill) (flagpole): the point file of the run, the boundary of the
-// run the file was written for with it.
+// The heights of a discrete receptor as AERMOD reads them from the fields after its place:
+// terrain and hill height with terrain, a flagpole height with flagpoles (the run's default
+// height where the line gives none), as the receptor file holds them for the run.
+bool RunInputReader::discreteHeights(const StatementLine& line, const QStringList& fields, QVector<double>& values)
+{
+    const bool isElevated = column("TERRHGTS").toString() == "ELEV";
+    const bool hasFlagpoles = column("FLAGPOLEON").toInt() != 0;
+    // The writer gives flagpole heights only for a default height above 0.
+    if (hasFlagpoles && column("FLAGPOLE").toDouble() <= 0) {
+        cannotHoldReceptors();
+    }
+    const int count = (isElevated ? 2 : 0) + (hasFlagpoles ? 1 : 0);
+    for (int k = 0; k < count; ++k) {
+        const bool isFlagpole = hasFlagpoles && k == count - 1;
+        double value = isFlagpole ? column("FLAGPOLE").toDouble() : 0;
+        if (k < fields.size()) {
+            const std::optional<double> read = numberOf(fields[k]);
+            if (!read) {
+                return isNumberText(line, fields[k]);
+            }
+            value = *read;
+        }
+        values << value;
+    }
+    for (const double value : values) {
+        if (!fitsOneDecimal(value)) {
+            cannotHoldReceptors();
+        }
+    }
+    return true;
+}
+
+// DISCCART x y (heights): the point file of the run, the boundary of the run the file was
+// written for with it.
 bool RunInputReader::discreteCartesian(const StatementLine& line)
 {
     if (discreteCartesianPoints.isEmpty()) {
@@ -317,56 +417,110 @@ bool RunInputReader::discreteCartesian(const StatementLine& line)
     if (fields.size() < 2) {
         return incomplete(line);
     }
-    double values[5] = {0, 0, kMissingNumber, kMissingNumber, 0};
-    for (int k = 0; k < std::min<int>(fields.size(), 5); ++k) {
-        const std::optional<double> value = numberOf(fields[k]);
-        if (!value) {
-            return isNumberText(line, fields[k]);
+    QVector<double> values;
+    for (int k = 0; k < 2; ++k) {
+        if (!isNumberText(line, fields[k])) {
+            return false;
         }
-        values[k] = *value;
+        values << *numberOf(fields[k]);
     }
-    discreteCartesianPoints << (fields.size() >= 5 ? pointLine({values[0], values[1], values[2], values[3], values[4]})
-                                                   : pointLine({values[0], values[1], values[2], values[3]}));
+    if (!discreteHeights(line, fields.mid(2), values)) {
+        return false;
+    }
+    discreteCartesianPoints << pointLine(values);
     return true;
 }
 
-// DISCPOLR source distance direction (heights): the distance and direction are kept.
+// DISCPOLR source distance direction (heights): one source for all the run's polar points.
 bool RunInputReader::discretePolar(const StatementLine& line)
 {
     if (discretePolarPoints.isEmpty()) {
         setColumn("GDPFILNAM", receptorFileName(ReceptorKind::DiscretePolar, runId));
         setColumn("GDPSOURCE", line.field(1));
+    } else if (column("GDPSOURCE").toString() != line.field(1)) {
+        cannotHoldReceptors();
     }
-    double distance = 0;
-    double direction = 0;
-    if (!readNumber(line, 2, distance) || !readNumber(line, 3, direction)) {
+    QVector<double> values(2);
+    if (!readNumber(line, 2, values[0]) || !readNumber(line, 3, values[1])
+        || !discreteHeights(line, line.fields().mid(3), values)) {
         return false;
     }
-    discretePolarPoints << pointLine({distance, direction});
+    discretePolarPoints << pointLine(values);
     return true;
 }
 
-// INCLUDED file: a receptor file of AERMAP is the run's receptor grid file; any other file
-// of receptor lines is its include file, which leaves the run without other receptors.
+// INCLUDED file: alone it is the run's receptor file (AERMAP's output, or receptor lines),
+// brought into the rec folder; beside other receptor lines its lines join theirs.
 bool RunInputReader::included(const StatementLine& line)
 {
     const QString file = line.fieldAsWritten(1);
     if (file.isEmpty()) {
         return incomplete(line);
     }
-    QStringList firstLines;
-    const QString path = findFileIgnoringCase(nativePath(projectDir, file));
-    const bool isReceptorLines = QFileInfo(path).isFile() && readTextLines(path, firstLines)
-        && !firstLines.isEmpty() && !firstLines.first().contains("AERMAP");
-    setColumn(isReceptorLines ? "INCLUDE" : "RGRIDFIL", file);
+    const QString path = deckFile(file);
+    QStringList fileLines;
+    if (path.isEmpty() || !readTextLines(path, fileLines)) {
+        return stopAt("The included file " + file + " could not be read at line # ", line);
+    }
+    if (!includedReceptorFile.isEmpty()) {
+        cannotHoldReceptors();
+    }
+    includedReceptorFile = file;
+    isIncludedAermapOutput = !fileLines.isEmpty() && fileLines.first().contains("AERMAP");
+    for (const QString& text : fileLines) {
+        const QString statementText = text.mid(columnShift);
+        const QString keyword = statementText.mid(3, 8).trimmed().toUpper();
+        if (isCommentOrBlankText(statementText)) {
+            continue;
+        }
+        if (keyword == "ELEVUNIT") {
+            if (statementText.mid(11).trimmed().toUpper() == "FEET") {
+                isReceptorElevationInFeet = true;
+                cannotHoldReceptors();
+            }
+            continue;
+        }
+        receptorStatements << statementText;
+    }
+    return true;
+}
+
+void RunInputReader::keepReceptorStatement(const StatementLine& line)
+{
+    receptorStatements << line.text;
+    hasReceptorLinesOfItsOwn = true;
+}
+
+// The deck's receptors as an include file of the run: every receptor line as written, its
+// unit first.
+bool RunInputReader::writeReceptorInclude()
+{
+    for (const char* name : {"GCNAME", "GCXINIT", "GCXNUM", "GCXDELTA", "GCYINIT", "GCYNUM", "GCYDELTA", "GCXPNTS",
+                             "GCYPNTS", "GPNAME", "GPXINIT", "GPYINIT", "GPRDELTA", "GPNUM", "GPADELTA", "GPRADIALS",
+                             "GPANGLES", "GPRSTART", "GPASTART", "GPANUM", "POLSRCID", "GDCFILNAM", "GDPFILNAM",
+                             "GDPSOURCE", "BOUNDFIL", "RGRIDFIL"}) {
+        cotabValues.remove(name);
+    }
+    QStringList fileLines;
+    if (isReceptorElevationInFeet) {
+        fileLines << "RE ELEVUNIT FEET";
+    }
+    fileLines << receptorStatements;
+    const QString stored = "rec\\" + fileRunId + "rec.inc";
+    pendingFiles.push_back({stored, fileLines, {}});
+    setColumn("INCLUDE", stored);
     return true;
 }
 
 void RunInputReader::queueReceptorFiles()
 {
+    if (!includedReceptorFile.isEmpty()) {
+        const QString stored = projectFile(includedReceptorFile, "rec");
+        setColumn(isIncludedAermapOutput ? "RGRIDFIL" : "INCLUDE", stored.isEmpty() ? includedReceptorFile : stored);
+    }
     const auto queue = [this](const QString& storedPath, const QStringList& points) {
         if (!points.isEmpty()) {
-            pendingFiles.push_back({storedPath, points});
+            pendingFiles.push_back({storedPath, points, {}});
         }
     };
     queue("rec\\" + column("GCNAME").toString() + ".rpg", cartesianPoints);

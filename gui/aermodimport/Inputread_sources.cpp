@@ -22,14 +22,18 @@ constexpr int kMaxVertices = 20;
 constexpr int kHoursPerDay = 24;
 constexpr double kKelvinOffset = 273.2; // stack temperatures are stored in Celsius
 
-// Keywords that add nothing the run keeps: building dimensions come from BPIPPRM, roadway
-// barriers and depressions belong to RLINE sources.
-const QStringList kSkippedKeywords = {"ELEVUNIT", "BUILDWID", "BUILDLEN", "XBADJ", "YBADJ",
-                                      "RBARRIER", "RDEPRESS"};
+// Keywords of source types and options the run does not model; they name a source first.
+const QStringList kUnheldSourceKeywords = {"RBARRIER", "RDEPRESS", "HBPSRCID", "ARCFTSRC", "PLATFORM"};
+
+const QStringList kBuildingKeywords = {"BUILDHGT", "BUILDWID", "BUILDLEN", "XBADJ", "YBADJ"};
 
 // Keywords whose first field names the source they belong to.
-const QStringList kSourceKeywords = {"SRCPARAM", "AREAVERT", "EMISFACT", "PARTDIAM", "MASSFRAX",
-                                     "PARTDENS", "METHOD_2", "GASDEPOS", "NO2RATIO", "BUILDHGT"};
+const QStringList kSourceKeywords = {"SRCPARAM", "AREAVERT", "EMISFACT", "PARTDIAM", "MASSFRAX", "PARTDENS",
+                                     "METHOD_2", "GASDEPOS", "NO2RATIO", "BUILDHGT", "BUILDWID", "BUILDLEN",
+                                     "XBADJ",    "YBADJ"};
+
+constexpr double kMetresPerFoot = 0.3048;
+constexpr int kBuildingSectors = 36;
 
 // A SRCPARAM line of each type: the parameters AERMOD needs, and the defaults AERMOD takes
 // for the optional ones after them.
@@ -97,12 +101,14 @@ const char kLineLength[] = "sqrt((XS-XLEN)*(XS-XLEN) + (YS-YLEN)*(YS-YLEN))";
 bool RunInputReader::sourceLine(const StatementLine& line)
 {
     const QString& keyword = line.keyword;
-    if (kSkippedKeywords.contains(keyword)) {
+    if (keyword == "ELEVUNIT") {
+        isSourceElevationInFeet = line.field(1) == "FEET";
         return true;
     }
-    if (keyword == "INCLUDED") {
-        notices << "The included source file " + line.fieldAsWritten(1)
-                + " was not read: put its lines into the input file to import them.";
+    if (kUnheldSourceKeywords.contains(keyword) || keyword == "RLEMCONV") {
+        if (!isLeftOut(line.field(1))) {
+            notice(line, "the run does not model what " + keyword + " says");
+        }
         return true;
     }
     if (kSourceKeywords.contains(keyword)) {
@@ -110,9 +116,12 @@ bool RunInputReader::sourceLine(const StatementLine& line)
         if (isLeftOut(id)) {
             return true;
         }
-        if (keyword != "BUILDHGT") {
-            currentSourceId = id; // the buoyant line a later BLPINPUT line belongs to
+        if (!kBuildingKeywords.contains(keyword)) {
+            currentSourceId = id;
         }
+    }
+    if (kBuildingKeywords.contains(keyword)) {
+        return (keyword != "BUILDHGT" || buildingFile()) && buildingDimensions(line);
     }
     if (keyword == "LOCATION") {
         return location(line);
@@ -122,9 +131,6 @@ bool RunInputReader::sourceLine(const StatementLine& line)
     }
     if (keyword == "AREAVERT") {
         return areaVertices(line);
-    }
-    if (keyword == "BUILDHGT") {
-        return buildingFile();
     }
     if (keyword == "URBANSRC") {
         return urbanSources(line);
@@ -157,8 +163,7 @@ bool RunInputReader::sourceAttributeLine(const StatementLine& line)
         return gasDeposition(line);
     }
     if (keyword == "HOUREMIS") {
-        setColumn("HOUREMISFL", line.fieldAsWritten(1));
-        return true;
+        return hourlyEmissions(line);
     }
     if (keyword == "BACKGRND") {
         return background(line);
@@ -175,6 +180,9 @@ bool RunInputReader::sourceAttributeLine(const StatementLine& line)
     }
     if (keyword == "BLPINPUT") {
         return buoyantLineAverages(line);
+    }
+    if (keyword == "BLPGROUP") {
+        return buoyantLineGroup(line);
     }
     return stopAt("Incorrect key at line # ", line);
 }
@@ -216,7 +224,7 @@ bool RunInputReader::location(const StatementLine& line)
     }
     if (!kSourceTypes.contains(type)) {
         leftOutSources.insert(id);
-        notices << "Source " + id + " of type " + type + " was left out: the program does not model it.";
+        notice(line, "source " + id + " of type " + type + " is left out, with its lines: the program does not model it");
         return true;
     }
     const bool isLine = type == "LINE" || type == "BUOYLINE";
@@ -228,10 +236,19 @@ bool RunInputReader::location(const StatementLine& line)
     if (values.size() == coordinates) {
         values << "0"; // AERMOD's base elevation when none is given
     }
-    for (const QString& value : values) {
+    // A source that ignores terrain in a run with terrain gives FLAT for its elevation.
+    const bool isFlat = hasFlatSources && !isLine && values[coordinates].toUpper() == "FLAT";
+    if (isFlat) {
+        values[coordinates] = "0";
+    }
+    for (QString& value : values) {
         if (!isNumberText(line, value)) {
             return false;
         }
+        value = numberText(value);
+    }
+    if (isSourceElevationInFeet) {
+        values[coordinates] = QString::number(*numberOf(values[coordinates]) * kMetresPerFoot, 'g', 12);
     }
     const QString z = values[coordinates];
     const bool isInserted = isLine ? runbase.InsertSourceLocation(runId, id, type, values[0], values[1], z,
@@ -243,6 +260,14 @@ bool RunInputReader::location(const StatementLine& line)
     if (!sources.contains(id)) {
         sources.insert(id, {runbase.GetRunSrcId(runId, id), type});
         sourceOrder << id;
+    }
+    if (isFlat) {
+        QSqlQuery flat(runbase.database());
+        flat.prepare("UPDATE source SET FLATSRC = 1 WHERE RUNSRCID = ?");
+        flat.addBindValue(sources.value(id).runSourceId);
+        if (!flat.exec()) {
+            return stop(TRunbase::driverText(flat.lastError()));
+        }
     }
     return true;
 }
@@ -263,10 +288,11 @@ bool RunInputReader::sourceParameters(const StatementLine& line)
     if (values.size() < form->required) {
         return incomplete(line);
     }
-    for (const QString& value : values) {
+    for (QString& value : values) {
         if (!isNumberText(line, value)) {
             return false;
         }
+        value = numberText(value);
     }
     for (qsizetype k = values.size() - form->required; k < form->defaults.size(); ++k) {
         values << form->defaults[k];
@@ -365,6 +391,9 @@ bool RunInputReader::urbanSources(const StatementLine& line)
 {
     QStringList members = line.fields(true);
     if (!members.isEmpty() && urbanAreas.contains(members.first().toUpper())) {
+        if (members.first().toUpper() != urbanAreas.first()) {
+            return true; // a further urban area: its notice names it
+        }
         members.removeFirst();
     }
     if (members.isEmpty()) {
@@ -392,11 +421,10 @@ bool RunInputReader::emissionFactors(const StatementLine& line)
     if (line.field(1).isEmpty() || qualifier.isEmpty()) {
         return incomplete(line);
     }
-    const QStringList values = line.fields().mid(2);
-    for (const QString& value : values) {
-        if (!isNumberText(line, value)) {
-            return false;
-        }
+    bool isRead = true;
+    const QStringList values = numberFields(line, 3, isRead);
+    if (!isRead) {
+        return false;
     }
     for (const QString& id : sourcesNamed(line.field(1))) {
         Factors& source = factors[id];
@@ -404,7 +432,7 @@ bool RunInputReader::emissionFactors(const StatementLine& line)
             source = {qualifier, {}, line.number};
         }
         for (const QString& value : values) {
-            source.values.push_back(*numberOf(value));
+            source.values.push_back(value.toDouble());
         }
     }
     return true;
@@ -508,15 +536,17 @@ bool RunInputReader::particleDiameters(const StatementLine& line)
         return incomplete(line);
     }
     const std::optional<SourceKey> key = sourceKey(id);
-    for (const QString& diameter : line.fields().mid(1)) {
-        if (!isNumberText(line, diameter)) {
-            return false;
-        }
+    bool isRead = true;
+    const QStringList diameters = numberFields(line, 2, isRead);
+    if (!isRead) {
+        return false;
+    }
+    for (const QString& diameter : diameters) {
         if (!key) {
             prompter().message("Unable to locate RunSourceID: -1");
             continue;
         }
-        if (!insertRow("srcdeps", {"RUNSRCID", "PDIAM"}, {key->runSourceId, *numberOf(diameter)})) {
+        if (!insertRow("srcdeps", {"RUNSRCID", "PDIAM"}, {key->runSourceId, diameter.toDouble()})) {
             return false;
         }
     }
@@ -541,16 +571,18 @@ bool RunInputReader::particleColumn(const StatementLine& line, const char* colum
     if (!rows.exec()) {
         return stop(TRunbase::driverText(rows.lastError()));
     }
-    for (const QString& value : line.fields().mid(1)) {
-        if (!isNumberText(line, value)) {
-            return false;
-        }
+    bool isRead = true;
+    const QStringList values = numberFields(line, 2, isRead);
+    if (!isRead) {
+        return false;
+    }
+    for (const QString& value : values) {
         if (!rows.next()) {
             break; // more values than size classes
         }
         QSqlQuery update(runbase.database());
         update.prepare("UPDATE srcdeps SET " + name + " = ? WHERE SRCDEPSID = ?");
-        update.addBindValue(*numberOf(value));
+        update.addBindValue(value.toDouble());
         update.addBindValue(rows.value(0));
         if (!update.exec()) {
             return stop(TRunbase::driverText(update.lastError()));
@@ -572,7 +604,7 @@ bool RunInputReader::sourceKeyword(const StatementLine& line, const QString& kin
         if (!readNumber(line, k, value)) {
             return false;
         }
-        values << line.fieldAsWritten(k);
+        values << numberText(line.fieldAsWritten(k));
     }
     for (const QString& id : ids) {
         if (!runbase.ApplySourceKeyword(runId, id, kind, values)) {
@@ -608,31 +640,53 @@ bool RunInputReader::gasDeposition(const StatementLine& line)
     return updateDepos({"DA", "DW", "RCL", "HENRY"}, values);
 }
 
-// BACKGRND (sector id) flag values: the flag only; the values are the plant's.
+// BACKGRND (sector id) flag values, or HOURLY file: the run's flag, and the line kept as
+// written, since a plant's own values are no part of the file.
 bool RunInputReader::background(const StatementLine& line)
 {
-    const QString flag = line.field(isSectorId(line.field(1)) ? 2 : 1);
+    const int at = isSectorId(line.field(1)) ? 2 : 1;
+    const QString flag = line.field(at);
     if (flag.isEmpty()) {
         return incomplete(line);
     }
-    setColumn("BKGFLAG", flag);
-    return true;
+    if (!isColumnSet("BKGFLAG") || !cotabValues.contains("BKGFLAG")) {
+        setColumn("BKGFLAG", flag);
+    }
+    if (flag == "HOURLY") {
+        const QString stored = projectFile(line.fieldAsWritten(at + 1), "runs");
+        setColumn("HBKGFIL", stored.isEmpty() ? line.fieldAsWritten(at + 1) : stored);
+        return keptFileLine(line, 1);
+    }
+    return keptFileLine(line, -1);
 }
 
 // OLMGROUP, PSDGROUP, SRCGROUP group members: members by id, range or ALL, separated by
 // blanks or commas. A member the run lacks stops an OLM group; for the other groups its
-// message is shown and the line goes on.
+// message is shown and the line goes on. A source holds one group of each kind in its row;
+// the further source groups it is in, and a group's background, are rows of their own.
 bool RunInputReader::groupMembers(const StatementLine& line, const QString& kind)
 {
     const QString group = line.field(1);
     const bool isPsd = kind == "PSDGRP";
     static const QStringList kPsdGroups = {"INCRCONS", "NONRBASE", "RETRBASE"};
-    if (isPsd ? !kPsdGroups.contains(group) : (group.isEmpty() || group == "ALL")) {
+    if (isPsd ? !kPsdGroups.contains(group) : group.isEmpty()) {
         return true;
     }
-    for (const QString& member : line.fields(true).mid(1)) {
+    QStringList members = line.fields(true).mid(1);
+    if (kind == "SRCGRP" && group == "ALL") {
+        if (!hasAllGroup) {
+            allGroupMembers = members;
+        }
+        hasAllGroup = true;
+        return true;
+    }
+    if (kind == "OLMGRP" && group == "ALL" && members.isEmpty()) {
+        members << "ALL"; // OLMGROUP ALL: every source in one group
+    }
+    for (const QString& member : members) {
         if (kind == "SRCGRP" && member.toUpper() == "BACKGROUND") {
-            continue; // AERMOD's word for the background in a group: the run's BACKGRND lines decide
+            groupMembershipRows.push_back({group, "BACKGROUND"});
+            continue;
         }
         const QStringList ids = sourcesNamed(member);
         if (ids.isEmpty() && !isLeftOut(member.toUpper())) {
@@ -642,6 +696,14 @@ bool RunInputReader::groupMembers(const StatementLine& line, const QString& kind
             }
         }
         for (const QString& id : ids) {
+            const bool isFurtherGroup = kind == "SRCGRP" && sourceGroupOf.contains(id) && sourceGroupOf.value(id) != group;
+            if (isFurtherGroup) {
+                groupMembershipRows.push_back({group, id});
+                continue;
+            }
+            if (kind == "SRCGRP") {
+                sourceGroupOf.insert(id, group);
+            }
             if (!runbase.ApplySourceKeyword(runId, id, kind, {group}) && kind == "OLMGRP") {
                 return incomplete(line);
             }
@@ -650,38 +712,172 @@ bool RunInputReader::groupMembers(const StatementLine& line, const QString& kind
     return true;
 }
 
-// BLPINPUT (group id) averages of the buoyant line read last. Its emission is in g/s; the
-// rate per unit area follows from the line's length and the average line width.
+bool RunInputReader::writeGroupMembers()
+{
+    checkSourceGroupAll();
+    for (const Membership& row : groupMembershipRows) {
+        if (!insertRow("srcgroup", {"RUNID", "GRPID", "MEMBER"}, {runId, row.group, row.member})) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// AERMOD's group ALL is every source, whatever the line lists, with the background only
+// when BACKGROUND follows ALL. The writer gives the run that group with the background it
+// has; a deck without the group, or whose ALL leaves the background out, says so in the run.
+void RunInputReader::checkSourceGroupAll()
+{
+    const QString first = allGroupMembers.value(0).toUpper();
+    const bool withBackground = first == "BACKGROUND" || first == "BACKGRND";
+    if (!hasAllGroup) {
+        setColumn("SRCGRPALL", "NONE");
+    } else if (isColumnSet("BKGFLAG") && !withBackground) {
+        setColumn("SRCGRPALL", "SOURCES");
+    }
+}
+
+// BLPINPUT (group id) averages: they belong to every buoyant line of the group, or to every
+// buoyant line when no group is named; they are set once the whole file has been read.
 bool RunInputReader::buoyantLineAverages(const StatementLine& line)
 {
-    const std::optional<SourceKey> key = sourceKey(currentSourceId);
-    if (!key) {
-        return isLeftOut(currentSourceId) || incomplete(line);
-    }
     QStringList values = line.fields();
+    QString group;
     if (!values.isEmpty() && !numberOf(values.first())) {
-        values.removeFirst();
+        group = values.takeFirst().toUpper();
     }
     if (values.size() < 6) {
         return incomplete(line);
     }
-    for (const QString& value : values.mid(0, 6)) {
+    for (QString& value : values) {
         if (!isNumberText(line, value)) {
             return false;
         }
+        value = numberText(value);
     }
-    QSqlQuery update(runbase.database());
-    update.prepare(QString("UPDATE source SET BLAVGBLEN = ?, BLAVGBHGT = ?, BLAVGBWID = ?, BLAVGLWID = ?, "
-                           "BLAVGBSEP = ?, BLAVGFPRM = ?, AEMISS = CASE WHEN %1 * ? > 0 THEN MEMISS / (%1 * ?) "
-                           "ELSE AEMISS END WHERE RUNSRCID = ?")
-                       .arg(kLineLength));
-    for (int k = 0; k < 6; ++k) {
-        update.addBindValue(*numberOf(values[k]));
+    groupAverages.insert(group, values.mid(0, 6));
+    return true;
+}
+
+// BLPGROUP group members: the buoyant lines the group's averages apply to.
+bool RunInputReader::buoyantLineGroup(const StatementLine& line)
+{
+    const QString group = line.field(1);
+    QStringList members = line.fields(true).mid(1);
+    if (group.isEmpty()) {
+        return incomplete(line);
     }
-    update.addBindValue(*numberOf(values[3]));
-    update.addBindValue(*numberOf(values[3]));
-    update.addBindValue(key->runSourceId);
-    return update.exec() || stop(TRunbase::driverText(update.lastError()));
+    if (members.isEmpty() && group == "ALL") {
+        members << "ALL";
+    }
+    for (const QString& member : members) {
+        for (const QString& id : sourcesNamed(member)) {
+            if (sources.value(id).type == "BUOYLINE") {
+                buoyantLineGroups.insert(id, group);
+            }
+        }
+    }
+    return true;
+}
+
+// Each buoyant line gets the averages of its group, and its rate per unit area follows from
+// its length and the average line width.
+bool RunInputReader::writeBuoyantLineAverages()
+{
+    for (const QString& id : sourceOrder) {
+        if (sources.value(id).type != "BUOYLINE") {
+            continue;
+        }
+        const QString group = buoyantLineGroups.value(id);
+        const QString key = groupAverages.contains(group) ? group : QString();
+        if (!groupAverages.contains(key)) {
+            continue;
+        }
+        const QStringList values = groupAverages.value(key);
+        QSqlQuery update(runbase.database());
+        update.prepare(QString("UPDATE source SET BLAVGBLEN = ?, BLAVGBHGT = ?, BLAVGBWID = ?, BLAVGLWID = ?, "
+                               "BLAVGBSEP = ?, BLAVGFPRM = ?, BLPGRP = ?, AEMISS = CASE WHEN %1 * ? > 0 "
+                               "THEN MEMISS / (%1 * ?) ELSE AEMISS END WHERE RUNSRCID = ?")
+                           .arg(kLineLength));
+        for (int k = 0; k < 6; ++k) {
+            update.addBindValue(values[k].toDouble());
+        }
+        update.addBindValue(buoyantLineGroups.contains(id) ? QVariant(group) : QVariant());
+        update.addBindValue(values[3].toDouble());
+        update.addBindValue(values[3].toDouble());
+        update.addBindValue(sources.value(id).runSourceId);
+        if (!update.exec()) {
+            return stop(TRunbase::driverText(update.lastError()));
+        }
+    }
+    return true;
+}
+
+// HOUREMIS file sources: the file comes into the runs folder; the sources it is for are kept
+// when they are not all of them.
+bool RunInputReader::hourlyEmissions(const StatementLine& line)
+{
+    const QString name = line.fieldAsWritten(1);
+    if (name.isEmpty()) {
+        return incomplete(line);
+    }
+    if (hasHourlyEmissions) {
+        notice(line, "the run takes one hourly emission file; " + name + " is not kept");
+        return true;
+    }
+    hasHourlyEmissions = true;
+    const QString stored = projectFile(name, "runs");
+    setColumn("HOUREMISFL", stored.isEmpty() ? name : stored);
+    setColumn("INCHRLY", 1);
+    QStringList members = line.fieldsAsWritten().mid(1);
+    for (QString& member : members) {
+        member = member.toUpper();
+    }
+    const bool isAll = members.isEmpty() || members == QStringList{"ALL"};
+    setColumn("HOUREMISSRC", isAll ? QVariant() : QVariant(members.join(' ')));
+    return true;
+}
+
+// BUILDHGT, BUILDWID, BUILDLEN, XBADJ, YBADJ source(s) values: 36 values a source and keyword,
+// over as many lines as the file uses, in AERMOD's repeat form too.
+bool RunInputReader::buildingDimensions(const StatementLine& line)
+{
+    const QStringList ids = sourcesNamed(line.field(1));
+    if (ids.isEmpty()) {
+        return incomplete(line);
+    }
+    bool isRead = true;
+    const QStringList values = numberFields(line, 2, isRead);
+    if (!isRead) {
+        return false;
+    }
+    for (const QString& id : ids) {
+        QVector<double>& stored = buildingValues[id][line.keyword];
+        for (const QString& value : values) {
+            stored << value.toDouble();
+        }
+        if (stored.size() > kBuildingSectors) {
+            return stopAt("More than 36 building values at line # ", line);
+        }
+    }
+    return true;
+}
+
+bool RunInputReader::writeBuildingDimensions()
+{
+    for (auto source = buildingValues.cbegin(); source != buildingValues.cend(); ++source) {
+        for (auto keyword = source->cbegin(); keyword != source->cend(); ++keyword) {
+            QStringList values;
+            for (const double value : *keyword) {
+                values << QString::number(value, 'g', 15);
+            }
+            if (!insertRow("srcbuild", {"RUNSRCID", "KEYWORD", "BVALUES"},
+                           {sources.value(source.key()).runSourceId, keyword.key(), values.join(' ')})) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 // BUILDHGT brings the building input file of the run the file was written for.
@@ -703,6 +899,6 @@ void RunInputReader::queueCopy(const QString& oldFile, const QString& newFile)
     const QString path = findFileIgnoringCase(nativePath(projectDir, oldFile));
     QStringList copied;
     if (QFileInfo(path).isFile() && readTextLines(path, copied)) {
-        pendingFiles.push_back({newFile, copied});
+        pendingFiles.push_back({newFile, copied, {}});
     }
 }

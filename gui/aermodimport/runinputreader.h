@@ -18,9 +18,16 @@
 
 class TRunbase;
 
-// A decimal number as input files write them ("-12", ".5", "1.0E-05"); nothing for any
-// other text, blanks around it included.
+// A decimal number as input files write them ("-12", ".5", "1.0E-05", Fortran's "3.6D6");
+// nothing for any other text, blanks around it included.
 std::optional<double> numberOf(QStringView text);
+
+// The values of a list field: AERMOD's repeat form "36*4.5" gives 36 values; nothing when
+// the text is not a number in either form.
+std::optional<QVector<double>> repeatedNumbers(QStringView text);
+
+// A number's text as the run base stores it ("3.6D6" -> "3600000"); other text unchanged.
+QString numberText(const QString& text);
 
 // "SECT1" ..: the sector id AERMOD puts before the values of a sector.
 bool isSectorId(const QString& field);
@@ -33,6 +40,11 @@ struct StatementLine
     QString text;
     QString keyword;
     int parameterColumn = 12;
+    QString origin; // the included file the line comes from; empty for the input file itself
+    QString pathway;
+
+    // "line 12", or "line 3 of sources.inc" for a line of an included file.
+    QString where() const;
 
     // Field k (from 1) of the parameters: upper-cased, or as written; a quoted field is one
     // field, given without its quotes.
@@ -40,6 +52,8 @@ struct StatementLine
     QString fieldAsWritten(int k) const;
     // Every field as written, commas between fields read as blanks when asked.
     QStringList fields(bool commasSeparate = false) const;
+    // Every field as written, a quoted one whole and without its quotes.
+    QStringList fieldsAsWritten() const;
 };
 
 class RunInputReader
@@ -48,6 +62,8 @@ public:
     RunInputReader(TRunbase& runbase, const QString& projectDir, const QString& runId);
 
     bool read(const QString& inputPath, const QString& modelVersion);
+    // Set when the user chose not to keep a run that lacks lines the notice named.
+    bool isCancelled() const { return cancelled; }
 
 private:
     // A source the run holds: its key and type as stored.
@@ -74,18 +90,32 @@ private:
     {
         QString storedPath;
         QStringList lines;
+        QString copiedFrom; // a file copied as it is, in place of lines
     };
 
     // Frame (Inputread.cpp).
     bool loadLines(const QString& inputPath, const QString& modelVersion);
     QString headerRunIdOf(const QString& firstLine) const;
-    bool statement(int index);
+    bool statement(const QString& text, int number, const QString& origin);
     bool pathwayLine(const StatementLine& line);
+    bool includedLines(const StatementLine& line);
     bool finish();
+    bool isKeptDespiteNotices();
     bool writePendingFiles(QStringList& written);
     bool stop(const QString& message);
     bool stopAt(const QString& message, const StatementLine& line);
     bool incomplete(const StatementLine& line);
+    // A line whose meaning the run cannot hold: named in the one notice before the run is kept.
+    void notice(const StatementLine& line, const QString& why);
+    // An input file the deck names: its path, found beside the input file or in the project.
+    QString deckFile(const QString& name) const;
+    // The deck's file as a file of the project: kept where it is when it lies in the project,
+    // else copied into folder ("met", "runs"); the stored path, empty when there is no file.
+    QString projectFile(const QString& name, const QString& folder);
+    // A line kept as written, for the writer to write again; file is a stored path.
+    void keepLine(const StatementLine& line, const QString& params, const QString& file = {},
+                  const QString& tail = {});
+    bool writeKeptLines();
     // A number of the line: a missing field is incomplete data, a field that is not a
     // number stops the import with the conversion's message.
     bool readNumber(const StatementLine& line, int field, double& value);
@@ -111,9 +141,8 @@ private:
     bool pollutant(const StatementLine& line);
     bool gasDepositionDefaults(const StatementLine& line);
     bool landUseOrSeasons(const StatementLine& line, const char* prefix, int count);
-    bool ozoneValue(const StatementLine& line);
-    bool ozoneFile(const StatementLine& line);
-    bool ozoneValues(const StatementLine& line);
+    bool ozoneColumnsOrLines();
+    bool keptFileLine(const StatementLine& line, int fileAt);
     bool sectors(const StatementLine& line, const char* valuesColumn, const char* countColumn);
     bool saveFile(const StatementLine& line);
     void debugOptions(const StatementLine& line);
@@ -144,6 +173,14 @@ private:
     bool groupMembers(const StatementLine& line, const QString& kind);
     bool buoyantLineAverages(const StatementLine& line);
     bool buildingFile();
+    bool buildingDimensions(const StatementLine& line);
+    bool writeBuildingDimensions();
+    bool buoyantLineGroup(const StatementLine& line);
+    bool writeBuoyantLineAverages();
+    bool hourlyEmissions(const StatementLine& line);
+    bool writeGroupMembers();
+    void checkSourceGroupAll();
+    QStringList numberFields(const StatementLine& line, int first, bool& isRead);
     std::optional<SourceKey> sourceKey(const QString& id) const;
     QStringList sourcesNamed(const QString& member) const;
     bool isLeftOut(const QString& id) const { return leftOutSources.contains(id); }
@@ -159,11 +196,16 @@ private:
     void storePolarGrid();
     QVector<double> gridColumns(bool isCartesian) const;
     QVector<double> gridRows(bool isCartesian) const;
-    bool gridValues(const StatementLine& values, const StatementLine& line, bool isCartesian);
+    bool gridValues(const StatementLine& values, bool isCartesian);
+    bool discreteHeights(const StatementLine& line, const QStringList& fields, QVector<double>& values);
     bool discreteCartesian(const StatementLine& line);
     bool discretePolar(const StatementLine& line);
     bool included(const StatementLine& line);
     void queueReceptorFiles();
+    // The receptor pathway as it was written, when the run's receptor columns cannot hold it.
+    void keepReceptorStatement(const StatementLine& line);
+    bool writeReceptorInclude();
+    void cannotHoldReceptors() { receptorsFitColumns = false; }
 
     // Meteorology and output pathways (Inputread_output.cpp).
     bool meteorologyLine(const StatementLine& line);
@@ -174,13 +216,19 @@ private:
     void dayTable(const StatementLine& line);
     bool periodFile(const StatementLine& line);
     bool periodFileValue(const StatementLine& line, const QString& keyword, const QString& prefix);
+    bool wholeMetPeriod();
+    void keepExtraPeriodLines(const StatementLine& line);
 
     TRunbase& runbase;
     QString projectDir;
     QString runId;       // as stored, blank-padded
     QString fileRunId;   // without blanks, as file names use it
     QString headerRunId; // the run the file was written for, when its header names one
+    QString deckDir;     // the input file's folder: its relative file names start there
     QStringList lines;
+    int columnShift = 0; // AERMOD takes the columns of every line from line 1's first non-blank
+    bool cancelled = false;
+    int includeDepth = 0;
 
     // Pathway state.
     QString pathway;
@@ -198,11 +246,32 @@ private:
     QStringList sourceOrder;
     QSet<QString> leftOutSources;      // of types the run cannot hold
     QString currentSourceId;
+    bool isSourceElevationInFeet = false;
+    bool hasFlatSources = false; // MODELOPT names FLAT and ELEV: a source may ignore terrain
     QHash<QString, int> vertexCounts;
     QMap<QString, PolygonParameters> polygonParameters;
     QMap<QString, Factors> factors;
     QStringList urbanAreas;
     bool isBuildingFileHandled = false;
+    // Building dimensions: source -> keyword -> values in file order.
+    QMap<QString, QMap<QString, QVector<double>>> buildingValues;
+    QMap<QString, QStringList> groupAverages; // BLPINPUT group ("" without one) -> six values
+    QHash<QString, QString> buoyantLineGroups;       // source -> BLPGROUP id
+    struct Membership
+    {
+        QString group;
+        QString member;
+    };
+    std::vector<Membership> groupMembershipRows; // beyond each source's one SRCGRP
+    QStringList allGroupMembers;                 // what the deck's group ALL names
+    bool hasAllGroup = false;
+    QHash<QString, QString> sourceGroupOf; // the one source group a source's row holds
+    bool hasHourlyEmissions = false;
+    struct KeptLine
+    {
+        QString pathway, keyword, params, file, tail;
+    };
+    std::vector<KeptLine> keptLines;
 
     // Receptors: the grid definitions, point lists and files to write.
     double xStart = 0, yStart = 0, xSpacing = 0, ySpacing = 0;
@@ -214,7 +283,17 @@ private:
     QHash<QString, int> gridProgress; // the next column of a grid row that goes on over lines
     QStringList cartesianPoints, polarPoints, discreteCartesianPoints, discretePolarPoints;
     bool isBoundaryCopied = false;
+    bool receptorsFitColumns = true;
+    bool isReceptorElevationInFeet = false;
+    QStringList receptorStatements; // as written, for the include file
+    QStringList cartesianNetworks, polarNetworks;
+    QString includedReceptorFile; // the RE INCLUDED file as the deck names it
+    bool isIncludedAermapOutput = false;
+    bool hasReceptorLinesOfItsOwn = false;
     std::vector<PendingFile> pendingFiles;
 
-    QStringList notices; // what was left out, shown once the file has been read
+    std::vector<StatementLine> ozoneLines;
+    StatementLine surfaceFileLine;
+    QStringList notices; // "line n: why" for each line the run cannot hold
+    QSet<QString> copiedFiles; // stored paths already taken by files copied in
 };

@@ -57,7 +57,7 @@ WriteRunInputResult RunInputWriter::write(bool depositionRequested)
 
 WriteRunInputResult RunInputWriter::buildLines(bool depositionRequested)
 {
-    if (!tables.cotabRow(context.currentRunId, cotab)) {
+    if (!tables.cotabRow(context.currentRunId, cotab) || !readKeptLines()) {
         return {false, tables.lastError()};
     }
     if (depositionRequested && !context.particulateDecided) {
@@ -70,6 +70,7 @@ WriteRunInputResult RunInputWriter::buildLines(bool depositionRequested)
     if (!pathwayLines()) {
         return {false, failure};
     }
+    addAlphaOptionWhereNeeded();
     lines << "OU FINISHED"
           << ""
           << "**NOTE** Auxiliary Output Files (such as PLOTFILE) are listed only for the ALL source group."
@@ -89,6 +90,27 @@ bool RunInputWriter::pathwayLines()
     }
     outputPathway();
     return true;
+}
+
+// AERMOD takes gas deposition and METHOD_2 only under the ALPHA option (E198): a run that
+// asks for them gets it. Under DFAULT it gets nothing, and AERMOD says why (E196, E197).
+void RunInputWriter::addAlphaOptionWhereNeeded()
+{
+    static const QStringList kAlphaKeywords = {"   GDSEASON ", "   GDLANUSE ", "   GASDEPDF ",
+                                               "   GASDEPVD ", "   GASDEPOS ", "   METHOD_2 "};
+    const auto needsAlpha = [](const QString& line) {
+        return std::any_of(kAlphaKeywords.begin(), kAlphaKeywords.end(),
+                           [&line](const QString& keyword) { return line.startsWith(keyword); });
+    };
+    const qsizetype options = IndexOfContaining(lines, "   MODELOPT ");
+    if (options < 0 || !std::any_of(lines.begin(), lines.end(), needsAlpha)) {
+        return;
+    }
+    const QStringList words = lines[options].mid(12).split(' ', Qt::SkipEmptyParts);
+    if (!words.contains("ALPHA") && !words.contains("DFAULT")) {
+        isAlphaAdded = true;
+        lines[options] = "   MODELOPT " + modelOptionWords();
+    }
 }
 
 void RunInputWriter::classifyPollutant()
@@ -174,6 +196,40 @@ bool RunInputWriter::isExistingFile(const char* column) const
 QString RunInputWriter::modelVersionText() const
 {
     return cotab.text("MODEL").mid(1, 5);
+}
+
+bool RunInputWriter::readKeptLines()
+{
+    return tables.keptLines(context.currentRunId, keptLines)
+        && tables.hasFlatSources(context.currentRunId, hasFlatSources);
+}
+
+bool RunInputWriter::hasKeptLines(const QString& pathway, const QString& keyword) const
+{
+    return std::any_of(keptLines.begin(), keptLines.end(), [&](const KeptLine& kept) {
+        return kept.pathway == pathway && kept.keyword == keyword;
+    });
+}
+
+QString RunInputWriter::keptLineText(const KeptLine& kept) const
+{
+    QString text = "   " + kept.keyword;
+    for (const QString& part : {kept.params, kept.file.isEmpty() ? QString() : keywordPath(fileText(kept.file)), kept.tail}) {
+        if (!part.isEmpty()) {
+            text += ' ' + part;
+        }
+    }
+    return text;
+}
+
+// The kept lines of a pathway in stored order: of the keywords named, or of all others.
+void RunInputWriter::keptLineTexts(const QString& pathway, const QStringList& keywords, bool areOthers)
+{
+    for (const KeptLine& kept : keptLines) {
+        if (kept.pathway == pathway && (keywords.isEmpty() || keywords.contains(kept.keyword) != areOthers)) {
+            lines << keptLineText(kept);
+        }
+    }
 }
 
 QString fileNamePart(const QString& path)

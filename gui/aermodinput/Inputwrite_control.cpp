@@ -6,6 +6,8 @@
 #include "common/projectpath.h"
 #include "projectdb/cobase.h"
 
+#include <cmath>
+
 namespace {
 
 struct OptionWord
@@ -23,9 +25,13 @@ const OptionWord kCheckWords[] = {
     {"MODELONOSTD", "NOSTD "}, {"MODELONOCHKD", "NOCHKD "}, {"MODELOWARNCHKD", "WARNCHKD "}, {"MODELOSCREEN", "SCREEN "}};
 const OptionWord kLastWords[] = {
     {"MODELOBETA", "BETA "}, {"MODELOPVMRM", "PVMRM "}, {"MODELOOLM", "OLM "}, {"MODELOARM2", "ARM2 "},
+    {"MODELOGRSM", "GRSM "}, {"MODELOTTRM", "TTRM "}, {"MODELOTTRM2", "TTRM2 "},
     {"MODELOPSDCREDIT", "PSDCREDIT "}, {"MODELOFASTALL", "FASTALL "}, {"MODELOFASTAREA", "FASTAREA "},
     {"MODELOAREADPLT", "AREADPLT "}, {"MODELONOURBTRAN", "NOURBTRAN "}, {"MODELOSCIM", "SCIM "},
     {"MODELOLOWWIND1", "LOWWIND1 "}, {"MODELOLOWWIND2", "LOWWIND2 "}, {"MODELOLOWWIND3", "LOWWIND3 "}};
+
+// Ozone lines an imported input file kept as written go with the run's own ozone lines.
+const QStringList kOzoneKeywords = {"O3SECTOR", "OZONEVAL", "OZONEFIL", "O3VALUES", "OZONUNIT"};
 
 template <std::size_t N>
 QString wordsOf(const RowValues& cotab, const OptionWord (&words)[N])
@@ -37,11 +43,6 @@ QString wordsOf(const RowValues& cotab, const OptionWord (&words)[N])
         }
     }
     return text;
-}
-
-QString f(const char* pattern, double value)
-{
-    return Format(QString::fromLatin1(pattern), {value});
 }
 
 // A stored file name as a field of a CO line: '/' separators, between quotes when it holds
@@ -66,14 +67,17 @@ bool RunInputWriter::controlPathway()
     }
     urbanOptionLine();
     lines << "   AVERTIME " + TrimControls(cotab.text("AVERTIME1")) + ' ' + TrimControls(cotab.text("AVERTIME2")) + ' '
-            + TrimControls(cotab.text("AVERTIME3")) + ' ';
+            + TrimControls(cotab.text("AVERTIME3")) + ' '
+            + (cotab.isSet("AVERTIMEX") ? TrimControls(cotab.text("AVERTIMEX")) + ' ' : QString());
     if (scenario) {
         scenarioPollutantLines();
     } else if (!pollutantLines()) {
         return false;
     }
-    if (cotab.number("FLAGPOLE") > 0) {
-        lines << "   FLAGPOLE " + f("%6.0f", cotab.number("FLAGPOLE"));
+    // Flagpole receptors may also be asked for with a default height of 0.
+    const double flagpole = cotab.number("FLAGPOLE");
+    if (flagpole > 0 || cotab.bit("FLAGPOLEON")) {
+        lines << "   FLAGPOLE " + FixedNumber("%6.0f", flagpole);
     }
     if (!no2OptionLines()) {
         return false;
@@ -83,6 +87,7 @@ bool RunInputWriter::controlPathway()
     if (!fileLines()) {
         return false;
     }
+    keptLineTexts("CO", kOzoneKeywords, true);
     lines << "   RUNORNOT NOT" << "CO FINISHED" << " ";
     return true;
 }
@@ -95,14 +100,22 @@ QString RunInputWriter::modelOptionWords() const
         words += "ELEV ";
     }
     words += wordsOf(cotab, kMiddleWords);
+    if (isAlphaAdded && !cotab.bit("MODELOALPHA")) {
+        words += "ALPHA ";
+    }
+    // The run's options are written whole: AERMOD itself sets aside what DFAULT does not allow.
     if (cotab.bit("MODELODFAULT") && !cotab.bit("MODELOALPHA")) {
-        return words + "DFAULT ";
+        words += "DFAULT ";
     }
     words += wordsOf(cotab, kCheckWords);
-    if (!isElevated) {
+    // FLAT beside ELEV lets sources that give FLAT for their elevation ignore terrain.
+    if (!isElevated || hasFlatSources) {
         words += "FLAT ";
     }
     words += wordsOf(cotab, kLastWords);
+    if (cotab.isSet("MODELOMORE")) {
+        words += TrimControls(cotab.text("MODELOMORE")) + ' ';
+    }
     // A scenario's input names the second PVMRM option, which it counts among the NO2 options.
     if (scenario && cotab.bit("MODELOPVMRM2")) {
         words += "PVMRM2 ";
@@ -118,23 +131,24 @@ bool RunInputWriter::gasDepositionLines()
         return true;
     }
     if (cotab.number("REACT") > 0) {
-        lines << "   GASDEPDF " + SeparatedField(f("%12.3f", cotab.number("REACT")))
-                + SeparatedField(f("%12.3f", cotab.number("FSEAS2"))) + SeparatedField(f("%12.3f", cotab.number("FSEAS5")));
+        lines << "   GASDEPDF " + SeparatedField(FixedNumber("%12.3f", cotab.number("REACT")))
+                + SeparatedField(FixedNumber("%12.3f", cotab.number("FSEAS2"))) + SeparatedField(FixedNumber("%12.3f", cotab.number("FSEAS5")));
     }
     if (cotab.number("DEPV") > 0) {
-        lines << "   GASDEPVD " + f("%12.3f", cotab.number("DEPV"));
+        lines << "   GASDEPVD " + FixedNumber("%12.3f", cotab.number("DEPV"));
         return true;
     }
     std::optional<RowValues> depos;
     if (!tables.deposRow(context.currentRunId, depos)) {
         return fail(tables.lastError());
     }
+    // Particles deposit by their own size data: only a gas needs these parameters.
     if (!depos) {
-        return stop("Deposition Parameters have not been defined!");
+        return isParticulate || stop("Deposition Parameters have not been defined!");
     }
     QStringList parameters;
     for (const char* column : {"DA", "DW", "RCL", "HENRY"}) {
-        parameters << f("%18.8f", double(float(depos->number(column)))); // stored in single precision
+        parameters << Format("%18.8f", {double(float(depos->number(column)))}); // stored in single precision
     }
     gasDepositionText = parameters.join(' ');
     QString season = "   GDSEASON ";
@@ -196,10 +210,10 @@ bool RunInputWriter::pollutantLines()
 void RunInputWriter::decayLines()
 {
     if (cotab.number("HALFLIFE") > 0) {
-        lines << "   HALFLIFE " + f("%8.2f", cotab.number("HALFLIFE"));
+        lines << "   HALFLIFE " + FixedNumber("%8.2f", cotab.number("HALFLIFE"));
     }
     if (cotab.number("DCAYCOEFF") > 0) {
-        lines << "   DCAYCOEF " + f("%8.6f", cotab.number("DCAYCOEFF"));
+        lines << "   DCAYCOEF " + FixedNumber("%8.6f", cotab.number("DCAYCOEFF"));
     }
 }
 
@@ -213,7 +227,7 @@ void RunInputWriter::scenarioPollutantLines()
 bool RunInputWriter::no2OptionLines()
 {
     const int olmCount = int(cotab.bit("MODELOOLM")) + int(cotab.bit("MODELOPVMRM"))
-        + int(scenario && cotab.bit("MODELOPVMRM2"));
+        + int(scenario && cotab.bit("MODELOPVMRM2")) + int(cotab.bit("MODELOGRSM")) + int(cotab.bit("MODELOTTRM"));
     const int armCount = int(cotab.bit("MODELOARM")) + int(cotab.bit("MODELOARM2"));
     if (olmCount + armCount >= 2) {
         return stop("Only one NO2 option is allowed for the run");
@@ -224,16 +238,16 @@ bool RunInputWriter::no2OptionLines()
     ozoneLines();
     if (olmCount == 1) {
         if (cotab.number("NO2EQUIL") > 0) {
-            lines << "   NO2EQUIL " + f("%8.6f", cotab.number("NO2EQUIL"));
+            lines << "   NO2EQUIL " + FixedNumber("%8.6f", cotab.number("NO2EQUIL"));
         }
         if (cotab.number("NO2RATIO") > 0) {
-            lines << "   NO2STACK " + f("%8.6f", cotab.number("NO2RATIO"));
+            lines << "   NO2STACK " + FixedNumber("%8.6f", cotab.number("NO2RATIO"));
         }
     } else if (modelVersionText() >= "13350") {
         const bool isArm = cotab.bit("MODELOARM") && cotab.number("ARM_1hr") > 0;
         const double first = cotab.number(isArm ? "ARM_1hr" : "ARM2_min");
         const double second = cotab.number(isArm ? "ARM_ann" : "ARM2_max");
-        lines << "   ARMRATIO " + f("%8.6f", first) + ' ' + f("%8.6f", second);
+        lines << "   ARMRATIO " + FixedNumber("%8.6f", first) + ' ' + FixedNumber("%8.6f", second);
     }
     return true;
 }
@@ -248,6 +262,16 @@ bool RunInputWriter::hasOzoneSectors() const
 // values give no lines.
 void RunInputWriter::ozoneLines()
 {
+    // The run holds one ozone file for every direction, and AERMOD refuses the same file for
+    // two sectors (E501): with a file, the ozone is not split by sector, and the values
+    // stored by sector, which cannot stand without sectors, are left out.
+    if (cotab.isSet("O3FILNAME") && backgroundSectorCount("O3") > 1) {
+        if (cotab.number("O3VALUE") > 0) {
+            lines << "   OZONEVAL " + FixedNumber("%8.6f", cotab.number("O3VALUE")) + "  " + cotab.text("O3UNITS");
+        }
+        lines << ozoneFileLine(QString());
+        return;
+    }
     const bool hasSectors = hasOzoneSectors();
     if (hasSectors) {
         lines << "   O3SECTOR " + cotab.text("O3SECTVALS");
@@ -263,17 +287,23 @@ void RunInputWriter::ozoneLines()
     };
     for (int sector = 1; sector <= sectorCount; ++sector) {
         if (cotab.number("O3VALUE") > 0 && values[std::size_t(sector - 1)].isEmpty()) {
-            lines << "   OZONEVAL " + sectorId(sector) + f("%8.6f", cotab.number("O3VALUE")) + "  "
+            lines << "   OZONEVAL " + sectorId(sector) + FixedNumber("%8.6f", cotab.number("O3VALUE")) + "  "
                     + cotab.text("O3UNITS");
         }
     }
     for (int sector = 1; cotab.isSet("O3FILNAME") && sector <= sectorCount; ++sector) {
-        lines << "   OZONEFIL " + sectorId(sector) + pathField(cotab.text("O3FILNAME")) + ' '
-                + TrimControls(cotab.text("O3UNITS")) + ' ' + TrimControls(cotab.text("O3FORMAT"));
+        lines << ozoneFileLine(sectorId(sector));
     }
     for (const QStringList& sector : values) {
         lines << sector;
     }
+    keptLineTexts("CO", kOzoneKeywords);
+}
+
+QString RunInputWriter::ozoneFileLine(const QString& sectorId) const
+{
+    return "   OZONEFIL " + sectorId + pathField(cotab.text("O3FILNAME")) + ' ' + TrimControls(cotab.text("O3UNITS"))
+        + ' ' + TrimControls(cotab.text("O3FORMAT"));
 }
 
 // AERMOD knows one CO keyword for the low-wind parameters, whichever low-wind option is on.
@@ -284,11 +314,11 @@ void RunInputWriter::lowWindLines()
         return;
     }
     const double minimumSigmaV = cotab.number("SVMIN");
-    QString values = f("%8.3f", minimumSigmaV);
+    QString values = FixedNumber("%8.3f", minimumSigmaV);
     if (minimumSigmaV > 0) {
-        values += ' ' + f("%8.3f", cotab.number("WSMIN"));
+        values += ' ' + FixedNumber("%8.3f", cotab.number("WSMIN"));
         if (fullValues && cotab.number("FRANMAX") > 0) {
-            values += ' ' + f("%8.3f", cotab.number("FRANMAX"));
+            values += ' ' + FixedNumber("%8.3f", cotab.number("FRANMAX"));
         }
     }
     lines << "   LOW_WIND " + values;
@@ -322,7 +352,7 @@ bool RunInputWriter::fileLines()
         if (!isNumber) {
             return fail("'" + cotab.text("DAYINC") + "' is not a valid floating point value");
         }
-        lines << "   SAVEFILE " + pathField(cotab.text("SAVEFILE")) + f("%5.0f", dayIncrement) + ' '
+        lines << "   SAVEFILE " + pathField(cotab.text("SAVEFILE")) + FixedNumber("%5.0f", dayIncrement) + ' '
                 + pathField(cotab.text("SAVEFILE2"));
     }
     debugOptionLine();

@@ -5,11 +5,31 @@
 #include "common/numbertext.h"
 #include "common/projectpath.h"
 
+#include <cmath>
+
 namespace {
 
 const char* const kPeriodColumns[] = {"STRTYR", "STMON", "STDAY", "STHOUR", "ENDYR", "ENDMON", "ENDDAY", "ENDHOUR"};
 
+const char* const kWindCategoryColumns[] = {"WINDCAT1", "WINDCAT2", "WINDCAT3", "WINDCAT4", "WINDCAT5"};
+
+// AERMOD's own upper bounds of the wind speed categories.
+constexpr double kDefaultWindCategories[] = {1.54, 3.09, 5.14, 8.23, 10.8};
+
 } // namespace
+
+// The categories AERMOD takes without a WINDCATS line. The public AERMOD built with bounds
+// checks (as its own build script does) stops at every WINDCATS line, so the line is written
+// only where it changes the categories.
+bool RunInputWriter::hasDefaultWindCategories() const
+{
+    for (std::size_t i = 0; i < std::size(kWindCategoryColumns); ++i) {
+        if (std::fabs(cotab.number(kWindCategoryColumns[i]) - kDefaultWindCategories[i]) > 1e-9) {
+            return false;
+        }
+    }
+    return true;
+}
 
 bool RunInputWriter::meteorologyPathway()
 {
@@ -24,20 +44,21 @@ bool RunInputWriter::meteorologyPathway()
     if (cotab.isSet("PSTAT") && cotab.isSet("PYEAR")) {
         lines << "   SITEDATA " + cotab.text("PSTAT") + ' ' + cotab.text("PYEAR");
     }
-    lines << "   PROFBASE " + Format("%6.1f", {cotab.number("ANEMHGT")});
+    lines << "   PROFBASE " + FixedNumber("%6.1f", cotab.number("ANEMHGT"));
     if (!periodLine()) {
         return false;
     }
     if (cotab.number("ROTANG") != 0) {
-        lines << "   WDROTATE " + Format("%6.0f", {cotab.number("ROTANG")});
+        lines << "   WDROTATE " + FixedNumber("%6.0f", cotab.number("ROTANG"));
     }
-    if (cotab.number("WINDCAT1") > 0) {
+    if (cotab.number("WINDCAT1") > 0 && !hasDefaultWindCategories()) {
         QString bounds;
-        for (const char* column : {"WINDCAT1", "WINDCAT2", "WINDCAT3", "WINDCAT4", "WINDCAT5"}) {
-            bounds += SeparatedField(Format("%7.2f", {cotab.number(column)}));
+        for (const char* column : kWindCategoryColumns) {
+            bounds += SeparatedField(FixedNumber("%7.2f", cotab.number(column)));
         }
         lines << "   WINDCATS " + bounds;
     }
+    keptLineTexts("ME");
     lines << "ME FINISHED" << " ";
     return true;
 }

@@ -6,7 +6,14 @@
 #include "common/projectpath.h"
 #include "projectdb/Stringman.h"
 
+#include <QHash>
+
 namespace {
+
+bool IsShortTermAverage(const QString& averaging)
+{
+    return averaging != "PERIOD" && averaging != "ANNUAL";
+}
 
 // A period's column: "PLTFL" + "NAM" for period 2 is "PLTFL2NAM".
 std::string column(const char* prefix, int period, const char* suffix = "")
@@ -18,6 +25,22 @@ QString runsFile(const QString& storedName)
 {
     return keywordPath("runs/" + fileNamePart(storedName));
 }
+
+// The run's own result file of a kept output line: the slots' names go on with number 4.
+struct KeptFileName
+{
+    const char* keyword;
+    const char* name;
+    const char* extension;
+};
+
+const KeptFileName kKeptFileNames[] = {
+    {"PLOTFILE", "plt", ".plf"}, {"MAXIFILE", "max", ".mxf"}, {"POSTFILE", "pst", ".psf"},
+    {"TOXXFILE", "tox", ".txf"}, {"RANKFILE", "rnk", ".rnf"}, {"SEASONHR", "shr", ".shr"},
+    {"MAXDCONT", "mdc", ".mdc"}, {"EVALFILE", "evl", ".evl"}, {"MAXDAILY", "mxd", ".mxd"},
+    {"MXDYBYYR", "mdy", ".mdy"}};
+
+constexpr int kFirstKeptFileNumber = 4;
 
 } // namespace
 
@@ -32,8 +55,14 @@ void RunInputWriter::outputPathway()
     QString dayTables;
     for (int period = 1; period <= 3; ++period) {
         const QString averaging = cotab.text(column("AVERTIME", period).c_str());
-        if (cotab.bit(column("DAYT", period).c_str()) && averaging != "PERIOD") {
+        if (cotab.bit(column("DAYT", period).c_str()) && IsShortTermAverage(averaging)) {
             dayTables += (period == 1 ? "" : " ") + averaging; // periods 2 and 3 bring their blank
+        }
+    }
+    // AERMOD takes one DAYTABLE line: kept periods join it.
+    for (const KeptLine& kept : keptLines) {
+        if (kept.pathway == "OU" && kept.keyword == "DAYTABLE") {
+            dayTables += (dayTables.isEmpty() ? "" : " ") + kept.params;
         }
     }
     if (!dayTables.isEmpty()) {
@@ -44,6 +73,7 @@ void RunInputWriter::outputPathway()
             periodFileLines(keyword, period);
         }
     }
+    keptOutputLines();
     const QString pollutant = cotab.text("POLLUTID");
     const bool isDailyPollutant = pollutant == "NO2" || pollutant == "SO2";
     if (cotab.isSet("DMXFL1") && isDailyPollutant) {
@@ -62,13 +92,35 @@ void RunInputWriter::outputPathway()
     }
 }
 
+// Output lines kept from an imported input file; each result file is the run's own.
+void RunInputWriter::keptOutputLines()
+{
+    QHash<QString, int> fileCounts;
+    for (const KeptLine& kept : keptLines) {
+        if (kept.pathway != "OU" || kept.keyword == "DAYTABLE") {
+            continue;
+        }
+        QString text = keptLineText(kept);
+        const auto* file = std::find_if(std::begin(kKeptFileNames), std::end(kKeptFileNames),
+                                        [&kept](const KeptFileName& f) { return kept.keyword == f.keyword; });
+        if (file != std::end(kKeptFileNames)) {
+            const int number = kFirstKeptFileNumber + fileCounts[kept.keyword]++;
+            text += ' ' + keywordPath("runs/" + context.currentRunId.trimmed() + file->name + QString::number(number)
+                                      + file->extension);
+        }
+        lines << text;
+    }
+}
+
 void RunInputWriter::periodFileLines(const QString& keyword, int period)
 {
     const QString averaging = cotab.text(column("AVERTIME", period).c_str());
     if (IsEmptyOrNull(averaging)) {
         return;
     }
-    const bool isShortTerm = averaging != "PERIOD";
+    // Tables, ranks, threshold and rank files are of short-term averages only: AERMOD refuses
+    // them for PERIOD and ANNUAL (E203, E208).
+    const bool isShortTerm = IsShortTermAverage(averaging);
     const QString head = "   " + keyword + ' ' + averaging;
     const auto value = [this, period](const char* prefix, const char* suffix) {
         return cotab.text(column(prefix, period, suffix).c_str());
@@ -80,26 +132,32 @@ void RunInputWriter::periodFileLines(const QString& keyword, int period)
         return cotab.isSet(column(prefix, period, "NAM").c_str());
     };
     const auto file = [&value](const char* prefix) { return runsFile(value(prefix, "NAM")); };
+    const QString storedRank = value("PLTFL", "HVL");
+    // AERMOD plots only a rank its RECTABLE lists for the period (E203).
+    const QString plotRank = isShortTerm && IsEmptyOrNull(storedRank) ? QString("1ST") : storedRank;
     if (keyword == "RECTABLE") {
-        const QString ranks = value("RECT", "1") + ' ' + value("RECT", "2") + ' ' + value("RECT", "3");
+        QString ranks = value("RECT", "1") + ' ' + value("RECT", "2") + ' ' + value("RECT", "3");
+        if (isShortTerm && isNamed("PLTFL") && !RanksCover(ranks, RankNumber(plotRank))) {
+            ranks = ranks == "  " ? plotRank + "  " : ranks + ' ' + plotRank;
+        }
         if (isShortTerm && ranks != "  ") {
             lines << head + ' ' + ranks;
         }
     } else if (keyword == "MAXTABLE") {
         if (isShortTerm && !cotab.isNull(column("MAXT", period).c_str())) {
-            lines << head + ' ' + Format("%6.0f", {cotab.number(column("MAXT", period).c_str())});
+            lines << head + ' ' + FixedNumber("%6.0f", cotab.number(column("MAXT", period).c_str()));
         }
     } else if (keyword == "PLOTFILE" && isNamed("PLTFL")) {
-        lines << head + "  ALL  " + (isShortTerm ? value("PLTFL", "HVL") : QString(" ")) + ' ' + file("PLTFL");
-    } else if (keyword == "MAXIFILE" && isNamed("MAXFL")) {
-        lines << head + "  ALL  " + Format("%9.3f", {number("MAXFL", "THR")}) + ' ' + file("MAXFL");
+        lines << head + "  ALL  " + (isShortTerm ? plotRank : QString(" ")) + ' ' + file("PLTFL");
+    } else if (keyword == "MAXIFILE" && isShortTerm && isNamed("MAXFL")) {
+        lines << head + "  ALL  " + FixedNumber("%9.3f", number("MAXFL", "THR")) + ' ' + file("MAXFL");
     } else if (keyword == "POSTFILE" && isNamed("PSTFL")) {
         const QString format = value("PSTFL", "FST");
         lines << head + "  ALL  " + (IsEmptyOrNull(format) ? QString("PLOT") : format) + ' ' + file("PSTFL");
-    } else if (keyword == "TOXXFILE" && isNamed("TOXXFL")) {
-        lines << head + SeparatedField(Format("%12.6f", {number("TOXXFL", "CUT")})) + ' ' + file("TOXXFL");
-    } else if (keyword == "RANKFILE" && isNamed("RANKFL")) {
+    } else if (keyword == "TOXXFILE" && isShortTerm && isNamed("TOXXFL")) {
+        lines << head + SeparatedField(FixedNumber("%12.6f", number("TOXXFL", "CUT"))) + ' ' + file("TOXXFL");
+    } else if (keyword == "RANKFILE" && isShortTerm && isNamed("RANKFL")) {
         // AERMOD's RANKFILE takes no source group: the number of values follows the period.
-        lines << head + ' ' + Format("%12.6f", {number("RANKFL", "CUT")}) + ' ' + file("RANKFL");
+        lines << head + ' ' + FixedNumber("%12.6f", number("RANKFL", "CUT")) + ' ' + file("RANKFL");
     }
 }

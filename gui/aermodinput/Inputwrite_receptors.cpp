@@ -7,10 +7,12 @@
 #include "common/projectpath.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cmath>
 
 namespace {
 
-constexpr int kReceptorFieldChars = 10;
 const QString kGridIndent = "            ";
 
 // The stored path with the extension ".inc" in place of its own, or added.
@@ -21,9 +23,30 @@ QString includeName(const QString& path)
     return path.left(path.size() - name.size()) + (dot >= 0 ? name.left(dot) : name) + ".inc";
 }
 
-QString f(const char* pattern, double value)
+// A line of receptor keywords ("RE GRIDCART ...", "   DISCPOLR ..."), as an include file of
+// the whole receptor pathway begins, rather than bare coordinates.
+bool isReceptorStatement(const QString& line)
 {
-    return Format(QString::fromLatin1(pattern), {value});
+    static const QRegularExpression kStatement(
+        "^(RE)? *(ELEVUNIT|GRIDCART|GRIDPOLR|DISCCART|DISCPOLR|EVALCART) ", QRegularExpression::CaseInsensitiveOption);
+    return kStatement.match(line).hasMatch();
+}
+
+// The receptor line up to the end of its field-th blank-separated field. Fields are 10
+// columns wide while their values fit; a value that fills its column (a southern northing,
+// a coordinate of a million) has a blank before it and runs past it.
+QString leadingFields(const QString& receptor, int fields)
+{
+    qsizetype end = 0;
+    for (int field = 0; field < fields; ++field) {
+        while (end < receptor.size() && receptor[end] == ' ') {
+            ++end;
+        }
+        while (end < receptor.size() && receptor[end] != ' ') {
+            ++end;
+        }
+    }
+    return receptor.left(end);
 }
 
 } // namespace
@@ -68,7 +91,7 @@ bool RunInputWriter::gridAndDiscreteLines()
         if (!readReceptorFile("GDPFILNAM", "Error in Receptor Grid File", receptors)) {
             return false;
         }
-        discreteReceptorLines(receptors, "   DISCPOLR " + cotab.text("GDPSOURCE"));
+        polarReceptorLines(receptors, cotab.text("GDPSOURCE"));
     }
     if (isExistingFile("BOUNDFIL")) {
         if (!readReceptorFile("BOUNDFIL", "Error in Boundary File", receptors)) {
@@ -96,9 +119,39 @@ void RunInputWriter::discreteReceptorLines(const QStringList& receptors, const Q
     const int fields = 2 + (cotab.text("TERRHGTS") == "ELEV" ? 2 : 0) + (cotab.number("FLAGPOLE") > 0 ? 1 : 0);
     lines.reserve(lines.size() + receptors.size() + 1);
     for (const QString& receptor : receptors) {
-        lines << keyword + receptor.left(fields * kReceptorFieldChars);
+        lines << keyword + leadingFields(receptor, fields);
     }
     lines << " ";
+}
+
+// Polar receptors around a source the file defines; around one it leaves out (a scenario
+// or chemical without it), which AERMOD would refuse (E300), the same points as Cartesian
+// receptors from the source's stored place.
+void RunInputWriter::polarReceptorLines(const QStringList& receptors, const QString& origin)
+{
+    const QString id = origin.trimmed().toUpper();
+    if (definedSourceIds.contains(id) || !sourceLocations.contains(id)) {
+        discreteReceptorLines(receptors, "   DISCPOLR " + origin);
+        return;
+    }
+    const QPointF place = sourceLocations.value(id);
+    constexpr double kDegree = 3.14159265358979 / 180.0;
+    QStringList cartesian;
+    for (const QString& receptor : receptors) {
+        QStringList fields = receptor.simplified().split(' ');
+        if (fields.size() < 2) {
+            continue;
+        }
+        const double distance = fields[0].toDouble();
+        const double direction = fields[1].toDouble() * kDegree;
+        fields[0] = FixedNumber("%10.1f", place.x() + distance * std::sin(direction));
+        fields[1] = FixedNumber("%10.1f", place.y() + distance * std::cos(direction));
+        for (QString& field : fields) {
+            field = SeparatedField(field.rightJustified(10));
+        }
+        cartesian << fields.join(QString());
+    }
+    discreteReceptorLines(cartesian, "   DISCCART ");
 }
 
 // A run with an include file gets no grid, discrete or boundary lines. A file of bare
@@ -117,7 +170,7 @@ bool RunInputWriter::includeFileLines()
         return true;
     }
     const QString found = existingFileText(stored);
-    if (included.first().contains("AERMAP")) {
+    if (included.first().contains("AERMAP") || isReceptorStatement(included.first())) {
         lines << "   INCLUDED " + keywordPath(found);
         return true;
     }
@@ -152,9 +205,9 @@ QStringList cartesianGridBlock(const RowValues& cotab)
     }
     QStringList lines{"   GRIDCART " + cotab.text("GCNAME") + " STA"};
     if (cotab.number("GCXNUM") > 0 && cotab.number("GCYNUM") > 0) {
-        lines << kGridIndent + "XYINC " + f("%8.0f", cotab.number("GCXINIT")) + ' ' + f("%4.0f", cotab.number("GCXNUM"))
-                + ' ' + f("%6.0f", cotab.number("GCXDELTA")) + ' ' + f("%8.0f", cotab.number("GCYINIT")) + ' '
-                + f("%4.0f", cotab.number("GCYNUM")) + ' ' + f("%6.0f", cotab.number("GCYDELTA"));
+        lines << kGridIndent + "XYINC " + FixedNumber("%8.0f", cotab.number("GCXINIT")) + ' ' + FixedNumber("%4.0f", cotab.number("GCXNUM"))
+                + ' ' + FixedNumber("%6.0f", cotab.number("GCXDELTA")) + ' ' + FixedNumber("%8.0f", cotab.number("GCYINIT")) + ' '
+                + FixedNumber("%4.0f", cotab.number("GCYNUM")) + ' ' + FixedNumber("%6.0f", cotab.number("GCYDELTA"));
     } else if (cotab.isSet("GCXPNTS") && cotab.isSet("GCYPNTS")) {
         lines << kGridIndent + "XPNTS " + cotab.text("GCXPNTS") << kGridIndent + "YPNTS " + cotab.text("GCYPNTS");
     }
@@ -170,7 +223,7 @@ QStringList polarGridBlock(const RowValues& cotab)
     const PolarGrid grid = polarGridOf(cotab.sqlRecord());
     QStringList lines{"   GRIDPOLR " + cotab.text("GPNAME") + " STA"};
     if (grid.originPoint || grid.originSource.trimmed().isEmpty()) {
-        lines << kGridIndent + "ORIG " + f("%8.0f", cotab.number("GPXINIT")) + ' ' + f("%8.0f", cotab.number("GPYINIT"));
+        lines << kGridIndent + "ORIG " + FixedNumber("%8.0f", cotab.number("GPXINIT")) + ' ' + FixedNumber("%8.0f", cotab.number("GPYINIT"));
     } else {
         lines << kGridIndent + "ORIG " + grid.originSource;
     }
@@ -179,13 +232,13 @@ QStringList polarGridBlock(const RowValues& cotab)
     } else if (grid.isDistanceStepped) {
         QStringList distances;
         for (const double distance : grid.distances) {
-            distances << f("%8.0f", distance);
+            distances << FixedNumber("%8.0f", distance);
         }
         lines << kGridIndent + "DIST " + distances.join(' ');
     }
     if (grid.isDirectionStepped) {
         lines << kGridIndent + "GDIR " + Format("%3d", {int(grid.directions.size())}) + ' '
-                + f("%5.0f", cotab.number("GPASTART")) + ' ' + f("%5.0f", cotab.number("GPADELTA"));
+                + FixedNumber("%5.0f", cotab.number("GPASTART")) + ' ' + FixedNumber("%5.0f", cotab.number("GPADELTA"));
     } else {
         lines << kGridIndent + "DDIR " + cotab.text("GPANGLES");
     }

@@ -81,13 +81,19 @@ bool RunInputWriter::sourceRecords()
         return fail(tables.lastError());
     }
     buildSourceGroups(sources);
-    if (!readBuildingData()) {
+    for (const SourceRecord& source : sources) {
+        sourceLocations.insert(source.SRCID.trimmed().toUpper(), {source.XS, source.YS});
+        if (isSourceDefined(source)) {
+            definedSourceIds.insert(source.SRCID.trimmed().toUpper());
+        }
+    }
+    if (!addGroupMemberships(sources) || !readBuildingData()) {
         return false;
     }
     // The area emission rates stored on the way land in one write, and stay also when the
     // writer stops at a later source: the source editor shows them from then on.
     TransactionGuard areaRates(context.runbase.database());
-    const bool isWritten = sourceBlocks(sources);
+    const bool isWritten = sourceBlocks(sources) && hasEveryDepositionDataNeeded();
     if (!areaRates.commit() && isWritten) {
         return fail(areaRates.error());
     }
@@ -103,39 +109,56 @@ bool RunInputWriter::sourceBlocks(const std::vector<SourceRecord>& sources)
             }
         }
     }
+    buoyantLineGroupLines();
     return true;
 }
 
-void RunInputWriter::buildSourceGroups(const std::vector<SourceRecord>& sources)
+// Group memberships beyond a source's own group, and a group's background, kept in their
+// own rows: each joins the group list, in row order, for the sources the list has.
+bool RunInputWriter::addGroupMemberships(const std::vector<SourceRecord>& sources)
 {
-    const auto isLeftOut = [this](const SourceRecord& source) {
-        return scenario && scenarioEmission(source) == 0;
-    };
-    for (const SourceRecord& source : sources) {
-        const bool isOlderSource = isUpdateMode && source.DateCreated.isValid()
-            && source.DateCreated < context.lastSuccessfulRun;
-        if (isOlderSource || isLeftOut(source) || IsEmptyOrNull(source.SRCGRP)) {
+    std::vector<std::pair<QString, QString>> rows;
+    if (!tables.groupMemberships(context.currentRunId, rows)) {
+        return fail(tables.lastError());
+    }
+    const bool hasBackground = cotab.isSet("BKGFLAG") && ModelVersionOf(cotab.text("MODEL")) >= 13350;
+    for (const auto& [name, member] : rows) {
+        const bool isBackground = member.compare("BACKGROUND", Qt::CaseInsensitive) == 0;
+        const bool isSource = std::any_of(sources.begin(), sources.end(), [&member](const SourceRecord& source) {
+            return source.SRCID.compare(member, Qt::CaseInsensitive) == 0;
+        });
+        if ((isBackground && !hasBackground) || (!isBackground && !isSource)) {
             continue;
         }
-        const QString key = source.SRCGRP.leftJustified(11);
-        const bool isKnown = std::any_of(sourceGroups.begin(), sourceGroups.end(), [&key](const SourceGroup& group) {
-            return group.name.compare(key, Qt::CaseInsensitive) == 0;
+        const QString key = name.leftJustified(11);
+        auto group = std::find_if(sourceGroups.begin(), sourceGroups.end(), [&key](const SourceGroup& known) {
+            return known.name.compare(key, Qt::CaseInsensitive) == 0;
         });
-        if (!isKnown) {
-            sourceGroups.push_back({key, {}});
+        if (group == sourceGroups.end()) {
+            group = sourceGroups.insert(sourceGroups.end(), {key, {}});
         }
+        group->members << (isBackground ? QString("BACKGROUND") : member);
     }
+    return true;
+}
+
+// Only sources the file defines stand in its groups: AERMOD refuses a group member that has
+// no LOCATION (E224), and a group with no member is left out.
+void RunInputWriter::buildSourceGroups(const std::vector<SourceRecord>& sources)
+{
     for (const SourceRecord& source : sources) {
-        if (isLeftOut(source)) {
+        if (IsEmptyOrNull(source.SRCGRP) || !isSourceDefined(source)) {
             continue;
         }
         // AERMOD takes group ids without regard to case: "stacks" and "STACKS" are one group.
         const QString key = source.SRCGRP.leftJustified(11);
-        for (SourceGroup& group : sourceGroups) {
-            if (group.name.left(11).compare(key, Qt::CaseInsensitive) == 0) {
-                group.members << source.SRCID;
-            }
+        auto group = std::find_if(sourceGroups.begin(), sourceGroups.end(), [&key](const SourceGroup& known) {
+            return known.name.left(11).compare(key, Qt::CaseInsensitive) == 0;
+        });
+        if (group == sourceGroups.end()) {
+            group = sourceGroups.insert(sourceGroups.end(), {key, {}});
         }
+        group->members << source.SRCID;
     }
 }
 
@@ -169,20 +192,95 @@ bool RunInputWriter::readBuildingData()
     return true;
 }
 
-void RunInputWriter::buildingLines(const QString& id)
+// The source's block of the BPIPPRM output; false when there is none.
+bool RunInputWriter::buildingLines(const QString& id)
 {
     if (!isBuildingDataValid) {
-        return;
+        return false;
     }
     const QString key = "     SO BUILDHGT " + id.leftJustified(12);
     const auto head = buildingBlockHeads.constFind(key);
     if (key.size() != kBuildingHeadChars || head == buildingBlockHeads.constEnd()) {
-        return;
+        return false;
     }
     const qsizetype end = std::min(buildingFileLines.size(), *head + kBuildingBlockLines);
     for (qsizetype i = *head; i < end; ++i) {
         lines << "  " + buildingFileLines[i].mid(7);
     }
+    return true;
+}
+
+// The building dimensions an imported input file gave the source, six values a line.
+bool RunInputWriter::storedBuildingLines(const SourceRecord& source)
+{
+    std::vector<std::pair<QString, QString>> rows;
+    if (!tables.buildingDimensions(source.RUNSRCID, rows)) {
+        return fail(tables.lastError());
+    }
+    constexpr int kValuesPerLine = 6;
+    for (const auto& [keyword, text] : rows) {
+        const QStringList values = text.split(' ', Qt::SkipEmptyParts);
+        for (qsizetype first = 0; first < values.size(); first += kValuesPerLine) {
+            lines << "   " + keyword.leftJustified(8) + ' ' + source.SRCID.leftJustified(12) + ' '
+                    + values.mid(first, kValuesPerLine).join(' ');
+        }
+    }
+    return true;
+}
+
+// One BLPINPUT line a group of buoyant lines, after the last of them, with BLPGROUP lines
+// naming the members where the lines are in named groups.
+void RunInputWriter::buoyantLineGroupLines()
+{
+    std::vector<SourceGroup> groups;
+    std::vector<const SourceRecord*> averages;
+    for (const SourceRecord& written : writtenSources) {
+        if (written.SRCTP != "BUOYLINE") {
+            continue;
+        }
+        const QString name = IsEmptyOrNull(written.BLPGRP) ? QString() : written.BLPGRP.trimmed();
+        auto group = std::find_if(groups.begin(), groups.end(), [&name](const SourceGroup& g) { return g.name == name; });
+        if (group == groups.end()) {
+            groups.push_back({name, {}});
+            averages.push_back(&written);
+            group = groups.end() - 1;
+        }
+        group->members << written.SRCID;
+    }
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+        const QString line = BlpInputLine(*averages[k]);
+        lines << (groups[k].name.isEmpty() ? line : line.left(12) + groups[k].name + ' ' + line.mid(12));
+    }
+    std::vector<SourceGroup> named;
+    std::copy_if(groups.begin(), groups.end(), std::back_inserter(named), [](const SourceGroup& g) {
+        return !g.name.isEmpty();
+    });
+    SourceGroupLines(lines, named, "BLPGROUP");
+}
+
+// OLMGROUP or PSDGROUP lines of the written sources, after the last of them: a group of
+// every source under the id ALL is written as AERMOD's ALL.
+void RunInputWriter::groupKindLines(const char* kind, const QString& keyword)
+{
+    std::vector<SourceGroup> groups;
+    for (const SourceRecord& source : writtenSources) {
+        const QString name = (QString(kind) == "OLMGRP" ? source.OLMGRP : source.PSDGRP).trimmed();
+        if (IsEmptyOrNull(name)) {
+            continue;
+        }
+        auto group = std::find_if(groups.begin(), groups.end(), [&name](const SourceGroup& g) { return g.name == name; });
+        if (group == groups.end()) {
+            groups.push_back({name, {}});
+            group = groups.end() - 1;
+        }
+        group->members << source.SRCID;
+    }
+    for (SourceGroup& group : groups) {
+        if (group.name.toUpper() == "ALL" && group.members.size() == qsizetype(writtenSources.size())) {
+            group.members.clear();
+        }
+    }
+    SourceGroupLines(lines, groups, keyword);
 }
 
 double RunInputWriter::scenarioEmission(const SourceRecord& source) const
@@ -205,13 +303,29 @@ bool RunInputWriter::isSourceWritten(const QString& type, const SourceRecord& so
     return type != "BUOYLINE" || ModelVersionOf(cotab.text("MODEL")) >= kFirstBuoyantLineVersion;
 }
 
+// A source the file gives a LOCATION: written, with an emission (a scenario's or chemical's
+// own), and with its geometry.
+bool RunInputWriter::isSourceDefined(const SourceRecord& source) const
+{
+    const QString& type = source.SRCTP;
+    return kSourceTypes.contains(type) && isSourceWritten(type, source) && hasEmission(type, source)
+        && hasGeometry(type, source);
+}
+
+bool RunInputWriter::hasEmission(const QString& type, const SourceRecord& source) const
+{
+    if (scenario) {
+        return scenarioEmission(source) != 0;
+    }
+    return source.MEMISS > 0 || (isPerAreaType(type) && source.AEMISS > 0);
+}
+
 bool RunInputWriter::sourceBlock(const QString& type, const SourceRecord& source)
 {
     if (!isSourceWritten(type, source)) {
         return true;
     }
-    const bool hasEmission = source.MEMISS > 0 || (isPerAreaType(type) && source.AEMISS > 0);
-    if (hasEmission) {
+    if (hasEmission(type, source)) {
         const QString& id = source.SRCID;
         if (!hasRequiredParameters(type, source)) {
             return stop("Source parameters missing for: " + id);
@@ -219,13 +333,21 @@ bool RunInputWriter::sourceBlock(const QString& type, const SourceRecord& source
         if (hasGeometry(type, source)) {
             lines << SourceLocationLine(id, type, source);
         }
-        if (!parameterLines(type, source) || !emissionFactorLines(source) || !depositionLines(source)) {
+        if (!parameterLines(type, source) || !emissionFactorLines(source)) {
             return false;
         }
-        if (isPointType(type)) {
-            buildingLines(id);
+        const qsizetype depositionStart = lines.size();
+        if (!depositionLines(source)) {
+            return false;
+        }
+        if (hasGeometry(type, source) && depositionStart == lines.size()) {
+            sourcesWithoutDeposition << id;
+        }
+        if (isPointType(type) && !buildingLines(id) && !storedBuildingLines(source)) {
+            return false;
         }
         groupLines(type, source);
+        writtenSources.push_back(source);
     }
     lines << " ";
     return true;
@@ -254,14 +376,16 @@ bool RunInputWriter::parameterLines(const QString& type, const SourceRecord& sou
         if (found == AreaRate::ZeroArea && type == "AREAPOLY") {
             return stop("Source parameters missing for: " + source.SRCID);
         }
+        // Without an area there is no SRCPARAM line, which AERMOD refuses (E130): the zero
+        // area has been named and the file is not written.
+        if (found == AreaRate::ZeroArea) {
+            return false;
+        }
         if (IsRatePerArea(type)) {
             rate = areaRate;
         }
-        // Without an area the SRCPARAM line stands as an empty line, as the file always had
-        // it; the rest of the block follows.
         const int rotationDecimals = scenario ? scenario->areaRotationDecimals : 0;
-        lines << (found == AreaRate::ZeroArea ? QString()
-                                              : SourceParamLine(source.SRCID, type, rate, source, rotationDecimals));
+        lines << SourceParamLine(source.SRCID, type, rate, source, rotationDecimals);
     } else {
         lines << SourceParamLine(source.SRCID, isPointType(type) ? QString("POINT") : type, rate, source);
     }
@@ -274,8 +398,6 @@ bool RunInputWriter::parameterLines(const QString& type, const SourceRecord& sou
             vertices->resize(std::size_t(std::clamp(int(source.NVERTS), 0, 20)));
             AreaVertLines(lines, source.SRCID, *vertices);
         }
-    } else if (type == "BUOYLINE") {
-        lines << BlpInputLine(source);
     }
     return true;
 }
@@ -329,6 +451,28 @@ bool RunInputWriter::emissionFactorLines(const SourceRecord& source)
     return true;
 }
 
+// AERMOD models deposition, or depletion, for every source once the run asks for it or once
+// one source carries particle or gas deposition data (depletion is then on unless turned
+// off): each source then needs its particle classes, METHOD_2 or GASDEPOS line (E242),
+// unless the run gives a deposition velocity of its own.
+bool RunInputWriter::hasEveryDepositionDataNeeded()
+{
+    const auto lineWith = [this](const char* keyword) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [keyword](const QString& line) { return line.startsWith(QLatin1String(keyword)); });
+    };
+    const bool hasParticles = lineWith("   PARTDIAM ") || lineWith("   METHOD_2 ");
+    const bool hasGas = lineWith("   GASDEPOS ");
+    const bool isDryDepleted = cotab.bit("MODELODRYDPLT") || (!cotab.bit("MODELONODRYDPLT") && (hasParticles || hasGas));
+    const bool isWetDepleted = cotab.bit("MODELOWETDPLT") || (!cotab.bit("MODELONOWETDPLT") && (hasParticles || hasGas));
+    const bool isNeeded = cotab.bit("MODELODEPOS") || cotab.bit("MODELODDEP") || cotab.bit("MODELOWDEP")
+        || isDryDepleted || isWetDepleted;
+    if (!isNeeded || cotab.number("DEPV") > 0 || sourcesWithoutDeposition.isEmpty()) {
+        return true;
+    }
+    return stop("Particle or gas deposition data are missing for source: " + sourcesWithoutDeposition.first());
+}
+
 bool RunInputWriter::depositionLines(const SourceRecord& source)
 {
     if (!isParticulate) {
@@ -357,13 +501,7 @@ void RunInputWriter::groupLines(const QString& type, const SourceRecord& source)
     }
     const double ratioTested = type == "POINT" ? source.NO2RATIO : cotab.number("NO2RATIO");
     if (cotab.text("POLLUTID") == "NO2" && ratioTested > 0) {
-        lines << "   NO2RATIO " + id + ' ' + Format("%6.3f", {source.NO2RATIO});
-    }
-    if (!IsEmptyOrNull(source.OLMGRP)) {
-        lines << "   OLMGROUP " + source.OLMGRP + ' ' + id;
-    }
-    if (cotab.bit("MODELOPSDCREDIT") && !IsEmptyOrNull(source.PSDGRP)) {
-        lines << "   PSDGROUP " + source.PSDGRP + ' ' + id;
+        lines << "   NO2RATIO " + id + ' ' + FixedNumber("%6.3f", source.NO2RATIO);
     }
 }
 
@@ -373,11 +511,11 @@ bool RunInputWriter::sourceTail()
     if (emissionFactor > 0) {
         const QString labels = TrimControls(cotab.text("EMILBL")) + ' ';
         if (cotab.bit("MODELODEPOS") || cotab.bit("MODELODDEP") || cotab.bit("MODELOWDEP")) {
-            lines << "   CONCUNIT " + Format("%14.6f", {emissionFactor}) + ' ' + labels + TrimControls(cotab.text("CONLBL"));
-            lines << "   DEPOUNIT " + Format("%14.6f", {cotab.number("EMIFACD")}) + ' ' + labels
+            lines << "   CONCUNIT " + FixedNumber("%14.6f", emissionFactor) + ' ' + labels + TrimControls(cotab.text("CONLBL"));
+            lines << "   DEPOUNIT " + FixedNumber("%14.6f", cotab.number("EMIFACD")) + ' ' + labels
                     + TrimControls(cotab.text("DEPLBL"));
         } else {
-            lines << "   EMISUNIT " + Format("%14.6f", {emissionFactor}) + ' ' + labels + TrimControls(cotab.text("CONLBL"));
+            lines << "   EMISUNIT " + FixedNumber("%14.6f", emissionFactor) + ' ' + labels + TrimControls(cotab.text("CONLBL"));
         }
         lines << " ";
     }
@@ -385,7 +523,12 @@ bool RunInputWriter::sourceTail()
         if (!isExistingFile("HOUREMISFL")) {
             return stop("Specified hourly file was not found!");
         }
-        lines << "   HOUREMIS " + keywordPath("runs/" + fileNamePart(existingPath(cotab.text("HOUREMISFL")))) + " ALL" << " ";
+        // The file where it is, relative to the project or by its full path: the source page
+        // takes one from anywhere.
+        const QString hourlySources = cotab.isSet("HOUREMISSRC") ? TrimControls(cotab.text("HOUREMISSRC")) : "ALL";
+        lines << "   HOUREMIS " + keywordPath(existingFileText(TrimControls(cotab.text("HOUREMISFL")))) + ' '
+                + hourlySources
+              << " ";
     }
     context.modcnt.modelVersion = ModelVersionOf(cotab.text("MODEL"));
     // AERMOD takes the background block only before the first SRCGROUP line.
@@ -394,15 +537,31 @@ bool RunInputWriter::sourceTail()
         if (cotab.number("BGSECTORS") > 1) {
             lines << "   BGSECTOR " + cotab.text("BGSECTVALS");
         }
-        for (const QStringList& sector : backgroundSectorLines(cotab.text("BKGFLAG"), "BACKGRND")) {
-            lines << sector;
+        // Background lines an imported input file gave stand for the plant's values.
+        if (hasKeptLines("SO", "BACKGRND")) {
+            keptLineTexts("SO", {"BACKGRND"});
+        } else {
+            for (const QStringList& sector : backgroundSectorLines(cotab.text("BKGFLAG"), "BACKGRND")) {
+                lines << sector;
+            }
         }
         if (cotab.isSet("BKGUNITS")) {
             lines << "   BACKUNIT " + TrimControls(cotab.text("BKGUNITS"));
         }
     }
-    SourceGroupLines(lines, sourceGroups);
-    lines << (hasBackground ? "   SRCGROUP ALL BACKGROUND" : "   SRCGROUP ALL") << "SO FINISHED" << " ";
+    // AERMOD takes these groups only after every other line of the sources.
+    groupKindLines("OLMGRP", "OLMGROUP");
+    if (cotab.bit("MODELOPSDCREDIT")) {
+        groupKindLines("PSDGRP", "PSDGROUP");
+    } else {
+        // A PSDCREDIT run has no source groups: AERMOD refuses them there.
+        SourceGroupLines(lines, sourceGroups);
+        const QString groupAll = TrimControls(cotab.text("SRCGRPALL")).toUpper();
+        if (groupAll != "NONE") {
+            lines << (hasBackground && groupAll != "SOURCES" ? "   SRCGROUP ALL BACKGROUND" : "   SRCGROUP ALL");
+        }
+    }
+    lines << "SO FINISHED" << " ";
     sourceGroups.clear();
     return true;
 }

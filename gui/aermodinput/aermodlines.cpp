@@ -19,11 +19,6 @@ constexpr int kFactorsPerLine = 12;
 constexpr int kCellsPerGridRow = 24;
 constexpr int kValuesPerDay = 24;
 
-QString f(const char* pattern, double value)
-{
-    return Format(QString::fromLatin1(pattern), {value});
-}
-
 double lineLength(const SourceRecord& s)
 {
     return std::sqrt((s.YLEN - s.YS) * (s.YLEN - s.YS) + (s.XLEN - s.XS) * (s.XLEN - s.XS));
@@ -45,32 +40,32 @@ double polygonArea(const std::vector<Vertex>& vertices, int count)
 
 QString typeParameters(const QString& type, const SourceRecord& s, int areaRotationDecimals)
 {
-    const QString height = f("%6.1f", s.HT);
+    const QString height = FixedNumber("%6.1f", s.HT);
     if (type == "POINT") {
-        return height + ' ' + f("%6.0f", s.STTEMP + kKelvinOffset) + ' ' + f("%6.1f", s.STVEL) + ' '
-            + f("%6.1f", s.STDIA);
+        return height + ' ' + FixedNumber("%6.0f", s.STTEMP + kKelvinOffset) + ' ' + FixedNumber("%6.1f", s.STVEL) + ' '
+            + FixedNumber("%6.1f", s.STDIA);
     }
     if (type == "VOLUME") {
-        return height + ' ' + f("%6.1f", s.SYINIT) + ' ' + f("%6.1f", s.SZINIT);
+        return height + ' ' + FixedNumber("%6.1f", s.SYINIT) + ' ' + FixedNumber("%6.1f", s.SZINIT);
     }
     if (type == "AREA") {
-        return height + ' ' + f("%9.2f", s.XLEN) + ' ' + f("%9.2f", s.YLEN) + ' '
-            + Format("%6." + QString::number(areaRotationDecimals) + "f", {s.ROTATION}) + ' ' + f("%6.1f", s.SZINIT);
+        return height + ' ' + FixedNumber("%9.2f", s.XLEN) + ' ' + FixedNumber("%9.2f", s.YLEN) + ' '
+            + Format("%6." + QString::number(areaRotationDecimals) + "f", {s.ROTATION}) + ' ' + FixedNumber("%6.1f", s.SZINIT);
     }
     if (type == "OPENPIT") {
-        return height + ' ' + f("%9.2f", s.XLEN) + ' ' + f("%9.2f", s.YLEN) + ' ' + f("%14.0f", s.PITVOL)
-            + ' ' + f("%6.0f", s.ROTATION);
+        return height + ' ' + FixedNumber("%9.2f", s.XLEN) + ' ' + FixedNumber("%9.2f", s.YLEN) + ' ' + FixedNumber("%14.0f", s.PITVOL)
+            + ' ' + FixedNumber("%6.0f", s.ROTATION);
     }
     if (type == "AREACIRC") {
         // AERMOD reads the vertex count before the initial sigma-z.
-        return height + ' ' + f("%6.1f", s.RADIUS) + ' ' + Format("%6d", {kAreaCircVertices}) + ' '
-            + f("%6.1f", s.SZINIT);
+        return height + ' ' + FixedNumber("%6.1f", s.RADIUS) + ' ' + Format("%6d", {kAreaCircVertices}) + ' '
+            + FixedNumber("%6.1f", s.SZINIT);
     }
     if (type == "AREAPOLY") {
-        return height + ' ' + f("%6.0f", s.NVERTS) + ' ' + f("%6.1f", s.SZINIT);
+        return height + ' ' + FixedNumber("%6.0f", s.NVERTS) + ' ' + FixedNumber("%6.1f", s.SZINIT);
     }
     if (type == "LINE") {
-        return height + ' ' + f("%6.1f", s.STVEL) + ' ' + f("%6.1f", s.SZINIT);
+        return height + ' ' + FixedNumber("%6.1f", s.STVEL) + ' ' + FixedNumber("%6.1f", s.SZINIT);
     }
     return height; // BUOYLINE
 }
@@ -89,7 +84,7 @@ bool isParamType(const QString& type)
 
 QString factorField(double factor)
 {
-    return SeparatedField(f("%5.2f", factor));
+    return SeparatedField(FixedNumber("%5.2f", factor));
 }
 
 QString singleFactorLine(const QString& head, const EmissionFactorRow& row, int first, int count)
@@ -180,9 +175,9 @@ void particleSet(QStringList& lines, const QString& id, const std::vector<Partic
     QString densities = "   PARTDENS " + idField;
     for (std::size_t i = first; i < end; ++i) {
         const ParticleRow& row = rows[i];
-        diameters += SeparatedField(f("%7.2f", row.PDIAM));
-        fractions += SeparatedField(f("%7.4f", row.PMASSF));
-        densities += SeparatedField(f("%7.2f", row.PDENS));
+        diameters += SeparatedField(FixedNumber("%7.2f", row.PDIAM));
+        fractions += SeparatedField(FixedNumber("%7.4f", row.PMASSF));
+        densities += SeparatedField(FixedNumber("%7.2f", row.PDENS));
     }
     lines << diameters << fractions << densities;
 }
@@ -198,7 +193,7 @@ QString backgroundValues(const BackgroundPeriod& period, int day, int first, int
         return text;
     }
     for (int i = first; i < first + count; ++i) {
-        text += SeparatedField(f("%8.3f", period.values[std::size_t(day * kValuesPerDay + i)]));
+        text += SeparatedField(FixedNumber("%8.3f", period.values[std::size_t(day * kValuesPerDay + i)]));
     }
     return text;
 }
@@ -278,6 +273,59 @@ QString asciiLine(const QString& line)
 
 } // namespace
 
+int RankNumber(const QString& text)
+{
+    static const QStringList kWords = {"FIRST", "SECOND", "THIRD", "FOURTH", "FIFTH",
+                                       "SIXTH", "SEVENTH", "EIGHTH", "NINTH", "TENTH"};
+    static const QStringList kShort = {"1ST", "2ND", "3RD", "4TH", "5TH", "6TH", "7TH", "8TH", "9TH", "10TH"};
+    const QString rank = text.trimmed().toUpper();
+    const qsizetype word = std::max(kWords.indexOf(rank), kShort.indexOf(rank));
+    if (word >= 0) {
+        return int(word) + 1;
+    }
+    bool isNumber = false;
+    const int number = rank.toInt(&isNumber);
+    return isNumber ? number : 0;
+}
+
+bool RanksCover(const QString& ranks, int rank)
+{
+    for (const QString& field : ranks.split(' ', Qt::SkipEmptyParts)) {
+        const QStringList ends = field.split('-');
+        const int low = RankNumber(ends.first());
+        const int high = ends.size() > 1 ? RankNumber(ends.last()) : low;
+        if (low >= 1 && low <= rank && rank <= high) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString FixedNumber(const char* pattern, double value)
+{
+    static const QRegularExpression kFixed("^%([0-9]+)\\.([0-9]+)f$");
+    const QRegularExpressionMatch match = kFixed.match(QString::fromLatin1(pattern));
+    const QString given = Format(QString::fromLatin1(pattern), {value});
+    // A value the format keeps to a thousandth of itself fits it: 299.8 K written 300.
+    constexpr double kFits = 1e-3;
+    const auto isWithin = [value](const QString& text, double tolerance) {
+        return std::fabs(text.toDouble() - value) <= tolerance * std::fabs(value);
+    };
+    if (!match.hasMatch() || !std::isfinite(value) || isWithin(given, kFits)) {
+        return given;
+    }
+    constexpr int kMostDecimals = 10;
+    constexpr double kExact = 1e-9; // relative: the stored value as typed
+    const int width = match.captured(1).toInt();
+    for (int decimals = match.captured(2).toInt() + 1; decimals <= kMostDecimals; ++decimals) {
+        const QString text = FormatFloat(value, 'f', width, decimals);
+        if (isWithin(text, kExact)) {
+            return text;
+        }
+    }
+    return ExponentWithPoint(FormatFloat(value, 'g', width, kMostDecimals));
+}
+
 QString ExponentWithPoint(const QString& number)
 {
     static const QRegularExpression kPointless("^( *[+-]?[0-9]+)([Ee][+-]?[0-9]+)$");
@@ -298,12 +346,13 @@ QString SourceLocationLine(const QString& id, const QString& type, const SourceR
     } else if (type == "POINTCP") {
         shownType = "POINTCAP";
     }
-    QString line = "   LOCATION " + Format("%-13s%-10s", {id, shownType}) + ' ' + f("%9.2f", source.XS) + ' '
-        + f("%9.2f", source.YS);
-    if (shownType == "LINE" || shownType == "BUOYLINE") {
-        line += ' ' + f("%9.2f", source.XLEN) + ' ' + f("%9.2f", source.YLEN);
+    QString line = "   LOCATION " + Format("%-13s%-10s", {id, shownType}) + ' ' + FixedNumber("%9.2f", source.XS) + ' '
+        + FixedNumber("%9.2f", source.YS);
+    const bool isLine = shownType == "LINE" || shownType == "BUOYLINE";
+    if (isLine) {
+        line += ' ' + FixedNumber("%9.2f", source.XLEN) + ' ' + FixedNumber("%9.2f", source.YLEN);
     }
-    return line + ' ' + f("%9.2f", source.ZS);
+    return line + ' ' + (source.FLATSRC && !isLine ? QString("     FLAT") : FixedNumber("%9.2f", source.ZS));
 }
 
 bool IsRatePerArea(const QString& type)
@@ -348,7 +397,7 @@ void AreaVertLines(QStringList& lines, const QString& id, const std::vector<Vert
     for (int first = 0; first < count; first += kVerticesPerLine) {
         QString line = head;
         for (int i = first; i < std::min(count, first + kVerticesPerLine); ++i) {
-            line += f("%8.2f", vertices[std::size_t(i)].x) + ' ' + f("%8.2f", vertices[std::size_t(i)].y) + ' ';
+            line += FixedNumber("%8.2f", vertices[std::size_t(i)].x) + ' ' + FixedNumber("%8.2f", vertices[std::size_t(i)].y) + ' ';
         }
         lines << line;
     }
@@ -358,7 +407,7 @@ QString BlpInputLine(const SourceRecord& s)
 {
     QStringList values;
     for (const double value : {s.BLAVGBLEN, s.BLAVGBHGT, s.BLAVGBWID, s.BLAVGLWID, s.BLAVGBSEP, s.BLAVGFPRM}) {
-        values << f("%9.2f", value);
+        values << FixedNumber("%9.2f", value);
     }
     return "   BLPINPUT " + values.join(' ');
 }
@@ -393,10 +442,10 @@ void ParticleLines(QStringList& lines, const QString& id, const std::vector<Part
 
 QString Method2Line(const QString& id, double fineFraction, double fineDiameter)
 {
-    return "   METHOD_2 " + id + ' ' + f("%8.4f", fineFraction) + ' ' + f("%6.2f", fineDiameter);
+    return "   METHOD_2 " + id + ' ' + FixedNumber("%8.4f", fineFraction) + ' ' + FixedNumber("%6.2f", fineDiameter);
 }
 
-void SourceGroupLines(QStringList& lines, const std::vector<SourceGroup>& groups)
+void SourceGroupLines(QStringList& lines, const std::vector<SourceGroup>& groups, const QString& keyword)
 {
     constexpr int kPieceChars = 70; // five members of 12 columns and their separators
     for (const SourceGroup& group : groups) {
@@ -407,9 +456,9 @@ void SourceGroupLines(QStringList& lines, const std::vector<SourceGroup>& groups
         }
         // AERMOD refuses commas in the member list, so members are separated by blanks.
         const QString members = padded.join("  ");
-        lines << "   SRCGROUP " + field + members.left(kPieceChars);
+        lines << "   " + keyword + ' ' + field + members.left(kPieceChars);
         for (qsizetype at = kPieceChars; at < members.size(); at += kPieceChars) {
-            lines << "   SRCGROUP " + field + ' ' + members.mid(at, kPieceChars);
+            lines << "   " + keyword + ' ' + field + ' ' + members.mid(at, kPieceChars);
         }
     }
 }

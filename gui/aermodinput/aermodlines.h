@@ -24,8 +24,10 @@ struct SourceRecord
     QString QFLAG;
     QString OLMGRP;
     QString PSDGRP;
+    QString BLPGRP;
     QDateTime DateCreated; // invalid when empty
     bool URBAN = false;
+    bool FLATSRC = false;
     double XS = 0, YS = 0, ZS = 0, HT = 0;
     double MEMISS = 0, AEMISS = 0;
     double STDIA = 0, STTEMP = 0, STVEL = 0, SYINIT = 0, SZINIT = 0;
@@ -73,15 +75,41 @@ struct SourceGroup
     QStringList members;
 };
 
+// A keyword line an imported input file gave that the run's columns have no place for,
+// written again as it stood: keyword, the parameters before its file, the file (a stored
+// path), the parameters after it.
+struct KeptLine
+{
+    QString pathway;
+    QString keyword;
+    QString params;
+    QString file;
+    QString tail;
+};
+
 // A fixed-width number that fills its field gets a blank before it, so that two values
 // written without a separator never fuse (AERMOD reads blank-separated fields).
 QString SeparatedField(const QString& field);
+
+// A number in a printf fixed format ("%9.2f") where the value fits it (the text keeps it
+// to a thousandth: 299.8 K as "300"); a value the format would change more (0.001 m/s in
+// "%6.1f", a 2.05 m diameter) gets the decimals it needs, up to ten, and past them its ten
+// significant digits: AERMOD must model the source that was meant.
+QString FixedNumber(const char* pattern, double value);
+
+// A rank as AERMOD's RECTABLE and PLOTFILE read it ("FIRST", "1ST", "1"); 0 for any other text.
+int RankNumber(const QString& text);
+
+// Whether RECTABLE ranks ("FIRST SECOND", "1-10", "1ST-3RD") cover the rank: AERMOD plots
+// only a rank its RECTABLE lists for the period (E203).
+bool RanksCover(const QString& ranks, int rank);
 
 // A number in exponent form as AERMOD reads it, with a decimal point in its mantissa
 // ("6E-010" becomes "6.0E-010", which AERMOD 21112 and later accept and "6E-010" they
 // refuse); any other text stays as it is.
 QString ExponentWithPoint(const QString& number);
 
+// A source that ignores terrain (FLATSRC) gives FLAT for its elevation.
 QString SourceLocationLine(const QString& id, const QString& type, const SourceRecord& source);
 
 // The area of a per-area source type (AREA, OPENPIT, AREACIRC, AREAPOLY, LINE, BUOYLINE);
@@ -115,8 +143,10 @@ void ParticleLines(QStringList& lines, const QString& id, const std::vector<Part
 
 QString Method2Line(const QString& id, double fineFraction, double fineDiameter);
 
-// SRCGROUP lines: the group name in 11 columns, five members of 12 columns a line.
-void SourceGroupLines(QStringList& lines, const std::vector<SourceGroup>& groups);
+// SRCGROUP lines (or OLMGROUP, PSDGROUP lines): the group name in 11 columns, five members
+// of 12 columns a line.
+void SourceGroupLines(QStringList& lines, const std::vector<SourceGroup>& groups,
+                      const QString& keyword = "SRCGROUP");
 
 // "   BACKGRND" / "   O3VALUES", with "SECT" and the sector number when sectors are in force.
 QString BackgroundLinePrefix(const QString& chemical, bool hasSectorIds, int sector);

@@ -46,8 +46,10 @@ SourceRecord sourceRecordOf(const RowValues& row)
     s.QFLAG = row.text("QFLAG");
     s.OLMGRP = row.text("OLMGRP");
     s.PSDGRP = row.text("PSDGRP");
+    s.BLPGRP = row.text("BLPGRP");
     s.DateCreated = row.dateTime("DateCreated");
     s.URBAN = row.bit("URBAN");
+    s.FLATSRC = row.bit("FLATSRC");
     for (int i = 0; i < int(std::size(kSourceNumbers)); ++i) {
         *sourceNumber(s, i) = row.number(kSourceNumbers[i]);
         if (row.isNull(kSourceNumbers[i])) {
@@ -201,6 +203,54 @@ bool RunInputTables::setAreaEmission(qint64 runSourceId, double aemiss)
     query.addBindValue(aemiss);
     query.addBindValue(runSourceId);
     return query.exec() || failed(query.lastError().text());
+}
+
+bool RunInputTables::buildingDimensions(qint64 runSourceId, std::vector<std::pair<QString, QString>>& rows)
+{
+    QSqlQuery query(db);
+    if (!run(query, "SELECT KEYWORD, BVALUES FROM srcbuild WHERE RUNSRCID = ? ORDER BY SRCBUILDID", runSourceId)) {
+        return false;
+    }
+    while (query.next()) {
+        rows.emplace_back(query.value(0).toString(), query.value(1).toString());
+    }
+    return true;
+}
+
+bool RunInputTables::groupMemberships(const QString& runId, std::vector<std::pair<QString, QString>>& rows)
+{
+    QSqlQuery query(db);
+    if (!run(query, "SELECT GRPID, MEMBER FROM srcgroup WHERE RUNID = ? ORDER BY SRCGROUPID", runId)) {
+        return false;
+    }
+    while (query.next()) {
+        rows.emplace_back(query.value(0).toString(), query.value(1).toString());
+    }
+    return true;
+}
+
+bool RunInputTables::keptLines(const QString& runId, std::vector<KeptLine>& rows)
+{
+    QSqlQuery query(db);
+    if (!run(query, "SELECT PATHWAY, KEYWORD, PARAMS, FILENAME, TAIL FROM keyline WHERE RUNID = ? ORDER BY KEYLINEID",
+             runId)) {
+        return false;
+    }
+    while (query.next()) {
+        rows.push_back({query.value(0).toString().trimmed(), query.value(1).toString(), query.value(2).toString(),
+                        query.value(3).toString(), query.value(4).toString()});
+    }
+    return true;
+}
+
+bool RunInputTables::hasFlatSources(const QString& runId, bool& hasFlat)
+{
+    QSqlQuery query(db);
+    if (!run(query, "SELECT COUNT(*) FROM source WHERE RUNID = ? AND FLATSRC = 1", runId) || !query.next()) {
+        return query.lastError().isValid() ? false : failed("No count of flat sources");
+    }
+    hasFlat = query.value(0).toInt() > 0;
+    return true;
 }
 
 bool RunInputTables::backgroundSector(const QString& plant, const QString& chemical, int sector,

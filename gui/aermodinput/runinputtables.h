@@ -60,6 +60,14 @@ public:
     bool backgroundSector(const QString& plant, const QString& chemical, int sector,
                           BackgroundSector& values);
 
+    // What an imported input file said beyond the columns: a source's building dimension
+    // lines (keyword, 36 values as text), the run's further group memberships (group, member)
+    // and its kept keyword lines, all in stored order.
+    bool buildingDimensions(qint64 runSourceId, std::vector<std::pair<QString, QString>>& rows);
+    bool groupMemberships(const QString& runId, std::vector<std::pair<QString, QString>>& rows);
+    bool keptLines(const QString& runId, std::vector<KeptLine>& rows);
+    bool hasFlatSources(const QString& runId, bool& hasFlat);
+
     QString lastError() const { return error; }
 
 private:

@@ -9,6 +9,8 @@
 #include "common/textfilereader.h"
 
 #include <QHash>
+#include <QPointF>
+#include <QSet>
 #include <QStringList>
 
 #include <vector>
@@ -27,6 +29,7 @@ public:
 private:
     // Frame.
     void classifyPollutant();
+    void addAlphaOptionWhereNeeded();
     bool pathwayLines();
     bool saveRunFile();
     void dealWithOlderOutput();
@@ -37,6 +40,12 @@ private:
     QString existingFileText(const QString& storedPath) const;
     bool isExistingFile(const char* column) const;
     QString modelVersionText() const;
+
+    // Lines an imported input file gave that the run's columns have no place for.
+    bool readKeptLines();
+    void keptLineTexts(const QString& pathway, const QStringList& keywords = {}, bool areOthers = false);
+    bool hasKeptLines(const QString& pathway, const QString& keyword) const;
+    QString keptLineText(const KeptLine& kept) const;
 
     // Control pathway.
     bool controlPathway();
@@ -50,6 +59,7 @@ private:
     bool no2OptionLines();
     bool hasOzoneSectors() const;
     void ozoneLines();
+    QString ozoneFileLine(const QString& sectorId) const;
     void lowWindLines();
     void downwashLines();
     bool fileLines();
@@ -60,15 +70,22 @@ private:
     bool sourceBlocks(const std::vector<SourceRecord>& sources);
     void buildSourceGroups(const std::vector<SourceRecord>& sources);
     bool readBuildingData();
-    void buildingLines(const QString& id);
+    bool buildingLines(const QString& id);
+    bool storedBuildingLines(const SourceRecord& source);
+    void buoyantLineGroupLines();
+    void groupKindLines(const char* kind, const QString& keyword);
+    bool addGroupMemberships(const std::vector<SourceRecord>& sources);
     bool sourceBlock(const QString& type, const SourceRecord& source);
     bool isSourceWritten(const QString& type, const SourceRecord& source) const;
+    bool isSourceDefined(const SourceRecord& source) const;
+    bool hasEmission(const QString& type, const SourceRecord& source) const;
     bool hasRequiredParameters(const QString& type, const SourceRecord& source) const;
     bool parameterLines(const QString& type, const SourceRecord& source);
     enum class AreaRate { Found, ZeroArea, Failed };
     AreaRate areaEmissionRate(const QString& type, const SourceRecord& source, double& rate);
     bool emissionFactorLines(const SourceRecord& source);
     bool depositionLines(const SourceRecord& source);
+    bool hasEveryDepositionDataNeeded();
     void groupLines(const QString& type, const SourceRecord& source);
     bool sourceTail();
     int backgroundSectorCount(const QString& kind) const;
@@ -79,13 +96,16 @@ private:
     bool gridAndDiscreteLines();
     bool readReceptorFile(const char* column, const QString& emptyMessage, QStringList& receptors);
     void discreteReceptorLines(const QStringList& receptors, const QString& keyword);
+    void polarReceptorLines(const QStringList& receptors, const QString& origin);
     bool includeFileLines();
     void cartesianGridLines();
     void polarGridLines();
     bool meteorologyPathway();
     bool periodLine();
+    bool hasDefaultWindCategories() const;
     void outputPathway();
     void periodFileLines(const QString& keyword, int period);
+    void keptOutputLines();
 
     RunInputContext& context;
     const ScenarioEmission* scenario;
@@ -94,10 +114,17 @@ private:
     QStringList lines;
     bool isParticulate = false;
     bool isUpdateMode = false;
+    bool isAlphaAdded = false; // the lines need ALPHA, which the run's options leave out
     QString gasDepositionText;
     std::vector<SourceGroup> sourceGroups;
     QStringList buildingFileLines;
     QHash<QString, qsizetype> buildingBlockHeads; // first 29 characters -> first line index
     bool isBuildingDataValid = false;
+    QStringList sourcesWithoutDeposition; // written sources with no particle or gas deposition line
+    QHash<QString, QPointF> sourceLocations; // every source of the run by its upper-case id
+    QSet<QString> definedSourceIds;          // upper-case ids of the sources the file defines
     QString failure;
+    std::vector<KeptLine> keptLines;
+    std::vector<SourceRecord> writtenSources; // in the order their blocks were written
+    bool hasFlatSources = false;
 };

@@ -167,6 +167,8 @@ private:
     bool isNewRunFile(const QString& runFile);
     bool showNewRun(const QString& runId);
     bool readRunInput(const NewRunChoice& choice);
+    void discardNewRun();
+    void showRunsAfterDeletion();
     void copyIntoNewRun(const QString& startRunId);
     bool showRunTableAt(const QString& runId);
     int runTableRow(const QString& runId) const;

@@ -152,8 +152,13 @@ bool Tmain::readRunInput(const NewRunChoice& choice)
     if (frmbuild) {
         frmbuild->ClearBuildingTables();
     }
+    bool isCancelled = false;
     if (!ImportRunInput(*Runbase, projectDir, choice.inputFileName, currentRunId,
-                        choice.modelVersion)) {
+                        choice.modelVersion, &isCancelled)) {
+        if (isCancelled) {
+            discardNewRun();
+            return false;
+        }
         prompter().message("Read of Input File was not successful");
         DeleteClick();
         return false;
@@ -169,6 +174,16 @@ bool Tmain::readRunInput(const NewRunChoice& choice)
         frmsource->SelectFirstSourceType();
     }
     return true;
+}
+
+// The user kept nothing of an import: the run made for it goes without a question.
+void Tmain::discardNewRun()
+{
+    if (const QString error = deleteRun(Runbase->database(), currentRunId); !error.isEmpty()) {
+        showError(error + " Could not delete this run!");
+        return;
+    }
+    showRunsAfterDeletion();
 }
 
 void Tmain::copyIntoNewRun(const QString& startRunId)
@@ -334,8 +349,13 @@ void Tmain::DeleteClick()
         return;
     }
     prompter().message("Run " + currentRunId + "  " + Frunfile + " was successfully deleted!");
-    // The deleted run's unposted edits went with it. Reading the run table again puts the
-    // run that followed in its place, or none, and the main window follows the cursor there.
+    showRunsAfterDeletion();
+}
+
+// The deleted run's unposted edits went with it. Reading the run table again puts the run
+// that followed in its place, or none, and the main window follows the cursor there.
+void Tmain::showRunsAfterDeletion()
+{
     Runbase->Cotab().revertAll();
     Runbase->Stack().revertAll();
     Runbase->openView(Runbase->Cotab());

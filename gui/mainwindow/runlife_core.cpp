@@ -105,7 +105,9 @@ QString deleteRunSources(const QSqlDatabase& database, const QString& runId)
         database,
         {"DELETE FROM srchour WHERE RUNSRCID IN (SELECT RUNSRCID FROM source WHERE RUNID = ?)",
          "DELETE FROM srcdeps WHERE RUNSRCID IN (SELECT RUNSRCID FROM source WHERE RUNID = ?)",
-         "DELETE FROM srcverts WHERE RUNSRCID IN (SELECT RUNSRCID FROM source WHERE RUNID = ?)"},
+         "DELETE FROM srcverts WHERE RUNSRCID IN (SELECT RUNSRCID FROM source WHERE RUNID = ?)",
+         "DELETE FROM srcbuild WHERE RUNSRCID IN (SELECT RUNSRCID FROM source WHERE RUNID = ?)",
+         "DELETE FROM srcgroup WHERE RUNID = ?"},
         {runId});
 }
 
@@ -364,8 +366,10 @@ RunCopyReport copyRun(const QSqlDatabase& database, const RunCopy& copy)
     }
     // Rows left under this RUNID by a run deleted in an older version would join the copy.
     report.error = deleteRunSources(database, copy.toRunId);
-    if (report.error.isEmpty()) {
-        report.error = execute(database, "DELETE FROM source WHERE RUNID = ?", {copy.toRunId});
+    for (const char* statement : {"DELETE FROM source WHERE RUNID = ?", "DELETE FROM keyline WHERE RUNID = ?"}) {
+        if (report.error.isEmpty()) {
+            report.error = execute(database, statement, {copy.toRunId});
+        }
     }
     if (!report.error.isEmpty()) {
         return report;
@@ -384,6 +388,17 @@ RunCopyReport copyRun(const QSqlDatabase& database, const RunCopy& copy)
                                "INSERT INTO depos (RUNID," + depositionColumns() + ") SELECT ?,"
                                    + depositionColumns() + " FROM depos WHERE RUNID = ? LIMIT 1",
                                {copy.toRunId, copy.fromRunId});
+    }
+    // An imported input file's lines and further groups go with the run; a member the copy
+    // lacks is left out when the input is written.
+    for (const char* statement :
+         {"INSERT INTO keyline (RUNID,PATHWAY,KEYWORD,PARAMS,FILENAME,TAIL) "
+          "SELECT ?,PATHWAY,KEYWORD,PARAMS,FILENAME,TAIL FROM keyline WHERE RUNID = ? ORDER BY KEYLINEID",
+          "INSERT INTO srcgroup (RUNID,GRPID,MEMBER) SELECT ?,GRPID,MEMBER FROM srcgroup WHERE RUNID = ? "
+          "ORDER BY SRCGROUPID"}) {
+        if (report.error.isEmpty()) {
+            report.error = execute(database, statement, {copy.toRunId, copy.fromRunId});
+        }
     }
     if (report.error.isEmpty()) {
         report.error = finishNewRun(database, copy.toRunId, copy.plantId);
@@ -411,7 +426,8 @@ QString deleteRun(const QSqlDatabase& database, const QString& runId)
             database,
             {"DELETE FROM scenstack WHERE sstackMRUNID IN "
              "(SELECT mrunID FROM mrun WHERE mrunRunID = ?)",
-             "DELETE FROM depos WHERE RUNID = ?", "DELETE FROM source WHERE RUNID = ?",
+             "DELETE FROM depos WHERE RUNID = ?", "DELETE FROM keyline WHERE RUNID = ?",
+             "DELETE FROM source WHERE RUNID = ?",
              "DELETE FROM mrun WHERE mrunRunID = ?",
              "DELETE FROM mcstack WHERE mcstackMCRUNID IN "
              "(SELECT mcrunID FROM mcrun WHERE mcrunRunID = ?)",

@@ -10,6 +10,8 @@
 #include "frmmc_core.h"
 #include "projectdb/cobase.h"
 #include "runs/aermcmodelrun.h"
+#include "runs/aermodfiles.h"
+#include "runs/programverdict.h"
 #include "runs/modelprograms.h"
 
 #include <QDir>
@@ -18,16 +20,6 @@
 
 #include <filesystem>
 #include <memory>
-
-namespace {
-
-QString fileNamePartOf(const QString& path)
-{
-    const qsizetype separator = std::max({path.lastIndexOf('\\'), path.lastIndexOf('/'), path.lastIndexOf(':')});
-    return path.mid(separator + 1);
-}
-
-} // namespace
 
 struct McSlots::Preparation
 {
@@ -199,7 +191,6 @@ int McSlots::prepareInput(const McBaseRun& base, int slot, qint64 mcrunId, Prepa
         prompter().message("You must first prepare an input file!");
         return 0;
     }
-    copyNamedFiles(base, baseLines, slotFolder);
     RunInputContext context(runbase, modcnt);
     context.projectDir = base.projectDir;
     context.runFile = base.runFile;
@@ -219,7 +210,11 @@ int McSlots::prepareInput(const McBaseRun& base, int slot, qint64 mcrunId, Prepa
         prompter().message("Incomplete input file :" + inputPath);
         return 0;
     }
-    const WriteResult saved = SaveAermodInput(inputPath, inputLines);
+    // The chemical's result files carry its name, so every chemical's results stay side by
+    // side in mcruns; the files it reads are reached from the slot.
+    const RunFolderInput slotInput = inputForRunFolder(withWrittenFilePrefix(inputLines, stem + "_"));
+    copyNamedFiles(base, slotInput, slotFolder);
+    const WriteResult saved = SaveAermodInput(inputPath, slotInput.lines);
     if (!saved.ok) {
         return error(saved.error);
     }
@@ -231,31 +226,16 @@ int McSlots::prepareInput(const McBaseRun& base, int slot, qint64 mcrunId, Prepa
     return 0;
 }
 
-// The met, receptor and hourly emission files the base run's input names, copied into
-// the slot under their file names, so no text of the input can write outside the slot.
-void McSlots::copyNamedFiles(const McBaseRun& base, const QStringList& baseLines, const QString& slotFolder)
+// The met files the input names, copied into the slot, and the folders of the files it
+// writes made there.
+void McSlots::copyNamedFiles(const McBaseRun& base, const RunFolderInput& input, const QString& slotFolder)
 {
-    struct Named
-    {
-        const char* keyword;
-        const char* storedFolder; // where a bare name is looked for in the project
-        const char* slotSub;
-    };
-    const Named kNamed[] = {{"   SURFFILE", "met", "met"}, {"   PROFFILE", "met", "met"},
-                            {"   INCLUDED", "rec", "rec"}, {"   HOUREMIS", "runs", "runs"}};
-    for (const QString& line : baseLines) {
-        for (const Named& named : kNamed) {
-            if (!line.contains(QLatin1String(named.keyword))) {
-                continue;
-            }
-            QString value = keywordPathField(line, 12, 1);
-            if (!value.startsWith(QLatin1String(named.storedFolder))) {
-                value = QString::fromLatin1(named.storedFolder) + "/" + fileNamePartOf(value);
-            }
-            const QString source = findFileIgnoringCase(nativePath(base.projectDir, value));
-            copyReplacing(source, QDir(slotFolder).filePath(QString::fromLatin1(named.slotSub) + "/"
-                                                            + QFileInfo(source).fileName()));
-        }
+    for (const QString& metFile : input.metFiles) {
+        const QString source = findFileIgnoringCase(nativePath(base.projectDir, metFile));
+        copyReplacing(source, QDir(slotFolder).filePath("met/" + QFileInfo(source).fileName()));
+    }
+    for (const QString& folder : input.writtenFolders) {
+        QDir(slotFolder).mkpath(folder);
     }
 }
 
@@ -273,6 +253,8 @@ void McSlots::startWorker(const McBaseRun& base, int slot, const Preparation& pr
         programName = "aermod_" + model; // reported missing by the worker
     }
     const QString input = "mcruns/" + QString::number(slot) + "/runs/" + preparation.inputName;
+    // What the slot holds now: anything else there at the end the program wrote.
+    slotPrepared[std::size_t(slot)] = filesUnder(QDir(base.projectDir).filePath("mcruns/" + QString::number(slot)));
     auto* worker = new AERMCModelRun(base.programDir, base.projectDir, programName, input, slot, statusAdd, this);
     workers[std::size_t(slot)] = worker;
     slotRunIds[std::size_t(slot)] = base.runId;
@@ -315,16 +297,37 @@ ResultCopy CopyResultFiles(const QString& source, const QString& target)
 
 void McSlots::SlotTerminate(const McBaseRun& base, int slot, const QString& inputName, const ProgramResult& result)
 {
-    addLine("Run for " + inputName + " has completed");
-    if (!result.isSuccess()) {
-        addLine("AERMOD returned error value:  " + QString::number(result.code));
+    const QString slotFolder = QDir(base.projectDir).filePath("mcruns/" + QString::number(slot));
+    const QString output = QDir(slotFolder).filePath("runs/" + withExtension(inputName, ".out"));
+    // The public AERMOD ends with exit code 0 after fatal errors: its own words judge the run.
+    const ProgramVerdict verdict = aermodVerdict(result, output);
+    if (verdict.isSuccess) {
+        addLine("Run for " + inputName + " has completed");
+    } else {
+        addLine("Run for " + inputName + " did not complete");
+        for (const QString& line : verdict.failureText(aermodFailedHeadline()).split('\n')) {
+            addLine(line);
+        }
     }
-    const QString runsFolder = QDir(base.projectDir).filePath("mcruns/" + QString::number(slot) + "/runs");
+    // A failed run's files come to the results folder too, its output for inspection; files
+    // the program wrote beside runs/ (under names of its own) come under the chemical's name.
+    const QString runsFolder = QDir(slotFolder).filePath("runs");
     const QString resultsFolder = QDir(base.projectDir).filePath("mcruns");
+    const QString chemical = withExtension(inputName, "") + "_";
+    const QSet<QString> prepared = slotPrepared[std::size_t(slot)];
     auto copy = std::make_shared<ResultCopy>();
     isCopying[std::size_t(slot)] = true;
-    resultCopies.run([copy, runsFolder, resultsFolder] { *copy = CopyResultFiles(runsFolder, resultsFolder); },
-                     [this, base, slot, copy] { resultsCopied(base, slot, *copy); });
+    resultCopies.run(
+        [copy, runsFolder, resultsFolder, slotFolder, chemical, prepared] {
+            *copy = CopyResultFiles(runsFolder, resultsFolder);
+            copy->uncopied << gatherWrittenFiles(slotFolder, prepared, [&](const QString& written) {
+                const QString name = QFileInfo(written).fileName();
+                const bool isBeside = !written.startsWith("runs/");
+                return isBeside ? QDir(resultsFolder).filePath(name.startsWith(chemical) ? name : chemical + name)
+                                : QString();
+            });
+        },
+        [this, base, slot, copy] { resultsCopied(base, slot, *copy); });
 }
 
 void McSlots::resultsCopied(const McBaseRun& base, int slot, const ResultCopy& copy)

@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,7 @@
 #include <optional>
 
 class AERMCModelRun;
+struct RunFolderInput;
 class TRunbase;
 struct ProgramResult;
 
@@ -78,7 +80,7 @@ private:
     struct Preparation;
     bool prepareFolders(const QString& slotFolder, QString& error);
     int prepareInput(const McBaseRun& base, int slot, qint64 mcrunId, Preparation& preparation);
-    void copyNamedFiles(const McBaseRun& base, const QStringList& baseLines, const QString& slotFolder);
+    void copyNamedFiles(const McBaseRun& base, const RunFolderInput& input, const QString& slotFolder);
     void startWorker(const McBaseRun& base, int slot, const Preparation& preparation);
     void SlotTerminate(const McBaseRun& base, int slot, const QString& inputName, const ProgramResult& result);
     void resultsCopied(const McBaseRun& base, int slot, const ResultCopy& copy);
@@ -92,6 +94,7 @@ private:
     std::array<QPointer<AERMCModelRun>, kMaxSlots + 1> workers; // index 0 unused
     std::array<QString, kMaxSlots + 1> slotRunIds;               // base run of a slot's run
     std::array<bool, kMaxSlots + 1> isCopying{};                 // results being copied
+    std::array<QSet<QString>, kMaxSlots + 1> slotPrepared;       // a slot's files as its run started
     std::optional<std::deque<qint64>> batchQueue;                // none before the first batch
     int batchStarted = 0;
     int batchSlots = 0;

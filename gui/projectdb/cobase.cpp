@@ -236,27 +236,48 @@ bool TRunbase::UpgradeCotab(int requiredVersion)
     if (requiredVersion < kModBaseVersion) {
         return true;
     }
-    QSqlQuery query(database());
-    if (!query.exec("PRAGMA table_info('cotab')")) {
-        const QString text = driverText(query.lastError());
-        return failWithMessage("Could not upgrade the database version: " + text, text);
+    const std::optional<QStringList> cotab = columnNames("cotab");
+    const std::optional<QStringList> source = columnNames("source");
+    if (!cotab || !source) {
+        return failWithMessage("Could not upgrade the database version: " + lastErrorText, lastErrorText);
     }
-    QStringList columns;
-    while (query.next()) {
-        columns << query.value("name").toString();
-    }
-    query.finish();
     QString statements;
     for (const CotabUpgradeColumn& column : kCotabUpgradeColumns) {
-        if (!columns.contains(column.name, Qt::CaseInsensitive)) {
+        if (!cotab->contains(column.name, Qt::CaseInsensitive)) {
             statements += column.statement;
         }
     }
-    // No cotab at all is left to the create script, which declares every column.
-    if (columns.isEmpty() || statements.isEmpty()) {
+    for (const AddedColumn& column : kAddedCotabColumns) {
+        if (!cotab->contains(column.name, Qt::CaseInsensitive)) {
+            statements += addColumnStatement("cotab", column);
+        }
+    }
+    // A table that is missing is left to the create script, which declares every column.
+    for (const AddedColumn& column : kAddedSourceColumns) {
+        if (!source->isEmpty() && !source->contains(column.name, Qt::CaseInsensitive)) {
+            statements += addColumnStatement("source", column);
+        }
+    }
+    if (cotab->isEmpty() || statements.isEmpty()) {
         return true;
     }
     return ExecuteSQL("BEGIN TRANSACTION;" + statements + "COMMIT TRANSACTION;");
+}
+
+std::optional<QStringList> TRunbase::columnNames(const QString& table)
+{
+    QSqlQuery query(database());
+    query.prepare("SELECT name FROM pragma_table_info(?)");
+    query.addBindValue(table);
+    if (!query.exec()) {
+        lastErrorText = driverText(query.lastError());
+        return std::nullopt;
+    }
+    QStringList columns;
+    while (query.next()) {
+        columns << query.value(0).toString();
+    }
+    return columns;
 }
 
 int TRunbase::ReadModBaseVersion()
@@ -399,9 +420,13 @@ bool TRunbase::DeleteSource(int runSrcId)
 {
     TransactionGuard guard(database());
     // Detail rows first: they refer to the source row.
-    for (const char* table : {"SRCHOUR", "SRCDEPS", "SRCVERTS", "SOURCE"}) {
+    for (const char* statement :
+         {"DELETE FROM srcgroup WHERE (RUNID, MEMBER) IN (SELECT RUNID, SRCID FROM source WHERE RUNSRCID = ?)",
+          "DELETE FROM SRCHOUR WHERE RUNSRCID = ?", "DELETE FROM SRCDEPS WHERE RUNSRCID = ?",
+          "DELETE FROM SRCVERTS WHERE RUNSRCID = ?", "DELETE FROM srcbuild WHERE RUNSRCID = ?",
+          "DELETE FROM SOURCE WHERE RUNSRCID = ?"}) {
         QSqlQuery query(database());
-        query.prepare(QString("DELETE FROM %1 WHERE RUNSRCID = ?").arg(table));
+        query.prepare(statement);
         query.addBindValue(runSrcId);
         if (!query.exec()) {
             const QString text = driverText(query.lastError());

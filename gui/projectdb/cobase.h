@@ -210,6 +210,8 @@ private:
     bool fail(const QString& errorText);
     bool failWithMessage(const QString& message, const QString& errorText = {});
     std::optional<QStringList> tableNames(const QString& schema);
+    // The columns of a main-schema table, none when it is missing; nothing on a query failure.
+    std::optional<QStringList> columnNames(const QString& table);
     bool stampVersion();
 
     QString databaseFolder;

@@ -198,8 +198,11 @@ Columns cotab()
         .add("URBNAME", "varchar(30)")
         .add({"LOW_WIND", "METHOD_2", "AWMADWNW", "AWMAUEFF", "AWMAUTURB", "STREAMLINE",
               "ORD_DWNW", "ORDUEFF", "ORDTURB", "ORDCAV", "AWMADW", "MODELOALPHA"},
-             "bit NULL")
-        .constraint("PK_cotab");
+             "bit NULL");
+    for (const AddedColumn& column : kAddedCotabColumns) {
+        c.add(column.name, column.declaration);
+    }
+    c.constraint("PK_cotab");
     return c;
 }
 
@@ -318,6 +321,31 @@ Columns& sourceTail(Columns& c)
         .add({"BLAVGBLEN", "BLAVGBHGT", "BLAVGBWID", "BLAVGBSEP"}, "NUMERIC (6, 1) NULL");
 }
 
+// What an imported input file says that the columns above have no place for: the building
+// dimensions of a source, a source's further groups, and keyword lines kept as written.
+QString importedDeckTables()
+{
+    QString s;
+    s += createTable("srcbuild", Columns()
+                                     .add("RUNSRCID", "INTEGER CONSTRAINT FK_srcbuild_source "
+                                                      "REFERENCES source (RUNSRCID) NOT NULL")
+                                     .add("KEYWORD", "nvarchar(8) NOT NULL")
+                                     .add("BVALUES", "nvarchar(1000) NULL")
+                                     .add("SRCBUILDID", "INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT"));
+    s += createTable("srcgroup", Columns()
+                                     .add("RUNID", "nvarchar(5) NOT NULL")
+                                     .add("GRPID", "nvarchar(8) NOT NULL")
+                                     .add("MEMBER", "nvarchar(12) NOT NULL")
+                                     .add("SRCGROUPID", "INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT"));
+    s += createTable("keyline", Columns()
+                                    .add("RUNID", "nvarchar(5) NOT NULL")
+                                    .add("PATHWAY", "nchar(2) NOT NULL")
+                                    .add("KEYWORD", "nvarchar(8) NOT NULL")
+                                    .add({"PARAMS", "FILENAME", "TAIL"}, "nvarchar(1000) NULL")
+                                    .add("KEYLINEID", "INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT"));
+    return s;
+}
+
 QString runBaseSourceTables()
 {
     Columns source;
@@ -327,6 +355,9 @@ QString runBaseSourceTables()
         .add("RUNSRCID", "INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT")
         .add("runsrc", "nvarchar(17) NULL");
     sourceTail(source).add({"DateCreated", "LastModified"}, "DATETIME NULL");
+    for (const AddedColumn& column : kAddedSourceColumns) {
+        source.add(column.name, column.declaration);
+    }
 
     QString s = createTable("source", source);
     // Sources are looked up by run and id (imports, key lookups, a run's source list).
@@ -358,6 +389,7 @@ QString runBaseSourceTables()
                                   .add({"DA", "DW", "RCL", "HENRY"}, "numeric(18, 9) NULL")
                                   .series("GDS", 12, "int NULL")
                                   .series("GDL", 36, "int NULL"));
+    s += importedDeckTables();
     return s;
 }
 
@@ -504,7 +536,8 @@ QString plantSourceTables()
 
 const QStringList kRunBaseTables = {"cotab",   "grids", "infodb", "links",  "mrun",    "scenstack",
                                     "mcrun",   "mcstack", "build", "tier",  "corner",  "source",
-                                    "srcdeps", "srchour", "srcverts", "depos"};
+                                    "srcdeps", "srchour", "srcverts", "depos", "srcbuild", "srcgroup",
+                                    "keyline"};
 
 const QStringList kPlantBaseTables = {"bckval", "build",  "tier",    "corner",  "emisspt",
                                       "emiss",  "grids",  "infodb",  "inv_emiss", "inv_map",
@@ -527,6 +560,26 @@ const std::array<CotabUpgradeColumn, 14> kCotabUpgradeColumns = {{
     {"AWMADW", "alter table cotab add column AWMADW bit NULL;"},
     {"MODELOALPHA", "alter table cotab add column MODELOALPHA bit NULL;"},
 }};
+
+const std::array<AddedColumn, 8> kAddedCotabColumns = {{
+    {"MODELOGRSM", "bit NULL"},
+    {"MODELOTTRM", "bit NULL"},
+    {"MODELOTTRM2", "bit NULL"},
+    {"MODELOMORE", "nvarchar(80) NULL"},    // option words without a column of their own
+    {"AVERTIMEX", "nvarchar(60) NULL"},     // averaging periods after the third
+    {"SRCGRPALL", "nvarchar(8) NULL"},      // empty: group ALL as usual; NONE; SOURCES (no background)
+    {"FLAGPOLEON", "bit NULL"},             // flagpole receptors, also at a default height of 0
+    {"HOUREMISSRC", "nvarchar(200) NULL"},  // the sources of the hourly emission file; empty: ALL
+}};
+
+const std::array<AddedColumn, 1> kAddedSourceColumns = {{
+    {"FLATSRC", "bit NULL"}, // terrain ignored for this source in a run with terrain
+}};
+
+QString addColumnStatement(const QString& table, const AddedColumn& column)
+{
+    return "alter table " + table + " add column " + column.name + " " + column.declaration + ";";
+}
 
 const QStringList& cotabColumns()
 {

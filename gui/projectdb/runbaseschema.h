@@ -28,5 +28,16 @@ struct CotabUpgradeColumn
 };
 extern const std::array<CotabUpgradeColumn, 14> kCotabUpgradeColumns;
 
+// Columns added later, for what an imported input file holds: cotab's after column 233,
+// and the run base's source columns after LastModified. Opening an older run base adds them.
+struct AddedColumn
+{
+    const char* name;
+    const char* declaration;
+};
+extern const std::array<AddedColumn, 8> kAddedCotabColumns;
+extern const std::array<AddedColumn, 1> kAddedSourceColumns;
+QString addColumnStatement(const QString& table, const AddedColumn& column);
+
 // The schema version stamped in infodb.ModBaseVersion.
 constexpr int kModBaseVersion = 4;

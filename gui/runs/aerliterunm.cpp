@@ -1,11 +1,13 @@
 #include "aerliterunm.h"
 
 #include "aerliterun.h"
+#include "aermodfiles.h"
 #include "aermodinput/runinputwriter.h"
 #include "common/projectpath.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
 #include "programrun.h"
+#include "programverdict.h"
 #include "runfolders.h"
 
 #include <QDir>
@@ -40,15 +42,16 @@ void AERLiteRunM::nextRun()
 {
     while (!isStopping && nextIndex < runList.size()) {
         const QString name = runList[nextIndex++].trimmed();
-        const QString input = "sruns/" + fileText(withExtension(name, ".ain"));
-        if (!QFile::exists(nativePath(projectDir, input))) {
+        const QString scenarioInput = "sruns/" + fileText(withExtension(name, ".ain"));
+        if (!QFile::exists(nativePath(projectDir, scenarioInput))) {
             // The runs done so far still count.
-            statusAdd("Input File is not Available " + input);
+            statusAdd("Input File is not Available " + scenarioInput);
             finish();
             return;
         }
+        const QString input = folderPath() + "/runs/" + QFileInfo(scenarioInput).fileName();
         const QString output = withExtension(input, ".aou");
-        const QString failure = prepareRun(input, output);
+        const QString failure = prepareRun(scenarioInput, input, output);
         if (!failure.isEmpty()) {
             statusAdd("Could not submit the run " + failure);
             continue;
@@ -57,8 +60,6 @@ void AERLiteRunM::nextRun()
         if (!QFileInfo(setup.programPath()).isFile()) {
             continue;
         }
-        // An output left by an earlier run must not pass for this run's.
-        QFile::remove(nativePath(projectDir, output));
         current = new ProgramRun(setup, this);
         current->setEndHandler([this, output](const ProgramResult& result) { runEnded(output, result); });
         current->start();
@@ -67,23 +68,33 @@ void AERLiteRunM::nextRun()
     finish();
 }
 
-// Control file, met and include copies and a real run set in the input; the failure's
-// text, else empty.
-QString AERLiteRunM::prepareRun(const QString& input, const QString& output)
+QString AERLiteRunM::folderPath() const
 {
-    const QString folder = QDir(projectDir).filePath(QStringLiteral("sruns/%1").arg(folderNumber));
+    return QStringLiteral("sruns/%1").arg(folderNumber);
+}
+
+// The control file and the scenario's input made to run in the worker's folder (its met
+// files copied there, its result files named after the scenario); the failure's text, else
+// empty.
+QString AERLiteRunM::prepareRun(const QString& scenarioInput, const QString& input, const QString& output)
+{
+    const QString folder = QDir(projectDir).filePath(folderPath());
+    QDir(folder).mkpath("runs");
     const QString error =
         writeControlFile(QDir(folder).filePath("aerrun.cnt"), {input, output, fileText(baseFile)});
     if (!error.isEmpty()) {
         return error;
     }
     QStringList lines;
-    if (!readTextLines(nativePath(projectDir, input), lines)) {
-        return "Could not read " + input;
+    if (!readTextLines(nativePath(projectDir, scenarioInput), lines)) {
+        return "Could not read " + scenarioInput;
     }
-    return writeTextFile(nativePath(projectDir, input), rerunInputLines(lines, projectDir, folder),
-                         LineEnd::CrLf)
-        .error;
+    const QString scenario = QFileInfo(scenarioInput).completeBaseName() + "_";
+    const WriteResult written = writeTextFile(
+        nativePath(projectDir, input),
+        withWrittenFilePrefix(rerunInputLines(lines, projectDir, folder), scenario), LineEnd::CrLf);
+    prepared = filesUnder(folder);
+    return written.error;
 }
 
 void AERLiteRunM::runEnded(const QString& output, const ProgramResult& result)
@@ -94,12 +105,21 @@ void AERLiteRunM::runEnded(const QString& output, const ProgramResult& result)
         finish();
         return;
     }
+    // Every file the run wrote goes to sruns, so the folder is ready for the next input.
+    const QString folder = QDir(projectDir).filePath(folderPath());
+    const QString sruns = QDir(projectDir).filePath("sruns");
+    const QString outputPath = nativePath(projectDir, output);
+    const ProgramVerdict verdict = aermodVerdict(result, outputPath);
+    const QStringList uncopied = gatherWrittenFiles(
+        folder, prepared, [&sruns](const QString& written) { return QDir(sruns).filePath(QFileInfo(written).fileName()); },
+        Gathering::Move);
+    const QString gathered = "sruns/" + QFileInfo(output).fileName();
     if (result.end == ProgramEnd::LaunchFailed) {
         statusAdd("Could not submit the run " + result.errorText);
-    } else if (!result.isSuccess()) {
-        failures << output + ": AERMOD returned error value:  " + QString::number(result.code);
-    } else if (!QFileInfo(nativePath(projectDir, output)).isFile()) {
-        failures << output + ": Output File is not Available";
+    } else if (!verdict.isSuccess) {
+        failures << gathered + ": " + verdict.failureText(aermodFailedHeadline());
+    } else if (!uncopied.isEmpty()) {
+        failures << gathered + ": " + uncopied.join('\n');
     } else {
         ++runsDone;
     }

@@ -1,10 +1,12 @@
 #pragma once
 // The batch worker of scenario re-runs: in its folder sruns/<n> it prepares and runs the
 // scenarios of its list one after the other through the maker's scenario build (or the
-// public AERMOD in its place), and reports how many runs completed and which did not.
+// public AERMOD in its place), each on a copy in sruns/<n>/runs whose written files come
+// to sruns, and reports how many runs completed (by AERMOD's own words) and which did not.
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -17,8 +19,8 @@ class AERLiteRunM : public QObject
 {
     Q_OBJECT
 public:
-    // Runs done (a normal exit with code 0 that left its output), and a line for each run
-    // that did not complete.
+    // Runs done (AERMOD said it finished successfully), and for each run that did not
+    // complete its output's name and why.
     using EndHandler = std::function<void(int done, const QStringList& failures)>;
 
     // runList: the scenarios' run files, one a line. baseFile as stored in the base run's
@@ -41,7 +43,8 @@ signals:
 
 private:
     void nextRun();
-    QString prepareRun(const QString& input, const QString& output);
+    QString folderPath() const;
+    QString prepareRun(const QString& scenarioInput, const QString& input, const QString& output);
     void runEnded(const QString& output, const ProgramResult& result);
     void finish();
 
@@ -54,6 +57,7 @@ private:
     std::function<bool(const QString&)> statusAdd;
     EndHandler endHandler;
     QPointer<ProgramRun> current;
+    QSet<QString> prepared; // the folder's files when the current run started
     qsizetype nextIndex = 0;
     int runsDone = 0;
     QStringList failures;

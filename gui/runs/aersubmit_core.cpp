@@ -1,6 +1,7 @@
 #include "aersubmit_core.h"
 
 #include "aermcmodelrun.h"
+#include "aermodfiles.h"
 #include "aermodelrun.h"
 #include "aermodinput/runinputwriter.h"
 #include "common/projectpath.h"
@@ -168,6 +169,7 @@ std::optional<AersubmitCore::LaunchPlan> AersubmitCore::planLaunch(const QString
     processInputs.fill({});
     processExitCodes.fill(0);
     processEnds.fill(std::nullopt);
+    conversionFailures.fill({});
     processCount = std::clamp(machine.logicalProcessors - 1, 1, kSlots);
     if (main.maxProcessors > 0 && main.maxProcessors < processCount) {
         processCount = main.maxProcessors;
@@ -192,14 +194,18 @@ std::optional<AersubmitCore::LaunchPlan> AersubmitCore::planLaunch(const QString
     baseFile = run.value("BASEFILE").toString();
     plan.isMultiRun = plan.pollutant == "MULTI" || plan.pollutant == "MULTIU";
     plan.isCompletedBaseRun = plan.isMultiRun && TRunbase::IsMultiBaseRun(run);
+    const bool isPublic = plan.program.build == AermodBuild::Public;
+    launched = {main.currentRunId, main.Frunfile, outputFileOf(main.Frunfile), baseFile,
+                plan.pollutant, isPublic, realRun && isPublic && plan.isMultiRun && !baseFile.isEmpty()};
     if (!splitPeriod(runLines, plan)) {
         return std::nullopt;
     }
     if (realRun && !hasDiskSpace(runLines, plan.sourcesComment)) {
         return std::nullopt;
     }
-    launched = {main.currentRunId, main.Frunfile, outputFileOf(main.Frunfile), baseFile,
-                plan.pollutant, plan.program.build == AermodBuild::Public};
+    if (launched.hasConversion && !loadSourceEmissions()) {
+        return std::nullopt;
+    }
     return plan;
 }
 
@@ -233,19 +239,14 @@ bool AersubmitCore::markRunOrTest(QStringList& runLines)
     return saved.ok;
 }
 
-// Only a real run of a MULTI base run that has never run is split, and only by the maker's
-// build, which writes the netCDF pieces; it needs the base file to name them.
+// Only a real run of a MULTI base run that has never run is split; it needs the base file
+// to name its netCDF pieces, which the maker's build writes, or Postcast after the public
+// AERMOD.
 bool AersubmitCore::splitPeriod(const QStringList& runLines, LaunchPlan& plan)
 {
     const bool isSplit = realRun && plan.pollutant == "MULTI" && !plan.isCompletedBaseRun
         && !baseFile.isEmpty();
     if (!isSplit) {
-        processCount = 1;
-        return true;
-    }
-    if (plan.program.build == AermodBuild::Public) {
-        addLine("\nTessock_" + plan.model + " is not in " + main.programDir
-                + ": the public AERMOD runs this MULTI run in one process.");
         processCount = 1;
         return true;
     }
@@ -275,13 +276,15 @@ bool AersubmitCore::hasDiskSpace(const QStringList& runLines, const QString& sou
     const double hours = periodHours == 0 ? kDefaultPeriodHours : periodHours;
     const double needBytes = baseFile.isEmpty() ? (sources * receptors + 20000) * 8
                                                 : sources * receptors * hours * 4;
-    if (freeBytes * 0.5 >= needBytes) {
+    // The POSTFILEs of the public AERMOD hold twice the values' bytes until converted.
+    const double times = launched.hasConversion ? 3 : 2;
+    if (freeBytes / times >= needBytes) {
         return true;
     }
     addLine("\n\nAvailable space on drive " + machine.driveName(path) + " is "
             + machine.locale.toString(freeBytes / 1024 / 1024, 'g', 15)
             + " MB which may not be sufficient for file operations. Please ensure that a total of "
-            + machine.locale.toString(needBytes * 2 / 1024 / 1024, 'g', 15)
+            + machine.locale.toString(needBytes * times / 1024 / 1024, 'g', 15)
             + " MB is available on this drive, or change to another drive");
     return false;
 }
@@ -321,9 +324,10 @@ bool AersubmitCore::confirmBaseFile(const LaunchPlan& plan)
 bool AersubmitCore::prepareFolders(const LaunchPlan& plan)
 {
     const bool isSplit = processCount > 1;
-    const InputCopyKind kind = isSplit ? InputCopyKind::Split
-        : launched.isPublicAermod      ? InputCopyKind::Public
-                                       : InputCopyKind::OneProcess;
+    InputCopyKind kind = launched.isPublicAermod ? InputCopyKind::Public : InputCopyKind::OneProcess;
+    if (isSplit) {
+        kind = launched.isPublicAermod ? InputCopyKind::PublicSplit : InputCopyKind::Split;
+    }
     for (int process = 1; process <= processCount; ++process) {
         const FolderPreparation prepared = prepareRunFolder(main.projectDir, process);
         if (!prepared.statusLine.isEmpty()) {
@@ -351,6 +355,11 @@ bool AersubmitCore::prepareFolders(const LaunchPlan& plan)
             addLine("Insufficient permissions for specified directory " + error);
             return false;
         }
+        if (const QString failure = prepareConversion(process); !failure.isEmpty()) {
+            addLine("\nThe run cannot give the sources' hourly values: " + failure);
+            return false;
+        }
+        preparedFiles[std::size_t(process - 1)] = filesUnder(runFolder);
     }
     return true;
 }
@@ -359,7 +368,9 @@ void AersubmitCore::startProcesses(const LaunchPlan& plan)
 {
     for (int process = 1; process <= processCount; ++process) {
         const QString input = QStringLiteral("runs/%1/").arg(process) + fileText(main.Frunfile);
-        if (launched.isPublicAermod) {
+        if (launched.hasConversion) {
+            startPublicMultiProcess(process, plan.program.programName);
+        } else if (launched.isPublicAermod) {
             auto* publicRun = new AERMCModelRun(main.programDir, main.projectDir,
                                                 plan.program.programName, input, process,
                                                 hooks.statusAdd, this);
@@ -375,10 +386,15 @@ void AersubmitCore::startProcesses(const LaunchPlan& plan)
 
 void AersubmitCore::startProcess(int process, ProgramRun* worker)
 {
+    startProcess(process, worker,
+                 [this, process](const ProgramResult& result) { OnModelRunTerminate(process, result); });
+}
+
+void AersubmitCore::startProcess(int process, ProgramRun* worker, ProgramRun::EndHandler endHandler)
+{
     processInputs[process - 1] = QStringLiteral("runs/%1/").arg(process) + fileText(launched.runFile);
     processThreads[process - 1] = worker;
-    worker->setEndHandler(
-        [this, process](const ProgramResult& result) { OnModelRunTerminate(process, result); });
+    worker->setEndHandler(std::move(endHandler));
     worker->start();
 }
 

@@ -7,10 +7,13 @@
 
 #include "mainwindow/status_core.h"
 #include "programrun.h"
+#include "programverdict.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -77,6 +80,9 @@ struct LaunchedRun
     QString baseFile;
     QString pollutant;
     bool isPublicAermod = false;
+    // A real MULTI or MULTIU run of the public AERMOD: Postcast makes each process's netCDF
+    // file from the POSTFILEs the process's input adds.
+    bool hasConversion = false;
 };
 
 class AersubmitCore : public QObject
@@ -134,13 +140,22 @@ public:
     void startProcess(int process, ProgramRun* worker);
 
 private:
+    void startProcess(int process, ProgramRun* worker, ProgramRun::EndHandler endHandler);
     void stopLaunch();
     void OnModelRunTerminate(int slot, const ProgramResult& result);
 
+    // A MULTI run of the public AERMOD (aersubmit_multibase.cpp).
+    bool loadSourceEmissions();
+    QString prepareConversion(int process) const;
+    void startPublicMultiProcess(int process, const QString& programName);
+    void publicProcessEnded(int process, const ProgramResult& aermod);
+    void conversionEnded(int process, const ProgramResult& aermod, const ProgramResult& conversion);
+
     // Finalisation and merge.
-    bool processesSucceeded() const;
-    bool gatherProcessOne();
-    void finishOneProcess(bool isGathered);
+    std::vector<ProgramVerdict> processVerdicts() const;
+    bool gatherProcessFiles();
+    void finishOneProcess(bool isGathered, const ProgramVerdict& verdict);
+    void reportFailure(const ProgramVerdict& verdict, int process);
     void startMerge();
     void mergeFirstPieceCopied(const QString& error);
     void OnMergeTerminate(const ProgramResult& result);
@@ -164,6 +179,12 @@ private:
     TRunbase& runbase;
     RunPageHooks hooks;
     std::array<std::optional<ProgramResult>, kSlots> processEnds;
+    // Why the conversion of a process's POSTFILEs failed; empty when it did not.
+    std::array<QStringList, kSlots> conversionFailures;
+    QHash<QString, double> sourceEmissions; // grams a second by source id in capitals
+    // The files each run folder held when its process started: what else is there at the
+    // end the process wrote.
+    std::array<QSet<QString>, kSlots> preparedFiles;
     MergeStep mergeStep = MergeStep::None;
     QPointer<ProgramRun> mergeThread;
     QThread* fileWork = nullptr; // copying piece 1 or removing the pieces

@@ -4,12 +4,14 @@
 
 #include "aersubmit_core.h"
 
+#include "aermodfiles.h"
 #include "appstate/workingstate.h"
 #include "common/projectpath.h"
 #include "fuselotrun.h"
 #include "projectdb/cobase.h"
 #include "projectdb/tablecursor.h"
 #include "runfolders.h"
+#include "sourcepostfiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -51,10 +53,13 @@ void showStamps(TableCursor& runs, const QString& runId, const QVariantMap& stam
     }
 }
 
-bool replaceFile(const QString& source, const QString& target)
+// "runs/one.out" of process 3 as "runs/one_3.out".
+QString withProcessSuffix(const QString& path, int process)
 {
-    QFile::remove(target);
-    return QFile::copy(source, target);
+    const qsizetype slash = path.lastIndexOf('/');
+    const qsizetype dot = path.lastIndexOf('.');
+    const qsizetype at = dot > slash ? dot : path.size();
+    return path.left(at) + "_" + QString::number(process) + path.mid(at);
 }
 
 } // namespace
@@ -73,69 +78,91 @@ void AersubmitCore::FinalizeRun()
     hooks.setMonitorTimer(false);
     hooks.clearOutput();
     QDir::setCurrent(main.projectDir);
+    const std::vector<ProgramVerdict> verdicts = processVerdicts();
     if (processCount <= 1) {
         addLine("\nFinalizing the run");
         addLine("\nThe run is complete when the message 'Successfully completed the AERMOD run' "
                 "is displayed");
-        finishOneProcess(gatherProcessOne());
+        finishOneProcess(gatherProcessFiles(), verdicts.front());
         return;
     }
-    gatherProcessOne();
+    gatherProcessFiles();
     recordRun(false);
-    if (!processesSucceeded()) {
+    const auto failed = std::find_if(verdicts.begin(), verdicts.end(),
+                                     [](const ProgramVerdict& verdict) { return !verdict.isSuccess; });
+    if (failed != verdicts.end()) {
         addLine("\nNot every AERMOD process completed: the pieces of the run were not merged.");
+        reportFailure(*failed, int(failed - verdicts.begin()) + 1);
         return;
     }
     startMerge();
 }
 
-bool AersubmitCore::processesSucceeded() const
+// Each process judged by AERMOD's own words in its output: the public program ends with
+// exit code 0 after fatal errors.
+std::vector<ProgramVerdict> AersubmitCore::processVerdicts() const
 {
+    std::vector<ProgramVerdict> verdicts;
     for (int process = 1; process <= processCount; ++process) {
-        const std::optional<ProgramResult>& end = processEnds[process - 1];
-        if (!end || !end->isSuccess()) {
-            return false;
+        const std::optional<ProgramResult>& end = processEnds[std::size_t(process - 1)];
+        const QString runFolder = QDir(main.projectDir).filePath(QStringLiteral("runs/%1").arg(process));
+        ProgramResult missing;
+        missing.errorText = "The process did not end.";
+        verdicts.push_back(aermodVerdict(end.value_or(missing), nativePath(runFolder, launched.outputFile)));
+        const QStringList& conversion = conversionFailures[std::size_t(process - 1)];
+        if (verdicts.back().isSuccess && !conversion.isEmpty()) {
+            verdicts.back() = {false, conversion, "Postcast did not make the netCDF file of the process."};
         }
     }
-    return true;
+    return verdicts;
 }
 
-// Copies process 1's error log and output into the project folder; false (reported) when
-// a copy failed, so the run folder holding them must stay.
-bool AersubmitCore::gatherProcessOne()
+// Every file a process wrote in its run folder comes to the same place in the project
+// folder (process k of a split run: its name with "_k"); false (reported) when one could
+// not, so the run folder holding it must stay.
+bool AersubmitCore::gatherProcessFiles()
 {
-    const QDir runFolder(QDir(main.projectDir).filePath("runs/1"));
-    const std::pair<QString, QString> kCopies[] = {
-        {runFolder.filePath("aererror.log"), QDir(main.projectDir).filePath("aererror.log")},
-        {nativePath(runFolder.path(), launched.outputFile), projectFile(launched.outputFile)},
-    };
     bool isGathered = true;
-    for (const auto& [source, target] : kCopies) {
-        if (QFile::exists(source) && !replaceFile(source, target)) {
-            addLine("\nCould not copy " + source + " to " + target);
-            isGathered = false;
+    for (int process = 1; process <= processCount; ++process) {
+        const QString runFolder = QDir(main.projectDir).filePath(QStringLiteral("runs/%1").arg(process));
+        const QStringList failures = gatherWrittenFiles(
+            runFolder, preparedFiles[std::size_t(process - 1)], [this, process](const QString& written) {
+                // POSTFILEs that Postcast did not convert stay in the folder kept for inspection.
+                if (written.startsWith(postfileFolder() + "/")) {
+                    return QString();
+                }
+                return projectFile(process == 1 ? written : withProcessSuffix(written, process));
+            });
+        for (const QString& failure : failures) {
+            addLine("\n" + failure);
         }
+        isGathered = isGathered && failures.isEmpty();
     }
     return isGathered;
 }
 
-void AersubmitCore::finishOneProcess(bool isGathered)
+void AersubmitCore::finishOneProcess(bool isGathered, const ProgramVerdict& verdict)
 {
-    const bool hasOutput = QFile::exists(projectFile(launched.outputFile));
-    if (isGathered) {
+    const bool isSuccessful = isGathered && verdict.isSuccess;
+    if (isSuccessful) {
         QDir(QDir(main.projectDir).filePath("runs/1")).removeRecursively();
     }
-    const bool isSuccessful = isGathered && hasOutput && processesSucceeded();
     recordRun(isSuccessful);
     if (isSuccessful) {
         reportCompleted();
     } else {
-        if (!hasOutput) {
-            addLine("\nAERMOD wrote no output file " + fileText(launched.outputFile));
-        }
-        addLine("\nThe AERMOD run did not complete successfully.");
+        reportFailure(verdict, 1);
     }
     hooks.refreshFileList();
+}
+
+// AERMOD's own fatal lines, and where the run's files were kept.
+void AersubmitCore::reportFailure(const ProgramVerdict& verdict, int process)
+{
+    const QString text = verdict.isSuccess ? aermodFailedHeadline() : verdict.failureText(aermodFailedHeadline());
+    addLine("\n" + text);
+    addLine("The files of the run are kept in " + QDir::toNativeSeparators(QDir(main.projectDir).filePath(
+                                                        QStringLiteral("runs/%1").arg(process))));
 }
 
 // Stamps the launched run's end, and its success when it had one; a test run is not

@@ -1,5 +1,6 @@
 #include "runfolders.h"
 
+#include "aermodfiles.h"
 #include "aermodinput/runinputwriter.h"
 #include "common/projectpath.h"
 #include "common/textfilereader.h"
@@ -50,32 +51,6 @@ void dropOutputFileLines(QStringList& lines)
             }
         }
     }
-}
-
-// The public AERMOD runs in runs/<k>: the project's runs/ and rec/ files are two folders up.
-// A name holding a blank starts after its opening quote.
-QString reachedFromRunFolder(const QString& line)
-{
-    static const QRegularExpression kProjectPath(R"((?<=\s|\s")(runs|rec)[/\\])");
-    QString reached = line;
-    return reached.replace(kProjectPath, "../../\\1/");
-}
-
-// The file an HOUREMIS or INCLUDED line names, relative to the project and inside it;
-// empty for any other line.
-QString namedInputFile(const QString& line)
-{
-    QString name;
-    for (const char* keyword : {"   HOUREMIS ", "   INCLUDED "}) {
-        if (line.startsWith(QLatin1String(keyword))) {
-            name = keywordPathField(line, 12, 1);
-        }
-    }
-    const QString clean = QDir::cleanPath(fileText(name));
-    if (clean.isEmpty() || clean == "." || QDir::isAbsolutePath(clean) || clean.startsWith("..")) {
-        return {};
-    }
-    return clean;
 }
 
 } // namespace
@@ -157,9 +132,20 @@ QString metFileLine(const QString& line, const QString& keyword, QString& metFil
 QStringList inputCopyLines(const QStringList& runLines, InputCopyKind kind, int process,
                            const QStringList& periods, QStringList& metFiles)
 {
+    if (kind == InputCopyKind::Public) {
+        RunFolderInput input = inputForRunFolder(runLines);
+        metFiles << input.metFiles;
+        return input.lines;
+    }
+    if (kind == InputCopyKind::PublicSplit) {
+        QStringList splitMetFiles;
+        const QStringList split = inputCopyLines(runLines, InputCopyKind::Split, process, periods, splitMetFiles);
+        return inputCopyLines(split, InputCopyKind::Public, process, periods, metFiles);
+    }
+    const bool isSplit = kind == InputCopyKind::Split;
     QStringList lines = runLines;
     for (QString& line : lines) {
-        if (kind == InputCopyKind::Split) {
+        if (isSplit) {
             if (line.contains("   EVENTFIL")) {
                 line = "** EVENTFIL not processed in MULTI run";
             }
@@ -174,11 +160,8 @@ QStringList inputCopyLines(const QStringList& runLines, InputCopyKind kind, int 
                 metFiles << metFile;
             }
         }
-        if (kind == InputCopyKind::Public) {
-            line = reachedFromRunFolder(line);
-        }
     }
-    if (kind == InputCopyKind::Split) {
+    if (isSplit) {
         dropOutputFileLines(lines);
     }
     return lines;
@@ -200,23 +183,18 @@ void copyMetFile(const QString& projectDir, const QString& metFile, const QStrin
 
 QStringList rerunInputLines(const QStringList& lines, const QString& projectDir, const QString& runFolder)
 {
-    QStringList copy = lines;
-    bool isRunSet = false;
-    for (qsizetype i = 0; i < copy.size(); ++i) {
-        for (const char* keyword : {"   SURFFILE", "   PROFFILE"}) {
-            QString metFile;
-            copy[i] = metFileLine(copy[i], keyword, metFile);
-            if (!metFile.isEmpty()) {
-                copyMetFile(projectDir, metFile, runFolder);
-            }
-        }
-        const QString named = namedInputFile(copy[i]);
-        if (!named.isEmpty()) {
-            copyMetFile(projectDir, named, runFolder);
-        }
-        if (!isRunSet && i > 0 && copy[i].contains("   RUNORNOT NOT")) {
+    const RunFolderInput input = inputForRunFolder(lines);
+    for (const QString& metFile : input.metFiles) {
+        copyMetFile(projectDir, metFile, runFolder);
+    }
+    for (const QString& folder : input.writtenFolders) {
+        QDir(runFolder).mkpath(folder);
+    }
+    QStringList copy = input.lines;
+    for (qsizetype i = 1; i < copy.size(); ++i) {
+        if (copy[i].contains("   RUNORNOT NOT")) {
             copy[i] = "   RUNORNOT RUN";
-            isRunSet = true;
+            break;
         }
     }
     return copy;
@@ -239,6 +217,11 @@ QString makeInputCopy(const QString& projectDir, const QString& runFile, InputCo
     }
     for (const QString& metFile : metFiles) {
         copyMetFile(projectDir, metFile, runFolder);
+    }
+    if (kind == InputCopyKind::Public || kind == InputCopyKind::PublicSplit) {
+        for (const QString& folder : inputForRunFolder(runLines).writtenFolders) {
+            QDir(runFolder).mkpath(folder);
+        }
     }
     return {};
 }

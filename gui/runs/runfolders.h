@@ -35,7 +35,8 @@ FolderPreparation prepareRunFolder(const QString& projectDir, int process);
 enum class InputCopyKind {
     OneProcess, // the met lines only
     Split,      // the met lines, the piece's STARTEND, no EVENTFIL and no OU files
-    Public,     // the met lines, and runs/ and rec/ paths reached from the run folder
+    Public,     // the met lines, files read reached from the run folder (aermodfiles.h)
+    PublicSplit, // the edits of Split, then those of Public
 };
 
 // The met rule for a line holding the keyword ("   SURFFILE" or "   PROFFILE"): a file not
@@ -53,10 +54,10 @@ QStringList inputCopyLines(const QStringList& runLines, InputCopyKind kind, int 
 // allows; a failure is not reported (the model reports the missing file).
 void copyMetFile(const QString& projectDir, const QString& metFile, const QString& runFolder);
 
-// A scenario re-run's copy of its input lines, made to run in runFolder: the met rule with
-// the met files copied there, the hourly emission and include files the lines name copied
-// there under the same relative path (a path reaching outside the project is not copied),
-// and the first "   RUNORNOT NOT" below the first line set to RUN.
+// A scenario re-run's copy of its input lines, made to run in runFolder (two levels below
+// the project): the met files copied there, the files it reads reached from there, the
+// folders of the files it writes made there, and the first "   RUNORNOT NOT" below the
+// first line set to RUN.
 QStringList rerunInputLines(const QStringList& lines, const QString& projectDir, const QString& runFolder);
 
 // Loads the run file, makes process k's copy at runs/<k>/ + run file and copies its met

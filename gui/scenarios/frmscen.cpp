@@ -562,18 +562,18 @@ int Tscenrun::ExecuteCurrentRun()
     const QDir project(main.projectDir);
     project.mkpath("sruns");
     const QString report = scenarioFile(main.projectDir, row.runFile, ".out");
+    QStringList replaced;
     if (QFileInfo::exists(report)) {
         if (prompter().confirm("Overwrite existing file?")) {
-            for (const QString& path : {report, project.filePath("procnc.out"), project.filePath("procnc.cnt")}) {
-                QFile::remove(path);
-            }
+            // Removed only once the run starts: a run refused on the way keeps the report.
+            replaced = {report, project.filePath("procnc.out")};
         } else if (prompter().confirm("Do you want to save the existing run files?") && !ArchiveScenarioFiles(id)) {
             prompter().message("Could not save mrun = " + QString::number(id) + ". Cancelling the current request!");
             return 12;
         }
     }
     const ScenarioRunPlan plan{main.projectDir, scenarioFile(main.projectDir, row.runFile, ".mrn"), {row}};
-    const int code = startPreparedRun(plan, 0, true);
+    const int code = startPreparedRun(plan, 0, true, replaced);
     if (code == 0) {
         showProgress("Scenario Run Execution",
                       "Running " + QDir::toNativeSeparators(scenarioFile(main.projectDir, row.runFile, ".inp")) + "...");
@@ -581,8 +581,9 @@ int Tscenrun::ExecuteCurrentRun()
     return code;
 }
 
-// Writes the plan's files and starts Tallyrun for them; 0 when started.
-int Tscenrun::startPreparedRun(const ScenarioRunPlan& plan, int folder, bool isSingle)
+// Writes the plan's files and starts Tallyrun for them, the replaced files removed just
+// before; 0 when started.
+int Tscenrun::startPreparedRun(const ScenarioRunPlan& plan, int folder, bool isSingle, const QStringList& replaced)
 {
     if (!QFileInfo(QDir(main.programDir).filePath("Tallyrun")).isFile()) {
         prompter().message("Missing System Component!", Prompter::Icon::Error);
@@ -606,6 +607,9 @@ int Tscenrun::startPreparedRun(const ScenarioRunPlan& plan, int folder, bool isS
         if (isSingle) {
             return 2;
         }
+    }
+    for (const QString& path : replaced) {
+        QFile::remove(path);
     }
     QString error;
     for (const ScenarioRow& scenario : prepared.runs) {

@@ -130,7 +130,7 @@ private:
     bool refuseWhileRunning();
     bool checkBaseRun();
     RunInputContext inputContext();
-    int startPreparedRun(const ScenarioRunPlan& plan, int folder, bool isSingle);
+    int startPreparedRun(const ScenarioRunPlan& plan, int folder, bool isSingle, const QStringList& replaced = {});
     void showProgress(const QString& title, const QString& status);
     void finishProgress();
     // An empty title keeps the viewer's own.

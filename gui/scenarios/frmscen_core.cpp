@@ -11,6 +11,8 @@
 #include "scenarioinput/Headergen.h"
 
 #include <QDir>
+#include <QFile>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -78,6 +80,21 @@ bool readBlockSources(QSqlDatabase db, int mrunId, std::vector<BlockSource>& sou
     return true;
 }
 
+// A source listed twice: the input would take its first rate, the scenario processor its
+// last, and the page's total both, so no such list is run. Ids compare as AERMOD's do.
+QString twiceListedSource(const std::vector<BlockSource>& sources)
+{
+    QSet<QString> seen;
+    for (const BlockSource& source : sources) {
+        const QString id = source.id.trimmed().toUpper();
+        if (seen.contains(id)) {
+            return source.id.trimmed();
+        }
+        seen.insert(id);
+    }
+    return {};
+}
+
 QString tooLongPathMessage(const QString& path)
 {
     return "The path " + path + " is longer than the 80 characters the scenario processor reads. "
@@ -120,6 +137,10 @@ BlockResult BuildEmissionBlock(QSqlDatabase db, int sequence, const QString& bas
     }
     if (sources.empty()) {
         return {BlockOutcome::NoEmission, {}};
+    }
+    if (const QString twice = twiceListedSource(sources); !twice.isEmpty()) {
+        return {BlockOutcome::DoesNotFit, "Scenario " + QString::number(scenario.mrunId) + " lists the source " + twice
+                                              + " twice. Keep one emission for it."};
     }
     bool isRunNumber = false;
     const int runNumber = baseRunId.trimmed().toInt(&isRunNumber);
@@ -187,9 +208,13 @@ PreparedRun prepareScenarioRun(RunInputContext& input, const QString& baseFile, 
     PreparedRun prepared{PreparedRun::Status::Ready, {}, 0, plan.scenarios, {}};
     for (std::size_t k = 0; k < blocks.size(); ++k) {
         const ScenarioRow& scenario = plan.scenarios[qsizetype(k)];
+        // An earlier run's input must not stand for this one's when this one cannot be written:
+        // the report would carry it.
+        const QString inputFile = scenarioFile(projectDir, scenario.runFile, ".ain");
+        QFile::remove(inputFile);
         QStringList lines;
         const bool isBuilt = WriteScenarioInput(input, lines, blocks[k].first().left(4), blocks[k]);
-        if (!isBuilt || !SaveAermodInput(scenarioFile(projectDir, scenario.runFile, ".ain"), lines).ok) {
+        if (!isBuilt || !SaveAermodInput(inputFile, lines).ok) {
             prepared.inputsMissing << scenario.mrunId;
         }
     }

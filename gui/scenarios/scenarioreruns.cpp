@@ -1,6 +1,7 @@
 #include "scenarioreruns.h"
 
 #include "aermodinput/Inputwrite.h"
+#include "aermodinput/aermodlines.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
@@ -9,6 +10,8 @@
 #include "projectdb/Stringman.h"
 #include "runs/aerliterun.h"
 #include "runs/aerliterunm.h"
+#include "runs/aermodfiles.h"
+#include "runs/programverdict.h"
 #include "runs/runfolders.h"
 
 #include <QDir>
@@ -85,6 +88,19 @@ bool isBaseFileThere(const RerunSetup& setup)
     return false;
 }
 
+// Whether a RECTABLE line of the lines lists rank 1 for the averaging time.
+bool hasFirstRankTable(const QStringList& lines, const QString& time)
+{
+    for (const QString& line : lines) {
+        const QStringList fields = line.mid(12).split(' ', Qt::SkipEmptyParts);
+        if (line.startsWith("   RECTABLE ") && !fields.isEmpty() && (fields[0] == time || fields[0] == "ALLAVE")
+            && RanksCover(fields.mid(1).join(' '), 1)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 QStringList withRerunPlotFiles(const QStringList& lines, const QString& base)
@@ -96,20 +112,14 @@ QStringList withRerunPlotFiles(const QStringList& lines, const QString& base)
             continue;
         }
         const int finished = IndexOfContaining(edited, "OU FINISHED");
-        edited.insert(finished >= 1 ? finished - 1 : edited.size(), line);
-    }
-    return edited;
-}
-
-QStringList rerunPlotFiles(const QStringList& lines, const QString& base)
-{
-    QStringList files;
-    for (const QString& time : averagingTimes(lines)) {
-        if (!plotFileLine(time, base).isEmpty()) {
-            files << base + "_" + time + ".plt";
+        const qsizetype at = finished >= 1 ? finished - 1 : edited.size();
+        edited.insert(at, line);
+        // A first-high plot needs its rank in a RECTABLE of the period (AERMOD E203).
+        if ((time == "1" || time == "24") && !hasFirstRankTable(edited, time)) {
+            edited.insert(at, "   RECTABLE " + time + " FIRST");
         }
     }
-    return files;
+    return edited;
 }
 
 ScenarioReruns::ScenarioReruns(RerunStatus status, QObject* parent)
@@ -175,16 +185,15 @@ bool ScenarioReruns::startSingle(const RerunSetup& setup, const QString& runFile
         prompter().message("Please select a valid scenario run first!");
         return false;
     }
-    QStringList plotFiles;
-    if (!prepareSingleFolder(setup, runFile, plotFiles)) {
+    if (!prepareSingleFolder(setup, runFile)) {
         return false;
     }
     const QString input = "sruns/1/runs/" + fileText(withExtension(runFile, ".ain"));
     auto* run = new AERLiteRun(setup.programDir, setup.projectDir, setup.model, input, 1, this);
     single = run;
-    run->setEndHandler([this, setup, runFile, plotFiles](const ProgramResult& result) {
+    run->setEndHandler([this, setup, runFile](const ProgramResult& result) {
         single = nullptr;
-        completeSingle(setup, runFile, plotFiles, result);
+        completeSingle(setup, runFile, result);
     });
     run->start();
     status.add(kRunning);
@@ -192,8 +201,7 @@ bool ScenarioReruns::startSingle(const RerunSetup& setup, const QString& runFile
 }
 
 // sruns/1 with its control file and the edited input; false after the message.
-bool ScenarioReruns::prepareSingleFolder(const RerunSetup& setup, const QString& runFile,
-                                         QStringList& plotFiles)
+bool ScenarioReruns::prepareSingleFolder(const RerunSetup& setup, const QString& runFile)
 {
     const QString work = workFolderOf(setup.projectDir, 1);
     const QString notMade = makeWorkFolder(work, true);
@@ -218,40 +226,42 @@ bool ScenarioReruns::prepareSingleFolder(const RerunSetup& setup, const QString&
         return false;
     }
     const QString base = withExtension(fileText(runFile), "");
-    plotFiles = rerunPlotFiles(lines, base);
-    const WriteResult written = writeTextFile(
-        QDir(work).filePath("runs/" + inputName),
-        withRerunPlotFiles(rerunInputLines(lines, setup.projectDir, work), base), LineEnd::CrLf);
+    // The base run's result files are named after the scenario, so they stand beside the
+    // scenario's output in sruns.
+    const QStringList copy = withWrittenFilePrefix(rerunInputLines(lines, setup.projectDir, work),
+                                                   QFileInfo(base).fileName() + "_");
+    const WriteResult written =
+        writeTextFile(QDir(work).filePath("runs/" + inputName), withRerunPlotFiles(copy, base), LineEnd::CrLf);
     if (!written.ok) {
         prompter().message(written.error, Prompter::Icon::Error);
         return false;
     }
     // An output left by an earlier run must not pass for this run's.
     QFile::remove(QDir(work).filePath("runs/" + outputName));
+    singlePrepared = filesUnder(work);
     return true;
 }
 
-void ScenarioReruns::completeSingle(const RerunSetup& setup, const QString& runFile,
-                                    const QStringList& plotFiles, const ProgramResult& result)
+void ScenarioReruns::completeSingle(const RerunSetup& setup, const QString& runFile, const ProgramResult& result)
 {
     status.replace(kRunning, kCompleted);
-    const QDir work(workFolderOf(setup.projectDir, 1));
+    const QString work = workFolderOf(setup.projectDir, 1);
     const QDir sruns(QDir(setup.projectDir).filePath("sruns"));
-    const QString outputName = fileText(withExtension(runFile, ".aou"));
+    const QString output = QDir(work).filePath("runs/" + fileText(withExtension(runFile, ".aou")));
+    // The public AERMOD ends with exit code 0 after fatal errors: its own words judge the run.
+    const ProgramVerdict verdict = aermodVerdict(result, output);
     if (result.end == ProgramEnd::Terminated) {
         // Ended at shutdown: its folder stays, nothing is reported done.
-    } else if (!result.isSuccess()) {
-        prompter().message("AERMOD returned error value:  " + QString::number(result.code), Prompter::Icon::Error);
-    } else if (!copyReplacing(work.filePath("runs/" + outputName), sruns.filePath(outputName))) {
-        prompter().message("Error transferring the output file :" + work.filePath("runs/" + outputName)
-                               + " could not be copied to " + sruns.path(),
+    } else if (!verdict.isSuccess) {
+        prompter().message(verdict.failureText(aermodFailedHeadline()) + "\nThe files of the run are kept in "
+                               + QDir::toNativeSeparators(work),
                            Prompter::Icon::Error);
+    } else if (const QStringList uncopied = gatherWrittenFiles(
+                   work, singlePrepared,
+                   [&sruns](const QString& written) { return sruns.filePath(QFileInfo(written).fileName()); });
+               !uncopied.isEmpty()) {
+        prompter().message("Error transferring the output file :" + uncopied.join('\n'), Prompter::Icon::Error);
     } else {
-        for (const QString& name : QStringList{"aererror.log"} + plotFiles) {
-            if (QFileInfo(work.filePath(name)).isFile()) {
-                copyReplacing(work.filePath(name), sruns.filePath(name));
-            }
-        }
         QDir(work).removeRecursively();
         prompter().message("AERMOD completed execution of " + runFile);
     }

@@ -2,12 +2,14 @@
 // The scenario AERMOD re-runs of the scenario page: one scenario's input (.ain) run once
 // more in sruns/1, or the selected scenarios dealt over up to seven workers in sruns/1..7,
 // so each gets an ordinary AERMOD output (.aou). What a re-run works for is captured at its
-// start, and only a normal exit with code 0 that left its output counts as done.
+// start, and only a run AERMOD says it finished successfully counts as done; every file it
+// wrote then comes to sruns.
 
 #include "appstate/processslots.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -41,9 +43,6 @@ struct RerunStatus
 // quoted, as AERMOD would split it.
 QStringList withRerunPlotFiles(const QStringList& lines, const QString& base);
 
-// The plot files withRerunPlotFiles names for the lines' averaging times.
-QStringList rerunPlotFiles(const QStringList& lines, const QString& base);
-
 class ScenarioReruns : public QObject, public ProcessSlots
 {
     Q_OBJECT
@@ -73,14 +72,14 @@ signals:
 
 private:
     bool refuseWhileActive() const;
-    bool prepareSingleFolder(const RerunSetup& setup, const QString& runFile, QStringList& plotFiles);
-    void completeSingle(const RerunSetup& setup, const QString& runFile, const QStringList& plotFiles,
-                        const ProgramResult& result);
+    bool prepareSingleFolder(const RerunSetup& setup, const QString& runFile);
+    void completeSingle(const RerunSetup& setup, const QString& runFile, const ProgramResult& result);
     bool prepareBatchFolders(const RerunSetup& setup, int workerCount);
     void batchWorkerEnded(const RerunSetup& setup, int folder, int done, const QStringList& failures);
 
     RerunStatus status;
     QPointer<AERLiteRun> single;
+    QSet<QString> singlePrepared; // sruns/1's files when the single re-run started
     std::array<QPointer<AERLiteRunM>, kMaxWorkers + 1> workers; // index 0 unused
     int rerunTotal = 0;
     QStringList rerunFailures;

@@ -188,6 +188,22 @@ QString copySource(const QSqlDatabase& database, const QString& targetRunId,
             return errorOf(query);
         }
     }
+    // What only a run's source holds (an imported input file's): building dimensions and
+    // whether the source ignores terrain.
+    const std::pair<const char*, QVariantList> kRunOnly[] = {
+        {"INSERT INTO srcbuild (RUNSRCID,KEYWORD,BVALUES) SELECT ?,KEYWORD,BVALUES FROM srcbuild WHERE RUNSRCID = ?",
+         {newKey, oldKey}},
+        {"UPDATE source SET FLATSRC = (SELECT FLATSRC FROM source WHERE RUNSRCID = ?) WHERE RUNSRCID = ?",
+         {oldKey, newKey}}};
+    for (const auto& [statement, values] : kRunOnly) {
+        query.prepare(statement);
+        for (const QVariant& value : values) {
+            query.addBindValue(value);
+        }
+        if (!query.exec()) {
+            return errorOf(query);
+        }
+    }
     return guard.commit() ? QString() : guard.error();
 }
 

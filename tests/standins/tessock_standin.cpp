@@ -5,6 +5,7 @@
 // STARTEND period. Switches besides those of standincommon.h:
 //   STANDIN_STEPS        number of progress lines (default 3)
 //   STANDIN_NO_OUTPUT    1: no output file
+//   STANDIN_FATAL        1: the output reports a fatal error and ends UN-successfully
 //   STANDIN_NO_PIECE     1: no netCDF file
 //   STANDIN_SHORT_PIECE  1: the netCDF file cut to half its size
 //   STANDIN_RECEPTORS, STANDIN_SOURCES  size of the netCDF file (default 3 and 2)
@@ -14,6 +15,7 @@
 // the exit, has no digits there. The values of process k's netCDF file are offset by
 // 1000 k, so pieces of a split run differ.
 
+#include "aermodsetup.h"
 #include "modelinput.h"
 #include "resultfixture.h"
 #include "standincommon.h"
@@ -68,7 +70,8 @@ bool runInput(const std::filesystem::path& folder, int slot)
     if (!(fails && standin::isSet("STANDIN_NO_OUTPUT"))) {
         std::ofstream output(standin::pathOf(control[1]), std::ios::binary);
         output << "Tessock stand-in output of " << control[0] << "\r\n"
-               << "STARTEND " << input.firstStamp << " " << input.lastStamp << "\r\n";
+               << "STARTEND " << input.firstStamp << " " << input.lastStamp << "\r\n"
+               << aermod::finishText(!(fails && standin::isSet("STANDIN_FATAL")));
     }
     if (control.size() >= 3 && !control[2].empty() && !(fails && standin::isSet("STANDIN_NO_PIECE"))) {
         writeResultPiece(standin::pathOf(control[2]), input.stamps(), slot);

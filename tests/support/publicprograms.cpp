@@ -1,31 +1,23 @@
 #include "publicprograms.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "publicprogramfile.h"
 
 QString publicProgramDir()
 {
-    const QString named = qEnvironmentVariable("BREVOLAN_EPA_BIN");
-    return named.isEmpty() ? qEnvironmentVariable("BREVOLAN_EPA_BIN_DEFAULT") : named;
+    return QString::fromStdString(publicProgramFolder().string());
 }
 
 QString publicProgramPath(const QString& name)
 {
-    const QString dir = publicProgramDir();
-    if (dir.isEmpty()) {
-        return {};
-    }
-    const QFileInfo program(QDir(dir).filePath(name));
-    return program.isFile() && program.isExecutable() ? program.absoluteFilePath() : QString();
+    return QString::fromStdString(publicProgramFile(name.toStdString()).string());
 }
 
 bool isPublicProgramRequired()
 {
-    return qEnvironmentVariable("BREVOLAN_REQUIRE_PUBLIC") == "1";
+    return isPublicProgramNeeded();
 }
 
 QString missingPublicProgramText(const QString& name)
 {
-    return "public " + name + " not in " + (publicProgramDir().isEmpty() ? "BREVOLAN_EPA_BIN" : publicProgramDir())
-        + ": acceptance by the public program not checked";
+    return QString::fromStdString(missingPublicProgramReason(name.toStdString()));
 }

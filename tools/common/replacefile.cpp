@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -88,4 +89,26 @@ bool StagedFiles::commit()
         }
     }
     return true;
+}
+
+ReplacementFile::ReplacementFile(std::filesystem::path target)
+    : target(std::move(target)), temporaryPath(uniqueTemporary(this->target))
+{
+}
+
+ReplacementFile::~ReplacementFile()
+{
+    if (!temporaryPath.empty()) {
+        std::error_code error;
+        std::filesystem::remove(temporaryPath, error);
+    }
+}
+
+bool ReplacementFile::commit(std::error_code& error)
+{
+    std::filesystem::rename(temporaryPath, target, error);
+    if (!error) {
+        temporaryPath.clear();
+    }
+    return !error;
 }

@@ -39,3 +39,23 @@ private:
     std::vector<Staged> files;
     std::filesystem::path failed;
 };
+
+// A file written under a unique temporary name beside its target, by any writer, and renamed
+// over the target by commit(), so the target is replaced whole or not at all. An uncommitted
+// temporary is removed.
+class ReplacementFile {
+public:
+    explicit ReplacementFile(std::filesystem::path target);
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    // Empty when no temporary could be made beside the target.
+    const std::filesystem::path& temporary() const { return temporaryPath; }
+    // False, with the system's error, when the rename failed; the temporary is then removed.
+    bool commit(std::error_code& error);
+
+private:
+    std::filesystem::path target;
+    std::filesystem::path temporaryPath;
+};

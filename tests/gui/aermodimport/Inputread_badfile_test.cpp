@@ -76,6 +76,8 @@ QString snapshot(ImportFixture& run)
 
 TEST(InputreadBadFile, MessageWithTheLineAndNothingChanged)
 {
+    static const char kNoStart[] =
+        "This file is not a valid input file for A21112: no line reads CO STARTING, where AERMOD's input begins.";
     struct Case
     {
         const char* message;
@@ -83,16 +85,9 @@ TEST(InputreadBadFile, MessageWithTheLineAndNothingChanged)
     };
     const Case cases[] = {
         {"This file is not a valid input file!", [](QStringList& lines) { lines.clear(); }},
-        {"This file is not a valid input file for A21112",
-         [](QStringList& lines) { lines[1] = "** no control pathway"; }},
-        {"This file is not a valid input file for A21112", [](QStringList& lines) { lines.removeFirst(); }},
-        {"This file is not a valid input file for A21112", [](QStringList& lines) { lines[1] = "  CO STARTING"; }},
-        {"This file is not a valid input file for A21112",
-         [](QStringList& lines) {
-             for (int i = 0; i < 20; ++i) {
-                 lines.insert(1, "**");
-             }
-         }},
+        {kNoStart, [](QStringList& lines) { lines[1] = "** no control pathway"; }},
+        // Line 1 sets the columns of every line: an indented CO STARTING below it is no start.
+        {kNoStart, [](QStringList& lines) { lines[1] = "  CO STARTING"; }},
         {"Error in Path Designator at line # 2", [](QStringList& lines) { lines.insert(1, "XX something"); }},
         {"Inverted statement order at line # 8", [](QStringList& lines) { lines[7] = "SO LOCATION STK1 POINT 0 0 0"; }},
         {"Duplicate key at line # 12", [](QStringList& lines) { lines[11] = "RE STARTING"; }},
@@ -126,12 +121,50 @@ TEST(InputreadBadFile, MessageWithTheLineAndNothingChanged)
     }
 }
 
+// Where the control pathway starts and the columns a file uses are AERMOD's to say: it reads
+// these as the file above.
+TEST(InputreadBadFile, WhatAermodReadsIsRead)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(QStringList&)> change;
+    };
+    const Case cases[] = {
+        {"CO STARTING on line 1", [](QStringList& lines) { lines.removeFirst(); }},
+        {"twenty comment lines first",
+         [](QStringList& lines) {
+             for (int i = 0; i < 20; ++i) {
+                 lines.insert(1, "**");
+             }
+         }},
+        {"every line two columns in",
+         [](QStringList& lines) {
+             lines.removeFirst();
+             for (QString& line : lines) {
+                 line.prepend("  ");
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImportFixture run;
+        QStringList lines = validLines();
+        c.change(lines);
+        ASSERT_TRUE(run.import(fileOf(lines))) << run.env.prompter().texts().join('|').toStdString();
+        EXPECT_EQ(run.newRunValue("TERRHGTS").toString().toStdString(), "FLAT");
+        EXPECT_EQ(run.newRunValue("GCNAME").toString().toStdString(), "CAR1");
+        EXPECT_EQ(run.newRunValue("ENDHOUR").toString().toStdString(), "24");
+    }
+}
+
 TEST(InputreadBadFile, TheValidFileIsRead)
 {
     ImportFixture run;
     ASSERT_TRUE(run.import(fileOf(validLines()))) << run.env.prompter().texts().join('|').toStdString();
     EXPECT_TRUE(run.env.prompter().texts().isEmpty());
-    EXPECT_EQ(readAll(run.path("rec/2dca.dca")), "     100.0     200.0 -999999.0 -999999.0 \r\n");
+    // Without terrain AERMOD reads no heights of a point: none is stored, not a missing value.
+    EXPECT_EQ(readAll(run.path("rec/2dca.dca")), "     100.0     200.0 \r\n");
     EXPECT_EQ(readAll(run.path("rec/CAR1.rpg")),
               "       0.0       0.0      10.0 \r\n     100.0       0.0      20.0 \r\n     200.0       0.0      30.0 \r\n");
 }

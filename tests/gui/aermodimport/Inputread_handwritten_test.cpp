@@ -96,11 +96,6 @@ void expectSameMeaning(const QByteArray& written, const QByteArray& original, co
     }
 }
 
-QString repeated(const QString& value, int count)
-{
-    return QStringList(count, value).join(' ');
-}
-
 // EMISFACT lines of a source: per line as many factors as the style gives.
 QStringList factorLines(const QString& id, const QString& qualifier, int count, int perLine)
 {
@@ -126,7 +121,9 @@ TEST(InputreadHandWritten, SourcesOfEveryKind)
         "",
         "co starting",
         "   titleone  Plant with every kind of source",
-        "   modelopt\tconc  flat",
+        // AERMOD takes METHOD_2 only under ALPHA, and with depletion on wants particle data
+        // of every source.
+        "   modelopt\tconc  nodrydplt  nowetdplt  alpha  flat",
         "   avertime  1  24  period",
         "   pollutid  pm10",
         "   urbanopt  city1  250000  Springfield  1.0",
@@ -199,10 +196,13 @@ TEST(InputreadHandWritten, SourcesOfEveryKind)
     const QByteArray original = (file.join("\n") + "\n").toLatin1();
 
     ImportFixture run;
+    run.env.prompter().queueAnswer(Prompter::Answer::Yes);
     ASSERT_TRUE(run.import(original)) << run.env.prompter().texts().join('|').toStdString();
     EXPECT_EQ(run.env.prompter().texts().join('|').toStdString(),
-              "The run holds one urban area: CITY2 was left out.\n"
-              "Source ROAD1 of type RLINEXT was left out: the program does not model it.");
+              "The run has no place for what these lines of the input file say:\n"
+              "line 9: the run holds one urban area; CITY2 and its sources' urban setting are left out\n"
+              "line 24: source ROAD1 of type RLINEXT is left out, with its lines: the program does not model it\n\n"
+              "Keep the run without them? No keeps nothing of the import.");
     run.context.particulateDecided = true;
     run.context.treatAsParticulate = true;
     const QByteArray written = run.writeNewRun();
@@ -221,7 +221,7 @@ TEST(InputreadHandWritten, SourcesOfEveryKind)
     const Meaning meaning = meaningOf(written, {}, {});
     EXPECT_EQ(meaning.values.value("CO URBANOPT ").join(' ').toStdString(), "250000 SPRINGFIELD 1");
     EXPECT_TRUE(written.contains("   URBANSRC STK1\r\n"));
-    EXPECT_TRUE(written.contains("   URBANSRC VOL1\r\n"));
+    EXPECT_FALSE(written.contains("   URBANSRC VOL1\r\n")); // of the urban area the run does not hold
     EXPECT_TRUE(written.contains("   SRCGROUP PLANT      STK1          STK2          VOL1"));
     EXPECT_TRUE(written.contains("   SRCGROUP AREA       AREA1         CIRC1         POLY1"));
 }
@@ -243,7 +243,7 @@ TEST(InputreadHandWritten, ReceptorsDepositionAndOutput)
         "** Line 1 is a header, never a statement",
         "CO STARTING",
         "CO TITLEONE  Receptors and deposition",
-        "CO MODELOPT  DEPOS  DDEP  WDEP  ELEV",
+        "CO MODELOPT  DEPOS  DDEP  WDEP  ELEV  ALPHA", // AERMOD takes gas deposition only under ALPHA
         "CO AVERTIME  1  24  ANNUAL",
         "CO POLLUTID  NH3",
         "CO FLAGPOLE  1.5",
@@ -301,30 +301,25 @@ TEST(InputreadHandWritten, ReceptorsDepositionAndOutput)
     ASSERT_TRUE(run.import((file.join("\r\n") + "\r\n").toLatin1())) << run.env.prompter().texts().join('|').toStdString();
     const QString written = QString::fromLatin1(run.writeNewRun());
     const QStringList expected = {
-        "   MODELOPT DEPOS DDEP WDEP ELEV ",
+        "   MODELOPT DEPOS DDEP WDEP ELEV ALPHA ",
         "   GDSEASON 1 1 2 2 3 3 4 4 5 5 1 1 ",
         "   GDLANUSE " + landUse.join(' ') + ' ',
-        "   FLAGPOLE      2", // the run holds the default flagpole height in whole metres
+        "   FLAGPOLE    1.5", // the height as the file gives it
         "   GASDEPOS S1         0.15000001         0.17000000 100000000.00000000         0.00370000",
         "   CONCUNIT 1000000.000000 GRAMS/SEC MICROGRAMS/M**3",
         "   DEPOUNIT    3600.000000 GRAMS/SEC GRAMS/M**2",
-        "   HOUREMIS runs/hourly.dat ALL",
-        "            XYINC     -500    3    500     -500    2   1000",
-        "            ORIG     -250      300",
-        "            DIST  100  200  300  400", // the distances as the file lists them
-        "            GDIR  36    10    10",
-        "   DISCCART     1000.0    2000.0      15.0      30.0       1.5",
-        "   DISCCART     1100.0 4500000.3      16.0      31.0       1.5",
-        "   DISCPOLR S1     500.0      45.0 ",
+        "   HOUREMIS runs/hourly.dat S1", // the source the file names, not all of them
+        // Grid heights and flagpoles have no place in the receptor columns: the receptor
+        // lines stand in an include file of the run, as written.
+        "   INCLUDED rec/2rec.inc",
         "   SURFFILE met/Site.SFC",
         "   STARTEND 2016 01 01 01 2016 12 31 24",
         "   RECTABLE 1 FIRST SECOND ",
         "   RECTABLE 24 FIRST SECOND ",
-        "   RECTABLE ANNUAL FIRST SECOND ",
-        "   MAXTABLE ANNUAL     50",
-        "   DAYTABLE 1 24 ANNUAL",
+        // ALLAVE is every short-term average: ANNUAL has no tables.
+        "   DAYTABLE 1 24",
         "   PLOTFILE 24  ALL  FIRST runs/2plt2.plf",
-        "   PLOTFILE ANNUAL  ALL   runs/2plt3.plf",
+        "   PLOTFILE ANNUAL  ALL    runs/2plt3.plf",
         "   RANKFILE 24    10.000000 runs/2rnk2.rnf",
         "   SUMMFILE runs/Summary.sum",
         "   FILEFORM EXP",
@@ -332,8 +327,8 @@ TEST(InputreadHandWritten, ReceptorsDepositionAndOutput)
     for (const QString& line : expected) {
         EXPECT_TRUE(written.contains("\r\n" + line + "\r\n")) << line.toStdString() << "\n" << written.toStdString();
     }
-    EXPECT_EQ(readAll(run.path("rec/CAR1.rpg")),
-              "    -500.0    -500.0      10.0      100.0\r\n       0.0    -500.0      11.0      110.0\r\n"
-              "     500.0    -500.0      12.0      120.0\r\n    -500.0     500.0      20.0 \r\n"
-              "       0.0     500.0      21.0 \r\n     500.0     500.0      22.0 \r\n");
+    EXPECT_FALSE(written.contains("TABLE ANNUAL")) << written.toStdString();
+    const QStringList receptors = file.mid(file.indexOf("RE STARTING") + 1, file.indexOf("RE FINISHED") - file.indexOf("RE STARTING") - 1);
+    EXPECT_EQ(readAll(run.path("rec/2rec.inc")).toStdString(), (receptors.join("\r\n") + "\r\n").toStdString());
+    EXPECT_FALSE(QFile::exists(run.path("rec/CAR1.rpg")));
 }

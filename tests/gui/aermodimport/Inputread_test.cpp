@@ -42,19 +42,13 @@ TEST(Inputread, FieldAsNumber)
 
 namespace {
 
-struct Pathways
+QVariant deposValue(ImportFixture& run, const QString& column)
 {
-    QStringList co, so, re, me, ou, more;
-};
-
-// A small file whose pathways hold the given lines besides what a run needs.
-QByteArray fileWith(const Pathways& p, const QString& header = "** header")
-{
-    QStringList lines = {header, "CO STARTING", "   POLLUTID SO2", "   AVERTIME 1 24 PERIOD"};
-    lines << p.co << "CO FINISHED" << "SO STARTING" << "   LOCATION STK1 POINT 0 0 0" << "   SRCPARAM STK1 1 10 300 5 1"
-          << p.so << "SO FINISHED" << "RE STARTING" << p.re << "RE FINISHED" << "ME STARTING"
-          << "   SURFFILE met/day.sfc" << p.me << "ME FINISHED" << "OU STARTING" << p.ou << "OU FINISHED" << p.more;
-    return (lines.join("\r\n") + "\r\n").toLatin1();
+    QSqlQuery query(run.runbase->database());
+    query.prepare("SELECT " + column + " FROM depos WHERE RUNID = ?");
+    query.addBindValue(ImportFixture::kNewRunId);
+    EXPECT_TRUE(query.exec() && query.next()) << column.toStdString();
+    return query.value(0);
 }
 
 QVariant sourceValue(ImportFixture& run, const QString& id, const QString& column)
@@ -108,10 +102,6 @@ TEST(Inputread, ValuesReadIntoTheRun)
         {"the sectors of the background", {{}, {"   BGSECTOR 30 90 210"}}, "BGSECTORS", 3},
         {"a sector id before the background flag", {{}, {"   BACKGRND SECT1 SEASON 1 2 3 4"}}, "BKGFLAG",
          "SEASON"},
-        {"an event pathway ends with its FINISHED",
-         {{}, {}, {}, {}, {}, {"EV STARTING", "EV EVENTPER E1 24 ALL 2016010124", "EV FINISHED", "OU STARTING",
-                               "   SUMMFILE s.sum", "OU FINISHED"}},
-         "SUMMFIL", "s.sum"},
         {"a period without hours runs from hour 1", {{}, {}, {}, {"   STARTEND 2016 1 1 2016 12 31"}}, "STHOUR", "1"},
         {"AREAVERT lines of two sources between each other",
          {{}, {"   LOCATION P1 AREAPOLY 0 0 0", "   LOCATION P2 AREAPOLY 0 0 0", "   SRCPARAM P1 1 2 4",
@@ -133,6 +123,35 @@ TEST(Inputread, ValuesReadIntoTheRun)
          {{}, {"   BACKGRND ANNUAL 12.5", "   SRCGROUP G1 STK1 BACKGROUND"}}, "STK1.SRCGRP", "G1"},
         {"a group with the background, its values after the group",
          {{}, {"   SRCGROUP G1 STK1 BACKGROUND", "   BACKGRND ANNUAL 12.5"}}, "BKGFLAG", "ANNUAL"},
+        {"Fortran's exponent", {{}, {"   LOCATION S2 POINT 0 0 0", "   SRCPARAM S2 2.5D1 1.0D1 3.0D2 5 1"}},
+         "S2.MEMISS", 25.0},
+        {"land use in the repeat form", {{"   GDLANUSE 30*4 6*5"}}, "depos.GDL31", 5},
+        {"a flagpole without a height", {{"   FLAGPOLE"}}, "FLAGPOLEON", 1},
+        {"a flagpole height with decimals", {{"   FLAGPOLE 1.5"}}, "FLAGPOLE", 1.5},
+        {"a source that ignores terrain",
+         {{"   MODELOPT CONC FLAT ELEV"}, {"   LOCATION S2 POINT 5 5 FLAT", "   SRCPARAM S2 1 10 300 5 1"}},
+         "S2.FLATSRC", 1},
+        {"FLAT beside ELEV keeps terrain for the others", {{"   MODELOPT CONC FLAT ELEV"}}, "TERRHGTS", "ELEV"},
+        {"FLAT under DFAULT is terrain", {{"   MODELOPT DFAULT CONC FLAT"}}, "TERRHGTS", "ELEV"},
+        {"source elevations in feet", {{}, {"   ELEVUNIT FEET", "   LOCATION S2 POINT 0 0 100"}}, "S2.ZS", 30.48},
+        {"a profile base in feet", {{}, {}, {}, {"   PROFBASE 100 FEET"}}, "ANEMHGT", 30.48},
+        {"averaging periods after the third", {{"   AVERTIME 1 3 8 24 PERIOD"}}, "AVERTIMEX", "24 PERIOD"},
+        {"the options the deck names and no others", {{"   MODELOPT NOCHKD CONC ARM2"}}, "MODELODFAULT", 0},
+        {"GRSM", {{"   MODELOPT CONC GRSM"}}, "MODELOGRSM", 1},
+        {"an hourly file for some sources",
+         {{}, {"   LOCATION S2 POINT 0 0 0", "   HOUREMIS hour.dat S2"}}, "HOUREMISSRC", "S2"},
+        {"a deck without the group of all sources", {{}, {"   SRCGROUP G1 STK1"}}, "SRCGRPALL", "NONE"},
+        {"a group ALL that leaves the background out",
+         {{}, {"   BACKGRND ANNUAL 10", "   SRCGROUP ALL"}}, "SRCGRPALL", "SOURCES"},
+        {"a source in a second group", {{}, {"   SRCGROUP G1 STK1", "   SRCGROUP G2 STK1"}}, "STK1.SRCGRP", "G1"},
+        {"the averages of a buoyant line read before them",
+         {{}, {"   LOCATION B1 BUOYLINE 0 0 100 0 0", "   LOCATION B2 BUOYLINE 0 20 100 20 0",
+               "   SRCPARAM B1 2 5", "   SRCPARAM B2 2 5", "   BLPINPUT 100 20 15 4 5 1000"}},
+         "B1.BLAVGFPRM", 1000},
+        {"a buoyant line group",
+         {{}, {"   LOCATION B1 BUOYLINE 0 0 100 0 0", "   SRCPARAM B1 2 5", "   BLPINPUT P1 100 20 15 4 5 1000",
+               "   BLPGROUP P1 B1"}},
+         "B1.BLPGRP", "P1"},
         {"a source group over a range of sources",
          {{}, {"   LOCATION STK2 POINT 0 0 0", "   SRCPARAM STK2 1 10 300 5 1", "   SRCGROUP G1 STK1-STK2"}},
          "STK2.SRCGRP", "G1"},
@@ -143,8 +162,9 @@ TEST(Inputread, ValuesReadIntoTheRun)
         ASSERT_TRUE(run.import(fileWith(c.lines))) << run.env.prompter().texts().join('|').toStdString();
         EXPECT_FALSE(run.env.prompter().texts().join('|').contains("Incomplete data"));
         const QString column = c.column;
-        const QVariant value = column.contains('.') ? sourceValue(run, column.section('.', 0, 0), column.section('.', 1))
-                                                    : run.newRunValue(column);
+        const QVariant value = column.startsWith("depos.") ? deposValue(run, column.section('.', 1))
+            : column.contains('.') ? sourceValue(run, column.section('.', 0, 0), column.section('.', 1))
+                                   : run.newRunValue(column);
         if (c.expected.typeId() == QMetaType::Double) {
             EXPECT_NEAR(value.toDouble(), c.expected.toDouble(), 1e-12);
         } else {
@@ -182,21 +202,6 @@ TEST(Inputread, FilesOfTheRunTheHeaderNames)
     }
 }
 
-TEST(Inputread, WhatTheRunCannotHoldIsNamed)
-{
-    ImportFixture run;
-    const Pathways lines = {{"   URBANOPT C1 100000", "   URBANOPT C2 5000"},
-                            {"   LOCATION R1 RLINEXT 0 0 1 10 0 1", "   SRCPARAM R1 0.001 0 10 1",
-                             "   RBARRIER R1 2 0", "   SRCGROUP G1 STK1 R1", "   INCLUDED more/Sources.inc"}};
-    ASSERT_TRUE(run.import(fileWith(lines))) << run.env.prompter().texts().join('|').toStdString();
-    EXPECT_EQ(run.env.prompter().texts().join('|').toStdString(),
-              "The run holds one urban area: C2 was left out.\n"
-              "Source R1 of type RLINEXT was left out: the program does not model it.\n"
-              "The included source file more/Sources.inc was not read: put its lines into the input file to import "
-              "them.");
-    EXPECT_EQ(run.newRunValue("POPULATION").toLongLong(), 100000);
-}
-
 // The writer quotes a file name holding a blank; the import takes it whole, in its case, and
 // the fields after it keep their places.
 TEST(Inputread, QuotedFileNamesAreOneField)
@@ -213,8 +218,8 @@ TEST(Inputread, QuotedFileNamesAreOneField)
         {{{"   SAVEFILE \"runs/a b.sav\"    5 \"runs/c d.sav\""}}, "SAVEFILE2", "runs/c d.sav"},
         {{{"   DEBUGOPT MODEL  \"runs/my model.dbg\"   METEOR  met.dbg"}}, "DBGFL1", "runs/my model.dbg"},
         {{{"   DEBUGOPT MODEL  \"runs/my model.dbg\"   METEOR  met.dbg"}}, "DBGOPT2", "METEOR"},
-        {{{"   OZONEFIL SECT1 \"o3 data/Ozone.dat\" PPB (F9.0)"}}, "O3UNITS", "PPB"},
-        {{{"   OZONEFIL SECT1 \"o3 data/Ozone.dat\" PPB (F9.0)"}}, "O3FILNAME", "o3 data/Ozone.dat"},
+        {{{"   OZONEFIL \"o3 data/Ozone.dat\" PPB (F9.0)"}}, "O3UNITS", "PPB"},
+        {{{"   OZONEFIL \"o3 data/Ozone.dat\" PPB (F9.0)"}}, "O3FILNAME", "o3 data/Ozone.dat"},
         {{{}, {"   HOUREMIS \"runs/Hour ly.hfl\" ALL"}}, "HOUREMISFL", "runs/Hour ly.hfl"},
         {{{}, {}, {}, {"   PROFFILE \"met/My Day.pfl\""}}, "WPROFILE", "met/My Day.pfl"},
         {{{}, {}, {}, {}, {"   SUMMFILE \"runs/s s.sum\""}}, "SUMMFIL", "runs/s s.sum"},

@@ -7,6 +7,23 @@
 
 #include <QRegularExpression>
 
+// Lines a small file adds to each pathway besides what a run needs.
+struct Pathways
+{
+    QStringList co{}, so{}, re{}, me{}, ou{}, more{};
+};
+
+// A small file whose pathways hold the given lines besides what a run needs.
+inline QByteArray fileWith(const Pathways& p, const QString& header = "** header")
+{
+    QStringList lines = {header, "CO STARTING", "   POLLUTID SO2", "   AVERTIME 1 24 PERIOD"};
+    lines << p.co << "CO FINISHED" << "SO STARTING" << "   LOCATION STK1 POINT 0 0 0" << "   SRCPARAM STK1 1 10 300 5 1"
+          << p.so << "SO FINISHED" << "RE STARTING" << p.re << "RE FINISHED" << "ME STARTING"
+          << "   SURFFILE met/day.sfc" << "   PROFFILE met/day.pfl" << "   STARTEND 16 1 1 1 16 12 31 24" << p.me
+          << "ME FINISHED" << "OU STARTING" << p.ou << "OU FINISHED" << p.more;
+    return (lines.join("\r\n") + "\r\n").toLatin1();
+}
+
 class ImportFixture : public RunFixture
 {
 public:

@@ -64,8 +64,9 @@ void buildControlOptionsRun(RunFixture& run)
     addBackground(run, "PL'2", "SO2", 17, 12.5);
 }
 
-// NO2 with OLM: ozone values by sector, NO2 ratios, OLM groups, urban sources, emission
-// units and an include file of bare coordinates.
+// NO2 with OLM: one ozone file for a run of two ozone sectors (written without sectors, as
+// AERMOD refuses one file for two), NO2 ratios, OLM groups, urban sources, emission units and
+// an include file of bare coordinates.
 void buildOzoneRun(RunFixture& run)
 {
     run.setCotab({{"POLLUTID", "NO2"}, {"MODELOCONC", 1}, {"MODELOOLM", 1}, {"MODELOURBAN", 1},
@@ -74,7 +75,7 @@ void buildOzoneRun(RunFixture& run)
                   {"O3FLAG", "ANNUAL"}, {"NO2EQUIL", 0.9}, {"NO2RATIO", 0.5}, {"PLANT", "PL3"},
                   {"EMIFAC", 1000000}, {"EMILBL", " GRAMS/SEC "}, {"CONLBL", "MICROGRAMS/M**3"},
                   {"INCLUDE", "rec\\pts.dca"}, {"GCNAME", "IGNORED"}, {"GCXNUM", 2}, {"GCYNUM", 2},
-                  {"DMXFL1", "maxd.dat"}, {"MAXDGRP", "ALL"}});
+                  {"DMXFL1", "maxd.dat"}, {"MAXDGRP", "ALL"}, {"RECT11", "FIRST"}});
     run.writeFile("rec/pts.dca", receptorLines({{100, 200}, {300, 400}}));
     const Columns point = {{"XS", 1}, {"YS", 2}, {"ZS", 3}, {"HT", 10}, {"MEMISS", 1}, {"STTEMP", 20}, {"STVEL", 5},
                            {"STDIA", 1}, {"NO2RATIO", 0}, {"OLMGRP", "OLM1"}, {"URBAN", 1}};

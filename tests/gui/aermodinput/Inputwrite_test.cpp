@@ -172,21 +172,24 @@ TEST(Inputwrite, UpdateModeWritesOnlyTheSelectedSources)
 
     run.write();
     EXPECT_EQ(linesBetween(run.runFile(), "   POLLUTID", "   POLLUTID"), "   POLLUTID MULTIU\r\n");
+    // No source picked, none written: AERMOD refuses a group member the file does not define.
     EXPECT_EQ(linesBetween(run.runFile(), "SO STARTING", "SO FINISHED"),
-              "SO STARTING\r\n"
-              "   SRCGROUP G2         B           \r\n" // A is older than the last run: G2 is met first
-              "   SRCGROUP G1         A             C           \r\n"
-              "   SRCGROUP ALL\r\nSO FINISHED\r\n");
+              "SO STARTING\r\n   SRCGROUP ALL\r\nSO FINISHED\r\n");
     EXPECT_EQ(run.context.lastSuccessfulRun, QDateTime(QDate(2024, 5, 1), QTime(12, 0)));
 
-    run.context.selectedSources = QStringList{"b"};
+    run.context.selectedSources = QStringList{"b", "A"};
     run.write();
-    EXPECT_EQ(linesBetween(run.runFile(), "SO STARTING", "   SRCGROUP G2"),
+    EXPECT_EQ(linesBetween(run.runFile(), "SO STARTING", "SO FINISHED"),
               "SO STARTING\r\n"
+              "   LOCATION A            POINT           1.00      2.00      3.00\r\n"
+              "   SRCPARAM A                             1   10.0    293    5.0    0.0\r\n"
+              " \r\n"
               "   LOCATION B            POINT           1.00      2.00      3.00\r\n"
               "   SRCPARAM B                             1   10.0    293    5.0    0.0\r\n"
               " \r\n"
-              "   SRCGROUP G2         B           \r\n");
+              "   SRCGROUP G1         A           \r\n"
+              "   SRCGROUP G2         B           \r\n"
+              "   SRCGROUP ALL\r\nSO FINISHED\r\n");
 }
 
 TEST(Inputwrite, AreaEmissionRatesAreStoredUnrounded)
@@ -197,28 +200,49 @@ TEST(Inputwrite, AreaEmissionRatesAreStoredUnrounded)
     tiny.insert(tiny.end(), {{"YLEN", 10}, {"MEMISS", 3e-8}, {"AEMISS", 0}});
     Columns none = area;
     none.insert(none.end(), {{"YLEN", 10}, {"AEMISS", 5}});
-    Columns flat = area;
-    flat.insert(flat.end(), {{"YLEN", 0}, {"MEMISS", 1}, {"AEMISS", 1}});
     run.addSource("A1", "AREA", tiny);
     run.addSource("A2", "AREA", none);
-    run.addSource("A3", "AREA", flat);
 
     ASSERT_TRUE(run.write().isWritten);
     EXPECT_DOUBLE_EQ(run.sourceValue("A1", "AEMISS").toDouble(), 3e-10);
     EXPECT_EQ(run.sourceValue("A2", "AEMISS").toDouble(), 0.0);
-    EXPECT_EQ(text(run.env.prompter().texts()), "Area calculation = 0 for source A3");
-    EXPECT_EQ(linesBetween(run.runFile(), "   SRCPARAM A1", "   LOCATION A3"),
+    EXPECT_EQ(linesBetween(run.runFile(), "   SRCPARAM A1", "SO FINISHED"),
               "   SRCPARAM A1                     3.0E-010    1.0     10.00     10.00      0    1.0\r\n"
               " \r\n"
               "   LOCATION A2           AREA            0.00      0.00      0.00\r\n"
               "   SRCPARAM A2                            0    1.0     10.00     10.00      0    1.0\r\n"
               " \r\n"
-              "   LOCATION A3           AREA            0.00      0.00      0.00\r\n");
-    EXPECT_EQ(linesBetween(run.runFile(), "   LOCATION A3", "SO FINISHED"),
-              "   LOCATION A3           AREA            0.00      0.00      0.00\r\n"
-              "\r\n"
-              " \r\n"
               "   SRCGROUP ALL\r\nSO FINISHED\r\n");
+}
+
+// A per-area source without an area has no SRCPARAM line, which AERMOD refuses (E130): the
+// writer names it and writes no file, in a run's input as in a scenario's or chemical's.
+TEST(Inputwrite, SourceWithoutAnAreaStopsTheWriter)
+{
+    struct Case
+    {
+        const char* type;
+        Columns columns;
+        const char* message;
+    };
+    const Columns located = {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"MEMISS", 1}, {"AEMISS", 1}};
+    const Case kCases[] = {
+        {"AREA", {{"XLEN", 10}, {"YLEN", 0}, {"SZINIT", 1}}, "Area calculation = 0 for source Z1"},
+        {"LINE", {{"XLEN", 0}, {"YLEN", 0}, {"STVEL", 1}, {"SZINIT", 1}}, "Area calculation = 0 for line source Z1"},
+        {"BUOYLINE", {{"XLEN", 100}, {"YLEN", 0}, {"BLAVGLWID", 0}, {"BLAVGFPRM", 1}, {"BLAVGBHGT", 20},
+                      {"BLAVGBLEN", 100}, {"BLAVGBWID", 15}},
+         "Area calculation = 0 for buoyant line source Z1"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.type);
+        RunFixture run;
+        Columns columns = located;
+        columns.insert(columns.end(), c.columns.begin(), c.columns.end());
+        run.addSource("Z1", c.type, columns);
+        EXPECT_FALSE(run.write().isWritten);
+        EXPECT_EQ(text(run.env.prompter().texts()), c.message);
+        EXPECT_FALSE(QFile::exists(run.path("runs/one.inp")));
+    }
 }
 
 TEST(Inputwrite, SourcesPassedOverOrLeftEmpty)
@@ -384,27 +408,17 @@ TEST(Inputwrite, StoredFileNamesFoundWhateverTheirCase)
 TEST(Inputwrite, BuoyantLineRateInGramsPerSecond)
 {
     RunFixture run;
-    const Columns line = {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 4.5}, {"MEMISS", 2}, {"AEMISS", 0},
-                          {"YLEN", 0}, {"BLAVGLWID", 2}, {"BLAVGFPRM", 1}, {"BLAVGBHGT", 20},
-                          {"BLAVGBLEN", 100}, {"BLAVGBWID", 15}};
-    Columns longLine = line;
-    longLine.push_back({"XLEN", 100});
-    Columns noLength = line;
-    noLength.push_back({"XLEN", 0});
-    run.addSource("BLP1", "BUOYLINE", longLine);
-    run.addSource("BLP2", "BUOYLINE", noLength);
+    run.addSource("BLP1", "BUOYLINE", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 4.5}, {"MEMISS", 2}, {"AEMISS", 0},
+                                       {"XLEN", 100}, {"YLEN", 0}, {"BLAVGLWID", 2}, {"BLAVGFPRM", 1},
+                                       {"BLAVGBHGT", 20}, {"BLAVGBLEN", 100}, {"BLAVGBWID", 15}});
     ASSERT_TRUE(run.write().isWritten);
     // AERMOD reads a buoyant line's emission in g/s; the stored rate per unit area stays.
     EXPECT_DOUBLE_EQ(run.sourceValue("BLP1", "AEMISS").toDouble(), 0.01);
-    EXPECT_EQ(text(run.env.prompter().texts()), "Area calculation = 0 for buoyant line source BLP2");
+    // AERMOD takes one BLPINPUT line for the buoyant lines that are not in named groups.
     EXPECT_EQ(linesBetween(run.runFile(), "   SRCPARAM BLP1", "   SRCGROUP ALL"),
               "   SRCPARAM BLP1                          2    4.5\r\n"
-              "   BLPINPUT    100.00     20.00     15.00      2.00      0.00      1.00\r\n"
               " \r\n"
-              "   LOCATION BLP2         BUOYLINE        0.00      0.00      0.00      0.00      0.00\r\n"
-              "\r\n"
               "   BLPINPUT    100.00     20.00     15.00      2.00      0.00      1.00\r\n"
-              " \r\n"
               "   SRCGROUP ALL\r\n");
 }
 
@@ -430,10 +444,9 @@ TEST(Inputwrite, OzoneValueOnlyForSectorsWithoutStoredValues)
 {
     struct Case { Columns columns; const char* expected; };
     const Case cases[] = {
-        {{{"O3SECTORS", 2}, {"O3SECTVALS", "90 270"}},
-         "   O3SECTOR 90 270\r\n"
-         "   OZONEVAL SECT1 40.000000  PPB\r\n   OZONEVAL SECT2 40.000000  PPB\r\n"
-         "   OZONEFIL SECT1 met/oz.o3 PPB (4I2,F8.3)\r\n   OZONEFIL SECT2 met/oz.o3 PPB (4I2,F8.3)\r\n"},
+        // One file serves both sectors: AERMOD refuses the same file for two (E501).
+        {{{"O3SECTORS", 2}, {"O3SECTVALS", "90 270"}, {"O3FLAG", "ANNUAL"}},
+         "   OZONEVAL 40.000000  PPB\r\n   OZONEFIL met/oz.o3 PPB (4I2,F8.3)\r\n"},
         {{{"O3SECTORS", 1}, {"O3SECTVALS", "0"}, {"O3FLAG", "ANNUAL"}},
          "   O3SECTOR 0\r\n   OZONEFIL SECT1 met/oz.o3 PPB (4I2,F8.3)\r\n   O3VALUES SECT1 ANNUAL   30.000\r\n"},
         {{{"O3FLAG", "ANNUAL"}}, "   OZONEFIL met/oz.o3 PPB (4I2,F8.3)\r\n   O3VALUES ANNUAL   30.000\r\n"},
@@ -589,4 +602,157 @@ TEST(Inputwrite, PolarGridIsTheGridOfItsReceptorFiles)
         }
         EXPECT_EQ(files, written);
     }
+}
+// The hourly emission file is named where it is: the source page takes one from anywhere.
+TEST(Inputwrite, HourlyEmissionFileNamedWhereItIs)
+{
+    struct Case
+    {
+        QString stored;
+        QString file;     // made relative to the project, or absolute
+        QString expected; // the HOUREMIS line
+    };
+    TestEnvironment elsewhere;
+    const QString outside = elsewhere.filePath("data/stk1.hfl");
+    const Case kCases[] = {
+        {"runs\\hour.hfl", "runs/hour.hfl", "   HOUREMIS runs/hour.hfl ALL"},
+        {"emissions\\stk1.hfl", "emissions/stk1.hfl", "   HOUREMIS emissions/stk1.hfl ALL"},
+        {outside, outside, "   HOUREMIS " + outside + " ALL"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        RunFixture run;
+        run.addSource("STK1", "POINT", kPoint);
+        run.setCotab({{"HOUREMISFL", c.stored}});
+        writeFixture(QDir::isAbsolutePath(c.file) ? c.file : run.path(c.file), "hourly\n");
+        ASSERT_TRUE(run.write().isWritten);
+        EXPECT_TRUE(run.runFile().contains(("\r\n" + c.expected + "\r\n").toLatin1())) << run.runFile().toStdString();
+    }
+}
+
+// Receptor lines keep the fields the run's receptors carry, read by blanks: a value that
+// fills its 10 columns (a southern northing, a million) keeps all its digits.
+TEST(Inputwrite, ReceptorFieldsAreReadByBlanks)
+{
+    RunFixture run;
+    run.addSource("STK1", "POINT", kPoint);
+    run.setCotab({{"GDCFILNAM", "rec\\south.dca"}, {"TERRHGTS", "ELEV"}});
+    run.writeFile("rec/south.dca", "     100.0     200.0      10.0      12.0       1.5\r\n"
+                                   "  334567.1 6250816.1      11.0      13.0       1.5\r\n"
+                                   " 1234567.8 -1000000.5      12.0      14.0       1.5\r\n");
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_EQ(linesBetween(run.runFile(), "   DISCCART", "RE FINISHED"),
+              "   DISCCART      100.0     200.0      10.0      12.0\r\n"
+              "   DISCCART   334567.1 6250816.1      11.0      13.0\r\n"
+              "   DISCCART  1234567.8 -1000000.5      12.0      14.0\r\n"
+              " \r\n"
+              "RE FINISHED\r\n");
+}
+
+// AERMOD plots only a rank its RECTABLE lists for the period (E203): the plot's rank joins
+// the period's table, which is made where there is none; long-term averages have neither.
+TEST(Inputwrite, PlotRankJoinsItsPeriodsTable)
+{
+    struct Case
+    {
+        Columns columns;
+        const char* expected; // the OU lines before FILEFORM
+    };
+    const Case kCases[] = {
+        {{{"PLTFL1NAM", "p.plt"}, {"PLTFL1HVL", "2ND"}}, "   RECTABLE 1 2ND  \r\n   PLOTFILE 1  ALL  2ND runs/p.plt\r\n"},
+        {{{"RECT11", "FIRST"}, {"PLTFL1NAM", "p.plt"}, {"PLTFL1HVL", "3RD"}},
+         "   RECTABLE 1 FIRST   3RD\r\n   PLOTFILE 1  ALL  3RD runs/p.plt\r\n"},
+        {{{"RECT11", "1-5"}, {"PLTFL1NAM", "p.plt"}, {"PLTFL1HVL", "3RD"}},
+         "   RECTABLE 1 1-5  \r\n   PLOTFILE 1  ALL  3RD runs/p.plt\r\n"},
+        {{{"PLTFL1NAM", "p.plt"}}, "   RECTABLE 1 1ST  \r\n   PLOTFILE 1  ALL  1ST runs/p.plt\r\n"},
+        {{{"AVERTIME1", "ANNUAL"}, {"PLTFL1NAM", "p.plt"}}, "   PLOTFILE ANNUAL  ALL    runs/p.plt\r\n"},
+        // Tables, threshold and rank files are of short-term averages: AERMOD refuses each of
+        // them for ANNUAL and PERIOD (E203, E208), where only the plot and post files stand.
+        {{{"AVERTIME1", "ANNUAL"}, {"RECT11", "FIRST"}, {"MAXT1", 10}, {"DAYT1", 1}, {"MAXFL1NAM", "m.mxf"},
+          {"RANKFL1NAM", "r.rnk"}, {"TOXXFL1NAM", "t.txf"}, {"PLTFL1NAM", "p.plt"}},
+         "   PLOTFILE ANNUAL  ALL    runs/p.plt\r\n"},
+        {{{"AVERTIME1", "PERIOD"}, {"RECT11", "FIRST"}, {"MAXT1", 10}, {"DAYT1", 1}, {"MAXFL1NAM", "m.mxf"},
+          {"RANKFL1NAM", "r.rnk"}, {"TOXXFL1NAM", "t.txf"}},
+         ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.expected);
+        RunFixture run;
+        run.addSource("STK1", "POINT", kPoint);
+        run.setCotab(c.columns);
+        ASSERT_TRUE(run.write().isWritten);
+        EXPECT_EQ(linesBetween(run.runFile(), "OU STARTING", "   FILEFORM"),
+                  "OU STARTING\r\n" + std::string(c.expected) + "   FILEFORM FIX\r\n");
+    }
+}
+
+// AERMOD takes gas deposition and METHOD_2 only under ALPHA (E198): a run that asks for
+// them gets it, in its place among the option words; under DFAULT it does not.
+TEST(Inputwrite, GasDepositionAndMethod2BringAlpha)
+{
+    struct Case
+    {
+        const char* name;
+        Columns columns;
+        Columns source;
+        bool isParticulate;
+        const char* options;
+    };
+    const Case kCases[] = {
+        {"gas deposition", {{"MODELODDEP", 1}}, {}, false, "   MODELOPT DDEP ALPHA FLAT \r\n"},
+        {"METHOD_2", {{"MODELONODRYDPLT", 1}, {"MODELONOWETDPLT", 1}}, {{"FINEFRACT", 0.8}, {"FINEDIAM", 2.5}},
+         true, "   MODELOPT NODRYDPLT NOWETDPLT ALPHA FLAT \r\n"},
+        // The options stay whole under DFAULT: AERMOD itself sets FLAT aside (W206).
+        {"DFAULT", {{"MODELODDEP", 1}, {"MODELODFAULT", 1}}, {}, false, "   MODELOPT DDEP DFAULT FLAT \r\n"},
+        {"no deposition", {}, {}, false, "   MODELOPT FLAT \r\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        RunFixture run;
+        Columns source = kPoint;
+        source.insert(source.end(), c.source.begin(), c.source.end());
+        run.addSource("STK1", "POINT", source);
+        run.setCotab(c.columns);
+        Columns depos = {{"RUNID", RunFixture::kRunId}, {"DA", 0.1}, {"DW", 0.2}, {"RCL", 30}, {"HENRY", 1}};
+        run.insert("depos", depos);
+        run.context.particulateDecided = true;
+        run.context.treatAsParticulate = c.isParticulate;
+        ASSERT_TRUE(run.write().isWritten) << run.env.prompter().texts().join('|').toStdString();
+        EXPECT_EQ(linesBetween(run.runFile(), "   MODELOPT", "   MODELOPT"), c.options);
+    }
+}
+
+// A group lists only sources the file defines: AERMOD refuses any other member (E224).
+TEST(Inputwrite, GroupsListOnlyTheSourcesWritten)
+{
+    RunFixture run;
+    Columns idle = kPoint;
+    idle[4] = {"MEMISS", 0};
+    idle.push_back({"SRCGRP", "G1"});
+    Columns active = kPoint;
+    active.push_back({"SRCGRP", "G1"});
+    Columns alone = idle;
+    alone.back() = {"SRCGRP", "G2"};
+    run.addSource("IDLE", "POINT", idle);
+    run.addSource("ACTIVE", "POINT", active);
+    run.addSource("ALONE", "POINT", alone);
+    ASSERT_TRUE(run.write().isWritten);
+    const QByteArray file = run.runFile();
+    EXPECT_TRUE(file.contains("\r\n   SRCGROUP G1         ACTIVE      \r\n   SRCGROUP ALL\r\n")) << file.toStdString();
+    EXPECT_FALSE(file.contains("IDLE"));
+    EXPECT_FALSE(file.contains("G2"));
+}
+
+// AERMOD's own wind speed categories need no line; the public AERMOD built with bounds checks
+// stops at any WINDCATS line.
+TEST(Inputwrite, WindCategoriesOnlyWhereTheyAreNotAermodsOwn)
+{
+    RunFixture run;
+    run.addSource("STK1", "POINT", kPoint);
+    run.setCotab({{"WINDCAT1", 1.54}, {"WINDCAT2", 3.09}, {"WINDCAT3", 5.14}, {"WINDCAT4", 8.23}, {"WINDCAT5", 10.8}});
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_FALSE(run.runFile().contains("WINDCATS"));
+    run.setCotab({{"WINDCAT5", 12}});
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_TRUE(run.runFile().contains("\r\n   WINDCATS    1.54   3.09   5.14   8.23  12.00\r\n"));
 }

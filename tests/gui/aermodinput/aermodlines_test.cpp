@@ -338,3 +338,51 @@ TEST(AermodLines, SavedFileIsAsciiWithCrLf)
     ASSERT_TRUE(SaveAermodInput(path, {QString::fromUtf8("   TITLEONE Zürich ß"), "OU FINISHED", ""}).ok);
     EXPECT_EQ(readAll(path), QByteArray("   TITLEONE Zurich ?\r\nOU FINISHED\r\n\r\n"));
 }
+
+// A value keeps its format while the format keeps it to a thousandth; one the format would
+// change more (a capped stack's 0.001 m/s, a 0.0001 m diameter) gets the decimals it needs.
+TEST(AermodLines, NumbersKeepTheDigitsTheyNeed)
+{
+    struct Case
+    {
+        const char* pattern;
+        double value;
+        const char* text;
+    };
+    const Case kCases[] = {
+        {"%6.1f", 15.2, "  15.2"},    {"%6.1f", 0.001, " 0.001"},   {"%6.1f", 0.0001, "0.0001"},
+        {"%6.1f", 2.05, "  2.05"},    {"%6.0f", 299.8, "   300"},   {"%6.0f", 423.0, "   423"},
+        {"%7.4f", 1.0 / 12, " 0.0833"}, {"%9.2f", -6250816.125, "-6250816.13"},
+        {"%6.1f", 0.0, "   0.0"},     {"%6.1f", 1.23456789012e-13, "1.23456789E-013"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FixedNumber(c.pattern, c.value), c.text);
+    }
+    SourceRecord capped;
+    capped.HT = 30;
+    capped.STTEMP = 150;
+    capped.STVEL = 0.001;
+    capped.STDIA = 0.0001;
+    EXPECT_EQ(SourceParamLine("CAP1", "POINT", 1, capped).toStdString(),
+              "   SRCPARAM CAP1                          1   30.0    423  0.001 0.0001");
+}
+
+TEST(AermodLines, RanksAsRecTableListsThem)
+{
+    struct Case
+    {
+        const char* ranks;
+        int rank;
+        bool isCovered;
+    };
+    const Case kCases[] = {{"FIRST", 1, true},       {"FIRST SECOND ", 2, true}, {"1ST-3RD", 3, true},
+                           {"1-10", 7, true},        {"SECOND", 1, false},       {"  ", 1, false},
+                           {"FIRST  THIRD", 2, false}, {"5TH", 5, true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.ranks);
+        EXPECT_EQ(RanksCover(c.ranks, c.rank), c.isCovered);
+    }
+    EXPECT_EQ(RankNumber("tenth"), 10);
+    EXPECT_EQ(RankNumber("HIGH"), 0);
+}

@@ -1,7 +1,8 @@
 #pragma once
 // A particulate run with every source type and every emission factor qualifier, building
 // lines, wrapped source groups, two background sectors, grids, discrete receptors and
-// every output file; shared by the run and scenario input writers' tests.
+// every output file, as the public AERMOD accepts it; shared by the run and scenario input
+// writers' tests.
 
 #include "runinputfixture.h"
 
@@ -64,7 +65,9 @@ inline void addBackground(RunFixture& run, const QString& plant, const QString& 
 // every output file.
 inline void buildSourceTypesRun(RunFixture& run)
 {
-    run.setCotab({{"TITLEONE", "Every source type"}, {"POLLUTID", "PM10"}, {"MODELOCONC", 1}, {"MODELOWDEP", 1},
+    // Depletion off: AERMOD would otherwise want particle data of every source (E242).
+    run.setCotab({{"TITLEONE", "Every source type"}, {"POLLUTID", "PM10"}, {"MODELOCONC", 1},
+                  {"MODELONODRYDPLT", 1}, {"MODELONOWETDPLT", 1},
                   {"AVERTIME2", "24"}, {"AVERTIME3", "PERIOD"}, {"BUILDINGFL", "bld\\1bld.bld"},
                   {"EMIFAC", 1000000}, {"EMIFACD", 3600}, {"EMILBL", "GRAMS/SEC"}, {"CONLBL", "MICROGRAMS/M**3"},
                   {"DEPLBL", "GRAMS/M**2"}, {"PLANT", "PL1"}, {"BKGFLAG", "SEASON"}, {"BGSECTORS", 2},
@@ -114,7 +117,7 @@ inline void buildSourceTypesRun(RunFixture& run)
     addFactors(run, run.addSource("AREA1", "AREA", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 2}, {"MEMISS", 2},
                                                     {"AEMISS", 0}, {"XLEN", 10}, {"YLEN", 20}, {"ROTATION", 15},
                                                     {"SZINIT", 1}, {"SRCGRP", "PLANT"}, {"QFLAG", "HRDOW"}}),
-               {{"QT1", packed(24)}, {"QT2", packed(24, "100")}});
+               {{"QT1", packed(24)}, {"QT2", packed(24, "100")}, {"QT3", packed(24, "100")}});
     const qint64 poly = run.addSource("POLY1", "AREAPOLY", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 3},
                                                             {"MEMISS", 4}, {"AEMISS", 0}, {"NVERTS", 7},
                                                             {"SZINIT", 1}, {"SRCGRP", "PLANT"}, {"QFLAG", "HRDOW7"}});
@@ -151,7 +154,7 @@ inline void buildSourceTypesRun(RunFixture& run)
                 {"QT5", packed(288)}, {"QT6", packed(288)}, {"QT7", packed(288)}});
 
     run.insert("plant.plant", {{"ID", "PL1"}});
-    for (const int key : {13, 14, 15, 16, 33, 34, 36}) { // no row for season 3 of sector 2
+    for (const int key : {13, 14, 15, 16, 33, 34, 35, 36}) {
         addBackground(run, "PL1", "PM10", key, key == 16 ? 1234.5 : key / 10.0);
     }
     run.context.particulateDecided = true;

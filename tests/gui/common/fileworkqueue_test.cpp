@@ -17,7 +17,7 @@ TEST(FileWorkQueue, JobsRunInOrderAwayFromTheOwnersThread)
     QStringList continued;
     bool isAnyJobInOwnersThread = false;
     bool isEveryContinuationInOwnersThread = true;
-    for (const QString& name : {"first", "second", "third"}) {
+    for (const QString name : {"first", "second", "third"}) {
         queue.run(
             [&, name] {
                 QThread::msleep(name == "first" ? 30 : 0); // a slow first job still ends first

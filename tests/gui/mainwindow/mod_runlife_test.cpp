@@ -393,6 +393,20 @@ TEST_F(RunLifeWindowTest, ReadingAnInputFileFillsTheNewRunOrOffersToDeleteIt)
     EXPECT_EQ(runIds().size(), 5);
     EXPECT_EQ(window->currentRunId, "    5");
 
+    // A file with a line the run cannot hold: its notice answered No keeps nothing, the run
+    // made for it included, without a further question.
+    QByteArray withRoad = readAll(demo);
+    withRoad.replace("   SRCGROUP ALL", "   LOCATION ROAD1 RLINEXT 0 0 1 100 0 1\n   SRCGROUP ALL");
+    const QString roadInput = writeFixture(project() + "/runs/withroad.inp", withRoad);
+    env.prompter().clear();
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    steps = {readDialog("road", roadInput)};
+    window->NewClick();
+    EXPECT_TRUE(env.prompter().texts().last().startsWith("The run has no place for what these lines"))
+        << env.prompter().texts().join('|').toStdString();
+    EXPECT_EQ(runIds().size(), 5);
+    EXPECT_EQ(window->currentRunId, "    5");
+
     // A file chosen, then unticked, is not read.
     steps = {newRunDialog("plain", "P1", [this, input](TEnfieldform& form) {
         env.prompter().queueFiles({input});
@@ -750,8 +764,9 @@ TEST_F(RunLifeWindowTest, TheReadmeWalkReadsTheDemoRunAndWritesItsInput)
     })};
     window->NewClick();
     ASSERT_EQ(window->currentRunId, "    1");
+    // The import brought the meteorology beside the input into the project.
     for (const char* file : {"aermet2.sfc", "aermet2.pfl"}) {
-        QFile::copy(demo + file, window->projectDir + "/met/" + file);
+        EXPECT_EQ(readAll(window->projectDir + "/met/" + file), readAll(demo + file)) << file;
     }
     for (int node = 0; node < 7; ++node) {
         window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(node));

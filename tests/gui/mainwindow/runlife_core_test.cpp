@@ -204,8 +204,9 @@ TEST_F(RunLifeTest, CopyingOptionsCopiesTheOptionColumnsOnly)
         "DBGFL2", "DBGFL3", "LastRunStart", "LastRunEnd", "LastSuccessfulRun",
         "LastSuccessfulModel"};
     ASSERT_EQ(notCopied.size(), 65);
-    ASSERT_EQ(cotabColumns().size(), 233);
-    EXPECT_EQ(copiedRunColumns().size(), 167);
+    // The columns added for imported input files are options of the run, copied with it.
+    ASSERT_EQ(cotabColumns().size(), 233 + qsizetype(kAddedCotabColumns.size()));
+    EXPECT_EQ(copiedRunColumns().size(), 167 + qsizetype(kAddedCotabColumns.size()));
 
     addRun(*base, "    7");
     QStringList assignments;
@@ -264,6 +265,12 @@ protected:
             addSource("    3", id);
         }
         run("INSERT INTO depos (RUNID, DA, GDS12, GDL36) VALUES ('    3', 0.5, 3, 4)");
+        // What an imported input file gave the run beyond the columns.
+        run("UPDATE source SET FLATSRC = 1 WHERE RUNID = '    3' AND SRCID = 'S1'");
+        run("INSERT INTO srcbuild (RUNSRCID, KEYWORD, BVALUES) SELECT RUNSRCID, 'BUILDHGT', '36*10' "
+            "FROM source WHERE RUNID = '    3' AND SRCID = 'S1'");
+        run("INSERT INTO srcgroup (RUNID, GRPID, MEMBER) VALUES ('    3', 'G2', 'S1')");
+        run("INSERT INTO keyline (RUNID, PATHWAY, KEYWORD, PARAMS) VALUES ('    3', 'ME', 'DAYRANGE', '1-10')");
         writeFixture(projectFile("bld/3bld.bld"), "'building'\r\n");
         writeFixture(projectFile("rec/old.dca"), "dca");
         writeFixture(projectFile("rec/old.dpl"), "dpl");
@@ -302,6 +309,11 @@ TEST_F(RunCopyTest, ACopyTakesOptionsPickedSourcesDepositionAndFiles)
               2);
     EXPECT_EQ(value("SELECT DA || '/' || GDS12 || '/' || GDL36 FROM depos WHERE RUNID = '    4'"),
               "0.5/3/4");
+    EXPECT_EQ(value("SELECT SRCID || '/' || FLATSRC || '/' || KEYWORD || '/' || BVALUES FROM srcbuild "
+                    "JOIN source USING (RUNSRCID) WHERE RUNID = '    4'"),
+              "S1/1/BUILDHGT/36*10");
+    EXPECT_EQ(value("SELECT GRPID || '/' || MEMBER FROM srcgroup WHERE RUNID = '    4'"), "G2/S1");
+    EXPECT_EQ(value("SELECT KEYWORD || ' ' || PARAMS FROM keyline WHERE RUNID = '    4'"), "DAYRANGE 1-10");
     const QSqlRecord row = runRow(target);
     const std::pair<const char*, const char*> kExpected[] = {
         {"EMILBL", "LB/HR"}, {"PLANT", "PLANT1"}, {"BUILDINGFL", "bld\\4bld.bld"},
@@ -400,6 +412,10 @@ protected:
             run("INSERT INTO mcrun (mcrunChemical, mcrunser, mcrunRunID) VALUES ('C', '1', '"
                 + id + "')");
             run("INSERT INTO mcstack (mcstackMCRUNID) VALUES (last_insert_rowid())");
+            run("INSERT INTO srcbuild (RUNSRCID, KEYWORD, BVALUES) SELECT RUNSRCID, 'BUILDHGT', '36*10' "
+                "FROM source WHERE RUNID = '" + id + "' AND SRCID = 'S1'");
+            run("INSERT INTO srcgroup (RUNID, GRPID, MEMBER) VALUES ('" + id + "', 'G2', 'S2')");
+            run("INSERT INTO keyline (RUNID, PATHWAY, KEYWORD, PARAMS) VALUES ('" + id + "', 'ME', 'DAYRANGE', '1-10')");
         }
         run("INSERT INTO grids (grid_id, x, y) VALUES ('G', 1, 2)");
     }
@@ -421,7 +437,10 @@ protected:
               "WHERE mrunRunID = '" + runId + "'",
               "SELECT COUNT(*) FROM mcrun WHERE mcrunRunID = '" + runId + "'",
               "SELECT COUNT(*) FROM mcstack JOIN mcrun ON mcstackMCRUNID = mcrunID "
-              "WHERE mcrunRunID = '" + runId + "'"}) {
+              "WHERE mcrunRunID = '" + runId + "'",
+              "SELECT COUNT(*) FROM srcbuild WHERE RUNSRCID IN " + bySource,
+              "SELECT COUNT(*) FROM srcgroup WHERE RUNID = '" + runId + "'",
+              "SELECT COUNT(*) FROM keyline WHERE RUNID = '" + runId + "'"}) {
             counts << value(statement).toInt();
         }
         return counts;
@@ -436,7 +455,7 @@ protected:
     }
 };
 
-const QList<int> kRunRows = {1, 2, 2, 2, 2, 1, 1, 1, 1, 1};
+const QList<int> kRunRows = {1, 2, 2, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1};
 
 } // namespace
 

@@ -6,6 +6,8 @@
 #include "common/textfilereader.h"
 #include "multichem/Mcheadergen.h"
 
+#include <QSqlQuery>
+
 namespace {
 
 QString goldenPath(const QString& name)
@@ -86,9 +88,11 @@ TEST(Mcheadergen, ParticleChemicalWithDepositionGolden)
         }
     }
     run.insert("depos", depos);
-    const qint64 stack = run.sourceValue("STK1", "RUNSRCID").toLongLong();
-    for (int i = 1; i <= 3; ++i) {
-        run.insert("srcdeps", {{"RUNSRCID", stack}, {"PDIAM", i * 2.5}, {"PMASSF", 1.0 / 3}, {"PDENS", 1.5}});
+    for (const char* id : {"STK1", "VOL1", "AR1"}) {
+        const qint64 source = run.sourceValue(id, "RUNSRCID").toLongLong();
+        for (int i = 1; i <= 3; ++i) {
+            run.insert("srcdeps", {{"RUNSRCID", source}, {"PDIAM", i * 2.5}, {"PMASSF", 1.0 / 3}, {"PDENS", 1.5}});
+        }
     }
     run.context.particulateDecided = true;
     run.context.treatAsParticulate = true;
@@ -97,6 +101,27 @@ TEST(Mcheadergen, ParticleChemicalWithDepositionGolden)
     ASSERT_TRUE(writeChemical(run, emissionList("PM10 - Filterable", {{"STK1", 0.75}, {"VOL1", 1e-7}}), lines)
                     .isWritten);
     expectGolden(lines, "particle.inp");
+}
+
+// AERMOD deposits every source of a deposition run and refuses one without particle or gas
+// deposition data (E242): the chemical's input is not written, and the source is named.
+TEST(Mcheadergen, DepositionRunWithASourceLackingParticleDataIsRefused)
+{
+    RunFixture run;
+    buildBaseRun(run);
+    const qint64 stack = run.sourceValue("STK1", "RUNSRCID").toLongLong();
+    run.insert("srcdeps", {{"RUNSRCID", stack}, {"PDIAM", 2.5}, {"PMASSF", 1.0}, {"PDENS", 1.5}});
+    run.context.particulateDecided = true;
+    run.context.treatAsParticulate = true;
+    // The base run's own input, without depletion, carries the stack's particle classes.
+    run.setCotab({{"MODELONODRYDPLT", 1}, {"MODELONOWETDPLT", 1}});
+    ASSERT_TRUE(run.write().isWritten);
+    run.setCotab({{"MODELONODRYDPLT", 0}, {"MODELONOWETDPLT", 0}, {"MODELOWDEP", 1}, {"EMIFACD", 3600},
+                  {"DEPLBL", "GRAMS/M**2"}});
+    QStringList lines{"kept"};
+    EXPECT_FALSE(writeChemical(run, emissionList("PM10", {{"STK1", 0.75}, {"VOL1", 1e-7}}), lines).isWritten);
+    EXPECT_EQ(lines, QStringList{"kept"});
+    EXPECT_EQ(run.env.prompter().lastText(), "Particle or gas deposition data are missing for source: VOL1");
 }
 
 TEST(Mcheadergen, ChemicalWithBackgroundGolden)
@@ -203,4 +228,24 @@ TEST(Mcheadergen, MissingBaseInputIsMadeAgain)
     EXPECT_EQ(broken.env.prompter().texts(),
               (QStringList{"Specified meteorology files were not found!",
                            "The base run input file is not available and could not be recreated!"}));
+}
+
+// A source the base run gives no emission but the chemical does is written with the
+// chemical's rate and stands in its group: before, its group named a source the file did not
+// define (AERMOD E224), and without a group its emission was lost.
+TEST(Mcheadergen, ASourceIdleInTheBaseRunEmitsTheChemical)
+{
+    RunFixture run;
+    buildBaseRun(run);
+    QSqlQuery idle(run.runbase->database());
+    ASSERT_TRUE(idle.exec("UPDATE source SET MEMISS = 0 WHERE SRCID = 'VOL1'"));
+    ASSERT_TRUE(run.write().isWritten);
+    ASSERT_FALSE(run.runFile().contains("LOCATION VOL1"));
+    QStringList lines;
+    ASSERT_TRUE(writeChemical(run, emissionList("Benzene", {{"STK1", 1}, {"VOL1", 0.25}}), lines).isWritten);
+    const QString text = lines.join('\n');
+    EXPECT_TRUE(text.contains("   LOCATION VOL1         VOLUME         10.00     20.00      1.00"));
+    EXPECT_TRUE(text.contains("   SRCPARAM VOL1                       0.25    5.0    2.0    1.5"));
+    EXPECT_TRUE(text.contains("   SRCGROUP YARD       VOL1"));
+    EXPECT_FALSE(text.contains("LOCATION AR1"));
 }

@@ -5,6 +5,7 @@
 #include "../plots/plotfilefixture.h"
 #include "../programfixture.h"
 #include "../runs/programfolder.h"
+#include "aermodcase.h"
 #include "mcslotsfixture.h"
 #include "aermodinput/Inputwrite.h"
 #include "mainwindow/modcnt_core.h"
@@ -34,8 +35,8 @@ protected:
               addRun(base, "    1", "OTHER");
               exec(base, {"UPDATE cotab SET RUNFILE = 'runs\\site.inp', MODEL = 'A21112', AVERTIME1 = '1', "
                           "MODELOCONC = 1, METFILE = 'met\\day.sfc', WPROFILE = 'met\\day.pfl', SSTAT = '14735', "
-                          "SYEAR = '2016', USTAT = '54775', UYEAR = '2016', STRTYR = '16', STMON = '1', "
-                          "STDAY = '1', STHOUR = '1', ENDYR = '16', ENDMON = '1', ENDDAY = '2', ENDHOUR = '24', "
+                          "SYEAR = '2024', USTAT = '54775', UYEAR = '2024', STRTYR = '24', STMON = '1', "
+                          "STDAY = '1', STHOUR = '1', ENDYR = '24', ENDMON = '1', ENDDAY = '2', ENDHOUR = '24', "
                           "GCNAME = 'CAR1', GCXINIT = -100, GCXNUM = 3, GCXDELTA = 100, GCYINIT = -100, "
                           "GCYNUM = 3, GCYDELTA = 100, PLANT = 'PL1'",
                           "INSERT INTO source (RUNID, SRCID, SRCTP, XS, YS, ZS, HT, MEMISS, STTEMP, STVEL, STDIA) "
@@ -52,8 +53,7 @@ protected:
         ASSERT_TRUE(window->connected);
         programs.install("aermod_standin", "aermod");
         window->programDir = programs.path();
-        writeFixture(projectFile("met/day.sfc"), "surface\r\n");
-        writeFixture(projectFile("met/day.pfl"), "profile\r\n");
+        writeShortMet(projectFile("met"), "day");
         ModcntCore modcnt;
         RunInputContext context(runbase(), modcnt);
         context.projectDir = window->projectDir;

@@ -1,6 +1,9 @@
 #include "mcslotsfixture.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -30,19 +33,22 @@ TEST(McSlots, BatchOfTwentyOverFourSlots)
         const QString chemical = QString("Chem%1").arg(i, 2, 10, QChar('0'));
         SCOPED_TRACE(chemical.toStdString());
         EXPECT_EQ(countOf(lines, "Run # " + QString::number(i) + " has started"), 1);
-        EXPECT_EQ(countOf(lines, "Run for MC_" + chemical + ".inp has completed"), 1);
-        for (const char* extension : {".inp", ".mrn", ".out"}) {
-            EXPECT_TRUE(QFile::exists(series.path("mcruns/MC_" + chemical + extension))) << extension;
+        EXPECT_EQ(countOf(lines, "Run for MC_" + chemical + ".inp has completed"), chemical == "Chem07" ? 0 : 1);
+        // Each chemical's results, its plot file too, under its own name.
+        for (const char* ending : {".inp", ".mrn", ".out", "_plt1.plf"}) {
+            EXPECT_TRUE(QFile::exists(series.path("mcruns/MC_" + chemical + ending))) << ending;
         }
     }
     for (int slot = 1; slot <= 4; ++slot) {
         EXPECT_EQ(countOf(lines, "Ending batch run for CPU " + QString::number(slot)), 1) << slot;
     }
     EXPECT_EQ(countOf(lines, "Ending batch run for CPU 5"), 0);
-    const qsizetype failed = lines.indexOf("Run for MC_Chem07.inp has completed");
-    EXPECT_EQ(lines.value(failed + 1), "AERMOD returned error value:  3");
-    EXPECT_EQ(countOf(lines, "AERMOD returned error value:  3"), 1);
-    EXPECT_TRUE(QFile::exists(series.path("mcruns/plt1.plf")));
+    const qsizetype failed = lines.indexOf("Run for MC_Chem07.inp did not complete");
+    ASSERT_GE(failed, 0);
+    EXPECT_EQ(lines.mid(failed + 1, 2), (QStringList{"The AERMOD run did not complete successfully.",
+                                                     "The program ended with exit code 3."}));
+    EXPECT_EQ(countOf(lines, "The AERMOD run did not complete successfully."), 1);
+    EXPECT_FALSE(QFile::exists(series.path("mcruns/plt1.plf")));
     EXPECT_TRUE(series.env.prompter().texts().isEmpty());
 }
 
@@ -59,7 +65,7 @@ TEST(McSlots, SlotFolderHoldsTheRunAndCopiesOfItsFiles)
 
     const QDir slot(series.path("mcruns/1"));
     EXPECT_EQ(QDir(slot.filePath("runs")).entryList(QDir::Files, QDir::Name),
-              (QStringList{"MC_Benz_ene.inp", "MC_Benz_ene.mrn", "MC_Benz_ene.out", "plt1.plf"}));
+              (QStringList{"MC_Benz_ene.inp", "MC_Benz_ene.mrn", "MC_Benz_ene.out", "MC_Benz_ene_plt1.plf"}));
     EXPECT_EQ(QDir(slot.filePath("met")).entryList(QDir::Files, QDir::Name), (QStringList{"day.pfl", "day.sfc"}));
     EXPECT_EQ(readAll(slot.filePath("runs/MC_Benz_ene.mrn")),
               "#  1   2     1    1  MC     Benz/ene                                \r\n"
@@ -132,7 +138,8 @@ TEST(McSlots, MissingProgramIsReportedAndTheQueueStops)
     runner.StartBatch(series.base, ids, 2);
     series.waitForSlots(runner);
     const QStringList lines = runner.statusLines();
-    EXPECT_EQ(countOf(lines, "AERMOD returned error value:  51"), 3);
+    EXPECT_EQ(countOf(lines, "The AERMOD run did not complete successfully."), 3);
+    EXPECT_TRUE(lines.filter("could not be found.").size() == 3) << lines.join('|').toStdString();
     EXPECT_EQ(countOf(lines, "Ending batch run for CPU 1"), 1);
     EXPECT_EQ(status.size(), 3);
     EXPECT_TRUE(status.first().endsWith("could not be found!")) << status.first().toStdString();
@@ -216,8 +223,12 @@ TEST(McSlots, LostRunsFolderEndsTheSlotsChain)
 {
     SeriesFixture series;
     const QList<qint64> ids{series.addMcRun("A"), series.addMcRun("B")};
+    // The folder goes once the program has written its output and waits to end, so the
+    // removal does not meet files still being made.
+    StandinSwitches slow{{"STANDIN_RUN_MS", "1000"}};
     McSlots runner(*series.runbase, {}, nullptr);
     runner.StartBatch(series.base, ids, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&series] { return QFile::exists(series.path("mcruns/1/runs/MC_A.out")); }, 60000));
     ASSERT_TRUE(QDir(series.path("mcruns/1/runs")).removeRecursively());
     series.waitForSlots(runner);
     const QStringList texts = series.env.prompter().texts();
@@ -228,4 +239,65 @@ TEST(McSlots, LostRunsFolderEndsTheSlotsChain)
     const QStringList lines = runner.statusLines();
     EXPECT_EQ(countOf(lines, "Run # 2 has started"), 0);
     EXPECT_EQ(lines.last(), "1 queued runs were not started");
+}
+
+namespace {
+
+// The series' runs by the public AERMOD where this machine has it, by its stand-in otherwise.
+void usePublicAermod(SeriesFixture& series)
+{
+    QFile::remove(series.programs.path() + "/aermod");
+    series.programs.installModel("aermod", "aermod_standin", "aermod");
+}
+
+} // namespace
+
+TEST(McSlotsPublic, ABatchOfThreeChemicalsLeavesThreeSetsOfResults)
+{
+    SeriesFixture series;
+    usePublicAermod(series);
+    series.setCotab({{"ERRORFIL", "errors.lst"}}); // written beside the slot's runs folder
+    const QList<qint64> ids{series.addMcRun("Benzene", 1.5), series.addMcRun("Toluene", 3),
+                            series.addMcRun("Xylene", 0.5)};
+    McSlots runner(*series.runbase, {}, nullptr);
+    runner.StartBatch(series.base, ids, 3);
+    series.waitForSlots(runner);
+
+    QMap<QString, QString> maxima;
+    for (const char* chemical : {"Benzene", "Toluene", "Xylene"}) {
+        SCOPED_TRACE(chemical);
+        EXPECT_EQ(countOf(runner.statusLines(), QString("Run for MC_") + chemical + ".inp has completed"), 1);
+        const QString stem = series.path(QString("mcruns/MC_") + chemical);
+        for (const char* ending : {".inp", ".mrn", ".out", "_plt1.plf", "_errors.lst"}) {
+            EXPECT_GT(QFileInfo(stem + ending).size(), 0) << ending;
+        }
+        const QStringList plot = QString::fromLatin1(readAll(stem + "_plt1.plf")).split('\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(plot.size(), 8 + 9); // the header and the grid's nine receptors
+        maxima[chemical] = highestValues(QString::fromLatin1(readAll(stem + ".out"))).value(0);
+    }
+    // Each chemical's own emissions: three different results.
+    EXPECT_NE(maxima["Benzene"], maxima["Toluene"]);
+    EXPECT_NE(maxima["Toluene"], maxima["Xylene"]);
+}
+
+// AERMOD ends with exit code 0 after refusing an input: a refused chemical is never said to
+// have completed, and AERMOD's fatal line is shown.
+TEST(McSlotsPublic, ARefusedChemicalIsNotReportedDone)
+{
+    SeriesFixture series;
+    usePublicAermod(series);
+    // The surface file ends a day before the run's period does.
+    const QStringList surface = QString::fromLatin1(readAll(series.path("met/day.sfc"))).split('\n');
+    series.writeFile("met/day.sfc", surface.mid(0, 25).join('\n').toLatin1() + "\n");
+    const qint64 id = series.addMcRun("Benzene");
+    McSlots runner(*series.runbase, {}, nullptr);
+    runner.StartRun(series.base, id);
+    series.waitForSlots(runner);
+    const QStringList lines = runner.statusLines();
+    EXPECT_EQ(countOf(lines, "Run for MC_Benzene.inp has completed"), 0);
+    const qsizetype failed = lines.indexOf("Run for MC_Benzene.inp did not complete");
+    ASSERT_GE(failed, 0) << lines.join('|').toStdString();
+    EXPECT_EQ(lines.value(failed + 1), "The AERMOD run did not complete successfully.");
+    EXPECT_TRUE(lines.value(failed + 2).startsWith("MX E580")) << lines.join('|').toStdString();
+    EXPECT_TRUE(readAll(series.path("mcruns/MC_Benzene.out")).contains("AERMOD Finishes UN-successfully"));
 }

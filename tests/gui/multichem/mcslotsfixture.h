@@ -4,6 +4,7 @@
 
 #include "../aermodinput/runinputfixture.h"
 #include "../runs/programfolder.h"
+#include "aermodcase.h"
 #include "multichem/frmmc_core.h"
 #include "multichem/mcslots.h"
 
@@ -16,6 +17,7 @@ public:
     SeriesFixture() : programs(env)
     {
         programs.install("aermod_standin", "aermod");
+        useShortMet();
         setCotab({{"POLLUTID", "OTHER"}, {"MODELOCONC", 1}, {"PLTFL1NAM", "plt1.plf"}, {"PLTFL1HVL", "1ST"},
                   {"GCNAME", "CAR1"}, {"GCXINIT", -100}, {"GCXNUM", 3}, {"GCXDELTA", 100}, {"GCYINIT", -100},
                   {"GCYNUM", 3}, {"GCYDELTA", 100}});
@@ -25,6 +27,15 @@ public:
                                      {"SYINIT", 2}, {"SZINIT", 1.5}});
         EXPECT_TRUE(write().isWritten);
         base = {projectDir(), programs.path(), kRunId, "runs\\one.inp", false};
+    }
+
+    // Two days of met data as met/day.sfc and met/day.pfl, and the run's period and years
+    // made theirs.
+    void useShortMet()
+    {
+        writeShortMet(path("met"), "day");
+        setCotab({{"SYEAR", "2024"}, {"UYEAR", "2024"}, {"STRTYR", "24"}, {"ENDYR", "24"}, {"ENDMON", "1"},
+                  {"ENDDAY", "2"}});
     }
 
     // An MC run of the series "MC" whose sources emit emission.

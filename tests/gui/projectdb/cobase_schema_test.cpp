@@ -40,6 +40,9 @@ int cotabColumns(TRunbase& runbase)
     return int(column(runbase, "PRAGMA table_info('cotab')").size());
 }
 
+// cotab's 233 columns of version 4 and those added for imported input files.
+constexpr int kCotabColumns = 233 + int(kAddedCotabColumns.size());
+
 void exec(TRunbase& runbase, const QString& sql)
 {
     QSqlQuery query(runbase.database());
@@ -66,7 +69,7 @@ TEST(CobaseSchema, NewRunBaseHasBothTableSetsAndVersion4)
     EXPECT_EQ(tables(*runbase, "plant"), sorted(kPlantBaseTables));
     EXPECT_EQ(column(*runbase, "SELECT ModBaseVersion FROM infodb", "ModBaseVersion"),
               QStringList{"4"});
-    EXPECT_EQ(cotabColumns(*runbase), 233);
+    EXPECT_EQ(cotabColumns(*runbase), kCotabColumns);
     EXPECT_TRUE(env.prompter().shown().empty());
 }
 
@@ -121,14 +124,19 @@ TEST(CobaseSchema, OldCotabGetsItsMissingColumnsByName)
         const char* name;
         QStringList dropped;
     };
-    QStringList all;
+    QStringList version4Columns;
     for (const CotabUpgradeColumn& c : kCotabUpgradeColumns) {
-        all << c.name;
+        version4Columns << c.name;
+    }
+    QStringList importColumns;
+    for (const AddedColumn& c : kAddedCotabColumns) {
+        importColumns << c.name;
     }
     const Case kCases[] = {
-        {"version 3 with 219 columns", all},
-        {"232 columns", {"MODELOALPHA"}},
-        {"231 columns lacking two in the middle", {"URBNAME", "AWMADW"}},
+        {"version 3 with 219 columns", version4Columns + importColumns},
+        {"version 4 with 233 columns", importColumns},
+        {"232 columns", importColumns + QStringList{"MODELOALPHA"}},
+        {"lacking two in the middle", {"URBNAME", "AWMADW"}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -138,12 +146,21 @@ TEST(CobaseSchema, OldCotabGetsItsMissingColumnsByName)
         for (const QString& name : c.dropped) {
             exec(*runbase, "ALTER TABLE cotab DROP COLUMN " + name);
         }
+        // A base made before the import kept whole decks: no source column, no tables for them.
+        const bool isBeforeImport = c.dropped.contains(importColumns.first());
+        if (isBeforeImport) {
+            exec(*runbase, "ALTER TABLE source DROP COLUMN FLATSRC");
+            exec(*runbase, "DROP TABLE srcbuild");
+            exec(*runbase, "DROP TABLE keyline");
+        }
         exec(*runbase, "UPDATE infodb SET ModBaseVersion = 3");
         reconnect(*runbase);
-        ASSERT_EQ(cotabColumns(*runbase), 233 - c.dropped.size());
+        ASSERT_EQ(cotabColumns(*runbase), kCotabColumns - c.dropped.size());
 
         EXPECT_TRUE(runbase->VerifyRunBase("test"));
-        EXPECT_EQ(cotabColumns(*runbase), 233);
+        EXPECT_EQ(cotabColumns(*runbase), kCotabColumns);
+        EXPECT_TRUE(column(*runbase, "PRAGMA table_info('source')", "name").contains("FLATSRC"));
+        EXPECT_EQ(tables(*runbase, "main"), sorted(kRunBaseTables));
         EXPECT_EQ(runbase->ReadModBaseVersion(), 4);
         EXPECT_EQ(column(*runbase, "SELECT POLLUTID FROM cotab", "POLLUTID"),
                   QStringList{"MULTI"});
@@ -156,7 +173,7 @@ TEST(CobaseSchema, UpgradeCotabDoesNothingOnACompleteTable)
     TestEnvironment env;
     auto runbase = makeRunBase(env.filePath("db"));
     EXPECT_TRUE(runbase->UpgradeCotab(4));
-    EXPECT_EQ(cotabColumns(*runbase), 233);
+    EXPECT_EQ(cotabColumns(*runbase), kCotabColumns);
 }
 
 TEST(CobaseSchema, TableExistsNeedsTheExactSchemaWordAndName)
@@ -236,6 +253,10 @@ TEST(CobaseSchema, TableInfoMatchesTheGoldenListing)
                                    info.value("notnull").toString(), info.value("pk").toString());
             }
         }
+    }
+    // BREVOLAN_UPDATE_GOLDEN=1 writes the listing instead (review every changed line).
+    if (qEnvironmentVariableIsSet("BREVOLAN_UPDATE_GOLDEN")) {
+        writeFixture(PROJECTDB_TEST_DIR "/schema_table_info.txt", (actual.join('\n') + '\n').toUtf8());
     }
     const QStringList expected =
         QString::fromUtf8(readAll(PROJECTDB_TEST_DIR "/schema_table_info.txt"))

@@ -118,6 +118,8 @@ TEST_F(CobaseViews, DeleteSourceRemovesTheDetailRowsAllOrNone)
     exec(*runbase, "INSERT INTO srchour (RUNSRCID, QFACT1) VALUES (?, 1)", {key});
     exec(*runbase, "INSERT INTO srcdeps (RUNSRCID, PDIAM) VALUES (?, 1)", {key});
     exec(*runbase, "INSERT INTO srcverts (RUNSRCID, X1) VALUES (?, 1)", {key});
+    exec(*runbase, "INSERT INTO srcbuild (RUNSRCID, KEYWORD) VALUES (?, 'BUILDHGT')", {key});
+    exec(*runbase, "INSERT INTO srcgroup (RUNID, GRPID, MEMBER) VALUES ('    1', 'G2', 'STK1')", {});
 
     // A failing last delete keeps every detail row.
     exec(*runbase, "CREATE TEMP TRIGGER refuse BEFORE DELETE ON source "
@@ -131,7 +133,8 @@ TEST_F(CobaseViews, DeleteSourceRemovesTheDetailRowsAllOrNone)
     EXPECT_TRUE(runbase->DeleteSource(key));
     EXPECT_EQ(runbase->GetRunSrcId("    1", "STK1"), -1);
     EXPECT_EQ(count(*runbase, "SELECT COUNT(*) FROM srchour") + count(*runbase, "SELECT COUNT(*) FROM srcdeps")
-                  + count(*runbase, "SELECT COUNT(*) FROM srcverts"),
+                  + count(*runbase, "SELECT COUNT(*) FROM srcverts") + count(*runbase, "SELECT COUNT(*) FROM srcbuild")
+                  + count(*runbase, "SELECT COUNT(*) FROM srcgroup"),
               0);
     EXPECT_TRUE(runbase->DeleteSource(runbase->GetRunSrcId("    1", "STK2"))); // no details
     EXPECT_EQ(count(*runbase, "SELECT COUNT(*) FROM source"), 2);

@@ -62,13 +62,18 @@ TEST_F(AerLiteRunMTest, PreparesAndRunsEachScenarioInItsFolder)
     writeFixture(project("sruns/a.ain"), kScenarioInput);
     EXPECT_EQ(runList({"a.inp"}), 1);
 
-    EXPECT_EQ(readAll(project("sruns/a.ain")),
+    // The scenario's own input stays as it is; its copy runs in the worker's folder.
+    EXPECT_EQ(readAll(project("sruns/a.ain")), kScenarioInput);
+    EXPECT_EQ(readAll(project("sruns/2/runs/a.ain")),
               "CO STARTING\r\n   RUNORNOT RUN\r\nCO FINISHED\r\nME STARTING\r\n"
               "   SURFFILE met/site.sfc\r\n   PROFFILE met/site.pfl\r\nME FINISHED\r\n");
-    EXPECT_EQ(readAll(project("sruns/2/aerrun.cnt")), "sruns/a.ain\r\nsruns/a.aou\r\nruns/multi.nc1\r\n");
+    EXPECT_EQ(readAll(project("sruns/2/aerrun.cnt")),
+              "sruns/2/runs/a.ain\r\nsruns/2/runs/a.aou\r\nruns/multi.nc1\r\n");
     EXPECT_EQ(readAll(project("sruns/2/met/site.sfc")), "surface");
     EXPECT_EQ(readAll(project("sruns/2/met/site.pfl")), "profile");
-    EXPECT_TRUE(readAll(project("sruns/a.aou")).startsWith("Plinth stand-in output of sruns/a.ain"));
+    // The output the run wrote in the folder comes to sruns.
+    EXPECT_TRUE(readAll(project("sruns/a.aou")).startsWith("Plinth stand-in output of sruns/2/runs/a.ain"));
+    EXPECT_FALSE(QFile::exists(project("sruns/2/runs/a.aou")));
     EXPECT_EQ(recordedStarts(env.filePath("starts.txt")),
               QStringList{"Plinth_A21112|2|" + env.filePath("project")});
     EXPECT_TRUE(panel.isEmpty());
@@ -100,6 +105,20 @@ TEST_F(AerLiteRunMTest, AFailedRunIsNamedAndNotCounted)
     writeFixture(project("sruns/b.ain"), kScenarioInput);
     StandinSwitches failing{{"STANDIN_EXIT_CODE", "3"}};
     EXPECT_EQ(runList({"a.inp", "b.inp"}), 0);
-    EXPECT_EQ(failures, (QStringList{"sruns/a.aou: AERMOD returned error value:  3",
-                                     "sruns/b.aou: AERMOD returned error value:  3"}));
+    const QString why = ": The AERMOD run did not complete successfully.\nThe program ended with exit code 3.";
+    EXPECT_EQ(failures, (QStringList{"sruns/a.aou" + why, "sruns/b.aou" + why}));
+}
+
+// The maker's build, as the public program, ends with exit code 0 after a fatal error: only
+// its words tell the run failed.
+TEST_F(AerLiteRunMTest, ARunAermodRefusedIsNamedWithItsFatalLine)
+{
+    writeFixture(project("sruns/a.ain"), kScenarioInput);
+    StandinSwitches refused{{"STANDIN_FATAL", "1"}};
+    EXPECT_EQ(runList({"a.inp"}), 0);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].startsWith("sruns/a.aou: The AERMOD run did not complete successfully.\nCO E105"))
+        << failures[0].toStdString();
+    // Its output is in sruns for inspection.
+    EXPECT_TRUE(readAll(project("sruns/a.aou")).contains("AERMOD Finishes UN-successfully"));
 }

@@ -1,5 +1,6 @@
 #include "runs/aermcmodelrun.h"
 
+#include "aermodcase.h"
 #include "programfolder.h"
 
 #include <gtest/gtest.h>
@@ -24,16 +25,15 @@ TEST(AERMCModelRun, DayLinesBecomeProgressLogLines)
     TestEnvironment env;
     ProgramFolder programs(env);
     programs.install("aermod_standin", "aermod");
-    writeFixture(env.filePath("runs/1/runs/site.inp"),
-                 "CO STARTING\r\n   STARTEND 19 01 01 01 19 01 05 24\r\nCO FINISHED\r\n");
-    StandinSwitches days{{"STANDIN_STEPS", "2"}};
+    writeFixture(env.filePath("runs/1/runs/site.inp"), shortAermodInput());
+    writeShortMet(env.filePath("runs/1/met"));
     AERMCModelRun run(programs.path(), env.path(), "aermod", "runs/1/runs/site.inp", 1, {}, nullptr);
     ASSERT_TRUE(run.logDayProgress());
 
     EXPECT_TRUE(run.startAndWait().isSuccess());
     EXPECT_EQ(readAll(env.filePath("runs/1/aerrun.log")),
-              "AERMOD                  Day      1 of 2019\r\n"
-              "AERMOD                  Day      2 of 2019\r\n");
+              "AERMOD                  Day      1 of 2024\r\n"
+              "AERMOD                  Day      2 of 2024\r\n");
     EXPECT_TRUE(QFile::exists(env.filePath("runs/1/runs/site.out")));
 }
 

@@ -78,6 +78,8 @@ TEST(AersubmitCore, OneProcessRunGathersItsOutputAndRecordsTheRun)
     EXPECT_EQ(page.run.runbase->Cotab().record(0).value("LastSuccessfulModel").toString(), "AERMOD");
 }
 
+// A failed run shows why (AERMOD's own fatal lines when it gave them), keeps its run folder
+// for inspection and is never stamped as a success.
 TEST(AersubmitCore, FailuresAreReportedAndNeverRecordedAsSuccess)
 {
     struct Case
@@ -85,29 +87,32 @@ TEST(AersubmitCore, FailuresAreReportedAndNeverRecordedAsSuccess)
         const char* name;
         std::function<void(RunPage&)> arrange;
         std::vector<std::pair<const char*, QByteArray>> switches;
-        QStringList linesAfterStart;
+        QString endLine;
+        QString reason; // the line after the headline
     };
     const auto tessock = [](RunPage& page) { page.programs.install("tessock_standin", "Tessock_A21112"); };
+    const QString completed = "\nAERMOD completed execution of runs/1/runs/one.inp";
     const Case kCases[] = {
         {"launch failure",
          [](RunPage& page) { writeFixture(page.programs.path() + "/Tessock_A21112", "not a program"); },
          {},
-         {"\nAERMOD returned error value:  50", kFinalizing, kCompleteWhen,
-          "\nAERMOD wrote no output file runs/one.out", kNotCompleted}},
-        {"crash", tessock, {{"STANDIN_CRASH", "1"}},
-         {"\nAERMOD returned error value:  139", kFinalizing, kCompleteWhen, kNotCompleted}},
-        {"non-zero exit", tessock, {{"STANDIN_EXIT_CODE", "3"}},
-         {"\nAERMOD returned error value:  3", kFinalizing, kCompleteWhen, kNotCompleted}},
-        {"output missing", tessock, {{"STANDIN_NO_OUTPUT", "1"}},
-         {"\nAERMOD completed execution of runs/1/runs/one.inp", kFinalizing, kCompleteWhen,
-          "\nAERMOD wrote no output file runs/one.out", kNotCompleted}},
+         "\nAERMOD returned error value:  50",
+         "could not be started."},
+        {"crash", tessock, {{"STANDIN_CRASH", "1"}}, "\nAERMOD returned error value:  139",
+         "The program crashed (exit code 139)."},
+        {"non-zero exit", tessock, {{"STANDIN_EXIT_CODE", "3"}}, "\nAERMOD returned error value:  3",
+         "The program ended with exit code 3."},
+        {"output missing", tessock, {{"STANDIN_NO_OUTPUT", "1"}}, completed, "AERMOD wrote no output file"},
+        {"refused by AERMOD", tessock, {{"STANDIN_FATAL", "1"}}, completed,
+         "CO E105       1        SETUP: Invalid Keyword Specified."},
         {"killed at shutdown",
          [](RunPage& page) {
              page.programs.install("tessock_standin", "Tessock_A21112");
              qputenv("STANDIN_RUN_MS", "60000");
          },
          {},
-         {"\nAERMOD returned error value:  143", kFinalizing, kCompleteWhen, kNotCompleted}},
+         "\nAERMOD returned error value:  143",
+         "The program was stopped before it ended."},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -128,7 +133,13 @@ TEST(AersubmitCore, FailuresAreReportedAndNeverRecordedAsSuccess)
             }
         }
         ASSERT_TRUE(page.finishRun());
-        EXPECT_EQ(page.memo, startedLines() + c.linesAfterStart);
+        ASSERT_EQ(page.memo.size(), 8);
+        EXPECT_EQ(page.memo.mid(0, 6), startedLines() + QStringList({c.endLine, kFinalizing, kCompleteWhen}));
+        const QStringList failure = page.memo[6].split('\n');
+        EXPECT_EQ(failure.value(1), kNotCompleted.mid(1));
+        EXPECT_TRUE(failure.value(2).contains(c.reason)) << page.memo[6].toStdString() << " | " << c.reason.toStdString();
+        EXPECT_EQ(page.memo[7], "The files of the run are kept in " + page.run.path("runs/1"));
+        EXPECT_TRUE(QFileInfo::exists(page.run.path("runs/1/aerrun.cnt")));
         EXPECT_NE(page.cotab("LastRunEnd"), "");
         EXPECT_EQ(page.cotab("LastSuccessfulRun"), kNeverRun);
         EXPECT_EQ(page.cotab("LastSuccessfulModel"), "");
@@ -189,6 +200,13 @@ TEST(AersubmitCore, SplitRunMergesItsPiecesIntoTheBaseFile)
     EXPECT_EQ(merged.values, expected.values);
     EXPECT_EQ(page.memo.mid(page.memo.size() - 2), (QStringList{kFinalizing, kCompleted}));
     EXPECT_EQ(readAll(page.run.path("fuselot.cnt")).count("\r\n"), 15);
+    // What each process wrote is in the project before its folder goes: process 1's under
+    // its own names, process k's with "_k".
+    EXPECT_TRUE(readAll(page.run.path("runs/one.out")).contains("runs/1/runs/one.inp"));
+    EXPECT_TRUE(readAll(page.run.path("runs/one_15.out")).contains("runs/15/runs/one.inp"));
+    for (const char* file : {"aererror.log", "aererror_2.log", "aerrun_15.log"}) {
+        EXPECT_TRUE(QFile::exists(page.run.path(file))) << file;
+    }
     for (int process = 1; process <= 15; ++process) {
         EXPECT_FALSE(QFile::exists(piece(page, process))) << process;
         EXPECT_FALSE(QFileInfo::exists(page.run.path(QStringLiteral("runs/%1").arg(process)))) << process;
@@ -215,7 +233,15 @@ TEST(AersubmitCore, UnconfirmedMergeDeletesNothing)
         {"piece missing", {{"STANDIN_NO_PIECE", "1"}, {"STANDIN_ONLY_SLOT", "3"}}, "0",
          {"\nError in run: missing one or more nc files"}, {3}},
         {"process failed", {{"STANDIN_EXIT_CODE", "2"}, {"STANDIN_ONLY_SLOT", "4"}}, "0",
-         {"\nNot every AERMOD process completed: the pieces of the run were not merged."}, {}},
+         {"\nNot every AERMOD process completed: the pieces of the run were not merged.",
+          "\nThe AERMOD run did not complete successfully.\nThe program ended with exit code 2.",
+          "The files of the run are kept in "},
+         {}},
+        {"process refused by AERMOD", {{"STANDIN_FATAL", "1"}, {"STANDIN_ONLY_SLOT", "2"}}, "0",
+         {"\nNot every AERMOD process completed: the pieces of the run were not merged.",
+          "\nThe AERMOD run did not complete successfully.\nCO E105       1        SETUP:",
+          "The files of the run are kept in "},
+         {}},
         // The merge program itself must refuse a piece cut short.
         {"piece cut short", {{"STANDIN_SHORT_PIECE", "1"}, {"STANDIN_ONLY_SLOT", "3"}}, "0",
          {"", " Error performing the merge Procedure!", "\nMerge operation was not successful"}, {},
@@ -235,7 +261,11 @@ TEST(AersubmitCore, UnconfirmedMergeDeletesNothing)
         ASSERT_EQ(page.core->processCount, 4);
         ASSERT_TRUE(page.finishRun());
 
-        EXPECT_EQ(page.memo.mid(page.memo.size() - c.lastLines.size()), c.lastLines);
+        const QStringList lastLines = page.memo.mid(page.memo.size() - c.lastLines.size());
+        ASSERT_EQ(lastLines.size(), c.lastLines.size());
+        for (qsizetype i = 0; i < lastLines.size(); ++i) {
+            EXPECT_TRUE(lastLines[i].startsWith(c.lastLines[i])) << lastLines[i].toStdString();
+        }
         for (int process = 1; process <= 4; ++process) {
             const bool isMissing =
                 std::find(c.missingPieces.begin(), c.missingPieces.end(), process) != c.missingPieces.end();
@@ -326,7 +356,7 @@ TEST(AersubmitCore, SecondLaunchWhileRunningIsRefused)
 
     page.core->processThreads[0]->terminate();
     ASSERT_TRUE(page.finishRun());
-    EXPECT_EQ(page.memo.last(), kNotCompleted);
+    EXPECT_TRUE(page.memo.value(page.memo.size() - 2).startsWith(kNotCompleted));
 }
 
 TEST(AersubmitCore, TestRunSetsRunOrNotAndRecordsNothing)
@@ -473,26 +503,6 @@ TEST(AersubmitCore, UpdateRunNamesItsBaseFileAndDropsItsTimeList)
     EXPECT_EQ(readAll(page.run.path("runs/1/aerrun.cnt")),
               "runs/1/runs/one.inp\r\nruns/1/runs/one.out\r\nruns/multi.nc1\r\n");
     ASSERT_TRUE(page.finishRun());
-}
-
-TEST(AersubmitCore, PublicAermodRunsInTheRunFolderAndItsFilesReachTheProject)
-{
-    RunPage page;
-    page.programs.install("aermod_standin", "aermod");
-    makeSplitRun(page, 0);
-    page.launch();
-
-    EXPECT_EQ(page.core->processCount, 1);
-    EXPECT_EQ(page.memo.first(), "\nTessock_A21112 is not in " + page.programs.path()
-                                     + ": the public AERMOD runs this MULTI run in one process.");
-    ASSERT_TRUE(page.waitForProcesses());
-    EXPECT_TRUE(readAll(page.run.path("runs/1/aerrun.log")).startsWith("AERMOD                  Day      1 of 2019\r\n"));
-    ASSERT_TRUE(page.finalize());
-
-    EXPECT_EQ(page.memo.last(), kCompleted);
-    EXPECT_TRUE(readAll(page.run.path("runs/one.out")).startsWith("AERMOD stand-in output"));
-    EXPECT_TRUE(QFile::exists(page.run.path("runs/one.plt")));
-    EXPECT_EQ(page.cotab("LastSuccessfulModel"), "AERMOD");
 }
 
 TEST(AersubmitCore, DeleteBaseRunFilesKeepsTheTimeListOfAMissingBaseFile)

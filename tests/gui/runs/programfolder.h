@@ -30,11 +30,12 @@ public:
 
     QString path() const { return folder; }
 
-    // The stand-in (a file of the stand-in folder, or Fuselot of the build) under name.
+    // The stand-in (a file of the stand-in folder, or Fuselot or Postcast of the build) under
+    // name.
     void install(const QString& standin, const QString& name) const
     {
-        const QString source = standin == "Fuselot"
-            ? qEnvironmentVariable("BREVOLAN_BIN_DIR") + "/Fuselot"
+        const QString source = standin == "Fuselot" || standin == "Postcast"
+            ? qEnvironmentVariable("BREVOLAN_BIN_DIR") + "/" + standin
             : standinPath(standin);
         QFile::link(source, QDir(folder).filePath(name));
     }

@@ -73,11 +73,9 @@ TEST(RunFolders, OneProcessAndPublicCopiesKeepThePeriodAndOutputFiles)
     expected[8] = "   SURFFILE met/site.sfc";
     EXPECT_EQ(inputCopyLines(kRunLines, InputCopyKind::OneProcess, 1, {}, metFiles), expected);
 
-    // The public AERMOD works in runs/1: the project's runs/ and rec/ are two folders up.
-    expected[2] = "   EVENTFIL ../../runs/site.evt";
+    // The public AERMOD works in runs/1: the files it reads are two folders up, the files it
+    // writes are written there and gathered afterwards.
     expected[5] = "   INCLUDED ../../rec/grid.rec";
-    expected[14] = "   PLOTFILE 1 ALL FIRST ../../runs/site.plt";
-    expected[15] = "   POSTFILE 1 ALL PLOT ../../runs/site.pst";
     EXPECT_EQ(inputCopyLines(kRunLines, InputCopyKind::Public, 1, {}, metFiles), expected);
 }
 
@@ -120,7 +118,7 @@ TEST(RunFolders, PreparedFolderHoldsTheCopyAndItsMetFiles)
 }
 
 // A file name holding a blank is written between double quotes: the copy rules take the
-// whole name and keep the quotes, and a re-run copies the file it names.
+// whole name and keep the quotes, and a re-run copies the met file it names.
 TEST(RunFolders, QuotedFileNamesAreTakenWhole)
 {
     const QStringList lines{"   SURFFILE \"C:\\met data\\site 1.sfc\"",
@@ -131,15 +129,16 @@ TEST(RunFolders, QuotedFileNamesAreTakenWhole)
     EXPECT_EQ(inputCopyLines(lines, InputCopyKind::Public, 1, {}, metFiles),
               (QStringList{"   SURFFILE \"met/site 1.sfc\"", "   PROFFILE \"met/site 1.pfl\"",
                            "   INCLUDED \"../../rec/grid 1.rec\"",
-                           "   PLOTFILE 1 ALL FIRST \"../../runs/site 1.plt\""}));
+                           "   PLOTFILE 1 ALL FIRST \"runs/site 1.plt\""}));
     EXPECT_EQ(metFiles, (QStringList{"met/site 1.sfc", "met/site 1.pfl"}));
 
     TestEnvironment env;
-    writeFixture(env.filePath("rec/grid 1.rec"), "grid");
     writeFixture(env.filePath("met/site 1.pfl"), "profile");
-    rerunInputLines(lines.mid(1, 2), env.path(), env.filePath("sruns/1"));
-    EXPECT_EQ(readAll(env.filePath("sruns/1/rec/grid 1.rec")), "grid");
+    EXPECT_EQ(rerunInputLines(lines.mid(1), env.path(), env.filePath("sruns/1")),
+              (QStringList{"   PROFFILE \"met/site 1.pfl\"", "   INCLUDED \"../../rec/grid 1.rec\"",
+                           "   PLOTFILE 1 ALL FIRST \"runs/site 1.plt\""}));
     EXPECT_EQ(readAll(env.filePath("sruns/1/met/site 1.pfl")), "profile");
+    EXPECT_TRUE(QFileInfo(env.filePath("sruns/1/runs")).isDir());
 }
 
 TEST(RunFolders, FolderThatCannotBeMadeStopsThePreparation)

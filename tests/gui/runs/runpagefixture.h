@@ -137,6 +137,7 @@ public:
     QStringList memo;
     QStringList output;
     bool isTimerOn = false;
+    bool installedPublic = false; // the public AERMOD runs, not its stand-in
     QList<bool> locks;
     std::optional<QStringList> pickedSources = QStringList{};
     std::unique_ptr<AersubmitCore> core;

@@ -2,7 +2,9 @@
 // inputs over a base run, byte for byte against golden/ and line for line against the
 // base run's own input. BREVOLAN_UPDATE_GOLDEN=1 writes the golden files instead.
 
+#include "aermodcase.h"
 #include "common/numbertext.h"
+#include "publicprograms.h"
 #include "scenarioinput/Headergen.h"
 #include "sourcetypesrun.h"
 
@@ -190,4 +192,60 @@ TEST(Headergen, AFailureLeavesTheCallersLinesAsTheyWere)
     EXPECT_FALSE(WriteScenarioInput(run.context, output, "#  1", block("Nitrogen oxides", {{"S1", 2}})));
     EXPECT_EQ(output, QStringList{"kept"});
     EXPECT_EQ(run.env.prompter().lastText(), "Only one NO2 option is allowed for the run");
+}
+
+// A scenario of each source type alone, run by the public AERMOD over the short met file.
+TEST(HeadergenPublic, AScenarioOfEachSourceTypeIsAccepted)
+{
+    SKIP_WITHOUT_PUBLIC_PROGRAM("aermod");
+    const std::pair<const char*, double> kSources[] = {{"STK1", 12.5}, {"STK2", 12.5}, {"CAP1", 12.5},
+                                                       {"HOR1", 12.5}, {"VOL1", 1},    {"AREA1", 4},
+                                                       {"POLY1", 4},   {"CIRC1", 1},   {"PIT1", 5},
+                                                       {"LINE1", 3e-8}, {"BLP1", 1}};
+    RunFixture run;
+    buildSourceTypesRun(run);
+    ASSERT_TRUE(run.write(true).isWritten);
+    for (const auto& [id, emission] : kSources) {
+        SCOPED_TRACE(id);
+        QStringList output;
+        ASSERT_TRUE(WriteScenarioInput(run.context, output, "#  1", block("PM10", {{id, emission}})));
+        const QString folder = run.env.filePath(QString("public/") + id);
+        writeShortMet(folder + "/met", "day");
+        QDir().mkpath(folder + "/runs");
+        writeFixture(folder + "/scenario.ain", withShortMetPeriod(output).join("\r\n").toLatin1());
+        const AermodOutcome outcome = runAermod(publicProgramPath("aermod"), folder, "scenario.ain");
+        EXPECT_TRUE(outcome.isSuccess) << outcome.failureText.toStdString();
+    }
+}
+
+// A source of the scenario without an area has no SRCPARAM line, which AERMOD refuses
+// (E130): no input is handed over.
+TEST(Headergen, ASourceWithoutAnAreaGivesNoInput)
+{
+    RunFixture run;
+    run.setCotab({{"POLLUTID", "MULTI"}, {"BASEFILE", "runs\\one.nc1"}, {"MODELOCONC", 1}});
+    run.addSource("FLAT", "AREA", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"MEMISS", 1}, {"AEMISS", 1},
+                                   {"XLEN", 10}, {"YLEN", 0}, {"SZINIT", 1}});
+    ASSERT_TRUE(run.write().isWritten == false); // the base run's own input stops there too
+    run.writeFile("runs/one.inp", "CO STARTING\r\n");
+    QStringList output{"kept"};
+    EXPECT_FALSE(WriteScenarioInput(run.context, output, "#  1", block("Benzene", {{"FLAT", 2}})));
+    EXPECT_EQ(output, QStringList{"kept"});
+    EXPECT_EQ(run.env.prompter().lastText(), "Area calculation = 0 for source FLAT");
+}
+
+// Polar receptors around a source the scenario leaves out would make AERMOD refuse the
+// input (E300): they stand as the same points in Cartesian form.
+TEST(Headergen, PolarReceptorsAroundASourceLeftOutBecomeCartesian)
+{
+    RunFixture run;
+    buildSourceTypesRun(run);
+    ASSERT_TRUE(run.write(true).isWritten);
+    ASSERT_TRUE(run.runFile().contains("\r\n   DISCPOLR STK1     300.0      90.0\r\n"));
+    QStringList output;
+    ASSERT_TRUE(WriteScenarioInput(run.context, output, "#  1", block("PM10", {{"VOL1", 1}})));
+    const qsizetype first = output.indexOf("   DISCCART     1300.0    2000.0");
+    ASSERT_GE(first, 0) << output.join('\n').toStdString();
+    EXPECT_EQ(output.value(first + 1), "   DISCCART     1000.0    1600.0");
+    EXPECT_TRUE(output.filter("DISCPOLR").isEmpty());
 }

@@ -91,6 +91,37 @@ TEST(FrmscenCore, EmissionBlockWithoutARateAboveZero)
     EXPECT_EQ(block, QStringList{"kept"});
 }
 
+// The input takes a source's first rate, the scenario processor its last and the page's
+// total both: a list that names a source twice is not run.
+TEST(FrmscenCore, EmissionBlockRefusesASourceListedTwice)
+{
+    ScenarioFixture run;
+    const int id = run.addScenario("S1_A", "A", {{"STK1", 2}, {"STK2", 1}, {"stk1 ", 3}});
+    QStringList block{"kept"};
+    const BlockResult built = BuildEmissionBlock(run.runbase->database(), 1, "1", "b.nc1", run.row(id), "r.out", block);
+    EXPECT_EQ(built.outcome, BlockOutcome::DoesNotFit);
+    EXPECT_EQ(built.problem, "Scenario " + QString::number(id) + " lists the source stk1 twice. Keep one emission for it.");
+    EXPECT_EQ(block, QStringList{"kept"});
+}
+
+// An input that cannot be written leaves none behind: the report would carry an earlier
+// run's input in front of this run's results.
+TEST(FrmscenCore, PreparedRunLeavesNoEarlierInputWhenItCannotWriteOne)
+{
+    ScenarioFixture run;
+    run.addPoint("STK1");
+    ASSERT_TRUE(run.write().isWritten);
+    const int id = run.addScenario("S1_A", "Benzene", {{"STK1", 2}});
+    run.writeFile("sruns/S1_A.ain", "an earlier run's input");
+    QFile::remove(run.path("met/day.sfc")); // the writer stops at the missing met file
+    const PreparedRun prepared = prepareScenarioRun(run.context, "runs\\base.nc1",
+                                                    {run.projectDir(), run.path("sruns/list.mrn"), {run.row(id)}});
+    EXPECT_EQ(prepared.status, PreparedRun::Status::Ready);
+    EXPECT_EQ(prepared.inputsMissing, QList<int>{id});
+    EXPECT_FALSE(QFile::exists(run.path("sruns/S1_A.ain")));
+    EXPECT_EQ(run.env.prompter().lastText(), "Specified meteorology files were not found!");
+}
+
 TEST(FrmscenCore, PreparedRunWritesListInputsAndControlFile)
 {
     ScenarioFixture run;

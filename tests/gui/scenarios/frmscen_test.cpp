@@ -3,6 +3,7 @@
 // control files, the ranked maxima view and the archive.
 
 #include "resultfixture.h"
+#include "aermodcase.h"
 #include "scenariofixture.h"
 #include "scenarios/frmscen.h"
 #include "scenarios/maxdisp.h"
@@ -326,6 +327,11 @@ TEST(Frmscen, AermodRerunOfTheScenarioInputFromTheMenus)
 {
     ScenarioPage run;
     QFile::link(standinPath("aermod_standin"), run.programs() + "/aermod");
+    // Receptors and two days of met data, as AERMOD needs them.
+    writeShortMet(run.path("met"), "day");
+    run.setCotab({{"SYEAR", "2024"}, {"UYEAR", "2024"}, {"STRTYR", "24"}, {"ENDYR", "24"}, {"ENDMON", "1"},
+                  {"ENDDAY", "2"}, {"GCNAME", "CAR1"}, {"GCXINIT", -100}, {"GCXNUM", 3}, {"GCXDELTA", 100},
+                  {"GCYINIT", -100}, {"GCYNUM", 3}, {"GCYDELTA", 100}});
     run.select({0});
     ASSERT_EQ(run.page->ExecuteCurrentRun(), 0);
     run.waitForRuns();
@@ -541,4 +547,24 @@ TEST(Frmscen, AnEditThatCannotBeWrittenIsDroppedOnlyWhenTheUserSays)
     EXPECT_EQ(run.env.prompter().texts().size(), 2); // the question, then the file saved
     EXPECT_EQ(readAll(run.path("sruns/S1_C.csv")), "STK1,POINT,     1.000000000\r\nSTK2,POINT,     5.000000000\r\n");
     EXPECT_EQ(run.storedRows(run.c), (QStringList{"STK1=1", "STK2=5"}));
+}
+
+// "Overwrite existing file?" answered Yes keeps the report while a check still refuses the
+// run; it goes once the run starts.
+TEST(Frmscen, OverwrittenReportStaysUntilTheRunStarts)
+{
+    ScenarioPage run;
+    run.select({0});
+    run.writeFile("sruns/S1_A.out", "the earlier report");
+    QFile::remove(run.programs() + "/Tallyrun");
+    run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    EXPECT_EQ(run.page->ExecuteCurrentRun(), 2);
+    EXPECT_EQ(run.env.prompter().texts(), (QStringList{"Overwrite existing file?", "Missing System Component!"}));
+    EXPECT_EQ(readAll(run.path("sruns/S1_A.out")), "the earlier report");
+
+    QFile::link(qEnvironmentVariable("BREVOLAN_BIN_DIR") + "/Tallyrun", run.programs() + "/Tallyrun");
+    run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    ASSERT_EQ(run.page->ExecuteCurrentRun(), 0);
+    run.waitForRuns();
+    EXPECT_FALSE(readAll(run.path("sruns/S1_A.out")).contains("the earlier report"));
 }

@@ -1,0 +1,97 @@
+// A MULTI base run of the public AERMOD, in the maker's build's place: each process's input
+// adds a group and a POSTFILE for each source, and once AERMOD says it finished, Postcast
+// turns the process's POSTFILEs into its netCDF piece (or the base file of a run in one
+// process, or the update of a MULTIU run). The slot stays busy until the conversion ends,
+// so the finalisation and the merge find the pieces as the maker's build leaves them.
+
+#include "aersubmit_core.h"
+
+#include "aermcmodelrun.h"
+#include "appstate/workingstate.h"
+#include "common/projectpath.h"
+#include "postcastrun.h"
+#include "programverdict.h"
+#include "projectdb/boundquery.h"
+#include "projectdb/cobase.h"
+#include "runfolders.h"
+#include "sourcepostfiles.h"
+
+#include <QDir>
+#include <QSqlQuery>
+
+namespace {
+
+QString runFolderOf(const QString& projectDir, int process)
+{
+    return QDir(projectDir).filePath(QStringLiteral("runs/%1").arg(process));
+}
+
+} // namespace
+
+// The emissions the run gives its sources, which the values are divided by.
+bool AersubmitCore::loadSourceEmissions()
+{
+    sourceEmissions.clear();
+    QSqlQuery query(runbase.database());
+    QString error;
+    if (!runBound(query, "SELECT SRCID, MEMISS FROM source WHERE RUNID = ?", {launched.runId}, error)) {
+        addLine("\nThe sources of the run could not be read: " + error);
+        return false;
+    }
+    while (query.next()) {
+        sourceEmissions.insert(query.value(0).toString().trimmed().toUpper(), query.value(1).toDouble());
+    }
+    return true;
+}
+
+// The input copy of process k with the additions, and its postcast.cnt; empty when the run
+// has no conversion or all is ready.
+QString AersubmitCore::prepareConversion(int process) const
+{
+    if (!launched.hasConversion) {
+        return {};
+    }
+    const QString resultFile = processCount > 1 ? pieceFileOf(baseFile, process) : baseFile;
+    return prepareSourcePostfiles(main.projectDir, launched.runFile, process,
+                                  projectFile(resultFile), launched.pollutant == "MULTIU",
+                                  sourceEmissions);
+}
+
+void AersubmitCore::startPublicMultiProcess(int process, const QString& programName)
+{
+    const QString input = QStringLiteral("runs/%1/").arg(process) + fileText(launched.runFile);
+    auto* aermod = new AERMCModelRun(main.programDir, main.projectDir, programName, input,
+                                     process, hooks.statusAdd, this);
+    aermod->logDayProgress();
+    startProcess(process, aermod,
+                 [this, process](const ProgramResult& result) { publicProcessEnded(process, result); });
+}
+
+// A process whose AERMOD says it finished goes on to the conversion of its POSTFILEs.
+void AersubmitCore::publicProcessEnded(int process, const ProgramResult& aermod)
+{
+    const QString runFolder = runFolderOf(main.projectDir, process);
+    if (!aermodVerdict(aermod, nativePath(runFolder, launched.outputFile)).isSuccess) {
+        OnModelRunTerminate(process, aermod);
+        return;
+    }
+    auto* conversion = new PostcastRun(main.programDir, runFolder, this);
+    processThreads[process - 1] = conversion;
+    conversion->setEndHandler([this, process, aermod](const ProgramResult& result) {
+        conversionEnded(process, aermod, result);
+    });
+    conversion->start();
+}
+
+void AersubmitCore::conversionEnded(int process, const ProgramResult& aermod,
+                                    const ProgramResult& conversion)
+{
+    conversionFailures[process - 1] = postcastFailureLines(conversion);
+    if (!conversionFailures[process - 1].isEmpty()) {
+        addLine(QStringLiteral("\nThe POSTFILEs of process %1 could not be converted:").arg(process));
+        for (const QString& line : conversionFailures[process - 1]) {
+            addLine(line);
+        }
+    }
+    OnModelRunTerminate(process, aermod);
+}
