@@ -4,6 +4,7 @@
 
 #include "common/prompter.h"
 #include "projectdb/cobase.h"
+#include "projectdb/pendingedits.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -58,17 +59,6 @@ bool isMultiPollutant(const QSqlRecord& run)
 {
     const QString pollutant = run.value("POLLUTID").toString();
     return pollutant == "MULTI" || pollutant == "MULTIU";
-}
-
-bool postPendingEdits(std::initializer_list<QSqlTableModel*> views)
-{
-    for (QSqlTableModel* view : views) {
-        if (view && view->isDirty() && !view->submitAll()) {
-            prompter().message(TRunbase::driverText(view->lastError()), Prompter::Icon::Error);
-            return false;
-        }
-    }
-    return true;
 }
 
 bool applyWindDefaults(QSqlTableModel& runTable, int row)

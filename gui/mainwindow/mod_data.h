@@ -1,10 +1,8 @@
 #pragma once
 // The main window's work on the open run base that needs no widget: the version row, the
-// caption, posting pending edits and the wind category defaults.
+// caption, the MULTI pollutant test and the wind category defaults.
 
 #include <QString>
-
-#include <initializer_list>
 
 class QSqlRecord;
 class QSqlTableModel;
@@ -22,9 +20,6 @@ QString captionWithProject(const QString& caption, const QString& projectDir);
 
 // POLLUTID is "MULTI" or "MULTIU".
 bool isMultiPollutant(const QSqlRecord& run);
-
-// Posts every view that holds edits; false (with the driver's text shown) on failure.
-bool postPendingEdits(std::initializer_list<QSqlTableModel*> views);
 
 // WINDCAT1 to WINDCAT5 of the run at row get 1.54, 3.09, 5.14, 8.23 and 10.8 when
 // WINDCAT1 holds no value; the row is posted.

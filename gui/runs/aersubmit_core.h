@@ -5,9 +5,9 @@
 // split run's netCDF pieces. What a run works on is captured when it is launched; the
 // finalisation and the merge act on that run whatever run is current by then.
 
-#include "mainwindow/status_core.h"
 #include "programrun.h"
 #include "programverdict.h"
+#include "runs/runstatus.h"
 
 #include <QHash>
 #include <QLocale>
