@@ -2,7 +2,8 @@
 # Fails when a unit of brevolan_core (or its header) includes a header of Qt's widget,
 # GUI, printing or chart modules, or a header of a brevolan_forms unit; when a unit outside
 # gui/mainwindow includes a header of the main window; or when a unit of gui/common includes
-# a header of any other folder of gui.
+# a header of any other folder of gui, or one of gui/appstate a header of a folder other than
+# gui/common.
 # Usage: check_layering.sh <core sources list> <forms sources list> <Qt include root> <gui folder>
 set -u
 core_list=$1 forms_list=$2 qt_root=$3 gui_root=$4
@@ -38,8 +39,9 @@ grep -H -E '^[[:space:]]*#[[:space:]]*include' "${files[@]}" /dev/null \
     }
     END { if (!status) print "brevolan_core includes no widget header"; exit status }' || status=1
 
-# The main window stands on the subsystems, never they on it; gui/common stands on nothing
-# of gui. file:#include "folder/name.h" -> report the folders these rules forbid.
+# The main window stands on the subsystems, never they on it; gui/appstate stands on
+# gui/common alone, and gui/common on nothing of gui.
+# file:#include "folder/name.h" -> report the folders these rules forbid.
 folders=$(find "$gui_root" -mindepth 1 -maxdepth 1 -type d -printf '%f\n')
 cd "$gui_root" || exit 1
 find . -type f \( -name '*.h' -o -name '*.cpp' \) | sed 's|^\./||' | sort \
@@ -54,6 +56,12 @@ find . -type f \( -name '*.h' -o -name '*.cpp' \) | sed 's|^\./||' | sort \
         if (!(folder in isFolder) || folder == home) next
         if (folder == "mainwindow") { print file " includes " name " (the main window)"; status = 1 }
         else if (home == "common") { print file " includes " name " (above gui/common)"; status = 1 }
+        else if (home == "appstate" && folder != "common") {
+            print file " includes " name " (above gui/appstate)"; status = 1
+        }
     }
-    END { if (!status) print "no unit includes the main window; gui/common includes no other folder"; exit status }' || status=1
+    END {
+        if (!status) print "no unit includes the main window; gui/appstate and gui/common stand alone"
+        exit status
+    }' || status=1
 exit $status

@@ -5,7 +5,6 @@
 #include "appstate/pagehost.h"
 #include "appstate/statusrows.h"
 #include "appstate/workingstate.h"
-#include "common/numbertext.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -57,7 +56,6 @@ public:
 
     void LockRun(bool lock) override;
     static void SetPageReadOnly(QWidget* sheet, bool editable);
-    static bool IsAllDigits(const QString& text) { return ::IsAllDigits(text); }
 
     // Status panel.
     bool StatusContains(const QString& text) const override;
