@@ -1,10 +1,10 @@
 #include "Settings.h"
 
-#include "appstate/inifile.h"
-#include "appstate/workingstate.h"
 #include "Settings_core.h"
-#include "modcnt_core.h"
 
+#include "appstate/inifile.h"
+#include "appstate/modelversion.h"
+#include "appstate/workingstate.h"
 #include "common/prompter.h"
 
 #include <QCheckBox>
