@@ -16,8 +16,8 @@ PageHost* pageHost()
     return hostWindow ? host : nullptr;
 }
 
-void setPageHost(QObject* window, PageHost* pageHost)
+void setPageHost(QObject* window, PageHost* windowAsHost)
 {
     hostWindow = window;
-    host = pageHost;
+    host = windowAsHost;
 }

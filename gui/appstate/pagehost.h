@@ -34,11 +34,12 @@ public:
     virtual void browseRuns(QStringList& pickedSources, QString& pickedRunId, QWidget* parent) = 0;
 
     virtual void LockRun(bool lock) = 0;
+    // Starts or stops the AERMOD progress monitor's timer.
     virtual void setMonitorTimer(bool isOn) = 0;
     // The run control page's, or one of its own while there is no page.
     virtual ModcntCore& runControl() = 0;
     // The current run's checks as the status page shows them after a refresh; none while
-    // there is no current run or no status page.
+    // there is no status page.
     virtual std::optional<RunStatus> refreshRunStatus() = 0;
 
 protected:
@@ -47,5 +48,6 @@ protected:
 
 // The main window while it exists; the pages built without one see none.
 PageHost* pageHost();
-// The main window hands itself in once built; it is none from its destruction on.
-void setPageHost(QObject* window, PageHost* host);
+// The main window hands itself in as it is built; pageHost() is none once the window's
+// QObject part is destroyed, after its pages.
+void setPageHost(QObject* window, PageHost* windowAsHost);
