@@ -13,7 +13,7 @@ packages=(
     libgeographiclib-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    locales xvfb xauth
+    locales xvfb xauth openbox
 )
 
 missing=()

@@ -79,9 +79,11 @@ void ReadPreferences(WorkingState& state, const IniFile& file)
         state.lastRunId = QString::number(lastRun).rightJustified(5, ' ');
     }
     state.lastDatabaseName = file.readString(kLastUsed, "DATABASE", {});
+    state.modelProgramDir = file.readString(kPreferences, kModelProgramDirKey, {});
     dropTrailingSeparator(state.runBaseRoot);
     dropTrailingSeparator(state.databaseDir);
     dropTrailingSeparator(state.backupDir);
+    dropTrailingSeparator(state.modelProgramDir);
 }
 
 void WritePreferences(const WorkingState& state, IniFile& file)

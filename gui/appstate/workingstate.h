@@ -27,6 +27,7 @@ struct WorkingState
     QString copyFromRunId;
     QString projectDir;
     QString programDir;
+    QString modelProgramDir; // the model programs' folder the settings name; empty: programDir
     QString settingsDir;
     QString runBaseRoot;
     QString databaseDir;
@@ -51,6 +52,10 @@ struct WorkingState
     QString loadedBuildingFile;
     int modBaseVersion = 0;
 };
+
+// The PREFERENCES key of the folder the user names for the model programs; read at start,
+// written by the preferences dialog.
+inline const QString kModelProgramDirKey = "MODELPROGRAMDIR";
 
 // Settings file: $XDG_CONFIG_HOME/Wendlock/Brevolan/Brevolan.INI.
 QString defaultSettingsDir();

@@ -193,6 +193,9 @@ void TTbkgform::showGridOf(QTableWidget* grid, const StringGrid& cells)
 {
     const QSignalBlocker blocker(grid);
     showGrid(*grid, cells, 1);
+    // The row titles (WINTER, SPRING, wind-speed classes) are shown whole.
+    const int titleWidth = static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(0);
+    grid->setColumnWidth(0, std::max(grid->columnWidth(0), titleWidth));
 }
 
 void TTbkgform::SaveClick()

@@ -16,6 +16,7 @@
 #include "projectdb/pendingedits.h"
 #include "projectdb/tablecursor.h"
 #include "runs/bpipmodelrun.h"
+#include "runs/modelprograms.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -473,20 +474,27 @@ void Tfrmbuild::CreateBPIPInputClick()
     showOutcome(::CreateBPIPInput(base, pageHost()->state().projectDir, pageHost()->state().currentRunId, ids));
 }
 
-void Tfrmbuild::viewFile(const QString& path)
+// A file not made yet is named with the command that makes it, not shown as an empty text.
+void Tfrmbuild::viewFile(const QString& path, const QString& what, const QString& madeBy)
 {
-    TFdisp viewer(nativePath(pageHost()->state().projectDir, path), "AERMOD", this);
+    const QString file = nativePath(pageHost()->state().projectDir, path);
+    if (!QFileInfo(file).isFile()) {
+        prompter().message("This run has no " + what + " yet (" + fileText(path) + "): Create BPIP Files > " + madeBy
+                           + " makes it.");
+        return;
+    }
+    TFdisp viewer(file, "AERMOD", this);
     showModal(viewer);
 }
 
 void Tfrmbuild::ViewBPIPInput1Click()
 {
-    viewFile(bpipInputName(pageHost()->state().currentRunId));
+    viewFile(bpipInputName(pageHost()->state().currentRunId), "BPIP input", "Create BPIP Input");
 }
 
 void Tfrmbuild::ViewBPIPOutputClick()
 {
-    viewFile(bpipOutputName(pageHost()->state().currentRunId));
+    viewFile(bpipOutputName(pageHost()->state().currentRunId), "BPIP output", "Run BPIP");
 }
 
 void Tfrmbuild::frmActivate()
@@ -504,7 +512,7 @@ void Tfrmbuild::frmActivate()
     }
     pageHost()->StatusAdd(kBpipRunning);
     keptOutput = std::make_unique<BpipOutputKeeper>(projectDir, runId);
-    auto* run = new BPIPModelRun(pageHost()->state().programDir, projectDir, runId, this);
+    auto* run = new BPIPModelRun(modelProgramFolder(pageHost()->state()), projectDir, runId, this);
     const QString runFile = pageHost()->state().Frunfile;
     run->setEndHandler([this, projectDir, runId, runFile](const BpipResult& result) {
         bpipRunFor = {projectDir, runId, runFile};

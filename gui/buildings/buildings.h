@@ -95,7 +95,7 @@ private:
     void refreshViews();
     bool postBuildingEdits();
     void leaveIfFocusGone(QWidget* old, QWidget* now);
-    void viewFile(const QString& path);
+    void viewFile(const QString& path, const QString& what, const QString& madeBy);
     QString currentKey(QTableView* grid, const char* column) const;
     void selectKey(QTableView* grid, TableCursor* cursor, const QString& key);
     void showOutcome(const BuildingOutcome& outcome);

@@ -304,6 +304,11 @@ BuildingOutcome SaveBuildingFile(const QSqlDatabase& database, const QString& pr
         }
     }
     if (buildings.isEmpty()) {
+        // Buildings just added, with no tier yet, are no refusal: they are written once they
+        // have corners.
+        if (countOf(database, "SELECT COUNT(*) FROM tier", {}) == 0) {
+            return {};
+        }
         return {false, "No buildings to process!"};
     }
     if (corners < kMinCorners) {

@@ -67,7 +67,8 @@ bool deleteTier(const QSqlDatabase& database, const QString& trec, QString& erro
 QVector<Building> buildingsOfTables(const QSqlDatabase& database, QString& error);
 
 // Writes the tables as the run's building definition file, keeping an old file of more than
-// 10 lines as .bck. Nothing to do (done false, no message) when build has no rows. A name of
+// 10 lines as .bck. Nothing to do (done false, no message) when build has no rows or its
+// buildings have no tier yet. A name of
 // more than the 8 characters BPIPPRM reads is refused with the name and the rule.
 BuildingOutcome SaveBuildingFile(const QSqlDatabase& database, const QString& projectDir,
                                  const QString& runId, const QString& buildingFl);

@@ -28,7 +28,9 @@ public:
     virtual ~Prompter() = default;
 
     virtual void message(const QString& text, Icon icon = Icon::Information) = 0;
-    virtual Answer ask(const QString& text, Buttons buttons, Icon icon = Icon::Question) = 0;
+    // defaultAnswer is the button Enter presses; none: the box's own choice (Yes, else Ok).
+    virtual Answer ask(const QString& text, Buttons buttons, Icon icon = Icon::Question,
+                       std::optional<Answer> defaultAnswer = std::nullopt) = 0;
     // An input box; no value when the user cancels.
     virtual std::optional<QString> input(const QString& caption, const QString& prompt,
                                          const QString& value) = 0;

@@ -51,9 +51,28 @@ Prompter::Answer answerOf(int button)
     }
 }
 
-int showBox(const QString& text, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons)
+QMessageBox::StandardButton buttonOf(Prompter::Answer answer)
+{
+    switch (answer) {
+    case Prompter::Answer::Ok:
+        return QMessageBox::Ok;
+    case Prompter::Answer::Yes:
+        return QMessageBox::Yes;
+    case Prompter::Answer::No:
+        return QMessageBox::No;
+    case Prompter::Answer::Cancel:
+        break;
+    }
+    return QMessageBox::Cancel;
+}
+
+int showBox(const QString& text, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+            std::optional<Prompter::Answer> defaultAnswer = std::nullopt)
 {
     QMessageBox box(icon, QApplication::applicationName(), text, buttons, QApplication::activeWindow());
+    if (defaultAnswer) {
+        box.setDefaultButton(buttonOf(*defaultAnswer));
+    }
     return box.exec();
 }
 
@@ -64,9 +83,10 @@ void QtPrompter::message(const QString& text, Icon icon)
     showBox(text, boxIcon(icon), QMessageBox::Ok);
 }
 
-Prompter::Answer QtPrompter::ask(const QString& text, Buttons buttons, Icon icon)
+Prompter::Answer QtPrompter::ask(const QString& text, Buttons buttons, Icon icon,
+                                 std::optional<Answer> defaultAnswer)
 {
-    return answerOf(showBox(text, boxIcon(icon), boxButtons(buttons)));
+    return answerOf(showBox(text, boxIcon(icon), boxButtons(buttons), defaultAnswer));
 }
 
 std::optional<QString> QtPrompter::input(const QString& caption, const QString& prompt,

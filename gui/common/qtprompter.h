@@ -7,7 +7,8 @@ class QtPrompter : public Prompter
 {
 public:
     void message(const QString& text, Icon icon = Icon::Information) override;
-    Answer ask(const QString& text, Buttons buttons, Icon icon = Icon::Question) override;
+    Answer ask(const QString& text, Buttons buttons, Icon icon = Icon::Question,
+               std::optional<Answer> defaultAnswer = std::nullopt) override;
     std::optional<QString> input(const QString& caption, const QString& prompt,
                                  const QString& value) override;
     QStringList chooseFiles(const FileRequest& request) override;

@@ -3,6 +3,7 @@
 #include "common/dbnavigator.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,7 +16,24 @@
 class RunTextFilter : public QSortFilterProxyModel
 {
 public:
-    RunTextFilter(const QList<int>& columns, QObject* parent) : QSortFilterProxyModel(parent), columns(columns) {}
+    RunTextFilter(const QList<int>& columns, const QStringList& titles, QObject* parent)
+        : QSortFilterProxyModel(parent), columns(columns)
+    {
+        for (qsizetype i = 0; i < titles.size(); ++i) {
+            this->titles.insert(i == 0 ? 0 : columns.value(i - 1, -1), titles[i]);
+        }
+    }
+
+    // The shown columns: the id and the searched ones.
+    bool isShown(int column) const { return titles.contains(column); }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && titles.contains(section)) {
+            return titles.value(section);
+        }
+        return QSortFilterProxyModel::headerData(section, orientation, role);
+    }
 
     void setText(const QString& text)
     {
@@ -36,13 +54,16 @@ protected:
 
 private:
     QList<int> columns;
+    QHash<int, QString> titles;
     QString searched;
 };
 
-RunSearch::RunSearch(QAbstractItemModel& runs, const QList<int>& searchedColumns, QWidget* owner) : QDialog(owner)
+RunSearch::RunSearch(QAbstractItemModel& runs, const QList<int>& searchedColumns, const QStringList& titles,
+                     QWidget* owner)
+    : QDialog(owner)
 {
     setWindowTitle("Multi Runs Listing");
-    filtered = new RunTextFilter(searchedColumns, this);
+    filtered = new RunTextFilter(searchedColumns, titles, this);
     filtered->setSourceModel(&runs);
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
@@ -58,6 +79,9 @@ RunSearch::RunSearch(QAbstractItemModel& runs, const QList<int>& searchedColumns
     runsgrid->setSelectionMode(QAbstractItemView::SingleSelection);
     runsgrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     runsgrid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    for (int column = 0; column < runs.columnCount(); ++column) {
+        runsgrid->setColumnHidden(column, !filtered->isShown(column));
+    }
     layout->addWidget(runsgrid, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(new DBNavigator(runsgrid, {DBNavigator::Button::First, DBNavigator::Button::Prior,

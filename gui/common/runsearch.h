@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QStringList>
 
 class QAbstractItemModel;
 class QLineEdit;
@@ -18,7 +19,10 @@ class RunSearch : public QDialog
     Q_OBJECT
 public:
     // runs is only read; searchedColumns are the columns of runs a text is looked for in.
-    RunSearch(QAbstractItemModel& runs, const QList<int>& searchedColumns, QWidget* owner);
+    // The list shows the id (first column) and the searched columns, headed by titles (the
+    // id's first).
+    RunSearch(QAbstractItemModel& runs, const QList<int>& searchedColumns, const QStringList& titles,
+              QWidget* owner);
 
     qint64 chosenId() const { return chosen; }
 

@@ -5,9 +5,10 @@ void ScriptedPrompter::message(const QString& text, Icon icon)
     shownPrompts.push_back({Kind::Message, text, icon});
 }
 
-Prompter::Answer ScriptedPrompter::ask(const QString& text, Buttons, Icon icon)
+Prompter::Answer ScriptedPrompter::ask(const QString& text, Buttons, Icon icon,
+                                       std::optional<Answer> defaultAnswer)
 {
-    shownPrompts.push_back({Kind::Question, text, icon});
+    shownPrompts.push_back({Kind::Question, text, icon, defaultAnswer});
     if (answers.empty()) {
         unexpected(text);
         return Answer::Cancel;

@@ -18,10 +18,12 @@ public:
         Kind kind;
         QString text;
         Icon icon = Icon::Information;
+        std::optional<Answer> defaultAnswer = {}; // of a question
     };
 
     void message(const QString& text, Icon icon = Icon::Information) override;
-    Answer ask(const QString& text, Buttons buttons, Icon icon = Icon::Question) override;
+    Answer ask(const QString& text, Buttons buttons, Icon icon = Icon::Question,
+               std::optional<Answer> defaultAnswer = std::nullopt) override;
     std::optional<QString> input(const QString& caption, const QString& prompt,
                                  const QString& value) override;
     QStringList chooseFiles(const FileRequest& request) override;

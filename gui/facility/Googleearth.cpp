@@ -176,10 +176,21 @@ QString openMapFile(const WorkingState& state, const QString& kmlPath,
                     const std::function<bool(const QString&)>& openWithDesktop)
 {
     const QString program = googleEarthProgram(state);
-    if (program.isEmpty()) {
-        return openWithDesktop(kmlPath) ? QString() : "the desktop has no program for " + kmlPath;
+    if (!program.isEmpty()) {
+        return LaunchProgram(program, {kmlPath}, state.projectDir);
     }
-    return LaunchProgram(program, {kmlPath}, state.projectDir);
+    // Without Google Earth the file is still the result: the user learns where it is and
+    // may open it with whatever the desktop has for KML.
+    const QString shown = QDir::toNativeSeparators(kmlPath);
+    if (prompter().confirm("The map was written to " + shown + ".\n\nGoogle Earth was not found (google-earth-pro "
+                           "on the PATH, or the program GOOGLEEARTH names in the PREFERENCES of Brevolan.INI). "
+                           "Do you want to open the map with the desktop's default program for KML files?")
+        && !openWithDesktop(kmlPath)) {
+        prompter().message("The desktop has no default program for KML files. Open " + shown
+                               + " in a map viewer that reads KML (Google Earth, Marble or QGIS).",
+                           Prompter::Icon::Warning);
+    }
+    return {};
 }
 
 QString googleEarthProgram(const WorkingState& state)

@@ -28,9 +28,7 @@ struct FacilityMapHooks
     std::function<bool(const QString& path)> openWithDesktop;
 };
 
-// Makes the plant's KML file when it does not exist and opens it: with the Google Earth
-// program of the settings (PREFERENCES GOOGLEEARTH), else google-earth-pro on the PATH, else
-// the desktop's default program for .kml files.
+// Makes the plant's KML file when it does not exist and opens it as openMapFile does.
 int OpenFacilityMap(TRunbase& runbase, WorkingState& state, const FacilityMapHooks& hooks);
 
 // The lines of the plant KML file: the template's lines with the plant's name, longitude,
@@ -39,7 +37,8 @@ QStringList plantKmlLines(const QStringList& templateLines, const QString& plant
                           const QString& latitude, const QString& longitude);
 
 // Opens the KML file with the Google Earth program of the settings, else google-earth-pro on
-// the PATH, else the desktop's default program; the system's text when that failed.
+// the PATH; the system's text when starting it failed. Without either, the user is told where
+// the file is and asked whether the desktop's default program for KML opens it.
 QString openMapFile(const WorkingState& state, const QString& kmlPath,
                     const std::function<bool(const QString&)>& openWithDesktop);
 

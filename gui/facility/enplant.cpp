@@ -34,7 +34,7 @@ TEnplantform::TEnplantform(TRunbase& runbase, QWidget* owner)
     fields->addWidget(edname, 1, 1);
     fields->addWidget(new QLabel("Enter the Latitude and Longitude ", this), 2, 0, 1, 2);
     fields->addWidget(new QLabel("(decimal degrees  eg. 40.23456)", this), 3, 0, 1, 2);
-    fields->addWidget(new QLabel("(negative for South Laititude and West Longitude)", this), 4, 0, 1, 2);
+    fields->addWidget(new QLabel("(negative for South Latitude and West Longitude)", this), 4, 0, 1, 2);
     fields->addWidget(new QLabel("Latitude", this), 5, 0);
     fields->addWidget(edlat, 5, 1);
     fields->addWidget(new QLabel("Longitude", this), 6, 0);

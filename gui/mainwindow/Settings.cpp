@@ -6,11 +6,15 @@
 #include "appstate/modelversion.h"
 #include "appstate/workingstate.h"
 #include "common/prompter.h"
+#include "runs/modelprograms.h"
+
+#include <QDir>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -26,6 +30,12 @@ TSetfrm::TSetfrm(WorkingState& state, QWidget* owner)
     cbyes = new QCheckBox("Yes", this);
     edMaxProcs = new QLineEdit(this);
     edeisbase = new QLineEdit(this);
+    edModelDir = new QLineEdit(this);
+    edModelDir->setPlaceholderText(QDir::toNativeSeparators(state.programDir));
+    bModelDir = new QPushButton("Browse...", this);
+    labModelDir = new QLabel(this);
+    labModelDir->setWordWrap(true);
+    labModelDir->setTextInteractionFlags(Qt::TextSelectableByMouse);
     bSave = new QPushButton("Save", this);
     bCancel = new QPushButton("Cancel", this);
     bSave->setDefault(true);
@@ -37,6 +47,11 @@ TSetfrm::TSetfrm(WorkingState& state, QWidget* owner)
     form->addRow("Draw plots in Brevolan", cbyes);
     form->addRow("Maximum Number of Processors to Use", edMaxProcs);
     form->addRow("EIS Data Base File", edeisbase);
+    auto* modelFolder = new QHBoxLayout;
+    modelFolder->addWidget(edModelDir, 1);
+    modelFolder->addWidget(bModelDir);
+    form->addRow(kModelProgramDirCaption, modelFolder);
+    form->addRow(labModelDir);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(bSave);
@@ -46,6 +61,8 @@ TSetfrm::TSetfrm(WorkingState& state, QWidget* owner)
 
     connect(bSave, &QPushButton::clicked, this, &TSetfrm::bSaveClick);
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(bModelDir, &QPushButton::clicked, this, &TSetfrm::bModelDirClick);
+    connect(edModelDir, &QLineEdit::textChanged, this, &TSetfrm::showModelFolder);
 }
 
 void TSetfrm::showEvent(QShowEvent* event)
@@ -65,13 +82,32 @@ void TSetfrm::FormActivate()
     edMaxProcs->setText(current.maxProcessors);
     cbyes->setChecked(current.surferAvailable);
     edeisbase->setText(current.eisDatabaseDir);
+    edModelDir->setText(current.modelProgramDir);
+    showModelFolder();
+}
+
+void TSetfrm::showModelFolder()
+{
+    labModelDir->setText(modelFolderReport(state, edModelDir->text()));
+}
+
+void TSetfrm::bModelDirClick()
+{
+    Prompter::FileRequest request;
+    request.mode = Prompter::FileMode::Directory;
+    request.caption = "The folder of the model programs";
+    request.directory = modelProgramFolder(state);
+    if (const std::optional<QString> folder = prompter().chooseFile(request)) {
+        edModelDir->setText(*folder);
+    }
 }
 
 void TSetfrm::bSaveClick()
 {
     const PreferenceEdits edits{edDatabasedir->text(), edRunbaseRoot->text(),
                                 edModelVersion->currentText(), edeisbase->text(),
-                                edMaxProcs->text(),     cbyes->isChecked()};
+                                edMaxProcs->text(),     cbyes->isChecked(),
+                                edModelDir->text()};
     IniFile file;
     const QString failure =
         file.load(settingsFilePath(state)) ? savePreferenceEdits(state, file, edits) : file.error();

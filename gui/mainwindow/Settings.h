@@ -6,6 +6,7 @@
 struct WorkingState;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -16,6 +17,7 @@ public:
     TSetfrm(WorkingState& state, QWidget* owner);
 
     void bSaveClick();
+    void bModelDirClick();
 
     QLineEdit* edDatabasedir = nullptr;
     QLineEdit* edRunbaseRoot = nullptr;
@@ -23,6 +25,10 @@ public:
     QCheckBox* cbyes = nullptr;
     QLineEdit* edMaxProcs = nullptr;
     QLineEdit* edeisbase = nullptr;
+    // The folder of the model programs (empty: the program folder), and what is found there.
+    QLineEdit* edModelDir = nullptr;
+    QPushButton* bModelDir = nullptr;
+    QLabel* labModelDir = nullptr;
     QPushButton* bSave = nullptr;
     QPushButton* bCancel = nullptr;
 
@@ -31,6 +37,7 @@ protected:
 
 private:
     void FormActivate();
+    void showModelFolder();
 
     WorkingState& state;
 };

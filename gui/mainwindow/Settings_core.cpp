@@ -3,6 +3,11 @@
 #include "appstate/inifile.h"
 #include "appstate/workingstate.h"
 
+#include "runs/modelprograms.h"
+
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 const QString kPreferences = "PREFERENCES";
@@ -35,6 +40,11 @@ QString applyEdits(WorkingState& state, IniFile& file, const PreferenceEdits& ed
     }
     state.surferAvailable = edits.surferAvailable ? "YES" : "NO";
     file.writeString(kPreferences, "SURFER_AVAILABLE", state.surferAvailable);
+    const QString modelFolder = edits.modelProgramDir.trimmed();
+    if (modelFolder != state.modelProgramDir) {
+        state.modelProgramDir = modelFolder;
+        file.writeString(kPreferences, kModelProgramDirKey, modelFolder);
+    }
     return {};
 }
 
@@ -44,7 +54,22 @@ PreferenceEdits currentPreferences(const WorkingState& state)
 {
     return {state.databaseDir,    state.runBaseRoot,
             state.defaultModelVersion, state.eisDatabaseDir,
-            QString::number(state.maxProcessors), state.surferAvailable == "YES"};
+            QString::number(state.maxProcessors), state.surferAvailable == "YES",
+            state.modelProgramDir};
+}
+
+QString modelFolderReport(const WorkingState& state, const QString& typedFolder)
+{
+    WorkingState typed = state;
+    typed.modelProgramDir = typedFolder.trimmed();
+    const QString folder = modelProgramFolder(typed);
+    QString report = typed.modelProgramDir.isEmpty()
+        ? "Brevolan looks for the model programs in its program folder " + QDir::toNativeSeparators(folder)
+        : "Brevolan looks for the model programs in " + QDir::toNativeSeparators(folder);
+    if (!QFileInfo(folder).isDir()) {
+        return report + ", which does not exist.";
+    }
+    return report + ":\n" + modelProgramSummary(folder, state.defaultModelVersion).join('\n');
 }
 
 QString savePreferenceEdits(WorkingState& state, IniFile& file, const PreferenceEdits& edits)

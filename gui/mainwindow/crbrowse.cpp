@@ -9,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSqlError>
@@ -17,6 +18,12 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+namespace {
+
+const QString kSourcesCaption = "Sources of the chosen run: click, Shift+click or Ctrl+A to select";
+
+} // namespace
 
 TBrowser::TBrowser(TRunbase& runbase, const QString& currentRunId, QStringList& pickedSources,
                    QString& pickedRunId, QWidget* owner)
@@ -48,17 +55,17 @@ TBrowser::TBrowser(TRunbase& runbase, const QString& currentRunId, QStringList& 
     connect(bselect, &QPushButton::clicked, this, &TBrowser::SelectClick);
     connect(bCancel, &QPushButton::clicked, this, &TBrowser::CancelClick);
 
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(JvDBNavigator1);
+    // Where to pick is said on the dialog: the runs above, the chosen run's sources below.
+    auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(bselect);
     buttons->addWidget(bCancel);
-    buttons->addStretch();
-    auto* grids = new QVBoxLayout;
-    grids->addWidget(runsgrid, 2);
-    grids->addWidget(srcgrid, 3);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(grids, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel("Runs: click the run whose sources you want", this));
+    layout->addWidget(runsgrid, 2);
+    layout->addWidget(JvDBNavigator1);
+    layout->addWidget(new QLabel(kSourcesCaption, this));
+    layout->addWidget(srcgrid, 3);
     layout->addLayout(buttons);
 }
 
@@ -105,7 +112,8 @@ void TBrowser::SelectClick()
     pickedSources.clear();
     QModelIndexList rows = srcgrid->selectionModel()->selectedRows();
     if (rows.isEmpty()) {
-        prompter().message("You have not selected any sources!");
+        prompter().message("You have not selected any sources!\nSelect them in the list \"" + kSourcesCaption
+                           + "\", then press Select.");
         return;
     }
     std::sort(rows.begin(), rows.end(),

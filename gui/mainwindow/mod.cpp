@@ -14,6 +14,7 @@
 #include "common/dbmaskedit.h"
 #include "common/modal.h"
 #include "common/pagewidgets.h"
+#include "common/pathdelegate.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "facility/Plant.h"
@@ -213,6 +214,7 @@ void Tmain::buildRunArea()
     Runlist->setSelectionMode(QAbstractItemView::SingleSelection);
     Runlist->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Runlist->setAlternatingRowColors(true);
+    runFileDelegate = new PathDelegate(Runlist);
     Runlist->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Runlist->verticalHeader()->hide();
     Runlist->verticalHeader()->setDefaultSectionSize(18);
@@ -268,6 +270,8 @@ void Tmain::buildRunArea()
     }
     ctRunSetup->topLevelItem(kScenarioNode)->setText(0, {});
     ctRunSetup->topLevelItem(kScenarioNode)->setIcon(0, {});
+    // Blank, the node is not there for the mouse or the keyboard to select.
+    ctRunSetup->topLevelItem(kScenarioNode)->setHidden(true);
     connect(ctRunSetup, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* node) { ctRunSetupChange(node); });
 

@@ -19,6 +19,7 @@ class QMenu;
 class QSqlRecord;
 class QSqlTableModel;
 class QStackedWidget;
+class QStyledItemDelegate;
 class QTableView;
 class QTableWidget;
 class QToolBar;
@@ -135,6 +136,8 @@ public:
     QAction* Contents1 = nullptr;
 
     QTableView* Runlist = nullptr;
+    QStyledItemDelegate* runFileDelegate = nullptr; // RUNFILE shown with '/'
+
     QWidget* navCotab = nullptr;
     QTreeWidget* ctRunSetup = nullptr;
     QStackedWidget* pcControl = nullptr;

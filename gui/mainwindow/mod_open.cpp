@@ -26,6 +26,7 @@
 #include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 namespace {
@@ -55,6 +56,7 @@ void Tmain::ConnecttoDatabase1Click()
         databaseName = lastDatabaseName;
     }
     projectDir = runBaseRoot + '/' + databaseName;
+    const QString previous = connected ? databaseName : QString();
     if (!databaseName.isEmpty() && switchRequested) {
         // After a switch that ended in Quit no run base is open: there is nothing to ask.
         if (connected
@@ -76,6 +78,11 @@ void Tmain::ConnecttoDatabase1Click()
     const bool isDirect = !lastDatabaseName.isEmpty() && !switchRequested;
     if (isDirect ? connectDirectly(login) : connectThroughDialog(login)) {
         finishOpening();
+    } else if (switchRequested && !previous.isEmpty() && (login.quitPressed || databaseName.isEmpty())) {
+        // A switch left without a pick keeps the run base that was open.
+        lastDatabaseName = previous;
+        switchRequested = false;
+        ConnecttoDatabase1Click();
     }
 }
 
@@ -246,6 +253,10 @@ void Tmain::showRunList()
         Runlist->setColumnHidden(column, name != "RUNID" && name != "RUNFILE");
     }
     Runlist->setColumnWidth(runTable.fieldIndex("RUNID"), 46);
+    for (int column = 0; column < runTable.columnCount(); ++column) {
+        Runlist->setItemDelegateForColumn(column, nullptr);
+    }
+    Runlist->setItemDelegateForColumn(runTable.fieldIndex("RUNFILE"), runFileDelegate);
 }
 
 bool Tmain::loadFirstRun()

@@ -197,7 +197,7 @@ void Tmain::copyIntoNewRun(const QString& startRunId)
     }
     const QStringList sources = *std::exchange(copySources, std::nullopt);
     if (copyFromRunId.isEmpty() || sources.isEmpty()) {
-        prompter().message("No run was picked, so nothing was copied: the new run " + Frunfile
+        prompter().message("No run was picked, so nothing was copied: the new run " + fileText(Frunfile)
                            + " holds the defaults of a new run.");
         return;
     }
@@ -341,14 +341,14 @@ void Tmain::DeleteClick()
     }
     if (!prompter().confirm("This will permanently remove the run information and source "
                             "records for Run ID "
-                            + currentRunId + ".  " + Frunfile + "\n\nDo you want to continue?")) {
+                            + currentRunId + ".  " + fileText(Frunfile) + "\n\nDo you want to continue?")) {
         return;
     }
     if (const QString error = deleteRun(Runbase->database(), currentRunId); !error.isEmpty()) {
         showError(error + " Could not delete this run!");
         return;
     }
-    prompter().message("Run " + currentRunId + "  " + Frunfile + " was successfully deleted!");
+    prompter().message("Run " + currentRunId + "  " + fileText(Frunfile) + " was successfully deleted!");
     showRunsAfterDeletion();
 }
 

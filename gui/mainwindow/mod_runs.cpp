@@ -302,6 +302,7 @@ void Tmain::ctRunSetupChange(QTreeWidgetItem* node)
 void Tmain::setScenarioNode(bool isMultiRun)
 {
     QTreeWidgetItem* node = ctRunSetup->topLevelItem(kScenarioNode);
+    node->setHidden(!isMultiRun);
     if (!isMultiRun) {
         node->setText(0, {});
         node->setIcon(0, {});
@@ -387,9 +388,7 @@ void Tmain::showRunFiles(bool clearMemos)
         aersubmit->status->clear();
         aersubmit->output->clear();
     }
-    aersubmit->FileListBox1->setDirectory(projectDir + "/runs");
-    aersubmit->FileListBox1->setMask("*.inp;*.out;*.log;*.err;*.rpt");
-    aersubmit->FileListBox1->show();
+    aersubmit->pointListAtRunFolder();
 }
 
 void Tmain::selectNodeQuietly(int node)

@@ -99,7 +99,9 @@ private:
     void storeBaseFile(const std::optional<QString>& baseFile);
     bool isActive(const QString& name) const;
     QString storedPollutant() const;
-    void openBackgroundEditor(QComboBox* variation, QPushButton* owner, const QString& caption);
+    // Without a variation chosen in the box labelled variationLabel, says so instead.
+    void openBackgroundEditor(QComboBox* variation, QPushButton* owner, const QString& caption,
+                              const QString& variationLabel);
 
     FieldBinding* binding = nullptr;
     QHash<QString, VetoCheckBox*> checks;

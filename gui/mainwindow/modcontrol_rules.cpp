@@ -382,10 +382,15 @@ void Tmodcnt::bdepositClick()
 }
 
 void Tmodcnt::openBackgroundEditor(QComboBox* variation, QPushButton* owner,
-                                   const QString& caption)
+                                   const QString& caption, const QString& variationLabel)
 {
+    if (!mainForm) {
+        return;
+    }
     // The list's blank entry means no variation: nothing to edit, no rows to create.
-    if (variation->currentText().trimmed().isEmpty() || !mainForm) {
+    if (variation->currentText().trimmed().isEmpty()) {
+        prompter().message("Choose how the values vary in \"" + variationLabel
+                           + "\" first: the editor lays out its grids by that choice.");
         return;
     }
     TTbkgform editor(*mainForm->Runbase, *mainForm, variation->currentText().trimmed(), owner);
@@ -398,10 +403,11 @@ void Tmodcnt::bozoneClick()
     if (mainForm) {
         mainForm->postPendingEdits();
     }
-    openBackgroundEditor(box("cbozone"), bozone, "Time Variation of Ozone");
+    openBackgroundEditor(box("cbozone"), bozone, "Time Variation of Ozone", "O3 Values Vary by");
 }
 
 void Tmodcnt::bbackgroundClick()
 {
-    openBackgroundEditor(box("cbbackground"), bbackground, "Time Variation of Background");
+    openBackgroundEditor(box("cbbackground"), bbackground, "Time Variation of Background",
+                         "Background Values Vary by");
 }

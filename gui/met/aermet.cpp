@@ -16,6 +16,7 @@
 #include "metupper.h"
 #include "projectdb/FileDisp.h"
 #include "runlist.h"
+#include "runs/modelprograms.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -275,7 +276,7 @@ QString Tmetproc::currentVersion() const
 
 void Tmetproc::updateStepMode()
 {
-    job.singleStepMode = runsSingleStep(main.programDir, currentVersion());
+    job.singleStepMode = runsSingleStep(modelProgramFolder(main), currentVersion());
 }
 
 MetInputResult Tmetproc::writeJobInput(const QString& path)
@@ -344,7 +345,7 @@ void Tmetproc::AerminuteClick()
 
 void Tmetproc::RunConsoleTool(const QString& title, const QString& programName)
 {
-    const QString program = main.programDir + "/" + programName;
+    const QString program = modelProgramFolder(main) + "/" + programName;
     if (!QFileInfo(program).isFile()) {
         return;
     }

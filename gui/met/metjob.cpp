@@ -77,7 +77,7 @@ void Tmetjob::buildProcessing()
 void Tmetjob::buildSiteCharacteristics()
 {
     local = new QWidget(JvPageControl1);
-    JvPageControl1->addTab(local, "Site Charactersitics");
+    JvPageControl1->addTab(local, "Site Characteristics");
     auto* layout = new QVBoxLayout(local);
     const char* const kGroups[] = {"Primary Surface Data Location", "Secondary Surface Data Location"};
     QStringList counts;

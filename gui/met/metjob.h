@@ -1,6 +1,6 @@
 #pragma once
 // The job page of the AERMET job window: the run file, version and site, the METPREP
-// settings ("Processing Specification") and the two sector sets ("Site Charactersitics").
+// settings ("Processing Specification") and the two sector sets ("Site Characteristics").
 
 #include <QWidget>
 

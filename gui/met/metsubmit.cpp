@@ -14,6 +14,7 @@
 #include "projectdb/FileDisp.h"
 #include "runs/programrun.h"
 #include "runs/programverdict.h"
+#include "runs/modelprograms.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -254,9 +255,12 @@ bool Tmetsubmit::runStage(const QString& input, const QString& successText, cons
             return false;
         }
     }
-    const std::optional<MetProgram> program = metProgramFor(main.programDir, version(), singleStep, input);
+    const QString folder = modelProgramFolder(main);
+    const std::optional<MetProgram> program = metProgramFor(folder, version(), singleStep, input);
     if (!program) {
-        prompter().message("This aermet executable version not found");
+        const QStringList names = singleStep ? QStringList{"aermet_" + version(), "aermet"}
+                                             : QStringList{"Hovard_" + version()};
+        prompter().message(programNotFoundMessage("AERMET", folder, names));
         return false;
     }
     return runProgram(*program, input, successText, launchSuffix);

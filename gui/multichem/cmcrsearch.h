@@ -9,5 +9,8 @@ class TMCSearch : public RunSearch
 public:
     // runs: the run list's model, columns mcrunID, mcrunChemical, mcrunser, mcrunRunFile,
     // mcrunRunID; it is only read.
-    TMCSearch(QAbstractItemModel& runs, QWidget* owner) : RunSearch(runs, {1, 2, 3}, owner) {}
+    TMCSearch(QAbstractItemModel& runs, QWidget* owner)
+        : RunSearch(runs, {1, 2, 3}, {"ID", "Chemical", "Series", "File Name"}, owner)
+    {
+    }
 };

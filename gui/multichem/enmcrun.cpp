@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -25,6 +26,10 @@ TEnmcrunform::TEnmcrunform(QSqlDatabase db, const QString& plantId, const QStrin
     EntryField->setReadOnly(true);
     form->addRow("Multi chemical run name", cbscenario);
     form->addRow("Select the Contaminant / Chemical", cbxchemicals);
+    chemicalsHint = new QLabel(this);
+    chemicalsHint->setWordWrap(true);
+    chemicalsHint->hide();
+    form->addRow(chemicalsHint);
     form->addRow("MC Run Identifier", EntryField);
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(this);
@@ -49,6 +54,13 @@ void TEnmcrunform::FormActivate(const QString& plantId, const QString& baseRunId
         return;
     }
     chemicals.sort(Qt::CaseInsensitive);
+    if (chemicals.isEmpty()) {
+        chemicalsHint->setText("Plant " + plantId.trimmed()
+                               + " has no chemicals in the plant base, so the list is empty. Type the "
+                                 "chemical's name; once the run's sources have its emissions, Save > Save "
+                                 "Emissions to Plant Base adds it to the plant.");
+        chemicalsHint->show();
+    }
     cbxchemicals->addItems(chemicals);
     cbxchemicals->setCurrentIndex(-1);
     cbscenario->addItems(prefixes);

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
 class TEnmcrunform : public QDialog
@@ -28,6 +29,7 @@ public:
     QComboBox* cbscenario = nullptr;
     QComboBox* cbxchemicals = nullptr;
     QLineEdit* EntryField = nullptr;
+    QLabel* chemicalsHint = nullptr; // why the chemical list is empty, shown only then
 
 private:
     void FormActivate(const QString& plantId, const QString& baseRunId);

@@ -17,6 +17,7 @@
 #include "projectdb/fieldbinding.h"
 #include "projectdb/pendingedits.h"
 #include "projectdb/tablecursor.h"
+#include "runs/modelprograms.h"
 
 #include <QDir>
 #include <QDoubleValidator>
@@ -338,7 +339,7 @@ void Tmcrun::showStatus()
 
 McBaseRun Tmcrun::baseRun() const
 {
-    return {main.projectDir, main.programDir, main.currentRunId, main.Frunfile, main.treatAsParticulate};
+    return {main.projectDir, modelProgramFolder(main), main.currentRunId, main.Frunfile, main.treatAsParticulate};
 }
 
 void Tmcrun::NewRunClick()

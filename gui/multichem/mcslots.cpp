@@ -37,6 +37,13 @@ void McSlots::addLine(const QString& line)
     emit statusChanged();
 }
 
+// A run counts as started once its slot holds a worker; a preparation that failed has
+// said why.
+void McSlots::logStart(int number, int slot)
+{
+    addLine("Run # " + QString::number(number) + (isBusy(slot) ? " has started" : " was not started"));
+}
+
 bool McSlots::isBusy(int slot) const
 {
     return slot >= 1 && slot <= kMaxSlots
@@ -84,8 +91,8 @@ void McSlots::StartRun(const McBaseRun& base, qint64 mcrunId)
         return;
     }
     lines.clear();
-    addLine("Run # 1 has started");
     const int result = ExecuteMCRun(base, -1, mcrunId);
+    logStart(1, 1);
     if (result >= 1) {
         prompter().message("MC run function returned error value " + QString::number(result));
     }
@@ -106,7 +113,7 @@ void McSlots::StartBatch(const McBaseRun& base, const QList<qint64>& mcrunIds, i
         const qint64 id = batchQueue->front();
         batchQueue->pop_front();
         ExecuteMCRun(base, i, id);
-        addLine("Run # " + QString::number(i) + " has started");
+        logStart(i, i);
         ++batchStarted;
     }
     reportUnstartedRuns();
@@ -358,8 +365,9 @@ void McSlots::nextQueuedRun(const McBaseRun& base, int slot)
     const qint64 id = batchQueue->front();
     batchQueue->pop_front();
     ++batchStarted;
-    addLine("Run # " + QString::number(batchStarted) + " has started");
-    if (ExecuteMCRun(base, slot, id) > 0) {
+    const int result = ExecuteMCRun(base, slot, id);
+    logStart(batchStarted, slot);
+    if (result > 0) {
         prompter().message("System error; CPU " + QString::number(slot) + " run is Ended");
     }
 }

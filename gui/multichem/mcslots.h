@@ -87,6 +87,7 @@ private:
     void nextQueuedRun(const McBaseRun& base, int slot);
     void reportUnstartedRuns();
     void addLine(const QString& line);
+    void logStart(int number, int slot);
 
     TRunbase& runbase;
     std::function<bool(const QString&)> statusAdd;

@@ -1,11 +1,12 @@
 #include "Surfer_core.h"
 
+#include "appstate/workingstate.h"
 #include "common/numbertext.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
-#include "appstate/workingstate.h"
+#include "plantplot_core.h"
 #include "projectdb/Stringman.h"
 #include "projectdb/cobase.h"
 
@@ -347,6 +348,7 @@ SiteMapFiles siteMapFiles(const std::vector<SourceOutline>& sources, const std::
         }
         appendPolygon(buildingOutlines, points);
     }
+    files.outlineLines << buildingOutlines << sourceOutlines;
     if (boundaryLines.isEmpty()) {
         return files;
     }
@@ -361,18 +363,67 @@ SiteMapFiles siteMapFiles(const std::vector<SourceOutline>& sources, const std::
     return files;
 }
 
+namespace {
+
+const QStringList kReceptorFilePatterns = {"*.dca", "*.reg", "*.rca"};
+
+QStringList filesInRec(const WorkingState& state, const QStringList& patterns)
+{
+    return QDir(QDir(state.projectDir).filePath("rec")).entryList(patterns, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+QString runPlotFileProblem(const QSqlRecord& run, const QString& projectDir)
+{
+    QStringList named;
+    for (int period = 1; period <= 3; ++period) {
+        const QString averaging = run.value(QString("AVERTIME%1").arg(period)).toString();
+        const QString name = run.value(QString("PLTFL%1NAM").arg(period)).toString().trimmed();
+        if (!IsEmptyOrNull(averaging) && !IsEmptyOrNull(name)) {
+            // AERMOD writes them into the runs folder under their file names.
+            named << "runs/" + QFileInfo(fileText(name)).fileName();
+        }
+    }
+    if (named.isEmpty()) {
+        return "This run writes no plot file. Name one in \"Plot File\" on an \"Averaging Period\" tab of "
+               "Output Specs, then create the input file and run AERMOD.";
+    }
+    for (const QString& name : named) {
+        if (QFileInfo::exists(findFileIgnoringCase(QDir(projectDir).filePath(name)))) {
+            return {};
+        }
+    }
+    return (named.size() == 1 ? "The plot file " + named.first() + " has" : "The plot files " + named.join(", ") + " have")
+        + " not been written yet: run AERMOD (Manage Run, Run AERMOD > Run AERMOD) first.";
+}
+
+QString siteMapNotice(const SiteMapParts& parts, const QString& recFolder)
+{
+    QStringList missing;
+    if (!parts.hasSources) {
+        missing << "no sources (Sources page)";
+    }
+    if (!parts.hasReceptors) {
+        missing << "no receptors (Receptors page)";
+    }
+    if (!parts.hasBoundary) {
+        missing << "no boundary file (*.bnd; Receptors page, Boundary > Create/Edit Boundary)";
+    }
+    if (missing.isEmpty()) {
+        return {};
+    }
+    const QString what = "The site map draws the run's sources, buildings and receptors, and the facility "
+                         "boundary of a boundary file in " + QDir::toNativeSeparators(recFolder) + ". ";
+    if (!parts.hasSources && !parts.hasBuildings && !parts.hasReceptors) {
+        return what + "This run has no sources, buildings or receptors: there is nothing to draw.";
+    }
+    return what + "This run has " + missing.join(", ") + ": the map is drawn without "
+        + (missing.size() == 1 ? "it." : "them.");
+}
+
 std::optional<PlotPicture> SiteMapPicture(TRunbase& runbase, const WorkingState& state)
 {
-    const QString receptorFile = chooseInRec(state, "Please select the receptor file", "Grid files (*.dca *.reg *.rca)");
-    if (receptorFile.isEmpty()) {
-        prompter().message("No Receptor File Selected");
-        return std::nullopt;
-    }
-    const QString boundaryFile = chooseInRec(state, "Please select the boundary file", "Boundary files (*.bnd)");
-    if (boundaryFile.isEmpty()) {
-        prompter().message("No Boundary File Selected");
-        return std::nullopt;
-    }
     const QSqlRecord run = runbase.currentRun();
     std::vector<SourceOutline> sources;
     QStringList vertexErrors;
@@ -381,16 +432,48 @@ std::optional<PlotPicture> SiteMapPicture(TRunbase& runbase, const WorkingState&
         prompter().message(error, Prompter::Icon::Error);
         return std::nullopt;
     }
-    for (const QString& problem : vertexErrors) {
-        prompter().message(problem, Prompter::Icon::Error);
-    }
     RunBuildings buildings;
     if (!readRunBuildingTiers(state.projectDir, run.value("BUILDINGFL").toString(), buildings, error)) {
         prompter().message(error, Prompter::Icon::Error);
         return std::nullopt;
     }
+    // What the map can draw is said before anything is asked; parts the run lacks are left
+    // out. Without receptor files in rec, the receptors are gathered from the run's grids.
+    const bool hasReceptorFiles = !filesInRec(state, kReceptorFilePatterns).isEmpty();
+    const bool hasBoundaryFiles = !filesInRec(state, {"*.bnd"}).isEmpty();
+    const bool hasGathered =
+        !hasReceptorFiles && !BuildReceptorList(runbase, state.projectDir, state.currentRunId).isEmpty();
+    const SiteMapParts parts{!sources.empty(), !buildings.tiers.empty(), hasReceptorFiles || hasGathered,
+                             hasBoundaryFiles};
+    if (const QString notice = siteMapNotice(parts, QDir(state.projectDir).filePath("rec")); !notice.isEmpty()) {
+        prompter().message(notice);
+        if (!parts.hasSources && !parts.hasBuildings && !parts.hasReceptors) {
+            return std::nullopt;
+        }
+    }
+    QString receptorFile;
+    if (hasReceptorFiles) {
+        receptorFile = chooseInRec(state, "Please select the receptor file", "Grid files (*.dca *.reg *.rca)");
+        if (receptorFile.isEmpty()) {
+            prompter().message("No Receptor File Selected");
+            return std::nullopt;
+        }
+    } else if (hasGathered) {
+        receptorFile = QDir(state.projectDir).filePath("rec/" + state.currentRunId.trimmed() + "dct.dct");
+    }
+    QString boundaryFile;
+    if (hasBoundaryFiles) {
+        boundaryFile = chooseInRec(state, "Please select the boundary file", "Boundary files (*.bnd)");
+        if (boundaryFile.isEmpty()) {
+            prompter().message("No Boundary File Selected");
+            return std::nullopt;
+        }
+    }
+    for (const QString& problem : vertexErrors) {
+        prompter().message(problem, Prompter::Icon::Error);
+    }
     QStringList boundaryLines;
-    if (!readTextLines(boundaryFile, boundaryLines)) {
+    if (!boundaryFile.isEmpty() && !readTextLines(boundaryFile, boundaryLines)) {
         prompter().message("Cannot open file \"" + boundaryFile + "\".", Prompter::Icon::Error);
         return std::nullopt;
     }
@@ -398,22 +481,25 @@ std::optional<PlotPicture> SiteMapPicture(TRunbase& runbase, const WorkingState&
     const QString rec = QDir(state.projectDir).filePath("rec/");
     if ((!sources.empty() && !writeLines(rec + "stack.dat", files.stackLines, error))
         || (!files.buildingLabelLines.isEmpty() && !writeLines(rec + "buildname.dat", files.buildingLabelLines, error))
-        || !writeLines(withExtension(boundaryFile, ".bln"), files.blankingLines, error)) {
+        || (!boundaryFile.isEmpty() && !writeLines(withExtension(boundaryFile, ".bln"), files.blankingLines, error))) {
         prompter().message(error, Prompter::Icon::Error);
         return std::nullopt;
     }
     PlotPicture picture;
-    picture.title = QFileInfo(receptorFile).fileName();
+    picture.title = receptorFile.isEmpty() ? "Site map of " + fileText(run.value("RUNFILE").toString())
+                                           : QFileInfo(receptorFile).fileName();
     QStringList receptorLines;
-    readTextLines(receptorFile, receptorLines);
+    if (!receptorFile.isEmpty()) {
+        readTextLines(receptorFile, receptorLines);
+    }
     for (const PlotPoint& point : readPlotPoints(receptorLines, {1, 2, 1, 0})) {
         picture.receptors.push_back({QPointF(point.x, point.y), {}});
     }
     picture.sources = sourcePosts(sources);
     for (const QString& line : files.buildingLabelLines) {
-        const QStringList parts = line.split(',');
-        picture.buildings.push_back({QPointF(parts[0].toDouble(), parts[1].toDouble()), parts.mid(2).join(',')});
+        const QStringList labelParts = line.split(',');
+        picture.buildings.push_back({QPointF(labelParts[0].toDouble(), labelParts[1].toDouble()), labelParts.mid(2).join(',')});
     }
-    picture.outlines = readBlankingPolygons(files.blankingLines);
+    picture.outlines = readBlankingPolygons(boundaryFile.isEmpty() ? files.outlineLines : files.blankingLines);
     return picture;
 }

@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+class QSqlRecord;
 class TRunbase;
 struct WorkingState;
 
@@ -55,6 +56,10 @@ bool isPlotFileName(const QString& plotFile);
 // (AERMOD's, a multi-run or an analysis plot file) a header of the lines that begin with '*'.
 PlotLayout plotLayoutOf(const QString& plotFile, const QStringList& lines);
 
+// Why View Plot has nothing to show for the run: no "Plot File" named on its Output Specs,
+// or none of the named files written yet in runs; empty when one is there.
+QString runPlotFileProblem(const QSqlRecord& run, const QString& projectDir);
+
 // The grid Surfer writes for a plot file ("x_1.plf" -> "x_1.grd") and its blanked grid
 // ("x_12.grd").
 QString plotGridPath(const QString& plotFile);
@@ -76,8 +81,22 @@ QVector<QVector<QPointF>> readBlankingPolygons(const QStringList& lines);
 // shown through the prompter.
 std::optional<PlotPicture> ContourPicture(TRunbase& runbase, const WorkingState& state, const QString& plotFile);
 
-// The site map of the current run from the receptor and boundary files the user chooses:
-// rec/stack.dat, rec/buildname.dat and the site blanking file written, and the picture.
+// What the run has for its site map.
+struct SiteMapParts
+{
+    bool hasSources = false;
+    bool hasBuildings = false;
+    bool hasReceptors = false; // receptor files in rec, or grids to gather them from
+    bool hasBoundary = false;  // boundary files in rec
+};
+// What the site map draws and what this run lacks for it, said before anything is asked;
+// empty when it lacks nothing.
+QString siteMapNotice(const SiteMapParts& parts, const QString& recFolder);
+
+// The site map of the current run: what the run lacks said first, then the receptor and
+// boundary files chosen among those in rec (no choice where there are none: the receptors
+// gathered from the run's grids, no boundary); rec/stack.dat, rec/buildname.dat and the
+// site blanking file written, and the picture of what exists.
 std::optional<PlotPicture> SiteMapPicture(TRunbase& runbase, const WorkingState& state);
 
 // The files the site map writes, from its inputs (tested without a run base).
@@ -86,6 +105,7 @@ struct SiteMapFiles
     QStringList stackLines;        // rec/stack.dat
     QStringList buildingLabelLines; // rec/buildname.dat; empty: left as it is
     QStringList blankingLines;     // the site blanking file
+    QStringList outlineLines;      // the building and source outlines alone, in its format
 };
 SiteMapFiles siteMapFiles(const std::vector<SourceOutline>& sources, const std::vector<BuildingTierOutline>& tiers,
                           const QStringList& boundaryLines);

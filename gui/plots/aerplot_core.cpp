@@ -6,6 +6,7 @@
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
 #include "projectdb/Stringman.h"
+#include "runs/modelprograms.h"
 #include "runs/programrun.h"
 
 #include <QDir>
@@ -545,7 +546,7 @@ bool RunAerplot(const QString& programDir, const QString& projectDir)
 {
     const QString name = aerplotProgramName(programDir);
     if (name.isEmpty()) {
-        prompter().message("File not found: " + QDir(programDir).filePath("aerplot_16216"));
+        prompter().message(programNotFoundMessage("AERPLOT", programDir, {"aerplot_16216", "aerplot"}));
         return false;
     }
     ProgramStart start;

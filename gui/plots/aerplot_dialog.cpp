@@ -1,9 +1,10 @@
 #include "aerplot_dialog.h"
 
-#include "common/prompter.h"
-#include "common/waitcursor.h"
-#include "common/textfilereader.h"
 #include "appstate/workingstate.h"
+#include "common/prompter.h"
+#include "common/textfilereader.h"
+#include "common/waitcursor.h"
+#include "runs/modelprograms.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -21,7 +22,7 @@
 
 Tfrmaerplot::Tfrmaerplot(const QString& text, const QString& plotFile, const WorkingState& state, QWidget* owner)
     : QDialog(owner), folderHint(text), plotFile(plotFile), projectDir(state.projectDir),
-      programDir(state.programDir)
+      programDir(modelProgramFolder(state))
 {
     setWindowTitle("Aerplot Input");
     auto* layout = new QVBoxLayout(this);
@@ -143,7 +144,9 @@ void Tfrmaerplot::buildMenu()
     connect(file->addAction("New"), &QAction::triggered, this, &Tfrmaerplot::NewClick);
     connect(file->addAction("Open"), &QAction::triggered, this, &Tfrmaerplot::OpenClick);
     connect(file->addAction("Save"), &QAction::triggered, this, &Tfrmaerplot::SaveClick);
-    connect(bar->addAction("Run"), &QAction::triggered, this, &Tfrmaerplot::Run1Click);
+    // A menu of the bar opens on a click; nothing starts before the user picks the command.
+    QMenu* run = bar->addMenu("Run");
+    connect(run->addAction("Run AERPLOT"), &QAction::triggered, this, &Tfrmaerplot::Run1Click);
     layout()->setMenuBar(bar);
 }
 

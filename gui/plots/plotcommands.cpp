@@ -1,6 +1,7 @@
 #include "plotcommands.h"
 
 #include "Surfer.h"
+#include "Surfer_core.h"
 #include "aerplot_dialog.h"
 #include "plantplot_core.h"
 
@@ -9,9 +10,11 @@
 #include "common/prompter.h"
 #include "common/waitcursor.h"
 #include "facility/Googleearth.h"
+#include "projectdb/cobase.h"
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QSqlRecord>
 #include <QUrl>
 
 void PlantPlotCommand(TRunbase& runbase, const WorkingState& state, QWidget* owner)
@@ -67,6 +70,15 @@ void ViewPlotCommand(TRunbase& runbase, const WorkingState& state, QWidget* owne
         return;
     }
     openAerplot(folderHint, state, owner);
+}
+
+void ViewRunPlotCommand(TRunbase& runbase, const WorkingState& state, QWidget* owner)
+{
+    if (const QString problem = runPlotFileProblem(runbase.currentRun(), state.projectDir); !problem.isEmpty()) {
+        prompter().message(problem);
+        return;
+    }
+    ViewPlotCommand(runbase, state, owner, "runs", "\\runs");
 }
 
 void ViewChosenPlotCommand(TRunbase& runbase, const WorkingState& state, QWidget* owner, const QString& folder)

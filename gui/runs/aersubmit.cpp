@@ -33,8 +33,6 @@
 
 namespace {
 
-const QString kRunFileMask = "*.inp;*.out;*.log;*.err;*.rpt";
-
 QPlainTextEdit* memo(QWidget* parent)
 {
     auto* edit = new QPlainTextEdit(parent);
@@ -134,8 +132,11 @@ void Taersubmit::buildMenus()
             &Taersubmit::runaermodClick);
     connect(popsubmit->addAction("View Log Files"), &QAction::triggered, this,
             &Taersubmit::ViewLogFilesClick);
-    connect(popsubmit->addAction("Submit AERMOD"), &QAction::triggered, this,
-            &Taersubmit::submitaermodClick);
+    // The item has no work of its own in this version: shown off, with where to go instead.
+    QAction* submit = popsubmit->addAction("Submit AERMOD");
+    submit->setEnabled(false);
+    submit->setToolTip("Run AERMOD starts the run.");
+    popsubmit->setToolTipsVisible(true);
     popmcsubmit = new QMenu(this);
     QAction* manage = popmcsubmit->addAction("Manage MC AERMOD Runs");
     popmcsubmit->setDefaultAction(manage);
@@ -168,10 +169,6 @@ void Taersubmit::runaermodClick()
     core->runaermodClick();
 }
 
-void Taersubmit::submitaermodClick()
-{
-}
-
 void Taersubmit::PlantPlot1Click()
 {
     PlantPlotCommand(host.runbase(), host.state(), this);
@@ -179,7 +176,7 @@ void Taersubmit::PlantPlot1Click()
 
 void Taersubmit::ViewPlot1Click()
 {
-    ViewPlotCommand(host.runbase(), host.state(), this, "runs", "\\runs");
+    ViewRunPlotCommand(host.runbase(), host.state(), this);
 }
 
 void Taersubmit::viewinputfileClick()
@@ -328,7 +325,8 @@ void Taersubmit::showFileInViewer(const QString& path)
 
 void Taersubmit::pointListAtRunFolder()
 {
-    FileListBox1->setDirectory(QDir(host.state().projectDir).filePath("runs"));
-    FileListBox1->setMask(kRunFileMask);
+    const QString mask = runFileListMask(host.state().Frunfile);
+    FileListBox1->setDirectory(mask.isEmpty() ? QString() : QDir(host.state().projectDir).filePath("runs"));
+    FileListBox1->setMask(mask);
     FileListBox1->show();
 }

@@ -36,7 +36,6 @@ public:
     void viewinputfileClick();
     void runaermodClick();
     void ViewLogFilesClick();
-    void submitaermodClick();
     void PlantPlot1Click();
     void ViewPlot1Click();
     void viewaermodoutClick();
@@ -81,6 +80,8 @@ public:
     bool wasTerminated(int slot) const;
     // The slots of the multi-chemical series, which outlive its manager.
     McSlots& chemicalSlots() { return *mcSlots; }
+    // Lists the current run's files in the runs folder.
+    void pointListAtRunFolder();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,7 +90,6 @@ protected:
 private:
     void buildMenus();
     void showFileInViewer(const QString& path);
-    void pointListAtRunFolder();
 
     PageHost& host;
     AersubmitCore* core = nullptr;

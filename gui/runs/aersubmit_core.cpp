@@ -77,6 +77,19 @@ RunPageMachine thisMachine()
     return machine;
 }
 
+QString runFileListMask(const QString& runFile)
+{
+    const QString name = QFileInfo(fileText(runFile)).completeBaseName();
+    if (name.isEmpty()) {
+        return {};
+    }
+    QStringList mask;
+    for (const char* extension : {".inp", ".out", ".log", ".err", ".rpt"}) {
+        mask << name + extension;
+    }
+    return mask.join(';');
+}
+
 struct AersubmitCore::LaunchPlan
 {
     QString model;
@@ -154,8 +167,8 @@ bool AersubmitCore::refuseLaunch(QString& sourcesComment)
         return true;
     }
     const QString model = runbase.currentRun().value("MODEL").toString().trimmed();
-    if (findAermodProgram(main.programDir, "Tessock_", model).build == AermodBuild::None) {
-        addLine("\n" + aermodNotFoundMessage(main.programDir));
+    if (findAermodProgram(modelProgramFolder(main), "Tessock_", model).build == AermodBuild::None) {
+        addLine("\n" + aermodNotFoundMessage(modelProgramFolder(main), model));
         return true;
     }
     return false;
@@ -175,8 +188,10 @@ std::optional<AersubmitCore::LaunchPlan> AersubmitCore::planLaunch(const QString
         processCount = main.maxProcessors;
     }
     realRun = true;
+    // Enter starts a real run: a test computes nothing.
     const Prompter::Answer mode = prompter().ask("Do you want to run the model in test mode only?",
-                                                 Prompter::Buttons::YesNoCancel);
+                                                 Prompter::Buttons::YesNoCancel, Prompter::Icon::Question,
+                                                 Prompter::Answer::No);
     if (mode == Prompter::Answer::Cancel) {
         return std::nullopt;
     }
@@ -184,7 +199,7 @@ std::optional<AersubmitCore::LaunchPlan> AersubmitCore::planLaunch(const QString
 
     LaunchPlan plan;
     plan.model = run.value("MODEL").toString().trimmed();
-    plan.program = findAermodProgram(main.programDir, "Tessock_", plan.model);
+    plan.program = findAermodProgram(modelProgramFolder(main), "Tessock_", plan.model);
     plan.sourcesComment = sourcesComment;
     QStringList runLines;
     if (!markRunOrTest(runLines)) {
@@ -209,12 +224,12 @@ std::optional<AersubmitCore::LaunchPlan> AersubmitCore::planLaunch(const QString
     return plan;
 }
 
-// Keeps the previous output as ".bao" and sets the run file's RUNORNOT line for a real or a
-// test run; runLines gets the run file's lines.
+// Keeps the previous output as ".bao" before a real run (a test run leaves the results
+// alone) and sets the run file's RUNORNOT line; runLines gets the run file's lines.
 bool AersubmitCore::markRunOrTest(QStringList& runLines)
 {
     const QString output = projectFile(outputFileOf(main.Frunfile));
-    if (QFile::exists(output)) {
+    if (realRun && QFile::exists(output)) {
         const QString backup = projectFile(withExtension(main.Frunfile, ".bao"));
         QFile::remove(backup);
         if (!QFile::rename(output, backup)) {
@@ -371,13 +386,13 @@ void AersubmitCore::startProcesses(const LaunchPlan& plan)
         if (launched.hasConversion) {
             startPublicMultiProcess(process, plan.program.programName);
         } else if (launched.isPublicAermod) {
-            auto* publicRun = new AERMCModelRun(main.programDir, main.projectDir,
+            auto* publicRun = new AERMCModelRun(modelProgramFolder(main), main.projectDir,
                                                 plan.program.programName, input, process,
                                                 hooks.statusAdd, this);
             publicRun->logDayProgress();
             startProcess(process, publicRun);
         } else {
-            startProcess(process, new AERModelRun(main.programDir, main.projectDir, plan.model,
+            startProcess(process, new AERModelRun(modelProgramFolder(main), main.projectDir, plan.model,
                                                   process, hooks.statusAdd, this));
         }
     }

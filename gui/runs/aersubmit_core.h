@@ -71,6 +71,10 @@ bool isMergedSizeEnough(const std::vector<std::uintmax_t>& pieceBytes, std::uint
 // extensions .nc2, .nc3 and .nc4.
 void DeleteBaseRunFiles(const QString& baseFile);
 
+// The mask of the run page's file list: the run file's own name with the extensions of the
+// run's files ("runs\\a.inp": "a.inp;a.out;a.log;a.err;a.rpt"); empty without a run file.
+QString runFileListMask(const QString& runFile);
+
 // The run a launch started, as it was at the launch.
 struct LaunchedRun
 {
@@ -155,6 +159,7 @@ private:
     std::vector<ProgramVerdict> processVerdicts() const;
     bool gatherProcessFiles();
     void finishOneProcess(bool isGathered, const ProgramVerdict& verdict);
+    void finishTestRun(const ProgramVerdict& verdict);
     void reportFailure(const ProgramVerdict& verdict, int process);
     void startMerge();
     void mergeFirstPieceCopied(const QString& error);

@@ -79,6 +79,10 @@ void AersubmitCore::FinalizeRun()
     hooks.clearOutput();
     QDir::setCurrent(main.projectDir);
     const std::vector<ProgramVerdict> verdicts = processVerdicts();
+    if (!realRun) {
+        finishTestRun(verdicts.front());
+        return;
+    }
     if (processCount <= 1) {
         addLine("\nFinalizing the run");
         addLine("\nThe run is complete when the message 'Successfully completed the AERMOD run' "
@@ -154,6 +158,24 @@ void AersubmitCore::finishOneProcess(bool isGathered, const ProgramVerdict& verd
         reportFailure(verdict, 1);
     }
     hooks.refreshFileList();
+}
+
+// A test run computes nothing, and its output and emptied plot files would replace the
+// results of the last real run: they stay in the run folder, which the user is shown.
+void AersubmitCore::finishTestRun(const ProgramVerdict& verdict)
+{
+    addLine("\nFinalizing the test run");
+    if (!verdict.isSuccess) {
+        reportFailure(verdict, 1);
+        return;
+    }
+    if (hooks.statusContains("AERMOD is running")) {
+        hooks.statusReplace("AERMOD is running", "AERMOD test run completed");
+    }
+    const QString runFolder = QDir(main.projectDir).filePath("runs/1");
+    addLine("\n The AERMOD test run completed: AERMOD read the input and found no fatal error. "
+            "A test run computes no results, so the previous results are kept as they were.");
+    addLine("The test run's output is " + QDir::toNativeSeparators(nativePath(runFolder, launched.outputFile)));
 }
 
 // AERMOD's own fatal lines, and where the run's files were kept.

@@ -14,6 +14,7 @@
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
+#include "modelprograms.h"
 #include "projectdb/cobase.h"
 
 #include <QDir>
@@ -236,7 +237,7 @@ AersubmitCore::BpipStep AersubmitCore::rerunBpip()
         addLine("\nCould not write " + inputPath + ": " + saved.error);
         return BpipStep::Stop;
     }
-    BPIPModelRun bpip(main.programDir, main.projectDir, main.currentRunId, nullptr);
+    BPIPModelRun bpip(modelProgramFolder(main), main.projectDir, main.currentRunId, nullptr);
     const BpipResult result = bpip.startAndWait();
     if (result.isSuccess()) {
         return BpipStep::Done;

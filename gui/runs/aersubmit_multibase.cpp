@@ -9,6 +9,7 @@
 #include "aermcmodelrun.h"
 #include "appstate/workingstate.h"
 #include "common/projectpath.h"
+#include "modelprograms.h"
 #include "postcastrun.h"
 #include "programverdict.h"
 #include "projectdb/boundquery.h"
@@ -60,7 +61,7 @@ QString AersubmitCore::prepareConversion(int process) const
 void AersubmitCore::startPublicMultiProcess(int process, const QString& programName)
 {
     const QString input = QStringLiteral("runs/%1/").arg(process) + fileText(launched.runFile);
-    auto* aermod = new AERMCModelRun(main.programDir, main.projectDir, programName, input,
+    auto* aermod = new AERMCModelRun(modelProgramFolder(main), main.projectDir, programName, input,
                                      process, hooks.statusAdd, this);
     aermod->logDayProgress();
     startProcess(process, aermod,

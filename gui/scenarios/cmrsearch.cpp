@@ -5,10 +5,14 @@
 
 namespace {
 
+const std::pair<const char*, const char*> kSearched[] = {
+    {"mrunRunFile", "File Name"}, {"mrunChemical", "Contaminant"}, {"mrunscenID", "Scenario"},
+    {"mrunDescription", "Description"}};
+
 QList<int> searchedColumns(const QSqlTableModel& runs)
 {
     QList<int> columns;
-    for (const char* name : {"mrunRunFile", "mrunChemical", "mrunscenID", "mrunDescription"}) {
+    for (const auto& [name, title] : kSearched) {
         if (const int column = runs.record().indexOf(name); column >= 0) {
             columns << column;
         }
@@ -16,6 +20,20 @@ QList<int> searchedColumns(const QSqlTableModel& runs)
     return columns;
 }
 
+QStringList searchedTitles(const QSqlTableModel& runs)
+{
+    QStringList titles{"ID"};
+    for (const auto& [name, title] : kSearched) {
+        if (runs.record().indexOf(name) >= 0) {
+            titles << title;
+        }
+    }
+    return titles;
+}
+
 } // namespace
 
-TMSearch::TMSearch(QSqlTableModel& runs, QWidget* owner) : RunSearch(runs, searchedColumns(runs), owner) {}
+TMSearch::TMSearch(QSqlTableModel& runs, QWidget* owner)
+    : RunSearch(runs, searchedColumns(runs), searchedTitles(runs), owner)
+{
+}

@@ -4,7 +4,6 @@
 #include "appstate/modelversion.h"
 #include "appstate/pagehost.h"
 #include "appstate/workingstate.h"
-#include "appstate/workingstate.h"
 #include "cmrsearch.h"
 #include "common/dbnavigator.h"
 #include "common/modal.h"
@@ -27,6 +26,7 @@
 #include "projectdb/sourcelist.h"
 #include "projectdb/tablecursor.h"
 #include "runs/Progress.h"
+#include "runs/modelprograms.h"
 #include "scenarioarchive.h"
 #include "scenarioreruns.h"
 #include "scenariorunner.h"
@@ -800,7 +800,7 @@ void Tscenrun::ViewContourPlot1Click()
 RerunSetup Tscenrun::rerunSetup() const
 {
     const QSqlRecord run = runbase.currentRun();
-    return {main.programDir, main.projectDir, run.value("MODEL").toString().trimmed(),
+    return {modelProgramFolder(main), main.projectDir, run.value("MODEL").toString().trimmed(),
             run.value("BASEFILE").toString()};
 }
 

@@ -23,7 +23,7 @@ struct ProgramResult;
 // The base run and the programs of a re-run, as they are at its start.
 struct RerunSetup
 {
-    QString programDir;
+    QString programDir; // where the model programs are
     QString projectDir;
     QString model;    // the base run's MODEL
     QString baseFile; // the base run's BASEFILE as stored

@@ -7,6 +7,7 @@
 #include "common/textfilewriter.h"
 #include "common/waitcursor.h"
 #include "projectdb/FileDisp.h"
+#include "runs/modelprograms.h"
 #include "runs/programrun.h"
 #include "runs/programverdict.h"
 #include "scdataent.h"
@@ -63,7 +64,9 @@ void TScreenmod::buildMenu()
     connect(file->addAction("New Run"), &QAction::triggered, this, &TScreenmod::NewRunClick);
     connect(file->addAction("Open"), &QAction::triggered, this, &TScreenmod::OpenClick);
     connect(file->addAction("Save"), &QAction::triggered, this, &TScreenmod::Save1Click);
-    connect(menu->addAction("Run"), &QAction::triggered, this, &TScreenmod::brunClick);
+    // A menu of the bar opens on a click; nothing starts before the user picks the command.
+    QMenu* run = menu->addMenu("Run");
+    connect(run->addAction("Run SCREEN3"), &QAction::triggered, this, &TScreenmod::brunClick);
     connect(menu->addAction("View Output"), &QAction::triggered, this, &TScreenmod::bviewClick);
     connect(menu->addAction("View Plot"), &QAction::triggered, this, &TScreenmod::ViewPlot1Click);
 }
@@ -272,9 +275,10 @@ void TScreenmod::brunClick()
         prompter().message(message, Prompter::Icon::Warning);
         return;
     }
-    const QFileInfo program(screenProgramPath(state.programDir));
+    const QString folder = modelProgramFolder(state);
+    const QFileInfo program(screenProgramPath(folder));
     ProgramStart start;
-    start.programDir = program.fileName().isEmpty() ? state.programDir : program.absolutePath();
+    start.programDir = program.fileName().isEmpty() ? folder : program.absolutePath();
     start.programName = program.fileName().isEmpty() ? QString("screen3") : program.fileName();
     start.workingFolder = workFolder;
     start.inputFile = QDir(workFolder).filePath("screen.inp");

@@ -5,6 +5,7 @@
 #include "common/projectpath.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
+#include "runs/modelprograms.h"
 #include "runs/programrun.h"
 #include "runs/programverdict.h"
 
@@ -643,8 +644,8 @@ QString ScreenRunReport(const ProgramResult& result, const ProgramVerdict& verdi
     QStringList report;
     switch (result.end) {
     case ProgramEnd::Missing:
-        return "screen3 was found neither in the program folder nor on the PATH."
-               " Error launching Screen3!";
+        return programNotFoundMessage("SCREEN3", QFileInfo(result.programPath).path(), {"screen3"})
+            + " Error launching Screen3!";
     case ProgramEnd::LaunchFailed:
         return result.errorText + " Error launching Screen3!";
     case ProgramEnd::Terminated:

@@ -4,6 +4,7 @@
 #include "common/projectpath.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
+#include "runs/modelprograms.h"
 #include "runs/programrun.h"
 #include "runs/programverdict.h"
 
@@ -125,7 +126,7 @@ QString runAermap(const AermapJob& job, const MapRunRequest& request,
     const std::optional<MapProgram> program = mapProgramFor(request.programDir, request.projectDir, input, output);
     if (!program) {
         addStatus("");
-        addStatus("Neither Grelton nor aermap was found in " + request.programDir
+        addStatus(programNotFoundMessage("AERMAP", request.programDir, {"Grelton", "aermap"})
                   + " Error launching Grelton Procedure!");
         if (isProcessing) {
             addStatus("\nOutput File not found");

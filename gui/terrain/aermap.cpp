@@ -7,6 +7,7 @@
 #include "mapjobfile.h"
 #include "met/metjobfile.h"
 #include "projectdb/cobase.h"
+#include "runs/modelprograms.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -53,7 +54,7 @@ QString Tmapproc::projectDir() const
 
 QString Tmapproc::programDir() const
 {
-    return main.programDir;
+    return modelProgramFolder(main);
 }
 
 QString Tmapproc::currentRunId() const

@@ -76,6 +76,10 @@ TEST_F(EditorTest, OzoneEditorListsTheOzoneSectorsAndLoadsTheChosenOne)
     EXPECT_EQ(visibleTabs(*editor), QStringList({"Weekday", "Saturday", "Sunday"}));
     EXPECT_EQ(editor->activePage().caption, "Weekday");
     EXPECT_EQ(cell(editor->sgrid(3), 0, 4), "FALL");
+    // The row titles are shown whole, not cut to the hour columns' width.
+    EXPECT_GE(editor->sgrid(3)->columnWidth(0),
+              static_cast<const QAbstractItemView*>(editor->sgrid(3))->sizeHintForColumn(0));
+    EXPECT_GT(editor->sgrid(3)->columnWidth(0), editor->sgrid(3)->columnWidth(1));
     EXPECT_TRUE(editor->rbEdit->isChecked());
 
     editor->sector->setCurrentIndex(3);

@@ -115,6 +115,7 @@ TEST(BuildingsCore, SaveRulesOfTiersCornersAndNames)
         {"three corners make too short a file", {{"A", {3}}}, "Could not save current data", -1},
         {"four corners", {{"A", {4}}}, "", 1},
         {"no corners at all", {{"A", {0}}}, "No buildings to process!", -1},
+        {"just added: no tier yet", {{"A", {}}}, "", -1},
         {"two corners", {{"A", {2}}, {"B", {0}}}, "Insufficient data for save function", -1},
         {"same names stay two buildings", {{"A", {4}}, {"A", {4}}}, "", 2},
         {"tier without corners left out", {{"A", {4, 0, 3}}}, "", 1},

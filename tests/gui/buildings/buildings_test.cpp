@@ -1,6 +1,7 @@
 #include "buildings/buildings.h"
 #include "buildings/buildingfile.h"
 #include "common/dbmaskedit.h"
+#include "common/modal.h"
 #include "goldenfile.h"
 #include "program.h"
 #include "programfolder.h"
@@ -294,4 +295,48 @@ TEST_F(BpipPagePublic, ItsOwnInputIsAcceptedAndARefusedOneKeepsTheRunFile)
     EXPECT_TRUE(prompter.texts().first().contains("Fortran runtime error: End of file"));
     EXPECT_EQ(readAll(p.projectFile("runs/r1.inp")), "CO STARTING\r\n") << "the input as it was";
     EXPECT_EQ(readAll(p.projectFile("bld/1bld.out")), output) << "the earlier output kept";
+}
+
+// A building just added has no tier yet: leaving the page then writes nothing and says
+// nothing, whichever row is selected; the file is written once the building has corners.
+TEST(BuildingPage, NewBuildingWithoutCornersIsNoRefusal)
+{
+    for (const bool isRowSelected : {true, false}) {
+        SCOPED_TRACE(isRowSelected);
+        Program p;
+        p.selectNode(Program::kBuildings);
+        frmbuild->bldnav->press(DBNavigator::Button::Insert);
+        if (!isRowSelected) {
+            frmbuild->bldGrid->selectionModel()->clear();
+        }
+        frmbuild->JvPageControl1->setCurrentWidget(frmbuild->Buildingdetail);
+        frmbuild->JvPageControl1Exit();
+        p.selectNode(Program::kReceptors);
+        EXPECT_EQ(p.env.prompter().texts(), QStringList{});
+        EXPECT_FALSE(QFile::exists(p.projectFile("bld/1bld.bls")));
+    }
+}
+
+// The BPIP viewers name the command that makes a file the run lacks, and show one it has.
+TEST(BuildingPage, BpipViewersOfFilesNotMadeYet)
+{
+    Program p;
+    p.selectNode(Program::kBuildings);
+    QStringList shown;
+    const ModalHandler previous = installModalHandler([&](QDialog& dialog) {
+        shown << dialog.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    frmbuild->ViewBPIPOutputClick();
+    frmbuild->ViewBPIPInput1Click();
+    EXPECT_EQ(p.env.prompter().texts(),
+              (QStringList{"This run has no BPIP output yet (bld/1bld.out): Create BPIP Files > Run BPIP makes it.",
+                           "This run has no BPIP input yet (bld/1bld.bld): Create BPIP Files > Create BPIP Input makes "
+                           "it."}));
+    EXPECT_TRUE(shown.isEmpty());
+
+    writeFixture(p.projectFile("bld/1bld.out"), "BPIP output\n");
+    frmbuild->ViewBPIPOutputClick();
+    EXPECT_EQ(shown.size(), 1);
+    installModalHandler(previous);
 }

@@ -151,10 +151,54 @@ TEST_F(GoogleearthTest, MissingPositionOrPlantAsksForTheLocation)
     addPlant(*runbase, "NEW", 1.5, 2.5);
     answer = PlantLocation{"NEW", "New plant", "1.5", "2.5"};
     useProgram({});
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
     EXPECT_EQ(OpenFacilityMap(*runbase, state, hooks), kFacilityMapShown);
     EXPECT_EQ(state.currentPlantId, "NEW");
     EXPECT_EQ(desktopOpened, QStringList{state.projectDir + "/NEW.kml"});
     EXPECT_TRUE(readAll(state.projectDir + "/NEW.kml").contains("<coordinates>2.5,1.5,0</coordinates>"));
+}
+
+// Without Google Earth the map is no failure: the user learns where it was written and may
+// open it with the desktop's program for KML files.
+TEST_F(GoogleearthTest, WithoutGoogleEarthTheFileIsOfferedToTheDesktop)
+{
+    addPlant(*runbase, "MILL", 40.5, -74.25);
+    state.currentPlantId = "MILL";
+    useProgram({});
+    const QString kml = state.projectDir + "/MILL.kml";
+    const QString question = "The map was written to " + kml + ".\n\nGoogle Earth was not found (google-earth-pro on "
+                             "the PATH, or the program GOOGLEEARTH names in the PREFERENCES of Brevolan.INI). Do you "
+                             "want to open the map with the desktop's default program for KML files?";
+    struct Case
+    {
+        const char* name;
+        Prompter::Answer answer;
+        bool desktopOpens;
+        QStringList texts;
+        int opened;
+    };
+    const Case kCases[] = {
+        {"declined", Prompter::Answer::No, true, {question}, 0},
+        {"opened", Prompter::Answer::Yes, true, {question}, 1},
+        {"no program for KML", Prompter::Answer::Yes, false,
+         {question, "The desktop has no default program for KML files. Open " + kml
+                        + " in a map viewer that reads KML (Google Earth, Marble or QGIS)."},
+         1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        env.prompter().clear();
+        desktopOpened.clear();
+        hooks.openWithDesktop = [this, &c](const QString& path) {
+            desktopOpened << path;
+            return c.desktopOpens;
+        };
+        env.prompter().queueAnswer(c.answer);
+        EXPECT_EQ(OpenFacilityMap(*runbase, state, hooks), kFacilityMapShown);
+        EXPECT_EQ(env.prompter().texts(), c.texts);
+        EXPECT_EQ(desktopOpened.size(), c.opened);
+        EXPECT_TRUE(QFileInfo::exists(kml));
+    }
 }
 
 TEST_F(GoogleearthTest, FailuresGiveTheirCodes)

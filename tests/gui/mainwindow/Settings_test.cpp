@@ -6,6 +6,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -93,4 +95,47 @@ TEST(Settings, TheModelChoicesHoldTheDefault)
     EXPECT_GE(dialog.edModelVersion->findText("A21112"), 0);
     EXPECT_GE(dialog.edModelVersion->findText("A24142"), 0);
     EXPECT_EQ(dialog.edModelVersion->currentText(), "A21112");
+}
+
+// The dialog shows where the model programs are looked for and what is found there; a named
+// folder is kept under its key, and emptying it brings back the program folder.
+TEST(Settings, TheModelProgramsFolderIsShownNamedAndForgotten)
+{
+    SettingsSetup setup;
+    setup.state.programDir = setup.env.filePath("bin");
+    QDir().mkpath(setup.state.programDir);
+    const QString epa = setup.env.filePath("epa");
+    writeFixture(epa + "/aermod", "");
+    TSetfrm dialog(setup.state, nullptr);
+    dialog.show();
+    EXPECT_TRUE(dialog.edModelDir->text().isEmpty());
+    EXPECT_TRUE(dialog.labModelDir->text().startsWith(
+        "Brevolan looks for the model programs in its program folder " + setup.state.programDir + ":\n"
+        "AERMOD (Tessock_A21112, aermod_A21112, aermod): not found\n"));
+
+    setup.env.prompter().queueFiles({epa});
+    dialog.bModelDirClick();
+    EXPECT_EQ(dialog.edModelDir->text(), epa);
+    EXPECT_TRUE(dialog.labModelDir->text().startsWith(
+        "Brevolan looks for the model programs in " + epa + ":\nAERMOD (Tessock_A21112, aermod_A21112, "
+        "aermod): aermod\n"));
+    dialog.bSaveClick();
+    EXPECT_EQ(setup.state.modelProgramDir, epa);
+    EXPECT_EQ(setup.settings().readString("PREFERENCES", "MODELPROGRAMDIR", {}), epa);
+
+    TSetfrm again(setup.state, nullptr);
+    again.show();
+    EXPECT_EQ(again.edModelDir->text(), epa);
+    again.edModelDir->clear();
+    again.bSaveClick();
+    EXPECT_TRUE(setup.state.modelProgramDir.isEmpty());
+    EXPECT_TRUE(setup.settings().hasKey("PREFERENCES", "MODELPROGRAMDIR"));
+    EXPECT_EQ(setup.settings().readString("PREFERENCES", "MODELPROGRAMDIR", "x"), "");
+
+    WorkingState read;
+    ReadPreferences(read, setup.settings());
+    EXPECT_TRUE(read.modelProgramDir.isEmpty());
+    writeFixture(settingsFilePath(setup.state), "[PREFERENCES]\nMODELPROGRAMDIR=/opt/epa/bin/\n");
+    ReadPreferences(read, setup.settings());
+    EXPECT_EQ(read.modelProgramDir, "/opt/epa/bin");
 }

@@ -337,7 +337,9 @@ TEST_F(RunLifeWindowTest, TheBrowserListsTheSourcesOfTheRunChosenAndInsistsOnAPi
     steps = {newRunDialog("copy", "P1", [](TEnfieldform& form) { form.cbcopyrun->click(); }),
              browse([this](TBrowser& browser) {
                  browser.SelectClick();
-                 EXPECT_EQ(env.prompter().lastText(), "You have not selected any sources!");
+                 EXPECT_EQ(env.prompter().lastText(),
+                           "You have not selected any sources!\nSelect them in the list \"Sources of the chosen "
+                           "run: click, Shift+click or Ctrl+A to select\", then press Select.");
                  EXPECT_EQ(browser.result(), QDialog::Rejected);
                  browser.runsgrid->selectRow(1);
                  browser.runsgridCellClick();
@@ -351,7 +353,7 @@ TEST_F(RunLifeWindowTest, TheBrowserListsTheSourcesOfTheRunChosenAndInsistsOnAPi
     window->copyFromRunId = "    3"; // an earlier pick must not be copied
     window->NewClick();
     EXPECT_EQ(env.prompter().lastText(), "No run was picked, so nothing was copied: the new run "
-                                         "runs\\copy.inp holds the defaults of a new run.");
+                                         "runs/copy.inp holds the defaults of a new run.");
     EXPECT_EQ(window->currentRunId, "    5");
     EXPECT_TRUE(window->copyFromRunId.isEmpty());
     EXPECT_TRUE(sourcesOf("    5").isEmpty());
@@ -388,8 +390,8 @@ TEST_F(RunLifeWindowTest, ReadingAnInputFileFillsTheNewRunOrOffersToDeleteIt)
     EXPECT_EQ(env.prompter().texts().mid(2),
               (QStringList{"Read of Input File was not successful",
                            "This will permanently remove the run information and source records "
-                           "for Run ID     6.  runs\\badfile.inp\n\nDo you want to continue?",
-                           "Run     6  runs\\badfile.inp was successfully deleted!"}));
+                           "for Run ID     6.  runs/badfile.inp\n\nDo you want to continue?",
+                           "Run     6  runs/badfile.inp was successfully deleted!"}));
     EXPECT_EQ(runIds().size(), 5);
     EXPECT_EQ(window->currentRunId, "    5");
 
@@ -460,8 +462,8 @@ TEST_F(RunLifeWindowTest, DeletingARunMakesTheFollowingOneCurrent)
     window->DeleteClick();
     EXPECT_EQ(env.prompter().texts(),
               (QStringList{"This will permanently remove the run information and source records "
-                           "for Run ID     2.  runs\\r2.inp\n\nDo you want to continue?",
-                           "Run     2  runs\\r2.inp was successfully deleted!"}));
+                           "for Run ID     2.  runs/r2.inp\n\nDo you want to continue?",
+                           "Run     2  runs/r2.inp was successfully deleted!"}));
     EXPECT_EQ(runIds(), (QStringList{"    1", "    3", "    4"}));
     EXPECT_EQ(window->currentRunId, "    3");
     EXPECT_EQ(currentListRow(), 1);

@@ -28,6 +28,7 @@
 #include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -195,7 +196,7 @@ TEST_F(MainWindowTest, RememberedRunBaseThatIsGoneIsForgotten)
     EXPECT_EQ(loginShowings, 1);
 }
 
-TEST_F(MainWindowTest, SwitchAnsweredNoChangesNothingAndQuitLeavesNoRunBase)
+TEST_F(MainWindowTest, SwitchAnsweredNoOrQuitKeepsTheOpenRunBase)
 {
     makeSiteWithRuns();
     startProgram("[LASTUSED]\nDATABASE=site\n");
@@ -208,13 +209,15 @@ TEST_F(MainWindowTest, SwitchAnsweredNoChangesNothingAndQuitLeavesNoRunBase)
               "A database is already connected. Do you want to switch the database?");
     EXPECT_TRUE(window->connected);
 
+    // Quit in the dialog: the user picked nothing, so the open run base stays.
     answerLogin({});
     env.prompter().queueAnswer(Prompter::Answer::Yes);
     window->switchdatabaseClick();
     EXPECT_EQ(loginShowings, 1);
-    EXPECT_FALSE(window->connected);
-    EXPECT_EQ(window->windowTitle(), "Brevolan");
-    EXPECT_FALSE(window->Runbase->isOpen());
+    EXPECT_TRUE(window->connected);
+    EXPECT_TRUE(window->Runbase->isOpen());
+    EXPECT_EQ(window->databaseName, "site");
+    EXPECT_EQ(window->Runbase->Cotab().rowCount(), 4);
 }
 
 TEST_F(MainWindowTest, OpeningIsRefusedWhileAModelRuns)
@@ -302,6 +305,13 @@ TEST_F(MainWindowTest, TreeShowsEachPage)
     EXPECT_EQ(window->ctRunSetup->topLevelItem(8)->text(0), "");
     EXPECT_EQ(window->ctRunSetup->currentItem(), window->ctRunSetup->topLevelItem(7));
     EXPECT_EQ(window->pcControl->currentWidget(), window->tabrun);
+    // The blank node cannot be reached with the keyboard (nor shown to the mouse).
+    EXPECT_TRUE(window->ctRunSetup->topLevelItem(8)->isHidden());
+    QTest::keyClick(window->ctRunSetup, Qt::Key_Down);
+    EXPECT_EQ(window->ctRunSetup->currentItem(), window->ctRunSetup->topLevelItem(7));
+    selectRun(1);
+    EXPECT_FALSE(window->ctRunSetup->topLevelItem(8)->isHidden());
+    selectRun(0);
 
     // The blank scenario node changes no page.
     window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(8));
@@ -325,6 +335,20 @@ TEST_F(MainWindowTest, MeteorologyGivesWindDefaultsOnce)
     ASSERT_TRUE(query.next());
     EXPECT_TRUE(query.value(0).isNull()); // only the current run
     EXPECT_EQ(window->currentRunId, "    1");
+}
+
+// Stored paths keep their backslash; the run list shows them as this system writes paths.
+TEST_F(MainWindowTest, RunListShowsRunFilesWithSlashes)
+{
+    makeSiteWithRuns();
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    const QSqlTableModel& runs = window->Runbase->Cotab();
+    const QModelIndex runFile = runs.index(0, runs.fieldIndex("RUNFILE"));
+    ASSERT_EQ(runFile.data().toString(), "runs\\r1.inp");
+    const auto* delegate = qobject_cast<QStyledItemDelegate*>(window->Runlist->itemDelegateForColumn(runFile.column()));
+    ASSERT_NE(delegate, nullptr);
+    EXPECT_EQ(delegate->displayText(runFile.data(), QLocale::c()), "runs/r1.inp");
 }
 
 TEST_F(MainWindowTest, StatusPanelShowsItsRows)
@@ -625,8 +649,8 @@ TEST_F(MainWindowTest, EveryMenuCommandIsEnabled)
     EXPECT_EQ(shown, QStringList{"Aermet"});
 }
 
-// After Switch Database ended in Quit, no run base is open: Access My Data asks no switch
-// question, it shows the dialog.
+// After Switch Database ended in Quit and the run base open before could not be opened
+// again, no run base is open: Access My Data asks no switch question, it shows the dialog.
 TEST_F(MainWindowTest, NoSwitchQuestionWhileNoRunBaseIsOpen)
 {
     makeSiteWithRuns();
@@ -634,12 +658,14 @@ TEST_F(MainWindowTest, NoSwitchQuestionWhileNoRunBaseIsOpen)
     window->ConnecttoDatabase1Click();
     answerLogin({});
     env.prompter().queueAnswer(Prompter::Answer::Yes);
+    ASSERT_TRUE(QFile::rename(databaseDir() + "/site.s3db", databaseDir() + "/moved.s3db"));
     window->switchdatabaseClick();
     ASSERT_FALSE(window->connected);
+    const int showings = loginShowings;
     env.prompter().clear();
     window->ConnecttoDatabase1Click();
     EXPECT_TRUE(env.prompter().texts().isEmpty());
-    EXPECT_EQ(loginShowings, 2);
+    EXPECT_EQ(loginShowings, showings + 1);
 }
 
 TEST_F(MainWindowTest, FacilityCommandsOpenTheirWindows)

@@ -315,6 +315,10 @@ TEST_F(RunPagesTest, EditValuesButtonsOpenTheBackgroundEditorOfTheirKeyword)
     modcnt->bbackgroundClick();
     EXPECT_EQ(opened, QStringList({"Time Variation of Ozone|SEASON|O3",
                                    "Time Variation of Background|MHRDOW7|pollutant"}));
+    // Without a variation the button says what to choose first.
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{"Choose how the values vary in \"Background Values Vary by\" first: the editor lays "
+                          "out its grids by that choice."});
 }
 
 TEST_F(RunPagesTest, TheModelChoicesHoldTheDefaultModel)

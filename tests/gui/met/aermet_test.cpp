@@ -2,6 +2,7 @@
 // the submission page with the AERMET stand-in, and the utilities' console.
 
 #include "met/aermet.h"
+#include "runs/modelprograms.h"
 
 #include "../runs/programfolder.h"
 #include "common/modal.h"
@@ -351,7 +352,8 @@ TEST_F(AermetWindowTest, SingleStepRunsTheWholeInputFile)
     EXPECT_TRUE(submit.JvLabel2->isHidden());
 
     submit.producemodelfilesClick();
-    EXPECT_EQ(env.prompter().lastText(), "This aermet executable version not found");
+    EXPECT_EQ(env.prompter().lastText(),
+              programNotFoundMessage("AERMET", programs.path(), {"aermet_A22112", "aermet"}));
 
     programs.install("aermet_standin", "aermet");
     const QString record = env.filePath("starts.txt");

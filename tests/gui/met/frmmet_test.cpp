@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QTableView>
 #include <QTabWidget>
@@ -266,6 +267,45 @@ TEST_F(MetPageTest, YearsKeepTheirFourDigits)
     clickRunList(2);
     EXPECT_EQ(stored(1, "ENDYR"), "2025");
     EXPECT_EQ(stored(1, "STRTYR"), "2024");
+}
+
+// Every field of the page entered and left as shown, then a run change: the run's row is
+// as it was, to the last column.
+TEST_F(MetPageTest, FieldsLeftAsShownWriteNothing)
+{
+    sql("UPDATE cotab SET STRTYR = '2024', STMON = '1', STDAY = '1', STHOUR = '1', ENDYR = '2024', "
+        "ENDMON = '12', ENDDAY = '31', ENDHOUR = '24', ANEMHGT = '10.50', WINDCAT1 = '1.54', "
+        "WINDCAT2 = '3.09', WINDCAT3 = '5.14', WINDCAT4 = '8.23', WINDCAT5 = '10.8', SSTAT = '14735', "
+        "SYEAR = '2024' WHERE RUNID = ?",
+        {runId(1)});
+    window->Runbase->Cotab().select();
+    const auto row = [this] {
+        QSqlQuery query(window->Runbase->database());
+        query.prepare("SELECT * FROM cotab WHERE RUNID = ?");
+        query.addBindValue(runId(1));
+        QStringList values;
+        if (query.exec() && query.next()) {
+            for (int i = 0; i < query.record().count(); ++i) {
+                values << query.record().fieldName(i) + "=" + query.value(i).toString();
+            }
+        }
+        return values;
+    };
+    const QStringList before = row();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    showMetPage();
+    const QList<QLineEdit*> fields = page->findChildren<QLineEdit*>();
+    ASSERT_GT(fields.size(), 20);
+    for (QLineEdit* field : fields) {
+        if (field->isVisibleTo(page) && field->isEnabled()) {
+            field->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(field, Qt::Key_End);
+        }
+    }
+    fields.front()->setFocus(Qt::TabFocusReason);
+    clickRunList(2);
+    EXPECT_EQ(row(), before);
 }
 
 namespace {

@@ -19,6 +19,7 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -128,6 +129,21 @@ TEST_F(SeriesWalkTest, ANewUserRunsAChemicalAndViewsItsOutput)
     }
     EXPECT_EQ(viewedFiles, QStringList{projectFile("mcruns/MC_Benzene.out")});
     EXPECT_TRUE(readAll(projectFile("mcruns/MC_Benzene.inp")).contains("   SRCPARAM STK1                        2.5"));
+}
+
+// A plant without chemicals gives an empty list, and the dialog says why and how a chemical
+// comes to the plant.
+TEST_F(SeriesWalkTest, NewRunDialogSaysWhyTheChemicalListIsEmpty)
+{
+    TEnmcrunform withChemicals(runbase().database(), "PL1", "    1", window.get());
+    EXPECT_EQ(withChemicals.cbxchemicals->count(), 1);
+    EXPECT_TRUE(withChemicals.chemicalsHint->isHidden());
+
+    TEnmcrunform without(runbase().database(), "PL2", "    1", window.get());
+    EXPECT_EQ(without.cbxchemicals->count(), 0);
+    EXPECT_FALSE(without.chemicalsHint->isHidden());
+    EXPECT_TRUE(without.chemicalsHint->text().startsWith("Plant PL2 has no chemicals in the plant base"));
+    EXPECT_TRUE(without.chemicalsHint->text().contains("Save Emissions to Plant Base"));
 }
 
 // While a slot runs an MC run of the base run, the run base stays open and the base run

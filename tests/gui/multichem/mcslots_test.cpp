@@ -113,6 +113,7 @@ TEST(McSlots, PreparationFailures)
         McSlots runner(*series.runbase, {}, nullptr);
         runner.StartRun(series.base, id);
         EXPECT_FALSE(runner.isAnyBusy());
+        EXPECT_EQ(runner.statusLines(), QStringList{"Run # 1 was not started"});
         const QStringList texts = series.env.prompter().texts();
         if (c.removeBaseInput) {
             ASSERT_EQ(texts.size(), 2);

@@ -294,6 +294,65 @@ TEST(SurferCore, SiteMapNeedsBothFiles)
     EXPECT_FALSE(QFile::exists(site.path("rec/stack.dat")));
 }
 
+// What the run lacks is said before anything is asked, and the map shows what it has: no
+// choice is offered where rec holds no file of the kind.
+TEST(SurferCore, SiteMapSaysWhatIsMissingAndDrawsWhatExists)
+{
+    const QString head = "The site map draws the run's sources, buildings and receptors, and the facility "
+                         "boundary of a boundary file in ";
+    const QString noBoundary = "no boundary file (*.bnd; Receptors page, Boundary > Create/Edit Boundary)";
+    struct Case
+    {
+        const char* name;
+        std::function<void(PlotSite&)> change;
+        QStringList choices; // the files chosen, in order
+        QString lacking;     // after "This run has "
+        bool isDrawn;
+        std::size_t receptors, sources, outlines;
+    };
+    const Case kCases[] = {
+        {"no boundary file", [](PlotSite& s) { QFile::remove(s.path("rec/1bnd.bnd")); }, {"rec/1dca.dca"},
+         noBoundary + ": the map is drawn without it.", true, 2, 8, 6},
+        {"receptors gathered from a file outside rec",
+         [](PlotSite& s) {
+             QFile::remove(s.path("rec/1bnd.bnd"));
+             QFile::rename(s.path("rec/1dca.dca"), s.path("runs/points.dca"));
+             s.setRun("GDCFILNAM", "runs\\points.dca");
+         },
+         {}, noBoundary + ": the map is drawn without it.", true, 2, 8, 6},
+        {"sources and buildings alone",
+         [](PlotSite& s) {
+             QFile::remove(s.path("rec/1bnd.bnd"));
+             QFile::remove(s.path("rec/1dca.dca"));
+         },
+         {}, "no receptors (Receptors page), " + noBoundary + ": the map is drawn without them.", true, 0, 8, 6},
+        {"nothing to draw",
+         [](PlotSite& s) {
+             QFile::remove(s.path("rec/1dca.dca"));
+             s.setRun("BUILDINGFL", "");
+             s.sql("DELETE FROM srcverts");
+             s.sql("DELETE FROM source");
+         },
+         {"rec/1bnd.bnd"}, "no sources, buildings or receptors: there is nothing to draw.", false, 0, 0, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        PlotSite site;
+        c.change(site);
+        for (const QString& file : c.choices) {
+            site.env.prompter().queueFiles({site.path(file)});
+        }
+        const std::optional<PlotPicture> picture = SiteMapPicture(*site.runbase, site.state);
+        EXPECT_EQ(spoken(site.env.prompter()), QStringList{head + site.path("rec") + ". This run has " + c.lacking});
+        ASSERT_EQ(picture.has_value(), c.isDrawn);
+        if (picture) {
+            EXPECT_EQ(picture->receptors.size(), c.receptors);
+            EXPECT_EQ(picture->sources.size(), c.sources);
+            EXPECT_EQ(std::size_t(picture->outlines.size()), c.outlines);
+        }
+    }
+}
+
 // The demo deck with a plot file of each kind added, through the public AERMOD: every
 // receptor of every plot file it writes is read, and its receptor grid is contoured as it is.
 TEST(PlotFilePublic, PlotFilesOfThePublicAermodAreReadWhole)

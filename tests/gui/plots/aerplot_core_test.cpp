@@ -1,6 +1,7 @@
 #include "plots/aerplot_core.h"
 
 #include "common/textfilereader.h"
+#include "runs/modelprograms.h"
 #include "testenvironment.h"
 #include "../runs/programfolder.h"
 
@@ -262,7 +263,8 @@ TEST(AerplotCore, RunStartsTheProgramInTheProjectFolderAndReportsItsEnd)
     StandinSwitches switches{{"STANDIN_RECORD_FILE", record.toUtf8()}};
 
     EXPECT_FALSE(RunAerplot(programs.path(), project));
-    EXPECT_EQ(env.prompter().lastText(), "File not found: " + programs.path() + "/aerplot_16216");
+    EXPECT_EQ(env.prompter().lastText(),
+              programNotFoundMessage("AERPLOT", programs.path(), {"aerplot_16216", "aerplot"}));
 
     programs.install("programecho_standin", "aerplot");
     EXPECT_TRUE(RunAerplot(programs.path(), project));

@@ -5,10 +5,13 @@
 #include "appstate/workingstate.h"
 #include "testenvironment.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 
 #include <gtest/gtest.h>
 
@@ -83,7 +86,18 @@ TEST_F(AerplotDialogTest, RunWritesBothFilesAndStartsAerplotInTheProjectFolder)
     StandinSwitches switches{{"STANDIN_RECORD_FILE", record.toUtf8()}};
     programs.install("programecho_standin", "aerplot_16216");
     Tfrmaerplot dialog("\\runs", {}, state, nullptr);
-    dialog.Run1Click();
+    // The bar's "Run" opens a menu and starts nothing; its item runs AERPLOT.
+    QAction* run = nullptr;
+    for (QAction* entry : dialog.findChild<QMenuBar*>()->actions()) {
+        run = entry->text() == "Run" ? entry : run;
+    }
+    ASSERT_NE(run, nullptr);
+    run->trigger();
+    EXPECT_TRUE(recordedStarts(record).isEmpty());
+    ASSERT_NE(run->menu(), nullptr);
+    ASSERT_EQ(run->menu()->actions().size(), 1);
+    EXPECT_EQ(run->menu()->actions().first()->text(), "Run AERPLOT");
+    run->menu()->actions().first()->trigger();
     EXPECT_EQ(env.prompter().texts(), QStringList{});
     EXPECT_EQ(readAll(state.projectDir + "/aerplot.inp"), readAll(state.projectDir + "/aerplot.dat"));
     EXPECT_EQ(recordedStarts(record), QStringList{"aerplot_16216|" + state.projectDir});

@@ -69,8 +69,41 @@ TEST_F(PlotCommandsTest, PlantPlotFollowsTheCurrentRun)
     EXPECT_TRUE(program.env.prompter().allAnswersUsed());
 }
 
+// Nothing is asked while the run names no plot file or AERMOD has not written it yet; the
+// user is told what to set or do.
+TEST_F(PlotCommandsTest, ViewPlotSaysWhatTheRunLacksBeforeAsking)
+{
+    program.clickRunList(0);
+    const ModalHandler previous = installModalHandler([](QDialog& dialog) {
+        ADD_FAILURE() << dialog.windowTitle().toStdString();
+        return int(QDialog::Rejected);
+    });
+    aersubmit->ViewPlot1Click();
+    program.sql("UPDATE cotab SET AVERTIME1 = '24', PLTFL1NAM = 'one24.plf', AVERTIME2 = 'PERIOD', "
+                "PLTFL2NAM = 'runs\\oneper.plf' WHERE RUNID = '    1'");
+    program.runbase().runCursor().reselect();
+    aersubmit->ViewPlot1Click();
+    installModalHandler(previous);
+    EXPECT_EQ(program.env.prompter().texts(),
+              (QStringList{"This run writes no plot file. Name one in \"Plot File\" on an \"Averaging Period\" "
+                           "tab of Output Specs, then create the input file and run AERMOD.",
+                           "The plot files runs/one24.plf, runs/oneper.plf have not been written yet: run AERMOD "
+                           "(Manage Run, Run AERMOD > Run AERMOD) first."}));
+
+    writeFixture(program.projectFile("runs/oneper.plf"), "* written\r\n");
+    program.env.prompter().clear();
+    program.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    program.env.prompter().queueFiles({});
+    aersubmit->ViewPlot1Click();
+    EXPECT_EQ(program.env.prompter().texts(),
+              (QStringList{"Do you want to use Surfer Plotting?", "Please select a plot file", "Plot file not selected"}));
+}
+
 TEST_F(PlotCommandsTest, ViewPlotDrawsTheChosenFileOrOpensTheAerplotDialog)
 {
+    program.clickRunList(0);
+    program.sql("UPDATE cotab SET AVERTIME1 = '1', PLTFL1NAM = 'hill.plf' WHERE RUNID = '    1'");
+    program.runbase().runCursor().reselect();
     // AERMOD's own ".plt" as well as ".plf".
     for (const QString name : {"hill", "aermod"}) {
         const QString plotFile = program.projectFile("runs/" + name + (name == "hill" ? ".plf" : ".plt"));

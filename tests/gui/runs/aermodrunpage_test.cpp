@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,4 +120,35 @@ TEST(AermodRunPagePublic, RefusedRunShowsAermodsFatalLines)
     EXPECT_EQ(page.cotab("LastSuccessfulRun"), "2010-01-01 00:00:00");
     EXPECT_EQ(page.cotab("LastSuccessfulModel"), "");
     EXPECT_NE(page.cotab("LastRunEnd"), "");
+}
+
+// A test run after a real one: AERMOD only reads the input, and the results of the real
+// run (its output, its plot files, no backup made of them) stay as they were.
+TEST(AermodRunPagePublic, TestRunLeavesThePreviousResultsWhole)
+{
+    RunPage page;
+    prepareWalk(page);
+    page.launch();
+    ASSERT_TRUE(page.finishRun());
+    const char* const kResults[] = {"runs/one.out", "runs/one_1.plt", "runs/one_period.plt", "plots/one_24.pst"};
+    std::map<std::string, QByteArray> before;
+    for (const char* file : kResults) {
+        before[file] = readAll(page.run.path(file));
+        ASSERT_FALSE(before[file].isEmpty()) << file;
+    }
+    const QString lastRunEnd = page.cotab("LastRunEnd");
+
+    page.run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    page.core->runaermodClick();
+    ASSERT_TRUE(page.finishRun());
+
+    for (const char* file : kResults) {
+        EXPECT_EQ(readAll(page.run.path(file)), before[file]) << file;
+    }
+    EXPECT_FALSE(QFileInfo::exists(page.run.path("runs/one.bao")));
+    const QByteArray testOutput = readAll(page.run.path("runs/1/runs/one.out"));
+    EXPECT_TRUE(testOutput.contains("*** SETUP Finishes Successfully ***"));
+    EXPECT_TRUE(page.memo.join('\n').contains("The AERMOD test run completed")) << page.memoText();
+    EXPECT_FALSE(page.memo.contains("\n Successfully completed the AERMOD run")) << page.memoText();
+    EXPECT_EQ(page.cotab("LastRunEnd"), lastRunEnd);
 }

@@ -3,6 +3,7 @@
 
 #include "runpagefixture.h"
 #include "runs/aermodelrun.h"
+#include "runs/modelprograms.h"
 
 #include <QFileInfo>
 #include <QSqlRecord>
@@ -151,7 +152,7 @@ TEST(AersubmitCore, MissingAermodStartsNothing)
 {
     RunPage page;
     page.core->runaermodClick();
-    EXPECT_EQ(page.memo, QStringList{"\nAERMOD executable not found in " + page.programs.path()});
+    EXPECT_EQ(page.memo, QStringList{"\n" + aermodNotFoundMessage(page.programs.path(), "A21112")});
     EXPECT_FALSE(page.main.aermodRunning);
     EXPECT_FALSE(page.isTimerOn);
     EXPECT_EQ(page.cotab("LastRunEnd"), "");
@@ -359,7 +360,9 @@ TEST(AersubmitCore, SecondLaunchWhileRunningIsRefused)
     EXPECT_TRUE(page.memo.value(page.memo.size() - 2).startsWith(kNotCompleted));
 }
 
-TEST(AersubmitCore, TestRunSetsRunOrNotAndRecordsNothing)
+// Enter answers the test question with a real run; a test run says what it was and leaves
+// the previous results as they were.
+TEST(AersubmitCore, TestRunSetsRunOrNotKeepsTheResultsAndRecordsNothing)
 {
     RunPage page;
     page.programs.install("tessock_standin", "Tessock_A21112");
@@ -368,12 +371,18 @@ TEST(AersubmitCore, TestRunSetsRunOrNotAndRecordsNothing)
     page.run.writeFile("runs/one.bao", "older output");
     page.run.env.prompter().queueAnswer(Prompter::Answer::Yes);
     page.core->runaermodClick();
+    ASSERT_FALSE(page.run.env.prompter().shown().empty());
+    EXPECT_EQ(page.run.env.prompter().shown().front().defaultAnswer, Prompter::Answer::No);
     EXPECT_FALSE(page.core->realRun);
     EXPECT_TRUE(page.run.runFile().contains("\r\n   RUNORNOT NOT\r\n"));
-    EXPECT_EQ(readAll(page.run.path("runs/one.bao")), "old output");
 
     ASSERT_TRUE(page.finishRun());
-    EXPECT_EQ(page.memo.last(), kCompleted);
+    EXPECT_EQ(readAll(page.run.path("runs/one.out")), "old output");
+    EXPECT_EQ(readAll(page.run.path("runs/one.bao")), "older output");
+    EXPECT_TRUE(readAll(page.run.path("runs/1/runs/one.out")).startsWith("Tessock stand-in output"));
+    EXPECT_FALSE(page.memo.contains(kCompleted)) << page.memoText();
+    EXPECT_TRUE(page.memo.join('\n').contains("test run completed")) << page.memoText();
+    EXPECT_EQ(page.memo.last(), "The test run's output is " + page.run.path("runs/1/runs/one.out"));
     EXPECT_EQ(page.cotab("LastRunEnd"), "");
     EXPECT_EQ(page.cotab("LastSuccessfulRun"), kNeverRun);
 }

@@ -90,7 +90,9 @@ TEST_F(RunPageWindowTest, MenusHoldTheCommandsThisVersionHas)
 {
     EXPECT_EQ(captions(aersubmit->popinput),
               (QStringList{"Verify Input Status", "Plant Plot", "Create Input File", "View Input File"}));
-    EXPECT_EQ(captions(aersubmit->popsubmit), (QStringList{"Run AERMOD", "View Log Files", "Submit AERMOD"}));
+    // Submit AERMOD has no work of its own: it is off and says where to go.
+    EXPECT_EQ(captions(aersubmit->popsubmit), (QStringList{"Run AERMOD", "View Log Files", "Submit AERMOD (off)"}));
+    EXPECT_EQ(aersubmit->popsubmit->actions().last()->toolTip(), "Run AERMOD starts the run.");
     EXPECT_EQ(captions(aersubmit->popmcsubmit), QStringList{"Manage MC AERMOD Runs"});
     EXPECT_EQ(aersubmit->popmcsubmit->defaultAction()->text(), "Manage MC AERMOD Runs");
     EXPECT_EQ(captions(aersubmit->popoutput),
@@ -156,7 +158,6 @@ TEST_F(RunPageWindowTest, ViewersOfTheRunsFiles)
     aersubmit->viewinputfileClick();
     EXPECT_EQ(viewedFiles, (QStringList{projectFile("runs/r1.out"), projectFile("runs/r1.inp")}));
 
-    aersubmit->submitaermodClick();
     EXPECT_EQ(shownDialogs.size(), 2);
     aersubmit->runmcaermodClick();
     aersubmit->runmcaermodClick();
@@ -171,4 +172,28 @@ TEST_F(RunPageWindowTest, AnotherRunClearsTheMemos)
     EXPECT_EQ(window->currentRunId, "    2");
     EXPECT_TRUE(aersubmit->status->toPlainText().isEmpty());
     EXPECT_TRUE(aersubmit->output->toPlainText().isEmpty());
+}
+
+// The file list holds the current run's files, not those of the runs folder's other runs,
+// and follows a run change.
+TEST_F(RunPageWindowTest, FileListFollowsTheCurrentRun)
+{
+    for (const char* file : {"runs/r1.out", "runs/r1.log", "runs/r2.inp", "runs/r10.inp", "runs/r1_24.inp"}) {
+        writeFixture(projectFile(file), "x\n");
+    }
+    const auto listed = [] {
+        QStringList names;
+        for (int row = 0; row < aersubmit->FileListBox1->count(); ++row) {
+            names << aersubmit->FileListBox1->item(row)->text();
+        }
+        return names;
+    };
+    window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(0));
+    window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(7));
+    EXPECT_EQ(listed(), (QStringList{"r1.inp", "r1.log", "r1.out"}));
+    clickRunList(1);
+    ASSERT_EQ(window->currentRunId, "    2");
+    EXPECT_EQ(listed(), QStringList{"r2.inp"});
+    clickRunList(0);
+    EXPECT_EQ(listed(), (QStringList{"r1.inp", "r1.log", "r1.out"}));
 }

@@ -1,5 +1,7 @@
 #include "runs/modelprograms.h"
 
+#include "appstate/workingstate.h"
+
 #include "programfolder.h"
 
 #include <gtest/gtest.h>
@@ -43,4 +45,45 @@ TEST(ModelPrograms, ModelNamesAreLettersAndDigits)
     for (const char* bad : {"", "A 21", "../x", "A/1", "A;1", " A21112"}) {
         EXPECT_FALSE(isValidModelName(bad)) << bad;
     }
+}
+
+TEST(ModelPrograms, TheFolderIsTheOneTheSettingsNameElseTheProgramFolder)
+{
+    WorkingState state;
+    state.programDir = "/opt/brevolan/bin";
+    EXPECT_EQ(modelProgramFolder(state), "/opt/brevolan/bin");
+    state.modelProgramDir = "/home/u/epa/bin";
+    EXPECT_EQ(modelProgramFolder(state), "/home/u/epa/bin");
+}
+
+// A missing program is reported with the folder looked in, every name looked for and the
+// setting that names another folder.
+TEST(ModelPrograms, NotFoundNamesTheFolderTheNamesAndTheSetting)
+{
+    const QString tail = ". Put the program there, or name the folder that holds it under File > "
+                         "Settings, \"Model Programs Folder\".";
+    EXPECT_EQ(aermodNotFoundMessage("/opt/b", "A21112"),
+              "AERMOD was not found. Brevolan looks for it in the folder /opt/b under the name "
+              "Tessock_A21112, aermod_A21112 or aermod" + tail);
+    EXPECT_EQ(aermodNotFoundMessage("/opt/b", "../x"),
+              "AERMOD was not found. Brevolan looks for it in the folder /opt/b under the name aermod" + tail);
+    EXPECT_EQ(programNotFoundMessage("AERMAP", "/opt/b", {"Grelton", "aermap"}),
+              "AERMAP was not found. Brevolan looks for it in the folder /opt/b under the name "
+              "Grelton or aermap" + tail);
+}
+
+TEST(ModelPrograms, TheSummarySaysWhichNameTheFolderHolds)
+{
+    TestEnvironment env;
+    ProgramFolder programs(env);
+    for (const char* name : {"aermod", "aermet_24142", "bpipprm"}) {
+        programs.install("programecho_standin", name);
+    }
+    EXPECT_EQ(modelProgramSummary(programs.path(), "A24142"),
+              (QStringList{"AERMOD (Tessock_A24142, aermod_A24142, aermod): aermod",
+                           "AERMET (Hovard_*, aermet_*, aermet): aermet_24142",
+                           "AERMAP (Grelton, aermap): not found",
+                           "BPIPPRM (libCobbwell.so, bpipprm): bpipprm",
+                           "SCREEN3 (screen3): not found",
+                           "AERPLOT (aerplot_16216, aerplot): not found"}));
 }

@@ -79,3 +79,27 @@ TEST(Cmrsearch, CancelOrNothingSelectedKeepsTheCurrentScenario)
     EXPECT_EQ(run.page->contaminant->text(), "Zinc oxide");
     EXPECT_EQ(run.runbase->fdqMRuns().rowCount(), 3);
 }
+
+// The listing shows the id and the searched columns under readable titles, not the table's
+// column names ("mrunPOI24").
+TEST(Cmrsearch, ListingShowsReadableTitles)
+{
+    ScenarioPageFixture run;
+    run.showScenario(run.lead);
+    QStringList headers;
+    installModalHandler([&](QDialog& dialog) {
+        auto& search = dynamic_cast<TMSearch&>(dialog);
+        const QAbstractItemModel* grid = search.runsgrid->model();
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            if (!search.runsgrid->isColumnHidden(column)) {
+                headers << grid->headerData(column, Qt::Horizontal).toString();
+            }
+        }
+        search.CancelClick();
+        return search.result();
+    });
+    run.choose(run.page->bManage, {"Browse Runs"});
+    installModalHandler({});
+    headers.sort();
+    EXPECT_EQ(headers, (QStringList{"Contaminant", "Description", "File Name", "ID", "Scenario"}));
+}

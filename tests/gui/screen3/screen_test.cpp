@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -182,7 +183,15 @@ TEST(ScreenProgramPublic, ANewUserRunsAPointSourceAndLooksAtTheResults)
                 }
             }
         };
-        trigger("Run");
+        // The bar's "Run" opens a menu; its item runs SCREEN3.
+        QAction* run = nullptr;
+        for (QAction* entry : form.menu->actions()) {
+            run = entry->text() == "Run" ? entry : run;
+        }
+        ASSERT_NE(run, nullptr);
+        ASSERT_NE(run->menu(), nullptr);
+        EXPECT_EQ(run->menu()->actions().size(), 1);
+        trigger("Run SCREEN3");
         trigger("View Output");
         trigger("View Plot");
     };

@@ -208,8 +208,11 @@ TEST_F(MapRun, FailuresAreNeverSuccess)
     writeInput();
     const QStringList missing = run(MapRunMode::Processing);
     EXPECT_EQ(missing, (QStringList{started, "",
-                                    "Neither Grelton nor aermap was found in " + programs.path()
-                                        + " Error launching Grelton Procedure!",
+                                    "AERMAP was not found. Brevolan looks for it in the folder "
+                                        + programs.path()
+                                        + " under the name Grelton or aermap. Put the program there, or "
+                                          "name the folder that holds it under File > Settings, \"Model "
+                                          "Programs Folder\". Error launching Grelton Procedure!",
                                     "\nOutput File not found"}));
 
     programs.install("grelton_standin", "aermap");

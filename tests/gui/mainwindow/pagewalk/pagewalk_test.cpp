@@ -3,6 +3,8 @@
 // view. The walk takes the pages from the host, so pages added later are walked too. The
 // AERMET job window is walked the same way at its default size.
 
+#include "desk.h"
+
 #include "mainwindow/mod.h"
 #include "mainwindow/startup.h"
 #include "met/aermet.h"
@@ -25,6 +27,7 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -85,8 +88,11 @@ public:
         window->FormActivate(); // the X server activates the window later, on its own time
         window->ConnecttoDatabase1Click();
         defaultSize = window->size();
-        // As a maximised window on the screen (there is no window manager to maximise it).
-        window->setGeometry(window->screen()->availableGeometry());
+        // Maximised by the window manager, frame and all; a window that cannot shrink to the
+        // screen stays wider or taller, and the checks below say so.
+        window->showMaximized();
+        const QRect screen = window->screen()->availableGeometry();
+        EXPECT_TRUE(QTest::qWaitFor([this, screen] { return window->isMaximized() && window->frameGeometry() == screen; }));
         settle();
     }
 
@@ -191,6 +197,7 @@ TEST(PageWalk, EveryPageFitsA1366x768Screen)
         const QList<QTabWidget*> tabbed =
             page->findChildren<QTabWidget*>(QString(), Qt::FindDirectChildrenOnly);
         if (tabbed.isEmpty()) {
+            Desk::snapshot("page-" + name);
             walk.checkLastControlReachable(page, name);
             continue;
         }
@@ -203,6 +210,7 @@ TEST(PageWalk, EveryPageFitsA1366x768Screen)
                 settle();
                 ASSERT_EQ(tabs->currentIndex(), tab) << tabs->tabText(tab).toStdString();
                 const QString where = name + " / " + tabs->tabText(tab);
+                Desk::snapshot("page-" + name + "-" + tabs->tabText(tab));
                 walk.checkFitsTheScreen(where);
                 walk.checkLastControlReachable(page, where);
                 SCOPED_TRACE("the tab bar, after scrolling to the last control");
@@ -252,7 +260,9 @@ TEST(PageWalk, SourceTypesAndBuildingsShowWhole)
         EXPECT_EQ(scroller->horizontalScrollBar()->maximum(), 0);
     }
 
+    window.showNormal();
     window.resize(walk.defaultSize);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.size() == walk.defaultSize; }));
     settle();
     QWidget* sources = walk.showSheet("tabSource");
     QTableWidget* types = nullptr;
