@@ -5,16 +5,17 @@
 //     alone appending the same pieces.
 //   aersubmit_bench <standin folder> <Fuselot> [seconds receptors sources]  (60 2000 20)
 
+#include "appstate/modelversion.h"
+#include "appstate/processslots.h"
+#include "appstate/statusrows.h"
+#include "appstate/workingstate.h"
 #include "common/scriptedprompter.h"
 #include "mainwindow/aermodmonitor.h"
-#include "mainwindow/mod_core.h"
-#include "mainwindow/modcnt_core.h"
-#include "mainwindow/processslots.h"
-#include "mainwindow/status_core.h"
 #include "projectdb/tablecursor.h"
 #include "runbasefixture.h"
 #include "runs/aersubmit_core.h"
 #include "runs/runfolders.h"
+#include "runs/runstatus.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -129,7 +130,7 @@ struct Bench
 
     QTemporaryDir dir;
     std::unique_ptr<TRunbase> runbase;
-    MainState main;
+    WorkingState main;
     StatusRows panel;
     QStringList memo;
     ModcntCore runControl;

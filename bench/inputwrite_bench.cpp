@@ -2,9 +2,9 @@
 // receptors) beside writing the same bytes to disk alone. Prints figures, exits 0.
 
 #include "aermodinput/Inputwrite.h"
+#include "appstate/modelversion.h"
 #include "benchrunbase.h"
 #include "common/textfilewriter.h"
-#include "mainwindow/modcnt_core.h"
 #include "projectdb/cobase.h"
 #include "projectdb/transactionguard.h"
 

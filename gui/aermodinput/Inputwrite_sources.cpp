@@ -2,10 +2,10 @@
 // per source, then units, hourly emissions, background and the source groups.
 
 #include "aermodinput/runinputwriter.h"
+#include "appstate/modelversion.h"
 #include "common/numbertext.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
-#include "mainwindow/modcnt_core.h"
 #include "projectdb/Stringman.h"
 #include "projectdb/cobase.h"
 #include "projectdb/transactionguard.h"

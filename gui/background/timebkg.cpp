@@ -1,10 +1,10 @@
 #include "timebkg.h"
 
+#include "appstate/workingstate.h"
 #include "buildings/receptorfile.h"
 #include "common/gridtable.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
-#include "mainwindow/mod_core.h"
 #include "projectdb/cobase.h"
 
 #include <QComboBox>
@@ -37,7 +37,7 @@ QTableWidget* newDayGrid(QWidget* parent)
 
 } // namespace
 
-TTbkgform::TTbkgform(TRunbase& runbase, const MainState& state, const QString& variationKeyword,
+TTbkgform::TTbkgform(TRunbase& runbase, const WorkingState& state, const QString& variationKeyword,
                      QWidget* owner)
     : QDialog(owner)
     , runbase(runbase)

@@ -17,14 +17,14 @@ class QTabWidget;
 class QTableWidget;
 class QTableWidgetItem;
 class TRunbase;
-struct MainState;
+struct WorkingState;
 
 class TTbkgform : public QDialog
 {
     Q_OBJECT
 public:
     // An owner named "bozone" makes it the ozone editor, any other the run's pollutant's.
-    TTbkgform(TRunbase& runbase, const MainState& state, const QString& variationKeyword,
+    TTbkgform(TRunbase& runbase, const WorkingState& state, const QString& variationKeyword,
               QWidget* owner);
 
     QString variationKeyword() const { return keyword; }
@@ -72,7 +72,7 @@ private:
     void showGridOf(QTableWidget* grid, const StringGrid& cells);
 
     TRunbase& runbase;
-    const MainState& state;
+    const WorkingState& state;
     QString keyword;
     bool isOzone = false;
     bool isActivated = false;

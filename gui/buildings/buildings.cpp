@@ -1,18 +1,19 @@
 #include "buildings.h"
 
+#include "appstate/pagehost.h"
+#include "appstate/workingstate.h"
 #include "buildings/bpiprun_core.h"
 #include "buildings/buildingfile.h"
 #include "common/dbmaskedit.h"
-#include "common/fieldbinding.h"
 #include "common/modal.h"
 #include "common/pagewidgets.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "facility/plantsel.h"
-#include "mainwindow/mod.h"
-#include "mainwindow/mod_data.h"
 #include "projectdb/FileDisp.h"
 #include "projectdb/cobase.h"
+#include "projectdb/fieldbinding.h"
+#include "projectdb/pendingedits.h"
 #include "projectdb/tablecursor.h"
 #include "runs/bpipmodelrun.h"
 #include "runs/modelprograms.h"
@@ -126,7 +127,7 @@ Tfrmbuild::Tfrmbuild(QWidget* owner)
 
 TRunbase& Tfrmbuild::runbase() const
 {
-    return *mainForm->Runbase;
+    return pageHost()->runbase();
 }
 
 void Tfrmbuild::buildSelectionTab()
@@ -282,13 +283,13 @@ void Tfrmbuild::selectKey(QTableView* view, TableCursor* cursor, const QString& 
 
 void Tfrmbuild::LoadBuildingFile()
 {
-    if (!mainForm || !mainForm->connected) {
+    if (!pageHost() || !pageHost()->state().connected) {
         return;
     }
     TRunbase& base = runbase();
-    const QString path = nativePath(mainForm->projectDir, buildingDefinitionName(mainForm->currentRunId));
-    if (path != mainForm->loadedBuildingFile) {
-        mainForm->loadedBuildingFile.clear();
+    const QString path = nativePath(pageHost()->state().projectDir, buildingDefinitionName(pageHost()->state().currentRunId));
+    if (path != pageHost()->state().loadedBuildingFile) {
+        pageHost()->state().loadedBuildingFile.clear();
         bldGrid->setEnabled(false);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const BuildingLoad load = loadBuildingTables(base.database(), path, counters);
@@ -297,48 +298,48 @@ void Tfrmbuild::LoadBuildingFile()
             prompter().message(load.message, Prompter::Icon::Error);
         }
         if (load.result == BuildingLoad::Result::Loaded) {
-            mainForm->loadedBuildingFile = path;
+            pageHost()->state().loadedBuildingFile = path;
         }
         bldGrid->setEnabled(load.result == BuildingLoad::Result::Loaded
                             || load.result == BuildingLoad::Result::NoFile);
     }
-    base.OpenRunSources(mainForm->currentRunId, kPointSourceFilter);
+    base.OpenRunSources(pageHost()->state().currentRunId, kPointSourceFilter);
     refreshViews();
 }
 
 void Tfrmbuild::ClearBuildingTables()
 {
     QString error;
-    if (mainForm && mainForm->Runbase->isOpen()
+    if (pageHost() && pageHost()->runbase().isOpen()
         && !::ClearBuildingTables(runbase().database(), error)) {
         prompter().message(error, Prompter::Icon::Error);
     }
-    if (mainForm) {
-        mainForm->loadedBuildingFile.clear();
+    if (pageHost()) {
+        pageHost()->state().loadedBuildingFile.clear();
     }
     counters = {};
-    if (mainForm && mainForm->Runbase->isOpen()) {
+    if (pageHost() && pageHost()->runbase().isOpen()) {
         refreshViews();
     }
 }
 
 bool Tfrmbuild::HasBuildingFile() const
 {
-    return mainForm && ::HasBuildingFile(mainForm->projectDir, mainForm->currentRunId,
+    return pageHost() && ::HasBuildingFile(pageHost()->state().projectDir, pageHost()->state().currentRunId,
                                          runFields->value("BUILDINGFL").toString());
 }
 
 void Tfrmbuild::SaveBuildingFile()
 {
-    if (!mainForm || !mainForm->connected || !postBuildingEdits()) {
+    if (!pageHost() || !pageHost()->state().connected || !postBuildingEdits()) {
         return;
     }
     TRunbase& base = runbase();
     // Empty tables that show the run's file (not a refused one) mean every building went.
     const bool isEmptied = base.Build().rowCount() == 0 && bldGrid->isEnabled();
     const BuildingOutcome saved = isEmptied
-        ? saveEmptyBuildingFile(base, mainForm->projectDir, mainForm->currentRunId)
-        : ::SaveBuildingFile(base.database(), mainForm->projectDir, mainForm->currentRunId,
+        ? saveEmptyBuildingFile(base, pageHost()->state().projectDir, pageHost()->state().currentRunId)
+        : ::SaveBuildingFile(base.database(), pageHost()->state().projectDir, pageHost()->state().currentRunId,
                              runFields->value("BUILDINGFL").toString());
     if (!saved.message.isEmpty()) {
         prompter().message(saved.message, Prompter::Icon::Error);
@@ -470,13 +471,13 @@ void Tfrmbuild::CreateBPIPInputClick()
     for (const QModelIndex& row : rows) {
         ids << base.Stack().record(row.row()).value("SRCID").toString();
     }
-    showOutcome(::CreateBPIPInput(base, mainForm->projectDir, mainForm->currentRunId, ids));
+    showOutcome(::CreateBPIPInput(base, pageHost()->state().projectDir, pageHost()->state().currentRunId, ids));
 }
 
 // A file not made yet is named with the command that makes it, not shown as an empty text.
 void Tfrmbuild::viewFile(const QString& path, const QString& what, const QString& madeBy)
 {
-    const QString file = nativePath(mainForm->projectDir, path);
+    const QString file = nativePath(pageHost()->state().projectDir, path);
     if (!QFileInfo(file).isFile()) {
         prompter().message("This run has no " + what + " yet (" + fileText(path) + "): Create BPIP Files > " + madeBy
                            + " makes it.");
@@ -488,31 +489,31 @@ void Tfrmbuild::viewFile(const QString& path, const QString& what, const QString
 
 void Tfrmbuild::ViewBPIPInput1Click()
 {
-    viewFile(bpipInputName(mainForm->currentRunId), "BPIP input", "Create BPIP Input");
+    viewFile(bpipInputName(pageHost()->state().currentRunId), "BPIP input", "Create BPIP Input");
 }
 
 void Tfrmbuild::ViewBPIPOutputClick()
 {
-    viewFile(bpipOutputName(mainForm->currentRunId), "BPIP output", "Run BPIP");
+    viewFile(bpipOutputName(pageHost()->state().currentRunId), "BPIP output", "Run BPIP");
 }
 
 void Tfrmbuild::frmActivate()
 {
-    if (bpipThread || mainForm->StatusContains(kBpipRunning)) {
+    if (bpipThread || pageHost()->StatusContains(kBpipRunning)) {
         prompter().message("File is presently busy");
         return;
     }
-    const QString projectDir = mainForm->projectDir;
-    const QString runId = mainForm->currentRunId;
+    const QString projectDir = pageHost()->state().projectDir;
+    const QString runId = pageHost()->state().currentRunId;
     const QString problem = bpipStartProblem(projectDir, runId, runFields->value("BUILDINGFL").toString());
     if (!problem.isEmpty()) {
         prompter().message(problem, Prompter::Icon::Error);
         return;
     }
-    mainForm->StatusAdd(kBpipRunning);
+    pageHost()->StatusAdd(kBpipRunning);
     keptOutput = std::make_unique<BpipOutputKeeper>(projectDir, runId);
-    auto* run = new BPIPModelRun(modelProgramFolder(*mainForm), projectDir, runId, this);
-    const QString runFile = mainForm->Frunfile;
+    auto* run = new BPIPModelRun(modelProgramFolder(pageHost()->state()), projectDir, runId, this);
+    const QString runFile = pageHost()->state().Frunfile;
     run->setEndHandler([this, projectDir, runId, runFile](const BpipResult& result) {
         bpipRunFor = {projectDir, runId, runFile};
         BPIPThreadTerminate(result);
@@ -531,7 +532,7 @@ void Tfrmbuild::BPIPThreadTerminate(const BpipResult& result)
     bpipThread = nullptr;
     prompter().message(bpipEndMessage(result, succeeded),
                        succeeded ? Prompter::Icon::Information : Prompter::Icon::Error);
-    mainForm->StatusRemove(kBpipRunning);
+    pageHost()->StatusRemove(kBpipRunning);
     if (succeeded) {
         const bool keep = prompter().confirm("Do you want to back up the present input file?");
         retireRunFile(bpipRunFor.projectDir, bpipRunFor.runFile, keep);
@@ -544,14 +545,14 @@ void Tfrmbuild::ImportfromBPIPFile1Click()
 {
     Prompter::FileRequest request;
     request.caption = "Import from BPIP File";
-    request.directory = mainForm->projectDir + "/bld";
+    request.directory = pageHost()->state().projectDir + "/bld";
     request.filter = "Building Data (*.bld)";
     const std::optional<QString> picked = prompter().chooseFile(request);
     if (!picked || picked->isEmpty()) {
         return;
     }
-    const QString projectDir = mainForm->projectDir;
-    const QString runId = mainForm->currentRunId;
+    const QString projectDir = pageHost()->state().projectDir;
+    const QString runId = pageHost()->state().currentRunId;
     const BuildingOutcome imported = importBuildingFile(runbase(), projectDir, runId, *picked);
     showOutcome(imported);
     if (!imported.done) {
@@ -583,6 +584,6 @@ void Tfrmbuild::ImportfromPlantBase1Click()
 void Tfrmbuild::ExporttoPlantBase1Click()
 {
     if (postBuildingEdits()) {
-        showOutcome(ExportBuildingsToPlant(runbase(), mainForm->currentPlantId));
+        showOutcome(ExportBuildingsToPlant(runbase(), pageHost()->state().currentPlantId));
     }
 }

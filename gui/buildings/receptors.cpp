@@ -1,24 +1,25 @@
 #include "receptors.h"
 
+#include "appstate/pagehost.h"
+#include "appstate/workingstate.h"
 #include "buildings/blankreceptors.h"
 #include "buildings/buildings_core.h"
-#include "buildings/recfrm.h"
 #include "buildings/receptorfile.h"
 #include "buildings/receptorgrids.h"
 #include "buildings/receptors_core.h"
+#include "buildings/recfrm.h"
 #include "buildings/reggrid.h"
 #include "common/dbmaskedit.h"
-#include "common/fieldbinding.h"
 #include "common/modal.h"
 #include "common/pagewidgets.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
-#include "mainwindow/mod.h"
-#include "mainwindow/mod_data.h"
-#include "mainwindow/status.h"
 #include "projectdb/FileDisp.h"
 #include "projectdb/cobase.h"
+#include "projectdb/fieldbinding.h"
+#include "projectdb/pendingedits.h"
 #include "projectdb/tablecursor.h"
+#include "runs/runstatus.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -42,7 +43,7 @@ QLabel* heading(const QString& text, QWidget* parent)
 
 Tfrmreceptors::Tfrmreceptors(QWidget* owner)
     : QWidget(owner)
-    , fields(new FieldBinding(mainForm->Runbase->runCursor(), this))
+    , fields(new FieldBinding(pageHost()->runbase().runCursor(), this))
 {
     setWindowTitle("Receptors");
     JvPageControl1 = new QTabWidget(this);
@@ -58,7 +59,7 @@ Tfrmreceptors::Tfrmreceptors(QWidget* owner)
 
 TRunbase& Tfrmreceptors::runbase() const
 {
-    return *mainForm->Runbase;
+    return pageHost()->runbase();
 }
 
 DBMaskEdit* Tfrmreceptors::edit(QWidget* sheet, const QString& column)
@@ -237,12 +238,12 @@ void Tfrmreceptors::showSources()
 
 QString Tfrmreceptors::projectDir() const
 {
-    return mainForm->projectDir;
+    return pageHost()->state().projectDir;
 }
 
 QString Tfrmreceptors::runId() const
 {
-    return mainForm->currentRunId;
+    return pageHost()->state().currentRunId;
 }
 
 QString Tfrmreceptors::runText(const QString& column) const
@@ -264,7 +265,7 @@ void Tfrmreceptors::message(const QString& text)
 
 void Tfrmreceptors::openEditor(const QString& caption, const QString& path, const QString& kind)
 {
-    showPointEditor(this, runbase(), projectDir(), mainForm->currentPlantId, caption, path, kind);
+    showPointEditor(this, runbase(), projectDir(), pageHost()->state().currentPlantId, caption, path, kind);
 }
 
 // ---- Boundary, discrete grids, include file -------------------------------------------------
@@ -387,11 +388,9 @@ void Tfrmreceptors::CreateRegGrid1Click()
     const RegGridRequest request{projectDir(), runbase().database(), runId(), runText("BOUNDFIL"),
                                  frange->text()};
     const GridOutcome grid = CreateRegGrid(request, [] {
-        if (!frmstatus) {
-            return false;
-        }
-        frmstatus->RefreshRunStatus();
-        return frmstatus->statusTexts.value(1) == "Complete";
+        const std::optional<RunStatus> status =
+            pageHost() ? pageHost()->refreshRunStatus() : std::nullopt;
+        return status && status->statusTexts.value(1) == "Complete";
     });
     message(grid.message);
 }

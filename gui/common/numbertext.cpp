@@ -290,3 +290,29 @@ void appendField(QString& line, const QString& field)
     }
     line += field;
 }
+
+bool IsAllDigits(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first].unicode() <= 32) {
+        ++first;
+    }
+    while (last > first && text[last - 1].unicode() <= 32) {
+        --last;
+    }
+    if (first == last) {
+        return false;
+    }
+    for (qsizetype i = first; i < last; ++i) {
+        const QChar c = text[i];
+        const bool isNumber = c.unicode() < 128
+            ? (c >= '0' && c <= '9')
+            : (c.category() == QChar::Number_DecimalDigit || c.category() == QChar::Number_Letter
+               || c.category() == QChar::Number_Other);
+        if (!isNumber) {
+            return false;
+        }
+    }
+    return true;
+}

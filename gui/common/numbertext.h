@@ -45,3 +45,7 @@ QString FormatFloat(double value, char conversion, int width, int precision);
 // leading blank) gets a blank before it when the line holds text, so two numbers never
 // fuse; fields that fit are appended as they stand.
 void appendField(QString& line, const QString& field);
+
+// Whether the text, less blanks and control characters at either end, is one or more digits
+// (of any script: "١٢٣" counts).
+bool IsAllDigits(const QString& text);

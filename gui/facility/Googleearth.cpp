@@ -3,10 +3,11 @@
 #include "enplant_core.h"
 #include "plantlist.h"
 
+#include "appstate/inifile.h"
+#include "appstate/workingstate.h"
+#include "common/launchprogram.h"
 #include "common/prompter.h"
 #include "common/textfilewriter.h"
-#include "mainwindow/inifile.h"
-#include "mainwindow/mod_core.h"
 #include "projectdb/boundquery.h"
 #include "projectdb/cobase.h"
 
@@ -35,7 +36,7 @@ QString replaceElement(const QString& line, const QString& tag, const QString& c
 }
 
 // The plant's stored position, read into the state; whether the plant is in the plant base.
-bool readStoredPosition(TRunbase& runbase, MainState& state)
+bool readStoredPosition(TRunbase& runbase, WorkingState& state)
 {
     if (!ensurePlantAttached(runbase)) {
         return false;
@@ -53,7 +54,7 @@ bool readStoredPosition(TRunbase& runbase, MainState& state)
 
 // The plant and its position, from the plant base or the location dialog; false when the
 // dialog was cancelled.
-bool findPosition(TRunbase& runbase, MainState& state, const FacilityMapHooks& hooks)
+bool findPosition(TRunbase& runbase, WorkingState& state, const FacilityMapHooks& hooks)
 {
     state.currentPlantLat.clear();
     state.currentPlantLong.clear();
@@ -77,7 +78,7 @@ bool findPosition(TRunbase& runbase, MainState& state, const FacilityMapHooks& h
     return true;
 }
 
-bool storePosition(TRunbase& runbase, const MainState& state)
+bool storePosition(TRunbase& runbase, const WorkingState& state)
 {
     QSqlQuery query(runbase.database());
     QString error;
@@ -89,7 +90,7 @@ bool storePosition(TRunbase& runbase, const MainState& state)
     return false;
 }
 
-bool writePlantKml(const MainState& state, const QString& kmlPath)
+bool writePlantKml(const WorkingState& state, const QString& kmlPath)
 {
     const QString templatePath = QDir(state.programDir).filePath("plant.kml");
     QFile file(templatePath);
@@ -114,14 +115,14 @@ bool writePlantKml(const MainState& state, const QString& kmlPath)
     return written.ok;
 }
 
-int startGoogleEarth(const MainState& state, const QString& kmlPath, const FacilityMapHooks& hooks)
+int startGoogleEarth(const WorkingState& state, const QString& kmlPath, const FacilityMapHooks& hooks)
 {
     return openMapFile(state, kmlPath, hooks.openWithDesktop).isEmpty() ? kFacilityMapShown : kMapStartFailed;
 }
 
 } // namespace
 
-int OpenFacilityMap(TRunbase& runbase, MainState& state, const FacilityMapHooks& hooks)
+int OpenFacilityMap(TRunbase& runbase, WorkingState& state, const FacilityMapHooks& hooks)
 {
     if (const QString problem = plantFileProblem(state.currentPlantId); !problem.isEmpty()) {
         prompter().message(problem);
@@ -171,7 +172,7 @@ QStringList plantKmlLines(const QStringList& templateLines, const QString& plant
     return lines;
 }
 
-QString openMapFile(const MainState& state, const QString& kmlPath,
+QString openMapFile(const WorkingState& state, const QString& kmlPath,
                     const std::function<bool(const QString&)>& openWithDesktop)
 {
     const QString program = googleEarthProgram(state);
@@ -192,7 +193,7 @@ QString openMapFile(const MainState& state, const QString& kmlPath,
     return {};
 }
 
-QString googleEarthProgram(const MainState& state)
+QString googleEarthProgram(const WorkingState& state)
 {
     IniFile settings;
     if (settings.load(settingsFilePath(state))) {

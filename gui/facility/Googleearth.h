@@ -9,7 +9,7 @@
 #include <optional>
 
 class TRunbase;
-struct MainState;
+struct WorkingState;
 struct PlantLocation;
 
 // Codes of OpenFacilityMap; the main window reports 1 to 54.
@@ -29,7 +29,7 @@ struct FacilityMapHooks
 };
 
 // Makes the plant's KML file when it does not exist and opens it as openMapFile does.
-int OpenFacilityMap(TRunbase& runbase, MainState& state, const FacilityMapHooks& hooks);
+int OpenFacilityMap(TRunbase& runbase, WorkingState& state, const FacilityMapHooks& hooks);
 
 // The lines of the plant KML file: the template's lines with the plant's name, longitude,
 // latitude and coordinates elements replaced.
@@ -39,11 +39,11 @@ QStringList plantKmlLines(const QStringList& templateLines, const QString& plant
 // Opens the KML file with the Google Earth program of the settings, else google-earth-pro on
 // the PATH; the system's text when starting it failed. Without either, the user is told where
 // the file is and asked whether the desktop's default program for KML opens it.
-QString openMapFile(const MainState& state, const QString& kmlPath,
+QString openMapFile(const WorkingState& state, const QString& kmlPath,
                     const std::function<bool(const QString&)>& openWithDesktop);
 
 // The Google Earth program named by the settings or found on the PATH; empty when none.
-QString googleEarthProgram(const MainState& state);
+QString googleEarthProgram(const WorkingState& state);
 
 // Why a plant id cannot name its KML file; empty when it can.
 QString plantFileProblem(const QString& plantId);

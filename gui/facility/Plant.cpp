@@ -5,9 +5,9 @@
 #include "plantsgrid.h"
 #include "srcmap.h"
 
+#include "appstate/workingstate.h"
 #include "common/modal.h"
 #include "common/prompter.h"
-#include "mainwindow/mod_core.h"
 #include "projectdb/cobase.h"
 
 #include <QActionGroup>
@@ -29,7 +29,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TPlantfrm::TPlantfrm(TRunbase& runbase, const MainState& state, QWidget* owner)
+TPlantfrm::TPlantfrm(TRunbase& runbase, const WorkingState& state, QWidget* owner)
     : QDialog(owner)
     , runbase(runbase)
     , state(state)

@@ -20,13 +20,13 @@ class QStackedWidget;
 class QTableView;
 class QToolButton;
 class TRunbase;
-struct MainState;
+struct WorkingState;
 
 class TPlantfrm : public QDialog
 {
     Q_OBJECT
 public:
-    TPlantfrm(TRunbase& runbase, const MainState& state, QWidget* owner);
+    TPlantfrm(TRunbase& runbase, const WorkingState& state, QWidget* owner);
 
     void FormActivate();
     // Data Element.
@@ -84,7 +84,7 @@ private:
     void showResultGrid(bool visible);
 
     TRunbase& runbase;
-    const MainState& state;
+    const WorkingState& state;
     QStackedWidget* paneStack = nullptr;
     QSqlQueryModel* commandRows = nullptr;
 };

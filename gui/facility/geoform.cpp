@@ -1,8 +1,8 @@
 #include "geoform.h"
 
+#include "appstate/workingstate.h"
 #include "buildings/buildings.h"
 #include "common/prompter.h"
-#include "mainwindow/mod_core.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -130,7 +130,7 @@ std::vector<QStringList> modelSourceTexts(const std::vector<ModelSourceRow>& sou
 
 } // namespace
 
-Tgeoproc::Tgeoproc(TRunbase& runbase, const MainState& state, QWidget* owner)
+Tgeoproc::Tgeoproc(TRunbase& runbase, const WorkingState& state, QWidget* owner)
     : QDialog(owner)
     , runbase(runbase)
     , state(state)

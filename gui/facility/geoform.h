@@ -14,13 +14,13 @@ class QTabWidget;
 class QTableView;
 class TRunbase;
 class TextRowsModel;
-struct MainState;
+struct WorkingState;
 
 class Tgeoproc : public QDialog
 {
     Q_OBJECT
 public:
-    Tgeoproc(TRunbase& runbase, const MainState& state, QWidget* owner);
+    Tgeoproc(TRunbase& runbase, const WorkingState& state, QWidget* owner);
 
     void JvHTButton1Click();
     // Replaces the vertex tables and the model sources by those of the file; on a failure
@@ -53,7 +53,7 @@ private:
     QString runId() const;
 
     TRunbase& runbase;
-    const MainState& state;
+    const WorkingState& state;
     KmlVertices vertices;
     TextRowsModel* sourceRows = nullptr;
     TextRowsModel* buildingRows = nullptr;

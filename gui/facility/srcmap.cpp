@@ -6,9 +6,9 @@
 #include "plantsgrid.h"
 #include "srcmap_core.h"
 
+#include "appstate/workingstate.h"
 #include "common/modal.h"
 #include "common/prompter.h"
-#include "mainwindow/mod_core.h"
 #include "projectdb/cobase.h"
 
 #include <QGridLayout>
@@ -50,7 +50,7 @@ public:
 
 } // namespace
 
-Tsourcemap::Tsourcemap(TRunbase& runbase, const MainState& state, QWidget* owner)
+Tsourcemap::Tsourcemap(TRunbase& runbase, const WorkingState& state, QWidget* owner)
     : QDialog(owner)
     , runbase(runbase)
     , state(state)

@@ -15,13 +15,13 @@ class QTableView;
 class QToolButton;
 class SourceMapModel;
 class TRunbase;
-struct MainState;
+struct WorkingState;
 
 class Tsourcemap : public QDialog
 {
     Q_OBJECT
 public:
-    Tsourcemap(TRunbase& runbase, const MainState& state, QWidget* owner);
+    Tsourcemap(TRunbase& runbase, const WorkingState& state, QWidget* owner);
 
     void FormCreate();
     void RefreshMap();
@@ -56,6 +56,6 @@ private:
     QString plantId() const;
 
     TRunbase& runbase;
-    const MainState& state;
+    const WorkingState& state;
     SourceMapModel* mapRows = nullptr;
 };

@@ -1,10 +1,10 @@
 #include "Settings.h"
 
 #include "Settings_core.h"
-#include "inifile.h"
-#include "mod_core.h"
-#include "modcnt_core.h"
 
+#include "appstate/inifile.h"
+#include "appstate/modelversion.h"
+#include "appstate/workingstate.h"
 #include "common/prompter.h"
 #include "runs/modelprograms.h"
 
@@ -18,7 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TSetfrm::TSetfrm(MainState& state, QWidget* owner)
+TSetfrm::TSetfrm(WorkingState& state, QWidget* owner)
     : QDialog(owner)
     , state(state)
 {

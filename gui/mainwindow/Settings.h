@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-struct MainState;
+struct WorkingState;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -14,7 +14,7 @@ class TSetfrm : public QDialog
 {
     Q_OBJECT
 public:
-    TSetfrm(MainState& state, QWidget* owner);
+    TSetfrm(WorkingState& state, QWidget* owner);
 
     void bSaveClick();
     void bModelDirClick();
@@ -39,5 +39,5 @@ private:
     void FormActivate();
     void showModelFolder();
 
-    MainState& state;
+    WorkingState& state;
 };

@@ -1,7 +1,7 @@
 #include "Settings_core.h"
 
-#include "inifile.h"
-#include "mod_core.h"
+#include "appstate/inifile.h"
+#include "appstate/workingstate.h"
 
 #include "runs/modelprograms.h"
 
@@ -22,7 +22,7 @@ void applyText(QString& member, const QString& typed, IniFile& file, const QStri
     }
 }
 
-QString applyEdits(MainState& state, IniFile& file, const PreferenceEdits& edits)
+QString applyEdits(WorkingState& state, IniFile& file, const PreferenceEdits& edits)
 {
     applyText(state.databaseDir, edits.databaseDir, file, "DFLTDATABASEDIR");
     applyText(state.runBaseRoot, edits.runBaseRoot, file, "DFLTRUNBASEROOT");
@@ -50,7 +50,7 @@ QString applyEdits(MainState& state, IniFile& file, const PreferenceEdits& edits
 
 } // namespace
 
-PreferenceEdits currentPreferences(const MainState& state)
+PreferenceEdits currentPreferences(const WorkingState& state)
 {
     return {state.databaseDir,    state.runBaseRoot,
             state.defaultModelVersion, state.eisDatabaseDir,
@@ -58,9 +58,9 @@ PreferenceEdits currentPreferences(const MainState& state)
             state.modelProgramDir};
 }
 
-QString modelFolderReport(const MainState& state, const QString& typedFolder)
+QString modelFolderReport(const WorkingState& state, const QString& typedFolder)
 {
-    MainState typed = state;
+    WorkingState typed = state;
     typed.modelProgramDir = typedFolder.trimmed();
     const QString folder = modelProgramFolder(typed);
     QString report = typed.modelProgramDir.isEmpty()
@@ -72,7 +72,7 @@ QString modelFolderReport(const MainState& state, const QString& typedFolder)
     return report + ":\n" + modelProgramSummary(folder, state.defaultModelVersion).join('\n');
 }
 
-QString savePreferenceEdits(MainState& state, IniFile& file, const PreferenceEdits& edits)
+QString savePreferenceEdits(WorkingState& state, IniFile& file, const PreferenceEdits& edits)
 {
     const QString wrongValue = applyEdits(state, file, edits);
     if (!file.save()) {

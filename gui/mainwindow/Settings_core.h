@@ -4,7 +4,7 @@
 
 #include <QString>
 
-struct MainState;
+struct WorkingState;
 class IniFile;
 
 struct PreferenceEdits
@@ -18,14 +18,14 @@ struct PreferenceEdits
     QString modelProgramDir; // empty: the program folder
 };
 
-PreferenceEdits currentPreferences(const MainState& state);
+PreferenceEdits currentPreferences(const WorkingState& state);
 
 // The database folder and run-base root go under DFLTDATABASEDIR and DFLTRUNBASEROOT, which
 // start-up does not read. The model programs' folder may be emptied: the program folder is
 // then looked in again. On failure, what was wrong (a value, or the file); the steps
 // before it stay done and are written, the steps after it are skipped. Empty on success.
-QString savePreferenceEdits(MainState& state, IniFile& file, const PreferenceEdits& edits);
+QString savePreferenceEdits(WorkingState& state, IniFile& file, const PreferenceEdits& edits);
 
 // What the dialog says of the model programs' folder in effect for the typed folder: where
 // Brevolan looks, and which program it finds there under which name.
-QString modelFolderReport(const MainState& state, const QString& typedFolder);
+QString modelFolderReport(const WorkingState& state, const QString& typedFolder);

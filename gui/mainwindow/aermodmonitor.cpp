@@ -1,7 +1,7 @@
 #include "aermodmonitor.h"
 
-#include "mod_core.h"
-#include "processslots.h"
+#include "appstate/processslots.h"
+#include "common/numbertext.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,30 +3,32 @@
 #include "Intro.h"
 #include "Settings.h"
 #include "about.h"
-#include "inifile.h"
-#include "projectdb/cobase.h"
-#include "projectdb/tablecursor.h"
+#include "crbrowse.h"
 #include "modcontrol.h"
 #include "output.h"
 #include "status.h"
 
+#include "appstate/inifile.h"
 #include "buildings/buildings.h"
 #include "buildings/receptors.h"
 #include "common/dbmaskedit.h"
-#include "common/projectpath.h"
 #include "common/modal.h"
 #include "common/pagewidgets.h"
 #include "common/pathdelegate.h"
+#include "common/projectpath.h"
 #include "common/prompter.h"
 #include "facility/Plant.h"
 #include "met/aermet.h"
 #include "met/frmmet.h"
 #include "plots/aerplot_dialog.h"
+#include "projectdb/cobase.h"
+#include "projectdb/tablecursor.h"
 #include "runs/aersubmit.h"
+#include "runs/runstatus.h"
 #include "scenarios/frmscen.h"
+#include "screen3/screen.h"
 #include "sources/sources.h"
 #include "terrain/aermap.h"
-#include "screen3/screen.h"
 
 #include <QAction>
 #include <QApplication>
@@ -97,6 +99,7 @@ Tmain::Tmain()
     : Runbase(std::make_unique<TRunbase>())
 {
     mainForm = this;
+    setPageHost(this, this);
     setWindowTitle("Brevolan");
     resize(958, 567);
     buildMenus();
@@ -416,6 +419,36 @@ void Tmain::LockRun(bool lock)
         frmsource->mdelete->setEnabled(editable);
         frmsource->ClearallSources1->setEnabled(editable);
     }
+}
+
+void Tmain::browseRuns(QStringList& pickedSources, QString& pickedRunId, QWidget* parent)
+{
+    TBrowser browser(*Runbase, currentRunId, pickedSources, pickedRunId, parent);
+    showModal(browser);
+}
+
+void Tmain::setMonitorTimer(bool isOn)
+{
+    if (isOn) {
+        Timer1.start();
+    } else {
+        Timer1.stop();
+    }
+}
+
+ModcntCore& Tmain::runControl()
+{
+    static ModcntCore withoutPage;
+    return modcnt ? *modcnt : withoutPage;
+}
+
+std::optional<RunStatus> Tmain::refreshRunStatus()
+{
+    if (!frmstatus) {
+        return std::nullopt;
+    }
+    frmstatus->RefreshRunStatus();
+    return RunStatus{frmstatus->statusTexts, frmstatus->statusComments};
 }
 
 // ---- Status panel -------------------------------------------------------------------------

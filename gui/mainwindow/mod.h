@@ -2,7 +2,9 @@
 // The main window: the run list, the run-setup tree, the page area with the long-lived
 // page forms, the two-row status panel, and the working state the other subsystems read.
 
-#include "mod_core.h"
+#include "appstate/pagehost.h"
+#include "appstate/statusrows.h"
+#include "appstate/workingstate.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -10,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -28,7 +31,7 @@ struct NewRunChoice;
 struct RunHold;
 class TRunbase;
 
-class Tmain : public QMainWindow, public MainState
+class Tmain : public QMainWindow, public WorkingState, public PageHost
 {
     Q_OBJECT
 public:
@@ -52,15 +55,14 @@ public:
     void navCotabClick();
     void ctRunSetupChange(QTreeWidgetItem* node);
 
-    void LockRun(bool lock);
+    void LockRun(bool lock) override;
     static void SetPageReadOnly(QWidget* sheet, bool editable);
-    static bool IsAllDigits(const QString& text) { return ::IsAllDigits(text); }
 
     // Status panel.
-    bool StatusContains(const QString& text) const;
-    bool StatusAdd(const QString& text);
-    bool StatusRemove(const QString& text);
-    bool StatusReplace(const QString& oldText, const QString& newText);
+    bool StatusContains(const QString& text) const override;
+    bool StatusAdd(const QString& text) override;
+    bool StatusRemove(const QString& text) override;
+    bool StatusReplace(const QString& oldText, const QString& newText) override;
     // Sets one row (0 or 1) or empties both; for the progress monitor.
     void setStatusRow(int row, const QString& text);
     void clearStatus();
@@ -103,9 +105,14 @@ public:
     // while none.
     int currentRow() const;
     QSqlRecord currentRun() const;
-    // Posts the pending edits of the run, its sources and its buildings; false (with the
-    // driver's text shown) on failure.
-    bool postPendingEdits();
+    // What the pages ask of the main window.
+    WorkingState& state() override { return *this; }
+    TRunbase& runbase() override { return *Runbase; }
+    bool postPendingEdits() override;
+    void browseRuns(QStringList& pickedSources, QString& pickedRunId, QWidget* parent) override;
+    void setMonitorTimer(bool isOn) override;
+    ModcntCore& runControl() override;
+    std::optional<RunStatus> refreshRunStatus() override;
     // The run-setup tree's scenario node: "Manage Scenarios" for a MULTI run, else empty.
     void setScenarioNode(bool isMultiRun);
 

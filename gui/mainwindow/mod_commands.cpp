@@ -2,6 +2,7 @@
 
 #include "mod.h"
 
+#include "common/launchprogram.h"
 #include "common/prompter.h"
 
 #include <QDesktopServices>

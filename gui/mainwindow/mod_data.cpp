@@ -1,16 +1,17 @@
 #include "mod_data.h"
 
-#include "mod_core.h"
+#include "appstate/workingstate.h"
 
 #include "common/prompter.h"
 #include "projectdb/cobase.h"
+#include "projectdb/pendingedits.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlTableModel>
 
-bool settleSchemaVersion(TRunbase& runbase, MainState& state)
+bool settleSchemaVersion(TRunbase& runbase, WorkingState& state)
 {
     if (!runbase.TableExists("AER", "infodb")) {
         return true;
@@ -44,29 +45,20 @@ bool settleSchemaVersion(TRunbase& runbase, MainState& state)
     return true;
 }
 
-void takeRun(MainState& state, const QSqlRecord& run)
+QString captionWithProject(const QString& caption, const QString& projectDir)
 {
-    state.previousRunId = state.currentRunId;
-    state.currentRunId = run.value("RUNID").toString();
-    state.Frunfile = run.value("RUNFILE").toString();
-    state.currentPlantId = run.value("PLANT").toString();
+    const int at = caption.indexOf("Runbase Connected:");
+    if (at >= 0) {
+        // Keeps the words and the two blanks after them.
+        return caption.left(at + 20) + projectDir;
+    }
+    return caption + "     Runbase Connected:  " + projectDir;
 }
 
 bool isMultiPollutant(const QSqlRecord& run)
 {
     const QString pollutant = run.value("POLLUTID").toString();
     return pollutant == "MULTI" || pollutant == "MULTIU";
-}
-
-bool postPendingEdits(std::initializer_list<QSqlTableModel*> views)
-{
-    for (QSqlTableModel* view : views) {
-        if (view && view->isDirty() && !view->submitAll()) {
-            prompter().message(TRunbase::driverText(view->lastError()), Prompter::Icon::Error);
-            return false;
-        }
-    }
-    return true;
 }
 
 bool applyWindDefaults(QSqlTableModel& runTable, int row)

@@ -5,6 +5,7 @@
 #include "mod_data.h"
 #include "modcontrol.h"
 #include "output.h"
+#include "projectdb/pendingedits.h"
 #include "status.h"
 
 #include "buildings/buildings.h"

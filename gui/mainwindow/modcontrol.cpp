@@ -1,11 +1,11 @@
 #include "modcontrol.h"
 
 #include "common/dbmaskedit.h"
-#include "common/fieldbinding.h"
 #include "common/pagewidgets.h"
 #include "common/vetocheckbox.h"
 #include "mod.h"
 #include "projectdb/cobase.h"
+#include "projectdb/fieldbinding.h"
 #include "projectdb/tablecursor.h"
 
 #include <QComboBox>

@@ -7,7 +7,7 @@
 #include "common/prompter.h"
 #include "deposit.h"
 #include "mod.h"
-#include "common/fieldbinding.h"
+#include "projectdb/fieldbinding.h"
 #include "common/vetocheckbox.h"
 #include "projectdb/cobase.h"
 

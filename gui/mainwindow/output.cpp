@@ -1,10 +1,10 @@
 #include "output.h"
 
 #include "common/dbmaskedit.h"
-#include "common/fieldbinding.h"
 #include "common/pagewidgets.h"
 #include "mod.h"
 #include "projectdb/cobase.h"
+#include "projectdb/fieldbinding.h"
 
 #include <QCheckBox>
 #include <QComboBox>

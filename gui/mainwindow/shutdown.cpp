@@ -1,7 +1,7 @@
 #include "shutdown.h"
 
+#include "appstate/processslots.h"
 #include "common/prompter.h"
-#include "processslots.h"
 
 #include <vector>
 

@@ -12,8 +12,8 @@
 #include "facility/Plant.h"
 #include "met/aermet.h"
 #include "met/frmmet.h"
-#include "runs/aersubmit.h"
 #include "projectdb/cobase.h"
+#include "runs/aersubmit.h"
 #include "scenarios/frmscen.h"
 #include "sources/sources.h"
 #include "terrain/aermap.h"
@@ -36,7 +36,9 @@ std::unique_ptr<Tmain> createApplicationForms()
     owner->embedPage(owner->tabOut, frmoutput = new Tfrmoutput(owner));
     owner->embedPage(owner->tabStatus, frmstatus = new Tfrmstatus(owner));
     owner->embedPage(owner->tabScenario, scenrun = new Tscenrun(*owner->Runbase, *owner, owner));
-    owner->embedPage(owner->tabrun, aersubmit = new Taersubmit(owner));
+    auto* runPage = new Taersubmit(*owner, owner);
+    owner->embedPage(owner->tabrun, aersubmit = runPage);
+    owner->finalizeAermodRun = [runPage] { runPage->FinalizeRun(); };
     metproc = new Tmetproc(owner, *owner);
     mapproc = new Tmapproc(owner, *owner, *owner->Runbase);
     Plantfrm = new TPlantfrm(*owner->Runbase, *owner, owner);

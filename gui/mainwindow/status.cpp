@@ -2,7 +2,7 @@
 
 #include "mod.h"
 #include "projectdb/cobase.h"
-#include "status_core.h"
+#include "runs/runstatus.h"
 
 #include <QHeaderView>
 #include <QSqlRecord>

@@ -2,9 +2,9 @@
 
 #include "aermet_core.h"
 #include "auditfrm_core.h"
+#include "common/numbertext.h"
 #include "common/projectpath.h"
 #include "common/textfilewriter.h"
-#include "mainwindow/mod_core.h"
 
 #include <QRegularExpression>
 

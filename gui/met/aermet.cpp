@@ -5,7 +5,7 @@
 #include "common/pagewidgets.h"
 #include "common/prompter.h"
 #include "consolewindow.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "metjob.h"
 #include "metjobfile.h"
 #include "metonsite.h"
@@ -35,7 +35,7 @@ const QStringList kNodes{"Job Setup",    "    Upper Air Data", "    Surface Data
 
 } // namespace
 
-Tmetproc::Tmetproc(QWidget* owner, const MainState& main)
+Tmetproc::Tmetproc(QWidget* owner, const WorkingState& main)
     : QDialog(owner)
     , main(main)
 {

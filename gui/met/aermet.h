@@ -17,7 +17,7 @@ class Tmetstatus;
 class Tmetsubmit;
 class Tmetsurface;
 class Tmetupper;
-struct MainState;
+struct WorkingState;
 struct MetInputResult;
 
 class Tmetproc : public QDialog
@@ -25,7 +25,7 @@ class Tmetproc : public QDialog
     Q_OBJECT
 public:
     // main: the main window's working state (project and program folders).
-    Tmetproc(QWidget* owner, const MainState& main);
+    Tmetproc(QWidget* owner, const WorkingState& main);
 
     // The first show creates the pages and the job folder.
     void FormShow();
@@ -84,7 +84,7 @@ private:
     void RunConsoleTool(const QString& title, const QString& programName);
     QString projectDir() const;
 
-    const MainState& main;
+    const WorkingState& main;
 };
 
 // The long-lived instance, created at start-up.

@@ -1,16 +1,17 @@
 #include "frmmet.h"
 
 #include "aermet_core.h"
+#include "appstate/pagehost.h"
+#include "appstate/workingstate.h"
 #include "common/dbmaskedit.h"
-#include "common/fieldbinding.h"
 #include "common/modal.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "frmmet_core.h"
-#include "mainwindow/mod.h"
 #include "projectdb/FileDisp.h"
 #include "projectdb/Stringman.h"
 #include "projectdb/cobase.h"
+#include "projectdb/fieldbinding.h"
 #include "projectdb/tablecursor.h"
 
 #include <QFileInfo>
@@ -59,7 +60,7 @@ QToolButton* fileButton(const QString& caption, QWidget* sheet)
 
 Tfrmmet::Tfrmmet(QWidget* owner)
     : QWidget(owner)
-    , binding(new FieldBinding(mainForm->Runbase->runCursor(), this))
+    , binding(new FieldBinding(pageHost()->runbase().runCursor(), this))
 {
     setWindowTitle("Meteorology");
     JvPageControl1 = new QTabWidget(this);
@@ -168,7 +169,7 @@ void Tfrmmet::buildSettings()
 
 QString Tfrmmet::projectDir() const
 {
-    return mainForm->projectDir;
+    return pageHost()->state().projectDir;
 }
 
 bool Tfrmmet::bringIntoMetFolder(const MetFileChoice& choice)
@@ -205,7 +206,7 @@ void Tfrmmet::SelectFileClick()
     }
     binding->write("METFILE", choice.storedName);
     binding->write("WPROFILE", ChangeFileExt(choice.storedName, ".pfl"));
-    mainForm->postPendingEdits();
+    pageHost()->postPendingEdits();
     const QString stored = findFileIgnoringCase(nativePath(projectDir(), choice.storedName));
     if (QFileInfo(stored).isFile()) {
         readSurfaceHeader(stored);
@@ -221,10 +222,10 @@ void Tfrmmet::readSurfaceHeader(const QString& path)
     for (const auto& [column, value] : surfaceFileColumns(*head, binding->value("PYEAR").toString())) {
         binding->write(column, value);
     }
-    mainForm->postPendingEdits();
+    pageHost()->postPendingEdits();
     firstStamp = stampOf(head->secondLine);
     lastStamp = stampOf(head->lastLine);
-    stampsSource = mainForm->currentRunId + "|" + binding->value("METFILE").toString();
+    stampsSource = pageHost()->state().currentRunId + "|" + binding->value("METFILE").toString();
 }
 
 void Tfrmmet::SelectPFileClick()
@@ -239,7 +240,7 @@ void Tfrmmet::SelectPFileClick()
     const MetFileChoice choice = metFileChoice(projectDir(), *chosen, false);
     if (bringIntoMetFolder(choice)) {
         binding->write("WPROFILE", choice.storedName);
-        mainForm->postPendingEdits();
+        pageHost()->postPendingEdits();
     }
 }
 
@@ -280,7 +281,7 @@ void Tfrmmet::fehhExit()
         return;
     }
     // Stamps of another run's or another file's surface file are read anew.
-    const QString source = mainForm->currentRunId + "|" + metFile;
+    const QString source = pageHost()->state().currentRunId + "|" + metFile;
     if (firstStamp.isEmpty() || lastStamp.isEmpty() || source != stampsSource) {
         const QString path = findFileIgnoringCase(nativePath(projectDir(), metFile));
         if (!QFileInfo(path).isFile()) {

@@ -1,10 +1,10 @@
 #include "metdatapage.h"
 
 #include "aermet_core.h"
+#include "appstate/workingstate.h"
 #include "auditfrm.h"
 #include "common/modal.h"
 #include "common/prompter.h"
-#include "mainwindow/mod_core.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -88,7 +88,7 @@ void chooseDataFile(QLineEdit& edit, const QString& projectDir, const QString& f
     }
 }
 
-MetDataPage::MetDataPage(AermetJob& job, const MainState& main, const Captions& captions,
+MetDataPage::MetDataPage(AermetJob& job, const WorkingState& main, const Captions& captions,
                          QWidget* owner)
     : QWidget(owner)
     , job(job)

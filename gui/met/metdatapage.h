@@ -16,7 +16,7 @@ class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
 struct AermetJob;
-struct MainState;
+struct WorkingState;
 
 // A date box of a job: "yyyy/MM/dd", typed or picked from its calendar. Its lowest date,
 // 1970/01/01, is the job's "no date" (70/01/01): the box then shows blank, the first digit
@@ -54,7 +54,7 @@ public:
         QString file;     // the data-file group
         QString location; // the station group
     };
-    MetDataPage(AermetJob& job, const MainState& main, const Captions& captions, QWidget* owner);
+    MetDataPage(AermetJob& job, const WorkingState& main, const Captions& captions, QWidget* owner);
 
     // Shows the job's run file and version; the pages' own fields come from their pathway.
     void showJobId(const AermetJob& job);
@@ -113,5 +113,5 @@ protected:
     void openAudit(const QString& caption);
 
     AermetJob& job;
-    const MainState& main;
+    const WorkingState& main;
 };

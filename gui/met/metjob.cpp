@@ -1,10 +1,10 @@
 #include "metjob.h"
 
 #include "aermet_core.h"
+#include "appstate/workingstate.h"
 #include "common/modal.h"
 #include "common/prompter.h"
 #include "dataentform.h"
-#include "mainwindow/mod_core.h"
 #include "metdatapage.h"
 
 #include <QComboBox>
@@ -17,7 +17,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-Tmetjob::Tmetjob(AermetJob& job, const MainState& main, QWidget* owner)
+Tmetjob::Tmetjob(AermetJob& job, const WorkingState& main, QWidget* owner)
     : QWidget(owner)
     , job(job)
     , main(main)

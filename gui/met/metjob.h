@@ -12,13 +12,13 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 struct AermetJob;
-struct MainState;
+struct WorkingState;
 
 class Tmetjob : public QWidget
 {
     Q_OBJECT
 public:
-    Tmetjob(AermetJob& job, const MainState& main, QWidget* owner);
+    Tmetjob(AermetJob& job, const WorkingState& main, QWidget* owner);
 
     void loadFrom(const AermetJob& record);
     void storeInto(AermetJob& record) const;
@@ -63,5 +63,5 @@ private:
     void openDefinition(const QString& caption);
 
     AermetJob& job;
-    const MainState& main;
+    const WorkingState& main;
 };

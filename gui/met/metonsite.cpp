@@ -1,10 +1,10 @@
 #include "metonsite.h"
 
 #include "aermet_core.h"
+#include "appstate/workingstate.h"
 #include "common/modal.h"
 #include "dataentform.h"
 #include "formatfrm.h"
-#include "mainwindow/mod_core.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tmetonsite::Tmetonsite(AermetJob& job, const MainState& main, QWidget* owner)
+Tmetonsite::Tmetonsite(AermetJob& job, const WorkingState& main, QWidget* owner)
     : MetDataPage(job, main, {"Onsite/PROG Data", "Onsite/Prog Data File to Process", "Onsite/Prog Location"},
                   owner)
 {

@@ -10,7 +10,7 @@ class Tmetonsite : public MetDataPage
 {
     Q_OBJECT
 public:
-    Tmetonsite(AermetJob& job, const MainState& main, QWidget* owner);
+    Tmetonsite(AermetJob& job, const WorkingState& main, QWidget* owner);
 
     void loadFrom(const AermetJob& record);
     void storeInto(AermetJob& record) const;

@@ -1,6 +1,6 @@
 #include "metstatus.h"
 
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "metstatus_core.h"
 
 #include <QHeaderView>
@@ -16,7 +16,7 @@ constexpr int kMinimumWidths[] = {135, 155, 600};
 
 } // namespace
 
-Tmetstatus::Tmetstatus(const AermetJob& job, const MainState& main, QWidget* owner)
+Tmetstatus::Tmetstatus(const AermetJob& job, const WorkingState& main, QWidget* owner)
     : QWidget(owner)
     , job(job)
     , main(main)

@@ -7,13 +7,13 @@
 
 class QTableWidget;
 struct AermetJob;
-struct MainState;
+struct WorkingState;
 
 class Tmetstatus : public QWidget
 {
     Q_OBJECT
 public:
-    Tmetstatus(const AermetJob& job, const MainState& main, QWidget* owner);
+    Tmetstatus(const AermetJob& job, const WorkingState& main, QWidget* owner);
 
     // Recomputes the texts and shows them.
     void RefreshStageStatus();
@@ -30,5 +30,5 @@ private:
     void setCell(int row, int column, const QString& text);
 
     const AermetJob& job;
-    const MainState& main;
+    const WorkingState& main;
 };

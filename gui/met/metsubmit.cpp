@@ -7,7 +7,7 @@
 #include "common/textfilewriter.h"
 #include "common/waitcursor.h"
 #include "frmmet_core.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "metjob.h"
 #include "metsubmit_core.h"
 #include "Minputwrite.h"
@@ -39,7 +39,7 @@ QToolButton* requestButton(const QString& caption, QWidget* parent)
 
 } // namespace
 
-Tmetsubmit::Tmetsubmit(Tmetproc& window, const MainState& main, QWidget* owner)
+Tmetsubmit::Tmetsubmit(Tmetproc& window, const WorkingState& main, QWidget* owner)
     : QWidget(owner)
     , window(window)
     , main(main)

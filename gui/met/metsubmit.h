@@ -9,7 +9,7 @@ class QLabel;
 class QPlainTextEdit;
 class QToolButton;
 class Tmetproc;
-struct MainState;
+struct WorkingState;
 struct MetInputResult;
 struct MetProgram;
 
@@ -17,7 +17,7 @@ class Tmetsubmit : public QWidget
 {
     Q_OBJECT
 public:
-    Tmetsubmit(Tmetproc& window, const MainState& main, QWidget* owner);
+    Tmetsubmit(Tmetproc& window, const WorkingState& main, QWidget* owner);
 
     // Sets single-step mode from the version box ("A22112") and hides the merge in it.
     void FormShow();
@@ -62,5 +62,5 @@ private:
     QString modelFile(const QString& extension) const;
 
     Tmetproc& window;
-    const MainState& main;
+    const WorkingState& main;
 };

@@ -1,7 +1,7 @@
 #include "metsurface.h"
 
 #include "aermet_core.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-Tmetsurface::Tmetsurface(AermetJob& job, const MainState& main, QWidget* owner)
+Tmetsurface::Tmetsurface(AermetJob& job, const WorkingState& main, QWidget* owner)
     : MetDataPage(job, main, {"Surface Data", "Surface Data File to Process", "Surface Station Location"},
                   owner)
 {

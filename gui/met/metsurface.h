@@ -10,7 +10,7 @@ class Tmetsurface : public MetDataPage
 {
     Q_OBJECT
 public:
-    Tmetsurface(AermetJob& job, const MainState& main, QWidget* owner);
+    Tmetsurface(AermetJob& job, const WorkingState& main, QWidget* owner);
 
     void loadFrom(const AermetJob& record);
     void storeInto(AermetJob& record) const;

@@ -1,7 +1,7 @@
 #include "metupper.h"
 
 #include "aermet_core.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-Tmetupper::Tmetupper(AermetJob& job, const MainState& main, QWidget* owner)
+Tmetupper::Tmetupper(AermetJob& job, const WorkingState& main, QWidget* owner)
     : MetDataPage(job, main, {"Upper Air Data", "Upper Air Archive to Process", "Upper Air Station Location"},
                   owner)
 {

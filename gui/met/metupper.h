@@ -10,7 +10,7 @@ class Tmetupper : public MetDataPage
 {
     Q_OBJECT
 public:
-    Tmetupper(AermetJob& job, const MainState& main, QWidget* owner);
+    Tmetupper(AermetJob& job, const WorkingState& main, QWidget* owner);
 
     void loadFrom(const AermetJob& record);
     void storeInto(AermetJob& record) const;

@@ -1,10 +1,10 @@
 #include "Mcheadergen.h"
 
 #include "aermodinput/runinputtables.h"
+#include "appstate/modelversion.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
-#include "mainwindow/modcnt_core.h"
 #include "projectdb/cobase.h"
 
 #include <QFileInfo>

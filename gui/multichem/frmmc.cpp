@@ -1,21 +1,21 @@
 #include "frmmc.h"
 
-#include "common/fieldbinding.h"
+#include "appstate/workingstate.h"
+#include "cmcrsearch.h"
 #include "common/modal.h"
 #include "common/pagewidgets.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
-#include "cmcrsearch.h"
 #include "enmcrun.h"
 #include "enmcsrc.h"
 #include "frmmc_core.h"
-#include "mainwindow/mod_core.h"
-#include "mainwindow/mod_data.h"
 #include "mcslots.h"
 #include "plots/plotcommands.h"
 #include "projectdb/FileDisp.h"
 #include "projectdb/cobase.h"
+#include "projectdb/fieldbinding.h"
+#include "projectdb/pendingedits.h"
 #include "projectdb/tablecursor.h"
 #include "runs/modelprograms.h"
 
@@ -110,7 +110,7 @@ FieldBinding::Check required(const QString& what)
 
 } // namespace
 
-Tmcrun::Tmcrun(TRunbase& runbase, MainState& main, McSlots& seriesSlots, QWidget* owner)
+Tmcrun::Tmcrun(TRunbase& runbase, WorkingState& main, McSlots& seriesSlots, QWidget* owner)
     : QDialog(owner), runbase(runbase), main(main), chemicalSlots(seriesSlots)
 {
     setWindowTitle("MC Run Manager");

@@ -17,14 +17,14 @@ class QTabWidget;
 class QTableView;
 class TableCursor;
 class TRunbase;
-struct MainState;
+struct WorkingState;
 struct McBaseRun;
 
 class Tmcrun : public QDialog
 {
     Q_OBJECT
 public:
-    Tmcrun(TRunbase& runbase, MainState& main, McSlots& seriesSlots, QWidget* owner);
+    Tmcrun(TRunbase& runbase, WorkingState& main, McSlots& seriesSlots, QWidget* owner);
 
     // Run list commands.
     void NewRunClick();
@@ -92,7 +92,7 @@ private:
     bool reported(bool succeeded, const QString& error);
 
     TRunbase& runbase;
-    MainState& main;
+    WorkingState& main;
     McSlots& chemicalSlots;
     QSqlTableModel* runs = nullptr;
     QSqlTableModel* sources = nullptr;

@@ -1,8 +1,8 @@
 #include "frmmc_core.h"
 
 #include "common/numbertext.h"
-#include "common/runfilename.h"
-#include "common/sourcelist.h"
+#include "projectdb/runfilename.h"
+#include "projectdb/sourcelist.h"
 #include "projectdb/Stringman.h"
 #include "projectdb/transactionguard.h"
 

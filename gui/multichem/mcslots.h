@@ -5,9 +5,9 @@
 // handled with what was captured at its start. A slot's results are copied off the
 // user-interface thread; the slot stays busy until they are in place.
 
+#include "appstate/modelversion.h"
+#include "appstate/processslots.h"
 #include "common/fileworkqueue.h"
-#include "mainwindow/modcnt_core.h"
-#include "mainwindow/processslots.h"
 
 #include <QObject>
 #include <QPointer>

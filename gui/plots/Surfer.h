@@ -6,11 +6,11 @@
 
 class QWidget;
 class TRunbase;
-struct MainState;
+struct WorkingState;
 
 // plotFile: the full path of a plot file (".plf", ".plt" or ".dat"). The facility boundary is the
 // current run's, whichever run or study the plot file comes from.
-void PlotContours(const QString& plotFile, TRunbase& runbase, const MainState& state, QWidget* owner);
+void PlotContours(const QString& plotFile, TRunbase& runbase, const WorkingState& state, QWidget* owner);
 
 // Asks for the receptor and boundary files and draws the run's layout.
-void PlotSiteMap(TRunbase& runbase, const MainState& state, QWidget* owner);
+void PlotSiteMap(TRunbase& runbase, const WorkingState& state, QWidget* owner);

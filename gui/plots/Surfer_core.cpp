@@ -1,12 +1,12 @@
 #include "Surfer_core.h"
 
+#include "appstate/workingstate.h"
 #include "common/numbertext.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
 #include "plantplot_core.h"
-#include "mainwindow/mod_core.h"
 #include "projectdb/Stringman.h"
 #include "projectdb/cobase.h"
 
@@ -72,7 +72,7 @@ bool writeLines(const QString& path, const QStringList& lines, QString& error)
 // The facility blanking file of the run, written when the user wants the facility blanked
 // and the run has a complete boundary file. Its path, or empty; false when the command
 // has to end.
-bool facilityBlanking(const MainState& state, const QSqlRecord& run, QString& blankingPath)
+bool facilityBlanking(const WorkingState& state, const QSqlRecord& run, QString& blankingPath)
 {
     if (prompter().ask("Do you want to blank area within facility boundary?", Prompter::Buttons::YesNo)
         == Prompter::Answer::No) {
@@ -112,7 +112,7 @@ std::vector<double> valueLevels(const std::vector<PlotPoint>& points)
 }
 
 // Grids, blanks and traces the plot file; the grids land beside it.
-bool drawContours(const MainState& state, const QString& plotFile, const QString& blankingPath, PlotPicture& picture,
+bool drawContours(const WorkingState& state, const QString& plotFile, const QString& blankingPath, PlotPicture& picture,
                   QString& error)
 {
     QStringList lines;
@@ -171,7 +171,7 @@ bool readSourcePosts(TRunbase& runbase, std::vector<PlotPicture::Post>& posts, Q
     return true;
 }
 
-QString chooseInRec(const MainState& state, const QString& caption, const QString& filter)
+QString chooseInRec(const WorkingState& state, const QString& caption, const QString& filter)
 {
     Prompter::FileRequest request;
     request.caption = caption;
@@ -299,7 +299,7 @@ QVector<QVector<QPointF>> readBlankingPolygons(const QStringList& lines)
     return polygons;
 }
 
-std::optional<PlotPicture> ContourPicture(TRunbase& runbase, const MainState& state, const QString& plotFile)
+std::optional<PlotPicture> ContourPicture(TRunbase& runbase, const WorkingState& state, const QString& plotFile)
 {
     if (plotFile.isEmpty() || !isPlotFileName(plotFile)) {
         prompter().message("Selected file does not appear to be a valid plot file");
@@ -367,7 +367,7 @@ namespace {
 
 const QStringList kReceptorFilePatterns = {"*.dca", "*.reg", "*.rca"};
 
-QStringList filesInRec(const MainState& state, const QStringList& patterns)
+QStringList filesInRec(const WorkingState& state, const QStringList& patterns)
 {
     return QDir(QDir(state.projectDir).filePath("rec")).entryList(patterns, QDir::Files, QDir::Name);
 }
@@ -422,7 +422,7 @@ QString siteMapNotice(const SiteMapParts& parts, const QString& recFolder)
         + (missing.size() == 1 ? "it." : "them.");
 }
 
-std::optional<PlotPicture> SiteMapPicture(TRunbase& runbase, const MainState& state)
+std::optional<PlotPicture> SiteMapPicture(TRunbase& runbase, const WorkingState& state)
 {
     const QSqlRecord run = runbase.currentRun();
     std::vector<SourceOutline> sources;

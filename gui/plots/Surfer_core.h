@@ -18,7 +18,7 @@
 
 class QSqlRecord;
 class TRunbase;
-struct MainState;
+struct WorkingState;
 
 // What a plot window shows, in model coordinates.
 struct PlotPicture
@@ -79,7 +79,7 @@ QVector<QVector<QPointF>> readBlankingPolygons(const QStringList& lines);
 // The contour plot of a plot file: the Part's questions, checks and files, the grids written
 // beside the plot file, and the picture. None when it ended early; its messages have been
 // shown through the prompter.
-std::optional<PlotPicture> ContourPicture(TRunbase& runbase, const MainState& state, const QString& plotFile);
+std::optional<PlotPicture> ContourPicture(TRunbase& runbase, const WorkingState& state, const QString& plotFile);
 
 // What the run has for its site map.
 struct SiteMapParts
@@ -97,7 +97,7 @@ QString siteMapNotice(const SiteMapParts& parts, const QString& recFolder);
 // boundary files chosen among those in rec (no choice where there are none: the receptors
 // gathered from the run's grids, no boundary); rec/stack.dat, rec/buildname.dat and the
 // site blanking file written, and the picture of what exists.
-std::optional<PlotPicture> SiteMapPicture(TRunbase& runbase, const MainState& state);
+std::optional<PlotPicture> SiteMapPicture(TRunbase& runbase, const WorkingState& state);
 
 // The files the site map writes, from its inputs (tested without a run base).
 struct SiteMapFiles

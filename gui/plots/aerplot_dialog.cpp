@@ -1,9 +1,9 @@
 #include "aerplot_dialog.h"
 
+#include "appstate/workingstate.h"
 #include "common/prompter.h"
-#include "common/waitcursor.h"
 #include "common/textfilereader.h"
-#include "mainwindow/mod_core.h"
+#include "common/waitcursor.h"
 #include "runs/modelprograms.h"
 
 #include <QCheckBox>
@@ -20,7 +20,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-Tfrmaerplot::Tfrmaerplot(const QString& text, const QString& plotFile, const MainState& state, QWidget* owner)
+Tfrmaerplot::Tfrmaerplot(const QString& text, const QString& plotFile, const WorkingState& state, QWidget* owner)
     : QDialog(owner), folderHint(text), plotFile(plotFile), projectDir(state.projectDir),
       programDir(modelProgramFolder(state))
 {

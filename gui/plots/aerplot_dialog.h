@@ -12,7 +12,7 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-struct MainState;
+struct WorkingState;
 
 class Tfrmaerplot : public QDialog
 {
@@ -20,7 +20,7 @@ class Tfrmaerplot : public QDialog
 public:
     // text: the caller's folder hint, kept and not used; plotFile: its folder is where the
     // plot file choice starts (the project folder when empty).
-    Tfrmaerplot(const QString& text, const QString& plotFile, const MainState& state, QWidget* owner);
+    Tfrmaerplot(const QString& text, const QString& plotFile, const WorkingState& state, QWidget* owner);
 
     void NewClick();
     void OpenClick();

@@ -11,7 +11,7 @@
 #include "facility/Googleearth.h"
 #include "facility/geoform_core.h"
 #include "facility/plantlist.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "projectdb/Stringman.h"
 #include "projectdb/cobase.h"
 
@@ -150,7 +150,7 @@ bool hasPosition(const QString& line)
 struct PlantPlot
 {
     TRunbase& runbase;
-    const MainState& state;
+    const WorkingState& state;
     QSqlRecord run;
     KmlDocument document;
     Origin origin;
@@ -507,7 +507,7 @@ QStringList BuildReceptorList(TRunbase& runbase, const QString& projectDir, cons
     return result;
 }
 
-bool PlantPlotKml(TRunbase& runbase, const MainState& state, const MapOpener& openMap)
+bool PlantPlotKml(TRunbase& runbase, const WorkingState& state, const MapOpener& openMap)
 {
     if (const QString problem = plantFileProblem(state.currentPlantId); !problem.isEmpty()) {
         prompter().message(problem);

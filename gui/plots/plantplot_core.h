@@ -10,7 +10,7 @@
 #include <functional>
 
 class TRunbase;
-struct MainState;
+struct WorkingState;
 
 // The KML document as it is written, line by line.
 class KmlDocument
@@ -57,4 +57,4 @@ using MapOpener = std::function<QString(const QString& kmlPath)>;
 
 // The plant plot of the current run: every check and message of the command, the KML file
 // written whole, then the opener called. False when it ended before the file was written.
-bool PlantPlotKml(TRunbase& runbase, const MainState& state, const MapOpener& openMap);
+bool PlantPlotKml(TRunbase& runbase, const WorkingState& state, const MapOpener& openMap);

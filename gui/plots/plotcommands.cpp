@@ -5,11 +5,11 @@
 #include "aerplot_dialog.h"
 #include "plantplot_core.h"
 
+#include "appstate/workingstate.h"
 #include "common/modal.h"
 #include "common/prompter.h"
 #include "common/waitcursor.h"
 #include "facility/Googleearth.h"
-#include "mainwindow/mod_core.h"
 #include "projectdb/cobase.h"
 
 #include <QDesktopServices>
@@ -17,7 +17,7 @@
 #include <QSqlRecord>
 #include <QUrl>
 
-void PlantPlotCommand(TRunbase& runbase, const MainState& state, QWidget* owner)
+void PlantPlotCommand(TRunbase& runbase, const WorkingState& state, QWidget* owner)
 {
     if (state.surferAvailable == "YES" && prompter().confirm("Do you want to use Surfer for the Plot?")) {
         PlotSiteMap(runbase, state, owner);
@@ -35,7 +35,7 @@ namespace {
 
 // The plot file chosen in the project sub-folder folder among the files of the endings, when
 // it has one of them (case counts); empty after "Plot file not selected" otherwise.
-QString choosePlotFile(const MainState& state, const QString& folder, const QStringList& endings)
+QString choosePlotFile(const WorkingState& state, const QString& folder, const QStringList& endings)
 {
     Prompter::FileRequest request;
     request.caption = "Please select a plot file";
@@ -51,7 +51,7 @@ QString choosePlotFile(const MainState& state, const QString& folder, const QStr
     return {};
 }
 
-void openAerplot(const QString& folderHint, const MainState& state, QWidget* owner)
+void openAerplot(const QString& folderHint, const WorkingState& state, QWidget* owner)
 {
     Tfrmaerplot dialog(folderHint, {}, state, owner);
     showModal(dialog);
@@ -59,7 +59,7 @@ void openAerplot(const QString& folderHint, const MainState& state, QWidget* own
 
 } // namespace
 
-void ViewPlotCommand(TRunbase& runbase, const MainState& state, QWidget* owner, const QString& folder,
+void ViewPlotCommand(TRunbase& runbase, const WorkingState& state, QWidget* owner, const QString& folder,
                      const QString& folderHint)
 {
     if (state.surferAvailable == "YES" && prompter().confirm("Do you want to use Surfer Plotting?")) {
@@ -72,7 +72,7 @@ void ViewPlotCommand(TRunbase& runbase, const MainState& state, QWidget* owner, 
     openAerplot(folderHint, state, owner);
 }
 
-void ViewRunPlotCommand(TRunbase& runbase, const MainState& state, QWidget* owner)
+void ViewRunPlotCommand(TRunbase& runbase, const WorkingState& state, QWidget* owner)
 {
     if (const QString problem = runPlotFileProblem(runbase.currentRun(), state.projectDir); !problem.isEmpty()) {
         prompter().message(problem);
@@ -81,7 +81,7 @@ void ViewRunPlotCommand(TRunbase& runbase, const MainState& state, QWidget* owne
     ViewPlotCommand(runbase, state, owner, "runs", "\\runs");
 }
 
-void ViewChosenPlotCommand(TRunbase& runbase, const MainState& state, QWidget* owner, const QString& folder)
+void ViewChosenPlotCommand(TRunbase& runbase, const WorkingState& state, QWidget* owner, const QString& folder)
 {
     const QString plotFile = choosePlotFile(state, folder, {"plf", "plt", "dat"});
     if (plotFile.isEmpty()) {

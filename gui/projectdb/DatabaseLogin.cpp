@@ -2,7 +2,7 @@
 
 #include "DatabaseLogin_core.h"
 
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TDatabaseLoginForm::TDatabaseLoginForm(TRunbase& runbase, MainState& state, QWidget* owner)
+TDatabaseLoginForm::TDatabaseLoginForm(TRunbase& runbase, WorkingState& state, QWidget* owner)
     : QDialog(owner)
     , runbase(runbase)
     , state(state)

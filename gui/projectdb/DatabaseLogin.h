@@ -7,13 +7,13 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class TRunbase;
-struct MainState;
+struct WorkingState;
 
 class TDatabaseLoginForm : public QDialog
 {
     Q_OBJECT
 public:
-    TDatabaseLoginForm(TRunbase& runbase, MainState& state, QWidget* owner);
+    TDatabaseLoginForm(TRunbase& runbase, WorkingState& state, QWidget* owner);
 
     // May be called on any instance, shown or not.
     int ConnectRunBase(const QString& name);
@@ -34,5 +34,5 @@ protected:
 
 private:
     TRunbase& runbase;
-    MainState& state;
+    WorkingState& state;
 };

@@ -2,8 +2,8 @@
 
 #include "cobase.h"
 
+#include "appstate/workingstate.h"
 #include "common/prompter.h"
-#include "mainwindow/mod_core.h"
 
 #include <QDir>
 #include <QSqlError>
@@ -124,7 +124,7 @@ int ConnectRunBase(TRunbase& runbase, const QString& databaseDir, const QString&
     return kPlantNotAttached;
 }
 
-LoginOutcome chooseRunBase(TRunbase& runbase, MainState& state, const QString& chosenName,
+LoginOutcome chooseRunBase(TRunbase& runbase, WorkingState& state, const QString& chosenName,
                            const QString& typedName)
 {
     if (!chosenName.isEmpty() && typedName.isEmpty()) {

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 class TRunbase;
-struct MainState;
+struct WorkingState;
 
 // Names of the run bases (<name>.s3db) in a folder, sorted without regard to case: "plant"
 // (exactly) is skipped, a name already listed (without regard to case) is not repeated.
@@ -33,5 +33,5 @@ int ConnectRunBase(TRunbase& runbase, const QString& databaseDir, const QString&
 enum class LoginOutcome { StayOpen, Close };
 
 // The dialog's OK: connect the chosen run base or create and connect the typed one.
-LoginOutcome chooseRunBase(TRunbase& runbase, MainState& state, const QString& chosenName,
+LoginOutcome chooseRunBase(TRunbase& runbase, WorkingState& state, const QString& chosenName,
                            const QString& typedName);

@@ -1,15 +1,14 @@
 #include "aersubmit.h"
 
 #include "aersubmit_core.h"
+#include "appstate/pagehost.h"
+#include "appstate/workingstate.h"
 #include "common/filelistbox.h"
 #include "common/modal.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "facility/plantsgrid.h"
-#include "mainwindow/mod.h"
-#include "mainwindow/modcontrol.h"
-#include "mainwindow/status.h"
 #include "multichem/frmmc.h"
 #include "multichem/mcslots.h"
 #include "plots/plotcommands.h"
@@ -44,11 +43,11 @@ QPlainTextEdit* memo(QWidget* parent)
 
 } // namespace
 
-Taersubmit::Taersubmit(Tmain* owner)
-    : QWidget(owner), mainWindow(owner)
+Taersubmit::Taersubmit(PageHost& host, QWidget* owner)
+    : QWidget(owner), host(host)
 {
     setWindowTitle("AERMOD Submit");
-    mcSlots = new McSlots(*owner->Runbase, [owner](const QString& text) { return owner->StatusAdd(text); }, this);
+    mcSlots = new McSlots(host.runbase(), [&host](const QString& text) { return host.StatusAdd(text); }, this);
     JvPanel1 = new QWidget(this);
     JvLabel4 = new QLabel("Status", JvPanel1);
     QFont bold = JvLabel4->font();
@@ -89,39 +88,33 @@ Taersubmit::Taersubmit(Tmain* owner)
     hooks.clearOutput = [this] { output->clear(); };
     hooks.showOutput = [this](const QStringList& lines) { output->setPlainText(lines.join('\n')); };
     hooks.refreshRunStatus = [this]() -> std::optional<RunStatus> {
-        if (!frmstatus || mainWindow->currentRunId.isEmpty()) {
+        if (this->host.state().currentRunId.isEmpty()) {
             return std::nullopt;
         }
-        frmstatus->RefreshRunStatus();
-        return RunStatus{frmstatus->statusTexts, frmstatus->statusComments};
+        return this->host.refreshRunStatus();
     };
-    hooks.statusAdd = [this](const QString& text) { return mainWindow->StatusAdd(text); };
-    hooks.statusContains = [this](const QString& text) { return mainWindow->StatusContains(text); };
+    hooks.statusAdd = [this](const QString& text) { return this->host.StatusAdd(text); };
+    hooks.statusContains = [this](const QString& text) { return this->host.StatusContains(text); };
     hooks.statusReplace = [this](const QString& text, const QString& replacement) {
-        return mainWindow->StatusReplace(text, replacement);
+        return this->host.StatusReplace(text, replacement);
     };
-    hooks.setMonitorTimer = [this](bool isOn) {
-        if (isOn) {
-            mainWindow->Timer1.start();
-        } else {
-            mainWindow->Timer1.stop();
-        }
-    };
+    hooks.setMonitorTimer = [this](bool isOn) { this->host.setMonitorTimer(isOn); };
     hooks.refreshFileList = [this] { pointListAtRunFolder(); };
-    hooks.lockRun = [this](bool isLocked) { mainWindow->LockRun(isLocked); };
-    hooks.postPendingEdits = [this] { return mainWindow->postPendingEdits(); };
+    hooks.lockRun = [this](bool isLocked) { this->host.LockRun(isLocked); };
+    hooks.postPendingEdits = [this] { return this->host.postPendingEdits(); };
     hooks.selectSources = [this]() -> std::optional<QStringList> {
         std::optional<QStringList> picked = QStringList{};
-        Tsourcesel picker(*mainWindow->Runbase, picked, this);
+        Tsourcesel picker(this->host.runbase(), picked, this);
         showModal(picker);
         return picked;
     };
-    hooks.runControl = []() -> ModcntCore& {
-        static ModcntCore withoutPage;
-        return modcnt ? *modcnt : withoutPage;
-    };
-    core = new AersubmitCore(*owner, *owner->Runbase, std::move(hooks), this);
-    owner->finalizeAermodRun = [this] { core->FinalizeRun(); };
+    hooks.runControl = [this]() -> ModcntCore& { return this->host.runControl(); };
+    core = new AersubmitCore(host.state(), host.runbase(), std::move(hooks), this);
+}
+
+void Taersubmit::FinalizeRun()
+{
+    core->FinalizeRun();
 }
 
 void Taersubmit::buildMenus()
@@ -178,26 +171,26 @@ void Taersubmit::runaermodClick()
 
 void Taersubmit::PlantPlot1Click()
 {
-    PlantPlotCommand(*mainWindow->Runbase, *mainWindow, this);
+    PlantPlotCommand(host.runbase(), host.state(), this);
 }
 
 void Taersubmit::ViewPlot1Click()
 {
-    ViewRunPlotCommand(*mainWindow->Runbase, *mainWindow, this);
+    ViewRunPlotCommand(host.runbase(), host.state(), this);
 }
 
 void Taersubmit::viewinputfileClick()
 {
-    QDir::setCurrent(mainWindow->projectDir);
-    showFileInViewer(nativePath(mainWindow->projectDir, mainWindow->Frunfile));
+    QDir::setCurrent(host.state().projectDir);
+    showFileInViewer(nativePath(host.state().projectDir, host.state().Frunfile));
 }
 
 void Taersubmit::viewaermodoutClick()
 {
     status->clear();
     output->clear();
-    QDir::setCurrent(mainWindow->projectDir);
-    const QString outputFile = nativePath(mainWindow->projectDir, outputFileOf(mainWindow->Frunfile));
+    QDir::setCurrent(host.state().projectDir);
+    const QString outputFile = nativePath(host.state().projectDir, outputFileOf(host.state().Frunfile));
     if (!QFile::exists(outputFile)) {
         prompter().message("No output file available!", Prompter::Icon::Warning);
     }
@@ -208,10 +201,10 @@ void Taersubmit::viewmodelfilesClick()
 {
     status->clear();
     output->clear();
-    QDir::setCurrent(mainWindow->projectDir);
+    QDir::setCurrent(host.state().projectDir);
     Prompter::FileRequest request;
     request.caption = "Please select the file to view";
-    request.directory = QDir(mainWindow->projectDir).filePath("runs");
+    request.directory = QDir(host.state().projectDir).filePath("runs");
     request.filter = "Model files (*)";
     const std::optional<QString> chosen = prompter().chooseFile(request);
     if (!chosen) {
@@ -224,7 +217,7 @@ void Taersubmit::viewmodelfilesClick()
 void Taersubmit::ViewLogFilesClick()
 {
     output->clear();
-    QDir::setCurrent(mainWindow->projectDir);
+    QDir::setCurrent(host.state().projectDir);
     for (const QString& line : core->logViewLines()) {
         output->appendPlainText(line);
     }
@@ -232,7 +225,7 @@ void Taersubmit::ViewLogFilesClick()
 
 void Taersubmit::runmcaermodClick()
 {
-    Tmcrun manager(*mainWindow->Runbase, *mainWindow, *mcSlots, this);
+    Tmcrun manager(host.runbase(), host.state(), *mcSlots, this);
     showModal(manager);
 }
 
@@ -264,7 +257,7 @@ void Taersubmit::FileListBox1DblClick()
 void Taersubmit::outputDblClick()
 {
     const QString firstLine = output->document()->firstBlock().text();
-    showFileInViewer(QDir(mainWindow->projectDir).filePath("runs/") + firstLine);
+    showFileInViewer(QDir(host.state().projectDir).filePath("runs/") + firstLine);
 }
 
 void Taersubmit::DeleteBaseRunFiles(const QString& baseFile)
@@ -332,8 +325,8 @@ void Taersubmit::showFileInViewer(const QString& path)
 
 void Taersubmit::pointListAtRunFolder()
 {
-    const QString mask = runFileListMask(mainWindow->Frunfile);
-    FileListBox1->setDirectory(mask.isEmpty() ? QString() : QDir(mainWindow->projectDir).filePath("runs"));
+    const QString mask = runFileListMask(host.state().Frunfile);
+    FileListBox1->setDirectory(mask.isEmpty() ? QString() : QDir(host.state().projectDir).filePath("runs"));
     FileListBox1->setMask(mask);
     FileListBox1->show();
 }

@@ -3,7 +3,7 @@
 // creating the current run's input, running AERMOD, and viewing the run's files. The state
 // of the run in progress lives in its core (aersubmit_core.h); the page shows it.
 
-#include "mainwindow/processslots.h"
+#include "appstate/processslots.h"
 
 #include <QPointer>
 #include <QString>
@@ -16,7 +16,7 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QToolButton;
-class Tmain;
+class PageHost;
 
 class Taersubmit : public QWidget, public ProcessSlots
 {
@@ -25,7 +25,10 @@ public:
     // The slot of the shutdown questions that holds the merge of a split run.
     static constexpr int kMergeSlot = 16;
 
-    explicit Taersubmit(Tmain* owner);
+    Taersubmit(PageHost& host, QWidget* owner);
+
+    // The run's finalisation, once every AERMOD process slot is free.
+    void FinalizeRun();
 
     // Menu commands.
     void verifyinputClick();
@@ -88,7 +91,7 @@ private:
     void buildMenus();
     void showFileInViewer(const QString& path);
 
-    Tmain* mainWindow;
+    PageHost& host;
     AersubmitCore* core = nullptr;
     McSlots* mcSlots = nullptr;
 };

@@ -8,7 +8,7 @@
 #include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "modelprograms.h"
 #include "projectdb/Stringman.h"
 #include "projectdb/cobase.h"
@@ -101,7 +101,7 @@ struct AersubmitCore::LaunchPlan
     QString sourcesComment; // the status page's " Sources" comment
 };
 
-AersubmitCore::AersubmitCore(MainState& main, TRunbase& runbase, RunPageHooks hooks,
+AersubmitCore::AersubmitCore(WorkingState& main, TRunbase& runbase, RunPageHooks hooks,
                              QObject* parent)
     : QObject(parent), main(main), runbase(runbase), hooks(std::move(hooks))
 {

@@ -5,9 +5,9 @@
 // split run's netCDF pieces. What a run works on is captured when it is launched; the
 // finalisation and the merge act on that run whatever run is current by then.
 
-#include "mainwindow/status_core.h"
 #include "programrun.h"
 #include "programverdict.h"
+#include "runs/runstatus.h"
 
 #include <QHash>
 #include <QLocale>
@@ -25,7 +25,7 @@
 
 class QThread;
 class TRunbase;
-struct MainState;
+struct WorkingState;
 struct ModcntCore;
 
 // What the commands do to the page, the main window and the status page.
@@ -95,7 +95,7 @@ class AersubmitCore : public QObject
 public:
     static constexpr int kSlots = 15;
 
-    AersubmitCore(MainState& main, TRunbase& runbase, RunPageHooks hooks, QObject* parent);
+    AersubmitCore(WorkingState& main, TRunbase& runbase, RunPageHooks hooks, QObject* parent);
     // File work of the merge still going on is waited for.
     ~AersubmitCore() override;
 
@@ -180,7 +180,7 @@ private:
     QString projectFile(const QString& storedPath) const;
     void addLine(const QString& text) const { hooks.addStatusLine(text); }
 
-    MainState& main;
+    WorkingState& main;
     TRunbase& runbase;
     RunPageHooks hooks;
     std::array<std::optional<ProgramResult>, kSlots> processEnds;

@@ -5,9 +5,9 @@
 #include "aersubmit_core.h"
 
 #include "aermodfiles.h"
+#include "appstate/workingstate.h"
 #include "common/projectpath.h"
 #include "fuselotrun.h"
-#include "mainwindow/mod_core.h"
 #include "projectdb/cobase.h"
 #include "projectdb/tablecursor.h"
 #include "runfolders.h"

@@ -7,13 +7,13 @@
 
 #include "aermodinput/Inputwrite.h"
 #include "aermodinput/runinputwriter.h"
+#include "appstate/workingstate.h"
 #include "bpipmodelrun.h"
 #include "buildings/bpipinput.h"
 #include "buildings/buildingfile.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
-#include "mainwindow/mod_core.h"
 #include "modelprograms.h"
 #include "projectdb/cobase.h"
 

@@ -7,8 +7,8 @@
 #include "aersubmit_core.h"
 
 #include "aermcmodelrun.h"
+#include "appstate/workingstate.h"
 #include "common/projectpath.h"
-#include "mainwindow/mod_core.h"
 #include "modelprograms.h"
 #include "postcastrun.h"
 #include "programverdict.h"

@@ -1,6 +1,6 @@
 #include "modelprograms.h"
 
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,7 +36,7 @@ QString firstPresent(const QString& folder, const QStringList& names)
 
 } // namespace
 
-QString modelProgramFolder(const MainState& state)
+QString modelProgramFolder(const WorkingState& state)
 {
     return state.modelProgramDir.isEmpty() ? state.programDir : state.modelProgramDir;
 }

@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-struct MainState;
+struct WorkingState;
 
 enum class AermodBuild { Maker, Public, None };
 
@@ -26,7 +26,7 @@ inline const QString kModelProgramDirCaption = "Model Programs Folder";
 
 // The folder the model programs are looked for in: the one the settings name, else the
 // program folder.
-QString modelProgramFolder(const MainState& state);
+QString modelProgramFolder(const WorkingState& state);
 
 // A run's MODEL is part of a program name: letters and digits only, so no text of the run
 // can reach outside the program folder.

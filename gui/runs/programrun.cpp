@@ -1,6 +1,6 @@
 #include "programrun.h"
 
-#include "mainwindow/processslots.h"
+#include "appstate/processslots.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

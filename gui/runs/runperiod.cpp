@@ -1,7 +1,7 @@
 #include "runperiod.h"
 
 #include "common/calendaryear.h"
-#include "mainwindow/mod_core.h"
+#include "common/numbertext.h"
 #include "projectdb/Stringman.h"
 
 #include <array>

@@ -1,8 +1,8 @@
 #include "enmrun.h"
 
+#include "appstate/workingstate.h"
 #include "common/prompter.h"
 #include "frmscen_core.h"
-#include "mainwindow/mod_core.h"
 #include "projectdb/cobase.h"
 
 #include <QComboBox>
@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TEnmrunform::TEnmrunform(TRunbase& runbase, const MainState& main, QString& runFileOut, QString& chemicalOut,
+TEnmrunform::TEnmrunform(TRunbase& runbase, const WorkingState& main, QString& runFileOut, QString& chemicalOut,
                          QString& scenarioOut, QWidget* owner)
     : QDialog(owner)
     , runbase(runbase)

@@ -8,7 +8,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class TRunbase;
-struct MainState;
+struct WorkingState;
 
 class TEnmrunform : public QDialog
 {
@@ -16,7 +16,7 @@ class TEnmrunform : public QDialog
 public:
     // The three texts are the caller's: run file ("Cancelled" after Cancel, empty when the
     // dialog was closed otherwise), chemical and scenario id.
-    TEnmrunform(TRunbase& runbase, const MainState& main, QString& runFileOut, QString& chemicalOut,
+    TEnmrunform(TRunbase& runbase, const WorkingState& main, QString& runFileOut, QString& chemicalOut,
                 QString& scenarioOut, QWidget* owner);
 
     void cbscenarioExit();

@@ -7,7 +7,7 @@
 #include "common/textfilewriter.h"
 #include "common/waitcursor.h"
 #include "emlist.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "plot.h"
 #include "plots/Surfer.h"
 #include "plots/aerplot_dialog.h"
@@ -96,7 +96,7 @@ QPushButton* menuButton(const QString& caption, QWidget* parent, QMenu*& menu)
 
 } // namespace
 
-Tfrmanalyze::Tfrmanalyze(TRunbase& runbase, const MainState& state, QWidget* owner)
+Tfrmanalyze::Tfrmanalyze(TRunbase& runbase, const WorkingState& state, QWidget* owner)
     : QDialog(owner)
     , runbase(runbase)
     , state(state)

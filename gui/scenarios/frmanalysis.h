@@ -23,14 +23,14 @@ class QPushButton;
 class QTableView;
 class StringGridModel;
 class TRunbase;
-struct MainState;
+struct WorkingState;
 
 class Tfrmanalyze : public QDialog
 {
     Q_OBJECT
 public:
     // The current run of runbase is the base run whose result file is analysed.
-    Tfrmanalyze(TRunbase& runbase, const MainState& state, QWidget* owner);
+    Tfrmanalyze(TRunbase& runbase, const WorkingState& state, QWidget* owner);
     ~Tfrmanalyze() override;
 
     void ControlsToSpec();
@@ -91,7 +91,7 @@ private:
     void clearResults();
 
     TRunbase& runbase;
-    const MainState& state;
+    const WorkingState& state;
     QSqlRecord runRecord; // the base run's cotab row, captured when the form opens
     Tspec spec;
     std::optional<AnalysisResult> results;

@@ -1,35 +1,35 @@
 #include "frmscen.h"
 
+#include "aermodinput/Inputwrite.h"
+#include "appstate/modelversion.h"
+#include "appstate/pagehost.h"
+#include "appstate/workingstate.h"
+#include "cmrsearch.h"
 #include "common/dbnavigator.h"
-#include "common/fieldbinding.h"
 #include "common/modal.h"
 #include "common/pagewidgets.h"
+#include "common/projectpath.h"
 #include "common/prompter.h"
-#include "common/roweditview.h"
-#include "common/sourcelist.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
 #include "common/waitcursor.h"
-#include "cmrsearch.h"
 #include "emissionlist_core.h"
 #include "enbasesrc.h"
 #include "enmrun.h"
 #include "frmanalysis.h"
-#include "mainwindow/mod.h"
-#include "mainwindow/mod_core.h"
-#include "mainwindow/modcnt_core.h"
 #include "maxdisp.h"
+#include "plots/plotcommands.h"
 #include "projectdb/FileDisp.h"
 #include "projectdb/cobase.h"
+#include "projectdb/fieldbinding.h"
+#include "projectdb/roweditview.h"
+#include "projectdb/sourcelist.h"
 #include "projectdb/tablecursor.h"
+#include "runs/Progress.h"
+#include "runs/modelprograms.h"
 #include "scenarioarchive.h"
 #include "scenarioreruns.h"
 #include "scenariorunner.h"
-#include "aermodinput/Inputwrite.h"
-#include "common/projectpath.h"
-#include "plots/plotcommands.h"
-#include "runs/Progress.h"
-#include "runs/modelprograms.h"
 
 #include <QApplication>
 #include <QDir>
@@ -90,16 +90,16 @@ void addItem(QMenu* menu, const QString& caption, QObject* context, std::functio
 // The main window's status panel, while there is one.
 RerunStatus mainStatusPanel()
 {
-    return {[](const QString& text) { return mainForm && mainForm->StatusAdd(text); },
-            [](const QString& text) { return mainForm && mainForm->StatusRemove(text); },
+    return {[](const QString& text) { return pageHost() && pageHost()->StatusAdd(text); },
+            [](const QString& text) { return pageHost() && pageHost()->StatusRemove(text); },
             [](const QString& oldText, const QString& newText) {
-                return mainForm && mainForm->StatusReplace(oldText, newText);
+                return pageHost() && pageHost()->StatusReplace(oldText, newText);
             }};
 }
 
 } // namespace
 
-Tscenrun::Tscenrun(TRunbase& runbase, MainState& main, QWidget* owner)
+Tscenrun::Tscenrun(TRunbase& runbase, WorkingState& main, QWidget* owner)
     : QWidget(owner)
     , runbase(runbase)
     , main(main)

@@ -3,10 +3,10 @@
 // current MULTI base run with their emission lists, their post-processor runs (one, or a
 // batch over up to seven workers), their files, archives and ranked maxima.
 
+#include "appstate/processslots.h"
 #include "common/dbnavigator.h"
-#include "common/roweditview.h"
 #include "frmscen_core.h"
-#include "mainwindow/processslots.h"
+#include "projectdb/roweditview.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -23,7 +23,7 @@ class ScenarioRunner;
 class TableCursor;
 class TProgressForm;
 class TRunbase;
-struct MainState;
+struct WorkingState;
 struct ModcntCore;
 struct RerunSetup;
 
@@ -31,7 +31,7 @@ class Tscenrun : public QWidget
 {
     Q_OBJECT
 public:
-    Tscenrun(TRunbase& runbase, MainState& main, QWidget* owner);
+    Tscenrun(TRunbase& runbase, WorkingState& main, QWidget* owner);
     ~Tscenrun() override;
 
     // Shows the scenario's sources; true when the id names a scenario (1 or above).
@@ -143,7 +143,7 @@ private:
     QString currentRunFile() const;
 
     TRunbase& runbase;
-    MainState& main;
+    WorkingState& main;
     std::unique_ptr<ModcntCore> runControl;
     TableCursor* scenarioCursor = nullptr;
     FieldBinding* scenarioFields = nullptr;

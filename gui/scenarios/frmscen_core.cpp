@@ -4,7 +4,7 @@
 #include "aermodinput/aermodlines.h"
 #include "common/numbertext.h"
 #include "common/projectpath.h"
-#include "common/runfilename.h"
+#include "projectdb/runfilename.h"
 #include "common/textfilereader.h"
 #include "projectdb/cobase.h"
 #include "projectdb/transactionguard.h"

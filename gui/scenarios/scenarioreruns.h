@@ -5,7 +5,7 @@
 // start, and only a run AERMOD says it finished successfully counts as done; every file it
 // wrote then comes to sruns.
 
-#include "mainwindow/processslots.h"
+#include "appstate/processslots.h"
 
 #include <QObject>
 #include <QPointer>

@@ -5,8 +5,8 @@
 // scenario's AERMOD input in front of its report, and only a normal exit with code 0
 // counts as success.
 
+#include "appstate/processslots.h"
 #include "frmscen_core.h"
-#include "mainwindow/processslots.h"
 
 #include <QObject>
 #include <QPointer>

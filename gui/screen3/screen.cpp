@@ -1,11 +1,11 @@
 #include "screen.h"
 
+#include "appstate/workingstate.h"
 #include "common/modal.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
 #include "common/waitcursor.h"
-#include "mainwindow/mod_core.h"
 #include "projectdb/FileDisp.h"
 #include "runs/modelprograms.h"
 #include "runs/programrun.h"
@@ -44,7 +44,7 @@ QLabel* sectionCaption(const QString& text, QWidget* parent)
 
 } // namespace
 
-TScreenmod::TScreenmod(const MainState& state, QWidget* owner)
+TScreenmod::TScreenmod(const WorkingState& state, QWidget* owner)
     : QDialog(owner)
     , state(state)
     , workFolder(screenFolder(state.projectDir, state.settingsDir))

@@ -14,13 +14,13 @@ class QLineEdit;
 class QMenuBar;
 class QPushButton;
 class QWidget;
-struct MainState;
+struct WorkingState;
 
 class TScreenmod : public QDialog
 {
     Q_OBJECT
 public:
-    TScreenmod(const MainState& state, QWidget* owner);
+    TScreenmod(const WorkingState& state, QWidget* owner);
 
     // Copies between the 29 controls and the form values.
     void StoreForm();
@@ -75,7 +75,7 @@ private:
     void updateEnabledControls();
     bool isPointLike() const;
 
-    const MainState& state;
+    const WorkingState& state;
     QString workFolder;
     ScreenValues storedValues;
     QHash<QString, QWidget*> controls;

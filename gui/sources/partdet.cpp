@@ -3,9 +3,9 @@
 #include "partdet_core.h"
 
 #include "common/dbnavigator.h"
-#include "common/fieldbinding.h"
 #include "common/prompter.h"
 #include "projectdb/cobase.h"
+#include "projectdb/fieldbinding.h"
 #include "projectdb/tablecursor.h"
 
 #include <QGridLayout>

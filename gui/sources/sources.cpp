@@ -7,13 +7,14 @@
 #include "vrtxfrm_core.h"
 
 #include "aermodinput/aermodlines.h"
+#include "appstate/pagehost.h"
+#include "appstate/workingstate.h"
 #include "common/dbnavigator.h"
-#include "common/fieldbinding.h"
 #include "common/pagewidgets.h"
 #include "common/prompter.h"
-#include "mainwindow/mod.h"
-#include "mainwindow/mod_data.h"
 #include "projectdb/cobase.h"
+#include "projectdb/fieldbinding.h"
+#include "projectdb/pendingedits.h"
 #include "projectdb/tablecursor.h"
 
 #include <QAction>
@@ -94,12 +95,12 @@ Tfrmsource::Tfrmsource(QWidget* owner)
 
 TRunbase& Tfrmsource::runbase() const
 {
-    return *mainForm->Runbase;
+    return pageHost()->runbase();
 }
 
 QString Tfrmsource::currentRunId() const
 {
-    return mainForm->currentRunId;
+    return pageHost()->state().currentRunId;
 }
 
 QString Tfrmsource::currentSourceId() const
@@ -397,7 +398,7 @@ void Tfrmsource::followSource()
 void Tfrmsource::reopenList()
 {
     postSource();
-    if (!runbase().OpenRunSources(currentRunId(), mainForm->sourceFilter)
+    if (!runbase().OpenRunSources(currentRunId(), pageHost()->state().sourceFilter)
         && !currentRunId().isEmpty()) {
         showError(runbase().lastError());
     }
@@ -423,7 +424,7 @@ void Tfrmsource::leaveDetailIfFocusGone(QWidget* old, QWidget* now)
 
 void Tfrmsource::RefreshTypeCounts()
 {
-    if (!mainForm->connected) {
+    if (!pageHost()->state().connected) {
         return;
     }
     for (int row = 0; row < kSourceTypes.size(); ++row) {
@@ -455,7 +456,7 @@ void Tfrmsource::SelectFirstSourceType()
 {
     for (int row = 0; row < kSourceTypes.size(); ++row) {
         if (!Sources->item(row, 1)->text().trimmed().isEmpty()) {
-            mainForm->sourceFilter = typeFilter(kSourceTypes[row]);
+            pageHost()->state().sourceFilter = typeFilter(kSourceTypes[row]);
             isSelectingType = true;
             Sources->setCurrentCell(row, 0);
             isSelectingType = false;
@@ -470,7 +471,7 @@ void Tfrmsource::SourcesSelectCell(int row)
     if (row < 1 || row > kSourceTypes.size()) {
         return;
     }
-    mainForm->sourceFilter = typeFilter(kSourceTypes[row - 1]);
+    pageHost()->state().sourceFilter = typeFilter(kSourceTypes[row - 1]);
     Sources->setEnabled(false);
     reopenList();
     Sources->setEnabled(true);
@@ -488,7 +489,7 @@ void Tfrmsource::JvPageControl1Change(QObject* /*sender*/)
     const QVariant key = stackCursor->value("RUNSRCID");
     const int typeIndex = kSourceTypes.indexOf(currentSourceType());
     if (typeIndex >= 0) {
-        mainForm->sourceFilter = typeFilter(kSourceTypes[typeIndex]);
+        pageHost()->state().sourceFilter = typeFilter(kSourceTypes[typeIndex]);
         isSelectingType = true;
         Sources->setCurrentCell(typeIndex, 0);
         isSelectingType = false;

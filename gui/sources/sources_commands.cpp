@@ -10,14 +10,14 @@
 #include "timesrc.h"
 #include "vrtxfrm.h"
 
-#include "common/fieldbinding.h"
+#include "appstate/pagehost.h"
+#include "appstate/workingstate.h"
 #include "common/modal.h"
 #include "common/prompter.h"
 #include "common/waitcursor.h"
 #include "facility/plantbrowse.h"
-#include "mainwindow/crbrowse.h"
-#include "mainwindow/mod.h"
 #include "projectdb/cobase.h"
+#include "projectdb/fieldbinding.h"
 #include "projectdb/tablecursor.h"
 #include "projectdb/transactionguard.h"
 
@@ -59,8 +59,8 @@ void Tfrmsource::maddClick()
     Tensrc dialog(newSourceId, newSourceGroup, copyFromCurrent, this);
     showModal(dialog);
     const QString newType = typeRow() > 0 ? kSourceTypes[typeRow() - 1] : kSourceTypes.first();
-    if (mainForm->sourceFilter.isEmpty()) {
-        mainForm->sourceFilter = typeFilter(newType);
+    if (pageHost()->state().sourceFilter.isEmpty()) {
+        pageHost()->state().sourceFilter = typeFilter(newType);
     }
     reopenList();
     if (!newSourceId.isEmpty()) {
@@ -176,18 +176,18 @@ void Tfrmsource::bbtimevarClick()
 void Tfrmsource::bbhourfileClick()
 {
     const std::optional<QString> chosen = prompter().chooseExistingFile(
-        "Please select the hourly file", mainForm->projectDir, "Hourly Files (*.hfl)", "hfl");
+        "Please select the hourly file", pageHost()->state().projectDir, "Hourly Files (*.hfl)", "hfl");
     const QString path = chosen.value_or(QString());
-    const StoredPath stored = hourlyFileText(mainForm->projectDir, path);
+    const StoredPath stored = hourlyFileText(pageHost()->state().projectDir, path);
     if (path.isEmpty()) {
         prompter().message("No file selected");
     } else if (!stored.problem.isEmpty()) {
         prompter().message(stored.problem, Prompter::Icon::Warning);
     } else if (runFields->write("HOUREMISFL", stored.text)) {
-        mainForm->postPendingEdits();
+        pageHost()->postPendingEdits();
     }
-    if (QDir::currentPath() != mainForm->projectDir && !mainForm->projectDir.isEmpty()) {
-        QDir::setCurrent(mainForm->projectDir);
+    if (QDir::currentPath() != pageHost()->state().projectDir && !pageHost()->state().projectDir.isEmpty()) {
+        QDir::setCurrent(pageHost()->state().projectDir);
     }
 }
 
@@ -255,8 +255,7 @@ void Tfrmsource::impfromrunClick()
 {
     const QStringList present = runSourceIds();
     importSources.clear();
-    TBrowser browser(runbase(), currentRunId(), importSources, importOrigin, this);
-    showModal(browser);
+    pageHost()->browseRuns(importSources, importOrigin, this);
     const QString origin = importOrigin;
     if (origin == currentRunId()) {
         return;
@@ -323,7 +322,7 @@ void Tfrmsource::impfromplantClick()
 
 void Tfrmsource::ExporttoPlantBase1Click()
 {
-    const QString plantId = mainForm->currentPlantId;
+    const QString plantId = pageHost()->state().currentPlantId;
     if (plantId.trimmed().isEmpty()) {
         prompter().message("The run has no plant: its sources can only be exported to the run's "
                            "own plant.",

@@ -2,10 +2,11 @@
 
 #include "srcsel.h"
 
+#include "appstate/pagehost.h"
+#include "appstate/workingstate.h"
 #include "common/modal.h"
 #include "common/prompter.h"
 #include "common/textfilewriter.h"
-#include "mainwindow/mod.h"
 #include "projectdb/cobase.h"
 #include "projectdb/tablecursor.h"
 
@@ -266,9 +267,9 @@ void TTvarform::bexportClick()
     if (!grid) {
         return;
     }
-    const QString name = factorCsvName(mainForm->currentRunId, activePageName());
+    const QString name = factorCsvName(pageHost()->state().currentRunId, activePageName());
     const WriteResult written =
-        writeTextFile(QDir(mainForm->projectDir).filePath(name), factorCsvText(cellsOf(grid)));
+        writeTextFile(QDir(pageHost()->state().projectDir).filePath(name), factorCsvText(cellsOf(grid)));
     if (!written.ok) {
         prompter().message(written.error, Prompter::Icon::Error);
         return;
@@ -279,10 +280,10 @@ void TTvarform::bexportClick()
 void TTvarform::bimportClick()
 {
     const std::optional<QString> chosen = prompter().chooseExistingFile(
-        "Please select csv file", mainForm->projectDir, "CSV Files (*.csv)", "csv");
+        "Please select csv file", pageHost()->state().projectDir, "CSV Files (*.csv)", "csv");
     const QString path = chosen.value_or(QString());
-    if (!mainForm->projectDir.isEmpty() && QDir::currentPath() != mainForm->projectDir) {
-        QDir::setCurrent(mainForm->projectDir);
+    if (!pageHost()->state().projectDir.isEmpty() && QDir::currentPath() != pageHost()->state().projectDir) {
+        QDir::setCurrent(pageHost()->state().projectDir);
     }
     if (!chosen) {
         showMessage("No file selected");
@@ -313,7 +314,7 @@ void TTvarform::bimportClick()
 
 void TTvarform::CopyClick()
 {
-    std::optional<QStringList>& picked = mainForm->selectedSources;
+    std::optional<QStringList>& picked = pageHost()->state().selectedSources;
     picked = QStringList{};
     {
         Tsourcesel picker(runbase, picked, this);
@@ -324,7 +325,7 @@ void TTvarform::CopyClick()
     if (ids.isEmpty()) {
         return;
     }
-    const QStringList failures = applyProfile(runbase.database(), mainForm->currentRunId,
+    const QStringList failures = applyProfile(runbase.database(), pageHost()->state().currentRunId,
                                               sourceCursor.value("SRCID").toString(), ids);
     if (!failures.isEmpty()) {
         prompter().message(failures.join('\n'), Prompter::Icon::Error);

@@ -3,7 +3,7 @@
 #include "Mapcont.h"
 #include "Mapsubmit.h"
 #include "common/prompter.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "mapjobfile.h"
 #include "met/metjobfile.h"
 #include "projectdb/cobase.h"
@@ -17,7 +17,7 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 
-Tmapproc::Tmapproc(QWidget* owner, const MainState& main, TRunbase& runbase)
+Tmapproc::Tmapproc(QWidget* owner, const WorkingState& main, TRunbase& runbase)
     : QDialog(owner)
     , runbase(runbase)
     , main(main)

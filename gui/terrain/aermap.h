@@ -15,14 +15,14 @@ class QTreeWidgetItem;
 class TRunbase;
 class Tmapjob;
 class Tmsubmitfrm;
-struct MainState;
+struct WorkingState;
 
 class Tmapproc : public QDialog
 {
     Q_OBJECT
 public:
     // main: the main window's working state (project and program folders, current run).
-    Tmapproc(QWidget* owner, const MainState& main, TRunbase& runbase);
+    Tmapproc(QWidget* owner, const WorkingState& main, TRunbase& runbase);
 
     // The first show creates the pages and the job folder mrecs.
     void FormShow();
@@ -56,7 +56,7 @@ protected:
     void done(int result) override;
 
 private:
-    const MainState& main;
+    const WorkingState& main;
 };
 
 // The long-lived instance, created at start-up.

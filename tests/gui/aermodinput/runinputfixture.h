@@ -3,7 +3,7 @@
 // for tests of WriteRunInput. Column names passed in come from the tests themselves.
 
 #include "aermodinput/Inputwrite.h"
-#include "mainwindow/modcnt_core.h"
+#include "appstate/modelversion.h"
 #include "projectdb/cobase.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"

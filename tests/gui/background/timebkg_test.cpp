@@ -6,7 +6,7 @@
 #include "backgroundfixture.h"
 #include "common/modal.h"
 #include "mainwindow/modcontrol.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -53,7 +53,7 @@ protected:
     ScriptedPrompter& prompter() { return fixture.env.prompter(); }
 
     BackgroundFixture fixture;
-    MainState state;
+    WorkingState state;
     QPushButton button;
 };
 

@@ -112,3 +112,16 @@ TEST(NumberText, FloatToStrIsGeneralWithPlainExponent)
         EXPECT_EQ(FloatToStr(c.value).toStdString(), c.expected);
     }
 }
+
+TEST(NumberText, IsAllDigits)
+{
+    struct Case { QString text; bool expected; };
+    const Case kCases[] = {
+        {"  123 ", true}, {"\t42\n", true}, {"", false}, {"   ", false}, {"12a", false},
+        {"-12", false}, {"1.5", false}, {"1 2", false}, {QString::fromUtf8("١٢٣"), true},
+        {QString::fromUtf8("Ⅻ"), true}, {QString::fromUtf8("½"), true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(IsAllDigits(c.text), c.expected);
+    }
+}

@@ -4,7 +4,7 @@
 #include "facility/Googleearth.h"
 #include "facility/enplant.h"
 
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "projectdb/boundquery.h"
 #include "projectdb/cobase.h"
 
@@ -87,7 +87,7 @@ protected:
 
     TestEnvironment env;
     std::unique_ptr<TRunbase> runbase;
-    MainState state;
+    WorkingState state;
     FacilityMapHooks hooks;
     std::optional<PlantLocation> answer;
     QStringList presets;

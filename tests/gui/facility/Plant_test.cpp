@@ -4,8 +4,8 @@
 #include "facility/plantsgrid.h"
 #include "facility/srcmap.h"
 
+#include "appstate/workingstate.h"
 #include "common/modal.h"
-#include "mainwindow/mod_core.h"
 
 #include "plantfixture.h"
 #include "projectdb/tablecursor.h"
@@ -62,7 +62,7 @@ protected:
 
     TestEnvironment env;
     std::unique_ptr<TRunbase> runbase;
-    MainState state;
+    WorkingState state;
     std::unique_ptr<TPlantfrm> form;
 };
 

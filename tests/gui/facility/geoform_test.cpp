@@ -3,7 +3,7 @@
 
 #include "facility/geoform.h"
 
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "projectdb/cobase.h"
 
 #include "kmlfixture.h"
@@ -62,7 +62,7 @@ protected:
 
     TestEnvironment env;
     std::unique_ptr<TRunbase> runbase;
-    MainState state;
+    WorkingState state;
     std::unique_ptr<Tgeoproc> form;
 };
 

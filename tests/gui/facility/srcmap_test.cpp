@@ -3,8 +3,8 @@
 #include "facility/eneisfield.h"
 #include "facility/srcmap.h"
 
+#include "appstate/workingstate.h"
 #include "common/modal.h"
-#include "mainwindow/mod_core.h"
 
 #include "plantfixture.h"
 #include "runbasefixture.h"
@@ -52,7 +52,7 @@ protected:
 
     TestEnvironment env;
     std::unique_ptr<TRunbase> runbase;
-    MainState state;
+    WorkingState state;
 };
 
 } // namespace

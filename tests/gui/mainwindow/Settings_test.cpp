@@ -1,6 +1,6 @@
 #include "mainwindow/Settings.h"
-#include "mainwindow/inifile.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/inifile.h"
+#include "appstate/workingstate.h"
 
 #include "testenvironment.h"
 
@@ -17,7 +17,7 @@ namespace {
 struct SettingsSetup
 {
     TestEnvironment env;
-    MainState state;
+    WorkingState state;
 
     SettingsSetup()
     {
@@ -132,7 +132,7 @@ TEST(Settings, TheModelProgramsFolderIsShownNamedAndForgotten)
     EXPECT_TRUE(setup.settings().hasKey("PREFERENCES", "MODELPROGRAMDIR"));
     EXPECT_EQ(setup.settings().readString("PREFERENCES", "MODELPROGRAMDIR", "x"), "");
 
-    MainState read;
+    WorkingState read;
     ReadPreferences(read, setup.settings());
     EXPECT_TRUE(read.modelProgramDir.isEmpty());
     writeFixture(settingsFilePath(setup.state), "[PREFERENCES]\nMODELPROGRAMDIR=/opt/epa/bin/\n");

@@ -1,4 +1,4 @@
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "mainwindow/mod_data.h"
 
 #include "runbasefixture.h"
@@ -39,9 +39,16 @@ TEST(ModData, VersionRowEndsAsOneRowOfFour)
         if (*c.rows) {
             ASSERT_TRUE(query.exec(QString("INSERT INTO infodb (ModBaseVersion) VALUES ") + c.rows));
         }
-        MainState state;
+        WorkingState state;
         EXPECT_TRUE(settleSchemaVersion(*runbase, state));
         EXPECT_EQ(versionRows(*runbase), c.expected);
         EXPECT_EQ(state.modBaseVersion, c.modBaseVersion);
     }
+}
+
+TEST(ModData, CaptionRule)
+{
+    EXPECT_EQ(captionWithProject("Brevolan", "/r/a"), "Brevolan     Runbase Connected:  /r/a");
+    EXPECT_EQ(captionWithProject("Brevolan     Runbase Connected:  /r/a", "/r/b"),
+              "Brevolan     Runbase Connected:  /r/b");
 }

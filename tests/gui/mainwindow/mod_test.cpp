@@ -1,4 +1,4 @@
-#include "mainwindow/inifile.h"
+#include "appstate/inifile.h"
 #include "mainwindow/mod.h"
 #include "mainwindow/startup.h"
 

@@ -3,7 +3,7 @@
 // shutdown tests: a slot is busy from its start until its end is handled, as the run page's
 // end handler empties the slot's input path.
 
-#include "mainwindow/processslots.h"
+#include "appstate/processslots.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
 #include "mainwindow/status.h"
 
-#include "mainwindow/status_core.h"
+#include "runs/runstatus.h"
 #include "testenvironment.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 
 #include "../runs/programfolder.h"
 #include "common/modal.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "met/Minputwrite.h"
 #include "met/auditfrm.h"
 #include "met/consolewindow.h"
@@ -80,7 +80,7 @@ protected:
 
     TestEnvironment env;
     ProgramFolder programs{env};
-    MainState main;
+    WorkingState main;
     Tmetproc window{nullptr, main};
 };
 

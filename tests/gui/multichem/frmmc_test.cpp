@@ -6,9 +6,9 @@
 #include "../programfixture.h"
 #include "../runs/programfolder.h"
 #include "aermodcase.h"
-#include "mcslotsfixture.h"
 #include "aermodinput/Inputwrite.h"
-#include "mainwindow/modcnt_core.h"
+#include "appstate/modelversion.h"
+#include "mcslotsfixture.h"
 #include "multichem/cmcrsearch.h"
 #include "multichem/enmcrun.h"
 #include "multichem/frmmc.h"
@@ -233,7 +233,7 @@ protected:
     }
 
     SeriesFixture series;
-    MainState main;
+    WorkingState main;
     McSlots chemicalSlots{*series.runbase, {}, nullptr};
     qint64 benzene = 0;
     qint64 toluene = 0;

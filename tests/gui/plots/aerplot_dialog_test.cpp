@@ -2,7 +2,7 @@
 
 #include "../runs/programfolder.h"
 #include "plotfixture.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "testenvironment.h"
 
 #include <QAction>
@@ -29,7 +29,7 @@ protected:
 
     TestEnvironment env;
     ProgramFolder programs;
-    MainState state;
+    WorkingState state;
 };
 
 TEST_F(AerplotDialogTest, OpensWithTheDefaultsAndSavesWhatIsTyped)

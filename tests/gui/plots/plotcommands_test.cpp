@@ -2,7 +2,7 @@
 
 #include "../programfixture.h"
 #include "../runs/programfolder.h"
-#include "mainwindow/inifile.h"
+#include "appstate/inifile.h"
 #include "plotfilefixture.h"
 #include "plotfixture.h"
 #include "plots/aerplot_dialog.h"

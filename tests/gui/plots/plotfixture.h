@@ -2,7 +2,7 @@
 // A site for the plot tests: a run base with run 1 current, its plant at 36 N 84 W, a
 // boundary, discrete receptors, a source of every drawn type and a building of two tiers.
 
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "projectdb/cobase.h"
 #include "projectdb/tablecursor.h"
 #include "runbasefixture.h"
@@ -98,7 +98,7 @@ public:
     void writeFile(const QString& relative, const QByteArray& bytes) { writeFixture(path(relative), bytes); }
 
     TestEnvironment env;
-    MainState state;
+    WorkingState state;
     std::unique_ptr<TRunbase> runbase;
 };
 

@@ -1,7 +1,7 @@
 #include "projectdb/DatabaseLogin.h"
 #include "projectdb/DatabaseLogin_core.h"
 
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
 
@@ -23,7 +23,7 @@ struct LoginSetup
     TestEnvironment env;
     QString databaseDir = env.filePath("db");
     TRunbase runbase;
-    MainState state;
+    WorkingState state;
 
     LoginSetup()
     {

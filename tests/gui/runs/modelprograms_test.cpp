@@ -1,6 +1,6 @@
 #include "runs/modelprograms.h"
 
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 
 #include "programfolder.h"
 
@@ -49,7 +49,7 @@ TEST(ModelPrograms, ModelNamesAreLettersAndDigits)
 
 TEST(ModelPrograms, TheFolderIsTheOneTheSettingsNameElseTheProgramFolder)
 {
-    MainState state;
+    WorkingState state;
     state.programDir = "/opt/brevolan/bin";
     EXPECT_EQ(modelProgramFolder(state), "/opt/brevolan/bin");
     state.modelProgramDir = "/home/u/epa/bin";

@@ -1,7 +1,7 @@
 #include "runs/programrun.h"
 
+#include "appstate/processslots.h"
 #include "mainwindow/mod.h"
-#include "mainwindow/processslots.h"
 #include "mainwindow/startup.h"
 #include "programfolder.h"
 

@@ -4,7 +4,8 @@
 // its timer and the run lock.
 
 #include "../aermodinput/runinputfixture.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/statusrows.h"
+#include "appstate/workingstate.h"
 #include "programfolder.h"
 #include "projectdb/tablecursor.h"
 #include "runs/aersubmit_core.h"
@@ -130,7 +131,7 @@ public:
 
     RunFixture run;
     ProgramFolder programs;
-    MainState main;
+    WorkingState main;
     RunStatus status;
     StatusRows panel;
     QStringList memo;

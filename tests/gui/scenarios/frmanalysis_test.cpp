@@ -5,7 +5,7 @@
 #include "resultfixture.h"
 #include "scenariofixture.h"
 #include "common/modal.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "plots/aerplot_dialog.h"
 #include "projectdb/tablecursor.h"
 #include "scenarios/emlist.h"
@@ -94,7 +94,7 @@ public:
         return cells;
     }
 
-    MainState state;
+    WorkingState state;
     std::unique_ptr<Tfrmanalyze> form;
     QStringList shownDialogs;
     QString chartTitle;

@@ -8,7 +8,7 @@
 #include "scenarios/frmscen.h"
 #include "scenarios/maxdisp.h"
 #include "scenarios/scenarioarchive.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "projectdb/tablecursor.h"
 #include "scenarios/enmrun.h"
 #include "common/modal.h"
@@ -16,7 +16,7 @@
 #include "projectdb/FileDisp.h"
 #include "scenarios/scenarioreruns.h"
 #include "../runs/programfolder.h"
-#include "common/roweditview.h"
+#include "projectdb/roweditview.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -121,7 +121,7 @@ public:
         return rows;
     }
 
-    MainState main;
+    WorkingState main;
     int a = 0, b = 0, c = 0;
     std::unique_ptr<Tscenrun> page;
 };

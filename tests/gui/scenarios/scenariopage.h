@@ -4,7 +4,7 @@
 
 #include "scenariofixture.h"
 #include "common/modal.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "projectdb/tablecursor.h"
 #include "scenarios/frmscen.h"
 
@@ -88,7 +88,7 @@ public:
         return shown;
     }
 
-    MainState main;
+    WorkingState main;
     int lead = 0, zinc = 0, benzene = 0;
     std::unique_ptr<Tscenrun> page;
 };

@@ -4,7 +4,7 @@
 
 #include "../runs/programfolder.h"
 #include "aermodcase.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/statusrows.h"
 #include "scenarios/scenarioreruns.h"
 
 #include <QTest>

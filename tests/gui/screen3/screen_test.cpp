@@ -2,8 +2,8 @@
 
 #include "../programfixture.h"
 #include "../runs/programfolder.h"
+#include "appstate/workingstate.h"
 #include "common/modal.h"
-#include "mainwindow/mod_core.h"
 #include "projectdb/FileDisp.h"
 #include "runs/programrun.h"
 #include "scenarios/plot.h"
@@ -78,7 +78,7 @@ protected:
 
     TestEnvironment env;
     ProgramFolder programs{env};
-    MainState state;
+    WorkingState state;
 };
 
 // The walks that run the public SCREEN3 when this machine has it, else the stand-in.

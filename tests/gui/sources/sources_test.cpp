@@ -2,11 +2,13 @@
 
 #include "sources/ensrcfield.h"
 #include "sources/partdet.h"
+#include "sources/srcsel.h"
 #include "sources/timesrc.h"
 #include "sources/vrtxfrm.h"
-#include "sources/srcsel.h"
 
+#include "../programfixture.h"
 #include "aermodinput/Inputwrite.h"
+#include "appstate/modelversion.h"
 #include "common/dbnavigator.h"
 #include "common/modal.h"
 #include "common/prompter.h"
@@ -14,8 +16,6 @@
 #include "facility/plantbrowse.h"
 #include "facility/plantpicker.h"
 #include "facility/plantsgrid.h"
-#include "mainwindow/modcnt_core.h"
-#include "../programfixture.h"
 #include "projectdb/tablecursor.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 #include "../runs/programfolder.h"
 #include "common/filelistbox.h"
 #include "common/modal.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
 #include "mapfixture.h"
 #include "projectdb/tablecursor.h"
 #include "runs/programrun.h"
@@ -94,7 +94,7 @@ protected:
 
     MapProject project;
     ProgramFolder programs{project.env};
-    MainState main;
+    WorkingState main;
     Tmapproc window{nullptr, main, *project.runbase};
 };
 

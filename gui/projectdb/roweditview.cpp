@@ -1,7 +1,7 @@
 #include "roweditview.h"
 
-#include "prompter.h"
-#include "projectdb/columnrule.h"
+#include "columnrule.h"
+#include "common/prompter.h"
 
 #include <QLineEdit>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "common/fieldbinding.h"
+#include "projectdb/fieldbinding.h"
 
 #include "projectdb/cobase.h"
 #include "projectdb/tablecursor.h"

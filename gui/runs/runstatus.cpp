@@ -1,4 +1,4 @@
-#include "status_core.h"
+#include "runstatus.h"
 
 #include "common/projectpath.h"
 #include "common/prompter.h"

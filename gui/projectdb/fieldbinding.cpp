@@ -1,8 +1,8 @@
 #include "fieldbinding.h"
 
-#include "numbertext.h"
-#include "prompter.h"
-#include "projectdb/tablecursor.h"
+#include "common/numbertext.h"
+#include "common/prompter.h"
+#include "tablecursor.h"
 
 #include <QCheckBox>
 #include <QComboBox>

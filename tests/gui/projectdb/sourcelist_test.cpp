@@ -2,7 +2,7 @@
 // the plant base's emissions read into a list and saved from it.
 
 #include "../aermodinput/runinputfixture.h"
-#include "common/sourcelist.h"
+#include "projectdb/sourcelist.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
 #include "runfilename.h"
 
-#include "projectdb/cobase.h"
+#include "cobase.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,4 +1,4 @@
-#include "mainwindow/status_core.h"
+#include "runs/runstatus.h"
 
 #include "runbasefixture.h"
 #include "testenvironment.h"

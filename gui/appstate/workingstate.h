@@ -1,23 +1,22 @@
 #pragma once
-// The main window's working state, which the other subsystems read and write, and the
-// main window's work that needs no widget: settings file, working folders, caption, the
-// two-row status panel and the digit test.
+// The program's working state, which the main window owns and the subsystems read and
+// write, and the work on it that needs no widget: the settings file, the working folders
+// and the current run.
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <optional>
 
 class IniFile;
+class QSqlRecord;
 
 // Source filter of the building page: the run's point sources.
 inline const QString kPointSourceFilter =
     " (srctp = 'POINT' or srctp = 'POINTCAP' or srctp = 'POINTHOR')";
-inline constexpr int kRequiredSchemaVersion = 4;
 
-struct MainState
+struct WorkingState
 {
     QString currentRunId;     // RUNID as stored: five characters, blank-padded
     QString previousRunId;
@@ -60,48 +59,25 @@ inline const QString kModelProgramDirKey = "MODELPROGRAMDIR";
 
 // Settings file: $XDG_CONFIG_HOME/Wendlock/Brevolan/Brevolan.INI.
 QString defaultSettingsDir();
-QString settingsFilePath(const MainState& state);
+QString settingsFilePath(const WorkingState& state);
 QString defaultRunBaseRoot();
 
-void ReadPreferences(MainState& state, const IniFile& file);
-void WritePreferences(const MainState& state, IniFile& file);
+void ReadPreferences(WorkingState& state, const IniFile& file);
+void WritePreferences(const WorkingState& state, IniFile& file);
 
 // Makes a folder; 0 on success or when it exists, else the system error number.
 int makeFolder(const QString& path, bool withParents);
 
 // Run-base root with its demo folder (demo files copied from the program folder when the
 // folder is new) and the database folder. 0, or the error number of the database folder.
-int prepareWorkingFolders(MainState& state, const QString& executableDir);
+int prepareWorkingFolders(WorkingState& state, const QString& executableDir);
 
 // Project folder and its sub-folders; 0 or the error number of the project folder.
-int prepareProjectFolder(const MainState& state);
+int prepareProjectFolder(const WorkingState& state);
 
 // "The folder <path> could not be created: <the system's text of error>".
 QString folderFailure(const QString& path, int error);
 
-QString captionWithProject(const QString& caption, const QString& projectDir);
-
-bool IsAllDigits(const QString& text);
-
-// Starts a program by its path with an argument list (no shell) in workingDir, and does not
-// wait for it. The system's text when it could not start, else an empty text.
-QString LaunchProgram(const QString& program, const QStringList& arguments,
-                      const QString& workingDir);
-
-// The status panel's two rows: texts of the activities in progress.
-class StatusRows
-{
-public:
-    bool StatusContains(const QString& text) const;
-    bool StatusAdd(const QString& text);
-    bool StatusRemove(const QString& text);
-    bool StatusReplace(const QString& oldText, const QString& newText);
-
-    QString row(int index) const { return rows.at(index); }
-    void setRow(int index, const QString& text) { rows.at(index) = text; }
-    void clear() { rows = {}; }
-
-private:
-    int rowContaining(const QString& text) const; // -1 when none
-    std::array<QString, 2> rows;
-};
+// currentRunId, Frunfile and currentPlantId from a run table row; previousRunId keeps the
+// run that was current.
+void takeRun(WorkingState& state, const QSqlRecord& run);

@@ -6,7 +6,7 @@
 // names the text and the field keeps focus), a text column at most its size. Every control
 // showing a column is refreshed when any of them, or any code, changes it.
 
-#include "projectdb/columnrule.h"
+#include "columnrule.h"
 
 #include <QHash>
 #include <QObject>

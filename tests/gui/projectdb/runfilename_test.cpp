@@ -1,7 +1,7 @@
 // Run file names of new scenarios and multi-chemical runs: cleaned, then made unique.
 
 #include "../aermodinput/runinputfixture.h"
-#include "common/runfilename.h"
+#include "projectdb/runfilename.h"
 
 TEST(RunFileName, CleanedFirstThenMadeUniqueInEitherTable)
 {

@@ -1,5 +1,6 @@
-#include "mainwindow/inifile.h"
-#include "mainwindow/mod_core.h"
+#include "appstate/workingstate.h"
+
+#include "appstate/inifile.h"
 
 #include "testenvironment.h"
 
@@ -10,21 +11,21 @@
 
 namespace {
 
-MainState readSettings(const QString& path)
+WorkingState readSettings(const QString& path)
 {
     IniFile file;
     EXPECT_TRUE(file.load(path));
-    MainState state;
+    WorkingState state;
     ReadPreferences(state, file);
     return state;
 }
 
 } // namespace
 
-TEST(ModCore, NewSettingsFileHoldsDefaultsInWriteOrder)
+TEST(WorkingState, NewSettingsFileHoldsDefaultsInWriteOrder)
 {
     TestEnvironment env;
-    MainState state = readSettings(env.filePath("Brevolan.INI"));
+    WorkingState state = readSettings(env.filePath("Brevolan.INI"));
     state.programDir = "/opt/brevolan";
     IniFile file;
     ASSERT_TRUE(file.load(env.filePath("Brevolan.INI")));
@@ -38,13 +39,13 @@ TEST(ModCore, NewSettingsFileHoldsDefaultsInWriteOrder)
         "[LASTUSED]\nFRUNID=\nDATABASE=\n[APPLICATION]\nDIRECTORY=/opt/brevolan\n");
 }
 
-TEST(ModCore, ReadingDropsOneTrailingSeparatorAndPadsRunId)
+TEST(WorkingState, ReadingDropsOneTrailingSeparatorAndPadsRunId)
 {
     TestEnvironment env;
     writeFixture(env.filePath("Brevolan.INI"),
         "[PREFERENCES]\nRUNBASEROOT=/data/root//\nDATABASEDIR=/data/db/\nBACKUPDIR=b\\\n"
         "MAXPROCESSORS=three\n[LASTUSED]\nFRUNID=12\nDATABASE=proj\n");
-    const MainState state = readSettings(env.filePath("Brevolan.INI"));
+    const WorkingState state = readSettings(env.filePath("Brevolan.INI"));
     EXPECT_EQ(state.runBaseRoot, "/data/root/");
     EXPECT_EQ(state.databaseDir, "/data/db");
     EXPECT_EQ(state.backupDir, "b");
@@ -58,13 +59,13 @@ TEST(ModCore, ReadingDropsOneTrailingSeparatorAndPadsRunId)
     EXPECT_EQ(file.readString("LASTUSED", "FRUNID", {}), "12");
 }
 
-TEST(ModCore, WorkingFoldersAndDemoFiles)
+TEST(WorkingState, WorkingFoldersAndDemoFiles)
 {
     TestEnvironment env;
     const QString programDir = env.filePath("bin");
     writeFixture(programDir + "/atest.inp", "CO STARTING\n");
     writeFixture(programDir + "/aermet2.sfc", "sfc\n");
-    MainState state;
+    WorkingState state;
     state.databaseDir = env.filePath("db");
     EXPECT_EQ(prepareWorkingFolders(state, programDir), 0);
     EXPECT_EQ(state.runBaseRoot, env.filePath("Brevolan"));
@@ -83,10 +84,10 @@ TEST(ModCore, WorkingFoldersAndDemoFiles)
     EXPECT_EQ(prepareWorkingFolders(state, programDir), ENOENT);
 }
 
-TEST(ModCore, ProjectFolderAndSubFolders)
+TEST(WorkingState, ProjectFolderAndSubFolders)
 {
     TestEnvironment env;
-    MainState state;
+    WorkingState state;
     state.projectDir = env.filePath("proj");
     EXPECT_EQ(prepareProjectFolder(state), 0);
     for (const char* sub : {"runs", "rec", "bld", "met", "sruns"}) {
@@ -96,49 +97,10 @@ TEST(ModCore, ProjectFolderAndSubFolders)
     EXPECT_EQ(prepareProjectFolder(state), ENOENT);
 }
 
-TEST(ModCore, CaptionRule)
-{
-    EXPECT_EQ(captionWithProject("Brevolan", "/r/a"), "Brevolan     Runbase Connected:  /r/a");
-    EXPECT_EQ(captionWithProject("Brevolan     Runbase Connected:  /r/a", "/r/b"),
-              "Brevolan     Runbase Connected:  /r/b");
-}
-
-TEST(ModCore, IsAllDigits)
-{
-    struct Case { QString text; bool expected; };
-    const Case kCases[] = {
-        {"  123 ", true}, {"\t42\n", true}, {"", false}, {"   ", false}, {"12a", false},
-        {"-12", false}, {"1.5", false}, {"1 2", false}, {QString::fromUtf8("١٢٣"), true},
-        {QString::fromUtf8("Ⅻ"), true}, {QString::fromUtf8("½"), true}};
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.text.toStdString());
-        EXPECT_EQ(IsAllDigits(c.text), c.expected);
-    }
-}
-
-TEST(ModCore, StatusRows)
-{
-    StatusRows rows;
-    EXPECT_TRUE(rows.StatusAdd("BPIP is running"));
-    EXPECT_TRUE(rows.StatusAdd("BPIP is running"));
-    EXPECT_FALSE(rows.StatusAdd("AERMOD is running"));
-    EXPECT_TRUE(rows.StatusRemove("BPIP"));
-    EXPECT_EQ(rows.row(0), "");
-    EXPECT_EQ(rows.row(1), "BPIP is running");
-    EXPECT_FALSE(rows.StatusReplace("AERMOD is running", "AERMOD completed execution!"));
-    EXPECT_TRUE(rows.StatusAdd("AERMOD is running"));
-    EXPECT_EQ(rows.row(0), "AERMOD is running");
-    EXPECT_TRUE(rows.StatusReplace("AERMOD is", "AERMOD completed execution!"));
-    EXPECT_EQ(rows.row(0), "AERMOD completed execution!");
-    EXPECT_TRUE(rows.StatusContains("completed"));
-    EXPECT_FALSE(rows.StatusContains(""));
-    EXPECT_FALSE(rows.StatusRemove("nothing"));
-}
-
-TEST(ModCore, DemoFilesShipWithTheProgram)
+TEST(WorkingState, DemoFilesShipWithTheProgram)
 {
     TestEnvironment env;
-    MainState state;
+    WorkingState state;
     state.databaseDir = env.filePath("db");
     ASSERT_EQ(prepareWorkingFolders(state, QString::fromLocal8Bit(qgetenv("BREVOLAN_BIN_DIR"))), 0);
     EXPECT_EQ(QDir(state.runBaseRoot + "/demo").entryList(QDir::Files),

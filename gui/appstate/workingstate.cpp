@@ -1,11 +1,11 @@
-#include "mod_core.h"
+#include "workingstate.h"
 
 #include "inifile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
+#include <QSqlRecord>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -54,7 +54,7 @@ QString defaultSettingsDir()
         + "/Wendlock/Brevolan";
 }
 
-QString settingsFilePath(const MainState& state)
+QString settingsFilePath(const WorkingState& state)
 {
     return state.settingsDir + "/Brevolan.INI";
 }
@@ -64,7 +64,7 @@ QString defaultRunBaseRoot()
     return homeFolder("Brevolan");
 }
 
-void ReadPreferences(MainState& state, const IniFile& file)
+void ReadPreferences(WorkingState& state, const IniFile& file)
 {
     state.runBaseRoot = file.readString(kPreferences, "RUNBASEROOT", defaultRunBaseRoot());
     state.databaseDir = file.readString(kPreferences, "DATABASEDIR", homeFolder("brv_Databases"));
@@ -86,7 +86,7 @@ void ReadPreferences(MainState& state, const IniFile& file)
     dropTrailingSeparator(state.modelProgramDir);
 }
 
-void WritePreferences(const MainState& state, IniFile& file)
+void WritePreferences(const WorkingState& state, IniFile& file)
 {
     file.writeString(kPreferences, "DATABASEDIR", state.databaseDir);
     file.writeString(kPreferences, "RUNBASEROOT", state.runBaseRoot);
@@ -120,7 +120,7 @@ int makeFolder(const QString& path, bool withParents)
     return 0;
 }
 
-int prepareWorkingFolders(MainState& state, const QString& executableDir)
+int prepareWorkingFolders(WorkingState& state, const QString& executableDir)
 {
     if (state.runBaseRoot.isEmpty()) {
         state.runBaseRoot = defaultRunBaseRoot();
@@ -133,7 +133,7 @@ int prepareWorkingFolders(MainState& state, const QString& executableDir)
     return makeFolder(state.databaseDir, false);
 }
 
-int prepareProjectFolder(const MainState& state)
+int prepareProjectFolder(const WorkingState& state)
 {
     if (const int error = makeFolder(state.projectDir, false); error != 0) {
         return error;
@@ -150,92 +150,10 @@ QString folderFailure(const QString& path, int error)
         + QString::fromLocal8Bit(std::strerror(error));
 }
 
-QString captionWithProject(const QString& caption, const QString& projectDir)
+void takeRun(WorkingState& state, const QSqlRecord& run)
 {
-    const int at = caption.indexOf("Runbase Connected:");
-    if (at >= 0) {
-        // Keeps the words and the two blanks after them.
-        return caption.left(at + 20) + projectDir;
-    }
-    return caption + "     Runbase Connected:  " + projectDir;
-}
-
-bool IsAllDigits(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first].unicode() <= 32) {
-        ++first;
-    }
-    while (last > first && text[last - 1].unicode() <= 32) {
-        --last;
-    }
-    if (first == last) {
-        return false;
-    }
-    for (qsizetype i = first; i < last; ++i) {
-        const QChar c = text[i];
-        const bool isNumber = c.unicode() < 128
-            ? (c >= '0' && c <= '9')
-            : (c.category() == QChar::Number_DecimalDigit || c.category() == QChar::Number_Letter
-               || c.category() == QChar::Number_Other);
-        if (!isNumber) {
-            return false;
-        }
-    }
-    return true;
-}
-
-int StatusRows::rowContaining(const QString& text) const
-{
-    if (text.isEmpty()) {
-        return -1;
-    }
-    for (int i = 0; i < int(rows.size()); ++i) {
-        if (rows[i].contains(text)) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-bool StatusRows::StatusContains(const QString& text) const
-{
-    return rowContaining(text) >= 0;
-}
-
-bool StatusRows::StatusAdd(const QString& text)
-{
-    for (QString& row : rows) {
-        if (row.isEmpty()) {
-            row = text;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool StatusRows::StatusRemove(const QString& text)
-{
-    return StatusReplace(text, {});
-}
-
-bool StatusRows::StatusReplace(const QString& oldText, const QString& newText)
-{
-    const int at = rowContaining(oldText);
-    if (at < 0) {
-        return false;
-    }
-    rows[at] = newText;
-    return true;
-}
-
-QString LaunchProgram(const QString& program, const QStringList& arguments,
-                      const QString& workingDir)
-{
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setWorkingDirectory(workingDir);
-    return process.startDetached() ? QString() : process.errorString();
+    state.previousRunId = state.currentRunId;
+    state.currentRunId = run.value("RUNID").toString();
+    state.Frunfile = run.value("RUNFILE").toString();
+    state.currentPlantId = run.value("PLANT").toString();
 }

@@ -1,8 +1,8 @@
 #include "sourcelist.h"
 
+#include "boundquery.h"
 #include "common/numbertext.h"
-#include "projectdb/boundquery.h"
-#include "projectdb/transactionguard.h"
+#include "transactionguard.h"
 
 #include <QSet>
 #include <QSqlQuery>
