@@ -45,14 +45,6 @@ const std::set<std::string> kOnsiteVariables{
     "SLVP", "PRES", "TSKC", "CLHT", "ALTP", "HFLX", "USTR", "MHGT", "ZOHT", "SAMT", "PAMT", "INSO",
     "NRAD", "DT01", "DT02", "DT03", "US01", "US02", "US03", "OSDY", "OSMO", "OSYR", "OSHR", "OSMN"};
 
-std::string upper(std::string text)
-{
-    for (char& c : text) {
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
 // The fields of a statement as AERMET separates them: blanks or commas; a name between
 // quotes is one field, quotes included.
 std::vector<std::string> fieldsOf(const std::string& line)
@@ -198,7 +190,7 @@ void Job::read(const std::vector<std::string>& lines)
 void Job::readLine(const std::string& line, int number)
 {
     const std::vector<std::string> fields = fieldsOf(line);
-    const std::string first = upper(fields[0]);
+    const std::string first = standin::upperText(fields[0]);
     if (fields.size() == 1) {
         if (std::find(kPathways.begin(), kPathways.end(), first) != kPathways.end()) {
             if (!paths.insert(first).second) {
@@ -337,7 +329,7 @@ void Job::readDates(const Statement& s)
 {
     std::vector<std::string> dates;
     for (const std::string& value : s.values) {
-        if (upper(value) != "TO" && value != "-") {
+        if (standin::upperText(value) != "TO" && value != "-") {
             dates.push_back(value);
         }
     }
@@ -359,7 +351,7 @@ void Job::readDates(const Statement& s)
 
 void Job::checkOnsiteRange(const Statement& s)
 {
-    const std::string variable = upper(s.value(0));
+    const std::string variable = standin::upperText(s.value(0));
     if (kOnsiteVariables.count(variable) == 0 && kLevelVariables.count(variable) == 0) {
         error(s.pathway, "E05", "OS_RANGE", "INVALID VARIABLE NAME FOR RANGE KEYWORD: " + variable);
     }
@@ -378,9 +370,11 @@ void Job::readMetprep(const Statement& s)
         if (!isMakerBuild) {
             message("METPREP", "W70", "PBL_TEST", "DATA KEYWORD NOT NEEDED");
         }
-    } else if (s.keyword == "METHOD" && upper(s.value(0)) == "REFLEVEL" && upper(s.value(1)) == "SUBNWS") {
+    } else if (s.keyword == "METHOD" && standin::upperText(s.value(0)) == "REFLEVEL"
+               && standin::upperText(s.value(1)) == "SUBNWS") {
         substitutesNws = true;
-    } else if (s.keyword == "METHOD" && upper(s.value(0)) == "STABLEBL" && upper(s.value(1)) == "BULKRN") {
+    } else if (s.keyword == "METHOD" && standin::upperText(s.value(0)) == "STABLEBL"
+               && standin::upperText(s.value(1)) == "BULKRN") {
         isBulkRichardson = true;
     }
 }

@@ -83,14 +83,6 @@ double elevation(const Point& p)
     return 100.0 + p.x / 1000.0 + p.y / 2000.0;
 }
 
-std::string upper(std::string text)
-{
-    for (char& c : text) {
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
 // The fields of a line as AERMAP splits them: blank-separated, a double-quoted field whole.
 std::vector<std::string> fieldsOf(const std::string& text)
 {
@@ -232,14 +224,14 @@ void Aermap::process(const std::string& text)
     }
     std::vector<std::string> fields = fieldsOf(text);
     if (text.size() >= 2 && text.substr(0, 2) != "  ") {
-        pathway = upper(fields.front());
+        pathway = standin::upperText(fields.front());
         fields.erase(fields.begin());
     }
     // Columns 4-11 blank: the keyword of the line before goes on.
     const bool isContinuation = text.size() < 4 || text.substr(3, 8).find_first_not_of(' ') == std::string::npos;
     std::string key = previousKeyword;
     if (!isContinuation && !fields.empty()) {
-        key = upper(fields.front());
+        key = standin::upperText(fields.front());
         fields.erase(fields.begin());
     }
     previousKeyword = key;
@@ -273,7 +265,7 @@ void Aermap::keyword(const std::string& key, const std::vector<std::string>& par
 void Aermap::control(const std::string& key, const std::vector<std::string>& params)
 {
     controlKeywords.insert(key);
-    const std::string first = params.empty() ? std::string() : upper(params[0]);
+    const std::string first = params.empty() ? std::string() : standin::upperText(params[0]);
     if (key == "TITLEONE" || key == "TITLETWO") {
         std::string title;
         for (const std::string& p : params) {
@@ -285,7 +277,7 @@ void Aermap::control(const std::string& key, const std::vector<std::string>& par
     } else if (key == "DATAFILE") {
         ++dataFiles;
         for (std::size_t i = 1; i < params.size(); ++i) {
-            const std::string option = upper(params[i]);
+            const std::string option = standin::upperText(params[i]);
             const bool isKnown = option == "CHECK" || option == "TIFFDEBUG" || option == "FEET" || option == "METERS"
                 || option == "DECIFEET" || option == "DECIMETERS" || option == "DECIMETER";
             if (!isKnown) {
@@ -311,7 +303,7 @@ void Aermap::control(const std::string& key, const std::vector<std::string>& par
     } else if (key == "DEBUGOPT") {
         hasDebugOption = true;
         for (const std::string& p : params) {
-            const std::string option = upper(p);
+            const std::string option = standin::upperText(p);
             if (option != "HILL" && option != "RECEPTOR" && option != "SOURCE" && option != "ALL") {
                 message('E', "203", "DEBOPT", key);
             }
@@ -333,7 +325,7 @@ void Aermap::control(const std::string& key, const std::vector<std::string>& par
 
 void Aermap::sourceLocation(const std::vector<std::string>& params)
 {
-    const std::string type = params.size() > 1 ? upper(params[1]) : std::string();
+    const std::string type = params.size() > 1 ? standin::upperText(params[1]) : std::string();
     const bool isLine = type == "LINE" || type == "RLINE" || type == "BUOYLINE";
     if (params.size() < (isLine ? 7u : 4u)) {
         message('E', "201", "SOLOCA", "LOCATION");
@@ -346,11 +338,11 @@ void Aermap::sourceLocation(const std::vector<std::string>& params)
         message('E', "203", "SOLOCA", "SRCTYP");
         return;
     }
-    if (sourceOf(upper(params[0]))) {
-        message('E', "377", "SOLOCA", upper(params[0]));
+    if (sourceOf(standin::upperText(params[0]))) {
+        message('E', "377", "SOLOCA", standin::upperText(params[0]));
         return;
     }
-    Source source{upper(params[0]), type, {}};
+    Source source{standin::upperText(params[0]), type, {}};
     for (std::size_t i = 2; i < params.size(); ++i) {
         double value = 0;
         isNumber(params[i], value);
@@ -403,7 +395,7 @@ void Aermap::receptor(const std::string& key, const std::vector<std::string>& pa
         ++receptorCount;
         addReceptorLine("   DISCCART " + format(" %12.2f", x) + format(" %12.2f", y) + heights({x, y}, " %10.2f"));
     } else if (key == "DISCPOLR") {
-        const Source* source = params.empty() ? nullptr : sourceOf(upper(params[0]));
+        const Source* source = params.empty() ? nullptr : sourceOf(standin::upperText(params[0]));
         double distance = 0, direction = 0;
         if (!source) {
             message('E', "375", "DISPOL", key);
@@ -439,10 +431,10 @@ void Aermap::grid(bool isPolar, const std::vector<std::string>& params)
 {
     static const std::set<std::string> kCartesian{"", "XYINC", "XPNTS", "YPNTS", "ELEV", "FLAG", "END"};
     static const std::set<std::string> kPolar{"", "ORIG", "DIST", "DDIR", "ELEV", "FLAG", "GDIR", "END"};
-    const std::string id = params.empty() ? std::string() : upper(params[0]);
+    const std::string id = params.empty() ? std::string() : standin::upperText(params[0]);
     std::vector<std::string> rest(params.begin() + (params.empty() ? 0 : 1), params.end());
     const auto nextWord = [&rest] {
-        const std::string word = rest.empty() ? std::string() : upper(rest.front());
+        const std::string word = rest.empty() ? std::string() : standin::upperText(rest.front());
         rest.erase(rest.begin(), rest.begin() + (rest.empty() ? 0 : 1));
         return word;
     };
@@ -483,7 +475,7 @@ void Aermap::grid(bool isPolar, const std::vector<std::string>& params)
             openGrid.ys.push_back(numbers[1] + j * numbers[2]);
         }
     } else if (kind == "ORIG") {
-        const Source* source = rest.empty() ? nullptr : sourceOf(upper(rest[0]));
+        const Source* source = rest.empty() ? nullptr : sourceOf(standin::upperText(rest[0]));
         openGrid.origin = source ? Point{source->values[0], source->values[1]}
                                  : Point{numbers.size() > 0 ? numbers[0] : 0, numbers.size() > 1 ? numbers[1] : 0};
     } else if (kind == "END") {

@@ -169,13 +169,6 @@ private:
 
 const char* const kReceptorPrompt = "ENTER RECEPTOR HEIGHT ABOVE GROUND (FOR FLAGPOLE RECEPTOR) (M): ";
 
-std::string upperCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
-    return text;
-}
-
 std::string echoNumber(double value)
 {
     return " " + g11(value);
@@ -322,7 +315,7 @@ void Screen3Run::askSourceLine()
         io.say("     SS   - TO USE A NON-REGULATORY CAVITY CALCULATION ALTERNATIVE");
         io.say("  Example - PN 7.0 SS (entry for a point source)");
         io.say(" ENTER SOURCE TYPE AND ANY OF THE ABOVE OPTIONS:");
-        std::string text = upperCase(io.line().substr(0, 50));
+        std::string text = standin::upperText(io.line().substr(0, 50));
         while (!text.empty() && text.back() == ' ') {
             text.pop_back();
         }
@@ -428,7 +421,7 @@ void Screen3Run::askVelocity()
         io.sayRaw("            EXAMPLE \"VM=20.00\"      ");
         io.sayRaw(" OPTION 3 : VOLUME FLOW RATE (ACFM):");
         io.sayRaw("            EXAMPLE \"VF=1000.00\"     ");
-        const std::string text = upperCase(io.line());
+        const std::string text = standin::upperText(io.line());
         const bool isFlow = text.rfind("VM=", 0) == 0 || text.rfind("VF=", 0) == 0;
         const std::vector<std::string> words = standin::words(isFlow ? text.substr(3) : text);
         const std::optional<double> value = words.empty() ? 0.0 : Dialogue::number(words[0], false);

@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -118,6 +119,14 @@ inline int end(int slot)
         std::raise(SIGSEGV);
     }
     return number("STANDIN_EXIT_CODE", 0);
+}
+
+inline std::string upperText(std::string text)
+{
+    for (char& c : text) {
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
 }
 
 } // namespace standin

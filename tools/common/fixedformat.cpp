@@ -50,6 +50,14 @@ std::string trimRight(std::string_view text)
     return std::string(text.substr(0, end + 1));
 }
 
+std::string trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t\r");
+    const auto last = text.find_last_not_of(" \t\r");
+    return first == std::string_view::npos ? std::string()
+                                           : std::string(text.substr(first, last - first + 1));
+}
+
 std::string padRight(std::string_view text, std::size_t width)
 {
     std::string field(text.substr(0, width));

@@ -8,6 +8,8 @@
 #include <string_view>
 
 std::string trimRight(std::string_view text);
+// The text without blanks, tabs and carriage returns at either end (a free-form line).
+std::string trimmed(std::string_view text);
 // The text cut to width characters or padded with blanks to it (a fixed text field).
 std::string padRight(std::string_view text, std::size_t width);
 // The text right-aligned in width columns; a longer text is kept whole.

@@ -199,7 +199,7 @@ ReceptorList readPlotReceptors(const std::filesystem::path& path)
 }
 
 PostfileReader::PostfileReader(const std::filesystem::path& path, std::size_t receptors)
-    : path(path), receptorCount(receptors)
+    : receptorCount(receptors)
 {
     std::error_code error;
     fileBytes = std::filesystem::file_size(path, error);

@@ -72,7 +72,6 @@ private:
     std::size_t readPlot(std::size_t hours, std::vector<int>& dates, const Output& output);
     void fail(const std::string& why);
 
-    std::filesystem::path path;
     std::size_t receptorCount;
     std::FILE* file = nullptr;
     PostfileForm layout = PostfileForm::Unformatted;

@@ -148,9 +148,7 @@ std::vector<std::string> readControlFile(std::istream& in)
     std::vector<std::string> names;
     std::string line;
     while (names.size() < kMaxFiles && std::getline(in, line)) {
-        const auto first = line.find_first_not_of(" \t\r");
-        const auto last = line.find_last_not_of(" \t\r");
-        names.push_back(first == std::string::npos ? "" : line.substr(first, last - first + 1));
+        names.push_back(trimmed(line));
     }
     return names;
 }

@@ -268,9 +268,14 @@ std::vector<std::size_t> assignSlots(const std::vector<SourcePostfile>& sources,
 // checks that the block's hours are the base file's.
 class BaseMerge {
 public:
-    BaseMerge(BaseFile& base, std::vector<std::size_t> replaced, const RecordLayout& record)
-        : base(base), replaced(std::move(replaced)), record(record)
+    BaseMerge(BaseFile& base, const std::vector<std::size_t>& replaced, const RecordLayout& record)
+        : base(base), record(record)
     {
+        for (std::size_t slot = 0; slot < base.layout.sourceIds.size(); ++slot) {
+            if (std::find(replaced.begin(), replaced.end(), slot) == replaced.end()) {
+                kept.push_back(slot);
+            }
+        }
     }
 
     bool merge(Block& block, RunLog& log)
@@ -297,10 +302,7 @@ public:
             return false;
         }
         for (std::size_t h = 0; h < hours; ++h) {
-            for (std::size_t slot = 0; slot < base.layout.sourceIds.size(); ++slot) {
-                if (std::find(replaced.begin(), replaced.end(), slot) != replaced.end()) {
-                    continue;
-                }
+            for (const std::size_t slot : kept) {
                 std::uint32_t* out =
                     block.words.data() + h * record.words + record.valWord + slot * receptors;
                 const float* in = scratch.data() + (h * base.slots + slot) * receptors;
@@ -314,8 +316,8 @@ public:
 
 private:
     BaseFile& base;
-    std::vector<std::size_t> replaced;
     RecordLayout record;
+    std::vector<std::size_t> kept; // the named slots the run does not replace
     std::vector<float> scratch;
 };
 

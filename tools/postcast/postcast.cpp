@@ -15,13 +15,6 @@ namespace {
 constexpr int kEmissionColumn = 15;
 constexpr std::size_t kPostfileColumn = 33;
 
-std::string trimmed(const std::string& line)
-{
-    const auto first = line.find_first_not_of(" \t\r");
-    const auto last = line.find_last_not_of(" \t\r");
-    return first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
-}
-
 std::filesystem::path resolve(const std::filesystem::path& workDir, const std::filesystem::path& path)
 {
     return path.is_absolute() ? path : workDir / path;

@@ -81,5 +81,7 @@ TEST(Fixedformat, TextHelpersPadCutAndTrim)
     EXPECT_EQ(padRight("abcdef", 4), "abcd");
     EXPECT_EQ(trimRight("ab c   "), "ab c");
     EXPECT_EQ(trimRight("    "), "");
+    EXPECT_EQ(trimmed("\t a b \r"), "a b");
+    EXPECT_EQ(trimmed(" \t\r"), "");
     EXPECT_EQ(rightAligned("12345", 3), "12345");
 }
