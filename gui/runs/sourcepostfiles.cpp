@@ -202,7 +202,7 @@ QString prepareSourcePostfiles(const QString& projectDir, const QString& runFile
                                const QString& resultFile, bool isUpdate,
                                const QHash<QString, double>& emissions)
 {
-    const QDir runFolder(QDir(projectDir).filePath(QStringLiteral("runs/%1").arg(process)));
+    const QDir runFolder(runFolderOf(projectDir, process));
     const QString copyPath = runFolder.filePath(fileText(runFile));
     QStringList lines;
     if (!readTextLines(copyPath, lines)) {
