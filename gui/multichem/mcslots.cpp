@@ -21,6 +21,16 @@
 #include <filesystem>
 #include <memory>
 
+namespace {
+
+// mcruns/<k> of the project folder, where slot k runs.
+QString slotFolderOf(const QString& projectDir, int slot)
+{
+    return QDir(projectDir).filePath("mcruns/" + QString::number(slot));
+}
+
+} // namespace
+
 struct McSlots::Preparation
 {
     QString inputName; // <series>_<chemical>.inp
@@ -170,7 +180,7 @@ int McSlots::prepareInput(const McBaseRun& base, int slot, qint64 mcrunId, Prepa
     if (!McRunNamesOf(db, mcrunId, names, failure)) {
         return error(failure);
     }
-    const QString slotFolder = QDir(base.projectDir).filePath("mcruns/" + QString::number(slot));
+    const QString slotFolder = slotFolderOf(base.projectDir, slot);
     if (!QDir().mkpath(slotFolder) || !prepareFolders(slotFolder, failure)) {
         return error(failure.isEmpty() ? "The folder " + slotFolder + " could not be created" : failure);
     }
@@ -261,7 +271,7 @@ void McSlots::startWorker(const McBaseRun& base, int slot, const Preparation& pr
     }
     const QString input = "mcruns/" + QString::number(slot) + "/runs/" + preparation.inputName;
     // What the slot holds now: anything else there at the end the program wrote.
-    slotPrepared[std::size_t(slot)] = filesUnder(QDir(base.projectDir).filePath("mcruns/" + QString::number(slot)));
+    slotPrepared[std::size_t(slot)] = filesUnder(slotFolderOf(base.projectDir, slot));
     auto* worker = new AERMCModelRun(base.programDir, base.projectDir, programName, input, slot, statusAdd, this);
     workers[std::size_t(slot)] = worker;
     slotRunIds[std::size_t(slot)] = base.runId;
@@ -304,7 +314,7 @@ ResultCopy CopyResultFiles(const QString& source, const QString& target)
 
 void McSlots::SlotTerminate(const McBaseRun& base, int slot, const QString& inputName, const ProgramResult& result)
 {
-    const QString slotFolder = QDir(base.projectDir).filePath("mcruns/" + QString::number(slot));
+    const QString slotFolder = slotFolderOf(base.projectDir, slot);
     const QString output = QDir(slotFolder).filePath("runs/" + withExtension(inputName, ".out"));
     // The public AERMOD ends with exit code 0 after fatal errors: its own words judge the run.
     const ProgramVerdict verdict = aermodVerdict(result, output);

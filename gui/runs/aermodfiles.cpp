@@ -191,6 +191,12 @@ QStringList withFiles(const QStringList& lines, const std::function<QString(cons
     return edited;
 }
 
+// An absolute path, or one with a drive letter ("C:\x") as the run base may hold.
+bool isRootedPath(const QString& path)
+{
+    return QDir::isAbsolutePath(path) || (path.size() >= 2 && path[1] == ':');
+}
+
 QString folderOf(const QString& path)
 {
     const qsizetype slash = path.lastIndexOf('/');
@@ -253,8 +259,7 @@ std::vector<NamedFile> aermodNamedFiles(const QStringList& lines)
 bool isInsideProject(const QString& path)
 {
     const QString clean = QDir::cleanPath(fileText(path));
-    return !clean.isEmpty() && !QDir::isAbsolutePath(clean) && !(clean.size() >= 2 && clean[1] == ':')
-        && clean != ".." && !clean.startsWith("../");
+    return !clean.isEmpty() && !isRootedPath(clean) && clean != ".." && !clean.startsWith("../");
 }
 
 RunFolderInput inputForRunFolder(const QStringList& lines)
@@ -273,8 +278,7 @@ RunFolderInput inputForRunFolder(const QStringList& lines)
     input.lines = withFiles(metLines, [&input](const NamedFile& file) {
         const QString path = fileText(file.path);
         const bool isMet = file.keyword == "SURFFILE" || file.keyword == "PROFFILE";
-        const bool isRelative = !QDir::isAbsolutePath(path) && !(path.size() >= 2 && path[1] == ':');
-        if (isMet || !isRelative) {
+        if (isMet || isRootedPath(path)) {
             return file.path;
         }
         if (file.use == FileUse::Written && isInsideProject(path)) {

@@ -360,7 +360,7 @@ bool AersubmitCore::prepareFolders(const LaunchPlan& plan)
         } else if (plan.isMultiRun) {
             third = baseFile;
         }
-        const QString runFolder = QDir(main.projectDir).filePath(QStringLiteral("runs/%1").arg(process));
+        const QString runFolder = runFolderOf(main.projectDir, process);
         QString error = writeControlFile(QDir(runFolder).filePath("aerrun.cnt"),
                                          aerrunControlLines(main.Frunfile, process, third));
         if (error.isEmpty()) {
@@ -382,7 +382,7 @@ bool AersubmitCore::prepareFolders(const LaunchPlan& plan)
 void AersubmitCore::startProcesses(const LaunchPlan& plan)
 {
     for (int process = 1; process <= processCount; ++process) {
-        const QString input = QStringLiteral("runs/%1/").arg(process) + fileText(main.Frunfile);
+        const QString input = processInputOf(main.Frunfile, process);
         if (launched.hasConversion) {
             startPublicMultiProcess(process, plan.program.programName);
         } else if (launched.isPublicAermod) {
@@ -407,7 +407,7 @@ void AersubmitCore::startProcess(int process, ProgramRun* worker)
 
 void AersubmitCore::startProcess(int process, ProgramRun* worker, ProgramRun::EndHandler endHandler)
 {
-    processInputs[process - 1] = QStringLiteral("runs/%1/").arg(process) + fileText(launched.runFile);
+    processInputs[process - 1] = processInputOf(launched.runFile, process);
     processThreads[process - 1] = worker;
     worker->setEndHandler(std::move(endHandler));
     worker->start();

@@ -109,7 +109,7 @@ std::vector<ProgramVerdict> AersubmitCore::processVerdicts() const
     std::vector<ProgramVerdict> verdicts;
     for (int process = 1; process <= processCount; ++process) {
         const std::optional<ProgramResult>& end = processEnds[std::size_t(process - 1)];
-        const QString runFolder = QDir(main.projectDir).filePath(QStringLiteral("runs/%1").arg(process));
+        const QString runFolder = runFolderOf(main.projectDir, process);
         ProgramResult missing;
         missing.errorText = "The process did not end.";
         verdicts.push_back(aermodVerdict(end.value_or(missing), nativePath(runFolder, launched.outputFile)));
@@ -128,7 +128,7 @@ bool AersubmitCore::gatherProcessFiles()
 {
     bool isGathered = true;
     for (int process = 1; process <= processCount; ++process) {
-        const QString runFolder = QDir(main.projectDir).filePath(QStringLiteral("runs/%1").arg(process));
+        const QString runFolder = runFolderOf(main.projectDir, process);
         const QStringList failures = gatherWrittenFiles(
             runFolder, preparedFiles[std::size_t(process - 1)], [this, process](const QString& written) {
                 // POSTFILEs that Postcast did not convert stay in the folder kept for inspection.
@@ -149,7 +149,7 @@ void AersubmitCore::finishOneProcess(bool isGathered, const ProgramVerdict& verd
 {
     const bool isSuccessful = isGathered && verdict.isSuccess;
     if (isSuccessful) {
-        QDir(QDir(main.projectDir).filePath("runs/1")).removeRecursively();
+        QDir(runFolderOf(main.projectDir, 1)).removeRecursively();
     }
     recordRun(isSuccessful);
     if (isSuccessful) {
@@ -172,7 +172,7 @@ void AersubmitCore::finishTestRun(const ProgramVerdict& verdict)
     if (hooks.statusContains("AERMOD is running")) {
         hooks.statusReplace("AERMOD is running", "AERMOD test run completed");
     }
-    const QString runFolder = QDir(main.projectDir).filePath("runs/1");
+    const QString runFolder = runFolderOf(main.projectDir, 1);
     addLine("\n The AERMOD test run completed: AERMOD read the input and found no fatal error. "
             "A test run computes no results, so the previous results are kept as they were.");
     addLine("The test run's output is " + QDir::toNativeSeparators(nativePath(runFolder, launched.outputFile)));
@@ -183,8 +183,7 @@ void AersubmitCore::reportFailure(const ProgramVerdict& verdict, int process)
 {
     const QString text = verdict.isSuccess ? aermodFailedHeadline() : verdict.failureText(aermodFailedHeadline());
     addLine("\n" + text);
-    addLine("The files of the run are kept in " + QDir::toNativeSeparators(QDir(main.projectDir).filePath(
-                                                        QStringLiteral("runs/%1").arg(process))));
+    addLine("The files of the run are kept in " + QDir::toNativeSeparators(runFolderOf(main.projectDir, process)));
 }
 
 // Stamps the launched run's end, and its success when it had one; a test run is not
@@ -331,7 +330,7 @@ std::function<QString()> AersubmitCore::piecesAndFoldersRemoval() const
     QStringList folders;
     for (int process = 1; process <= processCount; ++process) {
         pieces << projectFile(pieceFileOf(baseFile, process));
-        folders << QDir(main.projectDir).filePath(QStringLiteral("runs/%1").arg(process));
+        folders << runFolderOf(main.projectDir, process);
     }
     return [pieces, folders] {
         for (const QString& piece : pieces) {

@@ -17,17 +17,7 @@
 #include "runfolders.h"
 #include "sourcepostfiles.h"
 
-#include <QDir>
 #include <QSqlQuery>
-
-namespace {
-
-QString runFolderOf(const QString& projectDir, int process)
-{
-    return QDir(projectDir).filePath(QStringLiteral("runs/%1").arg(process));
-}
-
-} // namespace
 
 // The emissions the run gives its sources, which the values are divided by.
 bool AersubmitCore::loadSourceEmissions()
@@ -60,7 +50,7 @@ QString AersubmitCore::prepareConversion(int process) const
 
 void AersubmitCore::startPublicMultiProcess(int process, const QString& programName)
 {
-    const QString input = QStringLiteral("runs/%1/").arg(process) + fileText(launched.runFile);
+    const QString input = processInputOf(launched.runFile, process);
     auto* aermod = new AERMCModelRun(modelProgramFolder(main), main.projectDir, programName, input,
                                      process, hooks.statusAdd, this);
     aermod->logDayProgress();

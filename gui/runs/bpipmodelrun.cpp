@@ -106,6 +106,7 @@ void BPIPModelRun::launch()
     BpipInput input;
     if (readTextLines(project.filePath(inputPath()), lines)) {
         readBpipInput(lines, BpipInputPart::Whole, input, 12);
+        inputLines = std::move(lines);
     }
     for (const BpipStack& stack : input.stacks) {
         stackIds << stack.srcid;
@@ -174,13 +175,12 @@ bool BPIPModelRun::prepareWorkFolder()
     for (const QString& name : {kProgramInput, kProgramOutput, kProgramSummary}) {
         QFile::remove(work.filePath(name));
     }
-    QStringList lines;
-    if (!readTextLines(QDir(projectDir).filePath(inputPath()), lines)) {
+    if (!inputLines) {
         return true; // BPIPPRM says itself that its input is missing
     }
     BpipInputRead read;
-    const std::optional<QStringList> given = bpipProgramInput(lines, stackNames, read);
-    return writeBuildingFile(work.filePath(kProgramInput), given.value_or(lines)).ok;
+    const std::optional<QStringList> given = bpipProgramInput(*inputLines, stackNames, read);
+    return writeBuildingFile(work.filePath(kProgramInput), given.value_or(*inputLines)).ok;
 }
 
 void BPIPModelRun::startProgram()

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class ProgramRun;
 struct ProgramResult;
@@ -91,6 +92,7 @@ private:
     QPointer<ProgramRun> program;
     int libraryResult = 0;
     QString libraryFailure;
+    std::optional<QStringList> inputLines; // the input as read at the start; none when unreadable
     QStringList stackIds;   // the input's stacks, as the run names them
     QStringList stackNames; // the names BPIPPRM is given
     QStringList programWords; // what the program wrote to standard output

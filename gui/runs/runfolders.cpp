@@ -55,6 +55,16 @@ void dropOutputFileLines(QStringList& lines)
 
 } // namespace
 
+QString runFolderOf(const QString& projectDir, int process)
+{
+    return QDir(projectDir).filePath(QStringLiteral("runs/%1").arg(process));
+}
+
+QString processInputOf(const QString& runFile, int process)
+{
+    return QStringLiteral("runs/%1/").arg(process) + fileText(runFile);
+}
+
 QString outputFileOf(const QString& runFile)
 {
     return withExtension(runFile, ".out");
@@ -210,7 +220,7 @@ QString makeInputCopy(const QString& projectDir, const QString& runFile, InputCo
     }
     QStringList metFiles;
     const QStringList copy = inputCopyLines(runLines, kind, process, periods, metFiles);
-    const QString runFolder = QDir(projectDir).filePath(QStringLiteral("runs/%1").arg(process));
+    const QString runFolder = runFolderOf(projectDir, process);
     const WriteResult written = writeTextFile(nativePath(runFolder, runFile), copy, LineEnd::CrLf);
     if (!written.ok) {
         return written.error;

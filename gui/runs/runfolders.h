@@ -7,6 +7,12 @@
 #include <QString>
 #include <QStringList>
 
+// runs/<k> of the project folder, where process k works.
+QString runFolderOf(const QString& projectDir, int process);
+
+// Process k's copy of the run file, relative to the project folder: "runs/<k>/" + run file.
+QString processInputOf(const QString& runFile, int process);
+
 // The run file with its extension changed to ".out".
 QString outputFileOf(const QString& runFile);
 

@@ -1,6 +1,7 @@
 #include "sourcepostfiles.h"
 
 #include "aermodinput/aermodlines.h"
+#include "common/calendaryear.h"
 #include "common/projectpath.h"
 #include "common/textfilereader.h"
 #include "runfolders.h"
@@ -172,13 +173,7 @@ int firstYearOfInput(const QStringList& inputLines)
         if (keywordOf(line) == "STARTEND" && !period.isEmpty()) {
             bool isNumber = false;
             const int year = period.first().toInt(&isNumber);
-            if (!isNumber) {
-                return 0;
-            }
-            if (year >= 100) {
-                return year;
-            }
-            return year <= 50 ? 2000 + year : 1900 + year;
+            return isNumber ? widenedYear(year, 50) : 0;
         }
     }
     return 0;
@@ -202,7 +197,7 @@ QString prepareSourcePostfiles(const QString& projectDir, const QString& runFile
                                const QString& resultFile, bool isUpdate,
                                const QHash<QString, double>& emissions)
 {
-    const QDir runFolder(QDir(projectDir).filePath(QStringLiteral("runs/%1").arg(process)));
+    const QDir runFolder(runFolderOf(projectDir, process));
     const QString copyPath = runFolder.filePath(fileText(runFile));
     QStringList lines;
     if (!readTextLines(copyPath, lines)) {
