@@ -19,8 +19,6 @@ constexpr int kTitleLength = 78;
 constexpr int kSwitchLength = 2;
 constexpr int kUnitsLength = 10;
 constexpr int kCoordinateOptionLength = 4;
-constexpr int kNameLength = 8;
-constexpr int kStackIdWidth = 12; // source ids
 // BPIPPRM takes a factor this close to 1 for metres and converts nothing but stacks.
 constexpr double kMetresTolerance = 0.05;
 // BPIPPRM's degrees to radians, in its own single precision.
@@ -89,7 +87,7 @@ public:
         input.buildingCount = v[0].integer;
         const int count = loopCount(v[0].integer);
         for (int b = 1; b <= count; ++b) {
-            if (!read({{Kind::Character, kNameLength}, {Kind::Integer}, {Kind::Real}}, v)) {
+            if (!read({{Kind::Character, kBpipNameChars}, {Kind::Integer}, {Kind::Real}}, v)) {
                 return false;
             }
             input.buildings.append({buildingKey(b), textOf(v[0]), v[2].real, {}});
@@ -316,7 +314,7 @@ std::optional<QStringList> bpipProgramInput(const QStringList& lines, const QStr
                                             BpipInputRead& read)
 {
     BpipInput input;
-    read = readBpipInput(lines, BpipInputPart::Whole, input, kStackIdWidth);
+    read = readBpipInput(lines, BpipInputPart::Whole, input, kBpipStackIdWidth);
     if (!read.ok) {
         return std::nullopt;
     }
@@ -369,17 +367,17 @@ std::optional<QStringList> outputUnderIds(const QStringList& outputLines, const 
         previousKeyword = keyword;
         const QString name = table.captured(2);
         if (stack < 0 || stack >= ids.size()
-            || (name != names.value(stack) && name != ids[stack] && name != ids[stack].left(8))) {
+            || (name != names.value(stack) && name != ids[stack] && name != ids[stack].left(kBpipNameChars))) {
             return std::nullopt;
         }
         // BPIPPRM writes the name in 8 columns: its padding goes with it.
         QString values = table.captured(3);
         qsizetype padding = 0;
-        while (padding < kNameLength - name.size() && padding < values.size() && values[padding] == ' ') {
+        while (padding < kBpipNameChars - name.size() && padding < values.size() && values[padding] == ' ') {
             ++padding;
         }
         values.remove(0, padding);
-        lines << "     SO " + keyword.leftJustified(8) + ' ' + ids[stack].leftJustified(kStackIdWidth)
+        lines << "     SO " + keyword.leftJustified(8) + ' ' + ids[stack].leftJustified(kBpipStackIdWidth)
                 + (values.startsWith(' ') ? "" : " ") + values;
     }
     if (stack + 1 != ids.size()) {

@@ -43,7 +43,7 @@ struct BpipInputRead
 // more (the system's own files hold source ids of up to 12 characters). What was read
 // before a failure stays in input.
 BpipInputRead readBpipInput(const QStringList& lines, BpipInputPart part, BpipInput& input,
-                            int stackNameLength = 8);
+                            int stackNameLength = kBpipNameChars);
 
 // The lines the header and the buildings of a BPIP input take, read as BPIPPRM reads them;
 // the stack part follows. No value when they do not read.

@@ -8,8 +8,6 @@
 namespace {
 
 constexpr int kHeaderLines = 5;
-constexpr int kNameWidth = 8;
-constexpr int kStackIdWidth = 12;
 
 QString bldName(const QString& runId, const QString& extension)
 {
@@ -23,7 +21,7 @@ QString f(const char* pattern, double value)
 
 QString buildingLine(const Building& building)
 {
-    QString line = bpipQuoted(building.name.left(kNameWidth), kNameWidth);
+    QString line = bpipQuoted(building.name.left(kBpipNameChars), kBpipNameChars);
     appendField(line, Format("%4d", {int(building.tiers.size())}));
     appendField(line, f("%8.1f", building.elevation));
     return line;
@@ -43,7 +41,7 @@ QString cornerLine(const BuildingCorner& corner)
 
 QString stackLine(const BpipStack& stack)
 {
-    QString line = bpipQuoted(stack.srcid, kStackIdWidth);
+    QString line = bpipQuoted(stack.srcid, kBpipStackIdWidth);
     appendField(line, f("%8.2f", stack.zs));
     appendField(line, f("%8.2f", stack.ht));
     appendField(line, f("%14.2f", stack.xs));

@@ -32,6 +32,11 @@ struct Building
     QVector<BuildingTier> tiers;
 };
 
+// What BPIPPRM reads of a building or stack name, and the width of the source ids in the
+// files written for it.
+inline constexpr int kBpipNameChars = 8;
+inline constexpr int kBpipStackIdWidth = 12;
+
 struct BpipStack
 {
     QString srcid;

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int kMaxTiers = 19;
-constexpr int kMaxNameChars = 8; // what BPIPPRM reads of a building name
 constexpr int kMinCorners = 3;
 constexpr int kMinLines = 11;
 constexpr int kLinesKeptAsBackup = 10; // a file this short is overwritten without a backup
@@ -291,7 +290,7 @@ BuildingOutcome SaveBuildingFile(const QSqlDatabase& database, const QString& pr
     }
     qsizetype corners = 0;
     for (const Building& building : buildings) {
-        if (building.name.size() > kMaxNameChars) {
+        if (building.name.size() > kBpipNameChars) {
             return {false, "The building name " + building.name + " has more than 8 characters: BPIPPRM "
                            "reads 8. Shorten it on the building page."};
         }

@@ -118,16 +118,15 @@ MetStageStatus stageStatus(const AermetJob& job, const QString& projectDir)
     }
     if (job.singleStepMode) {
         judgeSingleStep(status, canRun, output(".sfc"));
-    } else if (isExtracted) {
+        return status;
+    }
+    if (isExtracted) {
         status.statusTexts[5] = "Can Merge Data";
         status.commentTexts[5] = output("-mrg.out") ? "Merged file exists. To rerun use the Submit Procedure"
                                                     : "Run the Merge from the Submit Procedure";
     } else {
         status.statusTexts[5] = "Can Not Merge Data";
         status.commentTexts[5] = "Perform the Retrieval Procedure";
-    }
-    if (job.singleStepMode) {
-        return status;
     }
     if (output("-mrg.out")) {
         status.statusTexts[6] = "Can Prepare Model Files";

@@ -84,7 +84,8 @@ public:
         if (!controlPathway()) {
             return false;
         }
-        if ((job.mfiles.sources || !sourceIncludes().isEmpty()) && !sourcePathway()) {
+        sourceItems = sourceIncludes();
+        if ((job.mfiles.sources || !sourceItems.isEmpty()) && !sourcePathway()) {
             return false;
         }
         if (!receptorPathway()) {
@@ -135,6 +136,7 @@ private:
     MapInputFiles& files;
     QStringList& lines;
     QSet<int> usedCopyNumbers;
+    QStringList sourceItems; // the include files of source statements, read once a write
 };
 
 bool MapInputWriter::controlPathway()
@@ -275,7 +277,7 @@ QString MapInputWriter::debugOptions() const
 bool MapInputWriter::sourcePathway()
 {
     lines << "SO STARTING";
-    for (const QString& item : sourceIncludes()) {
+    for (const QString& item : sourceItems) {
         lines << keywordLine("INCLUDED", keywordPath(fileText(itemPath(item))));
     }
     if (job.mfiles.sources) {
@@ -392,7 +394,7 @@ bool MapInputWriter::receptorPathway()
     // overwrites another. An earlier copy of this writer read back from an input file names
     // itself: one the grid list makes again is left out, any other stays as it is.
     QStringList included = commaEntries(job.mfiles.included);
-    for (const QString& item : sourceIncludes()) {
+    for (const QString& item : sourceItems) {
         included.removeAll(item);
     }
     QSet<int> keptCopies;

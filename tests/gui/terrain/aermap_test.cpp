@@ -252,7 +252,13 @@ TEST_F(AermapWindowTest, FromVerifyToTheElevationsOfTheRun)
     EXPECT_NEAR(project.runbase->Build().record(0).value("elevation").toDouble(), 100 + 500.01 + 2000.01, 0.006);
 
     submit().updaterecClick();
-    EXPECT_TRUE(statusLines().contains("Receptor file has been updated."));
+    // The receptor files are updated; the grids, which the AERMOD input gives no elevations,
+    // are named after them.
+    const QString noElevations =
+        " stays without elevations: the run's AERMOD input gives grid receptors none, so AERMOD takes them at 0 m.";
+    EXPECT_EQ(statusLines().mid(statusLines().size() - 5),
+              (QStringList{"Receptor file has been updated.", "", "Grid CART1 (121 receptors)" + noElevations, "",
+                           "Grid POL1 (8 receptors)" + noElevations}));
     EXPECT_EQ(readAll(project.projectDir + "/rec/1dca.dca"), "  500200.0 4000200.0    2600.3    2650.3       1.5\r\n");
 
     submit().FileListBox1->setCurrentRow(0);
