@@ -408,14 +408,12 @@ bool RunInputReader::includedLines(const StatementLine& line)
     ++includeDepth;
     const QStringList included = textLines(file.readAll());
     const QString origin = QFileInfo(name).fileName();
-    for (int index = 0; index < included.size(); ++index) {
-        if (!statement(included[index], index + 1, origin)) {
-            --includeDepth;
-            return false;
-        }
+    bool isRead = true;
+    for (int index = 0; isRead && index < included.size(); ++index) {
+        isRead = statement(included[index], index + 1, origin);
     }
     --includeDepth;
-    return true;
+    return isRead;
 }
 
 bool RunInputReader::finish()

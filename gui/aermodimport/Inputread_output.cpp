@@ -39,7 +39,12 @@ const QStringList kKeptMetKeywords = {"DAYRANGE", "NUMYEARS", "SCIMBYHR", "NOTUR
 // Output keywords kept as written: their file is the run's own, named by the writer.
 const QStringList kKeptFileKeywords = {"SEASONHR", "MAXDCONT", "EVALFILE"};
 
-constexpr double kMetresPerFoot = 0.3048;
+// The fields of a line that ends in a file name, without it: the writer names the run's own.
+QString paramsBeforeFile(const StatementLine& line)
+{
+    const QStringList fields = line.fieldsAsWritten();
+    return fields.mid(0, fields.size() - 1).join(' ');
+}
 
 } // namespace
 
@@ -138,8 +143,7 @@ bool RunInputReader::outputLine(const StatementLine& line)
     const bool isDailyPollutant = pollutant == "NO2" || pollutant == "SO2";
     if (kKeptFileKeywords.contains(keyword)
         || ((keyword == "MAXDAILY" || keyword == "MXDYBYYR") && !isDailyPollutant)) {
-        const QStringList fields = line.fieldsAsWritten();
-        keepLine(line, fields.mid(0, fields.size() - 1).join(' '));
+        keepLine(line, paramsBeforeFile(line));
         return true;
     }
     for (const ColumnPair& pair : kGroupFileKeywords) {
@@ -273,8 +277,7 @@ bool RunInputReader::periodFile(const StatementLine& line)
     const bool fitsSlot = named.size() == 1 && (!hasGroup || line.field(2) == "ALL")
         && !cotabValues.contains(slotPrefix + "NAM");
     if (!fitsSlot) {
-        const QStringList fields = line.fieldsAsWritten();
-        keepLine(line, fields.mid(0, fields.size() - 1).join(' '));
+        keepLine(line, paramsBeforeFile(line));
         return true;
     }
     const QString k = QString::number(named.first());

@@ -15,7 +15,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -34,6 +37,12 @@ QString textAfter(const QString& line, const QString& word)
 bool fitsOneDecimal(double value)
 {
     return std::abs(value * 10 - std::round(value * 10)) < 1e-6;
+}
+
+// The grid columns hold whole metres.
+bool areWhole(std::span<const double> values)
+{
+    return std::all_of(values.begin(), values.end(), [](double n) { return n == std::round(n); });
 }
 
 bool isCommentOrBlankText(const QString& text)
@@ -177,8 +186,7 @@ bool RunInputReader::cartesianDefinition(const StatementLine& values, const Stat
             return false;
         }
     }
-    // The grid columns hold whole metres.
-    if (std::any_of(std::begin(numbers), std::end(numbers), [](double n) { return n != std::round(n); })) {
+    if (!areWhole(numbers)) {
         cannotHoldReceptors();
     }
     xStart = numbers[0];
@@ -230,7 +238,7 @@ bool RunInputReader::polarDefinition(const StatementLine& values, const Statemen
         directionCount = int(numbers[0]);
         firstDirection = numbers[1];
         directionSpacing = numbers[2];
-        if (std::any_of(std::begin(numbers), std::end(numbers), [](double n) { return n != std::round(n); })) {
+        if (!areWhole(numbers)) {
             cannotHoldReceptors();
         }
         // The directions as a list too: the writer gives a first direction of 0 as a list.
@@ -246,40 +254,35 @@ bool RunInputReader::polarDefinition(const StatementLine& values, const Statemen
 bool RunInputReader::polarOrigin(const StatementLine& values, const StatementLine& line)
 {
     const QString first = values.field(2);
+    std::array<double, 2> origin = {};
     if (const std::optional<double> x = numberOf(first)) {
-        double y = 0;
-        if (!readNumber(values, 3, y)) {
+        origin[0] = *x;
+        if (!readNumber(values, 3, origin[1])) {
             return false;
         }
-        if (*x != std::round(*x) || y != std::round(y)) {
-            cannotHoldReceptors();
-        }
-        setColumn("GPXINIT", std::llround(*x));
-        setColumn("GPYINIT", std::llround(y));
-        return true;
-    }
-    if (first.isEmpty()) {
-        return incomplete(line);
-    }
-    originSource = first;
-    QSqlQuery query(runbase.database());
-    query.prepare("SELECT XS, YS FROM source WHERE RUNID = ? AND SRCID = ? ORDER BY RUNSRCID LIMIT 1");
-    query.addBindValue(runId);
-    query.addBindValue(first);
-    if (!query.exec()) {
-        return stop(TRunbase::driverText(query.lastError()));
-    }
-    if (query.next()) {
-        const double x = query.value(0).toDouble();
-        const double y = query.value(1).toDouble();
-        if (x != std::round(x) || y != std::round(y)) {
-            cannotHoldReceptors();
-        }
-        setColumn("GPXINIT", std::llround(x));
-        setColumn("GPYINIT", std::llround(y));
     } else {
+        if (first.isEmpty()) {
+            return incomplete(line);
+        }
+        originSource = first;
+        QSqlQuery query(runbase.database());
+        query.prepare("SELECT XS, YS FROM source WHERE RUNID = ? AND SRCID = ? ORDER BY RUNSRCID LIMIT 1");
+        query.addBindValue(runId);
+        query.addBindValue(first);
+        if (!query.exec()) {
+            return stop(TRunbase::driverText(query.lastError()));
+        }
+        if (!query.next()) {
+            cannotHoldReceptors();
+            return true;
+        }
+        origin = {query.value(0).toDouble(), query.value(1).toDouble()};
+    }
+    if (!areWhole(origin)) {
         cannotHoldReceptors();
     }
+    setColumn("GPXINIT", std::llround(origin[0]));
+    setColumn("GPYINIT", std::llround(origin[1]));
     return true;
 }
 

@@ -32,7 +32,6 @@ const QStringList kSourceKeywords = {"SRCPARAM", "AREAVERT", "EMISFACT", "PARTDI
                                      "METHOD_2", "GASDEPOS", "NO2RATIO", "BUILDHGT", "BUILDWID", "BUILDLEN",
                                      "XBADJ",    "YBADJ"};
 
-constexpr double kMetresPerFoot = 0.3048;
 constexpr int kBuildingSectors = 36;
 
 // A SRCPARAM line of each type: the parameters AERMOD needs, and the defaults AERMOD takes

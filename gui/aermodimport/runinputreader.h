@@ -29,6 +29,9 @@ std::optional<QVector<double>> repeatedNumbers(QStringView text);
 // A number's text as the run base stores it ("3.6D6" -> "3600000"); other text unchanged.
 QString numberText(const QString& text);
 
+// Heights and elevations given in FEET are stored in metres.
+inline constexpr double kMetresPerFoot = 0.3048;
+
 // "SECT1" ..: the sector id AERMOD puts before the values of a sector.
 bool isSectorId(const QString& field);
 

@@ -205,10 +205,11 @@ bool RunInputTables::setAreaEmission(qint64 runSourceId, double aemiss)
     return query.exec() || failed(query.lastError().text());
 }
 
-bool RunInputTables::buildingDimensions(qint64 runSourceId, std::vector<std::pair<QString, QString>>& rows)
+bool RunInputTables::textPairs(const QString& sql, const QVariant& value,
+                               std::vector<std::pair<QString, QString>>& rows)
 {
     QSqlQuery query(db);
-    if (!run(query, "SELECT KEYWORD, BVALUES FROM srcbuild WHERE RUNSRCID = ? ORDER BY SRCBUILDID", runSourceId)) {
+    if (!run(query, sql, value)) {
         return false;
     }
     while (query.next()) {
@@ -217,16 +218,14 @@ bool RunInputTables::buildingDimensions(qint64 runSourceId, std::vector<std::pai
     return true;
 }
 
+bool RunInputTables::buildingDimensions(qint64 runSourceId, std::vector<std::pair<QString, QString>>& rows)
+{
+    return textPairs("SELECT KEYWORD, BVALUES FROM srcbuild WHERE RUNSRCID = ? ORDER BY SRCBUILDID", runSourceId, rows);
+}
+
 bool RunInputTables::groupMemberships(const QString& runId, std::vector<std::pair<QString, QString>>& rows)
 {
-    QSqlQuery query(db);
-    if (!run(query, "SELECT GRPID, MEMBER FROM srcgroup WHERE RUNID = ? ORDER BY SRCGROUPID", runId)) {
-        return false;
-    }
-    while (query.next()) {
-        rows.emplace_back(query.value(0).toString(), query.value(1).toString());
-    }
-    return true;
+    return textPairs("SELECT GRPID, MEMBER FROM srcgroup WHERE RUNID = ? ORDER BY SRCGROUPID", runId, rows);
 }
 
 bool RunInputTables::keptLines(const QString& runId, std::vector<KeptLine>& rows)

@@ -74,6 +74,8 @@ private:
     bool failed(const QString& text);
     // Runs a query with one bound value.
     bool run(QSqlQuery& query, const QString& sql, const QVariant& value);
+    // Runs it and gathers the first two columns of its rows as text.
+    bool textPairs(const QString& sql, const QVariant& value, std::vector<std::pair<QString, QString>>& rows);
 
     QSqlDatabase db;
     QString error;

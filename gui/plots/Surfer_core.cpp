@@ -171,13 +171,20 @@ bool readSourcePosts(TRunbase& runbase, std::vector<PlotPicture::Post>& posts, Q
     return true;
 }
 
-QString chooseInRec(const WorkingState& state, const QString& caption, const QString& filter)
+// The file the user picks in rec; false, after the notPicked message, when none was picked.
+bool chooseInRec(const WorkingState& state, const QString& caption, const QString& filter, const QString& notPicked,
+                 QString& chosen)
 {
     Prompter::FileRequest request;
     request.caption = caption;
     request.directory = QDir(state.projectDir).filePath("rec");
     request.filter = filter;
-    return prompter().chooseFile(request).value_or(QString());
+    chosen = prompter().chooseFile(request).value_or(QString());
+    if (chosen.isEmpty()) {
+        prompter().message(notPicked);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -415,7 +422,7 @@ QString siteMapNotice(const SiteMapParts& parts, const QString& recFolder)
     }
     const QString what = "The site map draws the run's sources, buildings and receptors, and the facility "
                          "boundary of a boundary file in " + QDir::toNativeSeparators(recFolder) + ". ";
-    if (!parts.hasSources && !parts.hasBuildings && !parts.hasReceptors) {
+    if (parts.hasNothingToDraw()) {
         return what + "This run has no sources, buildings or receptors: there is nothing to draw.";
     }
     return what + "This run has " + missing.join(", ") + ": the map is drawn without "
@@ -447,27 +454,23 @@ std::optional<PlotPicture> SiteMapPicture(TRunbase& runbase, const WorkingState&
                              hasBoundaryFiles};
     if (const QString notice = siteMapNotice(parts, QDir(state.projectDir).filePath("rec")); !notice.isEmpty()) {
         prompter().message(notice);
-        if (!parts.hasSources && !parts.hasBuildings && !parts.hasReceptors) {
+        if (parts.hasNothingToDraw()) {
             return std::nullopt;
         }
     }
     QString receptorFile;
     if (hasReceptorFiles) {
-        receptorFile = chooseInRec(state, "Please select the receptor file", "Grid files (*.dca *.reg *.rca)");
-        if (receptorFile.isEmpty()) {
-            prompter().message("No Receptor File Selected");
+        if (!chooseInRec(state, "Please select the receptor file", "Grid files (*.dca *.reg *.rca)",
+                         "No Receptor File Selected", receptorFile)) {
             return std::nullopt;
         }
     } else if (hasGathered) {
         receptorFile = QDir(state.projectDir).filePath("rec/" + state.currentRunId.trimmed() + "dct.dct");
     }
     QString boundaryFile;
-    if (hasBoundaryFiles) {
-        boundaryFile = chooseInRec(state, "Please select the boundary file", "Boundary files (*.bnd)");
-        if (boundaryFile.isEmpty()) {
-            prompter().message("No Boundary File Selected");
-            return std::nullopt;
-        }
+    if (hasBoundaryFiles && !chooseInRec(state, "Please select the boundary file", "Boundary files (*.bnd)",
+                                         "No Boundary File Selected", boundaryFile)) {
+        return std::nullopt;
     }
     for (const QString& problem : vertexErrors) {
         prompter().message(problem, Prompter::Icon::Error);

@@ -88,6 +88,8 @@ struct SiteMapParts
     bool hasBuildings = false;
     bool hasReceptors = false; // receptor files in rec, or grids to gather them from
     bool hasBoundary = false;  // boundary files in rec
+
+    bool hasNothingToDraw() const { return !hasSources && !hasBuildings && !hasReceptors; }
 };
 // What the site map draws and what this run lacks for it, said before anything is asked;
 // empty when it lacks nothing.

@@ -33,16 +33,22 @@ void drawMarkers(QPainter& painter, const std::vector<PlotMarker>& markers, doub
     }
 }
 
+QPolygonF onPage(const PlotDrawing& drawing, const QVector<QPointF>& model)
+{
+    QPolygonF points;
+    points.reserve(model.size());
+    for (const QPointF& point : model) {
+        points << drawing.toPage(point);
+    }
+    return points;
+}
+
 void drawContours(QPainter& painter, const PlotDrawing& drawing, const PlotPicture& picture)
 {
     painter.setBrush(Qt::NoBrush);
     for (const ContourLine& line : picture.contours) {
         painter.setPen(QPen(levelColour(levelFraction(line.level, picture.levels)), 1.5));
-        QPolygonF points;
-        points.reserve(line.points.size());
-        for (const QPointF& point : line.points) {
-            points << drawing.toPage(point);
-        }
+        const QPolygonF points = onPage(drawing, line.points);
         painter.drawPolyline(points);
         if (points.size() > 4) {
             painter.drawText(points[points.size() / 2], levelText(line.level));
@@ -55,11 +61,7 @@ void drawOutlines(QPainter& painter, const PlotDrawing& drawing, const PlotPictu
     painter.setPen(QPen(Qt::black, 1.2));
     painter.setBrush(Qt::NoBrush);
     for (const QVector<QPointF>& outline : picture.outlines) {
-        QPolygonF points;
-        for (const QPointF& point : outline) {
-            points << drawing.toPage(point);
-        }
-        painter.drawPolygon(points);
+        painter.drawPolygon(onPage(drawing, outline));
     }
 }
 

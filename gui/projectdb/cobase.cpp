@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <span>
 #include <sys/stat.h>
 
 namespace {
@@ -228,6 +229,22 @@ bool TRunbase::TableExists(const QString& schema, const QString& table)
     return false;
 }
 
+namespace {
+
+// The statements that add the columns the table lacks.
+QString missingColumnStatements(const QString& table, std::span<const AddedColumn> added, const QStringList& present)
+{
+    QString statements;
+    for (const AddedColumn& column : added) {
+        if (!present.contains(column.name, Qt::CaseInsensitive)) {
+            statements += addColumnStatement(table, column);
+        }
+    }
+    return statements;
+}
+
+} // namespace
+
 bool TRunbase::UpgradeCotab(int requiredVersion)
 {
     if (!isOpen() && !database().open()) {
@@ -247,16 +264,10 @@ bool TRunbase::UpgradeCotab(int requiredVersion)
             statements += column.statement;
         }
     }
-    for (const AddedColumn& column : kAddedCotabColumns) {
-        if (!cotab->contains(column.name, Qt::CaseInsensitive)) {
-            statements += addColumnStatement("cotab", column);
-        }
-    }
+    statements += missingColumnStatements("cotab", kAddedCotabColumns, *cotab);
     // A table that is missing is left to the create script, which declares every column.
-    for (const AddedColumn& column : kAddedSourceColumns) {
-        if (!source->isEmpty() && !source->contains(column.name, Qt::CaseInsensitive)) {
-            statements += addColumnStatement("source", column);
-        }
+    if (!source->isEmpty()) {
+        statements += missingColumnStatements("source", kAddedSourceColumns, *source);
     }
     if (cotab->isEmpty() || statements.isEmpty()) {
         return true;
