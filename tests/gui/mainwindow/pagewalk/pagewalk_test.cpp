@@ -61,6 +61,9 @@ QWidget* lastControl(QWidget* page)
     return last;
 }
 
+// A bound on the window manager's answer to a resize; a loaded machine answers late.
+constexpr int kWindowManagerWaitMs = 30000;
+
 void settle()
 {
     for (int round = 0; round < 3; ++round) {
@@ -92,7 +95,10 @@ public:
         // screen stays wider or taller, and the checks below say so.
         window->showMaximized();
         const QRect screen = window->screen()->availableGeometry();
-        EXPECT_TRUE(QTest::qWaitFor([this, screen] { return window->isMaximized() && window->frameGeometry() == screen; }));
+        const auto isMaximised = [this, screen] {
+            return window->isMaximized() && window->frameGeometry() == screen;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(isMaximised, kWindowManagerWaitMs));
         settle();
     }
 
@@ -262,7 +268,7 @@ TEST(PageWalk, SourceTypesAndBuildingsShowWhole)
 
     window.showNormal();
     window.resize(walk.defaultSize);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.size() == walk.defaultSize; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.size() == walk.defaultSize; }, kWindowManagerWaitMs));
     settle();
     QWidget* sources = walk.showSheet("tabSource");
     QTableWidget* types = nullptr;
