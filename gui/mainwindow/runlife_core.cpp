@@ -1,5 +1,6 @@
 #include "runlife_core.h"
 
+#include "buildings/buildings_core.h"
 #include "common/projectpath.h"
 #include "common/textfilewriter.h"
 #include "projectdb/Stringman.h"
@@ -61,19 +62,18 @@ QString folderText(QString path)
     return QDir::cleanPath(path);
 }
 
-// The columns a copy leaves alone: the run's identity and titles, its pollutant, event and
-// error options, its own files, its output files and its run history. MODEL is set apart.
+// The columns a copy leaves alone: the run's identity, the files of its own that the copy
+// gets under its own id or that would make the two runs write one result (the base file and
+// the output files) and its run history. MODEL is set apart. The control options, titles,
+// pollutant and control files included, go with the copy.
 const QStringList& notCopiedColumns()
 {
     static const QStringList kColumns = [] {
-        QStringList columns = {"RUNID",     "RUNFILE",   "TITLEONE",  "TITLETWO",   "MODEL",
-                               "POLLUTID",  "HALFLIFE",  "DCAYCOEFF", "EVENTFIL",   "SAVEFILE",
-                               "INITFILE",  "SAVEFILE2", "BASEFILE",  "EVENTOPT",   "DEBUGOPT",
-                               "ERRORFIL",  "GDCFILNAM", "GDPFILNAM", "GDPSOURCE",  "BOUNDFIL",
-                               "BUILDINGFL", "RGRIDFIL", "DMXFL1",    "DMXFL2",     "DMXFL3",
-                               "MSHRFL1",   "MSHRFL2",   "MSHRFL3",   "MULTYRFIL",  "DBGFL1",
-                               "DBGFL2",    "DBGFL3",    "LastRunStart", "LastRunEnd",
-                               "LastSuccessfulRun", "LastSuccessfulModel"};
+        QStringList columns = {"RUNID",     "RUNFILE",   "MODEL",     "BASEFILE",  "GDCFILNAM",
+                               "GDPFILNAM", "GDPSOURCE", "BOUNDFIL",  "BUILDINGFL", "RGRIDFIL",
+                               "DMXFL1",    "DMXFL2",    "DMXFL3",    "MSHRFL1",   "MSHRFL2",
+                               "MSHRFL3",   "LastRunStart", "LastRunEnd", "LastSuccessfulRun",
+                               "LastSuccessfulModel"};
         for (int i = 1; i <= 3; ++i) {
             for (const char* pattern : {"MAXFL%1NAM", "MAXFL%1THR", "PLTFL%1NAM", "PLTFL%1HVL",
                                         "PSTFL%1NAM", "PSTFL%1FST", "TOXXFL%1NAM", "TOXXFL%1CUT",
@@ -125,12 +125,12 @@ const RunFile kReceptorFiles[] = {{"GDCFILNAM", "dca.dca"},
 
 using FileCopies = std::vector<std::pair<QString, QString>>; // stored names: from, to
 
-// Gives the new run its own names for the copied run's building input and receptor files;
-// the files to copy once the names are committed are added to copies.
+// Gives the new run its own names for the copied run's receptor files; the files to copy
+// once the names are committed are added to copies.
 QString nameRunFiles(const QSqlDatabase& database, const RunCopy& copy, FileCopies& copies)
 {
     QSqlQuery query(database);
-    query.prepare("SELECT BUILDINGFL, GDCFILNAM, GDPFILNAM, GDPSOURCE, BOUNDFIL, RGRIDFIL "
+    query.prepare("SELECT GDCFILNAM, GDPFILNAM, GDPSOURCE, BOUNDFIL, RGRIDFIL "
                   "FROM cotab WHERE RUNID = ?");
     query.addBindValue(copy.fromRunId);
     if (!query.exec()) {
@@ -148,13 +148,6 @@ QString nameRunFiles(const QSqlDatabase& database, const RunCopy& copy, FileCopi
         return execute(database, "UPDATE cotab SET " + column + " = ?" + extraSet + " WHERE RUNID = ?",
                        QVariantList{newName} + extraValues + QVariantList{copy.toRunId});
     };
-    const QString building = from.value("BUILDINGFL").toString();
-    if (!building.isEmpty() && QFileInfo::exists(nativePath(copy.projectDir, building))) {
-        if (QString error = rename("BUILDINGFL", "bld\\" + id + "bld.bld", {}, {});
-            !error.isEmpty()) {
-            return error;
-        }
-    }
     for (const RunFile& file : kReceptorFiles) {
         if (IsEmptyOrNull(from.value(file.column).toString())) {
             continue;
@@ -168,6 +161,22 @@ QString nameRunFiles(const QSqlDatabase& database, const RunCopy& copy, FileCopi
         }
     }
     return {};
+}
+
+// The copied run's buildings made the new run's: BUILDINGFL names the new run's own file.
+QString nameBuildings(const QSqlDatabase& database, const RunCopy& copy, BuildingsCopy& buildings)
+{
+    QSqlQuery query(database);
+    query.prepare("SELECT BUILDINGFL FROM cotab WHERE RUNID = ?");
+    query.addBindValue(copy.fromRunId);
+    if (!query.exec()) {
+        return errorOf(query);
+    }
+    const QString buildingFl = query.next() ? query.value(0).toString() : QString();
+    query.finish();
+    buildings = buildingsForCopy(database, copy.projectDir, copy.fromRunId, buildingFl, copy.toRunId);
+    return execute(database, "UPDATE cotab SET BUILDINGFL = ? WHERE RUNID = ?",
+                   {buildings.buildingFl.isEmpty() ? QVariant() : QVariant(buildings.buildingFl), copy.toRunId});
 }
 
 // A failed copy is not reported: the new run keeps the name and its user sees the file
@@ -382,7 +391,11 @@ RunCopyReport copyRun(const QSqlDatabase& database, const RunCopy& copy)
         }
     }
     FileCopies files;
+    BuildingsCopy buildings;
     report.error = nameRunFiles(database, copy, files);
+    if (report.error.isEmpty()) {
+        report.error = nameBuildings(database, copy, buildings);
+    }
     if (report.error.isEmpty()) {
         report.error = execute(database,
                                "INSERT INTO depos (RUNID," + depositionColumns() + ") SELECT ?,"
@@ -408,6 +421,10 @@ RunCopyReport copyRun(const QSqlDatabase& database, const RunCopy& copy)
     }
     if (report.error.isEmpty()) {
         copyRunFiles(copy.projectDir, files);
+        report.buildingError = buildings.error;
+        if (const QString error = writeBuildingsCopy(copy.projectDir, copy.toRunId, buildings); !error.isEmpty()) {
+            report.buildingError = "The buildings could not be written for the new run: " + error;
+        }
     }
     return report;
 }
