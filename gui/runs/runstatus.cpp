@@ -236,8 +236,11 @@ Check meteorologyCheck(const RunRow& run, const QString& projectDir)
          {"STHOUR", "STDAY", "STMON", "STRTYR", "ENDHOUR", "ENDDAY", "ENDMON", "ENDYR"}) {
         hasPeriod = hasPeriod && !run.isEmpty(column);
     }
+    // A run without a period of its own reads the whole met file.
+    const bool isWholeFile = !hasPeriod && run.isTrue("WHOLEMET");
+    hasPeriod = hasPeriod || isWholeFile;
     if (isPresent && hasPeriod) {
-        return {kStatusComplete, " "};
+        return {kStatusComplete, isWholeFile ? "Whole met file: no period is set" : " "};
     }
     Check check{" ", " "};
     if (isNamed && !isPresent) {

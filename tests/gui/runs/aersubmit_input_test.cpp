@@ -82,6 +82,13 @@ TEST(AersubmitInput, VerificationFindings)
          {kComplete, kAllGood}},
         {"end year empty", [](RunPage& page) { page.setCotab({{"ENDYR", ""}}); },
          {kComplete, "\nInvalid period specified!"}},
+        {"the whole met file, no period", [](RunPage& page) {
+             page.setCotab({{"WHOLEMET", 1}, {"STRTYR", QVariant()}, {"ENDYR", QVariant()}, {"SEYEAR", QVariant()}});
+         },
+         {kComplete, kAllGood}},
+        {"a period typed over the whole met file",
+         [](RunPage& page) { page.setCotab({{"WHOLEMET", 1}, {"STRTYR", "21"}}); },
+         {kComplete, "\nPeriod Start Before File Start of After File End"}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -222,6 +222,8 @@ TEST(RunStatus, SourcesBuildingsReceptorsMeteorologyAndOutput)
          notReady},
         {"no met period", {{"METFILE", ""}, {"ENDHOUR", QVariant()}}, {},
          {5, "Incomplete", "Select a Met File; Meteorology Period not set"}, notReady},
+        {"the whole met file", {{"ENDHOUR", QVariant()}, {"WHOLEMET", 1}}, {},
+         {5, "Complete", "Whole met file: no period is set"}, ready},
         {"no output", {{"RECT11", ""}}, {},
          {6, "No Output Specified", "Specify at least one output type"}, notReady},
         {"day table only", {{"RECT11", ""}, {"DAYT1", 1}}, {}, {6, "Complete", " "}, ready},
