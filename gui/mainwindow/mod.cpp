@@ -134,6 +134,26 @@ void Tmain::ReadPreferences()
     ::ReadPreferences(*this, file);
 }
 
+void Tmain::setOpenLastRunBase(bool isOpened)
+{
+    openLastRunBase = isOpened;
+    IniFile file;
+    if (file.load(settingsFilePath(*this))) {
+        file.writeString("PREFERENCES", kOpenLastRunBaseKey, isOpened ? "YES" : "NO");
+        if (file.save()) {
+            return;
+        }
+    }
+    prompter().message("Could not save the settings! " + file.error(), Prompter::Icon::Error);
+}
+
+void Tmain::openLastRunBaseAtStart()
+{
+    if (openLastRunBase && !lastDatabaseName.isEmpty() && !connected) {
+        ConnecttoDatabase1Click();
+    }
+}
+
 void Tmain::WritePreferences()
 {
     IniFile file;
