@@ -42,6 +42,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QStackedWidget>
 #include <QStyle>
@@ -522,7 +523,8 @@ void Tmain::clearStatus()
 
 void Tmain::Settings1Click()
 {
-    TSetfrm settings(*this, this);
+    const QString model = connected ? Runbase->currentRun().value("MODEL").toString().trimmed() : QString();
+    TSetfrm settings(*this, this, model);
     showModal(settings);
 }
 
