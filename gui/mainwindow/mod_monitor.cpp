@@ -7,6 +7,7 @@
 
 #include "aermodmonitor.h"
 #include "common/modal.h"
+#include "met/aermet.h"
 #include "projectdb/cobase.h"
 #include "projectdb/dbmanage.h"
 #include "runs/aersubmit.h"
@@ -56,6 +57,11 @@ void Tmain::FormClose(QCloseEvent* event)
     if (aersubmit
         && confirmShutdown(aermodRunning, *aersubmit, scenarioWorkers, &aersubmit->chemicalSlots())
             == CloseAction::None) {
+        event->ignore();
+        return;
+    }
+    // The AERMET job lives in its window only, until it is saved.
+    if (metproc && !metproc->offerSaveAtExit()) {
         event->ignore();
         return;
     }

@@ -274,7 +274,7 @@ void AersubmitCore::writeInput()
         addLine("\nError creating the input file! Returned error " + written.failure);
         return;
     }
-    addLine(written.isWritten ? "\nInput File " + main.Frunfile + " was created."
+    addLine(written.isWritten ? "\nInput File " + shownPath(main.Frunfile, main.currentRunId) + " was created."
                               : QStringLiteral("\nInput Write was not successful!"));
     QStringList runLines;
     if (readTextLines(projectFile(main.Frunfile), runLines)) {

@@ -21,7 +21,7 @@ const QString kComplete = "\nData for the run is complete. Initiating consistenc
 const QString kAllGood = "\nInitial Checks Show that Data is Complete for Input Creation. \t Invalid "
                          "data elements may be flagged when the input file is created.";
 const QString kSubmitting = "\nSubmitting Data for input file creation.";
-const QString kCreated = "\nInput File runs\\one.inp was created.";
+const QString kCreated = "\nInput File runs/one.inp (run 1) was created.";
 
 // One building of one tier after a title with blanks in its path; then an old stack.
 const QByteArray kBuildingInput =
