@@ -13,7 +13,7 @@ function(brevolan_test_dir target)
     # The environment goes through the test executor: gtest_discover_tests flattens a list
     # given as the ENVIRONMENT property and would keep only its first variable.
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
-        "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;BREVOLAN_BIN_DIR=${CMAKE_BINARY_DIR}/bin;BREVOLAN_STANDIN_DIR=${CMAKE_BINARY_DIR}/standins;BREVOLAN_SOURCE_DIR=${PROJECT_SOURCE_DIR};BREVOLAN_EPA_BIN_DEFAULT=$ENV{HOME}/epa/bin")
+        "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;BREVOLAN_BIN_DIR=${CMAKE_BINARY_DIR}/bin;BREVOLAN_STANDIN_DIR=${CMAKE_BINARY_DIR}/standins;BREVOLAN_SOURCE_DIR=${PROJECT_SOURCE_DIR};BREVOLAN_EPA_BIN_DEFAULT=$ENV{HOME}/epa/bin;BREVOLAN_EPA_DATA_DEFAULT=$ENV{HOME}/epa/data")
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         PROPERTIES

@@ -89,6 +89,15 @@ QString numberText(const QString& text)
     return !value || isPlain ? text : QString::number(*value, 'g', 15);
 }
 
+QString wholeNumberText(const QString& text)
+{
+    const std::optional<double> value = numberOf(text);
+    constexpr double kLargestWord = 1e9;
+    return value && *value == std::round(*value) && std::fabs(*value) < kLargestWord
+        ? QString::number(qint64(*value))
+        : text;
+}
+
 std::optional<QVector<double>> repeatedNumbers(QStringView text)
 {
     const qsizetype star = text.indexOf('*');
@@ -430,10 +439,10 @@ bool RunInputReader::finish()
         queueReceptorFiles();
     }
     if (!writePolygonRates() || !writeEmissionFactors() || !writeBuildingDimensions()
-        || !writeBuoyantLineAverages() || !writeGroupMembers() || !ozoneColumnsOrLines() || !writeKeptLines()
-        || !wholeMetPeriod()) {
+        || !writeBuoyantLineAverages() || !writeGroupMembers() || !ozoneColumnsOrLines() || !writeKeptLines()) {
         return false;
     }
+    wholeMetPeriod();
     if (!isColumnSet("EMIFAC")) {
         setColumn("EMIFAC", 1000000.0);
         setColumn("EMILBL", "g/s");

@@ -70,6 +70,11 @@ bool isSectorId(const QString& field)
 bool RunInputReader::controlLine(const StatementLine& line)
 {
     const QString& keyword = line.keyword;
+    // AERMOD takes the first of HALFLIFE and DCAYCOEF and sets the other aside (W155).
+    if ((keyword == "HALFLIFE" && cotabValues.contains("DCAYCOEFF"))
+        || (keyword == "DCAYCOEF" && cotabValues.contains("HALFLIFE"))) {
+        return true;
+    }
     for (const ColumnWord& number : kNumberKeywords) {
         if (keyword == number.word) {
             return setNumberColumn(number.column, line, 1);
@@ -207,10 +212,14 @@ bool RunInputReader::averagingTimes(const StatementLine& line)
         return incomplete(line);
     }
     const char* const columns[] = {"AVERTIME1", "AVERTIME2", "AVERTIME3"};
-    for (int k = 0; k < 3; ++k) {
-        setColumn(columns[k], k < periods.size() ? QVariant(periods[k].toUpper()) : QVariant());
+    QStringList written;
+    for (const QString& period : periods) {
+        written << wholeNumberText(period).toUpper();
     }
-    setColumn("AVERTIMEX", periods.size() > 3 ? QVariant(periods.mid(3).join(' ').toUpper()) : QVariant());
+    for (int k = 0; k < 3; ++k) {
+        setColumn(columns[k], k < written.size() ? QVariant(written[k]) : QVariant());
+    }
+    setColumn("AVERTIMEX", written.size() > 3 ? QVariant(written.mid(3).join(' ')) : QVariant());
     return true;
 }
 
@@ -490,8 +499,13 @@ bool RunInputReader::lowWind(const StatementLine& line)
     }
     // The keyword names its option: LOW_WIND1 to LOW_WIND3 are written only with theirs.
     setColumn(line.keyword == "LOW_WIND" ? "LOW_WIND" : "MODELOLOWWIND" + line.keyword.right(1), 1);
+    const int held = line.keyword == "LOW_WIND1" ? 2 : 3;
+    if (line.fields().size() > held) {
+        notice(line, "the run holds the first " + QString::number(held) + " values of " + line.keyword + "; "
+                         + line.fields().mid(held).join(' ') + " are left to AERMOD's defaults");
+    }
     return setNumberColumn("SVMIN", line, 1) && setNumberColumn("WSMIN", line, 2, false)
-        && (line.keyword == "LOW_WIND1" || setNumberColumn("FRANMAX", line, 3, false));
+        && (held == 2 || setNumberColumn("FRANMAX", line, 3, false));
 }
 
 void RunInputReader::downwashOptions(const StatementLine& line, const char* option, const QStringList& words)

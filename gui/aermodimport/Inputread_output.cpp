@@ -2,8 +2,6 @@
 // period and wind settings; tables and result files of the three averaging periods.
 
 #include "aermodimport/runinputreader.h"
-#include "common/projectpath.h"
-#include "common/textfilereader.h"
 #include "projectdb/Stringman.h"
 
 #include <cmath>
@@ -63,9 +61,6 @@ bool RunInputReader::meteorologyLine(const StatementLine& line)
             return incomplete(line);
         }
         // The run's met files lie in the met folder; one found elsewhere is copied there.
-        if (keyword == "SURFFILE") {
-            surfaceFileLine = line;
-        }
         const QString stored = projectFile(line.fieldAsWritten(1), "met");
         setColumn(keyword == "SURFFILE" ? "METFILE" : "WPROFILE",
                   stored.isEmpty() ? metFile(line.fieldAsWritten(1)) : stored);
@@ -88,9 +83,11 @@ bool RunInputReader::meteorologyLine(const StatementLine& line)
     if (keyword == "STARTEND") {
         return period(line);
     }
-    if (keyword == "SCIMBYHR" || keyword == "WDROTATE") {
-        const bool isScim = keyword == "SCIMBYHR";
-        return wholeColumn(isScim ? "NREGST" : "ROTANG", line, 1) && (!isScim || wholeColumn("NREGFIN", line, 2));
+    if (keyword == "SCIMBYHR") {
+        return wholeColumn("NREGST", line, 1) && wholeColumn("NREGFIN", line, 2);
+    }
+    if (keyword == "WDROTATE") {
+        return setNumberColumn("ROTANG", line, 1); // a rotation of 2.5 degrees stays one
     }
     if (keyword == "WINDCATS") {
         const char* const columns[] = {"WINDCAT1", "WINDCAT2", "WINDCAT3", "WINDCAT4", "WINDCAT5"};
@@ -189,6 +186,9 @@ void RunInputReader::keepExtraPeriodLines(const StatementLine& line)
     if (extra.isEmpty() || fields.isEmpty()) {
         return;
     }
+    for (QString& field : fields) {
+        field = wholeNumberText(field);
+    }
     if (line.keyword == "DAYTABLE") {
         const bool isAll = fields.first().toUpper() == "ALLAVE";
         for (const QString& period : extra) {
@@ -207,8 +207,9 @@ void RunInputReader::keepExtraPeriodLines(const StatementLine& line)
 }
 
 // The slots (1 to 3) of the run's averaging periods a period names; ALLAVE names all of them.
-QList<int> RunInputReader::periodSlots(const QString& period) const
+QList<int> RunInputReader::periodSlots(const QString& written) const
 {
+    const QString period = wholeNumberText(written);
     const char* const columns[] = {"AVERTIME1", "AVERTIME2", "AVERTIME3"};
     QList<int> named;
     for (int k = 1; k <= 3; ++k) {
@@ -234,7 +235,7 @@ bool RunInputReader::periodTable(const StatementLine& line)
         }
         for (int j = 1; j <= 3; ++j) {
             if (!line.field(j + 1).isEmpty()) {
-                cotabValues.insert("RECT" + k + QString::number(j), line.field(j + 1));
+                cotabValues.insert("RECT" + k + QString::number(j), wholeNumberText(line.field(j + 1)));
             }
         }
     }
@@ -288,41 +289,13 @@ bool RunInputReader::periodFile(const StatementLine& line)
     return true;
 }
 
-// Without STARTEND AERMOD reads the whole met file: the run's period is its first and last hour.
-bool RunInputReader::wholeMetPeriod()
+// Without STARTEND AERMOD reads the whole met file: the run remembers that, rather than a
+// period of its own, which AERMOD would hold against the met files' end (E580).
+void RunInputReader::wholeMetPeriod()
 {
-    if (std::all_of(std::begin(kPeriodColumns), std::end(kPeriodColumns),
-                    [this](const char* name) { return isColumnSet(name); })
-        || !isColumnSet("METFILE")) {
-        return true;
-    }
-    QString path;
-    for (const PendingFile& file : pendingFiles) {
-        if (file.storedPath == column("METFILE").toString()) {
-            path = file.copiedFrom;
-        }
-    }
-    if (path.isEmpty()) {
-        path = findFileIgnoringCase(nativePath(projectDir, column("METFILE").toString()));
-    }
-    // Records after the header line: year month day julian-day hour ...
-    QStringList records;
-    readTextLines(path, records);
-    while (records.size() > 1 && IsBlank(records.last())) {
-        records.removeLast();
-    }
-    const QStringList first = records.value(1).split(' ', Qt::SkipEmptyParts);
-    const QStringList end = records.value(records.size() - 1).split(' ', Qt::SkipEmptyParts);
-    if (records.size() < 2 || first.size() < 5 || end.size() < 5) {
-        notice(surfaceFileLine, "without STARTEND AERMOD reads the whole met file, which could not be read here: "
-                                "the run has no period until one is set");
-        return true;
-    }
-    const QStringList values = {first[0], first[1], first[2], first[4], end[0], end[1], end[2], end[4]};
-    for (int k = 0; k < 8; ++k) {
-        setColumn(kPeriodColumns[k], values[k]);
-    }
-    return true;
+    const bool hasPeriod = std::any_of(std::begin(kPeriodColumns), std::end(kPeriodColumns),
+                                       [this](const char* name) { return isColumnSet(name); });
+    setColumn("WHOLEMET", hasPeriod ? QVariant() : QVariant(1));
 }
 
 bool RunInputReader::periodFileValue(const StatementLine& line, const QString& keyword, const QString& prefix)
@@ -333,7 +306,7 @@ bool RunInputReader::periodFileValue(const StatementLine& line, const QString& k
     }
     if (keyword == "PLOTFILE") {
         // The high value stands before the file only for a short-term period.
-        cotabValues.insert(prefix + "HVL", line.field(4).isEmpty() ? QString() : line.field(3));
+        cotabValues.insert(prefix + "HVL", line.field(4).isEmpty() ? QString() : wholeNumberText(line.field(3)));
         return true;
     }
     // TOXXFILE period cutoff file; MAXIFILE period group threshold file; RANKFILE period

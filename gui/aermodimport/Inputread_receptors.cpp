@@ -8,12 +8,9 @@
 #include "common/projectpath.h"
 #include "common/textfilereader.h"
 #include "projectdb/Stringman.h"
-#include "projectdb/cobase.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <array>
@@ -251,32 +248,26 @@ bool RunInputReader::polarDefinition(const StatementLine& values, const Statemen
     return true;
 }
 
+// ORIG x y, or ORIG source: a grid round a source keeps the source as its origin, so every
+// program finds its centre as AERMOD does (a line's midpoint, not its first end).
 bool RunInputReader::polarOrigin(const StatementLine& values, const StatementLine& line)
 {
     const QString first = values.field(2);
-    std::array<double, 2> origin = {};
-    if (const std::optional<double> x = numberOf(first)) {
-        origin[0] = *x;
-        if (!readNumber(values, 3, origin[1])) {
-            return false;
-        }
-    } else {
-        if (first.isEmpty()) {
-            return incomplete(line);
+    if (first.isEmpty()) {
+        return incomplete(line);
+    }
+    if (!numberOf(first)) {
+        if (!sources.contains(first)) {
+            cannotHoldReceptors();
         }
         originSource = first;
-        QSqlQuery query(runbase.database());
-        query.prepare("SELECT XS, YS FROM source WHERE RUNID = ? AND SRCID = ? ORDER BY RUNSRCID LIMIT 1");
-        query.addBindValue(runId);
-        query.addBindValue(first);
-        if (!query.exec()) {
-            return stop(TRunbase::driverText(query.lastError()));
-        }
-        if (!query.next()) {
-            cannotHoldReceptors();
-            return true;
-        }
-        origin = {query.value(0).toDouble(), query.value(1).toDouble()};
+        setColumn("GPXINIT", QVariant());
+        setColumn("GPYINIT", QVariant());
+        return true;
+    }
+    std::array<double, 2> origin = {*numberOf(first), 0};
+    if (!readNumber(values, 3, origin[1])) {
+        return false;
     }
     if (!areWhole(origin)) {
         cannotHoldReceptors();
@@ -378,10 +369,6 @@ bool RunInputReader::discreteHeights(const StatementLine& line, const QStringLis
 {
     const bool isElevated = column("TERRHGTS").toString() == "ELEV";
     const bool hasFlagpoles = column("FLAGPOLEON").toInt() != 0;
-    // The writer gives flagpole heights only for a default height above 0.
-    if (hasFlagpoles && column("FLAGPOLE").toDouble() <= 0) {
-        cannotHoldReceptors();
-    }
     const int count = (isElevated ? 2 : 0) + (hasFlagpoles ? 1 : 0);
     for (int k = 0; k < count; ++k) {
         const bool isFlagpole = hasFlagpoles && k == count - 1;

@@ -2,6 +2,7 @@
 // parameters, vertices, emission factors, particles, groups and the run's source settings.
 
 #include "aermodimport/runinputreader.h"
+#include "aermodinput/aermodlines.h"
 #include "common/numbertext.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int kMaxVertices = 20;
 constexpr int kHoursPerDay = 24;
-constexpr double kKelvinOffset = 273.2; // stack temperatures are stored in Celsius
 
 // Keywords of source types and options the run does not model; they name a source first.
 const QStringList kUnheldSourceKeywords = {"RBARRIER", "RDEPRESS", "HBPSRCID", "ARCFTSRC", "PLATFORM"};
@@ -304,7 +304,8 @@ bool RunInputReader::applySourceParameters(const StatementLine& line, const QStr
                                            QStringList values)
 {
     if (type.startsWith("POINT")) {
-        values[2] = Format("%10.1f", {*numberOf(values[2]) - kKelvinOffset});
+        // Celsius as the writers take it back to kelvin, every digit kept.
+        values[2] = QString::number(*numberOf(values[2]) - kStackKelvinOffset, 'g', 15);
     } else if (type == "AREA" && values[3].isEmpty()) {
         values[3] = values[2]; // a square when the y length is left out
     } else if (type == "AREACIRC") {
@@ -446,17 +447,25 @@ bool RunInputReader::packedFactors(const Factors& source, int dayTypes, int rows
     if (count % cellsPerDay != 0 || count > dayTypes * cellsPerDay) {
         return stop("Incomplete data at line # " + QString::number(source.firstLine));
     }
+    bool isRounded = false;
     for (int day = 0; day < count / cellsPerDay; ++day) {
         QString cells;
         for (int cell = 0; cell < cellsPerDay; ++cell) {
-            const double percent = std::round(source.values[std::size_t(day * cellsPerDay + cell)] * 100);
+            const double factor = source.values[std::size_t(day * cellsPerDay + cell)];
+            const double percent = std::round(factor * 100);
             if (percent < 0 || percent > 999) {
                 return stop("Emission factors of " + source.qualifier + " lie between 0 and 9.99 at line # "
                             + QString::number(source.firstLine));
             }
+            constexpr double kSameFactor = 1e-9;
+            isRounded = isRounded || std::fabs(factor * 100 - percent) > kSameFactor;
             cells += Format("%3d", {int(percent)});
         }
         packed << cells;
+    }
+    if (isRounded) {
+        notice(StatementLine{source.firstLine}, "the run keeps " + source.qualifier
+                                                    + " emission factors to two decimals; factors with more are rounded");
     }
     return true;
 }

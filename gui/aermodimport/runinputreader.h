@@ -29,6 +29,10 @@ std::optional<QVector<double>> repeatedNumbers(QStringView text);
 // A number's text as the run base stores it ("3.6D6" -> "3600000"); other text unchanged.
 QString numberText(const QString& text);
 
+// A whole number AERMOD reads from a word (an averaging period, a rank) as the run's columns
+// hold it: Fortran's real forms "1.0" and "24." give "1" and "24"; other text unchanged.
+QString wholeNumberText(const QString& text);
+
 // Heights and elevations given in FEET are stored in metres.
 inline constexpr double kMetresPerFoot = 0.3048;
 
@@ -219,7 +223,7 @@ private:
     void dayTable(const StatementLine& line);
     bool periodFile(const StatementLine& line);
     bool periodFileValue(const StatementLine& line, const QString& keyword, const QString& prefix);
-    bool wholeMetPeriod();
+    void wholeMetPeriod();
     void keepExtraPeriodLines(const StatementLine& line);
 
     TRunbase& runbase;
@@ -296,7 +300,6 @@ private:
     std::vector<PendingFile> pendingFiles;
 
     std::vector<StatementLine> ozoneLines;
-    StatementLine surfaceFileLine;
     QStringList notices; // "line n: why" for each line the run cannot hold
     QSet<QString> copiedFiles; // stored paths already taken by files copied in
 };

@@ -74,10 +74,8 @@ bool RunInputWriter::controlPathway()
     } else if (!pollutantLines()) {
         return false;
     }
-    // Flagpole receptors may also be asked for with a default height of 0.
-    const double flagpole = cotab.number("FLAGPOLE");
-    if (flagpole > 0 || cotab.bit("FLAGPOLEON")) {
-        lines << "   FLAGPOLE " + FixedNumber("%6.0f", flagpole);
+    if (hasFlagpoles()) {
+        lines << "   FLAGPOLE " + FixedNumber("%6.0f", cotab.number("FLAGPOLE"));
     }
     if (!no2OptionLines()) {
         return false;
@@ -90,6 +88,13 @@ bool RunInputWriter::controlPathway()
     keptLineTexts("CO", kOzoneKeywords, true);
     lines << "   RUNORNOT NOT" << "CO FINISHED" << " ";
     return true;
+}
+
+// Flagpole receptors may also be asked for with a default height of 0; each receptor then
+// gives its own height.
+bool RunInputWriter::hasFlagpoles() const
+{
+    return cotab.number("FLAGPOLE") > 0 || cotab.bit("FLAGPOLEON");
 }
 
 QString RunInputWriter::modelOptionWords() const
@@ -201,18 +206,18 @@ bool RunInputWriter::pollutantLines()
         pollutantId += ' ' + cotab.text("NAAQPROC");
     }
     lines << "   POLLUTID " + pollutantId;
-    if (pollutant == "SO2") {
-        decayLines();
-    }
+    decayLines();
     return true;
 }
 
+// A decay the run gives applies to any pollutant; a coefficient of 0 is a value (an urban
+// SO2 source without it decays with AERMOD's four-hour half-life). AERMOD takes the first of
+// the two keywords.
 void RunInputWriter::decayLines()
 {
-    if (cotab.number("HALFLIFE") > 0) {
+    if (cotab.isSet("HALFLIFE")) {
         lines << "   HALFLIFE " + FixedNumber("%8.2f", cotab.number("HALFLIFE"));
-    }
-    if (cotab.number("DCAYCOEFF") > 0) {
+    } else if (cotab.isSet("DCAYCOEFF")) {
         lines << "   DCAYCOEF " + FixedNumber("%8.6f", cotab.number("DCAYCOEFF"));
     }
 }
@@ -237,19 +242,29 @@ bool RunInputWriter::no2OptionLines()
     }
     ozoneLines();
     if (olmCount == 1) {
-        if (cotab.number("NO2EQUIL") > 0) {
+        // An in-stack ratio of 0 is a value; without a line AERMOD takes its own.
+        if (cotab.isSet("NO2EQUIL")) {
             lines << "   NO2EQUIL " + FixedNumber("%8.6f", cotab.number("NO2EQUIL"));
         }
-        if (cotab.number("NO2RATIO") > 0) {
+        if (cotab.isSet("NO2RATIO")) {
             lines << "   NO2STACK " + FixedNumber("%8.6f", cotab.number("NO2RATIO"));
         }
     } else if (modelVersionText() >= "13350") {
-        const bool isArm = cotab.bit("MODELOARM") && cotab.number("ARM_1hr") > 0;
-        const double first = cotab.number(isArm ? "ARM_1hr" : "ARM2_min");
-        const double second = cotab.number(isArm ? "ARM_ann" : "ARM2_max");
-        lines << "   ARMRATIO " + FixedNumber("%8.6f", first) + ' ' + FixedNumber("%8.6f", second);
+        armRatioLine();
     }
     return true;
+}
+
+// The ratios the run gives, both of them; without them AERMOD takes its own (0.5 and 0.9 for
+// ARM2), where a line of zeros is refused (E380).
+void RunInputWriter::armRatioLine()
+{
+    const bool isArm = cotab.bit("MODELOARM") && cotab.isSet("ARM_1hr");
+    const char* first = isArm ? "ARM_1hr" : "ARM2_min";
+    const char* second = isArm ? "ARM_ann" : "ARM2_max";
+    if (cotab.isSet(first) && cotab.isSet(second)) {
+        lines << "   ARMRATIO " + FixedNumber("%8.6f", cotab.number(first)) + ' ' + FixedNumber("%8.6f", cotab.number(second));
+    }
 }
 
 bool RunInputWriter::hasOzoneSectors() const
@@ -266,7 +281,7 @@ void RunInputWriter::ozoneLines()
     // two sectors (E501): with a file, the ozone is not split by sector, and the values
     // stored by sector, which cannot stand without sectors, are left out.
     if (cotab.isSet("O3FILNAME") && backgroundSectorCount("O3") > 1) {
-        if (cotab.number("O3VALUE") > 0) {
+        if (cotab.isSet("O3VALUE")) {
             lines << "   OZONEVAL " + FixedNumber("%8.6f", cotab.number("O3VALUE")) + "  " + cotab.text("O3UNITS");
         }
         lines << ozoneFileLine(QString());
@@ -286,7 +301,7 @@ void RunInputWriter::ozoneLines()
         return hasSectors ? "SECT" + QString::number(sector) + ' ' : QString();
     };
     for (int sector = 1; sector <= sectorCount; ++sector) {
-        if (cotab.number("O3VALUE") > 0 && values[std::size_t(sector - 1)].isEmpty()) {
+        if (cotab.isSet("O3VALUE") && values[std::size_t(sector - 1)].isEmpty()) {
             lines << "   OZONEVAL " + sectorId(sector) + FixedNumber("%8.6f", cotab.number("O3VALUE")) + "  "
                     + cotab.text("O3UNITS");
         }
@@ -307,21 +322,24 @@ QString RunInputWriter::ozoneFileLine(const QString& sectorId) const
 }
 
 // AERMOD knows one CO keyword for the low-wind parameters, whichever low-wind option is on.
+// The values the run gives are written in their order, up to the first it leaves out: AERMOD
+// takes its own defaults for the rest, and refuses a value of 0 in their place.
 void RunInputWriter::lowWindLines()
 {
     const bool fullValues = cotab.bit("MODELOLOWWIND2") || cotab.bit("MODELOLOWWIND3") || cotab.bit("LOW_WIND");
     if (!fullValues && !cotab.bit("MODELOLOWWIND1")) {
         return;
     }
-    const double minimumSigmaV = cotab.number("SVMIN");
-    QString values = FixedNumber("%8.3f", minimumSigmaV);
-    if (minimumSigmaV > 0) {
-        values += ' ' + FixedNumber("%8.3f", cotab.number("WSMIN"));
-        if (fullValues && cotab.number("FRANMAX") > 0) {
-            values += ' ' + FixedNumber("%8.3f", cotab.number("FRANMAX"));
+    QStringList values;
+    for (const char* column : {"SVMIN", "WSMIN", "FRANMAX"}) {
+        if (!cotab.isSet(column) || (!fullValues && values.size() == 2)) {
+            break;
         }
+        values << FixedNumber("%8.3f", cotab.number(column));
     }
-    lines << "   LOW_WIND " + values;
+    if (!values.isEmpty()) {
+        lines << "   LOW_WIND " + values.join(' ');
+    }
 }
 
 void RunInputWriter::downwashLines()

@@ -5,6 +5,7 @@
 #include "common/numbertext.h"
 #include "common/projectpath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -63,12 +64,16 @@ bool RunInputWriter::meteorologyPathway()
     return true;
 }
 
+// A run that reads the whole met file gets no STARTEND: AERMOD then runs to the files' end.
 bool RunInputWriter::periodLine()
 {
-    for (const char* column : kPeriodColumns) {
-        if (!cotab.isSet(column)) {
-            return stop("Meteorological Period is not Specified");
-        }
+    const bool hasPeriod = std::all_of(std::begin(kPeriodColumns), std::end(kPeriodColumns),
+                                       [this](const char* column) { return cotab.isSet(column); });
+    if (!hasPeriod && cotab.bit("WHOLEMET")) {
+        return true;
+    }
+    if (!hasPeriod) {
+        return stop("Meteorological Period is not Specified");
     }
     QStringList stamps;
     for (const char* column : kPeriodColumns) {

@@ -116,7 +116,7 @@ bool RunInputWriter::readReceptorFile(const char* column, const QString& emptyMe
 // terrain and hill height (ELEV), then flagpole height.
 void RunInputWriter::discreteReceptorLines(const QStringList& receptors, const QString& keyword)
 {
-    const int fields = 2 + (cotab.text("TERRHGTS") == "ELEV" ? 2 : 0) + (cotab.number("FLAGPOLE") > 0 ? 1 : 0);
+    const int fields = 2 + (cotab.text("TERRHGTS") == "ELEV" ? 2 : 0) + (hasFlagpoles() ? 1 : 0);
     lines.reserve(lines.size() + receptors.size() + 1);
     for (const QString& receptor : receptors) {
         lines << keyword + leadingFields(receptor, fields);
@@ -130,11 +130,11 @@ void RunInputWriter::discreteReceptorLines(const QStringList& receptors, const Q
 void RunInputWriter::polarReceptorLines(const QStringList& receptors, const QString& origin)
 {
     const QString id = origin.trimmed().toUpper();
-    if (definedSourceIds.contains(id) || !sourceLocations.contains(id)) {
+    if (definedSourceIds.contains(id) || !sourceCentres.contains(id)) {
         discreteReceptorLines(receptors, "   DISCPOLR " + origin);
         return;
     }
-    const QPointF place = sourceLocations.value(id);
+    const QPointF place = sourceCentres.value(id);
     constexpr double kDegree = 3.14159265358979 / 180.0;
     QStringList cartesian;
     for (const QString& receptor : receptors) {
@@ -193,9 +193,13 @@ void RunInputWriter::cartesianGridLines()
     lines << cartesianGridBlock(cotab);
 }
 
+// A grid round a source the file leaves out (a scenario or chemical without it) is given
+// round the source's centre, which AERMOD would otherwise refuse (E300).
 void RunInputWriter::polarGridLines()
 {
-    lines << polarGridBlock(cotab);
+    const QString id = cotab.text("POLSRCID").trimmed().toUpper();
+    const bool isNamed = definedSourceIds.contains(id) || !sourceCentres.contains(id);
+    lines << polarGridBlock(cotab, isNamed ? std::nullopt : std::optional<QPointF>(sourceCentres.value(id)));
 }
 
 QStringList cartesianGridBlock(const RowValues& cotab)
@@ -214,7 +218,7 @@ QStringList cartesianGridBlock(const RowValues& cotab)
     return lines << kGridIndent + " END" << " ";
 }
 
-QStringList polarGridBlock(const RowValues& cotab)
+QStringList polarGridBlock(const RowValues& cotab, const std::optional<QPointF>& sourceCentre)
 {
     if (!cotab.isSet("GPNAME")) {
         return {};
@@ -222,8 +226,13 @@ QStringList polarGridBlock(const RowValues& cotab)
     // The grid of the run's polar receptor files, so terrain, plots and blanking see it too.
     const PolarGrid grid = polarGridOf(cotab.sqlRecord());
     QStringList lines{"   GRIDPOLR " + cotab.text("GPNAME") + " STA"};
+    const auto originLine = [](double x, double y) {
+        return kGridIndent + "ORIG " + FixedNumber("%8.0f", x) + ' ' + FixedNumber("%8.0f", y);
+    };
     if (grid.originPoint || grid.originSource.trimmed().isEmpty()) {
-        lines << kGridIndent + "ORIG " + FixedNumber("%8.0f", cotab.number("GPXINIT")) + ' ' + FixedNumber("%8.0f", cotab.number("GPYINIT"));
+        lines << originLine(cotab.number("GPXINIT"), cotab.number("GPYINIT"));
+    } else if (sourceCentre) {
+        lines << originLine(sourceCentre->x(), sourceCentre->y());
     } else {
         lines << kGridIndent + "ORIG " + grid.originSource;
     }

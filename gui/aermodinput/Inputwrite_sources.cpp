@@ -82,7 +82,7 @@ bool RunInputWriter::sourceRecords()
     }
     buildSourceGroups(sources);
     for (const SourceRecord& source : sources) {
-        sourceLocations.insert(source.SRCID.trimmed().toUpper(), {source.XS, source.YS});
+        sourceCentres.insert(source.SRCID.trimmed().toUpper(), SourceCentre(source.SRCTP.trimmed(), source));
         if (isSourceDefined(source)) {
             definedSourceIds.insert(source.SRCID.trimmed().toUpper());
         }
@@ -346,7 +346,7 @@ bool RunInputWriter::sourceBlock(const QString& type, const SourceRecord& source
         if (isPointType(type) && !buildingLines(id) && !storedBuildingLines(source)) {
             return false;
         }
-        groupLines(type, source);
+        groupLines(source);
         writtenSources.push_back(source);
     }
     lines << " ";
@@ -493,14 +493,14 @@ bool RunInputWriter::depositionLines(const SourceRecord& source)
     return true;
 }
 
-void RunInputWriter::groupLines(const QString& type, const SourceRecord& source)
+void RunInputWriter::groupLines(const SourceRecord& source)
 {
     const QString& id = source.SRCID;
     if (cotab.bit("MODELOURBAN") && source.URBAN) {
         lines << "   URBANSRC " + id;
     }
-    const double ratioTested = type == "POINT" ? source.NO2RATIO : cotab.number("NO2RATIO");
-    if (cotab.text("POLLUTID") == "NO2" && ratioTested > 0) {
+    // A source's own in-stack ratio, 0 included; without one it takes the run's NO2STACK.
+    if (cotab.text("POLLUTID") == "NO2" && !source.isEmpty("NO2RATIO")) {
         lines << "   NO2RATIO " + id + ' ' + FixedNumber("%6.3f", source.NO2RATIO);
     }
 }

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr double kPi = 3.14159265;        // the value the stored areas were always made with
-constexpr double kKelvinOffset = 273.0;   // stack temperatures are stored in Celsius
 constexpr int kAreaCircVertices = 20;     // AERMOD's default polygon for a circular area
 constexpr int kMaxVertices = 20;
 constexpr int kVerticesPerLine = 5;
@@ -42,7 +41,7 @@ QString typeParameters(const QString& type, const SourceRecord& s, int areaRotat
 {
     const QString height = FixedNumber("%6.1f", s.HT);
     if (type == "POINT") {
-        return height + ' ' + FixedNumber("%6.0f", s.STTEMP + kKelvinOffset) + ' ' + FixedNumber("%6.1f", s.STVEL) + ' '
+        return height + ' ' + FixedNumber("%6.0f", s.STTEMP + kStackKelvinOffset) + ' ' + FixedNumber("%6.1f", s.STVEL) + ' '
             + FixedNumber("%6.1f", s.STDIA);
     }
     if (type == "VOLUME") {
@@ -167,19 +166,26 @@ bool packedLines(QStringList& lines, const QString& head, const QString& packed,
 }
 
 void particleSet(QStringList& lines, const QString& id, const std::vector<ParticleRow>& rows,
-                 std::size_t first, std::size_t end)
+                 std::size_t first, std::size_t end, Scavenging scavenging)
 {
     const QString idField = Format("%-13s", {id}) + ' ';
     QString diameters = "   PARTDIAM " + idField;
     QString fractions = "   MASSFRAX " + idField;
     QString densities = "   PARTDENS " + idField;
+    QString liquid = "   PARTSLIQ " + idField;
+    QString ice = "   PARTSICE " + idField;
     for (std::size_t i = first; i < end; ++i) {
         const ParticleRow& row = rows[i];
         diameters += SeparatedField(FixedNumber("%7.2f", row.PDIAM));
         fractions += SeparatedField(FixedNumber("%7.4f", row.PMASSF));
         densities += SeparatedField(FixedNumber("%7.2f", row.PDENS));
+        liquid += SeparatedField(Format("%8.1g", {row.PSCAVL}));
+        ice += SeparatedField(Format("%8.1g", {row.PSCAVI}));
     }
     lines << diameters << fractions << densities;
+    if (scavenging == Scavenging::Shown) {
+        lines << liquid << ice;
+    }
 }
 
 enum Day { Mon = 0, Tue, Wed, Thr, Fri, Sat, Sun, Wkd };
@@ -301,41 +307,17 @@ bool RanksCover(const QString& ranks, int rank)
     return false;
 }
 
-QString FixedNumber(const char* pattern, double value)
-{
-    static const QRegularExpression kFixed("^%([0-9]+)\\.([0-9]+)f$");
-    const QRegularExpressionMatch match = kFixed.match(QString::fromLatin1(pattern));
-    const QString given = Format(QString::fromLatin1(pattern), {value});
-    // A value the format keeps to a thousandth of itself fits it: 299.8 K written 300.
-    constexpr double kFits = 1e-3;
-    const auto isWithin = [value](const QString& text, double tolerance) {
-        return std::fabs(text.toDouble() - value) <= tolerance * std::fabs(value);
-    };
-    if (!match.hasMatch() || !std::isfinite(value) || isWithin(given, kFits)) {
-        return given;
-    }
-    constexpr int kMostDecimals = 10;
-    constexpr double kExact = 1e-9; // relative: the stored value as typed
-    const int width = match.captured(1).toInt();
-    for (int decimals = match.captured(2).toInt() + 1; decimals <= kMostDecimals; ++decimals) {
-        const QString text = FormatFloat(value, 'f', width, decimals);
-        if (isWithin(text, kExact)) {
-            return text;
-        }
-    }
-    return ExponentWithPoint(FormatFloat(value, 'g', width, kMostDecimals));
-}
-
-QString ExponentWithPoint(const QString& number)
-{
-    static const QRegularExpression kPointless("^( *[+-]?[0-9]+)([Ee][+-]?[0-9]+)$");
-    const QRegularExpressionMatch match = kPointless.match(number);
-    return match.hasMatch() ? match.captured(1) + ".0" + match.captured(2) : number;
-}
-
 QString SeparatedField(const QString& field)
 {
     return field.startsWith(' ') ? field : ' ' + field;
+}
+
+QPointF SourceCentre(const QString& type, const SourceRecord& source)
+{
+    if (type == "LINE" || type == "BUOYLINE") {
+        return {(source.XS + source.XLEN) / 2, (source.YS + source.YLEN) / 2};
+    }
+    return {source.XS, source.YS};
 }
 
 QString SourceLocationLine(const QString& id, const QString& type, const SourceRecord& source)
@@ -431,12 +413,13 @@ bool EmissionFactorLines(QStringList& lines, const QString& id, const QString& q
     return true;
 }
 
-void ParticleLines(QStringList& lines, const QString& id, const std::vector<ParticleRow>& rows)
+void ParticleLines(QStringList& lines, const QString& id, const std::vector<ParticleRow>& rows,
+                   Scavenging scavenging)
 {
     const std::size_t count = std::min<std::size_t>(rows.size(), kMaxParticleClasses);
-    particleSet(lines, id, rows, 0, std::min<std::size_t>(count, kParticleClassesPerSet));
+    particleSet(lines, id, rows, 0, std::min<std::size_t>(count, kParticleClassesPerSet), scavenging);
     if (count > kParticleClassesPerSet) {
-        particleSet(lines, id, rows, kParticleClassesPerSet, count);
+        particleSet(lines, id, rows, kParticleClassesPerSet, count, scavenging);
     }
 }
 

@@ -3,15 +3,21 @@
 // writers share. Each builder takes plain values and appends to (or returns) lines; none
 // reads a table or shows a message, so every writer composes the same lines.
 
+#include "common/numbertext.h"
 #include "common/textfilewriter.h"
 
 #include <QDateTime>
+#include <QPointF>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <vector>
+
+// The run base keeps stack temperatures in degrees Celsius; the files AERMOD reads give kelvin
+// as the stored value plus this (not 273.15), and an input read back takes it off again.
+inline constexpr double kStackKelvinOffset = 273.0;
 
 // One row of table source as the writers read it; an empty (NULL) number reads as 0 and
 // its column name is kept in emptyColumns for the required-parameter check.
@@ -45,10 +51,12 @@ struct Vertex
     double y = 0;
 };
 
-// One size class of table srcdeps, as far as AERMOD reads it.
+// One size class of table srcdeps: what AERMOD reads, and the stored scavenging coefficients
+// (liquid and frozen precipitation), which AERMOD works out itself.
 struct ParticleRow
 {
     double PDIAM = 0, PMASSF = 0, PDENS = 0;
+    double PSCAVL = 0, PSCAVI = 0;
 };
 
 // The emission factors of one source (table srchour): single factors by position and the
@@ -91,12 +99,6 @@ struct KeptLine
 // written without a separator never fuse (AERMOD reads blank-separated fields).
 QString SeparatedField(const QString& field);
 
-// A number in a printf fixed format ("%9.2f") where the value fits it (the text keeps it
-// to a thousandth: 299.8 K as "300"); a value the format would change more (0.001 m/s in
-// "%6.1f", a 2.05 m diameter) gets the decimals it needs, up to ten, and past them its ten
-// significant digits: AERMOD must model the source that was meant.
-QString FixedNumber(const char* pattern, double value);
-
 // A rank as AERMOD's RECTABLE and PLOTFILE read it ("FIRST", "1ST", "1"); 0 for any other text.
 int RankNumber(const QString& text);
 
@@ -104,10 +106,9 @@ int RankNumber(const QString& text);
 // only a rank its RECTABLE lists for the period (E203).
 bool RanksCover(const QString& ranks, int rank);
 
-// A number in exponent form as AERMOD reads it, with a decimal point in its mantissa
-// ("6E-010" becomes "6.0E-010", which AERMOD 21112 and later accept and "6E-010" they
-// refuse); any other text stays as it is.
-QString ExponentWithPoint(const QString& number);
+// Where AERMOD centres receptors given round a source (GRIDPOLR ORIG, DISCPOLR): the source's
+// location, and for LINE and BUOYLINE the midpoint of its two ends (XS, YS and XLEN, YLEN).
+QPointF SourceCentre(const QString& type, const SourceRecord& source);
 
 // A source that ignores terrain (FLATSRC) gives FLAT for its elevation.
 QString SourceLocationLine(const QString& id, const QString& type, const SourceRecord& source);
@@ -138,8 +139,11 @@ bool EmissionFactorLines(QStringList& lines, const QString& id, const QString& q
                          const EmissionFactorRow& factors, QString& error);
 
 // PARTDIAM, MASSFRAX and PARTDENS: ten size classes a set, at most 20. AERMOD works out
-// the scavenging of particles itself and has no keyword for the stored coefficients.
-void ParticleLines(QStringList& lines, const QString& id, const std::vector<ParticleRow>& rows);
+// the scavenging of particles itself and has no keyword for the stored coefficients; the
+// plant base's source text shows them too, as PARTSLIQ and PARTSICE lines ("%8.1g").
+enum class Scavenging { Left, Shown };
+void ParticleLines(QStringList& lines, const QString& id, const std::vector<ParticleRow>& rows,
+                   Scavenging scavenging = Scavenging::Left);
 
 QString Method2Line(const QString& id, double fineFraction, double fineDiameter);
 

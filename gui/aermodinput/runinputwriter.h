@@ -50,6 +50,7 @@ private:
     // Control pathway.
     bool controlPathway();
     QString modelOptionWords() const;
+    bool hasFlagpoles() const;
     bool gasDepositionLines();
     void urbanOptionLine();
     bool pollutantLines();
@@ -57,6 +58,7 @@ private:
     void decayLines();
     double scenarioEmission(const SourceRecord& source) const;
     bool no2OptionLines();
+    void armRatioLine();
     bool hasOzoneSectors() const;
     void ozoneLines();
     QString ozoneFileLine(const QString& sectorId) const;
@@ -86,7 +88,7 @@ private:
     bool emissionFactorLines(const SourceRecord& source);
     bool depositionLines(const SourceRecord& source);
     bool hasEveryDepositionDataNeeded();
-    void groupLines(const QString& type, const SourceRecord& source);
+    void groupLines(const SourceRecord& source);
     bool sourceTail();
     int backgroundSectorCount(const QString& kind) const;
     std::vector<QStringList> backgroundSectorLines(const QString& flag, const QString& kind);
@@ -121,7 +123,7 @@ private:
     QHash<QString, qsizetype> buildingBlockHeads; // first 29 characters -> first line index
     bool isBuildingDataValid = false;
     QStringList sourcesWithoutDeposition; // written sources with no particle or gas deposition line
-    QHash<QString, QPointF> sourceLocations; // every source of the run by its upper-case id
+    QHash<QString, QPointF> sourceCentres; // where AERMOD centres receptors round each source, by upper-case id
     QSet<QString> definedSourceIds;          // upper-case ids of the sources the file defines
     QString failure;
     std::vector<KeptLine> keptLines;

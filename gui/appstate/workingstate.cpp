@@ -80,6 +80,7 @@ void ReadPreferences(WorkingState& state, const IniFile& file)
     }
     state.lastDatabaseName = file.readString(kLastUsed, "DATABASE", {});
     state.modelProgramDir = file.readString(kPreferences, kModelProgramDirKey, {});
+    state.openLastRunBase = file.readString(kPreferences, kOpenLastRunBaseKey, "YES") != "NO";
     dropTrailingSeparator(state.runBaseRoot);
     dropTrailingSeparator(state.databaseDir);
     dropTrailingSeparator(state.backupDir);

@@ -51,11 +51,16 @@ struct WorkingState
     QDateTime lastSuccessfulRunDate;
     QString loadedBuildingFile;
     int modBaseVersion = 0;
+    // The start page's choice: the last run base opens when the program starts.
+    bool openLastRunBase = true;
 };
 
 // The PREFERENCES key of the folder the user names for the model programs; read at start,
 // written by the preferences dialog.
 inline const QString kModelProgramDirKey = "MODELPROGRAMDIR";
+// The PREFERENCES key of the start page's choice to open the last run base at start ("YES",
+// the default, or "NO"); written when the choice changes.
+inline const QString kOpenLastRunBaseKey = "OPENLASTRUNBASE";
 
 // Settings file: $XDG_CONFIG_HOME/Wendlock/Brevolan/Brevolan.INI.
 QString defaultSettingsDir();

@@ -111,7 +111,7 @@ GridOutcome BlankDiscretePolar(const GridContext& context, const QSqlRecord& run
         return failed(*problem);
     }
     const QString sourceId = run.value("GDPSOURCE").toString();
-    const auto origin = sourceLocation(context.database, context.runId, sourceId);
+    const auto origin = sourceCentre(context.database, context.runId, sourceId);
     if (!origin) {
         return failed("Source " + sourceId + ", the centre of the discrete polar receptors, is not a source of this run.");
     }
@@ -137,8 +137,9 @@ GridOutcome BlankDiscretePolar(const GridContext& context, const QSqlRecord& run
     return {true, removalMessage(int(lines.size() - kept.size()), badNumbers), polarFile};
 }
 
-QString regularPolarBlankingText()
+QString regularGridBlankingText(BlankTarget target)
 {
-    return "A regular polar grid cannot be blanked: AERMOD computes every point of the grid from "
-           "its Start, Size and Intervals. Blank a discrete polar grid instead.";
+    const QString kind = target == BlankTarget::RegularCartesian ? "Cartesian" : "polar";
+    return "A regular " + kind + " grid cannot be blanked: AERMOD computes every point of the grid from "
+           "its settings on this page. Blank a discrete " + kind + " grid instead.";
 }

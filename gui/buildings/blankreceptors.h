@@ -11,8 +11,8 @@ class QSqlRecord;
 
 // The files the page's four commands blank.
 enum class BlankTarget {
-    RegularCartesian, // "rec\" + GCNAME + ".rca"
-    RegularPolar,     // "rec\" + GPNAME + ".rpc"; not blanked (regularPolarBlankingText)
+    RegularCartesian, // "rec\" + GCNAME + ".rca"; not blanked (regularGridBlankingText)
+    RegularPolar,     // "rec\" + GPNAME + ".rpc"; not blanked (regularGridBlankingText)
     DiscreteCartesian, // GDCFILNAM as stored
     DiscretePolar,    // GDPFILNAM as stored (and its .dpc), see BlankDiscretePolar
 };
@@ -31,6 +31,7 @@ GridOutcome BlankReceptors(const QString& projectDir, const QString& boundFil,
 // its .dpc is written again from the lines that stay.
 GridOutcome BlankDiscretePolar(const GridContext& context, const QSqlRecord& run);
 
-// AERMOD computes every point of a regular polar grid from the run's grid settings
-// (GRIDPOLR): its points cannot be blanked. The message that says so.
-QString regularPolarBlankingText();
+// AERMOD computes every point of a regular grid, Cartesian or polar, from the run's grid
+// settings (GRIDCART, GRIDPOLR), not from its receptor file: its points cannot be blanked.
+// The message that says so for the target's grid.
+QString regularGridBlankingText(BlankTarget target);

@@ -14,38 +14,35 @@ QString bldName(const QString& runId, const QString& extension)
     return "bld\\" + runFileId(runId) + "bld" + extension;
 }
 
-QString f(const char* pattern, double value)
-{
-    return Format(QString::fromLatin1(pattern), {value});
-}
-
+// Numbers keep the digits they were given (FixedNumber: a corner at 131.47 m stays so in
+// "%8.1f"): BPIPPRM reads the files list-directed, and its building dimensions follow every digit.
 QString buildingLine(const Building& building)
 {
     QString line = bpipQuoted(building.name.left(kBpipNameChars), kBpipNameChars);
     appendField(line, Format("%4d", {int(building.tiers.size())}));
-    appendField(line, f("%8.1f", building.elevation));
+    appendField(line, FixedNumber("%8.1f", building.elevation));
     return line;
 }
 
 QString tierLine(const BuildingTier& tier)
 {
     QString line = Format("%3d", {int(tier.corners.size())});
-    appendField(line, f("%8.1f", tier.height));
+    appendField(line, FixedNumber("%8.1f", tier.height));
     return line;
 }
 
 QString cornerLine(const BuildingCorner& corner)
 {
-    return f("%8.1f", corner.x) + "   " + f("%8.1f", corner.y);
+    return FixedNumber("%8.1f", corner.x) + "   " + FixedNumber("%8.1f", corner.y);
 }
 
 QString stackLine(const BpipStack& stack)
 {
     QString line = bpipQuoted(stack.srcid, kBpipStackIdWidth);
-    appendField(line, f("%8.2f", stack.zs));
-    appendField(line, f("%8.2f", stack.ht));
-    appendField(line, f("%14.2f", stack.xs));
-    appendField(line, f("%14.2f", stack.ys));
+    appendField(line, FixedNumber("%8.2f", stack.zs));
+    appendField(line, FixedNumber("%8.2f", stack.ht));
+    appendField(line, FixedNumber("%14.2f", stack.xs));
+    appendField(line, FixedNumber("%14.2f", stack.ys));
     return line;
 }
 

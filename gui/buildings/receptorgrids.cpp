@@ -1,6 +1,7 @@
 #include "receptorgrids.h"
 
 #include "aermodimport/Inputread.h"
+#include "aermodinput/runinputtables.h"
 #include "buildings/receptorfile.h"
 #include "common/projectpath.h"
 #include "common/textfilereader.h"
@@ -78,7 +79,7 @@ Origin sourceOrigin(const GridContext& context, const QString& srcId, const QStr
     if (srcId.trimmed().isEmpty()) {
         return {std::nullopt, "No origin has been given for the " + what + "."};
     }
-    const auto location = sourceLocation(context.database, context.runId, srcId);
+    const auto location = sourceCentre(context.database, context.runId, srcId);
     if (!location) {
         return {std::nullopt, "Source " + srcId + " is not a source of this run."};
     }
@@ -126,18 +127,20 @@ QString gridNameProblem(const QString& gridName)
     return {};
 }
 
-std::optional<std::pair<double, double>> sourceLocation(const QSqlDatabase& database,
-                                                        const QString& runId,
-                                                        const QString& srcId)
+std::optional<std::pair<double, double>> sourceCentre(const QSqlDatabase& database,
+                                                      const QString& runId,
+                                                      const QString& srcId)
 {
     QSqlQuery query(database);
-    query.prepare("SELECT XS, YS FROM source WHERE RUNID = ? AND SRCID = ?");
+    query.prepare("SELECT * FROM source WHERE RUNID = ? AND SRCID = ?");
     query.addBindValue(runId);
     query.addBindValue(srcId);
     if (!query.exec() || !query.next()) {
         return std::nullopt;
     }
-    return std::make_pair(query.value(0).toDouble(), query.value(1).toDouble());
+    const SourceRecord source = sourceRecordOf(RowValues(query.record()));
+    const QPointF centre = SourceCentre(source.SRCTP.trimmed(), source);
+    return std::make_pair(centre.x(), centre.y());
 }
 
 GridOutcome CreateCartGrid(const GridContext& context, const QSqlRecord& run,

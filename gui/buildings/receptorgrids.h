@@ -41,7 +41,8 @@ QString gridNameProblem(const QString& gridName);
 // the list GPRADIALS, or when it is empty GPNUM distances from GPRSTART in steps of GPRDELTA
 // (GPRDELTA above 0, GPNUM at least 1); GPANUM directions from GPASTART (0 is north, as 360) in
 // steps of GPADELTA when GPADELTA is above 0 and GPANUM at least 1, else the list GPANGLES;
-// round GPXINIT, GPYINIT when GPXINIT holds a value, else round the source POLSRCID.
+// round GPXINIT, GPYINIT when GPXINIT holds a value, else round the source POLSRCID (its
+// centre as AERMOD takes it, sourceCentre).
 struct PolarGrid
 {
     std::vector<double> distances;
@@ -68,7 +69,8 @@ GridOutcome CreatePolGrid(const GridContext& context, const QSqlRecord& run,
 // empty .dpl writes nothing and says nothing (written false, message empty).
 GridOutcome CreateDPolConversion(const GridContext& context, const QSqlRecord& run);
 
-// XS, YS of a source of the run; nothing when the run has no such source.
-std::optional<std::pair<double, double>> sourceLocation(const QSqlDatabase& database,
-                                                        const QString& runId,
-                                                        const QString& srcId);
+// Where AERMOD centres polar receptors round a source of the run (SourceCentre: XS, YS, the
+// midpoint of a line); nothing when the run has no such source.
+std::optional<std::pair<double, double>> sourceCentre(const QSqlDatabase& database,
+                                                      const QString& runId,
+                                                      const QString& srcId);

@@ -494,17 +494,12 @@ void Tfrmreceptors::ViewFile2Click()
 void Tfrmreceptors::blank(BlankTarget target)
 {
     const QSqlRecord run = runbase().currentRun();
-    if (target == BlankTarget::RegularPolar) {
-        message(regularPolarBlankingText());
+    if (target == BlankTarget::RegularPolar || target == BlankTarget::RegularCartesian) {
+        message(regularGridBlankingText(target));
         return;
     }
     if (target == BlankTarget::DiscretePolar) {
         message(BlankDiscretePolar({projectDir(), runbase().database(), runId()}, run).message);
-        return;
-    }
-    const QString gridName = run.value("GCNAME").toString();
-    if (target == BlankTarget::RegularCartesian && !gridNameProblem(gridName).isEmpty()) {
-        message(gridNameProblem(gridName));
         return;
     }
     message(BlankReceptors(projectDir(), run.value("BOUNDFIL").toString(), blankTargetFile(target, run)).message);

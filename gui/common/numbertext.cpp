@@ -1,5 +1,7 @@
 #include "numbertext.h"
 
+#include <QRegularExpression>
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -315,4 +317,34 @@ bool IsAllDigits(const QString& text)
         }
     }
     return true;
+}
+
+QString FixedNumber(const char* pattern, double value)
+{
+    static const QRegularExpression kFixed("^%([0-9]+)\\.([0-9]+)f$");
+    const QRegularExpressionMatch match = kFixed.match(QString::fromLatin1(pattern));
+    const QString given = Format(QString::fromLatin1(pattern), {value});
+    constexpr double kExact = 1e-10; // relative: the stored value as typed
+    const auto isExact = [value](const QString& text) {
+        return std::fabs(text.toDouble() - value) <= kExact * std::fabs(value);
+    };
+    if (!match.hasMatch() || !std::isfinite(value) || isExact(given)) {
+        return given;
+    }
+    constexpr int kMostDecimals = 10;
+    const int width = match.captured(1).toInt();
+    for (int decimals = match.captured(2).toInt() + 1; decimals <= kMostDecimals; ++decimals) {
+        const QString text = FormatFloat(value, 'f', width, decimals);
+        if (isExact(text)) {
+            return text;
+        }
+    }
+    return ExponentWithPoint(FormatFloat(value, 'g', width, kMostDecimals));
+}
+
+QString ExponentWithPoint(const QString& number)
+{
+    static const QRegularExpression kPointless("^( *[+-]?[0-9]+)([Ee][+-]?[0-9]+)$");
+    const QRegularExpressionMatch match = kPointless.match(number);
+    return match.hasMatch() ? match.captured(1) + ".0" + match.captured(2) : number;
 }

@@ -49,3 +49,14 @@ void appendField(QString& line, const QString& field);
 // Whether the text, less blanks and control characters at either end, is one or more digits
 // (of any script: "١٢٣" counts).
 bool IsAllDigits(const QString& text);
+
+// A number in a printf fixed format ("%9.2f"): the format's decimals are the fewest it is
+// written with. A value the format would change (a stack at 283.15 K in "%6.0f", a corner at
+// 131.47 m in "%8.1f", a capped stack's 0.001 m/s) gets the decimals it needs, up to ten,
+// and past them its ten significant digits: a file keeps the value that was stored.
+QString FixedNumber(const char* pattern, double value);
+
+// A number in exponent form as AERMOD reads it, with a decimal point in its mantissa
+// ("6E-010" becomes "6.0E-010", which AERMOD 21112 and later accept and "6E-010" they
+// refuse); any other text stays as it is.
+QString ExponentWithPoint(const QString& number);

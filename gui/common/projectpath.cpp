@@ -55,6 +55,12 @@ QString fileText(const QString& storedPath)
     return text.replace('\\', '/');
 }
 
+QString shownPath(const QString& storedPath, const QString& runId)
+{
+    const QString run = runId.trimmed();
+    return run.isEmpty() ? fileText(storedPath) : fileText(storedPath) + " (run " + run + ")";
+}
+
 QString nativePath(const QString& projectDir, const QString& storedPath)
 {
     const QString slashed = fileText(storedPath.trimmed());

@@ -11,6 +11,10 @@ QString nativePath(const QString& projectDir, const QString& storedPath);
 // (the EPA programs on Linux cannot open "met\x.sfc").
 QString fileText(const QString& storedPath);
 
+// A stored path as the user reads it, '/' separators, naming the run it belongs to when
+// runId is given: "runs/btest.inp (run 2)".
+QString shownPath(const QString& storedPath, const QString& runId = {});
+
 // The file itself when it exists, else the one whose folders and name match without regard
 // to case (file names read from files are often upper-cased, and run bases made on Windows
 // store "met\DAY.SFC" for met/day.sfc), else path unchanged.

@@ -115,16 +115,18 @@ bool FormatParticleData(const QSqlDatabase& db, const QString& plantId, const QS
 {
     QSqlQuery query(db);
     if (!runBound(query,
-                   "select PDIAM, PMASSF, PDENS from plant.srcdeps where plant_id = ? and srcid = ? order by SRCDEPSID",
+                   "select PDIAM, PMASSF, PDENS, PSCAVL, PSCAVI from plant.srcdeps where plant_id = ? and srcid = ? "
+                   "order by SRCDEPSID",
                    {plantId, srcId}, error)) {
         return false;
     }
     std::vector<ParticleRow> rows;
     while (query.next()) {
-        rows.push_back({query.value(0).toDouble(), query.value(1).toDouble(), query.value(2).toDouble()});
+        rows.push_back({query.value(0).toDouble(), query.value(1).toDouble(), query.value(2).toDouble(),
+                        query.value(3).toDouble(), query.value(4).toDouble()});
     }
     if (!rows.empty()) {
-        ParticleLines(lines, srcId, rows);
+        ParticleLines(lines, srcId, rows, Scavenging::Shown);
     }
     return true;
 }

@@ -31,7 +31,8 @@ bool FormatSourceParams(const QSqlDatabase& db, const QString& plantId, const QS
                         const QString& type, const SourceRecord& source, QStringList& lines,
                         QString& error);
 
-// The particle lines of the source's size classes, in stored order; none without classes.
+// The particle lines of the source's size classes, their scavenging coefficients with them, in
+// stored order; none without classes.
 bool FormatParticleData(const QSqlDatabase& db, const QString& plantId, const QString& srcId,
                         QStringList& lines, QString& error);
 

@@ -1,5 +1,6 @@
 #include "Intro.h"
 
+#include <QCheckBox>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -78,6 +79,8 @@ TfrmIntro::TfrmIntro(QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(guide);
+    cbOpenLast = new QCheckBox("Connect to the last Run Base when Brevolan starts", this);
+    layout->addWidget(cbOpenLast);
 }
 
 void TfrmIntro::showEvent(QShowEvent* event)

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class QCheckBox;
 class QTextEdit;
 
 class TfrmIntro : public QWidget
@@ -14,6 +15,8 @@ public:
     explicit TfrmIntro(QWidget* owner);
 
     QTextEdit* guide = nullptr;
+    // Whether the last run base opens when Brevolan starts, as the guide promises.
+    QCheckBox* cbOpenLast = nullptr;
 
 protected:
     // The caret waits at the end, but the guide shows from its start.

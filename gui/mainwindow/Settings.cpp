@@ -18,9 +18,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TSetfrm::TSetfrm(WorkingState& state, QWidget* owner)
+TSetfrm::TSetfrm(WorkingState& state, QWidget* owner, const QString& currentModel)
     : QDialog(owner)
     , state(state)
+    , currentModel(currentModel)
 {
     setWindowTitle("Settings");
     edDatabasedir = new QLineEdit(this);
@@ -88,7 +89,9 @@ void TSetfrm::FormActivate()
 
 void TSetfrm::showModelFolder()
 {
-    labModelDir->setText(modelFolderReport(state, edModelDir->text()));
+    labModelDir->setText(modelFolderReport(state, edModelDir->text(), currentModel));
+    // The report's lines wrap: the dialog grows to show them whole.
+    adjustSize();
 }
 
 void TSetfrm::bModelDirClick()

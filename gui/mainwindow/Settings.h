@@ -14,7 +14,8 @@ class TSetfrm : public QDialog
 {
     Q_OBJECT
 public:
-    TSetfrm(WorkingState& state, QWidget* owner);
+    // currentModel: the current run's model version, whose AERMOD program the dialog names.
+    TSetfrm(WorkingState& state, QWidget* owner, const QString& currentModel = {});
 
     void bSaveClick();
     void bModelDirClick();
@@ -40,4 +41,5 @@ private:
     void showModelFolder();
 
     WorkingState& state;
+    const QString currentModel;
 };

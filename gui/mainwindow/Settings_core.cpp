@@ -58,7 +58,7 @@ PreferenceEdits currentPreferences(const WorkingState& state)
             state.modelProgramDir};
 }
 
-QString modelFolderReport(const WorkingState& state, const QString& typedFolder)
+QString modelFolderReport(const WorkingState& state, const QString& typedFolder, const QString& currentModel)
 {
     WorkingState typed = state;
     typed.modelProgramDir = typedFolder.trimmed();
@@ -69,7 +69,11 @@ QString modelFolderReport(const WorkingState& state, const QString& typedFolder)
     if (!QFileInfo(folder).isDir()) {
         return report + ", which does not exist.";
     }
-    return report + ":\n" + modelProgramSummary(folder, state.defaultModelVersion).join('\n');
+    report += ":\n" + modelProgramSummary(folder, state.defaultModelVersion).join('\n');
+    if (currentModel.isEmpty()) {
+        return report;
+    }
+    return report + "\nThe current run: " + aermodProgramNote(folder, currentModel);
 }
 
 QString savePreferenceEdits(WorkingState& state, IniFile& file, const PreferenceEdits& edits)

@@ -27,5 +27,7 @@ PreferenceEdits currentPreferences(const WorkingState& state);
 QString savePreferenceEdits(WorkingState& state, IniFile& file, const PreferenceEdits& edits);
 
 // What the dialog says of the model programs' folder in effect for the typed folder: where
-// Brevolan looks, and which program it finds there under which name.
-QString modelFolderReport(const WorkingState& state, const QString& typedFolder);
+// Brevolan looks, which program it finds there under which name, and (given the current
+// run's model version) which AERMOD program and version runs the current run.
+QString modelFolderReport(const WorkingState& state, const QString& typedFolder,
+                          const QString& currentModel = {});

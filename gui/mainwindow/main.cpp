@@ -5,6 +5,7 @@
 #include "common/qtprompter.h"
 
 #include <QMessageBox>
+#include <QTimer>
 
 #include <exception>
 
@@ -25,5 +26,7 @@ int main(int argc, char* argv[])
         QMessageBox::critical(nullptr, "Brevolan", {});
         return 1;
     }
+    // Once the forms are up and the window shows, as the start page promises.
+    QTimer::singleShot(0, window.get(), &Tmain::openLastRunBaseAtStart);
     return QApplication::exec();
 }

@@ -42,6 +42,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QStackedWidget>
 #include <QStyle>
@@ -132,6 +133,26 @@ void Tmain::ReadPreferences()
         return;
     }
     ::ReadPreferences(*this, file);
+}
+
+void Tmain::setOpenLastRunBase(bool isOpened)
+{
+    openLastRunBase = isOpened;
+    IniFile file;
+    if (file.load(settingsFilePath(*this))) {
+        file.writeString("PREFERENCES", kOpenLastRunBaseKey, isOpened ? "YES" : "NO");
+        if (file.save()) {
+            return;
+        }
+    }
+    prompter().message("Could not save the settings! " + file.error(), Prompter::Icon::Error);
+}
+
+void Tmain::openLastRunBaseAtStart()
+{
+    if (openLastRunBase && !lastDatabaseName.isEmpty() && !connected) {
+        ConnecttoDatabase1Click();
+    }
 }
 
 void Tmain::WritePreferences()
@@ -502,7 +523,8 @@ void Tmain::clearStatus()
 
 void Tmain::Settings1Click()
 {
-    TSetfrm settings(*this, this);
+    const QString model = connected ? Runbase->currentRun().value("MODEL").toString().trimmed() : QString();
+    TSetfrm settings(*this, this, model);
     showModal(settings);
 }
 

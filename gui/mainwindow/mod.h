@@ -45,6 +45,12 @@ public:
     // Every activation: run-base root, demo folder and database folder.
     void FormActivate();
 
+    // The start page's choice, kept in the settings file at once.
+    void setOpenLastRunBase(bool isOpened);
+    // At start: the last run base opens as Access My Data opens it, when the start page's
+    // choice says so.
+    void openLastRunBaseAtStart();
+
     // Start menu.
     void ConnecttoDatabase1Click();
     void switchdatabaseClick();

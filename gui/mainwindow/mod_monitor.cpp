@@ -8,6 +8,7 @@
 #include "aermodmonitor.h"
 #include "common/modal.h"
 #include "common/prompter.h"
+#include "met/aermet.h"
 #include "projectdb/fieldbinding.h"
 #include "projectdb/cobase.h"
 #include "projectdb/dbmanage.h"
@@ -63,6 +64,11 @@ void Tmain::FormClose(QCloseEvent* event)
     if (aersubmit
         && confirmShutdown(aermodRunning, *aersubmit, scenarioWorkers, &aersubmit->chemicalSlots())
             == CloseAction::None) {
+        event->ignore();
+        return;
+    }
+    // The AERMET job lives in its window only, until it is saved.
+    if (metproc && !metproc->offerSaveAtExit()) {
         event->ignore();
         return;
     }

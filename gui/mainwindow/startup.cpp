@@ -18,6 +18,7 @@
 #include "sources/sources.h"
 #include "terrain/aermap.h"
 
+#include <QCheckBox>
 #include <QSqlTableModel>
 #include <QTableView>
 
@@ -27,6 +28,8 @@ std::unique_ptr<Tmain> createApplicationForms()
     Tmain* owner = window.get();
     owner->show();
     window->embedPage(owner->Intro, frmIntro = new TfrmIntro(owner));
+    frmIntro->cbOpenLast->setChecked(owner->openLastRunBase);
+    QObject::connect(frmIntro->cbOpenLast, &QCheckBox::toggled, owner, &Tmain::setOpenLastRunBase);
     splashfrm = new Tsplashfrm(owner);
     owner->embedPage(owner->tabControl, modcnt = new Tmodcnt(owner));
     owner->embedPage(owner->tabSource, frmsource = new Tfrmsource(owner));

@@ -14,6 +14,10 @@ namespace {
 
 const QString kGap = "  ";
 
+const QString kMetprepMissing = "The job set-up lacks its frequency of change, number of sectors or start date.";
+const QString kUpperAirMissing = "The upper air data lack their station id or start date.";
+const QString kSurfaceMissing = "The surface data lack their station id or start date.";
+
 // A keyword line with values joined by two blanks; an empty value keeps its separator.
 QString keywordLine(const QString& field, const QStringList& values)
 {
@@ -353,17 +357,17 @@ std::optional<QStringList> metInputLines(AermetJob& job, const MetInputRequest& 
 {
     QStringList lines{metInputHeader(request.site, request.version, request.today)};
     if (MetprepMissing(job)) {
-        error = "The job set-up lacks its frequency of change, number of sectors or start date.";
+        error = kMetprepMissing;
         return std::nullopt;
     }
     addJob(lines, job.jobpath);
     if (UpperAirMissing(job)) {
-        error = "The upper air data lack their station id or start date.";
+        error = kUpperAirMissing;
         return std::nullopt;
     }
     addUpperAir(lines, job.upperair);
     if (SurfaceMissing(job)) {
-        error = "The surface data lack their station id or start date.";
+        error = kSurfaceMissing;
         return std::nullopt;
     }
     addSurface(lines, job.surface);
@@ -388,6 +392,21 @@ MetInputResult WriteMetInput(AermetJob& job, const MetInputRequest& request)
     }
     const WriteResult written = writeTextFile(request.path, *lines, LineEnd::CrLf);
     return {written.ok, written.error};
+}
+
+QStringList missingJobParts(const AermetJob& job)
+{
+    QStringList missing;
+    if (MetprepMissing(job)) {
+        missing << kMetprepMissing;
+    }
+    if (UpperAirMissing(job)) {
+        missing << kUpperAirMissing;
+    }
+    if (SurfaceMissing(job)) {
+        missing << kSurfaceMissing;
+    }
+    return missing;
 }
 
 QString writeFailureText(const QString& path, const MetInputResult& result)

@@ -31,6 +31,10 @@ struct MetInputResult
 // in the record ("-" to "/", four-digit years: AERMET takes no other).
 MetInputResult WriteMetInput(AermetJob& job, const MetInputRequest& request);
 
+// What a job lacks before it can be written (METPREP settings, upper-air or surface data),
+// one text a part; empty when nothing is missing.
+QStringList missingJobParts(const AermetJob& job);
+
 // "Could not write the data", the path and why, one a line.
 QString writeFailureText(const QString& path, const MetInputResult& result);
 

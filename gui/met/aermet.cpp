@@ -120,6 +120,7 @@ void Tmetproc::FormShow()
     chooserFolder = projectDir() + "/mruns";
     QDir().mkpath(chooserFolder);
     ctJob->setCurrentItem(ctJob->topLevelItem(0));
+    markSaved();
 }
 
 void Tmetproc::ctJobChange(QTreeWidgetItem* node)
@@ -127,6 +128,8 @@ void Tmetproc::ctJobChange(QTreeWidgetItem* node)
     if (!node || !pagesCreated) {
         return;
     }
+    // Every page's edits are part of the job, whichever page is shown next.
+    postPages();
     const QString text = node->text(0);
     QWidget* page = nullptr;
     if (text == "Job Setup") {
@@ -147,9 +150,7 @@ void Tmetproc::ctJobChange(QTreeWidgetItem* node)
     } else {
         return;
     }
-    // Before a job has its run file the pages keep what is typed into them, unposted.
     if (!job.jobid.Frunfile.isEmpty()) {
-        StoreJobForms();
         LoadJobForms();
     }
     showPage(page);
@@ -188,6 +189,50 @@ void Tmetproc::LoadJobForms()
     metonsite->loadFrom(job);
 }
 
+void Tmetproc::postPages()
+{
+    StoreJobForms();
+}
+
+void Tmetproc::markSaved()
+{
+    postPages();
+    savedJob = job;
+}
+
+bool Tmetproc::hasUnsavedChanges()
+{
+    postPages();
+    // The run file as typed and as reloaded, and the step mode of the moment, are one job.
+    const auto comparable = [](AermetJob record) {
+        record.jobid.Frunfile = normalizedRunFile(record.jobid.Frunfile);
+        deriveFileNames(record);
+        record.singleStepMode = false;
+        return record;
+    };
+    return !(comparable(job) == comparable(savedJob));
+}
+
+bool Tmetproc::offerSaveAtExit()
+{
+    if (!hasUnsavedChanges()) {
+        return true;
+    }
+    const QString name = job.jobid.Frunfile.trimmed().isEmpty() ? QString("without a file name")
+                                                                : normalizedRunFile(job.jobid.Frunfile);
+    const Prompter::Answer answer =
+        prompter().ask("The AERMET job " + name + " has changes that are not saved. Save them?",
+                       Prompter::Buttons::YesNoCancel);
+    if (answer == Prompter::Answer::Cancel) {
+        return false;
+    }
+    if (answer == Prompter::Answer::Yes) {
+        savedataClick();
+        return !hasUnsavedChanges();
+    }
+    return true;
+}
+
 void Tmetproc::StoreJobForms()
 {
     if (!pagesCreated) {
@@ -204,6 +249,7 @@ void Tmetproc::StoreJobForms()
 
 void Tmetproc::createnewrunClick()
 {
+    postPages();
     if (job.jobid.Frunfile.isEmpty()) {
         return;
     }
@@ -217,6 +263,7 @@ void Tmetproc::createnewrunClick()
     }
     job.ClearJob();
     LoadJobForms();
+    markSaved();
 }
 
 void Tmetproc::savedataClick()
@@ -229,7 +276,9 @@ void Tmetproc::savedataClick()
     const QString error = saveJobFiles(job, projectDir());
     if (!error.isEmpty()) {
         prompter().message(error, Prompter::Icon::Error);
+        return;
     }
+    markSaved();
 }
 
 void Tmetproc::retrievedataClick()
@@ -238,20 +287,29 @@ void Tmetproc::retrievedataClick()
     if (!chosen) {
         return;
     }
-    const QString error = retrieveJobFile(*chosen, job);
+    // The job on the pages stays until a job file has been read whole.
+    if (!isSavedJobFile(*chosen)) {
+        prompter().message("No saved data were found. " + *chosen + " is not an AERMET job file.");
+        return;
+    }
+    AermetJob retrieved = job;
+    const QString error = retrieveJobFile(*chosen, retrieved);
     if (!error.isEmpty()) {
         prompter().message("Error retrieving data " + error, Prompter::Icon::Error);
         return;
     }
+    job = retrieved;
     LoadJobForms();
     const QString sectors = loadSectorFiles(job, projectDir());
     if (!sectors.isEmpty()) {
         prompter().message(sectors, Prompter::Icon::Error);
     }
+    markSaved();
 }
 
 void Tmetproc::openrunClick()
 {
+    postPages();
     chooserFolder = projectDir() + "/mruns";
     if (!job.jobid.Frunfile.isEmpty()) {
         const Prompter::Answer answer = prompter().ask(
@@ -262,11 +320,27 @@ void Tmetproc::openrunClick()
         if (answer == Prompter::Answer::Yes) {
             writeJobInput(jobInputPath());
         }
-        job.ClearJob();
     }
-    Trunlist chooser(job, chooserFolder, this);
-    showModal(chooser);
+    // The job on the pages stays until files have been read into a job of their own.
+    AermetJob opened = job;
+    opened.ClearJob();
+    Trunlist chooser(opened, chooserFolder, this);
+    if (showModal(chooser) != QDialog::Accepted) {
+        return;
+    }
+    job = opened;
     LoadJobForms();
+    markSaved();
+    reportMissingParts(chooser.runFile);
+}
+
+void Tmetproc::reportMissingParts(const QString& runFile)
+{
+    const QStringList missing = missingJobParts(job);
+    if (!missing.isEmpty()) {
+        prompter().message(runFile + " holds only part of an AERMET job; before it can be written:\n"
+                           + missing.join('\n'));
+    }
 }
 
 QString Tmetproc::currentVersion() const
@@ -281,9 +355,14 @@ void Tmetproc::updateStepMode()
 
 MetInputResult Tmetproc::writeJobInput(const QString& path)
 {
+    postPages();
     updateStepMode();
-    return WriteMetInput(job, {path, job.jobid.Frunmodel, job.jobid.Flocation, currentVersion(),
-                               QDate::currentDate()});
+    const MetInputResult result = WriteMetInput(
+        job, {path, job.jobid.Frunmodel, job.jobid.Flocation, currentVersion(), QDate::currentDate()});
+    if (result.written) {
+        markSaved();
+    }
+    return result;
 }
 
 void Tmetproc::reportWritten(const QString& path)
@@ -298,11 +377,13 @@ void Tmetproc::reportWritten(const QString& path)
 
 void Tmetproc::saverunClick()
 {
+    postPages();
     reportWritten(jobInputPath());
 }
 
 void Tmetproc::saverunasClick()
 {
+    postPages();
     Prompter::FileRequest request;
     request.mode = Prompter::FileMode::Save;
     request.directory = jobInputPath();
@@ -317,11 +398,13 @@ void Tmetproc::saverunasClick()
 
 void Tmetproc::createinputClick()
 {
+    postPages();
     reportWritten(jobInputPath());
 }
 
 void Tmetproc::viewinputClick()
 {
+    postPages();
     const QString path = jobInputPath();
     if (!QFileInfo(path).isFile()) {
         return;

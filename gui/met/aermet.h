@@ -34,6 +34,14 @@ public:
     void LoadJobForms();
     // Pages to record.
     void StoreJobForms();
+    // The pages' values into the record: every command works on what the pages show.
+    void postPages();
+    // Whether the job (as the pages show it) differs from the one last saved, written or
+    // opened.
+    bool hasUnsavedChanges();
+    // Before the program ends: a job with unsaved changes is offered for saving ("Save
+    // Data"). False when the user cancels, or the save failed, so the program goes on.
+    bool offerSaveAtExit();
 
     // File menu.
     void createnewrunClick();
@@ -78,6 +86,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The job as it stands is the saved one.
+    void markSaved();
+    // What a job read from runFile still lacks, told after it was opened.
+    void reportMissingParts(const QString& runFile);
     void buildMenus();
     void showPage(QWidget* page);
     void reportWritten(const QString& path);
@@ -85,6 +97,7 @@ private:
     QString projectDir() const;
 
     const WorkingState& main;
+    AermetJob savedJob;
 };
 
 // The long-lived instance, created at start-up.

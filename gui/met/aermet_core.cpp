@@ -85,6 +85,11 @@ QString jobFilePath(const QString& projectDir, const QString& runFile, const QSt
     return projectDir + "/mruns/" + (extension.isEmpty() ? bare : ChangeFileExt(bare, extension));
 }
 
+QString modelFilePath(const QString& projectDir, const QString& runFile, const QString& extension)
+{
+    return projectDir + "/" + kModelFileFolder + "/" + ChangeFileExt(normalizedRunFile(runFile), extension);
+}
+
 void deriveFileNames(AermetJob& job)
 {
     // The bare name: the outputs land in the working folder whatever folder the run file was
@@ -98,8 +103,8 @@ void deriveFileNames(AermetJob& job)
     job.upperair.qaout = ChangeFileExt(run, "-uaq.out");
     job.onsite.qaout = ChangeFileExt(run, "-onq.out");
     job.merge.output = ChangeFileExt(run, "-mrg.out");
-    job.metprep.output = ChangeFileExt(run, ".sfc");
-    job.metprep.profile = ChangeFileExt(run, ".pfl");
+    job.metprep.output = kModelFileFolder + "/" + ChangeFileExt(run, ".sfc");
+    job.metprep.profile = kModelFileFolder + "/" + ChangeFileExt(run, ".pfl");
     job.metprep.data = job.merge.output;
     job.jobpath.chkSyntax = false;
 }
@@ -179,4 +184,78 @@ bool isPlainVersion(const QString& version)
 {
     static const QRegularExpression plain("^[A-Za-z0-9]+$");
     return plain.match(version).hasMatch();
+}
+
+const QVector<DataFormat>& upperAirFormats()
+{
+    static const QVector<DataFormat> formats{
+        {"6201FB", {"ua", "6201", "dat"}}, {"6201VB", {"ua", "6201", "dat"}}, {"FSL", {"fsl", "txt", "dat"}}};
+    return formats;
+}
+
+const QVector<DataFormat>& surfaceFormats()
+{
+    static const QVector<DataFormat> formats{
+        {"ISHD", {"ish", "isd", "3505", "dat"}}, {"HUSWO", {"hus", "huswo", "dat"}}, {"3280FB", {"3280", "dat"}},
+        {"3280VB", {"3280", "dat"}}, {"SAMSON", {"sam", "samson", "dat"}}, {"CD144", {"144", "dat"}},
+        {"SCRAM", {"scr", "scram", "dat"}}};
+    return formats;
+}
+
+const QVector<DataFormat>& onsiteFormats()
+{
+    static const QVector<DataFormat> formats{{"Onsite or PROG", {"dat", "txt", "csv"}}};
+    return formats;
+}
+
+const QVector<DataFormat>& aersurfaceFormats()
+{
+    static const QVector<DataFormat> formats{{"AERSURFACE", {"out", "txt", "dat"}}};
+    return formats;
+}
+
+QStringList formatNames(const QVector<DataFormat>& formats)
+{
+    QStringList names;
+    for (const DataFormat& format : formats) {
+        names << format.format;
+    }
+    return names;
+}
+
+namespace {
+
+QString patternsOf(const QStringList& extensions)
+{
+    QStringList patterns;
+    for (const QString& extension : extensions) {
+        for (const QString& form : {extension.toLower(), extension.toUpper()}) {
+            if (!patterns.contains("*." + form)) {
+                patterns << "*." + form;
+            }
+        }
+    }
+    return patterns.join(' ');
+}
+
+} // namespace
+
+QString dataFileFilter(const QString& description, const QVector<DataFormat>& formats)
+{
+    QStringList every;
+    for (const DataFormat& format : formats) {
+        for (const QString& extension : format.extensions) {
+            if (!every.contains(extension)) {
+                every << extension;
+            }
+        }
+    }
+    QStringList entries{description + " (" + patternsOf(every) + ")"};
+    for (const DataFormat& format : formats) {
+        if (formats.size() > 1) {
+            entries << format.format + " (" + patternsOf(format.extensions) + ")";
+        }
+    }
+    entries << "All files (*)";
+    return entries.join(";;");
 }

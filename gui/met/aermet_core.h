@@ -6,6 +6,8 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 #include <array>
 
@@ -27,12 +29,16 @@ struct rangep
     QString upper;
     bool strict = false; // the bounds themselves are out of range ("<")
     QString missing;
+
+    bool operator==(const rangep&) const = default;
 };
 
 struct sectorp
 {
     QString start;
     QString end;
+
+    bool operator==(const sectorp&) const = default;
 };
 
 struct sitecharp
@@ -40,6 +46,8 @@ struct sitecharp
     QString albedo;
     QString bowen;
     QString roughness;
+
+    bool operator==(const sitecharp&) const = default;
 };
 
 using RangeList = std::array<rangep, kMetListSize>;
@@ -52,6 +60,8 @@ struct Tjobpath
     QString messages;
     QString report;
     bool chkSyntax = false;
+
+    bool operator==(const Tjobpath&) const = default;
 };
 
 struct Tupperair
@@ -71,6 +81,8 @@ struct Tupperair
     RangeList range;
     QString start;
     QString end;
+
+    bool operator==(const Tupperair&) const = default;
 };
 
 struct Tsurface
@@ -91,6 +103,8 @@ struct Tsurface
     RangeList range;
     QString start;
     QString end;
+
+    bool operator==(const Tsurface&) const = default;
 };
 
 struct Tonsite
@@ -115,11 +129,15 @@ struct Tonsite
     QString thspd;
     QString start;
     QString end;
+
+    bool operator==(const Tonsite&) const = default;
 };
 
 struct Tmerge
 {
     QString output;
+
+    bool operator==(const Tmerge&) const = default;
 };
 
 struct Tmetprep
@@ -146,6 +164,8 @@ struct Tmetprep
     SiteCharTable sitechar2;
     QString start;
     QString end;
+
+    bool operator==(const Tmetprep&) const = default;
 };
 
 struct Tjobid
@@ -153,6 +173,8 @@ struct Tjobid
     QString Frunfile;
     QString Frunmodel;
     QString Flocation;
+
+    bool operator==(const Tjobid&) const = default;
 };
 
 // The record. onsiteKind ("onsite" or "prog") and singleStepMode are the window's own
@@ -171,6 +193,8 @@ struct AermetJob
 
     // Empties every text and flag of the pathways, sets the pathway dates to "70/01/01".
     void ClearJob();
+
+    bool operator==(const AermetJob&) const = default;
 };
 
 // One of the two sector sets of METPREP (1 or 2), for code that treats both alike.
@@ -206,8 +230,14 @@ QString jobStem(const QString& runFile);
 QString jobFilePath(const QString& projectDir, const QString& runFile,
                     const QString& extension = {});
 
+// The folder of the project where a job's model files (".sfc", ".pfl") land: the run's
+// meteorology page takes them from there.
+inline const QString kModelFileFolder = "met";
+// <project>/met/<bare run file> with its extension replaced.
+QString modelFilePath(const QString& projectDir, const QString& runFile, const QString& extension);
+
 // Sets the names every stage derives from the bare run file (report, messages, extract, QA,
-// merge and model outputs) and clears the syntax-check flag.
+// merge and model outputs, the model files in met/) and clears the syntax-check flag.
 void deriveFileNames(AermetJob& job);
 
 // Dates as the job keeps them ("yy/mm/dd") and the date they stand for (two-digit years:
@@ -230,6 +260,24 @@ QString sectorDialogRefusal(int set, bool isCharacteristics, const QString& sect
 // "Aerminute"): the exit code, or why the program could not run.
 QString consoleToolMessage(bool isStarted, const QString& error, quint32 exitCode,
                            const QString& title);
+
+// A data format a job page offers and the extensions its files are commonly named with.
+struct DataFormat
+{
+    QString format;
+    QStringList extensions;
+};
+// The upper-air formats (6201FB, 6201VB, FSL), the surface formats (ISHD, HUSWO, 3280FB,
+// 3280VB, SAMSON, CD144, SCRAM), the onsite data and AERSURFACE's files, in the order offered.
+const QVector<DataFormat>& upperAirFormats();
+const QVector<DataFormat>& surfaceFormats();
+const QVector<DataFormat>& onsiteFormats();
+const QVector<DataFormat>& aersurfaceFormats();
+QStringList formatNames(const QVector<DataFormat>& formats);
+// The file chooser's filter: "<description> (*.ext ...)" of every format, then one entry a
+// format when there are several, then "All files (*)". Each extension in lower and upper case
+// (EPA's files carry upper-case names, "14735-88.UA").
+QString dataFileFilter(const QString& description, const QVector<DataFormat>& formats);
 
 // A version word the executables may be named from: letters and digits only.
 bool isPlainVersion(const QString& version);

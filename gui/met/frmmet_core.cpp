@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -94,6 +95,20 @@ bool isHour(const QString& text)
     return hour >= 1 && hour <= 24;
 }
 
+// The data year of a line with four digits: AERMET 24142 writes two (up to 50 this
+// century), AERMOD warns of a two-digit year in SURFDATA and UAIRDATA; later AERMET writes
+// four. A first field that is no number is kept as its two characters.
+QString dataYearOf(const QString& dataLine)
+{
+    const QString field = FieldAsText(dataLine, 1, 1);
+    bool isNumber = false;
+    const int year = field.toInt(&isNumber);
+    if (!isNumber || field.size() > 4) {
+        return dataLine.left(2);
+    }
+    return QString::number(widenedYear(year, 50));
+}
+
 bool sameFolder(const QString& first, const QString& second)
 {
     return QDir::cleanPath(first).compare(QDir::cleanPath(second), Qt::CaseInsensitive) == 0;
@@ -130,8 +145,8 @@ QVector<std::pair<QString, QString>> surfaceFileColumns(const SurfaceFileHead& h
                                                         const QString& pyear)
 {
     const SurfaceStations stations = surfaceStationsOf(head.header);
-    const QString firstYear = head.secondLine.left(2);
-    const QString lastYear = head.lastLine.left(2);
+    const QString firstYear = dataYearOf(head.secondLine);
+    const QString lastYear = dataYearOf(head.lastLine);
     const bool hasOnsite = !stations.onsite.isEmpty();
     QVector<std::pair<QString, QString>> columns{{"USTAT", stations.upperAir}, {"SSTAT", stations.surface}};
     if (hasOnsite) {
@@ -150,7 +165,10 @@ QVector<std::pair<QString, QString>> surfaceFileColumns(const SurfaceFileHead& h
 
 QString stampOf(const QString& dataLine)
 {
-    return dataLine.left(15);
+    // Through the end of the fifth field: 15 columns with a two-digit year, 17 with four.
+    static const QRegularExpression fiveFields(R"(^\s*(\S+\s+){4}\S+)");
+    const QRegularExpressionMatch match = fiveFields.match(dataLine);
+    return match.hasMatch() && match.capturedLength() > 15 ? match.captured() : dataLine.left(15);
 }
 
 QString simulationPeriodProblem(const QStringList& period)

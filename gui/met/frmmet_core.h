@@ -33,12 +33,13 @@ SurfaceStations surfaceStationsOf(const QString& header);
 
 // The run columns a surface file gives, in the order they are set: USTAT, SSTAT, PSTAT
 // (only for an onsite id), UYEAR, SYEAR, PYEAR (only with an onsite id), SEYEAR, UEYEAR and
-// PEYEAR (when PYEAR, the run's pyear or the one just set, holds a value). Years are the
-// two digits of the data lines.
+// PEYEAR (when PYEAR, the run's pyear or the one just set, holds a value). Years have four
+// digits: the data lines' two-digit years up to 50 are this century's.
 QVector<std::pair<QString, QString>> surfaceFileColumns(const SurfaceFileHead& head,
                                                         const QString& pyear);
 
-// Columns 1-15 of a data line: year, month, day, day of year, hour.
+// The stamp of a data line: year, month, day, day of year, hour (columns 1-15, or 1-17 for
+// a four-digit year).
 QString stampOf(const QString& dataLine);
 
 // The columns of the simulation period, in the order of the period's texts below.

@@ -26,12 +26,27 @@ MetDateBox::MetDateBox(QWidget* parent)
     setSpecialValueText(" ");
     setCalendarPopup(true);
     setDate(minimumDate());
+    // Back at "no date" (a new job, a cleared box), the box shows blank again.
+    connect(this, &QDateEdit::dateChanged, this, [this](QDate date) {
+        if (date == minimumDate()) {
+            setSpecialValueText(" ");
+        }
+    });
 }
 
 void MetDateBox::keyPressEvent(QKeyEvent* event)
 {
-    // The blank of "no date" takes no digits: the date shows, and the digits go to its year.
     const QString text = event->text();
+    // A full section moves on by itself: the separator typed after it would skip the next
+    // section, and "1988/03/01" would give 1988/01/03.
+    const bool isSeparator = text.size() == 1 && QString("/-.").contains(text[0]);
+    const QLineEdit* edit = lineEdit();
+    const int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    if (isSeparator && at > 0 && !edit->text().at(at - 1).isDigit()) {
+        event->accept();
+        return;
+    }
+    // The blank of "no date" takes no digits: the date shows, and the digits go to its year.
     if (date() == minimumDate() && !specialValueText().isEmpty() && text.size() == 1 && text[0].isDigit()) {
         setSpecialValueText(QString());
         setCurrentSection(QDateTimeEdit::YearSection);

@@ -40,7 +40,7 @@ QString metDateOf(const QDateEdit& box);
 QComboBox* newChoiceBox(const QStringList& choices, QWidget* parent);
 
 // Asks for a data file in <project>/mruns; the chosen path goes into the edit, a cancel
-// leaves it. filter is "<description> (*.<ext>)".
+// leaves it. filter is a file chooser's filter (dataFileFilter).
 void chooseDataFile(QLineEdit& edit, const QString& projectDir, const QString& filter,
                     const QString& extension);
 

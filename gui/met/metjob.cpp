@@ -3,6 +3,7 @@
 #include "aermet_core.h"
 #include "appstate/workingstate.h"
 #include "common/modal.h"
+#include "common/projectpath.h"
 #include "common/prompter.h"
 #include "dataentform.h"
 #include "metdatapage.h"
@@ -173,7 +174,7 @@ void Tmetjob::storeInto(AermetJob& record) const
 
 void Tmetjob::edrunfileExit()
 {
-    edrunfile->setText(typedRunFile(edrunfile->text()));
+    edrunfile->setText(fileText(typedRunFile(edrunfile->text())));
 }
 
 void Tmetjob::openDefinition(const QString& caption)
@@ -211,5 +212,6 @@ void Tmetjob::bcharClick(int set)
 
 void Tmetjob::btaersurfClick(int set)
 {
-    chooseDataFile(*edaersurf[set - 1], main.projectDir, "Surface met files (*.dat)", "dat");
+    chooseDataFile(*edaersurf[set - 1], main.projectDir, dataFileFilter("AERSURFACE files", aersurfaceFormats()),
+                   "out");
 }

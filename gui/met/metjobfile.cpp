@@ -6,6 +6,7 @@
 #include "common/textfilewriter.h"
 #include "projectdb/Stringman.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -252,6 +253,15 @@ QString saveJobFiles(AermetJob& job, const QString& projectDir)
         }
     }
     return {};
+}
+
+bool isSavedJobFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    return file.readLine(64).trimmed() == kSections[0].name;
 }
 
 QString retrieveJobFile(const QString& path, AermetJob& job)

@@ -37,6 +37,9 @@ QStringList sectorFileLines(AermetJob& job, int set, QString& error);
 // The error text, empty on success.
 QString saveJobFiles(AermetJob& job, const QString& projectDir);
 
+// Whether the file is an AERMET job file: its first line is the "jobid" section heading.
+bool isSavedJobFile(const QString& path);
+
 // Clears the record and reads a job file into it. The error text, empty on success.
 QString retrieveJobFile(const QString& path, AermetJob& job);
 

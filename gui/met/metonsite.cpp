@@ -65,7 +65,7 @@ void Tmetonsite::storeInto(AermetJob& record) const
 
 void Tmetonsite::bbopenmetClick()
 {
-    chooseDataFile(*edonsitefile, main.projectDir, "Onsite files (*.dat)", "dat");
+    chooseDataFile(*edonsitefile, main.projectDir, dataFileFilter("Onsite files", onsiteFormats()), "dat");
 }
 
 void Tmetonsite::bbauditClick()

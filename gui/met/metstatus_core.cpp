@@ -107,6 +107,7 @@ MetStageStatus stageStatus(const AermetJob& job, const QString& projectDir)
     const bool isSetupComplete = std::all_of(status.statusTexts.begin(), status.statusTexts.begin() + 4,
                                              [](const QString& text) { return text == "Complete"; });
     const bool isExtracted = output("-sfx.out") && output("-uax.out");
+    const bool hasModelFiles = QFileInfo::exists(modelFilePath(projectDir, runFile, ".sfc"));
     const bool canRun = QFileInfo::exists(jobFilePath(projectDir, job.jobid.Frunfile)) && isSetupComplete;
     if (canRun) {
         status.statusTexts[4] = "Can Extract Data";
@@ -117,7 +118,7 @@ MetStageStatus stageStatus(const AermetJob& job, const QString& projectDir)
         status.commentTexts[4] = "Fill in the missing data";
     }
     if (job.singleStepMode) {
-        judgeSingleStep(status, canRun, output(".sfc"));
+        judgeSingleStep(status, canRun, hasModelFiles);
         return status;
     }
     if (isExtracted) {
@@ -130,7 +131,7 @@ MetStageStatus stageStatus(const AermetJob& job, const QString& projectDir)
     }
     if (output("-mrg.out")) {
         status.statusTexts[6] = "Can Prepare Model Files";
-        status.commentTexts[6] = output(".sfc") ? "Model Files exist. To rerun use the Submit Procedure"
+        status.commentTexts[6] = hasModelFiles ? "Model Files exist. To rerun use the Submit Procedure"
                                                 : "Run the AERMOD Files from the Submit Procedure";
     } else {
         status.statusTexts[6] = "Can Not prepare AERMOD Files";

@@ -2,7 +2,7 @@
 // The stage status of an AERMET job: which parts of the set-up are complete and which of
 // the three stages (retrieval, merge, model files) can run or have produced their output.
 // The job's input file is looked for in <project>/mruns, the stage outputs in the project
-// folder, where the executables write them. Run in one step, AERMET leaves no merged file:
+// folder, where the executables write them, the model files in its met folder. Run in one step, AERMET leaves no merged file:
 // the merge row says so and the model-file row follows the job's input file.
 
 #include <QString>

@@ -295,9 +295,15 @@ bool Tmetsubmit::runProgram(const MetProgram& program, const QString& input, con
 
 QString Tmetsubmit::modelFile(const QString& extension) const
 {
-    const QString name = ChangeFileExt(normalizedRunFile(window.job.jobid.Frunfile), extension);
-    const QString inProject = main.projectDir + "/" + name;
-    return QFileInfo(inProject).isFile() ? inProject : main.projectDir + "/mruns/" + name;
+    const QString inMet = modelFilePath(main.projectDir, window.job.jobid.Frunfile, extension);
+    // Jobs written before the model files went to met left them in the project folder.
+    const QString name = QFileInfo(inMet).fileName();
+    for (const QString& path : {inMet, main.projectDir + "/" + name}) {
+        if (QFileInfo(path).isFile()) {
+            return path;
+        }
+    }
+    return main.projectDir + "/mruns/" + name;
 }
 
 void Tmetsubmit::viewsurfacefileClick()
@@ -327,6 +333,10 @@ void Tmetsubmit::transferfilesClick()
         return;
     }
     const QString target = QFileInfo(*chosen).path() + "/" + QFileInfo(surface).fileName();
+    if (QFileInfo(target) == QFileInfo(surface)) {
+        addStatus("The model files are in " + QFileInfo(target).path() + " already.");
+        return;
+    }
     if (QFileInfo::exists(target) && !prompter().confirm("Files already exist. Overwrite the files?")) {
         return;
     }

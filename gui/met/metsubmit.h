@@ -58,7 +58,8 @@ private:
                     const QString& launchSuffix);
     // "Could not write the data", naming J and why.
     void reportNotWritten(const MetInputResult& result);
-    // The model file (".sfc" or ".pfl") where AERMET wrote it: the project folder, else mruns.
+    // The model file (".sfc" or ".pfl") where AERMET wrote it: the met folder, else the
+    // project folder, else mruns.
     QString modelFile(const QString& extension) const;
 
     Tmetproc& window;

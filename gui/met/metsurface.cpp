@@ -15,7 +15,7 @@ Tmetsurface::Tmetsurface(AermetJob& job, const WorkingState& main, QWidget* owne
                   owner)
 {
     edsurffile = fileEdit;
-    cbsurfform = newChoiceBox({"ISHD", "HUSWO", "3280FB", "3280VB", "SAMSON", "CD144", "SCRAM"}, sheet);
+    cbsurfform = newChoiceBox(formatNames(surfaceFormats()), sheet);
     fileGroup->addRow("Format", cbsurfform);
     cbmodify = new QCheckBox("Hourly from 1 min ASOS?", sheet);
     edasosfile = new QLineEdit(sheet);
@@ -46,7 +46,7 @@ void Tmetsurface::storeInto(AermetJob& record) const
 
 void Tmetsurface::bbopenmetClick()
 {
-    chooseDataFile(*edsurffile, main.projectDir, "Surface met files (*.dat)", "dat");
+    chooseDataFile(*edsurffile, main.projectDir, dataFileFilter("Surface met files", surfaceFormats()), "dat");
 }
 
 void Tmetsurface::bbauditClick()

@@ -15,7 +15,7 @@ Tmetupper::Tmetupper(AermetJob& job, const WorkingState& main, QWidget* owner)
                   owner)
 {
     eduafile = fileEdit;
-    cbuaform = newChoiceBox({"6201FB", "6201VB", "FSL"}, sheet);
+    cbuaform = newChoiceBox(formatNames(upperAirFormats()), sheet);
     fileGroup->addRow("Format", cbuaform);
     cbmodify = new QCheckBox("Modify Upper Air Data on Extraction", sheet);
     sheetLayout->addWidget(cbmodify);
@@ -42,7 +42,7 @@ void Tmetupper::storeInto(AermetJob& record) const
 
 void Tmetupper::bbopenmetClick()
 {
-    chooseDataFile(*eduafile, main.projectDir, "Upper Air files (*.ua)", "ua");
+    chooseDataFile(*eduafile, main.projectDir, dataFileFilter("Upper Air files", upperAirFormats()), "ua");
 }
 
 void Tmetupper::bbauditClick()

@@ -3,11 +3,15 @@
 #include "Minputread.h"
 #include "aermet_core.h"
 #include "common/prompter.h"
+#include "frmmet_core.h"
 #include "runlist_core.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
-#include <QItemSelectionModel>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -31,9 +35,11 @@ Trunlist::Trunlist(AermetJob& job, const QString& folder, QWidget* owner)
     alist->setColumnWidth(0, 312);
     alist->setColumnWidth(1, 140);
     alist->setColumnWidth(2, 136);
+    bbrowse = new QPushButton("Browse ...", this);
     bcancel = new QPushButton("Cancel", this);
     bsave = new QPushButton("Select", this);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(bbrowse);
     buttons->addStretch();
     buttons->addWidget(bcancel);
     buttons->addWidget(bsave);
@@ -42,6 +48,7 @@ Trunlist::Trunlist(AermetJob& job, const QString& folder, QWidget* owner)
     layout->addLayout(buttons);
     connect(bsave, &QPushButton::clicked, this, &Trunlist::bsaveClick);
     connect(bcancel, &QPushButton::clicked, this, &Trunlist::bcancelClick);
+    connect(bbrowse, &QPushButton::clicked, this, &Trunlist::bbrowseClick);
     FormCreate();
 }
 
@@ -82,9 +89,72 @@ void Trunlist::bsaveClick()
         return;
     }
     std::sort(rows.begin(), rows.end());
-    QStringList ignored;
+    QStringList paths;
     for (const int row : rows) {
-        const MetReadResult read = ReadMetInput(job, cellText(row, 0), folder, cellText(row, 1));
+        paths << QDir(folder).filePath(cellText(row, 0));
+    }
+    openFiles(paths);
+}
+
+void Trunlist::bbrowseClick()
+{
+    const QStringList patterns = metControlFilePatterns();
+    const std::optional<QString> chosen = prompter().chooseExistingFile(
+        "Open an AERMET input file", folder,
+        "AERMET input files (" + patterns.join(' ') + " " + patterns.join(' ').toUpper() + ");;All files (*)",
+        "inp");
+    if (!chosen) {
+        return;
+    }
+    if (!metControlFileAt(*chosen)) {
+        prompter().message(*chosen + " holds no AERMET statements.");
+        return;
+    }
+    openFiles({*chosen});
+}
+
+bool Trunlist::bringIn(const QString& path)
+{
+    const QFileInfo source(path);
+    if (source.dir() == QDir(folder)) {
+        return true;
+    }
+    const MetFileCopy copy{path, QDir(folder).filePath(source.fileName())};
+    QFile target(copy.to);
+    QFile chosen(path);
+    if (target.open(QIODevice::ReadOnly) && chosen.open(QIODevice::ReadOnly) && target.readAll() != chosen.readAll()
+        && !prompter().confirm("The job folder holds another " + source.fileName() + " already. Replace it with "
+                               + path + "?")) {
+        return false;
+    }
+    if (!copyMetFile(copy)) {
+        prompter().message("Could not copy " + path + " to " + copy.to, Prompter::Icon::Error);
+        return false;
+    }
+    return true;
+}
+
+void Trunlist::openFiles(QStringList paths)
+{
+    const QString chosen = paths.first();
+    if (paths.size() == 1) {
+        const std::optional<MetStagePartner> partner = stagePartnerOf(chosen);
+        if (partner && prompter().confirm(stagePartnerQuestion(chosen, *partner))) {
+            paths = partner->role == MetStageRole::Extraction ? QStringList{partner->path, chosen}
+                                                              : QStringList{chosen, partner->path};
+        }
+    }
+    for (const QString& path : paths) {
+        if (!bringIn(path)) {
+            return;
+        }
+    }
+    const std::optional<MetControlFile> header = metControlFileAt(chosen);
+    QStringList ignored;
+    for (const QString& path : paths) {
+        const QString name = QFileInfo(path).fileName();
+        const std::optional<MetControlFile> file = metControlFileAt(path);
+        const MetReadResult read = ReadMetInput(job, name, folder, file ? file->model : QString());
         if (!read.ok) {
             if (!read.message.isEmpty()) {
                 prompter().message(read.message);
@@ -93,12 +163,14 @@ void Trunlist::bsaveClick()
             return;
         }
         for (const QString& line : read.ignored) {
-            ignored << cellText(row, 0) + ", " + line;
+            ignored << name + ", " + line;
         }
     }
-    runFile = cellText(rows.first(), 0);
-    runModel = cellText(rows.first(), 1).isEmpty() ? kPublicAermetVersion : cellText(rows.first(), 1);
-    runLocation = cellText(rows.first(), 2);
+    // AERMET runs in the project folder: data named beside a job from elsewhere stay found.
+    anchorDataFiles(job, QFileInfo(chosen).absolutePath(), QFileInfo(folder).absolutePath());
+    runFile = QFileInfo(chosen).fileName();
+    runModel = header && !header->model.isEmpty() ? header->model : kPublicAermetVersion;
+    runLocation = header ? header->location : QString();
     job.jobid = {runFile, runModel, runLocation};
     if (!ignored.isEmpty()) {
         prompter().message("These statements have no place in the job and are not written back:\n"

@@ -212,7 +212,7 @@ std::optional<TRunbase::SourceUpdate> TRunbase::sourceUpdate(const QString& runI
             }
             return std::nullopt;
         }
-        update.set("MEMISS", Format("%19.8f", {*rate}));
+        update.set("MEMISS", FixedNumber("%19.8f", *rate)); // every digit of a small rate kept
     }
     for (const auto& [column, index] : columns->columns) {
         update.set(column, p.value(index));

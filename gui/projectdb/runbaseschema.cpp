@@ -561,7 +561,7 @@ const std::array<CotabUpgradeColumn, 14> kCotabUpgradeColumns = {{
     {"MODELOALPHA", "alter table cotab add column MODELOALPHA bit NULL;"},
 }};
 
-const std::array<AddedColumn, 8> kAddedCotabColumns = {{
+const std::array<AddedColumn, 9> kAddedCotabColumns = {{
     {"MODELOGRSM", "bit NULL"},
     {"MODELOTTRM", "bit NULL"},
     {"MODELOTTRM2", "bit NULL"},
@@ -570,6 +570,7 @@ const std::array<AddedColumn, 8> kAddedCotabColumns = {{
     {"SRCGRPALL", "nvarchar(8) NULL"},      // empty: group ALL as usual; NONE; SOURCES (no background)
     {"FLAGPOLEON", "bit NULL"},             // flagpole receptors, also at a default height of 0
     {"HOUREMISSRC", "nvarchar(200) NULL"},  // the sources of the hourly emission file; empty: ALL
+    {"WHOLEMET", "bit NULL"},               // no period of its own: AERMOD reads the whole met file
 }};
 
 const std::array<AddedColumn, 1> kAddedSourceColumns = {{

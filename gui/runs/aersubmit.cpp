@@ -13,6 +13,9 @@
 #include "multichem/mcslots.h"
 #include "plots/plotcommands.h"
 #include "projectdb/FileDisp.h"
+#include "modelprograms.h"
+#include "projectdb/cobase.h"
+#include "projectdb/tablecursor.h"
 #include "runfolders.h"
 #include "sources/srcsel.h"
 
@@ -24,6 +27,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSqlRecord>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolButton>
@@ -54,6 +58,9 @@ Taersubmit::Taersubmit(PageHost& host, QWidget* owner)
     bold.setBold(true);
     JvLabel4->setFont(bold);
     status = memo(JvPanel1);
+    labProgram = new QLabel(JvPanel1);
+    labProgram->setWordWrap(true);
+    labProgram->setTextInteractionFlags(Qt::TextSelectableByMouse);
     output = memo(JvPanel1);
     output->setLineWrapMode(QPlainTextEdit::NoWrap);
     output->setCenterOnScroll(true);
@@ -77,6 +84,7 @@ Taersubmit::Taersubmit(PageHost& host, QWidget* owner)
     files->addWidget(FileListBox1, 1);
     auto* panel = new QVBoxLayout(JvPanel1);
     panel->addLayout(buttons);
+    panel->addWidget(labProgram);
     panel->addLayout(files, 1);
     panel->addWidget(output, 2);
     auto* layout = new QVBoxLayout(this);
@@ -110,6 +118,11 @@ Taersubmit::Taersubmit(PageHost& host, QWidget* owner)
     };
     hooks.runControl = [this]() -> ModcntCore& { return this->host.runControl(); };
     core = new AersubmitCore(host.state(), host.runbase(), std::move(hooks), this);
+    connect(&host.runbase().runCursor(), &TableCursor::currentChanged, this, [this] {
+        if (isVisible()) {
+            showProgram();
+        }
+    });
 }
 
 void Taersubmit::FinalizeRun()
@@ -232,6 +245,16 @@ void Taersubmit::runmcaermodClick()
 void Taersubmit::FormActivate()
 {
     pointListAtRunFolder();
+    showProgram();
+}
+
+void Taersubmit::showProgram()
+{
+    const QString model = host.state().currentRunId.isEmpty()
+        ? QString()
+        : host.runbase().currentRun().value("MODEL").toString().trimmed();
+    labProgram->setText(model.isEmpty() ? QString()
+                                        : aermodProgramNote(modelProgramFolder(host.state()), model));
 }
 
 void Taersubmit::FileListBox1Click()

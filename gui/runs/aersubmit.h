@@ -44,6 +44,8 @@ public:
 
     // Page and list events.
     void FormActivate();
+    // Names the AERMOD program and version of the current run.
+    void showProgram();
     void FileListBox1Click();
     void FileListBox1DblClick();
     void outputDblClick();
@@ -58,6 +60,8 @@ public:
 
     QWidget* JvPanel1 = nullptr;
     QLabel* JvLabel4 = nullptr;
+    // Which AERMOD program and version runs the current run.
+    QLabel* labProgram = nullptr;
     QPlainTextEdit* status = nullptr;
     QPlainTextEdit* output = nullptr;
     FileListBox* FileListBox1 = nullptr;

@@ -150,6 +150,7 @@ void AersubmitCore::runaermodClick()
     startProcesses(*plan);
     hooks.setMonitorTimer(true);
     addLine("\nAERMOD model run has been started");
+    addLine(aermodProgramNote(modelProgramFolder(main), plan->model));
 }
 
 // The gate of the status page, a run in progress and a missing AERMOD refuse the launch.
@@ -422,13 +423,14 @@ void AersubmitCore::stopLaunch()
 void AersubmitCore::OnModelRunTerminate(int slot, const ProgramResult& result)
 {
     hooks.clearOutput();
-    const QString input = processInputs[slot - 1];
     processExitCodes[slot - 1] = result.code;
     processEnds[slot - 1] = result;
     processInputs[slot - 1].clear();
     processThreads[slot - 1] = nullptr;
     if (result.isSuccess()) {
-        addLine("\nAERMOD completed execution of " + input);
+        // The run's own file: the process folder's copy ("runs/1/...") names another run.
+        const QString process = processCount > 1 ? ", process " + QString::number(slot) : QString();
+        addLine("\nAERMOD completed execution of " + shownPath(launched.runFile, launched.runId) + process);
     } else {
         addLine("\nAERMOD returned error value:  " + QString::number(result.code));
     }

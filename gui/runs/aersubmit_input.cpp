@@ -113,14 +113,16 @@ void AersubmitCore::verifyinputClick()
         || !existsInProject(main.projectDir, run.value("WPROFILE").toString())) {
         finding("\nSpecified meteorology files were not found!");
     }
+    // A run without a period of its own reads the whole met file: there is no period to check.
+    const bool hasPeriod = !isRequested(run, "WHOLEMET") || !run.value("STRTYR").toString().trimmed().isEmpty();
     const std::optional<int> start = fourDigitYear(run.value("STRTYR"));
     const std::optional<int> end = fourDigitYear(run.value("ENDYR"));
     const std::optional<int> dataStart = fourDigitYear(run.value("SYEAR"));
     const std::optional<int> dataEnd = fourDigitYear(run.value("SEYEAR"));
-    if (!start || !end || !dataStart || !dataEnd) {
+    if (hasPeriod && (!start || !end || !dataStart || !dataEnd)) {
         // The period is not compared with years that could not be read.
         finding("\nInvalid period specified!");
-    } else {
+    } else if (hasPeriod) {
         if (*start < *dataStart || *start > *dataEnd) {
             finding("\nPeriod Start Before File Start of After File End");
         }
@@ -303,7 +305,7 @@ void AersubmitCore::writeInput(const OldFiles& old)
         addLine("\nError creating the input file! Returned error " + written.failure);
         return;
     }
-    addLine(written.isWritten ? "\nInput File " + main.Frunfile + " was created."
+    addLine(written.isWritten ? "\nInput File " + shownPath(main.Frunfile, main.currentRunId) + " was created."
                               : QStringLiteral("\nInput Write was not successful!"));
     QStringList runLines;
     if (readTextLines(projectFile(main.Frunfile), runLines)) {

@@ -1,10 +1,17 @@
 #include "modelprograms.h"
 
+#include "appstate/modelversion.h"
 #include "appstate/workingstate.h"
+#include "common/textfilereader.h"
+#include "common/textfilewriter.h"
+#include "programrun.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -34,7 +41,86 @@ QString firstPresent(const QString& folder, const QStringList& names)
     return {};
 }
 
+// An input of every pathway and no statement: AERMOD refuses it at once, after the page
+// header that names its version.
+const QStringList kSkeletonInput{"CO STARTING", "CO FINISHED", "SO STARTING", "SO FINISHED", "RE STARTING",
+                                 "RE FINISHED", "ME STARTING", "ME FINISHED", "OU STARTING", "OU FINISHED"};
+
+// The word after "*** AERMOD - VERSION" in an output's lines.
+QString versionInOutput(const QStringList& lines)
+{
+    static const QRegularExpression header(R"(\*\*\* AERMOD - VERSION\s+(\S+))");
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch match = header.match(line);
+        if (match.hasMatch()) {
+            return match.captured(1);
+        }
+    }
+    return {};
+}
+
+QString probedVersion(const QString& programPath)
+{
+    QTemporaryDir scratch;
+    if (!scratch.isValid()
+        || !writeTextFile(scratch.filePath("version.inp"), kSkeletonInput, LineEnd::CrLf).ok) {
+        return {};
+    }
+    ProgramStart start;
+    start.programDir = QFileInfo(programPath).absolutePath();
+    start.programName = QFileInfo(programPath).fileName();
+    start.arguments = {"version.inp", "version.out"};
+    start.workingFolder = scratch.path();
+    start.waitLimitMs = 10000;
+    ProgramRun run(start);
+    run.startAndWait();
+    QStringList lines;
+    readTextLines(scratch.filePath("version.out"), lines);
+    return versionInOutput(lines);
+}
+
 } // namespace
+
+QString aermodProgramVersion(const QString& programPath)
+{
+    const QFileInfo program(programPath);
+    if (!program.isFile()) {
+        return {};
+    }
+    // The version a program file told, until the file changes.
+    static QHash<QString, QString> versions;
+    const QString key = program.absoluteFilePath() + "|" + QString::number(program.size()) + "|"
+        + QString::number(program.lastModified().toMSecsSinceEpoch());
+    if (!versions.contains(key)) {
+        versions.insert(key, probedVersion(program.absoluteFilePath()));
+    }
+    return versions.value(key);
+}
+
+QString aermodProgramNote(const QString& programDir, const QString& model)
+{
+    const AermodProgram program = findAermodProgram(programDir, "Tessock_", model);
+    if (program.build == AermodBuild::None) {
+        return aermodNotFoundMessage(programDir, model);
+    }
+    const QString lead = "AERMOD program for model version " + model + ": " + program.programName;
+    if (program.build == AermodBuild::Maker) {
+        return lead + " (the maker's build)";
+    }
+    const QString version = aermodProgramVersion(QDir(programDir).filePath(program.programName));
+    if (version.isEmpty()) {
+        return lead + " (it did not tell its AERMOD version)";
+    }
+    const QString note = lead + ", AERMOD " + version;
+    if (ModelVersionOf(model) == version.left(5).toInt()) {
+        return note;
+    }
+    QStringList absent = aermodProgramNames("Tessock_", model);
+    absent.removeAll(program.programName);
+    absent.removeAll("aermod");
+    const QString mismatch = note + ", not version " + model;
+    return absent.isEmpty() ? mismatch : mismatch + " (the folder holds no " + absent.join(" or ") + ")";
+}
 
 QString modelProgramFolder(const WorkingState& state)
 {

@@ -53,6 +53,17 @@ QString aermodNotFoundMessage(const QString& programDir, const QString& model);
 // "The model executable <folder>/<name> could not be found!"
 QString missingModelMessage(const QString& programPath);
 
+// The AERMOD version the public AERMOD at programPath writes at the head of its output
+// ("24142"), learnt by one run on a skeleton input in a scratch folder and remembered for
+// that program file; empty when the program tells none.
+QString aermodProgramVersion(const QString& programPath);
+
+// Which program runs AERMOD for a run of model in programDir and which AERMOD version it is,
+// saying so when it is not the run's model version: "AERMOD program for model version
+// A21112: aermod, AERMOD 24142, not version A21112 (the folder holds no Tessock_A21112 or
+// aermod_A21112)". The not-found message when the folder holds none.
+QString aermodProgramNote(const QString& programDir, const QString& model);
+
 // One line per model program: the names it is looked for under, and the one the folder
 // holds ("AERMOD (Tessock_A21112, aermod_A21112, aermod): aermod"), or "not found".
 QStringList modelProgramSummary(const QString& folder, const QString& model);

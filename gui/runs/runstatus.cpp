@@ -238,10 +238,13 @@ Check meteorologyCheck(const RunRow& run, const QString& projectDir)
         hasPeriod = hasPeriod && !run.isEmpty(column);
         period << run.text(column);
     }
+    // A run without a period of its own reads the whole met file.
+    const bool isWholeFile = !hasPeriod && run.isTrue("WHOLEMET");
+    hasPeriod = hasPeriod || isWholeFile;
     // A period AERMOD cannot run (letters in a year, an end before the start) is no period.
     const QString periodProblem = simulationPeriodProblem(period);
     if (isPresent && hasPeriod && periodProblem.isEmpty()) {
-        return {kStatusComplete, " "};
+        return {kStatusComplete, isWholeFile ? "Whole met file: no period is set" : " "};
     }
     Check check{" ", " "};
     if (isNamed && !isPresent) {

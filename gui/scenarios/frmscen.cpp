@@ -957,8 +957,9 @@ void Tscenrun::SaveEmissionstoFile1Click()
     }
     QStringList lines;
     QString error;
-    if (!emissionCsvLines(runbase.database(), currentScenarioId(), lines, error) || lines.isEmpty()) {
-        prompter().message(error.isEmpty() ? QString("No data to save") : error);
+    // An empty list is an empty file, which the file imports read as no emissions.
+    if (!emissionCsvLines(runbase.database(), currentScenarioId(), lines, error)) {
+        prompter().message(error);
         return;
     }
     const QString path = scenarioFile(main.projectDir, currentRunFile(), ".csv");

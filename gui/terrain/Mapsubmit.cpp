@@ -8,6 +8,7 @@
 #include "common/filelistbox.h"
 #include "common/modal.h"
 #include "common/pagewidgets.h"
+#include "common/projectpath.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "elevationupdate.h"
@@ -126,7 +127,7 @@ void Tmsubmitfrm::createinputClick()
     const MapInputResult result = WriteMapInput(
         window.job, runFile,
         {window.runbase.database(), window.projectDir(), window.currentRunId(), window.currentRun(), QDate::currentDate()});
-    addStatus("\nFile " + runFile + (result.written ? " has been created" : " could not be created"));
+    addStatus("\nFile " + shownPath(runFile) + (result.written ? " has been created" : " could not be created"));
     if (!result.error.isEmpty()) {
         prompter().message(result.error, Prompter::Icon::Error);
     }

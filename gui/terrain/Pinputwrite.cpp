@@ -4,6 +4,7 @@
 #include "aermodinput/gridblocks.h"
 #include "aermodinput/runinputtables.h"
 #include "buildings/receptorfile.h"
+#include "buildings/receptorgrids.h"
 #include "common/numbertext.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
@@ -450,7 +451,10 @@ void MapInputWriter::gridBlocks(const QString& item)
         lines << cartesianGridBlock(run);
     }
     if (run.text("GPNAME") == item) {
-        lines << polarGridBlock(run);
+        // AERMAP centres a line source elsewhere than AERMOD: the grid goes round AERMOD's centre.
+        const auto centre = sourceCentre(setting.db, setting.runId, run.text("POLSRCID"));
+        lines << polarGridBlock(run, centre ? std::optional<QPointF>(QPointF(centre->first, centre->second))
+                                            : std::nullopt);
     }
 }
 

@@ -11,6 +11,7 @@
 // Switches besides those of standincommon.h:
 //   STANDIN_NO_OUTPUT=1  no output file (with the failure switches' scope)
 //   STANDIN_FAIL_NAME    the failure switches apply only to an input whose path holds it
+//   STANDIN_AERMOD_VERSION the version its page header names (default 24142)
 
 #include "aermodsetup.h"
 #include "dateroutines.h"
@@ -484,6 +485,15 @@ std::vector<std::string> messageSummary(const Setup& setup, const std::string& h
     return lines;
 }
 
+// The page header after the input's echo, in AERMOD's layout, naming its version.
+std::string pageHeader()
+{
+    const char* given = std::getenv("STANDIN_AERMOD_VERSION");
+    std::string version = given != nullptr && *given != '\0' ? given : "24142";
+    version.resize(6, ' ');
+    return " *** AERMOD - VERSION " + version + " ***   *** " + std::string(68, ' ') + " ***";
+}
+
 std::vector<std::string> finishLines(const char* what, bool isSuccess)
 {
     const std::string words = std::string("*** ") + what + (isSuccess ? " Finishes Successfully ***" : " Finishes UN-successfully ***");
@@ -530,6 +540,7 @@ std::vector<std::string> run(const Runstream& stream)
     SetupReader(setup).read(stream.lines);
     openOutputFiles(setup);
     std::vector<std::string> lines = stream.echo;
+    lines.push_back(pageHeader());
     append(lines, messageSummary(setup, "  *** Message Summary For AERMOD Model Setup ***"));
     append(lines, finishLines("SETUP", !setup.isFatal()));
     if (!setup.isFatal() && setup.isRun) {

@@ -2,6 +2,19 @@
 
 #include "publicprogramfile.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString publicDataRoot()
+{
+    const QString named = qEnvironmentVariable("BREVOLAN_EPA_DATA");
+    return named.isEmpty() ? qEnvironmentVariable("BREVOLAN_EPA_DATA_DEFAULT") : named;
+}
+
+} // namespace
+
 QString publicProgramDir()
 {
     return QString::fromStdString(publicProgramFolder().string());
@@ -15,6 +28,24 @@ QString publicProgramPath(const QString& name)
 bool isPublicProgramRequired()
 {
     return isPublicProgramNeeded();
+}
+
+QString publicDataFolder(const QString& name, const QStringList& files)
+{
+    const QString folder = QDir(publicDataRoot()).filePath(name);
+    for (const QString& file : files) {
+        if (publicDataRoot().isEmpty() || !QFileInfo(QDir(folder).filePath(file)).isFile()) {
+            return {};
+        }
+    }
+    return folder;
+}
+
+QString missingPublicDataText(const QString& name, const QStringList& files)
+{
+    const QString root = publicDataRoot().isEmpty() ? QString("BREVOLAN_EPA_DATA") : publicDataRoot();
+    return "EPA's example data " + files.join(", ") + " not in " + QDir(root).filePath(name)
+        + ": the walk on EPA's example not run";
 }
 
 QString missingPublicProgramText(const QString& name)

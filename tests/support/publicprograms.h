@@ -9,6 +9,7 @@
 // Program file names in the folder: aermod, aermod21112, aermet, aermap, bpipprm, screen3.
 
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,22 @@ QString publicProgramPath(const QString& name);
 bool isPublicProgramRequired();
 // The one-line reason of a skip (or the failure under `make accept`).
 QString missingPublicProgramText(const QString& name);
+
+// EPA's published example data (kept out of the repository): the folder <data>/<name>, data
+// being the folder BREVOLAN_EPA_DATA names, else ~/epa/data of the user who configured the
+// build. Empty when that folder lacks one of the files.
+QString publicDataFolder(const QString& name, const QStringList& files);
+// The one-line reason of a skip for want of that data.
+QString missingPublicDataText(const QString& name, const QStringList& files);
+
+// Skips the test when EPA's example data are absent (also under `make accept`: the data are
+// fetched by hand, the README says how).
+#define SKIP_WITHOUT_PUBLIC_DATA(name, files)                                              \
+    do {                                                                                   \
+        if (publicDataFolder(name, files).isEmpty()) {                                     \
+            GTEST_SKIP() << missingPublicDataText(name, files).toStdString();              \
+        }                                                                                  \
+    } while (false)
 
 // Skips the test (or fails it under `make accept`) when the public program is absent.
 #define SKIP_WITHOUT_PUBLIC_PROGRAM(name)                                                  \

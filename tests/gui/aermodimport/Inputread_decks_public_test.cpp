@@ -77,14 +77,14 @@ void copyDecks(const QString& target)
     }
 }
 
-// Every value of the original's summary tables, and no other, within a relative 1e-3.
+// Every value of the original's summary tables, and no other, within a relative 1e-4.
 void expectSameMaxima(const QMap<QString, double>& written, const QMap<QString, double>& original)
 {
     EXPECT_FALSE(original.isEmpty());
     QStringList differences;
     for (auto it = original.cbegin(); it != original.cend(); ++it) {
         const double got = written.value(it.key(), -1);
-        if (std::abs(got - it.value()) > 1e-3 * std::max(std::abs(it.value()), 1e-9)) {
+        if (std::abs(got - it.value()) > 1e-4 * std::max(std::abs(it.value()), 1e-9)) {
             differences << it.key() + ": " + QString::number(got) + " for " + QString::number(it.value());
         }
     }
@@ -105,6 +105,9 @@ const Deck kDecks[] = {
     {"emisfact", false, "", false},   {"flagpole", false, "", false}, {"complex", false, "", false},
     {"hourly", false, "", false},     {"feet", false, "", false},     {"plotfiles", false, "", false},
     {"shifted", false, "", false},    {"comments", false, "", false}, {"atest", false, "", false},
+    {"ozonezero", false, "", false},  {"pvmrmzero", false, "", false}, {"arm2default", false, "", false},
+    {"decayzero", false, "", false},  {"halflife", false, "", false},  {"lowwind", false, "", false},
+    {"polarline", false, "", false},  {"nostartend", false, "", false}, {"precision", false, "", false},
     {"rline", false, "source ROAD1 of type RLINEXT is left out", true},
     {"urban2", false, "the run holds one urban area", true},
 };

@@ -137,6 +137,33 @@ TEST(InputreadMeaning, WrittenBackAsTheDeckSaysIt)
         {"discrete polar points with their heights",
          {{"   MODELOPT CONC ELEV"}, {}, {"   DISCPOLR STK1 500 45 12.5 20"}},
          {"   DISCPOLR STK1     500.0      45.0      12.5      20.0"}, {}},
+        {"no ozone and no NO2 in the stack are values",
+         {{"   MODELOPT CONC OLM", "   POLLUTID NO2", "   OZONEVAL 0 UG/M3", "   NO2STACK 0.0"}, {"   NO2RATIO STK1 0"}},
+         {"   OZONEVAL 0.000000  UG/M3", "   NO2STACK 0.000000", "   NO2RATIO STK1  0.000"}, {}},
+        {"ARM2 without ratios takes AERMOD's own", {{"   MODELOPT CONC ARM2"}}, {"   MODELOPT CONC ELEV ARM2 "},
+         {"ARMRATIO"}},
+        {"a decay coefficient of 0 is a value", {{"   DCAYCOEF 0.0"}}, {"   DCAYCOEF 0.000000"}, {"HALFLIFE"}},
+        {"a half-life of any pollutant, the first of the two decay keywords",
+         {{"   POLLUTID OTHER", "   HALFLIFE 900", "   DCAYCOEF 0.0"}}, {"   POLLUTID OTHER", "   HALFLIFE   900.00"},
+         {"DCAYCOEF"}},
+        {"LOW_WIND with the one value it gives", {{"   MODELOPT CONC FLAT ALPHA", "   LOW_WIND 0.2"}},
+         {"   LOW_WIND    0.200"}, {"LOW_WIND    0.200 "}},
+        {"a polar grid round a line source names the source",
+         {{}, {"   LOCATION L1 LINE 0 0 301 0 0", "   SRCPARAM L1 0.001 2 10"},
+          {"   GRIDPOLR P1 STA", "   GRIDPOLR P1 ORIG L1", "   GRIDPOLR P1 DIST 100 200", "   GRIDPOLR P1 GDIR 36 10 10",
+           "   GRIDPOLR P1 END"}},
+         {"            ORIG L1"}, {"ORIG        0"}},
+        {"numbers keep their digits through the stored units",
+         {{}, {"   LOCATION STK2 POINT 101.234 -49.876 0.5", "   SRCPARAM STK2 12.345 30.25 283.15 12.125 1.234",
+               "   LOCATION A1 AREA 0 0 0", "   SRCPARAM A1 1.23456E-7 1 10 10"},
+          {}, {"   WDROTATE 2.5", "   PROFBASE 10.25"}},
+         {"   LOCATION STK2         POINT        101.234   -49.876      0.50",
+          "   SRCPARAM STK2                     12.345  30.25 283.15 12.125  1.234",
+          "   SRCPARAM A1                 1.23456E-007    1.0     10.00     10.00      0    0.0",
+          "   WDROTATE    2.5", "   PROFBASE  10.25"},
+         {}},
+        {"tables in Fortran's real form", {{"   AVERTIME 1.0 24. PERIOD"}, {}, {}, {}, {"   RECTABLE 1.0 1.0 2.", "   MAXTABLE 24. 5."}},
+         {"   AVERTIME 1 24 PERIOD ", "   MAXTABLE 24      5"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,7 +201,7 @@ TEST(InputreadMeaning, ReceptorLinesTheColumnsCannotHold)
 }
 
 // Files the deck names beside itself come into the project, where the written input finds
-// them; without STARTEND the period is the met file's own.
+// them; without STARTEND the run reads the whole met file, and so does the written input.
 TEST(InputreadMeaning, FilesBesideTheDeckComeIntoTheProject)
 {
     ImportFixture run;
@@ -216,7 +243,8 @@ TEST(InputreadMeaning, FilesBesideTheDeckComeIntoTheProject)
     for (const char* column : {"STRTYR", "STMON", "STDAY", "STHOUR", "ENDYR", "ENDMON", "ENDDAY", "ENDHOUR"}) {
         period << run.newRunValue(column).toString();
     }
-    EXPECT_EQ(period.join(' ').toStdString(), "24 7 1 1 24 7 2 24");
+    EXPECT_EQ(period.join(' ').trimmed().toStdString(), "");
+    EXPECT_EQ(run.newRunValue("WHOLEMET").toInt(), 1);
     QSqlQuery source(run.runbase->database());
     ASSERT_TRUE(source.exec("SELECT ZS, MEMISS FROM source WHERE SRCID = 'STK2'") && source.next());
     EXPECT_DOUBLE_EQ(source.value(0).toDouble(), 152.4);
@@ -224,7 +252,7 @@ TEST(InputreadMeaning, FilesBesideTheDeckComeIntoTheProject)
     const QString written = QString::fromLatin1(run.writeNewRun());
     EXPECT_TRUE(written.contains("   INCLUDED rec/hills.rou\r\n")) << written.toStdString();
     EXPECT_TRUE(written.contains("   SURFFILE met/site_2.sfc\r\n")) << written.toStdString();
-    EXPECT_TRUE(written.contains("   STARTEND 24 07 01 01 24 07 02 24\r\n")) << written.toStdString();
+    EXPECT_FALSE(written.contains("STARTEND")) << written.toStdString();
 }
 
 // Lines the run cannot hold are named in one notice before the run is kept: kept without
@@ -259,4 +287,19 @@ TEST(InputreadMeaning, OneNoticeBeforeTheRunIsKept)
             EXPECT_FALSE(QFile::exists(run.path("rec/2dca.dca")));
         }
     }
+}
+
+// Values the run has no room for are named in the notice: LOW_WIND values after the third,
+// day-type emission factors past two decimals.
+TEST(InputreadMeaning, ValuesTheRunCannotHoldAreNamed)
+{
+    ImportFixture run;
+    run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    const QString factors = "   EMISFACT STK1 HRDOW 71*1.0 0.555";
+    ASSERT_TRUE(run.import(fileWith({{"   MODELOPT CONC FLAT ALPHA", "   LOW_WIND 0.2 0.3 0.9 0.1 12"}, {factors}})));
+    EXPECT_EQ(text(run.env.prompter().texts()).toStdString(),
+              (QString(kNoticeHead) + "line 6: the run holds the first 3 values of LOW_WIND; 0.1 12 are left to AERMOD's defaults\n"
+               "line 11: the run keeps HRDOW emission factors to two decimals; factors with more are rounded" + kNoticeTail)
+                  .toStdString());
+    EXPECT_DOUBLE_EQ(run.newRunValue("FRANMAX").toDouble(), 0.9);
 }

@@ -467,6 +467,59 @@ TEST(Inputwrite, OzoneValueOnlyForSectorsWithoutStoredValues)
     }
 }
 
+// Values the run gives are written, 0 among them; a value it leaves out is left to AERMOD,
+// never written as 0 in its place (AERMOD refuses a LOW_WIND or ARMRATIO value of 0).
+TEST(Inputwrite, ValuesTheRunGivesAndNoOthers)
+{
+    struct Case
+    {
+        const char* what;
+        Columns columns;
+        const char* expected; // the lines from POLLUTID to RUNORNOT
+    };
+    const Case cases[] = {
+        {"LOWWIND2 without values", {{"MODELOLOWWIND2", 1}}, "   POLLUTID SO2\r\n"},
+        {"LOWWIND2 with the minimum sigma-v", {{"MODELOLOWWIND2", 1}, {"SVMIN", 0.3}},
+         "   POLLUTID SO2\r\n   LOW_WIND    0.300\r\n"},
+        {"LOWWIND2, a maximum meander fraction without a minimum wind speed",
+         {{"MODELOLOWWIND2", 1}, {"SVMIN", 0.3}, {"FRANMAX", 0.9}}, "   POLLUTID SO2\r\n   LOW_WIND    0.300\r\n"},
+        {"LOWWIND1 takes two of three", {{"MODELOLOWWIND1", 1}, {"SVMIN", 0.3}, {"WSMIN", 0.25}, {"FRANMAX", 0.9}},
+         "   POLLUTID SO2\r\n   LOW_WIND    0.300    0.250\r\n"},
+        {"ARM2 without ratios", {{"POLLUTID", "NO2"}, {"MODELOARM2", 1}}, "   POLLUTID NO2\r\n"},
+        {"OLM with no ozone, no in-stack NO2",
+         {{"POLLUTID", "NO2"}, {"MODELOOLM", 1}, {"O3VALUE", 0}, {"O3UNITS", "UG/M3"}, {"NO2RATIO", 0}},
+         "   POLLUTID NO2\r\n   OZONEVAL 0.000000  UG/M3\r\n   NO2STACK 0.000000\r\n"},
+        {"a decay of any pollutant, 0 a value", {{"POLLUTID", "PM10"}, {"DCAYCOEFF", 0}},
+         "   POLLUTID PM10\r\n   DCAYCOEF 0.000000\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunFixture run;
+        run.setCotab(c.columns);
+        ASSERT_TRUE(run.write().isWritten) << text(run.env.prompter().texts());
+        EXPECT_EQ(linesBetween(run.runFile(), "   POLLUTID", "   RUNORNOT"), std::string(c.expected) + "   RUNORNOT NOT\r\n");
+    }
+}
+
+// A run that reads the whole met file has no STARTEND; one with neither a period nor that
+// is refused.
+TEST(Inputwrite, WholeMetFileHasNoPeriodLine)
+{
+    RunFixture run;
+    const Columns noPeriod = {{"STRTYR", QVariant()}, {"STMON", QVariant()}, {"STDAY", QVariant()}, {"STHOUR", QVariant()},
+                              {"ENDYR", QVariant()}, {"ENDMON", QVariant()}, {"ENDDAY", QVariant()}, {"ENDHOUR", QVariant()}};
+    run.setCotab(noPeriod);
+    EXPECT_FALSE(run.write().isWritten);
+    EXPECT_EQ(text(run.env.prompter().texts()), "Meteorological Period is not Specified");
+    run.setCotab({{"WHOLEMET", 1}});
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_EQ(linesBetween(run.runFile(), "   PROFBASE", "ME FINISHED"), "   PROFBASE    0.0\r\nME FINISHED\r\n");
+    run.setCotab({{"STRTYR", "16"}, {"STMON", "1"}, {"STDAY", "1"}, {"STHOUR", "1"}, {"ENDYR", "16"}, {"ENDMON", "1"},
+                  {"ENDDAY", "2"}, {"ENDHOUR", "24"}});
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_TRUE(run.runFile().contains("   STARTEND 16 01 01 01 16 01 02 24\r\n"));
+}
+
 TEST(Inputwrite, FileNamesWithABlankAreQuoted)
 {
     // AERMOD splits an unquoted field at a blank; a name without one stays as it was.

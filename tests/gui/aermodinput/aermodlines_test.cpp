@@ -91,18 +91,6 @@ TEST(AermodLines, SourceParamLinePerType)
     }
 }
 
-TEST(AermodLines, ExponentFormCarriesAPoint)
-{
-    struct Case { const char* text; const char* expected; };
-    const Case cases[] = {{"6E-010", "6.0E-010"}, {" -2E005", " -2.0E005"}, {"1E20", "1.0E20"},
-                          {"1.5E-010", "1.5E-010"}, {"12.5", "12.5"}, {"1000", "1000"},
-                          {"SPRINGE", "SPRINGE"}, {"", ""}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(text(ExponentWithPoint(c.text)), c.expected);
-    }
-}
-
 TEST(AermodLines, RatePerAreaOrForTheWholeSource)
 {
     for (const char* type : {"AREA", "AREAPOLY", "AREACIRC", "OPENPIT", "LINE"}) {
@@ -339,26 +327,9 @@ TEST(AermodLines, SavedFileIsAsciiWithCrLf)
     EXPECT_EQ(readAll(path), QByteArray("   TITLEONE Zurich ?\r\nOU FINISHED\r\n\r\n"));
 }
 
-// A value keeps its format while the format keeps it to a thousandth; one the format would
-// change more (a capped stack's 0.001 m/s, a 0.0001 m diameter) gets the decimals it needs.
-TEST(AermodLines, NumbersKeepTheDigitsTheyNeed)
+// A capped stack's 0.001 m/s and a 0.0001 m diameter keep their digits on the SRCPARAM line.
+TEST(AermodLines, CappedStackKeepsItsDigits)
 {
-    struct Case
-    {
-        const char* pattern;
-        double value;
-        const char* text;
-    };
-    const Case kCases[] = {
-        {"%6.1f", 15.2, "  15.2"},    {"%6.1f", 0.001, " 0.001"},   {"%6.1f", 0.0001, "0.0001"},
-        {"%6.1f", 2.05, "  2.05"},    {"%6.0f", 299.8, "   300"},   {"%6.0f", 423.0, "   423"},
-        {"%7.4f", 1.0 / 12, " 0.0833"}, {"%9.2f", -6250816.125, "-6250816.13"},
-        {"%6.1f", 0.0, "   0.0"},     {"%6.1f", 1.23456789012e-13, "1.23456789E-013"},
-    };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(FixedNumber(c.pattern, c.value), c.text);
-    }
     SourceRecord capped;
     capped.HT = 30;
     capped.STTEMP = 150;

@@ -16,23 +16,44 @@
 
 namespace {
 
-// Each stack's table values in output order (BUILDHGT, BUILDWID, BUILDLEN, XBADJ, YBADJ).
+// Each stack's table values in output order (BUILDHGT, BUILDWID, BUILDLEN, XBADJ, YBADJ), and
+// its row of the GEP stack height table (height, base elevation difference, GEP, GEP height).
 using Tables = std::map<QString, std::vector<double>>;
 
 Tables tablesOf(const QByteArray& output)
 {
     static const QRegularExpression kLine(R"(^     SO \S+\s+(\S+)((?:\s+-?\d+\.\d+)+)\s*$)");
+    static const QRegularExpression kGepLine(R"(^ {8}(\S+)((?:\s+-?\d+\.\d+){4})\s*$)");
     Tables tables;
     for (const QByteArray& line : output.split('\n')) {
-        const QRegularExpressionMatch match = kLine.match(QString::fromLatin1(line).remove('\r'));
+        const QString text = QString::fromLatin1(line).remove('\r');
+        QRegularExpressionMatch match = kLine.match(text);
+        const QString prefix = match.hasMatch() ? QString() : "GEP ";
+        if (!match.hasMatch()) {
+            match = kGepLine.match(text);
+        }
         if (match.hasMatch()) {
             for (const QString& value : match.captured(2).split(' ', Qt::SkipEmptyParts)) {
-                tables[match.captured(1)].push_back(value.toDouble());
+                tables[prefix + match.captured(1)].push_back(value.toDouble());
             }
         }
     }
     return tables;
 }
+
+// A real plant's surveyed input: corners, tier heights and base elevations to the centimetre.
+const QByteArray kSurveyed =
+    "'Compressor station, surveyed corners'\n'P'\n'METERS'    1.0\n'UTMY'   0.0\n3\n"
+    "'COMPBLDG'   2   187.45\n4   13.72\n  612345.67  4123456.78\n  612391.14  4123459.02\n"
+    "  612389.31  4123496.47\n  612343.85  4123494.23\n4   22.86\n  612352.18  4123463.91\n"
+    "  612371.55  4123464.87\n  612370.42  4123487.66\n  612351.04  4123486.70\n"
+    "'AUXBLDG'    1   188.06\n4    9.14\n  612405.23  4123441.37\n  612431.87  4123442.69\n"
+    "  612430.96  4123461.05\n  612404.32  4123459.73\n"
+    "'TANK'       1   186.93\n8   16.76\n  612300.50  4123470.00\n  612304.60  4123479.90\n"
+    "  612314.50  4123484.00\n  612324.40  4123479.90\n  612328.50  4123470.00\n  612324.40  4123460.10\n"
+    "  612314.50  4123456.00\n  612304.60  4123460.10\n"
+    "4\n'EXH1'     187.45   30.48   612362.37  4123446.12\n'EXH2'     187.45   30.48   612379.91  4123447.03\n"
+    "'HTR1'     188.06   12.19   612418.64  4123466.58\n'FLARE'    186.93   45.72   612336.82  4123512.45\n";
 
 // In the style of EPA's user's guide example: a tiered building, a polygon, quoted names.
 const QByteArray kGuideStyle =
@@ -44,9 +65,7 @@ const QByteArray kGuideStyle =
     "3\n'STK1' 0.0 65.0 500130.0 4500085.0\n'STK2' 0.0 40.0 500150.0 4500115.0\n'STK3' 2.0 45.0 500185.0 4500120.0\n";
 
 // In the style of users' plants: dozens of buildings with heights in feet, a plant north of
-// 90 degrees, plain names, values over lines, commas, a comment after a stack. (A plant north
-// that turns corners off the 0.1 m the run base keeps them to may tip BPIPPRM's choice of the
-// governing tier in a direction that lies on the edge.)
+// 90 degrees, plain names, values over lines, commas, a comment after a stack.
 QByteArray usersPlant()
 {
     QByteArray file = "'Users plant'\n'P'\n'FEET' .3048\n'UTMY', 90.0\n46\n";
@@ -87,11 +106,20 @@ QByteArray runPublicBpipprm(const QString& folder, const QByteArray& input)
 
 } // namespace
 
+// The stacks' building dimensions and GEP heights are BPIPPRM's own for the file: every digit
+// of the corners, heights and elevations reaches it. Feet and a turned plant north are
+// converted and turned here, which may move a result by the last digit BPIPPRM prints.
 TEST(BuildingsCorePublic, ImportedFilesGiveBpipprmTheSameDimensions)
 {
     SKIP_WITHOUT_PUBLIC_PROGRAM("bpipprm");
-    const std::pair<const char*, QByteArray> kFiles[] = {{"guide style", kGuideStyle}, {"users plant", usersPlant()}};
-    for (const auto& [what, file] : kFiles) {
+    struct File
+    {
+        const char* what;
+        QByteArray text;
+        double tolerance;
+    };
+    const File kFiles[] = {{"guide style", kGuideStyle, 0}, {"surveyed", kSurveyed, 0}, {"users plant", usersPlant(), 0.015}};
+    for (const auto& [what, file, tolerance] : kFiles) {
         SCOPED_TRACE(what);
         ReceptorRun r;
         ProgramFolder programs(r.env);
@@ -129,8 +157,7 @@ TEST(BuildingsCorePublic, ImportedFilesGiveBpipprmTheSameDimensions)
             for (std::size_t i = 0; i < values.size(); ++i) {
                 largest = std::max(largest, std::abs(got[i] - values[i]));
             }
-            // Corners are kept to 0.1 m: the dimensions follow them to about as much.
-            EXPECT_LT(largest, 0.15);
+            EXPECT_LE(largest, tolerance);
         }
     }
 }

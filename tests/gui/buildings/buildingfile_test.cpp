@@ -153,6 +153,24 @@ TEST(BuildingFile, WideValuesStaySeparatedAndNamesKeepWhatBpipprmReads)
               "'S           ' 12345.50 99999.99          1.00          2.00");
 }
 
+// Corners, heights and elevations keep the digits they were given, as BPIPPRM's results
+// follow them; values the format holds stay in its columns.
+TEST(BuildingFile, NumbersKeepTheirDigits)
+{
+    const Building surveyed{{}, "COMP", 187.45, {tier(13.72, {{612345.67, 4123456.78}, {612391.14, 4123459.02},
+                                                              {612389.3125, 4123496.5}})}};
+    const QStringList lines = buildingDefinitionLines("x", {surveyed});
+    EXPECT_EQ(lines.mid(5), (QStringList{"'COMP    '   1  187.45", "  3   13.72", "612345.67   4123456.78",
+                                         "612391.14   4123459.02", "612389.3125   4123496.5"}));
+    const BuildingFileContent read = readBuildingDefinition(lines);
+    ASSERT_EQ(read.status, BuildingFileContent::Status::Complete);
+    EXPECT_EQ(read.buildings[0].elevation, 187.45);
+    EXPECT_EQ(read.buildings[0].tiers[0].height, 13.72);
+    EXPECT_EQ(read.buildings[0].tiers[0].corners[2].x, 612389.3125);
+    const BpipStack stack{"EXH1", 187.455, 30.48, 612362.375, 4123446.12};
+    EXPECT_EQ(bpipInputLines({}, {stack}).last(), "'EXH1        ' 187.455   30.48    612362.375    4123446.12");
+}
+
 TEST(BuildingFile, NamesQuotedSoBpipprmReadsThemBack)
 {
     struct Case

@@ -93,6 +93,8 @@ TEST(ReceptorGrids, PolarOriginsAndTheModelsOwnRings)
     ReceptorRun r;
     r.addSource("A", "POINT", 100, 200, 10);
     r.addSource("B", "VOLUME", 5000, 6000, 10);
+    r.addSource("L", "LINE", 1000, 2000, 2);
+    r.sql("UPDATE source SET XLEN = 1301, YLEN = 2400 WHERE SRCID = 'L'");
     struct Case
     {
         const char* what;
@@ -104,6 +106,7 @@ TEST(ReceptorGrids, PolarOriginsAndTheModelsOwnRings)
         {"origin 0 is a value", {{"GPXINIT", 0}, {"GPYINIT", 10}, {"POLSRCID", "B"}},
          "       0.0     110.0", nullptr},
         {"origin from a source", {{"POLSRCID", "B"}}, "    5000.0    6100.0", nullptr},
+        {"a line's midpoint, as AERMOD centres it", {{"POLSRCID", "L"}}, "    1150.5    2300.0", nullptr},
         {"unknown source", {{"POLSRCID", "C"}}, "", "Source C is not a source of this run."},
         {"no origin", {}, "", "No origin has been given for the polar grid."},
     };

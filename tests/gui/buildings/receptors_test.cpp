@@ -72,7 +72,7 @@ TEST(ReceptorPageForm, FieldsFollowTheRunAndTheFilesAreNamedForIt)
     EXPECT_EQ(p.env.prompter().lastText(), "rec\\1bnd.bnd does not exist!");
 }
 
-TEST(ReceptorPageForm, CartesianGridUnlockedMadeShownAndBlanked)
+TEST(ReceptorPageForm, CartesianGridUnlockedMadeAndShown)
 {
     Program p;
     ScriptedPrompter& prompter = p.env.prompter();
@@ -94,29 +94,37 @@ TEST(ReceptorPageForm, CartesianGridUnlockedMadeShownAndBlanked)
     ASSERT_EQ(editors.size(), 1u);
     EXPECT_EQ(editors[0].caption, "Regular Cartesian");
     EXPECT_EQ(editors[0].total, "Total Receptors = 16");
-
-    writeFixture(p.projectFile("rec/1bnd.bnd"), "50 50\r\n250 50\r\n250 250\r\n50 250\r\n");
-    frmreceptors->BlankReceptors1Click();
-    EXPECT_EQ(prompter.lastText(), "Total of 4 points have been removed");
-    EXPECT_EQ(readAll(p.projectFile("rec/site.rca")).count('\n'), 12);
-    EXPECT_EQ(readAll(p.projectFile("rec/site.bak")).count('\n'), 16);
 }
 
-// AERMOD computes a regular polar grid from its settings: blanking its .rpc would say points
-// went that AERMOD still computes.
-TEST(ReceptorPageForm, RegularPolarGridIsNotBlanked)
+// AERMOD computes a regular grid, Cartesian or polar, from its settings: blanking its
+// receptor file would say points went that AERMOD still computes.
+TEST(ReceptorPageForm, RegularGridsAreNotBlanked)
 {
-    Program p;
-    p.sql("UPDATE cotab SET GPNAME = 'site', BOUNDFIL = 'rec\\1bnd.bnd' WHERE RUNID = '    1'");
-    p.runbase().runCursor().reselect();
-    p.selectNode(Program::kReceptors);
-    writeFixture(p.projectFile("rec/1bnd.bnd"), kSquare300);
-    const QByteArray points = "     150.0     150.0\r\n";
-    writeFixture(p.projectFile("rec/site.rpc"), points);
-    frmreceptors->BlankReceptors2Click();
-    EXPECT_EQ(p.env.prompter().lastText(), regularPolarBlankingText());
-    EXPECT_EQ(readAll(p.projectFile("rec/site.rpc")), points);
-    EXPECT_FALSE(QFile::exists(p.projectFile("rec/site.bak")));
+    struct Case
+    {
+        const char* file;
+        void (Tfrmreceptors::*command)();
+        BlankTarget target;
+    };
+    const Case kCases[] = {{"rec/site.rca", &Tfrmreceptors::BlankReceptors1Click, BlankTarget::RegularCartesian},
+                           {"rec/site.rpc", &Tfrmreceptors::BlankReceptors2Click, BlankTarget::RegularPolar}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.file);
+        Program p;
+        p.sql("UPDATE cotab SET GCNAME = 'site', GPNAME = 'site', BOUNDFIL = 'rec\\1bnd.bnd' WHERE RUNID = '    1'");
+        p.runbase().runCursor().reselect();
+        p.selectNode(Program::kReceptors);
+        writeFixture(p.projectFile("rec/1bnd.bnd"), kSquare300);
+        const QByteArray points = "     150.0     150.0\r\n";
+        writeFixture(p.projectFile(c.file), points);
+        (frmreceptors->*c.command)();
+        EXPECT_EQ(p.env.prompter().lastText(), regularGridBlankingText(c.target));
+        EXPECT_EQ(readAll(p.projectFile(c.file)), points);
+        EXPECT_FALSE(QFile::exists(p.projectFile("rec/site.bak")));
+    }
+    EXPECT_EQ(regularGridBlankingText(BlankTarget::RegularCartesian),
+              "A regular Cartesian grid cannot be blanked: AERMOD computes every point of the grid from its settings "
+              "on this page. Blank a discrete Cartesian grid instead.");
 }
 
 TEST(ReceptorPageForm, RegulatoryGridMadeAndOpened)

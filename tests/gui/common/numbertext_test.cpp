@@ -125,3 +125,39 @@ TEST(NumberText, IsAllDigits)
         EXPECT_EQ(IsAllDigits(c.text), c.expected);
     }
 }
+
+TEST(NumberText, ExponentFormCarriesAPoint)
+{
+    struct Case { const char* text; const char* expected; };
+    const Case cases[] = {{"6E-010", "6.0E-010"}, {" -2E005", " -2.0E005"}, {"1E20", "1.0E20"},
+                          {"1.5E-010", "1.5E-010"}, {"12.5", "12.5"}, {"1000", "1000"},
+                          {"SPRINGE", "SPRINGE"}, {"", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ExponentWithPoint(c.text).toStdString(), c.expected);
+    }
+}
+
+// The format's decimals are the fewest a value is written with: a value the format would
+// change (283.15 K in "%6.0f", a corner at 131.47 m, a capped stack's 0.001 m/s) gets the
+// decimals it needs.
+TEST(NumberText, FixedNumbersKeepTheDigitsTheyNeed)
+{
+    struct Case
+    {
+        const char* pattern;
+        double value;
+        const char* text;
+    };
+    const Case kCases[] = {
+        {"%6.1f", 15.2, "  15.2"},    {"%6.1f", 0.001, " 0.001"},   {"%6.1f", 0.0001, "0.0001"},
+        {"%6.1f", 2.05, "  2.05"},    {"%6.0f", 299.8, " 299.8"},   {"%6.0f", 423.0, "   423"},
+        {"%6.0f", 10.15 + 273, "283.15"}, {"%8.1f", 131.47, "  131.47"}, {"%7.4f", 0.125, " 0.1250"},
+        {"%9.2f", -6250816.125, "-6250816.125"}, {"%6.1f", 0.0, "   0.0"},
+        {"%6.1f", 1.23456789012e-13, "1.23456789E-013"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FixedNumber(c.pattern, c.value).toStdString(), c.text);
+    }
+}

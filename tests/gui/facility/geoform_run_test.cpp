@@ -231,8 +231,9 @@ TEST_F(GeoformRunTest, BuildingFileOfTieredAndPlainBuildings)
     EXPECT_EQ(lines.mid(0, 7), (QStringList{"'Building Definition:  bld\\7bld.bls'", "'P'", "'METERS' 1.0",
                                             "'UTMN'      360", "  2", "'B1      '   2     0.0", "  4    10.0"}));
     const VertexRow& corner = vertices.buildings[0];
-    EXPECT_EQ(lines[7], Format("%8.1f", {readNumber(corner.x).value()}) + "   "
-                            + Format("%8.1f", {readNumber(corner.y).value()}));
+    // The corners keep the digits they came with.
+    EXPECT_EQ(lines[7], FixedNumber("%8.1f", readNumber(corner.x).value()) + "   "
+                            + FixedNumber("%8.1f", readNumber(corner.y).value()));
     EXPECT_EQ(lines[11], "  4    10.0");
     EXPECT_EQ(lines[16], "'B2      '   1     0.0");
     EXPECT_EQ(lines.last(), "");

@@ -160,16 +160,23 @@ PlantDisplay display(RunFixture& run, const QString& element, const QStringList&
     return DisplayPlantElement(run.runbase->database(), element, kPlant, ticked, cotab.record());
 }
 
-// Every line of the text that is not empty stands as a whole line in the written run file.
+bool isScavengingLine(const QString& line)
+{
+    return line.startsWith("   PARTSLIQ ") || line.startsWith("   PARTSICE ");
+}
+
+// Every line of the text that is not empty stands as a whole line in the written run file,
+// but for the scavenging coefficients, which AERMOD works out itself.
 void expectWrittenByTheRunWriter(RunFixture& run, const QStringList& lines)
 {
     const WriteRunInputResult written = run.write(false);
     ASSERT_TRUE(written.isWritten) << written.failure.toStdString();
     const QStringList fileLines = QString::fromLatin1(run.runFile()).split("\r\n");
     for (const QString& line : lines) {
-        if (!line.isEmpty()) {
+        if (!line.isEmpty() && !isScavengingLine(line)) {
             EXPECT_TRUE(fileLines.contains(line)) << line.toStdString();
         }
+        EXPECT_FALSE(isScavengingLine(line) && fileLines.contains(line)) << line.toStdString();
     }
 }
 
@@ -251,4 +258,22 @@ TEST(PlantText, BackgroundSectorsFollowTheCurrentRun)
         EXPECT_EQ(sectors.count, c.count) << c.chemical;
         EXPECT_EQ(sectors.hasSectorIds, c.hasIds) << c.chemical;
     }
+}
+
+// The five particle lines of each group of ten size classes, the scavenging coefficients in the
+// general format "%8.1g" (which shows at least two significant digits).
+TEST(PlantText, ParticleLinesWithTheirScavengingCoefficients)
+{
+    RunFixture run;
+    run.insert("plant.plant", {{"ID", kPlant}});
+    run.insert("plant.srcdeps", {{"plant_id", kPlant}, {"SRCID", "STK1"}, {"PDIAM", 1}, {"PMASSF", 1}, {"PDENS", 1},
+                                 {"PSCAVL", 0.00017}, {"PSCAVI", 0.00005}});
+    QStringList lines;
+    QString error;
+    ASSERT_TRUE(FormatParticleData(run.runbase->database(), kPlant, "STK1", lines, error)) << error.toStdString();
+    EXPECT_EQ(lines.join('|').toStdString(), "   PARTDIAM STK1             1.00|"
+                                             "   MASSFRAX STK1           1.0000|"
+                                             "   PARTDENS STK1             1.00|"
+                                             "   PARTSLIQ STK1           0.00017|"
+                                             "   PARTSICE STK1            5E-005");
 }

@@ -2,6 +2,7 @@
 #include "appstate/inifile.h"
 #include "appstate/workingstate.h"
 
+#include "../runs/programfolder.h"
 #include "testenvironment.h"
 
 #include <QCheckBox>
@@ -138,4 +139,21 @@ TEST(Settings, TheModelProgramsFolderIsShownNamedAndForgotten)
     writeFixture(settingsFilePath(setup.state), "[PREFERENCES]\nMODELPROGRAMDIR=/opt/epa/bin/\n");
     ReadPreferences(read, setup.settings());
     EXPECT_EQ(read.modelProgramDir, "/opt/epa/bin");
+}
+
+// Settings say which AERMOD program and version runs the current run, and that it is not the
+// run's model version when the folder holds only another.
+TEST(Settings, TheCurrentRunsAermodProgramAndVersionAreNamed)
+{
+    SettingsSetup setup;
+    setup.state.programDir = setup.env.filePath("bin");
+    ProgramFolder programs(setup.env);
+    programs.install("aermod_standin", "aermod");
+    setup.state.modelProgramDir = programs.path();
+    TSetfrm dialog(setup.state, nullptr, "A21112");
+    dialog.show();
+    EXPECT_TRUE(dialog.labModelDir->text().endsWith(
+        "\nThe current run: AERMOD program for model version A21112: aermod, AERMOD 24142, not version "
+        "A21112 (the folder holds no Tessock_A21112 or aermod_A21112)"))
+        << dialog.labModelDir->text().toStdString();
 }

@@ -6,7 +6,11 @@
 #include "buildings/receptors.h"
 #include "common/dbmaskedit.h"
 #include "common/modal.h"
+#include "mainwindow/Intro.h"
 #include "mainwindow/modcontrol.h"
+#include "met/aermet.h"
+#include "met/metjob.h"
+#include "met/metsurface.h"
 #include "projectdb/DatabaseLogin.h"
 #include "projectdb/dbmanage.h"
 #include "projectdb/dbmanage_core.h"
@@ -17,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -175,6 +180,49 @@ TEST_F(MainWindowTest, RememberedRunBaseOpensDirectlyWithItsFirstRun)
     EXPECT_EQ(window->ctRunSetup->currentItem(), nullptr);
     EXPECT_EQ(window->ctRunSetup->topLevelItem(8)->text(0), "");
     EXPECT_TRUE(window->Runbase->IsPlantAttached());
+}
+
+// The start page promises to connect to the last run base: at start it opens as Access My
+// Data opens it, unless the start page's choice is cleared, which the settings keep.
+TEST_F(MainWindowTest, LastRunBaseOpensAtStartAsTheStartPageChooses)
+{
+    makeSiteWithRuns();
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    answerLogin({});
+    EXPECT_TRUE(frmIntro->cbOpenLast->isChecked());
+    window->openLastRunBaseAtStart();
+    EXPECT_EQ(loginShowings, 0);
+    EXPECT_TRUE(window->connected);
+    EXPECT_EQ(window->currentRunId, "    1");
+
+    frmIntro->cbOpenLast->click();
+    IniFile file;
+    ASSERT_TRUE(file.load(settingsFile()));
+    EXPECT_EQ(file.readString("PREFERENCES", kOpenLastRunBaseKey, {}), "NO");
+    window.reset();
+    startProgram();
+    EXPECT_FALSE(frmIntro->cbOpenLast->isChecked());
+    window->openLastRunBaseAtStart();
+    EXPECT_FALSE(window->connected);
+    EXPECT_EQ(loginShowings, 0);
+}
+
+// An AERMET job typed in its window and not saved is offered for saving as the program ends.
+TEST_F(MainWindowTest, UnsavedAermetJobIsOfferedForSavingAtTheEnd)
+{
+    makeSiteWithRuns();
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    answerLogin({});
+    window->ConnecttoDatabase1Click();
+    metproc->FormShow();
+    metproc->metjob->edrunfile->setText("site1.inp");
+    metproc->metsurface->edsiteid->setText("14735");
+    env.prompter().queueAnswer(Prompter::Answer::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(env.prompter().lastText(), "The AERMET job site1.inp has changes that are not saved. Save them?");
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(QFileInfo(projectRoot() + "/site/mruns/site1.sav").isFile());
 }
 
 TEST_F(MainWindowTest, RememberedRunBaseThatIsGoneIsForgotten)

@@ -1,5 +1,7 @@
 #include "met/aermet_core.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 TEST(AermetCore, ClearJobSetsNoDatesAndKeepsTheWindowSettings)
@@ -79,8 +81,10 @@ TEST(AermetCore, DerivedNamesFollowTheRunFile)
     EXPECT_EQ(job.onsite.qaout, "site1-onq.out");
     EXPECT_EQ(job.merge.output, "site1-mrg.out");
     EXPECT_EQ(job.metprep.data, "site1-mrg.out");
-    EXPECT_EQ(job.metprep.output, "site1.sfc");
-    EXPECT_EQ(job.metprep.profile, "site1.pfl");
+    // The model files go where the run's meteorology page takes them from.
+    EXPECT_EQ(job.metprep.output, "met/site1.sfc");
+    EXPECT_EQ(job.metprep.profile, "met/site1.pfl");
+    EXPECT_EQ(modelFilePath("/p", "mruns\\site1.txt", ".pfl"), "/p/met/site1.pfl");
     EXPECT_FALSE(job.jobpath.chkSyntax);
 
     job.jobid.Frunfile = ".inp";
@@ -120,4 +124,38 @@ TEST(AermetCore, DatesAndListSlots)
     EXPECT_TRUE(isPlainVersion("A22112"));
     EXPECT_FALSE(isPlainVersion("../A22112"));
     EXPECT_FALSE(isPlainVersion(""));
+}
+
+// Each data picker offers the files of every format its page offers, named as EPA names
+// them ("14735-88.UA", "S1473588.144"), and all files.
+TEST(AermetCore, DataPickersOfferEveryFormatsFiles)
+{
+    struct Case
+    {
+        const QVector<DataFormat>& formats;
+        const char* format;
+        const char* file;
+    };
+    const Case kCases[] = {
+        {upperAirFormats(), "6201FB", "14735-88.UA"}, {upperAirFormats(), "FSL", "ua14735.fsl"},
+        {surfaceFormats(), "CD144", "S1473588.144"},  {surfaceFormats(), "ISHD", "sf14735.ish"},
+        {surfaceFormats(), "SAMSON", "14735.SAM"},    {surfaceFormats(), "SCRAM", "14735-88.scr"},
+        {onsiteFormats(), "Onsite or PROG", "os14735.dat"}, {aersurfaceFormats(), "AERSURFACE", "aersurf2.out"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_TRUE(formatNames(c.formats).contains(c.format));
+        const QStringList entries = dataFileFilter("Files", c.formats).split(";;");
+        EXPECT_EQ(entries.last(), "All files (*)");
+        const QString every = entries.first().section('(', 1).chopped(1);
+        EXPECT_TRUE(QDir::match(every.split(' '), c.file)) << entries.first().toStdString();
+        const QStringList own = entries.filter(QString(c.format) + " (");
+        if (c.formats.size() > 1) {
+            ASSERT_EQ(own.size(), 1);
+            EXPECT_TRUE(QDir::match(own.first().section('(', 1).chopped(1).split(' '), c.file));
+        }
+    }
+    EXPECT_EQ(formatNames(surfaceFormats()),
+              QStringList({"ISHD", "HUSWO", "3280FB", "3280VB", "SAMSON", "CD144", "SCRAM"}));
+    EXPECT_EQ(formatNames(upperAirFormats()), QStringList({"6201FB", "6201VB", "FSL"}));
 }

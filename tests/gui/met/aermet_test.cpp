@@ -16,6 +16,7 @@
 #include "met/metonsite.h"
 #include "met/metstatus.h"
 #include "met/metsubmit.h"
+#include "met/metsubmit_core.h"
 #include "met/metsurface.h"
 #include "met/metupper.h"
 #include "met/runlist.h"
@@ -100,17 +101,67 @@ TEST_F(AermetWindowTest, TreeShowsThePagesBeforeAJobIsSaved)
         selectNode(kNodes[i]);
         EXPECT_EQ(shownPage(), kPages[i]) << kNodes[i];
     }
-    // Nothing is posted before Save Data: the typed run file stays on its page.
-    EXPECT_EQ(window.job.jobid.Frunfile, "");
+    // The pages' edits are the job: the typed run file is posted by the tree.
+    EXPECT_EQ(window.job.jobid.Frunfile, "typed.inp");
     EXPECT_EQ(window.metjob->edrunfile->text(), "typed.inp");
+    env.prompter().queueAnswer(Prompter::Answer::Cancel);
     window.createnewrunClick();
+    EXPECT_EQ(env.prompter().texts(), QStringList({"This will overwrite current values in this run. Save current data?"}));
+    EXPECT_EQ(window.job.jobid.Frunfile, "typed.inp");
+}
+
+// What the pages show is the job: a command needs neither Save Data nor a tree change.
+TEST_F(AermetWindowTest, EditsOnEveryPageAreTheJobWithoutSaving)
+{
+    typeJob(window, dataFiles());
+    defineSectors(window);
+    window.createinputClick();
+    EXPECT_EQ(env.prompter().texts(), QStringList({"File created: " + mruns("site1.inp")}));
+    const QByteArray input = readAll(mruns("site1.inp"));
+    EXPECT_TRUE(input.contains("\r\nSURFACE\r\n  DATA      " + mruns("sf14735.ish").toLatin1() + "  ISHD  ASOS\r\n"));
+    EXPECT_TRUE(input.contains("\r\n  LOCATION  14735  42.75N  73.80W  5  85\r\n"));
+    selectNode(5);
+    EXPECT_EQ(window.metstatus->StatusGrid->item(3, 1)->text(), "COMPLETE");
+}
+
+// A job with changes not saved is offered for saving before the program ends; a saved job,
+// or one only looked at, is not.
+TEST_F(AermetWindowTest, UnsavedJobIsOfferedForSavingAtTheEnd)
+{
+    EXPECT_TRUE(window.offerSaveAtExit());
     EXPECT_TRUE(env.prompter().texts().isEmpty());
+    typeJob(window);
+    const QString question = "The AERMET job site1.inp has changes that are not saved. Save them?";
+    env.prompter().queueAnswer(Prompter::Answer::Cancel);
+    EXPECT_FALSE(window.offerSaveAtExit());
+    EXPECT_EQ(env.prompter().texts(), QStringList({question}));
+    EXPECT_FALSE(QFileInfo::exists(mruns("site1.sav")));
+
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    EXPECT_TRUE(window.offerSaveAtExit());
+    EXPECT_TRUE(QFileInfo(mruns("site1.sav")).isFile());
+    env.prompter().clear();
+    selectNode(2);
+    selectNode(0);
+    EXPECT_TRUE(window.offerSaveAtExit());
+    EXPECT_TRUE(env.prompter().texts().isEmpty());
+
+    window.metsurface->edsiteid->setText("94789");
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    EXPECT_TRUE(window.offerSaveAtExit());
+    EXPECT_EQ(env.prompter().texts(), QStringList({question}));
+    // A save that cannot be made keeps the program going.
+    window.metjob->edrunfile->clear();
+    env.prompter().clear();
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    EXPECT_FALSE(window.offerSaveAtExit());
+    EXPECT_EQ(env.prompter().lastText(), "No data to save. Run file name must be specified.");
 }
 
 TEST_F(AermetWindowTest, NewUserSavesReopensAndFindsEveryValue)
 {
     typeJob(window);
-    EXPECT_EQ(window.metjob->edrunfile->text(), "mruns\\site1.inp");
+    EXPECT_EQ(window.metjob->edrunfile->text(), "mruns/site1.inp");
     defineSectors(window);
     window.savedataClick();
     EXPECT_TRUE(env.prompter().texts().isEmpty()) << env.prompter().texts().join('|').toStdString();
@@ -169,7 +220,7 @@ TEST_F(AermetWindowTest, NewUserSavesReopensAndFindsEveryValue)
 
 TEST_F(AermetWindowTest, WritingCommandsReportTheirOutcome)
 {
-    window.job.jobid.Frunfile = "site1.inp";
+    window.metjob->edrunfile->setText("site1.inp");
     window.createinputClick();
     EXPECT_EQ(env.prompter().lastText(), "Could not write the data\n" + mruns("site1.inp")
                                              + "\nThe job set-up lacks its frequency of change, number of "
@@ -191,9 +242,79 @@ TEST_F(AermetWindowTest, WritingCommandsReportTheirOutcome)
     window.retrievedataClick();
     EXPECT_EQ(env.prompter().lastText(), "Error retrieving data the file holds 1 of its 61 lines");
 
+    // A file that is no job is refused, and the form keeps what it shows.
+    window.metsurface->edsiteid->setText("14735");
+    writeFixture(mruns("notes.sav"), QByteArray("notes\r\n").repeated(70));
+    env.prompter().queueFiles({mruns("notes.sav")});
+    window.retrievedataClick();
+    EXPECT_EQ(env.prompter().lastText(), "No saved data were found. " + mruns("notes.sav") + " is not an AERMET job file.");
+    EXPECT_EQ(window.metsurface->edsiteid->text(), "14735");
+    EXPECT_EQ(window.job.jobid.Frunfile, "site1.inp");
+
     window.metjob->edrunfile->clear();
     window.savedataClick();
     EXPECT_EQ(env.prompter().lastText(), "No data to save. Run file name must be specified.");
+}
+
+// EPA's two stage files in a folder of their own: browsing to stage 2 offers stage 1, both
+// come into the job folder and make one job that finds its data where it lies; stage 2
+// alone says what the job lacks.
+TEST_F(AermetWindowTest, OpenExistingRunBrowsesToAStageFileAndOffersTheOtherStage)
+{
+    const QString elsewhere = env.filePath("ex01");
+    ASSERT_TRUE(copyMetData(elsewhere));
+    const auto browseTo = [this](const QString& file, const QList<Prompter::Answer>& answers) {
+        answerDialogs<Trunlist>([this, file, answers](Trunlist& chooser) {
+            env.prompter().queueFiles({file});
+            for (const Prompter::Answer answer : answers) {
+                env.prompter().queueAnswer(answer);
+            }
+            chooser.bbrowseClick();
+        });
+    };
+    browseTo(elsewhere + "/stage2.inp", {Prompter::Answer::Yes});
+    window.openrunClick();
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList({"Open an AERMET input file",
+                           "stage2.inp is stage 2 of a two-stage AERMET job: it reads UAQAOUT.DAT, SFQAOUT.DAT, "
+                           "which stage1.inp (stage 1) writes.\nRead stage1.inp with it, so that the job is "
+                           "whole and runs in one step?"}));
+    EXPECT_EQ(readAll(mruns("stage1.inp")), readAll(elsewhere + "/stage1.inp"));
+    EXPECT_EQ(readAll(mruns("stage2.inp")), readAll(elsewhere + "/stage2.inp"));
+    EXPECT_EQ(window.job.jobid.Frunfile, "stage2.inp");
+    EXPECT_EQ(window.metupper->eduafile->text(), elsewhere + "/ua14735.fsl");
+    EXPECT_EQ(window.metsurface->edsiteid->text(), "14735");
+    EXPECT_EQ(window.metjob->cbfreq[0]->currentText(), "ANNUAL");
+    EXPECT_FALSE(window.hasUnsavedChanges());
+    env.prompter().clear();
+    window.createinputClick();
+    EXPECT_EQ(env.prompter().texts(), QStringList({"File created: " + mruns("stage2.inp")}));
+    EXPECT_TRUE(readAll(mruns("stage2.inp")).contains("\r\nMETPREP\r\n  DATA      stage2-mrg.out\r\n"));
+
+    env.prompter().clear();
+    env.prompter().queueAnswer(Prompter::Answer::No); // the job on the pages is not saved first
+    // Stage 2 alone; the whole job written under its name in the job folder is replaced.
+    browseTo(elsewhere + "/stage2.inp", {Prompter::Answer::No, Prompter::Answer::Yes});
+    window.openrunClick();
+    EXPECT_EQ(env.prompter().texts().at(3), "The job folder holds another stage2.inp already. Replace it with "
+                                                + elsewhere + "/stage2.inp?");
+    EXPECT_EQ(env.prompter().lastText(), "stage2.inp holds only part of an AERMET job; before it can be written:\n"
+                                         "The upper air data lack their station id or start date.\n"
+                                         "The surface data lack their station id or start date.");
+    EXPECT_EQ(window.metsurface->edsiteid->text(), "");
+
+    // A file of others' that is no AERMET input is refused, the chooser stays open.
+    writeFixture(elsewhere + "/notes.inp", "CO STARTING\r\n");
+    env.prompter().clear();
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    answerDialogs<Trunlist>([this, &elsewhere](Trunlist& chooser) {
+        env.prompter().queueFiles({elsewhere + "/notes.inp"});
+        chooser.bbrowseClick();
+        EXPECT_EQ(chooser.result(), 0);
+    });
+    window.openrunClick();
+    EXPECT_EQ(env.prompter().lastText(), elsewhere + "/notes.inp holds no AERMET statements.");
+    EXPECT_FALSE(QFileInfo::exists(mruns("notes.inp")));
 }
 
 TEST_F(AermetWindowTest, SectorButtonsCheckTheirSet)
@@ -316,23 +437,30 @@ TEST_F(AermetWindowTest, StagesRunThroughTheStandIn)
     EXPECT_EQ(recordedStarts(record).size(), 3);
     EXPECT_TRUE(recordedStarts(record)[0].startsWith("Hovard_A19191|" + main.projectDir));
 
-    const QByteArray surface = readAll(main.projectDir + "/site1.sfc");
+    const QByteArray surface = readAll(main.projectDir + "/met/site1.sfc");
     EXPECT_TRUE(surface.contains("UA_ID: 14735     SF_ID: 14735     OS_ID:         ")) << surface.left(300).toStdString();
     EXPECT_EQ(surface.count('\n'), 1 + 48);
+    EXPECT_TRUE(QFileInfo(main.projectDir + "/met/site1.pfl").isFile());
 
     selectNode(5);
     EXPECT_EQ(window.metstatus->statusTexts[6], "Can Prepare Model Files");
     EXPECT_EQ(window.metstatus->commentTexts[6], "Model Files exist. To rerun use the Submit Procedure");
 
-    // Transfer into the met folder, asked again once the files are there.
+    // The model files are in met already; a transfer elsewhere asks again once they are there.
     env.prompter().queueAnswer(Prompter::Answer::Yes);
     env.prompter().queueFiles({main.projectDir + "/met/site1.sfc"});
     submit.transferfilesClick();
-    EXPECT_EQ(submit.status->toPlainText(), "Files transferred to new location: " + main.projectDir
-                                                + "/met/site1.sfc,  " + main.projectDir + "/met/site1.pfl");
-    EXPECT_EQ(readAll(main.projectDir + "/met/site1.sfc"), surface);
+    EXPECT_EQ(submit.status->toPlainText(), "The model files are in " + main.projectDir + "/met already.");
+    const QString elsewhere = env.filePath("elsewhere");
+    QDir().mkpath(elsewhere);
     env.prompter().queueAnswer(Prompter::Answer::Yes);
-    env.prompter().queueFiles({main.projectDir + "/met/site1.sfc"});
+    env.prompter().queueFiles({elsewhere + "/site1.sfc"});
+    submit.transferfilesClick();
+    EXPECT_EQ(submit.status->toPlainText(),
+              "Files transferred to new location: " + elsewhere + "/site1.sfc,  " + elsewhere + "/site1.pfl");
+    EXPECT_EQ(readAll(elsewhere + "/site1.sfc"), surface);
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    env.prompter().queueFiles({elsewhere + "/site1.sfc"});
     env.prompter().queueAnswer(Prompter::Answer::No);
     submit.transferfilesClick();
     EXPECT_EQ(env.prompter().lastText(), "Files already exist. Overwrite the files?");
@@ -449,7 +577,7 @@ TEST_F(AermetWindowTest, SyntaxCheckOnlyRunsNothingElse)
                                             "successfully\nSyntax check only: no data were extracted.");
     EXPECT_EQ(recordedStarts(record), QStringList({"aermet|" + mruns("site1.inx") + "|" + main.projectDir}));
     EXPECT_TRUE(readAll(mruns("site1.inx")).contains("\r\n  CHK_SYNTAX   \r\n"));
-    EXPECT_FALSE(QFileInfo(main.projectDir + "/site1.sfc").size() > 0);
+    EXPECT_FALSE(QFileInfo(main.projectDir + "/met/site1.sfc").size() > 0);
     EXPECT_EQ(QFileInfo(main.projectDir + "/site1-sfx.out").size(), 0);
 
     env.prompter().queueAnswer(Prompter::Answer::No);
@@ -476,6 +604,27 @@ TEST_F(AermetWindowTest, DateBoxesTakeTypedYears)
     window.job.upperair.start = "10/01/01";
     window.LoadJobForms();
     EXPECT_EQ(window.metupper->dtstart->text(), "2010/01/01");
+}
+
+// Dates are read as the box shows them, typed with separators or as digits alone.
+TEST_F(AermetWindowTest, DateBoxesReadTypedDatesAsShown)
+{
+    window.show();
+    QDateEdit& box = *window.metsurface->dtstart;
+    for (const char* typed : {"1988/03/01", "1988/3/1", "19880301", "1988-03-01"}) {
+        SCOPED_TRACE(typed);
+        box.setDate(box.minimumDate());
+        box.setFocus();
+        QTest::keyClicks(&box, typed);
+        EXPECT_EQ(box.date(), QDate(1988, 3, 1));
+    }
+    box.setDate(QDate(2010, 1, 1));
+    box.setFocus();
+    box.setSelectedSection(QDateTimeEdit::MonthSection);
+    QTest::keyClicks(&box, "1/5");
+    EXPECT_EQ(box.date(), QDate(2010, 1, 5));
+    window.createinputClick(); // posts the pages
+    EXPECT_EQ(window.job.surface.start, "2010/01/05");
 }
 
 TEST_F(AermetWindowTest, PreparingANewJobNamesTheFileItCouldNotWrite)
@@ -529,10 +678,10 @@ TEST_F(AermetWindowPublic, OnsiteJobMadeInTheWindow)
                                 "AERMET model file preparation has completed successfully"))
         << status.toStdString();
     EXPECT_TRUE(readAll(project("site1.rpt")).contains("AERMET FINISHED SUCCESSFULLY"));
-    const QByteArray surface = readAll(project("site1.sfc"));
+    const QByteArray surface = readAll(project("met/site1.sfc"));
     EXPECT_TRUE(surface.contains("UA_ID: 14735     SF_ID: 14735     OS_ID: 99999   ")) << surface.left(200).toStdString();
     EXPECT_EQ(surface.count('\n'), 1 + 48);
-    EXPECT_GT(QFileInfo(project("site1.pfl")).size(), 0);
+    EXPECT_GT(QFileInfo(project("met/site1.pfl")).size(), 0);
     const QByteArray input = readAll(mruns("site1.inp"));
     EXPECT_TRUE(input.contains("\r\nONSITE\r\n  DATA      " + mruns("os14735.dat").toLatin1() + "\r\n"));
     EXPECT_TRUE(input.contains("\r\n  FORMAT    2  (F6.1,1X,F5.1,1X,F5.0)\r\n"));
@@ -577,6 +726,6 @@ TEST_F(AermetWindowPublic, StageFilesOfOthersOpenedAndWrittenBackGiveTheSameMode
     EXPECT_EQ(env.prompter().lastText(), "File created: " + mruns("stage1.inp"));
     const QString status = runStages();
     EXPECT_TRUE(status.endsWith("AERMET model file preparation has completed successfully")) << status.toStdString();
-    EXPECT_EQ(readAll(project("stage1.sfc")).toStdString(), surface.toStdString());
-    EXPECT_EQ(readAll(project("stage1.pfl")).toStdString(), profile.toStdString());
+    EXPECT_EQ(readAll(project("met/stage1.sfc")).toStdString(), surface.toStdString());
+    EXPECT_EQ(readAll(project("met/stage1.pfl")).toStdString(), profile.toStdString());
 }

@@ -43,6 +43,10 @@ struct Case
 
 const QByteArray kUpperAirLocation = "  LOCATION  14735  42.70N  73.83W  5  93\r\n";
 
+// What AERMET built with the runtime checks of EPA's build script (-fcheck=all) says where a
+// check stops a job; built without them it crashes there instead.
+const char* const kRuntimeCheck = "Fortran runtime error";
+
 const Case kCases[] = {
     {"upper air and ISHD surface", "upperair_ishd.inp", {}, true, "", true},
     {"ASOS one-minute winds", "asos.inp", {}, true, "", true},
@@ -81,7 +85,7 @@ const Case kCases[] = {
     // AERMET 24142 stops with a runtime error: the bulk Richardson method needs onsite
     // temperature differences.
     {"bulk Richardson without temperature differences", "asos.inp", replacing("ADJ_U*", "BULKRN"), false,
-     "Fortran runtime error", false},
+     kRuntimeCheck, false},
 };
 
 // AERMET started as the desktop program starts it, in folder on input; its verdict.
@@ -89,6 +93,7 @@ struct Run
 {
     ProgramVerdict verdict;
     bool writesSurface = false;
+    bool isCrash = false;
 };
 
 Run runAermet(const QString& program, const QString& folder, const QString& input)
@@ -108,7 +113,8 @@ Run runAermet(const QString& program, const QString& folder, const QString& inpu
     }
     const MetRunFiles files = metRunFiles(lines, folder);
     const QFileInfo surface(files.surfaceFile);
-    return {aermetVerdict(result, files.reports), surface.isFile() && surface.size() > 0};
+    return {aermetVerdict(result, files.reports), surface.isFile() && surface.size() > 0,
+            result.end == ProgramEnd::Crashed};
 }
 
 QByteArray inputText(const QString& name)
@@ -131,7 +137,9 @@ void expectSameVerdicts(const QString& program)
         writeFixture(folder + "/job.inp", c.edit ? c.edit(golden) : golden);
         const Run run = runAermet(program, folder, "job.inp");
         EXPECT_EQ(run.verdict.isSuccess, c.isSuccess) << run.verdict.failureText("refused").toStdString();
-        EXPECT_TRUE(run.verdict.fatalLines.join('\n').contains(c.fatal))
+        // A crash where the checked build stops is a failure verdict too.
+        const bool isUncheckedStop = QString(c.fatal) == kRuntimeCheck && run.isCrash;
+        EXPECT_TRUE(isUncheckedStop || run.verdict.fatalLines.join('\n').contains(c.fatal))
             << run.verdict.failureText("verdict").toStdString();
         EXPECT_EQ(run.writesSurface, c.writesSurface);
     }

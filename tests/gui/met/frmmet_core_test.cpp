@@ -137,20 +137,51 @@ TEST(FrmmetCore, ColumnsASurfaceFileGivesTheRun)
     const Columns common{{"USTAT", "1"}, {"SSTAT", "2"}};
     const Case kCases[] = {
         {"no onsite id", "UA_ID:        1  SF_ID:        2  OS_ID:", "",
-         common + Columns{{"UYEAR", "10"}, {"SYEAR", "10"}, {"SEYEAR", "11"}, {"UEYEAR", "11"}}},
+         common + Columns{{"UYEAR", "2010"}, {"SYEAR", "2010"}, {"SEYEAR", "2011"}, {"UEYEAR", "2011"}}},
         {"onsite id", "UA_ID:        1  SF_ID:        2  OS_ID:   TOWER1", "",
-         Columns{{"USTAT", "1"}, {"SSTAT", "2"}, {"PSTAT", "TOWER1"}, {"UYEAR", "10"}, {"SYEAR", "10"},
-                 {"PYEAR", "10"}, {"SEYEAR", "11"}, {"UEYEAR", "11"}, {"PEYEAR", "11"}}},
+         Columns{{"USTAT", "1"}, {"SSTAT", "2"}, {"PSTAT", "TOWER1"}, {"UYEAR", "2010"}, {"SYEAR", "2010"},
+                 {"PYEAR", "2010"}, {"SEYEAR", "2011"}, {"UEYEAR", "2011"}, {"PEYEAR", "2011"}}},
         {"onsite year of an earlier file", "UA_ID:        1  SF_ID:        2  OS_ID:", "98",
-         common + Columns{{"UYEAR", "10"}, {"SYEAR", "10"}, {"SEYEAR", "11"}, {"UEYEAR", "11"}, {"PEYEAR", "11"}}},
+         common + Columns{{"UYEAR", "2010"}, {"SYEAR", "2010"}, {"SEYEAR", "2011"}, {"UEYEAR", "2011"},
+                          {"PEYEAR", "2011"}}},
         {"blank onsite year", "UA_ID:        1  SF_ID:        2  OS_ID:", "  ",
-         common + Columns{{"UYEAR", "10"}, {"SYEAR", "10"}, {"SEYEAR", "11"}, {"UEYEAR", "11"}}},
+         common + Columns{{"UYEAR", "2010"}, {"SYEAR", "2010"}, {"SEYEAR", "2011"}, {"UEYEAR", "2011"}}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         const SurfaceFileHead head{c.header, "10  1  1   1  1", "11 12 31 365 24"};
         EXPECT_EQ(surfaceFileColumns(head, c.pyear), c.columns);
     }
+}
+
+// AERMOD warns of a two-digit SURFDATA or UAIRDATA year: the run gets four digits, from
+// AERMET 24142's two-digit years (up to 50 this century) or a later AERMET's four.
+TEST(FrmmetCore, DataYearsOfASurfaceFileHaveFourDigits)
+{
+    struct Case
+    {
+        const char* first;
+        const char* last;
+        const char* startYear;
+        const char* endYear;
+        const char* lastStamp;
+    };
+    const Case kCases[] = {
+        {"88  3  1  61  1  -30.4", "88  3  4  64 24  -12.0", "1988", "1988", "88  3  4  64 24"},
+        {"49 12 31 365 24  -1.0", "50  1  1   1  1  -1.0", "2049", "2050", "50  1  1   1  1"},
+        {"1999 12 31 365 24  -1.0", "2000  1  1   1  1  -1.0", "1999", "2000", "2000  1  1   1  1"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.first);
+        const SurfaceFileHead head{"UA_ID: 00014735  SF_ID: 14735     OS_ID:", c.first, c.last};
+        const QVector<std::pair<QString, QString>> columns = surfaceFileColumns(head, "");
+        EXPECT_EQ(columns.value(2), std::make_pair(QString("UYEAR"), QString(c.startYear)));
+        EXPECT_EQ(columns.value(4), std::make_pair(QString("SEYEAR"), QString(c.endYear)));
+        EXPECT_EQ(stampOf(c.last), c.lastStamp);
+    }
+    EXPECT_EQ(periodMessage({"1999", "12", "31", "24", "2000", "1", "1", "1"}, stampOf(kCases[2].first),
+                            stampOf(kCases[2].last)),
+              std::nullopt);
 }
 
 TEST(FrmmetCore, AFileWithoutLineEndsIsReadNoFurtherThanALine)

@@ -14,8 +14,10 @@
 #include "mainwindow/startup.h"
 #include "met/aermet.h"
 #include "met/metsubmit.h"
+#include "met/runlist.h"
 #include "metjobfixture.h"
 #include "metwalk.h"
+#include "publicprograms.h"
 #include "projectdb/cobase.h"
 #include "projectdb/tablecursor.h"
 #include "runbasefixture.h"
@@ -161,8 +163,8 @@ TEST_F(MetPageTest, SelectedSurfaceFileComesIntoTheRun)
     EXPECT_EQ(stored(1, "WPROFILE"), "met\\day.pfl");
     EXPECT_EQ(stored(1, "USTAT"), "14735");
     EXPECT_EQ(stored(1, "SSTAT"), "94789");
-    EXPECT_EQ(stored(1, "SYEAR"), "10");
-    EXPECT_EQ(stored(1, "SEYEAR"), "10");
+    EXPECT_EQ(stored(1, "SYEAR"), "2010");
+    EXPECT_EQ(stored(1, "SEYEAR"), "2010");
     EXPECT_EQ(stored(1, "PYEAR"), "");
     EXPECT_EQ(edit("fsstat")->text(), "94789");
     EXPECT_EQ(page->firstStamp, "10  1  1   1  1");
@@ -185,7 +187,7 @@ TEST_F(MetPageTest, SelectedSurfaceFileComesIntoTheRun)
     page->SelectFileClick();
     EXPECT_EQ(stored(1, "WPROFILE"), "met\\tower.pfl");
     EXPECT_EQ(stored(1, "PSTAT"), "TOWER1");
-    EXPECT_EQ(stored(1, "PEYEAR"), "10");
+    EXPECT_EQ(stored(1, "PEYEAR"), "2010");
 
     env.prompter().queueFiles({env.filePath("elsewhere/day.pfl")});
     env.prompter().queueAnswer(Prompter::Answer::Yes);
@@ -458,9 +460,6 @@ protected:
                 submit.status->toPlainText().endsWith("AERMET model file preparation has completed successfully"))
                 << submit.status->toPlainText().toStdString();
             EXPECT_TRUE(readAll(projectDir() + "/site1.rpt").contains("AERMET FINISHED SUCCESSFULLY"));
-            env.prompter().queueAnswer(Prompter::Answer::Yes);
-            env.prompter().queueFiles({projectDir() + "/met/site1.sfc"});
-            submit.transferfilesClick();
             return 0;
         });
         window->t_aermetClick();
@@ -476,7 +475,7 @@ protected:
         EXPECT_EQ(stored(1, "WPROFILE"), "met\\site1.pfl");
         EXPECT_EQ(stored(1, "USTAT"), "14735");
         EXPECT_EQ(stored(1, "SSTAT"), "14735");
-        EXPECT_EQ(stored(1, "SYEAR"), "10");
+        EXPECT_EQ(stored(1, "SYEAR"), "2010");
         page->fehhExit();
         EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 
@@ -487,7 +486,99 @@ protected:
         const ProgramVerdict aermod = runAermodOnTheRunsMet();
         EXPECT_TRUE(aermod.isSuccess) << aermod.failureText("AERMOD").toStdString()
                                       << readAll(projectDir() + "/metwalk.inp").toStdString();
+        EXPECT_FALSE(readAll(projectDir() + "/metwalk.out").contains("2-Digit Year"));
     }
+
+    // EPA's AERMET example run in one step in a folder of its own: stage 1's statements and
+    // stage 2's METPREP in one file. A job of the window must give these model files (run in
+    // two stages, AERMET rounds the values it hands from stage 1 to stage 2).
+    struct ModelFiles
+    {
+        QByteArray surface;
+        QByteArray profile;
+    };
+    ModelFiles epaOneStepRun(const QString& example)
+    {
+        const QString folder = env.filePath("epa-run");
+        QDir().mkpath(folder);
+        for (const QString& name : kExampleFiles) {
+            QFile::copy(example + "/" + name, folder + "/" + name);
+        }
+        const QByteArray second = readAll(example + "/EX01_S2.INP");
+        writeFixture(folder + "/EX01.INP", readAll(example + "/EX01_S1.INP") + second.mid(second.indexOf("METPREP")));
+        ProgramStart start;
+        start.programDir = QFileInfo(publicProgramPath("aermet")).path();
+        start.programName = "aermet";
+        start.arguments = {"EX01.INP"};
+        start.workingFolder = folder;
+        ProgramRun(start).startAndWait();
+        EXPECT_TRUE(readAll(folder + "/EX01_S1.RPT").contains("AERMET FINISHED SUCCESSFULLY"));
+        return {readAll(folder + "/EX01_MP.SFC"), readAll(folder + "/EX01_MP.PFL")};
+    }
+
+    // Run 1 for March 1988 of EPA's example.
+    void seedRunForExample()
+    {
+        seedRunForAermod();
+        sql("UPDATE cotab SET STRTYR = '88', STMON = '3', STDAY = '1', STHOUR = '1', ENDYR = '88', ENDMON = '3', "
+            "ENDDAY = '4', ENDHOUR = '24', ANEMHGT = 6.1 WHERE RUNID = ?",
+            {runId(1)});
+        window->Runbase->Cotab().select();
+    }
+
+    // The job's model files run by the public AERMET from the submission page, as EPA's
+    // two-stage run made them; the met page takes them with four-digit years and the public
+    // AERMOD, when present, runs on them without a two-digit-year warning.
+    void runExampleToAermod(const std::function<void(Tmetproc&)>& makeJob, const QString& jobName)
+    {
+        SKIP_WITHOUT_PUBLIC_PROGRAM("aermet");
+        SKIP_WITHOUT_PUBLIC_DATA(kExampleFolder, kExampleFiles);
+        const QString example = publicDataFolder(kExampleFolder, kExampleFiles);
+        const ModelFiles epa = epaOneStepRun(example);
+        ProgramFolder programs(env);
+        programs.installModel("aermet", "aermet_standin", "aermet");
+        window->programDir = programs.path();
+        seedRunForExample();
+        installModalHandler([&](QDialog& dialog) {
+            auto& job = dynamic_cast<Tmetproc&>(dialog);
+            job.FormShow();
+            makeJob(job);
+            job.ctJob->setCurrentItem(job.ctJob->topLevelItem(4));
+            Tmetsubmit& submit = *job.metsubmit;
+            submit.FormShow();
+            submit.preparemodelsubmitClick();
+            submit.producemodelfilesClick();
+            EXPECT_TRUE(
+                submit.status->toPlainText().endsWith("AERMET model file preparation has completed successfully"))
+                << submit.status->toPlainText().toStdString();
+            return 0;
+        });
+        window->t_aermetClick();
+        installModalHandler({});
+        EXPECT_EQ(readAll(projectDir() + "/met/" + jobName + ".sfc").toStdString(), epa.surface.toStdString());
+        EXPECT_EQ(readAll(projectDir() + "/met/" + jobName + ".pfl").toStdString(), epa.profile.toStdString());
+
+        showMetPage();
+        env.prompter().clear();
+        env.prompter().queueFiles({projectDir() + "/met/" + jobName + ".sfc"});
+        page->SelectFileClick();
+        EXPECT_EQ(stored(1, "USTAT"), "00014735");
+        EXPECT_EQ(stored(1, "SSTAT"), "14735");
+        for (const char* column : {"SYEAR", "SEYEAR", "UYEAR", "UEYEAR"}) {
+            EXPECT_EQ(stored(1, column), "1988") << column;
+        }
+        if (publicProgramPath("aermod").isEmpty()) {
+            return;
+        }
+        const ProgramVerdict aermod = runAermodOnTheRunsMet();
+        EXPECT_TRUE(aermod.isSuccess) << aermod.failureText("AERMOD").toStdString();
+        EXPECT_FALSE(readAll(projectDir() + "/metwalk.out").contains("2-Digit Year"));
+    }
+
+    // EPA's example under BREVOLAN_EPA_DATA: upper air TD-6201, surface CD-144, Albany, March
+    // 1988, and EPA's two stage files.
+    const QString kExampleFolder = "aermet-ex01";
+    const QStringList kExampleFiles{"14735-88.UA", "S1473588.144", "EX01_S1.INP", "EX01_S2.INP"};
 };
 
 } // namespace
@@ -497,9 +588,41 @@ TEST_F(MetPagePublic, NewUserRunsAnAermetJobAndAermodRunsOnItsFiles)
     walkFromAermetToAermod(false);
 }
 
+// EPA's example opened from its two stage files in their own folder, made one job and run in
+// one step.
+TEST_F(MetPagePublic, EpaExampleFromItsStageFilesToAermod)
+{
+    runExampleToAermod(
+        [this](Tmetproc& job) {
+            const QString example = publicDataFolder(kExampleFolder, kExampleFiles);
+            installModalHandler([this, &example](QDialog& dialog) {
+                auto& chooser = dynamic_cast<Trunlist&>(dialog);
+                env.prompter().queueFiles({example + "/EX01_S2.INP"});
+                env.prompter().queueAnswer(Prompter::Answer::Yes);
+                chooser.bbrowseClick();
+                return chooser.result();
+            });
+            job.openrunClick();
+            EXPECT_EQ(job.job.jobid.Frunfile, "EX01_S2.inp");
+            EXPECT_EQ(job.metupper->eduafile->text(), example + "/14735-88.UA");
+        },
+        "EX01_S2");
+}
+
+// EPA's example typed into the window from scratch, with the values of EPA's stage files.
+TEST_F(MetPagePublic, EpaExampleMadeInTheWindowToAermod)
+{
+    runExampleToAermod(
+        [this](Tmetproc& job) {
+            const QString example = publicDataFolder(kExampleFolder, kExampleFiles);
+            typeEpaExample(job, example);
+        },
+        "ex01");
+}
+
 TEST_F(MetPagePublic, OnsiteJobFromAermetToAermod)
 {
     walkFromAermetToAermod(true);
     EXPECT_EQ(stored(1, "PSTAT"), "99999");
-    EXPECT_EQ(stored(1, "PYEAR"), "10");
+    EXPECT_EQ(stored(1, "PYEAR"), "2010");
 }

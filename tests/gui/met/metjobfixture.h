@@ -145,10 +145,11 @@ inline QString dataFolder()
     return QStringLiteral(MET_TEST_DIR "/data");
 }
 
-// Copies the data files into folder (created); false when one could not be copied.
+// Copies the data files into folder (created, with the met folder the model files go to);
+// false when one could not be copied.
 inline bool copyMetData(const QString& folder)
 {
-    QDir().mkpath(folder);
+    QDir().mkpath(folder + "/met");
     const QDir data(dataFolder());
     for (const QString& name : data.entryList(QDir::Files)) {
         QFile::remove(folder + "/" + name);

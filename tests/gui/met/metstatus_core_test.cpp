@@ -101,7 +101,7 @@ TEST(MetStatusCore, StagesFromTheFilesTheyLeave)
     EXPECT_EQ(status.commentTexts[4], "Extracted Files Exist. To rerun use the Submit Procedure");
 
     writeFixture(project + "/site-mrg.out", "x");
-    writeFixture(project + "/site.sfc", "x");
+    writeFixture(project + "/met/site.sfc", "x");
     status = stageStatus(job, project);
     EXPECT_EQ(status.commentTexts[5], "Merged file exists. To rerun use the Submit Procedure");
     EXPECT_EQ(status.statusTexts[6], "Can Prepare Model Files");
@@ -127,6 +127,6 @@ TEST(MetStatusCore, OneStepLeavesNoMergedFile)
     status = stageStatus(job, project);
     EXPECT_EQ(status.statusTexts[6], "Can Prepare Model Files");
     EXPECT_EQ(status.commentTexts[6], "Run the AERMOD Files from the Submit Procedure");
-    writeFixture(project + "/site.sfc", "x");
+    writeFixture(project + "/met/site.sfc", "x");
     EXPECT_EQ(stageStatus(job, project).commentTexts[6], "Model Files exist. To rerun use the Submit Procedure");
 }

@@ -24,51 +24,85 @@ struct TypedFiles
     QString surface = "SURF.ISH";
 };
 
+// What a user types on the job page and on a station's page.
+struct TypedSetup
+{
+    const char* runFile;
+    const char* version;
+    const char* location;
+    QDate start;
+    QDate end;
+    const char* windHeight;
+};
+struct TypedStation
+{
+    QString file;
+    const char* format;
+    const char* siteid;
+    const char* latitude;
+    const char* longitude;
+    const char* timeOffset;
+    const char* elevation;
+    QDate start;
+    QDate end;
+};
+
+inline void typeSetup(Tmetjob& page, const TypedSetup& setup)
+{
+    page.edrunfile->setText(setup.runFile);
+    page.edrunfileExit();
+    page.cbmodel->setCurrentText(setup.version);
+    page.edlocation->setText(setup.location);
+    page.dtstart->setDate(setup.start);
+    page.dtend->setDate(setup.end);
+    page.edwndht->setText(setup.windHeight);
+    page.cbwindir->setCurrentText("RANDOM");
+    page.cbnumsect[0]->setCurrentText("1");
+    page.cbfreq[0]->setCurrentText("ANNUAL");
+}
+
+inline void typeStation(MetDataPage& page, QComboBox& format, const TypedStation& station)
+{
+    page.fileEdit->setText(station.file);
+    format.setCurrentText(station.format);
+    page.edsiteid->setText(station.siteid);
+    page.edlat->setText(station.latitude);
+    page.edlong->setText(station.longitude);
+    page.edtzone->setText(station.timeOffset);
+    page.edelev->setText(station.elevation);
+    page.dtstart->setDate(station.start);
+    page.dtend->setDate(station.end);
+}
+
 // A job typed into the pages as a new user would: run file, version, site, period,
 // methods, one sector and the upper-air and surface stations.
 inline void typeJob(Tmetproc& window, const TypedFiles& files = {})
 {
-    Tmetjob& page = *window.metjob;
-    page.edrunfile->setText(" C:\\data\\site1.txt ");
-    page.edrunfileExit();
-    page.cbmodel->setCurrentText("A19191");
-    page.edlocation->setText("Power plant 2");
-    page.dtstart->setDate(QDate(2010, 1, 1));
-    page.dtend->setDate(QDate(2010, 1, 2));
-    page.edwndht->setText("10");
-    page.edthresh->setText("0.5");
-    page.cbwindir->setCurrentText("RANDOM");
-    page.cbnumsect[0]->setCurrentText("1");
-    page.cbfreq[0]->setCurrentText("ANNUAL");
-    Tmetupper& upper = *window.metupper;
-    upper.eduafile->setText(files.upperAir);
-    upper.cbuaform->setCurrentText("FSL");
-    upper.edsiteid->setText("14735");
-    upper.edlat->setText("42.70N");
-    upper.edlong->setText("73.83W");
-    upper.edtzone->setText("5");
-    upper.edelev->setText("93");
-    upper.dtstart->setDate(QDate(2010, 1, 1));
-    upper.dtend->setDate(QDate(2010, 1, 2));
-    upper.cbmodify->setChecked(true);
+    const QDate first(2010, 1, 1);
+    const QDate last(2010, 1, 2);
+    typeSetup(*window.metjob, {" C:\\data\\site1.txt ", "A19191", "Power plant 2", first, last, "10"});
+    window.metjob->edthresh->setText("0.5");
+    typeStation(*window.metupper, *window.metupper->cbuaform,
+                {files.upperAir, "FSL", "14735", "42.70N", "73.83W", "5", "93", first, last});
+    window.metupper->cbmodify->setChecked(true);
     Tmetsurface& surface = *window.metsurface;
-    surface.edsurffile->setText(files.surface);
-    surface.cbsurfform->setCurrentText("ISHD");
-    surface.edsiteid->setText("14735");
-    surface.edlat->setText("42.75N");
-    surface.edlong->setText("73.80W");
-    surface.edtzone->setText("5");
-    surface.edelev->setText("85");
+    typeStation(surface, *surface.cbsurfform, {files.surface, "ISHD", "14735", "42.75N", "73.80W", "5", "85", first, last});
     surface.cbmodify->setChecked(true);
     surface.edasosfile->setText(QFileInfo(files.surface).dir().filePath("am14735.dat"));
-    surface.dtstart->setDate(QDate(2010, 1, 1));
-    surface.dtend->setDate(QDate(2010, 1, 2));
 }
 
-// Sector set 1 through its dialogs: one sector, its annual characteristics.
-inline void defineSectors(Tmetproc& window)
+// Albedo, Bowen ratio and surface roughness of one sector and period.
+struct SiteCharacteristics
 {
-    installModalHandler([](QDialog& shown) {
+    const char* albedo = "0.18";
+    const char* bowen = "0.6";
+    const char* roughness = "0.2";
+};
+
+// Sector set 1 through its dialogs: one sector, its annual characteristics.
+inline void defineSectors(Tmetproc& window, const SiteCharacteristics& site = {})
+{
+    installModalHandler([site](QDialog& shown) {
         auto& dialog = dynamic_cast<TDataentform&>(shown);
         dialog.FormShow();
         QTableWidget& grid = *dialog.datagrid;
@@ -76,9 +110,9 @@ inline void defineSectors(Tmetproc& window)
             grid.item(1, 1)->setText("0");
             grid.item(1, 2)->setText("360");
         } else {
-            grid.item(1, 2)->setText("0.18");
-            grid.item(1, 3)->setText("0.6");
-            grid.item(1, 4)->setText("0.2");
+            grid.item(1, 2)->setText(site.albedo);
+            grid.item(1, 3)->setText(site.bowen);
+            grid.item(1, 4)->setText(site.roughness);
         }
         dialog.bsaveClick();
         return dialog.result();
@@ -124,4 +158,20 @@ inline void typeOnsite(Tmetproc& window, const QString& dataFile)
     onsite.bbreadformatsClick();
     onsite.bbheightsClick();
     installModalHandler({});
+}
+
+// EPA's AERMET example (Albany, March 1988) typed from scratch with the values of EPA's stage
+// files: TD-6201 upper air and CD-144 surface data in folder, ten days extracted, four made
+// into model files.
+inline void typeEpaExample(Tmetproc& window, const QString& folder)
+{
+    const QDate first(1988, 3, 1);
+    const QDate tenth(1988, 3, 10);
+    typeSetup(*window.metjob, {"ex01", "A24142", "Albany", first, QDate(1988, 3, 4), "6.1"});
+    window.metjob->cbreflevel->setCurrentText("SUBNWS");
+    defineSectors(window, {"0.15", "2.0", "0.12"});
+    typeStation(*window.metupper, *window.metupper->cbuaform,
+                {folder + "/14735-88.UA", "6201FB", "00014735", "42.75N", "73.80W", "5", "83.8", first, tenth});
+    typeStation(*window.metsurface, *window.metsurface->cbsurfform,
+                {folder + "/S1473588.144", "CD144", "14735", "42.75N", "73.8W", "0", "83.8", first, tenth});
 }

@@ -19,6 +19,8 @@ const QString kStarted[] = {
     "\nThis submission will be run on a single CPU. To speed up the run create a Multirun.",
     "\nSubmitting data to the AERMOD processor.",
     "\nAERMOD model run has been started",
+    // Which program runs the run.
+    "AERMOD program for model version A21112: Tessock_A21112 (the maker's build)",
 };
 const QString kFinalizing = "\nFinalizing the run";
 const QString kCompleteWhen =
@@ -28,7 +30,7 @@ const QString kNotCompleted = "\nThe AERMOD run did not complete successfully.";
 
 QStringList startedLines()
 {
-    return {kStarted[0], kStarted[1], kStarted[2]};
+    return {kStarted[0], kStarted[1], kStarted[2], kStarted[3]};
 }
 
 // A MULTI base run that has never run, split over processCount processes.
@@ -66,7 +68,8 @@ TEST(AersubmitCore, OneProcessRunGathersItsOutputAndRecordsTheRun)
     EXPECT_EQ(readAll(page.run.path("runs/1/met/day.sfc")), "surface\n");
 
     ASSERT_TRUE(page.finishRun());
-    EXPECT_EQ(page.memo, startedLines() + QStringList({"\nAERMOD completed execution of runs/1/runs/one.inp",
+    // The run's own file and run, not the process folder's copy.
+    EXPECT_EQ(page.memo, startedLines() + QStringList({"\nAERMOD completed execution of runs/one.inp (run 1)",
                                                        kFinalizing, kCompleteWhen, kCompleted}));
     EXPECT_TRUE(readAll(page.run.path("runs/one.out")).startsWith("Tessock stand-in output"));
     EXPECT_TRUE(QFile::exists(page.run.path("aererror.log")));
@@ -92,7 +95,7 @@ TEST(AersubmitCore, FailuresAreReportedAndNeverRecordedAsSuccess)
         QString reason; // the line after the headline
     };
     const auto tessock = [](RunPage& page) { page.programs.install("tessock_standin", "Tessock_A21112"); };
-    const QString completed = "\nAERMOD completed execution of runs/1/runs/one.inp";
+    const QString completed = "\nAERMOD completed execution of runs/one.inp (run 1)";
     const Case kCases[] = {
         {"launch failure",
          [](RunPage& page) { writeFixture(page.programs.path() + "/Tessock_A21112", "not a program"); },
@@ -134,12 +137,12 @@ TEST(AersubmitCore, FailuresAreReportedAndNeverRecordedAsSuccess)
             }
         }
         ASSERT_TRUE(page.finishRun());
-        ASSERT_EQ(page.memo.size(), 8);
-        EXPECT_EQ(page.memo.mid(0, 6), startedLines() + QStringList({c.endLine, kFinalizing, kCompleteWhen}));
-        const QStringList failure = page.memo[6].split('\n');
+        ASSERT_EQ(page.memo.size(), 9);
+        EXPECT_EQ(page.memo.mid(0, 7), startedLines() + QStringList({c.endLine, kFinalizing, kCompleteWhen}));
+        const QStringList failure = page.memo[7].split('\n');
         EXPECT_EQ(failure.value(1), kNotCompleted.mid(1));
-        EXPECT_TRUE(failure.value(2).contains(c.reason)) << page.memo[6].toStdString() << " | " << c.reason.toStdString();
-        EXPECT_EQ(page.memo[7], "The files of the run are kept in " + page.run.path("runs/1"));
+        EXPECT_TRUE(failure.value(2).contains(c.reason)) << page.memo[7].toStdString() << " | " << c.reason.toStdString();
+        EXPECT_EQ(page.memo[8], "The files of the run are kept in " + page.run.path("runs/1"));
         EXPECT_TRUE(QFileInfo::exists(page.run.path("runs/1/aerrun.cnt")));
         EXPECT_NE(page.cotab("LastRunEnd"), "");
         EXPECT_EQ(page.cotab("LastSuccessfulRun"), kNeverRun);
@@ -172,7 +175,7 @@ TEST(AersubmitCore, SplitRunMergesItsPiecesIntoTheBaseFile)
 
     ASSERT_EQ(page.core->processCount, 15);
     EXPECT_EQ(page.memo, (QStringList{"\nSubmitting data to the AERMOD processor.",
-                                      "\nAERMOD model run has been started"}));
+                                      "\nAERMOD model run has been started", kStarted[3]}));
     EXPECT_EQ(readAll(page.run.path("aerrun.cnt")), "runs/one.inp\r\nruns/one.out\r\nruns/multi.nc1\r\n");
     EXPECT_EQ(readAll(page.run.path("runs/2/aerrun.cnt")),
               "runs/2/runs/one.inp\r\nruns/2/runs/one.out\r\nruns/multi_2.nc1\r\n");
@@ -476,7 +479,7 @@ TEST(AersubmitCore, BaseFileQuestionOfANeverRunMultiRun)
     };
     const Case kCases[] = {
         {Prompter::Answer::Yes,
-         {"\nSubmitting data to the AERMOD processor.", "\nAERMOD model run has been started"}, true},
+         {"\nSubmitting data to the AERMOD processor.", "\nAERMOD model run has been started", kStarted[3]}, true},
         {Prompter::Answer::No, {"\nCannot run Multi-run without deleting existing base run"}, false},
         {Prompter::Answer::Cancel, {}, false},
     };

@@ -21,7 +21,7 @@ const QString kComplete = "\nData for the run is complete. Initiating consistenc
 const QString kAllGood = "\nInitial Checks Show that Data is Complete for Input Creation. \t Invalid "
                          "data elements may be flagged when the input file is created.";
 const QString kSubmitting = "\nSubmitting Data for input file creation.";
-const QString kCreated = "\nInput File runs\\one.inp was created.";
+const QString kCreated = "\nInput File runs/one.inp (run 1) was created.";
 
 // One building of one tier after a title with blanks in its path; then an old stack.
 const QByteArray kBuildingInput =
@@ -82,6 +82,13 @@ TEST(AersubmitInput, VerificationFindings)
          {kComplete, kAllGood}},
         {"end year empty", [](RunPage& page) { page.setCotab({{"ENDYR", ""}}); },
          {kComplete, "\nInvalid period specified!"}},
+        {"the whole met file, no period", [](RunPage& page) {
+             page.setCotab({{"WHOLEMET", 1}, {"STRTYR", QVariant()}, {"ENDYR", QVariant()}, {"SEYEAR", QVariant()}});
+         },
+         {kComplete, kAllGood}},
+        {"a period typed over the whole met file",
+         [](RunPage& page) { page.setCotab({{"WHOLEMET", 1}, {"STRTYR", "21"}}); },
+         {kComplete, "\nPeriod Start Before File Start of After File End"}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

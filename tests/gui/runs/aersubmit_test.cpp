@@ -12,8 +12,10 @@
 #include "runbasefixture.h"
 #include "runpagefixture.h"
 #include "runs/aersubmit_core.h"
+#include "runs/modelprograms.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
@@ -105,7 +107,8 @@ TEST_F(RunPageWindowTest, RunAermodEndsThroughTheMainWindowsMonitor)
     programs.install("tessock_standin", "Tessock_A21112");
     env.prompter().queueAnswer(Prompter::Answer::No);
     trigger(aersubmit->popsubmit, "Run AERMOD");
-    EXPECT_TRUE(aersubmit->status->toPlainText().endsWith("AERMOD model run has been started"));
+    EXPECT_TRUE(aersubmit->status->toPlainText().endsWith(
+        "AERMOD model run has been started\nAERMOD program for model version A21112: Tessock_A21112 (the maker's build)"));
     EXPECT_TRUE(window->Timer1.isActive());
     EXPECT_TRUE(window->StatusContains("AERMOD is running"));
 
@@ -196,4 +199,16 @@ TEST_F(RunPageWindowTest, FileListFollowsTheCurrentRun)
     EXPECT_EQ(listed(), QStringList{"r2.inp"});
     clickRunList(0);
     EXPECT_EQ(listed(), (QStringList{"r1.inp", "r1.log", "r1.out"}));
+}
+
+// The run page names the AERMOD program that runs the current run and its version, and says
+// when that is not the run's model version.
+TEST_F(RunPageWindowTest, NamesTheAermodProgramAndVersionOfTheCurrentRun)
+{
+    EXPECT_EQ(aersubmit->labProgram->text(), aermodNotFoundMessage(programs.path(), "A21112"));
+    programs.install("aermod_standin", "aermod");
+    window->Runlist->selectRow(1);
+    EXPECT_EQ(aersubmit->labProgram->text(),
+              "AERMOD program for model version A21112: aermod, AERMOD 24142, not version A21112 (the folder "
+              "holds no Tessock_A21112 or aermod_A21112)");
 }

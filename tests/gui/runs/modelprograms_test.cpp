@@ -87,3 +87,59 @@ TEST(ModelPrograms, TheSummarySaysWhichNameTheFolderHolds)
                            "SCREEN3 (screen3): not found",
                            "AERPLOT (aerplot_16216, aerplot): not found"}));
 }
+
+// The run page, its launch line and Settings name the AERMOD program of a run and the
+// version it says it is, and say so when that is not the run's model version.
+TEST(ModelPrograms, TheNoteSaysWhichAermodVersionRunsTheRun)
+{
+    struct Case
+    {
+        const char* name;
+        const char* standin;
+        const char* program;
+        const char* version; // the version the stand-in's output names
+        const char* model;
+        QString note;
+    };
+    const QString lead = "AERMOD program for model version ";
+    const Case kCases[] = {
+        {"the model's own", "aermod_standin", "aermod_A21112", "21112", "A21112",
+         lead + "A21112: aermod_A21112, AERMOD 21112"},
+        {"another version in its place", "aermod_standin", "aermod", "24142", "A21112",
+         lead + "A21112: aermod, AERMOD 24142, not version A21112 (the folder holds no Tessock_A21112 or "
+                "aermod_A21112)"},
+        {"the public AERMOD of the model", "aermod_standin", "aermod", "24142", "A24142",
+         lead + "A24142: aermod, AERMOD 24142"},
+        {"a versioned name of another version", "aermod_standin", "aermod_A21112", "24142", "A21112",
+         lead + "A21112: aermod_A21112, AERMOD 24142, not version A21112 (the folder holds no Tessock_A21112)"},
+        {"the maker's build", "tessock_standin", "Tessock_A21112", "", "A21112",
+         lead + "A21112: Tessock_A21112 (the maker's build)"},
+        {"a program that tells no version", "programecho_standin", "aermod", "", "A21112",
+         lead + "A21112: aermod (it did not tell its AERMOD version)"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TestEnvironment env;
+        ProgramFolder programs(env);
+        programs.install(c.standin, c.program);
+        StandinSwitches switches{{"STANDIN_AERMOD_VERSION", c.version}};
+        EXPECT_EQ(aermodProgramNote(programs.path(), c.model), c.note);
+    }
+    EXPECT_EQ(aermodProgramNote("/no/folder", "A21112"), aermodNotFoundMessage("/no/folder", "A21112"));
+}
+
+// The public AERMODs say their versions as the stand-in does.
+TEST(ModelProgramsPublic, TheNoteReadsThePublicAermodsVersions)
+{
+    SKIP_WITHOUT_PUBLIC_PROGRAM("aermod");
+    SKIP_WITHOUT_PUBLIC_PROGRAM("aermod21112");
+    TestEnvironment env;
+    ProgramFolder programs(env);
+    programs.installModel("aermod", "aermod_standin", "aermod");
+    programs.installModel("aermod21112", "aermod_standin", "aermod_A21112");
+    EXPECT_EQ(aermodProgramNote(programs.path(), "A21112"),
+              "AERMOD program for model version A21112: aermod_A21112, AERMOD 21112");
+    EXPECT_EQ(aermodProgramNote(programs.path(), "A19191"),
+              "AERMOD program for model version A19191: aermod, AERMOD 24142, not version A19191 (the folder "
+              "holds no Tessock_A19191 or aermod_A19191)");
+}

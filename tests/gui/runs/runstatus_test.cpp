@@ -227,6 +227,8 @@ TEST(RunStatus, SourcesBuildingsReceptorsMeteorologyAndOutput)
          {5, "Incomplete", " ; The simulation period holds '2o21', which is not a whole number"}, notReady},
         {"a period that ends before it starts", {{"ENDYR", "9"}}, {},
          {5, "Incomplete", " ; The simulation period ends (09/12/31 24) before it starts (20/01/01 1)"}, notReady},
+        {"the whole met file", {{"ENDHOUR", QVariant()}, {"WHOLEMET", 1}}, {},
+         {5, "Complete", "Whole met file: no period is set"}, ready},
         {"no output", {{"RECT11", ""}}, {},
          {6, "No Output Specified", "Specify at least one output type"}, notReady},
         {"day table only", {{"RECT11", ""}, {"DAYT1", 1}}, {}, {6, "Complete", " "}, ready},

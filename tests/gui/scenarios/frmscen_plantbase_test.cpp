@@ -1,8 +1,11 @@
-// The detail page's plant-base commands, through their menus: "From Plant Base" >
-// "Stacks and Emissions" / "Emissions Only" and "Save Emissions to Plant Base".
+// The detail page's plant-base and save commands, through their menus: "From Plant Base" >
+// "Stacks and Emissions" / "Emissions Only", "Save Emissions to Plant Base" and "Save
+// Emissions to File".
 
 #include "scenariopage.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlRecord>
 
 namespace {
@@ -127,4 +130,27 @@ TEST(FrmscenPlantBase, SavingRefusedWithoutRowsOrPlant)
     run.choose(run.page->bimport, {"From Plant Base", "Stacks and Emissions"});
     EXPECT_EQ(run.shownSources(), (QStringList{"STK1|2", "STK2|3"}));
     EXPECT_TRUE(run.stored().isEmpty());
+}
+
+// The list as a CSV file, an empty list as an empty file, each with the same message.
+TEST(FrmscenPlantBase, EmissionsSavedToAFileEvenWhenNone)
+{
+    struct Case
+    {
+        int PlantPage::*scenario;
+        const char* file;
+        QByteArray text;
+    };
+    const Case kCases[] = {{&PlantPage::lead, "sruns/S1_Lead.csv", "STK1,POINT,     2.000000000\r\nSTK2,POINT,     3.000000000\r\n"},
+                           {&PlantPage::benzene, "sruns/S1_Benzene.csv", ""}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.file);
+        PlantPage run;
+        run.showScenario(run.*c.scenario);
+        run.choose(run.page->bsave, {"Save Emissions to File"});
+        EXPECT_EQ(run.env.prompter().texts(),
+                  QStringList{"File " + QDir::toNativeSeparators(run.path(c.file)) + " has been saved."});
+        ASSERT_TRUE(QFileInfo(run.path(c.file)).isFile());
+        EXPECT_EQ(readAll(run.path(c.file)), c.text);
+    }
 }

@@ -239,7 +239,7 @@ TEST_F(AermapWindowTest, FromVerifyToTheElevationsOfTheRun)
     submit().verifydataClick();
     EXPECT_EQ(statusLines(), (QStringList{"", "The data is complete for preparing an input file"}));
     submit().createinputClick();
-    EXPECT_EQ(statusLines().last(), "File mrecs\\site.inp has been created");
+    EXPECT_EQ(statusLines().last(), "File mrecs/site.inp has been created");
     submit().testrunClick();
     EXPECT_EQ(statusLines().mid(2), (QStringList{"", "AERMAP process has been started", "",
                                                  "Output File created: " + project.projectDir + "/mrecs/site.out"}));
