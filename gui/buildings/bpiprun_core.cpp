@@ -112,8 +112,9 @@ QString retireRunFile(const QString& projectDir, const QString& runFile, bool ke
     if (keepBackup && QFileInfo(backup).isFile() && !QFileInfo(path).exists()) {
         return "The AERMOD input file " + fileText(runFile) + " was kept as " + fileText(backupName) + why;
     }
-    return QFileInfo(path).exists()
-        ? "The AERMOD input file " + fileText(runFile) + " could not be removed, although it no longer holds these "
-          "buildings. Remove it before a model run."
-        : "The AERMOD input file " + fileText(runFile) + " was removed" + why;
+    if (QFileInfo(path).exists()) {
+        return "The AERMOD input file " + fileText(runFile)
+            + " could not be removed, although it no longer holds these buildings. Remove it before a model run.";
+    }
+    return "The AERMOD input file " + fileText(runFile) + " was removed" + why;
 }

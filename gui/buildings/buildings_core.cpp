@@ -491,7 +491,8 @@ BuildingOutcome ExportBuildingsToPlant(TRunbase& runbase, const QString& plantId
     }
     const QSqlDatabase database = runbase.database();
     const int stored = countOf(database, "SELECT COUNT(brec) FROM plant.build WHERE PLANT_ID = ?", {plantId});
-    if (stored > 0 && !prompter().confirmDestructive("This will delete existing data in the Plant Database for this plant. \n"
+    if (stored > 0
+        && !prompter().confirmDestructive("This will delete existing data in the Plant Database for this plant. \n"
                                           "Proceed with export operation?")) {
         runbase.DetachPlant();
         return {};
@@ -507,8 +508,9 @@ BuildingOutcome ExportBuildingsToPlant(TRunbase& runbase, const QString& plantId
 std::optional<QStringList> buildingDefinitionLinesOf(const QString& projectDir, const QString& runId)
 {
     for (const QString& name : {buildingDefinitionName(runId), buildingBackupName(runId)}) {
+        const QString path = nativePath(projectDir, name);
         QStringList lines;
-        if (QFileInfo(nativePath(projectDir, name)).isFile() && readTextLines(nativePath(projectDir, name), lines)) {
+        if (QFileInfo(path).isFile() && readTextLines(path, lines)) {
             return lines;
         }
     }
@@ -575,8 +577,8 @@ BuildingsCopy buildingsForCopy(const QSqlDatabase& database, const QString& proj
 QString writeBuildingsCopy(const QString& projectDir, const QString& toRunId, const BuildingsCopy& copy)
 {
     // What a deleted run of this id left was made of other buildings.
-    for (const QString& name : {buildingDefinitionName(toRunId), buildingBackupName(toRunId), bpipInputName(toRunId),
-                                bpipOutputName(toRunId), bpipSummaryName(toRunId)}) {
+    for (const QString& name : {buildingDefinitionName(toRunId), buildingBackupName(toRunId),
+                                bpipInputName(toRunId), bpipOutputName(toRunId), bpipSummaryName(toRunId)}) {
         QFile::remove(nativePath(projectDir, name));
     }
     if (copy.buildingFl.isEmpty()) {

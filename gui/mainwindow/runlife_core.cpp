@@ -422,7 +422,8 @@ RunCopyReport copyRun(const QSqlDatabase& database, const RunCopy& copy)
     if (report.error.isEmpty()) {
         copyRunFiles(copy.projectDir, files);
         report.buildingError = buildings.error;
-        if (const QString error = writeBuildingsCopy(copy.projectDir, copy.toRunId, buildings); !error.isEmpty()) {
+        const QString error = writeBuildingsCopy(copy.projectDir, copy.toRunId, buildings);
+        if (!error.isEmpty()) {
             report.buildingError = "The buildings could not be written for the new run: " + error;
         }
     }

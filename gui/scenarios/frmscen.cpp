@@ -399,7 +399,8 @@ void Tscenrun::DeleteRunClick()
         prompter().message("No runs Selected. Please select one or more runs first!");
         return;
     }
-    if (refuseWhileRunning() || !prompter().confirmDestructive("Are you Sure you want to delete the selected runs?")) {
+    if (refuseWhileRunning()
+        || !prompter().confirmDestructive("Are you Sure you want to delete the selected runs?")) {
         return;
     }
     for (const int id : ids) {
@@ -1106,7 +1107,8 @@ bool Tscenrun::navSourcesBeforeAction(DBNavigator::Button button)
         ids << runbase.fdqScenarioSources().record(cell.row()).value("sstackSourceID").toString();
     }
     ids.removeDuplicates();
-    if (postScenarioSources() && prompter().confirmDestructive("Are you Sure you want to delete the selected sources?")) {
+    if (postScenarioSources()
+        && prompter().confirmDestructive("Are you Sure you want to delete the selected sources?")) {
         QString error;
         if (!deleteListSources(runbase.database(), kScenarioSourceList, currentScenarioId(), ids, error)) {
             prompter().message("Could not create the source record :" + error, Prompter::Icon::Error);
