@@ -519,24 +519,27 @@ QString RunInputReader::projectFile(const QString& name, const QString& folder)
             return pending.storedPath; // named twice in the file: one copy
         }
     }
+    const auto taken = [this, &folder](const QString& fileName) {
+        return copiedFiles.contains((folder + '\\' + fileName).toUpper());
+    };
     if (QFileInfo(found.absolutePath()).canonicalFilePath() == QFileInfo(folderPath).canonicalFilePath()) {
+        copiedFiles.insert((folder + '\\' + found.fileName()).toUpper());
         return folder + '\\' + found.fileName();
     }
     // Another file of that name in the folder keeps its name; the copy gets a free one.
     QString fileName = found.fileName();
     const QString stem = found.completeBaseName();
     const QString suffix = found.suffix().isEmpty() ? QString() : "." + found.suffix();
-    for (int k = 2; QFileInfo::exists(QDir(folderPath).filePath(fileName)) || copiedFiles.contains(fileName.toUpper());
-         ++k) {
+    for (int k = 2; QFileInfo::exists(QDir(folderPath).filePath(fileName)) || taken(fileName); ++k) {
         QFile existing(QDir(folderPath).filePath(fileName));
         QFile copied(path);
-        if (!copiedFiles.contains(fileName.toUpper()) && existing.open(QIODevice::ReadOnly)
-            && copied.open(QIODevice::ReadOnly) && existing.readAll() == copied.readAll()) {
+        if (!taken(fileName) && existing.open(QIODevice::ReadOnly) && copied.open(QIODevice::ReadOnly)
+            && existing.readAll() == copied.readAll()) {
             return folder + '\\' + fileName; // the same file is there already
         }
         fileName = stem + "_" + QString::number(k) + suffix;
     }
-    copiedFiles.insert(fileName.toUpper());
+    copiedFiles.insert((folder + '\\' + fileName).toUpper());
     const QString stored = folder + '\\' + fileName;
     pendingFiles.push_back({stored, {}, path});
     return stored;
@@ -566,11 +569,11 @@ bool RunInputReader::outputFile(const StatementLine& line, const QString& name, 
     const QFileInfo parts(file);
     const QString suffix = parts.suffix().isEmpty() ? QString() : "." + parts.suffix();
     QString free = file;
-    for (int k = 2; copiedFiles.contains(free.toUpper()); ++k) {
+    for (int k = 2; copiedFiles.contains(("runs\\" + free).toUpper()); ++k) {
         free = parts.completeBaseName() + "_" + QString::number(k) + suffix;
     }
-    copiedFiles.insert(free.toUpper());
     stored = "runs\\" + free;
+    copiedFiles.insert(stored.toUpper());
     noteRenamed(line, name, stored);
     return true;
 }

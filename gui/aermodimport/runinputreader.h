@@ -312,6 +312,6 @@ private:
     StatementLine surfaceFileLine;
     QStringList notices; // "line n: why" for each line the run cannot hold
     QStringList renamedFiles; // "line n: KEYWORD name is runs/x" for each file named otherwise
-    QSet<QString> copiedFiles; // upper-case names of the files the import copies in or names as outputs
+    QSet<QString> copiedFiles; // upper-case stored paths the import's copies, inputs and outputs take
     QHash<QString, int> keptOutputCounts; // kept output lines of each keyword so far
 };

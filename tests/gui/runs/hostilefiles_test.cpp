@@ -64,6 +64,8 @@ const Case kCases[] = {
          const QString notice = page.run.env.prompter().texts().join('|');
          EXPECT_TRUE(notice.contains("line 7: ERRORFIL ../escaped_err.txt is runs/escaped_err.txt")) << notice.toStdString();
          EXPECT_TRUE(notice.contains("line 8: DEBUGOPT short.pfl is runs/short.pfl")) << notice.toStdString();
+         // The output in runs takes nothing from the met file's own name in met.
+         EXPECT_EQ(page.cotab("WPROFILE").toStdString(), "met\\short.pfl");
          EXPECT_TRUE(page.run.write().isWritten) << page.run.env.prompter().texts().join('|').toStdString();
          return QString();
      }},
