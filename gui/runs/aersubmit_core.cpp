@@ -229,6 +229,16 @@ std::optional<AersubmitCore::LaunchPlan> AersubmitCore::planLaunch(const QString
 // alone) and sets the run file's RUNORNOT line; runLines gets the run file's lines.
 bool AersubmitCore::markRunOrTest(QStringList& runLines)
 {
+    const QString runPath = projectFile(main.Frunfile);
+    if (!readTextLines(runPath, runLines)) {
+        addLine("\nCould not read the input file " + runPath);
+        return false;
+    }
+    // Refused before anything changes: a run folder is made from these lines.
+    if (const QString problem = runFolderProblem(runLines); !problem.isEmpty()) {
+        addLine("\n" + problem + " of " + runPath);
+        return false;
+    }
     const QString output = projectFile(outputFileOf(main.Frunfile));
     if (realRun && QFile::exists(output)) {
         const QString backup = projectFile(withExtension(main.Frunfile, ".bao"));
@@ -237,11 +247,6 @@ bool AersubmitCore::markRunOrTest(QStringList& runLines)
             addLine("\nThe present output file could not be backed up and was kept: " + output);
             return false;
         }
-    }
-    const QString runPath = projectFile(main.Frunfile);
-    if (!readTextLines(runPath, runLines)) {
-        addLine("\nCould not read the input file " + runPath);
-        return false;
     }
     if (realRun) {
         replaceRunOrNot(runLines, "   RUNORNOT NOT", "   RUNORNOT RUN");
@@ -364,8 +369,12 @@ bool AersubmitCore::prepareFolders(const LaunchPlan& plan)
         const QString runFolder = runFolderOf(main.projectDir, process);
         QString error = writeControlFile(QDir(runFolder).filePath("aerrun.cnt"),
                                          aerrunControlLines(main.Frunfile, process, third));
+        QStringList notCopied;
         if (error.isEmpty()) {
-            error = makeInputCopy(main.projectDir, main.Frunfile, kind, process, plan.periods);
+            error = makeInputCopy(main.projectDir, main.Frunfile, kind, process, plan.periods, notCopied);
+        }
+        for (const QString& metFile : notCopied) {
+            addLine("\n" + metFile);
         }
         if (!error.isEmpty()) {
             addLine("Insufficient permissions for specified directory " + error);
