@@ -6,6 +6,8 @@
 // files read in place. What the public program refuses for the inputs the tests write is
 // reported with its own codes, modules and words; everything else is taken as it stands.
 
+#include "postfilefixture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cctype>
@@ -46,6 +48,8 @@ inline std::string messageText(const std::string& code)
         {"242", "No Particle Cat. or Gas Depos. Specified for SRCID"},
         {"336", "NO2RATIO Missing/Invalid for OLM/PVMRM/GRSM. Src: "},
         {"360", "2-Digit Year Specified: Valid for Range 1950-2049 "},
+        {"440", "Calm Hour Identified in Meteorology Data File at  "},
+        {"460", "Missing Hour Identified in Meteor. Data File at   "},
         {"500", "Fatal Error Occurs Opening the Data File of       "},
         {"501", "Dup Filename! Fatal Error Opening the Data File of"},
         {"580", "End of File Reached Trying to Read the File of    "},
@@ -57,10 +61,7 @@ inline std::string messageText(const std::string& code)
 // " SO E224      22        SOGRP: SrcID specified ... STK9", as the message summary prints it.
 inline std::string summaryLine(const Message& m)
 {
-    char line[160];
-    std::snprintf(line, sizeof line, " %-2.2s %c%-3.3s%8d %12.12s: %-50.50s %12.12s", m.pathway.c_str(), m.type,
-                  m.code.c_str(), m.line, m.module.c_str(), messageText(m.code).c_str(), m.parameter.c_str());
-    return line;
+    return " " + aermodMessageLine(m.pathway, m.type, m.code, m.line, m.module, messageText(m.code), m.parameter);
 }
 
 // The end of an output as the public program writes it: a fatal line in the message
