@@ -44,6 +44,7 @@ inline std::string messageText(const std::string& code)
         {"198", "Non-DFAULT ALPHA Option Required for use of       "},
         {"201", "Not Enough Parameters Specified For the Keyword of"},
         {"203", "Invalid Parameter Specified.  Troubled Parameter: "},
+        {"211", "Duplicate Averaging Period Specified for Keyword  "},
         {"224", "SrcID specified on SRCGROUP keyword not defined:  "},
         {"242", "No Particle Cat. or Gas Depos. Specified for SRCID"},
         {"336", "NO2RATIO Missing/Invalid for OLM/PVMRM/GRSM. Src: "},
@@ -700,7 +701,24 @@ private:
         } else if (k == "RANKFILE") {
             file.rank = int(number(line.field(1)));
         }
+        if (isDuplicate(file)) {
+            add(line, "211", "OU" + k.substr(0, 4), k);
+            return;
+        }
         setup.outputs.push_back(file);
+    }
+
+    // A second PLOTFILE of an averaging period, group and rank, or POSTFILE of an averaging
+    // period and group, as the public program counts them.
+    bool isDuplicate(const OutputFile& file) const
+    {
+        if (file.keyword != "PLOTFILE" && file.keyword != "POSTFILE") {
+            return false;
+        }
+        return std::any_of(setup.outputs.begin(), setup.outputs.end(), [&](const OutputFile& other) {
+            return other.keyword == file.keyword && other.averaging == file.averaging && other.group == file.group
+                && other.rank == file.rank;
+        });
     }
 
     void tableRanks(const RunLine& line)

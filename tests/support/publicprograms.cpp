@@ -2,6 +2,8 @@
 
 #include "publicprogramfile.h"
 
+#include <QDir>
+
 QString publicProgramDir()
 {
     return QString::fromStdString(publicProgramFolder().string());
@@ -10,6 +12,12 @@ QString publicProgramDir()
 QString publicProgramPath(const QString& name)
 {
     return QString::fromStdString(publicProgramFile(name.toStdString()).string());
+}
+
+QString publicMetDir()
+{
+    const QString named = qEnvironmentVariable("BREVOLAN_EPA_MET");
+    return named.isEmpty() ? QDir::cleanPath(publicProgramDir() + "/../met") : named;
 }
 
 bool isPublicProgramRequired()

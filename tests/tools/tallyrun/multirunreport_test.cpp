@@ -213,6 +213,24 @@ TEST(MultiRunReport, EightHourMaximumAtTheHourItsWindowEnds)
     EXPECT_EQ(fieldsOf(lines[heading + 1]), (std::vector<std::string>{"5.12500", "2021030508", "2"}));
 }
 
+// A year whose first hour is calm or missing: its days' contributions are still found and
+// add up to the days' averages.
+TEST(MultiRunReport, DailyContributionsOfAYearBeginningWithAMissingHour)
+{
+    Study study("Detailed", 48, "sruns/job.out", 1);
+    ASSERT_EQ(study.run(), 0) << study.text("procnc.log");
+    const std::vector<std::string> lines = linesOf(study.text("sruns/job.out"));
+    const std::size_t days = lineWith(lines, "Top Ten Daily Average Maxima");
+    const std::size_t daily = lineWith(lines, "Contribution to Top Daily Maxima");
+    ASSERT_LT(daily + 4, lines.size());
+    for (int k = 1; k <= 2; ++k) {
+        SCOPED_TRACE(k);
+        const double total = std::stod(fieldsOf(lines[daily + 3]).at(k + 1)) + std::stod(fieldsOf(lines[daily + 4]).at(k + 1));
+        EXPECT_NEAR(total, std::stod(fieldsOf(lines[days + k + 1]).at(1)), 2e-5);
+        EXPECT_GT(total, 0.0);
+    }
+}
+
 TEST(MultiRunReport, ReportInAMissingFolder)
 {
     Study study("Detailed", 48, "missing/job.out");
