@@ -195,7 +195,7 @@ bool RunInputWriter::pollutantLines()
     const QString lastRun = cotab.text("LastSuccessfulRun");
     context.lastSuccessfulRun =
         lastRun.isEmpty() ? QDateTime(QDate(2010, 1, 1), QTime(0, 0)) : cotab.dateTime("LastSuccessfulRun");
-    isUpdateMode = !lastRun.isEmpty() && TRunbase::IsMultiBaseRun(cotab.sqlRecord());
+    isUpdateMode = TRunbase::IsBaseRunUpdate(cotab.sqlRecord());
     if (isUpdateMode) {
         pollutant = "MULTIU";
     }

@@ -5,6 +5,7 @@
 #include "common/projectpath.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
+#include "projectdb/Stringman.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,6 +50,20 @@ void dropOutputFileLines(QStringList& lines)
             if (columns8To11(lines[j]) == "FILE") {
                 lines[j] = "**NOT PROCESSED IN MULTIRUN";
             }
+        }
+    }
+}
+
+// An input without a STARTEND line models its whole surface file: a piece's copy needs one.
+void addMissingStartEnd(QStringList& lines, int process, const QStringList& periods)
+{
+    if (IndexOfContaining(lines, "   STARTEND") >= 0) {
+        return;
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].trimmed().compare("ME FINISHED", Qt::CaseInsensitive) == 0) {
+            lines.insert(i, startEndLine(process, periods));
+            return;
         }
     }
 }
@@ -173,6 +188,7 @@ QStringList inputCopyLines(const QStringList& runLines, InputCopyKind kind, int 
     }
     if (isSplit) {
         dropOutputFileLines(lines);
+        addMissingStartEnd(lines, process, periods);
     }
     return lines;
 }

@@ -25,6 +25,12 @@ QString publicProgramPath(const QString& name)
     return QString::fromStdString(publicProgramFile(name.toStdString()).string());
 }
 
+QString publicMetDir()
+{
+    const QString named = qEnvironmentVariable("BREVOLAN_EPA_MET");
+    return named.isEmpty() ? QDir::cleanPath(publicProgramDir() + "/../met") : named;
+}
+
 bool isPublicProgramRequired()
 {
     return isPublicProgramNeeded();

@@ -17,6 +17,9 @@
 QString publicProgramDir();
 // The absolute path of the named public program, or empty when the folder lacks it.
 QString publicProgramPath(const QString& name);
+// The folder of public meteorology for acceptance tests (a year of EPA's test-case met, too
+// large for the repository): BREVOLAN_EPA_MET, else "met" beside the programs' folder.
+QString publicMetDir();
 // Whether a missing public program fails the test instead of skipping it.
 bool isPublicProgramRequired();
 // The one-line reason of a skip (or the failure under `make accept`).
