@@ -730,6 +730,9 @@ namespace {
 // A year of real NWS meteorology: EPA's Houston 1996 files of its AERMOD test cases (1588
 // calm and 370 missing hours, the first hour calm and the last one missing).
 const char* const kYearMet = "HOUSTON_ADJU";
+// EPA's Houston 1996 met of its AERMOD test cases, under the public data folder.
+const char* const kYearMetFolder = "aermod-houston";
+const QStringList kYearMetFiles = {"HOUSTON_ADJU.SFC", "HOUSTON_ADJU.PFL"};
 
 const Source kYearSources[] = {{"STK1", "POINT", 12.5, 12.5}, {"CAP2", "POINTCAP", 4.0, 4.0},
                                {"VOL3", "VOLUME", 3.0, 3.0}, {"AREA4", "AREA", 0.6, 0.0004}};
@@ -767,9 +770,9 @@ bool copyYearMet(const QString& folder)
 {
     QDir().mkpath(folder);
     bool isCopied = true;
-    for (const char* extension : {".SFC", ".PFL"}) {
-        const QString name = kYearMet + QString(extension);
-        isCopied = QFile::copy(publicMetDir() + "/" + name, folder + "/" + name) && isCopied;
+    const QDir data(publicDataFolder(kYearMetFolder, kYearMetFiles));
+    for (const QString& name : kYearMetFiles) {
+        isCopied = QFile::copy(data.filePath(name), folder + "/" + name) && isCopied;
     }
     return isCopied;
 }
@@ -785,7 +788,7 @@ Reference yearReference(const RunPage& page, const QString& name, const std::map
 
 } // namespace
 
-// The acceptance on a year of real meteorology (from the folder publicMetDir() names; the
+// The acceptance on a year of real meteorology (EPA's Houston year under the public data folder; the
 // public AERMOD only): in one process and split over three, a scenario at the base emissions
 // gives AERMOD's own highest 1-hour, 24-hour and period values of all sources at every
 // receptor, and one that doubles a source and switches another off gives AERMOD's values
@@ -793,14 +796,7 @@ Reference yearReference(const RunPage& page, const QString& name, const std::map
 TEST(MultiBaseYearPublic, ScenariosGiveAermodsOwnValuesOnAYearOfRealMeteorology)
 {
     SKIP_WITHOUT_PUBLIC_PROGRAM("aermod");
-    if (!QFile::exists(publicMetDir() + "/" + kYearMet + ".SFC")) {
-        const std::string reason = "no " + std::string(kYearMet) + ".SFC in " + publicMetDir().toStdString()
-            + " (BREVOLAN_EPA_MET): the year of real meteorology not checked";
-        if (isPublicProgramRequired()) {
-            FAIL() << reason;
-        }
-        GTEST_SKIP() << reason;
-    }
+    SKIP_WITHOUT_PUBLIC_DATA(kYearMetFolder, kYearMetFiles);
     const std::map<QString, double> scaled{{"STK1", 25.0}, {"CAP2", 4.0}, {"VOL3", 0.0}, {"AREA4", 0.6}};
     for (const int processes : {1, 3}) {
         SCOPED_TRACE(processes);
