@@ -4,7 +4,9 @@
 #include "Inputread.h"
 
 #include "aermodimport/runinputreader.h"
+#include "aermodinput/Inputwrite.h"
 #include "buildings/receptorfile.h"
+#include "common/controltext.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "common/textfilewriter.h"
@@ -258,14 +260,22 @@ bool RunInputReader::read(const QString& inputPath, const QString& modelVersion)
     return true;
 }
 
-// One notice names every line the run cannot hold; the user keeps the run without them or
-// keeps nothing.
+// One notice names every file the run names otherwise than the deck and every line the run
+// cannot hold; with lines it cannot hold, the user keeps the run without them or keeps nothing.
 bool RunInputReader::isKeptDespiteNotices()
 {
+    const QString renamed = renamedFiles.isEmpty()
+        ? QString()
+        : "The run keeps the files these lines of the input file name in the project's runs folder:\n"
+            + renamedFiles.join('\n');
     if (notices.isEmpty()) {
+        if (!renamed.isEmpty()) {
+            prompter().message(renamed);
+        }
         return true;
     }
-    const QString text = "The run has no place for what these lines of the input file say:\n" + notices.join('\n')
+    const QString text = (renamed.isEmpty() ? QString() : renamed + "\n\n")
+        + "The run has no place for what these lines of the input file say:\n" + notices.join('\n')
         + "\n\nKeep the run without them? No keeps nothing of the import.";
     return prompter().ask(text, Prompter::Buttons::YesNo, Prompter::Icon::Warning) == Prompter::Answer::Yes;
 }
@@ -326,6 +336,10 @@ bool RunInputReader::statement(const QString& written, int number, const QString
         return true;
     }
     StatementLine line{number, text, text.mid(3, 8).trimmed().toUpper(), 12, origin, {}};
+    // What the run keeps of a line goes into other programs' inputs, where it would add lines.
+    if (hasControlCharacter(text)) {
+        return stopAt("Control character at line # ", line);
+    }
     // A keyword of nine letters runs into column 12.
     if (line.keyword == "LOW_WIND" && text.size() > 11 && QStringLiteral("123").contains(text[11])
         && (text.size() == 12 || text[12] == ' ')) {
@@ -514,27 +528,70 @@ QString RunInputReader::projectFile(const QString& name, const QString& folder)
             return pending.storedPath; // named twice in the file: one copy
         }
     }
+    const auto taken = [this, &folder](const QString& fileName) {
+        return copiedFiles.contains((folder + '\\' + fileName).toUpper());
+    };
     if (QFileInfo(found.absolutePath()).canonicalFilePath() == QFileInfo(folderPath).canonicalFilePath()) {
+        copiedFiles.insert((folder + '\\' + found.fileName()).toUpper());
         return folder + '\\' + found.fileName();
     }
     // Another file of that name in the folder keeps its name; the copy gets a free one.
     QString fileName = found.fileName();
     const QString stem = found.completeBaseName();
     const QString suffix = found.suffix().isEmpty() ? QString() : "." + found.suffix();
-    for (int k = 2; QFileInfo::exists(QDir(folderPath).filePath(fileName)) || copiedFiles.contains(fileName.toUpper());
-         ++k) {
+    for (int k = 2; QFileInfo::exists(QDir(folderPath).filePath(fileName)) || taken(fileName); ++k) {
         QFile existing(QDir(folderPath).filePath(fileName));
         QFile copied(path);
-        if (!copiedFiles.contains(fileName.toUpper()) && existing.open(QIODevice::ReadOnly)
-            && copied.open(QIODevice::ReadOnly) && existing.readAll() == copied.readAll()) {
+        if (!taken(fileName) && existing.open(QIODevice::ReadOnly) && copied.open(QIODevice::ReadOnly)
+            && existing.readAll() == copied.readAll()) {
             return folder + '\\' + fileName; // the same file is there already
         }
         fileName = stem + "_" + QString::number(k) + suffix;
     }
-    copiedFiles.insert(fileName.toUpper());
+    copiedFiles.insert((folder + '\\' + fileName).toUpper());
     const QString stored = folder + '\\' + fileName;
     pendingFiles.push_back({stored, {}, path});
     return stored;
+}
+
+QString RunInputReader::inputFile(const StatementLine& line, const QString& name, const QString& folder)
+{
+    const QString stored = projectFile(name, folder);
+    if (!stored.isEmpty()) {
+        return stored;
+    }
+    // The run reads a name from the project folder, not from the deck's.
+    if (isInsideProject(name)) {
+        return name;
+    }
+    notice(line, "the file " + name + " is not there to bring into the project, and its name points outside it");
+    return {};
+}
+
+bool RunInputReader::outputFile(const StatementLine& line, const QString& name, QString& stored)
+{
+    const QString file = fileNamePart(name);
+    if (file.isEmpty() || file == "." || file == "..") {
+        return incomplete(line);
+    }
+    // Two outputs of one name, or an output named as a file brought in, would write over each other.
+    const QFileInfo parts(file);
+    const QString suffix = parts.suffix().isEmpty() ? QString() : "." + parts.suffix();
+    QString free = file;
+    for (int k = 2; copiedFiles.contains(("runs\\" + free).toUpper()); ++k) {
+        free = parts.completeBaseName() + "_" + QString::number(k) + suffix;
+    }
+    stored = "runs\\" + free;
+    copiedFiles.insert(stored.toUpper());
+    noteRenamed(line, name, stored);
+    return true;
+}
+
+void RunInputReader::noteRenamed(const StatementLine& line, const QString& name, const QString& stored)
+{
+    if (QDir::cleanPath(fileText(name)) != fileText(stored)) {
+        renamedFiles << line.where() + ": " + line.keyword + " " + name + " is " + fileText(stored);
+    }
 }
 
 void RunInputReader::keepLine(const StatementLine& line, const QString& params, const QString& file,

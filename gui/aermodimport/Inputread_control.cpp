@@ -2,6 +2,7 @@
 // run's cotab row, the dry deposition land use and seasons into its depos row.
 
 #include "aermodimport/runinputreader.h"
+#include "aermodinput/Inputwrite.h"
 #include "common/prompter.h"
 #include "projectdb/Stringman.h"
 #include "projectdb/cobase.h"
@@ -49,8 +50,8 @@ const ColumnWord kNumberKeywords[] = {{"HALFLIFE", "HALFLIFE"}, {"DCAYCOEF", "DC
                                       {"GASDEPVD", "DEPV"},     {"NO2EQUIL", "NO2EQUIL"},
                                       {"NO2STACK", "NO2RATIO"}};
 
-// Keywords whose file name goes to the column of the same name; a file name keeps its case.
-const char* const kFileKeywords[] = {"EVENTFIL", "INITFILE", "MULTYEAR", "ERRORFIL"};
+// Keywords whose output file goes to the column of the same name.
+const char* const kOutputKeywords[] = {"EVENTFIL", "ERRORFIL"};
 
 // The options AERMOD's DEBUGOPT knows; a field after an option that is none of them is the
 // option's debug file.
@@ -80,11 +81,21 @@ bool RunInputReader::controlLine(const StatementLine& line)
             return setNumberColumn(number.column, line, 1);
         }
     }
-    for (const char* file : kFileKeywords) {
+    for (const char* file : kOutputKeywords) {
         if (keyword == file) {
-            setColumn(file, line.fieldAsWritten(1));
+            QString stored;
+            if (!outputFile(line, line.fieldAsWritten(1), stored)) {
+                return false;
+            }
+            setColumn(file, stored);
             return true;
         }
+    }
+    if (keyword == "INITFILE") {
+        return initFile(line);
+    }
+    if (keyword == "MULTYEAR") {
+        return multiYear(line);
     }
     if (keyword == "TITLEONE" || keyword == "TITLETWO") {
         setColumn(keyword == "TITLEONE" ? "TITLEONE" : "TITLETWO", line.text.mid(12, 68)); // AERMOD's columns 13-80
@@ -138,8 +149,7 @@ bool RunInputReader::ozoneOrOtherLine(const StatementLine& line)
         return saveFile(line);
     }
     if (keyword == "DEBUGOPT") {
-        debugOptions(line);
-        return true;
+        return debugOptions(line);
     }
     if (keyword == "ARMRATIO") {
         return armRatio(line);
@@ -383,9 +393,11 @@ bool RunInputReader::ozoneColumnsOrLines()
                 setColumn("O3UNITS", line.field(2));
             }
         } else if (line.keyword == "OZONEFIL") {
-            const QString name = line.fieldAsWritten(1);
-            const QString stored = projectFile(name, "runs");
-            setColumn("O3FILNAME", stored.isEmpty() ? name : stored);
+            const QString stored = inputFile(line, line.fieldAsWritten(1), "runs");
+            if (stored.isEmpty()) {
+                continue;
+            }
+            setColumn("O3FILNAME", stored);
             if (!line.field(2).isEmpty()) {
                 setColumn("O3UNITS", line.field(2));
             }
@@ -409,9 +421,10 @@ bool RunInputReader::keptFileLine(const StatementLine& line, int fileAt)
         keepLine(line, fields.join(' '));
         return true;
     }
-    const QString stored = projectFile(fields[at], "runs");
-    keepLine(line, fields.mid(0, at).join(' '), stored.isEmpty() ? fields[at] : stored,
-             fields.mid(at + 1).join(' '));
+    const QString stored = inputFile(line, fields[at], "runs");
+    if (!stored.isEmpty()) {
+        keepLine(line, fields.mid(0, at).join(' '), stored, fields.mid(at + 1).join(' '));
+    }
     return true;
 }
 
@@ -432,7 +445,11 @@ bool RunInputReader::sectors(const StatementLine& line, const char* valuesColumn
 // SAVEFILE file (day increment) (second file).
 bool RunInputReader::saveFile(const StatementLine& line)
 {
-    setColumn("SAVEFILE", line.fieldAsWritten(1));
+    QString stored;
+    if (!outputFile(line, line.fieldAsWritten(1), stored)) {
+        return false;
+    }
+    setColumn("SAVEFILE", stored);
     if (!line.field(2).isEmpty()) {
         if (!isNumberText(line, line.field(2))) {
             return false;
@@ -440,13 +457,51 @@ bool RunInputReader::saveFile(const StatementLine& line)
         setColumn("DAYINC", line.field(2));
     }
     if (!line.field(3).isEmpty()) {
-        setColumn("SAVEFILE2", line.fieldAsWritten(3));
+        if (!outputFile(line, line.fieldAsWritten(3), stored)) {
+            return false;
+        }
+        setColumn("SAVEFILE2", stored);
+    }
+    return true;
+}
+
+// INITFILE file: the save file of an earlier run, brought into the runs folder; one that is
+// not there yet is where the run's own save files go.
+bool RunInputReader::initFile(const StatementLine& line)
+{
+    const QString name = line.fieldAsWritten(1);
+    if (name.isEmpty()) {
+        return incomplete(line);
+    }
+    QString stored = projectFile(name, "runs");
+    if (stored.isEmpty()) {
+        stored = "runs\\" + fileNamePart(name);
+    }
+    noteRenamed(line, name, stored);
+    setColumn("INITFILE", stored);
+    return true;
+}
+
+// MULTYEAR (H6H) save file (initialisation file): the run keeps the save file.
+bool RunInputReader::multiYear(const StatementLine& line)
+{
+    QStringList files = line.fieldsAsWritten();
+    if (!files.isEmpty() && files.first().toUpper() == "H6H") {
+        files.removeFirst();
+    }
+    QString stored;
+    if (files.isEmpty() || !outputFile(line, files.first(), stored)) {
+        return files.isEmpty() ? incomplete(line) : false;
+    }
+    setColumn("MULTYEAR", stored);
+    if (files.size() > 1) {
+        notice(line, "the run keeps the save file of MULTYEAR; its initialisation file " + files[1] + " is left out");
     }
     return true;
 }
 
 // Options, each with its own debug file or none, fill the three slots in file order.
-void RunInputReader::debugOptions(const StatementLine& line)
+bool RunInputReader::debugOptions(const StatementLine& line)
 {
     bool hasFile = true;
     // Field by field rather than fields(): a debug file name may be quoted.
@@ -458,16 +513,21 @@ void RunInputReader::debugOptions(const StatementLine& line)
             hasFile = false;
         }
         if (debugOptionCount > kMaxDebugOptions) {
-            return;
+            return true;
         }
         const QString slot = QString::number(debugOptionCount);
         if (isOption) {
             cotabValues.insert("DBGOPT" + slot, field.toUpper());
-        } else {
-            cotabValues.insert("DBGFL" + slot, field);
-            hasFile = true;
+            continue;
         }
+        QString stored;
+        if (!outputFile(line, field, stored)) {
+            return false;
+        }
+        cotabValues.insert("DBGFL" + slot, stored);
+        hasFile = true;
     }
+    return true;
 }
 
 bool RunInputReader::ratioPair(const StatementLine& line, const char* first, const char* second)

@@ -2,6 +2,7 @@
 // period and wind settings; tables and result files of the three averaging periods.
 
 #include "aermodimport/runinputreader.h"
+#include "aermodinput/Inputwrite.h"
 #include "projectdb/Stringman.h"
 
 #include <cmath>
@@ -61,9 +62,11 @@ bool RunInputReader::meteorologyLine(const StatementLine& line)
             return incomplete(line);
         }
         // The run's met files lie in the met folder; one found elsewhere is copied there.
-        const QString stored = projectFile(line.fieldAsWritten(1), "met");
-        setColumn(keyword == "SURFFILE" ? "METFILE" : "WPROFILE",
-                  stored.isEmpty() ? metFile(line.fieldAsWritten(1)) : stored);
+        const QString name = line.fieldAsWritten(1);
+        const QString stored = inputFile(line, name, "met");
+        if (!stored.isEmpty()) {
+            setColumn(keyword == "SURFFILE" ? "METFILE" : "WPROFILE", stored == name ? metFile(name) : stored);
+        }
         return true;
     }
     if (keyword == "PROFBASE") {
@@ -140,13 +143,17 @@ bool RunInputReader::outputLine(const StatementLine& line)
     const bool isDailyPollutant = pollutant == "NO2" || pollutant == "SO2";
     if (kKeptFileKeywords.contains(keyword)
         || ((keyword == "MAXDAILY" || keyword == "MXDYBYYR") && !isDailyPollutant)) {
-        keepLine(line, paramsBeforeFile(line));
+        keepOutputLine(line);
         return true;
     }
     for (const ColumnPair& pair : kGroupFileKeywords) {
         if (keyword == pair.keyword) {
+            QString stored;
+            if (!outputFile(line, line.fieldAsWritten(2), stored)) {
+                return false;
+            }
             setColumn(pair.first, line.field(1));
-            setColumn(pair.second, line.fieldAsWritten(2));
+            setColumn(pair.second, stored);
             return true;
         }
     }
@@ -161,7 +168,11 @@ bool RunInputReader::outputLine(const StatementLine& line)
         return true;
     }
     if (keyword == "SUMMFILE") {
-        setColumn("SUMMFIL", line.fieldAsWritten(1));
+        QString stored;
+        if (!outputFile(line, line.fieldAsWritten(1), stored)) {
+            return false;
+        }
+        setColumn("SUMMFIL", stored);
         return true;
     }
     if (keyword == "FILEFORM" || keyword == "EVENTOUT") {
@@ -278,15 +289,28 @@ bool RunInputReader::periodFile(const StatementLine& line)
     const bool fitsSlot = named.size() == 1 && (!hasGroup || line.field(2) == "ALL")
         && !cotabValues.contains(slotPrefix + "NAM");
     if (!fitsSlot) {
-        keepLine(line, paramsBeforeFile(line));
+        keepOutputLine(line);
         return true;
     }
     const QString k = QString::number(named.first());
     if (!periodFileValue(line, form->keyword, slotPrefix)) {
         return false;
     }
-    cotabValues.insert(slotPrefix + "NAM", "runs\\" + fileRunId + form->name + k + form->extension);
+    const QString stored = "runs\\" + fileRunId + form->name + k + form->extension;
+    noteRenamed(line, line.fieldsAsWritten().last(), stored);
+    cotabValues.insert(slotPrefix + "NAM", stored);
     return true;
+}
+
+// An output line kept as written: the writer gives it the run's own result file.
+void RunInputReader::keepOutputLine(const StatementLine& line)
+{
+    keepLine(line, paramsBeforeFile(line));
+    const QString file = keptOutputFile(fileRunId, line.keyword, keptOutputCounts[line.keyword]++);
+    const QStringList fields = line.fieldsAsWritten();
+    if (!file.isEmpty() && !fields.isEmpty()) {
+        noteRenamed(line, fields.last(), file);
+    }
 }
 
 // Without STARTEND AERMOD reads the whole met file: the run remembers that, rather than a

@@ -661,8 +661,11 @@ bool RunInputReader::background(const StatementLine& line)
         setColumn("BKGFLAG", flag);
     }
     if (flag == "HOURLY") {
-        const QString stored = projectFile(line.fieldAsWritten(at + 1), "runs");
-        setColumn("HBKGFIL", stored.isEmpty() ? line.fieldAsWritten(at + 1) : stored);
+        const QString stored = inputFile(line, line.fieldAsWritten(at + 1), "runs");
+        if (stored.isEmpty()) {
+            return true;
+        }
+        setColumn("HBKGFIL", stored);
         return keptFileLine(line, 1);
     }
     return keptFileLine(line, -1);
@@ -834,8 +837,11 @@ bool RunInputReader::hourlyEmissions(const StatementLine& line)
         return true;
     }
     hasHourlyEmissions = true;
-    const QString stored = projectFile(name, "runs");
-    setColumn("HOUREMISFL", stored.isEmpty() ? name : stored);
+    const QString stored = inputFile(line, name, "runs");
+    if (stored.isEmpty()) {
+        return true;
+    }
+    setColumn("HOUREMISFL", stored);
     setColumn("INCHRLY", 1);
     QStringList members = line.fieldsAsWritten().mid(1);
     for (QString& member : members) {

@@ -119,6 +119,16 @@ private:
     // The deck's file as a file of the project: kept where it is when it lies in the project,
     // else copied into folder ("met", "runs"); the stored path, empty when there is no file.
     QString projectFile(const QString& name, const QString& folder);
+    // An input file the deck names, as the run names it: brought into the project, or, when
+    // it is not there, its name as written while that points inside the project. A name that
+    // points outside is refused with a notice: empty.
+    QString inputFile(const StatementLine& line, const QString& name, const QString& folder);
+    // An output file the deck names, as the run writes it: its file name in the runs folder
+    // (one no other file of the import takes). A change of name is listed in the notice.
+    // False after the message for a name without a file name.
+    bool outputFile(const StatementLine& line, const QString& name, QString& stored);
+    // Lists a file the run names otherwise than the deck ("runs\x" as stored).
+    void noteRenamed(const StatementLine& line, const QString& name, const QString& stored);
     // A line kept as written, for the writer to write again; file is a stored path.
     void keepLine(const StatementLine& line, const QString& params, const QString& file = {},
                   const QString& tail = {});
@@ -152,7 +162,9 @@ private:
     bool keptFileLine(const StatementLine& line, int fileAt);
     bool sectors(const StatementLine& line, const char* valuesColumn, const char* countColumn);
     bool saveFile(const StatementLine& line);
-    void debugOptions(const StatementLine& line);
+    bool initFile(const StatementLine& line);
+    bool multiYear(const StatementLine& line);
+    bool debugOptions(const StatementLine& line);
     bool ratioPair(const StatementLine& line, const char* first, const char* second);
     bool armRatio(const StatementLine& line);
     bool lowWind(const StatementLine& line);
@@ -222,6 +234,7 @@ private:
     bool periodTable(const StatementLine& line);
     void dayTable(const StatementLine& line);
     bool periodFile(const StatementLine& line);
+    void keepOutputLine(const StatementLine& line);
     bool periodFileValue(const StatementLine& line, const QString& keyword, const QString& prefix);
     void wholeMetPeriod();
     void keepExtraPeriodLines(const StatementLine& line);
@@ -301,5 +314,7 @@ private:
 
     std::vector<StatementLine> ozoneLines;
     QStringList notices; // "line n: why" for each line the run cannot hold
-    QSet<QString> copiedFiles; // stored paths already taken by files copied in
+    QStringList renamedFiles; // "line n: KEYWORD name is runs/x" for each file named otherwise
+    QSet<QString> copiedFiles; // upper-case stored paths the import's copies, inputs and outputs take
+    QHash<QString, int> keptOutputCounts; // kept output lines of each keyword so far
 };

@@ -2,6 +2,7 @@
 
 #include "aermodinput/runinputwriter.h"
 #include "projectdb/Stringman.h"
+#include "common/controltext.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "projectdb/cobase.h"
@@ -80,6 +81,11 @@ WriteRunInputResult RunInputWriter::buildLines(bool depositionRequested)
           << "**NOTE** Auxiliary Output Files (such as PLOTFILE) are listed only for the ALL source group."
           << "**NOTE** To create these files for other groups, you must edit the input file inserting the "
           << "**NOTE** desired group and changing the file name for each added group to a unique file name.";
+    // A line end in a stored text would add lines to AERMOD's input: the file is refused.
+    if (const QString problem = keywordLinesProblem(lines); !problem.isEmpty()) {
+        stop(problem);
+        return {false, {}};
+    }
     return {true, {}};
 }
 

@@ -72,3 +72,7 @@ QString withExtension(const QString& storedPath, const QString& extension);
 
 // Text of a stored path after its last separator ("met\day.sfc" -> "day.sfc").
 QString fileNamePart(const QString& path);
+
+// The run's own result file of the index-th (from 0) output line of the keyword kept from an
+// imported input file ("runs/7plt4.plf"); empty for a keyword that writes no file.
+QString keptOutputFile(const QString& runId, const QString& keyword, int index);

@@ -49,7 +49,7 @@ QString wordsOf(const RowValues& cotab, const OptionWord (&words)[N])
 // a blank (a stored name's trailing pad is no part of it).
 QString pathField(const QString& stored)
 {
-    return keywordPath(fileText(TrimControls(stored)));
+    return keywordPath(fileText(TrimBlanks(stored)));
 }
 
 } // namespace
@@ -57,18 +57,18 @@ QString pathField(const QString& stored)
 bool RunInputWriter::controlPathway()
 {
     lines << "CO STARTING";
-    lines << "   TITLEONE " + (cotab.isSet("TITLEONE") ? TrimControls(cotab.text("TITLEONE")) : QString("UNTITLED"));
+    lines << "   TITLEONE " + (cotab.isSet("TITLEONE") ? TrimBlanks(cotab.text("TITLEONE")) : QString("UNTITLED"));
     if (cotab.isSet("TITLETWO")) {
-        lines << "   TITLETWO " + TrimControls(cotab.text("TITLETWO"));
+        lines << "   TITLETWO " + TrimBlanks(cotab.text("TITLETWO"));
     }
     lines << "   MODELOPT " + modelOptionWords();
     if (!gasDepositionLines()) {
         return false;
     }
     urbanOptionLine();
-    lines << "   AVERTIME " + TrimControls(cotab.text("AVERTIME1")) + ' ' + TrimControls(cotab.text("AVERTIME2")) + ' '
-            + TrimControls(cotab.text("AVERTIME3")) + ' '
-            + (cotab.isSet("AVERTIMEX") ? TrimControls(cotab.text("AVERTIMEX")) + ' ' : QString());
+    lines << "   AVERTIME " + TrimBlanks(cotab.text("AVERTIME1")) + ' ' + TrimBlanks(cotab.text("AVERTIME2")) + ' '
+            + TrimBlanks(cotab.text("AVERTIME3")) + ' '
+            + (cotab.isSet("AVERTIMEX") ? TrimBlanks(cotab.text("AVERTIMEX")) + ' ' : QString());
     if (scenario) {
         scenarioPollutantLines();
     } else if (!pollutantLines()) {
@@ -119,7 +119,7 @@ QString RunInputWriter::modelOptionWords() const
     }
     words += wordsOf(cotab, kLastWords);
     if (cotab.isSet("MODELOMORE")) {
-        words += TrimControls(cotab.text("MODELOMORE")) + ' ';
+        words += TrimBlanks(cotab.text("MODELOMORE")) + ' ';
     }
     // A scenario's input names the second PVMRM option, which it counts among the NO2 options.
     if (scenario && cotab.bit("MODELOPVMRM2")) {
@@ -185,7 +185,7 @@ void RunInputWriter::urbanOptionLine()
 
 bool RunInputWriter::pollutantLines()
 {
-    QString pollutant = TrimControls(cotab.text("POLLUTID"));
+    QString pollutant = TrimBlanks(cotab.text("POLLUTID"));
     if (pollutant.isEmpty()) {
         return stop("Pollutant is not specified!");
     }
@@ -195,7 +195,7 @@ bool RunInputWriter::pollutantLines()
     const QString lastRun = cotab.text("LastSuccessfulRun");
     context.lastSuccessfulRun =
         lastRun.isEmpty() ? QDateTime(QDate(2010, 1, 1), QTime(0, 0)) : cotab.dateTime("LastSuccessfulRun");
-    isUpdateMode = !lastRun.isEmpty() && TRunbase::IsMultiBaseRun(cotab.sqlRecord());
+    isUpdateMode = TRunbase::IsBaseRunUpdate(cotab.sqlRecord());
     if (isUpdateMode) {
         pollutant = "MULTIU";
     }
@@ -317,8 +317,8 @@ void RunInputWriter::ozoneLines()
 
 QString RunInputWriter::ozoneFileLine(const QString& sectorId) const
 {
-    return "   OZONEFIL " + sectorId + pathField(cotab.text("O3FILNAME")) + ' ' + TrimControls(cotab.text("O3UNITS"))
-        + ' ' + TrimControls(cotab.text("O3FORMAT"));
+    return "   OZONEFIL " + sectorId + pathField(cotab.text("O3FILNAME")) + ' ' + TrimBlanks(cotab.text("O3UNITS"))
+        + ' ' + TrimBlanks(cotab.text("O3FORMAT"));
 }
 
 // AERMOD knows one CO keyword for the low-wind parameters, whichever low-wind option is on.
@@ -362,7 +362,7 @@ bool RunInputWriter::fileLines()
         }
     }
     if (cotab.isSet("MULTYEAR")) {
-        lines << "   MULTYEAR " + keywordPath("runs/" + fileNamePart(TrimControls(cotab.text("MULTYEAR"))));
+        lines << "   MULTYEAR " + keywordPath("runs/" + fileNamePart(TrimBlanks(cotab.text("MULTYEAR"))));
     }
     if (cotab.isSet("SAVEFILE")) {
         bool isNumber = false;

@@ -78,7 +78,7 @@ bool RunInputWriter::periodLine()
     QStringList stamps;
     for (const char* column : kPeriodColumns) {
         bool isNumber = false;
-        const int value = TrimControls(cotab.text(column)).toInt(&isNumber);
+        const int value = TrimBlanks(cotab.text(column)).toInt(&isNumber);
         if (!isNumber) {
             return fail("'" + cotab.text(column) + "' is not a valid integer value");
         }

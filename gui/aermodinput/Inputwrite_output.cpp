@@ -101,15 +101,23 @@ void RunInputWriter::keptOutputLines()
             continue;
         }
         QString text = keptLineText(kept);
-        const auto* file = std::find_if(std::begin(kKeptFileNames), std::end(kKeptFileNames),
-                                        [&kept](const KeptFileName& f) { return kept.keyword == f.keyword; });
-        if (file != std::end(kKeptFileNames)) {
-            const int number = kFirstKeptFileNumber + fileCounts[kept.keyword]++;
-            text += ' ' + keywordPath("runs/" + context.currentRunId.trimmed() + file->name + QString::number(number)
-                                      + file->extension);
+        if (const QString file = keptOutputFile(context.currentRunId, kept.keyword, fileCounts[kept.keyword]);
+            !file.isEmpty()) {
+            ++fileCounts[kept.keyword];
+            text += ' ' + keywordPath(file);
         }
         lines << text;
     }
+}
+
+QString keptOutputFile(const QString& runId, const QString& keyword, int index)
+{
+    const auto* file = std::find_if(std::begin(kKeptFileNames), std::end(kKeptFileNames),
+                                    [&keyword](const KeptFileName& f) { return keyword == f.keyword; });
+    if (file == std::end(kKeptFileNames)) {
+        return {};
+    }
+    return "runs/" + runId.trimmed() + file->name + QString::number(kFirstKeptFileNumber + index) + file->extension;
 }
 
 void RunInputWriter::periodFileLines(const QString& keyword, int period)

@@ -509,13 +509,13 @@ bool RunInputWriter::sourceTail()
 {
     const double emissionFactor = cotab.number("EMIFAC");
     if (emissionFactor > 0) {
-        const QString labels = TrimControls(cotab.text("EMILBL")) + ' ';
+        const QString labels = TrimBlanks(cotab.text("EMILBL")) + ' ';
         if (cotab.bit("MODELODEPOS") || cotab.bit("MODELODDEP") || cotab.bit("MODELOWDEP")) {
-            lines << "   CONCUNIT " + FixedNumber("%14.6f", emissionFactor) + ' ' + labels + TrimControls(cotab.text("CONLBL"));
+            lines << "   CONCUNIT " + FixedNumber("%14.6f", emissionFactor) + ' ' + labels + TrimBlanks(cotab.text("CONLBL"));
             lines << "   DEPOUNIT " + FixedNumber("%14.6f", cotab.number("EMIFACD")) + ' ' + labels
-                    + TrimControls(cotab.text("DEPLBL"));
+                    + TrimBlanks(cotab.text("DEPLBL"));
         } else {
-            lines << "   EMISUNIT " + FixedNumber("%14.6f", emissionFactor) + ' ' + labels + TrimControls(cotab.text("CONLBL"));
+            lines << "   EMISUNIT " + FixedNumber("%14.6f", emissionFactor) + ' ' + labels + TrimBlanks(cotab.text("CONLBL"));
         }
         lines << " ";
     }
@@ -525,8 +525,8 @@ bool RunInputWriter::sourceTail()
         }
         // The file where it is, relative to the project or by its full path: the source page
         // takes one from anywhere.
-        const QString hourlySources = cotab.isSet("HOUREMISSRC") ? TrimControls(cotab.text("HOUREMISSRC")) : "ALL";
-        lines << "   HOUREMIS " + keywordPath(existingFileText(TrimControls(cotab.text("HOUREMISFL")))) + ' '
+        const QString hourlySources = cotab.isSet("HOUREMISSRC") ? TrimBlanks(cotab.text("HOUREMISSRC")) : "ALL";
+        lines << "   HOUREMIS " + keywordPath(existingFileText(TrimBlanks(cotab.text("HOUREMISFL")))) + ' '
                 + hourlySources
               << " ";
     }
@@ -546,7 +546,7 @@ bool RunInputWriter::sourceTail()
             }
         }
         if (cotab.isSet("BKGUNITS")) {
-            lines << "   BACKUNIT " + TrimControls(cotab.text("BKGUNITS"));
+            lines << "   BACKUNIT " + TrimBlanks(cotab.text("BKGUNITS"));
         }
     }
     // AERMOD takes these groups only after every other line of the sources.
@@ -556,7 +556,7 @@ bool RunInputWriter::sourceTail()
     } else {
         // A PSDCREDIT run has no source groups: AERMOD refuses them there.
         SourceGroupLines(lines, sourceGroups);
-        const QString groupAll = TrimControls(cotab.text("SRCGRPALL")).toUpper();
+        const QString groupAll = TrimBlanks(cotab.text("SRCGRPALL")).toUpper();
         if (groupAll != "NONE") {
             lines << (hasBackground && groupAll != "SOURCES" ? "   SRCGROUP ALL BACKGROUND" : "   SRCGROUP ALL");
         }

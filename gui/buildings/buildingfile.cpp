@@ -2,6 +2,7 @@
 
 #include "buildings/bpipinput.h"
 #include "buildings/receptorfile.h"
+#include "common/controltext.h"
 #include "common/numbertext.h"
 #include "common/projectpath.h"
 
@@ -124,6 +125,14 @@ QStringList bpipControlLines(const QString& runId)
 WriteResult writeBuildingFile(const QString& path, const QStringList& lines,
                               const QString& backupPath)
 {
+    // BPIPPRM reads the file line by line: a line end in the title or a name would shift
+    // every read after it.
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (hasControlCharacter(lines[i])) {
+            const QString field = i == 0 ? QString("The BPIP title") : "The name in " + visibleLine(lines[i]);
+            return {false, controlCharacterMessage(field)};
+        }
+    }
     QStringList ascii;
     ascii.reserve(lines.size());
     for (const QString& line : lines) {

@@ -72,7 +72,8 @@ QStringList bpipInputLines(const QStringList& definitionLines, const QVector<Bpi
 QStringList bpipControlLines(const QString& runId);
 
 // Writes the lines as ASCII (other characters as '?'), CR LF, through a temporary file;
-// an existing file moves to backupPath first when one is given.
+// an existing file moves to backupPath first when one is given. Lines holding a line end or
+// another control character are refused, naming the title or the name, and nothing is written.
 WriteResult writeBuildingFile(const QString& path, const QStringList& lines,
                               const QString& backupPath = {});
 

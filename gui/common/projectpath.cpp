@@ -70,6 +70,18 @@ QString nativePath(const QString& projectDir, const QString& storedPath)
     return QDir::cleanPath(QDir(projectDir).filePath(slashed));
 }
 
+bool isInsideProject(const QString& path)
+{
+    const QString clean = QDir::cleanPath(fileText(path));
+    return !clean.isEmpty() && !isAbsoluteText(clean) && clean != ".." && !clean.startsWith("../");
+}
+
+bool isInsideItsFolder(const QString& path)
+{
+    const QString slashed = fileText(path.trimmed());
+    return !slashed.isEmpty() && !isAbsoluteText(slashed) && !slashed.split('/').contains("..");
+}
+
 QString findFileIgnoringCase(const QString& path)
 {
     const QFileInfo info(path);

@@ -15,6 +15,14 @@ QString fileText(const QString& storedPath);
 // runId is given: "runs/btest.inp (run 2)".
 QString shownPath(const QString& storedPath, const QString& runId = {});
 
+// A stored path relative to the project folder and inside it ("runs\x", not "../x", "/x",
+// "C:\x"), either separator.
+bool isInsideProject(const QString& path);
+
+// A relative stored path none of whose parts climbs ("met\x.sfc", "rec/a/b"; not
+// "met/../x", "/x", "C:\x"), either separator: it stays inside the folder it starts in.
+bool isInsideItsFolder(const QString& path);
+
 // The file itself when it exists, else the one whose folders and name match without regard
 // to case (file names read from files are often upper-cased, and run bases made on Windows
 // store "met\DAY.SFC" for met/day.sfc), else path unchanged.

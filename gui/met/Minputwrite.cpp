@@ -2,6 +2,7 @@
 
 #include "aermet_core.h"
 #include "auditfrm_core.h"
+#include "common/controltext.h"
 #include "common/numbertext.h"
 #include "common/projectpath.h"
 #include "common/textfilewriter.h"
@@ -380,7 +381,9 @@ std::optional<QStringList> metInputLines(AermetJob& job, const MetInputRequest& 
     if (!addMetprep(lines, job, request.gateVersion, error)) {
         return std::nullopt;
     }
-    return lines;
+    // A line end in a job field would add lines to AERMET's input.
+    error = keywordLinesProblem(lines);
+    return error.isEmpty() ? std::optional<QStringList>(lines) : std::nullopt;
 }
 
 MetInputResult WriteMetInput(AermetJob& job, const MetInputRequest& request)

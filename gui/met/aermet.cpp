@@ -1,6 +1,7 @@
 #include "aermet.h"
 
 #include "Minputwrite.h"
+#include "common/fieldguard.h"
 #include "common/modal.h"
 #include "common/pagewidgets.h"
 #include "common/prompter.h"
@@ -115,6 +116,7 @@ void Tmetproc::FormShow()
         fillScrolled(sheet, page);
         pcJob->addWidget(sheet);
     }
+    refuseControlCharacters(pcJob);
     pagesCreated = true;
     updateStepMode();
     chooserFolder = projectDir() + "/mruns";

@@ -227,6 +227,10 @@ int McSlots::prepareInput(const McBaseRun& base, int slot, qint64 mcrunId, Prepa
         prompter().message("Incomplete input file :" + inputPath);
         return 0;
     }
+    if (const QString refused = runFolderProblem(inputLines); !refused.isEmpty()) {
+        prompter().message(refused + " of the input for mcrunid = " + id, Prompter::Icon::Error);
+        return 0;
+    }
     // The chemical's result files carry its name, so every chemical's results stay side by
     // side in mcruns; the files it reads are reached from the slot.
     const RunFolderInput slotInput = inputForRunFolder(withWrittenFilePrefix(inputLines, stem + "_"));

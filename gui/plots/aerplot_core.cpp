@@ -1,6 +1,7 @@
 #include "aerplot_core.h"
 
 #include "buildings/receptorfile.h"
+#include "common/controltext.h"
 #include "common/numbertext.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
@@ -515,6 +516,12 @@ bool TakePlotFile(const QString& path, Tplotspec& spec)
 
 QString SaveControlFile(const QString& projectDir, Tplotspec& spec)
 {
+    // AERPLOT reads one key a line: a line end in a value would add lines.
+    for (const Key& key : keys()) {
+        if (key.text != nullptr && hasControlCharacter(spec.*key.text)) {
+            return controlCharacterMessage(QString::fromLatin1(key.name));
+        }
+    }
     const WriteResult written =
         writeTextFile(QDir(projectDir).filePath("aerplot.dat"), AerplotLines(spec), LineEnd::CrLf);
     return written.ok ? QString() : written.error;

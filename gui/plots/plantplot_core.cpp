@@ -3,6 +3,7 @@
 #include "sitegeometry.h"
 
 #include "buildings/receptorgrids.h"
+#include "common/controltext.h"
 #include "common/numbertext.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
@@ -395,8 +396,16 @@ void KmlDocument::labelledPolygon(const QString& name, const QString& style, dou
     point(name, "#failed0", {geographicLine(longitude, latitude, 0)});
 }
 
+void KmlDocument::checkName(const QString& field, const QString& name)
+{
+    if (nameProblem.isEmpty() && hasControlCharacter(name)) {
+        nameProblem = controlCharacterMessage(field + " " + visibleLine(name));
+    }
+}
+
 void KmlDocument::KmlSourcePoint(const QString& name)
 {
+    checkName("The source id", name);
     point(name, "#sn_placemark_circle1", coordLines);
 }
 
@@ -412,11 +421,13 @@ void KmlDocument::KmlBoundaryPolygon(const QString& name)
 
 void KmlDocument::KmlSourcePolygon(const QString& name, double labelLongitude, double labelLatitude)
 {
+    checkName("The source id", name);
     labelledPolygon(name, "#ms_ylw-pushpin29", labelLongitude, labelLatitude);
 }
 
 void KmlDocument::KmlBuildingPolygon(const QString& name, double labelLongitude, double labelLatitude)
 {
+    checkName("The building name", name);
     labelledPolygon(name, "#s_ylw-pushpin291", labelLongitude, labelLatitude);
 }
 
@@ -547,6 +558,10 @@ bool PlantPlotKml(TRunbase& runbase, const WorkingState& state, const MapOpener&
         return false;
     }
     plot.document.closeDocument();
+    if (!plot.document.nameProblem.isEmpty()) {
+        prompter().message(plot.document.nameProblem, Prompter::Icon::Warning);
+        return false;
+    }
     const QString kmlPath = QDir(state.projectDir).filePath(documentName);
     const WriteResult written = writeTextFile(kmlPath, (plot.document.kmlLines.join("\r\n") + "\r\n").toUtf8());
     if (!written.ok) {

@@ -20,6 +20,9 @@ public:
     // The vertices of the placemark being written: "longitude latitude altitude" lines as
     // ConvertToGeographic makes them.
     QStringList coordLines;
+    // The message for the first source id or building name that held a line end or another
+    // control character, which no KML name may hold; empty when none did.
+    QString nameProblem;
 
     void WriteKmlHeader(const QString& documentName);
     void KmlOpenFolder(const QString& name);
@@ -35,6 +38,7 @@ private:
     void point(const QString& name, const QString& style, const QStringList& coordinates);
     void polygon(const QString& name, const QString& style);
     void labelledPolygon(const QString& name, const QString& style, double longitude, double latitude);
+    void checkName(const QString& field, const QString& name);
 };
 
 // "\t\t\t\t lon,lat,alt": longitude and latitude "%22.14f", altitude "%6.2f", without blanks.

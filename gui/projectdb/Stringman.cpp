@@ -55,6 +55,19 @@ QString TrimControls(const QString& text)
     return text.mid(first, last - first);
 }
 
+QString TrimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == ' ') {
+        ++first;
+    }
+    while (last > first && text[last - 1] == ' ') {
+        --last;
+    }
+    return text.mid(first, last - first);
+}
+
 QString FieldAsText(const QString& text, int startColumn, int n)
 {
     if (n < 1 || n > kMaxFieldNumber) {

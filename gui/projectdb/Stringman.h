@@ -27,6 +27,10 @@ bool IsValidOfType(const QString& text, const QString& typeName);
 // Leading and trailing blanks and control characters (codes 0 to 32) removed.
 QString TrimControls(const QString& text);
 
+// Leading and trailing blanks (code 32) removed; control characters stay, for the checks that
+// refuse them.
+QString TrimBlanks(const QString& text);
+
 // Empty or blanks (code 32) only.
 bool IsBlank(const QString& text);
 

@@ -102,6 +102,10 @@ public:
     // The same tests on a cotab row read by other means.
     static bool IsMultiBaseRun(const QSqlRecord& run);
     static bool HasSuccessfulRun(const QSqlRecord& run);
+    // The run's next input is an update of its base file (MULTIU): a multi base run with a
+    // recorded run. The input writer writes only the picked sources then, and the run's
+    // launch replaces only theirs in the base file: both decide by this rule.
+    static bool IsBaseRunUpdate(const QSqlRecord& run);
 
     // Views: one model per view the forms show or edit, named after its table. Table models
     // submit manually. Filters hold only text this module formats or checks itself.

@@ -316,6 +316,11 @@ bool TRunbase::IsMultiBaseRun(const QSqlRecord& run)
     return (pollutant == "MULTI" && HasSuccessfulRun(run)) || pollutant == "MULTIU";
 }
 
+bool TRunbase::IsBaseRunUpdate(const QSqlRecord& run)
+{
+    return !run.isEmpty() && !IsEmptyOrNull(run.value("LastSuccessfulRun").toString()) && IsMultiBaseRun(run);
+}
+
 bool TRunbase::HasSuccessfulRun(const QSqlRecord& run)
 {
     if (run.isEmpty()) {

@@ -1,5 +1,7 @@
 #include "columnrule.h"
 
+#include "common/controltext.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -55,7 +57,7 @@ FieldInput refused(const QString& text, const QString& what)
 
 } // namespace
 
-FieldInput fieldInput(const ColumnRule& rule, const QString& text)
+FieldInput fieldInput(const ColumnRule& rule, const QString& text, const QString& field)
 {
     // An emptied field is NULL; a text of blanks is a value of its own (a list's blank item).
     const QString trimmed = text.trimmed();
@@ -86,6 +88,10 @@ FieldInput fieldInput(const ColumnRule& rule, const QString& text)
     }
     case ColumnKind::Text:
         break;
+    }
+    // Text columns reach the model programs' inputs, where a line end would add lines.
+    if (hasControlCharacter(text)) {
+        return {{}, controlCharacterMessage(field.isEmpty() ? QString("The text") : field)};
     }
     if (rule.size > 0 && text.size() > rule.size) {
         return {{}, QString("'%1' is longer than %2 characters").arg(text).arg(rule.size)};

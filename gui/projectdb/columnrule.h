@@ -25,10 +25,11 @@ ColumnRule columnRuleOf(const QString& declaredType);
 QHash<QString, ColumnRule> columnRules(const QSqlDatabase& database, const QString& table);
 
 // A typed text as the value to store, or the message that refuses it. An empty text, and a
-// blank one for a column other than text, is NULL.
+// blank one for a column other than text, is NULL. A text holding a line end or another
+// control character is refused with field named ("The text" when none is given).
 struct FieldInput
 {
     QVariant value;
     QString error; // empty when the text is accepted
 };
-FieldInput fieldInput(const ColumnRule& rule, const QString& text);
+FieldInput fieldInput(const ColumnRule& rule, const QString& text, const QString& field = {});

@@ -1,5 +1,6 @@
 #include "fieldbinding.h"
 
+#include "common/fieldguard.h"
 #include "common/numbertext.h"
 #include "common/prompter.h"
 #include "tablecursor.h"
@@ -39,6 +40,13 @@ QString typedText(const QWidget* control, const QLineEdit* text)
         return box->currentText();
     }
     return text->text();
+}
+
+// The field's name as its page shows it, else its column.
+QString fieldName(QWidget* control, const QString& column)
+{
+    const QString label = fieldLabel(control);
+    return label.isEmpty() || label == control->objectName() ? column : label;
 }
 
 } // namespace
@@ -193,8 +201,8 @@ bool FieldBinding::commit(QWidget* control)
     if (!binding || (!binding->text && !qobject_cast<QComboBox*>(binding->control))) {
         return false;
     }
-    const FieldInput input =
-        checked(*binding, fieldInput(ruleOf(*binding), typedText(binding->control, binding->text)));
+    const FieldInput input = checked(*binding, fieldInput(ruleOf(*binding), typedText(binding->control, binding->text),
+                                                          fieldName(binding->control, binding->column)));
     if (!input.error.isEmpty()) {
         refuse(*binding, input.error);
         return false;

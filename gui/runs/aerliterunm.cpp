@@ -90,9 +90,13 @@ QString AERLiteRunM::prepareRun(const QString& scenarioInput, const QString& inp
         return "Could not read " + scenarioInput;
     }
     const QString scenario = QFileInfo(scenarioInput).completeBaseName() + "_";
-    const WriteResult written = writeTextFile(
-        nativePath(projectDir, input),
-        withWrittenFilePrefix(rerunInputLines(lines, projectDir, folder), scenario), LineEnd::CrLf);
+    QString refused;
+    const QStringList folderLines = rerunInputLines(lines, projectDir, folder, refused);
+    if (!refused.isEmpty()) {
+        return refused + " of " + scenarioInput;
+    }
+    const WriteResult written = writeTextFile(nativePath(projectDir, input),
+                                              withWrittenFilePrefix(folderLines, scenario), LineEnd::CrLf);
     prepared = filesUnder(folder);
     return written.error;
 }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QHash>
 
 #include <filesystem>
 
@@ -256,10 +257,35 @@ std::vector<NamedFile> aermodNamedFiles(const QStringList& lines)
     return files;
 }
 
-bool isInsideProject(const QString& path)
+QString runFolderProblem(const QStringList& lines)
 {
-    const QString clean = QDir::cleanPath(fileText(path));
-    return !clean.isEmpty() && !isRootedPath(clean) && clean != ".." && !clean.startsWith("../");
+    const auto at = [](qsizetype line) { return " at line # " + QString::number(line + 1); };
+    const std::vector<NamedFile> files = aermodNamedFiles(lines);
+    QHash<QString, const NamedFile*> read; // by the path the run reads, upper-cased
+    for (const NamedFile& file : files) {
+        QString path = QDir::cleanPath(fileText(file.path));
+        if (file.keyword == "SURFFILE" || file.keyword == "PROFFILE") {
+            QString metFile;
+            metFileLine(lines[file.line], "   " + file.keyword, metFile);
+            if (!metFile.isEmpty() && !isInsideItsFolder(metFile)) {
+                return "The met file " + metFile + " climbs out of the met folder" + at(file.line);
+            }
+            path = QDir::cleanPath(fileText(metFile.isEmpty() ? file.path : metFile));
+        }
+        if (file.use == FileUse::Read) {
+            read.insert(path.toUpper(), &file);
+        } else if (!isRootedPath(path) && !isInsideProject(path)) {
+            return "The file " + file.path + " would be written outside the project folder" + at(file.line);
+        }
+    }
+    for (const NamedFile& file : files) {
+        const QString path = QDir::cleanPath(fileText(file.path)).toUpper();
+        if (file.use == FileUse::Written && read.contains(path)) {
+            return "The file " + file.path + ", which the run reads" + at(read.value(path)->line)
+                + ", would be written" + at(file.line);
+        }
+    }
+    return {};
 }
 
 RunFolderInput inputForRunFolder(const QStringList& lines)

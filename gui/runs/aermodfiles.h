@@ -31,8 +31,11 @@ struct NamedFile
 // SEASONHR and MAXDCONT.
 std::vector<NamedFile> aermodNamedFiles(const QStringList& lines);
 
-// A path relative to the project folder and inside it ("runs/x", not "../x", "/x", "C:\x").
-bool isInsideProject(const QString& path);
+// What refuses an input before a run folder is touched, the line named: a met file that,
+// after the met rule, climbs out of its folder; a file written under a relative name that
+// points outside the project (an absolute name is the user's own); a file written under the
+// name of one the input reads. Empty when there is none.
+QString runFolderProblem(const QStringList& lines);
 
 struct RunFolderInput
 {

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -204,6 +205,19 @@ void Taersubmit::viewaermodoutClick()
     output->clear();
     QDir::setCurrent(host.state().projectDir);
     const QString outputFile = nativePath(host.state().projectDir, outputFileOf(host.state().Frunfile));
+    const QStringList pieces = pieceOutputFiles(host.state().projectDir, host.state().Frunfile);
+    if (!QFile::exists(outputFile) && !pieces.isEmpty()) {
+        // A split run has no output of its own: no piece's is shown as if it were the run's.
+        Prompter::FileRequest request;
+        request.caption = "The run was split by period: choose the output of one of its processes";
+        request.directory = QFileInfo(pieces.first()).absolutePath();
+        request.filter = "Outputs of the processes, named with the hours they cover ("
+            + QFileInfo(outputFile).completeBaseName() + "_??????????-??????????.out)";
+        if (const std::optional<QString> chosen = prompter().chooseFile(request)) {
+            showFileInViewer(*chosen);
+        }
+        return;
+    }
     if (!QFile::exists(outputFile)) {
         prompter().message("No output file available!", Prompter::Icon::Warning);
     }

@@ -60,6 +60,20 @@ void replaceRunOrNot(QStringList& lines, const QString& from, const QString& to)
     }
 }
 
+// Why a split runs fewer processes than allowed: its pieces are whole days, as many days
+// each as the period's days divided by the processes allowed, plus one.
+QString fewerPiecesLine(int periodHours, int pieces, int allowed)
+{
+    const int days = (periodHours + 1) / 24;
+    const int pieceDays = days / allowed + 1;
+    return QStringLiteral("\nThe period of %1 day(s) is split into whole days, %2 a piece: %3 "
+                          "piece(s), so %3 of the %4 processes allowed are used.")
+        .arg(days)
+        .arg(pieceDays)
+        .arg(pieces)
+        .arg(allowed);
+}
+
 } // namespace
 
 RunPageMachine thisMachine()
@@ -87,6 +101,8 @@ QString runFileListMask(const QString& runFile)
     for (const char* extension : {".inp", ".out", ".log", ".err", ".rpt"}) {
         mask << name + extension;
     }
+    // The outputs of a split run's processes.
+    mask << name + "_??????????-??????????.out";
     return mask.join(';');
 }
 
@@ -97,6 +113,7 @@ struct AersubmitCore::LaunchPlan
     QString pollutant;
     bool isMultiRun = false;
     bool isCompletedBaseRun = false;
+    bool isUpdate = false;
     QStringList periods;
     QString sourcesComment; // the status page's " Sources" comment
 };
@@ -184,6 +201,7 @@ std::optional<AersubmitCore::LaunchPlan> AersubmitCore::planLaunch(const QString
     processExitCodes.fill(0);
     processEnds.fill(std::nullopt);
     conversionFailures.fill({});
+    processPeriods.clear();
     processCount = std::clamp(machine.logicalProcessors - 1, 1, kSlots);
     if (main.maxProcessors > 0 && main.maxProcessors < processCount) {
         processCount = main.maxProcessors;
@@ -210,16 +228,17 @@ std::optional<AersubmitCore::LaunchPlan> AersubmitCore::planLaunch(const QString
     baseFile = run.value("BASEFILE").toString();
     plan.isMultiRun = plan.pollutant == "MULTI" || plan.pollutant == "MULTIU";
     plan.isCompletedBaseRun = plan.isMultiRun && TRunbase::IsMultiBaseRun(run);
+    plan.isUpdate = plan.isMultiRun && TRunbase::IsBaseRunUpdate(run);
     const bool isPublic = plan.program.build == AermodBuild::Public;
-    launched = {main.currentRunId, main.Frunfile, outputFileOf(main.Frunfile), baseFile,
-                plan.pollutant, isPublic, realRun && isPublic && plan.isMultiRun && !baseFile.isEmpty()};
+    launched = {main.currentRunId, main.Frunfile, outputFileOf(main.Frunfile), baseFile, plan.pollutant,
+                isPublic, realRun && isPublic && plan.isMultiRun && !baseFile.isEmpty(), plan.isUpdate};
+    if (launched.hasConversion && refuseWhatPostcastCannotMake(run, runLines)) {
+        return std::nullopt;
+    }
     if (!splitPeriod(runLines, plan)) {
         return std::nullopt;
     }
     if (realRun && !hasDiskSpace(runLines, plan.sourcesComment)) {
-        return std::nullopt;
-    }
-    if (launched.hasConversion && !loadSourceEmissions()) {
         return std::nullopt;
     }
     return plan;
@@ -229,7 +248,21 @@ std::optional<AersubmitCore::LaunchPlan> AersubmitCore::planLaunch(const QString
 // alone) and sets the run file's RUNORNOT line; runLines gets the run file's lines.
 bool AersubmitCore::markRunOrTest(QStringList& runLines)
 {
+    const QString runPath = projectFile(main.Frunfile);
+    if (!readTextLines(runPath, runLines)) {
+        addLine("\nCould not read the input file " + runPath);
+        return false;
+    }
+    // Refused before anything changes: a run folder is made from these lines.
+    if (const QString problem = runFolderProblem(runLines); !problem.isEmpty()) {
+        addLine("\n" + problem + " of " + runPath);
+        return false;
+    }
     const QString output = projectFile(outputFileOf(main.Frunfile));
+    // The outputs of an earlier split run's pieces are the previous results as well.
+    for (const QString& piece : realRun ? pieceOutputFiles(main.projectDir, main.Frunfile) : QStringList()) {
+        QFile::remove(piece);
+    }
     if (realRun && QFile::exists(output)) {
         const QString backup = projectFile(withExtension(main.Frunfile, ".bao"));
         QFile::remove(backup);
@@ -237,11 +270,6 @@ bool AersubmitCore::markRunOrTest(QStringList& runLines)
             addLine("\nThe present output file could not be backed up and was kept: " + output);
             return false;
         }
-    }
-    const QString runPath = projectFile(main.Frunfile);
-    if (!readTextLines(runPath, runLines)) {
-        addLine("\nCould not read the input file " + runPath);
-        return false;
     }
     if (realRun) {
         replaceRunOrNot(runLines, "   RUNORNOT NOT", "   RUNORNOT RUN");
@@ -257,7 +285,8 @@ bool AersubmitCore::markRunOrTest(QStringList& runLines)
 
 // Only a real run of a MULTI base run that has never run is split; it needs the base file
 // to name its netCDF pieces, which the maker's build writes, or Postcast after the public
-// AERMOD.
+// AERMOD. The period is what the input gives AERMOD: its STARTEND line, else the whole
+// surface file.
 bool AersubmitCore::splitPeriod(const QStringList& runLines, LaunchPlan& plan)
 {
     const bool isSplit = realRun && plan.pollutant == "MULTI" && !plan.isCompletedBaseRun
@@ -266,18 +295,24 @@ bool AersubmitCore::splitPeriod(const QStringList& runLines, LaunchPlan& plan)
         processCount = 1;
         return true;
     }
-    const int index = IndexOfContaining(runLines, "   STARTEND");
-    const QString line = index >= 0 ? runLines[index] : QString();
-    const QString error =
-        SplitRunPeriod(line.mid(12, 11), line.mid(24, 11), processCount, periodHours, plan.periods);
+    const int allowed = processCount;
+    const RunPeriodTexts period = runPeriodTexts(runLines, main.projectDir);
+    const QString error = SplitRunPeriod(period.start, period.end, processCount, periodHours, plan.periods);
     if (!error.isEmpty()) {
         prompter().message(error, Prompter::Icon::Error);
         return false;
     }
     if (plan.periods.isEmpty()) {
         addLine("\nInconsistent dates in input file");
+        addLine(period.problem.isEmpty() ? "The period runs from " + period.start + " to " + period.end
+                                               + ", which are no dates and hours."
+                                         : period.problem);
         return false;
     }
+    if (processCount < allowed) {
+        addLine(fewerPiecesLine(periodHours, processCount, allowed));
+    }
+    processPeriods = plan.periods;
     return true;
 }
 
@@ -323,7 +358,7 @@ bool AersubmitCore::confirmBaseFile(const LaunchPlan& plan)
         DeleteBaseRunFiles(projectFile(baseFile));
     }
     const bool namesBaseFile = !baseFile.isEmpty() && plan.isMultiRun;
-    if (namesBaseFile && plan.pollutant == "MULTIU") {
+    if (namesBaseFile && (plan.pollutant == "MULTIU" || plan.isUpdate)) {
         QFile::remove(projectFile(baseFile.left(baseFile.size() - 4) + "_times.lst"));
     }
     const QString error =
@@ -365,8 +400,12 @@ bool AersubmitCore::prepareFolders(const LaunchPlan& plan)
         const QString runFolder = runFolderOf(main.projectDir, process);
         QString error = writeControlFile(QDir(runFolder).filePath("aerrun.cnt"),
                                          aerrunControlLines(main.Frunfile, process, third));
+        QStringList notCopied;
         if (error.isEmpty()) {
-            error = makeInputCopy(main.projectDir, main.Frunfile, kind, process, plan.periods);
+            error = makeInputCopy(main.projectDir, main.Frunfile, kind, process, plan.periods, notCopied);
+        }
+        for (const QString& metFile : notCopied) {
+            addLine("\n" + metFile);
         }
         if (!error.isEmpty()) {
             addLine("Insufficient permissions for specified directory " + error);

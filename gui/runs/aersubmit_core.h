@@ -10,6 +10,7 @@
 #include "runs/runstatus.h"
 
 #include <QHash>
+#include <QSqlRecord>
 #include <QLocale>
 #include <QObject>
 #include <QPointer>
@@ -72,8 +73,16 @@ bool isMergedSizeEnough(const std::vector<std::uintmax_t>& pieceBytes, std::uint
 void DeleteBaseRunFiles(const QString& baseFile);
 
 // The mask of the run page's file list: the run file's own name with the extensions of the
-// run's files ("runs\\a.inp": "a.inp;a.out;a.log;a.err;a.rpt"); empty without a run file.
+// run's files, and the outputs of its split run's processes ("runs\\a.inp":
+// "a.inp;a.out;a.log;a.err;a.rpt;a_??????????-??????????.out"); empty without a run file.
 QString runFileListMask(const QString& runFile);
+
+// A file process k of a split run wrote, named with the hours its piece covers: the run's
+// "runs/one.out" of the piece from 2019 1 1 1 to 2019 2 22 24 is
+// "runs/one_2019010101-2019022224.out". periods: the split's list, two entries a piece.
+QString withPieceSuffix(const QString& path, const QStringList& periods, int process);
+// The outputs of the processes of the run's split run (absolute paths), in time order.
+QStringList pieceOutputFiles(const QString& projectDir, const QString& runFile);
 
 // The run a launch started, as it was at the launch.
 struct LaunchedRun
@@ -87,6 +96,8 @@ struct LaunchedRun
     // A real MULTI or MULTIU run of the public AERMOD: Postcast makes each process's netCDF
     // file from the POSTFILEs the process's input adds.
     bool hasConversion = false;
+    // The run updates its base file (TRunbase::IsBaseRunUpdate): only its sources are replaced.
+    bool isUpdate = false;
 };
 
 class AersubmitCore : public QObject
@@ -119,6 +130,7 @@ public:
     std::array<int, kSlots> processExitCodes{};
     int processCount = 1;
     int periodHours = 0; // of the last split, 0 until one has been made
+    QStringList processPeriods; // of the launched run's split: two entries a process
     bool realRun = true;
     QString baseFile;
     int mergeExitCode = 0;
@@ -150,6 +162,7 @@ private:
 
     // A MULTI run of the public AERMOD (aersubmit_multibase.cpp).
     bool loadSourceEmissions();
+    bool refuseWhatPostcastCannotMake(const QSqlRecord& run, const QStringList& runLines);
     QString prepareConversion(int process) const;
     void startPublicMultiProcess(int process, const QString& programName);
     void publicProcessEnded(int process, const ProgramResult& aermod);

@@ -53,16 +53,39 @@ void showStamps(TableCursor& runs, const QString& runId, const QVariantMap& stam
     }
 }
 
-// "runs/one.out" of process 3 as "runs/one_3.out".
-QString withProcessSuffix(const QString& path, int process)
+// A period entry "2019 2 23 1" as the stamp text "2019022301".
+QString stampText(const QString& entry)
+{
+    const QStringList fields = entry.split(' ', Qt::SkipEmptyParts);
+    if (fields.size() != 4) {
+        return entry;
+    }
+    return fields[0] + fields[1].rightJustified(2, '0') + fields[2].rightJustified(2, '0')
+        + fields[3].rightJustified(2, '0');
+}
+
+} // namespace
+
+QString withPieceSuffix(const QString& path, const QStringList& periods, int process)
 {
     const qsizetype slash = path.lastIndexOf('/');
     const qsizetype dot = path.lastIndexOf('.');
     const qsizetype at = dot > slash ? dot : path.size();
-    return path.left(at) + "_" + QString::number(process) + path.mid(at);
+    const qsizetype first = 2 * qsizetype(process) - 2;
+    return path.left(at) + "_" + stampText(periods.value(first)) + "-" + stampText(periods.value(first + 1))
+        + path.mid(at);
 }
 
-} // namespace
+QStringList pieceOutputFiles(const QString& projectDir, const QString& runFile)
+{
+    const QFileInfo output(nativePath(projectDir, outputFileOf(runFile)));
+    const QString pattern = output.completeBaseName() + "_??????????-??????????." + output.suffix();
+    QStringList files;
+    for (const QFileInfo& file : QDir(output.absolutePath()).entryInfoList({pattern}, QDir::Files, QDir::Name)) {
+        files << file.absoluteFilePath();
+    }
+    return files;
+}
 
 bool isMergedSizeEnough(const std::vector<std::uintmax_t>& pieceBytes, std::uintmax_t mergedBytes)
 {
@@ -135,7 +158,8 @@ bool AersubmitCore::gatherProcessFiles()
                 if (written.startsWith(postfileFolder() + "/")) {
                     return QString();
                 }
-                return projectFile(process == 1 ? written : withProcessSuffix(written, process));
+                // A piece's output is never the run's: each keeps the hours it covers in its name.
+                return projectFile(processCount == 1 ? written : withPieceSuffix(written, processPeriods, process));
             });
         for (const QString& failure : failures) {
             addLine("\n" + failure);

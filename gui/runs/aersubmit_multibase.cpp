@@ -7,6 +7,7 @@
 #include "aersubmit_core.h"
 
 #include "aermcmodelrun.h"
+#include "aermodinput/runinputtables.h"
 #include "appstate/workingstate.h"
 #include "common/projectpath.h"
 #include "modelprograms.h"
@@ -35,6 +36,49 @@ bool AersubmitCore::loadSourceEmissions()
     return true;
 }
 
+// Postcast makes the concentration file alone, and a value per gram a second only of a
+// source that emits: a run that would give other result files, or no value (or zeros) for a
+// source, is refused before anything runs, naming what it lacks.
+bool AersubmitCore::refuseWhatPostcastCannotMake(const QSqlRecord& run, const QStringList& runLines)
+{
+    QStringList deposition;
+    for (const auto& [column, type] : {std::pair{"MODELODEPOS", "DEPOS"}, std::pair{"MODELODDEP", "DDEP"},
+                                       std::pair{"MODELOWDEP", "WDEP"}}) {
+        if (RowValues(run).bit(column)) {
+            deposition << type;
+        }
+    }
+    if (!deposition.isEmpty()) {
+        addLine("\nThe public AERMOD's MULTI base run makes the concentration result file only: the "
+                "output types " + deposition.join(", ") + " of this run would have no result files. "
+                "Choose concentrations alone for the base run.");
+        return true;
+    }
+    if (!loadSourceEmissions()) {
+        return true;
+    }
+    // A new base file holds every source of the run (the input leaves one without emission
+    // out); an update, the picked sources its input models.
+    QStringList sources = withSourcePostfiles(runLines).sourceIds;
+    if (!launched.isUpdate) {
+        sources += sourceEmissions.keys();
+    }
+    QStringList withoutEmission;
+    for (const QString& id : sources) {
+        if (!(sourceEmissions.value(id) > 0.0) && !withoutEmission.contains(id)) {
+            withoutEmission << id;
+        }
+    }
+    if (withoutEmission.isEmpty()) {
+        return false;
+    }
+    withoutEmission.sort();
+    addLine("\nThe base run cannot give these sources their values per gram a second, as they "
+            "have no emission above 0 g/s: " + withoutEmission.join(", ") + ". Give each an "
+            "emission rate, create the input file and run again.");
+    return true;
+}
+
 // The input copy of process k with the additions, and its postcast.cnt; empty when the run
 // has no conversion or all is ready.
 QString AersubmitCore::prepareConversion(int process) const
@@ -44,8 +88,7 @@ QString AersubmitCore::prepareConversion(int process) const
     }
     const QString resultFile = processCount > 1 ? pieceFileOf(baseFile, process) : baseFile;
     return prepareSourcePostfiles(main.projectDir, launched.runFile, process,
-                                  projectFile(resultFile), launched.pollutant == "MULTIU",
-                                  sourceEmissions);
+                                  projectFile(resultFile), launched.isUpdate, sourceEmissions);
 }
 
 void AersubmitCore::startPublicMultiProcess(int process, const QString& programName)

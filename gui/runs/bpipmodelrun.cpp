@@ -166,27 +166,28 @@ void BPIPModelRun::libraryEnded()
     }
 }
 
-bool BPIPModelRun::prepareWorkFolder()
+QString BPIPModelRun::prepareWorkFolder()
 {
     const QDir work(workFolder());
     if (!QDir().mkpath(work.path())) {
-        return false;
+        return "Could not prepare the BPIPPRM work folder " + workFolder();
     }
     for (const QString& name : {kProgramInput, kProgramOutput, kProgramSummary}) {
         QFile::remove(work.filePath(name));
     }
     if (!inputLines) {
-        return true; // BPIPPRM says itself that its input is missing
+        return {}; // BPIPPRM says itself that its input is missing
     }
     BpipInputRead read;
     const std::optional<QStringList> given = bpipProgramInput(*inputLines, stackNames, read);
-    return writeBuildingFile(work.filePath(kProgramInput), given.value_or(*inputLines)).ok;
+    const WriteResult written = writeBuildingFile(work.filePath(kProgramInput), given.value_or(*inputLines));
+    return written.ok ? QString() : "Could not prepare the BPIPPRM work folder " + workFolder() + ": " + written.error;
 }
 
 void BPIPModelRun::startProgram()
 {
-    if (!prepareWorkFolder()) {
-        finishLater({kNoControlFile, "Could not prepare the BPIPPRM work folder " + workFolder()});
+    if (const QString problem = prepareWorkFolder(); !problem.isEmpty()) {
+        finishLater({kNoControlFile, problem});
         return;
     }
     program = new ProgramRun({programDir, "bpipprm", {}, workFolder(), {}, kMissing, kLaunchFailed}, this);

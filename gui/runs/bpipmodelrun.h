@@ -72,7 +72,8 @@ signals:
 private:
     void launch();
     void callLibrary();
-    bool prepareWorkFolder();
+    // Empty when the work folder holds the program's input, else why it does not.
+    QString prepareWorkFolder();
     void startProgram();
     void programEnded(const ProgramResult& ending);
     void libraryEnded();

@@ -5,6 +5,7 @@
 #include "common/projectpath.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
+#include "projectdb/Stringman.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,6 +50,20 @@ void dropOutputFileLines(QStringList& lines)
             if (columns8To11(lines[j]) == "FILE") {
                 lines[j] = "**NOT PROCESSED IN MULTIRUN";
             }
+        }
+    }
+}
+
+// An input without a STARTEND line models its whole surface file: a piece's copy needs one.
+void addMissingStartEnd(QStringList& lines, int process, const QStringList& periods)
+{
+    if (IndexOfContaining(lines, "   STARTEND") >= 0) {
+        return;
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].trimmed().compare("ME FINISHED", Qt::CaseInsensitive) == 0) {
+            lines.insert(i, startEndLine(process, periods));
+            return;
         }
     }
 }
@@ -173,29 +188,46 @@ QStringList inputCopyLines(const QStringList& runLines, InputCopyKind kind, int 
     }
     if (isSplit) {
         dropOutputFileLines(lines);
+        addMissingStartEnd(lines, process, periods);
     }
     return lines;
 }
 
-void copyMetFile(const QString& projectDir, const QString& metFile, const QString& runFolder)
+QString copyMetFile(const QString& projectDir, const QString& metFile, const QString& runFolder)
 {
+    if (!isInsideItsFolder(metFile)) {
+        return "The met file " + metFile + " lies outside the met folder";
+    }
     const fs::path source = nativeFsPath(projectDir, metFile);
     const fs::path target = nativeFsPath(runFolder, metFile);
-    std::error_code ignored;
-    fs::create_directories(target.parent_path(), ignored);
-    fs::remove(target, ignored);
-    std::error_code linkError;
-    fs::create_hard_link(source, target, linkError);
-    if (linkError) {
-        fs::copy_file(source, target, fs::copy_options::overwrite_existing, ignored);
+    std::error_code error;
+    fs::create_directories(target.parent_path(), error);
+    // An earlier copy, or a link an older version made, goes first: copying onto a link
+    // would write through it.
+    fs::remove(target, error);
+    if (!error) {
+        fs::copy_file(source, target, error);
     }
+    if (error) {
+        return "Could not copy " + metFile + " into " + QDir::toNativeSeparators(runFolder) + ": "
+            + QString::fromStdString(error.message());
+    }
+    return {};
 }
 
-QStringList rerunInputLines(const QStringList& lines, const QString& projectDir, const QString& runFolder)
+QStringList rerunInputLines(const QStringList& lines, const QString& projectDir, const QString& runFolder,
+                            QString& error)
 {
+    error = runFolderProblem(lines);
+    if (!error.isEmpty()) {
+        return {};
+    }
     const RunFolderInput input = inputForRunFolder(lines);
     for (const QString& metFile : input.metFiles) {
-        copyMetFile(projectDir, metFile, runFolder);
+        error = copyMetFile(projectDir, metFile, runFolder);
+        if (!error.isEmpty()) {
+            return {};
+        }
     }
     for (const QString& folder : input.writtenFolders) {
         QDir(runFolder).mkpath(folder);
@@ -211,7 +243,7 @@ QStringList rerunInputLines(const QStringList& lines, const QString& projectDir,
 }
 
 QString makeInputCopy(const QString& projectDir, const QString& runFile, InputCopyKind kind,
-                      int process, const QStringList& periods)
+                      int process, const QStringList& periods, QStringList& notCopied)
 {
     const QString runPath = nativePath(projectDir, runFile);
     QStringList runLines;
@@ -226,7 +258,9 @@ QString makeInputCopy(const QString& projectDir, const QString& runFile, InputCo
         return written.error;
     }
     for (const QString& metFile : metFiles) {
-        copyMetFile(projectDir, metFile, runFolder);
+        if (const QString error = copyMetFile(projectDir, metFile, runFolder); !error.isEmpty()) {
+            notCopied << error;
+        }
     }
     if (kind == InputCopyKind::Public || kind == InputCopyKind::PublicSplit) {
         for (const QString& folder : inputForRunFolder(runLines).writtenFolders) {

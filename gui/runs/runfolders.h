@@ -56,17 +56,22 @@ QStringList inputCopyLines(const QStringList& runLines, InputCopyKind kind, int 
                            const QStringList& periods, QStringList& metFiles);
 
 // Copies a met file of the project folder into a run folder under the same relative path,
-// replacing an earlier copy. A file the model only reads is linked where the file system
-// allows; a failure is not reported (the model reports the missing file).
-void copyMetFile(const QString& projectDir, const QString& metFile, const QString& runFolder);
+// replacing an earlier copy. A real copy, never a link: a file the run writes under the
+// met file's name must not write into the project's met file. Empty when copied, else which
+// file and why not; a path that climbs out of its folder or is absolute is refused before
+// anything is removed.
+QString copyMetFile(const QString& projectDir, const QString& metFile, const QString& runFolder);
 
 // A scenario re-run's copy of its input lines, made to run in runFolder (two levels below
 // the project): the met files copied there, the files it reads reached from there, the
 // folders of the files it writes made there, and the first "   RUNORNOT NOT" below the
-// first line set to RUN.
-QStringList rerunInputLines(const QStringList& lines, const QString& projectDir, const QString& runFolder);
+// first line set to RUN. Nothing, with error saying why, when the lines are refused
+// (runFolderProblem) or a met file could not be copied.
+QStringList rerunInputLines(const QStringList& lines, const QString& projectDir, const QString& runFolder,
+                            QString& error);
 
 // Loads the run file, makes process k's copy at runs/<k>/ + run file and copies its met
-// files; the system's text on failure, else empty.
+// files; the system's text on failure, else empty. Each met file that could not be copied
+// is named in notCopied with why (the copy's input names it all the same).
 QString makeInputCopy(const QString& projectDir, const QString& runFile, InputCopyKind kind,
-                      int process, const QStringList& periods);
+                      int process, const QStringList& periods, QStringList& notCopied);

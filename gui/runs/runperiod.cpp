@@ -2,6 +2,8 @@
 
 #include "common/calendaryear.h"
 #include "common/numbertext.h"
+#include "common/projectpath.h"
+#include "met/frmmet_core.h"
 #include "projectdb/Stringman.h"
 
 #include <array>
@@ -54,7 +56,48 @@ QString entry(sys_days day, int hour)
     return entry({int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())), hour});
 }
 
+// Year, month, day and hour of a surface file's data line (its fields 1, 2, 3 and 5).
+QString surfaceLineStamp(const QString& line)
+{
+    const QStringList fields = line.simplified().split(' ');
+    return fields.size() < 5 ? QString() : QStringList{fields[0], fields[1], fields[2], fields[4]}.join(' ');
+}
+
+RunPeriodTexts surfaceFilePeriod(const QString& line, const QString& folder)
+{
+    const QString path = nativePath(folder, keywordPathField(line, 12, 1));
+    const std::optional<SurfaceFileHead> head = readSurfaceFileHead(path);
+    RunPeriodTexts texts;
+    if (head) {
+        texts.start = surfaceLineStamp(head->secondLine);
+        texts.end = surfaceLineStamp(head->lastLine);
+    }
+    if (texts.start.isEmpty() || texts.end.isEmpty()) {
+        return {{}, {}, "The input has no STARTEND line, and the surface file " + path
+                            + " gives no first and last hour for the period."};
+    }
+    return texts;
+}
+
 } // namespace
+
+RunPeriodTexts runPeriodTexts(const QStringList& runLines, const QString& folder)
+{
+    const int index = IndexOfContaining(runLines, "   STARTEND");
+    if (index < 0) {
+        const int surface = IndexOfContaining(runLines, "   SURFFILE");
+        return surface < 0 ? RunPeriodTexts{{}, {}, "The input has neither a STARTEND nor a SURFFILE line."}
+                           : surfaceFilePeriod(runLines[surface], folder);
+    }
+    const QStringList fields = runLines[index].mid(12).simplified().split(' ', Qt::SkipEmptyParts);
+    if (fields.size() == 8) {
+        return {fields.mid(0, 4).join(' '), fields.mid(4, 4).join(' '), {}};
+    }
+    if (fields.size() == 6) {
+        return {fields.mid(0, 3).join(' ') + " 1", fields.mid(3, 3).join(' ') + " 24", {}};
+    }
+    return {{}, {}, "Its STARTEND line gives no start and end date: " + runLines[index].trimmed()};
+}
 
 QString SplitRunPeriod(const QString& startText, const QString& endText, int& processCount,
                        int& periodHours, QStringList& periods)

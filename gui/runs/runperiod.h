@@ -5,6 +5,19 @@
 #include <QString>
 #include <QStringList>
 
+// The start and end of a run's period as the split reads them, "Y M D H" (years of two or
+// four digits, hours 1 to 24): its STARTEND line's fields, hours 1 and 24 when the line gives
+// none; without such a line, AERMOD models the whole surface file, whose first and last
+// hours are taken. Empty texts, with why in problem, when neither can be read.
+struct RunPeriodTexts
+{
+    QString start;
+    QString end;
+    QString problem;
+};
+// folder: where the input's relative file names start.
+RunPeriodTexts runPeriodTexts(const QStringList& runLines, const QString& folder);
+
 // Splits the period from startText to endText (two-digit year, month, day and hour, blank
 // separated, hours 1 to 24). On entry processCount is the largest number of pieces N; on
 // return the number made. periods gets two entries per piece, its start and its end, as

@@ -1,10 +1,12 @@
 #include "sourcepostfiles.h"
 
+#include "aermodfiles.h"
 #include "aermodinput/aermodlines.h"
 #include "common/calendaryear.h"
 #include "common/projectpath.h"
 #include "common/textfilereader.h"
 #include "runfolders.h"
+#include "runperiod.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -93,6 +95,23 @@ QString averagingLine(const QString& line, QString& periodName)
     return "   AVERTIME " + periods.join(' ');
 }
 
+// The input's own message file (AERMOD's ERRORS.LST for an ERRORFIL without a name); none
+// when it has no ERRORFIL line.
+QString inputMessageFile(const QStringList& lines)
+{
+    for (const NamedFile& file : aermodNamedFiles(lines)) {
+        if (file.keyword == "ERRORFIL") {
+            return file.path;
+        }
+    }
+    for (const QString& line : lines) {
+        if (keywordOf(line) == "ERRORFIL") {
+            return "ERRORS.LST";
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 QString postfileFolder()
@@ -114,13 +133,15 @@ SourcePostfiles withSourcePostfiles(const QStringList& inputLines)
             result.lines[i] = averagingLine(inputLines[i], periodName);
         }
     }
+    const qsizetype controlEnd = indexOfFinished(result.lines, "CO");
     const qsizetype sourcesEnd = indexOfFinished(result.lines, "SO");
     const qsizetype outputEnd = indexOfFinished(result.lines, "OU");
-    if (result.sourceIds.isEmpty() || sourcesEnd < 0 || outputEnd < sourcesEnd) {
+    if (result.sourceIds.isEmpty() || controlEnd < 0 || sourcesEnd < controlEnd || outputEnd < sourcesEnd) {
         result.lines = inputLines;
         return result;
     }
     result.hasSources = true;
+    result.messageFile = inputMessageFile(inputLines);
     const QStringList groups = newGroupNames(inputLines, result.sourceIds.size());
     result.receptorFile = postfileFolder() + "/receptors.plt";
     QStringList outputLines{QString("   PLOTFILE %1 %2 %3 %4")
@@ -141,6 +162,10 @@ SourcePostfiles withSourcePostfiles(const QStringList& inputLines)
     }
     for (qsizetype n = groupLines.size() - 1; n >= 0; --n) {
         result.lines.insert(sourcesEnd, groupLines[n]);
+    }
+    if (result.messageFile.isEmpty()) {
+        result.messageFile = postfileFolder() + "/aermod.msg";
+        result.lines.insert(controlEnd, "   ERRORFIL " + result.messageFile);
     }
     return result;
 }
@@ -166,25 +191,19 @@ QString concentrationUnits(const QStringList& inputLines)
     return "MICROGRAMS/M**3";
 }
 
-int firstYearOfInput(const QStringList& inputLines)
+int firstYearOfInput(const QStringList& inputLines, const QString& folder)
 {
-    for (const QString& line : inputLines) {
-        const QStringList period = parametersOf(line);
-        if (keywordOf(line) == "STARTEND" && !period.isEmpty()) {
-            bool isNumber = false;
-            const int year = period.first().toInt(&isNumber);
-            return isNumber ? widenedYear(year, 50) : 0;
-        }
-    }
-    return 0;
+    bool isNumber = false;
+    const int year = runPeriodTexts(inputLines, folder).start.section(' ', 0, 0).toInt(&isNumber);
+    return isNumber ? widenedYear(year, 50) : 0;
 }
 
-QStringList postcastControlLines(const QString& resultFile, bool isUpdate, int firstYear,
-                                 const QString& receptorFile, const QString& title,
-                                 const QString& units, const std::vector<PostcastSource>& sources)
+QStringList postcastControlLines(const PostcastFiles& files, bool isUpdate, int firstYear,
+                                 const QString& title, const QString& units,
+                                 const std::vector<PostcastSource>& sources)
 {
-    QStringList lines{resultFile, isUpdate ? "UPDATE" : "NEW", QString::number(firstYear),
-                      receptorFile, title, units};
+    QStringList lines{files.resultFile, isUpdate ? "UPDATE" : "NEW", QString::number(firstYear),
+                      files.receptorFile, title, units, files.messageFile};
     for (const PostcastSource& source : sources) {
         lines << source.id.leftJustified(12) + "  "
                 + QString::number(source.emission, 'E', 9).rightJustified(16) + "  "
@@ -218,9 +237,8 @@ QString prepareSourcePostfiles(const QString& projectDir, const QString& runFile
     for (qsizetype s = 0; s < added.sourceIds.size(); ++s) {
         sources.push_back({added.sourceIds[s], emissions.value(added.sourceIds[s]), added.postfiles[s]});
     }
+    const PostcastFiles files{runFolder.relativeFilePath(resultFile), added.receptorFile, added.messageFile};
     return writeControlFile(runFolder.filePath("postcast.cnt"),
-                            postcastControlLines(runFolder.relativeFilePath(resultFile), isUpdate,
-                                                 firstYearOfInput(lines), added.receptorFile,
-                                                 inputTitle(lines), concentrationUnits(lines),
-                                                 sources));
+                            postcastControlLines(files, isUpdate, firstYearOfInput(lines, runFolder.path()),
+                                                 inputTitle(lines), concentrationUnits(lines), sources));
 }

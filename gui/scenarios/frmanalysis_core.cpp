@@ -1,6 +1,7 @@
 #include "frmanalysis_core.h"
 
 #include "common/calendaryear.h"
+#include "common/controltext.h"
 #include "common/numbertext.h"
 #include "projectdb/Stringman.h"
 
@@ -222,6 +223,20 @@ AnalysisLines refused(const QString& problem, bool isError = false)
     return AnalysisLines{{}, problem, isError, {}};
 }
 
+// The analyser reads one keyword a line: a line end in a text would add lines.
+QString specTextProblem(const Tspec& spec, const QString& baseFile, const QString& outputName)
+{
+    return controlCharacterProblem({{"The base file", baseFile},
+                                    {"File", outputName},
+                                    {"Averaging", spec.averaging},
+                                    {"Receptors", spec.receptors},
+                                    {"Specified Location X", spec.locationX},
+                                    {"Specified Location Y", spec.locationY},
+                                    {"Interpolation Method", spec.method},
+                                    {"Calculate", spec.calculation},
+                                    {"Threshold", spec.threshold}});
+}
+
 // The keyword lines after the period, or the first problem.
 AnalysisLines finished(const Tspec& spec, bool isRun, qint64 periodsForAll, AnalysisLines out)
 {
@@ -261,6 +276,9 @@ QString averagingProblem()
 AnalysisLines analysisControlLines(const Tspec& spec, const QString& baseFile, const QString& outputName,
                                    const QSqlRecord& run)
 {
+    if (const QString problem = specTextProblem(spec, baseFile, outputName); !problem.isEmpty()) {
+        return refused(problem, true);
+    }
     QString error;
     const auto period = periodOf(spec, error);
     if (!period) {
@@ -292,6 +310,9 @@ AnalysisLines analysisControlLines(const Tspec& spec, const QString& baseFile, c
 
 AnalysisLines savedAnalysisLines(const Tspec& spec, const QString& baseFile, const QString& specFileName)
 {
+    if (const QString problem = specTextProblem(spec, baseFile, specFileName); !problem.isEmpty()) {
+        return refused(problem, true);
+    }
     QString error;
     const auto period = periodOf(spec, error);
     if (!period) {

@@ -2,6 +2,7 @@
 
 #include "aermodinput/Inputwrite.h"
 #include "aermodinput/aermodlines.h"
+#include "common/controltext.h"
 #include "common/numbertext.h"
 #include "common/projectpath.h"
 #include "projectdb/runfilename.h"
@@ -51,9 +52,18 @@ QString blockFitProblem(int sequence, int baseRunId, const ScenarioRow& scenario
     if (reportPath.size() > kControlPathColumns) {
         return "the report path " + reportPath + " is longer than 80 characters";
     }
+    // Tallyrun reads the list line by line: a line end in a text would add lines.
+    if (const QString problem = controlCharacterProblem(
+            {{"The scenario id", scenario.scenarioId}, {"The chemical name", scenario.chemical}, {"The report path", reportPath}});
+        !problem.isEmpty()) {
+        return problem;
+    }
     for (const BlockSource& source : sources) {
         if (source.id.size() > 12) {
             return "the source id \"" + source.id + "\" is longer than 12 characters";
+        }
+        if (hasControlCharacter(source.id)) {
+            return controlCharacterMessage("The source id " + visibleLine(source.id));
         }
         if (!(source.emission < 999999.9999999995)) {
             return "the emission of source " + source.id + " is 1000000 g/s or more";

@@ -226,10 +226,15 @@ bool ScenarioReruns::prepareSingleFolder(const RerunSetup& setup, const QString&
         return false;
     }
     const QString base = withExtension(fileText(runFile), "");
+    QString refused;
+    const QStringList folderLines = rerunInputLines(lines, setup.projectDir, work, refused);
+    if (!refused.isEmpty()) {
+        prompter().message(refused + " of " + source, Prompter::Icon::Error);
+        return false;
+    }
     // The base run's result files are named after the scenario, so they stand beside the
     // scenario's output in sruns.
-    const QStringList copy = withWrittenFilePrefix(rerunInputLines(lines, setup.projectDir, work),
-                                                   QFileInfo(base).fileName() + "_");
+    const QStringList copy = withWrittenFilePrefix(folderLines, QFileInfo(base).fileName() + "_");
     const WriteResult written =
         writeTextFile(QDir(work).filePath("runs/" + inputName), withRerunPlotFiles(copy, base), LineEnd::CrLf);
     if (!written.ok) {

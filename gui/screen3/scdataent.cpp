@@ -76,6 +76,10 @@ bool TSCDataentform::loadList(const QString& path)
 void TSCDataentform::bsaveClick()
 {
     const QString path = QDir(folder).filePath(receptorListName(edfile->text()));
+    if (const QString problem = receptorListProblem(gridOf(*datagrid)); !problem.isEmpty()) {
+        prompter().message(problem, Prompter::Icon::Warning);
+        return;
+    }
     if (const WriteResult written = saveGridCsv(path, gridOf(*datagrid)); !written.ok) {
         prompter().message(written.error, Prompter::Icon::Error);
     }

@@ -1,6 +1,7 @@
 #include "screen.h"
 
 #include "appstate/workingstate.h"
+#include "common/fieldguard.h"
 #include "common/modal.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
@@ -53,6 +54,7 @@ TScreenmod::TScreenmod(const WorkingState& state, QWidget* owner)
     buildMenu();
     buildControls();
     bindOptionRules();
+    refuseControlCharacters(this);
     ResetForm();
     RestoreForm();
 }
@@ -258,6 +260,11 @@ void TScreenmod::OpenClick()
 
 void TScreenmod::Save1Click()
 {
+    // A line end in a value would shift the saved lines that Open reads back.
+    if (const QString problem = ScreenValuesProblem(currentValues()); !problem.isEmpty()) {
+        prompter().message(problem, Prompter::Icon::Warning);
+        return;
+    }
     StoreForm();
     QDir().mkpath(workFolder);
     const WriteResult written = writeTextFile(QDir(workFolder).filePath("screen.tmp"),

@@ -1,6 +1,7 @@
 #include "screen_core.h"
 
 #include "buildings/receptorfile.h"
+#include "common/controltext.h"
 #include "common/numbertext.h"
 #include "common/projectpath.h"
 #include "common/textfilereader.h"
@@ -37,6 +38,12 @@ const std::array<double, 50> kAutomatedDistances = {
 
 namespace {
 
+struct NamedKey
+{
+    const char* key;
+    const char* name;
+};
+
 const QString kStateFile = "screen.tmp";
 const QString kSourceHeading = "Source Data";
 const QString kDiscreteHeading = "Discrete Receptors";
@@ -46,6 +53,18 @@ const QString kTerrainFile = "complexrec.csv";
 const QString kNoReceptors = "No Receptor Distances Defined!";
 const QString kNoTerrain = "No Terrain Distances Defined!";
 constexpr int kStateLines = 43;
+
+// The form's texts by the names the form shows them with (check boxes hold Y or N).
+const NamedKey kTextFields[] = {
+    {"edrunid", "Run ID"},           {"edruntit", "Title"},
+    {"edflag", "Flagpole Ht (m)"},   {"edanem", "Anem Ht (m)"},
+    {"edshordist", "Shoreline Dist(m)"}, {"edterht", "Terrain Height (m)"},
+    {"edsourceid", "SourceID"},      {"csourcetype", "Source Type"},
+    {"edbht", "Building Height (m)"}, {"edblen", "Building Length (m)"},
+    {"edbwid", "Building Width (m)"}, {"edstl", "Loc/L"},
+    {"edstw", "Loc/W"},              {"cbstab", "Stability"},
+    {"edwind", "Wind Speed (m/s)"},  {"edstart", "Start (m)"},
+    {"edend", "End (m)"}};
 
 template <std::size_t N>
 int indexOf(const std::array<QString, N>& keys, const QString& key)
@@ -124,6 +143,9 @@ private:
 
 AnswerLines AnswerBuilder::build()
 {
+    if (const QString problem = ScreenValuesProblem(v); !problem.isEmpty()) {
+        return {{}, problem};
+    }
     lines << v.formValue("edruntit");
     const QString type = v.formValue("csourcetype");
     bool isComplete = false;
@@ -218,6 +240,10 @@ bool AnswerBuilder::readReceptors(const QString& file, const QString& missing,
         SplitList(fileLines[i], 1, fields, 2);
         if (fields.first().isEmpty()) {
             break;
+        }
+        if (hasControlCharacter(fileLines[i])) {
+            message = controlCharacterMessage("Line " + QString::number(i + 1) + " of " + file);
+            return false;
         }
         if (fields.size() < 2) {
             message = "Receptor line without height in " + file + ": " + fileLines[i];
@@ -447,6 +473,35 @@ const QString& ScreenValues::sourceValue(const QString& key) const
     return source[std::size_t(indexOf(kSourceKeys, key))];
 }
 
+QString ScreenValuesProblem(const ScreenValues& values)
+{
+    for (const NamedKey& field : kTextFields) {
+        if (hasControlCharacter(values.formValue(field.key))) {
+            return controlCharacterMessage(field.name);
+        }
+    }
+    for (const QString& type : {"POINT", "FLARE", "AREA", "VOLUME"}) {
+        for (const SourceRow& row : sourceRowsOf(type)) {
+            if (!row.key.isEmpty() && hasControlCharacter(values.sourceValue(row.key))) {
+                return controlCharacterMessage("The source's " + row.caption.trimmed());
+            }
+        }
+    }
+    return {};
+}
+
+QString receptorListProblem(const QVector<QStringList>& rows)
+{
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        for (const QString& cell : rows[row]) {
+            if (hasControlCharacter(cell)) {
+                return controlCharacterMessage("Row " + QString::number(row + 1) + " of the list");
+            }
+        }
+    }
+    return {};
+}
+
 QString screenFolder(const QString& projectDir, const QString& settingsDir)
 {
     return projectDir.isEmpty() ? QDir(settingsDir).filePath("screen3")
@@ -602,6 +657,11 @@ QVector<SourceRow> sourceRowsOf(const QString& sourceType)
 QString storeSourceRows(const QString& sourceType, const QStringList& cells, ScreenValues& values)
 {
     const QVector<SourceRow> rows = sourceRowsOf(sourceType);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (hasControlCharacter(cells.value(i))) {
+            return controlCharacterMessage(rows[i].caption.trimmed());
+        }
+    }
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (!rows[i].key.isEmpty()) {
             values.sourceValue(rows[i].key) = cells.value(i);

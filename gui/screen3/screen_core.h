@@ -36,6 +36,13 @@ struct ScreenValues
     bool isChecked(const QString& key) const { return formValue(key) == "Y"; }
 };
 
+// The first value of the form or the source (as the form names it) that holds a line end or
+// another control character, which would add answers: its message; empty when none does.
+QString ScreenValuesProblem(const ScreenValues& values);
+
+// The same for the cells of a receptor list (the header row first).
+QString receptorListProblem(const QVector<QStringList>& rows);
+
 // The folder of the SCREEN3 files: <project>/runs, or <settings folder>/screen3 while no
 // run base is open.
 QString screenFolder(const QString& projectDir, const QString& settingsDir);
@@ -46,7 +53,7 @@ void SplitList(const QString& text, int start, QStringList& list, int limit);
 // screen.inp of the values, one answer a line in the order of SCREEN3's questions, LF line
 // ends: the old file is removed first; empty when the new one is written, else the message
 // (a missing receptor list, an unknown source type, a receptor line without a height, a
-// write failure) and no file.
+// value holding a control character, a write failure) and no file.
 QString WriteScreenInput(const ScreenValues& values, const QString& folder);
 
 // The lines of the answer file, or the message that stops it.
@@ -96,7 +103,7 @@ struct SourceRow
 QVector<SourceRow> sourceRowsOf(const QString& sourceType);
 // Stores the dialog's cells into the source values; a POINT velocity left empty is worked
 // out from the volume flow and the diameter. Empty on success, else the message (the rows
-// are stored, the velocity stays empty).
+// are stored, the velocity stays empty; a cell holding a control character stores nothing).
 QString storeSourceRows(const QString& sourceType, const QStringList& cells, ScreenValues& values);
 
 // The program: screen3 in the program folder, else on the PATH; empty when neither has it.

@@ -5,6 +5,7 @@
 #include "aermodinput/runinputtables.h"
 #include "buildings/receptorfile.h"
 #include "buildings/receptorgrids.h"
+#include "common/controltext.h"
 #include "common/numbertext.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
@@ -93,7 +94,9 @@ public:
             return false;
         }
         outputPathway();
-        return true;
+        // A line end in a job field or a stored text would add lines to AERMAP's input.
+        const QString problem = keywordLinesProblem(lines);
+        return problem.isEmpty() || stop(problem);
     }
 
 private:

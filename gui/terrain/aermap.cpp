@@ -2,6 +2,7 @@
 
 #include "Mapcont.h"
 #include "Mapsubmit.h"
+#include "common/fieldguard.h"
 #include "common/prompter.h"
 #include "appstate/workingstate.h"
 #include "mapjobfile.h"
@@ -81,6 +82,7 @@ void Tmapproc::FormShow()
         msubmitfrm = new Tmsubmitfrm(*this, pcJob);
         pcJob->addWidget(mapjob);
         pcJob->addWidget(msubmitfrm);
+        refuseControlCharacters(pcJob);
         pagesCreated = true;
     }
     // The window outlives a change of run base: each showing works in the open project's folder.

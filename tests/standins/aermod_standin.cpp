@@ -7,7 +7,11 @@
 // STARTEND period must lie within them), prints a day line a day, and writes its output
 // with the summaries of highest values and every file of its OU pathway in the public
 // program's layouts (a plot file opens with eight '*' lines). Concentrations come from a
-// made-up formula of the sources' rates, the receptors' distances and the hour's wind.
+// made-up formula of the sources' rates, the receptors' distances and the hour's wind. As
+// the public program, it takes an hour of wind speed 0 as calm and an hour of missing
+// values as missing: both get zeros, count in no average (a block by its valid hours, at
+// least three quarters of its length; the period by its valid hours) and are listed in the
+// message file as I440 and I460.
 // Switches besides those of standincommon.h:
 //   STANDIN_NO_OUTPUT=1  no output file (with the failure switches' scope)
 //   STANDIN_FAIL_NAME    the failure switches apply only to an input whose path holds it
@@ -40,7 +44,21 @@ struct MetHour
     int stamp = 0; // YYYYMMDDHH
     double windSpeed = 1;
     double windDirection = 0;
+    bool isCalm = false;
+    bool isMissing = false;
 };
+
+// The public program's missing-value checks of a surface line's fields (its CHKMSG).
+bool isMissingHour(const std::vector<std::string>& f)
+{
+    const auto value = [&](std::size_t field) { return std::atof(f[field].c_str()); };
+    const double ustar = value(6), wstar = value(7), convective = value(9), mechanical = value(10);
+    const double length = value(11), speed = value(15), direction = value(16), temperature = value(18);
+    return speed >= 90.0 || speed < 0.0 || direction > 900.0 || direction <= -9.0 || temperature > 900.0
+        || temperature <= 0.0 || length < -99990.0 || (length < 0.0 && (convective > 90000.0 || convective < 0.0))
+        || mechanical > 90000.0 || mechanical < 0.0 || ustar < 0.0 || ustar >= 9.0
+        || (wstar < 0.0 && length < 0.0 && length > -99990.0);
+}
 
 int widened(int year)
 {
@@ -62,6 +80,8 @@ std::vector<MetHour> surfaceHours(const std::string& file)
         }
         MetHour hour;
         hour.stamp = makeStamp(widened(std::stoi(f[0])), std::stoi(f[1]), std::stoi(f[2]), std::stoi(f[4]));
+        hour.isCalm = std::atof(f[15].c_str()) == 0.0;
+        hour.isMissing = !hour.isCalm && isMissingHour(f);
         hour.windSpeed = std::max(0.5, std::atof(f[15].c_str()));
         hour.windDirection = std::atof(f[16].c_str());
         hours.push_back(hour);
@@ -96,6 +116,9 @@ bool periodHours(Setup& setup, const std::vector<MetHour>& all, std::vector<MetH
 
 double hourlyValue(const Source& s, const Receptor& r, const MetHour& hour)
 {
+    if (hour.isCalm || hour.isMissing) {
+        return 0.0;
+    }
     const double dx = r.x - s.x;
     const double dy = r.y - s.y;
     const double distance = std::sqrt(dx * dx + dy * dy) + 10.0;
@@ -111,29 +134,49 @@ struct Value
     int stamp = 0;
 };
 
-// The values of one averaging time at one receptor, block by block in time order.
+// The values of one averaging time at one receptor, block by block in time order. A block
+// of several hours is divided by its valid hours, at least three quarters of its length
+// (18 of 24, 6 of 8); the period by its valid hours.
 std::vector<Value> averages(const std::vector<double>& hourly, const std::vector<MetHour>& hours,
                             const std::string& time)
 {
     std::vector<Value> blocks;
-    const int length = time == "PERIOD" || time == "ANNUAL" || time == "MONTH" ? 0 : std::max(1, std::atoi(time.c_str()));
+    const bool isPeriod = time == "PERIOD" || time == "ANNUAL";
+    const int length = isPeriod || time == "MONTH" ? 0 : std::max(1, std::atoi(time.c_str()));
     double sum = 0;
     int count = 0;
+    int valid = 0;
     for (std::size_t i = 0; i < hours.size(); ++i) {
         sum += hourly[i];
         ++count;
+        valid += hours[i].isCalm || hours[i].isMissing ? 0 : 1;
         const StampParts parts = splitStamp(hours[i].stamp);
         const bool isLast = i + 1 == hours.size();
         const bool endsBlock = length > 0 ? parts.hour % length == 0
             : time == "MONTH"             ? isLast || splitStamp(hours[i + 1].stamp).month != parts.month
                                           : isLast;
         if (endsBlock) {
-            blocks.push_back({sum / count, hours[i].stamp});
+            const double divisor = length == 1 ? 1.0
+                : isPeriod                     ? double(valid)
+                                               : std::max(double(valid), std::round(count * 0.75 + 0.4));
+            blocks.push_back({divisor > 0 ? sum / divisor : 0.0, hours[i].stamp});
             sum = 0;
             count = 0;
+            valid = 0;
         }
     }
     return blocks;
+}
+
+// The public program's informational message of each calm and missing hour of the period.
+void addSkippedHourMessages(Setup& setup, const std::vector<MetHour>& hours)
+{
+    for (const MetHour& hour : hours) {
+        if (hour.isCalm || hour.isMissing) {
+            setup.messages.push_back({"MX", 'I', hour.isCalm ? "440" : "460", 0,
+                                      hour.isCalm ? "CHKCLM" : "METQA", std::to_string(hour.stamp)});
+        }
+    }
 }
 
 struct Results
@@ -459,13 +502,14 @@ std::vector<std::string> messageSummary(const Setup& setup, const std::string& h
 {
     int fatal = 0;
     int warnings = 0;
+    int information = 0;
     for (const Message& m : setup.messages) {
-        (m.type == 'E' ? fatal : warnings) += 1;
+        (m.type == 'E' ? fatal : m.type == 'W' ? warnings : information) += 1;
     }
     std::vector<std::string> lines = {"", heading, "", "  --------- Summary of Total Messages --------", "  ",
                                       format(" A Total of   %10d Fatal Error Message(s)", fatal),
                                       format(" A Total of   %10d Warning Message(s)", warnings),
-                                      " A Total of            0 Informational Message(s)", "  ", "  ",
+                                      format(" A Total of   %10d Informational Message(s)", information), "  ", "  ",
                                       "    ******** FATAL ERROR MESSAGES ******** "};
     for (const Message& m : setup.messages) {
         if (m.type == 'E') {
@@ -546,6 +590,7 @@ std::vector<std::string> run(const Runstream& stream)
     if (!setup.isFatal() && setup.isRun) {
         std::vector<MetHour> hours;
         const bool isWhole = periodHours(setup, surfaceHours(setup.surfaceFile), hours);
+        addSkippedHourMessages(setup, hours);
         printDayLines(hours);
         std::printf("+Now Processing Output Options\n");
         if (isWhole) {

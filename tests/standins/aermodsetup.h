@@ -6,6 +6,8 @@
 // files read in place. What the public program refuses for the inputs the tests write is
 // reported with its own codes, modules and words; everything else is taken as it stands.
 
+#include "postfilefixture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cctype>
@@ -42,10 +44,13 @@ inline std::string messageText(const std::string& code)
         {"198", "Non-DFAULT ALPHA Option Required for use of       "},
         {"201", "Not Enough Parameters Specified For the Keyword of"},
         {"203", "Invalid Parameter Specified.  Troubled Parameter: "},
+        {"211", "Duplicate Averaging Period Specified for Keyword  "},
         {"224", "SrcID specified on SRCGROUP keyword not defined:  "},
         {"242", "No Particle Cat. or Gas Depos. Specified for SRCID"},
         {"336", "NO2RATIO Missing/Invalid for OLM/PVMRM/GRSM. Src: "},
         {"360", "2-Digit Year Specified: Valid for Range 1950-2049 "},
+        {"440", "Calm Hour Identified in Meteorology Data File at  "},
+        {"460", "Missing Hour Identified in Meteor. Data File at   "},
         {"500", "Fatal Error Occurs Opening the Data File of       "},
         {"501", "Dup Filename! Fatal Error Opening the Data File of"},
         {"580", "End of File Reached Trying to Read the File of    "},
@@ -57,10 +62,7 @@ inline std::string messageText(const std::string& code)
 // " SO E224      22        SOGRP: SrcID specified ... STK9", as the message summary prints it.
 inline std::string summaryLine(const Message& m)
 {
-    char line[160];
-    std::snprintf(line, sizeof line, " %-2.2s %c%-3.3s%8d %12.12s: %-50.50s %12.12s", m.pathway.c_str(), m.type,
-                  m.code.c_str(), m.line, m.module.c_str(), messageText(m.code).c_str(), m.parameter.c_str());
-    return line;
+    return " " + aermodMessageLine(m.pathway, m.type, m.code, m.line, m.module, messageText(m.code), m.parameter);
 }
 
 // The end of an output as the public program writes it: a fatal line in the message
@@ -699,7 +701,24 @@ private:
         } else if (k == "RANKFILE") {
             file.rank = int(number(line.field(1)));
         }
+        if (isDuplicate(file)) {
+            add(line, "211", "OU" + k.substr(0, 4), k);
+            return;
+        }
         setup.outputs.push_back(file);
+    }
+
+    // A second PLOTFILE of an averaging period, group and rank, or POSTFILE of an averaging
+    // period and group, as the public program counts them.
+    bool isDuplicate(const OutputFile& file) const
+    {
+        if (file.keyword != "PLOTFILE" && file.keyword != "POSTFILE") {
+            return false;
+        }
+        return std::any_of(setup.outputs.begin(), setup.outputs.end(), [&](const OutputFile& other) {
+            return other.keyword == file.keyword && other.averaging == file.averaging && other.group == file.group
+                && other.rank == file.rank;
+        });
     }
 
     void tableRanks(const RunLine& line)

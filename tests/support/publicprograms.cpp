@@ -44,8 +44,8 @@ QString publicDataFolder(const QString& name, const QStringList& files)
 QString missingPublicDataText(const QString& name, const QStringList& files)
 {
     const QString root = publicDataRoot().isEmpty() ? QString("BREVOLAN_EPA_DATA") : publicDataRoot();
-    return "EPA's example data " + files.join(", ") + " not in " + QDir(root).filePath(name)
-        + ": the walk on EPA's example not run";
+    return "EPA's data " + files.join(", ") + " not in " + QDir(root).filePath(name)
+        + ": the case on EPA's data not run";
 }
 
 QString missingPublicProgramText(const QString& name)

@@ -22,18 +22,21 @@ bool isPublicProgramRequired();
 // The one-line reason of a skip (or the failure under `make accept`).
 QString missingPublicProgramText(const QString& name);
 
-// EPA's published example data (kept out of the repository): the folder <data>/<name>, data
+// EPA's published example data (met years, AERMET examples; kept out of the repository): the folder <data>/<name>, data
 // being the folder BREVOLAN_EPA_DATA names, else ~/epa/data of the user who configured the
 // build. Empty when that folder lacks one of the files.
 QString publicDataFolder(const QString& name, const QStringList& files);
 // The one-line reason of a skip for want of that data.
 QString missingPublicDataText(const QString& name, const QStringList& files);
 
-// Skips the test when EPA's example data are absent (also under `make accept`: the data are
-// fetched by hand, the README says how).
+// Skips the test (or fails it under `make accept`) when EPA's data are absent; the README
+// says where they come from.
 #define SKIP_WITHOUT_PUBLIC_DATA(name, files)                                              \
     do {                                                                                   \
         if (publicDataFolder(name, files).isEmpty()) {                                     \
+            if (isPublicProgramRequired()) {                                               \
+                FAIL() << missingPublicDataText(name, files).toStdString();                \
+            }                                                                              \
             GTEST_SKIP() << missingPublicDataText(name, files).toStdString();              \
         }                                                                                  \
     } while (false)

@@ -1,10 +1,14 @@
 #include "testenvironment.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 TestEnvironment::TestEnvironment()
     : oldHome(qgetenv("HOME"))
@@ -35,6 +39,29 @@ TestEnvironment::~TestEnvironment()
 QString TestEnvironment::configDir() const
 {
     return dir.filePath(".config");
+}
+
+QString filesSnapshot(const QString& root, const QStringList& leftOut)
+{
+    QStringList lines;
+    const QDir top(root);
+    QDirIterator files(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QString relative = top.relativeFilePath(path);
+        const bool isLeftOut = std::any_of(leftOut.begin(), leftOut.end(), [&relative](const QString& folder) {
+            return relative.startsWith(folder + "/");
+        });
+        if (isLeftOut) {
+            continue;
+        }
+        QFile file(path);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
+        lines << relative + ' ' + QString::number(bytes.size()) + ' '
+                + QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
+    }
+    lines.sort();
+    return lines.join('\n');
 }
 
 QString writeFixture(const QString& path, const QByteArray& bytes)

@@ -31,6 +31,10 @@ private:
     std::unique_ptr<Prompter> previous;
 };
 
+// Every file under root but those under the named sub-folders, one a line with its size and
+// checksum: two snapshots compare equal when no file there was added, removed or changed.
+QString filesSnapshot(const QString& root, const QStringList& leftOut = {});
+
 // Writes bytes to a file, creating its folder; returns the path.
 QString writeFixture(const QString& path, const QByteArray& bytes);
 QByteArray readAll(const QString& path);

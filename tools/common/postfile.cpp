@@ -117,20 +117,17 @@ struct CloseFile {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// The length of an unformatted record when the file starts with one that holds a whole
-// number of output types for the receptors: its length fields agree and fit the file.
-std::optional<std::size_t> unformattedRecordBytes(std::FILE* file, std::uintmax_t fileBytes,
-                                                  std::size_t receptors)
+// The length of an unformatted record when the file starts with one: its length fields
+// agree, fit the file and frame the record's head and whole values.
+std::optional<std::size_t> unformattedRecordBytes(std::FILE* file, std::uintmax_t fileBytes)
 {
     char head[kLengthField];
-    if (receptors == 0 || std::fread(head, 1, sizeof head, file) != sizeof head) {
+    if (std::fread(head, 1, sizeof head, file) != sizeof head) {
         return std::nullopt;
     }
     const std::int32_t length = int32At(head);
-    const std::size_t typeBytes = 8 * receptors;
-    if (length < std::int32_t(kRecordHead + typeBytes)
-        || std::uintmax_t(length) + 2 * kLengthField > fileBytes
-        || (std::size_t(length) - kRecordHead) % typeBytes != 0) {
+    if (length < std::int32_t(kRecordHead + 8) || std::uintmax_t(length) + 2 * kLengthField > fileBytes
+        || (std::size_t(length) - kRecordHead) % 8 != 0) {
         return std::nullopt;
     }
     char tail[kLengthField];
@@ -167,6 +164,26 @@ void convertValues(const char* in, std::uint32_t* out, std::size_t count,
 std::string hourText(std::size_t hour)
 {
     return "hour " + std::to_string(hour);
+}
+
+// The data lines of a PLOT POSTFILE that carry its first date.
+std::size_t plotLinesOfFirstHour(std::FILE* file)
+{
+    std::string line;
+    std::string firstDate;
+    std::size_t lines = 0;
+    while (readLine(file, line)) {
+        if (isHeader(line) || line.find_first_not_of(" \t\r") == std::string::npos) {
+            continue;
+        }
+        const std::optional<PlotLine> plot = parsePlotLine(line);
+        if (!plot || (lines > 0 && plot->date != firstDate)) {
+            break;
+        }
+        firstDate = plot->date;
+        ++lines;
+    }
+    return lines;
 }
 
 } // namespace
@@ -208,10 +225,21 @@ PostfileReader::PostfileReader(const std::filesystem::path& path, std::size_t re
         fail("cannot be opened");
         return;
     }
-    const std::optional<std::size_t> record = unformattedRecordBytes(file, fileBytes, receptors);
+    const std::optional<std::size_t> record = unformattedRecordBytes(file, fileBytes);
     layout = record ? PostfileForm::Unformatted : PostfileForm::Plot;
     recordBytes = record.value_or(0);
     std::rewind(file);
+    if (record) {
+        firstHourValues = (recordBytes - kRecordHead) / 8;
+        // Values of other receptors would be read as these receptors'.
+        if (receptors == 0 || firstHourValues % receptors != 0) {
+            fail("holds " + std::to_string(firstHourValues) + " values an hour for "
+                 + std::to_string(receptors) + " receptors");
+        }
+    } else {
+        firstHourValues = plotLinesOfFirstHour(file);
+        std::rewind(file);
+    }
 }
 
 PostfileReader::~PostfileReader()

@@ -39,7 +39,8 @@ enum class PostfileForm { Unformatted, Plot };
 class PostfileReader {
 public:
     // receptors: the run's receptor count. A record of the unformatted form holds that many
-    // values for each output type; the first type's are the ones read.
+    // values for each output type; the first type's are the ones read. A file whose records
+    // hold another number (the values of other receptors) cannot be read.
     PostfileReader(const std::filesystem::path& path, std::size_t receptors);
     ~PostfileReader();
     PostfileReader(const PostfileReader&) = delete;
@@ -50,6 +51,9 @@ public:
     PostfileForm form() const { return layout; }
     // The hours the file holds by its size: the unformatted form only; 0 for PLOT.
     std::size_t hourCount() const;
+    // The values of its first hour: receptors times output types (unformatted), or the lines
+    // that carry its first date (PLOT). 0 for a file without an hour.
+    std::size_t valuesPerHour() const { return firstHourValues; }
 
     // Where the values of the hours read go: as floats, h * stride words from the first
     // for the h-th hour, each multiplied by scale, in the machine's byte order or in the
@@ -78,6 +82,7 @@ private:
     std::uintmax_t fileBytes = 0;
     std::size_t recordBytes = 0;   // an unformatted record without its two length fields
     std::size_t hoursRead = 0;
+    std::size_t firstHourValues = 0;
     std::string failure;
 };
 

@@ -96,6 +96,16 @@ ReplacementFile::ReplacementFile(std::filesystem::path target)
 {
 }
 
+ReplacementFile::ReplacementFile(std::filesystem::path target, std::filesystem::path fixedTemporary)
+    : target(std::move(target)), temporaryPath(std::move(fixedTemporary))
+{
+    std::error_code error;
+    std::filesystem::remove(temporaryPath, error);
+    if (error) {
+        temporaryPath.clear();
+    }
+}
+
 ReplacementFile::~ReplacementFile()
 {
     if (!temporaryPath.empty()) {

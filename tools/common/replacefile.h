@@ -46,6 +46,9 @@ private:
 class ReplacementFile {
 public:
     explicit ReplacementFile(std::filesystem::path target);
+    // A temporary of a fixed name beside the target instead: one that a writer killed on its
+    // way left behind is removed here, by the next writer of the target.
+    ReplacementFile(std::filesystem::path target, std::filesystem::path fixedTemporary);
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;

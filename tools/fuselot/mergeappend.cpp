@@ -1,6 +1,7 @@
 #include "mergeappend.h"
 
 #include "dateroutines.h"
+#include "mergechecks.h"
 #include "recordcopy.h"
 #include "runlog.h"
 
@@ -148,7 +149,7 @@ bool appendPiece(const MergeFile& output, const MergeFile& piece, std::size_t& r
                  BlockBuffers& buffers, RunLog& log)
 {
     // checkPieces made sure the count exists and is not negative.
-    const long long RECNO = DATEDIFF(output.TS, piece.TS).value_or(0);
+    const long long RECNO = recordsBefore(output, piece).value_or(0);
     if (!fillGap(output, records + 1, static_cast<std::size_t>(RECNO), buffers, log)) {
         return false;
     }

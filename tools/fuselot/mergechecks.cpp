@@ -1,5 +1,6 @@
 #include "mergechecks.h"
 
+#include "clockstamps.h"
 #include "dateroutines.h"
 #include "fixedformat.h"
 #include "ncheader.h"
@@ -61,19 +62,42 @@ bool checkPiece(const MergeFile& output, const MergeFile& before, MergeFile& pie
     }
     // Hours that overlap the file before would be written twice and the merged stamps would
     // go backwards: the piece must start after the last hour before it.
-    // A piece without a valid stamp is refused by the time range below.
     const int first = firstValidStamp(piece.stamps);
     if (first != 0 && first <= lastValidStamp(before.stamps)) {
         log.record(LogRecord().integer(before.TE).integer(piece.TS));
         refuse("File is out of time sequence for ", piece, log);
         return false;
     }
-    // The piece's hours go to the records its first stamp gives, counted from the output's
-    // first stamp; without a valid count of hours they would land anywhere.
-    const std::optional<int> hours = DATEDIFF(output.TS, piece.TS);
-    if (!isValidStamp(output.TS) || !isValidStamp(piece.TS) || !hours || *hours < 0) {
+    // The piece's hours go to the records its clock gives, counted from the output's; without
+    // a valid count of hours they would land anywhere.
+    if (!recordsBefore(output, piece)) {
         refuse("File is out of time range for ", piece, log);
         return false;
+    }
+    return true;
+}
+
+// Files without any stamp take their clock from their neighbours; false, logged, when no
+// file has a stamp at all.
+bool assignClocks(std::vector<MergeFile>& files, RunLog& log)
+{
+    const auto stamped = std::find_if(files.begin(), files.end(),
+                                      [](const MergeFile& file) { return file.firstClock != 0; });
+    if (stamped == files.end()) {
+        log.record(LogRecord().text("No hour stamp in any file: the hours cannot be placed"));
+        return false;
+    }
+    const auto length = [](const MergeFile& file) { return static_cast<long long>(file.TIMELEN); };
+    for (auto k = stamped; k != files.begin(); --k) {
+        MergeFile& file = *(k - 1);
+        file.lastClock = movedStamp(k->firstClock, -1);
+        file.firstClock = movedStamp(file.lastClock, 1 - length(file));
+    }
+    for (auto k = stamped + 1; k != files.end(); ++k) {
+        if (k->firstClock == 0) {
+            k->firstClock = movedStamp((k - 1)->lastClock, 1);
+            k->lastClock = movedStamp(k->firstClock, length(*k) - 1);
+        }
     }
     return true;
 }
@@ -85,8 +109,20 @@ double megabytes(float bytes)
 
 } // namespace
 
+std::optional<int> recordsBefore(const MergeFile& output, const MergeFile& piece)
+{
+    const std::optional<int> hours = DATEDIFF(output.firstClock, piece.firstClock);
+    if (!isValidStamp(output.firstClock) || !isValidStamp(piece.firstClock) || !hours || *hours < 0) {
+        return std::nullopt;
+    }
+    return hours;
+}
+
 bool checkPieces(std::vector<MergeFile>& files, RunLog& log)
 {
+    if (!assignClocks(files, log)) {
+        return false;
+    }
     for (std::size_t k = 1; k < files.size(); ++k) {
         if (!checkPiece(files[0], files[k - 1], files[k], log)) {
             return false;
@@ -142,7 +178,7 @@ bool checkSpace(const std::vector<MergeFile>& files, std::uint64_t recordBytes,
     std::uint64_t lastRecord = output.TIMELEN;
     for (std::size_t k = 1; k < files.size(); ++k) {
         // checkPieces made sure the count exists and is not negative.
-        const auto first = static_cast<std::uint64_t>(DATEDIFF(output.TS, files[k].TS).value_or(0));
+        const auto first = static_cast<std::uint64_t>(recordsBefore(output, files[k]).value_or(0));
         lastRecord = std::max<std::uint64_t>(lastRecord, first + files[k].TIMELEN);
     }
     const double neededBytes =

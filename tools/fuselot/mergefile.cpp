@@ -1,5 +1,6 @@
 #include "mergefile.h"
 
+#include "clockstamps.h"
 #include "dateroutines.h"
 #include "fixedformat.h"
 #include "runlog.h"
@@ -134,6 +135,10 @@ bool readAllStamps(MergeFile& file, RunLog& log)
             return false;
         }
         last = stamp;
+    }
+    if (const std::optional<std::vector<int>> clock = filledStamps(file.stamps)) {
+        file.firstClock = clock->front();
+        file.lastClock = clock->back();
     }
     return true;
 }

@@ -28,6 +28,9 @@ struct MergeFile {
     std::vector<float> X, Y, Z;
     int TS = 0, TE = 0;
     std::vector<int> stamps;  // every hour's stamp, as stored
+    // The hours of the first and last records by the file's clock (clockstamps.h); 0 while
+    // the file has no stamp at all (every hour of it calm or missing).
+    int firstClock = 0, lastClock = 0;
 };
 
 // The name as the log writes it: at least 80 columns, blank-padded.
@@ -40,7 +43,7 @@ enum class FileRole { Output, Piece };
 bool inspectCounts(MergeFile& file, RunLog& log);
 
 // Reads the variable ids, receptor coordinates, first and last hour stamps, source ids and
-// every stamp. Tables are sized by the merged output file's counts. False, with the refusal
+// every stamp, with the file's clock. Tables are sized by the merged output file's counts. False, with the refusal
 // logged, for a file without "val" or "timevar" or with one of another shape, and for stamps
 // that are no dates or do not rise.
 bool inspectContents(MergeFile& file, FileRole role, const MergeFile& output, RunLog& log);

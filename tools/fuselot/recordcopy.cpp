@@ -3,6 +3,7 @@
 #include "dateroutines.h"
 #include "fixedformat.h"
 #include "mergeappend.h"
+#include "mergechecks.h"
 #include "runlog.h"
 
 #include <netcdf.h>
@@ -203,7 +204,7 @@ public:
             return false;
         }
         // checkPieces made sure the count exists and is not negative.
-        const long long RECNO = DATEDIFF(output.TS, piece.TS).value_or(0);
+        const long long RECNO = recordsBefore(output, piece).value_or(0);
         if (!fillGap(records + 1, static_cast<std::size_t>(RECNO), log)) {
             return false;
         }
@@ -317,7 +318,7 @@ std::optional<bool> copyRecords(std::vector<MergeFile>& files, RunLog& log)
         if (placesOf(files[k]) != places) {
             return std::nullopt;
         }
-        const long long first = DATEDIFF(output.TS, files[k].TS).value_or(0);
+        const long long first = recordsBefore(output, files[k]).value_or(0);
         records = std::max<std::uint64_t>(records, static_cast<std::uint64_t>(first) + files[k].TIMELEN);
     }
     std::optional<std::vector<char>> fill = fillRecord(output, *places);

@@ -1,6 +1,8 @@
 #include "conversion.h"
 
+#include "aermodmessages.h"
 #include "boundedqueue.h"
+#include "clockstamps.h"
 #include "dateroutines.h"
 #include "fixedformat.h"
 #include "ncfile.h"
@@ -84,6 +86,7 @@ struct Sources {
     std::vector<std::filesystem::path> paths;
     std::vector<std::size_t> slots;
     std::vector<double> scales;
+    std::vector<int> skippedHours; // AERMOD's calm and missing hours, ascending
 };
 
 // The base file of an update, as far as the update keeps it.
@@ -92,6 +95,7 @@ struct BaseFile {
     int valId = -1;
     std::size_t slots = 0;
     std::vector<std::int32_t> stamps;
+    std::vector<std::int32_t> clock; // the hour each record stands for (clockstamps.h)
     PieceLayout layout; // its named slots, receptors, title and units
 };
 
@@ -157,7 +161,9 @@ private:
                     + std::to_string(date) + " does not follow the hour before";
             }
             block.stamps[h] = previousStamp = stamp;
-            putRecordHour(block.words.data() + h * record.words, record, block.first + h, stamp);
+            const bool isSkipped = std::ranges::binary_search(sources.skippedHours, stamp);
+            putRecordHour(block.words.data() + h * record.words, record, block.first + h,
+                          isSkipped ? kMissingStamp : stamp);
         }
         nextHour += block.stamps.size();
     }
@@ -242,6 +248,12 @@ std::optional<BaseFile> openBase(const std::filesystem::path& path, RunLog& log)
     }
     base.layout.title = textAttribute(ncid, NC_GLOBAL, "title");
     base.layout.valUnits = textAttribute(ncid, ids.val, "units");
+    std::optional<std::vector<std::int32_t>> clock = filledStamps(base.stamps);
+    if (!clock) {
+        logText(log, "Base file " + name(path) + " holds no hour stamp");
+        return std::nullopt;
+    }
+    base.clock = std::move(*clock);
     return base;
 }
 
@@ -264,8 +276,8 @@ std::vector<std::size_t> assignSlots(const std::vector<SourcePostfile>& sources,
     return slots;
 }
 
-// Puts the base file's values of the slots the run does not replace into the block, and
-// checks that the block's hours are the base file's.
+// Puts the base file's values of the slots the run does not replace and its hour stamps into
+// the block, and checks that the block's hours are the base file's.
 class BaseMerge {
 public:
     BaseMerge(BaseFile& base, const std::vector<std::size_t>& replaced, const RecordLayout& record)
@@ -286,12 +298,14 @@ public:
             return false;
         }
         for (std::size_t h = 0; h < hours; ++h) {
-            const int stamp = base.stamps[block.first + h];
-            if (stamp != kMissingStamp && stamp != block.stamps[h]) {
+            const int stamp = base.clock[block.first + h];
+            if (stamp != block.stamps[h]) {
                 logText(log, "Hour " + std::to_string(block.stamps[h]) + " of the run is hour "
                                 + std::to_string(stamp) + " of the base file");
                 return false;
             }
+            putRecordHour(block.words.data() + h * record.words, record, block.first + h,
+                          base.stamps[block.first + h]);
         }
         const std::size_t receptors = base.layout.receptors();
         scratch.resize(hours * base.slots * receptors);
@@ -328,10 +342,17 @@ std::optional<Sources> openSources(const Conversion& conversion, std::size_t rec
     for (const SourcePostfile& source : conversion.sources) {
         sources.paths.push_back(source.postfile);
         sources.readers.push_back(std::make_unique<PostfileReader>(source.postfile, receptors));
-        sources.scales.push_back(source.emission > 0.0 ? 1.0 / source.emission : 0.0);
+        sources.scales.push_back(1.0 / source.emission);
         const PostfileReader& reader = *sources.readers.back();
         if (!reader.problem().empty()) {
             logText(log, "POSTFILE " + name(source.postfile) + " " + reader.problem());
+            return std::nullopt;
+        }
+        // Values of other receptors, or of further output types, would land on the wrong ones.
+        if (reader.valuesPerHour() != receptors) {
+            logText(log, "POSTFILE " + name(source.postfile) + " holds "
+                            + std::to_string(reader.valuesPerHour()) + " values an hour, the plot file "
+                            + std::to_string(receptors) + " receptors");
             return std::nullopt;
         }
         if (reader.hourCount() != sources.readers.front()->hourCount()) {
@@ -399,8 +420,56 @@ struct Prepared {
     Sources sources;
 };
 
+// A result file that is also an input would be replaced while read, then removed with the
+// converted inputs.
+bool isResultAnInput(const Conversion& conversion, RunLog& log)
+{
+    std::vector<std::filesystem::path> inputs{conversion.receptorFile, conversion.messageFile};
+    for (const SourcePostfile& source : conversion.sources) {
+        inputs.push_back(source.postfile);
+    }
+    const std::filesystem::path result = std::filesystem::weakly_canonical(conversion.resultFile);
+    for (const std::filesystem::path& input : inputs) {
+        if (!input.empty() && std::filesystem::weakly_canonical(input) == result) {
+            logText(log, "The result file " + name(conversion.resultFile)
+                             + " is also an input of the conversion");
+            return true;
+        }
+    }
+    return false;
+}
+
+// A value per gram a second needs an emission to divide by.
+bool hasEveryEmission(const Conversion& conversion, RunLog& log)
+{
+    for (const SourcePostfile& source : conversion.sources) {
+        if (!(source.emission > 0.0) || !std::isfinite(source.emission)) {
+            logText(log, "Source " + upperCasedId(source.id) + " has no emission above 0 g/s: "
+                             "its values per gram a second cannot be made");
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::vector<int>> skippedHoursOf(const Conversion& conversion, RunLog& log)
+{
+    if (conversion.messageFile.empty()) {
+        return std::vector<int>{};
+    }
+    SkippedHours skipped = readSkippedHours(conversion.messageFile);
+    if (!skipped.problem.empty()) {
+        logText(log, "AERMOD's message file " + name(conversion.messageFile) + " " + skipped.problem);
+        return std::nullopt;
+    }
+    return std::move(skipped.stamps);
+}
+
 std::optional<Prepared> prepare(const Conversion& conversion, RunLog& log)
 {
+    if (isResultAnInput(conversion, log) || !hasEveryEmission(conversion, log)) {
+        return std::nullopt;
+    }
     const ReceptorList receptors = readPlotReceptors(conversion.receptorFile);
     if (!receptors.problem.empty()) {
         logText(log, "Receptor file " + name(conversion.receptorFile) + " " + receptors.problem);
@@ -416,10 +485,12 @@ std::optional<Prepared> prepare(const Conversion& conversion, RunLog& log)
     std::optional<Plan> planned = plan(conversion, receptors.receptors, log);
     std::optional<Sources> sources =
         planned ? openSources(conversion, receptors.receptors.size(), log) : std::nullopt;
-    if (!sources) {
+    std::optional<std::vector<int>> skipped = sources ? skippedHoursOf(conversion, log) : std::nullopt;
+    if (!skipped) {
         return std::nullopt;
     }
     sources->slots = planned->slots;
+    sources->skippedHours = std::move(*skipped);
     return Prepared{std::move(*planned), std::move(*sources)};
 }
 
@@ -482,15 +553,21 @@ bool hasAllHours(std::size_t written, const Prepared& prepared, RunLog& log)
 
 } // namespace
 
+std::filesystem::path temporaryOf(const std::filesystem::path& resultFile)
+{
+    return resultFile.string() + ".postcast";
+}
 
 int convert(const Conversion& conversion, RunLog& log,
             const std::function<void(std::size_t, std::size_t)>& progress)
 {
+    // Made first: it removes what a killed conversion of the file left, also when this one is
+    // refused.
+    ReplacementFile replacement(conversion.resultFile, temporaryOf(conversion.resultFile));
     std::optional<Prepared> prepared = prepare(conversion, log);
     if (!prepared) {
         return kRefused;
     }
-    ReplacementFile replacement(conversion.resultFile);
     if (replacement.temporary().empty()) {
         logText(log, "No file can be written beside " + name(conversion.resultFile));
         return kFailed;

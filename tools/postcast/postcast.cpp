@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kEmissionColumn = 15;
 constexpr std::size_t kPostfileColumn = 33;
+constexpr std::size_t kFirstSourceLine = 7; // from 0
 
 std::filesystem::path resolve(const std::filesystem::path& workDir, const std::filesystem::path& path)
 {
@@ -25,6 +26,7 @@ void logConversion(const Conversion& conversion, RunLog& log)
     log.record(LogRecord().text((conversion.isUpdate ? "Update of " : "Result file ")
                                 + conversion.resultFile.string()));
     log.record(LogRecord().text("Receptors from " + conversion.receptorFile.string()));
+    log.record(LogRecord().text("Calm and missing hours from " + conversion.messageFile.string()));
     for (const SourcePostfile& source : conversion.sources) {
         log.record(LogRecord().text(padRight(source.id, 12)).doublePrecision(source.emission)
                        .text(" " + source.postfile.string()));
@@ -66,7 +68,7 @@ std::optional<Conversion> readControlFile(std::istream& in, std::string& problem
         }
         lines.push_back(line);
     }
-    if (lines.size() < 7) {
+    if (lines.size() < kFirstSourceLine + 1) {
         problem = "postcast.cnt names no source";
         return std::nullopt;
     }
@@ -84,7 +86,12 @@ std::optional<Conversion> readControlFile(std::istream& in, std::string& problem
     conversion.receptorFile = trimmed(lines[3]);
     conversion.title = trimmed(lines[4]);
     conversion.valUnits = trimmed(lines[5]);
-    for (std::size_t n = 6; n < lines.size(); ++n) {
+    conversion.messageFile = trimmed(lines[6]);
+    if (conversion.messageFile.empty()) {
+        problem = "postcast.cnt names no message file of AERMOD";
+        return std::nullopt;
+    }
+    for (std::size_t n = kFirstSourceLine; n < lines.size(); ++n) {
         if (trimmed(lines[n]).empty()) {
             continue;
         }
@@ -123,6 +130,7 @@ int run(const std::filesystem::path& workDir)
     }
     conversion->resultFile = resolve(workDir, conversion->resultFile);
     conversion->receptorFile = resolve(workDir, conversion->receptorFile);
+    conversion->messageFile = resolve(workDir, conversion->messageFile);
     for (SourcePostfile& source : conversion->sources) {
         source.postfile = resolve(workDir, source.postfile);
     }
@@ -144,7 +152,7 @@ int run(const std::filesystem::path& workDir)
     log.record(LogRecord().text(result == kFinished ? "Finished" : "Not converted" + failure));
     log.close();
     if (result != kFinished) {
-        tellWhy(log.path(), 2 + conversion->sources.size());
+        tellWhy(log.path(), 3 + conversion->sources.size());
     } else {
         removeInputs(*conversion);
     }

@@ -17,9 +17,10 @@ namespace postcast {
 
 // postcast.cnt, one item a line (paths to the end of their line, relative to the working
 // folder): the result file; "NEW" or "UPDATE"; the run's first year (four digits); a plot
-// file of the run giving its receptors; the title; the units of the values; then one line a
-// source: its id in columns 1-12, its emission (grams a second) in columns 15-30 and its
-// POSTFILE from column 33. Nothing, with the reason in problem, when it cannot be used.
+// file of the run giving its receptors; the title; the units of the values; AERMOD's message
+// file of the run; then one line a source: its id in columns 1-12, its emission (grams a
+// second) in columns 15-30 and its POSTFILE from column 33. Nothing, with the reason in
+// problem, when it cannot be used.
 std::optional<Conversion> readControlFile(std::istream& in, std::string& problem);
 
 // The progress line of aerrun.log: "Postcast", hours written in columns 29-34, the total after.

@@ -6,7 +6,7 @@
 #include "emissionlist.h"
 #include "filelookup.h"
 #include "fixedformat.h"
-#include "hourstamps.h"
+#include "clockstamps.h"
 #include "ncfile.h"
 #include "resultfile.h"
 #include "runlog.h"

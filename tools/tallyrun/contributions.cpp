@@ -78,7 +78,8 @@ Contributions findContributions(const PassContext& pass, int n, int y)
     const std::size_t last = pass.years.TIMEEND[y - 1];
     const std::size_t TIMELEN = pass.years.TIMELEN;
     const auto& TIMEHRS = pass.TIMEHRS;
-    const int year = first <= TIMELEN ? TIMEHRS[first - 1] / 1000000 : 0;
+    // A year's first hour may be calm or missing: its clock still names the year.
+    const int year = first <= TIMELEN ? pass.clock[first - 1] / 1000000 : 0;
     for (int k = 0; k < kDayRanks; ++k) {
         const RankEntry rank = run.HI2[k];
         if (rank.receptor < 1) {

@@ -46,7 +46,7 @@ struct RunYear
     const RunDefinition& definition;
     const RunStatistics& run;
 
-    int reportYear() const { return pass.TIMEHRS.front() / 1000000 + y - 1; }
+    int reportYear() const { return pass.years.firstYear + y - 1; }
 
     // The stamp of hour 24 of day number d of the report year (month and day 0 outside it).
     int dayEndStamp(int dayNumber) const
@@ -55,15 +55,9 @@ struct RunYear
         return makeStamp(reportYear(), date.month, date.day, 24);
     }
 
-    // The last hour of the highest eight-hour window, counted from the year's first hour.
-    int eightHourStamp() const
-    {
-        const long long first = static_cast<long long>(pass.years.TIMESTRT[y - 1]);
-        const int EDAT = static_cast<int>((run.EHMAX - first) / 24 + 1);
-        const int hour = run.EHMAX % 24 == 0 ? 24 : run.EHMAX % 24;
-        const MonthDay date = CALDAY(reportYear(), EDAT);
-        return makeStamp(reportYear(), date.month, date.day, hour);
-    }
+    // The stamp of the hour that ends the highest eight-hour window; 0 without one. Counting
+    // days from the year's first record would shift the date of data that start later.
+    int eightHourStamp() const { return run.EHMAX >= 1 ? pass.TIMEHRS[run.EHMAX - 1] : 0; }
 
     std::string heading(const std::string& title, const char* scale = "") const
     {
@@ -314,7 +308,7 @@ void depositionSections(Lines& lines, const RunYear& ry, const Contributions* c)
     lines.insert(lines.end(), 2, std::string());
     freeForm(lines, "Annual Maximum " + VCHAR + units);
     freeForm(lines, "   Value              Receptor");
-    const double yearHours = pass.TIMEHRS.front() / 1000000 % 4 == 0 ? 8784 : 8760;
+    const double yearHours = pass.years.firstYear % 4 == 0 ? 8784 : 8760;
     lines.push_back(annualLine(run.YEARMAX * yearHours * kMicro, run.YEARREC));
     lines.emplace_back();
     if (c == nullptr) {

@@ -26,7 +26,8 @@ struct PassContext
     const ResultVariables& variables;
     const SourceSlots& slots;
     const Receptors& receptors;
-    const std::vector<std::int32_t>& TIMEHRS;
+    const std::vector<std::int32_t>& TIMEHRS; // as stored: the fill value for a missing hour
+    const std::vector<std::int32_t>& clock;   // the hour each record stands for
     const Years& years;
     const std::vector<RunDefinition>& runs;
     const PassStatistics& statistics;

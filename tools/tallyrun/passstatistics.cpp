@@ -553,13 +553,9 @@ void PassStatistics::addHour(int h, std::int32_t stamp, std::vector<T>& VAL)
 template void PassStatistics::addHour(int h, std::int32_t stamp, std::vector<double>& VAL);
 template void PassStatistics::addHour(int h, std::int32_t stamp, std::vector<float>& VAL);
 
-void PassStatistics::addMissingHour()
+void PassStatistics::addMissingHour(std::int32_t clockStamp)
 {
-    ++clock.hourOfDay;
-    if (clock.hourOfDay > 24) {
-        ++clock.dayNumber;
-        clock.hourOfDay = 1;
-    }
+    setClock(clockStamp);
     if (closesDay()) {
         QueuedHour& hour = queueHour();
         hour.closesDay = true;

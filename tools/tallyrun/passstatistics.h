@@ -129,8 +129,9 @@ public:
 
     // Clears the pass-long maxima and the day ring.
     void startPass();
-    // Year start. firstStamp is the year's first valid stamp (0 when it has none): the first
-    // open day is that hour's day, so data that start mid-year open no empty first day.
+    // Year start. firstStamp is the hour of the year's first record (0 when it has none):
+    // the first open day is that hour's day, so data that start mid-year open no empty first
+    // day.
     void startYear(std::int32_t firstStamp, bool isFirstYear);
     // One stamped hour, h counted from 1 over the pass. VAL holds [slot][receptor]; values
     // above 9.0E36 count as 0. The values are taken: VAL is left with as many of no meaning.
@@ -138,8 +139,9 @@ public:
     // to doubles.
     template <typename T>
     void addHour(int h, std::int32_t stamp, std::vector<T>& VAL);
-    // An hour whose stamp is the fill value: the clock runs on, nothing is counted.
-    void addMissingHour();
+    // An hour whose stamp is the fill value (a calm or missing hour of the model), standing
+    // for the hour clockStamp: the clock runs on, nothing is counted.
+    void addMissingHour(std::int32_t clockStamp);
     // Closes the year's last day; with convertExceedances the band counts become cumulative.
     void endYear(bool convertExceedances);
 

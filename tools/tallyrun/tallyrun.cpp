@@ -1,5 +1,6 @@
 #include "tallyrun.h"
 
+#include "clockstamps.h"
 #include "dateroutines.h"
 #include "fixedformat.h"
 #include "hourprefetch.h"
@@ -82,7 +83,8 @@ private:
     std::optional<int> readStamps(const NcFile& file, const ResultVariables& variables,
                                   std::size_t TIMELEN, std::vector<std::int32_t>& TIMEHRS);
     std::optional<int> checkFitsBase(int k, const ResultHeader& header);
-    std::optional<int> findPassYears(std::vector<std::int32_t>& TIMEHRS, Years& years);
+    std::optional<int> findPassYears(const std::vector<std::int32_t>& TIMEHRS,
+                                     std::vector<std::int32_t>& clock, Years& years);
     std::optional<int> processYears(const PassContext& context, PassStatistics& statistics);
     template <typename T>
     std::optional<int> processHours(const PassContext& context, PassStatistics& statistics,
@@ -241,8 +243,9 @@ std::optional<int> Tallyrun::pass(int k)
     }
     const Receptors receptors = readReceptors(file, variables, header.NREC, log);
     const SourceSlots slots = readSourceSlots(file, variables, log);
+    std::vector<std::int32_t> clock;
     Years years;
-    if (const auto code = findPassYears(TIMEHRS, years)) {
+    if (const auto code = findPassYears(TIMEHRS, clock, years)) {
         return stop(*code);
     }
     if (k > 1 && years.NUMYRS > baseYears) {
@@ -256,9 +259,9 @@ std::optional<int> Tallyrun::pass(int k)
     }
     PassStatistics statistics(static_cast<int>(header.NREC), static_cast<int>(header.NSRC),
                               std::move(*weights), threadsFromEnvironment("TALLYRUN_THREADS"));
-    const PassContext context{k,         kVCHAR[k - 1], control, file,       header,
-                              variables, slots,         receptors, TIMEHRS, years,
-                              list.runs, statistics,    log};
+    const PassContext context{k,         kVCHAR[k - 1], control,   file,    header,
+                              variables, slots,         receptors, TIMEHRS, clock,
+                              years,     list.runs,     statistics, log};
     if (const auto code = processYears(context, statistics)) {
         return stop(*code);
     }
@@ -307,25 +310,29 @@ std::optional<int> Tallyrun::readStamps(const NcFile& file, const ResultVariable
     return std::nullopt;
 }
 
-std::optional<int> Tallyrun::findPassYears(std::vector<std::int32_t>& TIMEHRS, Years& years)
+// The years of the records' clock: a record without a stamp (a calm or missing hour) stands
+// for the hour its neighbours give it and stays uncounted, as AERMOD leaves such hours out.
+std::optional<int> Tallyrun::findPassYears(const std::vector<std::int32_t>& TIMEHRS,
+                                           std::vector<std::int32_t>& clock, Years& years)
 {
-    repairEndStamps(TIMEHRS);
-    if (TIMEHRS.front() < 0 || TIMEHRS.back() < 0) {
+    std::optional<std::vector<std::int32_t>> filled = filledStamps(TIMEHRS);
+    if (!filled) {
         logLine("No hour stamp for the first or last hour of the data file");
         return kInputError;
     }
-    const int firstYear = TIMEHRS.front() / 1000000;
-    const int lastYear = TIMEHRS.back() / 1000000;
+    clock = std::move(*filled);
+    const int firstYear = clock.front() / 1000000;
+    const int lastYear = clock.back() / 1000000;
     if (lastYear < firstYear) {
         logLine("Incorrect time interval");
         return kNoMatchOrTimeInterval;
     }
-    log.record(LogRecord().text("TIMELEN = ").integer(static_cast<long long>(TIMEHRS.size())));
-    if (lastYear - firstYear >= kMaxYears && TIMEHRS.size() < fiveYearHours(firstYear)) {
+    log.record(LogRecord().text("TIMELEN = ").integer(static_cast<long long>(clock.size())));
+    if (lastYear - firstYear >= kMaxYears && clock.size() < fiveYearHours(firstYear)) {
         logLine("Fewer hours in data file than its five first years hold");
         return kInputError;
     }
-    years = findYears(TIMEHRS);
+    years = findYears(clock);
     log.record(LogRecord().text("numyrs ").integer(years.NUMYRS));
     return std::nullopt;
 }
@@ -333,7 +340,6 @@ std::optional<int> Tallyrun::findPassYears(std::vector<std::int32_t>& TIMEHRS, Y
 std::optional<int> Tallyrun::processYears(const PassContext& context,
                                           PassStatistics& statistics)
 {
-    const std::vector<std::int32_t>& TIMEHRS = context.TIMEHRS;
     // One of the two holds the hour's values, as the file stores them.
     std::vector<float> singles;
     std::vector<double> doubles;
@@ -342,11 +348,8 @@ std::optional<int> Tallyrun::processYears(const PassContext& context,
     for (int y = 1; y <= context.years.NUMYRS; ++y) {
         const std::size_t first = context.years.TIMESTRT[y - 1];
         const std::size_t last = context.years.TIMEEND[y - 1];
-        std::int32_t firstStamp = 0;
-        for (std::size_t h = first; h <= last && firstStamp == 0; ++h) {
-            firstStamp = isValidStamp(TIMEHRS[h - 1]) ? TIMEHRS[h - 1] : 0;
-        }
-        statistics.startYear(firstStamp, y == 1);
+        // A year the clock never reaches has no first hour.
+        statistics.startYear(first <= last ? context.clock[first - 1] : 0, y == 1);
         const auto code = context.variables.isSingleVal
             ? processHours(context, statistics, first, last, singles, hasValues)
             : processHours(context, statistics, first, last, doubles, hasValues);
@@ -397,7 +400,7 @@ std::optional<int> Tallyrun::processHours(const PassContext& context, PassStatis
     for (std::size_t h = first; h <= last; ++h) {
         const std::int32_t stamp = TIMEHRS[h - 1];
         if (stamp == kMissingStamp) {
-            statistics.addMissingHour();
+            statistics.addMissingHour(context.clock[h - 1]);
         } else {
             const int status = prefetch.next(VAL);
             if (status == kNoNumber) {

@@ -101,6 +101,9 @@ TEST(InputreadBadFile, MessageWithTheLineAndNothingChanged)
          [](QStringList& lines) { lines[9] = "   SRCPARAM STK1 1 10 300 x5 1"; }},
         {"Incomplete data at line # 4", [](QStringList& lines) { lines.insert(3, "   HALFLIFE"); }},
         {"Invalid network id at line # 14", [](QStringList& lines) { lines[13] = "   GRIDCART ../X STA"; }},
+        // What the run keeps of a line reaches other programs' inputs, where it would add lines.
+        {"Control character at line # 3", [](QStringList& lines) { lines[2] = "   MODELOPT CONC\x0b FLAT"; }},
+        {"Control character at line # 21", [](QStringList& lines) { lines[20] = "   SURFFILE met/day\x1b.sfc"; }},
         {"Incorrect key at line # 19", [](QStringList& lines) { lines.insert(18, "   EVALPNTS 1 2"); }},
         {"'x' is not a valid integer value at line # 26",
          [](QStringList& lines) { lines[25] = "   STARTEND 16 1 1 1 16 12 31 x"; }},

@@ -19,7 +19,7 @@ struct Deck
 {
     const char* name;
     bool isParticulate;  // the answer to "Treat this substance as particulate?"
-    const char* notice;  // the notice the import shows, empty when the run holds the whole deck
+    const char* notice;  // a line of the notice the import shows, empty when it shows none
     bool doMaximaDiffer; // the notice names lines whose meaning the run does not keep
 };
 
@@ -97,14 +97,14 @@ void expectSameMaxima(const QMap<QString, double>& written, const QMap<QString, 
 }
 
 const Deck kDecks[] = {
-    {"prime", false, "", false},      {"capped", false, "", false},   {"flatelev", false, "", false},
+    {"prime", false, "line 10: ERRORFIL ERRORS.OUT is runs/ERRORS.OUT", false},      {"capped", false, "", false},   {"flatelev", false, "", false},
     {"areas", false, "", false},      {"pitline", false, "", false},  {"buoyline", false, "", false},
     {"blpone", false, "", false},     {"no2olm", false, "", false},   {"no2pvmrm", false, "", false},
     {"no2arm2", false, "", false},    {"no2grsm", false, "", false},  {"no2ttrm", false, "", false},
     {"psdcredit", false, "", false},  {"gasdep", false, "", false},   {"partdep", true, "", false},
     {"emisfact", false, "", false},   {"flagpole", false, "", false}, {"complex", false, "", false},
-    {"hourly", false, "", false},     {"feet", false, "", false},     {"plotfiles", false, "", false},
-    {"shifted", false, "", false},    {"comments", false, "", false}, {"atest", false, "", false},
+    {"hourly", false, "", false},     {"feet", false, "", false},     {"plotfiles", false, "line 35: PLOTFILE all1.plt is runs/2plt1.plf", false},
+    {"shifted", false, "", false},    {"comments", false, "", false}, {"atest", false, "line 9: ERRORFIL atest.err is runs/atest.err", false},
     {"ozonezero", false, "", false},  {"pvmrmzero", false, "", false}, {"arm2default", false, "", false},
     {"decayzero", false, "", false},  {"halflife", false, "", false},  {"lowwind", false, "", false},
     {"polarline", false, "", false},  {"nostartend", false, "", false}, {"precision", false, "", false},
@@ -128,7 +128,7 @@ TEST(InputreadRoundTripPublic, DecksKeepTheirMaxima)
         if (original.isEmpty()) {
             continue;
         }
-        if (QString(deck.notice).size() > 0) {
+        if (deck.doMaximaDiffer) {
             run.env.prompter().queueAnswer(Prompter::Answer::Yes);
         }
         ASSERT_TRUE(ImportRunInput(*run.runbase, run.projectDir(), QDir(deckFolder).filePath(input),

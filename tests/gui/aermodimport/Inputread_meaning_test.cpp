@@ -38,6 +38,7 @@ int sourceCount(ImportFixture& run)
     return query.value(0).toInt();
 }
 
+const char kRenamedHead[] = "The run keeps the files these lines of the input file name in the project's runs folder:";
 const char kNoticeHead[] = "The run has no place for what these lines of the input file say:\n";
 const char kNoticeTail[] = "\n\nKeep the run without them? No keeps nothing of the import.";
 
@@ -174,7 +175,10 @@ TEST(InputreadMeaning, WrittenBackAsTheDeckSaysIt)
         run.writeFile("runs/hour.dat", "hourly\n");
         run.writeFile("runs/bg.dat", "24 01 01 01 10.0\n");
         ASSERT_TRUE(run.import(fileWith(c.lines))) << text(run.env.prompter().texts()).toStdString();
-        EXPECT_EQ(text(run.env.prompter().texts()).toStdString(), "");
+        // Result files renamed into the runs folder are listed; nothing else is said.
+        QStringList said = run.env.prompter().texts();
+        said.removeIf([](const QString& notice) { return notice.startsWith(kRenamedHead); });
+        EXPECT_EQ(text(said).toStdString(), "");
         const QString written = QString::fromLatin1(run.writeNewRun());
         for (const QString& line : c.written) {
             EXPECT_TRUE(written.contains("\r\n" + line + "\r\n")) << line.toStdString() << "\n" << written.toStdString();

@@ -15,18 +15,23 @@ QByteArray golden(const QString& name)
 // them:
 // - the header names the run written and the date;
 // - the result files of the output pathway get the new run's own names;
+// - the files the control pathway writes come into the runs folder;
 // - the building lines are BPIPPRM's output for the run's buildings, made again by BPIPPRM;
 // - background and ozone values are the plant's, kept in the plant base, not in the file.
 QStringList comparable(const QByteArray& file)
 {
     static const QRegularExpression kResultFile("^   (PLOTFILE|MAXIFILE|POSTFILE|TOXXFILE|RANKFILE) .* (\\S+)$");
     static const QRegularExpression kDropped("^   (BUILDHGT|BUILDWID|BUILDLEN|XBADJ   |YBADJ   |BACKGRND|O3VALUES) ");
+    static const QRegularExpression kControlFile("^   (EVENTFIL|SAVEFILE|ERRORFIL) ");
+    static const QRegularExpression kFolder("(^|\\s)(?:[^\\s/]+/)*([^\\s/]+\\.[A-Za-z]+)");
     QStringList lines;
     for (QString line : QString::fromLatin1(file).split("\r\n")) {
         if (line.startsWith("**AERMOD Input File Created by Brevolan")) {
             line = "<header>";
         } else if (kDropped.match(line).hasMatch()) {
             continue;
+        } else if (kControlFile.match(line).hasMatch()) {
+            line = line.left(12) + line.mid(12).replace(kFolder, "\\1runs/\\2");
         }
         const QRegularExpressionMatch result = kResultFile.match(line);
         if (result.hasMatch()) {

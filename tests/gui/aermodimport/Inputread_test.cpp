@@ -108,7 +108,7 @@ TEST(Inputread, ValuesReadIntoTheRun)
         {"a LOW_WIND line puts the option on", {{"   LOW_WIND 0.3"}}, "LOW_WIND", 1},
         {"ARMRATIO after ARM2", {{"   MODELOPT CONC ARM2", "   ARMRATIO 0.5 0.9"}}, "ARM2_max", 0.9},
         {"a blank keyword goes on with the keyword before",
-         {{"   DEBUGOPT MODEL  model.dbg", "            METEOR meteor.dbg"}}, "DBGFL2", "meteor.dbg"},
+         {{"   DEBUGOPT MODEL  model.dbg", "            METEOR meteor.dbg"}}, "DBGFL2", "runs\\meteor.dbg"},
         {"MULTIU is read as MULTI", {{"   POLLUTID MULTIU"}}, "POLLUTID", "MULTI"},
         {"the sectors of the background", {{}, {"   BGSECTOR 30 90 210"}}, "BGSECTORS", 3},
         {"a sector id before the background flag", {{}, {"   BACKGRND SECT1 SEASON 1 2 3 4"}}, "BKGFLAG",
@@ -224,16 +224,16 @@ TEST(Inputread, QuotedFileNamesAreOneField)
         const char* expected;
     };
     const Case cases[] = {
-        {{{"   ERRORFIL \"runs/my errors.txt\""}}, "ERRORFIL", "runs/my errors.txt"},
+        {{{"   ERRORFIL \"runs/my errors.txt\""}}, "ERRORFIL", "runs\\my errors.txt"},
         {{{"   SAVEFILE \"runs/a b.sav\"    5 \"runs/c d.sav\""}}, "DAYINC", "5"},
-        {{{"   SAVEFILE \"runs/a b.sav\"    5 \"runs/c d.sav\""}}, "SAVEFILE2", "runs/c d.sav"},
-        {{{"   DEBUGOPT MODEL  \"runs/my model.dbg\"   METEOR  met.dbg"}}, "DBGFL1", "runs/my model.dbg"},
+        {{{"   SAVEFILE \"runs/a b.sav\"    5 \"runs/c d.sav\""}}, "SAVEFILE2", "runs\\c d.sav"},
+        {{{"   DEBUGOPT MODEL  \"runs/my model.dbg\"   METEOR  met.dbg"}}, "DBGFL1", "runs\\my model.dbg"},
         {{{"   DEBUGOPT MODEL  \"runs/my model.dbg\"   METEOR  met.dbg"}}, "DBGOPT2", "METEOR"},
         {{{"   OZONEFIL \"o3 data/Ozone.dat\" PPB (F9.0)"}}, "O3UNITS", "PPB"},
         {{{"   OZONEFIL \"o3 data/Ozone.dat\" PPB (F9.0)"}}, "O3FILNAME", "o3 data/Ozone.dat"},
         {{{}, {"   HOUREMIS \"runs/Hour ly.hfl\" ALL"}}, "HOUREMISFL", "runs/Hour ly.hfl"},
         {{{}, {}, {}, {"   PROFFILE \"met/My Day.pfl\""}}, "WPROFILE", "met/My Day.pfl"},
-        {{{}, {}, {}, {}, {"   SUMMFILE \"runs/s s.sum\""}}, "SUMMFIL", "runs/s s.sum"},
+        {{{}, {}, {}, {}, {"   SUMMFILE \"runs/s s.sum\""}}, "SUMMFIL", "runs\\s s.sum"},
         {{{}, {}, {}, {}, {"   PLOTFILE PERIOD ALL \"runs/p p.plf\""}}, "PLTFL3HVL", ""},
         {{{}, {}, {}, {}, {"   PLOTFILE 1 ALL FIRST \"runs/p p.plf\""}}, "PLTFL1HVL", "FIRST"},
     };

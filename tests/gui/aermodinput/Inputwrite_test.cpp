@@ -112,6 +112,48 @@ TEST(Inputwrite, EarlyExitsShowTheirMessageAndKeepTheRunFile)
     }
 }
 
+// A line end or another control character in a stored text would add lines to AERMOD's
+// input: the file is refused, naming the line's pathway and keyword, and nothing is cut.
+TEST(Inputwrite, ControlCharactersInStoredTextsAreRefused)
+{
+    struct Case
+    {
+        const char* message;
+        std::function<void(RunFixture&)> arrange;
+    };
+    const QString tail = " holds a line end or another control character, which no input of the model programs "
+                         "can take: remove it.";
+    const Case cases[] = {
+        {"CO TITLEONE (TITLEONE Plant 7?SO LOCATION X POINT 0 0 0)",
+         [](RunFixture& run) { run.setCotab({{"TITLEONE", "Plant 7\nSO LOCATION X POINT 0 0 0"}}); }},
+        {"CO TITLETWO (TITLETWO trailing?)", [](RunFixture& run) { run.setCotab({{"TITLETWO", "trailing\r"}}); }},
+        {"CO ERRORFIL (ERRORFIL \"runs/err?.txt\")", [](RunFixture& run) { run.setCotab({{"ERRORFIL", "runs\\err\t.txt"}}); }},
+        {"SO LOCATION (LOCATION ST?K2",
+         [](RunFixture& run) { run.addSource("ST\nK2", "POINT", kPoint); }},
+        {"SO SRCGROUP (SRCGROUP G?1",
+         [](RunFixture& run) {
+             run.insert("source", {{"RUNID", RunFixture::kRunId}, {"SRCID", "STK2"}, {"SRCTP", "POINT"}, {"XS", 1},
+                                   {"YS", 2}, {"ZS", 3}, {"HT", 10}, {"MEMISS", 1}, {"STTEMP", 20}, {"STVEL", 5},
+                                   {"SRCGRP", QString("G") + QChar(0x85) + "1"}});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        RunFixture run;
+        run.addSource("STK1", "POINT", kPoint);
+        ASSERT_TRUE(run.write().isWritten);
+        const QByteArray before = run.runFile();
+        c.arrange(run);
+        const WriteRunInputResult result = run.write();
+        EXPECT_FALSE(result.isWritten);
+        ASSERT_EQ(run.env.prompter().texts().size(), 1) << text(run.env.prompter().texts());
+        const QString shown = run.env.prompter().texts().first();
+        EXPECT_TRUE(shown.startsWith(c.message)) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(tail)) << shown.toStdString();
+        EXPECT_EQ(run.runFile(), before);
+    }
+}
+
 TEST(Inputwrite, FailuresOfNumbersReachTheCaller)
 {
     struct Case { Columns columns; const char* failure; };

@@ -6,6 +6,7 @@
 #include "runs/programrun.h"
 #include "runs/programverdict.h"
 
+#include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -201,6 +202,39 @@ TEST(BuildingFile, NonAsciiWrittenAsQuestionMarks)
     const QString path = env.filePath("n.bls");
     ASSERT_TRUE(writeBuildingFile(path, {QString::fromUtf8("'Bäude  '")}).ok);
     EXPECT_EQ(readAll(path), QByteArray("'B?ude  '\r\n"));
+}
+
+// BPIPPRM reads its input line by line: a line end in the title or a name would shift every
+// read after it, so such a file is refused, naming what holds it, and nothing is written.
+TEST(BuildingFile, ControlCharactersInTheTitleOrANameAreRefused)
+{
+    struct Case
+    {
+        QString title;
+        QVector<Building> buildings;
+        QVector<BpipStack> stacks;
+        const char* field;
+    };
+    QVector<Building> tabbed = twoBuildings();
+    tabbed[1].name = "TANK\tFRM";
+    const Case kCases[] = {
+        {"bld\\7bld.bld\n'FEET'", twoBuildings(), kStacks, "The BPIP title"},
+        {"bld\\7bld.bld", tabbed, kStacks, "The name in 'TANK?FRM'"},
+        {"bld\\7bld.bld", twoBuildings(), {{"P\r1", 10.0, 45.0, 500010.0, 4500010.0}}, "The name in 'P?1"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.field);
+        TestEnvironment env;
+        const QString path = env.filePath("7bld.bld");
+        const WriteResult written =
+            writeBuildingFile(path, bpipInputLines(buildingDefinitionLines(c.title, c.buildings), c.stacks));
+        EXPECT_FALSE(written.ok);
+        EXPECT_TRUE(written.error.startsWith(c.field)) << written.error.toStdString();
+        EXPECT_TRUE(written.error.endsWith("holds a line end or another control character, which no input of the "
+                                           "model programs can take: remove it."))
+            << written.error.toStdString();
+        EXPECT_FALSE(QFile::exists(path));
+    }
 }
 
 // Every BPIP input kept as a file among the tests and the demo goes to the public BPIPPRM,

@@ -431,7 +431,7 @@ TEST_F(RunLifeWindowTest, ReadingAnInputFileFillsTheNewRunOrOffersToDeleteIt)
     env.prompter().queueAnswer(Prompter::Answer::No);
     steps = {readDialog("road", roadInput)};
     window->NewClick();
-    EXPECT_TRUE(env.prompter().texts().last().startsWith("The run has no place for what these lines"))
+    EXPECT_TRUE(env.prompter().texts().last().contains("\nThe run has no place for what these lines"))
         << env.prompter().texts().join('|').toStdString();
     EXPECT_EQ(runIds().size(), 5);
     EXPECT_EQ(window->currentRunId, "    5");
@@ -817,6 +817,8 @@ TEST_F(RunLifeWindowTest, TheReadmeWalkReadsTheDemoRunAndWritesItsInput)
     EXPECT_TRUE(written.contains("   LOCATION STK1         POINT         500.00    500.00    120.00"))
         << written.join('|').toStdString();
     EXPECT_TRUE(written.contains("   SURFFILE met/aermet2.sfc")) << written.join('|').toStdString();
-    // Nothing shown but the file choice.
-    EXPECT_EQ(env.prompter().texts().mid(1), QStringList{});
+    // Nothing shown but the file choice and where the run keeps the error file the demo names.
+    EXPECT_EQ(env.prompter().texts().mid(1),
+              QStringList{"The run keeps the files these lines of the input file name in the project's runs folder:\n"
+                          "line 9: ERRORFIL atest.err is runs/atest.err"});
 }

@@ -115,6 +115,29 @@ TEST(Minputwrite, MissingPathwaysWriteNothingAndKeepTheOldFile)
     EXPECT_FALSE(WriteMetInput(job, requestFor(job, env.filePath("nofolder/x.inp"))).error.isEmpty());
 }
 
+// A line end in a job field would add lines to AERMET's input: the file is not written, and
+// the message names the pathway and keyword of the field.
+TEST(Minputwrite, ControlCharactersInJobFieldsAreRefused)
+{
+    TestEnvironment env;
+    const QString path = writeFixture(env.filePath("old.inp"), "old\r\n");
+    using Change = void (*)(AermetJob&);
+    const std::pair<Change, const char*> kCases[] = {
+        {[](AermetJob& j) { j.surface.siteid = "14735\n  XDATES 1/1/1 TO 1/1/2"; }, "SURFACE LOCATION"},
+        {[](AermetJob& j) { j.upperair.afile = "ua\t14735.fsl"; }, "UPPERAIR DATA"},
+        {[](AermetJob& j) { j.jobid.Flocation = "SITE\rA"; }, "The comment line"},
+    };
+    for (const auto& [change, field] : kCases) {
+        SCOPED_TRACE(field);
+        AermetJob job = upperAirSurfaceJob();
+        change(job);
+        const MetInputResult result = WriteMetInput(job, requestFor(job, path));
+        EXPECT_FALSE(result.written);
+        EXPECT_TRUE(result.error.startsWith(QString(field) + " (")) << result.error.toStdString();
+        EXPECT_EQ(readAll(path), "old\r\n");
+    }
+}
+
 TEST(Minputwrite, LinesFollowTheirConditions)
 {
     AermetJob job = upperAirSurfaceJob();

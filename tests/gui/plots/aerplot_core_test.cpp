@@ -83,6 +83,22 @@ TEST(AerplotCore, DefaultsAndAChangedJobWriteTheGoldenFiles)
     EXPECT_EQ(readAll(env.filePath("aerplot.inp")), goldenCrLf("aerplot_changed.dat"));
 }
 
+// AERPLOT reads one key a line: a value holding a line end would add keys, so nothing is
+// written and the key is named.
+TEST(AerplotCore, ValueWithALineEndIsRefused)
+{
+    TestEnvironment env;
+    writeFixture(env.filePath("aerplot.dat"), "old\r\n");
+    Tplotspec spec;
+    ResetSpec(spec);
+    spec.NameDisplayedInGoogleEarth = "Plant\nmakeContours = False";
+    EXPECT_EQ(PrepareRun(env.path(), spec),
+              "NameDisplayedInGoogleEarth holds a line end or another control character, which no input of the "
+              "model programs can take: remove it.");
+    EXPECT_EQ(readAll(env.filePath("aerplot.dat")), "old\r\n");
+    EXPECT_FALSE(QFile::exists(env.filePath("aerplot.inp")));
+}
+
 TEST(AerplotCore, SavedFileReadsBackToTheSameFile)
 {
     for (const char* golden : {"aerplot_default.dat", "aerplot_changed.dat"}) {

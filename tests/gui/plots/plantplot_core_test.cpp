@@ -253,6 +253,19 @@ TEST_F(PlantPlotTest, CommandEndsWithoutAFileWhereThePartSays)
         {"plant id that cannot name a file",
          [](PlotSite& s) { s.state.currentPlantId = "../up"; },
          {"The Plant ID ../up cannot name a file: it may not hold / \\ : * ? \" < > |"}},
+        // No KML name may hold a control character.
+        {"source id with a control character",
+         [](PlotSite& s) { s.sql("UPDATE source SET SRCID = 'P\x01' || SRCID WHERE SRCID = 'P1'"); },
+         {"The source id P?P1 holds a line end or another control character, which no input of the model programs "
+          "can take: remove it."}},
+        {"building name with a tab",
+         [](PlotSite& s) {
+             s.writeFile("bld/1bld.bld", "'Building Definition:  site'\r\n'P'\r\n'METERS'    1.0\r\n'UTMN'  0.0\r\n"
+                                         "    1\r\n'TA\tNK'      1      0.0\r\n     3  12.5\r\n  50.0  50.0\r\n"
+                                         "  60.0  50.0\r\n  60.0  60.0\r\n    0\r\n");
+         },
+         {"The building name TA?NK' 12.5 holds a line end or another control character, which no input of the model "
+          "programs can take: remove it."}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

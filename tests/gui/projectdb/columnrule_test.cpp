@@ -53,6 +53,12 @@ TEST(ColumnRule, TypedTextIsCheckedAgainstItsColumn)
         {{ColumnKind::Text, 5}, "abcdef", {}, "'abcdef' is longer than 5 characters"},
         {{ColumnKind::Text, 5}, "     ", "     ", ""}, // a blank item is a value
         {{ColumnKind::Text, 5}, "", {}, ""},
+        {{ColumnKind::Text, 5}, "a\nb", {},
+         "The text holds a line end or another control character, which no input of the model programs can take: "
+         "remove it."},
+        {{ColumnKind::Text, 0}, "tab\t", {},
+         "The text holds a line end or another control character, which no input of the model programs can take: "
+         "remove it."},
         {{ColumnKind::DateTime}, "2024-05-01 10:00:00", "2024-05-01 10:00:00", ""},
         {{ColumnKind::DateTime}, "May", {}, "'May' is not a valid date and time"},
     };

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlTableModel>
@@ -158,4 +159,32 @@ TEST_F(FieldBindingTest, AListBoxShowsEachRowsOwnValue)
     EXPECT_EQ(type->currentIndex(), -1);
     cursor->moveTo(0);
     EXPECT_EQ(type->currentText(), "POINT");
+}
+
+// A line end pasted into a text field would add lines to the files written from it: the
+// field is refused under the name its page shows it by, and nothing is stored or cut.
+TEST_F(FieldBindingTest, ATextFieldRefusesLineEndsNamingTheField)
+{
+    auto* form = new QFormLayout;
+    static_cast<QVBoxLayout*>(page.layout())->addLayout(form);
+    auto* named = new QLineEdit(&page);
+    form->addRow("Source Group", named);
+    binding->bind(named, "SRCGRP");
+    const QVariant before = stored(0, "SRCGRP");
+    struct Case
+    {
+        QLineEdit* field;
+        const char* name;
+    };
+    for (const Case& c : {Case{named, "Source Group"}, Case{group, "SRCGRP"}}) {
+        SCOPED_TRACE(c.name);
+        env.prompter().clear();
+        c.field->setText("G1\nG2");
+        EXPECT_FALSE(binding->commit(c.field));
+        EXPECT_EQ(env.prompter().texts(),
+                  QStringList{QString(c.name) + " holds a line end or another control character, which no input of "
+                                                "the model programs can take: remove it."});
+        EXPECT_EQ(stored(0, "SRCGRP"), before);
+        EXPECT_EQ(c.field->text(), "G1\nG2");
+    }
 }

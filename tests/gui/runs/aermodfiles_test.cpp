@@ -135,3 +135,40 @@ TEST(AermodFiles, GatheringBringsWhatTheProgramWrote)
     EXPECT_FALSE(QFile::exists(folder + "/runs/site.out"));
     EXPECT_EQ(filesUnder(folder), prepared);
 }
+
+// An input is refused, the line named, before a run folder is touched: when a met file climbs
+// out of the met folder, a relative name would write outside the project, or a file the
+// run reads would be written over.
+TEST(AermodFiles, InputsThatWouldWriteWhereTheUserDidNotMeanAreRefused)
+{
+    struct Case
+    {
+        QStringList lines;
+        const char* problem; // empty: accepted
+    };
+    const Case kCases[] = {
+        {{"   SURFFILE met/../../../x"}, "The met file met/../../../x climbs out of the met folder at line # 1"},
+        {{"   SURFFILE met/day.sfc", "   PROFFILE met\\..\\runs\\one.inp"},
+         "The met file met\\..\\runs\\one.inp climbs out of the met folder at line # 2"},
+        {{"   PROFFILE \"/data/day 1.pfl\""}, ""}, // the met rule takes met/day 1.pfl
+        {{"   ERRORFIL ../escaped_err.txt"}, "The file ../escaped_err.txt would be written outside the project folder at line # 1"},
+        {{"   DEBUGOPT MODEL runs/../../x"}, "The file runs/../../x would be written outside the project folder at line # 1"},
+        {{"   ERRORFIL /home/user/errors.lst"}, ""}, // a whole path is the user's own
+        {{"   PROFFILE met/aermet2.pfl", "   DEBUGOPT METEOR met/aermet2.pfl"},
+         "The file met/aermet2.pfl, which the run reads at line # 1, would be written at line # 2"},
+        {{"   PROFFILE /elsewhere/aermet2.pfl", "   DEBUGOPT METEOR MET/AERMET2.PFL"},
+         "The file MET/AERMET2.PFL, which the run reads at line # 1, would be written at line # 2"},
+        {{"SO STARTING", "   HOUREMIS runs/hour.dat STK1", "SO FINISHED", "OU STARTING",
+          "   SUMMFILE runs/./hour.dat", "OU FINISHED"},
+         "The file runs/./hour.dat, which the run reads at line # 2, would be written at line # 5"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.lines.join('|').toStdString());
+        EXPECT_EQ(runFolderProblem(c.lines).toStdString(), c.problem);
+    }
+    EXPECT_EQ(runFolderProblem(kInput).toStdString(),
+              "The file ../summary.sum would be written outside the project folder at line # 33");
+    QStringList inside = kInput;
+    inside[32] = "   SUMMFILE runs/summary.sum";
+    EXPECT_EQ(runFolderProblem(inside).toStdString(), "");
+}

@@ -204,11 +204,14 @@ TEST(AersubmitCore, SplitRunMergesItsPiecesIntoTheBaseFile)
     EXPECT_EQ(merged.values, expected.values);
     EXPECT_EQ(page.memo.mid(page.memo.size() - 2), (QStringList{kFinalizing, kCompleted}));
     EXPECT_EQ(readAll(page.run.path("fuselot.cnt")).count("\r\n"), 15);
-    // What each process wrote is in the project before its folder goes: process 1's under
-    // its own names, process k's with "_k".
-    EXPECT_TRUE(readAll(page.run.path("runs/one.out")).contains("runs/1/runs/one.inp"));
-    EXPECT_TRUE(readAll(page.run.path("runs/one_15.out")).contains("runs/15/runs/one.inp"));
-    for (const char* file : {"aererror.log", "aererror_2.log", "aerrun_15.log"}) {
+    // What each process wrote is in the project before its folder goes, named with the hours
+    // its piece covers: no piece's output stands as the run's.
+    EXPECT_FALSE(QFile::exists(page.run.path("runs/one.out")));
+    EXPECT_TRUE(readAll(page.run.path("runs/one_2019010101-2019012524.out")).contains("runs/1/runs/one.inp"));
+    EXPECT_TRUE(readAll(page.run.path("runs/one_2019121701-2019123124.out")).contains("runs/15/runs/one.inp"));
+    EXPECT_EQ(pieceOutputFiles(page.run.projectDir(), "runs\\one.inp").size(), 15);
+    for (const char* file : {"aererror_2019010101-2019012524.log", "aererror_2019012601-2019021924.log",
+                             "aerrun_2019121701-2019123124.log"}) {
         EXPECT_TRUE(QFile::exists(page.run.path(file))) << file;
     }
     for (int process = 1; process <= 15; ++process) {

@@ -167,6 +167,22 @@ TEST_F(RunPageWindowTest, ViewersOfTheRunsFiles)
     EXPECT_EQ(shownDialogs, (QStringList{"TFdisp", "TFdisp", "Tmcrun", "Tmcrun"}));
 }
 
+// A split run has no output of its own: View AERMOD Output offers the outputs of its
+// processes, named with the hours they cover, and shows the one chosen.
+TEST_F(RunPageWindowTest, OutputOfASplitRunIsChosenAmongItsProcesses)
+{
+    const QString first = projectFile("runs/r1_2019010101-2019012524.out");
+    const QString second = projectFile("runs/r1_2019012601-2019021924.out");
+    writeFixture(first, "piece 1\n");
+    writeFixture(second, "piece 2\n");
+    env.prompter().queueFiles({second});
+    aersubmit->viewaermodoutClick();
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{"The run was split by period: choose the output of one of its processes"});
+    EXPECT_EQ(viewedFiles, QStringList{second});
+    EXPECT_EQ(pieceOutputFiles(window->projectDir, "runs\\r1.inp"), (QStringList{first, second}));
+}
+
 TEST_F(RunPageWindowTest, AnotherRunClearsTheMemos)
 {
     aersubmit->status->setPlainText("status of run 1");
@@ -181,7 +197,8 @@ TEST_F(RunPageWindowTest, AnotherRunClearsTheMemos)
 // and follows a run change.
 TEST_F(RunPageWindowTest, FileListFollowsTheCurrentRun)
 {
-    for (const char* file : {"runs/r1.out", "runs/r1.log", "runs/r2.inp", "runs/r10.inp", "runs/r1_24.inp"}) {
+    for (const char* file : {"runs/r1.out", "runs/r1.log", "runs/r2.inp", "runs/r10.inp", "runs/r1_24.inp",
+                             "runs/r1_2019010101-2019012524.out"}) {
         writeFixture(projectFile(file), "x\n");
     }
     const auto listed = [] {
@@ -193,12 +210,12 @@ TEST_F(RunPageWindowTest, FileListFollowsTheCurrentRun)
     };
     window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(0));
     window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(7));
-    EXPECT_EQ(listed(), (QStringList{"r1.inp", "r1.log", "r1.out"}));
+    EXPECT_EQ(listed(), (QStringList{"r1.inp", "r1.log", "r1.out", "r1_2019010101-2019012524.out"}));
     clickRunList(1);
     ASSERT_EQ(window->currentRunId, "    2");
     EXPECT_EQ(listed(), QStringList{"r2.inp"});
     clickRunList(0);
-    EXPECT_EQ(listed(), (QStringList{"r1.inp", "r1.log", "r1.out"}));
+    EXPECT_EQ(listed(), (QStringList{"r1.inp", "r1.log", "r1.out", "r1_2019010101-2019012524.out"}));
 }
 
 // The run page names the AERMOD program that runs the current run and its version, and says

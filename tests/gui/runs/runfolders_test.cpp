@@ -106,7 +106,9 @@ TEST(RunFolders, PreparedFolderHoldsTheCopyAndItsMetFiles)
     const FolderPreparation prepared = prepareRunFolder(env.path(), 2);
     EXPECT_TRUE(prepared.isReady);
     EXPECT_EQ(prepared.statusLine, "");
-    EXPECT_EQ(makeInputCopy(env.path(), "runs\\site.inp", InputCopyKind::Split, 2, kPeriods), "");
+    QStringList notCopied;
+    EXPECT_EQ(makeInputCopy(env.path(), "runs\\site.inp", InputCopyKind::Split, 2, kPeriods, notCopied), "");
+    EXPECT_EQ(notCopied, QStringList{});
 
     EXPECT_FALSE(QFile::exists(env.filePath("runs/2/old.txt")));
     EXPECT_TRUE(QFileInfo(env.filePath("runs/2/rec")).isDir());
@@ -134,9 +136,11 @@ TEST(RunFolders, QuotedFileNamesAreTakenWhole)
 
     TestEnvironment env;
     writeFixture(env.filePath("met/site 1.pfl"), "profile");
-    EXPECT_EQ(rerunInputLines(lines.mid(1), env.path(), env.filePath("sruns/1")),
+    QString error;
+    EXPECT_EQ(rerunInputLines(lines.mid(1), env.path(), env.filePath("sruns/1"), error),
               (QStringList{"   PROFFILE \"met/site 1.pfl\"", "   INCLUDED \"../../rec/grid 1.rec\"",
                            "   PLOTFILE 1 ALL FIRST \"runs/site 1.plt\""}));
+    EXPECT_EQ(error, "");
     EXPECT_EQ(readAll(env.filePath("sruns/1/met/site 1.pfl")), "profile");
     EXPECT_TRUE(QFileInfo(env.filePath("sruns/1/runs")).isDir());
 }
@@ -148,4 +152,45 @@ TEST(RunFolders, FolderThatCannotBeMadeStopsThePreparation)
     const FolderPreparation prepared = prepareRunFolder(env.path(), 1);
     EXPECT_FALSE(prepared.isReady);
     EXPECT_TRUE(prepared.statusLine.startsWith("Insufficient permissions for specified directory "));
+}
+
+// The run's met files are real copies: a file the run writes under a met file's name writes
+// into its copy, never into the project's met file.
+TEST(RunFolders, MetFilesAreCopiesNotLinks)
+{
+    TestEnvironment env;
+    writeFixture(env.filePath("project/met/day.pfl"), "profile");
+    const QString runFolder = env.filePath("project/runs/1");
+    EXPECT_EQ(copyMetFile(env.filePath("project"), "met/day.pfl", runFolder), "");
+    const QString copy = runFolder + "/met/day.pfl";
+    QFile written(copy);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    written.write("METEOR debug output");
+    written.close();
+    EXPECT_EQ(readAll(env.filePath("project/met/day.pfl")), "profile");
+}
+
+// A met path that climbs out of the met folder is refused before anything is removed, and a
+// copy that fails says which file and why.
+TEST(RunFolders, MetCopiesOutsideTheirFolderOrMissingAreReported)
+{
+    TestEnvironment env;
+    const QString beside = writeFixture(env.filePath("beside/x"), "the user's own file");
+    const QString project = env.filePath("project");
+    const QString runFolder = project + "/runs/1";
+    QDir().mkpath(runFolder);
+    const QString before = filesSnapshot(env.path(), {"project"});
+    EXPECT_EQ(copyMetFile(project, "met/../../../../beside/x", runFolder).toStdString(),
+              "The met file met/../../../../beside/x lies outside the met folder");
+    EXPECT_EQ(readAll(beside), "the user's own file");
+    EXPECT_EQ(copyMetFile(project, "met/none.sfc", runFolder).toStdString(),
+              "Could not copy met/none.sfc into " + QDir::toNativeSeparators(runFolder).toStdString()
+                  + ": No such file or directory");
+
+    QString error;
+    const QStringList lines{"   SURFFILE met/../../../x", "   PROFFILE met/day.pfl"};
+    EXPECT_EQ(rerunInputLines(lines, project, project + "/sruns/1", error), QStringList{});
+    EXPECT_EQ(error.toStdString(), "The met file met/../../../x climbs out of the met folder at line # 1");
+    EXPECT_FALSE(QFile::exists(project + "/sruns/1"));
+    EXPECT_EQ(filesSnapshot(env.path(), {"project"}), before);
 }

@@ -1,5 +1,8 @@
 #include "runs/runperiod.h"
 
+#include "qtprinters.h"
+#include "testenvironment.h"
+
 #include <gtest/gtest.h>
 
 TEST(RunPeriod, SplitsIntoWholeDayPieces)
@@ -109,5 +112,40 @@ TEST(RunPeriod, ImpossibleDatesAndHoursAreConversionErrors)
         QStringList periods;
         EXPECT_EQ(SplitRunPeriod(c.start, c.end, processCount, periodHours, periods), c.error);
         EXPECT_TRUE(periods.isEmpty());
+    }
+}
+
+// The period the split reads is what AERMOD models: the STARTEND line as the writer writes it,
+// four-digit years or two, hours or none; without the line, the surface file's first and
+// last hours.
+TEST(RunPeriod, PeriodOfTheInput)
+{
+    TestEnvironment env;
+    writeFixture(env.filePath("met/site.sfc"),
+                 "   29.967N   95.350W          UA_ID: 3937      SF_ID: 722430\n"
+                 "96  1  1   1  1 -999.0 -9.000\n96  1  1   1  2 -999.0 -9.000\n96 12 31 366 24 -999.0 -9.000\n");
+    struct Case
+    {
+        QString line;
+        QString start;
+        QString end;
+        QString problem;
+    };
+    const Case kCases[] = {
+        {"   STARTEND 2019 01 01 01 2019 12 31 24", "2019 01 01 01", "2019 12 31 24", ""},
+        {"   STARTEND 19 01 01 01 19 12 31 24", "19 01 01 01", "19 12 31 24", ""},
+        {"   STARTEND 2019 1 1 2019 12 31", "2019 1 1 1", "2019 12 31 24", ""},
+        {"   SURFFILE met/site.sfc", "96 1 1 1", "96 12 31 24", ""},
+        {"   STARTEND 2019 1 1", "", "", "Its STARTEND line gives no start and end date: STARTEND 2019 1 1"},
+        {"   SURFFILE met/none.sfc", "", "",
+         "The input has no STARTEND line, and the surface file " + env.filePath("met/none.sfc")
+             + " gives no first and last hour for the period."},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.line.toStdString());
+        const RunPeriodTexts texts = runPeriodTexts({"ME STARTING", c.line, "ME FINISHED"}, env.path());
+        EXPECT_EQ(texts.start, c.start);
+        EXPECT_EQ(texts.end, c.end);
+        EXPECT_EQ(texts.problem, c.problem);
     }
 }

@@ -42,7 +42,7 @@ const QStringList kRunLines{
 
 // A group of its own and an unformatted 1-hour POSTFILE for each source, the receptors
 // from a plot file of period values, group names and file units the input does not use,
-// and the averaging periods those need.
+// the averaging periods those need, and a message file for the calm and missing hours.
 TEST(SourcePostfiles, AdditionsForEachSource)
 {
     const SourcePostfiles added = withSourcePostfiles(kRunLines);
@@ -50,6 +50,7 @@ TEST(SourcePostfiles, AdditionsForEachSource)
     EXPECT_EQ(added.sourceIds, (QStringList{"STK1", "VOL2"}));
     EXPECT_EQ(added.postfiles, (QStringList{"postfiles/P0000002.pst", "postfiles/P0000003.pst"}));
     EXPECT_EQ(added.receptorFile, "postfiles/receptors.plt");
+    EXPECT_EQ(added.messageFile, "postfiles/aermod.msg");
     QStringList expected = kRunLines;
     expected[2] = "   AVERTIME 1 24 PERIOD";
     expected.insert(18, "   PLOTFILE PERIOD P0000002 postfiles/receptors.plt 20000");
@@ -57,7 +58,26 @@ TEST(SourcePostfiles, AdditionsForEachSource)
     expected.insert(20, "   POSTFILE 1 P0000003 UNFORM postfiles/P0000003.pst 20002");
     expected.insert(12, "   SRCGROUP P0000002   STK1        ");
     expected.insert(13, "   SRCGROUP P0000003   VOL2        ");
+    expected.insert(4, "   ERRORFIL postfiles/aermod.msg");
     EXPECT_EQ(added.lines, expected);
+}
+
+// The input's own message file serves: AERMOD writes one ERRORFIL, ERRORS.LST without a name.
+TEST(SourcePostfiles, TheInputsOwnMessageFile)
+{
+    struct Case { QString line; QString messageFile; };
+    const Case kCases[] = {{"   ERRORFIL runs/site.err", "runs/site.err"},
+                           {"   ERRORFIL \"runs/my site.err\"", "runs/my site.err"},
+                           {"   ERRORFIL", "ERRORS.LST"}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.line.toStdString());
+        QStringList lines = kRunLines;
+        lines.insert(4, c.line);
+        const SourcePostfiles added = withSourcePostfiles(lines);
+        EXPECT_EQ(added.messageFile, c.messageFile);
+        EXPECT_EQ(added.lines.count(c.line), 1);
+        EXPECT_FALSE(added.lines.join('\n').contains("postfiles/aermod.msg"));
+    }
 }
 
 TEST(SourcePostfiles, AveragingPeriodsTheFilesNeed)
@@ -116,21 +136,21 @@ TEST(SourcePostfiles, TitleUnitsAndFirstYearOfTheInput)
                            {"   SURFFILE met/a.sfc", 0}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.line.toStdString());
-        EXPECT_EQ(firstYearOfInput({c.line}), c.year);
+        EXPECT_EQ(firstYearOfInput({c.line}, QString()), c.year);
     }
 }
 
 TEST(SourcePostfiles, PostcastControlLines)
 {
-    EXPECT_EQ(postcastControlLines("../../runs/multi_2.nc1", false, 2019, "postfiles/receptors.plt",
-                                   "Plant A", "MICROGRAMS/M**3",
+    EXPECT_EQ(postcastControlLines({"../../runs/multi_2.nc1", "postfiles/receptors.plt", "postfiles/aermod.msg"},
+                                   false, 2019, "Plant A", "MICROGRAMS/M**3",
                                    {{"STK1", 12.5, "postfiles/P0000001.pst"},
                                     {"AREA12345678", 2.5e-9, "postfiles/P0000002.pst"}}),
               (QStringList{"../../runs/multi_2.nc1", "NEW", "2019", "postfiles/receptors.plt",
-                           "Plant A", "MICROGRAMS/M**3",
+                           "Plant A", "MICROGRAMS/M**3", "postfiles/aermod.msg",
                            "STK1           1.250000000E+01  postfiles/P0000001.pst",
                            "AREA12345678   2.500000000E-09  postfiles/P0000002.pst"}));
-    EXPECT_EQ(postcastControlLines("base.nc1", true, 2019, "r.plt", "", "u", {}).value(1), "UPDATE");
+    EXPECT_EQ(postcastControlLines({"base.nc1", "r.plt", "m.msg"}, true, 2019, "", "u", {}).value(1), "UPDATE");
 }
 
 // Process 2's copy gets the additions, its folder the POSTFILEs' folder and a postcast.cnt
@@ -152,7 +172,7 @@ TEST(SourcePostfiles, ProcessFolderPreparedForTheConversion)
     EXPECT_TRUE(QFileInfo(project + "/runs/2/postfiles").isDir());
     EXPECT_EQ(readAll(project + "/runs/2/postcast.cnt"),
               QByteArray("../multi_2.nc1\r\nNEW\r\n2019\r\npostfiles/receptors.plt\r\n"
-              "Plant A, all stacks\r\nMICROGRAMS/M**3\r\n"
+              "Plant A, all stacks\r\nMICROGRAMS/M**3\r\npostfiles/aermod.msg\r\n"
               "STK1           1.250000000E+01  postfiles/P0000002.pst\r\n"
               "VOL2           3.000000000E+00  postfiles/P0000003.pst\r\n"));
 

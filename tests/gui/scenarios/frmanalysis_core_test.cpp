@@ -95,6 +95,10 @@ TEST(FrmanalysisCore, ChecksInOrder)
         {"25 periods", [](Tspec& s) { s.endDay = "02"; s.endHour = "02"; },
          "\n\nA maximum of 24 periods can be requested for ALL receptors"},
         {"no receptors", [](Tspec& s) { s.receptors.clear(); }, "\nPlease specify receptors"},
+        // Sievekit reads one keyword a line: a line end would add lines.
+        {"receptors of two lines", [](Tspec& s) { s.receptors = "1 2\nEND"; },
+         "Receptors holds a line end or another control character, which no input of the model programs can "
+         "take: remove it."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,6 +108,7 @@ TEST(FrmanalysisCore, ChecksInOrder)
         EXPECT_EQ(lines.problem, c.problem);
         EXPECT_TRUE(lines.lines.isEmpty());
     }
+    EXPECT_TRUE(analysisControlLines(januaryDay(), "b", "o\tx", modelledYear()).isError);
     // Two adjacent hours across midnight are one period, not the stamps' difference.
     Tspec midnight = januaryDay();
     midnight.startHour = "24";

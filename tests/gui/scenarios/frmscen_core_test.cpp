@@ -60,6 +60,9 @@ TEST(FrmscenCore, EmissionBlockRefusesWhatDoesNotFitItsColumns)
         {"source id of 13", "A", "S1", QString(13, 'S'), 1, "r.out"},
         {"rate of 1000000", "A", "S1", "STK1", 1e6, "r.out"},
         {"report of 81", "A", "S1", "STK1", 1, QString(81, 'r')},
+        // Tallyrun reads the list line by line: a line end would add lines.
+        {"chemical with a line end", "SO2\n   1", "S1", "STK1", 1, "r.out"},
+        {"source id with a tab", "A", "S1", "ST\tK1", 1, "r.out"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -119,6 +119,13 @@ TEST_F(ScreenFolder, AnswerFileThatCannotBeWrittenWhole)
         {"no terrain list", screenValues({{"csourcetype", "POINT"}, {"rbcmplx", "Y"}}),
          "No Terrain Distances Defined!"},
         {"type in lower case", screenValues({{"csourcetype", "point"}}), "Source Type not defined!"},
+        // A line end in a value would add answers: SCREEN3 would read the rest as the next ones.
+        {"a title of two lines", screenValues({{"csourcetype", "POINT"}, {"edruntit", "Stack\nP"}}),
+         "Title holds a line end or another control character, which no input of the model programs can take: "
+         "remove it."},
+        {"a source value of two lines", screenValues({{"csourcetype", "POINT"}}, {{"memiss", "1\r\n2"}}),
+         "The source's Emission Rate (g/s) holds a line end or another control character, which no input of the "
+         "model programs can take: remove it."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,6 +136,13 @@ TEST_F(ScreenFolder, AnswerFileThatCannotBeWrittenWhole)
     write("discrec.csv", receptorList({"500,12", "750", "900,1"}));
     EXPECT_EQ(WriteScreenInput(screenValues({{"csourcetype", "AREA"}, {"rbdiscrete", "Y"}}), folder),
               "Receptor line without height in discrec.csv: 750");
+    write("discrec.csv", receptorList({"500,\t12"}));
+    EXPECT_EQ(WriteScreenInput(screenValues({{"csourcetype", "AREA"}, {"rbdiscrete", "Y"}}), folder),
+              "Line 2 of discrec.csv holds a line end or another control character, which no input of the model "
+              "programs can take: remove it.");
+    EXPECT_EQ(receptorListProblem({{"Distance (m)", "Height (m)"}, {"500", "1\n2"}}),
+              "Row 2 of the list holds a line end or another control character, which no input of the model "
+              "programs can take: remove it.");
     write("discrec.csv", receptorList({}, 3));
     ASSERT_EQ(WriteScreenInput(screenValues({{"csourcetype", "AREA"}, {"rbdiscrete", "Y"}}), folder), "");
     EXPECT_TRUE(readAll(path("screen.inp")).endsWith("R\nY\n1\nN\nY\n   0\nN\n"));
@@ -278,6 +292,11 @@ TEST(ScreenCore, SourceDetailRowsAndTheVelocityFromTheFlow)
         EXPECT_EQ(values.sourceValue("rotation"), "7");
         EXPECT_EQ(values.sourceValue("aemiss"), "a");
     }
+    ScreenValues values = screenValues({}, {{"ht", "12"}});
+    EXPECT_EQ(storeSourceRows("VOLUME", {"1", "30\n5", "3", "1.5"}, values),
+              "Height (m) holds a line end or another control character, which no input of the model programs can "
+              "take: remove it.");
+    EXPECT_EQ(values.sourceValue("ht"), "12");
 }
 
 // A run is reported done only when SCREEN3's words say so; otherwise the code, then what

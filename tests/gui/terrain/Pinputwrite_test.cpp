@@ -113,6 +113,10 @@ TEST(Pinputwrite, ChecksThatRefuseAJob)
         {"anchor with datum 7", [](AermapJob& j) { j.domain.nada = 7; }, {anchor}},
         {"source without stack diameter",
          [](AermapJob&) {}, {"Source parameters missing for: STK2"}},
+        // A line end in a job field would add lines to AERMAP's input.
+        {"a title of two lines", [](AermapJob& j) { j.mjobid.Title1 = "Site\nCO FLAGPOLE 2"; },
+         {"CO TITLEONE (TITLEONE Site?CO FLAGPOLE 2) holds a line end or another control character, which no "
+          "input of the model programs can take: remove it."}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -5,7 +5,17 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+
+// Hours (stamps YYYYMMDDHH) AERMOD is to take as calm (wind speed 0) or as missing (wind
+// speed and direction 999, AERMET's missing values).
+struct MetGaps
+{
+    std::vector<int> calm;
+    std::vector<int> missing;
+};
 
 // Writes <stem>.sfc and <stem>.pfl into the folder; false when the demo files cannot be read
 // (BREVOLAN_SOURCE_DIR names the source tree).
-bool writeFixtureMet(const std::filesystem::path& folder, int days, const std::string& stem = "fixture");
+bool writeFixtureMet(const std::filesystem::path& folder, int days, const std::string& stem = "fixture",
+                     const MetGaps& gaps = {});

@@ -111,3 +111,22 @@ std::vector<int> postfileDates(int first, std::size_t hours)
     }
     return dates;
 }
+
+std::string aermodMessageLine(const std::string& pathway, char type, const std::string& code,
+                              int line, const std::string& module, const std::string& text,
+                              const std::string& parameter)
+{
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, "%-2.2s %c%-3.3s%8d %12.12s: %-50.50s %12.12s",
+                  pathway.c_str(), type, code.c_str(), line, module.c_str(), text.c_str(),
+                  parameter.c_str());
+    return buffer;
+}
+
+std::string skippedHourMessage(bool isCalm, int stamp)
+{
+    return isCalm ? aermodMessageLine("MX", 'I', "440", 0, "CHKCLM",
+                                      "Calm Hour Identified in Meteorology Data File at", std::to_string(stamp))
+                  : aermodMessageLine("MX", 'I', "460", 0, "METQA",
+                                      "Missing Hour Identified in Meteor. Data File at", std::to_string(stamp));
+}

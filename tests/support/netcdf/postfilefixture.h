@@ -48,3 +48,14 @@ std::vector<FixtureReceptor> fixtureReceptors(std::size_t count);
 
 // hours AERMOD dates YYMMDDHH one hour apart, from the first.
 std::vector<int> postfileDates(int first, std::size_t hours);
+
+// A line of AERMOD's message file (ERRORFIL) in its layout: pathway, type and code, input
+// line, module, the code's text (50 columns) and the parameter, as in
+// "MX I440       0       CHKCLM: Calm Hour Identified in Meteorology Data File at     2024010105"
+// (Fortran right-aligns the module and the parameter in their fields).
+std::string aermodMessageLine(const std::string& pathway, char type, const std::string& code,
+                              int line, const std::string& module, const std::string& text,
+                              const std::string& parameter);
+// The message file's line of a calm hour (I440) or an hour of missing meteorology (I460) at
+// the stamp YYYYMMDDHH.
+std::string skippedHourMessage(bool isCalm, int stamp);

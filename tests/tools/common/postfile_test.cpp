@@ -83,13 +83,14 @@ TEST(Postfile, FormsReadAlike)
         std::size_t types;
         PostfileForm expectedForm;
         std::size_t hourCount;
+        std::size_t valuesPerHour;
     };
     const Case kCases[] = {
-        {"unformatted", PostfileWriter::Form::Unformatted, true, 1, PostfileForm::Unformatted, 10},
+        {"unformatted", PostfileWriter::Form::Unformatted, true, 1, PostfileForm::Unformatted, 10, 3},
         {"unformatted, two types", PostfileWriter::Form::Unformatted, true, 2,
-         PostfileForm::Unformatted, 10},
-        {"plot", PostfileWriter::Form::Plot, true, 1, PostfileForm::Plot, 0},
-        {"plot without header", PostfileWriter::Form::Plot, false, 1, PostfileForm::Plot, 0},
+         PostfileForm::Unformatted, 10, 6},
+        {"plot", PostfileWriter::Form::Plot, true, 1, PostfileForm::Plot, 0, 3},
+        {"plot without header", PostfileWriter::Form::Plot, false, 1, PostfileForm::Plot, 0, 3},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -97,6 +98,7 @@ TEST(Postfile, FormsReadAlike)
         writePostfile(path, c.form, c.hasHeader, 10, c.types);
         EXPECT_EQ(PostfileReader(path, kReceptors).form(), c.expectedForm);
         EXPECT_EQ(PostfileReader(path, kReceptors).hourCount(), c.hourCount);
+        EXPECT_EQ(PostfileReader(path, kReceptors).valuesPerHour(), c.valuesPerHour);
         for (const bool isBigEndian : {false, true}) {
             const Read read = readAll(path, isBigEndian);
             EXPECT_EQ(read.problem, "");
@@ -163,6 +165,21 @@ TEST(Postfile, DamageStopsAtItsHour)
         EXPECT_EQ(read.dates.size(), c.hours);
         EXPECT_EQ(read.problem, c.problem);
     }
+}
+
+// Records of other receptors than the run's are refused whole: their values would be read as
+// the run's receptors'.
+TEST(Postfile, RecordsOfOtherReceptorsAreNotRead)
+{
+    TempFolder folder;
+    const auto path = folder / "g1.pst";
+    writePostfile(path, PostfileWriter::Form::Unformatted, true, 10, 1);
+    PostfileReader reader(path, kReceptors - 1);
+    EXPECT_EQ(reader.problem(), "holds 3 values an hour for 2 receptors");
+    std::vector<int> dates;
+    std::vector<std::uint32_t> words(20, kUntouched);
+    EXPECT_EQ(reader.read(10, dates, {words.data(), 2, 1.0, false}), 0U);
+    EXPECT_EQ(words, std::vector<std::uint32_t>(20, kUntouched));
 }
 
 TEST(Postfile, ReceptorsOfAPlotFile)

@@ -222,9 +222,6 @@ TEST(Fuselot, RefusedPieceLeavesTheOutputFileAsItWas)
         {"five years later",
          [](ResultFixture& p) { p.stamps = hourlyStamps(2025010101, 3); },
          "File is out of time range for ", ""},
-        {"no valid stamp",
-         [](ResultFixture& p) { p.stamps.assign(3, kMissingStamp); },
-         "File is out of time range for ", ""},
         // Its hours would be written twice and the merged stamps would go backwards.
         {"overlapping the file before",
          [](ResultFixture& p) { p.stamps = hourlyStamps(2020010105, 3); },
@@ -487,19 +484,64 @@ TEST(Fuselot, LargeRecordsAreCopiedWholeAcrossBufferPasses)
     EXPECT_EQ(merged.stamps.back(), piece.stamps.back());
 }
 
-TEST(Fuselot, OutputWithoutAValidFirstStampTakesNoPiece)
+// Calm and missing hours of AERMOD have no stamp, and a piece may begin or end with more of
+// them than the stamp rule looks at, or hold nothing else. Each file lies where its clock
+// puts it: its own stamps, the hours without one counted from them; a file without any stamp
+// right after the file before it (the output right before the first piece).
+TEST(Fuselot, PiecesBeginningOrEndingInHoursWithoutStampsAreMerged)
+{
+    const int none = kMissingStamp;
+    struct Case {
+        const char* what;
+        std::vector<int> output, second, third; // the second starts at 2020010104
+    };
+    const Case kCases[] = {
+        {"three missing at the piece's start", {2020010101, 2020010102, 2020010103},
+         {none, none, none, 2020010107}, {2020010108, 2020010109}},
+        {"four missing at the output's end", {2020010101, none, none},
+         {2020010104, none, none, none}, {none, 2020010109}},
+        {"a piece without any stamp", {2020010101, 2020010102, 2020010103},
+         {none, none, none, none}, {2020010108, 2020010109}},
+        {"an output without any stamp", {none, none, none},
+         {2020010104, 2020010105, 2020010106, 2020010107}, {2020010108, none}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Merge m;
+        std::vector<ResultContents> parts;
+        int offset = 0;
+        for (const auto& [name, stamps] : {std::pair{"base.nc1", c.output}, std::pair{"base_2.nc1", c.second},
+                                           std::pair{"base_3.nc1", c.third}}) {
+            ResultFixture fixture = m.piece(2020010101, stamps.size(), float(100 * offset++));
+            fixture.stamps = stamps;
+            m.write(name, fixture);
+            parts.push_back(m.read(name));
+        }
+        m.control({"base.nc1", "base_2.nc1", "base_3.nc1"});
+
+        EXPECT_EQ(m.run(), fuselot::kFinished) << readFileText(m.folder / "fuselot.log");
+
+        const ResultContents merged = m.read("base.nc1");
+        const ResultContents expected = concatenated(parts);
+        EXPECT_EQ(merged.stamps, expected.stamps);
+        EXPECT_TRUE(merged.values == expected.values);
+    }
+}
+
+// Without a stamp in any file no hour can be placed: nothing is written.
+TEST(Fuselot, FilesWithoutAnyStampAreRefused)
 {
     Merge m;
-    ResultFixture base = m.piece(2020010101, 3);
-    base.stamps = {kMissingStamp, kMissingStamp, kMissingStamp};
-    m.write("base.nc1", base);
-    m.write("base_2.nc1", m.piece(2020010104, 2));
+    ResultFixture none = m.piece(2020010101, 3);
+    none.stamps.assign(3, kMissingStamp);
+    m.write("base.nc1", none);
+    m.write("base_2.nc1", none);
     const std::string before = m.bytes("base.nc1");
     m.control({"base.nc1", "base_2.nc1"});
 
-    m.run();
+    EXPECT_EQ(m.run(), fuselot::kRefused);
 
-    EXPECT_EQ(m.log().back(), " File is out of time range for " + pad80("base_2.nc1"));
+    EXPECT_EQ(m.log().back(), " No hour stamp in any file: the hours cannot be placed");
     EXPECT_TRUE(m.bytes("base.nc1") == before);
 }
 

@@ -10,7 +10,7 @@ namespace {
 MergeFile file(int firstStamp, std::size_t hours)
 {
     MergeFile f;
-    f.TS = firstStamp;
+    f.TS = f.firstClock = firstStamp;
     f.TIMELEN = hours;
     return f;
 }

@@ -1,5 +1,6 @@
 #include "conversion.h"
 
+#include "dateroutines.h"
 #include "fixturerun.h"
 #include "resultfixture.h"
 #include "runlog.h"
@@ -114,22 +115,68 @@ TEST(Conversion, NewFileHoldsValuesPerGramASecond)
               2 + 1 + 3);
 }
 
-// PLOT POSTFILEs carry five decimals; a source without emission gives zeros, not a division
-// by nothing.
-TEST(Conversion, PlotPostfilesAndASourceWithoutEmission)
+// PLOT POSTFILEs carry five decimals.
+TEST(Conversion, PlotPostfiles)
 {
     TempFolder folder;
     FixtureRun run;
     run.form = PostfileWriter::Form::Plot;
-    run.emissions = {2.0, 0.0, 4.0};
     Conversion conversion = writeFixtureRun(folder.path(), run);
     ASSERT_EQ(runConversion(folder.path(), conversion).result, postcast::kFinished);
     const ResultContents result = readResultFile(conversion.resultFile);
-    for (std::size_t h = 0; h < run.hours; ++h) {
-        for (std::size_t r = 0; r < run.receptors; ++r) {
-            EXPECT_NEAR(resultValue(result, h, 0, r), unitValue(run, 0, h, r), 1e-5);
-            EXPECT_EQ(resultValue(result, h, 1, r), 0.0F);
+    for (std::size_t s = 0; s < run.ids.size(); ++s) {
+        for (std::size_t h = 0; h < run.hours; ++h) {
+            for (std::size_t r = 0; r < run.receptors; ++r) {
+                EXPECT_NEAR(resultValue(result, h, s, r), unitValue(run, s, h, r), 1e-5);
+            }
         }
+    }
+}
+
+// The hours AERMOD's message file lists as calm or missing get no stamp (the fill value),
+// the first and the last among them: the readers leave them out of every average. An update
+// keeps the base file's stamps bit for bit, whatever its own run lists.
+TEST(Conversion, CalmAndMissingHoursHaveNoStamp)
+{
+    TempFolder folder;
+    FixtureRun base;
+    base.calmHours = {0, 1, 12};
+    base.missingHours = {29};
+    const Converted converted = runConversion(folder.path(), writeFixtureRun(folder.path(), base));
+    ASSERT_EQ(converted.result, postcast::kFinished) << converted.log;
+    std::vector<int> stamps = hourlyStamps(2024123101, 30);
+    for (const std::size_t h : {0, 1, 12, 29}) {
+        stamps[h] = kMissingStamp;
+    }
+    EXPECT_EQ(readResultFile(folder / "base.nc1").stamps, stamps);
+
+    FixtureRun update;
+    update.ids = {"STK2"};
+    update.emissions = {8.0};
+    update.prefix = "update_";
+    update.calmHours = {2};
+    Conversion conversion = writeFixtureRun(folder.path(), update);
+    conversion.isUpdate = true;
+    ASSERT_EQ(runConversion(folder.path(), conversion).result, postcast::kFinished);
+    EXPECT_EQ(readResultFile(folder / "base.nc1").stamps, stamps);
+}
+
+// A conversion killed on its way leaves its temporary file beside the result file; the next
+// conversion of that file removes it, whether it converts or is refused.
+TEST(Conversion, NextConversionClearsTheTemporaryOfAKilledOne)
+{
+    for (const bool isRefused : {false, true}) {
+        SCOPED_TRACE(isRefused);
+        TempFolder folder;
+        FixtureRun run;
+        Conversion conversion = writeFixtureRun(folder.path(), run);
+        writeFileText(temporaryOf(conversion.resultFile), "half a result file");
+        if (isRefused) {
+            conversion.sources[0].emission = 0.0;
+        }
+        EXPECT_EQ(runConversion(folder.path(), conversion).result,
+                  isRefused ? postcast::kRefused : postcast::kFinished);
+        EXPECT_FALSE(std::filesystem::exists(temporaryOf(conversion.resultFile)));
     }
 }
 
@@ -195,6 +242,15 @@ TEST(Conversion, StoppedConversionLeavesTheFileAsItWas)
         };
     };
     const std::size_t frame = 8 + 16 + 8 * 4;
+    // The second source's POSTFILE with another number of values an hour.
+    const auto postfileOfValues = [](std::size_t values) {
+        return [values](Conversion& c) {
+            PostfileWriter writer(c.sources[1].postfile, PostfileWriter::Form::Unformatted, "P0000002");
+            for (const int date : postfileDates(24123101, 30)) {
+                writer.writeHour(date, std::vector<double>(values, 1.0));
+            }
+        };
+    };
     const Case kCases[] = {
         {"a POSTFILE of fewer hours", false, nullptr, cutPostfile(29 * frame), postcast::kRefused,
          "STK2.pst holds 29 hours"},
@@ -210,6 +266,24 @@ TEST(Conversion, StoppedConversionLeavesTheFileAsItWas)
          "AR1.pst.gone cannot be opened"},
         {"a source named twice", false, nullptr, [](Conversion& c) { c.sources[2].id = "stk1"; },
          postcast::kRefused, "Source STK1 is named twice"},
+        // A value per gram a second cannot be made of a source run at 0 g/s: never zeros.
+        {"a source without emission", false, nullptr, [](Conversion& c) { c.sources[1].emission = 0.0; },
+         postcast::kRefused, "Source STK2 has no emission above 0 g/s"},
+        {"a negative emission", false, nullptr, [](Conversion& c) { c.sources[2].emission = -4.0; },
+         postcast::kRefused, "Source AR1 has no emission above 0 g/s"},
+        {"a POSTFILE of other receptors", false, nullptr, postfileOfValues(5), postcast::kRefused,
+         "STK2.pst holds 5 values an hour for 4 receptors"},
+        {"a POSTFILE of two output types", false, nullptr, postfileOfValues(8), postcast::kRefused,
+         "STK2.pst holds 8 values an hour, the plot file 4 receptors"},
+        {"a result file that is an input", false, nullptr,
+         [](Conversion& c) { c.resultFile = c.sources[0].postfile; }, postcast::kRefused,
+         "is also an input of the conversion"},
+        {"a message line without its date", false, nullptr,
+         [](Conversion& c) {
+             c.messageFile = c.receptorFile.parent_path() / "aermod.msg";
+             writeFileText(c.messageFile, "MX I440       0       CHKCLM: Calm Hour Identified\n");
+         },
+         postcast::kRefused, "holds a calm or missing hour without its date"},
         {"no receptor file", false, nullptr,
          [](Conversion& c) { c.receptorFile = c.receptorFile.parent_path() / "none.plt"; },
          postcast::kRefused, "none.plt cannot be opened"},

@@ -7,6 +7,7 @@
 #include "postfilefixture.h"
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct FixtureRun {
     double offset = 0.0;      // added to every value per gram a second
     PostfileWriter::Form form = PostfileWriter::Form::Unformatted;
     std::string prefix;       // of the file names, so two runs can share a folder
+    // Hours (from 0) AERMOD's message file lists as calm or missing; with neither the run
+    // names no message file.
+    std::vector<std::size_t> calmHours, missingHours;
 };
 
 // The value per gram a second of source s at the hour and receptor, counted from 0.
@@ -52,6 +56,15 @@ inline Conversion writeFixtureRun(const std::filesystem::path& folder, const Fix
             writer.writeHour(dates[h], values);
         }
         conversion.sources.push_back({run.ids[s], run.emissions[s], path});
+    }
+    if (!run.calmHours.empty() || !run.missingHours.empty()) {
+        conversion.messageFile = folder / (run.prefix + "aermod.msg");
+        std::ofstream messages(conversion.messageFile);
+        for (const auto& [hours, isCalm] : {std::pair{&run.calmHours, true}, std::pair{&run.missingHours, false}}) {
+            for (const std::size_t h : *hours) {
+                messages << skippedHourMessage(isCalm, 2000000000 + dates[h]) << '\n';
+            }
+        }
     }
     return conversion;
 }

@@ -41,7 +41,7 @@ std::string controlText(const std::vector<std::string>& lines)
 TEST(Postcast, ControlFile)
 {
     std::istringstream good(controlText({"../../runs/base_2.nc1 ", "NEW", "2019", "receptors.plt",
-                                         "A title with blanks", "MICROGRAMS/M**3",
+                                         "A title with blanks", "MICROGRAMS/M**3", "post/aermod.msg",
                                          sourceLine("stk1", "2.5E-09", "post/stk 1.pst"),
                                          sourceLine("AR1", "12.125", "post/AR1.pst"), ""}));
     std::string problem;
@@ -53,6 +53,7 @@ TEST(Postcast, ControlFile)
     EXPECT_EQ(conversion->receptorFile, "receptors.plt");
     EXPECT_EQ(conversion->title, "A title with blanks");
     EXPECT_EQ(conversion->valUnits, "MICROGRAMS/M**3");
+    EXPECT_EQ(conversion->messageFile, "post/aermod.msg");
     ASSERT_EQ(conversion->sources.size(), 2U);
     EXPECT_EQ(conversion->sources[0].id, "STK1");
     EXPECT_DOUBLE_EQ(conversion->sources[0].emission, 2.5E-09);
@@ -63,13 +64,15 @@ TEST(Postcast, ControlFile)
     const std::string source = sourceLine("STK1", "1.0", "stk1.pst");
     struct Case { const char* what; std::vector<std::string> lines; };
     const Case kCases[] = {
-        {"no source", {"base.nc1", "NEW", "2019", "r.plt", "t", "u"}},
-        {"another mode", {"base.nc1", "APPEND", "2019", "r.plt", "t", "u", source}},
-        {"a two-digit year", {"base.nc1", "UPDATE", "19", "r.plt", "t", "u", source}},
-        {"no result file", {" ", "NEW", "2019", "r.plt", "t", "u", source}},
-        {"an emission that is no number", {"base.nc1", "NEW", "2019", "r.plt", "t", "u",
+        {"no source", {"base.nc1", "NEW", "2019", "r.plt", "t", "u", "m.msg"}},
+        {"another mode", {"base.nc1", "APPEND", "2019", "r.plt", "t", "u", "m.msg", source}},
+        {"a two-digit year", {"base.nc1", "UPDATE", "19", "r.plt", "t", "u", "m.msg", source}},
+        {"no result file", {" ", "NEW", "2019", "r.plt", "t", "u", "m.msg", source}},
+        {"no message file", {"base.nc1", "NEW", "2019", "r.plt", "t", "u", " ", source}},
+        {"an emission that is no number", {"base.nc1", "NEW", "2019", "r.plt", "t", "u", "m.msg",
                                            sourceLine("STK1", "1.0x", "stk1.pst")}},
-        {"no POSTFILE", {"base.nc1", "NEW", "2019", "r.plt", "t", "u", sourceLine("STK1", "1.0", "")}},
+        {"no POSTFILE",
+         {"base.nc1", "NEW", "2019", "r.plt", "t", "u", "m.msg", sourceLine("STK1", "1.0", "")}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -90,8 +93,9 @@ TEST(Postcast, RunsInTheRunFolder)
     writeFileText(runFolder / "aerrun.log", "AERMOD                  Day      2 of 2024\r\n");
     FixtureRun run;
     const Conversion written = writeFixtureRun(runFolder / "post", run);
+    writeFileText(runFolder / "post/aermod.msg", "");
     std::vector<std::string> lines{"../../base_2.nc1", "NEW", "2024", "post/receptors.plt",
-                                   "Fixture run", "MICROGRAMS/M**3"};
+                                   "Fixture run", "MICROGRAMS/M**3", "post/aermod.msg"};
     for (const SourcePostfile& source : written.sources) {
         lines.push_back(sourceLine(source.id, std::to_string(source.emission),
                                    "post/" + source.postfile.filename().string()));
@@ -121,6 +125,15 @@ TEST(Postcast, RunsInTheRunFolder)
     EXPECT_EQ(readFileText(runFolder / "program.stderr"),
               "POSTFILE " + (runFolder / "post/STK2.pst").string() + " holds 15 hours, "
                   + (runFolder / "post/STK1.pst").string() + " 30\nNot converted\n");
+    EXPECT_TRUE(std::filesystem::exists(runFolder / "post/STK1.pst"));
+    // A control file whose result names one of its inputs: refused, the input kept.
+    lines[0] = "post/STK1.pst";
+    writeFileText(runFolder / "postcast.cnt", controlText(lines));
+    writeFixtureRun(runFolder / "post", run);
+    EXPECT_EQ(runProgram(program, {}, runFolder), postcast::kRefused);
+    EXPECT_EQ(readFileText(runFolder / "program.stderr"),
+              "The result file " + (runFolder / "post/STK1.pst").string()
+                  + " is also an input of the conversion\nNot converted\n");
     EXPECT_TRUE(std::filesystem::exists(runFolder / "post/STK1.pst"));
     std::filesystem::remove(runFolder / "postcast.cnt");
     EXPECT_EQ(runProgram(program, {}, runFolder), postcast::kRefused);

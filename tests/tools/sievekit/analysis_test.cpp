@@ -3,7 +3,7 @@
 #include "analysisspec.h"
 #include "dateroutines.h"
 #include "emissionlist.h"
-#include "hourstamps.h"
+#include "clockstamps.h"
 #include "resultfixture.h"
 #include "runlog.h"
 #include "tempfolder.h"

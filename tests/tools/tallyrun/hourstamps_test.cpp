@@ -7,36 +7,6 @@
 
 using namespace tallyrun;
 
-TEST(HourStamps, EndStampRepair)
-{
-    const int fill = kMissingStamp;
-    struct Case
-    {
-        const char* what;
-        std::vector<std::int32_t> stamps;
-        std::vector<std::int32_t> expected;
-    };
-    const Case cases[] = {
-        {"first from the second", {fill, 2021010102, 2021010103},
-         {2021010101, 2021010102, 2021010103}},
-        {"first from the third", {fill, fill, 2021010103, 2021010104},
-         {2021010101, fill, 2021010103, 2021010104}},
-        {"last after hour 23", {2021123122, 2021123123, fill},
-         {2021123122, 2021123123, 2021123124}},
-        {"last after hour 24", {2021123123, 2021123124, fill},
-         {2021123123, 2021123124, 2022010101}},
-        {"nothing to repair from", {fill, fill, fill}, {fill, fill, fill}},
-        {"one hour", {fill}, {fill}},
-        {"two hours", {fill, 2021010102}, {2021010101, 2021010102}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<std::int32_t> stamps = c.stamps;
-        repairEndStamps(stamps);
-        EXPECT_EQ(stamps, c.expected);
-    }
-}
-
 TEST(HourStamps, YearsAndTheirHours)
 {
     const Years one = findYears(hourlyStamps(2021010101, 8760));

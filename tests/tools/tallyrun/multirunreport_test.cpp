@@ -63,13 +63,14 @@ struct Study
     TempFolder folder;
 
     explicit Study(const std::string& mode, std::size_t hours = 48,
-                   const std::string& outfil = "sruns/job.out", std::size_t missingHour = 0)
+                   const std::string& outfil = "sruns/job.out", std::size_t missingHour = 0,
+                   int firstStamp = 2021010101)
     {
         std::filesystem::create_directory(folder / "sruns");
         writeFileText(folder / "procnc.cnt", "base.nc1\r\n  1\r\nlist.mrn\r\n" + mode + "\r\n");
         writeFileText(folder / "list.mrn", runList(outfil));
         ResultFixture fixture =
-            makeResultFixture(2, {"STK1", "STK2", ""}, hourlyStamps(2021010101, hours));
+            makeResultFixture(2, {"STK1", "STK2", ""}, hourlyStamps(firstStamp, hours));
         fixture.title = "Golden study";
         if (missingHour > 0) {
             fixture.stamps[missingHour - 1] = kMissingStamp;
@@ -197,6 +198,37 @@ TEST(MultiRunReport, SummaryModeEndsEachYearAfterTheAnnualLine)
     EXPECT_EQ(*(second - 4), " Annual Maximum");
     EXPECT_TRUE(report.ends_with("              2\r\n"));
     EXPECT_TRUE(std::filesystem::exists(study.folder / "sruns/job_yr_2.plf"));
+}
+
+// The eight-hour maximum is reported at the date and hour its window ends, also for data
+// that start after 1 January (counting days from the data's start as days of the year
+// would put it in January).
+TEST(MultiRunReport, EightHourMaximumAtTheHourItsWindowEnds)
+{
+    Study study("Summary", 48, "sruns/job.out", 0, 2021030501);
+    ASSERT_EQ(study.run(), 0) << study.text("procnc.log");
+    const std::vector<std::string> lines = linesOf(study.text("sruns/job.out"));
+    const std::size_t heading = lineWith(lines, "8 Hours Ending");
+    ASSERT_LT(heading + 1, lines.size());
+    EXPECT_EQ(fieldsOf(lines[heading + 1]), (std::vector<std::string>{"5.12500", "2021030508", "2"}));
+}
+
+// A year whose first hour is calm or missing: its days' contributions are still found and
+// add up to the days' averages.
+TEST(MultiRunReport, DailyContributionsOfAYearBeginningWithAMissingHour)
+{
+    Study study("Detailed", 48, "sruns/job.out", 1);
+    ASSERT_EQ(study.run(), 0) << study.text("procnc.log");
+    const std::vector<std::string> lines = linesOf(study.text("sruns/job.out"));
+    const std::size_t days = lineWith(lines, "Top Ten Daily Average Maxima");
+    const std::size_t daily = lineWith(lines, "Contribution to Top Daily Maxima");
+    ASSERT_LT(daily + 4, lines.size());
+    for (int k = 1; k <= 2; ++k) {
+        SCOPED_TRACE(k);
+        const double total = std::stod(fieldsOf(lines[daily + 3]).at(k + 1)) + std::stod(fieldsOf(lines[daily + 4]).at(k + 1));
+        EXPECT_NEAR(total, std::stod(fieldsOf(lines[days + k + 1]).at(1)), 2e-5);
+        EXPECT_GT(total, 0.0);
+    }
 }
 
 TEST(MultiRunReport, ReportInAMissingFolder)

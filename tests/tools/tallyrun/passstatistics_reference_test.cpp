@@ -429,7 +429,7 @@ void compareWithPlainForm(int receptors, double lowest, std::size_t threads, boo
         for (int stamp : years[y]) {
             ++h;
             if (chance(random) < 0.02) {
-                fast.addMissingHour();
+                fast.addMissingHour(stamp);
                 plain.missingHour();
                 continue;
             }

@@ -1,5 +1,6 @@
 #include "passstatistics.h"
 
+#include "clockstamps.h"
 #include "dateroutines.h"
 #include "resultfixture.h"
 
@@ -36,10 +37,11 @@ void feedYear(PassStatistics& statistics, const Feed& feed, const std::vector<in
         }
     }
     statistics.startYear(firstStamp, isFirstYear);
+    const std::vector<int> clock = filledStamps(stamps).value_or(stamps);
     std::vector<double> VAL(static_cast<std::size_t>(feed.slots) * feed.receptors);
     for (std::size_t i = 0; i < stamps.size(); ++i) {
         if (stamps[i] == kMissingStamp) {
-            statistics.addMissingHour();
+            statistics.addMissingHour(clock[i]);
             continue;
         }
         for (int s = 0; s < feed.slots; ++s) {

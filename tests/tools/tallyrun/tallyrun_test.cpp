@@ -352,6 +352,41 @@ TEST(Tallyrun, InputErrors)
 }
 
 // The list is written from "timevar" when missing and read, instead of it, when present.
+// Calm and missing hours of AERMOD reach the file without a stamp, often at a piece's or a
+// file's ends. Three at each end: the file is processed, those hours stand for their hours of
+// the clock and count in no average (days by their counted hours, at least 18; the year by
+// its counted hours), as AERMOD leaves them out.
+TEST(Tallyrun, CalmAndMissingHoursAtTheEndsAreLeftOut)
+{
+    Project project;
+    ResultFixture fixture = oneYear(2, 72);
+    const std::vector<std::size_t> uncounted{0, 1, 2, 69, 70, 71};
+    for (const std::size_t h : uncounted) {
+        fixture.stamps[h] = kMissingStamp;
+    }
+    project.result(fixture);
+    ASSERT_EQ(project.run(), 0) << project.log();
+    EXPECT_TRUE(afterCounts(project.log()).starts_with(" TIMELEN =           72\n numyrs            1\n"))
+        << project.log();
+    const RunStatistics& run = project.recorder.years.at(0).runs.at(0);
+    EXPECT_EQ(run.yearHours, 66);
+    for (std::size_t r = 0; r < 2; ++r) {
+        SCOPED_TRACE(r);
+        double year = 0.0;
+        std::vector<double> days(3, 0.0);
+        for (std::size_t h = 0; h < 72; ++h) {
+            if (std::find(uncounted.begin(), uncounted.end(), h) == uncounted.end()) {
+                year += fixtureValue(h, 0, r);
+                days[h / 24] += fixtureValue(h, 0, r);
+            }
+        }
+        EXPECT_NEAR(run.YAV[r], year / 66, 1e-9);
+        const double highestDay = std::max({days[0] / 21, days[1] / 24, days[2] / 21});
+        EXPECT_NEAR(run.MAXDAY[r], highestDay, 1e-9);
+        EXPECT_EQ(run.MAXDAYT[r], highestDay == days[2] / 21 ? 2021010324 : 2021010224);
+    }
+}
+
 TEST(Tallyrun, TimeList)
 {
     Project project;

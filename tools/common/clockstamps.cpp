@@ -1,10 +1,10 @@
-#include "hourstamps.h"
+#include "clockstamps.h"
 
 #include "dateroutines.h"
 
-namespace sievekit {
-
 namespace {
+
+constexpr int kHoursADay = 24;
 
 int daysInMonth(int year, int month)
 {
@@ -12,7 +12,7 @@ int daysInMonth(int year, int month)
     return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-}  // namespace
+} // namespace
 
 std::int32_t nextHour(std::int32_t stamp)
 {
@@ -36,6 +36,17 @@ std::int32_t nextHour(std::int32_t stamp)
     return year * 1000000 + month * 10000 + day * 100 + hour;
 }
 
+std::int32_t movedStamp(std::int32_t stamp, long long hours)
+{
+    // DATEADD moves a stamp by at most a day at a time.
+    const int step = hours < 0 ? -kHoursADay : kHoursADay;
+    for (long long days = hours / kHoursADay; days != 0; days -= days < 0 ? -1 : 1) {
+        stamp = DATEADD(stamp, step);
+    }
+    const int rest = int(hours % kHoursADay);
+    return rest == 0 ? stamp : DATEADD(stamp, rest);
+}
+
 std::optional<std::vector<std::int32_t>> filledStamps(const std::vector<std::int32_t>& raw)
 {
     std::size_t firstValid = 0;
@@ -55,5 +66,3 @@ std::optional<std::vector<std::int32_t>> filledStamps(const std::vector<std::int
     }
     return stamps;
 }
-
-}  // namespace sievekit

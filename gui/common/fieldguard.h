@@ -1,0 +1,16 @@
+#pragma once
+// Where a text is typed on a window whose edits are no data-aware fields (the binding checks
+// those): a line end or another control character typed or pasted into a line edit is
+// refused when the edit is left, with the field named, and the edit keeps the focus. The
+// writers refuse such a text again.
+
+class QString;
+class QWidget;
+
+// The name a field goes by on its window: its form row's label, the label whose buddy it is
+// or the label before it in its grid row (without '&' and a closing ':'), else its object
+// name.
+QString fieldLabel(QWidget* field);
+
+// Watches every line edit inside window present now, editable combo boxes' included.
+void refuseControlCharacters(QWidget* window);
