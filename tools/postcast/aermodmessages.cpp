@@ -40,8 +40,8 @@ SkippedHours readSkippedHours(const std::filesystem::path& messageFile)
         }
         skipped.stamps.push_back(int(*stamp));
     }
-    std::ranges::sort(skipped.stamps);
-    const auto repeated = std::ranges::unique(skipped.stamps);
-    skipped.stamps.erase(repeated.begin(), repeated.end());
+    // Not std::ranges::unique: clang 14 cannot build it against GCC 12's library (the fuzz build).
+    std::sort(skipped.stamps.begin(), skipped.stamps.end());
+    skipped.stamps.erase(std::unique(skipped.stamps.begin(), skipped.stamps.end()), skipped.stamps.end());
     return skipped;
 }
