@@ -179,6 +179,55 @@ QString nameBuildings(const QSqlDatabase& database, const RunCopy& copy, Buildin
                    {buildings.buildingFl.isEmpty() ? QVariant() : QVariant(buildings.buildingFl), copy.toRunId});
 }
 
+// The files AERMOD writes under the names the control options give. The copy keeps the
+// options under names of its own: run, it would otherwise overwrite the copied run's files.
+const char* const kWrittenControlFiles[] = {"EVENTFIL", "SAVEFILE", "SAVEFILE2", "ERRORFIL",
+                                            "DBGFL1",   "DBGFL2",   "DBGFL3"};
+
+// The name in its folder with the new run's name in place of the copied run's where it starts
+// with it (runs\base.err becomes runs\new.err), else before it (runs\new_model.dbg).
+QString ownWrittenName(const QString& name, const QString& fromStem, const QString& toStem)
+{
+    const qsizetype start = std::max(name.lastIndexOf('\\'), name.lastIndexOf('/')) + 1;
+    const QString file = name.mid(start);
+    const bool isNamedForRun = !fromStem.isEmpty() && file.startsWith(fromStem, Qt::CaseInsensitive);
+    return name.left(start) + toStem + (isNamedForRun ? file.mid(fromStem.size()) : "_" + file);
+}
+
+QString runFileStem(const QSqlDatabase& database, const QString& runId)
+{
+    QSqlQuery query(database);
+    query.prepare("SELECT RUNFILE FROM cotab WHERE RUNID = ?");
+    query.addBindValue(runId);
+    return query.exec() && query.next() ? QFileInfo(folderText(query.value(0).toString())).completeBaseName()
+                                        : QString();
+}
+
+QString nameWrittenControlFiles(const QSqlDatabase& database, const RunCopy& copy)
+{
+    const QString fromStem = runFileStem(database, copy.fromRunId);
+    const QString toStem = runFileStem(database, copy.toRunId);
+    for (const char* column : kWrittenControlFiles) {
+        QSqlQuery query(database);
+        query.prepare(QString("SELECT %1 FROM cotab WHERE RUNID = ?").arg(column));
+        query.addBindValue(copy.toRunId);
+        if (!query.exec()) {
+            return errorOf(query);
+        }
+        const QString name = query.next() ? query.value(0).toString().trimmed() : QString();
+        query.finish();
+        if (IsEmptyOrNull(name)) {
+            continue;
+        }
+        if (QString failed = execute(database, QString("UPDATE cotab SET %1 = ? WHERE RUNID = ?").arg(column),
+                                     {ownWrittenName(name, fromStem, toStem), copy.toRunId});
+            !failed.isEmpty()) {
+            return failed;
+        }
+    }
+    return {};
+}
+
 // A failed copy is not reported: the new run keeps the name and its user sees the file
 // missing where the run's pages show it. A source that already bears the new name (left by
 // a deleted run of this RUNID) stays as the copy.
@@ -395,6 +444,9 @@ RunCopyReport copyRun(const QSqlDatabase& database, const RunCopy& copy)
     report.error = nameRunFiles(database, copy, files);
     if (report.error.isEmpty()) {
         report.error = nameBuildings(database, copy, buildings);
+    }
+    if (report.error.isEmpty()) {
+        report.error = nameWrittenControlFiles(database, copy);
     }
     if (report.error.isEmpty()) {
         report.error = execute(database,

@@ -94,7 +94,9 @@ struct RunCopyReport
 
 // Copies a run into a new run in one transaction: its options, the picked sources with their
 // rows, its deposition row, its buildings and the names of its receptor files, which the new
-// run gets under its own id ("rec\<id>dca.dca", ...). A source that fails is left out and
+// run gets under its own id ("rec\<id>dca.dca", ...), and the files AERMOD writes under the
+// control options' names (error, event, save and debug files), which it gets under its own
+// run name ("runs\<new>.err" for "runs\<copied>.err"). A source that fails is left out and
 // reported; the others are copied. After the commit the files are written: the receptor
 // files copied (a missing one keeps its new name and is not reported), the buildings as the
 // new run's building definition file and, when the run had one, a BPIP input file of the

@@ -364,6 +364,29 @@ TEST_F(RunCopyTest, ACopyTakesOptionsPickedSourcesDepositionAndFiles)
     EXPECT_FALSE(QFileInfo::exists(projectFile("rec/4bnd.bnd")));
 }
 
+// The control pathway goes with the copy, but the files AERMOD writes get the copy's own
+// names: run, the copy would otherwise overwrite the copied run's error or save files.
+TEST_F(RunCopyTest, ACopyKeepsTheControlFilesUnderItsOwnNames)
+{
+    run("UPDATE cotab SET RUNFILE = 'runs\\Base.inp', TITLEONE = 'Site A', POLLUTID = 'SO2', "
+        "ERRORFIL = 'runs\\base.err', EVENTFIL = 'runs/Base_evt.inp', SAVEFILE = 'save1.sav', "
+        "SAVEFILE2 = 'runs\\save2.sav', DBGFL1 = 'runs\\model.dbg', DBGFL2 = '', "
+        "INITFILE = 'runs\\base.sav' WHERE RUNID = '    3'");
+    ASSERT_EQ(copy({"S1"}).error, "");
+
+    const QSqlRecord row = runRow(target);
+    const std::pair<const char*, const char*> kExpected[] = {
+        {"TITLEONE", "Site A"}, {"POLLUTID", "SO2"}, {"ERRORFIL", "runs\\new.err"},
+        {"EVENTFIL", "runs/new_evt.inp"}, {"SAVEFILE", "new_save1.sav"},
+        {"SAVEFILE2", "runs\\new_save2.sav"}, {"DBGFL1", "runs\\new_model.dbg"},
+        {"INITFILE", "runs\\base.sav"}}; // a file AERMOD reads stays the same file
+    for (const auto& [column, expected] : kExpected) {
+        EXPECT_EQ(row.value(column).toString(), expected) << column;
+    }
+    EXPECT_EQ(row.value("DBGFL2").toString(), "");
+    EXPECT_EQ(runRow("    3").value("ERRORFIL").toString(), "runs\\base.err");
+}
+
 // A receptor file left by a deleted run of the new RUNID, named by the copied run: the
 // copy must not remove it before reading it.
 TEST_F(RunCopyTest, AReceptorFileThatBearsTheNewNameStaysAsTheCopy)
