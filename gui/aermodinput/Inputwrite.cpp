@@ -19,10 +19,11 @@ QString withExtension(const QString& storedPath, const QString& extension)
     return (dot > separator ? storedPath.left(dot) : storedPath) + extension;
 }
 
-WriteRunInputResult WriteRunInput(RunInputContext& context, bool depositionRequested)
+WriteRunInputResult WriteRunInput(RunInputContext& context, bool depositionRequested,
+                                  const std::function<bool()>& beforeSave)
 {
     RunInputWriter writer(context);
-    return writer.write(depositionRequested);
+    return writer.write(depositionRequested, beforeSave);
 }
 
 WriteRunInputResult BuildScenarioLines(RunInputContext& context, const ScenarioEmission& scenario,
@@ -43,11 +44,14 @@ RunInputWriter::RunInputWriter(RunInputContext& context, const ScenarioEmission*
 {
 }
 
-WriteRunInputResult RunInputWriter::write(bool depositionRequested)
+WriteRunInputResult RunInputWriter::write(bool depositionRequested, const std::function<bool()>& beforeSave)
 {
     const WriteRunInputResult built = buildLines(depositionRequested);
     if (!built.isWritten) {
         return built;
+    }
+    if (beforeSave && !beforeSave()) {
+        return {false, {}};
     }
     if (!saveRunFile()) {
         return {false, failure};

@@ -62,7 +62,10 @@ WriteRunInputResult BuildScenarioLines(RunInputContext& context, const ScenarioE
 
 // Writes the run file. The file on disk changes only when the whole file was built and
 // saved; the particulate question may come first, the output backup question last.
-WriteRunInputResult WriteRunInput(RunInputContext& context, bool depositionRequested);
+// beforeSave, when given, runs once the whole file is built, before anything on disk
+// changes; false from it ends the write with nothing saved.
+WriteRunInputResult WriteRunInput(RunInputContext& context, bool depositionRequested,
+                                  const std::function<bool()>& beforeSave = {});
 
 // The stored run file name with another extension ("runs\x.inp" -> "runs\x.out").
 QString withExtension(const QString& storedPath, const QString& extension);

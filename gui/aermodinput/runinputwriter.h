@@ -21,7 +21,7 @@ public:
     // scenario: set for a scenario's input over the context's run (the base run).
     explicit RunInputWriter(RunInputContext& context, const ScenarioEmission* scenario = nullptr);
 
-    WriteRunInputResult write(bool depositionRequested);
+    WriteRunInputResult write(bool depositionRequested, const std::function<bool()>& beforeSave);
     // The whole input as lines, without saving.
     WriteRunInputResult buildLines(bool depositionRequested);
     QStringList takeLines() { return std::move(lines); }

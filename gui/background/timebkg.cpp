@@ -5,6 +5,7 @@
 #include "common/gridtable.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
+#include "projectdb/checkedcelldelegate.h"
 #include "projectdb/cobase.h"
 
 #include <QComboBox>
@@ -32,6 +33,7 @@ QTableWidget* newDayGrid(QWidget* parent)
     auto* grid = newGridTable(parent);
     grid->horizontalHeader()->setDefaultSectionSize(50);
     grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    checkCells(grid, numberCell);
     return grid;
 }
 
@@ -309,7 +311,7 @@ void TTbkgform::bimportClick()
         prompter().message("Not a valid file type");
         return;
     }
-    if (!prompter().confirm("This will overwrite the current grid values. Do You wish to continue?")) {
+    if (!prompter().confirmDestructive("This will overwrite the current grid values. Do You wish to continue?")) {
         return;
     }
     QStringList lines;

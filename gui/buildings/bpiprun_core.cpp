@@ -95,13 +95,26 @@ void BpipOutputKeeper::restore() const
     }
 }
 
-void retireRunFile(const QString& projectDir, const QString& runFile, bool keepBackup)
+QString retireRunFile(const QString& projectDir, const QString& runFile, bool keepBackup)
 {
     const QString path = nativePath(projectDir, runFile);
+    if (runFile.isEmpty() || !QFileInfo(path).isFile()) {
+        return {};
+    }
+    const QString backupName = replaceExtension(runFile, ".bak");
+    const QString backup = nativePath(projectDir, backupName);
     if (keepBackup) {
-        const QString backup = nativePath(projectDir, replaceExtension(runFile, ".bak"));
         QFile::remove(backup);
         QFile::rename(path, backup);
     }
     QFile::remove(path);
+    const QString why = ": it no longer holds these buildings. Manage Run > Create Input File makes it again.";
+    if (keepBackup && QFileInfo(backup).isFile() && !QFileInfo(path).exists()) {
+        return "The AERMOD input file " + fileText(runFile) + " was kept as " + fileText(backupName) + why;
+    }
+    if (QFileInfo(path).exists()) {
+        return "The AERMOD input file " + fileText(runFile)
+            + " could not be removed, although it no longer holds these buildings. Remove it before a model run.";
+    }
+    return "The AERMOD input file " + fileText(runFile) + " was removed" + why;
 }

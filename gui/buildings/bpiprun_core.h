@@ -42,5 +42,5 @@ private:
 };
 
 // The run file after a BPIPPRM run: moved to its .bak name (replacing one) when asked,
-// otherwise deleted.
-void retireRunFile(const QString& projectDir, const QString& runFile, bool keepBackup);
+// otherwise deleted. Returns what became of it, for the user; empty when there was none.
+QString retireRunFile(const QString& projectDir, const QString& runFile, bool keepBackup);

@@ -11,6 +11,7 @@
 #include "common/prompter.h"
 #include "facility/plantsel.h"
 #include "projectdb/FileDisp.h"
+#include "projectdb/checkedcelldelegate.h"
 #include "projectdb/cobase.h"
 #include "projectdb/fieldbinding.h"
 #include "projectdb/pendingedits.h"
@@ -52,27 +53,11 @@ public:
     }
 };
 
-// A building name holds what BPIPPRM reads of it: 8 characters.
-class BuildingDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        const auto* model = qobject_cast<const QSqlTableModel*>(index.model());
-        auto* line = qobject_cast<QLineEdit*>(editor);
-        if (model != nullptr && line != nullptr && model->record().fieldName(index.column()) == "name") {
-            line->setMaxLength(8);
-        }
-        return editor;
-    }
-};
-
 QTableView* grid(QAbstractItemModel& model, QWidget* parent)
 {
     auto* view = new QTableView(parent);
     view->setModel(&model);
+    checkCells(view);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->verticalHeader()->setDefaultSectionSize(22);
     return view;
@@ -120,6 +105,9 @@ Tfrmbuild::Tfrmbuild(QWidget* owner)
     JvPageControl1->setCurrentWidget(buildlist);
     fillScrolled(this, JvPageControl1);
 
+    for (QSqlTableModel* table : {&base.Build(), &base.Tier(), &base.Corner()}) {
+        connect(table, &QAbstractItemModel::dataChanged, this, [this] { hasUnsavedEdits = true; });
+    }
     connect(buildCursor, &TableCursor::currentChanged, this, &Tfrmbuild::showBuilding);
     connect(tierCursor, &TableCursor::currentChanged, this, &Tfrmbuild::showTier);
     connect(qApp, &QApplication::focusChanged, this, &Tfrmbuild::leaveIfFocusGone);
@@ -137,7 +125,6 @@ void Tfrmbuild::buildSelectionTab()
     JvPageControl1->addTab(buildlist, "Building Selection");
     bldGrid = grid(base.Build(), buildlist);
     bldGrid->setItemDelegateForColumn(0, new ReadOnlyDelegate(bldGrid));
-    bldGrid->setItemDelegate(new BuildingDelegate(bldGrid));
     bldnav = new DBNavigator(bldGrid, kMovesAndEdits, buildlist);
     bldnav->beforeAction = [this](Button button) { return bldnavBeforeAction(button); };
     stackGrid = grid(base.Stack(), buildlist);
@@ -286,24 +273,34 @@ void Tfrmbuild::LoadBuildingFile()
     if (!pageHost() || !pageHost()->state().connected) {
         return;
     }
-    TRunbase& base = runbase();
-    const QString path = nativePath(pageHost()->state().projectDir, buildingDefinitionName(pageHost()->state().currentRunId));
-    if (path != pageHost()->state().loadedBuildingFile) {
-        pageHost()->state().loadedBuildingFile.clear();
-        bldGrid->setEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const BuildingLoad load = loadBuildingTables(base.database(), path, counters);
-        QApplication::restoreOverrideCursor();
-        if (!load.message.isEmpty()) {
-            prompter().message(load.message, Prompter::Icon::Error);
-        }
-        if (load.result == BuildingLoad::Result::Loaded) {
-            pageHost()->state().loadedBuildingFile = path;
-        }
-        bldGrid->setEnabled(load.result == BuildingLoad::Result::Loaded
-                            || load.result == BuildingLoad::Result::NoFile);
+    loadRunBuildings();
+    runbase().OpenRunSources(pageHost()->state().currentRunId, kPointSourceFilter);
+    refreshViews();
+}
+
+void Tfrmbuild::loadRunBuildings()
+{
+    if (!pageHost() || !pageHost()->runbase().isOpen() || pageHost()->state().currentRunId.isEmpty()) {
+        return;
     }
-    base.OpenRunSources(pageHost()->state().currentRunId, kPointSourceFilter);
+    const QString path = nativePath(pageHost()->state().projectDir, buildingDefinitionName(pageHost()->state().currentRunId));
+    if (path == pageHost()->state().loadedBuildingFile) {
+        return;
+    }
+    pageHost()->state().loadedBuildingFile.clear();
+    bldGrid->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const BuildingLoad load = loadBuildingTables(runbase().database(), path, counters);
+    QApplication::restoreOverrideCursor();
+    hasUnsavedEdits = false;
+    if (!load.message.isEmpty()) {
+        prompter().message(load.message, Prompter::Icon::Error);
+    }
+    if (load.result == BuildingLoad::Result::Loaded) {
+        pageHost()->state().loadedBuildingFile = path;
+    }
+    bldGrid->setEnabled(load.result == BuildingLoad::Result::Loaded
+                        || load.result == BuildingLoad::Result::NoFile);
     refreshViews();
 }
 
@@ -318,6 +315,7 @@ void Tfrmbuild::ClearBuildingTables()
         pageHost()->state().loadedBuildingFile.clear();
     }
     counters = {};
+    hasUnsavedEdits = false;
     if (pageHost() && pageHost()->runbase().isOpen()) {
         refreshViews();
     }
@@ -329,10 +327,10 @@ bool Tfrmbuild::HasBuildingFile() const
                                          runFields->value("BUILDINGFL").toString());
 }
 
-void Tfrmbuild::SaveBuildingFile()
+bool Tfrmbuild::SaveBuildingFile()
 {
     if (!pageHost() || !pageHost()->state().connected || !postBuildingEdits()) {
-        return;
+        return false;
     }
     TRunbase& base = runbase();
     // Empty tables that show the run's file (not a refused one) mean every building went.
@@ -343,7 +341,15 @@ void Tfrmbuild::SaveBuildingFile()
                              runFields->value("BUILDINGFL").toString());
     if (!saved.message.isEmpty()) {
         prompter().message(saved.message, Prompter::Icon::Error);
+        return false;
     }
+    hasUnsavedEdits = false;
+    return true;
+}
+
+bool Tfrmbuild::saveEditedBuildings()
+{
+    return !hasUnsavedEdits || SaveBuildingFile();
 }
 
 void Tfrmbuild::leaveIfFocusGone(QWidget* old, QWidget* now)
@@ -371,6 +377,7 @@ bool Tfrmbuild::bldnavBeforeAction(Button button)
     if (button == Button::Insert) {
         if (postBuildingEdits()) {
             const QString key = appendBuilding(db, counters);
+            hasUnsavedEdits = true;
             refreshViews();
             selectKey(bldGrid, buildCursor, key);
         }
@@ -383,6 +390,7 @@ bool Tfrmbuild::bldnavBeforeAction(Button button)
     // The tables' keys tie tiers to their building: a building goes with them or not at all.
     if (confirmedDelete(tierCount(db, brec) > 0, runbase().Build(),
                         [&](QString& error) { return deleteBuilding(db, brec, error); })) {
+        hasUnsavedEdits = true;
         refreshViews();
     }
     return false;
@@ -395,6 +403,7 @@ bool Tfrmbuild::tiernavBeforeAction(Button button)
         const QString brec = buildCursor->value("brec").toString();
         if (!brec.isEmpty() && postBuildingEdits()) {
             const QString key = appendTier(db, brec, counters);
+            hasUnsavedEdits = true;
             showBuilding();
             selectKey(tierGrid, tierCursor, key);
         }
@@ -406,6 +415,7 @@ bool Tfrmbuild::tiernavBeforeAction(Button button)
     const QString trec = tierCursor->value("trec").toString();
     if (confirmedDelete(cornerCount(db, trec) > 0, runbase().Tier(),
                         [&](QString& error) { return deleteTier(db, trec, error); })) {
+        hasUnsavedEdits = true;
         showBuilding();
     }
     return false;
@@ -414,10 +424,12 @@ bool Tfrmbuild::tiernavBeforeAction(Button button)
 bool Tfrmbuild::cornernavBeforeAction(Button button)
 {
     if (button != Button::Insert) {
+        hasUnsavedEdits = hasUnsavedEdits || button == Button::Delete;
         return true;
     }
     if (!currentTier.isEmpty() && postBuildingEdits()) {
         const QString key = appendCorner(runbase().database(), currentTier, counters);
+        hasUnsavedEdits = true;
         showTier();
         selectKey(cornerGrid, cornerCursor, key);
     }
@@ -427,7 +439,7 @@ bool Tfrmbuild::cornernavBeforeAction(Button button)
 bool Tfrmbuild::confirmedDelete(bool hasDependents, QSqlTableModel& view,
                                 const std::function<bool(QString&)>& remove)
 {
-    if (!prompter().confirm(hasDependents ? "Delete Dependent Records?" : "Delete record?")) {
+    if (!prompter().confirmDestructive(hasDependents ? "Delete Dependent Records?" : "Delete record?")) {
         view.revertAll();
         return false;
     }
@@ -503,9 +515,16 @@ void Tfrmbuild::frmActivate()
         prompter().message("File is presently busy");
         return;
     }
+    // BPIPPRM is given what the page shows: edits not written yet are written first.
+    if (!saveEditedBuildings()) {
+        return;
+    }
     const QString projectDir = pageHost()->state().projectDir;
     const QString runId = pageHost()->state().currentRunId;
-    const QString problem = bpipStartProblem(projectDir, runId, runFields->value("BUILDINGFL").toString());
+    QString problem = bpipStartProblem(projectDir, runId, runFields->value("BUILDINGFL").toString());
+    if (problem.isEmpty()) {
+        problem = staleBpipInputProblem(runbase().database(), projectDir, runId);
+    }
     if (!problem.isEmpty()) {
         prompter().message(problem, Prompter::Icon::Error);
         return;
@@ -535,7 +554,10 @@ void Tfrmbuild::BPIPThreadTerminate(const BpipResult& result)
     pageHost()->StatusRemove(kBpipRunning);
     if (succeeded) {
         const bool keep = prompter().confirm("Do you want to back up the present input file?");
-        retireRunFile(bpipRunFor.projectDir, bpipRunFor.runFile, keep);
+        if (const QString retired = retireRunFile(bpipRunFor.projectDir, bpipRunFor.runFile, keep);
+            !retired.isEmpty()) {
+            prompter().message(retired);
+        }
     }
 }
 
@@ -578,6 +600,7 @@ void Tfrmbuild::ImportfromPlantBase1Click()
         return;
     }
     showOutcome(importPlantBuildings(runbase().database(), importPlantId));
+    hasUnsavedEdits = true;
     refreshViews();
 }
 

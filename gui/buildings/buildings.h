@@ -32,14 +32,21 @@ class Tfrmbuild : public QWidget
 public:
     explicit Tfrmbuild(QWidget* owner);
 
-    // Makes the building tables hold the current run's buildings (read once per run).
+    // Makes the building tables hold the current run's buildings (read once per run) and
+    // shows them with the run's point sources.
     void LoadBuildingFile();
+    // Makes the building tables hold the current run's buildings, whatever page is shown:
+    // every run change brings them, so no work reads another run's buildings.
+    void loadRunBuildings();
     // Empties the building tables; no building file is loaded.
     void ClearBuildingTables();
     // The run names its own building definition file and that file exists.
     bool HasBuildingFile() const;
-    // Writes the tables as the run's building definition file.
-    void SaveBuildingFile();
+    // Writes the tables as the run's building definition file; false when they could not be.
+    bool SaveBuildingFile();
+    // Writes the tables when they hold edits not written yet, before the run changes or the
+    // program ends; false when they could not be written.
+    bool saveEditedBuildings();
 
     bool bldnavBeforeAction(DBNavigator::Button button);
     bool tiernavBeforeAction(DBNavigator::Button button);
@@ -117,6 +124,7 @@ private:
     FieldBinding* runFields = nullptr;
     FieldBinding* buildingFields = nullptr;
     std::unique_ptr<BpipOutputKeeper> keptOutput;
+    bool hasUnsavedEdits = false; // the tables changed since they were loaded or written
 };
 
 // The long-lived instance, created at start-up.

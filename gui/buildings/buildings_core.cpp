@@ -5,18 +5,21 @@
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
+#include "projectdb/Stringman.h"
 #include "projectdb/boundquery.h"
 #include "projectdb/cobase.h"
 #include "projectdb/tablecursor.h"
 #include "projectdb/transactionguard.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlTableModel>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -145,6 +148,42 @@ bool replacePlantBuildings(const QSqlDatabase& database, const QString& plantId,
         && executeBound(database, "INSERT INTO plant.corner (PLANT_ID, trec, crec, x, y) "
                                   "SELECT ?, trec, crec, x, y FROM main.corner", {plantId}, error);
     return copied && commit(guard, error);
+}
+
+// The run's stacks of the given ids, in that order; ids the run lacks are left out.
+QVector<BpipStack> stacksOfIds(const QSqlDatabase& database, const QString& runId, const QStringList& ids)
+{
+    const QVector<BpipStack> available = pointSources(database, runId);
+    QVector<BpipStack> stacks;
+    for (const QString& id : ids) {
+        const auto found = std::find_if(available.begin(), available.end(),
+                                        [&](const BpipStack& stack) { return stack.srcid == id; });
+        if (found != available.end()) {
+            stacks.append(*found);
+        }
+    }
+    return stacks;
+}
+
+// The stack ids a BPIP input file lists, in its order; none when its stack part does not read.
+std::optional<QStringList> stackIdsOf(const QStringList& inputLines)
+{
+    BpipInput input;
+    if (!readBpipInput(inputLines, BpipInputPart::Whole, input, kBpipStackIdWidth).ok) {
+        return std::nullopt;
+    }
+    QStringList ids;
+    for (const BpipStack& stack : input.stacks) {
+        ids << stack.srcid;
+    }
+    return ids;
+}
+
+// The lines after the title: the title names the file the run's BUILDINGFL named when it
+// was written, which says nothing of the buildings.
+QStringList afterTitle(const QStringList& lines)
+{
+    return lines.mid(1);
 }
 
 } // namespace
@@ -342,18 +381,10 @@ BuildingOutcome CreateBPIPInput(TRunbase& runbase, const QString& projectDir,
                     [](const QString& id) { return id.trimmed().isEmpty(); })) {
         return {false, "No stack sources have been selected!"};
     }
-    const QVector<BpipStack> available = pointSources(runbase.database(), runId);
-    if (available.isEmpty()) {
+    if (pointSources(runbase.database(), runId).isEmpty()) {
         return {false, "No stack sources are available!"};
     }
-    QVector<BpipStack> stacks;
-    for (const QString& id : selectedIds) {
-        const auto found = std::find_if(available.begin(), available.end(),
-                                        [&](const BpipStack& s) { return s.srcid == id; });
-        if (found != available.end()) {
-            stacks.append(*found);
-        }
-    }
+    const QVector<BpipStack> stacks = stacksOfIds(runbase.database(), runId, selectedIds);
     const WriteResult written = writeBuildingFile(nativePath(projectDir, bpipInputName(runId)),
                                                   bpipInputLines(definition, stacks));
     if (!written.ok) {
@@ -460,7 +491,8 @@ BuildingOutcome ExportBuildingsToPlant(TRunbase& runbase, const QString& plantId
     }
     const QSqlDatabase database = runbase.database();
     const int stored = countOf(database, "SELECT COUNT(brec) FROM plant.build WHERE PLANT_ID = ?", {plantId});
-    if (stored > 0 && !prompter().confirm("This will delete existing data in the Plant Database for this plant. \n"
+    if (stored > 0
+        && !prompter().confirmDestructive("This will delete existing data in the Plant Database for this plant. \n"
                                           "Proceed with export operation?")) {
         runbase.DetachPlant();
         return {};
@@ -471,6 +503,93 @@ BuildingOutcome ExportBuildingsToPlant(TRunbase& runbase, const QString& plantId
         return {false, error};
     }
     return {true, "Data has been copied to the Plant Database for " + plantId};
+}
+
+std::optional<QStringList> buildingDefinitionLinesOf(const QString& projectDir, const QString& runId)
+{
+    for (const QString& name : {buildingDefinitionName(runId), buildingBackupName(runId)}) {
+        const QString path = nativePath(projectDir, name);
+        QStringList lines;
+        if (QFileInfo(path).isFile() && readTextLines(path, lines)) {
+            return lines;
+        }
+    }
+    return std::nullopt;
+}
+
+QString staleBpipInputProblem(const QSqlDatabase& database, const QString& projectDir, const QString& runId)
+{
+    const QString inputName = bpipInputName(runId);
+    QStringList input;
+    const std::optional<QStringList> definition = buildingDefinitionLinesOf(projectDir, runId);
+    if (!definition || !QFileInfo(nativePath(projectDir, inputName)).isFile()
+        || !readTextLines(nativePath(projectDir, inputName), input)) {
+        return {};
+    }
+    const std::optional<QStringList> ids = stackIdsOf(input);
+    const QStringList expected =
+        ids ? bpipInputLines(*definition, stacksOfIds(database, runId, *ids)) : QStringList();
+    if (ids && afterTitle(expected) == afterTitle(input)) {
+        return {};
+    }
+    return "The BPIP input file " + fileText(inputName) + " no longer holds the buildings and stacks of "
+        "this run as the Buildings page shows them. Create BPIP Files > Create BPIP Input makes it "
+        "again from them.";
+}
+
+BuildingsCopy buildingsForCopy(const QSqlDatabase& database, const QString& projectDir,
+                               const QString& fromRunId, const QString& fromBuildingFl,
+                               const QString& toRunId)
+{
+    BuildingsCopy copy;
+    const QString named = IsEmptyOrNull(fromBuildingFl) ? QString() : nativePath(projectDir, fromBuildingFl);
+    QStringList namedLines;
+    const bool hasNamedFile = !named.isEmpty() && QFileInfo(named).isFile() && readTextLines(named, namedLines);
+    std::optional<QStringList> definition = buildingDefinitionLinesOf(projectDir, fromRunId);
+    if (!definition && hasNamedFile) {
+        const std::optional<qsizetype> buildingLines = bpipBuildingLines(namedLines);
+        definition = buildingLines ? namedLines.mid(0, *buildingLines) : namedLines;
+    }
+    if (!definition) {
+        return copy;
+    }
+    const BuildingFileContent content = readBuildingDefinition(*definition);
+    if (content.status != BuildingFileContent::Status::Complete) {
+        copy.error = "The buildings of run " + fromRunId.trimmed() + " could not be read (" + content.message
+            + "), so the new run has none.";
+        return copy;
+    }
+    if (content.buildings.isEmpty()) {
+        return copy;
+    }
+    const bool hadInput = hasNamedFile && fromBuildingFl.endsWith(".bld", Qt::CaseInsensitive);
+    const std::optional<QStringList> ids = hadInput ? stackIdsOf(namedLines) : std::nullopt;
+    const QVector<BpipStack> stacks = ids ? stacksOfIds(database, toRunId, *ids) : QVector<BpipStack>();
+    copy.buildingFl = stacks.isEmpty() ? buildingDefinitionName(toRunId) : bpipInputName(toRunId);
+    copy.definitionLines = *definition;
+    copy.definitionLines[0] = buildingDefinitionLines(copy.buildingFl, {}).first();
+    if (!stacks.isEmpty()) {
+        copy.inputLines = bpipInputLines(copy.definitionLines, stacks);
+    }
+    return copy;
+}
+
+QString writeBuildingsCopy(const QString& projectDir, const QString& toRunId, const BuildingsCopy& copy)
+{
+    // What a deleted run of this id left was made of other buildings.
+    for (const QString& name : {buildingDefinitionName(toRunId), buildingBackupName(toRunId),
+                                bpipInputName(toRunId), bpipOutputName(toRunId), bpipSummaryName(toRunId)}) {
+        QFile::remove(nativePath(projectDir, name));
+    }
+    if (copy.buildingFl.isEmpty()) {
+        return {};
+    }
+    WriteResult written = writeBuildingFile(nativePath(projectDir, buildingDefinitionName(toRunId)),
+                                            copy.definitionLines);
+    if (written.ok && !copy.inputLines.isEmpty()) {
+        written = writeBuildingFile(nativePath(projectDir, bpipInputName(toRunId)), copy.inputLines);
+    }
+    return written.error;
 }
 
 bool postRunValue(TRunbase& runbase, const QString& column, const QVariant& value, QString& error)

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class TRunbase;
 
 // The last numbers handed out for a new building, tier and corner.
@@ -99,6 +101,37 @@ BuildingOutcome importPlantBuildings(const QSqlDatabase& database, const QString
 // "Export to Plant Base": after the user's yes (and a second one when the plant has
 // buildings already), the plant's buildings are replaced by the run's, all or nothing.
 BuildingOutcome ExportBuildingsToPlant(TRunbase& runbase, const QString& plantId);
+
+// The lines of the run's building definition file, the one its building page loads (its
+// backup when the file is missing); none when the run has neither.
+std::optional<QStringList> buildingDefinitionLinesOf(const QString& projectDir, const QString& runId);
+
+// Why BPIPPRM must not run the run's BPIP input file: it no longer holds what the building
+// page shows, the buildings of the run's definition file and the run's stacks where they
+// stand now (a stack the run lost included). Empty when it does, or when the run has no
+// BPIP input file or no definition file.
+QString staleBpipInputProblem(const QSqlDatabase& database, const QString& projectDir,
+                              const QString& runId);
+
+// The buildings a copy of a run takes, made for the copy's own id and stacks.
+struct BuildingsCopy
+{
+    QString buildingFl;          // BUILDINGFL of the copy; empty when it has no buildings
+    QStringList definitionLines; // its building definition file
+    QStringList inputLines;      // its BPIP input file; empty when the copied run had none
+    QString error;               // why the copy has none of the buildings the run had
+};
+
+// The buildings of run fromRunId (whose BUILDINGFL is fromBuildingFl) for its copy toRunId:
+// those its building page shows (its definition file, or the one it restores from the
+// backup), else those of the building part of the file BUILDINGFL names. When BUILDINGFL
+// names a BPIP input file, the copy gets one of the same buildings and of its own stacks
+// whose ids that file lists (read from the database, so the copy's sources must be in it).
+BuildingsCopy buildingsForCopy(const QSqlDatabase& database, const QString& projectDir,
+                               const QString& fromRunId, const QString& fromBuildingFl,
+                               const QString& toRunId);
+// The copy's files, written over any a deleted run of its id left; an empty text on success.
+QString writeBuildingsCopy(const QString& projectDir, const QString& toRunId, const BuildingsCopy& copy);
 
 // Sets a column of the current run's row and posts it; false with the driver's text.
 bool postRunValue(TRunbase& runbase, const QString& column, const QVariant& value,

@@ -6,6 +6,7 @@
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "projectdb/Stringman.h"
+#include "projectdb/checkedcelldelegate.h"
 #include "projectdb/cobase.h"
 
 #include <QEvent>
@@ -47,6 +48,7 @@ Trecfrm::Trecfrm(TRunbase& runbase, const QString& projectDir, const QString& pl
             [this](int, QSqlRecord& row) { stampGridId(row); });
 
     recgrd = new QTableView(this);
+    checkCells(recgrd);
     recgrd->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     recgrd->setSelectionBehavior(QAbstractItemView::SelectRows);
     recgrd->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -217,7 +219,7 @@ void Trecfrm::SavetoFile1Click()
         return;
     }
     if (QFileInfo::exists(nativePath(projectDir, filePath))
-        && !prompter().confirm("This will replace the current file. Continue?")) {
+        && !prompter().confirmDestructive("This will replace the current file. Continue?")) {
         return;
     }
     const GridOutcome saved = SaveGridFile(runbase.database(), projectDir, filePath, kind);

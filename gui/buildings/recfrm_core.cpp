@@ -174,7 +174,7 @@ GridOutcome SavetoPlantBase(TRunbase& runbase, const PointFileKind& kind, const 
 
 GridOutcome LoadfromPlantBase(TRunbase& runbase, const PointFileKind& kind, const QString& plantId)
 {
-    if (!prompter().confirm("This will over-write the Grid Points. Proceed with import?")) {
+    if (!prompter().confirmDestructive("This will over-write the Grid Points. Proceed with import?")) {
         return {};
     }
     if (!runbase.AttachPlant()) {

@@ -129,7 +129,7 @@ void DBNavigator::act(Button button)
         break;
     }
     case Button::Delete:
-        if (currentRow() >= 0 && prompter().confirm("Delete record?")) {
+        if (currentRow() >= 0 && prompter().confirmDestructive("Delete record?")) {
             const int row = currentRow();
             if (!table->removeRow(row) || !table->submitAll()) {
                 prompter().message(table->lastError().text(), Prompter::Icon::Error);

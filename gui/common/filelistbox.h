@@ -1,8 +1,11 @@
 #pragma once
 // A list of the files of one folder that match a mask such as "*.inp;*.out" (case is
-// ignored), refreshed whenever the folder or the mask is set.
+// ignored), refreshed whenever the folder or the mask is set and whenever the folder's files
+// change, so a file a command removes or makes elsewhere leaves or joins the list.
 
 #include <QListWidget>
+
+class QFileSystemWatcher;
 
 class FileListBox : public QListWidget
 {
@@ -19,4 +22,5 @@ private:
 
     QString folder;
     QStringList masks{"*.*"};
+    QFileSystemWatcher* watcher = nullptr;
 };

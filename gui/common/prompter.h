@@ -38,6 +38,12 @@ public:
     virtual QStringList chooseFiles(const FileRequest& request) = 0;
 
     bool confirm(const QString& text) { return ask(text, Buttons::YesNo) == Answer::Yes; }
+    // A question before something stored is deleted, cleared, reset or overwritten: Enter
+    // answers No, so only a deliberate Yes destroys anything.
+    bool confirmDestructive(const QString& text)
+    {
+        return ask(text, Buttons::YesNo, Icon::Question, Answer::No) == Answer::Yes;
+    }
     std::optional<QString> chooseFile(const FileRequest& request);
     // A file to open, chosen in directory, as an absolute path; none when the user cancels.
     std::optional<QString> chooseExistingFile(const QString& caption, const QString& directory,

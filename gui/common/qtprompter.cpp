@@ -5,6 +5,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include <algorithm>
+
 namespace {
 
 QMessageBox::Icon boxIcon(Prompter::Icon icon)
@@ -66,10 +68,21 @@ QMessageBox::StandardButton buttonOf(Prompter::Answer answer)
     return QMessageBox::Cancel;
 }
 
+// A window that stays on top (a progress window) would hide a box behind it, and the box,
+// modal, would then keep the user from everything.
+bool isAWindowOnTop()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+        return window->isVisible() && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    });
+}
+
 int showBox(const QString& text, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
             std::optional<Prompter::Answer> defaultAnswer = std::nullopt)
 {
     QMessageBox box(icon, QApplication::applicationName(), text, buttons, QApplication::activeWindow());
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, isAWindowOnTop());
     if (defaultAnswer) {
         box.setDefaultButton(buttonOf(*defaultAnswer));
     }

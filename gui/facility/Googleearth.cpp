@@ -90,7 +90,17 @@ bool storePosition(TRunbase& runbase, const WorkingState& state)
     return false;
 }
 
-bool writePlantKml(const WorkingState& state, const QString& kmlPath)
+// The plant's name in the plant base; empty when it has none.
+QString storedPlantName(TRunbase& runbase, const QString& plantId)
+{
+    QSqlQuery query(runbase.database());
+    QString error;
+    return runBound(query, "SELECT name FROM plant.plant WHERE ID = ?", {plantId}, error) && query.next()
+        ? query.value(0).toString()
+        : QString();
+}
+
+bool writePlantKml(TRunbase& runbase, const WorkingState& state, const QString& kmlPath)
 {
     const QString templatePath = QDir(state.programDir).filePath("plant.kml");
     QFile file(templatePath);
@@ -107,7 +117,8 @@ bool writePlantKml(const WorkingState& state, const QString& kmlPath)
     if (!lines.isEmpty() && lines.last().isEmpty()) {
         lines.removeLast();
     }
-    lines = plantKmlLines(lines, state.currentPlantId, state.currentPlantLat, state.currentPlantLong);
+    lines = plantKmlLines(lines, state.currentPlantId, storedPlantName(runbase, state.currentPlantId),
+                          state.currentPlantLat, state.currentPlantLong);
     const WriteResult written = writeTextFile(kmlPath, (lines.join("\r\n") + "\r\n").toUtf8());
     if (!written.ok) {
         prompter().message(written.error, Prompter::Icon::Error);
@@ -142,14 +153,14 @@ int OpenFacilityMap(TRunbase& runbase, WorkingState& state, const FacilityMapHoo
         prompter().message("Missing System component. Please contact Wendlock.");
         return kSettingsFolderMissing;
     }
-    if (!writePlantKml(state, kmlPathOf())) {
+    if (!writePlantKml(runbase, state, kmlPathOf())) {
         return kFacilityMapNotMade;
     }
     return startGoogleEarth(state, kmlPathOf(), hooks);
 }
 
-QStringList plantKmlLines(const QStringList& templateLines, const QString& plantId, const QString& latitude,
-                          const QString& longitude)
+QStringList plantKmlLines(const QStringList& templateLines, const QString& plantId, const QString& plantName,
+                          const QString& latitude, const QString& longitude)
 {
     QStringList lines;
     lines.reserve(templateLines.size());
@@ -157,6 +168,9 @@ QStringList plantKmlLines(const QStringList& templateLines, const QString& plant
         QString line = read;
         if (read.contains("<name>plant.kml</name>")) {
             line = QString(read).replace("plant.kml", (plantId + ".kml").toHtmlEscaped());
+        }
+        if (read.contains("<name>Facility</name>") && !plantName.trimmed().isEmpty()) {
+            line = replaceElement(read, "name", plantName.trimmed().toHtmlEscaped());
         }
         if (read.contains("<longitude>")) {
             line = replaceElement(read, "longitude", longitude);

@@ -31,9 +31,10 @@ struct FacilityMapHooks
 // Makes the plant's KML file when it does not exist and opens it as openMapFile does.
 int OpenFacilityMap(TRunbase& runbase, WorkingState& state, const FacilityMapHooks& hooks);
 
-// The lines of the plant KML file: the template's lines with the plant's name, longitude,
-// latitude and coordinates elements replaced.
-QStringList plantKmlLines(const QStringList& templateLines, const QString& plantId,
+// The lines of the plant KML file: the template's lines with the document's name (the file's),
+// longitude, latitude and coordinates elements replaced, and the facility's placemark named
+// after the plant when the plant base holds its name.
+QStringList plantKmlLines(const QStringList& templateLines, const QString& plantId, const QString& plantName,
                           const QString& latitude, const QString& longitude);
 
 // Opens the KML file with the Google Earth program of the settings, else google-earth-pro on

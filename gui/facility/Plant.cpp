@@ -277,7 +277,7 @@ void TPlantfrm::Delete1Click()
 void TPlantfrm::DeleteAll1Click()
 {
     const QString question = DeleteAllQuestion(currentElement);
-    if (question.isEmpty() || !prompter().confirm(question)) {
+    if (question.isEmpty() || !prompter().confirmDestructive(question)) {
         return;
     }
     const DeleteOutcome outcome = DeleteAllPlantEntries(runbase.database(), currentElement, plantId());

@@ -64,8 +64,10 @@ bool StorePlantLocation(TRunbase& runbase, const PlantLocation& location, QStrin
     const double latitude = readNumber(location.latitude).value_or(0);
     const double longitude = readNumber(location.longitude).value_or(0);
     if (exists) {
-        return runBound(query, "UPDATE plant.plant SET lat = ?, long = ? WHERE ID = ?",
-                         {latitude, longitude, location.id}, error);
+        // The name typed is the plant's; an empty one keeps the name the plant has.
+        return runBound(query, "UPDATE plant.plant SET name = COALESCE(NULLIF(?, ''), name), lat = ?, long = ? "
+                               "WHERE ID = ?",
+                         {location.name.trimmed(), latitude, longitude, location.id}, error);
     }
     return runBound(query, "INSERT INTO plant.plant (ID, name, lat, long, NAICS) VALUES (?, ?, ?, ?, NULL)",
                      {location.id, location.name, latitude, longitude}, error);

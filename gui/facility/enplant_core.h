@@ -17,6 +17,7 @@ struct PlantLocation
 // Why the location cannot be stored; empty when it can.
 QString plantLocationProblem(const PlantLocation& location);
 
-// Sets the position of a plant of the plant base, or adds the plant with its name when the
-// base does not hold it. False with the driver's text in error.
+// Sets the position of a plant of the plant base, and its name when one is typed, or adds
+// the plant with its name when the base does not hold it. False with the driver's text in
+// error.
 bool StorePlantLocation(TRunbase& runbase, const PlantLocation& location, QString& error);

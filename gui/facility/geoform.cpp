@@ -3,6 +3,7 @@
 #include "appstate/workingstate.h"
 #include "buildings/buildings.h"
 #include "common/prompter.h"
+#include "projectdb/checkedcelldelegate.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -160,6 +161,10 @@ Tgeoproc::Tgeoproc(TRunbase& runbase, const WorkingState& state, QWidget* owner)
     bldlist = addPage("Buildings", buildingRows, &btsave_buildings, "Save Building File");
     bndlist = addPage("Boundary", boundaryRows, &btsave_boundary, "Save Boundary File");
     msrclist = addPage("Model Sources", modelRows, &btupdate_run, "Update Run Data");
+    // The model sources' positions, sides and angle are numbers; type, id and vertices texts.
+    checkCells(msrclist, [](const QModelIndex& index) {
+        return index.column() >= 2 && index.column() <= 8 ? numberCell(index) : std::nullopt;
+    });
     connect(btsave_buildings, &QPushButton::clicked, this, &Tgeoproc::btsave_buildingsClick);
     connect(btsave_boundary, &QPushButton::clicked, this, &Tgeoproc::btsave_boundaryClick);
     connect(btupdate_run, &QPushButton::clicked, this, &Tgeoproc::btupdate_runClick);

@@ -252,7 +252,7 @@ bool UpdatePlantEmissions(const QSqlDatabase& db, const QString& plantId)
 
 bool ClearPlantEmissions(const QSqlDatabase& db, const QString& plantId)
 {
-    if (!prompter().confirm("This will delete all emission data from the Plant Database. \n"
+    if (!prompter().confirmDestructive("This will delete all emission data from the Plant Database. \n"
                             "Do you wish to continue?")) {
         return false;
     }

@@ -1,6 +1,7 @@
 #include "deposit.h"
 
 #include "common/prompter.h"
+#include "projectdb/checkedcelldelegate.h"
 #include "projectdb/cobase.h"
 
 #include <QComboBox>
@@ -107,6 +108,7 @@ QTableView* Tdepositfrm::addGrid(const QStringList& columns, const QStringList& 
 {
     auto* grid = new QTableView(this);
     grid->setModel(&runbase.depos());
+    checkCells(grid);
     grid->verticalHeader()->hide();
     grids.push_back({grid, columns, titles});
     showColumns(grids.back());

@@ -193,6 +193,8 @@ private:
     QList<RunHold> runHolds() const;
     QStringList heldRunIds() const;
     bool refuseWhileHeld(const QString& action);
+    // What the pages hold reaches the run base before the program ends; false to stay open.
+    bool keepEditsAtClose();
 
     // Run and node changes. The main window follows the run cursor: a move to another run
     // is a run change, by the navigator's rules while the navigator moves it.

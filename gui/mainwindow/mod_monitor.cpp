@@ -7,7 +7,9 @@
 
 #include "aermodmonitor.h"
 #include "common/modal.h"
+#include "common/prompter.h"
 #include "met/aermet.h"
+#include "projectdb/fieldbinding.h"
 #include "projectdb/cobase.h"
 #include "projectdb/dbmanage.h"
 #include "runs/aersubmit.h"
@@ -18,6 +20,7 @@
 #include "shutdown.h"
 #include "status.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QSqlDatabase>
 
@@ -53,6 +56,10 @@ void Tmain::closeEvent(QCloseEvent* event)
 
 void Tmain::FormClose(QCloseEvent* event)
 {
+    if (!keepEditsAtClose()) {
+        event->ignore();
+        return;
+    }
     ProcessSlots* scenarioWorkers = scenrun ? &scenrun->workers() : nullptr;
     if (aersubmit
         && confirmShutdown(aermodRunning, *aersubmit, scenarioWorkers, &aersubmit->chemicalSlots())
@@ -68,6 +75,29 @@ void Tmain::FormClose(QCloseEvent* event)
     // Every other outside program ends with the window, before any page is destroyed.
     ProgramRun::terminateAll();
     event->accept();
+}
+
+// A field or cell still being edited hands its text over as leaving it would, then every
+// page's edits are posted. What cannot be kept is the user's choice: back to the edits, or
+// close without them.
+bool Tmain::keepEditsAtClose()
+{
+    if (!connected || !Runbase->isOpen()) {
+        return true;
+    }
+    for (FieldBinding* fields : findChildren<FieldBinding*>()) {
+        if (!fields->commitFocused()) {
+            return false;
+        }
+    }
+    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) {
+        focus->clearFocus();
+    }
+    return postPendingEdits()
+        || prompter().ask("Edits of this run could not be saved, for the reason shown. Close Brevolan and lose "
+                          "them?",
+                          Prompter::Buttons::YesNo, Prompter::Icon::Warning, Prompter::Answer::No)
+        == Prompter::Answer::Yes;
 }
 
 void Tmain::ManageDatabasesClick()

@@ -216,6 +216,9 @@ void Tmain::copyIntoNewRun(const QString& startRunId)
     if (!report.error.isEmpty()) {
         showError(report.error);
     }
+    if (!report.buildingError.isEmpty()) {
+        prompter().message(report.buildingError, Prompter::Icon::Warning);
+    }
 }
 
 // Re-reads the run table and makes the run current as a click in the run list does; false
@@ -339,7 +342,7 @@ void Tmain::DeleteClick()
     if (currentRunId.isEmpty() || refuseWhileHeld("deleted")) {
         return;
     }
-    if (!prompter().confirm("This will permanently remove the run information and source "
+    if (!prompter().confirmDestructive("This will permanently remove the run information and source "
                             "records for Run ID "
                             + currentRunId + ".  " + fileText(Frunfile) + "\n\nDo you want to continue?")) {
         return;
@@ -389,7 +392,8 @@ void Tmain::ResetRunClick()
                            "will unlock it, which will require deletion of the base file and "
                            "preclude any analysis based on the current base file. Do you want "
                            "to continue to Reset the run?",
-                           Prompter::Buttons::YesNoCancel)
+                           Prompter::Buttons::YesNoCancel, Prompter::Icon::Question,
+                           Prompter::Answer::No)
             != Prompter::Answer::Yes) {
             return;
         }
@@ -407,7 +411,8 @@ void Tmain::ResetRunClick()
     if (QFileInfo::exists(nativePath(projectDir, baseFile))) {
         if (prompter().ask("This run is NOT locked, but a base file still exists. Do you want to "
                            "Delete this file?",
-                           Prompter::Buttons::YesNoCancel)
+                           Prompter::Buttons::YesNoCancel, Prompter::Icon::Question,
+                           Prompter::Answer::No)
             != Prompter::Answer::Yes) {
             return;
         }

@@ -76,11 +76,12 @@ QSqlRecord Tmain::currentRun() const
     return Runbase->currentRun();
 }
 
+// The run's buildings last: the building file is written from the posted tables.
 bool Tmain::postPendingEdits()
 {
     return ::postPendingEdits({&Runbase->Stack(), &Runbase->Cotab(), &Runbase->Build(),
                                &Runbase->Tier(), &Runbase->Corner()})
-        && (!scenrun || scenrun->postScenarioSources());
+        && (!scenrun || scenrun->postScenarioSources()) && (!frmbuild || frmbuild->saveEditedBuildings());
 }
 
 // The run list shows the cursor's run; selecting it there is no move of its own.
@@ -198,6 +199,9 @@ void Tmain::runChange(RunChangeSource source)
     }
     LockRun(Runbase->IsMultiBaseRun());
     particulateDecided = false;
+    if (frmbuild) {
+        frmbuild->loadRunBuildings();
+    }
     refreshActivePage(source);
 }
 

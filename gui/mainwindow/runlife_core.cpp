@@ -1,5 +1,6 @@
 #include "runlife_core.h"
 
+#include "buildings/buildings_core.h"
 #include "common/projectpath.h"
 #include "common/textfilewriter.h"
 #include "projectdb/Stringman.h"
@@ -61,19 +62,18 @@ QString folderText(QString path)
     return QDir::cleanPath(path);
 }
 
-// The columns a copy leaves alone: the run's identity and titles, its pollutant, event and
-// error options, its own files, its output files and its run history. MODEL is set apart.
+// The columns a copy leaves alone: the run's identity, the files of its own that the copy
+// gets under its own id or that would make the two runs write one result (the base file and
+// the output files) and its run history. MODEL is set apart. The control options, titles,
+// pollutant and control files included, go with the copy.
 const QStringList& notCopiedColumns()
 {
     static const QStringList kColumns = [] {
-        QStringList columns = {"RUNID",     "RUNFILE",   "TITLEONE",  "TITLETWO",   "MODEL",
-                               "POLLUTID",  "HALFLIFE",  "DCAYCOEFF", "EVENTFIL",   "SAVEFILE",
-                               "INITFILE",  "SAVEFILE2", "BASEFILE",  "EVENTOPT",   "DEBUGOPT",
-                               "ERRORFIL",  "GDCFILNAM", "GDPFILNAM", "GDPSOURCE",  "BOUNDFIL",
-                               "BUILDINGFL", "RGRIDFIL", "DMXFL1",    "DMXFL2",     "DMXFL3",
-                               "MSHRFL1",   "MSHRFL2",   "MSHRFL3",   "MULTYRFIL",  "DBGFL1",
-                               "DBGFL2",    "DBGFL3",    "LastRunStart", "LastRunEnd",
-                               "LastSuccessfulRun", "LastSuccessfulModel"};
+        QStringList columns = {"RUNID",     "RUNFILE",   "MODEL",     "BASEFILE",  "GDCFILNAM",
+                               "GDPFILNAM", "GDPSOURCE", "BOUNDFIL",  "BUILDINGFL", "RGRIDFIL",
+                               "DMXFL1",    "DMXFL2",    "DMXFL3",    "MSHRFL1",   "MSHRFL2",
+                               "MSHRFL3",   "LastRunStart", "LastRunEnd", "LastSuccessfulRun",
+                               "LastSuccessfulModel"};
         for (int i = 1; i <= 3; ++i) {
             for (const char* pattern : {"MAXFL%1NAM", "MAXFL%1THR", "PLTFL%1NAM", "PLTFL%1HVL",
                                         "PSTFL%1NAM", "PSTFL%1FST", "TOXXFL%1NAM", "TOXXFL%1CUT",
@@ -125,12 +125,12 @@ const RunFile kReceptorFiles[] = {{"GDCFILNAM", "dca.dca"},
 
 using FileCopies = std::vector<std::pair<QString, QString>>; // stored names: from, to
 
-// Gives the new run its own names for the copied run's building input and receptor files;
-// the files to copy once the names are committed are added to copies.
+// Gives the new run its own names for the copied run's receptor files; the files to copy
+// once the names are committed are added to copies.
 QString nameRunFiles(const QSqlDatabase& database, const RunCopy& copy, FileCopies& copies)
 {
     QSqlQuery query(database);
-    query.prepare("SELECT BUILDINGFL, GDCFILNAM, GDPFILNAM, GDPSOURCE, BOUNDFIL, RGRIDFIL "
+    query.prepare("SELECT GDCFILNAM, GDPFILNAM, GDPSOURCE, BOUNDFIL, RGRIDFIL "
                   "FROM cotab WHERE RUNID = ?");
     query.addBindValue(copy.fromRunId);
     if (!query.exec()) {
@@ -148,13 +148,6 @@ QString nameRunFiles(const QSqlDatabase& database, const RunCopy& copy, FileCopi
         return execute(database, "UPDATE cotab SET " + column + " = ?" + extraSet + " WHERE RUNID = ?",
                        QVariantList{newName} + extraValues + QVariantList{copy.toRunId});
     };
-    const QString building = from.value("BUILDINGFL").toString();
-    if (!building.isEmpty() && QFileInfo::exists(nativePath(copy.projectDir, building))) {
-        if (QString error = rename("BUILDINGFL", "bld\\" + id + "bld.bld", {}, {});
-            !error.isEmpty()) {
-            return error;
-        }
-    }
     for (const RunFile& file : kReceptorFiles) {
         if (IsEmptyOrNull(from.value(file.column).toString())) {
             continue;
@@ -165,6 +158,71 @@ QString nameRunFiles(const QSqlDatabase& database, const RunCopy& copy, FileCopi
                    withSource ? QVariantList{from.value("GDPSOURCE")} : QVariantList{});
         if (!error.isEmpty()) {
             return error;
+        }
+    }
+    return {};
+}
+
+// The copied run's buildings made the new run's: BUILDINGFL names the new run's own file.
+QString nameBuildings(const QSqlDatabase& database, const RunCopy& copy, BuildingsCopy& buildings)
+{
+    QSqlQuery query(database);
+    query.prepare("SELECT BUILDINGFL FROM cotab WHERE RUNID = ?");
+    query.addBindValue(copy.fromRunId);
+    if (!query.exec()) {
+        return errorOf(query);
+    }
+    const QString buildingFl = query.next() ? query.value(0).toString() : QString();
+    query.finish();
+    buildings = buildingsForCopy(database, copy.projectDir, copy.fromRunId, buildingFl, copy.toRunId);
+    return execute(database, "UPDATE cotab SET BUILDINGFL = ? WHERE RUNID = ?",
+                   {buildings.buildingFl.isEmpty() ? QVariant() : QVariant(buildings.buildingFl), copy.toRunId});
+}
+
+// The files AERMOD writes under the names the control options give. The copy keeps the
+// options under names of its own: run, it would otherwise overwrite the copied run's files.
+const char* const kWrittenControlFiles[] = {"EVENTFIL", "SAVEFILE", "SAVEFILE2", "ERRORFIL",
+                                            "DBGFL1",   "DBGFL2",   "DBGFL3"};
+
+// The name in its folder with the new run's name in place of the copied run's where it starts
+// with it (runs\base.err becomes runs\new.err), else before it (runs\new_model.dbg).
+QString ownWrittenName(const QString& name, const QString& fromStem, const QString& toStem)
+{
+    const qsizetype start = std::max(name.lastIndexOf('\\'), name.lastIndexOf('/')) + 1;
+    const QString file = name.mid(start);
+    const bool isNamedForRun = !fromStem.isEmpty() && file.startsWith(fromStem, Qt::CaseInsensitive);
+    return name.left(start) + toStem + (isNamedForRun ? file.mid(fromStem.size()) : "_" + file);
+}
+
+QString runFileStem(const QSqlDatabase& database, const QString& runId)
+{
+    QSqlQuery query(database);
+    query.prepare("SELECT RUNFILE FROM cotab WHERE RUNID = ?");
+    query.addBindValue(runId);
+    return query.exec() && query.next() ? QFileInfo(folderText(query.value(0).toString())).completeBaseName()
+                                        : QString();
+}
+
+QString nameWrittenControlFiles(const QSqlDatabase& database, const RunCopy& copy)
+{
+    const QString fromStem = runFileStem(database, copy.fromRunId);
+    const QString toStem = runFileStem(database, copy.toRunId);
+    for (const char* column : kWrittenControlFiles) {
+        QSqlQuery query(database);
+        query.prepare(QString("SELECT %1 FROM cotab WHERE RUNID = ?").arg(column));
+        query.addBindValue(copy.toRunId);
+        if (!query.exec()) {
+            return errorOf(query);
+        }
+        const QString name = query.next() ? query.value(0).toString().trimmed() : QString();
+        query.finish();
+        if (IsEmptyOrNull(name)) {
+            continue;
+        }
+        if (QString failed = execute(database, QString("UPDATE cotab SET %1 = ? WHERE RUNID = ?").arg(column),
+                                     {ownWrittenName(name, fromStem, toStem), copy.toRunId});
+            !failed.isEmpty()) {
+            return failed;
         }
     }
     return {};
@@ -382,7 +440,14 @@ RunCopyReport copyRun(const QSqlDatabase& database, const RunCopy& copy)
         }
     }
     FileCopies files;
+    BuildingsCopy buildings;
     report.error = nameRunFiles(database, copy, files);
+    if (report.error.isEmpty()) {
+        report.error = nameBuildings(database, copy, buildings);
+    }
+    if (report.error.isEmpty()) {
+        report.error = nameWrittenControlFiles(database, copy);
+    }
     if (report.error.isEmpty()) {
         report.error = execute(database,
                                "INSERT INTO depos (RUNID," + depositionColumns() + ") SELECT ?,"
@@ -408,6 +473,11 @@ RunCopyReport copyRun(const QSqlDatabase& database, const RunCopy& copy)
     }
     if (report.error.isEmpty()) {
         copyRunFiles(copy.projectDir, files);
+        report.buildingError = buildings.error;
+        const QString error = writeBuildingsCopy(copy.projectDir, copy.toRunId, buildings);
+        if (!error.isEmpty()) {
+            report.buildingError = "The buildings could not be written for the new run: " + error;
+        }
     }
     return report;
 }

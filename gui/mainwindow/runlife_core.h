@@ -59,9 +59,9 @@ struct RunHold
 // empty text when nothing does.
 QString heldRunRefusal(const QList<RunHold>& holds, const QString& runId, const QString& action);
 
-// The run options copied from one run to another: every cotab column but the run's identity
-// and titles, its pollutant, event and error options, its own files, output files and run
-// history. MODEL is not copied either.
+// The run options copied from one run to another: every cotab column but the run's identity,
+// its own files (receptor, building and base files), its output files and its run history.
+// MODEL is not copied either.
 const QStringList& copiedRunColumns();
 
 // The last step of every way of making a run: PLANT becomes plantId and the run history
@@ -89,14 +89,18 @@ struct RunCopyReport
     QString error;              // the copy stopped and nothing of it stayed
     QString optionsError;       // the options could not be copied; nothing else was tried
     QStringList sourceErrors;   // one text per source that could not be copied
+    QString buildingError;      // why the new run has none of the copied run's buildings
 };
 
 // Copies a run into a new run in one transaction: its options, the picked sources with their
-// rows, its deposition row and the names of its building input and receptor files, which
-// the new run gets under its own id ("bld\<id>bld.bld", "rec\<id>dca.dca", ...). A source
-// that fails is left out and reported; the others are copied. After the commit the files are
-// copied; a missing receptor file keeps its new name and is not reported, a missing building
-// input file leaves BUILDINGFL empty.
+// rows, its deposition row, its buildings and the names of its receptor files, which the new
+// run gets under its own id ("rec\<id>dca.dca", ...), and the files AERMOD writes under the
+// control options' names (error, event, save and debug files), which it gets under its own
+// run name ("runs\<new>.err" for "runs\<copied>.err"). A source that fails is left out and
+// reported; the others are copied. After the commit the files are written: the receptor
+// files copied (a missing one keeps its new name and is not reported), the buildings as the
+// new run's building definition file and, when the run had one, a BPIP input file of the
+// new run's own stacks (buildingsForCopy).
 RunCopyReport copyRun(const QSqlDatabase& database, const RunCopy& copy);
 
 // Deletes a run with its sources and their emission-factor, particle and vertex rows, its

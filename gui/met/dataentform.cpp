@@ -67,7 +67,7 @@ void TDataentform::bsaveClick()
 
 void TDataentform::bclearClick()
 {
-    if (!prompter().confirm("Do you want to permanently delete all entries?")) {
+    if (!prompter().confirmDestructive("Do you want to permanently delete all entries?")) {
         return;
     }
     StringGrid grid = gridOf(*datagrid);

@@ -15,13 +15,17 @@
 #include "projectdb/tablecursor.h"
 
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -128,20 +132,23 @@ void Tfrmmet::buildInput()
     addHeading(input, "Simulation Period", 8);
     const char* const kHeads[] = {"YY", "MM", "DD", "HH"};
     const char* const kNames[] = {"fstyy", "fstmm", "fstdd", "fsthh", "feyy", "femm", "fedd", "fehh"};
-    const char* const kColumns[] = {"STRTYR", "STMON", "STDAY", "STHOUR", "ENDYR", "ENDMON", "ENDDAY", "ENDHOUR"};
     for (int k = 0; k < 4; ++k) {
         grid->addWidget(new QLabel(kHeads[k], input), 9, 1 + k);
     }
     grid->addWidget(new QLabel("Start Time", input), 10, 0);
     grid->addWidget(new QLabel("End Time", input), 11, 0);
     for (int i = 0; i < 8; ++i) {
-        period[i] = addEdit(input, kNames[i], kColumns[i]);
+        period[i] = new DBMaskEdit(kPeriodColumns[i], input);
+        period[i]->setObjectName(kNames[i]);
+        // The columns are texts; the period is whole numbers, refused where they are typed.
+        binding->bind(period[i], kPeriodColumns[i], ColumnKind::Integer);
+        binding->setCheck(period[i], [this, i](const QVariant& value) { return periodRefusal(i, value); });
         if (i % 4 == 0) {
             // The year columns are declared for two digits; a year is written with four.
             binding->setTextSize(period[i], 4);
         }
         grid->addWidget(period[i], 10 + i / 4, 1 + i % 4);
-        connect(period[i], &QLineEdit::editingFinished, this, &Tfrmmet::fehhExit);
+        period[i]->installEventFilter(this);
     }
     grid->setRowStretch(12, 1);
 }
@@ -270,8 +277,59 @@ void Tfrmmet::OpenPFileClick()
     openMetFile("WPROFILE", "Profile Meteorological File");
 }
 
+QStringList Tfrmmet::storedPeriod() const
+{
+    QStringList texts;
+    for (const char* column : kPeriodColumns) {
+        texts << binding->value(column).toString();
+    }
+    return texts;
+}
+
+QString Tfrmmet::periodRefusal(int field, const QVariant& value) const
+{
+    QStringList texts = storedPeriod();
+    texts[field] = value.toString();
+    return simulationPeriodProblem(texts);
+}
+
+bool Tfrmmet::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    const bool isPeriod = edit && std::find(std::begin(period), std::end(period), edit) != std::end(period);
+    if (event->type() == QEvent::FocusOut && isPeriod) {
+        // Another window or a menu taking the focus (a message box among them) is no leave.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // The binding stores or refuses the text as this event goes on; the check follows,
+        // once for the leaves that came before it (a refused field takes its focus back).
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !isCheckDue) {
+            isCheckDue = true;
+            QMetaObject::invokeMethod(this, &Tfrmmet::periodFieldsLeft, Qt::QueuedConnection);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Tfrmmet::periodFieldsLeft()
+{
+    isCheckDue = false;
+    QStringList texts;
+    for (const QLineEdit* edit : period) {
+        texts << edit->text();
+    }
+    // A text the period cannot hold was refused with its message; the rest waits for it.
+    if (simulationPeriodProblem(texts).isEmpty()) {
+        fehhExit();
+    }
+}
+
 void Tfrmmet::fehhExit()
 {
+    // A notice takes the focus from the edit: that is no second leave.
+    if (isWarning) {
+        return;
+    }
+    const QScopedValueRollback<bool> warning(isWarning, true);
     QStringList texts;
     for (QLineEdit* edit : period) {
         texts << edit->text();

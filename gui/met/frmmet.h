@@ -50,6 +50,9 @@ public:
     QString firstStamp;
     QString lastStamp;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildInput();
     void buildSettings();
@@ -61,9 +64,16 @@ private:
     void readSurfaceHeader(const QString& path);
     void openMetFile(const QString& column, const QString& caption);
     QString projectDir() const;
+    QStringList storedPeriod() const;
+    // The refusal of a period text that is neither a whole number nor a period AERMOD runs.
+    QString periodRefusal(int field, const QVariant& value) const;
+    // After period edits are left, once their texts are stored or refused: one check.
+    void periodFieldsLeft();
 
     // The run and surface file the stamps were read for: another run or file reads them anew.
     QString stampsSource;
+    bool isCheckDue = false; // a period edit was left; the check follows once
+    bool isWarning = false;  // the period's notice is on screen
 };
 
 // The long-lived instance, created at start-up.

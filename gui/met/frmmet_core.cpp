@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 QString withoutLineEnd(QByteArray line)
@@ -167,6 +169,35 @@ QString stampOf(const QString& dataLine)
     static const QRegularExpression fiveFields(R"(^\s*(\S+\s+){4}\S+)");
     const QRegularExpressionMatch match = fiveFields.match(dataLine);
     return match.hasMatch() && match.capturedLength() > 15 ? match.captured() : dataLine.left(15);
+}
+
+QString simulationPeriodProblem(const QStringList& period)
+{
+    if (period.size() < 8 || std::any_of(period.begin(), period.end(), [](const QString& part) {
+            return IsEmptyOrNull(part);
+        })) {
+        return {};
+    }
+    for (const QString& part : period) {
+        bool isNumber = false;
+        part.trimmed().toInt(&isNumber);
+        if (!isNumber) {
+            return "The simulation period holds '" + part.trimmed() + "', which is not a whole number";
+        }
+    }
+    if (!isHour(period[3]) || !isHour(period[7])) {
+        return "Hours must be between 1 and 24";
+    }
+    const std::optional<Instant> start = instantOf(period[0], period[1], period[2], period[3]);
+    const std::optional<Instant> end = instantOf(period[4], period[5], period[6], period[7]);
+    if (!start || !end) {
+        return "The simulation period is not a valid date";
+    }
+    if (end->at < start->at) {
+        return "The simulation period ends (" + metDateText(end->date) + " " + QString::number(end->hour)
+            + ") before it starts (" + metDateText(start->date) + " " + QString::number(start->hour) + ")";
+    }
+    return {};
 }
 
 std::optional<QString> periodMessage(const QStringList& period, const QString& firstStamp,

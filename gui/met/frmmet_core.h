@@ -42,6 +42,16 @@ QVector<std::pair<QString, QString>> surfaceFileColumns(const SurfaceFileHead& h
 // a four-digit year).
 QString stampOf(const QString& dataLine);
 
+// The columns of the simulation period, in the order of the period's texts below.
+inline const char* const kPeriodColumns[] = {"STRTYR", "STMON", "STDAY", "STHOUR",
+                                             "ENDYR",  "ENDMON", "ENDDAY", "ENDHOUR"};
+
+// Why AERMOD cannot run the simulation period (start year, month, day, hour, then the same
+// for the end): a part that is no whole number, a date that does not exist, an hour outside
+// 1 to 24, or an end before the start. Empty when it can run, and while a part is still
+// empty (the period is not set yet).
+QString simulationPeriodProblem(const QStringList& period);
+
 // The message for a simulation period (start year, month, day, hour, then the same for
 // the end, as typed) against the file's first and last stamps; nothing when the period
 // lies within the file.

@@ -2,6 +2,7 @@
 
 #include "appstate/workingstate.h"
 #include "cmcrsearch.h"
+#include "common/gridtotals.h"
 #include "common/modal.h"
 #include "common/pagewidgets.h"
 #include "common/prompter.h"
@@ -13,14 +14,15 @@
 #include "mcslots.h"
 #include "plots/plotcommands.h"
 #include "projectdb/FileDisp.h"
+#include "projectdb/checkedcelldelegate.h"
 #include "projectdb/cobase.h"
 #include "projectdb/fieldbinding.h"
 #include "projectdb/pendingedits.h"
 #include "projectdb/tablecursor.h"
+#include "projectdb/wholetablemodel.h"
 #include "runs/modelprograms.h"
 
 #include <QDir>
-#include <QDoubleValidator>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -31,7 +33,6 @@
 #include <QPlainTextEdit>
 #include <QSqlError>
 #include <QSqlTableModel>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QThread>
@@ -41,24 +42,16 @@
 namespace {
 
 // Only the emission of a source row is typed, and only a number is taken.
-class EmissionDelegate : public QStyledItemDelegate
+class EmissionDelegate : public CheckedCellDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using CheckedCellDelegate::CheckedCellDelegate;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override
     {
-        if (index.column() != kEmissionColumn) {
-            return nullptr;
-        }
-        auto* editor = new QLineEdit(parent);
-        auto* validator = new QDoubleValidator(editor);
-        validator->setLocale(QLocale::c());
-        validator->setNotation(QDoubleValidator::ScientificNotation);
-        editor->setValidator(validator);
-        Q_UNUSED(option);
-        return editor;
+        return index.column() == kEmissionColumn ? CheckedCellDelegate::createEditor(parent, option, index)
+                                                 : nullptr;
     }
 
     static constexpr int kEmissionColumn = 4;
@@ -118,7 +111,7 @@ Tmcrun::Tmcrun(TRunbase& runbase, WorkingState& main, McSlots& seriesSlots, QWid
     runs = new QSqlTableModel(this, runbase.database());
     runs->setTable("mcrun");
     runs->setEditStrategy(QSqlTableModel::OnManualSubmit);
-    sources = new QSqlTableModel(this, runbase.database());
+    sources = new WholeTableModel(this, runbase.database());
     sources->setTable("mcstack");
     sources->setEditStrategy(QSqlTableModel::OnManualSubmit);
     mcrunCursor = new TableCursor(*runs, "mcrunID", this);
@@ -128,6 +121,8 @@ Tmcrun::Tmcrun(TRunbase& runbase, WorkingState& main, McSlots& seriesSlots, QWid
     JvPageControl1 = new QTabWidget(this);
     JvPageControl1->addTab(listPage(), "MC Run List");
     JvPageControl1->addTab(detailPage(), "MC Run Detail");
+    // The totals follow every edit of the grid, written or not.
+    followTotals(*sources, this, [this] { UpdateTotals(); });
     layout->addWidget(JvPageControl1);
     connect(JvPageControl1, &QTabWidget::currentChanged, this, &Tmcrun::JvPageControl1Change);
     connect(&chemicalSlots, &McSlots::statusChanged, this, &Tmcrun::showStatus);
@@ -323,13 +318,9 @@ bool Tmcrun::LoadMCRunSources(qint64 mcrunId)
 
 void Tmcrun::UpdateTotals()
 {
-    McTotals totals;
-    QString error;
-    if (sources->rowCount() > 0 && !reported(McTotalsOf(runbase.database(), currentMcrunId(), totals, error), error)) {
-        return;
-    }
-    totsrc->setText(sourcesText(totals.sources));
-    totemiss->setText(totalText(totals.total));
+    const GridTotals totals = positiveTotalsOf(*sources, sources->fieldIndex("mcstackEmiss"));
+    totsrc->setText(sourcesText(totals.count));
+    totemiss->setText(totalText(totals.sum));
 }
 
 void Tmcrun::showStatus()
@@ -371,7 +362,7 @@ void Tmcrun::DeleteRunClick()
         prompter().message("No runs Selected. Please select one or more runs first!");
         return;
     }
-    if (!prompter().confirm("Are you Sure you want to delete the selected runs?")) {
+    if (!prompter().confirmDestructive("Are you Sure you want to delete the selected runs?")) {
         return;
     }
     std::vector<qint64> ids;
@@ -616,7 +607,7 @@ bool Tmcrun::navSourcesBeforeAction(DBNavigator::Button button)
         return false;
     }
     if (button == DBNavigator::Button::Delete) {
-        if (prompter().confirm("Are you Sure you want to delete the selected sources?")) {
+        if (prompter().confirmDestructive("Are you Sure you want to delete the selected sources?")) {
             QStringList ids;
             for (const QModelIndex& row : srcemiss->selectionModel()->selectedRows()) {
                 ids << sources->index(row.row(), 2).data().toString();

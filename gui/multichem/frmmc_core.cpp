@@ -68,23 +68,6 @@ QString totalText(double total)
     return Format("%16.8g", {total});
 }
 
-bool McTotalsOf(QSqlDatabase db, qint64 mcrunId, McTotals& totals, QString& error)
-{
-    QSqlQuery query(db);
-    if (!run(query,
-             "SELECT COUNT(mcstackSourceID), SUM(mcstackEmiss) FROM mcstack WHERE mcstackMCRUNID = ? "
-             "AND mcstackEmiss > 0",
-             {mcrunId}, error)) {
-        return false;
-    }
-    totals = {};
-    if (query.next()) {
-        totals.sources = query.value(0).toInt();
-        totals.total = query.value(1).toDouble();
-    }
-    return true;
-}
-
 bool McStackRows(QSqlDatabase db, qint64 mcrunId, std::vector<McStackRow>& rows, QString& error)
 {
     QSqlQuery query(db);

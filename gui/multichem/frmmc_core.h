@@ -19,17 +19,10 @@ struct McStackRow
     QVariant emission; // NULL reads as 0
 };
 
-struct McTotals
-{
-    int sources = 0;   // rows with an emission above 0
-    double total = 0;  // their sum
-};
-
 // "%3d" and "%16.8g" as the manager shows them.
 QString sourcesText(int sources);
 QString totalText(double total);
 
-bool McTotalsOf(QSqlDatabase db, qint64 mcrunId, McTotals& totals, QString& error);
 bool McStackRows(QSqlDatabase db, qint64 mcrunId, std::vector<McStackRow>& rows, QString& error);
 
 // The run file name of a new run: letters A-Z, digits, blank, "(", ")", "-" and "_" kept.

@@ -448,7 +448,10 @@ void ConvertToGeographic(QStringList& lines, int zone, double eastingOffset, dou
     for (QString& line : lines) {
         const QVector<double> values = ParseNumbers(line, 1, 3);
         const GeographicPosition position = UtmToLatLon(zone, values[0] + eastingOffset, values[1] + northingOffset);
-        line = geographicLine(position.longitude, position.latitude, values[2]);
+        // A point without an elevation (a boundary vertex, a receptor of x and y only) lies on
+        // the ground, as the viewer clamps it: the missing-number mark is no height.
+        const double altitude = values[2] == kMissingNumber ? 0.0 : values[2];
+        line = geographicLine(position.longitude, position.latitude, altitude);
     }
 }
 

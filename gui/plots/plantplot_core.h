@@ -45,7 +45,8 @@ private:
 QString coordinateLine(const QString& vertexLine);
 
 // Replaces each "x y z" line by longitude, latitude ("%22.14f") and z ("%12.2f"), x and y
-// first moved by the offsets and converted from UTM of the zone. Missing fields read -999999.
+// first moved by the offsets and converted from UTM of the zone. Missing x and y read
+// -999999; a missing z is the ground, 0.
 void ConvertToGeographic(QStringList& lines, int zone, double eastingOffset, double northingOffset);
 
 // The receptor lines of the run's receptor files: only the included file when INCLUDE is

@@ -5,6 +5,7 @@
 #include "common/prompter.h"
 #include "tablecursor.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -209,6 +210,16 @@ bool FieldBinding::commit(QWidget* control)
     write(binding->column, input.value);
     showBinding(*binding);
     return true;
+}
+
+bool FieldBinding::commitFocused()
+{
+    const Binding* binding = find(QApplication::focusWidget());
+    if (!binding || !binding->text) {
+        return true;
+    }
+    const QString typed = typedText(binding->control, binding->text);
+    return typed == displayText(value(binding->column), ruleOf(*binding).kind) || commit(binding->control);
 }
 
 void FieldBinding::setTextSize(QWidget* control, int characters)

@@ -52,6 +52,10 @@ public:
     // Checks and writes what is typed into a bound edit or combo box. False when the column
     // cannot hold it: the message is shown and the control gets the focus back.
     bool commit(QWidget* control);
+    // Hands over what is typed into the bound field that has the focus, as leaving it would:
+    // false when the field's column cannot hold it (the message is shown). True when no
+    // field of this binding has the focus or its text is stored already.
+    bool commitFocused();
 
     TableCursor& cursor() const { return rowCursor; }
 

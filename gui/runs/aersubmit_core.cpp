@@ -346,7 +346,8 @@ bool AersubmitCore::confirmBaseFile(const LaunchPlan& plan)
     if (!plan.isCompletedBaseRun && plan.pollutant == "MULTI" && !baseFile.isEmpty()
         && QFile::exists(projectFile(baseFile))) {
         const Prompter::Answer answer = prompter().ask(
-            "Do you want to delete the existing base file?", Prompter::Buttons::YesNoCancel);
+            "Do you want to delete the existing base file?", Prompter::Buttons::YesNoCancel,
+            Prompter::Icon::Question, Prompter::Answer::No);
         if (answer == Prompter::Answer::Cancel) {
             return false;
         }

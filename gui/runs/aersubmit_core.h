@@ -184,11 +184,19 @@ private:
     void reportCompleted();
     void endMerge();
 
-    // Input creation.
-    bool replaceOldFiles();
+    // Input creation. The questions about the old files come first; what they ask for is
+    // done only once the new input is built, so a failing build leaves every file as it was.
+    struct OldFiles
+    {
+        bool isPresent = false; // the run file exists: the questions were asked
+        bool isInputBackedUp = false;
+        bool isOutputBackedUp = false;
+    };
+    std::optional<OldFiles> askAboutOldFiles();
+    bool replaceOldFiles(const OldFiles& old);
     enum class BpipStep { Done, NotNeeded, Stop };
     BpipStep rerunBpip();
-    void writeInput();
+    void writeInput(const OldFiles& old);
 
     QString projectFile(const QString& storedPath) const;
     void addLine(const QString& text) const { hooks.addStatusLine(text); }

@@ -11,10 +11,12 @@
 #include "bpipmodelrun.h"
 #include "buildings/bpipinput.h"
 #include "buildings/buildingfile.h"
+#include "buildings/buildings_core.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "modelprograms.h"
+#include "projectdb/Stringman.h"
 #include "projectdb/cobase.h"
 
 #include <QDir>
@@ -147,8 +149,18 @@ void AersubmitCore::createinputClick()
     if (!hooks.postPendingEdits()) {
         return;
     }
+    // The building downwash copied into the input is BPIPPRM's for the BPIP input file; a
+    // multi base run makes that file again below, any other run must have it up to date.
+    if (!runbase.IsMultiBaseRun() && !IsEmptyOrNull(runbase.currentRun().value("BUILDINGFL").toString())) {
+        if (const QString stale = staleBpipInputProblem(runbase.database(), main.projectDir, main.currentRunId);
+            !stale.isEmpty()) {
+            addLine("\n" + stale + " Then Run BPIP, and create the input file.");
+            return;
+        }
+    }
     QDir(main.projectDir).mkpath("runs");
-    if (QFile::exists(projectFile(main.Frunfile)) && !replaceOldFiles()) {
+    const std::optional<OldFiles> old = askAboutOldFiles();
+    if (!old) {
         return;
     }
     if (runbase.IsMultiBaseRun()) {
@@ -168,18 +180,34 @@ void AersubmitCore::createinputClick()
             return;
         }
     }
-    writeInput();
+    writeInput(*old);
 }
 
-// Asks before the old files give way; a backup asked for that cannot be made keeps them and
-// ends the command. The old run file stays until the writer has saved the new one.
-bool AersubmitCore::replaceOldFiles()
+// Asks before the old files give way; no value when they are to stay.
+std::optional<AersubmitCore::OldFiles> AersubmitCore::askAboutOldFiles()
 {
+    if (!QFile::exists(projectFile(main.Frunfile))) {
+        return OldFiles{};
+    }
     if (!prompter().confirm("Overwrite existing input and output files?")) {
-        return false;
+        return std::nullopt;
+    }
+    OldFiles old{true, false, false};
+    old.isInputBackedUp = prompter().confirm("Do you want to back up the present input file?");
+    old.isOutputBackedUp = prompter().confirm("Do you want to back up the present output file?");
+    return old;
+}
+
+// The answers carried out, once the new input is built: a backup asked for that cannot be
+// made keeps the old files and ends the command. The old run file stays until the writer
+// has saved the new one.
+bool AersubmitCore::replaceOldFiles(const OldFiles& old)
+{
+    if (!old.isPresent) {
+        return true;
     }
     const QString runPath = projectFile(main.Frunfile);
-    if (prompter().confirm("Do you want to back up the present input file?")) {
+    if (old.isInputBackedUp) {
         const QString backup = projectFile(withExtension(main.Frunfile, ".bak"));
         QFile::remove(backup);
         if (!QFile::copy(runPath, backup)) {
@@ -188,8 +216,7 @@ bool AersubmitCore::replaceOldFiles()
         }
     }
     const QString output = projectFile(withExtension(main.Frunfile, ".out"));
-    const bool isOutputBackedUp = prompter().confirm("Do you want to back up the present output file?");
-    if (isOutputBackedUp && QFile::exists(output)) {
+    if (old.isOutputBackedUp && QFile::exists(output)) {
         const QString backup = projectFile(withExtension(main.Frunfile, ".bao"));
         QFile::remove(backup);
         if (!QFile::rename(output, backup)) {
@@ -215,6 +242,9 @@ AersubmitCore::BpipStep AersubmitCore::rerunBpip()
         addLine("\nThe building input file " + inputPath + " could not be read.");
         return BpipStep::Stop;
     }
+    // The buildings are those the building page shows, where the run has its own file of them.
+    const QStringList buildings =
+        buildingDefinitionLinesOf(main.projectDir, main.currentRunId).value_or(lines.mid(0, *buildingLines));
     QSqlQuery query(runbase.database());
     query.prepare("SELECT SRCID, ZS, HT, XS, YS FROM source WHERE RUNID = :run AND SRCTP IN "
                   "('POINT', 'POINTCAP', 'POINTHOR') ORDER BY SRCID");
@@ -234,7 +264,7 @@ AersubmitCore::BpipStep AersubmitCore::rerunBpip()
         return BpipStep::Stop;
     }
     const WriteResult saved =
-        writeBuildingFile(inputPath, bpipInputLines(lines.mid(0, *buildingLines), stacks));
+        writeBuildingFile(inputPath, bpipInputLines(buildings, stacks));
     if (!saved.ok) {
         addLine("\nCould not write " + inputPath + ": " + saved.error);
         return BpipStep::Stop;
@@ -255,7 +285,7 @@ AersubmitCore::BpipStep AersubmitCore::rerunBpip()
     return BpipStep::Stop;
 }
 
-void AersubmitCore::writeInput()
+void AersubmitCore::writeInput(const OldFiles& old)
 {
     addLine("\nSubmitting Data for input file creation.");
     RunInputContext context(runbase, hooks.runControl());
@@ -265,7 +295,8 @@ void AersubmitCore::writeInput()
     context.particulateDecided = main.particulateDecided;
     context.treatAsParticulate = main.treatAsParticulate;
     context.selectedSources = main.selectedSources;
-    const WriteRunInputResult written = WriteRunInput(context, true);
+    const WriteRunInputResult written =
+        WriteRunInput(context, true, [this, &old] { return replaceOldFiles(old); });
     main.treatAsParticulate = context.treatAsParticulate;
     main.lastSuccessfulRunDate = context.lastSuccessfulRun;
     main.selectedSources.reset();

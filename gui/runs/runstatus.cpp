@@ -2,6 +2,7 @@
 
 #include "common/projectpath.h"
 #include "common/prompter.h"
+#include "met/frmmet_core.h"
 #include "projectdb/Stringman.h"
 
 #include <QDir>
@@ -232,14 +233,17 @@ Check meteorologyCheck(const RunRow& run, const QString& projectDir)
     const bool isNamed = !run.isEmptyText("METFILE");
     const bool isPresent = isNamed && QFileInfo::exists(nativePath(projectDir, run.text("METFILE")));
     bool hasPeriod = true;
-    for (const char* column :
-         {"STHOUR", "STDAY", "STMON", "STRTYR", "ENDHOUR", "ENDDAY", "ENDMON", "ENDYR"}) {
+    QStringList period;
+    for (const char* column : kPeriodColumns) {
         hasPeriod = hasPeriod && !run.isEmpty(column);
+        period << run.text(column);
     }
     // A run without a period of its own reads the whole met file.
     const bool isWholeFile = !hasPeriod && run.isTrue("WHOLEMET");
     hasPeriod = hasPeriod || isWholeFile;
-    if (isPresent && hasPeriod) {
+    // A period AERMOD cannot run (letters in a year, an end before the start) is no period.
+    const QString periodProblem = simulationPeriodProblem(period);
+    if (isPresent && hasPeriod && periodProblem.isEmpty()) {
         return {kStatusComplete, isWholeFile ? "Whole met file: no period is set" : " "};
     }
     Check check{" ", " "};
@@ -251,6 +255,9 @@ Check meteorologyCheck(const RunRow& run, const QString& projectDir)
     if (!hasPeriod) {
         check.status = "Incomplete";
         check.comment += "; Meteorology Period not set";
+    } else if (!periodProblem.isEmpty()) {
+        check.status = "Incomplete";
+        check.comment += "; " + periodProblem;
     }
     return check;
 }

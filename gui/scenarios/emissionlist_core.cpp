@@ -79,22 +79,9 @@ QString notNumericMessage(int record, const QString& text)
 
 } // namespace
 
-bool scenarioTotals(QSqlDatabase db, int mrunId, ScenarioTotals& totals, QString& error)
+QString totalSourcesText(int sources)
 {
-    QSqlQuery query(db);
-    query.prepare("SELECT COUNT(sstackSourceID), TOTAL(sstackEmiss) FROM scenstack "
-                  "WHERE sstackMRUNID = ? AND sstackEmiss > 0");
-    query.addBindValue(mrunId);
-    if (!query.exec() || !query.next()) {
-        return failed(query, error);
-    }
-    totals = {query.value(0).toInt(), query.value(1).toDouble()};
-    return true;
-}
-
-QString totalSourcesText(const ScenarioTotals& totals)
-{
-    return Format("%3d", {totals.sources});
+    return Format("%3d", {sources});
 }
 
 QString sourceIdRefusal(const QString& sourceId)
@@ -105,9 +92,9 @@ QString sourceIdRefusal(const QString& sourceId)
     return QString("The source id '%1' is longer than %2 characters").arg(sourceId).arg(kSourceIdLength);
 }
 
-QString totalEmissionText(const ScenarioTotals& totals)
+QString totalEmissionText(double emission)
 {
-    return Format("%13.9g", {totals.emission});
+    return Format("%13.9g", {emission});
 }
 
 bool copyBaseRunSources(QSqlDatabase db, int mrunId, const QString& baseRunId, QString& error)

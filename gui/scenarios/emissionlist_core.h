@@ -16,17 +16,9 @@ constexpr int kSourceIdLength = 12;
 // The message refusing a source id longer than kSourceIdLength, or an empty text.
 QString sourceIdRefusal(const QString& sourceId);
 
-struct ScenarioTotals
-{
-    int sources = 0;       // rows with an emission above zero
-    double emission = 0;   // their sum
-};
-
-bool scenarioTotals(QSqlDatabase db, int mrunId, ScenarioTotals& totals, QString& error);
-
-// "%3d" and "%13.9g" of the totals, as the detail page shows them.
-QString totalSourcesText(const ScenarioTotals& totals);
-QString totalEmissionText(const ScenarioTotals& totals);
+// "%3d" and "%13.9g" of the totals (gridtotals.h), as the detail page shows them.
+QString totalSourcesText(int sources);
+QString totalEmissionText(double emission);
 
 // Appends one row per source of the base run with its stored rate (MEMISS).
 bool copyBaseRunSources(QSqlDatabase db, int mrunId, const QString& baseRunId, QString& error);

@@ -6,6 +6,7 @@
 #include "appstate/workingstate.h"
 #include "cmrsearch.h"
 #include "common/dbnavigator.h"
+#include "common/gridtotals.h"
 #include "common/modal.h"
 #include "common/pagewidgets.h"
 #include "common/projectpath.h"
@@ -211,7 +212,7 @@ QWidget* Tscenrun::buildDetailPage()
                                             DBNavigator::Button::Insert, DBNavigator::Button::Delete},
                                  content);
     navSources->beforeAction = [this](DBNavigator::Button button) { return navSourcesBeforeAction(button); };
-    connect(navSources, &DBNavigator::clicked, this, [this] { UpdateScenarioTotals(); });
+    followTotals(runbase.fdqScenarioSources(), this, [this] { UpdateScenarioTotals(); });
     // The scenario list's row, moved from here: the grid follows the scenario cursor.
     navscenarios = new DBNavigator(grmrun, {DBNavigator::Button::First, DBNavigator::Button::Prior,
                                             DBNavigator::Button::Next, DBNavigator::Button::Last},
@@ -328,13 +329,11 @@ bool Tscenrun::LoadScenarioSources(int mrunId)
 
 void Tscenrun::UpdateScenarioTotals()
 {
-    ScenarioTotals totals;
-    QString error;
-    if (currentScenarioId() > 0 && !scenarioTotals(runbase.database(), currentScenarioId(), totals, error)) {
-        prompter().message(error, Prompter::Icon::Error);
-    }
-    totsrc->setText(totalSourcesText(totals));
-    totemiss->setText(totalEmissionText(totals));
+    const QSqlTableModel& sources = runbase.fdqScenarioSources();
+    const GridTotals totals =
+        currentScenarioId() > 0 ? positiveTotalsOf(sources, sources.fieldIndex("sstackEmiss")) : GridTotals();
+    totsrc->setText(totalSourcesText(totals.count));
+    totemiss->setText(totalEmissionText(totals.sum));
 }
 
 void Tscenrun::reloadSources()
@@ -400,7 +399,8 @@ void Tscenrun::DeleteRunClick()
         prompter().message("No runs Selected. Please select one or more runs first!");
         return;
     }
-    if (refuseWhileRunning() || !prompter().confirm("Are you Sure you want to delete the selected runs?")) {
+    if (refuseWhileRunning()
+        || !prompter().confirmDestructive("Are you Sure you want to delete the selected runs?")) {
         return;
     }
     for (const int id : ids) {
@@ -718,6 +718,8 @@ void Tscenrun::finishProgress()
         progress->pbrProgress->setValue(100);
         progress->btClose->setEnabled(true);
         progress->lbStatus->setText("Done!");
+        // The work has ended: the window goes, so the report that follows is in view.
+        progress->close();
     }
     grmrun->clearSelection();
 }
@@ -1105,7 +1107,8 @@ bool Tscenrun::navSourcesBeforeAction(DBNavigator::Button button)
         ids << runbase.fdqScenarioSources().record(cell.row()).value("sstackSourceID").toString();
     }
     ids.removeDuplicates();
-    if (postScenarioSources() && prompter().confirm("Are you Sure you want to delete the selected sources?")) {
+    if (postScenarioSources()
+        && prompter().confirmDestructive("Are you Sure you want to delete the selected sources?")) {
         QString error;
         if (!deleteListSources(runbase.database(), kScenarioSourceList, currentScenarioId(), ids, error)) {
             prompter().message("Could not create the source record :" + error, Prompter::Icon::Error);

@@ -2,6 +2,7 @@
 
 #include "common/gridtable.h"
 #include "common/prompter.h"
+#include "projectdb/checkedcelldelegate.h"
 #include "screen_core.h"
 
 #include <QDir>
@@ -28,6 +29,7 @@ TSCDataentform::TSCDataentform(const QString& folder, const QString& listFile, Q
     setWindowTitle("Receptor Data Entry");
     resize(391, 381);
     datagrid = newGridTable(this);
+    checkCells(datagrid, numberCell);
     datagrid->horizontalHeader()->setDefaultSectionSize(100);
     datagrid->installEventFilter(this);
     bclear = new QPushButton("Clear", this);
@@ -96,7 +98,7 @@ void TSCDataentform::bopenClick()
 
 void TSCDataentform::bclearClick()
 {
-    if (!prompter().confirm("Do you want to permanently delete all entries?")) {
+    if (!prompter().confirmDestructive("Do you want to permanently delete all entries?")) {
         return;
     }
     for (int row = 1; row < datagrid->rowCount(); ++row) {

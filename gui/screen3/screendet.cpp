@@ -1,6 +1,7 @@
 #include "screendet.h"
 
 #include "common/prompter.h"
+#include "projectdb/checkedcelldelegate.h"
 #include "screen_core.h"
 
 #include <QHeaderView>
@@ -17,6 +18,7 @@ Tscreendetfrm::Tscreendetfrm(const QString& sourceType, ScreenValues& values, QW
     srcdet->horizontalHeader()->hide();
     srcdet->verticalHeader()->hide();
     srcdet->setColumnCount(2);
+    checkCells(srcdet, numberCell);
     srcdet->horizontalHeader()->setDefaultSectionSize(128);
     const QVector<SourceRow> rows = sourceRowsOf(sourceType);
     srcdet->setRowCount(rows.isEmpty() ? 5 : int(rows.size()));

@@ -4,6 +4,7 @@
 
 #include "common/dbnavigator.h"
 #include "common/prompter.h"
+#include "projectdb/checkedcelldelegate.h"
 #include "projectdb/cobase.h"
 #include "projectdb/fieldbinding.h"
 #include "projectdb/tablecursor.h"
@@ -43,6 +44,7 @@ Tpartdetform::Tpartdetform(TRunbase& runbase, int runSrcId, TableCursor& sourceC
     source->setReadOnly(true);
     grid = new QTableView(this);
     grid->setModel(&runbase.Srcdeps());
+    checkCells(grid);
     grid->verticalHeader()->setDefaultSectionSize(22);
     DBNavigator1 = new DBNavigator(grid, {Button::First, Button::Prior, Button::Next, Button::Last,
                                           Button::Insert, Button::Delete},

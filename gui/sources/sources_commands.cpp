@@ -90,7 +90,7 @@ void Tfrmsource::maddClick()
 
 void Tfrmsource::mdeleteClick()
 {
-    if (!prompter().confirm("Are you Sure you want to delete the selected sources?")) {
+    if (!prompter().confirmDestructive("Are you Sure you want to delete the selected sources?")) {
         return;
     }
     QList<int> keys;
@@ -108,7 +108,7 @@ void Tfrmsource::mdeleteClick()
 
 void Tfrmsource::ClearallSources1Click()
 {
-    if (!prompter().confirm("Are you Sure you want to delete all sources of this run?")) {
+    if (!prompter().confirmDestructive("Are you Sure you want to delete all sources of this run?")) {
         return;
     }
     const QString error = deleteAllSources(runbase().database(), currentRunId());

@@ -7,6 +7,7 @@
 #include "common/modal.h"
 #include "common/prompter.h"
 #include "common/textfilewriter.h"
+#include "projectdb/checkedcelldelegate.h"
 #include "projectdb/cobase.h"
 #include "projectdb/tablecursor.h"
 
@@ -33,6 +34,7 @@ QTableWidget* factorGrid(QWidget* parent)
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setDefaultSectionSize(50);
     grid->verticalHeader()->setDefaultSectionSize(22);
+    checkCells(grid, numberCell);
     return grid;
 }
 
@@ -293,7 +295,7 @@ void TTvarform::bimportClick()
         showMessage("Not a valid file type");
         return;
     }
-    if (!prompter().confirm("This will overwrite the current grid values. Do You wish to continue?")) {
+    if (!prompter().confirmDestructive("This will overwrite the current grid values. Do You wish to continue?")) {
         return;
     }
     QFile file(path);

@@ -3,6 +3,7 @@
 #include "vrtxfrm_core.h"
 
 #include "common/prompter.h"
+#include "projectdb/checkedcelldelegate.h"
 #include "projectdb/cobase.h"
 #include "projectdb/tablecursor.h"
 
@@ -20,6 +21,7 @@ Tvrtfrm::Tvrtfrm(TRunbase& runbase, int runSrcId, TableCursor& sourceCursor, QWi
     source->setEnabled(false);
     vertgrd = new QTableWidget(0, 2, this);
     vertgrd->setHorizontalHeaderLabels({"X (m)", "Y (m)"});
+    checkCells(vertgrd, numberCell);
     vertgrd->setColumnWidth(0, 90);
     vertgrd->setColumnWidth(1, 90);
     vertgrd->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -4,6 +4,7 @@
 #include "Pinputread.h"
 #include "Pinputwrite.h"
 #include "aermap.h"
+#include "buildings/buildings.h"
 #include "common/filelistbox.h"
 #include "common/modal.h"
 #include "common/pagewidgets.h"
@@ -201,6 +202,11 @@ void Tmsubmitfrm::updatesrcClick()
     addStatusLines(UpdateSourceElevations(window.job, {window.runbase.database(), window.projectDir(), window.currentRunId()}));
     // The building page shows the new elevations; the source page too, unless it holds edits.
     window.runbase.openView(window.runbase.Build());
+    // The building file is the run's lasting store of its buildings: the elevations go there
+    // too, or the next load of the run would bring the old ones back.
+    if (window.job.mfiles.buildings && frmbuild) {
+        frmbuild->SaveBuildingFile();
+    }
     if (!window.runbase.Stack().isDirty()) {
         window.runbase.Stack().select();
     }

@@ -7,15 +7,20 @@
 #include "programfolder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QSqlTableModel>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -65,6 +70,52 @@ TEST(BuildingPage, EachRunShowsItsOwnBuildingsAndEditsReachItsFile)
     EXPECT_EQ(build.record(1).value("name").toString(), "RENAMED ") << "read from the file";
 }
 
+// A tier height, a corner or a base elevation typed as letters is refused where it is typed,
+// as the single fields refuse it, and never reaches the tables or the building file.
+TEST(BuildingPage, LettersInANumberCellAreRefused)
+{
+    Program p;
+    writeFixture(p.projectFile("bld/1bld.bls"), oneBuilding());
+    p.window->show();
+    p.selectNode(Program::kBuildings);
+    frmbuild->JvPageControl1->setCurrentWidget(frmbuild->Buildingdetail);
+    struct Case
+    {
+        QTableView* grid;
+        QSqlTableModel* table;
+        const char* column;
+        const char* message;
+    };
+    const Case kCases[] = {
+        {frmbuild->tierGrid, &p.runbase().Tier(), "elevation", "HEIGHT: 'abc' is not a valid floating point value"},
+        {frmbuild->cornerGrid, &p.runbase().Corner(), "x", "X: 'abc' is not a valid floating point value"},
+        {frmbuild->bldGrid, &p.runbase().Build(), "elevation", "ELEVTN: 'abc' is not a valid floating point value"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.message);
+        const QModelIndex cell = c.table->index(0, c.table->fieldIndex(c.column));
+        const QVariant before = cell.data();
+        c.grid->setCurrentIndex(cell);
+        c.grid->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(c.grid->indexWidget(cell));
+        ASSERT_NE(editor, nullptr);
+        editor->setText("abc");
+        QTest::keyClick(editor, Qt::Key_Return);
+        // Enter commits once the key is handled; the refused text is then edited again.
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(p.env.prompter().lastText(), c.message);
+        EXPECT_EQ(cell.data(), before);
+        EXPECT_FALSE(c.table->isDirty());
+        auto* reopened = qobject_cast<QLineEdit*>(c.grid->indexWidget(cell));
+        ASSERT_NE(reopened, nullptr);
+        QTest::keyClick(reopened, Qt::Key_Escape); // the user gives up the text
+    }
+    frmbuild->JvPageControl1Exit();
+    const auto afterTitle = [](const QByteArray& file) { return file.mid(file.indexOf('\n')); };
+    EXPECT_EQ(afterTitle(readAll(p.projectFile("bld/1bld.bls"))), afterTitle(oneBuilding()));
+}
+
 TEST(BuildingPage, NavigatorsNumberNewRowsAndDeleteWithDependents)
 {
     Program p;
@@ -93,6 +144,9 @@ TEST(BuildingPage, NavigatorsNumberNewRowsAndDeleteWithDependents)
     EXPECT_EQ(p.column("SELECT COUNT(*) FROM tier"), QStringList{"0"});
     EXPECT_EQ(p.column("SELECT COUNT(*) FROM corner"), QStringList{"0"});
     EXPECT_EQ(prompter.texts(), (QStringList{"Delete Dependent Records?", "Delete Dependent Records?"}));
+    for (const ScriptedPrompter::Shown& shown : prompter.shown()) {
+        EXPECT_EQ(shown.defaultAnswer, Prompter::Answer::No) << "Enter deletes nothing";
+    }
 }
 
 // Every building deleted on the page reaches the run's file when the page is left: they do
@@ -191,8 +245,9 @@ TEST_F(BpipPage, InputFileOfTheChosenStacks)
     EXPECT_EQ(p.runbase().Stack().rowCount(), 2) << "the page lists the point sources only";
 }
 
-// A run of new building dimensions retires the run's input file (kept as .bak when asked);
-// a failed run leaves it as it was and asks nothing.
+// A run of new building dimensions retires the run's input file (kept as .bak when asked),
+// and the user learns what became of it and why; a failed run leaves it as it was and asks
+// nothing.
 TEST_F(BpipPage, EveryEndCodeOfTheLibraryAndItsText)
 {
     programs.install("libCobbwell.so", "libCobbwell.so");
@@ -221,7 +276,11 @@ TEST_F(BpipPage, EveryEndCodeOfTheLibraryAndItsText)
         QStringList texts{c.message};
         if (c.backup) {
             prompter.queueAnswer(*c.backup);
-            texts << "Do you want to back up the present input file?";
+            texts << "Do you want to back up the present input file?"
+                  << QString("The AERMOD input file runs/r1.inp ")
+                         + (c.backup == Prompter::Answer::Yes ? "was kept as runs/r1.bak" : "was removed")
+                         + ": it no longer holds these buildings. Manage Run > Create Input File makes it "
+                           "again.";
         }
         runBpip();
         EXPECT_EQ(prompter.texts(), texts);
@@ -260,6 +319,48 @@ TEST_F(BpipPage, BusyMissingProgramAndMissingInput)
     EXPECT_EQ(prompter.texts(), QStringList{"Specified Building File does not exist: bld\\1bld.bld"});
 }
 
+// BPIPPRM is given only what the page shows: a BPIP input made before a stack moved, or
+// before a tier changed on the page, is refused until Create BPIP Input makes it again.
+TEST_F(BpipPage, BpipRunsOnlyTheBuildingsAndStacksThePageShows)
+{
+    programs.install("bpipprm_standin", "bpipprm");
+    ScriptedPrompter& prompter = p.env.prompter();
+    const QString refusal = "The BPIP input file bld/1bld.bld no longer holds the buildings and stacks of this run as "
+                            "the Buildings page shows them. Create BPIP Files > Create BPIP Input makes it again "
+                            "from them.";
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case kCases[] = {
+        {"a stack moved on the Sources page",
+         [this] { p.sql("UPDATE source SET XS = 4000000 WHERE SRCID = 'P1'"); }},
+        {"a tier height typed on the page",
+         [this] {
+             QSqlTableModel& tiers = p.runbase().Tier();
+             tiers.setData(tiers.index(0, tiers.fieldIndex("elevation")), 25.0);
+         }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        prompter.clear();
+        frmbuild->frmActivate();
+        EXPECT_EQ(prompter.texts(), QStringList{refusal});
+        EXPECT_TRUE(frmbuild->bpipThread.isNull()) << "BPIPPRM not started";
+        frmbuild->bSelectAllClick();
+        frmbuild->CreateBPIPInputClick();
+        prompter.clear();
+        prompter.queueAnswer(Prompter::Answer::No);
+        runBpip();
+        EXPECT_EQ(prompter.texts(),
+                  (QStringList{"BPIP completed execution", "Do you want to back up the present input file?"}));
+    }
+    EXPECT_TRUE(readAll(p.projectFile("bld/1bld.bls")).contains("    25.0")) << "the tier reached the file first";
+    EXPECT_TRUE(readAll(p.projectFile("bld/1bld.bld")).contains("    4000000.00"));
+}
+
 namespace {
 
 // The page's runs through the public BPIPPRM when this machine has it, else the stand-in.
@@ -284,15 +385,18 @@ TEST_F(BpipPagePublic, ItsOwnInputIsAcceptedAndARefusedOneKeepsTheRunFile)
     }
     EXPECT_FALSE(QFile::exists(p.projectFile("runs/r1.inp")));
 
+    // A BPIP input that is not what the page shows (here a stack count BPIPPRM would stop
+    // at) is not run at all.
     writeFixture(p.projectFile("runs/r1.inp"), "CO STARTING\r\n");
     QByteArray input = readAll(p.projectFile("bld/1bld.bld"));
     writeFixture(p.projectFile("bld/1bld.bld"), input.replace("  2\r\n'P1", "  3\r\n'P1"));
     prompter.clear();
-    runBpip();
-    ASSERT_EQ(prompter.texts().size(), 1) << "no backup question";
-    EXPECT_TRUE(prompter.texts().first().startsWith("BPIP returned error value:  The program ended with exit code 2."))
-        << prompter.texts().first().toStdString();
-    EXPECT_TRUE(prompter.texts().first().contains("Fortran runtime error: End of file"));
+    frmbuild->frmActivate();
+    EXPECT_EQ(prompter.texts(),
+              QStringList{"The BPIP input file bld/1bld.bld no longer holds the buildings and stacks of this run as "
+                          "the Buildings page shows them. Create BPIP Files > Create BPIP Input makes it again from "
+                          "them."});
+    EXPECT_TRUE(frmbuild->bpipThread.isNull());
     EXPECT_EQ(readAll(p.projectFile("runs/r1.inp")), "CO STARTING\r\n") << "the input as it was";
     EXPECT_EQ(readAll(p.projectFile("bld/1bld.out")), output) << "the earlier output kept";
 }

@@ -46,3 +46,24 @@ TEST(QtPrompter, EnterPressesTheDefaultAnswer)
         EXPECT_EQ(answerWithEnter(c.buttons, c.defaultAnswer), c.expected);
     }
 }
+
+// A box never opens behind a window that stays on top (a progress window): it stays on top
+// itself, so the user can answer it.
+TEST(QtPrompter, ABoxShowsOverAWindowThatStaysOnTop)
+{
+    const auto isOnTop = [] {
+        bool onTop = false;
+        QTimer::singleShot(0, [&onTop] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        });
+        QtPrompter().message("Done");
+        return onTop;
+    };
+    EXPECT_FALSE(isOnTop());
+    QWidget progress(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
+    progress.show();
+    EXPECT_TRUE(isOnTop());
+}

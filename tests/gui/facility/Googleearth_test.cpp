@@ -100,14 +100,15 @@ TEST(Googleearth, TemplateLinesCarryThePlant)
 {
     const QStringList lines = plantKmlLines(
         {"<name>plant.kml</name>", "<LookAt><longitude>1</longitude>", "<latitude>2.5</latitude>",
-         "<coordinates>1,2,0</coordinates>", "<name>Other</name>"},
-        "MILL", "40.5", "-74.25");
+         "<coordinates>1,2,0</coordinates>", "<name>Other</name>", "<name>Facility</name>"},
+        "MILL", "Mill & Sons", "40.5", "-74.25");
     EXPECT_EQ(lines, (QStringList{"<name>MILL.kml</name>", "<LookAt><longitude>-74.25</longitude>",
                                   "<latitude>40.5</latitude>", "<coordinates>-74.25,40.5,0</coordinates>",
-                                  "<name>Other</name>"}));
-    // A plant id is text in an XML element: its markup characters are escaped.
-    EXPECT_EQ(plantKmlLines({"<name>plant.kml</name>"}, "A&B<1>", "40.5", "-74.25"),
-              QStringList{"<name>A&amp;B&lt;1&gt;.kml</name>"});
+                                  "<name>Other</name>", "<name>Mill &amp; Sons</name>"}));
+    // A plant id is text in an XML element: its markup characters are escaped. A plant without
+    // a name keeps the template's placemark name.
+    EXPECT_EQ(plantKmlLines({"<name>plant.kml</name>", "<name>Facility</name>"}, "A&B<1>", "", "40.5", "-74.25"),
+              (QStringList{"<name>A&amp;B&lt;1&gt;.kml</name>", "<name>Facility</name>"}));
 }
 
 TEST_F(GoogleearthTest, StoredPositionMakesTheFileWithoutAsking)
@@ -255,12 +256,20 @@ TEST_F(GoogleearthTest, LocationDialogChecksAndStores)
         EXPECT_TRUE(form.plantId.isEmpty());
     }
     form.edid->setText("MILL");
+    form.edname->setText("Old Mill");
     form.edlat->setText("40.25");
     form.edlong->setText("-74.5");
     form.OKbutton->click();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(form.location().id, "MILL");
     EXPECT_EQ(storedPosition("MILL"), std::make_pair(QString("40.25"), QString("-74.5")));
+    EXPECT_EQ(countRows(*runbase, "plant.plant", "ID = 'MILL' AND name = 'Old Mill'"), 1) << "the name typed is stored";
+    TEnplantform again(*runbase, nullptr);
+    again.edid->setText("MILL");
+    again.edlat->setText("40");
+    again.edlong->setText("-74");
+    again.OKbutton->click();
+    EXPECT_EQ(countRows(*runbase, "plant.plant", "ID = 'MILL' AND name = 'Old Mill'"), 1) << "no name typed keeps it";
 
     TEnplantform added(*runbase, nullptr);
     added.edid->setText("NEW");

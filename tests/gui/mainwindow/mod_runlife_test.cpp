@@ -1,5 +1,6 @@
 #include "mainwindow/mod.h"
 
+#include "buildings/buildingfile.h"
 #include "common/modal.h"
 #include "facility/Plant.h"
 #include "mainwindow/crbrowse.h"
@@ -331,6 +332,32 @@ TEST_F(RunLifeWindowTest, ACopyTakesThePickedSourcesOfTheRunCurrentAtTheStart)
     EXPECT_EQ(window->Runbase->Stack().rowCount(), 2); // the source list shows the copy
 }
 
+// A copied run has the buildings of its run under its own id, and the building tables (which
+// the AERMAP input reads) always hold the current run's, whatever page is shown.
+TEST_F(RunLifeWindowTest, ACopyHasItsRunsBuildingsAndEveryRunChangeBringsItsOwn)
+{
+    openSite();
+    const Building tank{"     1", "TANK", 0, {{"     1", 25, {{"     1", 0, 0}, {"     2", 0, 9}, {"     3", 9, 9}}}}};
+    writeBuildingFile(project() + "/bld/1bld.bls", buildingDefinitionLines("bld\\1bld.bls", {tank}));
+    ASSERT_TRUE(QSqlQuery(window->Runbase->database())
+                    .exec("UPDATE cotab SET BUILDINGFL = 'bld\\1bld.bls' WHERE RUNID = '    1'"));
+    window->Runbase->runCursor().reselect();
+    steps = {newRunDialog("copy", "P1", [](TEnfieldform& form) { form.cbcopyrun->click(); }),
+             browse([](TBrowser& browser) { selectSources(browser, {0}); })};
+    window->NewClick();
+    ASSERT_EQ(window->currentRunId, "    5");
+    EXPECT_EQ(value("SELECT BUILDINGFL FROM cotab WHERE RUNID = '    5'"), "bld\\5bld.bls");
+    EXPECT_TRUE(QFileInfo::exists(project() + "/bld/5bld.bls"));
+
+    const auto buildingNames = [this] { return value("SELECT group_concat(trim(name)) FROM build").toString(); };
+    EXPECT_EQ(buildingNames(), "TANK");
+    window->Runbase->runCursor().moveTo(2); // run 3, which has no buildings
+    EXPECT_EQ(window->currentRunId, "    3");
+    EXPECT_EQ(buildingNames(), "");
+    window->Runbase->runCursor().moveTo(4);
+    EXPECT_EQ(buildingNames(), "TANK");
+}
+
 TEST_F(RunLifeWindowTest, TheBrowserListsTheSourcesOfTheRunChosenAndInsistsOnAPick)
 {
     openSite();
@@ -464,6 +491,7 @@ TEST_F(RunLifeWindowTest, DeletingARunMakesTheFollowingOneCurrent)
               (QStringList{"This will permanently remove the run information and source records "
                            "for Run ID     2.  runs/r2.inp\n\nDo you want to continue?",
                            "Run     2  runs/r2.inp was successfully deleted!"}));
+    EXPECT_EQ(env.prompter().shown().front().defaultAnswer, Prompter::Answer::No) << "Enter keeps the run";
     EXPECT_EQ(runIds(), (QStringList{"    1", "    3", "    4"}));
     EXPECT_EQ(window->currentRunId, "    3");
     EXPECT_EQ(currentListRow(), 1);
@@ -626,6 +654,11 @@ TEST_F(RunLifeWindowTest, ResetMarksAMultiRunAsNotRunAfterItsQuestions)
         window->ResetRunClick();
 
         EXPECT_EQ(env.prompter().texts(), c.texts);
+        for (const ScriptedPrompter::Shown& shown : env.prompter().shown()) {
+            if (shown.kind == ScriptedPrompter::Kind::Question) {
+                EXPECT_EQ(shown.defaultAnswer, Answer::No) << "Enter resets nothing";
+            }
+        }
         const QString lastRun = value("SELECT LastSuccessfulRun FROM cotab WHERE RUNID = '    2'")
                                     .toString();
         EXPECT_EQ(lastRun, c.isReset ? "2010-01-01 00:00:00" : QString(c.lastRun));

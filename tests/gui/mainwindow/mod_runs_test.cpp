@@ -216,3 +216,26 @@ TEST(RunFollow, AnEmptyRunBaseLeavesNoRunOfTheOneBefore)
     ASSERT_TRUE(query.exec("SELECT COUNT(*) FROM cotab") && query.next());
     EXPECT_EQ(query.value(0).toInt(), 0);
 }
+
+// The start page promises that what is entered is saved: closing the program keeps a title
+// still in its field, and a text its field refuses keeps the program open on it.
+TEST(RunFollow, ClosingTheProgramKeepsWhatIsTypedOnThePages)
+{
+    Program program;
+    Tmain* window = program.window.get();
+    window->show();
+    program.selectNode(0);
+    QLineEdit* factor = modcnt->edit("ffactor");
+    factor->setFocus();
+    factor->setText("abc");
+    EXPECT_FALSE(window->close()) << "a refused text keeps the program open";
+    EXPECT_EQ(program.env.prompter().lastText(), "'abc' is not a valid floating point value");
+
+    factor->setText("5");
+    QLineEdit* title = modcnt->edit("ftitleone");
+    title->setFocus();
+    title->setText("typed, never left");
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(program.runsHolding("TITLEONE", "typed, never left"), QStringList{runId(1)});
+    EXPECT_EQ(program.runsHolding("EMIFAC", "5"), QStringList{runId(1)});
+}

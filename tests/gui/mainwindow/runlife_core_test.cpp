@@ -1,10 +1,14 @@
 #include "mainwindow/runlife_core.h"
 
+#include "buildings/buildingfile.h"
+#include "common/textfilereader.h"
 #include "mainwindow/enfield_core.h"
 #include "projectdb/runbaseschema.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -188,25 +192,28 @@ TEST_F(RunLifeTest, ClearingARunFileKeepsTheOutputAsBackupOnRequest)
     }
 }
 
+// The control pathway goes with the copy whole, titles, pollutant and control files
+// included; the run's own files, output files and history stay the new run's.
 TEST_F(RunLifeTest, CopyingOptionsCopiesTheOptionColumnsOnly)
 {
     // The columns that stay the new run's own; all others are options.
     QStringList notCopied = {
-        "RUNID", "RUNFILE", "TITLEONE", "TITLETWO", "POLLUTID", "HALFLIFE", "DCAYCOEFF",
-        "EVENTFIL", "SAVEFILE", "INITFILE", "SAVEFILE2", "BASEFILE", "EVENTOPT", "DEBUGOPT",
-        "ERRORFIL", "GDCFILNAM", "GDPFILNAM", "GDPSOURCE", "BOUNDFIL", "BUILDINGFL", "RGRIDFIL",
+        "RUNID", "RUNFILE", "BASEFILE",
+        "GDCFILNAM", "GDPFILNAM", "GDPSOURCE", "BOUNDFIL", "BUILDINGFL", "RGRIDFIL",
         "MAXFL1NAM", "MAXFL1THR", "MAXFL2NAM", "MAXFL2THR", "MAXFL3NAM", "MAXFL3THR",
         "PLTFL1NAM", "PLTFL1HVL", "PLTFL2NAM", "PLTFL2HVL", "PLTFL3NAM", "PLTFL3HVL",
         "PSTFL1NAM", "PSTFL1FST", "PSTFL2NAM", "PSTFL2FST", "PSTFL3NAM", "PSTFL3FST",
         "TOXXFL1NAM", "TOXXFL1CUT", "TOXXFL2NAM", "TOXXFL2CUT", "TOXXFL3NAM", "TOXXFL3CUT",
         "RANKFL1NAM", "RANKFL1CUT", "RANKFL2NAM", "RANKFL2CUT", "RANKFL3NAM", "RANKFL3CUT",
-        "DMXFL1", "DMXFL2", "DMXFL3", "MSHRFL1", "MSHRFL2", "MSHRFL3", "MULTYRFIL", "DBGFL1",
-        "DBGFL2", "DBGFL3", "LastRunStart", "LastRunEnd", "LastSuccessfulRun",
-        "LastSuccessfulModel"};
-    ASSERT_EQ(notCopied.size(), 65);
+        "DMXFL1", "DMXFL2", "DMXFL3", "MSHRFL1", "MSHRFL2", "MSHRFL3", "LastRunStart", "LastRunEnd",
+        "LastSuccessfulRun", "LastSuccessfulModel"};
+    ASSERT_EQ(notCopied.size(), 49);
     // The columns added for imported input files are options of the run, copied with it.
     ASSERT_EQ(cotabColumns().size(), 233 + qsizetype(kAddedCotabColumns.size()));
-    EXPECT_EQ(copiedRunColumns().size(), 167 + qsizetype(kAddedCotabColumns.size()));
+    EXPECT_EQ(copiedRunColumns().size(), 233 - 49 - 1 + qsizetype(kAddedCotabColumns.size()));
+    for (const char* control : {"TITLEONE", "TITLETWO", "POLLUTID", "ERRORFIL", "EVENTFIL", "SAVEFILE"}) {
+        EXPECT_TRUE(copiedRunColumns().contains(control)) << control;
+    }
 
     addRun(*base, "    7");
     QStringList assignments;
@@ -271,10 +278,38 @@ protected:
             "FROM source WHERE RUNID = '    3' AND SRCID = 'S1'");
         run("INSERT INTO srcgroup (RUNID, GRPID, MEMBER) VALUES ('    3', 'G2', 'S1')");
         run("INSERT INTO keyline (RUNID, PATHWAY, KEYWORD, PARAMS) VALUES ('    3', 'ME', 'DAYRANGE', '1-10')");
-        writeFixture(projectFile("bld/3bld.bld"), "'building'\r\n");
+        run("UPDATE source SET XS = 100 * RUNSRCID, YS = 200 * RUNSRCID, ZS = 5, HT = 30 "
+            "WHERE RUNID = '    3'");
+        // Run 3's buildings, and its BPIP input made before its stacks S1 and S2 moved.
+        QDir().mkpath(projectFile("bld"));
+        definition = buildingDefinitionLines("bld\\3bld.bld", {kBuilding});
+        writeBuildingFile(projectFile("bld/3bld.bls"), definition);
+        writeBuildingFile(projectFile("bld/3bld.bld"),
+                          bpipInputLines(definition, {{"S1", 5, 30, 1, 1}, {"S2", 5, 30, 2, 2}}));
         writeFixture(projectFile("rec/old.dca"), "dca");
         writeFixture(projectFile("rec/old.dpl"), "dpl");
         target = newRun();
+    }
+
+    static inline const Building kBuilding{
+        "     1", "TANK", 2.0, {{"     1", 12.5, {{"     1", 0, 0}, {"     2", 0, 10}, {"     3", 10, 10}, {"     4", 10, 0}}}}};
+
+    QStringList lines(const QString& name)
+    {
+        QStringList read;
+        EXPECT_TRUE(readTextLines(projectFile(name), read)) << name.toStdString();
+        return read;
+    }
+    // The stack of a copied source where the copy has it.
+    BpipStack stackOf(const QString& runId, const QString& srcId)
+    {
+        QSqlQuery query(db());
+        query.prepare("SELECT ZS, HT, XS, YS FROM source WHERE RUNID = ? AND SRCID = ?");
+        query.addBindValue(runId);
+        query.addBindValue(srcId);
+        EXPECT_TRUE(query.exec() && query.next());
+        return {srcId, query.value(0).toDouble(), query.value(1).toDouble(), query.value(2).toDouble(),
+                query.value(3).toDouble()};
     }
 
     RunCopyReport copy(const QStringList& sources)
@@ -291,6 +326,7 @@ protected:
     }
 
     QString target;
+    QStringList definition;
 };
 
 } // namespace
@@ -323,10 +359,32 @@ TEST_F(RunCopyTest, ACopyTakesOptionsPickedSourcesDepositionAndFiles)
         EXPECT_EQ(row.value(column).toString(), expected) << column;
     }
     EXPECT_TRUE(row.value("RGRIDFIL").isNull());
-    EXPECT_EQ(readAll(projectFile("bld/4bld.bld")), "'building'\r\n");
     EXPECT_EQ(readAll(projectFile("rec/4dca.dca")), "dca");
     EXPECT_EQ(readAll(projectFile("rec/4dpl.dpl")), "dpl");
     EXPECT_FALSE(QFileInfo::exists(projectFile("rec/4bnd.bnd")));
+}
+
+// The control pathway goes with the copy, but the files AERMOD writes get the copy's own
+// names: run, the copy would otherwise overwrite the copied run's error or save files.
+TEST_F(RunCopyTest, ACopyKeepsTheControlFilesUnderItsOwnNames)
+{
+    run("UPDATE cotab SET RUNFILE = 'runs\\Base.inp', TITLEONE = 'Site A', POLLUTID = 'SO2', "
+        "ERRORFIL = 'runs\\base.err', EVENTFIL = 'runs/Base_evt.inp', SAVEFILE = 'save1.sav', "
+        "SAVEFILE2 = 'runs\\save2.sav', DBGFL1 = 'runs\\model.dbg', DBGFL2 = '', "
+        "INITFILE = 'runs\\base.sav' WHERE RUNID = '    3'");
+    ASSERT_EQ(copy({"S1"}).error, "");
+
+    const QSqlRecord row = runRow(target);
+    const std::pair<const char*, const char*> kExpected[] = {
+        {"TITLEONE", "Site A"}, {"POLLUTID", "SO2"}, {"ERRORFIL", "runs\\new.err"},
+        {"EVENTFIL", "runs/new_evt.inp"}, {"SAVEFILE", "new_save1.sav"},
+        {"SAVEFILE2", "runs\\new_save2.sav"}, {"DBGFL1", "runs\\new_model.dbg"},
+        {"INITFILE", "runs\\base.sav"}}; // a file AERMOD reads stays the same file
+    for (const auto& [column, expected] : kExpected) {
+        EXPECT_EQ(row.value(column).toString(), expected) << column;
+    }
+    EXPECT_EQ(row.value("DBGFL2").toString(), "");
+    EXPECT_EQ(runRow("    3").value("ERRORFIL").toString(), "runs\\base.err");
 }
 
 // A receptor file left by a deleted run of the new RUNID, named by the copied run: the
@@ -345,11 +403,76 @@ TEST_F(RunCopyTest, AReceptorFileThatBearsTheNewNameStaysAsTheCopy)
     EXPECT_FALSE(QFileInfo::exists(projectFile("rec/4dca.dca.copying")));
 }
 
-TEST_F(RunCopyTest, AMissingBuildingInputKeepsTheNewRunWithoutOne)
+// The copy's buildings are the run's, whole, under the copy's own id: the definition file
+// its building page loads, and a BPIP input of the same buildings and of the copy's own
+// stacks where they stand (never the run's file, with stacks the copy lacks or has moved).
+TEST_F(RunCopyTest, ACopyHasTheRunsBuildingsUnderItsOwnIdAndStacks)
 {
+    writeFixture(projectFile("bld/4bld.out"), "left by a deleted run 4");
+    run("UPDATE source SET XS = 4000000 WHERE RUNID = '    3' AND SRCID = 'S1'");
+    const RunCopyReport report = copy({"S3", "S1"});
+    EXPECT_EQ(report.error, "");
+    EXPECT_EQ(report.buildingError, "");
+    EXPECT_EQ(runRow(target).value("BUILDINGFL").toString(), "bld\\4bld.bld");
+    QStringList copied = definition;
+    copied[0] = "'Building Definition:  bld\\4bld.bld'";
+    EXPECT_EQ(lines("bld/4bld.bls"), copied);
+    EXPECT_EQ(lines("bld/4bld.bld"), bpipInputLines(copied, {stackOf(target, "S1")}));
+    EXPECT_DOUBLE_EQ(stackOf(target, "S1").xs, 4000000);
+    EXPECT_FALSE(QFileInfo::exists(projectFile("bld/4bld.out"))) << "no output of other buildings";
+}
+
+// Each case in turn changes run 3 and copies it into a run of its own.
+TEST_F(RunCopyTest, ACopyOfBuildingsWithoutABpipInputOrOnlyOneHasTheBuildingsAllTheSame)
+{
+    struct Case
+    {
+        const char* name;
+        const char* arrange; // SQL on run 3, or the file of run 3 to remove
+        QStringList picked;
+        bool hasInput; // the copy has a BPIP input file, which BUILDINGFL names
+    };
+    const Case kCases[] = {
+        {"only the definition file named", "UPDATE cotab SET BUILDINGFL = 'bld\\3bld.bls' WHERE RUNID = '    3'",
+         {"S3", "S1"}, false},
+        {"no stack of its BPIP input copied", "UPDATE cotab SET BUILDINGFL = 'bld\\3bld.bld' WHERE RUNID = '    3'",
+         {"S3"}, false},
+        {"only its BPIP input file, as an imported run has", "bld/3bld.bls", {"S3", "S1"}, true},
+    };
+    int number = 4;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        if (QString(c.arrange).startsWith("UPDATE")) {
+            run(c.arrange);
+        } else {
+            QFile::remove(projectFile(c.arrange));
+        }
+        const QString copyId = newRun(QString("runs\\copy%1.inp").arg(++number));
+        const RunCopyReport report = copyRun(db(), {"    3", copyId, c.picked, "PLANT1", env.filePath("project")});
+        EXPECT_EQ(report.error + report.buildingError, "");
+        const QString own = "bld\\" + copyId.trimmed() + "bld";
+        EXPECT_EQ(runRow(copyId).value("BUILDINGFL").toString(), own + (c.hasInput ? ".bld" : ".bls"));
+        const QStringList copied = lines(QString("bld/%1bld.bls").arg(number));
+        ASSERT_EQ(copied.size(), definition.size());
+        EXPECT_EQ(copied.mid(1), definition.mid(1));
+        EXPECT_EQ(QFileInfo::exists(projectFile(QString("bld/%1bld.bld").arg(number))), c.hasInput);
+    }
+}
+
+TEST_F(RunCopyTest, ARunWithoutBuildingsOrWithUnreadableOnesGivesACopyWithout)
+{
+    QFile::remove(projectFile("bld/3bld.bls"));
     QFile::remove(projectFile("bld/3bld.bld"));
-    EXPECT_EQ(copy({"S1"}).error, "");
+    EXPECT_EQ(copy({"S1"}).buildingError, "");
     EXPECT_TRUE(runRow(target).value("BUILDINGFL").isNull());
+
+    writeFixture(projectFile("bld/3bld.bls"), "'building'\r\n");
+    const QString next = newRun("runs\\next.inp");
+    const RunCopyReport report = copyRun(db(), {"    3", next, {"S1"}, "PLANT1", env.filePath("project")});
+    EXPECT_EQ(report.buildingError, "The buildings of run 3 could not be read (Incorrect Building File), so the "
+                                    "new run has none.");
+    EXPECT_TRUE(runRow(next).value("BUILDINGFL").isNull());
+    EXPECT_FALSE(QFileInfo::exists(projectFile("bld/5bld.bls")));
 }
 
 TEST_F(RunCopyTest, ASourceThatFailsIsLeftOutAndReported)

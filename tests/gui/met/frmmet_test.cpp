@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
@@ -193,6 +194,61 @@ TEST_F(MetPageTest, SelectedSurfaceFileComesIntoTheRun)
     page->SelectPFileClick();
     EXPECT_EQ(stored(1, "WPROFILE"), "met\\day.pfl");
     EXPECT_EQ(stored(1, "METFILE"), "met\\tower.sfc");
+}
+
+// The period is checked where it is typed: letters in a year and an end before the start are
+// refused and nothing stores them; a period outside the met file is told once for each leave
+// of a field, and a notice taking the focus is no leave.
+TEST_F(MetPageTest, ThePeriodIsCheckedWhereItIsTypedAndToldOnceALeave)
+{
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    showMetPage();
+    writeFixture(projectDir() + "/met/r1.sfc", surfaceFile("1", "2", "", 2));
+    const auto typeAndLeave = [this](int field, const QString& text) {
+        page->period[field]->setFocus();
+        page->period[field]->setText(text);
+        page->period[(field + 1) % 8]->setFocus();
+        QApplication::processEvents();
+    };
+    // What the run holds, written or not.
+    const auto held = [this](const char* column) { return window->Runbase->runCursor().value(column).toString(); };
+    const QStringList period = {"10", "1", "1", "1", "10", "1", "2", "24"};
+    for (int field = 0; field < 8; ++field) {
+        typeAndLeave(field, period[field]);
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+
+    struct Case
+    {
+        int field;
+        const char* typed;
+        const char* message;
+        const char* column;
+    };
+    const Case kCases[] = {
+        {0, "abc", "'abc' is not a valid integer value", "STRTYR"},
+        {4, "09", "The simulation period ends (09/01/02 24) before it starts (10/01/01 1)", "ENDYR"},
+        {2, "3", "The simulation period ends (10/01/02 24) before it starts (10/01/03 1)", "STDAY"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.typed);
+        env.prompter().clear();
+        typeAndLeave(c.field, c.typed);
+        EXPECT_EQ(messages(), QStringList{c.message}) << "refused, and nothing more";
+        EXPECT_EQ(held(c.column), period[c.field]);
+        page->period[c.field]->setText(period[c.field]); // as the user puts it right
+    }
+
+    env.prompter().clear();
+    typeAndLeave(6, "3");
+    EXPECT_EQ(messages(), QStringList{"Surface Met file start and end dates are 10/01/01 1 to 10/01/02 24"})
+        << messages().join('|').toStdString();
+    EXPECT_EQ(held("ENDDAY"), "3") << "the warning keeps the period as typed";
+    QFocusEvent toANotice(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(page->period[6], &toANotice);
+    QApplication::processEvents();
+    EXPECT_EQ(messages().size(), 1);
 }
 
 TEST_F(MetPageTest, SimulationPeriodAgainstTheRunsSurfaceFile)

@@ -4,6 +4,10 @@
 #include "../aermodinput/runinputfixture.h"
 #include "multichem/frmmc_core.h"
 
+#include "common/gridtotals.h"
+
+#include <QSqlTableModel>
+
 namespace {
 
 struct Series : RunFixture
@@ -84,10 +88,13 @@ TEST(FrmmcCore, TotalsCountOnlyEmittingRows)
     for (const double emission : {2.5, 0.0, -1.0}) {
         ASSERT_TRUE(InsertMcRunSource(series.runbase->database(), series.id, "S", "POINT", emission, error));
     }
-    McTotals totals;
-    ASSERT_TRUE(McTotalsOf(series.runbase->database(), series.id, totals, error));
-    EXPECT_EQ(sourcesText(totals.sources), "  1");
-    EXPECT_EQ(totalText(totals.total), "             2.5");
+    QSqlTableModel list(nullptr, series.runbase->database());
+    list.setTable("mcstack");
+    list.setFilter(QString("mcstackMCRUNID = %1").arg(series.id));
+    ASSERT_TRUE(list.select());
+    const GridTotals totals = positiveTotalsOf(list, list.fieldIndex("mcstackEmiss"));
+    EXPECT_EQ(sourcesText(totals.count), "  1");
+    EXPECT_EQ(totalText(totals.sum), "             2.5");
     EXPECT_EQ(totalText(0), "               0");
 }
 

@@ -292,6 +292,18 @@ TEST_F(ManagerTest, DetailPageFollowsEveryMoveOfTheRunList)
     EXPECT_EQ(shown(), kToluene);
 }
 
+// The totals follow an edit of the grid at once, before it is written.
+TEST_F(ManagerTest, TotalsFollowEveryEditOfTheGrid)
+{
+    manager->JvPageControl1->setCurrentIndex(1);
+    QAbstractItemModel* rows = manager->srcemiss->model();
+    const int emission = 4;
+    rows->setData(rows->index(0, emission), 10.0);
+    EXPECT_EQ(shown().mid(3), (QStringList{"  2", totalText(11.5)}));
+    rows->setData(rows->index(1, emission), 0.0);
+    EXPECT_EQ(shown().mid(3), (QStringList{"  1", totalText(10)}));
+}
+
 TEST_F(ManagerTest, SeriesAndChemicalEditsReachTheRunAndItsFiles)
 {
     manager->JvPageControl1->setCurrentIndex(1);

@@ -309,7 +309,9 @@ TEST(PlantPlotCore, ReceptorListTakesOnlyTheIncludedFileWhenOneIsSet)
     EXPECT_EQ(readAll(site.path("rec/1dct.dct")), "RE ELEVUNIT METERS\r\n** comment\r\n   100.0     200.0\r\n");
 }
 
-TEST(PlantPlotCore, ConvertedLinesKeepTheMissingAltitude)
+// A receptor or boundary vertex without an elevation lies on the ground, never at the
+// missing-number mark as a height.
+TEST(PlantPlotCore, ConvertedLinesWithoutAltitudeLieOnTheGround)
 {
     QStringList lines{"1000.0 2000.0 10.0", "1000.0 2000.0"};
     ConvertToGeographic(lines, 17, 400000, 4000000);
@@ -317,8 +319,8 @@ TEST(PlantPlotCore, ConvertedLinesKeepTheMissingAltitude)
     EXPECT_NEAR(lines[0].left(22).toDouble(), -82.10061699, 1e-8);
     EXPECT_NEAR(lines[0].mid(22, 22).toDouble(), 36.15769118, 1e-8);
     EXPECT_EQ(lines[0].mid(44), "       10.00");
-    EXPECT_EQ(lines[1].mid(44), "  -999999.00");
-    EXPECT_EQ(coordinateLine(lines[1]), "\t\t\t\t -82.10061698622984,36.15769117836228,-999999.00");
+    EXPECT_EQ(lines[1].mid(44), "        0.00");
+    EXPECT_EQ(coordinateLine(lines[1]), "\t\t\t\t -82.10061698622984,36.15769117836228,0.00");
 }
 
 } // namespace

@@ -146,8 +146,9 @@ TEST(AersubmitInput, OldFilesAreBackedUpAsAskedAndKeptWhenABackupFails)
         {"no backups", {A::Yes, A::No, A::No}, false, "new", "older input", "", "older output",
          {kSubmitting, kCreated}},
         {"not overwritten", {A::No}, false, "old input", "older input", "old output", "older output", {}},
-        {"input backup fails", {A::Yes, A::Yes}, true, "old input", "", "old output", "older output",
-         {"\nThe present input file could not be backed up and was kept: "}},
+        {"input backup fails", {A::Yes, A::Yes, A::Yes}, true, "old input", "", "old output", "older output",
+         {kSubmitting, "\nThe present input file could not be backed up and was kept: ",
+          "\nInput Write was not successful!"}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -179,6 +180,51 @@ TEST(AersubmitInput, OldFilesAreBackedUpAsAskedAndKeptWhenABackupFails)
         }
         EXPECT_TRUE(page.run.env.prompter().allAnswersUsed());
     }
+}
+
+// The questions come first, but nothing they ask for is done before the whole input is
+// built: an input that cannot be written renames or deletes no file of the run.
+TEST(AersubmitInput, AnInputThatCannotBeWrittenLeavesTheOldFilesAsTheyWere)
+{
+    RunPage page;
+    page.run.addSource("STK1", "POINT", kPoint);
+    page.run.writeFile("runs/one.inp", "old input");
+    page.run.writeFile("runs/one.out", "old output");
+    QFile::remove(page.run.path("met/day.pfl"));
+    for (int question = 0; question < 3; ++question) {
+        page.run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    }
+    page.core->createinputClick();
+
+    EXPECT_EQ(page.run.env.prompter().texts(),
+              (QStringList{"Overwrite existing input and output files?", "Do you want to back up the present input file?",
+                           "Do you want to back up the present output file?",
+                           "Specified meteorology files were not found!"}));
+    EXPECT_EQ(page.run.runFile(), "old input");
+    EXPECT_EQ(readAll(page.run.path("runs/one.out")), "old output");
+    EXPECT_FALSE(QFile::exists(page.run.path("runs/one.bak")));
+    EXPECT_FALSE(QFile::exists(page.run.path("runs/one.bao")));
+}
+
+// The downwash BPIPPRM gave for a stack where it no longer stands never reaches the input.
+TEST(AersubmitInput, AStaleBpipInputStopsTheInput)
+{
+    RunPage page;
+    page.run.addSource("STK1", "POINT", kPoint);
+    page.setCotab({{"BUILDINGFL", "bld\\1bld.bld"}});
+    const QStringList definition = buildingDefinitionLines(
+        "bld\\1bld.bld", {{"     1", "BLD1", 10, {{"     1", 20, {{"     1", 0, 0}, {"     2", 10, 0}, {"     3", 10, 10}}}}}});
+    writeBuildingFile(page.run.path("bld/1bld.bls"), definition);
+    writeBuildingFile(page.run.path("bld/1bld.bld"), bpipInputLines(definition, {{"STK1", 12.5, 30, 1, 2}}));
+    page.run.writeFile("bld/1bld.out", "     SO BUILDHGT STK1         25.00\r\n");
+    QFile::remove(page.run.path("runs/one.inp"));
+    page.core->createinputClick();
+
+    EXPECT_EQ(page.memo,
+              QStringList{"\nThe BPIP input file bld/1bld.bld no longer holds the buildings and stacks of this run as the "
+                          "Buildings page shows them. Create BPIP Files > Create BPIP Input makes it again from them. "
+                          "Then Run BPIP, and create the input file."});
+    EXPECT_FALSE(QFile::exists(page.run.path("runs/one.inp")));
 }
 
 TEST(AersubmitInput, MultiBaseRunWithoutPickedSourcesStops)

@@ -222,6 +222,11 @@ TEST(RunStatus, SourcesBuildingsReceptorsMeteorologyAndOutput)
          notReady},
         {"no met period", {{"METFILE", ""}, {"ENDHOUR", QVariant()}}, {},
          {5, "Incomplete", "Select a Met File; Meteorology Period not set"}, notReady},
+        // A period AERMOD cannot run is no period: the input is not made of it.
+        {"letters in a year of the period", {{"STRTYR", "2o21"}}, {},
+         {5, "Incomplete", " ; The simulation period holds '2o21', which is not a whole number"}, notReady},
+        {"a period that ends before it starts", {{"ENDYR", "9"}}, {},
+         {5, "Incomplete", " ; The simulation period ends (09/12/31 24) before it starts (20/01/01 1)"}, notReady},
         {"the whole met file", {{"ENDHOUR", QVariant()}, {"WHOLEMET", 1}}, {},
          {5, "Complete", "Whole met file: no period is set"}, ready},
         {"no output", {{"RECT11", ""}}, {},

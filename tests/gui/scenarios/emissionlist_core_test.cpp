@@ -3,6 +3,10 @@
 #include "scenariofixture.h"
 #include "scenarios/emissionlist_core.h"
 
+#include "common/gridtotals.h"
+
+#include <QSqlTableModel>
+
 namespace {
 
 std::vector<std::tuple<QString, QString, double>> rowsOf(TRunbase& runbase, int mrunId)
@@ -75,10 +79,13 @@ TEST(EmissionListCore, ImportsLandWholeAndTotalsCountRatesAboveZero)
     EXPECT_EQ(rowsOf(*run.runbase, id),
               (std::vector<std::tuple<QString, QString, double>>{
                   {"STK1", "POINT", 1}, {"STK2", "POINT", 4}, {"STK3", "AREA", -2}, {"O'K", "POINT", 0.5}}));
-    ScenarioTotals totals;
-    ASSERT_TRUE(scenarioTotals(db, id, totals, error));
-    EXPECT_EQ(totalSourcesText(totals), "  3");
-    EXPECT_EQ(totalEmissionText(totals), "          5.5");
+    QSqlTableModel list(nullptr, db);
+    list.setTable("scenstack");
+    list.setFilter(QString("sstackMRUNID = %1").arg(id));
+    ASSERT_TRUE(list.select());
+    const GridTotals totals = positiveTotalsOf(list, list.fieldIndex("sstackEmiss"));
+    EXPECT_EQ(totalSourcesText(totals.count), "  3");
+    EXPECT_EQ(totalEmissionText(totals.sum), "          5.5");
 
     // A failing row leaves the list as it was.
     run.runbase->ExecuteSQL("CREATE TRIGGER refuse BEFORE INSERT ON scenstack WHEN NEW.sstackSourceID = 'BAD' "

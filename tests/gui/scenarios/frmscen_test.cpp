@@ -17,6 +17,7 @@
 #include "scenarios/scenarioreruns.h"
 #include "../runs/programfolder.h"
 #include "projectdb/roweditview.h"
+#include "runs/Progress.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -187,9 +188,11 @@ TEST(Frmscen, BatchOverThreeWorkersMatchesTallyrunByHand)
     run.page->workerLimit = 3;
     run.select({0, 1, 2});
     ASSERT_EQ(run.page->ExecuteBatchRuns(), 0) << run.env.prompter().lastText().toStdString();
+    ASSERT_TRUE(ProgressForm && ProgressForm->isVisible());
     run.waitForRuns();
     EXPECT_EQ(run.env.prompter().texts().filter("completed execution").size(), 3)
         << run.env.prompter().texts().join('|').toStdString();
+    EXPECT_FALSE(ProgressForm->isVisible()) << "the progress window goes once the work has ended";
     for (int j = 1; j <= 3; ++j) {
         const QString hand = run.runByHand(run.path("sruns/" + QString::number(j)));
         const QString runFile = QStringList{"S1_A", "S1_B", "S1_C"}[j - 1];
@@ -442,6 +445,28 @@ TEST(Frmscen, GridEditsAreWrittenBeforeAnythingReadsTheList)
         }
         EXPECT_TRUE(run.env.prompter().texts().filter("could not be saved").isEmpty());
     }
+}
+
+// The totals follow an edit at once, before it is written.
+TEST(Frmscen, TotalsFollowEveryEditOfTheGrid)
+{
+    ScenarioPage run;
+    run.page->grmrun->setCurrentIndex(run.runbase->fdqMRuns().index(2, 1));
+    run.page->JvPageControl1->setCurrentIndex(1);
+    EXPECT_EQ(run.page->totsrc->text(), "  2");
+    EXPECT_EQ(run.page->totemiss->text(), "            6");
+    QLineEdit* editor = run.openCell(0, "sstackEmiss");
+    ASSERT_NE(editor, nullptr);
+    editor->setText("0.7");
+    run.page->srcemiss->commitEditor();
+    EXPECT_TRUE(run.runbase->fdqScenarioSources().isDirty()) << "not written yet";
+    EXPECT_EQ(run.page->totemiss->text(), "          5.7");
+    editor = run.openCell(1, "sstackEmiss");
+    ASSERT_NE(editor, nullptr);
+    editor->setText("0");
+    run.page->srcemiss->commitEditor();
+    EXPECT_EQ(run.page->totsrc->text(), "  1");
+    EXPECT_EQ(run.page->totemiss->text(), "          0.7");
 }
 
 // What a scenario's columns cannot hold is refused as it is typed, with the rule: never cut.

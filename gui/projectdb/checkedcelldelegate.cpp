@@ -1,0 +1,105 @@
+#include "checkedcelldelegate.h"
+
+#include "common/prompter.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+
+CheckedCellDelegate::CheckedCellDelegate(QAbstractItemView* view, CellRule rule)
+    : QStyledItemDelegate(view)
+    , cellRule(std::move(rule))
+{
+}
+
+QWidget* CheckedCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                           const QModelIndex&) const
+{
+    return new QLineEdit(parent);
+}
+
+void CheckedCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        edit->setText(index.data(Qt::EditRole).toString());
+    }
+}
+
+void CheckedCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                       const QModelIndex& index) const
+{
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    // The message box takes the focus from the editor, which would commit it again.
+    if (!edit || isRefusing) {
+        return;
+    }
+    const QString typed = edit->text();
+    const std::optional<ColumnRule> rule = ruleOf(index);
+    const FieldInput input = rule ? fieldInput(*rule, typed) : FieldInput{typed, {}};
+    if (input.error.isEmpty()) {
+        model->setData(index, qobject_cast<QSqlTableModel*>(model) ? input.value : QVariant(typed));
+        return;
+    }
+    isRefusing = true;
+    // A table's columns carry titles; other grids number their columns or title them in a row.
+    const QString title = qobject_cast<QSqlTableModel*>(model)
+        ? model->headerData(index.column(), Qt::Horizontal).toString().trimmed()
+        : QString();
+    prompter().message(title.isEmpty() ? input.error : title + ": " + input.error, Prompter::Icon::Error);
+    isRefusing = false;
+    reopen(index, typed);
+}
+
+std::optional<ColumnRule> CheckedCellDelegate::ruleOf(const QModelIndex& index) const
+{
+    if (cellRule) {
+        return cellRule(index);
+    }
+    const auto* table = qobject_cast<const QSqlTableModel*>(index.model());
+    if (!table) {
+        return std::nullopt;
+    }
+    if (rulesTable != table->tableName()) {
+        tableRules = columnRules(table->database(), table->tableName());
+        rulesTable = table->tableName();
+    }
+    return tableRules.value(table->record().fieldName(index.column()).toUpper());
+}
+
+// Once the editor has closed, the cell is edited again with the refused text.
+void CheckedCellDelegate::reopen(const QModelIndex& index, const QString& typed) const
+{
+    auto* view = qobject_cast<QAbstractItemView*>(parent());
+    if (!view) {
+        return;
+    }
+    const QPersistentModelIndex cell(index);
+    QMetaObject::invokeMethod(
+        view,
+        [view = QPointer<QAbstractItemView>(view), cell, typed] {
+            if (!view || !cell.isValid()) {
+                return;
+            }
+            view->setCurrentIndex(cell);
+            view->edit(cell);
+            if (auto* edit = qobject_cast<QLineEdit*>(view->indexWidget(cell))) {
+                edit->setText(typed);
+                edit->selectAll();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+std::optional<ColumnRule> numberCell(const QModelIndex&)
+{
+    return ColumnRule{ColumnKind::Float};
+}
+
+CheckedCellDelegate* checkCells(QAbstractItemView* view, CheckedCellDelegate::CellRule rule)
+{
+    auto* delegate = new CheckedCellDelegate(view, std::move(rule));
+    view->setItemDelegate(delegate);
+    return delegate;
+}

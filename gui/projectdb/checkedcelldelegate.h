@@ -1,0 +1,49 @@
+#pragma once
+// The cell editor of every editable grid: what is typed into a cell is checked as a bound
+// field checks it, against what the cell holds (a number column takes a number, a text
+// column at most its size). A text the cell cannot hold is refused with the rule; the cell
+// keeps its value and its editor opens again on the text, so nothing stores it.
+
+#include "columnrule.h"
+
+#include <QHash>
+#include <QStyledItemDelegate>
+
+#include <functional>
+#include <optional>
+
+class QAbstractItemView;
+
+class CheckedCellDelegate : public QStyledItemDelegate
+{
+public:
+    // What a cell holds; no value for a cell that takes any text. Without a rule, a cell of a
+    // table model holds what its column declares and any other cell any text.
+    using CellRule = std::function<std::optional<ColumnRule>(const QModelIndex&)>;
+
+    explicit CheckedCellDelegate(QAbstractItemView* view, CellRule rule = {});
+
+    // Text for every kind of cell: a spin box would round a number to its few decimals.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    // A table's cell receives the value of its column's kind; any other cell the text as
+    // typed, so a grid of number texts keeps the user's digits.
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override;
+
+private:
+    std::optional<ColumnRule> ruleOf(const QModelIndex& index) const;
+    void reopen(const QModelIndex& index, const QString& typed) const;
+
+    CellRule cellRule;
+    mutable QHash<QString, ColumnRule> tableRules;
+    mutable QString rulesTable;
+    mutable bool isRefusing = false;
+};
+
+// Every cell of the grid a number, as the grids of factors, values and coordinates hold.
+std::optional<ColumnRule> numberCell(const QModelIndex& index);
+
+// Installs the checked editor for the whole grid.
+CheckedCellDelegate* checkCells(QAbstractItemView* view, CheckedCellDelegate::CellRule rule = {});
