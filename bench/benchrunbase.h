@@ -1,7 +1,7 @@
 #pragma once
 // What the run-base benchmarks share: a timer and a fresh run base in a temporary folder.
 
-#include "projectdb/cobase.h"
+#include "projectdb/runbase.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,9 +20,9 @@ inline double secondsOf(const std::function<void()>& work)
 
 // A created and verified run base "bench" in databaseDir; none (after a printed line) when
 // it cannot be made.
-inline std::unique_ptr<TRunbase> benchRunBase(const QString& databaseDir, const char* benchName)
+inline std::unique_ptr<RunBase> benchRunBase(const QString& databaseDir, const char* benchName)
 {
-    auto runbase = std::make_unique<TRunbase>();
+    auto runbase = std::make_unique<RunBase>();
     runbase->setDatabaseDir(databaseDir);
     QDir().mkpath(databaseDir);
     if (!runbase->CreateRunBase("bench") || !runbase->VerifyRunBase("bench")) {

@@ -6,7 +6,7 @@
 
 #include "common/numbertext.h"
 #include "common/textfilereader.h"
-#include "plots/Surfer_core.h"
+#include "plots/contourplot_core.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "buildings/receptorfile.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
-#include "terrain/aermap_core.h"
+#include "terrain/aermapjob.h"
 #include "terrain/elevationupdate.h"
 
 #include <QCoreApplication>
@@ -42,7 +42,7 @@ void writeFiles(const QString& projectDir)
     writeTextFile(projectDir + "/rec/1reg.reg", receptors, LineEnd::CrLf);
 }
 
-double floorSeconds(TRunbase& runbase, const QString& projectDir)
+double floorSeconds(RunBase& runbase, const QString& projectDir)
 {
     return secondsOf([&] {
         QSqlQuery query(runbase.database());

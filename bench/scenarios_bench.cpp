@@ -11,7 +11,7 @@
 
 #include "benchrunbase.h"
 #include "common/textfilewriter.h"
-#include "scenarios/frmscen_core.h"
+#include "scenarios/scenariopage_core.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,7 +35,7 @@ namespace {
 QString runId() { return "    1"; }
 
 // Scenario k emits from every source, each at its own rate.
-std::vector<ScenarioRow> addScenarios(TRunbase& runbase, int scenarios, int sources)
+std::vector<ScenarioRow> addScenarios(RunBase& runbase, int scenarios, int sources)
 {
     std::vector<ScenarioRow> rows;
     QSqlQuery insert(runbase.database());
@@ -61,7 +61,7 @@ std::vector<ScenarioRow> addScenarios(TRunbase& runbase, int scenarios, int sour
 }
 
 // Writes a worker folder's run list and procnc.cnt as the page does.
-bool prepareWorker(TRunbase& runbase, const QString& project, const QString& folder,
+bool prepareWorker(RunBase& runbase, const QString& project, const QString& folder,
                    const std::vector<ScenarioRow>& rows)
 {
     QDir().mkpath(folder);

@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-class TRunbase;
+class RunBase;
 
 // A decimal number as input files write them ("-12", ".5", "1.0E-05", Fortran's "3.6D6");
 // nothing for any other text, blanks around it included.
@@ -66,7 +66,7 @@ struct StatementLine
 class RunInputReader
 {
 public:
-    RunInputReader(TRunbase& runbase, const QString& projectDir, const QString& runId);
+    RunInputReader(RunBase& runbase, const QString& projectDir, const QString& runId);
 
     bool read(const QString& inputPath, const QString& modelVersion);
     // Set when the user chose not to keep a run that lacks lines the notice named.
@@ -100,7 +100,7 @@ private:
         QString copiedFrom; // a file copied as it is, in place of lines
     };
 
-    // Frame (Inputread.cpp).
+    // Frame (aermodinputreader.cpp).
     bool loadLines(const QString& inputPath, const QString& modelVersion);
     QString headerRunIdOf(const QString& firstLine) const;
     bool statement(const QString& text, int number, const QString& origin);
@@ -149,7 +149,7 @@ private:
     bool updateDepos(const QStringList& columns, const QVariantList& values);
     void queueCopy(const QString& oldFile, const QString& newFile);
 
-    // Control pathway (Inputread_control.cpp).
+    // Control pathway (aermodinputreader_control.cpp).
     bool controlLine(const StatementLine& line);
     bool ozoneOrOtherLine(const StatementLine& line);
     bool modelOptions(const StatementLine& line);
@@ -170,7 +170,7 @@ private:
     bool lowWind(const StatementLine& line);
     void downwashOptions(const StatementLine& line, const char* option, const QStringList& words);
 
-    // Source pathway (Inputread_sources.cpp).
+    // Source pathway (aermodinputreader_sources.cpp).
     bool sourceLine(const StatementLine& line);
     bool sourceAttributeLine(const StatementLine& line);
     bool location(const StatementLine& line);
@@ -204,7 +204,7 @@ private:
     QStringList sourcesNamed(const QString& member) const;
     bool isLeftOut(const QString& id) const { return leftOutSources.contains(id); }
 
-    // Receptor pathway (Inputread_receptors.cpp).
+    // Receptor pathway (aermodinputreader_receptors.cpp).
     bool receptorLine(const StatementLine& line);
     bool grid(const StatementLine& line, bool isCartesian);
     bool networkName(const StatementLine& line, const char* column);
@@ -226,7 +226,7 @@ private:
     bool writeReceptorInclude();
     void cannotHoldReceptors() { receptorsFitColumns = false; }
 
-    // Meteorology and output pathways (Inputread_output.cpp).
+    // Meteorology and output pathways (aermodinputreader_output.cpp).
     bool meteorologyLine(const StatementLine& line);
     bool period(const StatementLine& line);
     bool outputLine(const StatementLine& line);
@@ -239,7 +239,7 @@ private:
     void wholeMetPeriod();
     void keepExtraPeriodLines(const StatementLine& line);
 
-    TRunbase& runbase;
+    RunBase& runbase;
     QString projectDir;
     QString runId;       // as stored, blank-padded
     QString fileRunId;   // without blanks, as file names use it

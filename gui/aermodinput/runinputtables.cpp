@@ -1,8 +1,8 @@
 #include "runinputtables.h"
 
 #include "common/numbertext.h"
-#include "projectdb/Stringman.h"
-#include "projectdb/cobase.h"
+#include "projectdb/textfields.h"
+#include "projectdb/runbase.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

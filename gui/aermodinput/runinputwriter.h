@@ -4,7 +4,7 @@
 // `failure` set when a table, file or number could not be read.
 
 #include "aermodinput/aermodlines.h"
-#include "aermodinput/Inputwrite.h"
+#include "aermodinput/aermodinputwriter.h"
 #include "aermodinput/runinputtables.h"
 #include "common/textfilereader.h"
 

@@ -10,7 +10,7 @@
 #include <optional>
 
 // What the run control page keeps that other units set and read without the page.
-struct ModcntCore
+struct RunModelVersion
 {
     int modelVersion = 0; // characters 2 to 6 of the run's MODEL, 0 when not a number
 };

@@ -10,8 +10,8 @@
 
 class QObject;
 class QWidget;
-class TRunbase;
-struct ModcntCore;
+class RunBase;
+struct RunModelVersion;
 struct RunStatus;
 struct WorkingState;
 
@@ -19,7 +19,7 @@ class PageHost
 {
 public:
     virtual WorkingState& state() = 0;
-    virtual TRunbase& runbase() = 0;
+    virtual RunBase& runbase() = 0;
     // Posts the pending edits of the run, its sources and its buildings; false (with the
     // driver's text shown) on failure.
     virtual bool postPendingEdits() = 0;
@@ -37,7 +37,7 @@ public:
     // Starts or stops the AERMOD progress monitor's timer.
     virtual void setMonitorTimer(bool isOn) = 0;
     // The run control page's, or one of its own while there is no page.
-    virtual ModcntCore& runControl() = 0;
+    virtual RunModelVersion& runControl() = 0;
     // The current run's checks as the status page shows them after a refresh; none while
     // there is no status page.
     virtual std::optional<RunStatus> refreshRunStatus() = 0;

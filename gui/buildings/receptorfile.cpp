@@ -2,7 +2,7 @@
 
 #include "common/numbertext.h"
 #include "common/textfilereader.h"
-#include "projectdb/Stringman.h"
+#include "projectdb/textfields.h"
 
 #include <QLocale>
 

@@ -1,11 +1,11 @@
 #include "receptorgrids.h"
 
-#include "aermodimport/Inputread.h"
+#include "aermodimport/aermodinputreader.h"
 #include "aermodinput/runinputtables.h"
 #include "buildings/receptorfile.h"
 #include "common/projectpath.h"
 #include "common/textfilereader.h"
-#include "projectdb/Stringman.h"
+#include "projectdb/textfields.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

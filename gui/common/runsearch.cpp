@@ -1,6 +1,6 @@
 #include "runsearch.h"
 
-#include "common/dbnavigator.h"
+#include "common/rownavigator.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -84,8 +84,8 @@ RunSearch::RunSearch(QAbstractItemModel& runs, const QList<int>& searchedColumns
     }
     layout->addWidget(runsgrid, 1);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(new DBNavigator(runsgrid, {DBNavigator::Button::First, DBNavigator::Button::Prior,
-                                                  DBNavigator::Button::Next, DBNavigator::Button::Last},
+    buttons->addWidget(new RowNavigator(runsgrid, {RowNavigator::Button::First, RowNavigator::Button::Prior,
+                                                  RowNavigator::Button::Next, RowNavigator::Button::Last},
                                        this));
     auto* bselect = new QPushButton("Select", this);
     auto* bCancel = new QPushButton("Cancel", this);

@@ -1,6 +1,6 @@
 #include "plantlist.h"
 
-#include "projectdb/cobase.h"
+#include "projectdb/runbase.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -9,12 +9,12 @@
 #include <QSqlTableModel>
 #include <QVariant>
 
-bool ensurePlantAttached(TRunbase& runbase)
+bool ensurePlantAttached(RunBase& runbase)
 {
     return runbase.IsPlantAttached() || runbase.AttachPlant();
 }
 
-bool openPlantList(TRunbase& runbase)
+bool openPlantList(RunBase& runbase)
 {
     QSqlTableModel& plants = runbase.Plant();
     if (!runbase.openView(plants)) {
@@ -42,26 +42,26 @@ QString plantIdAt(const QSqlTableModel& plants, int row)
     return plants.record(row).value("ID").toString();
 }
 
-std::optional<int> plantBuildingCount(TRunbase& runbase, const QString& plantId, QString& error)
+std::optional<int> plantBuildingCount(RunBase& runbase, const QString& plantId, QString& error)
 {
     QSqlQuery query(runbase.database());
     query.prepare("select count(brec) as buildcount from plant.build where plant_id = ?");
     query.addBindValue(plantId);
     if (!query.exec() || !query.next()) {
-        error = TRunbase::driverText(query.lastError());
+        error = RunBase::driverText(query.lastError());
         return std::nullopt;
     }
     return query.value(0).toInt();
 }
 
-bool openPlantSources(QSqlQueryModel& model, TRunbase& runbase, const QString& plantId,
+bool openPlantSources(QSqlQueryModel& model, RunBase& runbase, const QString& plantId,
                       QString& error)
 {
     QSqlQuery query(runbase.database());
     query.prepare("select SRCID, SRCTP, XS, YS from plant.source where plant_id = ?");
     query.addBindValue(plantId);
     if (!query.exec()) {
-        error = TRunbase::driverText(query.lastError());
+        error = RunBase::driverText(query.lastError());
         model.clear();
         return false;
     }

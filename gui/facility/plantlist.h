@@ -10,13 +10,13 @@
 class QSqlQuery;
 class QSqlQueryModel;
 class QSqlTableModel;
-class TRunbase;
+class RunBase;
 
 // Attaches the plant base when it is not; false when it cannot be attached.
-bool ensurePlantAttached(TRunbase& runbase);
+bool ensurePlantAttached(RunBase& runbase);
 
 // Opens the plant list; false (with the driver's text in the data module) on failure.
-bool openPlantList(TRunbase& runbase);
+bool openPlantList(RunBase& runbase);
 
 // The row whose ID equals id exactly (case and blanks count); -1 when there is none.
 int plantRowOf(const QSqlTableModel& plants, const QString& id);
@@ -26,9 +26,9 @@ QString plantIdAt(const QSqlTableModel& plants, int row);
 
 // Number of buildings stored for a plant; no value, with the driver's text in error, when
 // the count cannot be read.
-std::optional<int> plantBuildingCount(TRunbase& runbase, const QString& plantId, QString& error);
+std::optional<int> plantBuildingCount(RunBase& runbase, const QString& plantId, QString& error);
 
 // Puts a plant's sources (srcid, srctp, xs, ys) into model; false with error on failure.
-bool openPlantSources(QSqlQueryModel& model, TRunbase& runbase, const QString& plantId,
+bool openPlantSources(QSqlQueryModel& model, RunBase& runbase, const QString& plantId,
                       QString& error);
 

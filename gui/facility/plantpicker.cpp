@@ -2,14 +2,14 @@
 
 #include "plantsgrid.h"
 
-#include "projectdb/cobase.h"
+#include "projectdb/runbase.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
-PlantPicker::PlantPicker(TRunbase& runbase, QWidget* owner)
+PlantPicker::PlantPicker(RunBase& runbase, QWidget* owner)
     : QDialog(owner)
     , runbase(runbase)
 {

@@ -8,7 +8,7 @@
 class PlantsGrid;
 class QPushButton;
 class QVBoxLayout;
-class TRunbase;
+class RunBase;
 
 class PlantPicker : public QDialog
 {
@@ -28,12 +28,12 @@ public:
     QPushButton* bCancel = nullptr;
 
 protected:
-    PlantPicker(TRunbase& runbase, QWidget* owner);
+    PlantPicker(RunBase& runbase, QWidget* owner);
     // Adds a widget below the plants grid, above the buttons.
     void addBelowPlants(QWidget* widget, int stretch);
     void showEvent(QShowEvent* event) override;
 
-    TRunbase& runbase;
+    RunBase& runbase;
 
 private:
     QVBoxLayout* body = nullptr;

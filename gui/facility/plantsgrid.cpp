@@ -3,7 +3,7 @@
 #include "plantlist.h"
 
 #include "common/prompter.h"
-#include "projectdb/cobase.h"
+#include "projectdb/runbase.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -39,7 +39,7 @@ PlantsGrid::PlantsGrid(QSqlTableModel& plants, const QStringList& columns, bool 
     refresh();
 }
 
-bool PlantsGrid::openOnRunPlant(TRunbase& runbase)
+bool PlantsGrid::openOnRunPlant(RunBase& runbase)
 {
     if (!openPlantList(runbase)) {
         prompter().message(runbase.lastError(), Prompter::Icon::Error);

@@ -11,7 +11,7 @@ class QMenu;
 class QSqlTableModel;
 class QTableView;
 class QToolButton;
-class TRunbase;
+class RunBase;
 
 // A button that drops its menu down when pressed anywhere.
 QToolButton* dropDownButton(const QString& caption, QMenu* menu, QWidget* parent);
@@ -32,7 +32,7 @@ public:
 
     // Opens the plant list with the current run's plant current (the first plant when the
     // run's is not listed); false, with the message shown, when the list cannot be opened.
-    bool openOnRunPlant(TRunbase& runbase);
+    bool openOnRunPlant(RunBase& runbase);
     // Shows the plant list again after it was (re)opened.
     void refresh();
     int currentRow() const;

@@ -4,7 +4,7 @@
 
 #include "aermodinput/runinputtables.h"
 #include "projectdb/boundquery.h"
-#include "projectdb/cobase.h"
+#include "projectdb/runbase.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,5 +1,5 @@
 #include "application.h"
-#include "mod.h"
+#include "mainwindow.h"
 #include "startup.h"
 
 #include "common/qtprompter.h"
@@ -16,7 +16,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName("Wendlock");
     installPrompter(std::make_unique<QtPrompter>());
 
-    std::unique_ptr<Tmain> window;
+    std::unique_ptr<MainWindow> window;
     try {
         window = createApplicationForms();
     } catch (const std::exception& error) {
@@ -27,6 +27,6 @@ int main(int argc, char* argv[])
         return 1;
     }
     // Once the forms are up and the window shows, as the start page promises.
-    QTimer::singleShot(0, window.get(), &Tmain::openLastRunBaseAtStart);
+    QTimer::singleShot(0, window.get(), &MainWindow::openLastRunBaseAtStart);
     return QApplication::exec();
 }

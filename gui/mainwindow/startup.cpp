@@ -1,49 +1,49 @@
 #include "startup.h"
 
-#include "Intro.h"
-#include "mod.h"
-#include "modcontrol.h"
-#include "output.h"
-#include "splash.h"
-#include "status.h"
+#include "startpage.h"
+#include "mainwindow.h"
+#include "runcontrolpage.h"
+#include "modeloutputpage.h"
+#include "splashwindow.h"
+#include "runstatuspage.h"
 
-#include "buildings/buildings.h"
-#include "buildings/receptors.h"
-#include "facility/Plant.h"
-#include "met/aermet.h"
-#include "met/frmmet.h"
-#include "projectdb/cobase.h"
-#include "runs/aersubmit.h"
-#include "scenarios/frmscen.h"
-#include "sources/sources.h"
-#include "terrain/aermap.h"
+#include "buildings/buildingpage.h"
+#include "buildings/receptorpage.h"
+#include "facility/plantbasemanager.h"
+#include "met/aermetwindow.h"
+#include "met/meteorologypage.h"
+#include "projectdb/runbase.h"
+#include "runs/runpage.h"
+#include "scenarios/scenariopage.h"
+#include "sources/sourcepage.h"
+#include "terrain/aermapwindow.h"
 
 #include <QCheckBox>
 #include <QSqlTableModel>
 #include <QTableView>
 
-std::unique_ptr<Tmain> createApplicationForms()
+std::unique_ptr<MainWindow> createApplicationForms()
 {
-    auto window = std::make_unique<Tmain>();
-    Tmain* owner = window.get();
+    auto window = std::make_unique<MainWindow>();
+    MainWindow* owner = window.get();
     owner->show();
-    window->embedPage(owner->Intro, frmIntro = new TfrmIntro(owner));
-    frmIntro->cbOpenLast->setChecked(owner->openLastRunBase);
-    QObject::connect(frmIntro->cbOpenLast, &QCheckBox::toggled, owner, &Tmain::setOpenLastRunBase);
-    splashfrm = new Tsplashfrm(owner);
-    owner->embedPage(owner->tabControl, modcnt = new Tmodcnt(owner));
-    owner->embedPage(owner->tabSource, frmsource = new Tfrmsource(owner));
-    owner->embedPage(owner->tabBuilding, frmbuild = new Tfrmbuild(owner));
-    owner->embedPage(owner->tabReceptor, frmreceptors = new Tfrmreceptors(owner));
-    owner->embedPage(owner->tabMet, frmmet = new Tfrmmet(owner));
-    owner->embedPage(owner->tabOut, frmoutput = new Tfrmoutput(owner));
-    owner->embedPage(owner->tabStatus, frmstatus = new Tfrmstatus(owner));
-    owner->embedPage(owner->tabScenario, scenrun = new Tscenrun(*owner->Runbase, *owner, owner));
-    auto* runPage = new Taersubmit(*owner, owner);
-    owner->embedPage(owner->tabrun, aersubmit = runPage);
-    owner->finalizeAermodRun = [runPage] { runPage->FinalizeRun(); };
-    metproc = new Tmetproc(owner, *owner);
-    mapproc = new Tmapproc(owner, *owner, *owner->Runbase);
-    Plantfrm = new TPlantfrm(*owner->Runbase, *owner, owner);
+    window->embedPage(owner->Intro, startPage = new StartPage(owner));
+    startPage->cbOpenLast->setChecked(owner->openLastRunBase);
+    QObject::connect(startPage->cbOpenLast, &QCheckBox::toggled, owner, &MainWindow::setOpenLastRunBase);
+    splashWindow = new SplashWindow(owner);
+    owner->embedPage(owner->tabControl, runControlPage = new RunControlPage(owner));
+    owner->embedPage(owner->tabSource, sourcePage = new SourcePage(owner));
+    owner->embedPage(owner->tabBuilding, buildingPage = new BuildingPage(owner));
+    owner->embedPage(owner->tabReceptor, receptorPage = new ReceptorPage(owner));
+    owner->embedPage(owner->tabMet, meteorologyPage = new MeteorologyPage(owner));
+    owner->embedPage(owner->tabOut, modelOutputPage = new ModelOutputPage(owner));
+    owner->embedPage(owner->tabStatus, runStatusPage = new RunStatusPage(owner));
+    owner->embedPage(owner->tabScenario, scenarioPage = new ScenarioPage(*owner->Runbase, *owner, owner));
+    auto* page = new RunPage(*owner, owner);
+    owner->embedPage(owner->tabrun, runPage = page);
+    owner->finalizeAermodRun = [page] { page->FinalizeRun(); };
+    aermetWindow = new AermetWindow(owner, *owner);
+    aermapWindow = new AermapWindow(owner, *owner, *owner->Runbase);
+    plantBaseManager = new PlantBaseManager(*owner->Runbase, *owner, owner);
     return window;
 }

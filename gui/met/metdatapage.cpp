@@ -1,8 +1,8 @@
 #include "metdatapage.h"
 
-#include "aermet_core.h"
+#include "aermetjob.h"
 #include "appstate/workingstate.h"
-#include "auditfrm.h"
+#include "aermetauditdialog.h"
 #include "common/modal.h"
 #include "common/prompter.h"
 
@@ -180,7 +180,7 @@ void MetDataPage::showJobId(const AermetJob& record)
 
 void MetDataPage::openAudit(const QString& caption)
 {
-    Tauditfrm audit(job, main.projectDir, this);
+    AermetAuditDialog audit(job, main.projectDir, this);
     audit.setWindowTitle(caption);
     showModal(audit);
 }

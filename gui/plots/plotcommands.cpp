@@ -1,23 +1,23 @@
 #include "plotcommands.h"
 
-#include "Surfer.h"
-#include "Surfer_core.h"
-#include "aerplot_dialog.h"
-#include "plantplot_core.h"
+#include "contourplot.h"
+#include "contourplot_core.h"
+#include "aerplotdialog.h"
+#include "plantplot.h"
 
 #include "appstate/workingstate.h"
 #include "common/modal.h"
 #include "common/prompter.h"
 #include "common/waitcursor.h"
-#include "facility/Googleearth.h"
-#include "projectdb/cobase.h"
+#include "facility/facilitymap.h"
+#include "projectdb/runbase.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QSqlRecord>
 #include <QUrl>
 
-void PlantPlotCommand(TRunbase& runbase, const WorkingState& state, QWidget* owner)
+void PlantPlotCommand(RunBase& runbase, const WorkingState& state, QWidget* owner)
 {
     if (state.surferAvailable == "YES" && prompter().confirm("Do you want to use Surfer for the Plot?")) {
         PlotSiteMap(runbase, state, owner);
@@ -53,13 +53,13 @@ QString choosePlotFile(const WorkingState& state, const QString& folder, const Q
 
 void openAerplot(const QString& folderHint, const WorkingState& state, QWidget* owner)
 {
-    Tfrmaerplot dialog(folderHint, {}, state, owner);
+    AerplotDialog dialog(folderHint, {}, state, owner);
     showModal(dialog);
 }
 
 } // namespace
 
-void ViewPlotCommand(TRunbase& runbase, const WorkingState& state, QWidget* owner, const QString& folder,
+void ViewPlotCommand(RunBase& runbase, const WorkingState& state, QWidget* owner, const QString& folder,
                      const QString& folderHint)
 {
     if (state.surferAvailable == "YES" && prompter().confirm("Do you want to use Surfer Plotting?")) {
@@ -72,7 +72,7 @@ void ViewPlotCommand(TRunbase& runbase, const WorkingState& state, QWidget* owne
     openAerplot(folderHint, state, owner);
 }
 
-void ViewRunPlotCommand(TRunbase& runbase, const WorkingState& state, QWidget* owner)
+void ViewRunPlotCommand(RunBase& runbase, const WorkingState& state, QWidget* owner)
 {
     if (const QString problem = runPlotFileProblem(runbase.currentRun(), state.projectDir); !problem.isEmpty()) {
         prompter().message(problem);
@@ -81,7 +81,7 @@ void ViewRunPlotCommand(TRunbase& runbase, const WorkingState& state, QWidget* o
     ViewPlotCommand(runbase, state, owner, "runs", "\\runs");
 }
 
-void ViewChosenPlotCommand(TRunbase& runbase, const WorkingState& state, QWidget* owner, const QString& folder)
+void ViewChosenPlotCommand(RunBase& runbase, const WorkingState& state, QWidget* owner, const QString& folder)
 {
     const QString plotFile = choosePlotFile(state, folder, {"plf", "plt", "dat"});
     if (plotFile.isEmpty()) {

@@ -5,20 +5,20 @@
 #include <QString>
 
 class QWidget;
-class TRunbase;
+class RunBase;
 struct WorkingState;
 
-void PlantPlotCommand(TRunbase& runbase, const WorkingState& state, QWidget* owner);
+void PlantPlotCommand(RunBase& runbase, const WorkingState& state, QWidget* owner);
 
 // folder: the project sub-folder the plot file choice starts in ("runs", "sruns"); folderHint
 // is handed to the AERPLOT dialog.
-void ViewPlotCommand(TRunbase& runbase, const WorkingState& state, QWidget* owner, const QString& folder,
+void ViewPlotCommand(RunBase& runbase, const WorkingState& state, QWidget* owner, const QString& folder,
                      const QString& folderHint);
 
 // View Plot of the run page: the run's plot files in runs, with nothing asked when the run
 // names none or none has been written yet (the user is told what to do instead).
-void ViewRunPlotCommand(TRunbase& runbase, const WorkingState& state, QWidget* owner);
+void ViewRunPlotCommand(RunBase& runbase, const WorkingState& state, QWidget* owner);
 
 // The plot file (".plf", ".plt" or ".dat") is chosen first, in the project sub-folder folder; Surfer
 // plotting, when available and wanted, draws it, else the AERPLOT dialog opens without it.
-void ViewChosenPlotCommand(TRunbase& runbase, const WorkingState& state, QWidget* owner, const QString& folder);
+void ViewChosenPlotCommand(RunBase& runbase, const WorkingState& state, QWidget* owner, const QString& folder);

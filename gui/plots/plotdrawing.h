@@ -4,7 +4,7 @@
 // receptors, sources and buildings, and the colour legend of the contour levels. The plot
 // window paints what this lays out.
 
-#include "Surfer_core.h"
+#include "contourplot_core.h"
 
 #include <QLineF>
 #include <QPointF>

@@ -2,7 +2,7 @@
 // The window that shows a contour plot or a site map drawn by Brevolan, and saves it as PNG,
 // SVG or PDF or prints it.
 
-#include "Surfer_core.h"
+#include "contourplot_core.h"
 
 #include <QMainWindow>
 #include <QWidget>

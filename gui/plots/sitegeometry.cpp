@@ -4,7 +4,7 @@
 #include "buildings/receptorfile.h"
 #include "common/projectpath.h"
 #include "common/textfilereader.h"
-#include "projectdb/Stringman.h"
+#include "projectdb/textfields.h"
 
 #include <cmath>
 #include <optional>

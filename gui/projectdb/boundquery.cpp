@@ -1,6 +1,6 @@
 #include "boundquery.h"
 
-#include "cobase.h"
+#include "runbase.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -8,14 +8,14 @@
 bool runBound(QSqlQuery& query, const QString& sql, const QVariantList& values, QString& error)
 {
     if (!query.prepare(sql)) {
-        error = TRunbase::driverText(query.lastError());
+        error = RunBase::driverText(query.lastError());
         return false;
     }
     for (const QVariant& value : values) {
         query.addBindValue(value);
     }
     if (!query.exec()) {
-        error = TRunbase::driverText(query.lastError());
+        error = RunBase::driverText(query.lastError());
         return false;
     }
     return true;

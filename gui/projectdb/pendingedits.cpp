@@ -1,6 +1,6 @@
 #include "pendingedits.h"
 
-#include "cobase.h"
+#include "runbase.h"
 #include "common/prompter.h"
 
 #include <QSqlError>
@@ -10,7 +10,7 @@ bool postPendingEdits(std::initializer_list<QSqlTableModel*> views)
 {
     for (QSqlTableModel* view : views) {
         if (view && view->isDirty() && !view->submitAll()) {
-            prompter().message(TRunbase::driverText(view->lastError()), Prompter::Icon::Error);
+            prompter().message(RunBase::driverText(view->lastError()), Prompter::Icon::Error);
             return false;
         }
     }

@@ -1,6 +1,6 @@
 #include "runfilename.h"
 
-#include "cobase.h"
+#include "runbase.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -25,14 +25,14 @@ bool proposeRunFileName(QSqlDatabase db, const RunFileTable& runs, const QString
     QSqlQuery query(db);
     if (!query.prepare(QString("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
                            .arg(QLatin1String(runs.table), QLatin1String(runs.runFile)))) {
-        error = TRunbase::driverText(query.lastError());
+        error = RunBase::driverText(query.lastError());
         return false;
     }
     name = base;
     for (int n = 2;; ++n) {
         query.addBindValue(name);
         if (!query.exec() || !query.next()) {
-            error = TRunbase::driverText(query.lastError());
+            error = RunBase::driverText(query.lastError());
             return false;
         }
         if (query.value(0).toInt() == 0) {

@@ -5,7 +5,7 @@
 #include "common/projectpath.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
-#include "projectdb/Stringman.h"
+#include "projectdb/textfields.h"
 
 #include <QDir>
 #include <QFileInfo>

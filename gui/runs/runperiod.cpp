@@ -3,8 +3,8 @@
 #include "common/calendaryear.h"
 #include "common/numbertext.h"
 #include "common/projectpath.h"
-#include "met/frmmet_core.h"
-#include "projectdb/Stringman.h"
+#include "met/meteorologypage_core.h"
+#include "projectdb/textfields.h"
 
 #include <array>
 #include <chrono>

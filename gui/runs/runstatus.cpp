@@ -2,8 +2,8 @@
 
 #include "common/projectpath.h"
 #include "common/prompter.h"
-#include "met/frmmet_core.h"
-#include "projectdb/Stringman.h"
+#include "met/meteorologypage_core.h"
+#include "projectdb/textfields.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "analysisresult.h"
 
-#include "aermodimport/Inputread.h"
+#include "aermodimport/aermodinputreader.h"
 #include "common/numbertext.h"
 #include "common/textfilereader.h"
 

@@ -1,15 +1,15 @@
 #include "scenarioreruns.h"
 
-#include "aermodinput/Inputwrite.h"
+#include "aermodinput/aermodinputwriter.h"
 #include "aermodinput/aermodlines.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
-#include "frmscen_core.h"
-#include "projectdb/Stringman.h"
-#include "runs/aerliterun.h"
-#include "runs/aerliterunm.h"
+#include "scenariopage_core.h"
+#include "projectdb/textfields.h"
+#include "runs/scenarioaermodrun.h"
+#include "runs/scenarioaermodbatch.h"
 #include "runs/aermodfiles.h"
 #include "runs/programverdict.h"
 #include "runs/runfolders.h"
@@ -150,7 +150,7 @@ bool ScenarioReruns::isStillActive(int slot) const
     if (!isBusy(slot)) {
         return false;
     }
-    const QPointer<AERLiteRunM>& worker = workers[std::size_t(slot)];
+    const QPointer<ScenarioAermodBatch>& worker = workers[std::size_t(slot)];
     return worker ? worker->isActive() : single->isActive();
 }
 
@@ -159,7 +159,7 @@ void ScenarioReruns::terminate(int slot)
     if (!isBusy(slot)) {
         return;
     }
-    if (const QPointer<AERLiteRunM>& worker = workers[std::size_t(slot)]) {
+    if (const QPointer<ScenarioAermodBatch>& worker = workers[std::size_t(slot)]) {
         worker->terminate();
     } else {
         single->terminate();
@@ -189,7 +189,7 @@ bool ScenarioReruns::startSingle(const RerunSetup& setup, const QString& runFile
         return false;
     }
     const QString input = "sruns/1/runs/" + fileText(withExtension(runFile, ".ain"));
-    auto* run = new AERLiteRun(setup.programDir, setup.projectDir, setup.model, input, 1, this);
+    auto* run = new ScenarioAermodRun(setup.programDir, setup.projectDir, setup.model, input, 1, this);
     single = run;
     run->setEndHandler([this, setup, runFile](const ProgramResult& result) {
         single = nullptr;
@@ -292,8 +292,8 @@ bool ScenarioReruns::startBatch(const RerunSetup& setup, const QStringList& runF
     qsizetype first = 0;
     for (std::size_t j = 1; j <= dealt.size(); ++j) {
         const int folder = int(j);
-        auto* worker = new AERLiteRunM(setup.programDir, setup.projectDir, setup.model, setup.baseFile,
-                                       runFiles.mid(first, dealt[j - 1]), folder, status.add, this);
+        auto* worker = new ScenarioAermodBatch(setup.programDir, setup.projectDir, setup.model, setup.baseFile,
+                                               runFiles.mid(first, dealt[j - 1]), folder, status.add, this);
         first += dealt[j - 1];
         workers[j] = worker;
         worker->setEndHandler([this, setup, folder](int done, const QStringList& failures) {

@@ -16,8 +16,8 @@
 #include <array>
 #include <functional>
 
-class AERLiteRun;
-class AERLiteRunM;
+class ScenarioAermodRun;
+class ScenarioAermodBatch;
 struct ProgramResult;
 
 // The base run and the programs of a re-run, as they are at its start.
@@ -78,9 +78,9 @@ private:
     void batchWorkerEnded(const RerunSetup& setup, int folder, int done, const QStringList& failures);
 
     RerunStatus status;
-    QPointer<AERLiteRun> single;
+    QPointer<ScenarioAermodRun> single;
     QSet<QString> singlePrepared; // sruns/1's files when the single re-run started
-    std::array<QPointer<AERLiteRunM>, kMaxWorkers + 1> workers; // index 0 unused
+    std::array<QPointer<ScenarioAermodBatch>, kMaxWorkers + 1> workers; // index 0 unused
     int rerunTotal = 0;
     QStringList rerunFailures;
     QString batchStatusLine; // shown until the page's timer ends the display

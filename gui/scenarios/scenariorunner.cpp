@@ -1,7 +1,7 @@
 #include "scenariorunner.h"
 
 #include "common/prompter.h"
-#include "runs/scenmodelrun.h"
+#include "runs/tallyrunrun.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,7 +38,7 @@ void ScenarioRunner::start(const QString& programDir, const QString& projectDir,
                            const QList<ScenarioRow>& runs, int threads)
 {
     const int slot = slotOf(folder);
-    auto* run = new ScenModelRun(programDir, projectDir, folder, this, threads);
+    auto* run = new TallyrunRun(programDir, projectDir, folder, this, threads);
     workers[std::size_t(slot - 1)] = {run, kind, runs, projectDir};
     lastSlot = slot;
     run->setEndHandler([this, slot](const ProgramResult& result) { runEnded(slot, result); });

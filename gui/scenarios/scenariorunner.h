@@ -6,7 +6,7 @@
 // counts as success.
 
 #include "appstate/processslots.h"
-#include "frmscen_core.h"
+#include "scenariopage_core.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "sourcecopy.h"
 
-#include "sources_core.h"
+#include "sourcepage_core.h"
 
-#include "projectdb/cobase.h"
+#include "projectdb/runbase.h"
 #include "projectdb/transactionguard.h"
 
 #include <QSqlDatabase>
@@ -56,7 +56,7 @@ const std::vector<ChildTable>& childTables()
 
 QString errorOf(const QSqlQuery& query)
 {
-    return TRunbase::driverText(query.lastError());
+    return RunBase::driverText(query.lastError());
 }
 
 const ChildTable& childTable(const char* name)

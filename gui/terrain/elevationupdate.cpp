@@ -1,13 +1,13 @@
 #include "elevationupdate.h"
 
-#include "Pinputwrite.h"
-#include "aermap_core.h"
+#include "aermapinputwriter.h"
+#include "aermapjob.h"
 #include "buildings/receptorfile.h"
 #include "common/numbertext.h"
 #include "common/projectpath.h"
 #include "common/textfilereader.h"
-#include "met/aermet_core.h"
-#include "projectdb/Stringman.h"
+#include "met/aermetjob.h"
+#include "projectdb/textfields.h"
 #include "projectdb/transactionguard.h"
 
 #include <QFileInfo>

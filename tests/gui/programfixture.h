@@ -4,9 +4,9 @@
 // as the last-used base and connects to it. The working folder is restored afterwards.
 
 #include "common/modal.h"
-#include "mainwindow/mod.h"
+#include "mainwindow/mainwindow.h"
 #include "mainwindow/startup.h"
-#include "projectdb/cobase.h"
+#include "projectdb/runbase.h"
 #include "projectdb/tablecursor.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
@@ -30,13 +30,13 @@
 class ProgramFixture
 {
 public:
-    using Seed = std::function<void(TRunbase&)>;
+    using Seed = std::function<void(RunBase&)>;
 
     explicit ProgramFixture(const Seed& seed)
     {
         QDir().mkpath(databaseDir());
         {
-            std::unique_ptr<TRunbase> base = makeRunBase(databaseDir(), "site");
+            std::unique_ptr<RunBase> base = makeRunBase(databaseDir(), "site");
             seed(*base);
         }
         writeFixture(env.configDir() + "/Wendlock/Brevolan/Brevolan.INI",
@@ -58,7 +58,7 @@ public:
     ProgramFixture& operator=(const ProgramFixture&) = delete;
 
     // Runs the statements on the seeded base; a failing one fails the test.
-    static void exec(TRunbase& base, std::initializer_list<const char*> statements)
+    static void exec(RunBase& base, std::initializer_list<const char*> statements)
     {
         QSqlQuery query(base.database());
         for (const char* statement : statements) {
@@ -72,7 +72,7 @@ public:
     {
         return QDir(window->projectDir).filePath(QString(relative).replace('\\', '/'));
     }
-    TRunbase& runbase() const { return *window->Runbase; }
+    RunBase& runbase() const { return *window->Runbase; }
 
     // Run Setup tree node, by its row.
     void selectNode(int node)
@@ -121,5 +121,5 @@ public:
 
     TestEnvironment env;
     const QString oldDir = QDir::currentPath();
-    std::unique_ptr<Tmain> window;
+    std::unique_ptr<MainWindow> window;
 };

@@ -5,16 +5,16 @@
 
 #include <gtest/gtest.h>
 
-std::unique_ptr<TRunbase> makeRunBase(const QString& databaseDir, const QString& name)
+std::unique_ptr<RunBase> makeRunBase(const QString& databaseDir, const QString& name)
 {
-    auto runbase = std::make_unique<TRunbase>();
+    auto runbase = std::make_unique<RunBase>();
     runbase->setDatabaseDir(databaseDir);
     EXPECT_TRUE(runbase->CreateRunBase(name)) << runbase->lastError().toStdString();
     EXPECT_TRUE(runbase->VerifyRunBase(name)) << runbase->lastError().toStdString();
     return runbase;
 }
 
-bool addRun(TRunbase& runbase, const QString& runId, const QString& pollutant)
+bool addRun(RunBase& runbase, const QString& runId, const QString& pollutant)
 {
     QSqlQuery query(runbase.database());
     query.prepare("INSERT INTO cotab (RUNID, POLLUTID) VALUES (?, ?)");

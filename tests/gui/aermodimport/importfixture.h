@@ -2,7 +2,7 @@
 // A run base with the writer's fixture run "    1" and a new, empty run "    2" that files
 // are imported into, and the comparison of a written file with the file it came from.
 
-#include "aermodimport/Inputread.h"
+#include "aermodimport/aermodinputreader.h"
 #include "runinputfixture.h"
 
 #include <QRegularExpression>

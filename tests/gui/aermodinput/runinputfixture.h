@@ -2,9 +2,9 @@
 // A run base with one run, a project folder with its sub-folders, and the writer's context,
 // for tests of WriteRunInput. Column names passed in come from the tests themselves.
 
-#include "aermodinput/Inputwrite.h"
+#include "aermodinput/aermodinputwriter.h"
 #include "appstate/modelversion.h"
-#include "projectdb/cobase.h"
+#include "projectdb/runbase.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
 
@@ -27,7 +27,7 @@ public:
 
     RunFixture()
         : runbase(makeRunBase(env.filePath("databases")))
-        , context(*runbase, modcnt)
+        , context(*runbase, runVersion)
     {
         for (const char* folder : {"runs", "met", "rec", "bld"}) {
             QDir().mkpath(projectDir() + "/" + folder);
@@ -98,8 +98,8 @@ public:
     WriteRunInputResult write(bool depositionRequested = false) { return WriteRunInput(context, depositionRequested); }
 
     TestEnvironment env;
-    std::unique_ptr<TRunbase> runbase;
-    ModcntCore modcnt;
+    std::unique_ptr<RunBase> runbase;
+    RunModelVersion runVersion;
     RunInputContext context;
 };
 

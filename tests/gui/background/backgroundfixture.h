@@ -2,8 +2,8 @@
 // A run base with one run ("    1", pollutant SO2) on plant P1, the run cursor on it, for
 // the background editor's tests.
 
-#include "background/timebkg_core.h"
-#include "projectdb/cobase.h"
+#include "background/backgroundeditor_core.h"
+#include "projectdb/runbase.h"
 #include "projectdb/tablecursor.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
@@ -74,5 +74,5 @@ public:
     }
 
     TestEnvironment env;
-    std::unique_ptr<TRunbase> runbase;
+    std::unique_ptr<RunBase> runbase;
 };

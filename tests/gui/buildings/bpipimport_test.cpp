@@ -2,10 +2,10 @@
 // same building dimensions for every stack as the files themselves.
 
 #include "buildings/bpipinput.h"
-#include "buildings/buildings_core.h"
+#include "buildings/buildingpage_core.h"
 #include "programfolder.h"
 #include "receptorrun.h"
-#include "runs/bpipmodelrun.h"
+#include "runs/bpipprmrun.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -109,7 +109,7 @@ QByteArray runPublicBpipprm(const QString& folder, const QByteArray& input)
 // The stacks' building dimensions and GEP heights are BPIPPRM's own for the file: every digit
 // of the corners, heights and elevations reaches it. Feet and a turned plant north are
 // converted and turned here, which may move a result by the last digit BPIPPRM prints.
-TEST(BuildingsCorePublic, ImportedFilesGiveBpipprmTheSameDimensions)
+TEST(BuildingPageCorePublic, ImportedFilesGiveBpipprmTheSameDimensions)
 {
     SKIP_WITHOUT_PUBLIC_PROGRAM("bpipprm");
     struct File
@@ -142,7 +142,7 @@ TEST(BuildingsCorePublic, ImportedFilesGiveBpipprmTheSameDimensions)
             ids << stack.srcid;
         }
         ASSERT_TRUE(CreateBPIPInput(*r.runbase, r.projectDir(), ReceptorRun::kRunId, ids).done);
-        BPIPModelRun run(programs.path(), r.projectDir(), ReceptorRun::kRunId, nullptr);
+        BpipprmRun run(programs.path(), r.projectDir(), ReceptorRun::kRunId, nullptr);
         const BpipResult result = run.startAndWait();
         ASSERT_TRUE(result.isSuccess()) << result.message.toStdString();
 

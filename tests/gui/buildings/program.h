@@ -10,7 +10,7 @@ public:
     enum Node { kControl, kSources, kBuildings, kReceptors };
 
     Program()
-        : ProgramFixture([](TRunbase& base) {
+        : ProgramFixture([](RunBase& base) {
               addRun(base, "    1", "SO2");
               addRun(base, "    2", "SO2");
               exec(base, {"UPDATE cotab SET RUNFILE = 'runs\\r' || trim(RUNID) || '.inp', PLANT = 'PL1'",

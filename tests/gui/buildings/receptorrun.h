@@ -65,5 +65,5 @@ public:
     QSqlRecord run() const { return runbase->currentRun(); }
 
     TestEnvironment env;
-    std::unique_ptr<TRunbase> runbase;
+    std::unique_ptr<RunBase> runbase;
 };

@@ -3,7 +3,7 @@
 
 #include "common/scriptedprompter.h"
 #include "projectdb/boundquery.h"
-#include "projectdb/cobase.h"
+#include "projectdb/runbase.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -18,7 +18,7 @@
 #include <initializer_list>
 
 // Runs one statement with its values bound in order; fails the test on an error.
-inline bool runBound(TRunbase& runbase, const QString& sql, std::initializer_list<QVariant> values)
+inline bool runBound(RunBase& runbase, const QString& sql, std::initializer_list<QVariant> values)
 {
     QSqlQuery query(runbase.database());
     query.prepare(sql);
@@ -32,21 +32,21 @@ inline bool runBound(TRunbase& runbase, const QString& sql, std::initializer_lis
     return true;
 }
 
-inline void addPlant(TRunbase& runbase, const QString& id, const QVariant& lat = {},
+inline void addPlant(RunBase& runbase, const QString& id, const QVariant& lat = {},
                      const QVariant& lon = {})
 {
     runBound(runbase, "INSERT INTO plant.plant (ID, name, lat, long) VALUES (?, ?, ?, ?)",
               {id, "Plant " + id, lat, lon});
 }
 
-inline void addPlantSource(TRunbase& runbase, const QString& plant, const QString& srcId,
+inline void addPlantSource(RunBase& runbase, const QString& plant, const QString& srcId,
                            const QString& type, double x = 0, double y = 0)
 {
     runBound(runbase, "INSERT INTO plant.source (plant_id, SRCID, SRCTP, XS, YS) VALUES (?, ?, ?, ?, ?)",
               {plant, srcId, type, x, y});
 }
 
-inline void addPlantBuilding(TRunbase& runbase, const QString& plant, const QString& brec,
+inline void addPlantBuilding(RunBase& runbase, const QString& plant, const QString& brec,
                              const QString& name, double elevation = 0)
 {
     runBound(runbase, "INSERT INTO plant.build (PLANT_ID, brec, name, elevation) VALUES (?, ?, ?, ?)",
@@ -54,7 +54,7 @@ inline void addPlantBuilding(TRunbase& runbase, const QString& plant, const QStr
 }
 
 // Number of rows of a table that satisfy a condition with no values in it.
-inline int countRows(TRunbase& runbase, const QString& table, const QString& condition = "1")
+inline int countRows(RunBase& runbase, const QString& table, const QString& condition = "1")
 {
     QSqlQuery query(runbase.database());
     if (!query.exec("SELECT COUNT(*) FROM " + table + " WHERE " + condition) || !query.next()) {
@@ -65,7 +65,7 @@ inline int countRows(TRunbase& runbase, const QString& table, const QString& con
 }
 
 // The row of the plant list that holds a plant; -1 when none.
-inline int plantListRow(TRunbase& runbase, const QString& id)
+inline int plantListRow(RunBase& runbase, const QString& id)
 {
     for (int row = 0; row < runbase.Plant().rowCount(); ++row) {
         if (runbase.Plant().index(row, 0).data().toString() == id) {

@@ -2,7 +2,7 @@
 // source type, and the same lines as the run input writer writes for a run holding the
 // same values.
 
-#include "facility/Plant_core.h"
+#include "facility/plantbasemanager_core.h"
 #include "facility/planttext.h"
 
 #include "../aermodinput/runinputfixture.h"

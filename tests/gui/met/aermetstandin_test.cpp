@@ -3,7 +3,7 @@
 // this machine has it; both give the same verdicts. The table also judges the golden files:
 // each is accepted by AERMET 24142 or named as refused, with what is refused and why it is kept.
 
-#include "met/metsubmit_core.h"
+#include "met/aermetsubmitpage_core.h"
 
 #include "../runs/programfolder.h"
 #include "metjobfixture.h"

@@ -3,7 +3,7 @@
 // case as the input file reader gives them back, file names in their case. The data files
 // they name are the small files of data/ (dataFolder()): AERMET 24142 runs the jobs on them.
 
-#include "met/aermet_core.h"
+#include "met/aermetjob.h"
 #include "testenvironment.h"
 
 #include <QDir>
@@ -21,7 +21,7 @@ inline AermetJob upperAirSurfaceJob()
     job.ClearJob();
     job.jobid = {"site1.inp", "A19191", "SITEA"};
     deriveFileNames(job);
-    Tupperair& u = job.upperair;
+    AermetUpperAirPathway& u = job.upperair;
     u.afile = "ua14735.fsl";
     u.aformat = "FSL";
     u.siteid = "14735";
@@ -35,7 +35,7 @@ inline AermetJob upperAirSurfaceJob()
     u.audit[0] = "UATT";
     u.audit[1] = "UAWS";
     u.range[0] = {"UAWS", "0", "500", true, "9990"};
-    Tsurface& s = job.surface;
+    AermetSurfacePathway& s = job.surface;
     s.afile = "sf14735.ish";
     s.aformat = "ISHD";
     s.siteid = "14735";
@@ -48,7 +48,7 @@ inline AermetJob upperAirSurfaceJob()
     s.audit[0] = "CLHT";
     s.nomiss[0] = "TMPD";
     s.range[0] = {"PRCP", "0", "24500", false, "-9"};
-    Tmetprep& m = job.metprep;
+    AermetMetprepPathway& m = job.metprep;
     m.freqsect = "SEASONAL";
     m.numsect = "2";
     m.sector[0] = {"0", "180"};
@@ -93,7 +93,7 @@ inline AermetJob onsiteJob()
     AermetJob job = upperAirSurfaceJob();
     job.onsiteKind = "onsite";
     job.metprep.method[2] = "BULKRN";
-    Tonsite& o = job.onsite;
+    AermetOnsitePathway& o = job.onsite;
     o.afile = "os14735.dat";
     o.siteid = "TOWER1";
     o.latitude = "42.70N";

@@ -2,13 +2,13 @@
 // A new user's AERMET job, typed into the job window's pages and dialogs.
 
 #include "common/modal.h"
-#include "met/aermet.h"
-#include "met/dataentform.h"
-#include "met/formatfrm.h"
-#include "met/metjob.h"
-#include "met/metonsite.h"
-#include "met/metsurface.h"
-#include "met/metupper.h"
+#include "met/aermetwindow.h"
+#include "met/onsitedefinitiondialog.h"
+#include "met/onsiteformatdialog.h"
+#include "met/aermetjobpage.h"
+#include "met/aermetonsitepage.h"
+#include "met/aermetsurfacepage.h"
+#include "met/aermetupperairpage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,7 +47,7 @@ struct TypedStation
     QDate end;
 };
 
-inline void typeSetup(Tmetjob& page, const TypedSetup& setup)
+inline void typeSetup(AermetJobPage& page, const TypedSetup& setup)
 {
     page.edrunfile->setText(setup.runFile);
     page.edrunfileExit();
@@ -76,16 +76,16 @@ inline void typeStation(MetDataPage& page, QComboBox& format, const TypedStation
 
 // A job typed into the pages as a new user would: run file, version, site, period,
 // methods, one sector and the upper-air and surface stations.
-inline void typeJob(Tmetproc& window, const TypedFiles& files = {})
+inline void typeJob(AermetWindow& window, const TypedFiles& files = {})
 {
     const QDate first(2010, 1, 1);
     const QDate last(2010, 1, 2);
-    typeSetup(*window.metjob, {" C:\\data\\site1.txt ", "A19191", "Power plant 2", first, last, "10"});
-    window.metjob->edthresh->setText("0.5");
-    typeStation(*window.metupper, *window.metupper->cbuaform,
+    typeSetup(*window.jobPage, {" C:\\data\\site1.txt ", "A19191", "Power plant 2", first, last, "10"});
+    window.jobPage->edthresh->setText("0.5");
+    typeStation(*window.upperAirPage, *window.upperAirPage->cbuaform,
                 {files.upperAir, "FSL", "14735", "42.70N", "73.83W", "5", "93", first, last});
-    window.metupper->cbmodify->setChecked(true);
-    Tmetsurface& surface = *window.metsurface;
+    window.upperAirPage->cbmodify->setChecked(true);
+    AermetSurfacePage& surface = *window.surfacePage;
     typeStation(surface, *surface.cbsurfform, {files.surface, "ISHD", "14735", "42.75N", "73.80W", "5", "85", first, last});
     surface.cbmodify->setChecked(true);
     surface.edasosfile->setText(QFileInfo(files.surface).dir().filePath("am14735.dat"));
@@ -100,10 +100,10 @@ struct SiteCharacteristics
 };
 
 // Sector set 1 through its dialogs: one sector, its annual characteristics.
-inline void defineSectors(Tmetproc& window, const SiteCharacteristics& site = {})
+inline void defineSectors(AermetWindow& window, const SiteCharacteristics& site = {})
 {
     installModalHandler([site](QDialog& shown) {
-        auto& dialog = dynamic_cast<TDataentform&>(shown);
+        auto& dialog = dynamic_cast<OnsiteDefinitionDialog&>(shown);
         dialog.FormShow();
         QTableWidget& grid = *dialog.datagrid;
         if (dialog.windowTitle() == "Sector1 Definition") {
@@ -117,16 +117,16 @@ inline void defineSectors(Tmetproc& window, const SiteCharacteristics& site = {}
         dialog.bsaveClick();
         return dialog.result();
     });
-    window.metjob->bsectordefClick(1);
-    window.metjob->bcharClick(1);
+    window.jobPage->bsectordefClick(1);
+    window.jobPage->bcharClick(1);
     installModalHandler({});
 }
 
 // Onsite data at 10 m typed into the onsite page and its dialogs: the station, two READ
 // records with their formats, the measurement height.
-inline void typeOnsite(Tmetproc& window, const QString& dataFile)
+inline void typeOnsite(AermetWindow& window, const QString& dataFile)
 {
-    Tmetonsite& onsite = *window.metonsite;
+    AermetOnsitePage& onsite = *window.onsitePage;
     onsite.cbonsite->click();
     onsite.edonsitefile->setText(dataFile);
     onsite.edsiteid->setText("99999"); // AERMOD takes numbers for station ids
@@ -139,7 +139,7 @@ inline void typeOnsite(Tmetproc& window, const QString& dataFile)
     onsite.edobsperhour->setText("1");
     onsite.edspeedthresh->setText("0.3");
     installModalHandler([](QDialog& shown) {
-        if (auto* formats = dynamic_cast<Tformatfrm*>(&shown)) {
+        if (auto* formats = dynamic_cast<OnsiteFormatDialog*>(&shown)) {
             const char* const kRecords[][2] = {{"OSYR OSMO OSDY OSHR", "(4(I2,1X))"},
                                                {"TT01 WS01 WD01", "(F6.1,1X,F5.1,1X,F5.0)"}};
             for (int row = 1; row <= 2; ++row) {
@@ -148,7 +148,7 @@ inline void typeOnsite(Tmetproc& window, const QString& dataFile)
             }
             formats->bsaveClick();
         } else {
-            auto& heights = dynamic_cast<TDataentform&>(shown);
+            auto& heights = dynamic_cast<OnsiteDefinitionDialog&>(shown);
             heights.FormShow();
             heights.datagrid->item(1, 1)->setText("10");
             heights.bsaveClick();
@@ -163,15 +163,15 @@ inline void typeOnsite(Tmetproc& window, const QString& dataFile)
 // EPA's AERMET example (Albany, March 1988) typed from scratch with the values of EPA's stage
 // files: TD-6201 upper air and CD-144 surface data in folder, ten days extracted, four made
 // into model files.
-inline void typeEpaExample(Tmetproc& window, const QString& folder)
+inline void typeEpaExample(AermetWindow& window, const QString& folder)
 {
     const QDate first(1988, 3, 1);
     const QDate tenth(1988, 3, 10);
-    typeSetup(*window.metjob, {"ex01", "A24142", "Albany", first, QDate(1988, 3, 4), "6.1"});
-    window.metjob->cbreflevel->setCurrentText("SUBNWS");
+    typeSetup(*window.jobPage, {"ex01", "A24142", "Albany", first, QDate(1988, 3, 4), "6.1"});
+    window.jobPage->cbreflevel->setCurrentText("SUBNWS");
     defineSectors(window, {"0.15", "2.0", "0.12"});
-    typeStation(*window.metupper, *window.metupper->cbuaform,
+    typeStation(*window.upperAirPage, *window.upperAirPage->cbuaform,
                 {folder + "/14735-88.UA", "6201FB", "00014735", "42.75N", "73.80W", "5", "83.8", first, tenth});
-    typeStation(*window.metsurface, *window.metsurface->cbsurfform,
+    typeStation(*window.surfacePage, *window.surfacePage->cbsurfform,
                 {folder + "/S1473588.144", "CD144", "14735", "42.75N", "73.8W", "0", "83.8", first, tenth});
 }

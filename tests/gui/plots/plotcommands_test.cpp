@@ -5,9 +5,9 @@
 #include "appstate/inifile.h"
 #include "plotfilefixture.h"
 #include "plotfixture.h"
-#include "plots/aerplot_dialog.h"
+#include "plots/aerplotdialog.h"
 #include "plots/plotwindow.h"
-#include "runs/aersubmit.h"
+#include "runs/runpage.h"
 
 #include <QDialog>
 #include <QFile>
@@ -22,7 +22,7 @@ class PlotCommandsTest : public ::testing::Test
 {
 protected:
     PlotCommandsTest()
-        : program([](TRunbase& base) {
+        : program([](RunBase& base) {
               ProgramFixture::exec(base, {
                   "INSERT INTO plant.plant (ID, lat, long) VALUES ('PLANT1', 36.0, -84.0)",
                   "INSERT INTO cotab (RUNID, RUNFILE, PLANT) VALUES ('    1', 'runs\\one.inp', 'PLANT1')",
@@ -46,7 +46,7 @@ protected:
     void plantPlot()
     {
         program.env.prompter().queueAnswer(Prompter::Answer::No); // not the site map
-        aersubmit->PlantPlot1Click();
+        runPage->PlantPlot1Click();
     }
 
     ProgramFixture program;
@@ -78,11 +78,11 @@ TEST_F(PlotCommandsTest, ViewPlotSaysWhatTheRunLacksBeforeAsking)
         ADD_FAILURE() << dialog.windowTitle().toStdString();
         return int(QDialog::Rejected);
     });
-    aersubmit->ViewPlot1Click();
+    runPage->ViewPlot1Click();
     program.sql("UPDATE cotab SET AVERTIME1 = '24', PLTFL1NAM = 'one24.plf', AVERTIME2 = 'PERIOD', "
                 "PLTFL2NAM = 'runs\\oneper.plf' WHERE RUNID = '    1'");
     program.runbase().runCursor().reselect();
-    aersubmit->ViewPlot1Click();
+    runPage->ViewPlot1Click();
     installModalHandler(previous);
     EXPECT_EQ(program.env.prompter().texts(),
               (QStringList{"This run writes no plot file. Name one in \"Plot File\" on an \"Averaging Period\" "
@@ -94,7 +94,7 @@ TEST_F(PlotCommandsTest, ViewPlotSaysWhatTheRunLacksBeforeAsking)
     program.env.prompter().clear();
     program.env.prompter().queueAnswer(Prompter::Answer::Yes);
     program.env.prompter().queueFiles({});
-    aersubmit->ViewPlot1Click();
+    runPage->ViewPlot1Click();
     EXPECT_EQ(program.env.prompter().texts(),
               (QStringList{"Do you want to use Surfer Plotting?", "Please select a plot file", "Plot file not selected"}));
 }
@@ -112,9 +112,9 @@ TEST_F(PlotCommandsTest, ViewPlotDrawsTheChosenFileOrOpensTheAerplotDialog)
         program.env.prompter().queueAnswer(Prompter::Answer::Yes);
         program.env.prompter().queueFiles({plotFile});
         program.env.prompter().queueAnswer(Prompter::Answer::No); // no blanking
-        aersubmit->ViewPlot1Click();
+        runPage->ViewPlot1Click();
         PlotWindow* window = nullptr;
-        for (PlotWindow* open : aersubmit->findChildren<PlotWindow*>()) {
+        for (PlotWindow* open : runPage->findChildren<PlotWindow*>()) {
             window = open->isVisible() ? open : window;
         }
         ASSERT_NE(window, nullptr);
@@ -130,7 +130,7 @@ TEST_F(PlotCommandsTest, ViewPlotDrawsTheChosenFileOrOpensTheAerplotDialog)
         return int(QDialog::Rejected);
     });
     program.env.prompter().queueAnswer(Prompter::Answer::No);
-    aersubmit->ViewPlot1Click();
+    runPage->ViewPlot1Click();
     program.window->Aerplot1Click();
     installModalHandler(previous);
     EXPECT_EQ(dialogs, (QStringList{"Aerplot Input", "Aerplot Input"}));

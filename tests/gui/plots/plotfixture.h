@@ -3,7 +3,7 @@
 // boundary, discrete receptors, a source of every drawn type and a building of two tiers.
 
 #include "appstate/workingstate.h"
-#include "projectdb/cobase.h"
+#include "projectdb/runbase.h"
 #include "projectdb/tablecursor.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
@@ -99,7 +99,7 @@ public:
 
     TestEnvironment env;
     WorkingState state;
-    std::unique_ptr<TRunbase> runbase;
+    std::unique_ptr<RunBase> runbase;
 };
 
 // What the prompter said or asked, file choices left out.

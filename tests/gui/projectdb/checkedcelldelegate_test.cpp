@@ -1,6 +1,6 @@
 #include "projectdb/checkedcelldelegate.h"
 
-#include "projectdb/cobase.h"
+#include "projectdb/runbase.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
 
@@ -43,7 +43,7 @@ QLineEdit* typeIntoCell(QAbstractItemView& view, const QModelIndex& cell, const 
 TEST(CheckedCellDelegate, ATableCellRefusesWhatItsColumnCannotHold)
 {
     TestEnvironment env;
-    const std::unique_ptr<TRunbase> runbase = makeRunBase(env.filePath("db"));
+    const std::unique_ptr<RunBase> runbase = makeRunBase(env.filePath("db"));
     QSqlQuery(runbase->database()).exec("INSERT INTO build (brec) VALUES ('     1')");
     QSqlQuery(runbase->database()).exec("INSERT INTO tier (brec, trec, elevation) VALUES ('     1', '     1', 10)");
     QSqlTableModel tiers(nullptr, runbase->database());

@@ -73,7 +73,7 @@ TEST(ColumnRule, TypedTextIsCheckedAgainstItsColumn)
 TEST(ColumnRule, RulesOfBothBases)
 {
     TestEnvironment env;
-    std::unique_ptr<TRunbase> runbase = makeRunBase(env.filePath("db"));
+    std::unique_ptr<RunBase> runbase = makeRunBase(env.filePath("db"));
     ASSERT_TRUE(runbase->IsPlantAttached() || runbase->AttachPlant());
     const QHash<QString, ColumnRule> runs = columnRules(runbase->database(), "cotab");
     EXPECT_EQ(runs.value("TITLEONE").size, 68);

@@ -1,6 +1,6 @@
 #include "projectdb/fieldbinding.h"
 
-#include "projectdb/cobase.h"
+#include "projectdb/runbase.h"
 #include "projectdb/tablecursor.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
@@ -70,7 +70,7 @@ public:
     }
 
     TestEnvironment env;
-    std::unique_ptr<TRunbase> runbase;
+    std::unique_ptr<RunBase> runbase;
     std::unique_ptr<TableCursor> cursor;
     QWidget page;
     QLineEdit* x = new QLineEdit(&page);

@@ -1,6 +1,6 @@
 #include "projectdb/tablecursor.h"
 
-#include "projectdb/cobase.h"
+#include "projectdb/runbase.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
 
@@ -46,7 +46,7 @@ protected:
     }
 
     TestEnvironment env;
-    std::unique_ptr<TRunbase> runbase;
+    std::unique_ptr<RunBase> runbase;
 };
 
 } // namespace

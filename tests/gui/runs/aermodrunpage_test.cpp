@@ -65,7 +65,7 @@ QByteArray hourlyEmissions()
     return text;
 }
 
-void prepareWalk(RunPage& page, const QByteArray& input = kRunInput)
+void prepareWalk(RunPageFixture& page, const QByteArray& input = kRunInput)
 {
     page.installedPublic = page.programs.installModel("aermod", "aermod_standin", "aermod");
     page.run.writeFile("runs/one.inp", input);
@@ -74,7 +74,7 @@ void prepareWalk(RunPage& page, const QByteArray& input = kRunInput)
     page.run.writeFile("emissions/stk1.hfl", hourlyEmissions());
 }
 
-QStringList memoLines(const RunPage& page)
+QStringList memoLines(const RunPageFixture& page)
 {
     return page.memo.join('\n').split('\n');
 }
@@ -83,7 +83,7 @@ QStringList memoLines(const RunPage& page)
 
 TEST(AermodRunPagePublic, EveryFileTheRunWritesReachesTheProject)
 {
-    RunPage page;
+    RunPageFixture page;
     prepareWalk(page);
     page.launch();
     ASSERT_TRUE(page.finishRun());
@@ -104,7 +104,7 @@ TEST(AermodRunPagePublic, EveryFileTheRunWritesReachesTheProject)
 // inspection and is not stamped.
 TEST(AermodRunPagePublic, RefusedRunShowsAermodsFatalLines)
 {
-    RunPage page;
+    RunPageFixture page;
     prepareWalk(page, QByteArray(kRunInput).replace("   RECTABLE ALLAVE FIRST\n", ""));
     page.launch();
     ASSERT_TRUE(page.finishRun());
@@ -126,7 +126,7 @@ TEST(AermodRunPagePublic, RefusedRunShowsAermodsFatalLines)
 // run (its output, its plot files, no backup made of them) stay as they were.
 TEST(AermodRunPagePublic, TestRunLeavesThePreviousResultsWhole)
 {
-    RunPage page;
+    RunPageFixture page;
     prepareWalk(page);
     page.launch();
     ASSERT_TRUE(page.finishRun());

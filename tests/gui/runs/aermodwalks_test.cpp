@@ -5,7 +5,7 @@
 
 #include "../aermodinput/sourcetypesrun.h"
 #include "aermodcase.h"
-#include "aermodimport/Inputread.h"
+#include "aermodimport/aermodinputreader.h"
 #include "runpagefixture.h"
 #include "runs/aermodfiles.h"
 
@@ -20,7 +20,7 @@ namespace {
 const QString kCompleted = "\n Successfully completed the AERMOD run";
 
 // Two days of met data as met/day.sfc and met/day.pfl, and the run's period and years.
-void useShortMet(RunPage& page)
+void useShortMet(RunPageFixture& page)
 {
     writeShortMet(page.run.path("met"), "day");
     page.setCotab({{"SYEAR", "2024"}, {"UYEAR", "2024"}, {"STRTYR", "24"}, {"ENDYR", "24"}, {"ENDMON", "1"},
@@ -30,7 +30,7 @@ void useShortMet(RunPage& page)
 const Columns kStack = {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 30}, {"MEMISS", 10},
                         {"STTEMP", 150}, {"STVEL", 12.5}, {"STDIA", 1.5}};
 
-void grid(RunPage& page)
+void grid(RunPageFixture& page)
 {
     page.setCotab({{"GCNAME", "CAR1"}, {"GCXINIT", -1000}, {"GCXNUM", 5}, {"GCXDELTA", 500}, {"GCYINIT", -1000},
                    {"GCYNUM", 5}, {"GCYDELTA", 500}, {"RECT11", "FIRST"}, {"PLTFL1NAM", "walk_1.plt"},
@@ -48,7 +48,7 @@ QByteArray hours(const std::function<QString(int day, int hour)>& line)
     return text;
 }
 
-bool writeSourceTypesRun(RunPage& page)
+bool writeSourceTypesRun(RunPageFixture& page)
 {
     buildSourceTypesRun(page.run);
     useShortMet(page);
@@ -56,7 +56,7 @@ bool writeSourceTypesRun(RunPage& page)
 }
 
 // NO2 by OLM with an hourly ozone file for a run of two ozone sectors.
-bool writeNo2Run(RunPage& page)
+bool writeNo2Run(RunPageFixture& page)
 {
     useShortMet(page);
     grid(page);
@@ -72,7 +72,7 @@ bool writeNo2Run(RunPage& page)
 }
 
 // Particle deposition of every source.
-bool writeDepositionRun(RunPage& page)
+bool writeDepositionRun(RunPageFixture& page)
 {
     useShortMet(page);
     grid(page);
@@ -101,7 +101,7 @@ bool writeDepositionRun(RunPage& page)
 }
 
 // An hourly emission file picked outside the project's runs folder, by its full path.
-bool writeHourlyEmissionRun(RunPage& page)
+bool writeHourlyEmissionRun(RunPageFixture& page)
 {
     useShortMet(page);
     grid(page);
@@ -116,7 +116,7 @@ bool writeHourlyEmissionRun(RunPage& page)
 }
 
 // The demo input read into the run, its met files where the run finds them.
-bool readDemoRun(RunPage& page)
+bool readDemoRun(RunPageFixture& page)
 {
     const QString demo = qEnvironmentVariable("BREVOLAN_SOURCE_DIR") + "/gui/mainwindow/demo/";
     for (const char* file : {"aermet2.sfc", "aermet2.pfl"}) {
@@ -131,7 +131,7 @@ bool readDemoRun(RunPage& page)
 struct Walk
 {
     const char* name;
-    std::function<bool(RunPage&)> make;
+    std::function<bool(RunPageFixture&)> make;
 };
 
 struct RunOutcome
@@ -141,7 +141,7 @@ struct RunOutcome
 };
 
 // Runs the current run with at most the given number of processes.
-RunOutcome runWith(RunPage& page, int processes)
+RunOutcome runWith(RunPageFixture& page, int processes)
 {
     page.main.maxProcessors = processes;
     page.memo.clear();
@@ -178,7 +178,7 @@ TEST(AermodWalksPublic, EachRunCompletesWithTheSameMaximaInOneAndFourProcesses)
     };
     for (const Walk& walk : kWalks) {
         SCOPED_TRACE(walk.name);
-        RunPage page;
+        RunPageFixture page;
         page.installedPublic = page.programs.installModel("aermod", "aermod_standin", "aermod");
         ASSERT_TRUE(walk.make(page)) << page.run.env.prompter().texts().join('|').toStdString();
         const RunOutcome one = runWith(page, 1);

@@ -4,7 +4,7 @@
 // project's met files keep their bytes, and every refusal names its line or field.
 
 #include "aermodcase.h"
-#include "aermodimport/Inputread.h"
+#include "aermodimport/aermodinputreader.h"
 #include "runpagefixture.h"
 
 #include <QDir>
@@ -19,7 +19,7 @@ namespace {
 const QString kCompleted = "\n Successfully completed the AERMOD run";
 
 // Everything outside the project folder but the run base and the programs.
-QString outsideProject(const RunPage& page)
+QString outsideProject(const RunPageFixture& page)
 {
     return filesSnapshot(page.run.env.path(), {"project", "databases", "programs"});
 }
@@ -42,10 +42,10 @@ struct Case
     const char* what;
     // Changes the run or its file; returns the text the refusal shows, empty when the run
     // goes ahead.
-    std::function<QString(RunPage&)> arrange;
+    std::function<QString(RunPageFixture&)> arrange;
 };
 
-QString editRunFile(RunPage& page, const QByteArray& from, const QByteArray& to)
+QString editRunFile(RunPageFixture& page, const QByteArray& from, const QByteArray& to)
 {
     QByteArray text = page.run.runFile();
     EXPECT_TRUE(text.contains(from)) << from.toStdString();
@@ -55,7 +55,7 @@ QString editRunFile(RunPage& page, const QByteArray& from, const QByteArray& to)
 
 const Case kCases[] = {
     {"an imported deck's outputs named outside its folder and like its met files",
-     [](RunPage& page) {
+     [](RunPageFixture& page) {
          const QString decks = page.run.env.filePath("decks");
          writeShortMet(decks);
          writeFixture(decks + "/deck.inp", hostileDeck());
@@ -70,22 +70,22 @@ const Case kCases[] = {
          return QString();
      }},
     {"a met file that climbs out of the met folder",
-     [](RunPage& page) {
+     [](RunPageFixture& page) {
          editRunFile(page, "   SURFFILE met\\day.sfc", "   SURFFILE met/../../../beside/x");
          return QString("The met file met/../../../beside/x climbs out of the met folder at line # 13 of ");
      }},
     {"a debug file above the project",
-     [](RunPage& page) {
+     [](RunPageFixture& page) {
          editRunFile(page, "   RUNORNOT NOT\r\n", "   RUNORNOT NOT\r\n   DEBUGOPT MODEL ../beside/x\r\n");
          return QString("The file ../beside/x would be written outside the project folder at line # 5 of ");
      }},
     {"a debug file named like the run's met file",
-     [](RunPage& page) {
+     [](RunPageFixture& page) {
          editRunFile(page, "   RUNORNOT NOT\r\n", "   RUNORNOT NOT\r\n   DEBUGOPT METEOR met/day.pfl\r\n");
          return QString("The file met/day.pfl, which the run reads at line # 15, would be written at line # 5 of ");
      }},
     {"a title with a line end",
-     [](RunPage& page) {
+     [](RunPageFixture& page) {
          page.setCotab({{"TITLEONE", "Site\nSO LOCATION X POINT 0 0 0"}});
          EXPECT_FALSE(page.run.write().isWritten);
          return QString("CO TITLEONE (TITLEONE Site?SO LOCATION X POINT 0 0 0) holds a line end");
@@ -98,7 +98,7 @@ TEST(HostileFilesPublic, NothingOutsideTheProjectChangesAndTheMetFilesKeepTheirB
 {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
-        RunPage page;
+        RunPageFixture page;
         page.installedPublic = page.programs.installModel("aermod", "aermod_standin", "aermod");
         writeFixture(page.run.env.filePath("escaped_err.txt"), "the user's own errors\n");
         writeFixture(page.run.env.filePath("beside/x"), "the user's own file\n");

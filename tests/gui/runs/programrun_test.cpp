@@ -1,7 +1,7 @@
 #include "runs/programrun.h"
 
 #include "appstate/processslots.h"
-#include "mainwindow/mod.h"
+#include "mainwindow/mainwindow.h"
 #include "mainwindow/startup.h"
 #include "programfolder.h"
 
@@ -193,7 +193,7 @@ TEST_F(ProgramRunTest, DestroyingARunEndsItsProgramWithoutCallingTheHandler)
 TEST_F(ProgramRunTest, ClosingTheMainWindowEndsEveryProgramStillRunning)
 {
     switches.set("STANDIN_RUN_MS", "60000");
-    const std::unique_ptr<Tmain> window = createApplicationForms();
+    const std::unique_ptr<MainWindow> window = createApplicationForms();
     std::optional<ProgramResult> ending;
     auto* run = new ProgramRun(echoStart(), window.get());
     run->setEndHandler([&](const ProgramResult& result) { ending = result; });

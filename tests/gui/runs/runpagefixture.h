@@ -8,7 +8,7 @@
 #include "appstate/workingstate.h"
 #include "programfolder.h"
 #include "projectdb/tablecursor.h"
-#include "runs/aersubmit_core.h"
+#include "runs/runpage_core.h"
 
 #include <QSqlQuery>
 #include <QSqlTableModel>
@@ -29,10 +29,10 @@ inline QByteArray runFileText(const QByteArray& pollutant = "SO2")
            "OU FINISHED\r\n";
 }
 
-class RunPage
+class RunPageFixture
 {
 public:
-    RunPage() : programs(run.env)
+    RunPageFixture() : programs(run.env)
     {
         main.projectDir = run.projectDir();
         main.programDir = programs.path();
@@ -64,15 +64,15 @@ public:
         hooks.lockRun = [this](bool isLocked) { locks << isLocked; };
         hooks.postPendingEdits = [] { return true; };
         hooks.selectSources = [this] { return pickedSources; };
-        hooks.runControl = [this]() -> ModcntCore& { return run.modcnt; };
-        core = std::make_unique<AersubmitCore>(main, *run.runbase, std::move(hooks), nullptr);
+        hooks.runControl = [this]() -> RunModelVersion& { return run.runVersion; };
+        core = std::make_unique<RunPageCore>(main, *run.runbase, std::move(hooks), nullptr);
         core->machine.logicalProcessors = 16;
         core->machine.freeBytes = [](const QString&) { return 1e12; };
         core->machine.driveName = [](const QString&) { return QStringLiteral("/"); };
         core->machine.locale = QLocale::c();
         ProgramRun::setWaitLimit(60000);
     }
-    ~RunPage() { ProgramRun::setWaitLimit(0); }
+    ~RunPageFixture() { ProgramRun::setWaitLimit(0); }
 
     // Changes the run's row and reads the run table again.
     void setCotab(const Columns& columns)
@@ -140,5 +140,5 @@ public:
     bool installedPublic = false; // the public AERMOD runs, not its stand-in
     QList<bool> locks;
     std::optional<QStringList> pickedSources = QStringList{};
-    std::unique_ptr<AersubmitCore> core;
+    std::unique_ptr<RunPageCore> core;
 };

@@ -67,7 +67,7 @@ public:
     }
 
     TestEnvironment env;
-    std::unique_ptr<TRunbase> runbase;
+    std::unique_ptr<RunBase> runbase;
     ParticulateDecision particulate;
 };
 

@@ -2,7 +2,7 @@
 // A MULTI base run with point sources and scenarios over it, for the scenario page's tests.
 
 #include "runinputfixture.h"
-#include "scenarios/frmscen_core.h"
+#include "scenarios/scenariopage_core.h"
 
 #include <QSqlQuery>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A SCREEN3 folder with receptor lists, and the values of a set-up, for the SCREEN3 tests.
 
-#include "screen3/screen_core.h"
+#include "screen3/screen3window_core.h"
 #include "testenvironment.h"
 
 #include <QDir>

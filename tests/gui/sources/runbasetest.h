@@ -35,5 +35,5 @@ protected:
     int count(const QString& statement) { return value(statement).toInt(); }
 
     TestEnvironment env;
-    std::unique_ptr<TRunbase> base;
+    std::unique_ptr<RunBase> base;
 };

@@ -5,10 +5,10 @@
 // coordinates UTM zone 16 (the anchor point maps 0 0 to 0 0).
 
 #include "nedtile.h"
-#include "projectdb/cobase.h"
+#include "projectdb/runbase.h"
 #include "runbasefixture.h"
-#include "terrain/Pinputwrite.h"
-#include "terrain/aermap_core.h"
+#include "terrain/aermapinputwriter.h"
+#include "terrain/aermapjob.h"
 #include "testenvironment.h"
 
 #include <QDir>
@@ -111,11 +111,11 @@ public:
         AermapJob job;
         job.mjobid = {"mrecs\\site.inp", "Site A", "Hill  study", "second title"};
         job.mappc = {"EXTRACT", "1.5", true, false, ""};
-        Tdomain& d = job.domain;
+        AermapDomain& d = job.domain;
         d.xmin = "498000", d.ymin = "3998000", d.minzone = "16";
         d.xmax = "503000", d.ymax = "4003000", d.maxzone = "16";
         d.xuser = "0", d.yuser = "0", d.xutm = "0", d.yutm = "0", d.azone = "16", d.nada = 4;
-        Tmfiles& m = job.mfiles;
+        AermapDataFiles& m = job.mfiles;
         m.datatp = "DEM";
         m.datadir = projectDir + "/terrain";
         m.demfiles = "a.dem,B.DEM";
@@ -123,7 +123,7 @@ public:
         m.included = "extra.inc";
         m.sources = true;
         m.buildings = true;
-        Tofiles& o = job.ofiles;
+        AermapOutputFiles& o = job.ofiles;
         o.receptor = "site_rec.out";
         o.sourcloc = "mrecs\\site_src.out";
         o.recelv = "rec.elv";
@@ -145,7 +145,7 @@ public:
 
     TestEnvironment env;
     QString projectDir;
-    std::unique_ptr<TRunbase> runbase = makeRunBase(env.filePath("db"));
+    std::unique_ptr<RunBase> runbase = makeRunBase(env.filePath("db"));
 };
 
 // What AERMAP computed in result files (receptor and source output), one text of sorted

@@ -10,15 +10,15 @@
 #include "../../runs/programfolder.h"
 #include "common/prompter.h"
 #include "common/qtprompter.h"
-#include "mainwindow/Settings.h"
-#include "mainwindow/enfield.h"
-#include "mainwindow/mod.h"
+#include "mainwindow/settingsdialog.h"
+#include "mainwindow/newrundialog.h"
+#include "mainwindow/mainwindow.h"
 #include "mainwindow/startup.h"
-#include "mainwindow/status.h"
-#include "projectdb/DatabaseLogin.h"
-#include "projectdb/FileDisp.h"
-#include "projectdb/cobase.h"
-#include "runs/aersubmit.h"
+#include "mainwindow/runstatuspage.h"
+#include "projectdb/runbaseselectiondialog.h"
+#include "projectdb/textfileviewer.h"
+#include "projectdb/runbase.h"
+#include "runs/runpage.h"
 #include "runs/programrun.h"
 #include "runs/programverdict.h"
 #include "testenvironment.h"
@@ -78,13 +78,13 @@ void clickRun(QTableView* runList, int row)
 
 QString runStatus()
 {
-    return aersubmit->status->toPlainText();
+    return runPage->status->toPlainText();
 }
 
 // Runs AERMOD from the run page with Enter on every question and waits for its end.
-void runAermod(Desk& desk, Tmain& window)
+void runAermod(Desk& desk, MainWindow& window)
 {
-    desk.choose(aersubmit->brun, "Run AERMOD");
+    desk.choose(runPage->brun, "Run AERMOD");
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !window.aermodRunning && runStatus().contains("Successfully completed the AERMOD run"); },
         kRunWaitMs))
@@ -109,7 +109,7 @@ TEST(FirstWalkPublic, TheReadmeWalkRunsAermodWithEnterOnEveryQuestion)
     const RealPrompter real;
     Desk desk;
     const QString oldDir = QDir::currentPath();
-    std::unique_ptr<Tmain> window = createApplicationForms();
+    std::unique_ptr<MainWindow> window = createApplicationForms();
     // The window manager activates the window, and the activation makes the working folders.
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
 
@@ -121,7 +121,7 @@ TEST(FirstWalkPublic, TheReadmeWalkRunsAermodWithEnterOnEveryQuestion)
         QFile::copy(qEnvironmentVariable("BREVOLAN_BIN_DIR") + '/' + file, demo + file);
     }
     // The model programs' folder, named in File > Settings as the README says.
-    desk.expectDialog<TSetfrm>("the settings", [&](TSetfrm& settings) {
+    desk.expectDialog<SettingsDialog>("the settings", [&](SettingsDialog& settings) {
         Desk::type(settings.edModelDir, programs.path());
         Desk::snapshot("walk-settings");
         Desk::click(settings.bSave);
@@ -130,7 +130,7 @@ TEST(FirstWalkPublic, TheReadmeWalkRunsAermodWithEnterOnEveryQuestion)
     EXPECT_EQ(window->modelProgramDir, programs.path());
 
     // 2. Start > Access My Data: a new run base "first".
-    desk.expectDialog<TDatabaseLoginForm>("the run-base selection", [](TDatabaseLoginForm& login) {
+    desk.expectDialog<RunBaseSelectionDialog>("the run-base selection", [](RunBaseSelectionDialog& login) {
         Desk::type(login.edName, "first");
         Desk::click(login.btOK);
     });
@@ -139,7 +139,7 @@ TEST(FirstWalkPublic, TheReadmeWalkRunsAermodWithEnterOnEveryQuestion)
     EXPECT_EQ(window->projectDir, QDir::homePath() + "/Brevolan/first");
 
     // 3. Run Setup > Create New Run: atest, read from the demo input, plant DEMO.
-    desk.expectDialog<TEnfieldform>("the new run", [&](TEnfieldform& form) {
+    desk.expectDialog<NewRunDialog>("the new run", [&](NewRunDialog& form) {
         Desk::type(form.EntryField, "atest");
         desk.expectDialog<QFileDialog>("the input file", [&](QFileDialog& files) {
             chooseInFileDialog(files, demo + "atest.inp");
@@ -163,23 +163,24 @@ TEST(FirstWalkPublic, TheReadmeWalkRunsAermodWithEnterOnEveryQuestion)
         Desk::clickNode(window->ctRunSetup, node);
         Desk::snapshot(QString("walk-node-") + node);
     }
-    EXPECT_EQ(frmstatus->statusTexts.value(6), "Can Create Input File") << frmstatus->statusTexts.join("|").toStdString();
+    EXPECT_EQ(runStatusPage->statusTexts.value(6), "Can Create Input File")
+        << runStatusPage->statusTexts.join("|").toStdString();
 
     // 6. Manage Run > Create Input > Create Input File, then View Input File.
     Desk::clickNode(window->ctRunSetup, "Manage Run");
-    desk.choose(aersubmit->binput, "Create Input File");
+    desk.choose(runPage->binput, "Create Input File");
     const QString input = window->projectDir + "/runs/atest.inp";
     ASSERT_TRUE(QFileInfo::exists(input)) << runStatus().toStdString();
-    desk.expectDialog<TFdisp>("the input file viewer", [](TFdisp& viewer) {
+    desk.expectDialog<TextFileViewer>("the input file viewer", [](TextFileViewer& viewer) {
         EXPECT_TRUE(viewer.fileconts->toPlainText().contains("STARTEND 2024"));
         Desk::snapshot("walk-input-viewer");
         QTest::keyClick(&viewer, Qt::Key_Escape);
     });
-    desk.choose(aersubmit->binput, "View Input File");
+    desk.choose(runPage->binput, "View Input File");
 
     // The Meteorology page shown, then a run change: a second run, and back to atest.
     Desk::clickNode(window->ctRunSetup, "Meteorology");
-    desk.expectDialog<TEnfieldform>("the second run", [](TEnfieldform& form) {
+    desk.expectDialog<NewRunDialog>("the second run", [](NewRunDialog& form) {
         Desk::type(form.EntryField, "second");
         Desk::type(form.cbxPlant->lineEdit(), "DEMO");
         Desk::click(form.OKbutton);

@@ -5,10 +5,10 @@
 
 #include "desk.h"
 
-#include "mainwindow/mod.h"
+#include "mainwindow/mainwindow.h"
 #include "mainwindow/startup.h"
-#include "met/aermet.h"
-#include "projectdb/cobase.h"
+#include "met/aermetwindow.h"
+#include "projectdb/runbase.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
 
@@ -80,7 +80,7 @@ public:
         const QString databaseDir = env.filePath("brv_Databases");
         QDir().mkpath(databaseDir);
         {
-            std::unique_ptr<TRunbase> base = makeRunBase(databaseDir, "site");
+            std::unique_ptr<RunBase> base = makeRunBase(databaseDir, "site");
             addRun(*base, "    1", "MULTI");
             // A model version opens every tab of the run control page.
             EXPECT_TRUE(QSqlQuery(base->database()).exec("UPDATE cotab SET MODEL = 'A22112'"));
@@ -179,7 +179,7 @@ public:
 
     TestEnvironment env;
     QString oldDir;
-    std::unique_ptr<Tmain> window;
+    std::unique_ptr<MainWindow> window;
     QSize defaultSize;
 };
 
@@ -188,7 +188,7 @@ public:
 TEST(PageWalk, EveryPageFitsA1366x768Screen)
 {
     PageWalk walk;
-    Tmain& window = *walk.window;
+    MainWindow& window = *walk.window;
     ASSERT_EQ(window.screen()->geometry().size(), QSize(1366, 768));
     ASSERT_TRUE(window.connected) << walk.env.prompter().texts().join(" | ").toStdString();
     QStackedWidget* host = window.pcControl;
@@ -230,7 +230,7 @@ TEST(PageWalk, EveryPageFitsA1366x768Screen)
 TEST(PageWalk, AermetWindowFitsA1366x768Screen)
 {
     PageWalk walk;
-    Tmetproc& aermet = *metproc;
+    AermetWindow& aermet = *aermetWindow;
     aermet.show();
     settle();
     walk.checkFitsTheScreen("Aermet", &aermet);
@@ -260,7 +260,7 @@ TEST(PageWalk, AermetWindowFitsA1366x768Screen)
 TEST(PageWalk, SourceTypesAndBuildingsShowWhole)
 {
     PageWalk walk;
-    Tmain& window = *walk.window;
+    MainWindow& window = *walk.window;
     QWidget* buildings = walk.showSheet("tabBuilding");
     for (QScrollArea* scroller : buildings->findChildren<QScrollArea*>()) {
         EXPECT_EQ(scroller->horizontalScrollBar()->maximum(), 0);

@@ -5,64 +5,64 @@
 
 #include "desk.h"
 
-#include "background/timebkg.h"
-#include "buildings/recfrm.h"
+#include "background/backgroundeditor.h"
+#include "buildings/receptorpointeditor.h"
 #include "common/sourcepicker.h"
-#include "facility/Plant.h"
-#include "facility/eneisfield.h"
-#include "facility/enplant.h"
-#include "facility/geoform.h"
-#include "facility/plantbrowse.h"
-#include "facility/plantsel.h"
-#include "facility/srcmap.h"
-#include "mainwindow/Settings.h"
-#include "mainwindow/about.h"
-#include "mainwindow/crbrowse.h"
-#include "mainwindow/crsearch.h"
-#include "mainwindow/deposit.h"
-#include "mainwindow/enfield.h"
-#include "mainwindow/modcnt_core.h"
-#include "mainwindow/mod.h"
+#include "facility/plantbasemanager.h"
+#include "facility/inventorylinkdialog.h"
+#include "facility/facilitylocationdialog.h"
+#include "facility/kmlimportdialog.h"
+#include "facility/plantsourcepicker.h"
+#include "facility/buildingplantpicker.h"
+#include "facility/sourcemappingdialog.h"
+#include "mainwindow/settingsdialog.h"
+#include "mainwindow/aboutdialog.h"
+#include "mainwindow/runbrowser.h"
+#include "mainwindow/findrundialog.h"
+#include "mainwindow/depositiondialog.h"
+#include "mainwindow/newrundialog.h"
+#include "mainwindow/runcontrolpage_core.h"
+#include "mainwindow/mainwindow.h"
 #include "mainwindow/startup.h"
-#include "met/aermet.h"
-#include "met/auditfrm.h"
+#include "met/aermetwindow.h"
+#include "met/aermetauditdialog.h"
 #include "met/consolewindow.h"
-#include "met/dataentform.h"
-#include "met/formatfrm.h"
-#include "met/runlist.h"
-#include "multichem/cmcrsearch.h"
-#include "multichem/enmcrun.h"
-#include "multichem/enmcsrc.h"
-#include "multichem/frmmc.h"
-#include "plots/aerplot_dialog.h"
+#include "met/onsitedefinitiondialog.h"
+#include "met/onsiteformatdialog.h"
+#include "met/aermetinputchooser.h"
+#include "multichem/multichemicalrunsearch.h"
+#include "multichem/newmultichemicalrundialog.h"
+#include "multichem/multichemicalsourcepicker.h"
+#include "multichem/multichemicalrundialog.h"
+#include "plots/aerplotdialog.h"
 #include "plots/plotwindow.h"
-#include "projectdb/DatabaseLogin.h"
-#include "projectdb/FileDisp.h"
-#include "projectdb/cobase.h"
-#include "projectdb/dbmanage.h"
+#include "projectdb/runbaseselectiondialog.h"
+#include "projectdb/textfileviewer.h"
+#include "projectdb/runbase.h"
+#include "projectdb/databasemanagementdialog.h"
 #include "projectdb/findreplacedialog.h"
 #include "runbasefixture.h"
-#include "runs/Progress.h"
-#include "runs/aersubmit.h"
-#include "scenarios/cmrsearch.h"
-#include "scenarios/emlist.h"
-#include "scenarios/enbasesrc.h"
-#include "scenarios/enmrun.h"
-#include "scenarios/frmanalysis.h"
-#include "scenarios/maxdisp.h"
-#include "scenarios/plot.h"
-#include "screen3/scdataent.h"
-#include "screen3/screen.h"
-#include "screen3/screen_core.h"
-#include "screen3/screendet.h"
-#include "sources/ensrcfield.h"
-#include "sources/partdet.h"
-#include "sources/sources.h"
-#include "sources/srcsel.h"
-#include "sources/timesrc.h"
-#include "sources/vrtxfrm.h"
-#include "terrain/Filesel.h"
-#include "terrain/aermap.h"
+#include "runs/scenarioprogressdialog.h"
+#include "runs/runpage.h"
+#include "scenarios/scenariorunsearch.h"
+#include "scenarios/analysisemissioneditor.h"
+#include "scenarios/scenariosourcepicker.h"
+#include "scenarios/newscenariodialog.h"
+#include "scenarios/analysisdialog.h"
+#include "scenarios/rankedmaximadialog.h"
+#include "scenarios/linechartdialog.h"
+#include "screen3/screen3receptoreditor.h"
+#include "screen3/screen3window.h"
+#include "screen3/screen3window_core.h"
+#include "screen3/screen3sourcedialog.h"
+#include "sources/newsourcedialog.h"
+#include "sources/particlesizedialog.h"
+#include "sources/sourcepage.h"
+#include "sources/sourceselectiondialog.h"
+#include "sources/emissionfactoreditor.h"
+#include "sources/polygonvertexdialog.h"
+#include "terrain/aermapfilepicker.h"
+#include "terrain/aermapwindow.h"
 #include "testenvironment.h"
 
 #include <QApplication>
@@ -95,7 +95,7 @@ public:
         const QString databaseDir = env.filePath("brv_Databases");
         QDir().mkpath(databaseDir);
         {
-            std::unique_ptr<TRunbase> base = makeRunBase(databaseDir, "site");
+            std::unique_ptr<RunBase> base = makeRunBase(databaseDir, "site");
             addRun(*base, "    1", "MULTI");
             QSqlQuery query(base->database());
             for (const char* statement :
@@ -119,12 +119,12 @@ public:
         QDir::setCurrent(oldDir);
     }
 
-    TRunbase& runbase() const { return *window->Runbase; }
+    RunBase& runbase() const { return *window->Runbase; }
     int sourceKey() const { return runbase().GetRunSrcId("    1", "STK1"); }
 
     TestEnvironment env;
     const QString oldDir = QDir::currentPath();
-    std::unique_ptr<Tmain> window;
+    std::unique_ptr<MainWindow> window;
     // What the openers hand the windows.
     NewRunChoice newRun;
     QString text1, text2, text3;
@@ -148,8 +148,8 @@ TEST(WindowWalk, EveryWindowFitsA1366x768Screen)
 {
     WindowWalk walk;
     ASSERT_TRUE(walk.window->connected) << walk.env.prompter().texts().join(" | ").toStdString();
-    Tmain* main = walk.window.get();
-    TRunbase& runbase = walk.runbase();
+    MainWindow* main = walk.window.get();
+    RunBase& runbase = walk.runbase();
     const QString project = main->projectDir;
     QSqlTableModel mcRuns(nullptr, runbase.database());
     mcRuns.setTable("mcrun");
@@ -158,62 +158,80 @@ TEST(WindowWalk, EveryWindowFitsA1366x768Screen)
     scenarios.setTable("mrun");
     scenarios.select();
     ASSERT_TRUE(ensureDeposRow(runbase.database(), "    1").isEmpty());
-    TFdisp viewer(QDir(project).filePath("runs/site.inp"), "AERMOD", main);
+    TextFileViewer viewer(QDir(project).filePath("runs/site.inp"), "AERMOD", main);
     const auto dialog = [](auto* made) { return std::unique_ptr<QWidget>(made); };
     const Window kWindows[] = {
-        {"Settings", [&] { return dialog(new TSetfrm(*main, main)); }},
-        {"About", [&] { return dialog(new Taboutfrm(main)); }},
-        {"Run base selection", [&] { return dialog(new TDatabaseLoginForm(runbase, *main, main)); }},
-        {"Manage Databases", [&] { return dialog(new TDBManagefrm(main->databaseDir, {}, main)); }},
-        {"New run", [&] { return dialog(new TEnfieldform(runbase, walk.newRun, project, main)); }},
-        {"Run search", [&] { return dialog(new TSearch(runbase, "    1", walk.text1, main)); }},
-        {"Runs listing", [&] { return dialog(new TBrowser(runbase, "    1", walk.picked, walk.text1, main)); }},
-        {"Deposition", [&] { return dialog(new Tdepositfrm(runbase, "    1", main)); }},
-        {"Background values", [&] { return dialog(new TTbkgform(runbase, *main, "SHRDOW7", main)); }},
-        {"Text viewer", [&] { return dialog(new TFdisp(QDir(project).filePath("runs/site.inp"), "AERMOD", main)); }},
+        {"Settings", [&] { return dialog(new SettingsDialog(*main, main)); }},
+        {"About", [&] { return dialog(new AboutDialog(main)); }},
+        {"Run base selection", [&] { return dialog(new RunBaseSelectionDialog(runbase, *main, main)); }},
+        {"Manage Databases",
+         [&] { return dialog(new DatabaseManagementDialog(main->databaseDir, {}, main)); }},
+        {"New run", [&] { return dialog(new NewRunDialog(runbase, walk.newRun, project, main)); }},
+        {"Run search", [&] { return dialog(new FindRunDialog(runbase, "    1", walk.text1, main)); }},
+        {"Runs listing",
+         [&] { return dialog(new RunBrowser(runbase, "    1", walk.picked, walk.text1, main)); }},
+        {"Deposition", [&] { return dialog(new DepositionDialog(runbase, "    1", main)); }},
+        {"Background values", [&] { return dialog(new BackgroundEditor(runbase, *main, "SHRDOW7", main)); }},
+        {"Text viewer",
+         [&] { return dialog(new TextFileViewer(QDir(project).filePath("runs/site.inp"), "AERMOD", main)); }},
         {"Find and replace", [&] { return dialog(new FindReplaceDialog(viewer.fileconts, main)); }},
-        {"Progress", [&] { return dialog(new TProgressForm(main)); }},
-        {"Facility location", [&] { return dialog(new TEnplantform(runbase, main)); }},
-        {"Plant Data Base", [&] { return dialog(new TPlantfrm(runbase, *main, main)); }},
-        {"Import map", [&] { return dialog(new Tgeoproc(runbase, *main, main)); }},
-        {"Inventory source mapping", [&] { return dialog(new Tsourcemap(runbase, *main, main)); }},
-        {"Inventory import", [&] { return dialog(new Teneis(main->eisDatabaseDir, main)); }},
-        {"Plant selection", [&] { return dialog(new TPSel(runbase, main)); }},
-        {"Plant Info", [&] { return dialog(new TPBrowser(runbase, main)); }},
-        {"New source", [&] { return dialog(new Tensrc(walk.text1, walk.text2, walk.flag, main)); }},
+        {"Progress", [&] { return dialog(new ScenarioProgressDialog(main)); }},
+        {"Facility location", [&] { return dialog(new FacilityLocationDialog(runbase, main)); }},
+        {"Plant Data Base", [&] { return dialog(new PlantBaseManager(runbase, *main, main)); }},
+        {"Import map", [&] { return dialog(new KmlImportDialog(runbase, *main, main)); }},
+        {"Inventory source mapping", [&] { return dialog(new SourceMappingDialog(runbase, *main, main)); }},
+        {"Inventory import", [&] { return dialog(new InventoryLinkDialog(main->eisDatabaseDir, main)); }},
+        {"Plant selection", [&] { return dialog(new BuildingPlantPicker(runbase, main)); }},
+        {"Plant Info", [&] { return dialog(new PlantSourcePicker(runbase, main)); }},
+        {"New source", [&] { return dialog(new NewSourceDialog(walk.text1, walk.text2, walk.flag, main)); }},
         {"Particle data",
-         [&] { return dialog(new Tpartdetform(runbase, walk.sourceKey(), frmsource->sourceCursor(), main)); }},
+         [&] {
+             return dialog(
+                 new ParticleSizeDialog(runbase, walk.sourceKey(), sourcePage->sourceCursor(), main));
+         }},
         {"Polygon vertices",
-         [&] { return dialog(new Tvrtfrm(runbase, walk.sourceKey(), frmsource->sourceCursor(), main)); }},
+         [&] {
+             return dialog(
+                 new PolygonVertexDialog(runbase, walk.sourceKey(), sourcePage->sourceCursor(), main));
+         }},
         {"Emission factors",
-         [&] { return dialog(new TTvarform(runbase, frmsource->sourceCursor(), "MHRDOW7", main)); }},
-        {"Source selection", [&] { return dialog(new Tsourcesel(runbase, walk.handOver, main)); }},
-        {"Receptor points", [&] { return dialog(new Trecfrm(runbase, project, "MILL", main)); }},
+         [&] {
+             return dialog(new EmissionFactorEditor(runbase, sourcePage->sourceCursor(), "MHRDOW7", main));
+         }},
+        {"Source selection", [&] { return dialog(new SourceSelectionDialog(runbase, walk.handOver, main)); }},
+        {"Receptor points", [&] { return dialog(new ReceptorPointEditor(runbase, project, "MILL", main)); }},
         {"MC Run Manager",
-         [&] { return dialog(new Tmcrun(runbase, *main, aersubmit->chemicalSlots(), main)); }},
-        {"New MC run", [&] { return dialog(new TEnmcrunform(runbase.database(), "MILL", "    1", main)); }},
-        {"MC runs listing", [&] { return dialog(new TMCSearch(mcRuns, main)); }},
-        {"MC source", [&] { return dialog(new Tenmcsrc({"STK1         : AREAPOLY"}, main)); }},
+         [&] { return dialog(new MultiChemicalRunDialog(runbase, *main, runPage->chemicalSlots(), main)); }},
+        {"New MC run",
+         [&] { return dialog(new NewMultiChemicalRunDialog(runbase.database(), "MILL", "    1", main)); }},
+        {"MC runs listing", [&] { return dialog(new MultiChemicalRunSearch(mcRuns, main)); }},
+        {"MC source",
+         [&] { return dialog(new MultiChemicalSourcePicker({"STK1         : AREAPOLY"}, main)); }},
         {"New scenario",
-         [&] { return dialog(new TEnmrunform(runbase, *main, walk.text1, walk.text2, walk.text3, main)); }},
-        {"Scenario listing", [&] { return dialog(new TMSearch(scenarios, main)); }},
-        {"Base run source", [&] { return dialog(new Tenbasesrc({"STK1         : AREAPOLY"}, main)); }},
-        {"Emission list", [&] { return dialog(new Temlist(project, main)); }},
-        {"Scenario maxima", [&] { return dialog(new Tfrmmax(project, "runs\\site.inp", main)); }},
-        {"Analysis", [&] { return dialog(new Tfrmanalyze(runbase, *main, main)); }},
-        {"Line chart", [&] { return dialog(new TPlot(QDir(project).filePath("sruns"), main)); }},
-        {"AERMET", [&] { return dialog(new Tmetproc(main, *main)); }},
-        {"AERMET audit", [&] { return dialog(new Tauditfrm(metproc->job, project, main)); }},
-        {"AERMET formats", [&] { return dialog(new Tformatfrm(metproc->job, project, main)); }},
-        {"AERMET data entry", [&] { return dialog(new TDataentform(metproc->job, project, main)); }},
-        {"AERMET run list", [&] { return dialog(new Trunlist(metproc->job, project, main)); }},
+         [&] {
+             return dialog(new NewScenarioDialog(runbase, *main, walk.text1, walk.text2, walk.text3, main));
+         }},
+        {"Scenario listing", [&] { return dialog(new ScenarioRunSearch(scenarios, main)); }},
+        {"Base run source",
+         [&] { return dialog(new ScenarioSourcePicker({"STK1         : AREAPOLY"}, main)); }},
+        {"Emission list", [&] { return dialog(new AnalysisEmissionEditor(project, main)); }},
+        {"Scenario maxima", [&] { return dialog(new RankedMaximaDialog(project, "runs\\site.inp", main)); }},
+        {"Analysis", [&] { return dialog(new AnalysisDialog(runbase, *main, main)); }},
+        {"Line chart", [&] { return dialog(new LineChartDialog(QDir(project).filePath("sruns"), main)); }},
+        {"AERMET", [&] { return dialog(new AermetWindow(main, *main)); }},
+        {"AERMET audit", [&] { return dialog(new AermetAuditDialog(aermetWindow->job, project, main)); }},
+        {"AERMET formats", [&] { return dialog(new OnsiteFormatDialog(aermetWindow->job, project, main)); }},
+        {"AERMET data entry",
+         [&] { return dialog(new OnsiteDefinitionDialog(aermetWindow->job, project, main)); }},
+        {"AERMET run list", [&] { return dialog(new AermetInputChooser(aermetWindow->job, project, main)); }},
         {"Console", [&] { return dialog(new ConsoleWindow("Aersurface", "/bin/true", project, main)); }},
-        {"AERMAP", [&] { return dialog(new Tmapproc(main, *main, runbase)); }},
-        {"AERMAP files", [&] { return dialog(new Tfilesel(main, "DEM", project, runbase.currentRun())); }},
-        {"SCREEN3", [&] { return dialog(new TScreenmod(*main, main)); }},
-        {"SCREEN3 source", [&] { return dialog(new Tscreendetfrm("POINT", walk.screenValues, main)); }},
-        {"SCREEN3 receptors", [&] { return dialog(new TSCDataentform(project, "screen.dst", main)); }},
-        {"AERPLOT", [&] { return dialog(new Tfrmaerplot("\\runs", {}, *main, main)); }},
+        {"AERMAP", [&] { return dialog(new AermapWindow(main, *main, runbase)); }},
+        {"AERMAP files",
+         [&] { return dialog(new AermapFilePicker(main, "DEM", project, runbase.currentRun())); }},
+        {"SCREEN3", [&] { return dialog(new Screen3Window(*main, main)); }},
+        {"SCREEN3 source", [&] { return dialog(new Screen3SourceDialog("POINT", walk.screenValues, main)); }},
+        {"SCREEN3 receptors", [&] { return dialog(new Screen3ReceptorEditor(project, "screen.dst", main)); }},
+        {"AERPLOT", [&] { return dialog(new AerplotDialog("\\runs", {}, *main, main)); }},
         {"Plot", [&] { return dialog(new PlotWindow(PlotPicture{}, main)); }},
     };
     const QRect screen = main->screen()->geometry();

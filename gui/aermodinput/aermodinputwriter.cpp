@@ -1,0 +1,250 @@
+#include "aermodinputwriter.h"
+
+#include "aermodinput/runinputwriter.h"
+#include "projectdb/textfields.h"
+#include "common/controltext.h"
+#include "common/projectpath.h"
+#include "common/prompter.h"
+#include "projectdb/runbase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+QString withExtension(const QString& storedPath, const QString& extension)
+{
+    const qsizetype dot = storedPath.lastIndexOf('.');
+    const qsizetype separator = std::max({storedPath.lastIndexOf('\\'), storedPath.lastIndexOf('/'),
+                                          storedPath.lastIndexOf(':')});
+    return (dot > separator ? storedPath.left(dot) : storedPath) + extension;
+}
+
+WriteRunInputResult WriteRunInput(RunInputContext& context, bool depositionRequested,
+                                  const std::function<bool()>& beforeSave)
+{
+    RunInputWriter writer(context);
+    return writer.write(depositionRequested, beforeSave);
+}
+
+WriteRunInputResult BuildScenarioLines(RunInputContext& context, const ScenarioEmission& scenario,
+                                       QStringList& lines)
+{
+    RunInputWriter writer(context, &scenario);
+    const WriteRunInputResult result = writer.buildLines(false);
+    if (result.isWritten) {
+        lines = writer.takeLines();
+    }
+    return result;
+}
+
+RunInputWriter::RunInputWriter(RunInputContext& context, const ScenarioEmission* scenario)
+    : context(context)
+    , scenario(scenario)
+    , tables(context.runbase.database())
+{
+}
+
+WriteRunInputResult RunInputWriter::write(bool depositionRequested, const std::function<bool()>& beforeSave)
+{
+    const WriteRunInputResult built = buildLines(depositionRequested);
+    if (!built.isWritten) {
+        return built;
+    }
+    if (beforeSave && !beforeSave()) {
+        return {false, {}};
+    }
+    if (!saveRunFile()) {
+        return {false, failure};
+    }
+    dealWithOlderOutput();
+    return {true, {}};
+}
+
+WriteRunInputResult RunInputWriter::buildLines(bool depositionRequested)
+{
+    if (!tables.cotabRow(context.currentRunId, cotab) || !readKeptLines()) {
+        return {false, tables.lastError()};
+    }
+    if (depositionRequested && !context.particulateDecided) {
+        classifyPollutant();
+    }
+    isParticulate = scenario ? scenario->hasParticleData : context.treatAsParticulate;
+    lines << "**AERMOD Input File Created by Brevolan on: "
+                 + context.locale.toString(context.today, QLocale::ShortFormat) + "  for Run ID "
+                 + context.currentRunId;
+    if (!pathwayLines()) {
+        return {false, failure};
+    }
+    addAlphaOptionWhereNeeded();
+    lines << "OU FINISHED"
+          << ""
+          << "**NOTE** Auxiliary Output Files (such as PLOTFILE) are listed only for the ALL source group."
+          << "**NOTE** To create these files for other groups, you must edit the input file inserting the "
+          << "**NOTE** desired group and changing the file name for each added group to a unique file name.";
+    // A line end in a stored text would add lines to AERMOD's input: the file is refused.
+    if (const QString problem = keywordLinesProblem(lines); !problem.isEmpty()) {
+        stop(problem);
+        return {false, {}};
+    }
+    return {true, {}};
+}
+
+bool RunInputWriter::pathwayLines()
+{
+    if (!controlPathway()) {
+        return false;
+    }
+    lines << "SO STARTING";
+    if (!sourceRecords() || !sourceTail() || !receptorPathway() || !meteorologyPathway()) {
+        return false;
+    }
+    outputPathway();
+    return true;
+}
+
+// AERMOD takes gas deposition and METHOD_2 only under the ALPHA option (E198): a run that
+// asks for them gets it. Under DFAULT it gets nothing, and AERMOD says why (E196, E197).
+void RunInputWriter::addAlphaOptionWhereNeeded()
+{
+    static const QStringList kAlphaKeywords = {"   GDSEASON ", "   GDLANUSE ", "   GASDEPDF ",
+                                               "   GASDEPVD ", "   GASDEPOS ", "   METHOD_2 "};
+    const auto needsAlpha = [](const QString& line) {
+        return std::any_of(kAlphaKeywords.begin(), kAlphaKeywords.end(),
+                           [&line](const QString& keyword) { return line.startsWith(keyword); });
+    };
+    const qsizetype options = IndexOfContaining(lines, "   MODELOPT ");
+    if (options < 0 || !std::any_of(lines.begin(), lines.end(), needsAlpha)) {
+        return;
+    }
+    const QStringList words = lines[options].mid(12).split(' ', Qt::SkipEmptyParts);
+    if (!words.contains("ALPHA") && !words.contains("DFAULT")) {
+        isAlphaAdded = true;
+        lines[options] = "   MODELOPT " + modelOptionWords();
+    }
+}
+
+void RunInputWriter::classifyPollutant()
+{
+    const QString pollutant = cotab.text("POLLUTID");
+    if (pollutant.left(4).toUpper() == "PART" || pollutant.left(3) == "TSP"
+        || pollutant.left(2).toUpper() == "PM") {
+        context.treatAsParticulate = true;
+    } else if (pollutant == "SO2" || pollutant == "NO2" || pollutant == "CO") {
+        context.treatAsParticulate = false;
+    } else {
+        context.treatAsParticulate = prompter().confirm("Treat this substance as particulate?");
+    }
+}
+
+bool RunInputWriter::saveRunFile()
+{
+    const WriteResult saved = SaveAermodInput(projectPath(context.runFile), lines);
+    return saved.ok || fail(saved.error);
+}
+
+void RunInputWriter::dealWithOlderOutput()
+{
+    const QString output = projectPath(withExtension(context.runFile, ".out"));
+    if (!QFileInfo::exists(output)) {
+        return;
+    }
+    if (prompter().confirm("Do you want to back up the present output file?")) {
+        const QString backup = projectPath(withExtension(context.runFile, ".bao"));
+        QFile::remove(backup);
+        if (!QFile::rename(output, backup)) {
+            // The user asked for a backup: never discard the output it would have kept.
+            prompter().message("The present output file could not be backed up and was kept: " + output,
+                               Prompter::Icon::Warning);
+            return;
+        }
+    }
+    QFile::remove(output);
+}
+
+bool RunInputWriter::stop(const QString& message)
+{
+    prompter().message(message);
+    return false;
+}
+
+bool RunInputWriter::fail(const QString& text)
+{
+    failure = text;
+    return false;
+}
+
+QString RunInputWriter::projectPath(const QString& storedPath) const
+{
+    return nativePath(context.projectDir, storedPath);
+}
+
+// The file a stored path names, found without regard to letter case: run bases made on
+// Windows hold "met\DAY.SFC" for met/day.sfc.
+QString RunInputWriter::existingPath(const QString& storedPath) const
+{
+    return findFileIgnoringCase(projectPath(storedPath));
+}
+
+// A stored path as written into the input file, naming the file as it is found on disk
+// (AERMOD opens names with their exact case).
+QString RunInputWriter::existingFileText(const QString& storedPath) const
+{
+    const QString exact = projectPath(storedPath);
+    const QString found = findFileIgnoringCase(exact);
+    if (found == exact) {
+        return fileText(storedPath);
+    }
+    const QString relative = QDir(context.projectDir).relativeFilePath(found);
+    return relative.startsWith("..") ? found : relative;
+}
+
+bool RunInputWriter::isExistingFile(const char* column) const
+{
+    return cotab.isSet(column) && QFileInfo(existingPath(cotab.text(column))).isFile();
+}
+
+QString RunInputWriter::modelVersionText() const
+{
+    return cotab.text("MODEL").mid(1, 5);
+}
+
+bool RunInputWriter::readKeptLines()
+{
+    return tables.keptLines(context.currentRunId, keptLines)
+        && tables.hasFlatSources(context.currentRunId, hasFlatSources);
+}
+
+bool RunInputWriter::hasKeptLines(const QString& pathway, const QString& keyword) const
+{
+    return std::any_of(keptLines.begin(), keptLines.end(), [&](const KeptLine& kept) {
+        return kept.pathway == pathway && kept.keyword == keyword;
+    });
+}
+
+QString RunInputWriter::keptLineText(const KeptLine& kept) const
+{
+    QString text = "   " + kept.keyword;
+    for (const QString& part : {kept.params, kept.file.isEmpty() ? QString() : keywordPath(fileText(kept.file)), kept.tail}) {
+        if (!part.isEmpty()) {
+            text += ' ' + part;
+        }
+    }
+    return text;
+}
+
+// The kept lines of a pathway in stored order: of the keywords named, or of all others.
+void RunInputWriter::keptLineTexts(const QString& pathway, const QStringList& keywords, bool areOthers)
+{
+    for (const KeptLine& kept : keptLines) {
+        if (kept.pathway == pathway && (keywords.isEmpty() || keywords.contains(kept.keyword) != areOthers)) {
+            lines << keptLineText(kept);
+        }
+    }
+}
+
+QString fileNamePart(const QString& path)
+{
+    const qsizetype separator = std::max({path.lastIndexOf('\\'), path.lastIndexOf('/'), path.lastIndexOf(':')});
+    return path.mid(separator + 1);
+}
+

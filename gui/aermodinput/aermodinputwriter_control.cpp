@@ -1,0 +1,402 @@
+// The control (CO) pathway of the run's input file.
+
+#include "aermodinput/runinputwriter.h"
+#include "projectdb/textfields.h"
+#include "common/numbertext.h"
+#include "common/projectpath.h"
+#include "projectdb/runbase.h"
+
+#include <cmath>
+
+namespace {
+
+struct OptionWord
+{
+    const char* column;
+    const char* word;
+};
+
+const OptionWord kOutputWords[] = {
+    {"MODELOCONC", "CONC "}, {"MODELODEPOS", "DEPOS "}, {"MODELODDEP", "DDEP "}, {"MODELOWDEP", "WDEP "},
+    {"MODELODRYDPLT", "DRYDPLT "}, {"MODELOWETDPLT", "WETDPLT "}, {"MODELONODRYDPLT", "NODRYDPLT "},
+    {"MODELONOWETDPLT", "NOWETDPLT "}, {"MODELONOWARN", "NOWARN "}};
+const OptionWord kMiddleWords[] = {{"MODELOVECTORWS", "VECTORWS "}, {"MODELOARM", "ARM "}, {"MODELOALPHA", "ALPHA "}};
+const OptionWord kCheckWords[] = {
+    {"MODELONOSTD", "NOSTD "}, {"MODELONOCHKD", "NOCHKD "}, {"MODELOWARNCHKD", "WARNCHKD "}, {"MODELOSCREEN", "SCREEN "}};
+const OptionWord kLastWords[] = {
+    {"MODELOBETA", "BETA "}, {"MODELOPVMRM", "PVMRM "}, {"MODELOOLM", "OLM "}, {"MODELOARM2", "ARM2 "},
+    {"MODELOGRSM", "GRSM "}, {"MODELOTTRM", "TTRM "}, {"MODELOTTRM2", "TTRM2 "},
+    {"MODELOPSDCREDIT", "PSDCREDIT "}, {"MODELOFASTALL", "FASTALL "}, {"MODELOFASTAREA", "FASTAREA "},
+    {"MODELOAREADPLT", "AREADPLT "}, {"MODELONOURBTRAN", "NOURBTRAN "}, {"MODELOSCIM", "SCIM "},
+    {"MODELOLOWWIND1", "LOWWIND1 "}, {"MODELOLOWWIND2", "LOWWIND2 "}, {"MODELOLOWWIND3", "LOWWIND3 "}};
+
+// Ozone lines an imported input file kept as written go with the run's own ozone lines.
+const QStringList kOzoneKeywords = {"O3SECTOR", "OZONEVAL", "OZONEFIL", "O3VALUES", "OZONUNIT"};
+
+template <std::size_t N>
+QString wordsOf(const RowValues& cotab, const OptionWord (&words)[N])
+{
+    QString text;
+    for (const OptionWord& option : words) {
+        if (cotab.bit(option.column)) {
+            text += QString::fromLatin1(option.word);
+        }
+    }
+    return text;
+}
+
+// A stored file name as a field of a CO line: '/' separators, between quotes when it holds
+// a blank (a stored name's trailing pad is no part of it).
+QString pathField(const QString& stored)
+{
+    return keywordPath(fileText(TrimBlanks(stored)));
+}
+
+} // namespace
+
+bool RunInputWriter::controlPathway()
+{
+    lines << "CO STARTING";
+    lines << "   TITLEONE " + (cotab.isSet("TITLEONE") ? TrimBlanks(cotab.text("TITLEONE")) : QString("UNTITLED"));
+    if (cotab.isSet("TITLETWO")) {
+        lines << "   TITLETWO " + TrimBlanks(cotab.text("TITLETWO"));
+    }
+    lines << "   MODELOPT " + modelOptionWords();
+    if (!gasDepositionLines()) {
+        return false;
+    }
+    urbanOptionLine();
+    lines << "   AVERTIME " + TrimBlanks(cotab.text("AVERTIME1")) + ' ' + TrimBlanks(cotab.text("AVERTIME2")) + ' '
+            + TrimBlanks(cotab.text("AVERTIME3")) + ' '
+            + (cotab.isSet("AVERTIMEX") ? TrimBlanks(cotab.text("AVERTIMEX")) + ' ' : QString());
+    if (scenario) {
+        scenarioPollutantLines();
+    } else if (!pollutantLines()) {
+        return false;
+    }
+    if (hasFlagpoles()) {
+        lines << "   FLAGPOLE " + FixedNumber("%6.0f", cotab.number("FLAGPOLE"));
+    }
+    if (!no2OptionLines()) {
+        return false;
+    }
+    lowWindLines();
+    downwashLines();
+    if (!fileLines()) {
+        return false;
+    }
+    keptLineTexts("CO", kOzoneKeywords, true);
+    lines << "   RUNORNOT NOT" << "CO FINISHED" << " ";
+    return true;
+}
+
+// Flagpole receptors may also be asked for with a default height of 0; each receptor then
+// gives its own height.
+bool RunInputWriter::hasFlagpoles() const
+{
+    return cotab.number("FLAGPOLE") > 0 || cotab.bit("FLAGPOLEON");
+}
+
+QString RunInputWriter::modelOptionWords() const
+{
+    QString words = wordsOf(cotab, kOutputWords);
+    const bool isElevated = cotab.text("TERRHGTS") == "ELEV";
+    if (isElevated) {
+        words += "ELEV ";
+    }
+    words += wordsOf(cotab, kMiddleWords);
+    if (isAlphaAdded && !cotab.bit("MODELOALPHA")) {
+        words += "ALPHA ";
+    }
+    // The run's options are written whole: AERMOD itself sets aside what DFAULT does not allow.
+    if (cotab.bit("MODELODFAULT") && !cotab.bit("MODELOALPHA")) {
+        words += "DFAULT ";
+    }
+    words += wordsOf(cotab, kCheckWords);
+    // FLAT beside ELEV lets sources that give FLAT for their elevation ignore terrain.
+    if (!isElevated || hasFlatSources) {
+        words += "FLAT ";
+    }
+    words += wordsOf(cotab, kLastWords);
+    if (cotab.isSet("MODELOMORE")) {
+        words += TrimBlanks(cotab.text("MODELOMORE")) + ' ';
+    }
+    // A scenario's input names the second PVMRM option, which it counts among the NO2 options.
+    if (scenario && cotab.bit("MODELOPVMRM2")) {
+        words += "PVMRM2 ";
+    }
+    return words;
+}
+
+bool RunInputWriter::gasDepositionLines()
+{
+    const bool isGasDeposition = cotab.bit("MODELODEPOS") || cotab.bit("MODELODDEP")
+        || (cotab.bit("MODELOWDEP") && !context.treatAsParticulate);
+    if (!isGasDeposition) {
+        return true;
+    }
+    if (cotab.number("REACT") > 0) {
+        lines << "   GASDEPDF " + SeparatedField(FixedNumber("%12.3f", cotab.number("REACT")))
+                + SeparatedField(FixedNumber("%12.3f", cotab.number("FSEAS2"))) + SeparatedField(FixedNumber("%12.3f", cotab.number("FSEAS5")));
+    }
+    if (cotab.number("DEPV") > 0) {
+        lines << "   GASDEPVD " + FixedNumber("%12.3f", cotab.number("DEPV"));
+        return true;
+    }
+    std::optional<RowValues> depos;
+    if (!tables.deposRow(context.currentRunId, depos)) {
+        return fail(tables.lastError());
+    }
+    // Particles deposit by their own size data: only a gas needs these parameters.
+    if (!depos) {
+        return isParticulate || stop("Deposition Parameters have not been defined!");
+    }
+    QStringList parameters;
+    for (const char* column : {"DA", "DW", "RCL", "HENRY"}) {
+        parameters << Format("%18.8f", {double(float(depos->number(column)))}); // stored in single precision
+    }
+    gasDepositionText = parameters.join(' ');
+    QString season = "   GDSEASON ";
+    for (int month = 1; month <= 12; ++month) {
+        season += depos->text(("GDS" + std::to_string(month)).c_str()) + ' ';
+    }
+    QString landUse = "   GDLANUSE ";
+    for (int sector = 1; sector <= 36; ++sector) {
+        landUse += depos->text(("GDL" + std::to_string(sector)).c_str()) + ' ';
+    }
+    lines << season << landUse;
+    return true;
+}
+
+void RunInputWriter::urbanOptionLine()
+{
+    if (!cotab.bit("MODELOURBAN")) {
+        return;
+    }
+    QString line = "   URBANOPT  " + ExponentWithPoint(cotab.text("POPULATION"));
+    if (!cotab.text("URBNAME").isEmpty()) {
+        line += ' ' + cotab.text("URBNAME");
+    }
+    if (!cotab.text("URBROUGHNESS").isEmpty()) {
+        line += ' ' + ExponentWithPoint(cotab.text("URBROUGHNESS"));
+    }
+    lines << line;
+}
+
+bool RunInputWriter::pollutantLines()
+{
+    QString pollutant = TrimBlanks(cotab.text("POLLUTID"));
+    if (pollutant.isEmpty()) {
+        return stop("Pollutant is not specified!");
+    }
+    if (pollutant.left(5) == "MULTI" && cotab.text("BASEFILE").isEmpty()) {
+        return stop("Basefile name is missing!");
+    }
+    const QString lastRun = cotab.text("LastSuccessfulRun");
+    context.lastSuccessfulRun =
+        lastRun.isEmpty() ? QDateTime(QDate(2010, 1, 1), QTime(0, 0)) : cotab.dateTime("LastSuccessfulRun");
+    isUpdateMode = RunBase::IsBaseRunUpdate(cotab.sqlRecord());
+    if (isUpdateMode) {
+        pollutant = "MULTIU";
+    }
+    pollutant = pollutant.left(8);
+    QString pollutantId = pollutant;
+    if ((pollutant == "NO2" || pollutant == "SO2" || pollutant == "PM25") && !cotab.text("NAAQPROC").isEmpty()
+        && modelVersionText() >= "14134") {
+        pollutantId += ' ' + cotab.text("NAAQPROC");
+    }
+    lines << "   POLLUTID " + pollutantId;
+    decayLines();
+    return true;
+}
+
+// A decay the run gives applies to any pollutant; a coefficient of 0 is a value (an urban
+// SO2 source without it decays with AERMOD's four-hour half-life). AERMOD takes the first of
+// the two keywords.
+void RunInputWriter::decayLines()
+{
+    if (cotab.isSet("HALFLIFE")) {
+        lines << "   HALFLIFE " + FixedNumber("%8.2f", cotab.number("HALFLIFE"));
+    } else if (cotab.isSet("DCAYCOEFF")) {
+        lines << "   DCAYCOEF " + FixedNumber("%8.6f", cotab.number("DCAYCOEFF"));
+    }
+}
+
+// A scenario's pollutant is its chemical's; its decay terms apply whatever the chemical.
+void RunInputWriter::scenarioPollutantLines()
+{
+    lines << "   POLLUTID " + scenario->pollutantId.left(8);
+    decayLines();
+}
+
+bool RunInputWriter::no2OptionLines()
+{
+    const int olmCount = int(cotab.bit("MODELOOLM")) + int(cotab.bit("MODELOPVMRM"))
+        + int(scenario && cotab.bit("MODELOPVMRM2")) + int(cotab.bit("MODELOGRSM")) + int(cotab.bit("MODELOTTRM"));
+    const int armCount = int(cotab.bit("MODELOARM")) + int(cotab.bit("MODELOARM2"));
+    if (olmCount + armCount >= 2) {
+        return stop("Only one NO2 option is allowed for the run");
+    }
+    if (olmCount + armCount == 0) {
+        return true;
+    }
+    ozoneLines();
+    if (olmCount == 1) {
+        // An in-stack ratio of 0 is a value; without a line AERMOD takes its own.
+        if (cotab.isSet("NO2EQUIL")) {
+            lines << "   NO2EQUIL " + FixedNumber("%8.6f", cotab.number("NO2EQUIL"));
+        }
+        if (cotab.isSet("NO2RATIO")) {
+            lines << "   NO2STACK " + FixedNumber("%8.6f", cotab.number("NO2RATIO"));
+        }
+    } else if (modelVersionText() >= "13350") {
+        armRatioLine();
+    }
+    return true;
+}
+
+// The ratios the run gives, both of them; without them AERMOD takes its own (0.5 and 0.9 for
+// ARM2), where a line of zeros is refused (E380).
+void RunInputWriter::armRatioLine()
+{
+    const bool isArm = cotab.bit("MODELOARM") && cotab.isSet("ARM_1hr");
+    const char* first = isArm ? "ARM_1hr" : "ARM2_min";
+    const char* second = isArm ? "ARM_ann" : "ARM2_max";
+    if (cotab.isSet(first) && cotab.isSet(second)) {
+        lines << "   ARMRATIO " + FixedNumber("%8.6f", cotab.number(first)) + ' ' + FixedNumber("%8.6f", cotab.number(second));
+    }
+}
+
+bool RunInputWriter::hasOzoneSectors() const
+{
+    return cotab.number("O3SECTORS") > 0 && modelVersionText() >= "13350";
+}
+
+// With an O3SECTOR line every ozone line names its sector. AERMOD refuses a sector that has
+// both an OZONEVAL line and O3VALUES lines, so OZONEVAL stands only where the plant's
+// values give no lines.
+void RunInputWriter::ozoneLines()
+{
+    // The run holds one ozone file for every direction, and AERMOD refuses the same file for
+    // two sectors (E501): with a file, the ozone is not split by sector, and the values
+    // stored by sector, which cannot stand without sectors, are left out.
+    if (cotab.isSet("O3FILNAME") && backgroundSectorCount("O3") > 1) {
+        if (cotab.isSet("O3VALUE")) {
+            lines << "   OZONEVAL " + FixedNumber("%8.6f", cotab.number("O3VALUE")) + "  " + cotab.text("O3UNITS");
+        }
+        lines << ozoneFileLine(QString());
+        return;
+    }
+    const bool hasSectors = hasOzoneSectors();
+    if (hasSectors) {
+        lines << "   O3SECTOR " + cotab.text("O3SECTVALS");
+    }
+    const int sectorCount = backgroundSectorCount("O3");
+    std::vector<QStringList> values;
+    if (cotab.isSet("O3FLAG")) {
+        values = backgroundSectorLines(cotab.text("O3FLAG"), "O3");
+    }
+    values.resize(std::size_t(sectorCount));
+    const auto sectorId = [hasSectors](int sector) {
+        return hasSectors ? "SECT" + QString::number(sector) + ' ' : QString();
+    };
+    for (int sector = 1; sector <= sectorCount; ++sector) {
+        if (cotab.isSet("O3VALUE") && values[std::size_t(sector - 1)].isEmpty()) {
+            lines << "   OZONEVAL " + sectorId(sector) + FixedNumber("%8.6f", cotab.number("O3VALUE")) + "  "
+                    + cotab.text("O3UNITS");
+        }
+    }
+    for (int sector = 1; cotab.isSet("O3FILNAME") && sector <= sectorCount; ++sector) {
+        lines << ozoneFileLine(sectorId(sector));
+    }
+    for (const QStringList& sector : values) {
+        lines << sector;
+    }
+    keptLineTexts("CO", kOzoneKeywords);
+}
+
+QString RunInputWriter::ozoneFileLine(const QString& sectorId) const
+{
+    return "   OZONEFIL " + sectorId + pathField(cotab.text("O3FILNAME")) + ' ' + TrimBlanks(cotab.text("O3UNITS"))
+        + ' ' + TrimBlanks(cotab.text("O3FORMAT"));
+}
+
+// AERMOD knows one CO keyword for the low-wind parameters, whichever low-wind option is on.
+// The values the run gives are written in their order, up to the first it leaves out: AERMOD
+// takes its own defaults for the rest, and refuses a value of 0 in their place.
+void RunInputWriter::lowWindLines()
+{
+    const bool fullValues = cotab.bit("MODELOLOWWIND2") || cotab.bit("MODELOLOWWIND3") || cotab.bit("LOW_WIND");
+    if (!fullValues && !cotab.bit("MODELOLOWWIND1")) {
+        return;
+    }
+    QStringList values;
+    for (const char* column : {"SVMIN", "WSMIN", "FRANMAX"}) {
+        if (!cotab.isSet(column) || (!fullValues && values.size() == 2)) {
+            break;
+        }
+        values << FixedNumber("%8.3f", cotab.number(column));
+    }
+    if (!values.isEmpty()) {
+        lines << "   LOW_WIND " + values.join(' ');
+    }
+}
+
+void RunInputWriter::downwashLines()
+{
+    if (cotab.bit("AWMADWNW")) {
+        lines << "   AWMADWNW " + QString(cotab.bit("AWMAUEFF") ? "AWMAUEFF" : "")
+                + (cotab.bit("AWMAUTURB") ? " AWMAUTURB" : "") + (cotab.bit("STREAMLINE") ? " STREAMLINE" : "");
+    }
+    if (cotab.bit("ORD_DWNW")) {
+        lines << "   ORD_DWNW " + QString(cotab.bit("ORDUEFF") ? "ORDUEFF" : "")
+                + (cotab.bit("ORDTURB") ? " ORDTURB" : "") + (cotab.bit("ORDCAV") ? " ORDCAV" : "");
+    }
+}
+
+bool RunInputWriter::fileLines()
+{
+    for (const char* keyword : {"EVENTFIL", "INITFILE"}) {
+        if (cotab.isSet(keyword)) {
+            lines << "   " + QString::fromLatin1(keyword) + ' ' + pathField(cotab.text(keyword));
+        }
+    }
+    if (cotab.isSet("MULTYEAR")) {
+        lines << "   MULTYEAR " + keywordPath("runs/" + fileNamePart(TrimBlanks(cotab.text("MULTYEAR"))));
+    }
+    if (cotab.isSet("SAVEFILE")) {
+        bool isNumber = false;
+        const double dayIncrement = cotab.text("DAYINC").toDouble(&isNumber);
+        if (!isNumber) {
+            return fail("'" + cotab.text("DAYINC") + "' is not a valid floating point value");
+        }
+        lines << "   SAVEFILE " + pathField(cotab.text("SAVEFILE")) + FixedNumber("%5.0f", dayIncrement) + ' '
+                + pathField(cotab.text("SAVEFILE2"));
+    }
+    debugOptionLine();
+    if (cotab.isSet("ERRORFIL")) {
+        lines << "   ERRORFIL " + pathField(cotab.text("ERRORFIL"));
+    }
+    return true;
+}
+
+void RunInputWriter::debugOptionLine()
+{
+    QString options;
+    for (int k = 1; k <= 3; ++k) {
+        const std::string option = "DBGOPT" + std::to_string(k);
+        const std::string file = "DBGFL" + std::to_string(k);
+        if (!cotab.isSet(option.c_str())) {
+            continue;
+        }
+        options += cotab.text(option.c_str()) + "  ";
+        if (cotab.isSet(file.c_str())) {
+            options += pathField(cotab.text(file.c_str())) + "   ";
+        }
+    }
+    // The keyword starts the line whichever option is set: without it AERMOD reads the
+    // option as a pathway.
+    if (!options.isEmpty()) {
+        lines << "   DEBUGOPT " + options;
+    }
+}

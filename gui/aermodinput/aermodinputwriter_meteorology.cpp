@@ -1,0 +1,89 @@
+// The meteorology (ME) pathway of the run's input file.
+
+#include "aermodinput/runinputwriter.h"
+#include "projectdb/textfields.h"
+#include "common/numbertext.h"
+#include "common/projectpath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char* const kPeriodColumns[] = {"STRTYR", "STMON", "STDAY", "STHOUR", "ENDYR", "ENDMON", "ENDDAY", "ENDHOUR"};
+
+const char* const kWindCategoryColumns[] = {"WINDCAT1", "WINDCAT2", "WINDCAT3", "WINDCAT4", "WINDCAT5"};
+
+// AERMOD's own upper bounds of the wind speed categories.
+constexpr double kDefaultWindCategories[] = {1.54, 3.09, 5.14, 8.23, 10.8};
+
+} // namespace
+
+// The categories AERMOD takes without a WINDCATS line. The public AERMOD built with bounds
+// checks (as its own build script does) stops at every WINDCATS line, so the line is written
+// only where it changes the categories.
+bool RunInputWriter::hasDefaultWindCategories() const
+{
+    for (std::size_t i = 0; i < std::size(kWindCategoryColumns); ++i) {
+        if (std::fabs(cotab.number(kWindCategoryColumns[i]) - kDefaultWindCategories[i]) > 1e-9) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RunInputWriter::meteorologyPathway()
+{
+    lines << "ME STARTING";
+    if (!isExistingFile("METFILE") || !isExistingFile("WPROFILE")) {
+        return stop("Specified meteorology files were not found!");
+    }
+    lines << "   SURFFILE " + keywordPath("met/" + fileNamePart(existingPath(cotab.text("METFILE"))));
+    lines << "   PROFFILE " + keywordPath("met/" + fileNamePart(existingPath(cotab.text("WPROFILE"))));
+    lines << "   SURFDATA " + cotab.text("SSTAT") + ' ' + cotab.text("SYEAR");
+    lines << "   UAIRDATA " + cotab.text("USTAT") + ' ' + cotab.text("UYEAR");
+    if (cotab.isSet("PSTAT") && cotab.isSet("PYEAR")) {
+        lines << "   SITEDATA " + cotab.text("PSTAT") + ' ' + cotab.text("PYEAR");
+    }
+    lines << "   PROFBASE " + FixedNumber("%6.1f", cotab.number("ANEMHGT"));
+    if (!periodLine()) {
+        return false;
+    }
+    if (cotab.number("ROTANG") != 0) {
+        lines << "   WDROTATE " + FixedNumber("%6.0f", cotab.number("ROTANG"));
+    }
+    if (cotab.number("WINDCAT1") > 0 && !hasDefaultWindCategories()) {
+        QString bounds;
+        for (const char* column : kWindCategoryColumns) {
+            bounds += SeparatedField(FixedNumber("%7.2f", cotab.number(column)));
+        }
+        lines << "   WINDCATS " + bounds;
+    }
+    keptLineTexts("ME");
+    lines << "ME FINISHED" << " ";
+    return true;
+}
+
+// A run that reads the whole met file gets no STARTEND: AERMOD then runs to the files' end.
+bool RunInputWriter::periodLine()
+{
+    const bool hasPeriod = std::all_of(std::begin(kPeriodColumns), std::end(kPeriodColumns),
+                                       [this](const char* column) { return cotab.isSet(column); });
+    if (!hasPeriod && cotab.bit("WHOLEMET")) {
+        return true;
+    }
+    if (!hasPeriod) {
+        return stop("Meteorological Period is not Specified");
+    }
+    QStringList stamps;
+    for (const char* column : kPeriodColumns) {
+        bool isNumber = false;
+        const int value = TrimBlanks(cotab.text(column)).toInt(&isNumber);
+        if (!isNumber) {
+            return fail("'" + cotab.text(column) + "' is not a valid integer value");
+        }
+        stamps << Format("%2.2d", {value});
+    }
+    lines << "   STARTEND " + stamps.join(' ');
+    return true;
+}

@@ -1,0 +1,599 @@
+// The source (SO) pathway of the run's input file: source groups, building data, one block
+// per source, then units, hourly emissions, background and the source groups.
+
+#include "aermodinput/runinputwriter.h"
+#include "appstate/modelversion.h"
+#include "common/numbertext.h"
+#include "common/projectpath.h"
+#include "common/prompter.h"
+#include "projectdb/textfields.h"
+#include "projectdb/runbase.h"
+#include "projectdb/transactionguard.h"
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kBuildingBlockLines = 30;
+constexpr int kBuildingHeadChars = 29;
+constexpr int kMarkLines = 12;
+constexpr int kFirstBuoyantLineVersion = 15181;
+
+bool isPointType(const QString& type)
+{
+    return type == "POINT" || type == "POINTCAP" || type == "POINTHOR";
+}
+
+bool isPerAreaType(const QString& type)
+{
+    return !isPointType(type) && type != "VOLUME";
+}
+
+// Columns a source of the type must hold before its lines are written.
+QStringList requiredColumns(const QString& type)
+{
+    if (isPointType(type)) {
+        return {"YS", "ZS", "HT", "MEMISS", "STTEMP", "STVEL"};
+    }
+    const QStringList located = {"XS", "YS", "ZS", "HT"};
+    if (type == "VOLUME") {
+        return located + QStringList{"MEMISS", "SYINIT", "SZINIT"};
+    }
+    if (type == "AREA" || type == "LINE") {
+        return located + QStringList{"AEMISS", "XLEN", "YLEN", "SZINIT"};
+    }
+    if (type == "OPENPIT") {
+        return located + QStringList{"AEMISS", "XLEN", "YLEN", "PITVOL", "ROTATION"};
+    }
+    if (type == "BUOYLINE") {
+        return located + QStringList{"AEMISS", "XLEN", "YLEN", "BLAVGLWID", "BLAVGFPRM", "BLAVGBHGT",
+                                     "BLAVGBLEN", "BLAVGBWID"};
+    }
+    return located + QStringList{"AEMISS"}; // AREAPOLY, AREACIRC
+}
+
+QString zeroAreaMessage(const QString& type)
+{
+    if (type == "OPENPIT") {
+        return "Openpit area calculation = 0 for source ";
+    }
+    if (type == "LINE") {
+        return "Area calculation = 0 for line source ";
+    }
+    if (type == "BUOYLINE") {
+        return "Area calculation = 0 for buoyant line source ";
+    }
+    return "Area calculation = 0 for source ";
+}
+
+// AREAPOLY and AREACIRC sources without vertices or radius get no location or parameters.
+bool hasGeometry(const QString& type, const SourceRecord& source)
+{
+    return (type != "AREAPOLY" || source.NVERTS > 0) && (type != "AREACIRC" || source.RADIUS > 0);
+}
+
+} // namespace
+
+bool RunInputWriter::sourceRecords()
+{
+    std::vector<SourceRecord> sources;
+    if (!tables.runSources(context.currentRunId, sources)) {
+        return fail(tables.lastError());
+    }
+    buildSourceGroups(sources);
+    for (const SourceRecord& source : sources) {
+        sourceCentres.insert(source.SRCID.trimmed().toUpper(), SourceCentre(source.SRCTP.trimmed(), source));
+        if (isSourceDefined(source)) {
+            definedSourceIds.insert(source.SRCID.trimmed().toUpper());
+        }
+    }
+    if (!addGroupMemberships(sources) || !readBuildingData()) {
+        return false;
+    }
+    // The area emission rates stored on the way land in one write, and stay also when the
+    // writer stops at a later source: the source editor shows them from then on.
+    TransactionGuard areaRates(context.runbase.database());
+    const bool isWritten = sourceBlocks(sources) && hasEveryDepositionDataNeeded();
+    if (!areaRates.commit() && isWritten) {
+        return fail(areaRates.error());
+    }
+    return isWritten;
+}
+
+bool RunInputWriter::sourceBlocks(const std::vector<SourceRecord>& sources)
+{
+    for (const QString& type : kSourceTypes) { // the order AERMOD's file has always had
+        for (const SourceRecord& source : sources) {
+            if (source.SRCTP == type && !sourceBlock(type, source)) {
+                return false;
+            }
+        }
+    }
+    buoyantLineGroupLines();
+    return true;
+}
+
+// Group memberships beyond a source's own group, and a group's background, kept in their
+// own rows: each joins the group list, in row order, for the sources the list has.
+bool RunInputWriter::addGroupMemberships(const std::vector<SourceRecord>& sources)
+{
+    std::vector<std::pair<QString, QString>> rows;
+    if (!tables.groupMemberships(context.currentRunId, rows)) {
+        return fail(tables.lastError());
+    }
+    const bool hasBackground = cotab.isSet("BKGFLAG") && ModelVersionOf(cotab.text("MODEL")) >= 13350;
+    for (const auto& [name, member] : rows) {
+        const bool isBackground = member.compare("BACKGROUND", Qt::CaseInsensitive) == 0;
+        const bool isSource = std::any_of(sources.begin(), sources.end(), [&member](const SourceRecord& source) {
+            return source.SRCID.compare(member, Qt::CaseInsensitive) == 0;
+        });
+        if ((isBackground && !hasBackground) || (!isBackground && !isSource)) {
+            continue;
+        }
+        const QString key = name.leftJustified(11);
+        auto group = std::find_if(sourceGroups.begin(), sourceGroups.end(), [&key](const SourceGroup& known) {
+            return known.name.compare(key, Qt::CaseInsensitive) == 0;
+        });
+        if (group == sourceGroups.end()) {
+            group = sourceGroups.insert(sourceGroups.end(), {key, {}});
+        }
+        group->members << (isBackground ? QString("BACKGROUND") : member);
+    }
+    return true;
+}
+
+// Only sources the file defines stand in its groups: AERMOD refuses a group member that has
+// no LOCATION (E224), and a group with no member is left out.
+void RunInputWriter::buildSourceGroups(const std::vector<SourceRecord>& sources)
+{
+    for (const SourceRecord& source : sources) {
+        if (IsEmptyOrNull(source.SRCGRP) || !isSourceDefined(source)) {
+            continue;
+        }
+        // AERMOD takes group ids without regard to case: "stacks" and "STACKS" are one group.
+        const QString key = source.SRCGRP.leftJustified(11);
+        auto group = std::find_if(sourceGroups.begin(), sourceGroups.end(), [&key](const SourceGroup& known) {
+            return known.name.left(11).compare(key, Qt::CaseInsensitive) == 0;
+        });
+        if (group == sourceGroups.end()) {
+            group = sourceGroups.insert(sourceGroups.end(), {key, {}});
+        }
+        group->members << source.SRCID;
+    }
+}
+
+bool RunInputWriter::readBuildingData()
+{
+    isBuildingDataValid = false;
+    const QString path = existingPath("bld/" + context.currentRunId.trimmed() + "bld.out");
+    if (IsEmptyOrNull(cotab.text("BUILDINGFL")) || !QFileInfo(path).isFile()) {
+        return true;
+    }
+    if (!readTextLines(path, buildingFileLines)) {
+        return fail("Cannot read " + path);
+    }
+    if (buildingFileLines.size() < kMarkLines) {
+        return true;
+    }
+    isBuildingDataValid = true;
+    const bool hasMark = std::any_of(buildingFileLines.begin(), buildingFileLines.begin() + kMarkLines,
+                                     [](const QString& line) {
+                                         return line.contains(" ST ") || line.contains(" P ") || line.contains(" NP ");
+                                     });
+    if (!hasMark) {
+        return stop("Building data file is Incorrect! Re-Edit the File and Save it again.");
+    }
+    for (qsizetype i = 0; i < buildingFileLines.size(); ++i) {
+        const QString head = buildingFileLines[i].left(kBuildingHeadChars);
+        if (!buildingBlockHeads.contains(head)) { // a block given twice: the first counts
+            buildingBlockHeads.insert(head, i);
+        }
+    }
+    return true;
+}
+
+// The source's block of the BPIPPRM output; false when there is none.
+bool RunInputWriter::buildingLines(const QString& id)
+{
+    if (!isBuildingDataValid) {
+        return false;
+    }
+    const QString key = "     SO BUILDHGT " + id.leftJustified(12);
+    const auto head = buildingBlockHeads.constFind(key);
+    if (key.size() != kBuildingHeadChars || head == buildingBlockHeads.constEnd()) {
+        return false;
+    }
+    const qsizetype end = std::min(buildingFileLines.size(), *head + kBuildingBlockLines);
+    for (qsizetype i = *head; i < end; ++i) {
+        lines << "  " + buildingFileLines[i].mid(7);
+    }
+    return true;
+}
+
+// The building dimensions an imported input file gave the source, six values a line.
+bool RunInputWriter::storedBuildingLines(const SourceRecord& source)
+{
+    std::vector<std::pair<QString, QString>> rows;
+    if (!tables.buildingDimensions(source.RUNSRCID, rows)) {
+        return fail(tables.lastError());
+    }
+    constexpr int kValuesPerLine = 6;
+    for (const auto& [keyword, text] : rows) {
+        const QStringList values = text.split(' ', Qt::SkipEmptyParts);
+        for (qsizetype first = 0; first < values.size(); first += kValuesPerLine) {
+            lines << "   " + keyword.leftJustified(8) + ' ' + source.SRCID.leftJustified(12) + ' '
+                    + values.mid(first, kValuesPerLine).join(' ');
+        }
+    }
+    return true;
+}
+
+// One BLPINPUT line a group of buoyant lines, after the last of them, with BLPGROUP lines
+// naming the members where the lines are in named groups.
+void RunInputWriter::buoyantLineGroupLines()
+{
+    std::vector<SourceGroup> groups;
+    std::vector<const SourceRecord*> averages;
+    for (const SourceRecord& written : writtenSources) {
+        if (written.SRCTP != "BUOYLINE") {
+            continue;
+        }
+        const QString name = IsEmptyOrNull(written.BLPGRP) ? QString() : written.BLPGRP.trimmed();
+        auto group = std::find_if(groups.begin(), groups.end(), [&name](const SourceGroup& g) { return g.name == name; });
+        if (group == groups.end()) {
+            groups.push_back({name, {}});
+            averages.push_back(&written);
+            group = groups.end() - 1;
+        }
+        group->members << written.SRCID;
+    }
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+        const QString line = BlpInputLine(*averages[k]);
+        lines << (groups[k].name.isEmpty() ? line : line.left(12) + groups[k].name + ' ' + line.mid(12));
+    }
+    std::vector<SourceGroup> named;
+    std::copy_if(groups.begin(), groups.end(), std::back_inserter(named), [](const SourceGroup& g) {
+        return !g.name.isEmpty();
+    });
+    SourceGroupLines(lines, named, "BLPGROUP");
+}
+
+// OLMGROUP or PSDGROUP lines of the written sources, after the last of them: a group of
+// every source under the id ALL is written as AERMOD's ALL.
+void RunInputWriter::groupKindLines(const char* kind, const QString& keyword)
+{
+    std::vector<SourceGroup> groups;
+    for (const SourceRecord& source : writtenSources) {
+        const QString name = (QString(kind) == "OLMGRP" ? source.OLMGRP : source.PSDGRP).trimmed();
+        if (IsEmptyOrNull(name)) {
+            continue;
+        }
+        auto group = std::find_if(groups.begin(), groups.end(), [&name](const SourceGroup& g) { return g.name == name; });
+        if (group == groups.end()) {
+            groups.push_back({name, {}});
+            group = groups.end() - 1;
+        }
+        group->members << source.SRCID;
+    }
+    for (SourceGroup& group : groups) {
+        if (group.name.toUpper() == "ALL" && group.members.size() == qsizetype(writtenSources.size())) {
+            group.members.clear();
+        }
+    }
+    SourceGroupLines(lines, groups, keyword);
+}
+
+double RunInputWriter::scenarioEmission(const SourceRecord& source) const
+{
+    return scenario->emissionOf(source.SRCID.trimmed());
+}
+
+bool RunInputWriter::isSourceWritten(const QString& type, const SourceRecord& source) const
+{
+    if (scenario && scenarioEmission(source) == 0) {
+        return false;
+    }
+    if (isUpdateMode) {
+        const bool isSelected = context.selectedSources
+            && context.selectedSources->contains(source.SRCID, Qt::CaseInsensitive);
+        if (!isSelected) {
+            return false;
+        }
+    }
+    return type != "BUOYLINE" || ModelVersionOf(cotab.text("MODEL")) >= kFirstBuoyantLineVersion;
+}
+
+// A source the file gives a LOCATION: written, with an emission (a scenario's or chemical's
+// own), and with its geometry.
+bool RunInputWriter::isSourceDefined(const SourceRecord& source) const
+{
+    const QString& type = source.SRCTP;
+    return kSourceTypes.contains(type) && isSourceWritten(type, source) && hasEmission(type, source)
+        && hasGeometry(type, source);
+}
+
+bool RunInputWriter::hasEmission(const QString& type, const SourceRecord& source) const
+{
+    if (scenario) {
+        return scenarioEmission(source) != 0;
+    }
+    return source.MEMISS > 0 || (isPerAreaType(type) && source.AEMISS > 0);
+}
+
+bool RunInputWriter::sourceBlock(const QString& type, const SourceRecord& source)
+{
+    if (!isSourceWritten(type, source)) {
+        return true;
+    }
+    if (hasEmission(type, source)) {
+        const QString& id = source.SRCID;
+        if (!hasRequiredParameters(type, source)) {
+            return stop("Source parameters missing for: " + id);
+        }
+        if (hasGeometry(type, source)) {
+            lines << SourceLocationLine(id, type, source);
+        }
+        if (!parameterLines(type, source) || !emissionFactorLines(source)) {
+            return false;
+        }
+        const qsizetype depositionStart = lines.size();
+        if (!depositionLines(source)) {
+            return false;
+        }
+        if (hasGeometry(type, source) && depositionStart == lines.size()) {
+            sourcesWithoutDeposition << id;
+        }
+        if (isPointType(type) && !buildingLines(id) && !storedBuildingLines(source)) {
+            return false;
+        }
+        groupLines(source);
+        writtenSources.push_back(source);
+    }
+    lines << " ";
+    return true;
+}
+
+bool RunInputWriter::hasRequiredParameters(const QString& type, const SourceRecord& source) const
+{
+    const QStringList columns = requiredColumns(type);
+    return std::none_of(columns.begin(), columns.end(), [&source](const QString& column) {
+        return source.isEmpty(column);
+    });
+}
+
+bool RunInputWriter::parameterLines(const QString& type, const SourceRecord& source)
+{
+    if (!hasGeometry(type, source)) {
+        return true;
+    }
+    double rate = scenario ? scenarioEmission(source) : source.MEMISS;
+    if (isPerAreaType(type)) {
+        double areaRate = 0;
+        const AreaRate found = areaEmissionRate(type, source, areaRate);
+        if (found == AreaRate::Failed) {
+            return false;
+        }
+        if (found == AreaRate::ZeroArea && type == "AREAPOLY") {
+            return stop("Source parameters missing for: " + source.SRCID);
+        }
+        // Without an area there is no SRCPARAM line, which AERMOD refuses (E130): the zero
+        // area has been named and the file is not written.
+        if (found == AreaRate::ZeroArea) {
+            return false;
+        }
+        if (IsRatePerArea(type)) {
+            rate = areaRate;
+        }
+        const int rotationDecimals = scenario ? scenario->areaRotationDecimals : 0;
+        lines << SourceParamLine(source.SRCID, type, rate, source, rotationDecimals);
+    } else {
+        lines << SourceParamLine(source.SRCID, isPointType(type) ? QString("POINT") : type, rate, source);
+    }
+    if (type == "AREAPOLY") {
+        std::optional<std::vector<Vertex>> vertices;
+        if (!tables.vertices(source.RUNSRCID, vertices)) {
+            return fail(tables.lastError());
+        }
+        if (vertices) {
+            vertices->resize(std::size_t(std::clamp(int(source.NVERTS), 0, 20)));
+            AreaVertLines(lines, source.SRCID, *vertices);
+        }
+    }
+    return true;
+}
+
+// The emission rate per unit area, stored back as AEMISS.
+RunInputWriter::AreaRate RunInputWriter::areaEmissionRate(const QString& type, const SourceRecord& source,
+                                                          double& rate)
+{
+    std::optional<std::vector<Vertex>> vertices;
+    if (type == "AREAPOLY") {
+        if (source.NVERTS > 20) {
+            prompter().message("Source " + source.SRCID + " has more than 20 vertices");
+            return AreaRate::ZeroArea;
+        }
+        if (source.NVERTS > 2 && !tables.vertices(source.RUNSRCID, vertices)) {
+            fail(tables.lastError());
+            return AreaRate::Failed;
+        }
+    }
+    const double area = SourceArea(type, source, vertices.value_or(std::vector<Vertex>{}));
+    if (!(area > 0)) {
+        prompter().message(zeroAreaMessage(type) + source.SRCID);
+        return AreaRate::ZeroArea;
+    }
+    if (scenario) { // the scenario's own rate; the base run's stored rates stay as they are
+        rate = scenarioEmission(source) / area;
+        return AreaRate::Found;
+    }
+    rate = source.MEMISS / area;
+    // Kept unrounded: a rate below 5E-10 rounded to nine decimals would emit nothing.
+    if ((source.AEMISS == 0 || source.AEMISS != rate) && !tables.setAreaEmission(source.RUNSRCID, rate)) {
+        fail(tables.lastError());
+        return AreaRate::Failed;
+    }
+    return AreaRate::Found;
+}
+
+bool RunInputWriter::emissionFactorLines(const SourceRecord& source)
+{
+    if (IsEmptyOrNull(source.QFLAG)) {
+        return true;
+    }
+    std::optional<EmissionFactorRow> factors;
+    if (!tables.emissionFactors(source.RUNSRCID, factors)) {
+        return fail(tables.lastError());
+    }
+    QString error;
+    if (factors && !EmissionFactorLines(lines, source.SRCID, source.QFLAG, *factors, error)) {
+        return fail(error);
+    }
+    return true;
+}
+
+// AERMOD models deposition, or depletion, for every source once the run asks for it or once
+// one source carries particle or gas deposition data (depletion is then on unless turned
+// off): each source then needs its particle classes, METHOD_2 or GASDEPOS line (E242),
+// unless the run gives a deposition velocity of its own.
+bool RunInputWriter::hasEveryDepositionDataNeeded()
+{
+    const auto lineWith = [this](const char* keyword) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [keyword](const QString& line) { return line.startsWith(QLatin1String(keyword)); });
+    };
+    const bool hasParticles = lineWith("   PARTDIAM ") || lineWith("   METHOD_2 ");
+    const bool hasGas = lineWith("   GASDEPOS ");
+    const bool isDryDepleted = cotab.bit("MODELODRYDPLT") || (!cotab.bit("MODELONODRYDPLT") && (hasParticles || hasGas));
+    const bool isWetDepleted = cotab.bit("MODELOWETDPLT") || (!cotab.bit("MODELONOWETDPLT") && (hasParticles || hasGas));
+    const bool isNeeded = cotab.bit("MODELODEPOS") || cotab.bit("MODELODDEP") || cotab.bit("MODELOWDEP")
+        || isDryDepleted || isWetDepleted;
+    if (!isNeeded || cotab.number("DEPV") > 0 || sourcesWithoutDeposition.isEmpty()) {
+        return true;
+    }
+    return stop("Particle or gas deposition data are missing for source: " + sourcesWithoutDeposition.first());
+}
+
+bool RunInputWriter::depositionLines(const SourceRecord& source)
+{
+    if (!isParticulate) {
+        if (!gasDepositionText.isEmpty()) {
+            lines << "   GASDEPOS " + source.SRCID + ' ' + gasDepositionText;
+        }
+        return true;
+    }
+    std::vector<ParticleRow> particles;
+    if (!tables.particles(source.RUNSRCID, particles)) {
+        return fail(tables.lastError());
+    }
+    if (!particles.empty()) {
+        ParticleLines(lines, source.SRCID, particles);
+    } else if (source.FINEFRACT > 0 && source.FINEDIAM > 0) {
+        lines << Method2Line(source.SRCID, source.FINEFRACT, source.FINEDIAM);
+    }
+    return true;
+}
+
+void RunInputWriter::groupLines(const SourceRecord& source)
+{
+    const QString& id = source.SRCID;
+    if (cotab.bit("MODELOURBAN") && source.URBAN) {
+        lines << "   URBANSRC " + id;
+    }
+    // A source's own in-stack ratio, 0 included; without one it takes the run's NO2STACK.
+    if (cotab.text("POLLUTID") == "NO2" && !source.isEmpty("NO2RATIO")) {
+        lines << "   NO2RATIO " + id + ' ' + FixedNumber("%6.3f", source.NO2RATIO);
+    }
+}
+
+bool RunInputWriter::sourceTail()
+{
+    const double emissionFactor = cotab.number("EMIFAC");
+    if (emissionFactor > 0) {
+        const QString labels = TrimBlanks(cotab.text("EMILBL")) + ' ';
+        if (cotab.bit("MODELODEPOS") || cotab.bit("MODELODDEP") || cotab.bit("MODELOWDEP")) {
+            lines << "   CONCUNIT " + FixedNumber("%14.6f", emissionFactor) + ' ' + labels + TrimBlanks(cotab.text("CONLBL"));
+            lines << "   DEPOUNIT " + FixedNumber("%14.6f", cotab.number("EMIFACD")) + ' ' + labels
+                    + TrimBlanks(cotab.text("DEPLBL"));
+        } else {
+            lines << "   EMISUNIT " + FixedNumber("%14.6f", emissionFactor) + ' ' + labels + TrimBlanks(cotab.text("CONLBL"));
+        }
+        lines << " ";
+    }
+    if (cotab.isSet("HOUREMISFL")) {
+        if (!isExistingFile("HOUREMISFL")) {
+            return stop("Specified hourly file was not found!");
+        }
+        // The file where it is, relative to the project or by its full path: the source page
+        // takes one from anywhere.
+        const QString hourlySources = cotab.isSet("HOUREMISSRC") ? TrimBlanks(cotab.text("HOUREMISSRC")) : "ALL";
+        lines << "   HOUREMIS " + keywordPath(existingFileText(TrimBlanks(cotab.text("HOUREMISFL")))) + ' '
+                + hourlySources
+              << " ";
+    }
+    context.runVersion.modelVersion = ModelVersionOf(cotab.text("MODEL"));
+    // AERMOD takes the background block only before the first SRCGROUP line.
+    const bool hasBackground = cotab.isSet("BKGFLAG") && context.runVersion.modelVersion >= 13350;
+    if (hasBackground) {
+        if (cotab.number("BGSECTORS") > 1) {
+            lines << "   BGSECTOR " + cotab.text("BGSECTVALS");
+        }
+        // Background lines an imported input file gave stand for the plant's values.
+        if (hasKeptLines("SO", "BACKGRND")) {
+            keptLineTexts("SO", {"BACKGRND"});
+        } else {
+            for (const QStringList& sector : backgroundSectorLines(cotab.text("BKGFLAG"), "BACKGRND")) {
+                lines << sector;
+            }
+        }
+        if (cotab.isSet("BKGUNITS")) {
+            lines << "   BACKUNIT " + TrimBlanks(cotab.text("BKGUNITS"));
+        }
+    }
+    // AERMOD takes these groups only after every other line of the sources.
+    groupKindLines("OLMGRP", "OLMGROUP");
+    if (cotab.bit("MODELOPSDCREDIT")) {
+        groupKindLines("PSDGRP", "PSDGROUP");
+    } else {
+        // A PSDCREDIT run has no source groups: AERMOD refuses them there.
+        SourceGroupLines(lines, sourceGroups);
+        const QString groupAll = TrimBlanks(cotab.text("SRCGRPALL")).toUpper();
+        if (groupAll != "NONE") {
+            lines << (hasBackground && groupAll != "SOURCES" ? "   SRCGROUP ALL BACKGROUND" : "   SRCGROUP ALL");
+        }
+    }
+    lines << "SO FINISHED" << " ";
+    sourceGroups.clear();
+    return true;
+}
+
+int RunInputWriter::backgroundSectorCount(const QString& kind) const
+{
+    const double sectors = cotab.number(kind == "BACKGRND" ? "BGSECTORS" : "O3SECTORS");
+    return modelVersionText() >= "13350" && sectors > 0 ? int(sectors) : 1;
+}
+
+// The value lines of each sector, empty where the flag gives none. A plant base that cannot
+// be attached or read is reported and gives no lines (those of earlier sectors stay).
+std::vector<QStringList> RunInputWriter::backgroundSectorLines(const QString& flag, const QString& kind)
+{
+    const bool isBackground = kind == "BACKGRND";
+    const QString chemical = isBackground ? cotab.text("POLLUTID") : QString("O3");
+    const int sectorCount = backgroundSectorCount(kind);
+    // An O3SECTOR line puts every ozone line under a sector id, one sector too.
+    const bool hasSectorIds = sectorCount > 1 || (!isBackground && hasOzoneSectors());
+    std::vector<QStringList> sectors;
+    if (!context.runbase.IsPlantAttached() && !context.runbase.AttachPlant()) {
+        prompter().message("Could not attach Plant Base");
+        return sectors;
+    }
+    for (int sector = 1; sector <= sectorCount; ++sector) {
+        BackgroundSector values;
+        if (!tables.backgroundSector(cotab.text("PLANT"), chemical, sector, values)) {
+            prompter().message("Error: " + tables.lastError());
+            return sectors;
+        }
+        BackgroundValueLines(sectors.emplace_back(), BackgroundLinePrefix(chemical, hasSectorIds, sector), flag,
+                             values);
+    }
+    return sectors;
+}

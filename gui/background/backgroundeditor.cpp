@@ -1,0 +1,330 @@
+#include "backgroundeditor.h"
+
+#include "appstate/workingstate.h"
+#include "buildings/receptorfile.h"
+#include "common/gridtable.h"
+#include "common/prompter.h"
+#include "common/textfilereader.h"
+#include "projectdb/checkedcelldelegate.h"
+#include "projectdb/runbase.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString kNoPlant = "Plant has not been defined!";
+
+QTableWidget* newDayGrid(QWidget* parent)
+{
+    auto* grid = newGridTable(parent);
+    grid->horizontalHeader()->setDefaultSectionSize(50);
+    grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    checkCells(grid, numberCell);
+    return grid;
+}
+
+} // namespace
+
+BackgroundEditor::BackgroundEditor(RunBase& runbase, const WorkingState& state, const QString& variationKeyword,
+                                   QWidget* owner)
+    : QDialog(owner)
+    , runbase(runbase)
+    , state(state)
+    , keyword(variationKeyword)
+    , isOzone(owner && owner->objectName() == "bozone")
+{
+    setWindowTitle("Time Variation of Background");
+    resize(662, 447);
+    JvPageControl1 = new QTabWidget(this);
+    for (const DayGrid& page : dayGridsInTabOrder()) {
+        QTableWidget* grid = newDayGrid(JvPageControl1);
+        grid->setObjectName("sgrid" + QString::number(page.number));
+        grid->setRowCount(25);
+        grid->setColumnCount(5);
+        setEditing(grid, page.number != 1);
+        grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+        connect(grid, &QTableWidget::itemChanged, this,
+                [this, grid](QTableWidgetItem* item) { sgridExitCell(grid, item); });
+        JvPageControl1->addTab(grid, page.caption);
+        grids[std::size_t(page.number - 1)] = grid;
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buildTopPanel());
+    layout->addWidget(JvPageControl1, 1);
+    layout->addWidget(buildBottomPanel());
+}
+
+QWidget* BackgroundEditor::buildTopPanel()
+{
+    auto* panel = new QWidget(this);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel("Select Sector", panel));
+    sector = new QComboBox(panel);
+    sector->setObjectName("sector");
+    for (int n = 1; n <= 6; ++n) {
+        sector->addItem(QString::number(n));
+    }
+    connect(sector, &QComboBox::currentIndexChanged, this, &BackgroundEditor::sectorChange);
+    row->addWidget(sector);
+    edsector = new QLineEdit("edsector", panel);
+    edsector->setReadOnly(true);
+    row->addWidget(edsector);
+    bexport = new QPushButton("Export", panel);
+    bimport = new QPushButton("Import", panel);
+    connect(bexport, &QPushButton::clicked, this, &BackgroundEditor::bexportClick);
+    connect(bimport, &QPushButton::clicked, this, &BackgroundEditor::bimportClick);
+    row->addWidget(bexport);
+    row->addWidget(bimport);
+    row->addStretch();
+    return panel;
+}
+
+QWidget* BackgroundEditor::buildBottomPanel()
+{
+    auto* panel = new QWidget(this);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    rbEdit = new QRadioButton("Edit Cell", panel);
+    rbSelect = new QRadioButton("Select Range", panel);
+    connect(rbEdit, &QRadioButton::toggled, this, &BackgroundEditor::rbEditClick);
+    connect(rbSelect, &QRadioButton::toggled, this, &BackgroundEditor::rbSelectClick);
+    bfill = new QPushButton("Fill Selected with ->", panel);
+    connect(bfill, &QPushButton::clicked, this, &BackgroundEditor::bfillClick);
+    fillval = new QLineEdit(panel);
+    Save = new QPushButton("Save", panel);
+    connect(Save, &QPushButton::clicked, this, &BackgroundEditor::SaveClick);
+    Cancel = new QPushButton("Exit", panel);
+    connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    for (QWidget* widget : std::initializer_list<QWidget*>{rbEdit, rbSelect, bfill, fillval}) {
+        row->addWidget(widget);
+    }
+    row->addStretch();
+    row->addWidget(Save);
+    row->addWidget(Cancel);
+    return panel;
+}
+
+void BackgroundEditor::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Once: the form is modal, so the run cannot change while it is open, and a reload on
+    // every activation would drop the edits whenever one of its own message boxes closed.
+    if (!isActivated) {
+        isActivated = true;
+        FormActivate();
+    }
+}
+
+void BackgroundEditor::FormActivate()
+{
+    if (!state.connected) {
+        return;
+    }
+    valueBuffer.clear();
+    const QSqlRecord run = runbase.currentRun();
+    const QString prefix = isOzone ? "O3" : "BG";
+    rows.chemical = isOzone ? QString("O3") : run.value("POLLUTID").toString();
+    sectorCount = run.value(prefix + "SECTORS").toInt();
+    const QSignalBlocker blocker(sector);
+    sector->clear();
+    sectorNumber = 1;
+    if (sectorCount >= 1) {
+        sectorBounds = SectorBoundsList(run.value(prefix + "SECTVALS").toString());
+        for (int n = 1; n <= sectorCount; ++n) {
+            sector->addItem(QString::number(n));
+        }
+    } else {
+        sector->addItem("1");
+    }
+    sector->setCurrentIndex(0);
+    edsector->setText(SectorRangeText(sectorBounds, 1, sectorCount));
+    rows.plantId = run.value("PLANT").toString();
+    if (rows.plantId.isEmpty()) {
+        prompter().message(kNoPlant);
+        return;
+    }
+    LoadBackgroundGrids(1);
+}
+
+void BackgroundEditor::sectorChange()
+{
+    // The box lists only the run's sectors, so its text is always one of them.
+    sectorNumber = std::max(1, sector->currentIndex() + 1);
+    edsector->setText(SectorRangeText(sectorBounds, sectorNumber, sectorCount));
+    LoadBackgroundGrids(sectorNumber);
+}
+
+void BackgroundEditor::LoadBackgroundGrids(int sectorToLoad)
+{
+    const QString error =
+        LoadBackgroundSector(runbase.database(), rows, keyword, sectorToLoad, valueBuffer);
+    if (!error.isEmpty()) {
+        prompter().message(error, Prompter::Icon::Error);
+        return;
+    }
+    if (const std::optional<KeywordLayout> layout = keywordLayout(keyword)) {
+        for (int i = 0; i < JvPageControl1->count(); ++i) {
+            JvPageControl1->setTabVisible(i, false);
+        }
+        for (int number : layout->grids) {
+            showGridOf(sgrid(number), keywordGrid(*layout, number, valueBuffer));
+            JvPageControl1->setTabVisible(JvPageControl1->indexOf(sgrid(number)), true);
+        }
+        JvPageControl1->setCurrentWidget(sgrid(layout->grids.first()));
+        sgrid(layout->grids.first())->setFocus();
+    }
+    rbEdit->setChecked(true);
+}
+
+void BackgroundEditor::showGridOf(QTableWidget* grid, const StringGrid& cells)
+{
+    const QSignalBlocker blocker(grid);
+    showGrid(*grid, cells, 1);
+    // The row titles (WINTER, SPRING, wind-speed classes) are shown whole.
+    const int titleWidth = static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(0);
+    grid->setColumnWidth(0, std::max(grid->columnWidth(0), titleWidth));
+}
+
+void BackgroundEditor::SaveClick()
+{
+    rows.plantId = runbase.currentRun().value("PLANT").toString();
+    if (rows.plantId.isEmpty()) {
+        prompter().message(kNoPlant);
+        return;
+    }
+    std::array<StringGrid, kDayGridCount> cells;
+    for (int number = 1; number <= kDayGridCount; ++number) {
+        cells[std::size_t(number - 1)] = gridOf(*sgrid(number));
+    }
+    for (const QString& message :
+         SaveBackgroundGrids(runbase.database(), rows, keyword, sectorNumber, cells)) {
+        prompter().message(message, Prompter::Icon::Error);
+    }
+}
+
+QTableWidget* BackgroundEditor::activeGrid() const
+{
+    return sgrid(activePage().number);
+}
+
+const DayGrid& BackgroundEditor::activePage() const
+{
+    return dayGridsInTabOrder()[std::size_t(std::max(0, JvPageControl1->currentIndex()))];
+}
+
+void BackgroundEditor::setEditing(QTableWidget* grid, bool isEditing)
+{
+    grid->setEditTriggers(isEditing ? QAbstractItemView::AllEditTriggers
+                                    : QAbstractItemView::NoEditTriggers);
+}
+
+void BackgroundEditor::rbEditClick()
+{
+    if (!rbEdit->isChecked()) {
+        return;
+    }
+    setEditing(activeGrid(), true);
+    activeGrid()->setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+void BackgroundEditor::rbSelectClick()
+{
+    if (!rbSelect->isChecked()) {
+        return;
+    }
+    setEditing(activeGrid(), false);
+    activeGrid()->setSelectionMode(QAbstractItemView::ContiguousSelection);
+}
+
+void BackgroundEditor::bfillClick()
+{
+    QTableWidget* grid = activeGrid();
+    QList<QTableWidgetSelectionRange> ranges = grid->selectedRanges();
+    if (ranges.isEmpty() && grid->currentRow() >= 0) {
+        ranges << QTableWidgetSelectionRange(grid->currentRow(), grid->currentColumn(),
+                                             grid->currentRow(), grid->currentColumn());
+    }
+    const QSignalBlocker blocker(grid);
+    for (const QTableWidgetSelectionRange& range : ranges) {
+        for (int column = std::max(1, range.leftColumn()); column <= range.rightColumn(); ++column) {
+            for (int row = std::max(1, range.topRow()); row <= range.bottomRow(); ++row) {
+                if (QTableWidgetItem* item = grid->item(row, column)) {
+                    item->setText(fillval->text());
+                } else {
+                    grid->setItem(row, column, new QTableWidgetItem(fillval->text()));
+                }
+            }
+        }
+    }
+}
+
+void BackgroundEditor::sgridExitCell(QTableWidget* grid, QTableWidgetItem* item)
+{
+    if (readNumber(item->text())) {
+        return;
+    }
+    prompter().message(notANumberText(item->text()) + ". Please re-enter value!",
+                       Prompter::Icon::Warning);
+    grid->setCurrentCell(item->row(), std::min(item->column() + 1, grid->columnCount() - 1));
+}
+
+void BackgroundEditor::bexportClick()
+{
+    const QString name =
+        backgroundGridFileName(state.currentRunId, activePage().page, sectorNumber);
+    const WriteResult written = saveGridCsv(QDir(state.projectDir).filePath(name), gridOf(*activeGrid()));
+    if (!written.ok) {
+        prompter().message(written.error, Prompter::Icon::Error);
+        return;
+    }
+    prompter().message(name + " has been created");
+}
+
+void BackgroundEditor::bimportClick()
+{
+    Prompter::FileRequest request;
+    request.caption = "Please select csv file";
+    request.directory = state.projectDir;
+    request.filter = "CSV Files (*.csv)";
+    request.defaultSuffix = "csv";
+    const std::optional<QString> path = prompter().chooseFile(request);
+    if (!path) {
+        prompter().message("No file selected");
+        return;
+    }
+    if (!path->endsWith("csv")) {
+        prompter().message("Not a valid file type");
+        return;
+    }
+    if (!prompter().confirmDestructive("This will overwrite the current grid values. Do You wish to continue?")) {
+        return;
+    }
+    QStringList lines;
+    if (!readForeignTextLines(*path, lines)) {
+        prompter().message(QDir::toNativeSeparators(*path) + " could not be read.",
+                           Prompter::Icon::Error);
+        return;
+    }
+    StringGrid cells = gridOf(*activeGrid());
+    if (const QString error = importGridLines(lines, cells); !error.isEmpty()) {
+        prompter().message(QDir::toNativeSeparators(*path) + ": " + error, Prompter::Icon::Warning);
+        return;
+    }
+    showGridOf(activeGrid(), cells);
+    prompter().message(*path + " has been imported");
+}

@@ -1,0 +1,614 @@
+#include "buildingpage.h"
+
+#include "appstate/pagehost.h"
+#include "appstate/workingstate.h"
+#include "buildings/buildingbpiprun.h"
+#include "buildings/buildingfile.h"
+#include "common/columnedit.h"
+#include "common/modal.h"
+#include "common/pagewidgets.h"
+#include "common/projectpath.h"
+#include "common/prompter.h"
+#include "facility/buildingplantpicker.h"
+#include "projectdb/textfileviewer.h"
+#include "projectdb/checkedcelldelegate.h"
+#include "projectdb/runbase.h"
+#include "projectdb/fieldbinding.h"
+#include "projectdb/pendingedits.h"
+#include "projectdb/tablecursor.h"
+#include "runs/bpipprmrun.h"
+#include "runs/modelprograms.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+using Button = RowNavigator::Button;
+
+// Keys are handed out by the page, never typed.
+class ReadOnlyDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return nullptr;
+    }
+};
+
+QTableView* grid(QAbstractItemModel& model, QWidget* parent)
+{
+    auto* view = new QTableView(parent);
+    view->setModel(&model);
+    checkCells(view);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->verticalHeader()->setDefaultSectionSize(22);
+    return view;
+}
+
+// Shows only the named columns of a grid, with their titles.
+void showColumns(QTableView* view, QSqlTableModel& model,
+                 std::initializer_list<std::pair<const char*, const char*>> columns)
+{
+    for (int column = 0; column < model.columnCount(); ++column) {
+        view->setColumnHidden(column, true);
+    }
+    for (const auto& [name, title] : columns) {
+        const int column = model.fieldIndex(name);
+        if (column >= 0) {
+            view->setColumnHidden(column, false);
+            if (title != nullptr) {
+                model.setHeaderData(column, Qt::Horizontal, title);
+            }
+        }
+    }
+}
+
+const std::initializer_list<Button> kMoves = {Button::First, Button::Prior, Button::Next, Button::Last};
+const std::initializer_list<Button> kMovesAndEdits = {Button::First, Button::Prior, Button::Next,
+                                                      Button::Last, Button::Insert, Button::Delete};
+
+} // namespace
+
+BuildingPage::BuildingPage(QWidget* owner)
+    : QWidget(owner)
+{
+    setWindowTitle("Buildings");
+    RunBase& base = runbase();
+    buildCursor = new TableCursor(base.Build(), "brec", this);
+    tierCursor = new TableCursor(base.Tier(), "trec", this);
+    cornerCursor = new TableCursor(base.Corner(), "crec", this);
+    runFields = new FieldBinding(base.runCursor(), this);
+    buildingFields = new FieldBinding(*buildCursor, this);
+    base.currentTier = [this] { return currentTier; };
+
+    JvPageControl1 = new QTabWidget(this);
+    buildSelectionTab();
+    buildDetailTab();
+    JvPageControl1->setCurrentWidget(buildlist);
+    fillScrolled(this, JvPageControl1);
+
+    for (QSqlTableModel* table : {&base.Build(), &base.Tier(), &base.Corner()}) {
+        connect(table, &QAbstractItemModel::dataChanged, this, [this] { hasUnsavedEdits = true; });
+    }
+    connect(buildCursor, &TableCursor::currentChanged, this, &BuildingPage::showBuilding);
+    connect(tierCursor, &TableCursor::currentChanged, this, &BuildingPage::showTier);
+    connect(qApp, &QApplication::focusChanged, this, &BuildingPage::leaveIfFocusGone);
+}
+
+RunBase& BuildingPage::runbase() const
+{
+    return pageHost()->runbase();
+}
+
+void BuildingPage::buildSelectionTab()
+{
+    RunBase& base = runbase();
+    buildlist = new QWidget(JvPageControl1);
+    JvPageControl1->addTab(buildlist, "Building Selection");
+    bldGrid = grid(base.Build(), buildlist);
+    bldGrid->setItemDelegateForColumn(0, new ReadOnlyDelegate(bldGrid));
+    bldnav = new RowNavigator(bldGrid, kMovesAndEdits, buildlist);
+    bldnav->beforeAction = [this](Button button) { return bldnavBeforeAction(button); };
+    stackGrid = grid(base.Stack(), buildlist);
+    stackGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    stackGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto* bSelectAll = new QPushButton("Select All", buildlist);
+    auto* bClearAll = new QPushButton("Deselect All", buildlist);
+    connect(bSelectAll, &QPushButton::clicked, this, &BuildingPage::bSelectAllClick);
+    connect(bClearAll, &QPushButton::clicked, this, &BuildingPage::bClearAllClick);
+    fbldfile = new ColumnEdit("BUILDINGFL", buildlist);
+    fbldfile->setReadOnly(true);
+    fbldfile->setEnabled(false);
+    runFields->bind(fbldfile, "BUILDINGFL");
+
+    bimport = menuButton("Import / Export", buildlist);
+    ImportfromBPIPFile1
+        = bimport->menu()->addAction("Import from BPIP File", this, &BuildingPage::ImportfromBPIPFile1Click);
+    ImportfromPlantBase1 = bimport->menu()->addAction("Import from Plant Base", this,
+                                                      &BuildingPage::ImportfromPlantBase1Click);
+    ExporttoPlantBase1 = bimport->menu()->addAction("Export to Plant Base", this, &BuildingPage::ExporttoPlantBase1Click);
+    bProcess = menuButton("Create BPIP Files", buildlist);
+    CreateBPIPInput = bProcess->menu()->addAction("Create BPIP Input", this, &BuildingPage::CreateBPIPInputClick);
+    ViewBPIPInput1 = bProcess->menu()->addAction("View BPIP Input", this, &BuildingPage::ViewBPIPInput1Click);
+    RunBPIP = bProcess->menu()->addAction("Run BPIP", this, &BuildingPage::frmActivate);
+    ViewBPIPOutput = bProcess->menu()->addAction("View BPIP Output", this, &BuildingPage::ViewBPIPOutputClick);
+
+    auto* layout = new QGridLayout(buildlist);
+    layout->addWidget(new QLabel("Buildings to Process", buildlist), 0, 0);
+    layout->addWidget(new QLabel("Stacks to Process", buildlist), 0, 1);
+    layout->addWidget(bldGrid, 1, 0);
+    layout->addWidget(stackGrid, 1, 1);
+    layout->addWidget(bldnav, 2, 0);
+    auto* selection = new QHBoxLayout;
+    selection->addWidget(bSelectAll);
+    selection->addWidget(bClearAll);
+    layout->addLayout(selection, 2, 1);
+    auto* file = new QFormLayout;
+    file->addRow("Building File", fbldfile);
+    layout->addLayout(file, 3, 0, 1, 2);
+    auto* commands = new QHBoxLayout;
+    commands->addWidget(bimport);
+    commands->addWidget(bProcess);
+    commands->addStretch();
+    layout->addLayout(commands, 4, 0, 1, 2);
+}
+
+void BuildingPage::buildDetailTab()
+{
+    RunBase& base = runbase();
+    Buildingdetail = new QWidget(JvPageControl1);
+    JvPageControl1->addTab(Buildingdetail, "Building Data");
+    tierGrid = grid(base.Tier(), Buildingdetail);
+    cornerGrid = grid(base.Corner(), Buildingdetail);
+    tiernav = new RowNavigator(tierGrid, kMovesAndEdits, Buildingdetail);
+    tiernav->beforeAction = [this](Button button) { return tiernavBeforeAction(button); };
+    cornernav = new RowNavigator(cornerGrid, kMovesAndEdits, Buildingdetail);
+    cornernav->beforeAction = [this](Button button) { return cornernavBeforeAction(button); };
+    buildnav = new RowNavigator(bldGrid, kMoves, Buildingdetail);
+    buildid = new QLineEdit(Buildingdetail);
+    buildname = new QLineEdit(Buildingdetail);
+    for (QLineEdit* edit : {buildid, buildname}) {
+        edit->setReadOnly(true);
+        edit->setEnabled(false);
+    }
+    buildingFields->bind(buildid, "brec");
+    buildingFields->bind(buildname, "name");
+
+    auto* layout = new QGridLayout(Buildingdetail);
+    auto* building = new QFormLayout;
+    building->addRow("Building", buildid);
+    building->addRow("Name", buildname);
+    layout->addLayout(building, 0, 0);
+    layout->addWidget(buildnav, 0, 1);
+    layout->addWidget(new QLabel("Tiers for this Building", Buildingdetail), 1, 0);
+    layout->addWidget(new QLabel("Corners for Selected Tier", Buildingdetail), 1, 1);
+    layout->addWidget(tierGrid, 2, 0);
+    layout->addWidget(cornerGrid, 2, 1);
+    layout->addWidget(tiernav, 3, 0);
+    layout->addWidget(cornernav, 3, 1);
+}
+
+// ---- Views ------------------------------------------------------------------------------
+
+void BuildingPage::refreshViews()
+{
+    RunBase& base = runbase();
+    base.openView(base.Build());
+    base.Build().setSort(base.Build().fieldIndex("brec"), Qt::AscendingOrder);
+    base.Build().select();
+    showColumns(bldGrid, base.Build(), {{"brec", "BREC"}, {"name", "NAME"}, {"elevation", "ELEVTN"}});
+    showColumns(stackGrid, base.Stack(), {{"SRCID", nullptr}, {"XS", nullptr}, {"YS", nullptr}});
+    buildCursor->moveTo(0);
+    showBuilding();
+}
+
+void BuildingPage::showBuilding()
+{
+    RunBase& base = runbase();
+    const QString brec = buildCursor->value("brec").toString();
+    if (buildCursor->hasRow()) {
+        bldGrid->setCurrentIndex(base.Build().index(buildCursor->row(), 0));
+    }
+    base.OpenTier(brec);
+    showColumns(tierGrid, base.Tier(), {{"trec", "TREC"}, {"elevation", "HEIGHT"}});
+    tierGrid->setItemDelegateForColumn(base.Tier().fieldIndex("trec"), new ReadOnlyDelegate(tierGrid));
+    tierCursor->moveTo(0);
+    showTier();
+}
+
+void BuildingPage::showTier()
+{
+    RunBase& base = runbase();
+    currentTier = tierCursor->value("trec").toString();
+    if (tierCursor->hasRow()) {
+        tierGrid->setCurrentIndex(base.Tier().index(tierCursor->row(), 0));
+    }
+    base.OpenCorner();
+    showColumns(cornerGrid, base.Corner(), {{"crec", "CREC"}, {"x", "X"}, {"y", "Y"}});
+    cornerGrid->setItemDelegateForColumn(base.Corner().fieldIndex("crec"), new ReadOnlyDelegate(cornerGrid));
+    cornerCursor->moveTo(0);
+}
+
+bool BuildingPage::postBuildingEdits()
+{
+    RunBase& base = runbase();
+    return postPendingEdits({&base.Build(), &base.Tier(), &base.Corner()});
+}
+
+QString BuildingPage::currentKey(QTableView* view, const char* column) const
+{
+    auto* model = static_cast<QSqlTableModel*>(view->model());
+    const QModelIndex current = view->currentIndex();
+    return current.isValid() ? model->record(current.row()).value(column).toString() : QString();
+}
+
+void BuildingPage::selectKey(QTableView* view, TableCursor* cursor, const QString& key)
+{
+    cursor->locate(key);
+    if (cursor->hasRow()) {
+        view->setCurrentIndex(view->model()->index(cursor->row(), 1));
+    }
+}
+
+// ---- Loading and saving ----------------------------------------------------------------
+
+void BuildingPage::LoadBuildingFile()
+{
+    if (!pageHost() || !pageHost()->state().connected) {
+        return;
+    }
+    loadRunBuildings();
+    runbase().OpenRunSources(pageHost()->state().currentRunId, kPointSourceFilter);
+    refreshViews();
+}
+
+void BuildingPage::loadRunBuildings()
+{
+    if (!pageHost() || !pageHost()->runbase().isOpen() || pageHost()->state().currentRunId.isEmpty()) {
+        return;
+    }
+    const QString path = nativePath(pageHost()->state().projectDir, buildingDefinitionName(pageHost()->state().currentRunId));
+    if (path == pageHost()->state().loadedBuildingFile) {
+        return;
+    }
+    pageHost()->state().loadedBuildingFile.clear();
+    bldGrid->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const BuildingLoad load = loadBuildingTables(runbase().database(), path, counters);
+    QApplication::restoreOverrideCursor();
+    hasUnsavedEdits = false;
+    if (!load.message.isEmpty()) {
+        prompter().message(load.message, Prompter::Icon::Error);
+    }
+    if (load.result == BuildingLoad::Result::Loaded) {
+        pageHost()->state().loadedBuildingFile = path;
+    }
+    bldGrid->setEnabled(load.result == BuildingLoad::Result::Loaded
+                        || load.result == BuildingLoad::Result::NoFile);
+    refreshViews();
+}
+
+void BuildingPage::ClearBuildingTables()
+{
+    QString error;
+    if (pageHost() && pageHost()->runbase().isOpen()
+        && !::ClearBuildingTables(runbase().database(), error)) {
+        prompter().message(error, Prompter::Icon::Error);
+    }
+    if (pageHost()) {
+        pageHost()->state().loadedBuildingFile.clear();
+    }
+    counters = {};
+    hasUnsavedEdits = false;
+    if (pageHost() && pageHost()->runbase().isOpen()) {
+        refreshViews();
+    }
+}
+
+bool BuildingPage::HasBuildingFile() const
+{
+    return pageHost() && ::HasBuildingFile(pageHost()->state().projectDir, pageHost()->state().currentRunId,
+                                         runFields->value("BUILDINGFL").toString());
+}
+
+bool BuildingPage::SaveBuildingFile()
+{
+    if (!pageHost() || !pageHost()->state().connected || !postBuildingEdits()) {
+        return false;
+    }
+    RunBase& base = runbase();
+    // Empty tables that show the run's file (not a refused one) mean every building went.
+    const bool isEmptied = base.Build().rowCount() == 0 && bldGrid->isEnabled();
+    const BuildingOutcome saved = isEmptied
+        ? saveEmptyBuildingFile(base, pageHost()->state().projectDir, pageHost()->state().currentRunId)
+        : ::SaveBuildingFile(base.database(), pageHost()->state().projectDir, pageHost()->state().currentRunId,
+                             runFields->value("BUILDINGFL").toString());
+    if (!saved.message.isEmpty()) {
+        prompter().message(saved.message, Prompter::Icon::Error);
+        return false;
+    }
+    hasUnsavedEdits = false;
+    return true;
+}
+
+bool BuildingPage::saveEditedBuildings()
+{
+    return !hasUnsavedEdits || SaveBuildingFile();
+}
+
+void BuildingPage::leaveIfFocusGone(QWidget* old, QWidget* now)
+{
+    // Only a move to another part of the main window leaves the page; a message box of the
+    // page's own does not.
+    if (old == nullptr || now == nullptr || !JvPageControl1->isAncestorOf(old)
+        || JvPageControl1->isAncestorOf(now) || now->window() != window()) {
+        return;
+    }
+    JvPageControl1Exit();
+}
+
+void BuildingPage::JvPageControl1Exit()
+{
+    JvPageControl1->setCurrentWidget(buildlist);
+    SaveBuildingFile();
+}
+
+// ---- Navigators -------------------------------------------------------------------------
+
+bool BuildingPage::bldnavBeforeAction(Button button)
+{
+    const QSqlDatabase db = runbase().database();
+    if (button == Button::Insert) {
+        if (postBuildingEdits()) {
+            const QString key = appendBuilding(db, counters);
+            hasUnsavedEdits = true;
+            refreshViews();
+            selectKey(bldGrid, buildCursor, key);
+        }
+        return false;
+    }
+    if (button != Button::Delete || !buildCursor->hasRow()) {
+        return true;
+    }
+    const QString brec = buildCursor->value("brec").toString();
+    // The tables' keys tie tiers to their building: a building goes with them or not at all.
+    if (confirmedDelete(tierCount(db, brec) > 0, runbase().Build(),
+                        [&](QString& error) { return deleteBuilding(db, brec, error); })) {
+        hasUnsavedEdits = true;
+        refreshViews();
+    }
+    return false;
+}
+
+bool BuildingPage::tiernavBeforeAction(Button button)
+{
+    const QSqlDatabase db = runbase().database();
+    if (button == Button::Insert) {
+        const QString brec = buildCursor->value("brec").toString();
+        if (!brec.isEmpty() && postBuildingEdits()) {
+            const QString key = appendTier(db, brec, counters);
+            hasUnsavedEdits = true;
+            showBuilding();
+            selectKey(tierGrid, tierCursor, key);
+        }
+        return false;
+    }
+    if (button != Button::Delete || !tierCursor->hasRow()) {
+        return true;
+    }
+    const QString trec = tierCursor->value("trec").toString();
+    if (confirmedDelete(cornerCount(db, trec) > 0, runbase().Tier(),
+                        [&](QString& error) { return deleteTier(db, trec, error); })) {
+        hasUnsavedEdits = true;
+        showBuilding();
+    }
+    return false;
+}
+
+bool BuildingPage::cornernavBeforeAction(Button button)
+{
+    if (button != Button::Insert) {
+        hasUnsavedEdits = hasUnsavedEdits || button == Button::Delete;
+        return true;
+    }
+    if (!currentTier.isEmpty() && postBuildingEdits()) {
+        const QString key = appendCorner(runbase().database(), currentTier, counters);
+        hasUnsavedEdits = true;
+        showTier();
+        selectKey(cornerGrid, cornerCursor, key);
+    }
+    return false;
+}
+
+bool BuildingPage::confirmedDelete(bool hasDependents, QSqlTableModel& view,
+                                   const std::function<bool(QString&)>& remove)
+{
+    if (!prompter().confirmDestructive(hasDependents ? "Delete Dependent Records?" : "Delete record?")) {
+        view.revertAll();
+        return false;
+    }
+    QString error;
+    if (!remove(error)) {
+        prompter().message(error, Prompter::Icon::Error);
+    }
+    return true;
+}
+
+// ---- Stacks and BPIP files ------------------------------------------------------------------
+
+void BuildingPage::bSelectAllClick()
+{
+    stackGrid->selectAll();
+}
+
+void BuildingPage::bClearAllClick()
+{
+    stackGrid->clearSelection();
+}
+
+void BuildingPage::showOutcome(const BuildingOutcome& outcome)
+{
+    if (!outcome.message.isEmpty()) {
+        prompter().message(outcome.message, outcome.done ? Prompter::Icon::Information
+                                                         : Prompter::Icon::Error);
+    }
+}
+
+void BuildingPage::CreateBPIPInputClick()
+{
+    SaveBuildingFile();
+    RunBase& base = runbase();
+    if (!postPendingEdits({&base.Stack()})) {
+        return;
+    }
+    QModelIndexList rows = stackGrid->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end());
+    QStringList ids;
+    for (const QModelIndex& row : rows) {
+        ids << base.Stack().record(row.row()).value("SRCID").toString();
+    }
+    showOutcome(::CreateBPIPInput(base, pageHost()->state().projectDir, pageHost()->state().currentRunId, ids));
+}
+
+// A file not made yet is named with the command that makes it, not shown as an empty text.
+void BuildingPage::viewFile(const QString& path, const QString& what, const QString& madeBy)
+{
+    const QString file = nativePath(pageHost()->state().projectDir, path);
+    if (!QFileInfo(file).isFile()) {
+        prompter().message("This run has no " + what + " yet (" + fileText(path) + "): Create BPIP Files > " + madeBy
+                           + " makes it.");
+        return;
+    }
+    TextFileViewer viewer(file, "AERMOD", this);
+    showModal(viewer);
+}
+
+void BuildingPage::ViewBPIPInput1Click()
+{
+    viewFile(bpipInputName(pageHost()->state().currentRunId), "BPIP input", "Create BPIP Input");
+}
+
+void BuildingPage::ViewBPIPOutputClick()
+{
+    viewFile(bpipOutputName(pageHost()->state().currentRunId), "BPIP output", "Run BPIP");
+}
+
+void BuildingPage::frmActivate()
+{
+    if (bpipThread || pageHost()->StatusContains(kBpipRunning)) {
+        prompter().message("File is presently busy");
+        return;
+    }
+    // BPIPPRM is given what the page shows: edits not written yet are written first.
+    if (!saveEditedBuildings()) {
+        return;
+    }
+    const QString projectDir = pageHost()->state().projectDir;
+    const QString runId = pageHost()->state().currentRunId;
+    QString problem = bpipStartProblem(projectDir, runId, runFields->value("BUILDINGFL").toString());
+    if (problem.isEmpty()) {
+        problem = staleBpipInputProblem(runbase().database(), projectDir, runId);
+    }
+    if (!problem.isEmpty()) {
+        prompter().message(problem, Prompter::Icon::Error);
+        return;
+    }
+    pageHost()->StatusAdd(kBpipRunning);
+    keptOutput = std::make_unique<BpipOutputKeeper>(projectDir, runId);
+    auto* run = new BpipprmRun(modelProgramFolder(pageHost()->state()), projectDir, runId, this);
+    const QString runFile = pageHost()->state().Frunfile;
+    run->setEndHandler([this, projectDir, runId, runFile](const BpipResult& result) {
+        bpipRunFor = {projectDir, runId, runFile};
+        BPIPThreadTerminate(result);
+    });
+    bpipThread = run;
+    run->start();
+}
+
+void BuildingPage::BPIPThreadTerminate(const BpipResult& result)
+{
+    const bool succeeded = bpipSucceeded(result, bpipRunFor.projectDir, bpipRunFor.runId);
+    if (!succeeded && keptOutput) {
+        keptOutput->restore();
+    }
+    keptOutput.reset();
+    bpipThread = nullptr;
+    prompter().message(bpipEndMessage(result, succeeded),
+                       succeeded ? Prompter::Icon::Information : Prompter::Icon::Error);
+    pageHost()->StatusRemove(kBpipRunning);
+    if (succeeded) {
+        const bool keep = prompter().confirm("Do you want to back up the present input file?");
+        if (const QString retired = retireRunFile(bpipRunFor.projectDir, bpipRunFor.runFile, keep);
+            !retired.isEmpty()) {
+            prompter().message(retired);
+        }
+    }
+}
+
+// ---- Import and export ------------------------------------------------------------------
+
+void BuildingPage::ImportfromBPIPFile1Click()
+{
+    Prompter::FileRequest request;
+    request.caption = "Import from BPIP File";
+    request.directory = pageHost()->state().projectDir + "/bld";
+    request.filter = "Building Data (*.bld)";
+    const std::optional<QString> picked = prompter().chooseFile(request);
+    if (!picked || picked->isEmpty()) {
+        return;
+    }
+    const QString projectDir = pageHost()->state().projectDir;
+    const QString runId = pageHost()->state().currentRunId;
+    const BuildingOutcome imported = importBuildingFile(runbase(), projectDir, runId, *picked);
+    showOutcome(imported);
+    if (!imported.done) {
+        return; // a file BPIPPRM would refuse changes nothing
+    }
+    ClearBuildingTables();
+    if (QFileInfo(nativePath(projectDir, buildingDefinitionName(runId))).isFile()) {
+        LoadBuildingFile();
+    }
+}
+
+void BuildingPage::ImportfromPlantBase1Click()
+{
+    ClearBuildingTables();
+    importPlantId.clear();
+    {
+        BuildingPlantPicker picker(runbase(), this);
+        showModal(picker);
+        importPlantId = picker.importPlantId();
+    }
+    if (importPlantId.isEmpty()) {
+        prompter().message("No Plant Available");
+        return;
+    }
+    showOutcome(importPlantBuildings(runbase().database(), importPlantId));
+    hasUnsavedEdits = true;
+    refreshViews();
+}
+
+void BuildingPage::ExporttoPlantBase1Click()
+{
+    if (postBuildingEdits()) {
+        showOutcome(ExportBuildingsToPlant(runbase(), pageHost()->state().currentPlantId));
+    }
+}

@@ -1,0 +1,126 @@
+#include "receptorpage_core.h"
+
+#include "buildings/buildingpage_core.h"
+#include "buildings/receptorfile.h"
+#include "buildings/receptorgrids.h"
+#include "common/projectpath.h"
+#include "common/textfilewriter.h"
+#include "projectdb/textfields.h"
+#include "projectdb/runbase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlRecord>
+
+namespace {
+
+PageOutcome post(RunBase& runbase, const QString& column, const QString& value)
+{
+    QString error;
+    if (!postRunValue(runbase, column, value, error)) {
+        return {false, error};
+    }
+    return {true, {}};
+}
+
+QString runText(RunBase& runbase, const QString& column)
+{
+    return runbase.currentRun().value(column).toString();
+}
+
+// Copies a file whole onto another name through a temporary file; the target changes only
+// when the copy is complete.
+PageOutcome copyFile(const QString& from, const QString& to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) {
+        return {false, "Could not copy " + from + ": " + source.errorString()};
+    }
+    const WriteResult written = writeTextFile(to, source.readAll());
+    if (!written.ok) {
+        return {false, "Could not copy " + from + ": " + written.error};
+    }
+    return {true, {}};
+}
+
+bool isSameFile(const QString& first, const QString& second)
+{
+    return QFileInfo(first).canonicalFilePath() == QFileInfo(second).canonicalFilePath();
+}
+
+} // namespace
+
+PageOutcome nameRunFile(RunBase& runbase, const QString& column, const QString& standardName,
+                        const QString& shownText)
+{
+    if (!runText(runbase, column).isEmpty() && !shownText.isEmpty()) {
+        return {true, {}};
+    }
+    return post(runbase, column, standardName);
+}
+
+PageOutcome bringToStandardName(RunBase& runbase, const QString& projectDir,
+                                const QString& column, const QString& standardName)
+{
+    const QString named = runText(runbase, column);
+    if (named == standardName) {
+        return {true, {}};
+    }
+    const QString from = nativePath(projectDir, named);
+    const QString to = nativePath(projectDir, standardName);
+    if (!named.isEmpty() && QFileInfo(from).isFile() && !isSameFile(from, to)) {
+        if (const PageOutcome copied = copyFile(from, to); !copied.done) {
+            return copied;
+        }
+    }
+    return post(runbase, column, standardName);
+}
+
+PageOutcome selectBoundaryFile(RunBase& runbase, const QString& projectDir,
+                               const QString& runId, const QString& pickedPath)
+{
+    const QString target = receptorFileName(ReceptorKind::Boundary, runId);
+    if (!isSameFile(pickedPath, nativePath(projectDir, target))) {
+        if (const PageOutcome copied = copyFile(pickedPath, nativePath(projectDir, target));
+            !copied.done) {
+            return copied;
+        }
+    }
+    return post(runbase, "BOUNDFIL", target);
+}
+
+PageOutcome selectIncludeFile(RunBase& runbase, const QString& projectDir,
+                              const QString& pickedPath)
+{
+    const QFileInfo picked(pickedPath);
+    const bool inRec = isSameFile(picked.absolutePath(), QDir(projectDir).filePath("rec"));
+    return post(runbase, "INCLUDE", inRec ? "rec\\" + picked.fileName() : picked.absoluteFilePath());
+}
+
+QString includeFileProblem(const QString& projectDir, const QString& include,
+                           const QString& shownText)
+{
+    if (include.isEmpty() || shownText.isEmpty()) {
+        return "No include file has been selected!";
+    }
+    if (!QFileInfo(nativePath(projectDir, include)).isFile()) {
+        return "Specified file does not exist";
+    }
+    return {};
+}
+
+PageOutcome unlockGrid(RunBase& runbase, const QString& nameColumn, const QString& shownText)
+{
+    const QString stored = runText(runbase, nameColumn);
+    if (stored.isEmpty() && shownText.isEmpty()) {
+        return {false, "You must first provide a name for the grid!"};
+    }
+    if (IsEmptyOrNull(stored) && !shownText.isEmpty()) {
+        if (const QString problem = gridNameProblem(shownText); !problem.isEmpty()) {
+            return {false, problem};
+        }
+        return post(runbase, nameColumn, shownText);
+    }
+    return {true, {}};
+}

@@ -1,0 +1,291 @@
+#include "receptorpointeditor.h"
+
+#include "buildings/receptorfile.h"
+#include "common/modal.h"
+#include "common/pagewidgets.h"
+#include "common/projectpath.h"
+#include "common/prompter.h"
+#include "projectdb/textfields.h"
+#include "projectdb/checkedcelldelegate.h"
+#include "projectdb/runbase.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Column { kGridId, kX, kY, kZ, kH, kF, kPtnum };
+
+} // namespace
+
+ReceptorPointEditor::ReceptorPointEditor(RunBase& runbase, const QString& projectDir, const QString& plantId,
+                                         QWidget* owner)
+    : QDialog(owner)
+    , runbase(runbase)
+    , projectDir(projectDir)
+    , plantId(plantId)
+{
+    setWindowTitle("Boundary Points");
+    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
+    points = new QSqlTableModel(this, runbase.database());
+    points->setEditStrategy(QSqlTableModel::OnRowChange);
+    // Every row posted carries the editor's grid id.
+    connect(points, &QSqlTableModel::beforeInsert, this,
+            [this](QSqlRecord& row) { stampGridId(row); });
+    connect(points, &QSqlTableModel::beforeUpdate, this,
+            [this](int, QSqlRecord& row) { stampGridId(row); });
+
+    recgrd = new QTableView(this);
+    checkCells(recgrd);
+    recgrd->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    recgrd->setSelectionBehavior(QAbstractItemView::SelectRows);
+    recgrd->setSelectionMode(QAbstractItemView::SingleSelection);
+    recgrd->installEventFilter(this);
+    navRec = new RowNavigator(recgrd, {RowNavigator::Button::First, RowNavigator::Button::Prior,
+                                      RowNavigator::Button::Next, RowNavigator::Button::Last,
+                                      RowNavigator::Button::Insert, RowNavigator::Button::Delete,
+                                      RowNavigator::Button::Edit, RowNavigator::Button::Post},
+                             this);
+    navRec->beforeAction = [this](RowNavigator::Button button) { return navRecBeforeAction(button); };
+    connect(navRec, &RowNavigator::clicked, this, &ReceptorPointEditor::recgrdExit);
+
+    bload = menuButton("Load", this);
+    LoadfromPlantBase1 = bload->menu()->addAction("Load from Plant Base", this,
+                                                  &ReceptorPointEditor::LoadfromPlantBase1Click);
+    LoadfromFile1 = bload->menu()->addAction("Load from File", this, &ReceptorPointEditor::LoadfromFile1Click);
+    bSave = menuButton("Save", this);
+    SavetoPlantBase1 = bSave->menu()->addAction("Save to Plant Base", this, &ReceptorPointEditor::SavetoPlantBase1Click);
+    SavetoFile1 = bSave->menu()->addAction("Save to File", this, &ReceptorPointEditor::SavetoFile1Click);
+    bcancel = new QPushButton("Cancel", this);
+    connect(bcancel, &QPushButton::clicked, this, &ReceptorPointEditor::bcancelClick);
+    TotalReceptors = new QLabel("Total Receptors ", this);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(bload);
+    buttons->addWidget(bSave);
+    buttons->addWidget(bcancel);
+    buttons->addStretch();
+    buttons->addWidget(TotalReceptors);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(recgrd);
+    layout->addWidget(navRec);
+    layout->addLayout(buttons);
+    resize(560, 560);
+}
+
+void ReceptorPointEditor::stampGridId(QSqlRecord& row) const
+{
+    row.setValue("grid_id", kind.gridId);
+    row.setGenerated("grid_id", true);
+}
+
+void ReceptorPointEditor::setFile(const QString& path, const QString& fileKind)
+{
+    filePath = path;
+    this->fileKind = fileKind;
+}
+
+bool ReceptorPointEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == recgrd && event->type() == QEvent::FocusOut) {
+        recgrdExit();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ReceptorPointEditor::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Once per opening: getting the focus back from a message box must not reload the file.
+    if (!isOpened) {
+        isOpened = true;
+        FormActivate();
+    }
+}
+
+void ReceptorPointEditor::FormActivate()
+{
+    kind = pointFileKind(fileKind);
+    if (!filePath.isEmpty() && QFileInfo(nativePath(projectDir, filePath)).isFile()) {
+        loadFile(nativePath(projectDir, filePath));
+    } else {
+        QString error;
+        if (!ClearGrids(runbase.database(), error)) {
+            prompter().message(error, Prompter::Icon::Error);
+        }
+        showPoints();
+    }
+    const QSqlRecord run = runbase.currentRun();
+    flagpoleOn = run.value("FLAGPOLE").toDouble() > 0;
+    const QString terrain = run.value("TERRHGTS").toString();
+    elevationsOn = !IsEmptyOrNull(terrain) && terrain == "ELEV";
+    showColumns();
+}
+
+void ReceptorPointEditor::showPoints()
+{
+    points->setTable("grids");
+    // A constant of the code: terrain processing's rows are not the editor's.
+    points->setFilter("grid_id <> '" + kTerrainGridId + "'");
+    points->setSort(kPtnum, Qt::AscendingOrder);
+    if (!points->select()) {
+        prompter().message("Could not activate DataSet", Prompter::Icon::Error);
+    }
+    recgrd->setModel(points);
+    showColumns();
+    showTotal();
+}
+
+void ReceptorPointEditor::showColumns()
+{
+    if (recgrd->model() == nullptr) {
+        return;
+    }
+    points->setHeaderData(kX, Qt::Horizontal, kind.xTitle);
+    points->setHeaderData(kY, Qt::Horizontal, kind.yTitle);
+    recgrd->setColumnHidden(kGridId, true);
+    recgrd->setColumnHidden(kPtnum, true);
+    recgrd->setColumnHidden(kZ, kind.isBoundary || !elevationsOn);
+    recgrd->setColumnHidden(kH, kind.isBoundary || !elevationsOn);
+    recgrd->setColumnHidden(kF, kind.isBoundary || !flagpoleOn);
+}
+
+void ReceptorPointEditor::showTotal()
+{
+    TotalReceptors->setText(QString("Total Receptors = %1").arg(CountGridPoints(runbase.database())));
+}
+
+void ReceptorPointEditor::loadFile(const QString& path)
+{
+    QProgressDialog progress("Loading " + QFileInfo(path).fileName(), "Stop", 0, 100, this);
+    progress.setWindowModality(Qt::WindowModal);
+    const GridFileLoad load = LoadGridFile(runbase.database(), path, kind, [&](qint64 done, qint64 total) {
+        progress.setValue(int(done * 100 / std::max<qint64>(total, 1)));
+        return !progress.wasCanceled();
+    });
+    progress.reset();
+    if (!load.ok && !load.error.isEmpty()) {
+        prompter().message(load.error, Prompter::Icon::Error);
+    }
+    if (!load.badNumbers.isEmpty()) {
+        prompter().message(conversionSummary(load.badNumbers), Prompter::Icon::Error);
+    }
+    showPoints();
+}
+
+bool ReceptorPointEditor::postEdits()
+{
+    if (points->isDirty() && !points->submitAll()) {
+        prompter().message(RunBase::driverText(points->lastError()), Prompter::Icon::Error);
+        return false;
+    }
+    return true;
+}
+
+void ReceptorPointEditor::bcancelClick()
+{
+    reject();
+}
+
+void ReceptorPointEditor::done(int result)
+{
+    // Nothing is saved on closing: the scratch table keeps no points between two openings.
+    points->revertAll();
+    recgrd->setModel(nullptr);
+    points->clear();
+    QString error;
+    ClearGrids(runbase.database(), error);
+    QDialog::done(result);
+}
+
+void ReceptorPointEditor::SavetoFile1Click()
+{
+    if (!postEdits()) {
+        return;
+    }
+    if (CountGridPoints(runbase.database()) == 0) {
+        prompter().message("No records to save!");
+        return;
+    }
+    if (QFileInfo::exists(nativePath(projectDir, filePath))
+        && !prompter().confirmDestructive("This will replace the current file. Continue?")) {
+        return;
+    }
+    const GridOutcome saved = SaveGridFile(runbase.database(), projectDir, filePath, kind);
+    prompter().message(saved.message, saved.written ? Prompter::Icon::Information : Prompter::Icon::Error);
+}
+
+void ReceptorPointEditor::LoadfromFile1Click()
+{
+    Prompter::FileRequest request;
+    request.caption = windowTitle();
+    request.directory = projectDir + "/rec";
+    request.filter = windowTitle() + " Data (*." + fileKind + ")";
+    const std::optional<QString> picked = prompter().chooseFile(request);
+    if (!picked) {
+        return;
+    }
+    if (picked->isEmpty()) {
+        prompter().message("No file selected");
+        return;
+    }
+    loadFile(*picked);
+}
+
+void ReceptorPointEditor::SavetoPlantBase1Click()
+{
+    if (!postEdits()) {
+        return;
+    }
+    const GridOutcome saved = SavetoPlantBase(runbase, kind, plantId);
+    if (!saved.message.isEmpty()) {
+        prompter().message(saved.message);
+    }
+}
+
+void ReceptorPointEditor::LoadfromPlantBase1Click()
+{
+    const GridOutcome loaded = LoadfromPlantBase(runbase, kind, plantId);
+    if (!loaded.message.isEmpty()) {
+        prompter().message(loaded.message);
+    }
+    showPoints();
+}
+
+void ReceptorPointEditor::recgrdExit()
+{
+    showTotal();
+}
+
+bool ReceptorPointEditor::navRecBeforeAction(RowNavigator::Button button)
+{
+    if (button == RowNavigator::Button::Insert) {
+        // A new point goes after the last one.
+        navRec->press(RowNavigator::Button::Last);
+    }
+    return true;
+}
+
+void showPointEditor(QWidget* owner, RunBase& runbase, const QString& projectDir,
+                     const QString& plantId, const QString& caption, const QString& path,
+                     const QString& kind)
+{
+    ReceptorPointEditor editor(runbase, projectDir, plantId, owner);
+    editor.setWindowTitle(caption);
+    editor.setFile(path, kind);
+    receptorPointEditor = &editor;
+    showModal(editor);
+    receptorPointEditor = nullptr;
+}

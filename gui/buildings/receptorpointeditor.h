@@ -1,0 +1,87 @@
+#pragma once
+// The receptor point editor "Boundary Points": the points of one receptor file in the
+// scratch table grids, edited in a grid that fetches its rows as it scrolls (a generated
+// grid may hold a million points), saved back to the file or exchanged with the plant base.
+
+#include "buildings/receptorpointeditor_core.h"
+#include "common/rownavigator.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QAction;
+class QLabel;
+class QPushButton;
+class QSqlRecord;
+class QSqlTableModel;
+class QTableView;
+class QToolButton;
+class RunBase;
+
+class ReceptorPointEditor : public QDialog
+{
+    Q_OBJECT
+public:
+    ReceptorPointEditor(RunBase& runbase, const QString& projectDir, const QString& plantId, QWidget* owner);
+
+    // The file to load on opening and to save to (relative to the project folder) and its
+    // kind ("bnd", "reg", "dca", "dpl", "rca", "rpl").
+    void setFile(const QString& path, const QString& kind);
+
+    void FormActivate();
+    void bcancelClick();
+    void SavetoFile1Click();
+    void LoadfromFile1Click();
+    void SavetoPlantBase1Click();
+    void LoadfromPlantBase1Click();
+    void recgrdExit();
+    bool navRecBeforeAction(RowNavigator::Button button);
+    // Posts the row being edited; false (with the message) when the table refuses it.
+    bool postEdits();
+
+    QTableView* recgrd = nullptr;
+    RowNavigator* navRec = nullptr;
+    QToolButton* bload = nullptr;
+    QToolButton* bSave = nullptr;
+    QPushButton* bcancel = nullptr;
+    QLabel* TotalReceptors = nullptr;
+    QAction* LoadfromPlantBase1 = nullptr;
+    QAction* LoadfromFile1 = nullptr;
+    QAction* SavetoPlantBase1 = nullptr;
+    QAction* SavetoFile1 = nullptr;
+
+    QString gridId() const { return kind.gridId; }
+
+public slots:
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void stampGridId(QSqlRecord& row) const;
+    void loadFile(const QString& path);
+    void showPoints();
+    void showColumns();
+    void showTotal();
+
+    RunBase& runbase;
+    QString projectDir;
+    QString plantId;
+    QString filePath;
+    QString fileKind;
+    PointFileKind kind;
+    QSqlTableModel* points = nullptr;
+    bool flagpoleOn = false;
+    bool elevationsOn = false;
+    bool isOpened = false;
+};
+
+// The editor while it is shown.
+inline QPointer<ReceptorPointEditor> receptorPointEditor;
+
+// Opens the editor modally on a file, owned by owner, and frees it when it closes.
+void showPointEditor(QWidget* owner, RunBase& runbase, const QString& projectDir,
+                     const QString& plantId, const QString& caption, const QString& path,
+                     const QString& kind);

@@ -1,0 +1,46 @@
+#pragma once
+// A row navigator over a table view: buttons for the first, prior, next and last row, and,
+// as asked for, insert, delete, edit, post and refresh. The moves act on the view's current
+// row (the last row fetches every row first); refresh posts pending edits and reads the table
+// again. beforeAction may take over or refuse any button: it
+// returns false when the navigator is not to act itself; clicked follows every button the
+// navigator acted on.
+
+#include <QWidget>
+
+#include <functional>
+#include <initializer_list>
+#include <map>
+
+class QPushButton;
+class QSqlTableModel;
+class QTableView;
+
+class RowNavigator : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Button { First, Prior, Next, Last, Insert, Delete, Edit, Post, Refresh };
+
+    RowNavigator(QTableView* view, std::initializer_list<Button> buttons, QWidget* parent);
+
+    // Makes a row of the view current (clamped to the rows there are).
+    void moveTo(int row);
+    // Presses a button as the user does.
+    void press(Button button);
+    QPushButton* button(Button which) const;
+
+    std::function<bool(Button)> beforeAction;
+
+signals:
+    void clicked(RowNavigator::Button button);
+
+private:
+    void act(Button button);
+    void refresh(QSqlTableModel& table);
+    QSqlTableModel* model() const;
+    int currentRow() const;
+
+    QTableView* view;
+    std::map<Button, QPushButton*> buttons;
+};

@@ -1,0 +1,293 @@
+#include "kmlimportdialog_core.h"
+
+#include "buildings/receptorfile.h"
+#include "common/numbertext.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kSemiMajorAxis = 6378137.0; // WGS84, metres
+constexpr double kInverseFlattening = 298.257223563;
+constexpr double kFlattening = 1.0 / kInverseFlattening;
+constexpr double kE2 = 2 * kFlattening - kFlattening * kFlattening;
+constexpr double kE4 = kE2 * kE2;
+constexpr double kE6 = kE4 * kE2;
+constexpr double kEPrime2 = kE2 / (1 - kE2);
+constexpr double kScale = 0.9996;
+constexpr double kFalseEasting = 500000.0;
+
+const double kPi = 4 * std::atan(1.0);
+const double kRadiansPerDegree = kPi / 180;
+
+double normalisedLongitude(double longitude)
+{
+    return longitude - 360 * std::trunc((longitude + 180) / 360);
+}
+
+// Meridian arc from the equator to latitude phi (radians), metres.
+double meridianArc(double phi)
+{
+    return kSemiMajorAxis
+        * ((1 - kE2 / 4 - 3 * kE4 / 64 - 5 * kE6 / 256) * phi
+           - (3 * kE2 / 8 + 3 * kE4 / 32 + 45 * kE6 / 1024) * std::sin(2 * phi)
+           + (15 * kE4 / 256 + 45 * kE6 / 1024) * std::sin(4 * phi)
+           - (35 * kE6 / 3072) * std::sin(6 * phi));
+}
+
+} // namespace
+
+int UtmZone(double latitude, double longitude)
+{
+    const double lambda = normalisedLongitude(longitude);
+    if (latitude >= 56 && latitude < 64 && lambda >= 3 && lambda < 12) {
+        return 32;
+    }
+    if (latitude >= 72 && latitude < 84) {
+        if (lambda >= 0 && lambda < 9) {
+            return 31;
+        }
+        if (lambda >= 9 && lambda < 21) {
+            return 33;
+        }
+        if (lambda >= 21 && lambda < 33) {
+            return 35;
+        }
+        if (lambda >= 33 && lambda < 42) {
+            return 37;
+        }
+    }
+    return int(std::trunc((lambda + 186) / 6));
+}
+
+UtmPosition LatLonToUtm(double latitude, double longitude, std::optional<int> forcedZone)
+{
+    const int zone = forcedZone.value_or(UtmZone(latitude, longitude));
+    const double centralMeridian = (6.0 * zone - 183) * kRadiansPerDegree;
+    const double phi = latitude * kRadiansPerDegree;
+    const double lambda = normalisedLongitude(longitude) * kRadiansPerDegree;
+
+    const double sinPhi = std::sin(phi);
+    const double cosPhi = std::cos(phi);
+    const double tanPhi = std::tan(phi);
+    const double n = kSemiMajorAxis / std::sqrt(1 - kE2 * sinPhi * sinPhi);
+    const double t = tanPhi * tanPhi;
+    const double c = kEPrime2 * cosPhi * cosPhi;
+    const double a = cosPhi * (lambda - centralMeridian);
+    const double a2 = a * a;
+    const double a3 = a2 * a;
+    const double a4 = a2 * a2;
+
+    UtmPosition position;
+    position.zone = zone;
+    position.easting = kScale * n
+            * (a + (1 - t + c) * a3 / 6 + (5 - 18 * t + t * t + 72 * c - 58 * kEPrime2) * a4 * a / 120)
+        + kFalseEasting;
+    position.northing = kScale
+        * (meridianArc(phi)
+           + n * tanPhi
+               * (a2 / 2 + (5 - t + 9 * c + 4 * c * c) * a4 / 24
+                  + (61 - 58 * t + t * t + 600 * c - 330 * kEPrime2) * a4 * a2 / 720));
+    return position;
+}
+
+GeographicPosition UtmToLatLon(int zone, double easting, double northing)
+{
+    const double e1 = (1 - std::sqrt(1 - kE2)) / (1 + std::sqrt(1 - kE2));
+    const double mu = northing / kScale / (kSemiMajorAxis * (1 - kE2 / 4 - 3 * kE4 / 64 - 5 * kE6 / 256));
+    const double phi1 = mu + (3 * e1 / 2 - 27 * std::pow(e1, 3) / 32) * std::sin(2 * mu)
+        + (21 * e1 * e1 / 16 - 55 * std::pow(e1, 4) / 32) * std::sin(4 * mu)
+        + (151 * std::pow(e1, 3) / 96) * std::sin(6 * mu);
+    const double sinPhi1 = std::sin(phi1);
+    const double cosPhi1 = std::cos(phi1);
+    const double tanPhi1 = std::tan(phi1);
+    const double w = 1 - kE2 * sinPhi1 * sinPhi1;
+    const double n1 = kSemiMajorAxis / std::sqrt(w);
+    const double t1 = tanPhi1 * tanPhi1;
+    const double c1 = kEPrime2 * cosPhi1 * cosPhi1;
+    const double r1 = kSemiMajorAxis * (1 - kE2) / std::pow(w, 1.5);
+    const double d = (easting - kFalseEasting) / (n1 * kScale);
+    const double d2 = d * d;
+    const double d4 = d2 * d2;
+
+    GeographicPosition position;
+    position.latitude = (phi1
+                         - (n1 * tanPhi1 / r1)
+                             * (d2 / 2 - (5 + 3 * t1 + 10 * c1 - 4 * c1 * c1 - 9 * kEPrime2) * d4 / 24
+                                + (61 + 90 * t1 + 298 * c1 + 45 * t1 * t1 - 252 * kEPrime2 - 3 * c1 * c1) * d4
+                                    * d2 / 720))
+        / kRadiansPerDegree;
+    position.longitude = (d - (1 + 2 * t1 + c1) * d2 * d / 6
+                          + (5 - 2 * c1 + 28 * t1 - 3 * c1 * c1 + 8 * kEPrime2 + 24 * t1 * t1) * d4 * d / 120)
+            / cosPhi1 / kRadiansPerDegree
+        + (6.0 * zone - 183);
+    return position;
+}
+
+std::optional<UtmText> VertexToUtmText(const QString& latitude, const QString& longitude,
+                                       QString& error, std::optional<int> forcedZone)
+{
+    for (const QString* text : {&latitude, &longitude}) {
+        if (!readNumber(*text)) {
+            error = "'" + *text + "' is not a valid floating point value";
+            return std::nullopt;
+        }
+    }
+    const UtmPosition position = LatLonToUtm(*readNumber(latitude), *readNumber(longitude), forcedZone);
+    return UtmText{Format("%10.2f", {position.easting}), Format("%10.2f", {position.northing}), position.zone};
+}
+
+namespace {
+
+// The tuples of a KML coordinate list: tuples are separated by white space, the values of a
+// tuple (longitude, latitude and an optional altitude) by commas. Blanks written beside a
+// comma are taken as part of the tuple.
+QStringList coordinateTuples(const QString& text)
+{
+    static const QRegularExpression kCommaBlanks("\\s*,\\s*");
+    static const QRegularExpression kBlanks("\\s+");
+    return QString(text).replace(kCommaBlanks, ",").split(kBlanks, Qt::SkipEmptyParts);
+}
+
+class KmlWalk
+{
+public:
+    explicit KmlWalk(std::vector<KmlEntry>& entries) : entries(entries) {}
+
+    // The element at hand is a start element: handles it (and, for a text element, reads
+    // its text, which leaves the reader on its end).
+    void handle(QXmlStreamReader& reader)
+    {
+        const QStringView name = reader.qualifiedName();
+        if (name == u"Folder" || name == u"Placemark") {
+            container = name.toString();
+        } else if (name == u"name") {
+            const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (container == "Folder") {
+                folder = text;
+            } else if (container == "Placemark") {
+                placemark = text;
+            }
+        } else if (name == u"LinearRing") {
+            geometry = "PL";
+        } else if (name == u"LineString") {
+            geometry = "LS";
+        } else if (name == u"Point") {
+            geometry = "PT";
+        } else if (name == u"coordinates") {
+            entries.push_back({folder, geometry, placemark,
+                               reader.readElementText(QXmlStreamReader::IncludeChildElements)});
+        }
+    }
+
+private:
+    std::vector<KmlEntry>& entries;
+    QString container;
+    QString folder;
+    QString geometry;
+    QString placemark;
+};
+
+std::vector<VertexRow>* tableOf(KmlVertices& vertices, const QString& folder)
+{
+    if (folder == "EPT") {
+        return &vertices.sources;
+    }
+    if (folder == "BLD") {
+        return &vertices.buildings;
+    }
+    if (folder == "BND") {
+        return &vertices.boundary;
+    }
+    return nullptr;
+}
+
+// The entry's label, cut as the geometry entry text "folder:type:name:coordinates" always
+// was: the name ends at its first colon and the rest belongs to the coordinates.
+std::pair<QString, QString> nameAndCoordinates(const KmlEntry& entry)
+{
+    const QString rest = entry.placemarkName + ':' + entry.coordinates;
+    const qsizetype colon = rest.indexOf(':');
+    return {rest.left(colon), rest.mid(colon + 1)};
+}
+
+} // namespace
+
+bool ReadKmlEntries(const QString& path, std::vector<KmlEntry>& entries, QString& error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = "Cannot read " + path + ": " + file.errorString();
+        return false;
+    }
+    QXmlStreamReader reader(&file);
+    std::vector<KmlEntry> read;
+    KmlWalk walk(read);
+    bool isKml = false;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement) {
+            continue;
+        }
+        if (!isKml) {
+            isKml = reader.name() == u"kml";
+            if (!isKml) {
+                error = path + " is not a KML file";
+                return false;
+            }
+        }
+        walk.handle(reader);
+    }
+    if (reader.hasError() || !isKml) {
+        error = reader.hasError()
+            ? QString("%1 is not a readable KML file: %2 (line %3)").arg(path, reader.errorString()).arg(reader.lineNumber())
+            : path + " is not a KML file";
+        return false;
+    }
+    entries = std::move(read);
+    return true;
+}
+
+bool KmlVerticesOf(const std::vector<KmlEntry>& entries, KmlVertices& vertices, QString& error)
+{
+    KmlVertices result;
+    std::optional<int> zone;
+    for (const KmlEntry& entry : entries) {
+        std::vector<VertexRow>* table = tableOf(result, entry.folder);
+        if (!table) {
+            continue;
+        }
+        const auto [name, coordinates] = nameAndCoordinates(entry);
+        const QStringList tuples = coordinateTuples(coordinates);
+        if (tuples.isEmpty()) {
+            error = "'" + coordinates.trimmed() + "' holds no latitude and longitude";
+            return false;
+        }
+        for (qsizetype i = 0; i < tuples.size(); ++i) {
+            const QStringList values = tuples[i].split(',');
+            if (values.size() < 2 || values.size() > 3) {
+                error = "'" + tuples[i] + "' is not a longitude,latitude[,altitude] tuple";
+                return false;
+            }
+            const QString& latitude = values[1];
+            const QString& longitude = values[0];
+            const std::optional<UtmText> utm = VertexToUtmText(latitude, longitude, error, zone);
+            if (!utm) {
+                return false;
+            }
+            if (!zone) {
+                zone = utm->zone;
+            } else if (UtmZone(*readNumber(latitude), *readNumber(longitude)) != *zone) {
+                result.hasOtherZones = true;
+            }
+            table->push_back({entry.geometryType, name, int(i) + 1, utm->easting, utm->northing});
+        }
+    }
+    result.zone = zone.value_or(0);
+    vertices = std::move(result);
+    return true;
+}

@@ -1,0 +1,158 @@
+#include "modeloutputpage.h"
+
+#include "common/columnedit.h"
+#include "common/pagewidgets.h"
+#include "mainwindow.h"
+#include "projectdb/runbase.h"
+#include "projectdb/fieldbinding.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// One labelled control of a page: its name (%1 is the period number), its column, for a
+// drop-down list its items, and what it holds where its column is declared otherwise.
+struct Field
+{
+    const char* label;
+    const char* name;
+    const char* column;
+    QStringList items = {};
+    std::optional<ColumnKind> kind = {};
+};
+
+// The controls of each averaging-period page; the names of page 1 differ in places.
+const Field kPeriodFields[] = {
+    {"Rank of Receptor Maxima", "dbc%11", "RECT%11"},
+    {"", "dbc%12", "RECT%12"},
+    {"", "dbc%13", "RECT%13"},
+    {"Number of Maximum Values to Tabulate", "fmaxvals%1", "MAXT%1"},
+    {"Maximum File", "fmaxfile%1", "MAXFL%1NAM"},
+    {"Threshold", "fthr%1", "MAXFL%1THR"},
+    {"Plot File", "fplotfil%1", "PLTFL%1NAM"},
+    {"High Value", "dcphv%1", "PLTFL%1HVL"},
+    {"Postprocessor File", "fpostfil%1", "PSTFL%1NAM"},
+    {"Format", "dcpstform%1", "PSTFL%1FST", {"UNFORM", "PLOT"}},
+    {"Toxx File", "ftoxxfil%1", "TOXXFL%1NAM"},
+    {"Cutoff (g/m3)", "fcut%1", "TOXXFL%1CUT"},
+    {"Rank File", "frankfil%1", "RANKFL%1NAM"},
+    {"Number of Values", "fnumrank%1", "RANKFL%1CUT"},
+};
+
+const Field kFirstPeriodFields[] = {
+    {"Numeric Format", "dcnumfmt", "FILEFORM", {"FIX", "EXP"}},
+    {"Maximum Daily", "fdmxfl1", "DMXFL1"},
+    {"Daily Source Group", "mxdailygroup", "MAXDGRP"},
+    {"Max by Season/HR", "fmshrfl1", "MSHRFL1"},
+    {"HR Source Group", "mxbyhrgroup", "MAXDHRGRP"},
+};
+
+const QStringList kDebugOptions = {"MODEL", "PRIME", "METEOR", "DEPOS", "AREA",
+                                   "PVMRM", "OLM",   "ARM",    "ARM2",  ""};
+
+const Field kAuxiliaryFields[] = {
+    {"Event File", "feventil", "EVENTFIL"},
+    {"Event Option", "dcevoption", "EVENTOPT", {"SOCONT", "DETAIL"}},
+    {"Multi Year File", "fmultfil", "MULTYRFIL"},
+    {"Summary File", "fsummary", "SUMMFIL"},
+    {"Innitialization File", "finitfil", "INITFILE"},
+    {"Save File", "fsavfil", "SAVEFILE"},
+    {"Day Increment", "fsavinc", "DAYINC", {}, ColumnKind::Integer},
+    {"Save File 2", "fsavfil2", "SAVEFILE2"},
+    {"Debug File", "fdbgfl1", "DBGFL1"},
+    {"Debug Option", "dbdbgopt1", "DBGOPT1", kDebugOptions},
+    {"Debug File 2", "fdbgfl2", "DBGFL2"},
+    {"Debug Option", "dbdbgopt2", "DBGOPT2", kDebugOptions},
+    {"Debug File 3", "fdbgfl3", "DBGFL3"},
+    {"Debug Option", "dbdbgopt3", "DBGOPT3", kDebugOptions},
+    {"Error File", "ferrorfil", "ERRORFIL"},
+};
+
+// Adds the field's control to the sheet's form, bound to its column.
+QWidget* addField(QWidget* sheet, FieldBinding& binding, const Field& field, int period)
+{
+    const auto numbered = [period](const char* text) {
+        return QString(text).contains("%1") ? QString(text).arg(period) : QString(text);
+    };
+    const QString name = numbered(field.name);
+    const QString column = numbered(field.column);
+    QWidget* control = nullptr;
+    if (field.items.isEmpty()) {
+        auto* edit = new ColumnEdit(column, sheet);
+        binding.bind(edit, column, field.kind);
+        control = edit;
+    } else {
+        auto* box = new QComboBox(sheet);
+        box->setEditable(true);
+        box->addItems(field.items);
+        binding.bind(box, column);
+        control = box;
+    }
+    control->setObjectName(name);
+    formOfSheet(sheet)->addRow(field.label, control);
+    return control;
+}
+
+QCheckBox* addCheck(QWidget* sheet, FieldBinding& binding, const QString& caption,
+                    const QString& name, const QString& column)
+{
+    auto* box = new QCheckBox(caption, sheet);
+    box->setObjectName(name);
+    binding.bind(box, column);
+    formOfSheet(sheet)->addRow(box);
+    return box;
+}
+
+} // namespace
+
+ModelOutputPage::ModelOutputPage(QWidget* owner)
+    : QWidget(owner)
+    , binding(new FieldBinding(mainForm->Runbase->runCursor(), this))
+{
+    setWindowTitle("Model Output");
+    JvPageControl1 = new QTabWidget(this);
+    ap1 = addFormSheet(JvPageControl1, "Averaging Period 1");
+    ap2 = addFormSheet(JvPageControl1, "Averaging Period 2");
+    ap3 = addFormSheet(JvPageControl1, "Averaging Period 3");
+    aux = addFormSheet(JvPageControl1, "Auxiliary Files");
+    buildPeriodPage(ap1, 1);
+    buildPeriodPage(ap2, 2);
+    buildPeriodPage(ap3, 3);
+    buildAuxiliaryPage();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(JvPageControl1);
+}
+
+void ModelOutputPage::buildPeriodPage(QWidget* sheet, int period)
+{
+    auto* selected = new ColumnEdit(QString("AVERTIME%1").arg(period), sheet);
+    selected->setObjectName(QString("favgper%1").arg(period));
+    // The period is chosen on the run control page.
+    selected->setReadOnly(true);
+    binding->bind(selected, selected->column());
+    formOfSheet(sheet)->addRow("Selected Period", selected);
+    for (const Field& field : kPeriodFields) {
+        addField(sheet, *binding, field, period);
+    }
+    if (period != 1) {
+        return;
+    }
+    sheet->findChild<QWidget*>("fmaxvals1")->setObjectName("fmaximvals1");
+    for (const Field& field : kFirstPeriodFields) {
+        addField(sheet, *binding, field, period);
+    }
+    addCheck(sheet, *binding, "No Headers on Output Files", "fnoheader", "NOHEADER");
+    addCheck(sheet, *binding, "Output Day Table", "chkdayt1", "DAYT1");
+}
+
+void ModelOutputPage::buildAuxiliaryPage()
+{
+    for (const Field& field : kAuxiliaryFields) {
+        addField(aux, *binding, field, 0);
+    }
+}

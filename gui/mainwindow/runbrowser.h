@@ -1,0 +1,53 @@
+#pragma once
+// "Runs Listing": the run browser that lists the runs of the open run base and the sources
+// of one of them, to pick some sources. It only picks: the opener copies once it has closed.
+// The main window's "Create New Run" opens it for a copy, the source page's "Import from
+// Other Run" for an import; each hands in its own targets for the pick.
+
+#include <QDialog>
+
+class QPushButton;
+class QSqlQueryModel;
+class QTableView;
+class RunBase;
+
+class RunBrowser : public QDialog
+{
+    Q_OBJECT
+public:
+    // Select fills pickedSources (cleared first) and sets pickedRunId; Cancel or the close
+    // box leave both as they are.
+    RunBrowser(RunBase& runbase, const QString& currentRunId, QStringList& pickedSources,
+               QString& pickedRunId, QWidget* owner);
+
+    // Lists the current run's sources with the run grid on the current run.
+    void FormActivate();
+    // A run chosen in the run grid or by the navigator: its sources are listed.
+    void runsgridCellClick();
+    void SelectClick();
+    void CancelClick();
+
+    // The run whose sources are listed.
+    QString chosenRunId() const { return chosenRun; }
+
+    QTableView* runsgrid = nullptr;
+    QTableView* srcgrid = nullptr;
+    QWidget* JvDBNavigator1 = nullptr;
+    QPushButton* bselect = nullptr;
+    QPushButton* bCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void showSources(const QString& runId);
+    void moveRun(int row);
+
+    RunBase& runbase;
+    QString currentRunId;
+    QStringList& pickedSources;
+    QString& pickedRunId;
+    QString chosenRun;
+    QSqlQueryModel* runs = nullptr;
+    QSqlQueryModel* sources = nullptr;
+};

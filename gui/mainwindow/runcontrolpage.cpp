@@ -1,0 +1,284 @@
+#include "runcontrolpage.h"
+
+#include "common/columnedit.h"
+#include "common/pagewidgets.h"
+#include "common/vetocheckbox.h"
+#include "mainwindow.h"
+#include "projectdb/runbase.h"
+#include "projectdb/fieldbinding.h"
+#include "projectdb/tablecursor.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QStringList kAveragingPeriods = {"1",  "2",  "3",     "4",      "6",     "8",
+                                       "12", "24", "MONTH", "ANNUAL", "PERIOD"};
+const QStringList kVariations = {"     ",  "ANNUAL", "SEASON", "MONTH",  "HROFDY",
+                                 "WSPEED", "SEASHR", "HRDOW",  "HRDOW7", "SHRDOW",
+                                 "SHRDOW7", "MHRDOW", "MHRDOW7"};
+const QStringList kSectors = {"1", "2", "3", "4", "5", "6"};
+
+} // namespace
+
+RunControlPage::RunControlPage(QWidget* owner)
+    : QWidget(owner)
+    , binding(new FieldBinding(mainForm->Runbase->runCursor(), this))
+{
+    setWindowTitle("Run Control Specification");
+    JvPageControl1 = new QTabWidget(this);
+    RunControl = addFormSheet(JvPageControl1, "Run Control Settings");
+    RunOptions = addFormSheet(JvPageControl1, "Run Options");
+    Advanced = addFormSheet(JvPageControl1, "Advanced Options");
+    Chemistry = addFormSheet(JvPageControl1, "Chemistry Options");
+    buildRunControl();
+    buildRunOptions();
+    buildAdvanced();
+    buildChemistry();
+    connect(JvPageControl1, &QTabWidget::currentChanged, this, &RunControlPage::pageChanged);
+    connect(&binding->cursor(), &TableCursor::currentChanged, this, &RunControlPage::showRun);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(JvPageControl1);
+}
+
+VetoCheckBox* RunControlPage::addCheck(QWidget* sheet, const QString& name, const QString& caption,
+                                       const QString& column)
+{
+    auto* box = new VetoCheckBox(caption, sheet);
+    box->setObjectName(name);
+    if (!column.isEmpty()) {
+        binding->bind(box, column);
+    }
+    formOfSheet(sheet)->addRow(box);
+    checks.insert(name, box);
+    return box;
+}
+
+QPushButton* RunControlPage::addButton(QWidget* sheet, const QString& name, const QString& label,
+                                       const QString& caption, void (RunControlPage::*handler)())
+{
+    auto* button = new QPushButton(caption, sheet);
+    button->setObjectName(name);
+    connect(button, &QPushButton::clicked, this, handler);
+    if (label.isEmpty()) {
+        formOfSheet(sheet)->addRow(button);
+    } else {
+        formOfSheet(sheet)->addRow(label, button);
+    }
+    return button;
+}
+
+QLineEdit* RunControlPage::makeEdit(QWidget* sheet, const QString& name, const QString& column)
+{
+    auto* edit = new ColumnEdit(column, sheet);
+    edit->setObjectName(name);
+    binding->bind(edit, column);
+    edits.insert(name, edit);
+    return edit;
+}
+
+QLineEdit* RunControlPage::addEdit(QWidget* sheet, const QString& name, const QString& label,
+                                   const QString& column)
+{
+    QLineEdit* edit = makeEdit(sheet, name, column);
+    formOfSheet(sheet)->addRow(label, edit);
+    return edit;
+}
+
+QComboBox* RunControlPage::makeBox(QWidget* sheet, const QString& name, const QString& column,
+                                   const QStringList& items)
+{
+    auto* box = new QComboBox(sheet);
+    box->setObjectName(name);
+    box->setEditable(true);
+    box->addItems(items);
+    // These three write on every change; the rules that follow them read the stored value.
+    const bool writesOnChange = name == "Model" || name == "fpollutant" || name == "fterrain";
+    binding->bind(box, column,
+                  writesOnChange ? FieldBinding::Write::OnChange : FieldBinding::Write::OnLeave);
+    boxes.insert(name, box);
+    return box;
+}
+
+QComboBox* RunControlPage::addBox(QWidget* sheet, const QString& name, const QString& label,
+                                  const QString& column, const QStringList& items)
+{
+    QComboBox* box = makeBox(sheet, name, column, items);
+    formOfSheet(sheet)->addRow(label, box);
+    return box;
+}
+
+// A sector count and the sector values it goes with, on one labelled row.
+void RunControlPage::addSectorRow(QWidget* sheet, const QString& label, QComboBox* count,
+                                  QLineEdit* values)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(count);
+    row->addWidget(values, 1);
+    formOfSheet(sheet)->addRow(label, row);
+}
+
+void RunControlPage::buildRunControl()
+{
+    QWidget* sheet = RunControl;
+    for (const char* name : {"frunid", "frunfile"}) {
+        QLineEdit* edit = addEdit(sheet, name, name == QString("frunid") ? "Run ID" : "Run Input File",
+                                  name == QString("frunid") ? "RUNID" : "RUNFILE");
+        edit->setReadOnly(true);
+        edit->setEnabled(false);
+    }
+    edit("frunid")->setMaxLength(5);
+    addEdit(sheet, "ftitleone", "Run Titles 1", "TITLEONE");
+    addEdit(sheet, "ftitletwo", "2", "TITLETWO");
+    Model = addBox(sheet, "Model", "Model Selection", "MODEL",
+                   modelChoices(mainForm->defaultModelVersion));
+    connect(Model, &QComboBox::currentTextChanged, this, &RunControlPage::ModelChange);
+    fpollutant = addBox(sheet, "fpollutant", "Pollutant",
+                        "POLLUTID", {"MULTI", "SO2", "NO2", "PART", "PM10", "PM25", "LEAD", "OTHER"});
+    fpollutant->setCurrentIndex(-1); // shows no run's pollutant until it is bound
+    connect(fpollutant, &QComboBox::currentTextChanged, this, &RunControlPage::fpollutantExit);
+    BaseLabel = new QLabel("Base Run Path", sheet);
+    tbBaseRunPath = new QLineEdit(sheet);
+    tbBaseRunPath->setObjectName("tbBaseRunPath");
+    connect(tbBaseRunPath, &QLineEdit::editingFinished, this, &RunControlPage::tbBaseRunPathExit);
+    btBaseRunPath = new QPushButton("Select", sheet);
+    connect(btBaseRunPath, &QPushButton::clicked, this, &RunControlPage::btBaseRunPathClick);
+    formOfSheet(sheet)->addRow(BaseLabel, tbBaseRunPath);
+    formOfSheet(sheet)->addRow(btBaseRunPath);
+    addEdit(sheet, "flabel", "Emission Units", "EMILBL");
+    addEdit(sheet, "ffactor", "Conversion Factor", "EMIFAC");
+    addEdit(sheet, "fconlabel", "Concentration Units", "CONLBL");
+    addEdit(sheet, "ffactor2", "Conversion Factor", "EMIFACD");
+    addEdit(sheet, "fdeplabel", "Deposition Units", "DEPLBL");
+    addCheck(sheet, "fconc", "Concentration", "MODELOCONC");
+    for (const auto& [name, caption, column] :
+         {std::tuple{"fdepos", "Deposition", "MODELODEPOS"},
+          std::tuple{"fddep", "Dry Deposition", "MODELODDEP"},
+          std::tuple{"fwetdep", "Wet Deposition", "MODELOWDEP"}}) {
+        addCheck(sheet, name, caption, column)->changing = [this] { return fdeposChanging(); };
+    }
+    for (int period = 1; period <= 3; ++period) {
+        addBox(sheet, QString("favg%1").arg(period), "Output Averaging Periods",
+               QString("AVERTIME%1").arg(period), kAveragingPeriods);
+    }
+    naaqproc = addBox(sheet, "naaqproc", "NAAQS Method", "NAAQPROC", {"", "H1H", "H2H", "INC"});
+    naaqproc->setEnabled(false);
+    addBox(sheet, "fterrain", "Terrain Treatment", "TERRHGTS", {"ELEV", "FLAT"});
+    addEdit(sheet, "fflagpole", "Flagpole Receptor Height (m)", "FLAGPOLE");
+}
+
+void RunControlPage::buildRunOptions()
+{
+    QWidget* sheet = RunOptions;
+    const std::tuple<const char*, const char*, const char*> kChecks[] = {
+        {"Default", "Default", "MODELODFAULT"},       {"fnwarn", "Skip Warnings", "MODELONOWARN"},
+        {"VECTORWS", "VECTORWS", "MODELOVECTORWS"},   {"fnostd", "No STD", "MODELONOSTD"},
+        {"fnochkd", "No Check Dates", "MODELONOCHKD"},
+        {"fwarnchkd", "Warn Check Dates", "MODELOWARNCHKD"},
+        {"fdrydplt", "Dry Dplt", "MODELODRYDPLT"},    {"fnoddplt", "No Dry Dplt", "MODELONODRYDPLT"},
+        {"fwetdplt", "Wet Dplt", "MODELOWETDPLT"},    {"fnowdplt", "No Wet Dplt", "MODELONOWETDPLT"},
+        {"fareadepl", "Area Dplt", "MODELOAREADPLT"}, {"ffastall", "Fastall", "MODELOFASTALL"},
+        {"fastarea", "Fastarea", "MODELOFASTAREA"},   {"fscim", "SCIM", "MODELOSCIM"},
+        {"fscrn", "Screen", "MODELOSCREEN"},          {"PVMRM", "PVMRM", "MODELOPVMRM"},
+        {"OLM", "OLM", "MODELOOLM"},                  {"ARM", "ARM", "MODELOARM"},
+        {"ARM2", "ARM2", "MODELOARM2"},               {"PVMRM2", "PVMRM2", "MODELOPVMRM2"},
+        {"NOURBTRAN", "NOURBTRAN", "MODELONOURBTRAN"}, {"furban", "URBAN ", "MODELOURBAN"},
+    };
+    for (const auto& [name, caption, column] : kChecks) {
+        addCheck(sheet, name, caption, column);
+    }
+    for (const char* name : {"fdrydplt", "fwetdplt", "fareadepl"}) {
+        connect(check(name), &QCheckBox::toggled, this, &RunControlPage::fdrydpltChange);
+    }
+    const std::pair<const char*, No2Method> kNo2Methods[] = {
+        {"PVMRM", No2Method::PVMRM}, {"PVMRM2", No2Method::PVMRM}, {"OLM", No2Method::OLM},
+        {"ARM", No2Method::ARM},     {"ARM2", No2Method::ARM2}};
+    for (const auto& [name, method] : kNo2Methods) {
+        check(name)->changing = [this, method] { return no2MethodChanging(method); };
+    }
+    addEdit(sheet, "fpopulation", "Population", "POPULATION");
+    addEdit(sheet, "furbroughness", "Roughness", "URBROUGHNESS");
+    addEdit(sheet, "furbname", "Urban Name", "URBNAME");
+    addCheck(sheet, "LOWWIND1", "LOWWIND1", "MODELOLOWWIND1")->changing = [this] {
+        return LOWWIND1Changing();
+    };
+    addEdit(sheet, "edsvmin", "Min SV", "SVMIN");
+    addEdit(sheet, "edwsmin", "Min WS", "WSMIN");
+    for (const char* row : {"2", "3"}) {
+        addCheck(sheet, QString("LOWWIND") + row, QString("LOWWIND") + row,
+                 QString("MODELOLOWWIND") + row)
+            ->changing = [this] { return LOWWIND2Changing(); };
+        addEdit(sheet, QString("edsvmin") + row, "Min SV", "SVMIN");
+        addEdit(sheet, QString("edwsmin") + row, "Min WS", "WSMIN");
+        addEdit(sheet, QString("edfranmax") + row, "Max Meand", "FRANMAX");
+    }
+}
+
+void RunControlPage::buildAdvanced()
+{
+    QWidget* sheet = Advanced;
+    addCheck(sheet, "fbeta", "BETA", "MODELOBETA");
+    addCheck(sheet, "falpha", "ALPHA", "MODELOALPHA");
+    connect(addCheck(sheet, "flow_wind", "LOW_WIND ", "LOW_WIND"), &QCheckBox::toggled, this,
+            &RunControlPage::flow_windChange);
+    addEdit(sheet, "edlsvmin", "Min SV", "SVMIN");
+    addEdit(sheet, "edlwsmin", "Min WS", "WSMIN");
+    addEdit(sheet, "edlfranmax", "Max Meand", "FRANMAX");
+    addCheck(sheet, "fpsdcredit", "PSDCREDIT ", "MODELOPSDCREDIT");
+    addCheck(sheet, "fmethod2", "METHOD_2 ", "METHOD_2");
+    addCheck(sheet, "frline", "RLINE", "")->setEnabled(false);
+    for (const auto& [group, members] :
+         {std::pair{"ORD_DWNW", QStringList{"ORDUEFF", "ORDTURB", "ORDCAV"}},
+          std::pair{"AWMADWNW", QStringList{"AWMAUEFF", "AWMAUTURB", "STREAMLINE"}}}) {
+        connect(addCheck(sheet, QString("f") + group, QString(group) + " ", group),
+                &QCheckBox::toggled, this, &RunControlPage::alphaSetterChange);
+        for (const QString& member : members) {
+            addCheck(sheet, "f" + member, member + " ", member)->changing = [this] {
+                return LOWWIND2Changing();
+            };
+        }
+    }
+    bdeposit = addButton(sheet, "bdeposit", "Gas Deposition", "... Gas Deposition Parameters",
+                         &RunControlPage::bdepositClick);
+    addEdit(sheet, "fdepv", "Specified Velocity (m/s)", "DEPV");
+    addEdit(sheet, "freact", "React", "REACT");
+    addEdit(sheet, "fseas2", "F_Season2", "FSEAS2");
+    addEdit(sheet, "fseas5", "F_Season5", "FSEAS5");
+}
+
+void RunControlPage::buildChemistry()
+{
+    QWidget* sheet = Chemistry;
+    addEdit(sheet, "fhalflife", "Half Life (s)", "HALFLIFE");
+    addEdit(sheet, "fdecay", "Decay Coefficient (1/s)", "DCAYCOEFF");
+    addEdit(sheet, "no2equil", "NO2 EQUIL", "NO2EQUIL");
+    addEdit(sheet, "no2stack", "NO2 STACK", "NO2RATIO");
+    addEdit(sheet, "ed1hr", "1 hr", "ARM_1hr");
+    addEdit(sheet, "edann", "Ann", "ARM_ann");
+    addEdit(sheet, "edmin", "Min", "ARM2_min");
+    addEdit(sheet, "edmax", "Max", "ARM2_max");
+    addSectorRow(sheet, "O3 Sectors", makeBox(sheet, "cbo3sectors", "O3SECTORS", kSectors),
+                 makeEdit(sheet, "edo3sector", "O3SECTVALS"));
+    addSectorRow(sheet, "Bkg Sectors", makeBox(sheet, "cbbknsectors", "BGSECTORS", kSectors),
+                 makeEdit(sheet, "edbkgsector", "BGSECTVALS"));
+    addEdit(sheet, "o3value", "O3 Value", "O3VALUE");
+    addEdit(sheet, "o3valueunits", "O3 Value Units", "O3UNITS");
+    addEdit(sheet, "o3file", "O3 File Name", "O3FILNAME");
+    addEdit(sheet, "o3units", "O3 Units", "O3UNITS");
+    addEdit(sheet, "o3format", "O3 Format", "O3FORMAT");
+    addBox(sheet, "cbozone", "O3 Values Vary by", "O3FLAG", kVariations);
+    bozone = addButton(sheet, "bozone", "", "... Edit Values", &RunControlPage::bozoneClick);
+    addEdit(sheet, "o3varvalueunits", "O3 Values Units", "O3UNITS");
+    addBox(sheet, "cbbackground", "Background Values Vary by", "BKGFLAG", kVariations);
+    bbackground =
+        addButton(sheet, "bbackground", "", "... Edit Values", &RunControlPage::bbackgroundClick);
+    addEdit(sheet, "fbkgunits", "Units", "BKGUNITS");
+    addEdit(sheet, "bkghourly", "Hourly Background File", "HBKGFIL");
+}

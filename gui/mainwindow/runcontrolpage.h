@@ -1,0 +1,114 @@
+#pragma once
+// The run control page "Run Control Specification", embedded in the main window: the
+// current run's control options on four tabs, bound to its cotab row, with the rules that
+// keep the controls consistent with the model version, the pollutant and the options set.
+
+#include "runcontrolpage_core.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class FieldBinding;
+class VetoCheckBox;
+
+class RunControlPage : public QWidget, public RunModelVersion
+{
+    Q_OBJECT
+public:
+    explicit RunControlPage(QWidget* owner);
+
+    // Handlers, named as the page's events.
+    void FormActivate();
+    void RunControlShow(QObject* sender);
+    void RunOptionsShow();
+    void AdvancedShow();
+    void ChemistryShow();
+    void RunOptionsExit();
+    void ModelChange();
+    void fpollutantExit();
+    bool fdeposChanging();
+    void fdrydpltChange();
+    bool no2MethodChanging(No2Method own);
+    bool LOWWIND1Changing();
+    bool LOWWIND2Changing();
+    void alphaSetterChange(bool checked);
+    void flow_windChange(bool checked);
+    void tbBaseRunPathExit();
+    void btBaseRunPathClick();
+    void bdepositClick();
+    void bozoneClick();
+    void bbackgroundClick();
+
+    // The controls by their names ("fdepos", "edsvmin2", ...).
+    VetoCheckBox* check(const QString& name) const { return checks.value(name); }
+    QLineEdit* edit(const QString& name) const { return edits.value(name); }
+    QComboBox* box(const QString& name) const { return boxes.value(name); }
+
+    QTabWidget* JvPageControl1 = nullptr;
+    QWidget* RunControl = nullptr;
+    QWidget* RunOptions = nullptr;
+    QWidget* Advanced = nullptr;
+    QWidget* Chemistry = nullptr;
+    QComboBox* Model = nullptr;
+    QComboBox* fpollutant = nullptr;
+    QComboBox* naaqproc = nullptr;
+    QLabel* BaseLabel = nullptr;
+    QLineEdit* tbBaseRunPath = nullptr;
+    QPushButton* btBaseRunPath = nullptr;
+    QPushButton* bdeposit = nullptr;
+    QPushButton* bozone = nullptr;
+    QPushButton* bbackground = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildRunControl();
+    void buildRunOptions();
+    void buildAdvanced();
+    void buildChemistry();
+    VetoCheckBox* addCheck(QWidget* sheet, const QString& name, const QString& caption,
+                           const QString& column);
+    // A button row whose click runs handler; label may be empty.
+    QPushButton* addButton(QWidget* sheet, const QString& name, const QString& label,
+                           const QString& caption, void (RunControlPage::*handler)());
+    QLineEdit* makeEdit(QWidget* sheet, const QString& name, const QString& column);
+    QLineEdit* addEdit(QWidget* sheet, const QString& name, const QString& label,
+                       const QString& column);
+    QComboBox* makeBox(QWidget* sheet, const QString& name, const QString& column,
+                       const QStringList& items);
+    QComboBox* addBox(QWidget* sheet, const QString& name, const QString& label,
+                      const QString& column, const QStringList& items);
+    void addSectorRow(QWidget* sheet, const QString& label, QComboBox* count, QLineEdit* values);
+    void pageChanged(int index);
+    // What the page shows of the current run beyond its bound fields.
+    void showRun();
+    bool needsModelVersion();
+    void applyModelVersion();
+    void applyVersionRow(const std::optional<VersionRow>& row);
+    void applyDependentStates();
+    void setEditable(const QStringList& names, bool editable);
+    void setGasDepositionInputs(bool enabled);
+    void showBaseRunPath(bool isMulti);
+    void storeBaseFile(const std::optional<QString>& baseFile);
+    bool isActive(const QString& name) const;
+    QString storedPollutant() const;
+    // Without a variation chosen in the box labelled variationLabel, says so instead.
+    void openBackgroundEditor(QComboBox* variation, QPushButton* owner, const QString& caption,
+                              const QString& variationLabel);
+
+    FieldBinding* binding = nullptr;
+    QHash<QString, VetoCheckBox*> checks;
+    QHash<QString, QLineEdit*> edits;
+    QHash<QString, QComboBox*> boxes;
+    int shownPage = 0;
+};
+
+// The long-lived instance, created at start-up.
+inline QPointer<RunControlPage> runControlPage;

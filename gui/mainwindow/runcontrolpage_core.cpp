@@ -1,0 +1,100 @@
+#include "runcontrolpage_core.h"
+
+#include "common/prompter.h"
+#include "runs/runstatus.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+PollutantOutcome fpollutantRule(const QString& pollutantText, int modelVersion)
+{
+    PollutantOutcome outcome;
+    outcome.pollutantText = pollutantText;
+    const QString prefix = pollutantText.left(5);
+    if (prefix.toUpper() == "MULTI") {
+        if (prefix != "MULTI") {
+            outcome.pollutantText = "MULTI";
+        }
+        outcome.isMulti = true;
+        outcome.treatAsParticulate = prompter().confirm(
+            "Will this base run be used for particulate and particulate species?");
+        outcome.depositionBoxesEditable = outcome.treatAsParticulate;
+    } else {
+        const std::optional<bool> byName = particulateByName(pollutantText);
+        outcome.treatAsParticulate =
+            byName ? *byName : prompter().confirm("Treat this substance as particulate?");
+        outcome.isNaaqsMethodEnabled = isNaaqsMethodEnabled(pollutantText, modelVersion);
+    }
+    outcome.areNo2MethodsEditable = outcome.pollutantText == "NO2";
+    return outcome;
+}
+
+bool isDepositionChangeAllowed(bool treatAsParticulate, const QString& storedPollutant)
+{
+    if (treatAsParticulate || storedPollutant.left(5) != "MULTI") {
+        return true;
+    }
+    prompter().message("Deposition calculation is not compatible with MULTI for gaseous pollutants!",
+                       Prompter::Icon::Warning);
+    return false;
+}
+
+bool areGasDepositionInputsEnabled(bool anyDepletionChecked, const QString& pollutantText)
+{
+    return anyDepletionChecked && !hasParticulatePrefix(pollutantText);
+}
+
+No2MethodDecision no2MethodChange(No2Method own, const QString& storedPollutant,
+                                  const std::array<bool, 4>& checked)
+{
+    if (storedPollutant != "NO2") {
+        return {false, true};
+    }
+    if (checked[static_cast<size_t>(own)]) {
+        return {true, false};
+    }
+    const bool anyChecked = std::any_of(checked.begin(), checked.end(), [](bool on) { return on; });
+    return {!anyChecked, false};
+}
+
+LowWindDecision lowWindChange(bool isOwnChecked, bool isOtherChecked)
+{
+    if (isOwnChecked) {
+        return {true, false};
+    }
+    if (isOtherChecked) {
+        return {false, std::nullopt};
+    }
+    return {true, true};
+}
+
+RunOptionFlags RunOptionsExit(RunOptionFlags flags)
+{
+    if (flags.psdCredit || flags.arm2 || flags.lowWind1 || flags.lowWind2) {
+        flags.beta = true;
+    }
+    const bool anyNonDefault = flags.noStd || flags.noCheckDates || flags.areaDplt
+        || flags.fastAll || flags.noUrbTran || flags.fastArea || flags.screen || flags.beta
+        || flags.pvmrm || flags.olm;
+    if (anyNonDefault && flags.isDefault) {
+        flags.isDefault = false;
+        prompter().message("At least one of the Run Options you have selected is NON-DEFAULT. The Default designation has been un-checked!\t\t\t\t\t \nTo run in default mode you must uncheck all non-default options and set the Default option.");
+    }
+    return flags;
+}
+
+QString ensureDeposRow(const QSqlDatabase& database, const QString& runId)
+{
+    QSqlQuery query(database);
+    query.prepare("SELECT count(*) FROM depos WHERE runid = ?");
+    query.addBindValue(runId);
+    if (!query.exec() || !query.next()) {
+        return query.lastError().text();
+    }
+    if (query.value(0).toLongLong() > 0) {
+        return {};
+    }
+    query.prepare("INSERT INTO depos (runid) VALUES (?)");
+    query.addBindValue(runId);
+    return query.exec() ? QString() : query.lastError().text();
+}

@@ -1,0 +1,413 @@
+// The run control page's handlers: thin over the rules of runcontrolpage_core.
+
+#include "runcontrolpage.h"
+
+#include "background/backgroundeditor.h"
+#include "common/modal.h"
+#include "common/prompter.h"
+#include "depositiondialog.h"
+#include "mainwindow.h"
+#include "projectdb/fieldbinding.h"
+#include "common/vetocheckbox.h"
+#include "projectdb/runbase.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSqlTableModel>
+#include <QTabWidget>
+
+namespace {
+
+const char* const kVersionControlNames[kVersionControls] = {
+    "PVMRM2", "ARM", "LOWWIND1", "LOWWIND2", "LOWWIND3", "fbeta",
+    "falpha", "flow_wind", "fORD_DWNW", "fAWMADWNW", "naaqproc"};
+
+const QStringList kOzoneControls = {"cbo3sectors", "edo3sector", "o3value", "o3valueunits",
+                                    "o3file", "o3units", "o3format", "cbozone",
+                                    "o3varvalueunits"};
+
+const QStringList kDepositionBoxes = {"fdrydplt", "fnoddplt", "fwetdplt", "fnowdplt",
+                                      "fareadepl", "fdepos", "fddep", "fwetdep"};
+
+// The LastSuccessfulRun that no run counts as a successful one.
+const QString kNeverRunSuccessfully = "2010-01-01 00:00:00";
+
+// The Deposition Parameters dialog's caption, as the page sets it.
+const QString kDepositionCaption = "Depostion Parameters";
+
+} // namespace
+
+void RunControlPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    FormActivate();
+}
+
+QString RunControlPage::storedPollutant() const
+{
+    return binding->value("POLLUTID").toString();
+}
+
+bool RunControlPage::isActive(const QString& name) const
+{
+    const VetoCheckBox* box = check(name);
+    return box->isEnabled() && box->isChecked();
+}
+
+void RunControlPage::setEditable(const QStringList& names, bool editable)
+{
+    for (const QString& name : names) {
+        if (QLineEdit* line = edit(name)) {
+            line->setReadOnly(!editable);
+        } else if (VetoCheckBox* checkBox = check(name)) {
+            checkBox->setReadOnly(!editable);
+        } else if (QComboBox* combo = box(name)) {
+            combo->setEnabled(editable);
+        }
+    }
+}
+
+void RunControlPage::showBaseRunPath(bool isMulti)
+{
+    BaseLabel->setVisible(isMulti);
+    tbBaseRunPath->setVisible(isMulti);
+    btBaseRunPath->setVisible(isMulti);
+}
+
+void RunControlPage::setGasDepositionInputs(bool enabled)
+{
+    bdeposit->setEnabled(enabled);
+    setEditable({"fdepv", "freact", "fseas5", "fseas2"}, enabled);
+}
+
+void RunControlPage::applyModelVersion()
+{
+    modelVersion = ModelVersionOf(binding->value("MODEL").toString());
+}
+
+void RunControlPage::applyVersionRow(const std::optional<VersionRow>& row)
+{
+    if (!row) {
+        return;
+    }
+    for (int control = 0; control < kVersionControls; ++control) {
+        const Enablement enablement = (*row)[control];
+        const bool isOn = enablement == Enablement::On
+            || (enablement == Enablement::ByPollutant && isNaaqsPollutant(fpollutant->currentText()));
+        QWidget* widget = control == int(VersionControl::NaaqsMethod)
+            ? static_cast<QWidget*>(naaqproc)
+            : check(kVersionControlNames[control]);
+        widget->setEnabled(isOn);
+    }
+}
+
+void RunControlPage::applyDependentStates()
+{
+    setEditable({"edsvmin", "edwsmin"}, isActive("LOWWIND1"));
+    setEditable({"edsvmin2", "edwsmin2", "edfranmax2"}, isActive("LOWWIND2"));
+    setEditable({"edsvmin3", "edwsmin3", "edfranmax3"}, isActive("LOWWIND3"));
+    setEditable({"edlsvmin", "edlwsmin", "edlfranmax"}, isActive("flow_wind"));
+    setEditable({"no2equil", "no2stack"}, isActive("PVMRM") || isActive("OLM"));
+    setEditable({"ed1hr", "edann"}, isActive("ARM"));
+    setEditable({"edmin", "edmax"}, isActive("ARM2"));
+    setEditable({"fORDUEFF", "fORDTURB", "fORDCAV"}, isActive("fORD_DWNW"));
+    setEditable({"fAWMAUEFF", "fAWMAUTURB", "fSTREAMLINE"}, isActive("fAWMADWNW"));
+}
+
+void RunControlPage::showRun()
+{
+    tbBaseRunPath->setText(binding->value("BASEFILE").toString());
+    applyModelVersion();
+}
+
+void RunControlPage::FormActivate()
+{
+    showBaseRunPath(isMultiRun(storedPollutant(), fpollutant->currentText()));
+    setGasDepositionInputs(true);
+    applyModelVersion();
+    applyVersionRow(versionRow(modelVersion));
+    applyDependentStates();
+}
+
+void RunControlPage::RunControlShow(QObject* /*sender*/)
+{
+    showBaseRunPath(isMultiRun(storedPollutant(), fpollutant->currentText()));
+    applyModelVersion();
+    naaqproc->setEnabled(isNaaqsMethodEnabled(fpollutant->currentText(), modelVersion));
+}
+
+bool RunControlPage::needsModelVersion()
+{
+    if (modelVersion != 0) {
+        return false;
+    }
+    prompter().message("You must select a model version on the Run Control Tab");
+    return true;
+}
+
+void RunControlPage::pageChanged(int index)
+{
+    if (JvPageControl1->widget(shownPage) == RunOptions) {
+        RunOptionsExit();
+    }
+    shownPage = index;
+    QWidget* page = JvPageControl1->widget(index);
+    if (page == RunControl) {
+        RunControlShow(this);
+    } else if (page == RunOptions) {
+        RunOptionsShow();
+    } else if (page == Advanced) {
+        AdvancedShow();
+    } else if (page == Chemistry) {
+        ChemistryShow();
+    }
+}
+
+void RunControlPage::RunOptionsShow()
+{
+    if (needsModelVersion()) {
+        return;
+    }
+    applyVersionRow(runOptionsVersionRow(modelVersion));
+    setEditable({"edsvmin", "edwsmin"}, isActive("LOWWIND1"));
+    setEditable({"edsvmin2", "edwsmin2", "edfranmax2"}, isActive("LOWWIND2"));
+    setEditable({"edsvmin3", "edwsmin3", "edfranmax3"}, isActive("LOWWIND3"));
+}
+
+void RunControlPage::AdvancedShow()
+{
+    if (needsModelVersion()) {
+        return;
+    }
+    bool anyDeposition = false;
+    for (const char* name : {"fdepos", "fddep", "fwetdep", "fdrydplt", "fwetdplt", "fareadepl"}) {
+        anyDeposition = anyDeposition || check(name)->isChecked();
+    }
+    setGasDepositionInputs(anyDeposition);
+    setEditable({"edlsvmin", "edlwsmin", "edlfranmax"}, isActive("flow_wind"));
+    setEditable({"fORDUEFF", "fORDTURB", "fORDCAV"}, isActive("fORD_DWNW"));
+    setEditable({"fAWMAUEFF", "fAWMAUTURB", "fSTREAMLINE"}, isActive("fAWMADWNW"));
+    if (modelVersion > 16216) {
+        check("falpha")->setEnabled(true);
+    }
+}
+
+void RunControlPage::ChemistryShow()
+{
+    if (needsModelVersion()) {
+        return;
+    }
+    setEditable(kOzoneControls, false);
+    bozone->setEnabled(false);
+    const QString pollutant = fpollutant->currentText();
+    setEditable({"fhalflife", "fdecay"}, pollutant == "SO2");
+    if (pollutant != "NO2") {
+        return;
+    }
+    setEditable({"no2equil", "no2stack"}, isActive("PVMRM") || isActive("OLM"));
+    setEditable({"ed1hr", "edann"}, isActive("ARM"));
+    setEditable({"edmin", "edmax"}, isActive("ARM2"));
+    setEditable(kOzoneControls, true);
+    bozone->setEnabled(true);
+}
+
+void RunControlPage::RunOptionsExit()
+{
+    RunOptionFlags flags;
+    flags.psdCredit = check("fpsdcredit")->isChecked();
+    flags.arm2 = check("ARM2")->isChecked();
+    flags.lowWind1 = check("LOWWIND1")->isChecked();
+    flags.lowWind2 = check("LOWWIND2")->isChecked();
+    flags.noStd = check("fnostd")->isChecked();
+    flags.noCheckDates = check("fnochkd")->isChecked();
+    flags.areaDplt = check("fareadepl")->isChecked();
+    flags.fastAll = check("ffastall")->isChecked();
+    flags.noUrbTran = check("NOURBTRAN")->isChecked();
+    flags.fastArea = check("fastarea")->isChecked();
+    flags.screen = check("fscrn")->isChecked();
+    flags.beta = check("fbeta")->isChecked();
+    flags.pvmrm = check("PVMRM")->isChecked();
+    flags.olm = check("OLM")->isChecked();
+    flags.isDefault = check("Default")->isChecked();
+    const RunOptionFlags after = ::RunOptionsExit(flags);
+    check("fbeta")->setChecked(after.beta);
+    if (after.isDefault != flags.isDefault) {
+        check("Default")->setChecked(after.isDefault);
+        if (mainForm) {
+            mainForm->postPendingEdits();
+        }
+    }
+}
+
+void RunControlPage::ModelChange()
+{
+    applyModelVersion();
+}
+
+void RunControlPage::fpollutantExit()
+{
+    applyModelVersion();
+    const PollutantOutcome outcome = fpollutantRule(fpollutant->currentText(), modelVersion);
+    if (outcome.pollutantText != fpollutant->currentText()) {
+        const QSignalBlocker once(fpollutant); // the rule has run for this text
+        fpollutant->setCurrentText(outcome.pollutantText);
+    }
+    showBaseRunPath(outcome.isMulti);
+    if (outcome.isMulti) {
+        binding->write("POLLUTID", "MULTI");
+        binding->write("LastSuccessfulRun", kNeverRunSuccessfully);
+        if (mainForm) {
+            mainForm->setScenarioNode(true);
+        }
+        setEditable(kDepositionBoxes, outcome.depositionBoxesEditable.value_or(true));
+    }
+    naaqproc->setEnabled(outcome.isNaaqsMethodEnabled);
+    if (mainForm) {
+        mainForm->treatAsParticulate = outcome.treatAsParticulate;
+        mainForm->particulateDecided = true;
+    }
+    setEditable({"PVMRM", "OLM", "ARM", "ARM2"}, outcome.areNo2MethodsEditable);
+}
+
+bool RunControlPage::fdeposChanging()
+{
+    const bool isParticulate = mainForm && mainForm->treatAsParticulate;
+    return isDepositionChangeAllowed(isParticulate, storedPollutant());
+}
+
+void RunControlPage::fdrydpltChange()
+{
+    const bool anyDepletion = check("fdrydplt")->isChecked() || check("fwetdplt")->isChecked()
+        || check("fareadepl")->isChecked();
+    setGasDepositionInputs(areGasDepositionInputsEnabled(anyDepletion, fpollutant->currentText()));
+}
+
+bool RunControlPage::no2MethodChanging(No2Method own)
+{
+    const std::array<bool, 4> checked = {check("PVMRM")->isChecked(), check("OLM")->isChecked(),
+                                         check("ARM")->isChecked(), check("ARM2")->isChecked()};
+    const No2MethodDecision decision = no2MethodChange(own, storedPollutant(), checked);
+    if (decision.uncheckOwn) {
+        const char* const names[] = {"PVMRM", "OLM", "ARM", "ARM2"};
+        check(names[static_cast<int>(own)])->setChecked(false);
+    }
+    return decision.isAllowed;
+}
+
+bool RunControlPage::LOWWIND1Changing()
+{
+    const LowWindDecision decision =
+        lowWindChange(check("LOWWIND1")->isChecked(), check("LOWWIND2")->isChecked());
+    if (decision.areFieldsEditable) {
+        setEditable({"edsvmin", "edwsmin"}, *decision.areFieldsEditable);
+    }
+    return decision.isAllowed;
+}
+
+bool RunControlPage::LOWWIND2Changing()
+{
+    const LowWindDecision decision =
+        lowWindChange(check("LOWWIND2")->isChecked(), check("LOWWIND1")->isChecked());
+    if (decision.areFieldsEditable) {
+        setEditable({"edsvmin2", "edwsmin2", "edfranmax2"}, *decision.areFieldsEditable);
+    }
+    return decision.isAllowed;
+}
+
+void RunControlPage::alphaSetterChange(bool checked)
+{
+    if (checked) {
+        check("falpha")->setChecked(true);
+    }
+}
+
+void RunControlPage::flow_windChange(bool checked)
+{
+    if (checked) {
+        for (const char* name : {"edlsvmin", "edlwsmin", "edlfranmax"}) {
+            edit(name)->setEnabled(true);
+        }
+    }
+}
+
+void RunControlPage::tbBaseRunPathExit()
+{
+    if (fpollutant->currentText().toUpper() != "MULTI") {
+        return;
+    }
+    storeBaseFile(typedBaseRunPath(tbBaseRunPath->text(), binding->value("RUNFILE").toString()));
+}
+
+void RunControlPage::btBaseRunPathClick()
+{
+    Prompter::FileRequest request;
+    request.mode = Prompter::FileMode::Directory;
+    request.directory = mainForm ? mainForm->projectDir : QString();
+    const std::optional<QString> folder = prompter().chooseFile(request);
+    if (!folder) {
+        return;
+    }
+    storeBaseFile(chosenBaseRunPath(*folder, binding->value("RUNFILE").toString()));
+}
+
+void RunControlPage::storeBaseFile(const std::optional<QString>& baseFile)
+{
+    if (!baseFile) {
+        return;
+    }
+    tbBaseRunPath->setText(*baseFile);
+    binding->write("BASEFILE", *baseFile);
+    if (mainForm) {
+        mainForm->postPendingEdits();
+    }
+}
+
+void RunControlPage::bdepositClick()
+{
+    if (!mainForm || !mainForm->postPendingEdits()) {
+        return;
+    }
+    RunBase& runbase = *mainForm->Runbase;
+    const QString runId = mainForm->currentRunId;
+    if (const QString error = ensureDeposRow(runbase.database(), runId); !error.isEmpty()) {
+        prompter().message(error, Prompter::Icon::Error);
+        return;
+    }
+    DepositionDialog dialog(runbase, runId, this);
+    dialog.setWindowTitle(kDepositionCaption);
+    showModal(dialog);
+}
+
+void RunControlPage::openBackgroundEditor(QComboBox* variation, QPushButton* owner,
+                                          const QString& caption, const QString& variationLabel)
+{
+    if (!mainForm) {
+        return;
+    }
+    // The list's blank entry means no variation: nothing to edit, no rows to create.
+    if (variation->currentText().trimmed().isEmpty()) {
+        prompter().message("Choose how the values vary in \"" + variationLabel
+                           + "\" first: the editor lays out its grids by that choice.");
+        return;
+    }
+    BackgroundEditor editor(*mainForm->Runbase, *mainForm, variation->currentText().trimmed(), owner);
+    editor.setWindowTitle(caption);
+    showModal(editor);
+}
+
+void RunControlPage::bozoneClick()
+{
+    if (mainForm) {
+        mainForm->postPendingEdits();
+    }
+    openBackgroundEditor(box("cbozone"), bozone, "Time Variation of Ozone", "O3 Values Vary by");
+}
+
+void RunControlPage::bbackgroundClick()
+{
+    openBackgroundEditor(box("cbbackground"), bbackground, "Time Variation of Background",
+                         "Background Values Vary by");
+}

@@ -1,0 +1,63 @@
+#include "aermetauditdialog.h"
+
+#include "aermetauditdialog_core.h"
+#include "common/prompter.h"
+#include "common/gridtable.h"
+
+#include <QPushButton>
+#include <QTableWidget>
+
+AermetAuditDialog::AermetAuditDialog(AermetJob& job, const QString& projectDir, QWidget* owner)
+    : QDialog(owner)
+    , job(job)
+    , projectDir(projectDir)
+{
+    setWindowTitle("audit variables");
+    resize(900, 560);
+    alist = newGridTable(this);
+    bsave = new QPushButton("Save", this);
+    bcancel = new QPushButton("Cancel", this);
+    layOutGridDialog(*this, *alist, {bsave, bcancel});
+    connect(bsave, &QPushButton::clicked, this, &AermetAuditDialog::bsaveClick);
+    connect(bcancel, &QPushButton::clicked, this, &AermetAuditDialog::bcancelClick);
+}
+
+void AermetAuditDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!isFilled) {
+        FormActivate();
+    }
+}
+
+void AermetAuditDialog::FormActivate()
+{
+    isFilled = true;
+    showGrid(*alist, auditGrid(job, projectDir, auditKindOf(windowTitle())), 1);
+    alist->resizeColumnsToContents();
+}
+
+void AermetAuditDialog::bsaveClick()
+{
+    const AuditKind kind = auditKindOf(windowTitle());
+    if (kind == AuditKind::None) {
+        accept();
+        return;
+    }
+    const StringGrid grid = gridOf(*alist);
+    const QStringList notices = storeAuditChoices(job, kind, grid);
+    if (!notices.isEmpty()) {
+        prompter().message(notices.join('\n'), Prompter::Icon::Warning);
+    }
+    const WriteResult written = saveGridCsv(auditFilePath(job, projectDir, kind), grid);
+    if (!written.ok) {
+        prompter().message(written.error, Prompter::Icon::Error);
+        return;
+    }
+    accept();
+}
+
+void AermetAuditDialog::bcancelClick()
+{
+    reject();
+}

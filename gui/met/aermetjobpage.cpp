@@ -1,0 +1,217 @@
+#include "aermetjobpage.h"
+
+#include "aermetjob.h"
+#include "appstate/workingstate.h"
+#include "common/modal.h"
+#include "common/projectpath.h"
+#include "common/prompter.h"
+#include "onsitedefinitiondialog.h"
+#include "metdatapage.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+AermetJobPage::AermetJobPage(AermetJob& job, const WorkingState& main, QWidget* owner)
+    : QWidget(owner)
+    , job(job)
+    , main(main)
+{
+    JvPageControl1 = new QTabWidget(this);
+    (new QVBoxLayout(this))->addWidget(JvPageControl1);
+    buildProcessing();
+    buildSiteCharacteristics();
+    connect(edrunfile, &QLineEdit::editingFinished, this, &AermetJobPage::edrunfileExit);
+}
+
+void AermetJobPage::buildProcessing()
+{
+    processing = new QWidget(JvPageControl1);
+    JvPageControl1->addTab(processing, "Processing Specification");
+    auto* layout = new QHBoxLayout(processing);
+
+    auto* identifier = new QGroupBox("Identifier", processing);
+    auto* ids = new QFormLayout(identifier);
+    edrunfile = new QLineEdit(identifier);
+    cbmodel = newChoiceBox({"A19191", "A22112", "A24142", "", ""}, identifier);
+    edlocation = new QLineEdit(identifier);
+    edwndht = new QLineEdit(identifier);
+    dtstart = newMetDateBox(identifier);
+    dtend = newMetDateBox(identifier);
+    edthresh = new QLineEdit(identifier);
+    edtb = new QLineEdit(identifier);
+    edta = new QLineEdit(identifier);
+    ids->addRow("Aermet File Name", edrunfile);
+    ids->addRow("Target Model", cbmodel);
+    ids->addRow("Site Name", edlocation);
+    ids->addRow("Anemometer Height (m)", edwndht);
+    ids->addRow("Period to Process From", dtstart);
+    ids->addRow("To", dtend);
+    ids->addRow("Speed Threshold for 1 min data (m/s)", edthresh);
+    ids->addRow("Upper Air Window (hr) Before Synoptic Time", edtb);
+    ids->addRow("After Synoptic Time", edta);
+
+    auto* method = new QGroupBox("Processing Method", processing);
+    auto* methods = new QFormLayout(method);
+    cbwindir = newChoiceBox({"NORAND", "RANDOM"}, method);
+    cbreflevel = newChoiceBox({"", "SUBNWS"}, method);
+    cbstbl = newChoiceBox({"", "BULKRN", "ADJ_U*"}, method);
+    cbasos = newChoiceBox({"", "NO_ADJ"}, method);
+    cbuasel = newChoiceBox({"", "SUNRISE"}, method);
+    cbccvr = newChoiceBox({"", "SUB_CC", "NO_SUB", "NOPERS"}, method);
+    cbtemp = newChoiceBox({"", "SUB_TT", "NO_SUB", "NOPERS"}, method);
+    const char* const kLabels[] = {"WIND_DIR", "REFLEVEL", "STABLEBL", "ASOS_ADJ", "UA_SELECT", "CCVR", "TEMP"};
+    const std::array<QComboBox*, 7> boxes = methodBoxes();
+    for (int i = 0; i < 7; ++i) {
+        methods->addRow(kLabels[i], boxes[i]);
+    }
+    layout->addWidget(identifier);
+    layout->addWidget(method);
+}
+
+void AermetJobPage::buildSiteCharacteristics()
+{
+    local = new QWidget(JvPageControl1);
+    JvPageControl1->addTab(local, "Site Characteristics");
+    auto* layout = new QVBoxLayout(local);
+    const char* const kGroups[] = {"Primary Surface Data Location", "Secondary Surface Data Location"};
+    QStringList counts;
+    for (int n = 1; n <= 12; ++n) {
+        counts << QString::number(n);
+    }
+    for (int i = 0; i < 2; ++i) {
+        auto* group = new QGroupBox(kGroups[i], local);
+        auto* form = new QFormLayout(group);
+        cbnumsect[i] = newChoiceBox(counts, group);
+        cbnumsect[i]->setCurrentText("");
+        cbfreq[i] = newChoiceBox({"MONTHLY", "SEASONAL", "ANNUAL"}, group);
+        cbfreq[i]->setCurrentText("");
+        bsectordef[i] = new QPushButton("... Edit Values", group);
+        bchar[i] = new QPushButton("... Edit Values", group);
+        edaersurf[i] = new QLineEdit(group);
+        btaersurf[i] = new QPushButton("Select", group);
+        auto* prepared = new QHBoxLayout;
+        prepared->addWidget(edaersurf[i]);
+        prepared->addWidget(btaersurf[i]);
+        form->addRow("Number of Sectors", cbnumsect[i]);
+        form->addRow("Frequency of Change", cbfreq[i]);
+        form->addRow("Sector Definition", bsectordef[i]);
+        form->addRow("Site Characteristics", bchar[i]);
+        form->addRow("Alternatively Specify a prepared file", prepared);
+        layout->addWidget(group);
+        const int set = i + 1;
+        connect(bsectordef[i], &QPushButton::clicked, this, [this, set] { bsectordefClick(set); });
+        connect(bchar[i], &QPushButton::clicked, this, [this, set] { bcharClick(set); });
+        connect(btaersurf[i], &QPushButton::clicked, this, [this, set] { btaersurfClick(set); });
+    }
+}
+
+std::array<QComboBox*, 7> AermetJobPage::methodBoxes() const
+{
+    return {cbwindir, cbreflevel, cbstbl, cbasos, cbuasel, cbccvr, cbtemp};
+}
+
+void AermetJobPage::loadFrom(const AermetJob& record)
+{
+    const AermetMetprepPathway& m = record.metprep;
+    edrunfile->setText(record.jobid.Frunfile);
+    cbmodel->setCurrentText(record.jobid.Frunmodel);
+    edlocation->setText(record.jobid.Flocation);
+    if (!m.start.isEmpty()) {
+        showMetDate(*dtstart, m.start);
+        showMetDate(*dtend, m.end);
+    }
+    edwndht->setText(m.nwswndht);
+    edthresh->setText(m.thresh1min);
+    edtb->setText(m.timeb);
+    edta->setText(m.timea);
+    const std::array<QComboBox*, 7> boxes = methodBoxes();
+    for (int i = 0; i < 7; ++i) {
+        boxes[i]->setCurrentText(m.method[i]);
+    }
+    const QString* counts[] = {&m.numsect, &m.numsect2};
+    const QString* frequencies[] = {&m.freqsect, &m.freqsect2};
+    const QString* prepared[] = {&m.aersurf, &m.aersurf2};
+    for (int i = 0; i < 2; ++i) {
+        cbnumsect[i]->setCurrentText(*counts[i]);
+        cbfreq[i]->setCurrentText(*frequencies[i]);
+        edaersurf[i]->setText(*prepared[i]);
+    }
+}
+
+void AermetJobPage::storeInto(AermetJob& record) const
+{
+    AermetMetprepPathway& m = record.metprep;
+    record.jobid.Frunfile = edrunfile->text();
+    record.jobid.Frunmodel = cbmodel->currentText();
+    record.jobid.Flocation = edlocation->text();
+    m.start = metDateOf(*dtstart);
+    m.end = metDateOf(*dtend);
+    m.nwswndht = edwndht->text();
+    m.thresh1min = edthresh->text();
+    m.timeb = edtb->text();
+    m.timea = edta->text();
+    const std::array<QComboBox*, 7> boxes = methodBoxes();
+    for (int i = 0; i < 7; ++i) {
+        m.method[i] = boxes[i]->currentText();
+    }
+    QString* counts[] = {&m.numsect, &m.numsect2};
+    QString* frequencies[] = {&m.freqsect, &m.freqsect2};
+    QString* prepared[] = {&m.aersurf, &m.aersurf2};
+    for (int i = 0; i < 2; ++i) {
+        *counts[i] = cbnumsect[i]->currentText();
+        *frequencies[i] = cbfreq[i]->currentText();
+        *prepared[i] = edaersurf[i]->text();
+    }
+    m.model = record.jobid.Frunmodel;
+}
+
+void AermetJobPage::edrunfileExit()
+{
+    edrunfile->setText(fileText(typedRunFile(edrunfile->text())));
+}
+
+void AermetJobPage::openDefinition(const QString& caption)
+{
+    OnsiteDefinitionDialog dialog(job, main.projectDir, this);
+    dialog.setWindowTitle(caption);
+    showModal(dialog);
+}
+
+void AermetJobPage::bsectordefClick(int set)
+{
+    const QString sectors = cbnumsect[set - 1]->currentText();
+    const QString refusal = sectorDialogRefusal(set, false, sectors, {});
+    if (!refusal.isEmpty()) {
+        prompter().message(refusal);
+        return;
+    }
+    *sectorSet(job, set).numsect = sectors;
+    openDefinition(QString("Sector%1 Definition").arg(set));
+}
+
+void AermetJobPage::bcharClick(int set)
+{
+    const QString sectors = cbnumsect[set - 1]->currentText();
+    const QString frequency = cbfreq[set - 1]->currentText();
+    const QString refusal = sectorDialogRefusal(set, true, sectors, frequency);
+    if (!refusal.isEmpty()) {
+        prompter().message(refusal);
+        return;
+    }
+    *sectorSet(job, set).numsect = sectors;
+    *sectorSet(job, set).freqsect = frequency;
+    openDefinition(QString("Site%1 Characteristics").arg(set));
+}
+
+void AermetJobPage::btaersurfClick(int set)
+{
+    chooseDataFile(*edaersurf[set - 1], main.projectDir, dataFileFilter("AERSURFACE files", aersurfaceFormats()),
+                   "out");
+}

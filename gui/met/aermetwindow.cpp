@@ -1,0 +1,444 @@
+#include "aermetwindow.h"
+
+#include "aermetinputwriter.h"
+#include "common/fieldguard.h"
+#include "common/modal.h"
+#include "common/pagewidgets.h"
+#include "common/prompter.h"
+#include "consolewindow.h"
+#include "appstate/workingstate.h"
+#include "aermetjobpage.h"
+#include "aermetjobfile.h"
+#include "aermetonsitepage.h"
+#include "aermetstatuspage.h"
+#include "aermetsubmitpage.h"
+#include "aermetsubmitpage_core.h"
+#include "aermetsurfacepage.h"
+#include "aermetupperairpage.h"
+#include "projectdb/textfileviewer.h"
+#include "aermetinputchooser.h"
+#include "runs/modelprograms.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace {
+
+const QStringList kNodes{"Job Setup",    "    Upper Air Data", "    Surface Data", "    Onsite Data",
+                         "Job Submission", "Job Status",        ""};
+
+} // namespace
+
+AermetWindow::AermetWindow(QWidget* owner, const WorkingState& main)
+    : QDialog(owner)
+    , main(main)
+{
+    setWindowTitle("Aermet");
+    // Room for a page without scrolling, within a 1366 x 768 screen; the pages scroll when
+    // the window is made smaller.
+    resize(1000, 600);
+    ctJob = new QTreeWidget(this);
+    ctJob->setHeaderHidden(true);
+    ctJob->setRootIsDecorated(false);
+    ctJob->setIndentation(6);
+    ctJob->setFixedWidth(160);
+    QFont bold = ctJob->font();
+    bold.setBold(true);
+    bold.setPixelSize(12);
+    ctJob->setFont(bold);
+    for (const QString& node : kNodes) {
+        new QTreeWidgetItem(ctJob, {node});
+    }
+    pcJob = new QStackedWidget(this);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(ctJob);
+    layout->addWidget(pcJob, 1);
+    buildMenus();
+    connect(ctJob, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) { ctJobChange(node); });
+}
+
+void AermetWindow::buildMenus()
+{
+    auto* bar = new QMenuBar(this);
+    layout()->setMenuBar(bar);
+    QMenu* file = bar->addMenu("File");
+    connect(file->addAction("Create New Run"), &QAction::triggered, this, &AermetWindow::createnewrunClick);
+    connect(file->addAction("Save Data"), &QAction::triggered, this, &AermetWindow::savedataClick);
+    connect(file->addAction("Retrieve Data"), &QAction::triggered, this, &AermetWindow::retrievedataClick);
+    connect(file->addAction("Open Existing Run"), &QAction::triggered, this, &AermetWindow::openrunClick);
+    connect(file->addAction("Save Run"), &QAction::triggered, this, &AermetWindow::saverunClick);
+    connect(file->addAction("Save Run as ..."), &QAction::triggered, this, &AermetWindow::saverunasClick);
+    QMenu* run = bar->addMenu("Run");
+    connect(run->addAction("Create Input"), &QAction::triggered, this, &AermetWindow::createinputClick);
+    connect(run->addAction("View Input"), &QAction::triggered, this, &AermetWindow::viewinputClick);
+    QMenu* utilities = bar->addMenu("Utilities");
+    connect(utilities->addAction("Aersurface"), &QAction::triggered, this, &AermetWindow::AersurfaceClick);
+    connect(utilities->addAction("Aerminute"), &QAction::triggered, this, &AermetWindow::AerminuteClick);
+}
+
+QString AermetWindow::projectDir() const
+{
+    return main.projectDir;
+}
+
+QString AermetWindow::jobInputPath() const
+{
+    return jobFilePath(projectDir(), job.jobid.Frunfile);
+}
+
+void AermetWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void AermetWindow::FormShow()
+{
+    if (pagesCreated) {
+        return;
+    }
+    jobPage = new AermetJobPage(job, main, pcJob);
+    upperAirPage = new AermetUpperAirPage(job, main, pcJob);
+    surfacePage = new AermetSurfacePage(job, main, pcJob);
+    onsitePage = new AermetOnsitePage(job, main, pcJob);
+    statusPage = new AermetStatusPage(job, main, pcJob);
+    submitPage = new AermetSubmitPage(*this, main, pcJob);
+    // Each page scrolls in its sheet, so the window fits a small screen.
+    for (QWidget* page : std::initializer_list<QWidget*>{jobPage, upperAirPage, surfacePage, onsitePage,
+                                                         statusPage, submitPage}) {
+        auto* sheet = new QWidget(pcJob);
+        fillScrolled(sheet, page);
+        pcJob->addWidget(sheet);
+    }
+    refuseControlCharacters(pcJob);
+    pagesCreated = true;
+    updateStepMode();
+    chooserFolder = projectDir() + "/mruns";
+    QDir().mkpath(chooserFolder);
+    ctJob->setCurrentItem(ctJob->topLevelItem(0));
+    markSaved();
+}
+
+void AermetWindow::ctJobChange(QTreeWidgetItem* node)
+{
+    if (!node || !pagesCreated) {
+        return;
+    }
+    // Every page's edits are part of the job, whichever page is shown next.
+    postPages();
+    const QString text = node->text(0);
+    QWidget* page = nullptr;
+    if (text == "Job Setup") {
+        page = jobPage;
+    } else if (text == "    Upper Air Data") {
+        page = upperAirPage;
+    } else if (text == "    Surface Data") {
+        page = surfacePage;
+    } else if (text == "    Onsite Data") {
+        page = onsitePage;
+    } else if (text == "Job Status") {
+        statusPage->RefreshStageStatus();
+        showPage(statusPage);
+        return;
+    } else if (text == "Job Submission") {
+        showPage(submitPage);
+        return;
+    } else {
+        return;
+    }
+    if (!job.jobid.Frunfile.isEmpty()) {
+        LoadJobForms();
+    }
+    showPage(page);
+    if (page == jobPage) {
+        jobPage->JvPageControl1->setCurrentWidget(jobPage->processing);
+    }
+}
+
+// A page lies in the scroll area of its sheet.
+void AermetWindow::showPage(QWidget* page)
+{
+    for (int i = 0; i < pcJob->count(); ++i) {
+        if (pcJob->widget(i)->isAncestorOf(page)) {
+            pcJob->setCurrentIndex(i);
+        }
+    }
+}
+
+QWidget* AermetWindow::currentPage() const
+{
+    const QWidget* sheet = pcJob->currentWidget();
+    const auto* scroll = sheet ? sheet->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    return scroll ? scroll->widget() : nullptr;
+}
+
+void AermetWindow::LoadJobForms()
+{
+    job.jobid.Frunfile = normalizedRunFile(job.jobid.Frunfile);
+    deriveFileNames(job);
+    if (!pagesCreated) {
+        return;
+    }
+    jobPage->loadFrom(job);
+    upperAirPage->loadFrom(job);
+    surfacePage->loadFrom(job);
+    onsitePage->loadFrom(job);
+}
+
+void AermetWindow::postPages()
+{
+    StoreJobForms();
+}
+
+void AermetWindow::markSaved()
+{
+    postPages();
+    savedJob = job;
+}
+
+bool AermetWindow::hasUnsavedChanges()
+{
+    postPages();
+    // The run file as typed and as reloaded, and the step mode of the moment, are one job.
+    const auto comparable = [](AermetJob record) {
+        record.jobid.Frunfile = normalizedRunFile(record.jobid.Frunfile);
+        deriveFileNames(record);
+        record.singleStepMode = false;
+        return record;
+    };
+    return !(comparable(job) == comparable(savedJob));
+}
+
+bool AermetWindow::offerSaveAtExit()
+{
+    if (!hasUnsavedChanges()) {
+        return true;
+    }
+    const QString name = job.jobid.Frunfile.trimmed().isEmpty() ? QString("without a file name")
+                                                                : normalizedRunFile(job.jobid.Frunfile);
+    const Prompter::Answer answer =
+        prompter().ask("The AERMET job " + name + " has changes that are not saved. Save them?",
+                       Prompter::Buttons::YesNoCancel);
+    if (answer == Prompter::Answer::Cancel) {
+        return false;
+    }
+    if (answer == Prompter::Answer::Yes) {
+        savedataClick();
+        return !hasUnsavedChanges();
+    }
+    return true;
+}
+
+void AermetWindow::StoreJobForms()
+{
+    if (!pagesCreated) {
+        return;
+    }
+    jobPage->storeInto(job);
+    deriveFileNames(job);
+    upperAirPage->storeInto(job);
+    surfacePage->storeInto(job);
+    onsitePage->storeInto(job);
+}
+
+// ---- File menu --------------------------------------------------------------------------
+
+void AermetWindow::createnewrunClick()
+{
+    postPages();
+    if (job.jobid.Frunfile.isEmpty()) {
+        return;
+    }
+    const Prompter::Answer answer = prompter().ask(
+        "This will overwrite current values in this run. Save current data?", Prompter::Buttons::YesNoCancel);
+    if (answer == Prompter::Answer::Cancel) {
+        return;
+    }
+    if (answer == Prompter::Answer::Yes) {
+        savedataClick();
+    }
+    job.ClearJob();
+    LoadJobForms();
+    markSaved();
+}
+
+void AermetWindow::savedataClick()
+{
+    StoreJobForms();
+    if (job.jobid.Frunfile.isEmpty()) {
+        prompter().message("No data to save. Run file name must be specified.");
+        return;
+    }
+    const QString error = saveJobFiles(job, projectDir());
+    if (!error.isEmpty()) {
+        prompter().message(error, Prompter::Icon::Error);
+        return;
+    }
+    markSaved();
+}
+
+void AermetWindow::retrievedataClick()
+{
+    const std::optional<QString> chosen = chooseSavedJobFile(projectDir() + "/mruns");
+    if (!chosen) {
+        return;
+    }
+    // The job on the pages stays until a job file has been read whole.
+    if (!isSavedJobFile(*chosen)) {
+        prompter().message("No saved data were found. " + *chosen + " is not an AERMET job file.");
+        return;
+    }
+    AermetJob retrieved = job;
+    const QString error = retrieveJobFile(*chosen, retrieved);
+    if (!error.isEmpty()) {
+        prompter().message("Error retrieving data " + error, Prompter::Icon::Error);
+        return;
+    }
+    job = retrieved;
+    LoadJobForms();
+    const QString sectors = loadSectorFiles(job, projectDir());
+    if (!sectors.isEmpty()) {
+        prompter().message(sectors, Prompter::Icon::Error);
+    }
+    markSaved();
+}
+
+void AermetWindow::openrunClick()
+{
+    postPages();
+    chooserFolder = projectDir() + "/mruns";
+    if (!job.jobid.Frunfile.isEmpty()) {
+        const Prompter::Answer answer = prompter().ask(
+            "This will overwrite current values in this job. Save current job?", Prompter::Buttons::YesNoCancel);
+        if (answer == Prompter::Answer::Cancel) {
+            return;
+        }
+        if (answer == Prompter::Answer::Yes) {
+            writeJobInput(jobInputPath());
+        }
+    }
+    // The job on the pages stays until files have been read into a job of their own.
+    AermetJob opened = job;
+    opened.ClearJob();
+    AermetInputChooser chooser(opened, chooserFolder, this);
+    if (showModal(chooser) != QDialog::Accepted) {
+        return;
+    }
+    job = opened;
+    LoadJobForms();
+    markSaved();
+    reportMissingParts(chooser.runFile);
+}
+
+void AermetWindow::reportMissingParts(const QString& runFile)
+{
+    const QStringList missing = missingJobParts(job);
+    if (!missing.isEmpty()) {
+        prompter().message(runFile + " holds only part of an AERMET job; before it can be written:\n"
+                           + missing.join('\n'));
+    }
+}
+
+QString AermetWindow::currentVersion() const
+{
+    return pagesCreated ? jobPage->cbmodel->currentText() : job.jobid.Frunmodel;
+}
+
+void AermetWindow::updateStepMode()
+{
+    job.singleStepMode = runsSingleStep(modelProgramFolder(main), currentVersion());
+}
+
+MetInputResult AermetWindow::writeJobInput(const QString& path)
+{
+    postPages();
+    updateStepMode();
+    const MetInputResult result = WriteMetInput(
+        job, {path, job.jobid.Frunmodel, job.jobid.Flocation, currentVersion(), QDate::currentDate()});
+    if (result.written) {
+        markSaved();
+    }
+    return result;
+}
+
+void AermetWindow::reportWritten(const QString& path)
+{
+    const MetInputResult result = writeJobInput(path);
+    if (result.written) {
+        prompter().message("File created: " + path);
+    } else {
+        prompter().message(writeFailureText(path, result));
+    }
+}
+
+void AermetWindow::saverunClick()
+{
+    postPages();
+    reportWritten(jobInputPath());
+}
+
+void AermetWindow::saverunasClick()
+{
+    postPages();
+    Prompter::FileRequest request;
+    request.mode = Prompter::FileMode::Save;
+    request.directory = jobInputPath();
+    request.filter = "Aermet input files (*.inp)";
+    request.defaultSuffix = "inp";
+    if (const std::optional<QString> chosen = prompter().chooseFile(request); chosen && !chosen->isEmpty()) {
+        reportWritten(*chosen);
+    }
+}
+
+// ---- Run menu -----------------------------------------------------------------------------
+
+void AermetWindow::createinputClick()
+{
+    postPages();
+    reportWritten(jobInputPath());
+}
+
+void AermetWindow::viewinputClick()
+{
+    postPages();
+    const QString path = jobInputPath();
+    if (!QFileInfo(path).isFile()) {
+        return;
+    }
+    TextFileViewer viewer(path, "aermet", this);
+    viewer.setWindowTitle("Aermet Run Input File");
+    showModal(viewer);
+}
+
+// ---- Utilities menu -----------------------------------------------------------------------
+
+void AermetWindow::AersurfaceClick()
+{
+    RunConsoleTool("Aersurface", "aersurface");
+}
+
+void AermetWindow::AerminuteClick()
+{
+    RunConsoleTool("Aerminute", "aerminute");
+}
+
+void AermetWindow::RunConsoleTool(const QString& title, const QString& programName)
+{
+    const QString program = modelProgramFolder(main) + "/" + programName;
+    if (!QFileInfo(program).isFile()) {
+        return;
+    }
+    // The outputs land beside the job's files; without a job folder, in the project folder.
+    const QString mruns = projectDir() + "/mruns";
+    ConsoleWindow console(title, program, QFileInfo(mruns).isDir() ? mruns : projectDir(), this);
+    showModal(console);
+    const ConsoleWindow::Outcome outcome = console.outcome();
+    prompter().message(consoleToolMessage(outcome.isStarted, outcome.error, outcome.exitCode, title));
+}

@@ -1,0 +1,104 @@
+#pragma once
+// The AERMET job window "Aermet": one AERMET job set up on four pages, its status and its
+// stage runs, with the commands that save, reopen, write and view the job. It holds the one
+// job record and lives as long as the program.
+
+#include "aermetjob.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QStackedWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class AermetJobPage;
+class AermetOnsitePage;
+class AermetStatusPage;
+class AermetSubmitPage;
+class AermetSurfacePage;
+class AermetUpperAirPage;
+struct WorkingState;
+struct MetInputResult;
+
+class AermetWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    // main: the main window's working state (project and program folders).
+    AermetWindow(QWidget* owner, const WorkingState& main);
+
+    // The first show creates the pages and the job folder.
+    void FormShow();
+    void ctJobChange(QTreeWidgetItem* node);
+    // Record to pages, normalising the run file and deriving the file names.
+    void LoadJobForms();
+    // Pages to record.
+    void StoreJobForms();
+    // The pages' values into the record: every command works on what the pages show.
+    void postPages();
+    // Whether the job (as the pages show it) differs from the one last saved, written or
+    // opened.
+    bool hasUnsavedChanges();
+    // Before the program ends: a job with unsaved changes is offered for saving ("Save
+    // Data"). False when the user cancels, or the save failed, so the program goes on.
+    bool offerSaveAtExit();
+
+    // File menu.
+    void createnewrunClick();
+    void savedataClick();
+    void retrievedataClick();
+    void openrunClick();
+    void saverunClick();
+    void saverunasClick();
+    // Run menu.
+    void createinputClick();
+    void viewinputClick();
+    // Utilities menu.
+    void AersurfaceClick();
+    void AerminuteClick();
+
+    // Writes the job's input file for the program that will run it (one step for the public
+    // AERMET); the version box decides the CCVR and TEMP lines.
+    MetInputResult writeJobInput(const QString& path);
+    // The page shown (not its scroll area).
+    QWidget* currentPage() const;
+    // The version box's text (the record's version before the pages exist).
+    QString currentVersion() const;
+    // Single-step mode for the version and the programs of the program folder.
+    void updateStepMode();
+    // <project>/mruns/<run file>.
+    QString jobInputPath() const;
+
+    AermetJob job;
+    QString chooserFolder;
+    bool pagesCreated = false;
+
+    QTreeWidget* ctJob = nullptr;
+    QStackedWidget* pcJob = nullptr;
+    AermetJobPage* jobPage = nullptr;
+    AermetUpperAirPage* upperAirPage = nullptr;
+    AermetSurfacePage* surfacePage = nullptr;
+    AermetOnsitePage* onsitePage = nullptr;
+    AermetStatusPage* statusPage = nullptr;
+    AermetSubmitPage* submitPage = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // The job as it stands is the saved one.
+    void markSaved();
+    // What a job read from runFile still lacks, told after it was opened.
+    void reportMissingParts(const QString& runFile);
+    void buildMenus();
+    void showPage(QWidget* page);
+    void reportWritten(const QString& path);
+    void RunConsoleTool(const QString& title, const QString& programName);
+    QString projectDir() const;
+
+    const WorkingState& main;
+    AermetJob savedJob;
+};
+
+// The long-lived instance, created at start-up.
+inline QPointer<AermetWindow> aermetWindow;

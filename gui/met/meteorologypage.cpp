@@ -1,0 +1,361 @@
+#include "meteorologypage.h"
+
+#include "aermetjob.h"
+#include "appstate/pagehost.h"
+#include "appstate/workingstate.h"
+#include "common/columnedit.h"
+#include "common/modal.h"
+#include "common/projectpath.h"
+#include "common/prompter.h"
+#include "meteorologypage_core.h"
+#include "projectdb/textfileviewer.h"
+#include "projectdb/textfields.h"
+#include "projectdb/runbase.h"
+#include "projectdb/fieldbinding.h"
+#include "projectdb/tablecursor.h"
+
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QWidget* addScrolledSheet(QTabWidget* pages, const QString& caption)
+{
+    auto* scroll = new QScrollArea(pages);
+    scroll->setWidgetResizable(true);
+    auto* sheet = new QWidget(scroll);
+    new QGridLayout(sheet);
+    scroll->setWidget(sheet);
+    pages->addTab(scroll, caption);
+    return sheet;
+}
+
+QGridLayout* gridOf(QWidget* sheet)
+{
+    return static_cast<QGridLayout*>(sheet->layout());
+}
+
+void addHeading(QWidget* sheet, const QString& text, int row)
+{
+    auto* heading = new QLabel("<b>" + text + "</b>", sheet);
+    gridOf(sheet)->addWidget(heading, row, 0, 1, 5);
+}
+
+QToolButton* fileButton(const QString& caption, QWidget* sheet)
+{
+    auto* button = new QToolButton(sheet);
+    button->setText(caption);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setMenu(new QMenu(button));
+    return button;
+}
+
+} // namespace
+
+MeteorologyPage::MeteorologyPage(QWidget* owner)
+    : QWidget(owner)
+    , binding(new FieldBinding(pageHost()->runbase().runCursor(), this))
+{
+    setWindowTitle("Meteorology");
+    JvPageControl1 = new QTabWidget(this);
+    input = addScrolledSheet(JvPageControl1, "Meteorology Input");
+    settings = addScrolledSheet(JvPageControl1, "Settings");
+    buildInput();
+    buildSettings();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(JvPageControl1);
+}
+
+// The edits are children of their sheet itself: the run lock finds them there.
+QLineEdit* MeteorologyPage::addEdit(QWidget* sheet, const QString& name, const QString& column)
+{
+    auto* edit = new ColumnEdit(column, sheet);
+    edit->setObjectName(name);
+    binding->bind(edit, column);
+    return edit;
+}
+
+void MeteorologyPage::buildInput()
+{
+    QGridLayout* grid = gridOf(input);
+    addHeading(input, "Meteorology Files", 0);
+    bsurface = fileButton("Surface", input);
+    SelectFile = bsurface->menu()->addAction("Select File");
+    OpenFile = bsurface->menu()->addAction("Open File");
+    bprofile = fileButton("Profile", input);
+    SelectPFile = bprofile->menu()->addAction("Select File");
+    OpenPFile = bprofile->menu()->addAction("Open File");
+    connect(SelectFile, &QAction::triggered, this, &MeteorologyPage::SelectFileClick);
+    connect(OpenFile, &QAction::triggered, this, &MeteorologyPage::OpenFileClick);
+    connect(SelectPFile, &QAction::triggered, this, &MeteorologyPage::SelectPFileClick);
+    connect(OpenPFile, &QAction::triggered, this, &MeteorologyPage::OpenPFileClick);
+    fmetfile = addEdit(input, "fmetfile", "METFILE");
+    fwdprof = addEdit(input, "fwdprof", "WPROFILE");
+    grid->addWidget(new QLabel("Surface File", input), 1, 0);
+    grid->addWidget(fmetfile, 1, 1, 1, 3);
+    grid->addWidget(bsurface, 1, 4);
+    grid->addWidget(new QLabel("Profile File", input), 2, 0);
+    grid->addWidget(fwdprof, 2, 1, 1, 3);
+    grid->addWidget(bprofile, 2, 4);
+
+    addHeading(input, "File Stamps", 3);
+    struct Station
+    {
+        const char* label;
+        const char* names[3];
+        const char* columns[3];
+    };
+    const Station kStations[] = {
+        {"Surface Station ID", {"fsstat", "fsyear", "fseyear"}, {"SSTAT", "SYEAR", "SEYEAR"}},
+        {"Profile Station ID", {"fustat", "fuyear", "fueyear"}, {"USTAT", "UYEAR", "UEYEAR"}},
+        {"Onsite Station ID", {"fsitstat", "fsityear", "fsiteyear"}, {"PSTAT", "PYEAR", "PEYEAR"}},
+    };
+    grid->addWidget(new QLabel("Start Year", input), 4, 2);
+    grid->addWidget(new QLabel("End Year", input), 4, 3);
+    for (int i = 0; i < 3; ++i) {
+        grid->addWidget(new QLabel(kStations[i].label, input), 5 + i, 0);
+        for (int k = 0; k < 3; ++k) {
+            grid->addWidget(addEdit(input, kStations[i].names[k], kStations[i].columns[k]), 5 + i, 1 + k);
+        }
+    }
+
+    addHeading(input, "Simulation Period", 8);
+    const char* const kHeads[] = {"YY", "MM", "DD", "HH"};
+    const char* const kNames[] = {"fstyy", "fstmm", "fstdd", "fsthh", "feyy", "femm", "fedd", "fehh"};
+    for (int k = 0; k < 4; ++k) {
+        grid->addWidget(new QLabel(kHeads[k], input), 9, 1 + k);
+    }
+    grid->addWidget(new QLabel("Start Time", input), 10, 0);
+    grid->addWidget(new QLabel("End Time", input), 11, 0);
+    for (int i = 0; i < 8; ++i) {
+        period[i] = new ColumnEdit(kPeriodColumns[i], input);
+        period[i]->setObjectName(kNames[i]);
+        // The columns are texts; the period is whole numbers, refused where they are typed.
+        binding->bind(period[i], kPeriodColumns[i], ColumnKind::Integer);
+        binding->setCheck(period[i], [this, i](const QVariant& value) { return periodRefusal(i, value); });
+        if (i % 4 == 0) {
+            // The year columns are declared for two digits; a year is written with four.
+            binding->setTextSize(period[i], 4);
+        }
+        grid->addWidget(period[i], 10 + i / 4, 1 + i % 4);
+        period[i]->installEventFilter(this);
+    }
+    grid->setRowStretch(12, 1);
+}
+
+void MeteorologyPage::buildSettings()
+{
+    QGridLayout* grid = gridOf(settings);
+    addHeading(settings, "Profile and Wind Adjustment", 0);
+    grid->addWidget(new QLabel("Profile Base (metres)", settings), 1, 0);
+    grid->addWidget(addEdit(settings, "fubase", "ANEMHGT"), 1, 1);
+    grid->addWidget(new QLabel("Wind Direction Offset (degrees)", settings), 2, 0);
+    grid->addWidget(addEdit(settings, "frotation", "ROTANG"), 2, 1);
+    addHeading(settings, "Wind Speed Category Ranges", 3);
+    for (int i = 1; i <= 5; ++i) {
+        grid->addWidget(new QLabel(QString("Category %1").arg(i), settings), 3 + i, 0);
+        grid->addWidget(addEdit(settings, QString("fwdcat%1").arg(i), QString("WINDCAT%1").arg(i)), 3 + i, 1);
+    }
+    addHeading(settings, "SCIM settings", 9);
+    grid->addWidget(new QLabel("Start Hour", settings), 10, 0);
+    grid->addWidget(addEdit(settings, "NREGST", "NREGST"), 10, 1);
+    grid->addWidget(new QLabel("Scim Interval", settings), 11, 0);
+    grid->addWidget(addEdit(settings, "NREGFIN", "NREGFIN"), 11, 1);
+    grid->setRowStretch(12, 1);
+}
+
+QString MeteorologyPage::projectDir() const
+{
+    return pageHost()->state().projectDir;
+}
+
+bool MeteorologyPage::bringIntoMetFolder(const MetFileChoice& choice)
+{
+    const QStringList replaced = replacedTargets(choice);
+    if (!replaced.isEmpty()
+        && !prompter().confirm("The met folder holds " + replaced.join(", ")
+                               + " already; other runs may use it. Replace the files?")) {
+        return false;
+    }
+    bool isCopied = true;
+    for (const MetFileCopy& copy : choice.copies) {
+        if (!copyMetFile(copy)) {
+            const bool isProfile = copy.to.endsWith(".pfl", Qt::CaseInsensitive);
+            prompter().message(isProfile ? "Could not transfer the pfl file" : "Could not transfer the sfc file");
+            isCopied = false;
+        }
+    }
+    return isCopied;
+}
+
+void MeteorologyPage::SelectFileClick()
+{
+    Prompter::FileRequest request;
+    request.directory = projectDir() + "/met";
+    request.filter = "Surface met Files (*.sfc)";
+    const std::optional<QString> chosen = prompter().chooseFile(request);
+    if (!chosen || !binding->cursor().hasRow()) {
+        return;
+    }
+    const MetFileChoice choice = metFileChoice(projectDir(), *chosen, true);
+    if (!bringIntoMetFolder(choice)) {
+        return;
+    }
+    binding->write("METFILE", choice.storedName);
+    binding->write("WPROFILE", ChangeFileExt(choice.storedName, ".pfl"));
+    pageHost()->postPendingEdits();
+    const QString stored = findFileIgnoringCase(nativePath(projectDir(), choice.storedName));
+    if (QFileInfo(stored).isFile()) {
+        readSurfaceHeader(stored);
+    }
+}
+
+void MeteorologyPage::readSurfaceHeader(const QString& path)
+{
+    const std::optional<SurfaceFileHead> head = readSurfaceFileHead(path);
+    if (!head) {
+        return;
+    }
+    for (const auto& [column, value] : surfaceFileColumns(*head, binding->value("PYEAR").toString())) {
+        binding->write(column, value);
+    }
+    pageHost()->postPendingEdits();
+    firstStamp = stampOf(head->secondLine);
+    lastStamp = stampOf(head->lastLine);
+    stampsSource = pageHost()->state().currentRunId + "|" + binding->value("METFILE").toString();
+}
+
+void MeteorologyPage::SelectPFileClick()
+{
+    Prompter::FileRequest request;
+    request.directory = projectDir() + "/met";
+    request.filter = "Profile met Files (*.pfl)";
+    const std::optional<QString> chosen = prompter().chooseFile(request);
+    if (!chosen || !binding->cursor().hasRow()) {
+        return;
+    }
+    const MetFileChoice choice = metFileChoice(projectDir(), *chosen, false);
+    if (bringIntoMetFolder(choice)) {
+        binding->write("WPROFILE", choice.storedName);
+        pageHost()->postPendingEdits();
+    }
+}
+
+void MeteorologyPage::openMetFile(const QString& column, const QString& caption)
+{
+    viewFile = binding->value(column).toString();
+    if (IsEmptyOrNull(viewFile)) {
+        return;
+    }
+    const QString path = findFileIgnoringCase(nativePath(projectDir(), viewFile));
+    if (!QFileInfo(path).isFile()) {
+        prompter().message("File not Found!");
+        return;
+    }
+    TextFileViewer viewer(path, "METEOR", this);
+    viewer.setWindowTitle(caption);
+    showModal(viewer);
+}
+
+void MeteorologyPage::OpenFileClick()
+{
+    openMetFile("METFILE", "Surface Meteorological File");
+}
+
+void MeteorologyPage::OpenPFileClick()
+{
+    openMetFile("WPROFILE", "Profile Meteorological File");
+}
+
+QStringList MeteorologyPage::storedPeriod() const
+{
+    QStringList texts;
+    for (const char* column : kPeriodColumns) {
+        texts << binding->value(column).toString();
+    }
+    return texts;
+}
+
+QString MeteorologyPage::periodRefusal(int field, const QVariant& value) const
+{
+    QStringList texts = storedPeriod();
+    texts[field] = value.toString();
+    return simulationPeriodProblem(texts);
+}
+
+bool MeteorologyPage::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    const bool isPeriod = edit && std::find(std::begin(period), std::end(period), edit) != std::end(period);
+    if (event->type() == QEvent::FocusOut && isPeriod) {
+        // Another window or a menu taking the focus (a message box among them) is no leave.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // The binding stores or refuses the text as this event goes on; the check follows,
+        // once for the leaves that came before it (a refused field takes its focus back).
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !isCheckDue) {
+            isCheckDue = true;
+            QMetaObject::invokeMethod(this, &MeteorologyPage::periodFieldsLeft, Qt::QueuedConnection);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MeteorologyPage::periodFieldsLeft()
+{
+    isCheckDue = false;
+    QStringList texts;
+    for (const QLineEdit* edit : period) {
+        texts << edit->text();
+    }
+    // A text the period cannot hold was refused with its message; the rest waits for it.
+    if (simulationPeriodProblem(texts).isEmpty()) {
+        fehhExit();
+    }
+}
+
+void MeteorologyPage::fehhExit()
+{
+    // A notice takes the focus from the edit: that is no second leave.
+    if (isWarning) {
+        return;
+    }
+    const QScopedValueRollback<bool> warning(isWarning, true);
+    QStringList texts;
+    for (QLineEdit* edit : period) {
+        texts << edit->text();
+    }
+    const QString metFile = fmetfile->text();
+    if (metFile.isEmpty() || std::any_of(texts.begin(), texts.end(), [](const QString& t) { return t.isEmpty(); })) {
+        return;
+    }
+    // Stamps of another run's or another file's surface file are read anew.
+    const QString source = pageHost()->state().currentRunId + "|" + metFile;
+    if (firstStamp.isEmpty() || lastStamp.isEmpty() || source != stampsSource) {
+        const QString path = findFileIgnoringCase(nativePath(projectDir(), metFile));
+        if (!QFileInfo(path).isFile()) {
+            prompter().message("Specified Met file not found");
+            return;
+        }
+        const std::optional<SurfaceFileHead> head = readSurfaceFileHead(path);
+        if (!head) {
+            prompter().message("Met file could not be read");
+            return;
+        }
+        firstStamp = stampOf(head->secondLine);
+        lastStamp = stampOf(head->lastLine);
+        stampsSource = source;
+    }
+    if (const std::optional<QString> message = periodMessage(texts, firstStamp, lastStamp)) {
+        prompter().message(*message);
+    }
+}

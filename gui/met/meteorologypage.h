@@ -1,0 +1,80 @@
+#pragma once
+// The run's meteorology page "Meteorology", embedded in the main window: the current run's
+// surface and profile met files, the station ids and data years read from the surface file,
+// the simulation period (checked against the file) and the profile and wind settings. Its
+// fields follow the run cursor.
+
+#include <QPointer>
+#include <QWidget>
+
+class FieldBinding;
+class QAction;
+class QLineEdit;
+class QTabWidget;
+class QToolButton;
+struct MetFileChoice;
+struct SurfaceFileHead;
+
+class MeteorologyPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MeteorologyPage(QWidget* owner);
+
+    // Surface: chooses the file, brings it and its profile twin into the met folder, names
+    // both in the run and reads the station ids and years from it.
+    void SelectFileClick();
+    void OpenFileClick();
+    // Profile: chooses the file, brings it into the met folder and names it in the run.
+    void SelectPFileClick();
+    void OpenPFileClick();
+    // The simulation period against the surface file, when one of its edits is left.
+    void fehhExit();
+
+    QTabWidget* JvPageControl1 = nullptr;
+    QWidget* input = nullptr;
+    QWidget* settings = nullptr;
+    QToolButton* bsurface = nullptr;
+    QToolButton* bprofile = nullptr;
+    QAction* SelectFile = nullptr;
+    QAction* OpenFile = nullptr;
+    QAction* SelectPFile = nullptr;
+    QAction* OpenPFile = nullptr;
+    QLineEdit* fmetfile = nullptr;
+    QLineEdit* fwdprof = nullptr;
+    // Simulation period: start year, month, day, hour, then the same for the end.
+    QLineEdit* period[8] = {};
+
+    FieldBinding* binding = nullptr;
+    QString viewFile;
+    QString firstStamp;
+    QString lastStamp;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildInput();
+    void buildSettings();
+    QLineEdit* addEdit(QWidget* sheet, const QString& name, const QString& column);
+    // Asks before replacing met files of other runs, then copies; false when the user keeps
+    // them or a copy failed (the failure is shown): the run then names no file that is not
+    // in its met folder.
+    bool bringIntoMetFolder(const MetFileChoice& choice);
+    void readSurfaceHeader(const QString& path);
+    void openMetFile(const QString& column, const QString& caption);
+    QString projectDir() const;
+    QStringList storedPeriod() const;
+    // The refusal of a period text that is neither a whole number nor a period AERMOD runs.
+    QString periodRefusal(int field, const QVariant& value) const;
+    // After period edits are left, once their texts are stored or refused: one check.
+    void periodFieldsLeft();
+
+    // The run and surface file the stamps were read for: another run or file reads them anew.
+    QString stampsSource;
+    bool isCheckDue = false; // a period edit was left; the check follows once
+    bool isWarning = false;  // the period's notice is on screen
+};
+
+// The long-lived instance, created at start-up.
+inline QPointer<MeteorologyPage> meteorologyPage;

@@ -1,0 +1,82 @@
+#include "onsitedefinitiondialog.h"
+
+#include "common/prompter.h"
+#include "onsitedefinitiondialog_core.h"
+#include "common/gridtable.h"
+
+#include <QPushButton>
+#include <QTableWidget>
+
+OnsiteDefinitionDialog::OnsiteDefinitionDialog(AermetJob& job, const QString& projectDir, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    , job(job)
+    , projectDir(projectDir)
+{
+    setWindowTitle("Data Entry");
+    resize(560, 480);
+    datagrid = newGridTable(this);
+    bsave = new QPushButton("Save", this);
+    bsave->setToolTip("Save the entries to a file");
+    bclear = new QPushButton("Clear", this);
+    bclear->setToolTip("Clear out the table entries");
+    layOutGridDialog(*this, *datagrid, {bsave, bclear});
+    connect(bsave, &QPushButton::clicked, this, &OnsiteDefinitionDialog::bsaveClick);
+    connect(bclear, &QPushButton::clicked, this, &OnsiteDefinitionDialog::bclearClick);
+}
+
+void OnsiteDefinitionDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!isFilled) {
+        FormShow();
+    }
+}
+
+void OnsiteDefinitionDialog::FormShow()
+{
+    isFilled = true;
+    const DefinitionTable table = definitionTableOf(windowTitle());
+    if (table == DefinitionTable::None) {
+        return;
+    }
+    const DefinitionGrid shown = definitionGrid(job, projectDir, table);
+    if (!shown.error.isEmpty()) {
+        prompter().message(shown.error, Prompter::Icon::Error);
+        return;
+    }
+    showGrid(*datagrid, shown.grid, shown.fixedColumns, shown.columnWidths);
+}
+
+void OnsiteDefinitionDialog::bsaveClick()
+{
+    const DefinitionTable table = definitionTableOf(windowTitle());
+    if (table == DefinitionTable::None) {
+        accept();
+        return;
+    }
+    const StringGrid grid = gridOf(*datagrid);
+    const QString error = storeDefinition(job, table, grid);
+    const WriteResult written =
+        error.isEmpty() ? saveGridCsv(definitionFilePath(job, projectDir, table), grid) : WriteResult{false, error};
+    if (!written.ok) {
+        prompter().message(written.error, Prompter::Icon::Error);
+        return;
+    }
+    accept();
+}
+
+void OnsiteDefinitionDialog::bclearClick()
+{
+    if (!prompter().confirmDestructive("Do you want to permanently delete all entries?")) {
+        return;
+    }
+    StringGrid grid = gridOf(*datagrid);
+    clearDefinition(job, definitionTableOf(windowTitle()), grid);
+    for (int r = 1; r < grid.size(); ++r) {
+        for (int c = 1; c < grid[r].size(); ++c) {
+            if (QTableWidgetItem* item = datagrid->item(r, c)) {
+                item->setText(grid[r][c]);
+            }
+        }
+    }
+}

@@ -1,0 +1,41 @@
+#include "onsiteformatdialog.h"
+
+#include "common/prompter.h"
+#include "onsiteformatdialog_core.h"
+#include "common/gridtable.h"
+
+#include <QPushButton>
+#include <QTableWidget>
+
+OnsiteFormatDialog::OnsiteFormatDialog(AermetJob& job, const QString& projectDir, QWidget* owner)
+    : QDialog(owner)
+    , job(job)
+    , projectDir(projectDir)
+{
+    setWindowTitle("Onsite Format Specification");
+    resize(660, 520);
+    alist = newGridTable(this);
+    showGrid(*alist, formatGrid(job, projectDir), 1, {47, 335, 235});
+    bsave = new QPushButton("Save", this);
+    bcancel = new QPushButton("Cancel", this);
+    layOutGridDialog(*this, *alist, {bsave, bcancel});
+    connect(bsave, &QPushButton::clicked, this, &OnsiteFormatDialog::bsaveClick);
+    connect(bcancel, &QPushButton::clicked, this, &OnsiteFormatDialog::bcancelClick);
+}
+
+void OnsiteFormatDialog::bsaveClick()
+{
+    const StringGrid grid = gridOf(*alist);
+    storeFormats(job, grid);
+    const WriteResult written = saveGridCsv(formatFilePath(job, projectDir), grid);
+    if (!written.ok) {
+        prompter().message(written.error, Prompter::Icon::Error);
+        return;
+    }
+    accept();
+}
+
+void OnsiteFormatDialog::bcancelClick()
+{
+    reject();
+}

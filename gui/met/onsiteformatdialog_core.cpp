@@ -1,0 +1,51 @@
+#include "onsiteformatdialog_core.h"
+
+#include "aermetjob.h"
+#include "projectdb/textfields.h"
+
+#include <algorithm>
+
+QString formatFilePath(const AermetJob& job, const QString& projectDir)
+{
+    return projectDir + "/" + jobStem(job.jobid.Frunfile) + "_oformats.csv";
+}
+
+StringGrid formatGrid(const AermetJob& job, const QString& projectDir)
+{
+    if (std::optional<StringGrid> saved = loadGridCsv(formatFilePath(job, projectDir))) {
+        return *saved;
+    }
+    StringGrid grid{{"Record No", "Variables", "Format AnsiString"}};
+    const AermetOnsitePathway& o = job.onsite;
+    for (int r = 0; r < kReadRecords; ++r) {
+        if (o.formats[0].isEmpty()) {
+            grid << QStringList{QString::number(r + 1), "", ""};
+            continue;
+        }
+        QStringList variables;
+        std::copy_if(o.readVars[r].begin(), o.readVars[r].end(), std::back_inserter(variables),
+                     [](const QString& name) { return !name.isEmpty(); });
+        grid << QStringList{QString::number(r + 1), variables.join(' '), o.formats[r]};
+    }
+    return grid;
+}
+
+void storeFormats(AermetJob& job, const StringGrid& grid)
+{
+    AermetOnsitePathway& o = job.onsite;
+    const int rows = std::min(int(grid.size()) - 1, kReadRecords);
+    for (int r = 1; r <= rows; ++r) {
+        const QStringList& row = grid[r];
+        o.formats[r - 1] = row.value(2);
+        const QString variables = row.value(1);
+        if (variables.isEmpty()) {
+            continue;
+        }
+        for (int k = 1; k <= kReadVariables; ++k) {
+            const QString word = FieldAsText(variables, 1, k);
+            if (!word.isEmpty()) {
+                o.readVars[r - 1][k - 1] = word;
+            }
+        }
+    }
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The series' "Enter Source Name": the source picker the scenario page shares.
+
+#include "common/sourcepicker.h"
+
+class MultiChemicalSourcePicker : public SourcePicker
+{
+public:
+    using SourcePicker::SourcePicker;
+};

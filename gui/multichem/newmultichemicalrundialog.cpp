@@ -1,0 +1,103 @@
+#include "newmultichemicalrundialog.h"
+
+#include "common/prompter.h"
+#include "multichemicalrundialog_core.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+NewMultiChemicalRunDialog::NewMultiChemicalRunDialog(QSqlDatabase db, const QString& plantId,
+                                                     const QString& baseRunId, QWidget* owner)
+    : QDialog(owner), db(std::move(db))
+{
+    setWindowTitle("Multi Run File Creation");
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    cbscenario = new QComboBox(this);
+    cbscenario->setEditable(true);
+    cbxchemicals = new QComboBox(this);
+    cbxchemicals->setEditable(true);
+    cbxchemicals->setInsertPolicy(QComboBox::InsertAlphabetically);
+    EntryField = new QLineEdit(this);
+    EntryField->setReadOnly(true);
+    form->addRow("Multi chemical run name", cbscenario);
+    form->addRow("Select the Contaminant / Chemical", cbxchemicals);
+    chemicalsHint = new QLabel(this);
+    chemicalsHint->setWordWrap(true);
+    chemicalsHint->hide();
+    form->addRow(chemicalsHint);
+    form->addRow("MC Run Identifier", EntryField);
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
+    QPushButton* cancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
+    layout->addWidget(buttons);
+    connect(ok, &QPushButton::clicked, this, &NewMultiChemicalRunDialog::OKbuttonClick);
+    connect(cancel, &QPushButton::clicked, this, &NewMultiChemicalRunDialog::CancelbuttonClick);
+    connect(cbscenario->lineEdit(), &QLineEdit::editingFinished, this, &NewMultiChemicalRunDialog::cbscenarioExit);
+    connect(cbxchemicals->lineEdit(), &QLineEdit::editingFinished, this, &NewMultiChemicalRunDialog::cbxchemicalsExit);
+    connect(cbxchemicals, &QComboBox::activated, this, &NewMultiChemicalRunDialog::cbxchemicalsExit);
+    FormActivate(plantId, baseRunId);
+}
+
+void NewMultiChemicalRunDialog::FormActivate(const QString& plantId, const QString& baseRunId)
+{
+    QStringList chemicals;
+    QStringList prefixes;
+    QString error;
+    if (!PlantChemicals(db, plantId, chemicals, error) || !SeriesPrefixes(db, baseRunId, prefixes, error)) {
+        prompter().message(error);
+        return;
+    }
+    chemicals.sort(Qt::CaseInsensitive);
+    if (chemicals.isEmpty()) {
+        chemicalsHint->setText("Plant " + plantId.trimmed()
+                               + " has no chemicals in the plant base, so the list is empty. Type the "
+                                 "chemical's name; once the run's sources have its emissions, Save > Save "
+                                 "Emissions to Plant Base adds it to the plant.");
+        chemicalsHint->show();
+    }
+    cbxchemicals->addItems(chemicals);
+    cbxchemicals->setCurrentIndex(-1);
+    cbscenario->addItems(prefixes);
+    cbscenario->setCurrentIndex(-1);
+}
+
+void NewMultiChemicalRunDialog::cbscenarioExit()
+{
+    if (cbscenario->currentText().trimmed().isEmpty()) {
+        prompter().message("You must specify a name (up to 5 chars) for mcrun prefix!");
+        return;
+    }
+    seriesOut = SeriesPrefix(cbscenario->currentText());
+}
+
+void NewMultiChemicalRunDialog::cbxchemicalsExit()
+{
+    chemicalOut = cbxchemicals->currentText().trimmed();
+    QString error;
+    if (!ProposeRunFileName(db, cbscenario->currentText(), chemicalOut, proposedRunFile, error)) {
+        prompter().message(error);
+        return;
+    }
+    EntryField->setText(proposedRunFile);
+}
+
+void NewMultiChemicalRunDialog::OKbuttonClick()
+{
+    runFileOut = proposedRunFile;
+    accept();
+}
+
+void NewMultiChemicalRunDialog::CancelbuttonClick()
+{
+    runFileOut = "Cancelled";
+    chemicalOut.clear();
+    seriesOut.clear();
+    reject();
+}

@@ -1,0 +1,316 @@
+// The run page's input commands: the consistency checks of "Verify Input Status" and
+// "Create Input File" with its questions, backups and the BPIPPRM pre-run of a multi base
+// run.
+
+#include "runpage_core.h"
+#include "common/calendaryear.h"
+
+#include "aermodinput/aermodinputwriter.h"
+#include "aermodinput/runinputwriter.h"
+#include "appstate/workingstate.h"
+#include "bpipprmrun.h"
+#include "buildings/bpipinput.h"
+#include "buildings/buildingfile.h"
+#include "buildings/buildingpage_core.h"
+#include "common/projectpath.h"
+#include "common/prompter.h"
+#include "common/textfilereader.h"
+#include "modelprograms.h"
+#include "projectdb/textfields.h"
+#include "projectdb/runbase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+// A two-digit year of the run period or of the met data: 00-49 this century.
+std::optional<int> fourDigitYear(const QVariant& value)
+{
+    bool isNumber = false;
+    const int year = value.toString().trimmed().toInt(&isNumber);
+    if (!isNumber) {
+        return std::nullopt;
+    }
+    return widenedYear(year, 49);
+}
+
+bool isRequested(const QSqlRecord& run, const char* column)
+{
+    const QVariant value = run.value(column);
+    return !value.isNull() && value.toBool();
+}
+
+bool existsInProject(const QString& projectDir, const QString& storedPath)
+{
+    return !storedPath.isEmpty() && QFile::exists(nativePath(projectDir, storedPath));
+}
+
+// The BPIP output names the process option in its first lines.
+bool isBuildingOutputCorrect(const QString& path)
+{
+    QStringList lines;
+    if (!readTextLines(path, lines)) {
+        return false;
+    }
+    for (const QString& line : lines.mid(0, 12)) {
+        if (line.contains(" ST ") || line.contains(" P ") || line.contains(" NP ")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void RunPageCore::verifyinputClick()
+{
+    QDir::setCurrent(main.projectDir);
+    hooks.clearStatus();
+    hooks.clearOutput();
+    const std::optional<RunStatus> status = hooks.refreshRunStatus();
+    if (!status || status->statusTexts.value(kCreateInputRow - 1) != kCanCreateInputFile) {
+        addLine("\nData for the run is not complete. Please check the data status in the Check "
+                "Data Status path!");
+        return;
+    }
+    addLine("\nData for the run is complete. Initiating consistency checks.");
+    const QSqlRecord run = runbase.currentRun();
+    bool isGood = true;
+    const auto finding = [&](const QString& line) {
+        addLine(line);
+        isGood = false;
+    };
+    if (isRequested(run, "MODELODEPOS") || isRequested(run, "MODELODDEP")
+        || isRequested(run, "MODELOWDEP")) {
+        QSqlQuery depos(runbase.database());
+        depos.prepare("SELECT COUNT(*) FROM depos WHERE runid = :run");
+        depos.bindValue(":run", main.currentRunId);
+        if (!depos.exec() || !depos.next()) {
+            prompter().message(RunBase::driverText(depos.lastError()), Prompter::Icon::Error);
+            isGood = false;
+        } else if (depos.value(0).toInt() == 0) {
+            finding("\nDeposition calculation was requested but deposition parameters are missing!");
+        }
+    }
+    const QString buildingOutput = projectFile(bpipOutputName(main.currentRunId));
+    if (!run.value("BUILDINGFL").toString().isEmpty() && QFile::exists(buildingOutput)
+        && !isBuildingOutputCorrect(buildingOutput)) {
+        finding("\nBuilding data file is Incorrect! Re-Edit the File and Save it again.");
+    }
+    const QString model = run.value("MODEL").toString();
+    if (model.isEmpty() || model == "AERMOD") {
+        finding("\nSpecified Model version is not valid!");
+    }
+    const QString hourlyFile = run.value("HOUREMISFL").toString();
+    if (!hourlyFile.isEmpty() && !existsInProject(main.projectDir, hourlyFile)) {
+        finding("\nSpecified hourly file was not found!");
+    }
+    if (!existsInProject(main.projectDir, run.value("METFILE").toString())
+        || !existsInProject(main.projectDir, run.value("WPROFILE").toString())) {
+        finding("\nSpecified meteorology files were not found!");
+    }
+    // A run without a period of its own reads the whole met file: there is no period to check.
+    const bool hasPeriod = !isRequested(run, "WHOLEMET") || !run.value("STRTYR").toString().trimmed().isEmpty();
+    const std::optional<int> start = fourDigitYear(run.value("STRTYR"));
+    const std::optional<int> end = fourDigitYear(run.value("ENDYR"));
+    const std::optional<int> dataStart = fourDigitYear(run.value("SYEAR"));
+    const std::optional<int> dataEnd = fourDigitYear(run.value("SEYEAR"));
+    if (hasPeriod && (!start || !end || !dataStart || !dataEnd)) {
+        // The period is not compared with years that could not be read.
+        finding("\nInvalid period specified!");
+    } else if (hasPeriod) {
+        if (*start < *dataStart || *start > *dataEnd) {
+            finding("\nPeriod Start Before File Start of After File End");
+        }
+        if (*end > *dataEnd || *end < *dataStart) {
+            finding("\nPeriod End Before File Start or After File End");
+        }
+    }
+    if (isGood) {
+        addLine("\nInitial Checks Show that Data is Complete for Input Creation. \t Invalid data "
+                "elements may be flagged when the input file is created.");
+    }
+}
+
+void RunPageCore::createinputClick()
+{
+    hooks.clearStatus();
+    hooks.clearOutput();
+    QDir::setCurrent(main.projectDir);
+    const std::optional<RunStatus> status = hooks.refreshRunStatus();
+    if (!status || status->statusTexts.value(kCreateInputRow - 1) != kCanCreateInputFile) {
+        addLine("\nInsufficient Data to Create a Valid Input File! Check Data Status for Details");
+        return;
+    }
+    if (!hooks.postPendingEdits()) {
+        return;
+    }
+    // The building downwash copied into the input is BPIPPRM's for the BPIP input file; a
+    // multi base run makes that file again below, any other run must have it up to date.
+    if (!runbase.IsMultiBaseRun() && !IsEmptyOrNull(runbase.currentRun().value("BUILDINGFL").toString())) {
+        if (const QString stale = staleBpipInputProblem(runbase.database(), main.projectDir, main.currentRunId);
+            !stale.isEmpty()) {
+            addLine("\n" + stale + " Then Run BPIP, and create the input file.");
+            return;
+        }
+    }
+    QDir(main.projectDir).mkpath("runs");
+    const std::optional<OldFiles> old = askAboutOldFiles();
+    if (!old) {
+        return;
+    }
+    if (runbase.IsMultiBaseRun()) {
+        if (!main.selectedSources) {
+            runbase.OpenRunSources(main.currentRunId, {});
+            main.selectedSources = hooks.selectSources().value_or(QStringList{});
+        }
+        if (main.selectedSources->isEmpty()) {
+            addLine("\nNo Sources Were Selected");
+            main.selectedSources.reset();
+            runbase.OpenRunSources(main.currentRunId, main.sourceFilter);
+            return;
+        }
+        if (rerunBpip() == BpipStep::Stop) {
+            main.selectedSources.reset();
+            runbase.OpenRunSources(main.currentRunId, main.sourceFilter);
+            return;
+        }
+    }
+    writeInput(*old);
+}
+
+// Asks before the old files give way; no value when they are to stay.
+std::optional<RunPageCore::OldFiles> RunPageCore::askAboutOldFiles()
+{
+    if (!QFile::exists(projectFile(main.Frunfile))) {
+        return OldFiles{};
+    }
+    if (!prompter().confirm("Overwrite existing input and output files?")) {
+        return std::nullopt;
+    }
+    OldFiles old{true, false, false};
+    old.isInputBackedUp = prompter().confirm("Do you want to back up the present input file?");
+    old.isOutputBackedUp = prompter().confirm("Do you want to back up the present output file?");
+    return old;
+}
+
+// The answers carried out, once the new input is built: a backup asked for that cannot be
+// made keeps the old files and ends the command. The old run file stays until the writer
+// has saved the new one.
+bool RunPageCore::replaceOldFiles(const OldFiles& old)
+{
+    if (!old.isPresent) {
+        return true;
+    }
+    const QString runPath = projectFile(main.Frunfile);
+    if (old.isInputBackedUp) {
+        const QString backup = projectFile(withExtension(main.Frunfile, ".bak"));
+        QFile::remove(backup);
+        if (!QFile::copy(runPath, backup)) {
+            addLine("\nThe present input file could not be backed up and was kept: " + runPath);
+            return false;
+        }
+    }
+    const QString output = projectFile(withExtension(main.Frunfile, ".out"));
+    if (old.isOutputBackedUp && QFile::exists(output)) {
+        const QString backup = projectFile(withExtension(main.Frunfile, ".bao"));
+        QFile::remove(backup);
+        if (!QFile::rename(output, backup)) {
+            addLine("\nThe present output file could not be backed up and was kept: " + output);
+            return false;
+        }
+    }
+    QFile::remove(output);
+    return true;
+}
+
+// BPIPPRM again on the run's stacks, so the building downwash lines match them.
+RunPageCore::BpipStep RunPageCore::rerunBpip()
+{
+    const QString inputPath = projectFile(bpipInputName(main.currentRunId));
+    if (!QFile::exists(inputPath)) {
+        return BpipStep::NotNeeded;
+    }
+    QStringList lines;
+    const std::optional<qsizetype> buildingLines =
+        readTextLines(inputPath, lines) ? bpipBuildingLines(lines) : std::nullopt;
+    if (!buildingLines) {
+        addLine("\nThe building input file " + inputPath + " could not be read.");
+        return BpipStep::Stop;
+    }
+    // The buildings are those the building page shows, where the run has its own file of them.
+    const QStringList buildings =
+        buildingDefinitionLinesOf(main.projectDir, main.currentRunId).value_or(lines.mid(0, *buildingLines));
+    QSqlQuery query(runbase.database());
+    query.prepare("SELECT SRCID, ZS, HT, XS, YS FROM source WHERE RUNID = :run AND SRCTP IN "
+                  "('POINT', 'POINTCAP', 'POINTHOR') ORDER BY SRCID");
+    query.bindValue(":run", main.currentRunId);
+    if (!query.exec()) {
+        addLine("\n" + RunBase::driverText(query.lastError()));
+        return BpipStep::Stop;
+    }
+    QVector<BpipStack> stacks;
+    while (query.next()) {
+        stacks.push_back({query.value(0).toString(), query.value(1).toDouble(),
+                          query.value(2).toDouble(), query.value(3).toDouble(),
+                          query.value(4).toDouble()});
+    }
+    if (stacks.isEmpty()) {
+        prompter().message("No stack sources are available!", Prompter::Icon::Warning);
+        return BpipStep::Stop;
+    }
+    const WriteResult saved =
+        writeBuildingFile(inputPath, bpipInputLines(buildings, stacks));
+    if (!saved.ok) {
+        addLine("\nCould not write " + inputPath + ": " + saved.error);
+        return BpipStep::Stop;
+    }
+    BpipprmRun bpip(modelProgramFolder(main), main.projectDir, main.currentRunId, nullptr);
+    const BpipResult result = bpip.startAndWait();
+    if (result.isSuccess()) {
+        return BpipStep::Done;
+    }
+    if (result.code == BpipprmRun::kMissing) {
+        addLine("\nCould not load the COBBWELL DLL");
+        return BpipStep::Stop;
+    }
+    if (!result.message.isEmpty()) {
+        addLine("\n" + result.message);
+    }
+    addLine("\nError " + QString::number(result.code) + " in running BPIP. Cannot create input file.");
+    return BpipStep::Stop;
+}
+
+void RunPageCore::writeInput(const OldFiles& old)
+{
+    addLine("\nSubmitting Data for input file creation.");
+    RunInputContext context(runbase, hooks.runControl());
+    context.projectDir = main.projectDir;
+    context.runFile = main.Frunfile;
+    context.currentRunId = main.currentRunId;
+    context.particulateDecided = main.particulateDecided;
+    context.treatAsParticulate = main.treatAsParticulate;
+    context.selectedSources = main.selectedSources;
+    const WriteRunInputResult written =
+        WriteRunInput(context, true, [this, &old] { return replaceOldFiles(old); });
+    main.treatAsParticulate = context.treatAsParticulate;
+    main.lastSuccessfulRunDate = context.lastSuccessfulRun;
+    main.selectedSources.reset();
+    runbase.OpenRunSources(main.currentRunId, main.sourceFilter);
+    if (!written.failure.isEmpty()) {
+        addLine("\nError creating the input file! Returned error " + written.failure);
+        return;
+    }
+    addLine(written.isWritten ? "\nInput File " + shownPath(main.Frunfile, main.currentRunId) + " was created."
+                              : QStringLiteral("\nInput Write was not successful!"));
+    QStringList runLines;
+    if (readTextLines(projectFile(main.Frunfile), runLines)) {
+        hooks.showOutput(runLines);
+    } else {
+        prompter().message("Input file has not been created", Prompter::Icon::Warning);
+    }
+}

@@ -1,0 +1,106 @@
+#include "newscenariodialog.h"
+
+#include "appstate/workingstate.h"
+#include "common/prompter.h"
+#include "scenariopage_core.h"
+#include "projectdb/runbase.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+NewScenarioDialog::NewScenarioDialog(RunBase& runbase, const WorkingState& main, QString& runFileOut,
+                                     QString& chemicalOut, QString& scenarioOut, QWidget* owner)
+    : QDialog(owner)
+    , runbase(runbase)
+    , runFileOut(runFileOut)
+    , chemicalOut(chemicalOut)
+    , scenarioOut(scenarioOut)
+{
+    setWindowTitle("Multi Run File Creation");
+    runFileOut.clear();
+    chemicalOut.clear();
+    scenarioOut.clear();
+    cbscenario = new QComboBox(this);
+    cbscenario->setEditable(true);
+    cbxchemicals = new QComboBox(this);
+    cbxchemicals->setEditable(true);
+    EntryField = new QLineEdit(this);
+    EntryField->setReadOnly(true);
+    OKbutton = new QPushButton("OK", this);
+    Cancelbutton = new QPushButton("Cancel", this);
+    if (runbase.IsPlantAttached() || runbase.AttachPlant()) {
+        cbxchemicals->addItems(plantChemicals(runbase.database(), main.currentPlantId));
+    } else {
+        prompter().message("Could not attach Plant Database", Prompter::Icon::Warning);
+    }
+    cbscenario->addItems(usedScenarioIds(runbase.database(), main.currentRunId));
+    cbscenario->setCurrentText({});
+    cbxchemicals->setCurrentText({});
+    auto* form = new QFormLayout;
+    form->addRow("Enter a scenario name (up to 5 characters)", cbscenario);
+    form->addRow("Select the Contaminant / Chemical", cbxchemicals);
+    form->addRow("Multi Run Identifier", EntryField);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKbutton);
+    buttons->addWidget(Cancelbutton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    connect(cbscenario->lineEdit(), &QLineEdit::editingFinished, this, &NewScenarioDialog::cbscenarioExit);
+    connect(cbxchemicals->lineEdit(), &QLineEdit::editingFinished, this, &NewScenarioDialog::cbxchemicalsExit);
+    connect(cbxchemicals, &QComboBox::textActivated, this, &NewScenarioDialog::cbxchemicalsExit);
+    connect(OKbutton, &QPushButton::clicked, this, &NewScenarioDialog::OKbuttonClick);
+    connect(Cancelbutton, &QPushButton::clicked, this, &NewScenarioDialog::CancelbuttonClick);
+}
+
+void NewScenarioDialog::cbscenarioExit()
+{
+    const QString text = cbscenario->currentText().trimmed();
+    if (text.isEmpty()) {
+        prompter().message("You must specify a name (up to 5 chars) for scenario prefix!", Prompter::Icon::Warning);
+        return;
+    }
+    scenarioOut = text.left(5).trimmed();
+}
+
+void NewScenarioDialog::cbxchemicalsExit()
+{
+    const QString chemical = cbxchemicals->currentText().trimmed();
+    if (const QString refusal = chemicalNameRefusal(chemical); !refusal.isEmpty()) {
+        prompter().message(refusal, Prompter::Icon::Warning);
+        proposedRunFile.clear();
+        EntryField->clear();
+        return;
+    }
+    chemicalOut = chemical;
+    QString error;
+    if (!proposeRunFile(runbase.database(), cbscenario->currentText(), chemicalOut, proposedRunFile, error)) {
+        prompter().message(error, Prompter::Icon::Error);
+        return;
+    }
+    EntryField->setText(proposedRunFile);
+}
+
+void NewScenarioDialog::OKbuttonClick()
+{
+    // The list offers the plant's chemicals whatever their length: refused here, at entry.
+    if (const QString refusal = chemicalNameRefusal(cbxchemicals->currentText().trimmed()); !refusal.isEmpty()) {
+        prompter().message(refusal, Prompter::Icon::Warning);
+        return;
+    }
+    runFileOut = proposedRunFile;
+    accept();
+}
+
+void NewScenarioDialog::CancelbuttonClick()
+{
+    runFileOut = "Cancelled";
+    chemicalOut.clear();
+    scenarioOut.clear();
+    reject();
+}

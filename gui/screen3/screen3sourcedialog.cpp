@@ -1,0 +1,52 @@
+#include "screen3sourcedialog.h"
+
+#include "common/prompter.h"
+#include "projectdb/checkedcelldelegate.h"
+#include "screen3window_core.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+Screen3SourceDialog::Screen3SourceDialog(const QString& sourceType, ScreenValues& values, QWidget* owner)
+    : QDialog(owner), sourceType(sourceType), values(values)
+{
+    setWindowTitle("Source Detail");
+    resize(283, 221);
+    srcdet = new QTableWidget(this);
+    srcdet->horizontalHeader()->hide();
+    srcdet->verticalHeader()->hide();
+    srcdet->setColumnCount(2);
+    checkCells(srcdet, numberCell);
+    srcdet->horizontalHeader()->setDefaultSectionSize(128);
+    const QVector<SourceRow> rows = sourceRowsOf(sourceType);
+    srcdet->setRowCount(rows.isEmpty() ? 5 : int(rows.size()));
+    for (int row = 0; row < rows.size(); ++row) {
+        auto* caption = new QTableWidgetItem(rows[row].caption);
+        caption->setFlags(Qt::ItemIsEnabled);
+        caption->setBackground(palette().button());
+        srcdet->setItem(row, 0, caption);
+        const QString key = rows[row].key;
+        srcdet->setItem(row, 1, new QTableWidgetItem(key.isEmpty() ? QString() : values.sourceValue(key)));
+    }
+    bdone = new QPushButton("Done", this);
+    connect(bdone, &QPushButton::clicked, this, &Screen3SourceDialog::bdoneClick);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(srcdet);
+    layout->addWidget(bdone);
+}
+
+void Screen3SourceDialog::bdoneClick()
+{
+    QStringList cells;
+    for (int row = 0; row < srcdet->rowCount(); ++row) {
+        const QTableWidgetItem* item = srcdet->item(row, 1);
+        cells << (item ? item->text() : QString());
+    }
+    if (const QString message = storeSourceRows(sourceType, cells, values); !message.isEmpty()) {
+        prompter().message(message, Prompter::Icon::Warning);
+        return;
+    }
+    accept();
+}

@@ -1,0 +1,335 @@
+#include "emissionfactoreditor.h"
+
+#include "sourceselectiondialog.h"
+
+#include "appstate/pagehost.h"
+#include "appstate/workingstate.h"
+#include "common/modal.h"
+#include "common/prompter.h"
+#include "common/textfilewriter.h"
+#include "projectdb/checkedcelldelegate.h"
+#include "projectdb/runbase.h"
+#include "projectdb/tablecursor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QTableWidget* factorGrid(QWidget* parent)
+{
+    auto* grid = new QTableWidget(parent);
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setDefaultSectionSize(50);
+    grid->verticalHeader()->setDefaultSectionSize(22);
+    checkCells(grid, numberCell);
+    return grid;
+}
+
+void showMessage(const QString& text)
+{
+    prompter().message(text);
+}
+
+} // namespace
+
+EmissionFactorEditor::EmissionFactorEditor(RunBase& runbase, TableCursor& sourceCursor, const QString& kind,
+                                           QWidget* owner)
+    : QDialog(owner), variationKind(kind), runbase(runbase), sourceCursor(sourceCursor)
+{
+    setWindowTitle("Time Variation of Emissions");
+    auto* type = new QLineEdit(sourceCursor.value("SRCTP").toString(), this);
+    auto* source = new QLineEdit(sourceCursor.value("SRCID").toString(), this);
+    type->setReadOnly(true);
+    source->setReadOnly(true);
+    auto* bexport = new QPushButton("Export", this);
+    auto* bimport = new QPushButton("Import", this);
+    auto* copy = new QPushButton("Apply Profile", this);
+    connect(bexport, &QPushButton::clicked, this, &EmissionFactorEditor::bexportClick);
+    connect(bimport, &QPushButton::clicked, this, &EmissionFactorEditor::bimportClick);
+    connect(copy, &QPushButton::clicked, this, &EmissionFactorEditor::CopyClick);
+    auto* top = new QHBoxLayout;
+    for (QWidget* widget : std::initializer_list<QWidget*>{type, source, bexport, bimport, copy}) {
+        top->addWidget(widget);
+    }
+
+    JvPageControl1 = new QTabWidget(this);
+    for (const FactorPage& page : allFactorPages()) {
+        QTableWidget* grid = factorGrid(JvPageControl1);
+        grid->setObjectName(page.name);
+        grids[page.name] = grid;
+        JvPageControl1->addTab(grid, page.caption);
+        connect(grid, &QTableWidget::itemChanged, this, [this, grid](QTableWidgetItem* item) {
+            sgridExitCell(grid, item->column(), item->row(), item->text());
+        });
+    }
+
+    rbEdit = new QRadioButton("Edit Cell", this);
+    rbSelect = new QRadioButton("Select Range", this);
+    connect(rbEdit, &QRadioButton::toggled, this, [this](bool on) { if (on) { rbEditClick(); } });
+    connect(rbSelect, &QRadioButton::toggled, this, [this](bool on) { if (on) { rbSelectClick(); } });
+    auto* bfill = new QPushButton("Fill Selected with ->", this);
+    connect(bfill, &QPushButton::clicked, this, &EmissionFactorEditor::bfillClick);
+    fillval = new QLineEdit(this);
+    fillval->setMaximumWidth(70);
+    auto* save = new QPushButton("Save", this);
+    auto* exit = new QPushButton("Exit", this);
+    connect(save, &QPushButton::clicked, this, &EmissionFactorEditor::SaveClick);
+    connect(exit, &QPushButton::clicked, this, &EmissionFactorEditor::CancelClick);
+    auto* bottom = new QHBoxLayout;
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{rbEdit, rbSelect, bfill, fillval, save, exit}) {
+        bottom->addWidget(widget);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(JvPageControl1);
+    layout->addLayout(bottom);
+    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    resize(900, 440);
+}
+
+void EmissionFactorEditor::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!isLoaded) {
+        isLoaded = true;
+        FormActivate();
+    }
+}
+
+void EmissionFactorEditor::FormActivate()
+{
+    runSrcId = runbase.GetRunSrcId(sourceCursor.value("RUNID").toString(),
+                                   sourceCursor.value("SRCID").toString());
+    layout = kindLayoutOf(variationKind);
+    if (variationKind.isEmpty()) {
+        return;
+    }
+    QString error;
+    std::optional<FactorRow> row = readFactorRow(runbase.database(), runSrcId, error);
+    if (!row && error.isEmpty()) {
+        error = ensureFactorRow(runbase.database(), runSrcId);
+    }
+    if (!error.isEmpty()) {
+        prompter().message(error, Prompter::Icon::Error);
+    }
+    if (layout) {
+        for (int page = 0; page < JvPageControl1->count(); ++page) {
+            JvPageControl1->setTabVisible(page, false);
+        }
+        const QVector<GridCells> cells = factorGrids(*layout, row);
+        for (int i = 0; i < layout->pages.size(); ++i) {
+            QTableWidget* grid = grids[layout->pages[i].name];
+            showCells(grid, cells[i]);
+            JvPageControl1->setTabVisible(JvPageControl1->indexOf(grid), true);
+        }
+        JvPageControl1->setCurrentWidget(grids[layout->pages.first().name]);
+        activeGrid()->setFocus();
+    }
+    rbEdit->setChecked(true);
+    rbEditClick();
+}
+
+// The header row and label column are fixed: shown, never edited.
+void EmissionFactorEditor::showCells(QTableWidget* grid, const GridCells& cells)
+{
+    const QSignalBlocker quiet(grid);
+    grid->clear();
+    grid->setRowCount(int(cells.size()));
+    grid->setColumnCount(cells.isEmpty() ? 0 : int(cells.first().size()));
+    for (int row = 0; row < cells.size(); ++row) {
+        for (int column = 0; column < cells[row].size(); ++column) {
+            auto* item = new QTableWidgetItem(cells[row][column]);
+            if (row == 0 || column == 0) {
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+                item->setBackground(grid->palette().button());
+            }
+            grid->setItem(row, column, item);
+        }
+    }
+    grid->setColumnWidth(0, 80);
+}
+
+GridCells EmissionFactorEditor::cellsOf(const QTableWidget* grid) const
+{
+    GridCells cells;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        QStringList line;
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            const QTableWidgetItem* item = grid->item(row, column);
+            line << (item ? item->text() : QString());
+        }
+        cells << line;
+    }
+    return cells;
+}
+
+QTableWidget* EmissionFactorEditor::activeGrid() const
+{
+    return qobject_cast<QTableWidget*>(JvPageControl1->currentWidget());
+}
+
+QString EmissionFactorEditor::activePageName() const
+{
+    return activeGrid() ? activeGrid()->objectName() : QString();
+}
+
+void EmissionFactorEditor::SaveClick()
+{
+    if (!layout) {
+        accept();
+        return;
+    }
+    QVector<GridCells> cells;
+    for (const FactorPage& page : layout->pages) {
+        cells << cellsOf(grids[page.name]);
+    }
+    const FactorColumns columns = factorColumns(*layout, cells);
+    QString error = columns.error;
+    if (error.isEmpty()) {
+        error = saveFactorRow(runbase.database(), runSrcId, columns.values);
+    }
+    if (!error.isEmpty()) {
+        prompter().message(error, Prompter::Icon::Error);
+        return;
+    }
+    accept();
+}
+
+void EmissionFactorEditor::CancelClick()
+{
+    reject();
+}
+
+void EmissionFactorEditor::bfillClick()
+{
+    QTableWidget* grid = activeGrid();
+    if (!grid) {
+        return;
+    }
+    const QSignalBlocker quiet(grid); // filled cells are not checked
+    for (const QTableWidgetSelectionRange& range : grid->selectedRanges()) {
+        for (int row = range.topRow(); row <= range.bottomRow(); ++row) {
+            for (int column = range.leftColumn(); column <= range.rightColumn(); ++column) {
+                if (row > 0 && column > 0 && grid->item(row, column)) {
+                    grid->item(row, column)->setText(fillval->text());
+                }
+            }
+        }
+    }
+}
+
+void EmissionFactorEditor::rbEditClick()
+{
+    if (QTableWidget* grid = activeGrid()) {
+        grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+        grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    }
+}
+
+void EmissionFactorEditor::rbSelectClick()
+{
+    if (QTableWidget* grid = activeGrid()) {
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    }
+}
+
+void EmissionFactorEditor::sgridExitCell(QTableWidget* grid, int column, int row, const QString& text)
+{
+    const CellCheck check = checkFactorCell(text, layout && layout->isPacked());
+    if (check.message.isEmpty()) {
+        return;
+    }
+    prompter().message(check.message, check.isRefused || check.movesOn ? Prompter::Icon::Error
+                                                                        : Prompter::Icon::Warning);
+    if (check.movesOn) {
+        grid->setCurrentCell(row, std::min(column + 1, grid->columnCount() - 1));
+    } else if (check.isRefused) {
+        grid->setCurrentCell(row, column);
+    }
+}
+
+void EmissionFactorEditor::bexportClick()
+{
+    QTableWidget* grid = activeGrid();
+    if (!grid) {
+        return;
+    }
+    const QString name = factorCsvName(pageHost()->state().currentRunId, activePageName());
+    const WriteResult written =
+        writeTextFile(QDir(pageHost()->state().projectDir).filePath(name), factorCsvText(cellsOf(grid)));
+    if (!written.ok) {
+        prompter().message(written.error, Prompter::Icon::Error);
+        return;
+    }
+    showMessage(name + " has been created");
+}
+
+void EmissionFactorEditor::bimportClick()
+{
+    const std::optional<QString> chosen = prompter().chooseExistingFile(
+        "Please select csv file", pageHost()->state().projectDir, "CSV Files (*.csv)", "csv");
+    const QString path = chosen.value_or(QString());
+    if (!pageHost()->state().projectDir.isEmpty() && QDir::currentPath() != pageHost()->state().projectDir) {
+        QDir::setCurrent(pageHost()->state().projectDir);
+    }
+    if (!chosen) {
+        showMessage("No file selected");
+        return;
+    }
+    if (!path.endsWith("csv")) {
+        showMessage("Not a valid file type");
+        return;
+    }
+    if (!prompter().confirmDestructive("This will overwrite the current grid values. Do You wish to continue?")) {
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        prompter().message(file.errorString(), Prompter::Icon::Error);
+        return;
+    }
+    QString error;
+    const std::optional<GridCells> cells =
+        parseFactorCsv(file.readAll(), layout && layout->isPacked(), error);
+    if (!cells) {
+        prompter().message(error, Prompter::Icon::Error);
+        return;
+    }
+    showCells(activeGrid(), *cells);
+    showMessage("Data from " + path + " has been loaded");
+}
+
+void EmissionFactorEditor::CopyClick()
+{
+    std::optional<QStringList>& picked = pageHost()->state().selectedSources;
+    picked = QStringList{};
+    {
+        SourceSelectionDialog picker(runbase, picked, this);
+        showModal(picker);
+    }
+    const QStringList ids = picked.value_or(QStringList{});
+    picked.reset();
+    if (ids.isEmpty()) {
+        return;
+    }
+    const QStringList failures = applyProfile(runbase.database(), pageHost()->state().currentRunId,
+                                              sourceCursor.value("SRCID").toString(), ids);
+    if (!failures.isEmpty()) {
+        prompter().message(failures.join('\n'), Prompter::Icon::Error);
+    }
+}

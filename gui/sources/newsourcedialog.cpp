@@ -1,0 +1,90 @@
+#include "newsourcedialog.h"
+
+#include "sourcepage_core.h"
+
+#include "common/prompter.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kSourceIdChars = 12;
+constexpr int kGroupChars = 8; // the source's SRCGRP column holds eight
+
+} // namespace
+
+NewSourceDialog::NewSourceDialog(QString& newSourceId, QString& newSourceGroup, bool& copyFromCurrent, QWidget* owner)
+    : QDialog(owner), newSourceId(newSourceId), newSourceGroup(newSourceGroup),
+      copyFromCurrent(copyFromCurrent)
+{
+    setWindowTitle("Enter Source Name");
+    newSourceId.clear();
+    srcname = new QLineEdit(this);
+    srcname->setMaxLength(kSourceIdChars);
+    groupname = new QLineEdit(this);
+    groupname->setMaxLength(kGroupChars);
+    bsrccopy = new QCheckBox("Copy Data From Currently Selected Source", this);
+    auto* ok = new QPushButton("OK", this);
+    auto* cancel = new QPushButton("Cancel", this);
+    ok->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, &NewSourceDialog::OKClick);
+    connect(cancel, &QPushButton::clicked, this, &NewSourceDialog::CancelClick);
+    for (QWidget* input : std::initializer_list<QWidget*>{srcname, groupname, bsrccopy}) {
+        input->installEventFilter(this);
+    }
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(new QLabel("Source", this), 0, 0);
+    layout->addWidget(srcname, 0, 1);
+    layout->addWidget(new QLabel("Group", this), 1, 0);
+    layout->addWidget(groupname, 1, 1);
+    layout->addWidget(bsrccopy, 2, 0, 1, 2);
+    layout->addWidget(ok, 3, 0);
+    layout->addWidget(cancel, 3, 1);
+    setTabOrder(srcname, groupname);
+    setTabOrder(groupname, bsrccopy);
+    setTabOrder(bsrccopy, ok);
+    setTabOrder(ok, cancel);
+}
+
+void NewSourceDialog::OKClick()
+{
+    newSourceId.clear();
+    QString name = srcname->text();
+    const QString problem = sourceNameProblem(name);
+    if (!name.isEmpty()) {
+        srcname->setText(name);
+    }
+    if (!problem.isEmpty()) {
+        prompter().message(problem);
+        return;
+    }
+    newSourceId = name;
+    newSourceGroup = groupname->text().trimmed();
+    copyFromCurrent = bsrccopy->isChecked();
+    accept();
+}
+
+void NewSourceDialog::CancelClick()
+{
+    newSourceId.clear();
+    reject();
+}
+
+// Enter in one of the inputs moves on to the next control rather than closing the dialog.
+bool NewSourceDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

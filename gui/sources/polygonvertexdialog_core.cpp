@@ -1,0 +1,78 @@
+#include "polygonvertexdialog_core.h"
+
+#include "projectdb/runbase.h"
+#include "projectdb/columnrule.h"
+#include "projectdb/transactionguard.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+QString vertexCountProblem(const QVariant& count)
+{
+    if (count.isNull()) {
+        return {};
+    }
+    const qlonglong vertices = count.toLongLong();
+    if (vertices >= kMinVertices && vertices <= kMaxVertices) {
+        return {};
+    }
+    return QString("A polygon source has %1 to %2 vertices; %3 cannot be stored.")
+        .arg(kMinVertices)
+        .arg(kMaxVertices)
+        .arg(vertices);
+}
+
+std::optional<VertexTexts> loadVertexRow(const QSqlDatabase& database, int runSrcId, int count,
+                                         QString& error)
+{
+    QSqlQuery query(database);
+    query.prepare("INSERT INTO srcverts (RUNSRCID) SELECT ? WHERE NOT EXISTS "
+                  "(SELECT 1 FROM srcverts WHERE RUNSRCID = ?)");
+    query.addBindValue(runSrcId);
+    query.addBindValue(runSrcId);
+    if (!query.exec()) {
+        error = RunBase::driverText(query.lastError());
+        return {};
+    }
+    query.prepare("SELECT * FROM srcverts WHERE RUNSRCID = ? ORDER BY SRCVERTSID");
+    query.addBindValue(runSrcId);
+    if (!query.exec() || !query.next()) {
+        error = RunBase::driverText(query.lastError());
+        return {};
+    }
+    VertexTexts texts;
+    for (int i = 1; i <= std::min(count, kMaxVertices); ++i) {
+        texts.x << query.value(QString("X%1").arg(i)).toString();
+        texts.y << query.value(QString("Y%1").arg(i)).toString();
+    }
+    return texts;
+}
+
+QString saveVertexRow(const QSqlDatabase& database, int runSrcId, const VertexTexts& texts)
+{
+    const int count = std::min<int>(std::min(texts.x.size(), texts.y.size()), kMaxVertices);
+    QStringList assignments;
+    QVariantList values;
+    for (int i = 0; i < count; ++i) {
+        for (const auto& [axis, text] : {std::pair{"X", texts.x[i]}, std::pair{"Y", texts.y[i]}}) {
+            const FieldInput input = fieldInput({ColumnKind::Float, 0}, text);
+            if (!input.error.isEmpty()) {
+                return input.error;
+            }
+            assignments << QString("%1%2 = ?").arg(axis).arg(i + 1);
+            values << input.value;
+        }
+    }
+    if (assignments.isEmpty()) {
+        return {};
+    }
+    QSqlQuery query(database);
+    query.prepare("UPDATE srcverts SET " + assignments.join(',') + " WHERE RUNSRCID = ?");
+    for (const QVariant& value : values) {
+        query.addBindValue(value);
+    }
+    query.addBindValue(runSrcId);
+    return query.exec() ? QString() : RunBase::driverText(query.lastError());
+}

@@ -1,0 +1,352 @@
+// The source page's commands: adding, deleting and retyping sources, the dialogs of the
+// detail page, and copying sources between runs and the plant base.
+
+#include "sourcepage.h"
+
+#include "newsourcedialog.h"
+#include "particlesizedialog.h"
+#include "sourcecopy.h"
+#include "sourcepage_core.h"
+#include "emissionfactoreditor.h"
+#include "polygonvertexdialog.h"
+
+#include "appstate/pagehost.h"
+#include "appstate/workingstate.h"
+#include "common/modal.h"
+#include "common/prompter.h"
+#include "common/waitcursor.h"
+#include "facility/plantsourcepicker.h"
+#include "projectdb/runbase.h"
+#include "projectdb/fieldbinding.h"
+#include "projectdb/tablecursor.h"
+#include "projectdb/transactionguard.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QItemSelectionModel>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QTableView>
+#include <QTableWidget>
+
+namespace {
+
+bool holds(const QStringList& ids, const QString& id)
+{
+    return ids.contains(id, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QStringList SourcePage::runSourceIds() const
+{
+    QStringList ids;
+    QSqlQuery query(runbase().database());
+    query.prepare("SELECT SRCID FROM source WHERE RUNID = ?");
+    query.addBindValue(currentRunId());
+    if (query.exec()) {
+        while (query.next()) {
+            ids << query.value(0).toString();
+        }
+    }
+    return ids;
+}
+
+void SourcePage::maddClick()
+{
+    const QString remembered = stackCursor->hasRow() ? currentSourceId() : QString();
+    NewSourceDialog dialog(newSourceId, newSourceGroup, copyFromCurrent, this);
+    showModal(dialog);
+    const QString newType = typeRow() > 0 ? kSourceTypes[typeRow() - 1] : kSourceTypes.first();
+    if (pageHost()->state().sourceFilter.isEmpty()) {
+        pageHost()->state().sourceFilter = typeFilter(newType);
+    }
+    reopenList();
+    if (!newSourceId.isEmpty()) {
+        if (hasSource(runbase().database(), currentRunId(), newSourceId)) {
+            prompter().message("This source name exists! Select another name.");
+            return;
+        }
+        if (copyFromCurrent) {
+            if (remembered.isEmpty()
+                || !CopySource(currentRunId(), currentRunId(), newSourceId, remembered,
+                               newSourceGroup, "COPY")) {
+                prompter().message("Unable to Create the new Source record. Select a source first.");
+                return;
+            }
+        } else {
+            const QString error = insertSource(runbase().database(), currentRunId(), newSourceId,
+                                               newType, newSourceGroup);
+            if (!error.isEmpty()) {
+                showError(error);
+                return;
+            }
+        }
+        reopenList();
+    }
+    RefreshTypeCounts();
+}
+
+void SourcePage::mdeleteClick()
+{
+    if (!prompter().confirmDestructive("Are you Sure you want to delete the selected sources?")) {
+        return;
+    }
+    QList<int> keys;
+    const QSqlTableModel& stack = runbase().Stack();
+    for (const QModelIndex& row : Stackgrd->selectionModel()->selectedRows()) {
+        keys << stack.record(row.row()).value("RUNSRCID").toInt();
+    }
+    const QString error = deleteSources(runbase().database(), keys);
+    if (!error.isEmpty()) {
+        showError(error);
+    }
+    reopenList();
+    RefreshTypeCounts();
+}
+
+void SourcePage::ClearallSources1Click()
+{
+    if (!prompter().confirmDestructive("Are you Sure you want to delete all sources of this run?")) {
+        return;
+    }
+    const QString error = deleteAllSources(runbase().database(), currentRunId());
+    if (!error.isEmpty()) {
+        showError(error);
+    }
+    reopenList();
+    RefreshTypeCounts();
+}
+
+void SourcePage::changetypeClick(const QString& newType)
+{
+    if (!stackCursor->hasRow()) {
+        return;
+    }
+    const QString oldType = currentSourceType();
+    if (oldType != newType) {
+        ApplyTypeChange(oldType, newType);
+    }
+    RefreshTypeCounts();
+    reopenList();
+}
+
+bool SourcePage::ApplyTypeChange(const QString& oldType, const QString& newType)
+{
+    if (!prompter().confirm("Data values of the old source type which are not required for the new "
+                            "source type will be lost.\t\t\n\nDo you wish to prooceed with this "
+                            "change?")) {
+        return false;
+    }
+    if (!postSource()) {
+        return false;
+    }
+    const QString error = changeSourceType(runbase().database(),
+                                           stackCursor->value("RUNSRCID").toInt(), oldType, newType);
+    if (!error.isEmpty()) {
+        showError(error);
+        return false;
+    }
+    return true;
+}
+
+void SourcePage::btRemovalParametersClick()
+{
+    const int key = runbase().GetRunSrcId(currentRunId(), currentSourceId());
+    if (key < 0) {
+        prompter().message("Unable to locate Source: " + QString::number(key));
+        return;
+    }
+    postSource();
+    ParticleSizeDialog dialog(runbase(), key, *stackCursor, this);
+    showModal(dialog);
+}
+
+void SourcePage::bbtimevarClick()
+{
+    if (ftimevar->currentText().isEmpty() || !stackCursor->hasRow()) {
+        return;
+    }
+    postSource();
+    EmissionFactorEditor editor(runbase(), *stackCursor, ftimevar->currentText(), this);
+    showModal(editor);
+}
+
+void SourcePage::bbhourfileClick()
+{
+    const std::optional<QString> chosen = prompter().chooseExistingFile(
+        "Please select the hourly file", pageHost()->state().projectDir, "Hourly Files (*.hfl)", "hfl");
+    const QString path = chosen.value_or(QString());
+    const StoredPath stored = hourlyFileText(pageHost()->state().projectDir, path);
+    if (path.isEmpty()) {
+        prompter().message("No file selected");
+    } else if (!stored.problem.isEmpty()) {
+        prompter().message(stored.problem, Prompter::Icon::Warning);
+    } else if (runFields->write("HOUREMISFL", stored.text)) {
+        pageHost()->postPendingEdits();
+    }
+    if (QDir::currentPath() != pageHost()->state().projectDir && !pageHost()->state().projectDir.isEmpty()) {
+        QDir::setCurrent(pageHost()->state().projectDir);
+    }
+}
+
+void SourcePage::bbvertsClick()
+{
+    if (currentSourceType() == "AREAPOLY") {
+        const int key = runbase().GetRunSrcId(currentRunId(), currentSourceId().trimmed());
+        PolygonVertexDialog dialog(runbase(), key, *stackCursor, this);
+        dialog.vertexCount = stackCursor->value("NVERTS").toInt();
+        showModal(dialog);
+    }
+    femrateExit();
+}
+
+void SourcePage::ftimevarChange()
+{
+    if (!ftimevar->currentText().isEmpty() || !stackCursor->hasRow()
+        || !stackCursor->value("QFLAG").toString().isEmpty()) {
+        return;
+    }
+    const int key = runbase().GetRunSrcId(currentRunId(), currentSourceId());
+    postSource();
+    const QString error = deleteEmissionFactors(runbase().database(), key);
+    if (!error.isEmpty()) {
+        showError(error);
+    }
+}
+
+bool SourcePage::CopySource(const QString& targetRunId, const QString& sourceRunId,
+                            const QString& newId, const QString& oldId, const QString& group,
+                            const QString& mode)
+{
+    const QString error =
+        copySource(runbase().database(), targetRunId, sourceRunId, newId, oldId, group,
+                   mode == "COPY" ? SourceCopyMode::Copy : SourceCopyMode::Import);
+    if (!error.isEmpty()) {
+        showError(error);
+        return false;
+    }
+    reopenList();
+    return true;
+}
+
+bool SourcePage::CopyFromPlantBase(const QString& targetRunId, const QString& plantId,
+                                   const QString& newId, const QString& oldId, const QString& mode)
+{
+    if (!runbase().IsPlantAttached() && !runbase().AttachPlant()) {
+        prompter().message("Could not attach Plant Database");
+        return false;
+    }
+    if (mode != "IMPORT" && mode != "UPDATE") {
+        return false;
+    }
+    const QString error =
+        copyFromPlantBase(runbase().database(), targetRunId, plantId, newId, oldId,
+                          mode == "UPDATE" ? PlantCopyMode::Update : PlantCopyMode::Import);
+    if (!error.isEmpty()) {
+        showError(error);
+        return false;
+    }
+    return true;
+}
+
+void SourcePage::impfromrunClick()
+{
+    const QStringList present = runSourceIds();
+    importSources.clear();
+    pageHost()->browseRuns(importSources, importOrigin, this);
+    const QString origin = importOrigin;
+    if (origin == currentRunId()) {
+        return;
+    }
+    {
+        WaitCursor wait;
+        // One transaction spares a disk sync per statement; each copy keeps its own savepoint.
+        TransactionGuard all(runbase().database());
+        for (const QString& id : importSources) {
+            if (holds(present, id)) {
+                continue;
+            }
+            const QString error = copySource(runbase().database(), currentRunId(), origin, id, id,
+                                             {}, SourceCopyMode::Import);
+            if (!error.isEmpty()) {
+                showError(error);
+                prompter().message("Unable to Create a new Source record");
+            }
+        }
+        all.commit();
+    }
+    importSources.clear();
+    reopenList();
+    RefreshTypeCounts();
+}
+
+void SourcePage::impfromplantClick()
+{
+    const QStringList present = runSourceIds();
+    importSources.clear();
+    {
+        PlantSourcePicker browser(runbase(), this);
+        showModal(browser);
+        if (!browser.importOrigin().isEmpty()) {
+            importOrigin = browser.importOrigin();
+            importSources = browser.importSources();
+        }
+    }
+    const QString origin = importOrigin;
+    if (origin.isEmpty()
+        || !prompter().confirm("Do you want to copy source data from the Plant Database?")) {
+        return;
+    }
+    if (importSources.isEmpty()) {
+        prompter().message("No sources were selected.");
+    } else if (!runbase().IsPlantAttached() && !runbase().AttachPlant()) {
+        prompter().message("Could not attach Plant Database");
+    } else {
+        WaitCursor wait;
+        TransactionGuard all(runbase().database());
+        for (const QString& id : importSources) {
+            const bool isPresent = holds(present, id);
+            if (!CopyFromPlantBase(currentRunId(), origin, id, id, isPresent ? "UPDATE" : "IMPORT")
+                && !isPresent) {
+                prompter().message("Unable to Create a new Source record");
+            }
+        }
+        all.commit();
+    }
+    importSources.clear();
+    reopenList();
+    RefreshTypeCounts();
+}
+
+void SourcePage::ExporttoPlantBase1Click()
+{
+    const QString plantId = pageHost()->state().currentPlantId;
+    if (plantId.trimmed().isEmpty()) {
+        prompter().message("The run has no plant: its sources can only be exported to the run's "
+                           "own plant.",
+                           Prompter::Icon::Warning);
+        return;
+    }
+    if (!prompter().confirm("Do you want to update source data in the Plant Database for "
+                            + plantId + "?")) {
+        return;
+    }
+    if (!runbase().IsPlantAttached() && !runbase().AttachPlant()) {
+        prompter().message("Could not attach Plant Database");
+        return;
+    }
+    PlantExport outcome;
+    {
+        WaitCursor wait;
+        postSource();
+        outcome = exportToPlantBase(runbase().database(), currentRunId(), plantId);
+    }
+    if (!outcome.error.isEmpty()) {
+        showError(outcome.error);
+        return;
+    }
+    prompter().message("Tranferred " + QString::number(outcome.exported) + " sources to plant");
+    reopenList();
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The AERMAP job window "Aermap": one AERMAP job for the current run, set up on the job page
+// and verified, written, run and carried back into the run on the submission page. It holds
+// the one job record and lives as long as the program.
+
+#include "aermapjob.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QSqlRecord;
+class QStackedWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class RunBase;
+class AermapJobPage;
+class AermapSubmitPage;
+struct WorkingState;
+
+class AermapWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    // main: the main window's working state (project and program folders, current run).
+    AermapWindow(QWidget* owner, const WorkingState& main, RunBase& runbase);
+
+    // The first show creates the pages and the job folder mrecs.
+    void FormShow();
+    void ctJobChange(QTreeWidgetItem* node);
+    void LoadJobForms();
+    void StoreJobForms();
+
+    // File menu.
+    void savedataClick();
+    void retrievedataClick();
+    void cleardataClick();
+
+    QString projectDir() const;
+    QString programDir() const;
+    QString currentRunId() const;
+    QSqlRecord currentRun() const;
+    RunBase& runbase;
+
+    AermapJob job;
+    bool pagesCreated = false;
+    QString selectDir;
+
+    QTreeWidget* ctJob = nullptr;
+    QStackedWidget* pcJob = nullptr;
+    AermapJobPage* mapjob = nullptr;
+    AermapSubmitPage* msubmitfrm = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // Asks "Save the current Data?"; the window closes whatever the answer.
+    void done(int result) override;
+
+private:
+    const WorkingState& main;
+};
+
+// The long-lived instance, created at start-up.
+inline QPointer<AermapWindow> aermapWindow;

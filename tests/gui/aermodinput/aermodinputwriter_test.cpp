@@ -1,0 +1,853 @@
+#include "buildings/receptorgrids.h"
+#include "runinputfixture.h"
+
+#include <QFile>
+#include <QSqlRecord>
+
+#include <functional>
+#include <set>
+
+namespace {
+
+const Columns kPoint = {{"XS", 1}, {"YS", 2}, {"ZS", 3}, {"HT", 10}, {"MEMISS", 1}, {"STTEMP", 20}, {"STVEL", 5}};
+
+std::string text(const QStringList& texts)
+{
+    return texts.join('|').toStdString();
+}
+
+} // namespace
+
+TEST(AermodInputWriter, PollutantClassification)
+{
+    struct Case
+    {
+        const char* pollutant;
+        bool depositionRequested;
+        bool particulateDecided;
+        std::optional<Prompter::Answer> answer; // the question is asked when set
+        bool expected;
+    };
+    const Case cases[] = {
+        {"PM10", true, false, {}, true},      {"pm25", true, false, {}, true},
+        {"Part", true, false, {}, true},      {"PARTICULATE", true, false, {}, true},
+        {"TSP", true, false, {}, true},       {"tsp", true, false, Prompter::Answer::Yes, true},
+        {"SO2", true, false, {}, false},      {"NO2", true, false, {}, false},
+        {"CO", true, false, {}, false},       {" SO2", true, false, Prompter::Answer::No, false},
+        {"so2", true, false, Prompter::Answer::Yes, true}, {"CO2", true, false, Prompter::Answer::No, false},
+        {"BENZENE", true, true, {}, true},    {"BENZENE", false, false, {}, true},
+    };
+    RunFixture run;
+    run.addSource("STK1", "POINT", kPoint);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pollutant);
+        run.env.prompter().clear();
+        run.setCotab({{"POLLUTID", c.pollutant}});
+        run.context.particulateDecided = c.particulateDecided;
+        run.context.treatAsParticulate = true; // what a decided or unasked run keeps
+        if (c.answer) {
+            run.env.prompter().queueAnswer(*c.answer);
+        }
+        EXPECT_TRUE(run.write(c.depositionRequested).isWritten);
+        EXPECT_EQ(run.context.treatAsParticulate, c.expected);
+        EXPECT_EQ(text(run.env.prompter().texts()), c.answer ? "Treat this substance as particulate?" : "");
+    }
+}
+
+TEST(AermodInputWriter, EarlyExitsShowTheirMessageAndKeepTheRunFile)
+{
+    struct Case
+    {
+        const char* messages;
+        std::function<void(RunFixture&)> arrange;
+    };
+    const Case cases[] = {
+        {"Deposition Parameters have not been defined!",
+         [](RunFixture& run) { run.setCotab({{"MODELODEPOS", 1}, {"POLLUTID", ""}}); }},
+        {"Pollutant is not specified!", [](RunFixture& run) { run.setCotab({{"POLLUTID", "   "}}); }},
+        {"Basefile name is missing!", [](RunFixture& run) { run.setCotab({{"POLLUTID", "MULTI"}}); }},
+        {"Only one NO2 option is allowed for the run",
+         [](RunFixture& run) { run.setCotab({{"MODELOOLM", 1}, {"MODELOARM2", 1}}); }},
+        {"Building data file is Incorrect! Re-Edit the File and Save it again.",
+         [](RunFixture& run) {
+             run.setCotab({{"BUILDINGFL", "bld\\1bld.bld"}});
+             run.writeFile("bld/1bld.out", QByteArray("line\n").repeated(12) + " P \n");
+         }},
+        {"Source parameters missing for: STK9",
+         [](RunFixture& run) { run.addSource("STK9", "POINT", {{"XS", 1}, {"YS", 2}, {"ZS", 3}, {"MEMISS", 1}}); }},
+        {"Area calculation = 0 for source POLY|Source parameters missing for: POLY",
+         [](RunFixture& run) {
+             run.addSource("POLY", "AREAPOLY", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"MEMISS", 1},
+                                                {"AEMISS", 1}, {"NVERTS", 2}});
+         }},
+        {"Specified hourly file was not found!", [](RunFixture& run) { run.setCotab({{"HOUREMISFL", "runs\\x.hfl"}}); }},
+        {"Error in Receptor Grid File",
+         [](RunFixture& run) {
+             run.setCotab({{"GDPFILNAM", "rec\\polar.dpa"}});
+             run.writeFile("rec/polar.dpa", "");
+         }},
+        {"Error in Boundary File",
+         [](RunFixture& run) {
+             run.setCotab({{"BOUNDFIL", "rec\\b.bnd"}});
+             run.writeFile("rec/b.bnd", "");
+         }},
+        {"Specified meteorology files were not found!",
+         [](RunFixture& run) { run.setCotab({{"WPROFILE", "met\\gone.pfl"}, {"STRTYR", QVariant()}}); }},
+        {"Meteorological Period is not Specified", [](RunFixture& run) { run.setCotab({{"ENDHOUR", " "}}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.messages);
+        RunFixture run;
+        run.addSource("STK1", "POINT", kPoint);
+        ASSERT_TRUE(run.write().isWritten);
+        const QByteArray before = run.runFile();
+        run.writeFile("runs/one.out", "old output");
+        c.arrange(run);
+        const WriteRunInputResult result = run.write();
+        EXPECT_FALSE(result.isWritten);
+        EXPECT_TRUE(result.failure.isEmpty()) << result.failure.toStdString();
+        EXPECT_EQ(text(run.env.prompter().texts()), c.messages);
+        EXPECT_EQ(run.runFile(), before);
+        EXPECT_EQ(readAll(run.path("runs/one.out")), "old output");
+    }
+}
+
+// A line end or another control character in a stored text would add lines to AERMOD's
+// input: the file is refused, naming the line's pathway and keyword, and nothing is cut.
+TEST(AermodInputWriter, ControlCharactersInStoredTextsAreRefused)
+{
+    struct Case
+    {
+        const char* message;
+        std::function<void(RunFixture&)> arrange;
+    };
+    const QString tail = " holds a line end or another control character, which no input of the model programs "
+                         "can take: remove it.";
+    const Case cases[] = {
+        {"CO TITLEONE (TITLEONE Plant 7?SO LOCATION X POINT 0 0 0)",
+         [](RunFixture& run) { run.setCotab({{"TITLEONE", "Plant 7\nSO LOCATION X POINT 0 0 0"}}); }},
+        {"CO TITLETWO (TITLETWO trailing?)", [](RunFixture& run) { run.setCotab({{"TITLETWO", "trailing\r"}}); }},
+        {"CO ERRORFIL (ERRORFIL \"runs/err?.txt\")", [](RunFixture& run) { run.setCotab({{"ERRORFIL", "runs\\err\t.txt"}}); }},
+        {"SO LOCATION (LOCATION ST?K2",
+         [](RunFixture& run) { run.addSource("ST\nK2", "POINT", kPoint); }},
+        {"SO SRCGROUP (SRCGROUP G?1",
+         [](RunFixture& run) {
+             run.insert("source", {{"RUNID", RunFixture::kRunId}, {"SRCID", "STK2"}, {"SRCTP", "POINT"}, {"XS", 1},
+                                   {"YS", 2}, {"ZS", 3}, {"HT", 10}, {"MEMISS", 1}, {"STTEMP", 20}, {"STVEL", 5},
+                                   {"SRCGRP", QString("G") + QChar(0x85) + "1"}});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        RunFixture run;
+        run.addSource("STK1", "POINT", kPoint);
+        ASSERT_TRUE(run.write().isWritten);
+        const QByteArray before = run.runFile();
+        c.arrange(run);
+        const WriteRunInputResult result = run.write();
+        EXPECT_FALSE(result.isWritten);
+        ASSERT_EQ(run.env.prompter().texts().size(), 1) << text(run.env.prompter().texts());
+        const QString shown = run.env.prompter().texts().first();
+        EXPECT_TRUE(shown.startsWith(c.message)) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(tail)) << shown.toStdString();
+        EXPECT_EQ(run.runFile(), before);
+    }
+}
+
+TEST(AermodInputWriter, FailuresOfNumbersReachTheCaller)
+{
+    struct Case { Columns columns; const char* failure; };
+    const Case cases[] = {
+        {{{"SAVEFILE", "save.fil"}, {"DAYINC", "x"}}, "'x' is not a valid floating point value"},
+        {{{"STMON", "jan"}}, "'jan' is not a valid integer value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failure);
+        RunFixture run;
+        run.setCotab(c.columns);
+        const WriteRunInputResult result = run.write();
+        EXPECT_FALSE(result.isWritten);
+        EXPECT_EQ(result.failure.toStdString(), c.failure);
+        EXPECT_FALSE(QFile::exists(run.path("runs/one.inp")));
+    }
+    RunFixture run;
+    run.addSource("S", "AREA", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"AEMISS", 1}, {"XLEN", 1},
+                                {"YLEN", 1}, {"SZINIT", 1}, {"QFLAG", "HRDOW"}});
+    run.insert("srchour", {{"RUNSRCID", run.sourceValue("S", "RUNSRCID")}, {"QT1", QString(72, ' ')}});
+    EXPECT_EQ(run.write().failure.toStdString(), "'   ' is not a valid integer value");
+}
+
+TEST(AermodInputWriter, OlderOutputIsBackedUpOrDeleted)
+{
+    RunFixture run;
+    run.write();
+    EXPECT_TRUE(run.env.prompter().texts().isEmpty()); // no output, no question
+
+    run.writeFile("runs/one.out", "output 1");
+    run.env.prompter().queueAnswer(Prompter::Answer::No);
+    run.write();
+    EXPECT_FALSE(QFile::exists(run.path("runs/one.out")));
+    EXPECT_FALSE(QFile::exists(run.path("runs/one.bao")));
+
+    run.writeFile("runs/one.bao", "older backup");
+    run.writeFile("runs/one.out", "output 2");
+    run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    run.write();
+    EXPECT_FALSE(QFile::exists(run.path("runs/one.out")));
+    EXPECT_EQ(readAll(run.path("runs/one.bao")), "output 2");
+    EXPECT_EQ(run.env.prompter().lastText().toStdString(), "Do you want to back up the present output file?");
+}
+
+TEST(AermodInputWriter, UpdateModeWritesOnlyTheSelectedSources)
+{
+    RunFixture run;
+    run.setCotab({{"POLLUTID", "MULTI"}, {"BASEFILE", "runs\\base.nc1"}, {"LastSuccessfulRun", "2024-05-01 12:00:00"}});
+    Columns older = kPoint;
+    older.insert(older.end(), {{"SRCGRP", "G1"}, {"DateCreated", "2024-01-01 00:00:00"}});
+    Columns newer = kPoint;
+    newer.insert(newer.end(), {{"SRCGRP", "G2"}, {"DateCreated", "2024-06-01 00:00:00"}});
+    Columns undated = kPoint;
+    undated.push_back({"SRCGRP", "G1"});
+    run.addSource("A", "POINT", older);
+    run.addSource("B", "POINT", newer);
+    run.addSource("C", "POINT", undated);
+
+    run.write();
+    EXPECT_EQ(linesBetween(run.runFile(), "   POLLUTID", "   POLLUTID"), "   POLLUTID MULTIU\r\n");
+    // No source picked, none written: AERMOD refuses a group member the file does not define.
+    EXPECT_EQ(linesBetween(run.runFile(), "SO STARTING", "SO FINISHED"),
+              "SO STARTING\r\n   SRCGROUP ALL\r\nSO FINISHED\r\n");
+    EXPECT_EQ(run.context.lastSuccessfulRun, QDateTime(QDate(2024, 5, 1), QTime(12, 0)));
+
+    run.context.selectedSources = QStringList{"b", "A"};
+    run.write();
+    EXPECT_EQ(linesBetween(run.runFile(), "SO STARTING", "SO FINISHED"),
+              "SO STARTING\r\n"
+              "   LOCATION A            POINT           1.00      2.00      3.00\r\n"
+              "   SRCPARAM A                             1   10.0    293    5.0    0.0\r\n"
+              " \r\n"
+              "   LOCATION B            POINT           1.00      2.00      3.00\r\n"
+              "   SRCPARAM B                             1   10.0    293    5.0    0.0\r\n"
+              " \r\n"
+              "   SRCGROUP G1         A           \r\n"
+              "   SRCGROUP G2         B           \r\n"
+              "   SRCGROUP ALL\r\nSO FINISHED\r\n");
+}
+
+TEST(AermodInputWriter, AreaEmissionRatesAreStoredUnrounded)
+{
+    RunFixture run;
+    const Columns area = {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"XLEN", 10}, {"SZINIT", 1}};
+    Columns tiny = area;
+    tiny.insert(tiny.end(), {{"YLEN", 10}, {"MEMISS", 3e-8}, {"AEMISS", 0}});
+    Columns none = area;
+    none.insert(none.end(), {{"YLEN", 10}, {"AEMISS", 5}});
+    run.addSource("A1", "AREA", tiny);
+    run.addSource("A2", "AREA", none);
+
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_DOUBLE_EQ(run.sourceValue("A1", "AEMISS").toDouble(), 3e-10);
+    EXPECT_EQ(run.sourceValue("A2", "AEMISS").toDouble(), 0.0);
+    EXPECT_EQ(linesBetween(run.runFile(), "   SRCPARAM A1", "SO FINISHED"),
+              "   SRCPARAM A1                     3.0E-010    1.0     10.00     10.00      0    1.0\r\n"
+              " \r\n"
+              "   LOCATION A2           AREA            0.00      0.00      0.00\r\n"
+              "   SRCPARAM A2                            0    1.0     10.00     10.00      0    1.0\r\n"
+              " \r\n"
+              "   SRCGROUP ALL\r\nSO FINISHED\r\n");
+}
+
+// A per-area source without an area has no SRCPARAM line, which AERMOD refuses (E130): the
+// writer names it and writes no file, in a run's input as in a scenario's or chemical's.
+TEST(AermodInputWriter, SourceWithoutAnAreaStopsTheWriter)
+{
+    struct Case
+    {
+        const char* type;
+        Columns columns;
+        const char* message;
+    };
+    const Columns located = {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"MEMISS", 1}, {"AEMISS", 1}};
+    const Case kCases[] = {
+        {"AREA", {{"XLEN", 10}, {"YLEN", 0}, {"SZINIT", 1}}, "Area calculation = 0 for source Z1"},
+        {"LINE", {{"XLEN", 0}, {"YLEN", 0}, {"STVEL", 1}, {"SZINIT", 1}}, "Area calculation = 0 for line source Z1"},
+        {"BUOYLINE", {{"XLEN", 100}, {"YLEN", 0}, {"BLAVGLWID", 0}, {"BLAVGFPRM", 1}, {"BLAVGBHGT", 20},
+                      {"BLAVGBLEN", 100}, {"BLAVGBWID", 15}},
+         "Area calculation = 0 for buoyant line source Z1"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.type);
+        RunFixture run;
+        Columns columns = located;
+        columns.insert(columns.end(), c.columns.begin(), c.columns.end());
+        run.addSource("Z1", c.type, columns);
+        EXPECT_FALSE(run.write().isWritten);
+        EXPECT_EQ(text(run.env.prompter().texts()), c.message);
+        EXPECT_FALSE(QFile::exists(run.path("runs/one.inp")));
+    }
+}
+
+TEST(AermodInputWriter, SourcesPassedOverOrLeftEmpty)
+{
+    RunFixture run;
+    run.setCotab({{"MODEL", "A15180"}});
+    Columns idle = kPoint;
+    idle[4] = {"MEMISS", 0};
+    run.addSource("IDLE", "POINT", idle);
+    run.addSource("BLP", "BUOYLINE", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"MEMISS", 1}, {"XLEN", 1},
+                                      {"YLEN", 0}, {"BLAVGLWID", 1}});
+    run.addSource("CIRC", "AREACIRC", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"MEMISS", 1}, {"AEMISS", 1}});
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_EQ(linesBetween(run.runFile(), "SO STARTING", "SO FINISHED"),
+              "SO STARTING\r\n \r\n \r\n   SRCGROUP ALL\r\nSO FINISHED\r\n");
+}
+
+TEST(AermodInputWriter, BuildingBlockOfEachStackOnly)
+{
+    RunFixture run;
+    run.setCotab({{"BUILDINGFL", "bld\\1bld.bld"}});
+    QByteArray bpip = QByteArray(" header\n").repeated(11) + " The  P  flag\n";
+    for (const char* stack : {"STK10       ", "STK1        ", "STK1        "}) {
+        for (int line = 0; line < 30; ++line) {
+            bpip += QByteArray("     SO BUILDHGT ") + stack + " " + QByteArray::number(line) + "\n";
+        }
+    }
+    run.writeFile("bld/1bld.out", bpip.left(bpip.size() - 3)); // the last block is cut short
+    run.addSource("STK1", "POINT", kPoint);
+    run.addSource("VOL1", "VOLUME", {{"XS", 1}, {"YS", 2}, {"ZS", 3}, {"HT", 10}, {"MEMISS", 1}, {"SYINIT", 1},
+                                     {"SZINIT", 1}});
+    ASSERT_TRUE(run.write().isWritten);
+    const QByteArray file = run.runFile();
+    EXPECT_EQ(file.count("   BUILDHGT STK1         "), 30);
+    EXPECT_EQ(file.count("BUILDHGT STK10"), 0);
+    EXPECT_EQ(linesBetween(file, "   BUILDHGT STK1         0", "   BUILDHGT STK1         1"),
+              "   BUILDHGT STK1         0\r\n   BUILDHGT STK1         1\r\n");
+}
+
+TEST(AermodInputWriter, IncludeFileIsRewrittenOnce)
+{
+    RunFixture run;
+    run.setCotab({{"INCLUDE", "rec\\grid.inc"}});
+    run.writeFile("rec/grid.inc", "     100.0     200.0\n");
+    ASSERT_TRUE(run.write().isWritten);
+    const QByteArray rewritten = readAll(run.path("rec/grid.inc"));
+    EXPECT_EQ(rewritten, "   DISCCART      100.0     200.0\r\n");
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_EQ(readAll(run.path("rec/grid.inc")), rewritten);
+    EXPECT_EQ(linesBetween(run.runFile(), "RE STARTING", "RE FINISHED"),
+              "RE STARTING\r\n   INCLUDED rec/grid.inc\r\nRE FINISHED\r\n");
+}
+
+TEST(AermodInputWriter, BackgroundOfAPollutantWithAQuote)
+{
+    RunFixture run;
+    run.setCotab({{"POLLUTID", "NH'3"}, {"PLANT", "P'1"}, {"BKGFLAG", "ANNUAL"}});
+    run.insert("plant.plant", {{"ID", "P'1"}});
+    run.insert("plant.bckval", {{"PLANT_ID", "P'1"}, {"CHEM", "NH'3"}, {"MON", 17}, {"MON1", 12.5}});
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_EQ(linesBetween(run.runFile(), "SO STARTING", "SO FINISHED"),
+              "SO STARTING\r\n   BACKGRND ANNUAL   12.500\r\n   SRCGROUP ALL BACKGROUND\r\nSO FINISHED\r\n");
+}
+
+TEST(AermodInputWriter, BackgroundThatCannotBeReadIsReportedAndLeftOut)
+{
+    RunFixture run;
+    run.setCotab({{"BKGFLAG", "ANNUAL"}});
+    ASSERT_TRUE(run.runbase->DetachPlant());
+    QFile::remove(run.env.filePath("databases/plant.s3db")); // attached again as an empty base
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_TRUE(run.env.prompter().lastText().startsWith("Error: ")) << run.env.prompter().lastText().toStdString();
+    EXPECT_EQ(linesBetween(run.runFile(), "SO STARTING", "SO FINISHED"),
+              "SO STARTING\r\n   SRCGROUP ALL BACKGROUND\r\nSO FINISHED\r\n");
+
+    run.env.prompter().clear();
+    ASSERT_TRUE(run.runbase->DetachPlant());
+    run.runbase->setDatabaseDir(run.env.filePath("no such folder"));
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_EQ(run.env.prompter().lastText().toStdString(), "Could not attach Plant Base");
+}
+
+TEST(AermodInputWriter, ModelVersionGatesTheBackground)
+{
+    struct Case { const char* model; int version; const char* groupLine; };
+    const Case cases[] = {{"A12345", 12345, "   SRCGROUP ALL\r\n"},
+                          {"A13350", 13350, "   SRCGROUP ALL BACKGROUND\r\n"},
+                          {"ABCDEF", 0, "   SRCGROUP ALL\r\n"}};
+    RunFixture run;
+    run.setCotab({{"BKGFLAG", "annual"}}); // set, but no keyword AERMOD knows: no value lines
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        run.setCotab({{"MODEL", c.model}});
+        ASSERT_TRUE(run.write().isWritten);
+        EXPECT_EQ(run.runVersion.modelVersion, c.version);
+        EXPECT_EQ(linesBetween(run.runFile(), "   SRCGROUP", "   SRCGROUP"), c.groupLine);
+    }
+}
+
+TEST(AermodInputWriter, AreaRatesStayStoredWhenTheWriterStops)
+{
+    RunFixture run;
+    run.addSource("A1", "AREA", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"XLEN", 10}, {"YLEN", 10},
+                                 {"SZINIT", 1}, {"MEMISS", 2}, {"AEMISS", 0}});
+    run.addSource("PIT1", "OPENPIT", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"AEMISS", 2}}); // written after A1
+    EXPECT_FALSE(run.write().isWritten);
+    EXPECT_EQ(run.env.prompter().lastText().toStdString(), "Source parameters missing for: PIT1");
+    EXPECT_DOUBLE_EQ(run.sourceValue("A1", "AEMISS").toDouble(), 0.02);
+}
+
+TEST(AermodInputWriter, DayTableOfTheShortTermPeriods)
+{
+    RunFixture run;
+    run.setCotab({{"AVERTIME2", "24"}, {"AVERTIME3", "PERIOD"}, {"DAYT2", 1}, {"DAYT3", 1}});
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_EQ(linesBetween(run.runFile(), "OU STARTING", "   FILEFORM"),
+              "OU STARTING\r\n   DAYTABLE  24\r\n   FILEFORM FIX\r\n");
+}
+
+TEST(AermodInputWriter, StoredFileNamesFoundWhateverTheirCase)
+{
+    // A run base made on Windows names files in another letter case than the disk has them;
+    // the file is found and named as it is on disk.
+    struct Case
+    {
+        Columns columns;
+        const char* file;
+        QByteArray content;
+        const char* expected; // a line of the run file, or the writer's message
+    };
+    const QByteArray receptor = "     100.0     200.0\r\n";
+    const QByteArray bpip = QByteArray(" The  P  flag\n").repeated(12)
+        + QByteArray("     SO BUILDHGT STK1          35.0\n").repeated(30);
+    const Case cases[] = {
+        {{{"METFILE", "met\\DAY.SFC"}, {"WPROFILE", "MET\\Day.Pfl"}}, "met/day.sfc", "surface\n",
+         "   PROFFILE met/day.pfl"},
+        {{{"METFILE", "met\\DAY.SFC"}}, "met/day.sfc", "surface\n", "   SURFFILE met/day.sfc"},
+        {{{"HOUREMISFL", "RUNS\\HOUR.HFL"}}, "runs/hour.hfl", "hourly\n", "   HOUREMIS runs/hour.hfl ALL"},
+        {{{"RGRIDFIL", "rec\\REG.REG"}}, "rec/reg.reg", "** AERMAP\n", "   INCLUDED rec/reg.reg"},
+        {{{"GDCFILNAM", "REC\\DISC.DCA"}}, "rec/disc.dca", receptor, "   DISCCART      100.0     200.0"},
+        {{{"GDPFILNAM", "rec\\Polar.dpa"}, {"GDPSOURCE", "STK1"}}, "rec/polar.dpa", receptor,
+         "   DISCPOLR STK1     100.0     200.0"},
+        {{{"BOUNDFIL", "rec\\BOUND.BND"}}, "rec/bound.bnd", "", "Error in Boundary File"},
+        {{{"INCLUDE", "REC\\PTS.DCA"}}, "rec/pts.dca", receptor, "   INCLUDED rec/pts.inc"},
+        {{{"BUILDINGFL", "bld\\1bld.bld"}}, "bld/1BLD.out", bpip, "   BUILDHGT STK1          35.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        RunFixture run;
+        run.addSource("STK1", "POINT", kPoint);
+        run.setCotab(c.columns);
+        run.writeFile(c.file, c.content);
+        const bool isWritten = run.write().isWritten;
+        if (run.env.prompter().texts().isEmpty()) {
+            EXPECT_TRUE(isWritten);
+            EXPECT_TRUE(run.runFile().contains(QByteArray("\r\n") + c.expected + "\r\n"));
+        } else {
+            EXPECT_EQ(text(run.env.prompter().texts()), c.expected);
+        }
+    }
+}
+
+TEST(AermodInputWriter, BuoyantLineRateInGramsPerSecond)
+{
+    RunFixture run;
+    run.addSource("BLP1", "BUOYLINE", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 4.5}, {"MEMISS", 2}, {"AEMISS", 0},
+                                       {"XLEN", 100}, {"YLEN", 0}, {"BLAVGLWID", 2}, {"BLAVGFPRM", 1},
+                                       {"BLAVGBHGT", 20}, {"BLAVGBLEN", 100}, {"BLAVGBWID", 15}});
+    ASSERT_TRUE(run.write().isWritten);
+    // AERMOD reads a buoyant line's emission in g/s; the stored rate per unit area stays.
+    EXPECT_DOUBLE_EQ(run.sourceValue("BLP1", "AEMISS").toDouble(), 0.01);
+    // AERMOD takes one BLPINPUT line for the buoyant lines that are not in named groups.
+    EXPECT_EQ(linesBetween(run.runFile(), "   SRCPARAM BLP1", "   SRCGROUP ALL"),
+              "   SRCPARAM BLP1                          2    4.5\r\n"
+              " \r\n"
+              "   BLPINPUT    100.00     20.00     15.00      2.00      0.00      1.00\r\n"
+              "   SRCGROUP ALL\r\n");
+}
+
+TEST(AermodInputWriter, UpdateModeFollowsTheDataModulesDates)
+{
+    struct Case { QVariant lastRun; const char* pollutantLine; };
+    const Case cases[] = {
+        {"2024-05-01 12:00:00", "   POLLUTID MULTIU\r\n"},
+        {45413.5, "   POLLUTID MULTIU\r\n"}, // days since 1899-12-30, as older run bases hold it
+        {"2009-12-31 00:00:00", "   POLLUTID MULTI\r\n"},
+        {QVariant(), "   POLLUTID MULTI\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lastRun.toString().toStdString());
+        RunFixture run;
+        run.setCotab({{"POLLUTID", "MULTI"}, {"BASEFILE", "runs\\base.nc1"}, {"LastSuccessfulRun", c.lastRun}});
+        ASSERT_TRUE(run.write().isWritten);
+        EXPECT_EQ(linesBetween(run.runFile(), "   POLLUTID", "   POLLUTID"), c.pollutantLine);
+    }
+}
+
+TEST(AermodInputWriter, OzoneValueOnlyForSectorsWithoutStoredValues)
+{
+    struct Case { Columns columns; const char* expected; };
+    const Case cases[] = {
+        // One file serves both sectors: AERMOD refuses the same file for two (E501).
+        {{{"O3SECTORS", 2}, {"O3SECTVALS", "90 270"}, {"O3FLAG", "ANNUAL"}},
+         "   OZONEVAL 40.000000  PPB\r\n   OZONEFIL met/oz.o3 PPB (4I2,F8.3)\r\n"},
+        {{{"O3SECTORS", 1}, {"O3SECTVALS", "0"}, {"O3FLAG", "ANNUAL"}},
+         "   O3SECTOR 0\r\n   OZONEFIL SECT1 met/oz.o3 PPB (4I2,F8.3)\r\n   O3VALUES SECT1 ANNUAL   30.000\r\n"},
+        {{{"O3FLAG", "ANNUAL"}}, "   OZONEFIL met/oz.o3 PPB (4I2,F8.3)\r\n   O3VALUES ANNUAL   30.000\r\n"},
+        {{{"O3FLAG", "annual"}},
+         "   OZONEVAL 40.000000  PPB\r\n   OZONEFIL met/oz.o3 PPB (4I2,F8.3)\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        RunFixture run;
+        run.setCotab({{"POLLUTID", "NO2"}, {"MODELOOLM", 1}, {"O3VALUE", 40}, {"O3UNITS", "PPB"},
+                      {"O3FILNAME", "met\\oz.o3"}, {"O3FORMAT", "(4I2,F8.3)"}, {"PLANT", "PL1"}});
+        run.setCotab(c.columns);
+        run.insert("plant.plant", {{"ID", "PL1"}});
+        run.insert("plant.bckval", {{"PLANT_ID", "PL1"}, {"CHEM", "O3"}, {"MON", 17}, {"MON1", 30}});
+        ASSERT_TRUE(run.write().isWritten);
+        EXPECT_EQ(linesBetween(run.runFile(), "   POLLUTID", "   RUNORNOT"),
+                  "   POLLUTID NO2\r\n" + std::string(c.expected) + "   RUNORNOT NOT\r\n");
+    }
+}
+
+// Values the run gives are written, 0 among them; a value it leaves out is left to AERMOD,
+// never written as 0 in its place (AERMOD refuses a LOW_WIND or ARMRATIO value of 0).
+TEST(AermodInputWriter, ValuesTheRunGivesAndNoOthers)
+{
+    struct Case
+    {
+        const char* what;
+        Columns columns;
+        const char* expected; // the lines from POLLUTID to RUNORNOT
+    };
+    const Case cases[] = {
+        {"LOWWIND2 without values", {{"MODELOLOWWIND2", 1}}, "   POLLUTID SO2\r\n"},
+        {"LOWWIND2 with the minimum sigma-v", {{"MODELOLOWWIND2", 1}, {"SVMIN", 0.3}},
+         "   POLLUTID SO2\r\n   LOW_WIND    0.300\r\n"},
+        {"LOWWIND2, a maximum meander fraction without a minimum wind speed",
+         {{"MODELOLOWWIND2", 1}, {"SVMIN", 0.3}, {"FRANMAX", 0.9}}, "   POLLUTID SO2\r\n   LOW_WIND    0.300\r\n"},
+        {"LOWWIND1 takes two of three", {{"MODELOLOWWIND1", 1}, {"SVMIN", 0.3}, {"WSMIN", 0.25}, {"FRANMAX", 0.9}},
+         "   POLLUTID SO2\r\n   LOW_WIND    0.300    0.250\r\n"},
+        {"ARM2 without ratios", {{"POLLUTID", "NO2"}, {"MODELOARM2", 1}}, "   POLLUTID NO2\r\n"},
+        {"OLM with no ozone, no in-stack NO2",
+         {{"POLLUTID", "NO2"}, {"MODELOOLM", 1}, {"O3VALUE", 0}, {"O3UNITS", "UG/M3"}, {"NO2RATIO", 0}},
+         "   POLLUTID NO2\r\n   OZONEVAL 0.000000  UG/M3\r\n   NO2STACK 0.000000\r\n"},
+        {"a decay of any pollutant, 0 a value", {{"POLLUTID", "PM10"}, {"DCAYCOEFF", 0}},
+         "   POLLUTID PM10\r\n   DCAYCOEF 0.000000\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunFixture run;
+        run.setCotab(c.columns);
+        ASSERT_TRUE(run.write().isWritten) << text(run.env.prompter().texts());
+        EXPECT_EQ(linesBetween(run.runFile(), "   POLLUTID", "   RUNORNOT"), std::string(c.expected) + "   RUNORNOT NOT\r\n");
+    }
+}
+
+// A run that reads the whole met file has no STARTEND; one with neither a period nor that
+// is refused.
+TEST(AermodInputWriter, WholeMetFileHasNoPeriodLine)
+{
+    RunFixture run;
+    const Columns noPeriod = {{"STRTYR", QVariant()}, {"STMON", QVariant()}, {"STDAY", QVariant()}, {"STHOUR", QVariant()},
+                              {"ENDYR", QVariant()}, {"ENDMON", QVariant()}, {"ENDDAY", QVariant()}, {"ENDHOUR", QVariant()}};
+    run.setCotab(noPeriod);
+    EXPECT_FALSE(run.write().isWritten);
+    EXPECT_EQ(text(run.env.prompter().texts()), "Meteorological Period is not Specified");
+    run.setCotab({{"WHOLEMET", 1}});
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_EQ(linesBetween(run.runFile(), "   PROFBASE", "ME FINISHED"), "   PROFBASE    0.0\r\nME FINISHED\r\n");
+    run.setCotab({{"STRTYR", "16"}, {"STMON", "1"}, {"STDAY", "1"}, {"STHOUR", "1"}, {"ENDYR", "16"}, {"ENDMON", "1"},
+                  {"ENDDAY", "2"}, {"ENDHOUR", "24"}});
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_TRUE(run.runFile().contains("   STARTEND 16 01 01 01 16 01 02 24\r\n"));
+}
+
+TEST(AermodInputWriter, FileNamesWithABlankAreQuoted)
+{
+    // AERMOD splits an unquoted field at a blank; a name without one stays as it was.
+    struct Case
+    {
+        Columns columns;
+        const char* file; // made in the project, "" for none
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{{"METFILE", "met\\my day.sfc"}}, "met/my day.sfc", "   SURFFILE \"met/my day.sfc\""},
+        {{{"WPROFILE", "met\\my day.pfl"}}, "met/my day.pfl", "   PROFFILE \"met/my day.pfl\""},
+        {{{"HOUREMISFL", "runs\\hour ly.hfl"}}, "runs/hour ly.hfl", "   HOUREMIS \"runs/hour ly.hfl\" ALL"},
+        {{{"HOUREMISFL", "runs\\hourly.hfl"}}, "runs/hourly.hfl", "   HOUREMIS runs/hourly.hfl ALL"},
+        {{{"RGRIDFIL", "rec\\my grid.reg"}}, "rec/my grid.reg", "   INCLUDED \"rec/my grid.reg\""},
+        {{{"INCLUDE", "rec\\my pts.inc"}}, "rec/my pts.inc", "   INCLUDED \"rec/my pts.inc\""},
+        {{{"ERRORFIL", "runs\\my errors.txt"}}, "", "   ERRORFIL \"runs/my errors.txt\""},
+        {{{"ERRORFIL", "runs\\errors.txt"}}, "", "   ERRORFIL runs/errors.txt"},
+        {{{"EVENTFIL", "runs\\ev ents.inp"}}, "", "   EVENTFIL \"runs/ev ents.inp\""},
+        {{{"MULTYEAR", "runs\\multi year.sav"}}, "", "   MULTYEAR \"runs/multi year.sav\""},
+        {{{"SAVEFILE", "runs\\a b.sav"}, {"DAYINC", "5"}, {"SAVEFILE2", "runs\\c d.sav"}}, "",
+         "   SAVEFILE \"runs/a b.sav\"    5 \"runs/c d.sav\""},
+        {{{"DBGOPT1", "MODEL"}, {"DBGFL1", "runs\\my model.dbg"}}, "", "   DEBUGOPT MODEL  \"runs/my model.dbg\"   "},
+        {{{"SUMMFIL", "runs\\sum mary.sum"}}, "", "   SUMMFILE \"runs/sum mary.sum\""},
+        {{{"AVERTIME1", "PERIOD"}, {"PLTFL1NAM", "runs\\p lot.plf"}}, "", "   PLOTFILE PERIOD  ALL    \"runs/p lot.plf\""},
+        {{{"AVERTIME1", "PERIOD"}, {"PSTFL1NAM", "runs\\p st.psf"}}, "", "   POSTFILE PERIOD  ALL  PLOT \"runs/p st.psf\""},
+    };
+    const QByteArray metDefaults = "surface\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        RunFixture run;
+        run.addSource("STK1", "POINT", kPoint);
+        run.setCotab(c.columns);
+        if (*c.file) {
+            run.writeFile(c.file, c.file == QString("rec/my grid.reg") ? "** AERMAP\n" : metDefaults);
+        }
+        ASSERT_TRUE(run.write().isWritten) << text(run.env.prompter().texts());
+        EXPECT_TRUE(run.runFile().contains(QByteArray("\r\n") + c.expected + "\r\n")) << run.runFile().toStdString();
+    }
+}
+
+namespace {
+
+// The (distance, direction) points of the written GRIDPOLR network, directions as AERMOD
+// takes them (0 is 360).
+std::set<std::pair<double, double>> polarPointsOf(const QByteArray& file, QString& origin)
+{
+    std::vector<double> distances;
+    std::vector<double> directions;
+    bool isInGrid = false;
+    for (const QByteArray& raw : file.split('\n')) {
+        const QStringList fields = QString::fromLatin1(raw).simplified().split(' ', Qt::SkipEmptyParts);
+        if (fields.size() >= 2 && fields[0] == "GRIDPOLR") {
+            isInGrid = fields.last() == "STA";
+            continue;
+        }
+        if (!isInGrid || fields.isEmpty()) {
+            continue;
+        }
+        const QString keyword = fields[0];
+        if (keyword == "END") {
+            isInGrid = false;
+        } else if (keyword == "ORIG") {
+            origin = fields.mid(1).join(' ');
+        } else if (keyword == "DIST" || keyword == "DDIR") {
+            for (const QString& value : fields.mid(1)) {
+                (keyword == "DIST" ? distances : directions).push_back(value.toDouble());
+            }
+        } else if (keyword == "GDIR") {
+            for (int k = 0; k < fields[1].toInt(); ++k) {
+                directions.push_back(fields[2].toDouble() + k * fields[3].toDouble());
+            }
+        }
+    }
+    std::set<std::pair<double, double>> points;
+    for (const double distance : distances) {
+        for (const double direction : directions) {
+            points.insert({distance, direction <= 0 ? direction + 360 : direction});
+        }
+    }
+    return points;
+}
+
+} // namespace
+
+// The polar grid AERMOD computes is the grid of the run's .rpl/.rpc files (which terrain,
+// plots and blanking use): one rule for both.
+TEST(AermodInputWriter, PolarGridIsTheGridOfItsReceptorFiles)
+{
+    struct Case
+    {
+        const char* what;
+        Columns grid;
+        const char* origin;
+        std::size_t points;
+    };
+    const Case kCases[] = {
+        {"steps from a start of 0 degrees",
+         {{"GPRSTART", 100}, {"GPRDELTA", 100}, {"GPNUM", 3}, {"GPASTART", 0}, {"GPADELTA", 90}, {"GPANUM", 4},
+          {"GPXINIT", 1000}, {"GPYINIT", 2000}},
+         "1000 2000", 12},
+        {"listed distances beside steps",
+         {{"GPRADIALS", "150 400"}, {"GPRSTART", 100}, {"GPRDELTA", 100}, {"GPNUM", 3}, {"GPASTART", 10},
+          {"GPADELTA", 120}, {"GPANUM", 3}, {"GPXINIT", 0}, {"GPYINIT", 0}},
+         "0 0", 6},
+        {"lists only, round a source",
+         {{"GPRADIALS", "50"}, {"GPANGLES", "45 225"}, {"POLSRCID", "STK1"}}, "STK1", 2},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        RunFixture run;
+        run.addSource("STK1", "POINT", kPoint);
+        run.setCotab({{"GPNAME", "POL1"}});
+        run.setCotab(c.grid);
+        ASSERT_TRUE(run.write().isWritten);
+        QString origin;
+        const std::set<std::pair<double, double>> written = polarPointsOf(run.runFile(), origin);
+        EXPECT_EQ(origin, c.origin);
+        EXPECT_EQ(written.size(), c.points);
+
+        QSqlQuery row(run.runbase->database());
+        ASSERT_TRUE(row.exec("SELECT * FROM cotab") && row.next());
+        const GridOutcome made = CreatePolGrid({run.projectDir(), run.runbase->database(), RunFixture::kRunId},
+                                               row.record(), "POL1");
+        ASSERT_TRUE(made.written) << made.message.toStdString();
+        std::set<std::pair<double, double>> files;
+        for (const QByteArray& line : readAll(run.path("rec/POL1.rpl")).split('\n')) {
+            const QStringList fields = QString::fromLatin1(line).simplified().split(' ', Qt::SkipEmptyParts);
+            if (fields.size() >= 2) {
+                const double direction = fields[1].toDouble();
+                files.insert({fields[0].toDouble(), direction <= 0 ? direction + 360 : direction});
+            }
+        }
+        EXPECT_EQ(files, written);
+    }
+}
+// The hourly emission file is named where it is: the source page takes one from anywhere.
+TEST(AermodInputWriter, HourlyEmissionFileNamedWhereItIs)
+{
+    struct Case
+    {
+        QString stored;
+        QString file;     // made relative to the project, or absolute
+        QString expected; // the HOUREMIS line
+    };
+    TestEnvironment elsewhere;
+    const QString outside = elsewhere.filePath("data/stk1.hfl");
+    const Case kCases[] = {
+        {"runs\\hour.hfl", "runs/hour.hfl", "   HOUREMIS runs/hour.hfl ALL"},
+        {"emissions\\stk1.hfl", "emissions/stk1.hfl", "   HOUREMIS emissions/stk1.hfl ALL"},
+        {outside, outside, "   HOUREMIS " + outside + " ALL"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        RunFixture run;
+        run.addSource("STK1", "POINT", kPoint);
+        run.setCotab({{"HOUREMISFL", c.stored}});
+        writeFixture(QDir::isAbsolutePath(c.file) ? c.file : run.path(c.file), "hourly\n");
+        ASSERT_TRUE(run.write().isWritten);
+        EXPECT_TRUE(run.runFile().contains(("\r\n" + c.expected + "\r\n").toLatin1())) << run.runFile().toStdString();
+    }
+}
+
+// Receptor lines keep the fields the run's receptors carry, read by blanks: a value that
+// fills its 10 columns (a southern northing, a million) keeps all its digits.
+TEST(AermodInputWriter, ReceptorFieldsAreReadByBlanks)
+{
+    RunFixture run;
+    run.addSource("STK1", "POINT", kPoint);
+    run.setCotab({{"GDCFILNAM", "rec\\south.dca"}, {"TERRHGTS", "ELEV"}});
+    run.writeFile("rec/south.dca", "     100.0     200.0      10.0      12.0       1.5\r\n"
+                                   "  334567.1 6250816.1      11.0      13.0       1.5\r\n"
+                                   " 1234567.8 -1000000.5      12.0      14.0       1.5\r\n");
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_EQ(linesBetween(run.runFile(), "   DISCCART", "RE FINISHED"),
+              "   DISCCART      100.0     200.0      10.0      12.0\r\n"
+              "   DISCCART   334567.1 6250816.1      11.0      13.0\r\n"
+              "   DISCCART  1234567.8 -1000000.5      12.0      14.0\r\n"
+              " \r\n"
+              "RE FINISHED\r\n");
+}
+
+// AERMOD plots only a rank its RECTABLE lists for the period (E203): the plot's rank joins
+// the period's table, which is made where there is none; long-term averages have neither.
+TEST(AermodInputWriter, PlotRankJoinsItsPeriodsTable)
+{
+    struct Case
+    {
+        Columns columns;
+        const char* expected; // the OU lines before FILEFORM
+    };
+    const Case kCases[] = {
+        {{{"PLTFL1NAM", "p.plt"}, {"PLTFL1HVL", "2ND"}}, "   RECTABLE 1 2ND  \r\n   PLOTFILE 1  ALL  2ND runs/p.plt\r\n"},
+        {{{"RECT11", "FIRST"}, {"PLTFL1NAM", "p.plt"}, {"PLTFL1HVL", "3RD"}},
+         "   RECTABLE 1 FIRST   3RD\r\n   PLOTFILE 1  ALL  3RD runs/p.plt\r\n"},
+        {{{"RECT11", "1-5"}, {"PLTFL1NAM", "p.plt"}, {"PLTFL1HVL", "3RD"}},
+         "   RECTABLE 1 1-5  \r\n   PLOTFILE 1  ALL  3RD runs/p.plt\r\n"},
+        {{{"PLTFL1NAM", "p.plt"}}, "   RECTABLE 1 1ST  \r\n   PLOTFILE 1  ALL  1ST runs/p.plt\r\n"},
+        {{{"AVERTIME1", "ANNUAL"}, {"PLTFL1NAM", "p.plt"}}, "   PLOTFILE ANNUAL  ALL    runs/p.plt\r\n"},
+        // Tables, threshold and rank files are of short-term averages: AERMOD refuses each of
+        // them for ANNUAL and PERIOD (E203, E208), where only the plot and post files stand.
+        {{{"AVERTIME1", "ANNUAL"}, {"RECT11", "FIRST"}, {"MAXT1", 10}, {"DAYT1", 1}, {"MAXFL1NAM", "m.mxf"},
+          {"RANKFL1NAM", "r.rnk"}, {"TOXXFL1NAM", "t.txf"}, {"PLTFL1NAM", "p.plt"}},
+         "   PLOTFILE ANNUAL  ALL    runs/p.plt\r\n"},
+        {{{"AVERTIME1", "PERIOD"}, {"RECT11", "FIRST"}, {"MAXT1", 10}, {"DAYT1", 1}, {"MAXFL1NAM", "m.mxf"},
+          {"RANKFL1NAM", "r.rnk"}, {"TOXXFL1NAM", "t.txf"}},
+         ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.expected);
+        RunFixture run;
+        run.addSource("STK1", "POINT", kPoint);
+        run.setCotab(c.columns);
+        ASSERT_TRUE(run.write().isWritten);
+        EXPECT_EQ(linesBetween(run.runFile(), "OU STARTING", "   FILEFORM"),
+                  "OU STARTING\r\n" + std::string(c.expected) + "   FILEFORM FIX\r\n");
+    }
+}
+
+// AERMOD takes gas deposition and METHOD_2 only under ALPHA (E198): a run that asks for
+// them gets it, in its place among the option words; under DFAULT it does not.
+TEST(AermodInputWriter, GasDepositionAndMethod2BringAlpha)
+{
+    struct Case
+    {
+        const char* name;
+        Columns columns;
+        Columns source;
+        bool isParticulate;
+        const char* options;
+    };
+    const Case kCases[] = {
+        {"gas deposition", {{"MODELODDEP", 1}}, {}, false, "   MODELOPT DDEP ALPHA FLAT \r\n"},
+        {"METHOD_2", {{"MODELONODRYDPLT", 1}, {"MODELONOWETDPLT", 1}}, {{"FINEFRACT", 0.8}, {"FINEDIAM", 2.5}},
+         true, "   MODELOPT NODRYDPLT NOWETDPLT ALPHA FLAT \r\n"},
+        // The options stay whole under DFAULT: AERMOD itself sets FLAT aside (W206).
+        {"DFAULT", {{"MODELODDEP", 1}, {"MODELODFAULT", 1}}, {}, false, "   MODELOPT DDEP DFAULT FLAT \r\n"},
+        {"no deposition", {}, {}, false, "   MODELOPT FLAT \r\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        RunFixture run;
+        Columns source = kPoint;
+        source.insert(source.end(), c.source.begin(), c.source.end());
+        run.addSource("STK1", "POINT", source);
+        run.setCotab(c.columns);
+        Columns depos = {{"RUNID", RunFixture::kRunId}, {"DA", 0.1}, {"DW", 0.2}, {"RCL", 30}, {"HENRY", 1}};
+        run.insert("depos", depos);
+        run.context.particulateDecided = true;
+        run.context.treatAsParticulate = c.isParticulate;
+        ASSERT_TRUE(run.write().isWritten) << run.env.prompter().texts().join('|').toStdString();
+        EXPECT_EQ(linesBetween(run.runFile(), "   MODELOPT", "   MODELOPT"), c.options);
+    }
+}
+
+// A group lists only sources the file defines: AERMOD refuses any other member (E224).
+TEST(AermodInputWriter, GroupsListOnlyTheSourcesWritten)
+{
+    RunFixture run;
+    Columns idle = kPoint;
+    idle[4] = {"MEMISS", 0};
+    idle.push_back({"SRCGRP", "G1"});
+    Columns active = kPoint;
+    active.push_back({"SRCGRP", "G1"});
+    Columns alone = idle;
+    alone.back() = {"SRCGRP", "G2"};
+    run.addSource("IDLE", "POINT", idle);
+    run.addSource("ACTIVE", "POINT", active);
+    run.addSource("ALONE", "POINT", alone);
+    ASSERT_TRUE(run.write().isWritten);
+    const QByteArray file = run.runFile();
+    EXPECT_TRUE(file.contains("\r\n   SRCGROUP G1         ACTIVE      \r\n   SRCGROUP ALL\r\n")) << file.toStdString();
+    EXPECT_FALSE(file.contains("IDLE"));
+    EXPECT_FALSE(file.contains("G2"));
+}
+
+// AERMOD's own wind speed categories need no line; the public AERMOD built with bounds checks
+// stops at any WINDCATS line.
+TEST(AermodInputWriter, WindCategoriesOnlyWhereTheyAreNotAermodsOwn)
+{
+    RunFixture run;
+    run.addSource("STK1", "POINT", kPoint);
+    run.setCotab({{"WINDCAT1", 1.54}, {"WINDCAT2", 3.09}, {"WINDCAT3", 5.14}, {"WINDCAT4", 8.23}, {"WINDCAT5", 10.8}});
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_FALSE(run.runFile().contains("WINDCATS"));
+    run.setCotab({{"WINDCAT5", 12}});
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_TRUE(run.runFile().contains("\r\n   WINDCATS    1.54   3.09   5.14   8.23  12.00\r\n"));
+}

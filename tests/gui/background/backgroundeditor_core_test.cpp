@@ -1,0 +1,385 @@
+#include "background/backgroundeditor_core.h"
+
+#include "../aermodinput/runinputfixture.h"
+#include "backgroundfixture.h"
+#include "common/numbertext.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const BackgroundRows kRows{"P1", "SO2"};
+const QStringList kSevenDays = {"MON", "TUE", "WED", "THR", "FRI", "SAT", "SUN"};
+const QStringList kDayTypes = {"WKD", "SAT", "SUN"};
+
+QVector<int> range(int first, int last)
+{
+    QVector<int> values;
+    for (int n = first; n <= last; ++n) {
+        values << n;
+    }
+    return values;
+}
+
+struct KeywordCase
+{
+    const char* keyword;
+    QVector<int> grids;
+    int rows; // title row included
+    int columns;
+    QVector<int> periods;
+    QStringList prefixes;
+    int hours;
+};
+
+const KeywordCase kKeywords[] = {
+    {"ANNUAL", {1}, 2, 2, {17}, {"MON"}, 1},
+    {"SEASON", {1}, 5, 2, range(13, 16), {"MON"}, 1},
+    {"MONTH", {1}, 13, 2, range(1, 12), {"MON"}, 1},
+    {"HROFDY", {1}, 2, 25, {17}, {"MON"}, 24},
+    {"WSPEED", {1}, 7, 2, {18}, {"MON"}, 6},
+    {"SEASHR", {1}, 5, 25, range(13, 16), {"MON"}, 24},
+    {"HRDOW", {2, 3, 4}, 2, 25, {17}, kDayTypes, 24},
+    {"HRDOW7", {5, 6, 7, 8, 9, 3, 4}, 2, 25, {17}, kSevenDays, 24},
+    {"SHRDOW", {2, 3, 4}, 5, 25, range(13, 16), kDayTypes, 24},
+    {"SHRDOW7", {5, 6, 7, 8, 9, 3, 4}, 5, 25, range(13, 16), kSevenDays, 24},
+    {"MHRDOW", {2, 3, 4}, 13, 25, range(1, 12), kDayTypes, 24},
+    {"MHRDOW7", {5, 6, 7, 8, 9, 3, 4}, 13, 25, range(1, 12), kSevenDays, 24},
+};
+
+// The keyword's grids with every value cell set to a number of its own.
+std::array<StringGrid, kDayGridCount> filledGrids(const KeywordLayout& layout,
+                                                  const ValueBuffer& buffer)
+{
+    std::array<StringGrid, kDayGridCount> grids;
+    for (int number : layout.grids) {
+        StringGrid grid = keywordGrid(layout, number, buffer);
+        for (int row = 1; row < grid.size(); ++row) {
+            for (int column = 1; column < grid[row].size(); ++column) {
+                grid[row][column] = QString::number(number * 10000 + row * 100 + column + 0.25);
+            }
+        }
+        grids[std::size_t(number - 1)] = grid;
+    }
+    return grids;
+}
+
+} // namespace
+
+TEST(BackgroundEditorCore, EveryKeywordLaysOutItsGridsAndSavesExactlyItsColumns)
+{
+    for (const KeywordCase& c : kKeywords) {
+        SCOPED_TRACE(c.keyword);
+        BackgroundFixture fixture;
+        const QSqlDatabase db = fixture.runbase->database();
+        ValueBuffer buffer;
+        ASSERT_EQ(LoadBackgroundSector(db, kRows, c.keyword, 2, buffer), "");
+        const std::optional<KeywordLayout> layout = keywordLayout(c.keyword);
+        ASSERT_TRUE(layout);
+        EXPECT_EQ(layout->grids, c.grids);
+        for (int number : c.grids) {
+            const StringGrid grid = keywordGrid(*layout, number, buffer);
+            EXPECT_EQ(grid.size(), c.rows);
+            EXPECT_EQ(grid[1].size(), c.columns);
+            EXPECT_EQ(grid[1][1], "0.00");
+        }
+
+        const std::array<StringGrid, kDayGridCount> grids = filledGrids(*layout, buffer);
+        EXPECT_EQ(SaveBackgroundGrids(db, kRows, c.keyword, 2, grids), QStringList());
+
+        std::map<int, std::set<QString>> expected;
+        for (int period = 1; period <= 18; ++period) {
+            expected[20 + period] = {};
+        }
+        for (int period : c.periods) {
+            for (const QString& prefix : c.prefixes) {
+                for (int hour = 1; hour <= c.hours; ++hour) {
+                    expected[20 + period].insert(prefix + QString::number(hour));
+                }
+            }
+        }
+        EXPECT_EQ(fixture.filledColumns("SO2"), expected);
+
+        ValueBuffer reloaded;
+        ASSERT_EQ(LoadBackgroundSector(db, kRows, c.keyword, 2, reloaded), "");
+        for (int number : c.grids) {
+            StringGrid saved = grids[std::size_t(number - 1)];
+            for (int row = 1; row < saved.size(); ++row) {
+                for (int column = 1; column < saved[row].size(); ++column) {
+                    saved[row][column] = FormatFloat(saved[row][column].toDouble(), 'f', 8, 3);
+                }
+            }
+            EXPECT_EQ(keywordGrid(*layout, number, reloaded), saved) << "grid " << number;
+        }
+    }
+}
+
+TEST(BackgroundEditorCore, LoadingCreatesTheMissingRowsOfTheSectorOnly)
+{
+    BackgroundFixture fixture;
+    fixture.exec("insert into plant.bckval (PLANT_ID, CHEM, QFLAG, MON, MON1, MON7)"
+                 " values ('P1', 'SO2', 'HROFDY', 57, 12.5, 1234.5)");
+    ValueBuffer buffer;
+    ASSERT_EQ(LoadBackgroundSector(fixture.runbase->database(), kRows, "HROFDY", 3, buffer), "");
+    std::map<int, std::set<QString>> created;
+    QSqlQuery query(fixture.runbase->database());
+    ASSERT_TRUE(query.exec("select MON, QFLAG, count(*) from plant.bckval group by MON, QFLAG"));
+    QStringList keys;
+    while (query.next()) {
+        keys << query.value(0).toString() + ":" + query.value(1).toString() + ":"
+                    + query.value(2).toString();
+    }
+    QStringList expected;
+    for (int key = 41; key <= 58; ++key) {
+        expected << QString::number(key) + ":HROFDY:1";
+    }
+    EXPECT_EQ(keys, expected);
+
+    const StringGrid grid = keywordGrid(*keywordLayout("HROFDY"), 1, buffer);
+    EXPECT_EQ(grid[0].mid(0, 3), QStringList({"HOUR", "    1", "    2"}));
+    EXPECT_EQ(grid[1][0], "ALL PER");
+    EXPECT_EQ(grid[1][1], "  12.500");
+    EXPECT_EQ(grid[1][7], "1234.500");
+    EXPECT_EQ(grid[1][2], "   0.000"); // a NULL column of a stored row
+    EXPECT_EQ(keywordGrid(*keywordLayout("ANNUAL"), 1, buffer)[1], QStringList({"ANNUAL", "  12.500"}));
+    EXPECT_EQ(keywordGrid(*keywordLayout("MONTH"), 1, buffer)[2], QStringList({"FEB", "0.00"}));
+}
+
+TEST(BackgroundEditorCore, ANewSectorStartsEmpty)
+{
+    BackgroundFixture fixture;
+    const QSqlDatabase db = fixture.runbase->database();
+    fixture.exec("insert into plant.bckval (PLANT_ID, CHEM, MON, MON1) values ('P1', 'SO2', 17, 4)");
+    ValueBuffer buffer;
+    ASSERT_EQ(LoadBackgroundSector(db, kRows, "ANNUAL", 1, buffer), "");
+    EXPECT_EQ(keywordGrid(*keywordLayout("ANNUAL"), 1, buffer)[1][1], "   4.000");
+    ASSERT_EQ(LoadBackgroundSector(db, kRows, "ANNUAL", 2, buffer), "");
+    EXPECT_EQ(keywordGrid(*keywordLayout("ANNUAL"), 1, buffer)[1][1], "0.00");
+}
+
+TEST(BackgroundEditorCore, WorkedCellsOfTheLayout)
+{
+    ValueBuffer buffer;
+    buffer.entry(17, 0, 7) = "   7.000";
+    buffer.entry(2, 5, 3) = "   3.000";
+    buffer.entry(18, 0, 6) = "   6.000";
+    EXPECT_EQ(keywordGrid(*keywordLayout("HROFDY"), 1, buffer)[1][7], "   7.000");
+    EXPECT_EQ(keywordGrid(*keywordLayout("MHRDOW"), 3, buffer)[2][3], "   3.000");
+    const StringGrid speeds = keywordGrid(*keywordLayout("WSPEED"), 1, buffer);
+    EXPECT_EQ(speeds[0], QStringList({"SPEED", "ALL PERIODS"}));
+    EXPECT_EQ(speeds[6], QStringList({"    6", "   6.000"}));
+    const StringGrid weekday = keywordGrid(*keywordLayout("HRDOW"), 2, buffer);
+    EXPECT_EQ(weekday[1][0], "");
+    EXPECT_EQ(keywordGrid(*keywordLayout("SHRDOW7"), 8, buffer)[4][0], "FALL");
+    EXPECT_FALSE(keywordLayout("hrdow"));
+    EXPECT_FALSE(keywordLayout(""));
+}
+
+TEST(BackgroundEditorCore, AFailedRowKeepsItsGridAsStoredAndNamesTheRow)
+{
+    struct Case
+    {
+        const char* keyword;
+        const char* trigger;  // condition of the refused update
+        const char* badCell;  // weekday grid row 5 hour 3 (month rows) or row 1, else nothing
+        QStringList messages;
+        std::set<QString> writtenPrefixes;
+    };
+    const Case cases[] = {
+        {"MONTH", "NEW.MON = 7", nullptr,
+         {"Error saving to Plant Base: All Days, row 7 (JUL): injected"}, {}},
+        {"MHRDOW", "NEW.MON = 5 and NEW.WKD1 is not OLD.WKD1", nullptr,
+         {"Error saving to Plant Base: Weekday, row 5 (MAY): injected"}, {"SAT", "SUN"}},
+        {"MHRDOW", nullptr, "abc",
+         {"Error saving to Plant Base: Weekday, row 5 (MAY): 'abc' is not a valid floating point value"},
+         {"SAT", "SUN"}},
+        {"HRDOW", nullptr, "1 --",
+         {"Error saving to Plant Base: Weekday, row 1: '1 --' is not a valid floating point value"}, {}},
+        {"HRDOW", nullptr, "",
+         {"Error saving to Plant Base: Weekday, row 1: '' is not a valid floating point value"}, {}},
+        {"SHRDOW7", "1", nullptr,
+         QStringList(7, "Error saving to Plant Base: Monday, row 1 (WINTER): injected"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.keyword) + " " + (c.trigger ? c.trigger : c.badCell));
+        BackgroundFixture fixture;
+        const QSqlDatabase db = fixture.runbase->database();
+        ValueBuffer buffer;
+        ASSERT_EQ(LoadBackgroundSector(db, kRows, c.keyword, 1, buffer), "");
+        const KeywordLayout layout = *keywordLayout(c.keyword);
+        fixture.exec("update plant.bckval set MON1 = 5, WKD1 = 5, WKD24 = 5");
+        if (c.trigger) {
+            fixture.exec(QString("create trigger plant.refuse before update on bckval when %1"
+                                 " begin select raise(abort, 'injected'); end")
+                             .arg(c.trigger));
+        }
+        std::array<StringGrid, kDayGridCount> grids = filledGrids(layout, buffer);
+        if (c.badCell) {
+            StringGrid& weekday = grids[1];
+            weekday[weekday.size() > 5 ? 5 : 1][3] = c.badCell;
+        }
+        const QStringList before = fixture.tableText();
+        QStringList messages = SaveBackgroundGrids(db, kRows, c.keyword, 1, grids);
+        if (QString(c.keyword) == "SHRDOW7") {
+            for (int i = 0; i < messages.size(); ++i) {
+                messages[i].replace(QRegularExpression("Base: \\w+day,"), "Base: Monday,");
+            }
+        }
+        EXPECT_EQ(messages, c.messages);
+        if (c.writtenPrefixes.empty()) {
+            EXPECT_EQ(fixture.tableText(), before);
+            continue;
+        }
+        for (const auto& [key, columns] : fixture.filledColumns("SO2")) {
+            if (key > 12) {
+                continue;
+            }
+            std::set<QString> prefixes;
+            for (const QString& column : columns) {
+                prefixes.insert(column.left(3));
+            }
+            std::set<QString> expected = c.writtenPrefixes;
+            expected.insert({"MON", "WKD"}); // kept as stored
+            EXPECT_EQ(prefixes, expected) << key;
+            EXPECT_EQ(columns.count("WKD2"), 0u) << key;
+        }
+    }
+}
+
+TEST(BackgroundEditorCore, PlantAndChemicalWithQuotesAreBoundValues)
+{
+    BackgroundFixture fixture;
+    fixture.exec("insert into plant.plant (ID) values ('P''1')");
+    const BackgroundRows rows{"P'1", "NH'3"};
+    ValueBuffer buffer;
+    const QSqlDatabase db = fixture.runbase->database();
+    ASSERT_EQ(LoadBackgroundSector(db, rows, "ANNUAL", 1, buffer), "");
+    std::array<StringGrid, kDayGridCount> grids;
+    grids[0] = {{"ANNUAL", "ALL HRS"}, {"ANNUAL", " 1.5E-3"}};
+    EXPECT_EQ(SaveBackgroundGrids(db, rows, "ANNUAL", 1, grids), QStringList());
+    QSqlQuery query(db);
+    ASSERT_TRUE(query.exec("select MON1 from plant.bckval where PLANT_ID = 'P''1' and MON = 17"));
+    ASSERT_TRUE(query.next());
+    EXPECT_DOUBLE_EQ(query.value(0).toDouble(), 0.0015);
+    EXPECT_EQ(fixture.filledColumns("SO2"), (std::map<int, std::set<QString>>()));
+}
+
+TEST(BackgroundEditorCore, SectorBoundsAndRanges)
+{
+    struct Case
+    {
+        const char* bounds;
+        int count;
+        int sector;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"0 90 180 270", 4, 1, "0-90"},      {"0 90 180 270", 4, 4, "270-360"},
+        {"45 135 225 315", 4, 4, "315-45"},  {"0.0 90 180 270", 4, 4, "270-0.0"},
+        {"0 90 180", 4, 4, "360-"},          {"0 90", 4, 4, "-"},
+        {"", 0, 1, "0 - 360"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bounds);
+        EXPECT_EQ(SectorRangeText(SectorBoundsList(c.bounds), c.sector, c.count), c.shown);
+    }
+    EXPECT_EQ(backgroundGridFileName("    7", "weekday", 2), "run7weekday_2.csv");
+}
+
+TEST(BackgroundEditorCore, ImportedLinesReplaceTheGridOrChangeNothing)
+{
+    const StringGrid design(13, QStringList(25, "x"));
+    struct Case
+    {
+        const char* name;
+        QStringList lines;
+        int rows;
+        int columns;
+        QString error;
+    };
+    QStringList wide;
+    for (int line = 0; line < 3; ++line) {
+        wide << QStringList(25, "1").join(',');
+    }
+    const Case cases[] = {
+        {"three lines of 25 fields", wide, 3, 25, ""},
+        {"empty file", {}, 1, 2, ""},
+        {"bad value", {"HOUR,1", "JAN,\"1,5\""}, 13, 25,
+         "Line 2, field 2: '1,5' is not a valid floating point value"},
+        {"empty value", {"a,b,", "c,1,"}, 13, 25,
+         "Line 2, field 3: '' is not a valid floating point value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StringGrid grid = design;
+        EXPECT_EQ(importGridLines(c.lines, grid), c.error);
+        EXPECT_EQ(grid.size(), c.rows);
+        EXPECT_EQ(grid[0].size(), c.columns);
+    }
+    StringGrid grid = design;
+    ASSERT_EQ(importGridLines({"a,b,", "JAN,2"}, grid), "");
+    EXPECT_EQ(grid[0], QStringList({"a", "b", ""}));
+    EXPECT_EQ(grid[1], QStringList({"JAN", "2", "x"})); // beyond the line's fields: kept
+}
+
+TEST(BackgroundEditorCore, SavedValuesReachTheInputFileOfTheRun)
+{
+    struct Case
+    {
+        Columns cotab;
+        const char* keyword;
+        const char* pollutant;
+        const char* chemical;
+        int sectors;
+        const char* from; // the lines from the one that starts with from
+        const char* to;   // to the one that starts with to
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{{"BKGFLAG", "SEASON"}, {"BGSECTORS", 2}, {"BGSECTVALS", "0 180"}}, "SEASON", "SO2", "SO2", 2,
+         "   BGSECTOR", "   SRCGROUP",
+         "   BGSECTOR 0 180\r\n"
+         "   BACKGRND SECT1 SEASON    1.250   2.250   3.250   4.250\r\n"
+         "   BACKGRND SECT2 SEASON    2.250   3.250   4.250   5.250\r\n"
+         "   SRCGROUP ALL BACKGROUND\r\n"},
+        // Weekdays, Saturdays, Sundays: twelve hours a line.
+        {{{"MODELOOLM", 1}, {"O3FLAG", "HRDOW"}}, "HRDOW", "NO2", "O3", 1, "   O3VALUES", "   RUNORNOT",
+         "   O3VALUES HRDOW   11.250  11.260  11.270  11.280  11.290  11.300  11.310  11.320  11.330  11.340  11.350  11.360\r\n"
+         "   O3VALUES HRDOW   11.370  11.380  11.390  11.400  11.410  11.420  11.430  11.440  11.450  11.460  11.470  11.480\r\n"
+         "   O3VALUES HRDOW   21.250  21.260  21.270  21.280  21.290  21.300  21.310  21.320  21.330  21.340  21.350  21.360\r\n"
+         "   O3VALUES HRDOW   21.370  21.380  21.390  21.400  21.410  21.420  21.430  21.440  21.450  21.460  21.470  21.480\r\n"
+         "   O3VALUES HRDOW   31.250  31.260  31.270  31.280  31.290  31.300  31.310  31.320  31.330  31.340  31.350  31.360\r\n"
+         "   O3VALUES HRDOW   31.370  31.380  31.390  31.400  31.410  31.420  31.430  31.440  31.450  31.460  31.470  31.480\r\n"
+         "   RUNORNOT NOT\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        RunFixture run;
+        run.setCotab({{"PLANT", "P1"}, {"POLLUTID", c.pollutant}});
+        run.setCotab(c.cotab);
+        run.insert("plant.plant", {{"ID", "P1"}});
+        const QSqlDatabase db = run.runbase->database();
+        const BackgroundRows rows{"P1", c.chemical};
+        const KeywordLayout layout = *keywordLayout(c.keyword);
+        for (int sector = 1; sector <= c.sectors; ++sector) {
+            ValueBuffer buffer;
+            ASSERT_EQ(LoadBackgroundSector(db, rows, c.keyword, sector, buffer), "");
+            std::array<StringGrid, kDayGridCount> grids;
+            for (int number : layout.grids) {
+                StringGrid grid = keywordGrid(layout, number, buffer);
+                for (int row = 1; row < grid.size(); ++row) {
+                    for (int column = 1; column < grid[row].size(); ++column) {
+                        grid[row][column] =
+                            QString::number((number - 1) * 10 + sector + row + column / 100.0 - 0.76);
+                    }
+                }
+                grids[std::size_t(number - 1)] = grid;
+            }
+            ASSERT_EQ(SaveBackgroundGrids(db, rows, c.keyword, sector, grids), QStringList());
+        }
+        ASSERT_TRUE(run.write().isWritten);
+        EXPECT_EQ(linesBetween(run.runFile(), c.from, c.to), c.expected);
+    }
+}

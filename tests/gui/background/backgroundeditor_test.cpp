@@ -1,0 +1,256 @@
+#include "background/backgroundeditor.h"
+
+#include "common/gridtable.h"
+
+#include "../programfixture.h"
+#include "backgroundfixture.h"
+#include "common/modal.h"
+#include "mainwindow/runcontrolpage.h"
+#include "appstate/workingstate.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class EditorTest : public ::testing::Test
+{
+protected:
+    EditorTest()
+    {
+        state.connected = true;
+        state.projectDir = fixture.env.filePath("project");
+        state.currentRunId = "    7";
+        QDir().mkpath(state.projectDir);
+    }
+
+    // The editor as the run control page opens it from the named button.
+    std::unique_ptr<BackgroundEditor> open(const QString& keyword, const QString& buttonName = "bbackground")
+    {
+        button.setObjectName(buttonName);
+        auto editor = std::make_unique<BackgroundEditor>(*fixture.runbase, state, keyword, &button);
+        editor->FormActivate();
+        return editor;
+    }
+
+    QStringList visibleTabs(const BackgroundEditor& editor)
+    {
+        QStringList tabs;
+        for (int i = 0; i < editor.JvPageControl1->count(); ++i) {
+            if (editor.JvPageControl1->isTabVisible(i)) {
+                tabs << editor.JvPageControl1->tabText(i);
+            }
+        }
+        return tabs;
+    }
+
+    ScriptedPrompter& prompter() { return fixture.env.prompter(); }
+
+    BackgroundFixture fixture;
+    WorkingState state;
+    QPushButton button;
+};
+
+QString cell(QTableWidget* grid, int column, int row)
+{
+    return grid->item(row, column) ? grid->item(row, column)->text() : QString("(none)");
+}
+
+} // namespace
+
+TEST_F(EditorTest, OzoneEditorListsTheOzoneSectorsAndLoadsTheChosenOne)
+{
+    fixture.exec("update cotab set O3SECTORS = 4, O3SECTVALS = '0 90 180 270', BGSECTORS = 2");
+    fixture.runbase->runCursor().reselect();
+    auto editor = open("SHRDOW", "bozone");
+    EXPECT_EQ(editor->chemical(), "O3");
+    EXPECT_EQ(editor->sector->count(), 4);
+    EXPECT_EQ(editor->sector->currentText(), "1");
+    EXPECT_EQ(editor->edsector->text(), "0-90");
+    EXPECT_EQ(visibleTabs(*editor), QStringList({"Weekday", "Saturday", "Sunday"}));
+    EXPECT_EQ(editor->activePage().caption, "Weekday");
+    EXPECT_EQ(cell(editor->sgrid(3), 0, 4), "FALL");
+    // The row titles are shown whole, not cut to the hour columns' width.
+    EXPECT_GE(editor->sgrid(3)->columnWidth(0),
+              static_cast<const QAbstractItemView*>(editor->sgrid(3))->sizeHintForColumn(0));
+    EXPECT_GT(editor->sgrid(3)->columnWidth(0), editor->sgrid(3)->columnWidth(1));
+    EXPECT_TRUE(editor->rbEdit->isChecked());
+
+    editor->sector->setCurrentIndex(3);
+    EXPECT_EQ(editor->edsector->text(), "270-360");
+    EXPECT_EQ(editor->currentSector(), 4);
+    const std::map<int, std::set<QString>> rows = fixture.filledColumns("O3");
+    EXPECT_EQ(rows.size(), 36u);
+    EXPECT_EQ(rows.begin()->first, 1);
+    EXPECT_EQ(rows.rbegin()->first, 78);
+    EXPECT_TRUE(fixture.filledColumns("SO2").empty());
+}
+
+TEST_F(EditorTest, WithoutAPlantNothingIsLoadedOrSaved)
+{
+    fixture.exec("update cotab set PLANT = NULL");
+    fixture.runbase->runCursor().reselect();
+    auto editor = open("ANNUAL");
+    EXPECT_EQ(prompter().texts(), QStringList({"Plant has not been defined!"}));
+    editor->SaveClick();
+    EXPECT_EQ(prompter().texts().size(), 2);
+    EXPECT_EQ(fixture.tableText(), QStringList());
+}
+
+TEST_F(EditorTest, TypedFilledAndSavedCellsReachThePlantBase)
+{
+    auto editor = open("MONTH");
+    QTableWidget* grid = editor->sgrid(1);
+    EXPECT_EQ(visibleTabs(*editor), QStringList({"All Days"}));
+    EXPECT_EQ(cell(grid, 1, 1), "0.00");
+
+    grid->item(2, 1)->setText("abc"); // as the cell editor commits a typed text
+    EXPECT_EQ(prompter().texts(),
+              QStringList({"'abc' is not a valid floating point value. Please re-enter value!"}));
+    EXPECT_EQ(grid->currentRow(), 2);
+    EXPECT_EQ(grid->currentColumn(), 1); // the last column
+
+    editor->rbSelect->setChecked(true);
+    editor->fillval->setText(" 2.5");
+    grid->setRangeSelected(QTableWidgetSelectionRange(0, 0, 3, 1), true);
+    editor->bfillClick();
+    EXPECT_EQ(cell(grid, 1, 2), " 2.5");
+    EXPECT_EQ(cell(grid, 0, 2), "FEB");
+    EXPECT_EQ(cell(grid, 1, 0), "ALL HRS");
+    EXPECT_EQ(cell(grid, 1, 4), "0.00");
+    EXPECT_EQ(prompter().texts().size(), 1); // filled cells are not checked
+
+    editor->SaveClick();
+    EXPECT_EQ(prompter().texts().size(), 1);
+    QSqlQuery query(fixture.runbase->database());
+    ASSERT_TRUE(query.exec("select MON, MON1 from plant.bckval where MON in (3, 4) order by MON"));
+    ASSERT_TRUE(query.next());
+    EXPECT_DOUBLE_EQ(query.value(1).toDouble(), 2.5);
+    ASSERT_TRUE(query.next());
+    EXPECT_DOUBLE_EQ(query.value(1).toDouble(), 0);
+}
+
+TEST_F(EditorTest, SelectRangeChangesOnlyTheGridShown)
+{
+    auto editor = open("HRDOW7");
+    EXPECT_EQ(visibleTabs(*editor), QStringList({"Monday", "Tuesday", "Wednesday", "Thursday",
+                                                 "Friday", "Saturday", "Sunday"}));
+    EXPECT_EQ(editor->activePage().caption, "Monday");
+    editor->rbSelect->setChecked(true);
+    EXPECT_EQ(editor->sgrid(5)->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_NE(editor->sgrid(6)->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(editor->sgrid(5)->selectionMode(), QAbstractItemView::ContiguousSelection);
+}
+
+TEST_F(EditorTest, EveryPageExportsAndImportsItsGrid)
+{
+    const std::pair<const char*, QStringList> keywords[] = {
+        {"SEASON", {"alldays"}},
+        {"MHRDOW", {"weekday", "saturday", "sunday"}},
+        {"MHRDOW7", {"monday", "tuesday", "wednesday", "thursday", "friday"}},
+    };
+    for (const auto& [keyword, pages] : keywords) {
+        auto editor = open(keyword);
+        for (const QString& page : pages) {
+            SCOPED_TRACE(page.toStdString());
+            prompter().clear();
+            int index = 0;
+            while (dayGridsInTabOrder()[std::size_t(index)].page != page) {
+                ++index;
+            }
+            editor->JvPageControl1->setCurrentIndex(index);
+            QTableWidget* grid = editor->activeGrid();
+            grid->item(1, 1)->setText("1.5");
+            const StringGrid exported = gridOf(*grid);
+            editor->bexportClick();
+            const QString name = "run7" + page + "_1.csv";
+            EXPECT_EQ(prompter().lastText(), name + " has been created");
+            const QByteArray bytes = readAll(state.projectDir + "/" + name);
+            EXPECT_TRUE(bytes.endsWith("\r\n"));
+            EXPECT_EQ(bytes.count("\r\n"), exported.size());
+
+            grid->item(1, 1)->setText("9");
+            prompter().queueFiles({state.projectDir + "/" + name});
+            prompter().queueAnswer(Prompter::Answer::Yes);
+            editor->bimportClick();
+            EXPECT_EQ(prompter().lastText(), state.projectDir + "/" + name + " has been imported");
+            EXPECT_EQ(gridOf(*grid), exported);
+        }
+    }
+}
+
+TEST_F(EditorTest, ImportReadsForeignFilesAndRefusesWhatItCannotUse)
+{
+    auto editor = open("ANNUAL");
+    QTableWidget* grid = editor->sgrid(1);
+    const QString good = writeFixture(state.projectDir + "/good.csv",
+                                      "\xEF\xBB\xBF\"ANN,UAL\",ALL HRS\r\"ANNUAL\",\" 3.25\"\n");
+    prompter().queueFiles({good});
+    prompter().queueAnswer(Prompter::Answer::Yes);
+    editor->bimportClick();
+    EXPECT_EQ(cell(grid, 0, 0), "ANN,UAL");
+    EXPECT_EQ(cell(grid, 1, 1), " 3.25");
+
+    struct Case
+    {
+        QStringList files;
+        std::optional<Prompter::Answer> answer;
+        QString message;
+    };
+    const QString bad = writeFixture(state.projectDir + "/bad.csv", "ANNUAL,ALL HRS\r\nANNUAL,x\r\n");
+    const QString upper = writeFixture(state.projectDir + "/upper.CSV", "a,b\r\n");
+    const Case cases[] = {
+        {{}, std::nullopt, "No file selected"},
+        {{upper}, std::nullopt, "Not a valid file type"},
+        {{good}, Prompter::Answer::No, ""},
+        {{bad}, Prompter::Answer::Yes,
+         bad + ": Line 2, field 2: 'x' is not a valid floating point value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        prompter().clear();
+        prompter().queueFiles(c.files);
+        if (c.answer) {
+            prompter().queueAnswer(*c.answer);
+        }
+        grid->item(1, 1)->setText("7");
+        editor->bimportClick();
+        EXPECT_EQ(prompter().shown().back().text,
+                  c.message.isEmpty() ? "This will overwrite the current grid values. Do You wish to continue?"
+                                      : c.message);
+        EXPECT_EQ(cell(grid, 1, 1), "7");
+    }
+}
+
+// From the run control page: the background values of the run's plant by month, typed into
+// the editor, saved, and read back when the editor opens again.
+TEST(BackgroundProgramTest, ValuesTypedOnTheRunControlPageReachThePlantBase)
+{
+    ProgramFixture program([](RunBase& base) {
+        addRun(base, "    1", "SO2");
+        ProgramFixture::exec(base, {"insert into plant.plant (ID) values ('P1')",
+                                    "update cotab set MODEL = 'A23132', PLANT = 'P1', BKGFLAG = 'MONTH'"});
+    });
+    QStringList cells;
+    installModalHandler([&cells](QDialog& dialog) {
+        auto& editor = dynamic_cast<BackgroundEditor&>(dialog);
+        editor.show(); // as the modal showing does: the editor loads the run's sector
+        QTableWidget* grid = editor.activeGrid();
+        cells << grid->item(3, 1)->text();
+        grid->item(3, 1)->setText("12.5");
+        editor.Save->click();
+        editor.Cancel->click();
+        return dialog.result();
+    });
+    runControlPage->bbackground->click();
+    runControlPage->bbackground->click();
+    EXPECT_EQ(cells, QStringList({"0.00", "  12.500"}));
+    EXPECT_EQ(program.column("select MON1 from plant.bckval where MON = 3"), QStringList({"12.5"}));
+    EXPECT_TRUE(program.env.prompter().texts().isEmpty());
+}

@@ -1,0 +1,446 @@
+#include "buildings/buildingpage.h"
+#include "buildings/buildingfile.h"
+#include "common/columnedit.h"
+#include "common/modal.h"
+#include "goldenfile.h"
+#include "program.h"
+#include "programfolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QSqlTableModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+// A building file of one building "SOLO" with one tier of four corners.
+QByteArray oneBuilding(const QString& name = "SOLO")
+{
+    BuildingTier tier{{}, 12.0, {{{}, 0, 0}, {{}, 10, 0}, {{}, 10, 10}, {{}, 0, 10}}};
+    const QStringList lines = buildingDefinitionLines("x", {{{}, name, 3.0, {tier}}});
+    return (lines.join("\r\n") + "\r\n").toLatin1();
+}
+
+int buildRows(Program& p)
+{
+    return p.runbase().Build().rowCount();
+}
+
+} // namespace
+
+TEST(BuildingPage, EachRunShowsItsOwnBuildingsAndEditsReachItsFile)
+{
+    Program p;
+    QFile::copy(goldenPath("two.bls"), p.projectFile("bld/1bld.bls"));
+    writeFixture(p.projectFile("bld/2bld.bls"), oneBuilding());
+    p.selectNode(Program::kBuildings);
+    EXPECT_EQ(buildRows(p), 2);
+    EXPECT_EQ(p.runbase().Build().headerData(0, Qt::Horizontal).toString(), "BREC");
+    EXPECT_EQ(p.window->loadedBuildingFile, p.projectFile("bld/1bld.bls"));
+
+    QSqlTableModel& build = p.runbase().Build();
+    build.setData(build.index(1, build.fieldIndex("name")), "RENAMED");
+    buildingPage->JvPageControl1->setCurrentWidget(buildingPage->Buildingdetail);
+    buildingPage->JvPageControl1Exit();
+    EXPECT_EQ(buildingPage->JvPageControl1->currentWidget(), buildingPage->buildlist);
+    EXPECT_TRUE(readAll(p.projectFile("bld/1bld.bls")).contains("'RENAMED '"));
+
+    p.selectNode(Program::kReceptors);
+    p.selectNode(Program::kBuildings);
+    EXPECT_EQ(build.record(1).value("name").toString(), "RENAMED") << "same run: not read again";
+
+    p.clickRunList(1);
+    EXPECT_EQ(p.window->currentRunId, "    2");
+    EXPECT_EQ(buildRows(p), 1);
+    EXPECT_EQ(buildingPage->buildname->text(), "SOLO    ");
+    p.clickRunList(0);
+    EXPECT_EQ(buildRows(p), 2);
+    EXPECT_EQ(build.record(1).value("name").toString(), "RENAMED ") << "read from the file";
+}
+
+// A tier height, a corner or a base elevation typed as letters is refused where it is typed,
+// as the single fields refuse it, and never reaches the tables or the building file.
+TEST(BuildingPage, LettersInANumberCellAreRefused)
+{
+    Program p;
+    writeFixture(p.projectFile("bld/1bld.bls"), oneBuilding());
+    p.window->show();
+    p.selectNode(Program::kBuildings);
+    buildingPage->JvPageControl1->setCurrentWidget(buildingPage->Buildingdetail);
+    struct Case
+    {
+        QTableView* grid;
+        QSqlTableModel* table;
+        const char* column;
+        const char* message;
+    };
+    const Case kCases[] = {
+        {buildingPage->tierGrid, &p.runbase().Tier(), "elevation", "HEIGHT: 'abc' is not a valid floating point value"},
+        {buildingPage->cornerGrid, &p.runbase().Corner(), "x", "X: 'abc' is not a valid floating point value"},
+        {buildingPage->bldGrid, &p.runbase().Build(), "elevation", "ELEVTN: 'abc' is not a valid floating point value"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.message);
+        const QModelIndex cell = c.table->index(0, c.table->fieldIndex(c.column));
+        const QVariant before = cell.data();
+        c.grid->setCurrentIndex(cell);
+        c.grid->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(c.grid->indexWidget(cell));
+        ASSERT_NE(editor, nullptr);
+        editor->setText("abc");
+        QTest::keyClick(editor, Qt::Key_Return);
+        // Enter commits once the key is handled; the refused text is then edited again.
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(p.env.prompter().lastText(), c.message);
+        EXPECT_EQ(cell.data(), before);
+        EXPECT_FALSE(c.table->isDirty());
+        auto* reopened = qobject_cast<QLineEdit*>(c.grid->indexWidget(cell));
+        ASSERT_NE(reopened, nullptr);
+        QTest::keyClick(reopened, Qt::Key_Escape); // the user gives up the text
+    }
+    buildingPage->JvPageControl1Exit();
+    const auto afterTitle = [](const QByteArray& file) { return file.mid(file.indexOf('\n')); };
+    EXPECT_EQ(afterTitle(readAll(p.projectFile("bld/1bld.bls"))), afterTitle(oneBuilding()));
+}
+
+TEST(BuildingPage, NavigatorsNumberNewRowsAndDeleteWithDependents)
+{
+    Program p;
+    ScriptedPrompter& prompter = p.env.prompter();
+    p.selectNode(Program::kBuildings);
+    buildingPage->bldnav->press(RowNavigator::Button::Insert);
+    buildingPage->bldnav->press(RowNavigator::Button::Insert);
+    EXPECT_EQ(buildingPage->buildid->text(), "     2") << "the new building is current";
+    buildingPage->tiernav->press(RowNavigator::Button::Insert);
+    buildingPage->tiernav->press(RowNavigator::Button::Insert);
+    for (int i = 0; i < 3; ++i) {
+        buildingPage->cornernav->press(RowNavigator::Button::Insert);
+    }
+    EXPECT_EQ(p.column("SELECT brec || trec FROM tier ORDER BY trec"),
+              (QStringList{"     2     1", "     2     2"}));
+    EXPECT_EQ(p.column("SELECT trec || crec FROM corner ORDER BY crec"),
+              (QStringList{"     2     1", "     2     2", "     2     3"}))
+        << "corners of the current (last new) tier";
+
+    prompter.queueAnswer(Prompter::Answer::No);
+    buildingPage->bldnav->press(RowNavigator::Button::Delete);
+    EXPECT_EQ(p.column("SELECT COUNT(*) FROM build"), QStringList{"2"}) << "No keeps all";
+    prompter.queueAnswer(Prompter::Answer::Yes);
+    buildingPage->bldnav->press(RowNavigator::Button::Delete);
+    EXPECT_EQ(p.column("SELECT brec FROM build"), QStringList{"     1"});
+    EXPECT_EQ(p.column("SELECT COUNT(*) FROM tier"), QStringList{"0"});
+    EXPECT_EQ(p.column("SELECT COUNT(*) FROM corner"), QStringList{"0"});
+    EXPECT_EQ(prompter.texts(), (QStringList{"Delete Dependent Records?", "Delete Dependent Records?"}));
+    for (const ScriptedPrompter::Shown& shown : prompter.shown()) {
+        EXPECT_EQ(shown.defaultAnswer, Prompter::Answer::No) << "Enter deletes nothing";
+    }
+}
+
+// Every building deleted on the page reaches the run's file when the page is left: they do
+// not come back with the next load. A file the page refused to load is never emptied.
+TEST(BuildingPage, DeletingEveryBuildingReachesTheFile)
+{
+    Program p;
+    writeFixture(p.projectFile("bld/1bld.bls"), oneBuilding());
+    p.sql("UPDATE cotab SET BUILDINGFL = 'bld\\1bld.bld' WHERE RUNID = '    1'");
+    p.runbase().runCursor().reselect();
+    p.selectNode(Program::kBuildings);
+    ASSERT_EQ(buildRows(p), 1);
+    p.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    buildingPage->bldnav->press(RowNavigator::Button::Delete);
+    ASSERT_EQ(buildRows(p), 0);
+    buildingPage->JvPageControl1Exit();
+    p.selectNode(Program::kReceptors);
+    p.clickRunList(1);
+    p.clickRunList(0);
+    p.selectNode(Program::kBuildings);
+    EXPECT_EQ(buildRows(p), 0) << "they do not come back";
+    EXPECT_EQ(p.stored("BUILDINGFL").toString(), "");
+
+    writeFixture(p.projectFile("bld/2bld.bls"), "'refused'\r\n");
+    p.clickRunList(1);
+    EXPECT_EQ(buildRows(p), 0);
+    buildingPage->JvPageControl1Exit();
+    EXPECT_EQ(readAll(p.projectFile("bld/2bld.bls")), "'refused'\r\n") << "not the page's to empty";
+}
+
+TEST(BuildingPage, ImportsFromAFileAndNothingFromACancelledPicker)
+{
+    Program p;
+    ScriptedPrompter& prompter = p.env.prompter();
+    p.selectNode(Program::kBuildings);
+    const QString chosen = writeFixture(p.env.filePath("elsewhere/plant.bld"), readAll(goldenPath("two.bld")));
+    prompter.queueFiles({chosen});
+    buildingPage->ImportfromBPIPFile1Click();
+    EXPECT_EQ(buildRows(p), 2) << "the stacks of the file are not read";
+    EXPECT_EQ(p.stored("BUILDINGFL").toString(), "bld\\1bld.bls");
+    EXPECT_EQ(buildingPage->fbldfile->text(), "bld\\1bld.bls");
+
+    installModalHandler([](QDialog& dialog) {
+        dialog.reject();
+        return int(QDialog::Rejected);
+    });
+    buildingPage->ImportfromPlantBase1Click();
+    EXPECT_EQ(prompter.lastText(), "No Plant Available");
+    EXPECT_EQ(buildRows(p), 0);
+    EXPECT_TRUE(QFile::exists(p.projectFile("bld/1bld.bls"))) << "the file stays";
+    p.selectNode(Program::kReceptors);
+    p.selectNode(Program::kBuildings);
+    EXPECT_EQ(buildRows(p), 2) << "the next load brings them back";
+}
+
+namespace {
+
+class BpipPage : public testing::Test
+{
+protected:
+    BpipPage()
+        : programs(p.env)
+    {
+        p.window->programDir = programs.path();
+        p.sql("INSERT INTO source (RUNID, SRCID, SRCTP, XS, YS, ZS, HT) VALUES "
+              "('    1', 'P2', 'POINT', 5, 5, 0, 30), ('    1', 'P1', 'POINT', 1, 1, 0, 40), "
+              "('    1', 'A1', 'AREA', 0, 0, 0, 0)");
+        writeFixture(p.projectFile("bld/1bld.bls"), oneBuilding());
+        p.selectNode(Program::kBuildings);
+        buildingPage->bSelectAllClick();
+        buildingPage->CreateBPIPInputClick();
+    }
+
+    // Runs BPIPPRM from the page and waits for its end.
+    void runBpip()
+    {
+        buildingPage->frmActivate();
+        EXPECT_TRUE(QTest::qWaitFor([] { return buildingPage->bpipThread.isNull(); }, 60000));
+    }
+
+    Program p;
+    ProgramFolder programs;
+    StandinSwitches switches;
+};
+
+} // namespace
+
+TEST_F(BpipPage, InputFileOfTheChosenStacks)
+{
+    EXPECT_EQ(p.env.prompter().texts(), QStringList{"BPIP input file has been created."});
+    EXPECT_EQ(p.stored("BUILDINGFL").toString(), "bld\\1bld.bld");
+    const QList<QByteArray> lines = readAll(p.projectFile("bld/1bld.bld")).split('\n');
+    EXPECT_EQ(lines.at(11), "  2\r");
+    EXPECT_TRUE(lines.at(12).startsWith("'P1          '"));
+    EXPECT_TRUE(lines.at(13).startsWith("'P2          '"));
+    EXPECT_EQ(p.runbase().Stack().rowCount(), 2) << "the page lists the point sources only";
+}
+
+// A run of new building dimensions retires the run's input file (kept as .bak when asked),
+// and the user learns what became of it and why; a failed run leaves it as it was and asks
+// nothing.
+TEST_F(BpipPage, EveryEndCodeOfTheLibraryAndItsText)
+{
+    programs.install("libCobbwell.so", "libCobbwell.so");
+    ScriptedPrompter& prompter = p.env.prompter();
+    struct Case
+    {
+        const char* result;
+        const char* message;
+        std::optional<Prompter::Answer> backup;
+    };
+    const Case kCases[] = {
+        {"0", "BPIP completed execution", Prompter::Answer::Yes},
+        {"0", "BPIP completed execution", Prompter::Answer::No},
+        {"1", "BPIP returned error value:  Read Error on Input File", std::nullopt},
+        {"2", "BPIP returned error value:  Memory Allocation Error", std::nullopt},
+        {"3", "BPIP returned error value:  UTM Parameter Incorrect", std::nullopt},
+        {"4", "BPIP returned error value:  Processing Error", std::nullopt},
+        {"5", "BPIP returned error value:  Incorrect Switch Specified", std::nullopt},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.result);
+        switches.set("STANDIN_BPIP_RESULT", c.result);
+        QFile::remove(p.projectFile("runs/r1.bak"));
+        writeFixture(p.projectFile("runs/r1.inp"), "CO STARTING\r\n");
+        prompter.clear();
+        QStringList texts{c.message};
+        if (c.backup) {
+            prompter.queueAnswer(*c.backup);
+            texts << "Do you want to back up the present input file?"
+                  << QString("The AERMOD input file runs/r1.inp ")
+                         + (c.backup == Prompter::Answer::Yes ? "was kept as runs/r1.bak" : "was removed")
+                         + ": it no longer holds these buildings. Manage Run > Create Input File makes it "
+                           "again.";
+        }
+        runBpip();
+        EXPECT_EQ(prompter.texts(), texts);
+        EXPECT_FALSE(p.window->StatusContains("BPIP is running"));
+        EXPECT_EQ(QFile::exists(p.projectFile("runs/r1.inp")), !c.backup) << "a failed run keeps the input";
+        EXPECT_EQ(QFile::exists(p.projectFile("runs/r1.bak")), c.backup == Prompter::Answer::Yes);
+        EXPECT_TRUE(QFile::exists(p.projectFile("bld/1bld.out"))) << "the new output, or the earlier one kept";
+    }
+    EXPECT_EQ(readAll(p.projectFile("bpiprun.cnt")), "bld/1bld.bld\r\nbld/1bld.out\r\nbld/1bld.sum\r\n");
+}
+
+TEST_F(BpipPage, BusyMissingProgramAndMissingInput)
+{
+    ScriptedPrompter& prompter = p.env.prompter();
+    writeFixture(p.projectFile("runs/r1.inp"), "CO STARTING\r\n");
+    prompter.clear();
+    runBpip();
+    EXPECT_EQ(prompter.texts(), QStringList{"BPIP returned error value:  Bpipprm executable not fould."});
+    EXPECT_TRUE(QFile::exists(p.projectFile("runs/r1.inp"))) << "BPIPPRM never ran: the run file stays";
+    EXPECT_FALSE(QFile::exists(p.projectFile("bld/1bld.out")));
+
+    programs.install("bpipprm_standin", "bpipprm");
+    switches.set("STANDIN_RUN_MS", "300");
+    prompter.clear();
+    prompter.queueAnswer(Prompter::Answer::No);
+    buildingPage->frmActivate();
+    EXPECT_TRUE(p.window->StatusContains("BPIP is running"));
+    buildingPage->frmActivate();
+    EXPECT_EQ(prompter.texts(), QStringList{"File is presently busy"});
+    EXPECT_TRUE(QTest::qWaitFor([] { return buildingPage->bpipThread.isNull(); }, 60000));
+    EXPECT_EQ(prompter.texts().at(1), "BPIP completed execution");
+
+    QFile::remove(p.projectFile("bld/1bld.bld"));
+    prompter.clear();
+    buildingPage->frmActivate();
+    EXPECT_EQ(prompter.texts(), QStringList{"Specified Building File does not exist: bld\\1bld.bld"});
+}
+
+// BPIPPRM is given only what the page shows: a BPIP input made before a stack moved, or
+// before a tier changed on the page, is refused until Create BPIP Input makes it again.
+TEST_F(BpipPage, BpipRunsOnlyTheBuildingsAndStacksThePageShows)
+{
+    programs.install("bpipprm_standin", "bpipprm");
+    ScriptedPrompter& prompter = p.env.prompter();
+    const QString refusal = "The BPIP input file bld/1bld.bld no longer holds the buildings and stacks of this run as "
+                            "the Buildings page shows them. Create BPIP Files > Create BPIP Input makes it again "
+                            "from them.";
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case kCases[] = {
+        {"a stack moved on the Sources page",
+         [this] { p.sql("UPDATE source SET XS = 4000000 WHERE SRCID = 'P1'"); }},
+        {"a tier height typed on the page",
+         [this] {
+             QSqlTableModel& tiers = p.runbase().Tier();
+             tiers.setData(tiers.index(0, tiers.fieldIndex("elevation")), 25.0);
+         }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        prompter.clear();
+        buildingPage->frmActivate();
+        EXPECT_EQ(prompter.texts(), QStringList{refusal});
+        EXPECT_TRUE(buildingPage->bpipThread.isNull()) << "BPIPPRM not started";
+        buildingPage->bSelectAllClick();
+        buildingPage->CreateBPIPInputClick();
+        prompter.clear();
+        prompter.queueAnswer(Prompter::Answer::No);
+        runBpip();
+        EXPECT_EQ(prompter.texts(),
+                  (QStringList{"BPIP completed execution", "Do you want to back up the present input file?"}));
+    }
+    EXPECT_TRUE(readAll(p.projectFile("bld/1bld.bls")).contains("    25.0")) << "the tier reached the file first";
+    EXPECT_TRUE(readAll(p.projectFile("bld/1bld.bld")).contains("    4000000.00"));
+}
+
+namespace {
+
+// The page's runs through the public BPIPPRM when this machine has it, else the stand-in.
+class BpipPagePublic : public BpipPage
+{
+};
+
+} // namespace
+
+TEST_F(BpipPagePublic, ItsOwnInputIsAcceptedAndARefusedOneKeepsTheRunFile)
+{
+    programs.installModel("bpipprm", "bpipprm_standin", "bpipprm");
+    ScriptedPrompter& prompter = p.env.prompter();
+    writeFixture(p.projectFile("runs/r1.inp"), "CO STARTING\r\n");
+    prompter.clear();
+    prompter.queueAnswer(Prompter::Answer::No);
+    runBpip();
+    EXPECT_EQ(prompter.texts().first(), "BPIP completed execution");
+    const QByteArray output = readAll(p.projectFile("bld/1bld.out"));
+    for (const char* stack : {"P1", "P2"}) {
+        EXPECT_EQ(output.count(QByteArray("     SO BUILDHGT ") + QByteArray(stack).leftJustified(12)), 6) << stack;
+    }
+    EXPECT_FALSE(QFile::exists(p.projectFile("runs/r1.inp")));
+
+    // A BPIP input that is not what the page shows (here a stack count BPIPPRM would stop
+    // at) is not run at all.
+    writeFixture(p.projectFile("runs/r1.inp"), "CO STARTING\r\n");
+    QByteArray input = readAll(p.projectFile("bld/1bld.bld"));
+    writeFixture(p.projectFile("bld/1bld.bld"), input.replace("  2\r\n'P1", "  3\r\n'P1"));
+    prompter.clear();
+    buildingPage->frmActivate();
+    EXPECT_EQ(prompter.texts(),
+              QStringList{"The BPIP input file bld/1bld.bld no longer holds the buildings and stacks of this run as "
+                          "the Buildings page shows them. Create BPIP Files > Create BPIP Input makes it again from "
+                          "them."});
+    EXPECT_TRUE(buildingPage->bpipThread.isNull());
+    EXPECT_EQ(readAll(p.projectFile("runs/r1.inp")), "CO STARTING\r\n") << "the input as it was";
+    EXPECT_EQ(readAll(p.projectFile("bld/1bld.out")), output) << "the earlier output kept";
+}
+
+// A building just added has no tier yet: leaving the page then writes nothing and says
+// nothing, whichever row is selected; the file is written once the building has corners.
+TEST(BuildingPage, NewBuildingWithoutCornersIsNoRefusal)
+{
+    for (const bool isRowSelected : {true, false}) {
+        SCOPED_TRACE(isRowSelected);
+        Program p;
+        p.selectNode(Program::kBuildings);
+        buildingPage->bldnav->press(RowNavigator::Button::Insert);
+        if (!isRowSelected) {
+            buildingPage->bldGrid->selectionModel()->clear();
+        }
+        buildingPage->JvPageControl1->setCurrentWidget(buildingPage->Buildingdetail);
+        buildingPage->JvPageControl1Exit();
+        p.selectNode(Program::kReceptors);
+        EXPECT_EQ(p.env.prompter().texts(), QStringList{});
+        EXPECT_FALSE(QFile::exists(p.projectFile("bld/1bld.bls")));
+    }
+}
+
+// The BPIP viewers name the command that makes a file the run lacks, and show one it has.
+TEST(BuildingPage, BpipViewersOfFilesNotMadeYet)
+{
+    Program p;
+    p.selectNode(Program::kBuildings);
+    QStringList shown;
+    const ModalHandler previous = installModalHandler([&](QDialog& dialog) {
+        shown << dialog.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    buildingPage->ViewBPIPOutputClick();
+    buildingPage->ViewBPIPInput1Click();
+    EXPECT_EQ(p.env.prompter().texts(),
+              (QStringList{"This run has no BPIP output yet (bld/1bld.out): Create BPIP Files > Run BPIP makes it.",
+                           "This run has no BPIP input yet (bld/1bld.bld): Create BPIP Files > Create BPIP Input makes "
+                           "it."}));
+    EXPECT_TRUE(shown.isEmpty());
+
+    writeFixture(p.projectFile("bld/1bld.out"), "BPIP output\n");
+    buildingPage->ViewBPIPOutputClick();
+    EXPECT_EQ(shown.size(), 1);
+    installModalHandler(previous);
+}

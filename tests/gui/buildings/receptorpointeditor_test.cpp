@@ -1,0 +1,125 @@
+#include "buildings/receptorpointeditor.h"
+#include "common/modal.h"
+#include "receptorrun.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlTableModel>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Shows the editor on a file, as the receptor page opens it, and runs work while it is up.
+void withEditor(ReceptorRun& r, const QString& caption, const QString& path, const QString& kind,
+                const std::function<void(ReceptorPointEditor&)>& work)
+{
+    const ModalHandler previous = installModalHandler([&](QDialog& dialog) {
+        auto& editor = static_cast<ReceptorPointEditor&>(dialog);
+        editor.show();
+        EXPECT_EQ(receptorPointEditor, &editor);
+        work(editor);
+        if (editor.isVisible()) {
+            editor.reject();
+        }
+        return int(editor.result());
+    });
+    QWidget owner;
+    showPointEditor(&owner, *r.runbase, r.projectDir(), "PL1", caption, path, kind);
+    installModalHandler(previous);
+    EXPECT_EQ(receptorPointEditor, nullptr);
+}
+
+int gridCount(ReceptorRun& r)
+{
+    QSqlQuery query(r.runbase->database());
+    query.exec("SELECT COUNT(*) FROM grids");
+    return query.next() ? query.value(0).toInt() : -1;
+}
+
+} // namespace
+
+TEST(ReceptorPointEditor, OpensOnTheFileWithTheKindsColumns)
+{
+    ReceptorRun r;
+    r.setRun({{"FLAGPOLE", 0}, {"TERRHGTS", "ELEV"}});
+    writeFixture(r.projectFile("rec/7dpl.dpl"), "100 45 1 2\r\n200 90\r\n");
+    withEditor(r, "Discrete Polar", "rec\\7dpl.dpl", "dpl", [](ReceptorPointEditor& editor) {
+        EXPECT_EQ(editor.windowTitle(), "Discrete Polar");
+        EXPECT_EQ(editor.TotalReceptors->text(), "Total Receptors = 2");
+        QAbstractItemModel* model = editor.recgrd->model();
+        EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "dist");
+        EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), "dir");
+        EXPECT_FALSE(editor.recgrd->isColumnHidden(3)) << "z shown with elevations";
+        EXPECT_TRUE(editor.recgrd->isColumnHidden(5)) << "f hidden without flagpoles";
+        EXPECT_EQ(model->data(model->index(0, 1)).toDouble(), 100);
+    });
+    EXPECT_EQ(gridCount(r), 0) << "closing empties the scratch table";
+
+    withEditor(r, "Boundary", "rec\\7bnd.bnd", "bnd", [](ReceptorPointEditor& editor) {
+        EXPECT_EQ(editor.TotalReceptors->text(), "Total Receptors = 0") << "no file: empty";
+        for (int column : {3, 4, 5}) {
+            EXPECT_TRUE(editor.recgrd->isColumnHidden(column));
+        }
+    });
+}
+
+TEST(ReceptorPointEditor, EditsReachTheFileOnlyThroughSave)
+{
+    ReceptorRun r;
+    ScriptedPrompter& prompter = r.env.prompter();
+    const QString file = writeFixture(r.projectFile("rec/7dca.dca"), "1 2\r\n3 4\r\n");
+    withEditor(r, "Discrete Cartesian", "rec\\7dca.dca", "dca", [](ReceptorPointEditor& editor) {
+        QAbstractItemModel* model = editor.recgrd->model();
+        model->setData(model->index(0, 1), 11.0);
+        editor.bcancelClick();
+    });
+    EXPECT_EQ(readAll(file), "1 2\r\n3 4\r\n") << "Cancel saves nothing";
+
+    prompter.queueAnswer(Prompter::Answer::Yes);
+    withEditor(r, "Discrete Cartesian", "rec\\7dca.dca", "dca", [](ReceptorPointEditor& editor) {
+        QAbstractItemModel* model = editor.recgrd->model();
+        editor.recgrd->setCurrentIndex(model->index(1, 1));
+        editor.navRec->press(RowNavigator::Button::Insert);
+        const int row = editor.recgrd->currentIndex().row();
+        EXPECT_EQ(row, 2) << "a new point goes after the last";
+        model->setData(model->index(row, 1), 5.0);
+        model->setData(model->index(row, 2), 6.0);
+        editor.SavetoFile1Click();
+        EXPECT_EQ(editor.TotalReceptors->text(), "Total Receptors = 3");
+    });
+    EXPECT_EQ(prompter.texts(), (QStringList{"This will replace the current file. Continue?",
+                                             "File rec\\7dca.dca has been created."}));
+    EXPECT_EQ(readAll(file), "       1.0       2.0       0.0       0.0       0.0\r\n"
+                             "       3.0       4.0       0.0       0.0       0.0\r\n"
+                             "       5.0       6.0       0.0       0.0       0.0\r\n");
+}
+
+TEST(ReceptorPointEditor, NothingToSaveAndAHugeFileFetchedAsItScrolls)
+{
+    ReceptorRun r;
+    ScriptedPrompter& prompter = r.env.prompter();
+    withEditor(r, "Regular Cartesian", "rec\\site.rca", "rca", [&](ReceptorPointEditor& editor) {
+        editor.SavetoFile1Click();
+        editor.SavetoPlantBase1Click();
+    });
+    EXPECT_EQ(prompter.texts(), (QStringList{"No records to save!", "Nothing to export"}));
+    EXPECT_FALSE(QFile::exists(r.projectFile("rec/site.rca")));
+
+    QByteArray big;
+    for (int i = 0; i < 300000; ++i) {
+        big += QByteArray::number(i) + " 5\r\n";
+    }
+    writeFixture(r.projectFile("rec/site.rca"), big);
+    withEditor(r, "Regular Cartesian", "rec\\site.rca", "rca", [&](ReceptorPointEditor& editor) {
+        EXPECT_EQ(editor.TotalReceptors->text(), "Total Receptors = 300000") << prompter.texts().join('|').toStdString();
+        QAbstractItemModel* model = editor.recgrd->model();
+        EXPECT_LT(model->rowCount(), 300000) << "rows are read as the view scrolls";
+        editor.navRec->press(RowNavigator::Button::Last);
+        EXPECT_EQ(model->data(model->index(editor.recgrd->currentIndex().row(), 1)).toDouble(), 299999);
+    });
+}

@@ -1,0 +1,153 @@
+// The KML import dialog driven as the user drives it: file chooser, tables, hand edits of the
+// model sources and the three buttons against the current run.
+
+#include "facility/kmlimportdialog.h"
+
+#include "appstate/workingstate.h"
+#include "projectdb/runbase.h"
+
+#include "kmlfixture.h"
+#include "plantfixture.h"
+#include "runbasefixture.h"
+#include "testenvironment.h"
+
+#include <QAbstractItemModel>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr const char* kRunId = "   12";
+
+QByteArray siteKml()
+{
+    const QByteArray sources = kmlPlacemark("STACK", "Point", {{-74.5, 40.0}})
+        + kmlPlacemark("YARD", "LinearRing", kmlRectangle({-74.499, 40.0}, 0.0004, 0.0002, false))
+        + kmlPlacemark("EAST", "Point", {{-71.9, 40.0}});
+    const QByteArray buildings = kmlPlacemark("B1", "LinearRing", kmlRectangle({-74.497, 40.0}, 0.0002, 0.0002, true));
+    const QByteArray boundary = kmlPlacemark("FENCE", "LinearRing", kmlRectangle({-74.52, 39.99}, 0.05, 0.03, false));
+    return kmlDocument(kmlFolder("EPT", sources) + kmlFolder("BLD", buildings) + kmlFolder("BND", boundary));
+}
+
+QString cell(const QTableView* table, int row, int column)
+{
+    return table->model()->index(row, column).data().toString();
+}
+
+class KmlImportDialogTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        runbase = makeRunBase(env.filePath("databases"));
+        ASSERT_TRUE(addRun(*runbase, kRunId));
+        state.connected = true;
+        state.currentRunId = kRunId;
+        state.projectDir = env.filePath("project");
+        QDir().mkpath(state.projectDir);
+        form = std::make_unique<KmlImportDialog>(*runbase, state, nullptr);
+    }
+
+    void importFile(const QString& path)
+    {
+        env.prompter().queueFiles({path});
+        form->JvHTButton1->click();
+    }
+
+    TestEnvironment env;
+    std::unique_ptr<RunBase> runbase;
+    WorkingState state;
+    std::unique_ptr<KmlImportDialog> form;
+};
+
+} // namespace
+
+TEST_F(KmlImportDialogTest, ImportFillsTheTablesAndTellsOfOtherZones)
+{
+    const QString path = writeFixture(env.filePath("site.kml"), siteKml());
+    importFile(path);
+    EXPECT_EQ(form->JvEdit1->text(), path);
+    EXPECT_EQ(form->labZone->text(), "UTM zone 18");
+    EXPECT_EQ(env.prompter().lastText(),
+              "Some vertices lie outside UTM zone 18; every vertex was converted in zone 18.");
+    EXPECT_EQ(form->srclist->model()->rowCount(), 1 + 5 + 1);
+    EXPECT_EQ(cell(form->srclist, 1, 0), "PL");
+    EXPECT_EQ(cell(form->srclist, 1, 1), "YARD");
+    EXPECT_EQ(cell(form->srclist, 5, 2), "5");
+    EXPECT_EQ(form->bldlist->model()->rowCount(), 5);
+    EXPECT_EQ(form->bndlist->model()->rowCount(), 5);
+    EXPECT_EQ(cell(form->bndlist, 4, 0), "5");
+    EXPECT_EQ(cell(form->msrclist, 1, 0), "AREA");
+    EXPECT_EQ(form->msrclist->model()->rowCount(), 3 + 5);
+    EXPECT_EQ(form->msrclist->model()->headerData(9, Qt::Horizontal).toString(), "VERTICES");
+
+    // A second file replaces every table; one that cannot be read changes none.
+    const QByteArray pointOnly = kmlDocument(kmlFolder("EPT", kmlPlacemark("ONE", "Point", {{-74.5, 40.0}})));
+    importFile(writeFixture(env.filePath("point.kml"), pointOnly));
+    EXPECT_EQ(form->srclist->model()->rowCount(), 1);
+    EXPECT_EQ(form->bldlist->model()->rowCount(), 0);
+    EXPECT_EQ(form->msrclist->model()->rowCount(), 1 + 5);
+    env.prompter().clear();
+    importFile(writeFixture(env.filePath("broken.kml"), "<kml><Folder>"));
+    EXPECT_TRUE(env.prompter().lastText().contains("broken.kml is not a readable KML file"));
+    EXPECT_EQ(cell(form->srclist, 0, 1), "ONE");
+}
+
+TEST_F(KmlImportDialogTest, CancellingTheChooserChangesNothing)
+{
+    form->JvEdit1->setText("earlier.kml");
+    env.prompter().queueFiles({});
+    form->JvHTButton1->click();
+    EXPECT_EQ(form->JvEdit1->text(), "earlier.kml");
+    EXPECT_EQ(form->srclist->model()->rowCount(), 0);
+}
+
+TEST_F(KmlImportDialogTest, HandEditsOfTheModelSourcesReachTheRun)
+{
+    importFile(writeFixture(env.filePath("site.kml"), siteKml()));
+    QAbstractItemModel* model = form->msrclist->model();
+    ASSERT_TRUE(model->setData(model->index(0, 1), "STACK9", Qt::EditRole));
+    // A source typed into a spare row.
+    const QStringList typed{"POINT", "NEW", "100.5", "200.5"};
+    for (int column = 0; column < typed.size(); ++column) {
+        ASSERT_TRUE(model->setData(model->index(4, column), typed[column], Qt::EditRole));
+    }
+    env.prompter().clear();
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    form->btupdate_run->click();
+    EXPECT_EQ(env.prompter().lastText(), "Source location data hass been updated. Add or update the source physical "
+                                         "data in the Sources panel.");
+    EXPECT_EQ(countRows(*runbase, "source"), 4);
+    QSqlQuery query(runbase->database());
+    ASSERT_TRUE(query.exec("SELECT SRCID, XS FROM source WHERE SRCID IN ('STACK9', 'NEW') ORDER BY SRCID"));
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toString(), "NEW");
+    EXPECT_EQ(query.value(1).toDouble(), 100.5);
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toString(), "STACK9");
+}
+
+TEST_F(KmlImportDialogTest, ButtonsWriteTheCurrentRunsFilesAndNeedAnOpenRunBase)
+{
+    importFile(writeFixture(env.filePath("site.kml"), siteKml()));
+    env.prompter().clear();
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    form->btsave_boundary->click();
+    EXPECT_EQ(readAll(state.projectDir + "/rec/12bnd.bnd").count("\r\n"), 5);
+    form->btsave_buildings->click();
+    EXPECT_TRUE(readAll(state.projectDir + "/bld/12bld.bls").startsWith("'Building Definition:  bld\\12bld.bls'\r\n"));
+
+    state.connected = false;
+    env.prompter().clear();
+    form->btsave_boundary->click();
+    form->btsave_buildings->click();
+    form->btupdate_run->click();
+    EXPECT_EQ(env.prompter().texts(), QStringList(3, "You need to select a run first"));
+    EXPECT_EQ(countRows(*runbase, "source"), 0);
+}

@@ -1,0 +1,156 @@
+// The plant base manager driven as the user drives it: menus, ticks, double clicks.
+
+#include "facility/plantbasemanager.h"
+#include "facility/plantsgrid.h"
+#include "facility/sourcemappingdialog.h"
+
+#include "appstate/workingstate.h"
+#include "common/modal.h"
+
+#include "plantfixture.h"
+#include "projectdb/tablecursor.h"
+#include "runbasefixture.h"
+#include "testenvironment.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PlantBaseManagerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        runbase = makeRunBase(env.path());
+        addPlant(*runbase, "ALPHA");
+        addPlant(*runbase, "MILL");
+        addPlantSource(*runbase, "MILL", "STACK2", "POINT", 1, 2);
+        addPlantSource(*runbase, "MILL", "STACK1", "POINT", 3, 4);
+        addPlantSource(*runbase, "ALPHA", "VENT", "VOLUME");
+        ASSERT_TRUE(addRun(*runbase, "    1"));
+        runBound(*runbase, "UPDATE cotab SET PLANT = 'MILL'", {});
+        ASSERT_TRUE(runbase->openView(runbase->Cotab()));
+        runbase->runCursor().moveTo(0);
+        state.projectDir = env.path();
+        form = std::make_unique<PlantBaseManager>(*runbase, state, nullptr);
+        form->show();
+        form->FormActivate();
+    }
+
+    void TearDown() override { installModalHandler({}); }
+
+    void choose(QMenu* menu, const QString& caption)
+    {
+        for (QAction* action : menu->actions()) {
+            if (action->text() == caption) {
+                action->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no menu item " << caption.toStdString();
+    }
+
+    void tick(int row) { form->listdata->item(row)->setCheckState(Qt::Checked); }
+
+    TestEnvironment env;
+    std::unique_ptr<RunBase> runbase;
+    WorkingState state;
+    std::unique_ptr<PlantBaseManager> form;
+};
+
+} // namespace
+
+TEST_F(PlantBaseManagerTest, ListsTheRunsPlantSortedAndShowsTickedSources)
+{
+    EXPECT_EQ(form->plantId(), "MILL");
+    choose(form->popElement, "Sources");
+    EXPECT_EQ(form->currentElement, "Sources");
+    EXPECT_EQ(form->labElement->text(), "Selected Data ... Sources");
+    ASSERT_EQ(form->listdata->count(), 2);
+    EXPECT_EQ(form->listdata->item(0)->text(), "STACK1       POINT     ");
+    tick(1);
+    form->listdataDblClick();
+    EXPECT_EQ(form->labElement2->text(), "Selected Data ... Source Data");
+    EXPECT_TRUE(form->listsubdata->toPlainText().startsWith("   LOCATION STACK2       POINT           1.00"));
+    EXPECT_TRUE(env.prompter().texts().isEmpty());
+}
+
+TEST_F(PlantBaseManagerTest, SelectAnotherElementKeepsTheElementForDisplaysAndDeleteAll)
+{
+    choose(form->popElement, "Sources");
+    form->cbcheckall->click();
+    EXPECT_EQ(form->tickedEntries().size(), 2);
+    choose(form->popDone, "Select Another Element");
+    EXPECT_EQ(form->listdata->count(), 0);
+    form->listdataDblClick();
+    EXPECT_EQ(env.prompter().texts(), QStringList{"You must Select a Source first"});
+
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    choose(form->popOperation, "Delete All");
+    EXPECT_EQ(countRows(*runbase, "plant.source", "plant_id = 'MILL'"), 2);
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    choose(form->popOperation, "Delete All");
+    EXPECT_EQ(env.prompter().lastText(), "All source records have been removed");
+    EXPECT_EQ(countRows(*runbase, "plant.source", "plant_id = 'MILL'"), 0);
+    EXPECT_EQ(countRows(*runbase, "plant.source", "plant_id = 'ALPHA'"), 1);
+}
+
+TEST_F(PlantBaseManagerTest, DeleteSelectedRebuildsTheList)
+{
+    choose(form->popElement, "Sources");
+    tick(0);
+    choose(form->popOperation, "Delete Selected");
+    EXPECT_EQ(env.prompter().lastText(),
+              "Selected source records and dependent records have been deleted from the Plant Base");
+    ASSERT_EQ(form->listdata->count(), 1);
+    EXPECT_EQ(form->listdata->item(0)->text(), "STACK2       POINT     ");
+    EXPECT_EQ(form->listdata->item(0)->checkState(), Qt::Unchecked);
+}
+
+TEST_F(PlantBaseManagerTest, AnotherPlantClickedListsItsEntries)
+{
+    clickRow(form->Plant->grid, plantListRow(*runbase, "ALPHA"));
+    choose(form->popElement, "Sources");
+    ASSERT_EQ(form->listdata->count(), 1);
+    EXPECT_EQ(form->listdata->item(0)->text(), "VENT         VOLUME    ");
+}
+
+TEST_F(PlantBaseManagerTest, ExecuteCommandShowsRowsAndASecondCommandHidesThem)
+{
+    choose(form->popElement, "Sources");
+    form->listsubdata->setPlainText("SQL select SRCID from plant.source order by SRCID");
+    choose(form->popOperation, "Execute Command");
+    EXPECT_EQ(form->listdata->count(), 0);
+    ASSERT_TRUE(form->JvDBGrid1->isVisible());
+    EXPECT_EQ(form->JvDBGrid1->model()->rowCount(), 3);
+    choose(form->popOperation, "Execute Command");
+    EXPECT_FALSE(form->JvDBGrid1->isVisible());
+    EXPECT_TRUE(form->listsubdata->isVisible());
+
+    form->listsubdata->setPlainText("SQL select nothing from nowhere");
+    choose(form->popOperation, "Execute Command");
+    EXPECT_TRUE(env.prompter().lastText().startsWith("Error in executing the command : "));
+    EXPECT_FALSE(form->JvDBGrid1->isVisible());
+}
+
+TEST_F(PlantBaseManagerTest, ImportEisDataOpensTheMappingOnTheRunsPlant)
+{
+    state.currentPlantId = "MILL";
+    QString shown;
+    installModalHandler([&shown](QDialog& dialog) {
+        shown = dialog.windowTitle();
+        auto* mapping = qobject_cast<SourceMappingDialog*>(&dialog);
+        EXPECT_TRUE(mapping && mapping->inv_modelsources->count() == 2);
+        return int(QDialog::Accepted);
+    });
+    choose(form->popOperation, "Import EIS Data");
+    EXPECT_EQ(shown, "Source Mapping");
+}

@@ -1,0 +1,241 @@
+#include "mainwindow/mainwindow.h"
+
+#include "../programfixture.h"
+
+#include "common/modal.h"
+#include "mainwindow/runcontrolpage.h"
+#include "mainwindow/modeloutputpage.h"
+#include "mainwindow/startup.h"
+#include "projectdb/runbase.h"
+#include "projectdb/tablecursor.h"
+#include "runbasefixture.h"
+#include "testenvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlTableModel>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr int kRuns = 4;
+
+QString runId(int run)
+{
+    return QString::number(run).rightJustified(5, ' ');
+}
+
+// The program with run base "site" open: runs 1 to 4, each with a title, a plot file and a
+// base-run path of its own; runs 2 and 4 are MULTI runs.
+class Program : public ProgramFixture
+{
+public:
+    Program()
+        : ProgramFixture([](RunBase& base) {
+              for (int run = 1; run <= kRuns; ++run) {
+                  addRun(base, runId(run), run % 2 == 0 ? "MULTI" : "SO2");
+              }
+              exec(base, {"UPDATE cotab SET RUNFILE = 'runs\\r' || trim(RUNID) || '.inp', "
+                          "TITLEONE = 'title ' || trim(RUNID), PLTFL1NAM = 'plot' || trim(RUNID) || '.plt', "
+                          "BASEFILE = 'base' || trim(RUNID), PLANT = 'plant' || trim(RUNID)"});
+          })
+    {
+    }
+
+    // The runs whose column holds the text, as stored.
+    QStringList runsHolding(const QString& column, const QString& text)
+    {
+        QSqlQuery query(window->Runbase->database());
+        query.prepare("SELECT RUNID FROM cotab WHERE " + column + " = ? ORDER BY RUNID");
+        query.addBindValue(text);
+        QStringList runs;
+        if (query.exec()) {
+            while (query.next()) {
+                runs << query.value(0).toString();
+            }
+        }
+        return runs;
+    }
+
+    // Run Setup > Delete, answered Yes.
+    void deleteCurrentRun()
+    {
+        env.prompter().queueAnswer(Prompter::Answer::Yes);
+        window->DeleteClick();
+        EXPECT_TRUE(env.prompter().lastText().endsWith(" was successfully deleted!"));
+    }
+};
+
+} // namespace
+
+// Each way the user changes the run, on each page bound to the run: the page shows the new
+// run, and a typed value is stored in the new run's row and nowhere else.
+TEST(RunFollow, EveryPageFollowsEveryWayTheRunChanges)
+{
+    struct Way
+    {
+        const char* name;
+        std::function<void(Program&)> change;
+        int run; // the run current afterwards
+    };
+    const Way kWays[] = {
+        {"run list click", [](Program& t) { t.clickRunList(2); }, 3},
+        {"keyboard",
+         [](Program& t) {
+             t.window->Runlist->setFocus();
+             QTest::keyClick(t.window->Runlist, Qt::Key_Down);
+         },
+         2},
+        {"navigator Next", [](Program& t) { t.clickNavigator("Next", 2); }, 3},
+        {"navigator Last", [](Program& t) { t.clickNavigator("Last"); }, 4},
+        {"navigator Prior",
+         [](Program& t) {
+             t.clickNavigator("Last");
+             t.clickNavigator("Prior");
+         },
+         3},
+        {"navigator First",
+         [](Program& t) {
+             t.clickNavigator("Last");
+             t.clickNavigator("First");
+         },
+         1},
+        {"opening the base again",
+         [](Program& t) {
+             t.clickNavigator("Last");
+             t.window->ConnecttoDatabase1Click();
+         },
+         1},
+        {"deleting a run",
+         [](Program& t) {
+             t.clickNavigator("Next");
+             t.deleteCurrentRun();
+         },
+         3},
+    };
+    struct Page
+    {
+        const char* name;
+        int node;
+        std::function<QLineEdit*()> field;
+        const char* column;
+        const char* shown; // the field's text for run n, with %1 for n
+    };
+    const Page kPages[] = {
+        {"run control", 0, [] { return runControlPage->edit("ftitleone"); }, "TITLEONE", "title %1"},
+        {"output", 5, [] { return modelOutputPage->findChild<QLineEdit*>("fplotfil1"); },
+         "PLTFL1NAM", "plot%1.plt"},
+    };
+    for (const Page& page : kPages) {
+        for (const Way& way : kWays) {
+            SCOPED_TRACE(std::string(page.name) + " / " + way.name);
+            Program program;
+            program.selectNode(page.node);
+            way.change(program);
+            program.selectNode(page.node);
+            EXPECT_EQ(program.window->currentRunId, runId(way.run));
+            QLineEdit* field = page.field();
+            EXPECT_EQ(field->text(), QString(page.shown).arg(way.run));
+
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, "typed");
+            QTest::keyClick(field, Qt::Key_Return);
+            ASSERT_TRUE(program.window->postPendingEdits());
+            EXPECT_EQ(program.runsHolding(page.column, "typed"), QStringList{runId(way.run)});
+        }
+    }
+}
+
+TEST(RunFollow, BaseRunPathShowsTheRunMovedTo)
+{
+    Program program;
+    program.selectNode(0);
+    for (int run = 2; run <= kRuns; ++run) {
+        SCOPED_TRACE(run);
+        program.clickNavigator("Next");
+        EXPECT_EQ(runControlPage->tbBaseRunPath->text(), "base" + QString::number(run));
+    }
+}
+
+// After a post the run table is read again: Next still reaches the runs past the first 256.
+TEST(RunFollow, NextGoesOnPastRun256AfterAPost)
+{
+    Program program;
+    MainWindow* window = program.window.get();
+    {
+        RunBase& runbase = *window->Runbase;
+        QSqlQuery query(runbase.database());
+        ASSERT_TRUE(query.exec("BEGIN"));
+        for (int run = kRuns + 1; run <= 300; ++run) {
+            addRun(runbase, runId(run));
+        }
+        ASSERT_TRUE(query.exec("COMMIT"));
+        ASSERT_TRUE(runbase.runCursor().reselect());
+    }
+    program.selectNode(0);
+    ASSERT_TRUE(window->Runbase->runCursor().locate(runId(256)));
+    runControlPage->edit("ftitleone")->setText("edited");
+    emit runControlPage->edit("ftitleone")->returnPressed();
+    program.clickNavigator("Next"); // posts the edit, then moves
+    EXPECT_EQ(window->currentRunId, runId(257));
+    EXPECT_EQ(program.runsHolding("TITLEONE", "edited"), QStringList{runId(256)});
+    program.clickNavigator("Next");
+    EXPECT_EQ(window->currentRunId, runId(258));
+}
+
+TEST(RunFollow, AnEmptyRunBaseLeavesNoRunOfTheOneBefore)
+{
+    Program program;
+    MainWindow* window = program.window.get();
+    makeRunBase(program.databaseDir(), "empty");
+    program.clickNavigator("Next");
+    window->lastDatabaseName = "empty";
+    window->ConnecttoDatabase1Click();
+    ASSERT_TRUE(window->connected);
+    EXPECT_EQ(window->currentRunId, "");
+    EXPECT_EQ(window->Frunfile, "");
+    EXPECT_EQ(window->currentPlantId, "");
+    EXPECT_EQ(runControlPage->edit("ftitleone")->text(), "");
+
+    program.selectNode(0);
+    QLineEdit* title = runControlPage->edit("ftitleone");
+    title->setText("nowhere");
+    emit title->returnPressed();
+    EXPECT_TRUE(window->postPendingEdits());
+    QSqlQuery query(window->Runbase->database());
+    ASSERT_TRUE(query.exec("SELECT COUNT(*) FROM cotab") && query.next());
+    EXPECT_EQ(query.value(0).toInt(), 0);
+}
+
+// The start page promises that what is entered is saved: closing the program keeps a title
+// still in its field, and a text its field refuses keeps the program open on it.
+TEST(RunFollow, ClosingTheProgramKeepsWhatIsTypedOnThePages)
+{
+    Program program;
+    MainWindow* window = program.window.get();
+    window->show();
+    program.selectNode(0);
+    QLineEdit* factor = runControlPage->edit("ffactor");
+    factor->setFocus();
+    factor->setText("abc");
+    EXPECT_FALSE(window->close()) << "a refused text keeps the program open";
+    EXPECT_EQ(program.env.prompter().lastText(), "'abc' is not a valid floating point value");
+
+    factor->setText("5");
+    QLineEdit* title = runControlPage->edit("ftitleone");
+    title->setFocus();
+    title->setText("typed, never left");
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(program.runsHolding("TITLEONE", "typed, never left"), QStringList{runId(1)});
+    EXPECT_EQ(program.runsHolding("EMIFAC", "5"), QStringList{runId(1)});
+}

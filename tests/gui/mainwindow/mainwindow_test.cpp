@@ -1,0 +1,738 @@
+#include "appstate/inifile.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/startup.h"
+
+#include "buildings/buildingpage.h"
+#include "buildings/receptorpage.h"
+#include "common/columnedit.h"
+#include "common/modal.h"
+#include "mainwindow/startpage.h"
+#include "mainwindow/runcontrolpage.h"
+#include "met/aermetwindow.h"
+#include "met/aermetjobpage.h"
+#include "met/aermetsurfacepage.h"
+#include "projectdb/runbaseselectiondialog.h"
+#include "projectdb/databasemanagementdialog.h"
+#include "projectdb/databasemanagementdialog_core.h"
+#include "runbasefixture.h"
+#include "sources/sourcepage.h"
+#include "terrain/aermapwindow.h"
+#include "testenvironment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The program's forms in a test home, with the login dialog answered by a script.
+class MainWindowTest : public testing::Test
+{
+protected:
+    void SetUp() override { oldDir = QDir::currentPath(); }
+    void TearDown() override
+    {
+        installModalHandler({});
+        window.reset();
+        QDir::setCurrent(oldDir);
+    }
+
+    void startProgram(const QByteArray& settings = {})
+    {
+        if (!settings.isEmpty()) {
+            writeFixture(settingsFile(), settings);
+        }
+        window = createApplicationForms();
+    }
+
+    QString settingsFile() const { return env.configDir() + "/Wendlock/Brevolan/Brevolan.INI"; }
+    QString databaseDir() const { return env.filePath("brv_Databases"); }
+    QString projectRoot() const { return env.filePath("Brevolan"); }
+
+    // Each showing of the login dialog runs the next step; no step left means Quit.
+    void answerLogin(std::vector<std::function<void(RunBaseSelectionDialog&)>> steps)
+    {
+        loginSteps = std::move(steps);
+        installModalHandler([this](QDialog& dialog) {
+            auto& login = dynamic_cast<RunBaseSelectionDialog&>(dialog);
+            ++loginShowings;
+            if (loginSteps.empty()) {
+                login.btQuitClick();
+            } else {
+                auto step = loginSteps.front();
+                loginSteps.erase(loginSteps.begin());
+                step(login);
+            }
+            return login.result();
+        });
+    }
+
+    // A run base "site" with four runs, remembered as the last one used.
+    void makeSiteWithRuns()
+    {
+        QDir().mkpath(databaseDir());
+        std::unique_ptr<RunBase> base = makeRunBase(databaseDir(), "site");
+        addRun(*base, "    1", "SO2");
+        addRun(*base, "    2", "MULTI");
+        addRun(*base, "    3", "MULTIU");
+        addRun(*base, "    4", "MULTI");
+        QSqlQuery query(base->database());
+        ASSERT_TRUE(query.exec("UPDATE cotab SET RUNFILE = 'runs\\r' || trim(RUNID) || '.inp'"));
+        ASSERT_TRUE(query.exec(
+            "UPDATE cotab SET LastSuccessfulRun = '2024-05-01 10:00:00' WHERE RUNID = '    2'"));
+        ASSERT_TRUE(query.exec(
+            "UPDATE cotab SET LastSuccessfulRun = '2010-01-01 00:00:00' WHERE RUNID = '    4'"));
+        ASSERT_TRUE(query.exec("UPDATE cotab SET AVERTIME2 = '24' WHERE RUNID = '    1'"));
+    }
+
+    void selectRun(int row) { window->Runlist->selectRow(row); }
+
+    TestEnvironment env;
+    std::unique_ptr<MainWindow> window;
+    std::vector<std::function<void(RunBaseSelectionDialog&)>> loginSteps;
+    int loginShowings = 0;
+    QString oldDir;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, FirstStartWritesTheSettingsFileAndFolders)
+{
+    startProgram();
+    window->FormActivate();
+    const QString home = env.path();
+    EXPECT_EQ(QString::fromLatin1(readAll(settingsFile())),
+        "[PREFERENCES]\nDATABASEDIR=" + home + "/brv_Databases\nRUNBASEROOT=" + home
+        + "/Brevolan\nARCHIVEFILE=\nBACKUPDIR=backup\nMAXPROCESSORS=0\nSURFER_AVAILABLE=YES\n"
+        "EISDBDIR=" + home + "/brve_Databases\nDFLTMODELVERSION=A21112\n"
+        "[LASTUSED]\nFRUNID=\nDATABASE=\n[APPLICATION]\nDIRECTORY="
+        + QCoreApplication::applicationDirPath() + "\n");
+    EXPECT_TRUE(QFileInfo(projectRoot() + "/demo").isDir());
+    EXPECT_TRUE(QFileInfo(databaseDir()).isDir());
+    EXPECT_EQ(window->windowTitle(), "Brevolan");
+    EXPECT_EQ(window->pcControl->currentWidget(), window->Intro);
+}
+
+TEST_F(MainWindowTest, NewRunBaseThroughTheDialog)
+{
+    startProgram("[PREFERENCES]\nOWN=kept\nRUNBASEROOT=" + projectRoot().toLatin1() + "/\n");
+    window->FormActivate();
+    answerLogin({[](RunBaseSelectionDialog& login) {
+        login.edName->setText("fresh");
+        login.btOKClick();
+    }});
+    window->ConnecttoDatabase1Click();
+
+    const QString project = projectRoot() + "/fresh";
+    EXPECT_TRUE(window->connected);
+    EXPECT_EQ(window->windowTitle(), "Brevolan     Runbase Connected:  " + project);
+    EXPECT_EQ(window->projectDir, project);
+    EXPECT_EQ(QDir::currentPath(), project);
+    for (const char* sub : {"runs", "rec", "bld", "met", "sruns"}) {
+        EXPECT_TRUE(QFileInfo(project + '/' + sub).isDir()) << sub;
+    }
+    EXPECT_TRUE(window->currentRunId.isEmpty());
+    EXPECT_EQ(window->Runbase->Cotab().rowCount(), 0);
+
+    IniFile file;
+    ASSERT_TRUE(file.load(settingsFile()));
+    EXPECT_EQ(file.readString("LASTUSED", "DATABASE", {}), "fresh");
+    EXPECT_EQ(file.readString("PREFERENCES", "OWN", {}), "kept");
+    EXPECT_EQ(file.readString("PREFERENCES", "RUNBASEROOT", {}), projectRoot());
+}
+
+TEST_F(MainWindowTest, RememberedRunBaseOpensDirectlyWithItsFirstRun)
+{
+    makeSiteWithRuns();
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    answerLogin({});
+    window->ConnecttoDatabase1Click();
+
+    EXPECT_EQ(loginShowings, 0);
+    EXPECT_TRUE(window->connected);
+    EXPECT_EQ(window->currentRunId, "    1");
+    EXPECT_EQ(window->previousRunId, "    1");
+    EXPECT_EQ(window->Frunfile, "runs\\r1.inp");
+    EXPECT_EQ(window->modBaseVersion, 4);
+    EXPECT_EQ(window->Runbase->Cotab().rowCount(), 4);
+    EXPECT_EQ(window->Runlist->currentIndex().row(), 0);
+    EXPECT_EQ(window->windowTitle(),
+              "Brevolan     Runbase Connected:  " + projectRoot() + "/site");
+    EXPECT_EQ(window->ctRunSetup->currentItem(), nullptr);
+    EXPECT_EQ(window->ctRunSetup->topLevelItem(8)->text(0), "");
+    EXPECT_TRUE(window->Runbase->IsPlantAttached());
+}
+
+// The start page promises to connect to the last run base: at start it opens as Access My
+// Data opens it, unless the start page's choice is cleared, which the settings keep.
+TEST_F(MainWindowTest, LastRunBaseOpensAtStartAsTheStartPageChooses)
+{
+    makeSiteWithRuns();
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    answerLogin({});
+    EXPECT_TRUE(startPage->cbOpenLast->isChecked());
+    window->openLastRunBaseAtStart();
+    EXPECT_EQ(loginShowings, 0);
+    EXPECT_TRUE(window->connected);
+    EXPECT_EQ(window->currentRunId, "    1");
+
+    startPage->cbOpenLast->click();
+    IniFile file;
+    ASSERT_TRUE(file.load(settingsFile()));
+    EXPECT_EQ(file.readString("PREFERENCES", kOpenLastRunBaseKey, {}), "NO");
+    window.reset();
+    startProgram();
+    EXPECT_FALSE(startPage->cbOpenLast->isChecked());
+    window->openLastRunBaseAtStart();
+    EXPECT_FALSE(window->connected);
+    EXPECT_EQ(loginShowings, 0);
+}
+
+// An AERMET job typed in its window and not saved is offered for saving as the program ends.
+TEST_F(MainWindowTest, UnsavedAermetJobIsOfferedForSavingAtTheEnd)
+{
+    makeSiteWithRuns();
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    answerLogin({});
+    window->ConnecttoDatabase1Click();
+    aermetWindow->FormShow();
+    aermetWindow->jobPage->edrunfile->setText("site1.inp");
+    aermetWindow->surfacePage->edsiteid->setText("14735");
+    env.prompter().queueAnswer(Prompter::Answer::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(env.prompter().lastText(), "The AERMET job site1.inp has changes that are not saved. Save them?");
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(QFileInfo(projectRoot() + "/site/mruns/site1.sav").isFile());
+}
+
+TEST_F(MainWindowTest, RememberedRunBaseThatIsGoneIsForgotten)
+{
+    startProgram("[LASTUSED]\nDATABASE=gone\n");
+    window->FormActivate();
+    answerLogin({});
+    window->ConnecttoDatabase1Click();
+    EXPECT_EQ(env.prompter().texts(),
+              (QStringList{"The database file " + databaseDir()
+                               + "/gone.s3db is not in the Database directory! To ceate a new "
+                                 "database select the Option to create a new database.",
+                           "Unable to Connect to gone"}));
+    EXPECT_EQ(loginShowings, 0);
+    EXPECT_TRUE(window->lastDatabaseName.isEmpty());
+    EXPECT_FALSE(window->connected);
+
+    window->ConnecttoDatabase1Click();
+    EXPECT_EQ(loginShowings, 1);
+}
+
+TEST_F(MainWindowTest, SwitchAnsweredNoOrQuitKeepsTheOpenRunBase)
+{
+    makeSiteWithRuns();
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    ASSERT_TRUE(window->connected);
+
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    window->switchdatabaseClick();
+    EXPECT_EQ(env.prompter().lastText(),
+              "A database is already connected. Do you want to switch the database?");
+    EXPECT_TRUE(window->connected);
+
+    // Quit in the dialog: the user picked nothing, so the open run base stays.
+    answerLogin({});
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    window->switchdatabaseClick();
+    EXPECT_EQ(loginShowings, 1);
+    EXPECT_TRUE(window->connected);
+    EXPECT_TRUE(window->Runbase->isOpen());
+    EXPECT_EQ(window->databaseName, "site");
+    EXPECT_EQ(window->Runbase->Cotab().rowCount(), 4);
+}
+
+TEST_F(MainWindowTest, OpeningIsRefusedWhileAModelRuns)
+{
+    startProgram();
+    window->aermodRunning = true;
+    window->switchdatabaseClick();
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{"A model run is in progress. Wait until it has ended before opening or "
+                          "switching a run base."});
+    EXPECT_FALSE(window->switchRequested);
+}
+
+TEST_F(MainWindowTest, RunChangesLockMultiBaseRuns)
+{
+    makeSiteWithRuns();
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+
+    struct Case { int row; const char* runId; bool locked; const char* scenarioNode; };
+    const Case kCases[] = {{1, "    2", true, "Manage Scenarios"},
+                           {0, "    1", false, ""},
+                           {2, "    3", true, "Manage Scenarios"},
+                           {3, "    4", false, "Manage Scenarios"}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.runId);
+        selectRun(c.row);
+        EXPECT_EQ(window->currentRunId, c.runId);
+        EXPECT_EQ(window->runLocked, c.locked);
+        EXPECT_EQ(buildingPage->bimport->isEnabled(), !c.locked);
+        EXPECT_EQ(buildingPage->bProcess->isEnabled(), !c.locked);
+        EXPECT_EQ(sourcePage->mdelete->isEnabled(), !c.locked);
+        EXPECT_EQ(sourcePage->ClearallSources1->isEnabled(), !c.locked);
+        EXPECT_EQ(window->ctRunSetup->topLevelItem(8)->text(0), c.scenarioNode);
+        EXPECT_EQ(runControlPage->tbBaseRunPath->isVisibleTo(runControlPage), QString(c.scenarioNode) != "");
+    }
+    EXPECT_EQ(window->previousRunId, "    3");
+}
+
+TEST_F(MainWindowTest, LockRunActsOnceAndUnlockKeepsRegularGridValuesReadOnly)
+{
+    startProgram();
+    auto* gridValue = new ColumnEdit("XORIG", receptorPage->regular);
+    QLineEdit* runOption = runControlPage->edit("ftitleone");
+
+    window->LockRun(true);
+    EXPECT_TRUE(window->runLocked);
+    EXPECT_TRUE(runOption->isReadOnly());
+    EXPECT_TRUE(receptorPage->ecgfile->isReadOnly());
+    window->LockRun(true);
+    EXPECT_TRUE(window->runLocked);
+
+    window->LockRun(false);
+    EXPECT_FALSE(runOption->isReadOnly());
+    EXPECT_TRUE(gridValue->isReadOnly());
+    EXPECT_FALSE(receptorPage->ecgfile->isReadOnly());
+    EXPECT_FALSE(receptorPage->epgfile->isReadOnly());
+    EXPECT_TRUE(receptorPage->JvArrowButton1->isEnabled());
+    EXPECT_TRUE(receptorPage->cbsrcid->isEnabled());
+
+    runOption->setReadOnly(true);
+    window->LockRun(false); // already unlocked: nothing happens
+    EXPECT_TRUE(runOption->isReadOnly());
+}
+
+TEST_F(MainWindowTest, TreeShowsEachPage)
+{
+    makeSiteWithRuns();
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    selectRun(1); // a MULTI run: the scenario node is there
+    const QWidget* kPages[] = {window->tabControl, window->tabSource, window->tabBuilding,
+                               window->tabReceptor, window->tabMet, window->tabOut,
+                               window->tabStatus, window->tabrun, window->tabScenario};
+    for (int node = 0; node < 9; ++node) {
+        SCOPED_TRACE(node);
+        window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(node));
+        EXPECT_EQ(window->pcControl->currentWidget(), kPages[node]);
+    }
+    EXPECT_TRUE(QFileInfo(window->projectDir + "/mruns").isDir());
+    EXPECT_TRUE(QFileInfo(window->projectDir + "/mrecs").isDir());
+
+    // A plain run while the scenario page shows: the tree ends on Manage Run.
+    selectRun(0);
+    EXPECT_EQ(window->ctRunSetup->topLevelItem(8)->text(0), "");
+    EXPECT_EQ(window->ctRunSetup->currentItem(), window->ctRunSetup->topLevelItem(7));
+    EXPECT_EQ(window->pcControl->currentWidget(), window->tabrun);
+    // The blank node cannot be reached with the keyboard (nor shown to the mouse).
+    EXPECT_TRUE(window->ctRunSetup->topLevelItem(8)->isHidden());
+    QTest::keyClick(window->ctRunSetup, Qt::Key_Down);
+    EXPECT_EQ(window->ctRunSetup->currentItem(), window->ctRunSetup->topLevelItem(7));
+    selectRun(1);
+    EXPECT_FALSE(window->ctRunSetup->topLevelItem(8)->isHidden());
+    selectRun(0);
+
+    // The blank scenario node changes no page.
+    window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(8));
+    EXPECT_EQ(window->pcControl->currentWidget(), window->tabrun);
+}
+
+TEST_F(MainWindowTest, MeteorologyGivesWindDefaultsOnce)
+{
+    makeSiteWithRuns();
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(4));
+    QSqlQuery query(window->Runbase->database());
+    ASSERT_TRUE(query.exec("SELECT WINDCAT1, WINDCAT2, WINDCAT3, WINDCAT4, WINDCAT5 FROM cotab "
+                           "ORDER BY RUNID"));
+    ASSERT_TRUE(query.next());
+    const double kDefaults[] = {1.54, 3.09, 5.14, 8.23, 10.8};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_DOUBLE_EQ(query.value(i).toDouble(), kDefaults[i]);
+    }
+    ASSERT_TRUE(query.next());
+    EXPECT_TRUE(query.value(0).isNull()); // only the current run
+    EXPECT_EQ(window->currentRunId, "    1");
+}
+
+// Stored paths keep their backslash; the run list shows them as this system writes paths.
+TEST_F(MainWindowTest, RunListShowsRunFilesWithSlashes)
+{
+    makeSiteWithRuns();
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    const QSqlTableModel& runs = window->Runbase->Cotab();
+    const QModelIndex runFile = runs.index(0, runs.fieldIndex("RUNFILE"));
+    ASSERT_EQ(runFile.data().toString(), "runs\\r1.inp");
+    const auto* delegate = qobject_cast<QStyledItemDelegate*>(window->Runlist->itemDelegateForColumn(runFile.column()));
+    ASSERT_NE(delegate, nullptr);
+    EXPECT_EQ(delegate->displayText(runFile.data(), QLocale::c()), "runs/r1.inp");
+}
+
+TEST_F(MainWindowTest, StatusPanelShowsItsRows)
+{
+    startProgram();
+    EXPECT_TRUE(window->StatusAdd("AERMOD is running"));
+    EXPECT_TRUE(window->StatusAdd("BPIP is running"));
+    EXPECT_FALSE(window->StatusAdd("third"));
+    EXPECT_TRUE(window->StatusReplace("AERMOD is running", "AERMOD completed execution!"));
+    EXPECT_EQ(window->mainStatus->item(0, 0)->text(), "AERMOD completed execution!");
+    EXPECT_EQ(window->mainStatus->item(1, 0)->text(), "BPIP is running");
+    EXPECT_TRUE(window->StatusRemove("BPIP is running"));
+    EXPECT_EQ(window->mainStatus->item(1, 0)->text(), "");
+    EXPECT_TRUE(window->StatusContains("completed"));
+}
+
+TEST_F(MainWindowTest, CommandsThatNeedARunBase)
+{
+    startProgram();
+    window->t_aermetClick();
+    window->t_aermapClick();
+    EXPECT_EQ(env.prompter().texts(),
+              (QStringList{"You must be connected to a datastore for this operation!",
+                           "You must be connected to a datastore for this operation!"}));
+    window->connected = true;
+    window->currentRunId = "    7";
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    window->t_aermapClick();
+    EXPECT_EQ(env.prompter().texts().mid(2),
+              (QStringList{"The AERMAP processor will use source and building location data "
+                           "from run #     7. Do you wish to continue?",
+                           "Select the desired run first and restart AERMAP"}));
+}
+
+TEST_F(MainWindowTest, RepairVerifiesTheChosenRunBase)
+{
+    startProgram();
+    window->repairdatabaseClick();
+    EXPECT_EQ(env.prompter().lastText(), "Could Not Repair the Database");
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("plant.s3db")));
+
+    makeSiteWithRuns();
+    window->lastDatabaseName = "site";
+    window->ConnecttoDatabase1Click();
+    QSqlQuery(window->Runbase->database()).exec("DROP TABLE links");
+    window->repairdatabaseClick();
+    EXPECT_EQ(env.prompter().lastText(), "Repaired the Database");
+    EXPECT_TRUE(window->Runbase->TableExists("AER", "links"));
+}
+
+TEST_F(MainWindowTest, SettingsFolderThatCannotBeMadeLeavesEmptySettings)
+{
+    writeFixture(env.configDir() + "/Wendlock", "a file where the folder belongs");
+    startProgram();
+    ASSERT_FALSE(env.prompter().texts().isEmpty());
+    EXPECT_EQ(env.prompter().texts().first(),
+              "The folder " + env.configDir() + "/Wendlock/Brevolan could not be created: File exists");
+    EXPECT_TRUE(window->databaseDir.isEmpty());
+    window->FormActivate();
+    EXPECT_EQ(window->runBaseRoot, projectRoot());
+    EXPECT_EQ(env.prompter().lastText(), // the empty database folder
+              "The folder  could not be created: No such file or directory");
+}
+
+// Closing the message activates the main window again: the failure is told once, not
+// again on every activation, and the user can put the setting right.
+TEST_F(MainWindowTest, ADatabaseFolderThatCannotBeMadeIsToldOnce)
+{
+    const QString missing = env.filePath("gone/brv_Databases");
+    startProgram(("[PREFERENCES]\nDATABASEDIR=" + missing + "\n").toUtf8());
+    for (int activation = 0; activation < 3; ++activation) {
+        window->FormActivate();
+    }
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{"The folder " + missing
+                          + " could not be created: No such file or directory"});
+    window->databaseDir = databaseDir();
+    window->FormActivate();
+    EXPECT_TRUE(QFileInfo(databaseDir()).isDir());
+    window->databaseDir = missing;
+    window->FormActivate();
+    EXPECT_EQ(env.prompter().texts().size(), 2);
+}
+
+TEST_F(MainWindowTest, UnreadableSettingsEndTheProgram)
+{
+    QDir().mkpath(settingsFile()); // a folder where the file belongs
+    startProgram();
+    ASSERT_FALSE(env.prompter().texts().isEmpty());
+    EXPECT_TRUE(env.prompter().texts().first().endsWith(
+        " Error encountered while Initializing Program"));
+}
+
+TEST_F(MainWindowTest, RememberedRunBaseWithoutVersionTableStopsButOpensThroughTheDialog)
+{
+    makeSiteWithRuns();
+    {
+        std::unique_ptr<RunBase> base = makeRunBase(databaseDir(), "site");
+        ASSERT_TRUE(QSqlQuery(base->database()).exec("DROP TABLE infodb"));
+    }
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    EXPECT_EQ(env.prompter().lastText(), "Database version could not be obtained.");
+    EXPECT_FALSE(window->connected);
+
+    env.prompter().clear();
+    answerLogin({[](RunBaseSelectionDialog& login) {
+        login.cbxDatabase->setEditText("site");
+        login.btOKClick();
+    }});
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    window->switchdatabaseClick();
+    EXPECT_TRUE(window->connected);
+    EXPECT_EQ(window->currentRunId, "    1");
+    EXPECT_TRUE(window->Runbase->TableExists("AER", "infodb"));
+}
+
+// The opening stopped after the file was opened: the file stays open, so it must not be
+// replaced under the connection.
+TEST_F(MainWindowTest, RestoreIsRefusedOverAFileLeftOpenByAFailedOpening)
+{
+    makeSiteWithRuns();
+    const QString base = databaseDir() + "/site.s3db";
+    {
+        std::unique_ptr<RunBase> opened = makeRunBase(databaseDir(), "site");
+        ASSERT_TRUE(QSqlQuery(opened->database()).exec("DROP TABLE infodb"));
+    }
+    backupRunBase(base);
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    ASSERT_FALSE(window->connected);
+    env.prompter().clear();
+    installModalHandler([](QDialog& dialog) {
+        auto& manager = dynamic_cast<DatabaseManagementDialog&>(dialog);
+        manager.ListBackupFiles->setCurrentRow(0);
+        manager.btrestoreClick();
+        return QDialog::Rejected;
+    });
+    window->ManageDatabasesClick();
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{"The database " + base
+                          + " is open. Switch to another database before restoring it."});
+}
+
+TEST_F(MainWindowTest, PlantBaseThatCannotBeAttachedIsReported)
+{
+    makeSiteWithRuns();
+    QFile::remove(databaseDir() + "/plant.s3db");
+    writeFixture(databaseDir() + "/plant.s3db", QByteArray(4096, 'x'));
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    EXPECT_EQ(env.prompter().lastText(),
+              "Unable to Connect to Plant database! Create a new database which will also create "
+              "the Plant database.");
+    EXPECT_TRUE(env.prompter().texts().contains("Could not connect to the Plant database"));
+    EXPECT_FALSE(window->connected);
+    EXPECT_TRUE(window->lastDatabaseName.isEmpty());
+}
+
+TEST_F(MainWindowTest, ClickingTheCurrentRunRepeatsTheRunChange)
+{
+    makeSiteWithRuns();
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    const auto clickRow = [this](int row) {
+        const QRect cell = window->Runlist->visualRect(window->Runbase->Cotab().index(row, 0));
+        QTest::mouseClick(window->Runlist->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    clickRow(1);
+    EXPECT_EQ(window->currentRunId, "    2");
+    EXPECT_EQ(window->previousRunId, "    1");
+    clickRow(1);
+    EXPECT_EQ(window->previousRunId, "    2"); // the whole run change again
+    EXPECT_EQ(window->currentRunId, "    2");
+}
+
+TEST_F(MainWindowTest, LeavingAPagePostsItsEdits)
+{
+    makeSiteWithRuns();
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(0));
+    QSqlTableModel& runTable = window->Runbase->Cotab();
+    runTable.setData(runTable.index(0, runTable.fieldIndex("TITLEONE")), "edited title");
+    ASSERT_TRUE(runTable.isDirty());
+
+    window->activateWindow();
+    runControlPage->fpollutant->setFocus();
+    QApplication::processEvents();
+    window->Runlist->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(runTable.isDirty());
+    QSqlQuery query(window->Runbase->database());
+    ASSERT_TRUE(query.exec("SELECT TITLEONE FROM cotab WHERE RUNID = '    1'"));
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toString(), "edited title");
+    EXPECT_EQ(window->Runlist->currentIndex().row(), 0);
+}
+
+TEST_F(MainWindowTest, NavigatorReachesTheLastOfManyRuns)
+{
+    makeSiteWithRuns();
+    {
+        std::unique_ptr<RunBase> base = makeRunBase(databaseDir(), "site");
+        for (int run = 5; run <= 300; ++run) {
+            addRun(*base, QString::number(run).rightJustified(5, ' '), "SO2");
+        }
+    }
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    QTest::mouseClick(window->navCotab->findChild<QPushButton*>("Last"), Qt::LeftButton);
+    EXPECT_EQ(window->currentRunId, "  300");
+
+    // Posting re-reads the run table; the current run stays the last one.
+    window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(4));
+    EXPECT_EQ(window->Runbase->currentRun().value("RUNID").toString(), "  300");
+    EXPECT_DOUBLE_EQ(window->Runbase->currentRun().value("WINDCAT1").toDouble(), 1.54);
+    QTest::mouseClick(window->navCotab->findChild<QPushButton*>("Prior"), Qt::LeftButton);
+    EXPECT_EQ(window->currentRunId, "  299");
+    QTest::mouseClick(window->navCotab->findChild<QPushButton*>("First"), Qt::LeftButton);
+    EXPECT_EQ(window->currentRunId, "    1");
+}
+
+TEST_F(MainWindowTest, ACorruptRunBaseIsToldOnceByItsName)
+{
+    makeSiteWithRuns();
+    const QString file = databaseDir() + "/bad.s3db";
+    writeFixture(file, QByteArray(8192, 'x'));
+    const QStringList told{"The database file " + file
+                           + " cannot be read: file is not a database"};
+    startProgram("[LASTUSED]\nDATABASE=bad\n");
+    window->ConnecttoDatabase1Click(); // the remembered run base, opened directly
+    EXPECT_EQ(env.prompter().texts(), told);
+    EXPECT_FALSE(window->connected);
+
+    env.prompter().clear();
+    bool stayedOpen = false;
+    answerLogin({[&stayedOpen](RunBaseSelectionDialog& login) {
+        login.cbxDatabase->setEditText("bad");
+        login.btOKClick();
+        stayedOpen = login.result() != QDialog::Accepted;
+        login.btQuitClick(); // the user gives up after the message
+    }});
+    window->ConnecttoDatabase1Click(); // chosen in the dialog
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(env.prompter().texts(), told);
+    EXPECT_FALSE(window->connected);
+}
+
+// Tools > Aermap opens the job window for the run the user is on.
+TEST_F(MainWindowTest, AermapOpensItsWindowForTheCurrentRun)
+{
+    makeSiteWithRuns();
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    answerLogin({});
+    window->ConnecttoDatabase1Click();
+    selectRun(2);
+    QStringList shownFor;
+    installModalHandler([&shownFor](QDialog& dialog) {
+        auto& job = dynamic_cast<AermapWindow&>(dialog);
+        job.FormShow();
+        shownFor << job.currentRunId() << job.currentRun().value("RUNID").toString();
+        return int(QDialog::Accepted);
+    });
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    window->t_aermapClick();
+    EXPECT_EQ(shownFor, (QStringList{"    3", "    3"}));
+    EXPECT_TRUE(QFileInfo(projectRoot() + "/site/mrecs").isDir());
+    EXPECT_EQ(env.prompter().texts(), QStringList{"The AERMAP processor will use source and building location data "
+                                                  "from run #     3. Do you wish to continue?"});
+}
+
+TEST_F(MainWindowTest, AermapWithNoRunAsksNothing)
+{
+    startProgram();
+    window->connected = true; // an empty run base: no run is current
+    window->t_aermapClick();
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{"Select the desired run first and restart AERMAP"});
+}
+
+// Every menu command leads to its window; Tools > Aermet opens the AERMET job window.
+TEST_F(MainWindowTest, EveryMenuCommandIsEnabled)
+{
+    startProgram();
+    for (const QAction* action : window->findChildren<QAction*>()) {
+        if (!action->objectName().isEmpty()) {
+            EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+        }
+    }
+    QStringList shown;
+    installModalHandler([&shown](QDialog& dialog) {
+        shown << dialog.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    window->connected = true;
+    window->findChild<QAction*>("t_aermet")->trigger();
+    EXPECT_EQ(shown, QStringList{"Aermet"});
+}
+
+// After Switch Database ended in Quit and the run base open before could not be opened
+// again, no run base is open: Access My Data asks no switch question, it shows the dialog.
+TEST_F(MainWindowTest, NoSwitchQuestionWhileNoRunBaseIsOpen)
+{
+    makeSiteWithRuns();
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    answerLogin({});
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    ASSERT_TRUE(QFile::rename(databaseDir() + "/site.s3db", databaseDir() + "/moved.s3db"));
+    window->switchdatabaseClick();
+    ASSERT_FALSE(window->connected);
+    const int showings = loginShowings;
+    env.prompter().clear();
+    window->ConnecttoDatabase1Click();
+    EXPECT_TRUE(env.prompter().texts().isEmpty());
+    EXPECT_EQ(loginShowings, showings + 1);
+}
+
+TEST_F(MainWindowTest, FacilityCommandsOpenTheirWindows)
+{
+    startProgram();
+    QStringList shown;
+    installModalHandler([&shown](QDialog& dialog) {
+        shown << dialog.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    window->InitiateGEClick();
+    window->plantdataClick();
+    EXPECT_EQ(env.prompter().texts(),
+              (QStringList{"You must connect to a datastore first!",
+                           "You must be connected to a datastore to access this Function."}));
+    window->ImportMap1Click();
+    makeSiteWithRuns();
+    window->lastDatabaseName = "site";
+    window->ConnecttoDatabase1Click();
+    window->plantdataClick();
+    EXPECT_EQ(shown, (QStringList{"geoproc", "Plant Data Base"}));
+}

@@ -1,0 +1,118 @@
+#include "mainwindow/runcontrolpage_core.h"
+
+#include "testenvironment.h"
+
+#include <gtest/gtest.h>
+
+TEST(RunControlPageCore, PollutantRuleAsksOnlyWhereTheNameDoesNotDecide)
+{
+    struct Case
+    {
+        const char* text;
+        std::optional<Prompter::Answer> answer;
+        const char* question;
+        const char* boxText;
+        bool isMulti, particulate, naaqs, no2;
+    };
+    const char* multiQuestion =
+        "Will this base run be used for particulate and particulate species?";
+    const char* gasQuestion = "Treat this substance as particulate?";
+    const Case kCases[] = {
+        {"PM10", std::nullopt, "", "PM10", false, true, false, false},
+        {"PM2.5", std::nullopt, "", "PM2.5", false, true, true, false},
+        {"PART", std::nullopt, "", "PART", false, true, false, false},
+        {"TSP", std::nullopt, "", "TSP", false, true, false, false},
+        {"NO2", std::nullopt, "", "NO2", false, false, true, true},
+        {"CO", std::nullopt, "", "CO", false, false, false, false},
+        {"tsp", Prompter::Answer::Yes, gasQuestion, "tsp", false, true, false, false},
+        {"M", Prompter::Answer::No, gasQuestion, "M", false, false, false, false},
+        {"multiu", Prompter::Answer::Yes, multiQuestion, "MULTI", true, true, false, false},
+        {"MULTIU", Prompter::Answer::No, multiQuestion, "MULTIU", true, false, false, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        TestEnvironment env;
+        if (c.answer) {
+            env.prompter().queueAnswer(*c.answer);
+        }
+        const PollutantOutcome outcome = fpollutantRule(c.text, 19191);
+        EXPECT_EQ(env.prompter().texts().join(""), c.question);
+        EXPECT_EQ(outcome.pollutantText, c.boxText);
+        EXPECT_EQ(outcome.isMulti, c.isMulti);
+        EXPECT_EQ(outcome.treatAsParticulate, c.particulate);
+        EXPECT_EQ(outcome.isNaaqsMethodEnabled, c.naaqs);
+        EXPECT_EQ(outcome.areNo2MethodsEditable, c.no2);
+        EXPECT_EQ(outcome.depositionBoxesEditable.has_value(), c.isMulti);
+        if (c.isMulti) {
+            EXPECT_EQ(*outcome.depositionBoxesEditable, c.particulate);
+        }
+    }
+}
+
+TEST(RunControlPageCore, DepositionBoxesOfAGaseousMultiRunRefuseWithTheirMessage)
+{
+    TestEnvironment env;
+    EXPECT_TRUE(isDepositionChangeAllowed(true, "MULTI"));
+    EXPECT_TRUE(isDepositionChangeAllowed(false, "SO2"));
+    EXPECT_FALSE(isDepositionChangeAllowed(false, "MULTIU"));
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{"Deposition calculation is not compatible with MULTI for gaseous pollutants!"});
+    EXPECT_TRUE(areGasDepositionInputsEnabled(true, "SO2"));
+    EXPECT_FALSE(areGasDepositionInputsEnabled(true, "pm10"));
+    EXPECT_FALSE(areGasDepositionInputsEnabled(false, "SO2"));
+}
+
+TEST(RunControlPageCore, OneNo2MethodOnlyAndOnlyForNo2)
+{
+    struct Case
+    {
+        const char* name;
+        No2Method own;
+        const char* pollutant;
+        std::array<bool, 4> checked; // PVMRM, OLM, ARM, ARM2
+        bool allowed, uncheckOwn;
+    };
+    const Case kCases[] = {
+        {"other pollutant", No2Method::OLM, "SO2", {false, false, false, false}, false, true},
+        {"first method", No2Method::OLM, "NO2", {false, false, false, false}, true, false},
+        {"second method", No2Method::OLM, "NO2", {true, false, false, false}, false, false},
+        {"unchecking", No2Method::PVMRM, "NO2", {true, false, false, false}, true, false},
+        {"PVMRM2 while PVMRM", No2Method::PVMRM, "NO2", {true, false, false, false}, true, false},
+        {"PVMRM2 while ARM2", No2Method::PVMRM, "NO2", {false, false, false, true}, false, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const No2MethodDecision decision = no2MethodChange(c.own, c.pollutant, c.checked);
+        EXPECT_EQ(decision.isAllowed, c.allowed);
+        EXPECT_EQ(decision.uncheckOwn, c.uncheckOwn);
+    }
+}
+
+TEST(RunControlPageCore, LowWind1AndLowWind2AreExclusive)
+{
+    EXPECT_EQ(lowWindChange(true, false).isAllowed, true);
+    EXPECT_EQ(lowWindChange(true, false).areFieldsEditable, false);
+    EXPECT_EQ(lowWindChange(false, true).isAllowed, false);
+    EXPECT_EQ(lowWindChange(false, true).areFieldsEditable, std::nullopt);
+    EXPECT_EQ(lowWindChange(false, false).areFieldsEditable, true);
+}
+
+TEST(RunControlPageCore, LeavingRunOptionsChecksBetaAndClearsDefault)
+{
+    TestEnvironment env;
+    RunOptionFlags flags;
+    flags.lowWind1 = true;
+    flags.isDefault = true;
+    const RunOptionFlags after = RunOptionsExit(flags);
+    EXPECT_TRUE(after.beta);
+    EXPECT_FALSE(after.isDefault);
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{"At least one of the Run Options you have selected is NON-DEFAULT. "
+                          "The Default designation has been un-checked!\t\t\t\t\t \nTo run in "
+                          "default mode you must uncheck all non-default options and set the "
+                          "Default option."});
+
+    RunOptionFlags defaults;
+    defaults.isDefault = true;
+    EXPECT_TRUE(RunOptionsExit(defaults).isDefault);
+}

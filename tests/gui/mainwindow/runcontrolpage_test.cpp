@@ -1,0 +1,328 @@
+#include "mainwindow/runcontrolpage.h"
+
+#include "../programfixture.h"
+#include "background/backgroundeditor.h"
+
+#include "common/modal.h"
+#include "mainwindow/depositiondialog.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/modeloutputpage.h"
+#include "common/pagewidgets.h"
+#include "common/vetocheckbox.h"
+#include "projectdb/tablecursor.h"
+#include "mainwindow/startup.h"
+#include "mainwindow/runstatuspage.h"
+#include "runbasefixture.h"
+#include "testenvironment.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFormLayout>
+#include <QLabel>
+#include <QTest>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlTableModel>
+#include <QTableView>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+// The program with a run base "site" open: run 1 (SO2, model AERMOD) and run 2 (NO2).
+class RunPagesTest : public testing::Test, public ProgramFixture
+{
+protected:
+    RunPagesTest()
+        : ProgramFixture([](RunBase& base) {
+              addRun(base, "    1", "SO2");
+              addRun(base, "    2", "NO2");
+              exec(base, {"UPDATE cotab SET MODEL = 'AERMOD', RUNFILE = 'runs\\r1.inp'"});
+          })
+    {
+    }
+};
+
+} // namespace
+
+TEST_F(RunPagesTest, OptionTabsNeedAModelVersion)
+{
+    runControlPage->FormActivate();
+    EXPECT_EQ(runControlPage->modelVersion, 0);
+    runControlPage->RunOptionsShow();
+    runControlPage->AdvancedShow();
+    runControlPage->ChemistryShow();
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList(3, "You must select a model version on the Run Control Tab"));
+
+    runControlPage->Model->setCurrentText("A19191");
+    EXPECT_EQ(runControlPage->modelVersion, 19191);
+    EXPECT_EQ(stored("MODEL"), "A19191");
+    runControlPage->RunOptionsShow();
+    EXPECT_EQ(env.prompter().texts().size(), 3);
+    EXPECT_FALSE(runControlPage->check("LOWWIND1")->isEnabled());
+    EXPECT_TRUE(runControlPage->check("fAWMADWNW")->isEnabled());
+}
+
+TEST_F(RunPagesTest, No2MethodsAndLowWindBoxesRefuseTheSecondChoice)
+{
+    runControlPage->FormActivate();
+    runControlPage->check("OLM")->click();
+    EXPECT_FALSE(runControlPage->check("OLM")->isChecked()); // run 1 is SO2
+
+    window->Runlist->selectRow(1);
+    window->RunlistCellClick();
+    runControlPage->FormActivate();
+    runControlPage->check("PVMRM")->click();
+    runControlPage->check("OLM")->click();
+    EXPECT_TRUE(runControlPage->check("PVMRM")->isChecked());
+    EXPECT_FALSE(runControlPage->check("OLM")->isChecked());
+    EXPECT_EQ(stored("MODELOPVMRM").toInt(), 1);
+
+    runControlPage->check("LOWWIND1")->click();
+    runControlPage->check("LOWWIND2")->click();
+    EXPECT_TRUE(runControlPage->check("LOWWIND1")->isChecked());
+    EXPECT_FALSE(runControlPage->check("LOWWIND2")->isChecked());
+}
+
+TEST_F(RunPagesTest, DepositionParametersGetTheirRowAndCaption)
+{
+    QString caption;
+    installModalHandler([&caption](QDialog& dialog) {
+        caption = dialog.windowTitle();
+        return int(QDialog::Accepted);
+    });
+    runControlPage->bdepositClick();
+    EXPECT_EQ(caption, "Depostion Parameters");
+    QSqlQuery query(window->Runbase->database());
+    ASSERT_TRUE(query.exec("SELECT count(*) FROM depos WHERE RUNID = '    1'") && query.next());
+    EXPECT_EQ(query.value(0).toInt(), 1);
+    runControlPage->bdepositClick();
+    ASSERT_TRUE(query.exec("SELECT count(*) FROM depos") && query.next());
+    EXPECT_EQ(query.value(0).toInt(), 1);
+}
+
+TEST_F(RunPagesTest, OutputPageEditsTheCurrentRun)
+{
+    auto* plotFile = modelOutputPage->findChild<QLineEdit*>("fplotfil1");
+    ASSERT_NE(plotFile, nullptr);
+    plotFile->setText("plot1.plt");
+    emit plotFile->returnPressed();
+    EXPECT_EQ(stored("PLTFL1NAM"), "plot1.plt");
+    EXPECT_TRUE(modelOutputPage->findChild<QLineEdit*>("favgper2")->isReadOnly());
+    auto* debugOption = modelOutputPage->findChild<QComboBox*>("dbdbgopt3");
+    ASSERT_NE(debugOption, nullptr);
+    EXPECT_EQ(debugOption->findText(""), 9);
+}
+
+TEST_F(RunPagesTest, StatusPageEvaluatesTheCurrentRun)
+{
+    runStatusPage->RefreshRunStatus();
+    EXPECT_EQ(runStatusPage->StatusGrid->item(2, 1)->text(), "Incomplete");
+    EXPECT_EQ(runStatusPage->StatusGrid->item(7, 1)->text(), "Can Not Create Input File");
+    EXPECT_EQ(runStatusPage->statusTexts.size(), 8);
+}
+
+TEST_F(RunPagesTest, AMultiPollutantIsStoredAsMultiAndCountsAsNeverRun)
+{
+    runControlPage->FormActivate();
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    runControlPage->fpollutant->setCurrentText("multiu");
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{"Will this base run be used for particulate and particulate species?"});
+    EXPECT_EQ(runControlPage->fpollutant->currentText(), "MULTI");
+    EXPECT_EQ(stored("POLLUTID"), "MULTI");
+    EXPECT_EQ(stored("LastSuccessfulRun"), "2010-01-01 00:00:00");
+    EXPECT_TRUE(window->treatAsParticulate);
+    EXPECT_TRUE(window->particulateDecided);
+    EXPECT_FALSE(runControlPage->naaqproc->isEnabled());
+    EXPECT_FALSE(runControlPage->tbBaseRunPath->isHidden());
+}
+
+TEST_F(RunPagesTest, AFieldShownInSeveralBoxesRefreshesThemAll)
+{
+    struct Case
+    {
+        const char* typedInto;
+        QStringList others;
+        const char* text;
+    };
+    const Case kCases[] = {
+        {"edsvmin", {"edsvmin2", "edsvmin3", "edlsvmin"}, "0.5"},
+        {"edlwsmin", {"edwsmin", "edwsmin2", "edwsmin3"}, "0.28"},
+        {"edfranmax2", {"edfranmax3", "edlfranmax"}, "0.95"},
+        {"o3units", {"o3valueunits", "o3varvalueunits"}, "PPB"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.typedInto);
+        QLineEdit* typed = runControlPage->edit(c.typedInto);
+        typed->setText(c.text);
+        emit typed->returnPressed();
+        for (const QString& other : c.others) {
+            EXPECT_EQ(runControlPage->edit(other)->text(), c.text) << other.toStdString();
+        }
+    }
+}
+
+TEST_F(RunPagesTest, DepositionGridsShowTheirOwnColumns)
+{
+    std::map<QString, QStringList> shown;
+    installModalHandler([&shown](QDialog& dialog) {
+        auto& deposition = dynamic_cast<DepositionDialog&>(dialog);
+        deposition.FormActivate(); // as the showing of the dialog does
+        const std::pair<QString, QTableView*> kGrids[] = {{"DBremoval", deposition.DBremoval},
+                                                          {"DBGrid1", deposition.DBGrid1},
+                                                          {"DBGrid2", deposition.DBGrid2}};
+        for (const auto& [name, grid] : kGrids) {
+            QStringList& titles = shown[name];
+            for (int column = 0; column < grid->model()->columnCount(); ++column) {
+                if (!grid->isColumnHidden(column)) {
+                    titles << grid->model()->headerData(column, Qt::Horizontal).toString();
+                }
+            }
+        }
+        return int(QDialog::Accepted);
+    });
+    runControlPage->bdepositClick();
+    EXPECT_EQ(shown["DBremoval"], (QStringList{"DA", "DW", "RCL", "HENRY"}));
+    EXPECT_EQ(shown["DBGrid1"].size(), 12);
+    EXPECT_EQ(shown["DBGrid1"].first(), "Jan");
+    EXPECT_EQ(shown["DBGrid2"].size(), 36);
+    EXPECT_EQ(shown["DBGrid2"].last(), "36");
+}
+
+TEST_F(RunPagesTest, ClosingTheDepositionDialogAfterAFailedPostKeepsItOpen)
+{
+    QSqlQuery query(window->Runbase->database());
+    ASSERT_TRUE(query.exec("CREATE TRIGGER keep BEFORE UPDATE ON depos BEGIN "
+                           "SELECT RAISE(ABORT, 'depos is locked by another program'); END"));
+    int result = -1;
+    installModalHandler([&result](QDialog& dialog) {
+        auto& deposition = dynamic_cast<DepositionDialog&>(dialog);
+        QAbstractItemModel* depos = deposition.DBremoval->model();
+        depos->setData(depos->index(0, depos->columnCount() - 1), 2);
+        deposition.accept();
+        result = deposition.result();
+        return result;
+    });
+    runControlPage->bdepositClick();
+    EXPECT_EQ(env.prompter().texts(), QStringList{"depos is locked by another program"});
+    EXPECT_NE(result, int(QDialog::Accepted)); // still open
+    EXPECT_TRUE(window->Runbase->depos().isDirty());
+}
+
+TEST_F(RunPagesTest, AFailedPostLeavesEightEmptyStatusEntries)
+{
+    QSqlQuery query(window->Runbase->database());
+    ASSERT_TRUE(query.exec("CREATE TRIGGER keep BEFORE UPDATE ON cotab BEGIN "
+                           "SELECT RAISE(ABORT, 'cotab is locked'); END"));
+    QLineEdit* title = runControlPage->edit("ftitleone");
+    title->setText("edited");
+    emit title->returnPressed();
+    runStatusPage->RefreshRunStatus();
+    EXPECT_EQ(env.prompter().texts(), QStringList{"cotab is locked"});
+    EXPECT_EQ(runStatusPage->statusTexts, QStringList(8));
+    EXPECT_EQ(runStatusPage->statusComments, QStringList(8));
+}
+
+TEST_F(RunPagesTest, FieldsRefuseWhatTheirColumnCannotHold)
+{
+    struct Case
+    {
+        std::function<QLineEdit*()> field;
+        const char* column;
+        const char* text;
+        const char* message;
+    };
+    const Case kCases[] = {
+        {[] { return runControlPage->edit("ffactor"); }, "EMIFAC", "abc",
+         "'abc' is not a valid floating point value"},
+        {[] { return runControlPage->edit("fflagpole"); }, "FLAGPOLE", "xyz",
+         "'xyz' is not a valid floating point value"},
+        {[] { return modelOutputPage->findChild<QLineEdit*>("fmaximvals1"); }, "MAXT1", "ten",
+         "'ten' is not a valid floating point value"},
+        {[] { return modelOutputPage->findChild<QLineEdit*>("fsavinc"); }, "DAYINC", "x",
+         "'x' is not a valid integer value"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.column);
+        env.prompter().clear();
+        const QVariant before = stored(c.column);
+        QLineEdit* field = c.field();
+        field->setText(c.text);
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(env.prompter().texts(), QStringList{c.message});
+        EXPECT_EQ(stored(c.column), before);
+    }
+
+    QLineEdit* title = runControlPage->edit("ftitleone");
+    title->setText(QString(1000, 'T'));
+    QTest::keyClick(title, Qt::Key_Return);
+    EXPECT_EQ(stored("TITLEONE").toString(), QString(68, 'T'));
+}
+
+TEST_F(RunPagesTest, EveryFieldHasItsLabel)
+{
+    for (QWidget* sheet : {runControlPage->RunControl, runControlPage->RunOptions, runControlPage->Advanced,
+                           runControlPage->Chemistry}) {
+        QFormLayout* form = formOfSheet(sheet);
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+            const QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
+            QList<QWidget*> widgets;
+            if (field && field->widget()) {
+                widgets << field->widget();
+            } else if (field && field->layout()) {
+                for (int at = 0; at < field->layout()->count(); ++at) {
+                    widgets << field->layout()->itemAt(at)->widget();
+                }
+            }
+            for (QWidget* widget : widgets) {
+                if (qobject_cast<QLineEdit*>(widget) && widget != runControlPage->tbBaseRunPath) {
+                    SCOPED_TRACE(widget->objectName().toStdString());
+                    ASSERT_NE(label, nullptr);
+                    auto* text = qobject_cast<QLabel*>(label->widget());
+                    ASSERT_NE(text, nullptr);
+                    EXPECT_FALSE(text->text().isEmpty());
+                }
+            }
+        }
+    }
+}
+
+TEST_F(RunPagesTest, EditValuesButtonsOpenTheBackgroundEditorOfTheirKeyword)
+{
+    QSqlQuery query(window->Runbase->database());
+    ASSERT_TRUE(query.exec("UPDATE cotab SET O3FLAG = 'SEASON', BKGFLAG = '     '"));
+    window->Runbase->runCursor().reselect();
+    QStringList opened;
+    installModalHandler([&opened](QDialog& dialog) {
+        const auto& editor = dynamic_cast<const BackgroundEditor&>(dialog);
+        opened << dialog.windowTitle() + "|" + editor.variationKeyword() + "|"
+                      + (editor.editsOzone() ? "O3" : "pollutant");
+        return int(QDialog::Rejected);
+    });
+    runControlPage->bbackgroundClick(); // the blank entry: no variation to edit
+    runControlPage->bozoneClick();
+    ASSERT_TRUE(query.exec("UPDATE cotab SET BKGFLAG = 'MHRDOW7'"));
+    window->Runbase->runCursor().reselect();
+    runControlPage->bbackgroundClick();
+    EXPECT_EQ(opened, QStringList({"Time Variation of Ozone|SEASON|O3",
+                                   "Time Variation of Background|MHRDOW7|pollutant"}));
+    // Without a variation the button says what to choose first.
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{"Choose how the values vary in \"Background Values Vary by\" first: the editor lays "
+                          "out its grids by that choice."});
+}
+
+TEST_F(RunPagesTest, TheModelChoicesHoldTheDefaultModel)
+{
+    EXPECT_GE(runControlPage->Model->findText(window->defaultModelVersion), 0);
+    EXPECT_EQ(window->defaultModelVersion, "A21112");
+}

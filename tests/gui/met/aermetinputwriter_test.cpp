@@ -1,0 +1,292 @@
+// The AERMET input file: whole files of fixture jobs byte for byte against golden/, the
+// conditions of single lines, and writer -> reader -> writer round trips.
+// BREVOLAN_UPDATE_GOLDEN=1 writes the golden files instead (review every changed line).
+
+#include "met/aermetinputreader.h"
+#include "met/aermetinputwriter.h"
+#include "metjobfixture.h"
+#include "testenvironment.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+MetInputRequest requestFor(const AermetJob& job, const QString& path)
+{
+    return {path, job.jobid.Frunmodel, job.jobid.Flocation, job.jobid.Frunmodel, kHeaderDay};
+}
+
+// The lines written for a job; the test fails when nothing is written.
+QStringList linesOf(AermetJob job)
+{
+    QString error;
+    const auto lines = metInputLines(job, requestFor(job, {}), error);
+    EXPECT_TRUE(lines.has_value()) << error.toStdString();
+    return lines.value_or(QStringList());
+}
+
+// The job as "Open Existing Run" makes it from a file: a cleared record, the reader, the
+// chooser's three names and the window's derived names.
+AermetJob reopened(const QString& folder, const QString& fileName, AermetJob previous)
+{
+    AermetJob job;
+    job.onsiteKind = previous.onsiteKind;
+    job.singleStepMode = previous.singleStepMode;
+    job.ClearJob();
+    const MetReadResult read = ReadMetInput(job, fileName, folder, previous.jobid.Frunmodel);
+    EXPECT_TRUE(read.ok) << read.message.toStdString();
+    job.jobid = previous.jobid;
+    deriveFileNames(job);
+    return job;
+}
+
+} // namespace
+
+TEST(AermetInputWriter, GoldenFilesAndRoundTrips)
+{
+    struct Case
+    {
+        const char* name;
+        AermetJob job;
+    };
+    const Case kCases[] = {
+        {"upperair_ishd.inp", upperAirSurfaceJob()},
+        {"asos.inp", asosJob()},
+        {"onsite_heights.inp", onsiteJob()},
+        {"prog_singlestep.inp", progJob()},
+    };
+    TestEnvironment env;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        AermetJob job = c.job;
+        const QString path = env.filePath(c.name);
+        const MetInputResult result = WriteMetInput(job, requestFor(job, path));
+        ASSERT_TRUE(result.written) << result.error.toStdString();
+        const QByteArray first = readAll(path);
+        expectGolden(first, c.name);
+
+        AermetJob again = reopened(env.path(), c.name, job);
+        ASSERT_TRUE(WriteMetInput(again, requestFor(again, path)).written);
+        EXPECT_EQ(readAll(path).toStdString(), first.toStdString());
+    }
+}
+
+TEST(AermetInputWriter, MissingPathwaysWriteNothingAndKeepTheOldFile)
+{
+    TestEnvironment env;
+    const QString path = writeFixture(env.filePath("old.inp"), "old\r\n");
+    using Change = void (*)(AermetJob&);
+    const QString setup = "The job set-up lacks its frequency of change, number of sectors or start date.";
+    const QString upperAir = "The upper air data lack their station id or start date.";
+    const QString surface = "The surface data lack their station id or start date.";
+    const std::pair<Change, QString> kMissing[] = {
+        {[](AermetJob& j) { j.metprep.freqsect.clear(); }, setup},
+        {[](AermetJob& j) { j.metprep.numsect.clear(); }, setup},
+        {[](AermetJob& j) { j.metprep.start.clear(); }, setup},
+        {[](AermetJob& j) { j.upperair.start.clear(); }, upperAir},
+        {[](AermetJob& j) { j.upperair.siteid.clear(); }, upperAir},
+        {[](AermetJob& j) { j.surface.siteid.clear(); }, surface},
+        {[](AermetJob& j) { j.surface.start.clear(); }, surface},
+    };
+    for (const auto& [change, reason] : kMissing) {
+        AermetJob job = upperAirSurfaceJob();
+        change(job);
+        const MetInputResult result = WriteMetInput(job, requestFor(job, path));
+        EXPECT_FALSE(result.written);
+        EXPECT_EQ(result.error, reason);
+        EXPECT_EQ(readAll(path), "old\r\n");
+        EXPECT_EQ(writeFailureText(path, result), "Could not write the data\n" + path + "\n" + reason);
+    }
+
+    AermetJob job = upperAirSurfaceJob();
+    job.metprep.aersurf2.clear();
+    job.metprep.numsect2 = "two";
+    const MetInputResult result = WriteMetInput(job, requestFor(job, path));
+    EXPECT_FALSE(result.written);
+    EXPECT_EQ(result.error, "'two' is not a valid integer value");
+    EXPECT_EQ(readAll(path), "old\r\n");
+
+    job = upperAirSurfaceJob();
+    EXPECT_FALSE(WriteMetInput(job, requestFor(job, env.filePath("nofolder/x.inp"))).error.isEmpty());
+}
+
+// A line end in a job field would add lines to AERMET's input: the file is not written, and
+// the message names the pathway and keyword of the field.
+TEST(AermetInputWriter, ControlCharactersInJobFieldsAreRefused)
+{
+    TestEnvironment env;
+    const QString path = writeFixture(env.filePath("old.inp"), "old\r\n");
+    using Change = void (*)(AermetJob&);
+    const std::pair<Change, const char*> kCases[] = {
+        {[](AermetJob& j) { j.surface.siteid = "14735\n  XDATES 1/1/1 TO 1/1/2"; }, "SURFACE LOCATION"},
+        {[](AermetJob& j) { j.upperair.afile = "ua\t14735.fsl"; }, "UPPERAIR DATA"},
+        {[](AermetJob& j) { j.jobid.Flocation = "SITE\rA"; }, "The comment line"},
+    };
+    for (const auto& [change, field] : kCases) {
+        SCOPED_TRACE(field);
+        AermetJob job = upperAirSurfaceJob();
+        change(job);
+        const MetInputResult result = WriteMetInput(job, requestFor(job, path));
+        EXPECT_FALSE(result.written);
+        EXPECT_TRUE(result.error.startsWith(QString(field) + " (")) << result.error.toStdString();
+        EXPECT_EQ(readAll(path), "old\r\n");
+    }
+}
+
+TEST(AermetInputWriter, LinesFollowTheirConditions)
+{
+    AermetJob job = upperAirSurfaceJob();
+    job.upperair.tadjust.clear();
+    job.surface.aformat.clear();
+    job.metprep.method[1].clear();
+    job.metprep.end.clear();
+    job.metprep.aersurf = "FIRST.OUT";
+    for (int i = 0; i < 30; ++i) {
+        job.surface.audit[i] = QString("V%1").arg(i + 1, 3, 10, QChar('0'));
+    }
+    job.upperair.nomiss[1] = "UAWS"; // entry 1 empty: no line
+    const QStringList lines = linesOf(job);
+
+    EXPECT_TRUE(lines.contains("  LOCATION  14735  42.70N  73.83W  0  93"));
+    EXPECT_TRUE(lines.contains("  LOCATION  14735  42.75N  73.80W  5  85"));
+    EXPECT_TRUE(lines.filter("sf14735.ish").isEmpty());
+    EXPECT_TRUE(lines.contains("  METHOD    REFLEVEL  SUBNWS")); // no onsite data
+    EXPECT_TRUE(lines.contains("  XDATES    10/01/01  TO  "));
+    EXPECT_TRUE(lines.contains("  AERSURF   FIRST.OUT"));
+    EXPECT_TRUE(lines.filter("FREQ_SECT ").isEmpty());
+    EXPECT_EQ(lines.filter("  NO_MISSING ").size(), 1);
+    const QStringList audit = lines.filter("  AUDIT     V");
+    ASSERT_EQ(audit.size(), 2);
+    EXPECT_TRUE(audit[0].startsWith("  AUDIT     V001  V002"));
+    EXPECT_TRUE(audit[0].endsWith("V025"));
+    EXPECT_EQ(audit[1], "  AUDIT     V026  V027  V028  V029  V030");
+
+    job = upperAirSurfaceJob();
+    job.surface.audit[0] = "CLHT";
+    job.surface.audit[2] = "PRCP";
+    job.jobid.Frunmodel.clear();
+    QString error;
+    const QStringList noVersion = *metInputLines(job, requestFor(job, {}), error);
+    EXPECT_TRUE(noVersion.contains("  AUDIT     CLHT  PRCP"));
+    EXPECT_TRUE(noVersion.filter("METHOD    CCVR").isEmpty());
+    EXPECT_TRUE(noVersion.filter("METHOD    TEMP").isEmpty());
+    EXPECT_EQ(noVersion[0], "**Met Control for SITEA   Created by Brevolan on: 24/05/17");
+}
+
+TEST(AermetInputWriter, ReadRecordsOverTwentyVariablesTakeTwoLines)
+{
+    AermetJob job = onsiteJob();
+    for (int i = 0; i < 21; ++i) {
+        job.onsite.readVars[2][i] = QString("V%1").arg(i + 1);
+    }
+    job.onsite.formats[2] = "(21F5.1)";
+    const QStringList reads = linesOf(job).filter("  READ      3");
+    ASSERT_EQ(reads.size(), 2);
+    EXPECT_TRUE(reads[0].endsWith("  V19  V20"));
+    EXPECT_EQ(reads[1], "  READ      3  V21" + QString(38, ' '));
+}
+
+TEST(AermetInputWriter, DatesAreNormalisedInTheRecord)
+{
+    // AERMET takes four-digit years only, in every pathway and stage.
+    AermetJob written = upperAirSurfaceJob();
+    QString error;
+    const QStringList stages = *metInputLines(written, requestFor(written, {}), error);
+    EXPECT_EQ(written.upperair.start, "2010/01/01");
+    EXPECT_EQ(written.upperair.end, "2010/01/02");
+    EXPECT_EQ(stages.filter("  XDATES    2010/01/01  TO  2010/01/02").size(), 4);
+    EXPECT_TRUE(stages.filter(QRegularExpression("XDATES +\\d\\d/")).isEmpty());
+
+    AermetJob single = progJob();
+    const QStringList lines = *metInputLines(single, requestFor(single, {}), error);
+    EXPECT_EQ(single.onsite.start, "1998/07/01");
+    EXPECT_EQ(single.metprep.start, "2010/01/01");
+    EXPECT_TRUE(lines.contains("  XDATES    1998/07/01  TO  1998/12/31"));
+    EXPECT_TRUE(lines.filter(QRegularExpression("^MERGE$")).isEmpty());
+    EXPECT_TRUE(lines.contains("PROG"));
+}
+
+TEST(AermetInputWriter, FullYearOf)
+{
+    struct Case
+    {
+        const char* date;
+        const char* widened;
+    };
+    const Case kCases[] = {
+        {"98/07/01", "1998/07/01"}, {"10/01/01", "2010/01/01"}, {"50/01/01", "2050/01/01"},
+        {"51/01/01", "1951/01/01"}, {"2010/01/01", "2010/01/01"},
+        // Two-digit years 19 and 20 are years of this century like any other.
+        {"19/01/01", "2019/01/01"}, {"20/03/31", "2020/03/31"}, {"01/06/30", "2001/06/30"},
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(FullYearOf(c.date), c.widened) << c.date;
+    }
+}
+
+TEST(AermetInputWriter, FileNamesWithABlankAreQuotedAndReadBackWhole)
+{
+    // AERMET splits an unquoted field at a blank; a name without one stays as it was.
+    struct Case
+    {
+        std::function<QString&(AermetJob&)> name;
+        const char* line; // written with "my data/x.dat" as the name
+    };
+    const Case kCases[] = {
+        {[](AermetJob& j) -> QString& { return j.jobpath.report; }, "  REPORT    \"my data/x.dat\""},
+        {[](AermetJob& j) -> QString& { return j.jobpath.messages; }, "  MESSAGES  \"my data/x.dat\""},
+        {[](AermetJob& j) -> QString& { return j.upperair.afile; }, "  DATA      \"my data/x.dat\"  "},
+        {[](AermetJob& j) -> QString& { return j.upperair.extract; }, "  EXTRACT   \"my data/x.dat\""},
+        {[](AermetJob& j) -> QString& { return j.surface.afile; }, "  DATA      \"my data/x.dat\"  "},
+        {[](AermetJob& j) -> QString& { return j.surface.qaout; }, "  QAOUT     \"my data/x.dat\""},
+        {[](AermetJob& j) -> QString& { return j.metprep.output; }, "  OUTPUT    \"my data/x.dat\""},
+        {[](AermetJob& j) -> QString& { return j.metprep.profile; }, "  PROFILE   \"my data/x.dat\""},
+        {[](AermetJob& j) -> QString& { return j.metprep.aersurf2; }, "  AERSURF2   \"my data/x.dat\""},
+    };
+    struct Name
+    {
+        const char* stored;
+        const char* field;
+        const char* readBack;
+    };
+    // Names keep their case: on Linux another case names another file.
+    const Name kNames[] = {{"my data/x.dat", "\"my data/x.dat\"", "my data/x.dat"},
+                           {"data/x.dat", "data/x.dat", "data/x.dat"}};
+    TestEnvironment env;
+    const QString path = env.filePath("blank.inp");
+    for (const Case& c : kCases) {
+        for (const Name& name : kNames) {
+            const QString line = QString(c.line).replace("\"my data/x.dat\"", name.field);
+            SCOPED_TRACE(line.toStdString());
+            AermetJob job = upperAirSurfaceJob();
+            c.name(job) = name.stored;
+            ASSERT_TRUE(WriteMetInput(job, requestFor(job, path)).written);
+            const QString written = QString::fromLatin1(readAll(path));
+            EXPECT_TRUE(written.contains("\r\n" + line)) << written.toStdString();
+            AermetJob read; // read as it stands, without the window's derived names
+            read.ClearJob();
+            ASSERT_TRUE(ReadMetInput(read, "blank.inp", env.path(), job.jobid.Frunmodel).ok);
+            EXPECT_EQ(c.name(read).toStdString(), name.readBack);
+        }
+    }
+}
+
+TEST(AermetInputWriter, OnsiteRangesNameAMultiLevelVariableByItsLetters)
+{
+    // AERMET refuses "RANGE TT01": a variable measured at every height takes one range.
+    AermetJob job = onsiteJob();
+    job.onsite.range[2] = {"DT01", "-2", "5", true, "9"};
+    job.onsite.range[3] = {"WS03", "0", "50", true, "999"};
+    job.surface.range[1] = {"TT01", "-30", "35", true, "99"};
+    const QStringList lines = linesOf(job);
+    const qsizetype onsite = lines.indexOf("ONSITE");
+    EXPECT_EQ(lines.mid(onsite).filter("  RANGE     "),
+              QStringList({"  RANGE     TT  -30  <  35  99", "  RANGE     DT01  -2  <  5  9",
+                           "  RANGE     WS  0  <  50  999"}));
+    EXPECT_TRUE(lines.mid(0, onsite).contains("  RANGE     TT01  -30  <  35  99")); // not onsite
+}

@@ -1,0 +1,161 @@
+#include "met/aermetjob.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+TEST(AermetJob, ClearJobSetsNoDatesAndKeepsTheWindowSettings)
+{
+    AermetJob job;
+    EXPECT_EQ(job.upperair.start, "");
+    job.onsiteKind = "prog";
+    job.singleStepMode = true;
+    job.onsite.heightCount = 3;
+    job.upperair.siteid = "14735";
+    job.upperair.modify = true;
+    job.surface.range[4] = {"TMPD", "-300", "350", true, "999"};
+    job.metprep.sitechar2[11][11].albedo = "0.2";
+    job.onsite.readVars[19][39] = "TT01";
+    job.jobpath.chkSyntax = true;
+
+    job.ClearJob();
+
+    for (const QString& date : {job.upperair.start, job.upperair.end, job.surface.start,
+                                job.surface.end, job.onsite.start, job.onsite.end,
+                                job.metprep.start, job.metprep.end}) {
+        EXPECT_EQ(date, "70/01/01");
+    }
+    EXPECT_EQ(job.upperair.siteid, "");
+    EXPECT_FALSE(job.upperair.modify);
+    EXPECT_FALSE(job.surface.range[4].strict);
+    EXPECT_EQ(job.surface.range[4].variable, "");
+    EXPECT_EQ(job.metprep.sitechar2[11][11].albedo, "");
+    EXPECT_EQ(job.onsite.readVars[19][39], "");
+    EXPECT_FALSE(job.jobpath.chkSyntax);
+    EXPECT_EQ(job.onsiteKind, "prog");
+    EXPECT_TRUE(job.singleStepMode);
+    EXPECT_EQ(job.onsite.heightCount, 3);
+}
+
+TEST(AermetJob, RunFileForms)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* onPage;     // the job set-up page's form when the box is left
+        const char* normalized; // the window's form on reload
+        const char* stem;       // companion files
+    };
+    const Case kCases[] = {
+        {"site1.inp", "mruns\\site1.inp", "site1.inp", "site1"},
+        {"  run1  ", "mruns\\run1.inp", "run1.inp", "run1"},
+        {"a\\b\\run2.dat", "mruns\\run2.inp", "run2.inp", "run2"},
+        {"C:\\data\\site1.txt", "mruns\\site1.inp", "site1.inp", "site1"},
+        {"site1", "mruns\\site1.inp", "site1.inp", "site1"},
+        {"mruns\\site1.inp", "mruns\\site1.inp", "site1.inp", "site1"},
+        {"   ", "   ", ".inp", ""},
+        {"", "", ".inp", ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(typedRunFile(c.typed), c.onPage);
+        EXPECT_EQ(normalizedRunFile(c.typed), c.normalized);
+        EXPECT_EQ(jobStem(c.typed), c.stem);
+    }
+    EXPECT_EQ(jobFilePath("/p", "mruns\\site1.inp", ".sav"), "/p/mruns/site1.sav");
+    EXPECT_EQ(jobFilePath("/p", "site1"), "/p/mruns/site1.inp");
+}
+
+TEST(AermetJob, DerivedNamesFollowTheRunFile)
+{
+    AermetJob job;
+    job.jobpath.chkSyntax = true;
+    job.jobid.Frunfile = "site1.inp";
+    deriveFileNames(job);
+    EXPECT_EQ(job.jobpath.report, "site1.rpt");
+    EXPECT_EQ(job.jobpath.messages, "site1.msg");
+    EXPECT_EQ(job.surface.extract, "site1-sfx.out");
+    EXPECT_EQ(job.surface.qaout, "site1-sfq.out");
+    EXPECT_EQ(job.upperair.extract, "site1-uax.out");
+    EXPECT_EQ(job.upperair.qaout, "site1-uaq.out");
+    EXPECT_EQ(job.onsite.qaout, "site1-onq.out");
+    EXPECT_EQ(job.merge.output, "site1-mrg.out");
+    EXPECT_EQ(job.metprep.data, "site1-mrg.out");
+    // The model files go where the run's meteorology page takes them from.
+    EXPECT_EQ(job.metprep.output, "met/site1.sfc");
+    EXPECT_EQ(job.metprep.profile, "met/site1.pfl");
+    EXPECT_EQ(modelFilePath("/p", "mruns\\site1.txt", ".pfl"), "/p/met/site1.pfl");
+    EXPECT_FALSE(job.jobpath.chkSyntax);
+
+    job.jobid.Frunfile = ".inp";
+    deriveFileNames(job);
+    EXPECT_EQ(job.jobpath.report, ".rpt");
+    EXPECT_EQ(job.surface.extract, "-sfx.out");
+}
+
+TEST(AermetJob, DatesAndListSlots)
+{
+    EXPECT_EQ(metDateOf("10/01/01"), QDate(2010, 1, 1));
+    EXPECT_EQ(metDateOf("50/12/31"), QDate(2050, 12, 31));
+    EXPECT_EQ(metDateOf("51/01/01"), QDate(1951, 1, 1));
+    EXPECT_EQ(metDateOf("70/01/01"), QDate(1970, 1, 1));
+    EXPECT_EQ(metDateOf("1998/07/01"), QDate(1998, 7, 1));
+    EXPECT_EQ(metDateOf("10-12-31"), QDate(2010, 12, 31));
+    EXPECT_FALSE(metDateOf("").isValid());
+    EXPECT_FALSE(metDateOf("10/13/01").isValid());
+    EXPECT_EQ(metDateText(QDate(2001, 6, 30)), "01/06/30");
+
+    MetList list;
+    EXPECT_EQ(FirstFreeSlot(list), 1);
+    list[0] = "TMPD";
+    list[2] = "WSPD";
+    EXPECT_EQ(FirstFreeSlot(list), 2);
+    list.fill("X");
+    EXPECT_EQ(FirstFreeSlot(list), 0);
+
+    RangeList ranges;
+    ranges[0].variable = "TMPD";
+    EXPECT_EQ(FirstFreeRange(ranges), 1);
+    for (AermetRange& range : ranges) {
+        range.variable = "X";
+    }
+    EXPECT_EQ(FirstFreeRange(ranges), 0);
+
+    EXPECT_TRUE(isPlainVersion("A22112"));
+    EXPECT_FALSE(isPlainVersion("../A22112"));
+    EXPECT_FALSE(isPlainVersion(""));
+}
+
+// Each data picker offers the files of every format its page offers, named as EPA names
+// them ("14735-88.UA", "S1473588.144"), and all files.
+TEST(AermetJob, DataPickersOfferEveryFormatsFiles)
+{
+    struct Case
+    {
+        const QVector<DataFormat>& formats;
+        const char* format;
+        const char* file;
+    };
+    const Case kCases[] = {
+        {upperAirFormats(), "6201FB", "14735-88.UA"}, {upperAirFormats(), "FSL", "ua14735.fsl"},
+        {surfaceFormats(), "CD144", "S1473588.144"},  {surfaceFormats(), "ISHD", "sf14735.ish"},
+        {surfaceFormats(), "SAMSON", "14735.SAM"},    {surfaceFormats(), "SCRAM", "14735-88.scr"},
+        {onsiteFormats(), "Onsite or PROG", "os14735.dat"}, {aersurfaceFormats(), "AERSURFACE", "aersurf2.out"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_TRUE(formatNames(c.formats).contains(c.format));
+        const QStringList entries = dataFileFilter("Files", c.formats).split(";;");
+        EXPECT_EQ(entries.last(), "All files (*)");
+        const QString every = entries.first().section('(', 1).chopped(1);
+        EXPECT_TRUE(QDir::match(every.split(' '), c.file)) << entries.first().toStdString();
+        const QStringList own = entries.filter(QString(c.format) + " (");
+        if (c.formats.size() > 1) {
+            ASSERT_EQ(own.size(), 1);
+            EXPECT_TRUE(QDir::match(own.first().section('(', 1).chopped(1).split(' '), c.file));
+        }
+    }
+    EXPECT_EQ(formatNames(surfaceFormats()),
+              QStringList({"ISHD", "HUSWO", "3280FB", "3280VB", "SAMSON", "CD144", "SCRAM"}));
+    EXPECT_EQ(formatNames(upperAirFormats()), QStringList({"6201FB", "6201VB", "FSL"}));
+}

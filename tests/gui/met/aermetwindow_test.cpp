@@ -1,0 +1,731 @@
+// The AERMET job window as a user drives it: pages, tree, File and Run menus, dialogs,
+// the submission page with the AERMET stand-in, and the utilities' console.
+
+#include "met/aermetwindow.h"
+#include "runs/modelprograms.h"
+
+#include "../runs/programfolder.h"
+#include "common/modal.h"
+#include "appstate/workingstate.h"
+#include "met/aermetinputwriter.h"
+#include "met/aermetauditdialog.h"
+#include "met/consolewindow.h"
+#include "met/onsitedefinitiondialog.h"
+#include "met/onsiteformatdialog.h"
+#include "met/aermetjobpage.h"
+#include "met/aermetonsitepage.h"
+#include "met/aermetstatuspage.h"
+#include "met/aermetsubmitpage.h"
+#include "met/aermetsubmitpage_core.h"
+#include "met/aermetsurfacepage.h"
+#include "met/aermetupperairpage.h"
+#include "met/aermetinputchooser.h"
+#include "projectdb/textfileviewer.h"
+#include "metjobfixture.h"
+#include "metwalk.h"
+#include "testenvironment.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AermetWindowTest : public testing::Test
+{
+protected:
+    AermetWindowTest()
+    {
+        main.projectDir = env.filePath("project");
+        main.programDir = programs.path();
+        QDir(main.projectDir).mkpath("met");
+        window.FormShow();
+    }
+    ~AermetWindowTest() override { installModalHandler({}); }
+
+    void selectNode(int node) { window.ctJob->setCurrentItem(window.ctJob->topLevelItem(node)); }
+    QWidget* shownPage() const { return window.currentPage(); }
+    QString mruns(const QString& name) const { return main.projectDir + "/mruns/" + name; }
+    // The data files in the job folder, named by the paths the file dialog gives.
+    TypedFiles dataFiles() const
+    {
+        EXPECT_TRUE(copyMetData(main.projectDir + "/mruns"));
+        return {mruns("ua14735.fsl"), mruns("sf14735.ish")};
+    }
+
+    // Each modal dialog of the given type is answered by the handler.
+    template <typename Dialog>
+    void answerDialogs(std::function<void(Dialog&)> answer)
+    {
+        installModalHandler([answer](QDialog& dialog) {
+            auto* typed = dynamic_cast<Dialog*>(&dialog);
+            EXPECT_NE(typed, nullptr) << dialog.windowTitle().toStdString();
+            if (typed) {
+                answer(*typed);
+            }
+            return dialog.result();
+        });
+    }
+
+    TestEnvironment env;
+    ProgramFolder programs{env};
+    WorkingState main;
+    AermetWindow window{nullptr, main};
+};
+
+} // namespace
+
+TEST_F(AermetWindowTest, TreeShowsThePagesBeforeAJobIsSaved)
+{
+    EXPECT_EQ(window.chooserFolder, main.projectDir + "/mruns");
+    EXPECT_TRUE(QFileInfo(main.projectDir + "/mruns").isDir());
+    EXPECT_EQ(window.ctJob->topLevelItemCount(), 7);
+    EXPECT_EQ(window.ctJob->topLevelItem(1)->text(0), "    Upper Air Data");
+    window.jobPage->edrunfile->setText("typed.inp");
+    const QWidget* kPages[] = {window.upperAirPage, window.surfacePage, window.onsitePage, window.submitPage,
+                               window.statusPage, window.jobPage};
+    const int kNodes[] = {1, 2, 3, 4, 5, 0};
+    for (int i = 0; i < 6; ++i) {
+        selectNode(kNodes[i]);
+        EXPECT_EQ(shownPage(), kPages[i]) << kNodes[i];
+    }
+    // The pages' edits are the job: the typed run file is posted by the tree.
+    EXPECT_EQ(window.job.jobid.Frunfile, "typed.inp");
+    EXPECT_EQ(window.jobPage->edrunfile->text(), "typed.inp");
+    env.prompter().queueAnswer(Prompter::Answer::Cancel);
+    window.createnewrunClick();
+    EXPECT_EQ(env.prompter().texts(), QStringList({"This will overwrite current values in this run. Save current data?"}));
+    EXPECT_EQ(window.job.jobid.Frunfile, "typed.inp");
+}
+
+// What the pages show is the job: a command needs neither Save Data nor a tree change.
+TEST_F(AermetWindowTest, EditsOnEveryPageAreTheJobWithoutSaving)
+{
+    typeJob(window, dataFiles());
+    defineSectors(window);
+    window.createinputClick();
+    EXPECT_EQ(env.prompter().texts(), QStringList({"File created: " + mruns("site1.inp")}));
+    const QByteArray input = readAll(mruns("site1.inp"));
+    EXPECT_TRUE(input.contains("\r\nSURFACE\r\n  DATA      " + mruns("sf14735.ish").toLatin1() + "  ISHD  ASOS\r\n"));
+    EXPECT_TRUE(input.contains("\r\n  LOCATION  14735  42.75N  73.80W  5  85\r\n"));
+    selectNode(5);
+    EXPECT_EQ(window.statusPage->StatusGrid->item(3, 1)->text(), "COMPLETE");
+}
+
+// A job with changes not saved is offered for saving before the program ends; a saved job,
+// or one only looked at, is not.
+TEST_F(AermetWindowTest, UnsavedJobIsOfferedForSavingAtTheEnd)
+{
+    EXPECT_TRUE(window.offerSaveAtExit());
+    EXPECT_TRUE(env.prompter().texts().isEmpty());
+    typeJob(window);
+    const QString question = "The AERMET job site1.inp has changes that are not saved. Save them?";
+    env.prompter().queueAnswer(Prompter::Answer::Cancel);
+    EXPECT_FALSE(window.offerSaveAtExit());
+    EXPECT_EQ(env.prompter().texts(), QStringList({question}));
+    EXPECT_FALSE(QFileInfo::exists(mruns("site1.sav")));
+
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    EXPECT_TRUE(window.offerSaveAtExit());
+    EXPECT_TRUE(QFileInfo(mruns("site1.sav")).isFile());
+    env.prompter().clear();
+    selectNode(2);
+    selectNode(0);
+    EXPECT_TRUE(window.offerSaveAtExit());
+    EXPECT_TRUE(env.prompter().texts().isEmpty());
+
+    window.surfacePage->edsiteid->setText("94789");
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    EXPECT_TRUE(window.offerSaveAtExit());
+    EXPECT_EQ(env.prompter().texts(), QStringList({question}));
+    // A save that cannot be made keeps the program going.
+    window.jobPage->edrunfile->clear();
+    env.prompter().clear();
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    EXPECT_FALSE(window.offerSaveAtExit());
+    EXPECT_EQ(env.prompter().lastText(), "No data to save. Run file name must be specified.");
+}
+
+TEST_F(AermetWindowTest, NewUserSavesReopensAndFindsEveryValue)
+{
+    typeJob(window);
+    EXPECT_EQ(window.jobPage->edrunfile->text(), "mruns/site1.inp");
+    defineSectors(window);
+    window.savedataClick();
+    EXPECT_TRUE(env.prompter().texts().isEmpty()) << env.prompter().texts().join('|').toStdString();
+    EXPECT_TRUE(QFileInfo(mruns("site1.sav")).isFile());
+    EXPECT_TRUE(QFileInfo(mruns("site1_sec1.sav")).isFile());
+
+    // A tree change posts and reloads the pages: the run file loses its folder.
+    selectNode(1);
+    EXPECT_EQ(shownPage(), window.upperAirPage);
+    EXPECT_EQ(window.job.jobid.Frunfile, "site1.inp");
+    EXPECT_EQ(window.upperAirPage->edrunfile->text(), "site1.inp");
+    EXPECT_EQ(window.job.upperair.extract, "site1-uax.out");
+
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    window.createnewrunClick();
+    EXPECT_EQ(window.job.jobid.Frunfile, ".inp");
+    EXPECT_EQ(window.job.surface.extract, "-sfx.out");
+    EXPECT_EQ(window.job.surface.start, "70/01/01");
+
+    env.prompter().queueFiles({mruns("site1.sav")});
+    window.retrievedataClick();
+    EXPECT_EQ(window.jobPage->edlocation->text(), "Power plant 2");
+    EXPECT_EQ(window.upperAirPage->eduafile->text(), "/data/upper air/UA.DAT");
+    EXPECT_TRUE(window.upperAirPage->cbmodify->isChecked());
+    EXPECT_TRUE(window.surfacePage->cbmodify->isChecked());
+    EXPECT_EQ(window.surfacePage->edelev->text(), "85");
+    EXPECT_EQ(window.upperAirPage->edelev->text(), "93");
+    EXPECT_EQ(window.jobPage->cbwindir->currentText(), "RANDOM");
+    EXPECT_EQ(window.jobPage->dtend->date(), QDate(2010, 1, 2));
+    EXPECT_EQ(window.job.metprep.sector[0].end, "360");
+    EXPECT_EQ(window.job.metprep.sitechar[0][0].roughness, "0.2");
+
+    window.createinputClick();
+    EXPECT_EQ(env.prompter().lastText(), "File created: " + mruns("site1.inp"));
+    const QString input = QString::fromLatin1(readAll(mruns("site1.inp")));
+    EXPECT_TRUE(input.startsWith("**Met Control for Power plant 2  A19191 Created by Brevolan on: "));
+    EXPECT_TRUE(input.contains("\r\n  SECTOR    1 0  360\r\n"));
+    EXPECT_TRUE(input.contains("\r\n  DATA      SURF.ISH  ISHD  ASOS\r\n"));
+    EXPECT_TRUE(input.contains("\r\n  LOCATION  14735  42.70N  73.83W  5  93\r\n"));
+    EXPECT_TRUE(input.contains("\r\n  XDATES    2010/01/01  TO  2010/01/02\r\n"));
+
+    // Open Existing Run reads the file back through the chooser.
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    answerDialogs<AermetInputChooser>([](AermetInputChooser& chooser) {
+        ASSERT_EQ(chooser.alist->rowCount(), 1);
+        chooser.alist->setCurrentCell(0, 0);
+        chooser.bsaveClick();
+    });
+    window.openrunClick();
+    EXPECT_EQ(window.job.jobid.Flocation, "POWER PLANT 2");
+    EXPECT_EQ(window.surfacePage->edsiteid->text(), "14735");
+    // A path with blanks is written quoted and comes back whole, in its own case.
+    EXPECT_EQ(window.job.upperair.afile, "/data/upper air/UA.DAT");
+    EXPECT_EQ(window.job.metprep.sitechar[0][0].albedo, "0.18");
+}
+
+TEST_F(AermetWindowTest, WritingCommandsReportTheirOutcome)
+{
+    window.jobPage->edrunfile->setText("site1.inp");
+    window.createinputClick();
+    EXPECT_EQ(env.prompter().lastText(), "Could not write the data\n" + mruns("site1.inp")
+                                             + "\nThe job set-up lacks its frequency of change, number of "
+                                               "sectors or start date.");
+    EXPECT_FALSE(QFileInfo::exists(mruns("site1.inp")));
+    env.prompter().clear();
+
+    window.viewinputClick(); // no file: no message
+    EXPECT_TRUE(env.prompter().texts().isEmpty());
+
+    env.prompter().queueFiles({});
+    window.retrievedataClick();
+    EXPECT_EQ(env.prompter().lastText(), "No file selected");
+    env.prompter().queueFiles({mruns("SITE1.SAV")});
+    window.retrievedataClick();
+    EXPECT_EQ(env.prompter().lastText(), "No saved data were found.");
+    writeFixture(mruns("short.sav"), "jobid\r\n");
+    env.prompter().queueFiles({mruns("short.sav")});
+    window.retrievedataClick();
+    EXPECT_EQ(env.prompter().lastText(), "Error retrieving data the file holds 1 of its 61 lines");
+
+    // A file that is no job is refused, and the form keeps what it shows.
+    window.surfacePage->edsiteid->setText("14735");
+    writeFixture(mruns("notes.sav"), QByteArray("notes\r\n").repeated(70));
+    env.prompter().queueFiles({mruns("notes.sav")});
+    window.retrievedataClick();
+    EXPECT_EQ(env.prompter().lastText(), "No saved data were found. " + mruns("notes.sav") + " is not an AERMET job file.");
+    EXPECT_EQ(window.surfacePage->edsiteid->text(), "14735");
+    EXPECT_EQ(window.job.jobid.Frunfile, "site1.inp");
+
+    window.jobPage->edrunfile->clear();
+    window.savedataClick();
+    EXPECT_EQ(env.prompter().lastText(), "No data to save. Run file name must be specified.");
+}
+
+// EPA's two stage files in a folder of their own: browsing to stage 2 offers stage 1, both
+// come into the job folder and make one job that finds its data where it lies; stage 2
+// alone says what the job lacks.
+TEST_F(AermetWindowTest, OpenExistingRunBrowsesToAStageFileAndOffersTheOtherStage)
+{
+    const QString elsewhere = env.filePath("ex01");
+    ASSERT_TRUE(copyMetData(elsewhere));
+    const auto browseTo = [this](const QString& file, const QList<Prompter::Answer>& answers) {
+        answerDialogs<AermetInputChooser>([this, file, answers](AermetInputChooser& chooser) {
+            env.prompter().queueFiles({file});
+            for (const Prompter::Answer answer : answers) {
+                env.prompter().queueAnswer(answer);
+            }
+            chooser.bbrowseClick();
+        });
+    };
+    browseTo(elsewhere + "/stage2.inp", {Prompter::Answer::Yes});
+    window.openrunClick();
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList({"Open an AERMET input file",
+                           "stage2.inp is stage 2 of a two-stage AERMET job: it reads UAQAOUT.DAT, SFQAOUT.DAT, "
+                           "which stage1.inp (stage 1) writes.\nRead stage1.inp with it, so that the job is "
+                           "whole and runs in one step?"}));
+    EXPECT_EQ(readAll(mruns("stage1.inp")), readAll(elsewhere + "/stage1.inp"));
+    EXPECT_EQ(readAll(mruns("stage2.inp")), readAll(elsewhere + "/stage2.inp"));
+    EXPECT_EQ(window.job.jobid.Frunfile, "stage2.inp");
+    EXPECT_EQ(window.upperAirPage->eduafile->text(), elsewhere + "/ua14735.fsl");
+    EXPECT_EQ(window.surfacePage->edsiteid->text(), "14735");
+    EXPECT_EQ(window.jobPage->cbfreq[0]->currentText(), "ANNUAL");
+    EXPECT_FALSE(window.hasUnsavedChanges());
+    env.prompter().clear();
+    window.createinputClick();
+    EXPECT_EQ(env.prompter().texts(), QStringList({"File created: " + mruns("stage2.inp")}));
+    EXPECT_TRUE(readAll(mruns("stage2.inp")).contains("\r\nMETPREP\r\n  DATA      stage2-mrg.out\r\n"));
+
+    env.prompter().clear();
+    env.prompter().queueAnswer(Prompter::Answer::No); // the job on the pages is not saved first
+    // Stage 2 alone; the whole job written under its name in the job folder is replaced.
+    browseTo(elsewhere + "/stage2.inp", {Prompter::Answer::No, Prompter::Answer::Yes});
+    window.openrunClick();
+    EXPECT_EQ(env.prompter().texts().at(3), "The job folder holds another stage2.inp already. Replace it with "
+                                                + elsewhere + "/stage2.inp?");
+    EXPECT_EQ(env.prompter().lastText(), "stage2.inp holds only part of an AERMET job; before it can be written:\n"
+                                         "The upper air data lack their station id or start date.\n"
+                                         "The surface data lack their station id or start date.");
+    EXPECT_EQ(window.surfacePage->edsiteid->text(), "");
+
+    // A file of others' that is no AERMET input is refused, the chooser stays open.
+    writeFixture(elsewhere + "/notes.inp", "CO STARTING\r\n");
+    env.prompter().clear();
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    answerDialogs<AermetInputChooser>([this, &elsewhere](AermetInputChooser& chooser) {
+        env.prompter().queueFiles({elsewhere + "/notes.inp"});
+        chooser.bbrowseClick();
+        EXPECT_EQ(chooser.result(), 0);
+    });
+    window.openrunClick();
+    EXPECT_EQ(env.prompter().lastText(), elsewhere + "/notes.inp holds no AERMET statements.");
+    EXPECT_FALSE(QFileInfo::exists(mruns("notes.inp")));
+}
+
+TEST_F(AermetWindowTest, SectorButtonsCheckTheirSet)
+{
+    struct Case
+    {
+        int set;
+        bool isCharacteristics;
+        const char* sectors;
+        const char* frequency;
+        const char* message;
+    };
+    const Case kCases[] = {
+        {1, false, "", "", "Specify the number of sectors first"},
+        {2, false, "", "", "Specify number of sectors first"},
+        {1, true, "", "", "Specify the number of sectors first"},
+        {1, true, "2", "", "Specify frequency of change first"},
+        {2, true, "", "", "Specify frequency of change first"},
+        {2, true, "", "MONTHLY", "Specify numbers of sectors first"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.message);
+        env.prompter().clear();
+        window.jobPage->cbnumsect[c.set - 1]->setCurrentText(c.sectors);
+        window.jobPage->cbfreq[c.set - 1]->setCurrentText(c.frequency);
+        c.isCharacteristics ? window.jobPage->bcharClick(c.set) : window.jobPage->bsectordefClick(c.set);
+        EXPECT_EQ(env.prompter().texts(), QStringList({c.message}));
+    }
+}
+
+TEST_F(AermetWindowTest, OnsiteKindAndDialogs)
+{
+    AermetOnsitePage& page = *window.onsitePage;
+    page.cbonsite->click();
+    page.cbprog->click();
+    EXPECT_FALSE(page.cbonsite->isChecked());
+    EXPECT_EQ(window.job.onsiteKind, "prog");
+    page.cbprog->click();
+    EXPECT_EQ(window.job.onsiteKind, "prog");
+
+    window.job.jobid.Frunfile = "site1.inp";
+    answerDialogs<OnsiteFormatDialog>([](OnsiteFormatDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Format Specification");
+        dialog.alist->item(2, 1)->setText("tt01 ws01  wd01");
+        dialog.alist->item(2, 2)->setText("(3F6.1)");
+        dialog.bsaveClick();
+    });
+    page.bbreadformatsClick();
+    EXPECT_EQ(window.job.onsite.readVars[1][2], "WD01");
+    EXPECT_TRUE(QFileInfo(main.projectDir + "/site1_oformats.csv").isFile());
+
+    answerDialogs<AermetAuditDialog>([](AermetAuditDialog& dialog) {
+        dialog.FormActivate();
+        EXPECT_EQ(dialog.alist->rowCount(), 25);
+        dialog.alist->item(5, 7)->setText("v"); // ALTP
+        dialog.bsaveClick();
+    });
+    page.bbauditClick();
+    EXPECT_EQ(window.job.onsite.audit[0], "ALTP");
+    EXPECT_TRUE(QFileInfo(mruns("site1_qaonsite.csv")).isFile());
+
+    answerDialogs<OnsiteDefinitionDialog>([this](OnsiteDefinitionDialog& dialog) {
+        dialog.FormShow();
+        dialog.datagrid->item(1, 1)->setText("2");
+        env.prompter().queueAnswer(Prompter::Answer::Yes);
+        dialog.bclearClick();
+        EXPECT_EQ(dialog.datagrid->item(1, 1)->text(), "");
+        dialog.datagrid->item(1, 1)->setText("10");
+        dialog.bsaveClick();
+    });
+    page.bbdeltatClick();
+    EXPECT_EQ(window.job.onsite.deltaTempLower[0], "10");
+    EXPECT_EQ(env.prompter().texts(), QStringList({"Do you want to permanently delete all entries?"}));
+}
+
+TEST_F(AermetWindowTest, StatusPageShowsTheStages)
+{
+    window.job.jobid.Frunfile = "site1.inp";
+    selectNode(5);
+    EXPECT_EQ(shownPage(), window.statusPage);
+    EXPECT_EQ(window.statusPage->StatusGrid->item(4, 1)->text(), "COMPLETE");
+    EXPECT_EQ(window.statusPage->StatusGrid->item(2, 1)->text(), "Incomplete");
+    EXPECT_EQ(window.statusPage->StatusGrid->item(7, 1)->text(), "Can Not prepare AERMOD Files");
+    EXPECT_EQ(window.statusPage->StatusGrid->item(0, 2)->text(), "Comments");
+}
+
+TEST_F(AermetWindowTest, StagesRunThroughTheStandIn)
+{
+    typeJob(window, dataFiles());
+    defineSectors(window);
+    window.savedataClick();
+    selectNode(1);
+    programs.install("aermet_standin", "Hovard_A19191");
+    const QString record = env.filePath("starts.txt");
+    StandinSwitches switches{{"STANDIN_RECORD_FILE", record.toUtf8()}};
+    AermetSubmitPage& submit = *window.submitPage;
+    selectNode(4);
+    submit.FormShow();
+    EXPECT_FALSE(window.job.singleStepMode);
+    EXPECT_FALSE(submit.bmerge->isHidden());
+
+    submit.prepareretsubmitClick();
+    EXPECT_EQ(submit.status->toPlainText(), "File created :" + mruns("site1.inx"));
+    EXPECT_TRUE(submit.output->toPlainText().contains("  REPORT    site1_ext.rpt"));
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    submit.intitateretrievalClick();
+    EXPECT_EQ(submit.status->toPlainText(), "\nAERMET process has been started\n\nAERMET retrieval has completed successfully");
+    EXPECT_EQ(readAll(main.projectDir + "/aermet.cnt"),
+              (mruns("site1.inx") + "\r\n" + mruns("site1.out") + "\r\n").toLatin1());
+    EXPECT_TRUE(QFileInfo(main.projectDir + "/site1-sfx.out").isFile());
+    EXPECT_TRUE(QFileInfo(main.projectDir + "/site1_ext.rpt").isFile());
+
+    submit.preparemergesubmitClick();
+    submit.performmergeClick();
+    EXPECT_TRUE(submit.status->toPlainText().endsWith("AERMET merge has completed successfully"));
+    submit.preparemodelsubmitClick();
+    EXPECT_EQ(submit.status->toPlainText(), "File created : " + mruns("site1.ina"));
+    submit.producemodelfilesClick();
+    EXPECT_TRUE(submit.status->toPlainText().endsWith("AERMET model file preparation has completed successfully"));
+    EXPECT_EQ(recordedStarts(record).size(), 3);
+    EXPECT_TRUE(recordedStarts(record)[0].startsWith("Hovard_A19191|" + main.projectDir));
+
+    const QByteArray surface = readAll(main.projectDir + "/met/site1.sfc");
+    EXPECT_TRUE(surface.contains("UA_ID: 14735     SF_ID: 14735     OS_ID:         ")) << surface.left(300).toStdString();
+    EXPECT_EQ(surface.count('\n'), 1 + 48);
+    EXPECT_TRUE(QFileInfo(main.projectDir + "/met/site1.pfl").isFile());
+
+    selectNode(5);
+    EXPECT_EQ(window.statusPage->statusTexts[6], "Can Prepare Model Files");
+    EXPECT_EQ(window.statusPage->commentTexts[6], "Model Files exist. To rerun use the Submit Procedure");
+
+    // The model files are in met already; a transfer elsewhere asks again once they are there.
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    env.prompter().queueFiles({main.projectDir + "/met/site1.sfc"});
+    submit.transferfilesClick();
+    EXPECT_EQ(submit.status->toPlainText(), "The model files are in " + main.projectDir + "/met already.");
+    const QString elsewhere = env.filePath("elsewhere");
+    QDir().mkpath(elsewhere);
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    env.prompter().queueFiles({elsewhere + "/site1.sfc"});
+    submit.transferfilesClick();
+    EXPECT_EQ(submit.status->toPlainText(),
+              "Files transferred to new location: " + elsewhere + "/site1.sfc,  " + elsewhere + "/site1.pfl");
+    EXPECT_EQ(readAll(elsewhere + "/site1.sfc"), surface);
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    env.prompter().queueFiles({elsewhere + "/site1.sfc"});
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    submit.transferfilesClick();
+    EXPECT_EQ(env.prompter().lastText(), "Files already exist. Overwrite the files?");
+}
+
+TEST_F(AermetWindowTest, SingleStepRunsTheWholeInputFile)
+{
+    typeJob(window, dataFiles());
+    defineSectors(window);
+    window.savedataClick();
+    selectNode(0);
+    window.jobPage->cbmodel->setCurrentText("A22112");
+    AermetSubmitPage& submit = *window.submitPage;
+    submit.FormShow();
+    EXPECT_TRUE(window.job.singleStepMode);
+    EXPECT_TRUE(submit.bmerge->isHidden());
+    EXPECT_TRUE(submit.JvLabel2->isHidden());
+
+    submit.producemodelfilesClick();
+    EXPECT_EQ(env.prompter().lastText(),
+              programNotFoundMessage("AERMET", programs.path(), {"aermet_A22112", "aermet"}));
+
+    programs.install("aermet_standin", "aermet");
+    const QString record = env.filePath("starts.txt");
+    StandinSwitches switches{{"STANDIN_RECORD_FILE", record.toUtf8()}, {"STANDIN_EXIT_CODE", "4"}};
+    submit.preparemodelsubmitClick();
+    EXPECT_EQ(submit.status->toPlainText(), "File created : " + mruns("site1.inp"));
+    EXPECT_TRUE(submit.output->toPlainText().contains("  XDATES    2010/01/01  TO  2010/01/02"));
+    submit.producemodelfilesClick();
+    EXPECT_EQ(submit.status->toPlainText(), "\nAERMET process has been started\n\nProgram returned code 4");
+    EXPECT_EQ(recordedStarts(record), QStringList({"aermet|" + mruns("site1.inp") + "|" + main.projectDir}));
+
+    // A program that cannot start is no success.
+    QFile(programs.path() + "/aermet").remove();
+    writeFixture(programs.path() + "/aermet_A22112", "not a program");
+    QFile(programs.path() + "/aermet_A22112").setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    submit.producemodelfilesClick();
+    const QString status = submit.status->toPlainText();
+    EXPECT_TRUE(status.endsWith(" Error launching AERMET Procedure!")) << status.toStdString();
+    EXPECT_FALSE(status.contains("successfully"));
+}
+
+TEST_F(AermetWindowTest, UtilitiesRunInTheirConsole)
+{
+    installModalHandler([](QDialog& dialog) { return dialog.exec(); });
+    window.AersurfaceClick(); // no program: nothing to say
+    EXPECT_TRUE(env.prompter().texts().isEmpty());
+
+    programs.install("programecho_standin", "aersurface");
+    programs.install("programecho_standin", "aerminute");
+    const QString record = env.filePath("starts.txt");
+    StandinSwitches switches{{"STANDIN_RECORD_FILE", record.toUtf8()}, {"STANDIN_PRINT", "2"}};
+    window.AersurfaceClick();
+    EXPECT_EQ(env.prompter().lastText(), "The output file and log file can be found in the mruns directory.");
+    EXPECT_EQ(recordedStarts(record), QStringList({"aersurface|" + main.projectDir + "/mruns"}));
+
+    switches.set("STANDIN_EXIT_CODE", "255");
+    window.AerminuteClick();
+    EXPECT_EQ(env.prompter().lastText(), "\nProgram returned code 255");
+
+    QFile::remove(programs.path() + "/aersurface");
+    writeFixture(programs.path() + "/aersurface", "not a program");
+    window.AersurfaceClick();
+    EXPECT_TRUE(env.prompter().lastText().endsWith(" Error launching Aersurface Procedure!"));
+}
+
+TEST_F(AermetWindowTest, AFailedStageShowsAermetsOwnLines)
+{
+    typeJob(window, dataFiles());
+    window.upperAirPage->edelev->clear(); // AERMET 24142 needs the upper-air station's elevation
+    defineSectors(window);
+    window.savedataClick();
+    programs.install("aermet_standin", "aermet");
+    AermetSubmitPage& submit = *window.submitPage;
+    selectNode(4);
+    submit.FormShow();
+    submit.preparemodelsubmitClick();
+    submit.producemodelfilesClick();
+    const QString status = submit.status->toPlainText();
+    EXPECT_EQ(status, "\nAERMET process has been started\n\nAERMET did not complete successfully.\n"
+                      "AERMET FINISHED UN-SUCCESSFULLY\n"
+                      "UPPERAIR   E05     UPPER_PATH STATION ELEVATION NOT ENTERED; MAY BE NEEDED FOR UPPERAIR PROCESSING");
+    EXPECT_TRUE(QFileInfo::exists(main.projectDir + "/site1.msg")); // kept for inspection
+
+    // A report left by an earlier run does not speak for a run that wrote none.
+    QFile::remove(programs.path() + "/aermet");
+    programs.install("programecho_standin", "aermet");
+    submit.prepareretsubmitClick();
+    writeFixture(main.projectDir + "/site1_ext.rpt", " AERMET FINISHED SUCCESSFULLY\r\n");
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    submit.intitateretrievalClick();
+    EXPECT_EQ(submit.status->toPlainText(), "\nAERMET process has been started\n\nAERMET did not complete "
+                                            "successfully.\nAERMET wrote no report or messages file ("
+                                                + main.projectDir + "/site1_ext.rpt, " + main.projectDir
+                                                + "/site1_ext.msg).");
+}
+
+TEST_F(AermetWindowTest, SyntaxCheckOnlyRunsNothingElse)
+{
+    typeJob(window, dataFiles());
+    defineSectors(window);
+    window.savedataClick();
+    programs.install("aermet_standin", "aermet");
+    const QString record = env.filePath("starts.txt");
+    StandinSwitches switches{{"STANDIN_RECORD_FILE", record.toUtf8()}};
+    AermetSubmitPage& submit = *window.submitPage;
+    selectNode(4);
+    submit.FormShow();
+    ASSERT_TRUE(window.job.singleStepMode);
+    submit.prepareretsubmitClick();
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    submit.intitateretrievalClick();
+    EXPECT_EQ(submit.status->toPlainText(), "\nAERMET process has been started\n\nAERMET retrieval has completed "
+                                            "successfully\nSyntax check only: no data were extracted.");
+    EXPECT_EQ(recordedStarts(record), QStringList({"aermet|" + mruns("site1.inx") + "|" + main.projectDir}));
+    EXPECT_TRUE(readAll(mruns("site1.inx")).contains("\r\n  CHK_SYNTAX   \r\n"));
+    EXPECT_FALSE(QFileInfo(main.projectDir + "/met/site1.sfc").size() > 0);
+    EXPECT_EQ(QFileInfo(main.projectDir + "/site1-sfx.out").size(), 0);
+
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    submit.intitateretrievalClick();
+    EXPECT_TRUE(submit.status->toPlainText().endsWith("AERMET retrieval has completed successfully"));
+    EXPECT_GT(QFileInfo(main.projectDir + "/site1-sfx.out").size(), 0);
+}
+
+TEST_F(AermetWindowTest, DateBoxesTakeTypedYears)
+{
+    window.show();
+    QDateEdit& start = *window.jobPage->dtstart;
+    EXPECT_EQ(start.text().trimmed(), ""); // no date yet
+    EXPECT_EQ(metDateOf(start), "70/01/01");
+    start.setFocus();
+    QTest::keyClicks(&start, "20240101");
+    EXPECT_EQ(start.date(), QDate(2024, 1, 1));
+    EXPECT_EQ(metDateOf(start), "2024/01/01");
+
+    window.jobPage->edrunfile->setText("typed.inp");
+    window.savedataClick();
+    EXPECT_EQ(window.job.metprep.start, "2024/01/01");
+    EXPECT_EQ(window.job.metprep.end, "70/01/01");
+    window.job.upperair.start = "10/01/01";
+    window.LoadJobForms();
+    EXPECT_EQ(window.upperAirPage->dtstart->text(), "2010/01/01");
+}
+
+// Dates are read as the box shows them, typed with separators or as digits alone.
+TEST_F(AermetWindowTest, DateBoxesReadTypedDatesAsShown)
+{
+    window.show();
+    QDateEdit& box = *window.surfacePage->dtstart;
+    for (const char* typed : {"1988/03/01", "1988/3/1", "19880301", "1988-03-01"}) {
+        SCOPED_TRACE(typed);
+        box.setDate(box.minimumDate());
+        box.setFocus();
+        QTest::keyClicks(&box, typed);
+        EXPECT_EQ(box.date(), QDate(1988, 3, 1));
+    }
+    box.setDate(QDate(2010, 1, 1));
+    box.setFocus();
+    box.setSelectedSection(QDateTimeEdit::MonthSection);
+    QTest::keyClicks(&box, "1/5");
+    EXPECT_EQ(box.date(), QDate(2010, 1, 5));
+    window.createinputClick(); // posts the pages
+    EXPECT_EQ(window.job.surface.start, "2010/01/05");
+}
+
+TEST_F(AermetWindowTest, PreparingANewJobNamesTheFileItCouldNotWrite)
+{
+    window.jobPage->edrunfile->setText("site1.inp");
+    window.savedataClick();
+    window.submitPage->prepareretsubmitClick();
+    EXPECT_EQ(env.prompter().lastText(), "Could not write the data\n" + mruns("site1.inp")
+                                             + "\nThe job set-up lacks its frequency of change, number of "
+                                               "sectors or start date.");
+}
+
+namespace {
+
+// The window's jobs run by the public AERMET when this machine has it, else by its stand-in.
+class AermetWindowPublic : public AermetWindowTest
+{
+protected:
+    AermetWindowPublic() { programs.installModel("aermet", "aermet_standin", "aermet"); }
+
+    // The job's stages run from the submission page as a user runs them; its status lines.
+    QString runStages()
+    {
+        selectNode(4);
+        AermetSubmitPage& submit = *window.submitPage;
+        submit.FormShow();
+        EXPECT_TRUE(window.job.singleStepMode);
+        submit.prepareretsubmitClick();
+        env.prompter().queueAnswer(Prompter::Answer::No);
+        submit.intitateretrievalClick();
+        QString status = submit.status->toPlainText();
+        submit.preparemodelsubmitClick();
+        submit.producemodelfilesClick();
+        return status + "\n" + submit.status->toPlainText();
+    }
+
+    QString project(const QString& name) const { return main.projectDir + "/" + name; }
+};
+
+} // namespace
+
+TEST_F(AermetWindowPublic, OnsiteJobMadeInTheWindow)
+{
+    typeJob(window, dataFiles());
+    defineSectors(window);
+    window.savedataClick();
+    typeOnsite(window, mruns("os14735.dat"));
+    window.savedataClick();
+    const QString status = runStages();
+    EXPECT_TRUE(status.endsWith("AERMET retrieval has completed successfully\n\nAERMET process has been started\n\n"
+                                "AERMET model file preparation has completed successfully"))
+        << status.toStdString();
+    EXPECT_TRUE(readAll(project("site1.rpt")).contains("AERMET FINISHED SUCCESSFULLY"));
+    const QByteArray surface = readAll(project("met/site1.sfc"));
+    EXPECT_TRUE(surface.contains("UA_ID: 14735     SF_ID: 14735     OS_ID: 99999   ")) << surface.left(200).toStdString();
+    EXPECT_EQ(surface.count('\n'), 1 + 48);
+    EXPECT_GT(QFileInfo(project("met/site1.pfl")).size(), 0);
+    const QByteArray input = readAll(mruns("site1.inp"));
+    EXPECT_TRUE(input.contains("\r\nONSITE\r\n  DATA      " + mruns("os14735.dat").toLatin1() + "\r\n"));
+    EXPECT_TRUE(input.contains("\r\n  FORMAT    2  (F6.1,1X,F5.1,1X,F5.0)\r\n"));
+}
+
+// EPA's way to run a job is two stage files; opened together in the window and written back
+// as one file, the job gives AERMET the same model files.
+TEST_F(AermetWindowPublic, StageFilesOfOthersOpenedAndWrittenBackGiveTheSameModelFiles)
+{
+    ASSERT_TRUE(copyMetData(main.projectDir));
+    dataFiles();
+    const QString aermet = programs.path() + "/aermet";
+    for (const char* stage : {"stage1.inp", "stage2.inp"}) {
+        QProcess run;
+        run.setWorkingDirectory(main.projectDir);
+        run.start(aermet, {mruns(stage)});
+        ASSERT_TRUE(run.waitForFinished(120000));
+    }
+    ASSERT_TRUE(readAll(project("Stage2.rpt")).contains("AERMET FINISHED SUCCESSFULLY"));
+    const QByteArray surface = readAll(project("Stage2.sfc"));
+    const QByteArray profile = readAll(project("Stage2.pfl"));
+    ASSERT_GT(surface.size(), 0);
+
+    answerDialogs<AermetInputChooser>([](AermetInputChooser& chooser) {
+        for (int row = 0; row < chooser.alist->rowCount(); ++row) {
+            const QTableWidgetItem* name = chooser.alist->item(row, 0);
+            if (name && name->text().startsWith("stage")) {
+                chooser.alist->selectionModel()->select(chooser.alist->model()->index(row, 0),
+                                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            }
+        }
+        chooser.bsaveClick();
+    });
+    window.openrunClick();
+    EXPECT_TRUE(env.prompter().texts().isEmpty()) << env.prompter().texts().join('|').toStdString();
+    EXPECT_EQ(window.job.jobid.Frunfile, "stage1.inp");
+    EXPECT_EQ(window.jobPage->cbmodel->currentText(), "A24142");
+    EXPECT_EQ(window.upperAirPage->eduafile->text(), "ua14735.fsl");
+    EXPECT_EQ(window.jobPage->cbfreq[0]->currentText(), "ANNUAL");
+
+    window.createinputClick();
+    EXPECT_EQ(env.prompter().lastText(), "File created: " + mruns("stage1.inp"));
+    const QString status = runStages();
+    EXPECT_TRUE(status.endsWith("AERMET model file preparation has completed successfully")) << status.toStdString();
+    EXPECT_EQ(readAll(project("met/stage1.sfc")).toStdString(), surface.toStdString());
+    EXPECT_EQ(readAll(project("met/stage1.pfl")).toStdString(), profile.toStdString());
+}

@@ -1,0 +1,628 @@
+// The run's meteorology page in the running program: it follows the current run however
+// it changes, brings chosen met files into the met folder and names them in the run, reads
+// the surface file's stations and years, and checks the simulation period. The last test
+// walks a new user from an AERMET job to the met files of the run.
+
+#include "met/meteorologypage.h"
+
+#include "../programfixture.h"
+#include "../runs/programfolder.h"
+#include "aermodinput/runinputwriter.h"
+#include "appstate/modelversion.h"
+#include "common/modal.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/startup.h"
+#include "met/aermetwindow.h"
+#include "met/aermetsubmitpage.h"
+#include "met/aermetinputchooser.h"
+#include "metjobfixture.h"
+#include "metwalk.h"
+#include "publicprograms.h"
+#include "projectdb/runbase.h"
+#include "projectdb/tablecursor.h"
+#include "runbasefixture.h"
+#include "runs/programrun.h"
+#include "runs/programverdict.h"
+#include "testenvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QTableView>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kMeteorologyNode = 4;
+
+QString runId(int run)
+{
+    return QString::number(run).rightJustified(5, ' ');
+}
+
+// A surface met file as AERMET writes it, for days of January 2010.
+QByteArray surfaceFile(const char* upperAir, const char* surface, const char* onsite, int days)
+{
+    QByteArray text = QString("   42.750N   73.800W          UA_ID: %1  SF_ID: %2  OS_ID: %3     VERSION: 22112\r\n")
+                          .arg(upperAir, 8).arg(surface, 8).arg(onsite, 8).toLatin1();
+    for (int day = 1; day <= days; ++day) {
+        for (int hour = 1; hour <= 24; ++hour) {
+            text += QString("10  1 %1 %2 %3  -12.5  0.180\r\n").arg(day, 2).arg(day, 3).arg(hour, 2).toLatin1();
+        }
+    }
+    return text;
+}
+
+// The program with run base "site" open: runs 1 to 3 with met files of their own; run 2 is a
+// MULTI base run that has run, so it is locked.
+class MetPageTest : public testing::Test, public ProgramFixture
+{
+protected:
+    MetPageTest()
+        : ProgramFixture([](RunBase& base) {
+              for (int run = 1; run <= 3; ++run) {
+                  addRun(base, runId(run), run == 2 ? "MULTI" : "SO2");
+              }
+              exec(base, {"UPDATE cotab SET RUNFILE = 'runs\\r' || trim(RUNID) || '.inp', "
+                          "METFILE = 'met\\r' || trim(RUNID) || '.sfc'",
+                          "UPDATE cotab SET LastSuccessfulRun = '2024-05-01 10:00:00' WHERE RUNID = '    2'"});
+          })
+    {
+        page = meteorologyPage.data();
+    }
+
+    QString projectDir() const { return window->projectDir; }
+
+    void showMetPage()
+    {
+        window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(kMeteorologyNode));
+    }
+
+    QString stored(int run, const QString& column)
+    {
+        QSqlQuery query(window->Runbase->database());
+        query.prepare("SELECT " + column + " FROM cotab WHERE RUNID = ?");
+        query.addBindValue(runId(run));
+        return query.exec() && query.next() ? query.value(0).toString() : QString("<none>");
+    }
+
+    // The messages shown, without questions and file choices.
+    QStringList messages()
+    {
+        QStringList texts;
+        for (const ScriptedPrompter::Shown& shown : env.prompter().shown()) {
+            if (shown.kind == ScriptedPrompter::Kind::Message) {
+                texts << shown.text;
+            }
+        }
+        return texts;
+    }
+
+    QLineEdit* edit(const char* name) const { return page->findChild<QLineEdit*>(name); }
+
+    void typePeriod(const QStringList& texts)
+    {
+        for (int i = 0; i < 8; ++i) {
+            page->period[i]->setText(texts[i]);
+        }
+    }
+
+    MeteorologyPage* page = nullptr;
+};
+
+} // namespace
+
+TEST_F(MetPageTest, FollowsTheCurrentRun)
+{
+    showMetPage();
+    EXPECT_EQ(page->fmetfile->text(), "met\\r1.sfc");
+    window->Runbase->runCursor().moveTo(2);
+    EXPECT_EQ(page->fmetfile->text(), "met\\r3.sfc");
+    clickRunList(1);
+    EXPECT_EQ(page->fmetfile->text(), "met\\r2.sfc");
+    // Run 2 is locked: its fields cannot be typed into.
+    EXPECT_TRUE(page->fmetfile->isReadOnly());
+    EXPECT_TRUE(edit("fwdcat1")->isReadOnly());
+
+    clickRunList(0);
+    EXPECT_FALSE(page->fmetfile->isReadOnly());
+    page->fmetfile->setFocus();
+    page->fmetfile->setText("met\\typed.sfc");
+    QTest::keyClick(page->fmetfile, Qt::Key_Return);
+    clickRunList(2);
+    EXPECT_EQ(stored(1, "METFILE"), "met\\typed.sfc");
+
+    // A number field refuses text.
+    edit("fubase")->setText("ten");
+    QTest::keyClick(edit("fubase"), Qt::Key_Return);
+    EXPECT_EQ(env.prompter().lastText(), "'ten' is not a valid floating point value");
+}
+
+TEST_F(MetPageTest, SelectedSurfaceFileComesIntoTheRun)
+{
+    showMetPage();
+    const QString chosen = writeFixture(env.filePath("elsewhere/day.sfc"), surfaceFile("14735", "94789", "", 2));
+    writeFixture(env.filePath("elsewhere/day.pfl"), "profile\r\n");
+    env.prompter().queueFiles({chosen});
+    page->SelectFileClick();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    EXPECT_EQ(readAll(projectDir() + "/met/day.sfc"), readAll(chosen));
+    EXPECT_EQ(readAll(projectDir() + "/met/day.pfl"), "profile\r\n");
+    EXPECT_EQ(stored(1, "METFILE"), "met\\day.sfc");
+    EXPECT_EQ(stored(1, "WPROFILE"), "met\\day.pfl");
+    EXPECT_EQ(stored(1, "USTAT"), "14735");
+    EXPECT_EQ(stored(1, "SSTAT"), "94789");
+    EXPECT_EQ(stored(1, "SYEAR"), "2010");
+    EXPECT_EQ(stored(1, "SEYEAR"), "2010");
+    EXPECT_EQ(stored(1, "PYEAR"), "");
+    EXPECT_EQ(edit("fsstat")->text(), "94789");
+    EXPECT_EQ(page->firstStamp, "10  1  1   1  1");
+    EXPECT_EQ(page->lastStamp, "10  1  2   2 24");
+
+    // Choosing it again from elsewhere would replace the files other runs use: asked first.
+    writeFixture(chosen, surfaceFile("1", "2", "3", 1));
+    env.prompter().clear();
+    env.prompter().queueFiles({chosen});
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    page->SelectFileClick();
+    EXPECT_EQ(env.prompter().lastText(),
+              "The met folder holds day.sfc, day.pfl already; other runs may use it. Replace the files?");
+    EXPECT_EQ(stored(1, "SSTAT"), "94789");
+
+    // A file of the met folder is named, not copied; an onsite id sets the onsite columns.
+    writeFixture(projectDir() + "/met/tower.sfc", surfaceFile("14735", "94789", "TOWER1", 1));
+    env.prompter().clear();
+    env.prompter().queueFiles({projectDir() + "/met/tower.sfc"});
+    page->SelectFileClick();
+    EXPECT_EQ(stored(1, "WPROFILE"), "met\\tower.pfl");
+    EXPECT_EQ(stored(1, "PSTAT"), "TOWER1");
+    EXPECT_EQ(stored(1, "PEYEAR"), "2010");
+
+    env.prompter().queueFiles({env.filePath("elsewhere/day.pfl")});
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    page->SelectPFileClick();
+    EXPECT_EQ(stored(1, "WPROFILE"), "met\\day.pfl");
+    EXPECT_EQ(stored(1, "METFILE"), "met\\tower.sfc");
+}
+
+// The period is checked where it is typed: letters in a year and an end before the start are
+// refused and nothing stores them; a period outside the met file is told once for each leave
+// of a field, and a notice taking the focus is no leave.
+TEST_F(MetPageTest, ThePeriodIsCheckedWhereItIsTypedAndToldOnceALeave)
+{
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    showMetPage();
+    writeFixture(projectDir() + "/met/r1.sfc", surfaceFile("1", "2", "", 2));
+    const auto typeAndLeave = [this](int field, const QString& text) {
+        page->period[field]->setFocus();
+        page->period[field]->setText(text);
+        page->period[(field + 1) % 8]->setFocus();
+        QApplication::processEvents();
+    };
+    // What the run holds, written or not.
+    const auto held = [this](const char* column) { return window->Runbase->runCursor().value(column).toString(); };
+    const QStringList period = {"10", "1", "1", "1", "10", "1", "2", "24"};
+    for (int field = 0; field < 8; ++field) {
+        typeAndLeave(field, period[field]);
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+
+    struct Case
+    {
+        int field;
+        const char* typed;
+        const char* message;
+        const char* column;
+    };
+    const Case kCases[] = {
+        {0, "abc", "'abc' is not a valid integer value", "STRTYR"},
+        {4, "09", "The simulation period ends (09/01/02 24) before it starts (10/01/01 1)", "ENDYR"},
+        {2, "3", "The simulation period ends (10/01/02 24) before it starts (10/01/03 1)", "STDAY"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.typed);
+        env.prompter().clear();
+        typeAndLeave(c.field, c.typed);
+        EXPECT_EQ(messages(), QStringList{c.message}) << "refused, and nothing more";
+        EXPECT_EQ(held(c.column), period[c.field]);
+        page->period[c.field]->setText(period[c.field]); // as the user puts it right
+    }
+
+    env.prompter().clear();
+    typeAndLeave(6, "3");
+    EXPECT_EQ(messages(), QStringList{"Surface Met file start and end dates are 10/01/01 1 to 10/01/02 24"})
+        << messages().join('|').toStdString();
+    EXPECT_EQ(held("ENDDAY"), "3") << "the warning keeps the period as typed";
+    QFocusEvent toANotice(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(page->period[6], &toANotice);
+    QApplication::processEvents();
+    EXPECT_EQ(messages().size(), 1);
+}
+
+TEST_F(MetPageTest, SimulationPeriodAgainstTheRunsSurfaceFile)
+{
+    showMetPage();
+    writeFixture(projectDir() + "/met/r1.sfc", surfaceFile("1", "2", "", 2));
+    writeFixture(projectDir() + "/met/r3.sfc", surfaceFile("1", "2", "", 5));
+    typePeriod({"10", "1", "1", "1", "10", "1", "2", ""});
+    page->fehhExit(); // the end hour is still empty
+    EXPECT_TRUE(messages().isEmpty());
+
+    typePeriod({"10", "1", "1", "1", "10", "1", "3", "24"});
+    page->fehhExit();
+    EXPECT_EQ(env.prompter().lastText(), "Surface Met file start and end dates are 10/01/01 1 to 10/01/02 24");
+
+    // Run 3's own file holds five days: its stamps are read for it.
+    window->Runbase->runCursor().moveTo(2);
+    env.prompter().clear();
+    typePeriod({"10", "1", "1", "1", "10", "1", "3", "24"});
+    page->fehhExit();
+    EXPECT_TRUE(messages().isEmpty()) << env.prompter().lastText().toStdString();
+    typePeriod({"10", "1", "1", "0", "10", "1", "3", "24"});
+    page->fehhExit();
+    EXPECT_EQ(env.prompter().lastText(), "Hours must be between 1 and 24");
+
+    page->fmetfile->setText("met\\none.sfc");
+    typePeriod({"10", "1", "1", "1", "10", "1", "3", "24"});
+    page->fehhExit();
+    EXPECT_EQ(env.prompter().lastText(), "Specified Met file not found");
+
+    page->OpenPFileClick(); // no profile named: nothing
+    env.prompter().clear();
+    QFile::remove(projectDir() + "/met/r3.sfc");
+    page->OpenFileClick();
+    EXPECT_EQ(env.prompter().lastText(), "File not Found!");
+}
+
+TEST_F(MetPageTest, AFailedCopyLeavesTheRunsFilesAsTheyWere)
+{
+    showMetPage();
+    // The surface file comes, its profile twin is missing: the run keeps its pair.
+    const QString chosen = writeFixture(env.filePath("elsewhere/day.sfc"), surfaceFile("14735", "94789", "", 2));
+    env.prompter().queueFiles({chosen});
+    page->SelectFileClick();
+    EXPECT_EQ(messages(), QStringList({"Could not transfer the pfl file"}));
+    EXPECT_EQ(stored(1, "METFILE"), "met\\r1.sfc");
+    EXPECT_EQ(stored(1, "WPROFILE"), "");
+    EXPECT_EQ(stored(1, "SSTAT"), "");
+
+    env.prompter().clear();
+    env.prompter().queueFiles({env.filePath("elsewhere/none.pfl")});
+    page->SelectPFileClick();
+    EXPECT_EQ(messages(), QStringList({"Could not transfer the pfl file"}));
+    EXPECT_EQ(stored(1, "WPROFILE"), "");
+}
+
+TEST_F(MetPageTest, YearsKeepTheirFourDigits)
+{
+    sql("UPDATE cotab SET STRTYR = '2024', ENDYR = '2024' WHERE RUNID = ?", {runId(1)});
+    window->Runbase->Cotab().select();
+    showMetPage();
+    EXPECT_EQ(edit("fstyy")->text(), "2024");
+    // Showing the page and changing run writes nothing back.
+    clickRunList(2);
+    EXPECT_EQ(stored(1, "STRTYR"), "2024");
+    EXPECT_EQ(stored(1, "ENDYR"), "2024");
+
+    clickRunList(0);
+    edit("feyy")->setFocus();
+    edit("feyy")->selectAll();
+    QTest::keyClicks(edit("feyy"), "2025");
+    QTest::keyClick(edit("feyy"), Qt::Key_Return);
+    EXPECT_EQ(edit("feyy")->text(), "2025");
+    clickRunList(2);
+    EXPECT_EQ(stored(1, "ENDYR"), "2025");
+    EXPECT_EQ(stored(1, "STRTYR"), "2024");
+}
+
+// Every field of the page entered and left as shown, then a run change: the run's row is
+// as it was, to the last column.
+TEST_F(MetPageTest, FieldsLeftAsShownWriteNothing)
+{
+    sql("UPDATE cotab SET STRTYR = '2024', STMON = '1', STDAY = '1', STHOUR = '1', ENDYR = '2024', "
+        "ENDMON = '12', ENDDAY = '31', ENDHOUR = '24', ANEMHGT = '10.50', WINDCAT1 = '1.54', "
+        "WINDCAT2 = '3.09', WINDCAT3 = '5.14', WINDCAT4 = '8.23', WINDCAT5 = '10.8', SSTAT = '14735', "
+        "SYEAR = '2024' WHERE RUNID = ?",
+        {runId(1)});
+    window->Runbase->Cotab().select();
+    const auto row = [this] {
+        QSqlQuery query(window->Runbase->database());
+        query.prepare("SELECT * FROM cotab WHERE RUNID = ?");
+        query.addBindValue(runId(1));
+        QStringList values;
+        if (query.exec() && query.next()) {
+            for (int i = 0; i < query.record().count(); ++i) {
+                values << query.record().fieldName(i) + "=" + query.value(i).toString();
+            }
+        }
+        return values;
+    };
+    const QStringList before = row();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    showMetPage();
+    const QList<QLineEdit*> fields = page->findChildren<QLineEdit*>();
+    ASSERT_GT(fields.size(), 20);
+    for (QLineEdit* field : fields) {
+        if (field->isVisibleTo(page) && field->isEnabled()) {
+            field->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(field, Qt::Key_End);
+        }
+    }
+    fields.front()->setFocus(Qt::TabFocusReason);
+    clickRunList(2);
+    EXPECT_EQ(row(), before);
+}
+
+namespace {
+
+// The met page walk with the public AERMET when this machine has it, else its stand-in; the
+// public AERMOD, when present, runs on the met files the run then names.
+class MetPagePublic : public MetPageTest
+{
+protected:
+    // Run 1 as the README's walk leaves it: one stack, a period in January 2010. It keeps
+    // AERMOD's own wind speed categories: AERMOD 24142 built with its bounds checked stops on
+    // every WINDCATS line (it looks at the category before the first).
+    void seedRunForAermod()
+    {
+        sql("UPDATE cotab SET MODEL = 'A24142', AVERTIME1 = '1', RUNFILE = 'runs\\r1.inp', STRTYR = '10', "
+            "STMON = '1', STDAY = '1', STHOUR = '1', ENDYR = '10', ENDMON = '1', ENDDAY = '2', ENDHOUR = '24', "
+            "ANEMHGT = 85, WINDCAT1 = 0 WHERE RUNID = ?",
+            {runId(1)});
+        sql("INSERT INTO source (RUNID, SRCID, SRCTP, XS, YS, ZS, HT, MEMISS, STTEMP, STVEL, STDIA) "
+            "VALUES (?, 'STK1', 'POINT', 0, 0, 0, 30, 1, 400, 10, 2)",
+            {runId(1)});
+        window->Runbase->Cotab().select();
+    }
+
+    // The run's meteorology pathway as the AERMOD input writer builds it, in a small deck of
+    // fixed control, source, receptor and output pathways; AERMOD's verdict on it.
+    ProgramVerdict runAermodOnTheRunsMet()
+    {
+        RunModelVersion runVersion;
+        RunInputContext context(*window->Runbase, runVersion);
+        context.projectDir = projectDir();
+        context.runFile = "runs\\r1.inp";
+        context.currentRunId = runId(1);
+        RunInputWriter writer(context);
+        const WriteRunInputResult built = writer.buildLines(false);
+        EXPECT_TRUE(built.failure.isEmpty()) << built.failure.toStdString();
+        const QStringList lines = writer.takeLines();
+        const qsizetype first = lines.indexOf("ME STARTING");
+        const qsizetype last = lines.indexOf("ME FINISHED");
+        EXPECT_GE(first, 0) << lines.join('\n').toStdString();
+        const QStringList deck = QStringList{"CO STARTING", "   TITLEONE Met walk", "   MODELOPT CONC FLAT",
+                                             "   AVERTIME 1", "   POLLUTID OTHER", "   RUNORNOT RUN",
+                                             "CO FINISHED", "SO STARTING",
+                                             "   LOCATION STK1 POINT 0.0 0.0 0.0",
+                                             "   SRCPARAM STK1 1.0 30.0 400.0 10.0 2.0", "   SRCGROUP ALL",
+                                             "SO FINISHED", "RE STARTING", "   DISCCART 500.0 0.0",
+                                             "RE FINISHED"}
+            + lines.mid(first, last - first + 1)
+            + QStringList{"OU STARTING", "   RECTABLE ALLAVE FIRST", "OU FINISHED"};
+        writeFixture(projectDir() + "/metwalk.inp", deck.join("\r\n").toLatin1() + "\r\n");
+        ProgramStart start;
+        start.programDir = QFileInfo(publicProgramPath("aermod")).path();
+        start.programName = "aermod";
+        start.arguments = {"metwalk.inp", "metwalk.out"};
+        start.workingFolder = projectDir();
+        ProgramRun run(start);
+        return aermodVerdict(run.startAndWait(), projectDir() + "/metwalk.out");
+    }
+
+    // A new user's job typed into the AERMET window (with onsite data when asked), run there,
+    // its model files handed to run 1 by the met page, and AERMOD run on them.
+    void walkFromAermetToAermod(bool withOnsite)
+    {
+        ProgramFolder programs(env);
+        programs.installModel("aermet", "aermet_standin", "aermet");
+        window->programDir = programs.path();
+        seedRunForAermod();
+        const QString mruns = projectDir() + "/mruns";
+        ASSERT_TRUE(copyMetData(mruns));
+
+        installModalHandler([this, &mruns, withOnsite](QDialog& dialog) {
+            auto& job = dynamic_cast<AermetWindow&>(dialog);
+            job.FormShow();
+            typeJob(job, {mruns + "/ua14735.fsl", mruns + "/sf14735.ish"});
+            defineSectors(job);
+            job.savedataClick();
+            if (withOnsite) {
+                typeOnsite(job, mruns + "/os14735.dat");
+            }
+            job.ctJob->setCurrentItem(job.ctJob->topLevelItem(1));
+            job.createinputClick();
+            job.ctJob->setCurrentItem(job.ctJob->topLevelItem(4));
+            AermetSubmitPage& submit = *job.submitPage;
+            submit.FormShow();
+            EXPECT_TRUE(job.job.singleStepMode); // the public AERMET runs the whole file
+            submit.prepareretsubmitClick();
+            env.prompter().queueAnswer(Prompter::Answer::No);
+            submit.intitateretrievalClick();
+            EXPECT_TRUE(submit.status->toPlainText().endsWith("AERMET retrieval has completed successfully"))
+                << submit.status->toPlainText().toStdString();
+            submit.preparemodelsubmitClick();
+            submit.producemodelfilesClick();
+            EXPECT_TRUE(
+                submit.status->toPlainText().endsWith("AERMET model file preparation has completed successfully"))
+                << submit.status->toPlainText().toStdString();
+            EXPECT_TRUE(readAll(projectDir() + "/site1.rpt").contains("AERMET FINISHED SUCCESSFULLY"));
+            return 0;
+        });
+        window->t_aermetClick();
+        EXPECT_EQ(messages(), QStringList({"File created: " + mruns + "/site1.inp"}));
+        EXPECT_TRUE(QFileInfo(projectDir() + "/met/site1.pfl").isFile());
+
+        installModalHandler({});
+        showMetPage();
+        env.prompter().clear();
+        env.prompter().queueFiles({projectDir() + "/met/site1.sfc"});
+        page->SelectFileClick();
+        EXPECT_EQ(stored(1, "METFILE"), "met\\site1.sfc");
+        EXPECT_EQ(stored(1, "WPROFILE"), "met\\site1.pfl");
+        EXPECT_EQ(stored(1, "USTAT"), "14735");
+        EXPECT_EQ(stored(1, "SSTAT"), "14735");
+        EXPECT_EQ(stored(1, "SYEAR"), "2010");
+        page->fehhExit();
+        EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+
+        // The AERMOD stand-in does not read met files: only AERMOD itself can say they serve.
+        if (publicProgramPath("aermod").isEmpty()) {
+            return;
+        }
+        const ProgramVerdict aermod = runAermodOnTheRunsMet();
+        EXPECT_TRUE(aermod.isSuccess) << aermod.failureText("AERMOD").toStdString()
+                                      << readAll(projectDir() + "/metwalk.inp").toStdString();
+        EXPECT_FALSE(readAll(projectDir() + "/metwalk.out").contains("2-Digit Year"));
+    }
+
+    // EPA's AERMET example run in one step in a folder of its own: stage 1's statements and
+    // stage 2's METPREP in one file. A job of the window must give these model files (run in
+    // two stages, AERMET rounds the values it hands from stage 1 to stage 2).
+    struct ModelFiles
+    {
+        QByteArray surface;
+        QByteArray profile;
+    };
+    ModelFiles epaOneStepRun(const QString& example)
+    {
+        const QString folder = env.filePath("epa-run");
+        QDir().mkpath(folder);
+        for (const QString& name : kExampleFiles) {
+            QFile::copy(example + "/" + name, folder + "/" + name);
+        }
+        const QByteArray second = readAll(example + "/EX01_S2.INP");
+        writeFixture(folder + "/EX01.INP", readAll(example + "/EX01_S1.INP") + second.mid(second.indexOf("METPREP")));
+        ProgramStart start;
+        start.programDir = QFileInfo(publicProgramPath("aermet")).path();
+        start.programName = "aermet";
+        start.arguments = {"EX01.INP"};
+        start.workingFolder = folder;
+        ProgramRun(start).startAndWait();
+        EXPECT_TRUE(readAll(folder + "/EX01_S1.RPT").contains("AERMET FINISHED SUCCESSFULLY"));
+        return {readAll(folder + "/EX01_MP.SFC"), readAll(folder + "/EX01_MP.PFL")};
+    }
+
+    // Run 1 for March 1988 of EPA's example.
+    void seedRunForExample()
+    {
+        seedRunForAermod();
+        sql("UPDATE cotab SET STRTYR = '88', STMON = '3', STDAY = '1', STHOUR = '1', ENDYR = '88', ENDMON = '3', "
+            "ENDDAY = '4', ENDHOUR = '24', ANEMHGT = 6.1 WHERE RUNID = ?",
+            {runId(1)});
+        window->Runbase->Cotab().select();
+    }
+
+    // The job's model files run by the public AERMET from the submission page, as EPA's
+    // two-stage run made them; the met page takes them with four-digit years and the public
+    // AERMOD, when present, runs on them without a two-digit-year warning.
+    void runExampleToAermod(const std::function<void(AermetWindow&)>& makeJob, const QString& jobName)
+    {
+        SKIP_WITHOUT_PUBLIC_PROGRAM("aermet");
+        SKIP_WITHOUT_PUBLIC_DATA(kExampleFolder, kExampleFiles);
+        const QString example = publicDataFolder(kExampleFolder, kExampleFiles);
+        const ModelFiles epa = epaOneStepRun(example);
+        ProgramFolder programs(env);
+        programs.installModel("aermet", "aermet_standin", "aermet");
+        window->programDir = programs.path();
+        seedRunForExample();
+        installModalHandler([&](QDialog& dialog) {
+            auto& job = dynamic_cast<AermetWindow&>(dialog);
+            job.FormShow();
+            makeJob(job);
+            job.ctJob->setCurrentItem(job.ctJob->topLevelItem(4));
+            AermetSubmitPage& submit = *job.submitPage;
+            submit.FormShow();
+            submit.preparemodelsubmitClick();
+            submit.producemodelfilesClick();
+            EXPECT_TRUE(
+                submit.status->toPlainText().endsWith("AERMET model file preparation has completed successfully"))
+                << submit.status->toPlainText().toStdString();
+            return 0;
+        });
+        window->t_aermetClick();
+        installModalHandler({});
+        EXPECT_EQ(readAll(projectDir() + "/met/" + jobName + ".sfc").toStdString(), epa.surface.toStdString());
+        EXPECT_EQ(readAll(projectDir() + "/met/" + jobName + ".pfl").toStdString(), epa.profile.toStdString());
+
+        showMetPage();
+        env.prompter().clear();
+        env.prompter().queueFiles({projectDir() + "/met/" + jobName + ".sfc"});
+        page->SelectFileClick();
+        EXPECT_EQ(stored(1, "USTAT"), "00014735");
+        EXPECT_EQ(stored(1, "SSTAT"), "14735");
+        for (const char* column : {"SYEAR", "SEYEAR", "UYEAR", "UEYEAR"}) {
+            EXPECT_EQ(stored(1, column), "1988") << column;
+        }
+        if (publicProgramPath("aermod").isEmpty()) {
+            return;
+        }
+        const ProgramVerdict aermod = runAermodOnTheRunsMet();
+        EXPECT_TRUE(aermod.isSuccess) << aermod.failureText("AERMOD").toStdString();
+        EXPECT_FALSE(readAll(projectDir() + "/metwalk.out").contains("2-Digit Year"));
+    }
+
+    // EPA's example under BREVOLAN_EPA_DATA: upper air TD-6201, surface CD-144, Albany, March
+    // 1988, and EPA's two stage files.
+    const QString kExampleFolder = "aermet-ex01";
+    const QStringList kExampleFiles{"14735-88.UA", "S1473588.144", "EX01_S1.INP", "EX01_S2.INP"};
+};
+
+} // namespace
+
+TEST_F(MetPagePublic, NewUserRunsAnAermetJobAndAermodRunsOnItsFiles)
+{
+    walkFromAermetToAermod(false);
+}
+
+// EPA's example opened from its two stage files in their own folder, made one job and run in
+// one step.
+TEST_F(MetPagePublic, EpaExampleFromItsStageFilesToAermod)
+{
+    runExampleToAermod(
+        [this](AermetWindow& job) {
+            const QString example = publicDataFolder(kExampleFolder, kExampleFiles);
+            installModalHandler([this, &example](QDialog& dialog) {
+                auto& chooser = dynamic_cast<AermetInputChooser&>(dialog);
+                env.prompter().queueFiles({example + "/EX01_S2.INP"});
+                env.prompter().queueAnswer(Prompter::Answer::Yes);
+                chooser.bbrowseClick();
+                return chooser.result();
+            });
+            job.openrunClick();
+            EXPECT_EQ(job.job.jobid.Frunfile, "EX01_S2.inp");
+            EXPECT_EQ(job.upperAirPage->eduafile->text(), example + "/14735-88.UA");
+        },
+        "EX01_S2");
+}
+
+// EPA's example typed into the window from scratch, with the values of EPA's stage files.
+TEST_F(MetPagePublic, EpaExampleMadeInTheWindowToAermod)
+{
+    runExampleToAermod(
+        [this](AermetWindow& job) {
+            const QString example = publicDataFolder(kExampleFolder, kExampleFiles);
+            typeEpaExample(job, example);
+        },
+        "ex01");
+}
+
+TEST_F(MetPagePublic, OnsiteJobFromAermetToAermod)
+{
+    walkFromAermetToAermod(true);
+    EXPECT_EQ(stored(1, "PSTAT"), "99999");
+    EXPECT_EQ(stored(1, "PYEAR"), "2010");
+}

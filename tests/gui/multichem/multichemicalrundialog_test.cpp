@@ -1,0 +1,385 @@
+// The manager as a new user meets it: from the run page, a series of the current run is
+// made, its emissions imported from a CSV file, run with the stand-in, and its output viewed.
+// Then its pages as the user changes the current MC run, edits it and views its plots.
+
+#include "../plots/plotfilefixture.h"
+#include "../programfixture.h"
+#include "../runs/programfolder.h"
+#include "aermodcase.h"
+#include "aermodinput/aermodinputwriter.h"
+#include "appstate/modelversion.h"
+#include "multichemicalslotsfixture.h"
+#include "multichem/multichemicalrunsearch.h"
+#include "multichem/newmultichemicalrundialog.h"
+#include "multichem/multichemicalrundialog.h"
+#include "multichem/multichemicalslots.h"
+#include "plots/plotwindow.h"
+#include "projectdb/textfileviewer.h"
+#include "runs/runpage.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QTabWidget>
+
+namespace {
+
+class SeriesWalkTest : public testing::Test, public ProgramFixture
+{
+protected:
+    SeriesWalkTest()
+        : ProgramFixture([](RunBase& base) {
+              addRun(base, "    1", "OTHER");
+              exec(base, {"UPDATE cotab SET RUNFILE = 'runs\\site.inp', MODEL = 'A21112', AVERTIME1 = '1', "
+                          "MODELOCONC = 1, METFILE = 'met\\day.sfc', WPROFILE = 'met\\day.pfl', SSTAT = '14735', "
+                          "SYEAR = '2024', USTAT = '54775', UYEAR = '2024', STRTYR = '24', STMON = '1', "
+                          "STDAY = '1', STHOUR = '1', ENDYR = '24', ENDMON = '1', ENDDAY = '2', ENDHOUR = '24', "
+                          "GCNAME = 'CAR1', GCXINIT = -100, GCXNUM = 3, GCXDELTA = 100, GCYINIT = -100, "
+                          "GCYNUM = 3, GCYDELTA = 100, PLANT = 'PL1'",
+                          "INSERT INTO source (RUNID, SRCID, SRCTP, XS, YS, ZS, HT, MEMISS, STTEMP, STVEL, STDIA) "
+                          "VALUES ('    1', 'STK1', 'POINT', 0, 0, 0, 30, 1, 150, 10, 2)",
+                          "INSERT INTO plant.plant (ID) VALUES ('PL1')",
+                          "INSERT INTO plant.emiss (PLANTID, srcid, chemName, chemEmiss) VALUES ('PL1', 'STK1', "
+                          "'Benzene', 2)"});
+          })
+    {
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(window->connected);
+        programs.install("aermod_standin", "aermod");
+        window->programDir = programs.path();
+        writeShortMet(projectFile("met"), "day");
+        RunModelVersion runVersion;
+        RunInputContext context(runbase(), runVersion);
+        context.projectDir = window->projectDir;
+        context.runFile = window->Frunfile;
+        context.currentRunId = window->currentRunId;
+        ASSERT_TRUE(WriteRunInput(context, false).isWritten);
+    }
+
+    void waitForSlots()
+    {
+        QElapsedTimer guard;
+        guard.start();
+        while (runPage->chemicalSlots().isAnyBusy() && guard.elapsed() < 60000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        ASSERT_FALSE(runPage->chemicalSlots().isAnyBusy());
+    }
+
+    void walkManager(MultiChemicalRunDialog& manager)
+    {
+        manager.NewRunClick();
+        ASSERT_EQ(manager.grmcrun->model()->rowCount(), 1);
+        EXPECT_EQ(manager.grmcrun->model()->index(0, 3).data().toString(), "MC_Benzene");
+        manager.JvPageControl1->setCurrentIndex(1);
+        EXPECT_EQ(manager.contaminant->text(), "Benzene");
+
+        writeFixture(projectFile("emissions.csv"), "STK1,POINT,2.5\r\nstk1,POINT,9\r\n");
+        env.prompter().queueFiles({projectFile("emissions.csv")});
+        manager.StacksEmissions1Click();
+        EXPECT_EQ(env.prompter().lastText(), "Duplicate source removed from list: STK1");
+        EXPECT_EQ(manager.totsrc->text(), "  1");
+        EXPECT_EQ(manager.totemiss->text(), "             2.5");
+
+        manager.JvPageControl1->setCurrentIndex(0);
+        manager.grmcrun->selectRow(0);
+        manager.StartRunClick();
+        waitForSlots();
+        EXPECT_EQ(manager.MCrunStatus->toPlainText(), "Run # 1 has started\nRun for MC_Benzene.inp has completed");
+
+        env.prompter().queueFiles({projectFile("mcruns/MC_Benzene.out")});
+        manager.ViewAERMODoutput1Click();
+    }
+
+    ProgramFolder programs{env};
+    QStringList viewedFiles;
+};
+
+} // namespace
+
+TEST_F(SeriesWalkTest, ANewUserRunsAChemicalAndViewsItsOutput)
+{
+    installModalHandler([this](QDialog& dialog) {
+        if (auto* manager = dynamic_cast<MultiChemicalRunDialog*>(&dialog)) {
+            walkManager(*manager);
+        } else if (auto* newRun = dynamic_cast<NewMultiChemicalRunDialog*>(&dialog)) {
+            newRun->cbscenario->setEditText("MC");
+            newRun->cbscenarioExit();
+            newRun->cbxchemicals->setCurrentIndex(newRun->cbxchemicals->findText("Benzene"));
+            newRun->cbxchemicalsExit();
+            newRun->OKbuttonClick();
+            return 1;
+        } else if (auto* viewer = dynamic_cast<TextFileViewer*>(&dialog)) {
+            viewedFiles << viewer->fileName();
+        }
+        return 0;
+    });
+    window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(7));
+    for (QAction* action : runPage->popmcsubmit->actions()) {
+        if (action->text() == "Manage MC AERMOD Runs") {
+            action->trigger();
+        }
+    }
+    EXPECT_EQ(viewedFiles, QStringList{projectFile("mcruns/MC_Benzene.out")});
+    EXPECT_TRUE(readAll(projectFile("mcruns/MC_Benzene.inp")).contains("   SRCPARAM STK1                        2.5"));
+}
+
+// A plant without chemicals gives an empty list, and the dialog says why and how a chemical
+// comes to the plant.
+TEST_F(SeriesWalkTest, NewRunDialogSaysWhyTheChemicalListIsEmpty)
+{
+    NewMultiChemicalRunDialog withChemicals(runbase().database(), "PL1", "    1", window.get());
+    EXPECT_EQ(withChemicals.cbxchemicals->count(), 1);
+    EXPECT_TRUE(withChemicals.chemicalsHint->isHidden());
+
+    NewMultiChemicalRunDialog without(runbase().database(), "PL2", "    1", window.get());
+    EXPECT_EQ(without.cbxchemicals->count(), 0);
+    EXPECT_FALSE(without.chemicalsHint->isHidden());
+    EXPECT_TRUE(without.chemicalsHint->text().startsWith("Plant PL2 has no chemicals in the plant base"));
+    EXPECT_TRUE(without.chemicalsHint->text().contains("Save Emissions to Plant Base"));
+}
+
+// While a slot runs an MC run of the base run, the run base stays open and the base run
+// stays: the slot's results and its end belong to them.
+TEST_F(SeriesWalkTest, ASlotRunKeepsItsRunBaseAndItsBaseRun)
+{
+    qint64 id = 0;
+    QString error;
+    ASSERT_TRUE(InsertMcRun(runbase().database(), "    1", "MC_Benzene", "Benzene", "MC", id, error));
+    ASSERT_TRUE(CopyBaseRunSources(runbase().database(), id, "    1", error)) << error.toStdString();
+    StandinSwitches held{{"STANDIN_RUN_MS", "60000"}};
+    MultiChemicalSlots& series = runPage->chemicalSlots();
+    series.StartRun({window->projectDir, window->programDir, "    1", window->Frunfile, false}, id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return series.isStillActive(1); }, 20000));
+
+    const QString projectDir = window->projectDir;
+    const QString switchRefusal =
+        "A model run is in progress. Wait until it has ended before opening or switching a run base.";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        QString text;
+    };
+    const Case kCases[] = {
+        {"Switch Database", [this] { window->switchdatabaseClick(); }, switchRefusal},
+        {"Access My Data", [this] { window->ConnecttoDatabase1Click(); }, switchRefusal},
+        {"Delete Run", [this] { window->DeleteClick(); },
+         "Run     1 cannot be deleted while a multi-chemical run of it is in progress. Wait until it has ended."},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        env.prompter().clear();
+        c.act();
+        EXPECT_EQ(env.prompter().texts(), QStringList{c.text});
+        EXPECT_TRUE(window->connected);
+        EXPECT_EQ(window->projectDir, projectDir);
+        EXPECT_EQ(column("SELECT RUNID FROM cotab"), QStringList{"    1"});
+        EXPECT_EQ(column("SELECT mcrunRunID FROM mcrun"), QStringList{"    1"});
+    }
+    series.terminate(1);
+    waitForSlots();
+    EXPECT_TRUE(QFileInfo::exists(projectFile("mcruns/MC_Benzene.inp")));
+    EXPECT_TRUE(QFileInfo::exists(projectFile("runs/site.inp")));
+}
+
+namespace {
+
+// The manager over a base run with two MC runs: Benzene (1.5 g/s from each of two sources)
+// and Toluene (2 g/s each).
+class ManagerTest : public testing::Test
+{
+protected:
+    ManagerTest()
+    {
+        main.projectDir = series.projectDir();
+        main.programDir = series.programs.path();
+        main.currentRunId = RunFixture::kRunId;
+        main.Frunfile = "runs\\one.inp";
+        benzene = series.addMcRun("Benzene", 1.5);
+        toluene = series.addMcRun("Toluene", 2);
+        manager = std::make_unique<MultiChemicalRunDialog>(*series.runbase, main, chemicalSlots, nullptr);
+    }
+
+    ~ManagerTest() override { installModalHandler({}); }
+
+    // mcrunser and mcrunChemical as stored.
+    QStringList storedNames(qint64 id) const
+    {
+        QSqlQuery query(series.runbase->database());
+        query.prepare("SELECT mcrunser, mcrunChemical FROM mcrun WHERE mcrunID = ?");
+        query.addBindValue(id);
+        EXPECT_TRUE(query.exec() && query.next());
+        return {query.value(0).toString(), query.value(1).toString()};
+    }
+
+    QStringList shown() const
+    {
+        return {manager->edscenario->text(), manager->contaminant->text(), manager->mrunfile->text(),
+                manager->totsrc->text(), manager->totemiss->text()};
+    }
+
+    static void type(QLineEdit* edit, const QString& text)
+    {
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    SeriesFixture series;
+    WorkingState main;
+    MultiChemicalSlots chemicalSlots{*series.runbase, {}, nullptr};
+    qint64 benzene = 0;
+    qint64 toluene = 0;
+    std::unique_ptr<MultiChemicalRunDialog> manager;
+};
+
+} // namespace
+
+TEST_F(ManagerTest, DetailPageFollowsEveryMoveOfTheRunList)
+{
+    using B = RowNavigator::Button;
+    const QStringList kBenzene{"MC", "Benzene", "MC_Benzene", "  2", totalText(3)};
+    const QStringList kToluene{"MC", "Toluene", "MC_Toluene", "  2", totalText(4)};
+    manager->JvPageControl1->setCurrentIndex(1);
+    EXPECT_EQ(shown(), kBenzene);
+
+    struct Move
+    {
+        const char* how;
+        std::function<void()> move;
+        QStringList expected;
+    };
+    const Move kMoves[] = {
+        {"detail page navigator, next", [this] { manager->navscenarios->press(B::Next); }, kToluene},
+        {"list page navigator, first", [this] {
+             manager->JvPageControl1->setCurrentIndex(0);
+             manager->navRuns->press(B::First);
+         }, kBenzene},
+        {"run list, key down", [this] { QTest::keyClick(manager->grmcrun, Qt::Key_Down); }, kToluene},
+        {"run list, click", [this] {
+             const QRect cell = manager->grmcrun->visualRect(manager->grmcrun->model()->index(0, 1));
+             QTest::mouseClick(manager->grmcrun->viewport(), Qt::LeftButton, {}, cell.center());
+         }, kBenzene},
+        {"search", [this] {
+             installModalHandler([](QDialog& dialog) {
+                 auto& search = dynamic_cast<MultiChemicalRunSearch&>(dialog);
+                 search.searchtext->setText("tol");
+                 search.SearchClick();
+                 search.runsgrid->setCurrentIndex(search.runsgrid->model()->index(0, 0));
+                 search.SelectClick();
+                 return int(QDialog::Accepted);
+             });
+             manager->SesarchRuns1Click();
+         }, kToluene},
+    };
+    manager->show();
+    for (const Move& move : kMoves) {
+        SCOPED_TRACE(move.how);
+        move.move();
+        EXPECT_EQ(shown(), move.expected);
+    }
+
+    manager->grmcrun->selectRow(0);
+    series.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    manager->DeleteRunClick();
+    EXPECT_EQ(shown(), kToluene);
+}
+
+// The totals follow an edit of the grid at once, before it is written.
+TEST_F(ManagerTest, TotalsFollowEveryEditOfTheGrid)
+{
+    manager->JvPageControl1->setCurrentIndex(1);
+    QAbstractItemModel* rows = manager->srcemiss->model();
+    const int emission = 4;
+    rows->setData(rows->index(0, emission), 10.0);
+    EXPECT_EQ(shown().mid(3), (QStringList{"  2", totalText(11.5)}));
+    rows->setData(rows->index(1, emission), 0.0);
+    EXPECT_EQ(shown().mid(3), (QStringList{"  1", totalText(10)}));
+}
+
+TEST_F(ManagerTest, SeriesAndChemicalEditsReachTheRunAndItsFiles)
+{
+    manager->JvPageControl1->setCurrentIndex(1);
+    EXPECT_EQ(manager->edscenario->maxLength(), 5);
+    EXPECT_EQ(manager->contaminant->maxLength(), 80);
+    EXPECT_TRUE(manager->mrunfile->isReadOnly());
+
+    type(manager->edscenario, "");
+    EXPECT_EQ(series.env.prompter().lastText(), "The series prefix of an MC run cannot be empty");
+    type(manager->contaminant, " ");
+    EXPECT_EQ(series.env.prompter().lastText(), "The chemical of an MC run cannot be empty");
+    type(manager->edscenario, "S2");
+    type(manager->contaminant, "Xylene");
+    manager->navscenarios->press(RowNavigator::Button::Next);
+    EXPECT_EQ(storedNames(benzene), (QStringList{"S2", "Xylene"}));
+    EXPECT_EQ(manager->contaminant->text(), "Toluene");
+
+    type(manager->contaminant, "Styrene");
+    manager->StartRunClick(); // the run starts with the chemical typed
+    series.waitForSlots(chemicalSlots);
+    EXPECT_TRUE(QFile::exists(series.path("mcruns/MC_Styrene.out")));
+
+    type(manager->edscenario, "S3");
+    manager->reject();
+    EXPECT_EQ(storedNames(toluene), (QStringList{"S3", "Styrene"}));
+    EXPECT_EQ(series.env.prompter().texts().size(), 2);
+}
+
+TEST_F(ManagerTest, ViewContourPlotTakesTheFileFirst)
+{
+    const QString plotLines = aermodPlotLines(hillGrid(21, 100)).join("\r\n") + "\r\n";
+    for (const char* name : {"mcruns/hill.plf", "mcruns/hill.dat", "mcruns/hill.PLF"}) {
+        series.writeFile(name, plotLines.toLatin1());
+    }
+    using A = Prompter::Answer;
+    struct Case
+    {
+        const char* surfer;
+        const char* file; // empty: the choice is cancelled
+        std::vector<A> answers;
+        QStringList texts;
+        bool isPlotted;
+        int aerplotDialogs;
+    };
+    const QString kSurfer = "Do you want to use Surfer Plotting?";
+    const Case kCases[] = {
+        {"YES", "mcruns/hill.plf", {A::Yes, A::No}, {kSurfer, "Do you want to blank area within facility boundary?"},
+         true, 0},
+        {"YES", "mcruns/hill.plf", {A::No}, {kSurfer}, false, 1},
+        {"NO", "mcruns/hill.dat", {}, {}, false, 1},
+        {"NO", "mcruns/hill.PLF", {}, {"Plot file not selected"}, false, 0},
+        {"YES", "", {}, {"Plot file not selected"}, false, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.surfer) + " " + c.file);
+        ScriptedPrompter& prompter = series.env.prompter();
+        prompter.clear();
+        main.surferAvailable = c.surfer;
+        prompter.queueFiles(*c.file ? QStringList{series.path(c.file)} : QStringList{});
+        for (const A answer : c.answers) {
+            prompter.queueAnswer(answer);
+        }
+        QStringList dialogs;
+        installModalHandler([&dialogs](QDialog& dialog) {
+            dialogs << dialog.windowTitle();
+            return int(QDialog::Rejected);
+        });
+        manager->ViewContourPlot1Click();
+        EXPECT_EQ(prompter.shown().front().text, "Please select a plot file");
+        QStringList texts = prompter.texts();
+        texts.removeFirst(); // the file choice's title, as checked above
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_TRUE(prompter.allAnswersUsed());
+        PlotWindow* window = manager->findChild<PlotWindow*>();
+        EXPECT_EQ(window != nullptr, c.isPlotted);
+        delete window;
+        EXPECT_EQ(dialogs, QStringList(c.aerplotDialogs, "Aerplot Input"));
+    }
+}

@@ -1,0 +1,106 @@
+#include "plots/aerplotdialog.h"
+
+#include "../runs/programfolder.h"
+#include "plotfixture.h"
+#include "appstate/workingstate.h"
+#include "testenvironment.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AerplotDialogTest : public ::testing::Test
+{
+protected:
+    AerplotDialogTest() : programs(env)
+    {
+        state.projectDir = env.filePath("site");
+        state.programDir = programs.path();
+        QDir().mkpath(state.projectDir + "/runs");
+    }
+
+    TestEnvironment env;
+    ProgramFolder programs;
+    WorkingState state;
+};
+
+TEST_F(AerplotDialogTest, OpensWithTheDefaultsAndSavesWhatIsTyped)
+{
+    AerplotDialog dialog("\\runs", {}, state, nullptr);
+    EXPECT_EQ(dialog.edcols->text(), "400");
+    EXPECT_EQ(dialog.ediconscale->text(), "  0.50");
+    EXPECT_EQ(dialog.edcontourextension->text(), "999999");
+    EXPECT_TRUE(dialog.cbprogressmeter->isChecked());
+    EXPECT_TRUE(dialog.cblinearbinning->isChecked());
+    EXPECT_FALSE(dialog.cbUTM->isChecked());
+
+    dialog.cbprogressmeter->setChecked(false);
+    dialog.cbLatLong->setChecked(true);
+    dialog.SaveClick();
+    const QByteArray saved = readAll(state.projectDir + "/aerplot.dat");
+    EXPECT_TRUE(saved.contains("\r\nsDisableProgressMeter = False\r\n"));
+    EXPECT_TRUE(saved.contains("\r\norigin = LL\r\n"));
+    EXPECT_TRUE(saved.contains("\r\noriginLongitude = -84.00\r\n"));
+
+    QFile::remove(state.projectDir + "/aerplot.dat");
+    dialog.edcols->clear();
+    dialog.SaveClick();
+    EXPECT_EQ(env.prompter().texts(), QStringList{"'' is not a valid integer value"});
+    EXPECT_FALSE(QFile::exists(state.projectDir + "/aerplot.dat"));
+}
+
+TEST_F(AerplotDialogTest, OpenShowsTheFileAndCancelledChoicesSaySo)
+{
+    AerplotDialog dialog("\\runs", {}, state, nullptr);
+    env.prompter().queueFiles({QString(PLOTS_TEST_DIR) + "/golden/aerplot_changed.dat"});
+    dialog.OpenClick();
+    EXPECT_TRUE(dialog.cbUTM->isChecked());
+    EXPECT_EQ(dialog.edutmzone->text(), "16");
+    EXPECT_EQ(dialog.edeasting->text(), "  12345.67");
+    EXPECT_TRUE(dialog.cbcustombinning->isChecked());
+    EXPECT_EQ(dialog.edcustomlevels->text(), "1 2 3");
+    EXPECT_TRUE(dialog.cbloggradientbinning->isChecked());
+    EXPECT_EQ(dialog.edgedisplay->text(), "Plant = A");
+
+    for (int i = 0; i < 3; ++i) {
+        env.prompter().queueFiles({});
+    }
+    dialog.OpenClick();
+    dialog.bbplotClick();
+    dialog.bbInputClick();
+    EXPECT_EQ(spoken(env.prompter()),
+              (QStringList{"No plot file was selected", "Plot file was not selected", "Input file was not selected"}));
+}
+
+TEST_F(AerplotDialogTest, RunWritesBothFilesAndStartsAerplotInTheProjectFolder)
+{
+    const QString record = env.filePath("starts.txt");
+    StandinSwitches switches{{"STANDIN_RECORD_FILE", record.toUtf8()}};
+    programs.install("programecho_standin", "aerplot_16216");
+    AerplotDialog dialog("\\runs", {}, state, nullptr);
+    // The bar's "Run" opens a menu and starts nothing; its item runs AERPLOT.
+    QAction* run = nullptr;
+    for (QAction* entry : dialog.findChild<QMenuBar*>()->actions()) {
+        run = entry->text() == "Run" ? entry : run;
+    }
+    ASSERT_NE(run, nullptr);
+    run->trigger();
+    EXPECT_TRUE(recordedStarts(record).isEmpty());
+    ASSERT_NE(run->menu(), nullptr);
+    ASSERT_EQ(run->menu()->actions().size(), 1);
+    EXPECT_EQ(run->menu()->actions().first()->text(), "Run AERPLOT");
+    run->menu()->actions().first()->trigger();
+    EXPECT_EQ(env.prompter().texts(), QStringList{});
+    EXPECT_EQ(readAll(state.projectDir + "/aerplot.inp"), readAll(state.projectDir + "/aerplot.dat"));
+    EXPECT_EQ(recordedStarts(record), QStringList{"aerplot_16216|" + state.projectDir});
+}
+
+} // namespace

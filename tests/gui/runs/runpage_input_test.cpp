@@ -1,0 +1,431 @@
+#include "buildings/buildingpage_core.h"
+#include "common/numbertext.h"
+#include "facility/kmlimportdialog_core.h"
+#include "runpagefixture.h"
+#include "runs/bpipprmrun.h"
+#include "runs/programverdict.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const Columns kPoint = {{"XS", 500000.5}, {"YS", 4800000.25}, {"ZS", 12.5}, {"HT", 30},
+                        {"MEMISS", 1},    {"STTEMP", 20},      {"STVEL", 5}};
+
+const QString kComplete = "\nData for the run is complete. Initiating consistency checks.";
+const QString kAllGood = "\nInitial Checks Show that Data is Complete for Input Creation. \t Invalid "
+                         "data elements may be flagged when the input file is created.";
+const QString kSubmitting = "\nSubmitting Data for input file creation.";
+const QString kCreated = "\nInput File runs/one.inp (run 1) was created.";
+
+// One building of one tier after a title with blanks in its path; then an old stack.
+const QByteArray kBuildingInput =
+    "'Building Definition:  C:\\My Data\\site one.bld'\r\n'P'\r\n'METERS' 1.0\r\n"
+    "'UTMN'      360\r\n  1\r\n'BLD1    '   1    10.0\r\n  4    20.0\r\n     0.0        0.0\r\n"
+    "    10.0        0.0\r\n    10.0       10.0\r\n     0.0       10.0\r\n  1\r\n"
+    "'OLD         '    1.00    2.00          3.00          4.00\r\n";
+
+// A MULTI run with a recorded successful run: a multi base run.
+void makeMultiBaseRun(RunPageFixture& page)
+{
+    page.setCotab({{"POLLUTID", "MULTI"}, {"BASEFILE", "runs\\multi.nc1"},
+                   {"LastSuccessfulRun", "2024-05-01 12:00:00"}, {"BUILDINGFL", "bld\\1bld.bld"}});
+    // The run control page has classed the chemicals as gases.
+    page.main.particulateDecided = true;
+}
+
+} // namespace
+
+TEST(RunPageInput, VerificationFindings)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(RunPageFixture&)> arrange;
+        QStringList memo;
+    };
+    const Case kCases[] = {
+        {"complete", [](RunPageFixture&) {}, {kComplete, kAllGood}},
+        {"not complete",
+         [](RunPageFixture& page) { page.status.statusTexts[kCreateInputRow - 1] = "Can Not Create Input File"; },
+         {"\nData for the run is not complete. Please check the data status in the Check Data "
+          "Status path!"}},
+        {"deposition without parameters", [](RunPageFixture& page) { page.setCotab({{"MODELODDEP", 1}}); },
+         {kComplete, "\nDeposition calculation was requested but deposition parameters are missing!"}},
+        {"building output without process option",
+         [](RunPageFixture& page) {
+             page.setCotab({{"BUILDINGFL", "bld\\1bld.bld"}});
+             page.run.writeFile("bld/1bld.out", "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\n");
+         },
+         {kComplete, "\nBuilding data file is Incorrect! Re-Edit the File and Save it again."}},
+        {"building file without output yet", [](RunPageFixture& page) { page.setCotab({{"BUILDINGFL", "bld\\1bld.bld"}}); },
+         {kComplete, kAllGood}},
+        {"model AERMOD", [](RunPageFixture& page) { page.setCotab({{"MODEL", "AERMOD"}}); },
+         {kComplete, "\nSpecified Model version is not valid!"}},
+        {"model in lower case", [](RunPageFixture& page) { page.setCotab({{"MODEL", "aermod"}}); },
+         {kComplete, kAllGood}},
+        {"hourly file missing", [](RunPageFixture& page) { page.setCotab({{"HOUREMISFL", "runs\\x.hre"}}); },
+         {kComplete, "\nSpecified hourly file was not found!"}},
+        {"met file missing", [](RunPageFixture& page) { page.setCotab({{"WPROFILE", ""}}); },
+         {kComplete, "\nSpecified meteorology files were not found!"}},
+        {"period after the data", [](RunPageFixture& page) { page.setCotab({{"STRTYR", "21"}, {"ENDYR", "21"}}); },
+         {kComplete, "\nPeriod Start Before File Start of After File End",
+          "\nPeriod End Before File Start or After File End"}},
+        {"49 is this century, 50 the last", [](RunPageFixture& page) { page.setCotab({{"STRTYR", "49"}, {"SYEAR", "50"}}); },
+         {kComplete, "\nPeriod Start Before File Start of After File End"}},
+        {"four-digit years", [](RunPageFixture& page) { page.setCotab({{"STRTYR", "2019"}, {"ENDYR", "2019"}}); },
+         {kComplete, kAllGood}},
+        {"end year empty", [](RunPageFixture& page) { page.setCotab({{"ENDYR", ""}}); },
+         {kComplete, "\nInvalid period specified!"}},
+        {"the whole met file, no period", [](RunPageFixture& page) {
+             page.setCotab({{"WHOLEMET", 1}, {"STRTYR", QVariant()}, {"ENDYR", QVariant()}, {"SEYEAR", QVariant()}});
+         },
+         {kComplete, kAllGood}},
+        {"a period typed over the whole met file",
+         [](RunPageFixture& page) { page.setCotab({{"WHOLEMET", 1}, {"STRTYR", "21"}}); },
+         {kComplete, "\nPeriod Start Before File Start of After File End"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        RunPageFixture page;
+        page.setCotab({{"SYEAR", "18"}, {"SEYEAR", "20"}, {"STRTYR", "19"}, {"ENDYR", "19"}});
+        c.arrange(page);
+        page.core->verifyinputClick();
+        EXPECT_EQ(page.memo, c.memo);
+        EXPECT_TRUE(page.run.env.prompter().texts().isEmpty());
+    }
+}
+
+TEST(RunPageInput, CreatesTheInputAndShowsIt)
+{
+    RunPageFixture page;
+    page.run.addSource("STK1", "POINT", kPoint);
+    QFile::remove(page.run.path("runs/one.inp"));
+    page.core->createinputClick();
+
+    EXPECT_EQ(page.memo, (QStringList{kSubmitting, kCreated}));
+    EXPECT_TRUE(page.run.env.prompter().texts().isEmpty());
+    EXPECT_TRUE(page.output.first().startsWith("**AERMOD Input File Created by Brevolan on: "));
+    EXPECT_TRUE(page.run.runFile().contains("   LOCATION STK1"));
+}
+
+TEST(RunPageInput, GateRefusesWithoutAQuestion)
+{
+    RunPageFixture page;
+    page.status.statusTexts[kCreateInputRow - 1] = "Can Not Create Input File";
+    page.core->createinputClick();
+    EXPECT_EQ(page.memo, QStringList{"\nInsufficient Data to Create a Valid Input File! Check Data "
+                                     "Status for Details"});
+    EXPECT_TRUE(page.run.env.prompter().texts().isEmpty());
+    EXPECT_EQ(page.run.runFile(), runFileText());
+}
+
+TEST(RunPageInput, OldFilesAreBackedUpAsAskedAndKeptWhenABackupFails)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Prompter::Answer> answers;
+        bool isBakBlocked;
+        QByteArray runFile;    // "new" when the writer wrote it
+        QByteArray bak;
+        QByteArray output;     // empty: gone
+        QByteArray bao;
+        QStringList memo;
+    };
+    using A = Prompter::Answer;
+    const QString runPath = QStringLiteral("runs/one.inp");
+    const Case kCases[] = {
+        {"both backed up", {A::Yes, A::Yes, A::Yes}, false, "new", "old input", "", "old output",
+         {kSubmitting, kCreated}},
+        {"no backups", {A::Yes, A::No, A::No}, false, "new", "older input", "", "older output",
+         {kSubmitting, kCreated}},
+        {"not overwritten", {A::No}, false, "old input", "older input", "old output", "older output", {}},
+        {"input backup fails", {A::Yes, A::Yes, A::Yes}, true, "old input", "", "old output", "older output",
+         {kSubmitting, "\nThe present input file could not be backed up and was kept: ",
+          "\nInput Write was not successful!"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        RunPageFixture page;
+        page.run.addSource("STK1", "POINT", kPoint);
+        page.run.writeFile("runs/one.inp", "old input");
+        page.run.writeFile("runs/one.out", "old output");
+        page.run.writeFile("runs/one.bao", "older output");
+        if (c.isBakBlocked) {
+            QDir().mkpath(page.run.path("runs/one.bak/x"));
+        } else {
+            page.run.writeFile("runs/one.bak", "older input");
+        }
+        for (const A answer : c.answers) {
+            page.run.env.prompter().queueAnswer(answer);
+        }
+        page.core->createinputClick();
+
+        const QByteArray runFile = page.run.runFile();
+        EXPECT_TRUE(c.runFile == "new" ? runFile.startsWith("**AERMOD") : runFile == c.runFile);
+        if (!c.isBakBlocked) {
+            EXPECT_EQ(readAll(page.run.path("runs/one.bak")), c.bak);
+        }
+        EXPECT_EQ(QFile::exists(page.run.path("runs/one.out")), !c.output.isEmpty());
+        EXPECT_EQ(readAll(page.run.path("runs/one.bao")), c.bao);
+        ASSERT_EQ(page.memo.size(), c.memo.size());
+        for (qsizetype i = 0; i < c.memo.size(); ++i) {
+            EXPECT_TRUE(page.memo[i].startsWith(c.memo[i])) << page.memo[i].toStdString();
+        }
+        EXPECT_TRUE(page.run.env.prompter().allAnswersUsed());
+    }
+}
+
+// The questions come first, but nothing they ask for is done before the whole input is
+// built: an input that cannot be written renames or deletes no file of the run.
+TEST(RunPageInput, AnInputThatCannotBeWrittenLeavesTheOldFilesAsTheyWere)
+{
+    RunPageFixture page;
+    page.run.addSource("STK1", "POINT", kPoint);
+    page.run.writeFile("runs/one.inp", "old input");
+    page.run.writeFile("runs/one.out", "old output");
+    QFile::remove(page.run.path("met/day.pfl"));
+    for (int question = 0; question < 3; ++question) {
+        page.run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    }
+    page.core->createinputClick();
+
+    EXPECT_EQ(page.run.env.prompter().texts(),
+              (QStringList{"Overwrite existing input and output files?", "Do you want to back up the present input file?",
+                           "Do you want to back up the present output file?",
+                           "Specified meteorology files were not found!"}));
+    EXPECT_EQ(page.run.runFile(), "old input");
+    EXPECT_EQ(readAll(page.run.path("runs/one.out")), "old output");
+    EXPECT_FALSE(QFile::exists(page.run.path("runs/one.bak")));
+    EXPECT_FALSE(QFile::exists(page.run.path("runs/one.bao")));
+}
+
+// The downwash BPIPPRM gave for a stack where it no longer stands never reaches the input.
+TEST(RunPageInput, AStaleBpipInputStopsTheInput)
+{
+    RunPageFixture page;
+    page.run.addSource("STK1", "POINT", kPoint);
+    page.setCotab({{"BUILDINGFL", "bld\\1bld.bld"}});
+    const QStringList definition = buildingDefinitionLines(
+        "bld\\1bld.bld", {{"     1", "BLD1", 10, {{"     1", 20, {{"     1", 0, 0}, {"     2", 10, 0}, {"     3", 10, 10}}}}}});
+    writeBuildingFile(page.run.path("bld/1bld.bls"), definition);
+    writeBuildingFile(page.run.path("bld/1bld.bld"), bpipInputLines(definition, {{"STK1", 12.5, 30, 1, 2}}));
+    page.run.writeFile("bld/1bld.out", "     SO BUILDHGT STK1         25.00\r\n");
+    QFile::remove(page.run.path("runs/one.inp"));
+    page.core->createinputClick();
+
+    EXPECT_EQ(page.memo,
+              QStringList{"\nThe BPIP input file bld/1bld.bld no longer holds the buildings and stacks of this run as the "
+                          "Buildings page shows them. Create BPIP Files > Create BPIP Input makes it again from them. "
+                          "Then Run BPIP, and create the input file."});
+    EXPECT_FALSE(QFile::exists(page.run.path("runs/one.inp")));
+}
+
+TEST(RunPageInput, MultiBaseRunWithoutPickedSourcesStops)
+{
+    RunPageFixture page;
+    makeMultiBaseRun(page);
+    page.run.addSource("STK1", "POINT", kPoint);
+    page.run.writeFile("runs/one.inp", "old input");
+    page.run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    page.run.env.prompter().queueAnswer(Prompter::Answer::No);
+    page.run.env.prompter().queueAnswer(Prompter::Answer::No);
+    page.core->createinputClick();
+
+    EXPECT_EQ(page.memo, QStringList{"\nNo Sources Were Selected"});
+    EXPECT_FALSE(page.main.selectedSources.has_value());
+    EXPECT_EQ(page.run.runFile(), "old input");
+}
+
+TEST(RunPageInput, MultiBaseRunRerunsBpipOnItsStacksBeforeWriting)
+{
+    RunPageFixture page;
+    makeMultiBaseRun(page);
+    page.programs.install("libCobbwell.so", "libCobbwell.so");
+    page.run.addSource("STK2", "POINT", kPoint);
+    page.run.addSource("STK1", "POINT", kPoint);
+    page.run.addSource("VOL1", "VOLUME", {{"XS", 1}, {"YS", 2}, {"ZS", 3}, {"HT", 10}, {"MEMISS", 1},
+                                          {"SYINIT", 1}, {"SZINIT", 1}});
+    page.run.writeFile("bld/1bld.bld", kBuildingInput);
+    QFile::remove(page.run.path("runs/one.inp"));
+    page.pickedSources = QStringList{"STK1"};
+    page.core->createinputClick();
+
+    EXPECT_EQ(page.memo, (QStringList{kSubmitting, kCreated}));
+    const QByteArray expected = kBuildingInput.left(kBuildingInput.indexOf("  1\r\n'OLD"))
+        + "  2\r\n'STK1        '   12.50   30.00     500000.50    4800000.25\r\n"
+          "'STK2        '   12.50   30.00     500000.50    4800000.25\r\n";
+    EXPECT_EQ(readAll(page.run.path("bld/1bld.bld")), expected);
+    EXPECT_TRUE(readAll(page.run.path("bld/1bld.out")).contains("SO BUILDHGT STK2"));
+    EXPECT_TRUE(page.run.runFile().contains("   LOCATION STK1"));
+    EXPECT_FALSE(page.run.runFile().contains("   LOCATION STK2"));
+    EXPECT_FALSE(page.main.selectedSources.has_value());
+}
+
+TEST(RunPageInputPublic, BpipFailuresStopBeforeTheInputIsWritten)
+{
+    struct Case
+    {
+        const char* name;
+        const char* library;
+        bool hasProgram;
+        QByteArray result;
+        QStringList memo;
+    };
+    const Case kCases[] = {
+        {"library error", "libCobbwell.so", false, "3",
+         {"\nError 3 in running BPIP. Cannot create input file."}},
+        {"negative result", "libCobbwell.so", false, "-2",
+         {"\nError -2 in running BPIP. Cannot create input file."}},
+        {"neither library nor program", nullptr, false, "0", {"\nCould not load the COBBWELL DLL"}},
+        // BPIPPRM stops on an option it does not know, with exit code 0 and its words.
+        {"the program refuses the input", nullptr, true, "0",
+         {"\nBPIPPRM wrote no building dimensions for: STK1.\n**ERR: The SWTN variable, X  is incorrectly "
+          "entered.\nPlease use P, NP, or L as input.",
+          "\nError 53 in running BPIP. Cannot create input file."}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        RunPageFixture page;
+        makeMultiBaseRun(page);
+        if (c.library != nullptr) {
+            page.programs.install(c.library, "libCobbwell.so");
+        }
+        if (c.hasProgram) {
+            page.programs.installModel("bpipprm", "bpipprm_standin", "bpipprm");
+        }
+        StandinSwitches library{{"STANDIN_BPIP_RESULT", c.result}};
+        page.run.addSource("STK1", "POINT", kPoint);
+        page.run.writeFile("bld/1bld.bld", c.hasProgram ? QByteArray(kBuildingInput).replace("'P'", "'X'") : kBuildingInput);
+        QFile::remove(page.run.path("runs/one.inp"));
+        page.pickedSources = QStringList{"STK1"};
+        page.core->createinputClick();
+
+        EXPECT_EQ(page.memo, c.memo);
+        EXPECT_FALSE(QFile::exists(page.run.path("runs/one.inp")));
+        EXPECT_FALSE(page.main.selectedSources.has_value());
+    }
+}
+
+TEST(RunPageInput, MultiBaseRunWithoutStacksGetsTheMessage)
+{
+    RunPageFixture page;
+    makeMultiBaseRun(page);
+    page.run.addSource("VOL1", "VOLUME", {{"XS", 1}, {"YS", 2}, {"ZS", 3}, {"HT", 10}, {"MEMISS", 1},
+                                          {"SYINIT", 1}, {"SZINIT", 1}});
+    page.run.writeFile("bld/1bld.bld", kBuildingInput);
+    QFile::remove(page.run.path("runs/one.inp"));
+    page.pickedSources = QStringList{"VOL1"};
+    page.core->createinputClick();
+
+    EXPECT_EQ(page.run.env.prompter().texts(), QStringList{"No stack sources are available!"});
+    EXPECT_EQ(readAll(page.run.path("bld/1bld.bld")), kBuildingInput);
+    EXPECT_TRUE(page.memo.isEmpty());
+}
+
+TEST(RunPageInput, LogViewSkipsMissingFilesAndKeepsItsHeadings)
+{
+    RunPageFixture page;
+    page.run.writeFile("aerrun.cnt", "runs/one.inp\r\nruns/one.out\r\n");
+    page.run.writeFile("fuselot.log", "merged\r\n");
+    page.run.writeFile("procnc.log", "post-processed\r\n");
+    EXPECT_EQ(page.core->logViewLines(),
+              (QStringList{"\naerrun.cnt", " ", "runs/one.inp", "runs/one.out", "\naerrun.log", " ",
+                           "aerrun.log was not found", "\nfuselcot.log", " ", "merged"}));
+    page.setCotab({{"POLLUTID", "MULTIU"}});
+    EXPECT_TRUE(page.core->logViewLines().contains("post-processed"));
+}
+
+namespace {
+
+// A ring of five vertex rows (the last closes it) as the KML import lists a building.
+std::vector<VertexRow> ring(const QString& name, double x, double y, double width, double depth)
+{
+    const std::pair<double, double> corners[] = {{x, y}, {x + width, y}, {x + width, y + depth}, {x, y + depth}, {x, y}};
+    std::vector<VertexRow> rows;
+    int vertex = 0;
+    for (const auto& [cx, cy] : corners) {
+        rows.push_back({{}, name, ++vertex, Format("%10.2f", {cx}), Format("%10.2f", {cy})});
+    }
+    return rows;
+}
+
+} // namespace
+
+// Two buildings drawn in KML (one named O'HARE, one with a name of 10 characters) and three
+// stacks (ids of 4, 12 and 10 characters, the long two alike in their first 8): the building
+// page's steps (its file, the BPIP input, BPIPPRM) and input creation give AERMOD the five
+// building keywords for every stack, and the public AERMOD completes the run.
+TEST(RunPageInputPublic, TwoBuildingsThreeStacksGiveAermodTheirDownwash)
+{
+    RunPageFixture page;
+    page.programs.installModel("bpipprm", "bpipprm_standin", "bpipprm");
+    const QDir demo(qEnvironmentVariable("BREVOLAN_SOURCE_DIR") + "/gui/mainwindow/demo");
+    for (const char* met : {"aermet2.sfc", "aermet2.pfl"}) {
+        ASSERT_TRUE(QFile::copy(demo.filePath(met), page.run.path(QString("met/") + met)));
+    }
+    page.setCotab({{"MODEL", "A24142"}, {"METFILE", "met\\aermet2.sfc"}, {"WPROFILE", "met\\aermet2.pfl"},
+                   {"SSTAT", "99999"}, {"SYEAR", "2024"}, {"USTAT", "99999"}, {"UYEAR", "2024"}, {"STRTYR", "24"},
+                   {"ENDYR", "24"}, {"ENDMON", "1"}, {"ENDDAY", "1"}, {"GCNAME", "GRID1"}, {"GCXINIT", 400},
+                   {"GCXDELTA", 100}, {"GCXNUM", 5}, {"GCYINIT", 400}, {"GCYDELTA", 100}, {"GCYNUM", 5},
+                   {"MODELOCONC", 1}, {"MODELODFAULT", 1}, {"RECT11", "FIRST"}});
+    const QStringList ids{"STK1", "STACKNUMBER2", "STACKNUMB3"};
+    const double stackX[] = {480, 545, 530};
+    for (int i = 0; i < 3; ++i) {
+        page.run.addSource(ids[i], "POINT", {{"XS", stackX[i]}, {"YS", 505}, {"ZS", 0}, {"HT", 30}, {"MEMISS", 1},
+                                             {"STTEMP", 150}, {"STVEL", 10}, {"STDIA", 1.5}});
+    }
+    std::vector<VertexRow> rows = ring("O'HARE", 490, 490, 30, 20);
+    for (const VertexRow& row : ring("Warehouse2", 525, 480, 15, 40)) {
+        rows.push_back(row);
+    }
+    const QString projectDir = page.run.projectDir();
+    const QString runId = RunFixture::kRunId;
+    ASSERT_TRUE(SaveBuildingFile(projectDir, runId, rows));
+
+    // The building page: its tables, its file, the BPIP input of the stacks, BPIPPRM.
+    BuildingCounters counters;
+    const QString bls = page.run.path("bld/1bld.bls");
+    ASSERT_EQ(loadBuildingTables(page.run.runbase->database(), bls, counters).result, BuildingLoad::Result::Loaded);
+    QSqlQuery heights(page.run.runbase->database());
+    ASSERT_TRUE(heights.exec("UPDATE tier SET elevation = 25")); // typed on the page: tall enough to matter
+    ASSERT_TRUE(SaveBuildingFile(page.run.runbase->database(), projectDir, runId, "bld\\1bld.bls").done);
+    const BuildingOutcome input = CreateBPIPInput(*page.run.runbase, projectDir, runId, ids);
+    ASSERT_TRUE(input.done) << input.message.toStdString();
+    BpipprmRun bpip(page.main.programDir, projectDir, runId, nullptr);
+    const BpipResult ran = bpip.startAndWait();
+    ASSERT_TRUE(ran.isSuccess()) << ran.message.toStdString();
+
+    // Input creation.
+    ScriptedPrompter& prompter = page.run.env.prompter();
+    prompter.queueAnswer(Prompter::Answer::Yes);
+    prompter.queueAnswer(Prompter::Answer::No);
+    prompter.queueAnswer(Prompter::Answer::No);
+    page.core->createinputClick();
+    ASSERT_EQ(page.memo.value(1), kCreated) << page.memoText();
+    const QByteArray runFile = page.run.runFile();
+    for (const QString& id : ids) {
+        for (const char* keyword : {"BUILDHGT", "BUILDWID", "BUILDLEN", "XBADJ   ", "YBADJ   "}) {
+            SCOPED_TRACE((id + " " + keyword).toStdString());
+            EXPECT_EQ(runFile.count("   " + QByteArray(keyword) + ' ' + id.leftJustified(12).toLatin1()), 6);
+        }
+        EXPECT_TRUE(runFile.contains("   BUILDHGT " + id.leftJustified(12).toLatin1())
+                    && QRegularExpression("BUILDHGT " + id + " .*25\\.00").match(QString::fromLatin1(runFile)).hasMatch())
+            << "the buildings reach " << id.toStdString();
+    }
+
+    SKIP_WITHOUT_PUBLIC_PROGRAM("aermod");
+    QProcess aermod;
+    aermod.setWorkingDirectory(projectDir);
+    aermod.start(publicProgramPath("aermod"), {"runs/one.inp", "runs/one.out"});
+    ASSERT_TRUE(aermod.waitForFinished(120000));
+    const ProgramVerdict verdict = aermodVerdict({ProgramEnd::Exited, aermod.exitCode(), "aermod", {}, {}},
+                                                 page.run.path("runs/one.out"));
+    EXPECT_TRUE(verdict.isSuccess) << verdict.failureText(aermodFailedHeadline()).toStdString() << runFile.toStdString();
+}

@@ -1,0 +1,281 @@
+// The analysis form as a user drives it, with the project's own Sievekit: a run of all
+// receptors shown per period, sorted, saved as CSV and contoured; selected receptors charted
+// and attributed to sources; analyses saved and retrieved; checks in the log area.
+
+#include "resultfixture.h"
+#include "scenariofixture.h"
+#include "common/modal.h"
+#include "appstate/workingstate.h"
+#include "plots/aerplotdialog.h"
+#include "projectdb/tablecursor.h"
+#include "scenarios/analysisemissioneditor.h"
+#include "scenarios/analysisdialog.h"
+#include "scenarios/scenariopage.h"
+#include "scenarios/linechartdialog.h"
+
+#include <QAction>
+#include <QChart>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QSqlTableModel>
+#include <QTest>
+
+namespace {
+
+// A base run over two days of 2019 with three receptors and the sources STK1 and STK2, the
+// scenario's emissions 2 and 3 g/s, and Sievekit in the program folder.
+class AnalysisForm : public ScenarioFixture
+{
+public:
+    AnalysisForm()
+    {
+        addPoint("STK1");
+        addPoint("STK2");
+        setCotab({{"STRTYR", "19"}, {"STMON", "1"}, {"STDAY", "1"}, {"STHOUR", "1"}, {"ENDYR", "19"},
+                  {"ENDMON", "1"}, {"ENDDAY", "2"}, {"ENDHOUR", "24"}});
+        writeResultFile(path("runs/base.nc1").toStdString(),
+                        makeResultFixture(3, {"STK1", "STK2"}, hourlyStamps(2019010101, 48)));
+        writeFile("sruns/emiss.dat", "   2\r\nSTK1              2.000000000\r\nSTK2              3.000000000\r\n");
+        QDir().mkpath(env.filePath("programs"));
+        QFile::link(qEnvironmentVariable("BREVOLAN_BIN_DIR") + "/Sievekit", env.filePath("programs/Sievekit"));
+        state.projectDir = projectDir();
+        state.programDir = env.filePath("programs");
+        state.surferAvailable = "NO";
+        runbase->openView(runbase->Cotab());
+        runbase->runCursor().moveTo(0);
+        form = std::make_unique<AnalysisDialog>(*runbase, state, nullptr);
+        installModalHandler([this](QDialog& dialog) {
+            shownDialogs << dialog.metaObject()->className();
+            if (auto* plot = dynamic_cast<LineChartDialog*>(&dialog)) {
+                chartTitle = plot->Chart1->title();
+                chartPoints = plot->Series1->points();
+            }
+            return 0;
+        });
+    }
+
+    ~AnalysisForm() { installModalHandler({}); }
+
+    void type(QLineEdit* edit, const QString& text)
+    {
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+
+    void period(const QString& start, const QString& end, const QString& averaging)
+    {
+        QLineEdit* const edits[] = {form->fstyy, form->fstmm, form->fstdd, form->fsthh,
+                                    form->feyy,  form->femm,  form->fedd,  form->fehh};
+        const QString stamps = start + end;
+        const int widths[] = {4, 2, 2, 2, 4, 2, 2, 2};
+        int at = 0;
+        for (int i = 0; i < 8; ++i) {
+            type(edits[i], stamps.mid(at, widths[i]));
+            at += widths[i];
+        }
+        form->cbavg->setEditText(averaging);
+    }
+
+    QString log() const { return form->output->toPlainText(); }
+
+    QStringList column(int c) const
+    {
+        QStringList cells;
+        const StringGrid& grid = form->shownGrid();
+        for (qsizetype r = 1; r < grid.size(); ++r) {
+            cells << grid[r].value(c);
+        }
+        return cells;
+    }
+
+    WorkingState state;
+    std::unique_ptr<AnalysisDialog> form;
+    QStringList shownDialogs;
+    QString chartTitle;
+    QList<QPointF> chartPoints;
+};
+
+} // namespace
+
+TEST(AnalysisDialog, AllReceptorsPerPeriodSortedSavedAndContoured)
+{
+    AnalysisForm f;
+    f.period("2019010101", "2019010124", "1");
+    f.form->cbreceptors->click();
+    EXPECT_EQ(f.form->edreceptors->text(), "ALL");
+    f.form->run->trigger();
+
+    EXPECT_EQ(f.form->edfile->text(), "anltmp.cnt");
+    EXPECT_EQ(readAll(f.path("sruns/anltmp.cnt")),
+              "BASEFILE runs/base.nc1\r\nOUTPUT sruns/anltmp.dat\r\nPERIOD 2019010101 2019010124 1\r\n"
+              "CALCMETHOD Values\r\nRECEPTORS ALL\r\nEND\r\n");
+    EXPECT_TRUE(f.log().contains("Values will be output")) << f.log().toStdString();
+    EXPECT_TRUE(f.log().contains("Output File created: sruns/anltmp.dat")) << f.log().toStdString();
+    ASSERT_FALSE(f.form->timelist->isHidden());
+    ASSERT_EQ(f.form->timelist->count(), 24);
+    EXPECT_EQ(f.form->timelist->item(23)->text(), "2019010124");
+    EXPECT_EQ(f.form->shownGrid()[0], QStringList({"Receptor", "x", "y", "Conc"}));
+    EXPECT_EQ(f.column(0), QStringList({"1", "2", "3"}));
+
+    // A period chosen in the list, then sorted by its concentrations.
+    QListWidgetItem* last = f.form->timelist->item(23);
+    f.form->timelist->setCurrentItem(last);
+    emit f.form->timelist->itemClicked(last);
+    const QStringList hourValues = f.column(3);
+    emit f.form->vgrid->horizontalHeader()->sectionClicked(3);
+    QStringList highestFirst = hourValues;
+    std::sort(highestFirst.begin(), highestFirst.end(),
+              [](const QString& a, const QString& b) { return a.toDouble() > b.toDouble(); });
+    EXPECT_EQ(f.column(3), highestFirst);
+
+    const QString csv = f.path("sruns/hour24.csv");
+    f.env.prompter().queueFiles({csv});
+    f.form->SavetoCSV1->trigger();
+    const QList<QByteArray> csvLines = readAll(csv).split('\n');
+    EXPECT_EQ(csvLines.value(0), "Receptor,x,y,Conc\r");
+    EXPECT_EQ(csvLines.size(), 5);
+    EXPECT_TRUE(f.log().endsWith("CSV File has been created"));
+    f.env.prompter().queueFiles({csv});
+    f.env.prompter().queueAnswer(Prompter::Answer::No);
+    f.form->SavetoCSV1->trigger();
+    EXPECT_EQ(f.env.prompter().lastText(), "Overwrite existing file?");
+
+    f.form->ContourPlot->trigger();
+    EXPECT_EQ(f.shownDialogs, QStringList({"AerplotDialog"}));
+    const QList<QByteArray> plot = readAll(f.path("plotfile.dat")).split('\n');
+    EXPECT_EQ(plot.size(), 5 + 3 + 1);
+    EXPECT_EQ(plot.value(2), "*2019010124\r");
+}
+
+TEST(AnalysisDialog, SelectedReceptorsChartedAndAttributed)
+{
+    AnalysisForm f;
+    f.period("2019010201", "2019010224", "1");
+    f.form->cbselreceptors->click();
+    f.type(f.form->edreceptors, "1 3");
+    f.type(f.form->edfile, "sruns/pair.cnt");
+    f.form->run->trigger();
+
+    // The analysis is saved first under its name, then run with its output name.
+    EXPECT_TRUE(readAll(f.path("sruns/pair.cnt")).contains("OUTPUT sruns/pair.dat\r\nPERIOD"));
+    EXPECT_TRUE(readAll(f.path("sruns/anltmp.cnt")).contains("OUTPUT sruns/pair.dat\r\n"));
+    const StringGrid& grid = f.form->shownGrid();
+    ASSERT_EQ(grid.size(), 25) << f.log().toStdString();
+    EXPECT_EQ(grid[0], QStringList({"Time", "1", "3"}));
+    EXPECT_EQ(grid[1][0], "2019010201");
+
+    f.env.prompter().queueInput(QString("3"));
+    f.form->LinePlot->trigger();
+    EXPECT_EQ(f.shownDialogs, QStringList({"LineChartDialog"}));
+    EXPECT_EQ(f.chartTitle, "1 hr avg Concentrations for Receptor 3 For Period 2019010201 to 2019010224");
+    ASSERT_EQ(f.chartPoints.size(), 24);
+    EXPECT_EQ(f.chartPoints[0], QPointF(1, grid[1][2].toDouble()));
+
+    f.form->ViewAttribution1->trigger();
+    EXPECT_EQ(f.form->shownGrid()[0], QStringList({"Src_ID", "Emiss", "1", "3"}));
+    EXPECT_EQ(f.column(0), QStringList({"STK1", "STK2"}));
+    ASSERT_EQ(f.form->timelist->count(), 24);
+    QListWidgetItem* hour = f.form->timelist->item(5);
+    emit f.form->timelist->itemClicked(hour);
+    EXPECT_EQ(f.column(0), QStringList({"STK1", "STK2"}));
+
+    // No period of all receptors to contour.
+    f.form->ContourPlot->trigger();
+    EXPECT_EQ(f.env.prompter().lastText(), "No points to plot");
+
+    f.form->ModifyEmissions1->trigger();
+    EXPECT_EQ(f.shownDialogs.last(), "AnalysisEmissionEditor");
+}
+
+TEST(AnalysisDialog, SaveAndRetrieveAnAnalysis)
+{
+    AnalysisForm f;
+    f.period("2019010105", "2019010112", "8");
+    f.type(f.form->loc_x, "100");
+    f.type(f.form->loc_y, "50.5");
+    f.form->cbmethod->setEditText("INTERPOLATE");
+    f.form->cbcalculation->setEditText("Frequency");
+    f.type(f.form->edthreshold, "2.5");
+    f.type(f.form->edfile, "sruns/point.cnt");
+    f.form->save->trigger();
+    EXPECT_EQ(readAll(f.path("sruns/point.cnt")),
+              "BASEFILE runs/base.nc1\r\nOUTPUT sruns/point.dat\r\nPERIOD 2019010105 2019010112 8\r\n"
+              "CALCMETHOD Frequency 2.5\r\nRECEPTORINT 100 50.5 INTERPOLATE\r\n");
+
+    AnalysisDialog fresh(*f.runbase, f.state, nullptr);
+    f.env.prompter().queueFiles({f.path("sruns/point.cnt")});
+    fresh.retrieve->trigger();
+    EXPECT_EQ(fresh.fsthh->text(), "05");
+    EXPECT_EQ(fresh.fehh->text(), "12");
+    EXPECT_EQ(fresh.cbavg->currentText(), "8");
+    EXPECT_EQ(fresh.cbcalculation->currentText(), "FREQUENCY");
+    EXPECT_EQ(fresh.edthreshold->text(), "2.5");
+    EXPECT_EQ(fresh.loc_y->text(), "50.5");
+    EXPECT_EQ(fresh.cbmethod->currentText(), "INTERPOLATE");
+    EXPECT_EQ(fresh.edfile->text(), f.path("sruns/point.cnt"));
+
+    // With no name and no file chosen nothing is saved.
+    AnalysisDialog unnamed(*f.runbase, f.state, nullptr);
+    f.env.prompter().queueFiles({});
+    unnamed.save->trigger();
+    EXPECT_EQ(f.env.prompter().lastText(), "No File Selected");
+}
+
+TEST(AnalysisDialog, ChecksReachTheLogAndNothingRuns)
+{
+    AnalysisForm f;
+    struct Case { const char* what; QString start, end, averaging; const char* message; };
+    const Case cases[] = {
+        {"averaging", "2019010101", "2019010124", "", "the averaging time must be a whole number of hours above 0"},
+        {"outside", "2019010101", "2019010301", "1", "Requested period is not available."},
+        {"no receptors", "2019010101", "2019010124", "1", "Please specify receptors"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.period(c.start, c.end, c.averaging);
+        f.form->run->trigger();
+        EXPECT_TRUE(f.log().contains(c.message)) << f.log().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(f.path("sruns/anltmp.cnt")));
+    }
+    f.setCotab({{"BASEFILE", "runs\\missing.nc1"}});
+    f.runbase->openView(f.runbase->Cotab());
+    f.runbase->runCursor().moveTo(0);
+    AnalysisDialog missing(*f.runbase, f.state, nullptr);
+    missing.run->trigger();
+    EXPECT_EQ(missing.output->toPlainText(), "\nBase File is not available");
+    f.form->view->trigger();
+    EXPECT_TRUE(f.log().endsWith("Log file is not available"));
+
+    // Without the analyser the control file is written and the log says why nothing ran.
+    QFile::remove(f.env.filePath("programs/Sievekit"));
+    f.period("2019010101", "2019010124", "1");
+    f.form->cbreceptors->click();
+    f.form->run->trigger();
+    EXPECT_TRUE(QFileInfo::exists(f.path("sruns/anltmp.cnt")));
+    EXPECT_TRUE(f.log().contains("Program not found: ")) << f.log().toStdString();
+}
+
+TEST(AnalysisDialog, SpecifiedPeriodWritesTheScenarioListAndOpensTheForm)
+{
+    AnalysisForm f;
+    f.addScenario("S1_A", "Benzene", {{"STK1", 2.5}, {"STK2", 0}, {"STK3", QVariant()}});
+    f.runbase->OpenScenarioRuns(ScenarioFixture::kRunId);
+    ScenarioPage page(*f.runbase, f.state, nullptr);
+    page.grmrun->setCurrentIndex(f.runbase->fdqMRuns().index(0, 1));
+    page.extractClick();
+    EXPECT_EQ(f.shownDialogs, QStringList({"AnalysisDialog"}));
+    EXPECT_EQ(readAll(f.path("sruns/emiss.dat")), "   1\r\nSTK1              2.500000000\r\n");
+
+    // The form fits the smallest screen the program supports.
+    const QSize least = f.form->minimumSizeHint();
+    EXPECT_LE(least.width(), 1366);
+    EXPECT_LE(least.height(), 768);
+    EXPECT_LE(f.form->width(), 1366);
+    EXPECT_LE(f.form->height(), 768);
+}

@@ -1,0 +1,595 @@
+// The scenario page end to end with the project's own Tallyrun: a batch of three scenarios
+// over three workers, a single run, their reports against Tallyrun run by hand on the same
+// control files, the ranked maxima view and the archive.
+
+#include "resultfixture.h"
+#include "aermodcase.h"
+#include "scenariofixture.h"
+#include "scenarios/scenariopage.h"
+#include "scenarios/rankedmaximadialog.h"
+#include "scenarios/scenarioarchive.h"
+#include "appstate/workingstate.h"
+#include "projectdb/tablecursor.h"
+#include "scenarios/newscenariodialog.h"
+#include "common/modal.h"
+#include "mainwindow/shutdown.h"
+#include "projectdb/textfileviewer.h"
+#include "scenarios/scenarioreruns.h"
+#include "../runs/programfolder.h"
+#include "projectdb/roweditview.h"
+#include "runs/scenarioprogressdialog.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QProcess>
+#include <QSqlTableModel>
+#include <QTableView>
+#include <QTest>
+
+#include <zip.h>
+
+namespace {
+
+constexpr int kLongestRunMs = 120000; // a bound for a stuck program, not a timing
+
+class ScenarioPageWithRuns : public ScenarioFixture
+{
+public:
+    ScenarioPageWithRuns()
+    {
+        addPoint("STK1");
+        addPoint("STK2");
+        EXPECT_TRUE(write().isWritten);
+        // Five years, so the report has a plot file for each; a blank slot ends the sources.
+        writeResultFile(path("runs/base.nc1").toStdString(),
+                        makeResultFixture(3, {"STK1", "STK2", ""}, hourlyStamps(2017010101, 43824)));
+        QDir().mkpath(programs());
+        QFile::link(qEnvironmentVariable("BREVOLAN_BIN_DIR") + "/Tallyrun", programs() + "/Tallyrun");
+        main.projectDir = projectDir();
+        main.programDir = programs();
+        main.currentRunId = kRunId;
+        main.Frunfile = "runs\\one.inp";
+        main.particulateDecided = true;
+        runbase->openView(runbase->Cotab());
+        runbase->runCursor().moveTo(0);
+        a = addScenario("S1_A", "Benzene", {{"STK1", 2}});
+        b = addScenario("S1_B", "Toluene", {{"STK2", 3}});
+        c = addScenario("S1_C", "Xylene", {{"STK1", 1}, {"STK2", 5}});
+        runbase->OpenScenarioRuns(kRunId);
+        page = std::make_unique<ScenarioPage>(*runbase, main, nullptr);
+    }
+
+    QString programs() const { return env.filePath("programs"); }
+
+    void select(const QList<int>& rows)
+    {
+        page->grmrun->clearSelection();
+        for (const int row : rows) {
+            page->grmrun->selectionModel()->select(runbase->fdqMRuns().index(row, 0),
+                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+
+    void waitForRuns()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !page->HasRunningBatch(); }, kLongestRunMs));
+    }
+
+    // Tallyrun run by hand in a copy of a working folder, laid out as the project is.
+    QString runByHand(const QString& folder)
+    {
+        const QString hand = env.filePath("hand");
+        const QString relative = QDir(projectDir()).relativeFilePath(folder);
+        QDir().mkpath(hand + "/runs");
+        QDir().mkpath(hand + "/" + relative);
+        QFile::copy(path("runs/base.nc1"), hand + "/runs/base.nc1");
+        for (const char* file : {"procnc.cnt", "batchfile.mrn"}) {
+            QFile::copy(folder + "/" + file, hand + "/" + relative + "/" + file);
+        }
+        QProcess tallyrun;
+        tallyrun.setWorkingDirectory(hand + "/" + relative);
+        tallyrun.start(programs() + "/Tallyrun", {});
+        EXPECT_TRUE(tallyrun.waitForFinished(kLongestRunMs));
+        EXPECT_EQ(tallyrun.exitCode(), 0);
+        return hand;
+    }
+
+    // Opens the editor of a cell of the detail grid, as a click on the cell does.
+    QLineEdit* openCell(int row, const char* column)
+    {
+        QSqlTableModel& sources = runbase->fdqScenarioSources();
+        const QModelIndex cell = sources.index(row, sources.fieldIndex(column));
+        page->srcemiss->setCurrentIndex(cell);
+        page->srcemiss->edit(cell);
+        return qobject_cast<QLineEdit*>(page->srcemiss->indexWidget(cell));
+    }
+
+    // The stored rows of a scenario, "id=emission" in stored order.
+    QStringList storedRows(int mrunId)
+    {
+        QSqlQuery query(runbase->database());
+        query.prepare("SELECT sstackSourceID, sstackEmiss FROM scenstack WHERE sstackMRUNID = ? ORDER BY sstackID");
+        query.addBindValue(mrunId);
+        EXPECT_TRUE(query.exec());
+        QStringList rows;
+        while (query.next()) {
+            rows << query.value(0).toString() + "=" + query.value(1).toString();
+        }
+        return rows;
+    }
+
+    WorkingState main;
+    int a = 0, b = 0, c = 0;
+    std::unique_ptr<ScenarioPage> page;
+};
+
+std::string withInput(const QByteArray& input, const QByteArray& report)
+{
+    QByteArray expected = input;
+    QList<QByteArray> lines = report.split('\n');
+    if (lines.last().isEmpty()) {
+        lines.removeLast();
+    }
+    for (QByteArray line : lines) {
+        if (line.endsWith('\r')) {
+            line.chop(1);
+        }
+        expected += line + "\r\n";
+    }
+    return (expected + "\r\n").toStdString();
+}
+
+QStringList entryNames(const QString& path)
+{
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    QStringList names;
+    for (zip_int64_t i = 0; archive != nullptr && i < zip_get_num_entries(archive, 0); ++i) {
+        names << QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), 0));
+    }
+    if (archive != nullptr) {
+        zip_close(archive);
+    }
+    return names;
+}
+
+// The menu item of a page button, triggered as a click does.
+void clickMenuItem(QToolButton* button, const QString& caption)
+{
+    for (QAction* action : button->menu()->actions()) {
+        if (action->text() == caption) {
+            ASSERT_TRUE(action->isEnabled()) << caption.toStdString();
+            action->trigger();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no menu item " << caption.toStdString();
+}
+
+// The main window's AERMOD slots when no run is going.
+class NoSlots : public ProcessSlots
+{
+public:
+    int slotCount() const override { return 0; }
+    bool isBusy(int) const override { return false; }
+    bool isStillActive(int) const override { return false; }
+    void terminate(int) override {}
+};
+
+} // namespace
+
+TEST(ScenarioPage, BatchOverThreeWorkersMatchesTallyrunByHand)
+{
+    ScenarioPageWithRuns run;
+    run.page->workerLimit = 3;
+    run.select({0, 1, 2});
+    ASSERT_EQ(run.page->ExecuteBatchRuns(), 0) << run.env.prompter().lastText().toStdString();
+    ASSERT_TRUE(scenarioProgressDialog && scenarioProgressDialog->isVisible());
+    run.waitForRuns();
+    EXPECT_EQ(run.env.prompter().texts().filter("completed execution").size(), 3)
+        << run.env.prompter().texts().join('|').toStdString();
+    EXPECT_FALSE(scenarioProgressDialog->isVisible()) << "the progress window goes once the work has ended";
+    for (int j = 1; j <= 3; ++j) {
+        const QString hand = run.runByHand(run.path("sruns/" + QString::number(j)));
+        const QString runFile = QStringList{"S1_A", "S1_B", "S1_C"}[j - 1];
+        SCOPED_TRACE(runFile.toStdString());
+        // Our report is the scenario's AERMOD input, then Tallyrun's report, then one empty line.
+        const QByteArray input = readAll(run.path("sruns/" + runFile + ".ain"));
+        ASSERT_FALSE(input.isEmpty());
+        const QByteArray byHand = readAll(hand + "/sruns/" + runFile + ".out");
+        ASSERT_FALSE(byHand.isEmpty());
+        EXPECT_EQ(readAll(run.path("sruns/" + runFile + ".out")).toStdString(), withInput(input, byHand));
+        for (const char* ending : {"_1.plf", "_2.plf", "_yr_1.plf", "_yr_5.plf"}) {
+            EXPECT_EQ(readAll(run.path("sruns/" + runFile + ending)), readAll(hand + "/sruns/" + runFile + ending))
+                << ending;
+        }
+    }
+    QSqlQuery stamped(run.runbase->database());
+    ASSERT_TRUE(stamped.exec("SELECT COUNT(*) FROM mrun WHERE mrunLastRunEnd IS NOT NULL") && stamped.next());
+    EXPECT_EQ(stamped.value(0).toInt(), 3);
+
+    RankedMaximaDialog maxima(run.projectDir(), "S1_C", nullptr);
+    const MaximaTable sources = tableOf(maxima.smgrid);
+    ASSERT_EQ(sources.rows.size(), 2u);
+    EXPECT_EQ(sources.rows[1][1], "STK2");
+    EXPECT_EQ(sources.rows[1][2].toDouble(), 5.0);
+    EXPECT_EQ(sources.headings.size(), 13); // five years
+    const MaximaTable hourly = tableOf(maxima.thgrid);
+    ASSERT_FALSE(hourly.rows.empty());
+    EXPECT_GT(hourly.rows[0][1].toDouble(), 0);
+    EXPECT_EQ(tableOf(maxima.rgrid1).rows.size(), 3u);
+    maxima.thgridSelectCell(1, 0);
+    const MaximaTable parts = tableOf(maxima.thapp);
+    ASSERT_EQ(parts.rows.size(), 2u);
+    EXPECT_NEAR(parts.rows[0][1].toDouble() + parts.rows[1][1].toDouble(), hourly.rows[0][1].toDouble(), 1e-4);
+}
+
+TEST(ScenarioPage, SingleRunThenItsArchiveHoldsTheTenFiles)
+{
+    ScenarioPageWithRuns run;
+    run.select({0});
+    ASSERT_EQ(run.page->ExecuteCurrentRun(), 0) << run.env.prompter().lastText().toStdString();
+    EXPECT_EQ(run.page->ExecuteCurrentRun(), 1); // a second start waits for the first
+    run.waitForRuns();
+    EXPECT_EQ(run.env.prompter().lastText(), "Scenario processor completed execution of Scenario Run!");
+    QSqlQuery stamped(run.runbase->database());
+    ASSERT_TRUE(stamped.exec("SELECT mrunLastRunSuccessful FROM mrun WHERE mrunID = " + QString::number(run.a))
+                && stamped.next());
+    EXPECT_FALSE(stamped.value(0).isNull());
+    EXPECT_EQ(readAll(run.path("procnc.cnt")), "runs/base.nc1\r\n1\r\nsruns/S1_A.mrn\r\nDetailed\r\n");
+
+    run.env.prompter().clear();
+    ASSERT_TRUE(run.page->ArchiveScenarioFiles(run.a));
+    const QString archive = run.path("sruns/archive/S1_A.zip");
+    EXPECT_EQ(entryNames(archive), scenarioFileNames("S1_A"));
+    EXPECT_EQ(run.env.prompter().lastText(), "Archive file " + archive + " has been created.");
+}
+
+TEST(ScenarioPage, AFailedRunIsNeverStampedAsDone)
+{
+    ScenarioPageWithRuns run;
+    QFile::remove(run.path("runs/base.nc1"));
+    writeFixture(run.path("runs/base.nc1"), "not a netCDF file");
+    run.select({1});
+    ASSERT_EQ(run.page->ExecuteCurrentRun(), 0);
+    run.waitForRuns();
+    EXPECT_TRUE(run.env.prompter().lastText().startsWith("Scenario processor returned error value:  "))
+        << run.env.prompter().lastText().toStdString();
+    QSqlQuery stamped(run.runbase->database());
+    ASSERT_TRUE(stamped.exec("SELECT COUNT(*) FROM mrun WHERE mrunLastRunEnd IS NOT NULL "
+                             "OR mrunLastRunSuccessful IS NOT NULL")
+                && stamped.next());
+    EXPECT_EQ(stamped.value(0).toInt(), 0);
+}
+
+TEST(ScenarioPage, RunsRefusedBeforeAnythingIsWritten)
+{
+    ScenarioPageWithRuns run;
+    run.setCotab({{"POLLUTID", "SO2"}});
+    run.runbase->runCursor().reselect();
+    run.select({0, 1});
+    EXPECT_EQ(run.page->ExecuteBatchRuns(), 1);
+    EXPECT_EQ(run.env.prompter().lastText(), "Specified Base File not found! Have you run the MULTI model?");
+    run.setCotab({{"POLLUTID", "MULTIU"}});
+    run.runbase->runCursor().reselect();
+    QFile::remove(run.programs() + "/Tallyrun");
+    EXPECT_EQ(run.page->ExecuteBatchRuns(), 2);
+    EXPECT_EQ(run.env.prompter().lastText(), "Missing System Component!");
+    run.select({});
+    EXPECT_EQ(run.page->ExecuteBatchRuns(), 1);
+    EXPECT_EQ(run.env.prompter().lastText(), "No runs have been selected!");
+    EXPECT_FALSE(QFile::exists(run.path("procnc.cnt")));
+}
+
+TEST(ScenarioPage, TheDetailFollowsTheListAndItsCommands)
+{
+    ScenarioPageWithRuns run;
+    run.page->grmrun->setCurrentIndex(run.runbase->fdqMRuns().index(2, 1));
+    EXPECT_EQ(run.page->contaminant->text(), "Xylene");
+    EXPECT_EQ(run.page->totsrc->text(), "  2");
+    EXPECT_EQ(run.page->totemiss->text(), "            6");
+    run.page->grmrun->setCurrentIndex(run.runbase->fdqMRuns().index(1, 1));
+    EXPECT_EQ(run.page->contaminant->text(), "Toluene");
+    EXPECT_EQ(run.page->totsrc->text(), "  1");
+
+    // A new scenario through its dialog becomes the current row, with an empty list.
+    installModalHandler([](QDialog& dialog) {
+        auto& naming = dynamic_cast<NewScenarioDialog&>(dialog);
+        naming.cbscenario->setCurrentText("S2");
+        naming.cbscenario->lineEdit()->editingFinished();
+        naming.cbxchemicals->setCurrentText("Benzene");
+        naming.cbxchemicals->lineEdit()->editingFinished();
+        naming.OKbuttonClick();
+        return int(QDialog::Accepted);
+    });
+    run.page->NewRunClick();
+    installModalHandler({});
+    EXPECT_EQ(run.page->edscenario->text(), "S2_Benzene");
+    EXPECT_EQ(run.page->totsrc->text(), "  0");
+    // The list shows the new row as current, so its navigator moves on from there.
+    EXPECT_EQ(run.runbase->fdqMRuns().index(run.page->grmrun->currentIndex().row(), 0).data().toInt(),
+              run.page->currentMrunId);
+    run.page->FromBaseRun1Click();
+    EXPECT_EQ(run.page->totsrc->text(), "  2");
+
+    // Deleting the selected scenarios after the question.
+    run.select({0, 3});
+    run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    run.page->DeleteRunClick();
+    EXPECT_EQ(run.runbase->fdqMRuns().rowCount(), 2);
+    EXPECT_EQ(run.runbase->fdqMRuns().index(0, 0).data().toInt(), run.b);
+    EXPECT_EQ(run.runbase->fdqMRuns().index(run.page->grmrun->currentIndex().row(), 0).data().toInt(),
+              run.page->currentMrunId);
+}
+
+TEST(ScenarioPage, AermodRerunOfTheScenarioInputFromTheMenus)
+{
+    ScenarioPageWithRuns run;
+    QFile::link(standinPath("aermod_standin"), run.programs() + "/aermod");
+    // Receptors and two days of met data, as AERMOD needs them.
+    writeShortMet(run.path("met"), "day");
+    run.setCotab({{"SYEAR", "2024"}, {"UYEAR", "2024"}, {"STRTYR", "24"}, {"ENDYR", "24"}, {"ENDMON", "1"},
+                  {"ENDDAY", "2"}, {"GCNAME", "CAR1"}, {"GCXINIT", -100}, {"GCXNUM", 3}, {"GCXDELTA", 100},
+                  {"GCYINIT", -100}, {"GCYNUM", 3}, {"GCYDELTA", 100}});
+    run.select({0});
+    ASSERT_EQ(run.page->ExecuteCurrentRun(), 0);
+    run.waitForRuns();
+    ASSERT_TRUE(QFileInfo::exists(run.path("sruns/S1_A.ain")));
+    run.env.prompter().clear();
+    run.page->grmrun->setCurrentIndex(run.runbase->fdqMRuns().index(0, 1));
+
+    clickMenuItem(run.page->bRun, "Create AERMOD Output");
+    EXPECT_TRUE(run.page->HasRunningBatch());
+    run.waitForRuns();
+    EXPECT_EQ(run.env.prompter().texts(), QStringList{"AERMOD completed execution of S1_A"});
+    QString shown;
+    installModalHandler([&](QDialog& dialog) {
+        const auto& viewer = dynamic_cast<TextFileViewer&>(dialog);
+        shown = viewer.fileName() + "|" + viewer.fileKind();
+        return int(QDialog::Accepted);
+    });
+    clickMenuItem(run.page->boutput, "View AERMOD output");
+    installModalHandler({});
+    EXPECT_EQ(shown, run.path("sruns/S1_A.aou") + "|AERMOD");
+}
+
+TEST(ScenarioPage, ARunningRerunHoldsOtherRunsAndIsCoveredByTheShutdownQuestion)
+{
+    ScenarioPageWithRuns run;
+    QFile::link(standinPath("aermod_standin"), run.programs() + "/aermod");
+    StandinSwitches slow{{"STANDIN_RUN_MS", "60000"}};
+    writeFixture(run.path("sruns/S1_A.ain"), "CO STARTING\r\n   RUNORNOT NOT\r\nCO FINISHED\r\n");
+    writeFixture(run.path("sruns/S1_B.ain"), "CO STARTING\r\n   RUNORNOT NOT\r\nCO FINISHED\r\n");
+    run.page->grmrun->setCurrentIndex(run.runbase->fdqMRuns().index(0, 1));
+    run.select({0, 1});
+    run.page->workerLimit = 2;
+    clickMenuItem(run.page->bRun, "Batch for AERMOD Output");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.page->reruns().isStillActive(1); }, kLongestRunMs));
+    EXPECT_TRUE(run.page->reruns().isStillActive(2));
+    EXPECT_EQ(run.page->heldRunId(), RunFixture::kRunId); // its base run may not be deleted now
+    EXPECT_EQ(run.page->ExecuteBatchRuns(), 1);
+    EXPECT_EQ(run.env.prompter().lastText(), "A scenario run is still in progress. Wait until it has ended.");
+
+    run.env.prompter().clear();
+    run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    NoSlots aermod;
+    bool aermodRunning = false;
+    EXPECT_EQ(confirmShutdown(aermodRunning, aermod, &run.page->workers()), CloseAction::Free);
+    run.waitForRuns();
+    EXPECT_TRUE(run.page->heldRunId().isEmpty());
+    EXPECT_EQ(run.env.prompter().texts(),
+              QStringList{"Scenario Model is still running. Do you still want to shut down the application?"});
+    EXPECT_FALSE(QFileInfo::exists(run.path("sruns/S1_A.aou")));
+    clickMenuItem(run.page->boutput, "View AERMOD output");
+    EXPECT_EQ(run.env.prompter().lastText(), "Requested File does not Exist");
+}
+
+// A value typed into the grid is written when the user leaves its row, and everything that
+// reads or replaces the list writes it first: the totals, the files, the imports, the runs.
+TEST(ScenarioPage, GridEditsAreWrittenBeforeAnythingReadsTheList)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(ScenarioPageWithRuns&)> after; // what follows the typing, editor still open
+        QStringList rows;                         // scenario C's stored rows afterwards
+    };
+    const Case kCases[] = {
+        {"leaving the row",
+         [](ScenarioPageWithRuns& run) {
+             run.page->srcemiss->setCurrentIndex(run.runbase->fdqScenarioSources().index(1, 2));
+             QCoreApplication::processEvents();
+         },
+         {"STK1=7", "STK2=5"}},
+        {"Save Emissions to File",
+         [](ScenarioPageWithRuns& run) {
+             clickMenuItem(run.page->bsave, "Save Emissions to File");
+             EXPECT_EQ(readAll(run.path("sruns/S1_C.csv")),
+                       "STK1,POINT,     7.000000000\r\nSTK2,POINT,     5.000000000\r\n");
+         },
+         {"STK1=7", "STK2=5"}},
+        {"the analyser's emission list",
+         [](ScenarioPageWithRuns& run) {
+             EXPECT_TRUE(run.page->WriteEmissDat());
+             EXPECT_TRUE(readAll(run.path("sruns/emiss.dat")).contains("STK1              7.000000000"));
+         },
+         {"STK1=7", "STK2=5"}},
+        {"Import > From Base Run", [](ScenarioPageWithRuns& run) { run.page->FromBaseRun1Click(); },
+         {"STK1=7", "STK2=5", "STK1=1", "STK2=1"}},
+        {"the detail page's scenario navigator",
+         [](ScenarioPageWithRuns& run) {
+             run.page->navscenarios->press(RowNavigator::Button::First);
+             EXPECT_EQ(run.page->contaminant->text(), "Benzene");
+         },
+         {"STK1=7", "STK2=5"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ScenarioPageWithRuns run;
+        run.page->grmrun->setCurrentIndex(run.runbase->fdqMRuns().index(2, 1));
+        run.page->JvPageControl1->setCurrentIndex(1);
+        QLineEdit* editor = run.openCell(0, "sstackEmiss");
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), "1");
+        editor->setText("7");
+        c.after(run);
+        EXPECT_TRUE(run.page->srcemiss->isColumnHidden(0)); // the key columns stay hidden
+        EXPECT_EQ(run.storedRows(run.c), c.rows);
+        EXPECT_FALSE(run.runbase->fdqScenarioSources().isDirty());
+        if (run.page->currentMrunId == run.c) {
+            EXPECT_EQ(run.page->totemiss->text().trimmed().toDouble(), c.rows.size() == 2 ? 12 : 14);
+        }
+        EXPECT_TRUE(run.env.prompter().texts().filter("could not be saved").isEmpty());
+    }
+}
+
+// The totals follow an edit at once, before it is written.
+TEST(ScenarioPage, TotalsFollowEveryEditOfTheGrid)
+{
+    ScenarioPageWithRuns run;
+    run.page->grmrun->setCurrentIndex(run.runbase->fdqMRuns().index(2, 1));
+    run.page->JvPageControl1->setCurrentIndex(1);
+    EXPECT_EQ(run.page->totsrc->text(), "  2");
+    EXPECT_EQ(run.page->totemiss->text(), "            6");
+    QLineEdit* editor = run.openCell(0, "sstackEmiss");
+    ASSERT_NE(editor, nullptr);
+    editor->setText("0.7");
+    run.page->srcemiss->commitEditor();
+    EXPECT_TRUE(run.runbase->fdqScenarioSources().isDirty()) << "not written yet";
+    EXPECT_EQ(run.page->totemiss->text(), "          5.7");
+    editor = run.openCell(1, "sstackEmiss");
+    ASSERT_NE(editor, nullptr);
+    editor->setText("0");
+    run.page->srcemiss->commitEditor();
+    EXPECT_EQ(run.page->totsrc->text(), "  1");
+    EXPECT_EQ(run.page->totemiss->text(), "          0.7");
+}
+
+// What a scenario's columns cannot hold is refused as it is typed, with the rule: never cut.
+TEST(ScenarioPage, GridValuesTheirColumnsCannotHoldAreRefusedAtEntry)
+{
+    struct Case
+    {
+        const char* column;
+        const char* typed;
+        const char* message;
+    };
+    const Case kCases[] = {
+        {"sstackSourceID", "STACK_NORTH_2", "Source ID: 'STACK_NORTH_2' is longer than 12 characters"},
+        {"sstackEmiss", "1,5", "Emission (g/s): '1,5' is not a valid floating point value"},
+    };
+    ScenarioPageWithRuns run;
+    run.page->grmrun->setCurrentIndex(run.runbase->fdqMRuns().index(2, 1));
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.column);
+        run.env.prompter().clear();
+        QLineEdit* editor = run.openCell(0, c.column);
+        ASSERT_NE(editor, nullptr);
+        const QString before = editor->text();
+        editor->setText(c.typed);
+        run.page->srcemiss->commitEditor();
+        EXPECT_EQ(run.env.prompter().texts(), QStringList{c.message});
+        EXPECT_EQ(run.page->srcemiss->currentIndex().data().toString(), before);
+        // The cell is edited again on the refused text, for the user to mend.
+        QCoreApplication::processEvents();
+        auto* reopened = qobject_cast<QLineEdit*>(run.page->srcemiss->indexWidget(run.page->srcemiss->currentIndex()));
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_EQ(reopened->text(), c.typed);
+        reopened->setText(c.column == QString("sstackEmiss") ? "0.000000125" : "STACK_NORTH1");
+        run.page->srcemiss->commitEditor();
+    }
+    EXPECT_TRUE(run.page->postScenarioSources());
+    // A number keeps its every decimal: no spin box rounds it.
+    EXPECT_EQ(run.storedRows(run.c), (QStringList{"STACK_NORTH1=1.25e-07", "STK2=5"}));
+
+    // A chemical the emission block cannot hold is refused where it is chosen or typed.
+    const QString longChemical = "Polychlorinated dibenzo-p-dioxins, total";
+    const QString refusal = "The chemical name '" + longChemical + "X' is longer than 40 characters: a "
+                            "scenario's chemical has at most 40.";
+    run.env.prompter().clear();
+    installModalHandler([&](QDialog& dialog) {
+        auto& naming = dynamic_cast<NewScenarioDialog&>(dialog);
+        naming.cbscenario->setCurrentText("S3");
+        naming.cbscenarioExit();
+        naming.cbxchemicals->setCurrentText(longChemical + "X");
+        naming.cbxchemicalsExit();
+        EXPECT_TRUE(naming.EntryField->text().isEmpty());
+        naming.OKbuttonClick();
+        EXPECT_EQ(naming.result(), QDialog::Rejected);
+        naming.CancelbuttonClick();
+        return int(QDialog::Rejected);
+    });
+    run.page->NewRunClick();
+    installModalHandler({});
+    EXPECT_EQ(run.env.prompter().texts(), (QStringList{refusal, refusal}));
+    EXPECT_EQ(run.runbase->fdqMRuns().rowCount(), 3);
+    run.env.prompter().clear();
+    run.page->contaminant->setText(longChemical + "X");
+    emit run.page->contaminant->returnPressed();
+    EXPECT_EQ(run.env.prompter().texts(), QStringList{refusal});
+    EXPECT_EQ(run.runbase->fdqMRuns().index(2, run.runbase->fdqMRuns().fieldIndex("mrunChemical")).data().toString(),
+              "Xylene");
+    run.page->contaminant->setText(longChemical);
+    emit run.page->contaminant->returnPressed();
+    EXPECT_EQ(run.runbase->fdqMRuns().index(2, run.runbase->fdqMRuns().fieldIndex("mrunChemical")).data().toString(),
+              longChemical);
+}
+
+// A row the run base refuses is never dropped without asking; kept, it stops what follows.
+TEST(ScenarioPage, AnEditThatCannotBeWrittenIsDroppedOnlyWhenTheUserSays)
+{
+    ScenarioPageWithRuns run;
+    run.page->grmrun->setCurrentIndex(run.runbase->fdqMRuns().index(2, 1));
+    run.runbase->ExecuteSQL("CREATE TRIGGER refuse BEFORE UPDATE ON scenstack BEGIN SELECT RAISE(ABORT, 'locked'); END");
+    QLineEdit* editor = run.openCell(0, "sstackEmiss");
+    ASSERT_NE(editor, nullptr);
+    editor->setText("7");
+    const QString question = "The edited emissions could not be saved: locked\n\nDo you want to discard the edits?";
+
+    run.env.prompter().queueAnswer(Prompter::Answer::No);
+    run.page->srcemiss->setCurrentIndex(run.runbase->fdqScenarioSources().index(1, 4));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(run.env.prompter().texts(), QStringList{question});
+    EXPECT_TRUE(run.runbase->fdqScenarioSources().isDirty());
+
+    run.env.prompter().clear();
+    run.env.prompter().queueAnswer(Prompter::Answer::No);
+    clickMenuItem(run.page->bsave, "Save Emissions to File");
+    EXPECT_EQ(run.env.prompter().texts(), QStringList{question});
+    EXPECT_FALSE(QFileInfo::exists(run.path("sruns/S1_C.csv")));
+    run.env.prompter().queueAnswer(Prompter::Answer::No);
+    run.page->grmrun->setCurrentIndex(run.runbase->fdqMRuns().index(0, 1));
+    EXPECT_EQ(run.page->currentMrunId, run.c); // the scenario stays while its edit is kept
+    EXPECT_EQ(run.runbase->fdqScenarioSources().index(0, 4).data().toString(), "7");
+
+    run.env.prompter().clear();
+    run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    clickMenuItem(run.page->bsave, "Save Emissions to File");
+    EXPECT_EQ(run.env.prompter().texts().size(), 2); // the question, then the file saved
+    EXPECT_EQ(readAll(run.path("sruns/S1_C.csv")), "STK1,POINT,     1.000000000\r\nSTK2,POINT,     5.000000000\r\n");
+    EXPECT_EQ(run.storedRows(run.c), (QStringList{"STK1=1", "STK2=5"}));
+}
+
+// "Overwrite existing file?" answered Yes keeps the report while a check still refuses the
+// run; it goes once the run starts.
+TEST(ScenarioPage, OverwrittenReportStaysUntilTheRunStarts)
+{
+    ScenarioPageWithRuns run;
+    run.select({0});
+    run.writeFile("sruns/S1_A.out", "the earlier report");
+    QFile::remove(run.programs() + "/Tallyrun");
+    run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    EXPECT_EQ(run.page->ExecuteCurrentRun(), 2);
+    EXPECT_EQ(run.env.prompter().texts(), (QStringList{"Overwrite existing file?", "Missing System Component!"}));
+    EXPECT_EQ(readAll(run.path("sruns/S1_A.out")), "the earlier report");
+
+    QFile::link(qEnvironmentVariable("BREVOLAN_BIN_DIR") + "/Tallyrun", run.programs() + "/Tallyrun");
+    run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    ASSERT_EQ(run.page->ExecuteCurrentRun(), 0);
+    run.waitForRuns();
+    EXPECT_FALSE(readAll(run.path("sruns/S1_A.out")).contains("the earlier report"));
+}

@@ -1,0 +1,409 @@
+#include "screen3/screen3window_core.h"
+
+#include "runs/programrun.h"
+#include "runs/programverdict.h"
+#include "screenfixture.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ScreenFolder : public ::testing::Test
+{
+protected:
+    ScreenFolder() : folder(env.filePath("runs")) { QDir().mkpath(folder); }
+
+    QString path(const QString& name) const { return QDir(folder).filePath(name); }
+    void write(const QString& name, const QByteArray& bytes) { writeFixture(path(name), bytes); }
+
+    TestEnvironment env;
+    QString folder;
+};
+
+} // namespace
+
+// Each set-up gives its answer file, one answer to each of SCREEN3's questions in their
+// order (the public SCREEN3 takes each golden file answer for answer: ScreenInputPublic).
+TEST_F(ScreenFolder, AnswerFilesOfEverySourceTypeAndReceptorBlock)
+{
+    writeReceptorLists(folder);
+    for (const ScreenSetUp& setUp : screenSetUps()) {
+        SCOPED_TRACE(setUp.golden);
+        ASSERT_EQ(WriteScreenInput(setUp.values, folder), "");
+        EXPECT_EQ(readAll(path("screen.inp")), goldenFile(setUp.golden));
+    }
+}
+
+// The blocks that SCREEN3 reads in its own order, case by case: the lines after the source.
+TEST_F(ScreenFolder, AnswerBlocksInScreen3sOrder)
+{
+    writeReceptorLists(folder);
+    const Entries stack = {{"memiss", "1"}, {"ht", "10"}, {"stdia", "2"}, {"stvel", "15"}, {"sttemp", "400"}};
+    struct Case
+    {
+        const char* name;
+        ScreenValues values;
+        QStringList answers; // after the urban line
+    };
+    const Case cases[] = {
+        {"simple terrain: height, distances ending with 0, another height?",
+         screenValues({{"csourcetype", "VOLUME"}, {"rbsimple", "Y"}, {"rbdiscrete", "Y"}}, stack),
+         {"Y", "1", "N", "Y", "12", "500", "600", "   0", "Y", "0", "750", "   0", "Y", "  3", "1000",
+          "   0", "N", "N"}},
+        {"automated distances over simple terrain: height, range, another height?",
+         screenValues({{"csourcetype", "VOLUME"}, {"rbsimple", "Y"}, {"edterht", "4"}, {"rbautomated", "Y"},
+                       {"edstart", "100"}, {"edend", "900"}}, stack),
+         {"Y", "1", "Y", "4", "100   900", "N", "N", "N"}},
+        {"complex terrain: height before distance",
+         screenValues({{"csourcetype", "POINT"}, {"rbcmplx", "Y"}, {"rburban", "Y"}}, stack),
+         {"N", "Y", "150  800", "180  1200", "      0.0       0.0", "Y", "N", "1", "N", "N", "N"}},
+        {"area with a direction: N and the angle",
+         screenValues({{"csourcetype", "AREA"}, {"rbsimple", "Y"}, {"rbdiscrete", "Y"}}, {{"angle", "45"}}),
+         {"N", "45", "1", "N", "Y", "500  12", "600  12", "750  0", "1000    3", "   0", "N"}},
+        {"area without a direction: Y, SCREEN3 searches",
+         screenValues({{"csourcetype", "AREA"}, {"rbspecmet", "Y"}, {"cbstab", "5"}}),
+         {"Y", "2", "5", "N", "N", "N"}},
+        {"Schulman-Scire: all speeds?, the stack's x/L along the longer and the shorter side",
+         screenValues({{"csourcetype", "POINT"}, {"rbschulman", "Y"}, {"edbht", "8"}, {"edbwid", "30"},
+                       {"edblen", "40"}, {"edstl", "0.2"}, {"edstw", "0.1"}, {"rburban", "Y"}},
+                      stack),
+         {"Y", "8", "30", "40", "N", "N", "1", "N", "N", "N", "0.2", "0.1", "N"}},
+        {"a building of no size: no cavity questions",
+         screenValues({{"csourcetype", "POINT"}, {"rbschulman", "Y"}, {"edbht", "0"}, {"edbwid", "30"},
+                       {"edblen", "40"}, {"rburban", "Y"}},
+                      stack),
+         {"Y", "0", "30", "40", "N", "N", "1", "N", "N", "N"}},
+        {"fumigation asked from a release of 10 m",
+         screenValues({{"csourcetype", "POINT"}, {"rbfumigation", "Y"}}, stack),
+         {"N", "N", "N", "1", "N", "N", "Y", "N", "N"}},
+        {"a flare below 10 m whose flame lifts it to 18 m",
+         screenValues({{"csourcetype", "FLARE"}}, {{"ht", "8"}, {"heat", "1e7"}}),
+         {"N", "N", "N", "1", "N", "N", "N", "N"}},
+        {"a flare of 9.9 m with little heat",
+         screenValues({{"csourcetype", "FLARE"}}, {{"ht", "9.9"}, {"heat", "1"}}),
+         {"N", "N", "N", "1", "N", "N", "N"}},
+        {"a stability of the user's wins over full meteorology",
+         screenValues({{"csourcetype", "VOLUME"}, {"rbfull", "Y"}, {"rbspecmet", "Y"}, {"cbstab", "4"},
+                       {"edwind", "3"}}),
+         {"N", "3", "4", "3", "N", "N", "N"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AnswerLines answers = ScreenInputLines(c.values, folder);
+        ASSERT_EQ(answers.message, "");
+        const qsizetype urban = answers.lines.indexOf(c.values.isChecked("rburban") ? "U" : "R");
+        EXPECT_EQ(answers.lines.mid(urban + 1), c.answers);
+    }
+    ScreenValues anemometer = screenValues({{"csourcetype", "POINT"}, {"rbbrode", "Y"}, {"edanem", "10"},
+                                            {"rbschulman", "Y"}});
+    // SCREEN3 reads "10" followed by "SS" as 10000000 m: the height keeps a decimal point.
+    EXPECT_EQ(ScreenInputLines(anemometer, folder).lines[1], "P   N    10.0    SS");
+    anemometer.formValue("edanem") = "7.5";
+    EXPECT_EQ(ScreenInputLines(anemometer, folder).lines[1], "P   N    7.5    SS");
+}
+
+TEST_F(ScreenFolder, AnswerFileThatCannotBeWrittenWhole)
+{
+    struct Case
+    {
+        const char* name;
+        ScreenValues values;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no discrete list",
+         screenValues({{"csourcetype", "AREA"}, {"rbdiscrete", "Y"}}), "No Receptor Distances Defined!"},
+        {"no terrain list", screenValues({{"csourcetype", "POINT"}, {"rbcmplx", "Y"}}),
+         "No Terrain Distances Defined!"},
+        {"type in lower case", screenValues({{"csourcetype", "point"}}), "Source Type not defined!"},
+        // A line end in a value would add answers: SCREEN3 would read the rest as the next ones.
+        {"a title of two lines", screenValues({{"csourcetype", "POINT"}, {"edruntit", "Stack\nP"}}),
+         "Title holds a line end or another control character, which no input of the model programs can take: "
+         "remove it."},
+        {"a source value of two lines", screenValues({{"csourcetype", "POINT"}}, {{"memiss", "1\r\n2"}}),
+         "The source's Emission Rate (g/s) holds a line end or another control character, which no input of the "
+         "model programs can take: remove it."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("screen.inp", "old answers\n");
+        EXPECT_EQ(WriteScreenInput(c.values, folder), c.message);
+        EXPECT_FALSE(QFile::exists(path("screen.inp")));
+    }
+    write("discrec.csv", receptorList({"500,12", "750", "900,1"}));
+    EXPECT_EQ(WriteScreenInput(screenValues({{"csourcetype", "AREA"}, {"rbdiscrete", "Y"}}), folder),
+              "Receptor line without height in discrec.csv: 750");
+    write("discrec.csv", receptorList({"500,\t12"}));
+    EXPECT_EQ(WriteScreenInput(screenValues({{"csourcetype", "AREA"}, {"rbdiscrete", "Y"}}), folder),
+              "Line 2 of discrec.csv holds a line end or another control character, which no input of the model "
+              "programs can take: remove it.");
+    EXPECT_EQ(receptorListProblem({{"Distance (m)", "Height (m)"}, {"500", "1\n2"}}),
+              "Row 2 of the list holds a line end or another control character, which no input of the model "
+              "programs can take: remove it.");
+    write("discrec.csv", receptorList({}, 3));
+    ASSERT_EQ(WriteScreenInput(screenValues({{"csourcetype", "AREA"}, {"rbdiscrete", "Y"}}), folder), "");
+    EXPECT_TRUE(readAll(path("screen.inp")).endsWith("R\nY\n1\nN\nY\n   0\nN\n"));
+    // Automated distances are SCREEN3's own: no list file is needed for them.
+    ASSERT_EQ(WriteScreenInput(screenValues({{"csourcetype", "VOLUME"}, {"rbsimple", "Y"}, {"rbautomated", "Y"},
+                                             {"edterht", "0"}, {"edstart", "1"}, {"edend", "9"}}),
+                               folder),
+              "");
+}
+
+TEST(Screen3WindowCore, SplitListCutsAtMostTheLimit)
+{
+    struct Case
+    {
+        const char* text;
+        QStringList fields;
+    };
+    const Case cases[] = {{"500,12", {"500", "12"}}, {"500,12,3", {"500", "12"}},
+                          {"500", {"500"}},          {"500,", {"500"}},
+                          {",12", {"", "12"}},       {"", {""}},
+                          {",", {""}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QStringList fields{"kept"};
+        SplitList(c.text, 1, fields, 2);
+        EXPECT_EQ(fields, QStringList{"kept"} + c.fields);
+    }
+}
+
+TEST(Screen3WindowCore, AutomatedDistancesFromStartToEnd)
+{
+    struct Case
+    {
+        const char* start;
+        const char* end;
+        QStringList distances;
+    };
+    const Case cases[] = {
+        {"50", "350", {"    50", "   100", "   200", "   300", "   350"}},
+        {"950", "850", {"   950", "   850"}},
+        {"100", "300", {"   100", "   200", "   300"}},
+        {"50", "80", {"    50", "    80"}},
+        {"45000", "60000", {" 45000", " 50000", " 60000"}},
+        {"60000", "1234567", {" 60000", "1234567"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " " + c.end);
+        QStringList expected{"Distance (m),Height (m)"};
+        for (const QString& distance : c.distances) {
+            expected << distance + ",0";
+        }
+        EXPECT_EQ(automatedDistanceLines(c.start, c.end).lines, expected);
+    }
+    const DistanceLines lines = automatedDistanceLines("150", "1000");
+    EXPECT_EQ(lines.lines.size(), 11);
+    EXPECT_EQ(lines.lines.last(), "  1000,0");
+    EXPECT_EQ(automatedDistanceLines("", "100").message, "'' is not a valid floating point value");
+    EXPECT_EQ(automatedDistanceLines("100", "far").message, "'far' is not a valid floating point value");
+    EXPECT_EQ(receptorListName("../../abc.txt"), "abc.csv");
+    EXPECT_EQ(receptorListName("ab"), ".csv");
+}
+
+TEST_F(ScreenFolder, SavedStateComesBackWithItsReceptorLists)
+{
+    ScreenValues saved = screenValues({{"edrunid", " R1 "}, {"edruntit", "Title, with comma "},
+                                       {"rbdiscrete", "Y"}, {"rbcmplx", "Y"}, {"csourcetype", "POINT"}},
+                                      {{"ht", "30"}, {"rotation", "15"}, {"angle", " 45"}});
+    write("discrec.csv", kDiscreteReceptors);
+    write("complexrec.csv", receptorList({"800,150"}));
+    const QStringList lines = SavedStateLines(saved, folder);
+    ASSERT_EQ(lines.size(), 43 + 1 + 13 + 1 + 2);
+    EXPECT_EQ(lines[0], "edrunid= R1 ");
+    EXPECT_EQ(lines[28], "rbdiscrete=Y");
+    EXPECT_EQ(lines[29], "Source Data");
+    EXPECT_EQ(lines[40], "rotation=15");
+    EXPECT_EQ(lines[43], "Discrete Receptors");
+    EXPECT_EQ(lines[57], "Discrete Terrain Receptors");
+    writeFixture(path("screen.tmp"), lines.join("\r\n").toLatin1() + "\r\n");
+
+    QFile::remove(path("discrec.csv"));
+    QFile::remove(path("complexrec.csv"));
+    ScreenValues opened;
+    const StateOpening opening = OpenSavedState(folder, opened);
+    EXPECT_TRUE(opening.changesForm);
+    EXPECT_EQ(opening.message, "");
+    EXPECT_EQ(opened.form, saved.form);
+    EXPECT_EQ(opened.source, saved.source);
+    EXPECT_EQ(readAll(path("discrec.csv")), kDiscreteReceptors);
+    EXPECT_EQ(readAll(path("complexrec.csv")), receptorList({"800,150"}));
+}
+
+TEST_F(ScreenFolder, SavedStateThatCannotBeUsed)
+{
+    ScreenValues values = screenValues({{"edrunid", "kept"}}, {{"ht", "12"}});
+    EXPECT_EQ(OpenSavedState(folder, values).message, "Could not find saved file");
+    EXPECT_EQ(values.formValue("edrunid"), "kept");
+
+    QStringList lines = SavedStateLines(screenValues({{"edrunid", "R2"}, {"rbdiscrete", "N"}},
+                                                     {{"ht", "99"}}),
+                                        folder);
+    lines[0] = "edrunidR2";
+    lines[29] = "Source data";
+    lines << "Discrete Receptors" << "Distance (m),Height (m)" << "1,2";
+    writeFixture(path("screen.tmp"), lines.join("\n").toLatin1());
+    StateOpening opening = OpenSavedState(folder, values);
+    EXPECT_EQ(opening.message, "");
+    EXPECT_EQ(values.formValue("edrunid"), "2");
+    EXPECT_EQ(values.sourceValue("ht"), "12"); // no source heading: kept
+    EXPECT_FALSE(QFile::exists(path("discrec.csv"))); // discrete box not checked
+
+    writeFixture(path("screen.tmp"), lines.mid(0, 42).join("\r\n").toLatin1());
+    opening = OpenSavedState(folder, values);
+    EXPECT_TRUE(opening.changesForm);
+    EXPECT_EQ(opening.message, "Incomplete File");
+    EXPECT_EQ(values.form, ScreenValues().form);
+    EXPECT_EQ(values.sourceValue("ht"), "12");
+}
+
+TEST(Screen3WindowCore, SourceDetailRowsAndTheVelocityFromTheFlow)
+{
+    EXPECT_EQ(sourceRowsOf("POINT").size(), 6);
+    EXPECT_EQ(sourceRowsOf("POINT")[4].caption, " Velocity(m/s)");
+    EXPECT_EQ(sourceRowsOf("AREA")[0].key, "aemiss");
+    EXPECT_TRUE(sourceRowsOf("point").isEmpty());
+
+    struct Case
+    {
+        const char* type;
+        QStringList cells;
+        const char* message;
+        const char* velocity;
+    };
+    const Case cases[] = {
+        {"POINT", {"1", "30", "2", "400", "", "10"}, "", "         3.2"},
+        {"POINT", {"1", "30", "2", "400", "15", "10"}, "", "15"},
+        {"POINT", {"1", "30", "2", "400", "", ""}, "", ""},
+        {"POINT", {"1", "30", "0", "400", "", "10"}, "Diameter must be greater than 0", ""},
+        {"POINT", {"1", "30", "2", "400", "", "lots"}, "'lots' is not a valid floating point value", ""},
+        {"VOLUME", {"1", "30", "3", "1.5"}, "", "old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.cells.join('|').toStdString());
+        ScreenValues values = screenValues({}, {{"stvel", "old"}, {"rotation", "7"}, {"aemiss", "a"}});
+        EXPECT_EQ(storeSourceRows(c.type, c.cells, values), c.message);
+        EXPECT_EQ(values.sourceValue("stvel"), c.velocity);
+        EXPECT_EQ(values.sourceValue("ht"), "30");
+        EXPECT_EQ(values.sourceValue("rotation"), "7");
+        EXPECT_EQ(values.sourceValue("aemiss"), "a");
+    }
+    ScreenValues values = screenValues({}, {{"ht", "12"}});
+    EXPECT_EQ(storeSourceRows("VOLUME", {"1", "30\n5", "3", "1.5"}, values),
+              "Height (m) holds a line end or another control character, which no input of the model programs can "
+              "take: remove it.");
+    EXPECT_EQ(values.sourceValue("ht"), "12");
+}
+
+// A run is reported done only when SCREEN3's words say so; otherwise the code, then what
+// SCREEN3 said (its refusals on standard output, a runtime error on standard error).
+TEST(Screen3WindowCore, RunReports)
+{
+    TestEnvironment env;
+    const QString summary = writeFixture(env.filePath("summary/SCREEN.OUT"),
+                                         "      *** SUMMARY OF SCREEN MODEL RESULTS ***\n");
+    const QString cut = writeFixture(env.filePath("cut/SCREEN.OUT"), "  ***  SCREEN3 MODEL RUN  ***\n");
+    const QString endOfFile = "At line 629 of file SCREEN3A.FOR (unit = 5, file = 'stdin')\n"
+                              "Fortran runtime error: End of file\n\nError termination. Backtrace:\n#0  0x7f in ???\n";
+    struct Case
+    {
+        ProgramResult result;
+        QString output;
+        const char* prompts;
+        const char* report;
+    };
+    const Case cases[] = {
+        {{ProgramEnd::Exited, 0, {}, {}, {}}, summary, "", "Screen3 completed execution"},
+        {{ProgramEnd::Exited, 1, {}, {}, {}}, summary, "", "Screen3 returned error code: 1"},
+        {{ProgramEnd::Exited, -1, {}, {}, {}}, summary, "", "Screen3 returned error code: 4294967295"},
+        {{ProgramEnd::Crashed, 139, {}, {}, {}}, summary, "", "Screen3 returned error code: 139"},
+        {{ProgramEnd::Exited, 2, {}, {}, endOfFile}, cut, " ENTER CHOICE OF METEOROLOGY;\n",
+         "Screen3 returned error code: 2\n"
+         "At line 629 of file SCREEN3A.FOR (unit = 5, file = 'stdin')\n"
+         "Fortran runtime error: End of file\nError termination. Backtrace:"},
+        {{ProgramEnd::Exited, 0, {}, {}, {}}, cut,
+         " FATAL:  Stack-top was placed INSIDE building:\n Building Ht =    25.0000000\n",
+         "Screen3 did not complete successfully.\nSCREEN3 refused an answer.\n"
+         "FATAL:  Stack-top was placed INSIDE building:"},
+        {{ProgramEnd::Exited, 0, {}, {}, {}}, summary,
+         " ENTER EMISSION RATE (G/S): \n ENTER EMISSION RATE (G/S): \n",
+         "Screen3 did not complete successfully.\nSCREEN3 refused an answer.\n"
+         "SCREEN3 asked again: ENTER EMISSION RATE (G/S):"},
+        {{ProgramEnd::Terminated, 143, {}, {}, {}}, cut, "",
+         "Screen3 returned error code: 259 (run stopped after 10 seconds)"},
+        {{ProgramEnd::LaunchFailed, 1, {}, "Permission denied", {}}, cut, "",
+         "Permission denied Error launching Screen3!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        EXPECT_EQ(ScreenRunReport(c.result, screen3Verdict(c.result, c.output, c.prompts)), c.report);
+    }
+    const ProgramResult missing{ProgramEnd::Missing, 2, {}, {}, {}};
+    EXPECT_TRUE(ScreenRunReport(missing, screen3Verdict(missing, cut)).endsWith(" Error launching Screen3!"));
+}
+
+// SCREEN3 writes a row 1X,F7.0,2X,G11.4: the concentration fills columns 11-21, the last
+// digit of its exponent in column 21.
+TEST(Screen3WindowCore, RowsReadInScreen3sColumns)
+{
+    struct Case
+    {
+        const char* row;
+        double distance;
+        double concentration;
+    };
+    const Case cases[] = {
+        {"    100.   0.1234E-18    5     1.0    1.0 10000.0  131.09   29.53   29.10    NO", 100, 1.234e-19},
+        {"    200.   0.5907E-02    5     1.0    1.0 10000.0  131.09   29.53   29.10    NO", 200, 0.005907},
+        {"    300.   0.2177E-01    5     1.0    1.0 10000.0  131.09   29.53   29.10    NO", 300, 0.02177},
+        {"    400.   0.1000E-00    5     1.0    1.0 10000.0  131.09   29.53   29.10    NO", 400, 0.1},
+        {"    450.   0.5523        5     1.0    1.0 10000.0  131.09   29.53   29.10    NO", 450, 0.5523},
+        {"    762.    8.298        1     3.0    1.2   306.7  303.27  181.97  267.65    NO", 762, 8.298},
+        {"     10.    2176.        1     1.0    1.0   320.0    3.00      0.", 10, 2176},
+        {"   1500.   0.1235E+05    5     1.0    1.0 10000.0  131.09   29.53   29.10    NO", 1500, 12350},
+        {"      1.    0.000        1     1.0    1.1   357.9  356.92    3.79    3.78    NO", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const PlotReading reading = readScreenPlot({"   DIST     CONC", "", "", c.row}, "");
+        ASSERT_TRUE(reading.plot);
+        ASSERT_EQ(reading.plot->points.size(), 1);
+        EXPECT_DOUBLE_EQ(reading.plot->points[0].x(), c.distance);
+        EXPECT_DOUBLE_EQ(reading.plot->points[0].y(), c.concentration);
+    }
+}
+
+TEST(Screen3WindowCore, PlotOfTheFirstDistanceTable)
+{
+    const QStringList lines = QString::fromLatin1(screenOutput()).split("\n");
+    PlotReading reading = readScreenPlot(lines, "");
+    ASSERT_TRUE(reading.plot);
+    EXPECT_EQ(reading.plot->title, " Stack at the mill" + QString(62 + 8 + 3, ' ') + "00/00/00");
+    const QVector<QPointF> expected = {{1, 0},       {100, 1.234e-19}, {200, 0.005907}, {300, 0.02177},
+                                       {400, 0.5523}, {500, 2.742},     {600, 8.020},    {700, 9.227},
+                                       {762, 9.512},  {800, 9.101},     {900, 7.693}};
+    EXPECT_EQ(reading.plot->points, expected);
+    EXPECT_EQ(reading.plot->maximum, QPointF(762, 9.512));
+
+    reading = readScreenPlot(lines, "60");
+    EXPECT_EQ(reading.plot->points.first(), QPointF(100, 1.234e-19));
+
+    QStringList broken = lines;
+    const qsizetype row = lines.indexOf(QRegularExpression("^    200\\..*"));
+    broken[row] = "    200.   three";
+    EXPECT_EQ(readScreenPlot(broken, "").message, "Cannot read screen.out: " + broken[row]);
+    EXPECT_FALSE(readScreenPlot(broken, "").plot);
+
+    const PlotReading none = readScreenPlot({"        DIST CONC", "dist conc", "   DIST"}, "");
+    EXPECT_FALSE(none.plot);
+    EXPECT_EQ(none.message, "");
+    // A short file: no sixth line for the title, a "MAXIMUM" line at its end.
+    const PlotReading shortFile = readScreenPlot({"   DIST  CONC", "", "", "    100.    1.000", "", "MAXIMUM"}, "");
+    ASSERT_TRUE(shortFile.plot);
+    EXPECT_EQ(shortFile.plot->points, QVector<QPointF>({{100, 1}}));
+    EXPECT_FALSE(shortFile.plot->maximum);
+}

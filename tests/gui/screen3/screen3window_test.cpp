@@ -1,0 +1,463 @@
+#include "screen3/screen3window.h"
+
+#include "../programfixture.h"
+#include "../runs/programfolder.h"
+#include "appstate/workingstate.h"
+#include "common/modal.h"
+#include "projectdb/textfileviewer.h"
+#include "runs/programrun.h"
+#include "scenarios/linechartdialog.h"
+#include "screen3/screen3receptoreditor.h"
+#include "screen3/screen3sourcedialog.h"
+#include "screenfixture.h"
+
+#include <QAction>
+#include <QChart>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QTableWidget>
+#include <QValueAxis>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+class ScreenWindowTest : public ::testing::Test
+{
+protected:
+    ScreenWindowTest()
+    {
+        state.projectDir = env.filePath("project");
+        state.settingsDir = env.filePath("settings");
+        state.programDir = programs.path();
+        QDir().mkpath(state.projectDir + "/runs");
+        programs.install("screen3_standin", "screen3");
+    }
+    ~ScreenWindowTest() override
+    {
+        installModalHandler({});
+        ProgramRun::setWaitLimit(0);
+    }
+
+    QString runs(const QString& name) const { return state.projectDir + "/runs/" + name; }
+
+    // Each modal dialog is handed to answer, then ends with its own result.
+    void answerDialogs(std::function<void(QDialog&)> answer)
+    {
+        installModalHandler([answer](QDialog& dialog) {
+            answer(dialog);
+            return dialog.result();
+        });
+    }
+
+    void typePointSource(Screen3Window& form)
+    {
+        form.edit("edruntit")->setText("Stack at the mill");
+        form.box("csourcetype")->setCurrentText("POINT");
+        form.check("rbfull")->click();
+        form.check("rbautomated")->click();
+        form.edit("edstart")->setText("100");
+        form.edit("edend")->setText("1000");
+        form.values().source = screenValues({}, {{"ht", "30"}, {"memiss", "1"}, {"stdia", "2"},
+                                                 {"stvel", "15"}, {"sttemp", "400"}})
+                                   .source;
+    }
+
+    TestEnvironment env;
+    ProgramFolder programs{env};
+    WorkingState state;
+};
+
+// The walks that run the public SCREEN3 when this machine has it, else the stand-in.
+using ScreenWindowPublic = ScreenWindowTest;
+
+// The first distance table of SCREEN.OUT and its maximum, read word by word (the window
+// reads fixed columns).
+struct OutputTable
+{
+    QVector<QPointF> rows;
+    std::optional<QPointF> maximum;
+};
+
+QPointF rowPoint(const QString& line)
+{
+    const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+    return {words.value(0).toDouble(), words.value(1).toDouble()};
+}
+
+OutputTable firstTable(const QString& screenOut)
+{
+    const QStringList lines = QString::fromLatin1(readAll(screenOut)).split('\n');
+    OutputTable table;
+    qsizetype i = 0;
+    while (i < lines.size() && !lines[i].trimmed().startsWith("DIST")) {
+        ++i;
+    }
+    for (i += 3; i < lines.size() && !lines[i].trimmed().isEmpty(); ++i) {
+        table.rows << rowPoint(lines[i]);
+    }
+    for (qsizetype m = 0; m + 1 < lines.size(); ++m) {
+        if (lines[m].contains("MAXIMUM 1-HR CONCENTRATION")) {
+            table.maximum = rowPoint(lines[m + 1]);
+            break;
+        }
+    }
+    return table;
+}
+
+// The table as the plot should draw it: every row, the maximum where it lies between two.
+QVector<QPointF> plotOf(const OutputTable& table)
+{
+    QVector<QPointF> points;
+    for (qsizetype i = 0; i < table.rows.size(); ++i) {
+        const double before = i == 0 ? 0 : table.rows[i - 1].x();
+        if (table.maximum && before < table.maximum->x() && table.maximum->x() < table.rows[i].x()) {
+            points << *table.maximum;
+        }
+        points << table.rows[i];
+    }
+    return points;
+}
+
+// What the plot window showed: its line and its maximum point.
+struct ShownPlot
+{
+    QVector<QPointF> points;
+    std::optional<QPointF> maximum;
+};
+
+ShownPlot shownPlot(LineChartDialog& plot)
+{
+    ShownPlot shown{plot.Series1->points(), std::nullopt};
+    for (QAbstractSeries* series : plot.Chart1->series()) {
+        if (auto* maximum = qobject_cast<QScatterSeries*>(series); maximum && maximum->count() == 1) {
+            shown.maximum = maximum->at(0);
+        }
+    }
+    return shown;
+}
+
+} // namespace
+
+// Tools > Screen3 before any work on a run base: source detail, automated distances, Run,
+// View Output and View Plot, each dialog answered as the user would; with the public SCREEN3
+// when this machine has it.
+TEST(ScreenProgramPublic, ANewUserRunsAPointSourceAndLooksAtTheResults)
+{
+    ProgramFixture program([](RunBase&) {});
+    ProgramFolder programs(program.env);
+    programs.installModel("screen3", "screen3_standin", "screen3");
+    program.window->programDir = programs.path();
+    const QString runs = program.projectFile("runs");
+    QStringList seen;
+    ShownPlot shown;
+    const auto walk = [&](Screen3Window& form) {
+        form.edit("edruntit")->setText("Stack at the mill");
+        form.box("csourcetype")->setCurrentText("POINT");
+        form.bsrcdetail->click();
+        EXPECT_EQ(form.values().sourceValue("stvel"), "         3.2");
+        form.check("rbfull")->click();
+        form.check("rbsimple")->click();
+        form.edit("edterht")->setText("10");
+        form.check("rbautomated")->click();
+        form.edit("edstart")->setText("100");
+        form.edit("edend")->setText("1000");
+        form.bautorec->click();
+        const auto trigger = [&form](const QString& text) {
+            for (QAction* action : form.menu->findChildren<QAction*>()) {
+                if (action->text() == text) {
+                    action->trigger();
+                }
+            }
+        };
+        // The bar's "Run" opens a menu; its item runs SCREEN3.
+        QAction* run = nullptr;
+        for (QAction* entry : form.menu->actions()) {
+            run = entry->text() == "Run" ? entry : run;
+        }
+        ASSERT_NE(run, nullptr);
+        ASSERT_NE(run->menu(), nullptr);
+        EXPECT_EQ(run->menu()->actions().size(), 1);
+        trigger("Run SCREEN3");
+        trigger("View Output");
+        trigger("View Plot");
+    };
+    installModalHandler([&](QDialog& dialog) {
+        seen << dialog.windowTitle();
+        if (auto* form = dynamic_cast<Screen3Window*>(&dialog)) {
+            walk(*form);
+        } else if (auto* detail = dynamic_cast<Screen3SourceDialog*>(&dialog)) {
+            const QStringList typed = {"1", "30", "2", "400", "", "10"};
+            for (int row = 0; row < typed.size(); ++row) {
+                detail->srcdet->item(row, 1)->setText(typed[row]);
+            }
+            detail->bdone->click();
+        } else if (auto* list = dynamic_cast<Screen3ReceptorEditor*>(&dialog)) {
+            EXPECT_EQ(list->datagrid->rowCount(), 11);
+            EXPECT_EQ(list->datagrid->item(1, 0)->text(), "   100");
+        } else if (auto* viewer = dynamic_cast<TextFileViewer*>(&dialog)) {
+            EXPECT_TRUE(viewer->fileconts->isReadOnly());
+            EXPECT_EQ(viewer->fileName(), runs + "/SCREEN.OUT");
+        } else if (auto* plot = dynamic_cast<LineChartDialog*>(&dialog)) {
+            EXPECT_EQ(plot->bottomAxis->titleText(), "Distance");
+            shown = shownPlot(*plot);
+        }
+        return dialog.result();
+    });
+    program.window->findChild<QAction*>("Screen31")->trigger();
+    EXPECT_EQ(seen, QStringList({"Screen Model", "Source Detail", "Automated Receptor Review/Edit",
+                                 "Model Output File", "Plot"}));
+    EXPECT_EQ(program.env.prompter().texts(), QStringList({"Screen3 completed execution"}));
+    EXPECT_TRUE(readAll(runs + "/screen.inp").startsWith("Stack at the mill\nP   \n1\n30\n2\n"));
+    EXPECT_TRUE(readAll(runs + "/SCREEN.OUT").contains("\n Stack at the mill "));
+    const OutputTable table = firstTable(runs + "/SCREEN.OUT");
+    EXPECT_EQ(table.rows.size(), 10); // 100 m to 1000 m
+    EXPECT_EQ(shown.points, plotOf(table));
+    EXPECT_EQ(shown.maximum, table.maximum);
+}
+
+// Every set-up of the golden answer files, run from the window: SCREEN3 ends with its
+// summary, and the plot draws every row of the first table and SCREEN3's own maximum.
+TEST_F(ScreenWindowPublic, EverySetUpRunsFromTheWindow)
+{
+    programs.installModel("screen3", "screen3_standin", "screen3");
+    writeReceptorLists(runs({}));
+    Screen3Window form(state, nullptr);
+    for (const ScreenSetUp& setUp : screenSetUps()) {
+        SCOPED_TRACE(setUp.golden);
+        env.prompter().clear();
+        form.values() = setUp.values;
+        form.RestoreForm();
+        form.brunClick();
+        EXPECT_EQ(env.prompter().texts(), QStringList({"Screen3 completed execution"}));
+        EXPECT_TRUE(readAll(runs("SCREEN.OUT")).contains("*** SUMMARY OF SCREEN MODEL RESULTS ***"));
+        ShownPlot shown;
+        answerDialogs([&shown](QDialog& dialog) {
+            if (auto* plot = dynamic_cast<LineChartDialog*>(&dialog)) {
+                shown = shownPlot(*plot);
+            }
+        });
+        form.ViewPlot1Click();
+        const OutputTable table = firstTable(runs("SCREEN.OUT"));
+        EXPECT_FALSE(table.rows.isEmpty());
+        EXPECT_EQ(shown.points, plotOf(table));
+        EXPECT_EQ(shown.maximum, table.maximum);
+    }
+}
+
+// Set-ups SCREEN3 refuses: the window shows SCREEN3's words, never completion.
+TEST_F(ScreenWindowPublic, RefusedSetUpsShowScreen3sWords)
+{
+    programs.installModel("screen3", "screen3_standin", "screen3");
+    const Entries stack = {{"memiss", "1.5"}, {"ht", "20"}, {"stdia", "2"}, {"stvel", "15"}, {"sttemp", "400"}};
+    struct Case
+    {
+        const char* name;
+        ScreenValues values;
+        const char* start;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"an emission rate that is no number",
+         screenValues({{"csourcetype", "POINT"}, {"rbfull", "Y"}},
+                      {{"memiss", "lots"}, {"ht", "20"}, {"stdia", "2"}, {"stvel", "15"}, {"sttemp", "400"}}),
+         "Screen3 returned error code: 2\nSCREEN3 asked again: ENTER EMISSION RATE (G/S):",
+         "Fortran runtime error: End of file"},
+        {"a stack top inside its building",
+         screenValues({{"csourcetype", "POINT"}, {"rbfull", "Y"}, {"rbschulman", "Y"}, {"edbht", "25"},
+                       {"edbwid", "30"}, {"edblen", "40"}, {"edstl", "0.2"}, {"edstw", "0.1"}},
+                      stack),
+         "Screen3 did not complete successfully.\nSCREEN3 refused an answer.\n"
+         "FATAL:  Stack-top was placed INSIDE building:",
+         ""},
+    };
+    Screen3Window form(state, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.prompter().clear();
+        form.values() = c.values;
+        form.RestoreForm();
+        form.brunClick();
+        ASSERT_EQ(env.prompter().texts().size(), 1);
+        EXPECT_TRUE(env.prompter().lastText().startsWith(c.start)) << env.prompter().lastText().toStdString();
+        EXPECT_TRUE(env.prompter().lastText().contains(c.words)) << env.prompter().lastText().toStdString();
+    }
+}
+
+TEST_F(ScreenWindowTest, RunsThatFailSayWhy)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray exitCode;
+        QByteArray runMs;
+        bool installed;
+        QString report;
+    };
+    const QByteArray path = qgetenv("PATH");
+    const Case cases[] = {
+        {"exit code", "3", "0", true, "Screen3 returned error code: 3"},
+        {"still running", "0", "20000", true, "Screen3 returned error code: 259 (run stopped after 10 seconds)"},
+        {"missing", "0", "0", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.prompter().clear();
+        StandinSwitches switches{{"STANDIN_EXIT_CODE", c.exitCode}, {"STANDIN_RUN_MS", c.runMs}};
+        ProgramRun::setWaitLimit(500);
+        if (!c.installed) {
+            QFile::remove(programs.path() + "/screen3");
+            qputenv("PATH", env.filePath("nothing").toUtf8());
+        }
+        Screen3Window form(state, nullptr);
+        typePointSource(form);
+        form.brunClick();
+        ASSERT_EQ(env.prompter().texts().size(), 1);
+        if (c.report.isEmpty()) {
+            EXPECT_TRUE(env.prompter().lastText().endsWith(" Error launching Screen3!"));
+        } else {
+            EXPECT_EQ(env.prompter().lastText(), c.report);
+        }
+    }
+    qputenv("PATH", path);
+}
+
+TEST_F(ScreenWindowTest, NoAnswerFileNoRun)
+{
+    const QString record = env.filePath("starts.txt");
+    StandinSwitches switches{{"STANDIN_RECORD_FILE", record.toUtf8()}};
+    Screen3Window form(state, nullptr);
+    typePointSource(form);
+    form.check("rbdiscrete")->click();
+    form.brunClick();
+    EXPECT_EQ(env.prompter().texts(), QStringList({"No Receptor Distances Defined!"}));
+    EXPECT_TRUE(recordedStarts(record).isEmpty());
+
+    form.check("rbdiscrete")->click();
+    form.brunClick();
+    EXPECT_EQ(recordedStarts(record), QStringList({"screen3|" + state.projectDir + "/runs"}));
+}
+
+TEST_F(ScreenWindowTest, StoredValuesComeBackAndNewRunEmptiesThem)
+{
+    Screen3Window form(state, nullptr);
+    EXPECT_LE(form.sizeHint().width(), 1366);
+    EXPECT_LE(form.sizeHint().height(), 700);
+    EXPECT_FALSE(form.edit("edshordist")->isEnabled());
+    for (const QString& key : kFormKeys) {
+        if (QCheckBox* box = form.check(key)) {
+            box->setChecked(key.size() % 2 == 0);
+        } else if (QLineEdit* edit = form.edit(key)) {
+            edit->setText(" " + key);
+        } else {
+            form.box(key)->setEditText("7");
+        }
+    }
+    form.StoreForm();
+    const ScreenValues stored = form.values();
+    EXPECT_EQ(stored.formValue("rbsimple"), "Y");
+    EXPECT_EQ(stored.formValue("rbcmplx"), "N");
+    form.NewRunClick();
+    EXPECT_EQ(form.edit("edruntit")->text(), "");
+    EXPECT_FALSE(form.check("rbsimple")->isChecked());
+    form.values() = stored;
+    form.RestoreForm();
+    form.StoreForm();
+    EXPECT_EQ(form.values().form, stored.form);
+
+    form.values().formValue("csourcetype") = "AREA";
+    form.values().formValue("rbfumigation") = "Y";
+    form.RestoreForm();
+    EXPECT_TRUE(form.check("rbfumigation")->isChecked());
+
+    form.values().formValue("rbsimple") = "y";
+    form.values().formValue("csourcetype") = "point";
+    form.RestoreForm();
+    EXPECT_FALSE(form.check("rbsimple")->isChecked());
+    EXPECT_EQ(form.box("csourcetype")->currentText(), "point");
+
+    form.Save1Click();
+    form.NewRunClick();
+    form.OpenClick();
+    form.StoreForm();
+    EXPECT_EQ(form.values().formValue("edrunid"), " edrunid");
+    EXPECT_EQ(env.prompter().texts(), QStringList());
+}
+
+TEST_F(ScreenWindowTest, OptionRulesKeepTheChoicesConsistent)
+{
+    Screen3Window form(state, nullptr);
+    form.box("csourcetype")->setCurrentText("POINT");
+    form.check("rbfumigation")->click();
+    form.check("rbsfumigation")->click();
+    EXPECT_TRUE(form.edit("edshordist")->isEnabled());
+    form.check("rburban")->click();
+    EXPECT_FALSE(form.check("rbfumigation")->isChecked());
+    EXPECT_FALSE(form.edit("edshordist")->isEnabled());
+
+    form.check("rburban")->click();
+    form.check("rbfumigation")->click();
+    form.box("csourcetype")->setCurrentIndex(form.box("csourcetype")->findText("VOLUME"));
+    EXPECT_FALSE(form.check("rbfumigation")->isChecked());
+
+    form.check("rbspecmet")->click();
+    EXPECT_FALSE(form.check("rbfull")->isChecked());
+    EXPECT_TRUE(form.box("cbstab")->isEnabled());
+    form.check("rbfull")->click();
+    EXPECT_FALSE(form.check("rbspecmet")->isChecked());
+    EXPECT_FALSE(form.edit("edwind")->isEnabled());
+
+    form.check("rbbuild")->click();
+    form.check("rbschulman")->click();
+    EXPECT_FALSE(form.check("rbbuild")->isChecked());
+    EXPECT_TRUE(form.edit("edstl")->isEnabled());
+}
+
+TEST_F(ScreenWindowTest, ReceptorListEntry)
+{
+    Screen3ReceptorEditor list(state.projectDir + "/runs", "discrec.csv", nullptr);
+    EXPECT_EQ(list.datagrid->rowCount(), 12);
+    list.datagrid->item(1, 0)->setText("500");
+    list.datagrid->item(1, 1)->setText("1,5");
+    list.datagrid->setCurrentCell(11, 0);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(list.datagrid, &enter);
+    EXPECT_EQ(list.datagrid->rowCount(), 13);
+    list.datagrid->setCurrentCell(3, 0);
+    QCoreApplication::sendEvent(list.datagrid, &enter);
+    EXPECT_EQ(list.datagrid->rowCount(), 13);
+    list.bsaveClick();
+    EXPECT_EQ(readAll(runs("discrec.csv")), receptorList({"500,\"1,5\""}, 11));
+
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    list.bclearClick();
+    list.edfile->setText("../elsewhere.txt");
+    list.bsaveClick();
+    EXPECT_EQ(readAll(runs("elsewhere.csv")), receptorList({}, 12));
+
+    Screen3ReceptorEditor reopened(state.projectDir + "/runs", "discrec.csv", nullptr);
+    EXPECT_EQ(reopened.datagrid->rowCount(), 13);
+    EXPECT_EQ(reopened.datagrid->item(1, 1)->text(), "1,5");
+
+    // Another file opened, then saved as the form's own list.
+    const QString other = writeFixture(env.filePath("elsewhere/list.csv"), "Dist,Ht\r\n250,4\r\n");
+    env.prompter().queueFiles({other});
+    reopened.bopenClick();
+    EXPECT_EQ(reopened.datagrid->item(0, 0)->text(), "Dist");
+    reopened.bsaveClick();
+    EXPECT_EQ(readAll(runs("discrec.csv")), "Dist,Ht\r\n250,4\r\n");
+    EXPECT_EQ(readAll(other), "Dist,Ht\r\n250,4\r\n");
+}

@@ -1,0 +1,473 @@
+#include "sources/sourcepage.h"
+
+#include "sources/newsourcedialog.h"
+#include "sources/particlesizedialog.h"
+#include "sources/sourceselectiondialog.h"
+#include "sources/emissionfactoreditor.h"
+#include "sources/polygonvertexdialog.h"
+
+#include "../programfixture.h"
+#include "aermodinput/aermodinputwriter.h"
+#include "appstate/modelversion.h"
+#include "common/rownavigator.h"
+#include "common/modal.h"
+#include "common/prompter.h"
+#include "common/scriptedprompter.h"
+#include "facility/plantsourcepicker.h"
+#include "facility/plantpicker.h"
+#include "facility/plantsgrid.h"
+#include "projectdb/tablecursor.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kSourcesNode = 1;
+
+// Runs 1 and 2 (SO2) with what the input writer needs, and plant PL1.
+void seedRuns(RunBase& base)
+{
+    addRun(base, "    1", "SO2");
+    addRun(base, "    2", "SO2");
+    ProgramFixture::exec(
+        base, {"UPDATE cotab SET RUNFILE = 'runs\\r' || trim(RUNID) || '.inp', PLANT = 'PL1', "
+               "MODEL = 'A23132', AVERTIME1 = '1', METFILE = 'met\\day.sfc', WPROFILE = "
+               "'met\\day.pfl', SSTAT = '14735', SYEAR = '2016', USTAT = '54775', UYEAR = '2016', "
+               "STRTYR = '16', STMON = '1', STDAY = '1', STHOUR = '1', ENDYR = '16', ENDMON = '12', "
+               "ENDDAY = '31', ENDHOUR = '24'",
+               "INSERT INTO plant.plant (ID, NAME) VALUES ('PL1', 'Plant 1')"});
+}
+
+class SourcePageTest : public testing::Test
+{
+protected:
+    SourcePageTest()
+        : program(seedRuns)
+    {
+        prompts = &program.env.prompter();
+        program.selectNode(kSourcesNode);
+    }
+
+    SourcePage& page() { return *sourcePage; }
+    QString count(int typeRow) { return page().Sources->item(typeRow - 1, 1)->text(); }
+
+    // Clicks the type's row of the type grid.
+    void chooseType(const QString& type)
+    {
+        QTableWidget* types = page().Sources;
+        const QRect cell = types->visualItemRect(types->item(int(kSourceTypes.indexOf(type)), 0));
+        QTest::mouseClick(types->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    // Adds a source of the type shown through the name dialog.
+    void addSource(const QString& type, const QString& id, const QString& group = {},
+                   bool copy = false)
+    {
+        chooseType(type);
+        installModalHandler([&](QDialog& dialog) {
+            auto& names = dynamic_cast<NewSourceDialog&>(dialog);
+            names.srcname->setText(id);
+            names.groupname->setText(group);
+            names.bsrccopy->setChecked(copy);
+            names.OKClick();
+            return dialog.result();
+        });
+        page().maddClick();
+        installModalHandler({});
+    }
+
+    static void type(QLineEdit* edit, const QString& text)
+    {
+        ASSERT_TRUE(edit->isVisibleTo(edit->window())) << edit->objectName().toStdString();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    void showDetail() { page().JvPageControl1->setCurrentWidget(page().srcdetail); }
+    void showList() { page().JvPageControl1->setCurrentWidget(page().srclist); }
+
+    QString stored(const QString& srcId, const QString& column)
+    {
+        const QStringList values = program.column(
+            QString("SELECT %1 FROM source WHERE RUNID = '    1' AND SRCID = '%2'")
+                .arg(column, QString(srcId).replace("'", "''")));
+        return values.value(0);
+    }
+
+    ProgramFixture program;
+    ScriptedPrompter* prompts = nullptr;
+};
+
+struct TypedSource
+{
+    const char* type;
+    const char* id;
+    std::vector<std::pair<const char*, const char*>> fields; // column -> text
+};
+
+} // namespace
+
+TEST_F(SourcePageTest, TenTypesEnteredThroughThePageReachTheInputFile)
+{
+    const std::vector<TypedSource> kSources = {
+        {"POINT", "PT1", {{"STDIA", "2.5"}, {"STTEMP", "150"}, {"STVEL", "12"}}},
+        {"POINTCAP", "PC1", {{"STDIA", "1.5"}, {"STTEMP", "90"}, {"STVEL", "8"}}},
+        {"POINTHOR", "PH1", {{"STDIA", "1"}, {"STTEMP", "80"}, {"STVEL", "6"}}},
+        {"VOLUME", "VL1", {{"SYINIT", "3"}, {"SZINIT", "4"}}},
+        {"AREA", "AR1", {{"XLEN", "10"}, {"YLEN", "20"}, {"SZINIT", "1"}, {"ROTATION", "15"}}},
+        {"AREAPOLY", "AP1", {{"SZINIT", "2"}, {"NVERTS", "4"}}},
+        {"AREACIRC", "AC1", {{"SZINIT", "1"}, {"NVERTS", "20"}, {"RADIUS", "10"}}},
+        {"OPENPIT", "OP1", {{"XLEN", "30"}, {"YLEN", "40"}, {"ROTATION", "5"}, {"PITVOL", "5000"}}},
+        {"LINE", "LN1", {{"STVEL", "5"}, {"SZINIT", "2"}}},
+        {"BUOYLINE", "BL1", {{"BLAVGLWID", "10"}, {"BLAVGFPRM", "100"}}},
+    };
+    for (const TypedSource& source : kSources) {
+        SCOPED_TRACE(source.type);
+        addSource(source.type, QString(source.id).toLower() + " ");
+        ASSERT_TRUE(page().sourceCursor().hasRow());
+        ASSERT_EQ(page().sourceCursor().value("SRCID").toString(), source.id);
+        showDetail();
+        type(page().fxs, "1000");
+        type(page().fys, "2000");
+        type(page().fzs, "10");
+        type(page().fht, "25");
+        for (const auto& [column, text] : source.fields) {
+            type(page().parameterEdits[column], text);
+        }
+        if (QString(source.type).endsWith("LINE")) {
+            type(page().fxe, "1030");
+            type(page().fye, "2040");
+        }
+        if (QString(source.type) == "BUOYLINE") {
+            for (const char* column : {"BLAVGBHGT", "BLAVGBLEN", "BLAVGBWID", "BLAVGBSEP"}) {
+                type(page().buildingEdits[column], "12");
+            }
+        }
+        if (QString(source.type) == "AREAPOLY") {
+            installModalHandler([](QDialog& dialog) {
+                auto& vertices = dynamic_cast<PolygonVertexDialog&>(dialog);
+                dialog.show();
+                const char* cells[4][2] = {{"1000", "2000"}, {"1010", "2000"}, {"1010", "2010"},
+                                           {"1000", "2010"}};
+                for (int row = 0; row < 4; ++row) {
+                    for (int column = 0; column < 2; ++column) {
+                        vertices.vertgrd->item(row, column)->setText(cells[row][column]);
+                    }
+                }
+                vertices.bsaveClick();
+                return dialog.result();
+            });
+            page().bbvertsClick();
+            installModalHandler({});
+        }
+        type(page().femrate, "100");
+        showList();
+    }
+    EXPECT_EQ(stored("AR1", "AEMISS").toDouble(), 0.5);
+    EXPECT_EQ(stored("AP1", "AEMISS").toDouble(), 1.0);
+    EXPECT_EQ(stored("LN1", "AEMISS").toDouble(), 0.4);
+    EXPECT_EQ(stored("BL1", "AEMISS").toDouble(), 0.2);
+    EXPECT_EQ(stored("PT1", "AEMISS"), "") << "point sources get no rate per area";
+    EXPECT_EQ(program.column("SELECT COUNT(*) FROM source WHERE RUNID = '    1'"), QStringList{"10"});
+
+    writeFixture(program.projectFile("met/day.sfc"), "surface\n");
+    writeFixture(program.projectFile("met/day.pfl"), "profile\n");
+    RunModelVersion runVersion;
+    RunInputContext context(program.runbase(), runVersion);
+    context.projectDir = program.window->projectDir;
+    context.runFile = "runs\\r1.inp";
+    context.currentRunId = "    1";
+    const WriteRunInputResult written = WriteRunInput(context, false);
+    ASSERT_TRUE(written.isWritten) << written.failure.toStdString();
+    const QString input = QString::fromLatin1(readAll(program.projectFile("runs/r1.inp")));
+    for (const TypedSource& source : kSources) {
+        SCOPED_TRACE(source.type);
+        const QRegularExpression location(QString("   LOCATION %1 +%2 +1000.00 +2000.00").arg(source.id, source.type));
+        EXPECT_TRUE(input.contains(location)) << input.toStdString();
+        EXPECT_TRUE(input.contains(QRegularExpression(QString("   SRCPARAM %1 ").arg(source.id))));
+    }
+    EXPECT_TRUE(input.contains(QRegularExpression("   AREAVERT AP1 +1000.00 +2000.00 +1010.00")));
+}
+
+TEST_F(SourcePageTest, CountsAndListFollowTheRunWhicheverWayItChanges)
+{
+    program.sql("INSERT INTO source (RUNID, SRCID, SRCTP) VALUES ('    1', 'C1', 'AREACIRC'), "
+                "('    1', 'L1', 'LINE'), ('    1', 'L2', 'LINE'), ('    1', 'x', 'point'), "
+                "('    2', 'P1', 'POINT')");
+    program.clickRunList(1);
+    program.clickRunList(0);
+    EXPECT_EQ(count(7), "    1");
+    EXPECT_EQ(count(9), "    2");
+    EXPECT_EQ(count(1), "    ") << "a lower-case type is counted nowhere";
+    EXPECT_EQ(program.window->sourceFilter, " srctp = 'AREACIRC'");
+    EXPECT_EQ(program.runbase().Stack().rowCount(), 1);
+
+    program.clickNavigator("Next");
+    EXPECT_EQ(program.window->currentRunId, "    2");
+    EXPECT_EQ(count(1), "    1");
+    EXPECT_EQ(count(7), "    ");
+    EXPECT_EQ(page().sourceCursor().value("SRCID").toString(), "P1");
+
+    program.runbase().runCursor().moveTo(0);
+    EXPECT_EQ(count(9), "    2");
+    chooseType("LINE");
+    page().sourceCursor().moveTo(1);
+    showDetail();
+    EXPECT_EQ(page().srcid->text(), "L2");
+    EXPECT_TRUE(page().fxe->isVisibleTo(&page()));
+    EXPECT_FALSE(page().faemiss->isHidden());
+    showList();
+    EXPECT_EQ(page().sourceCursor().value("SRCID").toString(), "L2") << "the list keeps the source";
+}
+
+// Either navigator's refresh reads the list again: a row changed or added behind the page
+// shows, the current source stays current, and what was typed is posted first.
+TEST_F(SourcePageTest, RefreshShowsRowsChangedBehindThePage)
+{
+    program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, XS, YS) VALUES "
+                "('    1', 'P1', 'POINT', 1, 1), ('    1', 'P2', 'POINT', 2, 2)");
+    chooseType("POINT");
+    ASSERT_TRUE(page().sourceCursor().locate(program.runbase().GetRunSrcId("    1", "P2")));
+    showDetail();
+    type(page().fxs, "7");
+    program.sql("UPDATE source SET YS = 9 WHERE SRCID = 'P2'");
+    EXPECT_EQ(page().fys->text(), "2");
+    QTest::mouseClick(page().navdet->button(RowNavigator::Button::Refresh), Qt::LeftButton);
+    EXPECT_EQ(page().srcid->text(), "P2");
+    EXPECT_EQ(page().fys->text(), "9");
+    EXPECT_EQ(page().fxs->text(), "7");
+    EXPECT_EQ(stored("P2", "XS || ' ' || YS"), "7 9");
+
+    showList();
+    program.sql("INSERT INTO source (RUNID, SRCID, SRCTP) VALUES ('    1', 'P0', 'POINT')");
+    program.sql("UPDATE source SET XS = 8 WHERE SRCID = 'P2'");
+    ASSERT_EQ(program.runbase().Stack().rowCount(), 2);
+    QTest::mouseClick(page().navStack->button(RowNavigator::Button::Refresh), Qt::LeftButton);
+    EXPECT_EQ(program.runbase().Stack().rowCount(), 3);
+    EXPECT_EQ(page().sourceCursor().value("SRCID").toString(), "P2");
+    EXPECT_EQ(page().Stackgrd->currentIndex().row(), page().sourceCursor().row());
+    EXPECT_EQ(page().fxs->text(), "8");
+    EXPECT_TRUE(prompts->texts().isEmpty());
+}
+
+TEST_F(SourcePageTest, AddingChecksTheNameAgainstEveryTypeOfTheRun)
+{
+    program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, MEMISS, SRCGRP) VALUES "
+                "('    1', 'STK', 'POINT', 4.5, 'G1')");
+    addSource("AREA", "stk");
+    EXPECT_EQ(prompts->lastText(), "This source name exists! Select another name.");
+    addSource("AREA", "NEW", "G2", true);
+    EXPECT_EQ(prompts->lastText(), "Unable to Create the new Source record. Select a source first.");
+    EXPECT_EQ(program.column("SELECT COUNT(*) FROM source"), QStringList{"1"});
+
+    addSource("POINT", "COPY", "G2", true);
+    EXPECT_EQ(stored("COPY", "MEMISS || SRCGRP"), "4.5G2");
+    EXPECT_EQ(count(1), "    2");
+
+    addSource("POINT", "two words");
+    EXPECT_EQ(prompts->lastText(), "Blanks and minus sign are not allowed in source name!");
+    EXPECT_EQ(program.column("SELECT COUNT(*) FROM source"), QStringList{"2"});
+}
+
+TEST_F(SourcePageTest, DeletingRetypingAndClearingAskFirst)
+{
+    program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, SZINIT, XLEN, YLEN, ROTATION, SYINIT) VALUES "
+                "('    1', 'A1', 'AREA', 1, 2, 3, 4, 5), ('    1', 'A2', 'AREA', 0, 0, 0, 0, 0), "
+                "('    1', 'A''B C 78901', 'AREA', 0, 0, 0, 0, 0), ('    1', 'P1', 'POINT', 0, 0, 0, 0, 0)");
+    program.sql("INSERT INTO srchour (RUNSRCID) SELECT RUNSRCID FROM source");
+    chooseType("AREA");
+    ASSERT_EQ(program.runbase().Stack().rowCount(), 3);
+
+    page().sourceCursor().locate(program.runbase().GetRunSrcId("    1", "A1"));
+    prompts->queueAnswer(Prompter::Answer::No);
+    page().changetypeClick("POINT");
+    EXPECT_EQ(stored("A1", "SRCTP || XLEN"), "AREA2");
+    page().sourceCursor().locate(program.runbase().GetRunSrcId("    1", "A1"));
+    prompts->queueAnswer(Prompter::Answer::Yes);
+    page().changetypeClick("POINT");
+    EXPECT_EQ(stored("A1", "SRCTP || SZINIT || XLEN || YLEN || ROTATION || SYINIT"), "POINT00005");
+    EXPECT_EQ(count(1), "    2");
+    EXPECT_EQ(program.runbase().Stack().rowCount(), 2) << "the list keeps the old type's filter";
+    page().changetypeClick("AREA");
+    EXPECT_TRUE(prompts->allAnswersUsed()) << "its own type asks nothing";
+
+    QItemSelectionModel* selection = page().Stackgrd->selectionModel();
+    selection->select(program.runbase().Stack().index(0, 0),
+                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_EQ(program.runbase().Stack().record(0).value("SRCID").toString(), "A'B C 78901");
+    prompts->queueAnswer(Prompter::Answer::No);
+    page().mdeleteClick();
+    EXPECT_EQ(program.column("SELECT COUNT(*) FROM source"), QStringList{"4"});
+    selection->select(program.runbase().Stack().index(0, 0),
+                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    prompts->queueAnswer(Prompter::Answer::Yes);
+    page().mdeleteClick();
+    EXPECT_EQ(program.column("SELECT SRCID FROM source ORDER BY SRCID"), (QStringList{"A1", "A2", "P1"}));
+    EXPECT_EQ(program.column("SELECT COUNT(*) FROM srchour"), QStringList{"3"});
+
+    prompts->queueAnswer(Prompter::Answer::No);
+    page().ClearallSources1Click();
+    EXPECT_EQ(program.column("SELECT COUNT(*) FROM source"), QStringList{"3"});
+    prompts->queueAnswer(Prompter::Answer::Yes);
+    page().ClearallSources1Click();
+    EXPECT_EQ(program.column("SELECT COUNT(*) FROM source WHERE RUNID = '    1'"), QStringList{"0"});
+    EXPECT_EQ(program.column("SELECT COUNT(*) FROM srchour"), QStringList{"0"});
+    for (int row = 1; row <= 10; ++row) {
+        EXPECT_EQ(count(row), "    ");
+    }
+}
+
+TEST_F(SourcePageTest, DetailEditsRefuseWhatTheirColumnCannotHold)
+{
+    program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, NVERTS, QFLAG) VALUES "
+                "('    1', 'AC', 'AREACIRC', 20, 'MONTH')");
+    program.sql("INSERT INTO srchour (RUNSRCID) SELECT RUNSRCID FROM source");
+    chooseType("AREACIRC");
+    showDetail();
+    EXPECT_TRUE(page().parameterEdits["RADIUS"]->isVisibleTo(&page()));
+    EXPECT_FALSE(page().parameterEdits["XLEN"]->isVisibleTo(&page()));
+    type(page().parameterEdits["NVERTS"], "25");
+    EXPECT_EQ(prompts->lastText(), "A polygon source has 3 to 20 vertices; 25 cannot be stored.");
+    type(page().parameterEdits["RADIUS"], "ten");
+    EXPECT_EQ(prompts->lastText(), "'ten' is not a valid floating point value");
+    type(page().parameterEdits["RADIUS"], "10");
+    type(page().femrate, "3.141593");
+    EXPECT_EQ(stored("AC", "AEMISS").toDouble(), 0.01);
+    EXPECT_EQ(stored("AC", "NVERTS"), "20");
+
+    page().ftimevar->setCurrentIndex(page().ftimevar->findText("SEASON"));
+    emit page().ftimevar->activated(page().ftimevar->currentIndex());
+    EXPECT_EQ(program.column("SELECT COUNT(*) FROM srchour"), QStringList{"1"});
+    page().ftimevar->setCurrentIndex(0);
+    emit page().ftimevar->activated(0);
+    EXPECT_EQ(program.column("SELECT COUNT(*) FROM srchour"), QStringList{"0"});
+}
+
+TEST_F(SourcePageTest, EmissionFactorsAreEditedSavedAndAppliedToOtherSources)
+{
+    program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, QFLAG) VALUES ('    1', 'P1', 'POINT', "
+                "'HRDOW'), ('    1', 'P2', 'POINT', 'MONTH'), ('    1', 'P3', 'POINT', NULL)");
+    chooseType("POINT");
+    showDetail();
+    ASSERT_EQ(page().ftimevar->currentText(), "HRDOW");
+    installModalHandler([this](QDialog& dialog) {
+        auto& editor = dynamic_cast<EmissionFactorEditor&>(dialog);
+        dialog.show();
+        QTableWidget* saturday = editor.grids["saturday"];
+        EXPECT_EQ(editor.activeGrid(), editor.grids["weekday"]);
+        EXPECT_FALSE(editor.JvPageControl1->isTabVisible(0)) << "All Days";
+        saturday->item(1, 3)->setText("10");
+        EXPECT_EQ(prompts->lastText(), "'10' does not fit a day profile, which holds factors from "
+                                       "-0.99 to 9.99. Please re-enter value!");
+        editor.SaveClick();
+        EXPECT_EQ(dialog.result(), 0) << "refused, the editor stays open";
+        saturday->item(1, 3)->setText("0.5");
+        editor.JvPageControl1->setCurrentWidget(saturday);
+        editor.bexportClick();
+        EXPECT_EQ(prompts->lastText(), "run1saturday.csv has been created");
+
+        editor.SaveClick();
+        return dialog.result();
+    });
+    page().bbtimevarClick();
+    installModalHandler({});
+    const QString saturday = program.column("SELECT QT2 FROM srchour").value(0);
+    EXPECT_EQ(saturday, "100100 50" + QString("100").repeated(21));
+    EXPECT_EQ(readAll(program.projectFile("run1saturday.csv")).left(26), "HOUR,    1,    2,    3,   ");
+
+    installModalHandler([](QDialog& dialog) {
+        auto& editor = dynamic_cast<EmissionFactorEditor&>(dialog);
+        installModalHandler([](QDialog& picker) {
+            picker.show();
+            auto* list = picker.findChild<QListWidget*>();
+            for (int row = 0; row < list->count(); ++row) {
+                list->item(row)->setCheckState(Qt::Checked);
+            }
+            dynamic_cast<SourceSelectionDialog&>(picker).bDoneClick();
+            return picker.result();
+        });
+        editor.CopyClick();
+        return QDialog::Rejected;
+    });
+    page().bbtimevarClick();
+    installModalHandler({});
+    EXPECT_EQ(program.column("SELECT DISTINCT QT2 FROM srchour"), QStringList{saturday});
+    EXPECT_EQ(program.column("SELECT COUNT(*) FROM srchour"), QStringList{"3"});
+    EXPECT_EQ(program.column("SELECT QFLAG FROM source WHERE SRCID = 'P2'"), QStringList{"MONTH"});
+}
+
+TEST_F(SourcePageTest, SourcesWithQuotesAndBlanksAreImportedExportedAndReplaced)
+{
+    const QString odd = "A'B C 789012";
+    program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, MEMISS, SRCGRP) VALUES "
+                "('    2', ?, 'POINT', 7, 'G2'), ('    2', 'DUP', 'POINT', 9, 'G2'), "
+                "('    1', 'dup', 'AREA', 1, 'G1')",
+                {odd});
+    program.sql("INSERT INTO srcdeps (RUNSRCID, PDIAM) SELECT RUNSRCID, 2.5 FROM source WHERE "
+                "RUNID = '    2'");
+    installModalHandler([&](QDialog&) {
+        page().importSources = {odd, "DUP"};
+        page().importOrigin = "    2";
+        return int(QDialog::Accepted);
+    });
+    page().impfromrunClick();
+    installModalHandler({});
+    EXPECT_EQ(program.column("SELECT SRCID || ':' || MEMISS || SRCGRP FROM source WHERE RUNID = "
+                             "'    1' ORDER BY SRCID"),
+              (QStringList{odd + ":7G2", "dup:1G1"}))
+        << "an id the run holds in another case is skipped";
+    EXPECT_EQ(program.column("SELECT COUNT(*) FROM srcdeps JOIN source USING (RUNSRCID) WHERE "
+                             "RUNID = '    1'"),
+              QStringList{"1"});
+    EXPECT_EQ(count(1), "    1");
+
+    prompts->queueAnswer(Prompter::Answer::Yes);
+    page().ExporttoPlantBase1Click();
+    EXPECT_EQ(prompts->texts().mid(prompts->texts().size() - 2),
+              (QStringList{"Do you want to update source data in the Plant Database for PL1?",
+                           "Tranferred 2 sources to plant"}));
+    EXPECT_EQ(program.column("SELECT SRCID FROM plant.source ORDER BY SRCID"), (QStringList{odd, "dup"}));
+
+    program.sql("UPDATE plant.source SET MEMISS = 70 WHERE SRCID = ?", {odd});
+    installModalHandler([](QDialog& dialog) {
+        auto& picker = dynamic_cast<PlantSourcePicker&>(dialog);
+        dialog.show();
+        picker.FormActivate();
+        picker.plantsgrid->navigate("First");
+        picker.srcptgrid->selectAll();
+        picker.SelectClick();
+        return dialog.result();
+    });
+    prompts->queueAnswer(Prompter::Answer::Yes);
+    page().impfromplantClick();
+    installModalHandler({});
+    EXPECT_EQ(prompts->lastText(), "Do you want to copy source data from the Plant Database?");
+    EXPECT_EQ(program.column("SELECT SRCID || ':' || MEMISS FROM source WHERE RUNID = '    1' "
+                             "ORDER BY SRCID"),
+              (QStringList{odd + ":70", "dup:1"}))
+        << "present ids are replaced by the plant's";
+    EXPECT_EQ(program.column("SELECT COUNT(*) FROM srcdeps JOIN source USING (RUNSRCID) WHERE "
+                             "RUNID = '    1'"),
+              QStringList{"1"});
+
+    program.sql("UPDATE cotab SET PLANT = NULL");
+    program.runbase().runCursor().reselect();
+    program.clickRunList(1);
+    program.clickRunList(0);
+    page().ExporttoPlantBase1Click();
+    EXPECT_EQ(prompts->lastText(),
+              "The run has no plant: its sources can only be exported to the run's own plant.");
+}

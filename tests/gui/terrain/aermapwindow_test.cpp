@@ -1,0 +1,288 @@
+// The AERMAP job window as a user drives it: the job page through the tree, the datum list,
+// the file selectors, saving and retrieving the job, and the submission page from Verify
+// Data to the elevations written back, with the terrain program stand-in.
+
+#include "../runs/programfolder.h"
+#include "common/filelistbox.h"
+#include "common/modal.h"
+#include "appstate/workingstate.h"
+#include "mapfixture.h"
+#include "projectdb/tablecursor.h"
+#include "runs/programrun.h"
+#include "terrain/aermapfilepicker.h"
+#include "terrain/aermapjobpage.h"
+#include "terrain/aermapsubmitpage.h"
+#include "terrain/aermapwindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSqlTableModel>
+#include <QStackedWidget>
+#include <QTextBlock>
+#include <QTreeWidget>
+
+namespace {
+
+class AermapWindowTest : public testing::Test
+{
+protected:
+    AermapWindowTest()
+    {
+        main.projectDir = project.projectDir;
+        main.programDir = programs.path();
+        main.currentRunId = kRunId;
+        project.runbase->openView(project.runbase->Cotab());
+        project.runbase->runCursor().moveTo(0);
+        ProgramRun::setWaitLimit(20000);
+        window.FormShow();
+    }
+    ~AermapWindowTest() override
+    {
+        installModalHandler({});
+        ProgramRun::setWaitLimit(0);
+    }
+
+    void selectNode(int node) { window.ctJob->setCurrentItem(window.ctJob->topLevelItem(node)); }
+    AermapJobPage& page() { return *window.mapjob; }
+    AermapSubmitPage& submit() { return *window.msubmitfrm; }
+    // The messages shown, file choosers left out.
+    QStringList messages()
+    {
+        QStringList texts;
+        for (const ScriptedPrompter::Shown& shown : project.env.prompter().shown()) {
+            if (shown.kind != ScriptedPrompter::Kind::FileChoice) {
+                texts << shown.text;
+            }
+        }
+        return texts;
+    }
+    QStringList statusLines() const { return window.msubmitfrm->status->toPlainText().split('\n'); }
+
+    // Types the fixture's job onto the page as a user would.
+    void typeJob()
+    {
+        const AermapJob job = project.demJob();
+        AermapJobPage& p = page();
+        p.edrunfile->setText("site");
+        p.edrunfile->editingFinished();
+        p.edname->setText("Site A");
+        p.edtitle1->setText(job.mjobid.Title1);
+        p.edtitle2->setText(job.mjobid.Title2);
+        p.cbterrhgts->setCurrentText("EXTRACT");
+        p.edflagpole->setText("1.5");
+        p.chkdem->setChecked(true);
+        for (const auto& [edit, text] : std::initializer_list<std::pair<QLineEdit*, QString>>{
+                 {p.edxmin, "498000"}, {p.edymin, "3998000"}, {p.edzmin, "16"}, {p.edxmax, "503000"},
+                 {p.edymax, "4003000"}, {p.edzmax, "16"}, {p.edxuser, "0"}, {p.edyuser, "0"},
+                 {p.edxutm, "500000"}, {p.edyutm, "4000000"}, {p.edazone, "16"},
+                 {p.eddatadir, job.mfiles.datadir}, {p.edfilelist, job.mfiles.demfiles},
+                 {p.edrecgridlist, job.mfiles.grids}, {p.edrecfilelist, job.mfiles.included},
+                 {p.edrecout, "site_rec"}, {p.edsrcout, "site_src.txt"}, {p.eddrecelev, "rec.elv"},
+                 {p.eddhillht, "hill.dbg"}}) {
+            edit->setText(text);
+        }
+        p.edrecout->editingFinished();
+        p.edsrcout->editingFinished();
+        p.cbdatatype->setCurrentText("DEM");
+        p.cbnada->item(4)->setCheckState(Qt::Checked);
+        p.chksources->setChecked(true);
+        p.chkbuildings->setChecked(true);
+    }
+
+    MapProject project;
+    ProgramFolder programs{project.env};
+    WorkingState main;
+    AermapWindow window{nullptr, main, *project.runbase};
+};
+
+} // namespace
+
+TEST_F(AermapWindowTest, AnotherRunBaseGetsItsOwnJobFolder)
+{
+    const QString other = project.env.filePath("Brevolan/other");
+    QDir().mkpath(other);
+    main.projectDir = other;
+    window.FormShow();
+    EXPECT_TRUE(QFileInfo(other + "/mrecs").isDir());
+    EXPECT_EQ(window.selectDir, other + "/mrecs");
+}
+
+TEST_F(AermapWindowTest, TreeCarriesTheJobThroughTheRecord)
+{
+    EXPECT_TRUE(QFileInfo(project.projectDir + "/mrecs").isDir());
+    EXPECT_EQ(window.selectDir, project.projectDir + "/mrecs");
+    EXPECT_EQ(window.pcJob->currentWidget(), window.mapjob);
+    typeJob();
+    EXPECT_EQ(page().edrunfile->text(), "mrecs\\site.inp");
+    EXPECT_EQ(page().edrecout->text(), "mrecs\\site_rec.out");
+    EXPECT_EQ(page().edsrcout->text(), "mrecs\\site_src.out");
+    selectNode(1);
+    EXPECT_EQ(window.pcJob->currentWidget(), window.msubmitfrm);
+    EXPECT_EQ(window.job.mjobid.SiteName, "Site A");
+    EXPECT_EQ(window.job.domain.nada, 4);
+    EXPECT_EQ(window.job.mfiles.grids, project.demJob().mfiles.grids);
+    EXPECT_TRUE(window.job.mappc.fulldem);
+
+    // Checking another datum unchecks the first; unchecking it keeps the stored datum.
+    page().cbnada->item(2)->setCheckState(Qt::Checked);
+    EXPECT_EQ(page().cbnada->item(4)->checkState(), Qt::Unchecked);
+    page().cbnada->item(2)->setCheckState(Qt::Unchecked);
+    page().edname->setText("Site B");
+    selectNode(0);
+    EXPECT_EQ(window.job.domain.nada, 4);
+    EXPECT_EQ(page().cbnada->item(4)->checkState(), Qt::Checked);
+    EXPECT_EQ(window.job.mjobid.SiteName, "Site B");
+
+    window.job.domain.nada = 9; // from a file: no item checked, nothing indexed past the list
+    window.LoadJobForms();
+    for (int i = 0; i < page().cbnada->count(); ++i) {
+        EXPECT_EQ(page().cbnada->item(i)->checkState(), Qt::Unchecked);
+    }
+    window.cleardataClick();
+    EXPECT_TRUE(page().edrunfile->text().isEmpty());
+    EXPECT_EQ(page().cbnada->item(0)->checkState(), Qt::Checked);
+    window.savedataClick();
+    EXPECT_EQ(messages(), QStringList{"No data to save. Run file name must be specified."});
+}
+
+TEST_F(AermapWindowTest, SaveRetrieveAndClose)
+{
+    typeJob();
+    window.savedataClick();
+    const QString saved = project.projectDir + "/mrecs/site.sav";
+    ASSERT_TRUE(QFileInfo(saved).isFile());
+    window.cleardataClick();
+    project.env.prompter().queueFiles({saved});
+    window.retrievedataClick();
+    EXPECT_EQ(page().edtitle1->text(), "Hill  study");
+    EXPECT_EQ(page().edfilelist->text(), "a.dem,B.DEM");
+
+    writeFixture(project.projectDir + "/mrecs/short.sav", "mjobid\r\n runfile= x\r\n");
+    project.env.prompter().queueFiles({project.projectDir + "/mrecs/short.sav"});
+    project.env.prompter().queueFiles({project.projectDir + "/mrecs/site.SAV"});
+    project.env.prompter().queueFiles({});
+    window.retrievedataClick();
+    window.retrievedataClick();
+    window.retrievedataClick();
+    EXPECT_EQ(page().edtitle1->text(), "Hill  study"); // the page keeps what it showed
+    const QStringList texts = messages();
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_TRUE(texts[0].startsWith("Error retrieving data "));
+    EXPECT_EQ(texts.mid(1), (QStringList{"No saved data were found.", "No file selected"}));
+
+    QFile::remove(saved);
+    project.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    window.reject();
+    EXPECT_EQ(project.env.prompter().lastText(), "Save the current Data?");
+    EXPECT_TRUE(QFileInfo(saved).isFile());
+}
+
+TEST_F(AermapWindowTest, FileSelectors)
+{
+    project.addReceptors();
+    project.exec("UPDATE cotab SET RGRIDFIL = 'rec\\1reg.reg'");
+    project.runbase->openView(project.runbase->Cotab());
+    page().eddatadir->setText(project.projectDir + "/terrain");
+    QStringList listed;
+    installModalHandler([&listed](QDialog& dialog) {
+        auto& files = dynamic_cast<AermapFilePicker&>(dialog);
+        listed.clear();
+        for (int i = 0; i < files.Files->count(); ++i) {
+            listed << files.Files->item(i)->text();
+        }
+        files.bAllClick();
+        files.Files->item(0)->setCheckState(Qt::Unchecked);
+        files.bDoneClick();
+        return dialog.result();
+    });
+    page().bselfilesClick();
+    EXPECT_EQ(listed, (QStringList{"B.DEM", "a.dem"}));
+    EXPECT_EQ(page().edfilelist->text(), "a.dem");
+    EXPECT_EQ(window.job.mfiles.demfiles, "a.dem");
+    page().bselgridsClick();
+    EXPECT_EQ(listed, (QStringList{"1reg.reg", "CART1", "POL1"}));
+    EXPECT_EQ(window.job.mfiles.grids, "CART1,POL1");
+    page().bselincludeClick();
+    EXPECT_EQ(listed, QStringList{"extra.inc"});
+    EXPECT_EQ(window.job.mfiles.included, "");
+
+    // Closed without Done, a selector keeps the list.
+    installModalHandler([](QDialog&) { return int(QDialog::Rejected); });
+    page().bselnedClick();
+    page().edfilelistned->setText("keep.tif");
+    page().bselnedClick();
+    EXPECT_EQ(window.job.mfiles.nedfiles, "keep.tif");
+
+    project.env.prompter().queueFiles({project.projectDir + "/nad"});
+    page().bselnadClick();
+    EXPECT_EQ(window.job.mfiles.nadconfl, project.projectDir + "/nad");
+}
+
+TEST_F(AermapWindowTest, FromVerifyToTheElevationsOfTheRun)
+{
+    programs.install("grelton_standin", "Grelton");
+    project.addSourcesAndBuildings();
+    project.addReceptors();
+    project.exec("UPDATE cotab SET FLAGPOLE = 1.5");
+    project.runbase->openView(project.runbase->Cotab());
+    project.runbase->openView(project.runbase->Build());
+    submit().verifydataClick();
+    EXPECT_EQ(statusLines().size(), 12); // six lines, each after an empty one
+    submit().createinputClick();
+    EXPECT_EQ(statusLines().last(), "!! Please correct the above items and try again");
+
+    typeJob();
+    selectNode(1);
+    submit().verifydataClick();
+    EXPECT_EQ(statusLines(), (QStringList{"", "The data is complete for preparing an input file"}));
+    submit().createinputClick();
+    EXPECT_EQ(statusLines().last(), "File mrecs/site.inp has been created");
+    submit().testrunClick();
+    EXPECT_EQ(statusLines().mid(2), (QStringList{"", "AERMAP process has been started", "",
+                                                 "Output File created: " + project.projectDir + "/mrecs/site.out"}));
+    submit().runClick();
+    submit().updatesrcClick();
+    EXPECT_EQ(statusLines().mid(statusLines().size() - 6),
+              (QStringList{"", "", "Processed 6 source records", "", "", "Processed 1 building records"}));
+    // The stand-in's surface: z = 100 + x/1000 + y/2000.
+    EXPECT_NEAR(project.value("SELECT ZS FROM source WHERE SRCID = 'STK1'").toDouble(), 100 + 500.1 + 2000.1, 0.006);
+    EXPECT_NEAR(project.runbase->Build().record(0).value("elevation").toDouble(), 100 + 500.01 + 2000.01, 0.006);
+
+    submit().updaterecClick();
+    // The receptor files are updated; the grids, which the AERMOD input gives no elevations,
+    // are named after them.
+    const QString noElevations =
+        " stays without elevations: the run's AERMOD input gives grid receptors none, so AERMOD takes them at 0 m.";
+    EXPECT_EQ(statusLines().mid(statusLines().size() - 5),
+              (QStringList{"Receptor file has been updated.", "", "Grid CART1 (121 receptors)" + noElevations, "",
+                           "Grid POL1 (8 receptors)" + noElevations}));
+    EXPECT_EQ(readAll(project.projectDir + "/rec/1dca.dca"), "  500200.0 4000200.0    2600.3    2650.3       1.5\r\n");
+
+    submit().FileListBox1->setCurrentRow(0);
+    submit().FileListBox1Click();
+    EXPECT_EQ(submit().output->document()->firstBlock().text(), submit().FileListBox1->item(0)->text());
+}
+
+TEST_F(AermapWindowTest, ImportRun)
+{
+    project.env.prompter().queueFiles({});
+    submit().importrunClick();
+    EXPECT_EQ(messages(), QStringList{"No file selected"});
+    const QString file = writeFixture(project.projectDir + "/mrecs/old.inp",
+                                      "CO STARTING\r\n   TITLEONE  Imported\r\n   DATATYPE NED\r\n"
+                                      "   DATAFILE /data/n1.tif\r\nCO FINISHED\r\n");
+    project.env.prompter().queueFiles({file});
+    submit().importrunClick();
+    EXPECT_EQ(statusLines().last(), "File " + file + " has been imported");
+    EXPECT_EQ(page().edtitle1->text(), " Imported");
+    EXPECT_EQ(page().edfilelistned->text(), "n1.tif");
+    EXPECT_EQ(page().eddatadir->text(), "/data");
+    writeFixture(file, "   TITLEONE x\r\n");
+    project.env.prompter().queueFiles({file});
+    submit().importrunClick();
+    EXPECT_EQ(statusLines().last(), "Error importing the file");
+    EXPECT_EQ(project.env.prompter().lastText(), "Error in Path Designator at line # 1");
+}
