@@ -93,12 +93,21 @@ public:
         defaultSize = window->size();
         // Maximised by the window manager, frame and all; a window that cannot shrink to the
         // screen stays wider or taller, and the checks below say so.
-        window->showMaximized();
         const QRect screen = window->screen()->availableGeometry();
         const auto isMaximised = [this, screen] {
             return window->isMaximized() && window->frameGeometry() == screen;
         };
-        EXPECT_TRUE(QTest::qWaitFor(isMaximised, kWindowManagerWaitMs));
+        // The request is made again while unanswered: under load the window manager can miss
+        // one made while the previous walk's window is still going away.
+        bool maximised = false;
+        for (int attempt = 0; attempt < 10 && !maximised; ++attempt) {
+            window->showMaximized();
+            maximised = QTest::qWaitFor(isMaximised, kWindowManagerWaitMs / 10);
+        }
+        EXPECT_TRUE(maximised) << "maximised " << window->isMaximized() << ", frame "
+                               << window->frameGeometry().width() << "x" << window->frameGeometry().height()
+                               << "+" << window->frameGeometry().x() << "+" << window->frameGeometry().y()
+                               << ", screen " << screen.width() << "x" << screen.height();
         settle();
     }
 
