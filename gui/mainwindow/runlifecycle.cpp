@@ -207,25 +207,29 @@ QString nameWrittenControlFiles(const QSqlDatabase& database, const RunCopy& cop
 {
     const QString fromStem = runFileStem(database, copy.fromRunId);
     const QString toStem = runFileStem(database, copy.toRunId);
-    for (const char* column : kWrittenControlFiles) {
-        QSqlQuery query(database);
-        query.prepare(QString("SELECT %1 FROM cotab WHERE RUNID = ?").arg(column));
-        query.addBindValue(copy.toRunId);
-        if (!query.exec()) {
-            return errorOf(query);
-        }
-        const QString name = query.next() ? query.value(0).toString().trimmed() : QString();
-        query.finish();
-        if (IsEmptyOrNull(name)) {
-            continue;
-        }
-        if (QString failed = execute(database, QString("UPDATE cotab SET %1 = ? WHERE RUNID = ?").arg(column),
-                                     {ownWrittenName(name, fromStem, toStem), copy.toRunId});
-            !failed.isEmpty()) {
-            return failed;
+    const QStringList columns(std::begin(kWrittenControlFiles), std::end(kWrittenControlFiles));
+    QSqlQuery query(database);
+    query.prepare("SELECT " + columns.join(", ") + " FROM cotab WHERE RUNID = ?");
+    query.addBindValue(copy.toRunId);
+    if (!query.exec()) {
+        return errorOf(query);
+    }
+    if (!query.next()) {
+        return {};
+    }
+    QStringList assignments;
+    QVariantList values;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (const QString name = query.value(i).toString().trimmed(); !IsEmptyOrNull(name)) {
+            assignments << columns[i] + " = ?";
+            values << ownWrittenName(name, fromStem, toStem);
         }
     }
-    return {};
+    query.finish();
+    return assignments.isEmpty()
+        ? QString()
+        : execute(database, "UPDATE cotab SET " + assignments.join(", ") + " WHERE RUNID = ?",
+                  values + QVariantList{copy.toRunId});
 }
 
 // A failed copy is not reported: the new run keeps the name and its user sees the file
