@@ -64,6 +64,18 @@ QWidget* lastControl(QWidget* page)
 // A bound on the window manager's answer to a resize; a loaded machine answers late.
 constexpr int kWindowManagerWaitMs = 30000;
 
+std::string text(const QRect& rect)
+{
+    return QString("%1x%2%3%4%5%6")
+        .arg(rect.width())
+        .arg(rect.height())
+        .arg(rect.x() < 0 ? "" : "+")
+        .arg(rect.x())
+        .arg(rect.y() < 0 ? "" : "+")
+        .arg(rect.y())
+        .toStdString();
+}
+
 void settle()
 {
     for (int round = 0; round < 3; ++round) {
@@ -91,11 +103,13 @@ public:
         window->FormActivate(); // the X server activates the window later, on its own time
         window->ConnecttoDatabase1Click();
         defaultSize = window->size();
-        // Maximised by the window manager, frame and all; a window that cannot shrink to the
-        // screen stays wider or taller, and the checks below say so.
+        // Maximised by the window manager: the frame covers the screen and the window lies
+        // within it (the manager may keep a border just off the screen). A window that cannot
+        // shrink to the screen stays wider or taller, and the checks below say so.
         const QRect screen = window->screen()->availableGeometry();
         const auto isMaximised = [this, screen] {
-            return window->isMaximized() && window->frameGeometry() == screen;
+            return window->isMaximized() && window->frameGeometry().contains(screen)
+                && screen.contains(window->geometry());
         };
         // The request is made again while unanswered: under load the window manager can miss
         // one made while the previous walk's window is still going away.
@@ -105,9 +119,8 @@ public:
             maximised = QTest::qWaitFor(isMaximised, kWindowManagerWaitMs / 10);
         }
         EXPECT_TRUE(maximised) << "maximised " << window->isMaximized() << ", frame "
-                               << window->frameGeometry().width() << "x" << window->frameGeometry().height()
-                               << "+" << window->frameGeometry().x() << "+" << window->frameGeometry().y()
-                               << ", screen " << screen.width() << "x" << screen.height();
+                               << text(window->frameGeometry()) << ", window "
+                               << text(window->geometry()) << ", screen " << text(screen);
         settle();
     }
 
@@ -123,8 +136,8 @@ public:
         SCOPED_TRACE(where.toStdString());
         top = top ? top : window.get();
         const QRect screen = top->screen()->geometry();
-        EXPECT_LE(top->frameGeometry().width(), screen.width());
-        EXPECT_LE(top->frameGeometry().height(), screen.height());
+        EXPECT_TRUE(screen.contains(top->geometry())) << text(top->geometry());
+        EXPECT_LE(top->minimumSizeHint().width(), screen.width());
         EXPECT_LE(top->minimumSizeHint().height(), screen.height());
     }
 
