@@ -22,21 +22,6 @@ void refuse(const std::string& message, const MergeFile& piece, RunLog& log)
     log.record(LogRecord().text(message + logName(piece.name)));
 }
 
-// The first and last stamps of hours that are not missing; 0 when there are none.
-int firstValidStamp(const std::vector<int>& stamps)
-{
-    const auto found = std::find_if(stamps.begin(), stamps.end(),
-                                    [](int stamp) { return stamp != kMissingStamp; });
-    return found == stamps.end() ? 0 : *found;
-}
-
-int lastValidStamp(const std::vector<int>& stamps)
-{
-    const auto found = std::find_if(stamps.rbegin(), stamps.rend(),
-                                    [](int stamp) { return stamp != kMissingStamp; });
-    return found == stamps.rend() ? 0 : *found;
-}
-
 bool checkPiece(const MergeFile& output, const MergeFile& before, MergeFile& piece, RunLog& log)
 {
     if (piece.NUMSRC != output.NUMSRC) {
@@ -61,9 +46,9 @@ bool checkPiece(const MergeFile& output, const MergeFile& before, MergeFile& pie
         return false;
     }
     // Hours that overlap the file before would be written twice and the merged stamps would
-    // go backwards: the piece must start after the last hour before it.
-    const int first = firstValidStamp(piece.stamps);
-    if (first != 0 && first <= lastValidStamp(before.stamps)) {
+    // go backwards: the piece's clock, hours without stamps included, must start after the
+    // last hour before it.
+    if (piece.firstClock <= before.lastClock) {
         log.record(LogRecord().integer(before.TE).integer(piece.TS));
         refuse("File is out of time sequence for ", piece, log);
         return false;

@@ -226,6 +226,10 @@ TEST(Fuselot, RefusedPieceLeavesTheOutputFileAsItWas)
         {"overlapping the file before",
          [](ResultFixture& p) { p.stamps = hourlyStamps(2020010105, 3); },
          "File is out of time sequence for ", ""},
+        // Its first hours have no stamp; its clock starts on the base's last two hours.
+        {"hours without stamps reaching back over the file before",
+         [](ResultFixture& p) { p.stamps = {kMissingStamp, kMissingStamp, 2020010106}; },
+         "File is out of time sequence for ", ""},
         {"stamps going backwards",
          [](ResultFixture& p) { std::swap(p.stamps[1], p.stamps[2]); },
          "File is out of time sequence for ", ""},
