@@ -259,10 +259,6 @@ bool RunPageCore::markRunOrTest(QStringList& runLines)
         return false;
     }
     const QString output = projectFile(outputFileOf(main.Frunfile));
-    // The outputs of an earlier split run's pieces are the previous results as well.
-    for (const QString& piece : realRun ? pieceOutputFiles(main.projectDir, main.Frunfile) : QStringList()) {
-        QFile::remove(piece);
-    }
     if (realRun && QFile::exists(output)) {
         const QString backup = projectFile(withExtension(main.Frunfile, ".bao"));
         QFile::remove(backup);
@@ -375,6 +371,11 @@ bool RunPageCore::confirmBaseFile(const LaunchPlan& plan)
 // made stops the launch with no process left running.
 bool RunPageCore::prepareFolders(const LaunchPlan& plan)
 {
+    // The outputs of an earlier split run's pieces are the previous results as well; they go
+    // only now that the launch goes ahead.
+    for (const QString& piece : realRun ? pieceOutputFiles(main.projectDir, main.Frunfile) : QStringList()) {
+        QFile::remove(piece);
+    }
     const bool isSplit = processCount > 1;
     InputCopyKind kind = launched.isPublicAermod ? InputCopyKind::Public : InputCopyKind::OneProcess;
     if (isSplit) {

@@ -442,6 +442,7 @@ TEST(RunPageCore, FreeSpaceMessageNamesTheDriveAndTheNumbers)
     page.status.statusComments[kSourcesRow - 1] = "Total of 8 Sources are defined";
     page.core->machine.freeBytes = [](const QString&) { return 2000000000.0; };
     page.core->machine.driveName = [](const QString&) { return QStringLiteral("C:"); };
+    page.run.writeFile("runs/one_2024010101-2024010224.out", "earlier piece");
     page.launch();
 
     EXPECT_EQ(page.memo,
@@ -449,6 +450,7 @@ TEST(RunPageCore, FreeSpaceMessageNamesTheDriveAndTheNumbers)
                           "sufficient for file operations. Please ensure that a total of "
                           "2685.546875 MB is available on this drive, or change to another drive"});
     EXPECT_FALSE(page.main.aermodRunning);
+    EXPECT_EQ(readAll(page.run.path("runs/one_2024010101-2024010224.out")), "earlier piece");
 }
 
 TEST(RunPageCore, ProcessCountFollowsTheProcessorsAndTheSetting)
@@ -472,6 +474,7 @@ TEST(RunPageCore, ProcessCountFollowsTheProcessorsAndTheSetting)
     }
 }
 
+// The outputs of an earlier split run's pieces go only when the launch goes ahead.
 TEST(RunPageCore, BaseFileQuestionOfANeverRunMultiRun)
 {
     struct Case
@@ -493,11 +496,13 @@ TEST(RunPageCore, BaseFileQuestionOfANeverRunMultiRun)
         page.run.writeFile("runs/multi.nc1", "old base");
         page.run.writeFile("runs/multi_times.lst", "old times");
         page.run.writeFile("runs/multi.nc2", "old companion");
+        page.run.writeFile("runs/one_2024010101-2024010224.out", "earlier piece");
         page.run.env.prompter().queueAnswer(Prompter::Answer::No);
         page.run.env.prompter().queueAnswer(c.answer);
         page.core->runaermodClick();
         EXPECT_EQ(page.memo, c.memo);
         EXPECT_EQ(page.main.aermodRunning, c.isRunning);
+        EXPECT_EQ(QFile::exists(page.run.path("runs/one_2024010101-2024010224.out")), !c.isRunning);
         EXPECT_EQ(QFile::exists(page.run.path("runs/multi.nc2")), !c.isRunning);
         EXPECT_EQ(QFile::exists(page.run.path("runs/multi_times.lst")), !c.isRunning);
         page.waitForProcesses();

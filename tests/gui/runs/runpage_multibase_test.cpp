@@ -596,10 +596,12 @@ TEST(MultiBasePublic, RunPostcastCannotConvertIsRefusedUpFront)
         MultiBase multi;
         multi.page.run.addSource("zero4", "POINT", c.source);
         multi.page.setCotab(c.cotab);
+        multi.page.run.writeFile("runs/one_2024010101-2024010224.out", "earlier piece");
         multi.page.launch();
         EXPECT_EQ(multi.page.memo, QStringList{c.line});
         EXPECT_FALSE(multi.page.main.aermodRunning);
         EXPECT_FALSE(QFileInfo::exists(multi.page.run.path("runs/1")));
+        EXPECT_TRUE(QFileInfo::exists(multi.page.run.path("runs/one_2024010101-2024010224.out")));
     }
 }
 
