@@ -213,7 +213,7 @@ void RunPage::viewaermodoutClick()
         request.caption = "The run was split by period: choose the output of one of its processes";
         request.directory = QFileInfo(pieces.first()).absolutePath();
         request.filter = "Outputs of the processes, named with the hours they cover ("
-            + QFileInfo(outputFile).completeBaseName() + "_??????????-??????????.out)";
+            + pieceOutputPattern(host.state().Frunfile) + ")";
         if (const std::optional<QString> chosen = prompter().chooseFile(request)) {
             showFileInViewer(*chosen);
         }

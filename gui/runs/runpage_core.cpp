@@ -101,8 +101,7 @@ QString runFileListMask(const QString& runFile)
     for (const char* extension : {".inp", ".out", ".log", ".err", ".rpt"}) {
         mask << name + extension;
     }
-    // The outputs of a split run's processes.
-    mask << name + "_??????????-??????????.out";
+    mask << pieceOutputPattern(runFile);
     return mask.join(';');
 }
 

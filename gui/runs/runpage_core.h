@@ -81,6 +81,9 @@ QString runFileListMask(const QString& runFile);
 // "runs/one.out" of the piece from 2019 1 1 1 to 2019 2 22 24 is
 // "runs/one_2019010101-2019022224.out". periods: the split's list, two entries a piece.
 QString withPieceSuffix(const QString& path, const QStringList& periods, int process);
+// The name pattern of the outputs of the run's split run's processes, without folder:
+// "runs\\one.inp" gives "one_??????????-??????????.out".
+QString pieceOutputPattern(const QString& runFile);
 // The outputs of the processes of the run's split run (absolute paths), in time order.
 QStringList pieceOutputFiles(const QString& projectDir, const QString& runFile);
 

@@ -76,12 +76,16 @@ QString withPieceSuffix(const QString& path, const QStringList& periods, int pro
         + path.mid(at);
 }
 
+QString pieceOutputPattern(const QString& runFile)
+{
+    return QFileInfo(fileText(runFile)).completeBaseName() + "_??????????-??????????.out";
+}
+
 QStringList pieceOutputFiles(const QString& projectDir, const QString& runFile)
 {
-    const QFileInfo output(nativePath(projectDir, outputFileOf(runFile)));
-    const QString pattern = output.completeBaseName() + "_??????????-??????????." + output.suffix();
+    const QString folder = QFileInfo(nativePath(projectDir, outputFileOf(runFile))).absolutePath();
     QStringList files;
-    for (const QFileInfo& file : QDir(output.absolutePath()).entryInfoList({pattern}, QDir::Files, QDir::Name)) {
+    for (const QFileInfo& file : QDir(folder).entryInfoList({pieceOutputPattern(runFile)}, QDir::Files, QDir::Name)) {
         files << file.absoluteFilePath();
     }
     return files;
