@@ -64,8 +64,7 @@ void replaceRunOrNot(QStringList& lines, const QString& from, const QString& to)
 // each as the period's days divided by the processes allowed, plus one.
 QString fewerPiecesLine(int periodHours, int pieces, int allowed)
 {
-    const int days = (periodHours + 1) / 24;
-    const int pieceDays = days / allowed + 1;
+    const auto [days, pieceDays] = periodDaysOf(periodHours, allowed);
     return QStringLiteral("\nThe period of %1 day(s) is split into whole days, %2 a piece: %3 "
                           "piece(s), so %3 of the %4 processes allowed are used.")
         .arg(days)

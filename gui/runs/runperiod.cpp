@@ -99,6 +99,12 @@ RunPeriodTexts runPeriodTexts(const QStringList& runLines, const QString& folder
     return {{}, {}, "Its STARTEND line gives no start and end date: " + runLines[index].trimmed()};
 }
 
+PeriodDays periodDaysOf(int periodHours, int processCount)
+{
+    const int days = (periodHours + 1) / 24;
+    return {days, days / processCount + 1};
+}
+
 QString SplitRunPeriod(const QString& startText, const QString& endText, int& processCount,
                        int& periodHours, QStringList& periods)
 {
@@ -126,8 +132,7 @@ QString SplitRunPeriod(const QString& startText, const QString& endText, int& pr
         + milliseconds(999);
     periodHours = int(std::abs(duration_cast<milliseconds>(end - start).count()) / 3600000);
 
-    const int days = (periodHours + 1) / 24;
-    const int pieceDays = days / processCount + 1;
+    const auto [days, pieceDays] = periodDaysOf(periodHours, processCount);
     periods << entry(*first);
     if (days <= 1) {
         periods << entry(*last);

@@ -18,6 +18,15 @@ struct RunPeriodTexts
 // folder: where the input's relative file names start.
 RunPeriodTexts runPeriodTexts(const QStringList& runLines, const QString& folder);
 
+// A period of periodHours hours split among at most processCount processes: its whole days,
+// and the days of each piece (the last piece takes the rest).
+struct PeriodDays
+{
+    int days = 0;
+    int pieceDays = 0;
+};
+PeriodDays periodDaysOf(int periodHours, int processCount);
+
 // Splits the period from startText to endText (two-digit year, month, day and hour, blank
 // separated, hours 1 to 24). On entry processCount is the largest number of pieces N; on
 // return the number made. periods gets two entries per piece, its start and its end, as
