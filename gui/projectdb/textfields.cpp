@@ -130,3 +130,13 @@ int IndexOfContaining(const QStringList& list, const QString& text)
     }
     return -1;
 }
+
+qsizetype IndexOfLine(const QStringList& list, const QString& text)
+{
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list[i].trimmed().compare(text, Qt::CaseInsensitive) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}

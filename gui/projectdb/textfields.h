@@ -39,3 +39,7 @@ bool IsEmptyOrNull(const QString& text);
 
 // Index of the first entry containing text (case significant); -1 when none or text empty.
 int IndexOfContaining(const QStringList& list, const QString& text);
+
+// Index of the first entry that is text, blanks around it and letter case ignored ("ME
+// FINISHED" of an input); -1 when none.
+qsizetype IndexOfLine(const QStringList& list, const QString& text);

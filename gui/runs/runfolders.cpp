@@ -60,11 +60,8 @@ void addMissingStartEnd(QStringList& lines, int process, const QStringList& peri
     if (IndexOfContaining(lines, "   STARTEND") >= 0) {
         return;
     }
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (lines[i].trimmed().compare("ME FINISHED", Qt::CaseInsensitive) == 0) {
-            lines.insert(i, startEndLine(process, periods));
-            return;
-        }
+    if (const qsizetype finished = IndexOfLine(lines, "ME FINISHED"); finished >= 0) {
+        lines.insert(finished, startEndLine(process, periods));
     }
 }
 

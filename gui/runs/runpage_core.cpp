@@ -40,17 +40,6 @@ QString existingFolderOf(const QString& path)
     return info.absoluteFilePath();
 }
 
-// Index of the first line that is the text, letter case ignored; -1 when none.
-qsizetype indexOfLine(const QStringList& lines, const QString& text)
-{
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (lines[i].compare(text, Qt::CaseInsensitive) == 0) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 // Replaces the first line that contains the text by the text with another last word.
 void replaceRunOrNot(QStringList& lines, const QString& from, const QString& to)
 {
@@ -316,7 +305,7 @@ bool RunPageCore::hasDiskSpace(const QStringList& runLines, const QString& sourc
     const double freeBytes = machine.freeBytes(path);
     const double sources = FieldAsText(sourcesComment, 1, 3).toInt();
     double receptors =
-        double(indexOfLine(runLines, "RE FINISHED") - indexOfLine(runLines, "RE STARTING"));
+        double(IndexOfLine(runLines, "RE FINISHED") - IndexOfLine(runLines, "RE STARTING"));
     receptors = std::max(receptors, double(kMinimumReceptors));
     const double hours = periodHours == 0 ? kDefaultPeriodHours : periodHours;
     const double needBytes = baseFile.isEmpty() ? (sources * receptors + 20000) * 8

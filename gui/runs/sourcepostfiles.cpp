@@ -5,6 +5,7 @@
 #include "common/calendaryear.h"
 #include "common/projectpath.h"
 #include "common/textfilereader.h"
+#include "projectdb/textfields.h"
 #include "runfolders.h"
 #include "runperiod.h"
 
@@ -44,16 +45,6 @@ QStringList pathwaysOf(const QStringList& lines)
         pathways << pathway;
     }
     return pathways;
-}
-
-qsizetype indexOfFinished(const QStringList& lines, const QString& pathway)
-{
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (lines[i].trimmed().compare(pathway + " FINISHED", Qt::CaseInsensitive) == 0) {
-            return i;
-        }
-    }
-    return -1;
 }
 
 // Names "P0000001", "P0000002", ... that no group of the input has.
@@ -133,9 +124,9 @@ SourcePostfiles withSourcePostfiles(const QStringList& inputLines)
             result.lines[i] = averagingLine(inputLines[i], periodName);
         }
     }
-    const qsizetype controlEnd = indexOfFinished(result.lines, "CO");
-    const qsizetype sourcesEnd = indexOfFinished(result.lines, "SO");
-    const qsizetype outputEnd = indexOfFinished(result.lines, "OU");
+    const qsizetype controlEnd = IndexOfLine(result.lines, "CO FINISHED");
+    const qsizetype sourcesEnd = IndexOfLine(result.lines, "SO FINISHED");
+    const qsizetype outputEnd = IndexOfLine(result.lines, "OU FINISHED");
     if (result.sourceIds.isEmpty() || controlEnd < 0 || sourcesEnd < controlEnd || outputEnd < sourcesEnd) {
         result.lines = inputLines;
         return result;

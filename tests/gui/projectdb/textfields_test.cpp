@@ -93,4 +93,7 @@ TEST(TextFields, TextTests)
     EXPECT_EQ(IndexOfContaining({"ab", "xabc"}, "abc"), 1);
     EXPECT_EQ(IndexOfContaining({"ab", "xabc"}, ""), -1);
     EXPECT_EQ(IndexOfContaining({"ab", "xabc"}, "AB"), -1);
+
+    EXPECT_EQ(IndexOfLine({"RE STARTING", "  re finished\r"}, "RE FINISHED"), 1);
+    EXPECT_EQ(IndexOfLine({"RE FINISHED X"}, "RE FINISHED"), -1);
 }
