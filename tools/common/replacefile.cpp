@@ -91,11 +91,6 @@ bool StagedFiles::commit()
     return true;
 }
 
-ReplacementFile::ReplacementFile(std::filesystem::path target)
-    : target(std::move(target)), temporaryPath(uniqueTemporary(this->target))
-{
-}
-
 ReplacementFile::ReplacementFile(std::filesystem::path target, std::filesystem::path fixedTemporary)
     : target(std::move(target)), temporaryPath(std::move(fixedTemporary))
 {

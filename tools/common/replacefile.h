@@ -40,14 +40,12 @@ private:
     std::filesystem::path failed;
 };
 
-// A file written under a unique temporary name beside its target, by any writer, and renamed
-// over the target by commit(), so the target is replaced whole or not at all. An uncommitted
-// temporary is removed.
+// A file written under a temporary of a fixed name beside its target, by any writer, and
+// renamed over the target by commit(), so the target is replaced whole or not at all. A
+// temporary that a writer killed on its way left behind is removed here, by the next writer
+// of the target; an uncommitted temporary is removed.
 class ReplacementFile {
 public:
-    explicit ReplacementFile(std::filesystem::path target);
-    // A temporary of a fixed name beside the target instead: one that a writer killed on its
-    // way left behind is removed here, by the next writer of the target.
     ReplacementFile(std::filesystem::path target, std::filesystem::path fixedTemporary);
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile&) = delete;
