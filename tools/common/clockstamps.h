@@ -7,9 +7,6 @@
 #include <optional>
 #include <vector>
 
-// The stamp one hour after `stamp`, across day, month and year ends.
-std::int32_t nextHour(std::int32_t stamp);
-
 // The stamp moved by any number of hours, either way.
 std::int32_t movedStamp(std::int32_t stamp, long long hours);
 

@@ -4,20 +4,6 @@
 
 #include <gtest/gtest.h>
 
-TEST(ClockStamps, NextHour)
-{
-    struct Case { std::int32_t stamp; std::int32_t next; };
-    const Case kCases[] = {
-        {2019010101, 2019010102}, {2019010123, 2019010124}, {2019010124, 2019010201},
-        {2020022824, 2020022901}, {2019022824, 2019030101}, {2019123124, 2020010101},
-        {1900022824, 1900030101}, {2000022824, 2000022901}, {2019043024, 2019050101},
-    };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.stamp);
-        EXPECT_EQ(nextHour(c.stamp), c.next);
-    }
-}
-
 TEST(ClockStamps, MissingStampsContinueTheSequence)
 {
     const std::vector<std::int32_t> raw = {2020022823, 2020022824, kMissingStamp, kMissingStamp,
