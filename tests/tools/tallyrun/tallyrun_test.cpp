@@ -351,7 +351,6 @@ TEST(Tallyrun, InputErrors)
     EXPECT_EQ(project.run(), 0) << project.log();
 }
 
-// The list is written from "timevar" when missing and read, instead of it, when present.
 // Calm and missing hours of AERMOD reach the file without a stamp, often at a piece's or a
 // file's ends. Three at each end: the file is processed, those hours stand for their hours of
 // the clock and count in no average (days by their counted hours, at least 18; the year by
@@ -387,6 +386,7 @@ TEST(Tallyrun, CalmAndMissingHoursAtTheEndsAreLeftOut)
     }
 }
 
+// The list is written from "timevar" when missing and read, instead of it, when present.
 TEST(Tallyrun, TimeList)
 {
     Project project;
