@@ -95,3 +95,34 @@ TEST(AermodInputReaderFiles, MissingInputsOutsideTheProjectAreRefused)
     // The refused SURFFILE line leaves the met file the deck named before it.
     EXPECT_EQ(run.newRunValue("METFILE").toString().toStdString(), "met\\day.sfc");
 }
+
+// A second import of one deck into the base names its outputs apart from the first run's, and
+// an import names them apart from files earlier runs left in the runs folder: run, each would
+// overwrite the other's.
+TEST(AermodInputReaderFiles, OutputsStayApartFromOtherRunsFiles)
+{
+    ImportFixture run;
+    run.writeFile("runs/aermod.err", "left by an earlier run\n");
+    const QByteArray deck = fileWith({{"   ERRORFIL aermod.err", "   SAVEFILE save.fil 5 save2.fil",
+                                       "   DEBUGOPT MODEL model.dbg", "   EVENTFIL events.inp"}});
+    const QString second = "    3";
+    addRun(*run.runbase, second, "");
+    const auto outputs = [&run](const QString& runId) {
+        QSqlQuery query(run.runbase->database());
+        query.prepare("SELECT ERRORFIL, SAVEFILE, SAVEFILE2, DBGFL1, EVENTFIL FROM cotab WHERE RUNID = ?");
+        query.addBindValue(runId);
+        QStringList names;
+        EXPECT_TRUE(query.exec() && query.next());
+        for (int i = 0; i < 5; ++i) {
+            names << query.value(i).toString();
+        }
+        return names.join(' ').toStdString();
+    };
+    ASSERT_TRUE(run.import(deck)) << run.env.prompter().texts().join('|').toStdString();
+    ASSERT_TRUE(ImportRunInput(*run.runbase, run.projectDir(), "runs\\in.inp", second, "A23132"))
+        << run.env.prompter().texts().join('|').toStdString();
+    EXPECT_EQ(outputs(ImportFixture::kNewRunId),
+              "runs\\aermod_2.err runs\\save.fil runs\\save2.fil runs\\model.dbg runs\\events.inp");
+    EXPECT_EQ(outputs(second),
+              "runs\\aermod_3.err runs\\save_2.fil runs\\save2_2.fil runs\\model_2.dbg runs\\events_2.inp");
+}
