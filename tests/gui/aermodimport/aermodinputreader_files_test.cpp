@@ -96,6 +96,34 @@ TEST(AermodInputReaderFiles, MissingInputsOutsideTheProjectAreRefused)
     EXPECT_EQ(run.newRunValue("METFILE").toString().toStdString(), "met\\day.sfc");
 }
 
+// A refused file leaves nothing of its line: a later hourly emission file is still kept, and
+// the run does not take hourly background without a file.
+TEST(AermodInputReaderFiles, RefusedFilesLeaveNothingOfTheirLine)
+{
+    struct Case
+    {
+        const char* what;
+        Pathways lines;
+        const char* column;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"a second hourly emission file", {{}, {"   HOUREMIS /nowhere/a.dat STK1", "   HOUREMIS runs/hour.dat STK1"}},
+         "HOUREMISFL", "runs/hour.dat"},
+        {"hourly background", {{}, {"   BACKGRND HOURLY /nowhere/bg.dat"}}, "BKGFLAG", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImportFixture run;
+        run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+        ASSERT_TRUE(run.import(fileWith(c.lines))) << run.env.prompter().texts().join('|').toStdString();
+        const QString notice = run.env.prompter().texts().join('|');
+        EXPECT_TRUE(notice.contains("/nowhere/")) << notice.toStdString();
+        EXPECT_FALSE(notice.contains("the run takes one hourly emission file")) << notice.toStdString();
+        EXPECT_EQ(run.newRunValue(c.column).toString().toStdString(), c.stored);
+    }
+}
+
 // A second import of one deck into the base names its outputs apart from the first run's, and
 // an import names them apart from files earlier runs left in the runs folder: run, each would
 // overwrite the other's.
