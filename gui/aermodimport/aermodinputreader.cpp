@@ -55,6 +55,30 @@ bool isCommentOrBlank(const QString& text)
     return IsBlank(text) || text.startsWith("**");
 }
 
+// The columns the import fills with files the run writes in the runs folder.
+const char* const kOutputColumns[] = {"EVENTFIL", "ERRORFIL", "SAVEFILE", "SAVEFILE2", "MULTYEAR", "DBGFL1",
+                                      "DBGFL2",   "DBGFL3",   "SUMMFIL",  "DMXFL1",    "MSHRFL1"};
+
+// The first of fileName, stem_2.ext, stem_3.ext .. that isTaken leaves free, as stored in folder.
+template <typename IsTaken>
+QString freeName(const QString& folder, const QString& fileName, const IsTaken& isTaken)
+{
+    const QFileInfo parts(fileName);
+    const QString suffix = parts.suffix().isEmpty() ? QString() : "." + parts.suffix();
+    QString free = fileName;
+    for (int k = 2; isTaken(free); ++k) {
+        free = parts.completeBaseName() + "_" + QString::number(k) + suffix;
+    }
+    return folder + '\\' + free;
+}
+
+bool isSameContent(const QString& path, const QString& otherPath)
+{
+    QFile file(path);
+    QFile other(otherPath);
+    return file.open(QIODevice::ReadOnly) && other.open(QIODevice::ReadOnly) && file.readAll() == other.readAll();
+}
+
 } // namespace
 
 std::optional<double> numberOf(QStringView text)
@@ -237,6 +261,9 @@ bool RunInputReader::read(const QString& inputPath, const QString& modelVersion)
     }
     runRow = query.record();
     query.finish();
+    if (!readOtherRunsOutputs()) {
+        return false;
+    }
     for (int index = 0; index < lines.size(); ++index) {
         if (!statement(lines[index], index + 1, {})) {
             return false;
@@ -528,28 +555,22 @@ QString RunInputReader::projectFile(const QString& name, const QString& folder)
             return pending.storedPath; // named twice in the file: one copy
         }
     }
-    const auto taken = [this, &folder](const QString& fileName) {
-        return copiedFiles.contains((folder + '\\' + fileName).toUpper());
-    };
     if (QFileInfo(found.absolutePath()).canonicalFilePath() == QFileInfo(folderPath).canonicalFilePath()) {
         copiedFiles.insert((folder + '\\' + found.fileName()).toUpper());
         return folder + '\\' + found.fileName();
     }
-    // Another file of that name in the folder keeps its name; the copy gets a free one.
-    QString fileName = found.fileName();
-    const QString stem = found.completeBaseName();
-    const QString suffix = found.suffix().isEmpty() ? QString() : "." + found.suffix();
-    for (int k = 2; QFileInfo::exists(QDir(folderPath).filePath(fileName)) || taken(fileName); ++k) {
-        QFile existing(QDir(folderPath).filePath(fileName));
-        QFile copied(path);
-        if (!taken(fileName) && existing.open(QIODevice::ReadOnly) && copied.open(QIODevice::ReadOnly)
-            && existing.readAll() == copied.readAll()) {
-            return folder + '\\' + fileName; // the same file is there already
-        }
-        fileName = stem + "_" + QString::number(k) + suffix;
+    // Another file of that name in the folder keeps its name; the copy gets a free one, or
+    // the name of the same file already there.
+    const auto isTaken = [&](const QString& fileName) {
+        const QString onDisk = QDir(folderPath).filePath(fileName);
+        return copiedFiles.contains((folder + '\\' + fileName).toUpper())
+            || (QFileInfo::exists(onDisk) && !isSameContent(onDisk, path));
+    };
+    const QString stored = freeName(folder, found.fileName(), isTaken);
+    if (QFileInfo::exists(nativePath(projectDir, stored))) {
+        return stored;
     }
-    copiedFiles.insert((folder + '\\' + fileName).toUpper());
-    const QString stored = folder + '\\' + fileName;
+    copiedFiles.insert(stored.toUpper());
     pendingFiles.push_back({stored, {}, path});
     return stored;
 }
@@ -574,16 +595,34 @@ bool RunInputReader::outputFile(const StatementLine& line, const QString& name, 
     if (file.isEmpty() || file == "." || file == "..") {
         return incomplete(line);
     }
-    // Two outputs of one name, or an output named as a file brought in, would write over each other.
-    const QFileInfo parts(file);
-    const QString suffix = parts.suffix().isEmpty() ? QString() : "." + parts.suffix();
-    QString free = file;
-    for (int k = 2; copiedFiles.contains(("runs\\" + free).toUpper()); ++k) {
-        free = parts.completeBaseName() + "_" + QString::number(k) + suffix;
-    }
-    stored = "runs\\" + free;
+    // Two outputs of one name, an output named as a file brought in, or as another run's
+    // output or a file already in the runs folder, would write over each other.
+    const auto isTaken = [this](const QString& fileName) {
+        return copiedFiles.contains(("runs\\" + fileName).toUpper()) || otherRunsOutputs.contains(fileName.toUpper())
+            || QFileInfo::exists(QDir(projectDir).filePath("runs/" + fileName));
+    };
+    stored = freeName("runs", file, isTaken);
     copiedFiles.insert(stored.toUpper());
     noteRenamed(line, name, stored);
+    return true;
+}
+
+bool RunInputReader::readOtherRunsOutputs()
+{
+    const QStringList columns(std::begin(kOutputColumns), std::end(kOutputColumns));
+    QSqlQuery query(runbase.database());
+    query.prepare("SELECT " + columns.join(", ") + " FROM cotab WHERE RUNID <> ?");
+    query.addBindValue(runId);
+    if (!query.exec()) {
+        return stop(RunBase::driverText(query.lastError()));
+    }
+    while (query.next()) {
+        for (int i = 0; i < columns.size(); ++i) {
+            if (const QString name = fileNamePart(query.value(i).toString().trimmed()); !name.isEmpty()) {
+                otherRunsOutputs.insert(name.toUpper());
+            }
+        }
+    }
     return true;
 }
 

@@ -657,14 +657,15 @@ bool RunInputReader::background(const StatementLine& line)
     if (flag.isEmpty()) {
         return incomplete(line);
     }
+    // A refused file leaves the run as the line found it.
+    const QString stored = flag == "HOURLY" ? inputFile(line, line.fieldAsWritten(at + 1), "runs") : QString();
+    if (flag == "HOURLY" && stored.isEmpty()) {
+        return true;
+    }
     if (!isColumnSet("BKGFLAG") || !cotabValues.contains("BKGFLAG")) {
         setColumn("BKGFLAG", flag);
     }
     if (flag == "HOURLY") {
-        const QString stored = inputFile(line, line.fieldAsWritten(at + 1), "runs");
-        if (stored.isEmpty()) {
-            return true;
-        }
         setColumn("HBKGFIL", stored);
         return keptFileLine(line, 1);
     }
@@ -836,11 +837,11 @@ bool RunInputReader::hourlyEmissions(const StatementLine& line)
         notice(line, "the run takes one hourly emission file; " + name + " is not kept");
         return true;
     }
-    hasHourlyEmissions = true;
     const QString stored = inputFile(line, name, "runs");
     if (stored.isEmpty()) {
         return true;
     }
+    hasHourlyEmissions = true;
     setColumn("HOUREMISFL", stored);
     setColumn("INCHRLY", 1);
     QStringList members = line.fieldsAsWritten().mid(1);

@@ -124,9 +124,11 @@ private:
     // points outside is refused with a notice: empty.
     QString inputFile(const StatementLine& line, const QString& name, const QString& folder);
     // An output file the deck names, as the run writes it: its file name in the runs folder
-    // (one no other file of the import takes). A change of name is listed in the notice.
+    // (one no other file of the import or run of the base takes, nor a file there). A change of name is listed in the notice.
     // False after the message for a name without a file name.
     bool outputFile(const StatementLine& line, const QString& name, QString& stored);
+    // Notes the file names the base's other runs write in the runs folder.
+    bool readOtherRunsOutputs();
     // Lists a file the run names otherwise than the deck ("runs\x" as stored).
     void noteRenamed(const StatementLine& line, const QString& name, const QString& stored);
     // A line kept as written, for the writer to write again; file is a stored path.
@@ -316,5 +318,6 @@ private:
     QStringList notices; // "line n: why" for each line the run cannot hold
     QStringList renamedFiles; // "line n: KEYWORD name is runs/x" for each file named otherwise
     QSet<QString> copiedFiles; // upper-case stored paths the import's copies, inputs and outputs take
+    QSet<QString> otherRunsOutputs; // upper-case names of the files other runs write in the runs folder
     QHash<QString, int> keptOutputCounts; // kept output lines of each keyword so far
 };

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+bool isControlCharacter(QChar c)
+{
+    const QChar::Category kind = c.category();
+    return kind == QChar::Other_Control || kind == QChar::Separator_Line || kind == QChar::Separator_Paragraph;
+}
+
 bool hasControlCharacter(const QString& text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) {
-        const QChar::Category kind = c.category();
-        return kind == QChar::Other_Control || kind == QChar::Separator_Line || kind == QChar::Separator_Paragraph;
-    });
+    return std::any_of(text.begin(), text.end(), isControlCharacter);
 }
 
 QString controlCharacterMessage(const QString& field)
@@ -32,7 +35,7 @@ QString withControlsAs(const QString& line, QChar mark)
 {
     QString text = line;
     for (QChar& c : text) {
-        if (hasControlCharacter(QString(c))) {
+        if (isControlCharacter(c)) {
             c = mark;
         }
     }
@@ -52,12 +55,17 @@ QString keywordLinesProblem(const QStringList& lines)
 {
     QString pathway;
     for (const QString& line : lines) {
-        const QStringList words = withControlsAs(line, ' ').split(' ', Qt::SkipEmptyParts);
         const bool opensPathway = !line.isEmpty() && line[0] != ' ' && !line.startsWith("**");
+        const bool isRefused = hasControlCharacter(line);
+        // Most lines neither open a pathway nor hold a control character: no words needed.
+        if (!opensPathway && !isRefused) {
+            continue;
+        }
+        const QStringList words = withControlsAs(line, ' ').split(' ', Qt::SkipEmptyParts);
         if (opensPathway && !words.isEmpty()) {
             pathway = words.first();
         }
-        if (!hasControlCharacter(line)) {
+        if (!isRefused) {
             continue;
         }
         const QString keyword = words.value(opensPathway ? 1 : 0);

@@ -12,6 +12,7 @@
 
 // A line end, a tab or another C0 or C1 control character, DEL, or a Unicode line or
 // paragraph separator.
+bool isControlCharacter(QChar c);
 bool hasControlCharacter(const QString& text);
 
 // The message that refuses such a text of the named field.

@@ -79,14 +79,20 @@ void refuseControlCharacters(QWidget* window)
                 return;
             }
             prompter().message(controlCharacterMessage(fieldLabel(field)), Prompter::Icon::Error);
-            // Focus moves on once this event is done; the field takes it back afterwards.
-            QMetaObject::invokeMethod(
-                edit,
-                [edit] {
-                    edit->setFocus(Qt::OtherFocusReason);
-                    edit->selectAll();
-                },
-                Qt::QueuedConnection);
+            takeFocusBack(edit, edit);
         });
     }
+}
+
+void takeFocusBack(QWidget* field, QLineEdit* edit)
+{
+    QMetaObject::invokeMethod(
+        field,
+        [field, edit] {
+            field->setFocus(Qt::OtherFocusReason);
+            if (edit) {
+                edit->selectAll();
+            }
+        },
+        Qt::QueuedConnection);
 }

@@ -4,6 +4,7 @@
 // refused when the edit is left, with the field named, and the edit keeps the focus. The
 // writers refuse such a text again.
 
+class QLineEdit;
 class QString;
 class QWidget;
 
@@ -14,3 +15,7 @@ QString fieldLabel(QWidget* field);
 
 // Watches every line edit inside window present now, editable combo boxes' included.
 void refuseControlCharacters(QWidget* window);
+
+// After a refused text: focus moves on once the event is done, so field takes it back
+// afterwards, with edit's text (when given) selected.
+void takeFocusBack(QWidget* field, QLineEdit* edit);

@@ -7,19 +7,18 @@
 
 namespace {
 
-bool isAbsoluteText(const QString& path)
-{
-    // "/x", "\x" and "C:\x" / "C:/x" are not relative to the project folder.
-    return path.startsWith('/') || path.startsWith('\\')
-        || (path.size() >= 2 && path[1] == ':' && path[0].isLetter());
-}
-
 bool isBlank(QChar c)
 {
     return c.unicode() <= ' ';
 }
 
 } // namespace
+
+bool isRootedPath(const QString& path)
+{
+    return path.startsWith('/') || path.startsWith('\\')
+        || (path.size() >= 2 && path[1] == ':' && path[0].isLetter());
+}
 
 QString keywordPath(const QString& path)
 {
@@ -64,7 +63,7 @@ QString shownPath(const QString& storedPath, const QString& runId)
 QString nativePath(const QString& projectDir, const QString& storedPath)
 {
     const QString slashed = fileText(storedPath.trimmed());
-    if (slashed.isEmpty() || isAbsoluteText(slashed) || projectDir.isEmpty()) {
+    if (slashed.isEmpty() || isRootedPath(slashed) || projectDir.isEmpty()) {
         return QDir::cleanPath(slashed);
     }
     return QDir::cleanPath(QDir(projectDir).filePath(slashed));
@@ -73,13 +72,13 @@ QString nativePath(const QString& projectDir, const QString& storedPath)
 bool isInsideProject(const QString& path)
 {
     const QString clean = QDir::cleanPath(fileText(path));
-    return !clean.isEmpty() && !isAbsoluteText(clean) && clean != ".." && !clean.startsWith("../");
+    return !clean.isEmpty() && !isRootedPath(clean) && clean != ".." && !clean.startsWith("../");
 }
 
 bool isInsideItsFolder(const QString& path)
 {
     const QString slashed = fileText(path.trimmed());
-    return !slashed.isEmpty() && !isAbsoluteText(slashed) && !slashed.split('/').contains("..");
+    return !slashed.isEmpty() && !isRootedPath(slashed) && !slashed.split('/').contains("..");
 }
 
 QString findFileIgnoringCase(const QString& path)

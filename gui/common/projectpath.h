@@ -15,6 +15,10 @@ QString fileText(const QString& storedPath);
 // runId is given: "runs/btest.inp (run 2)".
 QString shownPath(const QString& storedPath, const QString& runId = {});
 
+// A path not relative to the folder it is read from: "/x", "\x", or one with a drive letter
+// ("C:\x", "C:/x") as the run base may hold.
+bool isRootedPath(const QString& path);
+
 // A stored path relative to the project folder and inside it ("runs\x", not "../x", "/x",
 // "C:\x"), either separator.
 bool isInsideProject(const QString& path);

@@ -5,6 +5,7 @@
 
 #include "appstate/inifile.h"
 #include "appstate/workingstate.h"
+#include "common/controltext.h"
 #include "common/launchprogram.h"
 #include "common/prompter.h"
 #include "common/textfilewriter.h"
@@ -223,7 +224,7 @@ QString plantFileProblem(const QString& plantId)
 {
     static const QString kForbidden = "/\\:*?\"<>|";
     const bool hasForbidden = std::any_of(plantId.begin(), plantId.end(), [](QChar c) {
-        return kForbidden.contains(c) || c.unicode() < 32;
+        return kForbidden.contains(c) || isControlCharacter(c);
     });
     if (hasForbidden || plantId == "." || plantId == "..") {
         return "The Plant ID " + plantId + " cannot name a file: it may not hold / \\ : * ? \" < > |";

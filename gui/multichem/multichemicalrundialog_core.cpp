@@ -1,5 +1,6 @@
 #include "multichemicalrundialog_core.h"
 
+#include "common/controltext.h"
 #include "common/numbertext.h"
 #include "projectdb/runfilename.h"
 #include "projectdb/sourcelist.h"
@@ -242,7 +243,7 @@ QString FileNameStem(const QString& text)
 {
     QString stem = text;
     for (QChar& c : stem) {
-        if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.unicode() < 32) {
+        if (QStringLiteral("/\\:*?\"<>|").contains(c) || isControlCharacter(c)) {
             c = '_';
         }
     }

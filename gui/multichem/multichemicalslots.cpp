@@ -12,6 +12,7 @@
 #include "runs/epaaermodrun.h"
 #include "runs/aermodfiles.h"
 #include "runs/programverdict.h"
+#include "runs/runfolders.h"
 #include "runs/modelprograms.h"
 
 #include <QDir>
@@ -249,12 +250,14 @@ int MultiChemicalSlots::prepareInput(const MultiChemicalBaseRun& base, int slot,
 }
 
 // The met files the input names, copied into the slot, and the folders of the files it
-// writes made there.
+// writes made there. A met file that could not be copied is reported; the input names it all
+// the same, and the run says what it misses.
 void MultiChemicalSlots::copyNamedFiles(const MultiChemicalBaseRun& base, const RunFolderInput& input, const QString& slotFolder)
 {
     for (const QString& metFile : input.metFiles) {
-        const QString source = findFileIgnoringCase(nativePath(base.projectDir, metFile));
-        copyReplacing(source, QDir(slotFolder).filePath("met/" + QFileInfo(source).fileName()));
+        if (const QString error = copyMetFile(base.projectDir, metFile, slotFolder); !error.isEmpty()) {
+            prompter().message(error, Prompter::Icon::Warning);
+        }
     }
     for (const QString& folder : input.writtenFolders) {
         QDir(slotFolder).mkpath(folder);

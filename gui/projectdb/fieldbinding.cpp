@@ -254,18 +254,8 @@ void FieldBinding::refuse(const Binding& binding, const QString& error)
     isRefusing = true;
     prompter().message(error, Prompter::Icon::Error);
     isRefusing = false;
-    // Focus moves on once this event is done; the field takes it back afterwards.
     QLineEdit* edit = binding.text;
-    QWidget* field = edit ? static_cast<QWidget*>(edit) : binding.control;
-    QMetaObject::invokeMethod(
-        field,
-        [field, edit] {
-            field->setFocus(Qt::OtherFocusReason);
-            if (edit) {
-                edit->selectAll();
-            }
-        },
-        Qt::QueuedConnection);
+    takeFocusBack(edit ? static_cast<QWidget*>(edit) : binding.control, edit);
 }
 
 // What is typed into a control that has not been left yet goes to the row it was typed for.

@@ -3,6 +3,7 @@
 #include "runbase.h"
 
 #include "appstate/workingstate.h"
+#include "common/controltext.h"
 #include "common/prompter.h"
 
 #include <QDir>
@@ -18,12 +19,6 @@ void reportMissingFile(const QString& path)
                            + " is not in the Database directory! To ceate a new database select "
                              "the Option to create a new database.",
                        Prompter::Icon::Error);
-}
-
-bool hasControlCharacter(const QString& name)
-{
-    return std::any_of(name.begin(), name.end(),
-                       [](QChar c) { return c.unicode() < 32 || c.unicode() == 127; });
 }
 
 // The run base exists or is made now; false (with a message) when it cannot be made.

@@ -13,6 +13,21 @@ bool isTrimmed(QChar c)
     return c.unicode() <= 32;
 }
 
+// The text without the leading and trailing characters isTrimmed picks.
+template <typename IsTrimmed>
+QString trimmed(const QString& text, const IsTrimmed& isTrimmed)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && isTrimmed(text[first])) {
+        ++first;
+    }
+    while (last > first && isTrimmed(text[last - 1])) {
+        --last;
+    }
+    return text.mid(first, last - first);
+}
+
 QString fromColumn(const QString& text, int startColumn)
 {
     const qsizetype start = qMax(startColumn, 1) - 1;
@@ -44,28 +59,12 @@ QStringList splitLimited(const QString& text, int limit)
 
 QString TrimControls(const QString& text)
 {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && isTrimmed(text[first])) {
-        ++first;
-    }
-    while (last > first && isTrimmed(text[last - 1])) {
-        --last;
-    }
-    return text.mid(first, last - first);
+    return trimmed(text, isTrimmed);
 }
 
 QString TrimBlanks(const QString& text)
 {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == ' ') {
-        ++first;
-    }
-    while (last > first && text[last - 1] == ' ') {
-        --last;
-    }
-    return text.mid(first, last - first);
+    return trimmed(text, [](QChar c) { return c == ' '; });
 }
 
 QString FieldAsText(const QString& text, int startColumn, int n)

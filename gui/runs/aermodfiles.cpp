@@ -192,12 +192,6 @@ QStringList withFiles(const QStringList& lines, const std::function<QString(cons
     return edited;
 }
 
-// An absolute path, or one with a drive letter ("C:\x") as the run base may hold.
-bool isRootedPath(const QString& path)
-{
-    return QDir::isAbsolutePath(path) || (path.size() >= 2 && path[1] == ':');
-}
-
 QString folderOf(const QString& path)
 {
     const qsizetype slash = path.lastIndexOf('/');

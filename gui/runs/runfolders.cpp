@@ -195,7 +195,9 @@ QString copyMetFile(const QString& projectDir, const QString& metFile, const QSt
     if (!isInsideItsFolder(metFile)) {
         return "The met file " + metFile + " lies outside the met folder";
     }
-    const fs::path source = nativeFsPath(projectDir, metFile);
+    // Run bases made on Windows may name met/day.sfc "met\\DAY.SFC": the copy keeps the name
+    // the input reads.
+    const fs::path source = findFileIgnoringCase(nativePath(projectDir, metFile)).toStdString();
     const fs::path target = nativeFsPath(runFolder, metFile);
     std::error_code error;
     fs::create_directories(target.parent_path(), error);

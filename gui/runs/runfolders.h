@@ -55,8 +55,8 @@ QString metFileLine(const QString& line, const QString& keyword, QString& metFil
 QStringList inputCopyLines(const QStringList& runLines, InputCopyKind kind, int process,
                            const QStringList& periods, QStringList& metFiles);
 
-// Copies a met file of the project folder into a run folder under the same relative path,
-// replacing an earlier copy. A real copy, never a link: a file the run writes under the
+// Copies a met file of the project folder (found without regard to case) into a run folder
+// under the same relative path, replacing an earlier copy. A real copy, never a link: a file the run writes under the
 // met file's name must not write into the project's met file. Empty when copied, else which
 // file and why not; a path that climbs out of its folder or is absolute is refused before
 // anything is removed.

@@ -95,3 +95,62 @@ TEST(AermodInputReaderFiles, MissingInputsOutsideTheProjectAreRefused)
     // The refused SURFFILE line leaves the met file the deck named before it.
     EXPECT_EQ(run.newRunValue("METFILE").toString().toStdString(), "met\\day.sfc");
 }
+
+// A refused file leaves nothing of its line: a later hourly emission file is still kept, and
+// the run does not take hourly background without a file.
+TEST(AermodInputReaderFiles, RefusedFilesLeaveNothingOfTheirLine)
+{
+    struct Case
+    {
+        const char* what;
+        Pathways lines;
+        const char* column;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"a second hourly emission file", {{}, {"   HOUREMIS /nowhere/a.dat STK1", "   HOUREMIS runs/hour.dat STK1"}},
+         "HOUREMISFL", "runs/hour.dat"},
+        {"hourly background", {{}, {"   BACKGRND HOURLY /nowhere/bg.dat"}}, "BKGFLAG", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImportFixture run;
+        run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+        ASSERT_TRUE(run.import(fileWith(c.lines))) << run.env.prompter().texts().join('|').toStdString();
+        const QString notice = run.env.prompter().texts().join('|');
+        EXPECT_TRUE(notice.contains("/nowhere/")) << notice.toStdString();
+        EXPECT_FALSE(notice.contains("the run takes one hourly emission file")) << notice.toStdString();
+        EXPECT_EQ(run.newRunValue(c.column).toString().toStdString(), c.stored);
+    }
+}
+
+// A second import of one deck into the base names its outputs apart from the first run's, and
+// an import names them apart from files earlier runs left in the runs folder: run, each would
+// overwrite the other's.
+TEST(AermodInputReaderFiles, OutputsStayApartFromOtherRunsFiles)
+{
+    ImportFixture run;
+    run.writeFile("runs/aermod.err", "left by an earlier run\n");
+    const QByteArray deck = fileWith({{"   ERRORFIL aermod.err", "   SAVEFILE save.fil 5 save2.fil",
+                                       "   DEBUGOPT MODEL model.dbg", "   EVENTFIL events.inp"}});
+    const QString second = "    3";
+    addRun(*run.runbase, second, "");
+    const auto outputs = [&run](const QString& runId) {
+        QSqlQuery query(run.runbase->database());
+        query.prepare("SELECT ERRORFIL, SAVEFILE, SAVEFILE2, DBGFL1, EVENTFIL FROM cotab WHERE RUNID = ?");
+        query.addBindValue(runId);
+        QStringList names;
+        EXPECT_TRUE(query.exec() && query.next());
+        for (int i = 0; i < 5; ++i) {
+            names << query.value(i).toString();
+        }
+        return names.join(' ').toStdString();
+    };
+    ASSERT_TRUE(run.import(deck)) << run.env.prompter().texts().join('|').toStdString();
+    ASSERT_TRUE(ImportRunInput(*run.runbase, run.projectDir(), "runs\\in.inp", second, "A23132"))
+        << run.env.prompter().texts().join('|').toStdString();
+    EXPECT_EQ(outputs(ImportFixture::kNewRunId),
+              "runs\\aermod_2.err runs\\save.fil runs\\save2.fil runs\\model.dbg runs\\events.inp");
+    EXPECT_EQ(outputs(second),
+              "runs\\aermod_3.err runs\\save_2.fil runs\\save2_2.fil runs\\model_2.dbg runs\\events_2.inp");
+}
