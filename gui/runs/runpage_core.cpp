@@ -231,8 +231,7 @@ std::optional<RunPageCore::LaunchPlan> RunPageCore::planLaunch(const QString& so
     return plan;
 }
 
-// Keeps the previous output as ".bao" before a real run (a test run leaves the results
-// alone) and sets the run file's RUNORNOT line; runLines gets the run file's lines.
+// Sets the run file's RUNORNOT line; runLines gets the run file's lines.
 bool RunPageCore::markRunOrTest(QStringList& runLines)
 {
     const QString runPath = projectFile(main.Frunfile);
@@ -244,15 +243,6 @@ bool RunPageCore::markRunOrTest(QStringList& runLines)
     if (const QString problem = runFolderProblem(runLines); !problem.isEmpty()) {
         addLine("\n" + problem + " of " + runPath);
         return false;
-    }
-    const QString output = projectFile(outputFileOf(main.Frunfile));
-    if (realRun && QFile::exists(output)) {
-        const QString backup = projectFile(withExtension(main.Frunfile, ".bao"));
-        QFile::remove(backup);
-        if (!QFile::rename(output, backup)) {
-            addLine("\nThe present output file could not be backed up and was kept: " + output);
-            return false;
-        }
     }
     if (realRun) {
         replaceRunOrNot(runLines, "   RUNORNOT NOT", "   RUNORNOT RUN");
@@ -354,14 +344,31 @@ bool RunPageCore::confirmBaseFile(const LaunchPlan& plan)
     return true;
 }
 
+// The previous results, touched only once the launch goes ahead: the output is kept as
+// ".bao" (a test run leaves the results alone), an earlier split run's piece outputs go.
+bool RunPageCore::retirePreviousOutputs()
+{
+    const QString output = projectFile(outputFileOf(main.Frunfile));
+    if (QFile::exists(output)) {
+        const QString backup = projectFile(withExtension(main.Frunfile, ".bao"));
+        QFile::remove(backup);
+        if (!QFile::rename(output, backup)) {
+            addLine("\nThe present output file could not be backed up and was kept: " + output);
+            return false;
+        }
+    }
+    for (const QString& piece : pieceOutputFiles(main.projectDir, main.Frunfile)) {
+        QFile::remove(piece);
+    }
+    return true;
+}
+
 // Every run folder is ready before the first process starts, so a folder that cannot be
 // made stops the launch with no process left running.
 bool RunPageCore::prepareFolders(const LaunchPlan& plan)
 {
-    // The outputs of an earlier split run's pieces are the previous results as well; they go
-    // only now that the launch goes ahead.
-    for (const QString& piece : realRun ? pieceOutputFiles(main.projectDir, main.Frunfile) : QStringList()) {
-        QFile::remove(piece);
+    if (realRun && !retirePreviousOutputs()) {
+        return false;
     }
     const bool isSplit = processCount > 1;
     InputCopyKind kind = launched.isPublicAermod ? InputCopyKind::Public : InputCopyKind::OneProcess;

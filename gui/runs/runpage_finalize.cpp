@@ -149,7 +149,7 @@ std::vector<ProgramVerdict> RunPageCore::processVerdicts() const
 }
 
 // Every file a process wrote in its run folder comes to the same place in the project
-// folder (process k of a split run: its name with "_k"); false (reported) when one could
+// folder (process k of a split run: its name with the period it covers); false (reported) when one could
 // not, so the run folder holding it must stay.
 bool RunPageCore::gatherProcessFiles()
 {

@@ -497,12 +497,15 @@ TEST(RunPageCore, BaseFileQuestionOfANeverRunMultiRun)
         page.run.writeFile("runs/multi_times.lst", "old times");
         page.run.writeFile("runs/multi.nc2", "old companion");
         page.run.writeFile("runs/one_2024010101-2024010224.out", "earlier piece");
+        page.run.writeFile("runs/one.out", "earlier output");
         page.run.env.prompter().queueAnswer(Prompter::Answer::No);
         page.run.env.prompter().queueAnswer(c.answer);
         page.core->runaermodClick();
         EXPECT_EQ(page.memo, c.memo);
         EXPECT_EQ(page.main.aermodRunning, c.isRunning);
         EXPECT_EQ(QFile::exists(page.run.path("runs/one_2024010101-2024010224.out")), !c.isRunning);
+        EXPECT_EQ(QFile::exists(page.run.path("runs/one.out")), !c.isRunning);
+        EXPECT_EQ(QFile::exists(page.run.path("runs/one.bao")), c.isRunning);
         EXPECT_EQ(QFile::exists(page.run.path("runs/multi.nc2")), !c.isRunning);
         EXPECT_EQ(QFile::exists(page.run.path("runs/multi_times.lst")), !c.isRunning);
         page.waitForProcesses();
