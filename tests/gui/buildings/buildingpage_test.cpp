@@ -1,10 +1,12 @@
 #include "buildings/buildingpage.h"
 #include "buildings/buildingfile.h"
+#include "facility/kmlimportdialog.h"
 #include "common/columnedit.h"
 #include "common/modal.h"
 #include "goldenfile.h"
 #include "program.h"
 #include "programfolder.h"
+#include "../facility/kmlfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -175,6 +177,57 @@ TEST(BuildingPage, DeletingEveryBuildingReachesTheFile)
     EXPECT_EQ(buildRows(p), 0);
     buildingPage->JvPageControl1Exit();
     EXPECT_EQ(readAll(p.projectFile("bld/2bld.bls")), "'refused'\r\n") << "not the page's to empty";
+}
+
+// Tables cleared for a new building file are no deletion: the KML import's buildings are
+// shown at once, and a save that follows (as AERMAP's Update Source Elevations makes) keeps
+// the run's file, its BPIP files and its BUILDINGFL.
+TEST(BuildingPage, AKmlImportIsShownAndClearedTablesEmptyNothing)
+{
+    Program p;
+    writeFixture(p.projectFile("bld/1bld.bls"), oneBuilding("OLD"));
+    const QStringList bpipFiles = {bpipInputName("    1"), bpipOutputName("    1"), bpipSummaryName("    1")};
+    for (const QString& name : bpipFiles) {
+        writeFixture(p.projectFile(name), "made by BPIPPRM");
+    }
+    p.sql("UPDATE cotab SET BUILDINGFL = 'bld\\1bld.bld' WHERE RUNID = '    1'");
+    p.runbase().runCursor().reselect();
+    p.selectNode(Program::kBuildings);
+    ASSERT_EQ(buildRows(p), 1);
+
+    KmlImportDialog kml(p.runbase(), *p.window, p.window.get());
+    const QByteArray site = kmlDocument(
+        kmlFolder("BLD", kmlPlacemark("B1", "LinearRing", kmlRectangle({-74.497, 40.0}, 0.0002, 0.0002, true))));
+    p.env.prompter().queueFiles({writeFixture(p.env.filePath("site.kml"), site)});
+    kml.JvHTButton1->click();
+    kml.btsave_buildings->click();
+    ASSERT_EQ(buildRows(p), 1);
+    EXPECT_EQ(p.runbase().Build().record(0).value("name").toString().trimmed(), "B1") << "the new file, shown";
+    EXPECT_TRUE(buildingPage->SaveBuildingFile());
+    EXPECT_TRUE(readAll(p.projectFile("bld/1bld.bls")).contains("'B1"));
+
+    buildingPage->ClearBuildingTables();
+    EXPECT_TRUE(buildingPage->SaveBuildingFile());
+    EXPECT_TRUE(readAll(p.projectFile("bld/1bld.bls")).contains("'B1")) << "no building deleted";
+    for (const QString& name : bpipFiles) {
+        EXPECT_TRUE(QFile::exists(p.projectFile(name))) << name.toStdString();
+    }
+    EXPECT_EQ(p.stored("BUILDINGFL").toString(), "bld\\1bld.bld");
+}
+
+// A run change while the page is shown loads the run's buildings once: a refused file is
+// reported once, each time the run is chosen.
+TEST(BuildingPage, ARefusedFileIsReportedOncePerRunChange)
+{
+    Program p;
+    writeFixture(p.projectFile("bld/2bld.bls"), "'refused'\r\n");
+    p.selectNode(Program::kBuildings);
+    for (int time = 0; time < 2; ++time) {
+        p.env.prompter().clear();
+        p.clickRunList(1);
+        EXPECT_EQ(p.env.prompter().texts().size(), 1) << p.env.prompter().texts().join('|').toStdString();
+        p.clickRunList(0);
+    }
 }
 
 TEST(BuildingPage, ImportsFromAFileAndNothingFromACancelledPicker)
