@@ -398,10 +398,15 @@ TEST_F(BpipPage, BpipRunsOnlyTheBuildingsAndStacksThePageShows)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         c.change();
+        writeFixture(p.projectFile("runs/r1.inp"), "CO STARTING\r\n");
+        writeFixture(p.projectFile("bld/1bld.out"), "an earlier output");
         prompter.clear();
         buildingPage->frmActivate();
         EXPECT_EQ(prompter.texts(), QStringList{refusal});
         EXPECT_TRUE(buildingPage->bpipThread.isNull()) << "BPIPPRM not started";
+        EXPECT_EQ(readAll(p.projectFile("runs/r1.inp")), "CO STARTING\r\n") << "the input as it was";
+        EXPECT_EQ(readAll(p.projectFile("bld/1bld.out")), "an earlier output") << "kept";
+        QFile::remove(p.projectFile("runs/r1.inp")); // the run below removes no input
         buildingPage->bSelectAllClick();
         buildingPage->CreateBPIPInputClick();
         prompter.clear();
@@ -423,7 +428,7 @@ class BpipPagePublic : public BpipPage
 
 } // namespace
 
-TEST_F(BpipPagePublic, ItsOwnInputIsAcceptedAndARefusedOneKeepsTheRunFile)
+TEST_F(BpipPagePublic, ItsOwnInputIsAcceptedAndTheOutputHoldsTheRunsStacks)
 {
     programs.installModel("bpipprm", "bpipprm_standin", "bpipprm");
     ScriptedPrompter& prompter = p.env.prompter();
@@ -437,21 +442,6 @@ TEST_F(BpipPagePublic, ItsOwnInputIsAcceptedAndARefusedOneKeepsTheRunFile)
         EXPECT_EQ(output.count(QByteArray("     SO BUILDHGT ") + QByteArray(stack).leftJustified(12)), 6) << stack;
     }
     EXPECT_FALSE(QFile::exists(p.projectFile("runs/r1.inp")));
-
-    // A BPIP input that is not what the page shows (here a stack count BPIPPRM would stop
-    // at) is not run at all.
-    writeFixture(p.projectFile("runs/r1.inp"), "CO STARTING\r\n");
-    QByteArray input = readAll(p.projectFile("bld/1bld.bld"));
-    writeFixture(p.projectFile("bld/1bld.bld"), input.replace("  2\r\n'P1", "  3\r\n'P1"));
-    prompter.clear();
-    buildingPage->frmActivate();
-    EXPECT_EQ(prompter.texts(),
-              QStringList{"The BPIP input file bld/1bld.bld no longer holds the buildings and stacks of this run as "
-                          "the Buildings page shows them. Create BPIP Files > Create BPIP Input makes it again from "
-                          "them."});
-    EXPECT_TRUE(buildingPage->bpipThread.isNull());
-    EXPECT_EQ(readAll(p.projectFile("runs/r1.inp")), "CO STARTING\r\n") << "the input as it was";
-    EXPECT_EQ(readAll(p.projectFile("bld/1bld.out")), output) << "the earlier output kept";
 }
 
 // A building just added has no tier yet: leaving the page then writes nothing and says
