@@ -310,6 +310,19 @@ QStringList bpipStackNames(const QStringList& ids)
     return names;
 }
 
+std::optional<QStringList> bpipStackIds(const QStringList& lines)
+{
+    BpipInput input;
+    if (!readBpipInput(lines, BpipInputPart::Whole, input, kBpipStackIdWidth).ok) {
+        return std::nullopt;
+    }
+    QStringList ids;
+    for (const BpipStack& stack : input.stacks) {
+        ids << stack.srcid;
+    }
+    return ids;
+}
+
 std::optional<QStringList> bpipProgramInput(const QStringList& lines, const QStringList& names,
                                             BpipInputRead& read)
 {

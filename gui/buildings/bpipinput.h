@@ -45,6 +45,10 @@ struct BpipInputRead
 BpipInputRead readBpipInput(const QStringList& lines, BpipInputPart part, BpipInput& input,
                             int stackNameLength = kBpipNameChars);
 
+// The stack ids a BPIP input lists (ids of up to 12 characters, as the system writes them),
+// in its order; no value when its stack part does not read.
+std::optional<QStringList> bpipStackIds(const QStringList& lines);
+
 // The lines the header and the buildings of a BPIP input take, read as BPIPPRM reads them;
 // the stack part follows. No value when they do not read.
 std::optional<qsizetype> bpipBuildingLines(const QStringList& lines);

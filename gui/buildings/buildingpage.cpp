@@ -280,12 +280,18 @@ void BuildingPage::LoadBuildingFile()
     refreshViews();
 }
 
+// The current run's building file, as the page loads it.
+QString BuildingPage::runBuildingFile() const
+{
+    return nativePath(pageHost()->state().projectDir, buildingDefinitionName(pageHost()->state().currentRunId));
+}
+
 void BuildingPage::loadRunBuildings()
 {
     if (!pageHost() || !pageHost()->runbase().isOpen() || pageHost()->state().currentRunId.isEmpty()) {
         return;
     }
-    const QString path = nativePath(pageHost()->state().projectDir, buildingDefinitionName(pageHost()->state().currentRunId));
+    const QString path = runBuildingFile();
     if (path == pageHost()->state().loadedBuildingFile) {
         return;
     }
@@ -335,8 +341,9 @@ bool BuildingPage::SaveBuildingFile()
         return false;
     }
     RunBase& base = runbase();
-    // Empty tables that show the run's file (not a refused one) mean every building went.
-    const bool isEmptied = base.Build().rowCount() == 0 && bldGrid->isEnabled();
+    // Empty tables that show the run's file mean every building went; tables cleared for a
+    // new file (a KML import, a refused file) show none of it and empty nothing.
+    const bool isEmptied = base.Build().rowCount() == 0 && pageHost()->state().loadedBuildingFile == runBuildingFile();
     const BuildingOutcome saved = isEmptied
         ? saveEmptyBuildingFile(base, pageHost()->state().projectDir, pageHost()->state().currentRunId)
         : ::SaveBuildingFile(base.database(), pageHost()->state().projectDir, pageHost()->state().currentRunId,
@@ -344,6 +351,9 @@ bool BuildingPage::SaveBuildingFile()
     if (!saved.message.isEmpty()) {
         prompter().message(saved.message, Prompter::Icon::Error);
         return false;
+    }
+    if (saved.done) {
+        pageHost()->state().loadedBuildingFile = runBuildingFile(); // the tables are the file now
     }
     hasUnsavedEdits = false;
     return true;

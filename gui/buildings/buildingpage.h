@@ -95,6 +95,7 @@ public:
 
 private:
     RunBase& runbase() const;
+    QString runBuildingFile() const;
     void buildSelectionTab();
     void buildDetailTab();
     void showBuilding();

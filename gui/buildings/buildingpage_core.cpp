@@ -150,10 +150,9 @@ bool replacePlantBuildings(const QSqlDatabase& database, const QString& plantId,
     return copied && commit(guard, error);
 }
 
-// The run's stacks of the given ids, in that order; ids the run lacks are left out.
-QVector<BpipStack> stacksOfIds(const QSqlDatabase& database, const QString& runId, const QStringList& ids)
+// The stacks of the given ids, in that order; ids the available stacks lack are left out.
+QVector<BpipStack> stacksOfIds(const QVector<BpipStack>& available, const QStringList& ids)
 {
-    const QVector<BpipStack> available = pointSources(database, runId);
     QVector<BpipStack> stacks;
     for (const QString& id : ids) {
         const auto found = std::find_if(available.begin(), available.end(),
@@ -163,20 +162,6 @@ QVector<BpipStack> stacksOfIds(const QSqlDatabase& database, const QString& runI
         }
     }
     return stacks;
-}
-
-// The stack ids a BPIP input file lists, in its order; none when its stack part does not read.
-std::optional<QStringList> stackIdsOf(const QStringList& inputLines)
-{
-    BpipInput input;
-    if (!readBpipInput(inputLines, BpipInputPart::Whole, input, kBpipStackIdWidth).ok) {
-        return std::nullopt;
-    }
-    QStringList ids;
-    for (const BpipStack& stack : input.stacks) {
-        ids << stack.srcid;
-    }
-    return ids;
 }
 
 // The lines after the title: the title names the file the run's BUILDINGFL named when it
@@ -381,10 +366,11 @@ BuildingOutcome CreateBPIPInput(RunBase& runbase, const QString& projectDir,
                     [](const QString& id) { return id.trimmed().isEmpty(); })) {
         return {false, "No stack sources have been selected!"};
     }
-    if (pointSources(runbase.database(), runId).isEmpty()) {
+    const QVector<BpipStack> available = pointSources(runbase.database(), runId);
+    if (available.isEmpty()) {
         return {false, "No stack sources are available!"};
     }
-    const QVector<BpipStack> stacks = stacksOfIds(runbase.database(), runId, selectedIds);
+    const QVector<BpipStack> stacks = stacksOfIds(available, selectedIds);
     const WriteResult written = writeBuildingFile(nativePath(projectDir, bpipInputName(runId)),
                                                   bpipInputLines(definition, stacks));
     if (!written.ok) {
@@ -526,9 +512,9 @@ QString staleBpipInputProblem(const QSqlDatabase& database, const QString& proje
         || !readTextLines(nativePath(projectDir, inputName), input)) {
         return {};
     }
-    const std::optional<QStringList> ids = stackIdsOf(input);
+    const std::optional<QStringList> ids = bpipStackIds(input);
     const QStringList expected =
-        ids ? bpipInputLines(*definition, stacksOfIds(database, runId, *ids)) : QStringList();
+        ids ? bpipInputLines(*definition, stacksOfIds(pointSources(database, runId), *ids)) : QStringList();
     if (ids && afterTitle(expected) == afterTitle(input)) {
         return {};
     }
@@ -563,8 +549,8 @@ BuildingsCopy buildingsForCopy(const QSqlDatabase& database, const QString& proj
         return copy;
     }
     const bool hadInput = hasNamedFile && fromBuildingFl.endsWith(".bld", Qt::CaseInsensitive);
-    const std::optional<QStringList> ids = hadInput ? stackIdsOf(namedLines) : std::nullopt;
-    const QVector<BpipStack> stacks = ids ? stacksOfIds(database, toRunId, *ids) : QVector<BpipStack>();
+    const std::optional<QStringList> ids = hadInput ? bpipStackIds(namedLines) : std::nullopt;
+    const QVector<BpipStack> stacks = ids ? stacksOfIds(pointSources(database, toRunId), *ids) : QVector<BpipStack>();
     copy.buildingFl = stacks.isEmpty() ? buildingDefinitionName(toRunId) : bpipInputName(toRunId);
     copy.definitionLines = *definition;
     copy.definitionLines[0] = buildingDefinitionLines(copy.buildingFl, {}).first();

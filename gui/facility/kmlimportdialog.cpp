@@ -258,10 +258,10 @@ void KmlImportDialog::btsave_boundaryClick()
 
 void KmlImportDialog::btsave_buildingsClick()
 {
-    // The building page reads the new file when it is shown next, instead of writing the
-    // tables it holds over it.
+    // The building page shows the new file instead of writing the tables it holds over it.
     if (SaveBuildingFile(state.projectDir, runId(), vertices.buildings) && buildingPage) {
         buildingPage->ClearBuildingTables();
+        buildingPage->loadRunBuildings();
     }
 }
 

@@ -200,7 +200,8 @@ void MainWindow::runChange(RunChangeSource source)
     }
     LockRun(Runbase->IsMultiBaseRun());
     particulateDecided = false;
-    if (buildingPage) {
+    // The Buildings page loads them as it is refreshed: one load, one message for a bad file.
+    if (buildingPage && pcControl->currentWidget() != tabBuilding) {
         buildingPage->loadRunBuildings();
     }
     refreshActivePage(source);

@@ -179,48 +179,48 @@ QString nameBuildings(const QSqlDatabase& database, const RunCopy& copy, Buildin
                    {buildings.buildingFl.isEmpty() ? QVariant() : QVariant(buildings.buildingFl), copy.toRunId});
 }
 
-// The files AERMOD writes under the names the control options give. The copy keeps the
-// options under names of its own: run, it would otherwise overwrite the copied run's files.
-const char* const kWrittenControlFiles[] = {"EVENTFIL", "SAVEFILE", "SAVEFILE2", "ERRORFIL",
-                                            "DBGFL1",   "DBGFL2",   "DBGFL3"};
+// The files AERMOD writes under the names the control options give (MULTYEAR holds the save
+// file only). The copy keeps the options under names of its own: run, it would otherwise
+// overwrite the copied run's files.
+const char* const kWrittenControlFiles[] = {"EVENTFIL", "SAVEFILE", "SAVEFILE2", "ERRORFIL", "DBGFL1",
+                                            "DBGFL2",   "DBGFL3",   "SUMMFIL",   "MULTYEAR"};
 
-// The name in its folder with the new run's name in place of the copied run's where it starts
-// with it (runs\base.err becomes runs\new.err), else before it (runs\new_model.dbg).
+// The name in its folder with the new run's name in place of the copied run's where it is
+// named for it (runs\base.err becomes runs\new.err), else before it (runs\new_model.dbg).
 QString ownWrittenName(const QString& name, const QString& fromStem, const QString& toStem)
 {
     const qsizetype start = std::max(name.lastIndexOf('\\'), name.lastIndexOf('/')) + 1;
     const QString file = name.mid(start);
-    const bool isNamedForRun = !fromStem.isEmpty() && file.startsWith(fromStem, Qt::CaseInsensitive);
+    // "a" names a.err and a_1.sav, not aermod.err.
+    const bool isNamedForRun = !fromStem.isEmpty() && file.startsWith(fromStem, Qt::CaseInsensitive)
+        && (file.size() == fromStem.size() || !file.at(fromStem.size()).isLetterOrNumber());
     return name.left(start) + toStem + (isNamedForRun ? file.mid(fromStem.size()) : "_" + file);
 }
 
-QString runFileStem(const QSqlDatabase& database, const QString& runId)
-{
-    QSqlQuery query(database);
-    query.prepare("SELECT RUNFILE FROM cotab WHERE RUNID = ?");
-    query.addBindValue(runId);
-    return query.exec() && query.next() ? QFileInfo(folderText(query.value(0).toString())).completeBaseName()
-                                        : QString();
-}
-
+// One read of the new run's row, with the copied run's run file beside it, and one update.
 QString nameWrittenControlFiles(const QSqlDatabase& database, const RunCopy& copy)
 {
-    const QString fromStem = runFileStem(database, copy.fromRunId);
-    const QString toStem = runFileStem(database, copy.toRunId);
     const QStringList columns(std::begin(kWrittenControlFiles), std::end(kWrittenControlFiles));
     QSqlQuery query(database);
-    query.prepare("SELECT " + columns.join(", ") + " FROM cotab WHERE RUNID = ?");
+    query.prepare("SELECT f.RUNFILE, t.RUNFILE, t." + columns.join(", t.")
+                  + " FROM cotab t, cotab f WHERE t.RUNID = ? AND f.RUNID = ?");
     query.addBindValue(copy.toRunId);
+    query.addBindValue(copy.fromRunId);
     if (!query.exec()) {
         return errorOf(query);
     }
     if (!query.next()) {
         return {};
     }
+    const auto stemOf = [&query](int column) {
+        return QFileInfo(folderText(query.value(column).toString())).completeBaseName();
+    };
+    const QString fromStem = stemOf(0);
+    const QString toStem = stemOf(1);
     QStringList assignments;
     QVariantList values;
     for (int i = 0; i < columns.size(); ++i) {
-        if (const QString name = query.value(i).toString().trimmed(); !IsEmptyOrNull(name)) {
+        if (const QString name = query.value(2 + i).toString().trimmed(); !IsEmptyOrNull(name)) {
             assignments << columns[i] + " = ?";
             values << ownWrittenName(name, fromStem, toStem);
         }

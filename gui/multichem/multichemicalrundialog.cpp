@@ -319,7 +319,6 @@ bool MultiChemicalRunDialog::LoadMCRunSources(qint64 mcrunId)
     }
     setColumns(srcemiss, {{0, "ID", 30}, {1, "MCRUNID", 60}, {2, "SourceID", 120}, {3, "SrcType", 80},
                           {4, "Emission(g/s)", 150}});
-    UpdateTotals();
     return mcrunId >= 1;
 }
 
@@ -525,7 +524,6 @@ void MultiChemicalRunDialog::FromPlantBaseClick()
 void MultiChemicalRunDialog::SourceScenarioClick()
 {
     if (postRunEdits()) {
-        UpdateTotals();
         prompter().message("Stack Emissions have been saved!");
     }
 }

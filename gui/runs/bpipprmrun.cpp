@@ -103,13 +103,9 @@ void BpipprmRun::launch()
     // The stacks the output must hold; an input that does not read leaves none, and BPIPPRM
     // then says what is wrong with it.
     QStringList lines;
-    BpipInput input;
     if (readTextLines(project.filePath(inputPath()), lines)) {
-        readBpipInput(lines, BpipInputPart::Whole, input, 12);
+        stackIds = bpipStackIds(lines).value_or(QStringList());
         inputLines = std::move(lines);
-    }
-    for (const BpipStack& stack : input.stacks) {
-        stackIds << stack.srcid;
     }
     stackNames = bpipStackNames(stackIds);
     // The library reads its files from bpiprun.cnt in the current folder.

@@ -315,15 +315,14 @@ bool ScenarioPage::LoadScenarioSources(int mrunId)
     if (runbase.fdqScenarioSources().isDirty() && !postScenarioSources()) {
         return false;
     }
+    // The totals follow the rows read.
     if (mrunId < 1) {
         runbase.OpenScenarioSources(0);
-        UpdateScenarioTotals();
         return false;
     }
     runbase.OpenScenarioSources(mrunId);
     showColumns(srcemiss, {"sstackSourceID", "sstackSrcType", "sstackEmiss"},
                 {"Source ID", "Type", "Emission (g/s)"});
-    UpdateScenarioTotals();
     return true;
 }
 
@@ -700,6 +699,9 @@ int ScenarioPage::ExecuteBatchRuns()
 
 void ScenarioPage::showProgress(const QString& title, const QString& status)
 {
+    if (progress) {
+        progress->deleteLater(); // the window of the batch before
+    }
     progress = new ScenarioProgressDialog(this);
     scenarioProgressDialog = progress;
     progress->lbTitle->setText(title);
@@ -715,10 +717,9 @@ void ScenarioPage::finishProgress()
     }
     Timer1.stop();
     if (progress) {
-        progress->pbrProgress->setValue(100);
+        // The work has ended: the window may close, and goes, so the report that follows is
+        // in view.
         progress->btClose->setEnabled(true);
-        progress->lbStatus->setText("Done!");
-        // The work has ended: the window goes, so the report that follows is in view.
         progress->close();
     }
     grmrun->clearSelection();
@@ -947,7 +948,6 @@ bool ScenarioPage::postScenarioSources()
         }
         sources.revertAll();
     }
-    UpdateScenarioTotals();
     return true;
 }
 

@@ -1,10 +1,12 @@
 #include "buildings/buildingpage.h"
 #include "buildings/buildingfile.h"
+#include "facility/kmlimportdialog.h"
 #include "common/columnedit.h"
 #include "common/modal.h"
 #include "goldenfile.h"
 #include "program.h"
 #include "programfolder.h"
+#include "../facility/kmlfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -177,6 +179,57 @@ TEST(BuildingPage, DeletingEveryBuildingReachesTheFile)
     EXPECT_EQ(readAll(p.projectFile("bld/2bld.bls")), "'refused'\r\n") << "not the page's to empty";
 }
 
+// Tables cleared for a new building file are no deletion: the KML import's buildings are
+// shown at once, and a save that follows (as AERMAP's Update Source Elevations makes) keeps
+// the run's file, its BPIP files and its BUILDINGFL.
+TEST(BuildingPage, AKmlImportIsShownAndClearedTablesEmptyNothing)
+{
+    Program p;
+    writeFixture(p.projectFile("bld/1bld.bls"), oneBuilding("OLD"));
+    const QStringList bpipFiles = {bpipInputName("    1"), bpipOutputName("    1"), bpipSummaryName("    1")};
+    for (const QString& name : bpipFiles) {
+        writeFixture(p.projectFile(name), "made by BPIPPRM");
+    }
+    p.sql("UPDATE cotab SET BUILDINGFL = 'bld\\1bld.bld' WHERE RUNID = '    1'");
+    p.runbase().runCursor().reselect();
+    p.selectNode(Program::kBuildings);
+    ASSERT_EQ(buildRows(p), 1);
+
+    KmlImportDialog kml(p.runbase(), *p.window, p.window.get());
+    const QByteArray site = kmlDocument(
+        kmlFolder("BLD", kmlPlacemark("B1", "LinearRing", kmlRectangle({-74.497, 40.0}, 0.0002, 0.0002, true))));
+    p.env.prompter().queueFiles({writeFixture(p.env.filePath("site.kml"), site)});
+    kml.JvHTButton1->click();
+    kml.btsave_buildings->click();
+    ASSERT_EQ(buildRows(p), 1);
+    EXPECT_EQ(p.runbase().Build().record(0).value("name").toString().trimmed(), "B1") << "the new file, shown";
+    EXPECT_TRUE(buildingPage->SaveBuildingFile());
+    EXPECT_TRUE(readAll(p.projectFile("bld/1bld.bls")).contains("'B1"));
+
+    buildingPage->ClearBuildingTables();
+    EXPECT_TRUE(buildingPage->SaveBuildingFile());
+    EXPECT_TRUE(readAll(p.projectFile("bld/1bld.bls")).contains("'B1")) << "no building deleted";
+    for (const QString& name : bpipFiles) {
+        EXPECT_TRUE(QFile::exists(p.projectFile(name))) << name.toStdString();
+    }
+    EXPECT_EQ(p.stored("BUILDINGFL").toString(), "bld\\1bld.bld");
+}
+
+// A run change while the page is shown loads the run's buildings once: a refused file is
+// reported once, each time the run is chosen.
+TEST(BuildingPage, ARefusedFileIsReportedOncePerRunChange)
+{
+    Program p;
+    writeFixture(p.projectFile("bld/2bld.bls"), "'refused'\r\n");
+    p.selectNode(Program::kBuildings);
+    for (int time = 0; time < 2; ++time) {
+        p.env.prompter().clear();
+        p.clickRunList(1);
+        EXPECT_EQ(p.env.prompter().texts().size(), 1) << p.env.prompter().texts().join('|').toStdString();
+        p.clickRunList(0);
+    }
+}
+
 TEST(BuildingPage, ImportsFromAFileAndNothingFromACancelledPicker)
 {
     Program p;
@@ -345,10 +398,15 @@ TEST_F(BpipPage, BpipRunsOnlyTheBuildingsAndStacksThePageShows)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         c.change();
+        writeFixture(p.projectFile("runs/r1.inp"), "CO STARTING\r\n");
+        writeFixture(p.projectFile("bld/1bld.out"), "an earlier output");
         prompter.clear();
         buildingPage->frmActivate();
         EXPECT_EQ(prompter.texts(), QStringList{refusal});
         EXPECT_TRUE(buildingPage->bpipThread.isNull()) << "BPIPPRM not started";
+        EXPECT_EQ(readAll(p.projectFile("runs/r1.inp")), "CO STARTING\r\n") << "the input as it was";
+        EXPECT_EQ(readAll(p.projectFile("bld/1bld.out")), "an earlier output") << "kept";
+        QFile::remove(p.projectFile("runs/r1.inp")); // the run below removes no input
         buildingPage->bSelectAllClick();
         buildingPage->CreateBPIPInputClick();
         prompter.clear();
@@ -370,7 +428,7 @@ class BpipPagePublic : public BpipPage
 
 } // namespace
 
-TEST_F(BpipPagePublic, ItsOwnInputIsAcceptedAndARefusedOneKeepsTheRunFile)
+TEST_F(BpipPagePublic, ItsOwnInputIsAcceptedAndTheOutputHoldsTheRunsStacks)
 {
     programs.installModel("bpipprm", "bpipprm_standin", "bpipprm");
     ScriptedPrompter& prompter = p.env.prompter();
@@ -384,21 +442,6 @@ TEST_F(BpipPagePublic, ItsOwnInputIsAcceptedAndARefusedOneKeepsTheRunFile)
         EXPECT_EQ(output.count(QByteArray("     SO BUILDHGT ") + QByteArray(stack).leftJustified(12)), 6) << stack;
     }
     EXPECT_FALSE(QFile::exists(p.projectFile("runs/r1.inp")));
-
-    // A BPIP input that is not what the page shows (here a stack count BPIPPRM would stop
-    // at) is not run at all.
-    writeFixture(p.projectFile("runs/r1.inp"), "CO STARTING\r\n");
-    QByteArray input = readAll(p.projectFile("bld/1bld.bld"));
-    writeFixture(p.projectFile("bld/1bld.bld"), input.replace("  2\r\n'P1", "  3\r\n'P1"));
-    prompter.clear();
-    buildingPage->frmActivate();
-    EXPECT_EQ(prompter.texts(),
-              QStringList{"The BPIP input file bld/1bld.bld no longer holds the buildings and stacks of this run as "
-                          "the Buildings page shows them. Create BPIP Files > Create BPIP Input makes it again from "
-                          "them."});
-    EXPECT_TRUE(buildingPage->bpipThread.isNull());
-    EXPECT_EQ(readAll(p.projectFile("runs/r1.inp")), "CO STARTING\r\n") << "the input as it was";
-    EXPECT_EQ(readAll(p.projectFile("bld/1bld.out")), output) << "the earlier output kept";
 }
 
 // A building just added has no tier yet: leaving the page then writes nothing and says

@@ -371,7 +371,7 @@ TEST_F(RunCopyTest, ACopyKeepsTheControlFilesUnderItsOwnNames)
     run("UPDATE cotab SET RUNFILE = 'runs\\Base.inp', TITLEONE = 'Site A', POLLUTID = 'SO2', "
         "ERRORFIL = 'runs\\base.err', EVENTFIL = 'runs/Base_evt.inp', SAVEFILE = 'save1.sav', "
         "SAVEFILE2 = 'runs\\save2.sav', DBGFL1 = 'runs\\model.dbg', DBGFL2 = '', "
-        "INITFILE = 'runs\\base.sav' WHERE RUNID = '    3'");
+        "INITFILE = 'runs\\base.sav', SUMMFIL = 'base.sum', MULTYEAR = 'runs\\base_yr.sav' WHERE RUNID = '    3'");
     ASSERT_EQ(copy({"S1"}).error, "");
 
     const QSqlRecord row = runRow(target);
@@ -379,12 +379,29 @@ TEST_F(RunCopyTest, ACopyKeepsTheControlFilesUnderItsOwnNames)
         {"TITLEONE", "Site A"}, {"POLLUTID", "SO2"}, {"ERRORFIL", "runs\\new.err"},
         {"EVENTFIL", "runs/new_evt.inp"}, {"SAVEFILE", "new_save1.sav"},
         {"SAVEFILE2", "runs\\new_save2.sav"}, {"DBGFL1", "runs\\new_model.dbg"},
+        {"SUMMFIL", "new.sum"}, {"MULTYEAR", "runs\\new_yr.sav"},
         {"INITFILE", "runs\\base.sav"}}; // a file AERMOD reads stays the same file
     for (const auto& [column, expected] : kExpected) {
         EXPECT_EQ(row.value(column).toString(), expected) << column;
     }
     EXPECT_EQ(row.value("DBGFL2").toString(), "");
     EXPECT_EQ(runRow("    3").value("ERRORFIL").toString(), "runs\\base.err");
+}
+
+// A name that only begins with the run file's name is not named for the run: it keeps its
+// whole name behind the copy's.
+TEST_F(RunCopyTest, ANameThatOnlyBeginsWithTheRunsNameIsNotNamedForIt)
+{
+    run("UPDATE cotab SET RUNFILE = 'runs\\a.inp', ERRORFIL = 'runs\\aermod.err', SAVEFILE = 'A.sav', "
+        "SAVEFILE2 = 'a_2.sav', DBGFL1 = 'a1.dbg', SUMMFIL = 'a' WHERE RUNID = '    3'");
+    ASSERT_EQ(copy({"S1"}).error, "");
+    const QSqlRecord row = runRow(target);
+    const std::pair<const char*, const char*> kExpected[] = {
+        {"ERRORFIL", "runs\\new_aermod.err"}, {"SAVEFILE", "new.sav"}, {"SAVEFILE2", "new_2.sav"},
+        {"DBGFL1", "new_a1.dbg"}, {"SUMMFIL", "new"}};
+    for (const auto& [column, expected] : kExpected) {
+        EXPECT_EQ(row.value(column).toString(), expected) << column;
+    }
 }
 
 // A receptor file left by a deleted run of the new RUNID, named by the copied run: the
