@@ -151,12 +151,11 @@ bool AermetSubmitPage::writeStageFile(int stage)
 void AermetSubmitPage::prepareretsubmitClick()
 {
     clearMemos();
-    if (!QFileInfo(jobInput()).isFile()) {
-        const MetInputResult written = window.writeJobInput(jobInput());
-        if (!written.written) {
-            reportNotWritten(written);
-            return;
-        }
+    // The pages are the job: every later stage is cut from the input written here.
+    const MetInputResult written = window.writeJobInput(jobInput());
+    if (!written.written) {
+        reportNotWritten(written);
+        return;
     }
     if (writeStageFile(int(MetStage::Retrieval))) {
         reportCreated(stageFilePath(jobInput(), MetStage::Retrieval), "File created :");

@@ -466,6 +466,20 @@ TEST_F(AermetWindowTest, StagesRunThroughTheStandIn)
     EXPECT_EQ(env.prompter().lastText(), "Files already exist. Overwrite the files?");
 }
 
+// Edits made on the pages after Create Input are in the retrieval stage file.
+TEST_F(AermetWindowTest, RetrievalStageHoldsThePagesAsTheyStand)
+{
+    typeJob(window, dataFiles());
+    defineSectors(window);
+    window.createinputClick();
+    window.surfacePage->edsiteid->setText("94789");
+    selectNode(4);
+    window.submitPage->FormShow();
+    window.submitPage->prepareretsubmitClick();
+    const QByteArray stage = readAll(mruns("site1.inx"));
+    EXPECT_TRUE(stage.contains("\r\n  LOCATION  94789  42.75N  73.80W  5  85\r\n")) << stage.toStdString();
+}
+
 TEST_F(AermetWindowTest, SingleStepRunsTheWholeInputFile)
 {
     typeJob(window, dataFiles());
