@@ -263,6 +263,9 @@ void AermetWindow::createnewrunClick()
     }
     if (answer == Prompter::Answer::Yes) {
         savedataClick();
+        if (hasUnsavedChanges()) {
+            return; // not saved: the job stays
+        }
     }
     job.ClearJob();
     LoadJobForms();
@@ -321,7 +324,11 @@ void AermetWindow::openrunClick()
             return;
         }
         if (answer == Prompter::Answer::Yes) {
-            writeJobInput(jobInputPath());
+            const MetInputResult written = writeJobInput(jobInputPath());
+            if (!written.written) {
+                prompter().message(writeFailureText(jobInputPath(), written));
+                return;
+            }
         }
     }
     // The job on the pages stays until files have been read into a job of their own.
