@@ -102,6 +102,19 @@ void WritePreferences(const WorkingState& state, IniFile& file)
     file.writeString(kLastUsed, "DATABASE", state.databaseName);
 }
 
+QString saveOpenLastRunBase(WorkingState& state, bool isOpened)
+{
+    state.openLastRunBase = isOpened;
+    IniFile file;
+    if (file.load(settingsFilePath(state))) {
+        file.writeString(kPreferences, kOpenLastRunBaseKey, isOpened ? "YES" : "NO");
+        if (file.save()) {
+            return {};
+        }
+    }
+    return file.error();
+}
+
 int makeFolder(const QString& path, bool withParents)
 {
     if (QFileInfo(path).isDir()) {

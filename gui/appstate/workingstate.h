@@ -69,6 +69,9 @@ QString defaultRunBaseRoot();
 
 void ReadPreferences(WorkingState& state, const IniFile& file);
 void WritePreferences(const WorkingState& state, IniFile& file);
+// Keeps the start page's choice in the state and in the settings file; why it could not be
+// saved, empty when it was.
+QString saveOpenLastRunBase(WorkingState& state, bool isOpened);
 
 // Makes a folder; 0 on success or when it exists, else the system error number.
 int makeFolder(const QString& path, bool withParents);

@@ -137,15 +137,10 @@ void MainWindow::ReadPreferences()
 
 void MainWindow::setOpenLastRunBase(bool isOpened)
 {
-    openLastRunBase = isOpened;
-    IniFile file;
-    if (file.load(settingsFilePath(*this))) {
-        file.writeString("PREFERENCES", kOpenLastRunBaseKey, isOpened ? "YES" : "NO");
-        if (file.save()) {
-            return;
-        }
+    const QString failure = saveOpenLastRunBase(*this, isOpened);
+    if (!failure.isEmpty()) {
+        prompter().message("Could not save the settings! " + failure, Prompter::Icon::Error);
     }
-    prompter().message("Could not save the settings! " + file.error(), Prompter::Icon::Error);
 }
 
 void MainWindow::openLastRunBaseAtStart()

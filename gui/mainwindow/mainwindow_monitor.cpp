@@ -60,15 +60,16 @@ void MainWindow::FormClose(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // The AERMET job lives in its window only, until it is saved. Its Cancel keeps the window
+    // open, so it is asked before any running program is ended.
+    if (aermetWindow && !aermetWindow->offerSaveAtExit()) {
+        event->ignore();
+        return;
+    }
     ProcessSlots* scenarioWorkers = scenarioPage ? &scenarioPage->workers() : nullptr;
     if (runPage
         && confirmShutdown(aermodRunning, *runPage, scenarioWorkers, &runPage->chemicalSlots())
             == CloseAction::None) {
-        event->ignore();
-        return;
-    }
-    // The AERMET job lives in its window only, until it is saved.
-    if (aermetWindow && !aermetWindow->offerSaveAtExit()) {
         event->ignore();
         return;
     }

@@ -98,11 +98,8 @@ void AermetInputChooser::bsaveClick()
 
 void AermetInputChooser::bbrowseClick()
 {
-    const QStringList patterns = metControlFilePatterns();
-    const std::optional<QString> chosen = prompter().chooseExistingFile(
-        "Open an AERMET input file", folder,
-        "AERMET input files (" + patterns.join(' ') + " " + patterns.join(' ').toUpper() + ");;All files (*)",
-        "inp");
+    const std::optional<QString> chosen =
+        prompter().chooseExistingFile("Open an AERMET input file", folder, metControlFileFilter(), "inp");
     if (!chosen) {
         return;
     }

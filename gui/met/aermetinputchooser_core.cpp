@@ -83,9 +83,24 @@ bool isPartner(const MetStageFile& opened, const MetStageFile& candidate)
 
 } // namespace
 
+namespace {
+
+const QStringList kMetControlExtensions{"inp", "inx", "inm", "ina"};
+
+} // namespace
+
 QStringList metControlFilePatterns()
 {
-    return {"*.inp", "*.inx", "*.inm", "*.ina"};
+    QStringList patterns;
+    for (const QString& extension : kMetControlExtensions) {
+        patterns << "*." + extension;
+    }
+    return patterns;
+}
+
+QString metControlFileFilter()
+{
+    return dataFileFilter("AERMET input files", {{"AERMET input", kMetControlExtensions}});
 }
 
 std::optional<MetControlFile> metControlFileAt(const QString& path)

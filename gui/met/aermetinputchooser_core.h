@@ -30,6 +30,8 @@ inline const QString kPublicAermetVersion = "A24142";
 
 // The patterns of the files the chooser lists and browses: input and stage files.
 QStringList metControlFilePatterns();
+// The browse filter for those files, in either case.
+QString metControlFileFilter();
 
 // What one AERMET input file holds of a classic two-stage job (EPA's way to run AERMET): stage
 // 1 extracts the data (DATA statements, no METPREP); stage 2 reads the QAOUT files stage 1

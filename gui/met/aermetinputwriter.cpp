@@ -356,21 +356,13 @@ QString metInputHeader(const QString& site, const QString& version, const QDate&
 std::optional<QStringList> metInputLines(AermetJob& job, const MetInputRequest& request,
                                          QString& error)
 {
+    if (const QStringList missing = missingJobParts(job); !missing.isEmpty()) {
+        error = missing.first();
+        return std::nullopt;
+    }
     QStringList lines{metInputHeader(request.site, request.version, request.today)};
-    if (MetprepMissing(job)) {
-        error = kMetprepMissing;
-        return std::nullopt;
-    }
     addJob(lines, job.jobpath);
-    if (UpperAirMissing(job)) {
-        error = kUpperAirMissing;
-        return std::nullopt;
-    }
     addUpperAir(lines, job.upperair);
-    if (SurfaceMissing(job)) {
-        error = kSurfaceMissing;
-        return std::nullopt;
-    }
     addSurface(lines, job.surface);
     if (!OnsiteMissing(job)) {
         addOnsite(lines, job.onsite, job);

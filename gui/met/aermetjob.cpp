@@ -1,5 +1,6 @@
 #include "aermetjob.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 void AermetJob::ClearJob()
@@ -88,6 +89,17 @@ QString jobFilePath(const QString& projectDir, const QString& runFile, const QSt
 QString modelFilePath(const QString& projectDir, const QString& runFile, const QString& extension)
 {
     return projectDir + "/" + kModelFileFolder + "/" + ChangeFileExt(normalizedRunFile(runFile), extension);
+}
+
+QString existingModelFile(const QString& projectDir, const QString& runFile, const QString& extension)
+{
+    const QString inMet = modelFilePath(projectDir, runFile, extension);
+    for (const QString& path : {inMet, projectDir + "/" + QFileInfo(inMet).fileName()}) {
+        if (QFileInfo(path).isFile()) {
+            return path;
+        }
+    }
+    return {};
 }
 
 void deriveFileNames(AermetJob& job)

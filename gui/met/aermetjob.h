@@ -235,6 +235,9 @@ QString jobFilePath(const QString& projectDir, const QString& runFile,
 inline const QString kModelFileFolder = "met";
 // <project>/met/<bare run file> with its extension replaced.
 QString modelFilePath(const QString& projectDir, const QString& runFile, const QString& extension);
+// That file where it is: in met/, or in the project folder where jobs written before the
+// model files went to met left it; empty when neither holds it.
+QString existingModelFile(const QString& projectDir, const QString& runFile, const QString& extension);
 
 // Sets the names every stage derives from the bare run file (report, messages, extract, QA,
 // merge and model outputs, the model files in met/) and clears the syntax-check flag.

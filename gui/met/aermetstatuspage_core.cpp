@@ -107,7 +107,7 @@ MetStageStatus stageStatus(const AermetJob& job, const QString& projectDir)
     const bool isSetupComplete = std::all_of(status.statusTexts.begin(), status.statusTexts.begin() + 4,
                                              [](const QString& text) { return text == "Complete"; });
     const bool isExtracted = output("-sfx.out") && output("-uax.out");
-    const bool hasModelFiles = QFileInfo::exists(modelFilePath(projectDir, runFile, ".sfc"));
+    const bool hasModelFiles = !existingModelFile(projectDir, runFile, ".sfc").isEmpty();
     const bool canRun = QFileInfo::exists(jobFilePath(projectDir, job.jobid.Frunfile)) && isSetupComplete;
     if (canRun) {
         status.statusTexts[4] = "Can Extract Data";

@@ -151,12 +151,11 @@ bool AermetSubmitPage::writeStageFile(int stage)
 void AermetSubmitPage::prepareretsubmitClick()
 {
     clearMemos();
-    if (!QFileInfo(jobInput()).isFile()) {
-        const MetInputResult written = window.writeJobInput(jobInput());
-        if (!written.written) {
-            reportNotWritten(written);
-            return;
-        }
+    // The pages are the job: every later stage is cut from the input written here.
+    const MetInputResult written = window.writeJobInput(jobInput());
+    if (!written.written) {
+        reportNotWritten(written);
+        return;
     }
     if (writeStageFile(int(MetStage::Retrieval))) {
         reportCreated(stageFilePath(jobInput(), MetStage::Retrieval), "File created :");
@@ -295,15 +294,12 @@ bool AermetSubmitPage::runProgram(const MetProgram& program, const QString& inpu
 
 QString AermetSubmitPage::modelFile(const QString& extension) const
 {
-    const QString inMet = modelFilePath(main.projectDir, window.job.jobid.Frunfile, extension);
-    // Jobs written before the model files went to met left them in the project folder.
-    const QString name = QFileInfo(inMet).fileName();
-    for (const QString& path : {inMet, main.projectDir + "/" + name}) {
-        if (QFileInfo(path).isFile()) {
-            return path;
-        }
+    const QString& runFile = window.job.jobid.Frunfile;
+    const QString found = existingModelFile(main.projectDir, runFile, extension);
+    if (!found.isEmpty()) {
+        return found;
     }
-    return main.projectDir + "/mruns/" + name;
+    return main.projectDir + "/mruns/" + QFileInfo(modelFilePath(main.projectDir, runFile, extension)).fileName();
 }
 
 void AermetSubmitPage::viewsurfacefileClick()

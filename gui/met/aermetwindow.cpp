@@ -132,7 +132,7 @@ void AermetWindow::ctJobChange(QTreeWidgetItem* node)
         return;
     }
     // Every page's edits are part of the job, whichever page is shown next.
-    postPages();
+    StoreJobForms();
     const QString text = node->text(0);
     QWidget* page = nullptr;
     if (text == "Job Setup") {
@@ -192,20 +192,15 @@ void AermetWindow::LoadJobForms()
     onsitePage->loadFrom(job);
 }
 
-void AermetWindow::postPages()
-{
-    StoreJobForms();
-}
-
 void AermetWindow::markSaved()
 {
-    postPages();
+    StoreJobForms();
     savedJob = job;
 }
 
 bool AermetWindow::hasUnsavedChanges()
 {
-    postPages();
+    StoreJobForms();
     // The run file as typed and as reloaded, and the step mode of the moment, are one job.
     const auto comparable = [](AermetJob record) {
         record.jobid.Frunfile = normalizedRunFile(record.jobid.Frunfile);
@@ -252,7 +247,7 @@ void AermetWindow::StoreJobForms()
 
 void AermetWindow::createnewrunClick()
 {
-    postPages();
+    StoreJobForms();
     if (job.jobid.Frunfile.isEmpty()) {
         return;
     }
@@ -263,6 +258,9 @@ void AermetWindow::createnewrunClick()
     }
     if (answer == Prompter::Answer::Yes) {
         savedataClick();
+        if (hasUnsavedChanges()) {
+            return; // not saved: the job stays
+        }
     }
     job.ClearJob();
     LoadJobForms();
@@ -312,7 +310,7 @@ void AermetWindow::retrievedataClick()
 
 void AermetWindow::openrunClick()
 {
-    postPages();
+    StoreJobForms();
     chooserFolder = projectDir() + "/mruns";
     if (!job.jobid.Frunfile.isEmpty()) {
         const Prompter::Answer answer = prompter().ask(
@@ -321,7 +319,11 @@ void AermetWindow::openrunClick()
             return;
         }
         if (answer == Prompter::Answer::Yes) {
-            writeJobInput(jobInputPath());
+            const MetInputResult written = writeJobInput(jobInputPath());
+            if (!written.written) {
+                prompter().message(writeFailureText(jobInputPath(), written));
+                return;
+            }
         }
     }
     // The job on the pages stays until files have been read into a job of their own.
@@ -358,7 +360,7 @@ void AermetWindow::updateStepMode()
 
 MetInputResult AermetWindow::writeJobInput(const QString& path)
 {
-    postPages();
+    StoreJobForms();
     updateStepMode();
     const MetInputResult result = WriteMetInput(
         job, {path, job.jobid.Frunmodel, job.jobid.Flocation, currentVersion(), QDate::currentDate()});
@@ -380,13 +382,13 @@ void AermetWindow::reportWritten(const QString& path)
 
 void AermetWindow::saverunClick()
 {
-    postPages();
+    StoreJobForms();
     reportWritten(jobInputPath());
 }
 
 void AermetWindow::saverunasClick()
 {
-    postPages();
+    StoreJobForms();
     Prompter::FileRequest request;
     request.mode = Prompter::FileMode::Save;
     request.directory = jobInputPath();
@@ -401,13 +403,13 @@ void AermetWindow::saverunasClick()
 
 void AermetWindow::createinputClick()
 {
-    postPages();
+    StoreJobForms();
     reportWritten(jobInputPath());
 }
 
 void AermetWindow::viewinputClick()
 {
-    postPages();
+    StoreJobForms();
     const QString path = jobInputPath();
     if (!QFileInfo(path).isFile()) {
         return;

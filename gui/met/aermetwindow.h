@@ -32,10 +32,8 @@ public:
     void ctJobChange(QTreeWidgetItem* node);
     // Record to pages, normalising the run file and deriving the file names.
     void LoadJobForms();
-    // Pages to record.
-    void StoreJobForms();
     // The pages' values into the record: every command works on what the pages show.
-    void postPages();
+    void StoreJobForms();
     // Whether the job (as the pages show it) differs from the one last saved, written or
     // opened.
     bool hasUnsavedChanges();

@@ -99,7 +99,11 @@ QString aermodProgramVersion(const QString& programPath)
 
 QString aermodProgramNote(const QString& programDir, const QString& model)
 {
-    const AermodProgram program = findAermodProgram(programDir, "Tessock_", model);
+    return aermodProgramNote(programDir, model, findAermodProgram(programDir, "Tessock_", model));
+}
+
+QString aermodProgramNote(const QString& programDir, const QString& model, const AermodProgram& program)
+{
     if (program.build == AermodBuild::None) {
         return aermodNotFoundMessage(programDir, model);
     }

@@ -63,6 +63,8 @@ QString aermodProgramVersion(const QString& programPath);
 // A21112: aermod, AERMOD 24142, not version A21112 (the folder holds no Tessock_A21112 or
 // aermod_A21112)". The not-found message when the folder holds none.
 QString aermodProgramNote(const QString& programDir, const QString& model);
+// The same for the program already found there.
+QString aermodProgramNote(const QString& programDir, const QString& model, const AermodProgram& program);
 
 // One line per model program: the names it is looked for under, and the one the folder
 // holds ("AERMOD (Tessock_A21112, aermod_A21112, aermod): aermod"), or "not found".

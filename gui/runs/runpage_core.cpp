@@ -151,10 +151,12 @@ void RunPageCore::runaermodClick()
         return;
     }
     addLine("\nSubmitting data to the AERMOD processor.");
+    // Learning the program's version may run it once: before the run's own processes start.
+    const QString programNote = aermodProgramNote(modelProgramFolder(main), plan->model, plan->program);
     startProcesses(*plan);
     hooks.setMonitorTimer(true);
     addLine("\nAERMOD model run has been started");
-    addLine(aermodProgramNote(modelProgramFolder(main), plan->model));
+    addLine(programNote);
 }
 
 // The gate of the status page, a run in progress and a missing AERMOD refuse the launch.

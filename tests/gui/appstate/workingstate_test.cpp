@@ -59,6 +59,25 @@ TEST(WorkingState, ReadingDropsOneTrailingSeparatorAndPadsRunId)
     EXPECT_EQ(file.readString("LASTUSED", "FRUNID", {}), "12");
 }
 
+// The start page's choice is kept beside the other settings and read back at the next start.
+TEST(WorkingState, OpenLastRunBaseChoiceIsSavedAndReadBack)
+{
+    TestEnvironment env;
+    writeFixture(env.filePath("Brevolan.INI"), "[LASTUSED]\nDATABASE=proj\n");
+    WorkingState state;
+    state.settingsDir = env.path();
+    EXPECT_EQ(saveOpenLastRunBase(state, false), "");
+    EXPECT_FALSE(state.openLastRunBase);
+    EXPECT_FALSE(readSettings(env.filePath("Brevolan.INI")).openLastRunBase);
+    EXPECT_EQ(readSettings(env.filePath("Brevolan.INI")).lastDatabaseName, "proj");
+    EXPECT_EQ(saveOpenLastRunBase(state, true), "");
+    EXPECT_TRUE(readSettings(env.filePath("Brevolan.INI")).openLastRunBase);
+
+    // A settings folder that is a file: the reason comes back.
+    state.settingsDir = env.filePath("Brevolan.INI");
+    EXPECT_NE(saveOpenLastRunBase(state, false), "");
+}
+
 TEST(WorkingState, WorkingFoldersAndDemoFiles)
 {
     TestEnvironment env;

@@ -2,6 +2,9 @@
 #include "mainwindow/startup.h"
 
 #include "common/modal.h"
+#include "met/aermetjobpage.h"
+#include "met/aermetsurfacepage.h"
+#include "met/aermetwindow.h"
 #include "projectdb/databasemanagementdialog.h"
 #include "projectdb/databasemanagementdialog_core.h"
 #include "runbasefixture.h"
@@ -134,6 +137,28 @@ TEST_F(MonitorWindowTest, ClosingAsksAndYesEndsTheRunningProcesses)
     EXPECT_FALSE(window->aermodRunning);
     EXPECT_TRUE(runPage->wasTerminated(1));
     EXPECT_TRUE(runPage->wasTerminated(2));
+    ASSERT_TRUE(waitUntil([] { return !runPage->HasRunningProcess(); }));
+}
+
+// The AERMET job's question can keep the window open: it comes before any run is ended, so
+// its Cancel leaves the run going.
+TEST_F(MonitorWindowTest, CancelAtTheAermetQuestionLeavesTheRunGoing)
+{
+    startRun(1);
+    aermetWindow->FormShow();
+    aermetWindow->jobPage->edrunfile->setText("site1.inp");
+    aermetWindow->surfacePage->edsiteid->setText("14735");
+    env.prompter().queueAnswer(Prompter::Answer::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList({"The AERMET job site1.inp has changes that are not saved. Save them?"}));
+    EXPECT_TRUE(window->aermodRunning);
+    EXPECT_TRUE(runPage->isStillActive(1));
+
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(runPage->wasTerminated(1));
     ASSERT_TRUE(waitUntil([] { return !runPage->HasRunningProcess(); }));
 }
 

@@ -4,6 +4,7 @@
 #include "testenvironment.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,10 @@ TEST(AermetStatusPageCore, OneStepLeavesNoMergedFile)
     status = stageStatus(job, project);
     EXPECT_EQ(status.statusTexts[6], "Can Prepare Model Files");
     EXPECT_EQ(status.commentTexts[6], "Run the AERMOD Files from the Submit Procedure");
+    // Jobs written before the model files went to met left them in the project folder.
+    writeFixture(project + "/site.sfc", "x");
+    EXPECT_EQ(stageStatus(job, project).commentTexts[6], "Model Files exist. To rerun use the Submit Procedure");
+    QFile::remove(project + "/site.sfc");
     writeFixture(project + "/met/site.sfc", "x");
     EXPECT_EQ(stageStatus(job, project).commentTexts[6], "Model Files exist. To rerun use the Submit Procedure");
 }

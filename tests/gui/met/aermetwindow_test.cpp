@@ -256,6 +256,29 @@ TEST_F(AermetWindowTest, WritingCommandsReportTheirOutcome)
     EXPECT_EQ(env.prompter().lastText(), "No data to save. Run file name must be specified.");
 }
 
+// Replacing the job after Yes to saving it keeps it when the save fails.
+TEST_F(AermetWindowTest, AJobThatCouldNotBeSavedIsNotReplaced)
+{
+    typeJob(window);
+    // The job folder is a file: nothing can be written into it.
+    QDir(main.projectDir + "/mruns").removeRecursively();
+    writeFixture(main.projectDir + "/mruns", "");
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    window.createnewrunClick();
+    EXPECT_EQ(env.prompter().shown().back().icon, Prompter::Icon::Error);
+    EXPECT_EQ(window.surfacePage->edsiteid->text(), "14735");
+
+    env.prompter().clear();
+    bool chooserShown = false;
+    answerDialogs<AermetInputChooser>([&chooserShown](AermetInputChooser&) { chooserShown = true; });
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    window.openrunClick();
+    EXPECT_FALSE(chooserShown);
+    EXPECT_TRUE(env.prompter().lastText().startsWith("Could not write the data\n" + mruns("site1.inp") + "\n"))
+        << env.prompter().lastText().toStdString();
+    EXPECT_EQ(window.surfacePage->edsiteid->text(), "14735");
+}
+
 // EPA's two stage files in a folder of their own: browsing to stage 2 offers stage 1, both
 // come into the job folder and make one job that finds its data where it lies; stage 2
 // alone says what the job lacks.
@@ -464,6 +487,20 @@ TEST_F(AermetWindowTest, StagesRunThroughTheStandIn)
     env.prompter().queueAnswer(Prompter::Answer::No);
     submit.transferfilesClick();
     EXPECT_EQ(env.prompter().lastText(), "Files already exist. Overwrite the files?");
+}
+
+// Edits made on the pages after Create Input are in the retrieval stage file.
+TEST_F(AermetWindowTest, RetrievalStageHoldsThePagesAsTheyStand)
+{
+    typeJob(window, dataFiles());
+    defineSectors(window);
+    window.createinputClick();
+    window.surfacePage->edsiteid->setText("94789");
+    selectNode(4);
+    window.submitPage->FormShow();
+    window.submitPage->prepareretsubmitClick();
+    const QByteArray stage = readAll(mruns("site1.inx"));
+    EXPECT_TRUE(stage.contains("\r\n  LOCATION  94789  42.75N  73.80W  5  85\r\n")) << stage.toStdString();
 }
 
 TEST_F(AermetWindowTest, SingleStepRunsTheWholeInputFile)
