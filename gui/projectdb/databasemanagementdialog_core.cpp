@@ -181,7 +181,8 @@ DbFileResult backupDatabase(const QString& source, const QString& destination,
         : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
             | QFileDevice::ReadOther;
     {
-        const SqliteDatabase to = openSqliteFile(temporary.fileName(), SQLITE_OPEN_READWRITE, error);
+        const SqliteDatabase to =
+            openSqliteFile(temporary.fileName(), SQLITE_OPEN_READWRITE, error);
         if (!to) {
             return {false, error};
         }
