@@ -223,7 +223,10 @@ IntegrityReport checkIntegrity(const QString& path)
         report.findings << QString::fromUtf8(
             reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0)));
     }
-    if (code != SQLITE_DONE) {
+    // The check may stop at a page it cannot read after telling what it found: a finding too.
+    if (code == SQLITE_CORRUPT) {
+        report.findings << errorOf(db.get());
+    } else if (code != SQLITE_DONE) {
         report.error = errorOf(db.get());
     }
     return report;
