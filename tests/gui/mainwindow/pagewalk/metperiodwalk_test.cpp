@@ -9,7 +9,6 @@
 #include "mainwindow/runstatuspage.h"
 #include "mainwindow/startup.h"
 #include "met/meteorologypage.h"
-#include "met/meteorologypage_core.h"
 #include "runs/runpage.h"
 #include "runs/runstatus.h"
 #include "projectdb/runbase.h"
@@ -81,9 +80,19 @@ public:
 
     QString projectFile(const QString& relative) const { return window->projectDir + "/" + relative; }
 
-    QStringList stored()
+    QStringList stored() const
     {
-        return storedPeriodOf(window->Runbase->database(), kRunId).value_or(QStringList{"unreadable"});
+        QSqlQuery query(window->Runbase->database());
+        query.prepare("SELECT STRTYR, STMON, STDAY, STHOUR, ENDYR, ENDMON, ENDDAY, ENDHOUR FROM cotab "
+                      "WHERE RUNID = ?");
+        query.addBindValue(kRunId);
+        QStringList period;
+        if (query.exec() && query.next()) {
+            for (int i = 0; i < 8; ++i) {
+                period << query.value(i).toString();
+            }
+        }
+        return period;
     }
 
     static QStringList shown()
