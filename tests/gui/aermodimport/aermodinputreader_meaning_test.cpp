@@ -214,7 +214,9 @@ TEST(AermodInputReaderMeaning, ReceptorLinesTheColumnsCannotHold)
 }
 
 // Files the deck names beside itself come into the project, where the written input finds
-// them; without STARTEND the run reads the whole met file, and so does the written input.
+// them; without STARTEND the run reads the whole met file, and so does the written input. A
+// Windows deck's name in another letter case is matched here, once, and the run stores the
+// file's real name.
 TEST(AermodInputReaderMeaning, FilesBesideTheDeckComeIntoTheProject)
 {
     ImportFixture run;
@@ -231,7 +233,7 @@ TEST(AermodInputReaderMeaning, FilesBesideTheDeckComeIntoTheProject)
     QByteArray deck = fileWith({{"   MODELOPT CONC ELEV"},
                                 {"   INCLUDED sources.src", "   SRCPARAM STK2 1 10 300 5 1", "   HOUREMIS hour.dat STK2"},
                                 {"   INCLUDED hills.rou"}});
-    deck.replace("   SURFFILE met/day.sfc", "   SURFFILE site.sfc").replace("   PROFFILE met/day.pfl", "   PROFFILE site.pfl");
+    deck.replace("   SURFFILE met/day.sfc", "   SURFFILE site.sfc").replace("   PROFFILE met/day.pfl", "   PROFFILE SITE.PFL");
     deck.replace("   STARTEND 16 1 1 1 16 12 31 24\r\n", "");
     writeFixture(deckFolder + "/deck.inp", deck);
     ASSERT_TRUE(ImportRunInput(*run.runbase, run.projectDir(), deckFolder + "/deck.inp", ImportFixture::kNewRunId, "A24142"))
