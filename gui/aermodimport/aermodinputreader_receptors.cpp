@@ -373,10 +373,16 @@ bool RunInputReader::discreteHeights(const StatementLine& line, const QStringLis
     for (int k = 0; k < count; ++k) {
         const bool isFlagpole = hasFlagpoles && k == count - 1;
         double value = isFlagpole ? column("FLAGPOLE").toDouble() : 0;
-        if (k < fields.size()) {
-            const std::optional<double> read = numberOf(fields[k]);
+        int field = k;
+        if (isFlagpole && !isElevated) {
+            // On flat terrain AERMOD reads it after x y, or after x y z h: line field n is
+            // fields[n - 3] here.
+            field = flagpoleField(int(fields.size()) + 2, false) - 3;
+        }
+        if (field >= 0 && field < fields.size()) {
+            const std::optional<double> read = numberOf(fields[field]);
             if (!read) {
-                return isNumberText(line, fields[k]);
+                return isNumberText(line, fields[field]);
             }
             value = *read;
         }

@@ -62,10 +62,10 @@ RunBase& ReceptorPage::runbase() const
     return pageHost()->runbase();
 }
 
-ColumnEdit* ReceptorPage::edit(QWidget* sheet, const QString& column)
+ColumnEdit* ReceptorPage::edit(QWidget* sheet, const QString& column, std::optional<ColumnKind> kind)
 {
     auto* control = new ColumnEdit(column, sheet);
-    fields->bind(control, column);
+    fields->bind(control, column, kind);
     return control;
 }
 
@@ -142,20 +142,21 @@ void ReceptorPage::buildRegularTab()
     ecgfile = edit(regular, "GCNAME");
     feast = edit(regular, "GCXINIT");
     fxinterval = edit(regular, "GCXDELTA");
-    fxnumber = edit(regular, "GCXNUM");
+    // Grid point counts: AERMOD makes a whole number of points of whatever it is given.
+    fxnumber = edit(regular, "GCXNUM", ColumnKind::Integer);
     gcxpnts = edit(regular, "GCXPNTS");
     fnorth = edit(regular, "GCYINIT");
     fyinterval = edit(regular, "GCYDELTA");
-    fynumber = edit(regular, "GCYNUM");
+    fynumber = edit(regular, "GCYNUM", ColumnKind::Integer);
     gcypnts = edit(regular, "GCYPNTS");
     epgfile = edit(regular, "GPNAME");
     fpstart = edit(regular, "GPRSTART");
     fprdelta = edit(regular, "GPRDELTA");
-    fpnum = edit(regular, "GPNUM");
+    fpnum = edit(regular, "GPNUM", ColumnKind::Integer);
     gpradials = edit(regular, "GPRADIALS");
     fpastart = edit(regular, "GPASTART");
     fpadelta = edit(regular, "GPADELTA");
-    fpanum = edit(regular, "GPANUM");
+    fpanum = edit(regular, "GPANUM", ColumnKind::Integer);
     gpangles = edit(regular, "GPANGLES");
     fpxinit = edit(regular, "GPXINIT");
     fpyinit = edit(regular, "GPYINIT");

@@ -117,7 +117,13 @@ void ReceptorPointEditor::showEvent(QShowEvent* event)
 
 void ReceptorPointEditor::FormActivate()
 {
+    const QSqlRecord run = runbase.currentRun();
+    // Flagpoles asked for without a default height give each receptor its own.
+    flagpoleOn = run.value("FLAGPOLE").toDouble() > 0 || run.value("FLAGPOLEON").toInt() != 0;
+    const QString terrain = run.value("TERRHGTS").toString();
+    elevationsOn = !IsEmptyOrNull(terrain) && terrain == "ELEV";
     kind = pointFileKind(fileKind);
+    kind.isFlatWithFlagpoles = flagpoleOn && !elevationsOn && !kind.isBoundary;
     if (!filePath.isEmpty() && QFileInfo(nativePath(projectDir, filePath)).isFile()) {
         loadFile(nativePath(projectDir, filePath));
     } else {
@@ -127,10 +133,6 @@ void ReceptorPointEditor::FormActivate()
         }
         showPoints();
     }
-    const QSqlRecord run = runbase.currentRun();
-    flagpoleOn = run.value("FLAGPOLE").toDouble() > 0;
-    const QString terrain = run.value("TERRHGTS").toString();
-    elevationsOn = !IsEmptyOrNull(terrain) && terrain == "ELEV";
     showColumns();
 }
 

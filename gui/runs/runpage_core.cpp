@@ -213,6 +213,10 @@ std::optional<RunPageCore::LaunchPlan> RunPageCore::planLaunch(const QString& so
     if (!markRunOrTest(runLines)) {
         return std::nullopt;
     }
+    if (const QString missing = missingMetFile(main.projectDir, runLines); !missing.isEmpty()) {
+        addLine("\n" + missing);
+        return std::nullopt;
+    }
     plan.pollutant = run.value("POLLUTID").toString();
     baseFile = run.value("BASEFILE").toString();
     plan.isMultiRun = plan.pollutant == "MULTI" || plan.pollutant == "MULTIU";

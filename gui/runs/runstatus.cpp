@@ -243,7 +243,11 @@ Check meteorologyCheck(const RunRow& run, const QString& projectDir)
     hasPeriod = hasPeriod || isWholeFile;
     // A period AERMOD cannot run (letters in a year, an end before the start) is no period.
     const QString periodProblem = simulationPeriodProblem(period);
-    if (isPresent && hasPeriod && periodProblem.isEmpty()) {
+    // Nor is one outside the met file's dates: AERMOD stops at the file's end.
+    const std::optional<QString> outsideFile =
+        isPresent && !isWholeFile ? periodOutsideFile(period, nativePath(projectDir, run.text("METFILE")))
+                                  : std::nullopt;
+    if (isPresent && hasPeriod && periodProblem.isEmpty() && !outsideFile) {
         return {kStatusComplete, isWholeFile ? "Whole met file: no period is set" : " "};
     }
     Check check{" ", " "};
@@ -258,6 +262,9 @@ Check meteorologyCheck(const RunRow& run, const QString& projectDir)
     } else if (!periodProblem.isEmpty()) {
         check.status = "Incomplete";
         check.comment += "; " + periodProblem;
+    } else if (outsideFile) {
+        check.status = "Incomplete";
+        check.comment += "; " + *outsideFile;
     }
     return check;
 }

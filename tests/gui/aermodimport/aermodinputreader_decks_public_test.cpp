@@ -110,6 +110,7 @@ const Deck kDecks[] = {
     {"polarline", false, "", false},  {"nostartend", false, "", false}, {"precision", false, "", false},
     {"rline", false, "source ROAD1 of type RLINEXT is left out", true},
     {"urban2", false, "the run holds one urban area", true},
+    {"flatflagpole", false, "", false},
 };
 
 } // namespace

@@ -138,6 +138,15 @@ TEST(AermodInputReaderMeaning, WrittenBackAsTheDeckSaysIt)
         {"discrete polar points with their heights",
          {{"   MODELOPT CONC ELEV"}, {}, {"   DISCPOLR STK1 500 45 12.5 20"}},
          {"   DISCPOLR STK1     500.0      45.0      12.5      20.0"}, {}},
+        // On flat terrain AERMOD reads a flagpole after x y, or after x y z h; none after
+        // x y z h alone, where the run's height holds.
+        {"flagpoles on flat terrain where AERMOD reads them",
+         {{"   MODELOPT CONC FLAT", "   FLAGPOLE 1.0"}, {},
+          {"   DISCCART 100 200 55 120 2", "   DISCCART 300 400 4.5", "   DISCCART 500 600 55 120",
+           "   DISCPOLR STK1 500 45 9 9 1.8"}},
+         {"   DISCCART      100.0     200.0       2.0", "   DISCCART      300.0     400.0       4.5",
+          "   DISCCART      500.0     600.0       1.0", "   DISCPOLR STK1     500.0      45.0       1.8"},
+         {"55.0"}},
         {"no ozone and no NO2 in the stack are values",
          {{"   MODELOPT CONC OLM", "   POLLUTID NO2", "   OZONEVAL 0 UG/M3", "   NO2STACK 0.0"}, {"   NO2RATIO STK1 0"}},
          {"   OZONEVAL 0.000000  UG/M3", "   NO2STACK 0.000000", "   NO2RATIO STK1  0.000"}, {}},
@@ -205,7 +214,9 @@ TEST(AermodInputReaderMeaning, ReceptorLinesTheColumnsCannotHold)
 }
 
 // Files the deck names beside itself come into the project, where the written input finds
-// them; without STARTEND the run reads the whole met file, and so does the written input.
+// them; without STARTEND the run reads the whole met file, and so does the written input. A
+// Windows deck's name in another letter case is matched here, once, and the run stores the
+// file's real name.
 TEST(AermodInputReaderMeaning, FilesBesideTheDeckComeIntoTheProject)
 {
     ImportFixture run;
@@ -222,7 +233,7 @@ TEST(AermodInputReaderMeaning, FilesBesideTheDeckComeIntoTheProject)
     QByteArray deck = fileWith({{"   MODELOPT CONC ELEV"},
                                 {"   INCLUDED sources.src", "   SRCPARAM STK2 1 10 300 5 1", "   HOUREMIS hour.dat STK2"},
                                 {"   INCLUDED hills.rou"}});
-    deck.replace("   SURFFILE met/day.sfc", "   SURFFILE site.sfc").replace("   PROFFILE met/day.pfl", "   PROFFILE site.pfl");
+    deck.replace("   SURFFILE met/day.sfc", "   SURFFILE site.sfc").replace("   PROFFILE met/day.pfl", "   PROFFILE SITE.PFL");
     deck.replace("   STARTEND 16 1 1 1 16 12 31 24\r\n", "");
     writeFixture(deckFolder + "/deck.inp", deck);
     ASSERT_TRUE(ImportRunInput(*run.runbase, run.projectDir(), deckFolder + "/deck.inp", ImportFixture::kNewRunId, "A24142"))

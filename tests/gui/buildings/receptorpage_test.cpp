@@ -96,6 +96,44 @@ TEST(ReceptorPageForm, CartesianGridUnlockedMadeAndShown)
     EXPECT_EQ(editors[0].total, "Total Receptors = 16");
 }
 
+// AERMOD makes a whole number of grid points of any count it is given (7.5 gives 8): a count
+// is refused where it is typed unless it is whole, and nothing is stored.
+TEST(ReceptorPageForm, GridPointCountsAreWholeNumbers)
+{
+    Program p;
+    p.sql("UPDATE cotab SET GCNAME = 'site', GPNAME = 'pol', GCXNUM = 4, GCYNUM = 4, GPNUM = 3, GPANUM = 36 "
+          "WHERE RUNID = '    1'");
+    p.runbase().runCursor().reselect();
+    p.selectNode(Program::kReceptors);
+    receptorPage->EditCartClick();
+    receptorPage->EditPolClick();
+    struct Case
+    {
+        ColumnEdit* field;
+        const char* column;
+        const char* kept;
+    };
+    const Case kCases[] = {{receptorPage->fxnumber, "GCXNUM", "4"}, {receptorPage->fynumber, "GCYNUM", "4"},
+                           {receptorPage->fpnum, "GPNUM", "3"}, {receptorPage->fpanum, "GPANUM", "36"}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.column);
+        p.env.prompter().clear();
+        c.field->setFocus();
+        c.field->setText("7.5");
+        QTest::keyClick(c.field, Qt::Key_Return);
+        EXPECT_EQ(p.env.prompter().texts(), QStringList{"'7.5' is not a valid integer value"});
+        EXPECT_EQ(p.runbase().runCursor().value(c.column).toString(), c.kept);
+
+        p.env.prompter().clear();
+        c.field->setText("8");
+        QTest::keyClick(c.field, Qt::Key_Return);
+        EXPECT_TRUE(p.env.prompter().texts().isEmpty()) << p.env.prompter().lastText().toStdString();
+        EXPECT_EQ(p.runbase().runCursor().value(c.column).toInt(), 8);
+    }
+    p.clickRunList(1);
+    EXPECT_EQ(p.column("SELECT GCXNUM FROM cotab WHERE RUNID = '    1'"), QStringList{"8"});
+}
+
 // AERMOD computes a regular grid, Cartesian or polar, from its settings: blanking its
 // receptor file would say points went that AERMOD still computes.
 TEST(ReceptorPageForm, RegularGridsAreNotBlanked)

@@ -536,6 +536,8 @@ TEST_F(RunLifeWindowTest, ARunningRunIsNeitherDeletedNorResetAndKeepsItsEndToIts
     for (int run = 1; run <= 4; ++run) {
         writeFixture(project() + QString("/runs/r%1.inp").arg(run), runFileText());
     }
+    writeFixture(project() + "/met/day.sfc", "surface\r\n"); // the met files they name
+    writeFixture(project() + "/met/day.pfl", "profile\r\n");
     writeFixture(project() + "/base.nc1", "base result");
     const auto refusal = [](const char* runId, const char* action) {
         return QString("Run %1 cannot be %2 while its AERMOD run is in progress. Wait until it has ended.")

@@ -199,7 +199,7 @@ TEST(RunPageInput, AnInputThatCannotBeWrittenLeavesTheOldFilesAsTheyWere)
     EXPECT_EQ(page.run.env.prompter().texts(),
               (QStringList{"Overwrite existing input and output files?", "Do you want to back up the present input file?",
                            "Do you want to back up the present output file?",
-                           "Specified meteorology files were not found!"}));
+                           "Specified meteorology files were not found!\nmet\\day.pfl"}));
     EXPECT_EQ(page.run.runFile(), "old input");
     EXPECT_EQ(readAll(page.run.path("runs/one.out")), "old output");
     EXPECT_FALSE(QFile::exists(page.run.path("runs/one.bak")));

@@ -186,6 +186,10 @@ TEST(RunStatus, AnUnknownPollutantIsAskedAboutOncePerRun)
 
 TEST(RunStatus, SourcesBuildingsReceptorsMeteorologyAndOutput)
 {
+    // A surface file of the first half of 2020: its header, first and last hours.
+    const QByteArray kHalfYear = "   29.650N   95.280W          UA_ID:     3937  SF_ID:   722430  OS_ID:          \r\n"
+                                 "20  1  1   1  1  -12.5  0.180\r\n"
+                                 "20  6 30 182 24  -12.5  0.180\r\n";
     struct Case
     {
         const char* name;
@@ -229,6 +233,11 @@ TEST(RunStatus, SourcesBuildingsReceptorsMeteorologyAndOutput)
          {5, "Incomplete", " ; The simulation period ends (09/12/31 24) before it starts (20/01/01 1)"}, notReady},
         {"the whole met file", {{"ENDHOUR", QVariant()}, {"WHOLEMET", 1}}, {},
          {5, "Complete", "Whole met file: no period is set"}, ready},
+        // AERMOD stops at a period outside the met file's dates.
+        {"a period beyond the met file's end", {}, {{"met/a.sfc", kHalfYear}},
+         {5, "Incomplete", " ; Surface Met file start and end dates are 20/01/01 1 to 20/06/30 24"}, notReady},
+        {"a period within the met file", {{"ENDMON", "6"}, {"ENDDAY", "30"}}, {{"met/a.sfc", kHalfYear}},
+         {5, "Complete", " "}, ready},
         {"no output", {{"RECT11", ""}}, {},
          {6, "No Output Specified", "Specify at least one output type"}, notReady},
         {"day table only", {{"RECT11", ""}, {"DAYT1", 1}}, {}, {6, "Complete", " "}, ready},
