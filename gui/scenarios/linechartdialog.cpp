@@ -1,7 +1,9 @@
 #include "linechartdialog.h"
 
 #include "common/prompter.h"
+#include "common/textfilewriter.h"
 
+#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QDir>
@@ -94,8 +96,14 @@ void LineChartDialog::Save1Click()
     // Only a name: the picture stays in its folder.
     const QString path = QDir(pictureFolder).filePath(QFileInfo(typed).fileName());
     QDir().mkpath(pictureFolder);
-    if (!chartView->grab().save(path, "BMP")) {
-        prompter().message("The picture could not be saved as " + QDir::toNativeSeparators(path) + ".",
+    // Drawn in memory and written whole: a full disk leaves an earlier picture as it was.
+    QBuffer bitmap;
+    bitmap.open(QIODevice::WriteOnly);
+    const WriteResult written =
+        chartView->grab().save(&bitmap, "BMP") ? writeTextFile(path, bitmap.data()) : WriteResult{};
+    if (!written.ok) {
+        prompter().message("The picture could not be saved as " + QDir::toNativeSeparators(path) + "."
+                               + (written.error.isEmpty() ? QString() : '\n' + written.error),
                            Prompter::Icon::Error);
     }
 }
