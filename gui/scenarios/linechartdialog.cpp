@@ -99,12 +99,13 @@ void LineChartDialog::Save1Click()
     // Drawn in memory and written whole: a full disk leaves an earlier picture as it was.
     QBuffer bitmap;
     bitmap.open(QIODevice::WriteOnly);
-    const WriteResult written =
-        chartView->grab().save(&bitmap, "BMP") ? writeTextFile(path, bitmap.data()) : WriteResult{};
-    if (!written.ok) {
-        prompter().message("The picture could not be saved as " + QDir::toNativeSeparators(path) + "."
-                               + (written.error.isEmpty() ? QString() : '\n' + written.error),
+    if (!chartView->grab().save(&bitmap, "BMP")) {
+        prompter().message("The picture could not be saved as " + QDir::toNativeSeparators(path) + ".",
                            Prompter::Icon::Error);
+        return;
+    }
+    if (const WriteResult written = writeTextFile(path, bitmap.data()); !written.ok) {
+        prompter().message(written.error, Prompter::Icon::Error);
     }
 }
 

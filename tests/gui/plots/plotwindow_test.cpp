@@ -84,7 +84,8 @@ TEST(PlotWindow, SaveAsAsksForTheFileAndReportsAFailure)
     EXPECT_TRUE(QFile::exists(env.filePath("plot.svg")));
     env.prompter().queueFiles({env.filePath("missing/folder/plot.png")});
     window.SaveAsClick();
-    EXPECT_EQ(spoken(env.prompter()), QStringList{"The picture could not be saved as " + env.filePath("missing/folder/plot.png")});
+    EXPECT_EQ(spoken(env.prompter()), QStringList{"Could not write " + env.filePath("missing/folder/plot.png")
+                                                  + ": No such file or directory"});
 }
 
 } // namespace
