@@ -513,8 +513,7 @@ bool RunInputReader::writePendingFiles(QStringList& written)
             QDir().mkpath(QFileInfo(path).absolutePath());
             // A free name: nothing is replaced.
             if (const WriteResult copied = copyReplacing(file.copiedFrom, path); !copied.ok) {
-                return stop("Could not copy " + file.copiedFrom + " to " + file.storedPath + ": "
-                            + copied.error);
+                return stop(copied.error);
             }
             written << path;
             continue;

@@ -31,7 +31,6 @@ public:
     // A failed write is kept and reported by finish(); later writes do nothing.
     void write(const char* data, qint64 size);
     void write(const QByteArray& bytes) { write(bytes.constData(), bytes.size()); }
-    void failWith(const QString& systemText);
     // Flushes the file to the disk, checks its size and renames it over the target, the old
     // target first moved to backupPath when one is named and the target exists.
     WriteResult finish(const QString& backupPath);
@@ -41,6 +40,7 @@ private:
     void closeOnDisk();
     // Renames over the target once whole, the old target to its backup first.
     void putInPlace(const QString& backupPath);
+    void failWith(const QString& systemText);
     void failWithErrno();
     void removeTemporary();
     WriteResult result() const;
