@@ -511,15 +511,16 @@ bool RunInputReader::writePendingFiles(QStringList& written)
         const QString path = nativePath(projectDir, file.storedPath);
         if (!file.copiedFrom.isEmpty()) {
             QDir().mkpath(QFileInfo(path).absolutePath());
-            if (!QFile::copy(file.copiedFrom, path)) { // a free name: nothing is replaced
-                return stop("Could not copy " + file.copiedFrom + " to " + file.storedPath);
+            // A free name: nothing is replaced.
+            if (const WriteResult copied = copyReplacing(file.copiedFrom, path); !copied.ok) {
+                return stop(copied.error);
             }
             written << path;
             continue;
         }
         const WriteResult result = writeTextFile(path, file.lines, LineEnd::CrLf);
         if (!result.ok) {
-            return stop("Could not write " + file.storedPath + ": " + result.error);
+            return stop(result.error);
         }
         written << path;
     }

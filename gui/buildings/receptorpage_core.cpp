@@ -29,19 +29,10 @@ QString runText(RunBase& runbase, const QString& column)
     return runbase.currentRun().value(column).toString();
 }
 
-// Copies a file whole onto another name through a temporary file; the target changes only
-// when the copy is complete.
 PageOutcome copyFile(const QString& from, const QString& to)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly)) {
-        return {false, "Could not copy " + from + ": " + source.errorString()};
-    }
-    const WriteResult written = writeTextFile(to, source.readAll());
-    if (!written.ok) {
-        return {false, "Could not copy " + from + ": " + written.error};
-    }
-    return {true, {}};
+    const WriteResult copied = copyReplacing(from, to);
+    return {copied.ok, copied.error};
 }
 
 bool isSameFile(const QString& first, const QString& second)

@@ -155,7 +155,9 @@ void MainWindow::WritePreferences()
     IniFile file;
     if (file.load(settingsFilePath(*this))) {
         ::WritePreferences(*this, file);
-        file.save();
+        if (!file.save()) {
+            prompter().message("Could not save the settings! " + file.error(), Prompter::Icon::Error);
+        }
     }
 }
 

@@ -126,7 +126,9 @@ bool MainWindow::isNewRunFile(const QString& runFile)
     const bool keepOutput =
         hasRunOutput(projectDir, runFile)
         && prompter().confirm("Do you want to back up the present output file?");
-    clearRunFile(projectDir, runFile, keepOutput);
+    if (const QString kept = clearRunFile(projectDir, runFile, keepOutput); !kept.isEmpty()) {
+        prompter().message(kept, Prompter::Icon::Warning);
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "meteorologypage_core.h"
 
 #include "common/calendaryear.h"
+#include "common/textfilewriter.h"
 #include "aermetjob.h"
 #include "projectdb/textfields.h"
 
@@ -326,14 +327,5 @@ QStringList replacedTargets(const MetFileChoice& choice)
 
 bool copyMetFile(const MetFileCopy& copy)
 {
-    if (!QFileInfo(copy.from).isFile()) {
-        return false;
-    }
-    const QString temporary = copy.to + ".part";
-    QFile::remove(temporary);
-    if (!QFile::copy(copy.from, temporary)) {
-        return false;
-    }
-    QFile::remove(copy.to);
-    return QFile::rename(temporary, copy.to);
+    return copyReplacing(copy.from, copy.to).ok;
 }

@@ -208,6 +208,8 @@ QString copyMetFile(const QString& projectDir, const QString& metFile, const QSt
         fs::copy_file(source, target, error);
     }
     if (error) {
+        std::error_code ignored;
+        fs::remove(target, ignored); // a copy cut short by a full disk is no met file
         return "Could not copy " + metFile + " into " + QDir::toNativeSeparators(runFolder) + ": "
             + QString::fromStdString(error.message());
     }

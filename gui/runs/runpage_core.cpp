@@ -257,7 +257,7 @@ bool RunPageCore::markRunOrTest(QStringList& runLines)
     }
     const WriteResult saved = writeTextFile(runPath, runLines, LineEnd::CrLf);
     if (!saved.ok) {
-        addLine("\nCould not write the input file " + runPath + ": " + saved.error);
+        addLine("\n" + saved.error);
     }
     return saved.ok;
 }

@@ -209,9 +209,9 @@ bool RunPageCore::replaceOldFiles(const OldFiles& old)
     const QString runPath = projectFile(main.Frunfile);
     if (old.isInputBackedUp) {
         const QString backup = projectFile(withExtension(main.Frunfile, ".bak"));
-        QFile::remove(backup);
-        if (!QFile::copy(runPath, backup)) {
-            addLine("\nThe present input file could not be backed up and was kept: " + runPath);
+        if (const WriteResult copied = copyReplacing(runPath, backup); !copied.ok) {
+            addLine("\nThe present input file could not be backed up and was kept: " + runPath + "\n"
+                    + copied.error);
             return false;
         }
     }
@@ -266,7 +266,7 @@ RunPageCore::BpipStep RunPageCore::rerunBpip()
     const WriteResult saved =
         writeBuildingFile(inputPath, bpipInputLines(buildings, stacks));
     if (!saved.ok) {
-        addLine("\nCould not write " + inputPath + ": " + saved.error);
+        addLine("\n" + saved.error);
         return BpipStep::Stop;
     }
     BpipprmRun bpip(modelProgramFolder(main), main.projectDir, main.currentRunId, nullptr);

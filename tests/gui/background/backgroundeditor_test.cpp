@@ -4,6 +4,7 @@
 
 #include "../programfixture.h"
 #include "backgroundfixture.h"
+#include "smalldisk.h"
 #include "common/modal.h"
 #include "mainwindow/runcontrolpage.h"
 #include "appstate/workingstate.h"
@@ -183,6 +184,27 @@ TEST_F(EditorTest, EveryPageExportsAndImportsItsGrid)
             EXPECT_EQ(gridOf(*grid), exported);
         }
     }
+}
+
+// The grid file has no backup: an export that does not reach the disk whole keeps the old one.
+TEST_F(EditorTest, FullDiskKeepsTheOldGridFile)
+{
+    auto editor = open("SEASON");
+    int index = 0;
+    while (dayGridsInTabOrder()[std::size_t(index)].page != "alldays") {
+        ++index;
+    }
+    editor->JvPageControl1->setCurrentIndex(index);
+    const QString path = writeFixture(state.projectDir + "/run7alldays_1.csv", "old grid\r\n");
+    SmallDisk disk(state.projectDir.toStdString());
+    if (!disk.isReady()) {
+        GTEST_SKIP() << disk.skipReason();
+    }
+    ASSERT_TRUE(disk.fill());
+
+    editor->bexportClick();
+    EXPECT_EQ(prompter().texts(), QStringList{"Could not write " + path + ": No space left on device"});
+    EXPECT_EQ(readAll(path), "old grid\r\n");
 }
 
 TEST_F(EditorTest, ImportReadsForeignFilesAndRefusesWhatItCannotUse)

@@ -1,5 +1,6 @@
 #include "buildings/receptorpointeditor_core.h"
 #include "receptorrun.h"
+#include "smalldisk.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,28 @@ TEST(PointEditor, LoadsEveryLineAndSavesTheKindsColumns)
     ASSERT_TRUE(SaveGridFile(db, r.projectDir(), "rec\\7bnd.bnd", pointFileKind("bnd")).written);
     EXPECT_EQ(readAll(boundary), "       0.0       0.0       0.0\r\n     100.0       0.0       0.0\r\n"
                                  "     100.0     100.0       0.0\r\n");
+}
+
+// The receptor file the editor saves is replaced whole or not at all: on a full disk the old
+// file stays and no "has been created" is said.
+TEST(PointEditor, FullDiskKeepsTheReceptorFile)
+{
+    ReceptorRun r;
+    const QSqlDatabase db = r.runbase->database();
+    const QByteArray old = "  100.0  200.0\r\n";
+    const QString file = writeFixture(r.projectFile("rec/7dca.dca"), old);
+    ASSERT_TRUE(LoadGridFile(db, file, pointFileKind("dca")).ok);
+    r.sql("UPDATE grids SET x = 150");
+    SmallDisk disk(r.projectDir().toStdString());
+    if (!disk.isReady()) {
+        GTEST_SKIP() << disk.skipReason();
+    }
+    ASSERT_TRUE(disk.fill());
+
+    const GridOutcome saved = SaveGridFile(db, r.projectDir(), "rec\\7dca.dca", pointFileKind("dca"));
+    EXPECT_FALSE(saved.written);
+    EXPECT_EQ(saved.message, "Could not write " + file + ": No space left on device");
+    EXPECT_EQ(readAll(file), old);
 }
 
 TEST(PointEditor, StoppedOrFailedLoadChangesNothing)

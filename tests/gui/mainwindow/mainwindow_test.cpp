@@ -15,6 +15,7 @@
 #include "projectdb/databasemanagementdialog.h"
 #include "projectdb/databasemanagementdialog_core.h"
 #include "runbasefixture.h"
+#include "smalldisk.h"
 #include "sources/sourcepage.h"
 #include "terrain/aermapwindow.h"
 #include "testenvironment.h"
@@ -133,6 +134,20 @@ TEST_F(MainWindowTest, FirstStartWritesTheSettingsFileAndFolders)
     EXPECT_TRUE(QFileInfo(databaseDir()).isDir());
     EXPECT_EQ(window->windowTitle(), "Brevolan");
     EXPECT_EQ(window->pcControl->currentWidget(), window->Intro);
+}
+
+// Settings that cannot be saved are said to be unsaved, never passed over.
+TEST_F(MainWindowTest, FullDiskSettingsThatCannotBeSavedAreReported)
+{
+    SmallDisk disk((env.configDir() + "/Wendlock/Brevolan").toStdString());
+    if (!disk.isReady()) {
+        GTEST_SKIP() << disk.skipReason();
+    }
+    ASSERT_TRUE(disk.fill());
+    startProgram();
+    EXPECT_EQ(env.prompter().texts(), QStringList{"Could not save the settings! Could not write "
+                                                  + settingsFile() + ": No space left on device"});
+    EXPECT_FALSE(QFileInfo::exists(settingsFile()));
 }
 
 TEST_F(MainWindowTest, NewRunBaseThroughTheDialog)

@@ -4,6 +4,7 @@
 #include "runpagefixture.h"
 #include "runs/bpipprmrun.h"
 #include "runs/programverdict.h"
+#include "smalldisk.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -180,6 +181,29 @@ TEST(RunPageInput, OldFilesAreBackedUpAsAskedAndKeptWhenABackupFails)
         }
         EXPECT_TRUE(page.run.env.prompter().allAnswersUsed());
     }
+}
+
+// An input that does not reach the disk whole is no input created: the old one stays and the
+// memo says why.
+TEST(RunPageInput, FullDiskKeepsTheOldInputAndSaysWhy)
+{
+    RunPageFixture page;
+    page.run.addSource("STK1", "POINT", kPoint);
+    page.run.writeFile("runs/one.inp", "old input");
+    SmallDisk disk(page.run.projectDir().toStdString());
+    if (!disk.isReady()) {
+        GTEST_SKIP() << disk.skipReason();
+    }
+    ASSERT_TRUE(disk.fill());
+    for (const Prompter::Answer answer : {Prompter::Answer::Yes, Prompter::Answer::No, Prompter::Answer::No}) {
+        page.run.env.prompter().queueAnswer(answer);
+    }
+    page.core->createinputClick();
+
+    EXPECT_EQ(page.run.runFile(), "old input");
+    EXPECT_EQ(page.memo, (QStringList{kSubmitting, "\nError creating the input file! Returned error Could not write "
+                                                       + page.run.path("runs/one.inp") + ": No space left on device"}));
+    EXPECT_TRUE(page.run.env.prompter().allAnswersUsed());
 }
 
 // The questions come first, but nothing they ask for is done before the whole input is
