@@ -14,11 +14,10 @@
 #include "projectdb/runbase.h"
 #include "projectdb/transactionguard.h"
 
-#include <QLocale>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>

@@ -572,10 +572,10 @@ bool RunInputReader::particleValues(const StatementLine& line)
 // One row a diameter; fractions and densities beyond the diameters have no class to go to.
 bool RunInputReader::writeParticles()
 {
+    const auto valueAt = [](const QVector<double>& values, qsizetype k) {
+        return k < values.size() ? QVariant(values[k]) : QVariant();
+    };
     for (auto it = particleData.cbegin(); it != particleData.cend(); ++it) {
-        const auto valueAt = [](const QVector<double>& values, qsizetype k) {
-            return k < values.size() ? QVariant(values[k]) : QVariant();
-        };
         for (qsizetype k = 0; k < it->diameters.size(); ++k) {
             if (!insertRow("srcdeps", {"RUNSRCID", "PDIAM", "PMASSF", "PDENS"},
                            {sources.value(it.key()).runSourceId, it->diameters[k], valueAt(it->fractions, k),
