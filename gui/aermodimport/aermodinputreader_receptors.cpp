@@ -30,10 +30,10 @@ QString textAfter(const QString& line, const QString& word)
     return match.hasMatch() ? line.mid(match.capturedStart() + match.capturedLength()) : QString();
 }
 
-// Whether the receptor files' one decimal holds a value as written.
+// Whether the receptor files' one decimal holds a value as written, exactly.
 bool fitsOneDecimal(double value)
 {
-    return std::abs(value * 10 - std::round(value * 10)) < 1e-6;
+    return FormatFloat(value, 'f', 0, 1).toDouble() == value;
 }
 
 // The grid columns hold whole metres.

@@ -167,8 +167,12 @@ void RunInputWriter::polarReceptorLines(const QStringList& receptors, const QStr
         }
         const double distance = fields[0].toDouble();
         const double direction = fields[1].toDouble() * kDegree;
-        fields[0] = FixedNumber("%10.1f", place.x() + distance * std::sin(direction));
-        fields[1] = FixedNumber("%10.1f", place.y() + distance * std::cos(direction));
+        // A point worked out by sine and cosine, to the micrometre: the last bits of the
+        // functions are no digits of the place.
+        constexpr double kPerMetre = 1e6;
+        const auto metres = [](double value) { return std::round(value * kPerMetre) / kPerMetre; };
+        fields[0] = FixedNumber("%10.1f", metres(place.x() + distance * std::sin(direction)));
+        fields[1] = FixedNumber("%10.1f", metres(place.y() + distance * std::cos(direction)));
         for (QString& field : fields) {
             field = SeparatedField(field.rightJustified(10));
         }

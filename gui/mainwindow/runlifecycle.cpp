@@ -341,7 +341,7 @@ QString createRun(const QSqlDatabase& database, const NewRun& run, QString& runI
         database,
         "INSERT INTO cotab (RUNID, RUNFILE, MODEL, EMILBL, CONLBL, DEPLBL, EMIFAC, EMIFACD, "
         "MODELODFAULT, MODELOCONC, AVERTIME1, TERRHGTS, FLAGPOLE, BASEFILE, PLANT) "
-        "VALUES (?, ?, ?, 'G/S', 'MICROGRAM/M3', 'GRAM/M2/S', 1000000, 3600, 1, 1, '1', 'ELEV', "
+        "VALUES (?, ?, ?, 'G/S', 'MICROGRAMS/M**3', 'GRAMS/M**2', 1000000, 3600, 1, 1, '1', 'ELEV', "
         "0, '', ?)",
         {newRunId, run.runFile, run.modelVersion, run.plantId});
     if (!error.isEmpty()) {

@@ -261,7 +261,8 @@ QVector<GridCells> factorGrids(const KindLayout& layout, const std::optional<Fac
                 if (layout.isPacked()) {
                     grid[r][c] = packedCellText(row ? row->QT[page.packedColumn - 1] : QString(), n);
                 } else {
-                    grid[r][c] = row ? Format("%3.2f", {row->QFACT[n - 1].toDouble()}) : "1.00";
+                    // Every digit stored (an imported 0.555 too): the grid saves what it shows.
+                    grid[r][c] = row ? FixedNumber("%3.2f", row->QFACT[n - 1].toDouble()) : "1.00";
                 }
             }
         }

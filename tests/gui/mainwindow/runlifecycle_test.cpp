@@ -106,7 +106,7 @@ TEST_F(RunLifeCycleTest, NewRunsTakeTheNextNumberAndTheDefaults)
     const QSqlRecord row = runRow("   11");
     const std::pair<const char*, QVariant> kExpected[] = {
         {"RUNFILE", "runs\\b.inp"}, {"MODEL", "A18081"}, {"PLANT", "PLANT1"},
-        {"EMILBL", "G/S"}, {"CONLBL", "MICROGRAM/M3"}, {"DEPLBL", "GRAM/M2/S"},
+        {"EMILBL", "G/S"}, {"CONLBL", "MICROGRAMS/M**3"}, {"DEPLBL", "GRAMS/M**2"},
         {"EMIFAC", 1000000}, {"EMIFACD", 3600}, {"MODELODFAULT", 1}, {"MODELOCONC", 1},
         {"AVERTIME1", "1"}, {"TERRHGTS", "ELEV"}, {"FLAGPOLE", 0}, {"BASEFILE", ""}};
     for (const auto& [column, expected] : kExpected) {

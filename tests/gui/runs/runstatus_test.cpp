@@ -241,6 +241,14 @@ TEST(RunStatus, SourcesBuildingsReceptorsMeteorologyAndOutput)
         {"no output", {{"RECT11", ""}}, {},
          {6, "No Output Specified", "Specify at least one output type"}, notReady},
         {"day table only", {{"RECT11", ""}, {"DAYT1", 1}}, {}, {6, "Complete", " "}, ready},
+        // AERMOD prints the tables of period averages whatever the output pathway holds.
+        {"a period average and no output keyword", {{"RECT11", ""}, {"AVERTIME2", "PERIOD"}}, {},
+         {6, "Complete", " "}, ready},
+        {"an annual average after the third", {{"RECT11", ""}, {"AVERTIMEX", "MONTH ANNUAL"}}, {},
+         {6, "Complete", " "}, ready},
+        // AERMOD's own units where the run stores no factor.
+        {"no unit factor and no labels", {{"EMIFAC", QVariant()}, {"EMILBL", QVariant()}, {"CONLBL", QVariant()}}, {},
+         {1, "Complete", " "}, ready},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -238,6 +238,22 @@ TEST_F(FactorRowTest, SaveLoadRoundTripOfEveryKind)
     EXPECT_EQ(value("SELECT COUNT(*) FROM srchour").toInt(), 1) << "one row per source";
 }
 
+// A single factor with more than two decimals (an imported one) is shown whole, so saving
+// the grid unchanged keeps it.
+TEST_F(FactorRowTest, SingleFactorsKeepEveryDigitThroughTheGrid)
+{
+    const KindLayout layout = *kindLayoutOf("SEASON");
+    QVector<GridCells> grids = filled(layout, "0.555");
+    ASSERT_EQ(saveFactorRow(base->database(), key("A"), factorColumns(layout, grids).values), "");
+    QString error;
+    const std::optional<FactorRow> row = readFactorRow(base->database(), key("A"), error);
+    ASSERT_TRUE(row);
+    const QVector<GridCells> shown = factorGrids(layout, row);
+    EXPECT_EQ(shown[0][1][1].trimmed(), "0.555");
+    ASSERT_EQ(saveFactorRow(base->database(), key("A"), factorColumns(layout, shown).values), "");
+    EXPECT_EQ(readFactorRow(base->database(), key("A"), error)->QFACT[0].toDouble(), 0.555);
+}
+
 TEST_F(FactorRowTest, ASourceWithoutRowGetsOneAndShowsFactorOne)
 {
     QString error;
