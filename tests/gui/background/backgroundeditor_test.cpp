@@ -108,7 +108,8 @@ TEST_F(EditorTest, TypedFilledAndSavedCellsReachThePlantBase)
     auto editor = open("MONTH");
     QTableWidget* grid = editor->sgrid(1);
     EXPECT_EQ(visibleTabs(*editor), QStringList({"All Days"}));
-    EXPECT_EQ(cell(grid, 1, 1), "0.00");
+    EXPECT_EQ(cell(grid, 1, 1), "") << "the plant has no value for January";
+    EXPECT_EQ(fixture.tableText(), QStringList()) << "opening the editor stores nothing";
 
     grid->item(2, 1)->setText("abc"); // as the cell editor commits a typed text
     EXPECT_EQ(prompter().texts(),
@@ -117,17 +118,30 @@ TEST_F(EditorTest, TypedFilledAndSavedCellsReachThePlantBase)
     EXPECT_EQ(grid->currentColumn(), 1); // the last column
 
     editor->rbSelect->setChecked(true);
+    for (const QString& refused : {"x", ""}) {
+        editor->fillval->setText(refused);
+        grid->setRangeSelected(QTableWidgetSelectionRange(1, 1, 12, 1), true);
+        editor->bfillClick();
+        EXPECT_EQ(prompter().lastText(), "'" + refused + "' is not a valid floating point value. "
+                                                         "Please re-enter value!");
+        EXPECT_EQ(cell(grid, 1, 3), "");
+    }
+    editor->fillval->setText("0");
+    editor->bfillClick();
+    EXPECT_EQ(cell(grid, 1, 12), "0");
+    grid->clearSelection();
     editor->fillval->setText(" 2.5");
     grid->setRangeSelected(QTableWidgetSelectionRange(0, 0, 3, 1), true);
+    prompter().clear();
     editor->bfillClick();
     EXPECT_EQ(cell(grid, 1, 2), " 2.5");
     EXPECT_EQ(cell(grid, 0, 2), "FEB");
     EXPECT_EQ(cell(grid, 1, 0), "ALL HRS");
-    EXPECT_EQ(cell(grid, 1, 4), "0.00");
-    EXPECT_EQ(prompter().texts().size(), 1); // filled cells are not checked
+    EXPECT_EQ(cell(grid, 1, 4), "0");
+    EXPECT_TRUE(prompter().texts().isEmpty());
 
     editor->SaveClick();
-    EXPECT_EQ(prompter().texts().size(), 1);
+    EXPECT_TRUE(prompter().texts().isEmpty());
     QSqlQuery query(fixture.runbase->database());
     ASSERT_TRUE(query.exec("select MON, MON1 from plant.bckval where MON in (3, 4) order by MON"));
     ASSERT_TRUE(query.next());
