@@ -85,11 +85,7 @@ TEST_F(EditorTest, OzoneEditorListsTheOzoneSectorsAndLoadsTheChosenOne)
     editor->sector->setCurrentIndex(3);
     EXPECT_EQ(editor->edsector->text(), "270-360");
     EXPECT_EQ(editor->currentSector(), 4);
-    const std::map<int, std::set<QString>> rows = fixture.filledColumns("O3");
-    EXPECT_EQ(rows.size(), 36u);
-    EXPECT_EQ(rows.begin()->first, 1);
-    EXPECT_EQ(rows.rbegin()->first, 78);
-    EXPECT_TRUE(fixture.filledColumns("SO2").empty());
+    EXPECT_EQ(fixture.tableText(), QStringList()) << "showing a sector stores nothing";
 }
 
 TEST_F(EditorTest, WithoutAPlantNothingIsLoadedOrSaved)
@@ -180,6 +176,11 @@ TEST_F(EditorTest, EveryPageExportsAndImportsItsGrid)
             }
             editor->JvPageControl1->setCurrentIndex(index);
             QTableWidget* grid = editor->activeGrid();
+            for (int row = 1; row < grid->rowCount(); ++row) {
+                for (int column = 1; column < grid->columnCount(); ++column) {
+                    grid->item(row, column)->setText("1");
+                }
+            }
             grid->item(1, 1)->setText("1.5");
             const StringGrid exported = gridOf(*grid);
             editor->bexportClick();
@@ -257,6 +258,10 @@ TEST(BackgroundProgramTest, ValuesTypedOnTheRunControlPageReachThePlantBase)
         editor.show(); // as the modal showing does: the editor loads the run's sector
         QTableWidget* grid = editor.activeGrid();
         cells << grid->item(3, 1)->text();
+        editor.rbSelect->setChecked(true);
+        grid->setRangeSelected(QTableWidgetSelectionRange(1, 1, 12, 1), true);
+        editor.fillval->setText("0");
+        editor.bfillClick();
         grid->item(3, 1)->setText("12.5");
         editor.Save->click();
         editor.Cancel->click();
@@ -264,7 +269,7 @@ TEST(BackgroundProgramTest, ValuesTypedOnTheRunControlPageReachThePlantBase)
     });
     runControlPage->bbackground->click();
     runControlPage->bbackground->click();
-    EXPECT_EQ(cells, QStringList({"0.00", "  12.500"}));
+    EXPECT_EQ(cells, QStringList({"", "  12.500"})) << "nothing stored, then what was saved";
     EXPECT_EQ(program.column("select MON1 from plant.bckval where MON = 3"), QStringList({"12.5"}));
     EXPECT_TRUE(program.env.prompter().texts().isEmpty());
 }
