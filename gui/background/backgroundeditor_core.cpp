@@ -149,11 +149,12 @@ QString ensurePeriodRow(const QSqlDatabase& db, const BackgroundRows& rows, cons
                         int key)
 {
     QSqlQuery insert(db);
-    insert.prepare("insert into plant.bckval (PLANT_ID, CHEM, QFLAG, MON) select ?, ?, ?, ? where not "
-                   "exists (select 1 from plant.bckval where plant_id = ? and chem = ? and [mon] = ?)");
-    for (const QVariant& value : {QVariant(rows.plantId), QVariant(rows.chemical), QVariant(keyword),
-                                  QVariant(key), QVariant(rows.plantId), QVariant(rows.chemical),
-                                  QVariant(key)}) {
+    insert.prepare("insert into plant.bckval (PLANT_ID, CHEM, QFLAG, MON) select ?, ?, ?, ? "
+                   "where not exists (select 1 from plant.bckval where plant_id = ? and chem = ? "
+                   "and [mon] = ?)");
+    const QVariantList values = {rows.plantId, rows.chemical, keyword, key,
+                                 rows.plantId, rows.chemical, key};
+    for (const QVariant& value : values) {
         insert.addBindValue(value);
     }
     return insert.exec() ? QString() : RunBase::driverText(insert.lastError());

@@ -90,11 +90,12 @@ QString LoadBackgroundSector(const QSqlDatabase& db, const BackgroundRows& rows,
 StringGrid keywordGrid(const KeywordLayout& layout, int gridNumber, const ValueBuffer& buffer);
 
 // Writes the keyword's grids into the sector's rows (a missing row is made, QFLAG the
-// keyword): one update per grid row with bound values, each grid in one transaction. A cell that is no number (read in the C locale) or a
-// refused update keeps that grid's stored values and gives one message naming the row; the
-// save then ends, or for the keywords with several grids of periods goes on with the next
-// grid. grids holds sgrid1 .. sgrid9 at index number - 1; a cell outside a grid is empty.
-// Returns the messages, empty when everything was written.
+// keyword): one update per grid row with bound values, each grid in one transaction. A cell
+// that is no number (read in the C locale) or a refused update keeps that grid's stored values
+// and gives one message naming the row; the save then ends, or for the keywords with several
+// grids of periods goes on with the next grid. grids holds sgrid1 .. sgrid9 at index
+// number - 1; a cell outside a grid is empty. Returns the messages, empty when everything was
+// written.
 QStringList SaveBackgroundGrids(const QSqlDatabase& db, const BackgroundRows& rows,
                                 const QString& keyword, int sector,
                                 const std::array<StringGrid, kDayGridCount>& grids);

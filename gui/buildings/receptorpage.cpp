@@ -265,8 +265,8 @@ void ReceptorPage::message(const QString& text)
 
 bool ReceptorPage::openEditor(const QString& caption, const QString& path, const QString& kind)
 {
-    return showPointEditor(this, runbase(), projectDir(), pageHost()->state().currentPlantId, caption,
-                           path, kind);
+    return showPointEditor(this, runbase(), projectDir(), pageHost()->state().currentPlantId,
+                           caption, path, kind);
 }
 
 // ---- Boundary, discrete grids, include file -------------------------------------------------

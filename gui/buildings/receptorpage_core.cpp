@@ -65,7 +65,8 @@ PageOutcome copyToStandardName(const QString& projectDir, const QString& named,
 {
     const QString from = nativePath(projectDir, named);
     const QString to = nativePath(projectDir, standardName);
-    if (named.isEmpty() || named == standardName || !QFileInfo(from).isFile() || isSameFile(from, to)) {
+    if (named.isEmpty() || named == standardName || !QFileInfo(from).isFile()
+        || isSameFile(from, to)) {
         return {true, {}};
     }
     return copyFile(from, to);

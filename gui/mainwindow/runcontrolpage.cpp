@@ -146,7 +146,8 @@ void RunControlPage::buildRunControl()
     fpollutant->setCurrentIndex(-1); // shows no run's pollutant until it is bound
     // Connected after the binding's own, which stores the text first.
     connect(fpollutant, &QComboBox::activated, this, &RunControlPage::fpollutantLeft);
-    connect(fpollutant->lineEdit(), &QLineEdit::editingFinished, this, &RunControlPage::fpollutantLeft);
+    connect(fpollutant->lineEdit(), &QLineEdit::editingFinished, this,
+            &RunControlPage::fpollutantLeft);
     BaseLabel = new QLabel("Base Run Path", sheet);
     tbBaseRunPath = new QLineEdit(sheet);
     tbBaseRunPath->setObjectName("tbBaseRunPath");

@@ -108,7 +108,8 @@ QString removeEmptyDeposRow(const QSqlDatabase& database, const QString& runId)
         }
     }
     QSqlQuery query(database);
-    query.prepare("DELETE FROM depos WHERE runid = ? AND coalesce(" + values.join(", ") + ") IS NULL");
+    query.prepare("DELETE FROM depos WHERE runid = ? AND coalesce(" + values.join(", ")
+                  + ") IS NULL");
     query.addBindValue(runId);
     return query.exec() ? QString() : query.lastError().text();
 }

@@ -90,8 +90,8 @@ bool RunPageCore::refuseInputPostcastCannotRun(const QStringList& pickedSources)
     const QString model = run.value("MODEL").toString().trimmed();
     const bool isPublic =
         findAermodProgram(modelProgramFolder(main), "Tessock_", model).build == AermodBuild::Public;
-    if ((pollutant != "MULTI" && pollutant != "MULTIU") || run.value("BASEFILE").toString().isEmpty()
-        || !isPublic) {
+    const bool isMulti = pollutant == "MULTI" || pollutant == "MULTIU";
+    if (!isMulti || run.value("BASEFILE").toString().isEmpty() || !isPublic) {
         return false;
     }
     return refuseWhatPostcastCannotMake(run, pickedSources, RunBase::IsBaseRunUpdate(run));
