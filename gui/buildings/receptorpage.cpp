@@ -264,23 +264,25 @@ void ReceptorPage::message(const QString& text)
     }
 }
 
-void ReceptorPage::openEditor(const QString& caption, const QString& path, const QString& kind)
+bool ReceptorPage::openEditor(const QString& caption, const QString& path, const QString& kind)
 {
-    showPointEditor(this, runbase(), projectDir(), pageHost()->state().currentPlantId, caption, path, kind);
+    return showPointEditor(this, runbase(), projectDir(), pageHost()->state().currentPlantId,
+                           caption, path, kind);
 }
 
 // ---- Boundary, discrete grids, include file -------------------------------------------------
 
-void ReceptorPage::createOrEdit(ReceptorKind kind, const QString& column, QLineEdit* shown,
+// The run names the file only once the editor has saved it: closed without a save, the editor
+// leaves the run as it was, never naming a file that is not there.
+bool ReceptorPage::createOrEdit(ReceptorKind kind, const QString& column, QLineEdit* shown,
                                 const QString& caption, const QString& editorKind)
 {
     const QString name = receptorFileName(kind, runId());
-    const PageOutcome named = nameRunFile(runbase(), column, name, shown->text());
-    if (!named.done) {
-        message(named.message);
-        return;
+    if (!openEditor(caption, name, editorKind)) {
+        return false;
     }
-    openEditor(caption, name, editorKind);
+    message(nameRunFile(runbase(), column, name, shown->text()).message);
+    return true;
 }
 
 void ReceptorPage::CreateBoundary1Click()
@@ -295,8 +297,9 @@ void ReceptorPage::CreateDCart1Click()
 
 void ReceptorPage::CreateDPol1Click()
 {
-    createOrEdit(ReceptorKind::DiscretePolar, "GDPFILNAM", fdpfile, "Discrete Polar", "dpl");
-    CreateDPol2Click();
+    if (createOrEdit(ReceptorKind::DiscretePolar, "GDPFILNAM", fdpfile, "Discrete Polar", "dpl")) {
+        CreateDPol2Click();
+    }
 }
 
 void ReceptorPage::CreateDPol2Click()
@@ -310,12 +313,16 @@ void ReceptorPage::openDiscrete(ReceptorKind kind, const QString& column, const 
                                 const QString& editorKind)
 {
     const QString name = receptorFileName(kind, runId());
-    const PageOutcome brought = bringToStandardName(runbase(), projectDir(), column, name);
+    const PageOutcome brought = copyToStandardName(projectDir(), runText(column), name);
     if (!brought.done) {
         message(brought.message);
         return;
     }
-    openEditor(caption, name, editorKind);
+    if (openEditor(caption, name, editorKind)) {
+        QString error;
+        postRunValue(runbase(), column, name, error);
+        message(error);
+    }
 }
 
 void ReceptorPage::OpenDCartClick()
@@ -399,12 +406,13 @@ void ReceptorPage::CreateRegGrid1Click()
 void ReceptorPage::OpenRegFileClick()
 {
     const QString name = receptorFileName(ReceptorKind::Regulatory, runId());
-    nameRunFile(runbase(), "RGRIDFIL", name, fterfil->text());
     if (!QFileInfo(nativePath(projectDir(), name)).isFile()) {
         message(name + " does not exist!");
         return;
     }
-    openEditor("Regulatory Grid", name, "reg");
+    if (openEditor("Regulatory Grid", name, "reg")) {
+        message(nameRunFile(runbase(), "RGRIDFIL", name, fterfil->text()).message);
+    }
 }
 
 // ---- Regular grids --------------------------------------------------------------------------

@@ -112,8 +112,9 @@ private:
     void message(const QString& text);
     // A file picked in the project's rec folder; empty when none was.
     QString chooseInRec(const QString& caption, const QString& filter) const;
-    void openEditor(const QString& caption, const QString& path, const QString& kind);
-    void createOrEdit(ReceptorKind kind, const QString& column, QLineEdit* shown,
+    // True when the editor saved its file.
+    bool openEditor(const QString& caption, const QString& path, const QString& kind);
+    bool createOrEdit(ReceptorKind kind, const QString& column, QLineEdit* shown,
                       const QString& caption, const QString& editorKind);
     void openDiscrete(ReceptorKind kind, const QString& column, const QString& caption,
                       const QString& editorKind);

@@ -226,6 +226,7 @@ void ReceptorPointEditor::SavetoFile1Click()
         return;
     }
     const GridOutcome saved = SaveGridFile(runbase.database(), projectDir, filePath, kind);
+    fileSaved = fileSaved || saved.written;
     prompter().message(saved.message, saved.written ? Prompter::Icon::Information : Prompter::Icon::Error);
 }
 
@@ -280,7 +281,7 @@ bool ReceptorPointEditor::navRecBeforeAction(RowNavigator::Button button)
     return true;
 }
 
-void showPointEditor(QWidget* owner, RunBase& runbase, const QString& projectDir,
+bool showPointEditor(QWidget* owner, RunBase& runbase, const QString& projectDir,
                      const QString& plantId, const QString& caption, const QString& path,
                      const QString& kind)
 {
@@ -290,4 +291,5 @@ void showPointEditor(QWidget* owner, RunBase& runbase, const QString& projectDir
     receptorPointEditor = &editor;
     showModal(editor);
     receptorPointEditor = nullptr;
+    return editor.isFileSaved();
 }

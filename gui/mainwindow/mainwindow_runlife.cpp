@@ -120,7 +120,8 @@ bool MainWindow::isNewRunFile(const QString& runFile)
     if (!QFileInfo::exists(nativePath(projectDir, runFile))) {
         return true;
     }
-    if (!prompter().confirm("Input file by this name exists. Overwrite existing file?")) {
+    if (!prompter().confirmDestructive(
+            "Input file by this name exists. Overwrite existing file?")) {
         return false;
     }
     const bool keepOutput =

@@ -184,8 +184,9 @@ bool MeteorologyPage::bringIntoMetFolder(const MetFileChoice& choice)
 {
     const QStringList replaced = replacedTargets(choice);
     if (!replaced.isEmpty()
-        && !prompter().confirm("The met folder holds " + replaced.join(", ")
-                               + " already; other runs may use it. Replace the files?")) {
+        && !prompter().confirmDestructive(
+            "The met folder holds " + replaced.join(", ")
+            + " already; other runs may use it. Replace the files?")) {
         return false;
     }
     bool isCopied = true;

@@ -314,7 +314,7 @@ void restoreRunBase(const QString& backupPath, const QString& openRunBasePath,
     }
     const bool targetExists = QFileInfo::exists(target);
     if (targetExists
-        && !prompter().confirm("Overwrite existing database file " + target + "?")) {
+        && !prompter().confirmDestructive("Overwrite existing database file " + target + "?")) {
         return;
     }
     DbFileResult result;

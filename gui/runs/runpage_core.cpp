@@ -14,6 +14,7 @@
 #include "projectdb/runbase.h"
 #include "runfolders.h"
 #include "runperiod.h"
+#include "sourcepostfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -225,7 +226,11 @@ std::optional<RunPageCore::LaunchPlan> RunPageCore::planLaunch(const QString& so
     const bool isPublic = plan.program.build == AermodBuild::Public;
     launched = {main.currentRunId, main.Frunfile, outputFileOf(main.Frunfile), baseFile, plan.pollutant,
                 isPublic, realRun && isPublic && plan.isMultiRun && !baseFile.isEmpty(), plan.isUpdate};
-    if (launched.hasConversion && refuseWhatPostcastCannotMake(run, runLines)) {
+    // A new base file holds every source of the run; an update, the picked sources its input
+    // models.
+    if (launched.hasConversion
+        && refuseWhatPostcastCannotMake(run, withSourcePostfiles(runLines).sourceIds,
+                                        launched.isUpdate)) {
         return std::nullopt;
     }
     if (!splitPeriod(runLines, plan)) {

@@ -158,6 +158,9 @@ void RunPageCore::createinputClick()
             return;
         }
     }
+    if (refuseInputPostcastCannotRun({})) {
+        return;
+    }
     QDir(main.projectDir).mkpath("runs");
     const std::optional<OldFiles> old = askAboutOldFiles();
     if (!old) {
@@ -174,7 +177,7 @@ void RunPageCore::createinputClick()
             runbase.OpenRunSources(main.currentRunId, main.sourceFilter);
             return;
         }
-        if (rerunBpip() == BpipStep::Stop) {
+        if (refuseInputPostcastCannotRun(*main.selectedSources) || rerunBpip() == BpipStep::Stop) {
             main.selectedSources.reset();
             runbase.OpenRunSources(main.currentRunId, main.sourceFilter);
             return;
@@ -189,7 +192,7 @@ std::optional<RunPageCore::OldFiles> RunPageCore::askAboutOldFiles()
     if (!QFile::exists(projectFile(main.Frunfile))) {
         return OldFiles{};
     }
-    if (!prompter().confirm("Overwrite existing input and output files?")) {
+    if (!prompter().confirmDestructive("Overwrite existing input and output files?")) {
         return std::nullopt;
     }
     OldFiles old{true, false, false};

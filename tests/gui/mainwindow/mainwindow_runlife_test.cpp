@@ -288,6 +288,9 @@ TEST_F(RunLifeWindowTest, NamesAndFilesThatCannotBeUsedAreRefused)
         steps = {c.dialog};
         window->NewClick();
         EXPECT_EQ(env.prompter().texts(), c.texts);
+        const bool asksToOverwrite = c.texts.value(0).startsWith("Input file");
+        EXPECT_EQ(env.prompter().defaultAnswerOf("Input file"),
+                  asksToOverwrite ? std::optional(Prompter::Answer::No) : std::nullopt) << "Enter keeps it";
         EXPECT_EQ(runIds(), (QStringList{"    1", "    2", "    3", "    4"}));
         EXPECT_EQ(window->currentRunId, "    1");
         EXPECT_EQ(window->currentPlantId, "SITE");

@@ -323,7 +323,7 @@ TEST_F(MainWindowTest, RunChangesLockMultiBaseRuns)
     EXPECT_EQ(window->previousRunId, "    3");
 }
 
-TEST_F(MainWindowTest, LockRunActsOnceAndUnlockKeepsRegularGridValuesReadOnly)
+TEST_F(MainWindowTest, LockRunActsOnceAndUnlockMakesRegularGridValuesEditable)
 {
     startProgram();
     auto* gridValue = new ColumnEdit("XORIG", receptorPage->regular);
@@ -338,7 +338,7 @@ TEST_F(MainWindowTest, LockRunActsOnceAndUnlockKeepsRegularGridValuesReadOnly)
 
     window->LockRun(false);
     EXPECT_FALSE(runOption->isReadOnly());
-    EXPECT_TRUE(gridValue->isReadOnly());
+    EXPECT_FALSE(gridValue->isReadOnly()) << "enabled or not by Unlock Edit, never read-only";
     EXPECT_FALSE(receptorPage->ecgfile->isReadOnly());
     EXPECT_FALSE(receptorPage->epgfile->isReadOnly());
     EXPECT_TRUE(receptorPage->JvArrowButton1->isEnabled());

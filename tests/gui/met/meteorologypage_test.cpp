@@ -179,6 +179,7 @@ TEST_F(MetPageTest, SelectedSurfaceFileComesIntoTheRun)
     page->SelectFileClick();
     EXPECT_EQ(env.prompter().lastText(),
               "The met folder holds day.sfc, day.pfl already; other runs may use it. Replace the files?");
+    EXPECT_EQ(env.prompter().defaultAnswerOf("The met folder"), Prompter::Answer::No) << "Enter keeps them";
     EXPECT_EQ(stored(1, "SSTAT"), "94789");
 
     // A file of the met folder is named, not copied; an onsite id sets the onsite columns.

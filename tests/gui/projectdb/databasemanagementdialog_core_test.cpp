@@ -105,6 +105,7 @@ TEST(DatabaseManagementDialogCore, BackupThenRestoreRoundTripsTheRows)
     EXPECT_EQ(env.prompter().texts().mid(1),
               (QStringList{"Overwrite existing database file " + base + "?",
                            "Database has been successfully restored from " + backup}));
+    EXPECT_EQ(env.prompter().defaultAnswerOf("Overwrite"), Prompter::Answer::No) << "Enter keeps it";
     EXPECT_EQ(runIds(base), "1;2;3;");
     EXPECT_EQ(QDir(env.path()).entryList({"A.*"}, QDir::Files),
               (QStringList{"A.backup", "A.s3db"}));

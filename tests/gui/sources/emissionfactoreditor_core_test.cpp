@@ -148,10 +148,13 @@ TEST(EmissionFactorEditorCore, ADayFactorThatDoesNotFitIsRefusedNeverCut)
     EXPECT_EQ(factorColumns(hrdow, grids).error,
               "'' is not a valid floating point value (Weekday, row 1, hour 24)");
     QVector<GridCells> season = filled(*kindLayoutOf("SEASON"), "12.5");
+    EXPECT_EQ(factorColumns(*kindLayoutOf("SEASON"), season).values["QFACT1"].toDouble(), 12.5)
+        << "numeric factors have room";
+    // An empty column would be written as a factor of 0.
     season[0][4][1] = "";
     const FactorColumns numeric = factorColumns(*kindLayoutOf("SEASON"), season);
-    EXPECT_EQ(numeric.values["QFACT1"].toDouble(), 12.5) << "numeric factors have room";
-    EXPECT_TRUE(numeric.values["QFACT4"].isNull()) << "an empty cell stores an empty column";
+    EXPECT_TRUE(numeric.values.isEmpty());
+    EXPECT_EQ(numeric.error, "'' is not a valid floating point value (row 4, column 1)");
 }
 
 TEST(EmissionFactorEditorCore, CellCheck)
