@@ -331,7 +331,7 @@ void ReceptorPage::OpenBndFileClick()
 {
     const QString name = receptorFileName(ReceptorKind::Boundary, runId());
     if (!QFileInfo(nativePath(projectDir(), name)).isFile()) {
-        message(name + " does not exist!");
+        message(shownPath(name) + " does not exist!");
         return;
     }
     openEditor("Boundary", name, "bnd");
@@ -400,7 +400,7 @@ void ReceptorPage::OpenRegFileClick()
     const QString name = receptorFileName(ReceptorKind::Regulatory, runId());
     nameRunFile(runbase(), "RGRIDFIL", name, fterfil->text());
     if (!QFileInfo(nativePath(projectDir(), name)).isFile()) {
-        message(name + " does not exist!");
+        message(shownPath(name) + " does not exist!");
         return;
     }
     openEditor("Regulatory Grid", name, "reg");

@@ -206,12 +206,14 @@ void RunPageCore::finishTestRun(const ProgramVerdict& verdict)
     addLine("The test run's output is " + QDir::toNativeSeparators(nativePath(runFolder, launched.outputFile)));
 }
 
-// AERMOD's own fatal lines, and where the run's files were kept.
+// AERMOD's own fatal lines, and where the run's files were kept: the folder is numbered by
+// the process, not by the run, so the run is named.
 void RunPageCore::reportFailure(const ProgramVerdict& verdict, int process)
 {
     const QString text = verdict.isSuccess ? aermodFailedHeadline() : verdict.failureText(aermodFailedHeadline());
     addLine("\n" + text);
-    addLine("The files of the run are kept in " + QDir::toNativeSeparators(runFolderOf(main.projectDir, process)));
+    addLine("The files of run " + launched.runId.trimmed() + " are kept in "
+            + QDir::toNativeSeparators(runFolderOf(main.projectDir, process)));
 }
 
 // Stamps the launched run's end, and its success when it had one; a test run is not

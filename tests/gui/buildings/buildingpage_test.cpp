@@ -369,7 +369,7 @@ TEST_F(BpipPage, BusyMissingProgramAndMissingInput)
     QFile::remove(p.projectFile("bld/1bld.bld"));
     prompter.clear();
     buildingPage->frmActivate();
-    EXPECT_EQ(prompter.texts(), QStringList{"Specified Building File does not exist: bld\\1bld.bld"});
+    EXPECT_EQ(prompter.texts(), QStringList{"Specified Building File does not exist: bld/1bld.bld"});
 }
 
 // BPIPPRM is given only what the page shows: a BPIP input made before a stack moved, or

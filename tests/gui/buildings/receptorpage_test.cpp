@@ -69,7 +69,7 @@ TEST(ReceptorPageForm, FieldsFollowTheRunAndTheFilesAreNamedForIt)
     EXPECT_EQ(editors.back().total, "Total Receptors = 2");
 
     receptorPage->OpenBndFileClick();
-    EXPECT_EQ(p.env.prompter().lastText(), "rec\\1bnd.bnd does not exist!");
+    EXPECT_EQ(p.env.prompter().lastText(), "rec/1bnd.bnd does not exist!");
 }
 
 TEST(ReceptorPageForm, CartesianGridUnlockedMadeAndShown)
@@ -134,7 +134,7 @@ TEST(ReceptorPageForm, RegulatoryGridMadeAndOpened)
     p.selectNode(Program::kReceptors);
     std::vector<EditorSeen>& editors = watchEditors();
     receptorPage->OpenRegFileClick();
-    EXPECT_EQ(prompter.lastText(), "rec\\1reg.reg does not exist!");
+    EXPECT_EQ(prompter.lastText(), "rec/1reg.reg does not exist!");
     EXPECT_EQ(p.stored("RGRIDFIL").toString(), "rec\\1reg.reg");
 
     receptorPage->CreateRegGrid1Click();
@@ -146,7 +146,7 @@ TEST(ReceptorPageForm, RegulatoryGridMadeAndOpened)
     EXPECT_EQ(prompter.lastText(), "Sources must be first defined for this operation!");
     p.sql("INSERT INTO source (RUNID, SRCID, SRCTP, XS, YS, HT) VALUES ('    1', 'STK', 'POINT', 150, 150, 20)");
     receptorPage->CreateRegGrid1Click();
-    EXPECT_EQ(prompter.lastText(), "Regulatory File rec\\1reg.reg has been created!");
+    EXPECT_EQ(prompter.lastText(), "Regulatory File rec/1reg.reg has been created!");
     receptorPage->OpenRegFileClick();
     ASSERT_EQ(editors.size(), 1u);
     EXPECT_EQ(editors[0].caption, "Regulatory Grid");
