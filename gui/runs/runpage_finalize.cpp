@@ -203,7 +203,8 @@ void RunPageCore::finishTestRun(const ProgramVerdict& verdict)
     const QString runFolder = runFolderOf(main.projectDir, 1);
     addLine("\n The AERMOD test run completed: AERMOD read the input and found no fatal error. "
             "A test run computes no results, so the previous results are kept as they were.");
-    addLine("The test run's output is " + QDir::toNativeSeparators(nativePath(runFolder, launched.outputFile)));
+    addLine("The output of run " + launched.runId.trimmed() + "'s test run is "
+            + QDir::toNativeSeparators(nativePath(runFolder, launched.outputFile)));
 }
 
 // AERMOD's own fatal lines, and where the run's files were kept: the folder is numbered by

@@ -240,7 +240,7 @@ TEST(BuildingPage, ImportsFromAFileAndNothingFromACancelledPicker)
     buildingPage->ImportfromBPIPFile1Click();
     EXPECT_EQ(buildRows(p), 2) << "the stacks of the file are not read";
     EXPECT_EQ(p.stored("BUILDINGFL").toString(), "bld\\1bld.bls");
-    EXPECT_EQ(buildingPage->fbldfile->text(), "bld\\1bld.bls");
+    EXPECT_EQ(buildingPage->fbldfile->text(), "bld/1bld.bls"); // the stored path, shown with '/'
 
     installModalHandler([](QDialog& dialog) {
         dialog.reject();

@@ -50,7 +50,7 @@ TEST(ReceptorPageForm, FieldsFollowTheRunAndTheFilesAreNamedForIt)
     p.selectNode(Program::kReceptors);
     EXPECT_EQ(receptorPage->fboundfil->text(), "");
     p.clickRunList(1);
-    EXPECT_EQ(receptorPage->fboundfil->text(), "rec\\other.bnd");
+    EXPECT_EQ(receptorPage->fboundfil->text(), "rec/other.bnd"); // stored as "rec\\other.bnd"
 
     std::vector<EditorSeen>& editors = watchEditors();
     receptorPage->CreateBoundary1Click();
@@ -64,7 +64,7 @@ TEST(ReceptorPageForm, FieldsFollowTheRunAndTheFilesAreNamedForIt)
     p.sql("UPDATE cotab SET GDCFILNAM = 'rec\\mine.dca' WHERE RUNID = '    1'");
     p.runbase().runCursor().reselect();
     receptorPage->OpenDCartClick();
-    EXPECT_EQ(receptorPage->fdcfile->text(), "rec\\1dca.dca");
+    EXPECT_EQ(receptorPage->fdcfile->text(), "rec/1dca.dca");
     EXPECT_EQ(editors.back().caption, "Discrete Cartesian");
     EXPECT_EQ(editors.back().total, "Total Receptors = 2");
 

@@ -388,7 +388,7 @@ TEST(RunPageCore, TestRunSetsRunOrNotKeepsTheResultsAndRecordsNothing)
     EXPECT_TRUE(readAll(page.run.path("runs/1/runs/one.out")).startsWith("Tessock stand-in output"));
     EXPECT_FALSE(page.memo.contains(kCompleted)) << page.memoText();
     EXPECT_TRUE(page.memo.join('\n').contains("test run completed")) << page.memoText();
-    EXPECT_EQ(page.memo.last(), "The test run's output is " + page.run.path("runs/1/runs/one.out"));
+    EXPECT_EQ(page.memo.last(), "The output of run 1's test run is " + page.run.path("runs/1/runs/one.out"));
     EXPECT_EQ(page.cotab("LastRunEnd"), "");
     EXPECT_EQ(page.cotab("LastSuccessfulRun"), kNeverRun);
 }
