@@ -185,6 +185,8 @@ void AermetJobPage::edrunfileExit()
 
 void AermetJobPage::openDefinition(const QString& caption)
 {
+    // The dialog keeps its grid in a file named for the job: the one typed on this page.
+    job.jobid.Frunfile = edrunfile->text();
     OnsiteDefinitionDialog dialog(job, main.projectDir, this);
     dialog.setWindowTitle(caption);
     showModal(dialog);

@@ -227,14 +227,13 @@ void ModelFileGuard::keep()
 ModelFileGuard::~ModelFileGuard()
 {
     for (int i = 0; i < setAside.size(); ++i) {
-        if (isKept) {
-            QFile::remove(setAside[i]);
+        if (!isKept) {
+            QFile::remove(files[i]);
+        }
+        if (setAside[i].isEmpty()) {
             continue;
         }
-        QFile::remove(files[i]);
-        if (!setAside[i].isEmpty()) {
-            QFile::rename(setAside[i], files[i]);
-        }
+        isKept ? QFile::remove(setAside[i]) : QFile::rename(setAside[i], files[i]);
     }
 }
 

@@ -356,7 +356,8 @@ TEST_F(AermetWindowTest, ABrowsedJobKeepsOneInputFile)
         chooser.bbrowseClick();
     });
     window.openrunClick();
-    EXPECT_EQ(window.job.jobid.Frunfile, "EX01_S1.inp");
+    EXPECT_EQ(window.job.jobid.Frunfile, "EX01_S1.INP"); // as the page shows it
+    EXPECT_EQ(window.jobPage->edrunfile->text(), "EX01_S1.INP");
     EXPECT_EQ(window.jobInputPath(), mruns("EX01_S1.INP"));
     env.prompter().clear();
     window.createinputClick();
@@ -521,6 +522,9 @@ TEST_F(AermetWindowTest, GridCellsTakeOnlyNumbers)
     window.jobPage->bcharClick(1);
     EXPECT_EQ(window.job.metprep.sector[0], (AermetSector{"0", "360"}));
     EXPECT_EQ(window.job.metprep.sitechar[0][0], (AermetSiteCharacteristics{"0.15", "2.0", "0.12"}));
+    // The grids are kept with the job, named for the run file typed on the page.
+    EXPECT_TRUE(QFileInfo::exists(mruns("site1_s1def.csv")));
+    EXPECT_TRUE(QFileInfo::exists(mruns("site1_s1par.csv")));
 
     answerDialogs<AermetAuditDialog>([&](AermetAuditDialog& dialog) {
         dialog.FormActivate();

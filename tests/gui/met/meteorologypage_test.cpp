@@ -604,7 +604,7 @@ TEST_F(MetPagePublic, EpaExampleFromItsStageFilesToAermod)
                 return chooser.result();
             });
             job.openrunClick();
-            EXPECT_EQ(job.job.jobid.Frunfile, "EX01_S2.inp");
+            EXPECT_EQ(job.job.jobid.Frunfile, "EX01_S2.INP"); // the input file as brought in
             EXPECT_EQ(job.upperAirPage->eduafile->text(), example + "/14735-88.UA");
         },
         "EX01_S2");
