@@ -173,6 +173,11 @@ bool RunInputWriter::fail(const QString& text)
     return false;
 }
 
+bool RunInputWriter::failValue(const QString& field, const QString& refusal)
+{
+    return fail(field + " (run " + context.currentRunId.trimmed() + "): " + refusal);
+}
+
 QString RunInputWriter::projectPath(const QString& storedPath) const
 {
     return nativePath(context.projectDir, storedPath);

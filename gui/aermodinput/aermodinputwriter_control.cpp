@@ -373,7 +373,8 @@ bool RunInputWriter::fileLines()
         bool isNumber = false;
         const double dayIncrement = cotab.text("DAYINC").toDouble(&isNumber);
         if (!isNumber) {
-            return fail("'" + cotab.text("DAYINC") + "' is not a valid floating point value");
+            return failValue("Output Specs, Auxiliary Files, Day Increment",
+                             "'" + cotab.text("DAYINC") + "' is not a valid floating point value");
         }
         lines << "   SAVEFILE " + pathField(cotab.text("SAVEFILE")) + FixedNumber("%5.0f", dayIncrement) + ' '
                 + pathField(cotab.text("SAVEFILE2"));

@@ -13,6 +13,9 @@
 namespace {
 
 const char* const kPeriodColumns[] = {"STRTYR", "STMON", "STDAY", "STHOUR", "ENDYR", "ENDMON", "ENDDAY", "ENDHOUR"};
+// The period's fields as the Meteorology page heads them.
+const char* const kPeriodFields[] = {"Start Time YY", "Start Time MM", "Start Time DD", "Start Time HH",
+                                     "End Time YY",   "End Time MM",   "End Time DD",   "End Time HH"};
 
 const char* const kWindCategoryColumns[] = {"WINDCAT1", "WINDCAT2", "WINDCAT3", "WINDCAT4", "WINDCAT5"};
 
@@ -89,11 +92,13 @@ bool RunInputWriter::periodLine()
         return stop("Meteorological Period is not Specified");
     }
     QStringList stamps;
-    for (const char* column : kPeriodColumns) {
+    for (int i = 0; i < 8; ++i) {
+        const char* const column = kPeriodColumns[i];
         bool isNumber = false;
         const int value = TrimBlanks(cotab.text(column)).toInt(&isNumber);
         if (!isNumber) {
-            return fail("'" + cotab.text(column) + "' is not a valid integer value");
+            return failValue(QString("Meteorology, Simulation Period, ") + kPeriodFields[i],
+                             "'" + cotab.text(column) + "' is not a valid integer value");
         }
         stamps << Format("%2.2d", {value});
     }

@@ -126,7 +126,7 @@ bool RunInputWriter::gridAndDiscreteLines()
 bool RunInputWriter::readReceptorFile(const char* column, const QString& emptyMessage, QStringList& receptors)
 {
     if (!readTextLines(existingPath(cotab.text(column)), receptors)) {
-        return fail("Cannot read " + cotab.text(column));
+        return fail("Cannot read " + shownPath(cotab.text(column)));
     }
     return !receptors.isEmpty() || stop(emptyMessage);
 }
@@ -191,7 +191,7 @@ bool RunInputWriter::includeFileLines()
         return true;
     }
     if (!readTextLines(existingPath(stored), included)) {
-        return fail("Cannot read " + stored);
+        return fail("Cannot read " + shownPath(stored));
     }
     if (included.isEmpty()) {
         return true;

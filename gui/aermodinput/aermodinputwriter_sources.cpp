@@ -455,7 +455,7 @@ bool RunInputWriter::emissionFactorLines(const SourceRecord& source)
     }
     QString error;
     if (factors && !EmissionFactorLines(lines, source.SRCID, source.QFLAG, *factors, error)) {
-        return fail(error);
+        return failValue("Sources, " + source.SRCID.trimmed() + ", Time Variation " + source.QFLAG.trimmed(), error);
     }
     return true;
 }

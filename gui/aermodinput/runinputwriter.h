@@ -35,6 +35,9 @@ private:
     void dealWithOlderOutput();
     bool stop(const QString& message);
     bool fail(const QString& text);
+    // A stored value its keyword cannot take, named where the run shows it: "<page>, <field>
+    // (run <id>): <refusal>".
+    bool failValue(const QString& field, const QString& refusal);
     QString projectPath(const QString& storedPath) const;
     QString existingPath(const QString& storedPath) const;
     QString existingFileText(const QString& storedPath) const;

@@ -40,7 +40,7 @@ std::optional<QString> loadBoundary(const QString& projectDir, const QString& bo
         return error;
     }
     if (boundary.distinctVertices() < 3) {
-        return "The Boundary File " + boundFil + " does not hold three distinct points.";
+        return "The Boundary File " + shownPath(boundFil) + " does not hold three distinct points.";
     }
     return std::nullopt;
 }
@@ -50,7 +50,7 @@ std::optional<QString> receptorLines(const QString& projectDir, const QString& r
 {
     const QString path = nativePath(projectDir, receptorFile);
     if (receptorFile.trimmed().isEmpty() || !QFileInfo(path).isFile() || !readTextLines(path, lines)) {
-        return "File " + receptorFile + " does not Exist";
+        return "File " + shownPath(receptorFile) + " does not Exist";
     }
     if (lines.isEmpty()) {
         return "No Data in the File";

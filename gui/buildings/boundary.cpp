@@ -51,7 +51,7 @@ bool Boundary::LoadBoundary(const QString& path, QString& error, QStringList& ba
         const std::optional<double> x = readNumber(line.left(comma));
         const std::optional<double> y = readNumber(line.mid(comma + 1));
         if (!x || !y) {
-            error = "'" + line.trimmed() + "' is not a valid floating point value";
+            error = "'" + line.trimmed() + "' in " + path + " is not a valid floating point value";
             return false;
         }
         ring.push_back({float(*x), float(*y)});

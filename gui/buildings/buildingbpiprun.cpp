@@ -58,7 +58,7 @@ QString bpipStartProblem(const QString& projectDir, const QString& runId, const 
 {
     for (const QString& name : {buildingFl, bpipInputName(runId)}) {
         if (name.isEmpty() || !QFileInfo(nativePath(projectDir, name)).isFile()) {
-            return "Specified Building File does not exist: " + name;
+            return "Specified Building File does not exist: " + shownPath(name);
         }
     }
     return {};

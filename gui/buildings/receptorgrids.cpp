@@ -218,7 +218,7 @@ GridOutcome CreatePolGrid(const GridContext& context, const QSqlRecord& run,
             return failed(written.error);
         }
     }
-    return {true, "Regular Polar Grid File " + polar + " has been created", polar};
+    return {true, "Regular Polar Grid File " + shownPath(polar) + " has been created", polar};
 }
 
 GridOutcome CreateDPolConversion(const GridContext& context, const QSqlRecord& run)

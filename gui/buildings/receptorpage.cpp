@@ -339,7 +339,7 @@ void ReceptorPage::OpenBndFileClick()
 {
     const QString name = receptorFileName(ReceptorKind::Boundary, runId());
     if (!QFileInfo(nativePath(projectDir(), name)).isFile()) {
-        message(name + " does not exist!");
+        message(shownPath(name) + " does not exist!");
         return;
     }
     openEditor("Boundary", name, "bnd");
@@ -407,7 +407,7 @@ void ReceptorPage::OpenRegFileClick()
 {
     const QString name = receptorFileName(ReceptorKind::Regulatory, runId());
     if (!QFileInfo(nativePath(projectDir(), name)).isFile()) {
-        message(name + " does not exist!");
+        message(shownPath(name) + " does not exist!");
         return;
     }
     if (openEditor("Regulatory Grid", name, "reg")) {

@@ -237,11 +237,11 @@ GridOutcome CreateRegGrid(const RegulatoryGridRequest& request,
         return {false, "Sources must be first defined for this operation!", {}};
     }
     if (boundary.distinctVertices() < 3) {
-        return {false, "The Boundary File " + request.boundFil + " does not hold three distinct points.", {}};
+        return {false, "The Boundary File " + shownPath(request.boundFil) + " does not hold three distinct points.", {}};
     }
     const std::optional<double> range = readNumber(request.rangeText);
     if (!range) {
-        return {false, "'" + request.rangeText + "' is not a valid floating point value", {}};
+        return {false, "Range (distance to cover): '" + request.rangeText + "' is not a valid floating point value", {}};
     }
     const RegulatoryGrid grid = makeRegulatoryGrid(boundary, regGridSources(request.database, request.runId), *range);
     if (!grid.ok) {
@@ -252,5 +252,5 @@ GridOutcome CreateRegGrid(const RegulatoryGridRequest& request,
         !written.ok) {
         return {false, written.error, {}};
     }
-    return {true, "Regulatory File " + name + " has been created!", name};
+    return {true, "Regulatory File " + shownPath(name) + " has been created!", name};
 }

@@ -47,6 +47,15 @@ QString gridLabel(const QWidget* page, QWidget* field)
     return {};
 }
 
+const char* const kCheckedWhenLeft = "refusedWhenLeft";
+
+// The field an edit belongs to: its combo box, or itself.
+QWidget* fieldOf(QLineEdit* edit)
+{
+    auto* box = qobject_cast<QComboBox*>(edit->parentWidget());
+    return box != nullptr ? static_cast<QWidget*>(box) : edit;
+}
+
 } // namespace
 
 QString fieldLabel(QWidget* field)
@@ -72,8 +81,10 @@ QString fieldLabel(QWidget* field)
 void refuseControlCharacters(QWidget* window)
 {
     for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
-        auto* box = qobject_cast<QComboBox*>(edit->parentWidget());
-        QWidget* field = box != nullptr ? static_cast<QWidget*>(box) : edit;
+        if (edit->property(kCheckedWhenLeft).toBool()) {
+            continue;
+        }
+        QWidget* field = fieldOf(edit);
         QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, field] {
             if (!hasControlCharacter(edit->text())) {
                 return;
@@ -82,6 +93,23 @@ void refuseControlCharacters(QWidget* window)
             takeFocusBack(edit, edit);
         });
     }
+}
+
+void refuseWhenLeft(QLineEdit* edit, std::function<QString(const QString&)> check)
+{
+    edit->setProperty(kCheckedWhenLeft, true);
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, check = std::move(check)] {
+        // The message box takes the focus from the edit, which would end its editing again.
+        static bool isRefusing = false;
+        const QString refusal = isRefusing ? QString() : check(edit->text());
+        if (refusal.isEmpty()) {
+            return;
+        }
+        isRefusing = true;
+        prompter().message(fieldLabel(fieldOf(edit)) + ": " + refusal, Prompter::Icon::Error);
+        isRefusing = false;
+        takeFocusBack(edit, edit);
+    });
 }
 
 void takeFocusBack(QWidget* field, QLineEdit* edit)

@@ -4,6 +4,8 @@
 // refused when the edit is left, with the field named, and the edit keeps the focus. The
 // writers refuse such a text again.
 
+#include <functional>
+
 class QLineEdit;
 class QString;
 class QWidget;
@@ -13,8 +15,14 @@ class QWidget;
 // name.
 QString fieldLabel(QWidget* field);
 
-// Watches every line edit inside window present now, editable combo boxes' included.
+// Watches every line edit inside window present now, editable combo boxes' included (but
+// those refuseWhenLeft watches: their check refuses more).
 void refuseControlCharacters(QWidget* window);
+
+// A field that takes only what check allows (what an EPA program's keyword reads): a text
+// check refuses (it gives the refusal, else an empty text) is refused when the edit is left,
+// "<field>: <refusal>", and the edit keeps the focus. For an editable combo box, its edit.
+void refuseWhenLeft(QLineEdit* edit, std::function<QString(const QString&)> check);
 
 // After a refused text: focus moves on once the event is done, so field takes it back
 // afterwards, with edit's text (when given) selected.

@@ -67,3 +67,8 @@ StringGrid gridOf(const QTableWidget& table)
     }
     return grid;
 }
+
+QString gridTitle(const QModelIndex& index)
+{
+    return index.model()->index(0, index.column()).data().toString().trimmed();
+}

@@ -9,6 +9,7 @@
 
 #include <initializer_list>
 
+class QModelIndex;
 class QPushButton;
 class QTableWidget;
 class QWidget;
@@ -19,5 +20,7 @@ void showGrid(QTableWidget& table, const StringGrid& grid, int fixedColumns,
 // The cells, title row first.
 StringGrid gridOf(const QTableWidget& table);
 QTableWidget* newGridTable(QWidget* parent);
+// The title of a cell's column: the text of the title row.
+QString gridTitle(const QModelIndex& index);
 // The layout of a grid dialog: the table above a row of buttons at the right.
 void layOutGridDialog(QWidget& dialog, QTableWidget& table, std::initializer_list<QPushButton*> buttons);

@@ -4,6 +4,7 @@
 
 #include "background/backgroundeditor.h"
 #include "common/modal.h"
+#include "common/projectpath.h"
 #include "common/prompter.h"
 #include "depositiondialog.h"
 #include "mainwindow.h"
@@ -120,7 +121,7 @@ void RunControlPage::applyDependentStates()
 void RunControlPage::showRun()
 {
     ruledPollutant = storedPollutant();
-    tbBaseRunPath->setText(binding->value("BASEFILE").toString());
+    tbBaseRunPath->setText(shownPath(binding->value("BASEFILE").toString()));
     applyModelVersion();
 }
 
@@ -347,7 +348,9 @@ void RunControlPage::flow_windChange(bool checked)
 
 void RunControlPage::tbBaseRunPathExit()
 {
-    if (fpollutant->currentText().toUpper() != "MULTI") {
+    // The stored path, shown with '/', is no new path.
+    const QString stored = binding->value("BASEFILE").toString();
+    if (fpollutant->currentText().toUpper() != "MULTI" || tbBaseRunPath->text() == shownPath(stored)) {
         return;
     }
     storeBaseFile(typedBaseRunPath(tbBaseRunPath->text(), binding->value("RUNFILE").toString()));

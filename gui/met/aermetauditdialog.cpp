@@ -3,6 +3,7 @@
 #include "aermetauditdialog_core.h"
 #include "common/prompter.h"
 #include "common/gridtable.h"
+#include "projectdb/checkedcelldelegate.h"
 
 #include <QPushButton>
 #include <QTableWidget>
@@ -18,6 +19,13 @@ AermetAuditDialog::AermetAuditDialog(AermetJob& job, const QString& projectDir, 
     bsave = new QPushButton("Save", this);
     bcancel = new QPushButton("Cancel", this);
     layOutGridDialog(*this, *alist, {bsave, bcancel});
+    checkCells(
+        alist,
+        [](const QModelIndex& index) {
+            return isAuditNumberColumn(index.column()) ? std::optional<ColumnRule>(ColumnRule{ColumnKind::Integer})
+                                                       : std::nullopt;
+        },
+        gridTitle);
     connect(bsave, &QPushButton::clicked, this, &AermetAuditDialog::bsaveClick);
     connect(bcancel, &QPushButton::clicked, this, &AermetAuditDialog::bcancelClick);
 }
@@ -45,6 +53,10 @@ void AermetAuditDialog::bsaveClick()
         return;
     }
     const StringGrid grid = gridOf(*alist);
+    if (const QString problem = auditGridProblem(kind, grid); !problem.isEmpty()) {
+        prompter().message(problem, Prompter::Icon::Error);
+        return;
+    }
     const QStringList notices = storeAuditChoices(job, kind, grid);
     if (!notices.isEmpty()) {
         prompter().message(notices.join('\n'), Prompter::Icon::Warning);

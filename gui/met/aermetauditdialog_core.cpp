@@ -1,6 +1,7 @@
 #include "aermetauditdialog_core.h"
 
 #include "aermetjob.h"
+#include "keywordvalue.h"
 
 #include <algorithm>
 #include <optional>
@@ -266,6 +267,27 @@ StringGrid auditGrid(const AermetJob& job, const QString& projectDir, AuditKind 
         return *saved;
     }
     return defaultAuditGrid(kind, job.onsite.heightCount);
+}
+
+bool isAuditNumberColumn(int column)
+{
+    return column == kMissval || column == kLbound || column == kUbound;
+}
+
+QString auditGridProblem(AuditKind kind, const StringGrid& grid)
+{
+    static const char* const kCaptions[] = {"", "Surface audit", "Upperair audit", "Onsite audit"};
+    for (int r = 1; r < grid.size(); ++r) {
+        for (const int column : {kMissval, kLbound, kUbound}) {
+            const QString where = QString(kCaptions[int(kind)]) + ", " + cell(grid[r], kVariable) + ", "
+                + auditHeaders()[column];
+            if (const QString problem = keywordValueProblem(where, KeywordValue::Integer, cell(grid[r], column));
+                !problem.isEmpty()) {
+                return problem;
+            }
+        }
+    }
+    return {};
 }
 
 QStringList storeAuditChoices(AermetJob& job, AuditKind kind, const StringGrid& grid)

@@ -32,6 +32,12 @@ StringGrid defaultAuditGrid(AuditKind kind, int heightCount);
 // The grid the dialog shows: the QA audit file when it exists, else the defaults.
 StringGrid auditGrid(const AermetJob& job, const QString& projectDir, AuditKind kind);
 
+// Whether a column of the grid holds a whole number AERMET reads (Missval, Lbound, Ubound).
+bool isAuditNumberColumn(int column);
+// "<caption>, <variable>, <column>: <why>" for the first cell of those columns AERMET would
+// not read as a whole number; empty when there is none.
+QString auditGridProblem(AuditKind kind, const StringGrid& grid);
+
 // Adds the grid's choices to the kind's lists: audited variables, those not flagged as
 // missing, and a range entry for every row that differs from its default. A name already
 // listed is not added again and a variable's range entry is replaced. Returns a notice for

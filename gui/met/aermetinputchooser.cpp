@@ -2,6 +2,7 @@
 
 #include "aermetinputreader.h"
 #include "aermetjob.h"
+#include "common/projectpath.h"
 #include "common/prompter.h"
 #include "meteorologypage_core.h"
 #include "aermetinputchooser_core.h"
@@ -110,25 +111,25 @@ void AermetInputChooser::bbrowseClick()
     openFiles({*chosen});
 }
 
-bool AermetInputChooser::bringIn(const QString& path)
+std::optional<QString> AermetInputChooser::bringIn(const QString& path)
 {
     const QFileInfo source(path);
     if (source.dir() == QDir(folder)) {
-        return true;
+        return path;
     }
-    const MetFileCopy copy{path, QDir(folder).filePath(source.fileName())};
+    const MetFileCopy copy{path, findFileIgnoringCase(QDir(folder).filePath(source.fileName()))};
     QFile target(copy.to);
     QFile chosen(path);
     if (target.open(QIODevice::ReadOnly) && chosen.open(QIODevice::ReadOnly) && target.readAll() != chosen.readAll()
-        && !prompter().confirmDestructive("The job folder holds another " + source.fileName()
+        && !prompter().confirmDestructive("The job folder holds another " + QFileInfo(copy.to).fileName()
                                           + " already. Replace it with " + path + "?")) {
-        return false;
+        return std::nullopt;
     }
     if (!copyMetFile(copy)) {
         prompter().message("Could not copy " + path + " to " + copy.to, Prompter::Icon::Error);
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return copy.to;
 }
 
 void AermetInputChooser::openFiles(QStringList paths)
@@ -141,14 +142,21 @@ void AermetInputChooser::openFiles(QStringList paths)
                                                               : QStringList{chosen, partner->path};
         }
     }
+    QStringList inFolder;
+    QString chosenInFolder;
     for (const QString& path : paths) {
-        if (!bringIn(path)) {
+        const std::optional<QString> brought = bringIn(path);
+        if (!brought) {
             return;
         }
+        inFolder << *brought;
+        if (path == chosen) {
+            chosenInFolder = *brought;
+        }
     }
-    const std::optional<MetControlFile> header = metControlFileAt(chosen);
+    const std::optional<MetControlFile> header = metControlFileAt(chosenInFolder);
     QStringList ignored;
-    for (const QString& path : paths) {
+    for (const QString& path : inFolder) {
         const QString name = QFileInfo(path).fileName();
         const std::optional<MetControlFile> file = metControlFileAt(path);
         const MetReadResult read = ReadMetInput(job, name, folder, file ? file->model : QString());
@@ -165,7 +173,7 @@ void AermetInputChooser::openFiles(QStringList paths)
     }
     // AERMET runs in the project folder: data named beside a job from elsewhere stay found.
     anchorDataFiles(job, QFileInfo(chosen).absolutePath(), QFileInfo(folder).absolutePath());
-    runFile = QFileInfo(chosen).fileName();
+    runFile = QFileInfo(chosenInFolder).fileName();
     runModel = header && !header->model.isEmpty() ? header->model : kPublicAermetVersion;
     runLocation = header ? header->location : QString();
     job.jobid = {runFile, runModel, runLocation};

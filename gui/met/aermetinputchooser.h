@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QPushButton;
 class QTableWidget;
 struct AermetJob;
@@ -40,8 +42,9 @@ private:
     // one stage file of a two-stage job, its other stage too when the user wants it.
     void openFiles(QStringList paths);
     // A file of another folder is copied into the job folder, a different file of that name
-    // there replaced only when the user agrees. False when it is not there afterwards.
-    bool bringIn(const QString& path);
+    // there (whatever the case of its letters: one file a job name) replaced only when the
+    // user agrees. The file in the job folder; nothing when it is not there afterwards.
+    std::optional<QString> bringIn(const QString& path);
 
     AermetJob& job;
 };

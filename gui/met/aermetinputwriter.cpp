@@ -6,6 +6,7 @@
 #include "common/numbertext.h"
 #include "common/projectpath.h"
 #include "common/textfilewriter.h"
+#include "keywordvalue.h"
 
 #include <QRegularExpression>
 
@@ -267,7 +268,8 @@ bool addSectorSet(QStringList& lines, AermetJob& job, int set, QString& error)
     bool isNumber = false;
     const int count = sectors.numsect->trimmed().toInt(&isNumber);
     if (!isNumber) {
-        error = "'" + *sectors.numsect + "' is not a valid integer value";
+        error = keywordValueProblem(sectorSetPlace(set) + ", Number of Sectors", KeywordValue::Integer,
+                                    *sectors.numsect);
         return false;
     }
     if (count == 0) {
@@ -358,6 +360,9 @@ std::optional<QStringList> metInputLines(AermetJob& job, const MetInputRequest& 
 {
     if (const QStringList missing = missingJobParts(job); !missing.isEmpty()) {
         error = missing.first();
+        return std::nullopt;
+    }
+    if (error = jobValueProblem(job); !error.isEmpty()) {
         return std::nullopt;
     }
     QStringList lines{metInputHeader(request.site, request.version, request.today)};

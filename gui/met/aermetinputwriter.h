@@ -27,8 +27,9 @@ struct MetInputResult
 };
 
 // Writes the file (CR LF lines). Not written when the job lacks METPREP settings, upper-air
-// or surface data; then an existing file stays as it was. The pathway dates are normalised
-// in the record ("-" to "/", four-digit years: AERMET takes no other).
+// or surface data, or holds a value AERMET does not take; then an existing file stays as it
+// was. The pathway dates are normalised in the record ("-" to "/", four-digit years: AERMET
+// takes no other).
 MetInputResult WriteMetInput(AermetJob& job, const MetInputRequest& request);
 
 // What a job lacks before it can be written (METPREP settings, upper-air or surface data),
@@ -39,7 +40,7 @@ QStringList missingJobParts(const AermetJob& job);
 QString writeFailureText(const QString& path, const MetInputResult& result);
 
 // The file's lines; nothing, with error saying why, when a part of the job is missing or a
-// sector count is not a whole number.
+// value is one AERMET does not take (jobValueProblem).
 std::optional<QStringList> metInputLines(AermetJob& job, const MetInputRequest& request,
                                          QString& error);
 

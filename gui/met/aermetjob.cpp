@@ -1,5 +1,8 @@
 #include "aermetjob.h"
 
+#include "common/projectpath.h"
+#include "keywordvalue.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -83,7 +86,15 @@ QString jobStem(const QString& runFile)
 QString jobFilePath(const QString& projectDir, const QString& runFile, const QString& extension)
 {
     const QString bare = normalizedRunFile(runFile);
-    return projectDir + "/mruns/" + (extension.isEmpty() ? bare : ChangeFileExt(bare, extension));
+    const QString folder = projectDir + "/" + kJobFolder + "/";
+    return extension.isEmpty() ? findFileIgnoringCase(folder + bare) : folder + ChangeFileExt(bare, extension);
+}
+
+QString jobFileToRead(const QString& projectDir, const QString& name)
+{
+    const QString inJobFolder = projectDir + "/" + kJobFolder + "/" + name;
+    const QString inProject = projectDir + "/" + name;
+    return !QFileInfo::exists(inJobFolder) && QFileInfo::exists(inProject) ? inProject : inJobFolder;
 }
 
 QString modelFilePath(const QString& projectDir, const QString& runFile, const QString& extension)
@@ -104,9 +115,9 @@ QString existingModelFile(const QString& projectDir, const QString& runFile, con
 
 void deriveFileNames(AermetJob& job)
 {
-    // The bare name: the outputs land in the working folder whatever folder the run file was
-    // typed with.
-    const QString run = normalizedRunFile(job.jobid.Frunfile);
+    // AERMET runs in the project folder: what it writes of the job goes to the job's folder,
+    // whatever folder the run file was typed with.
+    const QString run = kJobFolder + "/" + normalizedRunFile(job.jobid.Frunfile);
     job.jobpath.report = ChangeFileExt(run, ".rpt");
     job.jobpath.messages = ChangeFileExt(run, ".msg");
     job.surface.extract = ChangeFileExt(run, "-sfx.out");
@@ -115,10 +126,118 @@ void deriveFileNames(AermetJob& job)
     job.upperair.qaout = ChangeFileExt(run, "-uaq.out");
     job.onsite.qaout = ChangeFileExt(run, "-onq.out");
     job.merge.output = ChangeFileExt(run, "-mrg.out");
-    job.metprep.output = kModelFileFolder + "/" + ChangeFileExt(run, ".sfc");
-    job.metprep.profile = kModelFileFolder + "/" + ChangeFileExt(run, ".pfl");
+    const QString model = kModelFileFolder + "/" + normalizedRunFile(job.jobid.Frunfile);
+    job.metprep.output = ChangeFileExt(model, ".sfc");
+    job.metprep.profile = ChangeFileExt(model, ".pfl");
     job.metprep.data = job.merge.output;
     job.jobpath.chkSyntax = false;
+}
+
+namespace {
+
+struct CheckedValue
+{
+    QString where;
+    KeywordValue kind;
+    QString text;
+};
+
+template <typename Pathway>
+void addStation(QVector<CheckedValue>& values, const QString& page, const Pathway& station)
+{
+    values << CheckedValue{page + ", Lat", KeywordValue::Latitude, station.latitude}
+           << CheckedValue{page + ", Long", KeywordValue::Longitude, station.longitude}
+           << CheckedValue{page + ", Time offset", KeywordValue::Integer, station.tadjust}
+           << CheckedValue{page + ", Elevation (m ASL)", KeywordValue::Real, station.elevation};
+}
+
+void addRanges(QVector<CheckedValue>& values, const QString& page, const RangeList& ranges)
+{
+    for (const AermetRange& range : ranges) {
+        if (range.variable.isEmpty()) {
+            continue;
+        }
+        const QString where = page + ", audit range of " + range.variable + ", ";
+        values << CheckedValue{where + "Lbound", KeywordValue::Integer, range.lower}
+               << CheckedValue{where + "Ubound", KeywordValue::Integer, range.upper}
+               << CheckedValue{where + "Missval", KeywordValue::Integer, range.missing};
+    }
+}
+
+void addSectorSet(QVector<CheckedValue>& values, AermetJob& job, int set)
+{
+    const SectorSet sectors = sectorSet(job, set);
+    const QString place = sectorSetPlace(set);
+    values << CheckedValue{place + ", Number of Sectors", KeywordValue::Integer, *sectors.numsect}
+           << CheckedValue{place + ", Frequency of Change", KeywordValue::Frequency, *sectors.freqsect};
+    const QString definition = place + QString(", Sector%1 Definition, sector ").arg(set);
+    for (int s = 0; s < kSectors; ++s) {
+        const AermetSector& sector = (*sectors.sector)[s];
+        values << CheckedValue{definition + QString::number(s + 1) + ", Start Direction", KeywordValue::Real,
+                               sector.start}
+               << CheckedValue{definition + QString::number(s + 1) + ", End Direction", KeywordValue::Real,
+                               sector.end};
+    }
+    const QString characteristics = place + QString(", Site%1 Characteristics, period ").arg(set);
+    for (int p = 0; p < kSectors; ++p) {
+        for (int s = 0; s < kSectors; ++s) {
+            const AermetSiteCharacteristics& c = (*sectors.sitechar)[p][s];
+            const QString where = characteristics + QString("%1 sector %2, ").arg(p + 1).arg(s + 1);
+            values << CheckedValue{where + "Albedo", KeywordValue::Real, c.albedo}
+                   << CheckedValue{where + "Bowen", KeywordValue::Real, c.bowen}
+                   << CheckedValue{where + "Roughness", KeywordValue::Real, c.roughness};
+        }
+    }
+}
+
+void addOnsite(QVector<CheckedValue>& values, const AermetOnsitePathway& o)
+{
+    const QString page = "Onsite Data";
+    addStation(values, page, o);
+    values << CheckedValue{page + ", Observations per Hour", KeywordValue::Integer, o.nobsphr}
+           << CheckedValue{page + ", Wind Speed Threshold", KeywordValue::Real, o.thspd};
+    for (int n = 0; n < kReadRecords; ++n) {
+        values << CheckedValue{page + ", Observation Heights, level " + QString::number(n + 1), KeywordValue::Real,
+                               o.heights[n]};
+    }
+    for (int n = 0; n < kDeltaTempPairs; ++n) {
+        const QString where = page + ", Delta T Levels, level " + QString::number(n + 1);
+        values << CheckedValue{where + ", Lower Height", KeywordValue::Real, o.deltaTempLower[n]}
+               << CheckedValue{where + ", Upper Height", KeywordValue::Real, o.deltaTempUpper[n]};
+    }
+    addRanges(values, page, o.range);
+}
+
+} // namespace
+
+QString sectorSetPlace(int set)
+{
+    return set == 2 ? "Job Setup, Secondary Surface Data Location" : "Job Setup, Primary Surface Data Location";
+}
+
+QString jobValueProblem(const AermetJob& job)
+{
+    // The sector sets are reached through sectorSet(), which hands out pointers to change.
+    AermetJob record = job;
+    const AermetMetprepPathway& m = record.metprep;
+    QVector<CheckedValue> values{
+        {"Job Setup, Anemometer Height (m)", KeywordValue::Real, m.nwswndht},
+        {"Job Setup, Speed Threshold for 1 min data (m/s)", KeywordValue::Real, m.thresh1min},
+        {"Job Setup, Upper Air Window (hr) Before Synoptic Time", KeywordValue::Integer, m.timeb},
+        {"Job Setup, After Synoptic Time", KeywordValue::Integer, m.timea}};
+    addSectorSet(values, record, 1);
+    addSectorSet(values, record, 2);
+    addStation(values, "Upper Air Data", record.upperair);
+    addRanges(values, "Upper Air Data", record.upperair.range);
+    addStation(values, "Surface Data", record.surface);
+    addRanges(values, "Surface Data", record.surface.range);
+    addOnsite(values, record.onsite);
+    for (const CheckedValue& value : values) {
+        if (const QString problem = keywordValueProblem(value.where, value.kind, value.text); !problem.isEmpty()) {
+            return problem;
+        }
+    }
+    return {};
 }
 
 QString metDateText(const QDate& date)
@@ -160,6 +279,19 @@ int FirstFreeRange(const RangeList& ranges)
     return 0;
 }
 
+namespace {
+
+// A count or frequency the dialog would build its rows from and AERMET does not take.
+QString sectorSetProblem(int set, const QString& sectors, const QString& frequency)
+{
+    const QString count = keywordValueProblem(sectorSetPlace(set) + ", Number of Sectors", KeywordValue::Integer, sectors);
+    return count.isEmpty()
+        ? keywordValueProblem(sectorSetPlace(set) + ", Frequency of Change", KeywordValue::Frequency, frequency)
+        : count;
+}
+
+} // namespace
+
 QString sectorDialogRefusal(int set, bool isCharacteristics, const QString& sectors,
                             const QString& frequency)
 {
@@ -168,7 +300,7 @@ QString sectorDialogRefusal(int set, bool isCharacteristics, const QString& sect
                                                   : "Specify number of sectors first";
     const QString noFrequency = "Specify frequency of change first";
     if (!isCharacteristics) {
-        return sectors.isEmpty() ? noSectors : QString();
+        return sectors.isEmpty() ? noSectors : sectorSetProblem(set, sectors, {});
     }
     // Set 2 asks for the frequency first.
     if (set == 2 && frequency.isEmpty()) {
@@ -177,7 +309,10 @@ QString sectorDialogRefusal(int set, bool isCharacteristics, const QString& sect
     if (sectors.isEmpty()) {
         return noSectors;
     }
-    return frequency.isEmpty() ? noFrequency : QString();
+    if (frequency.isEmpty()) {
+        return noFrequency;
+    }
+    return sectorSetProblem(set, sectors, frequency);
 }
 
 QString consoleToolMessage(bool isStarted, const QString& error, quint32 exitCode,

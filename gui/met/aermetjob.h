@@ -226,9 +226,18 @@ QString typedRunFile(const QString& text, const QString& folder = "mruns",
                      const QString& extension = ".inp");
 // The stem the job's companion files are named from: the bare run file without extension.
 QString jobStem(const QString& runFile);
-// <project>/mruns/<bare run file> with its extension replaced (none: the run file itself).
+// <project>/mruns/<bare run file> with its extension replaced. Without an extension the
+// job's input file: the one of that name in mruns whatever the case of its letters (a file
+// brought in as "EX01_S1.INP" is the job "EX01_S1.inp"), so a job has one input file.
 QString jobFilePath(const QString& projectDir, const QString& runFile,
                     const QString& extension = {});
+
+// The folder of the project that holds a job's files: its input, job and stage files, and
+// what AERMET writes of the job but the model files (report, messages, extract, QA, merge).
+inline const QString kJobFolder = "mruns";
+// A file of the job named name, to be read: in <project>/mruns, or in the project folder
+// where jobs kept it before their files went to mruns; the mruns path when neither holds it.
+QString jobFileToRead(const QString& projectDir, const QString& name);
 
 // The folder of the project where a job's model files (".sfc", ".pfl") land: the run's
 // meteorology page takes them from there.
@@ -239,9 +248,18 @@ QString modelFilePath(const QString& projectDir, const QString& runFile, const Q
 // model files went to met left it; empty when neither holds it.
 QString existingModelFile(const QString& projectDir, const QString& runFile, const QString& extension);
 
-// Sets the names every stage derives from the bare run file (report, messages, extract, QA,
-// merge and model outputs, the model files in met/) and clears the syntax-check flag.
+// Sets the names every stage derives from the bare run file (report, messages, extract, QA
+// and merge outputs in mruns/, the model files in met/) and clears the syntax-check flag.
 void deriveFileNames(AermetJob& job);
+
+// "<page>, <field>: <why>" for the first value of the job its AERMET keyword does not take
+// (numbers, station coordinates, the frequency of change), page by page as the job window
+// shows them; empty when AERMET takes them all. Neither the input file nor the job file is
+// written while one is left.
+QString jobValueProblem(const AermetJob& job);
+// Where a sector set's count and definitions are entered, for messages: "Job Setup, Primary
+// Surface Data Location" (set 1) or "Job Setup, Secondary Surface Data Location".
+QString sectorSetPlace(int set);
 
 // Dates as the job keeps them ("yy/mm/dd") and the date they stand for (two-digit years:
 // up to 50 are 20yy, above 19yy); an invalid date for other texts.
@@ -254,8 +272,8 @@ int FirstFreeSlot(const MetList& list);
 int FirstFreeRange(const RangeList& ranges);
 
 // The message that keeps a sector set's definition dialog (sectors, or site
-// characteristics) from opening while the set lacks its count or frequency; empty when it
-// may open.
+// characteristics) from opening while the set lacks its count or frequency, or holds one
+// AERMET does not take; empty when it may open.
 QString sectorDialogRefusal(int set, bool isCharacteristics, const QString& sectors,
                             const QString& frequency);
 

@@ -232,6 +232,9 @@ QStringList sectorFileLines(AermetJob& job, int set, QString& error)
 
 QString saveJobFiles(AermetJob& job, const QString& projectDir)
 {
+    if (const QString problem = jobValueProblem(job); !problem.isEmpty()) {
+        return problem;
+    }
     const WriteResult saved = writeTextFile(jobFilePath(projectDir, job.jobid.Frunfile, ".sav"),
                                             jobFileLines(job), LineEnd::CrLf);
     if (!saved.ok) {
@@ -366,11 +369,12 @@ QString loadSectorFiles(AermetJob& job, const QString& projectDir)
             return {};
         }
         QStringList lines;
+        // The sector files are read beside the job file the user chose: the message names them.
         if (!readTextLines(path, lines)) {
-            return "Error retrieving data the sector file cannot be read";
+            return "Error retrieving data the sector file cannot be read\n" + path;
         }
         if (readSectorSet(lines, job, set, message) != SetRead::Complete) {
-            return message;
+            return message.isEmpty() ? message : message + "\n" + path;
         }
     }
     return {};

@@ -33,8 +33,9 @@ QString readJobFileLines(const QStringList& lines, AermetJob& job);
 // sectors; error holds the reason a set cannot be written.
 QStringList sectorFileLines(AermetJob& job, int set, QString& error);
 
-// Writes the job file and the sector files of the job's run file into <project>/mruns.
-// The error text, empty on success.
+// Writes the job file and the sector files of the job's run file into <project>/mruns;
+// nothing while a value is one AERMET does not take (jobValueProblem). The error text,
+// empty on success.
 QString saveJobFiles(AermetJob& job, const QString& projectDir);
 
 // Whether the file is an AERMET job file: its first line is the "jobid" section heading.
@@ -44,5 +45,6 @@ bool isSavedJobFile(const QString& path);
 QString retrieveJobFile(const QString& path, AermetJob& job);
 
 // Reads the sector files of the job's run file from <project>/mruns. The message to show:
-// "Incorrect Grid File." or a reading error; empty when all went well.
+// "Incorrect Grid File." or a reading error, and on a line of its own the file; empty when
+// all went well.
 QString loadSectorFiles(AermetJob& job, const QString& projectDir);

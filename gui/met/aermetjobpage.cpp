@@ -56,6 +56,10 @@ void AermetJobPage::buildProcessing()
     ids->addRow("Speed Threshold for 1 min data (m/s)", edthresh);
     ids->addRow("Upper Air Window (hr) Before Synoptic Time", edtb);
     ids->addRow("After Synoptic Time", edta);
+    takeOnly(edwndht, KeywordValue::Real);
+    takeOnly(edthresh, KeywordValue::Real);
+    takeOnly(edtb, KeywordValue::Integer);
+    takeOnly(edta, KeywordValue::Integer);
 
     auto* method = new QGroupBox("Processing Method", processing);
     auto* methods = new QFormLayout(method);
@@ -104,6 +108,8 @@ void AermetJobPage::buildSiteCharacteristics()
         form->addRow("Sector Definition", bsectordef[i]);
         form->addRow("Site Characteristics", bchar[i]);
         form->addRow("Alternatively Specify a prepared file", prepared);
+        takeOnly(cbnumsect[i]->lineEdit(), KeywordValue::Integer);
+        takeOnly(cbfreq[i]->lineEdit(), KeywordValue::Frequency);
         layout->addWidget(group);
         const int set = i + 1;
         connect(bsectordef[i], &QPushButton::clicked, this, [this, set] { bsectordefClick(set); });
@@ -179,6 +185,8 @@ void AermetJobPage::edrunfileExit()
 
 void AermetJobPage::openDefinition(const QString& caption)
 {
+    // The dialog keeps its grid in a file named for the job: the one typed on this page.
+    job.jobid.Frunfile = edrunfile->text();
     OnsiteDefinitionDialog dialog(job, main.projectDir, this);
     dialog.setWindowTitle(caption);
     showModal(dialog);

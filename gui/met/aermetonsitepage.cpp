@@ -34,6 +34,8 @@ AermetOnsitePage::AermetOnsitePage(AermetJob& job, const WorkingState& main, QWi
     bbdeltat = new QPushButton("... Edit Values", sheet);
     locationGroup->addRow("Observations per Hour", edobsperhour);
     locationGroup->addRow("Wind Speed Threshold", edspeedthresh);
+    takeOnly(edobsperhour, KeywordValue::Integer);
+    takeOnly(edspeedthresh, KeywordValue::Real);
     locationGroup->addRow("Observation Heights", bbheights);
     locationGroup->addRow("Delta T Levels", bbdeltat);
 

@@ -102,7 +102,7 @@ MetStageStatus stageStatus(const AermetJob& job, const QString& projectDir)
 
     const QString runFile = normalizedRunFile(job.jobid.Frunfile);
     const auto output = [&](const QString& extension) {
-        return QFileInfo::exists(projectDir + "/" + ChangeFileExt(runFile, extension));
+        return QFileInfo::exists(jobFileToRead(projectDir, ChangeFileExt(runFile, extension)));
     };
     const bool isSetupComplete = std::all_of(status.statusTexts.begin(), status.statusTexts.begin() + 4,
                                              [](const QString& text) { return text == "Complete"; });

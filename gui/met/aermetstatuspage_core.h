@@ -1,9 +1,10 @@
 #pragma once
 // The stage status of an AERMET job: which parts of the set-up are complete and which of
 // the three stages (retrieval, merge, model files) can run or have produced their output.
-// The job's input file is looked for in <project>/mruns, the stage outputs in the project
-// folder, where the executables write them, the model files in its met folder. Run in one step, AERMET leaves no merged file:
-// the merge row says so and the model-file row follows the job's input file.
+// The job's input file and stage outputs are looked for in <project>/mruns (outputs of jobs
+// run before they went there, in the project folder), the model files in its met folder. Run
+// in one step, AERMET leaves no merged file: the merge row says so and the model-file row
+// follows the job's input file.
 
 #include <QString>
 #include <QStringList>

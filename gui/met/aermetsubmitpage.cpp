@@ -275,6 +275,11 @@ bool AermetSubmitPage::runProgram(const MetProgram& program, const QString& inpu
     for (const QString& report : files.reports) {
         QFile::remove(report);
     }
+    ModelFileGuard modelFiles(files);
+    if (!modelFiles.error().isEmpty()) {
+        addStatus("\n" + modelFiles.error());
+        return false;
+    }
     const WaitCursor busy;
     addStatus("\nAERMET process has been started");
     ProgramStart start;
@@ -288,6 +293,9 @@ bool AermetSubmitPage::runProgram(const MetProgram& program, const QString& inpu
     const ProgramVerdict verdict = metRunVerdict(result, files, started);
     for (const QString& line : metRunStatusLines(result, verdict, successText, launchSuffix)) {
         addStatus(line);
+    }
+    if (verdict.isSuccess) {
+        modelFiles.keep();
     }
     return verdict.isSuccess;
 }

@@ -6,6 +6,7 @@
 #include "runs/programverdict.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -191,9 +192,49 @@ MetRunFiles metRunFiles(const QStringList& inputLines, const QString& workingFol
             files.reports << folder.filePath(name);
         } else if (pathway == "METPREP" && keyword == "OUTPUT") {
             files.surfaceFile = folder.filePath(name);
+        } else if (pathway == "METPREP" && keyword == "PROFILE") {
+            files.profileFile = folder.filePath(name);
         }
     }
     return files;
+}
+
+ModelFileGuard::ModelFileGuard(const MetRunFiles& runFiles)
+{
+    for (const QString& file : {runFiles.surfaceFile, runFiles.profileFile}) {
+        if (file.isEmpty()) {
+            continue;
+        }
+        files << file;
+        // A file set aside by a run that never ended stands for the last good one.
+        const QString kept = file + ".kept";
+        if (QFileInfo::exists(file)) {
+            QFile::remove(kept);
+            if (!QFile::rename(file, kept)) {
+                setAsideError = "Could not set " + file + " aside for the run; AERMET was not started.";
+                return;
+            }
+        }
+        setAside << (QFileInfo::exists(kept) ? kept : QString());
+    }
+}
+
+void ModelFileGuard::keep()
+{
+    isKept = true;
+}
+
+ModelFileGuard::~ModelFileGuard()
+{
+    for (int i = 0; i < setAside.size(); ++i) {
+        if (!isKept) {
+            QFile::remove(files[i]);
+        }
+        if (setAside[i].isEmpty()) {
+            continue;
+        }
+        isKept ? QFile::remove(setAside[i]) : QFile::rename(setAside[i], files[i]);
+    }
 }
 
 ProgramVerdict metRunVerdict(const ProgramResult& result, const MetRunFiles& files,

@@ -61,14 +61,41 @@ std::optional<MetProgram> metProgramFor(const QString& programDir, const QString
                                         bool singleStep, const QString& input);
 
 // What a run of an input file leaves in the working folder: its report and messages files
-// (JOB REPORT and MESSAGES) and its surface met file (METPREP OUTPUT; empty when the input
-// makes none).
+// (JOB REPORT and MESSAGES) and its surface and profile met files (METPREP OUTPUT and
+// PROFILE; empty when the input makes none).
 struct MetRunFiles
 {
     QStringList reports;
     QString surfaceFile;
+    QString profileFile;
 };
 MetRunFiles metRunFiles(const QStringList& inputLines, const QString& workingFolder);
+
+// The model files a run is about to replace, set aside (renamed in their folder) until AERMET
+// says it made new ones: AERMET empties its output files before it refuses a job, and a
+// failed run must leave neither an empty or partial file that looks like a result nor the
+// last good files gone. Unless kept, the guard's end removes what the run wrote and puts the
+// set-aside files back.
+class ModelFileGuard
+{
+public:
+    explicit ModelFileGuard(const MetRunFiles& files);
+    ~ModelFileGuard();
+    ModelFileGuard(const ModelFileGuard&) = delete;
+    ModelFileGuard& operator=(const ModelFileGuard&) = delete;
+
+    // Why an existing model file could not be set aside (the run must not start); empty
+    // when all is ready.
+    const QString& error() const { return setAsideError; }
+    // The run made the files: the set-aside ones are dropped.
+    void keep();
+
+private:
+    QStringList files;
+    QStringList setAside; // beside each model file that existed, in the order of files
+    QString setAsideError;
+    bool isKept = false;
+};
 
 // AERMET's verdict on a run started at started: its own words, and for a run that makes
 // model files a surface met file written by it (AERMET opens the file, empty, before it

@@ -181,7 +181,8 @@ QWidget* AermetWindow::currentPage() const
 
 void AermetWindow::LoadJobForms()
 {
-    job.jobid.Frunfile = normalizedRunFile(job.jobid.Frunfile);
+    // The name of the job's input file as it lies in mruns ("EX01_S1.INP" brought in by Browse).
+    job.jobid.Frunfile = QFileInfo(jobFilePath(projectDir(), job.jobid.Frunfile)).fileName();
     deriveFileNames(job);
     if (!pagesCreated) {
         return;

@@ -30,7 +30,8 @@ public:
     // The first show creates the pages and the job folder.
     void FormShow();
     void ctJobChange(QTreeWidgetItem* node);
-    // Record to pages, normalising the run file and deriving the file names.
+    // Record to pages, normalising the run file (the name of its input file in mruns when
+    // there is one) and deriving the file names.
     void LoadJobForms();
     // The pages' values into the record: every command works on what the pages show.
     void StoreJobForms();

@@ -3,6 +3,7 @@
 #include "aermetjob.h"
 #include "appstate/workingstate.h"
 #include "aermetauditdialog.h"
+#include "common/fieldguard.h"
 #include "common/modal.h"
 #include "common/prompter.h"
 
@@ -82,6 +83,11 @@ QString metDateOf(const QDateEdit& box)
     return box.date() == box.minimumDate() ? kNoMetDate : box.date().toString("yyyy/MM/dd");
 }
 
+void takeOnly(QLineEdit* edit, KeywordValue kind)
+{
+    refuseWhenLeft(edit, [kind](const QString& text) { return keywordValueRefusal(kind, text); });
+}
+
 QComboBox* newChoiceBox(const QStringList& choices, QWidget* parent)
 {
     auto* box = new QComboBox(parent);
@@ -159,6 +165,10 @@ MetDataPage::MetDataPage(AermetJob& job, const WorkingState& main, const Caption
     locationGroup->addRow("Long", edlong);
     locationGroup->addRow("Time offset", edtzone);
     locationGroup->addRow("Elevation (m ASL)", edelev);
+    takeOnly(edlat, KeywordValue::Latitude);
+    takeOnly(edlong, KeywordValue::Longitude);
+    takeOnly(edtzone, KeywordValue::Integer);
+    takeOnly(edelev, KeywordValue::Real);
 
     auto* audit = new QGroupBox("Processing and Audit", sheet);
     auto* auditRow = new QFormLayout(audit);

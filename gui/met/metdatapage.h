@@ -1,7 +1,10 @@
 #pragma once
 // What the four AERMET job set-up pages share: the date boxes with their "yy/MM/dd" texts,
 // the choice of a data file, and the layout of the upper-air, surface and onsite pages
-// ("Identifier", "Period to Process", a data file, a station location and the QA audit).
+// ("Identifier", "Period to Process", a data file, a station location and the QA audit), and
+// the check of a field that takes only what its keyword reads.
+
+#include "keywordvalue.h"
 
 #include <QDateEdit>
 #include <QString>
@@ -35,6 +38,9 @@ QDateEdit* newMetDateBox(QWidget* parent);
 void showMetDate(QDateEdit& box, const QString& text);
 // The box's date as the job keeps it: "yyyy/mm/dd", or "70/01/01" for no date.
 QString metDateOf(const QDateEdit& box);
+
+// The field takes only what its keyword reads: another text is refused when it is left.
+void takeOnly(QLineEdit* edit, KeywordValue kind);
 
 // An editable drop-down of the given choices.
 QComboBox* newChoiceBox(const QStringList& choices, QWidget* parent);

@@ -3,6 +3,7 @@
 #include "common/prompter.h"
 #include "onsitedefinitiondialog_core.h"
 #include "common/gridtable.h"
+#include "projectdb/checkedcelldelegate.h"
 
 #include <QPushButton>
 #include <QTableWidget>
@@ -20,6 +21,13 @@ OnsiteDefinitionDialog::OnsiteDefinitionDialog(AermetJob& job, const QString& pr
     bclear = new QPushButton("Clear", this);
     bclear->setToolTip("Clear out the table entries");
     layOutGridDialog(*this, *datagrid, {bsave, bclear});
+    checkCells(
+        datagrid,
+        [this](const QModelIndex& index) {
+            return index.column() >= fixedColumns ? std::optional<ColumnRule>(ColumnRule{ColumnKind::Float})
+                                                  : std::nullopt;
+        },
+        gridTitle);
     connect(bsave, &QPushButton::clicked, this, &OnsiteDefinitionDialog::bsaveClick);
     connect(bclear, &QPushButton::clicked, this, &OnsiteDefinitionDialog::bclearClick);
 }
@@ -44,6 +52,7 @@ void OnsiteDefinitionDialog::FormShow()
         prompter().message(shown.error, Prompter::Icon::Error);
         return;
     }
+    fixedColumns = shown.fixedColumns;
     showGrid(*datagrid, shown.grid, shown.fixedColumns, shown.columnWidths);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The onsite definition dialog: one table of the AERMET job chosen by the caption the
 // opening page gives it (sectors or site characteristics of a sector set, onsite heights,
-// temperature-difference levels), kept in a file of the job in the project folder.
+// temperature-difference levels), kept in a file of the job in its folder. Value cells take
+// numbers only, as AERMET reads them.
 
 #include <QDialog>
 
@@ -33,4 +34,5 @@ private:
     AermetJob& job;
     QString projectDir;
     bool isFilled = false;
+    int fixedColumns = 1;
 };

@@ -1,11 +1,22 @@
 #include "onsitedefinitiondialog_core.h"
 
 #include "aermetjob.h"
+#include "keywordvalue.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <optional>
 
 namespace {
+
+const std::pair<const char*, DefinitionTable> kCaptions[] = {
+    {"Sector1 Definition", DefinitionTable::Sector1},
+    {"Sector2 Definition", DefinitionTable::Sector2},
+    {"Site1 Characteristics", DefinitionTable::Site1},
+    {"Site2 Characteristics", DefinitionTable::Site2},
+    {"Observation Heights", DefinitionTable::Heights},
+    {"Temperature Levels", DefinitionTable::TemperatureLevels}};
 
 bool isSectorTable(DefinitionTable table)
 {
@@ -22,12 +33,14 @@ int setOf(DefinitionTable table)
     return table == DefinitionTable::Sector2 || table == DefinitionTable::Site2 ? 2 : 1;
 }
 
-std::optional<int> wholeNumber(const QString& text, QString& error)
+// The set's number of sectors as a whole number; error names its field when it is not one.
+std::optional<int> sectorCount(AermetJob& job, int set, QString& error)
 {
+    const QString& text = *sectorSet(job, set).numsect;
     bool isNumber = false;
     const int number = text.trimmed().toInt(&isNumber);
     if (!isNumber) {
-        error = "'" + text + "' is not a valid integer value";
+        error = sectorSetPlace(set) + ", Number of Sectors: '" + text + "' is not a valid integer value";
         return std::nullopt;
     }
     return number;
@@ -44,7 +57,7 @@ std::optional<int> expectedRows(AermetJob& job, DefinitionTable table, QString& 
         return kDeltaTempPairs;
     }
     const SectorSet set = sectorSet(job, setOf(table));
-    const std::optional<int> sectors = wholeNumber(*set.numsect, error);
+    const std::optional<int> sectors = sectorCount(job, setOf(table), error);
     if (!sectors) {
         return std::nullopt;
     }
@@ -131,19 +144,22 @@ int storedRows(const StringGrid& grid, int limit)
 
 DefinitionTable definitionTableOf(const QString& caption)
 {
-    static const std::pair<const char*, DefinitionTable> kCaptions[] = {
-        {"Sector1 Definition", DefinitionTable::Sector1},
-        {"Sector2 Definition", DefinitionTable::Sector2},
-        {"Site1 Characteristics", DefinitionTable::Site1},
-        {"Site2 Characteristics", DefinitionTable::Site2},
-        {"Observation Heights", DefinitionTable::Heights},
-        {"Temperature Levels", DefinitionTable::TemperatureLevels}};
     for (const auto& [text, table] : kCaptions) {
         if (caption == text) {
             return table;
         }
     }
     return DefinitionTable::None;
+}
+
+QString captionOf(DefinitionTable table)
+{
+    for (const auto& [text, captioned] : kCaptions) {
+        if (captioned == table) {
+            return text;
+        }
+    }
+    return {};
 }
 
 QString definitionFilePath(const AermetJob& job, const QString& projectDir, DefinitionTable table)
@@ -153,7 +169,7 @@ QString definitionFilePath(const AermetJob& job, const QString& projectDir, Defi
     if (table == DefinitionTable::None) {
         return {};
     }
-    return projectDir + "/" + jobStem(job.jobid.Frunfile) + kSuffixes[int(table)];
+    return jobFilePath(projectDir, job.jobid.Frunfile, kSuffixes[int(table)]);
 }
 
 DefinitionGrid definitionGrid(const AermetJob& job, const QString& projectDir,
@@ -171,7 +187,8 @@ DefinitionGrid definitionGrid(const AermetJob& job, const QString& projectDir,
     result.fixedColumns = isSiteTable(table) ? 2 : 1;
     // A file whose rows no longer fit the counts (sectors or frequency changed since)
     // would put its values into the wrong periods and sectors.
-    const std::optional<StringGrid> saved = loadGridCsv(definitionFilePath(job, projectDir, table));
+    const std::optional<StringGrid> saved = loadGridCsv(
+        jobFileToRead(projectDir, QFileInfo(definitionFilePath(job, projectDir, table)).fileName()));
     if (saved && saved->size() == *rows + 1) {
         result.grid = *saved;
         return result;
@@ -184,10 +201,31 @@ DefinitionGrid definitionGrid(const AermetJob& job, const QString& projectDir,
     return result;
 }
 
+QString definitionGridProblem(DefinitionTable table, const StringGrid& grid)
+{
+    const int fixedColumns = isSiteTable(table) ? 2 : 1;
+    for (int r = 1; r < grid.size(); ++r) {
+        QStringList row{captionOf(table)};
+        for (int c = 0; c < fixedColumns; ++c) {
+            row << cell(grid, 0, c) + " " + cell(grid, r, c);
+        }
+        for (int c = fixedColumns; c < grid[r].size(); ++c) {
+            const QString where = row.join(", ") + ", " + cell(grid, 0, c);
+            if (const QString problem = keywordValueProblem(where, KeywordValue::Real, grid[r][c]); !problem.isEmpty()) {
+                return problem;
+            }
+        }
+    }
+    return {};
+}
+
 QString storeDefinition(AermetJob& job, DefinitionTable table, const StringGrid& grid)
 {
     if (table == DefinitionTable::None || grid.size() < 2) {
         return {};
+    }
+    if (const QString problem = definitionGridProblem(table, grid); !problem.isEmpty()) {
+        return problem;
     }
     const SectorSet set = sectorSet(job, setOf(table));
     if (isSectorTable(table) && !cell(grid, 1, 1).isEmpty()) {
@@ -196,7 +234,7 @@ QString storeDefinition(AermetJob& job, DefinitionTable table, const StringGrid&
         }
     } else if (isSiteTable(table) && !cell(grid, 1, 2).isEmpty()) {
         QString error;
-        const std::optional<int> sectors = wholeNumber(*set.numsect, error);
+        const std::optional<int> sectors = sectorCount(job, setOf(table), error);
         if (!sectors) {
             return error;
         }

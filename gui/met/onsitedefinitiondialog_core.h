@@ -1,7 +1,7 @@
 #pragma once
 // The onsite definition tables of an AERMET job: the wind sectors and site characteristics
 // of the two sector sets, the onsite heights and the temperature-difference levels. Each
-// table is edited as a grid that is kept in a file of the job in the project folder.
+// table is edited as a grid that is kept in a file of the job in its folder (mruns).
 
 #include "common/gridcsv.h"
 
@@ -16,7 +16,11 @@ enum class DefinitionTable { None, Sector1, Sector2, Site1, Site2, Heights, Temp
 // Characteristics", "Site2 Characteristics", "Observation Heights", "Temperature Levels".
 DefinitionTable definitionTableOf(const QString& caption);
 
-// <project>/<stem>_s1def.csv, _s2def.csv, _s1par.csv, _s2par.csv, _ohts.csv, _odtlevs.csv.
+// The caption of a table; empty for None.
+QString captionOf(DefinitionTable table);
+
+// <project>/mruns/<stem>_s1def.csv, _s2def.csv, _s1par.csv, _s2par.csv, _ohts.csv,
+// _odtlevs.csv: where a grid is saved. One saved in the project folder before is still read.
 QString definitionFilePath(const AermetJob& job, const QString& projectDir, DefinitionTable table);
 
 struct DefinitionGrid
@@ -24,7 +28,7 @@ struct DefinitionGrid
     StringGrid grid;           // header row first
     QVector<int> columnWidths; // empty for a grid loaded from its file
     int fixedColumns = 1;
-    QString error; // the set's sector count is not a whole number
+    QString error; // the set's sector count is not a whole number, its field named
 };
 
 // The grid as the dialog shows it: the table's file when its rows fit the record's counts,
@@ -32,8 +36,13 @@ struct DefinitionGrid
 DefinitionGrid definitionGrid(const AermetJob& job, const QString& projectDir,
                               DefinitionTable table);
 
+// "<caption>, <row>, <column>: <why>" for the first value cell AERMET would not read as a
+// number ("Sector1 Definition, Sector 2, End Direction: 'a0' is not ..."); empty when none.
+QString definitionGridProblem(DefinitionTable table, const StringGrid& grid);
+
 // Save: the grid's rows into the record (when its first value cell is filled), within the
-// record's table sizes. The error text, empty on success; nothing is stored on an error.
+// record's table sizes. The error text, empty on success; nothing is stored on an error (a
+// value cell that is not a number, a set's count that is not a whole number).
 QString storeDefinition(AermetJob& job, DefinitionTable table, const StringGrid& grid);
 
 // Clear: empties the value cells of the grid; for the sector tables also the record's

@@ -3,17 +3,20 @@
 #include "aermetjob.h"
 #include "projectdb/textfields.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 QString formatFilePath(const AermetJob& job, const QString& projectDir)
 {
-    return projectDir + "/" + jobStem(job.jobid.Frunfile) + "_oformats.csv";
+    return jobFilePath(projectDir, job.jobid.Frunfile, "_oformats.csv");
 }
 
 StringGrid formatGrid(const AermetJob& job, const QString& projectDir)
 {
-    if (std::optional<StringGrid> saved = loadGridCsv(formatFilePath(job, projectDir))) {
-        return *saved;
+    const QString saved = jobFileToRead(projectDir, QFileInfo(formatFilePath(job, projectDir)).fileName());
+    if (std::optional<StringGrid> grid = loadGridCsv(saved)) {
+        return *grid;
     }
     StringGrid grid{{"Record No", "Variables", "Format AnsiString"}};
     const AermetOnsitePathway& o = job.onsite;

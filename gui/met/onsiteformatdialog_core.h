@@ -1,7 +1,7 @@
 #pragma once
 // The READ records of an AERMET job's onsite data file: for each of the 20 records the
 // variables it holds and the format AERMET reads it with, edited as a grid kept in
-// "<project>/<stem>_oformats.csv".
+// "<project>/mruns/<stem>_oformats.csv" (one kept in the project folder before is still read).
 
 #include "common/gridcsv.h"
 

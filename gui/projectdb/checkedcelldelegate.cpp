@@ -8,9 +8,10 @@
 #include <QSqlRecord>
 #include <QSqlTableModel>
 
-CheckedCellDelegate::CheckedCellDelegate(QAbstractItemView* view, CellRule rule)
+CheckedCellDelegate::CheckedCellDelegate(QAbstractItemView* view, CellRule rule, CellTitle title)
     : QStyledItemDelegate(view)
     , cellRule(std::move(rule))
+    , cellTitle(std::move(title))
 {
 }
 
@@ -43,13 +44,21 @@ void CheckedCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
         return;
     }
     isRefusing = true;
-    // A table's columns carry titles; other grids number their columns or title them in a row.
-    const QString title = qobject_cast<QSqlTableModel*>(model)
-        ? model->headerData(index.column(), Qt::Horizontal).toString().trimmed()
-        : QString();
+    const QString title = titleOf(index);
     prompter().message(title.isEmpty() ? input.error : title + ": " + input.error, Prompter::Icon::Error);
     isRefusing = false;
     reopen(index, typed);
+}
+
+QString CheckedCellDelegate::titleOf(const QModelIndex& index) const
+{
+    if (cellTitle) {
+        return cellTitle(index);
+    }
+    // A table's columns carry titles; other grids number their columns or title them in a row.
+    return qobject_cast<const QSqlTableModel*>(index.model())
+        ? index.model()->headerData(index.column(), Qt::Horizontal).toString().trimmed()
+        : QString();
 }
 
 std::optional<ColumnRule> CheckedCellDelegate::ruleOf(const QModelIndex& index) const
@@ -97,9 +106,10 @@ std::optional<ColumnRule> numberCell(const QModelIndex&)
     return ColumnRule{ColumnKind::Float};
 }
 
-CheckedCellDelegate* checkCells(QAbstractItemView* view, CheckedCellDelegate::CellRule rule)
+CheckedCellDelegate* checkCells(QAbstractItemView* view, CheckedCellDelegate::CellRule rule,
+                               CheckedCellDelegate::CellTitle title)
 {
-    auto* delegate = new CheckedCellDelegate(view, std::move(rule));
+    auto* delegate = new CheckedCellDelegate(view, std::move(rule), std::move(title));
     view->setItemDelegate(delegate);
     return delegate;
 }

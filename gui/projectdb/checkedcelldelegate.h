@@ -21,7 +21,10 @@ public:
     // table model holds what its column declares and any other cell any text.
     using CellRule = std::function<std::optional<ColumnRule>(const QModelIndex&)>;
 
-    explicit CheckedCellDelegate(QAbstractItemView* view, CellRule rule = {});
+    // The name of a cell's field in a refusal ("Albedo"); without it, a table's column title.
+    using CellTitle = std::function<QString(const QModelIndex&)>;
+
+    explicit CheckedCellDelegate(QAbstractItemView* view, CellRule rule = {}, CellTitle title = {});
 
     // Text for every kind of cell: a spin box would round a number to its few decimals.
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -36,7 +39,10 @@ private:
     std::optional<ColumnRule> ruleOf(const QModelIndex& index) const;
     void reopen(const QModelIndex& index, const QString& typed) const;
 
+    QString titleOf(const QModelIndex& index) const;
+
     CellRule cellRule;
+    CellTitle cellTitle;
     mutable QHash<QString, ColumnRule> tableRules;
     mutable QString rulesTable;
     mutable bool isRefusing = false;
@@ -46,4 +52,5 @@ private:
 std::optional<ColumnRule> numberCell(const QModelIndex& index);
 
 // Installs the checked editor for the whole grid.
-CheckedCellDelegate* checkCells(QAbstractItemView* view, CheckedCellDelegate::CellRule rule = {});
+CheckedCellDelegate* checkCells(QAbstractItemView* view, CheckedCellDelegate::CellRule rule = {},
+                               CheckedCellDelegate::CellTitle title = {});

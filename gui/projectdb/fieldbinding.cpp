@@ -2,6 +2,7 @@
 
 #include "common/fieldguard.h"
 #include "common/numbertext.h"
+#include "common/projectpath.h"
 #include "common/prompter.h"
 #include "tablecursor.h"
 
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QSqlTableModel>
 
@@ -33,6 +35,20 @@ QString displayText(const QVariant& value, ColumnKind kind)
         }
     }
     return value.toString();
+}
+
+// Columns that hold a path as the run base stores it ("met\x.sfc", "runs\x.plt"): a field
+// shows it with '/', as this system names paths everywhere else; the stored text keeps its
+// form until another path is typed.
+bool isPathColumn(const QString& column)
+{
+    static const QStringList kPathColumns{
+        "METFILE", "WPROFILE", "BUILDINGFL", "BOUNDFIL", "RGRIDFIL", "INCLUDE",  "GDCFILNAM", "GDPFILNAM",
+        "HOUREMISFL", "EVENTFIL", "MULTYRFIL", "SUMMFIL", "INITFILE", "SAVEFILE", "SAVEFILE2", "DBGFL1",
+        "DBGFL2",  "DBGFL3",   "ERRORFIL", "DMXFL1",   "MSHRFL1",   "MULTYEAR", "O3FILNAME", "BASEFILE"};
+    static const QRegularExpression kPeriodFile("^(PLTFL|MAXFL|PSTFL|TOXXFL|RANKFL)[123]NAM$");
+    const QString name = column.toUpper();
+    return kPathColumns.contains(name) || kPeriodFile.match(name).hasMatch();
 }
 
 QString typedText(const QWidget* control, const QLineEdit* text)
@@ -165,7 +181,7 @@ void FieldBinding::showBinding(const Binding& binding)
     }
     const ColumnRule rule = ruleOf(binding);
     const ColumnRule declared = rules.value(binding.column.toUpper());
-    const QString text = displayText(stored, rule.kind);
+    const QString text = shownText(binding);
     if (binding.text) {
         // A stored value is shown whole, even one longer than the column declares: a field
         // that cut it would write the cut text back when it is left.
@@ -178,6 +194,12 @@ void FieldBinding::showBinding(const Binding& binding)
     } else {
         binding.text->setText(text);
     }
+}
+
+QString FieldBinding::shownText(const Binding& binding)
+{
+    const QString text = displayText(value(binding.column), ruleOf(binding).kind);
+    return isPathColumn(binding.column) ? shownPath(text) : text;
 }
 
 QVariant FieldBinding::value(const QString& column) const
@@ -202,6 +224,10 @@ bool FieldBinding::commit(QWidget* control)
     if (!binding || (!binding->text && !qobject_cast<QComboBox*>(binding->control))) {
         return false;
     }
+    // A path shown as stored, but with '/', is no new path.
+    if (isPathColumn(binding->column) && typedText(binding->control, binding->text) == shownText(*binding)) {
+        return true;
+    }
     const FieldInput input = checked(*binding, fieldInput(ruleOf(*binding), typedText(binding->control, binding->text),
                                                           fieldName(binding->control, binding->column)));
     if (!input.error.isEmpty()) {
@@ -220,7 +246,7 @@ bool FieldBinding::commitFocused()
         return true;
     }
     const QString typed = typedText(binding->control, binding->text);
-    return typed == displayText(value(binding->column), ruleOf(*binding).kind) || commit(binding->control);
+    return typed == shownText(*binding) || commit(binding->control);
 }
 
 void FieldBinding::setTextSize(QWidget* control, int characters)
@@ -268,9 +294,8 @@ void FieldBinding::commitTyped()
             continue;
         }
         const QString typed = typedText(binding.control, binding.text);
-        const ColumnRule rule = ruleOf(binding);
-        if (typed != displayText(value(binding.column), rule.kind)) {
-            const FieldInput input = checked(binding, fieldInput(rule, typed));
+        if (typed != shownText(binding)) {
+            const FieldInput input = checked(binding, fieldInput(ruleOf(binding), typed));
             if (input.error.isEmpty()) {
                 write(binding.column, input.value);
             }
@@ -289,8 +314,7 @@ bool FieldBinding::eventFilter(QObject* watched, QEvent* event)
         // Another window or a menu taking the focus is no leaving of the field.
         if (binding && binding->text && reason != Qt::ActiveWindowFocusReason
             && reason != Qt::PopupFocusReason) {
-            const QString typed = typedText(binding->control, binding->text);
-            if (typed != displayText(value(binding->column), ruleOf(*binding).kind)) {
+            if (typedText(binding->control, binding->text) != shownText(*binding)) {
                 commit(binding->control);
             }
         }

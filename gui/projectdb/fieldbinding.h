@@ -4,7 +4,9 @@
 // decides the row, so the controls follow it however it moves. A typed text is checked
 // against its column before it is stored: a number column takes only a number (the message
 // names the text and the field keeps focus), a text column at most its size. Every control
-// showing a column is refreshed when any of them, or any code, changes it.
+// showing a column is refreshed when any of them, or any code, changes it. A column that
+// holds a stored path ("met\x.sfc") is shown with '/' and keeps its stored text until
+// another path is typed.
 
 #include "columnrule.h"
 
@@ -78,6 +80,8 @@ private:
     ColumnRule ruleOf(const Binding& binding);
     void loadRules();
     void showBinding(const Binding& binding);
+    // The stored value as the control shows it.
+    QString shownText(const Binding& binding);
     void showChanged(int firstColumn, int lastColumn);
     void commitTyped();
     void refuse(const Binding& binding, const QString& error);

@@ -203,15 +203,18 @@ void RunPageCore::finishTestRun(const ProgramVerdict& verdict)
     const QString runFolder = runFolderOf(main.projectDir, 1);
     addLine("\n The AERMOD test run completed: AERMOD read the input and found no fatal error. "
             "A test run computes no results, so the previous results are kept as they were.");
-    addLine("The test run's output is " + QDir::toNativeSeparators(nativePath(runFolder, launched.outputFile)));
+    addLine("The output of run " + launched.runId.trimmed() + "'s test run is "
+            + QDir::toNativeSeparators(nativePath(runFolder, launched.outputFile)));
 }
 
-// AERMOD's own fatal lines, and where the run's files were kept.
+// AERMOD's own fatal lines, and where the run's files were kept: the folder is numbered by
+// the process, not by the run, so the run is named.
 void RunPageCore::reportFailure(const ProgramVerdict& verdict, int process)
 {
     const QString text = verdict.isSuccess ? aermodFailedHeadline() : verdict.failureText(aermodFailedHeadline());
     addLine("\n" + text);
-    addLine("The files of the run are kept in " + QDir::toNativeSeparators(runFolderOf(main.projectDir, process)));
+    addLine("The files of run " + launched.runId.trimmed() + " are kept in "
+            + QDir::toNativeSeparators(runFolderOf(main.projectDir, process)));
 }
 
 // Stamps the launched run's end, and its success when it had one; a test run is not

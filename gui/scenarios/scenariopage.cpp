@@ -272,7 +272,7 @@ void ScenarioPage::buildMenus()
 void ScenarioPage::runChanged()
 {
     runid->setText(runbase.runCursor().value("RUNID").toString());
-    nc1file->setText(runbase.runCursor().value("BASEFILE").toString());
+    nc1file->setText(shownPath(runbase.runCursor().value("BASEFILE").toString()));
     showColumns(grmrun, {"mrunID", "mrunRunFile", "mrunChemical", "mrunscenID", "mrunLastRunEnd"},
                 {"ID", "File Name", "Contaminant", "Scenario", "Last Run Date"});
 }

@@ -258,8 +258,8 @@ void ScenarioReruns::completeSingle(const RerunSetup& setup, const QString& runF
     if (result.end == ProgramEnd::Terminated) {
         // Ended at shutdown: its folder stays, nothing is reported done.
     } else if (!verdict.isSuccess) {
-        prompter().message(verdict.failureText(aermodFailedHeadline()) + "\nThe files of the run are kept in "
-                               + QDir::toNativeSeparators(work),
+        prompter().message(verdict.failureText(aermodFailedHeadline()) + "\nThe files of the re-run of " + fileText(runFile)
+                               + " are kept in " + QDir::toNativeSeparators(work),
                            Prompter::Icon::Error);
     } else if (const QStringList uncopied = gatherWrittenFiles(
                    work, singlePrepared,

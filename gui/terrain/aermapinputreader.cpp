@@ -276,7 +276,7 @@ bool MapInputReader::storeKeptStatements()
             return false;
         }
         items << item;
-        notes << QString::number(k.lines.size()) + k.what + item;
+        notes << QString::number(k.lines.size()) + k.what + shownPath(item);
     }
     job.mfiles.included = commaText(items + includeFiles);
     if (notes.isEmpty()) {

@@ -82,6 +82,9 @@ public:
 
     bool write()
     {
+        if (const QString problem = mapValueProblem(job); !problem.isEmpty()) {
+            return stop(problem);
+        }
         lines << "** AERMAP Input File Created by Brevolan on: " + setting.today.toString("yy/MM/dd");
         if (!controlPathway()) {
             return false;

@@ -2,7 +2,10 @@
 
 #include "common/projectpath.h"
 #include "met/aermetjob.h"
+#include "met/keywordvalue.h"
 #include "projectdb/textfields.h"
+
+#include <tuple>
 
 const QStringList kDatumItems{"0 No Conversion", "1 NAD27",       "2 WGS72",       "3 WGS84",
                               "4 NAD83",         "5 Old Hawaii", "6 Puerto Rico"};
@@ -10,6 +13,36 @@ const QStringList kDatumItems{"0 No Conversion", "1 NAD27",       "2 WGS72",    
 void AermapJob::ClearJob()
 {
     *this = AermapJob();
+}
+
+QString mapValueProblem(const AermapJob& job)
+{
+    const AermapDomain& d = job.domain;
+    const QString domain = "Domain Specification, ";
+    const std::tuple<QString, KeywordValue, const QString&> values[] = {
+        {"Processing Options, Flagpole Receptors (m)", KeywordValue::Real, job.mappc.flagpole},
+        {domain + "LON MIN", KeywordValue::Real, d.lonmin},
+        {domain + "LAT MIN", KeywordValue::Real, d.latmin},
+        {domain + "X MAX", KeywordValue::Real, d.xmax},
+        {domain + "Y MAX", KeywordValue::Real, d.ymax},
+        {domain + "Zone (max)", KeywordValue::Integer, d.maxzone},
+        {domain + "X MIN", KeywordValue::Real, d.xmin},
+        {domain + "Y MIN", KeywordValue::Real, d.ymin},
+        {domain + "Zone (min)", KeywordValue::Integer, d.minzone},
+        {domain + "LON MAX", KeywordValue::Real, d.lonmax},
+        {domain + "LAT MAX", KeywordValue::Real, d.latmax},
+        {domain + "USER X", KeywordValue::Real, d.xuser},
+        {domain + "USER Y", KeywordValue::Real, d.yuser},
+        {domain + "UTM X", KeywordValue::Real, d.xutm},
+        {domain + "UTM Y", KeywordValue::Real, d.yutm},
+        {domain + "UTM Zone", KeywordValue::Integer, d.azone},
+    };
+    for (const auto& [where, kind, text] : values) {
+        if (const QString problem = keywordValueProblem(where, kind, text); !problem.isEmpty()) {
+            return problem;
+        }
+    }
+    return {};
 }
 
 bool isDatumChosen(int nada)

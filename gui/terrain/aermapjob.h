@@ -82,6 +82,12 @@ struct AermapJob
     void ClearJob();
 };
 
+// "<sheet>, <field>: <why>" for the first value of the job its AERMAP keyword does not read
+// as a number (flagpole height, domain corners, anchor point, UTM zones), sheet by sheet as
+// the job page shows them; empty when AERMAP takes them all. Neither the input file nor the
+// job file is written while one is left.
+QString mapValueProblem(const AermapJob& job);
+
 // The datum list of the job page, item n standing for datum n.
 extern const QStringList kDatumItems;
 // A datum index that names an item of the list (0..6).

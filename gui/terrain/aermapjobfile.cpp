@@ -137,6 +137,9 @@ QString readMapJobFileLines(const QStringList& lines, AermapJob& job)
 
 QString saveMapJobFile(const AermapJob& job, const QString& projectDir)
 {
+    if (const QString problem = mapValueProblem(job); !problem.isEmpty()) {
+        return problem;
+    }
     const WriteResult saved =
         writeTextFile(mapFilePath(projectDir, job.mjobid.runfile, ".sav"), mapJobFileLines(job), LineEnd::CrLf);
     return saved.ok ? QString() : saved.error;

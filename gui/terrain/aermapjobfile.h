@@ -19,7 +19,8 @@ QStringList mapJobFileLines(const AermapJob& job);
 // holds what was read before it.
 QString readMapJobFileLines(const QStringList& lines, AermapJob& job);
 
-// The job file of the job's run file, replaced whole. The error text, empty on success.
+// The job file of the job's run file, replaced whole; nothing while a value is one AERMAP
+// does not read (mapValueProblem). The error text, empty on success.
 QString saveMapJobFile(const AermapJob& job, const QString& projectDir);
 
 // Clears the record and reads the job file into it. The error text, empty on success.

@@ -5,8 +5,10 @@
 #include "aermapjob.h"
 #include "common/modal.h"
 #include "common/pagewidgets.h"
+#include "common/projectpath.h"
 #include "common/prompter.h"
 #include "met/aermetjob.h"
+#include "met/metdatapage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +23,9 @@
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -60,6 +65,22 @@ void setTextIfDifferent(QLineEdit* edit, const QString& text)
     if (edit->text() != text) {
         edit->setText(text);
     }
+}
+
+// The page's edits that hold paths, with the job's texts they show (const for a const job).
+template <typename Job>
+auto pathFields(const AermapJobPage& page, Job& job)
+{
+    using Text = std::conditional_t<std::is_const_v<Job>, const QString, QString>;
+    return std::vector<std::pair<QLineEdit*, Text*>>{
+        {page.edrunfile, &job.mjobid.runfile},     {page.eddatadir, &job.mfiles.datadir},
+        {page.edfilelist, &job.mfiles.demfiles},   {page.ednadconfl, &job.mfiles.nadconfl},
+        {page.edfilelistned, &job.mfiles.nedfiles}, {page.edrecgridlist, &job.mfiles.grids},
+        {page.edrecfilelist, &job.mfiles.included}, {page.edrecout, &job.ofiles.receptor},
+        {page.edsrcout, &job.ofiles.sourcloc},     {page.eddhillht, &job.ofiles.debughil},
+        {page.eddrecdet, &job.ofiles.recdetail},   {page.eddrecndem, &job.ofiles.recndem},
+        {page.eddrecelev, &job.ofiles.recelv},     {page.eddsrcdet, &job.ofiles.srcdetail},
+        {page.eddsrcndem, &job.ofiles.srcndem},    {page.eddsrcelev, &job.ofiles.srcelv}};
 }
 
 QString dataFolder(const AermapJob& job, const QString&)
@@ -118,6 +139,7 @@ void AermapJobPage::buildProcessing()
     form->addRow(chkdem = new QCheckBox("Check Full DEM files?", rows));
     form->addRow(chktiffdebug = new QCheckBox("Generate TIFFDEBUG File for NED data", rows));
     form->addRow("Elevation Units", cbunits = choiceBox({"", "Feet", "Meters"}, rows));
+    takeOnly(edflagpole, KeywordValue::Real);
 }
 
 void AermapJobPage::buildDomain()
@@ -153,6 +175,13 @@ void AermapJobPage::buildDomain()
     auto* anchors = new QHBoxLayout(anchor);
     anchors->addWidget(group("USER", "black", {{"X", &edxuser}, {"Y", &edyuser}}));
     anchors->addWidget(group("UTM", "black", {{"X", &edxutm}, {"Y", &edyutm}, {"Zone", &edazone}}));
+    for (QLineEdit* number : {edlonmin, edlatmin, edxmax, edymax, edxmin, edymin, edlonmax, edlatmax, edxuser,
+                              edyuser, edxutm, edyutm}) {
+        takeOnly(number, KeywordValue::Real);
+    }
+    for (QLineEdit* zone : {edzmax, edzmin, edazone}) {
+        takeOnly(zone, KeywordValue::Integer);
+    }
     cbnada = new QListWidget(anchor);
     for (const QString& item : kDatumItems) {
         auto* entry = new QListWidgetItem(item, cbnada);
@@ -210,21 +239,19 @@ void AermapJobPage::buildOutputFiles()
 void AermapJobPage::loadFrom(const AermapJob& job)
 {
     const std::pair<QLineEdit*, QString> texts[] = {
-        {edrunfile, job.mjobid.runfile},   {edname, job.mjobid.SiteName},     {edtitle1, job.mjobid.Title1},
-        {edtitle2, job.mjobid.Title2},     {edflagpole, job.mappc.flagpole},  {edlonmin, job.domain.lonmin},
-        {edlatmin, job.domain.latmin},     {edlonmax, job.domain.lonmax},     {edlatmax, job.domain.latmax},
-        {edxmin, job.domain.xmin},         {edymin, job.domain.ymin},         {edzmin, job.domain.minzone},
-        {edxmax, job.domain.xmax},         {edymax, job.domain.ymax},         {edzmax, job.domain.maxzone},
-        {edxuser, job.domain.xuser},       {edyuser, job.domain.yuser},       {edxutm, job.domain.xutm},
-        {edyutm, job.domain.yutm},         {edazone, job.domain.azone},       {eddatadir, job.mfiles.datadir},
-        {edfilelist, job.mfiles.demfiles}, {ednadconfl, job.mfiles.nadconfl}, {edfilelistned, job.mfiles.nedfiles},
-        {edrecgridlist, job.mfiles.grids}, {edrecfilelist, job.mfiles.included}, {edrecout, job.ofiles.receptor},
-        {edsrcout, job.ofiles.sourcloc},   {eddhillht, job.ofiles.debughil},  {eddrecdet, job.ofiles.recdetail},
-        {eddrecndem, job.ofiles.recndem},  {eddrecelev, job.ofiles.recelv},   {eddsrcdet, job.ofiles.srcdetail},
-        {eddsrcndem, job.ofiles.srcndem},  {eddsrcelev, job.ofiles.srcelv},
+        {edname, job.mjobid.SiteName},   {edtitle1, job.mjobid.Title1},   {edtitle2, job.mjobid.Title2},
+        {edflagpole, job.mappc.flagpole}, {edlonmin, job.domain.lonmin}, {edlatmin, job.domain.latmin},
+        {edlonmax, job.domain.lonmax},   {edlatmax, job.domain.latmax},   {edxmin, job.domain.xmin},
+        {edymin, job.domain.ymin},       {edzmin, job.domain.minzone},    {edxmax, job.domain.xmax},
+        {edymax, job.domain.ymax},       {edzmax, job.domain.maxzone},    {edxuser, job.domain.xuser},
+        {edyuser, job.domain.yuser},     {edxutm, job.domain.xutm},       {edyutm, job.domain.yutm},
+        {edazone, job.domain.azone},
     };
     for (const auto& [field, text] : texts) {
         field->setText(text);
+    }
+    for (const auto& [field, path] : pathFields(*this, job)) {
+        field->setText(shownPath(*path));
     }
     cbterrhgts->setCurrentText(job.mappc.terrhgts);
     cbunits->setCurrentText(job.mappc.units);
@@ -246,21 +273,22 @@ void AermapJobPage::loadFrom(const AermapJob& job)
 void AermapJobPage::storeInto(AermapJob& job) const
 {
     const std::pair<QString*, QLineEdit*> texts[] = {
-        {&job.mjobid.runfile, edrunfile},   {&job.mjobid.SiteName, edname},     {&job.mjobid.Title1, edtitle1},
-        {&job.mjobid.Title2, edtitle2},     {&job.mappc.flagpole, edflagpole},  {&job.domain.lonmin, edlonmin},
-        {&job.domain.latmin, edlatmin},     {&job.domain.lonmax, edlonmax},     {&job.domain.latmax, edlatmax},
-        {&job.domain.xmin, edxmin},         {&job.domain.ymin, edymin},         {&job.domain.minzone, edzmin},
-        {&job.domain.xmax, edxmax},         {&job.domain.ymax, edymax},         {&job.domain.maxzone, edzmax},
-        {&job.domain.xuser, edxuser},       {&job.domain.yuser, edyuser},       {&job.domain.xutm, edxutm},
-        {&job.domain.yutm, edyutm},         {&job.domain.azone, edazone},       {&job.mfiles.datadir, eddatadir},
-        {&job.mfiles.demfiles, edfilelist}, {&job.mfiles.nadconfl, ednadconfl}, {&job.mfiles.nedfiles, edfilelistned},
-        {&job.mfiles.grids, edrecgridlist}, {&job.mfiles.included, edrecfilelist}, {&job.ofiles.receptor, edrecout},
-        {&job.ofiles.sourcloc, edsrcout},   {&job.ofiles.debughil, eddhillht},  {&job.ofiles.recdetail, eddrecdet},
-        {&job.ofiles.recndem, eddrecndem},  {&job.ofiles.recelv, eddrecelev},   {&job.ofiles.srcdetail, eddsrcdet},
-        {&job.ofiles.srcndem, eddsrcndem},  {&job.ofiles.srcelv, eddsrcelev},
+        {&job.mjobid.SiteName, edname},   {&job.mjobid.Title1, edtitle1},   {&job.mjobid.Title2, edtitle2},
+        {&job.mappc.flagpole, edflagpole}, {&job.domain.lonmin, edlonmin}, {&job.domain.latmin, edlatmin},
+        {&job.domain.lonmax, edlonmax},   {&job.domain.latmax, edlatmax},   {&job.domain.xmin, edxmin},
+        {&job.domain.ymin, edymin},       {&job.domain.minzone, edzmin},    {&job.domain.xmax, edxmax},
+        {&job.domain.ymax, edymax},       {&job.domain.maxzone, edzmax},    {&job.domain.xuser, edxuser},
+        {&job.domain.yuser, edyuser},     {&job.domain.xutm, edxutm},       {&job.domain.yutm, edyutm},
+        {&job.domain.azone, edazone},
     };
     for (const auto& [field, edit] : texts) {
         *field = edit->text();
+    }
+    // A path shown with '/' keeps the job's text until another path is typed.
+    for (const auto& [edit, path] : pathFields(*this, job)) {
+        if (edit->text() != shownPath(*path)) {
+            *path = edit->text();
+        }
     }
     job.mappc.terrhgts = cbterrhgts->currentText();
     job.mappc.units = cbunits->currentText();
@@ -281,17 +309,17 @@ void AermapJobPage::storeInto(AermapJob& job) const
 
 void AermapJobPage::edrunfileExit()
 {
-    setTextIfDifferent(edrunfile, typedRunFile(edrunfile->text(), "mrecs", ".inp"));
+    setTextIfDifferent(edrunfile, shownPath(typedRunFile(edrunfile->text(), "mrecs", ".inp")));
 }
 
 void AermapJobPage::edrecoutChange()
 {
-    setTextIfDifferent(edrecout, typedRunFile(edrecout->text(), "mrecs", ".out"));
+    setTextIfDifferent(edrecout, shownPath(typedRunFile(edrecout->text(), "mrecs", ".out")));
 }
 
 void AermapJobPage::edsrcoutChange()
 {
-    setTextIfDifferent(edsrcout, typedRunFile(edsrcout->text(), "mrecs", ".out"));
+    setTextIfDifferent(edsrcout, shownPath(typedRunFile(edsrcout->text(), "mrecs", ".out")));
 }
 
 void AermapJobPage::cbnadaClickCheck(QListWidgetItem* item)

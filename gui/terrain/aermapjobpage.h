@@ -32,7 +32,8 @@ public:
     void bselincludeClick();
     void bselnadClick();
     void bdatadirClick();
-    // Standard names "mrecs\<name>.inp" and "mrecs\<name>.out".
+    // Standard names "mrecs/<name>.inp" and "mrecs/<name>.out". Paths are shown with '/'; the
+    // job keeps its stored text until another path is typed.
     void edrunfileExit();
     void edrecoutChange();
     void edsrcoutChange();

@@ -158,8 +158,12 @@ TEST(AermodInputWriter, FailuresOfNumbersReachTheCaller)
 {
     struct Case { Columns columns; const char* failure; };
     const Case cases[] = {
-        {{{"SAVEFILE", "save.fil"}, {"DAYINC", "x"}}, "'x' is not a valid floating point value"},
-        {{{"STMON", "jan"}}, "'jan' is not a valid integer value"},
+        {{{"SAVEFILE", "save.fil"}, {"DAYINC", "x"}},
+         "Output Specs, Auxiliary Files, Day Increment (run 1): 'x' is not a valid floating point value"},
+        // An empty day increment (a save file named, its increment not) names where it is typed.
+        {{{"SAVEFILE", "save.fil"}, {"DAYINC", ""}},
+         "Output Specs, Auxiliary Files, Day Increment (run 1): '' is not a valid floating point value"},
+        {{{"STMON", "jan"}}, "Meteorology, Simulation Period, Start Time MM (run 1): 'jan' is not a valid integer value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failure);
@@ -174,7 +178,7 @@ TEST(AermodInputWriter, FailuresOfNumbersReachTheCaller)
     run.addSource("S", "AREA", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"AEMISS", 1}, {"XLEN", 1},
                                 {"YLEN", 1}, {"SZINIT", 1}, {"QFLAG", "HRDOW"}});
     run.insert("srchour", {{"RUNSRCID", run.sourceValue("S", "RUNSRCID")}, {"QT1", QString(72, ' ')}});
-    EXPECT_EQ(run.write().failure.toStdString(), "'   ' is not a valid integer value");
+    EXPECT_EQ(run.write().failure.toStdString(), "Sources, S, Time Variation HRDOW (run 1): '   ' is not a valid integer value");
 }
 
 TEST(AermodInputWriter, OlderOutputIsBackedUpOrDeleted)

@@ -73,9 +73,9 @@ TEST(BlankReceptors, RefusalsLeaveTheFilesAlone)
     const Case kCases[] = {
         {"", "rec\\a.dca", "Boundary File is Not Defined"},
         {"rec\\none.bnd", "rec\\a.dca", "Boundary File does not Exist"},
-        {"rec\\1bnd.bnd", "rec\\none.dca", "File rec\\none.dca does not Exist"},
+        {"rec\\1bnd.bnd", "rec\\none.dca", "File rec/none.dca does not Exist"},
         {"rec\\1bnd.bnd", "rec\\empty.dca", "No Data in the File"},
-        {"rec\\line.bnd", "rec\\a.dca", "The Boundary File rec\\line.bnd does not hold three distinct points."},
+        {"rec\\line.bnd", "rec\\a.dca", "The Boundary File rec/line.bnd does not hold three distinct points."},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.message);

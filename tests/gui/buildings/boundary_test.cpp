@@ -166,7 +166,7 @@ TEST(Boundary, BadCommaPairEndsTheLoadAndABadFieldReadsMissing)
     QStringList bad;
     const QString commas = writeFixture(env.filePath("a.bnd"), "0,0\n10,x\n");
     EXPECT_FALSE(boundary.LoadBoundary(commas, error, bad));
-    EXPECT_EQ(error, "'10,x' is not a valid floating point value");
+    EXPECT_EQ(error, "'10,x' in " + commas + " is not a valid floating point value"); // the file named
     EXPECT_FALSE(boundary.LoadBoundary(env.filePath("none.bnd"), error, bad));
 
     const QString fields = writeFixture(env.filePath("b.bnd"), "0 0\n10 y\n10 10\n");

@@ -50,10 +50,10 @@ TEST(BuildingBpipRun, StartNeedsTheNamedFileAndTheInputFile)
 {
     TestEnvironment env;
     EXPECT_EQ(bpipStartProblem(env.path(), "   12", "bld\\12bld.bls"),
-              "Specified Building File does not exist: bld\\12bld.bls");
+              "Specified Building File does not exist: bld/12bld.bls");
     writeFixture(env.filePath("bld/12bld.bls"), "x");
     EXPECT_EQ(bpipStartProblem(env.path(), "   12", "bld\\12bld.bls"),
-              "Specified Building File does not exist: bld\\12bld.bld");
+              "Specified Building File does not exist: bld/12bld.bld");
     writeFixture(env.filePath("bld/12bld.bld"), "x");
     EXPECT_EQ(bpipStartProblem(env.path(), "   12", "bld\\12bld.bls"), "");
     EXPECT_EQ(bpipStartProblem(env.path(), "   12", ""), "Specified Building File does not exist: ");

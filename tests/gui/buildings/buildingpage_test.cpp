@@ -240,7 +240,7 @@ TEST(BuildingPage, ImportsFromAFileAndNothingFromACancelledPicker)
     buildingPage->ImportfromBPIPFile1Click();
     EXPECT_EQ(buildRows(p), 2) << "the stacks of the file are not read";
     EXPECT_EQ(p.stored("BUILDINGFL").toString(), "bld\\1bld.bls");
-    EXPECT_EQ(buildingPage->fbldfile->text(), "bld\\1bld.bls");
+    EXPECT_EQ(buildingPage->fbldfile->text(), "bld/1bld.bls"); // the stored path, shown with '/'
 
     installModalHandler([](QDialog& dialog) {
         dialog.reject();
@@ -369,7 +369,7 @@ TEST_F(BpipPage, BusyMissingProgramAndMissingInput)
     QFile::remove(p.projectFile("bld/1bld.bld"));
     prompter.clear();
     buildingPage->frmActivate();
-    EXPECT_EQ(prompter.texts(), QStringList{"Specified Building File does not exist: bld\\1bld.bld"});
+    EXPECT_EQ(prompter.texts(), QStringList{"Specified Building File does not exist: bld/1bld.bld"});
 }
 
 // BPIPPRM is given only what the page shows: a BPIP input made before a stack moved, or

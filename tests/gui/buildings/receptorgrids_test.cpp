@@ -37,7 +37,7 @@ TEST(ReceptorGrids, GoldenCartesianPolarAndConvertedFiles)
 
     const GridOutcome polar = CreatePolGrid(contextOf(r), r.run(), "site");
     EXPECT_TRUE(polar.written);
-    EXPECT_EQ(polar.message, "Regular Polar Grid File rec\\site.rpl has been created");
+    EXPECT_EQ(polar.message, "Regular Polar Grid File rec/site.rpl has been created");
     expectGolden(r.projectFile("rec/site.rpl"), "site.rpl");
     expectGolden(r.projectFile("rec/site.rpc"), "site.rpc");
 

@@ -76,7 +76,7 @@ TEST(ReceptorPageForm, FieldsFollowTheRunAndTheFilesAreNamedForIt)
     p.selectNode(Program::kReceptors);
     EXPECT_EQ(receptorPage->fboundfil->text(), "");
     p.clickRunList(1);
-    EXPECT_EQ(receptorPage->fboundfil->text(), "rec\\other.bnd");
+    EXPECT_EQ(receptorPage->fboundfil->text(), "rec/other.bnd"); // stored as "rec\\other.bnd"
 
     std::vector<EditorSeen>& editors = watchEditors();
     receptorPage->CreateBoundary1Click();
@@ -90,16 +90,16 @@ TEST(ReceptorPageForm, FieldsFollowTheRunAndTheFilesAreNamedForIt)
     p.sql("UPDATE cotab SET GDCFILNAM = 'rec\\mine.dca' WHERE RUNID = '    1'");
     p.runbase().runCursor().reselect();
     receptorPage->OpenDCartClick();
-    EXPECT_EQ(receptorPage->fdcfile->text(), "rec\\mine.dca") << "closed without a save";
+    EXPECT_EQ(receptorPage->fdcfile->text(), "rec/mine.dca") << "closed without a save";
     EXPECT_EQ(editors.back().caption, "Discrete Cartesian");
     EXPECT_EQ(editors.back().total, "Total Receptors = 2");
     watchEditors([&p](ReceptorPointEditor& editor) { saveToFile(editor, p.env.prompter()); });
     receptorPage->OpenDCartClick();
-    EXPECT_EQ(receptorPage->fdcfile->text(), "rec\\1dca.dca");
+    EXPECT_EQ(receptorPage->fdcfile->text(), "rec/1dca.dca");
     EXPECT_EQ(p.stored("GDCFILNAM").toString(), "rec\\1dca.dca");
 
     receptorPage->OpenBndFileClick();
-    EXPECT_EQ(p.env.prompter().lastText(), "rec\\1bnd.bnd does not exist!");
+    EXPECT_EQ(p.env.prompter().lastText(), "rec/1bnd.bnd does not exist!");
 }
 
 TEST(ReceptorPageForm, CartesianGridUnlockedMadeAndShown)
@@ -202,7 +202,7 @@ TEST(ReceptorPageForm, RegulatoryGridMadeAndOpened)
     p.selectNode(Program::kReceptors);
     std::vector<EditorSeen>& editors = watchEditors();
     receptorPage->OpenRegFileClick();
-    EXPECT_EQ(prompter.lastText(), "rec\\1reg.reg does not exist!");
+    EXPECT_EQ(prompter.lastText(), "rec/1reg.reg does not exist!");
     EXPECT_EQ(p.stored("RGRIDFIL").toString(), "") << "no file named that is not there";
 
     receptorPage->CreateRegGrid1Click();
@@ -214,7 +214,7 @@ TEST(ReceptorPageForm, RegulatoryGridMadeAndOpened)
     EXPECT_EQ(prompter.lastText(), "Sources must be first defined for this operation!");
     p.sql("INSERT INTO source (RUNID, SRCID, SRCTP, XS, YS, HT) VALUES ('    1', 'STK', 'POINT', 150, 150, 20)");
     receptorPage->CreateRegGrid1Click();
-    EXPECT_EQ(prompter.lastText(), "Regulatory File rec\\1reg.reg has been created!");
+    EXPECT_EQ(prompter.lastText(), "Regulatory File rec/1reg.reg has been created!");
     receptorPage->OpenRegFileClick();
     ASSERT_EQ(editors.size(), 1u);
     EXPECT_EQ(editors[0].caption, "Regulatory Grid");
@@ -267,7 +267,7 @@ TEST(ReceptorPageForm, CreateEditClosedWithoutSaveNamesNoFile)
     watchEditors(addAndMaybeSave(true));
     receptorPage->CreateDCart1Click();
     EXPECT_EQ(p.stored("GDCFILNAM").toString(), "rec\\1dca.dca");
-    EXPECT_EQ(receptorPage->fdcfile->text(), "rec\\1dca.dca");
+    EXPECT_EQ(receptorPage->fdcfile->text(), "rec/1dca.dca");
     EXPECT_TRUE(QFile::exists(p.projectFile("rec/1dca.dca")));
 }
 

@@ -45,7 +45,7 @@ TEST(RegulatoryGrid, WorkedExampleOfTheNestedRings)
         SCOPED_TRACE(c.range);
         const GridOutcome outcome = CreateRegGrid(requestOf(r, c.range), [] { return true; });
         ASSERT_TRUE(outcome.written) << outcome.message.toStdString();
-        EXPECT_EQ(outcome.message, "Regulatory File rec\\7reg.reg has been created!");
+        EXPECT_EQ(outcome.message, "Regulatory File rec/7reg.reg has been created!");
         const QStringList lines = fileLines(r.projectFile("rec/7reg.reg"));
         EXPECT_EQ(lines.size(), c.lines);
         QStringList sorted = lines;
@@ -120,18 +120,18 @@ TEST(RegulatoryGrid, RefusalsWriteNothing)
         const char* boundFil;
         const char* range;
         bool sourcesComplete;
-        const char* message;
+        QString message;
     };
     const Case kCases[] = {
         {"no boundary named", kSquare300, "", "1000", true, "Boundary File must be specified!"},
         {"sources incomplete", kSquare300, "rec\\7bnd.bnd", "1000", false,
          "Sources must be first defined for this operation!"},
         {"two vertices", "0 0\n300 0\n", "rec\\7bnd.bnd", "1000", true,
-         "The Boundary File rec\\7bnd.bnd does not hold three distinct points."},
+         "The Boundary File rec/7bnd.bnd does not hold three distinct points."},
         {"bad comma pair", "0,0\n300,x\n300,300\n", "rec\\7bnd.bnd", "1000", true,
-         "'300,x' is not a valid floating point value"},
+         "'300,x' in " + r.projectFile("rec/7bnd.bnd") + " is not a valid floating point value"},
         {"range not a number", kSquare300, "rec\\7bnd.bnd", "", true,
-         "'' is not a valid floating point value"},
+         "Range (distance to cover): '' is not a valid floating point value"},
         {"too many points", kWideU, "rec\\7bnd.bnd", "1000", true, "Exceeded Limit on Receptor Points"},
     };
     for (const Case& c : kCases) {

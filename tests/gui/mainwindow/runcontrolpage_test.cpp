@@ -371,3 +371,19 @@ TEST_F(RunPagesTest, TheModelChoicesHoldTheDefaultModel)
     EXPECT_GE(runControlPage->Model->findText(window->defaultModelVersion), 0);
     EXPECT_EQ(window->defaultModelVersion, "A21112");
 }
+
+// The base run's path stored as "runs\base.nc1" shows with '/', and leaving the field as shown
+// keeps the stored text.
+TEST(RunControlPagePaths, BaseRunPathShowsWithSlashesAndKeepsItsText)
+{
+    ProgramFixture program([](RunBase& base) {
+        addRun(base, "    1", "MULTI");
+        ProgramFixture::exec(base, {"UPDATE cotab SET MODEL = 'AERMOD', BASEFILE = 'runs\\base.nc1'"});
+    });
+    program.selectNode(0);
+    runControlPage->FormActivate();
+    EXPECT_EQ(runControlPage->tbBaseRunPath->text(), "runs/base.nc1");
+    runControlPage->tbBaseRunPathExit();
+    EXPECT_EQ(program.runbase().runCursor().value("BASEFILE").toString(), "runs\\base.nc1");
+    EXPECT_TRUE(program.env.prompter().texts().isEmpty());
+}

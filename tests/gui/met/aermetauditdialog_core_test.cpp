@@ -131,3 +131,19 @@ TEST(AermetAuditDialogCore, RowsBeyondTheTableGiveNoRange)
     EXPECT_EQ(job.upperair.audit[0], "EXTRA");
     EXPECT_EQ(job.upperair.range[0].variable, "");
 }
+
+// AERMET reads the bounds and missing value of a RANGE as whole numbers: a grid holding
+// another text there is refused with its row and column named.
+TEST(AermetAuditDialogCore, BoundsAndMissingValuesAreWholeNumbers)
+{
+    StringGrid grid = defaultAuditGrid(AuditKind::UpperAir, 0);
+    EXPECT_EQ(auditGridProblem(AuditKind::UpperAir, grid), "");
+    grid[2][5] = "0.5"; // UAHT's Lbound
+    EXPECT_EQ(auditGridProblem(AuditKind::UpperAir, grid), "Upperair audit, UAHT, Lbound: '0.5' is not a valid integer value");
+    grid[2][5] = "0";
+    grid[3][4] = "-999O"; // UATT's Missval
+    EXPECT_EQ(auditGridProblem(AuditKind::UpperAir, grid),
+              "Upperair audit, UATT, Missval: '-999O' is not a valid integer value");
+    EXPECT_TRUE(isAuditNumberColumn(6));
+    EXPECT_FALSE(isAuditNumberColumn(3)); // the type, "<" or "<="
+}

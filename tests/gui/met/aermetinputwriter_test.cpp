@@ -4,10 +4,12 @@
 
 #include "met/aermetinputreader.h"
 #include "met/aermetinputwriter.h"
+#include "met/aermetjobfile.h"
 #include "metjobfixture.h"
 #include "testenvironment.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -104,15 +106,61 @@ TEST(AermetInputWriter, MissingPathwaysWriteNothingAndKeepTheOldFile)
     }
 
     AermetJob job = upperAirSurfaceJob();
-    job.metprep.aersurf2.clear();
-    job.metprep.numsect2 = "two";
-    const MetInputResult result = WriteMetInput(job, requestFor(job, path));
-    EXPECT_FALSE(result.written);
-    EXPECT_EQ(result.error, "'two' is not a valid integer value");
-    EXPECT_EQ(readAll(path), "old\r\n");
-
-    job = upperAirSurfaceJob();
     EXPECT_FALSE(WriteMetInput(job, requestFor(job, env.filePath("nofolder/x.inp"))).error.isEmpty());
+}
+
+// AERMET reads numbers where the pages hold them: a job holding letters there (typed before
+// the fields refused them, or read from a file) is not written, and the message names the
+// page and field; the job file is not saved either.
+TEST(AermetInputWriter, ValuesAermetDoesNotReadAreRefusedWithTheirField)
+{
+    TestEnvironment env;
+    QDir(env.path()).mkpath("mruns");
+    const QString path = writeFixture(env.filePath("old.inp"), "old\r\n");
+    using Change = void (*)(AermetJob&);
+    const std::pair<Change, const char*> kCases[] = {
+        {[](AermetJob& j) { j.metprep.nwswndht = "6.1m"; },
+         "Job Setup, Anemometer Height (m): '6.1m' is not a valid floating point value"},
+        {[](AermetJob& j) { j.metprep.sector[0].start = "a0"; },
+         "Job Setup, Primary Surface Data Location, Sector1 Definition, sector 1, Start Direction: 'a0' is not a "
+         "valid floating point value"},
+        {[](AermetJob& j) { j.metprep.sitechar[1][0].albedo = "0.l5"; },
+         "Job Setup, Primary Surface Data Location, Site1 Characteristics, period 2 sector 1, Albedo: '0.l5' is not a "
+         "valid floating point value"},
+        {[](AermetJob& j) { j.metprep.numsect2 = "two"; },
+         "Job Setup, Secondary Surface Data Location, Number of Sectors: 'two' is not a valid integer value"},
+        {[](AermetJob& j) { j.metprep.freqsect = "annual"; },
+         "Job Setup, Primary Surface Data Location, Frequency of Change: 'annual' is not ANNUAL, SEASONAL or "
+         "MONTHLY"},
+        {[](AermetJob& j) { j.metprep.timeb = "-6.5"; },
+         "Job Setup, Upper Air Window (hr) Before Synoptic Time: '-6.5' is not a valid integer value"},
+        {[](AermetJob& j) { j.upperair.latitude = "42.70"; },
+         "Upper Air Data, Lat: '42.70' is not a valid latitude: degrees up to 90, then N or S (42.70N)"},
+        {[](AermetJob& j) { j.surface.longitude = "73.80w"; },
+         "Surface Data, Long: '73.80w' is not a valid longitude: degrees up to 180, then E or W (73.83W)"},
+        {[](AermetJob& j) { j.surface.tadjust = "EST"; }, "Surface Data, Time offset: 'EST' is not a valid integer value"},
+        {[](AermetJob& j) { j.surface.range[0].missing = "-9x"; },
+         "Surface Data, audit range of PRCP, Missval: '-9x' is not a valid integer value"},
+        {[](AermetJob& j) { j.onsite.heights[1] = "ten"; },
+         "Onsite Data, Observation Heights, level 2: 'ten' is not a valid floating point value"},
+    };
+    for (const auto& [change, message] : kCases) {
+        SCOPED_TRACE(message);
+        AermetJob job = upperAirSurfaceJob();
+        change(job);
+        const MetInputResult result = WriteMetInput(job, requestFor(job, path));
+        EXPECT_FALSE(result.written);
+        EXPECT_EQ(result.error, message);
+        EXPECT_EQ(readAll(path), "old\r\n");
+        EXPECT_EQ(saveJobFiles(job, env.path()), message);
+        EXPECT_FALSE(QFileInfo::exists(env.filePath("mruns/site1.sav")));
+    }
+    // What AERMET reads is taken, blanks around it included.
+    AermetJob job = upperAirSurfaceJob();
+    job.metprep.nwswndht = " 6.1 ";
+    job.upperair.latitude = "42N";
+    job.surface.longitude = "180.0E";
+    EXPECT_EQ(jobValueProblem(job), "");
 }
 
 // A line end in a job field would add lines to AERMET's input: the file is not written, and

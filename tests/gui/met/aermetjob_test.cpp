@@ -1,4 +1,5 @@
 #include "met/aermetjob.h"
+#include "testenvironment.h"
 
 #include <QDir>
 
@@ -64,6 +65,14 @@ TEST(AermetJob, RunFileForms)
     }
     EXPECT_EQ(jobFilePath("/p", "mruns\\site1.inp", ".sav"), "/p/mruns/site1.sav");
     EXPECT_EQ(jobFilePath("/p", "site1"), "/p/mruns/site1.inp");
+
+    // One input file a job name: a file brought in as "EX01_S1.INP" is the job's input file.
+    TestEnvironment env;
+    writeFixture(env.filePath("mruns/EX01_S1.INP"), "x");
+    EXPECT_EQ(jobFilePath(env.path(), "EX01_S1.INP"), env.filePath("mruns/EX01_S1.INP"));
+    EXPECT_EQ(jobFilePath(env.path(), "ex01_s1.inp"), env.filePath("mruns/EX01_S1.INP"));
+    EXPECT_EQ(jobFilePath(env.path(), "EX01_S1.INP", ".inx"), env.filePath("mruns/EX01_S1.inx"));
+    EXPECT_EQ(jobFilePath(env.path(), "EX01_S2.INP"), env.filePath("mruns/EX01_S2.inp"));
 }
 
 TEST(AermetJob, DerivedNamesFollowTheRunFile)
@@ -72,15 +81,16 @@ TEST(AermetJob, DerivedNamesFollowTheRunFile)
     job.jobpath.chkSyntax = true;
     job.jobid.Frunfile = "site1.inp";
     deriveFileNames(job);
-    EXPECT_EQ(job.jobpath.report, "site1.rpt");
-    EXPECT_EQ(job.jobpath.messages, "site1.msg");
-    EXPECT_EQ(job.surface.extract, "site1-sfx.out");
-    EXPECT_EQ(job.surface.qaout, "site1-sfq.out");
-    EXPECT_EQ(job.upperair.extract, "site1-uax.out");
-    EXPECT_EQ(job.upperair.qaout, "site1-uaq.out");
-    EXPECT_EQ(job.onsite.qaout, "site1-onq.out");
-    EXPECT_EQ(job.merge.output, "site1-mrg.out");
-    EXPECT_EQ(job.metprep.data, "site1-mrg.out");
+    // What AERMET writes of the job stays with the job, in mruns.
+    EXPECT_EQ(job.jobpath.report, "mruns/site1.rpt");
+    EXPECT_EQ(job.jobpath.messages, "mruns/site1.msg");
+    EXPECT_EQ(job.surface.extract, "mruns/site1-sfx.out");
+    EXPECT_EQ(job.surface.qaout, "mruns/site1-sfq.out");
+    EXPECT_EQ(job.upperair.extract, "mruns/site1-uax.out");
+    EXPECT_EQ(job.upperair.qaout, "mruns/site1-uaq.out");
+    EXPECT_EQ(job.onsite.qaout, "mruns/site1-onq.out");
+    EXPECT_EQ(job.merge.output, "mruns/site1-mrg.out");
+    EXPECT_EQ(job.metprep.data, "mruns/site1-mrg.out");
     // The model files go where the run's meteorology page takes them from.
     EXPECT_EQ(job.metprep.output, "met/site1.sfc");
     EXPECT_EQ(job.metprep.profile, "met/site1.pfl");
@@ -89,8 +99,8 @@ TEST(AermetJob, DerivedNamesFollowTheRunFile)
 
     job.jobid.Frunfile = ".inp";
     deriveFileNames(job);
-    EXPECT_EQ(job.jobpath.report, ".rpt");
-    EXPECT_EQ(job.surface.extract, "-sfx.out");
+    EXPECT_EQ(job.jobpath.report, "mruns/.rpt");
+    EXPECT_EQ(job.surface.extract, "mruns/-sfx.out");
 }
 
 TEST(AermetJob, DatesAndListSlots)

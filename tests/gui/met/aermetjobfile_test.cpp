@@ -204,7 +204,8 @@ TEST(AermetJobFile, DamagedSectorFiles)
         writeFixture(project.file("site1_sec1.sav"), c.set1);
         QString message;
         const AermetJob back = retrieved(project, "site1.sav", &message);
-        EXPECT_EQ(message, c.message);
+        // The message names the damaged file, which the user did not choose.
+        EXPECT_EQ(message, *c.message ? c.message + QString("\n") + project.file("site1_sec1.sav") : "");
         EXPECT_EQ(back.metprep.sector2[0].end, ""); // set 2 is not read after set 1 stopped
         EXPECT_EQ(back.jobid.Flocation, "Power plant 2");
     }

@@ -12,6 +12,7 @@
 #include "testenvironment.h"
 
 #include <QFileInfo>
+#include <QDir>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -129,6 +130,7 @@ void expectSameVerdicts(const QString& program)
         SCOPED_TRACE(c.name);
         const QString folder = env.filePath(QString(c.name).replace(' ', '_'));
         ASSERT_TRUE(copyMetData(folder));
+        ASSERT_TRUE(QDir(folder).mkpath("mruns")); // the job's own outputs go there
         if (c.before) {
             writeFixture(folder + "/before.inp", inputText(c.before));
             runAermet(program, folder, "before.inp");

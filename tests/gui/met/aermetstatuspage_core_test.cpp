@@ -88,8 +88,8 @@ TEST(AermetStatusPageCore, StagesFromTheFilesTheyLeave)
     QDir(project).mkpath("mruns");
     AermetJob job = completeJob();
     job.upperair.afile.clear();
-    writeFixture(project + "/site-sfx.out", "x");
-    writeFixture(project + "/site-uax.out", "x");
+    writeFixture(project + "/mruns/site-sfx.out", "x");
+    writeFixture(project + "/mruns/site-uax.out", "x");
     MetStageStatus status = stageStatus(job, project);
     EXPECT_EQ(status.statusTexts[4], "Can Not Extract Data");
     EXPECT_EQ(status.statusTexts[5], "Can Merge Data");
@@ -101,6 +101,7 @@ TEST(AermetStatusPageCore, StagesFromTheFilesTheyLeave)
     EXPECT_EQ(status.statusTexts[4], "Can Extract Data");
     EXPECT_EQ(status.commentTexts[4], "Extracted Files Exist. To rerun use the Submit Procedure");
 
+    // A job run before its outputs went to mruns left them in the project folder.
     writeFixture(project + "/site-mrg.out", "x");
     writeFixture(project + "/met/site.sfc", "x");
     status = stageStatus(job, project);

@@ -33,24 +33,25 @@ TEST(AermetSubmitPageCore, StageFilesCutFromTheInputFile)
 {
     const QStringList job = goldenLines("onsite_heights.inp");
     const StageLines retrieval = retrievalStageLines(job);
-    EXPECT_EQ(retrieval.lines, QStringList({job[0], "JOB", "  REPORT    site1_ext.rpt", "  MESSAGES  site1_ext.msg"})
+    EXPECT_EQ(retrieval.lines, QStringList({job[0], "JOB", "  REPORT    mruns/site1_ext.rpt", "  MESSAGES  mruns/site1_ext.msg"})
                                    + job.mid(4, job.indexOf("MERGE") - 4));
 
     const StageLines merge = mergeStageLines(job);
     EXPECT_EQ(merge.missing, "");
-    EXPECT_EQ(merge.lines, QStringList({job[0], "JOB", "  REPORT    site1_mrg.rpt", "  MESSAGES  site1_mrg.msg",
-                                        "  NOPRINT", " ", "UPPERAIR", "  QAOUT     site1-uaq.out", "SURFACE",
-                                        "  QAOUT     site1-sfq.out", "ONSITE", "  QAOUT     site1-onq.out",
-                                        "MERGE", "  OUTPUT    site1-mrg.out", "  XDATES    2010/01/01  TO  2010/01/02"}));
+    EXPECT_EQ(merge.lines, QStringList({job[0], "JOB", "  REPORT    mruns/site1_mrg.rpt",
+                                        "  MESSAGES  mruns/site1_mrg.msg",
+                                        "  NOPRINT", " ", "UPPERAIR", "  QAOUT     mruns/site1-uaq.out", "SURFACE",
+                                        "  QAOUT     mruns/site1-sfq.out", "ONSITE", "  QAOUT     mruns/site1-onq.out",
+                                        "MERGE", "  OUTPUT    mruns/site1-mrg.out", "  XDATES    2010/01/01  TO  2010/01/02"}));
 
     const StageLines model = modelStageLines(job);
-    EXPECT_EQ(model.lines.mid(0, 7), QStringList({job[0], "JOB", "  REPORT    site1_prep.rpt",
-                                                  "  MESSAGES  site1_prep.msg", "  NOPRINT", " ", "METPREP"}));
+    EXPECT_EQ(model.lines.mid(0, 7), QStringList({job[0], "JOB", "  REPORT    mruns/site1_prep.rpt",
+                                                  "  MESSAGES  mruns/site1_prep.msg", "  NOPRINT", " ", "METPREP"}));
     EXPECT_EQ(model.lines.last(), "  METHOD    TEMP  SUB_TT");
 
     const QStringList withoutOnsite = goldenLines("upperair_ishd.inp");
     EXPECT_EQ(mergeStageLines(withoutOnsite).lines.mid(6, 5),
-              QStringList({"UPPERAIR", "  QAOUT     site1-uaq.out", "SURFACE", "  QAOUT     site1-sfq.out", "MERGE"}));
+              QStringList({"UPPERAIR", "  QAOUT     mruns/site1-uaq.out", "SURFACE", "  QAOUT     mruns/site1-sfq.out", "MERGE"}));
 }
 
 TEST(AermetSubmitPageCore, StageFilesOfEachGoldenInputFile)

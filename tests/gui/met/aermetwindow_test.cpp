@@ -29,8 +29,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QAbstractItemDelegate>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStackedWidget>
@@ -173,12 +175,12 @@ TEST_F(AermetWindowTest, NewUserSavesReopensAndFindsEveryValue)
     EXPECT_EQ(shownPage(), window.upperAirPage);
     EXPECT_EQ(window.job.jobid.Frunfile, "site1.inp");
     EXPECT_EQ(window.upperAirPage->edrunfile->text(), "site1.inp");
-    EXPECT_EQ(window.job.upperair.extract, "site1-uax.out");
+    EXPECT_EQ(window.job.upperair.extract, "mruns/site1-uax.out");
 
     env.prompter().queueAnswer(Prompter::Answer::No);
     window.createnewrunClick();
     EXPECT_EQ(window.job.jobid.Frunfile, ".inp");
-    EXPECT_EQ(window.job.surface.extract, "-sfx.out");
+    EXPECT_EQ(window.job.surface.extract, "mruns/-sfx.out");
     EXPECT_EQ(window.job.surface.start, "70/01/01");
 
     env.prompter().queueFiles({mruns("site1.sav")});
@@ -312,7 +314,7 @@ TEST_F(AermetWindowTest, OpenExistingRunBrowsesToAStageFileAndOffersTheOtherStag
     env.prompter().clear();
     window.createinputClick();
     EXPECT_EQ(env.prompter().texts(), QStringList({"File created: " + mruns("stage2.inp")}));
-    EXPECT_TRUE(readAll(mruns("stage2.inp")).contains("\r\nMETPREP\r\n  DATA      stage2-mrg.out\r\n"));
+    EXPECT_TRUE(readAll(mruns("stage2.inp")).contains("\r\nMETPREP\r\n  DATA      mruns/stage2-mrg.out\r\n"));
 
     env.prompter().clear();
     env.prompter().queueAnswer(Prompter::Answer::No); // the job on the pages is not saved first
@@ -341,6 +343,44 @@ TEST_F(AermetWindowTest, OpenExistingRunBrowsesToAStageFileAndOffersTheOtherStag
     EXPECT_FALSE(QFileInfo::exists(mruns("notes.inp")));
 }
 
+// EPA's example files carry upper-case names: brought in by Browse and written back, the job
+// keeps one input file in mruns, the one brought in.
+TEST_F(AermetWindowTest, ABrowsedJobKeepsOneInputFile)
+{
+    const QString elsewhere = env.filePath("ex01");
+    ASSERT_TRUE(copyMetData(elsewhere));
+    ASSERT_TRUE(QFile::rename(elsewhere + "/stage1.inp", elsewhere + "/EX01_S1.INP"));
+    ASSERT_TRUE(QFile::rename(elsewhere + "/stage2.inp", elsewhere + "/EX01_S2.INP"));
+    answerDialogs<AermetInputChooser>([this, elsewhere](AermetInputChooser& chooser) {
+        env.prompter().queueFiles({elsewhere + "/EX01_S1.INP"});
+        env.prompter().queueAnswer(Prompter::Answer::Yes); // with its stage 2
+        chooser.bbrowseClick();
+    });
+    window.openrunClick();
+    EXPECT_EQ(window.job.jobid.Frunfile, "EX01_S1.INP"); // as the page shows it
+    EXPECT_EQ(window.jobPage->edrunfile->text(), "EX01_S1.INP");
+    EXPECT_EQ(window.jobInputPath(), mruns("EX01_S1.INP"));
+    env.prompter().clear();
+    window.createinputClick();
+    EXPECT_EQ(env.prompter().texts(), QStringList({"File created: " + mruns("EX01_S1.INP")}));
+    const QStringList inputs = QDir(main.projectDir + "/mruns").entryList({"*.inp", "*.INP"}, QDir::Files, QDir::Name);
+    EXPECT_EQ(inputs, QStringList({"EX01_S1.INP", "EX01_S2.INP"}));
+    EXPECT_TRUE(readAll(mruns("EX01_S1.INP")).contains("\r\nMETPREP\r\n"));
+
+    // Browsing to it again finds the file of that name in the job folder, whatever its case.
+    QFile::remove(elsewhere + "/EX01_S2.INP");
+    ASSERT_TRUE(QFile::rename(elsewhere + "/EX01_S1.INP", elsewhere + "/ex01_s1.inp"));
+    answerDialogs<AermetInputChooser>([this, elsewhere](AermetInputChooser& chooser) {
+        env.prompter().queueFiles({elsewhere + "/ex01_s1.inp"});
+        env.prompter().queueAnswer(Prompter::Answer::Yes); // replace the one written since
+        chooser.bbrowseClick();
+    });
+    env.prompter().queueAnswer(Prompter::Answer::No); // the job on the pages is not saved first
+    window.openrunClick();
+    EXPECT_EQ(QDir(main.projectDir + "/mruns").entryList({"*.inp", "*.INP"}, QDir::Files, QDir::Name), inputs);
+    EXPECT_EQ(readAll(mruns("EX01_S1.INP")), readAll(elsewhere + "/ex01_s1.inp"));
+}
+
 TEST_F(AermetWindowTest, SectorButtonsCheckTheirSet)
 {
     struct Case
@@ -358,6 +398,10 @@ TEST_F(AermetWindowTest, SectorButtonsCheckTheirSet)
         {1, true, "2", "", "Specify frequency of change first"},
         {2, true, "", "", "Specify frequency of change first"},
         {2, true, "", "MONTHLY", "Specify numbers of sectors first"},
+        // The dialog would build its rows from a count or a frequency AERMET does not take.
+        {1, false, "a", "", "Job Setup, Primary Surface Data Location, Number of Sectors: 'a' is not a valid integer value"},
+        {2, true, "3", "annual",
+         "Job Setup, Secondary Surface Data Location, Frequency of Change: 'annual' is not ANNUAL, SEASONAL or MONTHLY"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.message);
@@ -367,6 +411,134 @@ TEST_F(AermetWindowTest, SectorButtonsCheckTheirSet)
         c.isCharacteristics ? window.jobPage->bcharClick(c.set) : window.jobPage->bsectordefClick(c.set);
         EXPECT_EQ(env.prompter().texts(), QStringList({c.message}));
     }
+}
+
+// Each field of the pages takes only what its AERMET keyword reads: another text is refused
+// where it is typed, with the field named, as the AERMOD pages refuse it.
+TEST_F(AermetWindowTest, FieldsTakeOnlyWhatAermetReads)
+{
+    struct Case
+    {
+        QLineEdit* edit;
+        const char* typed;
+        const char* message;
+    };
+    AermetJobPage& setup = *window.jobPage;
+    const Case kCases[] = {
+        {setup.edwndht, "6.1m", "Anemometer Height (m): '6.1m' is not a valid floating point value"},
+        {setup.edthresh, "0.5 m/s", "Speed Threshold for 1 min data (m/s): '0.5 m/s' is not a valid floating point value"},
+        {setup.edtb, "-6h", "Upper Air Window (hr) Before Synoptic Time: '-6h' is not a valid integer value"},
+        {setup.edta, "6.5", "After Synoptic Time: '6.5' is not a valid integer value"},
+        {setup.cbnumsect[0]->lineEdit(), "two", "Number of Sectors: 'two' is not a valid integer value"},
+        {setup.cbfreq[1]->lineEdit(), "yearly", "Frequency of Change: 'yearly' is not ANNUAL, SEASONAL or MONTHLY"},
+        {window.upperAirPage->edlat, "42.70",
+         "Lat: '42.70' is not a valid latitude: degrees up to 90, then N or S (42.70N)"},
+        {window.upperAirPage->edlong, "-73.83",
+         "Long: '-73.83' is not a valid longitude: degrees up to 180, then E or W (73.83W)"},
+        {window.surfacePage->edtzone, "EST", "Time offset: 'EST' is not a valid integer value"},
+        {window.surfacePage->edelev, "85 m", "Elevation (m ASL): '85 m' is not a valid floating point value"},
+        {window.onsitePage->edobsperhour, "1.5", "Observations per Hour: '1.5' is not a valid integer value"},
+        {window.onsitePage->edspeedthresh, "0,3", "Wind Speed Threshold: '0,3' is not a valid floating point value"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.typed);
+        env.prompter().clear();
+        c.edit->setText(c.typed);
+        emit c.edit->editingFinished();
+        EXPECT_EQ(env.prompter().texts(), QStringList({c.message}));
+        c.edit->clear();
+        emit c.edit->editingFinished();
+        EXPECT_EQ(env.prompter().texts().size(), 1);
+    }
+    // Numbers AERMET reads pass.
+    env.prompter().clear();
+    for (const auto& [edit, text] : std::initializer_list<std::pair<QLineEdit*, const char*>>{
+             {setup.edwndht, "6.1"}, {setup.edtb, "-6"}, {window.surfacePage->edlat, "42.75N"}}) {
+        edit->setText(text);
+        emit edit->editingFinished();
+    }
+    EXPECT_TRUE(env.prompter().texts().isEmpty());
+}
+
+// What a field still shows after it was refused reaches neither AERMET's input nor the job
+// file: both commands name the page and field instead.
+TEST_F(AermetWindowTest, ARefusedValueIsNotWritten)
+{
+    typeJob(window, dataFiles());
+    defineSectors(window);
+    window.jobPage->edwndht->setText("6.1m");
+    const QString problem = "Job Setup, Anemometer Height (m): '6.1m' is not a valid floating point value";
+    window.createinputClick();
+    EXPECT_EQ(env.prompter().texts(), QStringList({"Could not write the data\n" + mruns("site1.inp") + "\n" + problem}));
+    EXPECT_FALSE(QFileInfo::exists(mruns("site1.inp")));
+    env.prompter().clear();
+    window.savedataClick();
+    EXPECT_EQ(env.prompter().texts(), QStringList({problem}));
+    EXPECT_FALSE(QFileInfo::exists(mruns("site1.sav")));
+
+    window.jobPage->edwndht->setText("6.1");
+    env.prompter().clear();
+    window.createinputClick();
+    EXPECT_EQ(env.prompter().texts(), QStringList({"File created: " + mruns("site1.inp")}));
+    EXPECT_TRUE(readAll(mruns("site1.inp")).contains("\r\n  NWS_HGT   WIND  6.1\r\n"));
+}
+
+// The value cells of the sector, site-characteristics and audit grids take numbers only,
+// refused where typed; a grid holding letters anyway (a saved grid file) is not saved.
+TEST_F(AermetWindowTest, GridCellsTakeOnlyNumbers)
+{
+    typeJob(window, dataFiles());
+    const auto typeCell = [](QTableWidget& grid, int row, int column, const QString& text) {
+        QLineEdit editor;
+        editor.setText(text);
+        grid.itemDelegate()->setModelData(&editor, grid.model(), grid.model()->index(row, column));
+    };
+    answerDialogs<OnsiteDefinitionDialog>([&](OnsiteDefinitionDialog& dialog) {
+        dialog.FormShow();
+        QTableWidget& grid = *dialog.datagrid;
+        if (dialog.windowTitle() == "Sector1 Definition") {
+            typeCell(grid, 1, 1, "a0");
+            EXPECT_EQ(env.prompter().lastText(), "Start Direction: 'a0' is not a valid floating point value");
+            EXPECT_EQ(grid.item(1, 1)->text(), "");
+            typeCell(grid, 1, 1, "0");
+            typeCell(grid, 1, 2, "360");
+        } else {
+            typeCell(grid, 1, 2, "0.l5");
+            EXPECT_EQ(env.prompter().lastText(), "Albedo: '0.l5' is not a valid floating point value");
+            EXPECT_EQ(grid.item(1, 2)->text(), "");
+            grid.item(1, 2)->setText("0.15");
+            grid.item(1, 3)->setText("2.0");
+            grid.item(1, 4)->setText("0.l2"); // as a saved grid file may hold it
+            env.prompter().clear();
+            dialog.bsaveClick();
+            EXPECT_EQ(env.prompter().texts(),
+                      QStringList({"Site1 Characteristics, Year 1, Sector 1, Roughness: '0.l2' is not a valid floating "
+                                   "point value"}));
+            EXPECT_EQ(dialog.result(), QDialog::Rejected);
+            grid.item(1, 4)->setText("0.12");
+        }
+        dialog.bsaveClick();
+    });
+    window.jobPage->bsectordefClick(1);
+    window.jobPage->bcharClick(1);
+    EXPECT_EQ(window.job.metprep.sector[0], (AermetSector{"0", "360"}));
+    EXPECT_EQ(window.job.metprep.sitechar[0][0], (AermetSiteCharacteristics{"0.15", "2.0", "0.12"}));
+    // The grids are kept with the job, named for the run file typed on the page.
+    EXPECT_TRUE(QFileInfo::exists(mruns("site1_s1def.csv")));
+    EXPECT_TRUE(QFileInfo::exists(mruns("site1_s1par.csv")));
+
+    answerDialogs<AermetAuditDialog>([&](AermetAuditDialog& dialog) {
+        dialog.FormActivate();
+        typeCell(*dialog.alist, 1, 5, "x"); // UAPR's Lbound
+        EXPECT_EQ(env.prompter().lastText(), "Lbound: 'x' is not a valid integer value");
+        EXPECT_EQ(dialog.alist->item(1, 5)->text(), "5000");
+        dialog.bsaveClick();
+    });
+    window.upperAirPage->bbauditClick();
+    window.createinputClick();
+    const QByteArray input = readAll(mruns("site1.inp"));
+    EXPECT_TRUE(input.contains("\r\n  SECTOR    1 0  360\r\n")) << input.toStdString();
+    EXPECT_TRUE(input.contains("\r\n  SITE_CHAR 1 1  0.15  2.0  0.12\r\n"));
 }
 
 TEST_F(AermetWindowTest, OnsiteKindAndDialogs)
@@ -388,7 +560,7 @@ TEST_F(AermetWindowTest, OnsiteKindAndDialogs)
     });
     page.bbreadformatsClick();
     EXPECT_EQ(window.job.onsite.readVars[1][2], "WD01");
-    EXPECT_TRUE(QFileInfo(main.projectDir + "/site1_oformats.csv").isFile());
+    EXPECT_TRUE(QFileInfo(mruns("site1_oformats.csv")).isFile());
 
     answerDialogs<AermetAuditDialog>([](AermetAuditDialog& dialog) {
         dialog.FormActivate();
@@ -442,14 +614,16 @@ TEST_F(AermetWindowTest, StagesRunThroughTheStandIn)
 
     submit.prepareretsubmitClick();
     EXPECT_EQ(submit.status->toPlainText(), "File created :" + mruns("site1.inx"));
-    EXPECT_TRUE(submit.output->toPlainText().contains("  REPORT    site1_ext.rpt"));
+    EXPECT_TRUE(submit.output->toPlainText().contains("  REPORT    mruns/site1_ext.rpt"));
     env.prompter().queueAnswer(Prompter::Answer::No);
     submit.intitateretrievalClick();
     EXPECT_EQ(submit.status->toPlainText(), "\nAERMET process has been started\n\nAERMET retrieval has completed successfully");
     EXPECT_EQ(readAll(main.projectDir + "/aermet.cnt"),
               (mruns("site1.inx") + "\r\n" + mruns("site1.out") + "\r\n").toLatin1());
-    EXPECT_TRUE(QFileInfo(main.projectDir + "/site1-sfx.out").isFile());
-    EXPECT_TRUE(QFileInfo(main.projectDir + "/site1_ext.rpt").isFile());
+    // What AERMET writes of the job lies with the job.
+    EXPECT_TRUE(QFileInfo(mruns("site1-sfx.out")).isFile());
+    EXPECT_TRUE(QFileInfo(mruns("site1_ext.rpt")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(main.projectDir + "/site1-sfx.out"));
 
     submit.preparemergesubmitClick();
     submit.performmergeClick();
@@ -582,19 +756,54 @@ TEST_F(AermetWindowTest, AFailedStageShowsAermetsOwnLines)
     EXPECT_EQ(status, "\nAERMET process has been started\n\nAERMET did not complete successfully.\n"
                       "AERMET FINISHED UN-SUCCESSFULLY\n"
                       "UPPERAIR   E05     UPPER_PATH STATION ELEVATION NOT ENTERED; MAY BE NEEDED FOR UPPERAIR PROCESSING");
-    EXPECT_TRUE(QFileInfo::exists(main.projectDir + "/site1.msg")); // kept for inspection
+    EXPECT_TRUE(QFileInfo::exists(mruns("site1.msg"))); // kept for inspection
 
     // A report left by an earlier run does not speak for a run that wrote none.
     QFile::remove(programs.path() + "/aermet");
     programs.install("programecho_standin", "aermet");
     submit.prepareretsubmitClick();
-    writeFixture(main.projectDir + "/site1_ext.rpt", " AERMET FINISHED SUCCESSFULLY\r\n");
+    writeFixture(mruns("site1_ext.rpt"), " AERMET FINISHED SUCCESSFULLY\r\n");
     env.prompter().queueAnswer(Prompter::Answer::No);
     submit.intitateretrievalClick();
     EXPECT_EQ(submit.status->toPlainText(), "\nAERMET process has been started\n\nAERMET did not complete "
                                             "successfully.\nAERMET wrote no report or messages file ("
-                                                + main.projectDir + "/site1_ext.rpt, " + main.projectDir
-                                                + "/site1_ext.msg).");
+                                                + mruns("site1_ext.rpt") + ", " + mruns("site1_ext.msg")
+                                                + ").");
+}
+
+// AERMET empties its model files before it refuses a job: a failed run leaves no surface or
+// profile file that looks like a result, and the last good ones stay.
+TEST_F(AermetWindowTest, AFailedRunLeavesNoModelFileThatLooksLikeAResult)
+{
+    typeJob(window, dataFiles());
+    window.upperAirPage->edelev->clear(); // AERMET 24142 refuses the job
+    defineSectors(window);
+    window.savedataClick();
+    programs.install("aermet_standin", "aermet");
+    AermetSubmitPage& submit = *window.submitPage;
+    selectNode(4);
+    submit.FormShow();
+    submit.preparemodelsubmitClick();
+    submit.producemodelfilesClick();
+    ASSERT_TRUE(submit.status->toPlainText().contains("AERMET did not complete successfully."));
+    EXPECT_FALSE(QFileInfo::exists(main.projectDir + "/met/site1.sfc"));
+    EXPECT_FALSE(QFileInfo::exists(main.projectDir + "/met/site1.pfl"));
+    EXPECT_TRUE(QFileInfo::exists(mruns("site1.rpt"))); // AERMET's own words stay
+
+    writeFixture(main.projectDir + "/met/site1.sfc", "the last good surface file");
+    writeFixture(main.projectDir + "/met/site1.pfl", "the last good profile file");
+    submit.producemodelfilesClick();
+    EXPECT_EQ(readAll(main.projectDir + "/met/site1.sfc"), "the last good surface file");
+    EXPECT_EQ(readAll(main.projectDir + "/met/site1.pfl"), "the last good profile file");
+    EXPECT_EQ(QDir(main.projectDir + "/met").entryList(QDir::Files), QStringList({"site1.pfl", "site1.sfc"}));
+
+    // A run that succeeds replaces them.
+    window.upperAirPage->edelev->setText("93");
+    submit.preparemodelsubmitClick();
+    submit.producemodelfilesClick();
+    EXPECT_TRUE(submit.status->toPlainText().endsWith("AERMET model file preparation has completed successfully"));
+    EXPECT_TRUE(readAll(main.projectDir + "/met/site1.sfc").contains("UA_ID: 14735"));
+    EXPECT_EQ(QDir(main.projectDir + "/met").entryList(QDir::Files), QStringList({"site1.pfl", "site1.sfc"}));
 }
 
 TEST_F(AermetWindowTest, SyntaxCheckOnlyRunsNothingElse)
@@ -617,12 +826,12 @@ TEST_F(AermetWindowTest, SyntaxCheckOnlyRunsNothingElse)
     EXPECT_EQ(recordedStarts(record), QStringList({"aermet|" + mruns("site1.inx") + "|" + main.projectDir}));
     EXPECT_TRUE(readAll(mruns("site1.inx")).contains("\r\n  CHK_SYNTAX   \r\n"));
     EXPECT_FALSE(QFileInfo(main.projectDir + "/met/site1.sfc").size() > 0);
-    EXPECT_EQ(QFileInfo(main.projectDir + "/site1-sfx.out").size(), 0);
+    EXPECT_EQ(QFileInfo(mruns("site1-sfx.out")).size(), 0);
 
     env.prompter().queueAnswer(Prompter::Answer::No);
     submit.intitateretrievalClick();
     EXPECT_TRUE(submit.status->toPlainText().endsWith("AERMET retrieval has completed successfully"));
-    EXPECT_GT(QFileInfo(main.projectDir + "/site1-sfx.out").size(), 0);
+    EXPECT_GT(QFileInfo(mruns("site1-sfx.out")).size(), 0);
 }
 
 TEST_F(AermetWindowTest, DateBoxesTakeTypedYears)
@@ -716,7 +925,7 @@ TEST_F(AermetWindowPublic, OnsiteJobMadeInTheWindow)
     EXPECT_TRUE(status.endsWith("AERMET retrieval has completed successfully\n\nAERMET process has been started\n\n"
                                 "AERMET model file preparation has completed successfully"))
         << status.toStdString();
-    EXPECT_TRUE(readAll(project("site1.rpt")).contains("AERMET FINISHED SUCCESSFULLY"));
+    EXPECT_TRUE(readAll(project("mruns/site1.rpt")).contains("AERMET FINISHED SUCCESSFULLY"));
     const QByteArray surface = readAll(project("met/site1.sfc"));
     EXPECT_TRUE(surface.contains("UA_ID: 14735     SF_ID: 14735     OS_ID: 99999   ")) << surface.left(200).toStdString();
     EXPECT_EQ(surface.count('\n'), 1 + 48);

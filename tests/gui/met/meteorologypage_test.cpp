@@ -127,11 +127,12 @@ protected:
 TEST_F(MetPageTest, FollowsTheCurrentRun)
 {
     showMetPage();
-    EXPECT_EQ(page->fmetfile->text(), "met\\r1.sfc");
+    // The stored "met\\r1.sfc" is shown as this system names paths.
+    EXPECT_EQ(page->fmetfile->text(), "met/r1.sfc");
     window->Runbase->runCursor().moveTo(2);
-    EXPECT_EQ(page->fmetfile->text(), "met\\r3.sfc");
+    EXPECT_EQ(page->fmetfile->text(), "met/r3.sfc");
     clickRunList(1);
-    EXPECT_EQ(page->fmetfile->text(), "met\\r2.sfc");
+    EXPECT_EQ(page->fmetfile->text(), "met/r2.sfc");
     // Run 2 is locked: its fields cannot be typed into.
     EXPECT_TRUE(page->fmetfile->isReadOnly());
     EXPECT_TRUE(edit("fwdcat1")->isReadOnly());
@@ -587,7 +588,7 @@ protected:
             EXPECT_TRUE(
                 submit.status->toPlainText().endsWith("AERMET model file preparation has completed successfully"))
                 << submit.status->toPlainText().toStdString();
-            EXPECT_TRUE(readAll(projectDir() + "/site1.rpt").contains("AERMET FINISHED SUCCESSFULLY"));
+            EXPECT_TRUE(readAll(projectDir() + "/mruns/site1.rpt").contains("AERMET FINISHED SUCCESSFULLY"));
             return 0;
         });
         window->t_aermetClick();
@@ -731,7 +732,7 @@ TEST_F(MetPagePublic, EpaExampleFromItsStageFilesToAermod)
                 return chooser.result();
             });
             job.openrunClick();
-            EXPECT_EQ(job.job.jobid.Frunfile, "EX01_S2.inp");
+            EXPECT_EQ(job.job.jobid.Frunfile, "EX01_S2.INP"); // the input file as brought in
             EXPECT_EQ(job.upperAirPage->eduafile->text(), example + "/14735-88.UA");
         },
         "EX01_S2");

@@ -3,6 +3,8 @@
 #include "met/aermetjob.h"
 #include "testenvironment.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,8 +49,9 @@ TEST(OnsiteDefinitionDialogCore, SiteCharacteristicsRowsByPeriodAndSector)
     EXPECT_EQ(definitionGrid(job, env.path(), DefinitionTable::Site1).grid[6][2], "0.2");
 
     AermetJob other = jobWithSectors("x", "ANNUAL");
-    EXPECT_EQ(definitionGrid(other, env.path(), DefinitionTable::Site1).error, "'x' is not a valid integer value");
-    EXPECT_EQ(storeDefinition(other, DefinitionTable::Site1, grid), "'x' is not a valid integer value");
+    const QString notCount = "Job Setup, Primary Surface Data Location, Number of Sectors: 'x' is not a valid integer value";
+    EXPECT_EQ(definitionGrid(other, env.path(), DefinitionTable::Site1).error, notCount);
+    EXPECT_EQ(storeDefinition(other, DefinitionTable::Site1, grid), notCount);
     EXPECT_EQ(other.metprep.sitechar[0][0].albedo, "");
     EXPECT_EQ(definitionGrid(jobWithSectors("2", "OTHER"), env.path(), DefinitionTable::Site1).grid.size(), 1);
 }
@@ -63,7 +66,8 @@ TEST(OnsiteDefinitionDialogCore, AStaleFileGivesWayToTheRecord)
     }
     ASSERT_EQ(storeDefinition(job, DefinitionTable::Site1, grid), "");
     const QString file = definitionFilePath(job, env.path(), DefinitionTable::Site1);
-    EXPECT_EQ(file, env.path() + "/site1_s1par.csv");
+    EXPECT_EQ(file, env.path() + "/mruns/site1_s1par.csv"); // with the job's other files
+    ASSERT_TRUE(QDir(env.path()).mkpath("mruns"));
     ASSERT_TRUE(saveGridCsv(file, grid).ok);
     EXPECT_EQ(definitionGrid(job, env.path(), DefinitionTable::Site1).grid, grid);
 
@@ -111,4 +115,57 @@ TEST(OnsiteDefinitionDialogCore, SectorsHeightsAndLevels)
     EXPECT_EQ(levels[1], QStringList({"1", "", ""}));
     EXPECT_EQ(job.onsite.deltaTempUpper[0], "10"); // only Save changes these
     EXPECT_EQ(definitionTableOf("Data Entry"), DefinitionTable::None);
+}
+
+// AERMET reads numbers in every value cell: a grid holding letters (the cell editor refuses
+// them where typed; a saved grid file may still hold them) stores nothing, and the message
+// names the table, row and column.
+TEST(OnsiteDefinitionDialogCore, ValueCellsTakeNumbersOnly)
+{
+    TestEnvironment env;
+    AermetJob job = jobWithSectors("2", "ANNUAL");
+    struct Case
+    {
+        DefinitionTable table;
+        int row;
+        int column;
+        const char* typed;
+        const char* message;
+    };
+    const Case kCases[] = {
+        {DefinitionTable::Sector1, 1, 1, "a0", "Sector1 Definition, Sector 1, Start Direction: 'a0' is not a valid floating point value"},
+        {DefinitionTable::Site1, 2, 2, "0.l5",
+         "Site1 Characteristics, Year 1, Sector 2, Albedo: '0.l5' is not a valid floating point value"},
+        {DefinitionTable::Heights, 3, 1, "10m", "Observation Heights, Level 3, Height: '10m' is not a valid floating point value"},
+        {DefinitionTable::TemperatureLevels, 1, 2, "x",
+         "Temperature Levels, Level 1, Upper Height: 'x' is not a valid floating point value"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.message);
+        StringGrid grid = definitionGrid(job, env.path(), c.table).grid;
+        for (int r = 1; r < grid.size(); ++r) {
+            for (int column = c.table == DefinitionTable::Site1 ? 2 : 1; column < grid[r].size(); ++column) {
+                grid[r][column] = "1.5";
+            }
+        }
+        grid[c.row][c.column] = c.typed;
+        const AermetJob before = job;
+        EXPECT_EQ(storeDefinition(job, c.table, grid), c.message);
+        EXPECT_TRUE(job == before);
+        grid[c.row][c.column] = " 2 ";
+        EXPECT_EQ(storeDefinition(job, c.table, grid), "");
+    }
+    EXPECT_EQ(job.metprep.sector[0].start, " 2 ");
+    EXPECT_EQ(job.metprep.sitechar[0][1].albedo, " 2 ");
+}
+
+// A grid saved in the project folder before the job's files went to mruns is still shown.
+TEST(OnsiteDefinitionDialogCore, AGridSavedInTheProjectFolderIsStillRead)
+{
+    TestEnvironment env;
+    AermetJob job = jobWithSectors("1", "ANNUAL");
+    writeFixture(env.filePath("site1_s1def.csv"), "Sector,Start Direction,End Direction\r\n1,0,360\r\n");
+    EXPECT_EQ(definitionGrid(job, env.path(), DefinitionTable::Sector1).grid[1], QStringList({"1", "0", "360"}));
+    writeFixture(env.filePath("mruns/site1_s1def.csv"), "Sector,Start Direction,End Direction\r\n1,10,350\r\n");
+    EXPECT_EQ(definitionGrid(job, env.path(), DefinitionTable::Sector1).grid[1], QStringList({"1", "10", "350"}));
 }

@@ -34,5 +34,5 @@ TEST(OnsiteFormatDialogCore, GridFromTheRecordAndBack)
 
     grid << QStringList{"21", "TOO MANY", "(F5.1)"};
     storeFormats(job, grid);
-    EXPECT_EQ(formatFilePath(job, env.path()), env.path() + "/site1_oformats.csv");
+    EXPECT_EQ(formatFilePath(job, env.path()), env.path() + "/mruns/site1_oformats.csv");
 }

@@ -200,3 +200,36 @@ TEST_F(FieldBindingTest, ATextFieldRefusesLineEndsNamingTheField)
         EXPECT_EQ(c.field->text(), "G1\nG2");
     }
 }
+
+// A path the run base stores as "met\ex01.sfc" shows with '/', as the program names paths
+// everywhere else; leaving the field, or Return in it, keeps the stored text, and a path typed
+// anew is stored as typed.
+TEST_F(FieldBindingTest, StoredPathsShowWithSlashes)
+{
+    QSqlQuery query(runbase->database());
+    ASSERT_TRUE(query.exec("UPDATE cotab SET METFILE = 'met\\ex01.sfc', TITLEONE = 'a\\b' WHERE RUNID = '    1'"));
+    ASSERT_TRUE(runbase->openView(runbase->Cotab()));
+    auto* metFile = new QLineEdit(&page);
+    auto* title = new QLineEdit(&page);
+    page.layout()->addWidget(metFile);
+    page.layout()->addWidget(title);
+    FieldBinding runFields(runbase->runCursor(), &page);
+    runFields.bind(metFile, "METFILE");
+    runFields.bind(title, "TITLEONE");
+    runbase->runCursor().moveTo(0);
+    EXPECT_EQ(metFile->text(), "met/ex01.sfc");
+    EXPECT_EQ(title->text(), "a\\b"); // a text that is no path shows as stored
+
+    const auto storedPath = [this] { return runbase->runCursor().value("METFILE").toString(); };
+    metFile->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(metFile, Qt::Key_Return);
+    QTest::keyClick(metFile, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(storedPath(), "met\\ex01.sfc");
+    EXPECT_TRUE(runFields.commitFocused());
+    EXPECT_FALSE(runbase->Cotab().isDirty());
+
+    typeAndLeave(metFile, "met/other.sfc");
+    EXPECT_EQ(storedPath(), "met/other.sfc");
+}

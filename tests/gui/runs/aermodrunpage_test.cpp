@@ -114,7 +114,7 @@ TEST(AermodRunPagePublic, RefusedRunShowsAermodsFatalLines)
     ASSERT_GE(headline, 0) << page.memoText();
     EXPECT_TRUE(lines.value(headline + 1).startsWith("OU E203")) << page.memoText();
     EXPECT_TRUE(lines.value(headline + 1).contains("HIVALU")) << page.memoText();
-    EXPECT_EQ(lines.last(), "The files of the run are kept in " + page.run.path("runs/1"));
+    EXPECT_EQ(lines.last(), "The files of run 1 are kept in " + page.run.path("runs/1"));
     EXPECT_TRUE(QFileInfo::exists(page.run.path("runs/1/runs/one.inp")));
     EXPECT_TRUE(readAll(page.run.path("runs/one.out")).contains("*** AERMOD Finishes UN-successfully ***"));
     EXPECT_EQ(page.cotab("LastSuccessfulRun"), "2010-01-01 00:00:00");

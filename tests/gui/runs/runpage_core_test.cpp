@@ -142,7 +142,7 @@ TEST(RunPageCore, FailuresAreReportedAndNeverRecordedAsSuccess)
         const QStringList failure = page.memo[7].split('\n');
         EXPECT_EQ(failure.value(1), kNotCompleted.mid(1));
         EXPECT_TRUE(failure.value(2).contains(c.reason)) << page.memo[7].toStdString() << " | " << c.reason.toStdString();
-        EXPECT_EQ(page.memo[8], "The files of the run are kept in " + page.run.path("runs/1"));
+        EXPECT_EQ(page.memo[8], "The files of run 1 are kept in " + page.run.path("runs/1"));
         EXPECT_TRUE(QFileInfo::exists(page.run.path("runs/1/aerrun.cnt")));
         EXPECT_NE(page.cotab("LastRunEnd"), "");
         EXPECT_EQ(page.cotab("LastSuccessfulRun"), kNeverRun);
@@ -242,12 +242,12 @@ TEST(RunPageCore, UnconfirmedMergeDeletesNothing)
         {"process failed", {{"STANDIN_EXIT_CODE", "2"}, {"STANDIN_ONLY_SLOT", "4"}}, "0",
          {"\nNot every AERMOD process completed: the pieces of the run were not merged.",
           "\nThe AERMOD run did not complete successfully.\nThe program ended with exit code 2.",
-          "The files of the run are kept in "},
+          "The files of run 1 are kept in "},
          {}},
         {"process refused by AERMOD", {{"STANDIN_FATAL", "1"}, {"STANDIN_ONLY_SLOT", "2"}}, "0",
          {"\nNot every AERMOD process completed: the pieces of the run were not merged.",
           "\nThe AERMOD run did not complete successfully.\nCO E105       1        SETUP:",
-          "The files of the run are kept in "},
+          "The files of run 1 are kept in "},
          {}},
         // The merge program itself must refuse a piece cut short.
         {"piece cut short", {{"STANDIN_SHORT_PIECE", "1"}, {"STANDIN_ONLY_SLOT", "3"}}, "0",
@@ -388,7 +388,7 @@ TEST(RunPageCore, TestRunSetsRunOrNotKeepsTheResultsAndRecordsNothing)
     EXPECT_TRUE(readAll(page.run.path("runs/1/runs/one.out")).startsWith("Tessock stand-in output"));
     EXPECT_FALSE(page.memo.contains(kCompleted)) << page.memoText();
     EXPECT_TRUE(page.memo.join('\n').contains("test run completed")) << page.memoText();
-    EXPECT_EQ(page.memo.last(), "The test run's output is " + page.run.path("runs/1/runs/one.out"));
+    EXPECT_EQ(page.memo.last(), "The output of run 1's test run is " + page.run.path("runs/1/runs/one.out"));
     EXPECT_EQ(page.cotab("LastRunEnd"), "");
     EXPECT_EQ(page.cotab("LastSuccessfulRun"), kNeverRun);
 }

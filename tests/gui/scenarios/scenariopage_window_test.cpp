@@ -47,7 +47,7 @@ TEST(ScenarioPageWindow, ThePageFollowsTheRun)
     program.selectNode(kScenarioNode);
     ScenarioPage& page = *scenarioPage;
     EXPECT_EQ(page.runid->text(), "    1");
-    EXPECT_EQ(page.nc1file->text(), "runs\\one.nc1");
+    EXPECT_EQ(page.nc1file->text(), "runs/one.nc1"); // stored as "runs\\one.nc1"
     EXPECT_EQ(program.runbase().fdqMRuns().rowCount(), 1);
     EXPECT_EQ(page.contaminant->text(), "Benzene");
 

@@ -166,7 +166,7 @@ TEST_F(ScenarioRerunsTest, FailedRerunsKeepTheirFolderAndBringNothingBack)
         const QStringList message = env.prompter().texts().first().split('\n');
         EXPECT_EQ(message.value(0), "The AERMOD run did not complete successfully.");
         EXPECT_TRUE(message.value(1).startsWith(c.reason)) << message.join('|').toStdString();
-        EXPECT_EQ(message.last(), "The files of the run are kept in " + project("sruns/1"));
+        EXPECT_EQ(message.last(), "The files of the re-run of S01 are kept in " + project("sruns/1"));
         EXPECT_FALSE(QFileInfo::exists(project("sruns/S01.aou")));
         EXPECT_EQ(status(), (QStringList{"", ""}));
     }

@@ -81,8 +81,8 @@ TEST(AermapInputReader, StoresWhatTheKeywordsHold)
     EXPECT_FALSE(job.mfiles.sources || job.mfiles.buildings);
     EXPECT_EQ(job.mfiles.grids, "");
     EXPECT_EQ(env.prompter().texts(),
-              QStringList{"The locations of the file are kept: 2 source lines in mrecs\\in_sources.inc and 3 "
-                          "receptor lines in mrecs\\in_receptors.inc, on the job's include list. The job writes "
+              QStringList{"The locations of the file are kept: 2 source lines in mrecs/in_sources.inc and 3 "
+                          "receptor lines in mrecs/in_receptors.inc, on the job's include list. The job writes "
                           "them in place of the current run's sources, buildings and receptor grids."});
 }
 

@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -116,9 +117,9 @@ TEST_F(AermapWindowTest, TreeCarriesTheJobThroughTheRecord)
     EXPECT_EQ(window.selectDir, project.projectDir + "/mrecs");
     EXPECT_EQ(window.pcJob->currentWidget(), window.mapjob);
     typeJob();
-    EXPECT_EQ(page().edrunfile->text(), "mrecs\\site.inp");
-    EXPECT_EQ(page().edrecout->text(), "mrecs\\site_rec.out");
-    EXPECT_EQ(page().edsrcout->text(), "mrecs\\site_src.out");
+    EXPECT_EQ(page().edrunfile->text(), "mrecs/site.inp");
+    EXPECT_EQ(page().edrecout->text(), "mrecs/site_rec.out");
+    EXPECT_EQ(page().edsrcout->text(), "mrecs/site_src.out");
     selectNode(1);
     EXPECT_EQ(window.pcJob->currentWidget(), window.msubmitfrm);
     EXPECT_EQ(window.job.mjobid.SiteName, "Site A");
@@ -264,6 +265,65 @@ TEST_F(AermapWindowTest, FromVerifyToTheElevationsOfTheRun)
     submit().FileListBox1->setCurrentRow(0);
     submit().FileListBox1Click();
     EXPECT_EQ(submit().output->document()->firstBlock().text(), submit().FileListBox1->item(0)->text());
+}
+
+// The page's numbers take only what AERMAP reads, refused where they are typed; a job holding
+// another text anyway is neither saved nor written, the sheet and field named.
+TEST_F(AermapWindowTest, NumbersTakeOnlyWhatAermapReads)
+{
+    struct Case
+    {
+        QLineEdit* edit;
+        const char* typed;
+        const char* message;
+    };
+    const Case kCases[] = {
+        {page().edflagpole, "1.5 m", "Flagpole Receptors  (m): '1.5 m' is not a valid floating point value"},
+        {page().edxmin, "498,000", "X MIN: '498,000' is not a valid floating point value"},
+        {page().edlatmax, "35.5N", "LAT MAX: '35.5N' is not a valid floating point value"},
+        {page().edzmin, "16S", "Zone: '16S' is not a valid integer value"},
+        {page().edazone, "16.0", "Zone: '16.0' is not a valid integer value"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.typed);
+        project.env.prompter().clear();
+        c.edit->setText(c.typed);
+        emit c.edit->editingFinished();
+        EXPECT_EQ(messages(), QStringList({c.message}));
+        c.edit->clear();
+    }
+
+    project.addSourcesAndBuildings();
+    project.addReceptors();
+    project.runbase->openView(project.runbase->Cotab());
+    project.runbase->openView(project.runbase->Build());
+    typeJob();
+    page().edxmin->setText("498,000");
+    project.env.prompter().clear();
+    window.savedataClick();
+    const QString problem = "Domain Specification, X MIN: '498,000' is not a valid floating point value";
+    EXPECT_EQ(messages(), QStringList({problem}));
+    EXPECT_FALSE(QFileInfo::exists(project.projectDir + "/mrecs/site.sav"));
+    project.env.prompter().clear();
+    selectNode(1);
+    submit().createinputClick();
+    EXPECT_EQ(messages(), QStringList({problem}));
+    EXPECT_FALSE(QFileInfo::exists(project.projectDir + "/mrecs/site.inp"));
+}
+
+// Paths are shown with '/'; a job read with "mrecs\site.inp" keeps its text when saved again.
+TEST_F(AermapWindowTest, PathsAreShownWithSlashes)
+{
+    window.job = project.demJob();
+    window.LoadJobForms();
+    EXPECT_EQ(page().edrunfile->text(), "mrecs/site.inp");
+    EXPECT_EQ(page().edsrcout->text(), "mrecs/site_src.out");
+    window.StoreJobForms();
+    EXPECT_EQ(window.job.mjobid.runfile, "mrecs\\site.inp");
+    EXPECT_EQ(window.job.ofiles.sourcloc, "mrecs\\site_src.out");
+    page().edsrcout->setText("mrecs/other.out");
+    window.StoreJobForms();
+    EXPECT_EQ(window.job.ofiles.sourcloc, "mrecs/other.out");
 }
 
 TEST_F(AermapWindowTest, ImportRun)
