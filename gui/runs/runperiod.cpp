@@ -63,9 +63,10 @@ QString surfaceLineStamp(const QString& line)
     return fields.size() < 5 ? QString() : QStringList{fields[0], fields[1], fields[2], fields[4]}.join(' ');
 }
 
-RunPeriodTexts surfaceFilePeriod(const QString& line, const QString& folder)
+} // namespace
+
+RunPeriodTexts surfaceFilePeriod(const QString& path)
 {
-    const QString path = nativePath(folder, keywordPathField(line, 12, 1));
     const std::optional<SurfaceFileHead> head = readSurfaceFileHead(path);
     RunPeriodTexts texts;
     if (head) {
@@ -79,15 +80,13 @@ RunPeriodTexts surfaceFilePeriod(const QString& line, const QString& folder)
     return texts;
 }
 
-} // namespace
-
 RunPeriodTexts runPeriodTexts(const QStringList& runLines, const QString& folder)
 {
     const int index = IndexOfContaining(runLines, "   STARTEND");
     if (index < 0) {
         const int surface = IndexOfContaining(runLines, "   SURFFILE");
         return surface < 0 ? RunPeriodTexts{{}, {}, "The input has neither a STARTEND nor a SURFFILE line."}
-                           : surfaceFilePeriod(runLines[surface], folder);
+                           : surfaceFilePeriod(nativePath(folder, keywordPathField(runLines[surface], 12, 1)));
     }
     const QStringList fields = runLines[index].mid(12).simplified().split(' ', Qt::SkipEmptyParts);
     if (fields.size() == 8) {
