@@ -129,6 +129,10 @@ ScenarioPage::ScenarioPage(RunBase& runbase, WorkingState& main, QWidget* owner)
     connect(JvPageControl1, &QTabWidget::currentChanged, this, &ScenarioPage::JvPageControl1Change);
     connect(scenarioCursor, &TableCursor::currentChanged, this, &ScenarioPage::scenarioChanged);
     connect(&runbase.runCursor(), &TableCursor::currentChanged, this, &ScenarioPage::runChanged);
+    connect(&runbase.fdqMRuns(), &QAbstractItemModel::modelReset, this, &ScenarioPage::showListColumns);
+    connect(&runbase.fdqScenarioSources(), &QAbstractItemModel::modelReset, this, &ScenarioPage::showSourceColumns);
+    showListColumns();
+    showSourceColumns();
     connect(scenarioRuns, &ScenarioRunner::allEnded, this, &ScenarioPage::finishProgress);
 }
 
@@ -273,8 +277,18 @@ void ScenarioPage::runChanged()
 {
     runid->setText(runbase.runCursor().value("RUNID").toString());
     nc1file->setText(runbase.runCursor().value("BASEFILE").toString());
+    showListColumns();
+}
+
+void ScenarioPage::showListColumns()
+{
     showColumns(grmrun, {"mrunID", "mrunRunFile", "mrunChemical", "mrunscenID", "mrunLastRunEnd"},
                 {"ID", "File Name", "Contaminant", "Scenario", "Last Run Date"});
+}
+
+void ScenarioPage::showSourceColumns()
+{
+    showColumns(srcemiss, {"sstackSourceID", "sstackSrcType", "sstackEmiss"}, {"Source ID", "Type", "Emission (g/s)"});
 }
 
 void ScenarioPage::showCurrentRow()
@@ -321,8 +335,6 @@ bool ScenarioPage::LoadScenarioSources(int mrunId)
         return false;
     }
     runbase.OpenScenarioSources(mrunId);
-    showColumns(srcemiss, {"sstackSourceID", "sstackSrcType", "sstackEmiss"},
-                {"Source ID", "Type", "Emission (g/s)"});
     return true;
 }
 
@@ -931,8 +943,21 @@ void ScenarioPage::EmissionsOnly1Click()
 
 void ScenarioPage::SourceScenarioClick()
 {
-    if (postScenarioSources()) {
-        prompter().message("Stack Scenario has been saved!");
+    if (!postScenarioSources()) {
+        return;
+    }
+    prompter().message("Stack Scenario has been saved!");
+    // The base file holds the base run's sources: the scenario processor leaves out any other.
+    QStringList missing;
+    QString error;
+    if (!scenarioSourcesNotInBaseRun(runbase.database(), currentScenarioId(), main.currentRunId, missing, error)) {
+        prompter().message(error, Prompter::Icon::Error);
+    } else if (!missing.isEmpty()) {
+        prompter().message("The base run has no source " + missing.join(", ")
+                               + ": its base file holds no values for it, so the scenario's results would leave "
+                                 "its emission out. Take it out of the scenario, or make it a source of the base "
+                                 "run and run that again.",
+                           Prompter::Icon::Warning);
     }
 }
 
