@@ -152,7 +152,7 @@ private:
     bool splitPeriod(const QStringList& runLines, LaunchPlan& plan);
     bool hasDiskSpace(const QStringList& runLines, const QString& sourcesComment);
     bool confirmBaseFile(const LaunchPlan& plan);
-    bool retirePreviousOutputs();
+    bool retirePreviousOutputs(bool isUpdate);
     bool prepareFolders(const LaunchPlan& plan);
     void startProcesses(const LaunchPlan& plan);
 public:

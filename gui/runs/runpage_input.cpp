@@ -194,7 +194,9 @@ std::optional<RunPageCore::OldFiles> RunPageCore::askAboutOldFiles()
     }
     OldFiles old{true, false, false};
     old.isInputBackedUp = prompter().confirm("Do you want to back up the present input file?");
-    old.isOutputBackedUp = prompter().confirm("Do you want to back up the present output file?");
+    // A split run's outputs are named for their periods: there may be no output to back up.
+    old.isOutputBackedUp = QFile::exists(projectFile(withExtension(main.Frunfile, ".out")))
+        && prompter().confirm("Do you want to back up the present output file?");
     return old;
 }
 
