@@ -129,6 +129,7 @@ MultiChemicalRunDialog::MultiChemicalRunDialog(RunBase& runbase, WorkingState& m
     connect(&chemicalSlots, &MultiChemicalSlots::statusChanged, this, &MultiChemicalRunDialog::showStatus);
     connect(mcrunCursor, &TableCursor::currentChanged, this, &MultiChemicalRunDialog::runChanged);
     openRuns();
+    showSourceColumns();
     showStatus();
 }
 
@@ -215,10 +216,10 @@ QWidget* MultiChemicalRunDialog::detailPage()
     row->addWidget(dropDown("Import", popImport, page));
     row->addWidget(dropDown("Save", popSave, page));
     row->addWidget(new QLabel("Total", page));
-    totemiss = readOnlyEdit(page);
+    totemiss = totalBox(16, page); // "%16.8g"
     row->addWidget(totemiss);
     row->addWidget(new QLabel("Sources", page));
-    totsrc = readOnlyEdit(page);
+    totsrc = totalBox(3, page); // "%3d"
     row->addWidget(totsrc);
     layout->addLayout(row);
     connect(popImport->addAction("Clear Data"), &QAction::triggered, this,
@@ -317,9 +318,14 @@ bool MultiChemicalRunDialog::LoadMCRunSources(qint64 mcrunId)
     if (!reported(sources->select(), sources->lastError().text())) {
         return false;
     }
+    showSourceColumns();
+    return mcrunId >= 1;
+}
+
+void MultiChemicalRunDialog::showSourceColumns()
+{
     setColumns(srcemiss, {{0, "ID", 30}, {1, "MCRUNID", 60}, {2, "SourceID", 120}, {3, "SrcType", 80},
                           {4, "Emission(g/s)", 150}});
-    return mcrunId >= 1;
 }
 
 void MultiChemicalRunDialog::UpdateTotals()

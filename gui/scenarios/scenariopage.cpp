@@ -202,8 +202,8 @@ QWidget* ScenarioPage::buildDetailPage()
     srcemiss->rowLeft = [this] { postScenarioSources(); };
     bimport = menuButton("Import", content);
     bsave = menuButton("Save", content);
-    totsrc = readOnlyEdit(content);
-    totemiss = readOnlyEdit(content);
+    totsrc = totalBox(3, content);      // "%3d"
+    totemiss = totalBox(13, content);   // "%13.9g"
     auto* fields = new QFormLayout;
     fields->addRow("Description", edDescription);
     fields->addRow("Source Scenario", edscenario);

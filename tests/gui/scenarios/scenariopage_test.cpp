@@ -20,6 +20,7 @@
 #include "runs/scenarioprogressdialog.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -524,6 +525,29 @@ TEST(ScenarioPage, TotalsFollowEveryEditOfTheGrid)
     run.page->srcemiss->commitEditor();
     EXPECT_EQ(run.page->totsrc->text(), "  1");
     EXPECT_EQ(run.page->totemiss->text(), "          0.7");
+}
+
+// However narrow the page, the totals keep room for their whole fields ("%3d", "%13.9g") and
+// show their digits.
+TEST(ScenarioPage, TotalsShowWhole)
+{
+    ScenarioPageWithRuns run;
+    run.page->grmrun->setCurrentIndex(run.runbase->fdqMRuns().index(2, 1));
+    run.page->JvPageControl1->setCurrentIndex(1);
+    run.page->resize(600, 500);
+    run.page->show();
+    QLineEdit* editor = run.openCell(0, "sstackEmiss");
+    ASSERT_NE(editor, nullptr);
+    editor->setText("16.7");
+    run.page->srcemiss->commitEditor();
+    QApplication::processEvents();
+    for (const auto& [box, field] : {std::pair{run.page->totsrc, 3}, std::pair{run.page->totemiss, 13}}) {
+        SCOPED_TRACE(field);
+        EXPECT_EQ(box->text().size(), field);
+        EXPECT_GE(box->contentsRect().width(), box->fontMetrics().horizontalAdvance(QString(field, '0')));
+        EXPECT_TRUE(box->alignment() & Qt::AlignRight);
+    }
+    EXPECT_EQ(run.page->totemiss->text().trimmed(), "21.7");
 }
 
 // What a scenario's columns cannot hold is refused as it is typed, with the rule: never cut.
