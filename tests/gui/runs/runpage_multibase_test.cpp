@@ -100,12 +100,13 @@ struct Series {
     std::vector<float> values;
 };
 
-Series readSeries(const QString& path)
+// hours: the most the file may hold.
+Series readSeries(const QString& path, std::size_t hours)
 {
     PostfileReader reader(path.toStdString(), kReceptors);
     Series series;
-    std::vector<std::uint32_t> words((kHours + 1) * kReceptors);
-    reader.read(kHours + 1, series.dates, {words.data(), kReceptors, 1.0, false});
+    std::vector<std::uint32_t> words((hours + 1) * kReceptors);
+    reader.read(hours + 1, series.dates, {words.data(), kReceptors, 1.0, false});
     EXPECT_EQ(reader.problem(), "") << path.toStdString();
     for (std::size_t n = 0; n < series.dates.size() * kReceptors; ++n) {
         series.values.push_back(std::bit_cast<float>(words[n]));
@@ -163,10 +164,13 @@ struct Reference {
 // The program run in folder (which holds the met files) on the lines with the additions, a
 // POSTFILE of all sources and plot files of their highest values in place of the input's,
 // all in seven digits.
-Reference referenceRun(const QString& program, const QString& folder, SourcePostfiles added)
+Reference referenceRun(const QString& program, const QString& folder, SourcePostfiles added,
+                       std::size_t hours = kHours)
 {
-    // AERMOD refuses a second plot file of a period and group.
-    added.lines.removeIf([](const QString& line) { return line.startsWith("   PLOTFILE 1 ALL "); });
+    // AERMOD refuses a second plot file of a period and group, and a second FILEFORM.
+    added.lines.removeIf([](const QString& line) {
+        return line.startsWith("   PLOTFILE 1 ALL ") || line.startsWith("   FILEFORM ");
+    });
     for (const char* line : {"   FILEFORM EXP", "   POSTFILE 1 ALL PLOT postfiles/all.pst 21000",
                              "   PLOTFILE 1 ALL FIRST postfiles/hour.plt 21001",
                              "   PLOTFILE 24 ALL FIRST postfiles/day.plt 21002",
@@ -179,9 +183,9 @@ Reference referenceRun(const QString& program, const QString& folder, SourcePost
     EXPECT_TRUE(outcome.isSuccess) << outcome.failureText.toStdString();
     Reference reference;
     for (const QString& postfile : added.postfiles) {
-        reference.sources.push_back(readSeries(folder + "/" + postfile));
+        reference.sources.push_back(readSeries(folder + "/" + postfile, hours));
     }
-    reference.all = readSeries(folder + "/postfiles/all.pst");
+    reference.all = readSeries(folder + "/postfiles/all.pst", hours);
     reference.hour = plotValues(folder + "/postfiles/hour.plt");
     reference.day = plotValues(folder + "/postfiles/day.plt");
     reference.period = plotValues(folder + "/postfiles/period.plt");
@@ -876,8 +880,8 @@ std::map<QString, double> storedEmissions(RunFixture& run)
 }
 
 // Sievekit's hourly values of the base run's emissions at receptors 8 and 37 over the first
-// three days of July are AERMOD's own.
-void expectAnalysisOfJuly(RunFixture& run, const std::map<QString, double>& emissions, const Series& aermod)
+// three days of July are AERMOD's own: the sum of its sources' unformatted POSTFILE values.
+void expectAnalysisOfJuly(RunFixture& run, const std::map<QString, double>& emissions, const Reference& aermod)
 {
     const ModelledPeriod modelled = modelledPeriod(cotabRow(run), run.projectDir());
     ASSERT_EQ(modelled.problem.toStdString(), "");
@@ -915,8 +919,12 @@ void expectAnalysisOfJuly(RunFixture& run, const std::map<QString, double>& emis
         const QDateTime hourEnd(QDate(stamp.left(4).toInt(), stamp.mid(4, 2).toInt(), stamp.mid(6, 2).toInt()),
                                 QTime(0, 0), Qt::UTC);
         const auto hour = std::size_t(yearStart.secsTo(hourEnd) / 3600 + stamp.right(2).toInt() - 1);
-        const double expected = aermod.values[hour * kReceptors + std::size_t(match.captured(1).toInt() - 1)];
-        EXPECT_NEAR(match.captured(3).toDouble(), expected, 1e-8 + 1e-5 * std::fabs(expected)) << line.toStdString();
+        double expected = 0;
+        for (const Series& source : aermod.sources) {
+            expected += source.values[hour * kReceptors + std::size_t(match.captured(1).toInt() - 1)];
+        }
+        // Sievekit prints eight decimals; the base file holds each value as a float per g/s.
+        EXPECT_NEAR(match.captured(3).toDouble(), expected, 1e-8 + 1e-7 * expected) << line.toStdString();
         ++compared;
     }
     EXPECT_GT(compared, 2 * 60); // 72 hours at two receptors, less the calm and missing ones
@@ -958,10 +966,13 @@ TEST(MultiBaseYearPublic, DeckWithoutPeriodIsSplitAnalysedAndItsScenariosAnswerO
     const QString reference = page.run.env.filePath("reference");
     QDir().mkpath(reference + "/" + postfileFolder());
     ASSERT_TRUE(copyYearMet(reference + "/met"));
+    constexpr std::size_t kYearHours = 366 * 24;
     const Reference aermod = referenceRun(publicProgramPath("aermod"), reference,
-                                          withSourcePostfiles(textLines(page.run.runFile())));
+                                          withSourcePostfiles(textLines(page.run.runFile())), kYearHours);
+    ASSERT_EQ(aermod.all.values.size(), kYearHours * kReceptors);
     const std::map<QString, double> base = storedEmissions(page.run);
-    expectAnalysisOfJuly(page.run, base, aermod.all);
+    ASSERT_EQ(aermod.sources.size(), 4U);
+    expectAnalysisOfJuly(page.run, base, aermod);
 
     std::map<QString, double> caseChanged = base;
     caseChanged["stk1"] = caseChanged.extract("STK1").mapped();
@@ -973,7 +984,8 @@ TEST(MultiBaseYearPublic, DeckWithoutPeriodIsSplitAnalysedAndItsScenariosAnswerO
     const QStringList scenarioInput = textLines(readAll(page.run.path("sruns/S1_test.ain")));
     ASSERT_FALSE(scenarioInput.filter(QRegularExpression("^   LOCATION STK1 ")).isEmpty())
         << scenarioInput.join('\n').toStdString();
-    expectAermodsMaxima(report, referenceRun(publicProgramPath("aermod"), ownInput, withSourcePostfiles(scenarioInput)));
+    expectAermodsMaxima(report,
+                        referenceRun(publicProgramPath("aermod"), ownInput, withSourcePostfiles(scenarioInput), kYearHours));
 
     std::map<QString, double> unknown = base;
     unknown["VOL9"] = 2.0;
