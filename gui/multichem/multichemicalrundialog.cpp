@@ -215,13 +215,18 @@ QWidget* MultiChemicalRunDialog::detailPage()
     row->addWidget(navSources);
     row->addWidget(dropDown("Import", popImport, page));
     row->addWidget(dropDown("Save", popSave, page));
-    row->addWidget(new QLabel("Total", page));
-    totemiss = totalBox(16, page); // "%16.8g"
-    row->addWidget(totemiss);
-    row->addWidget(new QLabel("Sources", page));
-    totsrc = totalBox(3, page); // "%3d"
-    row->addWidget(totsrc);
+    row->addStretch();
     layout->addLayout(row);
+    // A row of their own: the buttons would squeeze the totals out of sight.
+    auto* totals = new QHBoxLayout;
+    totals->addStretch();
+    totals->addWidget(new QLabel("Total", page));
+    totemiss = totalBox(16, page); // "%16.8g"
+    totals->addWidget(totemiss);
+    totals->addWidget(new QLabel("Sources", page));
+    totsrc = totalBox(3, page); // "%3d"
+    totals->addWidget(totsrc);
+    layout->addLayout(totals);
     connect(popImport->addAction("Clear Data"), &QAction::triggered, this,
             &MultiChemicalRunDialog::ClearData1Click);
     connect(popImport->addAction("From Base Run"), &QAction::triggered, this,

@@ -221,10 +221,13 @@ QWidget* ScenarioPage::buildDetailPage()
     navscenarios = new RowNavigator(grmrun, {RowNavigator::Button::First, RowNavigator::Button::Prior,
                                             RowNavigator::Button::Next, RowNavigator::Button::Last},
                                    content);
-    totals->addWidget(navscenarios);
-    totals->addWidget(navSources);
-    totals->addWidget(bimport);
-    totals->addWidget(bsave);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(navscenarios);
+    buttons->addWidget(navSources);
+    buttons->addWidget(bimport);
+    buttons->addWidget(bsave);
+    buttons->addStretch();
+    // A row of their own: the buttons would squeeze the totals out of sight.
     totals->addStretch();
     totals->addWidget(new QLabel("Sources", content));
     totals->addWidget(totsrc);
@@ -233,6 +236,7 @@ QWidget* ScenarioPage::buildDetailPage()
     auto* layout = new QVBoxLayout(content);
     layout->addLayout(fields);
     layout->addWidget(srcemiss, 1);
+    layout->addLayout(buttons);
     layout->addLayout(totals);
     fillScrolled(page, content);
     return page;

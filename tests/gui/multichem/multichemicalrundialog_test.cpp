@@ -317,7 +317,10 @@ TEST_F(ManagerTest, ListsShowTheirCaptionsAndTotalsShowWhole)
         SCOPED_TRACE(field);
         EXPECT_GE(box->contentsRect().width(), box->fontMetrics().horizontalAdvance(QString(field, '0')));
         EXPECT_TRUE(box->alignment() & Qt::AlignRight);
+        EXPECT_LE(box->mapTo(manager.get(), QPoint(box->width(), 0)).x(), manager->width());
     }
+    // The buttons leave the dialog its width.
+    EXPECT_LE(manager->minimumSizeHint().width(), 698);
 }
 
 // The totals follow an edit of the grid at once, before it is written.

@@ -546,6 +546,8 @@ TEST(ScenarioPage, TotalsShowWhole)
         EXPECT_EQ(box->text().size(), field);
         EXPECT_GE(box->contentsRect().width(), box->fontMetrics().horizontalAdvance(QString(field, '0')));
         EXPECT_TRUE(box->alignment() & Qt::AlignRight);
+        // In sight, not beyond the page's right edge.
+        EXPECT_LE(box->mapTo(run.page.get(), QPoint(box->width(), 0)).x(), run.page->width());
     }
     EXPECT_EQ(run.page->totemiss->text().trimmed(), "21.7");
 }
