@@ -195,6 +195,7 @@ private:
         bool isPresent = false; // the run file exists: the questions were asked
         bool isInputBackedUp = false;
         bool isOutputBackedUp = false;
+        bool isOutputKept = false; // an update's: the base run's output, until the launch
     };
     std::optional<OldFiles> askAboutOldFiles();
     bool replaceOldFiles(const OldFiles& old);

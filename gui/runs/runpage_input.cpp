@@ -192,10 +192,12 @@ std::optional<RunPageCore::OldFiles> RunPageCore::askAboutOldFiles()
     if (!prompter().confirm("Overwrite existing input and output files?")) {
         return std::nullopt;
     }
-    OldFiles old{true, false, false};
+    OldFiles old{true, false, false, false};
     old.isInputBackedUp = prompter().confirm("Do you want to back up the present input file?");
-    // A split run's outputs are named for their periods: there may be no output to back up.
-    old.isOutputBackedUp = QFile::exists(projectFile(withExtension(main.Frunfile, ".out")))
+    // An update of a base run keeps the base run's output: its launch keeps it as ".bao".
+    // A split run's outputs are named for their periods: there may be no output to ask about.
+    old.isOutputKept = RunBase::IsBaseRunUpdate(runbase.currentRun());
+    old.isOutputBackedUp = !old.isOutputKept && QFile::exists(projectFile(withExtension(main.Frunfile, ".out")))
         && prompter().confirm("Do you want to back up the present output file?");
     return old;
 }
@@ -218,6 +220,9 @@ bool RunPageCore::replaceOldFiles(const OldFiles& old)
         }
     }
     const QString output = projectFile(withExtension(main.Frunfile, ".out"));
+    if (old.isOutputKept) {
+        return true;
+    }
     if (old.isOutputBackedUp && QFile::exists(output)) {
         const QString backup = projectFile(withExtension(main.Frunfile, ".bao"));
         QFile::remove(backup);

@@ -227,6 +227,27 @@ TEST(RunPageInput, AStaleBpipInputStopsTheInput)
     EXPECT_FALSE(QFile::exists(page.run.path("runs/one.inp")));
 }
 
+// The input of an update of a base run (MULTIU) leaves the base run's output where it is, and
+// asks nothing about it: the update's launch keeps it as the ".bao" file.
+TEST(RunPageInput, AnUpdatesInputKeepsTheBaseRunsOutput)
+{
+    RunPageFixture page;
+    makeMultiBaseRun(page);
+    page.setCotab({{"BUILDINGFL", QVariant()}});
+    page.run.addSource("STK1", "POINT", kPoint);
+    page.run.writeFile("runs/one.out", "base run output");
+    page.pickedSources = QStringList{"STK1"};
+    page.run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    page.run.env.prompter().queueAnswer(Prompter::Answer::No);
+    page.core->createinputClick();
+
+    EXPECT_EQ(page.run.env.prompter().texts(),
+              (QStringList{"Overwrite existing input and output files?", "Do you want to back up the present input file?"}));
+    EXPECT_EQ(page.memo, (QStringList{kSubmitting, kCreated}));
+    EXPECT_TRUE(page.run.runFile().contains("   POLLUTID MULTIU"));
+    EXPECT_EQ(readAll(page.run.path("runs/one.out")), "base run output");
+}
+
 TEST(RunPageInput, MultiBaseRunWithoutPickedSourcesStops)
 {
     RunPageFixture page;
