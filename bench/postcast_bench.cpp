@@ -100,7 +100,10 @@ int main(int argc, char** argv)
     const std::vector<FixtureReceptor> places = fixtureReceptors(receptors);
     std::vector<std::filesystem::path> postfiles;
     std::vector<std::string> ids;
-    std::string control = "base.nc1\r\nNEW\r\n2019\r\nreceptors.plt\r\nBenchmark\r\nMICROGRAMS/M**3\r\n";
+    // AERMOD's message file of a run without calm or missing hours.
+    std::string control =
+        "base.nc1\r\nNEW\r\n2019\r\nreceptors.plt\r\nBenchmark\r\nMICROGRAMS/M**3\r\naermod.msg\r\n";
+    writeFileText(folder / "aermod.msg", "");
     const std::vector<int> dates = postfileDates(19010101, hours);
     std::filesystem::create_directories(folder / "kept");
     const double writeSeconds = secondsOf([&] {

@@ -14,10 +14,19 @@ function(brevolan_test_dir target)
     # given as the ENVIRONMENT property and would keep only its first variable.
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
         "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;BREVOLAN_BIN_DIR=${CMAKE_BINARY_DIR}/bin;BREVOLAN_STANDIN_DIR=${CMAKE_BINARY_DIR}/standins;BREVOLAN_SOURCE_DIR=${PROJECT_SOURCE_DIR};BREVOLAN_EPA_BIN_DEFAULT=$ENV{HOME}/epa/bin;BREVOLAN_EPA_DATA_DEFAULT=$ENV{HOME}/epa/data")
+    # Tests on a full disk carry the label "fulldisk" (`ctest -L fulldisk`) alone: a list of
+    # labels would not survive the discovery. Those that mount a small tmpfs need root and skip
+    # elsewhere with the reason.
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
+        TEST_FILTER "-*FullDisk*"
         PROPERTIES
             LABELS "${labels}")
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        TEST_FILTER "*FullDisk*"
+        PROPERTIES
+            LABELS fulldisk)
 endfunction()
 
 # A stand-in for an external program: built into build/standins, never installed.

@@ -22,15 +22,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::fwrite(data, 1, size, file);
     std::fclose(file);
-    readPlotReceptors(path);
-    for (const std::size_t receptors : {std::size_t{1}, std::size_t{3}}) {
+    // Also the file's own receptors, so a PLOT POSTFILE of one hour reads past its first line.
+    const std::vector<PlotReceptor> own = readPlotReceptors(path).receptors;
+    for (const std::vector<PlotReceptor>& receptors :
+         {std::vector<PlotReceptor>(1), std::vector<PlotReceptor>(3), own}) {
         // A few blocks of five hours, in both byte orders.
         PostfileReader reader(path, receptors);
         std::vector<int> dates;
-        std::vector<std::uint32_t> values(5 * receptors);
+        std::vector<std::uint32_t> values(5 * receptors.size());
         for (int block = 0; block < 4; ++block) {
             dates.clear();
-            if (reader.read(5, dates, {values.data(), receptors, 2.0, block % 2 == 1}) < 5) {
+            if (reader.read(5, dates, {values.data(), receptors.size(), 2.0, block % 2 == 1}) < 5) {
                 break;
             }
         }

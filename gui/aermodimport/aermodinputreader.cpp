@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -112,7 +113,12 @@ QString numberText(const QString& text)
 {
     const std::optional<double> value = numberOf(text);
     const bool isPlain = std::none_of(text.begin(), text.end(), [](QChar c) { return c == 'D' || c == 'd' || c == '+'; });
-    return !value || isPlain ? text : QString::number(*value, 'g', 15);
+    return !value || isPlain ? text : shortestText(*value);
+}
+
+QString shortestText(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 QString wholeNumberText(const QString& text)
@@ -479,20 +485,18 @@ bool RunInputReader::finish()
     } else {
         queueReceptorFiles();
     }
-    if (!writePolygonRates() || !writeEmissionFactors() || !writeBuildingDimensions()
+    if (!writePolygonRates() || !writeEmissionFactors() || !writeParticles() || !writeBuildingDimensions()
         || !writeBuoyantLineAverages() || !writeGroupMembers() || !ozoneColumnsOrLines() || !writeKeptLines()) {
         return false;
     }
     wholeMetPeriod();
-    if (!isColumnSet("EMIFAC")) {
-        setColumn("EMIFAC", 1000000.0);
-        setColumn("EMILBL", "g/s");
-        setColumn("CONLBL", "micrograms/m3");
+    // A deck without unit lines has AERMOD's own units: the run stores no factor of its own,
+    // so its input has no unit line either.
+    if (!cotabValues.contains("EMIFAC")) {
+        setColumn("EMIFAC", QVariant());
     }
-    // AERMOD's own deposition units: without them a deposition output would be scaled by 0.
-    if (!isColumnSet("EMIFACD")) {
-        setColumn("EMIFACD", 3600.0);
-        setColumn("DEPLBL", "g/m2");
+    if (!cotabValues.contains("EMIFACD")) {
+        setColumn("EMIFACD", QVariant());
     }
     if (!isColumnSet("TERRHGTS")) {
         setColumn("TERRHGTS", "ELEV");
@@ -511,15 +515,16 @@ bool RunInputReader::writePendingFiles(QStringList& written)
         const QString path = nativePath(projectDir, file.storedPath);
         if (!file.copiedFrom.isEmpty()) {
             QDir().mkpath(QFileInfo(path).absolutePath());
-            if (!QFile::copy(file.copiedFrom, path)) { // a free name: nothing is replaced
-                return stop("Could not copy " + file.copiedFrom + " to " + file.storedPath);
+            // A free name: nothing is replaced.
+            if (const WriteResult copied = copyReplacing(file.copiedFrom, path); !copied.ok) {
+                return stop(copied.error);
             }
             written << path;
             continue;
         }
         const WriteResult result = writeTextFile(path, file.lines, LineEnd::CrLf);
         if (!result.ok) {
-            return stop("Could not write " + file.storedPath + ": " + result.error);
+            return stop(result.error);
         }
         written << path;
     }

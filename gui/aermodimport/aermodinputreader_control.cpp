@@ -60,6 +60,19 @@ const QStringList kDebugOptions = {"MODEL", "METEOR", "PRIME", "PVMRM", "OLM",  
 
 constexpr int kMaxDebugOptions = 3;
 
+// The file a line names, or the one AERMOD takes when it names none (warning W207).
+QString fileOrDefault(const StatementLine& line, int field)
+{
+    const QString name = line.fieldAsWritten(field);
+    if (!name.isEmpty()) {
+        return name;
+    }
+    if (line.keyword == "ERRORFIL") {
+        return "ERRORS.LST";
+    }
+    return line.keyword == "EVENTFIL" ? "EVENTS.INP" : "SAVE.FIL"; // SAVEFILE, INITFILE
+}
+
 } // namespace
 
 bool isSectorId(const QString& field)
@@ -84,7 +97,7 @@ bool RunInputReader::controlLine(const StatementLine& line)
     for (const char* file : kOutputKeywords) {
         if (keyword == file) {
             QString stored;
-            if (!outputFile(line, line.fieldAsWritten(1), stored)) {
+            if (!outputFile(line, fileOrDefault(line, 1), stored)) {
                 return false;
             }
             setColumn(file, stored);
@@ -367,7 +380,7 @@ QStringList RunInputReader::numberFields(const StatementLine& line, int first, b
             return {};
         }
         for (const double value : *numbers) {
-            values << QString::number(value, 'g', 17);
+            values << shortestText(value);
         }
     }
     return values;
@@ -446,7 +459,7 @@ bool RunInputReader::sectors(const StatementLine& line, const char* valuesColumn
 bool RunInputReader::saveFile(const StatementLine& line)
 {
     QString stored;
-    if (!outputFile(line, line.fieldAsWritten(1), stored)) {
+    if (!outputFile(line, fileOrDefault(line, 1), stored)) {
         return false;
     }
     setColumn("SAVEFILE", stored);
@@ -455,6 +468,8 @@ bool RunInputReader::saveFile(const StatementLine& line)
             return false;
         }
         setColumn("DAYINC", line.field(2));
+    } else {
+        setColumn("DAYINC", 1); // AERMOD saves every day when the line gives no increment
     }
     if (!line.field(3).isEmpty()) {
         if (!outputFile(line, line.fieldAsWritten(3), stored)) {
@@ -469,10 +484,7 @@ bool RunInputReader::saveFile(const StatementLine& line)
 // not there yet is where the run's own save files go.
 bool RunInputReader::initFile(const StatementLine& line)
 {
-    const QString name = line.fieldAsWritten(1);
-    if (name.isEmpty()) {
-        return incomplete(line);
-    }
+    const QString name = fileOrDefault(line, 1);
     QString stored = projectFile(name, "runs");
     if (stored.isEmpty()) {
         stored = "runs\\" + fileNamePart(name);

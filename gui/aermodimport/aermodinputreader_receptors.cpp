@@ -30,10 +30,10 @@ QString textAfter(const QString& line, const QString& word)
     return match.hasMatch() ? line.mid(match.capturedStart() + match.capturedLength()) : QString();
 }
 
-// Whether the receptor files' one decimal holds a value as written.
+// Whether the receptor files' one decimal holds a value as written, exactly.
 bool fitsOneDecimal(double value)
 {
-    return std::abs(value * 10 - std::round(value * 10)) < 1e-6;
+    return FormatFloat(value, 'f', 0, 1).toDouble() == value;
 }
 
 // The grid columns hold whole metres.
@@ -373,10 +373,16 @@ bool RunInputReader::discreteHeights(const StatementLine& line, const QStringLis
     for (int k = 0; k < count; ++k) {
         const bool isFlagpole = hasFlagpoles && k == count - 1;
         double value = isFlagpole ? column("FLAGPOLE").toDouble() : 0;
-        if (k < fields.size()) {
-            const std::optional<double> read = numberOf(fields[k]);
+        int field = k;
+        if (isFlagpole && !isElevated) {
+            // On flat terrain AERMOD reads it after x y, or after x y z h: line field n is
+            // fields[n - 3] here.
+            field = flagpoleField(int(fields.size()) + 2, false) - 3;
+        }
+        if (field >= 0 && field < fields.size()) {
+            const std::optional<double> read = numberOf(fields[field]);
             if (!read) {
-                return isNumberText(line, fields[k]);
+                return isNumberText(line, fields[field]);
             }
             value = *read;
         }

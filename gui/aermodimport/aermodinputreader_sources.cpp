@@ -146,11 +146,8 @@ bool RunInputReader::sourceLine(const StatementLine& line)
 bool RunInputReader::sourceAttributeLine(const StatementLine& line)
 {
     const QString& keyword = line.keyword;
-    if (keyword == "PARTDIAM") {
-        return particleDiameters(line);
-    }
-    if (keyword == "MASSFRAX" || keyword == "PARTDENS") {
-        return particleColumn(line, keyword == "MASSFRAX" ? "PMASSF" : "PDENS");
+    if (keyword == "PARTDIAM" || keyword == "MASSFRAX" || keyword == "PARTDENS") {
+        return particleValues(line);
     }
     if (keyword == "METHOD_2") {
         return sourceKeyword(line, "METHOD2", 2);
@@ -247,7 +244,7 @@ bool RunInputReader::location(const StatementLine& line)
         value = numberText(value);
     }
     if (isSourceElevationInFeet) {
-        values[coordinates] = QString::number(*numberOf(values[coordinates]) * kMetresPerFoot, 'g', 12);
+        values[coordinates] = shortestText(*numberOf(values[coordinates]) * kMetresPerFoot);
     }
     const QString z = values[coordinates];
     const bool isInserted = isLine ? runbase.InsertSourceLocation(runId, id, type, values[0], values[1], z,
@@ -305,10 +302,14 @@ bool RunInputReader::applySourceParameters(const StatementLine& line, const QStr
 {
     if (type.startsWith("POINT")) {
         // Celsius as the writers take it back to kelvin, every digit kept.
-        values[2] = QString::number(*numberOf(values[2]) - kStackKelvinOffset, 'g', 15);
+        values[2] = shortestText(*numberOf(values[2]) - kStackKelvinOffset);
     } else if (type == "AREA" && values[3].isEmpty()) {
         values[3] = values[2]; // a square when the y length is left out
     } else if (type == "AREACIRC") {
+        if (numberOf(values[3]) != 20.0) {
+            notice(line, "the run draws the circle of " + id + " with 20 vertices; the " + values[3]
+                             + " the line gives are left out");
+        }
         values.removeAt(3); // AERMOD's vertex count; the run always takes 20
     } else if (type == "AREAPOLY") {
         polygonParameters.insert(id, {values, line.number}); // its area needs every vertex first
@@ -537,63 +538,50 @@ bool RunInputReader::units(const StatementLine& line)
     return true;
 }
 
-bool RunInputReader::particleDiameters(const StatementLine& line)
+// PARTDIAM, MASSFRAX and PARTDENS, in any order AERMOD takes them: each keyword's values
+// gather in file order, and the size classes are stored once the whole file has been read.
+bool RunInputReader::particleValues(const StatementLine& line)
 {
     const QString id = line.field(1);
     if (id.isEmpty()) {
         return incomplete(line);
-    }
-    const std::optional<SourceKey> key = sourceKey(id);
-    bool isRead = true;
-    const QStringList diameters = numberFields(line, 2, isRead);
-    if (!isRead) {
-        return false;
-    }
-    for (const QString& diameter : diameters) {
-        if (!key) {
-            prompter().message("Unable to locate RunSourceID: -1");
-            continue;
-        }
-        if (!insertRow("srcdeps", {"RUNSRCID", "PDIAM"}, {key->runSourceId, diameter.toDouble()})) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// MASSFRAX and PARTDENS fill the source's size classes that have no value yet, in order.
-bool RunInputReader::particleColumn(const StatementLine& line, const char* column)
-{
-    const QString id = line.field(1);
-    if (id.isEmpty()) {
-        return incomplete(line);
-    }
-    const std::optional<SourceKey> key = sourceKey(id);
-    if (!key) {
-        return true;
-    }
-    const QString name = QString::fromLatin1(column);
-    QSqlQuery rows(runbase.database());
-    rows.prepare("SELECT SRCDEPSID FROM srcdeps WHERE RUNSRCID = ? AND " + name + " IS NULL ORDER BY SRCDEPSID");
-    rows.addBindValue(key->runSourceId);
-    if (!rows.exec()) {
-        return stop(RunBase::driverText(rows.lastError()));
     }
     bool isRead = true;
     const QStringList values = numberFields(line, 2, isRead);
     if (!isRead) {
         return false;
     }
-    for (const QString& value : values) {
-        if (!rows.next()) {
-            break; // more values than size classes
+    if (!sourceKey(id)) {
+        if (line.keyword == "PARTDIAM") {
+            for (qsizetype k = 0; k < values.size(); ++k) {
+                prompter().message("Unable to locate RunSourceID: -1");
+            }
         }
-        QSqlQuery update(runbase.database());
-        update.prepare("UPDATE srcdeps SET " + name + " = ? WHERE SRCDEPSID = ?");
-        update.addBindValue(value.toDouble());
-        update.addBindValue(rows.value(0));
-        if (!update.exec()) {
-            return stop(RunBase::driverText(update.lastError()));
+        return true;
+    }
+    Particles& particles = particleData[id];
+    QVector<double>& column = line.keyword == "PARTDIAM" ? particles.diameters
+        : line.keyword == "MASSFRAX"                     ? particles.fractions
+                                                         : particles.densities;
+    for (const QString& value : values) {
+        column << value.toDouble();
+    }
+    return true;
+}
+
+// One row a diameter; fractions and densities beyond the diameters have no class to go to.
+bool RunInputReader::writeParticles()
+{
+    const auto valueAt = [](const QVector<double>& values, qsizetype k) {
+        return k < values.size() ? QVariant(values[k]) : QVariant();
+    };
+    for (auto it = particleData.cbegin(); it != particleData.cend(); ++it) {
+        for (qsizetype k = 0; k < it->diameters.size(); ++k) {
+            if (!insertRow("srcdeps", {"RUNSRCID", "PDIAM", "PMASSF", "PDENS"},
+                           {sources.value(it.key()).runSourceId, it->diameters[k], valueAt(it->fractions, k),
+                            valueAt(it->densities, k)})) {
+                return false;
+            }
         }
     }
     return true;
@@ -622,7 +610,8 @@ bool RunInputReader::sourceKeyword(const StatementLine& line, const QString& kin
     return true;
 }
 
-// GASDEPOS source (Da Dw rcl Henry): the source's flag; the parameters are the run's.
+// GASDEPOS source (Da Dw rcl Henry): the source's flag; the parameters are the run's, one
+// set for all its sources: a line that gives others is named in the notice.
 bool RunInputReader::gasDeposition(const StatementLine& line)
 {
     const QStringList ids = sourcesNamed(line.field(1));
@@ -644,6 +633,13 @@ bool RunInputReader::gasDeposition(const StatementLine& line)
             return false;
         }
         values << value;
+    }
+    if (gasParameters.isEmpty()) {
+        gasParameters = values;
+    } else if (values != gasParameters) {
+        notice(line, "the run holds one set of gas deposition parameters, the first line's; those of "
+                         + ids.join(' ') + " are left out");
+        return true;
     }
     return updateDepos({"DA", "DW", "RCL", "HENRY"}, values);
 }
@@ -884,7 +880,7 @@ bool RunInputReader::writeBuildingDimensions()
         for (auto keyword = source->cbegin(); keyword != source->cend(); ++keyword) {
             QStringList values;
             for (const double value : *keyword) {
-                values << QString::number(value, 'g', 15);
+                values << shortestText(value);
             }
             if (!insertRow("srcbuild", {"RUNSRCID", "KEYWORD", "BVALUES"},
                            {sources.value(source.key()).runSourceId, keyword.key(), values.join(' ')})) {

@@ -29,6 +29,9 @@ std::optional<QVector<double>> repeatedNumbers(QStringView text);
 // A number's text as the run base stores it ("3.6D6" -> "3600000"); other text unchanged.
 QString numberText(const QString& text);
 
+// The fewest digits that read back as exactly the value ("0.1", "508691.0147172578").
+QString shortestText(double value);
+
 // A whole number AERMOD reads from a word (an averaging period, a rank) as the run's columns
 // hold it: Fortran's real forms "1.0" and "24." give "1" and "24"; other text unchanged.
 QString wholeNumberText(const QString& text);
@@ -186,8 +189,8 @@ private:
     bool packedFactors(const Factors& source, int dayTypes, int rows, QStringList& packed);
     bool writeEmissionFactors();
     bool units(const StatementLine& line);
-    bool particleDiameters(const StatementLine& line);
-    bool particleColumn(const StatementLine& line, const char* column);
+    bool particleValues(const StatementLine& line);
+    bool writeParticles();
     bool sourceKeyword(const StatementLine& line, const QString& kind, int count);
     bool gasDeposition(const StatementLine& line);
     bool background(const StatementLine& line);
@@ -273,6 +276,13 @@ private:
     QHash<QString, int> vertexCounts;
     QMap<QString, PolygonParameters> polygonParameters;
     QMap<QString, Factors> factors;
+    // The particle size classes of a source: each keyword's values in file order.
+    struct Particles
+    {
+        QVector<double> diameters, fractions, densities;
+    };
+    QMap<QString, Particles> particleData;
+    QVariantList gasParameters; // Da, Dw, rcl and Henry of the first GASDEPOS line giving them
     QStringList urbanAreas;
     bool isBuildingFileHandled = false;
     // Building dimensions: source -> keyword -> values in file order.

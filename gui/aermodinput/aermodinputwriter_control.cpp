@@ -147,13 +147,18 @@ bool RunInputWriter::gasDepositionLines()
     if (!tables.deposRow(context.currentRunId, depos)) {
         return fail(tables.lastError());
     }
-    // Particles deposit by their own size data: only a gas needs these parameters.
+    // Particles deposit by their own size data, also where the pollutant is a gas to the
+    // program: only a gas needs these parameters (a source without either is named later).
+    bool hasSourceParticles = false;
+    if (!depos && !isParticulate && !tables.hasSourceParticles(context.currentRunId, hasSourceParticles)) {
+        return fail(tables.lastError());
+    }
     if (!depos) {
-        return isParticulate || stop("Deposition Parameters have not been defined!");
+        return isParticulate || hasSourceParticles || stop("Deposition Parameters have not been defined!");
     }
     QStringList parameters;
     for (const char* column : {"DA", "DW", "RCL", "HENRY"}) {
-        parameters << Format("%18.8f", {double(float(depos->number(column)))}); // stored in single precision
+        parameters << FixedNumber("%18.8f", depos->number(column));
     }
     gasDepositionText = parameters.join(' ');
     QString season = "   GDSEASON ";

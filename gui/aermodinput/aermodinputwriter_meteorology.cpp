@@ -5,6 +5,8 @@
 #include "common/numbertext.h"
 #include "common/projectpath.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 
@@ -35,11 +37,22 @@ bool RunInputWriter::hasDefaultWindCategories() const
 bool RunInputWriter::meteorologyPathway()
 {
     lines << "ME STARTING";
-    if (!isExistingFile("METFILE") || !isExistingFile("WPROFILE")) {
-        return stop("Specified meteorology files were not found!");
+    // The met files are the ones the run names, letter case and all: a namesake in another
+    // case may hold another year.
+    const auto isMissing = [this](const char* column) {
+        return !cotab.isSet(column) || !QFileInfo(projectPath(cotab.text(column))).isFile();
+    };
+    if (isMissing("METFILE") || isMissing("WPROFILE")) {
+        QStringList message{"Specified meteorology files were not found!"};
+        for (const char* column : {"METFILE", "WPROFILE"}) {
+            if (cotab.isSet(column) && isMissing(column)) {
+                message << cotab.text(column);
+            }
+        }
+        return stop(message.join('\n'));
     }
-    lines << "   SURFFILE " + keywordPath("met/" + fileNamePart(existingPath(cotab.text("METFILE"))));
-    lines << "   PROFFILE " + keywordPath("met/" + fileNamePart(existingPath(cotab.text("WPROFILE"))));
+    lines << "   SURFFILE " + keywordPath("met/" + fileNamePart(cotab.text("METFILE")));
+    lines << "   PROFFILE " + keywordPath("met/" + fileNamePart(cotab.text("WPROFILE")));
     lines << "   SURFDATA " + cotab.text("SSTAT") + ' ' + cotab.text("SYEAR");
     lines << "   UAIRDATA " + cotab.text("USTAT") + ' ' + cotab.text("UYEAR");
     if (cotab.isSet("PSTAT") && cotab.isSet("PYEAR")) {

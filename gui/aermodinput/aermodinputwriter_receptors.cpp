@@ -2,6 +2,7 @@
 
 #include "aermodinput/runinputwriter.h"
 #include "aermodinput/gridblocks.h"
+#include "buildings/receptorfile.h"
 #include "buildings/receptorgrids.h"
 #include "common/numbertext.h"
 #include "common/projectpath.h"
@@ -32,10 +33,11 @@ bool isReceptorStatement(const QString& line)
     return kStatement.match(line).hasMatch();
 }
 
-// The receptor line up to the end of its field-th blank-separated field. Fields are 10
-// columns wide while their values fit; a value that fills its column (a southern northing,
-// a coordinate of a million) has a blank before it and runs past it.
-QString leadingFields(const QString& receptor, int fields)
+// Where the receptor line's field-th blank-separated field ends (the line's length when it
+// has fewer). Fields are 10 columns wide while their values fit; a value that fills its
+// column (a southern northing, a coordinate of a million) has a blank before it and runs
+// past it.
+qsizetype fieldEnd(const QString& receptor, int fields)
 {
     qsizetype end = 0;
     for (int field = 0; field < fields; ++field) {
@@ -46,7 +48,24 @@ QString leadingFields(const QString& receptor, int fields)
             ++end;
         }
     }
-    return receptor.left(end);
+    return end;
+}
+
+QString leadingFields(const QString& receptor, int fields)
+{
+    return receptor.left(fieldEnd(receptor, fields));
+}
+
+// x and y, then the flagpole height from where AERMOD reads it on a line of this many
+// numbers; the run's receptor files keep x y z h f, an imported one of such a run x y f.
+QString flatTerrainFlagpoleFields(const QString& receptor)
+{
+    const int field = flagpoleField(int(receptor.split(' ', Qt::SkipEmptyParts).size()), false);
+    if (field == 0) {
+        return leadingFields(receptor, 2);
+    }
+    const qsizetype start = fieldEnd(receptor, field - 1);
+    return leadingFields(receptor, 2) + receptor.mid(start, fieldEnd(receptor, field) - start);
 }
 
 } // namespace
@@ -113,13 +132,17 @@ bool RunInputWriter::readReceptorFile(const char* column, const QString& emptyMe
 }
 
 // One line per receptor, each cut to the fields the run's receptors carry: x, y, then
-// terrain and hill height (ELEV), then flagpole height.
+// terrain and hill height (ELEV), then flagpole height. On flat terrain the flagpole height
+// is taken from its own place, not from the elevation's.
 void RunInputWriter::discreteReceptorLines(const QStringList& receptors, const QString& keyword)
 {
-    const int fields = 2 + (cotab.text("TERRHGTS") == "ELEV" ? 2 : 0) + (hasFlagpoles() ? 1 : 0);
+    const bool isElevated = cotab.text("TERRHGTS") == "ELEV";
+    const int fields = 2 + (isElevated ? 2 : 0) + (hasFlagpoles() ? 1 : 0);
+    const bool isFlatWithFlagpoles = !isElevated && hasFlagpoles();
     lines.reserve(lines.size() + receptors.size() + 1);
     for (const QString& receptor : receptors) {
-        lines << keyword + leadingFields(receptor, fields);
+        lines << keyword
+                + (isFlatWithFlagpoles ? flatTerrainFlagpoleFields(receptor) : leadingFields(receptor, fields));
     }
     lines << " ";
 }
@@ -144,8 +167,12 @@ void RunInputWriter::polarReceptorLines(const QStringList& receptors, const QStr
         }
         const double distance = fields[0].toDouble();
         const double direction = fields[1].toDouble() * kDegree;
-        fields[0] = FixedNumber("%10.1f", place.x() + distance * std::sin(direction));
-        fields[1] = FixedNumber("%10.1f", place.y() + distance * std::cos(direction));
+        // A point worked out by sine and cosine, to the micrometre: the last bits of the
+        // functions are no digits of the place.
+        constexpr double kPerMetre = 1e6;
+        const auto metres = [](double value) { return std::round(value * kPerMetre) / kPerMetre; };
+        fields[0] = FixedNumber("%10.1f", metres(place.x() + distance * std::sin(direction)));
+        fields[1] = FixedNumber("%10.1f", metres(place.y() + distance * std::cos(direction)));
         for (QString& field : fields) {
             field = SeparatedField(field.rightJustified(10));
         }

@@ -12,6 +12,8 @@
 
 #include <QFileInfo>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kBuildingBlockLines = 30;
@@ -427,8 +429,15 @@ RunInputWriter::AreaRate RunInputWriter::areaEmissionRate(const QString& type, c
         return AreaRate::Found;
     }
     rate = source.MEMISS / area;
+    // The stored rate stands where the total gives it back but for the last bits of the
+    // division: a rate read from an input file keeps its digits.
+    constexpr double kSameRate = 1e-12;
+    if (source.AEMISS != 0 && std::fabs(source.AEMISS - rate) <= kSameRate * std::fabs(rate)) {
+        rate = source.AEMISS;
+        return AreaRate::Found;
+    }
     // Kept unrounded: a rate below 5E-10 rounded to nine decimals would emit nothing.
-    if ((source.AEMISS == 0 || source.AEMISS != rate) && !tables.setAreaEmission(source.RUNSRCID, rate)) {
+    if (!tables.setAreaEmission(source.RUNSRCID, rate)) {
         fail(tables.lastError());
         return AreaRate::Failed;
     }
@@ -473,14 +482,11 @@ bool RunInputWriter::hasEveryDepositionDataNeeded()
     return stop("Particle or gas deposition data are missing for source: " + sourcesWithoutDeposition.first());
 }
 
+// A source's own particle classes or METHOD_2 data are written whatever the pollutant:
+// AERMOD settles and deposits the source by them for any pollutant id. A source without
+// them takes the run's gas deposition parameters where the pollutant is a gas.
 bool RunInputWriter::depositionLines(const SourceRecord& source)
 {
-    if (!isParticulate) {
-        if (!gasDepositionText.isEmpty()) {
-            lines << "   GASDEPOS " + source.SRCID + ' ' + gasDepositionText;
-        }
-        return true;
-    }
     std::vector<ParticleRow> particles;
     if (!tables.particles(source.RUNSRCID, particles)) {
         return fail(tables.lastError());
@@ -489,6 +495,8 @@ bool RunInputWriter::depositionLines(const SourceRecord& source)
         ParticleLines(lines, source.SRCID, particles);
     } else if (source.FINEFRACT > 0 && source.FINEDIAM > 0) {
         lines << Method2Line(source.SRCID, source.FINEFRACT, source.FINEDIAM);
+    } else if (!isParticulate && !gasDepositionText.isEmpty()) {
+        lines << "   GASDEPOS " + source.SRCID + ' ' + gasDepositionText;
     }
     return true;
 }
@@ -507,18 +515,7 @@ void RunInputWriter::groupLines(const SourceRecord& source)
 
 bool RunInputWriter::sourceTail()
 {
-    const double emissionFactor = cotab.number("EMIFAC");
-    if (emissionFactor > 0) {
-        const QString labels = TrimBlanks(cotab.text("EMILBL")) + ' ';
-        if (cotab.bit("MODELODEPOS") || cotab.bit("MODELODDEP") || cotab.bit("MODELOWDEP")) {
-            lines << "   CONCUNIT " + FixedNumber("%14.6f", emissionFactor) + ' ' + labels + TrimBlanks(cotab.text("CONLBL"));
-            lines << "   DEPOUNIT " + FixedNumber("%14.6f", cotab.number("EMIFACD")) + ' ' + labels
-                    + TrimBlanks(cotab.text("DEPLBL"));
-        } else {
-            lines << "   EMISUNIT " + FixedNumber("%14.6f", emissionFactor) + ' ' + labels + TrimBlanks(cotab.text("CONLBL"));
-        }
-        lines << " ";
-    }
+    unitLines();
     if (cotab.isSet("HOUREMISFL")) {
         if (!isExistingFile("HOUREMISFL")) {
             return stop("Specified hourly file was not found!");
@@ -564,6 +561,31 @@ bool RunInputWriter::sourceTail()
     lines << "SO FINISHED" << " ";
     sourceGroups.clear();
     return true;
+}
+
+// Without a stored factor AERMOD's own units hold, and no unit line is written. AERMOD puts
+// CONCUNIT's factor on the first output type, which is a deposition in a run without
+// concentrations: there it stands only before the DEPOUNIT line that sets every type.
+void RunInputWriter::unitLines()
+{
+    const double emissionFactor = cotab.number("EMIFAC");
+    const double depositionFactor = cotab.number("EMIFACD");
+    const QString labels = TrimBlanks(cotab.text("EMILBL")) + ' ';
+    const qsizetype first = lines.size();
+    if (cotab.bit("MODELODEPOS") || cotab.bit("MODELODDEP") || cotab.bit("MODELOWDEP")) {
+        if (emissionFactor > 0 && (cotab.bit("MODELOCONC") || depositionFactor > 0)) {
+            lines << "   CONCUNIT " + FixedNumber("%14.6f", emissionFactor) + ' ' + labels + TrimBlanks(cotab.text("CONLBL"));
+        }
+        if (depositionFactor > 0) {
+            lines << "   DEPOUNIT " + FixedNumber("%14.6f", depositionFactor) + ' ' + labels
+                    + TrimBlanks(cotab.text("DEPLBL"));
+        }
+    } else if (emissionFactor > 0) {
+        lines << "   EMISUNIT " + FixedNumber("%14.6f", emissionFactor) + ' ' + labels + TrimBlanks(cotab.text("CONLBL"));
+    }
+    if (lines.size() > first) {
+        lines << " ";
+    }
 }
 
 int RunInputWriter::backgroundSectorCount(const QString& kind) const

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -49,7 +50,8 @@ QString typeParameters(const QString& type, const SourceRecord& s, int areaRotat
     }
     if (type == "AREA") {
         return height + ' ' + FixedNumber("%9.2f", s.XLEN) + ' ' + FixedNumber("%9.2f", s.YLEN) + ' '
-            + Format("%6." + QString::number(areaRotationDecimals) + "f", {s.ROTATION}) + ' ' + FixedNumber("%6.1f", s.SZINIT);
+            + FixedNumber(("%6." + std::to_string(areaRotationDecimals) + "f").c_str(), s.ROTATION) + ' '
+            + FixedNumber("%6.1f", s.SZINIT);
     }
     if (type == "OPENPIT") {
         return height + ' ' + FixedNumber("%9.2f", s.XLEN) + ' ' + FixedNumber("%9.2f", s.YLEN) + ' ' + FixedNumber("%14.0f", s.PITVOL)
@@ -67,11 +69,6 @@ QString typeParameters(const QString& type, const SourceRecord& s, int areaRotat
         return height + ' ' + FixedNumber("%6.1f", s.STVEL) + ' ' + FixedNumber("%6.1f", s.SZINIT);
     }
     return height; // BUOYLINE
-}
-
-QString generalField(double value, int width, int precision)
-{
-    return ExponentWithPoint(FormatFloat(value, 'g', 0, precision)).rightJustified(width);
 }
 
 bool isParamType(const QString& type)
@@ -368,7 +365,7 @@ QString SourceParamLine(const QString& id, const QString& type, double emissionR
     if (!isParamType(type)) {
         return {};
     }
-    return "   SRCPARAM " + Format("%-13s", {id}) + generalField(emissionRate, 18, 9) + ' '
+    return "   SRCPARAM " + Format("%-13s", {id}) + GeneralNumber(emissionRate, 18, 9) + ' '
         + typeParameters(type, source, areaRotationDecimals);
 }
 

@@ -66,7 +66,7 @@ QString RowValues::text(const char* column) const
         return {};
     }
     if (value.typeId() == QMetaType::Double) {
-        return FloatToStr(value.toDouble());
+        return FloatToStrExact(value.toDouble());
     }
     return value.toString();
 }
@@ -249,6 +249,18 @@ bool RunInputTables::hasFlatSources(const QString& runId, bool& hasFlat)
         return query.lastError().isValid() ? false : failed("No count of flat sources");
     }
     hasFlat = query.value(0).toInt() > 0;
+    return true;
+}
+
+bool RunInputTables::hasSourceParticles(const QString& runId, bool& hasParticles)
+{
+    QSqlQuery query(db);
+    const char* sql = "SELECT COUNT(*) FROM source WHERE RUNID = ? AND ((FINEFRACT > 0 AND FINEDIAM > 0) "
+                      "OR EXISTS (SELECT 1 FROM srcdeps WHERE srcdeps.RUNSRCID = source.RUNSRCID))";
+    if (!run(query, sql, runId) || !query.next()) {
+        return query.lastError().isValid() ? false : failed("No count of sources with particles");
+    }
+    hasParticles = query.value(0).toInt() > 0;
     return true;
 }
 

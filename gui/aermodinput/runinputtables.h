@@ -67,6 +67,8 @@ public:
     bool groupMemberships(const QString& runId, std::vector<std::pair<QString, QString>>& rows);
     bool keptLines(const QString& runId, std::vector<KeptLine>& rows);
     bool hasFlatSources(const QString& runId, bool& hasFlat);
+    // Whether a source of the run has particle size classes or METHOD_2 data of its own.
+    bool hasSourceParticles(const QString& runId, bool& hasParticles);
 
     QString lastError() const { return error; }
 

@@ -90,6 +90,7 @@ private:
     bool hasEveryDepositionDataNeeded();
     void groupLines(const SourceRecord& source);
     bool sourceTail();
+    void unitLines();
     int backgroundSectorCount(const QString& kind) const;
     std::vector<QStringList> backgroundSectorLines(const QString& flag, const QString& kind);
 

@@ -1,5 +1,6 @@
 #include "workingstate.h"
 
+#include "common/textfilewriter.h"
 #include "inifile.h"
 
 #include <QDir>
@@ -40,8 +41,7 @@ void copyDemoFiles(const QString& programDir, const QString& demoDir)
         const QString source = programDir + '/' + name;
         const QString target = demoDir + '/' + name;
         if (QFile::exists(source)) {
-            QFile::remove(target);
-            QFile::copy(source, target);
+            copyReplacing(source, target);
         }
     }
 }

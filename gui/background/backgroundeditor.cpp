@@ -172,7 +172,7 @@ void BackgroundEditor::sectorChange()
 void BackgroundEditor::LoadBackgroundGrids(int sectorToLoad)
 {
     const QString error =
-        LoadBackgroundSector(runbase.database(), rows, keyword, sectorToLoad, valueBuffer);
+        LoadBackgroundSector(runbase.database(), rows, sectorToLoad, valueBuffer);
     if (!error.isEmpty()) {
         prompter().message(error, Prompter::Icon::Error);
         return;
@@ -253,6 +253,12 @@ void BackgroundEditor::rbSelectClick()
 
 void BackgroundEditor::bfillClick()
 {
+    // What no cell can hold is refused, as a typed cell is, before any cell changes.
+    if (!readNumber(fillval->text())) {
+        prompter().message(notANumberText(fillval->text()) + ". Please re-enter value!",
+                           Prompter::Icon::Error);
+        return;
+    }
     QTableWidget* grid = activeGrid();
     QList<QTableWidgetSelectionRange> ranges = grid->selectedRanges();
     if (ranges.isEmpty() && grid->currentRow() >= 0) {

@@ -19,7 +19,6 @@ namespace {
 constexpr int kFirstValueColumn = 4; // PLANT_ID, CHEM, QFLAG, MON come first
 constexpr int kSinglePeriod = 17;
 constexpr int kWindSpeedPeriod = 18;
-const QString kEmptyCellText = "0.00";
 const QStringList kSeasonNames = {"WINTER", "SPRING", "SUMMER", "FALL"};
 const QStringList kMonthNames = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                  "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
@@ -145,6 +144,22 @@ QString rowPlace(const KeywordLayout& layout, const RowUpdate& update)
     return place;
 }
 
+// Makes the row of a period key when the plant has none yet; empty on success.
+QString ensurePeriodRow(const QSqlDatabase& db, const BackgroundRows& rows, const QString& keyword,
+                        int key)
+{
+    QSqlQuery insert(db);
+    insert.prepare("insert into plant.bckval (PLANT_ID, CHEM, QFLAG, MON) select ?, ?, ?, ? "
+                   "where not exists (select 1 from plant.bckval where plant_id = ? and chem = ? "
+                   "and [mon] = ?)");
+    const QVariantList values = {rows.plantId, rows.chemical, keyword, key,
+                                 rows.plantId, rows.chemical, key};
+    for (const QVariant& value : values) {
+        insert.addBindValue(value);
+    }
+    return insert.exec() ? QString() : RunBase::driverText(insert.lastError());
+}
+
 // Empty when the row was written, else what went wrong.
 QString writeRow(const QSqlDatabase& db, const BackgroundRows& rows, int sector,
                  const RowUpdate& update, const StringGrid& grid)
@@ -182,16 +197,20 @@ QString writeGrid(const QSqlDatabase& db, const BackgroundRows& rows, int sector
         return prefix + guard.error();
     }
     for (const RowUpdate& update : updatesOfGrid(layout, gridNumber)) {
-        if (const QString error = writeRow(db, rows, sector, update, grid); !error.isEmpty()) {
+        QString error = ensurePeriodRow(db, rows, layout.keyword, periodKey(sector, update.period));
+        if (error.isEmpty()) {
+            error = writeRow(db, rows, sector, update, grid);
+        }
+        if (!error.isEmpty()) {
             return prefix + rowPlace(layout, update) + ": " + error;
         }
     }
     return guard.commit() ? QString() : prefix + guard.error();
 }
 
-// Reads or creates the row of one period key; empty on success, else the database's text.
-QString loadPeriod(const QSqlDatabase& db, const BackgroundRows& rows, const QString& keyword,
-                   int key, int period, ValueBuffer& buffer)
+// Reads the row of one period key; empty on success, else the database's text.
+QString loadPeriod(const QSqlDatabase& db, const BackgroundRows& rows, int key, int period,
+                   ValueBuffer& buffer)
 {
     QSqlQuery select(db);
     select.setForwardOnly(true);
@@ -210,15 +229,6 @@ QString loadPeriod(const QSqlDatabase& db, const BackgroundRows& rows, const QSt
                 FormatFloat(value, 'f', 8, 3);
         }
         return {};
-    }
-    QSqlQuery insert(db);
-    insert.prepare("insert into plant.bckval (PLANT_ID, CHEM, QFLAG, MON) values (?, ?, ?, ?)");
-    insert.addBindValue(rows.plantId);
-    insert.addBindValue(rows.chemical);
-    insert.addBindValue(keyword);
-    insert.addBindValue(key);
-    if (!insert.exec()) {
-        return RunBase::driverText(insert.lastError());
     }
     buffer.clearPeriod(period);
     return {};
@@ -287,21 +297,16 @@ int periodKey(int sector, int period)
     return (sector - 1) * 20 + period;
 }
 
-QString LoadBackgroundSector(const QSqlDatabase& db, const BackgroundRows& rows,
-                             const QString& keyword, int sector, ValueBuffer& buffer)
+QString LoadBackgroundSector(const QSqlDatabase& db, const BackgroundRows& rows, int sector,
+                             ValueBuffer& buffer)
 {
-    TransactionGuard guard(db);
-    if (!guard.isActive()) {
-        return guard.error();
-    }
     for (int period = 1; period <= kPeriodsPerSectorBlock; ++period) {
-        const QString error =
-            loadPeriod(db, rows, keyword, periodKey(sector, period), period, buffer);
+        const QString error = loadPeriod(db, rows, periodKey(sector, period), period, buffer);
         if (!error.isEmpty()) {
             return error;
         }
     }
-    return guard.commit() ? QString() : guard.error();
+    return {};
 }
 
 StringGrid keywordGrid(const KeywordLayout& layout, int gridNumber, const ValueBuffer& buffer)
@@ -318,7 +323,7 @@ StringGrid keywordGrid(const KeywordLayout& layout, int gridNumber, const ValueB
             const QString& text = layout.rows == PeriodRows::WindClasses
                 ? buffer.entry(kWindSpeedPeriod, dayColumn, row)
                 : buffer.entry(periods[row - 1], dayColumn, hour);
-            cells << (text.isEmpty() ? kEmptyCellText : text);
+            cells << text;
         }
         grid << cells;
     }

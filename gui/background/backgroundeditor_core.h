@@ -78,23 +78,24 @@ struct BackgroundRows
 
 int periodKey(int sector, int period);
 
-// Reads the 18 rows of the sector into the buffer and creates the missing ones (QFLAG the
-// keyword, values NULL) in one transaction. The block of a created row is emptied, so a new
-// sector shows "0.00" rather than the sector shown before. Empty on success, else the
-// database's text (nothing created then).
-QString LoadBackgroundSector(const QSqlDatabase& db, const BackgroundRows& rows,
-                             const QString& keyword, int sector, ValueBuffer& buffer);
+// Reads the 18 rows of the sector into the buffer; it creates none (a row of empty values
+// would reach the input file as values of 0). The block of a period without a row is emptied,
+// so its cells show nothing rather than the sector shown before. Empty on success, else the
+// database's text.
+QString LoadBackgroundSector(const QSqlDatabase& db, const BackgroundRows& rows, int sector,
+                             ValueBuffer& buffer);
 
 // The grid of one of the layout's grids, title row and column included, cells from the
 // buffer ("0.00" for an empty entry).
 StringGrid keywordGrid(const KeywordLayout& layout, int gridNumber, const ValueBuffer& buffer);
 
-// Writes the keyword's grids into the sector's rows: one update per grid row with bound
-// values, each grid in one transaction. A cell that is no number (read in the C locale) or a
-// refused update keeps that grid's stored values and gives one message naming the row; the
-// save then ends, or for the keywords with several grids of periods goes on with the next
-// grid. grids holds sgrid1 .. sgrid9 at index number - 1; a cell outside a grid is empty.
-// Returns the messages, empty when everything was written.
+// Writes the keyword's grids into the sector's rows (a missing row is made, QFLAG the
+// keyword): one update per grid row with bound values, each grid in one transaction. A cell
+// that is no number (read in the C locale) or a refused update keeps that grid's stored values
+// and gives one message naming the row; the save then ends, or for the keywords with several
+// grids of periods goes on with the next grid. grids holds sgrid1 .. sgrid9 at index
+// number - 1; a cell outside a grid is empty. Returns the messages, empty when everything was
+// written.
 QStringList SaveBackgroundGrids(const QSqlDatabase& db, const BackgroundRows& rows,
                                 const QString& keyword, int sector,
                                 const std::array<StringGrid, kDayGridCount>& grids);

@@ -42,13 +42,14 @@ std::optional<QByteArray> contentOf(const QString& path)
     return file.readAll();
 }
 
-void putBack(const QString& path, const std::optional<QByteArray>& content)
+// The error text of a failed write; empty when the file is back.
+QString putBack(const QString& path, const std::optional<QByteArray>& content)
 {
     if (content) {
-        writeTextFile(path, *content);
-    } else {
-        QFile::remove(path);
+        return writeTextFile(path, *content).error;
     }
+    QFile::remove(path);
+    return {};
 }
 
 } // namespace
@@ -87,12 +88,13 @@ BpipOutputKeeper::BpipOutputKeeper(const QString& projectDir, const QString& run
 {
 }
 
-void BpipOutputKeeper::restore() const
+QString BpipOutputKeeper::restore() const
 {
-    putBack(outputPath, output);
-    if (output) {
-        putBack(summaryPath, summary);
+    const QString error = putBack(outputPath, output);
+    if (!error.isEmpty() || !output) {
+        return error;
     }
+    return putBack(summaryPath, summary);
 }
 
 QString retireRunFile(const QString& projectDir, const QString& runFile, bool keepBackup)

@@ -32,7 +32,8 @@ class BpipOutputKeeper
 public:
     BpipOutputKeeper(const QString& projectDir, const QString& runId);
     // After a failed run: the earlier files back, or, without any, no partial output left.
-    void restore() const;
+    // The error of a file that could not be put back; empty when all are back.
+    QString restore() const;
 
 private:
     QString outputPath;

@@ -556,12 +556,11 @@ void BuildingPage::frmActivate()
 void BuildingPage::BPIPThreadTerminate(const BpipResult& result)
 {
     const bool succeeded = bpipSucceeded(result, bpipRunFor.projectDir, bpipRunFor.runId);
-    if (!succeeded && keptOutput) {
-        keptOutput->restore();
-    }
+    const QString notRestored = !succeeded && keptOutput ? keptOutput->restore() : QString();
     keptOutput.reset();
     bpipThread = nullptr;
-    prompter().message(bpipEndMessage(result, succeeded),
+    prompter().message(notRestored.isEmpty() ? bpipEndMessage(result, succeeded)
+                                             : bpipEndMessage(result, succeeded) + '\n' + notRestored,
                        succeeded ? Prompter::Icon::Information : Prompter::Icon::Error);
     pageHost()->StatusRemove(kBpipRunning);
     if (succeeded) {

@@ -161,13 +161,25 @@ QString conversionSummary(const QStringList& badNumbers)
     return badNumbers.first() + QString(" (%1 numbers could not be read)").arg(badNumbers.size());
 }
 
-ReceptorPoint readReceptorPoint(const QString& line, QStringList& badNumbers)
+int flagpoleField(int fieldCount, bool isElevated)
+{
+    if (fieldCount >= kMaxColumns) {
+        return kMaxColumns;
+    }
+    return !isElevated && fieldCount == 3 ? 3 : 0;
+}
+
+ReceptorPoint readReceptorPoint(const QString& line, QStringList& badNumbers,
+                                bool isFlatWithFlagpoles)
 {
     QStringList fields;
     SplitFields(line, 1, kMaxColumns, fields);
-    return {fieldValue(fields, 0, kMissingNumber, badNumbers),
-            fieldValue(fields, 1, kMissingNumber, badNumbers), fieldValue(fields, 2, 0, badNumbers),
-            fieldValue(fields, 3, 0, badNumbers), fieldValue(fields, 4, 0, badNumbers)};
+    const ReceptorPoint point{fieldValue(fields, 0, kMissingNumber, badNumbers),
+                              fieldValue(fields, 1, kMissingNumber, badNumbers),
+                              fieldValue(fields, 2, 0, badNumbers), fieldValue(fields, 3, 0, badNumbers),
+                              fieldValue(fields, 4, 0, badNumbers)};
+    const bool isFlagpoleThird = isFlatWithFlagpoles && flagpoleField(int(fields.size()), false) == 3;
+    return isFlagpoleThird ? ReceptorPoint{point.x, point.y, 0, 0, point.z} : point;
 }
 
 bool readReceptorFile(const QString& path, QVector<ReceptorPoint>& points, QStringList& badNumbers)

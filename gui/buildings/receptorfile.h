@@ -74,9 +74,16 @@ std::pair<double, double> receptorXY(const QString& line, QStringList& badNumber
 // were when there were more (a damaged file must not bring a message box per line).
 QString conversionSummary(const QStringList& badNumbers);
 
+// The field (from 1) of a receptor line of fieldCount numbers that holds the flagpole
+// height, as AERMOD reads the line: the fifth of x y z h f, and on flat terrain also the
+// third of x y f. 0 for none: AERMOD then takes the run's default height.
+int flagpoleField(int fieldCount, bool isElevated);
+
 // A point of a line: x and y from fields 1 and 2 (-999999 when missing), z, h, f from
-// fields 3 to 5 (0 when missing). Any kind with two to five columns reads.
-ReceptorPoint readReceptorPoint(const QString& line, QStringList& badNumbers);
+// fields 3 to 5 (0 when missing). Any kind with two to five columns reads. On flat terrain
+// with flagpoles a line of three numbers is x y f.
+ReceptorPoint readReceptorPoint(const QString& line, QStringList& badNumbers,
+                                bool isFlatWithFlagpoles = false);
 
 // Every line of the file as a point (a blank line is the point (-999999, -999999)). False
 // when the file cannot be read.

@@ -62,10 +62,10 @@ RunBase& ReceptorPage::runbase() const
     return pageHost()->runbase();
 }
 
-ColumnEdit* ReceptorPage::edit(QWidget* sheet, const QString& column)
+ColumnEdit* ReceptorPage::edit(QWidget* sheet, const QString& column, std::optional<ColumnKind> kind)
 {
     auto* control = new ColumnEdit(column, sheet);
-    fields->bind(control, column);
+    fields->bind(control, column, kind);
     return control;
 }
 
@@ -142,20 +142,21 @@ void ReceptorPage::buildRegularTab()
     ecgfile = edit(regular, "GCNAME");
     feast = edit(regular, "GCXINIT");
     fxinterval = edit(regular, "GCXDELTA");
-    fxnumber = edit(regular, "GCXNUM");
+    // Grid point counts: AERMOD makes a whole number of points of whatever it is given.
+    fxnumber = edit(regular, "GCXNUM", ColumnKind::Integer);
     gcxpnts = edit(regular, "GCXPNTS");
     fnorth = edit(regular, "GCYINIT");
     fyinterval = edit(regular, "GCYDELTA");
-    fynumber = edit(regular, "GCYNUM");
+    fynumber = edit(regular, "GCYNUM", ColumnKind::Integer);
     gcypnts = edit(regular, "GCYPNTS");
     epgfile = edit(regular, "GPNAME");
     fpstart = edit(regular, "GPRSTART");
     fprdelta = edit(regular, "GPRDELTA");
-    fpnum = edit(regular, "GPNUM");
+    fpnum = edit(regular, "GPNUM", ColumnKind::Integer);
     gpradials = edit(regular, "GPRADIALS");
     fpastart = edit(regular, "GPASTART");
     fpadelta = edit(regular, "GPADELTA");
-    fpanum = edit(regular, "GPANUM");
+    fpanum = edit(regular, "GPANUM", ColumnKind::Integer);
     gpangles = edit(regular, "GPANGLES");
     fpxinit = edit(regular, "GPXINIT");
     fpyinit = edit(regular, "GPYINIT");
@@ -263,23 +264,25 @@ void ReceptorPage::message(const QString& text)
     }
 }
 
-void ReceptorPage::openEditor(const QString& caption, const QString& path, const QString& kind)
+bool ReceptorPage::openEditor(const QString& caption, const QString& path, const QString& kind)
 {
-    showPointEditor(this, runbase(), projectDir(), pageHost()->state().currentPlantId, caption, path, kind);
+    return showPointEditor(this, runbase(), projectDir(), pageHost()->state().currentPlantId,
+                           caption, path, kind);
 }
 
 // ---- Boundary, discrete grids, include file -------------------------------------------------
 
-void ReceptorPage::createOrEdit(ReceptorKind kind, const QString& column, QLineEdit* shown,
+// The run names the file only once the editor has saved it: closed without a save, the editor
+// leaves the run as it was, never naming a file that is not there.
+bool ReceptorPage::createOrEdit(ReceptorKind kind, const QString& column, QLineEdit* shown,
                                 const QString& caption, const QString& editorKind)
 {
     const QString name = receptorFileName(kind, runId());
-    const PageOutcome named = nameRunFile(runbase(), column, name, shown->text());
-    if (!named.done) {
-        message(named.message);
-        return;
+    if (!openEditor(caption, name, editorKind)) {
+        return false;
     }
-    openEditor(caption, name, editorKind);
+    message(nameRunFile(runbase(), column, name, shown->text()).message);
+    return true;
 }
 
 void ReceptorPage::CreateBoundary1Click()
@@ -294,8 +297,9 @@ void ReceptorPage::CreateDCart1Click()
 
 void ReceptorPage::CreateDPol1Click()
 {
-    createOrEdit(ReceptorKind::DiscretePolar, "GDPFILNAM", fdpfile, "Discrete Polar", "dpl");
-    CreateDPol2Click();
+    if (createOrEdit(ReceptorKind::DiscretePolar, "GDPFILNAM", fdpfile, "Discrete Polar", "dpl")) {
+        CreateDPol2Click();
+    }
 }
 
 void ReceptorPage::CreateDPol2Click()
@@ -309,12 +313,16 @@ void ReceptorPage::openDiscrete(ReceptorKind kind, const QString& column, const 
                                 const QString& editorKind)
 {
     const QString name = receptorFileName(kind, runId());
-    const PageOutcome brought = bringToStandardName(runbase(), projectDir(), column, name);
+    const PageOutcome brought = copyToStandardName(projectDir(), runText(column), name);
     if (!brought.done) {
         message(brought.message);
         return;
     }
-    openEditor(caption, name, editorKind);
+    if (openEditor(caption, name, editorKind)) {
+        QString error;
+        postRunValue(runbase(), column, name, error);
+        message(error);
+    }
 }
 
 void ReceptorPage::OpenDCartClick()
@@ -398,12 +406,13 @@ void ReceptorPage::CreateRegGrid1Click()
 void ReceptorPage::OpenRegFileClick()
 {
     const QString name = receptorFileName(ReceptorKind::Regulatory, runId());
-    nameRunFile(runbase(), "RGRIDFIL", name, fterfil->text());
     if (!QFileInfo(nativePath(projectDir(), name)).isFile()) {
         message(name + " does not exist!");
         return;
     }
-    openEditor("Regulatory Grid", name, "reg");
+    if (openEditor("Regulatory Grid", name, "reg")) {
+        message(nameRunFile(runbase(), "RGRIDFIL", name, fterfil->text()).message);
+    }
 }
 
 // ---- Regular grids --------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class ColumnEdit;
 class FieldBinding;
 class QAction;
@@ -15,6 +17,7 @@ class QTabWidget;
 class QToolButton;
 class RunBase;
 enum class BlankTarget;
+enum class ColumnKind;
 enum class ReceptorKind;
 
 class ReceptorPage : public QWidget
@@ -97,7 +100,8 @@ private:
     RunBase& runbase() const;
     void buildDiscreteTab();
     void buildRegularTab();
-    ColumnEdit* edit(QWidget* sheet, const QString& column);
+    // kind in place of the column's own, as for counts held in number columns.
+    ColumnEdit* edit(QWidget* sheet, const QString& column, std::optional<ColumnKind> kind = std::nullopt);
     QToolButton* menuButton(QWidget* sheet, const QString& text,
                             std::initializer_list<std::pair<const char*, void (ReceptorPage::*)()>> items);
     void showSources();
@@ -108,8 +112,9 @@ private:
     void message(const QString& text);
     // A file picked in the project's rec folder; empty when none was.
     QString chooseInRec(const QString& caption, const QString& filter) const;
-    void openEditor(const QString& caption, const QString& path, const QString& kind);
-    void createOrEdit(ReceptorKind kind, const QString& column, QLineEdit* shown,
+    // True when the editor saved its file.
+    bool openEditor(const QString& caption, const QString& path, const QString& kind);
+    bool createOrEdit(ReceptorKind kind, const QString& column, QLineEdit* shown,
                       const QString& caption, const QString& editorKind);
     void openDiscrete(ReceptorKind kind, const QString& column, const QString& caption,
                       const QString& editorKind);

@@ -29,19 +29,10 @@ QString runText(RunBase& runbase, const QString& column)
     return runbase.currentRun().value(column).toString();
 }
 
-// Copies a file whole onto another name through a temporary file; the target changes only
-// when the copy is complete.
 PageOutcome copyFile(const QString& from, const QString& to)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly)) {
-        return {false, "Could not copy " + from + ": " + source.errorString()};
-    }
-    const WriteResult written = writeTextFile(to, source.readAll());
-    if (!written.ok) {
-        return {false, "Could not copy " + from + ": " + written.error};
-    }
-    return {true, {}};
+    const WriteResult copied = copyReplacing(from, to);
+    return {copied.ok, copied.error};
 }
 
 bool isSameFile(const QString& first, const QString& second)
@@ -60,21 +51,16 @@ PageOutcome nameRunFile(RunBase& runbase, const QString& column, const QString& 
     return post(runbase, column, standardName);
 }
 
-PageOutcome bringToStandardName(RunBase& runbase, const QString& projectDir,
-                                const QString& column, const QString& standardName)
+PageOutcome copyToStandardName(const QString& projectDir, const QString& named,
+                               const QString& standardName)
 {
-    const QString named = runText(runbase, column);
-    if (named == standardName) {
-        return {true, {}};
-    }
     const QString from = nativePath(projectDir, named);
     const QString to = nativePath(projectDir, standardName);
-    if (!named.isEmpty() && QFileInfo(from).isFile() && !isSameFile(from, to)) {
-        if (const PageOutcome copied = copyFile(from, to); !copied.done) {
-            return copied;
-        }
+    if (named.isEmpty() || named == standardName || !QFileInfo(from).isFile()
+        || isSameFile(from, to)) {
+        return {true, {}};
     }
-    return post(runbase, column, standardName);
+    return copyFile(from, to);
 }
 
 PageOutcome selectBoundaryFile(RunBase& runbase, const QString& projectDir,

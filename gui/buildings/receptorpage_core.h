@@ -19,11 +19,11 @@ struct PageOutcome
 PageOutcome nameRunFile(RunBase& runbase, const QString& column, const QString& standardName,
                         const QString& shownText);
 
-// Open File of the discrete kinds: a file the column names elsewhere is copied onto the
-// standard name (replacing a file there), then the column names the standard file. A failed
-// copy is reported and leaves the column as it was.
-PageOutcome bringToStandardName(RunBase& runbase, const QString& projectDir,
-                                const QString& column, const QString& standardName);
+// Open File of the discrete kinds: a file the run names elsewhere (named, as stored) is
+// copied onto the standard name, replacing a file there; the run's column is left to the
+// editor's save. A failed copy is reported.
+PageOutcome copyToStandardName(const QString& projectDir, const QString& named,
+                               const QString& standardName);
 
 // "Select Existing File": the picked Boundary File is copied to the run's standard name
 // (the picked file stays where it is, as it may be another run's) and BOUNDFIL names it.

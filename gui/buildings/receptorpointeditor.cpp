@@ -117,7 +117,13 @@ void ReceptorPointEditor::showEvent(QShowEvent* event)
 
 void ReceptorPointEditor::FormActivate()
 {
+    const QSqlRecord run = runbase.currentRun();
+    // Flagpoles asked for without a default height give each receptor its own.
+    flagpoleOn = run.value("FLAGPOLE").toDouble() > 0 || run.value("FLAGPOLEON").toInt() != 0;
+    const QString terrain = run.value("TERRHGTS").toString();
+    elevationsOn = !IsEmptyOrNull(terrain) && terrain == "ELEV";
     kind = pointFileKind(fileKind);
+    kind.isFlatWithFlagpoles = flagpoleOn && !elevationsOn && !kind.isBoundary;
     if (!filePath.isEmpty() && QFileInfo(nativePath(projectDir, filePath)).isFile()) {
         loadFile(nativePath(projectDir, filePath));
     } else {
@@ -127,10 +133,6 @@ void ReceptorPointEditor::FormActivate()
         }
         showPoints();
     }
-    const QSqlRecord run = runbase.currentRun();
-    flagpoleOn = run.value("FLAGPOLE").toDouble() > 0;
-    const QString terrain = run.value("TERRHGTS").toString();
-    elevationsOn = !IsEmptyOrNull(terrain) && terrain == "ELEV";
     showColumns();
 }
 
@@ -224,6 +226,7 @@ void ReceptorPointEditor::SavetoFile1Click()
         return;
     }
     const GridOutcome saved = SaveGridFile(runbase.database(), projectDir, filePath, kind);
+    fileSaved = fileSaved || saved.written;
     prompter().message(saved.message, saved.written ? Prompter::Icon::Information : Prompter::Icon::Error);
 }
 
@@ -278,7 +281,7 @@ bool ReceptorPointEditor::navRecBeforeAction(RowNavigator::Button button)
     return true;
 }
 
-void showPointEditor(QWidget* owner, RunBase& runbase, const QString& projectDir,
+bool showPointEditor(QWidget* owner, RunBase& runbase, const QString& projectDir,
                      const QString& plantId, const QString& caption, const QString& path,
                      const QString& kind)
 {
@@ -288,4 +291,5 @@ void showPointEditor(QWidget* owner, RunBase& runbase, const QString& projectDir
     receptorPointEditor = &editor;
     showModal(editor);
     receptorPointEditor = nullptr;
+    return editor.isFileSaved();
 }

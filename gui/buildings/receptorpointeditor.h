@@ -51,6 +51,8 @@ public:
     QAction* SavetoFile1 = nullptr;
 
     QString gridId() const { return kind.gridId; }
+    // "Save to File" wrote the editor's file while it was open.
+    bool isFileSaved() const { return fileSaved; }
 
 public slots:
     void done(int result) override;
@@ -76,12 +78,14 @@ private:
     bool flagpoleOn = false;
     bool elevationsOn = false;
     bool isOpened = false;
+    bool fileSaved = false;
 };
 
 // The editor while it is shown.
 inline QPointer<ReceptorPointEditor> receptorPointEditor;
 
-// Opens the editor modally on a file, owned by owner, and frees it when it closes.
-void showPointEditor(QWidget* owner, RunBase& runbase, const QString& projectDir,
+// Opens the editor modally on a file, owned by owner, and frees it when it closes. True when
+// the editor saved the file.
+bool showPointEditor(QWidget* owner, RunBase& runbase, const QString& projectDir,
                      const QString& plantId, const QString& caption, const QString& path,
                      const QString& kind);

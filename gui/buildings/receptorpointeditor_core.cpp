@@ -95,7 +95,7 @@ GridFileLoad LoadGridFile(const QSqlDatabase& database, const QString& path,
         if (kind.isBoundary && line.trimmed().isEmpty()) {
             continue;
         }
-        const ReceptorPoint p = readReceptorPoint(line, load.badNumbers);
+        const ReceptorPoint p = readReceptorPoint(line, load.badNumbers, kind.isFlatWithFlagpoles);
         const QVariant values[] = {kind.gridId, p.x, p.y, p.z, p.h, p.f};
         for (int v = 0; v < 6; ++v) {
             insert.bindValue(v, values[v]);

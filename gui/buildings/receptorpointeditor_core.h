@@ -21,6 +21,9 @@ struct PointFileKind
     QString yTitle;
     bool isBoundary = false;  // only x and y shown, x y z saved, blank lines skipped
     bool toPlantBase = false; // may be saved to the plant base
+    // The run has flat terrain and flagpoles: a line of three numbers is x y f, as AERMOD
+    // and the input import read it.
+    bool isFlatWithFlagpoles = false;
 };
 
 // The kinds "bnd", "reg", "dca", "dpl", "rca", "rpl" and "" (taken as "dca").
@@ -44,7 +47,8 @@ struct GridFileLoad
 };
 
 // Replaces the rows of grids by the file's points, all in one transaction: x and y from
-// fields 1 and 2 (-999999 when missing), z, h, f from fields 3 to 5 (0 when missing).
+// fields 1 and 2 (-999999 when missing), z, h, f from fields 3 to 5 (0 when missing; a
+// line x y f of a run with flat terrain and flagpoles has z and h 0).
 // progress(done, total) is called now and then; returning false stops the load, which then
 // changes nothing.
 GridFileLoad LoadGridFile(const QSqlDatabase& database, const QString& path,

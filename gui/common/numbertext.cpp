@@ -324,22 +324,55 @@ QString FixedNumber(const char* pattern, double value)
     static const QRegularExpression kFixed("^%([0-9]+)\\.([0-9]+)f$");
     const QRegularExpressionMatch match = kFixed.match(QString::fromLatin1(pattern));
     const QString given = Format(QString::fromLatin1(pattern), {value});
-    constexpr double kExact = 1e-10; // relative: the stored value as typed
-    const auto isExact = [value](const QString& text) {
-        return std::fabs(text.toDouble() - value) <= kExact * std::fabs(value);
-    };
-    if (!match.hasMatch() || !std::isfinite(value) || isExact(given)) {
+    if (!match.hasMatch() || !std::isfinite(value) || given.toDouble() == value) {
         return given;
     }
-    constexpr int kMostDecimals = 10;
-    const int width = match.captured(1).toInt();
-    for (int decimals = match.captured(2).toInt() + 1; decimals <= kMostDecimals; ++decimals) {
-        const QString text = FormatFloat(value, 'f', width, decimals);
-        if (isExact(text)) {
+    return ExactNumber(value, match.captured(2).toInt()).rightJustified(match.captured(1).toInt());
+}
+
+QString ExactNumber(double value, int leastDecimals)
+{
+    if (!std::isfinite(value)) {
+        return QString::fromLatin1(specialText(value));
+    }
+    char buffer[400];
+    const std::to_chars_result fixed = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    std::string text(buffer, fixed.ptr);
+    const std::size_t point = text.find('.');
+    const int decimals = point == std::string::npos ? 0 : int(text.size() - point - 1);
+    if (decimals < leastDecimals) {
+        text += (decimals == 0 ? "." : "") + std::string(std::size_t(leastDecimals - decimals), '0');
+    }
+    const std::to_chars_result scientific =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string shortest(buffer, scientific.ptr);
+    const std::size_t e = shortest.find('e');
+    const std::string mantissa = shortest.substr(0, e);
+    const std::string exponentForm = mantissa + (mantissa.find('.') == std::string::npos ? ".0" : "") + "E"
+        + exponentText(std::stoi(shortest.substr(e + 1)), false, 3);
+    return QString::fromLatin1(exponentForm.size() < text.size() ? exponentForm : text);
+}
+
+QString FloatToStrExact(double value)
+{
+    for (int digits = 15; digits < 17; ++digits) {
+        const QString text = floatText(value, 'g', digits, 0);
+        if (text.toDouble() == value) {
             return text;
         }
     }
-    return ExponentWithPoint(FormatFloat(value, 'g', width, kMostDecimals));
+    return floatText(value, 'g', 17, 0);
+}
+
+QString GeneralNumber(double value, int width, int precision)
+{
+    for (int digits = precision; digits <= 17 && std::isfinite(value); ++digits) {
+        const QString text = ExponentWithPoint(FormatFloat(value, 'g', 0, digits));
+        if (text.toDouble() == value) {
+            return text.rightJustified(width);
+        }
+    }
+    return ExactNumber(value, 0).rightJustified(width);
 }
 
 QString ExponentWithPoint(const QString& number)

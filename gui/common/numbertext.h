@@ -52,9 +52,23 @@ bool IsAllDigits(const QString& text);
 
 // A number in a printf fixed format ("%9.2f"): the format's decimals are the fewest it is
 // written with. A value the format would change (a stack at 283.15 K in "%6.0f", a corner at
-// 131.47 m in "%8.1f", a capped stack's 0.001 m/s) gets the decimals it needs, up to ten,
-// and past them its ten significant digits: a file keeps the value that was stored.
+// 131.47 m in "%8.1f", a capped stack's 0.001 m/s, a coordinate read as 508691.0147172578)
+// gets the digits that give the stored value back exactly: a file keeps the value that was
+// stored, never a rounded one.
 QString FixedNumber(const char* pattern, double value);
+
+// The shortest text that reads back as exactly the value, with at least leastDecimals
+// decimals, or in exponent form with a decimal point ("1.5E-012") where that is shorter.
+QString ExactNumber(double value, int leastDecimals);
+
+// FloatToStr's form with 15 significant digits, or 16 or 17 where the value needs them to
+// read back exactly: what a field shows is what it holds.
+QString FloatToStrExact(double value);
+
+// A general ("%<width>.<precision>g") number as AERMOD reads it, exponent with a decimal
+// point: the precision is the fewest significant digits, more are given where the value
+// needs them to read back exactly.
+QString GeneralNumber(double value, int width, int precision);
 
 // A number in exponent form as AERMOD reads it, with a decimal point in its mantissa
 // ("6E-010" becomes "6.0E-010", which AERMOD 21112 and later accept and "6E-010" they

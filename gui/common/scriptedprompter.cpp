@@ -58,6 +58,16 @@ QString ScriptedPrompter::lastText() const
     return shownPrompts.empty() ? QString() : shownPrompts.back().text;
 }
 
+std::optional<Prompter::Answer> ScriptedPrompter::defaultAnswerOf(const QString& start) const
+{
+    for (auto shown = shownPrompts.rbegin(); shown != shownPrompts.rend(); ++shown) {
+        if (shown->kind == Kind::Question && shown->text.startsWith(start)) {
+            return shown->defaultAnswer;
+        }
+    }
+    return std::nullopt;
+}
+
 bool ScriptedPrompter::allAnswersUsed() const
 {
     return answers.empty() && inputs.empty() && fileChoices.empty();

@@ -35,6 +35,9 @@ public:
     const std::vector<Shown>& shown() const { return shownPrompts; }
     QStringList texts() const;                // every text, in order
     QString lastText() const;
+    // The default answer of the last question whose text begins with start; none when no
+    // such question was asked, or it left the default to the box.
+    std::optional<Answer> defaultAnswerOf(const QString& start) const;
     bool allAnswersUsed() const;
     void clear();
 

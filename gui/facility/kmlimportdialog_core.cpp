@@ -4,6 +4,7 @@
 #include "common/numbertext.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -216,6 +217,32 @@ std::pair<QString, QString> nameAndCoordinates(const KmlEntry& entry)
     return {rest.left(colon), rest.mid(colon + 1)};
 }
 
+// A coordinate that reads as a number off the globe (or beyond any double, which QLocale
+// reads as infinity and no number) would become a position thousands of kilometres away, or
+// "INF": the message naming the placemark. Empty when both lie on the globe or one is no
+// number at all, which the conversion reports.
+QString offTheGlobe(const QString& placemark, const QString& latitude, const QString& longitude)
+{
+    struct Bound
+    {
+        const char* what;
+        QString text;
+        double limit;
+    };
+    const Bound kBounds[] = {{"latitude", latitude.trimmed(), 90},
+                             {"longitude", longitude.trimmed(), 180}};
+    for (const Bound& bound : kBounds) {
+        bool isNumber = false;
+        const double value = QLocale::c().toDouble(bound.text, &isNumber);
+        if ((isNumber || std::isinf(value)) && !(std::fabs(value) <= bound.limit)) {
+            return QString("Placemark '%1': the %2 %3 lies outside -%4 to %4")
+                .arg(placemark, bound.what, bound.text)
+                .arg(bound.limit);
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 bool ReadKmlEntries(const QString& path, std::vector<KmlEntry>& entries, QString& error)
@@ -275,6 +302,10 @@ bool KmlVerticesOf(const std::vector<KmlEntry>& entries, KmlVertices& vertices, 
             }
             const QString& latitude = values[1];
             const QString& longitude = values[0];
+            if (const QString off = offTheGlobe(name, latitude, longitude); !off.isEmpty()) {
+                error = off;
+                return false;
+            }
             const std::optional<UtmText> utm = VertexToUtmText(latitude, longitude, error, zone);
             if (!utm) {
                 return false;

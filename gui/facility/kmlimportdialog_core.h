@@ -86,8 +86,9 @@ struct KmlVertices
 };
 
 // Each coordinate tuple is a vertex: longitude,latitude with or without an altitude. False,
-// with the message in error, when a coordinate is not a number or a tuple holds fewer than
-// two or more than three values; vertices is then left as it was.
+// with the message in error, when a coordinate is not a number, lies off the globe
+// (latitude outside -90 to 90, longitude outside -180 to 180, or not finite) or a tuple holds
+// fewer than two or more than three values; vertices is then left as it was.
 bool KmlVerticesOf(const std::vector<KmlEntry>& entries, KmlVertices& vertices, QString& error);
 
 // One row of the model-source table; cells the type does not use stay empty.

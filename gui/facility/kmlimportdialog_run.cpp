@@ -254,7 +254,8 @@ bool SaveBoundaryFile(const QString& projectDir, const QString& runId, const std
     }
     const QString path = nativePath(projectDir, receptorFileName(ReceptorKind::Boundary, runId));
     if (QFileInfo::exists(path)
-        && !prompter().confirm("A boundary file for this run exists. Do you want to overwrite it?")) {
+        && !prompter().confirmDestructive(
+            "A boundary file for this run exists. Do you want to overwrite it?")) {
         return false;
     }
     QStringList lines;

@@ -355,7 +355,7 @@ void ExportPlantText(const QString& projectDir, const QStringList& lines)
         return;
     }
     const QString path = QDir(projectDir).absoluteFilePath(*chosen);
-    if (QFileInfo::exists(path) && !prompter().confirm("Overwrite existing file?")) {
+    if (QFileInfo::exists(path) && !prompter().confirmDestructive("Overwrite existing file?")) {
         return;
     }
     const WriteResult written = writeTextFile(path, lines, LineEnd::CrLf);

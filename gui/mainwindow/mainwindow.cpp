@@ -155,7 +155,9 @@ void MainWindow::WritePreferences()
     IniFile file;
     if (file.load(settingsFilePath(*this))) {
         ::WritePreferences(*this, file);
-        file.save();
+        if (!file.save()) {
+            prompter().message("Could not save the settings! " + file.error(), Prompter::Icon::Error);
+        }
     }
 }
 
@@ -412,10 +414,10 @@ void MainWindow::LockRun(bool lock)
     }
     if (receptorPage) {
         SetPageReadOnly(receptorPage->discrete, editable);
-        SetPageReadOnly(receptorPage->regular, false);
+        // Unlocked, the regular grid's values take keys again; whether they are enabled stays
+        // with "Unlock Edit", so a page locked for one run is as editable as ever for the next.
+        SetPageReadOnly(receptorPage->regular, editable);
         if (editable) {
-            receptorPage->ecgfile->setReadOnly(false);
-            receptorPage->epgfile->setReadOnly(false);
             receptorPage->JvArrowButton1->setEnabled(true);
             receptorPage->JvArrowButton2->setEnabled(true);
             receptorPage->cbsrcid->setEnabled(true);

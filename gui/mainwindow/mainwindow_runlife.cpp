@@ -120,13 +120,16 @@ bool MainWindow::isNewRunFile(const QString& runFile)
     if (!QFileInfo::exists(nativePath(projectDir, runFile))) {
         return true;
     }
-    if (!prompter().confirm("Input file by this name exists. Overwrite existing file?")) {
+    if (!prompter().confirmDestructive(
+            "Input file by this name exists. Overwrite existing file?")) {
         return false;
     }
     const bool keepOutput =
         hasRunOutput(projectDir, runFile)
         && prompter().confirm("Do you want to back up the present output file?");
-    clearRunFile(projectDir, runFile, keepOutput);
+    if (const QString kept = clearRunFile(projectDir, runFile, keepOutput); !kept.isEmpty()) {
+        prompter().message(kept, Prompter::Icon::Warning);
+    }
     return true;
 }
 

@@ -79,6 +79,10 @@ QSqlRecord MainWindow::currentRun() const
 // The run's buildings last: the building file is written from the posted tables.
 bool MainWindow::postPendingEdits()
 {
+    // A simulation period is stored whole: one AERMOD cannot run goes back to the stored one.
+    if (meteorologyPage) {
+        meteorologyPage->settlePeriod();
+    }
     return ::postPendingEdits({&Runbase->Stack(), &Runbase->Cotab(), &Runbase->Build(), &Runbase->Tier(),
                                &Runbase->Corner()})
         && (!scenarioPage || scenarioPage->postScenarioSources())
@@ -140,6 +144,9 @@ void MainWindow::postOnLeavingPage(QWidget* old, QWidget* now)
     QWidget* sheet = sheetOf(old);
     if (!sheet || sheet == sheetOf(now) || !Runbase->isOpen()) {
         return;
+    }
+    if (sheet == tabMet && meteorologyPage) {
+        meteorologyPage->settlePeriod();
     }
     if (sheet == tabControl || sheet == tabReceptor || sheet == tabMet || sheet == tabOut) {
         ::postPendingEdits({&Runbase->Cotab()});

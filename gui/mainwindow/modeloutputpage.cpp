@@ -58,7 +58,8 @@ const QStringList kDebugOptions = {"MODEL", "PRIME", "METEOR", "DEPOS", "AREA",
 const Field kAuxiliaryFields[] = {
     {"Event File", "feventil", "EVENTFIL"},
     {"Event Option", "dcevoption", "EVENTOPT", {"SOCONT", "DETAIL"}},
-    {"Multi Year File", "fmultfil", "MULTYRFIL"},
+    // The file the input's MULTYEAR line names; MULTYRFIL, kept in the schema, is read by nothing.
+    {"Multi Year File", "fmultfil", "MULTYEAR"},
     {"Summary File", "fsummary", "SUMMFIL"},
     {"Innitialization File", "finitfil", "INITFILE"},
     {"Save File", "fsavfil", "SAVEFILE"},
@@ -76,8 +77,9 @@ const Field kAuxiliaryFields[] = {
 // Adds the field's control to the sheet's form, bound to its column.
 QWidget* addField(QWidget* sheet, FieldBinding& binding, const Field& field, int period)
 {
+    // Not arg(): "RECT%11" holds the placeholder %11, not %1 followed by 1.
     const auto numbered = [period](const char* text) {
-        return QString(text).contains("%1") ? QString(text).arg(period) : QString(text);
+        return QString(text).replace("%1", QString::number(period));
     };
     const QString name = numbered(field.name);
     const QString column = numbered(field.column);

@@ -99,8 +99,9 @@ QComboBox* RunControlPage::makeBox(QWidget* sheet, const QString& name, const QS
     box->setObjectName(name);
     box->setEditable(true);
     box->addItems(items);
-    // These three write on every change; the rules that follow them read the stored value.
-    const bool writesOnChange = name == "Model" || name == "fpollutant" || name == "fterrain";
+    // These two write on every change; the rules that follow them read the stored value. The
+    // pollutant's rule asks questions about the text, so it writes, and is ruled on, when left.
+    const bool writesOnChange = name == "Model" || name == "fterrain";
     binding->bind(box, column,
                   writesOnChange ? FieldBinding::Write::OnChange : FieldBinding::Write::OnLeave);
     boxes.insert(name, box);
@@ -143,7 +144,10 @@ void RunControlPage::buildRunControl()
     fpollutant = addBox(sheet, "fpollutant", "Pollutant",
                         "POLLUTID", {"MULTI", "SO2", "NO2", "PART", "PM10", "PM25", "LEAD", "OTHER"});
     fpollutant->setCurrentIndex(-1); // shows no run's pollutant until it is bound
-    connect(fpollutant, &QComboBox::currentTextChanged, this, &RunControlPage::fpollutantExit);
+    // Connected after the binding's own, which stores the text first.
+    connect(fpollutant, &QComboBox::activated, this, &RunControlPage::fpollutantLeft);
+    connect(fpollutant->lineEdit(), &QLineEdit::editingFinished, this,
+            &RunControlPage::fpollutantLeft);
     BaseLabel = new QLabel("Base Run Path", sheet);
     tbBaseRunPath = new QLineEdit(sheet);
     tbBaseRunPath->setObjectName("tbBaseRunPath");

@@ -31,7 +31,11 @@ public:
     void ChemistryShow();
     void RunOptionsExit();
     void ModelChange();
+    // The pollutant rule, with its questions.
     void fpollutantExit();
+    // The pollutant box left, or an item picked from it: the rule runs once for a text the
+    // box has stored, never for the keys on the way to it.
+    void fpollutantLeft();
     bool fdeposChanging();
     void fdrydpltChange();
     bool no2MethodChanging(No2Method own);
@@ -108,6 +112,7 @@ private:
     QHash<QString, QLineEdit*> edits;
     QHash<QString, QComboBox*> boxes;
     int shownPage = 0;
+    QString ruledPollutant; // the text the pollutant rule last ran for, or the run's own
 };
 
 // The long-lived instance, created at start-up.

@@ -98,3 +98,18 @@ QString ensureDeposRow(const QSqlDatabase& database, const QString& runId)
     query.addBindValue(runId);
     return query.exec() ? QString() : query.lastError().text();
 }
+
+QString removeEmptyDeposRow(const QSqlDatabase& database, const QString& runId)
+{
+    QStringList values = {"DA", "DW", "RCL", "HENRY"};
+    for (const auto& [prefix, count] : {std::pair{"GDS", 12}, std::pair{"GDL", 36}}) {
+        for (int n = 1; n <= count; ++n) {
+            values << prefix + QString::number(n);
+        }
+    }
+    QSqlQuery query(database);
+    query.prepare("DELETE FROM depos WHERE runid = ? AND coalesce(" + values.join(", ")
+                  + ") IS NULL");
+    query.addBindValue(runId);
+    return query.exec() ? QString() : query.lastError().text();
+}

@@ -66,3 +66,6 @@ RunOptionFlags RunOptionsExit(RunOptionFlags flags);
 
 // Gives the run a depos row (RUNID only) when it has none; the driver's text on failure.
 QString ensureDeposRow(const QSqlDatabase& database, const QString& runId);
+// Removes the run's depos row when it holds no value, as the row given for the deposition
+// dialog and left untyped does: it would count as the run's deposition parameters.
+QString removeEmptyDeposRow(const QSqlDatabase& database, const QString& runId);

@@ -119,6 +119,7 @@ void RunControlPage::applyDependentStates()
 
 void RunControlPage::showRun()
 {
+    ruledPollutant = storedPollutant();
     tbBaseRunPath->setText(binding->value("BASEFILE").toString());
     applyModelVersion();
 }
@@ -247,13 +248,24 @@ void RunControlPage::ModelChange()
     applyModelVersion();
 }
 
+void RunControlPage::fpollutantLeft()
+{
+    const QString text = fpollutant->currentText();
+    if (text != ruledPollutant && text == storedPollutant()) {
+        fpollutantExit();
+    }
+}
+
 void RunControlPage::fpollutantExit()
 {
+    // Set first: the question's box takes the focus from the field, which leaves it again.
+    ruledPollutant = fpollutant->currentText();
     applyModelVersion();
     const PollutantOutcome outcome = fpollutantRule(fpollutant->currentText(), modelVersion);
     if (outcome.pollutantText != fpollutant->currentText()) {
         const QSignalBlocker once(fpollutant); // the rule has run for this text
         fpollutant->setCurrentText(outcome.pollutantText);
+        ruledPollutant = outcome.pollutantText;
     }
     showBaseRunPath(outcome.isMulti);
     if (outcome.isMulti) {
@@ -376,9 +388,14 @@ void RunControlPage::bdepositClick()
         prompter().message(error, Prompter::Icon::Error);
         return;
     }
-    DepositionDialog dialog(runbase, runId, this);
-    dialog.setWindowTitle(kDepositionCaption);
-    showModal(dialog);
+    {
+        DepositionDialog dialog(runbase, runId, this);
+        dialog.setWindowTitle(kDepositionCaption);
+        showModal(dialog);
+    }
+    if (const QString error = removeEmptyDeposRow(runbase.database(), runId); !error.isEmpty()) {
+        prompter().message(error, Prompter::Icon::Error);
+    }
 }
 
 void RunControlPage::openBackgroundEditor(QComboBox* variation, QPushButton* owner,

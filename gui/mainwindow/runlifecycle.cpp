@@ -241,7 +241,7 @@ void copyRunFiles(const QString& projectDir, const FileCopies& copies)
         const QString source = nativePath(projectDir, from);
         const QString target = nativePath(projectDir, to);
         // A file a deleted run left under the new name is no copy of this run's file.
-        if (!copyReplacing(source, target) && !QFileInfo::exists(source)) {
+        if (!copyReplacing(source, target).ok && !QFileInfo::exists(source)) {
             QFile::remove(target);
         }
     }
@@ -303,7 +303,7 @@ bool hasRunOutput(const QString& projectDir, const QString& runFile)
     return QFileInfo::exists(withExtension(nativePath(projectDir, runFile), ".out"));
 }
 
-void clearRunFile(const QString& projectDir, const QString& runFile, bool keepOutput)
+QString clearRunFile(const QString& projectDir, const QString& runFile, bool keepOutput)
 {
     const QString input = nativePath(projectDir, runFile);
     QFile::remove(input);
@@ -311,9 +311,13 @@ void clearRunFile(const QString& projectDir, const QString& runFile, bool keepOu
     if (keepOutput && QFileInfo::exists(output)) {
         const QString backup = withExtension(input, ".bao");
         QFile::remove(backup);
-        QFile::rename(output, backup);
+        if (!QFile::rename(output, backup)) {
+            // The user asked for a backup: never discard the output it would have kept.
+            return "The present output file could not be backed up and was kept: " + output;
+        }
     }
     QFile::remove(output);
+    return {};
 }
 
 QString createRun(const QSqlDatabase& database, const NewRun& run, QString& runId)
@@ -337,7 +341,7 @@ QString createRun(const QSqlDatabase& database, const NewRun& run, QString& runI
         database,
         "INSERT INTO cotab (RUNID, RUNFILE, MODEL, EMILBL, CONLBL, DEPLBL, EMIFAC, EMIFACD, "
         "MODELODFAULT, MODELOCONC, AVERTIME1, TERRHGTS, FLAGPOLE, BASEFILE, PLANT) "
-        "VALUES (?, ?, ?, 'G/S', 'MICROGRAM/M3', 'GRAM/M2/S', 1000000, 3600, 1, 1, '1', 'ELEV', "
+        "VALUES (?, ?, ?, 'G/S', 'MICROGRAMS/M**3', 'GRAMS/M**2', 1000000, 3600, 1, 1, '1', 'ELEV', "
         "0, '', ?)",
         {newRunId, run.runFile, run.modelVersion, run.plantId});
     if (!error.isEmpty()) {

@@ -28,8 +28,9 @@ std::optional<QString> placeRunFile(const QString& runFileName, const QString& p
 QString runFileInUse(const QSqlDatabase& database, const QString& runFile, bool& inUse);
 
 // Makes room for a new run file that exists on disk: deletes it, and its ".out" output, which
-// becomes the ".bao" backup (replacing an older one) when keepOutput is set.
-void clearRunFile(const QString& projectDir, const QString& runFile, bool keepOutput);
+// becomes the ".bao" backup (replacing an older one) when keepOutput is set. An output that
+// cannot become its backup stays, and the text returned says so; empty otherwise.
+QString clearRunFile(const QString& projectDir, const QString& runFile, bool keepOutput);
 // The ".out" output of a run file exists.
 bool hasRunOutput(const QString& projectDir, const QString& runFile);
 

@@ -120,8 +120,8 @@ bool AermetInputChooser::bringIn(const QString& path)
     QFile target(copy.to);
     QFile chosen(path);
     if (target.open(QIODevice::ReadOnly) && chosen.open(QIODevice::ReadOnly) && target.readAll() != chosen.readAll()
-        && !prompter().confirm("The job folder holds another " + source.fileName() + " already. Replace it with "
-                               + path + "?")) {
+        && !prompter().confirmDestructive("The job folder holds another " + source.fileName()
+                                          + " already. Replace it with " + path + "?")) {
         return false;
     }
     if (!copyMetFile(copy)) {

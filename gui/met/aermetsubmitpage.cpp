@@ -333,7 +333,8 @@ void AermetSubmitPage::transferfilesClick()
         addStatus("The model files are in " + QFileInfo(target).path() + " already.");
         return;
     }
-    if (QFileInfo::exists(target) && !prompter().confirm("Files already exist. Overwrite the files?")) {
+    if (QFileInfo::exists(target)
+        && !prompter().confirmDestructive("Files already exist. Overwrite the files?")) {
         return;
     }
     for (const char* extension : {".sfc", ".pfl"}) {

@@ -14,6 +14,7 @@
 #include "projectdb/fieldbinding.h"
 #include "projectdb/tablecursor.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -141,8 +142,8 @@ void MeteorologyPage::buildInput()
         period[i] = new ColumnEdit(kPeriodColumns[i], input);
         period[i]->setObjectName(kNames[i]);
         // The columns are texts; the period is whole numbers, refused where they are typed.
+        // The period as a whole is checked once it is left, so its fields go in any order.
         binding->bind(period[i], kPeriodColumns[i], ColumnKind::Integer);
-        binding->setCheck(period[i], [this, i](const QVariant& value) { return periodRefusal(i, value); });
         if (i % 4 == 0) {
             // The year columns are declared for two digits; a year is written with four.
             binding->setTextSize(period[i], 4);
@@ -183,8 +184,9 @@ bool MeteorologyPage::bringIntoMetFolder(const MetFileChoice& choice)
 {
     const QStringList replaced = replacedTargets(choice);
     if (!replaced.isEmpty()
-        && !prompter().confirm("The met folder holds " + replaced.join(", ")
-                               + " already; other runs may use it. Replace the files?")) {
+        && !prompter().confirmDestructive(
+            "The met folder holds " + replaced.join(", ")
+            + " already; other runs may use it. Replace the files?")) {
         return false;
     }
     bool isCopied = true;
@@ -212,9 +214,9 @@ void MeteorologyPage::SelectFileClick()
         return;
     }
     binding->write("METFILE", choice.storedName);
-    binding->write("WPROFILE", ChangeFileExt(choice.storedName, ".pfl"));
+    binding->write("WPROFILE", choice.profileName);
     pageHost()->postPendingEdits();
-    const QString stored = findFileIgnoringCase(nativePath(projectDir(), choice.storedName));
+    const QString stored = nativePath(projectDir(), choice.storedName);
     if (QFileInfo(stored).isFile()) {
         readSurfaceHeader(stored);
     }
@@ -257,7 +259,7 @@ void MeteorologyPage::openMetFile(const QString& column, const QString& caption)
     if (IsEmptyOrNull(viewFile)) {
         return;
     }
-    const QString path = findFileIgnoringCase(nativePath(projectDir(), viewFile));
+    const QString path = nativePath(projectDir(), viewFile);
     if (!QFileInfo(path).isFile()) {
         prompter().message("File not Found!");
         return;
@@ -277,7 +279,7 @@ void MeteorologyPage::OpenPFileClick()
     openMetFile("WPROFILE", "Profile Meteorological File");
 }
 
-QStringList MeteorologyPage::storedPeriod() const
+QStringList MeteorologyPage::heldPeriod() const
 {
     QStringList texts;
     for (const char* column : kPeriodColumns) {
@@ -286,22 +288,18 @@ QStringList MeteorologyPage::storedPeriod() const
     return texts;
 }
 
-QString MeteorologyPage::periodRefusal(int field, const QVariant& value) const
+bool MeteorologyPage::isPeriodEdit(const QObject* object) const
 {
-    QStringList texts = storedPeriod();
-    texts[field] = value.toString();
-    return simulationPeriodProblem(texts);
+    return std::find(std::begin(period), std::end(period), object) != std::end(period);
 }
 
 bool MeteorologyPage::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    const bool isPeriod = edit && std::find(std::begin(period), std::end(period), edit) != std::end(period);
-    if (event->type() == QEvent::FocusOut && isPeriod) {
+    if (event->type() == QEvent::FocusOut && isPeriodEdit(watched)) {
         // Another window or a menu taking the focus (a message box among them) is no leave.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        // The binding stores or refuses the text as this event goes on; the check follows,
-        // once for the leaves that came before it (a refused field takes its focus back).
+        // The binding stores or refuses the field's text as this event goes on; the period
+        // is checked after it.
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !isCheckDue) {
             isCheckDue = true;
             QMetaObject::invokeMethod(this, &MeteorologyPage::periodFieldsLeft, Qt::QueuedConnection);
@@ -313,12 +311,36 @@ bool MeteorologyPage::eventFilter(QObject* watched, QEvent* event)
 void MeteorologyPage::periodFieldsLeft()
 {
     isCheckDue = false;
-    QStringList texts;
-    for (const QLineEdit* edit : period) {
-        texts << edit->text();
+    // From one period field to another the period is still being typed.
+    if (!isPeriodEdit(QApplication::focusWidget())) {
+        settlePeriod();
     }
-    // A text the period cannot hold was refused with its message; the rest waits for it.
-    if (simulationPeriodProblem(texts).isEmpty()) {
+}
+
+void MeteorologyPage::settlePeriod()
+{
+    // Its message box runs events, among them a check the leave had queued: one is enough.
+    if (isSettling || !binding->cursor().hasRow()) {
+        return;
+    }
+    const QScopedValueRollback<bool> settling(isSettling, true);
+    const QString runId = binding->value("RUNID").toString();
+    const QStringList held = heldPeriod();
+    const std::optional<QStringList> stored = storedPeriodOf(pageHost()->runbase().database(), runId);
+    if (!stored || held == *stored) {
+        return;
+    }
+    if (const QString problem = simulationPeriodProblem(held); !problem.isEmpty()) {
+        prompter().message(problem + "\nThe run keeps its stored period.", Prompter::Icon::Error);
+        for (int i = 0; i < int(std::size(kPeriodColumns)); ++i) {
+            binding->write(kPeriodColumns[i], stored->at(i).isEmpty() ? QVariant() : QVariant(stored->at(i)));
+        }
+        return;
+    }
+    // One notice for each new period of a run and file, however many of its fields were left.
+    const QStringList noticed = QStringList{runId, fmetfile->text()} + held;
+    if (noticed != noticedPeriod) {
+        noticedPeriod = noticed;
         fehhExit();
     }
 }
@@ -341,7 +363,7 @@ void MeteorologyPage::fehhExit()
     // Stamps of another run's or another file's surface file are read anew.
     const QString source = pageHost()->state().currentRunId + "|" + metFile;
     if (firstStamp.isEmpty() || lastStamp.isEmpty() || source != stampsSource) {
-        const QString path = findFileIgnoringCase(nativePath(projectDir(), metFile));
+        const QString path = nativePath(projectDir(), metFile);
         if (!QFileInfo(path).isFile()) {
             prompter().message("Specified Met file not found");
             return;

@@ -30,6 +30,10 @@ public:
     void OpenPFileClick();
     // The simulation period against the surface file, when one of its edits is left.
     void fehhExit();
+    // The period the user changed, once it is left or the run's edits are posted: one
+    // AERMOD cannot run is refused and the stored one comes back; one outside the surface
+    // file is told once.
+    void settlePeriod();
 
     QTabWidget* JvPageControl1 = nullptr;
     QWidget* input = nullptr;
@@ -64,16 +68,19 @@ private:
     void readSurfaceHeader(const QString& path);
     void openMetFile(const QString& column, const QString& caption);
     QString projectDir() const;
-    QStringList storedPeriod() const;
-    // The refusal of a period text that is neither a whole number nor a period AERMOD runs.
-    QString periodRefusal(int field, const QVariant& value) const;
-    // After period edits are left, once their texts are stored or refused: one check.
+    // The period in the run's row, posted or not.
+    QStringList heldPeriod() const;
+    bool isPeriodEdit(const QObject* object) const;
+    // After period edits are left, once their texts are stored or refused: one check, unless
+    // the focus is in another of them.
     void periodFieldsLeft();
 
     // The run and surface file the stamps were read for: another run or file reads them anew.
     QString stampsSource;
     bool isCheckDue = false; // a period edit was left; the check follows once
     bool isWarning = false;  // the period's notice is on screen
+    bool isSettling = false; // the period is being checked
+    QStringList noticedPeriod; // run, surface file and period last checked against the file
 };
 
 // The long-lived instance, created at start-up.

@@ -1,6 +1,7 @@
 #include "meteorologypage_core.h"
 
 #include "common/calendaryear.h"
+#include "common/textfilewriter.h"
 #include "aermetjob.h"
 #include "projectdb/textfields.h"
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -109,9 +111,26 @@ QString dataYearOf(const QString& dataLine)
     return QString::number(widenedYear(year, 50));
 }
 
+// Folders are compared as the file system names them: on Linux met and MET are two.
 bool sameFolder(const QString& first, const QString& second)
 {
-    return QDir::cleanPath(first).compare(QDir::cleanPath(second), Qt::CaseInsensitive) == 0;
+    const QString firstPath = QFileInfo(first).canonicalFilePath();
+    return !firstPath.isEmpty() && firstPath == QFileInfo(second).canonicalFilePath();
+}
+
+// "pfl" in the letter case of the surface file's extension, letter by letter (sfc: pfl,
+// SFC: PFL, Sfc: Pfl).
+QString profileExtension(const QString& surfaceName)
+{
+    const qsizetype dot = surfaceName.lastIndexOf('.');
+    const QString surfaceExtension = dot < 0 ? QString() : surfaceName.mid(dot + 1);
+    QString extension = "pfl";
+    for (qsizetype i = 0; i < extension.size() && i < surfaceExtension.size(); ++i) {
+        if (surfaceExtension[i].isUpper()) {
+            extension[i] = extension[i].toUpper();
+        }
+    }
+    return "." + extension;
 }
 
 } // namespace
@@ -224,12 +243,65 @@ std::optional<QString> periodMessage(const QStringList& period, const QString& f
         + QString::number(last->hour);
 }
 
+QString profileTwinPath(const QString& surfacePath)
+{
+    const QFileInfo surface(surfacePath);
+    const QString twin = ChangeFileExt(surfacePath, profileExtension(surface.fileName()));
+    if (QFileInfo(twin).isFile()) {
+        return twin;
+    }
+    const QString stem = ChangeFileExt(surface.fileName(), "");
+    const QDir folder = surface.dir();
+    for (const QString& entry : folder.entryList(QDir::Files)) {
+        if (entry.startsWith(stem) && entry.mid(stem.size()).compare(".pfl", Qt::CaseInsensitive) == 0) {
+            return folder.filePath(entry);
+        }
+    }
+    return twin;
+}
+
+std::optional<QString> periodOutsideFile(const QStringList& period, const QString& surfacePath)
+{
+    const bool isComplete = period.size() == int(std::size(kPeriodColumns))
+        && std::none_of(period.begin(), period.end(), [](const QString& part) { return IsEmptyOrNull(part); });
+    if (!isComplete || !simulationPeriodProblem(period).isEmpty()) {
+        return std::nullopt;
+    }
+    const std::optional<SurfaceFileHead> head = readSurfaceFileHead(surfacePath);
+    if (!head) {
+        return std::nullopt;
+    }
+    const QString firstStamp = stampOf(head->secondLine);
+    const QString lastStamp = stampOf(head->lastLine);
+    if (!stampInstant(firstStamp) || !stampInstant(lastStamp)) {
+        return std::nullopt;
+    }
+    return periodMessage(period, firstStamp, lastStamp);
+}
+
+std::optional<QStringList> storedPeriodOf(const QSqlDatabase& database, const QString& runId)
+{
+    QSqlQuery query(database);
+    query.prepare("SELECT STRTYR, STMON, STDAY, STHOUR, ENDYR, ENDMON, ENDDAY, ENDHOUR FROM cotab "
+                  "WHERE RUNID = ?");
+    query.addBindValue(runId);
+    if (!query.exec() || !query.next()) {
+        return std::nullopt;
+    }
+    QStringList period;
+    for (int i = 0; i < int(std::size(kPeriodColumns)); ++i) {
+        period << query.value(i).toString();
+    }
+    return period;
+}
+
 MetFileChoice metFileChoice(const QString& projectDir, const QString& chosenPath,
                             bool withProfileTwin)
 {
     const QFileInfo chosen(chosenPath);
     const QString name = chosen.fileName();
-    MetFileChoice choice{"met\\" + name, {}};
+    const QString twinName = QFileInfo(profileTwinPath(chosenPath)).fileName();
+    MetFileChoice choice{"met\\" + name, withProfileTwin ? "met\\" + twinName : QString(), {}};
     const QString folder = chosen.path();
     const QString metDir = projectDir + "/met";
     if (!chosenPath.contains('/') || sameFolder(folder, metDir)) {
@@ -237,7 +309,7 @@ MetFileChoice metFileChoice(const QString& projectDir, const QString& chosenPath
     }
     choice.copies.append({chosenPath, metDir + "/" + name});
     if (withProfileTwin) {
-        choice.copies.append({ChangeFileExt(chosenPath, ".pfl"), ChangeFileExt(metDir + "/" + name, ".pfl")});
+        choice.copies.append({profileTwinPath(chosenPath), metDir + "/" + twinName});
     }
     return choice;
 }
@@ -255,14 +327,5 @@ QStringList replacedTargets(const MetFileChoice& choice)
 
 bool copyMetFile(const MetFileCopy& copy)
 {
-    if (!QFileInfo(copy.from).isFile()) {
-        return false;
-    }
-    const QString temporary = copy.to + ".part";
-    QFile::remove(temporary);
-    if (!QFile::copy(copy.from, temporary)) {
-        return false;
-    }
-    QFile::remove(copy.to);
-    return QFile::rename(temporary, copy.to);
+    return copyReplacing(copy.from, copy.to).ok;
 }

@@ -10,6 +10,8 @@
 
 #include <optional>
 
+class QSqlDatabase;
+
 // The lines of a surface met file the page needs; the file is not read whole (it holds
 // a line per hour of several years).
 struct SurfaceFileHead
@@ -58,8 +60,23 @@ QString simulationPeriodProblem(const QStringList& period);
 std::optional<QString> periodMessage(const QStringList& period, const QString& firstStamp,
                                      const QString& lastStamp);
 
+// The surface file's dates ("Surface Met file start and end dates are ...") when a period
+// AERMOD can run lies outside them; nothing when it lies within, or when the file, its
+// stamps or the period cannot be read.
+std::optional<QString> periodOutsideFile(const QStringList& period, const QString& surfacePath);
+
+// The simulation period the run base holds for the run, in the order of kPeriodColumns;
+// nothing when it cannot be read.
+std::optional<QStringList> storedPeriodOf(const QSqlDatabase& database, const QString& runId);
+
+// The profile file AERMET writes beside a surface file: its name with the extension "pfl"
+// in the letter case of the surface file's (day.sfc: day.pfl, DAY.SFC: DAY.PFL), else the
+// file of that folder whose name differs from that only in the extension's case. That
+// name when neither is there.
+QString profileTwinPath(const QString& surfacePath);
+
 // A chosen met file as the run stores it ("met\<name>") and the copies that bring it (and,
-// for a surface file, its profile twin) into <project>/met.
+// for a surface file, its profile twin) into <project>/met. Names keep their letter case.
 struct MetFileCopy
 {
     QString from;
@@ -68,6 +85,7 @@ struct MetFileCopy
 struct MetFileChoice
 {
     QString storedName;
+    QString profileName; // a surface file's profile twin as the run stores it
     QVector<MetFileCopy> copies; // the surface file first
 };
 MetFileChoice metFileChoice(const QString& projectDir, const QString& chosenPath,

@@ -11,7 +11,6 @@
 #include "runs/programrun.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -532,11 +531,9 @@ QString PrepareRun(const QString& projectDir, AerplotSettings& spec)
     if (const QString error = SaveControlFile(projectDir, spec); !error.isEmpty()) {
         return error;
     }
-    const QString control = QDir(projectDir).filePath("aerplot.dat");
-    const QString copy = QDir(projectDir).filePath("aerplot.inp");
-    QFile::remove(copy);
-    QFile::copy(control, copy);
-    return {};
+    const WriteResult copied =
+        copyReplacing(QDir(projectDir).filePath("aerplot.dat"), QDir(projectDir).filePath("aerplot.inp"));
+    return copied.ok ? QString() : copied.error;
 }
 
 QString aerplotProgramName(const QString& programDir)

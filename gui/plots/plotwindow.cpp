@@ -3,7 +3,9 @@
 #include "plotdrawing.h"
 
 #include "common/prompter.h"
+#include "common/textfilewriter.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
@@ -125,42 +127,39 @@ void renderPlot(QPainter& painter, const QRectF& target, const PlotPicture& pict
     painter.restore();
 }
 
-bool savePlot(const PlotPicture& picture, const QString& path, QString& error)
+namespace {
+
+// Draws the picture into device in the file kind its suffix names; false with the error when
+// it cannot.
+bool renderPicture(const PlotPicture& picture, const QString& kind, QIODevice& device, QString& error)
 {
-    const QString kind = QFileInfo(path).suffix().toLower();
     const QSize size(1600, 1200);
     if (kind == "png") {
         QImage image(size, QImage::Format_ARGB32);
         QPainter painter(&image);
         renderPlot(painter, QRectF(QPointF(0, 0), size), picture);
         painter.end();
-        if (!image.save(path, "PNG")) {
-            error = "The picture could not be saved as " + path;
-            return false;
-        }
-        return true;
+        return image.save(&device, "PNG");
     }
     if (kind == "svg") {
         QSvgGenerator generator;
-        generator.setFileName(path);
+        generator.setOutputDevice(&device);
         generator.setSize(size);
         generator.setViewBox(QRect(QPoint(0, 0), size));
         generator.setTitle(picture.title);
         QPainter painter;
         if (!painter.begin(&generator)) {
-            error = "The picture could not be saved as " + path;
             return false;
         }
         renderPlot(painter, QRectF(QPointF(0, 0), size), picture);
         return painter.end();
     }
     if (kind == "pdf") {
-        QPdfWriter writer(path);
+        QPdfWriter writer(&device);
         writer.setPageOrientation(QPageLayout::Landscape);
         writer.setTitle(picture.title);
         QPainter painter;
         if (!painter.begin(&writer)) {
-            error = "The picture could not be saved as " + path;
             return false;
         }
         renderPlot(painter, QRectF(QPointF(0, 0), QSizeF(writer.width(), writer.height())), picture);
@@ -168,6 +167,25 @@ bool savePlot(const PlotPicture& picture, const QString& path, QString& error)
     }
     error = "Pictures are saved as .png, .svg or .pdf files.";
     return false;
+}
+
+} // namespace
+
+// Drawn in memory and written whole: a full disk leaves an earlier picture as it was.
+bool savePlot(const PlotPicture& picture, const QString& path, QString& error)
+{
+    QBuffer drawn;
+    drawn.open(QIODevice::WriteOnly);
+    if (!renderPicture(picture, QFileInfo(path).suffix().toLower(), drawn, error)) {
+        if (error.isEmpty()) {
+            error = "The picture could not be saved as " + path;
+        }
+        return false;
+    }
+    drawn.close();
+    const WriteResult written = writeTextFile(path, drawn.data());
+    error = written.error;
+    return written.ok;
 }
 
 PlotView::PlotView(PlotPicture picture, QWidget* parent) : QWidget(parent), shown(std::move(picture))

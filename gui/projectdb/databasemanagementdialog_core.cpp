@@ -1,6 +1,7 @@
 #include "databasemanagementdialog_core.h"
 
 #include "common/prompter.h"
+#include "sqlitefile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <sqlite3.h>
 
 #include <filesystem>
-#include <memory>
 
 namespace {
 
@@ -23,32 +23,6 @@ constexpr int kBusyWaitMilliseconds = 50;
 // A run base another program writes is waited for about five seconds, then the backup gives
 // up with "database is locked" instead of freezing the dialog.
 constexpr int kBusyRetries = 100;
-
-struct CloseDatabase
-{
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-using Database = std::unique_ptr<sqlite3, CloseDatabase>;
-
-struct FinalizeStatement
-{
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
-
-// sqlite3_open_v2 may hand back a handle even when it fails; it is closed either way.
-Database openDatabase(const QString& path, int flags, QString& error)
-{
-    sqlite3* handle = nullptr;
-    const int code = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, flags, nullptr);
-    Database db(handle);
-    if (code != SQLITE_OK) {
-        error = handle != nullptr ? QString::fromUtf8(sqlite3_errmsg(handle))
-                                  : QString::fromUtf8(sqlite3_errstr(code));
-        return nullptr;
-    }
-    return db;
-}
 
 QString errorOf(sqlite3* db)
 {
@@ -112,11 +86,11 @@ void removeStaleTemporaries(const QString& path)
 int restoreInPlace(const QString& backupPath, const QString& target,
                    const BackupProgress& progress, QString& error)
 {
-    const Database from = openDatabase(backupPath, SQLITE_OPEN_READONLY, error);
+    const SqliteDatabase from = openSqliteFile(backupPath, SQLITE_OPEN_READONLY, error);
     if (!from) {
         return SQLITE_CANTOPEN;
     }
-    const Database to = openDatabase(target, SQLITE_OPEN_READWRITE, error);
+    const SqliteDatabase to = openSqliteFile(target, SQLITE_OPEN_READWRITE, error);
     if (!to) {
         return SQLITE_CANTOPEN;
     }
@@ -135,7 +109,7 @@ QString kindProblem(const QString& backupPath, const QString& target)
     const bool isPlant = isPlantBase(target);
     const char* table = isPlant ? "plant" : "cotab";
     QString error;
-    const Database db = openDatabase(backupPath, SQLITE_OPEN_READONLY, error);
+    const SqliteDatabase db = openSqliteFile(backupPath, SQLITE_OPEN_READONLY, error);
     sqlite3_stmt* prepared = nullptr;
     if (db
         && sqlite3_prepare_v2(db.get(),
@@ -143,7 +117,7 @@ QString kindProblem(const QString& backupPath, const QString& target)
                               "COLLATE NOCASE",
                               -1, &prepared, nullptr)
             == SQLITE_OK) {
-        const Statement statement(prepared);
+        const SqliteStatement statement(prepared);
         sqlite3_bind_text(statement.get(), 1, table, -1, SQLITE_STATIC);
         if (sqlite3_step(statement.get()) == SQLITE_ROW) {
             return {};
@@ -193,7 +167,7 @@ DbFileResult backupDatabase(const QString& source, const QString& destination,
                             const BackupProgress& progress)
 {
     QString error;
-    const Database from = openDatabase(source, SQLITE_OPEN_READONLY, error);
+    const SqliteDatabase from = openSqliteFile(source, SQLITE_OPEN_READONLY, error);
     if (!from) {
         return {false, error};
     }
@@ -207,7 +181,8 @@ DbFileResult backupDatabase(const QString& source, const QString& destination,
         : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
             | QFileDevice::ReadOther;
     {
-        const Database to = openDatabase(temporary.fileName(), SQLITE_OPEN_READWRITE, error);
+        const SqliteDatabase to =
+            openSqliteFile(temporary.fileName(), SQLITE_OPEN_READWRITE, error);
         if (!to) {
             return {false, error};
         }
@@ -232,7 +207,7 @@ DbFileResult backupDatabase(const QString& source, const QString& destination,
 IntegrityReport checkIntegrity(const QString& path)
 {
     IntegrityReport report;
-    const Database db = openDatabase(path, SQLITE_OPEN_READONLY, report.error);
+    const SqliteDatabase db = openSqliteFile(path, SQLITE_OPEN_READONLY, report.error);
     if (!db) {
         return report;
     }
@@ -242,13 +217,16 @@ IntegrityReport checkIntegrity(const QString& path)
         report.error = errorOf(db.get());
         return report;
     }
-    const Statement statement(prepared);
+    const SqliteStatement statement(prepared);
     int code = SQLITE_ROW;
     while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {
         report.findings << QString::fromUtf8(
             reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0)));
     }
-    if (code != SQLITE_DONE) {
+    // The check may stop at a page it cannot read after telling what it found: a finding too.
+    if (code == SQLITE_CORRUPT) {
+        report.findings << errorOf(db.get());
+    } else if (code != SQLITE_DONE) {
         report.error = errorOf(db.get());
     }
     return report;
@@ -336,7 +314,7 @@ void restoreRunBase(const QString& backupPath, const QString& openRunBasePath,
     }
     const bool targetExists = QFileInfo::exists(target);
     if (targetExists
-        && !prompter().confirm("Overwrite existing database file " + target + "?")) {
+        && !prompter().confirmDestructive("Overwrite existing database file " + target + "?")) {
         return;
     }
     DbFileResult result;

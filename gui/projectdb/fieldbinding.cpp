@@ -18,7 +18,8 @@
 namespace {
 
 // A stored value as a field shows it: numbers as the program always wrote them ("1000000",
-// "0.5"), whatever type SQLite handed back.
+// "0.5"), whatever type SQLite handed back, with every digit the value needs: a field left
+// with Enter writes back what it shows.
 QString displayText(const QVariant& value, ColumnKind kind)
 {
     if (value.isNull()) {
@@ -28,7 +29,7 @@ QString displayText(const QVariant& value, ColumnKind kind)
     if (kind == ColumnKind::Float || kind == ColumnKind::Integer) {
         const double number = value.toDouble(&isNumber);
         if (isNumber) {
-            return FloatToStr(number);
+            return FloatToStrExact(number);
         }
     }
     return value.toString();

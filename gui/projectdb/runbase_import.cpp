@@ -1,10 +1,8 @@
 // RunBase: writing the source records of an imported AERMOD input file into table source.
-// Values stay texts, bound as the file gave them; the database converts them by the
-// columns' declared types.
+// Numbers are bound as the doubles their texts read as, other values as the file gave them.
 
 #include "runbase.h"
 
-#include "common/numbertext.h"
 #include "common/prompter.h"
 #include "textfields.h"
 #include "transactionguard.h"
@@ -54,6 +52,18 @@ const KeywordColumns kKeywordColumns[] = {
 };
 
 const QStringList kAreaKinds = {"AREA", "AREACIRC", "AREAPOLY", "OPENPIT"};
+
+// Keywords whose values are texts of the source (qualifier, flag, groups).
+const QStringList kTextKinds = {"EMISFACT", "DEPOS", "OLMGRP", "PSDGRP", "SRCGRP"};
+
+// A number's text as the double it reads as, nearest to the text: SQLite 3.40 reads a text
+// into a REAL column one bit off now and then. Any other text stays as it is.
+QVariant boundNumber(const QString& text)
+{
+    bool isNumber = false;
+    const double value = text.trimmed().toDouble(&isNumber);
+    return isNumber ? QVariant(value) : QVariant(text);
+}
 
 const char kLineLength[] = "sqrt((XS-XLEN)*(XS-XLEN) + (YS-YLEN)*(YS-YLEN))";
 
@@ -150,12 +160,15 @@ bool RunBase::InsertSourceLocation(const QString& runId, const QString& srcId,
                            "[YLEN],[DateCreated]) values (?, ?, ?, ?, ?, ?, ?, ?, DATE())"
                          : "insert into source ([RUNID],[SRCID],[SRCTP],[XS],[YS],[ZS],"
                            "[DateCreated]) values (?, ?, ?, ?, ?, ?, DATE())");
-    for (const QString& value : {runId, srcId, srcType, x, y, z}) {
+    for (const QString& value : {runId, srcId, srcType}) {
         query.addBindValue(value);
     }
+    for (const QString& value : {x, y, z}) {
+        query.addBindValue(boundNumber(value));
+    }
     if (isLine) {
-        query.addBindValue(x2);
-        query.addBindValue(y2);
+        query.addBindValue(boundNumber(x2));
+        query.addBindValue(boundNumber(y2));
     }
     if (!query.exec()) {
         const QString text = driverText(query.lastError());
@@ -203,7 +216,7 @@ std::optional<RunBase::SourceUpdate> RunBase::sourceUpdate(const QString& runId,
     if (kind == "LINE") {
         // The total rate from the stored end points: length x width x rate.
         update.assignments << QString("[MEMISS] = %1*?*?").arg(kLineLength);
-        update.values << p.value(2) << p.value(0);
+        update.values << boundNumber(p.value(2)) << boundNumber(p.value(0));
     } else if (kAreaKinds.contains(kind)) {
         const std::optional<double> rate = areaTotalRate(runId, srcId, kind, p);
         if (!rate) {
@@ -212,10 +225,11 @@ std::optional<RunBase::SourceUpdate> RunBase::sourceUpdate(const QString& runId,
             }
             return std::nullopt;
         }
-        update.set("MEMISS", FixedNumber("%19.8f", *rate)); // every digit of a small rate kept
+        update.set("MEMISS", *rate);
     }
+    const bool isText = kTextKinds.contains(kind);
     for (const auto& [column, index] : columns->columns) {
-        update.set(column, p.value(index));
+        update.set(column, isText ? QVariant(p.value(index)) : boundNumber(p.value(index)));
     }
     return update;
 }

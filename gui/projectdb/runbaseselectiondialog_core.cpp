@@ -1,14 +1,13 @@
 #include "runbaseselectiondialog_core.h"
 
 #include "runbase.h"
+#include "sqlitefile.h"
 
 #include "appstate/workingstate.h"
 #include "common/controltext.h"
 #include "common/prompter.h"
 
 #include <QDir>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QFileInfo>
 
 namespace {
@@ -92,18 +91,15 @@ int ConnectRunBase(RunBase& runbase, const QString& databaseDir, const QString& 
         reportMissingFile(runBaseFile);
         return kFileMissing;
     }
+    // Looked at before the connection opens it: opening would give another program's
+    // database the run base's tables, and a damaged one would fail only in the middle of work.
+    if (const QString problem = runBaseFileProblem(runBaseFile); !problem.isEmpty()) {
+        prompter().message(problem, Prompter::Icon::Error);
+        return kRunBaseUnreadable;
+    }
     if (!runbase.open(name)) {
         prompter().message(runbase.lastError(), Prompter::Icon::Error);
         return kConnectFailed;
-    }
-    // A damaged file opens without a word and fails on first use, also when the plant base
-    // is attached to it: it is told here, once, by its own name.
-    if (QSqlQuery probe(runbase.database()); !probe.exec("SELECT count(*) FROM sqlite_master")) {
-        prompter().message("The database file " + runBaseFile + " cannot be read: "
-                               + RunBase::driverText(probe.lastError()),
-                           Prompter::Icon::Error);
-        runbase.close();
-        return kRunBaseUnreadable;
     }
     if (!QFileInfo(plantFile).isFile()) {
         reportMissingFile(plantFile);

@@ -22,7 +22,7 @@ enum ConnectResult {
     kConnectFailed = 1,
     kFileMissing = 2,
     kPlantNotAttached = 3,
-    kRunBaseUnreadable = 4, // the file is no database SQLite can read; told with its text
+    kRunBaseUnreadable = 4, // no sound run base: unreadable, another program's or damaged; told why
 };
 
 // Switches the connection to <databaseDir>/<name>.s3db and attaches the plant base. Shows

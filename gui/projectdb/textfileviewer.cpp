@@ -103,7 +103,8 @@ void TextFileViewer::Save()
     if (refuseWhileReadOnly()) {
         return;
     }
-    if (QFile::exists(shownFile) && !prompter().confirm("Do you want to replace existing file?")) {
+    if (QFile::exists(shownFile)
+        && !prompter().confirmDestructive("Do you want to replace existing file?")) {
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -214,6 +214,9 @@ QString placeFile(const fs::path& source, const fs::path& target, Gathering gath
         fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
         if (!error && gathering == Gathering::Move) {
             fs::remove(source, error);
+        } else if (error) {
+            std::error_code ignored;
+            fs::remove(target, ignored); // a copy cut short by a full disk is no result file
         }
     }
     return error ? QString::fromStdString(error.message()) : QString();

@@ -112,7 +112,7 @@ void BpipprmRun::launch()
     const QString controlFile = project.filePath("bpiprun.cnt");
     const WriteResult written = writeBuildingFile(controlFile, bpipControlLines(runId));
     if (!written.ok) {
-        finishLater({kNoControlFile, "Could not write " + controlFile + ": " + written.error});
+        finishLater({kNoControlFile, written.error});
         return;
     }
     if (QFileInfo(library.fileName()).isFile() && library.load()) {
@@ -233,7 +233,9 @@ BpipResult BpipprmRun::keepOutput(const ProgramResult& ending, const QString& ou
         return {kNoOutput, written.error};
     }
     if (summary != project.filePath(summaryPath())) {
-        copyReplacing(summary, project.filePath(summaryPath()));
+        if (const WriteResult copied = copyReplacing(summary, project.filePath(summaryPath())); !copied.ok) {
+            return {kNoOutput, copied.error};
+        }
     }
     return {};
 }

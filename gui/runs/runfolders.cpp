@@ -195,9 +195,9 @@ QString copyMetFile(const QString& projectDir, const QString& metFile, const QSt
     if (!isInsideItsFolder(metFile)) {
         return "The met file " + metFile + " lies outside the met folder";
     }
-    // Run bases made on Windows may name met/day.sfc "met\\DAY.SFC": the copy keeps the name
-    // the input reads.
-    const fs::path source = findFileIgnoringCase(nativePath(projectDir, metFile)).toStdString();
+    // The file the input names, letter case and all: a namesake in another case may hold
+    // another year of meteorology.
+    const fs::path source = nativePath(projectDir, metFile).toStdString();
     const fs::path target = nativeFsPath(runFolder, metFile);
     std::error_code error;
     fs::create_directories(target.parent_path(), error);
@@ -208,8 +208,20 @@ QString copyMetFile(const QString& projectDir, const QString& metFile, const QSt
         fs::copy_file(source, target, error);
     }
     if (error) {
+        std::error_code ignored;
+        fs::remove(target, ignored); // a copy cut short by a full disk is no met file
         return "Could not copy " + metFile + " into " + QDir::toNativeSeparators(runFolder) + ": "
             + QString::fromStdString(error.message());
+    }
+    return {};
+}
+
+QString missingMetFile(const QString& projectDir, const QStringList& runLines)
+{
+    for (const QString& metFile : inputForRunFolder(runLines).metFiles) {
+        if (!QFileInfo(nativePath(projectDir, metFile)).isFile()) {
+            return "The met file " + metFile + " is missing";
+        }
     }
     return {};
 }

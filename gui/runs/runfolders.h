@@ -55,12 +55,15 @@ QString metFileLine(const QString& line, const QString& keyword, QString& metFil
 QStringList inputCopyLines(const QStringList& runLines, InputCopyKind kind, int process,
                            const QStringList& periods, QStringList& metFiles);
 
-// Copies a met file of the project folder (found without regard to case) into a run folder
-// under the same relative path, replacing an earlier copy. A real copy, never a link: a file the run writes under the
-// met file's name must not write into the project's met file. Empty when copied, else which
-// file and why not; a path that climbs out of its folder or is absolute is refused before
-// anything is removed.
+// Copies a met file of the project folder (by its very name, letter case included) into a
+// run folder under the same relative path, replacing an earlier copy. A real copy, never a
+// link: a file the run writes under the met file's name must not write into the project's
+// met file. Empty when copied, else which file and why not; a path that climbs out of its
+// folder or is absolute is refused before anything is removed.
 QString copyMetFile(const QString& projectDir, const QString& metFile, const QString& runFolder);
+// "The met file <name> is missing" for the first met file the input's lines name that the
+// project does not hold under that very name; empty when all are there.
+QString missingMetFile(const QString& projectDir, const QStringList& runLines);
 
 // A scenario re-run's copy of its input lines, made to run in runFolder (two levels below
 // the project): the met files copied there, the files it reads reached from there, the

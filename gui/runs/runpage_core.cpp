@@ -15,6 +15,7 @@
 #include "projectdb/runbase.h"
 #include "runfolders.h"
 #include "runperiod.h"
+#include "sourcepostfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -214,6 +215,10 @@ std::optional<RunPageCore::LaunchPlan> RunPageCore::planLaunch(const QString& so
     if (!markRunOrTest(runLines)) {
         return std::nullopt;
     }
+    if (const QString missing = missingMetFile(main.projectDir, runLines); !missing.isEmpty()) {
+        addLine("\n" + missing);
+        return std::nullopt;
+    }
     plan.pollutant = run.value("POLLUTID").toString();
     baseFile = run.value("BASEFILE").toString();
     plan.isMultiRun = plan.pollutant == "MULTI" || plan.pollutant == "MULTIU";
@@ -222,7 +227,11 @@ std::optional<RunPageCore::LaunchPlan> RunPageCore::planLaunch(const QString& so
     const bool isPublic = plan.program.build == AermodBuild::Public;
     launched = {main.currentRunId, main.Frunfile, outputFileOf(main.Frunfile), baseFile, plan.pollutant,
                 isPublic, realRun && isPublic && plan.isMultiRun && !baseFile.isEmpty(), plan.isUpdate};
-    if (launched.hasConversion && refuseWhatPostcastCannotMake(run, runLines)) {
+    // A new base file holds every source of the run; an update, the picked sources its input
+    // models.
+    if (launched.hasConversion
+        && refuseWhatPostcastCannotMake(run, withSourcePostfiles(runLines).sourceIds,
+                                        launched.isUpdate)) {
         return std::nullopt;
     }
     if (!splitPeriod(runLines, plan)) {
@@ -254,7 +263,7 @@ bool RunPageCore::markRunOrTest(QStringList& runLines)
     }
     const WriteResult saved = writeTextFile(runPath, runLines, LineEnd::CrLf);
     if (!saved.ok) {
-        addLine("\nCould not write the input file " + runPath + ": " + saved.error);
+        addLine("\n" + saved.error);
     }
     return saved.ok;
 }

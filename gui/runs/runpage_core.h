@@ -165,8 +165,10 @@ private:
     void OnModelRunTerminate(int slot, const ProgramResult& result);
 
     // A MULTI run of the public AERMOD (runpage_multibase.cpp).
-    bool loadSourceEmissions();
-    bool refuseWhatPostcastCannotMake(const QSqlRecord& run, const QStringList& runLines);
+    bool loadSourceEmissions(const QString& runId);
+    bool refuseWhatPostcastCannotMake(const QSqlRecord& run, const QStringList& sourceIds,
+                                      bool isUpdate);
+    bool refuseInputPostcastCannotRun(const QStringList& pickedSources);
     QString prepareConversion(int process) const;
     void startPublicMultiProcess(int process, const QString& programName);
     void publicProcessEnded(int process, const ProgramResult& aermod);

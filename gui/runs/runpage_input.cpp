@@ -158,6 +158,9 @@ void RunPageCore::createinputClick()
             return;
         }
     }
+    if (refuseInputPostcastCannotRun({})) {
+        return;
+    }
     QDir(main.projectDir).mkpath("runs");
     const std::optional<OldFiles> old = askAboutOldFiles();
     if (!old) {
@@ -174,7 +177,7 @@ void RunPageCore::createinputClick()
             runbase.OpenRunSources(main.currentRunId, main.sourceFilter);
             return;
         }
-        if (rerunBpip() == BpipStep::Stop) {
+        if (refuseInputPostcastCannotRun(*main.selectedSources) || rerunBpip() == BpipStep::Stop) {
             main.selectedSources.reset();
             runbase.OpenRunSources(main.currentRunId, main.sourceFilter);
             return;
@@ -189,7 +192,7 @@ std::optional<RunPageCore::OldFiles> RunPageCore::askAboutOldFiles()
     if (!QFile::exists(projectFile(main.Frunfile))) {
         return OldFiles{};
     }
-    if (!prompter().confirm("Overwrite existing input and output files?")) {
+    if (!prompter().confirmDestructive("Overwrite existing input and output files?")) {
         return std::nullopt;
     }
     OldFiles old{true, false, false, false};
@@ -197,7 +200,8 @@ std::optional<RunPageCore::OldFiles> RunPageCore::askAboutOldFiles()
     // An update of a base run keeps the base run's output: its launch keeps it as ".bao".
     // A split run's outputs are named for their periods: there may be no output to ask about.
     old.isOutputKept = RunBase::IsBaseRunUpdate(runbase.currentRun());
-    old.isOutputBackedUp = !old.isOutputKept && QFile::exists(projectFile(withExtension(main.Frunfile, ".out")))
+    old.isOutputBackedUp = !old.isOutputKept
+        && QFile::exists(projectFile(withExtension(main.Frunfile, ".out")))
         && prompter().confirm("Do you want to back up the present output file?");
     return old;
 }
@@ -213,9 +217,9 @@ bool RunPageCore::replaceOldFiles(const OldFiles& old)
     const QString runPath = projectFile(main.Frunfile);
     if (old.isInputBackedUp) {
         const QString backup = projectFile(withExtension(main.Frunfile, ".bak"));
-        QFile::remove(backup);
-        if (!QFile::copy(runPath, backup)) {
-            addLine("\nThe present input file could not be backed up and was kept: " + runPath);
+        if (const WriteResult copied = copyReplacing(runPath, backup); !copied.ok) {
+            addLine("\nThe present input file could not be backed up and was kept: " + runPath + "\n"
+                    + copied.error);
             return false;
         }
     }
@@ -273,7 +277,7 @@ RunPageCore::BpipStep RunPageCore::rerunBpip()
     const WriteResult saved =
         writeBuildingFile(inputPath, bpipInputLines(buildings, stacks));
     if (!saved.ok) {
-        addLine("\nCould not write " + inputPath + ": " + saved.error);
+        addLine("\n" + saved.error);
         return BpipStep::Stop;
     }
     BpipprmRun bpip(modelProgramFolder(main), main.projectDir, main.currentRunId, nullptr);

@@ -21,12 +21,12 @@
 #include <QSqlQuery>
 
 // The emissions the run gives its sources, which the values are divided by.
-bool RunPageCore::loadSourceEmissions()
+bool RunPageCore::loadSourceEmissions(const QString& runId)
 {
     sourceEmissions.clear();
     QSqlQuery query(runbase.database());
     QString error;
-    if (!runBound(query, "SELECT SRCID, MEMISS FROM source WHERE RUNID = ?", {launched.runId}, error)) {
+    if (!runBound(query, "SELECT SRCID, MEMISS FROM source WHERE RUNID = ?", {runId}, error)) {
         addLine("\nThe sources of the run could not be read: " + error);
         return false;
     }
@@ -38,8 +38,10 @@ bool RunPageCore::loadSourceEmissions()
 
 // Postcast makes the concentration file alone, and a value per gram a second only of a
 // source that emits: a run that would give other result files, or no value (or zeros) for a
-// source, is refused before anything runs, naming what it lacks.
-bool RunPageCore::refuseWhatPostcastCannotMake(const QSqlRecord& run, const QStringList& runLines)
+// source, is refused before anything runs, naming what it lacks. A new base file holds every
+// source of the run, an update the sources given.
+bool RunPageCore::refuseWhatPostcastCannotMake(const QSqlRecord& run, const QStringList& sourceIds,
+                                               bool isUpdate)
 {
     QStringList deposition;
     for (const auto& [column, type] : {std::pair{"MODELODEPOS", "DEPOS"}, std::pair{"MODELODDEP", "DDEP"},
@@ -54,17 +56,16 @@ bool RunPageCore::refuseWhatPostcastCannotMake(const QSqlRecord& run, const QStr
                 "Choose concentrations alone for the base run.");
         return true;
     }
-    if (!loadSourceEmissions()) {
+    if (!loadSourceEmissions(run.value("RUNID").toString())) {
         return true;
     }
-    // A new base file holds every source of the run (the input leaves one without emission
-    // out); an update, the picked sources its input models.
-    QStringList sources = withSourcePostfiles(runLines).sourceIds;
-    if (!launched.isUpdate) {
+    QStringList sources = sourceIds;
+    if (!isUpdate) {
         sources += sourceEmissions.keys();
     }
     QStringList withoutEmission;
-    for (const QString& id : sources) {
+    for (QString id : sources) {
+        id = id.trimmed().toUpper();
         if (!(sourceEmissions.value(id) > 0.0) && !withoutEmission.contains(id)) {
             withoutEmission << id;
         }
@@ -77,6 +78,23 @@ bool RunPageCore::refuseWhatPostcastCannotMake(const QSqlRecord& run, const QStr
             "have no emission above 0 g/s: " + withoutEmission.join(", ") + ". Give each an "
             "emission rate, create the input file and run again.");
     return true;
+}
+
+// Create Input File refuses what the launch of a real run would: a MULTI run of the public
+// AERMOD whose base file Postcast cannot make (the input would leave a source without emission
+// out without a word). pickedSources: the sources of an update.
+bool RunPageCore::refuseInputPostcastCannotRun(const QStringList& pickedSources)
+{
+    const QSqlRecord run = runbase.currentRun();
+    const QString pollutant = run.value("POLLUTID").toString();
+    const QString model = run.value("MODEL").toString().trimmed();
+    const bool isPublic =
+        findAermodProgram(modelProgramFolder(main), "Tessock_", model).build == AermodBuild::Public;
+    const bool isMulti = pollutant == "MULTI" || pollutant == "MULTIU";
+    if (!isMulti || run.value("BASEFILE").toString().isEmpty() || !isPublic) {
+        return false;
+    }
+    return refuseWhatPostcastCannotMake(run, pickedSources, RunBase::IsBaseRunUpdate(run));
 }
 
 // The input copy of process k with the additions, and its postcast.cnt; empty when the run

@@ -8,7 +8,6 @@
 
 #include <array>
 #include <chrono>
-#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -56,11 +55,46 @@ QString entry(sys_days day, int hour)
     return entry({int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())), hour});
 }
 
+// The start of the hour a text names; nothing when it names none.
+std::optional<sys_time<hours>> hourOf(const QString& text)
+{
+    const std::optional<DateHour> date = readDateHour(text);
+    const std::optional<sys_days> day = date ? calendarDay(*date) : std::nullopt;
+    if (!day || date->hour < 1 || date->hour > 24) {
+        return std::nullopt;
+    }
+    return *day + hours(date->hour - 1);
+}
+
+bool endsBeforeItStarts(const RunPeriodTexts& texts)
+{
+    const std::optional<sys_time<hours>> start = hourOf(texts.start);
+    const std::optional<sys_time<hours>> end = hourOf(texts.end);
+    return start && end && *end < *start;
+}
+
 // Year, month, day and hour of a surface file's data line (its fields 1, 2, 3 and 5).
 QString surfaceLineStamp(const QString& line)
 {
     const QStringList fields = line.simplified().split(' ');
     return fields.size() < 5 ? QString() : QStringList{fields[0], fields[1], fields[2], fields[4]}.join(' ');
+}
+
+RunPeriodTexts startEndPeriod(const QString& line)
+{
+    const QStringList fields = line.mid(12).simplified().split(' ', Qt::SkipEmptyParts);
+    RunPeriodTexts texts;
+    if (fields.size() == 8) {
+        texts = {fields.mid(0, 4).join(' '), fields.mid(4, 4).join(' '), {}};
+    } else if (fields.size() == 6) {
+        texts = {fields.mid(0, 3).join(' ') + " 1", fields.mid(3, 3).join(' ') + " 24", {}};
+    } else {
+        return {{}, {}, "Its STARTEND line gives no start and end date: " + line.trimmed()};
+    }
+    if (endsBeforeItStarts(texts)) {
+        texts.problem = "Its STARTEND line ends before it starts: " + line.trimmed();
+    }
+    return texts;
 }
 
 } // namespace
@@ -77,6 +111,10 @@ RunPeriodTexts surfaceFilePeriod(const QString& path)
         return {{}, {}, "The input has no STARTEND line, and the surface file " + path
                             + " gives no first and last hour for the period."};
     }
+    if (endsBeforeItStarts(texts)) {
+        texts.problem = "The input has no STARTEND line, and the surface file " + path + " ends ("
+            + texts.end + ") before it starts (" + texts.start + ").";
+    }
     return texts;
 }
 
@@ -88,14 +126,7 @@ RunPeriodTexts runPeriodTexts(const QStringList& runLines, const QString& folder
         return surface < 0 ? RunPeriodTexts{{}, {}, "The input has neither a STARTEND nor a SURFFILE line."}
                            : surfaceFilePeriod(nativePath(folder, keywordPathField(runLines[surface], 12, 1)));
     }
-    const QStringList fields = runLines[index].mid(12).simplified().split(' ', Qt::SkipEmptyParts);
-    if (fields.size() == 8) {
-        return {fields.mid(0, 4).join(' '), fields.mid(4, 4).join(' '), {}};
-    }
-    if (fields.size() == 6) {
-        return {fields.mid(0, 3).join(' ') + " 1", fields.mid(3, 3).join(' ') + " 24", {}};
-    }
-    return {{}, {}, "Its STARTEND line gives no start and end date: " + runLines[index].trimmed()};
+    return startEndPeriod(runLines[index]);
 }
 
 PeriodDays periodDaysOf(int periodHours, int processCount)
@@ -129,7 +160,11 @@ QString SplitRunPeriod(const QString& startText, const QString& endText, int& pr
     const sys_time<milliseconds> start = *firstDay + hours(first->hour - 1);
     const sys_time<milliseconds> end = *lastDay + hours(last->hour - 1) + minutes(59) + seconds(59)
         + milliseconds(999);
-    periodHours = int(std::abs(duration_cast<milliseconds>(end - start).count()) / 3600000);
+    // Reversed, the period would go to one process of its length read backwards.
+    if (end < start) {
+        return {};
+    }
+    periodHours = int(duration_cast<milliseconds>(end - start).count() / 3600000);
 
     const auto [days, pieceDays] = periodDaysOf(periodHours, processCount);
     periods << entry(*first);

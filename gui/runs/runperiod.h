@@ -8,7 +8,8 @@
 // The start and end of a run's period as the split reads them, "Y M D H" (years of two or
 // four digits, hours 1 to 24): its STARTEND line's fields, hours 1 and 24 when the line gives
 // none; without such a line, AERMOD models the whole surface file, whose first and last
-// hours are taken. Empty texts, with why in problem, when neither can be read.
+// hours are taken. Empty texts, with why in problem, when neither can be read; the texts
+// with why in problem when the period ends before it starts, which the split refuses.
 struct RunPeriodTexts
 {
     QString start;
@@ -33,8 +34,9 @@ PeriodDays periodDaysOf(int periodHours, int processCount);
 // separated, hours 1 to 24). On entry processCount is the largest number of pieces N; on
 // return the number made. periods gets two entries per piece, its start and its end, as
 // "Y M D H" with four-digit years and no leading zeros; periodHours the period's length in
-// hours. An empty list means the texts were unreadable; processCount and periodHours then
-// keep their values. The result is empty, or the date conversion error's text when a
-// month, day or hour names no valid date or time (the list is then empty too).
+// hours. An empty list means the texts were unreadable or the period ends before it starts;
+// processCount and periodHours then keep their values. The result is empty, or the date
+// conversion error's text when a month, day or hour names no valid date or time (the list is
+// then empty too).
 QString SplitRunPeriod(const QString& startText, const QString& endText, int& processCount,
                        int& periodHours, QStringList& periods);

@@ -114,6 +114,8 @@ Check controlCheck(const RunRow& run, const RunStatusContext& context,
     const QString pollutant = run.text("POLLUTID");
     const bool isMulti = pollutant == "MULTI" || pollutant == "MULTIU";
     const QString terrain = run.text("TERRHGTS");
+    // No factor stored is AERMOD's own units: the input then has no unit line.
+    const bool hasOwnUnits = run.isEmpty("EMIFAC");
     const struct
     {
         bool passes;
@@ -125,10 +127,9 @@ Check controlCheck(const RunRow& run, const RunStatusContext& context,
         {!run.isEmpty("POLLUTID"), "; \nPollutant not specified"},
         {run.isEmpty("POLLUTID") || !isMulti || !run.isEmptyText("BASEFILE"),
          "; \nBase file is not specified!"},
-        {!run.isEmpty("EMIFAC") && run.number("EMIFAC") > 0.0F,
-         "; \nEmission Factor not specified"},
-        {!run.isEmpty("EMILBL"), "; Emission units not specified"},
-        {!run.isEmpty("CONLBL"), "; Concentration units not specified"},
+        {hasOwnUnits || run.number("EMIFAC") > 0.0F, "; \nEmission Factor not specified"},
+        {hasOwnUnits || !run.isEmpty("EMILBL"), "; Emission units not specified"},
+        {hasOwnUnits || !run.isEmpty("CONLBL"), "; Concentration units not specified"},
         {!run.isEmpty("TERRHGTS"), "; Terrain not specified"},
         {!run.isEmpty("TERRHGTS") && !(terrain == "FLAT" && run.isTrue("MODELODFAULT")),
          "; Default option requires terrain data"},
@@ -243,7 +244,11 @@ Check meteorologyCheck(const RunRow& run, const QString& projectDir)
     hasPeriod = hasPeriod || isWholeFile;
     // A period AERMOD cannot run (letters in a year, an end before the start) is no period.
     const QString periodProblem = simulationPeriodProblem(period);
-    if (isPresent && hasPeriod && periodProblem.isEmpty()) {
+    // Nor is one outside the met file's dates: AERMOD stops at the file's end.
+    const std::optional<QString> outsideFile =
+        isPresent && !isWholeFile ? periodOutsideFile(period, nativePath(projectDir, run.text("METFILE")))
+                                  : std::nullopt;
+    if (isPresent && hasPeriod && periodProblem.isEmpty() && !outsideFile) {
         return {kStatusComplete, isWholeFile ? "Whole met file: no period is set" : " "};
     }
     Check check{" ", " "};
@@ -258,13 +263,28 @@ Check meteorologyCheck(const RunRow& run, const QString& projectDir)
     } else if (!periodProblem.isEmpty()) {
         check.status = "Incomplete";
         check.comment += "; " + periodProblem;
+    } else if (outsideFile) {
+        check.status = "Incomplete";
+        check.comment += "; " + *outsideFile;
     }
     return check;
 }
 
+bool hasLongTermAverage(const RunRow& run)
+{
+    QStringList periods = run.text("AVERTIMEX").split(' ', Qt::SkipEmptyParts);
+    for (const char* column : {"AVERTIME1", "AVERTIME2", "AVERTIME3"}) {
+        periods << run.text(column);
+    }
+    return std::any_of(periods.begin(), periods.end(), [](const QString& period) {
+        return period.trimmed().toUpper() == "PERIOD" || period.trimmed().toUpper() == "ANNUAL";
+    });
+}
+
 Check outputCheck(const RunRow& run)
 {
-    bool noneRequested = !run.isTrue("DAYT1");
+    // AERMOD prints the tables of PERIOD and ANNUAL averages without an output keyword.
+    bool noneRequested = !run.isTrue("DAYT1") && !hasLongTermAverage(run);
     for (const char* column : {"RECT11", "RECT12", "RECT13", "PLTFL1NAM", "TOXXFL1NAM",
                                "PSTFL1NAM", "RANKFL1NAM"}) {
         noneRequested = noneRequested && run.isEmptyText(column);

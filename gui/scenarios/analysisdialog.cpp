@@ -551,7 +551,7 @@ void AnalysisDialog::SavetoCSV1Click()
         return;
     }
     const QString path = QDir(state.projectDir).absoluteFilePath(*chosen);
-    if (QFileInfo::exists(path) && !prompter().confirm("Overwrite existing file?")) {
+    if (QFileInfo::exists(path) && !prompter().confirmDestructive("Overwrite existing file?")) {
         return;
     }
     const WriteResult written = saveGridCsv(path, shownGrid());

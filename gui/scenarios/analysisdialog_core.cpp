@@ -312,7 +312,7 @@ ModelledPeriod modelledPeriod(const QSqlRecord& run, const QString& projectDir)
     const RunPeriodTexts texts = surfaceFilePeriod(metFile);
     const auto first = lineStamp(texts.start);
     const auto last = lineStamp(texts.end);
-    if (!first || !last) {
+    if (!first || !last || !texts.problem.isEmpty()) {
         modelled.problem = "\nThe run has no period of its own and models its whole met file, whose first "
                            "and last hours could not be read: " + metFile;
         return modelled;

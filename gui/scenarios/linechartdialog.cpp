@@ -1,7 +1,9 @@
 #include "linechartdialog.h"
 
 #include "common/prompter.h"
+#include "common/textfilewriter.h"
 
+#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QDir>
@@ -94,9 +96,16 @@ void LineChartDialog::Save1Click()
     // Only a name: the picture stays in its folder.
     const QString path = QDir(pictureFolder).filePath(QFileInfo(typed).fileName());
     QDir().mkpath(pictureFolder);
-    if (!chartView->grab().save(path, "BMP")) {
+    // Drawn in memory and written whole: a full disk leaves an earlier picture as it was.
+    QBuffer bitmap;
+    bitmap.open(QIODevice::WriteOnly);
+    if (!chartView->grab().save(&bitmap, "BMP")) {
         prompter().message("The picture could not be saved as " + QDir::toNativeSeparators(path) + ".",
                            Prompter::Icon::Error);
+        return;
+    }
+    if (const WriteResult written = writeTextFile(path, bitmap.data()); !written.ok) {
+        prompter().message(written.error, Prompter::Icon::Error);
     }
 }
 

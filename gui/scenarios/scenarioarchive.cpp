@@ -1,5 +1,7 @@
 #include "scenarioarchive.h"
 
+#include "common/textfilewriter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,10 +50,9 @@ bool writeStagingFile(const QString& staging, const QList<QFileInfo>& files, QSt
 {
     QFile::remove(staging);
     if (files.isEmpty()) {
-        QFile empty(staging);
-        const bool isWritten = empty.open(QIODevice::WriteOnly) && empty.write(kEmptyZip) == kEmptyZip.size();
-        error = empty.errorString();
-        return isWritten;
+        const WriteResult written = writeTextFile(staging, kEmptyZip);
+        error = written.error;
+        return written.ok;
     }
     int code = 0;
     zip_t* archive = zip_open(QFile::encodeName(staging).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);

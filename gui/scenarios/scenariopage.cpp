@@ -580,7 +580,7 @@ int ScenarioPage::ExecuteCurrentRun()
     const QString report = scenarioFile(main.projectDir, row.runFile, ".out");
     QStringList replaced;
     if (QFileInfo::exists(report)) {
-        if (prompter().confirm("Overwrite existing file?")) {
+        if (prompter().confirmDestructive("Overwrite existing file?")) {
             // Removed only once the run starts: a run refused on the way keeps the report.
             replaced = {report, project.filePath("procnc.out")};
         } else if (prompter().confirm("Do you want to save the existing run files?") && !ArchiveScenarioFiles(id)) {

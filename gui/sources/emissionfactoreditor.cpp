@@ -118,11 +118,9 @@ void EmissionFactorEditor::FormActivate()
     if (variationKind.isEmpty()) {
         return;
     }
+    // A source without a row keeps none until a save: it shows, and is written as, factor one.
     QString error;
-    std::optional<FactorRow> row = readFactorRow(runbase.database(), runSrcId, error);
-    if (!row && error.isEmpty()) {
-        error = ensureFactorRow(runbase.database(), runSrcId);
-    }
+    const std::optional<FactorRow> row = readFactorRow(runbase.database(), runSrcId, error);
     if (!error.isEmpty()) {
         prompter().message(error, Prompter::Icon::Error);
     }
@@ -220,15 +218,26 @@ void EmissionFactorEditor::bfillClick()
     if (!grid) {
         return;
     }
-    const QSignalBlocker quiet(grid); // filled cells are not checked
-    for (const QTableWidgetSelectionRange& range : grid->selectedRanges()) {
-        for (int row = range.topRow(); row <= range.bottomRow(); ++row) {
-            for (int column = range.leftColumn(); column <= range.rightColumn(); ++column) {
-                if (row > 0 && column > 0 && grid->item(row, column)) {
-                    grid->item(row, column)->setText(fillval->text());
+    // The fill text is checked once, as a typed cell is: what no cell can hold is refused.
+    const CellCheck check = checkFactorCell(fillval->text(), layout && layout->isPacked());
+    if (check.movesOn || check.isRefused) {
+        prompter().message(check.message, Prompter::Icon::Error);
+        return;
+    }
+    {
+        const QSignalBlocker quiet(grid);
+        for (const QTableWidgetSelectionRange& range : grid->selectedRanges()) {
+            for (int row = range.topRow(); row <= range.bottomRow(); ++row) {
+                for (int column = range.leftColumn(); column <= range.rightColumn(); ++column) {
+                    if (row > 0 && column > 0 && grid->item(row, column)) {
+                        grid->item(row, column)->setText(fillval->text());
+                    }
                 }
             }
         }
+    }
+    if (!check.message.isEmpty()) {
+        prompter().message(check.message, Prompter::Icon::Warning);
     }
 }
 

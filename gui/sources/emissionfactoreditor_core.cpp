@@ -261,7 +261,8 @@ QVector<GridCells> factorGrids(const KindLayout& layout, const std::optional<Fac
                 if (layout.isPacked()) {
                     grid[r][c] = packedCellText(row ? row->QT[page.packedColumn - 1] : QString(), n);
                 } else {
-                    grid[r][c] = row ? Format("%3.2f", {row->QFACT[n - 1].toDouble()}) : "1.00";
+                    // Every digit stored (an imported 0.555 too): the grid saves what it shows.
+                    grid[r][c] = row ? FixedNumber("%3.2f", row->QFACT[n - 1].toDouble()) : "1.00";
                 }
             }
         }
@@ -286,12 +287,12 @@ FactorColumns factorColumns(const KindLayout& layout, const QVector<GridCells>& 
         }
         for (int r = 1; r < layout.rows; ++r) {
             for (int c = 1; c < layout.columns; ++c) {
-                const QString text = cellText(grid, c, r);
-                const FieldInput input = fieldInput({ColumnKind::Float, 0}, text);
-                if (!input.error.isEmpty()) {
-                    return {{}, input.error + Format(" (row %d, column %d)", {r, c})};
+                // An empty column would reach the input file as a factor of 0: refused.
+                const CellNumber number = cellNumber(cellText(grid, c, r));
+                if (!number.error.isEmpty()) {
+                    return {{}, number.error + Format(" (row %d, column %d)", {r, c})};
                 }
-                out.values[QString("QFACT%1").arg(cellNumberOf(layout, c, r))] = input.value;
+                out.values[QString("QFACT%1").arg(cellNumberOf(layout, c, r))] = number.value;
             }
         }
     }

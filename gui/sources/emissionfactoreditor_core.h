@@ -60,7 +60,8 @@ struct FactorRow
 // The source's stored row; no value (and an empty error) when it has none.
 std::optional<FactorRow> readFactorRow(const QSqlDatabase& database, int runSrcId,
                                        QString& error);
-// Gives the source a row holding only its key when it has none yet.
+// Gives the source a row holding only its key when it has none yet. Only a save makes one:
+// a row of empty columns would give the input file factors of 0.
 QString ensureFactorRow(const QSqlDatabase& database, int runSrcId);
 
 // The grids of the kind's pages, in the layout's page order, showing the stored factors:
@@ -72,8 +73,8 @@ QVector<GridCells> factorGrids(const KindLayout& layout, const std::optional<Fac
 QString packedCellText(const QString& packed, int cell);
 
 // The columns a save writes for the grids of the kind (QFACTn or QTn -> value); on a cell
-// that is not a number, or a day-type factor its three characters cannot hold, nothing and
-// the message naming it.
+// that is not a number (an empty one included), or a day-type factor its three characters
+// cannot hold, nothing and the message naming it.
 struct FactorColumns
 {
     QMap<QString, QVariant> values;

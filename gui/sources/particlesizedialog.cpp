@@ -1,7 +1,5 @@
 #include "particlesizedialog.h"
 
-#include "particlesizedialog_core.h"
-
 #include "common/rownavigator.h"
 #include "common/prompter.h"
 #include "projectdb/checkedcelldelegate.h"
@@ -74,6 +72,13 @@ ParticleSizeDialog::ParticleSizeDialog(RunBase& runbase, int runSrcId, TableCurs
     layout->addWidget(cancel, 5, 3);
     resize(360, 360);
 
+    if (runSrcId > 0) {
+        QString error;
+        storedRows = readParticleRows(runbase.database(), runSrcId, error);
+        if (!storedRows) {
+            prompter().message(error, Prompter::Icon::Error);
+        }
+    }
     showRows();
     if (runbase.Srcdeps().rowCount() == 0) {
         insertRow();
@@ -131,6 +136,18 @@ bool ParticleSizeDialog::DBNavigator1Click(int button)
 void ParticleSizeDialog::SaveClick()
 {
     QSqlTableModel& view = runbase.Srcdeps();
+    QList<QVariantList> classes;
+    for (int row = 0; row < view.rowCount(); ++row) {
+        QVariantList values;
+        for (const ParticleColumn& shown : kColumns) {
+            values << view.data(view.index(row, view.fieldIndex(shown.name)));
+        }
+        classes << values;
+    }
+    if (const QString problem = partialParticleClasses(classes); !problem.isEmpty()) {
+        prompter().message(problem, Prompter::Icon::Error);
+        return;
+    }
     sourceFields->commit(ffinefract);
     sourceFields->commit(ffinediam);
     if ((view.isDirty() && !view.submitAll())
@@ -146,17 +163,24 @@ void ParticleSizeDialog::CancelClick()
     reject();
 }
 
-// Whichever way the dialog closes, unsaved rows are dropped and rows left all empty go: they
-// would reach the input file as size classes of zeros.
+// Saved, the rows left all empty go: they would reach the input file as size classes of
+// zeros. Closed otherwise, the source gets back what it had at opening.
 void ParticleSizeDialog::done(int result)
 {
     QSqlTableModel& view = runbase.Srcdeps();
     view.revertAll();
-    if (runSrcId > 0) {
-        const QString error = removeEmptyParticleRows(runbase.database(), runSrcId);
-        if (!error.isEmpty()) {
-            prompter().message(error, Prompter::Icon::Error);
+    QString error;
+    if (result == QDialog::Accepted && runSrcId > 0) {
+        error = removeEmptyParticleRows(runbase.database(), runSrcId);
+    } else if (result != QDialog::Accepted) {
+        QSqlTableModel& sources = sourceFields->cursor().table();
+        sources.revertRow(sourceFields->cursor().row());
+        if (storedRows) {
+            error = restoreParticleRows(runbase.database(), runSrcId, *storedRows);
         }
+    }
+    if (!error.isEmpty()) {
+        prompter().message(error, Prompter::Icon::Error);
     }
     view.clear();
     QDialog::done(result);

@@ -2,7 +2,11 @@
 // The particle dialog "Particulate Size Fractions": the size classes (diameter, mass
 // fraction, density) of one source, and its fine-particle pair FINEFRACT / FINEDIAM.
 
+#include "particlesizedialog_core.h"
+
 #include <QDialog>
+
+#include <optional>
 
 class RowNavigator;
 class FieldBinding;
@@ -17,6 +21,8 @@ class ParticleSizeDialog : public QDialog
 public:
     // runSrcId: the source's key; the dialog shows its rows of the particle view. A source
     // without rows starts with one empty row. sourceCursor: the source list's current row.
+    // Closed without Save, the source's size classes and fine-particle pair are left as they
+    // were at opening, whatever the navigator posted meanwhile.
     ParticleSizeDialog(RunBase& runbase, int runSrcId, TableCursor& sourceCursor, QWidget* owner);
 
     // Insert adds a row of the source at once; other buttons act as usual.
@@ -37,4 +43,5 @@ private:
 
     RunBase& runbase;
     FieldBinding* sourceFields = nullptr;
+    std::optional<ParticleRows> storedRows; // as at opening, put back when not saved
 };

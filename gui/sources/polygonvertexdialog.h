@@ -17,8 +17,7 @@ public:
     // The number of vertices shown, set by the opener to the source's NVERTS.
     int vertexCount = 0;
 
-    // Shows the stored corners (a source without a vertex row gets one); on the first
-    // showing only, so nothing typed is read over.
+    // Shows the stored corners; on the first showing only, so nothing typed is read over.
     void FormActivate();
     void bsaveClick();
 

@@ -28,24 +28,17 @@ std::optional<VertexTexts> loadVertexRow(const QSqlDatabase& database, int runSr
                                          QString& error)
 {
     QSqlQuery query(database);
-    query.prepare("INSERT INTO srcverts (RUNSRCID) SELECT ? WHERE NOT EXISTS "
-                  "(SELECT 1 FROM srcverts WHERE RUNSRCID = ?)");
-    query.addBindValue(runSrcId);
+    query.prepare("SELECT * FROM srcverts WHERE RUNSRCID = ? ORDER BY SRCVERTSID");
     query.addBindValue(runSrcId);
     if (!query.exec()) {
         error = RunBase::driverText(query.lastError());
         return {};
     }
-    query.prepare("SELECT * FROM srcverts WHERE RUNSRCID = ? ORDER BY SRCVERTSID");
-    query.addBindValue(runSrcId);
-    if (!query.exec() || !query.next()) {
-        error = RunBase::driverText(query.lastError());
-        return {};
-    }
+    const bool hasRow = query.next();
     VertexTexts texts;
     for (int i = 1; i <= std::min(count, kMaxVertices); ++i) {
-        texts.x << query.value(QString("X%1").arg(i)).toString();
-        texts.y << query.value(QString("Y%1").arg(i)).toString();
+        texts.x << (hasRow ? query.value(QString("X%1").arg(i)).toString() : QString());
+        texts.y << (hasRow ? query.value(QString("Y%1").arg(i)).toString() : QString());
     }
     return texts;
 }
@@ -58,8 +51,12 @@ QString saveVertexRow(const QSqlDatabase& database, int runSrcId, const VertexTe
     for (int i = 0; i < count; ++i) {
         for (const auto& [axis, text] : {std::pair{"X", texts.x[i]}, std::pair{"Y", texts.y[i]}}) {
             const FieldInput input = fieldInput({ColumnKind::Float, 0}, text);
-            if (!input.error.isEmpty()) {
-                return input.error;
+            // An empty coordinate would reach the input file as 0.
+            const QString error = !input.error.isEmpty() || !input.value.isNull()
+                ? input.error
+                : "'" + text + "' is not a valid floating point value";
+            if (!error.isEmpty()) {
+                return error + QString(" (vertex %1, %2)").arg(i + 1).arg(axis);
             }
             assignments << QString("%1%2 = ?").arg(axis).arg(i + 1);
             values << input.value;
@@ -68,11 +65,23 @@ QString saveVertexRow(const QSqlDatabase& database, int runSrcId, const VertexTe
     if (assignments.isEmpty()) {
         return {};
     }
+    // The source's row is made by its first save, not by opening the dialog.
+    TransactionGuard guard(database);
     QSqlQuery query(database);
+    query.prepare("INSERT INTO srcverts (RUNSRCID) SELECT ? WHERE NOT EXISTS "
+                  "(SELECT 1 FROM srcverts WHERE RUNSRCID = ?)");
+    query.addBindValue(runSrcId);
+    query.addBindValue(runSrcId);
+    if (!query.exec()) {
+        return RunBase::driverText(query.lastError());
+    }
     query.prepare("UPDATE srcverts SET " + assignments.join(',') + " WHERE RUNSRCID = ?");
     for (const QVariant& value : values) {
         query.addBindValue(value);
     }
     query.addBindValue(runSrcId);
-    return query.exec() ? QString() : RunBase::driverText(query.lastError());
+    if (!query.exec()) {
+        return RunBase::driverText(query.lastError());
+    }
+    return guard.commit() ? QString() : guard.error();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -23,6 +24,13 @@ constexpr int kLastDate = 99999999;
 std::int32_t int32At(const char* bytes)
 {
     std::int32_t value = 0;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+double doubleAt(const char* bytes)
+{
+    double value = 0.0;
     std::memcpy(&value, bytes, sizeof value);
     return value;
 }
@@ -138,27 +146,60 @@ std::optional<std::size_t> unformattedRecordBytes(std::FILE* file, std::uintmax_
     return std::size_t(length);
 }
 
+// The exponent bits of a float that is infinite or not a number.
+constexpr std::uint32_t kNotFinite = 0x7f800000;
+
 // AERMOD's values scaled, as floats in the output's byte order: loops the compiler
-// vectorises.
-void convertValues(const char* in, std::uint32_t* out, std::size_t count,
+// vectorises. False when a value scaled is no finite float (beyond the float range, or not a
+// number), which the result file cannot hold.
+bool convertValues(const char* in, std::uint32_t* out, std::size_t count,
                    const PostfileReader::Output& output)
 {
     const double scale = output.scale;
+    std::uint32_t notFinite = 0;
     if (output.isBigEndian && std::endian::native == std::endian::little) {
-#pragma omp simd
+#pragma omp simd reduction(| : notFinite)
         for (std::size_t r = 0; r < count; ++r) {
-            double value;
-            std::memcpy(&value, in + 8 * r, sizeof value);
-            out[r] = __builtin_bswap32(std::bit_cast<std::uint32_t>(float(value * scale)));
+            const auto word = std::bit_cast<std::uint32_t>(float(doubleAt(in + 8 * r) * scale));
+            notFinite |= std::uint32_t((word & kNotFinite) == kNotFinite);
+            out[r] = __builtin_bswap32(word);
         }
-        return;
+        return notFinite == 0;
     }
-#pragma omp simd
+#pragma omp simd reduction(| : notFinite)
     for (std::size_t r = 0; r < count; ++r) {
-        double value;
-        std::memcpy(&value, in + 8 * r, sizeof value);
-        out[r] = std::bit_cast<std::uint32_t>(float(value * scale));
+        const auto word = std::bit_cast<std::uint32_t>(float(doubleAt(in + 8 * r) * scale));
+        notFinite |= std::uint32_t((word & kNotFinite) == kNotFinite);
+        out[r] = word;
     }
+    return notFinite == 0;
+}
+
+// The first of count values that scaled is no finite float; count when there is none.
+std::size_t firstNotFinite(const char* in, std::size_t count, double scale)
+{
+    std::size_t r = 0;
+    while (r < count && std::isfinite(float(doubleAt(in + 8 * r) * scale))) {
+        ++r;
+    }
+    return r;
+}
+
+// The shortest text that reads back as the number, locale-free: a coordinate in fixed
+// notation, as AERMOD prints it, a value as it comes.
+std::string numberText(double value, std::chars_format format = std::chars_format::general)
+{
+    char text[400]; // the longest double in fixed notation
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, format);
+    return error == std::errc() ? std::string(text, end) : std::string();
+}
+
+std::string placeText(double x, double y)
+{
+    const auto fixed = std::chars_format::fixed;
+    std::string text = "(";
+    text.append(numberText(x, fixed)).append(", ").append(numberText(y, fixed)).append(")");
+    return text;
 }
 
 std::string hourText(std::size_t hour)
@@ -166,25 +207,12 @@ std::string hourText(std::size_t hour)
     return "hour " + std::to_string(hour);
 }
 
-// The data lines of a PLOT POSTFILE that carry its first date.
-std::size_t plotLinesOfFirstHour(std::FILE* file)
+std::string lineText(std::size_t line)
 {
-    std::string line;
-    std::string firstDate;
-    std::size_t lines = 0;
-    while (readLine(file, line)) {
-        if (isHeader(line) || line.find_first_not_of(" \t\r") == std::string::npos) {
-            continue;
-        }
-        const std::optional<PlotLine> plot = parsePlotLine(line);
-        if (!plot || (lines > 0 && plot->date != firstDate)) {
-            break;
-        }
-        firstDate = plot->date;
-        ++lines;
-    }
-    return lines;
+    return "line " + std::to_string(line);
 }
+
+const char* const kCannotHold = ", which the result file cannot hold";
 
 } // namespace
 
@@ -215,8 +243,9 @@ ReceptorList readPlotReceptors(const std::filesystem::path& path)
     return list;
 }
 
-PostfileReader::PostfileReader(const std::filesystem::path& path, std::size_t receptors)
-    : receptorCount(receptors)
+PostfileReader::PostfileReader(const std::filesystem::path& path,
+                               std::vector<PlotReceptor> receptors)
+    : receptorCount(receptors.size())
 {
     std::error_code error;
     fileBytes = std::filesystem::file_size(path, error);
@@ -232,14 +261,59 @@ PostfileReader::PostfileReader(const std::filesystem::path& path, std::size_t re
     if (record) {
         firstHourValues = (recordBytes - kRecordHead) / 8;
         // Values of other receptors would be read as these receptors'.
-        if (receptors == 0 || firstHourValues % receptors != 0) {
+        if (receptorCount == 0 || firstHourValues % receptorCount != 0) {
             fail("holds " + std::to_string(firstHourValues) + " values an hour for "
-                 + std::to_string(receptors) + " receptors");
+                 + std::to_string(receptorCount) + " receptors");
         }
     } else {
-        firstHourValues = plotLinesOfFirstHour(file);
-        std::rewind(file);
+        plotReceptors = std::move(receptors);
+        checkFirstPlotHour();
     }
+}
+
+bool PostfileReader::readPlotLine(std::string& line)
+{
+    const bool isRead = readLine(file, line);
+    linesRead += isRead ? 1 : 0;
+    return isRead;
+}
+
+// AERMOD prints a receptor's coordinates alike in the plot file and the PLOT POSTFILE, so
+// the same receptor reads as the same numbers.
+bool PostfileReader::isAtReceptor(double x, double y, std::size_t receptor)
+{
+    const PlotReceptor& expected = plotReceptors[receptor];
+    if (x == expected.x && y == expected.y) {
+        return true;
+    }
+    fail(lineText(linesRead) + " gives the receptor at " + placeText(x, y)
+         + " where the plot file has receptor " + std::to_string(receptor + 1) + " at "
+         + placeText(expected.x, expected.y));
+    return false;
+}
+
+// Counts the lines of the first hour, whose receptors are the plot file's in its order, so a
+// file of other receptors is refused before anything is written.
+void PostfileReader::checkFirstPlotHour()
+{
+    std::string line;
+    std::string firstDate;
+    while (readPlotLine(line)) {
+        if (isHeader(line) || line.find_first_not_of(" \t\r") == std::string::npos) {
+            continue;
+        }
+        const std::optional<PlotLine> plot = parsePlotLine(line);
+        if (!plot || (firstHourValues > 0 && plot->date != firstDate)) {
+            break;
+        }
+        if (firstHourValues < receptorCount && !isAtReceptor(plot->x, plot->y, firstHourValues)) {
+            break;
+        }
+        firstDate = plot->date;
+        ++firstHourValues;
+    }
+    std::rewind(file);
+    linesRead = 0;
 }
 
 PostfileReader::~PostfileReader()
@@ -304,9 +378,15 @@ std::size_t PostfileReader::readUnformatted(std::size_t hours, std::vector<int>&
             fail("has a damaged record at " + hourText(hoursRead + h + 1));
             break;
         }
+        const char* values = record + kLengthField + kRecordHead;
+        if (!convertValues(values, output.first + h * output.stride, receptorCount, output)) {
+            const std::size_t r = firstNotFinite(values, receptorCount, output.scale);
+            fail(hourText(hoursRead + h + 1) + " holds the value "
+                 + numberText(doubleAt(values + 8 * r)) + " at receptor " + std::to_string(r + 1)
+                 + kCannotHold);
+            break;
+        }
         dates.push_back(int32At(record + kLengthField));
-        convertValues(record + kLengthField + kRecordHead, output.first + h * output.stride,
-                      receptorCount, output);
     }
     munmap(map, mapBytes);
     if (h == whole && bytes % frame != 0) {
@@ -322,7 +402,7 @@ std::size_t PostfileReader::readPlot(std::size_t hours, std::vector<int>& dates,
     for (std::size_t h = 0; h < hours; ++h) {
         std::string date;
         for (std::size_t r = 0; r < receptorCount;) {
-            if (!readLine(file, line)) {
+            if (!readPlotLine(line)) {
                 if (r > 0) {
                     fail("ends inside " + hourText(hoursRead + h + 1));
                 }
@@ -337,9 +417,16 @@ std::size_t PostfileReader::readPlot(std::size_t hours, std::vector<int>& dates,
                 fail("has a damaged line in " + hourText(hoursRead + h + 1));
                 return h;
             }
+            if (!isAtReceptor(plot->x, plot->y, r)) {
+                return h;
+            }
             date = plot->date;
-            convertValues(reinterpret_cast<const char*>(&plot->firstValue),
-                          output.first + h * output.stride + r, 1, output);
+            if (!convertValues(reinterpret_cast<const char*>(&plot->firstValue),
+                               output.first + h * output.stride + r, 1, output)) {
+                fail(lineText(linesRead) + " holds the value " + numberText(plot->firstValue)
+                     + kCannotHold);
+                return h;
+            }
             if (++r == receptorCount) {
                 dates.push_back(*stamp);
             }

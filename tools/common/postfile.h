@@ -38,10 +38,12 @@ enum class PostfileForm { Unformatted, Plot };
 // Reads a POSTFILE hour by hour, from its start.
 class PostfileReader {
 public:
-    // receptors: the run's receptor count. A record of the unformatted form holds that many
-    // values for each output type; the first type's are the ones read. A file whose records
-    // hold another number (the values of other receptors) cannot be read.
-    PostfileReader(const std::filesystem::path& path, std::size_t receptors);
+    // receptors: the run's receptors in AERMOD's order, as its plot file gives them. A record
+    // of the unformatted form holds a value for each of them for each output type; the first
+    // type's are the ones read. A PLOT line names its receptor as the plot file prints it. A
+    // file of other receptors (another count, order or place) cannot be read: its values would
+    // land on the wrong receptors.
+    PostfileReader(const std::filesystem::path& path, std::vector<PlotReceptor> receptors);
     ~PostfileReader();
     PostfileReader(const PostfileReader&) = delete;
     PostfileReader& operator=(const PostfileReader&) = delete;
@@ -67,21 +69,26 @@ public:
 
     // Reads up to `hours` further hours: appends each hour's date as AERMOD wrote it
     // (YYMMDDHH) to dates and puts its values as the output says. Returns the hours read,
-    // fewer than asked at the end of the file or at a damaged hour (problem() then says
-    // where).
+    // fewer than asked at the end of the file, at a damaged hour, at a line of another
+    // receptor or at a value that is no float once scaled (problem() then says where).
     std::size_t read(std::size_t hours, std::vector<int>& dates, const Output& output);
 
 private:
     std::size_t readUnformatted(std::size_t hours, std::vector<int>& dates, const Output& output);
     std::size_t readPlot(std::size_t hours, std::vector<int>& dates, const Output& output);
     void fail(const std::string& why);
+    bool readPlotLine(std::string& line);
+    bool isAtReceptor(double x, double y, std::size_t receptor);
+    void checkFirstPlotHour();
 
     std::size_t receptorCount;
+    std::vector<PlotReceptor> plotReceptors; // the PLOT form's only
     std::FILE* file = nullptr;
     PostfileForm layout = PostfileForm::Unformatted;
     std::uintmax_t fileBytes = 0;
     std::size_t recordBytes = 0;   // an unformatted record without its two length fields
     std::size_t hoursRead = 0;
+    std::size_t linesRead = 0; // of the PLOT form
     std::size_t firstHourValues = 0;
     std::string failure;
 };

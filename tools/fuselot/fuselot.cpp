@@ -111,6 +111,11 @@ int merge(const std::filesystem::path& workDir, std::vector<MergeFile>& files, T
         return kRefused;
     }
     writeInventory(output, inventory);
+    // A listing that cannot be written is a disk the append would fail on part-way.
+    if (!inventory.close()) {
+        log.record(LogRecord().text("Could not write fuselot.out"));
+        return kRefused;
+    }
     for (std::size_t k = 1; k < files.size(); ++k) {
         if (!inspectCounts(files[k], log)
             || !inspectContents(files[k], FileRole::Piece, output, log)) {

@@ -17,7 +17,8 @@ constexpr int kFinished = 0;
 // The block buffers of the append could not be allocated; nothing was written.
 constexpr int kAllocationFailure = 1;
 // Refused before anything was written: a missing, damaged or disagreeing file, a control
-// file naming fewer than two files, or too little free space.
+// file naming fewer than two files, too little free space, or a listing (fuselot.out) that
+// could not be written.
 constexpr int kRefused = 2;
 // A read or write of the append, or the close of the merged output file, failed: that file
 // holds only part of the pieces.

@@ -335,8 +335,8 @@ private:
     std::vector<float> scratch;
 };
 
-std::optional<Sources> openSources(const Conversion& conversion, std::size_t receptors,
-                                   RunLog& log)
+std::optional<Sources> openSources(const Conversion& conversion,
+                                   const std::vector<PlotReceptor>& receptors, RunLog& log)
 {
     Sources sources;
     for (const SourcePostfile& source : conversion.sources) {
@@ -349,10 +349,10 @@ std::optional<Sources> openSources(const Conversion& conversion, std::size_t rec
             return std::nullopt;
         }
         // Values of other receptors, or of further output types, would land on the wrong ones.
-        if (reader.valuesPerHour() != receptors) {
+        if (reader.valuesPerHour() != receptors.size()) {
             logText(log, "POSTFILE " + name(source.postfile) + " holds "
                             + std::to_string(reader.valuesPerHour()) + " values an hour, the plot file "
-                            + std::to_string(receptors) + " receptors");
+                            + std::to_string(receptors.size()) + " receptors");
             return std::nullopt;
         }
         if (reader.hourCount() != sources.readers.front()->hourCount()) {
@@ -484,7 +484,7 @@ std::optional<Prepared> prepare(const Conversion& conversion, RunLog& log)
     }
     std::optional<Plan> planned = plan(conversion, receptors.receptors, log);
     std::optional<Sources> sources =
-        planned ? openSources(conversion, receptors.receptors.size(), log) : std::nullopt;
+        planned ? openSources(conversion, receptors.receptors, log) : std::nullopt;
     std::optional<std::vector<int>> skipped = sources ? skippedHoursOf(conversion, log) : std::nullopt;
     if (!skipped) {
         return std::nullopt;

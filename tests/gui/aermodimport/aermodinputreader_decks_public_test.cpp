@@ -1,6 +1,7 @@
-// Input files of the kinds modellers keep (tests/gui/aermodimport/decks) through import,
-// Create Input File and the public AERMOD: the written input gives the deck's own maxima
-// for every averaging period, output type and group, or the import's notice says why not.
+// Input files of the kinds modellers keep (tests/gui/aermodimport/decks) and EPA's own test
+// decks through import, Create Input File and the public AERMOD: the written input gives the
+// deck's own summary tables as AERMOD prints them (every value, date, receptor and unit
+// label), or the import's notice says why not.
 
 #include "importfixture.h"
 #include "publicprograms.h"
@@ -23,27 +24,49 @@ struct Deck
     bool doMaximaDiffer; // the notice names lines whose meaning the run does not keep
 };
 
-// The summary tables of an AERMOD output: "<table> | <output> | <group> | <rank>" -> value.
-QMap<QString, double> summaryMaxima(const QString& outputPath)
+// The summary tables of an AERMOD output as printed, from the first to the message summary,
+// without the page heads (run date and time, page number): values, dates, receptors and the
+// unit labels. Each group's lines are one entry under the table and label they stand in, and
+// the entries are sorted: AERMOD prints the groups in the order the input defines them.
+QStringList summaryTables(const QString& outputPath)
 {
-    static const QRegularExpression kValue(
-        "^(\\S*)\\s+(?:HIGH\\s+)?(\\d+(?:ST|ND|RD|TH)) HIGH(?:EST)? VALUE IS\\s+(\\S+)");
-    QMap<QString, double> maxima;
+    static const QRegularExpression kPageHead("^\\f| \\*\\*\\* AERMET - VERSION|^\\s+PAGE\\s+\\d+\\s*$");
+    static const QRegularExpression kGroupValue("^\\S+\\s+(HIGH\\s+)?\\d+(ST|ND|RD|TH) HIGH");
+    QStringList entries;
     QString table;
-    QString output;
-    QString group;
+    bool isInTables = false;
     for (const QString& line : QString::fromLatin1(readAll(outputPath)).split('\n')) {
-        if (line.contains("*** THE SUMMARY OF")) {
-            table = line.simplified();
-        } else if (line.trimmed().startsWith("** ") && line.contains(" OF ")) {
-            output = line.simplified().section(' ', 1, 1); // CONC, DEPOS, DDEP, WDEP; units are labels only
-        } else if (const QRegularExpressionMatch value = kValue.match(line); value.hasMatch() && !table.isEmpty()) {
-            group = value.captured(1).isEmpty() ? group : value.captured(1);
-            maxima.insert(table + " | " + output + " | " + group + " | " + value.captured(2),
-                          value.captured(3).toDouble());
+        isInTables = (isInTables || line.contains("*** THE SUMMARY OF")) && !line.contains("*** Message Summary");
+        const QString text = QString(line).remove(QRegularExpression("\\s+$"));
+        if (!isInTables || text.isEmpty() || kPageHead.match(text).hasMatch()) {
+            continue;
+        }
+        if (text.contains("*** THE SUMMARY OF") || text.trimmed().startsWith("** ")) {
+            table = text.contains("*** THE SUMMARY OF") ? text.trimmed() : table.section('\n', 0, 0) + '\n' + text.trimmed();
+        }
+        if (kGroupValue.match(text).hasMatch() || entries.isEmpty() || !text.contains(" VALUE IS ")) {
+            entries << table + '\n' + text;
+        } else {
+            entries.last() += '\n' + text;
         }
     }
-    return maxima;
+    entries.sort();
+    return entries;
+}
+
+// The written input's tables are the deck's, character for character; the first entries that
+// differ are shown.
+void expectSameTables(const QStringList& written, const QStringList& original)
+{
+    EXPECT_FALSE(original.isEmpty());
+    qsizetype first = 0;
+    while (first < std::min(written.size(), original.size()) && written[first] == original[first]) {
+        ++first;
+    }
+    if (first < written.size() || first < original.size()) {
+        ADD_FAILURE() << "written:\n" << written.value(first).toStdString() << "\ndeck:\n"
+                      << original.value(first).toStdString();
+    }
 }
 
 // Runs the public AERMOD in folder; the output's path, empty after a failure it reports.
@@ -77,25 +100,6 @@ void copyDecks(const QString& target)
     }
 }
 
-// Every value of the original's summary tables, and no other, within a relative 1e-4.
-void expectSameMaxima(const QMap<QString, double>& written, const QMap<QString, double>& original)
-{
-    EXPECT_FALSE(original.isEmpty());
-    QStringList differences;
-    for (auto it = original.cbegin(); it != original.cend(); ++it) {
-        const double got = written.value(it.key(), -1);
-        if (std::abs(got - it.value()) > 1e-4 * std::max(std::abs(it.value()), 1e-9)) {
-            differences << it.key() + ": " + QString::number(got) + " for " + QString::number(it.value());
-        }
-    }
-    for (const QString& key : written.keys()) {
-        if (!original.contains(key)) {
-            differences << key + ": not in the original";
-        }
-    }
-    EXPECT_EQ(differences.mid(0, 8).join('\n').toStdString(), "");
-}
-
 const Deck kDecks[] = {
     {"prime", false, "line 10: ERRORFIL ERRORS.OUT is runs/ERRORS.OUT", false},      {"capped", false, "", false},   {"flatelev", false, "", false},
     {"areas", false, "", false},      {"pitline", false, "", false},  {"buoyline", false, "", false},
@@ -108,13 +112,16 @@ const Deck kDecks[] = {
     {"ozonezero", false, "", false},  {"pvmrmzero", false, "", false}, {"arm2default", false, "", false},
     {"decayzero", false, "", false},  {"halflife", false, "", false},  {"lowwind", false, "", false},
     {"polarline", false, "", false},  {"nostartend", false, "", false}, {"precision", false, "", false},
+    {"digits", false, "", false},     {"pitparticles", false, "", false}, {"depounits", true, "", false},
+    {"nooutput", false, "line 8: ERRORFIL ERRORS.LST is runs/ERRORS.LST", false},
     {"rline", false, "source ROAD1 of type RLINEXT is left out", true},
     {"urban2", false, "the run holds one urban area", true},
+    {"flatflagpole", false, "", false},
 };
 
 } // namespace
 
-TEST(AermodInputReaderRoundTripPublic, DecksKeepTheirMaxima)
+TEST(AermodInputReaderRoundTripPublic, DecksGiveTheirOwnTables)
 {
     SKIP_WITHOUT_PUBLIC_PROGRAM("aermod");
     int roundTrips = 0;
@@ -147,9 +154,66 @@ TEST(AermodInputReaderRoundTripPublic, DecksKeepTheirMaxima)
             continue;
         }
         if (!deck.doMaximaDiffer) {
-            expectSameMaxima(summaryMaxima(written), summaryMaxima(original));
+            expectSameTables(summaryTables(written), summaryTables(original));
         }
         ++roundTrips;
     }
     EXPECT_EQ(roundTrips, int(std::size(kDecks)));
 }
+
+namespace {
+
+// EPA's AERMOD test decks with their meteorology, in the layout of EPA's test-case archive
+// (decks in inputs, writing to ../Outputs, ../plotfiles and ../postfiles).
+struct EpaDeck
+{
+    const char* name;
+    bool isParticulate; // the answer to "Treat this substance as particulate?"
+};
+
+const EpaDeck kEpaDecks[] = {{"aertest", false}, {"capped", false}, {"testprt2", true}};
+
+const QStringList kEpaFiles = {"inputs/aertest.inp",          "inputs/capped.inp",           "inputs/testprt2.inp",
+                               "meteorology/aermet2.sfc",     "meteorology/aermet2.pfl",     "meteorology/houston_adju.sfc",
+                               "meteorology/houston_adju.pfl"};
+
+void copyEpaCases(const QString& target)
+{
+    const QDir data(publicDataFolder("aermod-tests", kEpaFiles));
+    for (const QString& file : kEpaFiles) {
+        QDir().mkpath(QFileInfo(QDir(target).filePath(file)).path());
+        ASSERT_TRUE(QFile::copy(data.filePath(file), QDir(target).filePath(file))) << file.toStdString();
+    }
+    for (const char* folder : {"Outputs", "plotfiles", "postfiles"}) {
+        QDir().mkpath(QDir(target).filePath(folder));
+    }
+}
+
+} // namespace
+
+TEST(AermodInputReaderEpaDecksPublic, ImportedDecksGiveAermodsOwnTables)
+{
+    SKIP_WITHOUT_PUBLIC_PROGRAM("aermod");
+    SKIP_WITHOUT_PUBLIC_DATA("aermod-tests", kEpaFiles);
+    for (const EpaDeck& deck : kEpaDecks) {
+        SCOPED_TRACE(deck.name);
+        ImportFixture run;
+        const QString cases = run.env.filePath("epa");
+        copyEpaCases(cases);
+        const QString inputs = QDir(cases).filePath("inputs");
+        const QString input = QString(deck.name) + ".inp";
+        const QString original = runAermod(inputs, input, QString(deck.name) + ".out");
+        ASSERT_FALSE(original.isEmpty());
+        ASSERT_TRUE(ImportRunInput(*run.runbase, run.projectDir(), QDir(inputs).filePath(input),
+                                   ImportFixture::kNewRunId, "A24142"))
+            << run.env.prompter().texts().join('|').toStdString();
+        run.context.particulateDecided = true;
+        run.context.treatAsParticulate = deck.isParticulate;
+        run.writeNewRun();
+        writeFixture(run.path("runs/two.inp"), readAll(run.path("runs/two.inp")).replace("RUNORNOT NOT", "RUNORNOT RUN"));
+        const QString written = runAermod(run.projectDir(), "runs/two.inp", "runs/two.out");
+        ASSERT_FALSE(written.isEmpty());
+        expectSameTables(summaryTables(written), summaryTables(original));
+    }
+}
+

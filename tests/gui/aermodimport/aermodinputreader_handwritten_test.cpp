@@ -305,7 +305,7 @@ TEST(AermodInputReaderHandWritten, ReceptorsDepositionAndOutput)
         "   GDSEASON 1 1 2 2 3 3 4 4 5 5 1 1 ",
         "   GDLANUSE " + landUse.join(' ') + ' ',
         "   FLAGPOLE    1.5", // the height as the file gives it
-        "   GASDEPOS S1         0.15000001         0.17000000 100000000.00000000         0.00370000",
+        "   GASDEPOS S1         0.15000000         0.17000000 100000000.00000000         0.00370000",
         "   CONCUNIT 1000000.000000 GRAMS/SEC MICROGRAMS/M**3",
         "   DEPOUNIT    3600.000000 GRAMS/SEC GRAMS/M**2",
         "   HOUREMIS runs/hourly.dat S1", // the source the file names, not all of them

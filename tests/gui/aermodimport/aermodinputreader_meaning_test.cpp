@@ -90,8 +90,7 @@ TEST(AermodInputReaderMeaning, WrittenBackAsTheDeckSaysIt)
         {"one BLPINPUT line for every buoyant line, after them",
          {{}, {"   LOCATION B1 BUOYLINE 0 0 100 0 0", "   LOCATION B2 BUOYLINE 0 20 100 20 0", "   SRCPARAM B1 2 5",
                "   SRCPARAM B2 2 5", "   BLPINPUT 100 20 15 4 5 1000", "   SRCGROUP ALL"}},
-         {" \r\n   BLPINPUT    100.00     20.00     15.00      4.00      5.00   1000.00\r\n"
-          "   EMISUNIT 1000000.000000 g/s micrograms/m3"},
+         {" \r\n   BLPINPUT    100.00     20.00     15.00      4.00      5.00   1000.00\r\n   SRCGROUP ALL"},
          {}},
         {"buoyant line groups",
          {{}, {"   LOCATION B1 BUOYLINE 0 0 100 0 0", "   LOCATION B2 BUOYLINE 0 20 100 20 0", "   SRCPARAM B1 2 5",
@@ -138,6 +137,15 @@ TEST(AermodInputReaderMeaning, WrittenBackAsTheDeckSaysIt)
         {"discrete polar points with their heights",
          {{"   MODELOPT CONC ELEV"}, {}, {"   DISCPOLR STK1 500 45 12.5 20"}},
          {"   DISCPOLR STK1     500.0      45.0      12.5      20.0"}, {}},
+        // On flat terrain AERMOD reads a flagpole after x y, or after x y z h; none after
+        // x y z h alone, where the run's height holds.
+        {"flagpoles on flat terrain where AERMOD reads them",
+         {{"   MODELOPT CONC FLAT", "   FLAGPOLE 1.0"}, {},
+          {"   DISCCART 100 200 55 120 2", "   DISCCART 300 400 4.5", "   DISCCART 500 600 55 120",
+           "   DISCPOLR STK1 500 45 9 9 1.8"}},
+         {"   DISCCART      100.0     200.0       2.0", "   DISCCART      300.0     400.0       4.5",
+          "   DISCCART      500.0     600.0       1.0", "   DISCPOLR STK1     500.0      45.0       1.8"},
+         {"55.0"}},
         {"no ozone and no NO2 in the stack are values",
          {{"   MODELOPT CONC OLM", "   POLLUTID NO2", "   OZONEVAL 0 UG/M3", "   NO2STACK 0.0"}, {"   NO2RATIO STK1 0"}},
          {"   OZONEVAL 0.000000  UG/M3", "   NO2STACK 0.000000", "   NO2RATIO STK1  0.000"}, {}},
@@ -163,14 +171,27 @@ TEST(AermodInputReaderMeaning, WrittenBackAsTheDeckSaysIt)
           "   SRCPARAM A1                 1.23456E-007    1.0     10.00     10.00      0    0.0",
           "   WDROTATE    2.5", "   PROFBASE  10.25"},
          {}},
+        {"AERMOD's own file names where the lines name none", {{"   EVENTFIL", "   SAVEFILE", "   ERRORFIL"}},
+         {"   EVENTFIL runs/EVENTS.INP", "   SAVEFILE runs/SAVE.FIL    1 ", "   ERRORFIL runs/ERRORS.LST"}, {}},
+        {"AERMOD's own initialisation file name", {{"   INITFILE"}}, {"   INITFILE runs/SAVE.FIL"}, {}},
+        {"a deck without unit lines has AERMOD's units, and no unit line", {}, {},
+         {"EMISUNIT", "CONCUNIT", "DEPOUNIT"}},
+        {"the deck's deposition units alone, for particles of a gas",
+         {{"   MODELOPT CONC DDEP ALPHA"}, {"   DEPOUNIT 3.6D6 grams/sec milligrams/sq-m", "   METHOD_2 STK1 0.55 1.2"}},
+         {"   DEPOUNIT 3600000.000000 grams/sec milligrams/sq-m", "   METHOD_2 STK1   0.5500   1.20"},
+         {"CONCUNIT", "EMISUNIT", "GASDEPOS"}},
+        {"the deck's concentration units", {{}, {"   EMISUNIT 1.0E9 GRAMS/SEC NANOGRAMS/M**3"}},
+         {"   EMISUNIT 1000000000.000000 GRAMS/SEC NANOGRAMS/M**3"}, {"DEPOUNIT"}},
         {"tables in Fortran's real form", {{"   AVERTIME 1.0 24. PERIOD"}, {}, {}, {}, {"   RECTABLE 1.0 1.0 2.", "   MAXTABLE 24. 5."}},
          {"   AVERTIME 1 24 PERIOD ", "   MAXTABLE 24      5"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ImportFixture run;
-        // A new run starts with these options, which the deck's own replace.
-        run.setCotab({{"MODELODFAULT", 1}, {"MODELOCONC", 1}, {"TERRHGTS", "ELEV"}, {"FLAGPOLE", 0}},
+        // A new run starts with these options and units, which the deck's own replace.
+        run.setCotab({{"MODELODFAULT", 1}, {"MODELOCONC", 1}, {"TERRHGTS", "ELEV"}, {"FLAGPOLE", 0},
+                      {"EMIFAC", 1000000}, {"EMILBL", "G/S"}, {"CONLBL", "MICROGRAMS/M**3"}, {"EMIFACD", 3600},
+                      {"DEPLBL", "GRAMS/M**2"}},
                      ImportFixture::kNewRunId);
         run.writeFile("runs/hour.dat", "hourly\n");
         run.writeFile("runs/bg.dat", "24 01 01 01 10.0\n");
@@ -205,7 +226,9 @@ TEST(AermodInputReaderMeaning, ReceptorLinesTheColumnsCannotHold)
 }
 
 // Files the deck names beside itself come into the project, where the written input finds
-// them; without STARTEND the run reads the whole met file, and so does the written input.
+// them; without STARTEND the run reads the whole met file, and so does the written input. A
+// Windows deck's name in another letter case is matched here, once, and the run stores the
+// file's real name.
 TEST(AermodInputReaderMeaning, FilesBesideTheDeckComeIntoTheProject)
 {
     ImportFixture run;
@@ -222,7 +245,7 @@ TEST(AermodInputReaderMeaning, FilesBesideTheDeckComeIntoTheProject)
     QByteArray deck = fileWith({{"   MODELOPT CONC ELEV"},
                                 {"   INCLUDED sources.src", "   SRCPARAM STK2 1 10 300 5 1", "   HOUREMIS hour.dat STK2"},
                                 {"   INCLUDED hills.rou"}});
-    deck.replace("   SURFFILE met/day.sfc", "   SURFFILE site.sfc").replace("   PROFFILE met/day.pfl", "   PROFFILE site.pfl");
+    deck.replace("   SURFFILE met/day.sfc", "   SURFFILE site.sfc").replace("   PROFFILE met/day.pfl", "   PROFFILE SITE.PFL");
     deck.replace("   STARTEND 16 1 1 1 16 12 31 24\r\n", "");
     writeFixture(deckFolder + "/deck.inp", deck);
     ASSERT_TRUE(ImportRunInput(*run.runbase, run.projectDir(), deckFolder + "/deck.inp", ImportFixture::kNewRunId, "A24142"))
@@ -306,4 +329,42 @@ TEST(AermodInputReaderMeaning, ValuesTheRunCannotHoldAreNamed)
                "line 11: the run keeps HRDOW emission factors to two decimals; factors with more are rounded" + kNoticeTail)
                   .toStdString());
     EXPECT_DOUBLE_EQ(run.newRunValue("FRANMAX").toDouble(), 0.9);
+}
+
+// The run holds one set of gas deposition parameters: a line that gives another is named.
+TEST(AermodInputReaderMeaning, OneSetOfGasDepositionParameters)
+{
+    ImportFixture run;
+    run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    ASSERT_TRUE(run.import(fileWith({{"   MODELOPT CONC DDEP"},
+                                     {"   LOCATION STK2 POINT 5 5 0", "   SRCPARAM STK2 1 10 300 5 1",
+                                      "   GASDEPOS STK1 0.08962 1.04E-5 2.51E4 557.0",
+                                      "   GASDEPOS STK2 0.1 1.0E-5 2.0E4 500.0", "   GASDEPOS STK1 0.08962 1.04E-5 2.51E4 557"}})));
+    EXPECT_EQ(text(run.env.prompter().texts()).toStdString(),
+              (QString(kNoticeHead) + "line 13: the run holds one set of gas deposition parameters, the first line's; "
+                                      "those of STK2 are left out" + kNoticeTail)
+                  .toStdString());
+    QSqlQuery depos(run.runbase->database());
+    ASSERT_TRUE(depos.exec("SELECT DA, DW, RCL, HENRY FROM depos WHERE RUNID = '    2'") && depos.next());
+    EXPECT_EQ(depos.value(0).toDouble(), 0.08962);
+    EXPECT_EQ(depos.value(1).toDouble(), 1.04E-5);
+    EXPECT_EQ(depos.value(3).toDouble(), 557.0);
+}
+
+// The run draws a circular area with 20 vertices: another count is named.
+TEST(AermodInputReaderMeaning, AreaCircleVerticesOtherThanTwentyAreNamed)
+{
+    for (const char* vertices : {"20", "30"}) {
+        SCOPED_TRACE(vertices);
+        ImportFixture run;
+        const bool isNamed = QString(vertices) != "20";
+        if (isNamed) {
+            run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+        }
+        ASSERT_TRUE(run.import(fileWith({{}, {"   LOCATION C1 AREACIRC 10 10 0", QString("   SRCPARAM C1 0.001 2 50 ") + vertices}})));
+        EXPECT_EQ(text(run.env.prompter().texts()).toStdString(),
+                  isNamed ? (QString(kNoticeHead) + "line 10: the run draws the circle of C1 with 20 vertices; the 30 the "
+                                                    "line gives are left out" + kNoticeTail).toStdString()
+                          : std::string());
+    }
 }

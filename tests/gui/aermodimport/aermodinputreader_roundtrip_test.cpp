@@ -42,18 +42,9 @@ QStringList comparable(const QByteArray& file)
     return lines;
 }
 
-// added: the block of lines the import's defaults add to the file.
-void expectSameFile(const QByteArray& written, const QByteArray& original, const QStringList& added = {})
+void expectSameFile(const QByteArray& written, const QByteArray& original)
 {
-    QStringList got = comparable(written);
-    if (!added.isEmpty()) {
-        const qsizetype at = got.indexOf(added.first());
-        ASSERT_GE(at, 0) << added.first().toStdString();
-        EXPECT_EQ(got.mid(at, added.size()), added);
-        got.remove(at, added.size());
-    }
-    const QStringList expected = comparable(original);
-    EXPECT_EQ(got.join('\n').toStdString(), expected.join('\n').toStdString());
+    EXPECT_EQ(comparable(written).join('\n').toStdString(), comparable(original).join('\n').toStdString());
 }
 
 QString sameOptionOrder(QString text)
@@ -89,9 +80,8 @@ TEST(AermodInputReaderRoundTrip, ControlOptionsAndGasDeposition)
     run.writeFile("runs/hour.hfl", "hourly\n");
     run.writeFile("rec/reg.reg", "** AERMAP receptors\r\n   DISCCART   100.0   200.0\r\n");
     ASSERT_TRUE(run.import(golden("controloptions.inp"))) << run.env.prompter().texts().join('|').toStdString();
-    // A run without units gets AERMOD's default units, for concentration and deposition.
-    expectSameFile(run.writeNewRun(), golden("controloptions.inp"),
-                   {"   CONCUNIT 1000000.000000 g/s micrograms/m3", "   DEPOUNIT    3600.000000 g/s g/m2", " "});
+    // A file without units keeps AERMOD's own: no unit line is added.
+    expectSameFile(run.writeNewRun(), golden("controloptions.inp"));
 }
 
 TEST(AermodInputReaderRoundTrip, OzoneAndIncludeFile)
@@ -111,8 +101,6 @@ TEST(AermodInputReaderRoundTrip, ControlPathwayBranches)
                           "   SURFFILE met/day.sfc\r\n   PROFFILE met/day.pfl\r\n   SURFDATA 14735 2016\r\n"
                           "   UAIRDATA 54775 2016\r\n   STARTEND 16 1 1 1 16 12 31 24\r\nME FINISHED\r\n"
                           "OU STARTING\r\n   RECTABLE 1 FIRST\r\nOU FINISHED\r\n";
-    const QRegularExpression kDefaultUnits(" \r\n   (EMISUNIT|CONCUNIT) 1000000.000000 g/s micrograms/m3\r\n"
-                                           "(   DEPOUNIT    3600.000000 g/s g/m2\r\n)?");
     int count = 0;
     for (const QString& block : blocks.split("\r\n** ", Qt::SkipEmptyParts)) {
         const QString name = block.section("\r\n", 0, 0).remove(QRegularExpression("^\\*\\* "));
@@ -128,10 +116,8 @@ TEST(AermodInputReaderRoundTrip, ControlPathwayBranches)
         }
         ASSERT_TRUE(run.import(("** " + name + "\r\n" + body + kTail).toLatin1(), model))
             << run.env.prompter().texts().join('|').toStdString();
-        // The import's defaults add AERMOD's own: the units, and ELEV where no terrain word stood.
+        // The import's defaults add AERMOD's own ELEV where no terrain word stood; no unit line.
         QString written = QString::fromStdString(linesBetween(run.writeNewRun(), "CO STARTING", "SO FINISHED"));
-        EXPECT_EQ(written.count(kDefaultUnits), 1);
-        written.remove(kDefaultUnits);
         if (!body.contains(" FLAT ") && !body.contains(" ELEV ")) {
             written.replace(QRegularExpression("(MODELOPT .*) ELEV "), "\\1 ");
         }
@@ -142,4 +128,72 @@ TEST(AermodInputReaderRoundTrip, ControlPathwayBranches)
         EXPECT_EQ(written.toStdString(), body.toStdString());
     }
     EXPECT_EQ(count, 3);
+}
+
+namespace {
+
+// The numbers after the source id on the lines of a keyword, in file order (a source type
+// between them left out): the written file's or the deck's.
+QVector<double> sourceNumbers(const QByteArray& file, const QString& keyword, const QString& id)
+{
+    QVector<double> numbers;
+    for (const QString& line : QString::fromLatin1(file).split(QRegularExpression("\r?\n"))) {
+        const QStringList fields = line.split(' ', Qt::SkipEmptyParts);
+        if (fields.size() > 2 && fields[0] == keyword && fields[1] == id) {
+            for (const QString& field : fields.mid(2)) {
+                bool isNumber = false;
+                const double number = field.toDouble(&isNumber);
+                if (isNumber) {
+                    numbers << number;
+                }
+            }
+        }
+    }
+    return numbers;
+}
+
+} // namespace
+
+// Coordinates, rates and dimensions come back with every digit the file gave them (the
+// doubles they read as, compared exactly), the rotation of an area and a rate per unit area
+// as well, in whichever order the particle keywords stand and whatever the pollutant.
+TEST(AermodInputReaderRoundTrip, NumbersAndParticlesComeBackAsGiven)
+{
+    struct Case
+    {
+        const char* deck;
+        const char* keyword;
+        const char* id;
+    };
+    const Case kCases[] = {
+        {"digits", "LOCATION", "MC12"}, {"digits", "SRCPARAM", "MC12"}, {"digits", "LOCATION", "AR1"},
+        {"digits", "SRCPARAM", "AR1"},  {"digits", "LOCATION", "VOL1"}, {"digits", "SRCPARAM", "VOL1"},
+        {"pitparticles", "SRCPARAM", "PIT1"}, {"pitparticles", "PARTDIAM", "PIT1"},
+        {"pitparticles", "MASSFRAX", "PIT1"}, {"pitparticles", "PARTDENS", "PIT1"},
+        {"pitparticles", "PARTDIAM", "PIT2"}, {"pitparticles", "MASSFRAX", "PIT2"},
+        {"pitparticles", "METHOD_2", "STK1"},
+    };
+    QMap<QString, QByteArray> written;
+    for (const char* name : {"digits", "pitparticles"}) {
+        ImportFixture run;
+        run.writeFile("runs/days.sfc", readAll(QStringLiteral(DECK_DIR "/days.sfc")));
+        run.writeFile("runs/days.pfl", readAll(QStringLiteral(DECK_DIR "/days.pfl")));
+        ASSERT_TRUE(run.import(readAll(QStringLiteral(DECK_DIR "/") + name + ".inp")))
+            << run.env.prompter().texts().join('|').toStdString();
+        run.context.particulateDecided = true;
+        run.context.treatAsParticulate = false; // SO2 is a gas to the program
+        // The receptor lines the run's grid columns cannot hold stand in its include file.
+        const QString include = run.path("rec/2rec.inc");
+        written.insert(name, run.writeNewRun() + (QFile::exists(include) ? readAll(include) : QByteArray()));
+    }
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.keyword) + " " + c.id);
+        const QByteArray original = readAll(QStringLiteral(DECK_DIR "/") + c.deck + ".inp");
+        const QVector<double> expected = sourceNumbers(original, c.keyword, c.id);
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_EQ(sourceNumbers(written.value(c.deck), c.keyword, c.id), expected);
+    }
+    // The grid's origin and spacing too, as the deck wrote them.
+    EXPECT_TRUE(written.value("digits").contains("XYINC  508591.0147172578  11  20.25  3884473.762625338  11  20.5"))
+        << written.value("digits").toStdString();
 }

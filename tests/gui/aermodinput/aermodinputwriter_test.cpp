@@ -91,7 +91,7 @@ TEST(AermodInputWriter, EarlyExitsShowTheirMessageAndKeepTheRunFile)
              run.setCotab({{"BOUNDFIL", "rec\\b.bnd"}});
              run.writeFile("rec/b.bnd", "");
          }},
-        {"Specified meteorology files were not found!",
+        {"Specified meteorology files were not found!\nmet\\gone.pfl",
          [](RunFixture& run) { run.setCotab({{"WPROFILE", "met\\gone.pfl"}, {"STRTYR", QVariant()}}); }},
         {"Meteorological Period is not Specified", [](RunFixture& run) { run.setCotab({{"ENDHOUR", " "}}); }},
     };
@@ -407,7 +407,7 @@ TEST(AermodInputWriter, DayTableOfTheShortTermPeriods)
 TEST(AermodInputWriter, StoredFileNamesFoundWhateverTheirCase)
 {
     // A run base made on Windows names files in another letter case than the disk has them;
-    // the file is found and named as it is on disk.
+    // the file is found and named as it is on disk. Met files are not: see below.
     struct Case
     {
         Columns columns;
@@ -419,9 +419,6 @@ TEST(AermodInputWriter, StoredFileNamesFoundWhateverTheirCase)
     const QByteArray bpip = QByteArray(" The  P  flag\n").repeated(12)
         + QByteArray("     SO BUILDHGT STK1          35.0\n").repeated(30);
     const Case cases[] = {
-        {{{"METFILE", "met\\DAY.SFC"}, {"WPROFILE", "MET\\Day.Pfl"}}, "met/day.sfc", "surface\n",
-         "   PROFFILE met/day.pfl"},
-        {{{"METFILE", "met\\DAY.SFC"}}, "met/day.sfc", "surface\n", "   SURFFILE met/day.sfc"},
         {{{"HOUREMISFL", "RUNS\\HOUR.HFL"}}, "runs/hour.hfl", "hourly\n", "   HOUREMIS runs/hour.hfl ALL"},
         {{{"RGRIDFIL", "rec\\REG.REG"}}, "rec/reg.reg", "** AERMAP\n", "   INCLUDED rec/reg.reg"},
         {{{"GDCFILNAM", "REC\\DISC.DCA"}}, "rec/disc.dca", receptor, "   DISCCART      100.0     200.0"},
@@ -443,6 +440,43 @@ TEST(AermodInputWriter, StoredFileNamesFoundWhateverTheirCase)
             EXPECT_TRUE(run.runFile().contains(QByteArray("\r\n") + c.expected + "\r\n"));
         } else {
             EXPECT_EQ(text(run.env.prompter().texts()), c.expected);
+        }
+    }
+}
+
+// The met files are the ones the run names, letter case and all: a file whose name differs
+// only in case (another year, maybe) never stands in for a missing one, which is named.
+TEST(AermodInputWriter, MetFilesAreTheOnesTheRunNames)
+{
+    struct Case
+    {
+        Columns columns;
+        const char* expected; // the ME lines, or the writer's message
+    };
+    const Case kCases[] = {
+        {{{"METFILE", "met\\HOUSTON.SFC"}, {"WPROFILE", "met\\HOUSTON.PFL"}},
+         "   SURFFILE met/HOUSTON.SFC\r\n   PROFFILE met/HOUSTON.PFL\r\n"},
+        {{{"METFILE", "met\\DAY.SFC"}}, "Specified meteorology files were not found!\nmet\\DAY.SFC"},
+        {{{"METFILE", "met\\day.sfc"}, {"WPROFILE", "MET\\Day.Pfl"}},
+         "Specified meteorology files were not found!\nMET\\Day.Pfl"},
+        {{{"METFILE", "met\\houston.sfc"}, {"WPROFILE", ""}},
+         "Specified meteorology files were not found!\nmet\\houston.sfc"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.expected);
+        RunFixture run;
+        run.addSource("STK1", "POINT", kPoint);
+        run.writeFile("met/HOUSTON.SFC", "surface\n");
+        run.writeFile("met/HOUSTON.PFL", "profile\n");
+        run.setCotab(c.columns);
+        const bool isWritten = run.write().isWritten;
+        if (run.env.prompter().texts().isEmpty()) {
+            EXPECT_TRUE(isWritten);
+            EXPECT_EQ(linesBetween(run.runFile(), "   SURFFILE", "   PROFFILE"), c.expected);
+        } else {
+            EXPECT_FALSE(isWritten);
+            EXPECT_EQ(text(run.env.prompter().texts()), c.expected);
+            EXPECT_FALSE(QFileInfo::exists(run.path("runs/one.inp")));
         }
     }
 }
@@ -742,6 +776,45 @@ TEST(AermodInputWriter, ReceptorFieldsAreReadByBlanks)
               "   DISCCART  1234567.8 -1000000.5      12.0      14.0\r\n"
               " \r\n"
               "RE FINISHED\r\n");
+}
+
+// On flat terrain AERMOD reads a receptor's flagpole height after x y, or after x y z h:
+// the lines carry it from its own field of the file, never the elevation in its place.
+TEST(AermodInputWriter, FlagpoleHeightsOnFlatTerrainFromTheirOwnField)
+{
+    const QByteArray file = "    1000.0    2000.0      55.0     120.0       2.0\r\n" // the editor's x y z h f
+                            "    1100.0    2100.0       4.5\r\n"                     // an import's x y f
+                            "    1200.0    2200.0      56.0     121.0\r\n"           // x y z h: the run's height
+                            "    1300.0    2300.0\r\n";
+    struct Case
+    {
+        const char* terrain;
+        const char* column;
+        const char* keyword; // of the discrete lines
+        QByteArray expected;
+    };
+    const Case kCases[] = {
+        {"FLAT", "GDCFILNAM", "   DISCCART",
+         "   DISCCART     1000.0    2000.0       2.0\r\n   DISCCART     1100.0    2100.0       4.5\r\n"
+         "   DISCCART     1200.0    2200.0\r\n   DISCCART     1300.0    2300.0\r\n"},
+        {"FLAT", "GDPFILNAM", "   DISCPOLR",
+         "   DISCPOLR STK1    1000.0    2000.0       2.0\r\n   DISCPOLR STK1    1100.0    2100.0       4.5\r\n"
+         "   DISCPOLR STK1    1200.0    2200.0\r\n   DISCPOLR STK1    1300.0    2300.0\r\n"},
+        {"ELEV", "GDCFILNAM", "   DISCCART",
+         "   DISCCART     1000.0    2000.0      55.0     120.0       2.0\r\n"
+         "   DISCCART     1100.0    2100.0       4.5\r\n"
+         "   DISCCART     1200.0    2200.0      56.0     121.0\r\n   DISCCART     1300.0    2300.0\r\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.terrain) + " " + c.column);
+        RunFixture run;
+        run.addSource("STK1", "POINT", kPoint);
+        run.setCotab({{c.column, "rec\\points.dca"}, {"GDPSOURCE", "STK1"}, {"TERRHGTS", c.terrain}, {"FLAGPOLE", 1}});
+        run.writeFile("rec/points.dca", file);
+        ASSERT_TRUE(run.write().isWritten);
+        EXPECT_EQ(linesBetween(run.runFile(), c.keyword, "RE FINISHED"),
+                  (c.expected + " \r\nRE FINISHED\r\n").toStdString());
+    }
 }
 
 // AERMOD plots only a rank its RECTABLE lists for the period (E203): the plot's rank joins

@@ -75,7 +75,7 @@ TEST(BackgroundEditorCore, EveryKeywordLaysOutItsGridsAndSavesExactlyItsColumns)
         BackgroundFixture fixture;
         const QSqlDatabase db = fixture.runbase->database();
         ValueBuffer buffer;
-        ASSERT_EQ(LoadBackgroundSector(db, kRows, c.keyword, 2, buffer), "");
+        ASSERT_EQ(LoadBackgroundSector(db, kRows, 2, buffer), "");
         const std::optional<KeywordLayout> layout = keywordLayout(c.keyword);
         ASSERT_TRUE(layout);
         EXPECT_EQ(layout->grids, c.grids);
@@ -83,16 +83,14 @@ TEST(BackgroundEditorCore, EveryKeywordLaysOutItsGridsAndSavesExactlyItsColumns)
             const StringGrid grid = keywordGrid(*layout, number, buffer);
             EXPECT_EQ(grid.size(), c.rows);
             EXPECT_EQ(grid[1].size(), c.columns);
-            EXPECT_EQ(grid[1][1], "0.00");
+            EXPECT_EQ(grid[1][1], "") << "nothing stored";
         }
 
         const std::array<StringGrid, kDayGridCount> grids = filledGrids(*layout, buffer);
         EXPECT_EQ(SaveBackgroundGrids(db, kRows, c.keyword, 2, grids), QStringList());
 
+        // The rows of the keyword's periods, made by the save.
         std::map<int, std::set<QString>> expected;
-        for (int period = 1; period <= 18; ++period) {
-            expected[20 + period] = {};
-        }
         for (int period : c.periods) {
             for (const QString& prefix : c.prefixes) {
                 for (int hour = 1; hour <= c.hours; ++hour) {
@@ -103,7 +101,7 @@ TEST(BackgroundEditorCore, EveryKeywordLaysOutItsGridsAndSavesExactlyItsColumns)
         EXPECT_EQ(fixture.filledColumns("SO2"), expected);
 
         ValueBuffer reloaded;
-        ASSERT_EQ(LoadBackgroundSector(db, kRows, c.keyword, 2, reloaded), "");
+        ASSERT_EQ(LoadBackgroundSector(db, kRows, 2, reloaded), "");
         for (int number : c.grids) {
             StringGrid saved = grids[std::size_t(number - 1)];
             for (int row = 1; row < saved.size(); ++row) {
@@ -116,14 +114,13 @@ TEST(BackgroundEditorCore, EveryKeywordLaysOutItsGridsAndSavesExactlyItsColumns)
     }
 }
 
-TEST(BackgroundEditorCore, LoadingCreatesTheMissingRowsOfTheSectorOnly)
+TEST(BackgroundEditorCore, LoadingShowsWhatIsStoredAndCreatesNoRow)
 {
     BackgroundFixture fixture;
     fixture.exec("insert into plant.bckval (PLANT_ID, CHEM, QFLAG, MON, MON1, MON7)"
                  " values ('P1', 'SO2', 'HROFDY', 57, 12.5, 1234.5)");
     ValueBuffer buffer;
-    ASSERT_EQ(LoadBackgroundSector(fixture.runbase->database(), kRows, "HROFDY", 3, buffer), "");
-    std::map<int, std::set<QString>> created;
+    ASSERT_EQ(LoadBackgroundSector(fixture.runbase->database(), kRows, 3, buffer), "");
     QSqlQuery query(fixture.runbase->database());
     ASSERT_TRUE(query.exec("select MON, QFLAG, count(*) from plant.bckval group by MON, QFLAG"));
     QStringList keys;
@@ -131,11 +128,7 @@ TEST(BackgroundEditorCore, LoadingCreatesTheMissingRowsOfTheSectorOnly)
         keys << query.value(0).toString() + ":" + query.value(1).toString() + ":"
                     + query.value(2).toString();
     }
-    QStringList expected;
-    for (int key = 41; key <= 58; ++key) {
-        expected << QString::number(key) + ":HROFDY:1";
-    }
-    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(keys, QStringList{"57:HROFDY:1"}) << "a row of empty values would be written as 0";
 
     const StringGrid grid = keywordGrid(*keywordLayout("HROFDY"), 1, buffer);
     EXPECT_EQ(grid[0].mid(0, 3), QStringList({"HOUR", "    1", "    2"}));
@@ -144,7 +137,7 @@ TEST(BackgroundEditorCore, LoadingCreatesTheMissingRowsOfTheSectorOnly)
     EXPECT_EQ(grid[1][7], "1234.500");
     EXPECT_EQ(grid[1][2], "   0.000"); // a NULL column of a stored row
     EXPECT_EQ(keywordGrid(*keywordLayout("ANNUAL"), 1, buffer)[1], QStringList({"ANNUAL", "  12.500"}));
-    EXPECT_EQ(keywordGrid(*keywordLayout("MONTH"), 1, buffer)[2], QStringList({"FEB", "0.00"}));
+    EXPECT_EQ(keywordGrid(*keywordLayout("MONTH"), 1, buffer)[2], QStringList({"FEB", ""}));
 }
 
 TEST(BackgroundEditorCore, ANewSectorStartsEmpty)
@@ -153,10 +146,10 @@ TEST(BackgroundEditorCore, ANewSectorStartsEmpty)
     const QSqlDatabase db = fixture.runbase->database();
     fixture.exec("insert into plant.bckval (PLANT_ID, CHEM, MON, MON1) values ('P1', 'SO2', 17, 4)");
     ValueBuffer buffer;
-    ASSERT_EQ(LoadBackgroundSector(db, kRows, "ANNUAL", 1, buffer), "");
+    ASSERT_EQ(LoadBackgroundSector(db, kRows, 1, buffer), "");
     EXPECT_EQ(keywordGrid(*keywordLayout("ANNUAL"), 1, buffer)[1][1], "   4.000");
-    ASSERT_EQ(LoadBackgroundSector(db, kRows, "ANNUAL", 2, buffer), "");
-    EXPECT_EQ(keywordGrid(*keywordLayout("ANNUAL"), 1, buffer)[1][1], "0.00");
+    ASSERT_EQ(LoadBackgroundSector(db, kRows, 2, buffer), "");
+    EXPECT_EQ(keywordGrid(*keywordLayout("ANNUAL"), 1, buffer)[1][1], "");
 }
 
 TEST(BackgroundEditorCore, WorkedCellsOfTheLayout)
@@ -206,10 +199,14 @@ TEST(BackgroundEditorCore, AFailedRowKeepsItsGridAsStoredAndNamesTheRow)
         SCOPED_TRACE(std::string(c.keyword) + " " + (c.trigger ? c.trigger : c.badCell));
         BackgroundFixture fixture;
         const QSqlDatabase db = fixture.runbase->database();
-        ValueBuffer buffer;
-        ASSERT_EQ(LoadBackgroundSector(db, kRows, c.keyword, 1, buffer), "");
-        const KeywordLayout layout = *keywordLayout(c.keyword);
+        for (int key = 1; key <= 18; ++key) {
+            fixture.exec(QString("insert into plant.bckval (PLANT_ID, CHEM, QFLAG, MON) values "
+                                 "('P1', 'SO2', '%1', %2)").arg(c.keyword).arg(key));
+        }
         fixture.exec("update plant.bckval set MON1 = 5, WKD1 = 5, WKD24 = 5");
+        ValueBuffer buffer;
+        ASSERT_EQ(LoadBackgroundSector(db, kRows, 1, buffer), "");
+        const KeywordLayout layout = *keywordLayout(c.keyword);
         if (c.trigger) {
             fixture.exec(QString("create trigger plant.refuse before update on bckval when %1"
                                  " begin select raise(abort, 'injected'); end")
@@ -255,7 +252,7 @@ TEST(BackgroundEditorCore, PlantAndChemicalWithQuotesAreBoundValues)
     const BackgroundRows rows{"P'1", "NH'3"};
     ValueBuffer buffer;
     const QSqlDatabase db = fixture.runbase->database();
-    ASSERT_EQ(LoadBackgroundSector(db, rows, "ANNUAL", 1, buffer), "");
+    ASSERT_EQ(LoadBackgroundSector(db, rows, 1, buffer), "");
     std::array<StringGrid, kDayGridCount> grids;
     grids[0] = {{"ANNUAL", "ALL HRS"}, {"ANNUAL", " 1.5E-3"}};
     EXPECT_EQ(SaveBackgroundGrids(db, rows, "ANNUAL", 1, grids), QStringList());
@@ -365,7 +362,7 @@ TEST(BackgroundEditorCore, SavedValuesReachTheInputFileOfTheRun)
         const KeywordLayout layout = *keywordLayout(c.keyword);
         for (int sector = 1; sector <= c.sectors; ++sector) {
             ValueBuffer buffer;
-            ASSERT_EQ(LoadBackgroundSector(db, rows, c.keyword, sector, buffer), "");
+            ASSERT_EQ(LoadBackgroundSector(db, rows, sector, buffer), "");
             std::array<StringGrid, kDayGridCount> grids;
             for (int number : layout.grids) {
                 StringGrid grid = keywordGrid(layout, number, buffer);

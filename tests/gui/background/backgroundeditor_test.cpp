@@ -4,6 +4,7 @@
 
 #include "../programfixture.h"
 #include "backgroundfixture.h"
+#include "smalldisk.h"
 #include "common/modal.h"
 #include "mainwindow/runcontrolpage.h"
 #include "appstate/workingstate.h"
@@ -85,11 +86,7 @@ TEST_F(EditorTest, OzoneEditorListsTheOzoneSectorsAndLoadsTheChosenOne)
     editor->sector->setCurrentIndex(3);
     EXPECT_EQ(editor->edsector->text(), "270-360");
     EXPECT_EQ(editor->currentSector(), 4);
-    const std::map<int, std::set<QString>> rows = fixture.filledColumns("O3");
-    EXPECT_EQ(rows.size(), 36u);
-    EXPECT_EQ(rows.begin()->first, 1);
-    EXPECT_EQ(rows.rbegin()->first, 78);
-    EXPECT_TRUE(fixture.filledColumns("SO2").empty());
+    EXPECT_EQ(fixture.tableText(), QStringList()) << "showing a sector stores nothing";
 }
 
 TEST_F(EditorTest, WithoutAPlantNothingIsLoadedOrSaved)
@@ -108,7 +105,8 @@ TEST_F(EditorTest, TypedFilledAndSavedCellsReachThePlantBase)
     auto editor = open("MONTH");
     QTableWidget* grid = editor->sgrid(1);
     EXPECT_EQ(visibleTabs(*editor), QStringList({"All Days"}));
-    EXPECT_EQ(cell(grid, 1, 1), "0.00");
+    EXPECT_EQ(cell(grid, 1, 1), "") << "the plant has no value for January";
+    EXPECT_EQ(fixture.tableText(), QStringList()) << "opening the editor stores nothing";
 
     grid->item(2, 1)->setText("abc"); // as the cell editor commits a typed text
     EXPECT_EQ(prompter().texts(),
@@ -117,17 +115,30 @@ TEST_F(EditorTest, TypedFilledAndSavedCellsReachThePlantBase)
     EXPECT_EQ(grid->currentColumn(), 1); // the last column
 
     editor->rbSelect->setChecked(true);
+    for (const QString& refused : {"x", ""}) {
+        editor->fillval->setText(refused);
+        grid->setRangeSelected(QTableWidgetSelectionRange(1, 1, 12, 1), true);
+        editor->bfillClick();
+        EXPECT_EQ(prompter().lastText(), "'" + refused + "' is not a valid floating point value. "
+                                                         "Please re-enter value!");
+        EXPECT_EQ(cell(grid, 1, 3), "");
+    }
+    editor->fillval->setText("0");
+    editor->bfillClick();
+    EXPECT_EQ(cell(grid, 1, 12), "0");
+    grid->clearSelection();
     editor->fillval->setText(" 2.5");
     grid->setRangeSelected(QTableWidgetSelectionRange(0, 0, 3, 1), true);
+    prompter().clear();
     editor->bfillClick();
     EXPECT_EQ(cell(grid, 1, 2), " 2.5");
     EXPECT_EQ(cell(grid, 0, 2), "FEB");
     EXPECT_EQ(cell(grid, 1, 0), "ALL HRS");
-    EXPECT_EQ(cell(grid, 1, 4), "0.00");
-    EXPECT_EQ(prompter().texts().size(), 1); // filled cells are not checked
+    EXPECT_EQ(cell(grid, 1, 4), "0");
+    EXPECT_TRUE(prompter().texts().isEmpty());
 
     editor->SaveClick();
-    EXPECT_EQ(prompter().texts().size(), 1);
+    EXPECT_TRUE(prompter().texts().isEmpty());
     QSqlQuery query(fixture.runbase->database());
     ASSERT_TRUE(query.exec("select MON, MON1 from plant.bckval where MON in (3, 4) order by MON"));
     ASSERT_TRUE(query.next());
@@ -166,6 +177,11 @@ TEST_F(EditorTest, EveryPageExportsAndImportsItsGrid)
             }
             editor->JvPageControl1->setCurrentIndex(index);
             QTableWidget* grid = editor->activeGrid();
+            for (int row = 1; row < grid->rowCount(); ++row) {
+                for (int column = 1; column < grid->columnCount(); ++column) {
+                    grid->item(row, column)->setText("1");
+                }
+            }
             grid->item(1, 1)->setText("1.5");
             const StringGrid exported = gridOf(*grid);
             editor->bexportClick();
@@ -183,6 +199,27 @@ TEST_F(EditorTest, EveryPageExportsAndImportsItsGrid)
             EXPECT_EQ(gridOf(*grid), exported);
         }
     }
+}
+
+// The grid file has no backup: an export that does not reach the disk whole keeps the old one.
+TEST_F(EditorTest, FullDiskKeepsTheOldGridFile)
+{
+    auto editor = open("SEASON");
+    int index = 0;
+    while (dayGridsInTabOrder()[std::size_t(index)].page != "alldays") {
+        ++index;
+    }
+    editor->JvPageControl1->setCurrentIndex(index);
+    const QString path = writeFixture(state.projectDir + "/run7alldays_1.csv", "old grid\r\n");
+    SmallDisk disk(state.projectDir.toStdString());
+    if (!disk.isReady()) {
+        GTEST_SKIP() << disk.skipReason();
+    }
+    ASSERT_TRUE(disk.fill());
+
+    editor->bexportClick();
+    EXPECT_EQ(prompter().texts(), QStringList{"Could not write " + path + ": No space left on device"});
+    EXPECT_EQ(readAll(path), "old grid\r\n");
 }
 
 TEST_F(EditorTest, ImportReadsForeignFilesAndRefusesWhatItCannotUse)
@@ -243,6 +280,10 @@ TEST(BackgroundProgramTest, ValuesTypedOnTheRunControlPageReachThePlantBase)
         editor.show(); // as the modal showing does: the editor loads the run's sector
         QTableWidget* grid = editor.activeGrid();
         cells << grid->item(3, 1)->text();
+        editor.rbSelect->setChecked(true);
+        grid->setRangeSelected(QTableWidgetSelectionRange(1, 1, 12, 1), true);
+        editor.fillval->setText("0");
+        editor.bfillClick();
         grid->item(3, 1)->setText("12.5");
         editor.Save->click();
         editor.Cancel->click();
@@ -250,7 +291,7 @@ TEST(BackgroundProgramTest, ValuesTypedOnTheRunControlPageReachThePlantBase)
     });
     runControlPage->bbackground->click();
     runControlPage->bbackground->click();
-    EXPECT_EQ(cells, QStringList({"0.00", "  12.500"}));
+    EXPECT_EQ(cells, QStringList({"", "  12.500"})) << "nothing stored, then what was saved";
     EXPECT_EQ(program.column("select MON1 from plant.bckval where MON = 3"), QStringList({"12.5"}));
     EXPECT_TRUE(program.env.prompter().texts().isEmpty());
 }

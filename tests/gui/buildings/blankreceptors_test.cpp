@@ -1,5 +1,6 @@
 #include "buildings/blankreceptors.h"
 #include "receptorrun.h"
+#include "smalldisk.h"
 
 #include <QFile>
 
@@ -33,6 +34,27 @@ TEST(BlankReceptors, InsideLinesGoWholeAndTheOldFileIsKept)
     EXPECT_TRUE(again.written);
     EXPECT_EQ(again.message, "") << "nothing removed: no message, file rewritten";
     EXPECT_EQ(readAll(env.filePath("rec/a.bak")), readAll(file));
+}
+
+// Blanking a receptor file on a full disk leaves the file and its backup as they were.
+TEST(BlankReceptors, FullDiskKeepsTheReceptorFileAndItsBackup)
+{
+    TestEnvironment env;
+    writeFixture(env.filePath("rec/1bnd.bnd"), kSquare);
+    const QByteArray receptors = "      50.0      50.0\r\n     150.0      50.0\r\n";
+    const QString file = writeFixture(env.filePath("rec/a.dca"), receptors);
+    writeFixture(env.filePath("rec/a.bak"), "older\r\n");
+    SmallDisk disk(env.filePath("rec").toStdString());
+    if (!disk.isReady()) {
+        GTEST_SKIP() << disk.skipReason();
+    }
+    ASSERT_TRUE(disk.fill());
+
+    const GridOutcome outcome = BlankReceptors(env.path(), "rec\\1bnd.bnd", "rec\\a.dca");
+    EXPECT_FALSE(outcome.written);
+    EXPECT_EQ(outcome.message, "Could not write " + file + ": No space left on device");
+    EXPECT_EQ(readAll(file), receptors);
+    EXPECT_EQ(readAll(env.filePath("rec/a.bak")), "older\r\n");
 }
 
 TEST(BlankReceptors, RefusalsLeaveTheFilesAlone)

@@ -2,6 +2,7 @@
 #include "goldenfile.h"
 #include "projectdb/transactionguard.h"
 #include "receptorrun.h"
+#include "smalldisk.h"
 
 #include <QFile>
 
@@ -171,6 +172,31 @@ TEST(BuildingPageCore, SavingTwiceKeepsTheFirstFileAsBackup)
               "No buildings to process!");
     EXPECT_TRUE(readAll(blsPath(r)).startsWith("'Building Definition:  second'"))
         << "a refused save leaves the file";
+}
+
+// A save that does not reach the disk whole leaves the building file and its backup as they
+// were, and says why: never an empty file reported as saved.
+TEST(BuildingPageCore, FullDiskKeepsTheBuildingFileAndItsBackup)
+{
+    ReceptorRun r;
+    BuildingCounters counters;
+    addBuilding(r, counters, "A", {4, 4});
+    const QSqlDatabase db = r.runbase->database();
+    ASSERT_TRUE(SaveBuildingFile(db, r.projectDir(), ReceptorRun::kRunId, "first").done);
+    ASSERT_TRUE(SaveBuildingFile(db, r.projectDir(), ReceptorRun::kRunId, "second").done);
+    const QByteArray file = readAll(blsPath(r));
+    const QByteArray backup = readAll(r.projectFile("bld/7bld.bck"));
+    SmallDisk disk(r.projectDir().toStdString());
+    if (!disk.isReady()) {
+        GTEST_SKIP() << disk.skipReason();
+    }
+    ASSERT_TRUE(disk.fill());
+
+    const BuildingOutcome saved = SaveBuildingFile(db, r.projectDir(), ReceptorRun::kRunId, "third");
+    EXPECT_FALSE(saved.done);
+    EXPECT_EQ(saved.message, "Could not write " + blsPath(r) + ": No space left on device");
+    EXPECT_EQ(readAll(blsPath(r)), file);
+    EXPECT_EQ(readAll(r.projectFile("bld/7bld.bck")), backup);
 }
 
 TEST(BuildingPageCore, DeletionsTakeTheirDependentRows)

@@ -21,15 +21,12 @@ TEST(ReceptorPage, OpenFileBringsTheNamedFileToTheStandardName)
 {
     ReceptorRun r;
     writeFixture(r.projectFile("rec/mine.dca"), "1 2\r\n");
-    r.setRun({{"GDCFILNAM", "rec\\mine.dca"}});
-    ASSERT_TRUE(bringToStandardName(*r.runbase, r.projectDir(), "GDCFILNAM", "rec\\7dca.dca").done);
+    ASSERT_TRUE(copyToStandardName(r.projectDir(), "rec\\mine.dca", "rec\\7dca.dca").done);
     EXPECT_EQ(readAll(r.projectFile("rec/7dca.dca")), "1 2\r\n");
     EXPECT_TRUE(QFile::exists(r.projectFile("rec/mine.dca")));
-    EXPECT_EQ(r.run().value("GDCFILNAM").toString(), "rec\\7dca.dca");
 
-    r.setRun({{"GDCFILNAM", "rec\\gone.dca"}});
-    ASSERT_TRUE(bringToStandardName(*r.runbase, r.projectDir(), "GDCFILNAM", "rec\\7dca.dca").done);
-    EXPECT_EQ(r.run().value("GDCFILNAM").toString(), "rec\\7dca.dca");
+    ASSERT_TRUE(copyToStandardName(r.projectDir(), "rec\\gone.dca", "rec\\7dca.dca").done);
+    ASSERT_TRUE(copyToStandardName(r.projectDir(), "", "rec\\7dca.dca").done);
     EXPECT_EQ(readAll(r.projectFile("rec/7dca.dca")), "1 2\r\n") << "the standard file stays";
 }
 

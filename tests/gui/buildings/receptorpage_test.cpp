@@ -2,13 +2,18 @@
 #include "buildings/receptorpointeditor.h"
 #include "buildings/receptorpage.h"
 #include "common/columnedit.h"
+#include "common/rownavigator.h"
+#include "common/scriptedprompter.h"
 #include "program.h"
 
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QTableView>
 #include <QToolButton>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -21,21 +26,42 @@ struct EditorSeen
     QString total;
 };
 
-// Answers every point editor the page opens: records it, then closes it (Cancel).
-std::vector<EditorSeen>& watchEditors()
+// Answers every point editor the page opens: records it, lets edit act on it, then closes it
+// (Cancel).
+std::vector<EditorSeen>& watchEditors(std::function<void(ReceptorPointEditor&)> edit = {})
 {
     static std::vector<EditorSeen> seen;
     seen.clear();
-    installModalHandler([](QDialog& dialog) {
+    installModalHandler([edit](QDialog& dialog) {
         auto* editor = qobject_cast<ReceptorPointEditor*>(&dialog);
         if (editor != nullptr) {
             editor->show();
             seen.push_back({editor->windowTitle(), editor->gridId(), editor->TotalReceptors->text()});
+            if (edit) {
+                edit(*editor);
+            }
         }
         dialog.reject();
         return int(QDialog::Rejected);
     });
     return seen;
+}
+
+// Adds a point to the editor's grid.
+void addPoint(ReceptorPointEditor& editor, double x, double y)
+{
+    editor.navRec->press(RowNavigator::Button::Insert);
+    QAbstractItemModel* points = editor.recgrd->model();
+    const int row = editor.recgrd->currentIndex().row();
+    points->setData(points->index(row, 1), x);
+    points->setData(points->index(row, 2), y);
+}
+
+// "Save to File", saying Yes to replacing a file there.
+void saveToFile(ReceptorPointEditor& editor, ScriptedPrompter& prompter)
+{
+    prompter.queueAnswer(Prompter::Answer::Yes);
+    editor.SavetoFile1Click();
 }
 
 const QByteArray kSquare300 = "0 0\r\n300 0\r\n300 300\r\n0 300\r\n";
@@ -64,9 +90,13 @@ TEST(ReceptorPageForm, FieldsFollowTheRunAndTheFilesAreNamedForIt)
     p.sql("UPDATE cotab SET GDCFILNAM = 'rec\\mine.dca' WHERE RUNID = '    1'");
     p.runbase().runCursor().reselect();
     receptorPage->OpenDCartClick();
-    EXPECT_EQ(receptorPage->fdcfile->text(), "rec\\1dca.dca");
+    EXPECT_EQ(receptorPage->fdcfile->text(), "rec\\mine.dca") << "closed without a save";
     EXPECT_EQ(editors.back().caption, "Discrete Cartesian");
     EXPECT_EQ(editors.back().total, "Total Receptors = 2");
+    watchEditors([&p](ReceptorPointEditor& editor) { saveToFile(editor, p.env.prompter()); });
+    receptorPage->OpenDCartClick();
+    EXPECT_EQ(receptorPage->fdcfile->text(), "rec\\1dca.dca");
+    EXPECT_EQ(p.stored("GDCFILNAM").toString(), "rec\\1dca.dca");
 
     receptorPage->OpenBndFileClick();
     EXPECT_EQ(p.env.prompter().lastText(), "rec\\1bnd.bnd does not exist!");
@@ -94,6 +124,44 @@ TEST(ReceptorPageForm, CartesianGridUnlockedMadeAndShown)
     ASSERT_EQ(editors.size(), 1u);
     EXPECT_EQ(editors[0].caption, "Regular Cartesian");
     EXPECT_EQ(editors[0].total, "Total Receptors = 16");
+}
+
+// AERMOD makes a whole number of grid points of any count it is given (7.5 gives 8): a count
+// is refused where it is typed unless it is whole, and nothing is stored.
+TEST(ReceptorPageForm, GridPointCountsAreWholeNumbers)
+{
+    Program p;
+    p.sql("UPDATE cotab SET GCNAME = 'site', GPNAME = 'pol', GCXNUM = 4, GCYNUM = 4, GPNUM = 3, GPANUM = 36 "
+          "WHERE RUNID = '    1'");
+    p.runbase().runCursor().reselect();
+    p.selectNode(Program::kReceptors);
+    receptorPage->EditCartClick();
+    receptorPage->EditPolClick();
+    struct Case
+    {
+        ColumnEdit* field;
+        const char* column;
+        const char* kept;
+    };
+    const Case kCases[] = {{receptorPage->fxnumber, "GCXNUM", "4"}, {receptorPage->fynumber, "GCYNUM", "4"},
+                           {receptorPage->fpnum, "GPNUM", "3"}, {receptorPage->fpanum, "GPANUM", "36"}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.column);
+        p.env.prompter().clear();
+        c.field->setFocus();
+        c.field->setText("7.5");
+        QTest::keyClick(c.field, Qt::Key_Return);
+        EXPECT_EQ(p.env.prompter().texts(), QStringList{"'7.5' is not a valid integer value"});
+        EXPECT_EQ(p.runbase().runCursor().value(c.column).toString(), c.kept);
+
+        p.env.prompter().clear();
+        c.field->setText("8");
+        QTest::keyClick(c.field, Qt::Key_Return);
+        EXPECT_TRUE(p.env.prompter().texts().isEmpty()) << p.env.prompter().lastText().toStdString();
+        EXPECT_EQ(p.runbase().runCursor().value(c.column).toInt(), 8);
+    }
+    p.clickRunList(1);
+    EXPECT_EQ(p.column("SELECT GCXNUM FROM cotab WHERE RUNID = '    1'"), QStringList{"8"});
 }
 
 // AERMOD computes a regular grid, Cartesian or polar, from its settings: blanking its
@@ -135,7 +203,7 @@ TEST(ReceptorPageForm, RegulatoryGridMadeAndOpened)
     std::vector<EditorSeen>& editors = watchEditors();
     receptorPage->OpenRegFileClick();
     EXPECT_EQ(prompter.lastText(), "rec\\1reg.reg does not exist!");
-    EXPECT_EQ(p.stored("RGRIDFIL").toString(), "rec\\1reg.reg");
+    EXPECT_EQ(p.stored("RGRIDFIL").toString(), "") << "no file named that is not there";
 
     receptorPage->CreateRegGrid1Click();
     EXPECT_EQ(prompter.lastText(), "Boundary File must be specified!");
@@ -168,6 +236,60 @@ TEST(ReceptorPageForm, SourceIdStoredAtOnceAndPolarPointsConverted)
     writeFixture(p.projectFile("rec/1dpl.dpl"), "     100.0      90.0\r\n");
     watchEditors();
     receptorPage->CreateDPol1Click();
+    EXPECT_EQ(p.stored("GDPFILNAM").toString(), "") << "closed without a save";
+    EXPECT_FALSE(QFile::exists(p.projectFile("rec/1dpl.dpc")));
+    watchEditors([&p](ReceptorPointEditor& editor) { saveToFile(editor, p.env.prompter()); });
+    receptorPage->CreateDPol1Click();
     EXPECT_EQ(p.stored("GDPFILNAM").toString(), "rec\\1dpl.dpl");
     EXPECT_EQ(readAll(p.projectFile("rec/1dpl.dpc")), "    1100.0    2000.0\r\n");
+}
+
+// Create/Edit of a discrete grid, a point added and Cancel: the run names no file, none is
+// made; the run names the file once the editor has saved it.
+TEST(ReceptorPageForm, CreateEditClosedWithoutSaveNamesNoFile)
+{
+    Program p;
+    p.selectNode(Program::kReceptors);
+    const auto addAndMaybeSave = [&p](bool isSaved) {
+        return [&p, isSaved](ReceptorPointEditor& editor) {
+            addPoint(editor, 100, 200);
+            if (isSaved) {
+                saveToFile(editor, p.env.prompter());
+            }
+        };
+    };
+    watchEditors(addAndMaybeSave(false));
+    receptorPage->CreateDCart1Click();
+    EXPECT_EQ(p.stored("GDCFILNAM").toString(), "");
+    EXPECT_EQ(receptorPage->fdcfile->text(), "");
+    EXPECT_FALSE(QFile::exists(p.projectFile("rec/1dca.dca")));
+
+    watchEditors(addAndMaybeSave(true));
+    receptorPage->CreateDCart1Click();
+    EXPECT_EQ(p.stored("GDCFILNAM").toString(), "rec\\1dca.dca");
+    EXPECT_EQ(receptorPage->fdcfile->text(), "rec\\1dca.dca");
+    EXPECT_TRUE(QFile::exists(p.projectFile("rec/1dca.dca")));
+}
+
+// A run locked and unlocked (a finished MULTI base run, then any other run): "Unlock Edit"
+// gives fields that take keys, and what is typed is stored.
+TEST(ReceptorPageForm, UnlockEditAfterARunLockGivesFieldsThatTakeKeys)
+{
+    Program p;
+    p.selectNode(Program::kReceptors);
+    p.window->LockRun(true);
+    p.window->LockRun(false);
+    receptorPage->ecgfile->setText("site");
+    receptorPage->EditCartClick();
+    for (ColumnEdit* field : {receptorPage->feast, receptorPage->fxinterval, receptorPage->gcxpnts}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        ASSERT_TRUE(field->isEnabled());
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, "100");
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(field->text(), "100");
+    }
+    EXPECT_EQ(p.stored("GCXINIT").toString(), "100");
+    EXPECT_EQ(p.stored("GCXPNTS").toString(), "100");
 }

@@ -1,5 +1,6 @@
 #include "buildings/receptorpointeditor_core.h"
 #include "receptorrun.h"
+#include "smalldisk.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,28 @@ TEST(PointEditor, LoadsEveryLineAndSavesTheKindsColumns)
                                  "     100.0     100.0       0.0\r\n");
 }
 
+// The receptor file the editor saves is replaced whole or not at all: on a full disk the old
+// file stays and no "has been created" is said.
+TEST(PointEditor, FullDiskKeepsTheReceptorFile)
+{
+    ReceptorRun r;
+    const QSqlDatabase db = r.runbase->database();
+    const QByteArray old = "  100.0  200.0\r\n";
+    const QString file = writeFixture(r.projectFile("rec/7dca.dca"), old);
+    ASSERT_TRUE(LoadGridFile(db, file, pointFileKind("dca")).ok);
+    r.sql("UPDATE grids SET x = 150");
+    SmallDisk disk(r.projectDir().toStdString());
+    if (!disk.isReady()) {
+        GTEST_SKIP() << disk.skipReason();
+    }
+    ASSERT_TRUE(disk.fill());
+
+    const GridOutcome saved = SaveGridFile(db, r.projectDir(), "rec\\7dca.dca", pointFileKind("dca"));
+    EXPECT_FALSE(saved.written);
+    EXPECT_EQ(saved.message, "Could not write " + file + ": No space left on device");
+    EXPECT_EQ(readAll(file), old);
+}
+
 TEST(PointEditor, StoppedOrFailedLoadChangesNothing)
 {
     ReceptorRun r;
@@ -99,6 +122,25 @@ TEST(PointEditor, StoppedOrFailedLoadChangesNothing)
     QString error;
     ASSERT_TRUE(ClearGrids(db, error));
     EXPECT_EQ(CountGridPoints(db), 0);
+}
+
+// A run with flat terrain and flagpoles reads a line of three numbers as x y f, as AERMOD and
+// the input import read it: the flagpole is not shown, nor saved, as an elevation.
+TEST(PointEditor, FlatTerrainFlagpolesOfThreeNumberLines)
+{
+    ReceptorRun r;
+    const QSqlDatabase db = r.runbase->database();
+    const QString file = writeFixture(r.projectFile("rec/7dca.dca"), "1 2 3\r\n4 5 6 7 8\r\n9 10\r\n");
+    PointFileKind flat = pointFileKind("dca");
+    flat.isFlatWithFlagpoles = true;
+    ASSERT_TRUE(LoadGridFile(db, file, flat).ok);
+    EXPECT_EQ(gridRows(r), (QStringList{"DCA 1 2 0 0 3", "DCA 4 5 6 7 8", "DCA 9 10 0 0 0"}));
+    ASSERT_TRUE(SaveGridFile(db, r.projectDir(), "rec\\7dca.dca", flat).written);
+    EXPECT_TRUE(readAll(file).startsWith("       1.0       2.0       0.0       0.0       3.0\r\n"));
+
+    writeFixture(file, "1 2 3\r\n");
+    ASSERT_TRUE(LoadGridFile(db, file, pointFileKind("dca")).ok);
+    EXPECT_EQ(gridRows(r), QStringList{"DCA 1 2 3 0 0"}) << "with terrain, the third number is the elevation";
 }
 
 // Terrain processing keeps its computed points in grids under "outgrid": the editor neither

@@ -154,10 +154,40 @@ TEST(NumberText, FixedNumbersKeepTheDigitsTheyNeed)
         {"%6.1f", 2.05, "  2.05"},    {"%6.0f", 299.8, " 299.8"},   {"%6.0f", 423.0, "   423"},
         {"%6.0f", 10.15 + 273, "283.15"}, {"%8.1f", 131.47, "  131.47"}, {"%7.4f", 0.125, " 0.1250"},
         {"%9.2f", -6250816.125, "-6250816.125"}, {"%6.1f", 0.0, "   0.0"},
-        {"%6.1f", 1.23456789012e-13, "1.23456789E-013"},
+        {"%6.1f", 1.23456789012e-13, "1.23456789012E-013"},
+        // Every digit a value read from an input file came with, never one fewer.
+        {"%9.2f", 508691.0147172578, "508691.0147172578"}, {"%9.2f", 3884573.762625338, "3884573.762625338"},
+        {"%6.1f", 0.1 + 0.2, "0.30000000000000004"}, {"%14.6f", 3.6e6, "3600000.000000"},
+        {"%7.2f", 1e-11, "1.0E-011"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(FixedNumber(c.pattern, c.value).toStdString(), c.text);
+        EXPECT_EQ(FixedNumber(c.pattern, c.value).toDouble(), c.value);
+    }
+}
+
+// The emission rate's "%18.9g" and the fields' text: more digits only where the value needs
+// them to be read back as itself.
+TEST(NumberText, GeneralNumbersAndFieldTextsReadBackExactly)
+{
+    struct Case
+    {
+        double value;
+        const char* general;
+        const char* field;
+    };
+    const Case kCases[] = {
+        {12.5, "              12.5", "12.5"},
+        {1.23456789012345e-5, "1.23456789012345E-005", "1.23456789012345E-5"},
+        {508691.0147172578, " 508691.0147172578", "508691.0147172578"},
+        {0.1, "               0.1", "0.1"},
+        {2.0 / 3.0, "0.6666666666666666", "0.6666666666666666"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(GeneralNumber(c.value, 18, 9).toStdString(), c.general);
+        EXPECT_EQ(FloatToStrExact(c.value).toStdString(), c.field);
+        EXPECT_EQ(FloatToStrExact(c.value).toDouble(), c.value);
     }
 }

@@ -293,6 +293,44 @@ TEST(KmlImportDialogKml, PairsAndTriplesGiveTheSameVertices)
     }
 }
 
+// A coordinate off the globe became a position (latitude 95 a northing of 10,555,858 m,
+// 1e308 "INF", longitude 720 an easting of 11,292,933 m): it is refused with its placemark's
+// name, and the vertices read before it are not kept. The globe's edges are positions.
+TEST(KmlImportDialogKml, CoordinatesOffTheGlobeAreRefused)
+{
+    TestEnvironment env;
+    struct Case { const char* coordinates; const char* error; };
+    const Case kCases[] = {
+        {"-74.5,95", "Placemark 'STACK': the latitude 95 lies outside -90 to 90"},
+        {"-74.5,-90.001,0", "Placemark 'STACK': the latitude -90.001 lies outside -90 to 90"},
+        {"-74.5,1e308", "Placemark 'STACK': the latitude 1e308 lies outside -90 to 90"},
+        {"-74.5,1e309", "Placemark 'STACK': the latitude 1e309 lies outside -90 to 90"},
+        {"-74.5,nan", "Placemark 'STACK': the latitude nan lies outside -90 to 90"},
+        {"720,40", "Placemark 'STACK': the longitude 720 lies outside -180 to 180"},
+        {"-180.5,40", "Placemark 'STACK': the longitude -180.5 lies outside -180 to 180"},
+        {"-inf,40", "Placemark 'STACK': the longitude -inf lies outside -180 to 180"},
+        {"-74.5,40 -74.5,40.001 720,40",
+         "Placemark 'STACK': the longitude 720 lies outside -180 to 180"},
+        {"180,90", ""},
+        {"-180,-90", ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.coordinates);
+        const QByteArray kml = kmlDocument(
+            kmlFolder("EPT", kmlPlacemark("S1", "Point", {{-74.5, 40.0}})
+                                 + "<Placemark><name>STACK</name><LineString><coordinates>"
+                                 + c.coordinates + "</coordinates></LineString></Placemark>"));
+        QString error;
+        KmlVertices vertices;
+        vertices.zone = -1;
+        const bool isRead = KmlVerticesOf(readEntries(env, kml, error), vertices, error);
+        EXPECT_EQ(isRead, QString(c.error).isEmpty());
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(vertices.sources.empty(), !isRead);
+        EXPECT_EQ(vertices.zone, isRead ? 18 : -1);
+    }
+}
+
 TEST(KmlImportDialogKml, APlacemarkNameWithAColonPassesItsRestToTheCoordinates)
 {
     TestEnvironment env;

@@ -282,6 +282,7 @@ TEST_F(PlantBaseManagerCoreTest, ExportWritesThePaneWithCrLf)
     env.prompter().queueAnswer(Prompter::Answer::No);
     ExportPlantText(project, {"other"});
     EXPECT_EQ(env.prompter().lastText(), "Overwrite existing file?");
+    EXPECT_EQ(env.prompter().defaultAnswerOf("Overwrite"), Prompter::Answer::No) << "Enter keeps it";
     EXPECT_EQ(readAll(path), "   LOCATION S1\r\n\r\nend\r\n");
 
     env.prompter().queueFiles({path});

@@ -288,6 +288,9 @@ TEST_F(RunLifeWindowTest, NamesAndFilesThatCannotBeUsedAreRefused)
         steps = {c.dialog};
         window->NewClick();
         EXPECT_EQ(env.prompter().texts(), c.texts);
+        const bool asksToOverwrite = c.texts.value(0).startsWith("Input file");
+        EXPECT_EQ(env.prompter().defaultAnswerOf("Input file"),
+                  asksToOverwrite ? std::optional(Prompter::Answer::No) : std::nullopt) << "Enter keeps it";
         EXPECT_EQ(runIds(), (QStringList{"    1", "    2", "    3", "    4"}));
         EXPECT_EQ(window->currentRunId, "    1");
         EXPECT_EQ(window->currentPlantId, "SITE");
@@ -536,6 +539,8 @@ TEST_F(RunLifeWindowTest, ARunningRunIsNeitherDeletedNorResetAndKeepsItsEndToIts
     for (int run = 1; run <= 4; ++run) {
         writeFixture(project() + QString("/runs/r%1.inp").arg(run), runFileText());
     }
+    writeFixture(project() + "/met/day.sfc", "surface\r\n"); // the met files they name
+    writeFixture(project() + "/met/day.pfl", "profile\r\n");
     writeFixture(project() + "/base.nc1", "base result");
     const auto refusal = [](const char* runId, const char* action) {
         return QString("Run %1 cannot be %2 while its AERMOD run is in progress. Wait until it has ended.")

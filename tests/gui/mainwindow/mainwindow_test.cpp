@@ -15,6 +15,7 @@
 #include "projectdb/databasemanagementdialog.h"
 #include "projectdb/databasemanagementdialog_core.h"
 #include "runbasefixture.h"
+#include "smalldisk.h"
 #include "sources/sourcepage.h"
 #include "terrain/aermapwindow.h"
 #include "testenvironment.h"
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -41,6 +43,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -130,6 +134,20 @@ TEST_F(MainWindowTest, FirstStartWritesTheSettingsFileAndFolders)
     EXPECT_TRUE(QFileInfo(databaseDir()).isDir());
     EXPECT_EQ(window->windowTitle(), "Brevolan");
     EXPECT_EQ(window->pcControl->currentWidget(), window->Intro);
+}
+
+// Settings that cannot be saved are said to be unsaved, never passed over.
+TEST_F(MainWindowTest, FullDiskSettingsThatCannotBeSavedAreReported)
+{
+    SmallDisk disk((env.configDir() + "/Wendlock/Brevolan").toStdString());
+    if (!disk.isReady()) {
+        GTEST_SKIP() << disk.skipReason();
+    }
+    ASSERT_TRUE(disk.fill());
+    startProgram();
+    EXPECT_EQ(env.prompter().texts(), QStringList{"Could not save the settings! Could not write "
+                                                  + settingsFile() + ": No space left on device"});
+    EXPECT_FALSE(QFileInfo::exists(settingsFile()));
 }
 
 TEST_F(MainWindowTest, NewRunBaseThroughTheDialog)
@@ -305,7 +323,7 @@ TEST_F(MainWindowTest, RunChangesLockMultiBaseRuns)
     EXPECT_EQ(window->previousRunId, "    3");
 }
 
-TEST_F(MainWindowTest, LockRunActsOnceAndUnlockKeepsRegularGridValuesReadOnly)
+TEST_F(MainWindowTest, LockRunActsOnceAndUnlockMakesRegularGridValuesEditable)
 {
     startProgram();
     auto* gridValue = new ColumnEdit("XORIG", receptorPage->regular);
@@ -320,7 +338,7 @@ TEST_F(MainWindowTest, LockRunActsOnceAndUnlockKeepsRegularGridValuesReadOnly)
 
     window->LockRun(false);
     EXPECT_FALSE(runOption->isReadOnly());
-    EXPECT_TRUE(gridValue->isReadOnly());
+    EXPECT_FALSE(gridValue->isReadOnly()) << "enabled or not by Unlock Edit, never read-only";
     EXPECT_FALSE(receptorPage->ecgfile->isReadOnly());
     EXPECT_FALSE(receptorPage->epgfile->isReadOnly());
     EXPECT_TRUE(receptorPage->JvArrowButton1->isEnabled());
@@ -626,7 +644,9 @@ TEST_F(MainWindowTest, ACorruptRunBaseIsToldOnceByItsName)
     const QString file = databaseDir() + "/bad.s3db";
     writeFixture(file, QByteArray(8192, 'x'));
     const QStringList told{"The database file " + file
-                           + " cannot be read: file is not a database"};
+                           + " cannot be read: file is not a database. It was not opened. If it "
+                             "held a run base, restore it from a backup under Tools > Manage "
+                             "Databases, or choose another run base."};
     startProgram("[LASTUSED]\nDATABASE=bad\n");
     window->ConnecttoDatabase1Click(); // the remembered run base, opened directly
     EXPECT_EQ(env.prompter().texts(), told);
@@ -735,4 +755,111 @@ TEST_F(MainWindowTest, FacilityCommandsOpenTheirWindows)
     window->ConnecttoDatabase1Click();
     window->plantdataClick();
     EXPECT_EQ(shown, (QStringList{"geoproc", "Plant Data Base"}));
+}
+
+// Another program's database and a damaged run base, on every way a run base is opened: each
+// is refused with its reason, and the file stays byte for byte as it was, with no journal
+// beside it. A switch that is refused keeps the run base that was open.
+TEST_F(MainWindowTest, FilesThatAreNoSoundRunBaseAreRefusedOnEveryOpening)
+{
+    struct Opening
+    {
+        const char* name;
+        std::function<void(const QString& name)> open;
+        bool isSwitch = false;
+        bool isThroughTheDialog = true;
+    };
+    const auto pickInDialog = [this](const QString& name, bool typed) {
+        answerLogin({[name, typed](RunBaseSelectionDialog& login) {
+            typed ? login.edName->setText(name) : login.cbxDatabase->setEditText(name);
+            login.btOKClick();
+            if (login.result() != QDialog::Accepted) {
+                login.btQuitClick(); // the user gives up after the message
+            }
+        }});
+    };
+    const Opening kOpenings[] = {
+        {"the start page's last run base",
+         [this](const QString& name) {
+             startProgram("[LASTUSED]\nDATABASE=" + name.toLatin1() + "\n");
+             window->openLastRunBaseAtStart();
+         },
+         false, false},
+        {"Access My Data, picked from the list",
+         [this, pickInDialog](const QString& name) {
+             startProgram("[LASTUSED]\nDATABASE=\n");
+             pickInDialog(name, false);
+             window->ConnecttoDatabase1Click();
+         }},
+        {"Access My Data, typed as a new run base",
+         [this, pickInDialog](const QString& name) {
+             startProgram("[LASTUSED]\nDATABASE=\n");
+             pickInDialog(name, true);
+             window->ConnecttoDatabase1Click();
+         }},
+        {"Switch Database",
+         [this, pickInDialog](const QString& name) {
+             startProgram("[LASTUSED]\nDATABASE=site\n");
+             window->ConnecttoDatabase1Click();
+             ASSERT_TRUE(window->connected);
+             pickInDialog(name, false);
+             env.prompter().queueAnswer(Prompter::Answer::Yes);
+             window->switchdatabaseClick();
+         },
+         true},
+    };
+    makeSiteWithRuns();
+    const QString foreign = makeForeignDatabase(databaseDir() + "/places.s3db");
+    const QString damaged = makeDamagedRunBase(databaseDir(), "damaged");
+    const std::pair<QString, QString> kFiles[] = {
+        {"places", "The database file " + foreign + " is not a run base"},
+        {"damaged", "The run base " + damaged + " is damaged and was not opened."}};
+    for (const auto& [name, told] : kFiles) {
+        const QString file = databaseDir() + '/' + name + ".s3db";
+        const QByteArray bytes = readAll(file);
+        for (const Opening& opening : kOpenings) {
+            SCOPED_TRACE(name.toStdString() + " / " + opening.name);
+            window.reset();
+            env.prompter().clear();
+            loginShowings = 0;
+            opening.open(name);
+            EXPECT_EQ(loginShowings, opening.isThroughTheDialog ? 1 : 0);
+            EXPECT_EQ(env.prompter().texts().filter(told).size(), 1)
+                << env.prompter().texts().join(" | ").toStdString();
+            EXPECT_EQ(window->connected, opening.isSwitch);
+            EXPECT_EQ(window->Runbase->databaseName(), opening.isSwitch ? "site" : "");
+            EXPECT_TRUE(readAll(file) == bytes);
+            EXPECT_EQ(QDir(databaseDir()).entryList({name + ".*"}, QDir::Files),
+                      QStringList{name + ".s3db"});
+        }
+    }
+}
+
+// What the refusal of a damaged run base tells the user to do works: its backup is restored
+// over it, and then it opens.
+TEST_F(MainWindowTest, ADamagedRunBaseOpensOnceItsBackupIsRestored)
+{
+    makeSiteWithRuns();
+    backupRunBase(databaseDir() + "/site.s3db");
+    QFile::rename(databaseDir() + "/site.backup", databaseDir() + "/damaged.backup");
+    makeDamagedRunBase(databaseDir(), "damaged");
+    startProgram("[LASTUSED]\nDATABASE=damaged\n");
+    window->ConnecttoDatabase1Click();
+    ASSERT_FALSE(window->connected);
+
+    installModalHandler([](QDialog& dialog) {
+        auto& manager = dynamic_cast<DatabaseManagementDialog&>(dialog);
+        manager.ListBackupFiles->setCurrentRow(0);
+        manager.btrestoreClick();
+        return QDialog::Rejected;
+    });
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    window->ManageDatabasesClick();
+    EXPECT_TRUE(env.prompter().lastText().startsWith("Database has been successfully restored"))
+        << env.prompter().lastText().toStdString();
+
+    window->lastDatabaseName = "damaged";
+    window->ConnecttoDatabase1Click();
+    EXPECT_TRUE(window->connected);
+    EXPECT_EQ(window->Runbase->Cotab().rowCount(), 4);
 }

@@ -91,21 +91,39 @@ TEST_F(RunPagesTest, No2MethodsAndLowWindBoxesRefuseTheSecondChoice)
     EXPECT_FALSE(runControlPage->check("LOWWIND2")->isChecked());
 }
 
+// The dialog edits the run's one depos row; a row it was given and that was left without a
+// value goes again, so the run counts as having no deposition parameters, as before.
 TEST_F(RunPagesTest, DepositionParametersGetTheirRowAndCaption)
 {
+    const auto rows = [this] {
+        return column("SELECT count(*) || ' ' || ifnull(group_concat(DA), '-') FROM depos");
+    };
     QString caption;
-    installModalHandler([&caption](QDialog& dialog) {
+    std::optional<double> typed;
+    installModalHandler([&](QDialog& dialog) {
         caption = dialog.windowTitle();
-        return int(QDialog::Accepted);
+        EXPECT_EQ(rows(), QStringList{"1 -"}) << "the row the dialog edits";
+        if (typed) {
+            QAbstractItemModel* depos = dynamic_cast<DepositionDialog&>(dialog).DBremoval->model();
+            depos->setData(depos->index(0, window->Runbase->depos().fieldIndex("DA")), *typed);
+        }
+        dialog.accept();
+        return dialog.result();
     });
     runControlPage->bdepositClick();
     EXPECT_EQ(caption, "Depostion Parameters");
-    QSqlQuery query(window->Runbase->database());
-    ASSERT_TRUE(query.exec("SELECT count(*) FROM depos WHERE RUNID = '    1'") && query.next());
-    EXPECT_EQ(query.value(0).toInt(), 1);
+    EXPECT_EQ(rows(), QStringList{"0 -"}) << "closed without a value";
+    typed = 0.5;
     runControlPage->bdepositClick();
-    ASSERT_TRUE(query.exec("SELECT count(*) FROM depos") && query.next());
-    EXPECT_EQ(query.value(0).toInt(), 1);
+    EXPECT_EQ(rows(), QStringList{"1 0.5"});
+    typed.reset();
+    installModalHandler([&](QDialog& dialog) {
+        EXPECT_EQ(rows(), QStringList{"1 0.5"});
+        dialog.accept();
+        return dialog.result();
+    });
+    runControlPage->bdepositClick();
+    EXPECT_EQ(rows(), QStringList{"1 0.5"});
 }
 
 TEST_F(RunPagesTest, OutputPageEditsTheCurrentRun)
@@ -129,11 +147,23 @@ TEST_F(RunPagesTest, StatusPageEvaluatesTheCurrentRun)
     EXPECT_EQ(runStatusPage->statusTexts.size(), 8);
 }
 
+// The pollutant's questions depend on its whole text: asked once, when the field is left,
+// never for the first key of a name.
 TEST_F(RunPagesTest, AMultiPollutantIsStoredAsMultiAndCountsAsNeverRun)
 {
+    selectNode(0);
     runControlPage->FormActivate();
+    QLineEdit* typed = runControlPage->fpollutant->lineEdit();
+    ASSERT_TRUE(typed->isVisibleTo(window.get()));
+    typed->setFocus();
+    typed->selectAll();
+    QTest::keyClicks(typed, "multiu");
+    EXPECT_TRUE(env.prompter().texts().isEmpty()) << "nothing asked while typing";
+    EXPECT_EQ(stored("POLLUTID"), "SO2") << "nothing stored while typing";
     env.prompter().queueAnswer(Prompter::Answer::Yes);
-    runControlPage->fpollutant->setCurrentText("multiu");
+    QTest::keyClick(typed, Qt::Key_Return);
+    window->Runlist->setFocus();
+    QApplication::processEvents();
     EXPECT_EQ(env.prompter().texts(),
               QStringList{"Will this base run be used for particulate and particulate species?"});
     EXPECT_EQ(runControlPage->fpollutant->currentText(), "MULTI");
@@ -143,6 +173,21 @@ TEST_F(RunPagesTest, AMultiPollutantIsStoredAsMultiAndCountsAsNeverRun)
     EXPECT_TRUE(window->particulateDecided);
     EXPECT_FALSE(runControlPage->naaqproc->isEnabled());
     EXPECT_FALSE(runControlPage->tbBaseRunPath->isHidden());
+
+    env.prompter().clear();
+    typed->setFocus();
+    typed->selectAll();
+    QTest::keyClicks(typed, "TOLUENE");
+    EXPECT_TRUE(env.prompter().texts().isEmpty());
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    window->Runlist->setFocus();
+    QApplication::processEvents();
+    typed->setFocus();
+    window->Runlist->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(env.prompter().texts(), QStringList{"Treat this substance as particulate?"});
+    EXPECT_EQ(stored("POLLUTID"), "TOLUENE");
+    EXPECT_FALSE(window->treatAsParticulate);
 }
 
 TEST_F(RunPagesTest, AFieldShownInSeveralBoxesRefreshesThemAll)

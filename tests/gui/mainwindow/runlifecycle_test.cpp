@@ -106,7 +106,7 @@ TEST_F(RunLifeCycleTest, NewRunsTakeTheNextNumberAndTheDefaults)
     const QSqlRecord row = runRow("   11");
     const std::pair<const char*, QVariant> kExpected[] = {
         {"RUNFILE", "runs\\b.inp"}, {"MODEL", "A18081"}, {"PLANT", "PLANT1"},
-        {"EMILBL", "G/S"}, {"CONLBL", "MICROGRAM/M3"}, {"DEPLBL", "GRAM/M2/S"},
+        {"EMILBL", "G/S"}, {"CONLBL", "MICROGRAMS/M**3"}, {"DEPLBL", "GRAMS/M**2"},
         {"EMIFAC", 1000000}, {"EMIFACD", 3600}, {"MODELODFAULT", 1}, {"MODELOCONC", 1},
         {"AVERTIME1", "1"}, {"TERRHGTS", "ELEV"}, {"FLAGPOLE", 0}, {"BASEFILE", ""}};
     for (const auto& [column, expected] : kExpected) {
@@ -185,11 +185,19 @@ TEST_F(RunLifeCycleTest, ClearingARunFileKeepsTheOutputAsBackupOnRequest)
         writeFixture(projectFile("runs/x.out"), "new output");
         writeFixture(projectFile("runs/x.bao"), "old backup");
         EXPECT_TRUE(hasRunOutput(env.filePath("project"), "runs\\x.inp"));
-        clearRunFile(env.filePath("project"), "runs\\x.inp", keepOutput);
+        EXPECT_EQ(clearRunFile(env.filePath("project"), "runs\\x.inp", keepOutput), "");
         EXPECT_FALSE(QFileInfo::exists(projectFile("runs/x.inp")));
         EXPECT_FALSE(QFileInfo::exists(projectFile("runs/x.out")));
         EXPECT_EQ(readAll(projectFile("runs/x.bao")), keepOutput ? "new output" : "old backup");
     }
+
+    // A backup that cannot be made (a folder holds its name) leaves the output, and says so.
+    writeFixture(projectFile("runs/x.out"), "new output");
+    QFile::remove(projectFile("runs/x.bao"));
+    writeFixture(projectFile("runs/x.bao/in the way"), "");
+    EXPECT_EQ(clearRunFile(env.filePath("project"), "runs\\x.inp", true),
+              "The present output file could not be backed up and was kept: " + projectFile("runs/x.out"));
+    EXPECT_EQ(readAll(projectFile("runs/x.out")), "new output");
 }
 
 // The control pathway goes with the copy whole, titles, pollutant and control files

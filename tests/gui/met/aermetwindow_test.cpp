@@ -321,6 +321,7 @@ TEST_F(AermetWindowTest, OpenExistingRunBrowsesToAStageFileAndOffersTheOtherStag
     window.openrunClick();
     EXPECT_EQ(env.prompter().texts().at(3), "The job folder holds another stage2.inp already. Replace it with "
                                                 + elsewhere + "/stage2.inp?");
+    EXPECT_EQ(env.prompter().defaultAnswerOf("The job folder"), Prompter::Answer::No) << "Enter keeps it";
     EXPECT_EQ(env.prompter().lastText(), "stage2.inp holds only part of an AERMET job; before it can be written:\n"
                                          "The upper air data lack their station id or start date.\n"
                                          "The surface data lack their station id or start date.");
@@ -487,6 +488,7 @@ TEST_F(AermetWindowTest, StagesRunThroughTheStandIn)
     env.prompter().queueAnswer(Prompter::Answer::No);
     submit.transferfilesClick();
     EXPECT_EQ(env.prompter().lastText(), "Files already exist. Overwrite the files?");
+    EXPECT_EQ(env.prompter().defaultAnswerOf("Files"), Prompter::Answer::No) << "Enter keeps them";
 }
 
 // Edits made on the pages after Create Input are in the retrieval stage file.

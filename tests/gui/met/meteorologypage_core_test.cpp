@@ -99,7 +99,7 @@ TEST(MeteorologyPageCore, ChosenFilesComeIntoTheMetFolder)
     };
     const Case kCases[] = {
         {project + "/met/a.sfc", 0},
-        {project + "/MET/a.sfc", 0},
+        {project + "/MET/a.sfc", 2}, // another folder on Linux: the run's met folder is met
         {project + "/a.sfc", 2}, // the project folder too, or the run names a missing file
         {env.filePath("elsewhere/a.sfc"), 2},
         {"a.sfc", 0},
@@ -122,6 +122,50 @@ TEST(MeteorologyPageCore, ChosenFilesComeIntoTheMetFolder)
     EXPECT_EQ(readAll(project + "/met/a.sfc"), "new");
     EXPECT_FALSE(copyMetFile(choice.copies[1])); // no profile twin beside the chosen file
     EXPECT_EQ(readAll(project + "/met/a.pfl"), "old");
+}
+
+// EPA's files have upper-case extensions: a surface file's profile twin is named in the case
+// of the surface file's extension, or found with its extension in another case.
+TEST(MeteorologyPageCore, ProfileTwinKeepsTheLetterCaseOfItsName)
+{
+    TestEnvironment env;
+    struct Case
+    {
+        const char* surface;
+        QStringList files; // beside it
+        const char* twin;
+    };
+    const Case kCases[] = {
+        {"HOUSTON_ADJU.SFC", {"HOUSTON_ADJU.PFL", "HOUSTON_ADJU.pfl"}, "HOUSTON_ADJU.PFL"},
+        {"day.sfc", {"day.pfl", "day.PFL"}, "day.pfl"},
+        {"Site.Sfc", {"Site.PFL"}, "Site.PFL"},
+        {"Site.Sfc", {}, "Site.Pfl"},
+        {"DAY.SFC", {"day.pfl"}, "DAY.PFL"}, // a namesake of another stem is no twin
+        {"plain", {}, "plain.pfl"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.surface);
+        const QString folder = env.filePath(QString("case%1").arg(&c - kCases));
+        QDir().mkpath(folder);
+        for (const QString& file : c.files) {
+            writeFixture(folder + "/" + file, "profile");
+        }
+        EXPECT_EQ(profileTwinPath(folder + "/" + c.surface), folder + "/" + c.twin);
+    }
+
+    const QString project = env.filePath("site");
+    QDir(project).mkpath("met");
+    writeFixture(project + "/met/A.PFL", "profile");
+    const MetFileChoice inMet = metFileChoice(project, project + "/met/A.SFC", true);
+    EXPECT_EQ(inMet.storedName, "met\\A.SFC");
+    EXPECT_EQ(inMet.profileName, "met\\A.PFL");
+    EXPECT_TRUE(inMet.copies.isEmpty());
+    writeFixture(env.filePath("elsewhere/B.PFL"), "profile");
+    const MetFileChoice elsewhere = metFileChoice(project, env.filePath("elsewhere/B.SFC"), true);
+    ASSERT_EQ(elsewhere.copies.size(), 2);
+    EXPECT_EQ(elsewhere.copies[1].from, env.filePath("elsewhere/B.PFL"));
+    EXPECT_EQ(elsewhere.copies[1].to, project + "/met/B.PFL");
+    EXPECT_EQ(elsewhere.profileName, "met\\B.PFL");
 }
 
 TEST(MeteorologyPageCore, ColumnsASurfaceFileGivesTheRun)

@@ -4,6 +4,7 @@
 // walks a new user from an AERMET job to the met files of the run.
 
 #include "met/meteorologypage.h"
+#include "met/meteorologypage_core.h"
 
 #include "../programfixture.h"
 #include "../runs/programfolder.h"
@@ -178,6 +179,7 @@ TEST_F(MetPageTest, SelectedSurfaceFileComesIntoTheRun)
     page->SelectFileClick();
     EXPECT_EQ(env.prompter().lastText(),
               "The met folder holds day.sfc, day.pfl already; other runs may use it. Replace the files?");
+    EXPECT_EQ(env.prompter().defaultAnswerOf("The met folder"), Prompter::Answer::No) << "Enter keeps them";
     EXPECT_EQ(stored(1, "SSTAT"), "94789");
 
     // A file of the met folder is named, not copied; an onsite id sets the onsite columns.
@@ -196,59 +198,185 @@ TEST_F(MetPageTest, SelectedSurfaceFileComesIntoTheRun)
     EXPECT_EQ(stored(1, "METFILE"), "met\\tower.sfc");
 }
 
-// The period is checked where it is typed: letters in a year and an end before the start are
-// refused and nothing stores them; a period outside the met file is told once for each leave
-// of a field, and a notice taking the focus is no leave.
-TEST_F(MetPageTest, ThePeriodIsCheckedWhereItIsTypedAndToldOnceALeave)
+// EPA's met files have upper-case extensions: they are chosen, copied and paired as they are
+// named, and choosing the copy in the met folder keeps its profile twin.
+TEST_F(MetPageTest, MetFilesKeepTheLetterCaseOfTheirNames)
 {
-    window->show();
-    QApplication::setActiveWindow(window.get());
     showMetPage();
-    writeFixture(projectDir() + "/met/r1.sfc", surfaceFile("1", "2", "", 2));
-    const auto typeAndLeave = [this](int field, const QString& text) {
-        page->period[field]->setFocus();
-        page->period[field]->setText(text);
-        page->period[(field + 1) % 8]->setFocus();
-        QApplication::processEvents();
-    };
-    // What the run holds, written or not.
-    const auto held = [this](const char* column) { return window->Runbase->runCursor().value(column).toString(); };
-    const QStringList period = {"10", "1", "1", "1", "10", "1", "2", "24"};
-    for (int field = 0; field < 8; ++field) {
-        typeAndLeave(field, period[field]);
-    }
+    const QString chosen = writeFixture(env.filePath("elsewhere/HOUSTON_ADJU.SFC"), surfaceFile("3937", "722430", "", 2));
+    writeFixture(env.filePath("elsewhere/HOUSTON_ADJU.PFL"), "profile\r\n");
+    env.prompter().queueFiles({chosen});
+    page->SelectFileClick();
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    EXPECT_EQ(readAll(projectDir() + "/met/HOUSTON_ADJU.PFL"), "profile\r\n");
+    EXPECT_EQ(stored(1, "METFILE"), "met\\HOUSTON_ADJU.SFC");
+    EXPECT_EQ(stored(1, "WPROFILE"), "met\\HOUSTON_ADJU.PFL");
+    EXPECT_EQ(stored(1, "SSTAT"), "722430");
 
-    struct Case
+    env.prompter().queueFiles({projectDir() + "/met/HOUSTON_ADJU.SFC"});
+    page->SelectFileClick();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    EXPECT_EQ(stored(1, "WPROFILE"), "met\\HOUSTON_ADJU.PFL");
+
+    // A twin whose extension is in another case than the surface file's is its twin still.
+    writeFixture(env.filePath("elsewhere/Site.Sfc"), surfaceFile("1", "2", "", 1));
+    writeFixture(env.filePath("elsewhere/Site.pfl"), "site profile\r\n");
+    env.prompter().queueFiles({env.filePath("elsewhere/Site.Sfc")});
+    page->SelectFileClick();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    EXPECT_EQ(stored(1, "METFILE"), "met\\Site.Sfc");
+    EXPECT_EQ(stored(1, "WPROFILE"), "met\\Site.pfl");
+    EXPECT_EQ(readAll(projectDir() + "/met/Site.pfl"), "site profile\r\n");
+
+    // The page shows the file the run names, not a namesake in another case.
+    sql("UPDATE cotab SET METFILE = 'met\\site.sfc' WHERE RUNID = ?", {runId(1)});
+    window->Runbase->runCursor().reselect();
+    env.prompter().clear();
+    int viewers = 0;
+    installModalHandler([&viewers](QDialog&) { return ++viewers, 0; });
+    page->OpenFileClick();
+    EXPECT_EQ(viewers, 0);
+    EXPECT_EQ(messages(), QStringList{"File not Found!"});
+}
+
+// A period typed on the page: a field refuses what is no whole number where it is typed; the
+// period as a whole is checked once it is left, so its fields go in any order; one AERMOD
+// cannot run is refused and the page shows the stored period again, which is what the run
+// base keeps. One outside the surface file is told once, not once for each field.
+class MetPeriodTest : public MetPageTest
+{
+protected:
+    MetPeriodTest()
     {
-        int field;
-        const char* typed;
-        const char* message;
-        const char* column;
-    };
-    const Case kCases[] = {
-        {0, "abc", "'abc' is not a valid integer value", "STRTYR"},
-        {4, "09", "The simulation period ends (09/01/02 24) before it starts (10/01/01 1)", "ENDYR"},
-        {2, "3", "The simulation period ends (10/01/02 24) before it starts (10/01/03 1)", "STDAY"},
-    };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.typed);
-        env.prompter().clear();
-        typeAndLeave(c.field, c.typed);
-        EXPECT_EQ(messages(), QStringList{c.message}) << "refused, and nothing more";
-        EXPECT_EQ(held(c.column), period[c.field]);
-        page->period[c.field]->setText(period[c.field]); // as the user puts it right
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        showMetPage();
+        // A surface file of December 2009 to March 2010: the page reads its second and last lines.
+        writeFixture(projectDir() + "/met/r1.sfc",
+                     "   42.750N   73.800W          UA_ID:        1  SF_ID:        2  OS_ID:          \r\n"
+                     "09 12  1 335  1  -12.5  0.180\r\n"
+                     "10  3 31  90 24  -12.5  0.180\r\n");
+        storePeriod({"2010", "3", "1", "1", "2010", "3", "31", "24"});
     }
 
+    void storePeriod(const QStringList& values)
+    {
+        for (int i = 0; i < 8; ++i) {
+            sql(QString("UPDATE cotab SET %1 = ? WHERE RUNID = ?").arg(kPeriodColumns[i]), {values[i], runId(1)});
+        }
+        window->Runbase->Cotab().select();
+        window->Runbase->runCursor().reselect();
+    }
+
+    // Types into period fields from the first given, each left for the next with Tab as a
+    // user does; the focus stays in the period.
+    void typeFields(int first, const QStringList& texts)
+    {
+        for (int i = 0; i < texts.size(); ++i) {
+            QLineEdit* field = page->period[first + i];
+            field->setFocus(Qt::TabFocusReason);
+            field->selectAll();
+            QTest::keyClicks(field, texts[i]);
+            page->period[(first + i + 1) % 8]->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+        }
+    }
+
+    void leavePeriod()
+    {
+        page->fmetfile->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+    }
+
+    QStringList shown() const
+    {
+        QStringList texts;
+        for (const QLineEdit* field : page->period) {
+            texts << field->text();
+        }
+        return texts;
+    }
+
+    QStringList storedPeriod(int run)
+    {
+        QStringList values;
+        for (const char* column : kPeriodColumns) {
+            values << stored(run, column);
+        }
+        return values;
+    }
+};
+
+TEST_F(MetPeriodTest, FieldsGoInAnyOrderAndThePeriodIsStoredWhole)
+{
+    // Backwards to December 2009 field by field: the end year comes before the end month.
+    const QStringList december = {"2009", "12", "1", "1", "2009", "12", "31", "24"};
+    typeFields(0, december);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    leavePeriod();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    EXPECT_EQ(shown(), december);
+    clickRunList(2);
+    EXPECT_EQ(storedPeriod(1), december);
+
+    // A field refuses letters where they are typed; the field keeps the focus.
+    clickRunList(0);
+    typeFields(0, {"2o09"});
+    EXPECT_EQ(messages(), QStringList{"'2o09' is not a valid integer value"});
+    EXPECT_EQ(window->Runbase->runCursor().value("STRTYR").toString(), "2009");
+}
+
+TEST_F(MetPeriodTest, ARefusedPeriodLeavesTheStoredOneOnThePage)
+{
+    const QStringList march = {"2010", "3", "1", "1", "2010", "3", "31", "24"};
+    const QString refusal = "The simulation period ends (09/03/31 24) before it starts (10/03/01 1)\n"
+                            "The run keeps its stored period.";
+    // Left for another field of the page.
+    typeFields(4, {"2009"});
+    EXPECT_TRUE(messages().isEmpty());
+    leavePeriod();
+    EXPECT_EQ(messages(), QStringList{refusal});
+    EXPECT_EQ(shown(), march);
+    EXPECT_EQ(window->Runbase->runCursor().value("ENDYR").toString(), "2010");
+
+    // Left for another run straight from the period: the run base keeps the stored period.
     env.prompter().clear();
-    typeAndLeave(6, "3");
-    EXPECT_EQ(messages(), QStringList{"Surface Met file start and end dates are 10/01/01 1 to 10/01/02 24"})
-        << messages().join('|').toStdString();
-    EXPECT_EQ(held("ENDDAY"), "3") << "the warning keeps the period as typed";
+    typeFields(4, {"2009"});
+    clickRunList(2);
+    EXPECT_EQ(messages(), QStringList{refusal});
+    EXPECT_EQ(storedPeriod(1), march);
+    clickRunList(0);
+    EXPECT_EQ(shown(), march);
+
+    // Posted by a command while the focus is still in the period (its menu takes no focus).
+    env.prompter().clear();
+    typeFields(4, {"2009"});
+    ASSERT_TRUE(window->postPendingEdits());
+    EXPECT_EQ(messages(), QStringList{refusal});
+    EXPECT_EQ(storedPeriod(1), march);
+    EXPECT_EQ(shown(), march);
+}
+
+TEST_F(MetPeriodTest, APeriodOutsideTheFileIsToldOnce)
+{
+    const QString notice = "Surface Met file start and end dates are 09/12/01 1 to 10/03/31 24";
+    typeFields(4, {"2010", "4", "30", "24"});
+    typeFields(0, {"2010"});
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    leavePeriod();
+    EXPECT_EQ(messages(), QStringList{notice});
+    EXPECT_EQ(window->Runbase->runCursor().value("ENDMON").toString(), "4") << "the notice keeps it";
+
+    // Every field entered and left again, and the period left: nothing more to tell.
+    typeFields(0, {"2010", "3", "1", "1", "2010", "4", "30", "24"});
+    leavePeriod();
     QFocusEvent toANotice(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
     QApplication::sendEvent(page->period[6], &toANotice);
     QApplication::processEvents();
-    EXPECT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages(), QStringList{notice});
+    clickRunList(2);
+    EXPECT_EQ(messages(), QStringList{notice});
+    EXPECT_EQ(stored(1, "ENDMON"), "4");
 }
 
 TEST_F(MetPageTest, SimulationPeriodAgainstTheRunsSurfaceFile)
@@ -618,6 +746,52 @@ TEST_F(MetPagePublic, EpaExampleMadeInTheWindowToAermod)
             typeEpaExample(job, example);
         },
         "ex01");
+}
+
+// EPA's Houston met, with its upper-case extensions, chosen on the page from the public data
+// folder: copied and paired as named, and AERMOD on the input written for it prints what it
+// prints on the same deck naming EPA's files where they lie.
+TEST_F(MetPagePublic, UpperCaseMetFilesChosenAsNamedRunInAermod)
+{
+    const QStringList files{"HOUSTON_ADJU.SFC", "HOUSTON_ADJU.PFL"};
+    SKIP_WITHOUT_PUBLIC_PROGRAM("aermod");
+    SKIP_WITHOUT_PUBLIC_DATA("aermod-houston", files);
+    const QString data = publicDataFolder("aermod-houston", files);
+    seedRunForAermod();
+    sql("UPDATE cotab SET STRTYR = '96', ENDYR = '96', ENDDAY = '31', ANEMHGT = 29 WHERE RUNID = ?", {runId(1)});
+    window->Runbase->Cotab().select();
+    showMetPage();
+    env.prompter().queueFiles({data + "/HOUSTON_ADJU.SFC"});
+    page->SelectFileClick();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    EXPECT_EQ(stored(1, "METFILE"), "met\\HOUSTON_ADJU.SFC");
+    EXPECT_EQ(stored(1, "WPROFILE"), "met\\HOUSTON_ADJU.PFL");
+    EXPECT_EQ(stored(1, "SSTAT"), "722430");
+    EXPECT_EQ(stored(1, "SYEAR"), "1996");
+
+    const ProgramVerdict aermod = runAermodOnTheRunsMet();
+    ASSERT_TRUE(aermod.isSuccess) << aermod.failureText("AERMOD").toStdString();
+    QByteArray untouched = readAll(projectDir() + "/metwalk.inp");
+    untouched.replace("met/HOUSTON_ADJU.", (data + "/HOUSTON_ADJU.").toLatin1());
+    writeFixture(projectDir() + "/untouched.inp", untouched);
+    ProgramStart start;
+    start.programDir = QFileInfo(publicProgramPath("aermod")).path();
+    start.programName = "aermod";
+    start.arguments = {"untouched.inp", "untouched.out"};
+    start.workingFolder = projectDir();
+    ASSERT_TRUE(aermodVerdict(ProgramRun(start).startAndWait(), projectDir() + "/untouched.out").isSuccess);
+    const auto maxima = [](const QString& output) {
+        QStringList lines;
+        for (const QString& line : QString::fromLatin1(readAll(output)).split('\n')) {
+            if (line.contains(" VALUE IS ")) {
+                lines << line;
+            }
+        }
+        return lines;
+    };
+    const QStringList expected = maxima(projectDir() + "/untouched.out");
+    EXPECT_FALSE(expected.isEmpty());
+    EXPECT_EQ(maxima(projectDir() + "/metwalk.out"), expected);
 }
 
 TEST_F(MetPagePublic, OnsiteJobFromAermetToAermod)

@@ -226,7 +226,7 @@ TEST(MultiChemicalInputWriter, MissingBaseInputIsMadeAgain)
     broken.setCotab({{"METFILE", "met\\none.sfc"}});
     EXPECT_FALSE(writeChemical(broken, emissionList("Benzene", {{"STK1", 1}}), lines).isWritten);
     EXPECT_EQ(broken.env.prompter().texts(),
-              (QStringList{"Specified meteorology files were not found!",
+              (QStringList{"Specified meteorology files were not found!\nmet\\none.sfc",
                            "The base run input file is not available and could not be recreated!"}));
 }
 

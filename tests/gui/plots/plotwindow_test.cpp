@@ -2,6 +2,7 @@
 
 #include "plotfilefixture.h"
 #include "plotfixture.h"
+#include "smalldisk.h"
 #include "testenvironment.h"
 
 #include <QDir>
@@ -58,6 +59,22 @@ TEST(PlotWindow, ContourPlotIsSavedInEachFormat)
     QFile::copy(env.filePath("hill.png"), QString(PLOTS_OUTPUT_DIR) + "/contour_hill.png");
 }
 
+// A picture that does not reach the disk whole is no picture saved: the earlier one stays.
+TEST(PlotWindow, FullDiskKeepsTheEarlierPicture)
+{
+    TestEnvironment env;
+    const QString path = writeFixture(env.filePath("pictures/hill.svg"), "<svg earlier/>");
+    SmallDisk disk(env.filePath("pictures").toStdString());
+    if (!disk.isReady()) {
+        GTEST_SKIP() << disk.skipReason();
+    }
+    ASSERT_TRUE(disk.fill());
+    QString error;
+    EXPECT_FALSE(savePlot(hillPicture(), path, error));
+    EXPECT_EQ(error, "Could not write " + path + ": No space left on device");
+    EXPECT_EQ(readAll(path), "<svg earlier/>");
+}
+
 TEST(PlotWindow, SaveAsAsksForTheFileAndReportsAFailure)
 {
     TestEnvironment env;
@@ -67,7 +84,8 @@ TEST(PlotWindow, SaveAsAsksForTheFileAndReportsAFailure)
     EXPECT_TRUE(QFile::exists(env.filePath("plot.svg")));
     env.prompter().queueFiles({env.filePath("missing/folder/plot.png")});
     window.SaveAsClick();
-    EXPECT_EQ(spoken(env.prompter()), QStringList{"The picture could not be saved as " + env.filePath("missing/folder/plot.png")});
+    EXPECT_EQ(spoken(env.prompter()), QStringList{"Could not write " + env.filePath("missing/folder/plot.png")
+                                                  + ": No such file or directory"});
 }
 
 } // namespace

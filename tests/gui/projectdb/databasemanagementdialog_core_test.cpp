@@ -1,5 +1,6 @@
 #include "projectdb/databasemanagementdialog_core.h"
 
+#include "runbasefixture.h"
 #include "testenvironment.h"
 
 #include <QDir>
@@ -104,6 +105,7 @@ TEST(DatabaseManagementDialogCore, BackupThenRestoreRoundTripsTheRows)
     EXPECT_EQ(env.prompter().texts().mid(1),
               (QStringList{"Overwrite existing database file " + base + "?",
                            "Database has been successfully restored from " + backup}));
+    EXPECT_EQ(env.prompter().defaultAnswerOf("Overwrite"), Prompter::Answer::No) << "Enter keeps it";
     EXPECT_EQ(runIds(base), "1;2;3;");
     EXPECT_EQ(QDir(env.path()).entryList({"A.*"}, QDir::Files),
               (QStringList{"A.backup", "A.s3db"}));
@@ -168,6 +170,31 @@ TEST(DatabaseManagementDialogCore, ABackupThatFailsTheCheckIsNeverCopied)
         "The backup " + env.filePath("B.backup") + " failed the integrity check"))
         << env.prompter().lastText().toStdString();
     EXPECT_EQ(readAll(env.filePath("B.s3db")), beforeB);
+}
+
+// Another program's database and a run base with a zeroed page, offered as backups: the
+// restore refuses both before anything is replaced, and leaves every file as it was.
+TEST(DatabaseManagementDialogCore, ABackupThatIsNoSoundRunBaseReplacesNothing)
+{
+    TestEnvironment env;
+    const QString folder = env.filePath("db");
+    makeForeignDatabase(folder + "/places.backup");
+    QFile::rename(makeDamagedRunBase(folder, "damaged"), folder + "/damaged.backup");
+    makeRunBase(folder + "/places.s3db", 2);
+    makeRunBase(folder + "/damaged.s3db", 2);
+    const QString before = filesSnapshot(folder);
+
+    restoreRunBase(folder + "/places.backup", "");
+    restoreRunBase(folder + "/damaged.backup", "");
+    ASSERT_EQ(env.prompter().texts().size(), 2);
+    EXPECT_EQ(env.prompter().texts()[0],
+              "The backup " + folder + "/places.backup holds no run base (it has no table cotab) "
+              "and was not restored.");
+    EXPECT_TRUE(env.prompter().texts()[1].startsWith(
+        "The backup " + folder + "/damaged.backup failed the integrity check and was not "
+        "restored:\n"))
+        << env.prompter().texts()[1].toStdString();
+    EXPECT_EQ(filesSnapshot(folder), before);
 }
 
 TEST(DatabaseManagementDialogCore, RestoreIsRefusedOverTheOpenRunBaseAndTheAttachedPlantBase)

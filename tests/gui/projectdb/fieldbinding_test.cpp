@@ -123,6 +123,18 @@ TEST_F(FieldBindingTest, ANumberIsStoredAndEveryBoxOfItsColumnShowsIt)
     EXPECT_EQ(xAgain->text(), "1000000");
 }
 
+// A value with 16 or 17 significant digits is shown whole, so Enter in its field writes back
+// the value itself, not one rounded to 15 digits.
+TEST_F(FieldBindingTest, ANumberKeepsEveryDigitTypedAndShown)
+{
+    typeAndLeave(x, "508691.0147172578");
+    EXPECT_EQ(stored(0, "XS").toDouble(), 508691.0147172578);
+    EXPECT_EQ(xAgain->text(), "508691.0147172578");
+    xAgain->setFocus();
+    QTest::keyClick(xAgain, Qt::Key_Return);
+    EXPECT_EQ(stored(0, "XS").toDouble(), 508691.0147172578);
+}
+
 TEST_F(FieldBindingTest, ATextFieldTakesAtMostItsColumnsSize)
 {
     typeAndLeave(group, "GROUPNAMETOOLONG"); // SRCGRP is nvarchar (8)

@@ -109,7 +109,8 @@ TEST_F(RunBaseImport, SourceParametersByType)
           {"YLEN", "integer 20"}, {"ROTATION", "integer 15"}, {"SZINIT", "integer 1"}}},
         {"AREACIRC",
          {"0.0001", "5", "10", "2"},
-         {{"MEMISS", "real 0.0314159265"}, {"RADIUS", "integer 10"}, {"SZINIT", "integer 2"}}},
+         // The product as computed: a total rounded to ten digits would change the rate per area.
+         {{"MEMISS", "real 0.031415926500000003"}, {"RADIUS", "integer 10"}, {"SZINIT", "integer 2"}}},
         {"OPENPIT",
          {"0.001", "0", "10", "30", "500", "45"},
          {{"MEMISS", "real 0.3"}, {"PITVOL", "integer 500"}, {"ROTATION", "integer 45"}}},

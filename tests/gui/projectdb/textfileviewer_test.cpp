@@ -52,6 +52,7 @@ TEST(TextFileViewer, SaveAsksAndKeepsBytes)
     env.prompter().queueAnswer(Prompter::Answer::No);
     viewer.Save();
     EXPECT_EQ(env.prompter().texts(), QStringList{"Do you want to replace existing file?"});
+    EXPECT_EQ(env.prompter().defaultAnswerOf("Do you want"), Prompter::Answer::No) << "Enter keeps it";
 
     env.prompter().queueAnswer(Prompter::Answer::Yes);
     viewer.Save();

@@ -170,6 +170,23 @@ TEST(RunFolders, MetFilesAreCopiesNotLinks)
     EXPECT_EQ(readAll(env.filePath("project/met/day.pfl")), "profile");
 }
 
+// A met file the input names is the one copied, letter case and all: a missing one is named
+// and never replaced by a namesake in another case (another year, maybe).
+TEST(RunFolders, AMissingMetFileIsNamedNotReplacedByANamesake)
+{
+    TestEnvironment env;
+    const QString project = env.filePath("project");
+    writeFixture(project + "/met/aermet2.sfc", "the demo's year");
+    writeFixture(project + "/met/aermet2.pfl", "the demo's profile");
+    const QString runFolder = project + "/runs/1";
+    EXPECT_EQ(missingMetFile(project, {"   SURFFILE met/AERMET2.SFC", "   PROFFILE met/aermet2.pfl"}).toStdString(),
+              "The met file met/AERMET2.SFC is missing");
+    EXPECT_EQ(missingMetFile(project, {"   SURFFILE met/aermet2.sfc", "   PROFFILE met/aermet2.pfl"}), "");
+    EXPECT_TRUE(copyMetFile(project, "met/AERMET2.SFC", runFolder).startsWith("Could not copy met/AERMET2.SFC"));
+    EXPECT_FALSE(QFileInfo::exists(runFolder + "/met/AERMET2.SFC"));
+    EXPECT_FALSE(QFileInfo::exists(runFolder + "/met/aermet2.sfc"));
+}
+
 // A met path that climbs out of the met folder is refused before anything is removed, and a
 // copy that fails says which file and why.
 TEST(RunFolders, MetCopiesOutsideTheirFolderOrMissingAreReported)

@@ -412,6 +412,13 @@ TEST(RunPageCore, RefusalsBeforeAnythingChanges)
         {"test question cancelled",
          [](RunPageFixture& page) { page.run.env.prompter().queueAnswer(Prompter::Answer::Cancel); }, {},
          {"Do you want to run the model in test mode only?"}},
+        // The met folder holds day.sfc: a namesake never stands in for the file the input names.
+        {"met file missing",
+         [](RunPageFixture& page) {
+             page.run.writeFile("runs/one.inp", runFileText().replace("met\\day.sfc", "met\\DAY.SFC"));
+             page.run.env.prompter().queueAnswer(Prompter::Answer::No);
+         },
+         {"\nThe met file met\\DAY.SFC is missing"}, {"Do you want to run the model in test mode only?"}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include "runpagefixture.h"
 #include "runs/bpipprmrun.h"
 #include "runs/programverdict.h"
+#include "smalldisk.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -182,6 +183,29 @@ TEST(RunPageInput, OldFilesAreBackedUpAsAskedAndKeptWhenABackupFails)
     }
 }
 
+// An input that does not reach the disk whole is no input created: the old one stays and the
+// memo says why.
+TEST(RunPageInput, FullDiskKeepsTheOldInputAndSaysWhy)
+{
+    RunPageFixture page;
+    page.run.addSource("STK1", "POINT", kPoint);
+    page.run.writeFile("runs/one.inp", "old input");
+    SmallDisk disk(page.run.projectDir().toStdString());
+    if (!disk.isReady()) {
+        GTEST_SKIP() << disk.skipReason();
+    }
+    ASSERT_TRUE(disk.fill());
+    for (const Prompter::Answer answer : {Prompter::Answer::Yes, Prompter::Answer::No, Prompter::Answer::No}) {
+        page.run.env.prompter().queueAnswer(answer);
+    }
+    page.core->createinputClick();
+
+    EXPECT_EQ(page.run.runFile(), "old input");
+    EXPECT_EQ(page.memo, (QStringList{kSubmitting, "\nError creating the input file! Returned error Could not write "
+                                                       + page.run.path("runs/one.inp") + ": No space left on device"}));
+    EXPECT_TRUE(page.run.env.prompter().allAnswersUsed());
+}
+
 // The questions come first, but nothing they ask for is done before the whole input is
 // built: an input that cannot be written renames or deletes no file of the run.
 TEST(RunPageInput, AnInputThatCannotBeWrittenLeavesTheOldFilesAsTheyWere)
@@ -199,7 +223,8 @@ TEST(RunPageInput, AnInputThatCannotBeWrittenLeavesTheOldFilesAsTheyWere)
     EXPECT_EQ(page.run.env.prompter().texts(),
               (QStringList{"Overwrite existing input and output files?", "Do you want to back up the present input file?",
                            "Do you want to back up the present output file?",
-                           "Specified meteorology files were not found!"}));
+                           "Specified meteorology files were not found!\nmet\\day.pfl"}));
+    EXPECT_EQ(page.run.env.prompter().defaultAnswerOf("Overwrite"), Prompter::Answer::No) << "Enter keeps them";
     EXPECT_EQ(page.run.runFile(), "old input");
     EXPECT_EQ(readAll(page.run.path("runs/one.out")), "old output");
     EXPECT_FALSE(QFile::exists(page.run.path("runs/one.bak")));
@@ -262,6 +287,56 @@ TEST(RunPageInput, MultiBaseRunWithoutPickedSourcesStops)
     EXPECT_EQ(page.memo, QStringList{"\nNo Sources Were Selected"});
     EXPECT_FALSE(page.main.selectedSources.has_value());
     EXPECT_EQ(page.run.runFile(), "old input");
+}
+
+// What the launch of the public AERMOD's MULTI run would refuse, Create Input File refuses
+// first, naming the sources, and leaves the old input as it was: a new base of every source,
+// an update of the picked ones.
+TEST(RunPageInput, MultiRunOfThePublicAermodRefusesSourcesWithoutEmission)
+{
+    const QString refusal = "\nThe base run cannot give these sources their values per gram a "
+                            "second, as they have no emission above 0 g/s: ZERO. Give each an "
+                            "emission rate, create the input file and run again.";
+    struct Case
+    {
+        const char* what;
+        bool isUpdate;
+        QStringList picked;
+        QStringList memo;
+    };
+    const Case kCases[] = {
+        {"new base", false, {}, {refusal}},
+        {"update of the source without emission", true, {"zero"}, {refusal}},
+        {"update of the other source", true, {"STK1"}, {kSubmitting, kCreated}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        RunPageFixture page;
+        page.programs.install("aermod_standin", "aermod");
+        page.run.addSource("STK1", "POINT", kPoint);
+        Columns zero = kPoint;
+        for (auto& [column, value] : zero) {
+            value = column == "MEMISS" ? QVariant(0) : value;
+        }
+        page.run.addSource("ZERO", "POINT", zero);
+        if (c.isUpdate) {
+            makeMultiBaseRun(page);
+            page.setCotab({{"BUILDINGFL", QVariant()}});
+            page.pickedSources = c.picked;
+            for (const Prompter::Answer answer :
+                 {Prompter::Answer::Yes, Prompter::Answer::No, Prompter::Answer::No}) {
+                page.run.env.prompter().queueAnswer(answer);
+            }
+        } else {
+            page.setCotab({{"POLLUTID", "MULTI"}, {"BASEFILE", "runs\\multi.nc1"}});
+            page.main.particulateDecided = true;
+        }
+        page.core->createinputClick();
+        EXPECT_EQ(page.memo, c.memo) << page.memoText();
+        EXPECT_EQ(page.run.runFile() == runFileText(), c.memo.first() == refusal);
+        EXPECT_TRUE(page.run.env.prompter().allAnswersUsed());
+        EXPECT_FALSE(page.main.selectedSources.has_value());
+    }
 }
 
 TEST(RunPageInput, MultiBaseRunRerunsBpipOnItsStacksBeforeWriting)

@@ -101,9 +101,9 @@ struct Series {
 };
 
 // hours: the most the file may hold.
-Series readSeries(const QString& path, std::size_t hours)
+Series readSeries(const QString& path, const std::vector<PlotReceptor>& receptors, std::size_t hours)
 {
-    PostfileReader reader(path.toStdString(), kReceptors);
+    PostfileReader reader(path.toStdString(), receptors);
     Series series;
     std::vector<std::uint32_t> words((hours + 1) * kReceptors);
     reader.read(hours + 1, series.dates, {words.data(), kReceptors, 1.0, false});
@@ -182,10 +182,13 @@ Reference referenceRun(const QString& program, const QString& folder, SourcePost
     const AermodOutcome outcome = runAermod(program, folder, "run.inp");
     EXPECT_TRUE(outcome.isSuccess) << outcome.failureText.toStdString();
     Reference reference;
+    const ReceptorList receptors =
+        readPlotReceptors((folder + "/postfiles/period.plt").toStdString());
+    EXPECT_EQ(receptors.receptors.size(), kReceptors) << receptors.problem;
     for (const QString& postfile : added.postfiles) {
-        reference.sources.push_back(readSeries(folder + "/" + postfile, hours));
+        reference.sources.push_back(readSeries(folder + "/" + postfile, receptors.receptors, hours));
     }
-    reference.all = readSeries(folder + "/postfiles/all.pst", hours);
+    reference.all = readSeries(folder + "/postfiles/all.pst", receptors.receptors, hours);
     reference.hour = plotValues(folder + "/postfiles/hour.plt");
     reference.day = plotValues(folder + "/postfiles/day.plt");
     reference.period = plotValues(folder + "/postfiles/period.plt");
@@ -658,6 +661,45 @@ TEST(MultiBasePublic, SplitOfThePeriodTheInputGives)
     EXPECT_EQ(multi.page.memo, (QStringList{"\nInconsistent dates in input file",
                                             "Its STARTEND line gives no start and end date: STARTEND 24 01 01"}));
     EXPECT_FALSE(multi.page.main.aermodRunning);
+}
+
+// A period that ends before it starts is refused before anything runs, and the status names
+// it: a STARTEND line read backwards, or, without the line, a surface file whose last hour
+// lies before its first.
+TEST(MultiBasePublic, ReversedPeriodIsRefused)
+{
+    struct Case {
+        const char* what;
+        QByteArray startEnd; // in place of the input's, or nothing
+        QByteArray surfaceFile;
+        QString problem; // <path> for the surface file's path
+    };
+    const Case kCases[] = {
+        {"a reversed STARTEND line", "   STARTEND 24 01 05 24 24 01 01 01", "met/site.sfc",
+         "Its STARTEND line ends before it starts: STARTEND 24 01 05 24 24 01 01 01"},
+        {"a reversed surface file", "", "met/back.sfc",
+         "The input has no STARTEND line, and the surface file <path> ends (24 1 1 1) "
+         "before it starts (24 1 5 24)."},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        MultiBase multi;
+        multi.page.run.writeFile("met/back.sfc",
+                                 "   29.967N   95.350W          UA_ID: 99999     SF_ID: 99999\r\n"
+                                 "24  1  5   5 24 -999.0 -9.000\r\n24  1  1   1  1 -999.0 -9.000\r\n");
+        QByteArray input = multiInput("MULTI", sourceLines());
+        input.replace("   STARTEND 24 01 01 01 24 01 05 24\r\n",
+                      c.startEnd.isEmpty() ? "" : c.startEnd + "\r\n");
+        input.replace("met/site.sfc", c.surfaceFile);
+        multi.page.run.writeFile("runs/one.inp", input);
+        multi.page.core->machine.logicalProcessors = 4;
+        multi.page.launch();
+        const QString problem =
+            QString(c.problem).replace("<path>", multi.page.run.path(c.surfaceFile));
+        EXPECT_EQ(multi.page.memo, (QStringList{"\nInconsistent dates in input file", problem}));
+        EXPECT_FALSE(multi.page.main.aermodRunning);
+        EXPECT_FALSE(QFileInfo::exists(multi.page.run.path("runs/1")));
+    }
 }
 
 namespace {

@@ -51,6 +51,8 @@ protected:
         ASSERT_TRUE(window->connected);
         window->programDir = programs.path();
         writeFixture(projectFile("runs/r1.inp"), runFileText());
+        writeFixture(projectFile("met/day.sfc"), "surface\r\n"); // the met files it names
+        writeFixture(projectFile("met/day.pfl"), "profile\r\n");
         window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(7));
         ASSERT_EQ(window->pcControl->currentWidget(), window->tabrun);
         installModalHandler([this](QDialog& dialog) {

@@ -46,8 +46,7 @@ TEST(RunPeriod, SplitsIntoWholeDayPieces)
         {"51 is the last", "51 01 01 01", "51 01 01 24", 7, 1, 23, {"1951 1 1 1", "1951 1 1 24"}},
         {"four-digit years stand", "2024 01 01 01", "2024 01 02 24", 7, 2, 47,
          {"2024 1 1 1", "2024 1 1 24", "2024 1 2 1", "2024 1 2 24"}},
-        {"end before start", "19 01 05 01", "19 01 01 24", 7, 1, 72,
-         {"2019 1 5 1", "2019 1 1 24"}},
+        {"one hour", "19 01 05 07", "19 01 05 07", 7, 1, 0, {"2019 1 5 7", "2019 1 5 7"}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -79,6 +78,24 @@ TEST(RunPeriod, UnreadableTextsLeaveTheCountsAndGiveNoPieces)
              {"19 01 01 01", ""}, {"", "19 01 01 24"}, {"19 1a 01 01", "19 01 02 24"},
              {"19 01 01", "19 01 02 24"}, {"19 01 01 01", "19 01 02 -4"},
              {"2019 1 1", "2019 12 31"}}) {
+        SCOPED_TRACE((start + " / " + end).toStdString());
+        int processCount = 7;
+        int periodHours = 99;
+        QStringList periods{"stale"};
+        EXPECT_EQ(SplitRunPeriod(start, end, processCount, periodHours, periods), "");
+        EXPECT_TRUE(periods.isEmpty());
+        EXPECT_EQ(processCount, 7);
+        EXPECT_EQ(periodHours, 99);
+    }
+}
+
+// A period that ends before it starts gives no pieces, where it went to one process of its
+// length read backwards.
+TEST(RunPeriod, ReversedPeriodGivesNoPieces)
+{
+    for (const auto& [start, end] : std::vector<std::pair<QString, QString>>{
+             {"19 01 05 01", "19 01 01 24"}, {"16 12 31 24", "16 1 1 1"},
+             {"19 01 05 08", "19 01 05 07"}, {"2020 01 01 01", "2019 12 31 24"}}) {
         SCOPED_TRACE((start + " / " + end).toStdString());
         int processCount = 7;
         int periodHours = 99;
@@ -124,6 +141,9 @@ TEST(RunPeriod, PeriodOfTheInput)
     writeFixture(env.filePath("met/site.sfc"),
                  "   29.967N   95.350W          UA_ID: 3937      SF_ID: 722430\n"
                  "96  1  1   1  1 -999.0 -9.000\n96  1  1   1  2 -999.0 -9.000\n96 12 31 366 24 -999.0 -9.000\n");
+    writeFixture(env.filePath("met/back.sfc"),
+                 "   29.967N   95.350W          UA_ID: 3937      SF_ID: 722430\n"
+                 "96 12 31 366 24 -999.0 -9.000\n96  1  1   1  1 -999.0 -9.000\n");
     struct Case
     {
         QString line;
@@ -140,6 +160,15 @@ TEST(RunPeriod, PeriodOfTheInput)
         {"   SURFFILE met/none.sfc", "", "",
          "The input has no STARTEND line, and the surface file " + env.filePath("met/none.sfc")
              + " gives no first and last hour for the period."},
+        // A period that ends before it starts keeps its texts; the split refuses it.
+        {"   STARTEND 16 12 31 24 16 1 1 1", "16 12 31 24", "16 1 1 1",
+         "Its STARTEND line ends before it starts: STARTEND 16 12 31 24 16 1 1 1"},
+        {"   STARTEND 2019 1 2 2019 1 1", "2019 1 2 1", "2019 1 1 24",
+         "Its STARTEND line ends before it starts: STARTEND 2019 1 2 2019 1 1"},
+        {"   STARTEND 19 01 01 05 19 01 01 05", "19 01 01 05", "19 01 01 05", ""},
+        {"   SURFFILE met/back.sfc", "96 12 31 24", "96 1 1 1",
+         "The input has no STARTEND line, and the surface file " + env.filePath("met/back.sfc")
+             + " ends (96 1 1 1) before it starts (96 12 31 24)."},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.line.toStdString());

@@ -186,6 +186,10 @@ TEST(RunStatus, AnUnknownPollutantIsAskedAboutOncePerRun)
 
 TEST(RunStatus, SourcesBuildingsReceptorsMeteorologyAndOutput)
 {
+    // A surface file of the first half of 2020: its header, first and last hours.
+    const QByteArray kHalfYear = "   29.650N   95.280W          UA_ID:     3937  SF_ID:   722430  OS_ID:          \r\n"
+                                 "20  1  1   1  1  -12.5  0.180\r\n"
+                                 "20  6 30 182 24  -12.5  0.180\r\n";
     struct Case
     {
         const char* name;
@@ -229,9 +233,22 @@ TEST(RunStatus, SourcesBuildingsReceptorsMeteorologyAndOutput)
          {5, "Incomplete", " ; The simulation period ends (09/12/31 24) before it starts (20/01/01 1)"}, notReady},
         {"the whole met file", {{"ENDHOUR", QVariant()}, {"WHOLEMET", 1}}, {},
          {5, "Complete", "Whole met file: no period is set"}, ready},
+        // AERMOD stops at a period outside the met file's dates.
+        {"a period beyond the met file's end", {}, {{"met/a.sfc", kHalfYear}},
+         {5, "Incomplete", " ; Surface Met file start and end dates are 20/01/01 1 to 20/06/30 24"}, notReady},
+        {"a period within the met file", {{"ENDMON", "6"}, {"ENDDAY", "30"}}, {{"met/a.sfc", kHalfYear}},
+         {5, "Complete", " "}, ready},
         {"no output", {{"RECT11", ""}}, {},
          {6, "No Output Specified", "Specify at least one output type"}, notReady},
         {"day table only", {{"RECT11", ""}, {"DAYT1", 1}}, {}, {6, "Complete", " "}, ready},
+        // AERMOD prints the tables of period averages whatever the output pathway holds.
+        {"a period average and no output keyword", {{"RECT11", ""}, {"AVERTIME2", "PERIOD"}}, {},
+         {6, "Complete", " "}, ready},
+        {"an annual average after the third", {{"RECT11", ""}, {"AVERTIMEX", "MONTH ANNUAL"}}, {},
+         {6, "Complete", " "}, ready},
+        // AERMOD's own units where the run stores no factor.
+        {"no unit factor and no labels", {{"EMIFAC", QVariant()}, {"EMILBL", QVariant()}, {"CONLBL", QVariant()}}, {},
+         {1, "Complete", " "}, ready},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -163,6 +163,7 @@ TEST(AnalysisDialog, AllReceptorsPerPeriodSortedSavedAndContoured)
     f.env.prompter().queueAnswer(Prompter::Answer::No);
     f.form->SavetoCSV1->trigger();
     EXPECT_EQ(f.env.prompter().lastText(), "Overwrite existing file?");
+    EXPECT_EQ(f.env.prompter().defaultAnswerOf("Overwrite"), Prompter::Answer::No) << "Enter keeps it";
 
     f.form->ContourPlot->trigger();
     EXPECT_EQ(f.shownDialogs, QStringList({"AerplotDialog"}));

@@ -122,7 +122,7 @@ TEST(ScenarioPageCore, PreparedRunLeavesNoEarlierInputWhenItCannotWriteOne)
     EXPECT_EQ(prepared.status, PreparedRun::Status::Ready);
     EXPECT_EQ(prepared.inputsMissing, QList<int>{id});
     EXPECT_FALSE(QFile::exists(run.path("sruns/S1_A.ain")));
-    EXPECT_EQ(run.env.prompter().lastText(), "Specified meteorology files were not found!");
+    EXPECT_EQ(run.env.prompter().lastText(), "Specified meteorology files were not found!\nmet\\day.sfc");
 }
 
 TEST(ScenarioPageCore, PreparedRunWritesListInputsAndControlFile)

@@ -668,6 +668,7 @@ TEST(ScenarioPage, OverwrittenReportStaysUntilTheRunStarts)
     run.env.prompter().queueAnswer(Prompter::Answer::Yes);
     EXPECT_EQ(run.page->ExecuteCurrentRun(), 2);
     EXPECT_EQ(run.env.prompter().texts(), (QStringList{"Overwrite existing file?", "Missing System Component!"}));
+    EXPECT_EQ(run.env.prompter().defaultAnswerOf("Overwrite"), Prompter::Answer::No) << "Enter keeps it";
     EXPECT_EQ(readAll(run.path("sruns/S1_A.out")), "the earlier report");
 
     QFile::link(qEnvironmentVariable("BREVOLAN_BIN_DIR") + "/Tallyrun", run.programs() + "/Tallyrun");

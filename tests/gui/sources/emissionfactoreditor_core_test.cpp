@@ -148,10 +148,13 @@ TEST(EmissionFactorEditorCore, ADayFactorThatDoesNotFitIsRefusedNeverCut)
     EXPECT_EQ(factorColumns(hrdow, grids).error,
               "'' is not a valid floating point value (Weekday, row 1, hour 24)");
     QVector<GridCells> season = filled(*kindLayoutOf("SEASON"), "12.5");
+    EXPECT_EQ(factorColumns(*kindLayoutOf("SEASON"), season).values["QFACT1"].toDouble(), 12.5)
+        << "numeric factors have room";
+    // An empty column would be written as a factor of 0.
     season[0][4][1] = "";
     const FactorColumns numeric = factorColumns(*kindLayoutOf("SEASON"), season);
-    EXPECT_EQ(numeric.values["QFACT1"].toDouble(), 12.5) << "numeric factors have room";
-    EXPECT_TRUE(numeric.values["QFACT4"].isNull()) << "an empty cell stores an empty column";
+    EXPECT_TRUE(numeric.values.isEmpty());
+    EXPECT_EQ(numeric.error, "'' is not a valid floating point value (row 4, column 1)");
 }
 
 TEST(EmissionFactorEditorCore, CellCheck)
@@ -236,6 +239,22 @@ TEST_F(FactorRowTest, SaveLoadRoundTripOfEveryKind)
         EXPECT_TRUE(lines.join('\n').contains("2.5")) << lines.join('\n').toStdString();
     }
     EXPECT_EQ(value("SELECT COUNT(*) FROM srchour").toInt(), 1) << "one row per source";
+}
+
+// A single factor with more than two decimals (an imported one) is shown whole, so saving
+// the grid unchanged keeps it.
+TEST_F(FactorRowTest, SingleFactorsKeepEveryDigitThroughTheGrid)
+{
+    const KindLayout layout = *kindLayoutOf("SEASON");
+    QVector<GridCells> grids = filled(layout, "0.555");
+    ASSERT_EQ(saveFactorRow(base->database(), key("A"), factorColumns(layout, grids).values), "");
+    QString error;
+    const std::optional<FactorRow> row = readFactorRow(base->database(), key("A"), error);
+    ASSERT_TRUE(row);
+    const QVector<GridCells> shown = factorGrids(layout, row);
+    EXPECT_EQ(shown[0][1][1].trimmed(), "0.555");
+    ASSERT_EQ(saveFactorRow(base->database(), key("A"), factorColumns(layout, shown).values), "");
+    EXPECT_EQ(readFactorRow(base->database(), key("A"), error)->QFACT[0].toDouble(), 0.555);
 }
 
 TEST_F(FactorRowTest, ASourceWithoutRowGetsOneAndShowsFactorOne)

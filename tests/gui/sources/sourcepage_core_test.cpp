@@ -171,19 +171,31 @@ TEST_F(SourcePageCoreTest, VerticesAndParticleRows)
     const auto texts = loadVertexRow(base->database(), key, 4, error);
     ASSERT_TRUE(texts) << error.toStdString();
     EXPECT_EQ(texts->x, QStringList(4, QString()));
-    run("UPDATE srcverts SET X5 = 55, Y20 = 20");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM srcverts"), 0) << "showing the vertices stores nothing";
+    // An empty coordinate would reach the input file as 0.
     EXPECT_EQ(saveVertexRow(base->database(), key, {{"0", "10", "10", "0"}, {"0", "0", "10", ""}}),
+              "'' is not a valid floating point value (vertex 4, Y)");
+    EXPECT_EQ(saveVertexRow(base->database(), key, {{"abc"}, {"1"}}),
+              "'abc' is not a valid floating point value (vertex 1, X)");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM srcverts"), 0);
+    EXPECT_EQ(saveVertexRow(base->database(), key, {{"0", "1", "2", "3", "55"}, {"0", "0", "0", "0", "5"}}),
+              "");
+    run("UPDATE srcverts SET Y20 = 20");
+    EXPECT_EQ(saveVertexRow(base->database(), key, {{"0", "10", "10", "0"}, {"0", "0", "10", "10"}}),
               "");
     EXPECT_EQ(count("SELECT COUNT(*) FROM srcverts"), 1);
-    EXPECT_EQ(value("SELECT X2 || ',' || Y3 || ',' || ifnull(Y4, 'null') || ',' || X5 || ',' || "
-                    "Y20 FROM srcverts")
+    EXPECT_EQ(value("SELECT X2 || ',' || Y3 || ',' || Y4 || ',' || X5 || ',' || Y20 FROM srcverts")
                   .toString(),
-              "10,10,null,55,20");
+              "10,10,10,55,20");
     const auto vertices = readVertices(base->database(), key, error);
     ASSERT_TRUE(vertices);
     EXPECT_EQ(vertices->size(), 20u);
-    EXPECT_EQ(saveVertexRow(base->database(), key, {{"abc"}, {"1"}}),
-              "'abc' is not a valid floating point value");
+
+    const QVariant none;
+    EXPECT_EQ(partialParticleClasses({{1, 0.5, 2}, {none, none, none}}), "");
+    EXPECT_EQ(partialParticleClasses({{1, 0.5, 2}, {2, none, 3}}),
+              "Size class 2 needs its diameter, mass fraction and density: an empty value would "
+              "reach the input file as 0.");
 
     EXPECT_EQ(addParticleRow(base->database(), key), "");
     EXPECT_EQ(addParticleRow(base->database(), key), "");

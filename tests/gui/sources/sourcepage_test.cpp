@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTableWidget>
 
@@ -407,6 +408,97 @@ TEST_F(SourcePageTest, EmissionFactorsAreEditedSavedAndAppliedToOtherSources)
     EXPECT_EQ(program.column("SELECT DISTINCT QT2 FROM srchour"), QStringList{saturday});
     EXPECT_EQ(program.column("SELECT COUNT(*) FROM srchour"), QStringList{"3"});
     EXPECT_EQ(program.column("SELECT QFLAG FROM source WHERE SRCID = 'P2'"), QStringList{"MONTH"});
+}
+
+// The editor shows what is stored (factor one where the source has no factors) and stores
+// only what Save is given: Exit, a refused fill or a refused save leave the source as it was.
+TEST_F(SourcePageTest, EmissionFactorEditorStoresNothingButWhatIsSaved)
+{
+    program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, QFLAG) VALUES ('    1', 'P1', 'POINT', "
+                "'MONTH')");
+    chooseType("POINT");
+    showDetail();
+    const auto months = [](EmissionFactorEditor& editor) {
+        QStringList texts;
+        for (int row = 1; row <= 12; ++row) {
+            texts << editor.grids["alldays"]->item(row, 1)->text();
+        }
+        return texts;
+    };
+    const auto fill = [](EmissionFactorEditor& editor, const QString& text) {
+        editor.rbSelect->setChecked(true);
+        editor.grids["alldays"]->setRangeSelected(QTableWidgetSelectionRange(1, 1, 3, 1), true);
+        editor.fillval->setText(text);
+        editor.bfillClick();
+    };
+    for (const bool isSaved : {false, true}) {
+        SCOPED_TRACE(isSaved ? "saved" : "exit");
+        installModalHandler([&](QDialog& dialog) {
+            auto& editor = dynamic_cast<EmissionFactorEditor&>(dialog);
+            dialog.show();
+            EXPECT_EQ(months(editor), QStringList(12, "1.00"));
+            for (const QString& refused : {"abc", "", "1,5"}) {
+                fill(editor, refused);
+                EXPECT_EQ(prompts->lastText(), "'" + refused + "' is not a valid floating point value. "
+                                                               "Please re-enter value!");
+                EXPECT_EQ(months(editor), QStringList(12, "1.00"));
+            }
+            fill(editor, "0.5");
+            EXPECT_EQ(months(editor).mid(0, 4), (QStringList{"0.5", "0.5", "0.5", "1.00"}));
+            editor.grids["alldays"]->item(4, 1)->setText("");
+            editor.SaveClick();
+            EXPECT_EQ(prompts->lastText(), "'' is not a valid floating point value (row 4, column 1)");
+            EXPECT_EQ(dialog.result(), 0) << "refused, the editor stays open";
+            if (!isSaved) {
+                editor.CancelClick();
+                return dialog.result();
+            }
+            editor.grids["alldays"]->item(4, 1)->setText("2");
+            editor.SaveClick();
+            return dialog.result();
+        });
+        page().bbtimevarClick();
+        installModalHandler({});
+        EXPECT_EQ(program.column("SELECT COUNT(*) FROM srchour"), QStringList{isSaved ? "1" : "0"});
+    }
+    EXPECT_EQ(program.column("SELECT QFACT1 || ' ' || QFACT4 || ' ' || QFACT5 FROM srchour"),
+              QStringList{"0.5 2 1"});
+}
+
+// Whatever the navigator posted while the particle dialog was open, Cancel gives the source
+// back its size classes and fine-particle pair as they were; Save keeps the edits.
+TEST_F(SourcePageTest, ParticleDialogClosedWithoutSaveLeavesTheSourceAsItWas)
+{
+    program.sql("INSERT INTO source (RUNID, SRCID, SRCTP) VALUES ('    1', 'P1', 'POINT')");
+    program.sql("INSERT INTO srcdeps (RUNSRCID, PDIAM, PMASSF, PDENS) SELECT RUNSRCID, 1, 0.5, 2 "
+                "FROM source");
+    chooseType("POINT");
+    showDetail();
+    const QString rows = "SELECT group_concat(PDIAM || '/' || PMASSF || '/' || PDENS, ' ') FROM srcdeps";
+    for (const bool isSaved : {false, true}) {
+        SCOPED_TRACE(isSaved ? "saved" : "cancelled");
+        installModalHandler([&](QDialog& dialog) {
+            auto& particles = dynamic_cast<ParticleSizeDialog&>(dialog);
+            dialog.show();
+            QAbstractItemModel* view = particles.grid->model();
+            view->setData(view->index(0, program.runbase().Srcdeps().fieldIndex("PDIAM")), 5);
+            particles.DBNavigator1->press(RowNavigator::Button::Insert); // posts the edit
+            const int added = view->rowCount() - 1;
+            for (const char* column : {"PDIAM", "PMASSF", "PDENS"}) {
+                view->setData(view->index(added, program.runbase().Srcdeps().fieldIndex(column)), 3);
+            }
+            type(particles.ffinefract, "0.3");
+            type(particles.ffinediam, "2.5");
+            isSaved ? particles.SaveClick() : particles.CancelClick();
+            return dialog.result();
+        });
+        page().btRemovalParametersClick();
+        installModalHandler({});
+        ASSERT_TRUE(program.window->postPendingEdits());
+        EXPECT_EQ(program.column(rows), QStringList{isSaved ? "5/0.5/2 3/3/3" : "1/0.5/2"});
+        EXPECT_EQ(stored("P1", "FINEFRACT"), isSaved ? "0.3" : "");
+        EXPECT_EQ(page().sourceCursor().value("FINEDIAM").toString(), isSaved ? "2.5" : "");
+    }
 }
 
 TEST_F(SourcePageTest, SourcesWithQuotesAndBlanksAreImportedExportedAndReplaced)

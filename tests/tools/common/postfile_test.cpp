@@ -6,11 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace {
 
 constexpr std::size_t kReceptors = 3;
+
+// The fixture's receptors as its plot file gives them.
+std::vector<PlotReceptor> plotReceptors(std::size_t count = kReceptors)
+{
+    std::vector<PlotReceptor> receptors;
+    for (const FixtureReceptor& receptor : fixtureReceptors(count)) {
+        receptors.push_back({receptor.x, receptor.y, receptor.elevation});
+    }
+    return receptors;
+}
 
 // The value of a fixture hour, receptor and output type.
 double fixtureValue(std::size_t hour, std::size_t receptor, std::size_t type)
@@ -48,7 +60,7 @@ constexpr std::uint32_t kUntouched = 0xDEADBEEF;
 Read readAll(const std::filesystem::path& path, bool isBigEndian = false)
 {
     constexpr std::size_t kStride = 5;
-    PostfileReader reader(path, kReceptors);
+    PostfileReader reader(path, plotReceptors());
     Read read;
     std::vector<std::uint32_t> words;
     for (std::size_t got = 4; got == 4;) {
@@ -96,9 +108,9 @@ TEST(Postfile, FormsReadAlike)
         SCOPED_TRACE(c.what);
         const auto path = folder / "g1.pst";
         writePostfile(path, c.form, c.hasHeader, 10, c.types);
-        EXPECT_EQ(PostfileReader(path, kReceptors).form(), c.expectedForm);
-        EXPECT_EQ(PostfileReader(path, kReceptors).hourCount(), c.hourCount);
-        EXPECT_EQ(PostfileReader(path, kReceptors).valuesPerHour(), c.valuesPerHour);
+        EXPECT_EQ(PostfileReader(path, plotReceptors()).form(), c.expectedForm);
+        EXPECT_EQ(PostfileReader(path, plotReceptors()).hourCount(), c.hourCount);
+        EXPECT_EQ(PostfileReader(path, plotReceptors()).valuesPerHour(), c.valuesPerHour);
         for (const bool isBigEndian : {false, true}) {
             const Read read = readAll(path, isBigEndian);
             EXPECT_EQ(read.problem, "");
@@ -115,7 +127,8 @@ TEST(Postfile, FormsReadAlike)
     }
 }
 
-// A damaged file gives the hours before the damage and says where it is.
+// A damaged file, a line of another receptor than the plot file's, or a value the result file
+// cannot hold as a float gives the hours before it and says where it is.
 TEST(Postfile, DamageStopsAtItsHour)
 {
     TempFolder folder;
@@ -128,7 +141,40 @@ TEST(Postfile, DamageStopsAtItsHour)
         std::size_t hours;
         std::string problem;
     };
+    // The first two lines of the hour with the date swapped.
+    const auto swapFirstLines = [](const char* date) {
+        return [date](std::string& bytes) {
+            const std::size_t first = bytes.rfind('\n', bytes.find(date)) + 1;
+            const std::size_t second = bytes.find('\n', first) + 1;
+            const std::size_t third = bytes.find('\n', second) + 1;
+            bytes = bytes.substr(0, first) + bytes.substr(second, third - second)
+                + bytes.substr(first, second - first) + bytes.substr(third);
+        };
+    };
     const Case kCases[] = {
+        {"PLOT hour 1 of the receptors in another order", PostfileWriter::Form::Plot,
+         swapFirstLines("24123101"), 0,
+         "line 9 gives the receptor at (500100, 4100000) where the plot file has receptor 1 at "
+         "(500000, 4100000)"},
+        {"PLOT hour 4 of the receptors in another order", PostfileWriter::Form::Plot,
+         swapFirstLines("24123104"), 3,
+         "line 18 gives the receptor at (500100, 4100000) where the plot file has receptor 1 at "
+         "(500000, 4100000)"},
+        {"PLOT hour 2 with a value beyond the float range", PostfileWriter::Form::Plot,
+         [](std::string& bytes) { bytes.replace(bytes.find("2.50000"), 7, "8.0E+38"); }, 1,
+         "line 12 holds the value 8e+38, which the result file cannot hold"},
+        {"hour 6 with a value beyond the float range", PostfileWriter::Form::Unformatted,
+         [&](std::string& bytes) {
+             const double value = 1e300;
+             std::memcpy(bytes.data() + 5 * frame + 4 + 16 + 8, &value, sizeof value);
+         },
+         5, "hour 6 holds the value 1e+300 at receptor 2, which the result file cannot hold"},
+        {"hour 2 with a value that is no number", PostfileWriter::Form::Unformatted,
+         [&](std::string& bytes) {
+             const double value = std::nan("");
+             std::memcpy(bytes.data() + frame + 4 + 16, &value, sizeof value);
+         },
+         1, "hour 2 holds the value nan at receptor 1, which the result file cannot hold"},
         {"cut inside hour 7", PostfileWriter::Form::Unformatted,
          [&](std::string& bytes) { bytes.resize(6 * frame + 10); }, 6,
          "ends inside the record of hour 7"},
@@ -174,7 +220,7 @@ TEST(Postfile, RecordsOfOtherReceptorsAreNotRead)
     TempFolder folder;
     const auto path = folder / "g1.pst";
     writePostfile(path, PostfileWriter::Form::Unformatted, true, 10, 1);
-    PostfileReader reader(path, kReceptors - 1);
+    PostfileReader reader(path, plotReceptors(kReceptors - 1));
     EXPECT_EQ(reader.problem(), "holds 3 values an hour for 2 receptors");
     std::vector<int> dates;
     std::vector<std::uint32_t> words(20, kUntouched);

@@ -797,6 +797,22 @@ TEST(Fuselot, DamagedPieceIsRefusedBeforeAnythingIsWritten)
     }
 }
 
+// A listing that cannot be written stops the merge before the base file changes.
+TEST(Fuselot, AListingThatCannotBeWrittenRefusesTheMerge)
+{
+    Merge m;
+    m.write("base.nc1", m.piece(2020010101, 48));
+    m.write("base_2.nc1", m.piece(2020010301, 48));
+    m.control({"base.nc1", "base_2.nc1"});
+    std::filesystem::create_directories(m.folder / "fuselot.out" / "in the way");
+    const std::string before = m.bytes("base.nc1");
+
+    EXPECT_EQ(m.run(), fuselot::kRefused);
+
+    EXPECT_EQ(m.log().back(), " Could not write fuselot.out");
+    EXPECT_TRUE(m.bytes("base.nc1") == before);
+}
+
 // The disk fills during the append: the merge says so and does not end as a success, so
 // the caller keeps the pieces.
 TEST(Fuselot, AFullDiskFailsTheMerge)

@@ -251,7 +251,63 @@ TEST(Conversion, StoppedConversionLeavesTheFileAsItWas)
             }
         };
     };
+    // The second source's POSTFILE in the form over the receptors, with the value at the hour
+    // and receptor (from 0).
+    const auto postfileWith = [](PostfileWriter::Form form, std::vector<FixtureReceptor> receptors,
+                                 std::size_t hour, std::size_t receptor, double value) {
+        return [=](Conversion& c) {
+            PostfileWriter writer(c.sources[1].postfile, form, "P0000002", receptors);
+            const std::vector<int> dates = postfileDates(24123101, 30);
+            for (std::size_t h = 0; h < dates.size(); ++h) {
+                std::vector<double> values(receptors.size(), 1.0);
+                if (h == hour) {
+                    values[receptor] = value;
+                }
+                writer.writeHour(dates[h], values);
+            }
+        };
+    };
+    const std::vector<FixtureReceptor> receptors = fixtureReceptors(4);
+    std::vector<FixtureReceptor> reversed(receptors.rbegin(), receptors.rend());
+    std::vector<FixtureReceptor> moved = receptors;
+    moved[2].y += 0.00001; // as printed, another receptor
+    const auto plot = PostfileWriter::Form::Plot;
+    const auto unformatted = PostfileWriter::Form::Unformatted;
+    const auto plotRun = [](FixtureRun& r) { r.form = PostfileWriter::Form::Plot; };
     const Case kCases[] = {
+        {"a PLOT POSTFILE of the receptors in another order", true, plotRun,
+         postfileWith(plot, reversed, 0, 0, 1.0), postcast::kRefused,
+         "STK2.pst line 9 gives the receptor at (500300, 4100000) where the plot file has receptor "
+         "1 at (500000, 4100000)"},
+        {"a PLOT POSTFILE of another receptor", false, plotRun,
+         postfileWith(plot, moved, 0, 0, 1.0), postcast::kRefused,
+         "STK2.pst line 11 gives the receptor at (500200, 4100000.00001) where the plot file has "
+         "receptor 3 at (500200, 4100000)"},
+        {"a PLOT POSTFILE whose hour 7 lists its receptors in another order", true, plotRun,
+         [&](Conversion& c) {
+             postfileWith(plot, receptors, 0, 0, 1.0)(c);
+             // Hour 7's first two lines swapped.
+             const std::string text = readFileText(c.sources[1].postfile);
+             const std::size_t first = text.rfind('\n', text.find("24123107")) + 1;
+             const std::size_t second = text.find('\n', first) + 1;
+             const std::size_t third = text.find('\n', second) + 1;
+             writeFileText(c.sources[1].postfile,
+                           text.substr(0, first) + text.substr(second, third - second)
+                               + text.substr(first, second - first) + text.substr(third));
+         },
+         postcast::kFailed,
+         "STK2.pst line 33 gives the receptor at (500100, 4100000) where the plot file has receptor "
+         "1 at (500000, 4100000)"},
+        {"an unformatted value beyond the float range", true, nullptr,
+         postfileWith(unformatted, receptors, 4, 2, 1e300), postcast::kFailed,
+         "STK2.pst hour 5 holds the value 1e+300 at receptor 3, which the result file cannot hold"},
+        // The source's emission is 0.5 g/s: 2e38 a gram a second is beyond the float range.
+        {"an unformatted value beyond the float range per gram a second", false, nullptr,
+         postfileWith(unformatted, receptors, 29, 3, 2e38), postcast::kFailed,
+         "STK2.pst hour 30 holds the value 2e+38 at receptor 4, which the result file cannot hold"},
+        {"a PLOT value beyond the float range", true, plotRun,
+         postfileWith(plot, receptors, 2, 1, 4e38), postcast::kFailed,
+         "STK2.pst line 18 holds the value 4e+38, which the result file cannot hold"},
         {"a POSTFILE of fewer hours", false, nullptr, cutPostfile(29 * frame), postcast::kRefused,
          "STK2.pst holds 29 hours"},
         {"a POSTFILE damaged in hour 21", false, nullptr,

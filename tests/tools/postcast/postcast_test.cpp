@@ -233,9 +233,11 @@ struct PublicRun {
     std::vector<float> values; // hour by hour, receptor by receptor
 };
 
-PublicRun readPublicPostfile(const std::filesystem::path& path)
+// Read against the run's receptors, as its plot file prints them: a PLOT POSTFILE prints them
+// alike, line by line.
+PublicRun readPublicPostfile(const std::filesystem::path& path, const ReceptorList& receptors)
 {
-    PostfileReader reader(path, kPublicReceptors);
+    PostfileReader reader(path, receptors.receptors);
     PublicRun run;
     std::vector<std::uint32_t> words(100 * kPublicReceptors);
     reader.read(100, run.dates, {words.data(), kPublicReceptors, 1.0, false});
@@ -275,9 +277,10 @@ TEST(PostcastPublic, ResultFileOfThePublicAermodsPostfiles)
     EXPECT_DOUBLE_EQ(receptors.receptors[36].x, 420.0);
     EXPECT_DOUBLE_EQ(receptors.receptors[36].y, 560.0);
 
-    const PublicRun first = readPublicPostfile(folder / "g1.pst");
-    const PublicRun printed = readPublicPostfile(folder / "h1.pst");
-    EXPECT_EQ(PostfileReader(folder / "g1.pst", kPublicReceptors).form(), PostfileForm::Unformatted);
+    const PublicRun first = readPublicPostfile(folder / "g1.pst", receptors);
+    const PublicRun printed = readPublicPostfile(folder / "h1.pst", receptors);
+    EXPECT_EQ(PostfileReader(folder / "g1.pst", receptors.receptors).form(),
+              PostfileForm::Unformatted);
     ASSERT_EQ(first.dates.size(), kPublicHours);
     EXPECT_EQ(first.dates, printed.dates);
     for (std::size_t n = 0; n < first.values.size(); ++n) {
@@ -296,10 +299,11 @@ TEST(PostcastPublic, ResultFileOfThePublicAermodsPostfiles)
     const ResultContents result = readResultFile(conversion.resultFile);
     EXPECT_EQ(result.stamps, hourlyStamps(2024010101, kPublicHours));
     ASSERT_EQ(result.slots, 4U);
-    const PublicRun all = readPublicPostfile(folder / "all.pst");
+    const PublicRun all = readPublicPostfile(folder / "all.pst", receptors);
     std::vector<double> sums(all.values.size());
     for (std::size_t s = 0; s < 3; ++s) {
-        const PublicRun source = readPublicPostfile(folder / ("g" + std::to_string(s + 1) + ".pst"));
+        const PublicRun source =
+            readPublicPostfile(folder / ("g" + std::to_string(s + 1) + ".pst"), receptors);
         for (std::size_t h = 0; h < kPublicHours; ++h) {
             for (std::size_t r = 0; r < kPublicReceptors; ++r) {
                 const double value = result.values[(h * 4 + s) * kPublicReceptors + r]

@@ -1,5 +1,7 @@
 #include "desk.h"
 
+#include "common/qtprompter.h"
+
 #include <QAbstractButton>
 #include <QDialog>
 #include <QApplication>
@@ -174,4 +176,11 @@ void Desk::giveUpOn(QWidget& shown)
     } else {
         shown.close();
     }
+}
+
+RealPrompter::RealPrompter() : scripted(installPrompter(std::make_unique<QtPrompter>())) {}
+
+RealPrompter::~RealPrompter()
+{
+    installPrompter(std::move(scripted));
 }

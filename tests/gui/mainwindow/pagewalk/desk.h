@@ -11,7 +11,9 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 
+class Prompter;
 class QAbstractButton;
 class QLineEdit;
 class QMenuBar;
@@ -79,4 +81,17 @@ private:
     int actsRunning = 0;   // acts begun and not ended (an act may wait in a window it opened)
     QWidget* unmatched = nullptr;
     int unmatchedLooks = 0;
+};
+
+// The program's own prompter for the walk's length: its boxes are real, answered at the desk.
+class RealPrompter
+{
+public:
+    RealPrompter();
+    ~RealPrompter();
+    RealPrompter(const RealPrompter&) = delete;
+    RealPrompter& operator=(const RealPrompter&) = delete;
+
+private:
+    std::unique_ptr<Prompter> scripted;
 };

@@ -9,7 +9,6 @@
 
 #include "../../runs/programfolder.h"
 #include "common/prompter.h"
-#include "common/qtprompter.h"
 #include "mainwindow/settingsdialog.h"
 #include "mainwindow/newrundialog.h"
 #include "mainwindow/mainwindow.h"
@@ -48,17 +47,6 @@ namespace {
 constexpr int kRunWaitMs = 180000; // a generous bound on one AERMOD run of the demo day
 
 const QString kTestQuestion = "Do you want to run the model in test mode only?";
-
-// The program's own prompter for the walk's length: its boxes are real, answered at the desk.
-class RealPrompter
-{
-public:
-    RealPrompter() : scripted(installPrompter(std::make_unique<QtPrompter>())) {}
-    ~RealPrompter() { installPrompter(std::move(scripted)); }
-
-private:
-    std::unique_ptr<Prompter> scripted;
-};
 
 // Puts the path into the file dialog and presses Enter, as a user who knows where it is.
 void chooseInFileDialog(QFileDialog& dialog, const QString& path)

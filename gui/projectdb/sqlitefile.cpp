@@ -1,0 +1,173 @@
+#include "sqlitefile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+namespace {
+
+// Findings of the integrity check a message lists; the first tell what is wrong.
+constexpr int kMaxFindings = 10;
+
+struct Rows
+{
+    QStringList values; // the first column of each row
+    int code = SQLITE_OK; // SQLite's extended result code of a failure
+    QString error;
+};
+
+Rows rowsOf(sqlite3* db, const char* sql)
+{
+    Rows rows;
+    sqlite3_stmt* prepared = nullptr;
+    int code = sqlite3_prepare_v2(db, sql, -1, &prepared, nullptr);
+    const SqliteStatement statement(prepared);
+    if (code == SQLITE_OK) {
+        while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {
+            rows.values << QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0)));
+        }
+    }
+    if (code != SQLITE_DONE) {
+        rows.code = sqlite3_extended_errcode(db);
+        rows.error = QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    return rows;
+}
+
+// Bytes 18 and 19 of SQLite's header are 2 in write-ahead-log mode.
+bool isWriteAheadLog(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.startsWith("SQLite format 3") && header[18] == 2
+        && header[19] == 2;
+}
+
+// Read only. A database in write-ahead-log mode would get -wal and -shm files beside it all
+// the same: read as immutable it gets none.
+SqliteDatabase openReadOnly(const QString& path, QString& error)
+{
+    QString uri = "file:"
+        + QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/"))
+        + "?mode=ro";
+    if (isWriteAheadLog(path)) {
+        uri += "&immutable=1";
+    }
+    SqliteDatabase db = openSqliteFile(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, error);
+    if (db) {
+        sqlite3_extended_result_codes(db.get(), 1);
+    }
+    return db;
+}
+
+// A file a crash left with a journal has its unfinished transaction rolled back on the first
+// read, which a read-only connection cannot do.
+void rollBackJournal(const QString& path)
+{
+    QString error;
+    const SqliteDatabase db = openSqliteFile(path, SQLITE_OPEN_READWRITE, error);
+    if (db) {
+        sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    }
+}
+
+QString damaged(const QString& path, const QStringList& findings)
+{
+    return "The run base " + path + " is damaged and was not opened. SQLite's integrity check "
+        "found:\n" + findings.mid(0, kMaxFindings).join('\n')
+        + "\nRestore it from a backup under Tools > Manage Databases, or choose another run base.";
+}
+
+QString failure(const QString& path, const Rows& rows)
+{
+    if ((rows.code & 0xff) == SQLITE_CORRUPT) {
+        return damaged(path, {rows.error});
+    }
+    QString text = "The database file " + path + " cannot be read: " + rows.error;
+    if ((rows.code & 0xff) == SQLITE_NOTADB) {
+        text += ". It was not opened. If it held a run base, restore it from a backup under Tools "
+                "> Manage Databases, or choose another run base.";
+    }
+    return text;
+}
+
+} // namespace
+
+void CloseSqliteDatabase::operator()(sqlite3* db) const
+{
+    sqlite3_close(db);
+}
+
+void FinalizeSqliteStatement::operator()(sqlite3_stmt* statement) const
+{
+    sqlite3_finalize(statement);
+}
+
+SqliteDatabase openSqliteFile(const QString& path, int flags, QString& error)
+{
+    sqlite3* handle = nullptr;
+    const int code = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, flags, nullptr);
+    SqliteDatabase db(handle); // sqlite3_open_v2 may hand back a handle even when it fails
+    if (code != SQLITE_OK) {
+        error = handle != nullptr ? QString::fromUtf8(sqlite3_errmsg(handle))
+                                  : QString::fromUtf8(sqlite3_errstr(code));
+        return nullptr;
+    }
+    return db;
+}
+
+QString runBaseFileProblem(const QString& path)
+{
+    // What the creation of a run base makes: its tables are made when it is opened.
+    if (QFileInfo(path).size() == 0) {
+        return {};
+    }
+    QString error;
+    SqliteDatabase db = openReadOnly(path, error);
+    if (!db) {
+        return "The database file " + path + " cannot be read: " + error;
+    }
+    const char* const kSchema = "SELECT lower(name) FROM sqlite_schema WHERE type = 'table'";
+    Rows tables = rowsOf(db.get(), kSchema);
+    if (tables.code == SQLITE_READONLY_ROLLBACK) {
+        db.reset();
+        rollBackJournal(path);
+        db = openReadOnly(path, error);
+        if (!db) {
+            return "The database file " + path + " cannot be read: " + error;
+        }
+        tables = rowsOf(db.get(), kSchema);
+    }
+    if (tables.code != SQLITE_OK) {
+        return failure(path, tables);
+    }
+    const Rows entries = rowsOf(db.get(), "SELECT count(*) FROM sqlite_schema");
+    if (entries.code != SQLITE_OK) {
+        return failure(path, entries);
+    }
+    if (entries.values.value(0) == "0") {
+        return {};
+    }
+    if (!tables.values.contains("cotab")) {
+        return "The database file " + path + " is not a run base: it holds no run table (cotab). "
+            "It was not opened and is left as it was. Choose another run base, or type a new "
+            "name under \"Create New Runbase:\".";
+    }
+    const QByteArray check = "PRAGMA quick_check(" + QByteArray::number(kMaxFindings) + ")";
+    const Rows findings = rowsOf(db.get(), check.constData());
+    // The check may stop at a page it cannot read after telling what it found.
+    if ((findings.code & 0xff) == SQLITE_CORRUPT) {
+        return damaged(path, findings.values + QStringList{findings.error});
+    }
+    if (findings.code != SQLITE_OK) {
+        return failure(path, findings);
+    }
+    return findings.values == QStringList{"ok"} ? QString() : damaged(path, findings.values);
+}

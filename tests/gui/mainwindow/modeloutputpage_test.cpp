@@ -1,0 +1,225 @@
+#include "mainwindow/modeloutputpage.h"
+
+#include "../programfixture.h"
+
+#include "aermodcase.h"
+#include "aermodinput/aermodinputwriter.h"
+#include "appstate/modelversion.h"
+#include "mainwindow/runcontrolpage.h"
+#include "publicprograms.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The program with run base "site" open on run 1, an SO2 run of 1-hour, 24-hour and period
+// averages that writes a whole input with nothing on its output pages.
+class OutputPageTest : public testing::Test, public ProgramFixture
+{
+protected:
+    OutputPageTest()
+        : ProgramFixture([](RunBase& base) {
+              addRun(base, "    1", "SO2");
+              exec(base, {"UPDATE cotab SET RUNFILE = 'runs\\site.inp', MODEL = 'A21112', "
+                          "AVERTIME1 = '1', AVERTIME2 = '24', AVERTIME3 = 'PERIOD', "
+                          "MODELOCONC = 1, METFILE = 'met\\day.sfc', WPROFILE = 'met\\day.pfl', "
+                          "SSTAT = '14735', SYEAR = '2024', USTAT = '54775', UYEAR = '2024', "
+                          "STRTYR = '24', STMON = '1', STDAY = '1', STHOUR = '1', ENDYR = '24', "
+                          "ENDMON = '1', ENDDAY = '2', ENDHOUR = '24', GCNAME = 'CAR1', "
+                          "GCXINIT = -100, GCXNUM = 3, GCXDELTA = 100, GCYINIT = -100, "
+                          "GCYNUM = 3, GCYDELTA = 100, DAYINC = '1'",
+                          "INSERT INTO source (RUNID, SRCID, SRCTP, XS, YS, ZS, HT, MEMISS, "
+                          "STTEMP, STVEL, STDIA) VALUES ('    1', 'STK1', 'POINT', 0, 0, 0, 30, 1, "
+                          "150, 10, 2)"});
+          })
+    {
+        writeShortMet(projectFile("met"), "day");
+    }
+
+    // The input Create Input File writes from what the pages show: the lines of the keyword.
+    QStringList writtenLines(const QString& keyword)
+    {
+        EXPECT_TRUE(window->postPendingEdits());
+        RunModelVersion runVersion;
+        RunInputContext context(runbase(), runVersion);
+        context.projectDir = window->projectDir;
+        context.runFile = window->Frunfile;
+        context.currentRunId = window->currentRunId;
+        const WriteRunInputResult written = WriteRunInput(context, false);
+        EXPECT_TRUE(written.isWritten) << written.failure.toStdString() << " | "
+                                       << env.prompter().texts().join(" | ").toStdString();
+        QStringList lines;
+        const QString input = QString::fromLatin1(readAll(projectFile("runs/site.inp")));
+        for (const QString& line : input.split("\r\n")) {
+            if (line.startsWith("   " + keyword + ' ')) {
+                lines << line;
+            }
+        }
+        return lines;
+    }
+
+    template <typename T>
+    T* control(const QString& name)
+    {
+        T* found = modelOutputPage->findChild<T*>(name);
+        if (!found) {
+            found = runControlPage->findChild<T*>(name);
+        }
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+
+    // Types the text into the field and leaves it with Enter, as a user does.
+    void type(const QString& name, const QString& text)
+    {
+        QLineEdit* field = control<QLineEdit>(name);
+        if (!field) {
+            return;
+        }
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+
+    // Picks the item of the drop-down list, as a user does with the mouse; a list without
+    // the item has it typed.
+    void pick(const QString& name, const QString& item)
+    {
+        QComboBox* box = control<QComboBox>(name);
+        if (!box) {
+            return;
+        }
+        const int index = box->findText(item);
+        if (index < 0) {
+            box->lineEdit()->selectAll();
+            QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
+            QTest::keyClicks(box->lineEdit(), item);
+            QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+            return;
+        }
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+};
+
+// The same, judged by the public AERMOD.
+class OutputPagePublic : public OutputPageTest
+{
+};
+
+} // namespace
+
+// Each output request of the pages is set and switched off again on its page; the written
+// input has its line, and no such line once it is off. An averaging period is cleared as
+// its list holds no empty item: by deleting its text.
+TEST_F(OutputPageTest, EveryOutputRequestIsSwitchedOffAgainOnItsPage)
+{
+    struct Case
+    {
+        const char* control;
+        const char* value;   // typed, or picked from the list; empty: a check box
+        const char* keyword; // of the line it writes
+        const char* line;    // the line written while it is set
+        const char* offLine = nullptr; // the line written once it is off, if any
+    };
+    const Case kCases[] = {
+        {"dbc11", "1ST", "RECTABLE", "   RECTABLE 1 1ST  "},
+        {"fmaximvals1", "50", "MAXTABLE", "   MAXTABLE 1     50"},
+        {"fmaxfile1", "max1.fil", "MAXIFILE", "   MAXIFILE 1  ALL      0.000 runs/max1.fil"},
+        {"fplotfil2", "plot2.plt", "PLOTFILE", "   PLOTFILE 24  ALL  1ST runs/plot2.plt"},
+        {"fplotfil3", "plot3.plt", "PLOTFILE", "   PLOTFILE PERIOD  ALL    runs/plot3.plt"},
+        {"fpostfil1", "post1.pst", "POSTFILE", "   POSTFILE 1  ALL  PLOT runs/post1.pst"},
+        {"ftoxxfil1", "toxx1.tox", "TOXXFILE", "   TOXXFILE 1    0.000000 runs/toxx1.tox"},
+        {"frankfil1", "rank1.rnk", "RANKFILE", "   RANKFILE 1     0.000000 runs/rank1.rnk"},
+        {"chkdayt1", "", "DAYTABLE", "   DAYTABLE 1"},
+        {"fnoheader", "", "NOHEADER", "   NOHEADER ALL"},
+        {"fdmxfl1", "daily.mxd", "MAXDAILY", "   MAXDAILY  runs/daily.mxd"},
+        {"fmshrfl1", "byyear.mdy", "MXDYBYYR", "   MXDYBYYR  runs/byyear.mdy"},
+        {"feventil", "runs\\site.evt", "EVENTFIL", "   EVENTFIL runs/site.evt"},
+        {"fmultfil", "runs\\year1.sav", "MULTYEAR", "   MULTYEAR runs/year1.sav"},
+        {"fsummary", "site.sum", "SUMMFILE", "   SUMMFILE runs/site.sum"},
+        {"finitfil", "runs\\init.sav", "INITFILE", "   INITFILE runs/init.sav"},
+        {"fsavfil", "runs\\site.sav", "SAVEFILE", "   SAVEFILE runs/site.sav    1 "},
+        {"dbdbgopt1", "MODEL", "DEBUGOPT", "   DEBUGOPT MODEL  "},
+        {"dbdbgopt2", "METEOR", "DEBUGOPT", "   DEBUGOPT METEOR  "},
+        {"ferrorfil", "runs\\site.err", "ERRORFIL", "   ERRORFIL runs/site.err"},
+        {"favg3", "MONTH", "AVERTIME", "   AVERTIME 1 24 MONTH ", "   AVERTIME 1 24  "},
+    };
+    window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(5));
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.control);
+        const QString value = c.value;
+        const auto set = [&](bool on) {
+            if (auto* box = modelOutputPage->findChild<QCheckBox*>(c.control)) {
+                box->setChecked(on);
+            } else if (modelOutputPage->findChild<QComboBox*>(c.control)
+                       || runControlPage->findChild<QComboBox*>(c.control)) {
+                pick(c.control, on ? value : QString());
+            } else {
+                type(c.control, on ? value : QString());
+            }
+        };
+        set(true);
+        EXPECT_EQ(writtenLines(c.keyword), QStringList{c.line});
+        set(false);
+        EXPECT_EQ(writtenLines(c.keyword), c.offLine ? QStringList{c.offLine} : QStringList());
+    }
+}
+
+// The debug file goes with its option: cleared, the option writes AERMOD's own file name.
+TEST_F(OutputPageTest, AClearedDebugFileLeavesTheDebugLine)
+{
+    window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(5));
+    pick("dbdbgopt1", "MODEL");
+    type("fdbgfl1", "runs\\site.dbg");
+    EXPECT_EQ(writtenLines("DEBUGOPT"), QStringList{"   DEBUGOPT MODEL  runs/site.dbg   "});
+    type("fdbgfl1", "");
+    EXPECT_EQ(writtenLines("DEBUGOPT"), QStringList{"   DEBUGOPT MODEL  "});
+    pick("dbdbgopt1", "");
+    EXPECT_EQ(writtenLines("DEBUGOPT"), QStringList());
+}
+
+// The multi-year file the page shows is the one the input names: a stored MULTYEAR (as an
+// imported input leaves it) is on the page, and the page's entry is stored there.
+TEST_F(OutputPageTest, TheMultiYearFileIsTheOneTheInputNames)
+{
+    sql("UPDATE cotab SET MULTYEAR = 'runs\\imported.sav'");
+    runbase().Cotab().select();
+    runbase().runCursor().moveTo(0);
+    ASSERT_NE(control<QLineEdit>("fmultfil"), nullptr);
+    EXPECT_EQ(control<QLineEdit>("fmultfil")->text(), "runs\\imported.sav");
+    type("fmultfil", "runs\\typed.sav");
+    EXPECT_EQ(stored("MULTYEAR"), "runs\\typed.sav");
+    EXPECT_EQ(writtenLines("MULTYEAR"), QStringList{"   MULTYEAR runs/typed.sav"});
+}
+
+
+// The multi-year line the page's entry writes is one the public AERMOD takes, over a year of
+// meteorology (EPA's Houston 1996 under the public data folder): MULTYEAR needs a whole year.
+TEST_F(OutputPagePublic, TheMultiYearLineRunsInTheModel)
+{
+    SKIP_WITHOUT_PUBLIC_PROGRAM("aermod");
+    const QStringList files = {"HOUSTON_ADJU.SFC", "HOUSTON_ADJU.PFL"};
+    SKIP_WITHOUT_PUBLIC_DATA("aermod-houston", files);
+    for (const QString& file : files) {
+        ASSERT_TRUE(QFile::copy(publicDataFolder("aermod-houston", files) + '/' + file,
+                                projectFile("met/" + file)));
+    }
+    sql("UPDATE cotab SET METFILE = 'met\\HOUSTON_ADJU.SFC', WPROFILE = 'met\\HOUSTON_ADJU.PFL', "
+        "SSTAT = '722430', SYEAR = '1996', USTAT = '3937', UYEAR = '1996', ANEMHGT = 29, "
+        "STRTYR = '96', ENDYR = '96', ENDMON = '12', ENDDAY = '31'");
+    runbase().Cotab().select();
+    runbase().runCursor().moveTo(0);
+    type("fmultfil", "runs\\year1.sav");
+    ASSERT_EQ(writtenLines("MULTYEAR"), QStringList{"   MULTYEAR runs/year1.sav"});
+    const AermodOutcome outcome = runAermod(publicProgramPath("aermod"), window->projectDir,
+                                            "runs/site.inp", "runs/site.out");
+    EXPECT_TRUE(outcome.isSuccess) << outcome.failureText.toStdString();
+}
