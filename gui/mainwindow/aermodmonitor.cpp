@@ -75,7 +75,8 @@ QString progressPiece(const QString& lastLine, int processCount)
     const QString program = lastLine.left(24).simplified();
     if (processCount < 2) {
         const QString progress = trimControls(lastLine.mid(24, 22)).simplified();
-        return progress.isEmpty() ? QString() : QStringLiteral(" | ") + (program + " " + progress).trimmed();
+        return progress.isEmpty() ? QString()
+                                  : QStringLiteral(" | ") + (program + " " + progress).trimmed();
     }
     const QString digits = trimControls(lastLine.mid(28, 6));
     if (!IsAllDigits(digits)) {

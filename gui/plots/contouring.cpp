@@ -196,8 +196,10 @@ bool latticeGrid(const std::vector<PlotPoint>& points, ContourGrid& grid)
     grid.dx = (columns->back() - grid.x0) / (grid.columns - 1);
     grid.dy = (rows->back() - grid.y0) / (grid.rows - 1);
     grid.values.assign(points.size(), kNoData);
-    grid.receptorArea = {{grid.x0, grid.y0}, {columns->back(), grid.y0}, {columns->back(), rows->back()},
-                         {grid.x0, rows->back()}, {grid.x0, grid.y0}};
+    const QPointF lowLeft(grid.x0, grid.y0);
+    const QPointF highRight(columns->back(), rows->back());
+    grid.receptorArea = {lowLeft, {highRight.x(), lowLeft.y()}, highRight,
+                         {lowLeft.x(), highRight.y()}, lowLeft};
     for (const PlotPoint& point : points) {
         const auto column = size_t(std::lround((point.x - grid.x0) / grid.dx));
         const auto row = size_t(std::lround((point.y - grid.y0) / grid.dy));

@@ -123,8 +123,10 @@ RunPeriodTexts runPeriodTexts(const QStringList& runLines, const QString& folder
     const int index = IndexOfContaining(runLines, "   STARTEND");
     if (index < 0) {
         const int surface = IndexOfContaining(runLines, "   SURFFILE");
-        return surface < 0 ? RunPeriodTexts{{}, {}, "The input has neither a STARTEND nor a SURFFILE line."}
-                           : surfaceFilePeriod(nativePath(folder, keywordPathField(runLines[surface], 12, 1)));
+        if (surface < 0) {
+            return {{}, {}, "The input has neither a STARTEND nor a SURFFILE line."};
+        }
+        return surfaceFilePeriod(nativePath(folder, keywordPathField(runLines[surface], 12, 1)));
     }
     return startEndPeriod(runLines[index]);
 }

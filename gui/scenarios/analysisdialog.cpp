@@ -382,7 +382,8 @@ void AnalysisDialog::brunClick()
     const ModelledPeriod modelled = modelledPeriod(runRecord, state.projectDir);
     spec = withModelledPeriod(spec, modelled);
     SpecToControls();
-    const AnalysisLines request = analysisControlLines(spec, fileText(baseFileText()), outputName, modelled);
+    const AnalysisLines request =
+        analysisControlLines(spec, fileText(baseFileText()), outputName, modelled);
     if (!request.note.isEmpty()) {
         addLog(request.note);
     }

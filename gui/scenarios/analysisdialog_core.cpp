@@ -82,7 +82,10 @@ std::optional<Stamp> runStamp(const QSqlRecord& run, std::size_t firstColumn)
 std::optional<Stamp> lineStamp(const QString& yearMonthDayHour)
 {
     const QStringList fields = yearMonthDayHour.split(' ');
-    return fields.size() == 4 ? stampOf({fields[0], fields[1], fields[2], fields[3]}) : std::nullopt;
+    if (fields.size() != 4) {
+        return std::nullopt;
+    }
+    return stampOf({fields[0], fields[1], fields[2], fields[3]});
 }
 
 // Hours from one stamp to the other; hour 24 is the end of its day.
@@ -291,9 +294,10 @@ QString averagingProblem()
 
 ModelledPeriod modelledPeriod(const QSqlRecord& run, const QString& projectDir)
 {
-    const bool hasPeriod = std::all_of(std::begin(kPeriodColumns), std::end(kPeriodColumns), [&run](const char* column) {
-        return !run.value(column).toString().trimmed().isEmpty();
-    });
+    const bool hasPeriod = std::all_of(std::begin(kPeriodColumns), std::end(kPeriodColumns),
+                                       [&run](const char* column) {
+                                           return !run.value(column).toString().trimmed().isEmpty();
+                                       });
     ModelledPeriod modelled;
     if (hasPeriod) {
         const auto first = runStamp(run, 0);
@@ -313,8 +317,8 @@ ModelledPeriod modelledPeriod(const QSqlRecord& run, const QString& projectDir)
     const auto first = lineStamp(texts.start);
     const auto last = lineStamp(texts.end);
     if (!first || !last || !texts.problem.isEmpty()) {
-        modelled.problem = "\nThe run has no period of its own and models its whole met file, whose first "
-                           "and last hours could not be read: " + metFile;
+        modelled.problem = "\nThe run has no period of its own and models its whole met file, "
+                           "whose first and last hours could not be read: " + metFile;
         return modelled;
     }
     modelled.first = *first;
@@ -324,17 +328,19 @@ ModelledPeriod modelledPeriod(const QSqlRecord& run, const QString& projectDir)
 
 AnalysisSettings withModelledPeriod(AnalysisSettings spec, const ModelledPeriod& modelled)
 {
-    const std::array<QString*, 8> fields = {&spec.startYear, &spec.startMonth, &spec.startDay, &spec.startHour,
-                                            &spec.endYear,   &spec.endMonth,   &spec.endDay,   &spec.endHour};
+    const std::array<QString*, 8> fields = {&spec.startYear, &spec.startMonth, &spec.startDay,
+                                            &spec.startHour, &spec.endYear,    &spec.endMonth,
+                                            &spec.endDay,    &spec.endHour};
     const bool isEmpty = std::all_of(fields.begin(), fields.end(), [](const QString* field) {
         return field->trimmed().isEmpty();
     });
     if (!isEmpty || !modelled.isWholeMetFile || !modelled.problem.isEmpty()) {
         return spec;
     }
-    const std::array<int, 8> values = {modelled.first.year, modelled.first.month, modelled.first.day,
-                                       modelled.first.hour, modelled.last.year,  modelled.last.month,
-                                       modelled.last.day,   modelled.last.hour};
+    const HourStamp& first = modelled.first;
+    const HourStamp& last = modelled.last;
+    const std::array<int, 8> values = {first.year, first.month, first.day, first.hour,
+                                       last.year,  last.month,  last.day,  last.hour};
     for (std::size_t i = 0; i < fields.size(); ++i) {
         *fields[i] = i % 4 == 0 ? QString::number(values[i]) : QString::asprintf("%02d", values[i]);
     }
@@ -355,7 +361,8 @@ AnalysisLines analysisControlLines(const AnalysisSettings& spec, const QString& 
     if (!modelled.problem.isEmpty()) {
         return refused(modelled.problem);
     }
-    if (const QString problem = runPeriodProblem(*period, modelled.first, modelled.last); !problem.isEmpty()) {
+    const QString problem = runPeriodProblem(*period, modelled.first, modelled.last);
+    if (!problem.isEmpty()) {
         return refused(problem);
     }
     // Divided by below, and the analyser reads it as the PERIOD line's third number.

@@ -129,8 +129,10 @@ ScenarioPage::ScenarioPage(RunBase& runbase, WorkingState& main, QWidget* owner)
     connect(JvPageControl1, &QTabWidget::currentChanged, this, &ScenarioPage::JvPageControl1Change);
     connect(scenarioCursor, &TableCursor::currentChanged, this, &ScenarioPage::scenarioChanged);
     connect(&runbase.runCursor(), &TableCursor::currentChanged, this, &ScenarioPage::runChanged);
-    connect(&runbase.fdqMRuns(), &QAbstractItemModel::modelReset, this, &ScenarioPage::showListColumns);
-    connect(&runbase.fdqScenarioSources(), &QAbstractItemModel::modelReset, this, &ScenarioPage::showSourceColumns);
+    connect(&runbase.fdqMRuns(), &QAbstractItemModel::modelReset, this,
+            &ScenarioPage::showListColumns);
+    connect(&runbase.fdqScenarioSources(), &QAbstractItemModel::modelReset, this,
+            &ScenarioPage::showSourceColumns);
     showListColumns();
     showSourceColumns();
     connect(scenarioRuns, &ScenarioRunner::allEnded, this, &ScenarioPage::finishProgress);
@@ -292,7 +294,8 @@ void ScenarioPage::showListColumns()
 
 void ScenarioPage::showSourceColumns()
 {
-    showColumns(srcemiss, {"sstackSourceID", "sstackSrcType", "sstackEmiss"}, {"Source ID", "Type", "Emission (g/s)"});
+    showColumns(srcemiss, {"sstackSourceID", "sstackSrcType", "sstackEmiss"},
+                {"Source ID", "Type", "Emission (g/s)"});
 }
 
 void ScenarioPage::showCurrentRow()
@@ -954,14 +957,15 @@ void ScenarioPage::SourceScenarioClick()
     // The base file holds the base run's sources: the scenario processor leaves out any other.
     QStringList missing;
     QString error;
-    if (!scenarioSourcesNotInBaseRun(runbase.database(), currentScenarioId(), main.currentRunId, missing, error)) {
+    if (!scenarioSourcesNotInBaseRun(runbase.database(), currentScenarioId(), main.currentRunId,
+                                     missing, error)) {
         prompter().message(error, Prompter::Icon::Error);
     } else if (!missing.isEmpty()) {
-        prompter().message("The base run has no source " + missing.join(", ")
-                               + ": its base file holds no values for it, so the scenario's results would leave "
-                                 "its emission out. Take it out of the scenario, or make it a source of the base "
-                                 "run and run that again.",
-                           Prompter::Icon::Warning);
+        const QString text = "The base run has no source " + missing.join(", ")
+            + ": its base file holds no values for it, so the scenario's results would leave its "
+              "emission out. Take it out of the scenario, or make it a source of the base run and "
+              "run that again.";
+        prompter().message(text, Prompter::Icon::Warning);
     }
 }
 

@@ -137,12 +137,13 @@ namespace {
 
 bool namesAny(const QString& id, const QStringList& ids)
 {
-    return std::any_of(ids.begin(), ids.end(), [&id](const QString& other) { return isSameSourceId(id, other); });
+    return std::any_of(ids.begin(), ids.end(),
+                       [&id](const QString& other) { return isSameSourceId(id, other); });
 }
 
 // The scenario's sources with a rate above zero whose naming by one of ids is isNamed.
-bool scenarioSourcesNamed(QSqlDatabase db, int mrunId, const QStringList& ids, bool isNamed, QStringList& chosen,
-                          QString& error)
+bool scenarioSourcesNamed(QSqlDatabase db, int mrunId, const QStringList& ids, bool isNamed,
+                          QStringList& chosen, QString& error)
 {
     std::vector<BlockSource> sources;
     if (!readBlockSources(db, mrunId, sources, error)) {
@@ -159,18 +160,20 @@ bool scenarioSourcesNamed(QSqlDatabase db, int mrunId, const QStringList& ids, b
 
 } // namespace
 
-bool scenarioSourcesNotIn(QSqlDatabase db, int mrunId, const QStringList& ids, QStringList& missing, QString& error)
+bool scenarioSourcesNotIn(QSqlDatabase db, int mrunId, const QStringList& ids, QStringList& missing,
+                          QString& error)
 {
     return scenarioSourcesNamed(db, mrunId, ids, false, missing, error);
 }
 
-bool scenarioSourcesAmong(QSqlDatabase db, int mrunId, const QStringList& ids, QStringList& found, QString& error)
+bool scenarioSourcesAmong(QSqlDatabase db, int mrunId, const QStringList& ids, QStringList& found,
+                          QString& error)
 {
     return scenarioSourcesNamed(db, mrunId, ids, true, found, error);
 }
 
-bool scenarioSourcesNotInBaseRun(QSqlDatabase db, int mrunId, const QString& baseRunId, QStringList& missing,
-                                 QString& error)
+bool scenarioSourcesNotInBaseRun(QSqlDatabase db, int mrunId, const QString& baseRunId,
+                                 QStringList& missing, QString& error)
 {
     QSqlQuery query(db);
     query.prepare("SELECT SRCID FROM source WHERE RUNID = ?");

@@ -29,14 +29,15 @@ QString codeText(const ProgramResult& result)
 
 QString leftOutMessage(const QList<ScenarioRow>& scenarios, const QMap<int, QStringList>& leftOut)
 {
-    QString text = "The scenario run is not complete: the base file holds no values of these sources, "
-                   "whose emissions the results leave out:";
+    QString text = "The scenario run is not complete: the base file holds no values of these "
+                   "sources, whose emissions the results leave out:";
     for (const ScenarioRow& scenario : scenarios) {
         if (leftOut.contains(scenario.mrunId)) {
             text += "\n" + scenario.runFile + ": " + leftOut.value(scenario.mrunId).join(", ");
         }
     }
-    return text + "\nTake them out of the scenario, or make them sources of the base run and run it again.";
+    return text + "\nTake them out of the scenario, or make them sources of the base run and run "
+                  "it again.";
 }
 
 } // namespace
@@ -99,7 +100,8 @@ void ScenarioRunner::runEnded(int slot, const ProgramResult& result)
 {
     // The end handler runs before the run deletes itself: free the slot now.
     const Worker worker = std::exchange(workers[std::size_t(slot - 1)], Worker{});
-    const QMap<int, QStringList> leftOut = result.isSuccess() ? sourcesLeftOut(worker) : QMap<int, QStringList>();
+    const QMap<int, QStringList> leftOut =
+        result.isSuccess() ? sourcesLeftOut(worker) : QMap<int, QStringList>();
     if (result.isSuccess()) {
         if (worker.kind == Kind::Single) {
             completeSingle(worker, leftOut.isEmpty());
@@ -127,14 +129,17 @@ void ScenarioRunner::runEnded(int slot, const ProgramResult& result)
 QMap<int, QStringList> ScenarioRunner::sourcesLeftOut(const Worker& worker) const
 {
     QStringList log;
-    readTextLines(QDir(scenarioRunFolder(worker.projectDir, worker.folder)).filePath("procnc.log"), log);
+    const QDir folder(scenarioRunFolder(worker.projectDir, worker.folder));
+    readTextLines(folder.filePath("procnc.log"), log);
     const QStringList notFound = sourcesNotFoundInLog(log);
     QMap<int, QStringList> leftOut;
     for (const ScenarioRow& scenario : worker.scenarios) {
         QStringList missing;
         QString error;
-        if (!notFound.isEmpty() && scenarioSourcesAmong(db, scenario.mrunId, notFound, missing, error)
-            && !missing.isEmpty()) {
+        const bool isLeftOut = !notFound.isEmpty()
+            && scenarioSourcesAmong(db, scenario.mrunId, notFound, missing, error)
+            && !missing.isEmpty();
+        if (isLeftOut) {
             leftOut.insert(scenario.mrunId, missing);
         }
     }

@@ -195,7 +195,8 @@ TEST(RunPageInput, FullDiskKeepsTheOldInputAndSaysWhy)
         GTEST_SKIP() << disk.skipReason();
     }
     ASSERT_TRUE(disk.fill());
-    for (const Prompter::Answer answer : {Prompter::Answer::Yes, Prompter::Answer::No, Prompter::Answer::No}) {
+    // No output of the run: nothing asks to back one up.
+    for (const Prompter::Answer answer : {Prompter::Answer::Yes, Prompter::Answer::No}) {
         page.run.env.prompter().queueAnswer(answer);
     }
     page.core->createinputClick();
@@ -323,8 +324,8 @@ TEST(RunPageInput, MultiRunOfThePublicAermodRefusesSourcesWithoutEmission)
             makeMultiBaseRun(page);
             page.setCotab({{"BUILDINGFL", QVariant()}});
             page.pickedSources = c.picked;
-            for (const Prompter::Answer answer :
-                 {Prompter::Answer::Yes, Prompter::Answer::No, Prompter::Answer::No}) {
+            // Overwrite, no input backup; an update keeps the base run's output unasked.
+            for (const Prompter::Answer answer : {Prompter::Answer::Yes, Prompter::Answer::No}) {
                 page.run.env.prompter().queueAnswer(answer);
             }
         } else {
