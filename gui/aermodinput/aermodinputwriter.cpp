@@ -56,7 +56,10 @@ WriteRunInputResult RunInputWriter::write(bool depositionRequested, const std::f
     if (!saveRunFile()) {
         return {false, failure};
     }
-    dealWithOlderOutput();
+    // A caller that deals with the old files itself (beforeSave) has settled the output too.
+    if (!beforeSave) {
+        dealWithOlderOutput();
+    }
     return {true, {}};
 }
 

@@ -63,7 +63,8 @@ WriteRunInputResult BuildScenarioLines(RunInputContext& context, const ScenarioE
 // Writes the run file. The file on disk changes only when the whole file was built and
 // saved; the particulate question may come first, the output backup question last.
 // beforeSave, when given, runs once the whole file is built, before anything on disk
-// changes; false from it ends the write with nothing saved.
+// changes, and deals with the old files in the question's place; false from it ends the
+// write with nothing saved.
 WriteRunInputResult WriteRunInput(RunInputContext& context, bool depositionRequested,
                                   const std::function<bool()>& beforeSave = {});
 

@@ -1,6 +1,7 @@
 #include "pagewidgets.h"
 
 #include <QFormLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -14,6 +15,17 @@ QToolButton* menuButton(const QString& text, QWidget* parent)
     button->setPopupMode(QToolButton::InstantPopup);
     button->setMenu(new QMenu(button));
     return button;
+}
+
+QLineEdit* totalBox(int fieldCharacters, QWidget* parent)
+{
+    auto* box = new QLineEdit(parent);
+    box->setReadOnly(true);
+    box->setAlignment(Qt::AlignRight);
+    // The frame and the text margins take what a box of one character more needs.
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QString(fieldCharacters + 1, '0'))
+                         + box->textMargins().left() + box->textMargins().right() + 8);
+    return box;
 }
 
 void fillScrolled(QWidget* page, QWidget* content)

@@ -2,6 +2,7 @@
 // Small pieces the run pages and their dialogs are built from.
 
 class QFormLayout;
+class QLineEdit;
 class QString;
 class QTabWidget;
 class QToolButton;
@@ -9,6 +10,10 @@ class QWidget;
 
 // A button that opens its (empty) menu when pressed anywhere on it.
 QToolButton* menuButton(const QString& text, QWidget* parent);
+
+// A read-only box for a total written in a field of the given characters (right-aligned, as
+// "%13.9g" writes it): it keeps room for the whole field however its row is squeezed.
+QLineEdit* totalBox(int fieldCharacters, QWidget* parent);
 
 // Puts content into page inside a scroll area filling it, so a page taller or wider than
 // the screen scrolls rather than growing the main window.

@@ -523,6 +523,10 @@ void MainWindow::Settings1Click()
     const QString model = connected ? Runbase->currentRun().value("MODEL").toString().trimmed() : QString();
     SettingsDialog settings(*this, this, model);
     showModal(settings);
+    // The run page names the AERMOD program of the folder the settings may have changed.
+    if (runPage) {
+        runPage->showProgram();
+    }
 }
 
 void MainWindow::Exit1Click()

@@ -129,6 +129,7 @@ MultiChemicalRunDialog::MultiChemicalRunDialog(RunBase& runbase, WorkingState& m
     connect(&chemicalSlots, &MultiChemicalSlots::statusChanged, this, &MultiChemicalRunDialog::showStatus);
     connect(mcrunCursor, &TableCursor::currentChanged, this, &MultiChemicalRunDialog::runChanged);
     openRuns();
+    showSourceColumns();
     showStatus();
 }
 
@@ -214,13 +215,18 @@ QWidget* MultiChemicalRunDialog::detailPage()
     row->addWidget(navSources);
     row->addWidget(dropDown("Import", popImport, page));
     row->addWidget(dropDown("Save", popSave, page));
-    row->addWidget(new QLabel("Total", page));
-    totemiss = readOnlyEdit(page);
-    row->addWidget(totemiss);
-    row->addWidget(new QLabel("Sources", page));
-    totsrc = readOnlyEdit(page);
-    row->addWidget(totsrc);
+    row->addStretch();
     layout->addLayout(row);
+    // A row of their own: the buttons would squeeze the totals out of sight.
+    auto* totals = new QHBoxLayout;
+    totals->addStretch();
+    totals->addWidget(new QLabel("Total", page));
+    totemiss = totalBox(16, page); // "%16.8g"
+    totals->addWidget(totemiss);
+    totals->addWidget(new QLabel("Sources", page));
+    totsrc = totalBox(3, page); // "%3d"
+    totals->addWidget(totsrc);
+    layout->addLayout(totals);
     connect(popImport->addAction("Clear Data"), &QAction::triggered, this,
             &MultiChemicalRunDialog::ClearData1Click);
     connect(popImport->addAction("From Base Run"), &QAction::triggered, this,
@@ -317,9 +323,14 @@ bool MultiChemicalRunDialog::LoadMCRunSources(qint64 mcrunId)
     if (!reported(sources->select(), sources->lastError().text())) {
         return false;
     }
+    showSourceColumns();
+    return mcrunId >= 1;
+}
+
+void MultiChemicalRunDialog::showSourceColumns()
+{
     setColumns(srcemiss, {{0, "ID", 30}, {1, "MCRUNID", 60}, {2, "SourceID", 120}, {3, "SrcType", 80},
                           {4, "Emission(g/s)", 150}});
-    return mcrunId >= 1;
 }
 
 void MultiChemicalRunDialog::UpdateTotals()

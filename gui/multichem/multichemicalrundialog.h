@@ -77,6 +77,8 @@ private:
     QWidget* listPage();
     QWidget* detailPage();
     void openRuns();
+    // The sources grid's captions, from the opening on: a base run may have no MC run to load.
+    void showSourceColumns();
     void JvPageControl1Change(int page);
     // The detail page and the run list follow the current MC run.
     void runChanged();

@@ -28,6 +28,84 @@ struct DatasetCloser
 };
 using Dataset = std::unique_ptr<void, DatasetCloser>;
 
+struct GeometryDestroyer
+{
+    void operator()(void* geometry) const { OGR_G_DestroyGeometry(geometry); }
+};
+using Geometry = std::unique_ptr<void, GeometryDestroyer>;
+
+Geometry pointsGeometry(OGRwkbGeometryType type, const QVector<QPointF>& points)
+{
+    Geometry geometry(OGR_G_CreateGeometry(type));
+    for (const QPointF& point : points) {
+        OGR_G_AddPoint_2D(geometry.get(), point.x(), point.y());
+    }
+    return geometry;
+}
+
+// The convex hull of the points as a closed ring; empty when they span no area.
+QVector<QPointF> convexHull(const std::vector<PlotPoint>& points)
+{
+    Geometry all(OGR_G_CreateGeometry(wkbMultiPoint));
+    for (const PlotPoint& point : points) {
+        Geometry single(OGR_G_CreateGeometry(wkbPoint));
+        OGR_G_AddPoint_2D(single.get(), point.x, point.y);
+        OGR_G_AddGeometry(all.get(), single.get());
+    }
+    const Geometry hull(OGR_G_ConvexHull(all.get()));
+    QVector<QPointF> ring;
+    if (!hull || wkbFlatten(OGR_G_GetGeometryType(hull.get())) != wkbPolygon) {
+        return ring;
+    }
+    OGRGeometryH outer = OGR_G_GetGeometryRef(hull.get(), 0);
+    for (int i = 0; outer && i < OGR_G_GetPointCount(outer); ++i) {
+        ring << QPointF(OGR_G_GetX(outer, i), OGR_G_GetY(outer, i));
+    }
+    return ring;
+}
+
+// The line strings of a clipped line, whatever collection the clip made of them.
+void addLineStrings(OGRGeometryH geometry, double level, std::vector<ContourLine>& lines)
+{
+    const OGRwkbGeometryType type = wkbFlatten(OGR_G_GetGeometryType(geometry));
+    if (type == wkbLineString) {
+        ContourLine line{level, {}};
+        for (int i = 0; i < OGR_G_GetPointCount(geometry); ++i) {
+            line.points << QPointF(OGR_G_GetX(geometry, i), OGR_G_GetY(geometry, i));
+        }
+        if (line.points.size() >= 2) {
+            lines.push_back(std::move(line));
+        }
+        return;
+    }
+    if (type == wkbMultiLineString || type == wkbGeometryCollection) {
+        for (int i = 0; i < OGR_G_GetGeometryCount(geometry); ++i) {
+            addLineStrings(OGR_G_GetGeometryRef(geometry, i), level, lines);
+        }
+    }
+}
+
+// The parts of the lines inside the area.
+std::vector<ContourLine> clippedTo(const QVector<QPointF>& area, std::vector<ContourLine> traced)
+{
+    Geometry polygon(OGR_G_CreateGeometry(wkbPolygon));
+    const Geometry ring = pointsGeometry(wkbLinearRing, area);
+    OGR_G_AddGeometry(polygon.get(), ring.get());
+    std::vector<ContourLine> kept;
+    for (ContourLine& line : traced) {
+        const Geometry path = pointsGeometry(wkbLineString, line.points);
+        if (OGR_G_Within(path.get(), polygon.get())) {
+            kept.push_back(std::move(line));
+            continue;
+        }
+        const Geometry inside(OGR_G_Intersection(path.get(), polygon.get()));
+        if (inside) {
+            addLineStrings(inside.get(), line.level, kept);
+        }
+    }
+    return kept;
+}
+
 QString gdalError(const char* what)
 {
     const QString text = QString::fromUtf8(CPLGetLastErrorMsg());
@@ -118,6 +196,10 @@ bool latticeGrid(const std::vector<PlotPoint>& points, ContourGrid& grid)
     grid.dx = (columns->back() - grid.x0) / (grid.columns - 1);
     grid.dy = (rows->back() - grid.y0) / (grid.rows - 1);
     grid.values.assign(points.size(), kNoData);
+    const QPointF lowLeft(grid.x0, grid.y0);
+    const QPointF highRight(columns->back(), rows->back());
+    grid.receptorArea = {lowLeft, {highRight.x(), lowLeft.y()}, highRight,
+                         {lowLeft.x(), highRight.y()}, lowLeft};
     for (const PlotPoint& point : points) {
         const auto column = size_t(std::lround((point.x - grid.x0) / grid.dx));
         const auto row = size_t(std::lround((point.y - grid.y0) / grid.dy));
@@ -160,6 +242,7 @@ bool gridPoints(const std::vector<PlotPoint>& points, int longSideNodes, Contour
     grid.dx = width / (grid.columns - 1);
     grid.dy = height / (grid.rows - 1);
     grid.values.assign(size_t(grid.columns) * size_t(grid.rows), kNoData);
+    grid.receptorArea = convexHull(points);
 
     GDALGridLinearOptions linear{};
     linear.nSizeOfStructure = sizeof(linear);
@@ -237,6 +320,9 @@ bool traceContours(const ContourGrid& grid, const std::vector<double>& levels, s
         if (line.points.size() >= 2) {
             lines.push_back(std::move(line));
         }
+    }
+    if (grid.receptorArea.size() >= 4) {
+        lines = clippedTo(grid.receptorArea, std::move(lines));
     }
     return true;
 }

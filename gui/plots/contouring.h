@@ -1,7 +1,8 @@
 #pragma once
 // Contour lines of scattered receptor values: the values gridded with GDAL (linear
 // interpolation on their Delaunay triangulation, nearest value for fewer than three
-// points), nodes inside a blanking polygon removed, and the lines traced with GDAL.
+// points), nodes inside a blanking polygon removed, and the lines traced with GDAL and kept
+// to the receptors' area.
 
 #include <QPointF>
 #include <QString>
@@ -26,6 +27,10 @@ struct ContourGrid
     double dx = 0;
     double dy = 0;
     std::vector<double> values; // row by row; kNoData where nothing is known
+    // Where the receptors are (their convex hull): the tracer takes each node for a cell
+    // around it, so lines would run half a step beyond the outer receptors. Empty when the
+    // receptors span no area.
+    QVector<QPointF> receptorArea;
     double at(int column, int row) const { return values[size_t(row) * size_t(columns) + size_t(column)]; }
 };
 
@@ -45,7 +50,8 @@ bool gridPoints(const std::vector<PlotPoint>& points, int longSideNodes, Contour
 // Nodes inside the polygon (even-odd rule) become kNoData.
 void blankInside(ContourGrid& grid, const QVector<QPointF>& polygon);
 
-// The contour lines of the grid at the levels. False, with GDAL's text, on failure.
+// The contour lines of the grid at the levels, within its receptor area. False, with GDAL's
+// text, on failure.
 bool traceContours(const ContourGrid& grid, const std::vector<double>& levels, std::vector<ContourLine>& lines,
                    QString& error);
 

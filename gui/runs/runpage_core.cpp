@@ -8,6 +8,7 @@
 #include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
+#include "appstate/statusrows.h"
 #include "appstate/workingstate.h"
 #include "modelprograms.h"
 #include "projectdb/textfields.h"
@@ -357,7 +358,9 @@ bool RunPageCore::confirmBaseFile(const LaunchPlan& plan)
 
 // The previous results, touched only once the launch goes ahead: the output is kept as
 // ".bao" (a test run leaves the results alone), an earlier split run's piece outputs go.
-bool RunPageCore::retirePreviousOutputs()
+// An update of a base run keeps the base run's piece outputs: it replaces some sources'
+// values, not the run.
+bool RunPageCore::retirePreviousOutputs(bool isUpdate)
 {
     const QString output = projectFile(outputFileOf(main.Frunfile));
     if (QFile::exists(output)) {
@@ -367,6 +370,9 @@ bool RunPageCore::retirePreviousOutputs()
             addLine("\nThe present output file could not be backed up and was kept: " + output);
             return false;
         }
+    }
+    if (isUpdate) {
+        return true;
     }
     for (const QString& piece : pieceOutputFiles(main.projectDir, main.Frunfile)) {
         QFile::remove(piece);
@@ -378,7 +384,7 @@ bool RunPageCore::retirePreviousOutputs()
 // made stops the launch with no process left running.
 bool RunPageCore::prepareFolders(const LaunchPlan& plan)
 {
-    if (realRun && !retirePreviousOutputs()) {
+    if (realRun && !retirePreviousOutputs(plan.isUpdate)) {
         return false;
     }
     const bool isSplit = processCount > 1;
@@ -444,6 +450,8 @@ void RunPageCore::startProcesses(const LaunchPlan& plan)
         }
     }
     hooks.statusAdd("AERMOD is running");
+    // The progress row says it from the start: a run may end before the first progress tick.
+    hooks.statusAdd(processCountText(processCount));
 }
 
 void RunPageCore::startProcess(int process, ProgramRun* worker)

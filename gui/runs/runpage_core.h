@@ -152,7 +152,7 @@ private:
     bool splitPeriod(const QStringList& runLines, LaunchPlan& plan);
     bool hasDiskSpace(const QStringList& runLines, const QString& sourcesComment);
     bool confirmBaseFile(const LaunchPlan& plan);
-    bool retirePreviousOutputs();
+    bool retirePreviousOutputs(bool isUpdate);
     bool prepareFolders(const LaunchPlan& plan);
     void startProcesses(const LaunchPlan& plan);
 public:
@@ -197,6 +197,7 @@ private:
         bool isPresent = false; // the run file exists: the questions were asked
         bool isInputBackedUp = false;
         bool isOutputBackedUp = false;
+        bool isOutputKept = false; // an update's: the base run's output, until the launch
     };
     std::optional<OldFiles> askAboutOldFiles();
     bool replaceOldFiles(const OldFiles& old);

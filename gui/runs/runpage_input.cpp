@@ -195,9 +195,14 @@ std::optional<RunPageCore::OldFiles> RunPageCore::askAboutOldFiles()
     if (!prompter().confirmDestructive("Overwrite existing input and output files?")) {
         return std::nullopt;
     }
-    OldFiles old{true, false, false};
+    OldFiles old{true, false, false, false};
     old.isInputBackedUp = prompter().confirm("Do you want to back up the present input file?");
-    old.isOutputBackedUp = prompter().confirm("Do you want to back up the present output file?");
+    // An update of a base run keeps the base run's output: its launch keeps it as ".bao".
+    // A split run's outputs are named for their periods: there may be no output to ask about.
+    old.isOutputKept = RunBase::IsBaseRunUpdate(runbase.currentRun());
+    old.isOutputBackedUp = !old.isOutputKept
+        && QFile::exists(projectFile(withExtension(main.Frunfile, ".out")))
+        && prompter().confirm("Do you want to back up the present output file?");
     return old;
 }
 
@@ -219,6 +224,9 @@ bool RunPageCore::replaceOldFiles(const OldFiles& old)
         }
     }
     const QString output = projectFile(withExtension(main.Frunfile, ".out"));
+    if (old.isOutputKept) {
+        return true;
+    }
     if (old.isOutputBackedUp && QFile::exists(output)) {
         const QString backup = projectFile(withExtension(main.Frunfile, ".bao"));
         QFile::remove(backup);

@@ -80,26 +80,6 @@ QString surfaceLineStamp(const QString& line)
     return fields.size() < 5 ? QString() : QStringList{fields[0], fields[1], fields[2], fields[4]}.join(' ');
 }
 
-RunPeriodTexts surfaceFilePeriod(const QString& line, const QString& folder)
-{
-    const QString path = nativePath(folder, keywordPathField(line, 12, 1));
-    const std::optional<SurfaceFileHead> head = readSurfaceFileHead(path);
-    RunPeriodTexts texts;
-    if (head) {
-        texts.start = surfaceLineStamp(head->secondLine);
-        texts.end = surfaceLineStamp(head->lastLine);
-    }
-    if (texts.start.isEmpty() || texts.end.isEmpty()) {
-        return {{}, {}, "The input has no STARTEND line, and the surface file " + path
-                            + " gives no first and last hour for the period."};
-    }
-    if (endsBeforeItStarts(texts)) {
-        texts.problem = "The input has no STARTEND line, and the surface file " + path + " ends ("
-            + texts.end + ") before it starts (" + texts.start + ").";
-    }
-    return texts;
-}
-
 RunPeriodTexts startEndPeriod(const QString& line)
 {
     const QStringList fields = line.mid(12).simplified().split(' ', Qt::SkipEmptyParts);
@@ -119,13 +99,34 @@ RunPeriodTexts startEndPeriod(const QString& line)
 
 } // namespace
 
+RunPeriodTexts surfaceFilePeriod(const QString& path)
+{
+    const std::optional<SurfaceFileHead> head = readSurfaceFileHead(path);
+    RunPeriodTexts texts;
+    if (head) {
+        texts.start = surfaceLineStamp(head->secondLine);
+        texts.end = surfaceLineStamp(head->lastLine);
+    }
+    if (texts.start.isEmpty() || texts.end.isEmpty()) {
+        return {{}, {}, "The input has no STARTEND line, and the surface file " + path
+                            + " gives no first and last hour for the period."};
+    }
+    if (endsBeforeItStarts(texts)) {
+        texts.problem = "The input has no STARTEND line, and the surface file " + path + " ends ("
+            + texts.end + ") before it starts (" + texts.start + ").";
+    }
+    return texts;
+}
+
 RunPeriodTexts runPeriodTexts(const QStringList& runLines, const QString& folder)
 {
     const int index = IndexOfContaining(runLines, "   STARTEND");
     if (index < 0) {
         const int surface = IndexOfContaining(runLines, "   SURFFILE");
-        return surface < 0 ? RunPeriodTexts{{}, {}, "The input has neither a STARTEND nor a SURFFILE line."}
-                           : surfaceFilePeriod(runLines[surface], folder);
+        if (surface < 0) {
+            return {{}, {}, "The input has neither a STARTEND nor a SURFFILE line."};
+        }
+        return surfaceFilePeriod(nativePath(folder, keywordPathField(runLines[surface], 12, 1)));
     }
     return startEndPeriod(runLines[index]);
 }

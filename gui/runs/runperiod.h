@@ -18,6 +18,8 @@ struct RunPeriodTexts
 };
 // folder: where the input's relative file names start.
 RunPeriodTexts runPeriodTexts(const QStringList& runLines, const QString& folder);
+// The first and last hours of the surface file at path, which AERMOD models whole.
+RunPeriodTexts surfaceFilePeriod(const QString& path);
 
 // A period of periodHours hours split among at most processCount processes: its whole days,
 // and the days of each piece (the last piece takes the rest).

@@ -56,7 +56,28 @@ bool recreateBaseInput(RunInputContext& context)
     return written.isWritten;
 }
 
+// The part of an id the scenario processor compares.
+QString matchedPart(const QString& id)
+{
+    QString part = id.left(12);
+    const qsizetype blank = part.indexOf(' ');
+    if (blank >= 0) {
+        part.truncate(blank);
+    }
+    for (QChar& c : part) {
+        if (c >= 'a' && c <= 'z') {
+            c = QChar(c.unicode() - 'a' + 'A');
+        }
+    }
+    return part;
+}
+
 } // namespace
+
+bool isSameSourceId(const QString& scenarioId, const QString& baseId)
+{
+    return matchedPart(scenarioId.trimmed()) == matchedPart(baseId.trimmed());
+}
 
 int FindEmissionBlock(const QString& text, const QStringList& lines)
 {
@@ -72,7 +93,7 @@ int FindEmissionBlock(const QString& text, const QStringList& lines)
 double BlockEmissionOf(const QString& id, const std::vector<EmissionBlockEntry>& entries)
 {
     for (const EmissionBlockEntry& entry : entries) {
-        if (!entry.sourceId.isEmpty() && entry.sourceId.trimmed() == id) {
+        if (!entry.sourceId.isEmpty() && isSameSourceId(entry.sourceId, id)) {
             return entry.emission;
         }
     }

@@ -20,7 +20,12 @@ struct EmissionBlockEntry
 // Index of the first line holding text (then its upper-case form); -1 when none does.
 int FindEmissionBlock(const QString& text, const QStringList& lines);
 
-// The emission of the first entry whose trimmed id equals id exactly; 0 when none does.
+// Whether a scenario's source id names a base run's source as the scenario processor matches
+// them, so a scenario's AERMOD input and its processed results take the same sources: the
+// ids' first 12 characters up to the first blank, the letters a to z in either case.
+bool isSameSourceId(const QString& scenarioId, const QString& baseId);
+
+// The emission of the first entry whose trimmed id is the same source as id; 0 when none is.
 double BlockEmissionOf(const QString& id, const std::vector<EmissionBlockEntry>& entries);
 
 // The AERMOD pollutant id of a chemical name: a fixed id for the pollutants AERMOD knows,

@@ -379,7 +379,11 @@ void AnalysisDialog::brunClick()
         return;
     }
     const QString outputName = analysisOutputName(edfile->text());
-    const AnalysisLines request = analysisControlLines(spec, fileText(baseFileText()), outputName, runRecord);
+    const ModelledPeriod modelled = modelledPeriod(runRecord, state.projectDir);
+    spec = withModelledPeriod(spec, modelled);
+    SpecToControls();
+    const AnalysisLines request =
+        analysisControlLines(spec, fileText(baseFileText()), outputName, modelled);
     if (!request.note.isEmpty()) {
         addLog(request.note);
     }

@@ -3,7 +3,10 @@
 #include "common/calendaryear.h"
 #include "common/controltext.h"
 #include "common/numbertext.h"
+#include "common/projectpath.h"
+#include "met/meteorologypage_core.h"
 #include "projectdb/textfields.h"
+#include "runs/runperiod.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -16,11 +19,7 @@ namespace {
 
 constexpr int kMostPeriodsForAll = 24;
 
-struct Stamp
-{
-    int year = 0, month = 0, day = 0, hour = 0;
-    qint64 number() const { return qint64(year) * 1000000 + month * 10000 + day * 100 + hour; }
-};
+using Stamp = HourStamp;
 
 struct Period
 {
@@ -56,17 +55,37 @@ std::optional<Period> periodOf(const AnalysisSettings& spec, QString& error)
     return Period{{values[0], values[1], values[2], values[3]}, {values[4], values[5], values[6], values[7]}};
 }
 
-std::optional<Stamp> runStamp(const QSqlRecord& run, const char* year, const char* month, const char* day,
-                              const char* hour)
+// Year, month, day and hour texts (the run's fields, or a surface file's line stamp); years of
+// two digits below 50 are this century's.
+std::optional<Stamp> stampOf(const std::array<QString, 4>& texts)
 {
-    const auto y = wholeNumber(run.value(year).toString());
-    const auto m = wholeNumber(run.value(month).toString());
-    const auto d = wholeNumber(run.value(day).toString());
-    const auto h = wholeNumber(run.value(hour).toString());
-    if (!y || !m || !d || !h) {
+    std::array<int, 4> values{};
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const auto value = wholeNumber(texts[i]);
+        if (!value) {
+            return std::nullopt;
+        }
+        values[i] = *value;
+    }
+    return Stamp{widenedYear(values[0], 49), values[1], values[2], values[3]};
+}
+
+std::optional<Stamp> runStamp(const QSqlRecord& run, std::size_t firstColumn)
+{
+    std::array<QString, 4> texts;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        texts[i] = run.value(kPeriodColumns[firstColumn + i]).toString();
+    }
+    return stampOf(texts);
+}
+
+std::optional<Stamp> lineStamp(const QString& yearMonthDayHour)
+{
+    const QStringList fields = yearMonthDayHour.split(' ');
+    if (fields.size() != 4) {
         return std::nullopt;
     }
-    return Stamp{widenedYear(*y, 49), *m, *d, *h};
+    return stampOf({fields[0], fields[1], fields[2], fields[3]});
 }
 
 // Hours from one stamp to the other; hour 24 is the end of its day.
@@ -273,8 +292,63 @@ QString averagingProblem()
     return "\nError in specifying PERIOD: the averaging time must be a whole number of hours above 0";
 }
 
+ModelledPeriod modelledPeriod(const QSqlRecord& run, const QString& projectDir)
+{
+    const bool hasPeriod = std::all_of(std::begin(kPeriodColumns), std::end(kPeriodColumns),
+                                       [&run](const char* column) {
+                                           return !run.value(column).toString().trimmed().isEmpty();
+                                       });
+    ModelledPeriod modelled;
+    if (hasPeriod) {
+        const auto first = runStamp(run, 0);
+        const auto last = runStamp(run, 4);
+        if (!first || !last) {
+            modelled.problem = "\nThe run's modelled period is not complete.";
+            return modelled;
+        }
+        modelled.first = *first;
+        modelled.last = *last;
+        return modelled;
+    }
+    // Without a period the input has no STARTEND line: AERMOD modelled the whole met file.
+    modelled.isWholeMetFile = true;
+    const QString metFile = nativePath(projectDir, run.value("METFILE").toString().trimmed());
+    const RunPeriodTexts texts = surfaceFilePeriod(metFile);
+    const auto first = lineStamp(texts.start);
+    const auto last = lineStamp(texts.end);
+    if (!first || !last || !texts.problem.isEmpty()) {
+        modelled.problem = "\nThe run has no period of its own and models its whole met file, "
+                           "whose first and last hours could not be read: " + metFile;
+        return modelled;
+    }
+    modelled.first = *first;
+    modelled.last = *last;
+    return modelled;
+}
+
+AnalysisSettings withModelledPeriod(AnalysisSettings spec, const ModelledPeriod& modelled)
+{
+    const std::array<QString*, 8> fields = {&spec.startYear, &spec.startMonth, &spec.startDay,
+                                            &spec.startHour, &spec.endYear,    &spec.endMonth,
+                                            &spec.endDay,    &spec.endHour};
+    const bool isEmpty = std::all_of(fields.begin(), fields.end(), [](const QString* field) {
+        return field->trimmed().isEmpty();
+    });
+    if (!isEmpty || !modelled.isWholeMetFile || !modelled.problem.isEmpty()) {
+        return spec;
+    }
+    const HourStamp& first = modelled.first;
+    const HourStamp& last = modelled.last;
+    const std::array<int, 8> values = {first.year, first.month, first.day, first.hour,
+                                       last.year,  last.month,  last.day,  last.hour};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        *fields[i] = i % 4 == 0 ? QString::number(values[i]) : QString::asprintf("%02d", values[i]);
+    }
+    return spec;
+}
+
 AnalysisLines analysisControlLines(const AnalysisSettings& spec, const QString& baseFile, const QString& outputName,
-                                   const QSqlRecord& run)
+                                   const ModelledPeriod& modelled)
 {
     if (const QString problem = specTextProblem(spec, baseFile, outputName); !problem.isEmpty()) {
         return refused(problem, true);
@@ -284,12 +358,11 @@ AnalysisLines analysisControlLines(const AnalysisSettings& spec, const QString& 
     if (!period) {
         return refused("\nError in specifying PERIOD " + error);
     }
-    const auto first = runStamp(run, "STRTYR", "STMON", "STDAY", "STHOUR");
-    const auto last = runStamp(run, "ENDYR", "ENDMON", "ENDDAY", "ENDHOUR");
-    if (!first || !last) {
-        return refused("\nThe run's modelled period is not complete.");
+    if (!modelled.problem.isEmpty()) {
+        return refused(modelled.problem);
     }
-    if (const QString problem = runPeriodProblem(*period, *first, *last); !problem.isEmpty()) {
+    const QString problem = runPeriodProblem(*period, modelled.first, modelled.last);
+    if (!problem.isEmpty()) {
         return refused(problem);
     }
     // Divided by below, and the analyser reads it as the PERIOD line's third number.

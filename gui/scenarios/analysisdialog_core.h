@@ -1,7 +1,7 @@
 #pragma once
 // What the analysis form asks of the result analyser: the keyword file sruns/anltmp.cnt
 // (base file, output, period with its averaging time, calculation, receptors), checked
-// against the run's modelled period before anything is written, and the saved
+// against the hours the base run modelled before anything is written, and the saved
 // analyses the form writes and reads back.
 
 #include <QSqlRecord>
@@ -35,9 +35,31 @@ struct AnalysisLines
 // "sruns/<name>.dat" for the File box's text ("anltmp" when it is empty).
 QString analysisOutputName(const QString& fileText);
 
-// The lines of anltmp.cnt, ending with "END". run: the base run's cotab row (its period).
+// An hour as the analysis names it (hours 1 to 24).
+struct HourStamp
+{
+    int year = 0, month = 0, day = 0, hour = 0;
+    qint64 number() const { return qint64(year) * 1000000 + month * 10000 + day * 100 + hour; }
+};
+
+// The hours the base run modelled, which its base file holds: the run's period, or for a run
+// without one, the whole met file it reads (as AERMOD models it).
+struct ModelledPeriod
+{
+    HourStamp first, last;
+    bool isWholeMetFile = false;
+    QString problem; // the log-area text when the hours are not known
+};
+// run: the base run's cotab row; projectDir: where its met file's stored path starts.
+ModelledPeriod modelledPeriod(const QSqlRecord& run, const QString& projectDir);
+
+// The analysis over the whole met file of a run without a period of its own when the form
+// gives no period (all eight fields empty); otherwise as given.
+AnalysisSettings withModelledPeriod(AnalysisSettings spec, const ModelledPeriod& modelled);
+
+// The lines of anltmp.cnt, ending with "END".
 AnalysisLines analysisControlLines(const AnalysisSettings& spec, const QString& baseFile, const QString& outputName,
-                                   const QSqlRecord& run);
+                                   const ModelledPeriod& modelled);
 
 // The lines of a saved analysis: no "END", OUTPUT names the saved file with
 // ".dat" for its extension, the location as typed; the period is checked against itself.

@@ -129,6 +129,12 @@ ScenarioPage::ScenarioPage(RunBase& runbase, WorkingState& main, QWidget* owner)
     connect(JvPageControl1, &QTabWidget::currentChanged, this, &ScenarioPage::JvPageControl1Change);
     connect(scenarioCursor, &TableCursor::currentChanged, this, &ScenarioPage::scenarioChanged);
     connect(&runbase.runCursor(), &TableCursor::currentChanged, this, &ScenarioPage::runChanged);
+    connect(&runbase.fdqMRuns(), &QAbstractItemModel::modelReset, this,
+            &ScenarioPage::showListColumns);
+    connect(&runbase.fdqScenarioSources(), &QAbstractItemModel::modelReset, this,
+            &ScenarioPage::showSourceColumns);
+    showListColumns();
+    showSourceColumns();
     connect(scenarioRuns, &ScenarioRunner::allEnded, this, &ScenarioPage::finishProgress);
 }
 
@@ -198,8 +204,8 @@ QWidget* ScenarioPage::buildDetailPage()
     srcemiss->rowLeft = [this] { postScenarioSources(); };
     bimport = menuButton("Import", content);
     bsave = menuButton("Save", content);
-    totsrc = readOnlyEdit(content);
-    totemiss = readOnlyEdit(content);
+    totsrc = totalBox(3, content);      // "%3d"
+    totemiss = totalBox(13, content);   // "%13.9g"
     auto* fields = new QFormLayout;
     fields->addRow("Description", edDescription);
     fields->addRow("Source Scenario", edscenario);
@@ -217,10 +223,13 @@ QWidget* ScenarioPage::buildDetailPage()
     navscenarios = new RowNavigator(grmrun, {RowNavigator::Button::First, RowNavigator::Button::Prior,
                                             RowNavigator::Button::Next, RowNavigator::Button::Last},
                                    content);
-    totals->addWidget(navscenarios);
-    totals->addWidget(navSources);
-    totals->addWidget(bimport);
-    totals->addWidget(bsave);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(navscenarios);
+    buttons->addWidget(navSources);
+    buttons->addWidget(bimport);
+    buttons->addWidget(bsave);
+    buttons->addStretch();
+    // A row of their own: the buttons would squeeze the totals out of sight.
     totals->addStretch();
     totals->addWidget(new QLabel("Sources", content));
     totals->addWidget(totsrc);
@@ -229,6 +238,7 @@ QWidget* ScenarioPage::buildDetailPage()
     auto* layout = new QVBoxLayout(content);
     layout->addLayout(fields);
     layout->addWidget(srcemiss, 1);
+    layout->addLayout(buttons);
     layout->addLayout(totals);
     fillScrolled(page, content);
     return page;
@@ -273,8 +283,19 @@ void ScenarioPage::runChanged()
 {
     runid->setText(runbase.runCursor().value("RUNID").toString());
     nc1file->setText(shownPath(runbase.runCursor().value("BASEFILE").toString()));
+    showListColumns();
+}
+
+void ScenarioPage::showListColumns()
+{
     showColumns(grmrun, {"mrunID", "mrunRunFile", "mrunChemical", "mrunscenID", "mrunLastRunEnd"},
                 {"ID", "File Name", "Contaminant", "Scenario", "Last Run Date"});
+}
+
+void ScenarioPage::showSourceColumns()
+{
+    showColumns(srcemiss, {"sstackSourceID", "sstackSrcType", "sstackEmiss"},
+                {"Source ID", "Type", "Emission (g/s)"});
 }
 
 void ScenarioPage::showCurrentRow()
@@ -321,8 +342,6 @@ bool ScenarioPage::LoadScenarioSources(int mrunId)
         return false;
     }
     runbase.OpenScenarioSources(mrunId);
-    showColumns(srcemiss, {"sstackSourceID", "sstackSrcType", "sstackEmiss"},
-                {"Source ID", "Type", "Emission (g/s)"});
     return true;
 }
 
@@ -931,8 +950,22 @@ void ScenarioPage::EmissionsOnly1Click()
 
 void ScenarioPage::SourceScenarioClick()
 {
-    if (postScenarioSources()) {
-        prompter().message("Stack Scenario has been saved!");
+    if (!postScenarioSources()) {
+        return;
+    }
+    prompter().message("Stack Scenario has been saved!");
+    // The base file holds the base run's sources: the scenario processor leaves out any other.
+    QStringList missing;
+    QString error;
+    if (!scenarioSourcesNotInBaseRun(runbase.database(), currentScenarioId(), main.currentRunId,
+                                     missing, error)) {
+        prompter().message(error, Prompter::Icon::Error);
+    } else if (!missing.isEmpty()) {
+        const QString text = "The base run has no source " + missing.join(", ")
+            + ": its base file holds no values for it, so the scenario's results would leave its "
+              "emission out. Take it out of the scenario, or make it a source of the base run and "
+              "run that again.";
+        prompter().message(text, Prompter::Icon::Warning);
     }
 }
 

@@ -124,6 +124,9 @@ private:
     void buildMenus();
     void runChanged();
     void showCurrentRow();
+    // The lists' captions and shown columns, which every opening of their tables resets.
+    void showListColumns();
+    void showSourceColumns();
     void scenarioChanged();
     int currentScenarioId() const;
     QList<int> selectedScenarioIds() const;

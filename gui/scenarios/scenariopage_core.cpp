@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -130,6 +131,75 @@ bool readScenarioRow(QSqlDatabase db, int mrunId, ScenarioRow& row, QString& err
     row = {query.value(0).toInt(),    query.value(1).toString(), query.value(2).toString(),
            query.value(3).toString(), query.value(4).toDouble(), query.value(5).toDouble()};
     return true;
+}
+
+namespace {
+
+bool namesAny(const QString& id, const QStringList& ids)
+{
+    return std::any_of(ids.begin(), ids.end(),
+                       [&id](const QString& other) { return isSameSourceId(id, other); });
+}
+
+// The scenario's sources with a rate above zero whose naming by one of ids is isNamed.
+bool scenarioSourcesNamed(QSqlDatabase db, int mrunId, const QStringList& ids, bool isNamed,
+                          QStringList& chosen, QString& error)
+{
+    std::vector<BlockSource> sources;
+    if (!readBlockSources(db, mrunId, sources, error)) {
+        return false;
+    }
+    chosen.clear();
+    for (const BlockSource& source : sources) {
+        if (namesAny(source.id, ids) == isNamed) {
+            chosen << source.id.trimmed();
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool scenarioSourcesNotIn(QSqlDatabase db, int mrunId, const QStringList& ids, QStringList& missing,
+                          QString& error)
+{
+    return scenarioSourcesNamed(db, mrunId, ids, false, missing, error);
+}
+
+bool scenarioSourcesAmong(QSqlDatabase db, int mrunId, const QStringList& ids, QStringList& found,
+                          QString& error)
+{
+    return scenarioSourcesNamed(db, mrunId, ids, true, found, error);
+}
+
+bool scenarioSourcesNotInBaseRun(QSqlDatabase db, int mrunId, const QString& baseRunId,
+                                 QStringList& missing, QString& error)
+{
+    QSqlQuery query(db);
+    query.prepare("SELECT SRCID FROM source WHERE RUNID = ?");
+    query.addBindValue(baseRunId);
+    if (!query.exec()) {
+        error = RunBase::driverText(query.lastError());
+        return false;
+    }
+    QStringList baseIds;
+    while (query.next()) {
+        baseIds << query.value(0).toString();
+    }
+    return scenarioSourcesNotIn(db, mrunId, baseIds, missing, error);
+}
+
+QStringList sourcesNotFoundInLog(const QStringList& logLines)
+{
+    static const QRegularExpression kNotFound(R"(^\s*Source (.*) not found in file\s*$)");
+    QStringList ids;
+    for (const QString& line : logLines) {
+        const QRegularExpressionMatch match = kNotFound.match(line);
+        if (match.hasMatch() && !ids.contains(match.captured(1).trimmed())) {
+            ids << match.captured(1).trimmed();
+        }
+    }
+    return ids;
 }
 
 QString scenarioFile(const QString& projectDir, const QString& runFile, const QString& extension)

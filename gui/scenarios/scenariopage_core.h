@@ -83,6 +83,19 @@ struct PreparedRun
 PreparedRun prepareScenarioRun(RunInputContext& input, const QString& baseFile,
                                const ScenarioRunPlan& plan);
 
+// The scenario's sources with a rate above zero that none of the given ids names, by the
+// scenario processor's rule (isSameSourceId), in stored order. False with the driver's text.
+bool scenarioSourcesNotIn(QSqlDatabase db, int mrunId, const QStringList& ids, QStringList& missing,
+                          QString& error);
+// The same against the base run's sources, which a MULTI base run's file holds.
+bool scenarioSourcesNotInBaseRun(QSqlDatabase db, int mrunId, const QString& baseRunId,
+                                 QStringList& missing, QString& error);
+// The ids the scenario processor's log (procnc.log) says the base file does not hold.
+QStringList sourcesNotFoundInLog(const QStringList& logLines);
+// The scenario's sources among those ids, by the same rule; false with the driver's text.
+bool scenarioSourcesAmong(QSqlDatabase db, int mrunId, const QStringList& ids, QStringList& found,
+                          QString& error);
+
 // Stamps a column (mrunLastRunStart, mrunLastRunEnd, mrunLastRunSuccessful) with today.
 bool stampScenario(QSqlDatabase db, int mrunId, const char* column, QString& error);
 

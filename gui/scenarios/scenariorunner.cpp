@@ -1,6 +1,7 @@
 #include "scenariorunner.h"
 
 #include "common/prompter.h"
+#include "common/textfilereader.h"
 #include "runs/tallyrunrun.h"
 
 #include <QDir>
@@ -26,6 +27,19 @@ QString codeText(const ProgramResult& result)
     return QString::number(result.code);
 }
 
+QString leftOutMessage(const QList<ScenarioRow>& scenarios, const QMap<int, QStringList>& leftOut)
+{
+    QString text = "The scenario run is not complete: the base file holds no values of these "
+                   "sources, whose emissions the results leave out:";
+    for (const ScenarioRow& scenario : scenarios) {
+        if (leftOut.contains(scenario.mrunId)) {
+            text += "\n" + scenario.runFile + ": " + leftOut.value(scenario.mrunId).join(", ");
+        }
+    }
+    return text + "\nTake them out of the scenario, or make them sources of the base run and run "
+                  "it again.";
+}
+
 } // namespace
 
 ScenarioRunner::ScenarioRunner(QSqlDatabase db, QObject* parent)
@@ -39,7 +53,7 @@ void ScenarioRunner::start(const QString& programDir, const QString& projectDir,
 {
     const int slot = slotOf(folder);
     auto* run = new TallyrunRun(programDir, projectDir, folder, this, threads);
-    workers[std::size_t(slot - 1)] = {run, kind, runs, projectDir};
+    workers[std::size_t(slot - 1)] = {run, kind, runs, projectDir, folder};
     lastSlot = slot;
     run->setEndHandler([this, slot](const ProgramResult& result) { runEnded(slot, result); });
     run->start();
@@ -86,9 +100,11 @@ void ScenarioRunner::runEnded(int slot, const ProgramResult& result)
 {
     // The end handler runs before the run deletes itself: free the slot now.
     const Worker worker = std::exchange(workers[std::size_t(slot - 1)], Worker{});
+    const QMap<int, QStringList> leftOut =
+        result.isSuccess() ? sourcesLeftOut(worker) : QMap<int, QStringList>();
     if (result.isSuccess()) {
         if (worker.kind == Kind::Single) {
-            completeSingle(worker);
+            completeSingle(worker, leftOut.isEmpty());
         } else {
             completeBatch(worker);
         }
@@ -99,7 +115,9 @@ void ScenarioRunner::runEnded(int slot, const ProgramResult& result)
     if (result.end == ProgramEnd::Missing || result.end == ProgramEnd::LaunchFailed) {
         return; // the worker has said why
     }
-    if (result.isSuccess()) {
+    if (result.isSuccess() && !leftOut.isEmpty()) {
+        prompter().message(leftOutMessage(worker.scenarios, leftOut), Prompter::Icon::Warning);
+    } else if (result.isSuccess()) {
         prompter().message("Scenario processor completed execution of Scenario Run!");
     } else if (worker.kind == Kind::Single) {
         prompter().message("Scenario processor returned error value:  " + codeText(result), Prompter::Icon::Error);
@@ -108,7 +126,27 @@ void ScenarioRunner::runEnded(int slot, const ProgramResult& result)
     }
 }
 
-void ScenarioRunner::completeSingle(const Worker& worker)
+QMap<int, QStringList> ScenarioRunner::sourcesLeftOut(const Worker& worker) const
+{
+    QStringList log;
+    const QDir folder(scenarioRunFolder(worker.projectDir, worker.folder));
+    readTextLines(folder.filePath("procnc.log"), log);
+    const QStringList notFound = sourcesNotFoundInLog(log);
+    QMap<int, QStringList> leftOut;
+    for (const ScenarioRow& scenario : worker.scenarios) {
+        QStringList missing;
+        QString error;
+        const bool isLeftOut = !notFound.isEmpty()
+            && scenarioSourcesAmong(db, scenario.mrunId, notFound, missing, error)
+            && !missing.isEmpty();
+        if (isLeftOut) {
+            leftOut.insert(scenario.mrunId, missing);
+        }
+    }
+    return leftOut;
+}
+
+void ScenarioRunner::completeSingle(const Worker& worker, bool isComplete)
 {
     const ScenarioRow& scenario = worker.scenarios.first();
     QString error;
@@ -121,7 +159,7 @@ void ScenarioRunner::completeSingle(const Worker& worker)
     } else if (!prependInputToReport(scenarioFile(worker.projectDir, scenario.runFile, ".ain"), report, error)) {
         prompter().message("Could not update the output file", Prompter::Icon::Warning);
     }
-    if (!stampScenario(db, scenario.mrunId, "mrunLastRunSuccessful", error)) {
+    if (isComplete && !stampScenario(db, scenario.mrunId, "mrunLastRunSuccessful", error)) {
         prompter().message(error, Prompter::Icon::Error);
     }
 }

@@ -3,11 +3,13 @@
 // (a single run, or a batch of one scenario) or in the worker folders sruns/1..7. Each run
 // keeps the scenarios it works for from its start; its end stamps them and puts each
 // scenario's AERMOD input in front of its report, and only a normal exit with code 0
-// counts as success.
+// counts as success. A scenario source the base file does not hold is named, and its
+// scenario's run is not complete.
 
 #include "appstate/processslots.h"
 #include "scenariopage_core.h"
 
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 
@@ -50,10 +52,13 @@ private:
         Kind kind = Kind::Single;
         QList<ScenarioRow> scenarios;
         QString projectDir;
+        int folder = 0;
     };
 
     void runEnded(int slot, const ProgramResult& result);
-    void completeSingle(const Worker& worker);
+    // Each scenario's sources the run's log says the base file does not hold.
+    QMap<int, QStringList> sourcesLeftOut(const Worker& worker) const;
+    void completeSingle(const Worker& worker, bool isComplete);
     void completeBatch(const Worker& worker);
 
     QSqlDatabase db;

@@ -87,6 +87,16 @@ int putStamps(const MergeFile& output, std::size_t firstRecord, std::size_t hour
     return nc_put_vara_int(output.NCID.ncid(), *output.TIMEDIMX, &start, &hours, stamps);
 }
 
+int putHourNumbers(const MergeFile& output, std::size_t firstRecord, std::size_t hours)
+{
+    std::vector<int> numbers(hours);
+    for (std::size_t h = 0; h < hours; ++h) {
+        numbers[h] = static_cast<int>(firstRecord + h);
+    }
+    const std::size_t start = firstRecord - 1;
+    return nc_put_vara_int(output.NCID.ncid(), *output.TIMEDID, &start, &hours, numbers.data());
+}
+
 // Writes hours records from the buffers at firstRecord; false, logged, when it cannot.
 bool writeBlock(const MergeFile& output, std::size_t firstRecord, std::size_t hours,
                 const BlockBuffers& buffers, RunLog& log)
@@ -97,6 +107,11 @@ bool writeBlock(const MergeFile& output, std::size_t firstRecord, std::size_t ho
     }
     if (CHECK_ERR(putStamps(output, firstRecord, hours, buffers.TIMEVEC.data()), log) != 0) {
         logStamp(output, static_cast<long long>(firstRecord), buffers.TIMEVEC[0], log);
+        return false;
+    }
+    if (writesHourNumbers(output)
+        && CHECK_ERR(putHourNumbers(output, firstRecord, hours), log) != 0) {
+        logHyperslab(output, output.TIMEDID, firstRecord, hours, output, log);
         return false;
     }
     return true;
@@ -176,8 +191,9 @@ bool appendPiece(const MergeFile& output, const MergeFile& piece, std::size_t& r
     return true;
 }
 
-// True when "val" and "timevar" are the output's only record variables: then no record needs
-// the library's fill values, which it would write before every new record is written again.
+// True when "val", "timevar" and the hour numbers are the output's only record variables: then
+// no record needs the library's fill values, which it would write before every new record is
+// written again.
 bool onlyMergedRecordVariables(const MergeFile& output)
 {
     const int ncid = output.NCID.ncid();
@@ -197,7 +213,9 @@ bool onlyMergedRecordVariables(const MergeFile& output)
             return false;
         }
         const bool isRecordVariable = dimensions > 0 && ids[0] == recordDimension;
-        if (isRecordVariable && varid != output.VALID && varid != output.TIMEDIMX) {
+        const bool isWritten = varid == output.VALID || varid == output.TIMEDIMX
+            || (varid == output.TIMEDID && writesHourNumbers(output));
+        if (isRecordVariable && !isWritten) {
             return false;
         }
     }
@@ -205,6 +223,20 @@ bool onlyMergedRecordVariables(const MergeFile& output)
 }
 
 } // namespace
+
+bool writesHourNumbers(const MergeFile& output)
+{
+    const int ncid = output.NCID.ncid();
+    int recordDimension = -1;
+    nc_type type = NC_NAT;
+    int dimensions = 0;
+    int dimension = -1;
+    return output.TIMEDID && nc_inq_unlimdim(ncid, &recordDimension) == NC_NOERR
+        && nc_inq_vartype(ncid, *output.TIMEDID, &type) == NC_NOERR && type == NC_INT
+        && nc_inq_varndims(ncid, *output.TIMEDID, &dimensions) == NC_NOERR && dimensions == 1
+        && nc_inq_vardimid(ncid, *output.TIMEDID, &dimension) == NC_NOERR
+        && dimension == recordDimension;
+}
 
 BlockBuffers allocateBlockBuffers(const MergeFile& output)
 {

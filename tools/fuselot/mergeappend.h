@@ -29,6 +29,11 @@ BlockBuffers allocateBlockBuffers(const MergeFile& output);
 // written.
 bool appendPieces(std::vector<MergeFile>& files, BlockBuffers& buffers, RunLog& log);
 
+// Whether the output's "time" is an integer hour number of each record, which the merge
+// writes for every record it writes (the record's number, from 1), as a one-process run's
+// file holds it.
+bool writesHourNumbers(const MergeFile& output);
+
 // The log line of a failed read or write of hours records from firstHour: the file, the
 // variable, start and count, counted from 1 in the order receptor, source, hour.
 void logHyperslab(const MergeFile& file, const std::optional<int>& varid, std::size_t firstHour,

@@ -32,6 +32,7 @@ struct RecordPlaces {
     std::vector<std::pair<std::uint64_t, std::uint64_t>> variables; // offset and bytes, by id
     std::size_t val = 0;   // index into variables
     std::size_t stamp = 0;
+    std::optional<std::size_t> hourNumber;  // "time", when the merge writes it
 
     bool operator==(const RecordPlaces&) const = default;
 };
@@ -61,6 +62,9 @@ std::optional<RecordPlaces> placesOf(const MergeFile& file)
         } else if (variable.id == *file.TIMEDIMX && variable.bytes == kStampBytes) {
             places.stamp = places.variables.size();
             hasStamps = true;
+        } else if (variable.id == file.TIMEDID && variable.bytes == kStampBytes
+                   && writesHourNumbers(file)) {
+            places.hourNumber = places.variables.size();
         }
         places.variables.emplace_back(variable.offset, variable.bytes);
     }
@@ -186,6 +190,7 @@ public:
             for (std::size_t r = 0; r < hours; ++r) {
                 std::copy(fill.begin(), fill.end(), recordAt(r));
             }
+            putHourNumbers(at, hours);
             if (!writeAll(fd, block.data(), bytesOf(hours), offsetOf(at))) {
                 logSystemError(log);
                 logHyperslab(output, output.VALID, at, hours, output, log);
@@ -256,6 +261,7 @@ private:
                 return false;
             }
             keepOnlyMergedValues(count);
+            putHourNumbers(at + done, count);
             if (!writeAll(fd, block.data(), bytesOf(count), offsetOf(at + done))) {
                 logSystemError(log);
                 logHyperslab(output, output.VALID, at, hours, output, log);
@@ -278,10 +284,23 @@ private:
         return block.begin() + static_cast<std::ptrdiff_t>(bytesOf(r));
     }
 
+    // The records from firstRecord (counted from 1) in the block get their numbers.
+    void putHourNumbers(std::size_t firstRecord, std::size_t hours)
+    {
+        if (!places.hourNumber) {
+            return;
+        }
+        const std::uint64_t offset = places.variables[*places.hourNumber].first;
+        for (std::size_t r = 0; r < hours; ++r) {
+            putBigEndian(&*(recordAt(r) + static_cast<std::ptrdiff_t>(offset)), firstRecord + r,
+                         kStampBytes);
+        }
+    }
+
     void keepOnlyMergedValues(std::size_t hours)
     {
         for (std::size_t v = 0; v < places.variables.size(); ++v) {
-            if (v == places.val || v == places.stamp) {
+            if (v == places.val || v == places.stamp || v == places.hourNumber) {
                 continue;
             }
             const auto [offset, bytes] = places.variables[v];

@@ -83,10 +83,12 @@ TEST(AermodMonitor, TakesTheColumnsOfOneOrSeveralProcesses)
         QString expected;
     };
     const Case kCases[] = {
-        {progress, 1, "Hr  000123 of 008760"},
+        {progress, 1, " | Tessock stand-in process Hr 000123 of 008760"},
         {"shorter than 25", 1, ""},
-        {progress, 3, " | 000123"},
-        {"Tessock stand-in process    \t42   rest", 2, " | 42"},
+        {progress, 3, " | Tessock stand-in process Hr 123"},
+        {"Tessock stand-in process    \t42   rest", 2, " | Tessock stand-in process 42"},
+        {"AERMOD                  Day     45 of 1996", 3, " | AERMOD Day 45"},
+        {"Postcast                Hr  000296 of 000744", 3, " | Postcast Hr 296"},
         {"Tessock stand-in processFinished normally", 3, " |       "},
         {"short", 3, " |       "},
     };
@@ -102,7 +104,8 @@ TEST(AermodMonitor, SkipsUnreadableLogsAndNeedsTheFirst)
     const QString line = "Tessock stand-in processHr  000%1 of 008760\r\n";
     writeFixture(logOf(env.path(), 1), line.arg(101).toLatin1());
     writeFixture(logOf(env.path(), 3), line.arg(303).toLatin1());
-    EXPECT_EQ(progressText(env.path(), 3).toStdString(), " | 000101 | 000303");
+    EXPECT_EQ(progressText(env.path(), 3).toStdString(),
+              "3 processes | Tessock stand-in process Hr 101 | Tessock stand-in process Hr 303");
 
     QFile::remove(logOf(env.path(), 1));
     EXPECT_EQ(progressText(env.path(), 3), "");
@@ -124,7 +127,8 @@ TEST(AermodMonitor, ShowsThreeProcessesAndFinalizesOnceWhenAllAreFree)
     bool aermodRunning = true;
     aermodMonitorTick(aermodRunning, env.path(), 3, workers, window.hooks());
     // The ended process's last line has no digits in its columns.
-    EXPECT_EQ(window.rows[1].toStdString(), " | 000073 |        | 000075");
+    EXPECT_EQ(window.rows[1].toStdString(),
+              "3 processes | Tessock stand-in process Hr 73 |        | Tessock stand-in process Hr 75");
     EXPECT_TRUE(aermodRunning);
     EXPECT_EQ(window.finalizations, 0);
 
@@ -155,7 +159,7 @@ TEST(AermodMonitor, OneProcessRowNeedsTheRunningTextAndEndsWithSlotOne)
 
     window.rows[0] = "AERMOD is running";
     aermodMonitorTick(aermodRunning, env.path(), 1, workers, window.hooks());
-    EXPECT_EQ(window.rows[1].toStdString(), "Hr  000073 of 008760");
+    EXPECT_EQ(window.rows[1].toStdString(), "1 process | Tessock stand-in process Hr 000073 of 008760");
     EXPECT_EQ(window.finalizations, 0);
 
     workers.terminate(1);

@@ -5,14 +5,18 @@
 #include "common/modal.h"
 #include "mainwindow/runcontrolpage.h"
 #include "mainwindow/modeloutputpage.h"
+#include "mainwindow/settingsdialog.h"
 #include "mainwindow/startup.h"
 #include "projectdb/runbase.h"
+#include "runs/runpage.h"
+#include "../runs/programfolder.h"
 #include "projectdb/tablecursor.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -28,6 +32,7 @@
 namespace {
 
 constexpr int kRuns = 4;
+constexpr int kManageRunNode = 7;
 
 QString runId(int run)
 {
@@ -238,4 +243,26 @@ TEST(RunFollow, ClosingTheProgramKeepsWhatIsTypedOnThePages)
     EXPECT_TRUE(window->close());
     EXPECT_EQ(program.runsHolding("TITLEONE", "typed, never left"), QStringList{runId(1)});
     EXPECT_EQ(program.runsHolding("EMIFAC", "5"), QStringList{runId(1)});
+}
+
+// The run page names the AERMOD program of the folder File > Settings has just chosen, not
+// the one it found before.
+TEST(RunFollow, TheRunPageNamesTheProgramOfTheFolderJustChosen)
+{
+    Program program;
+    program.sql("UPDATE cotab SET MODEL = 'A24142'");
+    program.runbase().runCursor().reselect();
+    program.selectNode(kManageRunNode);
+    ASSERT_TRUE(runPage);
+    EXPECT_TRUE(runPage->labProgram->text().startsWith("AERMOD was not found.")) << runPage->labProgram->text().toStdString();
+    ProgramFolder programs(program.env);
+    programs.install("aermod_standin", "aermod");
+    installModalHandler([&](QDialog& dialog) {
+        auto& settings = dynamic_cast<SettingsDialog&>(dialog);
+        settings.edModelDir->setText(programs.path());
+        settings.bSaveClick();
+        return int(QDialog::Accepted);
+    });
+    program.window->Settings1Click();
+    EXPECT_EQ(runPage->labProgram->text().toStdString(), "AERMOD program for model version A24142: aermod, AERMOD 24142");
 }

@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTableView>
 
 namespace {
 
@@ -290,6 +291,36 @@ TEST_F(ManagerTest, DetailPageFollowsEveryMoveOfTheRunList)
     series.env.prompter().queueAnswer(Prompter::Answer::Yes);
     manager->DeleteRunClick();
     EXPECT_EQ(shown(), kToluene);
+}
+
+// Both lists show their captions from the dialog's opening, and the totals keep room for
+// their whole fields ("%3d", "%16.8g").
+TEST_F(ManagerTest, ListsShowTheirCaptionsAndTotalsShowWhole)
+{
+    const auto captions = [](const QTableView* grid, std::initializer_list<int> columns) {
+        QStringList shown;
+        for (const int column : columns) {
+            shown << grid->model()->headerData(column, Qt::Horizontal).toString();
+        }
+        return shown.join('|').toStdString();
+    };
+    EXPECT_EQ(captions(manager->grmcrun, {0, 1, 3, 4}), "ID|Chemical|RunFile|RunID");
+    EXPECT_EQ(captions(manager->srcemiss, {0, 1, 2, 3, 4}), "ID|MCRUNID|SourceID|SrcType|Emission(g/s)");
+    // A base run without MC runs.
+    main.currentRunId = "    2";
+    MultiChemicalRunDialog empty(*series.runbase, main, chemicalSlots, nullptr);
+    EXPECT_EQ(captions(empty.grmcrun, {0, 1, 3, 4}), "ID|Chemical|RunFile|RunID");
+    EXPECT_EQ(captions(empty.srcemiss, {0, 1, 2, 3, 4}), "ID|MCRUNID|SourceID|SrcType|Emission(g/s)");
+    manager->resize(420, 400);
+    manager->show();
+    for (const auto& [box, field] : {std::pair{manager->totsrc, 3}, std::pair{manager->totemiss, 16}}) {
+        SCOPED_TRACE(field);
+        EXPECT_GE(box->contentsRect().width(), box->fontMetrics().horizontalAdvance(QString(field, '0')));
+        EXPECT_TRUE(box->alignment() & Qt::AlignRight);
+        EXPECT_LE(box->mapTo(manager.get(), QPoint(box->width(), 0)).x(), manager->width());
+    }
+    // The buttons leave the dialog its width.
+    EXPECT_LE(manager->minimumSizeHint().width(), 698);
 }
 
 // The totals follow an edit of the grid at once, before it is written.

@@ -60,6 +60,50 @@ TEST(ContourPlotCore, ContoursOfAHillLieOnItsCircles)
     }
 }
 
+// Half the hill, its receptors east of its top: every level's line runs to the receptors'
+// western edge and stops there, where no value was computed, on a grid of receptors and on
+// scattered ones.
+TEST(ContourPlotCore, LinesStopAtTheOuterReceptors)
+{
+    const auto eastOfTheTop = [](std::vector<PlotPoint> points) {
+        std::erase_if(points, [](const PlotPoint& point) { return point.x < kHillX; });
+        return points;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<PlotPoint> points;
+        bool isEdgeStraight; // the lines end on the line of the westmost receptors
+    };
+    const Case kCases[] = {
+        {"regular grid", eastOfTheTop(hillGrid(41, 50)), true},
+        {"scattered receptors", eastOfTheTop(hillScatter(1681, 2000)), false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const double west = std::min_element(c.points.begin(), c.points.end(), [](const PlotPoint& a, const PlotPoint& b) {
+                                return a.x < b.x;
+                            })->x;
+        ContourGrid grid;
+        QString error;
+        ASSERT_TRUE(gridPoints(c.points, 200, grid, error)) << error.toStdString();
+        std::vector<ContourLine> lines;
+        ASSERT_TRUE(traceContours(grid, {20, 50, 80}, lines, error)) << error.toStdString();
+        ASSERT_FALSE(lines.empty());
+        double westmost = kHillX + 1000;
+        for (const ContourLine& line : lines) {
+            for (const QPointF& point : line.points) {
+                westmost = std::min(westmost, point.x());
+            }
+        }
+        EXPECT_GE(westmost, west - 1e-6);
+        if (c.isEdgeStraight) {
+            EXPECT_LT(westmost, west + 1e-6);
+        }
+        expectOnHillCircles(lines, 50);
+    }
+}
+
 TEST(ContourPlotCore, FewerThanThreePointsTakeTheNearestValue)
 {
     ContourGrid grid;

@@ -195,7 +195,8 @@ TEST(RunPageInput, FullDiskKeepsTheOldInputAndSaysWhy)
         GTEST_SKIP() << disk.skipReason();
     }
     ASSERT_TRUE(disk.fill());
-    for (const Prompter::Answer answer : {Prompter::Answer::Yes, Prompter::Answer::No, Prompter::Answer::No}) {
+    // No output of the run: nothing asks to back one up.
+    for (const Prompter::Answer answer : {Prompter::Answer::Yes, Prompter::Answer::No}) {
         page.run.env.prompter().queueAnswer(answer);
     }
     page.core->createinputClick();
@@ -252,6 +253,27 @@ TEST(RunPageInput, AStaleBpipInputStopsTheInput)
     EXPECT_FALSE(QFile::exists(page.run.path("runs/one.inp")));
 }
 
+// The input of an update of a base run (MULTIU) leaves the base run's output where it is, and
+// asks nothing about it: the update's launch keeps it as the ".bao" file.
+TEST(RunPageInput, AnUpdatesInputKeepsTheBaseRunsOutput)
+{
+    RunPageFixture page;
+    makeMultiBaseRun(page);
+    page.setCotab({{"BUILDINGFL", QVariant()}});
+    page.run.addSource("STK1", "POINT", kPoint);
+    page.run.writeFile("runs/one.out", "base run output");
+    page.pickedSources = QStringList{"STK1"};
+    page.run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    page.run.env.prompter().queueAnswer(Prompter::Answer::No);
+    page.core->createinputClick();
+
+    EXPECT_EQ(page.run.env.prompter().texts(),
+              (QStringList{"Overwrite existing input and output files?", "Do you want to back up the present input file?"}));
+    EXPECT_EQ(page.memo, (QStringList{kSubmitting, kCreated}));
+    EXPECT_TRUE(page.run.runFile().contains("   POLLUTID MULTIU"));
+    EXPECT_EQ(readAll(page.run.path("runs/one.out")), "base run output");
+}
+
 TEST(RunPageInput, MultiBaseRunWithoutPickedSourcesStops)
 {
     RunPageFixture page;
@@ -302,8 +324,8 @@ TEST(RunPageInput, MultiRunOfThePublicAermodRefusesSourcesWithoutEmission)
             makeMultiBaseRun(page);
             page.setCotab({{"BUILDINGFL", QVariant()}});
             page.pickedSources = c.picked;
-            for (const Prompter::Answer answer :
-                 {Prompter::Answer::Yes, Prompter::Answer::No, Prompter::Answer::No}) {
+            // Overwrite, no input backup; an update keeps the base run's output unasked.
+            for (const Prompter::Answer answer : {Prompter::Answer::Yes, Prompter::Answer::No}) {
                 page.run.env.prompter().queueAnswer(answer);
             }
         } else {

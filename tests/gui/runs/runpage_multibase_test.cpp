@@ -15,13 +15,20 @@
 #include "runs/programrun.h"
 #include "runs/runfolders.h"
 #include "runs/sourcepostfiles.h"
+#include "aermodimport/aermodinputreader.h"
+#include "met/meteorologypage_core.h"
+#include "scenarios/analysisdialog_core.h"
 #include "scenarios/scenariopage_core.h"
+#include "scenarios/scenariorunner.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -93,12 +100,13 @@ struct Series {
     std::vector<float> values;
 };
 
-Series readSeries(const QString& path, const std::vector<PlotReceptor>& receptors)
+// hours: the most the file may hold.
+Series readSeries(const QString& path, const std::vector<PlotReceptor>& receptors, std::size_t hours)
 {
     PostfileReader reader(path.toStdString(), receptors);
     Series series;
-    std::vector<std::uint32_t> words((kHours + 1) * kReceptors);
-    reader.read(kHours + 1, series.dates, {words.data(), kReceptors, 1.0, false});
+    std::vector<std::uint32_t> words((hours + 1) * kReceptors);
+    reader.read(hours + 1, series.dates, {words.data(), kReceptors, 1.0, false});
     EXPECT_EQ(reader.problem(), "") << path.toStdString();
     for (std::size_t n = 0; n < series.dates.size() * kReceptors; ++n) {
         series.values.push_back(std::bit_cast<float>(words[n]));
@@ -156,10 +164,13 @@ struct Reference {
 // The program run in folder (which holds the met files) on the lines with the additions, a
 // POSTFILE of all sources and plot files of their highest values in place of the input's,
 // all in seven digits.
-Reference referenceRun(const QString& program, const QString& folder, SourcePostfiles added)
+Reference referenceRun(const QString& program, const QString& folder, SourcePostfiles added,
+                       std::size_t hours = kHours)
 {
-    // AERMOD refuses a second plot file of a period and group.
-    added.lines.removeIf([](const QString& line) { return line.startsWith("   PLOTFILE 1 ALL "); });
+    // AERMOD refuses a second plot file of a period and group, and a second FILEFORM.
+    added.lines.removeIf([](const QString& line) {
+        return line.startsWith("   PLOTFILE 1 ALL ") || line.startsWith("   FILEFORM ");
+    });
     for (const char* line : {"   FILEFORM EXP", "   POSTFILE 1 ALL PLOT postfiles/all.pst 21000",
                              "   PLOTFILE 1 ALL FIRST postfiles/hour.plt 21001",
                              "   PLOTFILE 24 ALL FIRST postfiles/day.plt 21002",
@@ -175,9 +186,9 @@ Reference referenceRun(const QString& program, const QString& folder, SourcePost
         readPlotReceptors((folder + "/postfiles/period.plt").toStdString());
     EXPECT_EQ(receptors.receptors.size(), kReceptors) << receptors.problem;
     for (const QString& postfile : added.postfiles) {
-        reference.sources.push_back(readSeries(folder + "/" + postfile, receptors.receptors));
+        reference.sources.push_back(readSeries(folder + "/" + postfile, receptors.receptors, hours));
     }
-    reference.all = readSeries(folder + "/postfiles/all.pst", receptors.receptors);
+    reference.all = readSeries(folder + "/postfiles/all.pst", receptors.receptors, hours);
     reference.hour = plotValues(folder + "/postfiles/hour.plt");
     reference.day = plotValues(folder + "/postfiles/day.plt");
     reference.period = plotValues(folder + "/postfiles/period.plt");
@@ -275,6 +286,8 @@ TEST(MultiBasePublic, BaseFileHoldsTheSourcesHoursInOneAndInThreeProcesses)
         MultiBase multi;
         ASSERT_TRUE(multi.runProcesses(processes)) << multi.page.memoText();
         EXPECT_EQ(multi.page.core->processCount, processes);
+        // The progress row names the processes from the launch on.
+        EXPECT_EQ(multi.page.panel.row(1).toStdString(), processes == 1 ? "1 process" : "3 processes");
         for (int process = 1; process <= processes; ++process) {
             const std::optional<QString> progress = lastLineOfFile(
                 multi.page.run.path(QStringLiteral("runs/%1/aerrun.log").arg(process)));
@@ -283,8 +296,8 @@ TEST(MultiBasePublic, BaseFileHoldsTheSourcesHoursInOneAndInThreeProcesses)
                       QString::asprintf("Postcast                Hr  %06d of %06d", hours, hours)
                           .toStdString());
             EXPECT_EQ(progressPiece(progress.value_or(""), processes),
-                      processes == 1 ? QString::asprintf("Hr  %06d of %06d", hours, hours)
-                                     : QString::asprintf(" | %06d", hours));
+                      processes == 1 ? QString::asprintf(" | Postcast Hr %06d of %06d", hours, hours)
+                                     : QString::asprintf(" | Postcast Hr %d", hours));
         }
         ASSERT_TRUE(multi.page.finalize());
         EXPECT_EQ(multi.page.memo.last().toStdString(), kCompleted.toStdString())
@@ -700,14 +713,18 @@ Columns withColumns(Columns columns, const Columns& more)
     return columns;
 }
 
-// Create Input File as the user gives it, answering its questions: overwrite, no backups.
+// Create Input File as the user gives it, answering its questions: overwrite, no backup. A
+// split run leaves no output of the run's own name, so nothing asks to back one up.
 void createInput(RunPageFixture& page)
 {
-    for (const Prompter::Answer answer : {Prompter::Answer::Yes, Prompter::Answer::No, Prompter::Answer::No}) {
+    page.run.env.prompter().clear();
+    for (const Prompter::Answer answer : {Prompter::Answer::Yes, Prompter::Answer::No}) {
         page.run.env.prompter().queueAnswer(answer);
     }
     page.main.particulateDecided = true;
     page.core->createinputClick();
+    EXPECT_TRUE(page.run.env.prompter().allAnswersUsed());
+    EXPECT_FALSE(page.run.env.prompter().texts().contains("Do you want to back up the present output file?"));
 }
 
 } // namespace
@@ -722,6 +739,7 @@ TEST(MultiBasePublic, UpdateFromTheRunPageChangesOnlyThePickedSource)
     RunPageFixture page;
     page.programs.installModel("aermod", "aermod_standin", "aermod");
     page.programs.install("Postcast", "Postcast");
+    page.programs.install("Fuselot", "Fuselot");
     writeShortMet(page.run.path("met"), "day");
     page.setCotab({{"POLLUTID", "MULTI"}, {"BASEFILE", "runs\\multi.nc1"}, {"MODELOCONC", 1},
                    {"SYEAR", "2024"}, {"UYEAR", "2024"}, {"STRTYR", "24"}, {"ENDYR", "24"}, {"ENDMON", "1"},
@@ -733,13 +751,15 @@ TEST(MultiBasePublic, UpdateFromTheRunPageChangesOnlyThePickedSource)
     page.run.addSource("STK2", "POINT", withColumns(second, {{"MEMISS", 4}}));
     page.run.addSource("STK3", "VOLUME", {{"XS", 300}, {"YS", 700}, {"ZS", 0}, {"HT", 10}, {"MEMISS", 2},
                                           {"SYINIT", 5}, {"SZINIT", 4}});
-    page.core->machine.logicalProcessors = 2;
+    page.core->machine.logicalProcessors = 4; // two days in two pieces, a day each
     createInput(page);
     ASSERT_TRUE(page.run.runFile().contains("   POLLUTID MULTI\r\n")) << page.memoText();
     page.launch();
     ASSERT_TRUE(page.finishRun());
     ASSERT_EQ(page.memo.last().toStdString(), "\n Successfully completed the AERMOD run") << page.memoText();
     const ResultContents before = readResultFile(page.run.path("runs/multi.nc1").toStdString());
+    const QStringList pieceOutputs = pieceOutputFiles(page.run.projectDir(), "runs\\one.inp");
+    ASSERT_EQ(pieceOutputs.size(), 2);
 
     QSqlQuery raise(page.run.runbase->database());
     ASSERT_TRUE(raise.exec("UPDATE source SET MEMISS = 7, HT = 55, XS = 650 WHERE SRCID = 'STK2'"));
@@ -751,6 +771,8 @@ TEST(MultiBasePublic, UpdateFromTheRunPageChangesOnlyThePickedSource)
     ASSERT_TRUE(page.finishRun());
     ASSERT_EQ(page.memo.last().toStdString(), "\n Successfully completed the AERMOD run") << page.memoText();
 
+    // The base run's outputs stay: the update replaced some sources' values, not the run.
+    EXPECT_EQ(pieceOutputFiles(page.run.projectDir(), "runs\\one.inp"), pieceOutputs);
     const ResultContents after = readResultFile(page.run.path("runs/multi.nc1").toStdString());
     ASSERT_EQ(after.values.size(), before.values.size());
     EXPECT_EQ(after.stamps, before.stamps);
@@ -867,4 +889,166 @@ TEST(MultiBaseYearPublic, ScenariosGiveAermodsOwnValuesOnAYearOfRealMeteorology)
         rates["AREA4"] = scaled.at("AREA4") / kAreaSquareMetres;
         expectAermodsMaxima(runScenario(page.run, scaled, "S2"), yearReference(page, "scaled", rates));
     }
+}
+
+namespace {
+
+// EPA's decks leave STARTEND out: AERMOD models the whole met file.
+QByteArray yearDeckWithoutPeriod()
+{
+    return yearInput({}).replace("   STARTEND 1996 01 01 01 1996 12 31 24\r\n", "");
+}
+
+// The run's cotab row, as the pages read it.
+QSqlRecord cotabRow(RunFixture& run)
+{
+    QSqlQuery query(run.runbase->database());
+    query.prepare("SELECT * FROM cotab WHERE RUNID = ?");
+    query.addBindValue(RunFixture::kRunId);
+    EXPECT_TRUE(query.exec() && query.next());
+    return query.record();
+}
+
+// The run's sources at their stored emissions, which the base file's values are per.
+std::map<QString, double> storedEmissions(RunFixture& run)
+{
+    QSqlQuery query(run.runbase->database());
+    EXPECT_TRUE(query.exec("SELECT SRCID, MEMISS FROM source"));
+    std::map<QString, double> emissions;
+    while (query.next()) {
+        emissions[query.value(0).toString()] = query.value(1).toDouble();
+    }
+    return emissions;
+}
+
+// Sievekit's hourly values of the base run's emissions at receptors 8 and 37 over the first
+// three days of July are AERMOD's own: the sum of its sources' unformatted POSTFILE values.
+void expectAnalysisOfJuly(RunFixture& run, const std::map<QString, double>& emissions, const Reference& aermod)
+{
+    const ModelledPeriod modelled = modelledPeriod(cotabRow(run), run.projectDir());
+    ASSERT_EQ(modelled.problem.toStdString(), "");
+    EXPECT_TRUE(modelled.isWholeMetFile);
+    EXPECT_EQ(modelled.first.number(), 1996010101);
+    EXPECT_EQ(modelled.last.number(), 1996123124);
+    AnalysisSettings spec;
+    for (auto [field, text] : {std::pair{&spec.startYear, "1996"}, {&spec.startMonth, "07"}, {&spec.startDay, "01"},
+                               {&spec.startHour, "01"}, {&spec.endYear, "1996"}, {&spec.endMonth, "07"},
+                               {&spec.endDay, "03"}, {&spec.endHour, "24"}, {&spec.averaging, "1"},
+                               {&spec.receptors, "8 37"}, {&spec.calculation, "Values"}}) {
+        *field = text;
+    }
+    spec.isSelected = true;
+    const AnalysisLines lines = analysisControlLines(spec, "runs/multi.nc1", "sruns/july.dat", modelled);
+    ASSERT_EQ(lines.problem.toStdString(), "");
+    run.writeFile("sruns/anltmp.cnt", lines.lines.join("\r\n").toLatin1() + "\r\n");
+    QByteArray list = QByteArray::number(qulonglong(emissions.size())).rightJustified(4) + "\r\n";
+    for (const auto& [id, emission] : emissions) {
+        list += QString::asprintf("%-12s %16.9f\r\n", qPrintable(id), emission).toLatin1();
+    }
+    run.writeFile("sruns/emiss.dat", list);
+    ProgramRun sievekit({qEnvironmentVariable("BREVOLAN_BIN_DIR"), "Sievekit", {}, run.projectDir(), {}, 2, 1});
+    ASSERT_TRUE(sievekit.startAndWait().isSuccess()) << readAll(run.path("analysis.log")).toStdString();
+
+    const QDateTime yearStart(QDate(1996, 1, 1), QTime(0, 0), Qt::UTC);
+    int compared = 0;
+    static const QRegularExpression kValueLine(R"(^\s+(\d+)\s+(\d{10})\s+(\S+)$)");
+    for (const QString& line : textLines(readAll(run.path("sruns/july.dat")))) {
+        const QRegularExpressionMatch match = kValueLine.match(line);
+        if (!match.hasMatch()) {
+            continue;
+        }
+        const QString stamp = match.captured(2);
+        const QDateTime hourEnd(QDate(stamp.left(4).toInt(), stamp.mid(4, 2).toInt(), stamp.mid(6, 2).toInt()),
+                                QTime(0, 0), Qt::UTC);
+        const auto hour = std::size_t(yearStart.secsTo(hourEnd) / 3600 + stamp.right(2).toInt() - 1);
+        double expected = 0;
+        for (const Series& source : aermod.sources) {
+            expected += source.values[hour * kReceptors + std::size_t(match.captured(1).toInt() - 1)];
+        }
+        // Sievekit prints eight decimals; the base file holds each value as a float per g/s.
+        EXPECT_NEAR(match.captured(3).toDouble(), expected, 1e-8 + 1e-7 * expected) << line.toStdString();
+        ++compared;
+    }
+    EXPECT_GT(compared, 2 * 60); // 72 hours at two receptors, less the calm and missing ones
+}
+
+} // namespace
+
+// The acceptance of a base run imported from a deck without STARTEND (EPA's Houston year,
+// the public AERMOD only): split over three processes, analysed over days of its year, and
+// its scenarios run. The analysis gives AERMOD's own hourly values; a scenario that names a
+// source in other letter case gives AERMOD's own maxima both from Tallyrun and from its own
+// AERMOD input; a scenario source the base file lacks is named, and the run is not complete.
+TEST(MultiBaseYearPublic, DeckWithoutPeriodIsSplitAnalysedAndItsScenariosAnswerOnce)
+{
+    SKIP_WITHOUT_PUBLIC_PROGRAM("aermod");
+    SKIP_WITHOUT_PUBLIC_DATA(kYearMetFolder, kYearMetFiles);
+    RunPageFixture page;
+    page.programs.installModel("aermod", "aermod_standin", "aermod");
+    page.programs.install("Postcast", "Postcast");
+    page.programs.install("Fuselot", "Fuselot");
+    ASSERT_TRUE(copyYearMet(page.run.path("met")));
+    Columns noPeriod;
+    for (const char* column : kPeriodColumns) {
+        noPeriod.push_back({column, QVariant()});
+    }
+    page.setCotab(noPeriod);
+    page.run.writeFile("runs/houston.inp", yearDeckWithoutPeriod());
+    ASSERT_TRUE(ImportRunInput(*page.run.runbase, page.run.projectDir(), "runs\\houston.inp", RunFixture::kRunId,
+                               "A24142"));
+    page.setCotab({{"POLLUTID", "MULTI"}, {"BASEFILE", "runs\\multi.nc1"}});
+    ASSERT_TRUE(page.run.write().isWritten);
+    ASSERT_FALSE(page.run.runFile().contains("STARTEND")) << page.run.runFile().toStdString();
+    page.core->machine.logicalProcessors = 4;
+    page.launch();
+    ASSERT_TRUE(page.finishRun());
+    EXPECT_EQ(page.core->processCount, 3);
+    ASSERT_EQ(page.memo.last().toStdString(), "\n Successfully completed the AERMOD run") << page.memoText();
+
+    const QString reference = page.run.env.filePath("reference");
+    QDir().mkpath(reference + "/" + postfileFolder());
+    ASSERT_TRUE(copyYearMet(reference + "/met"));
+    constexpr std::size_t kYearHours = 366 * 24;
+    const Reference aermod = referenceRun(publicProgramPath("aermod"), reference,
+                                          withSourcePostfiles(textLines(page.run.runFile())), kYearHours);
+    ASSERT_EQ(aermod.all.values.size(), kYearHours * kReceptors);
+    const std::map<QString, double> base = storedEmissions(page.run);
+    ASSERT_EQ(aermod.sources.size(), 4U);
+    expectAnalysisOfJuly(page.run, base, aermod);
+
+    std::map<QString, double> caseChanged = base;
+    caseChanged["stk1"] = caseChanged.extract("STK1").mapped();
+    const QString report = runScenario(page.run, caseChanged, "S1");
+    expectAermodsMaxima(report, aermod);
+    const QString ownInput = page.run.env.filePath("scenario");
+    QDir().mkpath(ownInput + "/" + postfileFolder());
+    ASSERT_TRUE(copyYearMet(ownInput + "/met"));
+    const QStringList scenarioInput = textLines(readAll(page.run.path("sruns/S1_test.ain")));
+    ASSERT_FALSE(scenarioInput.filter(QRegularExpression("^   LOCATION STK1 ")).isEmpty())
+        << scenarioInput.join('\n').toStdString();
+    expectAermodsMaxima(report,
+                        referenceRun(publicProgramPath("aermod"), ownInput, withSourcePostfiles(scenarioInput), kYearHours));
+
+    std::map<QString, double> unknown = base;
+    unknown["VOL9"] = 2.0;
+    const int scenario = int(page.run.insert("mrun", {{"mrunRunID", RunFixture::kRunId}, {"mrunRunFile", "S3_test.inp"},
+                                                      {"mrunChemical", "Benzene"}, {"mrunscenID", "S3"}}));
+    for (const auto& [source, emission] : unknown) {
+        page.run.insert("scenstack",
+                        {{"sstackMRUNID", scenario}, {"sstackSourceID", source}, {"sstackEmiss", emission}});
+    }
+    ScenarioRow row;
+    QString error;
+    ASSERT_TRUE(readScenarioRow(page.run.runbase->database(), scenario, row, error)) << error.toStdString();
+    const PreparedRun prepared = prepareScenarioRun(page.run.context, "runs\\multi.nc1",
+                                                    {page.run.projectDir(), page.run.path("sruns/S3_test.mrn"), {row}});
+    ASSERT_EQ(prepared.status, PreparedRun::Status::Ready) << prepared.message.toStdString();
+    ScenarioRunner runner(page.run.runbase->database());
+    runner.start(qEnvironmentVariable("BREVOLAN_BIN_DIR"), page.run.projectDir(), 0, ScenarioRunner::Kind::Single,
+                 prepared.runs);
+    ASSERT_TRUE(QTest::qWaitFor([&runner] { return !runner.isActive(); }, 600000));
+    EXPECT_EQ(page.run.env.prompter().lastText().toStdString(),
+              "The scenario run is not complete: the base file holds no values of these sources, whose emissions "
+              "the results leave out:\nS3_test.inp: VOL9\nTake them out of the scenario, or make them sources of "
+              "the base run and run it again.");
 }

@@ -67,12 +67,15 @@ TEST(ScenarioInputWriter, FindEmissionBlockTakesTheFirstLineHoldingTheText)
     }
 }
 
-TEST(ScenarioInputWriter, BlockEmissionOfTakesTheFirstExactTrimmedId)
+// The scenario processor upper-cases the ids it reads and compares them up to their first
+// blank: the input takes a source by the same rule, so the two results of a scenario agree.
+TEST(ScenarioInputWriter, BlockEmissionOfTakesTheFirstSourceTheProcessorMatches)
 {
     const std::vector<EmissionBlockEntry> entries = {
-        {"", 9}, {"STK1  ", 1.5}, {"STK2", 2.5}, {"STK1", 7}, {"stk3", 3}};
+        {"", 9}, {"STK1  ", 1.5}, {"STK2", 2.5}, {"STK1", 7}, {"stk3", 3}, {"Vol4", 4}};
     struct Case { const char* id; double expected; };
-    const Case cases[] = {{"STK1", 1.5}, {"STK2", 2.5}, {"STK3", 0}, {"stk3", 3}, {"", 0}, {"NONE", 0}};
+    const Case cases[] = {{"STK1", 1.5}, {"STK2", 2.5}, {"STK3", 3}, {"stk3", 3}, {"VOL4", 4},
+                          {"vol4", 4}, {"", 0}, {"NONE", 0}, {"STK", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_DOUBLE_EQ(BlockEmissionOf(c.id, entries), c.expected);
@@ -248,4 +251,18 @@ TEST(ScenarioInputWriter, PolarReceptorsAroundASourceLeftOutBecomeCartesian)
     ASSERT_GE(first, 0) << output.join('\n').toStdString();
     EXPECT_EQ(output.value(first + 1), "   DISCCART     1000.0    1600.0");
     EXPECT_TRUE(output.filter("DISCPOLR").isEmpty());
+}
+
+TEST(ScenarioInputWriter, SourceIdsCompareAsTheScenarioProcessorsDo)
+{
+    struct Case { const char* scenarioId; const char* baseId; bool isSame; };
+    const Case kCases[] = {
+        {"stk1", "STK1", true},      {" STK1 ", "STK1", true},        {"STK1", "STK10", false},
+        {"STK1 OLD", "STK1", true},  {"LONGSOURCE12X", "LONGSOURCE12", true},
+        {"Ä1", "ä1", false},          {"", "STK1", false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.scenarioId) + " / " + c.baseId);
+        EXPECT_EQ(isSameSourceId(c.scenarioId, c.baseId), c.isSame);
+    }
 }

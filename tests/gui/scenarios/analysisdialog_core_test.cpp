@@ -2,7 +2,10 @@
 
 #include "scenarios/analysisdialog_core.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSqlField>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -12,7 +15,7 @@ namespace {
 
 // A run modelled from 2019-01-01 hour 1 to 2019-12-31 hour 24; older run bases hold the
 // year in two digits, newer ones in four.
-QSqlRecord modelledYear(const char* year = "19")
+QSqlRecord yearRun(const char* year = "19")
 {
     QSqlRecord run;
     const std::pair<const char*, const char*> fields[] = {{"STRTYR", year}, {"STMON", "1"},   {"STDAY", "1"},
@@ -24,6 +27,11 @@ QSqlRecord modelledYear(const char* year = "19")
         run.append(field);
     }
     return run;
+}
+
+ModelledPeriod modelledYear(const char* year = "19")
+{
+    return modelledPeriod(yearRun(year), {});
 }
 
 AnalysisSettings januaryDay()
@@ -199,4 +207,74 @@ TEST(AnalysisDialogCore, EmptyCalculationMeansValues)
     EXPECT_EQ(averagingHours("24"), 24);
     EXPECT_FALSE(averagingHours("0"));
     EXPECT_FALSE(averagingHours(""));
+}
+
+// The hours a base run modelled: its period, or without one the whole met file it reads; an
+// analysis that gives no period takes the whole met file's.
+TEST(AnalysisDialogCore, ModelledPeriodOfTheRunOrOfItsWholeMetFile)
+{
+    QTemporaryDir project;
+    QDir(project.path()).mkpath("met");
+    QFile met(project.filePath("met/site.sfc"));
+    ASSERT_TRUE(met.open(QIODevice::WriteOnly));
+    met.write("  header\r\n96 01 01   1 01 -9.9\r\n96 01 01   1 02 -9.9\r\n96 12 31 366 24 -9.9\r\n");
+    met.close();
+    const auto wholeMetRun = [](const char* metFile) {
+        QSqlRecord run = yearRun("");
+        QSqlField field("METFILE", QMetaType(QMetaType::QString));
+        field.setValue(QString(metFile));
+        run.append(field);
+        return run;
+    };
+    struct Case {
+        const char* what;
+        QSqlRecord run;
+        qint64 first, last;
+        bool isWholeMetFile;
+        QString problem;
+    };
+    const Case kCases[] = {
+        {"the run's period", yearRun(), 2019010101, 2019123124, false, {}},
+        {"the whole met file", wholeMetRun("met\\site.sfc"), 1996010101, 1996123124, true, {}},
+        {"no met file", wholeMetRun("met\\gone.sfc"), 0, 0, true,
+         "\nThe run has no period of its own and models its whole met file, whose first and last hours "
+         "could not be read: " + project.filePath("met/gone.sfc")},
+        {"letters in the period", yearRun("x"), 0, 0, false, "\nThe run's modelled period is not complete."},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const ModelledPeriod modelled = modelledPeriod(c.run, project.path());
+        EXPECT_EQ(modelled.problem.toStdString(), c.problem.toStdString());
+        EXPECT_EQ(modelled.isWholeMetFile, c.isWholeMetFile);
+        if (c.problem.isEmpty()) {
+            EXPECT_EQ(modelled.first.number(), c.first);
+            EXPECT_EQ(modelled.last.number(), c.last);
+        }
+    }
+
+    const ModelledPeriod wholeYear = modelledPeriod(wholeMetRun("met\\site.sfc"), project.path());
+    AnalysisSettings untyped = januaryDay();
+    for (QString* field : {&untyped.startYear, &untyped.startMonth, &untyped.startDay, &untyped.startHour,
+                           &untyped.endYear, &untyped.endMonth, &untyped.endDay, &untyped.endHour}) {
+        field->clear();
+    }
+    untyped.receptors = "3";
+    untyped.isSelected = true;
+    EXPECT_TRUE(analysisControlLines(withModelledPeriod(untyped, wholeYear), "b", "o", wholeYear)
+                    .lines.contains("PERIOD 1996010101 1996123124 1"));
+    // A period of its own, or one typed in part, stays as it is.
+    EXPECT_TRUE(withModelledPeriod(untyped, modelledYear()).startYear.isEmpty());
+    AnalysisSettings partly = untyped;
+    partly.startYear = "1996";
+    EXPECT_TRUE(withModelledPeriod(partly, wholeYear).endYear.isEmpty());
+
+    AnalysisSettings typed = januaryDay();
+    typed.startYear = typed.endYear = "1996";
+    typed.endMonth = "12";
+    typed.endDay = "31";
+    typed.receptors = "3";
+    typed.isSelected = true;
+    EXPECT_TRUE(analysisControlLines(typed, "b", "o", wholeYear).problem.isEmpty());
+    typed.endYear = "1997";
+    EXPECT_EQ(analysisControlLines(typed, "b", "o", wholeYear).problem, "\nEnd year beyond available data.");
 }

@@ -62,6 +62,24 @@ public:
 
     ~AnalysisForm() { installModalHandler({}); }
 
+    // The form again, on the run as it is stored now.
+    void reopen()
+    {
+        runbase->openView(runbase->Cotab());
+        runbase->runCursor().moveTo(0);
+        form = std::make_unique<AnalysisDialog>(*runbase, state, nullptr);
+    }
+
+    QStringList periodTexts() const
+    {
+        QStringList texts;
+        for (const QLineEdit* edit : {form->fstyy, form->fstmm, form->fstdd, form->fsthh, form->feyy, form->femm,
+                                      form->fedd, form->fehh}) {
+            texts << edit->text();
+        }
+        return texts;
+    }
+
     void type(QLineEdit* edit, const QString& text)
     {
         edit->clear();
@@ -260,6 +278,38 @@ TEST(AnalysisDialog, ChecksReachTheLogAndNothingRuns)
     f.form->run->trigger();
     EXPECT_TRUE(QFileInfo::exists(f.path("sruns/anltmp.cnt")));
     EXPECT_TRUE(f.log().contains("Program not found: ")) << f.log().toStdString();
+}
+
+// A run imported from an input without STARTEND has no period of its own: AERMOD modelled its
+// whole met file, whose hours the analysis takes, all of them when the form gives no period;
+// a period beyond them is refused as for any run.
+TEST(AnalysisDialog, RunOfTheWholeMetFileIsAnalysedOverItsHours)
+{
+    AnalysisForm f;
+    f.setCotab({{"STRTYR", QVariant()}, {"STMON", QVariant()}, {"STDAY", QVariant()}, {"STHOUR", QVariant()},
+                {"ENDYR", QVariant()}, {"ENDMON", QVariant()}, {"ENDDAY", QVariant()}, {"ENDHOUR", QVariant()},
+                {"WHOLEMET", 1}, {"METFILE", "met\\site.sfc"}});
+    f.writeFile("met/site.sfc", "   29.763N   95.367W   UA_ID:     3937  SF_ID:   722430\r\n"
+                                "19 01 01   1 01 -9.9\r\n19 01 01   1 02 -9.9\r\n19 01 02   2 24 -9.9\r\n");
+    f.reopen();
+    f.form->cbselreceptors->click();
+    f.type(f.form->edreceptors, "1 3");
+    f.form->cbavg->setEditText("24");
+    f.form->run->trigger();
+    EXPECT_EQ(f.periodTexts(), (QStringList{"2019", "01", "01", "01", "2019", "01", "02", "24"}));
+    EXPECT_EQ(readAll(f.path("sruns/anltmp.cnt")),
+              "BASEFILE runs/base.nc1\r\nOUTPUT sruns/anltmp.dat\r\nPERIOD 2019010101 2019010224 24\r\n"
+              "CALCMETHOD Values\r\nRECEPTORS 1 3\r\nEND\r\n");
+    EXPECT_TRUE(f.log().contains("Output File created: sruns/anltmp.dat")) << f.log().toStdString();
+
+    f.period("2019010201", "2019010224", "1");
+    f.form->run->trigger();
+    EXPECT_TRUE(f.log().contains("Output File created: sruns/anltmp.dat")) << f.log().toStdString();
+    EXPECT_TRUE(readAll(f.path("sruns/anltmp.cnt")).contains("PERIOD 2019010201 2019010224 1\r\n"));
+
+    f.period("2019010201", "2019010301", "1");
+    f.form->run->trigger();
+    EXPECT_EQ(f.log().toStdString(), "\nRequested period is not available.");
 }
 
 TEST(AnalysisDialog, SpecifiedPeriodWritesTheScenarioListAndOpensTheForm)

@@ -20,6 +20,7 @@
 #include "runs/scenarioprogressdialog.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -249,6 +250,63 @@ TEST(ScenarioPage, SingleRunThenItsArchiveHoldsTheTenFiles)
     EXPECT_EQ(run.env.prompter().lastText(), "Archive file " + archive + " has been created.");
 }
 
+// The data lines of a plot file: its header names the scenario.
+QStringList plotRows(const QString& path)
+{
+    QStringList rows;
+    for (const QByteArray& line : readAll(path).split('\n')) {
+        if (!line.startsWith('*')) {
+            rows << QString::fromLatin1(line);
+        }
+    }
+    return rows;
+}
+
+// A scenario that names a base source in other letters and one the base file lacks. The first
+// is taken by the scenario's input as by the processor, so the scenario answers as the same
+// scenario spelt as the base run; the other is named when the scenario is saved and when it
+// has run, and the run is not recorded as a success.
+TEST(ScenarioPage, SourcesAreTakenByOneRuleAndAnUnknownOneIsNamed)
+{
+    ScenarioPageWithRuns run;
+    const int d = run.addScenario("S1_D", "Benzene", {{"stk1", 2}, {"VOL2", 4}});
+    run.runbase->OpenScenarioRuns(RunFixture::kRunId);
+    run.page->grmrun->setCurrentIndex(run.runbase->fdqMRuns().index(3, 1));
+    ASSERT_EQ(run.page->currentMrunId, d);
+    run.env.prompter().clear();
+    run.page->SourceScenarioClick();
+    EXPECT_EQ(run.env.prompter().texts(),
+              (QStringList{"Stack Scenario has been saved!",
+                           "The base run has no source VOL2: its base file holds no values for it, so the scenario's "
+                           "results would leave its emission out. Take it out of the scenario, or make it a source "
+                           "of the base run and run that again."}));
+
+    run.select({3});
+    ASSERT_EQ(run.page->ExecuteCurrentRun(), 0) << run.env.prompter().lastText().toStdString();
+    run.waitForRuns();
+    EXPECT_EQ(run.env.prompter().lastText().toStdString(),
+              "The scenario run is not complete: the base file holds no values of these sources, whose emissions "
+              "the results leave out:\nS1_D: VOL2\nTake them out of the scenario, or make them sources of the "
+              "base run and run it again.");
+    QSqlQuery stamped(run.runbase->database());
+    ASSERT_TRUE(stamped.exec("SELECT mrunLastRunEnd, mrunLastRunSuccessful FROM mrun WHERE mrunID = "
+                             + QString::number(d))
+                && stamped.next());
+    EXPECT_FALSE(stamped.value(0).isNull());
+    EXPECT_TRUE(stamped.value(1).isNull());
+    EXPECT_TRUE(readAll(run.path("sruns/S1_D.ain")).contains("   LOCATION STK1 "));
+
+    run.select({0}); // S1_A: STK1 at 2 g/s
+    ASSERT_EQ(run.page->ExecuteCurrentRun(), 0);
+    run.waitForRuns();
+    for (const char* ending : {"_1.plf", "_2.plf", "_yr_1.plf"}) {
+        SCOPED_TRACE(ending);
+        const QStringList rows = plotRows(run.path(QString("sruns/S1_D") + ending));
+        EXPECT_GT(rows.size(), 1);
+        EXPECT_EQ(rows, plotRows(run.path(QString("sruns/S1_A") + ending)));
+    }
+}
+
 TEST(ScenarioPage, AFailedRunIsNeverStampedAsDone)
 {
     ScenarioPageWithRuns run;
@@ -467,6 +525,31 @@ TEST(ScenarioPage, TotalsFollowEveryEditOfTheGrid)
     run.page->srcemiss->commitEditor();
     EXPECT_EQ(run.page->totsrc->text(), "  1");
     EXPECT_EQ(run.page->totemiss->text(), "          0.7");
+}
+
+// However narrow the page, the totals keep room for their whole fields ("%3d", "%13.9g") and
+// show their digits.
+TEST(ScenarioPage, TotalsShowWhole)
+{
+    ScenarioPageWithRuns run;
+    run.page->grmrun->setCurrentIndex(run.runbase->fdqMRuns().index(2, 1));
+    run.page->JvPageControl1->setCurrentIndex(1);
+    run.page->resize(600, 500);
+    run.page->show();
+    QLineEdit* editor = run.openCell(0, "sstackEmiss");
+    ASSERT_NE(editor, nullptr);
+    editor->setText("16.7");
+    run.page->srcemiss->commitEditor();
+    QApplication::processEvents();
+    for (const auto& [box, field] : {std::pair{run.page->totsrc, 3}, std::pair{run.page->totemiss, 13}}) {
+        SCOPED_TRACE(field);
+        EXPECT_EQ(box->text().size(), field);
+        EXPECT_GE(box->contentsRect().width(), box->fontMetrics().horizontalAdvance(QString(field, '0')));
+        EXPECT_TRUE(box->alignment() & Qt::AlignRight);
+        // In sight, not beyond the page's right edge.
+        EXPECT_LE(box->mapTo(run.page.get(), QPoint(box->width(), 0)).x(), run.page->width());
+    }
+    EXPECT_EQ(run.page->totemiss->text().trimmed(), "21.7");
 }
 
 // What a scenario's columns cannot hold is refused as it is typed, with the rule: never cut.

@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableView>
 
 namespace {
 
@@ -39,7 +40,39 @@ void typeZincEmission(ProgramFixture& program)
     editor->setText("4");
 }
 
+// The captions of a grid's shown columns, in order.
+std::string shownCaptions(const QTableView& grid)
+{
+    QStringList captions;
+    for (int column = 0; column < grid.model()->columnCount(); ++column) {
+        if (!grid.isColumnHidden(column)) {
+            captions << grid.model()->headerData(column, Qt::Horizontal).toString();
+        }
+    }
+    return captions.join('|').toStdString();
+}
+
 } // namespace
+
+// Both lists show their captions and only their columns from the first time the page opens,
+// and keep them as the run changes.
+TEST(ScenarioPageWindow, ListsShowTheirCaptionsAtOnce)
+{
+    ProgramFixture program(seedTwoBaseRuns);
+    program.selectNode(kScenarioNode);
+    ScenarioPage& page = *scenarioPage;
+    const std::string scenarios = "ID|Contaminant|Scenario|File Name|Last Run Date";
+    const std::string sources = "Source ID|Type|Emission (g/s)";
+    EXPECT_EQ(shownCaptions(*page.grmrun), scenarios);
+    EXPECT_EQ(shownCaptions(*page.srcemiss), sources);
+    page.JvPageControl1->setCurrentIndex(1);
+    EXPECT_EQ(shownCaptions(*page.srcemiss), sources);
+    program.clickRunList(1);
+    page.JvPageControl1->setCurrentIndex(0);
+    EXPECT_EQ(shownCaptions(*page.grmrun), scenarios);
+    page.JvPageControl1->setCurrentIndex(1);
+    EXPECT_EQ(shownCaptions(*page.srcemiss), sources);
+}
 
 TEST(ScenarioPageWindow, ThePageFollowsTheRun)
 {

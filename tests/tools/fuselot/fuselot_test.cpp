@@ -361,7 +361,7 @@ TEST(Fuselot, GapBetweenPiecesHoldsFillValues)
     EXPECT_EQ(merged.values[5 * hourValues], fixtureValue(0, 0, 0));
 }
 
-// The "time" variable's values: the merge writes none, so appended records hold fill values.
+// The "time" variable's values: the hour number of each record.
 std::vector<int> timeValues(const std::filesystem::path& path)
 {
     int ncid = -1;
@@ -394,8 +394,9 @@ void setFillValues(const std::filesystem::path& path, float value, int stamp)
 }
 
 // Every value of every record, in each file format and mixed ones (records are copied byte for
-// byte where the formats allow it): pieces where their stamps put them, gaps and the
-// variables the merge does not write with fill values, the files' own where they have them.
+// byte where the formats allow it): pieces where their stamps put them, gaps with fill values,
+// the files' own where they have them, and every record its hour number, as in a file of one
+// process.
 TEST(Fuselot, MergedFileHoldsEveryValueInEachFormat)
 {
     struct Case {
@@ -446,9 +447,7 @@ TEST(Fuselot, MergedFileHoldsEveryValueInEachFormat)
                 }
             }
         }
-        const std::vector<int> times = timeValues(m.folder / "base.nc1");
-        EXPECT_EQ(std::vector<int>(times.begin() + 2, times.end()),
-                  std::vector<int>(6, NC_FILL_INT));
+        EXPECT_EQ(timeValues(m.folder / "base.nc1"), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
     }
 }
 

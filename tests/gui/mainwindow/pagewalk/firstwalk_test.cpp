@@ -108,16 +108,18 @@ TEST(FirstWalkPublic, TheReadmeWalkRunsAermodWithEnterOnEveryQuestion)
     for (const char* file : {"atest.inp", "atest.bld", "aermet2.sfc", "aermet2.pfl"}) {
         QFile::copy(qEnvironmentVariable("BREVOLAN_BIN_DIR") + '/' + file, demo + file);
     }
-    // The model programs' folder, named in File > Settings as the README says.
+    // 2. The model programs' folder, named in File > Settings as the README says.
     desk.expectDialog<SettingsDialog>("the settings", [&](SettingsDialog& settings) {
         Desk::type(settings.edModelDir, programs.path());
+        settings.edModelVersion->setCurrentText("A24142");
         Desk::snapshot("walk-settings");
         Desk::click(settings.bSave);
     });
     desk.chooseFromBar(window->menuBar(), "File", "Settings");
     EXPECT_EQ(window->modelProgramDir, programs.path());
+    EXPECT_EQ(window->defaultModelVersion, "A24142");
 
-    // 2. Start > Access My Data: a new run base "first".
+    // 3. Start > Access My Data: a new run base "first".
     desk.expectDialog<RunBaseSelectionDialog>("the run-base selection", [](RunBaseSelectionDialog& login) {
         Desk::type(login.edName, "first");
         Desk::click(login.btOK);
@@ -126,7 +128,7 @@ TEST(FirstWalkPublic, TheReadmeWalkRunsAermodWithEnterOnEveryQuestion)
     ASSERT_TRUE(window->connected) << desk.answered.join(" | ").toStdString();
     EXPECT_EQ(window->projectDir, QDir::homePath() + "/Brevolan/first");
 
-    // 3. Run Setup > Create New Run: atest, read from the demo input, plant DEMO.
+    // 4. Run Setup > Create New Run: atest, read from the demo input, plant DEMO.
     desk.expectDialog<NewRunDialog>("the new run", [&](NewRunDialog& form) {
         Desk::type(form.EntryField, "atest");
         desk.expectDialog<QFileDialog>("the input file", [&](QFileDialog& files) {
@@ -139,13 +141,14 @@ TEST(FirstWalkPublic, TheReadmeWalkRunsAermodWithEnterOnEveryQuestion)
     });
     desk.choose(window->abRun, "Create New Run");
     ASSERT_EQ(window->currentRunId, "    1") << desk.answered.join(" | ").toStdString();
+    EXPECT_EQ(window->Runbase->currentRun().value("MODEL").toString(), "A24142");
 
-    // 4. The import brought the meteorology the demo input names into the met folder.
+    // 5. The import brought the meteorology the demo input names into the met folder.
     for (const char* file : {"aermet2.sfc", "aermet2.pfl"}) {
         EXPECT_EQ(readAll(window->projectDir + "/met/" + file), readAll(demo + file)) << file;
     }
 
-    // 5. The steps of the run-setup tree; Check Data Status can create the input file.
+    // 6. The steps of the run-setup tree; Check Data Status can create the input file.
     for (const char* node : {"Control Specs", "Sources", "Buildings", "Receptors", "Meteorology", "Output Specs",
                              "Check Data Status"}) {
         Desk::clickNode(window->ctRunSetup, node);
@@ -154,7 +157,7 @@ TEST(FirstWalkPublic, TheReadmeWalkRunsAermodWithEnterOnEveryQuestion)
     EXPECT_EQ(runStatusPage->statusTexts.value(6), "Can Create Input File")
         << runStatusPage->statusTexts.join("|").toStdString();
 
-    // 6. Manage Run > Create Input > Create Input File, then View Input File.
+    // 7. Manage Run > Create Input > Create Input File, then View Input File.
     Desk::clickNode(window->ctRunSetup, "Manage Run");
     desk.choose(runPage->binput, "Create Input File");
     const QString input = window->projectDir + "/runs/atest.inp";
@@ -181,7 +184,7 @@ TEST(FirstWalkPublic, TheReadmeWalkRunsAermodWithEnterOnEveryQuestion)
         EXPECT_EQ(window->Runbase->currentRun().value(year).toString().trimmed(), "2024") << year;
     }
 
-    // 7. Run AERMOD, Enter on every question: a real run that completes.
+    // 8. Run AERMOD, Enter on every question: a real run that completes.
     Desk::clickNode(window->ctRunSetup, "Manage Run");
     const QString output = window->projectDir + "/runs/atest.out";
     runAermod(desk, *window);
