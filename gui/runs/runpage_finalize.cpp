@@ -78,7 +78,7 @@ QString withPieceSuffix(const QString& path, const QStringList& periods, int pro
 
 QString pieceOutputPattern(const QString& runFile)
 {
-    return QFileInfo(fileText(runFile)).completeBaseName() + "_??????????-??????????.out";
+    return QFileInfo(fileText(runFile)).completeBaseName() + "_\?\?\?\?\?\?\?\?\?\?-\?\?\?\?\?\?\?\?\?\?.out";
 }
 
 QStringList pieceOutputFiles(const QString& projectDir, const QString& runFile)

@@ -115,7 +115,7 @@ TEST_F(EditorTest, TypedFilledAndSavedCellsReachThePlantBase)
     EXPECT_EQ(grid->currentColumn(), 1); // the last column
 
     editor->rbSelect->setChecked(true);
-    for (const QString& refused : {"x", ""}) {
+    for (const QString refused : {"x", ""}) {
         editor->fillval->setText(refused);
         grid->setRangeSelected(QTableWidgetSelectionRange(1, 1, 12, 1), true);
         editor->bfillClick();

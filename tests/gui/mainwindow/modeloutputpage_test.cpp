@@ -194,7 +194,7 @@ TEST_F(OutputPageTest, TheMultiYearFileIsTheOneTheInputNames)
     runbase().Cotab().select();
     runbase().runCursor().moveTo(0);
     ASSERT_NE(control<QLineEdit>("fmultfil"), nullptr);
-    EXPECT_EQ(control<QLineEdit>("fmultfil")->text(), "runs\\imported.sav");
+    EXPECT_EQ(control<QLineEdit>("fmultfil")->text(), "runs/imported.sav"); // shown as the program shows paths
     type("fmultfil", "runs\\typed.sav");
     EXPECT_EQ(stored("MULTYEAR"), "runs\\typed.sav");
     EXPECT_EQ(writtenLines("MULTYEAR"), QStringList{"   MULTYEAR runs/typed.sav"});

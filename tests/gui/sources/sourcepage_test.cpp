@@ -437,7 +437,7 @@ TEST_F(SourcePageTest, EmissionFactorEditorStoresNothingButWhatIsSaved)
             auto& editor = dynamic_cast<EmissionFactorEditor&>(dialog);
             dialog.show();
             EXPECT_EQ(months(editor), QStringList(12, "1.00"));
-            for (const QString& refused : {"abc", "", "1,5"}) {
+            for (const QString refused : {"abc", "", "1,5"}) {
                 fill(editor, refused);
                 EXPECT_EQ(prompts->lastText(), "'" + refused + "' is not a valid floating point value. "
                                                                "Please re-enter value!");
