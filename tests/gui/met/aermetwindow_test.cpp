@@ -67,6 +67,23 @@ protected:
         return {mruns("ua14735.fsl"), mruns("sf14735.ish")};
     }
 
+    // A saved job that AERMET 24142 refuses (no upper-air station elevation), its first stage run
+    // by the stand-in.
+    AermetSubmitPage& refusedStageRun()
+    {
+        typeJob(window, dataFiles());
+        window.upperAirPage->edelev->clear();
+        defineSectors(window);
+        window.savedataClick();
+        programs.install("aermet_standin", "aermet");
+        AermetSubmitPage& submit = *window.submitPage;
+        selectNode(4);
+        submit.FormShow();
+        submit.preparemodelsubmitClick();
+        submit.producemodelfilesClick();
+        return submit;
+    }
+
     // Each modal dialog of the given type is answered by the handler.
     template <typename Dialog>
     void answerDialogs(std::function<void(Dialog&)> answer)
@@ -742,16 +759,7 @@ TEST_F(AermetWindowTest, UtilitiesRunInTheirConsole)
 
 TEST_F(AermetWindowTest, AFailedStageShowsAermetsOwnLines)
 {
-    typeJob(window, dataFiles());
-    window.upperAirPage->edelev->clear(); // AERMET 24142 needs the upper-air station's elevation
-    defineSectors(window);
-    window.savedataClick();
-    programs.install("aermet_standin", "aermet");
-    AermetSubmitPage& submit = *window.submitPage;
-    selectNode(4);
-    submit.FormShow();
-    submit.preparemodelsubmitClick();
-    submit.producemodelfilesClick();
+    AermetSubmitPage& submit = refusedStageRun();
     const QString status = submit.status->toPlainText();
     EXPECT_EQ(status, "\nAERMET process has been started\n\nAERMET did not complete successfully.\n"
                       "AERMET FINISHED UN-SUCCESSFULLY\n"
@@ -775,16 +783,7 @@ TEST_F(AermetWindowTest, AFailedStageShowsAermetsOwnLines)
 // profile file that looks like a result, and the last good ones stay.
 TEST_F(AermetWindowTest, AFailedRunLeavesNoModelFileThatLooksLikeAResult)
 {
-    typeJob(window, dataFiles());
-    window.upperAirPage->edelev->clear(); // AERMET 24142 refuses the job
-    defineSectors(window);
-    window.savedataClick();
-    programs.install("aermet_standin", "aermet");
-    AermetSubmitPage& submit = *window.submitPage;
-    selectNode(4);
-    submit.FormShow();
-    submit.preparemodelsubmitClick();
-    submit.producemodelfilesClick();
+    AermetSubmitPage& submit = refusedStageRun();
     ASSERT_TRUE(submit.status->toPlainText().contains("AERMET did not complete successfully."));
     EXPECT_FALSE(QFileInfo::exists(main.projectDir + "/met/site1.sfc"));
     EXPECT_FALSE(QFileInfo::exists(main.projectDir + "/met/site1.pfl"));

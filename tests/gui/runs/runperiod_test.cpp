@@ -72,28 +72,14 @@ TEST(RunPeriod, LastOfFifteenPiecesTakesTheRest)
     EXPECT_EQ(periods.mid(28), (QStringList{"2020 9 4 1", "2020 12 31 24"}));
 }
 
-TEST(RunPeriod, UnreadableTextsLeaveTheCountsAndGiveNoPieces)
+// Unreadable texts, and a period that ends before it starts (which went to one process of its
+// length read backwards), give no pieces and leave the counts.
+TEST(RunPeriod, UnreadableOrReversedPeriodsLeaveTheCountsAndGiveNoPieces)
 {
     for (const auto& [start, end] : std::vector<std::pair<QString, QString>>{
              {"19 01 01 01", ""}, {"", "19 01 01 24"}, {"19 1a 01 01", "19 01 02 24"},
              {"19 01 01", "19 01 02 24"}, {"19 01 01 01", "19 01 02 -4"},
-             {"2019 1 1", "2019 12 31"}}) {
-        SCOPED_TRACE((start + " / " + end).toStdString());
-        int processCount = 7;
-        int periodHours = 99;
-        QStringList periods{"stale"};
-        EXPECT_EQ(SplitRunPeriod(start, end, processCount, periodHours, periods), "");
-        EXPECT_TRUE(periods.isEmpty());
-        EXPECT_EQ(processCount, 7);
-        EXPECT_EQ(periodHours, 99);
-    }
-}
-
-// A period that ends before it starts gives no pieces, where it went to one process of its
-// length read backwards.
-TEST(RunPeriod, ReversedPeriodGivesNoPieces)
-{
-    for (const auto& [start, end] : std::vector<std::pair<QString, QString>>{
+             {"2019 1 1", "2019 12 31"},
              {"19 01 05 01", "19 01 01 24"}, {"16 12 31 24", "16 1 1 1"},
              {"19 01 05 08", "19 01 05 07"}, {"2020 01 01 01", "2019 12 31 24"}}) {
         SCOPED_TRACE((start + " / " + end).toStdString());
