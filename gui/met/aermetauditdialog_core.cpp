@@ -278,9 +278,13 @@ QString auditGridProblem(AuditKind kind, const StringGrid& grid)
 {
     static const char* const kCaptions[] = {"", "Surface audit", "Upperair audit", "Onsite audit"};
     for (int r = 1; r < grid.size(); ++r) {
+        const QString row = QString(kCaptions[int(kind)]) + ", " + cell(grid[r], kVariable) + ", ";
+        // RANGE reads its bounds' inclusion as "<" or "<=": another text would be written "<=".
+        if (const QString type = cell(grid[r], kType); type != "<" && type != "<=") {
+            return row + auditHeaders()[kType] + ": '" + type + "' is not < or <=";
+        }
         for (const int column : {kMissval, kLbound, kUbound}) {
-            const QString where = QString(kCaptions[int(kind)]) + ", " + cell(grid[r], kVariable) + ", "
-                + auditHeaders()[column];
+            const QString where = row + auditHeaders()[column];
             if (const QString problem = keywordValueProblem(where, KeywordValue::Integer, cell(grid[r], column));
                 !problem.isEmpty()) {
                 return problem;

@@ -34,8 +34,9 @@ StringGrid auditGrid(const AermetJob& job, const QString& projectDir, AuditKind 
 
 // Whether a column of the grid holds a whole number AERMET reads (Missval, Lbound, Ubound).
 bool isAuditNumberColumn(int column);
-// "<caption>, <variable>, <column>: <why>" for the first cell of those columns AERMET would
-// not read as a whole number; empty when there is none.
+// "<caption>, <variable>, <column>: <why>" for the first cell AERMET would not read: a Type
+// other than "<" or "<=", or a bound or missing value that is no whole number; empty when
+// there is none.
 QString auditGridProblem(AuditKind kind, const StringGrid& grid);
 
 // Adds the grid's choices to the kind's lists: audited variables, those not flagged as

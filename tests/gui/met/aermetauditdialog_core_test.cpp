@@ -147,3 +147,24 @@ TEST(AermetAuditDialogCore, BoundsAndMissingValuesAreWholeNumbers)
     EXPECT_TRUE(isAuditNumberColumn(6));
     EXPECT_FALSE(isAuditNumberColumn(3)); // the type, "<" or "<="
 }
+
+// The RANGE line writes any Type but "<" as "<=": the grid would show what is not written.
+TEST(AermetAuditDialogCore, TypeIsLessOrLessOrEqual)
+{
+    StringGrid grid = defaultAuditGrid(AuditKind::Surface, 0);
+    const struct
+    {
+        QString type;
+        QString problem;
+    } cases[] = {
+        {"<", ""},
+        {"<=", ""},
+        {"xx", "Surface audit, SLVP, Type: 'xx' is not < or <="},
+        {"", "Surface audit, SLVP, Type: '' is not < or <="},
+        {"=<", "Surface audit, SLVP, Type: '=<' is not < or <="},
+    };
+    for (const auto& c : cases) {
+        grid[1][3] = c.type;
+        EXPECT_EQ(auditGridProblem(AuditKind::Surface, grid), c.problem) << c.type.toStdString();
+    }
+}
