@@ -18,6 +18,7 @@ class AermetSubmitPage : public QWidget
     Q_OBJECT
 public:
     AermetSubmitPage(AermetWindow& window, const WorkingState& main, QWidget* owner);
+    void clearMemos();
 
     // Sets single-step mode from the version box ("A22112") and hides the merge in it.
     void FormShow();
@@ -45,7 +46,6 @@ protected:
 private:
     QString jobInput() const;
     QString version() const;
-    void clearMemos();
     void addStatus(const QString& line);
     void reportCreated(const QString& path, const QString& label);
     // Writes the stage file's lines; false (with a status line) when J cannot be read or

@@ -193,6 +193,15 @@ void AermetWindow::LoadJobForms()
     onsitePage->loadFrom(job);
 }
 
+// Another job on the pages: the last job's run lines do not speak for it.
+void AermetWindow::showOtherJob()
+{
+    LoadJobForms();
+    if (pagesCreated) {
+        submitPage->clearMemos();
+    }
+}
+
 void AermetWindow::markSaved()
 {
     StoreJobForms();
@@ -264,7 +273,7 @@ void AermetWindow::createnewrunClick()
         }
     }
     job.ClearJob();
-    LoadJobForms();
+    showOtherJob();
     markSaved();
 }
 
@@ -301,7 +310,7 @@ void AermetWindow::retrievedataClick()
         return;
     }
     job = retrieved;
-    LoadJobForms();
+    showOtherJob();
     const QString sectors = loadSectorFiles(job, projectDir());
     if (!sectors.isEmpty()) {
         prompter().message(sectors, Prompter::Icon::Error);
@@ -335,7 +344,7 @@ void AermetWindow::openrunClick()
         return;
     }
     job = opened;
-    LoadJobForms();
+    showOtherJob();
     markSaved();
     reportMissingParts(chooser.runFile);
 }

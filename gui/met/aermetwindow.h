@@ -87,6 +87,7 @@ protected:
 private:
     // The job as it stands is the saved one.
     void markSaved();
+    void showOtherJob();
     // What a job read from runFile still lacks, told after it was opened.
     void reportMissingParts(const QString& runFile);
     void buildMenus();

@@ -805,6 +805,22 @@ TEST_F(AermetWindowTest, AFailedRunLeavesNoModelFileThatLooksLikeAResult)
     EXPECT_EQ(QDir(main.projectDir + "/met").entryList(QDir::Files), QStringList({"site1.pfl", "site1.sfc"}));
 }
 
+// The run lines of one job are not shown with another: each way to another job empties them.
+TEST_F(AermetWindowTest, AnotherJobShowsNoRunLinesOfTheLast)
+{
+    AermetSubmitPage& submit = refusedStageRun();
+    ASSERT_FALSE(submit.status->toPlainText().isEmpty());
+    env.prompter().queueFiles({mruns("site1.sav")});
+    window.retrievedataClick();
+    EXPECT_EQ(submit.status->toPlainText(), "");
+
+    submit.producemodelfilesClick();
+    ASSERT_FALSE(submit.status->toPlainText().isEmpty());
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    window.createnewrunClick();
+    EXPECT_EQ(submit.status->toPlainText(), "");
+}
+
 TEST_F(AermetWindowTest, SyntaxCheckOnlyRunsNothingElse)
 {
     typeJob(window, dataFiles());
