@@ -23,6 +23,7 @@
 #include "projectdb/textfileviewer.h"
 #include "projectdb/runbase.h"
 #include "projectdb/fieldbinding.h"
+#include "projectdb/pendingedits.h"
 #include "projectdb/roweditview.h"
 #include "projectdb/sourcelist.h"
 #include "projectdb/tablecursor.h"
@@ -740,6 +741,10 @@ void ScenarioPage::finishProgress()
         // in view.
         progress->btClose->setEnabled(true);
         progress->close();
+    }
+    // The run stamped its scenarios' dates: the list reads them, keeping what was typed.
+    if (postScenarioSources() && postPendingEdits({&runbase.fdqMRuns()})) {
+        scenarioCursor->reselect();
     }
     grmrun->clearSelection();
 }

@@ -250,6 +250,31 @@ TEST(ScenarioPage, SingleRunThenItsArchiveHoldsTheTenFiles)
     EXPECT_EQ(run.env.prompter().lastText(), "Archive file " + archive + " has been created.");
 }
 
+// The list shows the date a run stamps once the run has ended, and keeps what was typed into
+// the scenario's fields meanwhile.
+TEST(ScenarioPage, TheListShowsTheRunDateOnceTheRunHasEnded)
+{
+    ScenarioPageWithRuns run;
+    QSqlTableModel& list = run.runbase->fdqMRuns();
+    const int dateColumn = list.fieldIndex("mrunLastRunEnd");
+    const int descriptionColumn = list.fieldIndex("mrunDescription");
+    run.page->grmrun->setCurrentIndex(list.index(0, 1));
+    ASSERT_EQ(run.page->currentMrunId, run.a);
+    run.select({0});
+    ASSERT_TRUE(list.data(list.index(0, dateColumn)).isNull());
+    ASSERT_EQ(run.page->ExecuteCurrentRun(), 0) << run.env.prompter().lastText().toStdString();
+    ASSERT_TRUE(list.setData(list.index(0, descriptionColumn), "typed while it ran"));
+    run.waitForRuns();
+
+    EXPECT_FALSE(list.data(list.index(0, dateColumn)).toString().isEmpty());
+    EXPECT_EQ(list.data(list.index(0, descriptionColumn)).toString(), "typed while it ran");
+    EXPECT_EQ(run.page->currentMrunId, run.a);
+    QSqlQuery stored(run.runbase->database());
+    ASSERT_TRUE(stored.exec("SELECT mrunDescription FROM mrun WHERE mrunID = " + QString::number(run.a))
+                && stored.next());
+    EXPECT_EQ(stored.value(0).toString(), "typed while it ran");
+}
+
 // The data lines of a plot file: its header names the scenario.
 QStringList plotRows(const QString& path)
 {
