@@ -58,7 +58,7 @@ private:
     void urbanOptionLine();
     bool pollutantLines();
     void scenarioPollutantLines();
-    void decayLines();
+    void decayLines(const QString& pollutant);
     double scenarioEmission(const SourceRecord& source) const;
     bool no2OptionLines();
     void armRatioLine();

@@ -570,8 +570,8 @@ TEST(AermodInputWriter, ValuesTheRunGivesAndNoOthers)
         {"OLM with no ozone, no in-stack NO2",
          {{"POLLUTID", "NO2"}, {"MODELOOLM", 1}, {"O3VALUE", 0}, {"O3UNITS", "UG/M3"}, {"NO2RATIO", 0}},
          "   POLLUTID NO2\r\n   OZONEVAL 0.000000  UG/M3\r\n   NO2STACK 0.000000\r\n"},
-        {"a decay of any pollutant, 0 a value", {{"POLLUTID", "PM10"}, {"DCAYCOEFF", 0}},
-         "   POLLUTID PM10\r\n   DCAYCOEF 0.000000\r\n"},
+        {"a decay of any pollutant", {{"POLLUTID", "PM10"}, {"DCAYCOEFF", 0.0002}},
+         "   POLLUTID PM10\r\n   DCAYCOEF 0.000200\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -579,6 +579,42 @@ TEST(AermodInputWriter, ValuesTheRunGivesAndNoOthers)
         run.setCotab(c.columns);
         ASSERT_TRUE(run.write().isWritten) << text(run.env.prompter().texts());
         EXPECT_EQ(linesBetween(run.runFile(), "   POLLUTID", "   RUNORNOT"), std::string(c.expected) + "   RUNORNOT NOT\r\n");
+    }
+}
+
+// HALFLIFE and DCAYCOEF only above 0: AERMOD divides by a half-life of 0 and reports a
+// negative value as a negative decay. A coefficient of 0 stands only in an urban SO2 run,
+// where without it AERMOD gives urban sources a four-hour half-life.
+TEST(AermodInputWriter, DecayOnlyAboveZero)
+{
+    struct Case
+    {
+        const char* what;
+        Columns columns;
+        const char* expected; // the lines after POLLUTID up to RUNORNOT
+    };
+    const Case cases[] = {
+        {"half-life 0", {{"HALFLIFE", 0}}, ""},
+        {"half-life negative", {{"HALFLIFE", -3600}}, ""},
+        {"half-life positive", {{"HALFLIFE", 3600}}, "   HALFLIFE  3600.00\r\n"},
+        {"coefficient 0", {{"DCAYCOEFF", 0}}, ""},
+        {"coefficient negative", {{"DCAYCOEFF", -0.0001}}, ""},
+        {"coefficient positive", {{"DCAYCOEFF", 0.0001}}, "   DCAYCOEF 0.000100\r\n"},
+        {"a half-life of 0 leaves the coefficient", {{"HALFLIFE", 0}, {"DCAYCOEFF", 0.0001}}, "   DCAYCOEF 0.000100\r\n"},
+        {"urban SO2, coefficient 0", {{"MODELOURBAN", 1}, {"DCAYCOEFF", 0}}, "   DCAYCOEF 0.000000\r\n"},
+        {"urban SO2, coefficient negative", {{"MODELOURBAN", 1}, {"DCAYCOEFF", -0.0001}}, ""},
+        {"urban SO2, half-life 0", {{"MODELOURBAN", 1}, {"HALFLIFE", 0}}, ""},
+        {"urban SO2 without a decay", {{"MODELOURBAN", 1}}, ""},
+        {"urban, coefficient 0 of another pollutant", {{"MODELOURBAN", 1}, {"POLLUTID", "OTHER"}, {"DCAYCOEFF", 0}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunFixture run;
+        run.setCotab({{"POPULATION", 100000}});
+        run.setCotab(c.columns);
+        ASSERT_TRUE(run.write().isWritten) << text(run.env.prompter().texts());
+        const std::string lines = linesBetween(run.runFile(), "   POLLUTID", "   RUNORNOT");
+        EXPECT_EQ(lines.substr(lines.find("\r\n") + 2), std::string(c.expected) + "   RUNORNOT NOT\r\n");
     }
 }
 
