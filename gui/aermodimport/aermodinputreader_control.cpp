@@ -46,9 +46,7 @@ const QStringList kOzoneKeywords = {"OZONEVAL", "OZONEFIL", "OZONUNIT", "O3VALUE
 const QStringList kNoxKeywords = {"NOXVALUE", "NOX_FILE", "NOX_VALS", "NOX_UNIT", "NOXSECTR"};
 
 // Keywords whose one number goes to one column.
-const ColumnWord kNumberKeywords[] = {{"HALFLIFE", "HALFLIFE"}, {"DCAYCOEF", "DCAYCOEFF"},
-                                      {"GASDEPVD", "DEPV"},     {"NO2EQUIL", "NO2EQUIL"},
-                                      {"NO2STACK", "NO2RATIO"}};
+const ColumnWord kNumberKeywords[] = {{"GASDEPVD", "DEPV"}, {"NO2EQUIL", "NO2EQUIL"}, {"NO2STACK", "NO2RATIO"}};
 
 // Keywords whose output file goes to the column of the same name.
 const char* const kOutputKeywords[] = {"EVENTFIL", "ERRORFIL"};
@@ -88,6 +86,9 @@ bool RunInputReader::controlLine(const StatementLine& line)
     if ((keyword == "HALFLIFE" && cotabValues.contains("DCAYCOEFF"))
         || (keyword == "DCAYCOEF" && cotabValues.contains("HALFLIFE"))) {
         return true;
+    }
+    if (keyword == "HALFLIFE" || keyword == "DCAYCOEF") {
+        return decay(line);
     }
     for (const ColumnWord& number : kNumberKeywords) {
         if (keyword == number.word) {
@@ -290,6 +291,22 @@ bool RunInputReader::pollutant(const StatementLine& line)
     setColumn("POLLUTID", id);
     if (!line.field(2).isEmpty()) {
         setColumn("NAAQPROC", line.field(2));
+    }
+    return true;
+}
+
+// The decay is kept as the deck gives it. The run writes only a positive one (and a
+// coefficient of 0, which turns off AERMOD's half-life of urban SO2), so any other is named:
+// AERMOD divides by a half-life of 0 and takes a negative value as no decay.
+bool RunInputReader::decay(const StatementLine& line)
+{
+    const QString column = line.keyword == "HALFLIFE" ? "HALFLIFE" : "DCAYCOEFF";
+    if (!setNumberColumn(column, line, 1)) {
+        return false;
+    }
+    const double value = cotabValues.value(column).toDouble();
+    if (value < 0 || (value == 0 && line.keyword == "HALFLIFE")) {
+        notice(line, line.keyword + " " + line.fieldAsWritten(1) + " is not written: the run writes only a positive decay");
     }
     return true;
 }

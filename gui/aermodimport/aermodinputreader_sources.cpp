@@ -11,7 +11,6 @@
 #include "projectdb/runbase.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -66,31 +65,6 @@ int singleFactorCount(const QString& qualifier)
     static const QHash<QString, int> kCounts = {
         {"SEASON", 4}, {"MONTH", 12}, {"HROFDY", 24}, {"WSPEED", 6}, {"SEASHR", 96}};
     return kCounts.value(qualifier, 0);
-}
-
-// An id as AERMOD orders ids in a range ("STK1-STK10"): letters, number, rest.
-struct IdParts
-{
-    QString prefix;
-    qint64 number = -1;
-    QString suffix;
-};
-
-IdParts idParts(const QString& id)
-{
-    static const QRegularExpression kParts("^([^0-9]*)([0-9]*)(.*)$");
-    const QRegularExpressionMatch match = kParts.match(id);
-    return {match.captured(1), match.captured(2).isEmpty() ? -1 : match.captured(2).toLongLong(),
-            match.captured(3)};
-}
-
-bool isInRange(const QString& id, const QString& low, const QString& high)
-{
-    const IdParts parts = idParts(id);
-    const IdParts from = idParts(low);
-    const IdParts to = idParts(high);
-    return parts.prefix == from.prefix && parts.prefix == to.prefix && parts.number >= from.number
-        && parts.number <= to.number && parts.suffix >= from.suffix && parts.suffix <= to.suffix;
 }
 
 const char kLineLength[] = "sqrt((XS-XLEN)*(XS-XLEN) + (YS-YLEN)*(YS-YLEN))";
@@ -203,7 +177,7 @@ QStringList RunInputReader::sourcesNamed(const QString& member) const
     QStringList named;
     if (bounds.size() == 2 && !bounds[0].isEmpty() && !bounds[1].isEmpty()) {
         for (const QString& id : sourceOrder) {
-            if (isInRange(id, bounds[0], bounds[1])) {
+            if (IsInSourceRange(id, bounds[0], bounds[1])) {
                 named << id;
             }
         }

@@ -161,6 +161,7 @@ private:
     bool averagingTimes(const StatementLine& line);
     bool urbanOption(const StatementLine& line);
     bool pollutant(const StatementLine& line);
+    bool decay(const StatementLine& line);
     bool gasDepositionDefaults(const StatementLine& line);
     bool landUseOrSeasons(const StatementLine& line, const char* prefix, int count);
     bool ozoneColumnsOrLines();

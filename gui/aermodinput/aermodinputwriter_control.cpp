@@ -211,18 +211,22 @@ bool RunInputWriter::pollutantLines()
         pollutantId += ' ' + cotab.text("NAAQPROC");
     }
     lines << "   POLLUTID " + pollutantId;
-    decayLines();
+    decayLines(pollutant);
     return true;
 }
 
-// A decay the run gives applies to any pollutant; a coefficient of 0 is a value (an urban
-// SO2 source without it decays with AERMOD's four-hour half-life). AERMOD takes the first of
-// the two keywords.
-void RunInputWriter::decayLines()
+// A decay the run gives applies to any pollutant, and only a positive one is written: AERMOD
+// divides by the half-life (0 leaves nothing) and reports a negative value as a negative
+// decay coefficient. The one exception is a coefficient of 0 in an urban SO2 run, where
+// AERMOD gives every urban source its four-hour half-life unless a decay is written. AERMOD
+// takes the first of the two keywords.
+void RunInputWriter::decayLines(const QString& pollutant)
 {
-    if (cotab.isSet("HALFLIFE")) {
+    const bool isUrbanSulphurDioxide = cotab.bit("MODELOURBAN") && pollutant.toUpper() == "SO2";
+    if (cotab.number("HALFLIFE") > 0) {
         lines << "   HALFLIFE " + FixedNumber("%8.2f", cotab.number("HALFLIFE"));
-    } else if (cotab.isSet("DCAYCOEFF")) {
+    } else if (cotab.number("DCAYCOEFF") > 0
+               || (isUrbanSulphurDioxide && cotab.isSet("DCAYCOEFF") && cotab.number("DCAYCOEFF") == 0)) {
         lines << "   DCAYCOEF " + FixedNumber("%8.6f", cotab.number("DCAYCOEFF"));
     }
 }
@@ -231,7 +235,7 @@ void RunInputWriter::decayLines()
 void RunInputWriter::scenarioPollutantLines()
 {
     lines << "   POLLUTID " + scenario->pollutantId.left(8);
-    decayLines();
+    decayLines(scenario->pollutantId);
 }
 
 bool RunInputWriter::no2OptionLines()

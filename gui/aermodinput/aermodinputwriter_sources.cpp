@@ -10,8 +10,10 @@
 #include "projectdb/runbase.h"
 #include "projectdb/transactionguard.h"
 
+#include <QFile>
 #include <QFileInfo>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -74,6 +76,45 @@ bool hasGeometry(const QString& type, const SourceRecord& source)
     return (type != "AREAPOLY" || source.NVERTS > 0) && (type != "AREACIRC" || source.RADIUS > 0);
 }
 
+// An entry of AERMOD's source list (upper case): ALL, the id, or a range holding it.
+bool namesSource(const QString& entry, const QString& id)
+{
+    const QStringList bounds = entry.split('-');
+    return entry == "ALL" || entry == id
+        || (bounds.size() == 2 && !bounds[0].isEmpty() && !bounds[1].isEmpty()
+            && IsInSourceRange(id, bounds[0], bounds[1]));
+}
+
+// The source ids of the hourly emission file's first hour, upper case, in record order;
+// every hour holds the same records in the same order. Empty when the file cannot be read.
+QStringList firstHourSources(const QString& path)
+{
+    QFile file(path);
+    QStringList ids;
+    if (!file.open(QIODevice::ReadOnly)) {
+        return ids;
+    }
+    constexpr int kIdField = 6; // SO HOUREMIS year month day hour id ...
+    QString firstHour;
+    while (!file.atEnd()) {
+        const QStringList fields = QString::fromLatin1(file.readLine()).simplified().split(' ');
+        if (fields.size() <= kIdField) {
+            break;
+        }
+        QString hour;
+        for (int k = 2; k < kIdField; ++k) {
+            hour += QString::number(fields[k].toInt()) + ' ';
+        }
+        if (firstHour.isEmpty()) {
+            firstHour = hour;
+        } else if (hour != firstHour) {
+            break;
+        }
+        ids << fields[kIdField].left(12).toUpper();
+    }
+    return ids;
+}
+
 } // namespace
 
 bool RunInputWriter::sourceRecords()
@@ -82,6 +123,7 @@ bool RunInputWriter::sourceRecords()
     if (!tables.runSources(context.currentRunId, sources)) {
         return fail(tables.lastError());
     }
+    readHourlySources(sources);
     buildSourceGroups(sources);
     for (const SourceRecord& source : sources) {
         sourceCentres.insert(source.SRCID.trimmed().toUpper(), SourceCentre(source.SRCTP.trimmed(), source));
@@ -102,13 +144,71 @@ bool RunInputWriter::sourceRecords()
     return isWritten;
 }
 
+// The sources whose rates the run's hourly emission file gives (all of them, or those its
+// stored list names), and where each one's record stands within an hour of the file.
+void RunInputWriter::readHourlySources(const std::vector<SourceRecord>& sources)
+{
+    if (!cotab.isSet("HOUREMISFL")) {
+        return;
+    }
+    const QStringList entries = cotab.isSet("HOUREMISSRC")
+        ? TrimBlanks(cotab.text("HOUREMISSRC")).toUpper().split(' ', Qt::SkipEmptyParts)
+        : QStringList{"ALL"};
+    for (const SourceRecord& source : sources) {
+        const QString id = source.SRCID.trimmed().toUpper();
+        if (std::any_of(entries.begin(), entries.end(), [&id](const QString& entry) { return namesSource(entry, id); })) {
+            hourlySourceIds.insert(id);
+        }
+    }
+    const QStringList recordIds = firstHourSources(existingPath(TrimBlanks(cotab.text("HOUREMISFL"))));
+    for (int place = 0; place < recordIds.size(); ++place) {
+        hourlyRecordOrder.insert(recordIds[place], place);
+    }
+}
+
+bool RunInputWriter::isHourlySource(const SourceRecord& source) const
+{
+    return hourlySourceIds.contains(source.SRCID.trimmed().toUpper());
+}
+
+// By type, then by id, the order AERMOD's file has always had; but the hourly file's sources
+// take the places among them in the order of its records: AERMOD reads each hour's records
+// in the order the sources are defined (E342).
+std::vector<const SourceRecord*> RunInputWriter::writingOrder(const std::vector<SourceRecord>& sources) const
+{
+    std::vector<const SourceRecord*> order;
+    for (const QString& type : kSourceTypes) {
+        for (const SourceRecord& source : sources) {
+            if (source.SRCTP == type) {
+                order.push_back(&source);
+            }
+        }
+    }
+    std::vector<std::size_t> places;
+    std::vector<const SourceRecord*> hourly;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (isHourlySource(*order[k])) {
+            places.push_back(k);
+            hourly.push_back(order[k]);
+        }
+    }
+    const auto recordPlace = [this](const SourceRecord* source) {
+        return hourlyRecordOrder.value(source->SRCID.trimmed().toUpper(), INT_MAX);
+    };
+    std::stable_sort(hourly.begin(), hourly.end(), [&recordPlace](const SourceRecord* a, const SourceRecord* b) {
+        return recordPlace(a) < recordPlace(b);
+    });
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        order[places[k]] = hourly[k];
+    }
+    return order;
+}
+
 bool RunInputWriter::sourceBlocks(const std::vector<SourceRecord>& sources)
 {
-    for (const QString& type : kSourceTypes) { // the order AERMOD's file has always had
-        for (const SourceRecord& source : sources) {
-            if (source.SRCTP == type && !sourceBlock(type, source)) {
-                return false;
-            }
+    for (const SourceRecord* source : writingOrder(sources)) {
+        if (!sourceBlock(source->SRCTP, *source)) {
+            return false;
         }
     }
     buoyantLineGroupLines();
@@ -292,7 +392,9 @@ double RunInputWriter::scenarioEmission(const SourceRecord& source) const
 
 bool RunInputWriter::isSourceWritten(const QString& type, const SourceRecord& source) const
 {
-    if (scenario && scenarioEmission(source) == 0) {
+    // The hourly file holds a record of each of its sources every hour, which AERMOD reads
+    // as its rates whatever a scenario gives: such a source is never left out.
+    if (scenario && scenarioEmission(source) == 0 && !isHourlySource(source)) {
         return false;
     }
     if (isUpdateMode) {
@@ -316,6 +418,9 @@ bool RunInputWriter::isSourceDefined(const SourceRecord& source) const
 
 bool RunInputWriter::hasEmission(const QString& type, const SourceRecord& source) const
 {
+    if (isHourlySource(source)) { // its rates come from the file; the stored one is often 0
+        return true;
+    }
     if (scenario) {
         return scenarioEmission(source) != 0;
     }
@@ -520,12 +625,7 @@ bool RunInputWriter::sourceTail()
         if (!isExistingFile("HOUREMISFL")) {
             return stop("Specified hourly file was not found!");
         }
-        // The file where it is, relative to the project or by its full path: the source page
-        // takes one from anywhere.
-        const QString hourlySources = cotab.isSet("HOUREMISSRC") ? TrimBlanks(cotab.text("HOUREMISSRC")) : "ALL";
-        lines << "   HOUREMIS " + keywordPath(existingFileText(TrimBlanks(cotab.text("HOUREMISFL")))) + ' '
-                + hourlySources
-              << " ";
+        hourlyEmissionLines();
     }
     context.runVersion.modelVersion = ModelVersionOf(cotab.text("MODEL"));
     // AERMOD takes the background block only before the first SRCGROUP line.
@@ -561,6 +661,33 @@ bool RunInputWriter::sourceTail()
     lines << "SO FINISHED" << " ";
     sourceGroups.clear();
     return true;
+}
+
+// The file where it is, relative to the project or by its full path (the source page takes
+// one from anywhere), for ALL sources or naming the hourly sources the input defines, in
+// their order, ten a line: AERMOD reads 512 columns of a line, and the sources of several
+// lines naming one file.
+void RunInputWriter::hourlyEmissionLines()
+{
+    const QString head = "   HOUREMIS " + keywordPath(existingFileText(TrimBlanks(cotab.text("HOUREMISFL")))) + ' ';
+    if (!cotab.isSet("HOUREMISSRC")) {
+        lines << head + "ALL" << " ";
+        return;
+    }
+    QStringList named;
+    for (const SourceRecord& source : writtenSources) {
+        if (isHourlySource(source) && definedSourceIds.contains(source.SRCID.trimmed().toUpper())) {
+            named << source.SRCID;
+        }
+    }
+    if (named.isEmpty()) {
+        return;
+    }
+    constexpr int kIdsPerLine = 10;
+    for (qsizetype first = 0; first < named.size(); first += kIdsPerLine) {
+        lines << head + named.mid(first, kIdsPerLine).join(' ');
+    }
+    lines << " ";
 }
 
 // Without a stored factor AERMOD's own units hold, and no unit line is written. AERMOD puts

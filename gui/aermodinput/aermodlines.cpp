@@ -274,7 +274,32 @@ QString asciiLine(const QString& line)
     return ascii;
 }
 
+// An id as AERMOD orders ids in a range: letters, number, rest.
+struct IdParts
+{
+    QString prefix;
+    qint64 number = -1;
+    QString suffix;
+};
+
+IdParts idParts(const QString& id)
+{
+    static const QRegularExpression kParts("^([^0-9]*)([0-9]*)(.*)$");
+    const QRegularExpressionMatch match = kParts.match(id);
+    return {match.captured(1), match.captured(2).isEmpty() ? -1 : match.captured(2).toLongLong(),
+            match.captured(3)};
+}
+
 } // namespace
+
+bool IsInSourceRange(const QString& id, const QString& low, const QString& high)
+{
+    const IdParts parts = idParts(id);
+    const IdParts from = idParts(low);
+    const IdParts to = idParts(high);
+    return parts.prefix == from.prefix && parts.prefix == to.prefix && parts.number >= from.number
+        && parts.number <= to.number && parts.suffix >= from.suffix && parts.suffix <= to.suffix;
+}
 
 int RankNumber(const QString& text)
 {

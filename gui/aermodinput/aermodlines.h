@@ -106,6 +106,10 @@ int RankNumber(const QString& text);
 // only a rank its RECTABLE lists for the period (E203).
 bool RanksCover(const QString& ranks, int rank);
 
+// Whether an id lies in an AERMOD source range ("STK1-STK10"): ids order as AERMOD orders
+// them in a range, by their leading letters, then their number, then the rest.
+bool IsInSourceRange(const QString& id, const QString& low, const QString& high);
+
 // Where AERMOD centres receptors given round a source (GRIDPOLR ORIG, DISCPOLR): the source's
 // location, and for LINE and BUOYLINE the midpoint of its two ends (XS, YS and XLEN, YLEN).
 QPointF SourceCentre(const QString& type, const SourceRecord& source);

@@ -58,7 +58,7 @@ private:
     void urbanOptionLine();
     bool pollutantLines();
     void scenarioPollutantLines();
-    void decayLines();
+    void decayLines(const QString& pollutant);
     double scenarioEmission(const SourceRecord& source) const;
     bool no2OptionLines();
     void armRatioLine();
@@ -72,6 +72,9 @@ private:
 
     // Source pathway.
     bool sourceRecords();
+    void readHourlySources(const std::vector<SourceRecord>& sources);
+    bool isHourlySource(const SourceRecord& source) const;
+    std::vector<const SourceRecord*> writingOrder(const std::vector<SourceRecord>& sources) const;
     bool sourceBlocks(const std::vector<SourceRecord>& sources);
     void buildSourceGroups(const std::vector<SourceRecord>& sources);
     bool readBuildingData();
@@ -94,6 +97,7 @@ private:
     void groupLines(const SourceRecord& source);
     bool sourceTail();
     void unitLines();
+    void hourlyEmissionLines();
     int backgroundSectorCount(const QString& kind) const;
     std::vector<QStringList> backgroundSectorLines(const QString& flag, const QString& kind);
 
@@ -129,6 +133,8 @@ private:
     QStringList sourcesWithoutDeposition; // written sources with no particle or gas deposition line
     QHash<QString, QPointF> sourceCentres; // where AERMOD centres receptors round each source, by upper-case id
     QSet<QString> definedSourceIds;          // upper-case ids of the sources the file defines
+    QSet<QString> hourlySourceIds;           // upper-case ids of the sources the hourly file gives rates
+    QHash<QString, int> hourlyRecordOrder;   // upper-case id -> place of its record within an hour
     QString failure;
     std::vector<KeptLine> keptLines;
     std::vector<SourceRecord> writtenSources; // in the order their blocks were written

@@ -117,6 +117,7 @@ const Deck kDecks[] = {
     {"rline", false, "source ROAD1 of type RLINEXT is left out", true},
     {"urban2", false, "the run holds one urban area", true},
     {"flatflagpole", false, "", false},
+    {"hourorder", false, "", false},  {"hourmixed", false, "", false},
 };
 
 } // namespace

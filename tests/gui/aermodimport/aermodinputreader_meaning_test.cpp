@@ -151,7 +151,9 @@ TEST(AermodInputReaderMeaning, WrittenBackAsTheDeckSaysIt)
          {"   OZONEVAL 0.000000  UG/M3", "   NO2STACK 0.000000", "   NO2RATIO STK1  0.000"}, {}},
         {"ARM2 without ratios takes AERMOD's own", {{"   MODELOPT CONC ARM2"}}, {"   MODELOPT CONC ELEV ARM2 "},
          {"ARMRATIO"}},
-        {"a decay coefficient of 0 is a value", {{"   DCAYCOEF 0.0"}}, {"   DCAYCOEF 0.000000"}, {"HALFLIFE"}},
+        {"a decay coefficient of 0 turns off the half-life of urban SO2", {{"   URBANOPT 100000", "   DCAYCOEF 0.0"}},
+         {"   DCAYCOEF 0.000000"}, {"HALFLIFE"}},
+        {"a decay coefficient of 0 elsewhere is no decay", {{"   DCAYCOEF 0.0"}}, {}, {"DCAYCOEF", "HALFLIFE"}},
         {"a half-life of any pollutant, the first of the two decay keywords",
          {{"   POLLUTID OTHER", "   HALFLIFE 900", "   DCAYCOEF 0.0"}}, {"   POLLUTID OTHER", "   HALFLIFE   900.00"},
          {"DCAYCOEF"}},
@@ -329,6 +331,34 @@ TEST(AermodInputReaderMeaning, ValuesTheRunCannotHoldAreNamed)
                "line 11: the run keeps HRDOW emission factors to two decimals; factors with more are rounded" + kNoticeTail)
                   .toStdString());
     EXPECT_DOUBLE_EQ(run.newRunValue("FRANMAX").toDouble(), 0.9);
+}
+
+// A decay the run does not write is named: AERMOD divides by a half-life of 0 and takes a
+// negative value as no decay. The value is kept as the deck gives it.
+TEST(AermodInputReaderMeaning, DecayTheRunDoesNotWriteIsNamed)
+{
+    struct Case
+    {
+        const char* line;
+        const char* column;
+        double stored;
+        const char* notice;
+    };
+    const Case kCases[] = {
+        {"   HALFLIFE 0", "HALFLIFE", 0, "HALFLIFE 0 is not written: the run writes only a positive decay"},
+        {"   HALFLIFE -3600", "HALFLIFE", -3600, "HALFLIFE -3600 is not written: the run writes only a positive decay"},
+        {"   DCAYCOEF -1.0E-4", "DCAYCOEFF", -1.0E-4,
+         "DCAYCOEF -1.0E-4 is not written: the run writes only a positive decay"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.line);
+        ImportFixture run;
+        run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+        ASSERT_TRUE(run.import(fileWith({{c.line}})));
+        EXPECT_TRUE(text(run.env.prompter().texts()).contains(c.notice)) << text(run.env.prompter().texts()).toStdString();
+        EXPECT_DOUBLE_EQ(run.newRunValue(c.column).toDouble(), c.stored);
+        EXPECT_FALSE(run.writeNewRun().contains(QByteArray(c.line).trimmed().left(8)));
+    }
 }
 
 // The run holds one set of gas deposition parameters: a line that gives another is named.

@@ -2,6 +2,7 @@
 #include "runinputfixture.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 #include <functional>
@@ -569,8 +570,8 @@ TEST(AermodInputWriter, ValuesTheRunGivesAndNoOthers)
         {"OLM with no ozone, no in-stack NO2",
          {{"POLLUTID", "NO2"}, {"MODELOOLM", 1}, {"O3VALUE", 0}, {"O3UNITS", "UG/M3"}, {"NO2RATIO", 0}},
          "   POLLUTID NO2\r\n   OZONEVAL 0.000000  UG/M3\r\n   NO2STACK 0.000000\r\n"},
-        {"a decay of any pollutant, 0 a value", {{"POLLUTID", "PM10"}, {"DCAYCOEFF", 0}},
-         "   POLLUTID PM10\r\n   DCAYCOEF 0.000000\r\n"},
+        {"a decay of any pollutant", {{"POLLUTID", "PM10"}, {"DCAYCOEFF", 0.0002}},
+         "   POLLUTID PM10\r\n   DCAYCOEF 0.000200\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -578,6 +579,42 @@ TEST(AermodInputWriter, ValuesTheRunGivesAndNoOthers)
         run.setCotab(c.columns);
         ASSERT_TRUE(run.write().isWritten) << text(run.env.prompter().texts());
         EXPECT_EQ(linesBetween(run.runFile(), "   POLLUTID", "   RUNORNOT"), std::string(c.expected) + "   RUNORNOT NOT\r\n");
+    }
+}
+
+// HALFLIFE and DCAYCOEF only above 0: AERMOD divides by a half-life of 0 and reports a
+// negative value as a negative decay. A coefficient of 0 stands only in an urban SO2 run,
+// where without it AERMOD gives urban sources a four-hour half-life.
+TEST(AermodInputWriter, DecayOnlyAboveZero)
+{
+    struct Case
+    {
+        const char* what;
+        Columns columns;
+        const char* expected; // the lines after POLLUTID up to RUNORNOT
+    };
+    const Case cases[] = {
+        {"half-life 0", {{"HALFLIFE", 0}}, ""},
+        {"half-life negative", {{"HALFLIFE", -3600}}, ""},
+        {"half-life positive", {{"HALFLIFE", 3600}}, "   HALFLIFE  3600.00\r\n"},
+        {"coefficient 0", {{"DCAYCOEFF", 0}}, ""},
+        {"coefficient negative", {{"DCAYCOEFF", -0.0001}}, ""},
+        {"coefficient positive", {{"DCAYCOEFF", 0.0001}}, "   DCAYCOEF 0.000100\r\n"},
+        {"a half-life of 0 leaves the coefficient", {{"HALFLIFE", 0}, {"DCAYCOEFF", 0.0001}}, "   DCAYCOEF 0.000100\r\n"},
+        {"urban SO2, coefficient 0", {{"MODELOURBAN", 1}, {"DCAYCOEFF", 0}}, "   DCAYCOEF 0.000000\r\n"},
+        {"urban SO2, coefficient negative", {{"MODELOURBAN", 1}, {"DCAYCOEFF", -0.0001}}, ""},
+        {"urban SO2, half-life 0", {{"MODELOURBAN", 1}, {"HALFLIFE", 0}}, ""},
+        {"urban SO2 without a decay", {{"MODELOURBAN", 1}}, ""},
+        {"urban, coefficient 0 of another pollutant", {{"MODELOURBAN", 1}, {"POLLUTID", "OTHER"}, {"DCAYCOEFF", 0}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunFixture run;
+        run.setCotab({{"POPULATION", 100000}});
+        run.setCotab(c.columns);
+        ASSERT_TRUE(run.write().isWritten) << text(run.env.prompter().texts());
+        const std::string lines = linesBetween(run.runFile(), "   POLLUTID", "   RUNORNOT");
+        EXPECT_EQ(lines.substr(lines.find("\r\n") + 2), std::string(c.expected) + "   RUNORNOT NOT\r\n");
     }
 }
 
@@ -760,6 +797,85 @@ TEST(AermodInputWriter, HourlyEmissionFileNamedWhereItIs)
         writeFixture(QDir::isAbsolutePath(c.file) ? c.file : run.path(c.file), "hourly\n");
         ASSERT_TRUE(run.write().isWritten);
         EXPECT_TRUE(run.runFile().contains(("\r\n" + c.expected + "\r\n").toLatin1())) << run.runFile().toStdString();
+    }
+}
+
+// A source whose rates come from the hourly emission file is written whatever its stored
+// rate, and the hourly sources stand in the order of the file's records within an hour
+// (AERMOD reads them so, E342); the HOUREMIS lines name only sources the file defines.
+TEST(AermodInputWriter, HourlySourcesInTheOrderOfTheirRecords)
+{
+    struct Source
+    {
+        QString id;
+        const char* type;
+        double rate;
+        const char* group;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Source> sources;
+        QVariant named;          // HOUREMISSRC; null for all sources
+        QStringList recordIds;   // the records of each hour
+        QStringList located;     // the LOCATION lines' ids, in order
+        QStringList hourlyLines; // the HOUREMIS lines
+        QStringList groupLines;  // the SRCGROUP lines
+    };
+    QStringList twelve;
+    for (int k = 12; k >= 1; --k) {
+        twelve << QString("S%1").arg(k, 2, 10, QChar('0'));
+    }
+    std::vector<Source> twelveSources;
+    for (const QString& id : twelve) {
+        twelveSources.push_back({id, "POINT", 0, ""});
+    }
+    const Case kCases[] = {
+        {"every source, none with a stored rate", {{"A", "POINT", 0, ""}, {"B", "POINT", 0, ""}}, QVariant(),
+         {"B", "A"}, {"B", "A"}, {"   HOUREMIS runs/hour.hfl ALL"}, {"   SRCGROUP ALL"}},
+        {"the sources named; one of no rate named nowhere",
+         {{"A", "POINT", 0, ""}, {"B", "POINT", 0, "G1"}, {"C", "POINT", 0, "G1"}}, "B A", {"B", "A"}, {"B", "A"},
+         {"   HOUREMIS runs/hour.hfl B A"}, {"   SRCGROUP G1         B           ", "   SRCGROUP ALL"}},
+        {"hourly sources of several types among others with rates",
+         {{"AR", "AREA", 0, ""}, {"B", "POINT", 0, ""}, {"P1", "POINT", 4, ""}, {"V1", "VOLUME", 0, ""}},
+         "V1 AR-AR B", {"V1", "AR", "B"}, {"V1", "P1", "AR", "B"}, {"   HOUREMIS runs/hour.hfl V1 AR B"},
+         {"   SRCGROUP ALL"}},
+        {"ten sources a line", twelveSources, "S01-S12", twelve, twelve,
+         {"   HOUREMIS runs/hour.hfl " + twelve.mid(0, 10).join(' '), "   HOUREMIS runs/hour.hfl " + twelve.mid(10).join(' ')},
+         {"   SRCGROUP ALL"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        RunFixture run;
+        for (const Source& source : c.sources) {
+            Columns columns = {{"XS", 1}, {"YS", 2}, {"ZS", 3}, {"HT", 10}, {"MEMISS", source.rate}, {"SRCGRP", source.group}};
+            if (QString(source.type) == "POINT") {
+                columns.insert(columns.end(), {{"STTEMP", 20}, {"STVEL", 5}});
+            } else if (QString(source.type) == "VOLUME") {
+                columns.insert(columns.end(), {{"SYINIT", 2}, {"SZINIT", 2}});
+            } else {
+                columns.insert(columns.end(), {{"AEMISS", 0}, {"XLEN", 10}, {"YLEN", 10}, {"SZINIT", 1}});
+            }
+            run.addSource(source.id, source.type, columns);
+        }
+        QByteArray records;
+        for (const char* hour : {"01", "02"}) {
+            for (const QString& id : c.recordIds) {
+                records += "SO HOUREMIS  16 01 01 " + QByteArray(hour) + ' ' + id.toLatin1() + "  1.0  300.0  5.0\r\n";
+            }
+        }
+        run.writeFile("runs/hour.hfl", records);
+        run.setCotab({{"HOUREMISFL", "runs\\hour.hfl"}, {"HOUREMISSRC", c.named}});
+        ASSERT_TRUE(run.write().isWritten) << text(run.env.prompter().texts());
+        const QStringList lines = QString::fromLatin1(run.runFile()).split("\r\n");
+        QStringList located;
+        for (const QString& line : lines.filter(QRegularExpression("^   LOCATION "))) {
+            located << line.simplified().section(' ', 1, 1);
+        }
+        EXPECT_EQ(located, c.located);
+        EXPECT_EQ(lines.filter(QRegularExpression("^   HOUREMIS ")), c.hourlyLines);
+        EXPECT_EQ(lines.filter(QRegularExpression("^   SRCGROUP ")), c.groupLines);
+        EXPECT_EQ(lines.filter(QRegularExpression("^   SRCPARAM ")).size(), c.located.size());
     }
 }
 

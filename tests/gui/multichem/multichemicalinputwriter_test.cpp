@@ -6,6 +6,7 @@
 #include "common/textfilereader.h"
 #include "multichem/multichemicalinputwriter.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace {
@@ -182,6 +183,39 @@ TEST(MultiChemicalInputWriter, SourcesWithoutTheChemicalAreLeftOut)
     EXPECT_FALSE(text.contains("STACKS"));
     EXPECT_TRUE(text.contains("   SRCGROUP YARD       VOL1"));
     EXPECT_TRUE(text.contains("   SRCPARAM VOL1                       -0.5    5.0    2.0    1.5"));
+}
+
+// HALFLIFE and DCAYCOEF of the base run only above 0; a coefficient of 0 only where the
+// chemical is SO2 in an urban run (AERMOD's four-hour half-life otherwise).
+TEST(MultiChemicalInputWriter, DecayOnlyAboveZero)
+{
+    struct Case
+    {
+        const char* what;
+        Columns columns;
+        const char* chemical;
+        QStringList expected; // the decay lines
+    };
+    const Case cases[] = {
+        {"half-life 0", {{"HALFLIFE", 0}}, "Benzene", {}},
+        {"half-life negative", {{"HALFLIFE", -3600}}, "Benzene", {}},
+        {"half-life positive", {{"HALFLIFE", 3600}}, "Benzene", {"   HALFLIFE  3600.00"}},
+        {"coefficient 0", {{"HALFLIFE", QVariant()}, {"DCAYCOEFF", 0}}, "Benzene", {}},
+        {"coefficient negative", {{"HALFLIFE", QVariant()}, {"DCAYCOEFF", -0.0001}}, "Benzene", {}},
+        {"coefficient positive", {{"HALFLIFE", QVariant()}, {"DCAYCOEFF", 0.0001}}, "Benzene", {"   DCAYCOEF 0.000100"}},
+        {"urban SO2, coefficient 0", {{"HALFLIFE", QVariant()}, {"DCAYCOEFF", 0}, {"MODELOURBAN", 1}, {"POPULATION", 100000}},
+         "Sulphur dioxide", {"   DCAYCOEF 0.000000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunFixture run;
+        buildBaseRun(run);
+        run.setCotab(c.columns);
+        ASSERT_TRUE(run.write().isWritten);
+        QStringList lines;
+        ASSERT_TRUE(writeChemical(run, emissionList(c.chemical, {{"STK1", 2.5}}), lines).isWritten);
+        EXPECT_EQ(lines.filter(QRegularExpression("^   (HALFLIFE|DCAYCOEF) ")), c.expected);
+    }
 }
 
 TEST(MultiChemicalInputWriter, FailuresLeaveTheCallersLines)

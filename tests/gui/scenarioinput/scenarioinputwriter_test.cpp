@@ -8,6 +8,8 @@
 #include "scenarioinput/scenarioinputwriter.h"
 #include "sourcetypesrun.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 // A block as the Multi Run Input File holds it: header, then "%-12s  %16.9f" lines.
@@ -251,6 +253,32 @@ TEST(ScenarioInputWriter, PolarReceptorsAroundASourceLeftOutBecomeCartesian)
     ASSERT_GE(first, 0) << output.join('\n').toStdString();
     EXPECT_EQ(output.value(first + 1), "   DISCCART     1000.0    1600.0");
     EXPECT_TRUE(output.filter("DISCPOLR").isEmpty());
+}
+
+// The base run's hourly sources stand in a scenario's input whatever rate the scenario gives
+// them, in the order of the hourly file's records: AERMOD reads a record of each of them
+// every hour, in the order the sources are defined, and takes their rates from there.
+TEST(ScenarioInputWriter, HourlySourcesStandInTheOrderOfTheirRecords)
+{
+    RunFixture run;
+    run.setCotab({{"MODELOCONC", 1}, {"HOUREMISFL", "runs\\hour.hfl"}, {"HOUREMISSRC", "H2 H1"}});
+    Columns point = {{"XS", 1}, {"YS", 2}, {"ZS", 3}, {"HT", 10}, {"MEMISS", 0}, {"STTEMP", 20}, {"STVEL", 5}};
+    run.addSource("H1", "POINT", point);
+    run.addSource("H2", "POINT", point);
+    point[4] = {"MEMISS", 1};
+    run.addSource("S3", "POINT", point);
+    run.addSource("S4", "POINT", point);
+    run.writeFile("runs/hour.hfl", "SO HOUREMIS 16 1 1 1 H2 1 300 5\r\nSO HOUREMIS 16 1 1 1 H1 1 300 5\r\n");
+    run.context.particulateDecided = true;
+    ASSERT_TRUE(run.write().isWritten);
+    QStringList output;
+    ASSERT_TRUE(WriteScenarioInput(run.context, output, "#  1", block("Benzene", {{"S3", 2}})));
+    QStringList located;
+    for (const QString& line : output.filter(QRegularExpression("^   LOCATION "))) {
+        located << line.simplified().section(' ', 1, 1);
+    }
+    EXPECT_EQ(located, QStringList({"H2", "H1", "S3"}));
+    EXPECT_EQ(output.filter(QRegularExpression("^   HOUREMIS ")), QStringList{"   HOUREMIS runs/hour.hfl H2 H1"});
 }
 
 TEST(ScenarioInputWriter, SourceIdsCompareAsTheScenarioProcessorsDo)
