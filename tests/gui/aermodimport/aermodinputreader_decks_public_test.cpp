@@ -172,11 +172,14 @@ struct EpaDeck
     bool isParticulate; // the answer to "Treat this substance as particulate?"
 };
 
-const EpaDeck kEpaDecks[] = {{"aertest", false}, {"capped", false}, {"testprt2", true}};
+// Lovett (EPA's complex-terrain evaluation case) takes its rates from an hourly emission file.
+const EpaDeck kEpaDecks[] = {{"aertest", false}, {"capped", false}, {"testprt2", true}, {"lovett", false}};
 
 const QStringList kEpaFiles = {"inputs/aertest.inp",          "inputs/capped.inp",           "inputs/testprt2.inp",
-                               "meteorology/aermet2.sfc",     "meteorology/aermet2.pfl",     "meteorology/houston_adju.sfc",
-                               "meteorology/houston_adju.pfl"};
+                               "inputs/lovett.inp",           "inputs/lovett_src.dat",       "inputs/lovett_rec.dat",
+                               "inputs/lvthemis.dat",         "meteorology/aermet2.sfc",     "meteorology/aermet2.pfl",
+                               "meteorology/houston_adju.sfc", "meteorology/houston_adju.pfl", "meteorology/LOVETT.SFC",
+                               "meteorology/LOVETT.PFL"};
 
 void copyEpaCases(const QString& target)
 {
