@@ -175,6 +175,12 @@ QVector<MetJobEntry> metJobsIn(const QString& folder)
             continue;
         }
         entry->savedFile = saved.take(QFileInfo(name).completeBaseName().toLower());
+        // Files of others name no version or site: the job file does.
+        if (entry->model.isEmpty() && !entry->savedFile.isEmpty()) {
+            const MetJobEntry asSaved = savedOnlyJob(dir, entry->savedFile);
+            entry->model = asSaved.model;
+            entry->location = asSaved.location;
+        }
         jobs << *entry;
     }
     // A stage 2 goes with its stage 1: so does its job file, when the job was saved by it.

@@ -139,10 +139,12 @@ QString jobWorkingFolder(const AermetJob& job, const QString& projectDir)
 
 QString jobPlace(const AermetJob& job)
 {
-    if (job.jobid.Frunfile.trimmed().isEmpty()) {
+    const QString name = ExtractFileName(job.jobid.Frunfile).trimmed();
+    if (name.isEmpty()) {
         return "AERMET job without a file name";
     }
-    return "AERMET job " + normalizedRunFile(job.jobid.Frunfile);
+    // The name as the page shows it ("EX01_S1.INP"), with the extension the window gives it.
+    return "AERMET job " + (name.contains('.') ? name : normalizedRunFile(name));
 }
 
 const std::array<QStringList, kMethods>& methodChoices()

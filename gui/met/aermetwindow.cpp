@@ -155,6 +155,8 @@ void AermetWindow::ctJobChange(QTreeWidgetItem* node)
     } else if (text == "    Onsite Data") {
         page = onsitePage;
     } else if (text == "Job Status") {
+        // The stages the status names are those of the program that runs the job now.
+        updateStepMode();
         statusPage->RefreshStageStatus();
         showPage(statusPage);
         return;
@@ -239,7 +241,14 @@ bool AermetWindow::isInputCurrent()
     StoreJobForms();
     const QStringList paths = jobInputPaths();
     const bool exist = std::all_of(paths.begin(), paths.end(), [](const QString& path) { return QFileInfo(path).isFile(); });
-    return !job.inputFiles.isEmpty() && exist && comparable(job) == comparable(inputJob);
+    // Files of others carry no site name (it is kept in the job file): it does not make them old.
+    const auto asInput = [this](AermetJob record) {
+        if (record.keepsItsNames) {
+            record.jobid.Flocation.clear();
+        }
+        return comparable(record);
+    };
+    return !job.inputFiles.isEmpty() && exist && asInput(job) == asInput(inputJob);
 }
 
 bool AermetWindow::ensureJobInput(QStringList* written)
@@ -263,11 +272,8 @@ bool AermetWindow::offerSaveAtExit()
     if (!hasUnsavedChanges()) {
         return true;
     }
-    const QString name = job.jobid.Frunfile.trimmed().isEmpty() ? QString("without a file name")
-                                                                : normalizedRunFile(job.jobid.Frunfile);
-    const Prompter::Answer answer =
-        prompter().ask("The AERMET job " + name + " has changes that are not saved. Save them?",
-                       Prompter::Buttons::YesNoCancel);
+    const Prompter::Answer answer = prompter().ask("The " + jobPlace(job) + " has changes that are not saved. Save them?",
+                                                   Prompter::Buttons::YesNoCancel);
     if (answer == Prompter::Answer::Cancel) {
         return false;
     }
@@ -445,10 +451,16 @@ MetInputRequest AermetWindow::inputRequest(const QString& path)
 MetInputResult AermetWindow::writeJobInput()
 {
     const MetInputResult result = writeJobInputs(job, inputRequest(jobInputPath()), projectDir());
-    if (result.written) {
-        markSaved();
-        inputJob = job;
+    if (!result.written) {
+        return result;
     }
+    // The job is saved with its input files: its job file holds what they cannot (the site
+    // name and version of a job of others' files), so the job opens next as written now.
+    if (const QString error = saveJobFiles(job, projectDir()); !error.isEmpty()) {
+        prompter().message(error, Prompter::Icon::Error);
+    }
+    markSaved();
+    inputJob = job;
     return result;
 }
 

@@ -129,7 +129,8 @@ TEST(AermetInputChooserCore, JobsOfAFolderOneAName)
     };
     const Row kRows[] = {{"b.INP", "", "A22112", "SITEA"},
                          {"d.inp", "d.sav", "A19191", "POWER PLANT"},
-                         {"EX01_S1.INP + EX01_S2.INP", "EX01_S1.sav", "", ""},
+                         // Files of others name no version or site: the job file does.
+                         {"EX01_S1.INP + EX01_S2.INP", "EX01_S1.sav", "A24142", "Albany"},
                          {"saved.inp", "saved.sav", "A24142", "Lake"}};
     ASSERT_EQ(jobs.size(), int(std::size(kRows)));
     for (int i = 0; i < jobs.size(); ++i) {

@@ -223,7 +223,8 @@ TEST_F(AermetWindowTest, NewUserSavesReopensAndFindsEveryValue)
     EXPECT_TRUE(input.contains("\r\n  LOCATION  14735  42.70N  73.83W  5  93\r\n"));
     EXPECT_TRUE(input.contains("\r\n  XDATES    2010/01/01  TO  2010/01/02\r\n"));
 
-    // Open Existing Run reads the file back through the chooser.
+    // Open Existing Run opens the job as written: the job file saved with its input file
+    // keeps the site name as typed.
     env.prompter().queueAnswer(Prompter::Answer::No);
     answerDialogs<AermetInputChooser>([](AermetInputChooser& chooser) {
         ASSERT_EQ(chooser.alist->rowCount(), 1);
@@ -231,7 +232,7 @@ TEST_F(AermetWindowTest, NewUserSavesReopensAndFindsEveryValue)
         chooser.bsaveClick();
     });
     window.openrunClick();
-    EXPECT_EQ(window.job.jobid.Flocation, "POWER PLANT 2");
+    EXPECT_EQ(window.job.jobid.Flocation, "Power plant 2");
     EXPECT_EQ(window.surfacePage->edsiteid->text(), "14735");
     // A path with blanks is written quoted and comes back whole, in its own case.
     EXPECT_EQ(window.job.upperair.afile, "/data/upper air/UA.DAT");
