@@ -95,10 +95,11 @@ void refuseControlCharacters(QWidget* window)
     }
 }
 
-void refuseWhenLeft(QLineEdit* edit, std::function<QString(const QString&)> check)
+void refuseWhenLeft(QLineEdit* edit, std::function<QString(const QString&)> check,
+                    std::function<QString()> place)
 {
     edit->setProperty(kCheckedWhenLeft, true);
-    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, check = std::move(check)] {
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, check = std::move(check), place = std::move(place)] {
         // The message box takes the focus from the edit, which would end its editing again.
         static bool isRefusing = false;
         const QString refusal = isRefusing ? QString() : check(edit->text());
@@ -106,7 +107,8 @@ void refuseWhenLeft(QLineEdit* edit, std::function<QString(const QString&)> chec
             return;
         }
         isRefusing = true;
-        prompter().message(fieldLabel(fieldOf(edit)) + ": " + refusal, Prompter::Icon::Error);
+        const QString field = fieldLabel(fieldOf(edit));
+        prompter().message((place ? place() + ", " + field : field) + ": " + refusal, Prompter::Icon::Error);
         isRefusing = false;
         takeFocusBack(edit, edit);
     });

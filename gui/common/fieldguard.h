@@ -21,8 +21,10 @@ void refuseControlCharacters(QWidget* window);
 
 // A field that takes only what check allows (what an EPA program's keyword reads): a text
 // check refuses (it gives the refusal, else an empty text) is refused when the edit is left,
-// "<field>: <refusal>", and the edit keeps the focus. For an editable combo box, its edit.
-void refuseWhenLeft(QLineEdit* edit, std::function<QString(const QString&)> check);
+// "<place>, <field>: <refusal>" ("<field>: <refusal>" without place), and the edit keeps the
+// focus. For an editable combo box, its edit.
+void refuseWhenLeft(QLineEdit* edit, std::function<QString(const QString&)> check,
+                    std::function<QString()> place = {});
 
 // After a refused text: focus moves on once the event is done, so field takes it back
 // afterwards, with edit's text (when given) selected.

@@ -1,6 +1,7 @@
 #include "aermetauditdialog.h"
 
 #include "aermetauditdialog_core.h"
+#include "aermetjob.h"
 #include "common/prompter.h"
 #include "common/gridtable.h"
 #include "projectdb/checkedcelldelegate.h"
@@ -20,12 +21,12 @@ AermetAuditDialog::AermetAuditDialog(AermetJob& job, const QString& projectDir, 
     bcancel = new QPushButton("Cancel", this);
     layOutGridDialog(*this, *alist, {bsave, bcancel});
     checkCells(
-        alist,
-        [](const QModelIndex& index) {
-            return isAuditNumberColumn(index.column()) ? std::optional<ColumnRule>(ColumnRule{ColumnKind::Integer})
-                                                       : std::nullopt;
+        alist, [](const QModelIndex&) { return std::optional<ColumnRule>(); },
+        [this](const QModelIndex& index) {
+            return jobPlace(this->job) + ", "
+                + auditCellName(auditKindOf(windowTitle()), gridOf(*alist), index.row(), index.column());
         },
-        gridTitle);
+        [](const QModelIndex& index, const QString& text) { return auditCellRefusal(index.column(), text); });
     connect(bsave, &QPushButton::clicked, this, &AermetAuditDialog::bsaveClick);
     connect(bcancel, &QPushButton::clicked, this, &AermetAuditDialog::bcancelClick);
 }
@@ -53,7 +54,7 @@ void AermetAuditDialog::bsaveClick()
         return;
     }
     const StringGrid grid = gridOf(*alist);
-    if (const QString problem = auditGridProblem(kind, grid); !problem.isEmpty()) {
+    if (const QString problem = auditGridProblem(job, kind, grid); !problem.isEmpty()) {
         prompter().message(problem, Prompter::Icon::Error);
         return;
     }

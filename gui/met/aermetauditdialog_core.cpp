@@ -274,20 +274,37 @@ bool isAuditNumberColumn(int column)
     return column == kMissval || column == kLbound || column == kUbound;
 }
 
-QString auditGridProblem(AuditKind kind, const StringGrid& grid)
+QString auditCellRefusal(int column, const QString& text)
+{
+    if (const QString refusal = keywordValueRefusal(KeywordValue::Text, text); !refusal.isEmpty()) {
+        return refusal;
+    }
+    // RANGE reads its bounds' inclusion as "<" or "<=": another text would be written "<=".
+    if (column == kType && text != "<" && text != "<=") {
+        return "'" + text + "' is not < or <=";
+    }
+    // A variable is audited, or left out of the missing-value report, by a "v".
+    if ((column == kInc || column == kMess) && !text.trimmed().isEmpty() && text.trimmed().toUpper() != "V") {
+        return "'" + text + "' is not v or empty";
+    }
+    if (isAuditNumberColumn(column) && text.trimmed().isEmpty()) {
+        return "no value; AERMET needs a whole number here";
+    }
+    return isAuditNumberColumn(column) ? keywordValueRefusal(KeywordValue::Integer, text) : QString();
+}
+
+QString auditCellName(AuditKind kind, const StringGrid& grid, int row, int column)
 {
     static const char* const kCaptions[] = {"", "Surface audit", "Upperair audit", "Onsite audit"};
+    return QString(kCaptions[int(kind)]) + ", " + cell(grid.value(row), kVariable) + ", " + auditHeaders().value(column);
+}
+
+QString auditGridProblem(const AermetJob& job, AuditKind kind, const StringGrid& grid)
+{
     for (int r = 1; r < grid.size(); ++r) {
-        const QString row = QString(kCaptions[int(kind)]) + ", " + cell(grid[r], kVariable) + ", ";
-        // RANGE reads its bounds' inclusion as "<" or "<=": another text would be written "<=".
-        if (const QString type = cell(grid[r], kType); type != "<" && type != "<=") {
-            return row + auditHeaders()[kType] + ": '" + type + "' is not < or <=";
-        }
-        for (const int column : {kMissval, kLbound, kUbound}) {
-            const QString where = row + auditHeaders()[column];
-            if (const QString problem = keywordValueProblem(where, KeywordValue::Integer, cell(grid[r], column));
-                !problem.isEmpty()) {
-                return problem;
+        for (int column = kDescription; column <= kMess; ++column) {
+            if (const QString refusal = auditCellRefusal(column, cell(grid[r], column)); !refusal.isEmpty()) {
+                return jobPlace(job) + ", " + auditCellName(kind, grid, r, column) + ": " + refusal;
             }
         }
     }

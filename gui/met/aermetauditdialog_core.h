@@ -34,10 +34,15 @@ StringGrid auditGrid(const AermetJob& job, const QString& projectDir, AuditKind 
 
 // Whether a column of the grid holds a whole number AERMET reads (Missval, Lbound, Ubound).
 bool isAuditNumberColumn(int column);
-// "<caption>, <variable>, <column>: <why>" for the first cell AERMET would not read: a Type
-// other than "<" or "<=", or a bound or missing value that is no whole number; empty when
-// there is none.
-QString auditGridProblem(AuditKind kind, const StringGrid& grid);
+// The refusal of a text typed into a cell of the column: a Type other than "<" or "<=", an
+// Inc or Mess other than "v" or empty, a bound or missing value that is no whole number, a
+// line end; empty when the cell takes it.
+QString auditCellRefusal(int column, const QString& text);
+// "<caption>, <variable>, <column>" of a cell: "Upperair audit, UAPR, Lbound".
+QString auditCellName(AuditKind kind, const StringGrid& grid, int row, int column);
+// "AERMET job <run file>, <caption>, <variable>, <column>: <why>" for the first cell the
+// grid may not hold (auditCellRefusal); empty when there is none.
+QString auditGridProblem(const AermetJob& job, AuditKind kind, const StringGrid& grid);
 
 // Adds the grid's choices to the kind's lists: audited variables, those not flagged as
 // missing, and a range entry for every row that differs from its default. A name already

@@ -5,23 +5,20 @@
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "meteorologypage_core.h"
-#include "aermetinputchooser_core.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 AermetInputChooser::AermetInputChooser(AermetJob& job, const QString& folder, QWidget* owner)
     : QDialog(owner)
     , folder(folder)
+    , sourceFolder(folder)
     , job(job)
 {
     setWindowTitle("input file selection");
@@ -31,7 +28,7 @@ AermetInputChooser::AermetInputChooser(AermetJob& job, const QString& folder, QW
     alist->setHorizontalHeaderLabels({"Run File", "Model", "Location"});
     alist->verticalHeader()->hide();
     alist->setSelectionBehavior(QAbstractItemView::SelectRows);
-    alist->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    alist->setSelectionMode(QAbstractItemView::SingleSelection);
     alist->setEditTriggers(QAbstractItemView::NoEditTriggers);
     alist->setColumnWidth(0, 312);
     alist->setColumnWidth(1, 140);
@@ -55,46 +52,24 @@ AermetInputChooser::AermetInputChooser(AermetJob& job, const QString& folder, QW
 
 void AermetInputChooser::FormCreate()
 {
-    int fileCount = 0;
-    const QVector<MetControlFile> files = metControlFiles(folder, fileCount);
-    // One row per "*.inp" file; those that are no AERMET input files leave rows empty at
-    // the bottom.
-    alist->setRowCount(fileCount);
-    for (int row = 0; row < files.size(); ++row) {
-        const QString cells[] = {files[row].runFile, files[row].model, files[row].location};
+    jobs = metJobsIn(folder);
+    alist->setRowCount(int(jobs.size()));
+    for (int row = 0; row < jobs.size(); ++row) {
+        const QString cells[] = {jobs[row].shownFiles(), jobs[row].model, jobs[row].location};
         for (int column = 0; column < 3; ++column) {
             alist->setItem(row, column, new QTableWidgetItem(cells[column]));
         }
     }
 }
 
-QString AermetInputChooser::cellText(int row, int column) const
-{
-    const QTableWidgetItem* item = row >= 0 ? alist->item(row, column) : nullptr;
-    return item ? item->text() : QString();
-}
-
 void AermetInputChooser::bsaveClick()
 {
-    QList<int> rows;
-    for (const QModelIndex& index : alist->selectionModel()->selectedRows()) {
-        if (!cellText(index.row(), 0).isEmpty()) {
-            rows << index.row();
-        }
-    }
-    if (rows.isEmpty() && !cellText(alist->currentRow(), 0).isEmpty()) {
-        rows << alist->currentRow();
-    }
-    if (rows.isEmpty()) {
+    const int row = alist->currentRow();
+    if (row < 0 || row >= jobs.size()) {
         reject();
         return;
     }
-    std::sort(rows.begin(), rows.end());
-    QStringList paths;
-    for (const int row : rows) {
-        paths << QDir(folder).filePath(cellText(row, 0));
-    }
-    openFiles(paths);
+    openJob(jobs[row]);
 }
 
 void AermetInputChooser::bbrowseClick()
@@ -108,23 +83,58 @@ void AermetInputChooser::bbrowseClick()
         prompter().message(*chosen + " holds no AERMET statements.");
         return;
     }
-    openFiles({*chosen});
+    if (const std::optional<MetJobEntry> brought = bringInJob(*chosen)) {
+        sourceFolder = QFileInfo(*chosen).absolutePath();
+        openJob(*brought);
+    }
 }
 
-std::optional<QString> AermetInputChooser::bringIn(const QString& path)
+std::optional<MetJobEntry> AermetInputChooser::bringInJob(const QString& path)
 {
-    const QFileInfo source(path);
-    if (source.dir() == QDir(folder)) {
+    QStringList paths{path};
+    if (const std::optional<MetStagePartner> partner = stagePartnerOf(path);
+        partner && prompter().confirm(stagePartnerQuestion(path, *partner))) {
+        paths = partner->role == MetStageRole::Extraction ? QStringList{partner->path, path}
+                                                          : QStringList{path, partner->path};
+    }
+    MetJobEntry brought;
+    for (const QString& input : paths) {
+        const std::optional<QString> inFolder = bringIn(input, QFileInfo(input).fileName());
+        if (!inFolder) {
+            return std::nullopt;
+        }
+        brought.inputFiles << QFileInfo(*inFolder).fileName();
+        // A file of others names its data beside it: they come along, so it runs as it is.
+        const bool isOthers = metControlFileAt(input) && metControlFileAt(input)->model.isEmpty();
+        for (const QString& data : isOthers ? relativeDataFiles(input) : QStringList()) {
+            const QString source = QFileInfo(input).dir().filePath(data);
+            if (QFileInfo(source).isFile() && !bringIn(source, data)) {
+                return std::nullopt;
+            }
+        }
+    }
+    brought.runFile = brought.inputFiles.first();
+    const std::optional<MetControlFile> header = metControlFileAt(QDir(folder).filePath(brought.runFile));
+    brought.model = header ? header->model : QString();
+    brought.location = header ? header->location : QString();
+    return brought;
+}
+
+std::optional<QString> AermetInputChooser::bringIn(const QString& path, const QString& name)
+{
+    const QString target = QDir(folder).filePath(name);
+    if (QFileInfo(path) == QFileInfo(target)) {
         return path;
     }
-    const MetFileCopy copy{path, findFileIgnoringCase(QDir(folder).filePath(source.fileName()))};
-    QFile target(copy.to);
+    const MetFileCopy copy{path, findFileIgnoringCase(target)};
+    QFile existing(copy.to);
     QFile chosen(path);
-    if (target.open(QIODevice::ReadOnly) && chosen.open(QIODevice::ReadOnly) && target.readAll() != chosen.readAll()
+    if (existing.open(QIODevice::ReadOnly) && chosen.open(QIODevice::ReadOnly) && existing.readAll() != chosen.readAll()
         && !prompter().confirmDestructive("The job folder holds another " + QFileInfo(copy.to).fileName()
                                           + " already. Replace it with " + path + "?")) {
         return std::nullopt;
     }
+    QDir().mkpath(QFileInfo(copy.to).path());
     if (!copyMetFile(copy)) {
         prompter().message("Could not copy " + path + " to " + copy.to, Prompter::Icon::Error);
         return std::nullopt;
@@ -132,54 +142,24 @@ std::optional<QString> AermetInputChooser::bringIn(const QString& path)
     return copy.to;
 }
 
-void AermetInputChooser::openFiles(QStringList paths)
+void AermetInputChooser::openJob(const MetJobEntry& chosen)
 {
-    const QString chosen = paths.first();
-    if (paths.size() == 1) {
-        const std::optional<MetStagePartner> partner = stagePartnerOf(chosen);
-        if (partner && prompter().confirm(stagePartnerQuestion(chosen, *partner))) {
-            paths = partner->role == MetStageRole::Extraction ? QStringList{partner->path, chosen}
-                                                              : QStringList{chosen, partner->path};
+    const MetReadResult read = readJobInputs(job, folder, chosen.inputFiles);
+    if (!read.ok) {
+        if (!read.message.isEmpty()) {
+            prompter().message(read.message);
         }
+        prompter().message("Input Read was not successful!");
+        return;
     }
-    QStringList inFolder;
-    QString chosenInFolder;
-    for (const QString& path : paths) {
-        const std::optional<QString> brought = bringIn(path);
-        if (!brought) {
-            return;
-        }
-        inFolder << *brought;
-        if (path == chosen) {
-            chosenInFolder = *brought;
-        }
-    }
-    const std::optional<MetControlFile> header = metControlFileAt(chosenInFolder);
-    QStringList ignored;
-    for (const QString& path : inFolder) {
-        const QString name = QFileInfo(path).fileName();
-        const std::optional<MetControlFile> file = metControlFileAt(path);
-        const MetReadResult read = ReadMetInput(job, name, folder, file ? file->model : QString());
-        if (!read.ok) {
-            if (!read.message.isEmpty()) {
-                prompter().message(read.message);
-            }
-            prompter().message("Input Read was not successful!");
-            return;
-        }
-        for (const QString& line : read.ignored) {
-            ignored << name + ", " + line;
-        }
-    }
-    // AERMET runs in the project folder: data named beside a job from elsewhere stay found.
-    anchorDataFiles(job, QFileInfo(chosen).absolutePath(), QFileInfo(folder).absolutePath());
-    runFile = QFileInfo(chosenInFolder).fileName();
-    runModel = header && !header->model.isEmpty() ? header->model : kPublicAermetVersion;
-    runLocation = header ? header->location : QString();
-    job.jobid = {runFile, runModel, runLocation};
-    if (!ignored.isEmpty()) {
-        prompter().message("These statements have no place in the job and are not written back:\n"
-                           + ignored.join('\n'));
+    entry = chosen;
+    runFile = chosen.runFile;
+    runModel = chosen.model;
+    runLocation = chosen.location;
+    if (!read.ignored.isEmpty()) {
+        prompter().message("These statements have no place in the job and are not written back if the job "
+                           "is changed on the pages:\n"
+                           + read.ignored.join('\n'));
     }
     accept();
 }

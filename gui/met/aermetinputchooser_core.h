@@ -1,7 +1,8 @@
 #pragma once
-// The AERMET input files of a job folder, as the input file chooser lists them: this
-// program's input files and stage files, and input files written by others (EPA's example
-// stage files).
+// The AERMET jobs of a job folder, as the input file chooser lists and opens them. A job is
+// one name: its input file (this program's, or one written by others), or the two stage
+// files of a two-stage job (EPA's way: stage 1 extracts the data, stage 2 makes the model
+// files), and its job file (".sav"), either of which may be missing.
 
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,7 @@
 #include <optional>
 
 struct AermetJob;
+struct MetReadResult;
 
 struct MetControlFile
 {
@@ -21,16 +23,40 @@ struct MetControlFile
 // The AERMET input file at path (this program's, or one written by others), or nothing.
 std::optional<MetControlFile> metControlFileAt(const QString& path);
 
-// The "*.inp" files and stage files (".inx", ".inm", ".ina") of folder that hold AERMET
-// statements, by name; fileCount receives the number of such files, listed or not.
-QVector<MetControlFile> metControlFiles(const QString& folder, int& fileCount);
+// One job of the folder.
+struct MetJobEntry
+{
+    QStringList inputFiles; // names in the folder, in the order AERMET runs them
+    QString savedFile;      // the job file's name; empty when the job was never saved
+    QString model;
+    QString location;
+
+    // The job's run file: its first input file, else the one its job file names.
+    QString runFile;
+    // "EX01_S1.INP + EX01_S2.INP": what the list shows.
+    QString shownFiles() const;
+};
+
+// The jobs of folder by run file: each "*.inp" file that holds AERMET statements (a stage 2
+// with its stage 1, which it goes with) and each job file that has no input file. Files cut
+// from a job's input file to run its stages (".inx", ".inm", ".ina") are no jobs.
+QVector<MetJobEntry> metJobsIn(const QString& folder);
+// The job of that run file in folder, as the list holds it.
+std::optional<MetJobEntry> metJobNamed(const QString& folder, const QString& runFile);
+
+// Clears the record and reads the job's input files into it, in their order: a two-stage
+// job's two files make it whole. Sets the record's input files and, for files written by
+// others, that the job keeps their names; the run file is the first input file.
+MetReadResult readJobInputs(AermetJob& job, const QString& folder, const QStringList& inputFiles);
+
+// Whether the job opens as its job file holds it: there is no input file, or the job file
+// was written after every input file (the job was saved since its input was written).
+bool opensAsSaved(const QString& folder, const MetJobEntry& entry);
 
 // The AERMET version a job read from files written by others gets: the public AERMET's.
 inline const QString kPublicAermetVersion = "A24142";
 
-// The patterns of the files the chooser lists and browses: input and stage files.
-QStringList metControlFilePatterns();
-// The browse filter for those files, in either case.
+// The browse filter for AERMET input files, in either case.
 QString metControlFileFilter();
 
 // What one AERMET input file holds of a classic two-stage job (EPA's way to run AERMET): stage
@@ -55,10 +81,15 @@ struct MetStagePartner
 };
 std::optional<MetStagePartner> stagePartnerOf(const QString& path);
 
-// The question that offers to read a stage file's partner with it.
+// The question that offers to open a stage file's partner with it.
 QString stagePartnerQuestion(const QString& opened, const MetStagePartner& partner);
 
-// The data files a job names (upper air, surface, one-minute winds, onsite, AERSURFACE
-// files) that are relative and found in sourceFolder but not in workingFolder (where AERMET
-// runs) become absolute, so a job brought in from another folder still finds its data.
+// The data files an input file written by others names relative to its folder (upper air,
+// surface, one-minute winds, onsite, AERSURFACE files), as it names them.
+QStringList relativeDataFiles(const QString& inputPath);
+
+// The data files a job of this program names (upper air, surface, one-minute winds, onsite,
+// AERSURFACE files) that are relative and found in sourceFolder but not in workingFolder
+// (where AERMET runs) become absolute, so a job brought in from another folder still finds
+// its data.
 void anchorDataFiles(AermetJob& job, const QString& sourceFolder, const QString& workingFolder);

@@ -365,7 +365,8 @@ std::optional<QStringList> metInputLines(AermetJob& job, const MetInputRequest& 
     if (error = jobValueProblem(job); !error.isEmpty()) {
         return std::nullopt;
     }
-    QStringList lines{metInputHeader(request.site, request.version, request.today)};
+    QStringList lines{request.header.isEmpty() ? metInputHeader(request.site, request.version, request.today)
+                                                : request.header};
     addJob(lines, job.jobpath);
     addUpperAir(lines, job.upperair);
     addSurface(lines, job.surface);

@@ -18,6 +18,9 @@ struct MetInputRequest
     QString site;        // the job's location, for the header
     QString gateVersion; // the version box's text: CCVR and TEMP need a version above 12345
     QDate today;         // the header's date
+    // The first line in place of this program's header: a comment, for files written for a
+    // job of others' files (they stay files of others: the job keeps the names they give).
+    QString header;
 };
 
 struct MetInputResult

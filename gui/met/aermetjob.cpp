@@ -15,10 +15,6 @@ void AermetJob::ClearJob()
     onsiteKind = kind;
     singleStepMode = singleStep;
     onsite.heightCount = heightCount;
-    for (QString* date : {&upperair.start, &upperair.end, &surface.start, &surface.end,
-                          &onsite.start, &onsite.end, &metprep.start, &metprep.end}) {
-        *date = kNoMetDate;
-    }
 }
 
 SectorSet sectorSet(AermetJob& job, int set)
@@ -115,6 +111,9 @@ QString existingModelFile(const QString& projectDir, const QString& runFile, con
 
 void deriveFileNames(AermetJob& job)
 {
+    if (job.keepsItsNames) {
+        return;
+    }
     // AERMET runs in the project folder: what it writes of the job goes to the job's folder,
     // whatever folder the run file was typed with.
     const QString run = kJobFolder + "/" + normalizedRunFile(job.jobid.Frunfile);
@@ -133,21 +132,65 @@ void deriveFileNames(AermetJob& job)
     job.jobpath.chkSyntax = false;
 }
 
+QString jobWorkingFolder(const AermetJob& job, const QString& projectDir)
+{
+    return job.keepsItsNames ? projectDir + "/" + kJobFolder : projectDir;
+}
+
+QString jobPlace(const AermetJob& job)
+{
+    const QString name = ExtractFileName(job.jobid.Frunfile).trimmed();
+    if (name.isEmpty()) {
+        return "AERMET job without a file name";
+    }
+    // The name as the page shows it ("EX01_S1.INP"), with the extension the window gives it.
+    return "AERMET job " + (name.contains('.') ? name : normalizedRunFile(name));
+}
+
+const std::array<QStringList, kMethods>& methodChoices()
+{
+    static const std::array<QStringList, kMethods> kChoices{
+        QStringList{"NORAND", "RANDOM"}, {"", "SUBNWS"}, {"", "BULKRN", "ADJ_U*"}, {"", "NO_ADJ"},
+        {"", "SUNRISE"}, {"", "SUB_CC", "NO_SUB", "NOPERS"}, {"", "SUB_TT", "NO_SUB", "NOPERS"}};
+    return kChoices;
+}
+
+const QStringList& methodLabels()
+{
+    static const QStringList kLabels{"WIND_DIR", "REFLEVEL", "STABLEBL", "ASOS_ADJ", "UA_SELECT", "CCVR", "TEMP"};
+    return kLabels;
+}
+
+QStringList upperAirFormatWords()
+{
+    return formatNames(upperAirFormats()) << "IGRA";
+}
+
+QStringList surfaceFormatWords()
+{
+    return formatNames(surfaceFormats()) << "CD144FB";
+}
+
 namespace {
 
+// A value of the job, where the job window shows it, and what its keyword reads: a kind, or
+// a list of words.
 struct CheckedValue
 {
     QString where;
     KeywordValue kind;
     QString text;
+    QStringList words = {};
 };
 
 template <typename Pathway>
 void addStation(QVector<CheckedValue>& values, const QString& page, const Pathway& station)
 {
-    values << CheckedValue{page + ", Lat", KeywordValue::Latitude, station.latitude}
+    values << CheckedValue{page + ", File Name", KeywordValue::FileName, station.afile}
+           << CheckedValue{page + ", Site ID", KeywordValue::StationId, station.siteid}
+           << CheckedValue{page + ", Lat", KeywordValue::Latitude, station.latitude}
            << CheckedValue{page + ", Long", KeywordValue::Longitude, station.longitude}
-           << CheckedValue{page + ", Time offset", KeywordValue::Integer, station.tadjust}
+           << CheckedValue{page + ", Time offset", KeywordValue::TimeOffset, station.tadjust}
            << CheckedValue{page + ", Elevation (m ASL)", KeywordValue::Real, station.elevation};
 }
 
@@ -168,8 +211,10 @@ void addSectorSet(QVector<CheckedValue>& values, AermetJob& job, int set)
 {
     const SectorSet sectors = sectorSet(job, set);
     const QString place = sectorSetPlace(set);
-    values << CheckedValue{place + ", Number of Sectors", KeywordValue::Integer, *sectors.numsect}
-           << CheckedValue{place + ", Frequency of Change", KeywordValue::Frequency, *sectors.freqsect};
+    values << CheckedValue{place + ", Number of Sectors", KeywordValue::Sectors, *sectors.numsect}
+           << CheckedValue{place + ", Frequency of Change", KeywordValue::Frequency, *sectors.freqsect}
+           << CheckedValue{place + ", Alternatively Specify a prepared file", KeywordValue::FileName,
+                           *sectors.aersurf};
     const QString definition = place + QString(", Sector%1 Definition, sector ").arg(set);
     for (int s = 0; s < kSectors; ++s) {
         const AermetSector& sector = (*sectors.sector)[s];
@@ -190,12 +235,27 @@ void addSectorSet(QVector<CheckedValue>& values, AermetJob& job, int set)
     }
 }
 
+void addSetup(QVector<CheckedValue>& values, const AermetJob& job)
+{
+    const AermetMetprepPathway& m = job.metprep;
+    values << CheckedValue{"Job Setup, Aermet File Name", KeywordValue::FileName, job.jobid.Frunfile}
+           << CheckedValue{"Job Setup, Target Model", KeywordValue::Version, job.jobid.Frunmodel}
+           << CheckedValue{"Job Setup, Site Name", KeywordValue::Text, job.jobid.Flocation}
+           << CheckedValue{"Job Setup, Anemometer Height (m)", KeywordValue::Real, m.nwswndht}
+           << CheckedValue{"Job Setup, Speed Threshold for 1 min data (m/s)", KeywordValue::Real, m.thresh1min}
+           << CheckedValue{"Job Setup, Upper Air Window (hr) Before Synoptic Time", KeywordValue::Integer, m.timeb}
+           << CheckedValue{"Job Setup, After Synoptic Time", KeywordValue::Integer, m.timea};
+    for (int i = 0; i < kMethods; ++i) {
+        values << CheckedValue{"Job Setup, " + methodLabels()[i], KeywordValue::Text, m.method[i], methodChoices()[i]};
+    }
+}
+
 void addOnsite(QVector<CheckedValue>& values, const AermetOnsitePathway& o)
 {
     const QString page = "Onsite Data";
     addStation(values, page, o);
-    values << CheckedValue{page + ", Observations per Hour", KeywordValue::Integer, o.nobsphr}
-           << CheckedValue{page + ", Wind Speed Threshold", KeywordValue::Real, o.thspd};
+    values << CheckedValue{page + ", Observations per Hour", KeywordValue::ObservationsPerHour, o.nobsphr}
+           << CheckedValue{page + ", Wind Speed Threshold", KeywordValue::SpeedThreshold, o.thspd};
     for (int n = 0; n < kReadRecords; ++n) {
         values << CheckedValue{page + ", Observation Heights, level " + QString::number(n + 1), KeywordValue::Real,
                                o.heights[n]};
@@ -205,7 +265,26 @@ void addOnsite(QVector<CheckedValue>& values, const AermetOnsitePathway& o)
         values << CheckedValue{where + ", Lower Height", KeywordValue::Real, o.deltaTempLower[n]}
                << CheckedValue{where + ", Upper Height", KeywordValue::Real, o.deltaTempUpper[n]};
     }
+    for (int n = 0; n < kReadRecords; ++n) {
+        const QString where = page + ", Format Specification, Record " + QString::number(n + 1);
+        QStringList variables;
+        for (const QString& variable : o.readVars[n]) {
+            variables << variable;
+        }
+        values << CheckedValue{where + ", Variables", KeywordValue::OnsiteVariables, variables.join(' ')}
+               << CheckedValue{where + ", Format AnsiString", KeywordValue::Format, o.formats[n]};
+    }
     addRanges(values, page, o.range);
+}
+
+QString problemOf(const CheckedValue& value)
+{
+    if (!value.words.isEmpty()) {
+        const QString refusal = keywordValueRefusal(KeywordValue::Text, value.text);
+        const QString choice = refusal.isEmpty() ? choiceRefusal(value.words, value.text) : refusal;
+        return choice.isEmpty() ? QString() : value.where + ": " + choice;
+    }
+    return keywordValueProblem(value.where, value.kind, value.text);
 }
 
 } // namespace
@@ -219,22 +298,21 @@ QString jobValueProblem(const AermetJob& job)
 {
     // The sector sets are reached through sectorSet(), which hands out pointers to change.
     AermetJob record = job;
-    const AermetMetprepPathway& m = record.metprep;
-    QVector<CheckedValue> values{
-        {"Job Setup, Anemometer Height (m)", KeywordValue::Real, m.nwswndht},
-        {"Job Setup, Speed Threshold for 1 min data (m/s)", KeywordValue::Real, m.thresh1min},
-        {"Job Setup, Upper Air Window (hr) Before Synoptic Time", KeywordValue::Integer, m.timeb},
-        {"Job Setup, After Synoptic Time", KeywordValue::Integer, m.timea}};
+    QVector<CheckedValue> values;
+    addSetup(values, record);
     addSectorSet(values, record, 1);
     addSectorSet(values, record, 2);
     addStation(values, "Upper Air Data", record.upperair);
+    values << CheckedValue{"Upper Air Data, Format", KeywordValue::Text, record.upperair.aformat, upperAirFormatWords()};
     addRanges(values, "Upper Air Data", record.upperair.range);
     addStation(values, "Surface Data", record.surface);
+    values << CheckedValue{"Surface Data, Format", KeywordValue::Text, record.surface.aformat, surfaceFormatWords()}
+           << CheckedValue{"Surface Data, ASOS1MIN File", KeywordValue::FileName, record.surface.asos1min};
     addRanges(values, "Surface Data", record.surface.range);
     addOnsite(values, record.onsite);
     for (const CheckedValue& value : values) {
-        if (const QString problem = keywordValueProblem(value.where, value.kind, value.text); !problem.isEmpty()) {
-            return problem;
+        if (const QString problem = problemOf(value); !problem.isEmpty()) {
+            return jobPlace(job) + ", " + problem;
         }
     }
     return {};
@@ -249,7 +327,7 @@ QDate metDateOf(const QString& text)
 {
     static const QRegularExpression pattern(R"(^\s*(\d{2}|\d{4})[/-](\d{1,2})[/-](\d{1,2})\s*$)");
     const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch()) {
+    if (!match.hasMatch() || text.trimmed() == kNoMetDate) {
         return {};
     }
     int year = match.captured(1).toInt();
@@ -282,17 +360,19 @@ int FirstFreeRange(const RangeList& ranges)
 namespace {
 
 // A count or frequency the dialog would build its rows from and AERMET does not take.
-QString sectorSetProblem(int set, const QString& sectors, const QString& frequency)
+QString sectorSetProblem(const AermetJob& job, int set, const QString& sectors, const QString& frequency)
 {
-    const QString count = keywordValueProblem(sectorSetPlace(set) + ", Number of Sectors", KeywordValue::Integer, sectors);
-    return count.isEmpty()
+    const QString count = keywordValueProblem(sectorSetPlace(set) + ", Number of Sectors", KeywordValue::Sectors, sectors);
+    const QString problem =
+        count.isEmpty()
         ? keywordValueProblem(sectorSetPlace(set) + ", Frequency of Change", KeywordValue::Frequency, frequency)
         : count;
+    return problem.isEmpty() ? problem : jobPlace(job) + ", " + problem;
 }
 
 } // namespace
 
-QString sectorDialogRefusal(int set, bool isCharacteristics, const QString& sectors,
+QString sectorDialogRefusal(const AermetJob& job, int set, bool isCharacteristics, const QString& sectors,
                             const QString& frequency)
 {
     const QString noSectors = set == 1 ? "Specify the number of sectors first"
@@ -300,7 +380,7 @@ QString sectorDialogRefusal(int set, bool isCharacteristics, const QString& sect
                                                   : "Specify number of sectors first";
     const QString noFrequency = "Specify frequency of change first";
     if (!isCharacteristics) {
-        return sectors.isEmpty() ? noSectors : sectorSetProblem(set, sectors, {});
+        return sectors.isEmpty() ? noSectors : sectorSetProblem(job, set, sectors, {});
     }
     // Set 2 asks for the frequency first.
     if (set == 2 && frequency.isEmpty()) {
@@ -312,7 +392,7 @@ QString sectorDialogRefusal(int set, bool isCharacteristics, const QString& sect
     if (frequency.isEmpty()) {
         return noFrequency;
     }
-    return sectorSetProblem(set, sectors, frequency);
+    return sectorSetProblem(job, set, sectors, frequency);
 }
 
 QString consoleToolMessage(bool isStarted, const QString& error, quint32 exitCode,
@@ -329,8 +409,7 @@ QString consoleToolMessage(bool isStarted, const QString& error, quint32 exitCod
 
 bool isPlainVersion(const QString& version)
 {
-    static const QRegularExpression plain("^[A-Za-z0-9]+$");
-    return plain.match(version).hasMatch();
+    return !version.isEmpty() && keywordValueRefusal(KeywordValue::Version, version).isEmpty();
 }
 
 const QVector<DataFormat>& upperAirFormats()

@@ -17,7 +17,7 @@ inline constexpr int kReadRecords = 20;    // READ records, formats and heights
 inline constexpr int kReadVariables = 40;  // variables of one READ record
 inline constexpr int kMethods = 7;
 inline constexpr int kSectors = 12;        // sectors per set, and periods per set
-// "No date" of a cleared job: the text the date boxes show when no date is chosen.
+// The "no date" of job files written before a date never entered stayed empty: read as empty.
 inline const QString kNoMetDate = "70/01/01";
 
 using MetList = std::array<QString, kMetListSize>;
@@ -190,8 +190,15 @@ struct AermetJob
     AermetJobIdentity jobid;
     QString onsiteKind;
     bool singleStepMode = false;
+    // The input files the job was opened from, in the order AERMET runs them (a two-stage
+    // job's stage 1, then stage 2), as they lie in mruns; empty for a job made on the pages.
+    QStringList inputFiles;
+    // The input files were written by others: they name their files relative to their own
+    // folder, so AERMET runs them in mruns, and the job keeps the names they give its
+    // outputs (report, messages, extracted data, model files).
+    bool keepsItsNames = false;
 
-    // Empties every text and flag of the pathways, sets the pathway dates to "70/01/01".
+    // Empties every text, date and flag of the pathways and forgets the input files.
     void ClearJob();
 
     bool operator==(const AermetJob&) const = default;
@@ -249,20 +256,39 @@ QString modelFilePath(const QString& projectDir, const QString& runFile, const Q
 QString existingModelFile(const QString& projectDir, const QString& runFile, const QString& extension);
 
 // Sets the names every stage derives from the bare run file (report, messages, extract, QA
-// and merge outputs in mruns/, the model files in met/) and clears the syntax-check flag.
+// and merge outputs in mruns/, the model files in met/) and clears the syntax-check flag; a
+// job that keeps the names of its input files keeps them.
 void deriveFileNames(AermetJob& job);
 
-// "<page>, <field>: <why>" for the first value of the job its AERMET keyword does not take
-// (numbers, station coordinates, the frequency of change), page by page as the job window
-// shows them; empty when AERMET takes them all. Neither the input file nor the job file is
-// written while one is left.
+// The folder AERMET runs a job in: mruns for a job whose input files were written by others
+// (their names are relative to it), else the project folder.
+QString jobWorkingFolder(const AermetJob& job, const QString& projectDir);
+
+// "AERMET job <run file>": what a message about a value of the job names first.
+QString jobPlace(const AermetJob& job);
+
+// "AERMET job <run file>, <page>, <field>: <why>" for the first value of the job its AERMET
+// keyword does not take (numbers, station coordinates and ids, the frequency of change, the
+// methods and formats), page by page as the job window shows them; empty when AERMET takes
+// them all. Neither the input file nor the job file is written while one is left.
 QString jobValueProblem(const AermetJob& job);
+// The words AERMET reads for the METHOD processes WIND_DIR, REFLEVEL, STABLEBL, ASOS_ADJ,
+// UASELECT, CCVR and TEMP (metprep.method0 to method6), as the job page offers them, and the
+// page's labels of the seven.
+const std::array<QStringList, kMethods>& methodChoices();
+const QStringList& methodLabels();
+// The data formats AERMET 24142 reads for upper-air and surface data: those the pages offer,
+// and IGRA or CD144FB.
+QStringList upperAirFormatWords();
+QStringList surfaceFormatWords();
+
 // Where a sector set's count and definitions are entered, for messages: "Job Setup, Primary
 // Surface Data Location" (set 1) or "Job Setup, Secondary Surface Data Location".
 QString sectorSetPlace(int set);
 
 // Dates as the job keeps them ("yy/mm/dd") and the date they stand for (two-digit years:
-// up to 50 are 20yy, above 19yy); an invalid date for other texts.
+// up to 50 are 20yy, above 19yy); an invalid date for other texts, the empty one (no date)
+// and "70/01/01" (no date in job files written before) included.
 QString metDateText(const QDate& date);
 QDate metDateOf(const QString& text);
 
@@ -274,8 +300,8 @@ int FirstFreeRange(const RangeList& ranges);
 // The message that keeps a sector set's definition dialog (sectors, or site
 // characteristics) from opening while the set lacks its count or frequency, or holds one
 // AERMET does not take; empty when it may open.
-QString sectorDialogRefusal(int set, bool isCharacteristics, const QString& sectors,
-                            const QString& frequency);
+QString sectorDialogRefusal(const AermetJob& job, int set, bool isCharacteristics,
+                            const QString& sectors, const QString& frequency);
 
 // What the job window shows after AERSURFACE or AERMINUTE (title "Aersurface" or
 // "Aerminute"): the exit code, or why the program could not run.

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <optional>
@@ -26,6 +27,10 @@ constexpr Section kSections[] = {
 // last line, read with the upper-air section, so files without it still read.
 constexpr int kUpperAirElevationLine = kJobFileLines + 1;
 const char* const kUpperAirElevationKey = "uaelevation";
+// After it, the rest of the job: the audit, no-missing and range lists of the three data
+// kinds and the onsite heights, levels, formats and read records, one key line a value that
+// is not empty. Files without the section still read, with those lists empty.
+const char* const kListsSection = "lists";
 
 template <typename Text>
 struct KeyLine
@@ -71,6 +76,109 @@ auto keyLines(Job& job)
         {54, "nwswndht", &m.nwswndht}, {55, "thresh1min", &m.thresh1min},
         {56, "timeb", &m.timeb}, {57, "timea", &m.timea}, {58, "aersurf", &m.aersurf},
         {59, "aersurf2", &m.aersurf2}, {60, "start", &m.start}, {61, "end", &m.end}};
+}
+
+// The list entries of the job by key ("surface.audit3", "onsite.read2.5"); the range flags
+// are handled on their own. Job is AermetJob or const AermetJob.
+template <typename Job>
+auto listEntries(Job& job)
+{
+    using Text = std::conditional_t<std::is_const_v<Job>, const QString, QString>;
+    std::vector<std::pair<QString, Text*>> entries;
+    const auto number = [](int n) { return QString::number(n + 1); };
+    const auto addQa = [&](const QString& kind, auto& pathway) {
+        for (int i = 0; i < kMetListSize; ++i) {
+            entries.emplace_back(kind + ".audit" + number(i), &pathway.audit[i]);
+            // The first no-missing name has its line among the 61.
+            if (i > 0) {
+                entries.emplace_back(kind + ".nomiss" + number(i), &pathway.nomiss[i]);
+            }
+            auto& range = pathway.range[i];
+            const QString key = kind + ".range" + number(i) + ".";
+            entries.emplace_back(key + "variable", &range.variable);
+            entries.emplace_back(key + "lower", &range.lower);
+            entries.emplace_back(key + "upper", &range.upper);
+            entries.emplace_back(key + "missing", &range.missing);
+        }
+    };
+    addQa("upperair", job.upperair);
+    addQa("surface", job.surface);
+    addQa("onsite", job.onsite);
+    auto& o = job.onsite;
+    for (int i = 0; i < kReadRecords; ++i) {
+        entries.emplace_back("onsite.height" + number(i), &o.heights[i]);
+        entries.emplace_back("onsite.format" + number(i), &o.formats[i]);
+        for (int k = 0; k < kReadVariables; ++k) {
+            entries.emplace_back("onsite.read" + number(i) + "." + number(k), &o.readVars[i][k]);
+        }
+    }
+    for (int i = 0; i < kDeltaTempPairs; ++i) {
+        entries.emplace_back("onsite.deltalower" + number(i), &o.deltaTempLower[i]);
+        entries.emplace_back("onsite.deltaupper" + number(i), &o.deltaTempUpper[i]);
+    }
+    return entries;
+}
+
+// The strict flags of the range entries by key ("upperair.range1.strict").
+template <typename Job>
+auto strictFlags(Job& job)
+{
+    using Flag = std::conditional_t<std::is_const_v<Job>, const bool, bool>;
+    std::vector<std::pair<QString, Flag*>> flags;
+    const auto add = [&](const QString& kind, auto& ranges) {
+        for (int i = 0; i < kMetListSize; ++i) {
+            flags.emplace_back(kind + ".range" + QString::number(i + 1) + ".strict", &ranges[i].strict);
+        }
+    };
+    add("upperair", job.upperair.range);
+    add("surface", job.surface.range);
+    add("onsite", job.onsite.range);
+    return flags;
+}
+
+QStringList listLines(const AermetJob& job)
+{
+    QStringList lines{kListsSection};
+    for (const auto& [key, text] : listEntries(job)) {
+        if (!text->isEmpty()) {
+            lines << keyLine(key, *text);
+        }
+    }
+    for (const auto& [key, flag] : strictFlags(job)) {
+        if (*flag) {
+            lines << keyLine(key, "1");
+        }
+    }
+    if (job.onsite.heightCount > 0) {
+        lines << keyLine("onsite.heightcount", QString::number(job.onsite.heightCount));
+    }
+    return lines;
+}
+
+// The key lines after the section line: key, value.
+QHash<QString, QString> keyValues(const QStringList& lines)
+{
+    QHash<QString, QString> values;
+    for (const QString& line : lines) {
+        const QString key = line.trimmed().section('=', 0, 0);
+        if (const std::optional<QString> value = keyValue(line, key); !key.isEmpty() && value) {
+            values.insert(key, *value);
+        }
+    }
+    return values;
+}
+
+void readListLines(const QStringList& lines, AermetJob& job)
+{
+    const qsizetype section = lines.indexOf(kListsSection, kUpperAirElevationLine);
+    const QHash<QString, QString> values = keyValues(section < 0 ? QStringList() : lines.mid(section + 1));
+    for (const auto& [key, text] : listEntries(job)) {
+        *text = values.value(key);
+    }
+    for (const auto& [key, flag] : strictFlags(job)) {
+        *flag = values.value(key) == "1";
+    }
+    job.onsite.heightCount = std::clamp(values.value("onsite.heightcount").toInt(), 0, kReadRecords);
 }
 
 int sectionOfLine(int line)
@@ -166,7 +274,7 @@ QStringList jobFileLines(const AermetJob& job)
     lines[12] = keyLine("modify", job.upperair.modify ? "1" : "0");
     lines[25] = keyLine("modify", job.surface.modify);
     lines[kUpperAirElevationLine - 1] = keyLine(kUpperAirElevationKey, job.upperair.elevation);
-    return lines;
+    return lines + listLines(job);
 }
 
 QString readJobFileLines(const QStringList& lines, AermetJob& job)
@@ -187,7 +295,12 @@ QString readJobFileLines(const QStringList& lines, AermetJob& job)
         if (entry.line == 14 || entry.line == 15) {
             entry.field->replace('-', '/');
         }
+        // Files written before a date never entered stayed empty hold the old "no date".
+        if ((entry.key == QString("start") || entry.key == QString("end")) && *entry.field == kNoMetDate) {
+            entry.field->clear();
+        }
     }
+    readListLines(lines, job);
     if (sectionRead[1]) {
         job.upperair.modify = keyValue(lines[12], "modify") == QString("1");
         job.upperair.elevation =
@@ -270,6 +383,11 @@ bool isSavedJobFile(const QString& path)
 QString retrieveJobFile(const QString& path, AermetJob& job)
 {
     job.ClearJob();
+    return readSavedJob(path, job);
+}
+
+QString readSavedJob(const QString& path, AermetJob& job)
+{
     QStringList lines;
     if (!readTextLines(path, lines)) {
         return "the file cannot be read";

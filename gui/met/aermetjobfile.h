@@ -1,7 +1,9 @@
 #pragma once
 // The AERMET job file: the single values of a job in "<project>/mruns/<name>.sav" (61 lines
-// and the upper-air station elevation, CR LF), with the sectors and surface characteristics
-// of the two sector sets in "<name>_sec1.sav" and "<name>_sec2.sav" beside it.
+// and the upper-air station elevation, then the job's lists: audits, ranges, onsite heights,
+// levels, formats and read records; CR LF), with the sectors and surface characteristics of
+// the two sector sets in "<name>_sec1.sav" and "<name>_sec2.sav" beside it. What is saved is
+// the whole job, so a saved job opens as it was saved.
 
 #include <QString>
 #include <QStringList>
@@ -26,7 +28,8 @@ std::optional<QString> chooseSavedJobFile(const QString& folder);
 // The job file's lines.
 QStringList jobFileLines(const AermetJob& job);
 // Reads a job file's lines into the record, section by section; a section whose heading is
-// not at its place stays as it was. The error text, empty on success.
+// not at its place stays as it was, the lists are those the file holds (none in files written
+// before they were saved). The error text, empty on success.
 QString readJobFileLines(const QStringList& lines, AermetJob& job);
 
 // The sector file of set 1 or 2, or nothing to write (an empty list) when the set has no
@@ -43,6 +46,9 @@ bool isSavedJobFile(const QString& path);
 
 // Clears the record and reads a job file into it. The error text, empty on success.
 QString retrieveJobFile(const QString& path, AermetJob& job);
+// Reads a job file over the record, nothing cleared first (the input files a job was
+// opened from stay its files). The error text, empty on success.
+QString readSavedJob(const QString& path, AermetJob& job);
 
 // Reads the sector files of the job's run file from <project>/mruns. The message to show:
 // "Incorrect Grid File." or a reading error, and on a line of its own the file; empty when

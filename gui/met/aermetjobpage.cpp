@@ -13,10 +13,13 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <functional>
 
 AermetJobPage::AermetJobPage(AermetJob& job, const WorkingState& main, QWidget* owner)
     : QWidget(owner)
@@ -56,24 +59,22 @@ void AermetJobPage::buildProcessing()
     ids->addRow("Speed Threshold for 1 min data (m/s)", edthresh);
     ids->addRow("Upper Air Window (hr) Before Synoptic Time", edtb);
     ids->addRow("After Synoptic Time", edta);
-    takeOnly(edwndht, KeywordValue::Real);
-    takeOnly(edthresh, KeywordValue::Real);
-    takeOnly(edtb, KeywordValue::Integer);
-    takeOnly(edta, KeywordValue::Integer);
+    const std::function<QString()> place = pagePlace(job, "Job Setup");
+    takeOnly(edrunfile, KeywordValue::FileName, place);
+    takeOnly(cbmodel->lineEdit(), KeywordValue::Version, place);
+    takeOnly(edlocation, KeywordValue::Text, place);
+    takeOnly(edwndht, KeywordValue::Real, place);
+    takeOnly(edthresh, KeywordValue::Real, place);
+    takeOnly(edtb, KeywordValue::Integer, place);
+    takeOnly(edta, KeywordValue::Integer, place);
 
     auto* method = new QGroupBox("Processing Method", processing);
     auto* methods = new QFormLayout(method);
-    cbwindir = newChoiceBox({"NORAND", "RANDOM"}, method);
-    cbreflevel = newChoiceBox({"", "SUBNWS"}, method);
-    cbstbl = newChoiceBox({"", "BULKRN", "ADJ_U*"}, method);
-    cbasos = newChoiceBox({"", "NO_ADJ"}, method);
-    cbuasel = newChoiceBox({"", "SUNRISE"}, method);
-    cbccvr = newChoiceBox({"", "SUB_CC", "NO_SUB", "NOPERS"}, method);
-    cbtemp = newChoiceBox({"", "SUB_TT", "NO_SUB", "NOPERS"}, method);
-    const char* const kLabels[] = {"WIND_DIR", "REFLEVEL", "STABLEBL", "ASOS_ADJ", "UA_SELECT", "CCVR", "TEMP"};
-    const std::array<QComboBox*, 7> boxes = methodBoxes();
-    for (int i = 0; i < 7; ++i) {
-        methods->addRow(kLabels[i], boxes[i]);
+    QComboBox** boxes[] = {&cbwindir, &cbreflevel, &cbstbl, &cbasos, &cbuasel, &cbccvr, &cbtemp};
+    for (int i = 0; i < kMethods; ++i) {
+        *boxes[i] = newChoiceBox(methodChoices()[i], method);
+        methods->addRow(methodLabels()[i], *boxes[i]);
+        takeOneOf(*boxes[i], methodChoices()[i], place);
     }
     layout->addWidget(identifier);
     layout->addWidget(method);
@@ -108,8 +109,12 @@ void AermetJobPage::buildSiteCharacteristics()
         form->addRow("Sector Definition", bsectordef[i]);
         form->addRow("Site Characteristics", bchar[i]);
         form->addRow("Alternatively Specify a prepared file", prepared);
-        takeOnly(cbnumsect[i]->lineEdit(), KeywordValue::Integer);
-        takeOnly(cbfreq[i]->lineEdit(), KeywordValue::Frequency);
+        // Messages name the edit by its row's label.
+        qobject_cast<QLabel*>(form->labelForField(prepared))->setBuddy(edaersurf[i]);
+        const std::function<QString()> place = pagePlace(job, QString("Job Setup, ") + kGroups[i]);
+        takeOnly(cbnumsect[i]->lineEdit(), KeywordValue::Sectors, place);
+        takeOnly(cbfreq[i]->lineEdit(), KeywordValue::Frequency, place);
+        takeOnly(edaersurf[i], KeywordValue::FileName, place);
         layout->addWidget(group);
         const int set = i + 1;
         connect(bsectordef[i], &QPushButton::clicked, this, [this, set] { bsectordefClick(set); });
@@ -129,10 +134,8 @@ void AermetJobPage::loadFrom(const AermetJob& record)
     edrunfile->setText(record.jobid.Frunfile);
     cbmodel->setCurrentText(record.jobid.Frunmodel);
     edlocation->setText(record.jobid.Flocation);
-    if (!m.start.isEmpty()) {
-        showMetDate(*dtstart, m.start);
-        showMetDate(*dtend, m.end);
-    }
+    showMetDate(*dtstart, m.start);
+    showMetDate(*dtend, m.end);
     edwndht->setText(m.nwswndht);
     edthresh->setText(m.thresh1min);
     edtb->setText(m.timeb);
@@ -181,6 +184,8 @@ void AermetJobPage::storeInto(AermetJob& record) const
 void AermetJobPage::edrunfileExit()
 {
     edrunfile->setText(fileText(typedRunFile(edrunfile->text())));
+    // Messages name the job by the run file the page shows.
+    job.jobid.Frunfile = edrunfile->text();
 }
 
 void AermetJobPage::openDefinition(const QString& caption)
@@ -195,7 +200,7 @@ void AermetJobPage::openDefinition(const QString& caption)
 void AermetJobPage::bsectordefClick(int set)
 {
     const QString sectors = cbnumsect[set - 1]->currentText();
-    const QString refusal = sectorDialogRefusal(set, false, sectors, {});
+    const QString refusal = sectorDialogRefusal(job, set, false, sectors, {});
     if (!refusal.isEmpty()) {
         prompter().message(refusal);
         return;
@@ -208,7 +213,7 @@ void AermetJobPage::bcharClick(int set)
 {
     const QString sectors = cbnumsect[set - 1]->currentText();
     const QString frequency = cbfreq[set - 1]->currentText();
-    const QString refusal = sectorDialogRefusal(set, true, sectors, frequency);
+    const QString refusal = sectorDialogRefusal(job, set, true, sectors, frequency);
     if (!refusal.isEmpty()) {
         prompter().message(refusal);
         return;

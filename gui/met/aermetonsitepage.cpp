@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 AermetOnsitePage::AermetOnsitePage(AermetJob& job, const WorkingState& main, QWidget* owner)
-    : MetDataPage(job, main, {"Onsite/PROG Data", "Onsite/Prog Data File to Process", "Onsite/Prog Location"},
+    : MetDataPage(job, main, {"Onsite Data", "Onsite/PROG Data", "Onsite/Prog Data File to Process", "Onsite/Prog Location"},
                   owner)
 {
     edonsitefile = fileEdit;
@@ -34,8 +34,8 @@ AermetOnsitePage::AermetOnsitePage(AermetJob& job, const WorkingState& main, QWi
     bbdeltat = new QPushButton("... Edit Values", sheet);
     locationGroup->addRow("Observations per Hour", edobsperhour);
     locationGroup->addRow("Wind Speed Threshold", edspeedthresh);
-    takeOnly(edobsperhour, KeywordValue::Integer);
-    takeOnly(edspeedthresh, KeywordValue::Real);
+    takeOnly(edobsperhour, KeywordValue::ObservationsPerHour, place);
+    takeOnly(edspeedthresh, KeywordValue::SpeedThreshold, place);
     locationGroup->addRow("Observation Heights", bbheights);
     locationGroup->addRow("Delta T Levels", bbdeltat);
 

@@ -1,6 +1,7 @@
 #include "aermetstatuspage_core.h"
 
 #include "aermetjob.h"
+#include "common/projectpath.h"
 
 #include <QFileInfo>
 
@@ -8,10 +9,10 @@
 
 namespace {
 
-// "70/01/01" is the date boxes' "no date"; any other text, the empty one included, is given.
+// A date never entered is empty ("70/01/01" in job files written before).
 bool isGiven(const QString& date)
 {
-    return date != kNoMetDate;
+    return !date.isEmpty() && date != kNoMetDate;
 }
 
 bool allFilled(std::initializer_list<const QString*> texts)
@@ -58,8 +59,9 @@ void judgeSetup(MetStageStatus& status, const AermetJob& job)
     const AermetSurfacePathway& s = job.surface;
     const AermetOnsitePathway& o = job.onsite;
     // Row 1 needs either of its dates.
+    // A job of others' files names no merged data: its stages need none.
     judge(status, 0,
-          {!m.data.isEmpty(), !m.sector[0].start.isEmpty() || !m.aersurf.isEmpty(),
+          {!m.data.isEmpty() || job.keepsItsNames, !m.sector[0].start.isEmpty() || !m.aersurf.isEmpty(),
            isGiven(m.start) || isGiven(m.end), "Specify a Merge Data file", "; Sectors not defined"});
     judge(status, 1,
           {allFilled({&u.afile, &u.aformat}),
@@ -101,13 +103,23 @@ MetStageStatus stageStatus(const AermetJob& job, const QString& projectDir)
     judgeSetup(status, job);
 
     const QString runFile = normalizedRunFile(job.jobid.Frunfile);
+    // A job of others' files names its outputs itself, in the job folder where it runs.
+    const auto named = [&](const QString& name) {
+        return !name.isEmpty() && QFileInfo::exists(findFileIgnoringCase(jobWorkingFolder(job, projectDir) + "/" + name));
+    };
     const auto output = [&](const QString& extension) {
+        if (job.keepsItsNames) {
+            return named(extension == "-sfx.out"   ? job.surface.extract
+                         : extension == "-uax.out" ? job.upperair.extract
+                                                   : job.merge.output);
+        }
         return QFileInfo::exists(jobFileToRead(projectDir, ChangeFileExt(runFile, extension)));
     };
     const bool isSetupComplete = std::all_of(status.statusTexts.begin(), status.statusTexts.begin() + 4,
                                              [](const QString& text) { return text == "Complete"; });
     const bool isExtracted = output("-sfx.out") && output("-uax.out");
-    const bool hasModelFiles = !existingModelFile(projectDir, runFile, ".sfc").isEmpty();
+    const bool hasModelFiles = job.keepsItsNames ? named(job.metprep.output)
+                                                 : !existingModelFile(projectDir, runFile, ".sfc").isEmpty();
     const bool canRun = QFileInfo::exists(jobFilePath(projectDir, job.jobid.Frunfile)) && isSetupComplete;
     if (canRun) {
         status.statusTexts[4] = "Can Extract Data";

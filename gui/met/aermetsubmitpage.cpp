@@ -8,6 +8,7 @@
 #include "common/waitcursor.h"
 #include "meteorologypage_core.h"
 #include "appstate/workingstate.h"
+#include "aermetjobinput.h"
 #include "aermetjobpage.h"
 #include "aermetsubmitpage_core.h"
 #include "aermetinputwriter.h"
@@ -148,13 +149,23 @@ bool AermetSubmitPage::writeStageFile(int stage)
     return true;
 }
 
+bool AermetSubmitPage::inputReady()
+{
+    QStringList written;
+    if (!window.ensureJobInput(&written)) {
+        return false;
+    }
+    for (const QString& path : written) {
+        addStatus("File created : " + path);
+    }
+    return true;
+}
+
 void AermetSubmitPage::prepareretsubmitClick()
 {
     clearMemos();
-    // The pages are the job: every later stage is cut from the input written here.
-    const MetInputResult written = window.writeJobInput(jobInput());
-    if (!written.written) {
-        reportNotWritten(written);
+    // The pages are the job: every stage is cut from the input file as they make it.
+    if (!inputReady()) {
         return;
     }
     if (writeStageFile(int(MetStage::Retrieval))) {
@@ -167,11 +178,12 @@ void AermetSubmitPage::intitateretrievalClick()
     clearMemos();
     const bool syntaxOnly = prompter().confirm("Do you want to run the met processor for syntax check only?");
     const QString stageFile = stageFilePath(jobInput(), MetStage::Retrieval);
-    QStringList lines;
-    if (!readTextLines(stageFile, lines)) {
-        addStatus("\nFile not found: " + stageFile);
+    // The stage runs what the pages show: cut again from the input file as they make it.
+    if (!inputReady() || !writeStageFile(int(MetStage::Retrieval))) {
         return;
     }
+    QStringList lines;
+    readTextLines(stageFile, lines);
     applySyntaxCheck(lines, syntaxOnly);
     const WriteResult written = writeTextFile(stageFile, lines, LineEnd::CrLf);
     if (!written.ok) {
@@ -179,9 +191,9 @@ void AermetSubmitPage::intitateretrievalClick()
         return;
     }
     // Both modes run the retrieval stage file: with the syntax check it runs nothing else.
-    const bool isDone = runStage(stageFile, "AERMET retrieval has completed successfully",
-                                 window.job.singleStepMode ? " Error launching aermet.exe!"
-                                                           : " Error launching Hovard Procedure!");
+    const bool isDone = runStages({stageFile}, "AERMET retrieval has completed successfully",
+                                  window.job.singleStepMode ? " Error launching aermet.exe!"
+                                                            : " Error launching Hovard Procedure!");
     if (isDone && syntaxOnly) {
         addStatus("Syntax check only: no data were extracted.");
     }
@@ -190,7 +202,7 @@ void AermetSubmitPage::intitateretrievalClick()
 void AermetSubmitPage::preparemergesubmitClick()
 {
     clearMemos();
-    if (writeStageFile(int(MetStage::Merge))) {
+    if (inputReady() && writeStageFile(int(MetStage::Merge))) {
         reportCreated(stageFilePath(jobInput(), MetStage::Merge), "File created :");
     }
 }
@@ -198,31 +210,43 @@ void AermetSubmitPage::preparemergesubmitClick()
 void AermetSubmitPage::performmergeClick()
 {
     clearMemos();
-    runStage(stageFilePath(jobInput(), MetStage::Merge), "AERMET merge has completed successfully",
-             " Error launching Hovard Procedure!");
+    if (inputReady() && writeStageFile(int(MetStage::Merge))) {
+        runStages({stageFilePath(jobInput(), MetStage::Merge)}, "AERMET merge has completed successfully",
+                  " Error launching Hovard Procedure!");
+    }
+}
+
+bool AermetSubmitPage::runsInputFiles() const
+{
+    return window.job.singleStepMode || window.jobInputPaths().size() > 1;
 }
 
 void AermetSubmitPage::preparemodelsubmitClick()
 {
     clearMemos();
     QFile::remove(stageFilePath(jobInput(), MetStage::ModelFiles));
-    if (!window.job.singleStepMode) {
+    QStringList written;
+    if (!window.ensureJobInput(&written)) {
+        return;
+    }
+    if (!runsInputFiles()) {
+        for (const QString& path : written) {
+            addStatus("File created : " + path);
+        }
         if (writeStageFile(int(MetStage::ModelFiles))) {
             reportCreated(stageFilePath(jobInput(), MetStage::ModelFiles), "File created : ");
         }
         return;
     }
-    const MetInputResult written = window.writeJobInput(jobInput());
-    if (!written.written) {
-        reportNotWritten(written);
-        return;
+    // The files AERMET runs: as written now, or as they are when the pages left them so.
+    QStringList shown;
+    for (const QString& path : window.jobInputPaths()) {
+        addStatus((written.contains(path) ? "File created : " : "Used as it is : ") + path);
+        QStringList lines;
+        readTextLines(path, lines);
+        shown << lines.join('\n');
     }
-    reportCreated(jobInput(), "File created : ");
-}
-
-void AermetSubmitPage::reportNotWritten(const MetInputResult& result)
-{
-    prompter().message(writeFailureText(jobInput(), result));
+    output->setPlainText(shown.join("\n\n"));
 }
 
 void AermetSubmitPage::prepaermodelstg2onlyClick()
@@ -233,44 +257,61 @@ void AermetSubmitPage::prepaermodelstg2onlyClick()
 void AermetSubmitPage::producemodelfilesClick()
 {
     clearMemos();
-    if (window.job.singleStepMode) {
-        runStage(jobInput(), "AERMET model file preparation has completed successfully",
-                 " Error launching AERMET Procedure!");
-    } else {
-        runStage(stageFilePath(jobInput(), MetStage::ModelFiles),
-                 "AERMET model file preparation has completed successfully",
-                 " Error launching Hovard Procedure!");
+    if (!inputReady()) {
+        return;
     }
+    if (runsInputFiles()) {
+        runStages(window.jobInputPaths(), "AERMET model file preparation has completed successfully",
+                  " Error launching AERMET Procedure!");
+    } else if (writeStageFile(int(MetStage::ModelFiles))) {
+        runStages({stageFilePath(jobInput(), MetStage::ModelFiles)},
+                  "AERMET model file preparation has completed successfully", " Error launching Hovard Procedure!");
+    }
+}
+
+bool AermetSubmitPage::runStages(const QStringList& inputs, const QString& successText, const QString& launchSuffix)
+{
+    for (int i = 0; i < inputs.size(); ++i) {
+        const bool isLast = i + 1 == inputs.size();
+        if (inputs.size() > 1) {
+            addStatus(QString("\nStage %1 of %2: %3").arg(i + 1).arg(inputs.size()).arg(inputs[i]));
+        }
+        const QString done = isLast ? successText : QString("Stage %1 has completed successfully").arg(i + 1);
+        if (!runStage(inputs[i], done, launchSuffix)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool AermetSubmitPage::runStage(const QString& input, const QString& successText, const QString& launchSuffix)
 {
     const bool singleStep = window.job.singleStepMode;
+    const QString folder = jobWorkingFolder(window.job, main.projectDir);
     if (!singleStep) {
-        const WriteResult written =
-            writeTextFile(main.projectDir + "/aermet.cnt", aermetControlLines(input), LineEnd::CrLf);
+        const WriteResult written = writeTextFile(folder + "/aermet.cnt", aermetControlLines(input), LineEnd::CrLf);
         if (!written.ok) {
             addStatus("\n" + written.error);
             return false;
         }
     }
-    const QString folder = modelProgramFolder(main);
-    const std::optional<MetProgram> program = metProgramFor(folder, version(), singleStep, input);
+    const QString programs = modelProgramFolder(main);
+    const std::optional<MetProgram> program = metProgramFor(programs, version(), singleStep, input);
     if (!program) {
         const QStringList names = singleStep ? QStringList{"aermet_" + version(), "aermet"}
                                              : QStringList{"Hovard_" + version()};
-        prompter().message(programNotFoundMessage("AERMET", folder, names));
+        prompter().message(programNotFoundMessage("AERMET", programs, names));
         return false;
     }
-    return runProgram(*program, input, successText, launchSuffix);
+    return runProgram(*program, input, folder, successText, launchSuffix);
 }
 
-bool AermetSubmitPage::runProgram(const MetProgram& program, const QString& input, const QString& successText,
-                                  const QString& launchSuffix)
+bool AermetSubmitPage::runProgram(const MetProgram& program, const QString& input, const QString& folder,
+                                  const QString& successText, const QString& launchSuffix)
 {
     QStringList inputLines;
     readTextLines(input, inputLines);
-    const MetRunFiles files = metRunFiles(inputLines, main.projectDir);
+    const MetRunFiles files = metRunFiles(inputLines, folder);
     // A report left by an earlier run must not speak for this one.
     for (const QString& report : files.reports) {
         QFile::remove(report);
@@ -286,7 +327,7 @@ bool AermetSubmitPage::runProgram(const MetProgram& program, const QString& inpu
     start.programDir = QFileInfo(program.program).path();
     start.programName = QFileInfo(program.program).fileName();
     start.arguments = program.arguments;
-    start.workingFolder = main.projectDir;
+    start.workingFolder = folder;
     const QDateTime started = QDateTime::currentDateTime();
     ProgramRun run(start);
     const ProgramResult result = run.startAndWait();
@@ -302,12 +343,7 @@ bool AermetSubmitPage::runProgram(const MetProgram& program, const QString& inpu
 
 QString AermetSubmitPage::modelFile(const QString& extension) const
 {
-    const QString& runFile = window.job.jobid.Frunfile;
-    const QString found = existingModelFile(main.projectDir, runFile, extension);
-    if (!found.isEmpty()) {
-        return found;
-    }
-    return main.projectDir + "/mruns/" + QFileInfo(modelFilePath(main.projectDir, runFile, extension)).fileName();
+    return jobModelFile(window.job, main.projectDir, extension);
 }
 
 void AermetSubmitPage::viewsurfacefileClick()
@@ -345,12 +381,14 @@ void AermetSubmitPage::transferfilesClick()
         && !prompter().confirmDestructive("Files already exist. Overwrite the files?")) {
         return;
     }
-    for (const char* extension : {".sfc", ".pfl"}) {
-        const MetFileCopy copy{ChangeFileExt(surface, extension), ChangeFileExt(target, extension)};
+    // Each file keeps its name: a job of others names its profile file as it likes.
+    const QString profile = modelFile(".pfl");
+    const QString profileTarget = QFileInfo(target).path() + "/" + QFileInfo(profile).fileName();
+    for (const MetFileCopy& copy : {MetFileCopy{surface, target}, MetFileCopy{profile, profileTarget}}) {
         if (!copyMetFile(copy)) {
             prompter().message("Could not copy " + copy.from + " to " + copy.to, Prompter::Icon::Error);
             return;
         }
     }
-    addStatus("Files transferred to new location: " + target + ",  " + ChangeFileExt(target, ".pfl"));
+    addStatus("Files transferred to new location: " + target + ",  " + profileTarget);
 }

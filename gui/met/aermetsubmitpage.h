@@ -48,18 +48,24 @@ private:
     QString version() const;
     void addStatus(const QString& line);
     void reportCreated(const QString& path, const QString& label);
-    // Writes the stage file's lines; false (with a status line) when J cannot be read or
-    // lacks a pathway the stage needs.
+    // Writes the stage file's lines, cut from J; false (with a status line) when J cannot be
+    // read or lacks a pathway the stage needs.
     bool writeStageFile(int stage);
-    // Finds the program for input (J or a stage file) and runs it; multi-stage mode writes
-    // aermet.cnt for the stage file first. True when AERMET says the run succeeded.
+    // The job's input files hold what the pages show (written now, with a status line each,
+    // when they did not); false after the message when they could not be written.
+    bool inputReady();
+    // Whether the model files come from the job's input files themselves (one step, or a
+    // job's two stage files), not from the model-file stage file.
+    bool runsInputFiles() const;
+    // Runs the inputs one after the other, each as its stage; stops at the first that fails.
+    // The success text follows the last. True when AERMET says every run succeeded.
+    bool runStages(const QStringList& inputs, const QString& successText, const QString& launchSuffix);
+    // Finds the program for input (J, a stage file or an input file of the job) and runs it
+    // in the job's working folder; multi-stage mode writes aermet.cnt for it first.
     bool runStage(const QString& input, const QString& successText, const QString& launchSuffix);
-    bool runProgram(const MetProgram& program, const QString& input, const QString& successText,
-                    const QString& launchSuffix);
-    // "Could not write the data", naming J and why.
-    void reportNotWritten(const MetInputResult& result);
-    // The model file (".sfc" or ".pfl") where AERMET wrote it: the met folder, else the
-    // project folder, else mruns.
+    bool runProgram(const MetProgram& program, const QString& input, const QString& folder,
+                    const QString& successText, const QString& launchSuffix);
+    // The job's model file (".sfc" or ".pfl") where AERMET wrote it.
     QString modelFile(const QString& extension) const;
 
     AermetWindow& window;

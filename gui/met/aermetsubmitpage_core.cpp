@@ -2,6 +2,7 @@
 
 #include "aermetinputreader.h"
 #include "aermetjob.h"
+#include "common/projectpath.h"
 #include "runs/programrun.h"
 #include "runs/programverdict.h"
 
@@ -24,15 +25,33 @@ int pathwayLine(const QStringList& lines, const QString& pathway)
     return -1;
 }
 
-// Lines 0 to end - 1 with the JOB pathway's report and messages lines (index 2 and 3)
-// given the suffix.
+bool isJobNameLine(const QString& line)
+{
+    const QString keyword = MetKeywordOf(line);
+    return keyword == "REPORT" || keyword == "MESSAGES";
+}
+
+// Lines 0 to end - 1 with the JOB pathway's report and messages lines (in this program's
+// files, the lines with index 2 and 3) given the suffix.
 QStringList jobLines(const QStringList& lines, int end, const QString& suffix)
 {
     QStringList cut;
     for (int i = 0; i < end && i < lines.size(); ++i) {
-        cut << (i == 2 || i == 3 ? withSuffix(lines[i], suffix) : lines[i]);
+        cut << (isJobNameLine(lines[i]) ? withSuffix(lines[i], suffix) : lines[i]);
     }
     return cut;
+}
+
+// The first line of an extraction pathway (UPPERAIR, SURFACE, ONSITE or PROG); -1 when none.
+int firstExtractionLine(const QStringList& lines)
+{
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString pathway = MetPathwayOf(lines[i]);
+        if (pathway == "UPPERAIR" || pathway == "SURFACE" || pathway == "ONSITE" || pathway == "PROG") {
+            return i;
+        }
+    }
+    return -1;
 }
 
 // The pathway line at from and the QAOUT lines up to end.
@@ -40,7 +59,7 @@ QStringList qaoutLines(const QStringList& lines, int from, int end)
 {
     QStringList cut{lines[from]};
     for (int i = from + 1; i < end; ++i) {
-        if (lines[i].left(7) == "  QAOUT") {
+        if (MetKeywordOf(lines[i]) == "QAOUT") {
             cut << lines[i];
         }
     }
@@ -85,7 +104,8 @@ StageLines retrievalStageLines(const QStringList& job)
     if (end < 0) {
         end = pathwayLine(job, "METPREP");
     }
-    return {end < 0 ? QStringList() : jobLines(job, end, "_ext"), {}};
+    // A stage 1 file of others (no MERGE, no METPREP) is retrieval all through.
+    return {jobLines(job, end < 0 ? int(job.size()) : end, "_ext"), {}};
 }
 
 StageLines mergeStageLines(const QStringList& job)
@@ -139,10 +159,68 @@ void applySyntaxCheck(QStringList& lines, bool syntaxOnly)
     const auto isCheckLine = [](const QString& line) { return line.trimmed() == "CHK_SYNTAX"; };
     const auto found = std::find_if(lines.begin(), lines.end(), isCheckLine);
     if (syntaxOnly && found == lines.end()) {
-        lines.insert(std::min<qsizetype>(4, lines.size()), "  CHK_SYNTAX   ");
+        // After the JOB pathway's report and messages lines (index 2 and 3 in this program's
+        // files), else after its pathway line.
+        const auto named = std::find_if(lines.rbegin(), lines.rend(), isJobNameLine);
+        const qsizetype at = named != lines.rend() ? lines.rend() - named : pathwayLine(lines, "JOB") + 1;
+        lines.insert(std::clamp<qsizetype>(at, 0, lines.size()), "  CHK_SYNTAX   ");
     } else if (!syntaxOnly && found != lines.end()) {
         lines.erase(found);
     }
+}
+
+TwoStages twoStageLines(const QStringList& job)
+{
+    const int metprep = pathwayLine(job, "METPREP");
+    const int extraction = firstExtractionLine(job);
+    if (metprep < 0 || extraction < 0 || extraction > metprep) {
+        return {};
+    }
+    TwoStages stages;
+    stages.extraction = job.mid(0, metprep);
+    stages.modelFiles = job.mid(0, extraction);
+    // Each extraction pathway with the QAOUT files stage 1 writes and stage 2 reads.
+    int from = extraction;
+    while (from < metprep) {
+        int to = from + 1;
+        while (to < metprep && MetPathwayOf(job[to]).isEmpty()) {
+            ++to;
+        }
+        if (MetPathwayOf(job[from]) != "MERGE") {
+            stages.modelFiles += qaoutLines(job, from, to);
+        }
+        from = to;
+    }
+    stages.modelFiles += job.mid(metprep);
+    return stages;
+}
+
+QStringList withJobNames(const QStringList& lines, const QString& report, const QString& messages)
+{
+    QStringList named;
+    for (const QString& line : lines) {
+        const QString keyword = MetKeywordOf(line);
+        if (keyword == "REPORT" && !report.isEmpty()) {
+            named << "  REPORT    " + keywordPath(report);
+        } else if (keyword == "MESSAGES" && !messages.isEmpty()) {
+            named << "  MESSAGES  " + keywordPath(messages);
+        } else {
+            named << line;
+        }
+    }
+    return named;
+}
+
+QStringList jobNamesOf(const QStringList& lines)
+{
+    QStringList names{QString(), QString()};
+    for (const QString& line : lines) {
+        const QString keyword = MetKeywordOf(line);
+        if (keyword == "REPORT" || keyword == "MESSAGES") {
+            names[keyword == "REPORT" ? 0 : 1] = metFieldsOf(line).value(1);
+        }
+    }
+    return names;
 }
 
 QStringList aermetControlLines(const QString& stageFilePath)

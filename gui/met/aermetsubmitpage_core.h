@@ -39,6 +39,24 @@ StageLines stageLines(const QStringList& job, MetStage stage);
 // lines; otherwise none.
 void applySyntaxCheck(QStringList& lines, bool syntaxOnly);
 
+// A whole job (the lines of an input file without MERGE) as the two stage files EPA runs
+// AERMET with: stage 1 everything before METPREP (the data extracted and checked into the
+// QAOUT files), stage 2 the JOB lines, each extraction pathway with its QAOUT lines only and
+// METPREP (the model files made from those QAOUT files). Both empty when the job has no
+// extraction pathway before METPREP.
+struct TwoStages
+{
+    QStringList extraction;
+    QStringList modelFiles;
+};
+TwoStages twoStageLines(const QStringList& job);
+
+// The lines with the JOB pathway's REPORT and MESSAGES naming the given files (an empty name
+// leaves its line), and the names a file's lines give them (report, messages; empty when it
+// names none).
+QStringList withJobNames(const QStringList& lines, const QString& report, const QString& messages);
+QStringList jobNamesOf(const QStringList& lines);
+
 // "aermet.cnt": the stage file's path and the same path with ".out".
 QStringList aermetControlLines(const QString& stageFilePath);
 

@@ -11,7 +11,7 @@
 #include <QPushButton>
 
 AermetSurfacePage::AermetSurfacePage(AermetJob& job, const WorkingState& main, QWidget* owner)
-    : MetDataPage(job, main, {"Surface Data", "Surface Data File to Process", "Surface Station Location"},
+    : MetDataPage(job, main, {"Surface Data", "Surface Data", "Surface Data File to Process", "Surface Station Location"},
                   owner)
 {
     edsurffile = fileEdit;
@@ -21,6 +21,8 @@ AermetSurfacePage::AermetSurfacePage(AermetJob& job, const WorkingState& main, Q
     edasosfile = new QLineEdit(sheet);
     fileGroup->addRow(cbmodify);
     fileGroup->addRow("ASOS1MIN File", edasosfile);
+    takeOneOf(cbsurfform, surfaceFormatWords(), place);
+    takeOnly(edasosfile, KeywordValue::FileName, place);
     connect(bbopenmet, &QPushButton::clicked, this, &AermetSurfacePage::bbopenmetClick);
     connect(bbaudit, &QPushButton::clicked, this, &AermetSurfacePage::bbauditClick);
 }

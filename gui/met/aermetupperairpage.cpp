@@ -11,12 +11,13 @@
 #include <QPushButton>
 
 AermetUpperAirPage::AermetUpperAirPage(AermetJob& job, const WorkingState& main, QWidget* owner)
-    : MetDataPage(job, main, {"Upper Air Data", "Upper Air Archive to Process", "Upper Air Station Location"},
+    : MetDataPage(job, main, {"Upper Air Data", "Upper Air Data", "Upper Air Archive to Process", "Upper Air Station Location"},
                   owner)
 {
     eduafile = fileEdit;
     cbuaform = newChoiceBox(formatNames(upperAirFormats()), sheet);
     fileGroup->addRow("Format", cbuaform);
+    takeOneOf(cbuaform, upperAirFormatWords(), place);
     cbmodify = new QCheckBox("Modify Upper Air Data on Extraction", sheet);
     sheetLayout->addWidget(cbmodify);
     connect(bbopenmet, &QPushButton::clicked, this, &AermetUpperAirPage::bbopenmetClick);

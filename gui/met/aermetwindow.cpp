@@ -1,6 +1,9 @@
 #include "aermetwindow.h"
 
+#include "aermetinputchooser_core.h"
+#include "aermetinputreader.h"
 #include "aermetinputwriter.h"
+#include "aermetjobinput.h"
 #include "common/fieldguard.h"
 #include "common/modal.h"
 #include "common/pagewidgets.h"
@@ -20,6 +23,7 @@
 #include "runs/modelprograms.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -28,6 +32,8 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -90,7 +96,12 @@ QString AermetWindow::projectDir() const
 
 QString AermetWindow::jobInputPath() const
 {
-    return jobFilePath(projectDir(), job.jobid.Frunfile);
+    return jobInputPaths().value(0);
+}
+
+QStringList AermetWindow::jobInputPaths() const
+{
+    return ::jobInputPaths(job, projectDir());
 }
 
 void AermetWindow::showEvent(QShowEvent* event)
@@ -144,6 +155,8 @@ void AermetWindow::ctJobChange(QTreeWidgetItem* node)
     } else if (text == "    Onsite Data") {
         page = onsitePage;
     } else if (text == "Job Status") {
+        // The stages the status names are those of the program that runs the job now.
+        updateStepMode();
         statusPage->RefreshStageStatus();
         showPage(statusPage);
         return;
@@ -208,17 +221,50 @@ void AermetWindow::markSaved()
     savedJob = job;
 }
 
+AermetJob AermetWindow::comparable(AermetJob record)
+{
+    // The run file as typed and as reloaded, and the step mode of the moment, are one job.
+    record.jobid.Frunfile = normalizedRunFile(record.jobid.Frunfile);
+    deriveFileNames(record);
+    record.singleStepMode = false;
+    return record;
+}
+
 bool AermetWindow::hasUnsavedChanges()
 {
     StoreJobForms();
-    // The run file as typed and as reloaded, and the step mode of the moment, are one job.
-    const auto comparable = [](AermetJob record) {
-        record.jobid.Frunfile = normalizedRunFile(record.jobid.Frunfile);
-        deriveFileNames(record);
-        record.singleStepMode = false;
-        return record;
-    };
     return !(comparable(job) == comparable(savedJob));
+}
+
+bool AermetWindow::isInputCurrent()
+{
+    StoreJobForms();
+    const QStringList paths = jobInputPaths();
+    const bool exist = std::all_of(paths.begin(), paths.end(), [](const QString& path) { return QFileInfo(path).isFile(); });
+    // Files of others carry no site name (it is kept in the job file): it does not make them old.
+    const auto asInput = [this](AermetJob record) {
+        if (record.keepsItsNames) {
+            record.jobid.Flocation.clear();
+        }
+        return comparable(record);
+    };
+    return !job.inputFiles.isEmpty() && exist && asInput(job) == asInput(inputJob);
+}
+
+bool AermetWindow::ensureJobInput(QStringList* written)
+{
+    if (isInputCurrent()) {
+        return true;
+    }
+    const MetInputResult result = writeJobInput();
+    if (!result.written) {
+        prompter().message(writeFailureText(jobInputPath(), result));
+        return false;
+    }
+    if (written) {
+        *written = jobInputPaths();
+    }
+    return true;
 }
 
 bool AermetWindow::offerSaveAtExit()
@@ -226,11 +272,8 @@ bool AermetWindow::offerSaveAtExit()
     if (!hasUnsavedChanges()) {
         return true;
     }
-    const QString name = job.jobid.Frunfile.trimmed().isEmpty() ? QString("without a file name")
-                                                                : normalizedRunFile(job.jobid.Frunfile);
-    const Prompter::Answer answer =
-        prompter().ask("The AERMET job " + name + " has changes that are not saved. Save them?",
-                       Prompter::Buttons::YesNoCancel);
+    const Prompter::Answer answer = prompter().ask("The " + jobPlace(job) + " has changes that are not saved. Save them?",
+                                                   Prompter::Buttons::YesNoCancel);
     if (answer == Prompter::Answer::Cancel) {
         return false;
     }
@@ -303,19 +346,50 @@ void AermetWindow::retrievedataClick()
         prompter().message("No saved data were found. " + *chosen + " is not an AERMET job file.");
         return;
     }
-    AermetJob retrieved = job;
-    const QString error = retrieveJobFile(*chosen, retrieved);
-    if (!error.isEmpty()) {
+    AermetJob saved;
+    if (const QString error = retrieveJobFile(*chosen, saved); !error.isEmpty()) {
         prompter().message("Error retrieving data " + error, Prompter::Icon::Error);
         return;
     }
-    job = retrieved;
+    // The saved job's input files, when mruns holds them, are the files it runs as.
+    AermetJob fromInputs;
+    fromInputs.ClearJob();
+    const QString folder = projectDir() + "/" + kJobFolder;
+    const std::optional<MetJobEntry> entry = metJobNamed(folder, saved.jobid.Frunfile);
+    if (entry && !entry->inputFiles.isEmpty() && !readJobInputs(fromInputs, folder, entry->inputFiles).ok) {
+        fromInputs.ClearJob();
+    }
+    openJob(fromInputs, *chosen);
+}
+
+bool AermetWindow::openJob(const AermetJob& fromInputs, const QString& savedPath, const QString& sourceFolder)
+{
+    AermetJob opened = fromInputs;
+    if (!savedPath.isEmpty()) {
+        if (const QString error = readSavedJob(savedPath, opened); !error.isEmpty()) {
+            prompter().message("Error retrieving data " + error, Prompter::Icon::Error);
+            return false;
+        }
+    }
+    job = fromInputs;
     showOtherJob();
-    const QString sectors = loadSectorFiles(job, projectDir());
-    if (!sectors.isEmpty()) {
-        prompter().message(sectors, Prompter::Icon::Error);
+    StoreJobForms();
+    inputJob = job;
+    job = opened;
+    // A job of this program brought from elsewhere names its data from there: written with
+    // them before it runs.
+    if (!job.keepsItsNames && !sourceFolder.isEmpty()) {
+        anchorDataFiles(job, sourceFolder, projectDir());
+    }
+    LoadJobForms();
+    if (!savedPath.isEmpty()) {
+        const QString sectors = loadSectorFiles(job, projectDir());
+        if (!sectors.isEmpty()) {
+            prompter().message(sectors, Prompter::Icon::Error);
+        }
     }
     markSaved();
+    return true;
 }
 
 void AermetWindow::openrunClick()
@@ -328,12 +402,8 @@ void AermetWindow::openrunClick()
         if (answer == Prompter::Answer::Cancel) {
             return;
         }
-        if (answer == Prompter::Answer::Yes) {
-            const MetInputResult written = writeJobInput(jobInputPath());
-            if (!written.written) {
-                prompter().message(writeFailureText(jobInputPath(), written));
-                return;
-            }
+        if (answer == Prompter::Answer::Yes && !ensureJobInput()) {
+            return;
         }
     }
     // The job on the pages stays until files have been read into a job of their own.
@@ -343,10 +413,13 @@ void AermetWindow::openrunClick()
     if (showModal(chooser) != QDialog::Accepted) {
         return;
     }
-    job = opened;
-    showOtherJob();
-    markSaved();
-    reportMissingParts(chooser.runFile);
+    const bool isSaved = opensAsSaved(chooserFolder, chooser.entry);
+    if (!openJob(opened, isSaved ? chooserFolder + "/" + chooser.entry.savedFile : QString(), chooser.sourceFolder)) {
+        return;
+    }
+    if (!isSaved) {
+        reportMissingParts(chooser.entry.shownFiles());
+    }
 }
 
 void AermetWindow::reportMissingParts(const QString& runFile)
@@ -368,12 +441,35 @@ void AermetWindow::updateStepMode()
     job.singleStepMode = runsSingleStep(modelProgramFolder(main), currentVersion());
 }
 
-MetInputResult AermetWindow::writeJobInput(const QString& path)
+MetInputRequest AermetWindow::inputRequest(const QString& path)
 {
     StoreJobForms();
     updateStepMode();
-    const MetInputResult result = WriteMetInput(
-        job, {path, job.jobid.Frunmodel, job.jobid.Flocation, currentVersion(), QDate::currentDate()});
+    return {path, job.jobid.Frunmodel, job.jobid.Flocation, currentVersion(), QDate::currentDate()};
+}
+
+MetInputResult AermetWindow::writeJobInput()
+{
+    const MetInputResult result = writeJobInputs(job, inputRequest(jobInputPath()), projectDir());
+    if (!result.written) {
+        return result;
+    }
+    // The job is saved with its input files: its job file holds what they cannot (the site
+    // name and version of a job of others' files), so the job opens next as written now.
+    if (const QString error = saveJobFiles(job, projectDir()); !error.isEmpty()) {
+        prompter().message(error, Prompter::Icon::Error);
+    }
+    markSaved();
+    inputJob = job;
+    return result;
+}
+
+MetInputResult AermetWindow::writeJobInputAs(const QString& path)
+{
+    if (QFileInfo(path) == QFileInfo(jobInputPath())) {
+        return writeJobInput();
+    }
+    const MetInputResult result = WriteMetInput(job, inputRequest(path));
     if (result.written) {
         markSaved();
     }
@@ -382,12 +478,13 @@ MetInputResult AermetWindow::writeJobInput(const QString& path)
 
 void AermetWindow::reportWritten(const QString& path)
 {
-    const MetInputResult result = writeJobInput(path);
-    if (result.written) {
-        prompter().message("File created: " + path);
-    } else {
+    const MetInputResult result = writeJobInputAs(path);
+    if (!result.written) {
         prompter().message(writeFailureText(path, result));
+        return;
     }
+    const QStringList written = QFileInfo(path) == QFileInfo(jobInputPath()) ? jobInputPaths() : QStringList{path};
+    prompter().message("File created: " + written.join("\nFile created: "));
 }
 
 void AermetWindow::saverunClick()

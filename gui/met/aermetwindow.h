@@ -18,6 +18,7 @@ class AermetSubmitPage;
 class AermetSurfacePage;
 class AermetUpperAirPage;
 struct WorkingState;
+struct MetInputRequest;
 struct MetInputResult;
 
 class AermetWindow : public QDialog
@@ -56,17 +57,29 @@ public:
     void AersurfaceClick();
     void AerminuteClick();
 
-    // Writes the job's input file for the program that will run it (one step for the public
-    // AERMET); the version box decides the CCVR and TEMP lines.
-    MetInputResult writeJobInput(const QString& path);
+    // Writes the job's input files from the pages (see writeJobInputs); the version box
+    // decides the CCVR and TEMP lines.
+    MetInputResult writeJobInput();
+    // Writes the job as one input file at path (Save Run as ...).
+    MetInputResult writeJobInputAs(const QString& path);
+    // Whether the job's input files hold what the pages show.
+    bool isInputCurrent();
+    // Before a command that runs AERMET or cuts a stage file: the job's input files written
+    // from the pages when they do not hold what the pages show. False, after the message
+    // "Could not write the data", when they could not be written; written receives the files
+    // written now.
+    bool ensureJobInput(QStringList* written = nullptr);
     // The page shown (not its scroll area).
     QWidget* currentPage() const;
     // The version box's text (the record's version before the pages exist).
     QString currentVersion() const;
     // Single-step mode for the version and the programs of the program folder.
     void updateStepMode();
-    // <project>/mruns/<run file>.
+    // <project>/mruns/<run file>: the job's (first) input file.
     QString jobInputPath() const;
+    // The job's input files in the order AERMET runs them.
+    QStringList jobInputPaths() const;
+    QString projectDir() const;
 
     AermetJob job;
     QString chooserFolder;
@@ -88,16 +101,26 @@ private:
     // The job as it stands is the saved one.
     void markSaved();
     void showOtherJob();
+    // Shows the job its input files make (read into fromInputs) and, when a job file is
+    // given, the job as saved in it; false, after the message, when that cannot be read.
+    // sourceFolder: where the input files were chosen, for a job of this program's files
+    // that names its data relative to it.
+    bool openJob(const AermetJob& fromInputs, const QString& savedPath, const QString& sourceFolder = {});
+    // The job as the pages show it, compared without what the pages hold in another form
+    // (the run file as typed, the derived names, the step mode of the moment).
+    AermetJob comparable(AermetJob record);
     // What a job read from runFile still lacks, told after it was opened.
     void reportMissingParts(const QString& runFile);
     void buildMenus();
     void showPage(QWidget* page);
     void reportWritten(const QString& path);
     void RunConsoleTool(const QString& title, const QString& programName);
-    QString projectDir() const;
+    MetInputRequest inputRequest(const QString& path);
 
     const WorkingState& main;
     AermetJob savedJob;
+    // The job as its input files hold it (as the pages show it), while they are the job's.
+    AermetJob inputJob;
 };
 
 // The long-lived instance, created at start-up.

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,7 +24,7 @@ MetDateBox::MetDateBox(QWidget* parent)
     : QDateEdit(parent)
 {
     setDisplayFormat("yyyy/MM/dd");
-    setDateRange(metDateOf(kNoMetDate), QDate(2099, 12, 31));
+    setDateRange(QDate(1970, 1, 1), QDate(2099, 12, 31));
     setSpecialValueText(" ");
     setCalendarPopup(true);
     setDate(minimumDate());
@@ -73,19 +74,34 @@ QDateEdit* newMetDateBox(QWidget* parent)
 void showMetDate(QDateEdit& box, const QString& text)
 {
     const QDate date = metDateOf(text);
-    if (date.isValid()) {
-        box.setDate(date);
-    }
+    box.setDate(date.isValid() ? date : box.minimumDate());
 }
 
 QString metDateOf(const QDateEdit& box)
 {
-    return box.date() == box.minimumDate() ? kNoMetDate : box.date().toString("yyyy/MM/dd");
+    return box.date() == box.minimumDate() ? QString() : box.date().toString("yyyy/MM/dd");
 }
 
-void takeOnly(QLineEdit* edit, KeywordValue kind)
+void takeOnly(QLineEdit* edit, KeywordValue kind, std::function<QString()> place)
 {
-    refuseWhenLeft(edit, [kind](const QString& text) { return keywordValueRefusal(kind, text); });
+    refuseWhenLeft(
+        edit, [kind](const QString& text) { return keywordValueRefusal(kind, text); }, std::move(place));
+}
+
+void takeOneOf(QComboBox* box, const QStringList& words, std::function<QString()> place)
+{
+    refuseWhenLeft(
+        box->lineEdit(),
+        [words](const QString& text) {
+            const QString refusal = keywordValueRefusal(KeywordValue::Text, text);
+            return refusal.isEmpty() ? choiceRefusal(words, text) : refusal;
+        },
+        std::move(place));
+}
+
+std::function<QString()> pagePlace(const AermetJob& job, const QString& page)
+{
+    return [&job, page] { return jobPlace(job) + ", " + page; };
 }
 
 QComboBox* newChoiceBox(const QStringList& choices, QWidget* parent)
@@ -152,6 +168,8 @@ MetDataPage::MetDataPage(AermetJob& job, const WorkingState& main, const Caption
     fileRow->addWidget(fileEdit);
     fileRow->addWidget(bbopenmet);
     fileGroup->addRow("File Name", fileRow);
+    // Messages name the edit by its row's label.
+    qobject_cast<QLabel*>(fileGroup->labelForField(fileRow))->setBuddy(fileEdit);
 
     auto* location = new QGroupBox(captions.location, sheet);
     locationGroup = new QFormLayout(location);
@@ -165,10 +183,13 @@ MetDataPage::MetDataPage(AermetJob& job, const WorkingState& main, const Caption
     locationGroup->addRow("Long", edlong);
     locationGroup->addRow("Time offset", edtzone);
     locationGroup->addRow("Elevation (m ASL)", edelev);
-    takeOnly(edlat, KeywordValue::Latitude);
-    takeOnly(edlong, KeywordValue::Longitude);
-    takeOnly(edtzone, KeywordValue::Integer);
-    takeOnly(edelev, KeywordValue::Real);
+    place = pagePlace(job, captions.page);
+    takeOnly(fileEdit, KeywordValue::FileName, place);
+    takeOnly(edsiteid, KeywordValue::StationId, place);
+    takeOnly(edlat, KeywordValue::Latitude, place);
+    takeOnly(edlong, KeywordValue::Longitude, place);
+    takeOnly(edtzone, KeywordValue::TimeOffset, place);
+    takeOnly(edelev, KeywordValue::Real, place);
 
     auto* audit = new QGroupBox("Processing and Audit", sheet);
     auto* auditRow = new QFormLayout(audit);

@@ -8,8 +8,11 @@
 
 #include <QDateEdit>
 #include <QString>
+#include <QStringList>
 #include <QLineEdit>
 #include <QWidget>
+
+#include <functional>
 
 class QComboBox;
 class QDateEdit;
@@ -22,8 +25,8 @@ struct AermetJob;
 struct WorkingState;
 
 // A date box of a job: "yyyy/MM/dd", typed or picked from its calendar. Its lowest date,
-// 1970/01/01, is the job's "no date" (70/01/01): the box then shows blank, the first digit
-// typed starts the year, and the calendar opens at this month.
+// 1970/01/01, is "no date": the box then shows blank, the first digit typed starts the year,
+// and the calendar opens at this month.
 class MetDateBox : public QDateEdit
 {
 public:
@@ -34,13 +37,18 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 };
 QDateEdit* newMetDateBox(QWidget* parent);
-// Shows a job date; a text that is no date leaves the box as it is.
+// Shows a job date; a text that is no date (a date never entered) shows no date.
 void showMetDate(QDateEdit& box, const QString& text);
-// The box's date as the job keeps it: "yyyy/mm/dd", or "70/01/01" for no date.
+// The box's date as the job keeps it: "yyyy/mm/dd", or empty for no date.
 QString metDateOf(const QDateEdit& box);
 
-// The field takes only what its keyword reads: another text is refused when it is left.
-void takeOnly(QLineEdit* edit, KeywordValue kind);
+// The field takes only what its keyword reads: another text is refused when it is left,
+// the message naming place (the job and page), then the field.
+void takeOnly(QLineEdit* edit, KeywordValue kind, std::function<QString()> place = {});
+// The same for a drop-down whose keyword reads one of words (or nothing).
+void takeOneOf(QComboBox* box, const QStringList& words, std::function<QString()> place);
+// "AERMET job <run file>, <page>", as the job stands when a message is shown.
+std::function<QString()> pagePlace(const AermetJob& job, const QString& page);
 
 // An editable drop-down of the given choices.
 QComboBox* newChoiceBox(const QStringList& choices, QWidget* parent);
@@ -56,6 +64,7 @@ class MetDataPage : public QWidget
 public:
     struct Captions
     {
+        QString page;     // as the job window's tree names it
         QString tab;
         QString file;     // the data-file group
         QString location; // the station group
@@ -80,6 +89,8 @@ public:
     QPushButton* bbaudit = nullptr;
 
 protected:
+    // What a refusal on the page names first: the job and the page.
+    std::function<QString()> place;
     // The page's sheet, its data-file and location groups, for the page's own controls: two
     // columns, the data (sheetLayout) and the station with its audit.
     QWidget* sheet = nullptr;
@@ -87,14 +98,12 @@ protected:
     QFormLayout* locationGroup = nullptr;
     QVBoxLayout* sheetLayout = nullptr;
 
-    // The date pair (when its start is given), data file and station every pathway has.
+    // The date pair, data file and station every pathway has.
     template <typename Pathway>
     void showPathway(const Pathway& pathway)
     {
-        if (!pathway.start.isEmpty()) {
-            showMetDate(*dtstart, pathway.start);
-            showMetDate(*dtend, pathway.end);
-        }
+        showMetDate(*dtstart, pathway.start);
+        showMetDate(*dtend, pathway.end);
         fileEdit->setText(pathway.afile);
         edsiteid->setText(pathway.siteid);
         edlat->setText(pathway.latitude);

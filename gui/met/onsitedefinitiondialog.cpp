@@ -1,5 +1,6 @@
 #include "onsitedefinitiondialog.h"
 
+#include "aermetjob.h"
 #include "common/prompter.h"
 #include "onsitedefinitiondialog_core.h"
 #include "common/gridtable.h"
@@ -27,7 +28,10 @@ OnsiteDefinitionDialog::OnsiteDefinitionDialog(AermetJob& job, const QString& pr
             return index.column() >= fixedColumns ? std::optional<ColumnRule>(ColumnRule{ColumnKind::Float})
                                                   : std::nullopt;
         },
-        gridTitle);
+        [this](const QModelIndex& index) {
+            return jobPlace(this->job) + ", "
+                + definitionCellName(definitionTableOf(windowTitle()), gridOf(*datagrid), index.row(), index.column());
+        });
     connect(bsave, &QPushButton::clicked, this, &OnsiteDefinitionDialog::bsaveClick);
     connect(bclear, &QPushButton::clicked, this, &OnsiteDefinitionDialog::bclearClick);
 }

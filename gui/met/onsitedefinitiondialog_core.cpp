@@ -40,7 +40,8 @@ std::optional<int> sectorCount(AermetJob& job, int set, QString& error)
     bool isNumber = false;
     const int number = text.trimmed().toInt(&isNumber);
     if (!isNumber) {
-        error = sectorSetPlace(set) + ", Number of Sectors: '" + text + "' is not a valid integer value";
+        error = jobPlace(job) + ", " + sectorSetPlace(set) + ", Number of Sectors: '" + text
+            + "' is not a valid integer value";
         return std::nullopt;
     }
     return number;
@@ -201,18 +202,36 @@ DefinitionGrid definitionGrid(const AermetJob& job, const QString& projectDir,
     return result;
 }
 
-QString definitionGridProblem(DefinitionTable table, const StringGrid& grid)
+QString definitionCellName(DefinitionTable table, const StringGrid& grid, int row, int column)
 {
     const int fixedColumns = isSiteTable(table) ? 2 : 1;
+    QStringList names{captionOf(table)};
+    for (int c = 0; c < fixedColumns; ++c) {
+        names << cell(grid, 0, c) + " " + cell(grid, row, c);
+    }
+    return (names << cell(grid, 0, column)).join(", ");
+}
+
+QString definitionGridProblem(const AermetJob& job, DefinitionTable table, const StringGrid& grid)
+{
+    const int fixedColumns = isSiteTable(table) ? 2 : 1;
+    // AERMET needs each sector and each period's characteristics of every sector whole, and
+    // both heights of a temperature-difference level; a SITE_CHAR line that lacks its
+    // roughness is refused.
+    const bool isWhole = (isSectorTable(table) || isSiteTable(table)) && !cell(grid, 1, fixedColumns).isEmpty();
     for (int r = 1; r < grid.size(); ++r) {
-        QStringList row{captionOf(table)};
-        for (int c = 0; c < fixedColumns; ++c) {
-            row << cell(grid, 0, c) + " " + cell(grid, r, c);
+        const int columns = int(grid[0].size());
+        bool isRowUsed = isWhole;
+        for (int c = fixedColumns; c < columns; ++c) {
+            isRowUsed = isRowUsed || (table == DefinitionTable::TemperatureLevels && !cell(grid, r, c).isEmpty());
         }
-        for (int c = fixedColumns; c < grid[r].size(); ++c) {
-            const QString where = row.join(", ") + ", " + cell(grid, 0, c);
-            if (const QString problem = keywordValueProblem(where, KeywordValue::Real, grid[r][c]); !problem.isEmpty()) {
+        for (int c = fixedColumns; c < columns; ++c) {
+            const QString where = jobPlace(job) + ", " + definitionCellName(table, grid, r, c);
+            if (const QString problem = keywordValueProblem(where, KeywordValue::Real, cell(grid, r, c)); !problem.isEmpty()) {
                 return problem;
+            }
+            if (isRowUsed && cell(grid, r, c).trimmed().isEmpty()) {
+                return where + ": no value; AERMET needs a number here";
             }
         }
     }
@@ -224,7 +243,7 @@ QString storeDefinition(AermetJob& job, DefinitionTable table, const StringGrid&
     if (table == DefinitionTable::None || grid.size() < 2) {
         return {};
     }
-    if (const QString problem = definitionGridProblem(table, grid); !problem.isEmpty()) {
+    if (const QString problem = definitionGridProblem(job, table, grid); !problem.isEmpty()) {
         return problem;
     }
     const SectorSet set = sectorSet(job, setOf(table));

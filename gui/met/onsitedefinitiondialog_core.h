@@ -36,9 +36,15 @@ struct DefinitionGrid
 DefinitionGrid definitionGrid(const AermetJob& job, const QString& projectDir,
                               DefinitionTable table);
 
-// "<caption>, <row>, <column>: <why>" for the first value cell AERMET would not read as a
-// number ("Sector1 Definition, Sector 2, End Direction: 'a0' is not ..."); empty when none.
-QString definitionGridProblem(DefinitionTable table, const StringGrid& grid);
+// "<caption>, <row>, <column>" of a value cell: "Site1 Characteristics, Year 1, Sector 2,
+// Albedo".
+QString definitionCellName(DefinitionTable table, const StringGrid& grid, int row, int column);
+
+// "AERMET job <run file>, <caption>, <row>, <column>: <why>" for the first value cell AERMET
+// would not read ("..., Sector1 Definition, Sector 2, End Direction: 'a0' is not ..."): a
+// text that is no number, or an empty cell of a table AERMET needs whole (every sector, every
+// period's characteristics of every sector, both heights of a level); empty when none.
+QString definitionGridProblem(const AermetJob& job, DefinitionTable table, const StringGrid& grid);
 
 // Save: the grid's rows into the record (when its first value cell is filled), within the
 // record's table sizes. The error text, empty on success; nothing is stored on an error (a

@@ -1,8 +1,10 @@
 #include "onsiteformatdialog.h"
 
+#include "aermetjob.h"
+#include "common/gridtable.h"
 #include "common/prompter.h"
 #include "onsiteformatdialog_core.h"
-#include "common/gridtable.h"
+#include "projectdb/checkedcelldelegate.h"
 
 #include <QPushButton>
 #include <QTableWidget>
@@ -16,6 +18,12 @@ OnsiteFormatDialog::OnsiteFormatDialog(AermetJob& job, const QString& projectDir
     resize(660, 520);
     alist = newGridTable(this);
     showGrid(*alist, formatGrid(job, projectDir), 1, {47, 335, 235});
+    checkCells(
+        alist, [](const QModelIndex&) { return std::optional<ColumnRule>(); },
+        [this](const QModelIndex& index) {
+            return jobPlace(this->job) + ", " + formatCellName(gridOf(*alist), index.row(), index.column());
+        },
+        [](const QModelIndex& index, const QString& text) { return formatCellRefusal(index.column(), text); });
     bsave = new QPushButton("Save", this);
     bcancel = new QPushButton("Cancel", this);
     layOutGridDialog(*this, *alist, {bsave, bcancel});
@@ -26,6 +34,10 @@ OnsiteFormatDialog::OnsiteFormatDialog(AermetJob& job, const QString& projectDir
 void OnsiteFormatDialog::bsaveClick()
 {
     const StringGrid grid = gridOf(*alist);
+    if (const QString problem = formatGridProblem(job, grid); !problem.isEmpty()) {
+        prompter().message(problem, Prompter::Icon::Error);
+        return;
+    }
     storeFormats(job, grid);
     const WriteResult written = saveGridCsv(formatFilePath(job, projectDir), grid);
     if (!written.ok) {

@@ -1,6 +1,7 @@
 #include "onsiteformatdialog_core.h"
 
 #include "aermetjob.h"
+#include "keywordvalue.h"
 #include "projectdb/textfields.h"
 
 #include <QFileInfo>
@@ -31,6 +32,39 @@ StringGrid formatGrid(const AermetJob& job, const QString& projectDir)
         grid << QStringList{QString::number(r + 1), variables.join(' '), o.formats[r]};
     }
     return grid;
+}
+
+QString formatCellRefusal(int column, const QString& text)
+{
+    if (column == 1) {
+        return keywordValueRefusal(KeywordValue::OnsiteVariables, text);
+    }
+    return keywordValueRefusal(column == 2 ? KeywordValue::Format : KeywordValue::Text, text);
+}
+
+QString formatCellName(const StringGrid& grid, int row, int column)
+{
+    return "Format Specification, Record " + grid.value(row).value(0) + ", " + grid.value(0).value(column);
+}
+
+QString formatGridProblem(const AermetJob& job, const StringGrid& grid)
+{
+    for (int r = 1; r < grid.size(); ++r) {
+        const QStringList& row = grid[r];
+        const bool hasVariables = !row.value(1).trimmed().isEmpty();
+        const bool hasFormat = !row.value(2).trimmed().isEmpty();
+        for (int column : {1, 2}) {
+            const QString where = jobPlace(job) + ", " + formatCellName(grid, r, column);
+            if (const QString refusal = formatCellRefusal(column, row.value(column)); !refusal.isEmpty()) {
+                return where + ": " + refusal;
+            }
+            if (hasVariables != hasFormat && row.value(column).trimmed().isEmpty()) {
+                return where + (column == 1 ? ": no value; AERMET reads the record's format with its variables"
+                                            : ": no value; AERMET reads the record's variables with a format");
+            }
+        }
+    }
+    return {};
 }
 
 void storeFormats(AermetJob& job, const StringGrid& grid)

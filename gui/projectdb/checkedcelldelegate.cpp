@@ -8,10 +8,11 @@
 #include <QSqlRecord>
 #include <QSqlTableModel>
 
-CheckedCellDelegate::CheckedCellDelegate(QAbstractItemView* view, CellRule rule, CellTitle title)
+CheckedCellDelegate::CheckedCellDelegate(QAbstractItemView* view, CellRule rule, CellTitle title, CellCheck check)
     : QStyledItemDelegate(view)
     , cellRule(std::move(rule))
     , cellTitle(std::move(title))
+    , cellCheck(std::move(check))
 {
 }
 
@@ -38,7 +39,10 @@ void CheckedCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
     }
     const QString typed = edit->text();
     const std::optional<ColumnRule> rule = ruleOf(index);
-    const FieldInput input = rule ? fieldInput(*rule, typed) : FieldInput{typed, {}};
+    FieldInput input = rule ? fieldInput(*rule, typed) : FieldInput{typed, {}};
+    if (input.error.isEmpty() && cellCheck) {
+        input.error = cellCheck(index, typed);
+    }
     if (input.error.isEmpty()) {
         model->setData(index, qobject_cast<QSqlTableModel*>(model) ? input.value : QVariant(typed));
         return;
@@ -107,9 +111,9 @@ std::optional<ColumnRule> numberCell(const QModelIndex&)
 }
 
 CheckedCellDelegate* checkCells(QAbstractItemView* view, CheckedCellDelegate::CellRule rule,
-                               CheckedCellDelegate::CellTitle title)
+                               CheckedCellDelegate::CellTitle title, CheckedCellDelegate::CellCheck check)
 {
-    auto* delegate = new CheckedCellDelegate(view, std::move(rule), std::move(title));
+    auto* delegate = new CheckedCellDelegate(view, std::move(rule), std::move(title), std::move(check));
     view->setItemDelegate(delegate);
     return delegate;
 }

@@ -24,7 +24,12 @@ public:
     // The name of a cell's field in a refusal ("Albedo"); without it, a table's column title.
     using CellTitle = std::function<QString(const QModelIndex&)>;
 
-    explicit CheckedCellDelegate(QAbstractItemView* view, CellRule rule = {}, CellTitle title = {});
+    // What a cell takes beyond its rule (one of a few words, a format): the refusal of a
+    // typed text, else an empty text.
+    using CellCheck = std::function<QString(const QModelIndex&, const QString&)>;
+
+    explicit CheckedCellDelegate(QAbstractItemView* view, CellRule rule = {}, CellTitle title = {},
+                                 CellCheck check = {});
 
     // Text for every kind of cell: a spin box would round a number to its few decimals.
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -43,6 +48,7 @@ private:
 
     CellRule cellRule;
     CellTitle cellTitle;
+    CellCheck cellCheck;
     mutable QHash<QString, ColumnRule> tableRules;
     mutable QString rulesTable;
     mutable bool isRefusing = false;
@@ -53,4 +59,5 @@ std::optional<ColumnRule> numberCell(const QModelIndex& index);
 
 // Installs the checked editor for the whole grid.
 CheckedCellDelegate* checkCells(QAbstractItemView* view, CheckedCellDelegate::CellRule rule = {},
-                               CheckedCellDelegate::CellTitle title = {});
+                               CheckedCellDelegate::CellTitle title = {},
+                               CheckedCellDelegate::CellCheck check = {});

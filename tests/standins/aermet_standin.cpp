@@ -18,7 +18,8 @@
 // (empty) while it reads the input. When the job is good and no syntax check, it writes the
 // EXTRACT and QAOUT files (the station id), the maker's MERGE OUTPUT (the ids of its QAOUT
 // files), and the METPREP OUTPUT (a surface met file with AERMET's header and one line per
-// hour of its XDATES) and PROFILE. Switches: standincommon.h.
+// hour of its XDATES; a job run in one step has other wind speeds and temperatures than the
+// same job run in its two stages, as AERMET's have) and PROFILE. Switches: standincommon.h.
 
 #include "standincommon.h"
 
@@ -488,14 +489,19 @@ std::string Job::surfaceFile(const std::map<std::string, Station>& ids) const
                   coordinate(site.latitude).c_str(), coordinate(site.longitude).c_str(), idOf("UPPERAIR").c_str(),
                   idOf("SURFACE").c_str(), idOf("ONSITE").c_str());
     std::string lines = header;
+    // AERMET rounds the data it writes into the QAOUT files, which a job's stage 2 reads: a
+    // job run in one step keeps them unrounded, and its wind speeds and temperatures differ.
+    const bool isOneStep = isStageOne && paths.count("METPREP") > 0;
+    const char* const windAndTemperature = isOneStep ? "3.04  270.0   10.0  268.1" : "3.00  270.0   10.0  268.0";
     for (std::time_t day = dayTime(firstDay); day <= dayTime(lastDay); day += 86400) {
         const std::tm* date = gmtime(&day);
         for (int hour = 1; hour <= 24; ++hour) {
             char line[160];
             std::snprintf(line, sizeof line,
                           "%2d %2d %2d %3d %2d  -12.5  0.180 -9.000 -9.000 -999.  168.    -38.2  0.1000"
-                          "   1.50   1.00    3.00  270.0   10.0  268.0    2.0\r\n",
-                          date->tm_year % 100, date->tm_mon + 1, date->tm_mday, date->tm_yday + 1, hour);
+                          "   1.50   1.00    %s    2.0\r\n",
+                          date->tm_year % 100, date->tm_mon + 1, date->tm_mday, date->tm_yday + 1, hour,
+                          windAndTemperature);
             lines += line;
         }
     }

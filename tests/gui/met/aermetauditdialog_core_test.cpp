@@ -132,39 +132,44 @@ TEST(AermetAuditDialogCore, RowsBeyondTheTableGiveNoRange)
     EXPECT_EQ(job.upperair.range[0].variable, "");
 }
 
-// AERMET reads the bounds and missing value of a RANGE as whole numbers: a grid holding
-// another text there is refused with its row and column named.
-TEST(AermetAuditDialogCore, BoundsAndMissingValuesAreWholeNumbers)
+// A cell takes only what the AUDIT, NO_MISSING and RANGE lines read: bounds and missing
+// values are whole numbers, the Type "<" or "<=" (RANGE writes any other as "<="), Inc and
+// Mess "v" or nothing. A grid holding another text (a saved grid file) is refused at Save
+// with the job, grid, variable and column named.
+TEST(AermetAuditDialogCore, CellsTakeWhatTheLinesRead)
 {
-    StringGrid grid = defaultAuditGrid(AuditKind::UpperAir, 0);
-    EXPECT_EQ(auditGridProblem(AuditKind::UpperAir, grid), "");
-    grid[2][5] = "0.5"; // UAHT's Lbound
-    EXPECT_EQ(auditGridProblem(AuditKind::UpperAir, grid), "Upperair audit, UAHT, Lbound: '0.5' is not a valid integer value");
-    grid[2][5] = "0";
-    grid[3][4] = "-999O"; // UATT's Missval
-    EXPECT_EQ(auditGridProblem(AuditKind::UpperAir, grid),
-              "Upperair audit, UATT, Missval: '-999O' is not a valid integer value");
+    const AermetJob job = jobNamed("site1.inp");
+    struct Case
+    {
+        int row;
+        int column;
+        const char* text;
+        const char* refusal; // empty: taken
+    };
+    const Case kCases[] = {
+        {2, 5, "0", ""},
+        {2, 5, "0.5", "Upperair audit, UAHT, Lbound: '0.5' is not a valid integer value"},
+        {3, 4, "-999O", "Upperair audit, UATT, Missval: '-999O' is not a valid integer value"},
+        {3, 6, "", "Upperair audit, UATT, Ubound: no value; AERMET needs a whole number here"},
+        {1, 3, "<=", ""},
+        {1, 3, "xx", "Upperair audit, UAPR, Type: 'xx' is not < or <="},
+        {1, 3, "", "Upperair audit, UAPR, Type: '' is not < or <="},
+        {1, 3, "=<", "Upperair audit, UAPR, Type: '=<' is not < or <="},
+        {1, 7, "V", ""},
+        {1, 7, "x", "Upperair audit, UAPR, Inc: 'x' is not v or empty"},
+        {1, 8, "yes", "Upperair audit, UAPR, Mess: 'yes' is not v or empty"},
+        {1, 1, "two\nlines", "Upperair audit, UAPR, Description: 'two?lines' holds a line end or another control character"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        StringGrid grid = defaultAuditGrid(AuditKind::UpperAir, 0);
+        grid[c.row][c.column] = c.text;
+        const QString refusal = *c.refusal ? QString(c.refusal).section(": ", 1) : QString();
+        EXPECT_EQ(auditCellRefusal(c.column, c.text), refusal);
+        EXPECT_EQ(auditGridProblem(job, AuditKind::UpperAir, grid),
+                  *c.refusal ? "AERMET job site1.inp, " + QString(c.refusal) : QString());
+    }
+    EXPECT_EQ(auditGridProblem(job, AuditKind::Surface, defaultAuditGrid(AuditKind::Surface, 0)), "");
     EXPECT_TRUE(isAuditNumberColumn(6));
     EXPECT_FALSE(isAuditNumberColumn(3)); // the type, "<" or "<="
-}
-
-// The RANGE line writes any Type but "<" as "<=": the grid would show what is not written.
-TEST(AermetAuditDialogCore, TypeIsLessOrLessOrEqual)
-{
-    StringGrid grid = defaultAuditGrid(AuditKind::Surface, 0);
-    const struct
-    {
-        QString type;
-        QString problem;
-    } cases[] = {
-        {"<", ""},
-        {"<=", ""},
-        {"xx", "Surface audit, SLVP, Type: 'xx' is not < or <="},
-        {"", "Surface audit, SLVP, Type: '' is not < or <="},
-        {"=<", "Surface audit, SLVP, Type: '=<' is not < or <="},
-    };
-    for (const auto& c : cases) {
-        grid[1][3] = c.type;
-        EXPECT_EQ(auditGridProblem(AuditKind::Surface, grid), c.problem) << c.type.toStdString();
-    }
 }

@@ -143,20 +143,43 @@ TEST(AermetInputWriter, ValuesAermetDoesNotReadAreRefusedWithTheirField)
          "Surface Data, audit range of PRCP, Missval: '-9x' is not a valid integer value"},
         {[](AermetJob& j) { j.onsite.heights[1] = "ten"; },
          "Onsite Data, Observation Heights, level 2: 'ten' is not a valid floating point value"},
+        // Station ids, time offsets, methods, formats and the version as AERMET reads them.
+        {[](AermetJob& j) { j.surface.siteid = "ALBANY COUNTY"; },
+         "Surface Data, Site ID: 'ALBANY COUNTY' is not a station id: one word of up to 8 letters or digits"},
+        {[](AermetJob& j) { j.upperair.tadjust = "13"; }, "Upper Air Data, Time offset: '13' is not between -12 and 12"},
+        {[](AermetJob& j) { j.metprep.method[0] = "RAND"; }, "Job Setup, WIND_DIR: 'RAND' is not NORAND or RANDOM"},
+        {[](AermetJob& j) { j.metprep.method[2] = "bulkrn"; }, "Job Setup, STABLEBL: 'bulkrn' is not BULKRN or ADJ_U*"},
+        {[](AermetJob& j) { j.upperair.aformat = "TD6201"; },
+         "Upper Air Data, Format: 'TD6201' is not 6201FB, 6201VB, FSL or IGRA"},
+        {[](AermetJob& j) { j.metprep.numsect = "13"; },
+         "Job Setup, Primary Surface Data Location, Number of Sectors: '13' is not between 1 and 12"},
+        {[](AermetJob& j) { j.jobid.Frunmodel = "A 24142"; }, "Job Setup, Target Model: 'A 24142' is not a version: letters and digits (A24142)"},
+        {[](AermetJob& j) { j.onsite.formats[0] = "4(I2,1X)"; },
+         "Onsite Data, Format Specification, Record 1, Format AnsiString: '4(I2,1X)' is not a Fortran format: FREE, "
+         "or its items between matching parentheses, such as (4(I2,1X))"},
+        {[](AermetJob& j) { j.onsite.readVars[1][1] = "WIND"; },
+         "Onsite Data, Format Specification, Record 2, Variables: 'WIND' is not an onsite variable AERMET reads "
+         "(OSYR, TT01, WS01, ...)"},
+        {[](AermetJob& j) { j.surface.afile = "sf\"1.ish"; },
+         "Surface Data, File Name: 'sf\"1.ish' is not a file name AERMET reads: it holds a quote"},
+        {[](AermetJob& j) { j.surface.siteid = "14735\n  XDATES 1/1/1 TO 1/1/2"; },
+         "Surface Data, Site ID: '14735?  XDATES 1/1/1 TO 1/1/2' holds a line end or another control character"},
     };
     for (const auto& [change, message] : kCases) {
         SCOPED_TRACE(message);
-        AermetJob job = upperAirSurfaceJob();
+        AermetJob job = onsiteJob();
         change(job);
         const MetInputResult result = WriteMetInput(job, requestFor(job, path));
+        const QString problem = "AERMET job site1.inp, " + QString(message);
         EXPECT_FALSE(result.written);
-        EXPECT_EQ(result.error, message);
+        EXPECT_EQ(result.error, problem);
         EXPECT_EQ(readAll(path), "old\r\n");
-        EXPECT_EQ(saveJobFiles(job, env.path()), message);
+        EXPECT_EQ(saveJobFiles(job, env.path()), problem);
         EXPECT_FALSE(QFileInfo::exists(env.filePath("mruns/site1.sav")));
     }
     // What AERMET reads is taken, blanks around it included.
-    AermetJob job = upperAirSurfaceJob();
+    AermetJob job = onsiteJob();
+    EXPECT_EQ(jobValueProblem(job), "");
     job.metprep.nwswndht = " 6.1 ";
     job.upperair.latitude = "42N";
     job.surface.longitude = "180.0E";
@@ -171,9 +194,10 @@ TEST(AermetInputWriter, ControlCharactersInJobFieldsAreRefused)
     const QString path = writeFixture(env.filePath("old.inp"), "old\r\n");
     using Change = void (*)(AermetJob&);
     const std::pair<Change, const char*> kCases[] = {
-        {[](AermetJob& j) { j.surface.siteid = "14735\n  XDATES 1/1/1 TO 1/1/2"; }, "SURFACE LOCATION"},
-        {[](AermetJob& j) { j.upperair.afile = "ua\t14735.fsl"; }, "UPPERAIR DATA"},
-        {[](AermetJob& j) { j.jobid.Flocation = "SITE\rA"; }, "The comment line"},
+        {[](AermetJob& j) { j.upperair.afile = "ua\t14735.fsl"; }, "AERMET job site1.inp, Upper Air Data, File Name"},
+        {[](AermetJob& j) { j.jobid.Flocation = "SITE\rA"; }, "AERMET job site1.inp, Job Setup, Site Name"},
+        // One the job's values do not name: the lines themselves are checked again.
+        {[](AermetJob& j) { j.jobpath.report = "site1\n.rpt"; }, "JOB REPORT"},
     };
     for (const auto& [change, field] : kCases) {
         SCOPED_TRACE(field);
@@ -181,7 +205,8 @@ TEST(AermetInputWriter, ControlCharactersInJobFieldsAreRefused)
         change(job);
         const MetInputResult result = WriteMetInput(job, requestFor(job, path));
         EXPECT_FALSE(result.written);
-        EXPECT_TRUE(result.error.startsWith(QString(field) + " (")) << result.error.toStdString();
+        EXPECT_TRUE(result.error.startsWith(QString(field) + (QString(field).startsWith("AERMET") ? ": " : " (")))
+            << result.error.toStdString();
         EXPECT_EQ(readAll(path), "old\r\n");
     }
 }
@@ -230,13 +255,13 @@ TEST(AermetInputWriter, ReadRecordsOverTwentyVariablesTakeTwoLines)
 {
     AermetJob job = onsiteJob();
     for (int i = 0; i < 21; ++i) {
-        job.onsite.readVars[2][i] = QString("V%1").arg(i + 1);
+        job.onsite.readVars[2][i] = QString("TT%1").arg(i + 1, 2, 10, QChar('0'));
     }
     job.onsite.formats[2] = "(21F5.1)";
     const QStringList reads = linesOf(job).filter("  READ      3");
     ASSERT_EQ(reads.size(), 2);
-    EXPECT_TRUE(reads[0].endsWith("  V19  V20"));
-    EXPECT_EQ(reads[1], "  READ      3  V21" + QString(38, ' '));
+    EXPECT_TRUE(reads[0].endsWith("  TT19  TT20"));
+    EXPECT_EQ(reads[1], "  READ      3  TT21" + QString(38, ' '));
 }
 
 TEST(AermetInputWriter, DatesAreNormalisedInTheRecord)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+// A cleared job has no dates: a date never entered stays empty.
 TEST(AermetJob, ClearJobSetsNoDatesAndKeepsTheWindowSettings)
 {
     AermetJob job;
@@ -18,14 +19,19 @@ TEST(AermetJob, ClearJobSetsNoDatesAndKeepsTheWindowSettings)
     job.metprep.sitechar2[11][11].albedo = "0.2";
     job.onsite.readVars[19][39] = "TT01";
     job.jobpath.chkSyntax = true;
+    job.metprep.start = "2010/01/01";
+    job.inputFiles = QStringList{"EX01_S1.INP", "EX01_S2.INP"};
+    job.keepsItsNames = true;
 
     job.ClearJob();
 
     for (const QString& date : {job.upperair.start, job.upperair.end, job.surface.start,
                                 job.surface.end, job.onsite.start, job.onsite.end,
                                 job.metprep.start, job.metprep.end}) {
-        EXPECT_EQ(date, "70/01/01");
+        EXPECT_EQ(date, "");
     }
+    EXPECT_TRUE(job.inputFiles.isEmpty());
+    EXPECT_FALSE(job.keepsItsNames);
     EXPECT_EQ(job.upperair.siteid, "");
     EXPECT_FALSE(job.upperair.modify);
     EXPECT_FALSE(job.surface.range[4].strict);
@@ -108,7 +114,7 @@ TEST(AermetJob, DatesAndListSlots)
     EXPECT_EQ(metDateOf("10/01/01"), QDate(2010, 1, 1));
     EXPECT_EQ(metDateOf("50/12/31"), QDate(2050, 12, 31));
     EXPECT_EQ(metDateOf("51/01/01"), QDate(1951, 1, 1));
-    EXPECT_EQ(metDateOf("70/01/01"), QDate(1970, 1, 1));
+    EXPECT_FALSE(metDateOf("70/01/01").isValid()); // "no date" in job files written before
     EXPECT_EQ(metDateOf("1998/07/01"), QDate(1998, 7, 1));
     EXPECT_EQ(metDateOf("10-12-31"), QDate(2010, 12, 31));
     EXPECT_FALSE(metDateOf("").isValid());

@@ -59,7 +59,8 @@ TEST(AermetJobFile, GoldenFilesAndRoundTrip)
     Project project;
     AermetJob job = savedJob();
     ASSERT_EQ(saveJobFiles(job, project.dir), "");
-    EXPECT_EQ(jobFileLines(job).size(), 62);
+    EXPECT_EQ(jobFileLines(job)[61], " uaelevation= 93");
+    EXPECT_EQ(jobFileLines(job)[62], "lists");
     expectGolden(readAll(project.file("site1.sav")), "site1.sav");
     expectGolden(readAll(project.file("site1_sec1.sav")), "site1_sec1.sav");
     expectGolden(readAll(project.file("site1_sec2.sav")), "site1_sec2.sav");
@@ -75,10 +76,17 @@ TEST(AermetJobFile, GoldenFilesAndRoundTrip)
     EXPECT_EQ(back.metprep.sector[1].end, "360");
     EXPECT_EQ(back.metprep.sitechar[3][1].albedo, "0.13");
     EXPECT_EQ(back.metprep.sitechar2[0][0].roughness, "0.2");
-    // The lists beyond the first no-missing entry are not part of the file.
-    EXPECT_EQ(back.upperair.audit[0], "");
-    EXPECT_EQ(back.onsite.range[0].variable, "");
-    EXPECT_EQ(back.onsite.heights[0], "");
+    // The whole job is saved: its lists come back, so a saved job opens as it was saved.
+    EXPECT_EQ(back.upperair.audit, job.upperair.audit);
+    EXPECT_EQ(back.upperair.range, job.upperair.range);
+    EXPECT_EQ(back.surface.range, job.surface.range);
+    EXPECT_EQ(back.onsite.audit, job.onsite.audit);
+    EXPECT_EQ(back.onsite.nomiss, job.onsite.nomiss);
+    EXPECT_EQ(back.onsite.range, job.onsite.range);
+    EXPECT_EQ(back.onsite.heights, job.onsite.heights);
+    EXPECT_EQ(back.onsite.deltaTempUpper, job.onsite.deltaTempUpper);
+    EXPECT_EQ(back.onsite.formats, job.onsite.formats);
+    EXPECT_EQ(back.onsite.readVars, job.onsite.readVars);
 
     AermetJob again = back;
     ASSERT_EQ(saveJobFiles(again, project.dir), "");
@@ -132,8 +140,9 @@ TEST(AermetJobFile, OlderKeysAndMisplacedSections)
     QStringList lines = jobFileLines(job);
     lines[25] = " asos= ASOS";
     lines[13] = " start= 10-01-01";
+    lines[26] = " start= 70/01/01"; // the old "no date"
     lines[28] = "onsite moved";
-    lines.removeLast(); // files written before the upper-air station elevation
+    lines = lines.mid(0, 61); // files written before the upper-air station elevation and the lists
     writeFixture(project.file("old.sav"), lines.join("\r\n").toLatin1() + "\r\n");
     AermetJob back;
     ASSERT_EQ(retrieveJobFile(project.file("old.sav"), back), "");
@@ -142,7 +151,10 @@ TEST(AermetJobFile, OlderKeysAndMisplacedSections)
     EXPECT_EQ(back.upperair.elevation, "");
     EXPECT_EQ(back.upperair.siteid, "14735");
     EXPECT_EQ(back.onsite.afile, "");
-    EXPECT_EQ(back.onsite.start, "70/01/01");
+    EXPECT_EQ(back.onsite.start, "");
+    EXPECT_EQ(back.surface.start, "");
+    EXPECT_EQ(back.surface.end, "10/01/02");
+    EXPECT_EQ(back.upperair.audit[0], "");
     EXPECT_EQ(back.metprep.freqsect, "SEASONAL");
 
     writeFixture(project.file("short.sav"), "jobid\r\n Frunfile= x.inp\r\n");

@@ -68,17 +68,19 @@ TEST(AermetStatusPageCore, SetupConditions)
               QStringList({"Complete", "Complete", "Complete", "Complete"}));
 
     job.onsite.afile = "TOWER.DAT";
-    job.upperair.end = "70/01/01";
-    job.metprep.end = "70/01/01"; // either METPREP date is enough
+    job.upperair.end = "70/01/01"; // no date in job files written before
+    job.metprep.end.clear(); // either METPREP date is enough
     job.metprep.sector[0].start.clear();
     job.metprep.aersurf = "AS.OUT";
-    job.surface.start.clear(); // the empty text counts as a date
+    job.onsite.start.clear(); // a date never entered
     job.upperair.elevation.clear(); // AERMET needs the upper-air station's elevation
     job.surface.elevation.clear();
     const MetStageStatus status = stageStatus(job, env.path());
     EXPECT_EQ(status.statusTexts.mid(0, 4), QStringList({"Complete", "Incomplete", "Complete", "Incomplete"}));
     EXPECT_EQ(status.commentTexts[1], " ; Location not defined; Dates not specified");
     EXPECT_EQ(status.commentTexts[3], " ; Location not defined; Dates not specified");
+    job.metprep.start.clear();
+    EXPECT_EQ(stageStatus(job, env.path()).commentTexts[0], " ; Dates not specified");
 }
 
 TEST(AermetStatusPageCore, StagesFromTheFilesTheyLeave)

@@ -72,7 +72,9 @@ TEST(AermetSubmitPageCore, StageFilesOfEachGoldenInputFile)
 TEST(AermetSubmitPageCore, InputFilesLackingPathways)
 {
     const QStringList noMerge{"**Met Control", "JOB", "  REPORT    x.rpt", "  MESSAGES  x.msg", "UPPERAIR"};
-    EXPECT_TRUE(retrievalStageLines(noMerge).lines.isEmpty());
+    // A stage 1 file of others is all retrieval.
+    EXPECT_EQ(retrievalStageLines(noMerge).lines,
+              QStringList({"**Met Control", "JOB", "  REPORT    x_ext.rpt", "  MESSAGES  x_ext.msg", "UPPERAIR"}));
     EXPECT_EQ(mergeStageLines(noMerge).missing, "SURFACE");
     EXPECT_EQ(modelStageLines(noMerge).missing, "METPREP");
     EXPECT_EQ(retrievalStageLines(noMerge + QStringList{"metprep"}).lines.size(), 5);

@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QProcess>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -198,7 +199,7 @@ TEST_F(AermetWindowTest, NewUserSavesReopensAndFindsEveryValue)
     window.createnewrunClick();
     EXPECT_EQ(window.job.jobid.Frunfile, ".inp");
     EXPECT_EQ(window.job.surface.extract, "mruns/-sfx.out");
-    EXPECT_EQ(window.job.surface.start, "70/01/01");
+    EXPECT_EQ(window.job.surface.start, ""); // a date never entered stays empty
 
     env.prompter().queueFiles({mruns("site1.sav")});
     window.retrievedataClick();
@@ -222,7 +223,8 @@ TEST_F(AermetWindowTest, NewUserSavesReopensAndFindsEveryValue)
     EXPECT_TRUE(input.contains("\r\n  LOCATION  14735  42.70N  73.83W  5  93\r\n"));
     EXPECT_TRUE(input.contains("\r\n  XDATES    2010/01/01  TO  2010/01/02\r\n"));
 
-    // Open Existing Run reads the file back through the chooser.
+    // Open Existing Run opens the job as written: the job file saved with its input file
+    // keeps the site name as typed.
     env.prompter().queueAnswer(Prompter::Answer::No);
     answerDialogs<AermetInputChooser>([](AermetInputChooser& chooser) {
         ASSERT_EQ(chooser.alist->rowCount(), 1);
@@ -230,11 +232,62 @@ TEST_F(AermetWindowTest, NewUserSavesReopensAndFindsEveryValue)
         chooser.bsaveClick();
     });
     window.openrunClick();
-    EXPECT_EQ(window.job.jobid.Flocation, "POWER PLANT 2");
+    EXPECT_EQ(window.job.jobid.Flocation, "Power plant 2");
     EXPECT_EQ(window.surfacePage->edsiteid->text(), "14735");
     // A path with blanks is written quoted and comes back whole, in its own case.
     EXPECT_EQ(window.job.upperair.afile, "/data/upper air/UA.DAT");
     EXPECT_EQ(window.job.metprep.sitechar[0][0].albedo, "0.18");
+}
+
+// What is saved is what opens next: a job saved as the program ends (its job file) opens in
+// the next session as it was saved, not as its older input file holds it, and one saved only
+// as its job file is listed too; one row a job.
+TEST_F(AermetWindowTest, ASavedJobOpensAsSavedInTheNextSession)
+{
+    typeJob(window, dataFiles());
+    defineSectors(window);
+    window.createinputClick();
+    window.surfacePage->edsiteid->setText("94789");
+    answerDialogs<AermetAuditDialog>([](AermetAuditDialog& dialog) {
+        dialog.FormActivate();
+        dialog.alist->item(9, 7)->setText("v"); // UALR
+        dialog.bsaveClick();
+    });
+    window.upperAirPage->bbauditClick();
+    ASSERT_EQ(window.job.upperair.audit[0], "UALR");
+    env.prompter().clear();
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    EXPECT_TRUE(window.offerSaveAtExit());
+    // Another job, saved only as its job file.
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    window.createnewrunClick();
+    window.jobPage->edrunfile->setText("lake");
+    window.jobPage->edrunfileExit();
+    window.savedataClick();
+
+    AermetWindow next{nullptr, main};
+    next.FormShow();
+    QStringList rows;
+    installModalHandler([&rows](QDialog& dialog) {
+        auto& chooser = dynamic_cast<AermetInputChooser&>(dialog);
+        for (int row = 0; row < chooser.alist->rowCount(); ++row) {
+            rows << chooser.alist->item(row, 0)->text();
+        }
+        chooser.alist->setCurrentCell(rows.indexOf("site1.inp"), 0);
+        chooser.bsaveClick();
+        return chooser.result();
+    });
+    next.openrunClick();
+    // The test data hold a two-stage job of others too.
+    EXPECT_EQ(rows, QStringList({"lake.inp", "site1.inp", "stage1.inp + stage2.inp"})) << rows.join('|').toStdString();
+    EXPECT_EQ(next.surfacePage->edsiteid->text(), "94789");
+    EXPECT_EQ(next.job.upperair.audit[0], "UALR");
+    EXPECT_EQ(next.jobPage->cbwindir->currentText(), "RANDOM");
+    EXPECT_EQ(next.job.metprep.sitechar[0][0].roughness, "0.2");
+    EXPECT_FALSE(next.hasUnsavedChanges());
+    // Its input file is older than what the pages show: a run writes it first.
+    EXPECT_FALSE(next.isInputCurrent());
+    EXPECT_FALSE(readAll(mruns("site1.inp")).contains("94789"));
 }
 
 TEST_F(AermetWindowTest, WritingCommandsReportTheirOutcome)
@@ -299,8 +352,8 @@ TEST_F(AermetWindowTest, AJobThatCouldNotBeSavedIsNotReplaced)
 }
 
 // EPA's two stage files in a folder of their own: browsing to stage 2 offers stage 1, both
-// come into the job folder and make one job that finds its data where it lies; stage 2
-// alone says what the job lacks.
+// come into the job folder with the data they name and make one job of two stages, written
+// again as its stages; stage 2 alone says what the job lacks.
 TEST_F(AermetWindowTest, OpenExistingRunBrowsesToAStageFileAndOffersTheOtherStage)
 {
     const QString elsewhere = env.filePath("ex01");
@@ -319,19 +372,24 @@ TEST_F(AermetWindowTest, OpenExistingRunBrowsesToAStageFileAndOffersTheOtherStag
     EXPECT_EQ(env.prompter().texts(),
               QStringList({"Open an AERMET input file",
                            "stage2.inp is stage 2 of a two-stage AERMET job: it reads UAQAOUT.DAT, SFQAOUT.DAT, "
-                           "which stage1.inp (stage 1) writes.\nRead stage1.inp with it, so that the job is "
-                           "whole and runs in one step?"}));
-    EXPECT_EQ(readAll(mruns("stage1.inp")), readAll(elsewhere + "/stage1.inp"));
-    EXPECT_EQ(readAll(mruns("stage2.inp")), readAll(elsewhere + "/stage2.inp"));
-    EXPECT_EQ(window.job.jobid.Frunfile, "stage2.inp");
-    EXPECT_EQ(window.upperAirPage->eduafile->text(), elsewhere + "/ua14735.fsl");
+                           "which stage1.inp (stage 1) writes.\nOpen stage1.inp with it, so that the job is "
+                           "whole and runs as its two stages?"}));
+    for (const char* name : {"stage1.inp", "stage2.inp", "ua14735.fsl", "sf14735.ish"}) {
+        EXPECT_EQ(readAll(mruns(name)), readAll(elsewhere + "/" + name)) << name;
+    }
+    EXPECT_EQ(window.job.jobid.Frunfile, "stage1.inp");
+    EXPECT_EQ(window.jobInputPaths(), QStringList({mruns("stage1.inp"), mruns("stage2.inp")}));
+    EXPECT_EQ(window.upperAirPage->eduafile->text(), "ua14735.fsl"); // beside the stage files
     EXPECT_EQ(window.surfacePage->edsiteid->text(), "14735");
     EXPECT_EQ(window.jobPage->cbfreq[0]->currentText(), "ANNUAL");
     EXPECT_FALSE(window.hasUnsavedChanges());
+    EXPECT_TRUE(window.isInputCurrent());
     env.prompter().clear();
     window.createinputClick();
-    EXPECT_EQ(env.prompter().texts(), QStringList({"File created: " + mruns("stage2.inp")}));
-    EXPECT_TRUE(readAll(mruns("stage2.inp")).contains("\r\nMETPREP\r\n  DATA      mruns/stage2-mrg.out\r\n"));
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList({"File created: " + mruns("stage1.inp") + "\nFile created: " + mruns("stage2.inp")}));
+    EXPECT_EQ(readAll(mruns("stage2.bak")), readAll(elsewhere + "/stage2.inp"));
+    EXPECT_TRUE(readAll(mruns("stage2.inp")).contains("\r\nSURFACE\r\n  QAOUT     SFQAOUT.DAT\r\nMETPREP\r\n"));
 
     env.prompter().clear();
     env.prompter().queueAnswer(Prompter::Answer::No); // the job on the pages is not saved first
@@ -361,8 +419,8 @@ TEST_F(AermetWindowTest, OpenExistingRunBrowsesToAStageFileAndOffersTheOtherStag
 }
 
 // EPA's example files carry upper-case names: brought in by Browse and written back, the job
-// keeps one input file in mruns, the one brought in.
-TEST_F(AermetWindowTest, ABrowsedJobKeepsOneInputFile)
+// keeps its files in mruns, the ones brought in, each kept once as it came.
+TEST_F(AermetWindowTest, ABrowsedJobKeepsItsInputFiles)
 {
     const QString elsewhere = env.filePath("ex01");
     ASSERT_TRUE(copyMetData(elsewhere));
@@ -379,10 +437,12 @@ TEST_F(AermetWindowTest, ABrowsedJobKeepsOneInputFile)
     EXPECT_EQ(window.jobInputPath(), mruns("EX01_S1.INP"));
     env.prompter().clear();
     window.createinputClick();
-    EXPECT_EQ(env.prompter().texts(), QStringList({"File created: " + mruns("EX01_S1.INP")}));
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList({"File created: " + mruns("EX01_S1.INP") + "\nFile created: " + mruns("EX01_S2.INP")}));
     const QStringList inputs = QDir(main.projectDir + "/mruns").entryList({"*.inp", "*.INP"}, QDir::Files, QDir::Name);
     EXPECT_EQ(inputs, QStringList({"EX01_S1.INP", "EX01_S2.INP"}));
-    EXPECT_TRUE(readAll(mruns("EX01_S1.INP")).contains("\r\nMETPREP\r\n"));
+    EXPECT_EQ(readAll(mruns("EX01_S1.bak")), readAll(elsewhere + "/EX01_S1.INP"));
+    EXPECT_FALSE(readAll(mruns("EX01_S1.INP")).contains("\r\nMETPREP\r\n"));
 
     // Browsing to it again finds the file of that name in the job folder, whatever its case.
     QFile::remove(elsewhere + "/EX01_S2.INP");
@@ -416,9 +476,14 @@ TEST_F(AermetWindowTest, SectorButtonsCheckTheirSet)
         {2, true, "", "", "Specify frequency of change first"},
         {2, true, "", "MONTHLY", "Specify numbers of sectors first"},
         // The dialog would build its rows from a count or a frequency AERMET does not take.
-        {1, false, "a", "", "Job Setup, Primary Surface Data Location, Number of Sectors: 'a' is not a valid integer value"},
+        {1, false, "a", "",
+         "AERMET job without a file name, Job Setup, Primary Surface Data Location, Number of Sectors: 'a' is not "
+         "a valid integer value"},
         {2, true, "3", "annual",
-         "Job Setup, Secondary Surface Data Location, Frequency of Change: 'annual' is not ANNUAL, SEASONAL or MONTHLY"},
+         "AERMET job without a file name, Job Setup, Secondary Surface Data Location, Frequency of Change: 'annual' "
+         "is not ANNUAL, SEASONAL or MONTHLY"},
+        {1, false, "13", "", "AERMET job without a file name, Job Setup, Primary Surface Data Location, Number of "
+                             "Sectors: '13' is not between 1 and 12"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.message);
@@ -438,43 +503,74 @@ TEST_F(AermetWindowTest, FieldsTakeOnlyWhatAermetReads)
     {
         QLineEdit* edit;
         const char* typed;
-        const char* message;
+        const char* message; // after "AERMET job site1.inp, "
     };
     AermetJobPage& setup = *window.jobPage;
+    setup.edrunfile->setText("site1.inp");
+    setup.edrunfileExit();
     const Case kCases[] = {
-        {setup.edwndht, "6.1m", "Anemometer Height (m): '6.1m' is not a valid floating point value"},
-        {setup.edthresh, "0.5 m/s", "Speed Threshold for 1 min data (m/s): '0.5 m/s' is not a valid floating point value"},
-        {setup.edtb, "-6h", "Upper Air Window (hr) Before Synoptic Time: '-6h' is not a valid integer value"},
-        {setup.edta, "6.5", "After Synoptic Time: '6.5' is not a valid integer value"},
-        {setup.cbnumsect[0]->lineEdit(), "two", "Number of Sectors: 'two' is not a valid integer value"},
-        {setup.cbfreq[1]->lineEdit(), "yearly", "Frequency of Change: 'yearly' is not ANNUAL, SEASONAL or MONTHLY"},
+        {setup.edwndht, "6.1m", "Job Setup, Anemometer Height (m): '6.1m' is not a valid floating point value"},
+        {setup.edthresh, "0.5 m/s",
+         "Job Setup, Speed Threshold for 1 min data (m/s): '0.5 m/s' is not a valid floating point value"},
+        {setup.edtb, "-6h", "Job Setup, Upper Air Window (hr) Before Synoptic Time: '-6h' is not a valid integer value"},
+        {setup.edta, "6.5", "Job Setup, After Synoptic Time: '6.5' is not a valid integer value"},
+        {setup.cbmodel->lineEdit(), "A 24142", "Job Setup, Target Model: 'A 24142' is not a version: letters and digits (A24142)"},
+        {setup.cbwindir->lineEdit(), "RAND", "Job Setup, WIND_DIR: 'RAND' is not NORAND or RANDOM"},
+        {setup.cbstbl->lineEdit(), "BULK", "Job Setup, STABLEBL: 'BULK' is not BULKRN or ADJ_U*"},
+        {setup.cbtemp->lineEdit(), "SUB", "Job Setup, TEMP: 'SUB' is not SUB_TT, NO_SUB or NOPERS"},
+        {setup.cbnumsect[0]->lineEdit(), "two",
+         "Job Setup, Primary Surface Data Location, Number of Sectors: 'two' is not a valid integer value"},
+        {setup.cbnumsect[1]->lineEdit(), "0",
+         "Job Setup, Secondary Surface Data Location, Number of Sectors: '0' is not between 1 and 12"},
+        {setup.cbfreq[1]->lineEdit(), "yearly",
+         "Job Setup, Secondary Surface Data Location, Frequency of Change: 'yearly' is not ANNUAL, SEASONAL or MONTHLY"},
+        {setup.edaersurf[0], "my \"best\".out",
+         "Job Setup, Primary Surface Data Location, Alternatively Specify a prepared file: 'my \"best\".out' is not a "
+         "file name AERMET reads: it holds a quote"},
+        {window.upperAirPage->cbuaform->lineEdit(), "TD6201",
+         "Upper Air Data, Format: 'TD6201' is not 6201FB, 6201VB, FSL or IGRA"},
+        {window.upperAirPage->edsiteid, "147 35",
+         "Upper Air Data, Site ID: '147 35' is not a station id: one word of up to 8 letters or digits"},
         {window.upperAirPage->edlat, "42.70",
-         "Lat: '42.70' is not a valid latitude: degrees up to 90, then N or S (42.70N)"},
+         "Upper Air Data, Lat: '42.70' is not a valid latitude: degrees up to 90, then N or S (42.70N)"},
         {window.upperAirPage->edlong, "-73.83",
-         "Long: '-73.83' is not a valid longitude: degrees up to 180, then E or W (73.83W)"},
-        {window.surfacePage->edtzone, "EST", "Time offset: 'EST' is not a valid integer value"},
-        {window.surfacePage->edelev, "85 m", "Elevation (m ASL): '85 m' is not a valid floating point value"},
-        {window.onsitePage->edobsperhour, "1.5", "Observations per Hour: '1.5' is not a valid integer value"},
-        {window.onsitePage->edspeedthresh, "0,3", "Wind Speed Threshold: '0,3' is not a valid floating point value"},
+         "Upper Air Data, Long: '-73.83' is not a valid longitude: degrees up to 180, then E or W (73.83W)"},
+        {window.surfacePage->edtzone, "EST", "Surface Data, Time offset: 'EST' is not a valid integer value"},
+        {window.surfacePage->edtzone, "-13", "Surface Data, Time offset: '-13' is not between -12 and 12"},
+        {window.surfacePage->edelev, "85 m", "Surface Data, Elevation (m ASL): '85 m' is not a valid floating point value"},
+        {window.surfacePage->cbsurfform->lineEdit(), "ISH",
+         "Surface Data, Format: 'ISH' is not ISHD, HUSWO, 3280FB, 3280VB, SAMSON, CD144, SCRAM or CD144FB"},
+        {window.surfacePage->edsiteid, "ALBANY-COUNTY",
+         "Surface Data, Site ID: 'ALBANY-COUNTY' is not a station id: one word of up to 8 letters or digits"},
+        {window.onsitePage->edobsperhour, "1.5", "Onsite Data, Observations per Hour: '1.5' is not a valid integer value"},
+        {window.onsitePage->edobsperhour, "60", "Onsite Data, Observations per Hour: '60' is not between 1 and 12"},
+        {window.onsitePage->edspeedthresh, "0,3",
+         "Onsite Data, Wind Speed Threshold: '0,3' is not a valid floating point value"},
+        {window.onsitePage->edspeedthresh, "1.5", "Onsite Data, Wind Speed Threshold: '1.5' is not between 0 and 1"},
+        {window.onsitePage->edonsitefile, "a\tb.dat",
+         "Onsite Data, File Name: 'a?b.dat' holds a line end or another control character"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.typed);
         env.prompter().clear();
         c.edit->setText(c.typed);
         emit c.edit->editingFinished();
-        EXPECT_EQ(env.prompter().texts(), QStringList({c.message}));
+        EXPECT_EQ(env.prompter().texts(), QStringList({"AERMET job site1.inp, " + QString(c.message)}))
+            << env.prompter().texts().join('|').toStdString();
         c.edit->clear();
         emit c.edit->editingFinished();
         EXPECT_EQ(env.prompter().texts().size(), 1);
     }
-    // Numbers AERMET reads pass.
+    // What AERMET reads passes.
     env.prompter().clear();
     for (const auto& [edit, text] : std::initializer_list<std::pair<QLineEdit*, const char*>>{
-             {setup.edwndht, "6.1"}, {setup.edtb, "-6"}, {window.surfacePage->edlat, "42.75N"}}) {
+             {setup.edwndht, "6.1"}, {setup.edtb, "-6"}, {window.surfacePage->edlat, "42.75N"},
+             {setup.cbstbl->lineEdit(), "ADJ_U*"}, {window.upperAirPage->edsiteid, "00014735"},
+             {window.upperAirPage->cbuaform->lineEdit(), "IGRA"}, {window.surfacePage->edtzone, "-12"}}) {
         edit->setText(text);
         emit edit->editingFinished();
     }
-    EXPECT_TRUE(env.prompter().texts().isEmpty());
+    EXPECT_TRUE(env.prompter().texts().isEmpty()) << env.prompter().texts().join('|').toStdString();
 }
 
 // What a field still shows after it was refused reaches neither AERMET's input nor the job
@@ -484,7 +580,8 @@ TEST_F(AermetWindowTest, ARefusedValueIsNotWritten)
     typeJob(window, dataFiles());
     defineSectors(window);
     window.jobPage->edwndht->setText("6.1m");
-    const QString problem = "Job Setup, Anemometer Height (m): '6.1m' is not a valid floating point value";
+    const QString problem =
+        "AERMET job site1.inp, Job Setup, Anemometer Height (m): '6.1m' is not a valid floating point value";
     window.createinputClick();
     EXPECT_EQ(env.prompter().texts(), QStringList({"Could not write the data\n" + mruns("site1.inp") + "\n" + problem}));
     EXPECT_FALSE(QFileInfo::exists(mruns("site1.inp")));
@@ -515,13 +612,16 @@ TEST_F(AermetWindowTest, GridCellsTakeOnlyNumbers)
         QTableWidget& grid = *dialog.datagrid;
         if (dialog.windowTitle() == "Sector1 Definition") {
             typeCell(grid, 1, 1, "a0");
-            EXPECT_EQ(env.prompter().lastText(), "Start Direction: 'a0' is not a valid floating point value");
+            EXPECT_EQ(env.prompter().lastText(),
+                      "AERMET job site1.inp, Sector1 Definition, Sector 1, Start Direction: 'a0' is not a valid "
+                      "floating point value");
             EXPECT_EQ(grid.item(1, 1)->text(), "");
             typeCell(grid, 1, 1, "0");
             typeCell(grid, 1, 2, "360");
         } else {
             typeCell(grid, 1, 2, "0.l5");
-            EXPECT_EQ(env.prompter().lastText(), "Albedo: '0.l5' is not a valid floating point value");
+            EXPECT_EQ(env.prompter().lastText(), "AERMET job site1.inp, Site1 Characteristics, Year 1, Sector 1, "
+                                                 "Albedo: '0.l5' is not a valid floating point value");
             EXPECT_EQ(grid.item(1, 2)->text(), "");
             grid.item(1, 2)->setText("0.15");
             grid.item(1, 3)->setText("2.0");
@@ -529,8 +629,8 @@ TEST_F(AermetWindowTest, GridCellsTakeOnlyNumbers)
             env.prompter().clear();
             dialog.bsaveClick();
             EXPECT_EQ(env.prompter().texts(),
-                      QStringList({"Site1 Characteristics, Year 1, Sector 1, Roughness: '0.l2' is not a valid floating "
-                                   "point value"}));
+                      QStringList({"AERMET job site1.inp, Site1 Characteristics, Year 1, Sector 1, Roughness: '0.l2' "
+                                   "is not a valid floating point value"}));
             EXPECT_EQ(dialog.result(), QDialog::Rejected);
             grid.item(1, 4)->setText("0.12");
         }
@@ -547,8 +647,14 @@ TEST_F(AermetWindowTest, GridCellsTakeOnlyNumbers)
     answerDialogs<AermetAuditDialog>([&](AermetAuditDialog& dialog) {
         dialog.FormActivate();
         typeCell(*dialog.alist, 1, 5, "x"); // UAPR's Lbound
-        EXPECT_EQ(env.prompter().lastText(), "Lbound: 'x' is not a valid integer value");
+        EXPECT_EQ(env.prompter().lastText(), "AERMET job site1.inp, Upperair audit, UAPR, Lbound: 'x' is not a valid "
+                                             "integer value");
         EXPECT_EQ(dialog.alist->item(1, 5)->text(), "5000");
+        typeCell(*dialog.alist, 1, 7, "yes"); // UAPR's Inc
+        EXPECT_EQ(env.prompter().lastText(), "AERMET job site1.inp, Upperair audit, UAPR, Inc: 'yes' is not v or empty");
+        typeCell(*dialog.alist, 1, 3, "=<"); // UAPR's Type
+        EXPECT_EQ(env.prompter().lastText(), "AERMET job site1.inp, Upperair audit, UAPR, Type: '=<' is not < or <=");
+        EXPECT_EQ(dialog.alist->item(1, 3)->text(), "<");
         dialog.bsaveClick();
     });
     window.upperAirPage->bbauditClick();
@@ -556,6 +662,78 @@ TEST_F(AermetWindowTest, GridCellsTakeOnlyNumbers)
     const QByteArray input = readAll(mruns("site1.inp"));
     EXPECT_TRUE(input.contains("\r\n  SECTOR    1 0  360\r\n")) << input.toStdString();
     EXPECT_TRUE(input.contains("\r\n  SITE_CHAR 1 1  0.15  2.0  0.12\r\n"));
+}
+
+// An empty Roughness cell was taken at Save and written "SITE_CHAR 1 1  0.15  2.0", which
+// AERMET refuses: it is refused at Save, where the grid shows it, and the dialog stays open;
+// closing it leaves the job as it was.
+TEST_F(AermetWindowTest, AnEmptyCellOfTheSiteCharacteristicsIsRefusedAtSave)
+{
+    typeJob(window, dataFiles());
+    window.show();
+    answerDialogs<OnsiteDefinitionDialog>([&](OnsiteDefinitionDialog& dialog) {
+        dialog.FormShow();
+        QTableWidget& grid = *dialog.datagrid;
+        if (dialog.windowTitle() == "Sector1 Definition") {
+            grid.item(1, 1)->setText("0");
+            grid.item(1, 2)->setText("360");
+            dialog.bsaveClick();
+            return;
+        }
+        grid.item(1, 2)->setText("0.15");
+        grid.item(1, 3)->setText("2.0");
+        env.prompter().clear();
+        dialog.bsave->click();
+        EXPECT_EQ(env.prompter().texts(),
+                  QStringList({"AERMET job site1.inp, Site1 Characteristics, Year 1, Sector 1, Roughness: no value; "
+                               "AERMET needs a number here"}));
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_TRUE(window.job.metprep.sitechar[0][0].albedo.isEmpty());
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    window.jobPage->bsectordefClick(1);
+    window.jobPage->bcharClick(1);
+    EXPECT_EQ(window.job.metprep.sitechar[0][0], AermetSiteCharacteristics());
+    EXPECT_FALSE(QFileInfo::exists(mruns("site1_s1par.csv")));
+    window.createinputClick();
+    EXPECT_FALSE(readAll(mruns("site1.inp")).contains("SITE_CHAR"));
+}
+
+// The onsite read records take the variables and Fortran formats AERMET reads, refused where
+// typed; a record with variables and no format is refused at Save.
+TEST_F(AermetWindowTest, FormatCellsTakeWhatReadAndFormatRead)
+{
+    window.jobPage->edrunfile->setText("site1.inp");
+    window.jobPage->edrunfileExit();
+    const auto typeCell = [](QTableWidget& grid, int row, int column, const QString& text) {
+        QLineEdit editor;
+        editor.setText(text);
+        grid.itemDelegate()->setModelData(&editor, grid.model(), grid.model()->index(row, column));
+    };
+    answerDialogs<OnsiteFormatDialog>([&](OnsiteFormatDialog& dialog) {
+        QTableWidget& grid = *dialog.alist;
+        typeCell(grid, 1, 1, "OSYR WIND");
+        EXPECT_EQ(env.prompter().lastText(), "AERMET job site1.inp, Format Specification, Record 1, Variables: 'WIND' "
+                                             "is not an onsite variable AERMET reads (OSYR, TT01, WS01, ...)");
+        EXPECT_EQ(grid.item(1, 1)->text(), "");
+        typeCell(grid, 1, 2, "4(I2,1X)");
+        EXPECT_EQ(env.prompter().lastText(),
+                  "AERMET job site1.inp, Format Specification, Record 1, Format AnsiString: '4(I2,1X)' is not a "
+                  "Fortran format: FREE, or its items between matching parentheses, such as (4(I2,1X))");
+        typeCell(grid, 1, 1, "osyr osmo osdy oshr");
+        env.prompter().clear();
+        dialog.bsaveClick();
+        EXPECT_EQ(env.prompter().texts(), QStringList({"AERMET job site1.inp, Format Specification, Record 1, Format "
+                                                       "AnsiString: no value; AERMET reads the record's variables "
+                                                       "with a format"}));
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        typeCell(grid, 1, 2, "(4(I2,1X))");
+        dialog.bsaveClick();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    });
+    window.onsitePage->bbreadformatsClick();
+    EXPECT_EQ(window.job.onsite.readVars[0][3], "OSHR");
+    EXPECT_EQ(window.job.onsite.formats[0], "(4(I2,1X))");
 }
 
 TEST_F(AermetWindowTest, OnsiteKindAndDialogs)
@@ -596,6 +774,7 @@ TEST_F(AermetWindowTest, OnsiteKindAndDialogs)
         dialog.bclearClick();
         EXPECT_EQ(dialog.datagrid->item(1, 1)->text(), "");
         dialog.datagrid->item(1, 1)->setText("10");
+        dialog.datagrid->item(1, 2)->setText("60");
         dialog.bsaveClick();
     });
     page.bbdeltatClick();
@@ -630,7 +809,8 @@ TEST_F(AermetWindowTest, StagesRunThroughTheStandIn)
     EXPECT_FALSE(submit.bmerge->isHidden());
 
     submit.prepareretsubmitClick();
-    EXPECT_EQ(submit.status->toPlainText(), "File created :" + mruns("site1.inx"));
+    // The job's input file is written first: the stage is cut from what the pages show.
+    EXPECT_EQ(submit.status->toPlainText(), "File created : " + mruns("site1.inp") + "\nFile created :" + mruns("site1.inx"));
     EXPECT_TRUE(submit.output->toPlainText().contains("  REPORT    mruns/site1_ext.rpt"));
     env.prompter().queueAnswer(Prompter::Answer::No);
     submit.intitateretrievalClick();
@@ -717,7 +897,8 @@ TEST_F(AermetWindowTest, SingleStepRunsTheWholeInputFile)
     const QString record = env.filePath("starts.txt");
     StandinSwitches switches{{"STANDIN_RECORD_FILE", record.toUtf8()}, {"STANDIN_EXIT_CODE", "4"}};
     submit.preparemodelsubmitClick();
-    EXPECT_EQ(submit.status->toPlainText(), "File created : " + mruns("site1.inp"));
+    // Produce Model Files above wrote it: the pages have not changed the job since.
+    EXPECT_EQ(submit.status->toPlainText(), "Used as it is : " + mruns("site1.inp"));
     EXPECT_TRUE(submit.output->toPlainText().contains("  XDATES    2010/01/01  TO  2010/01/02"));
     submit.producemodelfilesClick();
     EXPECT_EQ(submit.status->toPlainText(), "\nAERMET process has been started\n\nProgram returned code 4");
@@ -854,7 +1035,7 @@ TEST_F(AermetWindowTest, DateBoxesTakeTypedYears)
     window.show();
     QDateEdit& start = *window.jobPage->dtstart;
     EXPECT_EQ(start.text().trimmed(), ""); // no date yet
-    EXPECT_EQ(metDateOf(start), "70/01/01");
+    EXPECT_EQ(metDateOf(start), ""); // no date
     start.setFocus();
     QTest::keyClicks(&start, "20240101");
     EXPECT_EQ(start.date(), QDate(2024, 1, 1));
@@ -863,7 +1044,8 @@ TEST_F(AermetWindowTest, DateBoxesTakeTypedYears)
     window.jobPage->edrunfile->setText("typed.inp");
     window.savedataClick();
     EXPECT_EQ(window.job.metprep.start, "2024/01/01");
-    EXPECT_EQ(window.job.metprep.end, "70/01/01");
+    EXPECT_EQ(window.job.metprep.end, ""); // never entered: saved empty
+    EXPECT_TRUE(readAll(mruns("typed.sav")).contains("\r\n end= \r\n uaelevation= "));
     window.job.upperair.start = "10/01/01";
     window.LoadJobForms();
     EXPECT_EQ(window.upperAirPage->dtstart->text(), "2010/01/01");
@@ -950,45 +1132,161 @@ TEST_F(AermetWindowPublic, OnsiteJobMadeInTheWindow)
     EXPECT_TRUE(input.contains("\r\n  FORMAT    2  (F6.1,1X,F5.1,1X,F5.0)\r\n"));
 }
 
-// EPA's way to run a job is two stage files; opened together in the window and written back
-// as one file, the job gives AERMET the same model files.
-TEST_F(AermetWindowPublic, StageFilesOfOthersOpenedAndWrittenBackGiveTheSameModelFiles)
-{
-    ASSERT_TRUE(copyMetData(main.projectDir));
-    dataFiles();
-    const QString aermet = programs.path() + "/aermet";
-    for (const char* stage : {"stage1.inp", "stage2.inp"}) {
-        QProcess run;
-        run.setWorkingDirectory(main.projectDir);
-        run.start(aermet, {mruns(stage)});
-        ASSERT_TRUE(run.waitForFinished(120000));
-    }
-    ASSERT_TRUE(readAll(project("Stage2.rpt")).contains("AERMET FINISHED SUCCESSFULLY"));
-    const QByteArray surface = readAll(project("Stage2.sfc"));
-    const QByteArray profile = readAll(project("Stage2.pfl"));
-    ASSERT_GT(surface.size(), 0);
+namespace {
 
-    answerDialogs<AermetInputChooser>([](AermetInputChooser& chooser) {
-        for (int row = 0; row < chooser.alist->rowCount(); ++row) {
-            const QTableWidgetItem* name = chooser.alist->item(row, 0);
-            if (name && name->text().startsWith("stage")) {
-                chooser.alist->selectionModel()->select(chooser.alist->model()->index(row, 0),
-                                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
-            }
-        }
-        chooser.bsaveClick();
+// A two-stage job of others: its stage files as AERMET runs them, stage 1 then stage 2, in
+// a folder of their own with their data; the files the runs leave there.
+QByteArray runByHand(const QString& aermet, const QString& folder, const QStringList& stages, const QString& output)
+{
+    for (const QString& stage : stages) {
+        QProcess run;
+        run.setWorkingDirectory(folder);
+        run.start(aermet, {stage});
+        EXPECT_TRUE(run.waitForFinished(120000));
+    }
+    return readAll(folder + "/" + output);
+}
+
+// Opens a job by Browse, answering the question about its other stage.
+void browseToJob(AermetWindow& window, TestEnvironment& env, const QString& file, Prompter::Answer withOtherStage)
+{
+    installModalHandler([&env, file, withOtherStage](QDialog& dialog) {
+        auto& chooser = dynamic_cast<AermetInputChooser&>(dialog);
+        env.prompter().queueFiles({file});
+        env.prompter().queueAnswer(withOtherStage);
+        chooser.bbrowseClick();
+        return chooser.result();
     });
     window.openrunClick();
-    EXPECT_TRUE(env.prompter().texts().isEmpty()) << env.prompter().texts().join('|').toStdString();
-    EXPECT_EQ(window.job.jobid.Frunfile, "stage1.inp");
-    EXPECT_EQ(window.jobPage->cbmodel->currentText(), "A24142");
-    EXPECT_EQ(window.upperAirPage->eduafile->text(), "ua14735.fsl");
-    EXPECT_EQ(window.jobPage->cbfreq[0]->currentText(), "ANNUAL");
+    installModalHandler({});
+}
 
-    window.createinputClick();
-    EXPECT_EQ(env.prompter().lastText(), "File created: " + mruns("stage1.inp"));
-    const QString status = runStages();
-    EXPECT_TRUE(status.endsWith("AERMET model file preparation has completed successfully")) << status.toStdString();
-    EXPECT_EQ(readAll(project("met/stage1.sfc")).toStdString(), surface.toStdString());
-    EXPECT_EQ(readAll(project("met/stage1.pfl")).toStdString(), profile.toStdString());
+} // namespace
+
+// A job brought in as the two stage files of others runs as those stages, one after the
+// other, with their bytes, names and data as they came: its model files are those AERMET
+// makes of the stage files themselves (run in one step, AERMET rounds otherwise).
+TEST_F(AermetWindowPublic, StageFilesOfOthersRunAsTheirStages)
+{
+    const QString byHand = env.filePath("byhand");
+    const QString elsewhere = env.filePath("elsewhere");
+    ASSERT_TRUE(copyMetData(byHand));
+    ASSERT_TRUE(copyMetData(elsewhere));
+    const QString aermet = programs.path() + "/aermet";
+    const QByteArray surface = runByHand(aermet, byHand, {"stage1.inp", "stage2.inp"}, "Stage2.sfc");
+    const QByteArray profile = readAll(byHand + "/Stage2.pfl");
+    ASSERT_TRUE(readAll(byHand + "/Stage2.rpt").contains("AERMET FINISHED SUCCESSFULLY"));
+    ASSERT_GT(surface.size(), 0);
+
+    browseToJob(window, env, elsewhere + "/stage1.inp", Prompter::Answer::Yes);
+    EXPECT_EQ(window.jobInputPaths(), QStringList({mruns("stage1.inp"), mruns("stage2.inp")}));
+    EXPECT_EQ(window.jobPage->cbmodel->currentText(), "A24142");
+    selectNode(4);
+    AermetSubmitPage& submit = *window.submitPage;
+    submit.FormShow();
+    submit.preparemodelsubmitClick();
+    EXPECT_EQ(submit.status->toPlainText(),
+              "Used as it is : " + mruns("stage1.inp") + "\nUsed as it is : " + mruns("stage2.inp"));
+    EXPECT_EQ(readAll(mruns("stage1.inp")), readAll(elsewhere + "/stage1.inp"));
+    EXPECT_EQ(readAll(mruns("stage2.inp")), readAll(elsewhere + "/stage2.inp"));
+    submit.producemodelfilesClick();
+    const QString status = submit.status->toPlainText();
+    EXPECT_EQ(status, "\nStage 1 of 2: " + mruns("stage1.inp") + "\n\nAERMET process has been started\n\nStage 1 has "
+                      "completed successfully\n\nStage 2 of 2: " + mruns("stage2.inp") + "\n\nAERMET process has been "
+                      "started\n\nAERMET model file preparation has completed successfully");
+    EXPECT_EQ(readAll(mruns("Stage2.sfc")).toStdString(), surface.toStdString());
+    EXPECT_EQ(readAll(mruns("Stage2.pfl")).toStdString(), profile.toStdString());
+    EXPECT_EQ(readAll(mruns("stage1.inp")), readAll(elsewhere + "/stage1.inp"));
+    EXPECT_FALSE(QFileInfo::exists(mruns("stage1.bak")));
+    EXPECT_FALSE(window.hasUnsavedChanges());
+
+    // The model files as the job names them, to view and to hand on to the met folder.
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    env.prompter().queueFiles({main.projectDir + "/met/Stage2.sfc"});
+    submit.transferfilesClick();
+    EXPECT_EQ(submit.status->toPlainText(), "Files transferred to new location: " + main.projectDir
+                                                + "/met/Stage2.sfc,  " + main.projectDir + "/met/Stage2.pfl");
+    EXPECT_EQ(readAll(main.projectDir + "/met/Stage2.pfl"), profile);
+    selectNode(5);
+    EXPECT_EQ(window.statusPage->statusTexts[4], "Can Extract Data");
+    EXPECT_EQ(window.statusPage->commentTexts[4], "Extracted Files Exist. To rerun use the Submit Procedure");
+    EXPECT_EQ(window.statusPage->commentTexts[6], "Model Files exist. To rerun use the Submit Procedure");
+}
+
+// EPA's own example brought in as its stage files: its model files line for line those of
+// AERMET run on EX01_S1.INP, then EX01_S2.INP.
+TEST_F(AermetWindowPublic, EpaExampleStageFilesGiveEpasModelFiles)
+{
+    const QStringList files{"14735-88.UA", "S1473588.144", "EX01_S1.INP", "EX01_S2.INP"};
+    SKIP_WITHOUT_PUBLIC_DATA("aermet-ex01", files);
+    const QString example = publicDataFolder("aermet-ex01", files);
+    const QString byHand = env.filePath("byhand");
+    QDir().mkpath(byHand);
+    for (const QString& file : files) {
+        ASSERT_TRUE(QFile::copy(example + "/" + file, byHand + "/" + file));
+    }
+    const QByteArray surface =
+        runByHand(programs.path() + "/aermet", byHand, {"EX01_S1.INP", "EX01_S2.INP"}, "EX01_MP.SFC");
+    ASSERT_GT(surface.size(), 0);
+
+    browseToJob(window, env, example + "/EX01_S2.INP", Prompter::Answer::Yes);
+    AermetSubmitPage& submit = *window.submitPage;
+    selectNode(4);
+    submit.FormShow();
+    submit.preparemodelsubmitClick();
+    submit.producemodelfilesClick();
+    EXPECT_TRUE(submit.status->toPlainText().endsWith("AERMET model file preparation has completed successfully"))
+        << submit.status->toPlainText().toStdString();
+    EXPECT_EQ(readAll(mruns("EX01_MP.SFC")).toStdString(), surface.toStdString());
+    EXPECT_EQ(readAll(mruns("EX01_MP.PFL")).toStdString(), readAll(byHand + "/EX01_MP.PFL").toStdString());
+    EXPECT_EQ(readAll(mruns("EX01_S1.INP")), readAll(example + "/EX01_S1.INP"));
+    EXPECT_EQ(readAll(mruns("EX01_S2.INP")), readAll(example + "/EX01_S2.INP"));
+}
+
+// The pages are the job: a period or data file changed on them reaches AERMET through
+// Produce Model Files alone, for a job made on the pages and for one brought in (written
+// from the pages first, the user's files kept once). A data file that does not exist fails.
+TEST_F(AermetWindowPublic, ProduceModelFilesAloneRunsWhatThePagesShow)
+{
+    typeJob(window, dataFiles());
+    defineSectors(window);
+    AermetSubmitPage& submit = *window.submitPage;
+    selectNode(4);
+    submit.FormShow();
+    submit.preparemodelsubmitClick();
+    submit.producemodelfilesClick();
+    ASSERT_TRUE(submit.status->toPlainText().endsWith("completed successfully")) << submit.status->toPlainText().toStdString();
+    const auto hours = [](const QString& surface) { return readAll(surface).count('\n') - 1; };
+    EXPECT_EQ(hours(main.projectDir + "/met/site1.sfc"), 48);
+
+    window.jobPage->dtend->setDate(QDate(2010, 1, 1));
+    submit.producemodelfilesClick();
+    EXPECT_TRUE(submit.status->toPlainText().startsWith("File created : " + mruns("site1.inp") + "\n"));
+    EXPECT_TRUE(submit.status->toPlainText().endsWith("completed successfully"));
+    EXPECT_EQ(hours(main.projectDir + "/met/site1.sfc"), 24);
+
+    window.surfacePage->edsurffile->setText(mruns("missing.ish"));
+    submit.producemodelfilesClick();
+    EXPECT_FALSE(submit.status->toPlainText().contains("has completed successfully"))
+        << submit.status->toPlainText().toStdString();
+    EXPECT_TRUE(submit.status->toPlainText().contains("AERMET did not complete successfully."));
+    EXPECT_TRUE(readAll(mruns("site1.inp")).contains("missing.ish"));
+    EXPECT_EQ(hours(main.projectDir + "/met/site1.sfc"), 24); // the last good files stay
+
+    // A job brought in as stage files: written again as its stages, each kept once.
+    const QString elsewhere = env.filePath("elsewhere");
+    ASSERT_TRUE(copyMetData(elsewhere));
+    env.prompter().queueAnswer(Prompter::Answer::No); // the job on the pages is not saved first
+    browseToJob(window, env, elsewhere + "/stage2.inp", Prompter::Answer::Yes);
+    window.jobPage->dtend->setDate(QDate(2010, 1, 1));
+    submit.producemodelfilesClick();
+    EXPECT_TRUE(submit.status->toPlainText().startsWith("File created : " + mruns("stage1.inp") + "\nFile created : "
+                                                        + mruns("stage2.inp") + "\n"));
+    EXPECT_TRUE(submit.status->toPlainText().endsWith("AERMET model file preparation has completed successfully"))
+        << submit.status->toPlainText().toStdString();
+    EXPECT_EQ(hours(mruns("Stage2.sfc")), 24);
+    EXPECT_EQ(readAll(mruns("stage1.bak")), readAll(elsewhere + "/stage1.inp"));
+    EXPECT_EQ(readAll(mruns("stage2.bak")), readAll(elsewhere + "/stage2.inp"));
+    submit.preparemodelsubmitClick();
+    EXPECT_TRUE(submit.status->toPlainText().startsWith("Used as it is : " + mruns("stage1.inp")));
 }

@@ -626,21 +626,25 @@ protected:
         QByteArray surface;
         QByteArray profile;
     };
-    ModelFiles epaOneStepRun(const QString& example)
+    // EPA's example run by the public AERMET in a folder of its own: its two stage files one
+    // after the other, or (isOneStep) both in one file, as a job made on the pages runs.
+    ModelFiles epaRun(const QString& example, bool isOneStep)
     {
-        const QString folder = env.filePath("epa-run");
+        const QString folder = env.filePath(isOneStep ? "epa-one-step" : "epa-stages");
         QDir().mkpath(folder);
         for (const QString& name : kExampleFiles) {
             QFile::copy(example + "/" + name, folder + "/" + name);
         }
         const QByteArray second = readAll(example + "/EX01_S2.INP");
         writeFixture(folder + "/EX01.INP", readAll(example + "/EX01_S1.INP") + second.mid(second.indexOf("METPREP")));
-        ProgramStart start;
-        start.programDir = QFileInfo(publicProgramPath("aermet")).path();
-        start.programName = "aermet";
-        start.arguments = {"EX01.INP"};
-        start.workingFolder = folder;
-        ProgramRun(start).startAndWait();
+        for (const QString& input : isOneStep ? QStringList{"EX01.INP"} : QStringList{"EX01_S1.INP", "EX01_S2.INP"}) {
+            ProgramStart start;
+            start.programDir = QFileInfo(publicProgramPath("aermet")).path();
+            start.programName = "aermet";
+            start.arguments = {input};
+            start.workingFolder = folder;
+            ProgramRun(start).startAndWait();
+        }
         EXPECT_TRUE(readAll(folder + "/EX01_S1.RPT").contains("AERMET FINISHED SUCCESSFULLY"));
         return {readAll(folder + "/EX01_MP.SFC"), readAll(folder + "/EX01_MP.PFL")};
     }
@@ -655,15 +659,17 @@ protected:
         window->Runbase->Cotab().select();
     }
 
-    // The job's model files run by the public AERMET from the submission page, as EPA's
-    // two-stage run made them; the met page takes them with four-digit years and the public
-    // AERMOD, when present, runs on them without a two-digit-year warning.
-    void runExampleToAermod(const std::function<void(AermetWindow&)>& makeJob, const QString& jobName)
+    // The job's model files (surface, profile: in the project folder) run by the public AERMET
+    // from the submission page, as EPA's example run by hand in one step or in its two stages
+    // made them; the met page takes them with four-digit years and the public AERMOD, when
+    // present, runs on them without a two-digit-year warning.
+    void runExampleToAermod(const std::function<void(AermetWindow&)>& makeJob, bool isOneStep,
+                            const QString& surface, const QString& profile)
     {
         SKIP_WITHOUT_PUBLIC_PROGRAM("aermet");
         SKIP_WITHOUT_PUBLIC_DATA(kExampleFolder, kExampleFiles);
         const QString example = publicDataFolder(kExampleFolder, kExampleFiles);
-        const ModelFiles epa = epaOneStepRun(example);
+        const ModelFiles epa = epaRun(example, isOneStep);
         ProgramFolder programs(env);
         programs.installModel("aermet", "aermet_standin", "aermet");
         window->programDir = programs.path();
@@ -684,12 +690,12 @@ protected:
         });
         window->t_aermetClick();
         installModalHandler({});
-        EXPECT_EQ(readAll(projectDir() + "/met/" + jobName + ".sfc").toStdString(), epa.surface.toStdString());
-        EXPECT_EQ(readAll(projectDir() + "/met/" + jobName + ".pfl").toStdString(), epa.profile.toStdString());
+        EXPECT_EQ(readAll(projectDir() + "/" + surface).toStdString(), epa.surface.toStdString());
+        EXPECT_EQ(readAll(projectDir() + "/" + profile).toStdString(), epa.profile.toStdString());
 
         showMetPage();
         env.prompter().clear();
-        env.prompter().queueFiles({projectDir() + "/met/" + jobName + ".sfc"});
+        env.prompter().queueFiles({projectDir() + "/" + surface});
         page->SelectFileClick();
         EXPECT_EQ(stored(1, "USTAT"), "00014735");
         EXPECT_EQ(stored(1, "SSTAT"), "14735");
@@ -717,8 +723,8 @@ TEST_F(MetPagePublic, NewUserRunsAnAermetJobAndAermodRunsOnItsFiles)
     walkFromAermetToAermod(false);
 }
 
-// EPA's example opened from its two stage files in their own folder, made one job and run in
-// one step.
+// EPA's example opened from its two stage files in their own folder: one job, run as its two
+// stages, its model files EPA's own where the job names them.
 TEST_F(MetPagePublic, EpaExampleFromItsStageFilesToAermod)
 {
     runExampleToAermod(
@@ -732,10 +738,10 @@ TEST_F(MetPagePublic, EpaExampleFromItsStageFilesToAermod)
                 return chooser.result();
             });
             job.openrunClick();
-            EXPECT_EQ(job.job.jobid.Frunfile, "EX01_S2.INP"); // the input file as brought in
-            EXPECT_EQ(job.upperAirPage->eduafile->text(), example + "/14735-88.UA");
+            EXPECT_EQ(job.job.jobid.Frunfile, "EX01_S1.INP"); // its stage 1, as brought in
+            EXPECT_EQ(job.upperAirPage->eduafile->text(), "14735-88.UA"); // brought in beside it
         },
-        "EX01_S2");
+        false, "mruns/EX01_MP.SFC", "mruns/EX01_MP.PFL");
 }
 
 // EPA's example typed into the window from scratch, with the values of EPA's stage files.
@@ -746,7 +752,7 @@ TEST_F(MetPagePublic, EpaExampleMadeInTheWindowToAermod)
             const QString example = publicDataFolder(kExampleFolder, kExampleFiles);
             typeEpaExample(job, example);
         },
-        "ex01");
+        true, "met/ex01.sfc", "met/ex01.pfl");
 }
 
 // EPA's Houston met, with its upper-case extensions, chosen on the page from the public data

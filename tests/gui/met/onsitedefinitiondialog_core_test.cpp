@@ -9,6 +9,16 @@
 
 namespace {
 
+// Every value cell of the grid's data rows holds value.
+void fill(StringGrid& grid, int fixedColumns, const QString& value)
+{
+    for (int r = 1; r < grid.size(); ++r) {
+        for (int column = fixedColumns; column < grid[r].size(); ++column) {
+            grid[r][column] = value;
+        }
+    }
+}
+
 AermetJob jobWithSectors(const QString& sectors, const QString& frequency)
 {
     AermetJob job;
@@ -39,6 +49,7 @@ TEST(OnsiteDefinitionDialogCore, SiteCharacteristicsRowsByPeriodAndSector)
     EXPECT_EQ(storeDefinition(job, DefinitionTable::Site1, grid), "");
     EXPECT_EQ(job.metprep.sitechar[0][1].bowen, "");
 
+    fill(grid, 2, "0.5");
     grid[1][2] = "0.15";
     grid[6][2] = "0.2";
     grid[6][4] = "0.1";
@@ -49,7 +60,9 @@ TEST(OnsiteDefinitionDialogCore, SiteCharacteristicsRowsByPeriodAndSector)
     EXPECT_EQ(definitionGrid(job, env.path(), DefinitionTable::Site1).grid[6][2], "0.2");
 
     AermetJob other = jobWithSectors("x", "ANNUAL");
-    const QString notCount = "Job Setup, Primary Surface Data Location, Number of Sectors: 'x' is not a valid integer value";
+    const QString notCount =
+        "AERMET job site1.inp, Job Setup, Primary Surface Data Location, Number of Sectors: 'x' is not a valid "
+        "integer value";
     EXPECT_EQ(definitionGrid(other, env.path(), DefinitionTable::Site1).error, notCount);
     EXPECT_EQ(storeDefinition(other, DefinitionTable::Site1, grid), notCount);
     EXPECT_EQ(other.metprep.sitechar[0][0].albedo, "");
@@ -61,6 +74,7 @@ TEST(OnsiteDefinitionDialogCore, AStaleFileGivesWayToTheRecord)
     TestEnvironment env;
     AermetJob job = jobWithSectors("12", "ANNUAL");
     StringGrid grid = definitionGrid(job, env.path(), DefinitionTable::Site1).grid;
+    fill(grid, 2, "1.0");
     for (int r = 1; r <= 12; ++r) {
         grid[r][2] = "0." + QString::number(r);
     }
@@ -85,11 +99,12 @@ TEST(OnsiteDefinitionDialogCore, SectorsHeightsAndLevels)
     job.metprep.numsect2 = "14";
     StringGrid sectors = definitionGrid(job, env.path(), DefinitionTable::Sector2).grid;
     ASSERT_EQ(sectors.size(), 13); // a count above 12 is held to the record's 12 sectors
+    fill(sectors, 1, "30");
     sectors[1][1] = "0";
-    sectors[1][2] = "30";
     sectors << QStringList{"13", "1", "2"};
-    storeDefinition(job, DefinitionTable::Sector2, sectors);
+    ASSERT_EQ(storeDefinition(job, DefinitionTable::Sector2, sectors), "");
     EXPECT_EQ(job.metprep.sector2[0].end, "30");
+    EXPECT_EQ(job.metprep.sector2[11].start, "30");
     EXPECT_EQ(definitionGrid(job, env.path(), DefinitionTable::Sector2).grid[1],
               QStringList({"1", "0", "30"}));
 
@@ -117,9 +132,10 @@ TEST(OnsiteDefinitionDialogCore, SectorsHeightsAndLevels)
     EXPECT_EQ(definitionTableOf("Data Entry"), DefinitionTable::None);
 }
 
-// AERMET reads numbers in every value cell: a grid holding letters (the cell editor refuses
-// them where typed; a saved grid file may still hold them) stores nothing, and the message
-// names the table, row and column.
+// AERMET reads numbers in every value cell, and a sector table or a site-characteristics
+// table whole: a grid holding letters (the cell editor refuses them where typed; a saved grid
+// file may still hold them) or an empty cell there stores nothing, and the message names the
+// job, table, row and column.
 TEST(OnsiteDefinitionDialogCore, ValueCellsTakeNumbersOnly)
 {
     TestEnvironment env;
@@ -139,6 +155,12 @@ TEST(OnsiteDefinitionDialogCore, ValueCellsTakeNumbersOnly)
         {DefinitionTable::Heights, 3, 1, "10m", "Observation Heights, Level 3, Height: '10m' is not a valid floating point value"},
         {DefinitionTable::TemperatureLevels, 1, 2, "x",
          "Temperature Levels, Level 1, Upper Height: 'x' is not a valid floating point value"},
+        // AERMET refuses a SITE_CHAR line without its roughness, and needs every sector.
+        {DefinitionTable::Site1, 1, 4, "", "Site1 Characteristics, Year 1, Sector 1, Roughness: no value; AERMET needs a number here"},
+        {DefinitionTable::Site1, 2, 3, " ", "Site1 Characteristics, Year 1, Sector 2, Bowen: no value; AERMET needs a number here"},
+        {DefinitionTable::Sector1, 2, 2, "", "Sector1 Definition, Sector 2, End Direction: no value; AERMET needs a number here"},
+        {DefinitionTable::TemperatureLevels, 2, 1, "",
+         "Temperature Levels, Level 2, Lower Height: no value; AERMET needs a number here"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.message);
@@ -150,13 +172,14 @@ TEST(OnsiteDefinitionDialogCore, ValueCellsTakeNumbersOnly)
         }
         grid[c.row][c.column] = c.typed;
         const AermetJob before = job;
-        EXPECT_EQ(storeDefinition(job, c.table, grid), c.message);
+        EXPECT_EQ(storeDefinition(job, c.table, grid), "AERMET job site1.inp, " + QString(c.message));
         EXPECT_TRUE(job == before);
         grid[c.row][c.column] = " 2 ";
         EXPECT_EQ(storeDefinition(job, c.table, grid), "");
     }
-    EXPECT_EQ(job.metprep.sector[0].start, " 2 ");
-    EXPECT_EQ(job.metprep.sitechar[0][1].albedo, " 2 ");
+    EXPECT_EQ(job.metprep.sector[1].end, " 2 ");
+    EXPECT_EQ(job.metprep.sitechar[0][1].bowen, " 2 ");
+    EXPECT_EQ(job.onsite.deltaTempLower[1], " 2 ");
 }
 
 // A grid saved in the project folder before the job's files went to mruns is still shown.
