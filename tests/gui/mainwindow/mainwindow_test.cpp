@@ -8,6 +8,8 @@
 #include "common/modal.h"
 #include "mainwindow/startpage.h"
 #include "mainwindow/runcontrolpage.h"
+#include "mainwindow/runbrowser.h"
+#include "mainwindow/findrundialog.h"
 #include "met/aermetwindow.h"
 #include "met/aermetjobpage.h"
 #include "met/aermetsurfacepage.h"
@@ -403,8 +405,9 @@ TEST_F(MainWindowTest, MeteorologyGivesWindDefaultsOnce)
     EXPECT_EQ(window->currentRunId, "    1");
 }
 
-// Stored paths keep their backslash; the run list shows them as this system writes paths.
-TEST_F(MainWindowTest, RunListShowsRunFilesWithSlashes)
+// Stored paths keep their backslash; the run list, the run's Control Specs and the dialogs
+// that list runs show them as this system writes paths.
+TEST_F(MainWindowTest, RunFilesAreShownWithSlashes)
 {
     makeSiteWithRuns();
     startProgram("[LASTUSED]\nDATABASE=site\n");
@@ -412,9 +415,25 @@ TEST_F(MainWindowTest, RunListShowsRunFilesWithSlashes)
     const QSqlTableModel& runs = window->Runbase->Cotab();
     const QModelIndex runFile = runs.index(0, runs.fieldIndex("RUNFILE"));
     ASSERT_EQ(runFile.data().toString(), "runs\\r1.inp");
-    const auto* delegate = qobject_cast<QStyledItemDelegate*>(window->Runlist->itemDelegateForColumn(runFile.column()));
-    ASSERT_NE(delegate, nullptr);
-    EXPECT_EQ(delegate->displayText(runFile.data(), QLocale::c()), "runs/r1.inp");
+    const auto shown = [](QTableView* grid, int row, int column) {
+        const QModelIndex cell = grid->model()->index(row, column);
+        const auto* delegate = qobject_cast<QStyledItemDelegate*>(grid->itemDelegateForIndex(cell));
+        return delegate ? delegate->displayText(cell.data(), QLocale::c()) : cell.data().toString();
+    };
+    EXPECT_EQ(shown(window->Runlist, 0, runFile.column()), "runs/r1.inp");
+    EXPECT_EQ(runControlPage->edit("frunfile")->text(), "runs/r1.inp");
+
+    QStringList picked;
+    QString pickedRunId;
+    RunBrowser listing(*window->Runbase, "    1", picked, pickedRunId, window.get());
+    listing.FormActivate();
+    FindRunDialog search(*window->Runbase, "    1", pickedRunId, window.get());
+    search.SearchClick();
+    for (QTableView* grid : {listing.runsgrid, search.runsgrid}) {
+        SCOPED_TRACE(grid->parentWidget()->metaObject()->className());
+        ASSERT_GE(grid->model()->rowCount(), 2);
+        EXPECT_EQ(shown(grid, 1, 1), "runs/r2.inp");
+    }
 }
 
 TEST_F(MainWindowTest, StatusPanelShowsItsRows)
