@@ -1,6 +1,7 @@
 #include "receptorpage.h"
 
 #include "appstate/pagehost.h"
+#include "appstate/runlock.h"
 #include "appstate/workingstate.h"
 #include "buildings/blankreceptors.h"
 #include "buildings/buildingpage_core.h"
@@ -77,7 +78,14 @@ QToolButton* ReceptorPage::menuButton(
     // Pressing it leaves the field being typed in, which hands its text to the run's row.
     button->setFocusPolicy(Qt::StrongFocus);
     for (const auto& [caption, handler] : items) {
-        button->menu()->addAction(caption, this, handler);
+        // Every command but looking at a file changes the run's receptors, which a locked
+        // run keeps.
+        const bool isLooking = QString(caption) == "Open File" || QString(caption) == "View File";
+        button->menu()->addAction(caption, this, [this, handler = handler, isLooking] {
+            if (isLooking || !refusedByRunLock()) {
+                (this->*handler)();
+            }
+        });
     }
     return button;
 }
@@ -313,6 +321,12 @@ void ReceptorPage::openDiscrete(ReceptorKind kind, const QString& column, const 
                                 const QString& editorKind)
 {
     const QString name = receptorFileName(kind, runId());
+    // A locked run's file is shown where it is, in an editor that saves nothing.
+    if (isRunLocked()) {
+        const QString stored = runText(column);
+        openEditor(caption, stored.isEmpty() ? name : stored, editorKind);
+        return;
+    }
     const PageOutcome brought = copyToStandardName(projectDir(), runText(column), name);
     if (!brought.done) {
         message(brought.message);

@@ -1,5 +1,6 @@
 #include "receptorpointeditor.h"
 
+#include "appstate/runlock.h"
 #include "buildings/receptorfile.h"
 #include "common/modal.h"
 #include "common/pagewidgets.h"
@@ -214,7 +215,8 @@ void ReceptorPointEditor::done(int result)
 
 void ReceptorPointEditor::SavetoFile1Click()
 {
-    if (!postEdits()) {
+    // The editor's files are the current run's receptors.
+    if (refusedByRunLock() || !postEdits()) {
         return;
     }
     if (CountGridPoints(runbase.database()) == 0) {

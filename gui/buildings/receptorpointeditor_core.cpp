@@ -134,7 +134,7 @@ GridOutcome SaveGridFile(const QSqlDatabase& database, const QString& projectDir
     if (!written.ok) {
         return {false, written.error, {}};
     }
-    return {true, "File " + path + " has been created.", path};
+    return {true, "File " + shownPath(path) + " has been created.", path};
 }
 
 GridOutcome SavetoPlantBase(RunBase& runbase, const PointFileKind& kind, const QString& plantId)

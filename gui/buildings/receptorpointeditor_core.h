@@ -56,7 +56,8 @@ GridFileLoad LoadGridFile(const QSqlDatabase& database, const QString& path,
                           const std::function<bool(qint64, qint64)>& progress = {});
 
 // Writes the editor's rows of grids in their order, each column "%10.1f" (a NULL as 0): x y z for a
-// boundary, x y z h f for the others. Message "File " + path + " has been created.".
+// boundary, x y z h f for the others. Message "File " + path + " has been created.", the
+// path shown with '/'.
 GridOutcome SaveGridFile(const QSqlDatabase& database, const QString& projectDir,
                          const QString& path, const PointFileKind& kind);
 

@@ -1,6 +1,10 @@
 #include "modal.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
 
 #include <utility>
 
@@ -12,10 +16,51 @@ ModalHandler& installed()
     return handler;
 }
 
+bool isEnter(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// A button that is no longer auto default ignores Enter, which would then reach the dialog
+// and click its default: Enter on a focused button clicks that button.
+class EnterOnFocusedButton : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (button && !button->isDefault() && isEnter(event)) {
+            button->click();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void keepEnterFromCommands(QDialog& dialog)
+{
+    static QPointer<EnterOnFocusedButton> onFocusedButton;
+    if (!onFocusedButton) {
+        onFocusedButton = new EnterOnFocusedButton(QCoreApplication::instance());
+    }
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->installEventFilter(onFocusedButton);
+    }
+}
+
 } // namespace
 
 int showModal(QDialog& dialog)
 {
+    keepEnterFromCommands(dialog);
     // A copy: a handler may install another one while it runs.
     if (const ModalHandler handler = installed()) {
         return handler(dialog);

@@ -1,6 +1,12 @@
 #pragma once
 // Every modal dialog of the program is shown through showModal, so tests can answer a
 // dialog (fill it, press its buttons) instead of blocking in exec().
+//
+// Enter in a dialog's field never starts one of its commands (Export, Save, Run...): Qt makes
+// every push button of a dialog "auto default", so Enter clicks the first one or the one
+// last focused. showModal leaves Enter only to the button the dialog itself made its default
+// (setDefault, or the OK of a button box): the harmless answer of a plain input dialog; a
+// dialog without one does nothing on Enter. Enter on a focused button still clicks it.
 
 #include <functional>
 

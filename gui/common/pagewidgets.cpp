@@ -3,6 +3,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPalette>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
@@ -26,6 +27,17 @@ QLineEdit* totalBox(int fieldCharacters, QWidget* parent)
     box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QString(fieldCharacters + 1, '0'))
                          + box->textMargins().left() + box->textMargins().right() + 8);
     return box;
+}
+
+void showAsReadOnly(QWidget* control, bool isReadOnly)
+{
+    if (!isReadOnly) {
+        control->setPalette(QPalette()); // the parent's again
+        return;
+    }
+    QPalette palette = control->palette();
+    palette.setBrush(QPalette::Base, palette.brush(QPalette::Window));
+    control->setPalette(palette);
 }
 
 void fillScrolled(QWidget* page, QWidget* content)

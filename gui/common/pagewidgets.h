@@ -15,6 +15,10 @@ QToolButton* menuButton(const QString& text, QWidget* parent);
 // "%13.9g" writes it): it keeps room for the whole field however its row is squeezed.
 QLineEdit* totalBox(int fieldCharacters, QWidget* parent);
 
+// Gives a control that takes no input the look of one: the window's colour behind its
+// text (Qt draws a read-only edit as an editable one); false gives its own look back.
+void showAsReadOnly(QWidget* control, bool isReadOnly);
+
 // Puts content into page inside a scroll area filling it, so a page taller or wider than
 // the screen scrolls rather than growing the main window.
 void fillScrolled(QWidget* page, QWidget* content);

@@ -71,6 +71,7 @@ RunSearch::RunSearch(QAbstractItemModel& runs, const QList<int>& searchedColumns
     searchtext = new QLineEdit(this);
     row->addWidget(searchtext);
     auto* bsearch = new QPushButton("Search", this);
+    bsearch->setDefault(true);
     row->addWidget(bsearch);
     layout->addLayout(row);
     runsgrid = new QTableView(this);

@@ -23,6 +23,7 @@ PlantPicker::PlantPicker(RunBase& runbase, QWidget* owner)
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     bselect = new QPushButton("Select", this);
+    bselect->setDefault(true);
     bCancel = new QPushButton("Cancel", this);
     buttons->addWidget(bselect);
     buttons->addWidget(bCancel);

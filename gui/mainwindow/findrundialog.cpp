@@ -28,6 +28,7 @@ FindRunDialog::FindRunDialog(RunBase& runbase, const QString& currentRunId, QStr
     resize(640, 420);
     searchtext = new QLineEdit(this);
     bsearch = new QPushButton("Search", this);
+    bsearch->setDefault(true);
     bselect = new QPushButton("Select", this);
     bCancel = new QPushButton("Cancel", this);
     runsgrid = makeRunGrid(this, runs);

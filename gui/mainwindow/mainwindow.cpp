@@ -7,8 +7,10 @@
 #include "runcontrolpage.h"
 #include "modeloutputpage.h"
 #include "runstatuspage.h"
+#include "lockedinput.h"
 
 #include "appstate/inifile.h"
+#include "appstate/runlock.h"
 #include "buildings/buildingpage.h"
 #include "buildings/receptorpage.h"
 #include "common/columnedit.h"
@@ -37,6 +39,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -295,6 +298,16 @@ void MainWindow::buildRunArea()
 
     pcControl = new QStackedWidget(central);
     buildPages();
+    // Above the pages of a locked run: that it is locked, what it keeps and how to unlock it.
+    lockNotice = new QLabel(central);
+    lockNotice->setObjectName("lockNotice");
+    lockNotice->setWordWrap(true);
+    lockNotice->setFrameShape(QFrame::StyledPanel);
+    lockNotice->setMargin(4);
+    lockNotice->setStyleSheet("QLabel { background: #fff4ce; color: black; }");
+    lockNotice->hide();
+    lockedInput = new LockedInput(this);
+    connect(pcControl, &QStackedWidget::currentChanged, this, &MainWindow::showLockNotice);
     connect(qApp, &QApplication::focusChanged, this, &MainWindow::postOnLeavingPage);
 
     mainStatus = new QTableWidget(2, 1, central);
@@ -313,7 +326,10 @@ void MainWindow::buildRunArea()
     auto* work = new QHBoxLayout;
     work->addLayout(runColumn);
     work->addWidget(ctRunSetup);
-    work->addWidget(pcControl, 1);
+    auto* pageColumn = new QVBoxLayout;
+    pageColumn->addWidget(lockNotice);
+    pageColumn->addWidget(pcControl, 1);
+    work->addLayout(pageColumn, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(navCotab);
     bottom->addWidget(mainStatus, 1);
@@ -403,20 +419,22 @@ void MainWindow::SetPageReadOnly(QWidget* sheet, bool editable)
 
 void MainWindow::LockRun(bool lock)
 {
-    if (lock == runLocked) {
+    const bool isChange = lock != runLocked;
+    runLocked = lock;
+    showLockNotice(); // a locked run after another one is named
+    if (!isChange) {
         return;
     }
-    runLocked = lock;
     const bool editable = !lock;
     if (meteorologyPage) {
-        SetPageReadOnly(meteorologyPage->input, editable);
-        SetPageReadOnly(meteorologyPage->settings, editable);
+        lockSheet(meteorologyPage->input, lock);
+        lockSheet(meteorologyPage->settings, lock);
     }
     if (receptorPage) {
-        SetPageReadOnly(receptorPage->discrete, editable);
+        lockSheet(receptorPage->discrete, lock);
         // Unlocked, the regular grid's values take keys again; whether they are enabled stays
         // with "Unlock Edit", so a page locked for one run is as editable as ever for the next.
-        SetPageReadOnly(receptorPage->regular, editable);
+        lockSheet(receptorPage->regular, lock);
         if (editable) {
             receptorPage->JvArrowButton1->setEnabled(true);
             receptorPage->JvArrowButton2->setEnabled(true);
@@ -426,7 +444,7 @@ void MainWindow::LockRun(bool lock)
     if (runControlPage) {
         for (QWidget* sheet : {runControlPage->RunControl, runControlPage->RunOptions, runControlPage->Advanced,
                                runControlPage->Chemistry}) {
-            SetPageReadOnly(sheet, editable);
+            lockSheet(sheet, lock);
         }
     }
     if (buildingPage) {
@@ -437,6 +455,19 @@ void MainWindow::LockRun(bool lock)
         sourcePage->mdelete->setEnabled(editable);
         sourcePage->ClearallSources1->setEnabled(editable);
     }
+}
+
+// Beyond the data-aware edits, the sheet's boxes and check boxes keep a locked run's values.
+void MainWindow::lockSheet(QWidget* sheet, bool lock)
+{
+    SetPageReadOnly(sheet, !lock);
+    lockedInput->setLocked(sheet, lock);
+}
+
+void MainWindow::showLockNotice()
+{
+    lockNotice->setText(runLockNotice(currentRunId));
+    lockNotice->setVisible(runLocked && pcControl->currentWidget() != Intro);
 }
 
 void MainWindow::browseRuns(QStringList& pickedSources, QString& pickedRunId, QWidget* parent)

@@ -14,7 +14,9 @@
 #include <memory>
 #include <optional>
 
+class LockedInput;
 class QAction;
+class QLabel;
 class QMenu;
 class QSqlRecord;
 class QSqlTableModel;
@@ -158,6 +160,7 @@ public:
     QWidget* tabScenario = nullptr;
     QWidget* tabrun = nullptr;
     QTableWidget* mainStatus = nullptr;
+    QLabel* lockNotice = nullptr; // shown above the pages of a locked run
     // The AERMOD progress monitor's timer: 5000 ms, off until a run starts.
     QTimer Timer1;
 
@@ -216,6 +219,9 @@ private:
     QWidget* sheetOf(QWidget* widget) const;
     void openRunSources(const QString& filter);
     void navigate(int row);
+    // The run lock on one of the pages' sheets, and the notice that tells it.
+    void lockSheet(QWidget* sheet, bool lock);
+    void showLockNotice();
 
     static QIcon nodeIcon(int node);
     void buildMenus();
@@ -229,6 +235,7 @@ private:
     int runAtPress = -1; // the current run when a click in the run list began
     QString reportedFolderFailure; // the database folder failure told last, until it changes
     RunChangeSource movingBy = RunChangeSource::RunList;
+    LockedInput* lockedInput = nullptr;
 };
 
 // The one main window, while it exists.

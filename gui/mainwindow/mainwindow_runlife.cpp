@@ -432,7 +432,7 @@ void MainWindow::deleteBaseFiles(const QString& baseFile)
     if (runPage) {
         runPage->DeleteBaseRunFiles(nativePath(projectDir, baseFile));
     }
-    prompter().message("Base file " + baseFile + " has been deleted");
+    prompter().message("Base file " + shownPath(baseFile) + " has been deleted");
 }
 
 bool MainWindow::markCurrentRunNotRun()

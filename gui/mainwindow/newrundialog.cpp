@@ -44,6 +44,7 @@ NewRunDialog::NewRunDialog(RunBase& runbase, NewRunChoice& choice, const QString
     cbxPlant->setEditable(true);
     cbxPlant->lineEdit()->setMaxLength(kPlantIdLength);
     OKbutton = new QPushButton("OK", this);
+    OKbutton->setDefault(true);
     Cancelbutton = new QPushButton("Cancel", this);
     connect(cbcopyrun, &QCheckBox::clicked, this, &NewRunDialog::cbcopyrunClick);
     connect(cbread, &QCheckBox::clicked, this, &NewRunDialog::cbreadClick);

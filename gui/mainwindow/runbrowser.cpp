@@ -51,6 +51,7 @@ RunBrowser::RunBrowser(RunBase& runbase, const QString& currentRunId, QStringLis
 
     JvDBNavigator1 = makeRunNavigator(this, runsgrid, [this](int row) { moveRun(row); });
     bselect = new QPushButton("Select", this);
+    bselect->setDefault(true);
     bCancel = new QPushButton("Cancel", this);
     connect(bselect, &QPushButton::clicked, this, &RunBrowser::SelectClick);
     connect(bCancel, &QPushButton::clicked, this, &RunBrowser::CancelClick);

@@ -2,6 +2,7 @@
 
 #include "runcontrolpage.h"
 
+#include "appstate/runlock.h"
 #include "background/backgroundeditor.h"
 #include "common/modal.h"
 #include "common/projectpath.h"
@@ -62,7 +63,8 @@ void RunControlPage::setEditable(const QStringList& names, bool editable)
 {
     for (const QString& name : names) {
         if (QLineEdit* line = edit(name)) {
-            line->setReadOnly(!editable);
+            // A locked run's edits stay read-only whatever the options allow.
+            line->setReadOnly(!editable || isRunLocked());
         } else if (VetoCheckBox* checkBox = check(name)) {
             checkBox->setReadOnly(!editable);
         } else if (QComboBox* combo = box(name)) {
@@ -358,6 +360,9 @@ void RunControlPage::tbBaseRunPathExit()
 
 void RunControlPage::btBaseRunPathClick()
 {
+    if (refusedByRunLock()) {
+        return;
+    }
     Prompter::FileRequest request;
     request.mode = Prompter::FileMode::Directory;
     request.directory = mainForm ? mainForm->projectDir : QString();
@@ -382,7 +387,7 @@ void RunControlPage::storeBaseFile(const std::optional<QString>& baseFile)
 
 void RunControlPage::bdepositClick()
 {
-    if (!mainForm || !mainForm->postPendingEdits()) {
+    if (refusedByRunLock() || !mainForm || !mainForm->postPendingEdits()) {
         return;
     }
     RunBase& runbase = *mainForm->Runbase;

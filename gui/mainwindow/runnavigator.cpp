@@ -1,5 +1,7 @@
 #include "runnavigator.h"
 
+#include "common/pathdelegate.h"
+
 #include <QAbstractItemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,6 +22,7 @@ QTableView* makeRunGrid(QWidget* parent, QAbstractItemModel* model)
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setStretchLastSection(true);
+    grid->setItemDelegateForColumn(1, new PathDelegate(grid));
     return grid;
 }
 

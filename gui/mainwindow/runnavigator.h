@@ -9,6 +9,7 @@ class QString;
 class QTableView;
 class QWidget;
 
+// The model's rows are findRuns': RUNID, RUNFILE (shown with '/'), the titles.
 QTableView* makeRunGrid(QWidget* parent, QAbstractItemModel* model);
 
 // The navigator calls move with the row it goes to, kept within the grid's rows; with no

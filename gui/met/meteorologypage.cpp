@@ -2,6 +2,7 @@
 
 #include "aermetjob.h"
 #include "appstate/pagehost.h"
+#include "appstate/runlock.h"
 #include "appstate/workingstate.h"
 #include "common/columnedit.h"
 #include "common/modal.h"
@@ -202,6 +203,9 @@ bool MeteorologyPage::bringIntoMetFolder(const MetFileChoice& choice)
 
 void MeteorologyPage::SelectFileClick()
 {
+    if (refusedByRunLock()) {
+        return;
+    }
     Prompter::FileRequest request;
     request.directory = projectDir() + "/met";
     request.filter = "Surface met Files (*.sfc)";
@@ -239,6 +243,9 @@ void MeteorologyPage::readSurfaceHeader(const QString& path)
 
 void MeteorologyPage::SelectPFileClick()
 {
+    if (refusedByRunLock()) {
+        return;
+    }
     Prompter::FileRequest request;
     request.directory = projectDir() + "/met";
     request.filter = "Profile met Files (*.pfl)";

@@ -45,7 +45,8 @@ bool isPathColumn(const QString& column)
     static const QStringList kPathColumns{
         "METFILE", "WPROFILE", "BUILDINGFL", "BOUNDFIL", "RGRIDFIL", "INCLUDE",  "GDCFILNAM", "GDPFILNAM",
         "HOUREMISFL", "EVENTFIL", "MULTYRFIL", "SUMMFIL", "INITFILE", "SAVEFILE", "SAVEFILE2", "DBGFL1",
-        "DBGFL2",  "DBGFL3",   "ERRORFIL", "DMXFL1",   "MSHRFL1",   "MULTYEAR", "O3FILNAME", "BASEFILE"};
+        "DBGFL2",  "DBGFL3",   "ERRORFIL", "DMXFL1",   "MSHRFL1",   "MULTYEAR", "O3FILNAME", "BASEFILE",
+        "RUNFILE", "HBKGFIL"};
     static const QRegularExpression kPeriodFile("^(PLTFL|MAXFL|PSTFL|TOXXFL|RANKFL)[123]NAM$");
     const QString name = column.toUpper();
     return kPathColumns.contains(name) || kPeriodFile.match(name).hasMatch();

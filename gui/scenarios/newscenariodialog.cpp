@@ -31,6 +31,7 @@ NewScenarioDialog::NewScenarioDialog(RunBase& runbase, const WorkingState& main,
     EntryField = new QLineEdit(this);
     EntryField->setReadOnly(true);
     OKbutton = new QPushButton("OK", this);
+    OKbutton->setDefault(true);
     Cancelbutton = new QPushButton("Cancel", this);
     if (runbase.IsPlantAttached() || runbase.AttachPlant()) {
         cbxchemicals->addItems(plantChemicals(runbase.database(), main.currentPlantId));

@@ -82,7 +82,7 @@ bool isBaseFileThere(const RerunSetup& setup)
     if (QFileInfo(nativePath(setup.projectDir, setup.baseFile)).isFile()) {
         return true;
     }
-    prompter().message("The base file " + setup.baseFile
+    prompter().message("The base file " + shownPath(setup.baseFile)
                            + " is not available at the specified location! Run is not submitted",
                        Prompter::Icon::Error);
     return false;
@@ -268,7 +268,7 @@ void ScenarioReruns::completeSingle(const RerunSetup& setup, const QString& runF
         prompter().message("Error transferring the output file :" + uncopied.join('\n'), Prompter::Icon::Error);
     } else {
         QDir(work).removeRecursively();
-        prompter().message("AERMOD completed execution of " + runFile);
+        prompter().message("AERMOD completed execution of " + shownPath(runFile));
     }
     status.remove(kCompleted);
 }

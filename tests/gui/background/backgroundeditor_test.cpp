@@ -9,12 +9,15 @@
 #include "mainwindow/runcontrolpage.h"
 #include "appstate/workingstate.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -294,4 +297,39 @@ TEST(BackgroundProgramTest, ValuesTypedOnTheRunControlPageReachThePlantBase)
     EXPECT_EQ(cells, QStringList({"", "  12.500"})) << "nothing stored, then what was saved";
     EXPECT_EQ(program.column("select MON1 from plant.bckval where MON = 3"), QStringList({"12.5"}));
     EXPECT_TRUE(program.env.prompter().texts().isEmpty());
+}
+
+// Enter in the grid, selecting a range or editing a cell, or in the fill value starts none of
+// the editor's commands: nothing is exported to a file, filled or saved.
+TEST(BackgroundProgramTest, EnterInTheGridOrTheFillValueWritesNothing)
+{
+    ProgramFixture program([](RunBase& base) {
+        addRun(base, "    1", "SO2");
+        ProgramFixture::exec(base, {"insert into plant.plant (ID) values ('P1')",
+                                    "update cotab set MODEL = 'A23132', PLANT = 'P1', BKGFLAG = 'SEASON'"});
+    });
+    installModalHandler([](QDialog& dialog) {
+        auto& editor = dynamic_cast<BackgroundEditor&>(dialog);
+        editor.show();
+        QApplication::setActiveWindow(&editor);
+        QTableWidget* grid = editor.activeGrid();
+        editor.rbSelect->setChecked(true);
+        grid->setFocus();
+        grid->setRangeSelected(QTableWidgetSelectionRange(1, 1, 2, 1), true);
+        QTest::keyClick(grid, Qt::Key_Return);
+        editor.fillval->setFocus();
+        QTest::keyClicks(editor.fillval, "7");
+        QTest::keyClick(editor.fillval, Qt::Key_Enter);
+        editor.rbEdit->setChecked(true);
+        grid->setFocus();
+        grid->setCurrentCell(1, 1);
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_TRUE(editor.isVisible());
+        editor.Cancel->click();
+        return dialog.result();
+    });
+    runControlPage->bbackground->click();
+    EXPECT_EQ(QDir(program.window->projectDir).entryList({"*.csv"}, QDir::Files), QStringList());
+    EXPECT_EQ(program.column("select count(*) from plant.bckval"), QStringList({"0"}));
+    EXPECT_TRUE(program.env.prompter().texts().isEmpty()) << program.env.prompter().texts().join('|').toStdString();
 }

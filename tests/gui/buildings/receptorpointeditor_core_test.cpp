@@ -64,7 +64,7 @@ TEST(PointEditor, LoadsEveryLineAndSavesTheKindsColumns)
     EXPECT_EQ(load.badNumbers, QStringList{"'1,5' is not a valid floating point value"});
 
     const GridOutcome saved = SaveGridFile(db, r.projectDir(), "rec\\7dca.dca", pointFileKind("dca"));
-    EXPECT_EQ(saved.message, "File rec\\7dca.dca has been created.");
+    EXPECT_EQ(saved.message, "File rec/7dca.dca has been created.");
     EXPECT_EQ(readAll(file).split('\n').at(1), "       1.0       2.0       3.0       4.0       5.0\r");
 
     const QString boundary = writeFixture(r.projectFile("rec/7bnd.bnd"), "0 0\r\n\r\n100 0 7\r\n100 100\r\n");

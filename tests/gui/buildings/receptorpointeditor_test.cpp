@@ -93,7 +93,7 @@ TEST(ReceptorPointEditor, EditsReachTheFileOnlyThroughSave)
         EXPECT_EQ(editor.TotalReceptors->text(), "Total Receptors = 3");
     });
     EXPECT_EQ(prompter.texts(), (QStringList{"This will replace the current file. Continue?",
-                                             "File rec\\7dca.dca has been created."}));
+                                             "File rec/7dca.dca has been created."}));
     EXPECT_EQ(readAll(file), "       1.0       2.0       0.0       0.0       0.0\r\n"
                              "       3.0       4.0       0.0       0.0       0.0\r\n"
                              "       5.0       6.0       0.0       0.0       0.0\r\n");

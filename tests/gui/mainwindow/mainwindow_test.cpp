@@ -6,8 +6,11 @@
 #include "buildings/receptorpage.h"
 #include "common/columnedit.h"
 #include "common/modal.h"
+#include "common/vetocheckbox.h"
 #include "mainwindow/startpage.h"
 #include "mainwindow/runcontrolpage.h"
+#include "mainwindow/runbrowser.h"
+#include "mainwindow/findrundialog.h"
 #include "met/aermetwindow.h"
 #include "met/aermetjobpage.h"
 #include "met/aermetsurfacepage.h"
@@ -28,8 +31,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -323,6 +328,94 @@ TEST_F(MainWindowTest, RunChangesLockMultiBaseRuns)
     EXPECT_EQ(window->previousRunId, "    3");
 }
 
+// A locked run says so above its pages, with the way to unlock it. Its boxes and check boxes
+// look locked and take no click or key, as its fields take no key; the commands that would
+// change what it keeps refuse with the same words.
+TEST_F(MainWindowTest, ALockedRunKeepsWhatItsPagesShow)
+{
+    makeSiteWithRuns();
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    installModalHandler([](QDialog& dialog) {
+        ADD_FAILURE() << "opened " << dialog.windowTitle().toStdString();
+        return int(QDialog::Rejected);
+    });
+    selectRun(1); // run 2: a MULTI base run that has run
+    window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(0));
+    ASSERT_TRUE(window->runLocked);
+    const QString notice = window->lockNotice->text();
+    EXPECT_TRUE(window->lockNotice->isVisibleTo(window.get()));
+    EXPECT_TRUE(notice.startsWith("Run 2 is locked")) << notice.toStdString();
+    EXPECT_TRUE(notice.contains("Run Setup > Reset Run unlocks it")) << notice.toStdString();
+
+    const auto looksLocked = [](QWidget* control) {
+        return control->palette().color(QPalette::Base) == control->palette().color(QPalette::Window);
+    };
+    QCheckBox* concentration = runControlPage->check("fconc");
+    QComboBox* averaging = runControlPage->box("favg1");
+    QLineEdit* title = runControlPage->edit("ftitleone");
+    for (QWidget* control : std::initializer_list<QWidget*>{concentration, averaging, title}) {
+        EXPECT_TRUE(looksLocked(control)) << control->objectName().toStdString();
+    }
+    const bool wasChecked = concentration->isChecked();
+    const QPoint onTheBox(6, concentration->height() / 2);
+    QTest::mouseClick(concentration, Qt::LeftButton, {}, onTheBox);
+    concentration->setFocus();
+    QTest::keyClick(concentration, Qt::Key_Space);
+    EXPECT_EQ(concentration->isChecked(), wasChecked);
+    averaging->setFocus();
+    QTest::keyClick(averaging, Qt::Key_Down);
+    QTest::keyClicks(averaging->lineEdit(), "24");
+    QTest::keyClick(averaging->lineEdit(), Qt::Key_Return);
+    title->setFocus();
+    QTest::keyClicks(title, "new title");
+    window->postPendingEdits();
+    QSqlQuery query(window->Runbase->database());
+    ASSERT_TRUE(query.exec("SELECT MODELOCONC, AVERTIME1, TITLEONE, BASEFILE, BOUNDFIL, INCLUDE FROM cotab "
+                           "WHERE RUNID = '    2'"));
+    ASSERT_TRUE(query.next());
+    const QSqlRecord before = query.record();
+    EXPECT_EQ(before.value("AVERTIME1").toString(), "");
+    EXPECT_EQ(before.value("TITLEONE").toString(), "");
+
+    const QString chosen = writeFixture(env.filePath("elsewhere/site.bnd"), "0 0\r\n100 0\r\n100 100\r\n");
+    writeFixture(env.filePath("elsewhere/site.inc"), "RE DISCCART 1 2\r\n");
+    const auto refused = [&](const std::function<void()>& command, const char* what) {
+        env.prompter().clear();
+        env.prompter().queueFiles({chosen});
+        command();
+        EXPECT_EQ(env.prompter().texts(), QStringList{notice}) << what;
+    };
+    refused([] { runControlPage->btBaseRunPath->click(); }, "Base Run Path Select");
+    const auto menuCommand = [](QToolButton* button, const char* caption) {
+        for (QAction* action : button->menu()->actions()) {
+            if (action->text() == caption) {
+                action->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << caption;
+    };
+    refused([&] { menuCommand(receptorPage->bboundary, "Select Existing File"); }, "Boundary");
+    refused([&] { menuCommand(receptorPage->bboundary, "Create/Edit Boundary"); }, "Boundary editor");
+    refused([&] { menuCommand(receptorPage->binclude, "Select File"); }, "Include");
+    refused([&] { menuCommand(receptorPage->bregulatory, "Create Grid"); }, "Regulatory");
+    refused([&] { menuCommand(receptorPage->JvArrowButton1, "Unlock Edit"); }, "Cartesian");
+    ASSERT_TRUE(query.exec());
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.record(), before);
+    EXPECT_FALSE(QFileInfo::exists(window->projectDir + "/rec/2bnd.bnd"));
+
+    // Unlocked, the same controls look and act as ever.
+    selectRun(0);
+    EXPECT_FALSE(window->lockNotice->isVisibleTo(window.get()));
+    EXPECT_FALSE(looksLocked(concentration));
+    EXPECT_FALSE(looksLocked(title));
+    const bool unlockedChecked = concentration->isChecked();
+    QTest::mouseClick(concentration, Qt::LeftButton, {}, onTheBox);
+    EXPECT_NE(concentration->isChecked(), unlockedChecked);
+}
+
 TEST_F(MainWindowTest, LockRunActsOnceAndUnlockMakesRegularGridValuesEditable)
 {
     startProgram();
@@ -403,8 +496,9 @@ TEST_F(MainWindowTest, MeteorologyGivesWindDefaultsOnce)
     EXPECT_EQ(window->currentRunId, "    1");
 }
 
-// Stored paths keep their backslash; the run list shows them as this system writes paths.
-TEST_F(MainWindowTest, RunListShowsRunFilesWithSlashes)
+// Stored paths keep their backslash; the run list, the run's Control Specs and the dialogs
+// that list runs show them as this system writes paths.
+TEST_F(MainWindowTest, RunFilesAreShownWithSlashes)
 {
     makeSiteWithRuns();
     startProgram("[LASTUSED]\nDATABASE=site\n");
@@ -412,9 +506,25 @@ TEST_F(MainWindowTest, RunListShowsRunFilesWithSlashes)
     const QSqlTableModel& runs = window->Runbase->Cotab();
     const QModelIndex runFile = runs.index(0, runs.fieldIndex("RUNFILE"));
     ASSERT_EQ(runFile.data().toString(), "runs\\r1.inp");
-    const auto* delegate = qobject_cast<QStyledItemDelegate*>(window->Runlist->itemDelegateForColumn(runFile.column()));
-    ASSERT_NE(delegate, nullptr);
-    EXPECT_EQ(delegate->displayText(runFile.data(), QLocale::c()), "runs/r1.inp");
+    const auto shown = [](QTableView* grid, int row, int column) {
+        const QModelIndex cell = grid->model()->index(row, column);
+        const auto* delegate = qobject_cast<QStyledItemDelegate*>(grid->itemDelegateForIndex(cell));
+        return delegate ? delegate->displayText(cell.data(), QLocale::c()) : cell.data().toString();
+    };
+    EXPECT_EQ(shown(window->Runlist, 0, runFile.column()), "runs/r1.inp");
+    EXPECT_EQ(runControlPage->edit("frunfile")->text(), "runs/r1.inp");
+
+    QStringList picked;
+    QString pickedRunId;
+    RunBrowser listing(*window->Runbase, "    1", picked, pickedRunId, window.get());
+    listing.FormActivate();
+    FindRunDialog search(*window->Runbase, "    1", pickedRunId, window.get());
+    search.SearchClick();
+    for (QTableView* grid : {listing.runsgrid, search.runsgrid}) {
+        SCOPED_TRACE(grid->parentWidget()->metaObject()->className());
+        ASSERT_GE(grid->model()->rowCount(), 2);
+        EXPECT_EQ(shown(grid, 1, 1), "runs/r2.inp");
+    }
 }
 
 TEST_F(MainWindowTest, StatusPanelShowsItsRows)

@@ -26,11 +26,13 @@
 #include "runs/programverdict.h"
 #include "testenvironment.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
@@ -197,6 +199,45 @@ TEST_F(MetPageTest, SelectedSurfaceFileComesIntoTheRun)
     page->SelectPFileClick();
     EXPECT_EQ(stored(1, "WPROFILE"), "met\\day.pfl");
     EXPECT_EQ(stored(1, "METFILE"), "met\\tower.sfc");
+}
+
+// A locked run says so on its page, with the way to unlock it; its fields look locked and
+// take no keys, and neither Select File brings in a met file (one of another year than the
+// locked period would leave a run no input can be made of).
+TEST_F(MetPageTest, ALockedRunShowsItsLockAndTakesNoMetFile)
+{
+    clickRunList(1);
+    showMetPage();
+    ASSERT_TRUE(window->runLocked);
+    const QString notice = window->lockNotice->text();
+    EXPECT_TRUE(window->lockNotice->isVisibleTo(window.get()));
+    EXPECT_TRUE(notice.startsWith("Run 2 is locked")) << notice.toStdString();
+    EXPECT_TRUE(notice.contains("Run Setup > Reset Run unlocks it")) << notice.toStdString();
+    QLineEdit* startYear = page->period[0];
+    EXPECT_EQ(startYear->palette().color(QPalette::Base), startYear->palette().color(QPalette::Window));
+    startYear->setFocus();
+    QTest::keyClicks(startYear, "1988");
+    QTest::keyClick(startYear, Qt::Key_Return);
+    EXPECT_EQ(startYear->text(), "");
+
+    const QString chosen = writeFixture(env.filePath("elsewhere/y88.sfc"), surfaceFile("14735", "94789", "", 1));
+    writeFixture(env.filePath("elsewhere/y88.pfl"), "profile\r\n");
+    for (QAction* select : {page->SelectFile, page->SelectPFile}) {
+        env.prompter().clear();
+        env.prompter().queueFiles({chosen});
+        select->trigger();
+        EXPECT_EQ(messages(), QStringList{notice});
+    }
+    EXPECT_EQ(stored(2, "METFILE"), "met\\r2.sfc");
+    EXPECT_EQ(stored(2, "WPROFILE"), "");
+    EXPECT_EQ(stored(2, "SSTAT"), "");
+    EXPECT_EQ(stored(2, "STRTYR"), "");
+    EXPECT_FALSE(QFileInfo::exists(projectDir() + "/met/y88.sfc"));
+
+    // Another run is not locked, and looks it.
+    clickRunList(0);
+    EXPECT_FALSE(window->lockNotice->isVisibleTo(window.get()));
+    EXPECT_NE(startYear->palette().color(QPalette::Base), startYear->palette().color(QPalette::Window));
 }
 
 // EPA's met files have upper-case extensions: they are chosen, copied and paired as they are

@@ -265,7 +265,8 @@ TEST_F(ScenarioRerunsTest, NothingStartsWithoutTheBaseFileOrARun)
     setup.baseFile = "runs\\missing.nc1";
     EXPECT_FALSE(reruns.startSingle(setup, "S01"));
     EXPECT_FALSE(reruns.startBatch(setup, {"S01"}, 3));
-    const QString missing = "The base file runs\\missing.nc1 is not available at the specified location! "
+    // Stored with a backslash, the base file is named as this system writes paths.
+    const QString missing = "The base file runs/missing.nc1 is not available at the specified location! "
                             "Run is not submitted";
     EXPECT_EQ(env.prompter().texts(), (QStringList{"No runs have been selected!", missing, missing}));
     EXPECT_TRUE(starts().isEmpty());

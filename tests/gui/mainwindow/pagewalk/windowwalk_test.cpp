@@ -42,6 +42,7 @@
 #include "projectdb/databasemanagementdialog.h"
 #include "projectdb/findreplacedialog.h"
 #include "runbasefixture.h"
+#include "common/modal.h"
 #include "runs/scenarioprogressdialog.h"
 #include "runs/runpage.h"
 #include "scenarios/scenariorunsearch.h"
@@ -65,9 +66,22 @@
 #include "terrain/aermapwindow.h"
 #include "testenvironment.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
+#include <QDirIterator>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextEdit>
 #include <QScreen>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -76,8 +90,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -111,16 +127,107 @@ public:
         window = createApplicationForms();
         window->FormActivate();
         window->ConnecttoDatabase1Click();
+        for (auto [model, table] : {std::pair{&mcRuns, "mcrun"}, std::pair{&scenarios, "mrun"}}) {
+            *model = new QSqlTableModel(window.get(), runbase().database());
+            (*model)->setTable(table);
+            (*model)->select();
+        }
+        EXPECT_TRUE(ensureDeposRow(runbase().database(), "    1").isEmpty());
+        viewer = std::make_unique<TextFileViewer>(QDir(window->projectDir).filePath("runs/site.inp"), "AERMOD",
+                                                  window.get());
     }
 
     ~WindowWalk()
     {
+        viewer.reset();
         window.reset();
         QDir::setCurrent(oldDir);
     }
 
     RunBase& runbase() const { return *window->Runbase; }
     int sourceKey() const { return runbase().GetRunSrcId("    1", "STK1"); }
+
+    // Every window of the program, made as its opener makes it.
+    std::vector<Window> windows()
+    {
+        MainWindow* main = window.get();
+        const QString project = main->projectDir;
+        const auto dialog = [](auto* made) { return std::unique_ptr<QWidget>(made); };
+        return {
+            {"Settings", [=, this] { return dialog(new SettingsDialog(*main, main)); }},
+            {"About", [=, this] { return dialog(new AboutDialog(main)); }},
+            {"Run base selection", [=, this] { return dialog(new RunBaseSelectionDialog(runbase(), *main, main)); }},
+            {"Manage Databases",
+             [=, this] { return dialog(new DatabaseManagementDialog(main->databaseDir, {}, main)); }},
+            {"New run", [=, this] { return dialog(new NewRunDialog(runbase(), newRun, project, main)); }},
+            {"Run search", [=, this] { return dialog(new FindRunDialog(runbase(), "    1", text1, main)); }},
+            {"Runs listing",
+             [=, this] { return dialog(new RunBrowser(runbase(), "    1", picked, text1, main)); }},
+            {"Deposition", [=, this] { return dialog(new DepositionDialog(runbase(), "    1", main)); }},
+            {"Background values", [=, this] { return dialog(new BackgroundEditor(runbase(), *main, "SHRDOW7", main)); }},
+            {"Text viewer",
+             [=, this] { return dialog(new TextFileViewer(QDir(project).filePath("runs/site.inp"), "AERMOD", main)); }},
+            {"Find and replace", [=, this] { return dialog(new FindReplaceDialog(viewer->fileconts, main)); }},
+            {"Progress", [=, this] { return dialog(new ScenarioProgressDialog(main)); }},
+            {"Facility location", [=, this] { return dialog(new FacilityLocationDialog(runbase(), main)); }},
+            {"Plant Data Base", [=, this] { return dialog(new PlantBaseManager(runbase(), *main, main)); }},
+            {"Import map", [=, this] { return dialog(new KmlImportDialog(runbase(), *main, main)); }},
+            {"Inventory source mapping", [=, this] { return dialog(new SourceMappingDialog(runbase(), *main, main)); }},
+            {"Inventory import", [=, this] { return dialog(new InventoryLinkDialog(main->eisDatabaseDir, main)); }},
+            {"Plant selection", [=, this] { return dialog(new BuildingPlantPicker(runbase(), main)); }},
+            {"Plant Info", [=, this] { return dialog(new PlantSourcePicker(runbase(), main)); }},
+            {"New source", [=, this] { return dialog(new NewSourceDialog(text1, text2, flag, main)); }},
+            {"Particle data",
+             [=, this] {
+                 return dialog(
+                     new ParticleSizeDialog(runbase(), sourceKey(), sourcePage->sourceCursor(), main));
+             }},
+            {"Polygon vertices",
+             [=, this] {
+                 return dialog(
+                     new PolygonVertexDialog(runbase(), sourceKey(), sourcePage->sourceCursor(), main));
+             }},
+            {"Emission factors",
+             [=, this] {
+                 return dialog(new EmissionFactorEditor(runbase(), sourcePage->sourceCursor(), "MHRDOW7", main));
+             }},
+            {"Source selection", [=, this] { return dialog(new SourceSelectionDialog(runbase(), handOver, main)); }},
+            {"Receptor points", [=, this] { return dialog(new ReceptorPointEditor(runbase(), project, "MILL", main)); }},
+            {"MC Run Manager",
+             [=, this] { return dialog(new MultiChemicalRunDialog(runbase(), *main, runPage->chemicalSlots(), main)); }},
+            {"New MC run",
+             [=, this] { return dialog(new NewMultiChemicalRunDialog(runbase().database(), "MILL", "    1", main)); }},
+            {"MC runs listing", [=, this] { return dialog(new MultiChemicalRunSearch(*mcRuns, main)); }},
+            {"MC source",
+             [=, this] { return dialog(new MultiChemicalSourcePicker({"STK1         : AREAPOLY"}, main)); }},
+            {"New scenario",
+             [=, this] {
+                 return dialog(new NewScenarioDialog(runbase(), *main, text1, text2, text3, main));
+             }},
+            {"Scenario listing", [=, this] { return dialog(new ScenarioRunSearch(*scenarios, main)); }},
+            {"Base run source",
+             [=, this] { return dialog(new ScenarioSourcePicker({"STK1         : AREAPOLY"}, main)); }},
+            {"Emission list", [=, this] { return dialog(new AnalysisEmissionEditor(project, main)); }},
+            {"Scenario maxima", [=, this] { return dialog(new RankedMaximaDialog(project, "runs\\site.inp", main)); }},
+            {"Analysis", [=, this] { return dialog(new AnalysisDialog(runbase(), *main, main)); }},
+            {"Line chart", [=, this] { return dialog(new LineChartDialog(QDir(project).filePath("sruns"), main)); }},
+            {"AERMET", [=, this] { return dialog(new AermetWindow(main, *main)); }},
+            {"AERMET audit", [=, this] { return dialog(new AermetAuditDialog(aermetWindow->job, project, main)); }},
+            {"AERMET formats", [=, this] { return dialog(new OnsiteFormatDialog(aermetWindow->job, project, main)); }},
+            {"AERMET data entry",
+             [=, this] { return dialog(new OnsiteDefinitionDialog(aermetWindow->job, project, main)); }},
+            {"AERMET run list", [=, this] { return dialog(new AermetInputChooser(aermetWindow->job, project, main)); }},
+            {"Console", [=, this] { return dialog(new ConsoleWindow("Aersurface", "/bin/true", project, main)); }},
+            {"AERMAP", [=, this] { return dialog(new AermapWindow(main, *main, runbase())); }},
+            {"AERMAP files",
+             [=, this] { return dialog(new AermapFilePicker(main, "DEM", project, runbase().currentRun())); }},
+            {"SCREEN3", [=, this] { return dialog(new Screen3Window(*main, main)); }},
+            {"SCREEN3 source", [=, this] { return dialog(new Screen3SourceDialog("POINT", screenValues, main)); }},
+            {"SCREEN3 receptors", [=, this] { return dialog(new Screen3ReceptorEditor(project, "screen.dst", main)); }},
+            {"AERPLOT", [=, this] { return dialog(new AerplotDialog("\\runs", {}, *main, main)); }},
+            {"Plot", [=, this] { return dialog(new PlotWindow(PlotPicture{}, main)); }},
+        };
+    }
 
     TestEnvironment env;
     const QString oldDir = QDir::currentPath();
@@ -132,6 +239,9 @@ public:
     QStringList picked;
     std::optional<QStringList> handOver = QStringList{};
     ScreenValues screenValues;
+    QSqlTableModel* mcRuns = nullptr;
+    QSqlTableModel* scenarios = nullptr;
+    std::unique_ptr<TextFileViewer> viewer;
 };
 
 void settle(QWidget& widget)
@@ -149,96 +259,11 @@ TEST(WindowWalk, EveryWindowFitsA1366x768Screen)
     WindowWalk walk;
     ASSERT_TRUE(walk.window->connected) << walk.env.prompter().texts().join(" | ").toStdString();
     MainWindow* main = walk.window.get();
-    RunBase& runbase = walk.runbase();
-    const QString project = main->projectDir;
-    QSqlTableModel mcRuns(nullptr, runbase.database());
-    mcRuns.setTable("mcrun");
-    mcRuns.select();
-    QSqlTableModel scenarios(nullptr, runbase.database());
-    scenarios.setTable("mrun");
-    scenarios.select();
-    ASSERT_TRUE(ensureDeposRow(runbase.database(), "    1").isEmpty());
-    TextFileViewer viewer(QDir(project).filePath("runs/site.inp"), "AERMOD", main);
-    const auto dialog = [](auto* made) { return std::unique_ptr<QWidget>(made); };
-    const Window kWindows[] = {
-        {"Settings", [&] { return dialog(new SettingsDialog(*main, main)); }},
-        {"About", [&] { return dialog(new AboutDialog(main)); }},
-        {"Run base selection", [&] { return dialog(new RunBaseSelectionDialog(runbase, *main, main)); }},
-        {"Manage Databases",
-         [&] { return dialog(new DatabaseManagementDialog(main->databaseDir, {}, main)); }},
-        {"New run", [&] { return dialog(new NewRunDialog(runbase, walk.newRun, project, main)); }},
-        {"Run search", [&] { return dialog(new FindRunDialog(runbase, "    1", walk.text1, main)); }},
-        {"Runs listing",
-         [&] { return dialog(new RunBrowser(runbase, "    1", walk.picked, walk.text1, main)); }},
-        {"Deposition", [&] { return dialog(new DepositionDialog(runbase, "    1", main)); }},
-        {"Background values", [&] { return dialog(new BackgroundEditor(runbase, *main, "SHRDOW7", main)); }},
-        {"Text viewer",
-         [&] { return dialog(new TextFileViewer(QDir(project).filePath("runs/site.inp"), "AERMOD", main)); }},
-        {"Find and replace", [&] { return dialog(new FindReplaceDialog(viewer.fileconts, main)); }},
-        {"Progress", [&] { return dialog(new ScenarioProgressDialog(main)); }},
-        {"Facility location", [&] { return dialog(new FacilityLocationDialog(runbase, main)); }},
-        {"Plant Data Base", [&] { return dialog(new PlantBaseManager(runbase, *main, main)); }},
-        {"Import map", [&] { return dialog(new KmlImportDialog(runbase, *main, main)); }},
-        {"Inventory source mapping", [&] { return dialog(new SourceMappingDialog(runbase, *main, main)); }},
-        {"Inventory import", [&] { return dialog(new InventoryLinkDialog(main->eisDatabaseDir, main)); }},
-        {"Plant selection", [&] { return dialog(new BuildingPlantPicker(runbase, main)); }},
-        {"Plant Info", [&] { return dialog(new PlantSourcePicker(runbase, main)); }},
-        {"New source", [&] { return dialog(new NewSourceDialog(walk.text1, walk.text2, walk.flag, main)); }},
-        {"Particle data",
-         [&] {
-             return dialog(
-                 new ParticleSizeDialog(runbase, walk.sourceKey(), sourcePage->sourceCursor(), main));
-         }},
-        {"Polygon vertices",
-         [&] {
-             return dialog(
-                 new PolygonVertexDialog(runbase, walk.sourceKey(), sourcePage->sourceCursor(), main));
-         }},
-        {"Emission factors",
-         [&] {
-             return dialog(new EmissionFactorEditor(runbase, sourcePage->sourceCursor(), "MHRDOW7", main));
-         }},
-        {"Source selection", [&] { return dialog(new SourceSelectionDialog(runbase, walk.handOver, main)); }},
-        {"Receptor points", [&] { return dialog(new ReceptorPointEditor(runbase, project, "MILL", main)); }},
-        {"MC Run Manager",
-         [&] { return dialog(new MultiChemicalRunDialog(runbase, *main, runPage->chemicalSlots(), main)); }},
-        {"New MC run",
-         [&] { return dialog(new NewMultiChemicalRunDialog(runbase.database(), "MILL", "    1", main)); }},
-        {"MC runs listing", [&] { return dialog(new MultiChemicalRunSearch(mcRuns, main)); }},
-        {"MC source",
-         [&] { return dialog(new MultiChemicalSourcePicker({"STK1         : AREAPOLY"}, main)); }},
-        {"New scenario",
-         [&] {
-             return dialog(new NewScenarioDialog(runbase, *main, walk.text1, walk.text2, walk.text3, main));
-         }},
-        {"Scenario listing", [&] { return dialog(new ScenarioRunSearch(scenarios, main)); }},
-        {"Base run source",
-         [&] { return dialog(new ScenarioSourcePicker({"STK1         : AREAPOLY"}, main)); }},
-        {"Emission list", [&] { return dialog(new AnalysisEmissionEditor(project, main)); }},
-        {"Scenario maxima", [&] { return dialog(new RankedMaximaDialog(project, "runs\\site.inp", main)); }},
-        {"Analysis", [&] { return dialog(new AnalysisDialog(runbase, *main, main)); }},
-        {"Line chart", [&] { return dialog(new LineChartDialog(QDir(project).filePath("sruns"), main)); }},
-        {"AERMET", [&] { return dialog(new AermetWindow(main, *main)); }},
-        {"AERMET audit", [&] { return dialog(new AermetAuditDialog(aermetWindow->job, project, main)); }},
-        {"AERMET formats", [&] { return dialog(new OnsiteFormatDialog(aermetWindow->job, project, main)); }},
-        {"AERMET data entry",
-         [&] { return dialog(new OnsiteDefinitionDialog(aermetWindow->job, project, main)); }},
-        {"AERMET run list", [&] { return dialog(new AermetInputChooser(aermetWindow->job, project, main)); }},
-        {"Console", [&] { return dialog(new ConsoleWindow("Aersurface", "/bin/true", project, main)); }},
-        {"AERMAP", [&] { return dialog(new AermapWindow(main, *main, runbase)); }},
-        {"AERMAP files",
-         [&] { return dialog(new AermapFilePicker(main, "DEM", project, runbase.currentRun())); }},
-        {"SCREEN3", [&] { return dialog(new Screen3Window(*main, main)); }},
-        {"SCREEN3 source", [&] { return dialog(new Screen3SourceDialog("POINT", walk.screenValues, main)); }},
-        {"SCREEN3 receptors", [&] { return dialog(new Screen3ReceptorEditor(project, "screen.dst", main)); }},
-        {"AERPLOT", [&] { return dialog(new AerplotDialog("\\runs", {}, *main, main)); }},
-        {"Plot", [&] { return dialog(new PlotWindow(PlotPicture{}, main)); }},
-    };
     const QRect screen = main->screen()->geometry();
     ASSERT_EQ(screen.size(), QSize(1366, 768));
     // The windows' own complaints about the walk's bare fixture are not what it looks at.
     walk.env.prompter().onUnexpected = {};
-    for (const Window& shown : kWindows) {
+    for (const Window& shown : walk.windows()) {
         SCOPED_TRACE(shown.name);
         std::unique_ptr<QWidget> made = shown.make();
         made->show();
@@ -252,5 +277,112 @@ TEST(WindowWalk, EveryWindowFitsA1366x768Screen)
         EXPECT_LE(made->minimumSizeHint().height(), screen.height());
         EXPECT_LE(made->minimumSizeHint().width(), screen.width());
         made->close();
+    }
+}
+
+namespace {
+
+// The files under folder, each with its size and time, but the run bases and the settings:
+// Enter may hand a field's text to the run base as leaving it does.
+QStringList filesUnder(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo file(it.next());
+        if (!file.filePath().contains(".s3db") && !file.filePath().contains("/.config/")) {
+            files << file.filePath() + " " + QString::number(file.size()) + " "
+                    + file.lastModified().toString(Qt::ISODateWithMs);
+        }
+    }
+    files.sort();
+    return files;
+}
+
+bool isField(QWidget* widget)
+{
+    if (qobject_cast<QHeaderView*>(widget) || qobject_cast<QPlainTextEdit*>(widget)
+        || qobject_cast<QTextEdit*>(widget)) {
+        return false; // Enter is a new line there
+    }
+    return qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget)
+        || qobject_cast<QAbstractItemView*>(widget) || qobject_cast<QAbstractSpinBox*>(widget)
+        || qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget);
+}
+
+// Shows the page or tab that holds widget.
+void bringIntoView(QWidget* widget, QWidget* window)
+{
+    for (QWidget* page = widget; page && page != window; page = page->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
+        if (!stack) {
+            continue;
+        }
+        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) {
+            tabs->setCurrentWidget(page);
+        } else {
+            stack->setCurrentWidget(page);
+        }
+    }
+}
+
+} // namespace
+
+// Enter in any field of any window, a grid cell among them, starts none of its commands (an
+// export, a save, a run: nothing is written, no window opens) and closes nothing; only a plain
+// input dialog answers Enter with the default it chose (OK, Search, Select), and even there no
+// file is written.
+TEST(WindowEnter, EnterInAnyFieldOfAWindowStartsNoCommand)
+{
+    WindowWalk walk;
+    ASSERT_TRUE(walk.window->connected) << walk.env.prompter().texts().join(" | ").toStdString();
+    walk.env.prompter().onUnexpected = {};
+    for (const Window& made : walk.windows()) {
+        SCOPED_TRACE(made.name);
+        std::unique_ptr<QWidget> window = made.make();
+        auto* dialog = qobject_cast<QDialog*>(window.get());
+        if (!dialog) {
+            continue; // a main window: Enter clicks no button there
+        }
+        const QStringList filesBefore = filesUnder(walk.env.path());
+        walk.env.prompter().clear();
+        QStringList opened;
+        int depth = 0;
+        installModalHandler([&](QDialog& shown) {
+            if (depth > 0) {
+                opened << shown.windowTitle();
+                return int(QDialog::Rejected);
+            }
+            ++depth;
+            shown.show();
+            settle(shown);
+            const QList<QPushButton*> buttons = shown.findChildren<QPushButton*>();
+            const bool hasDefault =
+                std::any_of(buttons.begin(), buttons.end(), [](QPushButton* b) { return b->isDefault(); });
+            for (QWidget* field : shown.findChildren<QWidget*>()) {
+                if (!shown.isVisible()) {
+                    break;
+                }
+                if (!isField(field)) {
+                    continue;
+                }
+                bringIntoView(field, &shown);
+                if (!field->isVisible() || !field->isEnabled()) {
+                    continue;
+                }
+                field->setFocus();
+                QTest::keyClick(field, Qt::Key_Return);
+                EXPECT_TRUE(hasDefault || shown.isVisible())
+                    << "Enter in " << field->metaObject()->className() << " "
+                    << field->objectName().toStdString() << " closed the window";
+            }
+            --depth;
+            shown.hide();
+            return shown.result();
+        });
+        showModal(*dialog);
+        installModalHandler({});
+        EXPECT_EQ(opened, QStringList());
+        EXPECT_EQ(filesUnder(walk.env.path()), filesBefore);
     }
 }

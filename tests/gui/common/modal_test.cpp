@@ -1,0 +1,127 @@
+#include "common/modal.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// A tool dialog as the program has them: a field, a grid, and commands, the first of which
+// would write a file.
+struct ToolDialog
+{
+    ToolDialog()
+    {
+        field = new QLineEdit(&dialog);
+        grid = new QTableWidget(2, 2, &dialog);
+        grid->setItem(0, 0, new QTableWidgetItem("1"));
+        exportButton = new QPushButton("Export", &dialog);
+        cancel = new QPushButton("Cancel", &dialog);
+        QObject::connect(exportButton, &QPushButton::clicked, [this] { ++exports; });
+        QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+        auto* layout = new QHBoxLayout(&dialog);
+        layout->addWidget(field);
+        layout->addWidget(grid);
+        layout->addWidget(exportButton);
+        layout->addWidget(cancel);
+    }
+
+    // Shows the dialog as the program does and runs the user's keys in it.
+    int show(const std::function<void()>& keys)
+    {
+        installModalHandler([&keys](QDialog& shown) {
+            shown.show();
+            QApplication::setActiveWindow(&shown);
+            keys();
+            const int result = shown.result();
+            shown.hide();
+            return result;
+        });
+        const int result = showModal(dialog);
+        installModalHandler({});
+        return result;
+    }
+
+    QDialog dialog;
+    QLineEdit* field = nullptr;
+    QTableWidget* grid = nullptr;
+    QPushButton* exportButton = nullptr;
+    QPushButton* cancel = nullptr;
+    int exports = 0;
+};
+
+} // namespace
+
+// Qt makes the first push button of a dialog its default: Enter in any field would export.
+TEST(ShowModal, EnterInAFieldOrGridStartsNoCommand)
+{
+    ToolDialog tool;
+    tool.show([&tool] {
+        tool.field->setFocus();
+        QTest::keyClick(tool.field, Qt::Key_Return);
+        tool.grid->setFocus();
+        tool.grid->setCurrentCell(0, 0);
+        QTest::keyClick(tool.grid, Qt::Key_Enter);
+        EXPECT_EQ(tool.exports, 0);
+        EXPECT_FALSE(tool.exportButton->isDefault());
+
+        // Enter in a cell being edited hands the cell its text.
+        tool.grid->editItem(tool.grid->item(0, 0));
+        auto* editor = tool.grid->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, "5");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents(); // the cell takes the text once the key is handled
+        EXPECT_EQ(tool.grid->item(0, 0)->text(), "5");
+        EXPECT_EQ(tool.exports, 0);
+        EXPECT_TRUE(tool.dialog.isVisible());
+
+        // The user who goes to a button and presses Enter means it.
+        tool.exportButton->setFocus();
+        QTest::keyClick(tool.exportButton, Qt::Key_Return);
+        EXPECT_EQ(tool.exports, 1);
+        tool.cancel->setFocus();
+        QTest::keyClick(tool.cancel, Qt::Key_Return);
+        EXPECT_EQ(tool.exports, 1);
+    });
+    EXPECT_EQ(tool.exports, 1);
+    EXPECT_EQ(tool.dialog.result(), QDialog::Rejected);
+}
+
+// A plain input dialog keeps its harmless answer on Enter: the button it made its default, or
+// the OK of its button box.
+TEST(ShowModal, EnterAnswersWithTheDefaultTheDialogChose)
+{
+    ToolDialog chosen;
+    auto* ok = new QPushButton("OK", &chosen.dialog);
+    chosen.dialog.layout()->addWidget(ok);
+    QObject::connect(ok, &QPushButton::clicked, &chosen.dialog, &QDialog::accept);
+    ok->setDefault(true);
+    EXPECT_EQ(chosen.show([&chosen] {
+        chosen.field->setFocus();
+        QTest::keyClick(chosen.field, Qt::Key_Return);
+    }),
+              QDialog::Accepted);
+    EXPECT_EQ(chosen.exports, 0);
+
+    ToolDialog boxed;
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok, &boxed.dialog);
+    boxed.dialog.layout()->addWidget(box);
+    QObject::connect(box, &QDialogButtonBox::accepted, &boxed.dialog, &QDialog::accept);
+    EXPECT_EQ(boxed.show([&boxed] {
+        boxed.field->setFocus();
+        QTest::keyClick(boxed.field, Qt::Key_Return);
+    }),
+              QDialog::Accepted);
+    EXPECT_EQ(boxed.exports, 0);
+}
