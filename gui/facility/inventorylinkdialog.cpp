@@ -43,9 +43,6 @@ InventoryLinkDialog::InventoryLinkDialog(const QString& databaseDir, QWidget* ow
     resize(460, 160);
 
     // Enter in the edits moves on instead of closing the dialog.
-    OK->setAutoDefault(false);
-    Cancel->setAutoDefault(false);
-    bopeneis->setAutoDefault(false);
     connect(edeisbase, &QLineEdit::returnPressed, this, [this] { edscenario->setFocus(); });
     connect(edscenario, &QLineEdit::returnPressed, this, [this] { cbtype->setFocus(); });
     connect(bopeneis, &QPushButton::clicked, this, &InventoryLinkDialog::bopeneisClick);

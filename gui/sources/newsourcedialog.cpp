@@ -31,8 +31,6 @@ NewSourceDialog::NewSourceDialog(QString& newSourceId, QString& newSourceGroup, 
     bsrccopy = new QCheckBox("Copy Data From Currently Selected Source", this);
     auto* ok = new QPushButton("OK", this);
     auto* cancel = new QPushButton("Cancel", this);
-    ok->setAutoDefault(false);
-    cancel->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &NewSourceDialog::OKClick);
     connect(cancel, &QPushButton::clicked, this, &NewSourceDialog::CancelClick);
     for (QWidget* input : std::initializer_list<QWidget*>{srcname, groupname, bsrccopy}) {
