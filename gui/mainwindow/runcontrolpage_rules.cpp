@@ -30,9 +30,6 @@ const QStringList kOzoneControls = {"cbo3sectors", "edo3sector", "o3value", "o3v
                                     "o3file", "o3units", "o3format", "cbozone",
                                     "o3varvalueunits"};
 
-const QStringList kDepositionBoxes = {"fdrydplt", "fnoddplt", "fwetdplt", "fnowdplt",
-                                      "fareadepl", "fdepos", "fddep", "fwetdep"};
-
 // The LastSuccessfulRun that no run counts as a successful one.
 const QString kNeverRunSuccessfully = "2010-01-01 00:00:00";
 
@@ -275,7 +272,6 @@ void RunControlPage::fpollutantExit()
         if (mainForm) {
             mainForm->setScenarioNode(true);
         }
-        setEditable(kDepositionBoxes, outcome.depositionBoxesEditable.value_or(true));
     }
     naaqproc->setEnabled(outcome.isNaaqsMethodEnabled);
     if (mainForm) {
@@ -285,10 +281,10 @@ void RunControlPage::fpollutantExit()
     setEditable({"PVMRM", "OLM", "ARM", "ARM2"}, outcome.areNo2MethodsEditable);
 }
 
-bool RunControlPage::fdeposChanging()
+bool RunControlPage::fdeposChanging(const QCheckBox* box)
 {
     const bool isParticulate = mainForm && mainForm->treatAsParticulate;
-    return isDepositionChangeAllowed(isParticulate, storedPollutant());
+    return isDepositionChangeAllowed(isParticulate, storedPollutant(), box->isChecked());
 }
 
 void RunControlPage::fdrydpltChange()
