@@ -11,6 +11,7 @@
 #include "projectdb/fieldbinding.h"
 #include "common/vetocheckbox.h"
 #include "projectdb/runbase.h"
+#include "projectdb/tablecursor.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -248,8 +249,9 @@ void RunControlPage::ModelChange()
 
 void RunControlPage::fpollutantLeft()
 {
+    // A run base closing with the box in focus leaves no run to rule for.
     const QString text = fpollutant->currentText();
-    if (text != ruledPollutant && text == storedPollutant()) {
+    if (binding->cursor().hasRow() && text != ruledPollutant && text == storedPollutant()) {
         fpollutantExit();
     }
 }

@@ -190,6 +190,40 @@ TEST_F(RunPagesTest, AMultiPollutantIsStoredAsMultiAndCountsAsNeverRun)
     EXPECT_FALSE(window->treatAsParticulate);
 }
 
+// A run of a gas made MULTI: checking a deposition or depletion box is refused with the
+// message saying why, and a box checked before the run became MULTI can be cleared.
+TEST_F(RunPagesTest, AGaseousMultiRunSaysWhyDepositionIsRefusedAndLetsItBeCleared)
+{
+    exec(runbase(), {"UPDATE cotab SET MODEL = 'A19191', MODELODDEP = 1 WHERE RUNID = '    1'"});
+    runbase().runCursor().reselect();
+    selectNode(0);
+    runControlPage->FormActivate();
+    QLineEdit* typed = runControlPage->fpollutant->lineEdit();
+    typed->setFocus();
+    typed->selectAll();
+    QTest::keyClicks(typed, "MULTI");
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    QTest::keyClick(typed, Qt::Key_Return);
+    ASSERT_EQ(stored("POLLUTID"), "MULTI");
+    env.prompter().clear();
+
+    VetoCheckBox* dryDeposition = runControlPage->check("fddep");
+    ASSERT_TRUE(dryDeposition->isChecked());
+    dryDeposition->click();
+    EXPECT_FALSE(dryDeposition->isChecked()) << "a choice the run cannot keep is cleared";
+    EXPECT_TRUE(env.prompter().texts().isEmpty());
+    for (const char* name : {"fddep", "fdepos", "fdrydplt"}) {
+        SCOPED_TRACE(name);
+        env.prompter().clear();
+        runControlPage->check(name)->click();
+        EXPECT_FALSE(runControlPage->check(name)->isChecked());
+        EXPECT_EQ(env.prompter().texts(),
+                  QStringList{"Deposition calculation is not compatible with MULTI for gaseous pollutants!"});
+    }
+    ASSERT_TRUE(window->postPendingEdits());
+    EXPECT_EQ(column("SELECT MODELODDEP FROM cotab WHERE RUNID = '    1'"), QStringList{"0"});
+}
+
 TEST_F(RunPagesTest, AFieldShownInSeveralBoxesRefreshesThemAll)
 {
     struct Case
