@@ -224,6 +224,30 @@ TEST_F(RunPagesTest, AGaseousMultiRunSaysWhyDepositionIsRefusedAndLetsItBeCleare
     EXPECT_EQ(column("SELECT MODELODDEP FROM cotab WHERE RUNID = '    1'"), QStringList{"0"});
 }
 
+// The particulate question of a MULTI run with deposition is asked once for the current run:
+// clicking that run again and refreshing the status asks nothing; another run asks anew.
+TEST_F(RunPagesTest, TheParticulateQuestionIsAskedOncePerCurrentRun)
+{
+    exec(runbase(), {"UPDATE cotab SET POLLUTID = 'MULTI', MODELODDEP = 1 WHERE RUNID = '    1'"});
+    runbase().runCursor().reselect();
+    const QString question = "Treat this substance as particulate?";
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    selectNode(6); // Check Data Status
+    EXPECT_EQ(env.prompter().texts(), QStringList{question});
+    for (int click = 0; click < 2; ++click) {
+        clickRunList(0);
+        runStatusPage->RefreshRunStatus();
+    }
+    EXPECT_EQ(env.prompter().texts(), QStringList{question}) << "answered for this run already";
+    EXPECT_FALSE(window->treatAsParticulate);
+
+    clickRunList(1);
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    clickRunList(0);
+    EXPECT_EQ(env.prompter().texts(), QStringList(2, question));
+    EXPECT_TRUE(window->treatAsParticulate);
+}
+
 TEST_F(RunPagesTest, AFieldShownInSeveralBoxesRefreshesThemAll)
 {
     struct Case
