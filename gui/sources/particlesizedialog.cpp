@@ -138,7 +138,9 @@ void ParticleSizeDialog::insertRow()
     for (int column = 0; column < kColumnCount; ++column) {
         grid->setItem(row, column, new QTableWidgetItem());
     }
-    DBNavigator1->moveTo(row);
+    // The new class's diameter takes the keys that follow.
+    grid->setCurrentCell(row, 0);
+    grid->setFocus();
 }
 
 void ParticleSizeDialog::deleteRow()
