@@ -108,8 +108,9 @@ protected:
         return values.value(0);
     }
 
-    // Create Input File for run 1 as a particulate run: the written input, or the refusal.
-    QString writtenInput()
+    // Create Input File for run 1, as a particulate run or as its pollutant says: the written
+    // input, or the refusal.
+    QString writtenInput(bool isParticulate = true)
     {
         writeFixture(program.projectFile("met/day.sfc"), "surface\n");
         writeFixture(program.projectFile("met/day.pfl"), "profile\n");
@@ -118,8 +119,8 @@ protected:
         context.projectDir = program.window->projectDir;
         context.runFile = "runs\\r1.inp";
         context.currentRunId = "    1";
-        context.particulateDecided = true;
-        context.treatAsParticulate = true;
+        context.particulateDecided = isParticulate;
+        context.treatAsParticulate = isParticulate;
         const WriteRunInputResult written = WriteRunInput(context, false);
         return written.isWritten ? QString::fromLatin1(readAll(program.projectFile("runs/r1.inp")))
                                  : written.failure;
@@ -201,16 +202,8 @@ TEST_F(SourcePageTest, TenTypesEnteredThroughThePageReachTheInputFile)
     EXPECT_EQ(stored("PT1", "AEMISS"), "") << "point sources get no rate per area";
     EXPECT_EQ(program.column("SELECT COUNT(*) FROM source WHERE RUNID = '    1'"), QStringList{"10"});
 
-    writeFixture(program.projectFile("met/day.sfc"), "surface\n");
-    writeFixture(program.projectFile("met/day.pfl"), "profile\n");
-    RunModelVersion runVersion;
-    RunInputContext context(program.runbase(), runVersion);
-    context.projectDir = program.window->projectDir;
-    context.runFile = "runs\\r1.inp";
-    context.currentRunId = "    1";
-    const WriteRunInputResult written = WriteRunInput(context, false);
-    ASSERT_TRUE(written.isWritten) << written.failure.toStdString();
-    const QString input = QString::fromLatin1(readAll(program.projectFile("runs/r1.inp")));
+    const QString input = writtenInput(false);
+    ASSERT_TRUE(input.startsWith("**AERMOD Input File")) << input.toStdString();
     for (const TypedSource& source : kSources) {
         SCOPED_TRACE(source.type);
         const QRegularExpression location(QString("   LOCATION %1 +%2 +1000.00 +2000.00").arg(source.id, source.type));
