@@ -610,17 +610,39 @@ TEST_F(SourcePageTest, ParticleDialogSaveRefusesEmptyValues)
     EXPECT_EQ(program.column("SELECT PDIAM FROM srcdeps"), QStringList{"9.9"});
 }
 
-// A size class stored with an empty value (as earlier versions left one) stops Create Input
-// File with the source and field named, rather than being written as 0.
-TEST_F(SourcePageTest, AnEmptyStoredParticleValueIsNotWrittenAsZero)
+// A value stored empty (as earlier versions left size classes, factors and corners) stops
+// Create Input File with the source and field named, rather than being written as 0.
+TEST_F(SourcePageTest, AnEmptyStoredValueIsNotWrittenAsZero)
 {
-    program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, XS, YS, ZS, HT, STDIA, STTEMP, STVEL, "
-                "MEMISS) VALUES ('    1', 'STK1', 'POINT', 0, 0, 0, 30, 2, 400, 10, 1)");
-    program.sql("INSERT INTO srcdeps (RUNSRCID, PDIAM, PMASSF, PDENS) SELECT RUNSRCID, 4.4, 0.75, "
-                "1.25 FROM source");
-    program.sql("INSERT INTO srcdeps (RUNSRCID) SELECT RUNSRCID FROM source");
-    EXPECT_EQ(writtenInput(), "Sources, STK1, Particulate Size Fractions, size class 2, Diameter "
-                              "(run 1): no value is stored, and the input file would take it as 0");
+    const QString refusal = " (run 1): no value is stored, and the input file would take it as 0";
+    const struct
+    {
+        std::vector<const char*> statements;
+        QString failure;
+    } kCases[] = {
+        {{"INSERT INTO srcdeps (RUNSRCID, PDIAM, PMASSF, PDENS) SELECT RUNSRCID, 4.4, 0.75, 1.25 "
+          "FROM source",
+          "INSERT INTO srcdeps (RUNSRCID) SELECT RUNSRCID FROM source"},
+         "Sources, STK1, Particulate Size Fractions, size class 2, Diameter" + refusal},
+        {{"UPDATE source SET QFLAG = 'SEASON'",
+          "INSERT INTO srchour (RUNSRCID, QFACT1, QFACT2, QFACT4) SELECT RUNSRCID, 1, 1, 1 FROM source"},
+         "Sources, STK1, Time Variation SEASON, factor 3" + refusal},
+        {{"UPDATE source SET SRCTP = 'AREAPOLY', NVERTS = 3, SZINIT = 1, AEMISS = 0.1",
+          "INSERT INTO srcverts (RUNSRCID, X1, Y1, X2, X3, Y3) SELECT RUNSRCID, 0, 0, 10, 10, 10 FROM source"},
+         "Sources, STK1, Vertices, vertex 2, Y" + refusal},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.failure.toStdString());
+        for (const char* table : {"srcdeps", "srchour", "srcverts", "source"}) {
+            program.sql(QString("DELETE FROM %1").arg(table));
+        }
+        program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, XS, YS, ZS, HT, STDIA, STTEMP, STVEL, "
+                    "MEMISS) VALUES ('    1', 'STK1', 'POINT', 0, 0, 0, 30, 2, 400, 10, 1)");
+        for (const char* statement : c.statements) {
+            program.sql(statement);
+        }
+        EXPECT_EQ(writtenInput(), c.failure);
+    }
 }
 
 TEST_F(SourcePageTest, SourcesWithQuotesAndBlanksAreImportedExportedAndReplaced)
