@@ -59,14 +59,6 @@ struct PackedForm
 const PackedForm kPackedForms[] = {{"HRDOW", 3, 1},   {"HRDOW7", 7, 1},   {"SHRDOW", 3, 4},
                                    {"SHRDOW7", 7, 4}, {"MHRDOW", 3, 12}, {"MHRDOW7", 7, 12}};
 
-// Factors of the single-number qualifiers, 0 for any other.
-int singleFactorCount(const QString& qualifier)
-{
-    static const QHash<QString, int> kCounts = {
-        {"SEASON", 4}, {"MONTH", 12}, {"HROFDY", 24}, {"WSPEED", 6}, {"SEASHR", 96}};
-    return kCounts.value(qualifier, 0);
-}
-
 const char kLineLength[] = "sqrt((XS-XLEN)*(XS-XLEN) + (YS-YLEN)*(YS-YLEN))";
 
 } // namespace
@@ -454,7 +446,7 @@ bool RunInputReader::writeEmissionFactors()
         }
         QStringList columns = {"RUNSRCID"};
         QVariantList values = {sources.value(it.key()).runSourceId};
-        if (const int count = singleFactorCount(source.qualifier); count > 0) {
+        if (const int count = SingleFactorCount(source.qualifier); count > 0) {
             if (int(source.values.size()) != count) {
                 return stop("Incomplete data at line # " + QString::number(source.firstLine));
             }

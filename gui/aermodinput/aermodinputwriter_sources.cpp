@@ -22,6 +22,8 @@ constexpr int kBuildingBlockLines = 30;
 constexpr int kBuildingHeadChars = 29;
 constexpr int kMarkLines = 12;
 constexpr int kFirstBuoyantLineVersion = 15181;
+// Why a value a line needs is refused when the run base holds none.
+const QString kNoValueStored = "no value is stored, and the input file would take it as 0";
 
 bool isPointType(const QString& type)
 {
@@ -473,6 +475,9 @@ bool RunInputWriter::parameterLines(const QString& type, const SourceRecord& sou
     if (!hasGeometry(type, source)) {
         return true;
     }
+    if (type == "AREAPOLY" && !hasEveryVertex(source)) {
+        return false;
+    }
     double rate = scenario ? scenarioEmission(source) : source.MEMISS;
     if (isPerAreaType(type)) {
         double areaRate = 0;
@@ -549,6 +554,26 @@ RunInputWriter::AreaRate RunInputWriter::areaEmissionRate(const QString& type, c
     return AreaRate::Found;
 }
 
+// The corners the source's vertex count uses each hold a value: an empty one would be
+// written as 0.
+bool RunInputWriter::hasEveryVertex(const SourceRecord& source)
+{
+    QStringList columns;
+    for (int i = 1; i <= std::clamp(int(source.NVERTS), 0, 20); ++i) {
+        columns << QString("X%1").arg(i) << QString("Y%1").arg(i);
+    }
+    QString empty;
+    if (!columns.isEmpty() && !tables.emptyColumn("srcverts", source.RUNSRCID, columns, empty)) {
+        return fail(tables.lastError());
+    }
+    if (!empty.isEmpty()) {
+        return failValue("Sources, " + source.SRCID.trimmed() + ", Vertices, vertex " + empty.mid(1) + ", "
+                             + empty.left(1),
+                         kNoValueStored);
+    }
+    return true;
+}
+
 bool RunInputWriter::emissionFactorLines(const SourceRecord& source)
 {
     if (IsEmptyOrNull(source.QFLAG)) {
@@ -557,6 +582,19 @@ bool RunInputWriter::emissionFactorLines(const SourceRecord& source)
     std::optional<EmissionFactorRow> factors;
     if (!tables.emissionFactors(source.RUNSRCID, factors)) {
         return fail(tables.lastError());
+    }
+    QStringList singleFactors;
+    for (int n = 1; n <= SingleFactorCount(source.QFLAG); ++n) {
+        singleFactors << QString("QFACT%1").arg(n);
+    }
+    QString empty;
+    if (factors && !singleFactors.isEmpty() && !tables.emptyColumn("srchour", source.RUNSRCID, singleFactors, empty)) {
+        return fail(tables.lastError());
+    }
+    if (!empty.isEmpty()) {
+        return failValue("Sources, " + source.SRCID.trimmed() + ", Time Variation " + source.QFLAG.trimmed()
+                             + ", factor " + empty.mid(5),
+                         kNoValueStored);
     }
     QString error;
     if (factors && !EmissionFactorLines(lines, source.SRCID, source.QFLAG, *factors, error)) {
@@ -593,8 +631,13 @@ bool RunInputWriter::hasEveryDepositionDataNeeded()
 bool RunInputWriter::depositionLines(const SourceRecord& source)
 {
     std::vector<ParticleRow> particles;
-    if (!tables.particles(source.RUNSRCID, particles)) {
+    QString emptyValue;
+    if (!tables.particles(source.RUNSRCID, particles, emptyValue)) {
         return fail(tables.lastError());
+    }
+    if (!emptyValue.isEmpty()) {
+        return failValue("Sources, " + source.SRCID.trimmed() + ", Particulate Size Fractions, " + emptyValue,
+                         kNoValueStored);
     }
     if (!particles.empty()) {
         ParticleLines(lines, source.SRCID, particles);

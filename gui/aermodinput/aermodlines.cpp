@@ -92,27 +92,6 @@ QString singleFactorLine(const QString& head, const EmissionFactorRow& row, int 
     return line;
 }
 
-// Number of factors of a single-number qualifier, 0 for any other text.
-int singleFactorCount(const QString& qualifier)
-{
-    if (qualifier == "SEASON") {
-        return 4;
-    }
-    if (qualifier == "MONTH") {
-        return 12;
-    }
-    if (qualifier == "HROFDY") {
-        return 24;
-    }
-    if (qualifier == "WSPEED") {
-        return 6;
-    }
-    if (qualifier == "SEASHR") {
-        return 96;
-    }
-    return 0;
-}
-
 struct PackedLayout
 {
     int dayTypes = 0;
@@ -301,6 +280,26 @@ bool IsInSourceRange(const QString& id, const QString& low, const QString& high)
         && parts.number <= to.number && parts.suffix >= from.suffix && parts.suffix <= to.suffix;
 }
 
+int SingleFactorCount(const QString& qualifier)
+{
+    if (qualifier == "SEASON") {
+        return 4;
+    }
+    if (qualifier == "MONTH") {
+        return 12;
+    }
+    if (qualifier == "HROFDY") {
+        return 24;
+    }
+    if (qualifier == "WSPEED") {
+        return 6;
+    }
+    if (qualifier == "SEASHR") {
+        return 96;
+    }
+    return 0;
+}
+
 int RankNumber(const QString& text)
 {
     static const QStringList kWords = {"FIRST", "SECOND", "THIRD", "FOURTH", "FIFTH",
@@ -420,7 +419,7 @@ bool EmissionFactorLines(QStringList& lines, const QString& id, const QString& q
                          const EmissionFactorRow& factors, QString& error)
 {
     const QString head = "   EMISFACT " + Format("%-12s", {id}) + ' ' + qualifier + ' ';
-    if (const int count = singleFactorCount(qualifier); count > 0) {
+    if (const int count = SingleFactorCount(qualifier); count > 0) {
         for (int first = 0; first < count; first += kFactorsPerLine) {
             lines << singleFactorLine(head, factors, first, std::min(kFactorsPerLine, count - first));
         }

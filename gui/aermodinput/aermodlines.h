@@ -137,6 +137,9 @@ void AreaVertLines(QStringList& lines, const QString& id, const std::vector<Vert
 
 QString BlpInputLine(const SourceRecord& source);
 
+// Number of factors (QFACT1 ..) of a single-number qualifier, 0 for any other text.
+int SingleFactorCount(const QString& qualifier);
+
 // EMISFACT lines of a qualifier; false, with the offending text in error, when a packed
 // cell is not an integer after its leading blanks (lines already appended stay).
 bool EmissionFactorLines(QStringList& lines, const QString& id, const QString& qualifier,

@@ -135,14 +135,42 @@ bool RunInputTables::runSources(const QString& runId, std::vector<SourceRecord>&
     return true;
 }
 
-bool RunInputTables::particles(qint64 runSourceId, std::vector<ParticleRow>& rows)
+bool RunInputTables::particles(qint64 runSourceId, std::vector<ParticleRow>& rows, QString& emptyValue)
 {
     QSqlQuery query(db);
     if (!run(query, "SELECT PDIAM, PMASSF, PDENS FROM srcdeps WHERE RUNSRCID = ? ORDER BY rowid", runSourceId)) {
         return false;
     }
+    const char* const fields[] = {"Diameter", "Mass Fraction", "Density"};
+    emptyValue.clear();
     while (query.next()) {
+        for (int i = 0; i < 3 && emptyValue.isEmpty(); ++i) {
+            if (query.value(i).isNull()) {
+                emptyValue = QString("size class %1, %2").arg(rows.size() + 1).arg(fields[i]);
+            }
+        }
         rows.push_back({valueAt(query, 0), valueAt(query, 1), valueAt(query, 2)});
+    }
+    return true;
+}
+
+bool RunInputTables::emptyColumn(const QString& table, qint64 runSourceId, const QStringList& columns,
+                                 QString& column)
+{
+    column.clear();
+    QSqlQuery query(db);
+    if (!run(query, "SELECT " + columns.join(", ") + " FROM " + table + " WHERE RUNSRCID = ? ORDER BY rowid LIMIT 1",
+             runSourceId)) {
+        return false;
+    }
+    if (!query.next()) {
+        return true;
+    }
+    for (int i = 0; i < columns.size(); ++i) {
+        if (query.value(i).isNull()) {
+            column = columns[i];
+            return true;
+        }
     }
     return true;
 }

@@ -49,11 +49,17 @@ public:
     bool cotabRow(const QString& runId, RowValues& row);
     // Sources of the run in SRCID order.
     bool runSources(const QString& runId, std::vector<SourceRecord>& sources);
-    // Size classes of a source, in stored order.
-    bool particles(qint64 runSourceId, std::vector<ParticleRow>& rows);
+    // Size classes of a source, in stored order; emptyValue names the first diameter, mass
+    // fraction or density that holds no value ("size class 2, Mass Fraction"), else empty.
+    bool particles(qint64 runSourceId, std::vector<ParticleRow>& rows, QString& emptyValue);
     bool emissionFactors(qint64 runSourceId, std::optional<EmissionFactorRow>& row);
     // The stored vertices X1,Y1 .. X20,Y20 of a source.
     bool vertices(qint64 runSourceId, std::optional<std::vector<Vertex>>& vertices);
+    // The first of the columns that holds no value in the source's row of the table (its
+    // first row, as the readers take it); empty when each holds one or there is no row. The
+    // table and columns are the writer's fixed texts.
+    bool emptyColumn(const QString& table, qint64 runSourceId, const QStringList& columns,
+                     QString& column);
     bool deposRow(const QString& runId, std::optional<RowValues>& row);
     bool setAreaEmission(qint64 runSourceId, double aemiss);
     // Period keys (sector - 1) x 20 + 1 .. 18 of plant.bckval; the first row of a key counts.

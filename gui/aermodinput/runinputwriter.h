@@ -91,6 +91,7 @@ private:
     bool parameterLines(const QString& type, const SourceRecord& source);
     enum class AreaRate { Found, ZeroArea, Failed };
     AreaRate areaEmissionRate(const QString& type, const SourceRecord& source, double& rate);
+    bool hasEveryVertex(const SourceRecord& source);
     bool emissionFactorLines(const SourceRecord& source);
     bool depositionLines(const SourceRecord& source);
     bool hasEveryDepositionDataNeeded();

@@ -204,19 +204,43 @@ void ReceptorPointEditor::bcancelClick()
 
 void ReceptorPointEditor::done(int result)
 {
-    // Nothing is saved on closing: the scratch table keeps no points between two openings.
+    clearScratch();
+    QDialog::done(result);
+}
+
+// Destroyed open, as with the program's end, it leaves no points behind either.
+ReceptorPointEditor::~ReceptorPointEditor()
+{
+    clearScratch();
+}
+
+// Nothing is saved on closing: the scratch table keeps no points between two openings.
+void ReceptorPointEditor::clearScratch()
+{
     points->revertAll();
     recgrd->setModel(nullptr);
     points->clear();
     QString error;
     ClearGrids(runbase.database(), error);
-    QDialog::done(result);
+}
+
+bool ReceptorPointEditor::hasEveryShownValue()
+{
+    std::array<bool, 5> shown{};
+    for (int column = kX; column <= kF; ++column) {
+        shown[std::size_t(column - kX)] = !recgrd->isColumnHidden(column);
+    }
+    const QString problem = emptyPointValue(runbase.database(), kind, shown);
+    if (!problem.isEmpty()) {
+        prompter().message(problem, Prompter::Icon::Error);
+    }
+    return problem.isEmpty();
 }
 
 void ReceptorPointEditor::SavetoFile1Click()
 {
     // The editor's files are the current run's receptors.
-    if (refusedByRunLock() || !postEdits()) {
+    if (refusedByRunLock() || !postEdits() || !hasEveryShownValue()) {
         return;
     }
     if (CountGridPoints(runbase.database()) == 0) {
@@ -251,7 +275,7 @@ void ReceptorPointEditor::LoadfromFile1Click()
 
 void ReceptorPointEditor::SavetoPlantBase1Click()
 {
-    if (!postEdits()) {
+    if (!postEdits() || !hasEveryShownValue()) {
         return;
     }
     const GridOutcome saved = SavetoPlantBase(runbase, kind, plantId);

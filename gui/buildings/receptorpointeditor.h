@@ -23,6 +23,7 @@ class ReceptorPointEditor : public QDialog
     Q_OBJECT
 public:
     ReceptorPointEditor(RunBase& runbase, const QString& projectDir, const QString& plantId, QWidget* owner);
+    ~ReceptorPointEditor() override;
 
     // The file to load on opening and to save to (relative to the project folder) and its
     // kind ("bnd", "reg", "dca", "dpl", "rca", "rpl").
@@ -63,6 +64,9 @@ protected:
 
 private:
     void stampGridId(QSqlRecord& row) const;
+    void clearScratch();
+    // False, with the message, when a point lacks a value of a shown column.
+    bool hasEveryShownValue();
     void loadFile(const QString& path);
     void showPoints();
     void showColumns();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 
 class RunBase;
@@ -54,6 +55,12 @@ struct GridFileLoad
 GridFileLoad LoadGridFile(const QSqlDatabase& database, const QString& path,
                           const PointFileKind& kind,
                           const std::function<bool(qint64, qint64)>& progress = {});
+
+// The message refusing to save the editor's points when one lacks a value of a column the
+// editor shows (x, y, z, h, f in that order in shown): a save would write it as 0. Empty
+// when every point has them, or with the driver's text when they cannot be read.
+QString emptyPointValue(const QSqlDatabase& database, const PointFileKind& kind,
+                        const std::array<bool, 5>& shown);
 
 // Writes the editor's rows of grids in their order, each column "%10.1f" (a NULL as 0): x y z for a
 // boundary, x y z h f for the others. Message "File " + path + " has been created.", the

@@ -206,7 +206,11 @@ void MainWindow::runChange(RunChangeSource source)
         showBaseRunPath(isMultiRun);
     }
     LockRun(Runbase->IsMultiBaseRun());
-    particulateDecided = false;
+    // The particulate answer holds for the run it was given for: clicking that run again
+    // keeps it, so the question is not asked on every refresh.
+    if (previousRunId != currentRunId) {
+        particulateDecided = false;
+    }
     // The Buildings page loads them as it is refreshed: one load, one message for a bad file.
     if (buildingPage && pcControl->currentWidget() != tabBuilding) {
         buildingPage->loadRunBuildings();

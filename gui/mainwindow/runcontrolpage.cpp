@@ -166,7 +166,8 @@ void RunControlPage::buildRunControl()
          {std::tuple{"fdepos", "Deposition", "MODELODEPOS"},
           std::tuple{"fddep", "Dry Deposition", "MODELODDEP"},
           std::tuple{"fwetdep", "Wet Deposition", "MODELOWDEP"}}) {
-        addCheck(sheet, name, caption, column)->changing = [this] { return fdeposChanging(); };
+        VetoCheckBox* box = addCheck(sheet, name, caption, column);
+        box->changing = [this, box] { return fdeposChanging(box); };
     }
     for (int period = 1; period <= 3; ++period) {
         addBox(sheet, QString("favg%1").arg(period), "Output Averaging Periods",
@@ -200,6 +201,11 @@ void RunControlPage::buildRunOptions()
     }
     for (const char* name : {"fdrydplt", "fwetdplt", "fareadepl"}) {
         connect(check(name), &QCheckBox::toggled, this, &RunControlPage::fdrydpltChange);
+    }
+    // Depletion is deposition too: a MULTI run of a gas takes the deposition boxes' rule.
+    for (const char* name : {"fdrydplt", "fnoddplt", "fwetdplt", "fnowdplt", "fareadepl"}) {
+        VetoCheckBox* box = check(name);
+        box->changing = [this, box] { return fdeposChanging(box); };
     }
     const std::pair<const char*, No2Method> kNo2Methods[] = {
         {"PVMRM", No2Method::PVMRM}, {"PVMRM2", No2Method::PVMRM}, {"OLM", No2Method::OLM},

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -36,7 +37,8 @@ public:
     // The pollutant box left, or an item picked from it: the rule runs once for a text the
     // box has stored, never for the keys on the way to it.
     void fpollutantLeft();
-    bool fdeposChanging();
+    // A deposition or depletion box about to change.
+    bool fdeposChanging(const QCheckBox* box);
     void fdrydpltChange();
     bool no2MethodChanging(No2Method own);
     bool LOWWIND1Changing();

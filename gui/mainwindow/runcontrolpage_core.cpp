@@ -18,7 +18,6 @@ PollutantOutcome fpollutantRule(const QString& pollutantText, int modelVersion)
         outcome.isMulti = true;
         outcome.treatAsParticulate = prompter().confirm(
             "Will this base run be used for particulate and particulate species?");
-        outcome.depositionBoxesEditable = outcome.treatAsParticulate;
     } else {
         const std::optional<bool> byName = particulateByName(pollutantText);
         outcome.treatAsParticulate =
@@ -29,9 +28,10 @@ PollutantOutcome fpollutantRule(const QString& pollutantText, int modelVersion)
     return outcome;
 }
 
-bool isDepositionChangeAllowed(bool treatAsParticulate, const QString& storedPollutant)
+bool isDepositionChangeAllowed(bool treatAsParticulate, const QString& storedPollutant,
+                               bool isChecked)
 {
-    if (treatAsParticulate || storedPollutant.left(5) != "MULTI") {
+    if (treatAsParticulate || storedPollutant.left(5) != "MULTI" || isChecked) {
         return true;
     }
     prompter().message("Deposition calculation is not compatible with MULTI for gaseous pollutants!",

@@ -20,15 +20,15 @@ struct PollutantOutcome
     bool isMulti = false;        // shows the base-run path; POLLUTID := "MULTI" and the run
                                  // counts as never run successfully
     bool treatAsParticulate = false;
-    std::optional<bool> depositionBoxesEditable; // set on the MULTI path only
     bool isNaaqsMethodEnabled = false;
     bool areNo2MethodsEditable = false;
 };
 PollutantOutcome fpollutantRule(const QString& pollutantText, int modelVersion);
 
-// Deposition, Dry Deposition and Wet Deposition of a MULTI run of a gas refuse every change
-// (with their message).
-bool isDepositionChangeAllowed(bool treatAsParticulate, const QString& storedPollutant);
+// The deposition and depletion boxes of a MULTI run of a gas refuse to be checked, with
+// their message; a box checked before the run became one can be cleared.
+bool isDepositionChangeAllowed(bool treatAsParticulate, const QString& storedPollutant,
+                               bool isChecked);
 // The gas deposition button and the site-specific edits after a depletion box changed.
 bool areGasDepositionInputsEnabled(bool anyDepletionChecked, const QString& pollutantText);
 

@@ -12,6 +12,7 @@
 #include "projectdb/fieldbinding.h"
 #include "common/vetocheckbox.h"
 #include "projectdb/runbase.h"
+#include "projectdb/tablecursor.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -30,9 +31,6 @@ const char* const kVersionControlNames[kVersionControls] = {
 const QStringList kOzoneControls = {"cbo3sectors", "edo3sector", "o3value", "o3valueunits",
                                     "o3file", "o3units", "o3format", "cbozone",
                                     "o3varvalueunits"};
-
-const QStringList kDepositionBoxes = {"fdrydplt", "fnoddplt", "fwetdplt", "fnowdplt",
-                                      "fareadepl", "fdepos", "fddep", "fwetdep"};
 
 // The LastSuccessfulRun that no run counts as a successful one.
 const QString kNeverRunSuccessfully = "2010-01-01 00:00:00";
@@ -253,8 +251,9 @@ void RunControlPage::ModelChange()
 
 void RunControlPage::fpollutantLeft()
 {
+    // A run base closing with the box in focus leaves no run to rule for.
     const QString text = fpollutant->currentText();
-    if (text != ruledPollutant && text == storedPollutant()) {
+    if (binding->cursor().hasRow() && text != ruledPollutant && text == storedPollutant()) {
         fpollutantExit();
     }
 }
@@ -277,7 +276,6 @@ void RunControlPage::fpollutantExit()
         if (mainForm) {
             mainForm->setScenarioNode(true);
         }
-        setEditable(kDepositionBoxes, outcome.depositionBoxesEditable.value_or(true));
     }
     naaqproc->setEnabled(outcome.isNaaqsMethodEnabled);
     if (mainForm) {
@@ -287,10 +285,10 @@ void RunControlPage::fpollutantExit()
     setEditable({"PVMRM", "OLM", "ARM", "ARM2"}, outcome.areNo2MethodsEditable);
 }
 
-bool RunControlPage::fdeposChanging()
+bool RunControlPage::fdeposChanging(const QCheckBox* box)
 {
     const bool isParticulate = mainForm && mainForm->treatAsParticulate;
-    return isDepositionChangeAllowed(isParticulate, storedPollutant());
+    return isDepositionChangeAllowed(isParticulate, storedPollutant(), box->isChecked());
 }
 
 void RunControlPage::fdrydpltChange()

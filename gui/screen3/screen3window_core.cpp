@@ -245,7 +245,7 @@ bool AnswerBuilder::readReceptors(const QString& file, const QString& missing,
             message = controlCharacterMessage("Line " + QString::number(i + 1) + " of " + file);
             return false;
         }
-        if (fields.size() < 2) {
+        if (fields.size() < 2 || fields[1].trimmed().isEmpty()) {
             message = "Receptor line without height in " + file + ": " + fileLines[i];
             return false;
         }
@@ -492,11 +492,28 @@ QString ScreenValuesProblem(const ScreenValues& values)
 
 QString receptorListProblem(const QVector<QStringList>& rows)
 {
+    qsizetype emptyRow = -1;
     for (qsizetype row = 0; row < rows.size(); ++row) {
+        const QString place = "Row " + QString::number(row + 1) + " of the list";
         for (const QString& cell : rows[row]) {
             if (hasControlCharacter(cell)) {
-                return controlCharacterMessage("Row " + QString::number(row + 1) + " of the list");
+                return controlCharacterMessage(place);
             }
+        }
+        if (row == 0) {
+            continue;
+        }
+        const bool hasDistance = !rows[row].value(0).trimmed().isEmpty();
+        const bool hasHeight = !rows[row].value(1).trimmed().isEmpty();
+        if (hasDistance != hasHeight) {
+            return place + (hasDistance ? " has a distance and no height" : " has a height and no distance")
+                + ": SCREEN3 would take the empty one as 0.";
+        }
+        if (!hasDistance) {
+            emptyRow = emptyRow < 0 ? row : emptyRow;
+        } else if (emptyRow > 0) {
+            return place + " follows the empty row " + QString::number(emptyRow + 1)
+                + ": the list is read up to its first empty row.";
         }
     }
     return {};

@@ -40,7 +40,9 @@ struct ScreenValues
 // another control character, which would add answers: its message; empty when none does.
 QString ScreenValuesProblem(const ScreenValues& values);
 
-// The same for the cells of a receptor list (the header row first).
+// The same for the cells of a receptor list (the header row first); also refused: a row
+// with a distance and no height or the reverse, and a row after an empty one, which SCREEN3's
+// answers would take as 0 or leave out (the list is read up to its first empty row).
 QString receptorListProblem(const QVector<QStringList>& rows);
 
 // The folder of the SCREEN3 files: <project>/runs, or <settings folder>/screen3 while no

@@ -1,10 +1,11 @@
 #include "particlesizedialog.h"
 
-#include "common/rownavigator.h"
+#include "particlesizedialog_core.h"
+
 #include "common/prompter.h"
+#include "common/rownavigator.h"
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/runbase.h"
-#include "projectdb/fieldbinding.h"
 #include "projectdb/tablecursor.h"
 
 #include <QGridLayout>
@@ -12,10 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlRecord>
-#include <QSqlTableModel>
-#include <QTableView>
+#include <QTableWidget>
 
 namespace {
 
@@ -23,38 +21,49 @@ using Button = RowNavigator::Button;
 
 struct ParticleColumn
 {
-    const char* name;
     const char* heading;
     int width;
 };
-const ParticleColumn kColumns[] = {
-    {"PDIAM", "Diameter", 79}, {"PMASSF", "Mass Fraction", 96}, {"PDENS", "Density", 90}};
+const ParticleColumn kColumns[] = {{"Diameter", 79}, {"Mass Fraction", 96}, {"Density", 90}};
+constexpr int kColumnCount = 3;
+
+// The stored scavenging coefficients ride on a row's first cell: not shown, kept by a save.
+constexpr int kScavengingRole = Qt::UserRole;
+
+QString cellText(const QTableWidget& grid, int row, int column)
+{
+    const QTableWidgetItem* item = grid.item(row, column);
+    return item ? item->text() : QString();
+}
 
 } // namespace
 
 ParticleSizeDialog::ParticleSizeDialog(RunBase& runbase, int runSrcId, TableCursor& sourceCursor,
                                        QWidget* owner)
-    : QDialog(owner), runSrcId(runSrcId), runbase(runbase)
+    : QDialog(owner), runSrcId(runSrcId), runbase(runbase), sourceCursor(sourceCursor)
 {
     setWindowTitle("Particulate Size Fractions");
-    sourceFields = new FieldBinding(sourceCursor, this);
     auto* source = new QLineEdit(sourceCursor.value("SRCID").toString(), this);
     source->setReadOnly(true);
-    grid = new QTableView(this);
-    grid->setModel(&runbase.Srcdeps());
-    checkCells(grid);
+    grid = new QTableWidget(0, kColumnCount, this);
+    checkCells(grid, numberCell);
     grid->verticalHeader()->setDefaultSectionSize(22);
+    for (int column = 0; column < kColumnCount; ++column) {
+        grid->setHorizontalHeaderItem(column, new QTableWidgetItem(kColumns[column].heading));
+        grid->setColumnWidth(column, kColumns[column].width);
+    }
     DBNavigator1 = new RowNavigator(grid, {Button::First, Button::Prior, Button::Next, Button::Last,
                                           Button::Insert, Button::Delete},
                                    this);
     DBNavigator1->beforeAction = [this](Button button) { return DBNavigator1Click(int(button)); };
     ffinefract = new QLineEdit(this);
     ffinediam = new QLineEdit(this);
-    sourceFields->bind(ffinefract, "FINEFRACT");
-    sourceFields->bind(ffinediam, "FINEDIAM");
     auto* save = new QPushButton("Save", this);
     save->setToolTip("Save the particulate data for this source");
     auto* cancel = new QPushButton("Cancel", this);
+    // Enter ends a field, as in the other source dialogs; it saves nothing.
+    save->setAutoDefault(false);
+    cancel->setAutoDefault(false);
     connect(save, &QPushButton::clicked, this, &ParticleSizeDialog::SaveClick);
     connect(cancel, &QPushButton::clicked, this, &ParticleSizeDialog::CancelClick);
 
@@ -74,114 +83,105 @@ ParticleSizeDialog::ParticleSizeDialog(RunBase& runbase, int runSrcId, TableCurs
 
     if (runSrcId > 0) {
         QString error;
-        storedRows = readParticleRows(runbase.database(), runSrcId, error);
-        if (!storedRows) {
+        const std::optional<ParticleData> stored = readParticleData(runbase.database(), runSrcId, error);
+        if (!stored) {
             prompter().message(error, Prompter::Icon::Error);
+        } else {
+            showData(*stored);
         }
     }
-    showRows();
-    if (runbase.Srcdeps().rowCount() == 0) {
+    if (grid->rowCount() == 0) {
         insertRow();
     }
 }
 
-// The source's rows only; a key the code formats itself is all the filter holds.
-void ParticleSizeDialog::showRows()
+void ParticleSizeDialog::showData(const ParticleData& data)
 {
-    QSqlTableModel& view = runbase.Srcdeps();
-    if (view.tableName().isEmpty()) {
-        view.setTable(view.objectName());
+    grid->setRowCount(int(data.classes.size()));
+    for (int row = 0; row < data.classes.size(); ++row) {
+        const ParticleClass& sizeClass = data.classes[row];
+        const QString texts[] = {sizeClass.diameter, sizeClass.massFraction, sizeClass.density};
+        for (int column = 0; column < kColumnCount; ++column) {
+            grid->setItem(row, column, new QTableWidgetItem(texts[column]));
+        }
+        grid->item(row, 0)->setData(kScavengingRole,
+                                    QVariantList{sizeClass.liquidScavenging, sizeClass.iceScavenging});
     }
-    view.setFilter(QString("RUNSRCID = %1").arg(runSrcId));
-    view.select();
-    for (int column = 0; column < view.columnCount(); ++column) {
-        grid->setColumnHidden(column, true);
-    }
-    for (const ParticleColumn& shown : kColumns) {
-        const int column = view.fieldIndex(shown.name);
-        grid->setColumnHidden(column, false);
-        grid->setColumnWidth(column, shown.width);
-        view.setHeaderData(column, Qt::Horizontal, shown.heading);
-    }
+    ffinefract->setText(data.fineFraction);
+    ffinediam->setText(data.fineDiameter);
 }
 
+ParticleData ParticleSizeDialog::typedData() const
+{
+    ParticleData data;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const QTableWidgetItem* first = grid->item(row, 0);
+        const QVariantList scavenging =
+            first ? first->data(kScavengingRole).toList() : QVariantList();
+        data.classes << ParticleClass{cellText(*grid, row, 0), cellText(*grid, row, 1),
+                                      cellText(*grid, row, 2), scavenging.value(0),
+                                      scavenging.value(1)};
+    }
+    data.fineFraction = ffinefract->text();
+    data.fineDiameter = ffinediam->text();
+    return data;
+}
+
+// A row of the dialog only: a class reaches the run base with Save.
 void ParticleSizeDialog::insertRow()
 {
     if (runSrcId <= 0) {
         return;
     }
-    QSqlTableModel& view = runbase.Srcdeps();
-    if (view.isDirty() && !view.submitAll()) {
-        prompter().message(RunBase::driverText(view.lastError()), Prompter::Icon::Error);
-        return;
+    const int row = grid->rowCount();
+    grid->insertRow(row);
+    for (int column = 0; column < kColumnCount; ++column) {
+        grid->setItem(row, column, new QTableWidgetItem());
     }
-    const QString error = addParticleRow(runbase.database(), runSrcId);
-    if (!error.isEmpty()) {
-        prompter().message(error, Prompter::Icon::Error);
-        return;
+    // The new class's diameter takes the keys that follow.
+    grid->setCurrentCell(row, 0);
+    grid->setFocus();
+}
+
+void ParticleSizeDialog::deleteRow()
+{
+    const int row = grid->currentRow();
+    if (row >= 0 && prompter().confirmDestructive("Delete record?")) {
+        grid->removeRow(row);
+        DBNavigator1->moveTo(row);
     }
-    showRows();
-    DBNavigator1->moveTo(view.rowCount() - 1);
 }
 
 bool ParticleSizeDialog::DBNavigator1Click(int button)
 {
-    if (Button(button) != Button::Insert) {
-        return true;
+    if (Button(button) == Button::Insert) {
+        insertRow();
+        return false;
     }
-    insertRow();
-    return false;
+    if (Button(button) == Button::Delete) {
+        deleteRow();
+        return false;
+    }
+    return true;
 }
 
 void ParticleSizeDialog::SaveClick()
 {
-    QSqlTableModel& view = runbase.Srcdeps();
-    QList<QVariantList> classes;
-    for (int row = 0; row < view.rowCount(); ++row) {
-        QVariantList values;
-        for (const ParticleColumn& shown : kColumns) {
-            values << view.data(view.index(row, view.fieldIndex(shown.name)));
-        }
-        classes << values;
-    }
-    if (const QString problem = partialParticleClasses(classes); !problem.isEmpty()) {
-        prompter().message(problem, Prompter::Icon::Error);
+    if (runSrcId <= 0) {
+        accept();
         return;
     }
-    sourceFields->commit(ffinefract);
-    sourceFields->commit(ffinediam);
-    if ((view.isDirty() && !view.submitAll())
-        || (sourceFields->cursor().table().isDirty() && !sourceFields->cursor().table().submitAll())) {
-        prompter().message(RunBase::driverText(view.lastError()), Prompter::Icon::Error);
+    const QString error = saveParticleData(runbase.database(), runSrcId, typedData());
+    if (!error.isEmpty()) {
+        prompter().message(error, Prompter::Icon::Error);
         return;
     }
+    // The source list shows the stored pair; the page posted its edits before opening.
+    sourceCursor.reselect();
     accept();
 }
 
 void ParticleSizeDialog::CancelClick()
 {
     reject();
-}
-
-// Saved, the rows left all empty go: they would reach the input file as size classes of
-// zeros. Closed otherwise, the source gets back what it had at opening.
-void ParticleSizeDialog::done(int result)
-{
-    QSqlTableModel& view = runbase.Srcdeps();
-    view.revertAll();
-    QString error;
-    if (result == QDialog::Accepted && runSrcId > 0) {
-        error = removeEmptyParticleRows(runbase.database(), runSrcId);
-    } else if (result != QDialog::Accepted) {
-        QSqlTableModel& sources = sourceFields->cursor().table();
-        sources.revertRow(sourceFields->cursor().row());
-        if (storedRows) {
-            error = restoreParticleRows(runbase.database(), runSrcId, *storedRows);
-        }
-    }
-    if (!error.isEmpty()) {
-        prompter().message(error, Prompter::Icon::Error);
-    }
-    view.clear();
-    QDialog::done(result);
 }

@@ -2,46 +2,43 @@
 // The particle dialog "Particulate Size Fractions": the size classes (diameter, mass
 // fraction, density) of one source, and its fine-particle pair FINEFRACT / FINEDIAM.
 
-#include "particlesizedialog_core.h"
-
 #include <QDialog>
 
-#include <optional>
-
 class RowNavigator;
-class FieldBinding;
 class QLineEdit;
-class QTableView;
+class QTableWidget;
 class TableCursor;
 class RunBase;
+struct ParticleData;
 
 class ParticleSizeDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // runSrcId: the source's key; the dialog shows its rows of the particle view. A source
-    // without rows starts with one empty row. sourceCursor: the source list's current row.
-    // Closed without Save, the source's size classes and fine-particle pair are left as they
-    // were at opening, whatever the navigator posted meanwhile.
+    // runSrcId: the source's key; the dialog shows its stored size classes. A source without
+    // any starts with one empty row. sourceCursor: the source list's current row. What is
+    // typed stays in the dialog until Save stores it; closed any other way, or with the
+    // program, the dialog leaves the source as it was.
     ParticleSizeDialog(RunBase& runbase, int runSrcId, TableCursor& sourceCursor, QWidget* owner);
 
-    // Insert adds a row of the source at once; other buttons act as usual.
+    // Insert adds an empty row, Delete removes the current one after asking; other buttons
+    // move as usual.
     bool DBNavigator1Click(int button);
     void SaveClick();
     void CancelClick();
-    void done(int result) override;
 
     const int runSrcId;
-    QTableView* grid = nullptr;
+    QTableWidget* grid = nullptr;
     RowNavigator* DBNavigator1 = nullptr;
     QLineEdit* ffinefract = nullptr;
     QLineEdit* ffinediam = nullptr;
 
 private:
+    void showData(const ParticleData& data);
+    ParticleData typedData() const;
     void insertRow();
-    void showRows();
+    void deleteRow();
 
     RunBase& runbase;
-    FieldBinding* sourceFields = nullptr;
-    std::optional<ParticleRows> storedRows; // as at opening, put back when not saved
+    TableCursor& sourceCursor;
 };

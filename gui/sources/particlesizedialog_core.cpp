@@ -1,90 +1,163 @@
 #include "particlesizedialog_core.h"
 
+#include "projectdb/columnrule.h"
 #include "projectdb/runbase.h"
 #include "projectdb/transactionguard.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QVariant>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
-const QString kParticleColumns = "RUNSRCID, PDIAM, PMASSF, PDENS, PSCAVL, PSCAVI, SRCDEPSID";
-constexpr int kParticleColumnCount = 7;
-
-} // namespace
-
-QString addParticleRow(const QSqlDatabase& database, int runSrcId)
+// The typed text as a number, NULL for an empty one; the message naming its place when it
+// is no number.
+FieldInput numberOf(const QString& text, const QString& place)
 {
-    QSqlQuery query(database);
-    query.prepare("INSERT INTO srcdeps (RUNSRCID) VALUES (?)");
-    query.addBindValue(runSrcId);
-    return query.exec() ? QString() : RunBase::driverText(query.lastError());
+    FieldInput input = fieldInput({ColumnKind::Float, 0}, text);
+    if (!input.error.isEmpty()) {
+        input.error = "'" + text + "' is not a valid floating point value (" + place + ")";
+    }
+    return input;
 }
 
-QString removeEmptyParticleRows(const QSqlDatabase& database, int runSrcId)
+QList<QVariant> classValues(const ParticleClass& sizeClass, int number, QString& error)
 {
-    QSqlQuery query(database);
-    query.prepare("DELETE FROM srcdeps WHERE RUNSRCID = ? AND PDIAM IS NULL AND PMASSF IS NULL "
-                  "AND PDENS IS NULL AND PSCAVL IS NULL AND PSCAVI IS NULL");
-    query.addBindValue(runSrcId);
-    return query.exec() ? QString() : RunBase::driverText(query.lastError());
-}
-
-QString partialParticleClasses(const QList<QVariantList>& classes)
-{
-    for (int row = 0; row < classes.size(); ++row) {
-        const auto empty = std::count_if(classes[row].begin(), classes[row].end(),
-                                         [](const QVariant& value) { return value.isNull(); });
-        if (empty > 0 && empty < classes[row].size()) {
-            return QString("Size class %1 needs its diameter, mass fraction and density: an empty "
-                           "value would reach the input file as 0.")
-                .arg(row + 1);
+    const QString place = QString("size class %1, ").arg(number);
+    QList<QVariant> values;
+    for (const auto& [text, field] : {std::pair{sizeClass.diameter, "Diameter"},
+                                      std::pair{sizeClass.massFraction, "Mass Fraction"},
+                                      std::pair{sizeClass.density, "Density"}}) {
+        const FieldInput input = numberOf(text, place + field);
+        if (!input.error.isEmpty()) {
+            error = input.error;
+            return {};
         }
+        values << input.value;
+    }
+    return values;
+}
+
+bool isEmptyClass(const QList<QVariant>& values)
+{
+    return std::all_of(values.begin(), values.end(), [](const QVariant& v) { return v.isNull(); });
+}
+
+QString classProblem(const QList<QVariant>& values, int number)
+{
+    if (isEmptyClass(values)
+        || std::none_of(values.begin(), values.end(), [](const QVariant& v) { return v.isNull(); })) {
+        return {};
+    }
+    return QString("Size class %1 needs its diameter, mass fraction and density: an empty value "
+                   "would reach the input file as 0.")
+        .arg(number);
+}
+
+QString finePairProblem(const ParticleData& data)
+{
+    const FieldInput fraction = numberOf(data.fineFraction, "Fine Fraction");
+    const FieldInput diameter = numberOf(data.fineDiameter, "Fine Diameter");
+    if (!fraction.error.isEmpty() || !diameter.error.isEmpty()) {
+        return fraction.error.isEmpty() ? diameter.error : fraction.error;
+    }
+    if (fraction.value.isNull() != diameter.value.isNull()) {
+        return "Method_2 needs both the Fine Fraction and its Diameter: the input file takes the "
+               "two together or neither.";
     }
     return {};
 }
 
-std::optional<ParticleRows> readParticleRows(const QSqlDatabase& database, int runSrcId,
+bool execute(QSqlQuery& query, QString& error)
+{
+    if (!query.exec()) {
+        error = RunBase::driverText(query.lastError());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<ParticleData> readParticleData(const QSqlDatabase& database, int runSrcId,
                                              QString& error)
 {
     QSqlQuery query(database);
-    query.prepare("SELECT " + kParticleColumns + " FROM srcdeps WHERE RUNSRCID = ? ORDER BY rowid");
+    query.prepare("SELECT PDIAM, PMASSF, PDENS, PSCAVL, PSCAVI FROM srcdeps WHERE RUNSRCID = ? "
+                  "ORDER BY rowid");
     query.addBindValue(runSrcId);
-    if (!query.exec()) {
-        error = RunBase::driverText(query.lastError());
+    if (!execute(query, error)) {
         return std::nullopt;
     }
-    ParticleRows rows;
+    ParticleData data;
     while (query.next()) {
-        QVariantList row;
-        for (int column = 0; column < kParticleColumnCount; ++column) {
-            row << query.value(column);
-        }
-        rows << row;
+        data.classes << ParticleClass{query.value(0).toString(), query.value(1).toString(),
+                                      query.value(2).toString(), query.value(3), query.value(4)};
     }
-    return rows;
+    query.prepare("SELECT FINEFRACT, FINEDIAM FROM source WHERE RUNSRCID = ?");
+    query.addBindValue(runSrcId);
+    if (!execute(query, error)) {
+        return std::nullopt;
+    }
+    if (query.next()) {
+        data.fineFraction = query.value(0).toString();
+        data.fineDiameter = query.value(1).toString();
+    }
+    return data;
 }
 
-QString restoreParticleRows(const QSqlDatabase& database, int runSrcId, const ParticleRows& rows)
+QString particleDataProblem(const ParticleData& data)
 {
-    TransactionGuard guard(database);
-    QSqlQuery query(database);
-    query.prepare("DELETE FROM srcdeps WHERE RUNSRCID = ?");
-    query.addBindValue(runSrcId);
-    if (!query.exec()) {
-        return RunBase::driverText(query.lastError());
-    }
-    query.prepare("INSERT INTO srcdeps (" + kParticleColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?)");
-    for (const QVariantList& row : rows) {
-        for (const QVariant& value : row) {
-            query.addBindValue(value);
+    for (int row = 0; row < data.classes.size(); ++row) {
+        QString error;
+        const QList<QVariant> values = classValues(data.classes[row], row + 1, error);
+        if (error.isEmpty()) {
+            error = classProblem(values, row + 1);
         }
-        if (!query.exec()) {
-            return RunBase::driverText(query.lastError());
+        if (!error.isEmpty()) {
+            return error;
         }
     }
-    return guard.commit() ? QString() : guard.error();
+    return finePairProblem(data);
+}
+
+QString saveParticleData(const QSqlDatabase& database, int runSrcId, const ParticleData& data)
+{
+    if (const QString problem = particleDataProblem(data); !problem.isEmpty()) {
+        return problem;
+    }
+    QString error;
+    inTransaction(database, error, [&] {
+        QSqlQuery query(database);
+        query.prepare("DELETE FROM srcdeps WHERE RUNSRCID = ?");
+        query.addBindValue(runSrcId);
+        if (!execute(query, error)) {
+            return false;
+        }
+        query.prepare("INSERT INTO srcdeps (RUNSRCID, PDIAM, PMASSF, PDENS, PSCAVL, PSCAVI) "
+                      "VALUES (?, ?, ?, ?, ?, ?)");
+        for (int row = 0; row < data.classes.size(); ++row) {
+            const QList<QVariant> values = classValues(data.classes[row], row + 1, error);
+            if (isEmptyClass(values)) {
+                continue;
+            }
+            query.addBindValue(runSrcId);
+            for (const QVariant& value : values) {
+                query.addBindValue(value);
+            }
+            query.addBindValue(data.classes[row].liquidScavenging);
+            query.addBindValue(data.classes[row].iceScavenging);
+            if (!execute(query, error)) {
+                return false;
+            }
+        }
+        query.prepare("UPDATE source SET FINEFRACT = ?, FINEDIAM = ? WHERE RUNSRCID = ?");
+        query.addBindValue(numberOf(data.fineFraction, {}).value);
+        query.addBindValue(numberOf(data.fineDiameter, {}).value);
+        query.addBindValue(runSrcId);
+        return execute(query, error);
+    });
+    return error;
 }

@@ -1,31 +1,45 @@
 #pragma once
-// The particle size classes of a source (its srcdeps rows) as the particle dialog adds and
-// tidies them.
+// The particle data of one source as the particle dialog edits it: its size classes (srcdeps
+// rows) and its fine-particle pair FINEFRACT / FINEDIAM, read when the dialog opens and
+// stored only by its Save.
 
 #include <QList>
 #include <QString>
-#include <QVariantList>
+#include <QVariant>
 
 #include <optional>
 
 class QSqlDatabase;
 
-// Adds one empty size class to the source.
-QString addParticleRow(const QSqlDatabase& database, int runSrcId);
+// One size class: the texts shown and typed, and the stored scavenging coefficients (not
+// shown), which a save keeps.
+struct ParticleClass
+{
+    QString diameter;
+    QString massFraction;
+    QString density;
+    QVariant liquidScavenging;
+    QVariant iceScavenging;
+};
 
-// Removes the source's size classes that hold no value at all, as an insert left untyped
-// leaves them: an empty class would reach the input file as a class of zeros.
-QString removeEmptyParticleRows(const QSqlDatabase& database, int runSrcId);
+struct ParticleData
+{
+    QList<ParticleClass> classes; // in their stored order
+    QString fineFraction;
+    QString fineDiameter;
+};
 
-// The message refusing size classes (diameter, mass fraction, density each) of which some
-// but not all values are empty: an empty one would reach the input file as 0. Empty when
-// every class is whole or all empty (an all-empty class is dropped on saving).
-QString partialParticleClasses(const QList<QVariantList>& classes);
-
-// The source's size classes as stored, every column with its key, in their order: what the
-// dialog puts back when it is closed without Save.
-using ParticleRows = QList<QVariantList>;
-std::optional<ParticleRows> readParticleRows(const QSqlDatabase& database, int runSrcId,
+// The source's stored particle data; no value, with the driver's text in error, on failure.
+std::optional<ParticleData> readParticleData(const QSqlDatabase& database, int runSrcId,
                                              QString& error);
-// Makes the source's size classes those read: all of them or, on failure, none changes.
-QString restoreParticleRows(const QSqlDatabase& database, int runSrcId, const ParticleRows& rows);
+
+// The message refusing the data, naming the size class or fine-particle field: a value that
+// is no number, a class with some but not all of its values, half a fine-particle pair (an
+// empty value would reach the input file as 0, or drop its partner). Empty when it can be
+// stored; a class with no value at all is left out.
+QString particleDataProblem(const ParticleData& data);
+
+// Makes the source's size classes and fine-particle pair those given, in one transaction
+// (the classes in the order given, classes without any value left out). The refusal of
+// particleDataProblem or the driver's text, and nothing stored; empty on success.
+QString saveParticleData(const QSqlDatabase& database, int runSrcId, const ParticleData& data);

@@ -158,7 +158,10 @@ void SourcePage::btRemovalParametersClick()
         prompter().message("Unable to locate Source: " + QString::number(key));
         return;
     }
-    postSource();
+    // Its Save reads the source row again: edits not posted would be lost.
+    if (!postSource()) {
+        return;
+    }
     ParticleSizeDialog dialog(runbase(), key, *stackCursor, this);
     showModal(dialog);
 }

@@ -123,3 +123,43 @@ TEST(ReceptorPointEditor, NothingToSaveAndAHugeFileFetchedAsItScrolls)
         EXPECT_EQ(model->data(model->index(editor.recgrd->currentIndex().row(), 1)).toDouble(), 299999);
     });
 }
+
+// A point without a value the editor shows is not saved as 0: Save to File and Save to
+// Plant Base refuse it, naming the point and column.
+TEST(ReceptorPointEditor, APointWithAnEmptyShownValueIsNotSaved)
+{
+    ReceptorRun r;
+    ScriptedPrompter& prompter = r.env.prompter();
+    const QString file = writeFixture(r.projectFile("rec/7dca.dca"), "1 2\r\n");
+    withEditor(r, "Discrete Cartesian", "rec\\7dca.dca", "dca", [&](ReceptorPointEditor& editor) {
+        QAbstractItemModel* model = editor.recgrd->model();
+        editor.navRec->press(RowNavigator::Button::Insert);
+        model->setData(model->index(editor.recgrd->currentIndex().row(), 1), 5.0);
+        editor.SavetoFile1Click();
+        editor.SavetoPlantBase1Click();
+    });
+    EXPECT_EQ(prompter.texts(), QStringList(2, "Point 2 has no y: an empty value would be saved as 0."));
+    EXPECT_EQ(readAll(file), "1 2\r\n");
+    EXPECT_EQ(gridCount(r), 0);
+}
+
+// The program ending with the editor open (the editor destroyed unclosed) leaves no points
+// in the scratch table, where the terrain elevations would meet them.
+TEST(ReceptorPointEditor, TheProgramEndingWithTheEditorOpenLeavesNoPoints)
+{
+    ReceptorRun r;
+    writeFixture(r.projectFile("rec/7dca.dca"), "1 2\r\n3 4\r\n");
+    const ModalHandler previous = installModalHandler([&](QDialog& dialog) {
+        auto& editor = static_cast<ReceptorPointEditor&>(dialog);
+        editor.show();
+        QAbstractItemModel* model = editor.recgrd->model();
+        model->setData(model->index(0, 1), 11.0);
+        editor.navRec->press(RowNavigator::Button::Next); // the row is posted as it is left
+        EXPECT_EQ(gridCount(r), 2);
+        return int(QDialog::Rejected);
+    });
+    QWidget owner;
+    showPointEditor(&owner, *r.runbase, r.projectDir(), "PL1", "Discrete Cartesian", "rec\\7dca.dca", "dca");
+    installModalHandler(previous);
+    EXPECT_EQ(gridCount(r), 0);
+}

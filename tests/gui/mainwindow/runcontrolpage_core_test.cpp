@@ -42,19 +42,17 @@ TEST(RunControlPageCore, PollutantRuleAsksOnlyWhereTheNameDoesNotDecide)
         EXPECT_EQ(outcome.treatAsParticulate, c.particulate);
         EXPECT_EQ(outcome.isNaaqsMethodEnabled, c.naaqs);
         EXPECT_EQ(outcome.areNo2MethodsEditable, c.no2);
-        EXPECT_EQ(outcome.depositionBoxesEditable.has_value(), c.isMulti);
-        if (c.isMulti) {
-            EXPECT_EQ(*outcome.depositionBoxesEditable, c.particulate);
-        }
     }
 }
 
+// Checking one is refused with the message; a box checked before can be cleared.
 TEST(RunControlPageCore, DepositionBoxesOfAGaseousMultiRunRefuseWithTheirMessage)
 {
     TestEnvironment env;
-    EXPECT_TRUE(isDepositionChangeAllowed(true, "MULTI"));
-    EXPECT_TRUE(isDepositionChangeAllowed(false, "SO2"));
-    EXPECT_FALSE(isDepositionChangeAllowed(false, "MULTIU"));
+    EXPECT_TRUE(isDepositionChangeAllowed(true, "MULTI", false));
+    EXPECT_TRUE(isDepositionChangeAllowed(false, "SO2", false));
+    EXPECT_TRUE(isDepositionChangeAllowed(false, "MULTI", true));
+    EXPECT_FALSE(isDepositionChangeAllowed(false, "MULTIU", false));
     EXPECT_EQ(env.prompter().texts(),
               QStringList{"Deposition calculation is not compatible with MULTI for gaseous pollutants!"});
     EXPECT_TRUE(areGasDepositionInputsEnabled(true, "SO2"));

@@ -190,6 +190,64 @@ TEST_F(RunPagesTest, AMultiPollutantIsStoredAsMultiAndCountsAsNeverRun)
     EXPECT_FALSE(window->treatAsParticulate);
 }
 
+// A run of a gas made MULTI: checking a deposition or depletion box is refused with the
+// message saying why, and a box checked before the run became MULTI can be cleared.
+TEST_F(RunPagesTest, AGaseousMultiRunSaysWhyDepositionIsRefusedAndLetsItBeCleared)
+{
+    exec(runbase(), {"UPDATE cotab SET MODEL = 'A19191', MODELODDEP = 1 WHERE RUNID = '    1'"});
+    runbase().runCursor().reselect();
+    selectNode(0);
+    runControlPage->FormActivate();
+    QLineEdit* typed = runControlPage->fpollutant->lineEdit();
+    typed->setFocus();
+    typed->selectAll();
+    QTest::keyClicks(typed, "MULTI");
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    QTest::keyClick(typed, Qt::Key_Return);
+    ASSERT_EQ(stored("POLLUTID"), "MULTI");
+    env.prompter().clear();
+
+    VetoCheckBox* dryDeposition = runControlPage->check("fddep");
+    ASSERT_TRUE(dryDeposition->isChecked());
+    dryDeposition->click();
+    EXPECT_FALSE(dryDeposition->isChecked()) << "a choice the run cannot keep is cleared";
+    EXPECT_TRUE(env.prompter().texts().isEmpty());
+    for (const char* name : {"fddep", "fdepos", "fdrydplt"}) {
+        SCOPED_TRACE(name);
+        env.prompter().clear();
+        runControlPage->check(name)->click();
+        EXPECT_FALSE(runControlPage->check(name)->isChecked());
+        EXPECT_EQ(env.prompter().texts(),
+                  QStringList{"Deposition calculation is not compatible with MULTI for gaseous pollutants!"});
+    }
+    ASSERT_TRUE(window->postPendingEdits());
+    EXPECT_EQ(column("SELECT MODELODDEP FROM cotab WHERE RUNID = '    1'"), QStringList{"0"});
+}
+
+// The particulate question of a MULTI run with deposition is asked once for the current run:
+// clicking that run again and refreshing the status asks nothing; another run asks anew.
+TEST_F(RunPagesTest, TheParticulateQuestionIsAskedOncePerCurrentRun)
+{
+    exec(runbase(), {"UPDATE cotab SET POLLUTID = 'MULTI', MODELODDEP = 1 WHERE RUNID = '    1'"});
+    runbase().runCursor().reselect();
+    const QString question = "Treat this substance as particulate?";
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    selectNode(6); // Check Data Status
+    EXPECT_EQ(env.prompter().texts(), QStringList{question});
+    for (int click = 0; click < 2; ++click) {
+        clickRunList(0);
+        runStatusPage->RefreshRunStatus();
+    }
+    EXPECT_EQ(env.prompter().texts(), QStringList{question}) << "answered for this run already";
+    EXPECT_FALSE(window->treatAsParticulate);
+
+    clickRunList(1);
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    clickRunList(0);
+    EXPECT_EQ(env.prompter().texts(), QStringList(2, question));
+    EXPECT_TRUE(window->treatAsParticulate);
+}
+
 TEST_F(RunPagesTest, AFieldShownInSeveralBoxesRefreshesThemAll)
 {
     struct Case

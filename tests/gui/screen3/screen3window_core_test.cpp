@@ -143,6 +143,26 @@ TEST_F(ScreenFolder, AnswerFileThatCannotBeWrittenWhole)
     EXPECT_EQ(receptorListProblem({{"Distance (m)", "Height (m)"}, {"500", "1\n2"}}),
               "Row 2 of the list holds a line end or another control character, which no input of the model "
               "programs can take: remove it.");
+    // A list saved with an empty cell or a gap would give SCREEN3 a 0 or lose its rows.
+    const QStringList header = {"Distance (m)", "Height (m)"};
+    const struct
+    {
+        QVector<QStringList> rows;
+        const char* problem;
+    } kLists[] = {
+        {{header, {"500", "12"}, {"", ""}, {"", ""}}, ""},
+        {{header, {"500", "12"}, {"750", " "}},
+         "Row 3 of the list has a distance and no height: SCREEN3 would take the empty one as 0."},
+        {{header, {"", "12"}}, "Row 2 of the list has a height and no distance: SCREEN3 would take the empty one as 0."},
+        {{header, {"500", "12"}, {"", ""}, {"900", "1"}},
+         "Row 4 of the list follows the empty row 3: the list is read up to its first empty row."},
+    };
+    for (const auto& list : kLists) {
+        EXPECT_EQ(receptorListProblem(list.rows), list.problem);
+    }
+    write("discrec.csv", receptorList({"500,12", "750,"}));
+    EXPECT_EQ(WriteScreenInput(screenValues({{"csourcetype", "AREA"}, {"rbdiscrete", "Y"}}), folder),
+              "Receptor line without height in discrec.csv: 750,");
     write("discrec.csv", receptorList({}, 3));
     ASSERT_EQ(WriteScreenInput(screenValues({{"csourcetype", "AREA"}, {"rbdiscrete", "Y"}}), folder), "");
     EXPECT_TRUE(readAll(path("screen.inp")).endsWith("R\nY\n1\nN\nY\n   0\nN\n"));

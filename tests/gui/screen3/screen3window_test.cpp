@@ -460,4 +460,13 @@ TEST_F(ScreenWindowTest, ReceptorListEntry)
     reopened.bsaveClick();
     EXPECT_EQ(readAll(runs("discrec.csv")), "Dist,Ht\r\n250,4\r\n");
     EXPECT_EQ(readAll(other), "Dist,Ht\r\n250,4\r\n");
+
+    // A distance without its height is refused at Save; the file keeps what it held.
+    reopened.datagrid->setCurrentCell(1, 0);
+    QCoreApplication::sendEvent(reopened.datagrid, &enter);
+    reopened.datagrid->setItem(2, 0, new QTableWidgetItem("750"));
+    reopened.bsaveClick();
+    EXPECT_EQ(env.prompter().lastText(),
+              "Row 3 of the list has a distance and no height: SCREEN3 would take the empty one as 0.");
+    EXPECT_EQ(readAll(runs("discrec.csv")), "Dist,Ht\r\n250,4\r\n");
 }

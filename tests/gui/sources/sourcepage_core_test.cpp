@@ -191,17 +191,23 @@ TEST_F(SourcePageCoreTest, VerticesAndParticleRows)
     ASSERT_TRUE(vertices);
     EXPECT_EQ(vertices->size(), 20u);
 
-    const QVariant none;
-    EXPECT_EQ(partialParticleClasses({{1, 0.5, 2}, {none, none, none}}), "");
-    EXPECT_EQ(partialParticleClasses({{1, 0.5, 2}, {2, none, 3}}),
-              "Size class 2 needs its diameter, mass fraction and density: an empty value would "
-              "reach the input file as 0.");
-
-    EXPECT_EQ(addParticleRow(base->database(), key), "");
-    EXPECT_EQ(addParticleRow(base->database(), key), "");
-    run("UPDATE srcdeps SET PDIAM = 1 WHERE SRCDEPSID = (SELECT MIN(SRCDEPSID) FROM srcdeps)");
-    EXPECT_EQ(removeEmptyParticleRows(base->database(), key), "");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM srcdeps"), 1);
+    // Particle classes: one without any value is left out, a text that is no number is
+    // refused naming its class and field; the stored scavenging coefficients stay.
+    run("INSERT INTO srcdeps (RUNSRCID, PDIAM, PMASSF, PDENS, PSCAVL) VALUES (" + QString::number(key)
+        + ", 1, 1, 1, 0.0002)");
+    std::optional<ParticleData> particles = readParticleData(base->database(), key, error);
+    ASSERT_TRUE(particles) << error.toStdString();
+    ASSERT_EQ(particles->classes.size(), 1);
+    particles->classes[0].massFraction = "0.6";
+    particles->classes << ParticleClass{"", "", "", {}, {}} << ParticleClass{"2", "0.4", "1.5", {}, {}};
+    EXPECT_EQ(saveParticleData(base->database(), key, *particles), "");
+    EXPECT_EQ(value("SELECT group_concat(PDIAM || '/' || PMASSF || '/' || ifnull(PSCAVL, '-'), ' ') "
+                    "FROM srcdeps").toString(),
+              "1/0.6/0.0002 2/0.4/-");
+    particles->classes[2].density = "1,5";
+    EXPECT_EQ(saveParticleData(base->database(), key, *particles),
+              "'1,5' is not a valid floating point value (size class 3, Density)");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM srcdeps"), 2);
 
     for (const auto& [vertexCount, fits] :
          {std::pair{QVariant(2), false}, {QVariant(3), true}, {QVariant(20), true},

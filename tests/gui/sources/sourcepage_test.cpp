@@ -108,6 +108,24 @@ protected:
         return values.value(0);
     }
 
+    // Create Input File for run 1, as a particulate run or as its pollutant says: the written
+    // input, or the refusal.
+    QString writtenInput(bool isParticulate = true)
+    {
+        writeFixture(program.projectFile("met/day.sfc"), "surface\n");
+        writeFixture(program.projectFile("met/day.pfl"), "profile\n");
+        RunModelVersion runVersion;
+        RunInputContext context(program.runbase(), runVersion);
+        context.projectDir = program.window->projectDir;
+        context.runFile = "runs\\r1.inp";
+        context.currentRunId = "    1";
+        context.particulateDecided = isParticulate;
+        context.treatAsParticulate = isParticulate;
+        const WriteRunInputResult written = WriteRunInput(context, false);
+        return written.isWritten ? QString::fromLatin1(readAll(program.projectFile("runs/r1.inp")))
+                                 : written.failure;
+    }
+
     ProgramFixture program;
     ScriptedPrompter* prompts = nullptr;
 };
@@ -184,16 +202,8 @@ TEST_F(SourcePageTest, TenTypesEnteredThroughThePageReachTheInputFile)
     EXPECT_EQ(stored("PT1", "AEMISS"), "") << "point sources get no rate per area";
     EXPECT_EQ(program.column("SELECT COUNT(*) FROM source WHERE RUNID = '    1'"), QStringList{"10"});
 
-    writeFixture(program.projectFile("met/day.sfc"), "surface\n");
-    writeFixture(program.projectFile("met/day.pfl"), "profile\n");
-    RunModelVersion runVersion;
-    RunInputContext context(program.runbase(), runVersion);
-    context.projectDir = program.window->projectDir;
-    context.runFile = "runs\\r1.inp";
-    context.currentRunId = "    1";
-    const WriteRunInputResult written = WriteRunInput(context, false);
-    ASSERT_TRUE(written.isWritten) << written.failure.toStdString();
-    const QString input = QString::fromLatin1(readAll(program.projectFile("runs/r1.inp")));
+    const QString input = writtenInput(false);
+    ASSERT_TRUE(input.startsWith("**AERMOD Input File")) << input.toStdString();
     for (const TypedSource& source : kSources) {
         SCOPED_TRACE(source.type);
         const QRegularExpression location(QString("   LOCATION %1 +%2 +1000.00 +2000.00").arg(source.id, source.type));
@@ -465,39 +475,173 @@ TEST_F(SourcePageTest, EmissionFactorEditorStoresNothingButWhatIsSaved)
               QStringList{"0.5 2 1"});
 }
 
-// Whatever the navigator posted while the particle dialog was open, Cancel gives the source
-// back its size classes and fine-particle pair as they were; Save keeps the edits.
-TEST_F(SourcePageTest, ParticleDialogClosedWithoutSaveLeavesTheSourceAsItWas)
+// Types into a cell of the grid and presses Enter, as a user does.
+static void typeIntoCell(QTableWidget* grid, int row, int column, const QString& text)
 {
-    program.sql("INSERT INTO source (RUNID, SRCID, SRCTP) VALUES ('    1', 'P1', 'POINT')");
-    program.sql("INSERT INTO srcdeps (RUNSRCID, PDIAM, PMASSF, PDENS) SELECT RUNSRCID, 1, 0.5, 2 "
-                "FROM source");
+    const QModelIndex cell = grid->model()->index(row, column);
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+// The particle dialog stores nothing until Save: opening it for a source without size classes
+// makes no row, "+" and typed classes stay in the dialog, and Cancel, Escape, closing the
+// window or the program ending with the dialog open leave the source as it was; the input
+// file then has no particle lines.
+TEST_F(SourcePageTest, ParticleDialogStoresOnlyWhatIsSaved)
+{
+    program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, XS, YS, ZS, HT, STDIA, STTEMP, STVEL, "
+                "MEMISS) VALUES ('    1', 'STK1', 'POINT', 0, 0, 0, 30, 2, 400, 10, 1)");
     chooseType("POINT");
     showDetail();
-    const QString rows = "SELECT group_concat(PDIAM || '/' || PMASSF || '/' || PDENS, ' ') FROM srcdeps";
-    for (const bool isSaved : {false, true}) {
-        SCOPED_TRACE(isSaved ? "saved" : "cancelled");
+    const QString classes = "SELECT count(*) || ':' || ifnull(group_concat(PDIAM || '/' || PMASSF "
+                            "|| '/' || PDENS, ' '), '') FROM srcdeps";
+    const QString finePair = "SELECT ifnull(FINEFRACT, '-') || '/' || ifnull(FINEDIAM, '-') FROM source";
+    enum class Closing { Cancel, Escape, CloseWindow, ProgramEnds };
+    for (const Closing closing :
+         {Closing::Cancel, Closing::Escape, Closing::CloseWindow, Closing::ProgramEnds}) {
+        SCOPED_TRACE(int(closing));
         installModalHandler([&](QDialog& dialog) {
             auto& particles = dynamic_cast<ParticleSizeDialog&>(dialog);
             dialog.show();
-            QAbstractItemModel* view = particles.grid->model();
-            view->setData(view->index(0, program.runbase().Srcdeps().fieldIndex("PDIAM")), 5);
-            particles.DBNavigator1->press(RowNavigator::Button::Insert); // posts the edit
-            const int added = view->rowCount() - 1;
-            for (const char* column : {"PDIAM", "PMASSF", "PDENS"}) {
-                view->setData(view->index(added, program.runbase().Srcdeps().fieldIndex(column)), 3);
-            }
+            EXPECT_EQ(particles.grid->rowCount(), 1) << "one empty row to start with";
+            EXPECT_EQ(program.column(classes), QStringList{"0:"}) << "opening makes no row";
+            typeIntoCell(particles.grid, 0, 0, "4.4");
+            typeIntoCell(particles.grid, 0, 1, "0.75");
+            typeIntoCell(particles.grid, 0, 2, "1.25");
+            particles.DBNavigator1->press(RowNavigator::Button::Insert);
+            typeIntoCell(particles.grid, 1, 0, "9.9");
             type(particles.ffinefract, "0.3");
-            type(particles.ffinediam, "2.5");
-            isSaved ? particles.SaveClick() : particles.CancelClick();
+            particles.ffinediam->setFocus();
+            QTest::keyClicks(particles.ffinediam, "2.5");
+            EXPECT_EQ(program.column(classes), QStringList{"0:"}) << "nothing stored while open";
+            switch (closing) {
+            case Closing::Cancel:
+                particles.CancelClick();
+                break;
+            case Closing::Escape:
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+                break;
+            case Closing::CloseWindow:
+                dialog.close();
+                break;
+            case Closing::ProgramEnds:
+                // The main window closes over the open dialog, which goes with it unclosed.
+                EXPECT_TRUE(program.window->close());
+                return int(QDialog::Rejected);
+            }
+            EXPECT_FALSE(dialog.isVisible());
             return dialog.result();
         });
         page().btRemovalParametersClick();
         installModalHandler({});
-        ASSERT_TRUE(program.window->postPendingEdits());
-        EXPECT_EQ(program.column(rows), QStringList{isSaved ? "5/0.5/2 3/3/3" : "1/0.5/2"});
-        EXPECT_EQ(stored("P1", "FINEFRACT"), isSaved ? "0.3" : "");
-        EXPECT_EQ(page().sourceCursor().value("FINEDIAM").toString(), isSaved ? "2.5" : "");
+        EXPECT_EQ(program.column(classes), QStringList{"0:"});
+        EXPECT_EQ(program.column(finePair), QStringList{"-/-"});
+    }
+    EXPECT_FALSE(writtenInput().contains("PARTDIAM"));
+}
+
+// Save refuses a size class with an empty value and half a fine-particle pair, naming them;
+// what it stores is what the dialog showed, and the input file takes it.
+TEST_F(SourcePageTest, ParticleDialogSaveRefusesEmptyValues)
+{
+    program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, XS, YS, ZS, HT, STDIA, STTEMP, STVEL, "
+                "MEMISS) VALUES ('    1', 'STK1', 'POINT', 0, 0, 0, 30, 2, 400, 10, 1)");
+    chooseType("POINT");
+    showDetail();
+    installModalHandler([&](QDialog& dialog) {
+        auto& particles = dynamic_cast<ParticleSizeDialog&>(dialog);
+        dialog.show();
+        const char* cells[2][3] = {{"4.4", "0.75", "1.25"}, {"9.9", "0.25", ""}};
+        for (int row = 0; row < 2; ++row) {
+            if (row > 0) {
+                particles.DBNavigator1->press(RowNavigator::Button::Insert);
+            }
+            for (int column = 0; column < 3; ++column) {
+                typeIntoCell(particles.grid, row, column, cells[row][column]);
+            }
+        }
+        particles.SaveClick();
+        EXPECT_EQ(prompts->lastText(), "Size class 2 needs its diameter, mass fraction and density: "
+                                       "an empty value would reach the input file as 0.");
+        typeIntoCell(particles.grid, 1, 2, "1.5");
+        type(particles.ffinefract, "0.3");
+        particles.SaveClick();
+        EXPECT_EQ(prompts->lastText(), "Method_2 needs both the Fine Fraction and its Diameter: the "
+                                       "input file takes the two together or neither.");
+        EXPECT_EQ(program.column("SELECT count(*) FROM srcdeps"), QStringList{"0"});
+        EXPECT_EQ(dialog.result(), 0) << "refused, the dialog stays open";
+        type(particles.ffinediam, "2.5");
+        particles.SaveClick();
+        return dialog.result();
+    });
+    page().btRemovalParametersClick();
+    installModalHandler({});
+    EXPECT_EQ(program.column("SELECT group_concat(PDIAM || '/' || PMASSF || '/' || PDENS, ' ') "
+                             "FROM srcdeps"),
+              QStringList{"4.4/0.75/1.25 9.9/0.25/1.5"});
+    EXPECT_EQ(stored("STK1", "FINEFRACT"), "0.3");
+    EXPECT_EQ(page().sourceCursor().value("FINEDIAM").toString(), "2.5");
+    const QString input = writtenInput();
+    EXPECT_TRUE(input.contains(QRegularExpression("   PARTDIAM STK1 +4\\.40 +9\\.90\\r?\\n"))) << input.toStdString();
+
+    // Opened again, it shows what is stored; deleting a class asks first.
+    installModalHandler([&](QDialog& dialog) {
+        auto& particles = dynamic_cast<ParticleSizeDialog&>(dialog);
+        dialog.show();
+        EXPECT_EQ(particles.grid->rowCount(), 2);
+        EXPECT_EQ(particles.grid->item(1, 0)->text(), "9.9");
+        EXPECT_EQ(particles.ffinediam->text(), "2.5");
+        particles.DBNavigator1->moveTo(0);
+        prompts->queueAnswer(Prompter::Answer::Yes);
+        particles.DBNavigator1->press(RowNavigator::Button::Delete);
+        EXPECT_EQ(prompts->lastText(), "Delete record?");
+        EXPECT_EQ(particles.grid->rowCount(), 1);
+        particles.SaveClick();
+        return dialog.result();
+    });
+    page().btRemovalParametersClick();
+    installModalHandler({});
+    EXPECT_EQ(program.column("SELECT PDIAM FROM srcdeps"), QStringList{"9.9"});
+}
+
+// A value stored empty (as earlier versions left size classes, factors and corners) stops
+// Create Input File with the source and field named, rather than being written as 0.
+TEST_F(SourcePageTest, AnEmptyStoredValueIsNotWrittenAsZero)
+{
+    const QString refusal = " (run 1): no value is stored, and the input file would take it as 0";
+    const struct
+    {
+        std::vector<const char*> statements;
+        QString failure;
+    } kCases[] = {
+        {{"INSERT INTO srcdeps (RUNSRCID, PDIAM, PMASSF, PDENS) SELECT RUNSRCID, 4.4, 0.75, 1.25 "
+          "FROM source",
+          "INSERT INTO srcdeps (RUNSRCID) SELECT RUNSRCID FROM source"},
+         "Sources, STK1, Particulate Size Fractions, size class 2, Diameter" + refusal},
+        {{"UPDATE source SET QFLAG = 'SEASON'",
+          "INSERT INTO srchour (RUNSRCID, QFACT1, QFACT2, QFACT4) SELECT RUNSRCID, 1, 1, 1 FROM source"},
+         "Sources, STK1, Time Variation SEASON, factor 3" + refusal},
+        {{"UPDATE source SET SRCTP = 'AREAPOLY', NVERTS = 3, SZINIT = 1, AEMISS = 0.1",
+          "INSERT INTO srcverts (RUNSRCID, X1, Y1, X2, X3, Y3) SELECT RUNSRCID, 0, 0, 10, 10, 10 FROM source"},
+         "Sources, STK1, Vertices, vertex 2, Y" + refusal},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.failure.toStdString());
+        for (const char* table : {"srcdeps", "srchour", "srcverts", "source"}) {
+            program.sql(QString("DELETE FROM %1").arg(table));
+        }
+        program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, XS, YS, ZS, HT, STDIA, STTEMP, STVEL, "
+                    "MEMISS) VALUES ('    1', 'STK1', 'POINT', 0, 0, 0, 30, 2, 400, 10, 1)");
+        for (const char* statement : c.statements) {
+            program.sql(statement);
+        }
+        EXPECT_EQ(writtenInput(), c.failure);
     }
 }
 
