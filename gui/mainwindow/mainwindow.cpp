@@ -582,10 +582,6 @@ void MainWindow::plantdataClick()
 
 void MainWindow::Aerplot1Click()
 {
-    if (!connected) {
-        prompter().message("You must be connected to a datastore for this operation!");
-        return;
-    }
     AerplotDialog dialog("\\runs", {}, *this, this);
     showModal(dialog);
 }
