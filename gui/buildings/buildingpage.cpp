@@ -617,7 +617,5 @@ void BuildingPage::ImportfromPlantBase1Click()
 
 void BuildingPage::ExporttoPlantBase1Click()
 {
-    if (postBuildingEdits()) {
-        showOutcome(ExportBuildingsToPlant(runbase(), pageHost()->state().currentPlantId));
-    }
+    showOutcome(ExportBuildingsToPlant(runbase(), pageHost()->state().currentPlantId));
 }

@@ -255,6 +255,36 @@ TEST(BuildingPage, ImportsFromAFileAndNothingFromACancelledPicker)
     EXPECT_EQ(buildRows(p), 2) << "the next load brings them back";
 }
 
+// Export to Plant Base asks first: No posts nothing and leaves the typed name in the grid,
+// still unposted; Yes posts it and exports it.
+TEST(BuildingPage, ExportAsksBeforeItPostsTheGridsEdits)
+{
+    Program p;
+    ScriptedPrompter& prompter = p.env.prompter();
+    QFile::copy(goldenPath("two.bls"), p.projectFile("bld/1bld.bls"));
+    p.selectNode(Program::kBuildings);
+    QSqlTableModel& build = p.runbase().Build();
+    const QStringList stored = p.column("SELECT name FROM build ORDER BY brec");
+    ASSERT_EQ(stored.size(), 2);
+    build.setData(build.index(1, build.fieldIndex("name")), "RENAMED");
+
+    prompter.queueAnswer(Prompter::Answer::No);
+    buildingPage->ExporttoPlantBase1Click();
+    EXPECT_EQ(prompter.texts(), QStringList{"Do you want to save the data to Plant Database for PL1?"});
+    EXPECT_EQ(p.column("SELECT name FROM build ORDER BY brec"), stored) << "nothing posted";
+    EXPECT_TRUE(build.isDirty());
+    EXPECT_EQ(build.data(build.index(1, build.fieldIndex("name"))).toString(), "RENAMED");
+    EXPECT_EQ(p.column("SELECT COUNT(*) FROM plant.build"), QStringList{"0"});
+
+    prompter.queueAnswer(Prompter::Answer::Yes);
+    buildingPage->ExporttoPlantBase1Click();
+    EXPECT_EQ(prompter.lastText(), "Data has been copied to the Plant Database for PL1");
+    EXPECT_FALSE(build.isDirty());
+    EXPECT_EQ(p.column("SELECT trim(name) FROM build ORDER BY brec").value(1), "RENAMED");
+    EXPECT_EQ(p.column("SELECT trim(name) FROM plant.build WHERE PLANT_ID = 'PL1' ORDER BY brec").value(1),
+              "RENAMED");
+}
+
 namespace {
 
 class BpipPage : public testing::Test
