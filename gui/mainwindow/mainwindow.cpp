@@ -564,6 +564,10 @@ void MainWindow::t_aermapClick()
         prompter().message("Select the desired run first and restart AERMAP");
         return;
     }
+    // The job reads the run's sources and buildings from the run base.
+    if (!postPendingEdits()) {
+        return;
+    }
     if (aermapWindow) {
         showModal(*aermapWindow);
     }
