@@ -1,5 +1,6 @@
 # The two commands of the README: `make run` and `make test`. Both install what is
-# missing (scripts/setup.sh), configure with CMake and Ninja, and build.
+# missing (scripts/setup.sh), configure with CMake and Ninja, and build: `make run` what it
+# starts, `make test` everything.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
@@ -7,18 +8,23 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 BREVOLAN_EPA_BIN ?= $(HOME)/epa/bin
 
-.PHONY: all setup build run test test-main test-sanitize fuzz accept clean
+.PHONY: all setup configure build run test test-main test-sanitize fuzz accept clean
 
 all: build
 
 setup:
 	@bash scripts/setup.sh
 
-build: setup
+configure: setup
 	cmake -S . -B $(BUILD) -G Ninja
+
+# Every target: the program, the console programs, the tests and the benchmarks.
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program and the console programs it starts; the tests wait for `make test`.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target programs
 	$(BUILD)/bin/brevolan
 
 # The console programs' tests under AddressSanitizer and UndefinedBehaviorSanitizer, every

@@ -364,12 +364,20 @@ bool BuildingPage::saveEditedBuildings()
     return !hasUnsavedEdits || SaveBuildingFile();
 }
 
+// Focus stays on the page inside its page control, and on what holds the page: a click on a
+// control that takes no focus (the Import / Export button) gives it to the enclosing scroll
+// area.
+bool BuildingPage::holdsFocusOf(const QWidget* widget) const
+{
+    return JvPageControl1->isAncestorOf(widget) || widget->isAncestorOf(JvPageControl1);
+}
+
 void BuildingPage::leaveIfFocusGone(QWidget* old, QWidget* now)
 {
-    // Only a move to another part of the main window leaves the page; a message box of the
-    // page's own does not.
-    if (old == nullptr || now == nullptr || !JvPageControl1->isAncestorOf(old)
-        || JvPageControl1->isAncestorOf(now) || now->window() != window()) {
+    // Only a move to another part of the main window leaves the page; a menu or a message
+    // box of the page's own does not.
+    if (old == nullptr || now == nullptr || !holdsFocusOf(old) || holdsFocusOf(now)
+        || now->window() != window()) {
         return;
     }
     JvPageControl1Exit();
@@ -617,7 +625,5 @@ void BuildingPage::ImportfromPlantBase1Click()
 
 void BuildingPage::ExporttoPlantBase1Click()
 {
-    if (postBuildingEdits()) {
-        showOutcome(ExportBuildingsToPlant(runbase(), pageHost()->state().currentPlantId));
-    }
+    showOutcome(ExportBuildingsToPlant(runbase(), pageHost()->state().currentPlantId));
 }

@@ -102,6 +102,7 @@ private:
     void showTier();
     void refreshViews();
     bool postBuildingEdits();
+    bool holdsFocusOf(const QWidget* widget) const;
     void leaveIfFocusGone(QWidget* old, QWidget* now);
     void viewFile(const QString& path, const QString& what, const QString& madeBy);
     QString currentKey(QTableView* grid, const char* column) const;

@@ -7,6 +7,7 @@
 #include "common/textfilereader.h"
 #include "projectdb/textfields.h"
 #include "projectdb/boundquery.h"
+#include "projectdb/pendingedits.h"
 #include "projectdb/runbase.h"
 #include "projectdb/tablecursor.h"
 #include "projectdb/transactionguard.h"
@@ -470,6 +471,9 @@ BuildingOutcome ExportBuildingsToPlant(RunBase& runbase, const QString& plantId)
         return {false, "No plant has been selected!"};
     }
     if (!prompter().confirm("Do you want to save the data to Plant Database for " + plantId + "?")) {
+        return {}; // the grids keep their unposted edits
+    }
+    if (!postPendingEdits({&runbase.Build(), &runbase.Tier(), &runbase.Corner()})) {
         return {};
     }
     if (!runbase.AttachPlant()) {

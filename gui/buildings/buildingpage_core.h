@@ -98,8 +98,9 @@ BuildingOutcome saveEmptyBuildingFile(RunBase& runbase, const QString& projectDi
 // with their numbers, all or nothing.
 BuildingOutcome importPlantBuildings(const QSqlDatabase& database, const QString& plantId);
 
-// "Export to Plant Base": after the user's yes (and a second one when the plant has
-// buildings already), the plant's buildings are replaced by the run's, all or nothing.
+// "Export to Plant Base": after the user's yes the edits the building, tier and corner
+// grids hold are posted, and (after a second yes when the plant has buildings already) the
+// plant's buildings are replaced by the run's, all or nothing.
 BuildingOutcome ExportBuildingsToPlant(RunBase& runbase, const QString& plantId);
 
 // The lines of the run's building definition file, the one its building page loads (its

@@ -220,6 +220,9 @@ void KmlImportDialog::LoadKmlFile(const QString& path)
     }
     vertices = std::move(read);
     showVertices();
+    if (const QString nothing = kmlNothingImportedText(path, entries, vertices); !nothing.isEmpty()) {
+        prompter().message(nothing, Prompter::Icon::Warning);
+    }
     if (vertices.hasOtherZones) {
         prompter().message(QString("Some vertices lie outside UTM zone %1; every vertex was converted in zone %1.")
                                .arg(vertices.zone),

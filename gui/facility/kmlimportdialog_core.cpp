@@ -4,6 +4,7 @@
 #include "common/numbertext.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -321,4 +322,26 @@ bool KmlVerticesOf(const std::vector<KmlEntry>& entries, KmlVertices& vertices, 
     result.zone = zone.value_or(0);
     vertices = std::move(result);
     return true;
+}
+
+QString kmlNothingImportedText(const QString& path, const std::vector<KmlEntry>& entries,
+                               const KmlVertices& vertices)
+{
+    if (!vertices.sources.empty() || !vertices.buildings.empty() || !vertices.boundary.empty()) {
+        return {};
+    }
+    const QString file = QFileInfo(path).fileName();
+    if (entries.empty()) {
+        return "Nothing was imported: " + file + " holds no placemark coordinates.";
+    }
+    QStringList folders;
+    for (const KmlEntry& entry : entries) {
+        const QString folder = entry.folder.isEmpty() ? "no folder" : "\"" + entry.folder + "\"";
+        if (!folders.contains(folder)) {
+            folders << folder;
+        }
+    }
+    return "Nothing was imported from " + file + ": the import reads only placemarks in folders named "
+        "EPT (model sources), BLD (buildings) and BND (facility boundary); the placemarks of this "
+        "file lie in " + folders.join(", ") + ".";
 }

@@ -91,6 +91,11 @@ struct KmlVertices
 // fewer than two or more than three values; vertices is then left as it was.
 bool KmlVerticesOf(const std::vector<KmlEntry>& entries, KmlVertices& vertices, QString& error);
 
+// Why a file gave no vertex, naming the folders the import reads and those the file's
+// placemarks lie in; empty when some vertex was read.
+QString kmlNothingImportedText(const QString& path, const std::vector<KmlEntry>& entries,
+                               const KmlVertices& vertices);
+
 // One row of the model-source table; cells the type does not use stay empty.
 struct ModelSourceRow
 {

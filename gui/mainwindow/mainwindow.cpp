@@ -595,6 +595,10 @@ void MainWindow::t_aermapClick()
         prompter().message("Select the desired run first and restart AERMAP");
         return;
     }
+    // The job reads the run's sources and buildings from the run base.
+    if (!postPendingEdits()) {
+        return;
+    }
     if (aermapWindow) {
         showModal(*aermapWindow);
     }
@@ -613,10 +617,6 @@ void MainWindow::plantdataClick()
 
 void MainWindow::Aerplot1Click()
 {
-    if (!connected) {
-        prompter().message("You must be connected to a datastore for this operation!");
-        return;
-    }
     AerplotDialog dialog("\\runs", {}, *this, this);
     showModal(dialog);
 }

@@ -56,7 +56,6 @@ void MainWindow::ConnecttoDatabase1Click()
         databaseName = lastDatabaseName;
     }
     projectDir = runBaseRoot + '/' + databaseName;
-    const QString previous = connected ? databaseName : QString();
     if (!databaseName.isEmpty() && switchRequested) {
         // After a switch that ended in Quit no run base is open: there is nothing to ask.
         if (connected
@@ -76,13 +75,10 @@ void MainWindow::ConnecttoDatabase1Click()
     showCaption();
     RunBaseSelectionDialog login(*Runbase, *this, this);
     const bool isDirect = !lastDatabaseName.isEmpty() && !switchRequested;
+    // A switch left in the dialog with Quit leaves no run base open: the one before was
+    // closed when the switch was confirmed.
     if (isDirect ? connectDirectly(login) : connectThroughDialog(login)) {
         finishOpening();
-    } else if (switchRequested && !previous.isEmpty() && (login.quitPressed || databaseName.isEmpty())) {
-        // A switch left without a pick keeps the run base that was open.
-        lastDatabaseName = previous;
-        switchRequested = false;
-        ConnecttoDatabase1Click();
     }
 }
 

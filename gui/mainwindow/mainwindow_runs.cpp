@@ -139,6 +139,8 @@ QWidget* MainWindow::sheetOf(QWidget* widget) const
     return widget;
 }
 
+// The building page posts on its own exit, which a menu or a question of its own does not
+// make: Export to Plant Base asks before it posts.
 void MainWindow::postOnLeavingPage(QWidget* old, QWidget* now)
 {
     QWidget* sheet = sheetOf(old);
@@ -152,8 +154,6 @@ void MainWindow::postOnLeavingPage(QWidget* old, QWidget* now)
         ::postPendingEdits({&Runbase->Cotab()});
     } else if (sheet == tabSource) {
         ::postPendingEdits({&Runbase->Stack()});
-    } else if (sheet == tabBuilding) {
-        ::postPendingEdits({&Runbase->Build(), &Runbase->Tier(), &Runbase->Corner()});
     } else if (sheet == tabScenario) {
         ::postPendingEdits({&Runbase->fdqMRuns()});
     }

@@ -20,8 +20,19 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+namespace {
+
+// The open run base's project folder; without one, the run-base root that holds every
+// project folder, so a user who only views plot files needs no run base.
+QString workingFolder(const WorkingState& state)
+{
+    return state.connected ? state.projectDir : state.runBaseRoot;
+}
+
+} // namespace
+
 AerplotDialog::AerplotDialog(const QString& text, const QString& plotFile, const WorkingState& state, QWidget* owner)
-    : QDialog(owner), folderHint(text), plotFile(plotFile), projectDir(state.projectDir),
+    : QDialog(owner), folderHint(text), plotFile(plotFile), projectDir(workingFolder(state)),
       programDir(modelProgramFolder(state))
 {
     setWindowTitle("Aerplot Input");

@@ -19,7 +19,8 @@ class AerplotDialog : public QDialog
     Q_OBJECT
 public:
     // text: the caller's folder hint, kept and not used; plotFile: its folder is where the
-    // plot file choice starts (the project folder when empty).
+    // plot file choice starts (the project folder when empty). Without an open run base the
+    // dialog works in the run-base root.
     AerplotDialog(const QString& text, const QString& plotFile, const WorkingState& state, QWidget* owner);
 
     void NewClick();
@@ -66,7 +67,7 @@ private:
 
     QString folderHint;
     QString plotFile;
-    QString projectDir;
+    QString projectDir; // where the control file is written and AERPLOT runs
     QString programDir;
     AerplotSettings plotSpec;
     std::vector<std::pair<QLineEdit*, QString AerplotControls::*>> edits;

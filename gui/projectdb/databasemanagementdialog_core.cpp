@@ -272,9 +272,14 @@ void validateRunBase(const QString& path)
         showError(report.error);
         return;
     }
-    prompter().message("Completed Validation of " + path + "\n\nIntegrity check: "
-                           + report.findings.join('\n'),
-                       report.isSound() ? Prompter::Icon::Information : Prompter::Icon::Warning);
+    QString text = "Completed Validation of " + path + "\n\nIntegrity check: " + report.findings.join('\n');
+    // A sound file of another program passes the check all the same.
+    const bool isOtherProgramsFile = !isPlantBase(path) && isOtherProgramsDatabase(path);
+    if (isOtherProgramsFile) {
+        text += "\n\n" + notRunBaseText(path) + " It cannot be opened as a run base.";
+    }
+    prompter().message(text, report.isSound() && !isOtherProgramsFile ? Prompter::Icon::Information
+                                                                      : Prompter::Icon::Warning);
 }
 
 void restoreRunBase(const QString& backupPath, const QString& openRunBasePath,

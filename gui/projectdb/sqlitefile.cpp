@@ -98,6 +98,60 @@ QString failure(const QString& path, const Rows& rows)
     return text;
 }
 
+// The file's tables, read only; a journal a crash left is rolled back first, as SQLite does
+// on any opening.
+struct Schema
+{
+    SqliteDatabase db;
+    QStringList tables;       // lower-cased names
+    bool isEmpty = false;     // no byte, or no schema entry: what the creation of a run base makes
+    QString problem;          // why the file cannot be read; then nothing else is set
+};
+
+Schema readSchema(const QString& path)
+{
+    Schema schema;
+    if (QFileInfo(path).size() == 0) {
+        schema.isEmpty = true;
+        return schema;
+    }
+    QString error;
+    schema.db = openReadOnly(path, error);
+    if (!schema.db) {
+        schema.problem = "The database file " + path + " cannot be read: " + error;
+        return schema;
+    }
+    const char* const kSchema = "SELECT lower(name) FROM sqlite_schema WHERE type = 'table'";
+    Rows tables = rowsOf(schema.db.get(), kSchema);
+    if (tables.code == SQLITE_READONLY_ROLLBACK) {
+        schema.db.reset();
+        rollBackJournal(path);
+        schema.db = openReadOnly(path, error);
+        if (!schema.db) {
+            schema.problem = "The database file " + path + " cannot be read: " + error;
+            return schema;
+        }
+        tables = rowsOf(schema.db.get(), kSchema);
+    }
+    if (tables.code != SQLITE_OK) {
+        schema.problem = failure(path, tables);
+        return schema;
+    }
+    const Rows entries = rowsOf(schema.db.get(), "SELECT count(*) FROM sqlite_schema");
+    if (entries.code != SQLITE_OK) {
+        schema.problem = failure(path, entries);
+        return schema;
+    }
+    schema.tables = tables.values;
+    schema.isEmpty = entries.values.value(0) == "0";
+    return schema;
+}
+
+bool lacksRunTable(const Schema& schema)
+{
+    return schema.problem.isEmpty() && !schema.isEmpty && !schema.tables.contains("cotab");
+}
+
 } // namespace
 
 void CloseSqliteDatabase::operator()(sqlite3* db) const
@@ -125,43 +179,16 @@ SqliteDatabase openSqliteFile(const QString& path, int flags, QString& error)
 
 QString runBaseFileProblem(const QString& path)
 {
-    // What the creation of a run base makes: its tables are made when it is opened.
-    if (QFileInfo(path).size() == 0) {
-        return {};
+    const Schema schema = readSchema(path);
+    if (!schema.problem.isEmpty() || schema.isEmpty) {
+        return schema.problem;
     }
-    QString error;
-    SqliteDatabase db = openReadOnly(path, error);
-    if (!db) {
-        return "The database file " + path + " cannot be read: " + error;
-    }
-    const char* const kSchema = "SELECT lower(name) FROM sqlite_schema WHERE type = 'table'";
-    Rows tables = rowsOf(db.get(), kSchema);
-    if (tables.code == SQLITE_READONLY_ROLLBACK) {
-        db.reset();
-        rollBackJournal(path);
-        db = openReadOnly(path, error);
-        if (!db) {
-            return "The database file " + path + " cannot be read: " + error;
-        }
-        tables = rowsOf(db.get(), kSchema);
-    }
-    if (tables.code != SQLITE_OK) {
-        return failure(path, tables);
-    }
-    const Rows entries = rowsOf(db.get(), "SELECT count(*) FROM sqlite_schema");
-    if (entries.code != SQLITE_OK) {
-        return failure(path, entries);
-    }
-    if (entries.values.value(0) == "0") {
-        return {};
-    }
-    if (!tables.values.contains("cotab")) {
-        return "The database file " + path + " is not a run base: it holds no run table (cotab). "
-            "It was not opened and is left as it was. Choose another run base, or type a new "
-            "name under \"Create New Runbase:\".";
+    if (lacksRunTable(schema)) {
+        return notRunBaseText(path) + " It was not opened and is left as it was. Choose another "
+            "run base, or type a new name under \"Create New Runbase:\".";
     }
     const QByteArray check = "PRAGMA quick_check(" + QByteArray::number(kMaxFindings) + ")";
-    const Rows findings = rowsOf(db.get(), check.constData());
+    const Rows findings = rowsOf(schema.db.get(), check.constData());
     // The check may stop at a page it cannot read after telling what it found.
     if ((findings.code & 0xff) == SQLITE_CORRUPT) {
         return damaged(path, findings.values + QStringList{findings.error});
@@ -170,4 +197,14 @@ QString runBaseFileProblem(const QString& path)
         return failure(path, findings);
     }
     return findings.values == QStringList{"ok"} ? QString() : damaged(path, findings.values);
+}
+
+bool isOtherProgramsDatabase(const QString& path)
+{
+    return lacksRunTable(readSchema(path));
+}
+
+QString notRunBaseText(const QString& path)
+{
+    return "The database file " + path + " is not a run base: it holds no run table (cotab).";
 }

@@ -33,3 +33,9 @@ SqliteDatabase openSqliteFile(const QString& path, int flags, QString& error);
 // which is what the creation of a run base makes. A journal a crash left is rolled back
 // first, as SQLite does on any opening.
 QString runBaseFileProblem(const QString& path);
+
+// Whether SQLite reads the file as a database of another program: one that holds tables but
+// not the run table cotab, so it is never opened as a run base. Read only, as above.
+bool isOtherProgramsDatabase(const QString& path);
+// The sentence that tells the user so.
+QString notRunBaseText(const QString& path);

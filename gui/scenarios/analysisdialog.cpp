@@ -566,7 +566,8 @@ void AnalysisDialog::SavetoCSV1Click()
 void AnalysisDialog::LinePlotClick()
 {
     const StringGrid& grid = shownGrid();
-    if (grid.isEmpty() || grid[0].value(0) != "Time") {
+    if (const QString problem = timeSeriesProblem(grid); !problem.isEmpty()) {
+        prompter().message(problem);
         return;
     }
     QString receptor;

@@ -323,6 +323,21 @@ void sortResultRows(StringGrid& grid, int column)
     }
 }
 
+QString timeSeriesProblem(const StringGrid& grid)
+{
+    const QString heading = grid.isEmpty() ? QString() : grid[0].value(0);
+    if (heading == "Time") {
+        return {};
+    }
+    const QString shown = heading == "Receptor" ? "The table shows the values of all receptors, one period at a time."
+        : heading == "Periods"                  ? "The table shows frequencies."
+        : heading == "Src_ID" ? "The table shows a source attribution; View Selected Data shows the values again."
+                              : "No result is shown: Run Submit, or View Selected Data, shows one.";
+    return "Plot Time Series - 1 receptor draws one receptor's values over the analysed period: it needs "
+           "the result of an analysis of Selected receptors listed by number, or of a Specified "
+           "Location, calculated as Values. " + shown;
+}
+
 int seriesColumn(const StringGrid& grid, const QString& receptor)
 {
     if (grid.isEmpty() || grid[0].value(0) != "Time") {

@@ -67,6 +67,10 @@ private:
 // case; blank cells first.
 void sortResultRows(StringGrid& grid, int column);
 
+// Why the grid is no time series a line chart can draw (its heading is not "Time"), saying
+// what the chart needs and what the grid shows; empty when it is one.
+QString timeSeriesProblem(const StringGrid& grid);
+
 // The column a line chart draws: the only one of a two-column time series, else the last
 // whose heading is the receptor; -1 when none.
 int seriesColumn(const StringGrid& grid, const QString& receptor);

@@ -4,11 +4,9 @@
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
-#include "common/textfilewriter.h"
 #include "met/aermetjob.h"
 #include "projectdb/textfields.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -24,12 +22,6 @@ const QStringList kReceptorKeywords{"STARTING", "FINISHED", "GRIDCART", "GRIDPOL
 const QStringList kOutputKeywords{"STARTING", "FINISHED", "RECEPTOR", "SOURCLOC",
                                   "DEBUGHIL", "DEBUGREC", "DEBUGSRC"};
 
-// A statement line with its pathway in columns 1-2, so a file of them reads alone.
-QString withPathway(const QString& line, const QString& pathway)
-{
-    return line.left(2).trimmed().isEmpty() ? pathway + line.mid(2) : line;
-}
-
 // The folder part of a path: the text before its last separator; a root keeps it.
 QString folderOf(const QString& path)
 {
@@ -44,12 +36,11 @@ QString folderOf(const QString& path)
 class MapInputReader
 {
 public:
-    MapInputReader(AermapJob& job, QString projectDir, QString stem)
-        : job(job), projectDir(std::move(projectDir)), stem(std::move(stem))
-    {
-    }
+    explicit MapInputReader(AermapJob& job) : job(job) {}
 
     bool read(const QStringList& lines);
+    // The file holds source locations or receptors of its own, which the job does not take.
+    bool hasPassedOverLocations() const { return isLocationPassedOver; }
 
 private:
     bool stop(const QString& text) const
@@ -68,14 +59,8 @@ private:
     QString pathWord(int n) const { return keywordPathField(current, 12, n); }
     void storeDataFiles();
     void dataFileOptions();
-    void keepSourceStatement(const QString& keyword);
-    bool storeKeptStatements();
 
     AermapJob& job;
-    QString projectDir;
-    QString stem; // the file's base name, for the files of statements it keeps
-    QStringList keptSources;
-    QStringList keptReceptors;
     QString current;
     int lineNumber = 0;
     QString pathway;
@@ -84,6 +69,7 @@ private:
     QString receptorKeyword;
     QStringList dataFiles;
     QStringList includeFiles;
+    bool isLocationPassedOver = false;
 };
 
 bool MapInputReader::read(const QStringList& lines)
@@ -99,7 +85,8 @@ bool MapInputReader::read(const QStringList& lines)
         }
     }
     storeDataFiles();
-    return storeKeptStatements();
+    job.mfiles.included = commaText(includeFiles);
+    return true;
 }
 
 bool MapInputReader::statement(const QString& line)
@@ -211,12 +198,13 @@ void MapInputReader::dataFileOptions()
     }
 }
 
+// The job writes the current run's locations: the file's own are accepted and not stored.
 bool MapInputReader::source(const QString& keyword)
 {
     if (!kSourceKeywords.contains(keyword)) {
         return stop("Incorrect key at line # ");
     }
-    keepSourceStatement(keyword);
+    isLocationPassedOver = true;
     return true;
 }
 
@@ -231,69 +219,8 @@ bool MapInputReader::receptor(const QString& keyword)
     if (receptorKeyword == "INCLUDED") {
         includeFiles << pathWord(1);
     } else {
-        keptReceptors << withPathway(current, "RE");
+        isLocationPassedOver = true;
     }
-    return true;
-}
-
-// The file's own source locations are kept; a file they include is kept by its lines, as an
-// included file cannot include another.
-void MapInputReader::keepSourceStatement(const QString& keyword)
-{
-    QStringList included;
-    if (keyword == "INCLUDED" && readTextLines(findFileIgnoringCase(nativePath(projectDir, pathWord(1))), included)) {
-        for (const QString& line : included) {
-            if (!IsBlank(line) && !line.startsWith("**")) {
-                keptSources << withPathway(line, "SO");
-            }
-        }
-        return;
-    }
-    keptSources << withPathway(current, "SO");
-}
-
-// The kept statements go to files of the project's mrecs folder at the head of the include
-// list, in place of the run's own locations; the user is told what was kept where.
-bool MapInputReader::storeKeptStatements()
-{
-    QStringList items;
-    QStringList notes;
-    const struct
-    {
-        const QStringList& lines;
-        const char* suffix;
-        const char* what;
-    } kept[] = {{keptSources, "_sources.inc", " source lines in "}, {keptReceptors, "_receptors.inc", " receptor lines in "}};
-    for (const auto& k : kept) {
-        if (k.lines.isEmpty()) {
-            continue;
-        }
-        const QString item = "mrecs\\" + stem + k.suffix;
-        QDir().mkpath(projectDir + "/mrecs");
-        const WriteResult written = writeTextFile(nativePath(projectDir, item), k.lines, LineEnd::CrLf);
-        if (!written.ok) {
-            prompter().message("The locations of the file could not be kept: " + written.error);
-            return false;
-        }
-        items << item;
-        notes << QString::number(k.lines.size()) + k.what + shownPath(item);
-    }
-    job.mfiles.included = commaText(items + includeFiles);
-    if (notes.isEmpty()) {
-        return true;
-    }
-    if (!keptSources.isEmpty()) {
-        job.mfiles.sources = job.mfiles.buildings = false;
-    }
-    if (!keptReceptors.isEmpty()) {
-        job.mfiles.grids.clear();
-    }
-    const QString replaced = keptReceptors.isEmpty() ? "sources and buildings"
-        : keptSources.isEmpty()                      ? "receptor grids"
-                                                     : "sources, buildings and receptor grids";
-    prompter().message("The locations of the file are kept: " + notes.join(" and ")
-                       + ", on the job's include list. The job writes them in place of the current run's " + replaced
-                       + ".");
     return true;
 }
 
@@ -343,11 +270,13 @@ void MapInputReader::storeDataFiles()
 
 } // namespace
 
-bool ReadMapInput(const QString& path, AermapJob& job, const QString& projectDir)
+MapInputRead ReadMapInput(const QString& path, AermapJob& job)
 {
     QStringList lines;
     if (!QFileInfo(path).isFile() || !readTextLines(path, lines)) {
-        return false;
+        return {};
     }
-    return MapInputReader(job, projectDir, QFileInfo(path).completeBaseName()).read(lines);
+    MapInputReader reader(job);
+    const bool isRead = reader.read(lines);
+    return {isRead, isRead && reader.hasPassedOverLocations()};
 }

@@ -147,11 +147,16 @@ void AermapSubmitPage::importrunClick()
         return;
     }
     const QString path = QFileInfo(*chosen).absoluteFilePath();
-    if (ReadMapInput(path, window.job, window.projectDir())) {
-        window.LoadJobForms();
-        addStatus("\nFile " + path + " has been imported");
-    } else {
+    const MapInputRead read = ReadMapInput(path, window.job);
+    if (!read.isRead) {
         addStatus("\nError importing the file");
+        return;
+    }
+    window.LoadJobForms();
+    addStatus("\nFile " + path + " has been imported");
+    if (read.hasPassedOverLocations) {
+        addStatus("\nThe file's own source locations and receptors are not imported: the job writes "
+                  "the current run's, as chosen under Specify Run");
     }
 }
 

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QSqlTableModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -253,6 +255,60 @@ TEST(BuildingPage, ImportsFromAFileAndNothingFromACancelledPicker)
     p.selectNode(Program::kReceptors);
     p.selectNode(Program::kBuildings);
     EXPECT_EQ(buildRows(p), 2) << "the next load brings them back";
+}
+
+// Export to Plant Base asks first: No posts nothing and leaves the typed name in the grid,
+// still unposted; Yes posts it and exports it. Focus on the way to the command (the click on
+// the Import / Export button lands it on the page's scroll area, the question takes it) does
+// not leave the page; the run list does.
+TEST(BuildingPage, ExportAsksBeforeItPostsTheGridsEdits)
+{
+    Program p;
+    ScriptedPrompter& prompter = p.env.prompter();
+    QFile::copy(goldenPath("two.bls"), p.projectFile("bld/1bld.bls"));
+    p.window->show();
+    p.window->activateWindow();
+    p.selectNode(Program::kBuildings);
+    QSqlTableModel& build = p.runbase().Build();
+    const QStringList stored = p.column("SELECT name FROM build ORDER BY brec");
+    ASSERT_EQ(stored.size(), 2);
+    buildingPage->bldGrid->setFocus();
+    build.setData(build.index(1, build.fieldIndex("name")), "RENAMED");
+    auto* holder = buildingPage->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(holder, nullptr);
+    holder->setFocus();
+    QDialog question(p.window.get());
+    auto* answer = new QPushButton("Yes", &question);
+    question.show();
+    question.activateWindow();
+    answer->setFocus();
+    QApplication::processEvents();
+    question.close();
+    p.window->activateWindow();
+    holder->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(build.isDirty()) << "the page was not left";
+
+    prompter.queueAnswer(Prompter::Answer::No);
+    buildingPage->ExporttoPlantBase1Click();
+    EXPECT_EQ(prompter.texts(), QStringList{"Do you want to save the data to Plant Database for PL1?"});
+    EXPECT_EQ(p.column("SELECT name FROM build ORDER BY brec"), stored) << "nothing posted";
+    EXPECT_TRUE(build.isDirty());
+    EXPECT_EQ(build.data(build.index(1, build.fieldIndex("name"))).toString(), "RENAMED");
+    EXPECT_EQ(p.column("SELECT COUNT(*) FROM plant.build"), QStringList{"0"});
+    p.window->Runlist->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(build.isDirty()) << "leaving the page posts";
+    EXPECT_EQ(p.column("SELECT trim(name) FROM build ORDER BY brec").value(1), "RENAMED");
+    build.setData(build.index(1, build.fieldIndex("name")), "AGAIN");
+
+    prompter.queueAnswer(Prompter::Answer::Yes);
+    buildingPage->ExporttoPlantBase1Click();
+    EXPECT_EQ(prompter.lastText(), "Data has been copied to the Plant Database for PL1");
+    EXPECT_FALSE(build.isDirty());
+    EXPECT_EQ(p.column("SELECT trim(name) FROM build ORDER BY brec").value(1), "AGAIN");
+    EXPECT_EQ(p.column("SELECT trim(name) FROM plant.build WHERE PLANT_ID = 'PL1' ORDER BY brec").value(1),
+              "AGAIN");
 }
 
 namespace {

@@ -99,6 +99,34 @@ TEST_F(KmlImportDialogTest, ImportFillsTheTablesAndTellsOfOtherZones)
     EXPECT_EQ(cell(form->srclist, 0, 1), "ONE");
 }
 
+// A file that gives no vertex says why: the folders the import reads, and where the file's
+// placemarks lie.
+TEST_F(KmlImportDialogTest, AFileThatGivesNothingSaysWhy)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray kml;
+        QString message; // empty: none
+    };
+    const QByteArray stack = kmlPlacemark("STACK", "Point", {{-74.5, 40.0}});
+    const Case kCases[] = {
+        {"other.kml", kmlDocument(kmlPlacemark("LONE", "Point", {{-74.5, 40.0}}) + kmlFolder("Sources", stack)),
+         "Nothing was imported from other.kml: the import reads only placemarks in folders named EPT "
+         "(model sources), BLD (buildings) and BND (facility boundary); the placemarks of this file lie "
+         "in no folder, \"Sources\"."},
+        {"empty.kml", kmlDocument(kmlFolder("EPT", "")), "Nothing was imported: empty.kml holds no placemark coordinates."},
+        {"sources.kml", kmlDocument(kmlFolder("Sources", stack) + kmlFolder("EPT", stack)), ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        env.prompter().clear();
+        importFile(writeFixture(env.filePath(c.name), c.kml));
+        const QStringList told = env.prompter().texts().mid(1); // after the file chooser
+        EXPECT_EQ(told, c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+    }
+}
+
 TEST_F(KmlImportDialogTest, CancellingTheChooserChangesNothing)
 {
     form->JvEdit1->setText("earlier.kml");

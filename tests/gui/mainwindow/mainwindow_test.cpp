@@ -12,6 +12,7 @@
 #include "mainwindow/runbrowser.h"
 #include "mainwindow/findrundialog.h"
 #include "met/aermetwindow.h"
+#include "plots/aerplotdialog.h"
 #include "met/aermetjobpage.h"
 #include "met/aermetsurfacepage.h"
 #include "projectdb/runbaseselectiondialog.h"
@@ -267,28 +268,43 @@ TEST_F(MainWindowTest, RememberedRunBaseThatIsGoneIsForgotten)
     EXPECT_EQ(loginShowings, 1);
 }
 
-TEST_F(MainWindowTest, SwitchAnsweredNoOrQuitKeepsTheOpenRunBase)
+// Switch Database answered No changes nothing; answered Yes and left with Quit in the
+// dialog, no run base is open: the caption is "Brevolan" and the commands that need a run
+// base refuse.
+TEST_F(MainWindowTest, SwitchAnsweredNoChangesNothingAndQuitLeavesNoRunBase)
 {
     makeSiteWithRuns();
     startProgram("[LASTUSED]\nDATABASE=site\n");
     window->ConnecttoDatabase1Click();
     ASSERT_TRUE(window->connected);
+    selectRun(2);
+    ASSERT_EQ(window->currentRunId, "    3");
 
     env.prompter().queueAnswer(Prompter::Answer::No);
     window->switchdatabaseClick();
     EXPECT_EQ(env.prompter().lastText(),
               "A database is already connected. Do you want to switch the database?");
     EXPECT_TRUE(window->connected);
+    EXPECT_EQ(window->currentRunId, "    3");
 
-    // Quit in the dialog: the user picked nothing, so the open run base stays.
     answerLogin({});
     env.prompter().queueAnswer(Prompter::Answer::Yes);
     window->switchdatabaseClick();
     EXPECT_EQ(loginShowings, 1);
-    EXPECT_TRUE(window->connected);
-    EXPECT_TRUE(window->Runbase->isOpen());
-    EXPECT_EQ(window->databaseName, "site");
-    EXPECT_EQ(window->Runbase->Cotab().rowCount(), 4);
+    EXPECT_FALSE(window->connected);
+    EXPECT_EQ(window->windowTitle(), "Brevolan");
+    EXPECT_FALSE(window->Runbase->isOpen());
+    EXPECT_EQ(window->Runbase->Cotab().rowCount(), 0);
+    EXPECT_EQ(window->currentRunId, "");
+
+    env.prompter().clear();
+    window->t_aermetClick();
+    window->plantdataClick();
+    window->InitiateGEClick();
+    EXPECT_EQ(env.prompter().texts(),
+              (QStringList{"You must be connected to a datastore for this operation!",
+                           "You must be connected to a datastore to access this Function.",
+                           "You must connect to a datastore first!"}));
 }
 
 TEST_F(MainWindowTest, OpeningIsRefusedWhileAModelRuns)
@@ -559,6 +575,24 @@ TEST_F(MainWindowTest, CommandsThatNeedARunBase)
                            "Select the desired run first and restart AERMAP"}));
 }
 
+// Aerplot needs no run base: the dialog opens, and works in the run-base root, which holds
+// every project folder.
+TEST_F(MainWindowTest, AerplotOpensWithoutARunBase)
+{
+    startProgram();
+    ASSERT_FALSE(window->connected);
+    QStringList shown;
+    installModalHandler([&shown](QDialog& dialog) {
+        shown << dialog.windowTitle();
+        dynamic_cast<AerplotDialog&>(dialog).SaveClick();
+        return int(QDialog::Rejected);
+    });
+    window->Aerplot1Click();
+    EXPECT_EQ(shown, QStringList{"Aerplot Input"});
+    EXPECT_TRUE(env.prompter().texts().isEmpty()) << env.prompter().lastText().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(projectRoot() + "/aerplot.dat"));
+}
+
 TEST_F(MainWindowTest, RepairVerifiesTheChosenRunBase)
 {
     startProgram();
@@ -827,8 +861,8 @@ TEST_F(MainWindowTest, EveryMenuCommandIsEnabled)
     EXPECT_EQ(shown, QStringList{"Aermet"});
 }
 
-// After Switch Database ended in Quit and the run base open before could not be opened
-// again, no run base is open: Access My Data asks no switch question, it shows the dialog.
+// After Switch Database ended in Quit no run base is open: Access My Data asks no switch
+// question, it shows the dialog.
 TEST_F(MainWindowTest, NoSwitchQuestionWhileNoRunBaseIsOpen)
 {
     makeSiteWithRuns();
@@ -836,14 +870,12 @@ TEST_F(MainWindowTest, NoSwitchQuestionWhileNoRunBaseIsOpen)
     window->ConnecttoDatabase1Click();
     answerLogin({});
     env.prompter().queueAnswer(Prompter::Answer::Yes);
-    ASSERT_TRUE(QFile::rename(databaseDir() + "/site.s3db", databaseDir() + "/moved.s3db"));
     window->switchdatabaseClick();
     ASSERT_FALSE(window->connected);
-    const int showings = loginShowings;
     env.prompter().clear();
     window->ConnecttoDatabase1Click();
     EXPECT_TRUE(env.prompter().texts().isEmpty());
-    EXPECT_EQ(loginShowings, showings + 1);
+    EXPECT_EQ(loginShowings, 2);
 }
 
 TEST_F(MainWindowTest, FacilityCommandsOpenTheirWindows)
@@ -869,14 +901,13 @@ TEST_F(MainWindowTest, FacilityCommandsOpenTheirWindows)
 
 // Another program's database and a damaged run base, on every way a run base is opened: each
 // is refused with its reason, and the file stays byte for byte as it was, with no journal
-// beside it. A switch that is refused keeps the run base that was open.
+// beside it. A switch closes the run base that was open before it asks for the next.
 TEST_F(MainWindowTest, FilesThatAreNoSoundRunBaseAreRefusedOnEveryOpening)
 {
     struct Opening
     {
         const char* name;
         std::function<void(const QString& name)> open;
-        bool isSwitch = false;
         bool isThroughTheDialog = true;
     };
     const auto pickInDialog = [this](const QString& name, bool typed) {
@@ -894,7 +925,7 @@ TEST_F(MainWindowTest, FilesThatAreNoSoundRunBaseAreRefusedOnEveryOpening)
              startProgram("[LASTUSED]\nDATABASE=" + name.toLatin1() + "\n");
              window->openLastRunBaseAtStart();
          },
-         false, false},
+         false},
         {"Access My Data, picked from the list",
          [this, pickInDialog](const QString& name) {
              startProgram("[LASTUSED]\nDATABASE=\n");
@@ -914,9 +945,8 @@ TEST_F(MainWindowTest, FilesThatAreNoSoundRunBaseAreRefusedOnEveryOpening)
              ASSERT_TRUE(window->connected);
              pickInDialog(name, false);
              env.prompter().queueAnswer(Prompter::Answer::Yes);
-             window->switchdatabaseClick();
-         },
-         true},
+             window->switchdatabaseClick(); // the run base open before is closed
+         }},
     };
     makeSiteWithRuns();
     const QString foreign = makeForeignDatabase(databaseDir() + "/places.s3db");
@@ -936,8 +966,8 @@ TEST_F(MainWindowTest, FilesThatAreNoSoundRunBaseAreRefusedOnEveryOpening)
             EXPECT_EQ(loginShowings, opening.isThroughTheDialog ? 1 : 0);
             EXPECT_EQ(env.prompter().texts().filter(told).size(), 1)
                 << env.prompter().texts().join(" | ").toStdString();
-            EXPECT_EQ(window->connected, opening.isSwitch);
-            EXPECT_EQ(window->Runbase->databaseName(), opening.isSwitch ? "site" : "");
+            EXPECT_FALSE(window->connected);
+            EXPECT_EQ(window->Runbase->databaseName(), "");
             EXPECT_TRUE(readAll(file) == bytes);
             EXPECT_EQ(QDir(databaseDir()).entryList({name + ".*"}, QDir::Files),
                       QStringList{name + ".s3db"});

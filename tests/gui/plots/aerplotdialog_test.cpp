@@ -22,6 +22,7 @@ class AerplotDialogTest : public ::testing::Test
 protected:
     AerplotDialogTest() : programs(env)
     {
+        state.connected = true; // the run base "site" is open
         state.projectDir = env.filePath("site");
         state.programDir = programs.path();
         QDir().mkpath(state.projectDir + "/runs");

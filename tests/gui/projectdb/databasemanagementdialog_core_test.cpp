@@ -235,6 +235,20 @@ TEST(DatabaseManagementDialogCore, ValidationShowsWhatTheCheckFound)
               "Completed Validation of " + damaged + "\n\nIntegrity check: ok");
     validateRunBase(garbage);
     EXPECT_EQ(env.prompter().lastText(), " Error file is not a database");
+
+    // Another program's sound database passes the check, and is told to be no run base; the
+    // plant base is no run base either, and is not told so.
+    const QString other = env.filePath("other.s3db");
+    runSql(other, "CREATE TABLE songs (title TEXT); INSERT INTO songs VALUES ('a');");
+    validateRunBase(other);
+    EXPECT_EQ(env.prompter().shown().back().text,
+              "Completed Validation of " + other + "\n\nIntegrity check: ok\n\nThe database file " + other
+                  + " is not a run base: it holds no run table (cotab). It cannot be opened as a run base.");
+    EXPECT_EQ(env.prompter().shown().back().icon, Prompter::Icon::Warning);
+    const QString plant = env.filePath("plant.s3db");
+    runSql(plant, "CREATE TABLE plant (ID TEXT);");
+    validateRunBase(plant);
+    EXPECT_EQ(env.prompter().lastText(), "Completed Validation of " + plant + "\n\nIntegrity check: ok");
     validateRunBase(env.filePath("missing.s3db"));
     EXPECT_EQ(env.prompter().lastText(), " Error unable to open database file");
 }

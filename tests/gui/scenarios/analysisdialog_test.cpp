@@ -165,6 +165,15 @@ TEST(AnalysisDialog, AllReceptorsPerPeriodSortedSavedAndContoured)
     EXPECT_EQ(f.env.prompter().lastText(), "Overwrite existing file?");
     EXPECT_EQ(f.env.prompter().defaultAnswerOf("Overwrite"), Prompter::Answer::No) << "Enter keeps it";
 
+    // The time series needs listed receptors: the chart says so and nothing opens.
+    f.form->LinePlot->trigger();
+    EXPECT_EQ(f.env.prompter().lastText(),
+              "Plot Time Series - 1 receptor draws one receptor's values over the analysed period: it "
+              "needs the result of an analysis of Selected receptors listed by number, or of a Specified "
+              "Location, calculated as Values. The table shows the values of all receptors, one period "
+              "at a time.");
+    EXPECT_TRUE(f.shownDialogs.isEmpty());
+
     f.form->ContourPlot->trigger();
     EXPECT_EQ(f.shownDialogs, QStringList({"AerplotDialog"}));
     const QList<QByteArray> plot = readAll(f.path("plotfile.dat")).split('\n');

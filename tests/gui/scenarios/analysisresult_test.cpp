@@ -250,4 +250,18 @@ TEST(AnalysisResult, TimeSeriesOfAColumn)
     StringGrid broken = grid;
     broken[2][1] = "*****";
     EXPECT_EQ(timeSeries(broken, 1, "1").problem, "'*****' is not a valid floating point value");
+
+    // Every other grid says what the chart needs and what it shows instead.
+    EXPECT_EQ(timeSeriesProblem(grid), "");
+    const std::pair<StringGrid, QString> kOthers[] = {
+        {resultOf(kAll).layOut(2).grid, "The table shows the values of all receptors, one period at a time."},
+        {{{"Periods", "1"}, {"3", "2"}}, "The table shows frequencies."},
+        {{{"Src_ID", "Emiss", "1"}}, "The table shows a source attribution; View Selected Data shows the values again."},
+        {{}, "No result is shown: Run Submit, or View Selected Data, shows one."},
+    };
+    for (const auto& [other, shown] : kOthers) {
+        SCOPED_TRACE(shown.toStdString());
+        EXPECT_TRUE(timeSeriesProblem(other).startsWith("Plot Time Series - 1 receptor draws one receptor's values"));
+        EXPECT_TRUE(timeSeriesProblem(other).endsWith("calculated as Values. " + shown));
+    }
 }

@@ -4,26 +4,38 @@
 #include "terrain/aermapjob.h"
 #include "testenvironment.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace {
 
+MapInputRead readInput(TestEnvironment& env, const QByteArray& text, AermapJob& job)
+{
+    return ReadMapInput(writeFixture(env.filePath("in.inp"), text), job);
+}
+
 bool readText(TestEnvironment& env, const QByteArray& text, AermapJob& job)
 {
-    const QString path = writeFixture(env.filePath("in.inp"), text);
-    return ReadMapInput(path, job, env.filePath("project"));
+    return readInput(env, text, job).isRead;
 }
 
 } // namespace
 
+// The file's own source locations and receptors are accepted and not stored: the job keeps
+// its choice of the run's sources, buildings and grids, and nothing is written, so a file of
+// the user's in mrecs stays as it was.
 TEST(AermapInputReader, StoresWhatTheKeywordsHold)
 {
     TestEnvironment env;
+    const QByteArray own = "SO LOCATION MINE POINT 1 2 3\r\n";
+    writeFixture(env.filePath("project/mrecs/in_sources.inc"), own);
     AermapJob job;
     job.mjobid.SiteName = "kept";
     job.mfiles.grids = "CART1";
     job.mfiles.sources = job.mfiles.buildings = true;
-    ASSERT_TRUE(readText(env,
+    job.mfiles.included = "old.inc";
+    const MapInputRead read = readInput(env,
                          "** header\r\n"
                          "CO STARTING\r\n"
                          "   TITLEONE  two blanks\r\n"
@@ -53,7 +65,8 @@ TEST(AermapInputReader, StoresWhatTheKeywordsHold)
                          "   DEBUGREC a b\r\n"
                          "   UNKNOWN x\r\n"
                          "OU FINISHED\r\n",
-                         job));
+                         job);
+    ASSERT_TRUE(read.isRead);
     EXPECT_EQ(job.mjobid.Title1, " two blanks");
     EXPECT_EQ(job.mjobid.SiteName, "kept");
     EXPECT_EQ(job.mappc.terrhgts, "EXTRACT");
@@ -71,45 +84,40 @@ TEST(AermapInputReader, StoresWhatTheKeywordsHold)
     EXPECT_EQ(job.ofiles.recndem, "b");
     EXPECT_EQ(job.ofiles.recelv, "");
 
-    // The file's own locations are kept, named first on the include list, in place of the
-    // run's; the user is told.
-    EXPECT_EQ(job.mfiles.included, "mrecs\\in_sources.inc,mrecs\\in_receptors.inc,/p/mrecs/Include_2.inc");
-    EXPECT_EQ(readAll(env.filePath("project/mrecs/in_sources.inc")),
-              "SO LOCATION STK1 POINT 1 2 3\r\nSO LOCATION LIN1 LINE 1 2 3 4 5\r\n");
-    EXPECT_EQ(readAll(env.filePath("project/mrecs/in_receptors.inc")),
-              "RE GRIDCART CART1 STA\r\nRE          XYINC 1 2 3 4 5 6\r\nRE DISCCART 7 8\r\n");
-    EXPECT_FALSE(job.mfiles.sources || job.mfiles.buildings);
-    EXPECT_EQ(job.mfiles.grids, "");
-    EXPECT_EQ(env.prompter().texts(),
-              QStringList{"The locations of the file are kept: 2 source lines in mrecs/in_sources.inc and 3 "
-                          "receptor lines in mrecs/in_receptors.inc, on the job's include list. The job writes "
-                          "them in place of the current run's sources, buildings and receptor grids."});
+    EXPECT_EQ(job.mfiles.included, "/p/mrecs/Include_2.inc");
+    EXPECT_TRUE(job.mfiles.sources && job.mfiles.buildings);
+    EXPECT_EQ(job.mfiles.grids, "CART1");
+    EXPECT_TRUE(read.hasPassedOverLocations);
+    EXPECT_TRUE(env.prompter().texts().isEmpty());
+    EXPECT_EQ(readAll(env.filePath("project/mrecs/in_sources.inc")), own);
+    EXPECT_EQ(QDir(env.filePath("project/mrecs")).entryList(QDir::Files), QStringList{"in_sources.inc"});
 }
 
-// Options of a DATAFILE line hold for the job; a file its SO pathway includes is kept by its
-// lines; a file without locations of its own keeps the run's.
+// Options of a DATAFILE line hold for the job; a file its SO pathway includes is not read.
 TEST(AermapInputReader, DataFileOptionsAndIncludedSources)
 {
     TestEnvironment env;
-    writeFixture(env.filePath("project/more.so"), "** ids\r\n   LOCATION S2 VOLUME 5 6\r\n");
     AermapJob job;
     job.mfiles.sources = true;
-    ASSERT_TRUE(readText(env,
-                         "CO STARTING\r\n   DATATYPE NED\r\n   DATAFILE tile.tif TIFFDEBUG FEET\r\nCO FINISHED\r\n"
-                         "SO STARTING\r\n   INCLUDED more.so\r\nSO FINISHED\r\n",
-                         job));
+    job.mfiles.included = "old.inc";
+    const MapInputRead read =
+        readInput(env,
+                  "CO STARTING\r\n   DATATYPE NED\r\n   DATAFILE tile.tif TIFFDEBUG FEET\r\nCO FINISHED\r\n"
+                  "SO STARTING\r\n   INCLUDED more.so\r\nSO FINISHED\r\n",
+                  job);
+    ASSERT_TRUE(read.isRead);
+    EXPECT_TRUE(read.hasPassedOverLocations);
     EXPECT_EQ(job.mfiles.nedfiles, "tile.tif");
     EXPECT_EQ(job.mfiles.datadir, "");
     EXPECT_TRUE(job.mappc.tiffdebug);
     EXPECT_EQ(job.mappc.units, "Feet");
-    EXPECT_EQ(readAll(env.filePath("project/mrecs/in_sources.inc")), "SO LOCATION S2 VOLUME 5 6\r\n");
-    EXPECT_EQ(job.mfiles.included, "mrecs\\in_sources.inc");
+    EXPECT_EQ(job.mfiles.included, "") << "replaced by the file's empty include list";
+    EXPECT_TRUE(job.mfiles.sources);
 
     AermapJob own;
-    own.mfiles.sources = true;
-    env.prompter().clear();
-    ASSERT_TRUE(readText(env, "CO STARTING\r\n   TITLEONE x\r\nCO FINISHED\r\n", own));
-    EXPECT_TRUE(own.mfiles.sources);
+    const MapInputRead titleOnly = readInput(env, "CO STARTING\r\n   TITLEONE x\r\nCO FINISHED\r\n", own);
+    EXPECT_TRUE(titleOnly.isRead);
+    EXPECT_FALSE(titleOnly.hasPassedOverLocations);
     EXPECT_TRUE(env.prompter().texts().isEmpty());
 }
 
@@ -150,6 +158,6 @@ TEST(AermapInputReader, ATitleAfterFinishedWithoutPathwayIsRead)
     AermapJob job;
     EXPECT_TRUE(readText(env, "CO STARTING\r\nCO FINISHED\r\n   TITLEONE Late\r\n", job));
     EXPECT_EQ(job.mjobid.Title1, "Late");
-    EXPECT_FALSE(ReadMapInput(env.filePath("missing.inp"), job, env.filePath("project")));
+    EXPECT_FALSE(ReadMapInput(env.filePath("missing.inp"), job).isRead);
     EXPECT_TRUE(env.prompter().texts().isEmpty());
 }

@@ -256,8 +256,10 @@ QString resultsOf(const MapProject& project, const AermapJob& job)
     return computedResults(files);
 }
 
-// Reading a written file back, into its own job or into an empty one, and writing it again
-// gives the program the same locations: the same results, in a folder with a blank too.
+// Reading a written file back, into its own job or into an empty one with the run's
+// sources, buildings and grids chosen again (the file's own locations are not taken), and
+// writing it again gives the program the same locations: the same results, in a folder with
+// a blank too.
 TEST(AermapInputWriter, AJobReadBackGivesTheSameResults)
 {
     for (const QString folder : {"project", "my project"}) {
@@ -274,13 +276,16 @@ TEST(AermapInputWriter, AJobReadBackGivesTheSameResults)
             AermapJob job = isNed ? nedJob(project) : project.demJob();
             const QString first = resultsOf(project, job);
             ASSERT_GT(first.count('\n'), 10);
-            ASSERT_TRUE(ReadMapInput(inputPath(project), job, project.projectDir));
+            ASSERT_TRUE(ReadMapInput(inputPath(project), job).isRead);
             EXPECT_EQ(resultsOf(project, job).toStdString(), first.toStdString());
 
             AermapJob imported;
             imported.mjobid.runfile = job.mjobid.runfile;
-            ASSERT_TRUE(ReadMapInput(inputPath(project), imported, project.projectDir));
+            ASSERT_TRUE(ReadMapInput(inputPath(project), imported).isRead);
             EXPECT_EQ(imported.mjobid.Title1, job.mjobid.Title1);
+            imported.mfiles.sources = job.mfiles.sources;
+            imported.mfiles.buildings = job.mfiles.buildings;
+            imported.mfiles.grids = job.mfiles.grids;
             EXPECT_EQ(resultsOf(project, imported).toStdString(), first.toStdString());
         }
     }

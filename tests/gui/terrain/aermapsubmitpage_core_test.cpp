@@ -12,6 +12,7 @@
 #include "terrain/elevationupdate.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -303,9 +304,11 @@ TEST_F(MapRunPublic, ElevationsOfEverySourceAndReceptorComeBack)
 }
 
 // An input written by others in EPA's style (the pathway on every line, a bare terrain file
-// name, grids with their network id, a line source), run as it stands and again after Import
-// Run and Create Input, gives the same elevations.
-TEST_F(MapRunPublic, AnInputWrittenByOthersGivesTheSameElevationsWrittenBack)
+// name, grids with their network id, a line source) runs as it stands. Import Run takes its
+// terrain, domain, anchor and outputs but not its own locations: nothing is written for
+// them, and with the run's sources and grids chosen the job's input runs and its outputs
+// hold the run's locations.
+TEST_F(MapRunPublic, AnInputWrittenByOthersRunsOnTheRunsLocations)
 {
     programs.installModel("aermap", "grelton_standin", "aermap");
     ASSERT_TRUE(writeNedTile(project.projectDir + "/tile.tif"));
@@ -348,17 +351,28 @@ TEST_F(MapRunPublic, AnInputWrittenByOthersGivesTheSameElevationsWrittenBack)
     setup.workingFolder = project.projectDir;
     ProgramRun original(setup);
     ASSERT_TRUE(aermapVerdict(original.startAndWait(), project.projectDir + "/plant.out").isSuccess);
-    const QString expected = computedResults({project.projectDir + "/plant.rou", project.projectDir + "/plant.sou"});
-    ASSERT_GT(expected.count('\n'), 20);
+    ASSERT_TRUE(sourceElevations(project.projectDir + "/plant.sou").contains("STACK1"));
 
+    project.addSourcesAndBuildings();
+    project.addReceptors();
     job = AermapJob();
     job.mjobid.runfile = "mrecs\\plant.inp";
-    ASSERT_TRUE(ReadMapInput(foreign, job, project.projectDir));
-    EXPECT_EQ(project.env.prompter().texts().size(), 1);
+    const MapInputRead read = ReadMapInput(foreign, job);
+    ASSERT_TRUE(read.isRead);
+    EXPECT_TRUE(read.hasPassedOverLocations);
+    EXPECT_TRUE(project.env.prompter().texts().isEmpty());
+    EXPECT_EQ(QDir(project.projectDir + "/mrecs").entryList(QDir::Files), QStringList{});
+    EXPECT_FALSE(job.mfiles.sources);
+    job.mfiles.sources = job.mfiles.buildings = true;
+    job.mfiles.grids = "CART1,POL1,1dca.dca";
     writeInput();
     EXPECT_TRUE(readAll(project.projectDir + "/mrecs/plant.inp").contains("\r\n   DATAFILE tile.tif \r\n"));
     ASSERT_EQ(run(MapRunMode::Processing),
               (QStringList{"\nAERMAP process has been started", "\nOutput File created: " + project.projectDir + "/mrecs/plant.out"}));
-    EXPECT_EQ(computedResults({project.projectDir + "/mrecs/plant.rou", project.projectDir + "/mrecs/plant.sou"}).toStdString(),
-              expected.toStdString());
+    const QMap<QString, double> sources = sourceElevations(project.projectDir + "/mrecs/plant.sou");
+    EXPECT_TRUE(sources.contains("STK1") && sources.contains("LINE1") && sources.contains("BLD1"));
+    EXPECT_FALSE(sources.contains("STACK1"));
+    const QByteArray receptors = readAll(project.projectDir + "/mrecs/plant.rou");
+    EXPECT_TRUE(receptors.contains("GRIDCART CART1") && receptors.contains("DISCCART     500200.00"));
+    EXPECT_FALSE(receptors.contains("CAR1 "));
 }

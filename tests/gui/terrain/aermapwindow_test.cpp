@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -340,6 +341,25 @@ TEST_F(AermapWindowTest, ImportRun)
     EXPECT_EQ(page().edtitle1->text(), " Imported");
     EXPECT_EQ(page().edfilelistned->text(), "n1.tif");
     EXPECT_EQ(page().eddatadir->text(), "/data");
+
+    // The file's own locations are not imported, and nothing is written for them: a file
+    // of the user's in mrecs stays as it was.
+    const QByteArray own = "SO LOCATION MINE POINT 1 2 3\r\n";
+    const QString mine = writeFixture(project.projectDir + "/mrecs/old_sources.inc", own);
+    writeFixture(file, "CO STARTING\r\n   TITLEONE Again\r\nCO FINISHED\r\nSO STARTING\r\n"
+                       "   LOCATION S1 POINT 1 2 3\r\nSO FINISHED\r\nRE STARTING\r\n   DISCCART 7 8\r\n"
+                       "RE FINISHED\r\n");
+    const QStringList before = QDir(project.projectDir + "/mrecs").entryList(QDir::Files);
+    project.env.prompter().queueFiles({file});
+    submit().importrunClick();
+    EXPECT_EQ(statusLines().mid(statusLines().size() - 3),
+              (QStringList{"File " + file + " has been imported", "",
+                           "The file's own source locations and receptors are not imported: the job "
+                           "writes the current run's, as chosen under Specify Run"}));
+    EXPECT_EQ(page().edtitle1->text(), "Again");
+    EXPECT_EQ(readAll(mine), own);
+    EXPECT_EQ(QDir(project.projectDir + "/mrecs").entryList(QDir::Files), before);
+
     writeFixture(file, "   TITLEONE x\r\n");
     project.env.prompter().queueFiles({file});
     submit().importrunClick();
