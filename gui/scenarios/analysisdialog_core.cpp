@@ -450,8 +450,8 @@ QString unanalysedReceptorsNote(const AnalysisSettings& spec, int kind, int anal
         return {};
     }
     return "\nOnly the first " + QString::number(analysedCount) + " of the " + QString::number(listed)
-        + " receptors listed were analysed: the analyser reads at most 20 receptor numbers, within "
-          "the first 80 characters of the list.";
+        + " receptors listed\nwere analysed. The analyser reads at most 20\nnumbers, in the first 80 "
+          "characters of the list.";
 }
 
 QString sourcesLeftOutNote(const QStringList& analysisLog, const StringGrid& emissionList)
@@ -472,9 +472,8 @@ QString sourcesLeftOutNote(const QStringList& analysisLog, const StringGrid& emi
     if (leftOut.isEmpty()) {
         return {};
     }
-    return "\nThe analysis is not complete: the base file holds no values of these sources, whose "
-           "emissions the results leave out: "
-        + leftOut.join(", ");
+    return "\nThe analysis is not complete, it leaves out:\n" + leftOut.join(", ")
+        + "\nThe base file holds no values of these sources.";
 }
 
 QString analysisStopNote(const QString& errorOutput, const QStringList& analysisLog)
@@ -483,5 +482,5 @@ QString analysisStopNote(const QString& errorOutput, const QStringList& analysis
     for (qsizetype i = analysisLog.size() - 1; reason.isEmpty() && i >= 0; --i) {
         reason = analysisLog[i].trimmed();
     }
-    return reason.isEmpty() ? QString() : "\nNo output file was made: " + reason;
+    return reason.isEmpty() ? QString() : "\nNo output file was made:\n" + reason;
 }

@@ -76,7 +76,8 @@ std::optional<int> averagingHours(const QString& text);
 // The log-area text for an averaging that is not.
 QString averagingProblem();
 
-// What the log area says beside a result that is not whole, each an empty text when it is.
+// What the log area says beside a result that is not whole, each an empty text when it is;
+// in short lines, since the log area does not wrap them.
 // The receptors: a run of a receptor list whose result (kind 1 or 3) covers fewer receptors
 // than the list names, since the analyser reads the first 20 numbers of its first 80
 // columns; analysedCount is the count of the result's second line.

@@ -285,8 +285,8 @@ TEST(AnalysisDialogCore, ReceptorsTheResultDoesNotCover)
     struct Case { const char* what; QString receptors; bool isSelected; int kind; int count; QString note; };
     const Case kCases[] = {
         {"21 listed", kTwentyOne, true, 1, 20,
-         "\nOnly the first 20 of the 21 receptors listed were analysed: the analyser reads at most 20 receptor "
-         "numbers, within the first 80 characters of the list."},
+         "\nOnly the first 20 of the 21 receptors listed\nwere analysed. The analyser reads at most 20\n"
+         "numbers, in the first 80 characters of the list."},
         {"frequency", kTwentyOne, true, 3, 20, "\nOnly the first 20 of the 21 receptors listed"},
         {"commas", "4,8,9", true, 1, 1, "\nOnly the first 1 of the 3 receptors listed"},
         {"all covered", "4 8,  9", true, 1, 3, ""},
@@ -318,17 +318,16 @@ TEST(AnalysisDialogCore, SourcesTheAnalysisLeftOut)
                              {"vol2", "     4.000000000"},
                              {"ZERO", "     0.000000000"},
                              {"area7", "     1.500000000"}};
-    EXPECT_EQ(sourcesLeftOutNote(analysisLog, list),
-              "\nThe analysis is not complete: the base file holds no values of these sources, whose emissions the "
-              "results leave out: vol2, area7");
+    EXPECT_EQ(sourcesLeftOutNote(analysisLog, list), "\nThe analysis is not complete, it leaves out:\nvol2, area7\n"
+                                                     "The base file holds no values of these sources.");
     EXPECT_EQ(sourcesLeftOutNote(analysisLog.mid(0, 2), list), "");
 }
 
 TEST(AnalysisDialogCore, WhyNoOutputFileWasMade)
 {
     const QStringList log = {" numyrs            1", " requested interval is not in the nc file", ""};
-    EXPECT_EQ(analysisStopNote("", log), "\nNo output file was made: requested interval is not in the nc file");
+    EXPECT_EQ(analysisStopNote("", log), "\nNo output file was made:\nrequested interval is not in the nc file");
     EXPECT_EQ(analysisStopNote("Sievekit: read error: no END line\n", log),
-              "\nNo output file was made: Sievekit: read error: no END line");
+              "\nNo output file was made:\nSievekit: read error: no END line");
     EXPECT_EQ(analysisStopNote("", {}), "");
 }

@@ -221,8 +221,8 @@ TEST(AnalysisDialog, ALongerListIsAnalysedForItsFirstTwentyAndSaysSo)
     f.type(f.form->edreceptors, "1 2 3 1 2 3 1 2 3 1 2 3 1 2 3 1 2 3 1 2 3");
     f.form->run->trigger();
     EXPECT_TRUE(f.log().contains("Output File created: sruns/anltmp.dat")) << f.log().toStdString();
-    EXPECT_TRUE(f.log().endsWith("\nOnly the first 20 of the 21 receptors listed were analysed: the analyser "
-                                 "reads at most 20 receptor numbers, within the first 80 characters of the list."))
+    EXPECT_TRUE(f.log().endsWith("\nOnly the first 20 of the 21 receptors listed\nwere analysed. The analyser "
+                                 "reads at most 20\nnumbers, in the first 80 characters of the list."))
         << f.log().toStdString();
     ASSERT_EQ(f.form->shownGrid().size(), 3);
     EXPECT_EQ(f.form->shownGrid()[0].size(), 21); // "Time" and 20 receptors
@@ -238,8 +238,8 @@ TEST(AnalysisDialog, WhatTheResultLacksIsSaidWithIt)
     f.form->cbreceptors->click();
     f.form->run->trigger();
     EXPECT_EQ(f.form->timelist->count(), 24);
-    EXPECT_TRUE(f.log().endsWith("Output File created: sruns/anltmp.dat\n\nThe analysis is not complete: the base "
-                                 "file holds no values of these sources, whose emissions the results leave out: VOL2"))
+    EXPECT_TRUE(f.log().endsWith("Output File created: sruns/anltmp.dat\n\nThe analysis is not complete, it leaves "
+                                 "out:\nVOL2\nThe base file holds no values of these sources."))
         << f.log().toStdString();
 
     f.writeFile("sruns/emiss.dat", "   3\r\nSTK1              2.000000000\r\nSTK2              3.000000000\r\n"
@@ -247,7 +247,7 @@ TEST(AnalysisDialog, WhatTheResultLacksIsSaidWithIt)
     f.form->run->trigger();
     EXPECT_FALSE(f.log().contains("Output File created")) << f.log().toStdString();
     EXPECT_TRUE(f.log().contains("\nProgram returned code ")) << f.log().toStdString();
-    EXPECT_TRUE(f.log().contains("\nNo output file was made: Emission list has more entries than the file has "
+    EXPECT_TRUE(f.log().contains("\nNo output file was made:\nEmission list has more entries than the file has "
                                  "sources\n\n\nThe output file does not exist!"))
         << f.log().toStdString();
     EXPECT_TRUE(f.form->shownGrid().isEmpty());
