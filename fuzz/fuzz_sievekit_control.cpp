@@ -1,4 +1,4 @@
-// The analysis specification anltmp.cnt: a read error or a refusal is an orderly end.
+// The analysis specification anltmp.cnt: a read error is an orderly end.
 
 #include "analysisspec.h"
 #include "runlog.h"
@@ -18,7 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         sievekit::readAnalysisSpec(in, log);
     } catch (const sievekit::ReadError&) {
-    } catch (const sievekit::Refusal&) {
     }
     return 0;
 }

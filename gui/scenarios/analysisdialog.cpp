@@ -7,6 +7,7 @@
 #include "common/textfilewriter.h"
 #include "common/waitcursor.h"
 #include "analysisemissioneditor.h"
+#include "analysisemissioneditor_core.h"
 #include "appstate/workingstate.h"
 #include "linechartdialog.h"
 #include "plots/contourplot.h"
@@ -266,6 +267,13 @@ void AnalysisDialog::addLog(const QString& text)
     output->appendPlainText(text);
 }
 
+void AnalysisDialog::addNote(const QString& text)
+{
+    if (!text.isEmpty()) {
+        addLog(text);
+    }
+}
+
 void AnalysisDialog::cbreceptorsClick()
 {
     if (cbreceptors->isChecked()) {
@@ -406,16 +414,33 @@ void AnalysisDialog::brunClick()
     const QString outputPath = QDir(state.projectDir).filePath(outputName);
     QFile::remove(outputPath);
     WaitCursor busy;
-    const ProgramResult result = sievekit.startAndWait();
+    showRunEnd(sievekit.startAndWait(), outputName);
+}
+
+void AnalysisDialog::showRunEnd(const ProgramResult& result, const QString& outputName)
+{
     if (result.end == ProgramEnd::LaunchFailed) {
         addLog("\n" + result.errorText + " Error launching Sievekit Procedure!");
     } else if (!result.isSuccess()) {
         addLog("\nProgram returned code " + QString::number(result.code));
     }
-    if (QFileInfo(outputPath).isFile()) {
+    const bool isOutputMade = QFileInfo(QDir(state.projectDir).filePath(outputName)).isFile();
+    if (isOutputMade) {
         addLog("\nOutput File created: " + outputName);
     }
+    QStringList analysisLog;
+    if (result.end != ProgramEnd::LaunchFailed) {
+        readTextLines(QDir(state.projectDir).filePath("analysis.log"), analysisLog);
+    }
+    if (!isOutputMade) {
+        addNote(analysisStopNote(result.errorOutput, analysisLog));
+    }
     LoadResults(outputName, *averagingHours(spec.averaging));
+    if (isOutputMade && results) {
+        addNote(unanalysedReceptorsNote(spec, results->kind(), results->count()));
+        const QString emissionList = QDir(state.projectDir).filePath("sruns/emiss.dat");
+        addNote(sourcesLeftOutNote(analysisLog, loadEmissionList(emissionList).grid));
+    }
 }
 
 void AnalysisDialog::viewClick()

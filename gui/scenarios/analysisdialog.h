@@ -22,6 +22,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 class StringGridModel;
+struct ProgramResult;
 class RunBase;
 struct WorkingState;
 
@@ -82,6 +83,10 @@ private:
     QLayout* buttonRow();
     void SpecToControls();
     void addLog(const QString& text);
+    // addLog, unless the text is empty.
+    void addNote(const QString& text);
+    // The analyser's end in the log area, with the result it made and what that result lacks.
+    void showRunEnd(const ProgramResult& result, const QString& outputName);
     // Saves the analysis settings; false when a check failed (its message shown).
     bool saveAnalysis();
     bool hasBaseFile() const;

@@ -7,10 +7,13 @@
 #include "met/meteorologypage_core.h"
 #include "projectdb/textfields.h"
 #include "runs/runperiod.h"
+#include "scenarioinput/scenarioinputwriter.h"
+#include "scenariopage_core.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QVariant>
 
 #include <array>
@@ -433,4 +436,51 @@ AnalysisSettings retrievedSpec(const QStringList& lines, AnalysisSettings spec)
         }
     }
     return spec;
+}
+
+QString unanalysedReceptorsNote(const AnalysisSettings& spec, int kind, int analysedCount)
+{
+    const bool isList = spec.isSelected && !spec.receptors.isEmpty() && spec.receptors != "ALL";
+    if (!isList || (kind != 1 && kind != 3)) {
+        return {};
+    }
+    static const QRegularExpression kSeparators("[ ,]+");
+    const qsizetype listed = spec.receptors.split(kSeparators, Qt::SkipEmptyParts).size();
+    if (analysedCount >= listed) {
+        return {};
+    }
+    return "\nOnly the first " + QString::number(analysedCount) + " of the " + QString::number(listed)
+        + " receptors listed\nwere analysed. The analyser reads at most 20\nnumbers, in the first 80 "
+          "characters of the list.";
+}
+
+QString sourcesLeftOutNote(const QStringList& analysisLog, const StringGrid& emissionList)
+{
+    const QStringList notFound = sourcesNotFoundInLog(analysisLog);
+    QStringList leftOut;
+    for (qsizetype row = 1; row < emissionList.size(); ++row) {
+        const QString id = emissionList[row].value(0).trimmed();
+        bool isNumber = false;
+        const double emission = emissionList[row].value(1).trimmed().toDouble(&isNumber);
+        const bool isNamed = std::any_of(notFound.begin(), notFound.end(), [&id](const QString& other) {
+            return isSameSourceId(id, other);
+        });
+        if (isNamed && isNumber && emission > 0 && !leftOut.contains(id)) {
+            leftOut << id;
+        }
+    }
+    if (leftOut.isEmpty()) {
+        return {};
+    }
+    return "\nThe analysis is not complete, it leaves out:\n" + leftOut.join(", ")
+        + "\nThe base file holds no values of these sources.";
+}
+
+QString analysisStopNote(const QString& errorOutput, const QStringList& analysisLog)
+{
+    QString reason = errorOutput.trimmed();
+    for (qsizetype i = analysisLog.size() - 1; reason.isEmpty() && i >= 0; --i) {
+        reason = analysisLog[i].trimmed();
+    }
+    return reason.isEmpty() ? QString() : "\nNo output file was made:\n" + reason;
 }

@@ -4,6 +4,8 @@
 // against the hours the base run modelled before anything is written, and the saved
 // analyses the form writes and reads back.
 
+#include "common/gridcsv.h"
+
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
@@ -73,3 +75,16 @@ AnalysisSettings retrievedSpec(const QStringList& lines, AnalysisSettings spec);
 std::optional<int> averagingHours(const QString& text);
 // The log-area text for an averaging that is not.
 QString averagingProblem();
+
+// What the log area says beside a result that is not whole, each an empty text when it is;
+// in short lines, since the log area does not wrap them.
+// The receptors: a run of a receptor list whose result (kind 1 or 3) covers fewer receptors
+// than the list names, since the analyser reads the first 20 numbers of its first 80
+// columns; analysedCount is the count of the result's second line.
+QString unanalysedReceptorsNote(const AnalysisSettings& spec, int kind, int analysedCount);
+// The sources: the emission list's entries with an emission above 0 that the analyser's log
+// (analysis.log) says the base file does not hold, as the list spells them.
+QString sourcesLeftOutNote(const QStringList& analysisLog, const StringGrid& emissionList);
+// An analysis that made no output file: why, from what the analyser wrote to standard
+// error, else from the last line of its log.
+QString analysisStopNote(const QString& errorOutput, const QStringList& analysisLog);

@@ -327,13 +327,19 @@ bool stampScenario(QSqlDatabase db, int mrunId, const char* column, QString& err
     return true;
 }
 
-bool prependInputToReport(const QString& inputFile, const QString& reportFile, QString& error)
+bool prependInputToReport(const QString& inputFile, const QString& reportFile,
+                          const QStringList& sourcesLeftOut, QString& error)
 {
     QStringList input;
     QStringList report;
     if (!readTextLines(inputFile, input) || !readTextLines(reportFile, report)) {
         error = "Could not update the output file";
         return false;
+    }
+    if (!sourcesLeftOut.isEmpty()) {
+        input << " This run is not complete: the base file holds no values of these sources, whose "
+                 "emissions the results leave out: "
+                + sourcesLeftOut.join(", ");
     }
     const WriteResult written = writeTextFile(reportFile, input + report + QStringList{QString()}, LineEnd::CrLf);
     error = written.error;

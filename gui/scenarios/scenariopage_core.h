@@ -99,9 +99,12 @@ bool scenarioSourcesAmong(QSqlDatabase db, int mrunId, const QStringList& ids, Q
 // Stamps a column (mrunLastRunStart, mrunLastRunEnd, mrunLastRunSuccessful) with today.
 bool stampScenario(QSqlDatabase db, int mrunId, const char* column, QString& error);
 
-// Puts the scenario's AERMOD input text in front of its report: the .ain lines, the report's
-// lines, one empty line. Written through a temporary file; false with the reason.
-bool prependInputToReport(const QString& inputFile, const QString& reportFile, QString& error);
+// Puts the scenario's AERMOD input text in front of its report: the .ain lines, a line naming
+// the scenario's sources the base file does not hold (only when there are such), the report's
+// lines, one empty line. Readers find the report's parts by their headings, so the line before
+// its title moves none of them. Written through a temporary file; false with the reason.
+bool prependInputToReport(const QString& inputFile, const QString& reportFile,
+                          const QStringList& sourcesLeftOut, QString& error);
 
 // The scenarios a batch worker gets: n over at most limit workers, one each while they
 // last, else n / workers each and one more each to as many of the last as are left over.

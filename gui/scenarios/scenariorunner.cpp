@@ -104,9 +104,9 @@ void ScenarioRunner::runEnded(int slot, const ProgramResult& result)
         result.isSuccess() ? sourcesLeftOut(worker) : QMap<int, QStringList>();
     if (result.isSuccess()) {
         if (worker.kind == Kind::Single) {
-            completeSingle(worker, leftOut.isEmpty());
+            completeSingle(worker, leftOut);
         } else {
-            completeBatch(worker);
+            completeBatch(worker, leftOut);
         }
     }
     if (!isActive()) {
@@ -146,9 +146,10 @@ QMap<int, QStringList> ScenarioRunner::sourcesLeftOut(const Worker& worker) cons
     return leftOut;
 }
 
-void ScenarioRunner::completeSingle(const Worker& worker, bool isComplete)
+void ScenarioRunner::completeSingle(const Worker& worker, const QMap<int, QStringList>& leftOut)
 {
     const ScenarioRow& scenario = worker.scenarios.first();
+    const QStringList sourcesLeftOut = leftOut.value(scenario.mrunId);
     QString error;
     if (!stampScenario(db, scenario.mrunId, "mrunLastRunEnd", error)) {
         prompter().message("Scenario Run post returned error :" + error, Prompter::Icon::Error);
@@ -156,15 +157,16 @@ void ScenarioRunner::completeSingle(const Worker& worker, bool isComplete)
     const QString report = scenarioFile(worker.projectDir, scenario.runFile, ".out");
     if (!QFileInfo(report).isFile()) {
         prompter().message("Output File is not Available", Prompter::Icon::Warning);
-    } else if (!prependInputToReport(scenarioFile(worker.projectDir, scenario.runFile, ".ain"), report, error)) {
+    } else if (!prependInputToReport(scenarioFile(worker.projectDir, scenario.runFile, ".ain"), report,
+                                     sourcesLeftOut, error)) {
         prompter().message("Could not update the output file", Prompter::Icon::Warning);
     }
-    if (isComplete && !stampScenario(db, scenario.mrunId, "mrunLastRunSuccessful", error)) {
+    if (sourcesLeftOut.isEmpty() && !stampScenario(db, scenario.mrunId, "mrunLastRunSuccessful", error)) {
         prompter().message(error, Prompter::Icon::Error);
     }
 }
 
-void ScenarioRunner::completeBatch(const Worker& worker)
+void ScenarioRunner::completeBatch(const Worker& worker, const QMap<int, QStringList>& leftOut)
 {
     for (const ScenarioRow& scenario : worker.scenarios) {
         QString error;
@@ -172,7 +174,8 @@ void ScenarioRunner::completeBatch(const Worker& worker)
             prompter().message(error, Prompter::Icon::Error);
         }
         if (!prependInputToReport(scenarioFile(worker.projectDir, scenario.runFile, ".ain"),
-                                  scenarioFile(worker.projectDir, scenario.runFile, ".out"), error)) {
+                                  scenarioFile(worker.projectDir, scenario.runFile, ".out"),
+                                  leftOut.value(scenario.mrunId), error)) {
             prompter().message("Could not update the output file", Prompter::Icon::Warning);
         }
     }

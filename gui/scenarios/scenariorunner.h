@@ -3,8 +3,8 @@
 // (a single run, or a batch of one scenario) or in the worker folders sruns/1..7. Each run
 // keeps the scenarios it works for from its start; its end stamps them and puts each
 // scenario's AERMOD input in front of its report, and only a normal exit with code 0
-// counts as success. A scenario source the base file does not hold is named, and its
-// scenario's run is not complete.
+// counts as success. A scenario source the base file does not hold is named, in the message
+// and in the scenario's report, and its scenario's run is not complete.
 
 #include "appstate/processslots.h"
 #include "scenariopage_core.h"
@@ -58,8 +58,10 @@ private:
     void runEnded(int slot, const ProgramResult& result);
     // Each scenario's sources the run's log says the base file does not hold.
     QMap<int, QStringList> sourcesLeftOut(const Worker& worker) const;
-    void completeSingle(const Worker& worker, bool isComplete);
-    void completeBatch(const Worker& worker);
+    // leftOut: sourcesLeftOut's answer; a scenario in it is named in its report, and a
+    // single run of it is not recorded as successful.
+    void completeSingle(const Worker& worker, const QMap<int, QStringList>& leftOut);
+    void completeBatch(const Worker& worker, const QMap<int, QStringList>& leftOut);
 
     QSqlDatabase db;
     std::array<Worker, 8> workers;

@@ -67,11 +67,25 @@ int readItem(std::string_view item)
     return toStamp(*value);
 }
 
+// The list's first 80 columns. A number that runs past them is left out whole: read cut
+// short, it would name another receptor.
+std::string receptorColumns(std::string_view text)
+{
+    std::string columns(text.substr(0, kReceptorTextColumns));
+    const bool isNumberCut = text.size() > kReceptorTextColumns && !columns.empty()
+        && !isSeparator(columns.back()) && !isSeparator(text[kReceptorTextColumns]);
+    if (isNumberCut) {
+        const std::size_t separator = columns.find_last_of(" ,\t");
+        columns.erase(separator == std::string::npos ? 0 : separator + 1);
+    }
+    return columns;
+}
+
 // Runs of blanks become one blank, leading blanks go, and the text keeps 80 columns.
 std::string collapsedBlanks(std::string_view text)
 {
     std::string collapsed;
-    for (const char c : text.substr(0, kReceptorTextColumns)) {
+    for (const char c : receptorColumns(text)) {
         if (c != ' ' || (!collapsed.empty() && collapsed.back() != ' ')) {
             collapsed += c;
         }
@@ -176,9 +190,6 @@ void parseReceptorList(std::string_view text, AnalysisSpec& spec, RunLog& log)
         if (blank != std::string::npos) {
             rest = padRight(std::string_view(rest).substr(blank + 1), kReceptorTextColumns);
         }
-    }
-    if (rest.find_first_not_of(' ') != std::string::npos) {
-        throw Refusal{LogRecord().text("More than 20 receptors are listed")};
     }
     spec.receptorCount = static_cast<int>(spec.receptorSlots.size());
     for (std::size_t j = 0; j < spec.receptorSlots.size(); ++j) {

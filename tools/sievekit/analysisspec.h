@@ -28,14 +28,14 @@ struct AnalysisSpec {
     double threshold = 0.0;
 };
 
-// Throws ReadError, also when there is no PERIOD line, and Refusal for more than 20 listed
-// receptors. The receptor-list parser's count lines go to `log`.
+// Throws ReadError, also when there is no PERIOD line. The receptor-list parser's count lines
+// go to `log`.
 AnalysisSpec readAnalysisSpec(const std::filesystem::path& path, RunLog& log);
 AnalysisSpec readAnalysisSpec(std::istream& in, RunLog& log);
 
 // The receptor numbers of a RECEPTORS line (its text from column 11) into the slots of
-// `spec`; slots after the last number keep what they held. Throws ReadError, and Refusal
-// when more numbers follow the 20 slots: cutting them would analyse other receptors.
+// `spec`: the first 20 numbers of its first 80 columns; slots after the last number keep
+// what they held. Throws ReadError.
 void parseReceptorList(std::string_view text, AnalysisSpec& spec, RunLog& log);
 
 // Free-format numbers as a list-directed read takes them: separated by blanks or a comma.

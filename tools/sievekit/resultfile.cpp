@@ -19,7 +19,7 @@ ResultLayout readDimensions(const NcFile& file, RunLog& errorLog)
     ResultLayout layout;
     ResultDimensions lengths;
     if (!readResultDimensions(file.ncid(), lengths, errorLog)) {
-        throw RunStop{0};
+        throw RunStop{};
     }
     layout.TIMELEN = lengths.TIMELEN;
     layout.nrec = lengths.NREC;

@@ -25,7 +25,7 @@ struct ResultLayout {
     std::vector<std::optional<int>> SRCVARID;  // by source position
 };
 
-// The counts of "time", "rec" and "src". A failed dimension inquiry ends the run (RunStop 0).
+// The counts of "time", "rec" and "src". A failed dimension inquiry ends the run (a RunStop).
 ResultLayout readDimensions(const NcFile& file, RunLog& errorLog);
 
 // The variable ids, looked up by name. A failed inquiry ends the run (RunStop 1), and so

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "runlog.h"
+#include "sievekit.h"
 
 #include <stdexcept>
 
@@ -16,7 +17,7 @@ public:
 
 // A foreseen stop; its reason, if any, is already in the log.
 struct RunStop {
-    int exitCode = 0;
+    int exitCode = kStoppedExit;
 };
 
 // Input the analysis refuses rather than give a wrong result: the line goes to the log and

@@ -56,13 +56,13 @@ void checkBaseFile(const AnalysisSpec& spec, const std::filesystem::path& path, 
     for (const std::string& entry : INPFIL) {
         log.record(LogRecord().text("File " + nameField(entry) + " does not exist"));
     }
-    throw RunStop{0};
+    throw RunStop{};
 }
 
 void logCount(std::size_t count, std::string_view what, RunLog& log)
 {
     if (!logDataCount(count, what, log)) {
-        throw RunStop{0};
+        throw RunStop{};
     }
 }
 
@@ -75,7 +75,7 @@ void readStamps(const NcFile& file, const ResultLayout& layout,
     std::optional<std::vector<std::int32_t>> filled = filledStamps(data.RAWSTAMP);
     if (!filled) {
         log.record(LogRecord().text("No valid hour stamps in data file"));
-        throw RunStop{0};
+        throw RunStop{};
     }
     data.HRSTAMP = std::move(*filled);
 }
@@ -107,7 +107,7 @@ int analyseFile(const std::filesystem::path& workDir, RunLog& log, RunLog& error
     NcFile file = PROCNC_OPEN(baseFile.string(), NcOpen::Read, errorLog);
     if (!file.isOpen()) {
         log.record(LogRecord().text("Error on openning of " + nameField(spec.baseFile)));
-        return 0;
+        return kStoppedExit;
     }
     ResultLayout layout = readDimensions(file, errorLog);
     logCount(layout.TIMELEN, "hours", log);
@@ -116,7 +116,7 @@ int analyseFile(const std::filesystem::path& workDir, RunLog& log, RunLog& error
     const EmissionList emissions = readEmissionList(workDir / "sruns" / "emiss.dat");
     if (emissions.EMISSID.size() > layout.nsrc) {
         log.record(LogRecord().text("Emission list has more entries than the file has sources"));
-        return 0;
+        return kStoppedExit;
     }
     readVariables(file, layout, log, errorLog);
     ResultData data;
@@ -142,7 +142,7 @@ int analyseFile(const std::filesystem::path& workDir, RunLog& log, RunLog& error
         return kOutputErrorExit;
     }
     PROCNC_CLOSE(file, errorLog);
-    return 0;
+    return end == AnalysisEnd::Done ? 0 : kStoppedExit;
 }
 
 }  // namespace
@@ -166,13 +166,13 @@ int run(const std::filesystem::path& workDir)
         return stop.exitCode;
     } catch (const Refusal& refusal) {
         log.record(refusal.record);
-        return 0;
+        return kStoppedExit;
     } catch (const ReadError& readError) {
         std::cerr << "Sievekit: read error: " << readError.what() << '\n';
         return kReadErrorExit;
     } catch (const std::bad_alloc&) {
         log.record(LogRecord().text("Allocation Failure Main Block"));
-        return 0;
+        return kStoppedExit;
     } catch (const std::exception& error) {
         // A system call's failure where none was foreseen: said in the log, never an abort.
         log.record(LogRecord().text(std::string("Stopped: ") + error.what()));

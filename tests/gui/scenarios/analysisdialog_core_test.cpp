@@ -278,3 +278,56 @@ TEST(AnalysisDialogCore, ModelledPeriodOfTheRunOrOfItsWholeMetFile)
     typed.endYear = "1997";
     EXPECT_EQ(analysisControlLines(typed, "b", "o", wholeYear).problem, "\nEnd year beyond available data.");
 }
+
+TEST(AnalysisDialogCore, ReceptorsTheResultDoesNotCover)
+{
+    const QString kTwentyOne = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21";
+    struct Case { const char* what; QString receptors; bool isSelected; int kind; int count; QString note; };
+    const Case kCases[] = {
+        {"21 listed", kTwentyOne, true, 1, 20,
+         "\nOnly the first 20 of the 21 receptors listed\nwere analysed. The analyser reads at most 20\n"
+         "numbers, in the first 80 characters of the list."},
+        {"frequency", kTwentyOne, true, 3, 20, "\nOnly the first 20 of the 21 receptors listed"},
+        {"commas", "4,8,9", true, 1, 1, "\nOnly the first 1 of the 3 receptors listed"},
+        {"all covered", "4 8,  9", true, 1, 3, ""},
+        {"all receptors", "ALL", false, 2, 400, ""},
+        {"list not ticked", kTwentyOne, false, 2, 3, ""},
+        {"a location", "", false, 1, 1, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        AnalysisSettings spec;
+        spec.receptors = c.receptors;
+        spec.isSelected = c.isSelected;
+        const QString note = unanalysedReceptorsNote(spec, c.kind, c.count);
+        EXPECT_EQ(note.left(c.note.size()), c.note);
+        EXPECT_EQ(note.isEmpty(), c.note.isEmpty());
+    }
+}
+
+TEST(AnalysisDialogCore, SourcesTheAnalysisLeftOut)
+{
+    const QStringList analysisLog = {" STK1           2.00000000000000     ",
+                                     " Source STK1         was found in file at location            1",
+                                     " Source VOL2         not found in file",
+                                     " Source ZERO         not found in file",
+                                     " Source AREA7        not found in file"};
+    // As the list spells them; an emission of 0 leaves nothing out.
+    const StringGrid list = {{"Source", "Emission"},
+                             {"STK1", "     2.000000000"},
+                             {"vol2", "     4.000000000"},
+                             {"ZERO", "     0.000000000"},
+                             {"area7", "     1.500000000"}};
+    EXPECT_EQ(sourcesLeftOutNote(analysisLog, list), "\nThe analysis is not complete, it leaves out:\nvol2, area7\n"
+                                                     "The base file holds no values of these sources.");
+    EXPECT_EQ(sourcesLeftOutNote(analysisLog.mid(0, 2), list), "");
+}
+
+TEST(AnalysisDialogCore, WhyNoOutputFileWasMade)
+{
+    const QStringList log = {" numyrs            1", " requested interval is not in the nc file", ""};
+    EXPECT_EQ(analysisStopNote("", log), "\nNo output file was made:\nrequested interval is not in the nc file");
+    EXPECT_EQ(analysisStopNote("Sievekit: read error: no END line\n", log),
+              "\nNo output file was made:\nSievekit: read error: no END line");
+    EXPECT_EQ(analysisStopNote("", {}), "");
+}

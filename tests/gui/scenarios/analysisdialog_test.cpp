@@ -221,6 +221,47 @@ TEST(AnalysisDialog, SelectedReceptorsChartedAndAttributed)
     EXPECT_EQ(f.shownDialogs.last(), "AnalysisEmissionEditor");
 }
 
+// The analyser takes the first 20 receptors of a longer list; the result says which it covers.
+TEST(AnalysisDialog, ALongerListIsAnalysedForItsFirstTwentyAndSaysSo)
+{
+    AnalysisForm f;
+    f.period("2019010201", "2019010202", "1");
+    f.form->cbselreceptors->click();
+    f.type(f.form->edreceptors, "1 2 3 1 2 3 1 2 3 1 2 3 1 2 3 1 2 3 1 2 3");
+    f.form->run->trigger();
+    EXPECT_TRUE(f.log().contains("Output File created: sruns/anltmp.dat")) << f.log().toStdString();
+    EXPECT_TRUE(f.log().endsWith("\nOnly the first 20 of the 21 receptors listed\nwere analysed. The analyser "
+                                 "reads at most 20\nnumbers, in the first 80 characters of the list."))
+        << f.log().toStdString();
+    ASSERT_EQ(f.form->shownGrid().size(), 3);
+    EXPECT_EQ(f.form->shownGrid()[0].size(), 21); // "Time" and 20 receptors
+}
+
+// A source the base file does not hold is named with the result, and an analysis that makes
+// no output file says why and is no success.
+TEST(AnalysisDialog, WhatTheResultLacksIsSaidWithIt)
+{
+    AnalysisForm f;
+    f.writeFile("sruns/emiss.dat", "   2\r\nSTK1              2.000000000\r\nVOL2              4.000000000\r\n");
+    f.period("2019010101", "2019010124", "1");
+    f.form->cbreceptors->click();
+    f.form->run->trigger();
+    EXPECT_EQ(f.form->timelist->count(), 24);
+    EXPECT_TRUE(f.log().endsWith("Output File created: sruns/anltmp.dat\n\nThe analysis is not complete, it leaves "
+                                 "out:\nVOL2\nThe base file holds no values of these sources."))
+        << f.log().toStdString();
+
+    f.writeFile("sruns/emiss.dat", "   3\r\nSTK1              2.000000000\r\nSTK2              3.000000000\r\n"
+                                   "STK3              1.000000000\r\n");
+    f.form->run->trigger();
+    EXPECT_FALSE(f.log().contains("Output File created")) << f.log().toStdString();
+    EXPECT_TRUE(f.log().contains("\nProgram returned code ")) << f.log().toStdString();
+    EXPECT_TRUE(f.log().contains("\nNo output file was made:\nEmission list has more entries than the file has "
+                                 "sources\n\n\nThe output file does not exist!"))
+        << f.log().toStdString();
+    EXPECT_TRUE(f.form->shownGrid().isEmpty());
+}
+
 TEST(AnalysisDialog, SaveAndRetrieveAnAnalysis)
 {
     AnalysisForm f;

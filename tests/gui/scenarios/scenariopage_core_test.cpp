@@ -171,9 +171,16 @@ TEST(ScenarioPageCore, ReportGetsTheInputInFront)
     const QString input = writeFixture(env.filePath("a.ain"), "in1\r\nin2\r\nin3\r\n");
     const QString report = writeFixture(env.filePath("a.out"), "out1\nout2\n");
     QString error;
-    ASSERT_TRUE(prependInputToReport(input, report, error)) << error.toStdString();
+    ASSERT_TRUE(prependInputToReport(input, report, {}, error)) << error.toStdString();
     EXPECT_EQ(readAll(report), "in1\r\nin2\r\nin3\r\nout1\r\nout2\r\n\r\n");
-    EXPECT_FALSE(prependInputToReport(input, env.filePath("missing.out"), error));
+    EXPECT_FALSE(prependInputToReport(input, env.filePath("missing.out"), {}, error));
+
+    // Sources the base file does not hold get a line of their own before the report's title.
+    writeFixture(report, "out1\n");
+    ASSERT_TRUE(prependInputToReport(input, report, {"VOL2", "stk9"}, error)) << error.toStdString();
+    EXPECT_EQ(readAll(report), "in1\r\nin2\r\nin3\r\n This run is not complete: the base file holds no "
+                               "values of these sources, whose emissions the results leave out: VOL2, stk9\r\n"
+                               "out1\r\n\r\n");
 }
 
 TEST(ScenarioPageCore, DealingOverTheWorkers)

@@ -320,6 +320,22 @@ TEST(ScenarioPage, SourcesAreTakenByOneRuleAndAnUnknownOneIsNamed)
     EXPECT_FALSE(stamped.value(0).isNull());
     EXPECT_TRUE(stamped.value(1).isNull());
     EXPECT_TRUE(readAll(run.path("sruns/S1_D.ain")).contains("   LOCATION STK1 "));
+    // The report says so too, in a line before its title, where no reader of its parts looks.
+    const QByteArray notComplete = "\r\n This run is not complete: the base file holds no values of these sources, "
+                                   "whose emissions the results leave out: VOL2\r\n Brevolan V3 multi-run analysis of ";
+    EXPECT_TRUE(readAll(run.path("sruns/S1_D.out")).contains(notComplete));
+    RankedMaximaDialog maxima(run.projectDir(), "S1_D", nullptr);
+    const MaximaTable sources = tableOf(maxima.smgrid);
+    ASSERT_EQ(sources.rows.size(), 1u);
+    EXPECT_EQ(sources.rows[0][1], "STK1");
+    EXPECT_FALSE(tableOf(maxima.thgrid).rows.empty());
+    // A batch's report says it as well.
+    QFile::remove(run.path("sruns/S1_D.out"));
+    run.select({3});
+    ASSERT_EQ(run.page->ExecuteBatchRuns(), 0) << run.env.prompter().lastText().toStdString();
+    run.waitForRuns();
+    EXPECT_TRUE(run.env.prompter().lastText().startsWith("The scenario run is not complete: "));
+    EXPECT_TRUE(readAll(run.path("sruns/S1_D.out")).contains(notComplete));
 
     run.select({0}); // S1_A: STK1 at 2 g/s
     ASSERT_EQ(run.page->ExecuteCurrentRun(), 0);

@@ -124,13 +124,40 @@ TEST(AnalysisSpec, ReceptorListsAndTheirCountLine)
     }
 }
 
-// Cutting the list to its first 20 would analyse receptors the user did not ask for.
-TEST(AnalysisSpec, MoreThanTwentyReceptorsAreRefused)
+// The parser reads the first 20 numbers of the list's first 80 columns; a number those
+// columns cut is left out, never read as another receptor.
+TEST(AnalysisSpec, ListKeepsTheFirstTwentyNumbersOfItsEightyColumns)
 {
-    SpecFile file;
-    EXPECT_THROW(
-        file.read(kPeriod + "RECEPTORS 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21\nEND\n"),
-        Refusal);
+    const auto numbers = [](int first, int count) {
+        std::string text;
+        std::vector<int> values;
+        for (int n = first; n < first + count; ++n) {
+            text += (text.empty() ? "" : " ") + std::to_string(n);
+            values.push_back(n);
+        }
+        return std::pair(text, values);
+    };
+    const auto [twentyOne, oneToTwentyOne] = numbers(1, 21);
+    const auto [fiveDigits, fourteen] = numbers(10001, 14);   // 14th from column 79 to 83
+    const auto [fourDigits, sixteen] = numbers(1001, 16);     // 16th ends in column 79
+    const auto [twoDigits, twentySix] = numbers(10, 26);      // 27th would start in column 79
+    std::vector<int> endingInColumnEighty = {12};
+    endingInColumnEighty.insert(endingInColumnEighty.end(), fourteen.begin(), fourteen.begin() + 13);
+    struct Case { std::string list; std::vector<int> receptors; const char* log; };
+    const Case kCases[] = {
+        {twentyOne, {oneToTwentyOne.begin(), oneToTwentyOne.begin() + 20}, ""},
+        {fiveDigits, {fourteen.begin(), fourteen.begin() + 13}, "          14          13\n"},
+        {fourDigits + " 1017", sixteen, "          17          16\n"},
+        {"12 " + fiveDigits.substr(0, 77) + " 99", endingInColumnEighty, "          15          14\n"},
+        {twoDigits + " 99", {twentySix.begin(), twentySix.begin() + 20}, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.list);
+        SpecFile file;
+        const AnalysisSpec spec = file.read(kPeriod + "RECEPTORS " + c.list + "\nEND\n");
+        EXPECT_EQ(selected(spec), c.receptors);
+        EXPECT_EQ(file.logText(), c.log);
+    }
 }
 
 TEST(AnalysisSpec, LaterReceptorLineKeepsSlotsBeyondItsNumbers)

@@ -226,7 +226,7 @@ TEST(Sievekit, StopsBeforeTheAnalysisWithTheirLogLine)
         project.spec("PERIOD 2021063021 2021063024 1\n");
         writeFileText(project.folder / "out.txt", "older output\n");
         c.prepare(project);
-        EXPECT_EQ(project.run(), 0);
+        EXPECT_EQ(project.run(), sievekit::kStoppedExit);
         const std::string log = project.log();
         EXPECT_EQ(log.substr(log.size() - std::min(log.size(), c.lastLog.size())), c.lastLog);
         EXPECT_EQ(project.output(), "older output\n");
@@ -237,7 +237,7 @@ TEST(Sievekit, MissingBaseFileNamesAllFourEntries)
 {
     Project project;
     project.spec("PERIOD 2021063021 2021063024 1\n");
-    EXPECT_EQ(project.run(), 0);
+    EXPECT_EQ(project.run(), sievekit::kStoppedExit);
     std::string expected = " runs/base.nc1          13\n";
     for (const char* name : {"runs/base.nc2", "runs/base.nc3", "runs/base.nc4"}) {
         expected += " " + nameField(name) + "\n";
@@ -424,45 +424,38 @@ TEST(Sievekit, InputGivingAWrongResultIsRefused)
              p.fixture.stamps[2] = 0;
              p.writeBase();
          },
-         0, " Hour stamp           0 of hour           3 in data file is no date\n"},
+         sievekit::kStoppedExit, " Hour stamp           0 of hour           3 in data file is no date\n"},
         {"time list holding a stamp of 0",
          [](Project& p) {
              p.writeBase();
              writeFileText(p.folder / "runs/base_times.lst",
                            "  2021063021           0  2021063023  2021063024\r\n");
          },
-         0, " Hour stamp           0 of hour           2 in the time list is no date\n"},
+         sievekit::kStoppedExit, " Hour stamp           0 of hour           2 in the time list is no date\n"},
         {"period reversed",
          [](Project& p) {
              p.writeBase();
              p.spec("PERIOD 2021063023 2021063021 1\nRECEPTORS 1\n");
          },
-         0, " requested interval ends before it starts\n"},
-        {"21 receptors",
-         [](Project& p) {
-             p.writeBase();
-             p.spec("PERIOD 2021063021 2021063022 1\n"
-                    "RECEPTORS 1 2 3 1 2 3 1 2 3 1 2 3 1 2 3 1 2 3 1 2 3\n");
-         },
-         0, " More than 20 receptors are listed\n"},
+         sievekit::kStoppedExit, " requested interval ends before it starts\n"},
         {"negative emission count",
          [](Project& p) {
              p.writeBase();
              p.emissions("  -2\r\nSTK1              2.00000000\r\n");
          },
-         0, " Emission list holds a negative number of entries\n"},
+         sievekit::kStoppedExit, " Emission list holds a negative number of entries\n"},
         {"record count beyond the file",
          [&](Project& p) {
              p.writeBase();
              overwrite(p.folder / "runs/base.nc1", 4, std::string("\x7f\xff\xff\xff", 4));
          },
-         0, " Error on openning of " + nameField("runs/base.nc1") + "\n"},
+         sievekit::kStoppedExit, " Error on openning of " + nameField("runs/base.nc1") + "\n"},
         {"dimension name longer than any buffer",
          [&](Project& p) {
              p.writeBase();
              overwrite(p.folder / "runs/base.nc1", 18, std::string("\x04", 1));
          },
-         0, " Error on openning of " + nameField("runs/base.nc1") + "\n"},
+         sievekit::kStoppedExit, " Error on openning of " + nameField("runs/base.nc1") + "\n"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -488,7 +481,7 @@ TEST(Sievekit, NamesTheSystemRefusesEndWithTheirLogLine)
         const std::string tooLong = "runs/" + std::string(300, 'n') + ".nc1";
         writeFileText(project.folder / "sruns/anltmp.cnt",
                       "BASEFILE " + tooLong + "\nOUTPUT out.txt\nPERIOD 2021063021 2021063021 1\nEND\n");
-        EXPECT_EQ(project.run(), 0);
+        EXPECT_EQ(project.run(), sievekit::kStoppedExit);
         EXPECT_TRUE(project.log().ends_with(" does not exist\n")) << project.log();
     }
     {
