@@ -239,8 +239,9 @@ bool opensAsSaved(const QString& folder, const MetJobEntry& entry)
     }
     const QDir dir(folder);
     const QDateTime saved = QFileInfo(dir.filePath(entry.savedFile)).lastModified();
+    // Written together, they carry one time on a file system of coarse clock ticks.
     return std::all_of(entry.inputFiles.begin(), entry.inputFiles.end(), [&](const QString& input) {
-        return QFileInfo(dir.filePath(input)).lastModified() < saved;
+        return QFileInfo(dir.filePath(input)).lastModified() <= saved;
     });
 }
 

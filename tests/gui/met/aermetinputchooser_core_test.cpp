@@ -152,8 +152,8 @@ TEST(AermetInputChooserCore, JobsOfAFolderOneAName)
     EXPECT_EQ(metJobNamed(folder, "EX01_S2.INP")->inputFiles, QStringList({"EX01_S2.INP"}));
 }
 
-// A job opens as it was saved last: from its job file when that was written after every
-// input file, or when the job file is all there is.
+// A job opens as it was saved last: from its job file when that was written with or after
+// every input file, or when the job file is all there is.
 TEST(AermetInputChooserCore, AJobOpensAsSavedLast)
 {
     TestEnvironment env;
@@ -172,6 +172,8 @@ TEST(AermetInputChooserCore, AJobOpensAsSavedLast)
     touch("b.inp", 3);
     touch("a.sav", 2);
     EXPECT_FALSE(opensAsSaved(folder, entry));
+    touch("a.sav", 3); // written with the last input file, in one clock tick
+    EXPECT_TRUE(opensAsSaved(folder, entry));
     touch("a.sav", 4);
     EXPECT_TRUE(opensAsSaved(folder, entry));
     EXPECT_TRUE(opensAsSaved(folder, {{}, "a.sav", {}, {}, "a.inp"}));
