@@ -16,6 +16,7 @@
 #include "common/prompter.h"
 #include "projectdb/textfileviewer.h"
 #include "projectdb/runbase.h"
+#include "projectdb/columnrule.h"
 #include "projectdb/fieldbinding.h"
 #include "projectdb/pendingedits.h"
 #include "projectdb/tablecursor.h"
@@ -46,6 +47,7 @@ ReceptorPage::ReceptorPage(QWidget* owner)
     , fields(new FieldBinding(pageHost()->runbase().runCursor(), this))
 {
     setWindowTitle("Receptors");
+    fields->setPlace(this, "Receptors");
     JvPageControl1 = new QTabWidget(this);
     discrete = new QWidget(JvPageControl1);
     JvPageControl1->addTab(discrete, "Discrete Grids");
@@ -158,6 +160,10 @@ void ReceptorPage::buildRegularTab()
     fpadelta = edit(regular, "GPADELTA");
     fpanum = edit(regular, "GPANUM", ColumnKind::Integer);
     gpangles = edit(regular, "GPANGLES");
+    // XPNTS, YPNTS, DIST and DDIR read numbers.
+    for (ColumnEdit* points : {gcxpnts, gcypnts, gpradials, gpangles}) {
+        fields->setCheck(points, [](const QVariant& value) { return numberListRefusal(value.toString()); });
+    }
     fpxinit = edit(regular, "GPXINIT");
     fpyinit = edit(regular, "GPYINIT");
     cbsrcid = new QComboBox(regular);
