@@ -166,6 +166,21 @@ void ReceptorPage::buildRegularTab()
     }
     fpxinit = edit(regular, "GPXINIT");
     fpyinit = edit(regular, "GPYINIT");
+    // The grid's fields by their row and column, as messages name them.
+    const std::pair<ColumnEdit*, const char*> kNames[] = {
+        {ecgfile, "Cartesian Grid Name"},         {feast, "X direction Start"},
+        {fxinterval, "X direction Size"},         {fxnumber, "X direction Intervals"},
+        {gcxpnts, "X direction Discrete Points"}, {fnorth, "Y direction Start"},
+        {fyinterval, "Y direction Size"},         {fynumber, "Y direction Intervals"},
+        {gcypnts, "Y direction Discrete Points"}, {epgfile, "Polar Grid Name"},
+        {fpstart, "Radial Start"},                {fprdelta, "Radial Size"},
+        {fpnum, "Radial Intervals"},              {gpradials, "Radial Discrete Points"},
+        {fpastart, "Angular Start"},              {fpadelta, "Angular Size"},
+        {fpanum, "Angular Intervals"},            {gpangles, "Angular Discrete Points"},
+        {fpxinit, "Origin X"},                    {fpyinit, "Origin Y"}};
+    for (const auto& [field, name] : kNames) {
+        field->setAccessibleName(name);
+    }
     cbsrcid = new QComboBox(regular);
     cbsrcid->setEditable(true);
     fields->bind(cbsrcid, "POLSRCID");
