@@ -97,7 +97,7 @@ bool RunInputWriter::periodLine()
         bool isNumber = false;
         const int value = TrimBlanks(cotab.text(column)).toInt(&isNumber);
         if (!isNumber) {
-            return failValue(QString("Meteorology, Simulation Period, ") + kPeriodFields[i],
+            return failValue(QString("Meteorology, Meteorology Input, ") + kPeriodFields[i],
                              "'" + cotab.text(column) + "' is not a valid integer value");
         }
         stamps << Format("%2.2d", {value});

@@ -6,6 +6,7 @@
 #include "common/numbertext.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
+#include "projectdb/columnrule.h"
 #include "projectdb/textfields.h"
 #include "projectdb/runbase.h"
 #include "projectdb/transactionguard.h"
@@ -686,7 +687,13 @@ bool RunInputWriter::sourceTail()
             }
         }
         if (cotab.isSet("BKGUNITS")) {
-            lines << "   BACKUNIT " + TrimBlanks(cotab.text("BKGUNITS"));
+            // Units of older runs were typed freely: another text is the user's to put right,
+            // since what the values mean is not known.
+            const QString units = TrimBlanks(cotab.text("BKGUNITS"));
+            if (!choiceRefusal(units.toUpper(), kBackgroundUnits).isEmpty()) {
+                return failValue("Control Specs, Chemistry Options, Units", choiceRefusal(units, kBackgroundUnits));
+            }
+            lines << "   BACKUNIT " + units.toUpper();
         }
     }
     // AERMOD takes these groups only after every other line of the sources.

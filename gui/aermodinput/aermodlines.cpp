@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -326,6 +327,16 @@ bool RanksCover(const QString& ranks, int rank)
         }
     }
     return false;
+}
+
+QString rankRefusal(const QString& text, bool isRangeRead)
+{
+    const QStringList ends = text.split('-');
+    const bool isRead = (ends.size() == 1 || (isRangeRead && ends.size() == 2))
+        && std::all_of(ends.begin(), ends.end(), [](const QString& end) { return RankNumber(end) > 0; });
+    return isRead ? QString()
+                  : "'" + text + "' is not a rank: FIRST to TENTH, 1ST to 10TH or a number"
+            + (isRangeRead ? QString(", or a range of them (1-5)") : QString());
 }
 
 QString SeparatedField(const QString& field)

@@ -19,6 +19,11 @@
 // as the stored value plus this (not 273.15), and an input read back takes it off again.
 inline constexpr double kStackKelvinOffset = 273.0;
 
+// The units the BACKUNIT keyword reads (AERMOD takes another text without a word and shows
+// the background's units as blanks), and those of an ozone value or file.
+inline const QStringList kBackgroundUnits = {"OTHER", "PPB", "PPM", "UG/M3"};
+inline const QStringList kOzoneUnits = {"PPB", "PPM", "UG/M3"};
+
 // One row of table source as the writers read it; an empty (NULL) number reads as 0 and
 // its column name is kept in emptyColumns for the required-parameter check.
 struct SourceRecord
@@ -105,6 +110,10 @@ int RankNumber(const QString& text);
 // Whether RECTABLE ranks ("FIRST SECOND", "1-10", "1ST-3RD") cover the rank: AERMOD plots
 // only a rank its RECTABLE lists for the period (E203).
 bool RanksCover(const QString& ranks, int rank);
+// The refusal of a rank typed where AERMOD reads one: FIRST to TENTH, 1ST to 10TH or a whole
+// number above 0, or two of them joined by '-' where a range is read (RECTABLE). Empty when
+// AERMOD reads it.
+QString rankRefusal(const QString& text, bool isRangeRead);
 
 // Whether an id lies in an AERMOD source range ("STK1-STK10"): ids order as AERMOD orders
 // them in a range, by their leading letters, then their number, then the rest.

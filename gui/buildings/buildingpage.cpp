@@ -97,6 +97,7 @@ BuildingPage::BuildingPage(QWidget* owner)
     cornerCursor = new TableCursor(base.Corner(), "crec", this);
     runFields = new FieldBinding(base.runCursor(), this);
     buildingFields = new FieldBinding(*buildCursor, this);
+    runFields->setPlace(this, "Buildings");
     base.currentTier = [this] { return currentTier; };
 
     JvPageControl1 = new QTabWidget(this);

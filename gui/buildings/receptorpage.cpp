@@ -17,6 +17,7 @@
 #include "common/prompter.h"
 #include "projectdb/textfileviewer.h"
 #include "projectdb/runbase.h"
+#include "projectdb/columnrule.h"
 #include "projectdb/fieldbinding.h"
 #include "projectdb/pendingedits.h"
 #include "projectdb/tablecursor.h"
@@ -47,6 +48,7 @@ ReceptorPage::ReceptorPage(QWidget* owner)
     , fields(new FieldBinding(pageHost()->runbase().runCursor(), this))
 {
     setWindowTitle("Receptors");
+    fields->setPlace(this, "Receptors");
     JvPageControl1 = new QTabWidget(this);
     discrete = new QWidget(JvPageControl1);
     JvPageControl1->addTab(discrete, "Discrete Grids");
@@ -166,8 +168,27 @@ void ReceptorPage::buildRegularTab()
     fpadelta = edit(regular, "GPADELTA");
     fpanum = edit(regular, "GPANUM", ColumnKind::Integer);
     gpangles = edit(regular, "GPANGLES");
+    // XPNTS, YPNTS, DIST and DDIR read numbers.
+    for (ColumnEdit* points : {gcxpnts, gcypnts, gpradials, gpangles}) {
+        fields->setCheck(points, [](const QVariant& value) { return numberListRefusal(value.toString()); });
+    }
     fpxinit = edit(regular, "GPXINIT");
     fpyinit = edit(regular, "GPYINIT");
+    // The grid's fields by their row and column, as messages name them.
+    const std::pair<ColumnEdit*, const char*> kNames[] = {
+        {ecgfile, "Cartesian Grid Name"},         {feast, "X direction Start"},
+        {fxinterval, "X direction Size"},         {fxnumber, "X direction Intervals"},
+        {gcxpnts, "X direction Discrete Points"}, {fnorth, "Y direction Start"},
+        {fyinterval, "Y direction Size"},         {fynumber, "Y direction Intervals"},
+        {gcypnts, "Y direction Discrete Points"}, {epgfile, "Polar Grid Name"},
+        {fpstart, "Radial Start"},                {fprdelta, "Radial Size"},
+        {fpnum, "Radial Intervals"},              {gpradials, "Radial Discrete Points"},
+        {fpastart, "Angular Start"},              {fpadelta, "Angular Size"},
+        {fpanum, "Angular Intervals"},            {gpangles, "Angular Discrete Points"},
+        {fpxinit, "Origin X"},                    {fpyinit, "Origin Y"}};
+    for (const auto& [field, name] : kNames) {
+        field->setAccessibleName(name);
+    }
     cbsrcid = new QComboBox(regular);
     cbsrcid->setEditable(true);
     fields->bind(cbsrcid, "POLSRCID");

@@ -8,8 +8,41 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 
 namespace {
+
+// What setFieldPlace gives a window: a child the fields inside it find by walking up.
+class PlaceName : public QObject
+{
+public:
+    PlaceName(QWidget* window, const QString& name, std::function<QString()> owner)
+        : QObject(window)
+        , name(name)
+        , owner(std::move(owner))
+    {
+        setObjectName(kObjectName);
+    }
+
+    static constexpr const char* kObjectName = "fieldPlaceName";
+    QString name;
+    std::function<QString()> owner;
+};
+
+PlaceName* placeNameOf(const QWidget* widget)
+{
+    return dynamic_cast<PlaceName*>(
+        widget->findChild<QObject*>(PlaceName::kObjectName, Qt::FindDirectChildrenOnly));
+}
+
+// The caption of the tab whose page widget is.
+QString tabCaption(QWidget* widget)
+{
+    QWidget* stack = widget->parentWidget();
+    auto* tabs = qobject_cast<QTabWidget*>(stack ? stack->parentWidget() : nullptr);
+    const int index = tabs ? tabs->indexOf(widget) : -1;
+    return index < 0 ? QString() : tabs->tabText(index).remove('&');
+}
 
 QString labelText(const QWidget* widget)
 {
@@ -60,6 +93,9 @@ QWidget* fieldOf(QLineEdit* edit)
 
 QString fieldLabel(QWidget* field)
 {
+    if (!field->accessibleName().isEmpty()) {
+        return field->accessibleName();
+    }
     const QWidget* page = field->parentWidget();
     if (page == nullptr) {
         return field->objectName();
@@ -78,6 +114,48 @@ QString fieldLabel(QWidget* field)
     return text.isEmpty() ? field->objectName() : text;
 }
 
+void setFieldPlace(QWidget* window, const QString& name, std::function<QString()> owner)
+{
+    if (PlaceName* place = placeNameOf(window)) {
+        place->name = name;
+        place->owner = std::move(owner);
+    } else {
+        new PlaceName(window, name, std::move(owner));
+    }
+}
+
+QString fieldPlace(QWidget* field)
+{
+    return fieldPlace(field, fieldLabel(field));
+}
+
+QString fieldPlace(QWidget* field, const QString& name)
+{
+    QStringList parts;
+    if (!name.isEmpty()) {
+        parts << name;
+    }
+    for (QWidget* widget = field; widget != nullptr; widget = widget->parentWidget()) {
+        if (const PlaceName* place = placeNameOf(widget)) {
+            parts.prepend(place->name);
+            const QString owner = place->owner ? place->owner() : QString();
+            return parts.join(", ") + (owner.isEmpty() ? QString() : " (" + owner + ")");
+        }
+        // A dialog opened from the window is named as its title says.
+        const QString caption = widget != field && widget->isWindow() ? widget->windowTitle() : tabCaption(widget);
+        if (!caption.isEmpty()) {
+            parts.prepend(caption);
+        }
+    }
+    return name;
+}
+
+QString fieldRefusal(QWidget* field, const QString& refusal)
+{
+    const QString place = fieldPlace(field);
+    return place.isEmpty() ? refusal : place + ": " + refusal;
+}
+
 void refuseControlCharacters(QWidget* window)
 {
     for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
@@ -89,7 +167,7 @@ void refuseControlCharacters(QWidget* window)
             if (!hasControlCharacter(edit->text())) {
                 return;
             }
-            prompter().message(controlCharacterMessage(fieldLabel(field)), Prompter::Icon::Error);
+            prompter().message(controlCharacterMessage(fieldPlace(field)), Prompter::Icon::Error);
             takeFocusBack(edit, edit);
         });
     }
@@ -107,8 +185,9 @@ void refuseWhenLeft(QLineEdit* edit, std::function<QString(const QString&)> chec
             return;
         }
         isRefusing = true;
-        const QString field = fieldLabel(fieldOf(edit));
-        prompter().message((place ? place() + ", " + field : field) + ": " + refusal, Prompter::Icon::Error);
+        const QString message = place ? place() + ", " + fieldLabel(fieldOf(edit)) + ": " + refusal
+                                      : fieldRefusal(fieldOf(edit), refusal);
+        prompter().message(message, Prompter::Icon::Error);
         isRefusing = false;
         takeFocusBack(edit, edit);
     });

@@ -10,10 +10,25 @@ class QLineEdit;
 class QString;
 class QWidget;
 
-// The name a field goes by on its window: its form row's label, the label whose buddy it is
-// or the label before it in its grid row (without '&' and a closing ':'), else its object
-// name.
+// The name a field goes by on its window: its accessible name when it has one (a field whose
+// label alone would not tell it apart), its form row's label, the label whose buddy it is or
+// the label before it in its grid row (without '&' and a closing ':'), else its object name.
 QString fieldLabel(QWidget* field);
+
+// Names a window or page, and what it works on ("run 1", "job mrecs/site.inp"), for the
+// messages refusing the fields inside it; owner gives the latter when a message is due.
+void setFieldPlace(QWidget* window, const QString& name, std::function<QString()> owner);
+
+// Where a field is, as its refusal names it: "<window>, <sheet>, <field> (<owner>)" after the
+// nearest window or page that set its place (the sheet is the caption of the tab it is on,
+// when it is on one); the field's label alone where none did.
+QString fieldPlace(QWidget* field);
+// The same for something of field's sheet named otherwise (several fields at once).
+QString fieldPlace(QWidget* field, const QString& name);
+
+// "<place>: <refusal>", the one message that refuses what is typed into field (the refusal
+// alone for a field of no name).
+QString fieldRefusal(QWidget* field, const QString& refusal);
 
 // Watches every line edit inside window present now, editable combo boxes' included (but
 // those refuseWhenLeft watches: their check refuses more).
@@ -21,8 +36,9 @@ void refuseControlCharacters(QWidget* window);
 
 // A field that takes only what check allows (what an EPA program's keyword reads): a text
 // check refuses (it gives the refusal, else an empty text) is refused when the edit is left,
-// "<place>, <field>: <refusal>" ("<field>: <refusal>" without place), and the edit keeps the
-// focus. For an editable combo box, its edit.
+// "<place>, <field>: <refusal>" where place is given (the AERMET window names its job and
+// page so), else with the field's place (fieldRefusal), and the edit keeps the focus. For an
+// editable combo box, its edit.
 void refuseWhenLeft(QLineEdit* edit, std::function<QString(const QString&)> check,
                     std::function<QString()> place = {});
 

@@ -2,6 +2,7 @@
 // Small pieces the run pages and their dialogs are built from.
 
 class QFormLayout;
+class QLabel;
 class QLineEdit;
 class QString;
 class QTabWidget;
@@ -10,6 +11,9 @@ class QWidget;
 
 // A button that opens its (empty) menu when pressed anywhere on it.
 QToolButton* menuButton(const QString& text, QWidget* parent);
+
+// A bold heading over a group of a page's fields.
+QLabel* headingLabel(const QString& text, QWidget* parent);
 
 // A read-only box for a total written in a field of the given characters (right-aligned, as
 // "%13.9g" writes it): it keeps room for the whole field however its row is squeezed.

@@ -1,14 +1,23 @@
 #include "scriptedprompter.h"
 
+void ScriptedPrompter::show(Shown shown)
+{
+    shownPrompts.push_back(shown);
+    // A copy: the callback may show more, which moves the recorded prompts.
+    if (onShown) {
+        onShown(shown);
+    }
+}
+
 void ScriptedPrompter::message(const QString& text, Icon icon)
 {
-    shownPrompts.push_back({Kind::Message, text, icon});
+    show({Kind::Message, text, icon});
 }
 
 Prompter::Answer ScriptedPrompter::ask(const QString& text, Buttons, Icon icon,
                                        std::optional<Answer> defaultAnswer)
 {
-    shownPrompts.push_back({Kind::Question, text, icon, defaultAnswer});
+    show({Kind::Question, text, icon, defaultAnswer});
     if (answers.empty()) {
         unexpected(text);
         return Answer::Cancel;
@@ -22,7 +31,7 @@ std::optional<QString> ScriptedPrompter::input(const QString& caption, const QSt
                                                const QString&)
 {
     const QString text = caption.isEmpty() ? prompt : caption + ": " + prompt;
-    shownPrompts.push_back({Kind::Input, text, Icon::Question});
+    show({Kind::Input, text, Icon::Question});
     if (inputs.empty()) {
         unexpected(text);
         return std::nullopt;
@@ -34,7 +43,7 @@ std::optional<QString> ScriptedPrompter::input(const QString& caption, const QSt
 
 QStringList ScriptedPrompter::chooseFiles(const FileRequest& request)
 {
-    shownPrompts.push_back({Kind::FileChoice, request.caption, Icon::Question});
+    show({Kind::FileChoice, request.caption, Icon::Question});
     if (fileChoices.empty()) {
         unexpected(request.caption);
         return {};

@@ -43,9 +43,13 @@ public:
 
     // Called with the text of a prompt that found no prepared answer.
     std::function<void(const QString&)> onUnexpected;
+    // Called with every prompt as it is shown, before it is answered: a test looks at what
+    // the program holds while the user reads it.
+    std::function<void(const Shown&)> onShown;
 
 private:
     void unexpected(const QString& text);
+    void show(Shown shown);
 
     std::vector<Shown> shownPrompts;
     std::deque<Answer> answers;

@@ -143,8 +143,10 @@ QWidget* MainWindow::sheetOf(QWidget* widget) const
 // make: Export to Plant Base asks before it posts.
 void MainWindow::postOnLeavingPage(QWidget* old, QWidget* now)
 {
+    // A message box or another window taking the focus is no leaving of the page: the page
+    // may be refusing a value that must not be stored while its message shows.
     QWidget* sheet = sheetOf(old);
-    if (!sheet || sheet == sheetOf(now) || !Runbase->isOpen()) {
+    if (!sheet || !now || now->window() != this || sheet == sheetOf(now) || !Runbase->isOpen()) {
         return;
     }
     if (sheet == tabMet && meteorologyPage) {

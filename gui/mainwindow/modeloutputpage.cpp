@@ -1,5 +1,6 @@
 #include "modeloutputpage.h"
 
+#include "aermodinput/aermodlines.h"
 #include "common/columnedit.h"
 #include "common/pagewidgets.h"
 #include "mainwindow.h"
@@ -24,24 +25,38 @@ struct Field
     const char* column;
     QStringList items = {};
     std::optional<ColumnKind> kind = {};
+    const char* heading = nullptr; // over the field's group, from this field on
+    const char* title = nullptr;   // its name in messages where its label does not tell it apart
+    QString (*check)(const QString&) = nullptr; // what its keyword reads, beyond its column
 };
+
+QString rankRange(const QString& text)
+{
+    return rankRefusal(text, true);
+}
+
+QString rank(const QString& text)
+{
+    return rankRefusal(text, false);
+}
 
 // The controls of each averaging-period page; the names of page 1 differ in places.
 const Field kPeriodFields[] = {
-    {"Rank of Receptor Maxima", "dbc%11", "RECT%11"},
-    {"", "dbc%12", "RECT%12"},
-    {"", "dbc%13", "RECT%13"},
-    {"Number of Maximum Values to Tabulate", "fmaxvals%1", "MAXT%1"},
-    {"Maximum File", "fmaxfile%1", "MAXFL%1NAM"},
+    {.label = "Rank of Receptor Maxima", .name = "dbc%11", .column = "RECT%11",
+     .heading = "Receptor Table Parameters", .title = "Rank of Receptor Maxima 1", .check = rankRange},
+    {.label = "", .name = "dbc%12", .column = "RECT%12", .title = "Rank of Receptor Maxima 2", .check = rankRange},
+    {.label = "", .name = "dbc%13", .column = "RECT%13", .title = "Rank of Receptor Maxima 3", .check = rankRange},
+    {"Number of Maximum Values to Tabulate", "fmaxvals%1", "MAXT%1", {}, ColumnKind::Integer},
+    {"Maximum File", "fmaxfile%1", "MAXFL%1NAM", {}, {}, "Requested Output Files"},
     {"Threshold", "fthr%1", "MAXFL%1THR"},
     {"Plot File", "fplotfil%1", "PLTFL%1NAM"},
-    {"High Value", "dcphv%1", "PLTFL%1HVL"},
+    {.label = "High Value", .name = "dcphv%1", .column = "PLTFL%1HVL", .check = rank},
     {"Postprocessor File", "fpostfil%1", "PSTFL%1NAM"},
     {"Format", "dcpstform%1", "PSTFL%1FST", {"UNFORM", "PLOT"}},
     {"Toxx File", "ftoxxfil%1", "TOXXFL%1NAM"},
     {"Cutoff (g/m3)", "fcut%1", "TOXXFL%1CUT"},
     {"Rank File", "frankfil%1", "RANKFL%1NAM"},
-    {"Number of Values", "fnumrank%1", "RANKFL%1CUT"},
+    {"Number of Values", "fnumrank%1", "RANKFL%1CUT", {}, ColumnKind::Integer},
 };
 
 const Field kFirstPeriodFields[] = {
@@ -56,21 +71,24 @@ const QStringList kDebugOptions = {"MODEL", "PRIME", "METEOR", "DEPOS", "AREA",
                                    "PVMRM", "OLM",   "ARM",    "ARM2",  ""};
 
 const Field kAuxiliaryFields[] = {
-    {"Event File", "feventil", "EVENTFIL"},
+    {"Event File", "feventil", "EVENTFIL", {}, {}, "Specialized Files"},
     {"Event Option", "dcevoption", "EVENTOPT", {"SOCONT", "DETAIL"}},
     // The file the input's MULTYEAR line names; MULTYRFIL, kept in the schema, is read by nothing.
     {"Multi Year File", "fmultfil", "MULTYEAR"},
     {"Summary File", "fsummary", "SUMMFIL"},
-    {"Innitialization File", "finitfil", "INITFILE"},
+    {"Innitialization File", "finitfil", "INITFILE", {}, {}, "Restart Files"},
     {"Save File", "fsavfil", "SAVEFILE"},
     {"Day Increment", "fsavinc", "DAYINC", {}, ColumnKind::Integer},
     {"Save File 2", "fsavfil2", "SAVEFILE2"},
-    {"Debug File", "fdbgfl1", "DBGFL1"},
-    {"Debug Option", "dbdbgopt1", "DBGOPT1", kDebugOptions},
+    {"Debug File", "fdbgfl1", "DBGFL1", {}, {}, "Debug Files"},
+    {.label = "Debug Option", .name = "dbdbgopt1", .column = "DBGOPT1", .items = kDebugOptions,
+     .title = "Debug Option 1"},
     {"Debug File 2", "fdbgfl2", "DBGFL2"},
-    {"Debug Option", "dbdbgopt2", "DBGOPT2", kDebugOptions},
+    {.label = "Debug Option", .name = "dbdbgopt2", .column = "DBGOPT2", .items = kDebugOptions,
+     .title = "Debug Option 2"},
     {"Debug File 3", "fdbgfl3", "DBGFL3"},
-    {"Debug Option", "dbdbgopt3", "DBGOPT3", kDebugOptions},
+    {.label = "Debug Option", .name = "dbdbgopt3", .column = "DBGOPT3", .items = kDebugOptions,
+     .title = "Debug Option 3"},
     {"Error File", "ferrorfil", "ERRORFIL"},
 };
 
@@ -93,9 +111,21 @@ QWidget* addField(QWidget* sheet, FieldBinding& binding, const Field& field, int
         box->setEditable(true);
         box->addItems(field.items);
         binding.bind(box, column);
+        binding.takeOnlyItems(box);
         control = box;
     }
     control->setObjectName(name);
+    if (field.title) {
+        control->setAccessibleName(field.title);
+    }
+    if (const auto check = field.check) {
+        binding.setCheck(control, [check](const QVariant& value) {
+            return value.isNull() ? QString() : check(value.toString());
+        });
+    }
+    if (field.heading) {
+        formOfSheet(sheet)->addRow(headingLabel(field.heading, sheetContent(sheet)));
+    }
     formOfSheet(sheet)->addRow(field.label, control);
     return control;
 }
@@ -117,6 +147,7 @@ ModelOutputPage::ModelOutputPage(QWidget* owner)
     , binding(new FieldBinding(mainForm->Runbase->runCursor(), this))
 {
     setWindowTitle("Model Output");
+    binding->setPlace(this, "Output Specs");
     JvPageControl1 = new QTabWidget(this);
     ap1 = addFormSheet(JvPageControl1, "Averaging Period 1");
     ap2 = addFormSheet(JvPageControl1, "Averaging Period 2");

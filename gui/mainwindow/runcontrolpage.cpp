@@ -1,10 +1,12 @@
 #include "runcontrolpage.h"
 
+#include "aermodinput/aermodlines.h"
 #include "common/columnedit.h"
 #include "common/pagewidgets.h"
 #include "common/vetocheckbox.h"
 #include "mainwindow.h"
 #include "projectdb/runbase.h"
+#include "projectdb/columnrule.h"
 #include "projectdb/fieldbinding.h"
 #include "projectdb/tablecursor.h"
 
@@ -33,6 +35,7 @@ RunControlPage::RunControlPage(QWidget* owner)
     , binding(new FieldBinding(mainForm->Runbase->runCursor(), this))
 {
     setWindowTitle("Run Control Specification");
+    binding->setPlace(this, "Control Specs");
     JvPageControl1 = new QTabWidget(this);
     RunControl = addFormSheet(JvPageControl1, "Run Control Settings");
     RunOptions = addFormSheet(JvPageControl1, "Run Options");
@@ -42,6 +45,7 @@ RunControlPage::RunControlPage(QWidget* owner)
     buildRunOptions();
     buildAdvanced();
     buildChemistry();
+    nameRepeatedFields();
     connect(JvPageControl1, &QTabWidget::currentChanged, this, &RunControlPage::pageChanged);
     connect(&binding->cursor(), &TableCursor::currentChanged, this, &RunControlPage::showRun);
     auto* layout = new QVBoxLayout(this);
@@ -104,6 +108,10 @@ QComboBox* RunControlPage::makeBox(QWidget* sheet, const QString& name, const QS
     const bool writesOnChange = name == "Model" || name == "fterrain";
     binding->bind(box, column,
                   writesOnChange ? FieldBinding::Write::OnChange : FieldBinding::Write::OnLeave);
+    // The run's own choices are free; every other list holds all its keyword reads.
+    if (name != "Model" && name != "fpollutant") {
+        binding->takeOnlyItems(box);
+    }
     boxes.insert(name, box);
     return box;
 }
@@ -124,6 +132,28 @@ void RunControlPage::addSectorRow(QWidget* sheet, const QString& label, QComboBo
     row->addWidget(count);
     row->addWidget(values, 1);
     formOfSheet(sheet)->addRow(label, row);
+}
+
+// Fields whose labels repeat on their sheet, by the names messages give them.
+void RunControlPage::nameRepeatedFields()
+{
+    const std::pair<const char*, const char*> kNames[] = {
+        {"ftitletwo", "Run Titles 2"},          {"ffactor2", "Deposition Conversion Factor"},
+        {"edsvmin", "LOWWIND1 Min SV"},         {"edwsmin", "LOWWIND1 Min WS"},
+        {"edsvmin2", "LOWWIND2 Min SV"},        {"edwsmin2", "LOWWIND2 Min WS"},
+        {"edfranmax2", "LOWWIND2 Max Meand"},   {"edsvmin3", "LOWWIND3 Min SV"},
+        {"edwsmin3", "LOWWIND3 Min WS"},        {"edfranmax3", "LOWWIND3 Max Meand"},
+        {"edlsvmin", "LOW_WIND Min SV"},        {"edlwsmin", "LOW_WIND Min WS"},
+        {"edlfranmax", "LOW_WIND Max Meand"},   {"ed1hr", "ARM 1 hr"},
+        {"edann", "ARM Ann"},                   {"edmin", "ARM2 Min"},
+        {"edmax", "ARM2 Max"},                  {"edo3sector", "O3 Sector Values"},
+        {"edbkgsector", "Bkg Sector Values"},
+    };
+    for (const auto& [name, title] : kNames) {
+        edit(name)->setAccessibleName(title);
+    }
+    box("cbo3sectors")->setAccessibleName("O3 Sectors");
+    box("cbbknsectors")->setAccessibleName("Bkg Sectors");
 }
 
 void RunControlPage::buildRunControl()
@@ -171,7 +201,8 @@ void RunControlPage::buildRunControl()
     }
     for (int period = 1; period <= 3; ++period) {
         addBox(sheet, QString("favg%1").arg(period), "Output Averaging Periods",
-               QString("AVERTIME%1").arg(period), kAveragingPeriods);
+               QString("AVERTIME%1").arg(period), kAveragingPeriods)
+            ->setAccessibleName(QString("Output Averaging Period %1").arg(period));
     }
     naaqproc = addBox(sheet, "naaqproc", "NAAQS Method", "NAAQPROC", {"", "H1H", "H2H", "INC"});
     naaqproc->setEnabled(false);
@@ -278,6 +309,10 @@ void RunControlPage::buildChemistry()
                  makeEdit(sheet, "edo3sector", "O3SECTVALS"));
     addSectorRow(sheet, "Bkg Sectors", makeBox(sheet, "cbbknsectors", "BGSECTORS", kSectors),
                  makeEdit(sheet, "edbkgsector", "BGSECTVALS"));
+    // O3SECTOR and BGSECTOR read the sectors' starting directions, in degrees.
+    for (const char* sectors : {"edo3sector", "edbkgsector"}) {
+        binding->setCheck(edit(sectors), [](const QVariant& value) { return numberListRefusal(value.toString()); });
+    }
     addEdit(sheet, "o3value", "O3 Value", "O3VALUE");
     addEdit(sheet, "o3valueunits", "O3 Value Units", "O3UNITS");
     addEdit(sheet, "o3file", "O3 File Name", "O3FILNAME");
@@ -286,9 +321,15 @@ void RunControlPage::buildChemistry()
     addBox(sheet, "cbozone", "O3 Values Vary by", "O3FLAG", kVariations);
     bozone = addButton(sheet, "bozone", "", "... Edit Values", &RunControlPage::bozoneClick);
     addEdit(sheet, "o3varvalueunits", "O3 Values Units", "O3UNITS");
+    for (const char* units : {"o3valueunits", "o3units", "o3varvalueunits"}) {
+        binding->setCheck(edit(units), [](const QVariant& value) {
+            return value.isNull() ? QString() : choiceRefusal(value.toString(), kOzoneUnits);
+        });
+    }
     addBox(sheet, "cbbackground", "Background Values Vary by", "BKGFLAG", kVariations);
     bbackground =
         addButton(sheet, "bbackground", "", "... Edit Values", &RunControlPage::bbackgroundClick);
-    addEdit(sheet, "fbkgunits", "Units", "BKGUNITS");
+    // An empty item: no BACKUNIT line, AERMOD's own units for the pollutant.
+    addBox(sheet, "fbkgunits", "Units", "BKGUNITS", QStringList{""} + kBackgroundUnits);
     addEdit(sheet, "bkghourly", "Hourly Background File", "HBKGFIL");
 }

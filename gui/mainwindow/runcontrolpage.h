@@ -79,6 +79,7 @@ private:
     void buildRunOptions();
     void buildAdvanced();
     void buildChemistry();
+    void nameRepeatedFields();
     VetoCheckBox* addCheck(QWidget* sheet, const QString& name, const QString& caption,
                            const QString& column);
     // A button row whose click runs handler; label may be empty.

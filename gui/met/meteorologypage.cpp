@@ -5,6 +5,7 @@
 #include "appstate/runlock.h"
 #include "appstate/workingstate.h"
 #include "common/columnedit.h"
+#include "common/fieldguard.h"
 #include "common/modal.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
@@ -69,6 +70,7 @@ MeteorologyPage::MeteorologyPage(QWidget* owner)
     , binding(new FieldBinding(pageHost()->runbase().runCursor(), this))
 {
     setWindowTitle("Meteorology");
+    binding->setPlace(this, "Meteorology");
     JvPageControl1 = new QTabWidget(this);
     input = addScrolledSheet(JvPageControl1, "Meteorology Input");
     settings = addScrolledSheet(JvPageControl1, "Settings");
@@ -142,9 +144,14 @@ void MeteorologyPage::buildInput()
     for (int i = 0; i < 8; ++i) {
         period[i] = new ColumnEdit(kPeriodColumns[i], input);
         period[i]->setObjectName(kNames[i]);
-        // The columns are texts; the period is whole numbers, refused where they are typed.
-        // The period as a whole is checked once it is left, so its fields go in any order.
+        period[i]->setAccessibleName(QString(i < 4 ? "Start Time " : "End Time ") + kHeads[i % 4]);
+        // The columns are texts; the period is whole numbers, refused where they are typed, as
+        // is a month, day or hour no date has. The period as a whole is checked once it is
+        // left, so its fields go in any order.
         binding->bind(period[i], kPeriodColumns[i], ColumnKind::Integer);
+        binding->setCheck(period[i], [i](const QVariant& value) {
+            return value.isNull() ? QString() : periodPartRefusal(i, value.toInt());
+        });
         if (i % 4 == 0) {
             // The year columns are declared for two digits; a year is written with four.
             binding->setTextSize(period[i], 4);
@@ -318,8 +325,9 @@ bool MeteorologyPage::eventFilter(QObject* watched, QEvent* event)
 void MeteorologyPage::periodFieldsLeft()
 {
     isCheckDue = false;
-    // From one period field to another the period is still being typed.
-    if (!isPeriodEdit(QApplication::focusWidget())) {
+    // From one period field to another the period is still being typed; a field whose text is
+    // being refused gets the focus back, so the period is not left.
+    if (!isPeriodEdit(QApplication::focusWidget()) && !binding->isShowingRefusal()) {
         settlePeriod();
     }
 }
@@ -338,7 +346,9 @@ void MeteorologyPage::settlePeriod()
         return;
     }
     if (const QString problem = simulationPeriodProblem(held); !problem.isEmpty()) {
-        prompter().message(problem + "\nThe run keeps its stored period.", Prompter::Icon::Error);
+        prompter().message(fieldPlace(period[0], "Simulation Period") + ": " + problem
+                               + "\nThe run keeps its stored period.",
+                           Prompter::Icon::Error);
         for (int i = 0; i < int(std::size(kPeriodColumns)); ++i) {
             binding->write(kPeriodColumns[i], stored->at(i).isEmpty() ? QVariant() : QVariant(stored->at(i)));
         }

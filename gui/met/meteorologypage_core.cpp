@@ -190,6 +190,25 @@ QString stampOf(const QString& dataLine)
     return match.hasMatch() && match.capturedLength() > 15 ? match.captured() : dataLine.left(15);
 }
 
+QString periodPartRefusal(int index, int value)
+{
+    struct Range
+    {
+        int first;
+        int last;
+        const char* what;
+    };
+    static const Range kRanges[] = {{1, 12, "a month: 1 to 12"}, {1, 31, "a day of a month: 1 to 31"},
+                                    {1, 24, "an hour: 1 to 24"}};
+    const QString text = "'" + QString::number(value) + "' is not ";
+    if (index % 4 == 0) {
+        const bool isYear = (value >= 0 && value <= 99) || (value >= 1900 && value <= 2099);
+        return isYear ? QString() : text + "a year: two digits, or four from 1900 to 2099";
+    }
+    const Range& range = kRanges[index % 4 - 1];
+    return value >= range.first && value <= range.last ? QString() : text + range.what;
+}
+
 QString simulationPeriodProblem(const QStringList& period)
 {
     if (period.size() < 8 || std::any_of(period.begin(), period.end(), [](const QString& part) {

@@ -48,6 +48,12 @@ QString stampOf(const QString& dataLine);
 inline const char* const kPeriodColumns[] = {"STRTYR", "STMON", "STDAY", "STHOUR",
                                              "ENDYR",  "ENDMON", "ENDDAY", "ENDHOUR"};
 
+// Why a part of the simulation period (index as in kPeriodColumns, its text a whole number)
+// cannot hold that number whatever the other parts hold: a year of neither two digits nor
+// four from 1900 to 2099, a month outside 1 to 12, a day outside 1 to 31, an hour outside 1
+// to 24. Empty when it can.
+QString periodPartRefusal(int index, int value);
+
 // Why AERMOD cannot run the simulation period (start year, month, day, hour, then the same
 // for the end): a part that is no whole number, a date that does not exist, an hour outside
 // 1 to 24, or an end before the start. Empty when it can run, and while a part is still

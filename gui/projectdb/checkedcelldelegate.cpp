@@ -1,5 +1,6 @@
 #include "checkedcelldelegate.h"
 
+#include "common/fieldguard.h"
 #include "common/prompter.h"
 
 #include <QAbstractItemView>
@@ -48,8 +49,8 @@ void CheckedCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
         return;
     }
     isRefusing = true;
-    const QString title = titleOf(index);
-    prompter().message(title.isEmpty() ? input.error : title + ": " + input.error, Prompter::Icon::Error);
+    const QString place = fieldPlace(qobject_cast<QWidget*>(parent()), titleOf(index));
+    prompter().message(place.isEmpty() ? input.error : place + ": " + input.error, Prompter::Icon::Error);
     isRefusing = false;
     reopen(index, typed);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The cell editor of every editable grid: what is typed into a cell is checked as a bound
 // field checks it, against what the cell holds (a number column takes a number, a text
-// column at most its size). A text the cell cannot hold is refused with the rule; the cell
-// keeps its value and its editor opens again on the text, so nothing stores it.
+// column at most its size). A text the cell cannot hold is refused with the rule, naming the
+// cell's place (fieldPlace of the grid with the cell's title); the cell keeps its value and
+// its editor opens again on the text, so nothing stores it.
 
 #include "columnrule.h"
 

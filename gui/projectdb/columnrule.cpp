@@ -57,6 +57,30 @@ FieldInput refused(const QString& text, const QString& what)
 
 } // namespace
 
+QString numberListRefusal(const QString& text)
+{
+    for (const QString& part : text.split(' ', Qt::SkipEmptyParts)) {
+        if (const QString refusal = fieldInput({ColumnKind::Float}, part).error; !refusal.isEmpty()) {
+            return refusal + ": numbers separated by blanks";
+        }
+    }
+    return {};
+}
+
+QString choiceRefusal(const QString& text, const QStringList& choices)
+{
+    if (choices.contains(text)) {
+        return {};
+    }
+    QStringList named;
+    for (const QString& choice : choices) {
+        if (!choice.trimmed().isEmpty()) {
+            named << choice;
+        }
+    }
+    return "'" + text + "' is not one of " + named.join(", ");
+}
+
 FieldInput fieldInput(const ColumnRule& rule, const QString& text, const QString& field)
 {
     // An emptied field is NULL; a text of blanks is a value of its own (a list's blank item).

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class QSqlDatabase;
@@ -33,3 +34,11 @@ struct FieldInput
     QString error; // empty when the text is accepted
 };
 FieldInput fieldInput(const ColumnRule& rule, const QString& text, const QString& field = {});
+
+// The refusal of text where a keyword reads numbers separated by blanks (grid points, sector
+// directions); empty when every part is a number.
+QString numberListRefusal(const QString& text);
+
+// The refusal of text where a keyword reads only the choices (blank ones are not named);
+// empty when text is one of them.
+QString choiceRefusal(const QString& text, const QStringList& choices);

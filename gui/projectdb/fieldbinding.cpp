@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -103,12 +104,11 @@ void FieldBinding::bind(QComboBox* box, const QString& column, Write write)
     box->setInsertPolicy(QComboBox::NoInsert);
     add({box, box->lineEdit(), column, {}, {}});
     if (write == Write::OnChange) {
-        connect(box, &QComboBox::currentTextChanged, this, [this, box] { commit(box); });
+        // Each text on the way to the one meant is stored if it can be; what cannot is
+        // refused when the box is left, or with Enter.
+        connect(box, &QComboBox::currentTextChanged, this, [this, box] { commit(box, Refusal::Quiet); });
     } else {
         connect(box, &QComboBox::activated, this, [this, box] { commit(box); });
-        if (box->lineEdit()) {
-            connect(box->lineEdit(), &QLineEdit::returnPressed, this, [this, box] { commit(box); });
-        }
     }
 }
 
@@ -117,6 +117,14 @@ void FieldBinding::bind(QCheckBox* box, const QString& column)
     add({box, nullptr, column, {}, {}});
     connect(box, &QCheckBox::toggled, this,
             [this, column](bool checked) { write(column, checked ? 1 : 0); });
+}
+
+void FieldBinding::setPlace(QWidget* page, const QString& pageName)
+{
+    setFieldPlace(page, pageName, [this] {
+        const QString run = value("RUNID").toString().trimmed();
+        return run.isEmpty() ? QString() : "run " + run;
+    });
 }
 
 const FieldBinding::Binding* FieldBinding::find(const QObject* control) const
@@ -220,6 +228,11 @@ bool FieldBinding::write(const QString& column, const QVariant& value)
 
 bool FieldBinding::commit(QWidget* control)
 {
+    return commit(control, Refusal::Told);
+}
+
+bool FieldBinding::commit(QWidget* control, Refusal refusal)
+{
     const Binding* binding = find(control);
     // A fixed list has no edit: it writes what is picked from it.
     if (!binding || (!binding->text && !qobject_cast<QComboBox*>(binding->control))) {
@@ -229,10 +242,12 @@ bool FieldBinding::commit(QWidget* control)
     if (isPathColumn(binding->column) && typedText(binding->control, binding->text) == shownText(*binding)) {
         return true;
     }
-    const FieldInput input = checked(*binding, fieldInput(ruleOf(*binding), typedText(binding->control, binding->text),
-                                                          fieldName(binding->control, binding->column)));
+    const FieldInput input =
+        checked(*binding, fieldInput(ruleOf(*binding), typedText(binding->control, binding->text)));
     if (!input.error.isEmpty()) {
-        refuse(*binding, input.error);
+        if (refusal == Refusal::Told) {
+            refuse(*binding, input.error);
+        }
         return false;
     }
     write(binding->column, input.value);
@@ -269,6 +284,17 @@ void FieldBinding::setCheck(QWidget* control, Check check)
     }
 }
 
+void FieldBinding::takeOnlyItems(QComboBox* box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) {
+        items << box->itemText(i);
+    }
+    setCheck(box, [items](const QVariant& value) {
+        return value.isNull() ? QString() : choiceRefusal(value.toString(), items);
+    });
+}
+
 FieldInput FieldBinding::checked(const Binding& binding, FieldInput input)
 {
     if (input.error.isEmpty() && binding.check) {
@@ -280,7 +306,8 @@ FieldInput FieldBinding::checked(const Binding& binding, FieldInput input)
 void FieldBinding::refuse(const Binding& binding, const QString& error)
 {
     isRefusing = true;
-    prompter().message(error, Prompter::Icon::Error);
+    prompter().message(fieldPlace(binding.control, fieldName(binding.control, binding.column)) + ": " + error,
+                       Prompter::Icon::Error);
     isRefusing = false;
     QLineEdit* edit = binding.text;
     takeFocusBack(edit ? static_cast<QWidget*>(edit) : binding.control, edit);
@@ -306,6 +333,14 @@ void FieldBinding::commitTyped()
 
 bool FieldBinding::eventFilter(QObject* watched, QEvent* event)
 {
+    // Enter in an editable combo box's edit: the edit hands the key on to its box, which hands
+    // it back to the edit, so the edit's own signal comes twice; the box sees the key once.
+    if (event->type() == QEvent::KeyPress && qobject_cast<QComboBox*>(watched)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            commit(static_cast<QWidget*>(watched));
+        }
+    }
     if (event->type() == QEvent::FocusOut && !isRefusing) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         const Binding* binding = find(watched);

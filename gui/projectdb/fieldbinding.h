@@ -2,8 +2,9 @@
 // The data-aware controls of a page: each shows one column of a table cursor's current row
 // and writes edits back into that row of the table (the page's owner posts them). The cursor
 // decides the row, so the controls follow it however it moves. A typed text is checked
-// against its column before it is stored: a number column takes only a number (the message
-// names the text and the field keeps focus), a text column at most its size. Every control
+// against its column before it is stored: a number column takes only a number, a text column
+// at most its size; what is refused is never stored, its one message names the page, the
+// field and the run (setFieldPlace on the page) and the field keeps the focus. Every control
 // showing a column is refreshed when any of them, or any code, changes it. A column that
 // holds a stored path ("met\x.sfc") is shown with '/' and keeps its stored text until
 // another path is typed.
@@ -38,11 +39,17 @@ public:
     void bind(QLineEdit* edit, const QString& column, std::optional<ColumnKind> kind = {});
     void bind(QComboBox* box, const QString& column, Write write = Write::OnLeave);
     void bind(QCheckBox* box, const QString& column);
+    // Names the page holding the controls in the messages refusing them, with the run of the
+    // cursor's row: "<page>, <sheet>, <field> (run <id>)".
+    void setPlace(QWidget* page, const QString& pageName);
 
     // A rule of the page beyond what the column holds: the message refusing a value, or an
     // empty text. It is asked like the column's own check, after it.
     using Check = std::function<QString(const QVariant&)>;
     void setCheck(QWidget* control, Check check);
+    // An editable combo box whose keyword reads only its items: another typed text is refused
+    // (an emptied box stores no value).
+    void takeOnlyItems(QComboBox* box);
     // The characters a text field takes in place of its column's declared size (a column
     // declared for two-digit years that holds four).
     void setTextSize(QWidget* control, int characters);
@@ -60,6 +67,8 @@ public:
     bool commitFocused();
 
     TableCursor& cursor() const { return rowCursor; }
+    // While the message refusing a field is shown.
+    bool isShowingRefusal() const { return isRefusing; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,6 +84,8 @@ private:
         int size = 0; // characters in place of the column's size; 0: the column's
     };
 
+    enum class Refusal { Told, Quiet };
+    bool commit(QWidget* control, Refusal refusal);
     void add(const Binding& binding);
     const Binding* find(const QObject* control) const;
     ColumnRule ruleOf(const Binding& binding);

@@ -1,5 +1,6 @@
 #include "analysisdialog.h"
 
+#include "common/fieldguard.h"
 #include "common/modal.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
@@ -12,6 +13,7 @@
 #include "linechartdialog.h"
 #include "plots/contourplot.h"
 #include "plots/aerplotdialog.h"
+#include "projectdb/columnrule.h"
 #include "projectdb/runbase.h"
 #include "runs/programrun.h"
 
@@ -104,6 +106,7 @@ AnalysisDialog::AnalysisDialog(RunBase& runbase, const WorkingState& state, QWid
     , runRecord(runbase.currentRun())
 {
     setWindowTitle("Analysis");
+    setFieldPlace(this, "Analysis", [this] { return "run " + runRecord.value("RUNID").toString().trimmed(); });
     buildControls();
     auto* panes = new QSplitter(Qt::Horizontal, this);
     panes->addWidget(output);
@@ -154,6 +157,70 @@ void AnalysisDialog::buildControls()
     connect(cbselreceptors, &QCheckBox::clicked, this, &AnalysisDialog::cbselreceptorsClick);
     connect(timelist, &QListWidget::itemClicked, this, &AnalysisDialog::timelistClick);
     connect(vgrid->horizontalHeader(), &QHeaderView::sectionClicked, this, &AnalysisDialog::vgridFixedCellClick);
+    refuseUnreadableFields();
+}
+
+void AnalysisDialog::refuseUnreadableFields()
+{
+    QLineEdit* const period[] = {fstyy, fstmm, fstdd, fsthh, feyy, femm, fedd, fehh};
+    const char* const heads[] = {"YYYY", "MM", "DD", "HH"};
+    for (int i = 0; i < 8; ++i) {
+        period[i]->setAccessibleName(QString("Time period ") + (i < 4 ? "From " : "To ") + heads[i % 4]);
+        checkedFields.push_back(
+            {period[i], period[i], [i](const QString& text) { return periodFieldRefusal(i, text); }});
+    }
+    loc_x->setAccessibleName("Specified Location X");
+    loc_y->setAccessibleName("Specified Location Y");
+    // The analyser reads NEAREST or INTERPOLATE, and Frequency or Values in the letter case of
+    // the list or of a retrieved file.
+    const auto choices = [](const QStringList& items) {
+        return [items](const QString& text) { return text.isEmpty() ? QString() : choiceRefusal(text, items); };
+    };
+    checkedFields.insert(checkedFields.end(),
+                         {{cbavg, cbavg->lineEdit(), averagingRefusal},
+                          {edreceptors, edreceptors, receptorsRefusal},
+                          {loc_x, loc_x, numberRefusal},
+                          {loc_y, loc_y, numberRefusal},
+                          {cbmethod, cbmethod->lineEdit(), choices({"NEAREST", "INTERPOLATE"})},
+                          {cbcalculation, cbcalculation->lineEdit(),
+                           choices({"Values", "Frequency", "VALUES", "FREQUENCY"})},
+                          {edthreshold, edthreshold, numberRefusal}});
+    for (const CheckedField& checked : checkedFields) {
+        refuseWhenLeft(checked.edit, checked.check);
+    }
+}
+
+QString AnalysisDialog::fillEmptyPeriod()
+{
+    ControlsToSpec();
+    const ModelledPeriod modelled = modelledPeriod(runRecord, state.projectDir);
+    spec = withModelledPeriod(spec, modelled);
+    SpecToControls();
+    return modelled.problem.trimmed();
+}
+
+bool AnalysisDialog::isReadable(const QString& modelledProblem)
+{
+    for (const CheckedField& checked : checkedFields) {
+        if (const QString refusal = checked.check(checked.edit->text()); !refusal.isEmpty()) {
+            prompter().message(fieldRefusal(checked.field, refusal), Prompter::Icon::Error);
+            return false;
+        }
+    }
+    ControlsToSpec();
+    if (hasNoPeriod(spec)) {
+        prompter().message(fieldPlace(fstyy, "Time period") + ": no period is given, and the hours the run "
+                               "modelled are not known. " + modelledProblem,
+                           Prompter::Icon::Error);
+        return false;
+    }
+    if (const std::optional<int> missing = missingPeriodPart(spec)) {
+        prompter().message(fieldRefusal(checkedFields[std::size_t(*missing)].field,
+                                        "the period needs all eight fields, or none for every hour the run modelled"),
+                           Prompter::Icon::Error);
+        return false;
+    }
+    return true;
 }
 
 QLayout* AnalysisDialog::specLayout()
@@ -305,7 +372,9 @@ bool AnalysisDialog::hasBaseFile() const
 
 bool AnalysisDialog::saveAnalysis()
 {
-    ControlsToSpec();
+    if (!isReadable(fillEmptyPeriod())) {
+        return false;
+    }
     if (edfile->text().isEmpty()) {
         const auto chosen = prompter().chooseFile({Prompter::FileMode::Save, "Save the settings to file",
                                                    QDir(state.projectDir).filePath("sruns"),
@@ -373,7 +442,9 @@ void AnalysisDialog::retrieveClick()
 
 void AnalysisDialog::brunClick()
 {
-    ControlsToSpec();
+    if (!isReadable(fillEmptyPeriod())) {
+        return;
+    }
     if (!edfile->text().isEmpty()) {
         saveAnalysis();
     }
@@ -388,8 +459,6 @@ void AnalysisDialog::brunClick()
     }
     const QString outputName = analysisOutputName(edfile->text());
     const ModelledPeriod modelled = modelledPeriod(runRecord, state.projectDir);
-    spec = withModelledPeriod(spec, modelled);
-    SpecToControls();
     const AnalysisLines request =
         analysisControlLines(spec, fileText(baseFileText()), outputName, modelled);
     if (!request.note.isEmpty()) {

@@ -10,7 +10,9 @@
 #include <QDialog>
 #include <QSqlRecord>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -82,6 +84,14 @@ private:
     QLayout* specLayout();
     QLayout* buttonRow();
     void SpecToControls();
+    // Each field takes only what the analyser reads, refused where it is typed.
+    void refuseUnreadableFields();
+    // A form giving no period gives every hour the run modelled, when those are known; why
+    // they are not, else empty.
+    QString fillEmptyPeriod();
+    // Before Save and Run: the first field the analyser cannot read, a period given in part, or
+    // none while the run's hours are not known, is told in one message naming it; false then.
+    bool isReadable(const QString& modelledProblem);
     void addLog(const QString& text);
     // addLog, unless the text is empty.
     void addNote(const QString& text);
@@ -102,4 +112,11 @@ private:
     std::optional<AnalysisResult> results;
     QString specFileName;
     StringGridModel* gridModel = nullptr;
+    struct CheckedField
+    {
+        QWidget* field;
+        QLineEdit* edit; // the field, or the combo box's edit
+        std::function<QString(const QString&)> check;
+    };
+    std::vector<CheckedField> checkedFields;
 };

@@ -5,6 +5,7 @@
 #include "common/numbertext.h"
 #include "common/projectpath.h"
 #include "met/meteorologypage_core.h"
+#include "projectdb/columnrule.h"
 #include "projectdb/textfields.h"
 #include "runs/runperiod.h"
 #include "scenarioinput/scenarioinputwriter.h"
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 #include <QVariant>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -41,11 +43,22 @@ QString notInteger(const QString& text)
     return "'" + text + "' is not a valid integer value";
 }
 
+// The eight period fields, start year to end hour.
+std::array<QString, 8> periodParts(const AnalysisSettings& spec)
+{
+    return {spec.startYear, spec.startMonth, spec.startDay, spec.startHour,
+            spec.endYear,   spec.endMonth,   spec.endDay,   spec.endHour};
+}
+
+bool isEmptyPart(const QString& part)
+{
+    return part.trimmed().isEmpty();
+}
+
 // The eight period fields as numbers; the conversion error of the first that is not one.
 std::optional<Period> periodOf(const AnalysisSettings& spec, QString& error)
 {
-    const std::array<QString, 8> fields = {spec.startYear, spec.startMonth, spec.startDay, spec.startHour,
-                                           spec.endYear,   spec.endMonth,   spec.endDay,   spec.endHour};
+    const std::array<QString, 8> fields = periodParts(spec);
     std::array<int, 8> values{};
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const auto value = wholeNumber(fields[i]);
@@ -331,15 +344,12 @@ ModelledPeriod modelledPeriod(const QSqlRecord& run, const QString& projectDir)
 
 AnalysisSettings withModelledPeriod(AnalysisSettings spec, const ModelledPeriod& modelled)
 {
+    if (!hasNoPeriod(spec) || !modelled.problem.isEmpty()) {
+        return spec;
+    }
     const std::array<QString*, 8> fields = {&spec.startYear, &spec.startMonth, &spec.startDay,
                                             &spec.startHour, &spec.endYear,    &spec.endMonth,
                                             &spec.endDay,    &spec.endHour};
-    const bool isEmpty = std::all_of(fields.begin(), fields.end(), [](const QString* field) {
-        return field->trimmed().isEmpty();
-    });
-    if (!isEmpty || !modelled.isWholeMetFile || !modelled.problem.isEmpty()) {
-        return spec;
-    }
     const HourStamp& first = modelled.first;
     const HourStamp& last = modelled.last;
     const std::array<int, 8> values = {first.year, first.month, first.day, first.hour,
@@ -348,6 +358,54 @@ AnalysisSettings withModelledPeriod(AnalysisSettings spec, const ModelledPeriod&
         *fields[i] = i % 4 == 0 ? QString::number(values[i]) : QString::asprintf("%02d", values[i]);
     }
     return spec;
+}
+
+QString periodFieldRefusal(int index, const QString& text)
+{
+    if (text.trimmed().isEmpty()) {
+        return {};
+    }
+    const auto value = wholeNumber(text);
+    return value ? periodPartRefusal(index, *value) : notInteger(text);
+}
+
+QString averagingRefusal(const QString& text)
+{
+    return text.trimmed().isEmpty() || averagingHours(text) ? QString()
+                                                            : "'" + text + "' is not a whole number of hours above 0";
+}
+
+QString receptorsRefusal(const QString& text)
+{
+    const QStringList numbers = text.split(' ', Qt::SkipEmptyParts);
+    if (text.trimmed() == "ALL") {
+        return {};
+    }
+    for (const QString& number : numbers) {
+        const auto receptor = wholeNumber(number);
+        if (!receptor || *receptor < 1) {
+            return "'" + number + "' is not a receptor number: ALL, or receptor numbers separated by blanks";
+        }
+    }
+    return {};
+}
+
+QString numberRefusal(const QString& text)
+{
+    return fieldInput({ColumnKind::Float}, text).error;
+}
+
+std::optional<int> missingPeriodPart(const AnalysisSettings& spec)
+{
+    const std::array<QString, 8> parts = periodParts(spec);
+    const auto missing = std::find_if(parts.begin(), parts.end(), isEmptyPart);
+    return missing == parts.end() ? std::nullopt : std::optional<int>(int(missing - parts.begin()));
+}
+
+bool hasNoPeriod(const AnalysisSettings& spec)
+{
+    const std::array<QString, 8> parts = periodParts(spec);
+    return std::all_of(parts.begin(), parts.end(), isEmptyPart);
 }
 
 AnalysisLines analysisControlLines(const AnalysisSettings& spec, const QString& baseFile, const QString& outputName,

@@ -55,9 +55,24 @@ struct ModelledPeriod
 // run: the base run's cotab row; projectDir: where its met file's stored path starts.
 ModelledPeriod modelledPeriod(const QSqlRecord& run, const QString& projectDir);
 
-// The analysis over the whole met file of a run without a period of its own when the form
-// gives no period (all eight fields empty); otherwise as given.
+// The analysis over every hour the base run modelled (its own period, or its whole met file)
+// when the form gives no period (all eight fields empty) and those hours are known;
+// otherwise as given.
 AnalysisSettings withModelledPeriod(AnalysisSettings spec, const ModelledPeriod& modelled);
+
+// Why the analyser cannot read a text typed into a field of the form, checked where it is
+// typed; empty when it can, and for an empty field. The period's parts (index 0 to 7: start
+// year, month, day, hour, then the end's) are whole numbers a date can have; the averaging a
+// whole number of hours above 0; the receptors ALL or receptor numbers; the location and the
+// threshold numbers.
+QString periodFieldRefusal(int index, const QString& text);
+QString averagingRefusal(const QString& text);
+QString receptorsRefusal(const QString& text);
+QString numberRefusal(const QString& text);
+// The index of the first empty part of the period (0 to 7); none when all eight are given.
+// hasNoPeriod: all eight are empty.
+std::optional<int> missingPeriodPart(const AnalysisSettings& spec);
+bool hasNoPeriod(const AnalysisSettings& spec);
 
 // The lines of anltmp.cnt, ending with "END".
 AnalysisLines analysisControlLines(const AnalysisSettings& spec, const QString& baseFile, const QString& outputName,

@@ -5,6 +5,7 @@
 #include "appstate/pagehost.h"
 #include "appstate/workingstate.h"
 #include "scenariorunsearch.h"
+#include "common/fieldguard.h"
 #include "common/rownavigator.h"
 #include "common/gridtotals.h"
 #include "common/modal.h"
@@ -111,6 +112,7 @@ ScenarioPage::ScenarioPage(RunBase& runbase, WorkingState& main, QWidget* owner)
     workerLimit = scenarioWorkerLimit(QThread::idealThreadCount());
     scenarioCursor = new TableCursor(runbase.fdqMRuns(), "mrunID", this);
     scenarioFields = new FieldBinding(*scenarioCursor, this);
+    setFieldPlace(this, "Manage Scenarios", [this] { return "run " + this->main.currentRunId.trimmed(); });
     // Moving to another scenario reloads the grid: its edits are written first.
     scenarioCursor->leaving = [this] { return postScenarioSources(); };
     scenarioRuns = new ScenarioRunner(runbase.database(), this);

@@ -29,7 +29,10 @@ Screen3ReceptorEditor::Screen3ReceptorEditor(const QString& folder, const QStrin
     setWindowTitle("Receptor Data Entry");
     resize(391, 381);
     datagrid = newGridTable(this);
-    checkCells(datagrid, numberCell);
+    checkCells(datagrid, numberCell, [this](const QModelIndex& index) {
+        const QTableWidgetItem* heading = datagrid->item(0, index.column());
+        return (heading ? heading->text() : QString()) + " of row " + QString::number(index.row());
+    });
     datagrid->horizontalHeader()->setDefaultSectionSize(100);
     datagrid->installEventFilter(this);
     bclear = new QPushButton("Clear", this);

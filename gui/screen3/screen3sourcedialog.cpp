@@ -18,7 +18,11 @@ Screen3SourceDialog::Screen3SourceDialog(const QString& sourceType, ScreenValues
     srcdet->horizontalHeader()->hide();
     srcdet->verticalHeader()->hide();
     srcdet->setColumnCount(2);
-    checkCells(srcdet, numberCell);
+    // A refused cell is named by its row's caption.
+    checkCells(srcdet, numberCell, [this](const QModelIndex& index) {
+        const QTableWidgetItem* caption = srcdet->item(index.row(), 0);
+        return caption ? caption->text().trimmed() : QString();
+    });
     srcdet->horizontalHeader()->setDefaultSectionSize(128);
     const QVector<SourceRow> rows = sourceRowsOf(sourceType);
     srcdet->setRowCount(rows.isEmpty() ? 5 : int(rows.size()));

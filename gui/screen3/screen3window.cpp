@@ -3,6 +3,7 @@
 #include "appstate/workingstate.h"
 #include "common/fieldguard.h"
 #include "common/modal.h"
+#include "common/pagewidgets.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
@@ -32,25 +33,16 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel* sectionCaption(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
-} // namespace
-
 Screen3Window::Screen3Window(const WorkingState& state, QWidget* owner)
     : QDialog(owner)
     , state(state)
     , workFolder(screenFolder(state.projectDir, state.settingsDir))
 {
     setWindowTitle("Screen Model");
+    setFieldPlace(this, "Screen Model", [this] {
+        const QString run = edit("edrunid")->text().trimmed();
+        return run.isEmpty() ? QString() : "run " + run;
+    });
     buildMenu();
     buildControls();
     bindOptionRules();
@@ -79,7 +71,7 @@ void Screen3Window::buildControls()
     layout->setMenuBar(menu);
     const auto section = [this, layout](const QString& caption) {
         if (!caption.isEmpty()) {
-            layout->addWidget(sectionCaption(caption, this));
+            layout->addWidget(headingLabel(caption, this));
         }
         auto* grid = new QGridLayout;
         layout->addLayout(grid);
@@ -98,7 +90,7 @@ void Screen3Window::buildControls()
     addCheck(options, 1, 1, "rbsfumigation", "Shoreline Fumig ");
     addEdit(options, 1, 3, "edshordist", "Shoreline Dist(m)");
     addCheck(options, 2, 0, "rbsimple", "Simple Terrain");
-    addEdit(options, 2, 1, "edterht", "Height (m)");
+    addEdit(options, 2, 1, "edterht", "Height (m)")->setAccessibleName("Terrain Height (m)");
     options->addWidget(new QLabel("Or", this), 2, 3);
     addCheck(options, 2, 4, "rbcmplx", "Complex Terrain");
     bcmplx = addPicture(options, 2, 5, "Create/Edit", &Screen3Window::bcmplxClick);
@@ -111,9 +103,9 @@ void Screen3Window::buildControls()
     QGridLayout* building = section("Building");
     addCheck(building, 0, 0, "rbbuild", "Building Wake");
     addCheck(building, 0, 1, "rbschulman", "Schulman-Scire");
-    addEdit(building, 1, 0, "edbht", "Height (m)");
-    addEdit(building, 1, 2, "edblen", "Length (m)");
-    addEdit(building, 1, 4, "edbwid", "Width (m)");
+    addEdit(building, 1, 0, "edbht", "Height (m)")->setAccessibleName("Building Height (m)");
+    addEdit(building, 1, 2, "edblen", "Length (m)")->setAccessibleName("Building Length (m)");
+    addEdit(building, 1, 4, "edbwid", "Width (m)")->setAccessibleName("Building Width (m)");
     addEdit(building, 1, 6, "edstl", "Loc/L");
     addEdit(building, 1, 8, "edstw", "Loc/W");
 
@@ -142,6 +134,12 @@ QWidget* Screen3Window::addLabelled(QGridLayout* grid, int row, int column, cons
     grid->addWidget(new QLabel(label, this), row, column);
     grid->addWidget(control, row, column + 1);
     controls.insert(key, control);
+    // What SCREEN3 cannot read is refused where it is typed (texts are refused only a line end).
+    auto* box = qobject_cast<QComboBox*>(control);
+    QLineEdit* edit = box ? box->lineEdit() : qobject_cast<QLineEdit*>(control);
+    if (!isScreenText(key)) {
+        refuseWhenLeft(edit, [key](const QString& text) { return screenValueRefusal(key, text); });
+    }
     return control;
 }
 
@@ -267,11 +265,15 @@ void Screen3Window::Save1Click()
     }
     StoreForm();
     QDir().mkpath(workFolder);
-    const WriteResult written = writeTextFile(QDir(workFolder).filePath("screen.tmp"),
-                                              SavedStateLines(storedValues, workFolder), LineEnd::CrLf);
+    const QString path = QDir(workFolder).filePath("screen.tmp");
+    const WriteResult written = writeTextFile(path, SavedStateLines(storedValues, workFolder), LineEnd::CrLf);
     if (!written.ok) {
         prompter().message(written.error, Prompter::Icon::Error);
+        return;
     }
+    // One set-up is kept, whatever the Run ID: say where, so a user saving finds it again.
+    const QString shown = state.projectDir.isEmpty() ? path : QDir(state.projectDir).relativeFilePath(path);
+    prompter().message("The set-up is saved in " + shown + "; File > Open reads it back.");
 }
 
 void Screen3Window::brunClick()

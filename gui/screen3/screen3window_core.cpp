@@ -6,6 +6,7 @@
 #include "common/projectpath.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
+#include "projectdb/columnrule.h"
 #include "runs/modelprograms.h"
 #include "runs/programrun.h"
 #include "runs/programverdict.h"
@@ -44,6 +45,7 @@ struct NamedKey
     const char* name;
 };
 
+const QStringList kSourceTypes = {"POINT", "VOLUME", "AREA", "FLARE"};
 const QString kStateFile = "screen.tmp";
 const QString kSourceHeading = "Source Data";
 const QString kDiscreteHeading = "Discrete Receptors";
@@ -473,17 +475,57 @@ const QString& ScreenValues::sourceValue(const QString& key) const
     return source[std::size_t(indexOf(kSourceKeys, key))];
 }
 
+bool isScreenText(const QString& key)
+{
+    return key == "edrunid" || key == "edruntit" || key == "edsourceid";
+}
+
+QString screenValueRefusal(const QString& key, const QString& text)
+{
+    static const QStringList kStabilities = {"1", "2", "3", "4", "5", "6"};
+    if (text.isEmpty() || isScreenText(key)) {
+        return {};
+    }
+    if (key == "cbstab") {
+        return choiceRefusal(text, kStabilities);
+    }
+    if (key == "csourcetype") {
+        return choiceRefusal(text, kSourceTypes);
+    }
+    // SCREEN3 reads its numbers list-directed, where a D exponent is one too.
+    const bool isNumber = readNumber(QString(text).replace('d', 'e').replace('D', 'e')).has_value();
+    return isNumber ? QString() : "'" + text + "' is not a number";
+}
+
+QString screenPlace(const ScreenValues& values, const QString& name)
+{
+    const QString run = values.formValue("edrunid").trimmed();
+    return "Screen Model, " + name + (run.isEmpty() ? QString() : " (run " + run + ")");
+}
+
 QString ScreenValuesProblem(const ScreenValues& values)
 {
     for (const NamedKey& field : kTextFields) {
-        if (hasControlCharacter(values.formValue(field.key))) {
-            return controlCharacterMessage(field.name);
+        const QString& text = values.formValue(field.key);
+        if (hasControlCharacter(text)) {
+            return controlCharacterMessage(screenPlace(values, field.name));
+        }
+        if (const QString refusal = screenValueRefusal(field.key, text); !refusal.isEmpty()) {
+            return screenPlace(values, field.name) + ": " + refusal;
         }
     }
-    for (const QString& type : {"POINT", "FLARE", "AREA", "VOLUME"}) {
+    for (const QString& type : kSourceTypes) {
         for (const SourceRow& row : sourceRowsOf(type)) {
-            if (!row.key.isEmpty() && hasControlCharacter(values.sourceValue(row.key))) {
-                return controlCharacterMessage("The source's " + row.caption.trimmed());
+            if (row.key.isEmpty()) {
+                continue;
+            }
+            const QString& text = values.sourceValue(row.key);
+            const QString name = "Source Detail, " + row.caption.trimmed();
+            if (hasControlCharacter(text)) {
+                return controlCharacterMessage(screenPlace(values, name));
+            }
+            if (const QString refusal = screenValueRefusal(row.key, text); !refusal.isEmpty()) {
+                return screenPlace(values, name) + ": " + refusal;
             }
         }
     }
@@ -674,9 +716,16 @@ QVector<SourceRow> sourceRowsOf(const QString& sourceType)
 QString storeSourceRows(const QString& sourceType, const QStringList& cells, ScreenValues& values)
 {
     const QVector<SourceRow> rows = sourceRowsOf(sourceType);
+    const auto place = [&values](const QString& caption) {
+        return screenPlace(values, "Source Detail, " + caption.trimmed());
+    };
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (hasControlCharacter(cells.value(i))) {
-            return controlCharacterMessage(rows[i].caption.trimmed());
+            return controlCharacterMessage(place(rows[i].caption));
+        }
+        // The volume flow is a number too, though no value keeps it.
+        if (const QString refusal = screenValueRefusal("flow", cells.value(i)); !refusal.isEmpty()) {
+            return place(rows[i].caption) + ": " + refusal;
         }
     }
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -691,12 +740,12 @@ QString storeSourceRows(const QString& sourceType, const QStringList& cells, Scr
     const std::optional<double> volumeFlow = readNumber(flow);
     const std::optional<double> diameter = readNumber(values.sourceValue("stdia"));
     if (!volumeFlow || !diameter) {
-        const QString bad = volumeFlow ? values.sourceValue("stdia") : flow;
-        return "'" + bad + "' is not a valid floating point value";
+        return place(volumeFlow ? "Diameter (m)" : "Volume Flow (m3/s)") + ": '"
+            + (volumeFlow ? values.sourceValue("stdia") : flow) + "' is not a number";
     }
     const double velocity = (*volumeFlow / 3.141592) / (*diameter * *diameter) * 4;
     if (*diameter == 0 || !std::isfinite(velocity)) {
-        return "Diameter must be greater than 0";
+        return place("Diameter (m)") + ": must be greater than 0 to work out the velocity from the volume flow";
     }
     values.sourceValue("stvel") = FormatFloat(velocity, 'f', 12, 1);
     return {};

@@ -36,8 +36,21 @@ struct ScreenValues
     bool isChecked(const QString& key) const { return formValue(key) == "Y"; }
 };
 
+// Why SCREEN3 cannot read text as the value of the form's field or the source's value of that
+// key: a number field (heights, distances, wind speed, every source value) takes one number,
+// the stability 1 to 6, the source type one of its four. Empty when it can, and for an empty
+// text (an answer left out, or an incomplete set-up SCREEN3 tells of).
+QString screenValueRefusal(const QString& key, const QString& text);
+// The form's texts taken as they stand (run id, title, source id), which refuse only a line end.
+bool isScreenText(const QString& key);
+
+// Where a value is, as a message names it: "Screen Model, <name> (run <Run ID>)", the run
+// left out while the form has no Run ID.
+QString screenPlace(const ScreenValues& values, const QString& name);
+
 // The first value of the form or the source (as the form names it) that holds a line end or
-// another control character, which would add answers: its message; empty when none does.
+// another control character, which would add answers, or that SCREEN3 cannot read
+// (screenValueRefusal): its message, naming its place; empty when there is none.
 QString ScreenValuesProblem(const ScreenValues& values);
 
 // The same for the cells of a receptor list (the header row first); also refused: a row

@@ -4,6 +4,7 @@
 
 #include "appstate/pagehost.h"
 #include "appstate/workingstate.h"
+#include "common/fieldguard.h"
 #include "common/modal.h"
 #include "common/prompter.h"
 #include "common/textfilewriter.h"
@@ -221,7 +222,7 @@ void EmissionFactorEditor::bfillClick()
     // The fill text is checked once, as a typed cell is: what no cell can hold is refused.
     const CellCheck check = checkFactorCell(fillval->text(), layout && layout->isPacked());
     if (check.movesOn || check.isRefused) {
-        prompter().message(check.message, Prompter::Icon::Error);
+        prompter().message(fieldPlace(fillval, "Fill Selected with") + ": " + check.message, Prompter::Icon::Error);
         return;
     }
     {
@@ -237,7 +238,7 @@ void EmissionFactorEditor::bfillClick()
         }
     }
     if (!check.message.isEmpty()) {
-        prompter().message(check.message, Prompter::Icon::Warning);
+        prompter().message(fieldPlace(fillval, "Fill Selected with") + ": " + check.message, Prompter::Icon::Warning);
     }
 }
 
@@ -263,8 +264,15 @@ void EmissionFactorEditor::sgridExitCell(QTableWidget* grid, int column, int row
     if (check.message.isEmpty()) {
         return;
     }
-    prompter().message(check.message, check.isRefused || check.movesOn ? Prompter::Icon::Error
-                                                                        : Prompter::Icon::Warning);
+    // The cell by the headings of its row and column, on its page of the source's run.
+    QStringList headings;
+    for (const QTableWidgetItem* heading : {grid->item(row, 0), grid->item(0, column)}) {
+        if (heading && !heading->text().trimmed().isEmpty()) {
+            headings << heading->text().trimmed();
+        }
+    }
+    prompter().message(fieldPlace(grid, headings.join(' ')) + ": " + check.message,
+                       check.isRefused || check.movesOn ? Prompter::Icon::Error : Prompter::Icon::Warning);
     if (check.movesOn) {
         grid->setCurrentCell(row, std::min(column + 1, grid->columnCount() - 1));
     } else if (check.isRefused) {

@@ -9,6 +9,7 @@
 #include "aermodinput/aermodlines.h"
 #include "appstate/pagehost.h"
 #include "appstate/workingstate.h"
+#include "common/fieldguard.h"
 #include "common/rownavigator.h"
 #include "common/pagewidgets.h"
 #include "common/prompter.h"
@@ -77,6 +78,11 @@ SourcePage::SourcePage(QWidget* owner)
     stackCursor->leaving = [this] { return postSource(); };
     stackFields = new FieldBinding(*stackCursor, this);
     runFields = new FieldBinding(base.runCursor(), this);
+    setFieldPlace(this, "Sources", [this] {
+        const QString run = "run " + runFields->value("RUNID").toString().trimmed();
+        const QString source = currentSourceId().trimmed();
+        return source.isEmpty() ? run : run + ", source " + source;
+    });
 
     JvPageControl1 = new QTabWidget(this);
     buildListPage();

@@ -3,6 +3,7 @@
 #include "common/projectpath.h"
 #include "met/aermetjob.h"
 #include "met/keywordvalue.h"
+#include "projectdb/columnrule.h"
 #include "projectdb/textfields.h"
 
 #include <tuple>
@@ -15,12 +16,35 @@ void AermapJob::ClearJob()
     *this = AermapJob();
 }
 
+const QStringList kTerrainHeightChoices{"EXTRACT", "PROVIDED"};
+const QStringList kElevationUnitChoices{"", "Feet", "Meters"};
+const QStringList kDataTypeChoices{"NED", "DEM", ""};
+
+QString mapJobOwner(const QString& runFile)
+{
+    return runFile.trimmed().isEmpty() ? QString() : "job " + shownPath(runFile.trimmed());
+}
+
 QString mapValueProblem(const AermapJob& job)
 {
     const AermapDomain& d = job.domain;
+    const QString owner = mapJobOwner(job.mjobid.runfile);
+    const auto place = [&owner](const QString& where) {
+        return "Aermap, " + where + (owner.isEmpty() ? QString() : " (" + owner + ")");
+    };
+    const std::tuple<QString, const QStringList&, const QString&> choices[] = {
+        {"Processing Options, TERRHGTS", kTerrainHeightChoices, job.mappc.terrhgts},
+        {"Processing Options, Elevation Units", kElevationUnitChoices, job.mappc.units},
+        {"Input Files, Data Type", kDataTypeChoices, job.mfiles.datatp},
+    };
+    for (const auto& [where, items, text] : choices) {
+        if (!text.isEmpty() && !items.contains(text)) {
+            return place(where) + ": " + choiceRefusal(text, items);
+        }
+    }
     const QString domain = "Domain Specification, ";
     const std::tuple<QString, KeywordValue, const QString&> values[] = {
-        {"Processing Options, Flagpole Receptors (m)", KeywordValue::Real, job.mappc.flagpole},
+        {"Processing Options, Flagpole Receptors  (m)", KeywordValue::Real, job.mappc.flagpole},
         {domain + "LON MIN", KeywordValue::Real, d.lonmin},
         {domain + "LAT MIN", KeywordValue::Real, d.latmin},
         {domain + "X MAX", KeywordValue::Real, d.xmax},
@@ -38,7 +62,7 @@ QString mapValueProblem(const AermapJob& job)
         {domain + "UTM Zone", KeywordValue::Integer, d.azone},
     };
     for (const auto& [where, kind, text] : values) {
-        if (const QString problem = keywordValueProblem(where, kind, text); !problem.isEmpty()) {
+        if (const QString problem = keywordValueProblem(place(where), kind, text); !problem.isEmpty()) {
             return problem;
         }
     }

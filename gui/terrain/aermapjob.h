@@ -82,11 +82,21 @@ struct AermapJob
     void ClearJob();
 };
 
-// "<sheet>, <field>: <why>" for the first value of the job its AERMAP keyword does not read
-// as a number (flagpole height, domain corners, anchor point, UTM zones), sheet by sheet as
-// the job page shows them; empty when AERMAP takes them all. Neither the input file nor the
+// "Aermap, <sheet>, <field> (job <run file>): <why>" for the first value of the job its
+// AERMAP keyword does not read (a list's text that is none of its items, or a flagpole
+// height, domain corner, anchor point or UTM zone that is no number), as the job page names
+// them; empty when AERMAP takes them all. Neither the input file nor the
 // job file is written while one is left.
 QString mapValueProblem(const AermapJob& job);
+
+// What AERMAP reads for the job page's lists: TERRHGTS, the elevation units of NED data and
+// the data type.
+extern const QStringList kTerrainHeightChoices;
+extern const QStringList kElevationUnitChoices;
+extern const QStringList kDataTypeChoices;
+
+// "job <run file>" as messages name the job; empty while it has no run file.
+QString mapJobOwner(const QString& runFile);
 
 // The datum list of the job page, item n standing for datum n.
 extern const QStringList kDatumItems;

@@ -3,12 +3,14 @@
 #include "aermapfilepicker.h"
 #include "aermapwindow.h"
 #include "aermapjob.h"
+#include "common/fieldguard.h"
 #include "common/modal.h"
 #include "common/pagewidgets.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "met/aermetjob.h"
 #include "met/metdatapage.h"
+#include "projectdb/columnrule.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,13 +40,16 @@ QComboBox* choiceBox(const QStringList& items, QWidget* parent)
     return box;
 }
 
-QLabel* heading(const QString& text, QWidget* parent)
+// A list whose keyword reads only its items: another typed text is refused when left.
+void takeOnlyChoices(QComboBox* box)
 {
-    auto* label = new QLabel(text, parent);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    return label;
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) {
+        items << box->itemText(i);
+    }
+    refuseWhenLeft(box->lineEdit(), [items](const QString& text) {
+        return text.isEmpty() ? QString() : choiceRefusal(text, items);
+    });
 }
 
 // An edit with its "Select" button on one row.
@@ -127,19 +132,21 @@ void AermapJobPage::buildProcessing()
     processing = addFormSheet(JvPageControl1, "Processing Options");
     QFormLayout* form = formOfSheet(processing);
     QWidget* rows = sheetContent(processing);
-    form->addRow(heading("Identifier", rows));
+    form->addRow(headingLabel("Identifier", rows));
     form->addRow("Run File Name", edrunfile = edit());
     form->addRow("Site Name", edname = edit());
     form->addRow("Title", edtitle1 = edit());
     form->addRow("Title 2", edtitle2 = edit());
-    form->addRow(heading("Type of Terrain Processing", rows));
-    form->addRow("TERRHGTS", cbterrhgts = choiceBox({"EXTRACT", "PROVIDED"}, rows));
+    form->addRow(headingLabel("Type of Terrain Processing", rows));
+    form->addRow("TERRHGTS", cbterrhgts = choiceBox(kTerrainHeightChoices, rows));
     form->addRow("Flagpole Receptors  (m)", edflagpole = edit());
-    form->addRow(heading("Processing Options", rows));
+    form->addRow(headingLabel("Processing Options", rows));
     form->addRow(chkdem = new QCheckBox("Check Full DEM files?", rows));
     form->addRow(chktiffdebug = new QCheckBox("Generate TIFFDEBUG File for NED data", rows));
-    form->addRow("Elevation Units", cbunits = choiceBox({"", "Feet", "Meters"}, rows));
+    form->addRow("Elevation Units", cbunits = choiceBox(kElevationUnitChoices, rows));
     takeOnly(edflagpole, KeywordValue::Real);
+    takeOnlyChoices(cbterrhgts);
+    takeOnlyChoices(cbunits);
 }
 
 void AermapJobPage::buildDomain()
@@ -147,7 +154,8 @@ void AermapJobPage::buildDomain()
     domain = addFormSheet(JvPageControl1, "Domain Specification");
     QFormLayout* form = formOfSheet(domain);
     QWidget* rows = sheetContent(domain);
-    form->addRow(heading("Domain Definition :  specify either UTM (blue) or Lat/Lon (green - Negative for West) ", rows));
+    form->addRow(headingLabel(
+        "Domain Definition :  specify either UTM (blue) or Lat/Lon (green - Negative for West) ", rows));
     auto* corners = new QWidget(rows);
     auto* grid = new QGridLayout(corners);
     const auto group = [corners](const QString& title, const QString& color,
@@ -170,7 +178,7 @@ void AermapJobPage::buildDomain()
     grid->addWidget(group({}, "blue", {{"X MIN", &edxmin}, {"Y MIN", &edymin}, {"Zone", &edzmin}}), 2, 0);
     grid->addWidget(group({}, "green", {{"LON MAX", &edlonmax}, {"LAT MAX", &edlatmax}}), 2, 2);
     form->addRow(corners);
-    form->addRow(heading("Anchor Point for User Specified Coordinates", rows));
+    form->addRow(headingLabel("Anchor Point for User Specified Coordinates", rows));
     auto* anchor = new QWidget(rows);
     auto* anchors = new QHBoxLayout(anchor);
     anchors->addWidget(group("USER", "black", {{"X", &edxuser}, {"Y", &edyuser}}));
@@ -181,6 +189,14 @@ void AermapJobPage::buildDomain()
     }
     for (QLineEdit* zone : {edzmax, edzmin, edazone}) {
         takeOnly(zone, KeywordValue::Integer);
+    }
+    // Names that tell apart the fields of one label, as messages give them.
+    const std::pair<QLineEdit*, const char*> kNames[] = {{edzmax, "Zone (max)"}, {edzmin, "Zone (min)"},
+                                                         {edxuser, "USER X"},   {edyuser, "USER Y"},
+                                                         {edxutm, "UTM X"},     {edyutm, "UTM Y"},
+                                                         {edazone, "UTM Zone"}};
+    for (const auto& [field, name] : kNames) {
+        field->setAccessibleName(name);
     }
     cbnada = new QListWidget(anchor);
     for (const QString& item : kDatumItems) {
@@ -204,13 +220,14 @@ void AermapJobPage::buildInputFiles()
         button = new QPushButton("Select", this);
         return selectRow(field, button);
     };
-    form->addRow(heading("Terrain Data", rows));
-    form->addRow("Data Type", cbdatatype = choiceBox({"NED", "DEM", ""}, rows));
+    form->addRow(headingLabel("Terrain Data", rows));
+    form->addRow("Data Type", cbdatatype = choiceBox(kDataTypeChoices, rows));
+    takeOnlyChoices(cbdatatype);
     form->addRow("Data Directory", selector(eddatadir, bdatadir));
     form->addRow("DEM Data Files", selector(edfilelist, bselfiles));
     form->addRow("NADGRID Conversion File Location", selector(ednadconfl, bselnad));
     form->addRow("NED Data Files", selector(edfilelistned, bselned));
-    form->addRow(heading("Location Points", rows));
+    form->addRow(headingLabel("Location Points", rows));
     form->addRow("Receptor Grids", selector(edrecgridlist, bselgrids));
     form->addRow("Include Files", selector(edrecfilelist, bselinclude));
     form->addRow(chkboundarypts = new QCheckBox("Process boundary points?", rows));
@@ -223,10 +240,10 @@ void AermapJobPage::buildOutputFiles()
     outfiles = addFormSheet(JvPageControl1, "Output Files");
     QFormLayout* form = formOfSheet(outfiles);
     QWidget* rows = sheetContent(outfiles);
-    form->addRow(heading("Extracted Terrain Data", rows));
+    form->addRow(headingLabel("Extracted Terrain Data", rows));
     form->addRow("Receptor Output File", edrecout = edit());
     form->addRow("Source Location Output", edsrcout = edit());
-    form->addRow(heading("Debug Data", rows));
+    form->addRow(headingLabel("Debug Data", rows));
     form->addRow("Source Detail", eddsrcdet = edit());
     form->addRow("Source NDem", eddsrcndem = edit());
     form->addRow("Source Elev", eddsrcelev = edit());

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QSqlRecord>
 #include <QStackedWidget>
@@ -24,6 +25,9 @@ AermapWindow::AermapWindow(QWidget* owner, const WorkingState& main, RunBase& ru
     , main(main)
 {
     setWindowTitle("Aermap");
+    setFieldPlace(this, "Aermap", [this] {
+        return mapJobOwner(pagesCreated ? mapjob->edrunfile->text() : job.mjobid.runfile);
+    });
     resize(734, 512);
     ctJob = new QTreeWidget(this);
     ctJob->setHeaderHidden(true);

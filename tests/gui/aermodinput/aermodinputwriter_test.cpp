@@ -164,7 +164,11 @@ TEST(AermodInputWriter, FailuresOfNumbersReachTheCaller)
         // An empty day increment (a save file named, its increment not) names where it is typed.
         {{{"SAVEFILE", "save.fil"}, {"DAYINC", ""}},
          "Output Specs, Auxiliary Files, Day Increment (run 1): '' is not a valid floating point value"},
-        {{{"STMON", "jan"}}, "Meteorology, Simulation Period, Start Time MM (run 1): 'jan' is not a valid integer value"},
+        {{{"STMON", "jan"}}, "Meteorology, Meteorology Input, Start Time MM (run 1): 'jan' is not a valid integer value"},
+        // Background units typed freely before the page offered AERMOD's own: the user's to put
+        // right, not mapped to a guess.
+        {{{"BKGFLAG", "ANNUAL"}, {"BKGUNITS", "MICROGRA"}},
+         "Control Specs, Chemistry Options, Units (run 1): 'MICROGRA' is not one of OTHER, PPB, PPM, UG/M3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failure);

@@ -91,9 +91,12 @@ TEST(BuildingPage, LettersInANumberCellAreRefused)
         const char* message;
     };
     const Case kCases[] = {
-        {buildingPage->tierGrid, &p.runbase().Tier(), "elevation", "HEIGHT: 'abc' is not a valid floating point value"},
-        {buildingPage->cornerGrid, &p.runbase().Corner(), "x", "X: 'abc' is not a valid floating point value"},
-        {buildingPage->bldGrid, &p.runbase().Build(), "elevation", "ELEVTN: 'abc' is not a valid floating point value"},
+        {buildingPage->tierGrid, &p.runbase().Tier(), "elevation",
+         "Buildings, Building Data, HEIGHT (run 1): 'abc' is not a valid floating point value"},
+        {buildingPage->cornerGrid, &p.runbase().Corner(), "x",
+         "Buildings, Building Data, X (run 1): 'abc' is not a valid floating point value"},
+        {buildingPage->bldGrid, &p.runbase().Build(), "elevation",
+         "Buildings, Building Selection, ELEVTN (run 1): 'abc' is not a valid floating point value"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.message);

@@ -142,16 +142,20 @@ TEST(ReceptorPageForm, GridPointCountsAreWholeNumbers)
         ColumnEdit* field;
         const char* column;
         const char* kept;
+        const char* name;
     };
-    const Case kCases[] = {{receptorPage->fxnumber, "GCXNUM", "4"}, {receptorPage->fynumber, "GCYNUM", "4"},
-                           {receptorPage->fpnum, "GPNUM", "3"}, {receptorPage->fpanum, "GPANUM", "36"}};
+    const Case kCases[] = {{receptorPage->fxnumber, "GCXNUM", "4", "X direction Intervals"},
+                           {receptorPage->fynumber, "GCYNUM", "4", "Y direction Intervals"},
+                           {receptorPage->fpnum, "GPNUM", "3", "Radial Intervals"},
+                           {receptorPage->fpanum, "GPANUM", "36", "Angular Intervals"}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.column);
         p.env.prompter().clear();
         c.field->setFocus();
         c.field->setText("7.5");
         QTest::keyClick(c.field, Qt::Key_Return);
-        EXPECT_EQ(p.env.prompter().texts(), QStringList{"'7.5' is not a valid integer value"});
+        EXPECT_EQ(p.env.prompter().texts(), QStringList{"Receptors, Regular Grids, " + QString(c.name)
+                                                        + " (run 1): '7.5' is not a valid integer value"});
         EXPECT_EQ(p.runbase().runCursor().value(c.column).toString(), c.kept);
 
         p.env.prompter().clear();

@@ -234,7 +234,8 @@ TEST(RunFollow, ClosingTheProgramKeepsWhatIsTypedOnThePages)
     factor->setFocus();
     factor->setText("abc");
     EXPECT_FALSE(window->close()) << "a refused text keeps the program open";
-    EXPECT_EQ(program.env.prompter().lastText(), "'abc' is not a valid floating point value");
+    EXPECT_EQ(program.env.prompter().lastText(),
+              "Control Specs, Run Control Settings, Conversion Factor (run 1): 'abc' is not a valid floating point value");
 
     factor->setText("5");
     QLineEdit* title = runControlPage->edit("ftitleone");

@@ -8,8 +8,13 @@
 #include "mainwindow/runcontrolpage.h"
 #include "publicprograms.h"
 
+#include "common/pagewidgets.h"
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -171,6 +176,89 @@ TEST_F(OutputPageTest, EveryOutputRequestIsSwitchedOffAgainOnItsPage)
         set(false);
         EXPECT_EQ(writtenLines(c.keyword), c.offLine ? QStringList{c.offLine} : QStringList());
     }
+}
+
+// Each group of the page's fields comes under its heading: the heading's row, then the
+// group's first field.
+TEST_F(OutputPageTest, GroupsStandUnderTheirHeadings)
+{
+    const auto headings = [](QWidget* sheet) {
+        QStringList found;
+        QFormLayout* form = formOfSheet(sheet);
+        for (int row = 0; row + 1 < form->rowCount(); ++row) {
+            const QLayoutItem* spanning = form->itemAt(row, QFormLayout::SpanningRole);
+            const auto* heading = spanning ? qobject_cast<QLabel*>(spanning->widget()) : nullptr;
+            const QLayoutItem* next = form->itemAt(row + 1, QFormLayout::LabelRole);
+            const auto* label = next ? qobject_cast<QLabel*>(next->widget()) : nullptr;
+            if (heading && label && heading->font().bold()) {
+                found << heading->text() + " > " + label->text();
+            }
+        }
+        return found;
+    };
+    const QStringList period = {"Receptor Table Parameters > Rank of Receptor Maxima",
+                                "Requested Output Files > Maximum File"};
+    EXPECT_EQ(headings(modelOutputPage->ap1), period);
+    EXPECT_EQ(headings(modelOutputPage->ap2), period);
+    EXPECT_EQ(headings(modelOutputPage->ap3), period);
+    EXPECT_EQ(headings(modelOutputPage->aux),
+              QStringList({"Specialized Files > Event File", "Restart Files > Innitialization File",
+                           "Debug Files > Debug File"}));
+}
+
+// A field takes only what its keyword reads: anything else is refused where it is typed, in
+// one message naming the page, the sheet, the field and the run, and the run keeps its value.
+TEST_F(OutputPageTest, FieldsTakeOnlyWhatTheirKeywordsRead)
+{
+    selectNode(5);
+    const QString page = "Output Specs, ";
+    struct Case
+    {
+        const char* control;
+        const char* column;
+        const char* typed;
+        QString message;
+    };
+    const Case kCases[] = {
+        {"fsavinc", "DAYINC", "ab", page + "Auxiliary Files, Day Increment (run 1): 'ab' is not a valid integer value"},
+        {"dbc12", "RECT12", "1XT",
+         page + "Averaging Period 1, Rank of Receptor Maxima 2 (run 1): '1XT' is not a rank: FIRST to TENTH, 1ST to "
+                "10TH or a number, or a range of them (1-5)"},
+        {"dcphv2", "PLTFL2HVL", "TOP",
+         page + "Averaging Period 2, High Value (run 1): 'TOP' is not a rank: FIRST to TENTH, 1ST to 10TH or a number"},
+        {"fnumrank3", "RANKFL3CUT", "2.5",
+         page + "Averaging Period 3, Number of Values (run 1): '2.5' is not a valid integer value"},
+        {"dcpstform1", "PSTFL1FST", "BINARY",
+         page + "Averaging Period 1, Format (run 1): 'BINARY' is not one of UNFORM, PLOT"},
+        {"dcevoption", "EVENTOPT", "ALL", page + "Auxiliary Files, Event Option (run 1): 'ALL' is not one of SOCONT, DETAIL"},
+        {"dbdbgopt3", "DBGOPT3", "ALL",
+         page + "Auxiliary Files, Debug Option 3 (run 1): 'ALL' is not one of MODEL, PRIME, METEOR, DEPOS, AREA, "
+                "PVMRM, OLM, ARM, ARM2"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.control);
+        QApplication::processEvents(); // the field refused before takes the focus back first
+        env.prompter().clear();
+        const QVariant before = stored(c.column);
+        if (modelOutputPage->findChild<QComboBox*>(c.control)) {
+            pick(c.control, c.typed);
+        } else {
+            type(c.control, c.typed);
+        }
+        EXPECT_EQ(env.prompter().texts(), QStringList{c.message}) << env.prompter().texts().join('|').toStdString();
+        EXPECT_EQ(stored(c.column), before);
+        // The user puts the field back before leaving it again.
+        auto* box = modelOutputPage->findChild<QComboBox*>(c.control);
+        (box ? box->lineEdit() : control<QLineEdit>(c.control))->setText(before.toString());
+    }
+    // What the keyword reads is taken.
+    QApplication::processEvents();
+    env.prompter().clear();
+    type("dbc12", "2-5");
+    type("dcphv2", "2ND");
+    EXPECT_TRUE(env.prompter().texts().isEmpty()) << env.prompter().texts().join('|').toStdString();
+    EXPECT_EQ(stored("RECT12"), "2-5");
+    EXPECT_EQ(stored("PLTFL2HVL"), "2ND");
 }
 
 // The debug file goes with its option: cleared, the option writes AERMOD's own file name.

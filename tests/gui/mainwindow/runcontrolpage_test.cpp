@@ -343,15 +343,31 @@ TEST_F(RunPagesTest, FieldsRefuseWhatTheirColumnCannotHold)
         const char* text;
         const char* message;
     };
+    const auto boxEdit = [](const char* name) {
+        return [name] { return runControlPage->box(name)->lineEdit(); };
+    };
     const Case kCases[] = {
         {[] { return runControlPage->edit("ffactor"); }, "EMIFAC", "abc",
-         "'abc' is not a valid floating point value"},
+         "Control Specs, Run Control Settings, Conversion Factor (run 1): 'abc' is not a valid floating point value"},
         {[] { return runControlPage->edit("fflagpole"); }, "FLAGPOLE", "xyz",
-         "'xyz' is not a valid floating point value"},
+         "Control Specs, Run Control Settings, Flagpole Receptor Height (m) (run 1): 'xyz' is not a valid floating "
+         "point value"},
         {[] { return modelOutputPage->findChild<QLineEdit*>("fmaximvals1"); }, "MAXT1", "ten",
-         "'ten' is not a valid floating point value"},
+         "Output Specs, Averaging Period 1, Number of Maximum Values to Tabulate (run 1): 'ten' is not a valid "
+         "integer value"},
         {[] { return modelOutputPage->findChild<QLineEdit*>("fsavinc"); }, "DAYINC", "x",
-         "'x' is not a valid integer value"},
+         "Output Specs, Auxiliary Files, Day Increment (run 1): 'x' is not a valid integer value"},
+        // Lists of all their keyword reads take nothing else.
+        {boxEdit("favg2"), "AVERTIME2", "5",
+         "Control Specs, Run Control Settings, Output Averaging Period 2 (run 1): '5' is not one of 1, 2, 3, 4, 6, "
+         "8, 12, 24, MONTH, ANNUAL, PERIOD"},
+        {boxEdit("fterrain"), "TERRHGTS", "FLA",
+         "Control Specs, Run Control Settings, Terrain Treatment (run 1): 'FLA' is not one of ELEV, FLAT"},
+        {boxEdit("fbkgunits"), "BKGUNITS", "MICROGRA",
+         "Control Specs, Chemistry Options, Units (run 1): 'MICROGRA' is not one of OTHER, PPB, PPM, UG/M3"},
+        {[] { return runControlPage->edit("edbkgsector"); }, "BGSECTVALS", "0 9o",
+         "Control Specs, Chemistry Options, Bkg Sector Values (run 1): '9o' is not a valid floating point value: "
+         "numbers separated by blanks"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.column);
@@ -360,9 +376,20 @@ TEST_F(RunPagesTest, FieldsRefuseWhatTheirColumnCannotHold)
         QLineEdit* field = c.field();
         field->setText(c.text);
         QTest::keyClick(field, Qt::Key_Return);
-        EXPECT_EQ(env.prompter().texts(), QStringList{c.message});
+        EXPECT_EQ(env.prompter().texts(), QStringList{c.message}) << env.prompter().texts().join('|').toStdString();
         EXPECT_EQ(stored(c.column), before);
     }
+
+    // The background units are AERMOD's own, picked from their list.
+    QComboBox* units = runControlPage->box("fbkgunits");
+    QStringList items;
+    for (int i = 0; i < units->count(); ++i) {
+        items << units->itemText(i);
+    }
+    EXPECT_EQ(items, QStringList({"", "OTHER", "PPB", "PPM", "UG/M3"}));
+    units->setCurrentIndex(units->findText("UG/M3"));
+    emit units->activated(units->currentIndex());
+    EXPECT_EQ(stored("BKGUNITS"), "UG/M3");
 
     QLineEdit* title = runControlPage->edit("ftitleone");
     title->setText(QString(1000, 'T'));

@@ -19,6 +19,7 @@
 #include "metjobfixture.h"
 #include "metwalk.h"
 #include "publicprograms.h"
+#include "projectdb/fieldbinding.h"
 #include "projectdb/runbase.h"
 #include "projectdb/tablecursor.h"
 #include "runbasefixture.h"
@@ -35,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlTableModel>
@@ -150,7 +152,8 @@ TEST_F(MetPageTest, FollowsTheCurrentRun)
     // A number field refuses text.
     edit("fubase")->setText("ten");
     QTest::keyClick(edit("fubase"), Qt::Key_Return);
-    EXPECT_EQ(env.prompter().lastText(), "'ten' is not a valid floating point value");
+    EXPECT_EQ(env.prompter().lastText(),
+              "Meteorology, Settings, Profile Base (metres) (run 3): 'ten' is not a valid floating point value");
 }
 
 TEST_F(MetPageTest, SelectedSurfaceFileComesIntoTheRun)
@@ -364,15 +367,16 @@ TEST_F(MetPeriodTest, FieldsGoInAnyOrderAndThePeriodIsStoredWhole)
     // A field refuses letters where they are typed; the field keeps the focus.
     clickRunList(0);
     typeFields(0, {"2o09"});
-    EXPECT_EQ(messages(), QStringList{"'2o09' is not a valid integer value"});
+    EXPECT_EQ(messages(), QStringList{"Meteorology, Meteorology Input, Start Time YY (run 1): '2o09' is not a "
+                                      "valid integer value"});
     EXPECT_EQ(window->Runbase->runCursor().value("STRTYR").toString(), "2009");
 }
 
 TEST_F(MetPeriodTest, ARefusedPeriodLeavesTheStoredOneOnThePage)
 {
     const QStringList march = {"2010", "3", "1", "1", "2010", "3", "31", "24"};
-    const QString refusal = "The simulation period ends (09/03/31 24) before it starts (10/03/01 1)\n"
-                            "The run keeps its stored period.";
+    const QString refusal = "Meteorology, Meteorology Input, Simulation Period (run 1): The simulation period ends "
+                            "(09/03/31 24) before it starts (10/03/01 1)\nThe run keeps its stored period.";
     // Left for another field of the page.
     typeFields(4, {"2009"});
     EXPECT_TRUE(messages().isEmpty());
@@ -397,6 +401,60 @@ TEST_F(MetPeriodTest, ARefusedPeriodLeavesTheStoredOneOnThePage)
     EXPECT_EQ(messages(), QStringList{refusal});
     EXPECT_EQ(storedPeriod(1), march);
     EXPECT_EQ(shown(), march);
+}
+
+// What no period can hold is refused in its field, and a period that cannot be in the one
+// message naming the page, the field and the run; nothing refused reaches the run base, not
+// even while the message is read (its box takes the focus from the page).
+TEST_F(MetPeriodTest, ARefusalIsOneMessageAndNothingOfItIsStored)
+{
+    const QStringList march = {"2010", "3", "1", "1", "2010", "3", "31", "24"};
+    QStringList storedWhileShown;
+    env.prompter().onShown = [this, &storedWhileShown](const ScriptedPrompter::Shown&) {
+        QPushButton box("OK");
+        box.show();
+        QApplication::setActiveWindow(&box);
+        box.setFocus(Qt::ActiveWindowFocusReason);
+        QApplication::processEvents();
+        storedWhileShown << storedPeriod(1).join(' ');
+        QApplication::setActiveWindow(window.get());
+    };
+    const QString place = "Meteorology, Meteorology Input, ";
+    struct Case
+    {
+        int first;
+        QStringList typed;
+        QString message;
+    };
+    const Case kCases[] = {
+        {3, {"x9"}, place + "Start Time HH (run 1): 'x9' is not a valid integer value"},
+        {1, {"13"}, place + "Start Time MM (run 1): '13' is not a month: 1 to 12"},
+        {6, {"32"}, place + "End Time DD (run 1): '32' is not a day of a month: 1 to 31"},
+        {7, {"0"}, place + "End Time HH (run 1): '0' is not an hour: 1 to 24"},
+        {1, {"2", "30"},
+         place + "Simulation Period (run 1): The simulation period is not a valid date\nThe run keeps its stored period."},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.typed.join(' ').toStdString());
+        env.prompter().clear();
+        storedWhileShown.clear();
+        // The last field is left for another field of the page.
+        typeFields(c.first, c.typed.mid(0, c.typed.size() - 1));
+        QLineEdit* last = page->period[c.first + c.typed.size() - 1];
+        last->setFocus(Qt::TabFocusReason);
+        last->selectAll();
+        QTest::keyClicks(last, c.typed.last());
+        leavePeriod();
+        EXPECT_EQ(messages(), QStringList{c.message});
+        EXPECT_EQ(storedWhileShown, QStringList{march.join(' ')});
+        EXPECT_EQ(storedPeriod(1), march);
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ(window->Runbase->runCursor().value(kPeriodColumns[i]).toString(), march[i]) << i;
+        }
+        page->binding->show();
+        leavePeriod();
+    }
+    env.prompter().onShown = {};
 }
 
 TEST_F(MetPeriodTest, APeriodOutsideTheFileIsToldOnce)

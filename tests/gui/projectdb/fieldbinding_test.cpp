@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlTableModel>
+#include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -92,8 +93,8 @@ TEST_F(FieldBindingTest, ANumberFieldRefusesTextAndKeepsTheFocus)
         const char* message;
     };
     const Case kCases[] = {
-        {&FieldBindingTest::x, "XS", "abc", "'abc' is not a valid floating point value"},
-        {&FieldBindingTest::line, "LINEID", "ten", "'ten' is not a valid integer value"},
+        {&FieldBindingTest::x, "XS", "abc", "XS: 'abc' is not a valid floating point value"},
+        {&FieldBindingTest::line, "LINEID", "ten", "LINEID: 'ten' is not a valid integer value"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.text);
@@ -194,11 +195,75 @@ TEST_F(FieldBindingTest, ATextFieldRefusesLineEndsNamingTheField)
         c.field->setText("G1\nG2");
         EXPECT_FALSE(binding->commit(c.field));
         EXPECT_EQ(env.prompter().texts(),
-                  QStringList{QString(c.name) + " holds a line end or another control character, which no input of "
-                                                "the model programs can take: remove it."});
+                  QStringList{QString(c.name) + ": The text holds a line end or another control character, which no "
+                                                "input of the model programs can take: remove it."});
         EXPECT_EQ(stored(0, "SRCGRP"), before);
         EXPECT_EQ(c.field->text(), "G1\nG2");
     }
+}
+
+// A refusal is one message naming the page, the sheet the field is on, the field and the run
+// of the row; a list whose keyword reads only its items refuses another text. A list that
+// writes on every change stores each text it can take and refuses the one left.
+TEST_F(FieldBindingTest, ARefusalNamesThePageTheSheetTheFieldAndTheRun)
+{
+    QWidget sources;
+    auto* tabs = new QTabWidget(&sources);
+    (new QVBoxLayout(&sources))->addWidget(tabs);
+    auto* sheet = new QWidget;
+    auto* form = new QFormLayout(sheet);
+    tabs->addTab(sheet, "Location");
+    auto* east = new QLineEdit;
+    auto* type = new QComboBox;
+    auto* group = new QComboBox;
+    form->addRow("X Coordinate", east);
+    form->addRow("Source Type", type);
+    form->addRow("Group", group);
+    type->setEditable(true);
+    type->addItems({"POINT", "VOLUME"});
+    group->setEditable(true);
+    group->addItems({"G1", "G12"});
+    auto* fields = new FieldBinding(*cursor, &sources);
+    fields->setPlace(&sources, "Sources");
+    fields->bind(east, "XS");
+    fields->bind(type, "SRCTP");
+    fields->bind(group, "SRCGRP", FieldBinding::Write::OnChange);
+    fields->takeOnlyItems(type);
+    fields->takeOnlyItems(group);
+    sources.show();
+    QApplication::setActiveWindow(&sources);
+
+    const QString place = "Sources, Location, ";
+    struct Case
+    {
+        QWidget* field;
+        QLineEdit* edit;
+        const char* typed;
+        QString message;
+    };
+    const Case kCases[] = {
+        {east, east, "12x", place + "X Coordinate (run 1): '12x' is not a valid floating point value"},
+        {type, type->lineEdit(), "POINTS", place + "Source Type (run 1): 'POINTS' is not one of POINT, VOLUME"},
+        {group, group->lineEdit(), "H2", place + "Group (run 1): 'H2' is not one of G1, G12"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.typed);
+        QApplication::processEvents(); // the field refused before takes the focus back first
+        env.prompter().clear();
+        fields->show();
+        typeAndLeave(c.edit, c.typed);
+        EXPECT_EQ(env.prompter().texts(), QStringList{c.message});
+        EXPECT_DOUBLE_EQ(stored(0, "XS").toDouble(), 10);
+        EXPECT_EQ(stored(0, "SRCTP").toString(), "POINT");
+        EXPECT_TRUE(stored(0, "SRCGRP").isNull());
+    }
+    // Typed key by key, the list writing on every change stores G1, then G12.
+    QApplication::processEvents();
+    fields->show();
+    env.prompter().clear();
+    typeAndLeave(group->lineEdit(), "G12");
+    EXPECT_TRUE(env.prompter().texts().isEmpty());
+    EXPECT_EQ(stored(0, "SRCGRP").toString(), "G12");
 }
 
 // A path the run base stores as "met\ex01.sfc" shows with '/', as the program names paths

@@ -262,8 +262,10 @@ TEST(AnalysisDialogCore, ModelledPeriodOfTheRunOrOfItsWholeMetFile)
     untyped.isSelected = true;
     EXPECT_TRUE(analysisControlLines(withModelledPeriod(untyped, wholeYear), "b", "o", wholeYear)
                     .lines.contains("PERIOD 1996010101 1996123124 1"));
-    // A period of its own, or one typed in part, stays as it is.
-    EXPECT_TRUE(withModelledPeriod(untyped, modelledYear()).startYear.isEmpty());
+    // A run's own period is taken the same way; one typed in part stays as it is.
+    const AnalysisSettings ownPeriod = withModelledPeriod(untyped, modelledYear());
+    EXPECT_EQ(QStringList({ownPeriod.startYear, ownPeriod.startMonth, ownPeriod.endYear, ownPeriod.endMonth}),
+              QStringList({"2019", "01", "2019", "12"}));
     AnalysisSettings partly = untyped;
     partly.startYear = "1996";
     EXPECT_TRUE(withModelledPeriod(partly, wholeYear).endYear.isEmpty());

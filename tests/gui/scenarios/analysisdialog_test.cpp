@@ -14,6 +14,7 @@
 #include "scenarios/linechartdialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
@@ -360,6 +361,68 @@ TEST(AnalysisDialog, RunOfTheWholeMetFileIsAnalysedOverItsHours)
     f.period("2019010201", "2019010301", "1");
     f.form->run->trigger();
     EXPECT_EQ(f.log().toStdString(), "\nRequested period is not available.");
+}
+
+// Each field takes only what the analyser reads, refused where it is typed in one message
+// naming the window, the field and the run. A form giving no period gives every hour the run
+// modelled, to Save and Run alike; a period given in part is named, and nothing is saved or run.
+TEST(AnalysisDialog, FieldsTakeOnlyWhatTheAnalyserReads)
+{
+    AnalysisForm f;
+    f.form->show();
+    QApplication::setActiveWindow(f.form.get());
+    struct Case
+    {
+        QWidget* field;
+        const char* typed;
+        const char* message;
+    };
+    const Case kCases[] = {
+        {f.form->fsthh, "x9", "Analysis, Time period From HH (run 1): 'x9' is not a valid integer value"},
+        {f.form->femm, "13", "Analysis, Time period To MM (run 1): '13' is not a month: 1 to 12"},
+        {f.form->cbavg, "0", "Analysis, Averaging (run 1): '0' is not a whole number of hours above 0"},
+        {f.form->edreceptors, "1 a",
+         "Analysis, Receptors (run 1): 'a' is not a receptor number: ALL, or receptor numbers separated by blanks"},
+        {f.form->loc_x, "5e", "Analysis, Specified Location X (run 1): '5e' is not a valid floating point value"},
+        {f.form->cbmethod, "Bilinear",
+         "Analysis, Interpolation Method (run 1): 'Bilinear' is not one of NEAREST, INTERPOLATE"},
+        {f.form->edthreshold, "high", "Analysis, Threshold (run 1): 'high' is not a valid floating point value"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.typed);
+        QApplication::processEvents();
+        f.env.prompter().clear();
+        c.field->setFocus();
+        QTest::keyClicks(c.field, c.typed);
+        QTest::keyClick(c.field, Qt::Key_Tab);
+        EXPECT_EQ(f.env.prompter().texts(), QStringList{c.message}) << f.env.prompter().texts().join('|').toStdString();
+        auto* box = qobject_cast<QComboBox*>(c.field);
+        (box ? box->lineEdit() : qobject_cast<QLineEdit*>(c.field))->clear();
+    }
+    QApplication::processEvents();
+
+    // No period: the run's own, saved and run.
+    f.env.prompter().clear();
+    f.form->cbselreceptors->click();
+    f.type(f.form->edreceptors, "1 3");
+    f.form->cbavg->setEditText("24");
+    f.form->edfile->setText("sruns/whole.cnt");
+    f.form->run->trigger();
+    EXPECT_TRUE(f.env.prompter().texts().isEmpty()) << f.env.prompter().texts().join('|').toStdString();
+    EXPECT_EQ(f.periodTexts(), (QStringList{"2019", "01", "01", "01", "2019", "01", "02", "24"}));
+    EXPECT_TRUE(readAll(f.path("sruns/whole.cnt")).contains("PERIOD 2019010101 2019010224 24\r\n"));
+    EXPECT_TRUE(readAll(f.path("sruns/anltmp.cnt")).contains("PERIOD 2019010101 2019010224 24\r\n"));
+    EXPECT_TRUE(f.log().contains("Output File created: sruns/whole.dat")) << f.log().toStdString();
+
+    // A period given in part.
+    QFile::remove(f.path("sruns/whole.cnt"));
+    QFile::remove(f.path("sruns/anltmp.cnt"));
+    f.form->fehh->clear();
+    f.form->run->trigger();
+    EXPECT_EQ(f.env.prompter().texts(), QStringList{"Analysis, Time period To HH (run 1): the period needs all "
+                                                    "eight fields, or none for every hour the run modelled"});
+    EXPECT_FALSE(QFileInfo::exists(f.path("sruns/whole.cnt")));
+    EXPECT_FALSE(QFileInfo::exists(f.path("sruns/anltmp.cnt")));
 }
 
 TEST(AnalysisDialog, SpecifiedPeriodWritesTheScenarioListAndOpensTheForm)

@@ -603,8 +603,10 @@ TEST(ScenarioPage, GridValuesTheirColumnsCannotHoldAreRefusedAtEntry)
         const char* message;
     };
     const Case kCases[] = {
-        {"sstackSourceID", "STACK_NORTH_2", "Source ID: 'STACK_NORTH_2' is longer than 12 characters"},
-        {"sstackEmiss", "1,5", "Emission (g/s): '1,5' is not a valid floating point value"},
+        {"sstackSourceID", "STACK_NORTH_2",
+         "Manage Scenarios, Scenario Detail, Source ID (run 1): 'STACK_NORTH_2' is longer than 12 characters"},
+        {"sstackEmiss", "1,5",
+         "Manage Scenarios, Scenario Detail, Emission (g/s) (run 1): '1,5' is not a valid floating point value"},
     };
     ScenarioPageWithRuns run;
     run.page->grmrun->setCurrentIndex(run.runbase->fdqMRuns().index(2, 1));
@@ -654,7 +656,7 @@ TEST(ScenarioPage, GridValuesTheirColumnsCannotHoldAreRefusedAtEntry)
     run.env.prompter().clear();
     run.page->contaminant->setText(longChemical + "X");
     emit run.page->contaminant->returnPressed();
-    EXPECT_EQ(run.env.prompter().texts(), QStringList{refusal});
+    EXPECT_EQ(run.env.prompter().texts(), QStringList{"Manage Scenarios, Scenario Detail, Contaminant (run 1): " + refusal});
     EXPECT_EQ(run.runbase->fdqMRuns().index(2, run.runbase->fdqMRuns().fieldIndex("mrunChemical")).data().toString(),
               "Xylene");
     run.page->contaminant->setText(longChemical);

@@ -118,14 +118,21 @@ TEST_F(ScreenFolder, AnswerFileThatCannotBeWrittenWhole)
          screenValues({{"csourcetype", "AREA"}, {"rbdiscrete", "Y"}}), "No Receptor Distances Defined!"},
         {"no terrain list", screenValues({{"csourcetype", "POINT"}, {"rbcmplx", "Y"}}),
          "No Terrain Distances Defined!"},
-        {"type in lower case", screenValues({{"csourcetype", "point"}}), "Source Type not defined!"},
+        {"type in lower case", screenValues({{"csourcetype", "point"}}),
+         "Screen Model, Source Type: 'point' is not one of POINT, VOLUME, AREA, FLARE"},
+        {"no type", screenValues({}), "Source Type not defined!"},
+        // What SCREEN3 cannot read as a number is refused, naming the field and the run.
+        {"a flagpole of letters", screenValues({{"csourcetype", "POINT"}, {"edrunid", "T1"}, {"edflag", "1x"}}),
+         "Screen Model, Flagpole Ht (m) (run T1): '1x' is not a number"},
+        {"a source value of letters", screenValues({{"csourcetype", "POINT"}}, {{"stdia", "2 m"}}),
+         "Screen Model, Source Detail, Diameter (m): '2 m' is not a number"},
         // A line end in a value would add answers: SCREEN3 would read the rest as the next ones.
         {"a title of two lines", screenValues({{"csourcetype", "POINT"}, {"edruntit", "Stack\nP"}}),
-         "Title holds a line end or another control character, which no input of the model programs can take: "
-         "remove it."},
+         "Screen Model, Title holds a line end or another control character, which no input of the model programs "
+         "can take: remove it."},
         {"a source value of two lines", screenValues({{"csourcetype", "POINT"}}, {{"memiss", "1\r\n2"}}),
-         "The source's Emission Rate (g/s) holds a line end or another control character, which no input of the "
-         "model programs can take: remove it."},
+         "Screen Model, Source Detail, Emission Rate (g/s) holds a line end or another control character, which no "
+         "input of the model programs can take: remove it."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,8 +306,10 @@ TEST(Screen3WindowCore, SourceDetailRowsAndTheVelocityFromTheFlow)
         {"POINT", {"1", "30", "2", "400", "", "10"}, "", "         3.2"},
         {"POINT", {"1", "30", "2", "400", "15", "10"}, "", "15"},
         {"POINT", {"1", "30", "2", "400", "", ""}, "", ""},
-        {"POINT", {"1", "30", "0", "400", "", "10"}, "Diameter must be greater than 0", ""},
-        {"POINT", {"1", "30", "2", "400", "", "lots"}, "'lots' is not a valid floating point value", ""},
+        {"POINT", {"1", "30", "0", "400", "", "10"},
+         "Screen Model, Source Detail, Diameter (m): must be greater than 0 to work out the velocity from the volume "
+         "flow",
+         ""},
         {"VOLUME", {"1", "30", "3", "1.5"}, "", "old"},
     };
     for (const Case& c : cases) {
@@ -314,8 +323,12 @@ TEST(Screen3WindowCore, SourceDetailRowsAndTheVelocityFromTheFlow)
     }
     ScreenValues values = screenValues({}, {{"ht", "12"}});
     EXPECT_EQ(storeSourceRows("VOLUME", {"1", "30\n5", "3", "1.5"}, values),
-              "Height (m) holds a line end or another control character, which no input of the model programs can "
-              "take: remove it.");
+              "Screen Model, Source Detail, Height (m) holds a line end or another control character, which no input "
+              "of the model programs can take: remove it.");
+    EXPECT_EQ(values.sourceValue("ht"), "12");
+    // A cell SCREEN3 cannot read stores nothing, the volume flow's too.
+    EXPECT_EQ(storeSourceRows("POINT", {"1", "35", "2", "400", "", "lots"}, values),
+              "Screen Model, Source Detail, Volume Flow (m3/s): 'lots' is not a number");
     EXPECT_EQ(values.sourceValue("ht"), "12");
 }
 

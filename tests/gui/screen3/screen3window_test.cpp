@@ -12,6 +12,8 @@
 #include "screenfixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
@@ -271,11 +273,11 @@ TEST_F(ScreenWindowPublic, RefusedSetUpsShowScreen3sWords)
         const char* words;
     };
     const Case cases[] = {
+        // One that is no number is the window's to refuse before SCREEN3 runs.
         {"an emission rate that is no number",
          screenValues({{"csourcetype", "POINT"}, {"rbfull", "Y"}},
                       {{"memiss", "lots"}, {"ht", "20"}, {"stdia", "2"}, {"stvel", "15"}, {"sttemp", "400"}}),
-         "Screen3 returned error code: 2\nSCREEN3 asked again: ENTER EMISSION RATE (G/S):",
-         "Fortran runtime error: End of file"},
+         "Screen Model, Source Detail, Emission Rate (g/s): 'lots' is not a number", ""},
         {"a stack top inside its building",
          screenValues({{"csourcetype", "POINT"}, {"rbfull", "Y"}, {"rbschulman", "Y"}, {"edbht", "25"},
                        {"edbwid", "30"}, {"edblen", "40"}, {"edstl", "0.2"}, {"edstw", "0.1"}},
@@ -361,9 +363,9 @@ TEST_F(ScreenWindowTest, StoredValuesComeBackAndNewRunEmptiesThem)
         if (QCheckBox* box = form.check(key)) {
             box->setChecked(key.size() % 2 == 0);
         } else if (QLineEdit* edit = form.edit(key)) {
-            edit->setText(" " + key);
+            edit->setText(isScreenText(key) ? " " + key : " " + QString::number(key.size()) + ".5");
         } else {
-            form.box(key)->setEditText("7");
+            form.box(key)->setEditText(key == "cbstab" ? "4" : "VOLUME");
         }
     }
     form.StoreForm();
@@ -389,12 +391,83 @@ TEST_F(ScreenWindowTest, StoredValuesComeBackAndNewRunEmptiesThem)
     EXPECT_FALSE(form.check("rbsimple")->isChecked());
     EXPECT_EQ(form.box("csourcetype")->currentText(), "point");
 
+    // Save says where the one set-up is kept.
+    form.box("csourcetype")->setEditText("AREA");
     form.Save1Click();
+    EXPECT_EQ(env.prompter().texts(), QStringList({"The set-up is saved in runs/screen.tmp; File > Open reads it back."}));
     form.NewRunClick();
     form.OpenClick();
     form.StoreForm();
     EXPECT_EQ(form.values().formValue("edrunid"), " edrunid");
-    EXPECT_EQ(env.prompter().texts(), QStringList());
+    EXPECT_EQ(env.prompter().texts().size(), 1);
+}
+
+// Every value of the window and of its source dialog takes only what SCREEN3 reads, refused
+// where it is typed in one message naming the window, the field and the run; a set-up that
+// holds one anyway is neither saved nor run.
+TEST_F(ScreenWindowTest, FieldsTakeOnlyWhatScreen3Reads)
+{
+    Screen3Window form(state, nullptr);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QTest::keyClicks(form.edit("edrunid"), "T1");
+    struct Case
+    {
+        const char* key;
+        const char* typed;
+        const char* message;
+    };
+    const Case kCases[] = {
+        {"edflag", "1x", "Screen Model, Flagpole Ht (m) (run T1): '1x' is not a number"},
+        {"edterht", "ten", "Screen Model, Terrain Height (m) (run T1): 'ten' is not a number"},
+        {"edbwid", "5 m", "Screen Model, Building Width (m) (run T1): '5 m' is not a number"},
+        {"edend", "1,000", "Screen Model, End (m) (run T1): '1,000' is not a number"},
+        {"cbstab", "7", "Screen Model, Stability (run T1): '7' is not one of 1, 2, 3, 4, 5, 6"},
+        {"csourcetype", "STACK", "Screen Model, Source Type (run T1): 'STACK' is not one of POINT, VOLUME, AREA, FLARE"},
+    };
+    form.check("rbspecmet")->click(); // the stability is given only then
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.key);
+        QApplication::processEvents();
+        env.prompter().clear();
+        QWidget* field = form.edit(c.key) ? static_cast<QWidget*>(form.edit(c.key)) : form.box(c.key);
+        field->setFocus();
+        QTest::keyClicks(field, c.typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(env.prompter().texts(), QStringList{c.message}) << env.prompter().texts().join('|').toStdString();
+        (form.edit(c.key) ? form.edit(c.key) : form.box(c.key)->lineEdit())->clear();
+    }
+    QApplication::processEvents();
+
+    typePointSource(form);
+    form.edit("edflag")->setText("1x");
+    env.prompter().clear();
+    form.Save1Click();
+    form.brunClick();
+    EXPECT_EQ(env.prompter().texts(), QStringList(2, "Screen Model, Flagpole Ht (m) (run T1): '1x' is not a number"));
+    EXPECT_FALSE(QFile::exists(runs("screen.tmp")));
+    EXPECT_FALSE(QFile::exists(runs("screen.inp")));
+
+    // A cell of the source dialog is refused as the field is, named by its row.
+    env.prompter().clear();
+    answerDialogs([](QDialog& dialog) {
+        auto& detail = dynamic_cast<Screen3SourceDialog&>(dialog);
+        detail.show();
+        QTableWidgetItem* height = detail.srcdet->item(1, 1);
+        detail.srcdet->setCurrentItem(height);
+        detail.srcdet->editItem(height);
+        auto* editor = detail.srcdet->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, "3o");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        detail.close();
+    });
+    form.bsrcdetailClick();
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{"Screen Model, Source Detail, Height (m) (run T1): '3o' is not a valid floating point value"});
+    EXPECT_EQ(form.values().sourceValue("ht"), "30");
 }
 
 TEST_F(ScreenWindowTest, OptionRulesKeepTheChoicesConsistent)

@@ -351,9 +351,11 @@ TEST_F(SourcePageTest, DetailEditsRefuseWhatTheirColumnCannotHold)
     EXPECT_TRUE(page().parameterEdits["RADIUS"]->isVisibleTo(&page()));
     EXPECT_FALSE(page().parameterEdits["XLEN"]->isVisibleTo(&page()));
     type(page().parameterEdits["NVERTS"], "25");
-    EXPECT_EQ(prompts->lastText(), "A polygon source has 3 to 20 vertices; 25 cannot be stored.");
+    EXPECT_EQ(prompts->lastText(), "Sources, Source Detail, Number of Vertices (run 1, source AC): A polygon source "
+                                   "has 3 to 20 vertices; 25 cannot be stored.");
     type(page().parameterEdits["RADIUS"], "ten");
-    EXPECT_EQ(prompts->lastText(), "'ten' is not a valid floating point value");
+    EXPECT_EQ(prompts->lastText(),
+              "Sources, Source Detail, Radius (m) (run 1, source AC): 'ten' is not a valid floating point value");
     type(page().parameterEdits["RADIUS"], "10");
     type(page().femrate, "3.141593");
     EXPECT_EQ(stored("AC", "AEMISS").toDouble(), 0.01);
@@ -381,8 +383,9 @@ TEST_F(SourcePageTest, EmissionFactorsAreEditedSavedAndAppliedToOtherSources)
         EXPECT_EQ(editor.activeGrid(), editor.grids["weekday"]);
         EXPECT_FALSE(editor.JvPageControl1->isTabVisible(0)) << "All Days";
         saturday->item(1, 3)->setText("10");
-        EXPECT_EQ(prompts->lastText(), "'10' does not fit a day profile, which holds factors from "
-                                       "-0.99 to 9.99. Please re-enter value!");
+        EXPECT_EQ(prompts->lastText(), "Sources, Time Variation of Emissions, Saturday, 3 (run 1, source P1): '10' "
+                                       "does not fit a day profile, which holds factors from -0.99 to 9.99. Please "
+                                       "re-enter value!");
         editor.SaveClick();
         EXPECT_EQ(dialog.result(), 0) << "refused, the editor stays open";
         saturday->item(1, 3)->setText("0.5");
@@ -449,8 +452,9 @@ TEST_F(SourcePageTest, EmissionFactorEditorStoresNothingButWhatIsSaved)
             EXPECT_EQ(months(editor), QStringList(12, "1.00"));
             for (const QString refused : {"abc", "", "1,5"}) {
                 fill(editor, refused);
-                EXPECT_EQ(prompts->lastText(), "'" + refused + "' is not a valid floating point value. "
-                                                               "Please re-enter value!");
+                EXPECT_EQ(prompts->lastText(), "Sources, Time Variation of Emissions, Fill Selected with (run 1, "
+                                               "source P1): '" + refused + "' is not a valid floating point value. "
+                                               "Please re-enter value!");
                 EXPECT_EQ(months(editor), QStringList(12, "1.00"));
             }
             fill(editor, "0.5");

@@ -104,7 +104,9 @@ TEST(AermapInputWriter, ChecksThatRefuseAJob)
          {"No DEM files have been specified", noData}},
         {"empty NED list", [](AermapJob& j) { j.mfiles.datatp = "NED"; },
          {"No NED files have been specified", noData}},
-        {"lower-case type", [](AermapJob& j) { j.mfiles.datatp = "dem"; }, {noData}},
+        // A type AERMAP has no files for is named, as the job page refuses it.
+        {"lower-case type", [](AermapJob& j) { j.mfiles.datatp = "dem"; },
+         {"Aermap, Input Files, Data Type (job mrecs/site.inp): 'dem' is not one of NED, DEM"}},
         {"UTM domain without y max", [](AermapJob& j) { j.domain.ymax.clear(); }, {domain}},
         {"UTM domain without a zone", [](AermapJob& j) { j.domain.maxzone.clear(); }, {domain}},
         {"lat/lon domain incomplete", [](AermapJob& j) { j.domain.lonmin = "-87"; }, {domain}},

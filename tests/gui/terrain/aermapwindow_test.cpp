@@ -268,22 +268,35 @@ TEST_F(AermapWindowTest, FromVerifyToTheElevationsOfTheRun)
     EXPECT_EQ(submit().output->document()->firstBlock().text(), submit().FileListBox1->item(0)->text());
 }
 
-// The page's numbers take only what AERMAP reads, refused where they are typed; a job holding
-// another text anyway is neither saved nor written, the sheet and field named.
-TEST_F(AermapWindowTest, NumbersTakeOnlyWhatAermapReads)
+// The page's fields take only what AERMAP reads, refused where they are typed in one message
+// naming the window, the sheet, the field and the job; a job holding another text anyway is
+// neither saved nor written, named the same way.
+TEST_F(AermapWindowTest, FieldsTakeOnlyWhatAermapReads)
 {
+    page().edrunfile->setText("site");
+    emit page().edrunfile->editingFinished();
+    const QString job = " (job mrecs/site.inp): ";
     struct Case
     {
         QLineEdit* edit;
         const char* typed;
-        const char* message;
+        QString message;
     };
     const Case kCases[] = {
-        {page().edflagpole, "1.5 m", "Flagpole Receptors  (m): '1.5 m' is not a valid floating point value"},
-        {page().edxmin, "498,000", "X MIN: '498,000' is not a valid floating point value"},
-        {page().edlatmax, "35.5N", "LAT MAX: '35.5N' is not a valid floating point value"},
-        {page().edzmin, "16S", "Zone: '16S' is not a valid integer value"},
-        {page().edazone, "16.0", "Zone: '16.0' is not a valid integer value"},
+        {page().edflagpole, "1.5 m",
+         "Aermap, Processing Options, Flagpole Receptors  (m)" + job + "'1.5 m' is not a valid floating point value"},
+        {page().cbterrhgts->lineEdit(), "EXTRACTED",
+         "Aermap, Processing Options, TERRHGTS" + job + "'EXTRACTED' is not one of EXTRACT, PROVIDED"},
+        {page().cbunits->lineEdit(), "ft", "Aermap, Processing Options, Elevation Units" + job
+                                               + "'ft' is not one of Feet, Meters"},
+        {page().edxmin, "498,000",
+         "Aermap, Domain Specification, X MIN" + job + "'498,000' is not a valid floating point value"},
+        {page().edlatmax, "35.5N",
+         "Aermap, Domain Specification, LAT MAX" + job + "'35.5N' is not a valid floating point value"},
+        {page().edzmin, "16S", "Aermap, Domain Specification, Zone (min)" + job + "'16S' is not a valid integer value"},
+        {page().edazone, "16.0", "Aermap, Domain Specification, UTM Zone" + job + "'16.0' is not a valid integer value"},
+        {page().cbdatatype->lineEdit(), "GeoTIFF",
+         "Aermap, Input Files, Data Type" + job + "'GeoTIFF' is not one of NED, DEM"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.typed);
@@ -302,7 +315,7 @@ TEST_F(AermapWindowTest, NumbersTakeOnlyWhatAermapReads)
     page().edxmin->setText("498,000");
     project.env.prompter().clear();
     window.savedataClick();
-    const QString problem = "Domain Specification, X MIN: '498,000' is not a valid floating point value";
+    const QString problem = "Aermap, Domain Specification, X MIN" + job + "'498,000' is not a valid floating point value";
     EXPECT_EQ(messages(), QStringList({problem}));
     EXPECT_FALSE(QFileInfo::exists(project.projectDir + "/mrecs/site.sav"));
     project.env.prompter().clear();
