@@ -158,6 +158,10 @@ bool RunInputWriter::gasDepositionLines()
     }
     QStringList parameters;
     for (const char* column : {"DA", "DW", "RCL", "HENRY"}) {
+        if (!depos->isSet(column)) {
+            return failValue(QString("Control Specs, Deposition Parameters, Removal Parameters, ") + column,
+                             kNoValueStored);
+        }
         parameters << FixedNumber("%18.8f", depos->number(column));
     }
     gasDepositionText = parameters.join(' ');

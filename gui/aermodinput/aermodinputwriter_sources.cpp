@@ -23,8 +23,6 @@ constexpr int kBuildingBlockLines = 30;
 constexpr int kBuildingHeadChars = 29;
 constexpr int kMarkLines = 12;
 constexpr int kFirstBuoyantLineVersion = 15181;
-// Why a value a line needs is refused when the run base holds none.
-const QString kNoValueStored = "no value is stored, and the input file would take it as 0";
 
 bool isPointType(const QString& type)
 {

@@ -15,6 +15,9 @@
 
 #include <vector>
 
+// Why a value a line needs is refused when the run base holds none.
+inline const QString kNoValueStored = "no value is stored, and the input file would take it as 0";
+
 class RunInputWriter
 {
 public:

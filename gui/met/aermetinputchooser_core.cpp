@@ -175,8 +175,9 @@ QVector<MetJobEntry> metJobsIn(const QString& folder)
             continue;
         }
         entry->savedFile = saved.take(QFileInfo(name).completeBaseName().toLower());
-        // Files of others name no version or site: the job file does.
-        if (entry->model.isEmpty() && !entry->savedFile.isEmpty()) {
+        // Files of others name no version or site: the job file does, as it does for a job
+        // that opens as saved.
+        if (!entry->savedFile.isEmpty() && (entry->model.isEmpty() || opensAsSaved(folder, *entry))) {
             const MetJobEntry asSaved = savedOnlyJob(dir, entry->savedFile);
             entry->model = asSaved.model;
             entry->location = asSaved.location;

@@ -330,11 +330,14 @@ QDate metDateOf(const QString& text)
     if (!match.hasMatch() || text.trimmed() == kNoMetDate) {
         return {};
     }
-    int year = match.captured(1).toInt();
-    if (match.captured(1).size() == 2) {
-        year += year <= 50 ? 2000 : 1900;
-    }
-    return QDate(year, match.captured(2).toInt(), match.captured(3).toInt());
+    const int year = match.captured(1).toInt();
+    return QDate(match.captured(1).size() == 2 ? metFullYear(year) : year, match.captured(2).toInt(),
+                 match.captured(3).toInt());
+}
+
+int metFullYear(int twoDigitYear)
+{
+    return twoDigitYear + (twoDigitYear <= 50 ? 2000 : 1900);
 }
 
 int FirstFreeSlot(const MetList& list)

@@ -291,6 +291,8 @@ QString sectorSetPlace(int set);
 // and "70/01/01" (no date in job files written before) included.
 QString metDateText(const QDate& date);
 QDate metDateOf(const QString& text);
+// The year a two-digit year stands for, by the same rule.
+int metFullYear(int twoDigitYear);
 
 // Position (from 1) of the first empty entry, 0 when every entry holds text.
 int FirstFreeSlot(const MetList& list);

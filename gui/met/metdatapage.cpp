@@ -20,6 +20,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 MetDateBox::MetDateBox(QWidget* parent)
     : QDateEdit(parent)
 {
@@ -48,13 +51,39 @@ void MetDateBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (isSeparator && currentSection() == QDateTimeEdit::YearSection && completeShortYear()) {
+        setSelectedSection(QDateTimeEdit::MonthSection);
+        event->accept();
+        return;
+    }
     // The blank of "no date" takes no digits: the date shows, and the digits go to its year.
     if (date() == minimumDate() && !specialValueText().isEmpty() && text.size() == 1 && text[0].isDigit()) {
         setSpecialValueText(QString());
         setCurrentSection(QDateTimeEdit::YearSection);
         setSelectedSection(QDateTimeEdit::YearSection);
     }
+    const bool isYearDigit = currentSection() == QDateTimeEdit::YearSection && text.size() == 1 && text[0].isDigit();
+    yearDigits = isYearDigit ? (yearDigits.size() < 4 ? yearDigits : QString()) + text : QString();
     QDateEdit::keyPressEvent(event);
+}
+
+void MetDateBox::focusOutEvent(QFocusEvent* event)
+{
+    completeShortYear();
+    QDateEdit::focusOutEvent(event);
+}
+
+bool MetDateBox::completeShortYear()
+{
+    const QString digits = std::exchange(yearDigits, QString());
+    if (digits.size() != 2) {
+        return false;
+    }
+    const QDate shown = date();
+    const QDate first(metFullYear(digits.toInt()), shown.month(), 1);
+    setSpecialValueText(QString());
+    setDate(first.addDays(std::min(shown.day(), first.daysInMonth()) - 1));
+    return true;
 }
 
 void MetDateBox::mousePressEvent(QMouseEvent* event)

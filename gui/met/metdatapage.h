@@ -26,7 +26,8 @@ struct WorkingState;
 
 // A date box of a job: "yyyy/MM/dd", typed or picked from its calendar. Its lowest date,
 // 1970/01/01, is "no date": the box then shows blank, the first digit typed starts the year,
-// and the calendar opens at this month.
+// and the calendar opens at this month. A year typed with two digits is read as the job's
+// files read one ("88/03/01" is 1988/03/01).
 class MetDateBox : public QDateEdit
 {
 public:
@@ -35,6 +36,14 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    // Puts the full year for two digits typed in the year section; false for other digits.
+    bool completeShortYear();
+    // The digits typed since the year section was entered: the box itself takes none that
+    // cannot begin a year of its range, so "88" never shows there.
+    QString yearDigits;
 };
 QDateEdit* newMetDateBox(QWidget* parent);
 // Shows a job date; a text that is no date (a date never entered) shows no date.

@@ -31,7 +31,7 @@ Screen3ReceptorEditor::Screen3ReceptorEditor(const QString& folder, const QStrin
     datagrid = newGridTable(this);
     checkCells(datagrid, numberCell, [this](const QModelIndex& index) {
         const QTableWidgetItem* heading = datagrid->item(0, index.column());
-        return (heading ? heading->text() : QString()) + " of row " + QString::number(index.row());
+        return (heading ? heading->text() : QString()) + " of row " + QString::number(index.row() + 1);
     });
     datagrid->horizontalHeader()->setDefaultSectionSize(100);
     datagrid->installEventFilter(this);

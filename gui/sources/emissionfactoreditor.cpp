@@ -198,7 +198,11 @@ void EmissionFactorEditor::SaveClick()
     }
     const FactorColumns columns = factorColumns(*layout, cells);
     QString error = columns.error;
-    if (error.isEmpty()) {
+    if (!error.isEmpty()) {
+        JvPageControl1->setCurrentWidget(grids[layout->pages[columns.page].name]);
+        activeGrid()->setCurrentCell(columns.row, columns.column);
+        error = cellPlace(activeGrid(), columns.row, columns.column) + ": " + error;
+    } else {
         error = saveFactorRow(runbase.database(), runSrcId, columns.values);
     }
     if (!error.isEmpty()) {
@@ -258,20 +262,25 @@ void EmissionFactorEditor::rbSelectClick()
     }
 }
 
-void EmissionFactorEditor::sgridExitCell(QTableWidget* grid, int column, int row, const QString& text)
+// The cell by the headings of its row and column, on its page of the source's run.
+QString EmissionFactorEditor::cellPlace(QTableWidget* grid, int row, int column)
 {
-    const CellCheck check = checkFactorCell(text, layout && layout->isPacked());
-    if (check.message.isEmpty()) {
-        return;
-    }
-    // The cell by the headings of its row and column, on its page of the source's run.
     QStringList headings;
     for (const QTableWidgetItem* heading : {grid->item(row, 0), grid->item(0, column)}) {
         if (heading && !heading->text().trimmed().isEmpty()) {
             headings << heading->text().trimmed();
         }
     }
-    prompter().message(fieldPlace(grid, headings.join(' ')) + ": " + check.message,
+    return fieldPlace(grid, headings.join(' '));
+}
+
+void EmissionFactorEditor::sgridExitCell(QTableWidget* grid, int column, int row, const QString& text)
+{
+    const CellCheck check = checkFactorCell(text, layout && layout->isPacked());
+    if (check.message.isEmpty()) {
+        return;
+    }
+    prompter().message(cellPlace(grid, row, column) + ": " + check.message,
                        check.isRefused || check.movesOn ? Prompter::Icon::Error : Prompter::Icon::Warning);
     if (check.movesOn) {
         grid->setCurrentCell(row, std::min(column + 1, grid->columnCount() - 1));

@@ -52,6 +52,8 @@ protected:
 
 private:
     QString activePageName() const;
+    // "<page>, <row heading> <column heading> (run, source)": where a refused cell is.
+    static QString cellPlace(QTableWidget* grid, int row, int column);
     GridCells cellsOf(const QTableWidget* grid) const;
     void showCells(QTableWidget* grid, const GridCells& cells);
 

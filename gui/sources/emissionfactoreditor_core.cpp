@@ -106,8 +106,7 @@ GridCells emptyGrid(const KindLayout& layout)
     return grid;
 }
 
-QString packedString(const KindLayout& layout, const GridCells& grid, const QString& caption,
-                     QString& error)
+QString packedString(const KindLayout& layout, const GridCells& grid, FactorColumns& out)
 {
     QString packed;
     for (int row = 1; row < layout.rows; ++row) {
@@ -117,8 +116,9 @@ QString packedString(const KindLayout& layout, const GridCells& grid, const QStr
             const std::optional<QString> cell =
                 number.error.isEmpty() ? packedCell(number.value) : std::nullopt;
             if (!cell) {
-                error = (number.error.isEmpty() ? doesNotFit(text) : number.error)
-                        + Format(" (%s, row %d, hour %d)", {caption, row, column});
+                out.error = number.error.isEmpty() ? doesNotFit(text) : number.error;
+                out.row = row;
+                out.column = column;
                 return {};
             }
             packed += *cell;
@@ -278,9 +278,9 @@ FactorColumns factorColumns(const KindLayout& layout, const QVector<GridCells>& 
         const GridCells grid = grids.value(i);
         const FactorPage& page = layout.pages[i];
         if (layout.isPacked()) {
-            const QString packed = packedString(layout, grid, page.caption, out.error);
+            const QString packed = packedString(layout, grid, out);
             if (!out.error.isEmpty()) {
-                return {{}, out.error};
+                return {{}, out.error, i, out.row, out.column};
             }
             out.values[QString("QT%1").arg(page.packedColumn)] = packed;
             continue;
@@ -290,7 +290,7 @@ FactorColumns factorColumns(const KindLayout& layout, const QVector<GridCells>& 
                 // An empty column would reach the input file as a factor of 0: refused.
                 const CellNumber number = cellNumber(cellText(grid, c, r));
                 if (!number.error.isEmpty()) {
-                    return {{}, number.error + Format(" (row %d, column %d)", {r, c})};
+                    return {{}, number.error, i, r, c};
                 }
                 out.values[QString("QFACT%1").arg(cellNumberOf(layout, c, r))] = number.value;
             }

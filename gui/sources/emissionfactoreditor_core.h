@@ -79,6 +79,10 @@ struct FactorColumns
 {
     QMap<QString, QVariant> values;
     QString error;
+    // The refused cell: its page (index of the layout's pages), row and column in the grid.
+    int page = -1;
+    int row = 0;
+    int column = 0;
 };
 FactorColumns factorColumns(const KindLayout& layout, const QVector<GridCells>& grids);
 

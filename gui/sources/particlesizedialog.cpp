@@ -2,6 +2,7 @@
 
 #include "particlesizedialog_core.h"
 
+#include "common/fieldguard.h"
 #include "common/prompter.h"
 #include "common/rownavigator.h"
 #include "projectdb/checkedcelldelegate.h"
@@ -46,7 +47,9 @@ ParticleSizeDialog::ParticleSizeDialog(RunBase& runbase, int runSrcId, TableCurs
     auto* source = new QLineEdit(sourceCursor.value("SRCID").toString(), this);
     source->setReadOnly(true);
     grid = new QTableWidget(0, kColumnCount, this);
-    checkCells(grid, numberCell);
+    checkCells(grid, numberCell, [](const QModelIndex& index) {
+        return "size class " + QString::number(index.row() + 1) + ", " + kColumns[index.column()].heading;
+    });
     grid->verticalHeader()->setDefaultSectionSize(22);
     for (int column = 0; column < kColumnCount; ++column) {
         grid->setHorizontalHeaderItem(column, new QTableWidgetItem(kColumns[column].heading));
@@ -173,7 +176,7 @@ void ParticleSizeDialog::SaveClick()
     }
     const QString error = saveParticleData(runbase.database(), runSrcId, typedData());
     if (!error.isEmpty()) {
-        prompter().message(error, Prompter::Icon::Error);
+        prompter().message(fieldPlace(grid, {}) + ": " + error, Prompter::Icon::Error);
         return;
     }
     // The source list shows the stored pair; the page posted its edits before opening.

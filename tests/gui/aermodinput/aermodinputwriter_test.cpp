@@ -1014,6 +1014,33 @@ TEST(AermodInputWriter, GasDepositionAndMethod2BringAlpha)
     }
 }
 
+// A gas deposition parameter never entered (the dialog's row made and the program ended)
+// is named, not written as 0.
+TEST(AermodInputWriter, AnEmptyGasDepositionParameterIsNamed)
+{
+    for (const char* column : {"DA", "DW", "RCL", "HENRY"}) {
+        SCOPED_TRACE(column);
+        RunFixture run;
+        run.addSource("STK1", "POINT", kPoint);
+        run.setCotab({{"MODELODDEP", 1}});
+        Columns depos = {{"RUNID", RunFixture::kRunId}, {"DA", 0.1}, {"DW", 0.2}, {"RCL", 30}, {"HENRY", 1}};
+        for (auto& [name, value] : depos) {
+            if (name == column) {
+                value = QVariant();
+            }
+        }
+        run.insert("depos", depos);
+        run.context.particulateDecided = true;
+        const WriteRunInputResult result = run.write();
+        EXPECT_FALSE(result.isWritten);
+        EXPECT_EQ(result.failure.toStdString(), "Control Specs, Deposition Parameters, Removal Parameters, "
+                                                    + std::string(column)
+                                                    + " (run 1): no value is stored, and the input file would "
+                                                      "take it as 0");
+        EXPECT_FALSE(QFileInfo::exists(run.path("runs/one.inp")));
+    }
+}
+
 // A group lists only sources the file defines: AERMOD refuses any other member (E224).
 TEST(AermodInputWriter, GroupsListOnlyTheSourcesWritten)
 {

@@ -128,7 +128,8 @@ TEST(AermetInputChooserCore, JobsOfAFolderOneAName)
         const char* location;
     };
     const Row kRows[] = {{"b.INP", "", "A22112", "SITEA"},
-                         {"d.inp", "d.sav", "A19191", "POWER PLANT"},
+                         // Saved after its input: the job opens, and is listed, as saved.
+                         {"d.inp", "d.sav", "A24142", "Power plant"},
                          // Files of others name no version or site: the job file does.
                          {"EX01_S1.INP + EX01_S2.INP", "EX01_S1.sav", "A24142", "Albany"},
                          {"saved.inp", "saved.sav", "A24142", "Lake"}};

@@ -1051,12 +1051,13 @@ TEST_F(AermetWindowTest, DateBoxesTakeTypedYears)
     EXPECT_EQ(window.upperAirPage->dtstart->text(), "2010/01/01");
 }
 
-// Dates are read as the box shows them, typed with separators or as digits alone.
+// Dates are read as the box shows them, typed with separators or as digits alone; a
+// two-digit year is the year the job's files read for it, never the box's 1970.
 TEST_F(AermetWindowTest, DateBoxesReadTypedDatesAsShown)
 {
     window.show();
     QDateEdit& box = *window.surfacePage->dtstart;
-    for (const char* typed : {"1988/03/01", "1988/3/1", "19880301", "1988-03-01"}) {
+    for (const char* typed : {"1988/03/01", "1988/3/1", "19880301", "1988-03-01", "88/03/01", "88/3/1"}) {
         SCOPED_TRACE(typed);
         box.setDate(box.minimumDate());
         box.setFocus();
@@ -1070,6 +1071,14 @@ TEST_F(AermetWindowTest, DateBoxesReadTypedDatesAsShown)
     EXPECT_EQ(box.date(), QDate(2010, 1, 5));
     window.createinputClick(); // posts the pages
     EXPECT_EQ(window.job.surface.start, "2010/01/05");
+
+    box.setDate(QDate(2010, 1, 5));
+    box.setFocus();
+    box.setSelectedSection(QDateTimeEdit::YearSection);
+    QTest::keyClicks(&box, "24");
+    QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason); // the year is left with two digits
+    QCoreApplication::sendEvent(&box, &left);
+    EXPECT_EQ(box.date(), QDate(2024, 1, 5));
 }
 
 TEST_F(AermetWindowTest, PreparingANewJobNamesTheFileItCouldNotWrite)

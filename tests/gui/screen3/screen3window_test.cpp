@@ -542,4 +542,17 @@ TEST_F(ScreenWindowTest, ReceptorListEntry)
     EXPECT_EQ(env.prompter().lastText(),
               "Row 3 of the list has a distance and no height: SCREEN3 would take the empty one as 0.");
     EXPECT_EQ(readAll(runs("discrec.csv")), "Dist,Ht\r\n250,4\r\n");
+
+    // A refused cell is named by the same row number as the Save's refusal.
+    reopened.show();
+    const QModelIndex height = reopened.datagrid->model()->index(2, 1);
+    reopened.datagrid->setCurrentIndex(height);
+    reopened.datagrid->edit(height);
+    auto* editor = qobject_cast<QLineEdit*>(reopened.datagrid->indexWidget(height));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "1x");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(env.prompter().lastText().endsWith("Ht of row 3: '1x' is not a valid floating point value"))
+        << env.prompter().lastText().toStdString();
 }

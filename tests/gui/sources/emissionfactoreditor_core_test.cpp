@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 // Every data cell of every grid set to text.
@@ -141,12 +143,14 @@ TEST(EmissionFactorEditorCore, ADayFactorThatDoesNotFitIsRefusedNeverCut)
         EXPECT_TRUE(columns.values.isEmpty());
         EXPECT_EQ(columns.error, "'" + QString(text)
                                      + "' does not fit a day profile, which holds factors from "
-                                       "-0.99 to 9.99 (Sunday, row 1, hour 7)");
+                                       "-0.99 to 9.99");
+        EXPECT_EQ(std::tuple(columns.page, columns.row, columns.column), std::tuple(2, 1, 7)) << "Sunday";
     }
     QVector<GridCells> grids = filled(hrdow, "1");
     grids[0][1][24] = "";
-    EXPECT_EQ(factorColumns(hrdow, grids).error,
-              "'' is not a valid floating point value (Weekday, row 1, hour 24)");
+    const FactorColumns weekday = factorColumns(hrdow, grids);
+    EXPECT_EQ(weekday.error, "'' is not a valid floating point value");
+    EXPECT_EQ(std::tuple(weekday.page, weekday.row, weekday.column), std::tuple(0, 1, 24));
     QVector<GridCells> season = filled(*kindLayoutOf("SEASON"), "12.5");
     EXPECT_EQ(factorColumns(*kindLayoutOf("SEASON"), season).values["QFACT1"].toDouble(), 12.5)
         << "numeric factors have room";
@@ -154,7 +158,8 @@ TEST(EmissionFactorEditorCore, ADayFactorThatDoesNotFitIsRefusedNeverCut)
     season[0][4][1] = "";
     const FactorColumns numeric = factorColumns(*kindLayoutOf("SEASON"), season);
     EXPECT_TRUE(numeric.values.isEmpty());
-    EXPECT_EQ(numeric.error, "'' is not a valid floating point value (row 4, column 1)");
+    EXPECT_EQ(numeric.error, "'' is not a valid floating point value");
+    EXPECT_EQ(std::tuple(numeric.page, numeric.row, numeric.column), std::tuple(0, 4, 1));
 }
 
 TEST(EmissionFactorEditorCore, CellCheck)

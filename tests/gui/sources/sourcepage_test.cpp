@@ -461,7 +461,8 @@ TEST_F(SourcePageTest, EmissionFactorEditorStoresNothingButWhatIsSaved)
             EXPECT_EQ(months(editor).mid(0, 4), (QStringList{"0.5", "0.5", "0.5", "1.00"}));
             editor.grids["alldays"]->item(4, 1)->setText("");
             editor.SaveClick();
-            EXPECT_EQ(prompts->lastText(), "'' is not a valid floating point value (row 4, column 1)");
+            EXPECT_EQ(prompts->lastText(), "Sources, Time Variation of Emissions, All Days, APR ALL HRS (run 1, "
+                                           "source P1): '' is not a valid floating point value");
             EXPECT_EQ(dialog.result(), 0) << "refused, the editor stays open";
             if (!isSaved) {
                 editor.CancelClick();
@@ -570,14 +571,25 @@ TEST_F(SourcePageTest, ParticleDialogSaveRefusesEmptyValues)
                 typeIntoCell(particles.grid, row, column, cells[row][column]);
             }
         }
+        const QString place = "Sources, Particulate Size Fractions";
+        const QString owner = " (run 1, source STK1)";
         particles.SaveClick();
-        EXPECT_EQ(prompts->lastText(), "Size class 2 needs its diameter, mass fraction and density: "
-                                       "an empty value would reach the input file as 0.");
+        EXPECT_EQ(prompts->lastText(), place + owner + ": Size class 2 needs its diameter, mass fraction and "
+                                                       "density: an empty value would reach the input file as 0.");
+        typeIntoCell(particles.grid, 1, 2, "1x");
+        EXPECT_EQ(prompts->lastText(),
+                  place + ", size class 2, Density" + owner + ": '1x' is not a valid floating point value");
+        QApplication::processEvents(); // the refused text comes back in its editor
+        auto* refused = qobject_cast<QLineEdit*>(particles.grid->indexWidget(particles.grid->model()->index(1, 2)));
+        EXPECT_EQ(refused ? refused->text() : QString(), "1x");
+        if (refused) {
+            QTest::keyClick(refused, Qt::Key_Escape);
+        }
         typeIntoCell(particles.grid, 1, 2, "1.5");
         type(particles.ffinefract, "0.3");
         particles.SaveClick();
-        EXPECT_EQ(prompts->lastText(), "Method_2 needs both the Fine Fraction and its Diameter: the "
-                                       "input file takes the two together or neither.");
+        EXPECT_EQ(prompts->lastText(), place + owner + ": Method_2 needs both the Fine Fraction and its "
+                                                       "Diameter: the input file takes the two together or neither.");
         EXPECT_EQ(program.column("SELECT count(*) FROM srcdeps"), QStringList{"0"});
         EXPECT_EQ(dialog.result(), 0) << "refused, the dialog stays open";
         type(particles.ffinediam, "2.5");
