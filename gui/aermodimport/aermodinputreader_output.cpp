@@ -3,6 +3,8 @@
 
 #include "aermodimport/runinputreader.h"
 #include "aermodinput/aermodinputwriter.h"
+#include "common/projectpath.h"
+#include "met/meteorologypage_core.h"
 #include "projectdb/textfields.h"
 
 #include <cmath>
@@ -28,8 +30,6 @@ const ColumnPair kStationKeywords[] = {
     {"SURFDATA", "SSTAT", "SYEAR"}, {"UAIRDATA", "USTAT", "UYEAR"}, {"SITEDATA", "PSTAT", "PYEAR"}};
 const ColumnPair kGroupFileKeywords[] = {
     {"MAXDAILY", "MAXDGRP", "DMXFL1"}, {"MXDYBYYR", "MAXDHRGRP", "MSHRFL1"}, {"SEASONHR", "MAXDHRGRP", "MSHRFL1"}};
-
-const char* const kPeriodColumns[] = {"STRTYR", "STMON", "STDAY", "STHOUR", "ENDYR", "ENDMON", "ENDDAY", "ENDHOUR"};
 
 // Meteorology keywords the run has no column for, kept as written.
 const QStringList kKeptMetKeywords = {"DAYRANGE", "NUMYEARS", "SCIMBYHR", "NOTURB", "NOTURBST", "NOTURBCO",
@@ -65,7 +65,13 @@ bool RunInputReader::meteorologyLine(const StatementLine& line)
         const QString name = line.fieldAsWritten(1);
         const QString stored = inputFile(line, name, "met");
         if (!stored.isEmpty()) {
-            setColumn(keyword == "SURFFILE" ? "METFILE" : "WPROFILE", stored == name ? metFile(name) : stored);
+            const QString column = stored == name ? metFile(name) : stored;
+            setColumn(keyword == "SURFFILE" ? "METFILE" : "WPROFILE", column);
+            if (keyword == "SURFFILE") {
+                // Read where it is: a file brought in is copied when the run is stored.
+                const QString found = deckFile(name);
+                surfaceDataYears(found.isEmpty() ? nativePath(projectDir, column) : found);
+            }
         }
         return true;
     }
@@ -101,6 +107,21 @@ bool RunInputReader::meteorologyLine(const StatementLine& line)
         }
     }
     return true; // NUMYEARS, DAYRANGE and keywords the run has no place for
+}
+
+// The data's last year, as the meteorology page reads it from a chosen file: the run's
+// period is checked against it.
+void RunInputReader::surfaceDataYears(const QString& path)
+{
+    const std::optional<SurfaceFileHead> head = readSurfaceFileHead(path);
+    if (!head) {
+        return;
+    }
+    for (const auto& [column, value] : surfaceFileColumns(*head, {})) {
+        if (column == "SEYEAR" || column == "UEYEAR") {
+            setColumn(column, value);
+        }
+    }
 }
 
 bool RunInputReader::wholeColumn(const QString& name, const StatementLine& line, int field)

@@ -147,6 +147,7 @@ private:
     QVariant column(const QString& name) const;
     bool isColumnSet(const QString& name) const;
     bool setNumberColumn(const QString& name, const StatementLine& line, int field, bool isRequired = true);
+    void surfaceDataYears(const QString& path);
     bool wholeColumn(const QString& name, const StatementLine& line, int field);
     bool writeCotab();
     bool insertRow(const QString& table, const QStringList& columns, const QVariantList& values);

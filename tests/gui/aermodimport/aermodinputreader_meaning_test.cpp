@@ -274,6 +274,8 @@ TEST(AermodInputReaderMeaning, FilesBesideTheDeckComeIntoTheProject)
     }
     EXPECT_EQ(period.join(' ').trimmed().toStdString(), "");
     EXPECT_EQ(run.newRunValue("WHOLEMET").toInt(), 1);
+    // The data's last year, read from the file brought in, as choosing it on the page does.
+    EXPECT_EQ(run.newRunValue("SEYEAR").toString().toStdString(), "2024");
     QSqlQuery source(run.runbase->database());
     ASSERT_TRUE(source.exec("SELECT ZS, MEMISS FROM source WHERE SRCID = 'STK2'") && source.next());
     EXPECT_DOUBLE_EQ(source.value(0).toDouble(), 152.4);
