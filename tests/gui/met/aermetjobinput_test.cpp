@@ -5,6 +5,7 @@
 #include "met/aermetinputwriter.h"
 #include "met/aermetjob.h"
 #include "metjobfixture.h"
+#include "smalldisk.h"
 #include "testenvironment.h"
 
 #include <QDir>
@@ -16,7 +17,7 @@ namespace {
 
 MetInputRequest request()
 {
-    return {{}, "A24142", "Albany", "A24142", kHeaderDay};
+    return {{}, "A24142", "Albany", "A24142", kHeaderDay, {}};
 }
 
 QStringList linesOf(const QString& path)
@@ -72,6 +73,33 @@ TEST(AermetJobInput, ATwoStageJobIsWrittenAsItsStages)
     ASSERT_TRUE(writeJobInputs(job, request(), project).written);
     EXPECT_EQ(readAll(project + "/mruns/stage1.bak"), first);
     EXPECT_EQ(readAll(project + "/mruns/stage2.bak"), second);
+}
+
+// A rewrite that cannot be written whole says so and leaves the user's stage files as they
+// were, with no backup taken in their place.
+TEST(AermetJobInput, OnAFullDiskTheStageFilesStayAsTheyWere)
+{
+    TestEnvironment env;
+    const QString project = env.filePath("project");
+    ASSERT_TRUE(copyMetData(project + "/mruns"));
+    AermetJob job;
+    ASSERT_TRUE(readJobInputs(job, project + "/mruns", {"stage1.inp", "stage2.inp"}).ok);
+    const QByteArray first = readAll(project + "/mruns/stage1.inp");
+    const QByteArray second = readAll(project + "/mruns/stage2.inp");
+    job.metprep.end = "2010/01/01";
+    SmallDisk disk((project + "/mruns").toStdString());
+    if (!disk.isReady()) {
+        GTEST_SKIP() << disk.skipReason();
+    }
+    ASSERT_TRUE(disk.fill());
+
+    const MetInputResult refused = writeJobInputs(job, request(), project);
+    EXPECT_FALSE(refused.written);
+    EXPECT_TRUE(refused.error.contains("No space left on device")) << refused.error.toStdString();
+    EXPECT_EQ(readAll(project + "/mruns/stage1.inp"), first);
+    EXPECT_EQ(readAll(project + "/mruns/stage2.inp"), second);
+    EXPECT_FALSE(QFileInfo::exists(project + "/mruns/stage1.bak"));
+    EXPECT_FALSE(QFileInfo::exists(project + "/mruns/stage2.bak"));
 }
 
 // A job of this program's own file is written whole, replacing its file without a copy; a
