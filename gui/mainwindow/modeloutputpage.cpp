@@ -28,7 +28,12 @@ struct Field
     const char* heading = nullptr; // over the field's group, from this field on
     const char* title = nullptr;   // its name in messages where its label does not tell it apart
     QString (*check)(const QString&) = nullptr; // what its keyword reads, beyond its column
+    int characters = 0; // what it takes where its column is declared too short
 };
+
+// A rank is a word up to SEVENTH, or a range of two ("FIRST-TENTH"); the columns are
+// declared for three characters ("1ST").
+constexpr int kRankCharacters = 16;
 
 QString rankRange(const QString& text)
 {
@@ -43,14 +48,17 @@ QString rank(const QString& text)
 // The controls of each averaging-period page; the names of page 1 differ in places.
 const Field kPeriodFields[] = {
     {.label = "Rank of Receptor Maxima", .name = "dbc%11", .column = "RECT%11",
-     .heading = "Receptor Table Parameters", .title = "Rank of Receptor Maxima 1", .check = rankRange},
-    {.label = "", .name = "dbc%12", .column = "RECT%12", .title = "Rank of Receptor Maxima 2", .check = rankRange},
-    {.label = "", .name = "dbc%13", .column = "RECT%13", .title = "Rank of Receptor Maxima 3", .check = rankRange},
+     .heading = "Receptor Table Parameters", .title = "Rank of Receptor Maxima 1", .check = rankRange,
+     .characters = kRankCharacters},
+    {.label = "", .name = "dbc%12", .column = "RECT%12", .title = "Rank of Receptor Maxima 2", .check = rankRange,
+     .characters = kRankCharacters},
+    {.label = "", .name = "dbc%13", .column = "RECT%13", .title = "Rank of Receptor Maxima 3", .check = rankRange,
+     .characters = kRankCharacters},
     {"Number of Maximum Values to Tabulate", "fmaxvals%1", "MAXT%1", {}, ColumnKind::Integer},
     {"Maximum File", "fmaxfile%1", "MAXFL%1NAM", {}, {}, "Requested Output Files"},
     {"Threshold", "fthr%1", "MAXFL%1THR"},
     {"Plot File", "fplotfil%1", "PLTFL%1NAM"},
-    {.label = "High Value", .name = "dcphv%1", .column = "PLTFL%1HVL", .check = rank},
+    {.label = "High Value", .name = "dcphv%1", .column = "PLTFL%1HVL", .check = rank, .characters = kRankCharacters},
     {"Postprocessor File", "fpostfil%1", "PSTFL%1NAM"},
     {"Format", "dcpstform%1", "PSTFL%1FST", {"UNFORM", "PLOT"}},
     {"Toxx File", "ftoxxfil%1", "TOXXFL%1NAM"},
@@ -122,6 +130,9 @@ QWidget* addField(QWidget* sheet, FieldBinding& binding, const Field& field, int
         binding.setCheck(control, [check](const QVariant& value) {
             return value.isNull() ? QString() : check(value.toString());
         });
+    }
+    if (field.characters > 0) {
+        binding.setTextSize(control, field.characters);
     }
     if (field.heading) {
         formOfSheet(sheet)->addRow(headingLabel(field.heading, sheetContent(sheet)));

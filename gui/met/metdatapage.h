@@ -70,6 +70,8 @@ void chooseDataFile(QLineEdit& edit, const QString& projectDir, const QString& f
 // The upper-air, surface and onsite pages.
 class MetDataPage : public QWidget
 {
+    Q_OBJECT
+
 public:
     struct Captions
     {

@@ -6,6 +6,8 @@
 
 class MultiChemicalRunSearch : public RunSearch
 {
+    Q_OBJECT
+
 public:
     // runs: the run list's model, columns mcrunID, mcrunChemical, mcrunser, mcrunRunFile,
     // mcrunRunID; it is only read.

@@ -5,6 +5,8 @@
 
 class MultiChemicalSourcePicker : public SourcePicker
 {
+    Q_OBJECT
+
 public:
     using SourcePicker::SourcePicker;
 };

@@ -8,6 +8,8 @@ class QSqlTableModel;
 
 class ScenarioRunSearch : public RunSearch
 {
+    Q_OBJECT
+
 public:
     // runs: the scenario list (mrun rows of the base run, mrunID first); it is only read.
     ScenarioRunSearch(QSqlTableModel& runs, QWidget* owner);

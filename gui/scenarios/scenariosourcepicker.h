@@ -5,6 +5,8 @@
 
 class ScenarioSourcePicker : public SourcePicker
 {
+    Q_OBJECT
+
 public:
     using SourcePicker::SourcePicker;
 };

@@ -1,0 +1,44 @@
+#include "ruledfield.h"
+
+#include "common/fieldguard.h"
+#include "fieldrules.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+void takeRule(QWidget* field, QLineEdit* edit, const QString& key, std::function<QString(const QString&)> extra,
+              std::function<QString()> place)
+{
+    const ColumnRule rule = fieldRule(key);
+    // A key the table lacks leaves the field without a rule, which the look at every
+    // window's fields finds.
+    if (hasFieldRule(key)) {
+        setFieldRuleOf(field, rule);
+    }
+    if (rule.kind == ColumnKind::Text && rule.size > 0) {
+        edit->setMaxLength(rule.size);
+    }
+    refuseWhenLeft(
+        edit,
+        [rule, extra = std::move(extra)](const QString& text) {
+            const QString refusal = fieldInput(rule, text).error;
+            return refusal.isEmpty() && extra ? extra(text) : refusal;
+        },
+        std::move(place));
+}
+
+} // namespace
+
+void takeRule(QLineEdit* edit, const QString& key, std::function<QString(const QString&)> extra,
+              std::function<QString()> place)
+{
+    takeRule(edit, edit, key, std::move(extra), std::move(place));
+}
+
+void takeRule(QComboBox* box, const QString& key, std::function<QString(const QString&)> extra,
+              std::function<QString()> place)
+{
+    takeRule(box, box->lineEdit(), key, std::move(extra), std::move(place));
+}

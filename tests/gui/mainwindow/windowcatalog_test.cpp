@@ -1,0 +1,513 @@
+// Every window, dialog and page of the program, from the program's own list of them, swept
+// field by field and exit by exit over a run base holding the demo run: what a field's rule
+// refuses is refused where it is typed, in one message naming the window, the field and what
+// the window works on, and never reaches the run base or the project folder; a dialog left by
+// Cancel, Escape, its close box or its end leaves both as they were, and Escape is Cancel.
+// A field the sweep cannot drive is named with the reason (the test's output).
+
+#include "common/fieldguard.h"
+#include "common/modal.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/newrundialog.h"
+#include "mainwindow/startup.h"
+#include "mainwindow/windowcatalog.h"
+#include "projectdb/checkedcelldelegate.h"
+#include "projectdb/fieldrules.h"
+#include "projectdb/runbase.h"
+#include "qtprinters.h"
+#include "runbasefixture.h"
+#include "testenvironment.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+
+namespace {
+
+// The classes of gui/ that are windows: those deriving, at any remove, from a dialog, a main
+// window or a plain widget the program shows as a window or a page.
+QSet<QString> windowClasses()
+{
+    static const QRegularExpression kClass(R"(class\s+(\w+)\s*(?:final\s*)?:\s*public\s+(\w+))");
+    QHash<QString, QString> baseOf;
+    QDirIterator headers(qEnvironmentVariable("BREVOLAN_SOURCE_DIR") + "/gui", {"*.h", "*.cpp"}, QDir::Files,
+                         QDirIterator::Subdirectories);
+    while (headers.hasNext()) {
+        QFile file(headers.next());
+        file.open(QIODevice::ReadOnly);
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto match = kClass.globalMatch(text); match.hasNext();) {
+            const auto found = match.next();
+            baseOf.insert(found.captured(1), found.captured(2));
+        }
+    }
+    QSet<QString> windows;
+    for (auto it = baseOf.begin(); it != baseOf.end(); ++it) {
+        for (QString base = it.value(); !base.isEmpty(); base = baseOf.value(base)) {
+            if (base == "QDialog" || base == "QMainWindow" || base == "QWidget") {
+                windows.insert(it.key());
+                break;
+            }
+        }
+    }
+    return windows;
+}
+
+// The main window over the run base "site" with the demo run read from its input file, as
+// the README's first walk makes it, and a plant for the windows of the facility data.
+class Desk
+{
+public:
+    Desk()
+    {
+        QDir().mkpath(databaseDir());
+        makeRunBase(databaseDir(), "site");
+        writeFixture(env.configDir() + "/Wendlock/Brevolan/Brevolan.INI", "[LASTUSED]\nDATABASE=site\n");
+        window = createApplicationForms();
+        window->FormActivate();
+        window->ConnecttoDatabase1Click();
+        readDemoRun();
+        env.prompter().clear();
+        // What a window says of the bare fixture (no met data for AERMET, no plot file) is
+        // not what the sweep looks at; its messages are read from the prompter.
+        env.prompter().onUnexpected = {};
+    }
+
+    ~Desk()
+    {
+        installModalHandler({});
+        opening.reset();
+        window.reset();
+        QDir::setCurrent(oldDir);
+    }
+
+    QString databaseDir() const { return env.filePath("brv_Databases"); }
+    RunBase& runbase() const { return *window->Runbase; }
+
+    // Every row of every table of the run base and the plant base, as one text.
+    QString runBaseText() const
+    {
+        QStringList lines;
+        QSqlQuery tables(runbase().database());
+        tables.exec("SELECT 'main.' || name FROM main.sqlite_master WHERE type = 'table' UNION ALL "
+                    "SELECT 'plant.' || name FROM plant.sqlite_master WHERE type = 'table' ORDER BY 1");
+        QStringList names;
+        while (tables.next()) {
+            names << tables.value(0).toString();
+        }
+        for (const QString& table : names) {
+            QSqlQuery rows(runbase().database());
+            rows.exec("SELECT * FROM " + table);
+            while (rows.next()) {
+                QStringList values;
+                for (int i = 0; i < rows.record().count(); ++i) {
+                    const QVariant value = rows.value(i);
+                    values << (value.isNull() ? QString("NULL") : "'" + value.toString() + "'");
+                }
+                lines << table + ": " + values.join(',');
+            }
+        }
+        return lines.join('\n');
+    }
+
+    QString filesText() const { return filesSnapshot(env.path(), {".config", "brv_Databases"}); }
+
+    TestEnvironment env;
+    const QString oldDir = QDir::currentPath();
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<WindowOpening> opening;
+
+private:
+    void readDemoRun()
+    {
+        const QString demo = window->runBaseRoot + "/demo/";
+        for (const char* file : {"atest.inp", "atest.bld", "aermet2.sfc", "aermet2.pfl"}) {
+            QFile::copy(qEnvironmentVariable("BREVOLAN_BIN_DIR") + '/' + file, demo + file);
+        }
+        installModalHandler([this, demo](QDialog& dialog) {
+            auto* form = qobject_cast<NewRunDialog*>(&dialog);
+            if (!form) {
+                return int(QDialog::Rejected);
+            }
+            form->EntryField->setText("atest");
+            form->cbxPlant->setEditText("DEMO");
+            env.prompter().queueFiles({demo + "atest.inp"});
+            form->cbread->click();
+            form->OKbutton->click();
+            return form->result();
+        });
+        window->NewClick();
+        installModalHandler({});
+        opening = std::make_unique<WindowOpening>(*window);
+    }
+};
+
+} // namespace
+
+// A window class of the program that no window of the list is, or holds, is missing from it.
+TEST(WindowCatalog, EveryWindowClassOfTheProgramIsInTheList)
+{
+    Desk desk;
+    ASSERT_EQ(desk.window->currentRunId, "    1") << desk.env.prompter().texts().join(" | ").toStdString();
+    QSet<QString> missing = windowClasses();
+    ASSERT_GT(missing.size(), 40);
+    for (const WindowEntry& entry : windowCatalog()) {
+        SCOPED_TRACE(entry.className.toStdString());
+        QWidget* made = entry.open(*desk.opening);
+        ASSERT_NE(made, nullptr);
+        EXPECT_TRUE(made->inherits(entry.className.toLatin1().constData())) << made->metaObject()->className();
+        // A job window makes its pages when it is first shown.
+        made->show();
+        QList<QWidget*> widgets = made->findChildren<QWidget*>();
+        widgets << made;
+        for (QWidget* widget : widgets) {
+            for (auto it = missing.begin(); it != missing.end();) {
+                it = widget->inherits(it->toLatin1().constData()) ? missing.erase(it) : std::next(it);
+            }
+        }
+        if (entry.ownsWindow()) {
+            delete made;
+        }
+    }
+    EXPECT_TRUE(missing.isEmpty()) << QStringList(missing.begin(), missing.end()).join(", ").toStdString();
+}
+
+namespace {
+
+// A field of a window as the sweep types into it: a line edit, an editable list box, or a
+// cell of a grid (one cell of each column).
+struct Field
+{
+    QWidget* widget = nullptr; // the edit or the box; the grid of a cell
+    QPersistentModelIndex cell = {};
+    QString name = {};         // as its refusal names it
+    std::optional<ColumnRule> rule = {};
+};
+
+bool isCellEditable(QAbstractItemView* view, const QModelIndex& index)
+{
+    return view->editTriggers() != QAbstractItemView::NoEditTriggers
+        && (index.flags() & Qt::ItemIsEditable);
+}
+
+bool isColumnHidden(QAbstractItemView* view, int column)
+{
+    auto* table = qobject_cast<QTableView*>(view);
+    return table && table->isColumnHidden(column);
+}
+
+// Shows the page or tab that holds widget.
+void bringIntoView(QWidget* widget, QWidget* window)
+{
+    for (QWidget* page = widget; page && page != window; page = page->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
+        if (!stack) {
+            continue;
+        }
+        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) {
+            tabs->setCurrentWidget(page);
+        } else {
+            stack->setCurrentWidget(page);
+        }
+    }
+}
+
+void settle()
+{
+    for (int round = 0; round < 5; ++round) {
+        QApplication::processEvents();
+    }
+}
+
+// The fields of window, each with its rule and its name; where a field cannot be typed into,
+// the reason goes to notDriven.
+std::vector<Field> fieldsOf(QWidget* window, QStringList& notDriven)
+{
+    std::vector<Field> fields;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        auto* edit = qobject_cast<QLineEdit*>(widget);
+        auto* box = qobject_cast<QComboBox*>(widget);
+        auto* view = qobject_cast<QAbstractItemView*>(widget);
+        const bool isInner = edit && (qobject_cast<QComboBox*>(edit->parentWidget())
+                                      || qobject_cast<QAbstractSpinBox*>(edit->parentWidget())
+                                      || qobject_cast<QAbstractItemView*>(edit->parentWidget()->parentWidget()));
+        if (edit && !isInner && !edit->isReadOnly()) {
+            fields.push_back({edit, {}, fieldLabel(edit), fieldRuleOf(edit)});
+        } else if (box && box->isEditable()) {
+            fields.push_back({box, {}, fieldLabel(box), fieldRuleOf(box)});
+        } else if (view && view->model() && !qobject_cast<QHeaderView*>(view)) {
+            QAbstractItemModel* model = view->model();
+            if (model->rowCount() == 0 && view->editTriggers() != QAbstractItemView::NoEditTriggers) {
+                notDriven << QString(view->metaObject()->className()) + " " + view->objectName() + ": no row to type into";
+            }
+            for (int column = 0; column < model->columnCount(); ++column) {
+                if (isColumnHidden(view, column)) {
+                    continue;
+                }
+                for (int row = 0; row < model->rowCount(); ++row) {
+                    const QModelIndex index = model->index(row, column);
+                    if (!isCellEditable(view, index)) {
+                        continue;
+                    }
+                    auto* delegate = dynamic_cast<CheckedCellDelegate*>(view->itemDelegateForIndex(index));
+                    // A checked cell without a rule takes any text.
+                    const std::optional<ColumnRule> rule =
+                        delegate ? delegate->ruleOf(index).value_or(ColumnRule{}) : std::optional<ColumnRule>();
+                    fields.push_back({view, index, delegate ? delegate->titleOf(index) : QString(), rule});
+                    break;
+                }
+            }
+        }
+    }
+    return fields;
+}
+
+QString numberText(double value)
+{
+    return QString::number(value, 'g', 12);
+}
+
+// What the rule refuses: a letter in a number, a number outside the range, a text too long
+// or none of the choices.
+QStringList refusedTexts(const ColumnRule& rule)
+{
+    QStringList texts;
+    if (rule.kind == ColumnKind::Float || rule.kind == ColumnKind::Integer) {
+        texts << "1x";
+        if (rule.minimum) {
+            texts << numberText(rule.isMinimumRefused ? *rule.minimum : *rule.minimum - 1);
+        }
+        if (rule.maximum) {
+            texts << numberText(*rule.maximum + 1);
+        }
+    } else if (rule.kind == ColumnKind::Text) {
+        if (rule.size > 0) {
+            texts << QString(rule.size + 1, 'A');
+        }
+        if (!rule.choices.isEmpty()) {
+            texts << "zz";
+        }
+    }
+    return texts;
+}
+
+QString shownText(const Field& field)
+{
+    if (field.cell.isValid()) {
+        return field.cell.data(Qt::EditRole).toString();
+    }
+    if (auto* box = qobject_cast<QComboBox*>(field.widget)) {
+        return box->currentText();
+    }
+    return static_cast<QLineEdit*>(field.widget)->text();
+}
+
+void activate(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+}
+
+// Types text into the field as a user does (the old text selected and typed over, or put in
+// whole where typed is false: a stored value put back) and leaves it: Tab out of an edit,
+// Enter in a cell.
+void typeInto(const Field& field, const QString& text, bool typed = true)
+{
+    activate(field.widget);
+    const auto enter = [&](QWidget* editor) {
+        if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && !typed) {
+            edit->setText(text);
+            return;
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        }
+        QTest::keyClicks(editor, text);
+    };
+    if (field.cell.isValid()) {
+        auto* view = static_cast<QAbstractItemView*>(field.widget);
+        view->setFocus(Qt::MouseFocusReason);
+        view->setCurrentIndex(field.cell);
+        view->edit(field.cell);
+        settle();
+        QWidget* editor = QApplication::focusWidget();
+        if (!editor || editor == view) {
+            return;
+        }
+        enter(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        settle();
+        // A refused cell is edited again with its text: the user gives up with Escape.
+        if (QWidget* again = QApplication::focusWidget(); again && again != view && view->isAncestorOf(again)) {
+            QTest::keyClick(again, Qt::Key_Escape);
+            settle();
+        }
+        return;
+    }
+    field.widget->setFocus(Qt::MouseFocusReason);
+    settle();
+    auto* box = qobject_cast<QComboBox*>(field.widget);
+    enter(box ? box->lineEdit() : field.widget);
+    QTest::keyClick(field.widget, Qt::Key_Tab);
+    settle();
+}
+
+bool isReadOnly(const Field& field)
+{
+    auto* edit = qobject_cast<QLineEdit*>(field.widget);
+    return edit && edit->isReadOnly();
+}
+
+// Whether the field lets text be typed whole: an edit holds at most its maximum length.
+bool takesWhole(const Field& field, const QString& text)
+{
+    if (field.cell.isValid()) {
+        return true;
+    }
+    auto* box = qobject_cast<QComboBox*>(field.widget);
+    const QLineEdit* edit = box ? box->lineEdit() : static_cast<QLineEdit*>(field.widget);
+    return text.size() <= edit->maxLength();
+}
+
+// The messages shown, not the questions asked.
+QStringList messagesShown(const ScriptedPrompter& prompter)
+{
+    QStringList texts;
+    for (const ScriptedPrompter::Shown& shown : prompter.shown()) {
+        if (shown.kind == ScriptedPrompter::Kind::Message) {
+            texts << shown.text;
+        }
+    }
+    return texts;
+}
+
+const QRegularExpression kOwner(R"(\((run|job|plant|AERMET job|scenario|series|MC run) [^)]+\)|^AERMET job )");
+
+} // namespace
+
+class WindowSweep : public testing::TestWithParam<QString>
+{
+protected:
+    const WindowEntry& entry() const
+    {
+        for (const WindowEntry& entry : windowCatalog()) {
+            if (entry.className == GetParam()) {
+                return entry;
+            }
+        }
+        throw std::logic_error("no such window");
+    }
+};
+
+// Each field of the window refuses what its rule refuses where it is typed, in one message
+// that names the window, the field and what the window works on; nothing of it reaches the run
+// base or the project folder; an emptied field stores no value (it is refused, or the field
+// is empty) and never a 0 it was not given.
+TEST_P(WindowSweep, EveryFieldRefusesWhatItsRuleRefusesWhereItIsTyped)
+{
+    Desk desk;
+    ASSERT_EQ(desk.window->currentRunId, "    1") << desk.env.prompter().texts().join(" | ").toStdString();
+    QWidget* window = entry().open(*desk.opening);
+    ASSERT_NE(window, nullptr);
+    std::unique_ptr<QWidget> owned(entry().ownsWindow() ? window : nullptr);
+    QWidget* shown = entry().ownsWindow() ? window : desk.window.get();
+    shown->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(shown));
+    settle();
+    const QString windowName = entry().ownsWindow()
+        ? window->windowTitle()
+        : (desk.window->ctRunSetup->currentItem() ? desk.window->ctRunSetup->currentItem()->text(0) : QString());
+    const QString baseBefore = desk.runBaseText();
+    const QString filesBefore = desk.filesText();
+
+    QStringList notDriven;
+    for (const Field& field : fieldsOf(window, notDriven)) {
+        // The main window's own fields: its pages are swept each by itself.
+        if (window == desk.window.get() && desk.window->pcControl->isAncestorOf(field.widget)) {
+            continue;
+        }
+        const QString what = QString(field.widget->metaObject()->className()) + " '" + field.name + "' ("
+            + field.widget->objectName() + (field.cell.isValid() ? " column " + QString::number(field.cell.column()) : QString()) + ")";
+        SCOPED_TRACE(what.toStdString());
+        bringIntoView(field.widget, window);
+        settle();
+        if (!field.widget->isVisible() || !field.widget->isEnabled() || isReadOnly(field)) {
+            notDriven << what + ": " + (!field.widget->isEnabled() ? "disabled" : field.widget->isVisible() ? "read-only" : "not shown")
+                    + " for the demo run";
+            continue;
+        }
+        if (!field.rule) {
+            ADD_FAILURE() << what.toStdString() << " takes no rule from the table";
+            continue;
+        }
+        const QString original = shownText(field);
+        const QStringList typed = refusedTexts(*field.rule) << QString();
+        for (const QString& text : typed) {
+            SCOPED_TRACE(("typed '" + text + "'").toStdString());
+            if (!takesWhole(field, text)) {
+                continue; // the field takes no more characters than its rule
+            }
+            desk.env.prompter().clear();
+            typeInto(field, text);
+            const QStringList messages = messagesShown(desk.env.prompter());
+            if (text.isEmpty()) {
+                // An emptied field: no value, or a refusal naming its place.
+                EXPECT_LE(messages.size(), 1) << messages.join(" | ").toStdString();
+            } else {
+                EXPECT_EQ(messages.size(), 1) << messages.join(" | ").toStdString();
+            }
+            for (const QString& message : messages) {
+                // A field with a label of its own is named by it.
+                const bool hasLabel = field.cell.isValid() || field.name != field.widget->objectName();
+                EXPECT_TRUE(!hasLabel || message.contains(field.name)) << message.toStdString();
+                EXPECT_TRUE(message.contains(windowName, Qt::CaseInsensitive)) << message.toStdString() << " / " << windowName.toStdString();
+                EXPECT_TRUE(kOwner.match(message).hasMatch()) << message.toStdString();
+            }
+            if (!text.isEmpty()) {
+                EXPECT_EQ(desk.runBaseText(), baseBefore);
+            }
+            typeInto(field, original, false);
+        }
+    }
+    EXPECT_EQ(desk.runBaseText(), baseBefore);
+    EXPECT_EQ(desk.filesText(), filesBefore);
+    for (const QString& line : notDriven) {
+        std::cout << "not driven: " << entry().className.toStdString() << ", " << line.toStdString() << '\n';
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalog, WindowSweep,
+                         testing::ValuesIn([] {
+                             std::vector<QString> names;
+                             for (const WindowEntry& entry : windowCatalog()) {
+                                 names.push_back(entry.className);
+                             }
+                             return names;
+                         }()),
+                         [](const testing::TestParamInfo<QString>& info) { return info.param.toStdString(); });
