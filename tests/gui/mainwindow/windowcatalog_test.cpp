@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -499,6 +500,152 @@ TEST_P(WindowSweep, EveryFieldRefusesWhatItsRuleRefusesWhereItIsTyped)
     EXPECT_EQ(desk.filesText(), filesBefore);
     for (const QString& line : notDriven) {
         std::cout << "not driven: " << entry().className.toStdString() << ", " << line.toStdString() << '\n';
+    }
+}
+
+namespace {
+
+// A value the rule takes that the field does not show: the edit an exit must drop.
+QString acceptedText(const ColumnRule& rule, const QString& shown)
+{
+    QString text = "A";
+    if (!rule.choices.isEmpty()) {
+        text = rule.choices.first() == shown ? rule.choices.last() : rule.choices.first();
+    } else if (rule.kind == ColumnKind::Float || rule.kind == ColumnKind::Integer) {
+        const double least = rule.minimum ? *rule.minimum + (rule.isMinimumRefused ? 1 : 0) : 1;
+        text = numberText(rule.maximum ? std::min(least, *rule.maximum) : least);
+    }
+    return text == shown ? text + text : text;
+}
+
+QPushButton* buttonNamed(QWidget& window, const QStringList& names)
+{
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (names.contains(button->text().remove('&')) && button->isVisible() && button->isEnabled()) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+// What a dialog hands back to its opener, as one text.
+QString handedBack(const WindowOpening& opening)
+{
+    QStringList values{opening.newRun.runFileName, opening.newRun.plantId, opening.newRun.inputFileName,
+                       opening.newRun.copyRun ? "copy" : "new", opening.text1, opening.text2, opening.text3,
+                       opening.flag ? "flag" : "no flag", opening.picked.join(','),
+                       opening.handOver ? opening.handOver->join(',') : QString("none")};
+    for (const QString& value : opening.screenValues.form) {
+        values << value;
+    }
+    for (const QString& value : opening.screenValues.source) {
+        values << value;
+    }
+    return values.join('|');
+}
+
+enum class Exit { Cancel, Escape, CloseBox, Destroyed };
+
+const char* exitName(Exit exit)
+{
+    switch (exit) {
+    case Exit::Cancel: return "Cancel";
+    case Exit::Escape: return "Escape";
+    case Exit::CloseBox: return "the close box";
+    case Exit::Destroyed: return "its end";
+    }
+    return "";
+}
+
+} // namespace
+
+// A dialog that holds what is typed until its Save or OK, or edits stored rows, is left by
+// Cancel, Escape, its close box or its end (destroyed as the program's end destroys it) with
+// the run base and the project folder as they were, after a value was typed into its first
+// field; Escape says what Cancel says and nothing more.
+TEST_P(WindowSweep, EveryExitButSaveLeavesTheRunBaseAsItWas)
+{
+    if (entry().edits != WindowEdits::OnSave && entry().edits != WindowEdits::StoredRows) {
+        GTEST_SKIP() << "no edits of its own to drop";
+    }
+    Desk desk;
+    ASSERT_EQ(desk.window->currentRunId, "    1");
+    const QString baseBefore = desk.runBaseText();
+    const QString filesBefore = desk.filesText();
+    std::optional<QStringList> saidAtCancel;
+    std::optional<QString> handedAtCancel;
+    for (Exit exit : {Exit::Cancel, Exit::Escape, Exit::CloseBox, Exit::Destroyed}) {
+        SCOPED_TRACE(exitName(exit));
+        desk.opening = std::make_unique<WindowOpening>(*desk.window);
+        QPointer<QWidget> made = entry().open(*desk.opening);
+        auto* dialog = qobject_cast<QDialog*>(made.data());
+        if (!dialog) {
+            GTEST_SKIP() << "not a dialog";
+        }
+        QStringList notDriven;
+        QString typed;
+        bool isLeft = true;
+        installModalHandler([&](QDialog& shown) {
+            if (&shown != dialog) {
+                return int(QDialog::Rejected);
+            }
+            shown.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&shown));
+            activate(&shown);
+            settle();
+            for (const Field& field : fieldsOf(&shown, notDriven)) {
+                bringIntoView(field.widget, &shown);
+                settle();
+                if (field.rule && field.widget->isVisible() && field.widget->isEnabled() && !isReadOnly(field)) {
+                    typed = field.name + " = " + acceptedText(*field.rule, shownText(field));
+                    typeInto(field, acceptedText(*field.rule, shownText(field)));
+                    break;
+                }
+            }
+            desk.env.prompter().clear();
+            switch (exit) {
+            case Exit::Cancel:
+                if (QPushButton* cancel = buttonNamed(shown, {"Cancel", "Close", "Exit"})) {
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+                } else {
+                    isLeft = false;
+                }
+                break;
+            case Exit::Escape:
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &shown, Qt::Key_Escape);
+                break;
+            case Exit::CloseBox:
+                shown.close();
+                break;
+            case Exit::Destroyed:
+                return int(QDialog::Rejected);
+            }
+            settle();
+            // A window that asks before it goes is answered Cancel and stays: then it is ended.
+            return shown.result();
+        });
+        showModal(*dialog);
+        installModalHandler({});
+        SCOPED_TRACE(("typed " + typed).toStdString());
+        if (exit == Exit::Cancel && !isLeft) {
+            std::cout << "not driven: " << entry().className.toStdString() << ", no Cancel button\n";
+        }
+        const QStringList said = messagesShown(desk.env.prompter());
+        if (exit == Exit::Cancel && isLeft) {
+            saidAtCancel = said;
+            handedAtCancel = handedBack(*desk.opening);
+        }
+        if (exit == Exit::Escape) {
+            EXPECT_FALSE(dialog->isVisible()) << "Escape left the dialog open";
+            EXPECT_EQ(said, saidAtCancel.value_or(QStringList())) << "Escape is not Cancel";
+            if (handedAtCancel) {
+                EXPECT_EQ(handedBack(*desk.opening), *handedAtCancel) << "Escape is not Cancel";
+            }
+        }
+        delete made.data();
+        settle();
+        EXPECT_EQ(desk.runBaseText(), baseBefore);
+        EXPECT_EQ(desk.filesText(), filesBefore);
     }
 }
 

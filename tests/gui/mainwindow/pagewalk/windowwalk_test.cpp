@@ -5,65 +5,13 @@
 
 #include "desk.h"
 
-#include "background/backgroundeditor.h"
-#include "buildings/receptorpointeditor.h"
-#include "common/sourcepicker.h"
-#include "facility/plantbasemanager.h"
-#include "facility/inventorylinkdialog.h"
-#include "facility/facilitylocationdialog.h"
-#include "facility/kmlimportdialog.h"
-#include "facility/plantsourcepicker.h"
-#include "facility/buildingplantpicker.h"
-#include "facility/sourcemappingdialog.h"
-#include "mainwindow/settingsdialog.h"
-#include "mainwindow/aboutdialog.h"
-#include "mainwindow/runbrowser.h"
-#include "mainwindow/findrundialog.h"
-#include "mainwindow/depositiondialog.h"
-#include "mainwindow/newrundialog.h"
 #include "mainwindow/runcontrolpage_core.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/startup.h"
-#include "met/aermetwindow.h"
-#include "met/aermetauditdialog.h"
-#include "met/consolewindow.h"
-#include "met/onsitedefinitiondialog.h"
-#include "met/onsiteformatdialog.h"
-#include "met/aermetinputchooser.h"
-#include "multichem/multichemicalrunsearch.h"
-#include "multichem/newmultichemicalrundialog.h"
-#include "multichem/multichemicalsourcepicker.h"
-#include "multichem/multichemicalrundialog.h"
-#include "plots/aerplotdialog.h"
-#include "plots/plotwindow.h"
-#include "projectdb/runbaseselectiondialog.h"
-#include "projectdb/textfileviewer.h"
+#include "mainwindow/windowcatalog.h"
 #include "projectdb/runbase.h"
-#include "projectdb/databasemanagementdialog.h"
-#include "projectdb/findreplacedialog.h"
 #include "runbasefixture.h"
 #include "common/modal.h"
-#include "runs/scenarioprogressdialog.h"
-#include "runs/runpage.h"
-#include "scenarios/scenariorunsearch.h"
-#include "scenarios/analysisemissioneditor.h"
-#include "scenarios/scenariosourcepicker.h"
-#include "scenarios/newscenariodialog.h"
-#include "scenarios/analysisdialog.h"
-#include "scenarios/rankedmaximadialog.h"
-#include "scenarios/linechartdialog.h"
-#include "screen3/screen3receptoreditor.h"
-#include "screen3/screen3window.h"
-#include "screen3/screen3window_core.h"
-#include "screen3/screen3sourcedialog.h"
-#include "sources/newsourcedialog.h"
-#include "sources/particlesizedialog.h"
-#include "sources/sourcepage.h"
-#include "sources/sourceselectiondialog.h"
-#include "sources/emissionfactoreditor.h"
-#include "sources/polygonvertexdialog.h"
-#include "terrain/aermapfilepicker.h"
-#include "terrain/aermapwindow.h"
 #include "testenvironment.h"
 
 #include <QAbstractSpinBox>
@@ -99,7 +47,7 @@ namespace {
 
 struct Window
 {
-    const char* name;
+    QString name;
     std::function<std::unique_ptr<QWidget>()> make;
 };
 
@@ -127,121 +75,38 @@ public:
         window = createApplicationForms();
         window->FormActivate();
         window->ConnecttoDatabase1Click();
-        for (auto [model, table] : {std::pair{&mcRuns, "mcrun"}, std::pair{&scenarios, "mrun"}}) {
-            *model = new QSqlTableModel(window.get(), runbase().database());
-            (*model)->setTable(table);
-            (*model)->select();
-        }
         EXPECT_TRUE(ensureDeposRow(runbase().database(), "    1").isEmpty());
-        viewer = std::make_unique<TextFileViewer>(QDir(window->projectDir).filePath("runs/site.inp"), "AERMOD",
-                                                  window.get());
+        opening = std::make_unique<WindowOpening>(*window);
     }
 
     ~WindowWalk()
     {
-        viewer.reset();
+        opening.reset();
         window.reset();
         QDir::setCurrent(oldDir);
     }
 
     RunBase& runbase() const { return *window->Runbase; }
-    int sourceKey() const { return runbase().GetRunSrcId("    1", "STK1"); }
 
-    // Every window of the program, made as its opener makes it.
+    // Every window of the program, made as its opener makes it; the pages stay in the main
+    // window, which the walks show.
     std::vector<Window> windows()
     {
-        MainWindow* main = window.get();
-        const QString project = main->projectDir;
-        const auto dialog = [](auto* made) { return std::unique_ptr<QWidget>(made); };
-        return {
-            {"Settings", [=, this] { return dialog(new SettingsDialog(*main, main)); }},
-            {"About", [=, this] { return dialog(new AboutDialog(main)); }},
-            {"Run base selection", [=, this] { return dialog(new RunBaseSelectionDialog(runbase(), *main, main)); }},
-            {"Manage Databases",
-             [=, this] { return dialog(new DatabaseManagementDialog(main->databaseDir, {}, main)); }},
-            {"New run", [=, this] { return dialog(new NewRunDialog(runbase(), newRun, project, main)); }},
-            {"Run search", [=, this] { return dialog(new FindRunDialog(runbase(), "    1", text1, main)); }},
-            {"Runs listing",
-             [=, this] { return dialog(new RunBrowser(runbase(), "    1", picked, text1, main)); }},
-            {"Deposition", [=, this] { return dialog(new DepositionDialog(runbase(), "    1", main)); }},
-            {"Background values", [=, this] { return dialog(new BackgroundEditor(runbase(), *main, "SHRDOW7", main)); }},
-            {"Text viewer",
-             [=, this] { return dialog(new TextFileViewer(QDir(project).filePath("runs/site.inp"), "AERMOD", main)); }},
-            {"Find and replace", [=, this] { return dialog(new FindReplaceDialog(viewer->fileconts, main)); }},
-            {"Progress", [=, this] { return dialog(new ScenarioProgressDialog(main)); }},
-            {"Facility location", [=, this] { return dialog(new FacilityLocationDialog(runbase(), main)); }},
-            {"Plant Data Base", [=, this] { return dialog(new PlantBaseManager(runbase(), *main, main)); }},
-            {"Import map", [=, this] { return dialog(new KmlImportDialog(runbase(), *main, main)); }},
-            {"Inventory source mapping", [=, this] { return dialog(new SourceMappingDialog(runbase(), *main, main)); }},
-            {"Inventory import", [=, this] { return dialog(new InventoryLinkDialog(main->eisDatabaseDir, main)); }},
-            {"Plant selection", [=, this] { return dialog(new BuildingPlantPicker(runbase(), main)); }},
-            {"Plant Info", [=, this] { return dialog(new PlantSourcePicker(runbase(), main)); }},
-            {"New source", [=, this] { return dialog(new NewSourceDialog(text1, text2, flag, main)); }},
-            {"Particle data",
-             [=, this] {
-                 return dialog(
-                     new ParticleSizeDialog(runbase(), sourceKey(), sourcePage->sourceCursor(), main));
-             }},
-            {"Polygon vertices",
-             [=, this] {
-                 return dialog(
-                     new PolygonVertexDialog(runbase(), sourceKey(), sourcePage->sourceCursor(), main));
-             }},
-            {"Emission factors",
-             [=, this] {
-                 return dialog(new EmissionFactorEditor(runbase(), sourcePage->sourceCursor(), "MHRDOW7", main));
-             }},
-            {"Source selection", [=, this] { return dialog(new SourceSelectionDialog(runbase(), handOver, main)); }},
-            {"Receptor points", [=, this] { return dialog(new ReceptorPointEditor(runbase(), project, "MILL", main)); }},
-            {"MC Run Manager",
-             [=, this] { return dialog(new MultiChemicalRunDialog(runbase(), *main, runPage->chemicalSlots(), main)); }},
-            {"New MC run",
-             [=, this] { return dialog(new NewMultiChemicalRunDialog(runbase().database(), "MILL", "    1", main)); }},
-            {"MC runs listing", [=, this] { return dialog(new MultiChemicalRunSearch(*mcRuns, main)); }},
-            {"MC source",
-             [=, this] { return dialog(new MultiChemicalSourcePicker({"STK1         : AREAPOLY"}, main)); }},
-            {"New scenario",
-             [=, this] {
-                 return dialog(new NewScenarioDialog(runbase(), *main, text1, text2, text3, main));
-             }},
-            {"Scenario listing", [=, this] { return dialog(new ScenarioRunSearch(*scenarios, main)); }},
-            {"Base run source",
-             [=, this] { return dialog(new ScenarioSourcePicker({"STK1         : AREAPOLY"}, main)); }},
-            {"Emission list", [=, this] { return dialog(new AnalysisEmissionEditor(project, main)); }},
-            {"Scenario maxima", [=, this] { return dialog(new RankedMaximaDialog(project, "runs\\site.inp", main)); }},
-            {"Analysis", [=, this] { return dialog(new AnalysisDialog(runbase(), *main, main)); }},
-            {"Line chart", [=, this] { return dialog(new LineChartDialog(QDir(project).filePath("sruns"), main)); }},
-            {"AERMET", [=, this] { return dialog(new AermetWindow(main, *main)); }},
-            {"AERMET audit", [=, this] { return dialog(new AermetAuditDialog(aermetWindow->job, project, main)); }},
-            {"AERMET formats", [=, this] { return dialog(new OnsiteFormatDialog(aermetWindow->job, project, main)); }},
-            {"AERMET data entry",
-             [=, this] { return dialog(new OnsiteDefinitionDialog(aermetWindow->job, project, main)); }},
-            {"AERMET run list", [=, this] { return dialog(new AermetInputChooser(aermetWindow->job, project, main)); }},
-            {"Console", [=, this] { return dialog(new ConsoleWindow("Aersurface", "/bin/true", project, main)); }},
-            {"AERMAP", [=, this] { return dialog(new AermapWindow(main, *main, runbase())); }},
-            {"AERMAP files",
-             [=, this] { return dialog(new AermapFilePicker(main, "DEM", project, runbase().currentRun())); }},
-            {"SCREEN3", [=, this] { return dialog(new Screen3Window(*main, main)); }},
-            {"SCREEN3 source", [=, this] { return dialog(new Screen3SourceDialog("POINT", screenValues, main)); }},
-            {"SCREEN3 receptors", [=, this] { return dialog(new Screen3ReceptorEditor(project, "screen.dst", main)); }},
-            {"AERPLOT", [=, this] { return dialog(new AerplotDialog("\\runs", {}, *main, main)); }},
-            {"Plot", [=, this] { return dialog(new PlotWindow(PlotPicture{}, main)); }},
-        };
+        std::vector<Window> made;
+        for (const WindowEntry& entry : windowCatalog()) {
+            if (entry.ownsWindow()) {
+                made.push_back({entry.className, [this, &entry] {
+                                    return std::unique_ptr<QWidget>(entry.open(*opening));
+                                }});
+            }
+        }
+        return made;
     }
 
     TestEnvironment env;
     const QString oldDir = QDir::currentPath();
     std::unique_ptr<MainWindow> window;
-    // What the openers hand the windows.
-    NewRunChoice newRun;
-    QString text1, text2, text3;
-    bool flag = false;
-    QStringList picked;
-    std::optional<QStringList> handOver = QStringList{};
-    ScreenValues screenValues;
-    QSqlTableModel* mcRuns = nullptr;
-    QSqlTableModel* scenarios = nullptr;
-    std::unique_ptr<TextFileViewer> viewer;
+    std::unique_ptr<WindowOpening> opening;
 };
 
 void settle(QWidget& widget)
@@ -264,11 +129,11 @@ TEST(WindowWalk, EveryWindowFitsA1366x768Screen)
     // The windows' own complaints about the walk's bare fixture are not what it looks at.
     walk.env.prompter().onUnexpected = {};
     for (const Window& shown : walk.windows()) {
-        SCOPED_TRACE(shown.name);
+        SCOPED_TRACE(shown.name.toStdString());
         std::unique_ptr<QWidget> made = shown.make();
         made->show();
         settle(*made);
-        Desk::snapshot(QString("window-") + shown.name);
+        Desk::snapshot("window-" + shown.name);
         const QRect frame = made->frameGeometry();
         EXPECT_LE(frame.width(), screen.width());
         EXPECT_LE(frame.height(), screen.height());
@@ -338,7 +203,7 @@ TEST(WindowEnter, EnterInAnyFieldOfAWindowStartsNoCommand)
     ASSERT_TRUE(walk.window->connected) << walk.env.prompter().texts().join(" | ").toStdString();
     walk.env.prompter().onUnexpected = {};
     for (const Window& made : walk.windows()) {
-        SCOPED_TRACE(made.name);
+        SCOPED_TRACE(made.name.toStdString());
         std::unique_ptr<QWidget> window = made.make();
         auto* dialog = qobject_cast<QDialog*>(window.get());
         if (!dialog) {
