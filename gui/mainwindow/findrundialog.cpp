@@ -1,5 +1,7 @@
 #include "findrundialog.h"
 
+#include "projectdb/ruledfield.h"
+
 #include "findrundialog_core.h"
 #include "runnavigator.h"
 
@@ -27,6 +29,7 @@ FindRunDialog::FindRunDialog(RunBase& runbase, const QString& currentRunId, QStr
     setWindowTitle("Runs Listing");
     resize(640, 420);
     searchtext = new QLineEdit(this);
+    takeRule(searchtext, "search.TEXT");
     bsearch = new QPushButton("Search", this);
     bsearch->setDefault(true);
     bselect = new QPushButton("Select", this);

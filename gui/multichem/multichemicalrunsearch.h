@@ -3,6 +3,7 @@
 // file, the chemical and the series.
 
 #include "common/runsearch.h"
+#include "projectdb/ruledfield.h"
 
 class MultiChemicalRunSearch : public RunSearch
 {
@@ -14,5 +15,6 @@ public:
     MultiChemicalRunSearch(QAbstractItemModel& runs, QWidget* owner)
         : RunSearch(runs, {1, 2, 3}, {"ID", "Chemical", "Series", "File Name"}, owner)
     {
+        takeRule(searchtext, "search.TEXT");
     }
 };

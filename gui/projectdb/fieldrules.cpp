@@ -21,6 +21,7 @@ struct Entry
 };
 
 constexpr auto kNumber = ColumnKind::Float;
+constexpr auto kText = ColumnKind::Text;
 
 // A "#" stands for the number of a column of a series (QFACT1 to QFACT144). Ranges are those
 // the public programs refuse a value outside of (a fatal message); where they only warn,
@@ -85,6 +86,17 @@ const Entry kEntries[] = {
     {.key = "tier.ELEVATION", .minimum = 0},
     // Receptors: a flagpole height is not negative.
     {.key = "grids.F", .minimum = 0},
+
+    // Scenario and multi-chemical emissions: a source's rate is not negative (the series
+    // write a source only with a rate above zero).
+    {.key = "scenstack.SSTACKEMISS", .minimum = 0},
+    {.key = "mcstack.MCSTACKEMISS", .minimum = 0},
+
+    // Texts of the program's own windows that reach no model input.
+    {.key = "runbase.NAME", .kind = kText},  // a file and folder name, checked as such
+    {.key = "search.TEXT", .kind = kText},   // a run list's search text
+    {.key = "viewer.FIND", .kind = kText},   // the text viewer's find and replace
+    {.key = "viewer.REPLACE", .kind = kText},
 
     // AERMAP's job.
     {.key = "aermap.FLAGPOLE", .kind = kNumber, .minimum = 0}, // CO FLAGPOLE, E209

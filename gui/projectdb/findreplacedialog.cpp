@@ -1,5 +1,7 @@
 #include "findreplacedialog.h"
 
+#include "ruledfield.h"
+
 #include "common/prompter.h"
 
 #include <QCheckBox>
@@ -32,6 +34,8 @@ FindReplaceDialog::FindReplaceDialog(QPlainTextEdit* textArea, QWidget* parent)
 {
     findEdit = new QLineEdit(this);
     replaceEdit = new QLineEdit(this);
+    takeRule(findEdit, "viewer.FIND");
+    takeRule(replaceEdit, "viewer.REPLACE");
     matchCase = new QCheckBox("Match case", this);
     wholeWord = new QCheckBox("Match whole word only", this);
     auto* buttons = new QDialogButtonBox(Qt::Vertical, this);

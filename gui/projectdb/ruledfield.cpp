@@ -42,3 +42,13 @@ void takeRule(QComboBox* box, const QString& key, std::function<QString(const QS
 {
     takeRule(box, box->lineEdit(), key, std::move(extra), std::move(place));
 }
+
+void takeItems(QComboBox* box)
+{
+    ColumnRule rule;
+    for (int i = 0; i < box->count(); ++i) {
+        rule.choices << box->itemText(i);
+    }
+    setFieldRuleOf(box, rule);
+    refuseWhenLeft(box->lineEdit(), [rule](const QString& text) { return fieldInput(rule, text).error; });
+}

@@ -17,3 +17,7 @@ void takeRule(QLineEdit* edit, const QString& key, std::function<QString(const Q
 // An editable list box: its edit.
 void takeRule(QComboBox* box, const QString& key, std::function<QString(const QString&)> extra = {},
               std::function<QString()> place = {});
+
+// An editable list box that takes only its items (the sources of a run, listed as they are
+// found): they are its rule's choices.
+void takeItems(QComboBox* box);

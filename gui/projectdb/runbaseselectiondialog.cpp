@@ -1,6 +1,7 @@
 #include "runbaseselectiondialog.h"
 
 #include "runbaseselectiondialog_core.h"
+#include "ruledfield.h"
 
 #include "appstate/workingstate.h"
 
@@ -49,6 +50,9 @@ RunBaseSelectionDialog::RunBaseSelectionDialog(RunBase& runbase, WorkingState& s
     layout->addLayout(buttons);
     setMinimumWidth(380);
 
+    // A name becomes a file and a folder: what cannot be one is refused where it is typed.
+    takeRule(cbxDatabase, "runbase.NAME", runBaseNameProblem);
+    takeRule(edName, "runbase.NAME", runBaseNameProblem);
     connect(btOK, &QPushButton::clicked, this, &RunBaseSelectionDialog::btOKClick);
     connect(btQuit, &QPushButton::clicked, this, &RunBaseSelectionDialog::btQuitClick);
     connect(cbxDatabase->lineEdit(), &QLineEdit::editingFinished, this,

@@ -1,5 +1,7 @@
 #include "scenariorunsearch.h"
 
+#include "projectdb/ruledfield.h"
+
 #include <QSqlRecord>
 #include <QSqlTableModel>
 
@@ -36,4 +38,5 @@ QStringList searchedTitles(const QSqlTableModel& runs)
 ScenarioRunSearch::ScenarioRunSearch(QSqlTableModel& runs, QWidget* owner)
     : RunSearch(runs, searchedColumns(runs), searchedTitles(runs), owner)
 {
+    takeRule(searchtext, "search.TEXT");
 }
