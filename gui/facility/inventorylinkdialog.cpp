@@ -1,5 +1,7 @@
 #include "inventorylinkdialog.h"
 
+#include "projectdb/ruledfield.h"
+
 #include "common/prompter.h"
 
 #include <QComboBox>
@@ -19,10 +21,12 @@ InventoryLinkDialog::InventoryLinkDialog(const QString& databaseDir, QWidget* ow
     edeisbase = new QLineEdit(this);
     bopeneis = new QPushButton("Browse", this);
     edscenario = new QLineEdit(this);
-    edscenario->setMaxLength(12);
     cbtype = new QComboBox(this);
     cbtype->setEditable(true);
     cbtype->addItems({"permit", "actual"});
+    takeRule(edeisbase, "inventory.FILE");
+    takeRule(edscenario, "inventory.SCENARIO");
+    takeRule(cbtype, "inventory.USE");
     OK = new QPushButton("OK", this);
     Cancel = new QPushButton("Cancel", this);
 

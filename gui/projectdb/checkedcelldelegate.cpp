@@ -113,6 +113,14 @@ std::optional<ColumnRule> numberCell(const QModelIndex&)
     return ColumnRule{ColumnKind::Float};
 }
 
+CheckedCellDelegate::CellRule ruledColumns(const QStringList& keys)
+{
+    return [keys](const QModelIndex& index) -> std::optional<ColumnRule> {
+        const QString key = keys.value(index.column());
+        return key.isEmpty() ? std::nullopt : std::optional(fieldRule(key));
+    };
+}
+
 CheckedCellDelegate* checkCells(QAbstractItemView* view, CheckedCellDelegate::CellRule rule,
                                CheckedCellDelegate::CellTitle title, CheckedCellDelegate::CellCheck check)
 {

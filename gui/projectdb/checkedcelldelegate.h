@@ -59,6 +59,10 @@ private:
 // Every cell of the grid a number, as the grids of factors, values and coordinates hold.
 std::optional<ColumnRule> numberCell(const QModelIndex& index);
 
+// The cells of each column hold what the named key of the table of field rules holds (an
+// empty key: any text), for a grid that is no table's.
+CheckedCellDelegate::CellRule ruledColumns(const QStringList& keys);
+
 // Installs the checked editor for the whole grid.
 CheckedCellDelegate* checkCells(QAbstractItemView* view, CheckedCellDelegate::CellRule rule = {},
                                CheckedCellDelegate::CellTitle title = {},

@@ -60,10 +60,15 @@ const Entry kEntries[] = {
     {.key = "source.RADIUS", .minimum = 0.5, .isMinimumRefused = true}, // E209 below 0, E203 to 0.5
     {.key = "source.PITVOL", .minimum = 0, .isMinimumRefused = true},   // E209 at 0 too
     {.key = "source.NO2RATIO", .minimum = 0, .maximum = 1},             // E336
-    {.key = "source.FINEFRACT", .minimum = 0, .maximum = 1},            // METHOD_2, E332
-    {.key = "srcdeps.PDIAM", .minimum = 0.001, .maximum = 1000, .isMinimumRefused = true}, // E335
-    {.key = "srcdeps.PMASSF", .minimum = 0, .maximum = 1},              // E332
-    {.key = "srcdeps.PDENS", .minimum = 0, .isMinimumRefused = true},   // E334
+    {.key = "source.FINEFRACT", .kind = kNumber, .minimum = 0, .maximum = 1}, // METHOD_2, E332
+    {.key = "source.SRCID", .kind = kText, .size = 12},                // LOCATION, E230
+    {.key = "source.SRCGRP", .kind = kText, .size = 8},                // SRCGROUP, E245
+    {.key = "source.FINEDIAM", .kind = kNumber},
+    {.key = "srcdeps.PDIAM", .kind = kNumber, .minimum = 0.001, .maximum = 1000, .isMinimumRefused = true}, // E335
+    {.key = "srcdeps.PMASSF", .kind = kNumber, .minimum = 0, .maximum = 1}, // E332
+    {.key = "srcdeps.PDENS", .kind = kNumber, .minimum = 0, .isMinimumRefused = true}, // E334
+    {.key = "srcdeps.PSCAVL", .kind = kNumber},
+    {.key = "srcdeps.PSCAVI", .kind = kNumber},
     {.key = "srchour.QFACT#", .minimum = 0},                            // EMISFACT, E209
     // Gas deposition (SO GASDEPOS, CO GDSEASON, GDLANUSE): E380.
     {.key = "depos.DA", .minimum = 0, .isMinimumRefused = true},
@@ -95,6 +100,9 @@ const Entry kEntries[] = {
     // Texts of the program's own windows that reach no model input.
     {.key = "runbase.NAME", .kind = kText},  // a file and folder name, checked as such
     {.key = "search.TEXT", .kind = kText},   // a run list's search text
+    {.key = "inventory.FILE", .kind = kText}, // an inventory link: its database and scenario
+    {.key = "inventory.SCENARIO", .kind = kText, .size = 12},
+    {.key = "inventory.USE", .kind = kText, .choices = {"permit", "actual"}},
     {.key = "viewer.FIND", .kind = kText},   // the text viewer's find and replace
     {.key = "viewer.REPLACE", .kind = kText},
 

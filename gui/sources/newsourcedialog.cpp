@@ -3,6 +3,7 @@
 #include "sourcepage_core.h"
 
 #include "common/prompter.h"
+#include "projectdb/ruledfield.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -11,13 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-constexpr int kSourceIdChars = 12;
-constexpr int kGroupChars = 8; // the source's SRCGRP column holds eight
-
-} // namespace
-
 NewSourceDialog::NewSourceDialog(QString& newSourceId, QString& newSourceGroup, bool& copyFromCurrent, QWidget* owner)
     : QDialog(owner), newSourceId(newSourceId), newSourceGroup(newSourceGroup),
       copyFromCurrent(copyFromCurrent)
@@ -25,9 +19,13 @@ NewSourceDialog::NewSourceDialog(QString& newSourceId, QString& newSourceGroup, 
     setWindowTitle("Enter Source Name");
     newSourceId.clear();
     srcname = new QLineEdit(this);
-    srcname->setMaxLength(kSourceIdChars);
+    takeRule(srcname, "source.SRCID", [](const QString& typed) {
+        // Refused where typed only for what a name holds; an empty name is asked for at OK.
+        QString name = typed;
+        return typed.isEmpty() ? QString() : sourceNameProblem(name);
+    });
     groupname = new QLineEdit(this);
-    groupname->setMaxLength(kGroupChars);
+    takeRule(groupname, "source.SRCGRP");
     bsrccopy = new QCheckBox("Copy Data From Currently Selected Source", this);
     auto* ok = new QPushButton("OK", this);
     auto* cancel = new QPushButton("Cancel", this);

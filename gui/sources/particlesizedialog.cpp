@@ -6,6 +6,7 @@
 #include "common/prompter.h"
 #include "common/rownavigator.h"
 #include "projectdb/checkedcelldelegate.h"
+#include "projectdb/ruledfield.h"
 #include "projectdb/runbase.h"
 #include "projectdb/tablecursor.h"
 
@@ -47,7 +48,7 @@ ParticleSizeDialog::ParticleSizeDialog(RunBase& runbase, int runSrcId, TableCurs
     auto* source = new QLineEdit(sourceCursor.value("SRCID").toString(), this);
     source->setReadOnly(true);
     grid = new QTableWidget(0, kColumnCount, this);
-    checkCells(grid, numberCell, [](const QModelIndex& index) {
+    checkCells(grid, ruledColumns({"srcdeps.PDIAM", "srcdeps.PMASSF", "srcdeps.PDENS"}), [](const QModelIndex& index) {
         return "size class " + QString::number(index.row() + 1) + ", " + kColumns[index.column()].heading;
     });
     grid->verticalHeader()->setDefaultSectionSize(22);
@@ -61,6 +62,8 @@ ParticleSizeDialog::ParticleSizeDialog(RunBase& runbase, int runSrcId, TableCurs
     DBNavigator1->beforeAction = [this](Button button) { return DBNavigator1Click(int(button)); };
     ffinefract = new QLineEdit(this);
     ffinediam = new QLineEdit(this);
+    takeRule(ffinefract, "source.FINEFRACT");
+    takeRule(ffinediam, "source.FINEDIAM");
     auto* save = new QPushButton("Save", this);
     save->setToolTip("Save the particulate data for this source");
     auto* cancel = new QPushButton("Cancel", this);
