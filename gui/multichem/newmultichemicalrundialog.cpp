@@ -1,6 +1,8 @@
 #include "newmultichemicalrundialog.h"
 
+#include "common/fieldguard.h"
 #include "common/prompter.h"
+#include "projectdb/ruledfield.h"
 #include "multichemicalrundialog_core.h"
 
 #include <QComboBox>
@@ -23,6 +25,8 @@ NewMultiChemicalRunDialog::NewMultiChemicalRunDialog(QSqlDatabase db, const QStr
     cbxchemicals = new QComboBox(this);
     cbxchemicals->setEditable(true);
     cbxchemicals->setInsertPolicy(QComboBox::InsertAlphabetically);
+    takeRule(cbscenario, "mcrun.MCRUNSER");
+    takeRule(cbxchemicals, "mcrun.MCRUNCHEMICAL");
     EntryField = new QLineEdit(this);
     EntryField->setReadOnly(true);
     form->addRow("Multi chemical run name", cbscenario);
@@ -71,7 +75,7 @@ void NewMultiChemicalRunDialog::FormActivate(const QString& plantId, const QStri
 void NewMultiChemicalRunDialog::cbscenarioExit()
 {
     if (cbscenario->currentText().trimmed().isEmpty()) {
-        prompter().message("You must specify a name (up to 5 chars) for mcrun prefix!");
+        prompter().message(fieldRefusal(cbscenario, "You must specify a name (up to 5 chars) for mcrun prefix!"));
         return;
     }
     seriesOut = SeriesPrefix(cbscenario->currentText());

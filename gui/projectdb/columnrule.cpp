@@ -73,6 +73,9 @@ QString rangeRefusal(const ColumnRule& rule, const QString& text, double number)
             ? "'" + text + "' is not between " + shown(*rule.minimum) + " and " + shown(*rule.maximum)
             : "'" + text + "' is not " + rule.meaning + ": " + shown(*rule.minimum) + " to " + shown(*rule.maximum);
     }
+    if (!rule.meaning.isEmpty()) {
+        return "'" + text + "' is not " + rule.meaning;
+    }
     if (isAbove) {
         return "'" + text + "' is above " + shown(*rule.maximum);
     }

@@ -22,6 +22,7 @@ struct Entry
 
 constexpr auto kNumber = ColumnKind::Float;
 constexpr auto kText = ColumnKind::Text;
+constexpr auto kWhole = ColumnKind::Integer;
 
 // A "#" stands for the number of a column of a series (QFACT1 to QFACT144). Ranges are those
 // the public programs refuse a value outside of (a fatal message); where they only warn,
@@ -95,6 +96,8 @@ const Entry kEntries[] = {
     // Scenario and multi-chemical emissions: a source's rate is not negative (the series
     // write a source only with a rate above zero).
     {.key = "scenstack.SSTACKEMISS", .minimum = 0},
+    {.key = "mcrun.MCRUNSER", .kind = kText, .size = 5},
+    {.key = "mcrun.MCRUNCHEMICAL", .kind = kText, .size = 80},
     {.key = "mcstack.MCSTACKEMISS", .minimum = 0},
 
     // Texts of the program's own windows that reach no model input.
@@ -105,6 +108,21 @@ const Entry kEntries[] = {
     {.key = "inventory.USE", .kind = kText, .choices = {"permit", "actual"}},
     {.key = "viewer.FIND", .kind = kText},   // the text viewer's find and replace
     {.key = "viewer.REPLACE", .kind = kText},
+
+    // The analysis of a result file (Sievekit's specification).
+    {.key = "analysis.YEAR", .kind = kWhole},
+    {.key = "analysis.MONTH", .kind = kWhole, .minimum = 1, .maximum = 12, .meaning = "a month"},
+    {.key = "analysis.DAY", .kind = kWhole, .minimum = 1, .maximum = 31, .meaning = "a day of a month"},
+    {.key = "analysis.HOUR", .kind = kWhole, .minimum = 1, .maximum = 24, .meaning = "an hour"},
+    {.key = "analysis.AVERAGE", .kind = kWhole, .minimum = 1, .meaning = "a whole number of hours above 0"},
+    {.key = "analysis.RECEPTORS", .kind = kText},
+    {.key = "analysis.X", .kind = kNumber},
+    {.key = "analysis.Y", .kind = kNumber},
+    {.key = "analysis.METHOD", .kind = kText, .choices = {"NEAREST", "INTERPOLATE"}},
+    {.key = "analysis.CALCULATE", .kind = kText, .choices = {"Values", "Frequency", "VALUES", "FREQUENCY"}},
+    {.key = "analysis.THRESHOLD", .kind = kNumber},
+    {.key = "analysis.FILE", .kind = kText},
+    {.key = "analysis.EMISSION", .kind = kNumber, .minimum = 0}, // a source's rate in emiss.dat
 
     // AERMAP's job.
     {.key = "aermap.FLAGPOLE", .kind = kNumber, .minimum = 0}, // CO FLAGPOLE, E209

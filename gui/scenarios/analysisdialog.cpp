@@ -1,5 +1,8 @@
 #include "analysisdialog.h"
 
+#include "projectdb/fieldrules.h"
+#include "projectdb/ruledfield.h"
+
 #include "common/fieldguard.h"
 #include "common/modal.h"
 #include "common/projectpath.h"
@@ -160,34 +163,39 @@ void AnalysisDialog::buildControls()
     refuseUnreadableFields();
 }
 
+QString AnalysisDialog::CheckedField::refusal(const QString& text) const
+{
+    const QString refused = ruledInput(rule, text).error;
+    return refused.isEmpty() && extra ? extra(text) : refused;
+}
+
 void AnalysisDialog::refuseUnreadableFields()
 {
     QLineEdit* const period[] = {fstyy, fstmm, fstdd, fsthh, feyy, femm, fedd, fehh};
     const char* const heads[] = {"YYYY", "MM", "DD", "HH"};
+    const char* const parts[] = {"analysis.YEAR", "analysis.MONTH", "analysis.DAY", "analysis.HOUR"};
     for (int i = 0; i < 8; ++i) {
         period[i]->setAccessibleName(QString("Time period ") + (i < 4 ? "From " : "To ") + heads[i % 4]);
-        checkedFields.push_back(
-            {period[i], period[i], [i](const QString& text) { return periodFieldRefusal(i, text); }});
+        checkedFields.push_back({period[i], period[i], parts[i % 4]});
+        if (i % 4 == 0) {
+            checkedFields.back().extra = [i](const QString& text) { return periodFieldRefusal(i, text); };
+        }
     }
     loc_x->setAccessibleName("Specified Location X");
     loc_y->setAccessibleName("Specified Location Y");
-    // The analyser reads NEAREST or INTERPOLATE, and Frequency or Values in the letter case of
-    // the list or of a retrieved file.
-    const auto choices = [](const QStringList& items) {
-        return [items](const QString& text) { return text.isEmpty() ? QString() : choiceRefusal(text, items); };
-    };
     checkedFields.insert(checkedFields.end(),
-                         {{cbavg, cbavg->lineEdit(), averagingRefusal},
-                          {edreceptors, edreceptors, receptorsRefusal},
-                          {loc_x, loc_x, numberRefusal},
-                          {loc_y, loc_y, numberRefusal},
-                          {cbmethod, cbmethod->lineEdit(), choices({"NEAREST", "INTERPOLATE"})},
-                          {cbcalculation, cbcalculation->lineEdit(),
-                           choices({"Values", "Frequency", "VALUES", "FREQUENCY"})},
-                          {edthreshold, edthreshold, numberRefusal}});
+                         {{cbavg, cbavg->lineEdit(), "analysis.AVERAGE"},
+                          {edreceptors, edreceptors, "analysis.RECEPTORS", receptorsRefusal},
+                          {loc_x, loc_x, "analysis.X"},
+                          {loc_y, loc_y, "analysis.Y"},
+                          {cbmethod, cbmethod->lineEdit(), "analysis.METHOD"},
+                          {cbcalculation, cbcalculation->lineEdit(), "analysis.CALCULATE"},
+                          {edthreshold, edthreshold, "analysis.THRESHOLD"}});
     for (const CheckedField& checked : checkedFields) {
-        refuseWhenLeft(checked.edit, checked.check);
+        setFieldRuleOf(checked.field, fieldRule(checked.rule));
+        refuseWhenLeft(checked.edit, [checked](const QString& text) { return checked.refusal(text); });
     }
+    takeRule(edfile, "analysis.FILE");
 }
 
 QString AnalysisDialog::fillEmptyPeriod()
@@ -202,7 +210,7 @@ QString AnalysisDialog::fillEmptyPeriod()
 bool AnalysisDialog::isReadable(const QString& modelledProblem)
 {
     for (const CheckedField& checked : checkedFields) {
-        if (const QString refusal = checked.check(checked.edit->text()); !refusal.isEmpty()) {
+        if (const QString refusal = checked.refusal(checked.edit->text()); !refusal.isEmpty()) {
             prompter().message(fieldRefusal(checked.field, refusal), Prompter::Icon::Error);
             return false;
         }

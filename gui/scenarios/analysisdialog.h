@@ -116,7 +116,10 @@ private:
     {
         QWidget* field;
         QLineEdit* edit; // the field, or the combo box's edit
-        std::function<QString(const QString&)> check;
+        QString rule;    // its key in the table of field rules
+        std::function<QString(const QString&)> extra = {}; // what it refuses beyond the rule
+
+        QString refusal(const QString& text) const;
     };
     std::vector<CheckedField> checkedFields;
 };

@@ -369,12 +369,6 @@ QString periodFieldRefusal(int index, const QString& text)
     return value ? periodPartRefusal(index, *value) : notInteger(text);
 }
 
-QString averagingRefusal(const QString& text)
-{
-    return text.trimmed().isEmpty() || averagingHours(text) ? QString()
-                                                            : "'" + text + "' is not a whole number of hours above 0";
-}
-
 QString receptorsRefusal(const QString& text)
 {
     const QStringList numbers = text.split(' ', Qt::SkipEmptyParts);
@@ -388,11 +382,6 @@ QString receptorsRefusal(const QString& text)
         }
     }
     return {};
-}
-
-QString numberRefusal(const QString& text)
-{
-    return fieldInput({ColumnKind::Float}, text).error;
 }
 
 std::optional<int> missingPeriodPart(const AnalysisSettings& spec)

@@ -60,15 +60,12 @@ ModelledPeriod modelledPeriod(const QSqlRecord& run, const QString& projectDir);
 // otherwise as given.
 AnalysisSettings withModelledPeriod(AnalysisSettings spec, const ModelledPeriod& modelled);
 
-// Why the analyser cannot read a text typed into a field of the form, checked where it is
-// typed; empty when it can, and for an empty field. The period's parts (index 0 to 7: start
-// year, month, day, hour, then the end's) are whole numbers a date can have; the averaging a
-// whole number of hours above 0; the receptors ALL or receptor numbers; the location and the
-// threshold numbers.
+// Why the analyser cannot read a text typed into a field of the form, beyond the field's rule,
+// checked where it is typed; empty when it can, and for an empty field. The period's parts
+// (index 0 to 7: start year, month, day, hour, then the end's) are whole numbers a date can
+// have; the receptors ALL or receptor numbers.
 QString periodFieldRefusal(int index, const QString& text);
-QString averagingRefusal(const QString& text);
 QString receptorsRefusal(const QString& text);
-QString numberRefusal(const QString& text);
 // The index of the first empty part of the period (0 to 7); none when all eight are given.
 // hasNoPeriod: all eight are empty.
 std::optional<int> missingPeriodPart(const AnalysisSettings& spec);

@@ -4,6 +4,7 @@
 #include "common/prompter.h"
 #include "common/textfilewriter.h"
 #include "analysisemissioneditor_core.h"
+#include "projectdb/checkedcelldelegate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,6 +34,7 @@ AnalysisEmissionEditor::AnalysisEmissionEditor(const QString& projectDir, QWidge
     bDone = new QPushButton("Done", this);
     layOutGridDialog(*this, *Sources, {bRevert, bSave, bDone});
     showGrid(*Sources, StringGrid(kDesignedRows, QStringList{QString(), QString()}), 1, {kColumnWidth, kColumnWidth});
+    checkCells(Sources, ruledColumns({"", "analysis.EMISSION"}), gridTitle);
     connect(bRevert, &QPushButton::clicked, this, &AnalysisEmissionEditor::bRevertClick);
     connect(bSave, &QPushButton::clicked, this, &AnalysisEmissionEditor::bSaveClick);
     connect(bDone, &QPushButton::clicked, this, &AnalysisEmissionEditor::bDoneClick);

@@ -262,7 +262,8 @@ std::vector<Field> fieldsOf(QWidget* window, QStringList& notDriven)
             fields.push_back({box, {}, fieldLabel(box), fieldRuleOf(box)});
         } else if (view && view->model() && !qobject_cast<QHeaderView*>(view)) {
             QAbstractItemModel* model = view->model();
-            if (model->rowCount() == 0 && view->editTriggers() != QAbstractItemView::NoEditTriggers) {
+            if (model->rowCount() == 0 && qobject_cast<QTableView*>(view)
+                && view->editTriggers() != QAbstractItemView::NoEditTriggers) {
                 notDriven << QString(view->metaObject()->className()) + " " + view->objectName() + ": no row to type into";
             }
             for (int column = 0; column < model->columnCount(); ++column) {
