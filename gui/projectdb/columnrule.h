@@ -17,6 +17,7 @@ struct ColumnRule
 {
     ColumnKind kind = ColumnKind::Text;
     int size = 0; // characters a text column holds; 0 for no limit
+    int decimals = -1; // the scale a number column declares (numeric(10, 1): 1); -1 for none
 };
 
 ColumnRule columnRuleOf(const QString& declaredType);

@@ -1,7 +1,10 @@
 #include "scenariorunsearch.h"
 
+#include "projectdb/numbercelldelegate.h"
+
 #include <QSqlRecord>
 #include <QSqlTableModel>
+#include <QTableView>
 
 namespace {
 
@@ -36,4 +39,5 @@ QStringList searchedTitles(const QSqlTableModel& runs)
 ScenarioRunSearch::ScenarioRunSearch(QSqlTableModel& runs, QWidget* owner)
     : RunSearch(runs, searchedColumns(runs), searchedTitles(runs), owner)
 {
+    showNumbers(runsgrid); // the scenarios' values, as the scenario list shows them
 }
