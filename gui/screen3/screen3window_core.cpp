@@ -56,6 +56,39 @@ const QString kNoReceptors = "No Receptor Distances Defined!";
 const QString kNoTerrain = "No Terrain Distances Defined!";
 constexpr int kStateLines = 43;
 
+// What SCREEN3 refuses of a number: it answers "YOU HAVE ENTERED AN UNACCEPTABLE VALUE" or
+// "TRY AGAIN" and reads the answers after it as the answers to other questions. Emission
+// rates and an area's sides must be above 0, the wind speed 1 m/s or more, heights, sizes,
+// temperatures, flows and distances 0 or more.
+struct NumberRange
+{
+    const char* key;
+    double least;
+    bool isLeastTaken;
+};
+
+const NumberRange kNumberRanges[] = {
+    {"memiss", 0, false}, {"aemiss", 0, false}, {"xlen", 0, false},   {"ylen", 0, false},
+    {"ht", 0, true},      {"stdia", 0, true},   {"sttemp", 0, true},  {"syinit", 0, true},
+    {"szinit", 0, true},  {"heat", 0, true},    {"flow", 0, true},    {"edflag", 0, true},
+    {"edbht", 0, true},   {"edblen", 0, true},  {"edbwid", 0, true},  {"edterht", 0, true},
+    {"edstart", 0, true}, {"edend", 0, true},   {"edwind", 1, true},
+};
+
+QString rangeRefusal(const NumberRange& range, double value, const QString& text)
+{
+    const bool isTaken = range.isLeastTaken ? value >= range.least : value > range.least;
+    if (isTaken) {
+        return {};
+    }
+    return "'" + text + "' is " + (range.isLeastTaken ? "below " : "not above ") + FloatToStr(range.least)
+        + ", which SCREEN3 refuses";
+}
+
+// A receptor list's distance ends the list at 0 (below 1 m for all sources but areas), and
+// one beyond 100 km SCREEN3 asks again for; a terrain height below 0 it asks again for too.
+constexpr double kMaxListDistance = 100000;
+
 // The form's texts by the names the form shows them with (check boxes hold Y or N).
 const NamedKey kTextFields[] = {
     {"edrunid", "Run ID"},           {"edruntit", "Title"},
@@ -493,8 +526,13 @@ QString screenValueRefusal(const QString& key, const QString& text)
         return choiceRefusal(text, kSourceTypes);
     }
     // SCREEN3 reads its numbers list-directed, where a D exponent is one too.
-    const bool isNumber = readNumber(QString(text).replace('d', 'e').replace('D', 'e')).has_value();
-    return isNumber ? QString() : "'" + text + "' is not a number";
+    const std::optional<double> number = readNumber(QString(text).replace('d', 'e').replace('D', 'e'));
+    if (!number) {
+        return "'" + text + "' is not a number";
+    }
+    const auto range = std::find_if(std::begin(kNumberRanges), std::end(kNumberRanges),
+                                    [&key](const NumberRange& r) { return key == r.key; });
+    return range == std::end(kNumberRanges) ? QString() : rangeRefusal(*range, *number, text);
 }
 
 QString screenPlace(const ScreenValues& values, const QString& name)
@@ -532,29 +570,56 @@ QString ScreenValuesProblem(const ScreenValues& values)
     return {};
 }
 
-QString receptorListProblem(const QVector<QStringList>& rows)
+QString receptorCellRefusal(int column, const QString& text)
 {
+    if (text.trimmed().isEmpty() || column > 1) {
+        return {};
+    }
+    const FieldInput number = fieldInput({ColumnKind::Float}, text);
+    if (!number.error.isEmpty()) {
+        return number.error;
+    }
+    const double value = number.value.toDouble();
+    if (column == 0 && (value <= 0 || value > kMaxListDistance)) {
+        return "'" + text + "' is no distance SCREEN3 takes: above 0 and at most 100000 m (0 ends its list)";
+    }
+    if (column == 1 && value < 0) {
+        return "'" + text + "' is below 0, which SCREEN3 refuses";
+    }
+    return {};
+}
+
+QString receptorListProblem(const QVector<QStringList>& rows, const std::function<QString(const QString&)>& place)
+{
+    const auto at = [&place](const QString& what) { return place ? place(what) : what; };
+    // Rows are counted from the first below the titles, as the grid numbers them.
     qsizetype emptyRow = -1;
     for (qsizetype row = 0; row < rows.size(); ++row) {
-        const QString place = "Row " + QString::number(row + 1) + " of the list";
+        const QString name = row == 0 ? QString("the title row") : "row " + QString::number(row);
         for (const QString& cell : rows[row]) {
             if (hasControlCharacter(cell)) {
-                return controlCharacterMessage(place);
+                return controlCharacterMessage(at(name));
             }
         }
         if (row == 0) {
             continue;
         }
+        for (int column = 0; column < 2; ++column) {
+            const QString refusal = receptorCellRefusal(column, rows[row].value(column));
+            if (!refusal.isEmpty()) {
+                return at(rows[0].value(column).trimmed() + " of " + name) + ": " + refusal;
+            }
+        }
         const bool hasDistance = !rows[row].value(0).trimmed().isEmpty();
         const bool hasHeight = !rows[row].value(1).trimmed().isEmpty();
         if (hasDistance != hasHeight) {
-            return place + (hasDistance ? " has a distance and no height" : " has a height and no distance")
+            return at(name) + (hasDistance ? ": has a distance and no height" : ": has a height and no distance")
                 + ": SCREEN3 would take the empty one as 0.";
         }
         if (!hasDistance) {
             emptyRow = emptyRow < 0 ? row : emptyRow;
         } else if (emptyRow > 0) {
-            return place + " follows the empty row " + QString::number(emptyRow + 1)
+            return at(name) + ": follows the empty row " + QString::number(emptyRow)
                 + ": the list is read up to its first empty row.";
         }
     }
@@ -724,7 +789,8 @@ QString storeSourceRows(const QString& sourceType, const QStringList& cells, Scr
             return controlCharacterMessage(place(rows[i].caption));
         }
         // The volume flow is a number too, though no value keeps it.
-        if (const QString refusal = screenValueRefusal("flow", cells.value(i)); !refusal.isEmpty()) {
+        const QString key = rows[i].key.isEmpty() ? QString("flow") : rows[i].key;
+        if (const QString refusal = screenValueRefusal(key, cells.value(i)); !refusal.isEmpty()) {
             return place(rows[i].caption) + ": " + refusal;
         }
     }
