@@ -7,6 +7,7 @@
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
 #include "projectdb/columnrule.h"
+#include "projectdb/fieldrules.h"
 #include "runs/modelprograms.h"
 #include "runs/programrun.h"
 #include "runs/programverdict.h"
@@ -55,39 +56,6 @@ const QString kTerrainFile = "complexrec.csv";
 const QString kNoReceptors = "No Receptor Distances Defined!";
 const QString kNoTerrain = "No Terrain Distances Defined!";
 constexpr int kStateLines = 43;
-
-// What SCREEN3 refuses of a number: it answers "YOU HAVE ENTERED AN UNACCEPTABLE VALUE" or
-// "TRY AGAIN" and reads the answers after it as the answers to other questions. Emission
-// rates and an area's sides must be above 0, the wind speed 1 m/s or more, heights, sizes,
-// temperatures, flows and distances 0 or more.
-struct NumberRange
-{
-    const char* key;
-    double least;
-    bool isLeastTaken;
-};
-
-const NumberRange kNumberRanges[] = {
-    {"memiss", 0, false}, {"aemiss", 0, false}, {"xlen", 0, false},   {"ylen", 0, false},
-    {"ht", 0, true},      {"stdia", 0, true},   {"sttemp", 0, true},  {"syinit", 0, true},
-    {"szinit", 0, true},  {"heat", 0, true},    {"flow", 0, true},    {"edflag", 0, true},
-    {"edbht", 0, true},   {"edblen", 0, true},  {"edbwid", 0, true},  {"edterht", 0, true},
-    {"edstart", 0, true}, {"edend", 0, true},   {"edwind", 1, true},
-};
-
-QString rangeRefusal(const NumberRange& range, double value, const QString& text)
-{
-    const bool isTaken = range.isLeastTaken ? value >= range.least : value > range.least;
-    if (isTaken) {
-        return {};
-    }
-    return "'" + text + "' is " + (range.isLeastTaken ? "below " : "not above ") + FloatToStr(range.least)
-        + ", which SCREEN3 refuses";
-}
-
-// A receptor list's distance ends the list at 0 (below 1 m for all sources but areas), and
-// one beyond 100 km SCREEN3 asks again for; a terrain height below 0 it asks again for too.
-constexpr double kMaxListDistance = 100000;
 
 // The form's texts by the names the form shows them with (check boxes hold Y or N).
 const NamedKey kTextFields[] = {
@@ -530,9 +498,7 @@ QString screenValueRefusal(const QString& key, const QString& text)
     if (!number) {
         return "'" + text + "' is not a number";
     }
-    const auto range = std::find_if(std::begin(kNumberRanges), std::end(kNumberRanges),
-                                    [&key](const NumberRange& r) { return key == r.key; });
-    return range == std::end(kNumberRanges) ? QString() : rangeRefusal(*range, *number, text);
+    return rangeRefusal(fieldRule("screen3." + key), text, *number);
 }
 
 QString screenPlace(const ScreenValues& values, const QString& name)
@@ -572,21 +538,10 @@ QString ScreenValuesProblem(const ScreenValues& values)
 
 QString receptorCellRefusal(int column, const QString& text)
 {
-    if (text.trimmed().isEmpty() || column > 1) {
+    if (column > 1) {
         return {};
     }
-    const FieldInput number = fieldInput({ColumnKind::Float}, text);
-    if (!number.error.isEmpty()) {
-        return number.error;
-    }
-    const double value = number.value.toDouble();
-    if (column == 0 && (value <= 0 || value > kMaxListDistance)) {
-        return "'" + text + "' is no distance SCREEN3 takes: above 0 and at most 100000 m (0 ends its list)";
-    }
-    if (column == 1 && value < 0) {
-        return "'" + text + "' is below 0, which SCREEN3 refuses";
-    }
-    return {};
+    return ruledInput(column == 0 ? "screen3.distance" : "screen3.height", text).error;
 }
 
 QString receptorListProblem(const QVector<QStringList>& rows, const std::function<QString(const QString&)>& place)

@@ -38,9 +38,10 @@ struct ScreenValues
 };
 
 // Why SCREEN3 cannot read text as the value of the form's field or the source's value of that
-// key: a number field (heights, distances, wind speed, every source value) takes one number,
-// the stability 1 to 6, the source type one of its four. Empty when it can, and for an empty
-// text (an answer left out, or an incomplete set-up SCREEN3 tells of).
+// key: a number field (heights, distances, wind speed, every source value) takes one number in
+// the range its rule "screen3.<key>" gives (a diameter not negative), the stability 1 to 6,
+// the source type one of its four. Empty when it can, and for an empty text (an answer left
+// out, or an incomplete set-up SCREEN3 tells of).
 QString screenValueRefusal(const QString& key, const QString& text);
 // The form's texts taken as they stand (run id, title, source id), which refuse only a line end.
 bool isScreenText(const QString& key);
@@ -55,8 +56,8 @@ QString screenPlace(const ScreenValues& values, const QString& name);
 QString ScreenValuesProblem(const ScreenValues& values);
 
 // Why SCREEN3 cannot take text in a column of a receptor list (0 the distance, 1 the height):
-// a distance must be above 0 (0 ends the list) and at most 100 km, a height 0 or more. Empty
-// when it can, and for an empty cell.
+// a distance must be above 0 (0 ends the list) and at most 100 km, a height 0 or more (the
+// rules "screen3.distance" and "screen3.height"). Empty when it can, and for an empty cell.
 QString receptorCellRefusal(int column, const QString& text);
 
 // The same for the cells of a receptor list (the title row first); also refused: a row

@@ -165,16 +165,11 @@ TEST_F(ScreenFolder, AnswerFileThatCannotBeWrittenWhole)
         {{header, {"", "12"}}, "row 1: has a height and no distance: SCREEN3 would take the empty one as 0."},
         {{header, {"500", "12"}, {"", ""}, {"900", "1"}},
          "row 3: follows the empty row 2: the list is read up to its first empty row."},
-        {{header, {"500", "12"}, {"-100", "12"}},
-         "Distance (m) of row 2: '-100' is no distance SCREEN3 takes: above 0 and at most 100000 m (0 ends its "
-         "list)"},
-        {{header, {"0", "12"}},
-         "Distance (m) of row 1: '0' is no distance SCREEN3 takes: above 0 and at most 100000 m (0 ends its list)"},
-        {{header, {"100001", "12"}},
-         "Distance (m) of row 1: '100001' is no distance SCREEN3 takes: above 0 and at most 100000 m (0 ends its "
-         "list)"},
+        {{header, {"500", "12"}, {"-100", "12"}}, "Distance (m) of row 2: '-100' is not above 0 and at most 100000"},
+        {{header, {"0", "12"}}, "Distance (m) of row 1: '0' is not above 0 and at most 100000"},
+        {{header, {"100001", "12"}}, "Distance (m) of row 1: '100001' is not above 0 and at most 100000"},
         {{header, {"100000", "0"}}, ""},
-        {{header, {"500", "-5"}}, "Height (m) of row 1: '-5' is below 0, which SCREEN3 refuses"},
+        {{header, {"500", "-5"}}, "Height (m) of row 1: '-5' is negative"},
         {{header, {"500", "1,5"}}, "Height (m) of row 1: '1,5' is not a valid floating point value"},
     };
     for (const auto& list : kLists) {
@@ -342,11 +337,9 @@ TEST(Screen3WindowCore, SourceDetailRowsAndTheVelocityFromTheFlow)
         const char* message;
     } kRefused[] = {
         {"POINT", {"1", "30", "-5", "400", "15", ""},
-         "Screen Model, Source Detail, Diameter (m): '-5' is below 0, which SCREEN3 refuses"},
-        {"AREA", {"0", "3", "10", "20", ""},
-         "Screen Model, Source Detail, Emission Rate (g/s): '0' is not above 0, which SCREEN3 refuses"},
-        {"POINT", {"1", "30", "2", "400", "", "-3"},
-         "Screen Model, Source Detail, Volume Flow (m3/s): '-3' is below 0, which SCREEN3 refuses"},
+         "Screen Model, Source Detail, Diameter (m): '-5' is negative"},
+        {"AREA", {"0", "3", "10", "20", ""}, "Screen Model, Source Detail, Emission Rate (g/s): '0' is not above 0"},
+        {"POINT", {"1", "30", "2", "400", "", "-3"}, "Screen Model, Source Detail, Volume Flow (m3/s): '-3' is negative"},
     };
     for (const auto& c : kRefused) {
         SCOPED_TRACE(c.message);
@@ -376,18 +369,18 @@ TEST(Screen3WindowCore, NumbersScreen3Refuses)
         const char* text;
         const char* refusal;
     } kCases[] = {
-        {"edstart", "-100", "'-100' is below 0, which SCREEN3 refuses"},
+        {"edstart", "-100", "'-100' is negative"},
         {"edstart", "0", ""},
-        {"edend", "-1", "'-1' is below 0, which SCREEN3 refuses"},
-        {"edwind", "0.5", "'0.5' is below 1, which SCREEN3 refuses"},
+        {"edend", "-1", "'-1' is negative"},
+        {"edwind", "0.5", "'0.5' is below 1"},
         {"edwind", "1", ""},
-        {"memiss", "0", "'0' is not above 0, which SCREEN3 refuses"},
+        {"memiss", "0", "'0' is not above 0"},
         {"aemiss", "1E-6", ""},
-        {"xlen", "-1", "'-1' is not above 0, which SCREEN3 refuses"},
-        {"stdia", "-5", "'-5' is below 0, which SCREEN3 refuses"},
+        {"xlen", "-1", "'-1' is not above 0"},
+        {"stdia", "-5", "'-5' is negative"},
         {"stdia", "0", ""},
-        {"edterht", "-1d0", "'-1d0' is below 0, which SCREEN3 refuses"},
-        {"edflag", "-1.5", "'-1.5' is below 0, which SCREEN3 refuses"},
+        {"edterht", "-1d0", "'-1d0' is negative"},
+        {"edflag", "-1.5", "'-1.5' is negative"},
         {"stvel", "-5", ""}, // SCREEN3 takes a velocity as it is
         {"edruntit", "-5", ""},
     };
@@ -396,7 +389,7 @@ TEST(Screen3WindowCore, NumbersScreen3Refuses)
         EXPECT_EQ(screenValueRefusal(c.key, c.text), c.refusal);
     }
     EXPECT_EQ(ScreenValuesProblem(screenValues({{"edrunid", "R1"}, {"edstart", "-100"}}, {})),
-              "Screen Model, Start (m) (run R1): '-100' is below 0, which SCREEN3 refuses");
+              "Screen Model, Start (m) (run R1): '-100' is negative");
 }
 
 // A run is reported done only when SCREEN3's words say so; otherwise the code, then what

@@ -421,7 +421,7 @@ TEST_F(ScreenWindowTest, FieldsTakeOnlyWhatScreen3Reads)
         {"edterht", "ten", "Screen Model, Terrain Height (m) (run T1): 'ten' is not a number"},
         {"edbwid", "5 m", "Screen Model, Building Width (m) (run T1): '5 m' is not a number"},
         {"edend", "1,000", "Screen Model, End (m) (run T1): '1,000' is not a number"},
-        {"edstart", "-100", "Screen Model, Start (m) (run T1): '-100' is below 0, which SCREEN3 refuses"},
+        {"edstart", "-100", "Screen Model, Start (m) (run T1): '-100' is negative"},
         {"cbstab", "7", "Screen Model, Stability (run T1): '7' is not one of 1, 2, 3, 4, 5, 6"},
         {"csourcetype", "STACK", "Screen Model, Source Type (run T1): 'STACK' is not one of POINT, VOLUME, AREA, FLARE"},
     };
@@ -491,8 +491,7 @@ TEST_F(ScreenWindowTest, ReceptorRowsAndSourceValuesAsScreen3TakesThem)
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
     QApplication::processEvents();
-    const QString refused = place + "Distance (m) of row 1 (run R1): '-100' is no distance SCREEN3 takes: above 0 "
-                                    "and at most 100000 m (0 ends its list)";
+    const QString refused = place + "Distance (m) of row 1 (run R1): '-100' is not above 0 and at most 100000";
     EXPECT_EQ(env.prompter().texts(), QStringList{refused});
     EXPECT_EQ(list.datagrid->item(1, 0)->text(), "");
     if (auto* reopened = qobject_cast<QLineEdit*>(list.datagrid->indexWidget(distance))) {
@@ -536,7 +535,7 @@ TEST_F(ScreenWindowTest, ReceptorRowsAndSourceValuesAsScreen3TakesThem)
     });
     form.bsrcdetailClick();
     EXPECT_EQ(env.prompter().texts(),
-              QStringList(2, "Screen Model, Source Detail, Diameter (m) (run R1): '-5' is below 0, which SCREEN3 refuses"));
+              QStringList(2, "Screen Model, Source Detail, Diameter (m) (run R1): '-5' is negative"));
     EXPECT_EQ(form.values().sourceValue("stdia"), "");
 }
 
@@ -609,7 +608,8 @@ TEST_F(ScreenWindowTest, ReceptorListEntry)
     QCoreApplication::sendEvent(reopened.datagrid, &enter);
     reopened.datagrid->setItem(2, 0, new QTableWidgetItem("750"));
     reopened.bsaveClick();
-    EXPECT_EQ(env.prompter().lastText(), "row 2: has a distance and no height: SCREEN3 would take the empty one as 0.");
+    EXPECT_EQ(env.prompter().lastText(),
+              "Receptor Data Entry, row 2: has a distance and no height: SCREEN3 would take the empty one as 0.");
     EXPECT_EQ(readAll(runs("discrec.csv")), "Dist,Ht\r\n250,4\r\n");
 
     // A refused cell is named by the same row number as the Save's refusal.
