@@ -2,6 +2,7 @@
 
 #include "appstate/workingstate.h"
 #include "buildings/receptorfile.h"
+#include "common/fieldguard.h"
 #include "common/gridtable.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
@@ -33,7 +34,9 @@ QTableWidget* newDayGrid(QWidget* parent)
     auto* grid = newGridTable(parent);
     grid->horizontalHeader()->setDefaultSectionSize(50);
     grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    checkCells(grid, numberCell);
+    checkCells(grid, numberCell, [grid](const QModelIndex& index) {
+        return backgroundCellName(gridOf(*grid), index.row(), index.column());
+    });
     return grid;
 }
 
@@ -48,6 +51,18 @@ BackgroundEditor::BackgroundEditor(RunBase& runbase, const WorkingState& state, 
     , isOzone(owner && owner->objectName() == "bozone")
 {
     setWindowTitle("Time Variation of Background");
+    // Refusals name the plant whose values these are and the run whose keyword lays them out.
+    setFieldPlace(this, windowTitle(), [this] {
+        const QString run = this->state.currentRunId.trimmed();
+        QStringList owner;
+        if (!rows.plantId.isEmpty()) {
+            owner << "plant " + rows.plantId;
+        }
+        if (!run.isEmpty()) {
+            owner << "run " + run;
+        }
+        return owner.join(", ");
+    });
     resize(662, 447);
     JvPageControl1 = new QTabWidget(this);
     for (const DayGrid& page : dayGridsInTabOrder()) {
@@ -106,6 +121,7 @@ QWidget* BackgroundEditor::buildBottomPanel()
     bfill = new QPushButton("Fill Selected with ->", panel);
     connect(bfill, &QPushButton::clicked, this, &BackgroundEditor::bfillClick);
     fillval = new QLineEdit(panel);
+    fillval->setAccessibleName("Fill value");
     Save = new QPushButton("Save", panel);
     connect(Save, &QPushButton::clicked, this, &BackgroundEditor::SaveClick);
     Cancel = new QPushButton("Exit", panel);
@@ -211,8 +227,9 @@ void BackgroundEditor::SaveClick()
     for (int number = 1; number <= kDayGridCount; ++number) {
         cells[std::size_t(number - 1)] = gridOf(*sgrid(number));
     }
+    const GridPlace place = [this](int number, const QString& what) { return fieldPlace(sgrid(number), what); };
     for (const QString& message :
-         SaveBackgroundGrids(runbase.database(), rows, keyword, sectorNumber, cells)) {
+         SaveBackgroundGrids(runbase.database(), rows, keyword, sectorNumber, cells, place)) {
         prompter().message(message, Prompter::Icon::Error);
     }
 }
@@ -255,7 +272,7 @@ void BackgroundEditor::bfillClick()
 {
     // What no cell can hold is refused, as a typed cell is, before any cell changes.
     if (!readNumber(fillval->text())) {
-        prompter().message(notANumberText(fillval->text()) + ". Please re-enter value!",
+        prompter().message(fieldRefusal(fillval, notANumberText(fillval->text()) + ". Please re-enter value!"),
                            Prompter::Icon::Error);
         return;
     }
@@ -284,7 +301,8 @@ void BackgroundEditor::sgridExitCell(QTableWidget* grid, QTableWidgetItem* item)
     if (readNumber(item->text())) {
         return;
     }
-    prompter().message(notANumberText(item->text()) + ". Please re-enter value!",
+    const QString cell = backgroundCellName(gridOf(*grid), item->row(), item->column());
+    prompter().message(fieldPlace(grid, cell) + ": " + notANumberText(item->text()) + ". Please re-enter value!",
                        Prompter::Icon::Warning);
     grid->setCurrentCell(item->row(), std::min(item->column() + 1, grid->columnCount() - 1));
 }
@@ -327,8 +345,11 @@ void BackgroundEditor::bimportClick()
         return;
     }
     StringGrid cells = gridOf(*activeGrid());
-    if (const QString error = importGridLines(lines, cells); !error.isEmpty()) {
-        prompter().message(QDir::toNativeSeparators(*path) + ": " + error, Prompter::Icon::Warning);
+    const auto place = [this, &path](const QString& what) {
+        return fieldPlace(activeGrid(), what + " of " + QDir::toNativeSeparators(*path));
+    };
+    if (const QString error = importGridLines(lines, cells, place); !error.isEmpty()) {
+        prompter().message(error, Prompter::Icon::Warning);
         return;
     }
     showGridOf(activeGrid(), cells);

@@ -134,16 +134,6 @@ QString cellOf(const StringGrid& grid, int column, int row)
     return row < grid.size() ? grid[row].value(column) : QString();
 }
 
-QString rowPlace(const KeywordLayout& layout, const RowUpdate& update)
-{
-    const QString title = rowTitle(layout, update.row).trimmed();
-    QString place = dayGrid(update.gridNumber).caption + ", row " + QString::number(update.row);
-    if (layout.rows != PeriodRows::WindClasses && !title.isEmpty()) {
-        place += " (" + title + ")";
-    }
-    return place;
-}
-
 // Makes the row of a period key when the plant has none yet; empty on success.
 QString ensurePeriodRow(const QSqlDatabase& db, const BackgroundRows& rows, const QString& keyword,
                         int key)
@@ -160,9 +150,9 @@ QString ensurePeriodRow(const QSqlDatabase& db, const BackgroundRows& rows, cons
     return insert.exec() ? QString() : RunBase::driverText(insert.lastError());
 }
 
-// Empty when the row was written, else what went wrong.
+// Empty when the row was written, else what went wrong; badCell is the cell that is no number.
 QString writeRow(const QSqlDatabase& db, const BackgroundRows& rows, int sector,
-                 const RowUpdate& update, const StringGrid& grid)
+                 const RowUpdate& update, const StringGrid& grid, QPair<int, int>& badCell)
 {
     QStringList assignments;
     for (const QString& column : update.columns) {
@@ -177,6 +167,7 @@ QString writeRow(const QSqlDatabase& db, const BackgroundRows& rows, int sector,
         const QString text = cellOf(grid, column, row);
         const std::optional<double> value = readNumber(text);
         if (!value) {
+            badCell = qMakePair(column, row);
             return notANumberText(text);
         }
         query.addBindValue(*value);
@@ -187,25 +178,35 @@ QString writeRow(const QSqlDatabase& db, const BackgroundRows& rows, int sector,
     return query.exec() ? QString() : RunBase::driverText(query.lastError());
 }
 
-// Empty when the grid was written whole, else the message of its failed row.
+// Empty when the grid was written whole, else the message of its failed row or cell.
 QString writeGrid(const QSqlDatabase& db, const BackgroundRows& rows, int sector,
-                  const KeywordLayout& layout, int gridNumber, const StringGrid& grid)
+                  const KeywordLayout& layout, int gridNumber, const StringGrid& grid, const GridPlace& place)
 {
-    const QString prefix = "Error saving to Plant Base: ";
+    const auto message = [&](const QString& what, const QString& error) {
+        const QString where = place ? place(gridNumber, what)
+                                    : dayGrid(gridNumber).caption + (what.isEmpty() ? QString() : ", " + what);
+        return where + ": Error saving to Plant Base: " + error;
+    };
     TransactionGuard guard(db);
     if (!guard.isActive()) {
-        return prefix + guard.error();
+        return message({}, guard.error());
     }
     for (const RowUpdate& update : updatesOfGrid(layout, gridNumber)) {
+        QPair<int, int> badCell(-1, -1);
         QString error = ensurePeriodRow(db, rows, layout.keyword, periodKey(sector, update.period));
         if (error.isEmpty()) {
-            error = writeRow(db, rows, sector, update, grid);
+            error = writeRow(db, rows, sector, update, grid, badCell);
         }
-        if (!error.isEmpty()) {
-            return prefix + rowPlace(layout, update) + ": " + error;
+        if (error.isEmpty()) {
+            continue;
         }
+        // A refused update of the wind-speed classes is one row of them all.
+        const QString what = badCell.first >= 0 ? backgroundCellName(grid, badCell.second, badCell.first)
+            : layout.rows == PeriodRows::WindClasses ? QString()
+                                                     : backgroundCellName(grid, update.row, 0);
+        return message(what, error);
     }
-    return guard.commit() ? QString() : prefix + guard.error();
+    return guard.commit() ? QString() : message({}, guard.error());
 }
 
 // Reads the row of one period key; empty on success, else the database's text.
@@ -323,16 +324,32 @@ StringGrid keywordGrid(const KeywordLayout& layout, int gridNumber, const ValueB
             const QString& text = layout.rows == PeriodRows::WindClasses
                 ? buffer.entry(kWindSpeedPeriod, dayColumn, row)
                 : buffer.entry(periods[row - 1], dayColumn, hour);
-            cells << text;
+            cells << (text.isEmpty() ? kEmptyCellText : text);
         }
         grid << cells;
     }
     return grid;
 }
 
+QString backgroundCellName(const StringGrid& grid, int row, int column)
+{
+    const QString corner = grid.value(0).value(0).trimmed();
+    // Numbered titles (hours, wind-speed classes) carry the corner's word.
+    const auto titled = [&corner](const QString& title) {
+        return IsAllDigits(title) ? corner + " " + title.trimmed() : title.trimmed();
+    };
+    const QString rowTitle = grid.value(row).value(0).trimmed();
+    QString name = rowTitle.isEmpty() ? "row " + QString::number(row) : titled(rowTitle);
+    if (column > 0) {
+        const QString columnTitle = grid.value(0).value(column).trimmed();
+        name += ", " + (columnTitle.isEmpty() ? "column " + QString::number(column) : titled(columnTitle));
+    }
+    return name;
+}
+
 QStringList SaveBackgroundGrids(const QSqlDatabase& db, const BackgroundRows& rows,
                                 const QString& keyword, int sector,
-                                const std::array<StringGrid, kDayGridCount>& grids)
+                                const std::array<StringGrid, kDayGridCount>& grids, const GridPlace& place)
 {
     const std::optional<KeywordLayout> layout = keywordLayout(keyword);
     if (!layout) {
@@ -341,7 +358,7 @@ QStringList SaveBackgroundGrids(const QSqlDatabase& db, const BackgroundRows& ro
     QStringList messages;
     for (int gridNumber : layout->grids) {
         const QString message =
-            writeGrid(db, rows, sector, *layout, gridNumber, grids[std::size_t(gridNumber - 1)]);
+            writeGrid(db, rows, sector, *layout, gridNumber, grids[std::size_t(gridNumber - 1)], place);
         if (message.isEmpty()) {
             continue;
         }
@@ -380,16 +397,20 @@ QString backgroundGridFileName(const QString& runId, const QString& page, int se
     return "run" + TrimControls(runId) + page + "_" + QString::number(sector) + ".csv";
 }
 
-QString importGridLines(const QStringList& lines, StringGrid& grid)
+QString importGridLines(const QStringList& lines, StringGrid& grid,
+                        const std::function<QString(const QString&)>& place)
 {
     QVector<QStringList> fields;
     qsizetype columns = 2;
     for (int line = 0; line < lines.size(); ++line) {
         fields << gridCsvCells(lines[line]);
         for (int field = 1; line > 0 && field < fields.last().size(); ++field) {
-            if (!readNumber(fields.last()[field])) {
-                return "Line " + QString::number(line + 1) + ", field " + QString::number(field + 1)
-                       + ": " + notANumberText(fields.last()[field]);
+            QString& text = fields.last()[field];
+            if (text.trimmed().isEmpty()) {
+                text = kEmptyCellText; // as the grid shows an empty entry
+            } else if (!readNumber(text)) {
+                const QString what = "line " + QString::number(line + 1) + ", field " + QString::number(field + 1);
+                return (place ? place(what) : what) + ": " + notANumberText(text);
             }
         }
         columns = std::max(columns, fields.last().size());

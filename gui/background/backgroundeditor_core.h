@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 inline constexpr int kPeriodsPerSectorBlock = 18;
@@ -18,6 +19,9 @@ inline constexpr int kHoursPerDay = 24;
 inline constexpr int kValuesPerPeriod = 192; // eight day columns of 24 hours
 inline constexpr int kWindSpeedClasses = 6;
 inline constexpr int kDayGridCount = 9;
+
+// What a value cell shows for an entry nothing was loaded into.
+inline const QString kEmptyCellText = QStringLiteral("0.00");
 
 // The value columns' day groups in table order: MON 0 ... SUN 6, WKD 7.
 extern const QStringList kDayColumnPrefixes;
@@ -86,19 +90,29 @@ QString LoadBackgroundSector(const QSqlDatabase& db, const BackgroundRows& rows,
                              ValueBuffer& buffer);
 
 // The grid of one of the layout's grids, title row and column included, cells from the
-// buffer ("0.00" for an empty entry).
+// buffer (kEmptyCellText for an empty entry, so an exported grid reads back as it is).
 StringGrid keywordGrid(const KeywordLayout& layout, int gridNumber, const ValueBuffer& buffer);
+
+// Where a message of a grid is: place(grid number, cell or row name as backgroundCellName
+// gives it, empty for the whole grid) gives "<window>, <sheet>, <cell> (<owner>)".
+using GridPlace = std::function<QString(int gridNumber, const QString& what)>;
+
+// How a message names a cell of a grid (title row and column included): its row's and its
+// column's titles, "SPRING, HOUR 5", "JAN, ALL HRS", "SPEED 3, ALL PERIODS"; "row <n>" for a
+// row without a title. A column of 0 names the row alone.
+QString backgroundCellName(const StringGrid& grid, int row, int column);
 
 // Writes the keyword's grids into the sector's rows (a missing row is made, QFLAG the
 // keyword): one update per grid row with bound values, each grid in one transaction. A cell
 // that is no number (read in the C locale) or a refused update keeps that grid's stored values
-// and gives one message naming the row; the save then ends, or for the keywords with several
-// grids of periods goes on with the next grid. grids holds sgrid1 .. sgrid9 at index
-// number - 1; a cell outside a grid is empty. Returns the messages, empty when everything was
-// written.
+// and gives one message naming the cell or row through place: "<place>: Error saving to Plant
+// Base: <why>"; the save then ends, or for the keywords with several grids of periods goes on
+// with the next grid. grids holds sgrid1 .. sgrid9 at index number - 1; a cell outside a grid
+// is empty. Returns the messages, empty when everything was written.
 QStringList SaveBackgroundGrids(const QSqlDatabase& db, const BackgroundRows& rows,
                                 const QString& keyword, int sector,
-                                const std::array<StringGrid, kDayGridCount>& grids);
+                                const std::array<StringGrid, kDayGridCount>& grids,
+                                const GridPlace& place = {});
 
 // "'<text>' is not a valid floating point value".
 QString notANumberText(const QString& text);
@@ -113,7 +127,9 @@ QString SectorRangeText(const QString& sectorBounds, int sector, int sectorCount
 QString backgroundGridFileName(const QString& runId, const QString& page, int sector);
 
 // A grid file read into a grid: rows = the file's lines (at least one), columns at least two
-// and as many as the longest line; cells beyond a line's last field keep their text. A value
-// cell (not in the title row or column) that is no number refuses the whole file: the
-// message names its line and field, and grid is unchanged.
-QString importGridLines(const QStringList& lines, StringGrid& grid);
+// and as many as the longest line; cells beyond a line's last field keep their text. An empty
+// value field (not in the title row or column) is an empty entry, kEmptyCellText; one that is
+// no number refuses the whole file: the message names its line and field ("line 2, field 3"
+// through place when given), and grid is unchanged.
+QString importGridLines(const QStringList& lines, StringGrid& grid,
+                        const std::function<QString(const QString&)>& place = {});

@@ -5,6 +5,7 @@
 #include "buildings/buildingbpiprun.h"
 #include "buildings/buildingfile.h"
 #include "common/columnedit.h"
+#include "common/fieldguard.h"
 #include "common/modal.h"
 #include "common/pagewidgets.h"
 #include "common/projectpath.h"
@@ -41,6 +42,8 @@
 namespace {
 
 using Button = RowNavigator::Button;
+
+const QString kNoBuildings = "No buildings to process!";
 
 // Keys are handed out by the page, never typed.
 class ReadOnlyDelegate : public QStyledItemDelegate
@@ -293,7 +296,10 @@ void BuildingPage::loadRunBuildings()
         return;
     }
     const QString path = runBuildingFile();
-    if (path == pageHost()->state().loadedBuildingFile) {
+    // Tables of a run without a file keep what was typed; a file made for the run since (a
+    // copy of another run's buildings) is read when nothing typed would go.
+    const bool hasFileAppeared = isLoadedWithoutFile && !hasUnsavedEdits && QFileInfo::exists(path);
+    if (path == pageHost()->state().loadedBuildingFile && !hasFileAppeared) {
         return;
     }
     pageHost()->state().loadedBuildingFile.clear();
@@ -305,7 +311,10 @@ void BuildingPage::loadRunBuildings()
     if (!load.message.isEmpty()) {
         prompter().message(load.message, Prompter::Icon::Error);
     }
-    if (load.result == BuildingLoad::Result::Loaded) {
+    // A run without a file has its buildings in the tables as well: showing the page again
+    // must not empty what the user typed there.
+    isLoadedWithoutFile = load.result == BuildingLoad::Result::NoFile;
+    if (load.result == BuildingLoad::Result::Loaded || isLoadedWithoutFile) {
         pageHost()->state().loadedBuildingFile = path;
     }
     bldGrid->setEnabled(load.result == BuildingLoad::Result::Loaded
@@ -325,9 +334,16 @@ void BuildingPage::ClearBuildingTables()
     }
     counters = {};
     hasUnsavedEdits = false;
+    isLoadedWithoutFile = false;
     if (pageHost() && pageHost()->runbase().isOpen()) {
         refreshViews();
     }
+}
+
+bool BuildingPage::holdsRunBuildings() const
+{
+    return pageHost() && !pageHost()->state().currentRunId.isEmpty()
+        && pageHost()->state().loadedBuildingFile == runBuildingFile();
 }
 
 bool BuildingPage::HasBuildingFile() const
@@ -337,6 +353,14 @@ bool BuildingPage::HasBuildingFile() const
 }
 
 bool BuildingPage::SaveBuildingFile()
+{
+    return writeBuildings(true);
+}
+
+// What the file cannot hold yet stays in the tables while the run is current; it is named
+// where the user would lose it (leaving the run, a command that needs the file), and the
+// tables keep counting as edited until it is complete or deleted.
+bool BuildingPage::writeBuildings(bool namesWaitingParts)
 {
     if (!pageHost() || !pageHost()->state().connected || !postBuildingEdits()) {
         return false;
@@ -349,15 +373,44 @@ bool BuildingPage::SaveBuildingFile()
         ? saveEmptyBuildingFile(base, pageHost()->state().projectDir, pageHost()->state().currentRunId)
         : ::SaveBuildingFile(base.database(), pageHost()->state().projectDir, pageHost()->state().currentRunId,
                              runFields->value("BUILDINGFL").toString());
-    if (!saved.message.isEmpty()) {
-        prompter().message(saved.message, Prompter::Icon::Error);
-        return false;
-    }
     if (saved.done) {
         pageHost()->state().loadedBuildingFile = runBuildingFile(); // the tables are the file now
+        isLoadedWithoutFile = false;
+    }
+    const bool isWaitOnly = saved.message.isEmpty() || saved.message == kNoBuildings;
+    QStringList lines;
+    if (!isWaitOnly || namesWaitingParts) {
+        lines << saved.message;
+    }
+    if (namesWaitingParts && !saved.waiting.isEmpty()) {
+        lines << waitingPartsText(saved.waiting);
+    }
+    lines.removeAll(QString());
+    if (!lines.isEmpty()) {
+        prompter().message(lines.join('\n'), saved.done ? Prompter::Icon::Warning : Prompter::Icon::Error);
+    }
+    if (!saved.message.isEmpty() || !saved.waiting.isEmpty()) {
+        return false;
     }
     hasUnsavedEdits = false;
     return true;
+}
+
+QString BuildingPage::waitingPartsText(const QVector<WaitingBuildingPart>& waiting) const
+{
+    QStringList lines;
+    for (const WaitingBuildingPart& part : waiting) {
+        const QString building = "building " + part.brec.trimmed()
+            + (part.name.trimmed().isEmpty() ? QString() : " " + part.name.trimmed());
+        lines << (part.trec.isEmpty()
+                      ? fieldPlace(bldGrid, building) + ": has no tier with corners yet"
+                      : fieldPlace(tierGrid, "tier " + part.trec.trimmed() + " of " + building)
+                          + ": has no corners yet");
+    }
+    lines << "The building file holds a building once a tier of it has corners (BPIPPRM needs them); until "
+             "then it stays on this page only while this run is current. Add its tiers and corners on the "
+             "Building Data tab, or delete what is not wanted.";
+    return lines.join('\n');
 }
 
 bool BuildingPage::saveEditedBuildings()
@@ -387,7 +440,8 @@ void BuildingPage::leaveIfFocusGone(QWidget* old, QWidget* now)
 void BuildingPage::JvPageControl1Exit()
 {
     JvPageControl1->setCurrentWidget(buildlist);
-    SaveBuildingFile();
+    // Leaving the page keeps the tables: what waits for its corners is named when the run is left.
+    writeBuildings(false);
 }
 
 // ---- Navigators -------------------------------------------------------------------------
@@ -608,17 +662,19 @@ void BuildingPage::ImportfromBPIPFile1Click()
 
 void BuildingPage::ImportfromPlantBase1Click()
 {
-    ClearBuildingTables();
     importPlantId.clear();
     {
         BuildingPlantPicker picker(runbase(), this);
         showModal(picker);
         importPlantId = picker.importPlantId();
     }
+    // The run's buildings are replaced only by a plant's: a cancelled pick keeps what the
+    // tables hold, edits not written yet included.
     if (importPlantId.isEmpty()) {
         prompter().message("No Plant Available");
         return;
     }
+    ClearBuildingTables();
     showOutcome(importPlantBuildings(runbase().database(), importPlantId));
     hasUnsavedEdits = true;
     refreshViews();

@@ -42,7 +42,11 @@ public:
     void ClearBuildingTables();
     // The run names its own building definition file and that file exists.
     bool HasBuildingFile() const;
-    // Writes the tables as the run's building definition file; false when they could not be.
+    // The tables hold the current run's buildings (read from its file, or typed for a run
+    // without one), edits included.
+    bool holdsRunBuildings() const;
+    // Writes the tables as the run's building definition file; false when they could not be
+    // written whole: the message says why, naming what waits for its corners.
     bool SaveBuildingFile();
     // Writes the tables when they hold edits not written yet, before the run changes or the
     // program ends; false when they could not be written.
@@ -102,6 +106,8 @@ private:
     void showTier();
     void refreshViews();
     bool postBuildingEdits();
+    bool writeBuildings(bool namesWaitingParts);
+    QString waitingPartsText(const QVector<WaitingBuildingPart>& waiting) const;
     bool holdsFocusOf(const QWidget* widget) const;
     void leaveIfFocusGone(QWidget* old, QWidget* now);
     void viewFile(const QString& path, const QString& what, const QString& madeBy);
@@ -127,6 +133,7 @@ private:
     FieldBinding* buildingFields = nullptr;
     std::unique_ptr<BpipOutputKeeper> keptOutput;
     bool hasUnsavedEdits = false; // the tables changed since they were loaded or written
+    bool isLoadedWithoutFile = false; // the tables hold a run's buildings that has no file yet
 };
 
 // The long-lived instance, created at start-up.

@@ -302,6 +302,26 @@ QVector<Building> buildingsOfTables(const QSqlDatabase& database, QString& error
     return buildings;
 }
 
+QVector<WaitingBuildingPart> waitingBuildingParts(const QSqlDatabase& database, QString& error)
+{
+    QSqlQuery query(database);
+    // Buildings with no tier that has a corner, then tiers without corners of the others.
+    if (!query.exec("SELECT b.brec, b.name, NULL FROM build b WHERE NOT EXISTS (SELECT 1 FROM tier t "
+                    "JOIN corner c ON c.trec = t.trec WHERE t.brec = b.brec) "
+                    "UNION ALL SELECT b.brec, b.name, t.trec FROM build b JOIN tier t ON t.brec = b.brec "
+                    "WHERE NOT EXISTS (SELECT 1 FROM corner c WHERE c.trec = t.trec) AND EXISTS (SELECT 1 "
+                    "FROM tier t2 JOIN corner c2 ON c2.trec = t2.trec WHERE t2.brec = b.brec) "
+                    "ORDER BY 1, 3")) {
+        error = RunBase::driverText(query.lastError());
+        return {};
+    }
+    QVector<WaitingBuildingPart> parts;
+    while (query.next()) {
+        parts.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString()});
+    }
+    return parts;
+}
+
 BuildingOutcome SaveBuildingFile(const QSqlDatabase& database, const QString& projectDir,
                                  const QString& runId, const QString& buildingFl)
 {
@@ -310,6 +330,7 @@ BuildingOutcome SaveBuildingFile(const QSqlDatabase& database, const QString& pr
     }
     QString error;
     const QVector<Building> buildings = buildingsOfTables(database, error);
+    QVector<WaitingBuildingPart> waiting = waitingBuildingParts(database, error);
     if (!error.isEmpty()) {
         return {false, error};
     }
@@ -328,26 +349,21 @@ BuildingOutcome SaveBuildingFile(const QSqlDatabase& database, const QString& pr
         }
     }
     if (buildings.isEmpty()) {
-        // Buildings just added, with no tier yet, are no refusal: they are written once they
-        // have corners.
-        if (countOf(database, "SELECT COUNT(*) FROM tier", {}) == 0) {
-            return {};
-        }
-        return {false, "No buildings to process!"};
+        return {false, "No buildings to process!", waiting};
     }
     if (corners < kMinCorners) {
-        return {false, "Insufficient data for save function"};
+        return {false, "Insufficient data for save function", waiting};
     }
     const QStringList lines = buildingDefinitionLines(buildingFl, buildings);
     if (lines.size() < kMinLines) {
-        return {false, "Could not save current data"};
+        return {false, "Could not save current data", waiting};
     }
     const QString path = nativePath(projectDir, buildingDefinitionName(runId));
     const QString backup = lineCountOf(path) > kLinesKeptAsBackup
         ? nativePath(projectDir, buildingBackupName(runId))
         : QString();
     const WriteResult written = writeBuildingFile(path, lines, backup);
-    return {written.ok, written.error};
+    return {written.ok, written.error, waiting};
 }
 
 BuildingOutcome CreateBPIPInput(RunBase& runbase, const QString& projectDir,

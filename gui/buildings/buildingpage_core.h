@@ -21,11 +21,21 @@ struct BuildingCounters
     int corner = 0;
 };
 
+// A building, or a tier of it, that the building definition file cannot hold yet: a
+// building without a tier with corners (trec empty), a tier without corners.
+struct WaitingBuildingPart
+{
+    QString brec;
+    QString name;
+    QString trec;
+};
+
 // What a building operation did: done or not, and the message to show (empty: none).
 struct BuildingOutcome
 {
     bool done = false;
     QString message;
+    QVector<WaitingBuildingPart> waiting{}; // what a save left out of the file
 };
 
 // The run's building definition file: loaded in the tables, or why not.
@@ -68,10 +78,15 @@ bool deleteTier(const QSqlDatabase& database, const QString& trec, QString& erro
 // ascending number; buildings without such a tier are left out.
 QVector<Building> buildingsOfTables(const QSqlDatabase& database, QString& error);
 
+// What the tables hold that the building definition file cannot: buildings without a tier
+// with corners, tiers without corners of the other buildings; by building number.
+QVector<WaitingBuildingPart> waitingBuildingParts(const QSqlDatabase& database, QString& error);
+
 // Writes the tables as the run's building definition file, keeping an old file of more than
-// 10 lines as .bck. Nothing to do (done false, no message) when build has no rows or its
-// buildings have no tier yet. A name of
-// more than the 8 characters BPIPPRM reads is refused with the name and the rule.
+// 10 lines as .bck. Nothing to do (done false, no message) when build has no rows; "No
+// buildings to process!" when none of its buildings has a tier with corners. Buildings and
+// tiers the file cannot hold yet are left out and named in waiting. A name of more than the
+// 8 characters BPIPPRM reads is refused with the name and the rule.
 BuildingOutcome SaveBuildingFile(const QSqlDatabase& database, const QString& projectDir,
                                  const QString& runId, const QString& buildingFl);
 

@@ -3,6 +3,7 @@
 #include "appstate/runlock.h"
 #include "buildings/receptorfile.h"
 #include "common/modal.h"
+#include "common/fieldguard.h"
 #include "common/pagewidgets.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
@@ -10,6 +11,7 @@
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/runbase.h"
 
+#include <QAbstractItemDelegate>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -41,7 +43,9 @@ ReceptorPointEditor::ReceptorPointEditor(RunBase& runbase, const QString& projec
     setWindowTitle("Boundary Points");
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
     points = new QSqlTableModel(this, runbase.database());
-    points->setEditStrategy(QSqlTableModel::OnRowChange);
+    // Points added or changed stay in the grid until a Save: closing the editor in any way, or
+    // destroying it open as the program's end does, leaves nothing of them in the run base.
+    points->setEditStrategy(QSqlTableModel::OnManualSubmit);
     // Every row posted carries the editor's grid id.
     connect(points, &QSqlTableModel::beforeInsert, this,
             [this](QSqlRecord& row) { stampGridId(row); });
@@ -119,6 +123,9 @@ void ReceptorPointEditor::showEvent(QShowEvent* event)
 void ReceptorPointEditor::FormActivate()
 {
     const QSqlRecord run = runbase.currentRun();
+    // Refusals name the editor by its caption, set by its opener, and the run.
+    const QString runId = run.value("RUNID").toString().trimmed();
+    setFieldPlace(this, windowTitle(), [runId] { return runId.isEmpty() ? QString() : "run " + runId; });
     // Flagpoles asked for without a default height give each receptor its own.
     flagpoleOn = run.value("FLAGPOLE").toDouble() > 0 || run.value("FLAGPOLEON").toInt() != 0;
     const QString terrain = run.value("TERRHGTS").toString();
@@ -146,6 +153,7 @@ void ReceptorPointEditor::showPoints()
     if (!points->select()) {
         prompter().message("Could not activate DataSet", Prompter::Icon::Error);
     }
+    forgetPendingPoints();
     recgrd->setModel(points);
     showColumns();
     showTotal();
@@ -167,7 +175,8 @@ void ReceptorPointEditor::showColumns()
 
 void ReceptorPointEditor::showTotal()
 {
-    TotalReceptors->setText(QString("Total Receptors = %1").arg(CountGridPoints(runbase.database())));
+    TotalReceptors->setText(
+        QString("Total Receptors = %1").arg(CountGridPoints(runbase.database()) + pendingPoints));
 }
 
 void ReceptorPointEditor::loadFile(const QString& path)
@@ -188,13 +197,33 @@ void ReceptorPointEditor::loadFile(const QString& path)
     showPoints();
 }
 
+// A cell being typed in keeps its text in the grid, as leaving the cell does.
+void ReceptorPointEditor::commitCellEdit()
+{
+    const QModelIndex cell = recgrd->currentIndex();
+    if (QWidget* editor = recgrd->indexWidget(cell)) {
+        recgrd->itemDelegateForIndex(cell)->setModelData(editor, points, cell);
+    }
+}
+
 bool ReceptorPointEditor::postEdits()
 {
+    commitCellEdit();
     if (points->isDirty() && !points->submitAll()) {
         prompter().message(RunBase::driverText(points->lastError()), Prompter::Icon::Error);
         return false;
     }
+    forgetPendingPoints();
     return true;
+}
+
+// The grid shows the table as read again: the rows of points deleted before are gone.
+void ReceptorPointEditor::forgetPendingPoints()
+{
+    pendingPoints = 0;
+    for (int row = 0; row < points->rowCount(); ++row) {
+        recgrd->setRowHidden(row, false);
+    }
 }
 
 void ReceptorPointEditor::bcancelClick()
@@ -230,11 +259,15 @@ bool ReceptorPointEditor::hasEveryShownValue()
     for (int column = kX; column <= kF; ++column) {
         shown[std::size_t(column - kX)] = !recgrd->isColumnHidden(column);
     }
-    const QString problem = emptyPointValue(runbase.database(), kind, shown);
-    if (!problem.isEmpty()) {
-        prompter().message(problem, Prompter::Icon::Error);
+    QString error;
+    const QString point = pointWithoutValue(runbase.database(), kind, shown, error);
+    if (!error.isEmpty()) {
+        prompter().message(error, Prompter::Icon::Error);
+    } else if (!point.isEmpty()) {
+        prompter().message(fieldPlace(recgrd, point) + ": has no value, which a save would write as 0",
+                           Prompter::Icon::Error);
     }
-    return problem.isEmpty();
+    return error.isEmpty() && point.isEmpty();
 }
 
 void ReceptorPointEditor::SavetoFile1Click()
@@ -300,11 +333,39 @@ void ReceptorPointEditor::recgrdExit()
 
 bool ReceptorPointEditor::navRecBeforeAction(RowNavigator::Button button)
 {
-    if (button == RowNavigator::Button::Insert) {
+    switch (button) {
+    case RowNavigator::Button::Insert:
         // A new point goes after the last one.
         navRec->press(RowNavigator::Button::Last);
+        ++pendingPoints;
+        return true;
+    case RowNavigator::Button::Delete:
+        deleteCurrentPoint();
+        return false;
+    case RowNavigator::Button::Post:
+        // The point is kept in the grid; Save writes the points.
+        commitCellEdit();
+        showTotal();
+        return false;
+    default:
+        return true;
     }
-    return true;
+}
+
+// A deleted point leaves the grid at once and the run base at the next Save.
+void ReceptorPointEditor::deleteCurrentPoint()
+{
+    const int row = recgrd->currentIndex().row();
+    if (row < 0 || !prompter().confirmDestructive("Delete record?")) {
+        return;
+    }
+    const bool isStored = points->headerData(row, Qt::Vertical).toString() != "*";
+    points->removeRow(row);
+    if (isStored) {
+        recgrd->setRowHidden(row, true); // kept by the model, marked deleted, until Save
+    }
+    --pendingPoints;
+    showTotal();
 }
 
 bool showPointEditor(QWidget* owner, RunBase& runbase, const QString& projectDir,

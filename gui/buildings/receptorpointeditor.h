@@ -2,6 +2,7 @@
 // The receptor point editor "Boundary Points": the points of one receptor file in the
 // scratch table grids, edited in a grid that fetches its rows as it scrolls (a generated
 // grid may hold a million points), saved back to the file or exchanged with the plant base.
+// Points added, changed or deleted reach the table only when the user saves.
 
 #include "buildings/receptorpointeditor_core.h"
 #include "common/rownavigator.h"
@@ -68,6 +69,9 @@ private:
     // False, with the message, when a point lacks a value of a shown column.
     bool hasEveryShownValue();
     void loadFile(const QString& path);
+    void deleteCurrentPoint();
+    void commitCellEdit();
+    void forgetPendingPoints();
     void showPoints();
     void showColumns();
     void showTotal();
@@ -83,6 +87,7 @@ private:
     bool elevationsOn = false;
     bool isOpened = false;
     bool fileSaved = false;
+    qint64 pendingPoints = 0; // added less deleted since the last read or save of the table
 };
 
 // The editor while it is shown.

@@ -113,24 +113,21 @@ GridFileLoad LoadGridFile(const QSqlDatabase& database, const QString& path,
     return load;
 }
 
-QString emptyPointValue(const QSqlDatabase& database, const PointFileKind& kind,
-                        const std::array<bool, 5>& shown)
+QString pointWithoutValue(const QSqlDatabase& database, const PointFileKind& kind,
+                          const std::array<bool, 5>& shown, QString& error)
 {
     const QString titles[] = {kind.xTitle, kind.yTitle, "z", "h", "f"};
     QSqlQuery query(database);
     query.setForwardOnly(true);
     query.prepare("SELECT x, y, z, h, f FROM grids WHERE grid_id <> ? ORDER BY ptnum");
     query.addBindValue(kTerrainGridId);
-    QString error;
     if (!execute(query, error)) {
-        return error;
+        return {};
     }
     for (qint64 point = 1; query.next(); ++point) {
         for (int column = 0; column < 5; ++column) {
             if (shown[std::size_t(column)] && query.value(column).isNull()) {
-                return QString("Point %1 has no %2: an empty value would be saved as 0.")
-                    .arg(point)
-                    .arg(titles[column]);
+                return QString("point %1, %2").arg(point).arg(titles[column]);
             }
         }
     }

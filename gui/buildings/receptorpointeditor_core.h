@@ -56,11 +56,11 @@ GridFileLoad LoadGridFile(const QSqlDatabase& database, const QString& path,
                           const PointFileKind& kind,
                           const std::function<bool(qint64, qint64)>& progress = {});
 
-// The message refusing to save the editor's points when one lacks a value of a column the
-// editor shows (x, y, z, h, f in that order in shown): a save would write it as 0. Empty
-// when every point has them, or with the driver's text when they cannot be read.
-QString emptyPointValue(const QSqlDatabase& database, const PointFileKind& kind,
-                        const std::array<bool, 5>& shown);
+// The first of the editor's points that lacks a value of a column the editor shows (x, y,
+// z, h, f in that order in shown), which a save would write as 0: "point <n>, <column
+// title>"; empty when every point has them. error: the driver's text when they cannot be read.
+QString pointWithoutValue(const QSqlDatabase& database, const PointFileKind& kind,
+                          const std::array<bool, 5>& shown, QString& error);
 
 // Writes the editor's rows of grids in their order, each column "%10.1f" (a NULL as 0): x y z for a
 // boundary, x y z h f for the others. Message "File " + path + " has been created.", the

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -351,6 +352,11 @@ QString ExactNumber(double value, int leastDecimals)
     const std::string exponentForm = mantissa + (mantissa.find('.') == std::string::npos ? ".0" : "") + "E"
         + exponentText(std::stoi(shortest.substr(e + 1)), false, 3);
     return QString::fromLatin1(exponentForm.size() < text.size() ? exponentForm : text);
+}
+
+QString cellNumberText(double value, int leastDecimals)
+{
+    return ExactNumber(value, std::max(0, leastDecimals));
 }
 
 QString FloatToStrExact(double value)

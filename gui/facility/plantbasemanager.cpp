@@ -9,6 +9,7 @@
 #include "common/modal.h"
 #include "common/prompter.h"
 #include "projectdb/runbase.h"
+#include "projectdb/numbercelldelegate.h"
 
 #include <QActionGroup>
 #include <QCheckBox>
@@ -56,6 +57,7 @@ PlantBaseManager::PlantBaseManager(RunBase& runbase, const WorkingState& state, 
     listsubdata->setLineWrapMode(QPlainTextEdit::NoWrap);
     JvDBGrid1 = new QTableView(this);
     JvDBGrid1->setModel(commandRows);
+    showNumbers(JvDBGrid1);
     JvDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     paneStack = new QStackedWidget(this);
     paneStack->addWidget(listsubdata);

@@ -4,6 +4,7 @@
 
 #include "common/prompter.h"
 #include "projectdb/runbase.h"
+#include "projectdb/numbercelldelegate.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,6 +26,7 @@ PlantsGrid::PlantsGrid(QSqlTableModel& plants, const QStringList& columns, bool 
     layout->setContentsMargins(0, 0, 0, 0);
     grid = new QTableView(this);
     grid->setModel(&plants);
+    showNumbers(grid);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

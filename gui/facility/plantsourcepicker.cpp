@@ -5,6 +5,7 @@
 
 #include "common/prompter.h"
 #include "projectdb/runbase.h"
+#include "projectdb/numbercelldelegate.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -21,6 +22,7 @@ PlantSourcePicker::PlantSourcePicker(RunBase& runbase, QWidget* owner)
 {
     srcptgrid = new QTableView(this);
     srcptgrid->setModel(fdqEmiss);
+    showNumbers(srcptgrid);
     srcptgrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     srcptgrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     srcptgrid->setEditTriggers(QAbstractItemView::NoEditTriggers);

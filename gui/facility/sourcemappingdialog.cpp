@@ -10,6 +10,7 @@
 #include "common/modal.h"
 #include "common/prompter.h"
 #include "projectdb/runbase.h"
+#include "projectdb/numbercelldelegate.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,7 +23,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSqlRecord>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -31,20 +31,20 @@
 
 namespace {
 
-// Edits of the mapping grid hold what their column can: ids of 12 characters.
-class MapCellDelegate : public QStyledItemDelegate
+// Edits of the mapping grid hold what their column can: ids of 12 characters. The fraction is
+// edited as text too: a spin box would open on it rounded to two decimals.
+class MapCellDelegate : public NumberCellDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using NumberCellDelegate::NumberCellDelegate;
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* line = qobject_cast<QLineEdit*>(editor); line && index.column() != 3) {
+        auto* line = new QLineEdit(parent);
+        if (index.column() != 3) {
             line->setMaxLength(12);
         }
-        return editor;
+        return line;
     }
 };
 

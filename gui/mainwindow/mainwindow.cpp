@@ -33,6 +33,7 @@
 #include "screen3/screen3window.h"
 #include "sources/sourcepage.h"
 #include "terrain/aermapwindow.h"
+#include "projectdb/numbercelldelegate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -242,6 +243,7 @@ void MainWindow::buildRunArea()
     Runlist->setSelectionMode(QAbstractItemView::SingleSelection);
     Runlist->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Runlist->setAlternatingRowColors(true);
+    showNumbers(Runlist);
     runFileDelegate = new PathDelegate(Runlist);
     Runlist->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Runlist->verticalHeader()->hide();
@@ -301,7 +303,13 @@ void MainWindow::buildRunArea()
     // Blank, the node is not there for the mouse or the keyboard to select.
     ctRunSetup->topLevelItem(kScenarioNode)->setHidden(true);
     connect(ctRunSetup, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* node) { ctRunSetupChange(node); });
+            [this](QTreeWidgetItem* node, QTreeWidgetItem* previous) {
+                // A page that could not save its edits is not left: the tree stays on it too.
+                if (!ctRunSetupChange(node) && previous) {
+                    const QSignalBlocker quiet(ctRunSetup);
+                    ctRunSetup->setCurrentItem(previous);
+                }
+            });
 
     pcControl = new QStackedWidget(central);
     buildPages();

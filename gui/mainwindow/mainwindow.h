@@ -61,7 +61,8 @@ public:
     // Run list, navigator and tree.
     void RunlistCellClick();
     void navCotabClick();
-    void ctRunSetupChange(QTreeWidgetItem* node);
+    // False when the page shown could not save its edits and stays.
+    bool ctRunSetupChange(QTreeWidgetItem* node);
 
     void LockRun(bool lock) override;
     static void SetPageReadOnly(QWidget* sheet, bool editable);

@@ -254,15 +254,18 @@ void MainWindow::refreshActivePage(RunChangeSource source)
     }
 }
 
-void MainWindow::ctRunSetupChange(QTreeWidgetItem* node)
+bool MainWindow::ctRunSetupChange(QTreeWidgetItem* node)
 {
     if (!node) {
         selectNodeQuietly(0);
         pcControl->setCurrentWidget(tabControl);
         node = ctRunSetup->topLevelItem(0);
     }
-    if (!connected || currentRunId.isEmpty() || !postPendingEdits()) {
-        return;
+    if (!connected || currentRunId.isEmpty()) {
+        return true;
+    }
+    if (!postPendingEdits()) {
+        return false;
     }
     QDir::setCurrent(projectDir);
     const QString text = node->text(0);
@@ -316,6 +319,7 @@ void MainWindow::ctRunSetupChange(QTreeWidgetItem* node)
         }
         showScenarios(*Runbase, currentRunId);
     }
+    return true;
 }
 
 void MainWindow::setScenarioNode(bool isMultiRun)
@@ -362,7 +366,9 @@ void MainWindow::showBuildings()
     if (!buildingPage) {
         return;
     }
-    if (!buildingPage->HasBuildingFile()) {
+    // Tables that hold the run's buildings keep what the user typed: LoadBuildingFile reads
+    // another run's file itself.
+    if (!buildingPage->HasBuildingFile() && !buildingPage->holdsRunBuildings()) {
         buildingPage->ClearBuildingTables();
     }
     sourceFilter = kPointSourceFilter;

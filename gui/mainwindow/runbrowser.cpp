@@ -6,6 +6,7 @@
 
 #include "common/prompter.h"
 #include "projectdb/runbase.h"
+#include "projectdb/numbercelldelegate.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -43,6 +44,7 @@ RunBrowser::RunBrowser(RunBase& runbase, const QString& currentRunId, QStringLis
 
     srcgrid = new QTableView(this);
     srcgrid->setModel(sources);
+    showNumbers(srcgrid);
     srcgrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     srcgrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     srcgrid->setEditTriggers(QAbstractItemView::NoEditTriggers);

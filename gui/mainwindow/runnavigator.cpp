@@ -1,6 +1,7 @@
 #include "runnavigator.h"
 
 #include "common/pathdelegate.h"
+#include "projectdb/numbercelldelegate.h"
 
 #include <QAbstractItemModel>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@ QTableView* makeRunGrid(QWidget* parent, QAbstractItemModel* model)
 {
     auto* grid = new QTableView(parent);
     grid->setModel(model);
+    showNumbers(grid);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

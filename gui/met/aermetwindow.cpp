@@ -551,5 +551,11 @@ void AermetWindow::RunConsoleTool(const QString& title, const QString& programNa
     ConsoleWindow console(title, program, QFileInfo(mruns).isDir() ? mruns : projectDir(), this);
     showModal(console);
     const ConsoleWindow::Outcome outcome = console.outcome();
+    if (outcome.isEndedByUser) {
+        prompter().message(title + " was ended from its console before it finished: its output and log files may "
+                                   "be incomplete.",
+                           Prompter::Icon::Warning);
+        return;
+    }
     prompter().message(consoleToolMessage(outcome.isStarted, outcome.error, outcome.exitCode, title));
 }

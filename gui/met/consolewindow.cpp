@@ -1,5 +1,8 @@
 #include "consolewindow.h"
 
+#include "common/prompter.h"
+
+#include <QCloseEvent>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -41,6 +44,36 @@ void ConsoleWindow::showEvent(QShowEvent* event)
     }
 }
 
+bool ConsoleWindow::isRunning() const
+{
+    return process->state() != QProcess::NotRunning;
+}
+
+void ConsoleWindow::reject()
+{
+    if (!isRunning()) {
+        QDialog::reject();
+    }
+}
+
+void ConsoleWindow::closeEvent(QCloseEvent* event)
+{
+    if (!isRunning()) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    // The window closes once the program has ended (finish), never while it still runs.
+    event->ignore();
+    if (prompter().ask(windowTitle() + " is still running in this console. End it now? What it has not "
+                                       "written yet is lost.",
+                       Prompter::Buttons::YesNo, Prompter::Icon::Warning, Prompter::Answer::No)
+            == Prompter::Answer::Yes
+        && isRunning()) {
+        ending.isEndedByUser = true;
+        process->kill();
+    }
+}
+
 void ConsoleWindow::sendInput()
 {
     const QByteArray line = input->text().toLocal8Bit() + '\n';
@@ -58,7 +91,9 @@ void ConsoleWindow::showOutput()
 void ConsoleWindow::finish(int exitCode, QProcess::ExitStatus status)
 {
     ending.isStarted = true;
-    if (status == QProcess::CrashExit) {
+    if (ending.isEndedByUser) {
+        ending.exitCode = quint32(exitCode);
+    } else if (status == QProcess::CrashExit) {
         ending.error = process->errorString();
     } else {
         ending.exitCode = quint32(exitCode);

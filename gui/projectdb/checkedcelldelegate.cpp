@@ -11,7 +11,7 @@
 #include <QSqlTableModel>
 
 CheckedCellDelegate::CheckedCellDelegate(QAbstractItemView* view, CellRule rule, CellTitle title, CellCheck check)
-    : QStyledItemDelegate(view)
+    : NumberCellDelegate(view)
     , cellRule(std::move(rule))
     , cellTitle(std::move(title))
     , cellCheck(std::move(check))

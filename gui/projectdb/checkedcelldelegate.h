@@ -3,19 +3,20 @@
 // field checks it, against what the cell holds (a number column takes a number, a text
 // column at most its size). A text the cell cannot hold is refused with the rule, naming the
 // cell's place (fieldPlace of the grid with the cell's title); the cell keeps its value and
-// its editor opens again on the text, so nothing stores it.
+// its editor opens again on the text, so nothing stores it. Numbers show as every grid shows
+// them (NumberCellDelegate); the editor opens on the full stored value.
 
 #include "columnrule.h"
+#include "numbercelldelegate.h"
 
 #include <QHash>
-#include <QStyledItemDelegate>
 
 #include <functional>
 #include <optional>
 
 class QAbstractItemView;
 
-class CheckedCellDelegate : public QStyledItemDelegate
+class CheckedCellDelegate : public NumberCellDelegate
 {
 public:
     // What a cell holds; no value for a cell that takes any text. Without a rule, a cell of a

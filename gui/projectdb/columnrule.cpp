@@ -10,7 +10,7 @@
 
 ColumnRule columnRuleOf(const QString& declaredType)
 {
-    static const QRegularExpression kType(R"(^\s*\[?([A-Za-z ]*)\]?\s*(?:\(\s*(\d+))?)");
+    static const QRegularExpression kType(R"(^\s*\[?([A-Za-z ]*)\]?\s*(?:\(\s*(\d+)(?:\s*,\s*(\d+))?)?)");
     const QRegularExpressionMatch match = kType.match(declaredType);
     const QString name = match.captured(1).trimmed().toLower();
     if (name.contains("char") || name == "text") {
@@ -21,7 +21,7 @@ ColumnRule columnRuleOf(const QString& declaredType)
     }
     if (name == "numeric" || name == "decimal" || name == "real" || name == "float"
         || name == "double") {
-        return {ColumnKind::Float};
+        return {ColumnKind::Float, 0, match.captured(3).isEmpty() ? -1 : match.captured(3).toInt()};
     }
     if (name == "bit" || name.startsWith("bool")) {
         return {ColumnKind::Boolean};

@@ -19,6 +19,7 @@ struct ColumnRule
 {
     ColumnKind kind = ColumnKind::Text;
     int size = 0; // characters a text column holds; 0 for no limit
+    int decimals = -1; // the scale a number column declares (numeric(10, 1): 1); -1 for none
     // Where the model's keyword has a range (a flagpole height is not negative, a month is 1
     // to 12): the least and the greatest number it reads, and whether the least is itself
     // refused (a diameter above 0).

@@ -126,6 +126,33 @@ const Entry kEntries[] = {
 
     // AERMAP's job.
     {.key = "aermap.FLAGPOLE", .kind = kNumber, .minimum = 0}, // CO FLAGPOLE, E209
+
+    // SCREEN3's answers, by the names its saved set-up keeps them under. A value outside these
+    // it answers "YOU HAVE ENTERED AN UNACCEPTABLE VALUE" or "TRY AGAIN" to, and then reads the
+    // answers after it as the answers to other questions.
+    {.key = "screen3.memiss", .kind = kNumber, .minimum = 0, .isMinimumRefused = true},
+    {.key = "screen3.aemiss", .kind = kNumber, .minimum = 0, .isMinimumRefused = true},
+    {.key = "screen3.xlen", .kind = kNumber, .minimum = 0, .isMinimumRefused = true},
+    {.key = "screen3.ylen", .kind = kNumber, .minimum = 0, .isMinimumRefused = true},
+    {.key = "screen3.ht", .kind = kNumber, .minimum = 0},
+    {.key = "screen3.stdia", .kind = kNumber, .minimum = 0},
+    {.key = "screen3.sttemp", .kind = kNumber, .minimum = 0},
+    {.key = "screen3.syinit", .kind = kNumber, .minimum = 0},
+    {.key = "screen3.szinit", .kind = kNumber, .minimum = 0},
+    {.key = "screen3.heat", .kind = kNumber, .minimum = 0},
+    {.key = "screen3.flow", .kind = kNumber, .minimum = 0}, // the volume flow (VM=)
+    {.key = "screen3.edflag", .kind = kNumber, .minimum = 0},
+    {.key = "screen3.edbht", .kind = kNumber, .minimum = 0},
+    {.key = "screen3.edblen", .kind = kNumber, .minimum = 0},
+    {.key = "screen3.edbwid", .kind = kNumber, .minimum = 0},
+    {.key = "screen3.edterht", .kind = kNumber, .minimum = 0},
+    {.key = "screen3.edstart", .kind = kNumber, .minimum = 0},
+    {.key = "screen3.edend", .kind = kNumber, .minimum = 0},
+    {.key = "screen3.edwind", .kind = kNumber, .minimum = 1},
+    // A receptor list: a distance of 0 ends it, one beyond 100 km is asked for again, and so
+    // is a terrain height below 0.
+    {.key = "screen3.distance", .kind = kNumber, .minimum = 0, .maximum = 100000, .isMinimumRefused = true},
+    {.key = "screen3.height", .kind = kNumber, .minimum = 0},
 };
 
 QString seriesKey(const QString& key)

@@ -33,6 +33,7 @@
 #include "scenarioarchive.h"
 #include "scenarioreruns.h"
 #include "scenariorunner.h"
+#include "projectdb/numbercelldelegate.h"
 
 #include <QApplication>
 #include <QDir>
@@ -149,6 +150,7 @@ QWidget* ScenarioPage::buildListPage()
     auto* content = new QWidget;
     grmrun = new QTableView(content);
     grmrun->setModel(&runbase.fdqMRuns());
+    showNumbers(grmrun);
     grmrun->setSelectionBehavior(QAbstractItemView::SelectRows);
     grmrun->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grmrun->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,9 +1,11 @@
 #include "scenariorunsearch.h"
 
+#include "projectdb/numbercelldelegate.h"
 #include "projectdb/ruledfield.h"
 
 #include <QSqlRecord>
 #include <QSqlTableModel>
+#include <QTableView>
 
 namespace {
 
@@ -39,4 +41,5 @@ ScenarioRunSearch::ScenarioRunSearch(QSqlTableModel& runs, QWidget* owner)
     : RunSearch(runs, searchedColumns(runs), searchedTitles(runs), owner)
 {
     takeRule(searchtext, "search.TEXT");
+    showNumbers(runsgrid); // the scenarios' values, as the scenario list shows them
 }

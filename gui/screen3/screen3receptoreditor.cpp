@@ -1,5 +1,6 @@
 #include "screen3receptoreditor.h"
 
+#include "common/fieldguard.h"
 #include "common/gridtable.h"
 #include "common/prompter.h"
 #include "projectdb/checkedcelldelegate.h"
@@ -29,10 +30,14 @@ Screen3ReceptorEditor::Screen3ReceptorEditor(const QString& folder, const QStrin
     setWindowTitle("Receptor Data Entry");
     resize(391, 381);
     datagrid = newGridTable(this);
-    checkCells(datagrid, numberCell, [this](const QModelIndex& index) {
-        const QTableWidgetItem* heading = datagrid->item(0, index.column());
-        return (heading ? heading->text() : QString()) + " of row " + QString::number(index.row() + 1);
-    });
+    // Rows are counted from the first below the titles, as Save names them.
+    checkCells(
+        datagrid, numberCell,
+        [this](const QModelIndex& index) {
+            const QTableWidgetItem* heading = datagrid->item(0, index.column());
+            return (heading ? heading->text().trimmed() : QString()) + " of row " + QString::number(index.row());
+        },
+        [](const QModelIndex& index, const QString& text) { return receptorCellRefusal(index.column(), text); });
     datagrid->horizontalHeader()->setDefaultSectionSize(100);
     datagrid->installEventFilter(this);
     bclear = new QPushButton("Clear", this);
@@ -79,7 +84,8 @@ bool Screen3ReceptorEditor::loadList(const QString& path)
 void Screen3ReceptorEditor::bsaveClick()
 {
     const QString path = QDir(folder).filePath(receptorListName(edfile->text()));
-    if (const QString problem = receptorListProblem(gridOf(*datagrid)); !problem.isEmpty()) {
+    const auto place = [this](const QString& what) { return fieldPlace(datagrid, what); };
+    if (const QString problem = receptorListProblem(gridOf(*datagrid), place); !problem.isEmpty()) {
         prompter().message(problem, Prompter::Icon::Warning);
         return;
     }

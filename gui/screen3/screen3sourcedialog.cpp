@@ -18,13 +18,20 @@ Screen3SourceDialog::Screen3SourceDialog(const QString& sourceType, ScreenValues
     srcdet->horizontalHeader()->hide();
     srcdet->verticalHeader()->hide();
     srcdet->setColumnCount(2);
-    // A refused cell is named by its row's caption.
-    checkCells(srcdet, numberCell, [this](const QModelIndex& index) {
-        const QTableWidgetItem* caption = srcdet->item(index.row(), 0);
-        return caption ? caption->text().trimmed() : QString();
-    });
-    srcdet->horizontalHeader()->setDefaultSectionSize(128);
     const QVector<SourceRow> rows = sourceRowsOf(sourceType);
+    // A refused cell is named by its row's caption; what SCREEN3 refuses (a negative diameter)
+    // is refused where it is typed.
+    checkCells(
+        srcdet, numberCell,
+        [this](const QModelIndex& index) {
+            const QTableWidgetItem* caption = srcdet->item(index.row(), 0);
+            return caption ? caption->text().trimmed() : QString();
+        },
+        [rows](const QModelIndex& index, const QString& text) {
+            const QString key = rows.value(index.row()).key;
+            return screenValueRefusal(key.isEmpty() ? QString("flow") : key, text);
+        });
+    srcdet->horizontalHeader()->setDefaultSectionSize(128);
     srcdet->setRowCount(rows.isEmpty() ? 5 : int(rows.size()));
     for (int row = 0; row < rows.size(); ++row) {
         auto* caption = new QTableWidgetItem(rows[row].caption);

@@ -58,9 +58,8 @@ void Screen3Window::buildMenu()
     connect(file->addAction("New Run"), &QAction::triggered, this, &Screen3Window::NewRunClick);
     connect(file->addAction("Open"), &QAction::triggered, this, &Screen3Window::OpenClick);
     connect(file->addAction("Save"), &QAction::triggered, this, &Screen3Window::Save1Click);
-    // A menu of the bar opens on a click; nothing starts before the user picks the command.
-    QMenu* run = menu->addMenu("Run");
-    connect(run->addAction("Run SCREEN3"), &QAction::triggered, this, &Screen3Window::brunClick);
+    // Run, View Output and View Plot are commands of the bar itself.
+    connect(menu->addAction("Run"), &QAction::triggered, this, &Screen3Window::brunClick);
     connect(menu->addAction("View Output"), &QAction::triggered, this, &Screen3Window::bviewClick);
     connect(menu->addAction("View Plot"), &QAction::triggered, this, &Screen3Window::ViewPlot1Click);
 }
@@ -347,6 +346,7 @@ void Screen3Window::ViewPlot1Click()
 
 void Screen3Window::bsrcdetailClick()
 {
+    StoreForm(); // the dialog's refusals name the run the form shows
     Screen3SourceDialog detail(box("csourcetype")->currentText(), storedValues, this);
     showModal(detail);
 }

@@ -7,6 +7,7 @@
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
 #include "projectdb/columnrule.h"
+#include "projectdb/fieldrules.h"
 #include "runs/modelprograms.h"
 #include "runs/programrun.h"
 #include "runs/programverdict.h"
@@ -493,8 +494,11 @@ QString screenValueRefusal(const QString& key, const QString& text)
         return choiceRefusal(text, kSourceTypes);
     }
     // SCREEN3 reads its numbers list-directed, where a D exponent is one too.
-    const bool isNumber = readNumber(QString(text).replace('d', 'e').replace('D', 'e')).has_value();
-    return isNumber ? QString() : "'" + text + "' is not a number";
+    const std::optional<double> number = readNumber(QString(text).replace('d', 'e').replace('D', 'e'));
+    if (!number) {
+        return "'" + text + "' is not a number";
+    }
+    return rangeRefusal(fieldRule("screen3." + key), text, *number);
 }
 
 QString screenPlace(const ScreenValues& values, const QString& name)
@@ -532,29 +536,45 @@ QString ScreenValuesProblem(const ScreenValues& values)
     return {};
 }
 
-QString receptorListProblem(const QVector<QStringList>& rows)
+QString receptorCellRefusal(int column, const QString& text)
 {
+    if (column > 1) {
+        return {};
+    }
+    return ruledInput(column == 0 ? "screen3.distance" : "screen3.height", text).error;
+}
+
+QString receptorListProblem(const QVector<QStringList>& rows, const std::function<QString(const QString&)>& place)
+{
+    const auto at = [&place](const QString& what) { return place ? place(what) : what; };
+    // Rows are counted from the first below the titles, as the grid numbers them.
     qsizetype emptyRow = -1;
     for (qsizetype row = 0; row < rows.size(); ++row) {
-        const QString place = "Row " + QString::number(row + 1) + " of the list";
+        const QString name = row == 0 ? QString("the title row") : "row " + QString::number(row);
         for (const QString& cell : rows[row]) {
             if (hasControlCharacter(cell)) {
-                return controlCharacterMessage(place);
+                return controlCharacterMessage(at(name));
             }
         }
         if (row == 0) {
             continue;
         }
+        for (int column = 0; column < 2; ++column) {
+            const QString refusal = receptorCellRefusal(column, rows[row].value(column));
+            if (!refusal.isEmpty()) {
+                return at(rows[0].value(column).trimmed() + " of " + name) + ": " + refusal;
+            }
+        }
         const bool hasDistance = !rows[row].value(0).trimmed().isEmpty();
         const bool hasHeight = !rows[row].value(1).trimmed().isEmpty();
         if (hasDistance != hasHeight) {
-            return place + (hasDistance ? " has a distance and no height" : " has a height and no distance")
+            return at(name) + (hasDistance ? ": has a distance and no height" : ": has a height and no distance")
                 + ": SCREEN3 would take the empty one as 0.";
         }
         if (!hasDistance) {
             emptyRow = emptyRow < 0 ? row : emptyRow;
         } else if (emptyRow > 0) {
-            return place + " follows the empty row " + QString::number(emptyRow + 1)
+            return at(name) + ": follows the empty row " + QString::number(emptyRow)
                 + ": the list is read up to its first empty row.";
         }
     }
@@ -724,7 +744,8 @@ QString storeSourceRows(const QString& sourceType, const QStringList& cells, Scr
             return controlCharacterMessage(place(rows[i].caption));
         }
         // The volume flow is a number too, though no value keeps it.
-        if (const QString refusal = screenValueRefusal("flow", cells.value(i)); !refusal.isEmpty()) {
+        const QString key = rows[i].key.isEmpty() ? QString("flow") : rows[i].key;
+        if (const QString refusal = screenValueRefusal(key, cells.value(i)); !refusal.isEmpty()) {
             return place(rows[i].caption) + ": " + refusal;
         }
     }

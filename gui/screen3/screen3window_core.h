@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 struct ProgramResult;
@@ -37,9 +38,10 @@ struct ScreenValues
 };
 
 // Why SCREEN3 cannot read text as the value of the form's field or the source's value of that
-// key: a number field (heights, distances, wind speed, every source value) takes one number,
-// the stability 1 to 6, the source type one of its four. Empty when it can, and for an empty
-// text (an answer left out, or an incomplete set-up SCREEN3 tells of).
+// key: a number field (heights, distances, wind speed, every source value) takes one number in
+// the range its rule "screen3.<key>" gives (a diameter not negative), the stability 1 to 6,
+// the source type one of its four. Empty when it can, and for an empty text (an answer left
+// out, or an incomplete set-up SCREEN3 tells of).
 QString screenValueRefusal(const QString& key, const QString& text);
 // The form's texts taken as they stand (run id, title, source id), which refuse only a line end.
 bool isScreenText(const QString& key);
@@ -53,10 +55,18 @@ QString screenPlace(const ScreenValues& values, const QString& name);
 // (screenValueRefusal): its message, naming its place; empty when there is none.
 QString ScreenValuesProblem(const ScreenValues& values);
 
-// The same for the cells of a receptor list (the header row first); also refused: a row
+// Why SCREEN3 cannot take text in a column of a receptor list (0 the distance, 1 the height):
+// a distance must be above 0 (0 ends the list) and at most 100 km, a height 0 or more (the
+// rules "screen3.distance" and "screen3.height"). Empty when it can, and for an empty cell.
+QString receptorCellRefusal(int column, const QString& text);
+
+// The same for the cells of a receptor list (the title row first); also refused: a row
 // with a distance and no height or the reverse, and a row after an empty one, which SCREEN3's
-// answers would take as 0 or leave out (the list is read up to its first empty row).
-QString receptorListProblem(const QVector<QStringList>& rows);
+// answers would take as 0 or leave out (the list is read up to its first empty row). The
+// message names its row or cell through place ("row 2", "Distance (m) of row 2"; rows counted
+// from the first below the titles, as the grid numbers them), as it stands without place.
+QString receptorListProblem(const QVector<QStringList>& rows,
+                            const std::function<QString(const QString&)>& place = {});
 
 // The folder of the SCREEN3 files: <project>/runs, or <settings folder>/screen3 while no
 // run base is open.

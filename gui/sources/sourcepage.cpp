@@ -17,6 +17,7 @@
 #include "projectdb/fieldbinding.h"
 #include "projectdb/pendingedits.h"
 #include "projectdb/tablecursor.h"
+#include "projectdb/numbercelldelegate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -130,6 +131,7 @@ void SourcePage::buildListPage()
     JvPageControl1->addTab(srclist, "Sources in Run");
     Stackgrd = new QTableView(srclist);
     Stackgrd->setModel(&runbase().Stack());
+    showNumbers(Stackgrd);
     Stackgrd->setSelectionBehavior(QAbstractItemView::SelectRows);
     Stackgrd->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Stackgrd->setEditTriggers(QAbstractItemView::NoEditTriggers);

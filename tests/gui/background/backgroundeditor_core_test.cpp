@@ -83,7 +83,7 @@ TEST(BackgroundEditorCore, EveryKeywordLaysOutItsGridsAndSavesExactlyItsColumns)
             const StringGrid grid = keywordGrid(*layout, number, buffer);
             EXPECT_EQ(grid.size(), c.rows);
             EXPECT_EQ(grid[1].size(), c.columns);
-            EXPECT_EQ(grid[1][1], "") << "nothing stored";
+            EXPECT_EQ(grid[1][1], "0.00") << "nothing stored: an empty entry";
         }
 
         const std::array<StringGrid, kDayGridCount> grids = filledGrids(*layout, buffer);
@@ -137,10 +137,10 @@ TEST(BackgroundEditorCore, LoadingShowsWhatIsStoredAndCreatesNoRow)
     EXPECT_EQ(grid[1][7], "1234.500");
     EXPECT_EQ(grid[1][2], "   0.000"); // a NULL column of a stored row
     EXPECT_EQ(keywordGrid(*keywordLayout("ANNUAL"), 1, buffer)[1], QStringList({"ANNUAL", "  12.500"}));
-    EXPECT_EQ(keywordGrid(*keywordLayout("MONTH"), 1, buffer)[2], QStringList({"FEB", ""}));
+    EXPECT_EQ(keywordGrid(*keywordLayout("MONTH"), 1, buffer)[2], QStringList({"FEB", "0.00"})) << "an empty entry";
 }
 
-TEST(BackgroundEditorCore, ANewSectorStartsEmpty)
+TEST(BackgroundEditorCore, ANewSectorShowsItsEmptyEntries)
 {
     BackgroundFixture fixture;
     const QSqlDatabase db = fixture.runbase->database();
@@ -149,7 +149,7 @@ TEST(BackgroundEditorCore, ANewSectorStartsEmpty)
     ASSERT_EQ(LoadBackgroundSector(db, kRows, 1, buffer), "");
     EXPECT_EQ(keywordGrid(*keywordLayout("ANNUAL"), 1, buffer)[1][1], "   4.000");
     ASSERT_EQ(LoadBackgroundSector(db, kRows, 2, buffer), "");
-    EXPECT_EQ(keywordGrid(*keywordLayout("ANNUAL"), 1, buffer)[1][1], "");
+    EXPECT_EQ(keywordGrid(*keywordLayout("ANNUAL"), 1, buffer)[1][1], "0.00");
 }
 
 TEST(BackgroundEditorCore, WorkedCellsOfTheLayout)
@@ -181,19 +181,17 @@ TEST(BackgroundEditorCore, AFailedRowKeepsItsGridAsStoredAndNamesTheRow)
         std::set<QString> writtenPrefixes;
     };
     const Case cases[] = {
-        {"MONTH", "NEW.MON = 7", nullptr,
-         {"Error saving to Plant Base: All Days, row 7 (JUL): injected"}, {}},
+        {"MONTH", "NEW.MON = 7", nullptr, {"All Days, JUL: Error saving to Plant Base: injected"}, {}},
         {"MHRDOW", "NEW.MON = 5 and NEW.WKD1 is not OLD.WKD1", nullptr,
-         {"Error saving to Plant Base: Weekday, row 5 (MAY): injected"}, {"SAT", "SUN"}},
+         {"Weekday, MAY: Error saving to Plant Base: injected"}, {"SAT", "SUN"}},
         {"MHRDOW", nullptr, "abc",
-         {"Error saving to Plant Base: Weekday, row 5 (MAY): 'abc' is not a valid floating point value"},
+         {"Weekday, MAY, HOUR 3: Error saving to Plant Base: 'abc' is not a valid floating point value"},
          {"SAT", "SUN"}},
         {"HRDOW", nullptr, "1 --",
-         {"Error saving to Plant Base: Weekday, row 1: '1 --' is not a valid floating point value"}, {}},
+         {"Weekday, row 1, HOUR 3: Error saving to Plant Base: '1 --' is not a valid floating point value"}, {}},
         {"HRDOW", nullptr, "",
-         {"Error saving to Plant Base: Weekday, row 1: '' is not a valid floating point value"}, {}},
-        {"SHRDOW7", "1", nullptr,
-         QStringList(7, "Error saving to Plant Base: Monday, row 1 (WINTER): injected"), {}},
+         {"Weekday, row 1, HOUR 3: Error saving to Plant Base: '' is not a valid floating point value"}, {}},
+        {"SHRDOW7", "1", nullptr, QStringList(7, "Monday, WINTER: Error saving to Plant Base: injected"), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.keyword) + " " + (c.trigger ? c.trigger : c.badCell));
@@ -221,7 +219,7 @@ TEST(BackgroundEditorCore, AFailedRowKeepsItsGridAsStoredAndNamesTheRow)
         QStringList messages = SaveBackgroundGrids(db, kRows, c.keyword, 1, grids);
         if (QString(c.keyword) == "SHRDOW7") {
             for (int i = 0; i < messages.size(); ++i) {
-                messages[i].replace(QRegularExpression("Base: \\w+day,"), "Base: Monday,");
+                messages[i].replace(QRegularExpression("^\\w+day,"), "Monday,");
             }
         }
         EXPECT_EQ(messages, c.messages);
@@ -304,9 +302,8 @@ TEST(BackgroundEditorCore, ImportedLinesReplaceTheGridOrChangeNothing)
         {"three lines of 25 fields", wide, 3, 25, ""},
         {"empty file", {}, 1, 2, ""},
         {"bad value", {"HOUR,1", "JAN,\"1,5\""}, 13, 25,
-         "Line 2, field 2: '1,5' is not a valid floating point value"},
-        {"empty value", {"a,b,", "c,1,"}, 13, 25,
-         "Line 2, field 3: '' is not a valid floating point value"},
+         "line 2, field 2: '1,5' is not a valid floating point value"},
+        {"empty value: an empty entry", {"a,b,", "c,1,"}, 2, 3, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,6 +316,36 @@ TEST(BackgroundEditorCore, ImportedLinesReplaceTheGridOrChangeNothing)
     ASSERT_EQ(importGridLines({"a,b,", "JAN,2"}, grid), "");
     EXPECT_EQ(grid[0], QStringList({"a", "b", ""}));
     EXPECT_EQ(grid[1], QStringList({"JAN", "2", "x"})); // beyond the line's fields: kept
+}
+
+// A sector with nothing stored shows its entries as "0.00": the grid exported reads back
+// unchanged and saves as it is, where empty cells stopped both. An older export's empty
+// value field reads as that empty entry.
+TEST(BackgroundEditorCore, AnExportedGridOfEmptyEntriesReadsBackAndSaves)
+{
+    BackgroundFixture fixture;
+    const QSqlDatabase db = fixture.runbase->database();
+    ValueBuffer buffer;
+    ASSERT_EQ(LoadBackgroundSector(db, kRows, 1, buffer), "");
+    const KeywordLayout layout = *keywordLayout("SEASHR");
+    const StringGrid shown = keywordGrid(layout, 1, buffer);
+    EXPECT_EQ(shown[2].mid(0, 3), QStringList({"SPRING", "0.00", "0.00"}));
+    QStringList exported;
+    for (const QStringList& row : shown) {
+        exported << gridCsvLine(row);
+    }
+    StringGrid read(25, QStringList(25, "x"));
+    ASSERT_EQ(importGridLines(exported, read), "");
+    EXPECT_EQ(read, shown);
+    std::array<StringGrid, kDayGridCount> grids;
+    grids[0] = read;
+    EXPECT_EQ(SaveBackgroundGrids(db, kRows, "SEASHR", 1, grids), QStringList());
+
+    exported[2].replace("SPRING,0.00,", "SPRING,,");
+    ASSERT_EQ(importGridLines(exported, read), "");
+    EXPECT_EQ(read, shown);
+    EXPECT_EQ(backgroundCellName(shown, 2, 5), "SPRING, HOUR 5");
+    EXPECT_EQ(backgroundCellName(keywordGrid(*keywordLayout("WSPEED"), 1, buffer), 3, 1), "SPEED 3, ALL PERIODS");
 }
 
 TEST(BackgroundEditorCore, SavedValuesReachTheInputFileOfTheRun)

@@ -108,12 +108,12 @@ TEST_F(EditorTest, TypedFilledAndSavedCellsReachThePlantBase)
     auto editor = open("MONTH");
     QTableWidget* grid = editor->sgrid(1);
     EXPECT_EQ(visibleTabs(*editor), QStringList({"All Days"}));
-    EXPECT_EQ(cell(grid, 1, 1), "") << "the plant has no value for January";
+    EXPECT_EQ(cell(grid, 1, 1), "0.00") << "the plant has no value for January";
     EXPECT_EQ(fixture.tableText(), QStringList()) << "opening the editor stores nothing";
 
     grid->item(2, 1)->setText("abc"); // as the cell editor commits a typed text
-    EXPECT_EQ(prompter().texts(),
-              QStringList({"'abc' is not a valid floating point value. Please re-enter value!"}));
+    EXPECT_EQ(prompter().texts(), QStringList({"Time Variation of Background, All Days, FEB, ALL HRS (plant P1, run 7): "
+                                               "'abc' is not a valid floating point value. Please re-enter value!"}));
     EXPECT_EQ(grid->currentRow(), 2);
     EXPECT_EQ(grid->currentColumn(), 1); // the last column
 
@@ -122,9 +122,9 @@ TEST_F(EditorTest, TypedFilledAndSavedCellsReachThePlantBase)
         editor->fillval->setText(refused);
         grid->setRangeSelected(QTableWidgetSelectionRange(1, 1, 12, 1), true);
         editor->bfillClick();
-        EXPECT_EQ(prompter().lastText(), "'" + refused + "' is not a valid floating point value. "
-                                                         "Please re-enter value!");
-        EXPECT_EQ(cell(grid, 1, 3), "");
+        EXPECT_EQ(prompter().lastText(), "Time Variation of Background, Fill value (plant P1, run 7): '" + refused
+                                             + "' is not a valid floating point value. Please re-enter value!");
+        EXPECT_EQ(cell(grid, 1, 3), "0.00");
     }
     editor->fillval->setText("0");
     editor->bfillClick();
@@ -204,6 +204,32 @@ TEST_F(EditorTest, EveryPageExportsAndImportsItsGrid)
     }
 }
 
+// A sector with nothing stored exports "0.00" cells, imports its own export and saves; a
+// cell emptied by the user is refused where it is left and at Save, naming window, sheet,
+// cell, plant and run.
+TEST_F(EditorTest, AnEmptySectorRoundTripsAndRefusalsNameTheirCell)
+{
+    auto editor = open("SEASHR");
+    QTableWidget* grid = editor->activeGrid();
+    const StringGrid shown = gridOf(*grid);
+    editor->bexportClick();
+    prompter().queueFiles({state.projectDir + "/run7alldays_1.csv"});
+    prompter().queueAnswer(Prompter::Answer::Yes);
+    editor->bimportClick();
+    EXPECT_EQ(prompter().lastText(), state.projectDir + "/run7alldays_1.csv has been imported");
+    EXPECT_EQ(gridOf(*grid), shown);
+    prompter().clear();
+    editor->SaveClick();
+    EXPECT_EQ(prompter().texts(), QStringList());
+
+    grid->item(2, 5)->setText("");
+    editor->SaveClick();
+    const QString cell = "Time Variation of Background, All Days, SPRING, HOUR 5 (plant P1, run 7): ";
+    EXPECT_EQ(prompter().texts(),
+              (QStringList{cell + "'' is not a valid floating point value. Please re-enter value!",
+                           cell + "Error saving to Plant Base: '' is not a valid floating point value"}));
+}
+
 // The grid file has no backup: an export that does not reach the disk whole keeps the old one.
 TEST_F(EditorTest, FullDiskKeepsTheOldGridFile)
 {
@@ -250,7 +276,8 @@ TEST_F(EditorTest, ImportReadsForeignFilesAndRefusesWhatItCannotUse)
         {{upper}, std::nullopt, "Not a valid file type"},
         {{good}, Prompter::Answer::No, ""},
         {{bad}, Prompter::Answer::Yes,
-         bad + ": Line 2, field 2: 'x' is not a valid floating point value"},
+         "Time Variation of Background, All Days, line 2, field 2 of " + bad
+             + " (plant P1, run 7): 'x' is not a valid floating point value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
@@ -294,7 +321,7 @@ TEST(BackgroundProgramTest, ValuesTypedOnTheRunControlPageReachThePlantBase)
     });
     runControlPage->bbackground->click();
     runControlPage->bbackground->click();
-    EXPECT_EQ(cells, QStringList({"", "  12.500"})) << "nothing stored, then what was saved";
+    EXPECT_EQ(cells, QStringList({"0.00", "  12.500"})) << "nothing stored, then what was saved";
     EXPECT_EQ(program.column("select MON1 from plant.bckval where MON = 3"), QStringList({"12.5"}));
     EXPECT_TRUE(program.env.prompter().texts().isEmpty());
 }

@@ -111,20 +111,23 @@ TEST(BuildingPageCore, SaveRulesOfTiersCornersAndNames)
         std::vector<std::pair<const char*, std::vector<int>>> buildings; // name, corners per tier
         const char* message;
         int buildingCountLine; // -1: nothing written
+        const char* waiting;   // what the file cannot hold yet: "<brec>" or "<brec>:<trec>"
     };
     const Case kCases[] = {
-        {"three corners make too short a file", {{"A", {3}}}, "Could not save current data", -1},
-        {"four corners", {{"A", {4}}}, "", 1},
-        {"no corners at all", {{"A", {0}}}, "No buildings to process!", -1},
-        {"just added: no tier yet", {{"A", {}}}, "", -1},
-        {"two corners", {{"A", {2}}, {"B", {0}}}, "Insufficient data for save function", -1},
-        {"same names stay two buildings", {{"A", {4}}, {"A", {4}}}, "", 2},
-        {"tier without corners left out", {{"A", {4, 0, 3}}}, "", 1},
-        {"19 tiers", {{"A", std::vector<int>(19, 3)}}, "", 1},
-        {"20 tiers", {{"T20", std::vector<int>(20, 3)}}, "Building T20 has more than 19 tiers; the file cannot hold it.", -1},
+        {"three corners make too short a file", {{"A", {3}}}, "Could not save current data", -1, ""},
+        {"four corners", {{"A", {4}}}, "", 1, ""},
+        {"no corners at all", {{"A", {0}}}, "No buildings to process!", -1, "1"},
+        {"just added: no tier yet", {{"A", {}}}, "No buildings to process!", -1, "1"},
+        {"two corners", {{"A", {2}}, {"B", {0}}}, "Insufficient data for save function", -1, "2"},
+        {"same names stay two buildings", {{"A", {4}}, {"A", {4}}}, "", 2, ""},
+        {"tier without corners left out", {{"A", {4, 0, 3}}, {"B", {}}}, "", 1, "1:2 2"},
+        {"19 tiers", {{"A", std::vector<int>(19, 3)}}, "", 1, ""},
+        {"20 tiers", {{"T20", std::vector<int>(20, 3)}}, "Building T20 has more than 19 tiers; the file cannot hold it.",
+         -1, ""},
         {"a name longer than BPIPPRM reads", {{"LONGNAME9", {4}}},
-         "The building name LONGNAME9 has more than 8 characters: BPIPPRM reads 8. Shorten it on the building page.", -1},
-        {"an apostrophe in a name", {{"O'HARE", {4}}}, "", 1},
+         "The building name LONGNAME9 has more than 8 characters: BPIPPRM reads 8. Shorten it on the building page.", -1,
+         ""},
+        {"an apostrophe in a name", {{"O'HARE", {4}}}, "", 1, ""},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -137,6 +140,11 @@ TEST(BuildingPageCore, SaveRulesOfTiersCornersAndNames)
                                                        ReceptorRun::kRunId, "t");
         EXPECT_EQ(saved.message, c.message);
         EXPECT_EQ(saved.done, c.buildingCountLine >= 0);
+        QStringList waiting;
+        for (const WaitingBuildingPart& part : saved.waiting) {
+            waiting << part.brec.trimmed() + (part.trec.isEmpty() ? QString() : ":" + part.trec.trimmed());
+        }
+        EXPECT_EQ(waiting.join(' '), c.waiting);
         if (c.buildingCountLine < 0) {
             EXPECT_FALSE(QFile::exists(blsPath(r)));
             continue;

@@ -3,6 +3,7 @@
 #include "facility/kmlimportdialog.h"
 #include "common/columnedit.h"
 #include "common/modal.h"
+#include "projectdb/numbercelldelegate.h"
 #include "goldenfile.h"
 #include "program.h"
 #include "programfolder.h"
@@ -72,6 +73,27 @@ TEST(BuildingPage, EachRunShowsItsOwnBuildingsAndEditsReachItsFile)
     p.clickRunList(0);
     EXPECT_EQ(buildRows(p), 2);
     EXPECT_EQ(build.record(1).value("name").toString(), "RENAMED ") << "read from the file";
+}
+
+// The corner grid shows a coordinate with the decimal its column holds and every digit
+// stored: northings 10 m apart never look alike ("4.42774e+06").
+TEST(BuildingPage, CornerCellsShowEveryDigitOfTheirCoordinates)
+{
+    Program p;
+    BuildingTier tier{{}, 12.0, {{{}, 499979.9, 4427737.2}, {{}, 500010.04, 4427767.22}, {{}, 500010, 4427747},
+                                 {{}, 499979.9, 4427747}}};
+    const QStringList lines = buildingDefinitionLines("x", {{{}, "UTM", 3.0, {tier}}});
+    writeFixture(p.projectFile("bld/1bld.bls"), (lines.join("\r\n") + "\r\n").toLatin1());
+    p.selectNode(Program::kBuildings);
+    QSqlTableModel& corner = p.runbase().Corner();
+    const auto shown = [&corner](int row, const char* column) {
+        const QModelIndex cell = corner.index(row, corner.fieldIndex(column));
+        const auto* cells = dynamic_cast<const NumberCellDelegate*>(buildingPage->cornerGrid->itemDelegateForIndex(cell));
+        return cells ? cells->cellText(cell) : QString("(no number display)");
+    };
+    EXPECT_EQ(shown(0, "x") + " | " + shown(0, "y"), "499979.9 | 4427737.2");
+    EXPECT_EQ(shown(1, "x") + " | " + shown(1, "y"), "500010.04 | 4427767.22");
+    EXPECT_EQ(shown(2, "x") + " | " + shown(2, "y"), "500010.0 | 4427747.0");
 }
 
 // A tier height, a corner or a base elevation typed as letters is refused where it is typed,
@@ -251,13 +273,13 @@ TEST(BuildingPage, ImportsFromAFileAndNothingFromACancelledPicker)
         dialog.reject();
         return int(QDialog::Rejected);
     });
+    QSqlTableModel& build = p.runbase().Build();
+    build.setData(build.index(1, build.fieldIndex("name")), "TYPED");
     buildingPage->ImportfromPlantBase1Click();
     EXPECT_EQ(prompter.lastText(), "No Plant Available");
-    EXPECT_EQ(buildRows(p), 0);
+    EXPECT_EQ(buildRows(p), 2) << "a cancelled pick empties nothing";
+    EXPECT_EQ(build.data(build.index(1, build.fieldIndex("name"))).toString(), "TYPED") << "edits kept";
     EXPECT_TRUE(QFile::exists(p.projectFile("bld/1bld.bls"))) << "the file stays";
-    p.selectNode(Program::kReceptors);
-    p.selectNode(Program::kBuildings);
-    EXPECT_EQ(buildRows(p), 2) << "the next load brings them back";
 }
 
 // Export to Plant Base asks first: No posts nothing and leaves the typed name in the grid,
@@ -503,24 +525,69 @@ TEST_F(BpipPagePublic, ItsOwnInputIsAcceptedAndTheOutputHoldsTheRunsStacks)
     EXPECT_FALSE(QFile::exists(p.projectFile("runs/r1.inp")));
 }
 
-// A building just added has no tier yet: leaving the page then writes nothing and says
-// nothing, whichever row is selected; the file is written once the building has corners.
-TEST(BuildingPage, NewBuildingWithoutCornersIsNoRefusal)
+// A building typed with no tier yet (BLDB, 5) is kept while the run is current: leaving the
+// page and showing it again keeps it, a click on the run does not empty the tables, and the
+// page says what it needs before anything would lose it (the run or the page left), staying
+// where it is. With a tier of four corners it reaches the file and the page may be left.
+TEST(BuildingPage, ABuildingWithoutTiersIsKeptAndNamedBeforeItCouldBeLost)
 {
-    for (const bool isRowSelected : {true, false}) {
-        SCOPED_TRACE(isRowSelected);
-        Program p;
-        p.selectNode(Program::kBuildings);
-        buildingPage->bldnav->press(RowNavigator::Button::Insert);
-        if (!isRowSelected) {
-            buildingPage->bldGrid->selectionModel()->clear();
-        }
-        buildingPage->JvPageControl1->setCurrentWidget(buildingPage->Buildingdetail);
-        buildingPage->JvPageControl1Exit();
-        p.selectNode(Program::kReceptors);
-        EXPECT_EQ(p.env.prompter().texts(), QStringList{});
-        EXPECT_FALSE(QFile::exists(p.projectFile("bld/1bld.bls")));
+    Program p;
+    ScriptedPrompter& prompter = p.env.prompter();
+    p.selectNode(Program::kBuildings);
+    buildingPage->bldnav->press(RowNavigator::Button::Insert);
+    QSqlTableModel& build = p.runbase().Build();
+    build.setData(build.index(0, build.fieldIndex("name")), "BLDB");
+    build.setData(build.index(0, build.fieldIndex("elevation")), 5);
+    buildingPage->JvPageControl1->setCurrentWidget(buildingPage->Buildingdetail);
+    buildingPage->JvPageControl1Exit();
+    EXPECT_EQ(prompter.texts(), QStringList{}) << "leaving the page's focus loses nothing";
+    buildingPage->LoadBuildingFile(); // as the page is shown again
+    EXPECT_EQ(p.column("SELECT name || '|' || elevation FROM build"), QStringList{"BLDB|5"});
+    EXPECT_EQ(buildingPage->bldGrid->model()->rowCount(), 1);
+
+    const QString needs =
+        "No buildings to process!\n"
+        "Buildings, Building Selection, building 1 BLDB (run 1): has no tier with corners yet\n"
+        "The building file holds a building once a tier of it has corners (BPIPPRM needs them); until then it "
+        "stays on this page only while this run is current. Add its tiers and corners on the Building Data tab, "
+        "or delete what is not wanted.";
+    p.selectNode(Program::kReceptors);
+    EXPECT_EQ(prompter.texts(), QStringList{needs});
+    EXPECT_EQ(p.window->ctRunSetup->currentItem(), p.window->ctRunSetup->topLevelItem(Program::kBuildings))
+        << "the page is not left";
+    p.clickRunList(0);
+    EXPECT_EQ(prompter.texts(), QStringList(2, needs));
+    p.clickRunList(1);
+    EXPECT_EQ(p.window->currentRunId, "    1") << "the run is not left";
+    EXPECT_EQ(buildRows(p), 1);
+    EXPECT_EQ(buildingPage->bldGrid->model()->rowCount(), 1);
+    EXPECT_FALSE(QFile::exists(p.projectFile("bld/1bld.bls")));
+
+    // A tier without corners is named too; the building's other tier reaches the file.
+    buildingPage->tiernav->press(RowNavigator::Button::Insert);
+    for (int i = 0; i < 4; ++i) {
+        buildingPage->cornernav->press(RowNavigator::Button::Insert);
+        QSqlTableModel& corner = p.runbase().Corner();
+        corner.setData(corner.index(i, corner.fieldIndex("x")), 10 * (i % 2));
+        corner.setData(corner.index(i, corner.fieldIndex("y")), 10 * (i / 2));
     }
+    buildingPage->tiernav->press(RowNavigator::Button::Insert);
+    prompter.clear();
+    p.selectNode(Program::kReceptors);
+    EXPECT_EQ(prompter.texts(),
+              QStringList{"Buildings, Building Data, tier 2 of building 1 BLDB (run 1): has no corners yet\n"
+                          "The building file holds a building once a tier of it has corners (BPIPPRM needs them); "
+                          "until then it stays on this page only while this run is current. Add its tiers and "
+                          "corners on the Building Data tab, or delete what is not wanted."});
+    EXPECT_TRUE(readAll(p.projectFile("bld/1bld.bls")).contains("'BLDB    '   1     5.0"));
+
+    prompter.queueAnswer(Prompter::Answer::Yes);
+    buildingPage->tiernav->press(RowNavigator::Button::Delete);
+    prompter.clear();
+    p.selectNode(Program::kReceptors);
+    p.clickRunList(1);
+    EXPECT_EQ(prompter.texts(), QStringList{});
+    EXPECT_EQ(p.window->currentRunId, "    2");
 }
 
 // The BPIP viewers name the command that makes a file the run lacks, and show one it has.

@@ -80,8 +80,10 @@ TEST(ReceptorPointEditor, EditsReachTheFileOnlyThroughSave)
     });
     EXPECT_EQ(readAll(file), "1 2\r\n3 4\r\n") << "Cancel saves nothing";
 
-    prompter.queueAnswer(Prompter::Answer::Yes);
-    withEditor(r, "Discrete Cartesian", "rec\\7dca.dca", "dca", [](ReceptorPointEditor& editor) {
+    for (int answer = 0; answer < 3; ++answer) {
+        prompter.queueAnswer(Prompter::Answer::Yes);
+    }
+    withEditor(r, "Discrete Cartesian", "rec\\7dca.dca", "dca", [&r](ReceptorPointEditor& editor) {
         QAbstractItemModel* model = editor.recgrd->model();
         editor.recgrd->setCurrentIndex(model->index(1, 1));
         editor.navRec->press(RowNavigator::Button::Insert);
@@ -91,11 +93,22 @@ TEST(ReceptorPointEditor, EditsReachTheFileOnlyThroughSave)
         model->setData(model->index(row, 2), 6.0);
         editor.SavetoFile1Click();
         EXPECT_EQ(editor.TotalReceptors->text(), "Total Receptors = 3");
+        // A deleted point leaves the grid at once, the table and the file at Save.
+        editor.navRec->press(RowNavigator::Button::First);
+        editor.navRec->press(RowNavigator::Button::Delete);
+        EXPECT_TRUE(editor.recgrd->isRowHidden(0));
+        EXPECT_EQ(editor.TotalReceptors->text(), "Total Receptors = 2");
+        EXPECT_EQ(gridCount(r), 3);
+        editor.SavetoFile1Click();
+        EXPECT_EQ(gridCount(r), 2);
+        EXPECT_FALSE(editor.recgrd->isRowHidden(0)) << "the grid shows the points saved";
+        EXPECT_EQ(model->data(model->index(0, 1)).toDouble(), 3);
     });
     EXPECT_EQ(prompter.texts(), (QStringList{"This will replace the current file. Continue?",
+                                             "File rec/7dca.dca has been created.", "Delete record?",
+                                             "This will replace the current file. Continue?",
                                              "File rec/7dca.dca has been created."}));
-    EXPECT_EQ(readAll(file), "       1.0       2.0       0.0       0.0       0.0\r\n"
-                             "       3.0       4.0       0.0       0.0       0.0\r\n"
+    EXPECT_EQ(readAll(file), "       3.0       4.0       0.0       0.0       0.0\r\n"
                              "       5.0       6.0       0.0       0.0       0.0\r\n");
 }
 
@@ -138,9 +151,58 @@ TEST(ReceptorPointEditor, APointWithAnEmptyShownValueIsNotSaved)
         editor.SavetoFile1Click();
         editor.SavetoPlantBase1Click();
     });
-    EXPECT_EQ(prompter.texts(), QStringList(2, "Point 2 has no y: an empty value would be saved as 0."));
+    EXPECT_EQ(prompter.texts(),
+              QStringList(2, "Discrete Cartesian, point 2, y (run 7): has no value, which a save would write as 0"));
     EXPECT_EQ(readAll(file), "1 2\r\n");
     EXPECT_EQ(gridCount(r), 0);
+}
+
+// "+" adds a point to the grid alone: the run base gets the points at Save. Cancel, Escape,
+// the close box and the editor destroyed open (as the program's end does) store nothing;
+// Post keeps the point in the grid.
+TEST(ReceptorPointEditor, AddedPointsReachTheRunBaseOnlyAtSave)
+{
+    ReceptorRun r;
+    const struct
+    {
+        const char* how;
+        std::function<void(ReceptorPointEditor&)> close; // none: destroyed open
+    } kEndings[] = {
+        {"Cancel", [](ReceptorPointEditor& editor) { editor.bcancelClick(); }},
+        {"Escape", [](ReceptorPointEditor& editor) { QTest::keyClick(&editor, Qt::Key_Escape); }},
+        {"close box", [](ReceptorPointEditor& editor) { editor.close(); }},
+        {"destroyed open", {}},
+    };
+    for (const auto& ending : kEndings) {
+        SCOPED_TRACE(ending.how);
+        int whileOpen = -1;
+        const ModalHandler previous = installModalHandler([&](QDialog& dialog) {
+            auto& editor = static_cast<ReceptorPointEditor&>(dialog);
+            editor.show();
+            QAbstractItemModel* model = editor.recgrd->model();
+            for (int point = 0; point < 2; ++point) {
+                editor.navRec->press(RowNavigator::Button::Insert);
+                model->setData(model->index(point, 1), 5.0 + point);
+                model->setData(model->index(point, 2), 6.0);
+            }
+            editor.navRec->press(RowNavigator::Button::Post);
+            editor.navRec->press(RowNavigator::Button::First);
+            whileOpen = gridCount(r);
+            EXPECT_EQ(editor.TotalReceptors->text(), "Total Receptors = 2");
+            EXPECT_EQ(model->rowCount(), 2);
+            if (ending.close) {
+                ending.close(editor);
+                EXPECT_FALSE(editor.isVisible());
+            }
+            return int(QDialog::Rejected);
+        });
+        QWidget owner;
+        showPointEditor(&owner, *r.runbase, r.projectDir(), "PL1", "Discrete Cartesian", "rec\\7dca.dca", "dca");
+        installModalHandler(previous);
+        EXPECT_EQ(whileOpen, 0) << "nothing written while the editor is open";
+        EXPECT_EQ(gridCount(r), 0);
+        EXPECT_FALSE(QFile::exists(r.projectFile("rec/7dca.dca")));
+    }
 }
 
 // The program ending with the editor open (the editor destroyed unclosed) leaves no points

@@ -938,6 +938,59 @@ TEST_F(AermetWindowTest, UtilitiesRunInTheirConsole)
     EXPECT_TRUE(env.prompter().lastText().endsWith(" Error launching Aersurface Procedure!"));
 }
 
+// The console waits without limit while the user works in it: Escape leaves it open, the
+// close box asks and No leaves it open too, and the program ends by the user's answers. A
+// yes ends it, and the message says so rather than calling it a failed launch.
+TEST_F(AermetWindowTest, TheConsoleStaysWhileTheProgramRuns)
+{
+    const QString program = writeFixture(programs.path() + "/aersurface",
+                                         "#!/bin/sh\necho 'Enter the land cover file:'\nread answer\n"
+                                         "echo \"read $answer\"\n");
+    QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const auto asked = [](ConsoleWindow& console) {
+        return console.output->toPlainText().contains("Enter the land cover file:");
+    };
+    bool isStillOpen = false;
+    installModalHandler([&](QDialog& dialog) {
+        auto& console = static_cast<ConsoleWindow&>(dialog);
+        QObject::connect(console.output, &QPlainTextEdit::textChanged, &console, [&] {
+            if (!asked(console) || console.input->isReadOnly()) {
+                return;
+            }
+            console.input->setReadOnly(true); // once
+            QTest::keyClick(&console, Qt::Key_Escape);
+            console.close();
+            isStillOpen = console.isVisible();
+            console.input->setText("nlcd.tif");
+            emit console.input->returnPressed();
+        });
+        return dialog.exec();
+    });
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    window.AersurfaceClick();
+    EXPECT_TRUE(isStillOpen);
+    EXPECT_EQ(env.prompter().texts(),
+              (QStringList{"Aersurface is still running in this console. End it now? What it has not written yet "
+                           "is lost.",
+                           "The output file and log file can be found in the mruns directory."}));
+
+    installModalHandler([&](QDialog& dialog) {
+        auto& console = static_cast<ConsoleWindow&>(dialog);
+        QObject::connect(console.output, &QPlainTextEdit::textChanged, &console, [&] {
+            if (asked(console) && !console.input->isReadOnly()) {
+                console.input->setReadOnly(true);
+                console.close();
+            }
+        });
+        return dialog.exec();
+    });
+    env.prompter().clear();
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    window.AersurfaceClick();
+    EXPECT_EQ(env.prompter().lastText(), "Aersurface was ended from its console before it finished: its output "
+                                         "and log files may be incomplete.");
+}
+
 TEST_F(AermetWindowTest, AFailedStageShowsAermetsOwnLines)
 {
     AermetSubmitPage& submit = refusedStageRun();

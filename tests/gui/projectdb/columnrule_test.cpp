@@ -12,21 +12,24 @@ TEST(ColumnRule, DeclaredTypes)
         const char* declared;
         ColumnKind kind;
         int size;
+        int decimals;
     };
     const Case kCases[] = {
-        {"nvarchar(68)", ColumnKind::Text, 68},   {"nvarchar (255)", ColumnKind::Text, 255},
-        {"[nvarchar](6)", ColumnKind::Text, 6},   {"nchar(5)", ColumnKind::Text, 5},
-        {"varchar(864)", ColumnKind::Text, 864},  {"", ColumnKind::Text, 0},
-        {"numeric(8, 2)", ColumnKind::Float, 0},  {"NUMERIC (6, 1)", ColumnKind::Float, 0},
-        {"numeric(10,1)", ColumnKind::Float, 0},  {"INT", ColumnKind::Integer, 0},
-        {"INTEGER", ColumnKind::Integer, 0},      {"bit", ColumnKind::Boolean, 0},
-        {"datetime", ColumnKind::DateTime, 0},
+        {"nvarchar(68)", ColumnKind::Text, 68, -1},   {"nvarchar (255)", ColumnKind::Text, 255, -1},
+        {"[nvarchar](6)", ColumnKind::Text, 6, -1},   {"nchar(5)", ColumnKind::Text, 5, -1},
+        {"varchar(864)", ColumnKind::Text, 864, -1},  {"", ColumnKind::Text, 0, -1},
+        {"numeric(8, 2)", ColumnKind::Float, 0, 2},   {"NUMERIC (6, 1)", ColumnKind::Float, 0, 1},
+        {"numeric(10,1)", ColumnKind::Float, 0, 1},   {"decimal(10, 6) NULL", ColumnKind::Float, 0, 6},
+        {"numeric(10)", ColumnKind::Float, 0, -1},    {"float", ColumnKind::Float, 0, -1},
+        {"INT", ColumnKind::Integer, 0, -1},          {"INTEGER", ColumnKind::Integer, 0, -1},
+        {"bit", ColumnKind::Boolean, 0, -1},          {"datetime", ColumnKind::DateTime, 0, -1},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.declared);
         const ColumnRule rule = columnRuleOf(c.declared);
         EXPECT_EQ(rule.kind, c.kind);
         EXPECT_EQ(rule.size, c.size);
+        EXPECT_EQ(rule.decimals, c.decimals);
     }
 }
 

@@ -148,9 +148,11 @@ TEST_F(ScreenFolder, AnswerFileThatCannotBeWrittenWhole)
               "Line 2 of discrec.csv holds a line end or another control character, which no input of the model "
               "programs can take: remove it.");
     EXPECT_EQ(receptorListProblem({{"Distance (m)", "Height (m)"}, {"500", "1\n2"}}),
-              "Row 2 of the list holds a line end or another control character, which no input of the model "
+              "row 1 holds a line end or another control character, which no input of the model "
               "programs can take: remove it.");
-    // A list saved with an empty cell or a gap would give SCREEN3 a 0 or lose its rows.
+    // A list saved with an empty cell, a gap or a distance SCREEN3 ends its list at or refuses
+    // would give SCREEN3 a 0, lose its rows or shift its answers. Rows count from the first
+    // below the titles, as the grid numbers them.
     const QStringList header = {"Distance (m)", "Height (m)"};
     const struct
     {
@@ -159,10 +161,16 @@ TEST_F(ScreenFolder, AnswerFileThatCannotBeWrittenWhole)
     } kLists[] = {
         {{header, {"500", "12"}, {"", ""}, {"", ""}}, ""},
         {{header, {"500", "12"}, {"750", " "}},
-         "Row 3 of the list has a distance and no height: SCREEN3 would take the empty one as 0."},
-        {{header, {"", "12"}}, "Row 2 of the list has a height and no distance: SCREEN3 would take the empty one as 0."},
+         "row 2: has a distance and no height: SCREEN3 would take the empty one as 0."},
+        {{header, {"", "12"}}, "row 1: has a height and no distance: SCREEN3 would take the empty one as 0."},
         {{header, {"500", "12"}, {"", ""}, {"900", "1"}},
-         "Row 4 of the list follows the empty row 3: the list is read up to its first empty row."},
+         "row 3: follows the empty row 2: the list is read up to its first empty row."},
+        {{header, {"500", "12"}, {"-100", "12"}}, "Distance (m) of row 2: '-100' is not above 0 and at most 100000"},
+        {{header, {"0", "12"}}, "Distance (m) of row 1: '0' is not above 0 and at most 100000"},
+        {{header, {"100001", "12"}}, "Distance (m) of row 1: '100001' is not above 0 and at most 100000"},
+        {{header, {"100000", "0"}}, ""},
+        {{header, {"500", "-5"}}, "Height (m) of row 1: '-5' is negative"},
+        {{header, {"500", "1,5"}}, "Height (m) of row 1: '1,5' is not a valid floating point value"},
     };
     for (const auto& list : kLists) {
         EXPECT_EQ(receptorListProblem(list.rows), list.problem);
@@ -321,6 +329,24 @@ TEST(Screen3WindowCore, SourceDetailRowsAndTheVelocityFromTheFlow)
         EXPECT_EQ(values.sourceValue("rotation"), "7");
         EXPECT_EQ(values.sourceValue("aemiss"), "a");
     }
+    // What SCREEN3 refuses (a negative diameter, an emission rate of 0) stores nothing.
+    const struct
+    {
+        const char* type;
+        QStringList cells;
+        const char* message;
+    } kRefused[] = {
+        {"POINT", {"1", "30", "-5", "400", "15", ""},
+         "Screen Model, Source Detail, Diameter (m): '-5' is negative"},
+        {"AREA", {"0", "3", "10", "20", ""}, "Screen Model, Source Detail, Emission Rate (g/s): '0' is not above 0"},
+        {"POINT", {"1", "30", "2", "400", "", "-3"}, "Screen Model, Source Detail, Volume Flow (m3/s): '-3' is negative"},
+    };
+    for (const auto& c : kRefused) {
+        SCOPED_TRACE(c.message);
+        ScreenValues values = screenValues({}, {{"ht", "12"}});
+        EXPECT_EQ(storeSourceRows(c.type, c.cells, values), c.message);
+        EXPECT_EQ(values.sourceValue("ht"), "12");
+    }
     ScreenValues values = screenValues({}, {{"ht", "12"}});
     EXPECT_EQ(storeSourceRows("VOLUME", {"1", "30\n5", "3", "1.5"}, values),
               "Screen Model, Source Detail, Height (m) holds a line end or another control character, which no input "
@@ -330,6 +356,40 @@ TEST(Screen3WindowCore, SourceDetailRowsAndTheVelocityFromTheFlow)
     EXPECT_EQ(storeSourceRows("POINT", {"1", "35", "2", "400", "", "lots"}, values),
               "Screen Model, Source Detail, Volume Flow (m3/s): 'lots' is not a number");
     EXPECT_EQ(values.sourceValue("ht"), "12");
+}
+
+// The numbers SCREEN3 answers with "YOU HAVE ENTERED AN UNACCEPTABLE VALUE" or "TRY AGAIN"
+// (reading the answers after them as others) are refused: rates and an area's sides above 0,
+// the wind speed from 1 m/s, heights, sizes, temperatures and distances from 0.
+TEST(Screen3WindowCore, NumbersScreen3Refuses)
+{
+    const struct
+    {
+        const char* key;
+        const char* text;
+        const char* refusal;
+    } kCases[] = {
+        {"edstart", "-100", "'-100' is negative"},
+        {"edstart", "0", ""},
+        {"edend", "-1", "'-1' is negative"},
+        {"edwind", "0.5", "'0.5' is below 1"},
+        {"edwind", "1", ""},
+        {"memiss", "0", "'0' is not above 0"},
+        {"aemiss", "1E-6", ""},
+        {"xlen", "-1", "'-1' is not above 0"},
+        {"stdia", "-5", "'-5' is negative"},
+        {"stdia", "0", ""},
+        {"edterht", "-1d0", "'-1d0' is negative"},
+        {"edflag", "-1.5", "'-1.5' is negative"},
+        {"stvel", "-5", ""}, // SCREEN3 takes a velocity as it is
+        {"edruntit", "-5", ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.text);
+        EXPECT_EQ(screenValueRefusal(c.key, c.text), c.refusal);
+    }
+    EXPECT_EQ(ScreenValuesProblem(screenValues({{"edrunid", "R1"}, {"edstart", "-100"}}, {})),
+              "Screen Model, Start (m) (run R1): '-100' is negative");
 }
 
 // A run is reported done only when SCREEN3's words say so; otherwise the code, then what

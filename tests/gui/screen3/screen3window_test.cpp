@@ -185,15 +185,14 @@ TEST(ScreenProgramPublic, ANewUserRunsAPointSourceAndLooksAtTheResults)
                 }
             }
         };
-        // The bar's "Run" opens a menu; its item runs SCREEN3.
-        QAction* run = nullptr;
+        // Run, View Output and View Plot are commands of the bar itself, after the File menu.
+        QStringList bar;
         for (QAction* entry : form.menu->actions()) {
-            run = entry->text() == "Run" ? entry : run;
+            bar << entry->text();
+            EXPECT_EQ(entry->menu() == nullptr, entry->text() != "File") << entry->text().toStdString();
         }
-        ASSERT_NE(run, nullptr);
-        ASSERT_NE(run->menu(), nullptr);
-        EXPECT_EQ(run->menu()->actions().size(), 1);
-        trigger("Run SCREEN3");
+        EXPECT_EQ(bar, (QStringList{"File", "Run", "View Output", "View Plot"}));
+        trigger("Run");
         trigger("View Output");
         trigger("View Plot");
     };
@@ -422,6 +421,7 @@ TEST_F(ScreenWindowTest, FieldsTakeOnlyWhatScreen3Reads)
         {"edterht", "ten", "Screen Model, Terrain Height (m) (run T1): 'ten' is not a number"},
         {"edbwid", "5 m", "Screen Model, Building Width (m) (run T1): '5 m' is not a number"},
         {"edend", "1,000", "Screen Model, End (m) (run T1): '1,000' is not a number"},
+        {"edstart", "-100", "Screen Model, Start (m) (run T1): '-100' is negative"},
         {"cbstab", "7", "Screen Model, Stability (run T1): '7' is not one of 1, 2, 3, 4, 5, 6"},
         {"csourcetype", "STACK", "Screen Model, Source Type (run T1): 'STACK' is not one of POINT, VOLUME, AREA, FLARE"},
     };
@@ -470,6 +470,75 @@ TEST_F(ScreenWindowTest, FieldsTakeOnlyWhatScreen3Reads)
     EXPECT_EQ(form.values().sourceValue("ht"), "30");
 }
 
+// The receptor list numbers its rows from the first below the titles, where a cell is typed
+// and at Save, in one message naming the window, the list, the cell and the run; a distance
+// SCREEN3 would end its list at is refused both ways. A negative diameter is refused where
+// it is typed into the source dialog and at Done.
+TEST_F(ScreenWindowTest, ReceptorRowsAndSourceValuesAsScreen3TakesThem)
+{
+    Screen3Window form(state, nullptr);
+    form.edit("edrunid")->setText("R1");
+    Screen3ReceptorEditor list(state.projectDir + "/runs", "discrec.csv", &form);
+    list.setWindowTitle("Discrete Receptor Data Entry");
+    list.show();
+    const QString place = "Screen Model, Discrete Receptor Data Entry, ";
+    const QModelIndex distance = list.datagrid->model()->index(1, 0);
+    list.datagrid->setCurrentIndex(distance);
+    list.datagrid->edit(distance);
+    auto* editor = qobject_cast<QLineEdit*>(list.datagrid->indexWidget(distance));
+    ASSERT_NE(editor, nullptr);
+    editor->setText("-100");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const QString refused = place + "Distance (m) of row 1 (run R1): '-100' is not above 0 and at most 100000";
+    EXPECT_EQ(env.prompter().texts(), QStringList{refused});
+    EXPECT_EQ(list.datagrid->item(1, 0)->text(), "");
+    if (auto* reopened = qobject_cast<QLineEdit*>(list.datagrid->indexWidget(distance))) {
+        QTest::keyClick(reopened, Qt::Key_Escape);
+    }
+
+    list.datagrid->item(1, 0)->setText("-100"); // as a list opened from a file holds it
+    list.datagrid->item(1, 1)->setText("0");
+    list.bsaveClick();
+    EXPECT_EQ(env.prompter().lastText(), refused);
+    list.datagrid->item(1, 0)->setText("500");
+    list.datagrid->item(1, 1)->setText("");
+    list.bsaveClick();
+    EXPECT_EQ(env.prompter().lastText(),
+              place + "row 1 (run R1): has a distance and no height: SCREEN3 would take the empty one as 0.");
+    EXPECT_FALSE(QFile::exists(runs("discrec.csv")));
+
+    env.prompter().clear();
+    form.box("csourcetype")->setCurrentText("POINT");
+    answerDialogs([](QDialog& dialog) {
+        auto& detail = dynamic_cast<Screen3SourceDialog&>(dialog);
+        detail.show();
+        const QStringList typed = {"1", "30", "2", "400", "15", ""};
+        for (int row = 0; row < typed.size(); ++row) {
+            detail.srcdet->item(row, 1)->setText(typed[row]);
+        }
+        QTableWidgetItem* diameter = detail.srcdet->item(2, 1);
+        detail.srcdet->setCurrentItem(diameter);
+        detail.srcdet->editItem(diameter);
+        auto* editor = detail.srcdet->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, "-5");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(diameter->text(), "2");
+        diameter->setText("-5");
+        detail.bdone->click();
+        EXPECT_TRUE(detail.isVisible()) << "Done refuses it too";
+        detail.close();
+    });
+    form.bsrcdetailClick();
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList(2, "Screen Model, Source Detail, Diameter (m) (run R1): '-5' is negative"));
+    EXPECT_EQ(form.values().sourceValue("stdia"), "");
+}
+
 TEST_F(ScreenWindowTest, OptionRulesKeepTheChoicesConsistent)
 {
     Screen3Window form(state, nullptr);
@@ -504,7 +573,7 @@ TEST_F(ScreenWindowTest, ReceptorListEntry)
     Screen3ReceptorEditor list(state.projectDir + "/runs", "discrec.csv", nullptr);
     EXPECT_EQ(list.datagrid->rowCount(), 12);
     list.datagrid->item(1, 0)->setText("500");
-    list.datagrid->item(1, 1)->setText("1,5");
+    list.datagrid->item(1, 1)->setText("1.5");
     list.datagrid->setCurrentCell(11, 0);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(list.datagrid, &enter);
@@ -513,7 +582,7 @@ TEST_F(ScreenWindowTest, ReceptorListEntry)
     QCoreApplication::sendEvent(list.datagrid, &enter);
     EXPECT_EQ(list.datagrid->rowCount(), 13);
     list.bsaveClick();
-    EXPECT_EQ(readAll(runs("discrec.csv")), receptorList({"500,\"1,5\""}, 11));
+    EXPECT_EQ(readAll(runs("discrec.csv")), receptorList({"500,1.5"}, 11));
 
     env.prompter().queueAnswer(Prompter::Answer::Yes);
     list.bclearClick();
@@ -523,7 +592,7 @@ TEST_F(ScreenWindowTest, ReceptorListEntry)
 
     Screen3ReceptorEditor reopened(state.projectDir + "/runs", "discrec.csv", nullptr);
     EXPECT_EQ(reopened.datagrid->rowCount(), 13);
-    EXPECT_EQ(reopened.datagrid->item(1, 1)->text(), "1,5");
+    EXPECT_EQ(reopened.datagrid->item(1, 1)->text(), "1.5");
 
     // Another file opened, then saved as the form's own list.
     const QString other = writeFixture(env.filePath("elsewhere/list.csv"), "Dist,Ht\r\n250,4\r\n");
@@ -540,7 +609,7 @@ TEST_F(ScreenWindowTest, ReceptorListEntry)
     reopened.datagrid->setItem(2, 0, new QTableWidgetItem("750"));
     reopened.bsaveClick();
     EXPECT_EQ(env.prompter().lastText(),
-              "Row 3 of the list has a distance and no height: SCREEN3 would take the empty one as 0.");
+              "Receptor Data Entry, row 2: has a distance and no height: SCREEN3 would take the empty one as 0.");
     EXPECT_EQ(readAll(runs("discrec.csv")), "Dist,Ht\r\n250,4\r\n");
 
     // A refused cell is named by the same row number as the Save's refusal.
@@ -553,6 +622,6 @@ TEST_F(ScreenWindowTest, ReceptorListEntry)
     QTest::keyClicks(editor, "1x");
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_TRUE(env.prompter().lastText().endsWith("Ht of row 3: '1x' is not a valid floating point value"))
+    EXPECT_TRUE(env.prompter().lastText().endsWith("Ht of row 2: '1x' is not a valid floating point value"))
         << env.prompter().lastText().toStdString();
 }

@@ -1,0 +1,82 @@
+#include "numbercelldelegate.h"
+
+#include "columnrule.h"
+#include "common/numbertext.h"
+
+#include <QAbstractItemView>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+
+namespace {
+
+bool isNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+NumberCellDelegate::NumberCellDelegate(QObject* parent, CellDecimals decimals)
+    : QStyledItemDelegate(parent)
+    , cellDecimals(std::move(decimals))
+{
+}
+
+int NumberCellDelegate::decimalsOf(const QModelIndex& index) const
+{
+    if (cellDecimals) {
+        return cellDecimals(index);
+    }
+    const auto* table = qobject_cast<const QSqlTableModel*>(index.model());
+    if (!table) {
+        return -1;
+    }
+    if (decimalsTable != table->tableName()) {
+        tableDecimals.clear();
+        const QHash<QString, ColumnRule> rules = columnRules(table->database(), table->tableName());
+        for (auto rule = rules.begin(); rule != rules.end(); ++rule) {
+            tableDecimals.insert(rule.key(), rule->kind == ColumnKind::Float ? rule->decimals : -1);
+        }
+        decimalsTable = table->tableName();
+    }
+    return tableDecimals.value(table->record().fieldName(index.column()).toUpper(), -1);
+}
+
+QString NumberCellDelegate::cellText(const QModelIndex& index) const
+{
+    const QVariant value = index.data(Qt::DisplayRole);
+    if (!isNumber(value)) {
+        return value.toString();
+    }
+    // A whole number in an integer column stays whole; one in a decimal column gets its scale.
+    const int decimals = decimalsOf(index);
+    if (value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float && decimals < 0) {
+        return value.toString();
+    }
+    return cellNumberText(value.toDouble(), decimals);
+}
+
+void NumberCellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (isNumber(index.data(Qt::DisplayRole))) {
+        option->text = cellText(index);
+    }
+}
+
+NumberCellDelegate* showNumbers(QAbstractItemView* view, NumberCellDelegate::CellDecimals decimals)
+{
+    auto* delegate = new NumberCellDelegate(view, std::move(decimals));
+    view->setItemDelegate(delegate);
+    return delegate;
+}

@@ -1,0 +1,91 @@
+#include "projectdb/numbercelldelegate.h"
+
+#include "projectdb/checkedcelldelegate.h"
+#include "projectdb/runbase.h"
+#include "runbasefixture.h"
+#include "testenvironment.h"
+
+#include <QLineEdit>
+#include <QLocale>
+#include <QSqlQuery>
+#include <QSqlTableModel>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What the grid shows in a cell, as its delegate paints it.
+QString shown(const QAbstractItemView& view, const QModelIndex& index)
+{
+    const auto* delegate = dynamic_cast<const NumberCellDelegate*>(view.itemDelegateForIndex(index));
+    return delegate ? delegate->cellText(index) : QString("(no number display)");
+}
+
+} // namespace
+
+// Corners are numeric(10, 1): one decimal at least and every stored digit, never six
+// significant digits ("4.42774e+06"), whatever the user's locale; the editor opens on the
+// value as stored.
+TEST(NumberCellDelegate, ATableCellShowsItsColumnsDecimalsAndEveryDigit)
+{
+    TestEnvironment env;
+    const std::unique_ptr<RunBase> runbase = makeRunBase(env.filePath("db"));
+    QSqlQuery insert(runbase->database());
+    ASSERT_TRUE(insert.exec("INSERT INTO build (brec) VALUES ('     1')"));
+    ASSERT_TRUE(insert.exec("INSERT INTO tier (brec, trec) VALUES ('     1', '     1')"));
+    ASSERT_TRUE(insert.exec("INSERT INTO corner (trec, crec, x, y) VALUES ('     1', '     1', 499979.9, 4427737.2), "
+                            "('     1', '     2', 500010.04, 4427767.22), ('     1', '     3', 100, -999999)"));
+    QSqlTableModel corners(nullptr, runbase->database());
+    corners.setTable("corner");
+    corners.setSort(corners.fieldIndex("crec"), Qt::AscendingOrder);
+    ASSERT_TRUE(corners.select());
+    QTableView grid;
+    grid.setLocale(QLocale(QLocale::German)); // a comma would be its decimal point
+    grid.setModel(&corners);
+    checkCells(&grid);
+    grid.show();
+    struct Case
+    {
+        int row;
+        const char* x;
+        const char* y;
+    };
+    const Case kCases[] = {{0, "499979.9", "4427737.2"}, {1, "500010.04", "4427767.22"}, {2, "100.0", "-999999.0"}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(shown(grid, corners.index(c.row, corners.fieldIndex("x"))), c.x);
+        EXPECT_EQ(shown(grid, corners.index(c.row, corners.fieldIndex("y"))), c.y);
+    }
+    EXPECT_EQ(shown(grid, corners.index(0, corners.fieldIndex("crec"))), "     1") << "texts as they stand";
+
+    const QModelIndex y = corners.index(1, corners.fieldIndex("y"));
+    grid.setCurrentIndex(y);
+    grid.edit(y);
+    auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(y));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "4427767.22");
+}
+
+// A grid of no table shows a number whole, or with the decimals the grid gives; a read-only
+// grid shows numbers so too.
+TEST(NumberCellDelegate, OtherGridsShowTheValueWhole)
+{
+    QStandardItemModel model(1, 4);
+    model.setData(model.index(0, 0), 4427737.2);
+    model.setData(model.index(0, 1), 1.5);
+    model.setData(model.index(0, 2), 12);
+    model.setData(model.index(0, 3), QString("4.42774e+06"));
+    QTableView grid;
+    grid.setModel(&model);
+    showNumbers(&grid);
+    EXPECT_EQ(shown(grid, model.index(0, 0)), "4427737.2");
+    EXPECT_EQ(shown(grid, model.index(0, 1)), "1.5");
+    EXPECT_EQ(shown(grid, model.index(0, 2)), "12");
+    EXPECT_EQ(shown(grid, model.index(0, 3)), "4.42774e+06");
+    showNumbers(&grid, [](const QModelIndex&) { return 2; });
+    EXPECT_EQ(shown(grid, model.index(0, 1)), "1.50");
+    EXPECT_EQ(shown(grid, model.index(0, 2)), "12.00");
+    EXPECT_EQ(shown(grid, model.index(0, 0)), "4427737.20");
+}
