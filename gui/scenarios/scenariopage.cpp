@@ -118,10 +118,12 @@ ScenarioPage::ScenarioPage(RunBase& runbase, WorkingState& main, QWidget* owner)
     scenarioRuns = new ScenarioRunner(runbase.database(), this);
     aermodReruns = new ScenarioReruns(mainStatusPanel(), this);
     pageWorkers = std::make_unique<JoinedProcessSlots>(*scenarioRuns, *aermodReruns);
+    leftOutNotice = noticeLabel(this);
     JvPageControl1 = new QTabWidget(this);
     JvPageControl1->addTab(buildListPage(), "Scenario Run List");
     JvPageControl1->addTab(buildDetailPage(), "Scenario Detail");
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(leftOutNotice);
     layout->addWidget(JvPageControl1);
     buildMenus();
     Timer1.setInterval(kTimerMs);
@@ -315,6 +317,15 @@ void ScenarioPage::scenarioChanged()
     showCurrentRow();
     currentMrunId = currentScenarioId();
     LoadScenarioSources(currentMrunId);
+    showLeftOutNotice();
+}
+
+void ScenarioPage::showLeftOutNotice()
+{
+    const QString runFile = currentRunFile();
+    const QString note = runFile.isEmpty() ? QString()
+                                           : scenarioLeftOutNote(scenarioFile(main.projectDir, runFile, ".out"));
+    showNotice(leftOutNotice, note.isEmpty() ? QString() : runFile + ": " + note);
 }
 
 int ScenarioPage::currentScenarioId() const
@@ -748,6 +759,7 @@ void ScenarioPage::finishProgress()
     if (postScenarioSources() && postPendingEdits({&runbase.fdqMRuns()})) {
         scenarioCursor->reselect();
     }
+    showLeftOutNotice();
     grmrun->clearSelection();
 }
 
@@ -823,7 +835,7 @@ void ScenarioPage::RankedMaxima1Click()
 
 void ScenarioPage::ViewContourPlot1Click()
 {
-    ViewPlotCommand(runbase, main, this, "sruns", "\\sruns");
+    ViewPlotCommand(runbase, main, this, "sruns", "\\sruns", scenarioLeftOutNote);
 }
 
 RerunSetup ScenarioPage::rerunSetup() const
