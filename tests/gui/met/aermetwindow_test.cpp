@@ -613,14 +613,14 @@ TEST_F(AermetWindowTest, GridCellsTakeOnlyNumbers)
         if (dialog.windowTitle() == "Sector1 Definition") {
             typeCell(grid, 1, 1, "a0");
             EXPECT_EQ(env.prompter().lastText(),
-                      "AERMET job site1.inp, Sector1 Definition, Sector 1, Start Direction: 'a0' is not a valid "
+                      "AERMET job site1.inp, Job Setup, Primary Surface Data Location, Sector1 Definition, Sector 1, Start Direction: 'a0' is not a valid "
                       "floating point value");
             EXPECT_EQ(grid.item(1, 1)->text(), "");
             typeCell(grid, 1, 1, "0");
             typeCell(grid, 1, 2, "360");
         } else {
             typeCell(grid, 1, 2, "0.l5");
-            EXPECT_EQ(env.prompter().lastText(), "AERMET job site1.inp, Site1 Characteristics, Year 1, Sector 1, "
+            EXPECT_EQ(env.prompter().lastText(), "AERMET job site1.inp, Job Setup, Primary Surface Data Location, Site1 Characteristics, Year 1, Sector 1, "
                                                  "Albedo: '0.l5' is not a valid floating point value");
             EXPECT_EQ(grid.item(1, 2)->text(), "");
             grid.item(1, 2)->setText("0.15");
@@ -629,7 +629,7 @@ TEST_F(AermetWindowTest, GridCellsTakeOnlyNumbers)
             env.prompter().clear();
             dialog.bsaveClick();
             EXPECT_EQ(env.prompter().texts(),
-                      QStringList({"AERMET job site1.inp, Site1 Characteristics, Year 1, Sector 1, Roughness: '0.l2' "
+                      QStringList({"AERMET job site1.inp, Job Setup, Primary Surface Data Location, Site1 Characteristics, Year 1, Sector 1, Roughness: '0.l2' "
                                    "is not a valid floating point value"}));
             EXPECT_EQ(dialog.result(), QDialog::Rejected);
             grid.item(1, 4)->setText("0.12");
@@ -685,7 +685,7 @@ TEST_F(AermetWindowTest, AnEmptyCellOfTheSiteCharacteristicsIsRefusedAtSave)
         env.prompter().clear();
         dialog.bsave->click();
         EXPECT_EQ(env.prompter().texts(),
-                  QStringList({"AERMET job site1.inp, Site1 Characteristics, Year 1, Sector 1, Roughness: no value; "
+                  QStringList({"AERMET job site1.inp, Job Setup, Primary Surface Data Location, Site1 Characteristics, Year 1, Sector 1, Roughness: no value; "
                                "AERMET needs a number here"}));
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
         EXPECT_TRUE(window.job.metprep.sitechar[0][0].albedo.isEmpty());
