@@ -18,7 +18,8 @@
 namespace {
 
 // Offers the categories of a column as a pick list; columns from firstOptional on also
-// offer an empty entry.
+// offer an empty entry. The list opens on the cell's category, or on none, and the cell takes
+// only a category picked: a key that picks none (a "9", an "x") leaves it as it was.
 class CategoryDelegate : public QStyledItemDelegate
 {
 public:
@@ -38,6 +39,26 @@ public:
             box->addItem("");
         }
         return box;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* box = static_cast<QComboBox*>(editor);
+        const QVariant stored = index.data(Qt::EditRole);
+        box->setCurrentIndex(stored.isNull() ? -1 : box->findText(stored.toString().trimmed()));
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const auto* box = static_cast<QComboBox*>(editor);
+        if (box->currentIndex() < 0) {
+            return;
+        }
+        const QString picked = box->currentText();
+        const QVariant value = picked.isEmpty() ? QVariant() : QVariant(picked.toInt());
+        if (value != index.data(Qt::EditRole)) {
+            model->setData(index, value);
+        }
     }
 
     int firstColumn = 0; // model column of the grid's first category column
