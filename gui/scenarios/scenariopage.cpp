@@ -781,7 +781,7 @@ QString ScenarioPage::currentRunFile() const
 }
 
 void ScenarioPage::viewFile(const QString& path, const QString& title, const QString& missingMessage,
-                            const QString& kind)
+                            const QString& kind, bool isResult)
 {
     if (!QFileInfo(path).isFile()) {
         prompter().message(missingMessage);
@@ -791,12 +791,16 @@ void ScenarioPage::viewFile(const QString& path, const QString& title, const QSt
     if (!title.isEmpty()) {
         viewer.setWindowTitle(title);
     }
+    if (isResult) {
+        viewer.setNotice(scenarioLeftOutNote(scenarioFile(main.projectDir, currentRunFile(), ".out")));
+    }
     showModal(viewer);
 }
 
 void ScenarioPage::ViewOutputClick()
 {
-    viewFile(scenarioFile(main.projectDir, currentRunFile(), ".out"), "Multi Run Output File", "File not Found!");
+    viewFile(scenarioFile(main.projectDir, currentRunFile(), ".out"), "Multi Run Output File", "File not Found!",
+             "Scenario", true);
 }
 
 void ScenarioPage::viewmrnClick()
@@ -878,7 +882,8 @@ void ScenarioPage::BatchforAERMODOutput1Click()
 
 void ScenarioPage::ViewAERMODoutput1Click()
 {
-    viewFile(scenarioFile(main.projectDir, currentRunFile(), ".aou"), {}, "Requested File does not Exist", "AERMOD");
+    viewFile(scenarioFile(main.projectDir, currentRunFile(), ".aou"), {}, "Requested File does not Exist", "AERMOD",
+             true);
 }
 
 void ScenarioPage::Timer2Timer()

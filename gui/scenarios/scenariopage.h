@@ -141,9 +141,10 @@ private:
     int startPreparedRun(const ScenarioRunPlan& plan, int folder, bool isSingle, const QStringList& replaced = {});
     void showProgress(const QString& title, const QString& status);
     void finishProgress();
-    // An empty title keeps the viewer's own.
+    // An empty title keeps the viewer's own. A scenario's results say which sources its run
+    // left out.
     void viewFile(const QString& path, const QString& title, const QString& missingMessage,
-                  const QString& kind = "Scenario");
+                  const QString& kind = "Scenario", bool isResult = false);
     RerunSetup rerunSetup() const;
     void reloadSources();
     bool plantReady();

@@ -364,7 +364,8 @@ QString leftOutNoteOf(const QStringList& reportLines)
 
 QString scenarioLeftOutNote(const QString& reportOrPlotFile)
 {
-    static const QRegularExpression kPlotEnding(R"(_(yr_)?\d+\.pl[ft]$)", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression kPlotEnding(R"(_(yr_)?\d+\.pl[ft]$)",
+                                                QRegularExpression::CaseInsensitiveOption);
     QString report = reportOrPlotFile;
     if (const QRegularExpressionMatch plot = kPlotEnding.match(report); plot.hasMatch()) {
         report = report.left(plot.capturedStart()) + ".out";

@@ -357,6 +357,14 @@ TEST(ScenarioPage, SourcesAreTakenByOneRuleAndAnUnknownOneIsNamed)
         return note;
     };
     EXPECT_EQ(contourNote("S1_D"), vol2);
+    QString viewerNotice = "no viewer";
+    installModalHandler([&viewerNotice](QDialog& dialog) {
+        viewerNotice = dynamic_cast<TextFileViewer&>(dialog).notice->text();
+        return int(QDialog::Rejected);
+    });
+    run.page->ViewOutputClick();
+    installModalHandler({});
+    EXPECT_EQ(viewerNotice, vol2);
     // A batch's report says it as well.
     QFile::remove(run.path("sruns/S1_D.out"));
     run.select({3});
