@@ -2,6 +2,7 @@
 
 #include "common/prompter.h"
 #include "projectdb/checkedcelldelegate.h"
+#include "projectdb/fieldrules.h"
 #include "projectdb/runbase.h"
 
 #include <QComboBox>
@@ -68,6 +69,12 @@ private:
     int firstOptional;
 };
 
+// The categories AERMOD reads for a column (GDSEASON 1 to 5, GDLANUSE 1 to 9).
+int categoryCount(const QString& column)
+{
+    return int(fieldRule(columnKey("depos", column)).maximum.value_or(1));
+}
+
 QStringList numbered(const QString& prefix, int count)
 {
     QStringList names;
@@ -101,7 +108,7 @@ DepositionDialog::DepositionDialog(RunBase& runbase, const QString& runId, QWidg
     layout->addWidget(new QLabel("Monthly Vegetation Category", this));
     DBGrid1 = addGrid(numbered("GDS", 12), {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul",
                                             "Aug", "Sep", "Oct", "Nov", "Dec"});
-    auto* months = new CategoryDelegate(5, 2, DBGrid1);
+    auto* months = new CategoryDelegate(categoryCount("GDS1"), 2, DBGrid1);
     months->firstColumn = runbase.depos().fieldIndex("GDS1");
     DBGrid1->setItemDelegate(months);
     layout->addWidget(DBGrid1);
@@ -114,7 +121,7 @@ DepositionDialog::DepositionDialog(RunBase& runbase, const QString& runId, QWidg
 
     layout->addWidget(new QLabel("Directional Land Use Category", this));
     DBGrid2 = addGrid(numbered("GDL", 36), numbered("", 36));
-    auto* directions = new CategoryDelegate(9, 1, DBGrid2);
+    auto* directions = new CategoryDelegate(categoryCount("GDL1"), 1, DBGrid2);
     directions->firstColumn = runbase.depos().fieldIndex("GDL1");
     DBGrid2->setItemDelegate(directions);
     layout->addWidget(DBGrid2);
