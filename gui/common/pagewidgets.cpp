@@ -28,6 +28,23 @@ QLabel* headingLabel(const QString& text, QWidget* parent)
     return label;
 }
 
+QLabel* noticeLabel(QWidget* parent)
+{
+    auto* notice = new QLabel(parent);
+    notice->setWordWrap(true);
+    notice->setFrameShape(QFrame::StyledPanel);
+    notice->setMargin(4);
+    notice->setStyleSheet("QLabel { background: #fff4ce; color: black; }");
+    notice->hide();
+    return notice;
+}
+
+void showNotice(QLabel* notice, const QString& text)
+{
+    notice->setText(text);
+    notice->setVisible(!text.isEmpty());
+}
+
 QLineEdit* totalBox(int fieldCharacters, QWidget* parent)
 {
     auto* box = new QLineEdit(parent);

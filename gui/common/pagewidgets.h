@@ -15,6 +15,11 @@ QToolButton* menuButton(const QString& text, QWidget* parent);
 // A bold heading over a group of a page's fields.
 QLabel* headingLabel(const QString& text, QWidget* parent);
 
+// A notice above a window's contents, hidden until it has something to say (a locked run, a
+// result that leaves sources out); showNotice shows text there, an empty text hides it.
+QLabel* noticeLabel(QWidget* parent);
+void showNotice(QLabel* notice, const QString& text);
+
 // A read-only box for a total written in a field of the given characters (right-aligned, as
 // "%13.9g" writes it): it keeps room for the whole field however its row is squeezed.
 QLineEdit* totalBox(int fieldCharacters, QWidget* parent);

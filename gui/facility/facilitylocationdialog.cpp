@@ -1,5 +1,6 @@
 #include "facilitylocationdialog.h"
 
+#include "common/fieldguard.h"
 #include "common/prompter.h"
 
 #include <QGridLayout>
@@ -46,14 +47,39 @@ FacilityLocationDialog::FacilityLocationDialog(RunBase& runbase, QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(buttons);
+
+    setFieldPlace(this, "Facility Location", [this] {
+        const QString id = edid->text().trimmed();
+        return id.isEmpty() ? QString() : "plant " + id;
+    });
+    edid->setAccessibleName("Plant ID");
+    // A field is refused when it is left; one left empty is refused by OK, when it is due.
+    for (const auto& [edit, field] : fieldEdits()) {
+        refuseWhenLeft(edit, [field = field](const QString& text) {
+            return text.trimmed().isEmpty() ? QString() : plantLocationRefusal(field, text.trimmed());
+        });
+    }
+}
+
+std::vector<std::pair<QLineEdit*, PlantLocationField>> FacilityLocationDialog::fieldEdits() const
+{
+    return {{edid, PlantLocationField::Id},
+            {edname, PlantLocationField::Name},
+            {edlat, PlantLocationField::Latitude},
+            {edlong, PlantLocationField::Longitude}};
 }
 
 void FacilityLocationDialog::OKbuttonClick()
 {
     const PlantLocation typed{edid->text().trimmed(), edname->text(), edlat->text().trimmed(),
                               edlong->text().trimmed()};
-    if (const QString problem = plantLocationProblem(typed); !problem.isEmpty()) {
-        prompter().message(problem);
+    if (const std::optional<PlantLocationProblem> problem = plantLocationProblem(typed)) {
+        for (const auto& [edit, field] : fieldEdits()) {
+            if (field == problem->field) {
+                prompter().message(fieldRefusal(edit, problem->refusal), Prompter::Icon::Error);
+                takeFocusBack(edit, edit);
+            }
+        }
         return;
     }
     QString error;

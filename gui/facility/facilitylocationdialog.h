@@ -6,6 +6,9 @@
 
 #include <QDialog>
 
+#include <utility>
+#include <vector>
+
 class QLineEdit;
 class QPushButton;
 class RunBase;
@@ -37,5 +40,8 @@ public:
     QPushButton* Cancelbutton = nullptr;
 
 private:
+    // Each field's edit.
+    std::vector<std::pair<QLineEdit*, PlantLocationField>> fieldEdits() const;
+
     RunBase& runbase;
 };

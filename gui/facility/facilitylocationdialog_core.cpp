@@ -14,40 +14,49 @@ namespace {
 constexpr int kIdChars = 12;   // plant.ID
 constexpr int kNameChars = 40; // plant.name
 
-// "<what> must be a number from <low> to <high>" unless the text is one.
-QString rangeProblem(const QString& what, const QString& text, double limit)
+// "'<text>' is not a number from -<limit> to <limit> ..." unless the text is one.
+QString rangeProblem(const QString& text, double limit)
 {
     const std::optional<double> value = readNumber(text);
     if (value && *value >= -limit && *value <= limit) {
         return {};
     }
-    return QString("%1 must be a number from %2 to %3 (decimal degrees): '%4'")
-        .arg(what)
-        .arg(-limit)
-        .arg(limit)
-        .arg(text);
+    return QString("'%1' is not a number from %2 to %3 (decimal degrees)").arg(text).arg(-limit).arg(limit);
 }
 
 } // namespace
 
-QString plantLocationProblem(const PlantLocation& location)
+QString plantLocationRefusal(PlantLocationField field, const QString& text)
 {
-    if (location.id.trimmed().isEmpty()) {
-        return "You must enter a Plant ID";
+    switch (field) {
+    case PlantLocationField::Id:
+        if (text.trimmed().isEmpty()) {
+            return "You must enter a Plant ID";
+        }
+        return text.size() > kIdChars ? "The Plant ID holds at most 12 characters" : plantFileProblem(text);
+    case PlantLocationField::Name:
+        return text.size() > kNameChars ? "The Plant Name holds at most 40 characters" : QString();
+    case PlantLocationField::Latitude:
+        return rangeProblem(text, 90);
+    case PlantLocationField::Longitude:
+        return rangeProblem(text, 180);
     }
-    if (location.id.size() > kIdChars) {
-        return "The Plant ID holds at most 12 characters";
+    return {};
+}
+
+std::optional<PlantLocationProblem> plantLocationProblem(const PlantLocation& location)
+{
+    const std::pair<PlantLocationField, const QString*> kFields[] = {
+        {PlantLocationField::Id, &location.id},
+        {PlantLocationField::Name, &location.name},
+        {PlantLocationField::Latitude, &location.latitude},
+        {PlantLocationField::Longitude, &location.longitude}};
+    for (const auto& [field, text] : kFields) {
+        if (const QString refusal = plantLocationRefusal(field, *text); !refusal.isEmpty()) {
+            return PlantLocationProblem{field, refusal};
+        }
     }
-    if (location.name.size() > kNameChars) {
-        return "The Plant Name holds at most 40 characters";
-    }
-    if (const QString problem = plantFileProblem(location.id); !problem.isEmpty()) {
-        return problem;
-    }
-    if (const QString problem = rangeProblem("Latitude", location.latitude, 90); !problem.isEmpty()) {
-        return problem;
-    }
-    return rangeProblem("Longitude", location.longitude, 180);
+    return std::nullopt;
 }
 
 bool StorePlantLocation(RunBase& runbase, const PlantLocation& location, QString& error)

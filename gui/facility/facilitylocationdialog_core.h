@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class RunBase;
 
 struct PlantLocation
@@ -14,8 +16,18 @@ struct PlantLocation
     QString longitude; // decimal degrees, negative west
 };
 
-// Why the location cannot be stored; empty when it can.
-QString plantLocationProblem(const PlantLocation& location);
+enum class PlantLocationField { Id, Name, Latitude, Longitude };
+
+// Why a field's text cannot be stored; empty when it can.
+QString plantLocationRefusal(PlantLocationField field, const QString& text);
+
+// The first field of the location that cannot be stored, and why; none when all can.
+struct PlantLocationProblem
+{
+    PlantLocationField field;
+    QString refusal;
+};
+std::optional<PlantLocationProblem> plantLocationProblem(const PlantLocation& location);
 
 // Sets the position of a plant of the plant base, and its name when one is typed, or adds
 // the plant with its name when the base does not hold it. False with the driver's text in

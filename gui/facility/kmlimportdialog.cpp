@@ -2,6 +2,7 @@
 
 #include "appstate/workingstate.h"
 #include "buildings/buildingpage.h"
+#include "common/fieldguard.h"
 #include "common/prompter.h"
 #include "projectdb/checkedcelldelegate.h"
 
@@ -141,6 +142,10 @@ KmlImportDialog::KmlImportDialog(RunBase& runbase, const WorkingState& state, QW
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     resize(662, 447);
     setStyleSheet("QDialog { background: white; }");
+    setFieldPlace(this, "geoproc", [this] {
+        const QString run = runId().trimmed();
+        return run.isEmpty() ? QString() : "run " + run;
+    });
 
     auto* top = new QHBoxLayout;
     JvEdit1 = new QLineEdit(this);
@@ -162,9 +167,15 @@ KmlImportDialog::KmlImportDialog(RunBase& runbase, const WorkingState& state, QW
     bndlist = addPage("Boundary", boundaryRows, &btsave_boundary, "Save Boundary File");
     msrclist = addPage("Model Sources", modelRows, &btupdate_run, "Update Run Data");
     // The model sources' positions, sides and angle are numbers; type, id and vertices texts.
-    checkCells(msrclist, [](const QModelIndex& index) {
-        return index.column() >= 2 && index.column() <= 8 ? numberCell(index) : std::nullopt;
-    });
+    checkCells(
+        msrclist,
+        [](const QModelIndex& index) {
+            return index.column() >= 2 && index.column() <= 8 ? numberCell(index) : std::nullopt;
+        },
+        [](const QModelIndex& index) {
+            return "row " + QString::number(index.row() + 1) + ", "
+                + index.model()->headerData(index.column(), Qt::Horizontal).toString();
+        });
     connect(btsave_buildings, &QPushButton::clicked, this, &KmlImportDialog::btsave_buildingsClick);
     connect(btsave_boundary, &QPushButton::clicked, this, &KmlImportDialog::btsave_boundaryClick);
     connect(btupdate_run, &QPushButton::clicked, this, &KmlImportDialog::btupdate_runClick);
@@ -220,8 +231,8 @@ void KmlImportDialog::LoadKmlFile(const QString& path)
     }
     vertices = std::move(read);
     showVertices();
-    if (const QString nothing = kmlNothingImportedText(path, entries, vertices); !nothing.isEmpty()) {
-        prompter().message(nothing, Prompter::Icon::Warning);
+    if (const QString notRead = kmlPlacemarksNotReadText(path, entries); !notRead.isEmpty()) {
+        prompter().message(notRead, Prompter::Icon::Warning);
     }
     if (vertices.hasOtherZones) {
         prompter().message(QString("Some vertices lie outside UTM zone %1; every vertex was converted in zone %1.")

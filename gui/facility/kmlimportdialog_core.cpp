@@ -195,6 +195,11 @@ private:
     QString placemark;
 };
 
+bool isImportedFolder(const QString& folder)
+{
+    return folder == "EPT" || folder == "BLD" || folder == "BND";
+}
+
 std::vector<VertexRow>* tableOf(KmlVertices& vertices, const QString& folder)
 {
     if (folder == "EPT") {
@@ -290,15 +295,17 @@ bool KmlVerticesOf(const std::vector<KmlEntry>& entries, KmlVertices& vertices, 
             continue;
         }
         const auto [name, coordinates] = nameAndCoordinates(entry);
+        // Named as the file names it, colon and all.
+        const QString placemark = "Placemark '" + entry.placemarkName + "': ";
         const QStringList tuples = coordinateTuples(coordinates);
         if (tuples.isEmpty()) {
-            error = "'" + coordinates.trimmed() + "' holds no latitude and longitude";
+            error = placemark + "'" + coordinates.trimmed() + "' holds no latitude and longitude";
             return false;
         }
         for (qsizetype i = 0; i < tuples.size(); ++i) {
             const QStringList values = tuples[i].split(',');
             if (values.size() < 2 || values.size() > 3) {
-                error = "'" + tuples[i] + "' is not a longitude,latitude[,altitude] tuple";
+                error = placemark + "'" + tuples[i] + "' is not a longitude,latitude[,altitude] tuple";
                 return false;
             }
             const QString& latitude = values[1];
@@ -309,6 +316,7 @@ bool KmlVerticesOf(const std::vector<KmlEntry>& entries, KmlVertices& vertices, 
             }
             const std::optional<UtmText> utm = VertexToUtmText(latitude, longitude, error, zone);
             if (!utm) {
+                error.prepend(placemark);
                 return false;
             }
             if (!zone) {
@@ -324,24 +332,38 @@ bool KmlVerticesOf(const std::vector<KmlEntry>& entries, KmlVertices& vertices, 
     return true;
 }
 
-QString kmlNothingImportedText(const QString& path, const std::vector<KmlEntry>& entries,
-                               const KmlVertices& vertices)
+QString kmlPlacemarksNotReadText(const QString& path, const std::vector<KmlEntry>& entries)
 {
-    if (!vertices.sources.empty() || !vertices.buildings.empty() || !vertices.boundary.empty()) {
-        return {};
-    }
     const QString file = QFileInfo(path).fileName();
     if (entries.empty()) {
         return "Nothing was imported: " + file + " holds no placemark coordinates.";
     }
-    QStringList folders;
+    // One line per placemark and folder: the rings of a polygon are entries of their own.
+    QStringList notRead;
+    bool isAnyRead = false;
     for (const KmlEntry& entry : entries) {
-        const QString folder = entry.folder.isEmpty() ? "no folder" : "\"" + entry.folder + "\"";
-        if (!folders.contains(folder)) {
-            folders << folder;
+        if (isImportedFolder(entry.folder)) {
+            isAnyRead = true;
+            continue;
+        }
+        const QString name = nameAndCoordinates(entry).first;
+        const QString line = (name.isEmpty() ? QString("a placemark without a name") : "\"" + name + "\"")
+            + (entry.folder.isEmpty() ? QString(", in no folder") : ", in folder \"" + entry.folder + "\"");
+        if (!notRead.contains(line)) {
+            notRead << line;
         }
     }
-    return "Nothing was imported from " + file + ": the import reads only placemarks in folders named "
-        "EPT (model sources), BLD (buildings) and BND (facility boundary); the placemarks of this "
-        "file lie in " + folders.join(", ") + ".";
+    if (notRead.isEmpty()) {
+        return {};
+    }
+    constexpr qsizetype kListed = 20;
+    const qsizetype more = notRead.size() - kListed;
+    if (more > 0) {
+        notRead = notRead.mid(0, kListed) << QString("and %1 more").arg(more);
+    }
+    const QString lead = isAnyRead ? "Some placemarks of " + file + " were not imported"
+                                   : "Nothing was imported from " + file;
+    return lead + ": the import reads only placemarks in folders named EPT (model sources), BLD (buildings) "
+                  "and BND (facility boundary). Not read:\n"
+        + notRead.join('\n');
 }

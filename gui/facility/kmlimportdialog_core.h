@@ -86,15 +86,14 @@ struct KmlVertices
 };
 
 // Each coordinate tuple is a vertex: longitude,latitude with or without an altitude. False,
-// with the message in error, when a coordinate is not a number, lies off the globe
+// with the message in error naming the placemark, when a coordinate is not a number, lies off the globe
 // (latitude outside -90 to 90, longitude outside -180 to 180, or not finite) or a tuple holds
 // fewer than two or more than three values; vertices is then left as it was.
 bool KmlVerticesOf(const std::vector<KmlEntry>& entries, KmlVertices& vertices, QString& error);
 
-// Why a file gave no vertex, naming the folders the import reads and those the file's
-// placemarks lie in; empty when some vertex was read.
-QString kmlNothingImportedText(const QString& path, const std::vector<KmlEntry>& entries,
-                               const KmlVertices& vertices);
+// The placemarks of a file that the import did not read, each with the folder it lies in, and
+// why (the folders the import reads); empty when it read them all.
+QString kmlPlacemarksNotReadText(const QString& path, const std::vector<KmlEntry>& entries);
 
 // One row of the model-source table; cells the type does not use stay empty.
 struct ModelSourceRow

@@ -8,9 +8,10 @@
 
 #include "appstate/workingstate.h"
 #include "common/modal.h"
+#include "common/fieldguard.h"
 #include "common/prompter.h"
+#include "projectdb/checkedcelldelegate.h"
 #include "projectdb/runbase.h"
-#include "projectdb/numbercelldelegate.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -29,27 +30,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// Edits of the mapping grid hold what their column can: ids of 12 characters. The fraction is
-// edited as text too: a spin box would open on it rounded to two decimals.
-class MapCellDelegate : public NumberCellDelegate
-{
-public:
-    using NumberCellDelegate::NumberCellDelegate;
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
-    {
-        auto* line = new QLineEdit(parent);
-        if (index.column() != 3) {
-            line->setMaxLength(12);
-        }
-        return line;
-    }
-};
-
-} // namespace
-
 SourceMappingDialog::SourceMappingDialog(RunBase& runbase, const WorkingState& state, QWidget* owner)
     : QDialog(owner)
     , runbase(runbase)
@@ -58,6 +38,10 @@ SourceMappingDialog::SourceMappingDialog(RunBase& runbase, const WorkingState& s
 {
     setWindowTitle("Source Mapping");
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setFieldPlace(this, "Source Mapping", [this] {
+        const QString plant = plantId().trimmed();
+        return plant.isEmpty() ? QString() : "plant " + plant;
+    });
     buildWidgets();
     FormCreate();
 }
@@ -70,10 +54,24 @@ void SourceMappingDialog::buildWidgets()
     edfraction->setMaxLength(10);
     edfraction->setValidator(
         new QRegularExpressionValidator(QRegularExpression(R"(\d?(\.\d{0,8})?)"), edfraction));
+    refuseWhenLeft(edfraction, [](const QString& text) {
+        QString error;
+        if (!text.isEmpty() && text != ".") {
+            MappingFraction(text, error);
+        }
+        return error;
+    });
     btrans = new QPushButton("Add to Map", this);
     maptbl = new QTableView(this);
     maptbl->setModel(mapRows);
-    maptbl->setItemDelegate(new MapCellDelegate(maptbl));
+    // A cell is refused as it is typed, naming its row and column.
+    checkCells(
+        maptbl, [](const QModelIndex&) { return std::nullopt; },
+        [](const QModelIndex& index) {
+            return "row " + QString::number(index.row() + 1) + ", "
+                + index.model()->headerData(index.column(), Qt::Horizontal).toString();
+        },
+        [](const QModelIndex& index, const QString& typed) { return sourceMapCellRefusal(index.column(), typed); });
     maptbl->setSelectionBehavior(QAbstractItemView::SelectRows);
     maptbl->setSelectionMode(QAbstractItemView::ExtendedSelection);
     maptbl->horizontalHeader()->setStretchLastSection(true);
@@ -97,7 +95,9 @@ void SourceMappingDialog::buildWidgets()
     lists->addWidget(inv_modelsources, 1, 0);
     lists->addWidget(inv_eissources, 1, 1);
     auto* tie = new QHBoxLayout;
-    tie->addWidget(new QLabel("FRACTION", this));
+    auto* fractionLabel = new QLabel("FRACTION", this);
+    fractionLabel->setBuddy(edfraction); // names the field in its refusals
+    tie->addWidget(fractionLabel);
     tie->addWidget(edfraction);
     tie->addWidget(btrans);
     tie->addStretch();
@@ -181,7 +181,7 @@ void SourceMappingDialog::btransClick()
     QString error;
     const std::optional<double> fraction = MappingFraction(fractionText, error);
     if (!fraction) {
-        prompter().message(error);
+        prompter().message(fieldRefusal(edfraction, error), Prompter::Icon::Error);
         return;
     }
     if (!AddSourceMapping(runbase.database(), plantId(), modelSource->text(), releasePoint->text(), *fraction,

@@ -126,19 +126,13 @@ bool SourceMapModel::setData(const QModelIndex& index, const QVariant& value, in
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) {
         return false;
     }
-    QVariant stored = value.toString();
-    QString error;
-    if (index.column() == 3) {
-        const std::optional<double> fraction = MappingFraction(value.toString(), error);
-        if (!fraction) {
-            prompter().message(error);
-            return false;
-        }
-        stored = *fraction;
-    } else if (value.toString().isEmpty() || value.toString().size() > kIdChars) {
-        prompter().message("'" + value.toString() + "' is not a source id of 1 to 12 characters");
+    if (const QString refusal = sourceMapCellRefusal(index.column(), value.toString()); !refusal.isEmpty()) {
+        prompter().message(refusal);
         return false;
     }
+    QString error;
+    const QVariant stored =
+        index.column() == 3 ? QVariant(*MappingFraction(value.toString(), error)) : QVariant(value.toString());
     QSqlQuery query(db);
     const QString sql = QString("UPDATE plant.inv_map SET %1 = ? WHERE rowid = ?").arg(kColumns[index.column()]);
     if (!runBound(query, sql, {stored, record(index.row()).value("rowid")}, error)) {
@@ -161,6 +155,17 @@ std::optional<double> MappingFraction(const QString& text, QString& error)
         return std::nullopt;
     }
     return fraction;
+}
+
+QString sourceMapCellRefusal(int column, const QString& text)
+{
+    QString error;
+    if (column == 3) {
+        MappingFraction(text, error);
+        return error;
+    }
+    return text.isEmpty() || text.size() > kIdChars ? "'" + text + "' is not a source id of 1 to 12 characters"
+                                                     : QString();
 }
 
 bool AddSourceMapping(const QSqlDatabase& db, const QString& plantId, const QString& srcId,

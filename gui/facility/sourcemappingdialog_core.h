@@ -47,6 +47,10 @@ private:
 // message in error, for a text that is no number or a fraction out of range.
 std::optional<double> MappingFraction(const QString& text, QString& error);
 
+// Why a text cannot stand in an editable cell of the map (a source id, a release point id, a
+// fraction); empty when it can.
+QString sourceMapCellRefusal(int column, const QString& text);
+
 // "Add to Map": stores one tie of the plant.
 bool AddSourceMapping(const QSqlDatabase& db, const QString& plantId, const QString& srcId,
                       const QString& releasePoint, double fraction, QString& error);

@@ -2,6 +2,7 @@
 
 #include "common/prompter.h"
 #include "projectdb/checkedcelldelegate.h"
+#include "projectdb/fieldrules.h"
 #include "projectdb/runbase.h"
 
 #include <QComboBox>
@@ -18,7 +19,8 @@
 namespace {
 
 // Offers the categories of a column as a pick list; columns from firstOptional on also
-// offer an empty entry.
+// offer an empty entry. The list opens on the cell's category, or on none, and the cell takes
+// only a category picked: a key that picks none (a "9", an "x") leaves it as it was.
 class CategoryDelegate : public QStyledItemDelegate
 {
 public:
@@ -40,12 +42,38 @@ public:
         return box;
     }
 
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* box = static_cast<QComboBox*>(editor);
+        const QVariant stored = index.data(Qt::EditRole);
+        box->setCurrentIndex(stored.isNull() ? -1 : box->findText(stored.toString().trimmed()));
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const auto* box = static_cast<QComboBox*>(editor);
+        if (box->currentIndex() < 0) {
+            return;
+        }
+        const QString picked = box->currentText();
+        const QVariant value = picked.isEmpty() ? QVariant() : QVariant(picked.toInt());
+        if (value != index.data(Qt::EditRole)) {
+            model->setData(index, value);
+        }
+    }
+
     int firstColumn = 0; // model column of the grid's first category column
 
 private:
     int categories;
     int firstOptional;
 };
+
+// The categories AERMOD reads for a column (GDSEASON 1 to 5, GDLANUSE 1 to 9).
+int categoryCount(const QString& column)
+{
+    return int(fieldRule(columnKey("depos", column)).maximum.value_or(1));
+}
 
 QStringList numbered(const QString& prefix, int count)
 {
@@ -80,7 +108,7 @@ DepositionDialog::DepositionDialog(RunBase& runbase, const QString& runId, QWidg
     layout->addWidget(new QLabel("Monthly Vegetation Category", this));
     DBGrid1 = addGrid(numbered("GDS", 12), {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul",
                                             "Aug", "Sep", "Oct", "Nov", "Dec"});
-    auto* months = new CategoryDelegate(5, 2, DBGrid1);
+    auto* months = new CategoryDelegate(categoryCount("GDS1"), 2, DBGrid1);
     months->firstColumn = runbase.depos().fieldIndex("GDS1");
     DBGrid1->setItemDelegate(months);
     layout->addWidget(DBGrid1);
@@ -93,7 +121,7 @@ DepositionDialog::DepositionDialog(RunBase& runbase, const QString& runId, QWidg
 
     layout->addWidget(new QLabel("Directional Land Use Category", this));
     DBGrid2 = addGrid(numbered("GDL", 36), numbered("", 36));
-    auto* directions = new CategoryDelegate(9, 1, DBGrid2);
+    auto* directions = new CategoryDelegate(categoryCount("GDL1"), 1, DBGrid2);
     directions->firstColumn = runbase.depos().fieldIndex("GDL1");
     DBGrid2->setItemDelegate(directions);
     layout->addWidget(DBGrid2);

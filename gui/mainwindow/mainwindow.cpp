@@ -314,13 +314,8 @@ void MainWindow::buildRunArea()
     pcControl = new QStackedWidget(central);
     buildPages();
     // Above the pages of a locked run: that it is locked, what it keeps and how to unlock it.
-    lockNotice = new QLabel(central);
+    lockNotice = noticeLabel(central);
     lockNotice->setObjectName("lockNotice");
-    lockNotice->setWordWrap(true);
-    lockNotice->setFrameShape(QFrame::StyledPanel);
-    lockNotice->setMargin(4);
-    lockNotice->setStyleSheet("QLabel { background: #fff4ce; color: black; }");
-    lockNotice->hide();
     lockedInput = new LockedInput(this);
     connect(pcControl, &QStackedWidget::currentChanged, this, &MainWindow::showLockNotice);
     connect(qApp, &QApplication::focusChanged, this, &MainWindow::postOnLeavingPage);

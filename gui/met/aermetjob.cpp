@@ -287,6 +287,38 @@ QString problemOf(const CheckedValue& value)
     return keywordValueProblem(value.where, value.kind, value.text);
 }
 
+// A date that names no day, or a period that ends before it starts, on any page of the job.
+QString periodProblem(const AermetJob& job)
+{
+    struct Period
+    {
+        QString page;
+        QString fromLabel;
+        QString toLabel;
+        const QString& start;
+        const QString& end;
+    };
+    const Period kPeriods[] = {
+        {"Job Setup", "Period to Process From", "To", job.metprep.start, job.metprep.end},
+        {"Upper Air Data", "From", "To", job.upperair.start, job.upperair.end},
+        {"Surface Data", "From", "To", job.surface.start, job.surface.end},
+        {"Onsite Data", "From", "To", job.onsite.start, job.onsite.end},
+    };
+    for (const Period& period : kPeriods) {
+        const QString place = jobPlace(job) + ", " + period.page + ", ";
+        if (const QString refusal = metDateRefusal(period.start); !refusal.isEmpty()) {
+            return place + period.fromLabel + ": " + refusal;
+        }
+        if (const QString refusal = metDateRefusal(period.end); !refusal.isEmpty()) {
+            return place + period.toLabel + ": " + refusal;
+        }
+        if (const QString refusal = metPeriodRefusal(period.start, period.end); !refusal.isEmpty()) {
+            return place + period.toLabel + ": " + refusal;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 QString sectorSetPlace(int set)
@@ -315,7 +347,7 @@ QString jobValueProblem(const AermetJob& job)
             return jobPlace(job) + ", " + problem;
         }
     }
-    return {};
+    return periodProblem(job);
 }
 
 QString metDateText(const QDate& date)
@@ -333,6 +365,26 @@ QDate metDateOf(const QString& text)
     const int year = match.captured(1).toInt();
     return QDate(match.captured(1).size() == 2 ? metFullYear(year) : year, match.captured(2).toInt(),
                  match.captured(3).toInt());
+}
+
+QString metDateRefusal(const QString& text)
+{
+    static const QRegularExpression kNumbers(R"(^\s*(\d+)[/-](\d+)[/-](\d+)\s*$)");
+    const bool isNoDate = text.trimmed().isEmpty() || text.trimmed() == kNoMetDate;
+    return isNoDate || metDateOf(text).isValid() || !kNumbers.match(text).hasMatch()
+        ? QString()
+        : "'" + text.trimmed() + "' is not a date";
+}
+
+QString metPeriodRefusal(const QString& start, const QString& end)
+{
+    const QDate first = metDateOf(start);
+    const QDate last = metDateOf(end);
+    if (!first.isValid() || !last.isValid() || last >= first) {
+        return {};
+    }
+    return "the period ends (" + last.toString("yyyy/MM/dd") + ") before it starts ("
+        + first.toString("yyyy/MM/dd") + ")";
 }
 
 int metFullYear(int twoDigitYear)

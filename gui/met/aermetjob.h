@@ -293,6 +293,12 @@ QString metDateText(const QDate& date);
 QDate metDateOf(const QString& text);
 // The year a two-digit year stands for, by the same rule.
 int metFullYear(int twoDigitYear);
+// "'<text>' is not a date" for a date text of the job's form that names no day of the
+// calendar ("88/02/30"); empty for a date and for no date.
+QString metDateRefusal(const QString& text);
+// "the period ends (<end>) before it starts (<start>)" when both are dates and the end comes
+// first; empty otherwise.
+QString metPeriodRefusal(const QString& start, const QString& end);
 
 // Position (from 1) of the first empty entry, 0 when every entry holds text.
 int FirstFreeSlot(const MetList& list);

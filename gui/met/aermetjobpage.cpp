@@ -60,6 +60,7 @@ void AermetJobPage::buildProcessing()
     ids->addRow("Upper Air Window (hr) Before Synoptic Time", edtb);
     ids->addRow("After Synoptic Time", edta);
     const std::function<QString()> place = pagePlace(job, "Job Setup");
+    guardMetPeriod(dtstart, dtend, place);
     takeOnly(edrunfile, KeywordValue::FileName, place);
     takeOnly(cbmodel->lineEdit(), KeywordValue::Version, place);
     takeOnly(edlocation, KeywordValue::Text, place);

@@ -42,6 +42,7 @@ MetDateBox::MetDateBox(QWidget* parent)
 void MetDateBox::keyPressEvent(QKeyEvent* event)
 {
     const QString text = event->text();
+    const bool isDigit = text.size() == 1 && text[0].isDigit();
     // A full section moves on by itself: the separator typed after it would skip the next
     // section, and "1988/03/01" would give 1988/01/03.
     const bool isSeparator = text.size() == 1 && QString("/-.").contains(text[0]);
@@ -51,38 +52,134 @@ void MetDateBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (isSeparator && currentSection() == QDateTimeEdit::YearSection && completeShortYear()) {
-        setSelectedSection(QDateTimeEdit::MonthSection);
+    // Digits begin a section's typing where none are pending (the date may have been picked or
+    // set since).
+    if (sectionAt(at) != digitsSection || digits.isEmpty()) {
+        startSection(sectionAt(at));
+    }
+    if (isSeparator && isShortYear()) {
+        if (completeShortYear()) {
+            setSelectedSection(QDateTimeEdit::MonthSection);
+        }
+        event->accept();
+        return;
+    }
+    if (const std::optional<std::array<int, 3>> typed = isSeparator ? typedDate(true) : std::nullopt;
+        typed && !takeTyped(*typed)) {
         event->accept();
         return;
     }
     // The blank of "no date" takes no digits: the date shows, and the digits go to its year.
-    if (date() == minimumDate() && !specialValueText().isEmpty() && text.size() == 1 && text[0].isDigit()) {
+    if (date() == minimumDate() && !specialValueText().isEmpty() && isDigit) {
         setSpecialValueText(QString());
         setCurrentSection(QDateTimeEdit::YearSection);
         setSelectedSection(QDateTimeEdit::YearSection);
+        startSection(QDateTimeEdit::YearSection);
     }
-    const bool isYearDigit = currentSection() == QDateTimeEdit::YearSection && text.size() == 1 && text[0].isDigit();
-    yearDigits = isYearDigit ? (yearDigits.size() < 4 ? yearDigits : QString()) + text : QString();
+    if (isDigit) {
+        digits += text;
+    }
     QDateEdit::keyPressEvent(event);
+    if (const std::optional<std::array<int, 3>> typed = isDigit ? typedDate(false) : std::nullopt) {
+        takeTyped(*typed);
+    }
 }
 
 void MetDateBox::focusOutEvent(QFocusEvent* event)
 {
-    completeShortYear();
+    // A refusal has cleared the digits before its message box takes the focus.
+    if (isShortYear()) {
+        completeShortYear();
+    } else if (const std::optional<std::array<int, 3>> typed = typedDate(true)) {
+        takeTyped(*typed);
+    }
     QDateEdit::focusOutEvent(event);
+}
+
+void MetDateBox::startSection(QDateTimeEdit::Section section)
+{
+    digitsSection = section;
+    digits.clear();
+    dateBefore = date();
+}
+
+// The box's own current section does not follow a section selected in code; the text's
+// layout ("yyyy/MM/dd") tells where a key goes.
+QDateTimeEdit::Section MetDateBox::sectionAt(int position)
+{
+    return position < 5 ? QDateTimeEdit::YearSection
+        : position < 8  ? QDateTimeEdit::MonthSection
+                        : QDateTimeEdit::DaySection;
+}
+
+std::optional<std::array<int, 3>> MetDateBox::typedDate(bool isEnded) const
+{
+    if (digits.isEmpty()) {
+        return std::nullopt;
+    }
+    const int value = digits.toInt();
+    std::array<int, 3> typed{dateBefore.year(), dateBefore.month(), dateBefore.day()};
+    // A month's first digit above 1, or a day's above 3, can begin no longer number.
+    const bool isWhole = digits.size() == 2 || isEnded;
+    switch (digitsSection) {
+    case QDateTimeEdit::YearSection:
+        if (digits.size() != 4 && !(digits.size() == 2 && isEnded)) {
+            return std::nullopt;
+        }
+        typed[0] = digits.size() == 2 ? metFullYear(value) : value;
+        break;
+    case QDateTimeEdit::MonthSection:
+        if (!isWhole && digits[0] <= '1') {
+            return std::nullopt;
+        }
+        typed[1] = value;
+        break;
+    case QDateTimeEdit::DaySection:
+        if (!isWhole && digits[0] <= '3') {
+            return std::nullopt;
+        }
+        typed[2] = value;
+        break;
+    default:
+        return std::nullopt;
+    }
+    return typed;
+}
+
+bool MetDateBox::takeTyped(const std::array<int, 3>& typed)
+{
+    digits.clear();
+    if (QDate(typed[0], typed[1], typed[2]).isValid()) {
+        return true;
+    }
+    const QString shown = QString("%1/%2/%3")
+                              .arg(typed[0], 4, 10, QChar('0'))
+                              .arg(typed[1], 2, 10, QChar('0'))
+                              .arg(typed[2], 2, 10, QChar('0'));
+    setDate(dateBefore);
+    if (dateBefore == minimumDate()) {
+        setSpecialValueText(" ");
+    }
+    const QString where = place ? place() + ", " : QString();
+    prompter().message(where + fieldLabel(this) + ": '" + shown + "' is not a date", Prompter::Icon::Error);
+    setSelectedSection(digitsSection);
+    takeFocusBack(this, nullptr);
+    return false;
+}
+
+bool MetDateBox::isShortYear() const
+{
+    return digitsSection == QDateTimeEdit::YearSection && digits.size() == 2;
 }
 
 bool MetDateBox::completeShortYear()
 {
-    const QString digits = std::exchange(yearDigits, QString());
-    if (digits.size() != 2) {
+    const std::array<int, 3> typed = *typedDate(true);
+    if (!takeTyped(typed)) {
         return false;
     }
-    const QDate shown = date();
-    const QDate first(metFullYear(digits.toInt()), shown.month(), 1);
     setSpecialValueText(QString());
-    setDate(first.addDays(std::min(shown.day(), first.daysInMonth()) - 1));
+    setDate(QDate(typed[0], typed[1], typed[2]));
     return true;
 }
 
@@ -98,6 +195,27 @@ void MetDateBox::mousePressEvent(QMouseEvent* event)
 QDateEdit* newMetDateBox(QWidget* parent)
 {
     return new MetDateBox(parent);
+}
+
+void guardMetPeriod(QDateEdit* start, QDateEdit* end, std::function<QString()> place)
+{
+    for (QDateEdit* box : {start, end}) {
+        if (auto* typed = dynamic_cast<MetDateBox*>(box)) {
+            typed->place = place;
+        }
+    }
+    QObject::connect(end, &QDateEdit::editingFinished, end, [start, end, place = std::move(place)] {
+        // The message box takes the focus from the box, which would end its editing again.
+        static bool isRefusing = false;
+        const QString refusal = isRefusing ? QString() : metPeriodRefusal(metDateOf(*start), metDateOf(*end));
+        if (refusal.isEmpty()) {
+            return;
+        }
+        isRefusing = true;
+        prompter().message(place() + ", " + fieldLabel(end) + ": " + refusal, Prompter::Icon::Error);
+        isRefusing = false;
+        takeFocusBack(end, nullptr);
+    });
 }
 
 void showMetDate(QDateEdit& box, const QString& text)
@@ -213,6 +331,7 @@ MetDataPage::MetDataPage(AermetJob& job, const WorkingState& main, const Caption
     locationGroup->addRow("Time offset", edtzone);
     locationGroup->addRow("Elevation (m ASL)", edelev);
     place = pagePlace(job, captions.page);
+    guardMetPeriod(dtstart, dtend, place);
     takeOnly(fileEdit, KeywordValue::FileName, place);
     takeOnly(edsiteid, KeywordValue::StationId, place);
     takeOnly(edlat, KeywordValue::Latitude, place);

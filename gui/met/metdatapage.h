@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <array>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -27,11 +29,16 @@ struct WorkingState;
 // A date box of a job: "yyyy/MM/dd", typed or picked from its calendar. Its lowest date,
 // 1970/01/01, is "no date": the box then shows blank, the first digit typed starts the year,
 // and the calendar opens at this month. A year typed with two digits is read as the job's
-// files read one ("88/03/01" is 1988/03/01).
+// files read one ("88/03/01" is 1988/03/01). A year, month or day typed that gives no date
+// ("88/02/30", a month 13, February typed over the 31st) is refused where it is typed: the
+// message names the place and the field, and the box keeps the date it held before.
 class MetDateBox : public QDateEdit
 {
 public:
     explicit MetDateBox(QWidget* parent);
+
+    // What a refusal names before the field: the job and page.
+    std::function<QString()> place;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -39,13 +46,29 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    // Puts the full year for two digits typed in the year section; false for other digits.
+    // Two digits typed in the year section, which the box itself does not show.
+    bool isShortYear() const;
+    // Puts the full year for them; false when the date they give is refused.
     bool completeShortYear();
-    // The digits typed since the year section was entered: the box itself takes none that
-    // cannot begin a year of its range, so "88" never shows there.
-    QString yearDigits;
+    // The date the digits typed into the current section ask for, once they are complete
+    // (isEnded: the section is left); none while more may follow.
+    std::optional<std::array<int, 3>> typedDate(bool isEnded) const;
+    // Refuses a typed date that names no day; false then.
+    bool takeTyped(const std::array<int, 3>& typed);
+    void startSection(QDateTimeEdit::Section section);
+    static QDateTimeEdit::Section sectionAt(int position);
+
+    // The digits typed since the current section was entered (the box itself takes none
+    // that cannot begin a year of its range, so "88" never shows there), and the date the
+    // box held then.
+    QDateTimeEdit::Section digitsSection = QDateTimeEdit::NoSection;
+    QString digits;
+    QDate dateBefore;
 };
 QDateEdit* newMetDateBox(QWidget* parent);
+// The start and end boxes of a period: an end before the start is refused when the end box is
+// left (the start may be changed first), its message naming place and the field.
+void guardMetPeriod(QDateEdit* start, QDateEdit* end, std::function<QString()> place);
 // Shows a job date; a text that is no date (a date never entered) shows no date.
 void showMetDate(QDateEdit& box, const QString& text);
 // The box's date as the job keeps it: "yyyy/mm/dd", or empty for no date.

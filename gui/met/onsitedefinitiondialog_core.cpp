@@ -205,7 +205,9 @@ DefinitionGrid definitionGrid(const AermetJob& job, const QString& projectDir,
 QString definitionCellName(DefinitionTable table, const StringGrid& grid, int row, int column)
 {
     const int fixedColumns = isSiteTable(table) ? 2 : 1;
-    QStringList names{captionOf(table)};
+    // The job window's page the table is opened from.
+    const QString page = isSectorTable(table) || isSiteTable(table) ? sectorSetPlace(setOf(table)) : "Onsite Data";
+    QStringList names{page, captionOf(table)};
     for (int c = 0; c < fixedColumns; ++c) {
         names << cell(grid, 0, c) + " " + cell(grid, row, c);
     }
@@ -214,17 +216,24 @@ QString definitionCellName(DefinitionTable table, const StringGrid& grid, int ro
 
 QString definitionGridProblem(const AermetJob& job, DefinitionTable table, const StringGrid& grid)
 {
+    if (grid.isEmpty()) {
+        return {};
+    }
     const int fixedColumns = isSiteTable(table) ? 2 : 1;
-    // AERMET needs each sector and each period's characteristics of every sector whole, and
-    // both heights of a temperature-difference level; a SITE_CHAR line that lacks its
-    // roughness is refused.
-    const bool isWhole = (isSectorTable(table) || isSiteTable(table)) && !cell(grid, 1, fixedColumns).isEmpty();
+    const int columns = int(grid[0].size());
+    // The last row holding a value, whichever of its cells holds it.
+    int lastUsed = 0;
     for (int r = 1; r < grid.size(); ++r) {
-        const int columns = int(grid[0].size());
-        bool isRowUsed = isWhole;
         for (int c = fixedColumns; c < columns; ++c) {
-            isRowUsed = isRowUsed || (table == DefinitionTable::TemperatureLevels && !cell(grid, r, c).isEmpty());
+            lastUsed = cell(grid, r, c).trimmed().isEmpty() ? lastUsed : r;
         }
+    }
+    // AERMET needs each sector and each period's characteristics of every sector whole (a
+    // SITE_CHAR line that lacks a value is refused), and the heights and levels it reads as
+    // a list without gaps, each level with both heights.
+    const bool isWhole = (isSectorTable(table) || isSiteTable(table)) && lastUsed > 0;
+    for (int r = 1; r < grid.size(); ++r) {
+        const bool isRowUsed = isWhole || r <= lastUsed;
         for (int c = fixedColumns; c < columns; ++c) {
             const QString where = jobPlace(job) + ", " + definitionCellName(table, grid, r, c);
             if (const QString problem = keywordValueProblem(where, KeywordValue::Real, cell(grid, r, c)); !problem.isEmpty()) {

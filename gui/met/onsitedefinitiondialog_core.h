@@ -36,14 +36,17 @@ struct DefinitionGrid
 DefinitionGrid definitionGrid(const AermetJob& job, const QString& projectDir,
                               DefinitionTable table);
 
-// "<caption>, <row>, <column>" of a value cell: "Site1 Characteristics, Year 1, Sector 2,
-// Albedo".
+// "<page>, <caption>, <row>, <column>" of a value cell: "Job Setup, Primary Surface Data
+// Location, Site1 Characteristics, Year 1, Sector 2, Albedo".
 QString definitionCellName(DefinitionTable table, const StringGrid& grid, int row, int column);
 
-// "AERMET job <run file>, <caption>, <row>, <column>: <why>" for the first value cell AERMET
-// would not read ("..., Sector1 Definition, Sector 2, End Direction: 'a0' is not ..."): a
-// text that is no number, or an empty cell of a table AERMET needs whole (every sector, every
-// period's characteristics of every sector, both heights of a level); empty when none.
+// "AERMET job <run file>, <page>, <caption>, <row>, <column>: <why>" for the first value cell
+// AERMET would not read ("..., Sector1 Definition, Sector 2, End Direction: 'a0' is not ..."):
+// a text that is no number, or an empty cell where AERMET needs a value: any value in a sector
+// or site-characteristics table needs the table whole (every sector, every period's
+// characteristics of every sector), and the heights and levels are read as a list, each level
+// with both heights, so every row up to the last one holding a value is needed whole. Empty
+// when none.
 QString definitionGridProblem(const AermetJob& job, DefinitionTable table, const StringGrid& grid);
 
 // Save: the grid's rows into the record (when its first value cell is filled), within the

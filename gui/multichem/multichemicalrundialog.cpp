@@ -2,6 +2,7 @@
 
 #include "appstate/workingstate.h"
 #include "multichemicalrunsearch.h"
+#include "common/fieldguard.h"
 #include "common/gridtotals.h"
 #include "common/modal.h"
 #include "common/pagewidgets.h"
@@ -40,6 +41,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The source list's columns: its id, and its emission, the one typed.
+constexpr int kSourceIdColumn = 2;
 
 // Only the emission of a source row is typed, and only a number is taken.
 class EmissionDelegate : public CheckedCellDelegate
@@ -118,6 +122,10 @@ MultiChemicalRunDialog::MultiChemicalRunDialog(RunBase& runbase, WorkingState& m
     mcrunCursor = new TableCursor(*runs, "mcrunID", this);
     mcrunCursor->leaving = [this] { return postRunEdits(); };
     mcrunFields = new FieldBinding(*mcrunCursor, this);
+    setFieldPlace(this, "MC Run Manager", [this] {
+        const QString run = "run " + this->main.currentRunId.trimmed();
+        return mcrunCursor->hasRow() ? run + ", MC run " + QString::number(currentMcrunId()) : run;
+    });
     auto* layout = new QVBoxLayout(this);
     JvPageControl1 = new QTabWidget(this);
     JvPageControl1->addTab(listPage(), "MC Run List");
@@ -202,7 +210,10 @@ QWidget* MultiChemicalRunDialog::detailPage()
     layout->addLayout(top);
     srcemiss = new QTableView(page);
     srcemiss->setModel(sources);
-    srcemiss->setItemDelegate(new EmissionDelegate(srcemiss));
+    srcemiss->setItemDelegate(new EmissionDelegate(srcemiss, {}, [this](const QModelIndex& index) {
+        return "source " + sources->index(index.row(), kSourceIdColumn).data().toString().trimmed() + ", "
+            + sources->headerData(index.column(), Qt::Horizontal).toString();
+    }));
     srcemiss->setSelectionBehavior(QAbstractItemView::SelectRows);
     srcemiss->setSelectionMode(QAbstractItemView::ExtendedSelection);
     layout->addWidget(srcemiss, 1);
@@ -602,6 +613,9 @@ bool MultiChemicalRunDialog::navSourcesBeforeAction(RowNavigator::Button button)
             return false;
         }
         MultiChemicalSourcePicker dialog(choices, this);
+        refuseWhenLeft(dialog.edemiss, [](const QString& text) {
+            return text.trimmed().isEmpty() ? QString() : fieldInput({ColumnKind::Float}, text).error;
+        });
         showModal(dialog);
         if (dialog.chosenSourceLine().isEmpty()) {
             prompter().message("No source was selected");
@@ -610,7 +624,9 @@ bool MultiChemicalRunDialog::navSourcesBeforeAction(RowNavigator::Button button)
         bool isNumber = false;
         const double emission = dialog.chosenEmission().trimmed().toDouble(&isNumber);
         if (!isNumber) {
-            prompter().message("'" + dialog.chosenEmission() + "' is not a valid floating point value");
+            prompter().message(fieldRefusal(dialog.edemiss, "'" + dialog.chosenEmission()
+                                                                + "' is not a valid floating point value"),
+                               Prompter::Icon::Error);
             return false;
         }
         const QString line = dialog.chosenSourceLine();

@@ -1,6 +1,7 @@
 #include "aerplotdialog.h"
 
 #include "appstate/workingstate.h"
+#include "common/fieldguard.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "common/waitcursor.h"
@@ -36,12 +37,20 @@ AerplotDialog::AerplotDialog(const QString& text, const QString& plotFile, const
       programDir(modelProgramFolder(state))
 {
     setWindowTitle("Aerplot Input");
+    // The plot files are no run's: the window's fields name no run.
+    setFieldPlace(this, "Aerplot Input", {});
     auto* layout = new QVBoxLayout(this);
     pages = new QTabWidget(this);
     pages->addTab(buildPlotParameters(), "Plot Parameters");
     pages->addTab(buildPlottingControls(), "Plotting Controls");
     layout->addWidget(pages);
     buildMenu();
+    // What AERPLOT reads as a number is refused where it is typed; empty stands for its default.
+    for (const AerplotNumberEdit& number : aerplotNumberEdits()) {
+        refuseWhenLeft(lineEditOf(number.edit), [edit = number.edit](const QString& text) {
+            return text.isEmpty() ? QString() : aerplotNumberRefusal(edit, text);
+        });
+    }
     ResetSpec(plotSpec);
     SpecToControls();
 }
@@ -98,8 +107,10 @@ QWidget* AerplotDialog::buildPlotParameters()
 
     auto* altitude = new QGroupBox("Altitude", page);
     auto* altitudeRow = new QHBoxLayout(altitude);
-    altitudeRow->addWidget(new QLabel("Altitude", altitude));
+    auto* altitudeLabel = new QLabel("Altitude", altitude);
+    altitudeRow->addWidget(altitudeLabel);
     altitudeRow->addWidget(edaltitude = edit(&AerplotControls::edaltitude));
+    altitudeLabel->setBuddy(edaltitude); // names the field in its refusals
     altitudeRow->addWidget(cbrelativeToGround = box("relativeToGround", &AerplotControls::cbrelativeToGround));
     altitudeRow->addWidget(cbabsolute = box("absolute", &AerplotControls::cbabsolute));
     altitudeRow->addWidget(cbflagpole = box("flagpole", &AerplotControls::cbflagpole));
@@ -187,12 +198,29 @@ void AerplotDialog::SpecToControls()
 
 bool AerplotDialog::ControlsToSpec()
 {
-    QString error;
-    if (!::ControlsToSpec(controlValues(), plotSpec, error)) {
-        prompter().message(error, Prompter::Icon::Error);
-        return false;
+    AerplotFailure failure;
+    if (::ControlsToSpec(controlValues(), plotSpec, failure)) {
+        return true;
     }
-    return true;
+    QLineEdit* edit = lineEditOf(failure.edit);
+    prompter().message(fieldRefusal(edit, failure.refusal), Prompter::Icon::Error);
+    for (int page = 0; page < pages->count(); ++page) {
+        if (pages->widget(page)->isAncestorOf(edit)) {
+            pages->setCurrentIndex(page);
+        }
+    }
+    takeFocusBack(edit, edit);
+    return false;
+}
+
+QLineEdit* AerplotDialog::lineEditOf(QString AerplotControls::*field) const
+{
+    for (const auto& [line, member] : edits) {
+        if (member == field) {
+            return line;
+        }
+    }
+    return nullptr;
 }
 
 void AerplotDialog::ReadControlFile(const QString& fileName)

@@ -59,6 +59,8 @@ private:
     QWidget* buildPlottingControls();
     void buildMenu();
     QLineEdit* edit(QString AerplotControls::*field);
+    // The edit showing a field of the controls.
+    QLineEdit* lineEditOf(QString AerplotControls::*field) const;
     AerplotControls controlValues() const;
     QCheckBox* box(const QString& caption, bool AerplotControls::*field);
     // Takes the controls in and writes with writer; false (message shown) when either failed.

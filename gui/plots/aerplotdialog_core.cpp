@@ -142,39 +142,71 @@ std::optional<int> intOf(const QString& text)
 }
 
 // Converts an edit's text: empty gives the fallback when there is one; a text that does not
-// convert stops the transfer with the conversion message.
+// convert stops the transfer with the edit and its refusal.
 class Conversion
 {
 public:
-    explicit Conversion(QString& error) : error(error) {}
+    Conversion(const AerplotControls& controls, AerplotFailure& failure) : controls(controls), failure(failure) {}
 
-    bool real(const QString& text, float& field, std::optional<float> whenEmpty = {})
+    bool real(AerplotEdit edit, float& field, std::optional<float> whenEmpty = {})
     {
-        return take(text, field, whenEmpty, floatOf(text), "floating point");
+        return take(edit, field, whenEmpty, floatOf(controls.*edit));
     }
 
-    bool integer(const QString& text, int& field, std::optional<int> whenEmpty = {})
+    bool integer(AerplotEdit edit, int& field, std::optional<int> whenEmpty = {})
     {
-        return take(text, field, whenEmpty, intOf(text), "integer");
+        return take(edit, field, whenEmpty, intOf(controls.*edit));
     }
 
 private:
     template <typename T>
-    bool take(const QString& text, T& field, std::optional<T> whenEmpty, std::optional<T> value, const char* kind)
+    bool take(AerplotEdit edit, T& field, std::optional<T> whenEmpty, std::optional<T> value)
     {
+        const QString& text = controls.*edit;
         if (text.isEmpty() && whenEmpty) {
             value = whenEmpty;
         }
         if (!value) {
-            error = "'" + text + "' is not a valid " + kind + " value";
+            failure = {edit, aerplotNumberRefusal(edit, text)};
             return false;
         }
         field = *value;
         return true;
     }
 
-    QString& error;
+    const AerplotControls& controls;
+    AerplotFailure& failure;
 };
+
+} // namespace
+
+const std::vector<AerplotNumberEdit>& aerplotNumberEdits()
+{
+    using C = AerplotControls;
+    static const std::vector<AerplotNumberEdit> kEdits = {
+        {&C::edutmzone, true},       {&C::edeasting},          {&C::ednorthing},
+        {&C::edoriginlat},           {&C::edoriginlong},       {&C::edaltitude},
+        {&C::ediconscale},           {&C::edminbin},           {&C::edmaxbin},
+        {&C::edcols, true},          {&C::edrows, true},       {&C::edsmoothing, true},
+        {&C::edcontourextension, true}, {&C::edgradientextension, true},
+        {&C::edgradientminbin},      {&C::edgradientmaxbin}};
+    return kEdits;
+}
+
+QString aerplotNumberRefusal(AerplotEdit edit, const QString& text)
+{
+    const auto& edits = aerplotNumberEdits();
+    const auto found =
+        std::find_if(edits.begin(), edits.end(), [edit](const AerplotNumberEdit& e) { return e.edit == edit; });
+    if (found == edits.end()) {
+        return {};
+    }
+    const bool isNumber = found->isInteger ? intOf(text).has_value() : floatOf(text).has_value();
+    return isNumber ? QString()
+                    : "'" + text + "' is not a valid " + (found->isInteger ? "integer" : "floating point") + " value";
+}
+
+namespace {
 
 QString trueFalse(bool isOn)
 {
@@ -190,20 +222,21 @@ bool originToSpec(const AerplotControls& c, AerplotSettings& spec, Conversion& c
 {
     if (c.cbUTM) {
         spec.origin = "UTM";
-        if (!convert.integer(c.edutmzone, spec.utmZone, 17)) {
+        if (!convert.integer(&AerplotControls::edutmzone, spec.utmZone, 17)) {
             return false;
         }
         spec.inNorthernHemisphere = trueFalse(c.cbNorthernHemisphere);
-        return convert.real(c.edeasting, spec.easting, 0.0F) && convert.real(c.ednorthing, spec.northing, 0.0F)
-            && convert.real(c.edoriginlat, spec.originLatitude, 0.0F)
-            && convert.real(c.edoriginlong, spec.originLongitude, -84.0F);
+        return convert.real(&AerplotControls::edeasting, spec.easting, 0.0F)
+            && convert.real(&AerplotControls::ednorthing, spec.northing, 0.0F)
+            && convert.real(&AerplotControls::edoriginlat, spec.originLatitude, 0.0F)
+            && convert.real(&AerplotControls::edoriginlong, spec.originLongitude, -84.0F);
     }
     if (c.cbLatLong) {
         spec.origin = "LL";
         spec.easting = 0;
         spec.northing = 0;
-        return convert.real(c.edoriginlat, spec.originLatitude, 0.0F)
-            && convert.real(c.edoriginlong, spec.originLongitude, -84.0F);
+        return convert.real(&AerplotControls::edoriginlat, spec.originLatitude, 0.0F)
+            && convert.real(&AerplotControls::edoriginlong, spec.originLongitude, -84.0F);
     }
     return true;
 }
@@ -212,7 +245,8 @@ bool binningToSpec(const AerplotControls& c, AerplotSettings& spec, Conversion& 
 {
     if (c.cblinearbinning) {
         spec.binningChoice = "Linear";
-        if (!convert.real(c.edminbin, spec.minbin) || !convert.real(c.edmaxbin, spec.maxbin)) {
+        if (!convert.real(&AerplotControls::edminbin, spec.minbin)
+            || !convert.real(&AerplotControls::edmaxbin, spec.maxbin)) {
             return false;
         }
         spec.customBinningElevenLevels.clear();
@@ -229,8 +263,8 @@ bool gradientToSpec(const AerplotControls& c, AerplotSettings& spec, Conversion&
 {
     if (c.cblineargradientbinning || c.cbloggradientbinning) {
         spec.gradientBinningChoice = c.cblineargradientbinning ? "Linear" : "Log";
-        if (!convert.real(c.edgradientminbin, spec.gradientMinBin)
-            || !convert.real(c.edgradientmaxbin, spec.gradientMaxBin)) {
+        if (!convert.real(&AerplotControls::edgradientminbin, spec.gradientMinBin)
+            || !convert.real(&AerplotControls::edgradientmaxbin, spec.gradientMaxBin)) {
             return false;
         }
         spec.customGradBinElevenLevels.clear();
@@ -436,9 +470,9 @@ void SpecToControls(const AerplotSettings& spec, AerplotControls& c)
     c.cboutputtogrid = spec.provideEvenlySpacedInterpolatedGrid == "True";
 }
 
-bool ControlsToSpec(const AerplotControls& c, AerplotSettings& spec, QString& error)
+bool ControlsToSpec(const AerplotControls& c, AerplotSettings& spec, AerplotFailure& failure)
 {
-    Conversion convert(error);
+    Conversion convert(c, failure);
     spec.version = "2";
     spec.PlotFileName = c.edplotfile;
     spec.SourceDisplayInputFileName = c.edsourceinputfile;
@@ -450,12 +484,12 @@ bool ControlsToSpec(const AerplotControls& c, AerplotSettings& spec, QString& er
     if (c.cbrelativeToGround || c.cbabsolute || c.cbflagpole) {
         spec.altitudeChoice = c.cbrelativeToGround ? "relativeToGround" : c.cbabsolute ? "absolute" : "flagpole";
     }
-    if (!convert.real(c.edaltitude, spec.altitude, 0.0F)) {
+    if (!convert.real(&AerplotControls::edaltitude, spec.altitude, 0.0F)) {
         return false;
     }
     spec.sDisableProgressMeter = trueFalse(c.cbprogressmeter);
     spec.sDisableEarthBrowser = trueFalse(c.cbdisableearthbrowser);
-    if (!convert.real(c.ediconscale, spec.IconScale, 0.5F)) {
+    if (!convert.real(&AerplotControls::ediconscale, spec.IconScale, 0.5F)) {
         return false;
     }
     spec.sIconSetChoice = c.cbredblue ? "redBlue" : "redGreen";
@@ -463,16 +497,19 @@ bool ControlsToSpec(const AerplotControls& c, AerplotSettings& spec, QString& er
         return false;
     }
     spec.contourLegendTitleHTML = c.edlegend;
-    if (!convert.integer(c.edcols, spec.numberOfGridCols) || !convert.integer(c.edrows, spec.numberOfGridRows)
-        || !convert.integer(c.edsmoothing, spec.numberOfTimesToSmoothContourSurface)) {
+    if (!convert.integer(&AerplotControls::edcols, spec.numberOfGridCols)
+        || !convert.integer(&AerplotControls::edrows, spec.numberOfGridRows)
+        || !convert.integer(&AerplotControls::edsmoothing, spec.numberOfTimesToSmoothContourSurface)) {
         return false;
     }
     spec.makeContours = trueFalse(c.cbmakecontours);
-    if (c.cbmakecontours && !convert.integer(c.edcontourextension, spec.contourExtension, 999999)) {
+    if (c.cbmakecontours
+        && !convert.integer(&AerplotControls::edcontourextension, spec.contourExtension, 999999)) {
         return false;
     }
     spec.makeGradients = trueFalse(c.cbmakegradients);
-    if (c.cbmakegradients && !convert.integer(c.edgradientextension, spec.gradientExtension, 999999)) {
+    if (c.cbmakegradients
+        && !convert.integer(&AerplotControls::edgradientextension, spec.gradientExtension, 999999)) {
         return false;
     }
     if (!gradientToSpec(c, spec, convert)) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // The settings. Switch-like settings are the words AERPLOT reads ("True", "False", ...);
 // numbers are held as AERPLOT's 32-bit types.
 struct AerplotSettings
@@ -87,13 +89,35 @@ struct AerplotControls
     bool cboutputtogrid = false;
 };
 
+// An edit of the dialog, as the member holding its text.
+using AerplotEdit = QString AerplotControls::*;
+
+// The edits AERPLOT reads a number from, and whether it reads a whole one.
+struct AerplotNumberEdit
+{
+    AerplotEdit edit;
+    bool isInteger = false;
+};
+const std::vector<AerplotNumberEdit>& aerplotNumberEdits();
+
+// "'x' is not a valid floating point value" ("... integer value") for a number edit's text
+// that is no such number, the empty text included; empty for a number and for an edit of text.
+QString aerplotNumberRefusal(AerplotEdit edit, const QString& text);
+
 // Shows the record in the controls; a choice holding none of its words leaves its boxes.
 void SpecToControls(const AerplotSettings& spec, AerplotControls& controls);
 
-// Takes the controls into the record. False, with the conversion message ("'x' is not a
-// valid floating point value"), at the first number edit that cannot be converted; the
+// The number edit that stopped ControlsToSpec, and its refusal.
+struct AerplotFailure
+{
+    AerplotEdit edit = nullptr;
+    QString refusal;
+};
+
+// Takes the controls into the record. False, with the edit and its refusal in failure, at the
+// first number edit that cannot be converted (an empty one where no default stands in); the
 // fields before it are taken.
-bool ControlsToSpec(const AerplotControls& controls, AerplotSettings& spec, QString& error);
+bool ControlsToSpec(const AerplotControls& controls, AerplotSettings& spec, AerplotFailure& failure);
 
 // The plot file's header line and its underline, as AERPLOT expects them.
 extern const QString kPlotHeader;

@@ -29,6 +29,7 @@ struct PlotPicture
         QString label; // empty: symbol only
     };
     QString title;
+    QString note; // under the title: what the results lack (sources a scenario left out)
     std::vector<ContourLine> contours;
     std::vector<double> levels;
     QVector<QVector<QPointF>> outlines; // the base map's polygons

@@ -60,12 +60,12 @@ void openAerplot(const QString& folderHint, const WorkingState& state, QWidget* 
 } // namespace
 
 void ViewPlotCommand(RunBase& runbase, const WorkingState& state, QWidget* owner, const QString& folder,
-                     const QString& folderHint)
+                     const QString& folderHint, const PlotNote& noteOf)
 {
     if (state.surferAvailable == "YES" && prompter().confirm("Do you want to use Surfer Plotting?")) {
         const QString plotFile = choosePlotFile(state, folder, {"plf", "plt"});
         if (!plotFile.isEmpty()) {
-            PlotContours(plotFile, runbase, state, owner);
+            PlotContours(plotFile, runbase, state, owner, noteOf ? noteOf(plotFile) : QString());
         }
         return;
     }

@@ -170,6 +170,11 @@ PlotDrawing layoutPlot(const PlotPicture& picture, const QRectF& page, const Tex
     const double line = metrics.lineHeight;
     const QRectF shown = shownArea(picture);
     drawing.titleBox = QRectF(page.left(), page.top() + kGap, page.width(), line + kGap);
+    // A note gets two lines, wrapped, so a long list of sources stays on the page.
+    drawing.noteBox = picture.note.isEmpty()
+        ? QRectF()
+        : QRectF(page.left() + kMargin, drawing.titleBox.bottom(), page.width() - 2 * kMargin, 2 * line + kGap);
+    const double top = picture.note.isEmpty() ? drawing.titleBox.bottom() : drawing.noteBox.bottom();
     double legendWidth = 0;
     drawing.legend = legendOf(picture.levels, metrics, legendWidth);
 
@@ -178,7 +183,7 @@ PlotDrawing layoutPlot(const PlotPicture& picture, const QRectF& page, const Tex
     const double northingWidest = ticksOf(shown.top(), shown.bottom(), roundStep(shown.height() / kTargetTicks), metrics).widest;
     const double left = kMargin + line + 2 * kGap + northingWidest + kTickLength;
     const double below = kTickLength + 4 * kGap + 3 * line + 3 * kGap + kMargin;
-    const QRectF area = page.adjusted(left, drawing.titleBox.bottom() - page.top() + kMargin,
+    const QRectF area = page.adjusted(left, top - page.top() + kMargin,
                                       -(kMargin + legendWidth), -below);
     drawing.scale = std::max(std::min(area.width() / shown.width(), area.height() / shown.height()), 1e-9);
     const QSizeF size(shown.width() * drawing.scale, shown.height() * drawing.scale);

@@ -48,6 +48,7 @@ struct LegendEntry
 struct PlotDrawing
 {
     QRectF titleBox;
+    QRectF noteBox; // empty without a note
     QRectF frame; // the map; its lower and left edges carry the axes
     std::vector<AxisTick> eastingTicks;
     std::vector<AxisTick> northingTicks;

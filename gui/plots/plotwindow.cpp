@@ -117,6 +117,11 @@ void renderPlot(QPainter& painter, const QRectF& target, const PlotPicture& pict
                                                              }});
     painter.setPen(Qt::black);
     painter.drawText(drawing.titleBox, Qt::AlignCenter, picture.title);
+    if (!picture.note.isEmpty()) {
+        painter.setPen(QColor(170, 20, 20));
+        painter.drawText(drawing.noteBox, Qt::AlignCenter | Qt::TextWordWrap, picture.note);
+        painter.setPen(Qt::black);
+    }
     drawOutlines(painter, drawing, picture);
     drawContours(painter, drawing, picture);
     drawMarkers(painter, drawing.receptors, 1.2, QColor(40, 80, 200));

@@ -3,11 +3,13 @@
 #include "textfileviewer_core.h"
 #include "findreplacedialog.h"
 
+#include "common/pagewidgets.h"
 #include "common/prompter.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -42,7 +44,14 @@ TextFileViewer::TextFileViewer(const QString& fileName, const QString& fileKind,
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setMenuBar(menus);
+    notice = noticeLabel(this);
+    layout->addWidget(notice);
     layout->addWidget(fileconts);
+}
+
+void TextFileViewer::setNotice(const QString& text)
+{
+    showNotice(notice, text);
 }
 
 void TextFileViewer::showEvent(QShowEvent* event)

@@ -6,6 +6,7 @@
 
 class FindReplaceDialog;
 class QAction;
+class QLabel;
 class QPlainTextEdit;
 
 class TextFileViewer : public QDialog
@@ -14,6 +15,10 @@ class TextFileViewer : public QDialog
 public:
     // fileKind is a label the caller keeps with the viewer ("AERMOD", "aermet", ...).
     TextFileViewer(const QString& fileName, const QString& fileKind, QWidget* owner);
+
+    // Says above the text what the file's results lack (sources a scenario left out); an empty
+    // text says nothing.
+    void setNotice(const QString& text);
 
     QString fileName() const { return shownFile; }
     QString fileKind() const { return kind; }
@@ -27,6 +32,7 @@ public:
     void Replace1Click();
 
     QPlainTextEdit* fileconts = nullptr;
+    QLabel* notice = nullptr;
     FindReplaceDialog* findDialog = nullptr;
 
 protected:

@@ -496,6 +496,7 @@ void AnalysisDialog::brunClick()
 
 void AnalysisDialog::showRunEnd(const ProgramResult& result, const QString& outputName)
 {
+    leftOut = {};
     if (result.end == ProgramEnd::LaunchFailed) {
         addLog("\n" + result.errorText + " Error launching Sievekit Procedure!");
     } else if (!result.isSuccess()) {
@@ -515,9 +516,16 @@ void AnalysisDialog::showRunEnd(const ProgramResult& result, const QString& outp
     LoadResults(outputName, *averagingHours(spec.averaging));
     if (isOutputMade && results) {
         addNote(unanalysedReceptorsNote(spec, results->kind(), results->count()));
-        const QString emissionList = QDir(state.projectDir).filePath("sruns/emiss.dat");
-        addNote(sourcesLeftOutNote(analysisLog, loadEmissionList(emissionList).grid));
+        const QString emissionPath = QDir(state.projectDir).filePath("sruns/emiss.dat");
+        const StringGrid emissionList = loadEmissionList(emissionPath).grid;
+        addNote(sourcesLeftOutNote(analysisLog, emissionList));
+        leftOut = {outputName, analysisLeftOutNotice(analysisSourcesLeftOut(analysisLog, emissionList))};
     }
+}
+
+QString AnalysisDialog::leftOutNotice() const
+{
+    return results && shownOutput == leftOut.output ? leftOut.notice : QString();
 }
 
 void AnalysisDialog::viewClick()
@@ -570,6 +578,7 @@ void AnalysisDialog::LoadResults(const QString& outputName, int averagingHours)
     QString message;
     WaitCursor busy;
     results = AnalysisResult::read(QDir(state.projectDir).filePath(outputName), message);
+    shownOutput = outputName;
     if (!results) {
         addLog(message);
         return;
@@ -631,7 +640,8 @@ void AnalysisDialog::ViewAttribution1Click()
         return;
     }
     QString message;
-    results = AnalysisResult::read(QDir(state.projectDir).filePath(analysisOutputName(edfile->text())), message);
+    shownOutput = analysisOutputName(edfile->text());
+    results = AnalysisResult::read(QDir(state.projectDir).filePath(shownOutput), message);
     if (!results) {
         addLog(message);
         return;
@@ -692,6 +702,7 @@ void AnalysisDialog::LinePlotClick()
     }
     LineChartDialog plot(QDir(state.projectDir).filePath("sruns"), this);
     plot.Chart1->setTitle(series.title);
+    plot.setNote(leftOutNotice());
     plot.Series1->replace(series.points);
     showModal(plot);
 }
@@ -722,7 +733,7 @@ void AnalysisDialog::ContourPlotClick()
             prompter().message(copied.error, Prompter::Icon::Error);
             return;
         }
-        PlotContours(surferFile, runbase, state, this);
+        PlotContours(surferFile, runbase, state, this, leftOutNotice());
         return;
     }
     AerplotDialog aerplot("\\sruns", plotFile, state, this);

@@ -110,6 +110,14 @@ private:
     QSqlRecord runRecord; // the base run's cotab row, captured when the form opens
     AnalysisSettings spec;
     std::optional<AnalysisResult> results;
+    QString shownOutput; // the output the results were read from
+    // What the last run's output lacks, said by the windows showing its results.
+    struct
+    {
+        QString output;
+        QString notice;
+    } leftOut;
+    QString leftOutNotice() const;
     QString specFileName;
     StringGridModel* gridModel = nullptr;
     struct CheckedField

@@ -501,7 +501,7 @@ QString unanalysedReceptorsNote(const AnalysisSettings& spec, int kind, int anal
           "characters of the list.";
 }
 
-QString sourcesLeftOutNote(const QStringList& analysisLog, const StringGrid& emissionList)
+QStringList analysisSourcesLeftOut(const QStringList& analysisLog, const StringGrid& emissionList)
 {
     const QStringList notFound = sourcesNotFoundInLog(analysisLog);
     QStringList leftOut;
@@ -516,11 +516,27 @@ QString sourcesLeftOutNote(const QStringList& analysisLog, const StringGrid& emi
             leftOut << id;
         }
     }
+    return leftOut;
+}
+
+QString sourcesLeftOutNote(const QStringList& analysisLog, const StringGrid& emissionList)
+{
+    const QStringList leftOut = analysisSourcesLeftOut(analysisLog, emissionList);
     if (leftOut.isEmpty()) {
         return {};
     }
     return "\nThe analysis is not complete, it leaves out:\n" + leftOut.join(", ")
         + "\nThe base file holds no values of these sources.";
+}
+
+QString analysisLeftOutNotice(const QStringList& sourcesLeftOut)
+{
+    if (sourcesLeftOut.isEmpty()) {
+        return {};
+    }
+    return "This analysis is not complete: the base file holds no values of these sources, whose emissions "
+           "its results leave out: "
+        + sourcesLeftOut.join(", ");
 }
 
 QString analysisStopNote(const QString& errorOutput, const QStringList& analysisLog)

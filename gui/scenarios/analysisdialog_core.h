@@ -96,7 +96,11 @@ QString averagingProblem();
 QString unanalysedReceptorsNote(const AnalysisSettings& spec, int kind, int analysedCount);
 // The sources: the emission list's entries with an emission above 0 that the analyser's log
 // (analysis.log) says the base file does not hold, as the list spells them.
+QStringList analysisSourcesLeftOut(const QStringList& analysisLog, const StringGrid& emissionList);
 QString sourcesLeftOutNote(const QStringList& analysisLog, const StringGrid& emissionList);
+// The same in one line, for the windows showing the analysis's results (its chart and
+// contours); empty when it left nothing out.
+QString analysisLeftOutNotice(const QStringList& sourcesLeftOut);
 // An analysis that made no output file: why, from what the analyser wrote to standard
 // error, else from the last line of its log.
 QString analysisStopNote(const QString& errorOutput, const QStringList& analysisLog);

@@ -1,5 +1,6 @@
 #include "linechartdialog.h"
 
+#include "common/pagewidgets.h"
 #include "common/prompter.h"
 #include "common/textfilewriter.h"
 
@@ -8,6 +9,7 @@
 #include <QChartView>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineSeries>
 #include <QMenuBar>
 #include <QPainter>
@@ -42,15 +44,26 @@ LineChartDialog::LineChartDialog(const QString& pictureFolder, QWidget* owner)
     Chart1->addAxis(leftAxis, Qt::AlignLeft);
     Series1->attachAxis(bottomAxis);
     Series1->attachAxis(leftAxis);
-    chartView = new QChartView(Chart1, this);
+    picture = new QWidget(this);
+    note = noticeLabel(picture);
+    chartView = new QChartView(Chart1, picture);
     chartView->setRenderHint(QPainter::Antialiasing);
+    auto* pictureLayout = new QVBoxLayout(picture);
+    pictureLayout->setContentsMargins(0, 0, 0, 0);
+    pictureLayout->addWidget(note);
+    pictureLayout->addWidget(chartView, 1);
 
     auto* menu = new QMenuBar(this);
     connect(menu->addAction("Save"), &QAction::triggered, this, &LineChartDialog::Save1Click);
     connect(menu->addAction("Print"), &QAction::triggered, this, &LineChartDialog::Print1Click);
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(menu);
-    layout->addWidget(chartView);
+    layout->addWidget(picture);
+}
+
+void LineChartDialog::setNote(const QString& text)
+{
+    showNotice(note, text);
 }
 
 void LineChartDialog::addPoint(double x, double y)
@@ -99,7 +112,7 @@ void LineChartDialog::Save1Click()
     // Drawn in memory and written whole: a full disk leaves an earlier picture as it was.
     QBuffer bitmap;
     bitmap.open(QIODevice::WriteOnly);
-    if (!chartView->grab().save(&bitmap, "BMP")) {
+    if (!picture->grab().save(&bitmap, "BMP")) {
         prompter().message("The picture could not be saved as " + QDir::toNativeSeparators(path) + ".",
                            Prompter::Icon::Error);
         return;
@@ -119,5 +132,5 @@ void LineChartDialog::Print1Click()
                            Prompter::Icon::Error);
         return;
     }
-    chartView->render(&painter);
+    picture->render(&painter);
 }

@@ -6,6 +6,7 @@
 
 class QChart;
 class QChartView;
+class QLabel;
 class QLineSeries;
 class QValueAxis;
 
@@ -21,6 +22,9 @@ public:
     void addPoint(double x, double y);
     // Fits both axes to the points of every series of the chart.
     void fitAxes();
+    // What the values lack (sources the analysis left out), shown above the chart and saved
+    // and printed with it; an empty text shows none.
+    void setNote(const QString& text);
 
     void Save1Click();
     void Print1Click();
@@ -30,10 +34,12 @@ public:
     QValueAxis* bottomAxis = nullptr;
     QValueAxis* leftAxis = nullptr;
     QChartView* chartView = nullptr;
+    QLabel* note = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     QString pictureFolder;
+    QWidget* picture = nullptr; // the note and the chart, as saved and printed
 };

@@ -1,14 +1,17 @@
 #include "rankedmaximadialog.h"
 
 #include "aermodinput/aermodinputwriter.h"
+#include "common/pagewidgets.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
+#include "scenariopage_core.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -61,6 +64,7 @@ RankedMaximaDialog::RankedMaximaDialog(const QString& projectDir, const QString&
 {
     setWindowTitle("Ranked Maxima");
     resize(900, 600);
+    leftOut = noticeLabel(this);
     pages = new QTabWidget(this);
     smgrid = addGrid(nullptr, "Source maxima");
     auto* hourly = new QSplitter;
@@ -80,6 +84,7 @@ RankedMaximaDialog::RankedMaximaDialog(const QString& projectDir, const QString&
     buttons->addWidget(bexport);
     buttons->addWidget(done);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(leftOut);
     layout->addWidget(pages);
     layout->addLayout(buttons);
     connect(bexport, &QPushButton::clicked, this, &RankedMaximaDialog::bexportClick);
@@ -108,7 +113,9 @@ QTableView* RankedMaximaDialog::addGrid(QWidget* page, const QString& name)
 void RankedMaximaDialog::FormCreate()
 {
     const QString folder = QDir(projectDir).filePath("sruns");
-    report = std::make_unique<MaximaReport>(fileLines(QDir(folder).filePath(withExtension(runFile, ".out"))));
+    const QStringList lines = fileLines(QDir(folder).filePath(withExtension(runFile, ".out")));
+    showNotice(leftOut, leftOutNoteOf(lines));
+    report = std::make_unique<MaximaReport>(lines);
     for (const QString& message : report->messages()) {
         prompter().message(message);
     }

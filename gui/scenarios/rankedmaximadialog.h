@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QLabel;
 class QPushButton;
 class QStandardItemModel;
 class QTabWidget;
@@ -25,6 +26,8 @@ public:
     void tdgridSelectCell(int column, int row);
     void bexportClick();
 
+    // Above the pages while the report says its run left sources out.
+    QLabel* leftOut = nullptr;
     QTabWidget* pages = nullptr;
     QTableView* smgrid = nullptr;
     QTableView* thgrid = nullptr;

@@ -119,10 +119,12 @@ ScenarioPage::ScenarioPage(RunBase& runbase, WorkingState& main, QWidget* owner)
     scenarioRuns = new ScenarioRunner(runbase.database(), this);
     aermodReruns = new ScenarioReruns(mainStatusPanel(), this);
     pageWorkers = std::make_unique<JoinedProcessSlots>(*scenarioRuns, *aermodReruns);
+    leftOutNotice = noticeLabel(this);
     JvPageControl1 = new QTabWidget(this);
     JvPageControl1->addTab(buildListPage(), "Scenario Run List");
     JvPageControl1->addTab(buildDetailPage(), "Scenario Detail");
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(leftOutNotice);
     layout->addWidget(JvPageControl1);
     buildMenus();
     Timer1.setInterval(kTimerMs);
@@ -317,6 +319,15 @@ void ScenarioPage::scenarioChanged()
     showCurrentRow();
     currentMrunId = currentScenarioId();
     LoadScenarioSources(currentMrunId);
+    showLeftOutNotice();
+}
+
+void ScenarioPage::showLeftOutNotice()
+{
+    const QString runFile = currentRunFile();
+    const QString note = runFile.isEmpty() ? QString()
+                                           : scenarioLeftOutNote(scenarioFile(main.projectDir, runFile, ".out"));
+    showNotice(leftOutNotice, note.isEmpty() ? QString() : runFile + ": " + note);
 }
 
 int ScenarioPage::currentScenarioId() const
@@ -750,6 +761,7 @@ void ScenarioPage::finishProgress()
     if (postScenarioSources() && postPendingEdits({&runbase.fdqMRuns()})) {
         scenarioCursor->reselect();
     }
+    showLeftOutNotice();
     grmrun->clearSelection();
 }
 
@@ -771,7 +783,7 @@ QString ScenarioPage::currentRunFile() const
 }
 
 void ScenarioPage::viewFile(const QString& path, const QString& title, const QString& missingMessage,
-                            const QString& kind)
+                            const QString& kind, bool isResult)
 {
     if (!QFileInfo(path).isFile()) {
         prompter().message(missingMessage);
@@ -781,12 +793,16 @@ void ScenarioPage::viewFile(const QString& path, const QString& title, const QSt
     if (!title.isEmpty()) {
         viewer.setWindowTitle(title);
     }
+    if (isResult) {
+        viewer.setNotice(scenarioLeftOutNote(scenarioFile(main.projectDir, currentRunFile(), ".out")));
+    }
     showModal(viewer);
 }
 
 void ScenarioPage::ViewOutputClick()
 {
-    viewFile(scenarioFile(main.projectDir, currentRunFile(), ".out"), "Multi Run Output File", "File not Found!");
+    viewFile(scenarioFile(main.projectDir, currentRunFile(), ".out"), "Multi Run Output File", "File not Found!",
+             "Scenario", true);
 }
 
 void ScenarioPage::viewmrnClick()
@@ -825,7 +841,7 @@ void ScenarioPage::RankedMaxima1Click()
 
 void ScenarioPage::ViewContourPlot1Click()
 {
-    ViewPlotCommand(runbase, main, this, "sruns", "\\sruns");
+    ViewPlotCommand(runbase, main, this, "sruns", "\\sruns", scenarioLeftOutNote);
 }
 
 RerunSetup ScenarioPage::rerunSetup() const
@@ -868,7 +884,8 @@ void ScenarioPage::BatchforAERMODOutput1Click()
 
 void ScenarioPage::ViewAERMODoutput1Click()
 {
-    viewFile(scenarioFile(main.projectDir, currentRunFile(), ".aou"), {}, "Requested File does not Exist", "AERMOD");
+    viewFile(scenarioFile(main.projectDir, currentRunFile(), ".aou"), {}, "Requested File does not Exist", "AERMOD",
+             true);
 }
 
 void ScenarioPage::Timer2Timer()

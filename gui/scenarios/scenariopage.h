@@ -13,6 +13,7 @@
 #include <QWidget>
 
 class FieldBinding;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QTabWidget;
@@ -92,6 +93,8 @@ public:
     // are kept, unwritten, and whatever was to follow must not read or replace the list.
     bool postScenarioSources();
 
+    // Above the pages while the current scenario's last run left sources out.
+    QLabel* leftOutNotice = nullptr;
     QTabWidget* JvPageControl1 = nullptr;
     QTableView* grmrun = nullptr;
     QLineEdit* runid = nullptr;
@@ -128,6 +131,8 @@ private:
     void showListColumns();
     void showSourceColumns();
     void scenarioChanged();
+    // Says what the current scenario's report says of sources its run left out.
+    void showLeftOutNotice();
     int currentScenarioId() const;
     QList<int> selectedScenarioIds() const;
     bool refuseWhileRunning();
@@ -136,9 +141,10 @@ private:
     int startPreparedRun(const ScenarioRunPlan& plan, int folder, bool isSingle, const QStringList& replaced = {});
     void showProgress(const QString& title, const QString& status);
     void finishProgress();
-    // An empty title keeps the viewer's own.
+    // An empty title keeps the viewer's own. A scenario's results say which sources its run
+    // left out.
     void viewFile(const QString& path, const QString& title, const QString& missingMessage,
-                  const QString& kind = "Scenario");
+                  const QString& kind = "Scenario", bool isResult = false);
     RerunSetup rerunSetup() const;
     void reloadSources();
     bool plantReady();

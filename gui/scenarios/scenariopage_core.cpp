@@ -24,6 +24,11 @@
 
 namespace {
 
+const QString kNotCompleteLine = "This run is not complete: the base file holds no values of these sources, "
+                                 "whose emissions the results leave out: ";
+// The heading of the report's own part, after the input text put in front of it.
+const QString kReportTitle = "Sources included in this run";
+
 struct BlockSource
 {
     QString id;
@@ -337,13 +342,47 @@ bool prependInputToReport(const QString& inputFile, const QString& reportFile,
         return false;
     }
     if (!sourcesLeftOut.isEmpty()) {
-        input << " This run is not complete: the base file holds no values of these sources, whose "
-                 "emissions the results leave out: "
-                + sourcesLeftOut.join(", ");
+        input << " " + kNotCompleteLine + sourcesLeftOut.join(", ");
     }
     const WriteResult written = writeTextFile(reportFile, input + report + QStringList{QString()}, LineEnd::CrLf);
     error = written.error;
     return written.ok;
+}
+
+QString leftOutNoteOf(const QStringList& reportLines)
+{
+    for (const QString& line : reportLines) {
+        if (line.contains(kReportTitle)) {
+            break;
+        }
+        if (line.trimmed().startsWith(kNotCompleteLine)) {
+            return line.trimmed();
+        }
+    }
+    return {};
+}
+
+QString scenarioLeftOutNote(const QString& reportOrPlotFile)
+{
+    static const QRegularExpression kPlotEnding(R"(_(yr_)?\d+\.pl[ft]$)",
+                                                QRegularExpression::CaseInsensitiveOption);
+    QString report = reportOrPlotFile;
+    if (const QRegularExpressionMatch plot = kPlotEnding.match(report); plot.hasMatch()) {
+        report = report.left(plot.capturedStart()) + ".out";
+    }
+    QFile file(report);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    // The report's values can run to many megabytes; the note stands above its title.
+    QStringList head;
+    while (!file.atEnd()) {
+        head << QString::fromLatin1(file.readLine()).trimmed();
+        if (head.last().contains(kReportTitle)) {
+            break;
+        }
+    }
+    return leftOutNoteOf(head);
 }
 
 std::vector<int> dealScenarios(int count, int workerLimit)

@@ -106,6 +106,14 @@ bool stampScenario(QSqlDatabase db, int mrunId, const char* column, QString& err
 bool prependInputToReport(const QString& inputFile, const QString& reportFile,
                           const QStringList& sourcesLeftOut, QString& error);
 
+// The line a scenario's report holds above its title when its run left sources out (the one
+// prependInputToReport writes), trimmed; empty for a report of a complete run.
+QString leftOutNoteOf(const QStringList& reportLines);
+// The same from a scenario's report file, or from the report beside a scenario's plot file
+// ("S1_A_1.plf", "S1_A_yr_2.plf" -> "S1_A.out"); empty when there is no such report. Only
+// the lines before the report's title are read.
+QString scenarioLeftOutNote(const QString& reportOrPlotFile);
+
 // The scenarios a batch worker gets: n over at most limit workers, one each while they
 // last, else n / workers each and one more each to as many of the last as are left over.
 std::vector<int> dealScenarios(int count, int workerLimit);

@@ -28,6 +28,19 @@
 
 namespace {
 
+// A cell by the headings of its row and column ("APR ALL HRS"), which the grid holds in its
+// first row and column.
+QString cellName(const QTableWidget* grid, int row, int column)
+{
+    QStringList headings;
+    for (const QTableWidgetItem* heading : {grid->item(row, 0), grid->item(0, column)}) {
+        if (heading && !heading->text().trimmed().isEmpty()) {
+            headings << heading->text().trimmed();
+        }
+    }
+    return headings.join(' ');
+}
+
 QTableWidget* factorGrid(QWidget* parent)
 {
     auto* grid = new QTableWidget(parent);
@@ -35,7 +48,8 @@ QTableWidget* factorGrid(QWidget* parent)
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setDefaultSectionSize(50);
     grid->verticalHeader()->setDefaultSectionSize(22);
-    checkCells(grid, numberCell);
+    checkCells(grid, numberCell,
+               [grid](const QModelIndex& index) { return cellName(grid, index.row(), index.column()); });
     return grid;
 }
 
@@ -265,13 +279,7 @@ void EmissionFactorEditor::rbSelectClick()
 // The cell by the headings of its row and column, on its page of the source's run.
 QString EmissionFactorEditor::cellPlace(QTableWidget* grid, int row, int column)
 {
-    QStringList headings;
-    for (const QTableWidgetItem* heading : {grid->item(row, 0), grid->item(0, column)}) {
-        if (heading && !heading->text().trimmed().isEmpty()) {
-            headings << heading->text().trimmed();
-        }
-    }
-    return fieldPlace(grid, headings.join(' '));
+    return fieldPlace(grid, cellName(grid, row, column));
 }
 
 void EmissionFactorEditor::sgridExitCell(QTableWidget* grid, int column, int row, const QString& text)

@@ -2,6 +2,7 @@
 
 #include "polygonvertexdialog_core.h"
 
+#include "common/fieldguard.h"
 #include "common/prompter.h"
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/runbase.h"
@@ -21,7 +22,8 @@ PolygonVertexDialog::PolygonVertexDialog(RunBase& runbase, int runSrcId, TableCu
     source->setEnabled(false);
     vertgrd = new QTableWidget(0, 2, this);
     vertgrd->setHorizontalHeaderLabels({"X (m)", "Y (m)"});
-    checkCells(vertgrd, numberCell);
+    checkCells(vertgrd, numberCell,
+               [this](const QModelIndex& index) { return cellName(index.row(), index.column()); });
     vertgrd->setColumnWidth(0, 90);
     vertgrd->setColumnWidth(1, 90);
     vertgrd->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -36,6 +38,12 @@ PolygonVertexDialog::PolygonVertexDialog(RunBase& runbase, int runSrcId, TableCu
     layout->addWidget(save, 2, 0);
     layout->addWidget(cancel, 2, 1);
     resize(260, 420);
+}
+
+// "vertex 3, X (m)": a cell as its refusal names it.
+QString PolygonVertexDialog::cellName(int row, int column) const
+{
+    return "vertex " + QString::number(row + 1) + ", " + vertgrd->horizontalHeaderItem(column)->text();
 }
 
 void PolygonVertexDialog::showEvent(QShowEvent* event)
@@ -82,6 +90,12 @@ void PolygonVertexDialog::bsaveClick()
             const QTableWidgetItem* cell = vertgrd->item(row, column);
             (column == 0 ? texts.x : texts.y) << (cell ? cell->text() : QString());
         }
+    }
+    if (const std::optional<VertexRefusal> refused = vertexTextsRefusal(texts)) {
+        vertgrd->setCurrentCell(refused->vertex, refused->axis);
+        prompter().message(fieldPlace(vertgrd, cellName(refused->vertex, refused->axis)) + ": " + refused->refusal,
+                           Prompter::Icon::Error);
+        return;
     }
     const QString error = saveVertexRow(runbase.database(), runSrcId, texts);
     if (!error.isEmpty()) {

@@ -27,6 +27,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QString cellName(int row, int column) const;
+
     RunBase& runbase;
     const int runSrcId;
     bool isLoaded = false;

@@ -43,23 +43,44 @@ std::optional<VertexTexts> loadVertexRow(const QSqlDatabase& database, int runSr
     return texts;
 }
 
-QString saveVertexRow(const QSqlDatabase& database, int runSrcId, const VertexTexts& texts)
+namespace {
+
+int storedVertices(const VertexTexts& texts)
 {
-    const int count = std::min<int>(std::min(texts.x.size(), texts.y.size()), kMaxVertices);
-    QStringList assignments;
-    QVariantList values;
-    for (int i = 0; i < count; ++i) {
-        for (const auto& [axis, text] : {std::pair{"X", texts.x[i]}, std::pair{"Y", texts.y[i]}}) {
+    return std::min<int>(std::min(texts.x.size(), texts.y.size()), kMaxVertices);
+}
+
+} // namespace
+
+std::optional<VertexRefusal> vertexTextsRefusal(const VertexTexts& texts)
+{
+    for (int i = 0; i < storedVertices(texts); ++i) {
+        for (int axis = 0; axis < 2; ++axis) {
+            const QString& text = (axis == 0 ? texts.x : texts.y)[i];
             const FieldInput input = fieldInput({ColumnKind::Float, 0}, text);
             // An empty coordinate would reach the input file as 0.
-            const QString error = !input.error.isEmpty() || !input.value.isNull()
-                ? input.error
-                : "'" + text + "' is not a valid floating point value";
-            if (!error.isEmpty()) {
-                return error + QString(" (vertex %1, %2)").arg(i + 1).arg(axis);
+            if (!input.error.isEmpty() || input.value.isNull()) {
+                return VertexRefusal{i, axis,
+                                     input.error.isEmpty() ? "'" + text + "' is not a valid floating point value"
+                                                           : input.error};
             }
+        }
+    }
+    return std::nullopt;
+}
+
+QString saveVertexRow(const QSqlDatabase& database, int runSrcId, const VertexTexts& texts)
+{
+    if (const std::optional<VertexRefusal> refused = vertexTextsRefusal(texts)) {
+        return refused->refusal
+            + QString(" (vertex %1, %2)").arg(refused->vertex + 1).arg(refused->axis == 0 ? "X" : "Y");
+    }
+    QStringList assignments;
+    QVariantList values;
+    for (int i = 0; i < storedVertices(texts); ++i) {
+        for (const auto& [axis, text] : {std::pair{"X", texts.x[i]}, std::pair{"Y", texts.y[i]}}) {
             assignments << QString("%1%2 = ?").arg(axis).arg(i + 1);
-            values << input.value;
+            values << fieldInput({ColumnKind::Float, 0}, text).value;
         }
     }
     if (assignments.isEmpty()) {

@@ -28,6 +28,16 @@ struct VertexTexts
 std::optional<VertexTexts> loadVertexRow(const QSqlDatabase& database, int runSrcId, int count,
                                          QString& error);
 
+// The first coordinate of the texts that is no number (an empty one included): its vertex
+// (from 0), its axis (0 for X, 1 for Y) and why.
+struct VertexRefusal
+{
+    int vertex = 0;
+    int axis = 0;
+    QString refusal;
+};
+std::optional<VertexRefusal> vertexTextsRefusal(const VertexTexts& texts);
+
 // Writes vertices 1..n from the texts into the source's row, made when it has none; the other
 // columns keep their values. The message naming a text that is no number (an empty one
 // included) and its vertex, or the driver's text; empty on success.

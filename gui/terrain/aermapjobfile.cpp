@@ -135,6 +135,13 @@ QString readMapJobFileLines(const QStringList& lines, AermapJob& job)
     return {};
 }
 
+bool isEmptyMapJob(const AermapJob& job)
+{
+    AermapJob cleared;
+    cleared.ClearJob();
+    return mapJobFileLines(job) == mapJobFileLines(cleared);
+}
+
 QString saveMapJobFile(const AermapJob& job, const QString& projectDir)
 {
     if (const QString problem = mapValueProblem(job); !problem.isEmpty()) {

@@ -12,6 +12,9 @@ inline constexpr int kMapJobFileLines = 49;
 // The job file's 49 lines.
 QStringList mapJobFileLines(const AermapJob& job);
 
+// Whether the job holds nothing a cleared job does not.
+bool isEmptyMapJob(const AermapJob& job);
+
 // Reads the lines into the record, section by section at their fixed lines; a section
 // whose heading line differs is passed over, a key line of another key leaves its field as
 // it was. Values are read whole, blanks included. The error text (a line beyond the end of

@@ -130,14 +130,36 @@ void AermapWindow::StoreJobForms()
 
 void AermapWindow::savedataClick()
 {
+    saveJob();
+}
+
+bool AermapWindow::saveJob()
+{
     StoreJobForms();
     if (job.mjobid.runfile.isEmpty()) {
         prompter().message("No data to save. Run file name must be specified.");
-        return;
+        return false;
     }
     if (const QString error = saveMapJobFile(job, projectDir()); !error.isEmpty()) {
         prompter().message(error, Prompter::Icon::Error);
+        return false;
     }
+    return true;
+}
+
+bool AermapWindow::nameRunFile()
+{
+    // The run's own name is proposed ("runs\site.inp" -> "site").
+    const QString runFile = currentRun().value("RUNFILE").toString().trimmed().replace('\\', '/');
+    const std::optional<QString> typed = prompter().input(
+        "Save the current Data", "The job has no run file name yet. Name it to save the job (mrecs/<name>.sav):",
+        QFileInfo(runFile).completeBaseName());
+    if (!typed || typed->trimmed().isEmpty() || !pagesCreated) {
+        return false;
+    }
+    mapjob->edrunfile->setText(typed->trimmed());
+    mapjob->edrunfileExit();
+    return true;
 }
 
 void AermapWindow::retrievedataClick()
@@ -161,8 +183,18 @@ void AermapWindow::cleardataClick()
 
 void AermapWindow::done(int result)
 {
-    if (prompter().confirm("Save the current Data?")) {
-        savedataClick();
+    const Prompter::Answer answer = prompter().ask("Save the current Data?", Prompter::Buttons::YesNoCancel);
+    if (answer == Prompter::Answer::Cancel) {
+        return;
+    }
+    if (answer == Prompter::Answer::Yes) {
+        StoreJobForms();
+        // What was typed is kept in a job file; a job holding nothing has nothing to keep.
+        const bool isKept =
+            isEmptyMapJob(job) || ((!job.mjobid.runfile.isEmpty() || nameRunFile()) && saveJob());
+        if (!isKept) {
+            return;
+        }
     }
     QDialog::done(result);
 }

@@ -52,10 +52,18 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // Asks "Save the current Data?"; the window closes whatever the answer.
+    // Asks "Save the current Data?": Yes saves the job, asking for a run file name where it has
+    // none (and holds anything), No closes; Cancel, a name not given and a save that failed
+    // keep the window open with the job.
     void done(int result) override;
 
 private:
+    // Saves the job as the pages hold it; false (the message shown) when it was not saved.
+    bool saveJob();
+    // Asks for the run file name of a job that has none and puts it on the job page; false
+    // when none is given.
+    bool nameRunFile();
+
     const WorkingState& main;
 };
 

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 const QByteArray kTemplate = "<kml>\r\n<name>plant.kml</name>\r\n<Placemark><name>Site</name>\r\n"
@@ -240,10 +242,16 @@ TEST_F(FacilityMapTest, LocationDialogChecksAndStores)
     FacilityLocationDialog form(*runbase, nullptr);
     struct Case { const char* id; const char* lat; const char* lon; const char* message; };
     const Case kCases[] = {
-        {"", "1", "2", "You must enter a Plant ID"},
-        {"A/B", "1", "2", "The Plant ID A/B cannot name a file: it may not hold / \\ : * ? \" < > |"},
-        {"MILL", "91", "2", "Latitude must be a number from -90 to 90 (decimal degrees): '91'"},
-        {"MILL", "40", "east", "Longitude must be a number from -180 to 180 (decimal degrees): 'east'"},
+        {"", "1", "2", "Facility Location, Plant ID: You must enter a Plant ID"},
+        {"A/B", "1", "2",
+         "Facility Location, Plant ID (plant A/B): The Plant ID A/B cannot name a file: it may not hold / \\ : * ? \" "
+         "< > |"},
+        {"MILL", "91", "2", "Facility Location, Latitude (plant MILL): '91' is not a number from -90 to 90 (decimal "
+                            "degrees)"},
+        {"MILL", "40", "east", "Facility Location, Longitude (plant MILL): 'east' is not a number from -180 to 180 "
+                               "(decimal degrees)"},
+        {"MILL", "40", "", "Facility Location, Longitude (plant MILL): '' is not a number from -180 to 180 (decimal "
+                           "degrees)"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.message);
@@ -254,6 +262,18 @@ TEST_F(FacilityMapTest, LocationDialogChecksAndStores)
         EXPECT_EQ(env.prompter().lastText(), c.message);
         EXPECT_EQ(form.result(), QDialog::Rejected);
         EXPECT_TRUE(form.plantId.isEmpty());
+    }
+    // Refused where typed too; a field left empty waits for OK.
+    for (const auto& [edit, text, message] : std::initializer_list<std::tuple<QLineEdit*, const char*, QString>>{
+             {form.edlat, "-90.5", "Facility Location, Latitude (plant MILL): '-90.5' is not a number from -90 to 90 "
+                                   "(decimal degrees)"},
+             {form.edid, "A:B", "Facility Location, Plant ID (plant A:B): The Plant ID A:B cannot name a file: it may "
+                                "not hold / \\ : * ? \" < > |"},
+             {form.edlong, "", ""}}) {
+        env.prompter().clear();
+        edit->setText(text);
+        emit edit->editingFinished();
+        EXPECT_EQ(env.prompter().texts(), message.isEmpty() ? QStringList{} : QStringList{message});
     }
     form.edid->setText("MILL");
     form.edname->setText("Old Mill");

@@ -261,10 +261,10 @@ TEST(KmlImportDialogKml, PairsAndTriplesGiveTheSameVertices)
         {"-74.5,40.0 -74.4,40.1 -74.4,40.0 -74.5,40.1 -74.5,40.0", 5, ""},
         {"\n  -74.5,40.0,0\n  -74.4,40.1,12.5\n -74.4,40.0,0 -74.5,40.1,0\t-74.5,40.0,0\n", 5, ""},
         {"-74.5, 40.0, 0 -74.4,40.1", 2, ""}, // blanks beside a comma belong to the tuple
-        {"-74.5", 0, "'-74.5' is not a longitude,latitude[,altitude] tuple"},
-        {"-74.5,40.0,0,1", 0, "'-74.5,40.0,0,1' is not a longitude,latitude[,altitude] tuple"},
-        {" ", 0, "'' holds no latitude and longitude"},
-        {"-74.5,forty,0", 0, "'forty' is not a valid floating point value"},
+        {"-74.5", 0, "Placemark 'B': '-74.5' is not a longitude,latitude[,altitude] tuple"},
+        {"-74.5,40.0,0,1", 0, "Placemark 'B': '-74.5,40.0,0,1' is not a longitude,latitude[,altitude] tuple"},
+        {" ", 0, "Placemark 'B': '' holds no latitude and longitude"},
+        {"-74.5,forty,0", 0, "Placemark 'B': 'forty' is not a valid floating point value"},
     };
     std::vector<VertexRow> pairs;
     for (const Case& c : kCases) {
@@ -338,7 +338,7 @@ TEST(KmlImportDialogKml, APlacemarkNameWithAColonPassesItsRestToTheCoordinates)
     QString error;
     KmlVertices vertices;
     EXPECT_FALSE(KmlVerticesOf(readEntries(env, kml, error), vertices, error));
-    EXPECT_EQ(error, "'B:-74.5000000' is not a valid floating point value");
+    EXPECT_EQ(error, "Placemark 'A:B': 'B:-74.5000000' is not a valid floating point value");
 }
 
 TEST(KmlImportDialogCore, UtmBackToGeographicAtKnownPositions)

@@ -99,9 +99,9 @@ TEST_F(KmlImportDialogTest, ImportFillsTheTablesAndTellsOfOtherZones)
     EXPECT_EQ(cell(form->srclist, 0, 1), "ONE");
 }
 
-// A file that gives no vertex says why: the folders the import reads, and where the file's
-// placemarks lie.
-TEST_F(KmlImportDialogTest, AFileThatGivesNothingSaysWhy)
+// A file whose placemarks are read in part or not at all names those left, where they lie,
+// and the folders the import reads.
+TEST_F(KmlImportDialogTest, PlacemarksNotReadAreNamed)
 {
     struct Case
     {
@@ -110,13 +110,21 @@ TEST_F(KmlImportDialogTest, AFileThatGivesNothingSaysWhy)
         QString message; // empty: none
     };
     const QByteArray stack = kmlPlacemark("STACK", "Point", {{-74.5, 40.0}});
+    const QByteArray building = kmlPlacemark("B1", "LinearRing", kmlRectangle({-74.497, 40.0}, 0.0002, 0.0002, true));
+    const QString reads = ": the import reads only placemarks in folders named EPT (model sources), BLD (buildings) "
+                          "and BND (facility boundary). Not read:\n";
     const Case kCases[] = {
         {"other.kml", kmlDocument(kmlPlacemark("LONE", "Point", {{-74.5, 40.0}}) + kmlFolder("Sources", stack)),
-         "Nothing was imported from other.kml: the import reads only placemarks in folders named EPT "
-         "(model sources), BLD (buildings) and BND (facility boundary); the placemarks of this file lie "
-         "in no folder, \"Sources\"."},
+         "Nothing was imported from other.kml" + reads + "\"LONE\", in no folder\n\"STACK\", in folder \"Sources\""},
         {"empty.kml", kmlDocument(kmlFolder("EPT", "")), "Nothing was imported: empty.kml holds no placemark coordinates."},
-        {"sources.kml", kmlDocument(kmlFolder("Sources", stack) + kmlFolder("EPT", stack)), ""},
+        {"sources.kml", kmlDocument(kmlFolder("Sources", stack) + kmlFolder("EPT", stack)),
+         "Some placemarks of sources.kml were not imported" + reads + "\"STACK\", in folder \"Sources\""},
+        {"site.kml", kmlDocument(kmlPlacemark("WELL", "Point", {{-74.5, 40.0}}) + kmlFolder("BLD", building)
+                                 + kmlFolder("Trees", kmlPlacemark("OAK", "Point", {{-74.5, 40.0}})
+                                                      + kmlPlacemark("", "Point", {{-74.5, 40.0}}))),
+         "Some placemarks of site.kml were not imported" + reads
+             + "\"WELL\", in no folder\n\"OAK\", in folder \"Trees\"\na placemark without a name, in folder \"Trees\""},
+        {"all.kml", kmlDocument(kmlFolder("BLD", building) + kmlFolder("EPT", stack)), ""},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -159,6 +167,20 @@ TEST_F(KmlImportDialogTest, HandEditsOfTheModelSourcesReachTheRun)
     EXPECT_EQ(query.value(1).toDouble(), 100.5);
     ASSERT_TRUE(query.next());
     EXPECT_EQ(query.value(0).toString(), "STACK9");
+}
+
+// A model source's number cell takes a number only, refused where typed with its place.
+TEST_F(KmlImportDialogTest, ModelSourceCellsNameTheirPlace)
+{
+    importFile(writeFixture(env.filePath("site.kml"), siteKml()));
+    env.prompter().clear();
+    QLineEdit editor;
+    editor.setText("abc");
+    QAbstractItemModel* model = form->msrclist->model();
+    form->msrclist->itemDelegate()->setModelData(&editor, model, model->index(1, 4));
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{"geoproc, Model Sources, row 2, XE (run 12): 'abc' is not a valid floating point value"});
+    EXPECT_EQ(model->index(1, 4).data().toString(), "");
 }
 
 TEST_F(KmlImportDialogTest, ButtonsWriteTheCurrentRunsFilesAndNeedAnOpenRunBase)

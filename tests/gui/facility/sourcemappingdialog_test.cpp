@@ -77,9 +77,27 @@ TEST_F(SourceMappingDialogTest, ListsAndTiesOfTheRunsPlant)
     addTie(form, 0, 0, "0");
     addTie(form, 0, 0, "");
     EXPECT_EQ(env.prompter().texts(),
-              (QStringList{"This assignment has already been entered!", "Not a valid fraction!",
+              (QStringList{"This assignment has already been entered!",
+                           "Source Mapping, FRACTION (plant MILL): Not a valid fraction!",
                            "You must select an inventory source and assign a fraction first!"}));
     EXPECT_EQ(countRows(*runbase, "plant.inv_map"), 2);
+
+    // The fraction and the map's cells are refused where typed, naming their place.
+    env.prompter().clear();
+    form.edfraction->setText("5");
+    emit form.edfraction->editingFinished();
+    QLineEdit editor;
+    QAbstractItemModel* map = form.maptbl->model();
+    for (const auto& [column, typed] : {std::pair{3, "1.5"}, std::pair{1, "THIRTEENCHARS"}, std::pair{3, "0.5"}}) {
+        editor.setText(typed);
+        form.maptbl->itemDelegate()->setModelData(&editor, map, map->index(1, column));
+    }
+    EXPECT_EQ(env.prompter().texts(),
+              (QStringList{"Source Mapping, FRACTION (plant MILL): Not a valid fraction!",
+                           "Source Mapping, row 2, FRACTION (plant MILL): Not a valid fraction!",
+                           "Source Mapping, row 2, SRCID (plant MILL): 'THIRTEENCHARS' is not a source id of 1 to 12 "
+                           "characters"}));
+    EXPECT_EQ(countRows(*runbase, "plant.inv_map", "FRACTION = 0.5"), 1);
 }
 
 TEST_F(SourceMappingDialogTest, DeleteSelectedRowsAndClearMap)

@@ -300,6 +300,46 @@ TEST_F(RunPagesTest, DepositionGridsShowTheirOwnColumns)
     EXPECT_EQ(shown["DBGrid2"].last(), "36");
 }
 
+// A category cell takes only a category picked from its list: a key that picks none, or a
+// list opened and closed on an empty cell, stores nothing.
+TEST_F(RunPagesTest, DepositionCategoriesStoreOnlyWhatIsPicked)
+{
+    const auto stored = [this] { return column("SELECT ifnull(GDS1, '-') || ' ' || ifnull(GDL1, '-') FROM depos"); };
+    installModalHandler([&](QDialog& dialog) {
+        auto& deposition = dynamic_cast<DepositionDialog&>(dialog);
+        deposition.FormActivate(); // as the showing of the dialog does
+        struct Case
+        {
+            QTableView* grid;
+            const char* column;
+            const char* keys; // empty: none
+            QVariant stored;
+        };
+        const Case kCases[] = {
+            {deposition.DBGrid1, "GDS1", "", {}},  {deposition.DBGrid1, "GDS1", "9", {}},
+            {deposition.DBGrid1, "GDS1", "x", {}}, {deposition.DBGrid2, "GDL1", "", {}},
+            {deposition.DBGrid1, "GDS1", "3", 3},  {deposition.DBGrid1, "GDS1", "9", 3},
+            {deposition.DBGrid2, "GDL1", "7", 7},
+        };
+        QSqlTableModel& depos = window->Runbase->depos();
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(c.column) + " " + c.keys);
+            const QModelIndex cell = depos.index(0, depos.fieldIndex(c.column));
+            QAbstractItemDelegate* delegate = c.grid->itemDelegate();
+            std::unique_ptr<QWidget> editor(delegate->createEditor(c.grid->viewport(), {}, cell));
+            delegate->setEditorData(editor.get(), cell);
+            QTest::keyClicks(editor.get(), c.keys);
+            delegate->setModelData(editor.get(), &depos, cell);
+            EXPECT_EQ(depos.data(cell).toInt(), c.stored.toInt());
+            EXPECT_EQ(depos.data(cell).isNull(), c.stored.isNull());
+        }
+        dialog.accept();
+        return dialog.result();
+    });
+    runControlPage->bdepositClick();
+    EXPECT_EQ(stored(), QStringList{"3 7"});
+}
+
 TEST_F(RunPagesTest, ClosingTheDepositionDialogAfterAFailedPostKeepsItOpen)
 {
     QSqlQuery query(window->Runbase->database());

@@ -144,6 +144,35 @@ TEST(AermetJob, DatesAndListSlots)
 
 // Each data picker offers the files of every format its page offers, named as EPA names
 // them ("14735-88.UA", "S1473588.144"), and all files.
+// A job file may hold a date no calendar has, or a period backwards: the job is not saved or
+// written with it, and the message names the page and field.
+TEST(AermetJob, DatesThatNameNoDayOrRunBackwardsAreRefused)
+{
+    struct Case
+    {
+        const char* start;
+        const char* end;
+        const char* refusal;
+    };
+    const Case kCases[] = {
+        {"88/02/30", "", "Upper Air Data, From: '88/02/30' is not a date"},
+        {"88/02/01", "1988/13/01", "Upper Air Data, To: '1988/13/01' is not a date"},
+        {"88/02/01", "88/01/31", "Upper Air Data, To: the period ends (1988/01/31) before it starts (1988/02/01)"},
+        {"88/02/01", "88/02/01", ""},
+        {"70/01/01", "88/02/01", ""}, // no date
+        {"", "", ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.refusal);
+        AermetJob job;
+        job.ClearJob();
+        job.jobid.Frunfile = "site1.inp";
+        job.upperair.start = c.start;
+        job.upperair.end = c.end;
+        EXPECT_EQ(jobValueProblem(job), QString(c.refusal).isEmpty() ? QString() : "AERMET job site1.inp, " + QString(c.refusal));
+    }
+}
+
 TEST(AermetJob, DataPickersOfferEveryFormatsFiles)
 {
     struct Case

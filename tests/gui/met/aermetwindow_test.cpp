@@ -613,14 +613,14 @@ TEST_F(AermetWindowTest, GridCellsTakeOnlyNumbers)
         if (dialog.windowTitle() == "Sector1 Definition") {
             typeCell(grid, 1, 1, "a0");
             EXPECT_EQ(env.prompter().lastText(),
-                      "AERMET job site1.inp, Sector1 Definition, Sector 1, Start Direction: 'a0' is not a valid "
+                      "AERMET job site1.inp, Job Setup, Primary Surface Data Location, Sector1 Definition, Sector 1, Start Direction: 'a0' is not a valid "
                       "floating point value");
             EXPECT_EQ(grid.item(1, 1)->text(), "");
             typeCell(grid, 1, 1, "0");
             typeCell(grid, 1, 2, "360");
         } else {
             typeCell(grid, 1, 2, "0.l5");
-            EXPECT_EQ(env.prompter().lastText(), "AERMET job site1.inp, Site1 Characteristics, Year 1, Sector 1, "
+            EXPECT_EQ(env.prompter().lastText(), "AERMET job site1.inp, Job Setup, Primary Surface Data Location, Site1 Characteristics, Year 1, Sector 1, "
                                                  "Albedo: '0.l5' is not a valid floating point value");
             EXPECT_EQ(grid.item(1, 2)->text(), "");
             grid.item(1, 2)->setText("0.15");
@@ -629,7 +629,7 @@ TEST_F(AermetWindowTest, GridCellsTakeOnlyNumbers)
             env.prompter().clear();
             dialog.bsaveClick();
             EXPECT_EQ(env.prompter().texts(),
-                      QStringList({"AERMET job site1.inp, Site1 Characteristics, Year 1, Sector 1, Roughness: '0.l2' "
+                      QStringList({"AERMET job site1.inp, Job Setup, Primary Surface Data Location, Site1 Characteristics, Year 1, Sector 1, Roughness: '0.l2' "
                                    "is not a valid floating point value"}));
             EXPECT_EQ(dialog.result(), QDialog::Rejected);
             grid.item(1, 4)->setText("0.12");
@@ -685,7 +685,7 @@ TEST_F(AermetWindowTest, AnEmptyCellOfTheSiteCharacteristicsIsRefusedAtSave)
         env.prompter().clear();
         dialog.bsave->click();
         EXPECT_EQ(env.prompter().texts(),
-                  QStringList({"AERMET job site1.inp, Site1 Characteristics, Year 1, Sector 1, Roughness: no value; "
+                  QStringList({"AERMET job site1.inp, Job Setup, Primary Surface Data Location, Site1 Characteristics, Year 1, Sector 1, Roughness: no value; "
                                "AERMET needs a number here"}));
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
         EXPECT_TRUE(window.job.metprep.sitechar[0][0].albedo.isEmpty());
@@ -1132,6 +1132,84 @@ TEST_F(AermetWindowTest, DateBoxesReadTypedDatesAsShown)
     QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason); // the year is left with two digits
     QCoreApplication::sendEvent(&box, &left);
     EXPECT_EQ(box.date(), QDate(2024, 1, 5));
+}
+
+// A date typed that names no day is refused where it is typed, never read as another date,
+// and the box keeps the date it held before the part of it typed last.
+TEST_F(AermetWindowTest, DateBoxesRefuseDatesThatDoNotExist)
+{
+    window.show();
+    window.jobPage->edrunfile->setText("site1.inp");
+    window.jobPage->edrunfileExit();
+    QDateEdit& box = *window.surfacePage->dtstart;
+    struct Case
+    {
+        QDate before; // invalid: no date
+        QDateTimeEdit::Section section;
+        const char* typed;
+        QDate after;
+        const char* refused; // empty: taken
+    };
+    const Case kCases[] = {
+        {{}, QDateTimeEdit::YearSection, "88/02/30", {1988, 2, 1}, "1988/02/30"},
+        {{}, QDateTimeEdit::YearSection, "19880230", {1988, 2, 1}, "1988/02/30"},
+        {{}, QDateTimeEdit::YearSection, "1988/04/31", {1988, 4, 1}, "1988/04/31"},
+        {{}, QDateTimeEdit::YearSection, "1988/02/00", {1988, 2, 1}, "1988/02/00"},
+        {{}, QDateTimeEdit::YearSection, "1988/13", {1988, 1, 1}, "1988/13/01"},
+        {{2010, 1, 31}, QDateTimeEdit::MonthSection, "02", {2010, 1, 31}, "2010/02/31"},
+        {{2024, 2, 29}, QDateTimeEdit::YearSection, "2023", {2024, 2, 29}, "2023/02/29"},
+        {{2024, 2, 29}, QDateTimeEdit::YearSection, "23", {2024, 2, 29}, "2023/02/29"},
+        {{}, QDateTimeEdit::YearSection, "88/02/29", {1988, 2, 29}, ""},
+        {{2024, 2, 29}, QDateTimeEdit::YearSection, "2028", {2028, 2, 29}, ""},
+        {{2010, 1, 31}, QDateTimeEdit::MonthSection, "3", {2010, 3, 31}, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.typed);
+        box.setDate(c.before.isValid() ? c.before : box.minimumDate());
+        box.setFocus();
+        box.setSelectedSection(c.section);
+        env.prompter().clear();
+        QTest::keyClicks(&box, c.typed);
+        QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(&box, &left);
+        EXPECT_EQ(box.date(), c.after) << box.date().toString("yyyy/MM/dd").toStdString();
+        const QStringList refusal{"AERMET job site1.inp, Surface Data, From: '" + QString(c.refused) + "' is not a date"};
+        EXPECT_EQ(env.prompter().texts(), QString(c.refused).isEmpty() ? QStringList() : refusal);
+    }
+}
+
+// An end before its start is refused when the end is left, and at Save; the start may be
+// changed first.
+TEST_F(AermetWindowTest, APeriodEndingBeforeItStartsIsRefused)
+{
+    typeJob(window, dataFiles());
+    window.savedataClick();
+    ASSERT_TRUE(env.prompter().texts().isEmpty()) << env.prompter().lastText().toStdString();
+    window.show();
+    const auto leave = [](QDateEdit& box, QDate date) {
+        box.setFocus();
+        box.setDate(date);
+        QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(&box, &left);
+    };
+    leave(*window.jobPage->dtstart, QDate(1988, 3, 1));
+    leave(*window.jobPage->dtend, QDate(1988, 2, 1));
+    const QString refusal = "AERMET job site1.inp, Job Setup, To: the period ends (1988/02/01) before it starts "
+                            "(1988/03/01)";
+    EXPECT_EQ(env.prompter().texts(), QStringList{refusal});
+    env.prompter().clear();
+    leave(*window.surfacePage->dtstart, QDate(2011, 1, 1));
+    EXPECT_TRUE(env.prompter().texts().isEmpty()) << "the start is left without a word";
+
+    const QByteArray saved = readAll(mruns("site1.sav"));
+    window.savedataClick();
+    EXPECT_EQ(env.prompter().texts(), QStringList{refusal});
+    leave(*window.jobPage->dtend, QDate(1988, 3, 31));
+    env.prompter().clear();
+    window.savedataClick();
+    EXPECT_EQ(env.prompter().texts(), QStringList{"AERMET job site1.inp, Surface Data, To: the period ends "
+                                                  "(2010/01/02) before it starts (2011/01/01)"});
+    EXPECT_EQ(readAll(mruns("site1.sav")), saved);
 }
 
 TEST_F(AermetWindowTest, PreparingANewJobNamesTheFileItCouldNotWrite)

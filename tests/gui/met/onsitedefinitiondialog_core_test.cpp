@@ -45,8 +45,10 @@ TEST(OnsiteDefinitionDialogCore, SiteCharacteristicsRowsByPeriodAndSector)
     EXPECT_EQ(shown.fixedColumns, 2);
 
     StringGrid grid = shown.grid;
-    grid[2][3] = "0.5"; // first albedo empty: nothing stored
-    EXPECT_EQ(storeDefinition(job, DefinitionTable::Site1, grid), "");
+    grid[2][3] = "0.5"; // the table is needed whole: nothing stored
+    EXPECT_EQ(storeDefinition(job, DefinitionTable::Site1, grid),
+              "AERMET job site1.inp, Job Setup, Primary Surface Data Location, Site1 Characteristics, Quarter 1, "
+              "Sector 1, Albedo: no value; AERMET needs a number here");
     EXPECT_EQ(job.metprep.sitechar[0][1].bowen, "");
 
     fill(grid, 2, "0.5");
@@ -149,18 +151,18 @@ TEST(OnsiteDefinitionDialogCore, ValueCellsTakeNumbersOnly)
         const char* message;
     };
     const Case kCases[] = {
-        {DefinitionTable::Sector1, 1, 1, "a0", "Sector1 Definition, Sector 1, Start Direction: 'a0' is not a valid floating point value"},
+        {DefinitionTable::Sector1, 1, 1, "a0", "Job Setup, Primary Surface Data Location, Sector1 Definition, Sector 1, Start Direction: 'a0' is not a valid floating point value"},
         {DefinitionTable::Site1, 2, 2, "0.l5",
-         "Site1 Characteristics, Year 1, Sector 2, Albedo: '0.l5' is not a valid floating point value"},
-        {DefinitionTable::Heights, 3, 1, "10m", "Observation Heights, Level 3, Height: '10m' is not a valid floating point value"},
+         "Job Setup, Primary Surface Data Location, Site1 Characteristics, Year 1, Sector 2, Albedo: '0.l5' is not a valid floating point value"},
+        {DefinitionTable::Heights, 3, 1, "10m", "Onsite Data, Observation Heights, Level 3, Height: '10m' is not a valid floating point value"},
         {DefinitionTable::TemperatureLevels, 1, 2, "x",
-         "Temperature Levels, Level 1, Upper Height: 'x' is not a valid floating point value"},
+         "Onsite Data, Temperature Levels, Level 1, Upper Height: 'x' is not a valid floating point value"},
         // AERMET refuses a SITE_CHAR line without its roughness, and needs every sector.
-        {DefinitionTable::Site1, 1, 4, "", "Site1 Characteristics, Year 1, Sector 1, Roughness: no value; AERMET needs a number here"},
-        {DefinitionTable::Site1, 2, 3, " ", "Site1 Characteristics, Year 1, Sector 2, Bowen: no value; AERMET needs a number here"},
-        {DefinitionTable::Sector1, 2, 2, "", "Sector1 Definition, Sector 2, End Direction: no value; AERMET needs a number here"},
+        {DefinitionTable::Site1, 1, 4, "", "Job Setup, Primary Surface Data Location, Site1 Characteristics, Year 1, Sector 1, Roughness: no value; AERMET needs a number here"},
+        {DefinitionTable::Site1, 2, 3, " ", "Job Setup, Primary Surface Data Location, Site1 Characteristics, Year 1, Sector 2, Bowen: no value; AERMET needs a number here"},
+        {DefinitionTable::Sector1, 2, 2, "", "Job Setup, Primary Surface Data Location, Sector1 Definition, Sector 2, End Direction: no value; AERMET needs a number here"},
         {DefinitionTable::TemperatureLevels, 2, 1, "",
-         "Temperature Levels, Level 2, Lower Height: no value; AERMET needs a number here"},
+         "Onsite Data, Temperature Levels, Level 2, Lower Height: no value; AERMET needs a number here"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.message);
@@ -180,6 +182,55 @@ TEST(OnsiteDefinitionDialogCore, ValueCellsTakeNumbersOnly)
     EXPECT_EQ(job.metprep.sector[1].end, " 2 ");
     EXPECT_EQ(job.metprep.sitechar[0][1].bowen, " 2 ");
     EXPECT_EQ(job.onsite.deltaTempLower[1], " 2 ");
+}
+
+// Any value typed into a row makes AERMET read it: a sector or site-characteristics table is
+// then needed whole (a row with Albedo empty and Bowen and Roughness typed was stored as a
+// SITE_CHAR line without values), heights and levels up to the last row holding one. An empty
+// table stores nothing and is no fault.
+TEST(OnsiteDefinitionDialogCore, ARowWithAnyValueIsNeededWhole)
+{
+    TestEnvironment env;
+    AermetJob job = jobWithSectors("2", "ANNUAL");
+    struct Typed
+    {
+        int row;
+        int column;
+        const char* text;
+    };
+    struct Case
+    {
+        DefinitionTable table;
+        std::vector<Typed> typed;
+        const char* message; // empty: stored
+    };
+    const Case kCases[] = {
+        {DefinitionTable::Site1, {{1, 3, "1.5"}, {1, 4, "0.2"}},
+         "Job Setup, Primary Surface Data Location, Site1 Characteristics, Year 1, Sector 1, Albedo"},
+        {DefinitionTable::Site1, {{2, 2, "0.2"}, {2, 3, "1.5"}, {2, 4, "0.2"}},
+         "Job Setup, Primary Surface Data Location, Site1 Characteristics, Year 1, Sector 1, Albedo"},
+        {DefinitionTable::Sector1, {{2, 2, "360"}},
+         "Job Setup, Primary Surface Data Location, Sector1 Definition, Sector 1, Start Direction"},
+        {DefinitionTable::TemperatureLevels, {{2, 1, "2"}, {2, 2, "10"}},
+         "Onsite Data, Temperature Levels, Level 1, Lower Height"},
+        {DefinitionTable::Heights, {{3, 1, "10"}}, "Onsite Data, Observation Heights, Level 1, Height"},
+        {DefinitionTable::Heights, {{1, 1, "10"}, {2, 1, "60"}}, ""},
+        {DefinitionTable::Site1, {}, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(captionOf(c.table).toStdString() + " " + c.message);
+        StringGrid grid = definitionGrid(job, env.path(), c.table).grid;
+        for (const Typed& typed : c.typed) {
+            grid[typed.row][typed.column] = typed.text;
+        }
+        const AermetJob before = job;
+        const QString message = QString(c.message).isEmpty()
+            ? QString()
+            : "AERMET job site1.inp, " + QString(c.message) + ": no value; AERMET needs a number here";
+        EXPECT_EQ(storeDefinition(job, c.table, grid), message);
+        EXPECT_EQ(job == before, !message.isEmpty() || c.typed.empty());
+    }
+    EXPECT_EQ(job.onsite.heights[1], "60");
 }
 
 // A grid saved in the project folder before the job's files went to mruns is still shown.

@@ -10,6 +10,7 @@
 #include "appstate/modelversion.h"
 #include "multichemicalslotsfixture.h"
 #include "multichem/multichemicalrunsearch.h"
+#include "multichem/multichemicalsourcepicker.h"
 #include "multichem/newmultichemicalrundialog.h"
 #include "multichem/multichemicalrundialog.h"
 #include "multichem/multichemicalslots.h"
@@ -335,6 +336,38 @@ TEST_F(ManagerTest, TotalsFollowEveryEditOfTheGrid)
     EXPECT_EQ(shown().mid(3), (QStringList{"  1", totalText(10)}));
 }
 
+// An emission typed into the grid or the source picker takes a number only, refused naming the
+// window, sheet, cell, base run and MC run.
+TEST_F(ManagerTest, EmissionsRefusedNameTheirPlace)
+{
+    manager->JvPageControl1->setCurrentIndex(1);
+    const QString owner = " (run 1, MC run " + QString::number(benzene) + "): ";
+    QLineEdit editor;
+    editor.setText("abc");
+    QAbstractItemModel* rows = manager->srcemiss->model();
+    const QVariant before = rows->index(0, 4).data();
+    manager->srcemiss->itemDelegate()->setModelData(&editor, rows, rows->index(0, 4));
+    EXPECT_EQ(series.env.prompter().texts(),
+              QStringList{"MC Run Manager, MC Run Detail, source STK1, Emission(g/s)" + owner
+                          + "'abc' is not a valid floating point value"});
+    EXPECT_EQ(rows->index(0, 4).data(), before);
+
+    installModalHandler([](QDialog& dialog) {
+        auto& picker = dynamic_cast<MultiChemicalSourcePicker&>(dialog);
+        picker.cbSource->setCurrentIndex(0);
+        picker.edemiss->setText("x1");
+        emit picker.edemiss->editingFinished();
+        picker.OKClick();
+        return dialog.result();
+    });
+    series.env.prompter().clear();
+    manager->navSources->press(RowNavigator::Button::Insert);
+    const QString refusal = "MC Run Manager, Enter Source Name, Emission (g/s)" + owner
+        + "'x1' is not a valid floating point value";
+    EXPECT_EQ(series.env.prompter().texts(), (QStringList{refusal, refusal}));
+    EXPECT_EQ(rows->rowCount(), 2);
+}
+
 TEST_F(ManagerTest, SeriesAndChemicalEditsReachTheRunAndItsFiles)
 {
     manager->JvPageControl1->setCurrentIndex(1);
@@ -342,10 +375,14 @@ TEST_F(ManagerTest, SeriesAndChemicalEditsReachTheRunAndItsFiles)
     EXPECT_EQ(manager->contaminant->maxLength(), 80);
     EXPECT_TRUE(manager->mrunfile->isReadOnly());
 
+    const QString owner = " (run 1, MC run " + QString::number(benzene) + "): ";
     type(manager->edscenario, "");
-    EXPECT_EQ(series.env.prompter().lastText(), "MC Run Manager, MC Run Detail, Source Scenario: The series prefix of an MC run cannot be empty");
+    EXPECT_EQ(series.env.prompter().lastText(),
+              "MC Run Manager, MC Run Detail, Source Scenario" + owner
+                  + "The series prefix of an MC run cannot be empty");
     type(manager->contaminant, " ");
-    EXPECT_EQ(series.env.prompter().lastText(), "MC Run Manager, MC Run Detail, Contaminant: The chemical of an MC run cannot be empty");
+    EXPECT_EQ(series.env.prompter().lastText(),
+              "MC Run Manager, MC Run Detail, Contaminant" + owner + "The chemical of an MC run cannot be empty");
     type(manager->edscenario, "S2");
     type(manager->contaminant, "Xylene");
     manager->navscenarios->press(RowNavigator::Button::Next);

@@ -70,14 +70,14 @@ TEST(AerplotDialogCore, DefaultsAndAChangedJobWriteTheGoldenFiles)
     // A fresh dialog saves the defaults, except that no gradient box is ticked.
     AerplotControls controls;
     SpecToControls(AerplotSettings{}, controls);
-    QString error;
+    AerplotFailure failure;
     AerplotSettings fresh;
-    ASSERT_TRUE(ControlsToSpec(controls, fresh, error)) << error.toStdString();
+    ASSERT_TRUE(ControlsToSpec(controls, fresh, failure)) << failure.refusal.toStdString();
     QStringList expected = AerplotLines(spec);
     expected.replaceInStrings("gradientBinningChoice = ", "gradientBinningChoice = custom");
     EXPECT_EQ(AerplotLines(fresh), expected);
 
-    ASSERT_TRUE(ControlsToSpec(changedControls(), spec, error)) << error.toStdString();
+    ASSERT_TRUE(ControlsToSpec(changedControls(), spec, failure)) << failure.refusal.toStdString();
     ASSERT_TRUE(PrepareRun(env.path(), spec).isEmpty());
     EXPECT_EQ(readAll(env.filePath("aerplot.dat")), goldenCrLf("aerplot_changed.dat"));
     EXPECT_EQ(readAll(env.filePath("aerplot.inp")), goldenCrLf("aerplot_changed.dat"));
@@ -175,8 +175,8 @@ TEST(AerplotDialogCore, ControlsFollowTheirPrecedenceRules)
     c.cblineargradientbinning = false;
     c.edgradientcustomlevels = "";
     AerplotSettings spec;
-    QString error;
-    ASSERT_TRUE(ControlsToSpec(c, spec, error));
+    AerplotFailure failure;
+    ASSERT_TRUE(ControlsToSpec(c, spec, failure));
     EXPECT_EQ(spec.origin, "UTM");
     EXPECT_EQ(spec.utmZone, 17);
     EXPECT_FLOAT_EQ(spec.originLongitude, -84);
@@ -185,7 +185,7 @@ TEST(AerplotDialogCore, ControlsFollowTheirPrecedenceRules)
     c.cbUTM = false;
     c.edeasting = "5";
     spec.easting = 7;
-    ASSERT_TRUE(ControlsToSpec(c, spec, error));
+    ASSERT_TRUE(ControlsToSpec(c, spec, failure));
     EXPECT_EQ(spec.origin, "LL");
     EXPECT_FLOAT_EQ(spec.easting, 0);
 
@@ -193,13 +193,15 @@ TEST(AerplotDialogCore, ControlsFollowTheirPrecedenceRules)
     c.cbcustombinning = false;
     spec.minbin = 3;
     c.edcols = "";
-    EXPECT_FALSE(ControlsToSpec(c, spec, error));
-    EXPECT_EQ(error, "'' is not a valid integer value");
+    EXPECT_FALSE(ControlsToSpec(c, spec, failure));
+    EXPECT_EQ(failure.refusal, "'' is not a valid integer value");
+    EXPECT_EQ(failure.edit, &AerplotControls::edcols);
     EXPECT_FLOAT_EQ(spec.minbin, 3); // no binning box: the bins keep their values
     c.edcols = "400";
     c.edaltitude = "ten";
-    EXPECT_FALSE(ControlsToSpec(c, spec, error));
-    EXPECT_EQ(error, "'ten' is not a valid floating point value");
+    EXPECT_FALSE(ControlsToSpec(c, spec, failure));
+    EXPECT_EQ(failure.refusal, "'ten' is not a valid floating point value");
+    EXPECT_EQ(failure.edit, &AerplotControls::edaltitude);
 }
 
 // A plot file in AERMOD's layout: header lines, the underline and the rows.

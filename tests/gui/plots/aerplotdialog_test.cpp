@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -54,8 +55,39 @@ TEST_F(AerplotDialogTest, OpensWithTheDefaultsAndSavesWhatIsTyped)
     QFile::remove(state.projectDir + "/aerplot.dat");
     dialog.edcols->clear();
     dialog.SaveClick();
-    EXPECT_EQ(env.prompter().texts(), QStringList{"'' is not a valid integer value"});
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{"Aerplot Input, Plotting Controls, Number of Cols: '' is not a valid integer value"});
+    EXPECT_EQ(dialog.pages->currentIndex(), 1);
     EXPECT_FALSE(QFile::exists(state.projectDir + "/aerplot.dat"));
+}
+
+// A number field takes a number only, refused when it is left; empty stands for AERPLOT's
+// default there.
+TEST_F(AerplotDialogTest, NumberFieldsRefuseWhatIsNoNumberWhereTyped)
+{
+    AerplotDialog dialog("\\runs", {}, state, nullptr);
+    struct Case
+    {
+        QLineEdit* edit;
+        const char* typed;
+        QString message; // empty: taken
+    };
+    const Case kCases[] = {
+        {dialog.edminbin, "1x", "Aerplot Input, Plotting Controls, minbin: '1x' is not a valid floating point value"},
+        {dialog.edutmzone, "17.5", "Aerplot Input, Plot Parameters, utmZone: '17.5' is not a valid integer value"},
+        {dialog.edaltitude, "ten",
+         "Aerplot Input, Plot Parameters, Altitude: 'ten' is not a valid floating point value"},
+        {dialog.edgedisplay, "any text", ""},
+        {dialog.edeasting, "", ""},
+        {dialog.edmaxbin, "2.5E-3", ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.typed);
+        env.prompter().clear();
+        c.edit->setText(c.typed);
+        emit c.edit->editingFinished();
+        EXPECT_EQ(env.prompter().texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+    }
 }
 
 TEST_F(AerplotDialogTest, OpenShowsTheFileAndCancelledChoicesSaySo)

@@ -136,4 +136,21 @@ TEST(PlotDrawing, SourcesCarryTheirIdsAndTheLegendItsLevels)
     EXPECT_LT(drawing.legend[0].labelBox.bottom(), drawing.legend[1].labelBox.top());
 }
 
+// A note under the title (what the results lack) takes room of its own above the map.
+TEST(PlotDrawing, ANoteStandsBetweenTheTitleAndTheMap)
+{
+    PlotPicture picture = pictureOf(gridOf({0, 0}, 2000, 2000, 5));
+    picture.title = "S1_D_1.plf";
+    const QRectF page(0, 0, 1000, 1000);
+    const PlotDrawing plain = layoutPlot(picture, page, kMetrics);
+    EXPECT_TRUE(plain.noteBox.isEmpty());
+    picture.note = "This run is not complete: the base file holds no values of these sources, whose emissions "
+                   "the results leave out: VOL2";
+    const PlotDrawing noted = layoutPlot(picture, page, kMetrics);
+    EXPECT_GE(noted.noteBox.top(), noted.titleBox.bottom());
+    EXPECT_GE(noted.noteBox.height(), 2 * kMetrics.lineHeight);
+    EXPECT_TRUE(page.contains(noted.noteBox));
+    EXPECT_GT(noted.frame.top(), noted.noteBox.bottom());
+}
+
 } // namespace

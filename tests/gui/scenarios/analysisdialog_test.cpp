@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QListWidget>
@@ -55,6 +56,7 @@ public:
             shownDialogs << dialog.metaObject()->className();
             if (auto* plot = dynamic_cast<LineChartDialog*>(&dialog)) {
                 chartTitle = plot->Chart1->title();
+                chartNote = plot->note->isHidden() ? QString() : plot->note->text();
                 chartPoints = plot->Series1->points();
             }
             return 0;
@@ -117,6 +119,7 @@ public:
     std::unique_ptr<AnalysisDialog> form;
     QStringList shownDialogs;
     QString chartTitle;
+    QString chartNote;
     QList<QPointF> chartPoints;
 };
 
@@ -251,6 +254,20 @@ TEST(AnalysisDialog, WhatTheResultLacksIsSaidWithIt)
     EXPECT_TRUE(f.log().endsWith("Output File created: sruns/anltmp.dat\n\nThe analysis is not complete, it leaves "
                                  "out:\nVOL2\nThe base file holds no values of these sources."))
         << f.log().toStdString();
+    // Its chart says it as well, the chart of a complete analysis not.
+    f.form->cbselreceptors->click();
+    f.type(f.form->edreceptors, "1 3");
+    f.form->run->trigger();
+    f.env.prompter().queueInput(QString("3"));
+    f.form->LinePlot->trigger();
+    EXPECT_EQ(f.chartNote, "This analysis is not complete: the base file holds no values of these sources, whose "
+                           "emissions its results leave out: VOL2");
+    f.writeFile("sruns/emiss.dat", "   2\r\nSTK1              2.000000000\r\nSTK2              3.000000000\r\n");
+    f.form->run->trigger();
+    f.env.prompter().queueInput(QString("3"));
+    f.form->LinePlot->trigger();
+    EXPECT_EQ(f.shownDialogs, QStringList(2, "LineChartDialog"));
+    EXPECT_EQ(f.chartNote, "");
 
     f.writeFile("sruns/emiss.dat", "   3\r\nSTK1              2.000000000\r\nSTK2              3.000000000\r\n"
                                    "STK3              1.000000000\r\n");

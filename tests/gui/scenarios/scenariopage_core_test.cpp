@@ -183,6 +183,38 @@ TEST(ScenarioPageCore, ReportGetsTheInputInFront)
                                "out1\r\n\r\n");
 }
 
+// The line is found again from the report, or from a plot file of the scenario beside it, by
+// reading the report no further than its title.
+TEST(ScenarioPageCore, TheSourcesARunLeftOutAreReadBack)
+{
+    TestEnvironment env;
+    const QString input = writeFixture(env.filePath("in.ain"), "CO STARTING\r\n");
+    const QByteArray report = " Brevolan V3 multi-run analysis of x\r\n Sources included in this run\r\n"
+                              " This run is not complete: a line of the report's own\r\n";
+    writeFixture(env.filePath("S1_D.out"), report);
+    QString error;
+    ASSERT_TRUE(prependInputToReport(input, env.filePath("S1_D.out"), {"VOL2"}, error)) << error.toStdString();
+    writeFixture(env.filePath("S1_A.out"), report);
+    ASSERT_TRUE(prependInputToReport(input, env.filePath("S1_A.out"), {}, error)) << error.toStdString();
+    writeFixture(env.filePath("S1_2.out"), report);
+    ASSERT_TRUE(prependInputToReport(input, env.filePath("S1_2.out"), {"A", "B"}, error)) << error.toStdString();
+    const QString vol2 = "This run is not complete: the base file holds no values of these sources, whose "
+                         "emissions the results leave out: VOL2";
+    struct Case
+    {
+        const char* file;
+        QString note;
+    };
+    const Case kCases[] = {{"S1_D.out", vol2},     {"S1_D_1.plf", vol2}, {"S1_D_yr_5.PLF", vol2},
+                           {"S1_A.out", ""},       {"S1_A_2.plf", ""},   {"S9_1.plf", ""},
+                           {"S1_2.out", "This run is not complete: the base file holds no values of these "
+                                        "sources, whose emissions the results leave out: A, B"}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(scenarioLeftOutNote(env.filePath(c.file)), c.note);
+    }
+}
+
 TEST(ScenarioPageCore, DealingOverTheWorkers)
 {
     struct Case { int count; int limit; std::vector<int> dealt; };

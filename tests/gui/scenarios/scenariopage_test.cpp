@@ -16,6 +16,8 @@
 #include "projectdb/textfileviewer.h"
 #include "scenarios/scenarioreruns.h"
 #include "../runs/programfolder.h"
+#include "../plots/plotfilefixture.h"
+#include "plots/plotwindow.h"
 #include "projectdb/roweditview.h"
 #include "runs/scenarioprogressdialog.h"
 
@@ -23,6 +25,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -329,6 +332,39 @@ TEST(ScenarioPage, SourcesAreTakenByOneRuleAndAnUnknownOneIsNamed)
     ASSERT_EQ(sources.rows.size(), 1u);
     EXPECT_EQ(sources.rows[0][1], "STK1");
     EXPECT_FALSE(tableOf(maxima.thgrid).rows.empty());
+    // So do the windows that show the results: the maxima, the page, a contour plot.
+    const QString vol2 = "This run is not complete: the base file holds no values of these sources, whose "
+                         "emissions the results leave out: VOL2";
+    EXPECT_EQ(maxima.leftOut->text(), vol2);
+    EXPECT_FALSE(maxima.leftOut->isHidden());
+    EXPECT_EQ(run.page->leftOutNotice->text(), "S1_D: " + vol2);
+    EXPECT_FALSE(run.page->leftOutNotice->isHidden());
+    const auto contourNote = [&run](const QString& runFile) {
+        const QString plotFile = run.path("sruns/" + runFile + "_1.plf");
+        writeFixture(plotFile, (aermodPlotLines(hillGrid(21, 100)).join("\r\n") + "\r\n").toLatin1());
+        run.main.surferAvailable = "YES";
+        run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+        run.env.prompter().queueFiles({plotFile});
+        run.env.prompter().queueAnswer(Prompter::Answer::No); // no blanking
+        run.page->ViewContourPlot1Click();
+        QString note = "no plot window";
+        for (PlotWindow* window : run.page->findChildren<PlotWindow*>()) {
+            if (window->isVisible()) {
+                note = window->view->picture().note;
+                window->close();
+            }
+        }
+        return note;
+    };
+    EXPECT_EQ(contourNote("S1_D"), vol2);
+    QString viewerNotice = "no viewer";
+    installModalHandler([&viewerNotice](QDialog& dialog) {
+        viewerNotice = dynamic_cast<TextFileViewer&>(dialog).notice->text();
+        return int(QDialog::Rejected);
+    });
+    run.page->ViewOutputClick();
+    installModalHandler({});
+    EXPECT_EQ(viewerNotice, vol2);
     // A batch's report says it as well.
     QFile::remove(run.path("sruns/S1_D.out"));
     run.select({3});
@@ -346,6 +382,12 @@ TEST(ScenarioPage, SourcesAreTakenByOneRuleAndAnUnknownOneIsNamed)
         EXPECT_GT(rows.size(), 1);
         EXPECT_EQ(rows, plotRows(run.path(QString("sruns/S1_A") + ending)));
     }
+    // A complete run's windows say nothing of the kind.
+    run.page->grmrun->setCurrentIndex(run.runbase->fdqMRuns().index(0, 1));
+    ASSERT_EQ(run.page->currentMrunId, run.a);
+    EXPECT_TRUE(run.page->leftOutNotice->isHidden());
+    EXPECT_EQ(RankedMaximaDialog(run.projectDir(), "S1_A", nullptr).leftOut->text(), "");
+    EXPECT_EQ(contourNote("S1_A"), "");
 }
 
 TEST(ScenarioPage, AFailedRunIsNeverStampedAsDone)

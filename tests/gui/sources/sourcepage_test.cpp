@@ -494,6 +494,51 @@ static void typeIntoCell(QTableWidget* grid, int row, int column, const QString&
     QApplication::processEvents();
 }
 
+// A cell typed into a source's grids is refused with its place: page, dialog, cell, run and
+// source; so is an empty polygon corner at Save.
+TEST_F(SourcePageTest, GridCellsNameTheirPlace)
+{
+    program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, QFLAG, NVERTS) VALUES ('    1', 'P1', 'POINT', 'MONTH', "
+                "NULL), ('    1', 'AP1', 'AREAPOLY', NULL, 4)");
+    chooseType("POINT");
+    showDetail();
+    installModalHandler([this](QDialog& dialog) {
+        auto& editor = dynamic_cast<EmissionFactorEditor&>(dialog);
+        dialog.show();
+        typeIntoCell(editor.grids["alldays"], 5, 1, "abc");
+        EXPECT_EQ(prompts->lastText(), "Sources, Time Variation of Emissions, All Days, MAY ALL HRS (run 1, source "
+                                       "P1): 'abc' is not a valid floating point value");
+        editor.CancelClick();
+        return dialog.result();
+    });
+    page().bbtimevarClick();
+
+    chooseType("AREAPOLY");
+    showDetail();
+    installModalHandler([this](QDialog& dialog) {
+        auto& vertices = dynamic_cast<PolygonVertexDialog&>(dialog);
+        dialog.show();
+        typeIntoCell(vertices.vertgrd, 0, 0, "x");
+        EXPECT_EQ(prompts->lastText(), "Sources, Vertices for Polygonal Source, vertex 1, X (m) (run 1, source AP1): "
+                                       "'x' is not a valid floating point value");
+        const char* cells[4][2] = {{"0", "0"}, {"10", "0"}, {"10", ""}, {"0", "10"}};
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 2; ++column) {
+                vertices.vertgrd->item(row, column)->setText(cells[row][column]);
+            }
+        }
+        vertices.bsaveClick();
+        EXPECT_EQ(prompts->lastText(), "Sources, Vertices for Polygonal Source, vertex 3, Y (m) (run 1, source AP1): "
+                                       "'' is not a valid floating point value");
+        EXPECT_EQ(vertices.vertgrd->currentRow(), 2);
+        vertices.reject();
+        return dialog.result();
+    });
+    page().bbvertsClick();
+    installModalHandler({});
+    EXPECT_EQ(program.column("SELECT COUNT(*) FROM srcverts"), QStringList{"0"});
+}
+
 // The particle dialog stores nothing until Save: opening it for a source without size classes
 // makes no row, "+" and typed classes stay in the dialog, and Cancel, Escape, closing the
 // window or the program ending with the dialog open leave the source as it was; the input

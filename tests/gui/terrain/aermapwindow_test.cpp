@@ -182,6 +182,45 @@ TEST_F(AermapWindowTest, SaveRetrieveAndClose)
     EXPECT_TRUE(QFileInfo(saved).isFile());
 }
 
+// Closing with Yes keeps what was typed: a job without a run file is named first. Cancel of
+// either question keeps the window open with the job; a job holding nothing just closes.
+TEST_F(AermapWindowTest, ClosingKeepsWhatWasTyped)
+{
+    window.show();
+    page().edtitle1->setText("Hill study");
+    const QString saved = project.projectDir + "/mrecs/hill.sav";
+    ScriptedPrompter& prompter = project.env.prompter();
+    prompter.queueAnswer(Prompter::Answer::Cancel);
+    window.reject();
+    EXPECT_TRUE(window.isVisible());
+    prompter.queueAnswer(Prompter::Answer::Yes);
+    prompter.queueInput(std::nullopt);
+    window.reject();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(page().edtitle1->text(), "Hill study");
+
+    prompter.clear();
+    prompter.queueAnswer(Prompter::Answer::Yes);
+    prompter.queueInput(QString("hill"));
+    window.reject();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(prompter.texts(), (QStringList{"Save the current Data?",
+                                             "Save the current Data: The job has no run file name yet. Name "
+                                             "it to save the job "
+                                             "(mrecs/<name>.sav):"}));
+    EXPECT_EQ(page().edrunfile->text(), "mrecs/hill.inp");
+    EXPECT_TRUE(readAll(saved).contains("\r\n Title1= Hill study\r\n"));
+
+    window.show();
+    window.cleardataClick();
+    prompter.clear();
+    prompter.queueAnswer(Prompter::Answer::Yes);
+    window.reject();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(prompter.texts(), QStringList{"Save the current Data?"});
+    EXPECT_TRUE(prompter.allAnswersUsed());
+}
+
 TEST_F(AermapWindowTest, FileSelectors)
 {
     project.addReceptors();
