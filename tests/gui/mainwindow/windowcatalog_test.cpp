@@ -573,9 +573,15 @@ TEST_P(WindowSweep, EveryExitButSaveLeavesTheRunBaseAsItWas)
     ASSERT_EQ(desk.window->currentRunId, "    1");
     const QString baseBefore = desk.runBaseText();
     const QString filesBefore = desk.filesText();
-    std::optional<QStringList> saidAtCancel;
-    std::optional<QString> handedAtCancel;
-    for (Exit exit : {Exit::Cancel, Exit::Escape, Exit::CloseBox, Exit::Destroyed}) {
+    // What Escape must do: what Cancel does, or the close box where there is no Cancel.
+    struct Outcome
+    {
+        QStringList said;
+        QString handed;
+        bool isOpen = false;
+    };
+    std::optional<Outcome> cancelled;
+    for (Exit exit : {Exit::Cancel, Exit::CloseBox, Exit::Escape, Exit::Destroyed}) {
         SCOPED_TRACE(exitName(exit));
         desk.opening = std::make_unique<WindowOpening>(*desk.window);
         QPointer<QWidget> made = entry().open(*desk.opening);
@@ -631,17 +637,14 @@ TEST_P(WindowSweep, EveryExitButSaveLeavesTheRunBaseAsItWas)
         if (exit == Exit::Cancel && !isLeft) {
             std::cout << "not driven: " << entry().className.toStdString() << ", no Cancel button\n";
         }
-        const QStringList said = messagesShown(desk.env.prompter());
-        if (exit == Exit::Cancel && isLeft) {
-            saidAtCancel = said;
-            handedAtCancel = handedBack(*desk.opening);
+        const Outcome outcome{desk.env.prompter().texts(), handedBack(*desk.opening), dialog->isVisible()};
+        if ((exit == Exit::Cancel && isLeft) || (exit == Exit::CloseBox && !cancelled)) {
+            cancelled = outcome;
         }
-        if (exit == Exit::Escape) {
-            EXPECT_FALSE(dialog->isVisible()) << "Escape left the dialog open";
-            EXPECT_EQ(said, saidAtCancel.value_or(QStringList())) << "Escape is not Cancel";
-            if (handedAtCancel) {
-                EXPECT_EQ(handedBack(*desk.opening), *handedAtCancel) << "Escape is not Cancel";
-            }
+        if (exit == Exit::Escape && cancelled) {
+            EXPECT_EQ(outcome.said, cancelled->said) << "Escape is not Cancel";
+            EXPECT_EQ(outcome.handed, cancelled->handed) << "Escape is not Cancel";
+            EXPECT_EQ(outcome.isOpen, cancelled->isOpen) << "Escape is not Cancel";
         }
         delete made.data();
         settle();
