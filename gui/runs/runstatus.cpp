@@ -1,5 +1,6 @@
 #include "runstatus.h"
 
+#include "aermodinput/inputrefusals.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "met/meteorologypage_core.h"
@@ -91,6 +92,32 @@ bool hasDepositionData(const RunRow& run, const RunStatusContext& context,
     return !(run.number("DEPV") == 0.0F && henryConstant == 0.0F);
 }
 
+// The comment on the run's gas deposition parameters where AERMOD would refuse them, as
+// Create Input File refuses them; empty where the input takes none or AERMOD takes them.
+QString gasDepositionComment(const RunRow& run, const RunStatusContext& context, bool treatAsParticulate)
+{
+    const bool isGas = run.isTrue("MODELODEPOS") || run.isTrue("MODELODDEP")
+        || (run.isTrue("MODELOWDEP") && !treatAsParticulate);
+    if (!isGas || run.number("DEPV") > 0.0F) {
+        return {};
+    }
+    QSqlQuery query(context.database);
+    query.prepare("SELECT * FROM depos WHERE RUNID = ? ORDER BY rowid LIMIT 1");
+    query.addBindValue(context.currentRunId);
+    if (!query.exec() || !query.next()) {
+        return {};
+    }
+    const UnreadValue refused = gasDepositionRefusal(RowValues(query.record()), run.text("POLLUTID").trimmed());
+    return refused.isFound() ? "; " + refused.field.section(", ", 1) + ": " + refused.refusal : QString();
+}
+
+bool hasUrbanSource(const RunStatusContext& context)
+{
+    const auto count = queryValue(context.database, "SELECT count(*) FROM source WHERE runid = ? AND URBAN = 1",
+                                  context.currentRunId);
+    return count && count->toLongLong() > 0;
+}
+
 bool isDepositionRequested(const RunRow& run)
 {
     return run.isTrue("MODELODEPOS") || run.isTrue("MODELODDEP") || run.isTrue("MODELOWDEP");
@@ -116,6 +143,8 @@ Check controlCheck(const RunRow& run, const RunStatusContext& context,
     const QString terrain = run.text("TERRHGTS");
     // No factor stored is AERMOD's own units: the input then has no unit line.
     const bool hasOwnUnits = run.isEmpty("EMIFAC");
+    const bool isUrban = run.isTrue("MODELOURBAN");
+    const QString gasDeposition = gasDepositionComment(run, context, particulate.treatAsParticulate);
     const struct
     {
         bool passes;
@@ -136,6 +165,9 @@ Check controlCheck(const RunRow& run, const RunStatusContext& context,
         {!depositionRequested
              || hasDepositionData(run, context, particulate.treatAsParticulate),
          "; Deposition Data is not Supplied"},
+        {gasDeposition.isEmpty(), gasDeposition},
+        {!isUrban || !run.isEmpty("POPULATION"), "; Urban population not specified"},
+        {!isUrban || hasUrbanSource(context), "; No source is marked Urban for the urban run"},
     };
     QString comments;
     bool allPass = true;

@@ -107,7 +107,7 @@ bool prependInputToReport(const QString& inputFile, const QString& reportFile,
                           const QStringList& sourcesLeftOut, QString& error);
 
 // The scenarios a batch worker gets: n over at most limit workers, one each while they
-// last, else n / workers each and one more each to as many of the last as are left over.
+// last, else n / workers each (rounded down) and the last worker all that are left over.
 std::vector<int> dealScenarios(int count, int workerLimit);
 
 // Logical processors less one, within 1..7.
