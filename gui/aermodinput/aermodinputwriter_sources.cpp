@@ -804,9 +804,8 @@ bool RunInputWriter::backgroundSectorLines(const QString& flag, const QString& k
             sectors.emplace_back();
             continue;
         }
-        if (const QString period = missingBackgroundPeriod(flag, values); !period.isEmpty()) {
-            return failValue("Time Variation of Background, " + chemical + ", sector " + QString::number(sector),
-                             "the plant base holds no " + flag + " value for " + period);
+        if (const UnreadValue refused = backgroundSectorRefusal(chemical, sector, flag, values); refused.isFound()) {
+            return failValue(refused.field, refused.refusal);
         }
         BackgroundValueLines(sectors.emplace_back(), BackgroundLinePrefix(chemical, hasSectorIds, sector), flag,
                              values);

@@ -129,6 +129,17 @@ UnreadValue gasDepositionRefusal(const RowValues& depos, const QString& pollutan
     return {};
 }
 
+UnreadValue backgroundSectorRefusal(const QString& chemical, int sector, const QString& flag,
+                                    const BackgroundSector& periods)
+{
+    const QString period = missingBackgroundPeriod(flag, periods);
+    if (period.isEmpty()) {
+        return {};
+    }
+    return {"Time Variation of Background, " + chemical + ", sector " + QString::number(sector),
+            "the plant base holds no " + flag + " value for " + period};
+}
+
 QString missingBackgroundPeriod(const QString& flag, const BackgroundSector& periods)
 {
     for (const PeriodReads& reads : kReads) {

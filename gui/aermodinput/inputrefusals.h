@@ -21,3 +21,8 @@ inline const QString kNoUrbanSource = "no source the input file holds is marked 
 // Where the background values of a sector lack a value its variation reads (AERMOD stops at
 // a BACKGRND line short of values, E201): "season 2" and the like; empty when none lacks.
 QString missingBackgroundPeriod(const QString& flag, const BackgroundSector& periods);
+
+// The refusal of a sector's values (chemical "O3" for ozone) short of one its variation
+// reads, named where the values are kept; nothing when the lines take them all.
+UnreadValue backgroundSectorRefusal(const QString& chemical, int sector, const QString& flag,
+                                    const BackgroundSector& periods);

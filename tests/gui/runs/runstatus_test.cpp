@@ -205,6 +205,9 @@ TEST(RunStatus, ControlNamesWhatTheInputFileRefuses)
          "for every month"},
         {"negative diffusivity", {{"MODELODDEP", 1}}, "UPDATE depos SET DA = -1",
          " Deposition Parameters, Removal Parameters, DA: AERMOD takes no value below 0"},
+        {"background sector without values", {{"BKGFLAG", "SEASHR"}, {"PLANT", "PL1"}},
+         "INSERT INTO plant.plant (ID) VALUES ('PL1')",
+         " Time Variation of Background, SO2, sector 1: the plant base holds no SEASHR value for season 1"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
