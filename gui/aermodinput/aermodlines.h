@@ -139,7 +139,7 @@ bool IsRatePerArea(const QString& type);
 
 // How a writer lays out its SRCPARAM lines. The run's own input puts the emission straight
 // after the 13-column id; the scenario and multi-chemical inputs put a blank between them
-// (but before a buoyant line's emission), and the multi-chemical input writes an AREA
+// (but not before a buoyant line's emission), and the multi-chemical input writes an AREA
 // source's rotation with one decimal.
 enum class SourceParamLayout { Run, Scenario, Chemical };
 

@@ -2,8 +2,8 @@
 
 #include "common/numbertext.h"
 
-#include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -99,6 +99,22 @@ bool isPeriodWhole(const BackgroundPeriod& period, const PeriodReads& reads)
     return true;
 }
 
+// The first period the flag's lines read short of a value; empty when none is.
+QString missingBackgroundPeriod(const QString& flag, const BackgroundSector& periods)
+{
+    for (const PeriodReads& reads : kReads) {
+        if (flag != QLatin1String(reads.flag)) {
+            continue;
+        }
+        for (int key = reads.firstKey; key <= reads.lastKey; ++key) {
+            if (!isPeriodWhole(periods[std::size_t(key - 1)], reads)) {
+                return periodName(key);
+            }
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 UnreadValue gasDepositionRefusal(const RowValues& depos, const QString& pollutant)
@@ -138,19 +154,4 @@ UnreadValue backgroundSectorRefusal(const QString& chemical, int sector, const Q
     }
     return {"Time Variation of Background, " + chemical + ", sector " + QString::number(sector),
             "the plant base holds no " + flag + " value for " + period};
-}
-
-QString missingBackgroundPeriod(const QString& flag, const BackgroundSector& periods)
-{
-    for (const PeriodReads& reads : kReads) {
-        if (flag != QLatin1String(reads.flag)) {
-            continue;
-        }
-        for (int key = reads.firstKey; key <= reads.lastKey; ++key) {
-            if (!isPeriodWhole(periods[std::size_t(key - 1)], reads)) {
-                return periodName(key);
-            }
-        }
-    }
-    return {};
 }

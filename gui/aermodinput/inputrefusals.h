@@ -18,11 +18,8 @@ inline const QString kUrbanRunField = "Control Specs, Run Options, URBAN";
 inline const QString kNoUrbanSource = "no source the input file holds is marked Urban on the Sources page, and "
                                       "AERMOD refuses an urban run without one: mark a source Urban or untick URBAN";
 
-// Where the background values of a sector lack a value its variation reads (AERMOD stops at
-// a BACKGRND line short of values, E201): "season 2" and the like; empty when none lacks.
-QString missingBackgroundPeriod(const QString& flag, const BackgroundSector& periods);
-
-// The refusal of a sector's values (chemical "O3" for ozone) short of one its variation
-// reads, named where the values are kept; nothing when the lines take them all.
+// The refusal of a sector's values (chemical "O3" for ozone) short of one its variation reads
+// ("season 2" has no row, or a value of it is empty): AERMOD stops at a BACKGRND line short
+// of values (E201). Named where the values are kept; nothing when the lines take them all.
 UnreadValue backgroundSectorRefusal(const QString& chemical, int sector, const QString& flag,
                                     const BackgroundSector& periods);
