@@ -79,6 +79,17 @@ bool isSectorId(const QString& field)
     return kSector.match(field).hasMatch();
 }
 
+// The event input AERMOD writes names the option (EVENTOUT): SOCONT or DETAIL, its default.
+void RunInputReader::eventOption(const StatementLine& line)
+{
+    const QString option = line.field(2);
+    if (option == "SOCONT" || option == "DETAIL") {
+        setColumn("EVENTOPT", option);
+    } else if (!option.isEmpty()) {
+        notice(line, "the event option " + line.fieldAsWritten(2) + " is neither SOCONT nor DETAIL: the event input takes DETAIL");
+    }
+}
+
 bool RunInputReader::controlLine(const StatementLine& line)
 {
     const QString& keyword = line.keyword;
@@ -102,6 +113,9 @@ bool RunInputReader::controlLine(const StatementLine& line)
                 return false;
             }
             setColumn(file, stored);
+            if (keyword == "EVENTFIL") {
+                eventOption(line);
+            }
             return true;
         }
     }

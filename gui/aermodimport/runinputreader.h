@@ -169,6 +169,7 @@ private:
     bool keptFileLine(const StatementLine& line, int fileAt);
     bool sectors(const StatementLine& line, const char* valuesColumn, const char* countColumn);
     bool saveFile(const StatementLine& line);
+    void eventOption(const StatementLine& line);
     bool initFile(const StatementLine& line);
     bool multiYear(const StatementLine& line);
     bool debugOptions(const StatementLine& line);

@@ -1,5 +1,6 @@
 #include "aermodinputwriter.h"
 
+#include "aermodinput/inputrefusals.h"
 #include "aermodinput/runinputwriter.h"
 #include "projectdb/textfields.h"
 #include "common/controltext.h"
@@ -32,7 +33,9 @@ WriteRunInputResult BuildScenarioLines(RunInputContext& context, const ScenarioE
     RunInputWriter writer(context, &scenario);
     const WriteRunInputResult result = writer.buildLines(false);
     if (result.isWritten) {
+        // The closing rule parts the input from the report it is put before.
         lines = writer.takeLines();
+        lines << "" << "" << "" << QString(93, '*') << "";
     }
     return result;
 }
@@ -76,6 +79,10 @@ WriteRunInputResult RunInputWriter::buildLines(bool depositionRequested)
                  + context.locale.toString(context.today, QLocale::ShortFormat) + "  for Run ID "
                  + context.currentRunId;
     if (!pathwayLines()) {
+        return {false, failure};
+    }
+    if (isUrbanWithoutUrbanSource()) {
+        failValue(kUrbanRunField, kNoUrbanSource);
         return {false, failure};
     }
     addAlphaOptionWhereNeeded();
@@ -124,6 +131,15 @@ void RunInputWriter::addAlphaOptionWhereNeeded()
         isAlphaAdded = true;
         lines[options] = "   MODELOPT " + modelOptionWords();
     }
+}
+
+bool RunInputWriter::isUrbanWithoutUrbanSource() const
+{
+    const auto startsWith = [this](const char* keyword) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [keyword](const QString& line) { return line.startsWith(QLatin1String(keyword)); });
+    };
+    return startsWith("   URBANOPT ") && !startsWith("   URBANSRC ");
 }
 
 void RunInputWriter::classifyPollutant()

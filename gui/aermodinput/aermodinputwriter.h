@@ -2,6 +2,8 @@
 // The AERMOD input file of the current single run: the control, source, receptor,
 // meteorology and output pathways built from the run's tables and files, saved whole.
 
+#include "aermodinput/aermodlines.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -51,12 +53,13 @@ struct ScenarioEmission
     // The scenario's rate of a source by its trimmed SRCID; 0 leaves the source out.
     std::function<double(const QString&)> emissionOf;
     bool hasParticleData = false;
-    int areaRotationDecimals = 0; // decimals of an AREA rotation: 1 in a multi-chemical input
+    SourceParamLayout paramLayout = SourceParamLayout::Scenario;
 };
 
 // The input lines of a scenario over its base run (the context's run), built as the run's
-// own input is, line for line, with the scenario's pollutant, sources and rates; nothing is
-// saved and no stored value changes. On failure, as for WriteRunInput.
+// own input is, line for line, with the scenario's pollutant, sources and rates, and closed
+// by three empty lines, a line of 93 asterisks and an empty line; nothing is saved and no
+// stored value changes. On failure, as for WriteRunInput.
 WriteRunInputResult BuildScenarioLines(RunInputContext& context, const ScenarioEmission& scenario,
                                        QStringList& lines);
 

@@ -1,5 +1,6 @@
 // The control (CO) pathway of the run's input file.
 
+#include "aermodinput/inputrefusals.h"
 #include "aermodinput/runinputwriter.h"
 #include "projectdb/textfields.h"
 #include "common/numbertext.h"
@@ -62,10 +63,9 @@ bool RunInputWriter::controlPathway()
         lines << "   TITLETWO " + TrimBlanks(cotab.text("TITLETWO"));
     }
     lines << "   MODELOPT " + modelOptionWords();
-    if (!gasDepositionLines()) {
+    if (!gasDepositionLines() || !urbanOptionLine()) {
         return false;
     }
-    urbanOptionLine();
     lines << "   AVERTIME " + TrimBlanks(cotab.text("AVERTIME1")) + ' ' + TrimBlanks(cotab.text("AVERTIME2")) + ' '
             + TrimBlanks(cotab.text("AVERTIME3")) + ' '
             + (cotab.isSet("AVERTIMEX") ? TrimBlanks(cotab.text("AVERTIMEX")) + ' ' : QString());
@@ -136,6 +136,12 @@ bool RunInputWriter::gasDepositionLines()
         return true;
     }
     if (cotab.number("REACT") > 0) {
+        // AERMOD's GASDEPDF reads all three.
+        for (const auto& [column, field] : {std::pair{"FSEAS2", "F_Season2"}, std::pair{"FSEAS5", "F_Season5"}}) {
+            if (const QString refusal = numberRefusal(cotab.value(column)); !refusal.isEmpty()) {
+                return failValue(QString("Control Specs, Advanced Options, ") + field, refusal);
+            }
+        }
         lines << "   GASDEPDF " + SeparatedField(FixedNumber("%12.3f", cotab.number("REACT")))
                 + SeparatedField(FixedNumber("%12.3f", cotab.number("FSEAS2"))) + SeparatedField(FixedNumber("%12.3f", cotab.number("FSEAS5")));
     }
@@ -156,40 +162,54 @@ bool RunInputWriter::gasDepositionLines()
     if (!depos) {
         return isParticulate || hasSourceParticles || stop("Deposition Parameters have not been defined!");
     }
+    const QString pollutant = scenario ? scenario->pollutantId : TrimBlanks(cotab.text("POLLUTID"));
+    if (const UnreadValue refused = gasDepositionRefusal(*depos, pollutant); refused.isFound()) {
+        return failValue(refused.field, refused.refusal);
+    }
     QStringList parameters;
     for (const char* column : {"DA", "DW", "RCL", "HENRY"}) {
-        if (!depos->isSet(column)) {
-            return failValue(QString("Control Specs, Deposition Parameters, Removal Parameters, ") + column,
-                             kNoValueStored);
-        }
         parameters << FixedNumber("%18.8f", depos->number(column));
     }
     gasDepositionText = parameters.join(' ');
+    // Categories as AERMOD reads them, the nearest whole number.
+    const auto category = [&depos](const std::string& column) {
+        return QString::number(std::lround(depos->number(column.c_str()))) + ' ';
+    };
     QString season = "   GDSEASON ";
     for (int month = 1; month <= 12; ++month) {
-        season += depos->text(("GDS" + std::to_string(month)).c_str()) + ' ';
+        season += category("GDS" + std::to_string(month));
     }
     QString landUse = "   GDLANUSE ";
     for (int sector = 1; sector <= 36; ++sector) {
-        landUse += depos->text(("GDL" + std::to_string(sector)).c_str()) + ' ';
+        landUse += category("GDL" + std::to_string(sector));
     }
     lines << season << landUse;
     return true;
 }
 
-void RunInputWriter::urbanOptionLine()
+bool RunInputWriter::urbanOptionLine()
 {
     if (!cotab.bit("MODELOURBAN")) {
-        return;
+        return true;
+    }
+    // AERMOD's URBANOPT reads the population; the roughness may be left to AERMOD.
+    if (const QString refusal = numberRefusal(cotab.value("POPULATION")); !refusal.isEmpty()) {
+        return failValue("Control Specs, Run Options, Population",
+                         refusal == kNoValueStored ? QString("no value is stored, and AERMOD's URBANOPT needs it") : refusal);
+    }
+    const bool hasRoughness = !cotab.isEmpty("URBROUGHNESS");
+    if (const QString refusal = numberRefusal(cotab.value("URBROUGHNESS")); hasRoughness && !refusal.isEmpty()) {
+        return failValue("Control Specs, Run Options, Roughness", refusal);
     }
     QString line = "   URBANOPT  " + ExponentWithPoint(cotab.text("POPULATION"));
     if (!cotab.text("URBNAME").isEmpty()) {
         line += ' ' + cotab.text("URBNAME");
     }
-    if (!cotab.text("URBROUGHNESS").isEmpty()) {
+    if (hasRoughness) {
         line += ' ' + ExponentWithPoint(cotab.text("URBROUGHNESS"));
     }
     lines << line;
+    return true;
 }
 
 bool RunInputWriter::pollutantLines()
@@ -253,7 +273,9 @@ bool RunInputWriter::no2OptionLines()
     if (olmCount + armCount == 0) {
         return true;
     }
-    ozoneLines();
+    if (!ozoneLines()) {
+        return false;
+    }
     if (olmCount == 1) {
         // An in-stack ratio of 0 is a value; without a line AERMOD takes its own.
         if (cotab.isSet("NO2EQUIL")) {
@@ -288,7 +310,7 @@ bool RunInputWriter::hasOzoneSectors() const
 // With an O3SECTOR line every ozone line names its sector. AERMOD refuses a sector that has
 // both an OZONEVAL line and O3VALUES lines, so OZONEVAL stands only where the plant's
 // values give no lines.
-void RunInputWriter::ozoneLines()
+bool RunInputWriter::ozoneLines()
 {
     // The run holds one ozone file for every direction, and AERMOD refuses the same file for
     // two sectors (E501): with a file, the ozone is not split by sector, and the values
@@ -298,7 +320,7 @@ void RunInputWriter::ozoneLines()
             lines << "   OZONEVAL " + FixedNumber("%8.6f", cotab.number("O3VALUE")) + "  " + cotab.text("O3UNITS");
         }
         lines << ozoneFileLine(QString());
-        return;
+        return true;
     }
     const bool hasSectors = hasOzoneSectors();
     if (hasSectors) {
@@ -306,8 +328,8 @@ void RunInputWriter::ozoneLines()
     }
     const int sectorCount = backgroundSectorCount("O3");
     std::vector<QStringList> values;
-    if (cotab.isSet("O3FLAG")) {
-        values = backgroundSectorLines(cotab.text("O3FLAG"), "O3");
+    if (cotab.isSet("O3FLAG") && !backgroundSectorLines(cotab.text("O3FLAG"), "O3", values)) {
+        return false;
     }
     values.resize(std::size_t(sectorCount));
     const auto sectorId = [hasSectors](int sector) {
@@ -326,6 +348,7 @@ void RunInputWriter::ozoneLines()
         lines << sector;
     }
     keptLineTexts("CO", kOzoneKeywords);
+    return true;
 }
 
 QString RunInputWriter::ozoneFileLine(const QString& sectorId) const
@@ -369,10 +392,14 @@ void RunInputWriter::downwashLines()
 
 bool RunInputWriter::fileLines()
 {
-    for (const char* keyword : {"EVENTFIL", "INITFILE"}) {
-        if (cotab.isSet(keyword)) {
-            lines << "   " + QString::fromLatin1(keyword) + ' ' + pathField(cotab.text(keyword));
-        }
+    if (cotab.isSet("EVENTFIL")) {
+        // The option goes on into the event input AERMOD writes (EVENTOUT); DETAIL is its own.
+        const QString option = TrimBlanks(cotab.text("EVENTOPT")).toUpper();
+        const bool isOption = option == "SOCONT" || option == "DETAIL";
+        lines << "   EVENTFIL " + pathField(cotab.text("EVENTFIL")) + (isOption ? ' ' + option : QString());
+    }
+    if (cotab.isSet("INITFILE")) {
+        lines << "   INITFILE " + pathField(cotab.text("INITFILE"));
     }
     if (cotab.isSet("MULTYEAR")) {
         lines << "   MULTYEAR " + keywordPath("runs/" + fileNamePart(TrimBlanks(cotab.text("MULTYEAR"))));

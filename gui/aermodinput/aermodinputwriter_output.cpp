@@ -152,7 +152,7 @@ void RunInputWriter::periodFileLines(const QString& keyword, int period)
             lines << head + ' ' + ranks;
         }
     } else if (keyword == "MAXTABLE") {
-        if (isShortTerm && !cotab.isNull(column("MAXT", period).c_str())) {
+        if (isShortTerm && !cotab.isEmpty(column("MAXT", period).c_str())) {
             lines << head + ' ' + FixedNumber("%6.0f", cotab.number(column("MAXT", period).c_str()));
         }
     } else if (keyword == "PLOTFILE" && isNamed("PLTFL")) {

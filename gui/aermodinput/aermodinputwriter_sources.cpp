@@ -1,6 +1,7 @@
 // The source (SO) pathway of the run's input file: source groups, building data, one block
 // per source, then units, hourly emissions, background and the source groups.
 
+#include "aermodinput/inputrefusals.h"
 #include "aermodinput/runinputwriter.h"
 #include "appstate/modelversion.h"
 #include "common/numbertext.h"
@@ -495,10 +496,10 @@ bool RunInputWriter::parameterLines(const QString& type, const SourceRecord& sou
         if (IsRatePerArea(type)) {
             rate = areaRate;
         }
-        const int rotationDecimals = scenario ? scenario->areaRotationDecimals : 0;
-        lines << SourceParamLine(source.SRCID, type, rate, source, rotationDecimals);
+        lines << SourceParamLine(source.SRCID, type, rate, source, paramLayout());
     } else {
-        lines << SourceParamLine(source.SRCID, isPointType(type) ? QString("POINT") : type, rate, source);
+        lines << SourceParamLine(source.SRCID, isPointType(type) ? QString("POINT") : type, rate, source,
+                                 paramLayout());
     }
     if (type == "AREAPOLY") {
         std::optional<std::vector<Vertex>> vertices;
@@ -561,14 +562,14 @@ bool RunInputWriter::hasEveryVertex(const SourceRecord& source)
     for (int i = 1; i <= std::clamp(int(source.NVERTS), 0, 20); ++i) {
         columns << QString("X%1").arg(i) << QString("Y%1").arg(i);
     }
-    QString empty;
-    if (!columns.isEmpty() && !tables.emptyColumn("srcverts", source.RUNSRCID, columns, empty)) {
+    UnreadValue unread;
+    if (!columns.isEmpty() && !tables.unreadColumn("srcverts", source.RUNSRCID, columns, unread)) {
         return fail(tables.lastError());
     }
-    if (!empty.isEmpty()) {
-        return failValue("Sources, " + source.SRCID.trimmed() + ", Vertices, vertex " + empty.mid(1) + ", "
-                             + empty.left(1),
-                         kNoValueStored);
+    if (unread.isFound()) {
+        return failValue("Sources, " + source.SRCID.trimmed() + ", Vertices, vertex " + unread.field.mid(1) + ", "
+                             + unread.field.left(1),
+                         unread.refusal);
     }
     return true;
 }
@@ -586,14 +587,15 @@ bool RunInputWriter::emissionFactorLines(const SourceRecord& source)
     for (int n = 1; n <= SingleFactorCount(source.QFLAG); ++n) {
         singleFactors << QString("QFACT%1").arg(n);
     }
-    QString empty;
-    if (factors && !singleFactors.isEmpty() && !tables.emptyColumn("srchour", source.RUNSRCID, singleFactors, empty)) {
+    UnreadValue unread;
+    if (factors && !singleFactors.isEmpty()
+        && !tables.unreadColumn("srchour", source.RUNSRCID, singleFactors, unread)) {
         return fail(tables.lastError());
     }
-    if (!empty.isEmpty()) {
+    if (unread.isFound()) {
         return failValue("Sources, " + source.SRCID.trimmed() + ", Time Variation " + source.QFLAG.trimmed()
-                             + ", factor " + empty.mid(5),
-                         kNoValueStored);
+                             + ", factor " + unread.field.mid(5),
+                         unread.refusal);
     }
     QString error;
     if (factors && !EmissionFactorLines(lines, source.SRCID, source.QFLAG, *factors, error)) {
@@ -630,13 +632,13 @@ bool RunInputWriter::hasEveryDepositionDataNeeded()
 bool RunInputWriter::depositionLines(const SourceRecord& source)
 {
     std::vector<ParticleRow> particles;
-    QString emptyValue;
-    if (!tables.particles(source.RUNSRCID, particles, emptyValue)) {
+    UnreadValue unread;
+    if (!tables.particles(source.RUNSRCID, particles, unread)) {
         return fail(tables.lastError());
     }
-    if (!emptyValue.isEmpty()) {
-        return failValue("Sources, " + source.SRCID.trimmed() + ", Particulate Size Fractions, " + emptyValue,
-                         kNoValueStored);
+    if (unread.isFound()) {
+        return failValue("Sources, " + source.SRCID.trimmed() + ", Particulate Size Fractions, " + unread.field,
+                         unread.refusal);
     }
     if (!particles.empty()) {
         ParticleLines(lines, source.SRCID, particles);
@@ -676,22 +678,27 @@ bool RunInputWriter::sourceTail()
         if (cotab.number("BGSECTORS") > 1) {
             lines << "   BGSECTOR " + cotab.text("BGSECTVALS");
         }
+        // Units of older runs were typed freely: another text is the user's to put right,
+        // since what the values mean is not known.
+        const QString units = TrimBlanks(cotab.text("BKGUNITS")).toUpper();
+        if (cotab.isSet("BKGUNITS") && !choiceRefusal(units, kBackgroundUnits).isEmpty()) {
+            return failValue("Control Specs, Chemistry Options, Units",
+                             choiceRefusal(TrimBlanks(cotab.text("BKGUNITS")), kBackgroundUnits));
+        }
         // Background lines an imported input file gave stand for the plant's values.
         if (hasKeptLines("SO", "BACKGRND")) {
             keptLineTexts("SO", {"BACKGRND"});
         } else {
-            for (const QStringList& sector : backgroundSectorLines(cotab.text("BKGFLAG"), "BACKGRND")) {
+            std::vector<QStringList> sectors;
+            if (!backgroundSectorLines(cotab.text("BKGFLAG"), "BACKGRND", sectors)) {
+                return false;
+            }
+            for (const QStringList& sector : sectors) {
                 lines << sector;
             }
         }
         if (cotab.isSet("BKGUNITS")) {
-            // Units of older runs were typed freely: another text is the user's to put right,
-            // since what the values mean is not known.
-            const QString units = TrimBlanks(cotab.text("BKGUNITS"));
-            if (!choiceRefusal(units.toUpper(), kBackgroundUnits).isEmpty()) {
-                return failValue("Control Specs, Chemistry Options, Units", choiceRefusal(units, kBackgroundUnits));
-            }
-            lines << "   BACKUNIT " + units.toUpper();
+            lines << "   BACKUNIT " + units;
         }
     }
     // AERMOD takes these groups only after every other line of the sources.
@@ -770,27 +777,38 @@ int RunInputWriter::backgroundSectorCount(const QString& kind) const
 }
 
 // The value lines of each sector, empty where the flag gives none. A plant base that cannot
-// be attached or read is reported and gives no lines (those of earlier sectors stay).
-std::vector<QStringList> RunInputWriter::backgroundSectorLines(const QString& flag, const QString& kind)
+// be attached or read is reported and gives no lines (those of earlier sectors stay). A
+// sector short of a value its lines read is refused: AERMOD stops at such a line (E201).
+// Only ozone may leave a sector without values, where OZONEVAL stands for them.
+bool RunInputWriter::backgroundSectorLines(const QString& flag, const QString& kind,
+                                           std::vector<QStringList>& sectors)
 {
     const bool isBackground = kind == "BACKGRND";
     const QString chemical = isBackground ? cotab.text("POLLUTID") : QString("O3");
     const int sectorCount = backgroundSectorCount(kind);
     // An O3SECTOR line puts every ozone line under a sector id, one sector too.
     const bool hasSectorIds = sectorCount > 1 || (!isBackground && hasOzoneSectors());
-    std::vector<QStringList> sectors;
     if (!context.runbase.IsPlantAttached() && !context.runbase.AttachPlant()) {
         prompter().message("Could not attach Plant Base");
-        return sectors;
+        return true;
     }
     for (int sector = 1; sector <= sectorCount; ++sector) {
         BackgroundSector values;
         if (!tables.backgroundSector(cotab.text("PLANT"), chemical, sector, values)) {
             prompter().message("Error: " + tables.lastError());
-            return sectors;
+            return true;
+        }
+        const bool hasNoRow = std::none_of(values.begin(), values.end(),
+                                           [](const BackgroundPeriod& period) { return period.hasRow; });
+        if (!isBackground && hasNoRow) {
+            sectors.emplace_back();
+            continue;
+        }
+        if (const UnreadValue refused = backgroundSectorRefusal(chemical, sector, flag, values); refused.isFound()) {
+            return failValue(refused.field, refused.refusal);
         }
         BackgroundValueLines(sectors.emplace_back(), BackgroundLinePrefix(chemical, hasSectorIds, sector), flag,
                              values);
     }
-    return sectors;
+    return true;
 }

@@ -39,7 +39,7 @@ double polygonArea(const std::vector<Vertex>& vertices, int count)
     return std::fabs(sum * 0.5);
 }
 
-QString typeParameters(const QString& type, const SourceRecord& s, int areaRotationDecimals)
+QString typeParameters(const QString& type, const SourceRecord& s, SourceParamLayout layout)
 {
     const QString height = FixedNumber("%6.1f", s.HT);
     if (type == "POINT") {
@@ -51,7 +51,7 @@ QString typeParameters(const QString& type, const SourceRecord& s, int areaRotat
     }
     if (type == "AREA") {
         return height + ' ' + FixedNumber("%9.2f", s.XLEN) + ' ' + FixedNumber("%9.2f", s.YLEN) + ' '
-            + FixedNumber(("%6." + std::to_string(areaRotationDecimals) + "f").c_str(), s.ROTATION) + ' '
+            + FixedNumber(layout == SourceParamLayout::Chemical ? "%6.1f" : "%6.0f", s.ROTATION) + ' '
             + FixedNumber("%6.1f", s.SZINIT);
     }
     if (type == "OPENPIT") {
@@ -395,13 +395,14 @@ double SourceArea(const QString& type, const SourceRecord& source, const std::ve
 }
 
 QString SourceParamLine(const QString& id, const QString& type, double emissionRate, const SourceRecord& source,
-                        int areaRotationDecimals)
+                        SourceParamLayout layout)
 {
     if (!isParamType(type)) {
         return {};
     }
-    return "   SRCPARAM " + Format("%-13s", {id}) + GeneralNumber(emissionRate, 18, 9) + ' '
-        + typeParameters(type, source, areaRotationDecimals);
+    const bool isIdApart = layout != SourceParamLayout::Run && type != "BUOYLINE";
+    return "   SRCPARAM " + Format("%-13s", {id}) + (isIdApart ? " " : "") + GeneralNumber(emissionRate, 18, 9) + ' '
+        + typeParameters(type, source, layout);
 }
 
 void AreaVertLines(QStringList& lines, const QString& id, const std::vector<Vertex>& vertices)

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <array>
+#include <bitset>
 #include <vector>
 
 // The run base keeps stack temperatures in degrees Celsius; the files AERMOD reads give kelvin
@@ -77,6 +78,7 @@ struct BackgroundPeriod
 {
     bool hasRow = false;
     std::array<double, 192> values{};
+    std::bitset<192> emptyValues; // the values the row holds none of (read as 0)
 };
 
 // One sector of background or ozone values: period keys k = 1..18 at index k - 1.
@@ -135,11 +137,16 @@ double SourceArea(const QString& type, const SourceRecord& source, const std::ve
 // BUOYLINE, in g/s).
 bool IsRatePerArea(const QString& type);
 
+// How a writer lays out its SRCPARAM lines. The run's own input puts the emission straight
+// after the 13-column id; the scenario and multi-chemical inputs put a blank between them
+// (but not before a buoyant line's emission), and the multi-chemical input writes an AREA
+// source's rotation with one decimal.
+enum class SourceParamLayout { Run, Scenario, Chemical };
+
 // The SRCPARAM line with the given emission rate, or the empty text for a type that is not
-// POINT, VOLUME, AREA, OPENPIT, AREACIRC, AREAPOLY, LINE or BUOYLINE. The multi-chemical
-// input writes an AREA source's rotation with one decimal.
+// POINT, VOLUME, AREA, OPENPIT, AREACIRC, AREAPOLY, LINE or BUOYLINE.
 QString SourceParamLine(const QString& id, const QString& type, double emissionRate,
-                        const SourceRecord& source, int areaRotationDecimals = 0);
+                        const SourceRecord& source, SourceParamLayout layout = SourceParamLayout::Run);
 
 // AREAVERT lines: five vertices a line, at most 20 vertices.
 void AreaVertLines(QStringList& lines, const QString& id, const std::vector<Vertex>& vertices);

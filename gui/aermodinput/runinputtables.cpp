@@ -34,7 +34,22 @@ double valueAt(const QSqlQuery& query, int index)
     return query.value(index).toDouble();
 }
 
+bool isBlank(const QVariant& value)
+{
+    return value.isNull() || value.toString().trimmed().isEmpty();
+}
+
 } // namespace
+
+QString numberRefusal(const QVariant& value)
+{
+    if (isBlank(value)) {
+        return kNoValueStored;
+    }
+    bool isNumber = false;
+    value.toString().trimmed().toDouble(&isNumber);
+    return isNumber ? QString() : "'" + value.toString() + "' is not a number";
+}
 
 SourceRecord sourceRecordOf(const RowValues& row)
 {
@@ -52,7 +67,7 @@ SourceRecord sourceRecordOf(const RowValues& row)
     s.FLATSRC = row.bit("FLATSRC");
     for (int i = 0; i < int(std::size(kSourceNumbers)); ++i) {
         *sourceNumber(s, i) = row.number(kSourceNumbers[i]);
-        if (row.isNull(kSourceNumbers[i])) {
+        if (!numberRefusal(row.value(kSourceNumbers[i])).isEmpty()) {
             s.emptyColumns.insert(QString::fromLatin1(kSourceNumbers[i]));
         }
     }
@@ -86,9 +101,9 @@ QDateTime RowValues::dateTime(const char* column) const
     return ReadDateTime(record.value(QString::fromLatin1(column)));
 }
 
-bool RowValues::isNull(const char* column) const
+bool RowValues::isEmpty(const char* column) const
 {
-    return record.value(QString::fromLatin1(column)).isNull();
+    return isBlank(record.value(QString::fromLatin1(column)));
 }
 
 bool RowValues::isSet(const char* column) const
@@ -135,18 +150,18 @@ bool RunInputTables::runSources(const QString& runId, std::vector<SourceRecord>&
     return true;
 }
 
-bool RunInputTables::particles(qint64 runSourceId, std::vector<ParticleRow>& rows, QString& emptyValue)
+bool RunInputTables::particles(qint64 runSourceId, std::vector<ParticleRow>& rows, UnreadValue& unread)
 {
     QSqlQuery query(db);
     if (!run(query, "SELECT PDIAM, PMASSF, PDENS FROM srcdeps WHERE RUNSRCID = ? ORDER BY rowid", runSourceId)) {
         return false;
     }
     const char* const fields[] = {"Diameter", "Mass Fraction", "Density"};
-    emptyValue.clear();
+    unread = {};
     while (query.next()) {
-        for (int i = 0; i < 3 && emptyValue.isEmpty(); ++i) {
-            if (query.value(i).isNull()) {
-                emptyValue = QString("size class %1, %2").arg(rows.size() + 1).arg(fields[i]);
+        for (int i = 0; i < 3 && !unread.isFound(); ++i) {
+            if (const QString refusal = numberRefusal(query.value(i)); !refusal.isEmpty()) {
+                unread = {QString("size class %1, %2").arg(rows.size() + 1).arg(fields[i]), refusal};
             }
         }
         rows.push_back({valueAt(query, 0), valueAt(query, 1), valueAt(query, 2)});
@@ -154,10 +169,10 @@ bool RunInputTables::particles(qint64 runSourceId, std::vector<ParticleRow>& row
     return true;
 }
 
-bool RunInputTables::emptyColumn(const QString& table, qint64 runSourceId, const QStringList& columns,
-                                 QString& column)
+bool RunInputTables::unreadColumn(const QString& table, qint64 runSourceId, const QStringList& columns,
+                                  UnreadValue& unread)
 {
-    column.clear();
+    unread = {};
     QSqlQuery query(db);
     if (!run(query, "SELECT " + columns.join(", ") + " FROM " + table + " WHERE RUNSRCID = ? ORDER BY rowid LIMIT 1",
              runSourceId)) {
@@ -167,8 +182,8 @@ bool RunInputTables::emptyColumn(const QString& table, qint64 runSourceId, const
         return true;
     }
     for (int i = 0; i < columns.size(); ++i) {
-        if (query.value(i).isNull()) {
-            column = columns[i];
+        if (const QString refusal = numberRefusal(query.value(i)); !refusal.isEmpty()) {
+            unread = {columns[i], refusal};
             return true;
         }
     }
@@ -316,6 +331,7 @@ bool RunInputTables::backgroundSector(const QString& plant, const QString& chemi
         period.hasRow = true;
         for (int i = 0; i < kBackgroundValues; ++i) {
             period.values[std::size_t(i)] = valueAt(query, kBackgroundFirstValue + i);
+            period.emptyValues.set(std::size_t(i), !numberRefusal(query.value(kBackgroundFirstValue + i)).isEmpty());
         }
     }
     return true;

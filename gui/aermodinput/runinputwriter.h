@@ -15,9 +15,6 @@
 
 #include <vector>
 
-// Why a value a line needs is refused when the run base holds none.
-inline const QString kNoValueStored = "no value is stored, and the input file would take it as 0";
-
 class RunInputWriter
 {
 public:
@@ -58,7 +55,8 @@ private:
     QString modelOptionWords() const;
     bool hasFlagpoles() const;
     bool gasDepositionLines();
-    void urbanOptionLine();
+    bool urbanOptionLine();
+    bool isUrbanWithoutUrbanSource() const;
     bool pollutantLines();
     void scenarioPollutantLines();
     void decayLines(const QString& pollutant);
@@ -66,7 +64,7 @@ private:
     bool no2OptionLines();
     void armRatioLine();
     bool hasOzoneSectors() const;
-    void ozoneLines();
+    bool ozoneLines();
     QString ozoneFileLine(const QString& sectorId) const;
     void lowWindLines();
     void downwashLines();
@@ -92,6 +90,7 @@ private:
     bool hasEmission(const QString& type, const SourceRecord& source) const;
     bool hasRequiredParameters(const QString& type, const SourceRecord& source) const;
     bool parameterLines(const QString& type, const SourceRecord& source);
+    SourceParamLayout paramLayout() const { return scenario ? scenario->paramLayout : SourceParamLayout::Run; }
     enum class AreaRate { Found, ZeroArea, Failed };
     AreaRate areaEmissionRate(const QString& type, const SourceRecord& source, double& rate);
     bool hasEveryVertex(const SourceRecord& source);
@@ -103,7 +102,7 @@ private:
     void unitLines();
     void hourlyEmissionLines();
     int backgroundSectorCount(const QString& kind) const;
-    std::vector<QStringList> backgroundSectorLines(const QString& flag, const QString& kind);
+    bool backgroundSectorLines(const QString& flag, const QString& kind, std::vector<QStringList>& sectors);
 
     // Receptor, meteorology and output pathways.
     bool receptorPathway();

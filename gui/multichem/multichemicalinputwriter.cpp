@@ -128,13 +128,13 @@ WriteRunInputResult WriteChemicalRunInput(RunInputContext& context, QStringList&
     chemical.pollutantId = PollutantIdOf(block.chemical);
     chemical.emissionOf = [&block](const QString& id) { return BlockEmissionOf(id, block.entries); };
     chemical.hasParticleData = hasParticleData(baseLines, context.treatAsParticulate);
-    chemical.areaRotationDecimals = 1;
+    chemical.paramLayout = SourceParamLayout::Chemical;
     QStringList built;
     const WriteRunInputResult written = BuildScenarioLines(context, chemical, built);
     if (written.isWritten) {
         // A chemical's input is run as it stands; the run's own is first tried out.
         built.replaceInStrings(QRegularExpression("^   RUNORNOT NOT$"), "   RUNORNOT RUN");
-        lines << built << "" << "" << "" << QString(93, '*') << "";
+        lines << built;
     }
     return written;
 }

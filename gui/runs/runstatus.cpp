@@ -1,5 +1,7 @@
 #include "runstatus.h"
 
+#include "aermodinput/inputrefusals.h"
+#include "appstate/modelversion.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "met/meteorologypage_core.h"
@@ -91,6 +93,57 @@ bool hasDepositionData(const RunRow& run, const RunStatusContext& context,
     return !(run.number("DEPV") == 0.0F && henryConstant == 0.0F);
 }
 
+// The comment on the run's gas deposition parameters where AERMOD would refuse them, as
+// Create Input File refuses them; empty where the input takes none or AERMOD takes them.
+QString gasDepositionComment(const RunRow& run, const RunStatusContext& context, bool treatAsParticulate)
+{
+    const bool isGas = run.isTrue("MODELODEPOS") || run.isTrue("MODELODDEP")
+        || (run.isTrue("MODELOWDEP") && !treatAsParticulate);
+    if (!isGas || run.number("DEPV") > 0.0F) {
+        return {};
+    }
+    QSqlQuery query(context.database);
+    query.prepare("SELECT * FROM depos WHERE RUNID = ? ORDER BY rowid LIMIT 1");
+    query.addBindValue(context.currentRunId);
+    if (!query.exec() || !query.next()) {
+        return {};
+    }
+    const UnreadValue refused = gasDepositionRefusal(RowValues(query.record()), run.text("POLLUTID").trimmed());
+    return refused.isFound() ? "; " + refused.field.section(", ", 1) + ": " + refused.refusal : QString();
+}
+
+// The comment on a background sector of the plant base short of a value, as Create Input File
+// refuses it; empty where the run writes no such lines or the plant base is not at hand.
+QString backgroundComment(const RunRow& run, const RunStatusContext& context)
+{
+    const QString model = run.text("MODEL");
+    RunInputTables tables(context.database);
+    std::vector<KeptLine> kept;
+    if (run.isEmpty("BKGFLAG") || ModelVersionOf(model) < 13350 || !tables.keptLines(context.currentRunId, kept)
+        || std::any_of(kept.begin(), kept.end(), [](const KeptLine& line) { return line.keyword == "BACKGRND"; })) {
+        return {};
+    }
+    const int sectors = model.mid(1, 5) >= "13350" && run.number("BGSECTORS") > 0 ? int(run.number("BGSECTORS")) : 1;
+    for (int sector = 1; sector <= sectors; ++sector) {
+        BackgroundSector values;
+        if (!tables.backgroundSector(run.text("PLANT"), run.text("POLLUTID"), sector, values)) {
+            return {}; // no plant base attached here: Create Input File says what it finds
+        }
+        const UnreadValue refused = backgroundSectorRefusal(run.text("POLLUTID"), sector, run.text("BKGFLAG"), values);
+        if (refused.isFound()) {
+            return "; " + refused.field + ": " + refused.refusal;
+        }
+    }
+    return {};
+}
+
+bool hasUrbanSource(const RunStatusContext& context)
+{
+    const auto count = queryValue(context.database, "SELECT count(*) FROM source WHERE runid = ? AND URBAN = 1",
+                                  context.currentRunId);
+    return count && count->toLongLong() > 0;
+}
+
 bool isDepositionRequested(const RunRow& run)
 {
     return run.isTrue("MODELODEPOS") || run.isTrue("MODELODDEP") || run.isTrue("MODELOWDEP");
@@ -116,6 +169,9 @@ Check controlCheck(const RunRow& run, const RunStatusContext& context,
     const QString terrain = run.text("TERRHGTS");
     // No factor stored is AERMOD's own units: the input then has no unit line.
     const bool hasOwnUnits = run.isEmpty("EMIFAC");
+    const bool isUrban = run.isTrue("MODELOURBAN");
+    const QString gasDeposition = gasDepositionComment(run, context, particulate.treatAsParticulate);
+    const QString background = backgroundComment(run, context);
     const struct
     {
         bool passes;
@@ -136,6 +192,10 @@ Check controlCheck(const RunRow& run, const RunStatusContext& context,
         {!depositionRequested
              || hasDepositionData(run, context, particulate.treatAsParticulate),
          "; Deposition Data is not Supplied"},
+        {gasDeposition.isEmpty(), gasDeposition},
+        {!isUrban || !run.isEmpty("POPULATION"), "; Urban population not specified"},
+        {!isUrban || hasUrbanSource(context), "; No source is marked Urban for the urban run"},
+        {background.isEmpty(), background},
     };
     QString comments;
     bool allPass = true;

@@ -390,11 +390,9 @@ std::vector<int> dealScenarios(int count, int workerLimit)
     if (count <= workerLimit) {
         return std::vector<int>(std::size_t(std::max(count, 0)), 1);
     }
-    // The rest goes one each to the last workers: a batch lasts as long as its longest worker.
     const int each = count / workerLimit;
-    const int rest = count % workerLimit;
     std::vector<int> dealt(std::size_t(workerLimit), each);
-    std::fill(dealt.end() - rest, dealt.end(), each + 1);
+    dealt.back() = count - (workerLimit - 1) * each;
     return dealt;
 }
 

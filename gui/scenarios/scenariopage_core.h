@@ -115,7 +115,7 @@ QString leftOutNoteOf(const QStringList& reportLines);
 QString scenarioLeftOutNote(const QString& reportOrPlotFile);
 
 // The scenarios a batch worker gets: n over at most limit workers, one each while they
-// last, else n / workers each and one more each to as many of the last as are left over.
+// last, else n / workers each (rounded down) and the last worker all that are left over.
 std::vector<int> dealScenarios(int count, int workerLimit);
 
 // Logical processors less one, within 1..7.

@@ -3,7 +3,9 @@
 // the run cannot hold before it is kept.
 
 #include "importfixture.h"
+#include "aermodcase.h"
 #include "common/projectpath.h"
+#include "publicprograms.h"
 
 #include <QFile>
 #include <QSqlRecord>
@@ -151,7 +153,8 @@ TEST(AermodInputReaderMeaning, WrittenBackAsTheDeckSaysIt)
          {"   OZONEVAL 0.000000  UG/M3", "   NO2STACK 0.000000", "   NO2RATIO STK1  0.000"}, {}},
         {"ARM2 without ratios takes AERMOD's own", {{"   MODELOPT CONC ARM2"}}, {"   MODELOPT CONC ELEV ARM2 "},
          {"ARMRATIO"}},
-        {"a decay coefficient of 0 turns off the half-life of urban SO2", {{"   URBANOPT 100000", "   DCAYCOEF 0.0"}},
+        {"a decay coefficient of 0 turns off the half-life of urban SO2",
+         {{"   URBANOPT 100000", "   DCAYCOEF 0.0"}, {"   URBANSRC STK1"}},
          {"   DCAYCOEF 0.000000"}, {"HALFLIFE"}},
         {"a decay coefficient of 0 elsewhere is no decay", {{"   DCAYCOEF 0.0"}}, {}, {"DCAYCOEF", "HALFLIFE"}},
         {"a half-life of any pollutant, the first of the two decay keywords",
@@ -176,6 +179,9 @@ TEST(AermodInputReaderMeaning, WrittenBackAsTheDeckSaysIt)
         {"AERMOD's own file names where the lines name none", {{"   EVENTFIL", "   SAVEFILE", "   ERRORFIL"}},
          {"   EVENTFIL runs/EVENTS.INP", "   SAVEFILE runs/SAVE.FIL    1 ", "   ERRORFIL runs/ERRORS.LST"}, {}},
         {"AERMOD's own initialisation file name", {{"   INITFILE"}}, {"   INITFILE runs/SAVE.FIL"}, {}},
+        {"the event file's option", {{"   EVENTFIL ev.inp SOCONT"}}, {"   EVENTFIL runs/ev.inp SOCONT"}, {}},
+        {"the event file's option in other letters", {{"   EVENTFIL ev.inp detail"}}, {"   EVENTFIL runs/ev.inp DETAIL"},
+         {}},
         {"a deck without unit lines has AERMOD's units, and no unit line", {}, {},
          {"EMISUNIT", "CONCUNIT", "DEPOUNIT"}},
         {"the deck's deposition units alone, for particles of a gas",
@@ -321,16 +327,19 @@ TEST(AermodInputReaderMeaning, OneNoticeBeforeTheRunIsKept)
 }
 
 // Values the run has no room for are named in the notice: LOW_WIND values after the third,
-// day-type emission factors past two decimals.
+// an event option AERMOD does not know, day-type emission factors past two decimals.
 TEST(AermodInputReaderMeaning, ValuesTheRunCannotHoldAreNamed)
 {
     ImportFixture run;
     run.env.prompter().queueAnswer(Prompter::Answer::Yes);
     const QString factors = "   EMISFACT STK1 HRDOW 71*1.0 0.555";
-    ASSERT_TRUE(run.import(fileWith({{"   MODELOPT CONC FLAT ALPHA", "   LOW_WIND 0.2 0.3 0.9 0.1 12"}, {factors}})));
+    ASSERT_TRUE(run.import(fileWith({{"   MODELOPT CONC FLAT ALPHA", "   LOW_WIND 0.2 0.3 0.9 0.1 12",
+                                      "   EVENTFIL runs/ev.inp Full"},
+                                     {factors}})));
     EXPECT_EQ(text(run.env.prompter().texts()).toStdString(),
               (QString(kNoticeHead) + "line 6: the run holds the first 3 values of LOW_WIND; 0.1 12 are left to AERMOD's defaults\n"
-               "line 11: the run keeps HRDOW emission factors to two decimals; factors with more are rounded" + kNoticeTail)
+               "line 7: the event option Full is neither SOCONT nor DETAIL: the event input takes DETAIL\n"
+               "line 12: the run keeps HRDOW emission factors to two decimals; factors with more are rounded" + kNoticeTail)
                   .toStdString());
     EXPECT_DOUBLE_EQ(run.newRunValue("FRANMAX").toDouble(), 0.9);
 }
@@ -399,4 +408,26 @@ TEST(AermodInputReaderMeaning, AreaCircleVerticesOtherThanTwentyAreNamed)
                                                     "line gives are left out" + kNoticeTail).toStdString()
                           : std::string());
     }
+}
+
+// A deck's event option comes back in the written input, and the public AERMOD carries it
+// into the event input it writes.
+TEST(AermodInputReaderEventsPublic, EventOptionReachesTheEventInput)
+{
+    SKIP_WITHOUT_PUBLIC_PROGRAM("aermod");
+    ImportFixture run;
+    ASSERT_TRUE(run.import(fileWith({{"   EVENTFIL events.inp SOCONT"},
+                                     {"   SRCGROUP ALL"},
+                                     {"   DISCCART 100 200"},
+                                     {"   SURFDATA 99999 2024", "   UAIRDATA 99999 2024", "   PROFBASE 0 METERS"},
+                                     {"   RECTABLE 1 FIRST"}})));
+    const QString written = QString::fromLatin1(run.writeNewRun());
+    EXPECT_TRUE(written.contains("\r\n   EVENTFIL runs/events.inp SOCONT\r\n")) << written.toStdString();
+    writeShortMet(run.path("met"), "day");
+    const QString runnable = withShortMetPeriod(written.split("\r\n")).join("\r\n").replace("RUNORNOT NOT", "RUNORNOT RUN");
+    writeFixture(run.path("runs/two.inp"), runnable.toLatin1());
+    const AermodOutcome outcome = runAermod(publicProgramPath("aermod"), run.projectDir(), "runs/two.inp", "runs/two.out");
+    ASSERT_TRUE(outcome.isSuccess) << outcome.failureText.toStdString();
+    const QString events = QString::fromLatin1(readAll(run.path("runs/events.inp")));
+    EXPECT_TRUE(events.contains("\n   EVENTOUT  SOCONT")) << events.toStdString();
 }

@@ -614,6 +614,9 @@ TEST(AermodInputWriter, DecayOnlyAboveZero)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RunFixture run;
+        Columns urban = kPoint;
+        urban.push_back({"URBAN", 1}); // AERMOD refuses an urban run without an urban source
+        run.addSource("STK1", "POINT", urban);
         run.setCotab({{"POPULATION", 100000}});
         run.setCotab(c.columns);
         ASSERT_TRUE(run.write().isWritten) << text(run.env.prompter().texts());
@@ -1005,8 +1008,7 @@ TEST(AermodInputWriter, GasDepositionAndMethod2BringAlpha)
         source.insert(source.end(), c.source.begin(), c.source.end());
         run.addSource("STK1", "POINT", source);
         run.setCotab(c.columns);
-        Columns depos = {{"RUNID", RunFixture::kRunId}, {"DA", 0.1}, {"DW", 0.2}, {"RCL", 30}, {"HENRY", 1}};
-        run.insert("depos", depos);
+        run.insert("depos", gasDepositionRow());
         run.context.particulateDecided = true;
         run.context.treatAsParticulate = c.isParticulate;
         ASSERT_TRUE(run.write().isWritten) << run.env.prompter().texts().join('|').toStdString();
@@ -1023,7 +1025,7 @@ TEST(AermodInputWriter, AnEmptyGasDepositionParameterIsNamed)
         RunFixture run;
         run.addSource("STK1", "POINT", kPoint);
         run.setCotab({{"MODELODDEP", 1}});
-        Columns depos = {{"RUNID", RunFixture::kRunId}, {"DA", 0.1}, {"DW", 0.2}, {"RCL", 30}, {"HENRY", 1}};
+        Columns depos = gasDepositionRow();
         for (auto& [name, value] : depos) {
             if (name == column) {
                 value = QVariant();
@@ -1074,4 +1076,224 @@ TEST(AermodInputWriter, WindCategoriesOnlyWhereTheyAreNotAermodsOwn)
     run.setCotab({{"WINDCAT5", 12}});
     ASSERT_TRUE(run.write().isWritten);
     EXPECT_TRUE(run.runFile().contains("\r\n   WINDCATS    1.54   3.09   5.14   8.23  12.00\r\n"));
+}
+
+namespace {
+
+// The writers as Create Input File runs them: the run's own input, and a scenario's (the
+// multi-chemical input composes the same) with a rate for every source.
+const std::pair<const char*, std::function<WriteRunInputResult(RunFixture&)>> kWriters[] = {
+    {"run", [](RunFixture& run) { return run.write(); }},
+    {"scenario",
+     [](RunFixture& run) {
+         ScenarioEmission scenario;
+         scenario.pollutantId = "SO2";
+         scenario.emissionOf = [](const QString&) { return 1.0; };
+         QStringList lines;
+         return BuildScenarioLines(run.context, scenario, lines);
+     }},
+};
+
+QVariant sourceKey(RunFixture& run, const char* id)
+{
+    return run.sourceValue(id, "RUNSRCID");
+}
+
+} // namespace
+
+// A value a keyword needs that is stored as an empty or blank text, or as a text that is no
+// number, is refused as NULL is, named where it is typed: never written as 0.
+TEST(AermodInputWriter, StoredValuesThatHoldNoNumberAreRefused)
+{
+    const QString noValue = "no value is stored, and the input file would take it as 0";
+    struct Case
+    {
+        const char* name;
+        std::function<void(RunFixture&)> store;
+        QString failure;
+    };
+    const Case cases[] = {
+        {"mass fraction ''",
+         [](RunFixture& run) {
+             run.insert("srcdeps", {{"RUNSRCID", sourceKey(run, "STK1")}, {"PDIAM", 1}, {"PMASSF", ""}, {"PDENS", 1}});
+         },
+         "Sources, STK1, Particulate Size Fractions, size class 1, Mass Fraction (run 1): " + noValue},
+        {"density of blanks",
+         [](RunFixture& run) {
+             run.insert("srcdeps", {{"RUNSRCID", sourceKey(run, "STK1")}, {"PDIAM", 1}, {"PMASSF", 1}, {"PDENS", "  "}});
+         },
+         "Sources, STK1, Particulate Size Fractions, size class 1, Density (run 1): " + noValue},
+        {"diameter that is no number",
+         [](RunFixture& run) {
+             run.insert("srcdeps", {{"RUNSRCID", sourceKey(run, "STK1")}, {"PDIAM", "abc"}, {"PMASSF", 1}, {"PDENS", 1}});
+         },
+         "Sources, STK1, Particulate Size Fractions, size class 1, Diameter (run 1): 'abc' is not a number"},
+        {"seasonal factor ''",
+         [](RunFixture& run) {
+             run.setSource("STK1", "QFLAG", "SEASON");
+             run.insert("srchour", {{"RUNSRCID", sourceKey(run, "STK1")}, {"QFACT1", 1}, {"QFACT2", 1}, {"QFACT3", ""},
+                                    {"QFACT4", 1}});
+         },
+         "Sources, STK1, Time Variation SEASON, factor 3 (run 1): " + noValue},
+        {"vertex ''",
+         [](RunFixture& run) {
+             run.addSource("P1", "AREAPOLY", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"AEMISS", 1}, {"MEMISS", 1},
+                                              {"NVERTS", 3}, {"SZINIT", 1}});
+             run.insert("srcverts", {{"RUNSRCID", sourceKey(run, "P1")}, {"X1", 0}, {"Y1", 0}, {"X2", 10}, {"Y2", ""},
+                                     {"X3", 0}, {"Y3", 10}});
+         },
+         "Sources, P1, Vertices, vertex 2, Y (run 1): " + noValue},
+        {"removal parameter ''",
+         [](RunFixture& run) {
+             run.setCotab({{"MODELODDEP", 1}});
+             Columns depos = gasDepositionRow();
+             depos[1].second = "";
+             run.insert("depos", depos);
+         },
+         "Control Specs, Deposition Parameters, Removal Parameters, DA (run 1): " + noValue},
+        {"seasonal deposition factor ''",
+         [](RunFixture& run) {
+             run.setCotab({{"MODELODDEP", 1}, {"REACT", 0.5}, {"FSEAS2", ""}, {"FSEAS5", 0.25}});
+             run.insert("depos", gasDepositionRow());
+         },
+         "Control Specs, Advanced Options, F_Season2 (run 1): " + noValue},
+        {"urban population ''",
+         [](RunFixture& run) {
+             run.setCotab({{"MODELOURBAN", 1}, {"POPULATION", ""}});
+             run.setSource("STK1", "URBAN", 1);
+         },
+         "Control Specs, Run Options, Population (run 1): no value is stored, and AERMOD's URBANOPT needs it"},
+    };
+    for (const auto& [writer, write] : kWriters) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(writer) + ": " + c.name);
+            RunFixture run;
+            run.addSource("STK1", "POINT", kPoint);
+            run.context.particulateDecided = true;
+            c.store(run);
+            const WriteRunInputResult result = write(run);
+            EXPECT_FALSE(result.isWritten);
+            EXPECT_EQ(result.failure, c.failure);
+            EXPECT_FALSE(QFile::exists(run.path("runs/one.inp")));
+        }
+    }
+}
+
+// A required source column stored as an empty text stops the writer as NULL does; a table
+// count stored so gives no table, as NULL does.
+TEST(AermodInputWriter, AnEmptyTextIsNoValue)
+{
+    for (const auto& [writer, write] : kWriters) {
+        SCOPED_TRACE(writer);
+        RunFixture run;
+        run.addSource("STK1", "POINT", kPoint);
+        run.setSource("STK1", "HT", "");
+        EXPECT_FALSE(write(run).isWritten);
+        EXPECT_EQ(run.env.prompter().lastText(), "Source parameters missing for: STK1");
+    }
+    RunFixture run;
+    run.addSource("STK1", "POINT", kPoint);
+    run.setCotab({{"MAXT1", ""}});
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_FALSE(run.runFile().contains("MAXTABLE"));
+}
+
+namespace {
+
+// A plant's background row of one period key: the 192 values, each 1.
+Columns backgroundRow(int key, const QString& chemical = "SO2")
+{
+    Columns row = {{"PLANT_ID", "PL1"}, {"CHEM", chemical}, {"MON", key}};
+    for (const char* day : {"MON", "TUE", "WED", "THR", "FRI", "SAT", "SUN", "WKD"}) {
+        for (int hour = 1; hour <= 24; ++hour) {
+            row.push_back({day + QString::number(hour), 1});
+        }
+    }
+    return row;
+}
+
+} // namespace
+
+// Runs AERMOD would stop at are refused by the writers first, naming what to put right.
+TEST(AermodInputWriter, RunsAermodWouldRefuseAreRefusedFirst)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(RunFixture&)> store;
+        QString failure;
+    };
+    const auto gasDeposition = [](const char* column, const QVariant& value, const char* pollutant = "SO2") {
+        return [=](RunFixture& run) {
+            run.setCotab({{"MODELODDEP", 1}, {"POLLUTID", pollutant}});
+            Columns depos = gasDepositionRow();
+            for (auto& [name, stored] : depos) {
+                if (name == column) {
+                    stored = value;
+                }
+            }
+            run.insert("depos", depos);
+        };
+    };
+    const Case cases[] = {
+        {"urban run without an urban source",
+         [](RunFixture& run) { run.setCotab({{"MODELOURBAN", 1}, {"POPULATION", 100000}}); },
+         "Control Specs, Run Options, URBAN (run 1): no source the input file holds is marked Urban on the Sources "
+         "page, and AERMOD refuses an urban run without one: mark a source Urban or untick URBAN"},
+        {"background sector without values",
+         [](RunFixture& run) {
+             run.setCotab({{"BKGFLAG", "SEASHR"}, {"PLANT", "PL1"}});
+             run.insert("plant.plant", {{"ID", "PL1"}});
+         },
+         "Time Variation of Background, SO2, sector 1 (run 1): the plant base holds no SEASHR value for season 1"},
+        {"background sector short of a season",
+         [](RunFixture& run) {
+             run.setCotab({{"BKGFLAG", "SEASHR"}, {"PLANT", "PL1"}});
+             run.insert("plant.plant", {{"ID", "PL1"}});
+             for (const int key : {13, 15, 16}) {
+                 run.insert("plant.bckval", backgroundRow(key));
+             }
+         },
+         "Time Variation of Background, SO2, sector 1 (run 1): the plant base holds no SEASHR value for season 2"},
+        {"monthly vegetation left empty", gasDeposition("GDS1", QVariant()),
+         "Control Specs, Deposition Parameters, Monthly Vegetation Category, Jan (run 1): no value is stored, and "
+         "AERMOD reads a category for every month"},
+        {"directional land use left empty", gasDeposition("GDL36", ""),
+         "Control Specs, Deposition Parameters, Directional Land Use Category, 36 (run 1): no value is stored, and "
+         "AERMOD reads a category for every direction"},
+        {"land use category past 9", gasDeposition("GDL5", 10),
+         "Control Specs, Deposition Parameters, Directional Land Use Category, 5 (run 1): AERMOD takes a category "
+         "from 1 to 9"},
+        {"vegetation category 0", gasDeposition("GDS12", 0),
+         "Control Specs, Deposition Parameters, Monthly Vegetation Category, Dec (run 1): AERMOD takes a category "
+         "from 1 to 5"},
+        {"negative diffusivity", gasDeposition("DA", -1),
+         "Control Specs, Deposition Parameters, Removal Parameters, DA (run 1): AERMOD takes no value below 0"},
+        {"Henry's constant 0 of a pollutant AERMOD knows no value of", gasDeposition("HENRY", 0, "OTHER"),
+         "Control Specs, Deposition Parameters, Removal Parameters, HENRY (run 1): AERMOD takes 0 only for HG0, "
+         "HGII, TCDD, BAP, SO2 and NO2, whose values it knows; another pollutant needs a value above 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFixture run;
+        run.addSource("STK1", "POINT", kPoint);
+        run.context.particulateDecided = true;
+        c.store(run);
+        const WriteRunInputResult result = run.write();
+        EXPECT_FALSE(result.isWritten);
+        EXPECT_EQ(result.failure, c.failure);
+        EXPECT_FALSE(QFile::exists(run.path("runs/one.inp")));
+    }
+    // AERMOD takes a 0 for SO2, whose value it knows (W473), and a whole background.
+    RunFixture run;
+    run.addSource("STK1", "POINT", kPoint);
+    run.context.particulateDecided = true;
+    gasDeposition("HENRY", 0)(run);
+    run.setCotab({{"BKGFLAG", "SEASHR"}, {"PLANT", "PL1"}});
+    run.insert("plant.plant", {{"ID", "PL1"}});
+    for (const int key : {13, 14, 15, 16}) {
+        run.insert("plant.bckval", backgroundRow(key));
+    }
+    ASSERT_TRUE(run.write().isWritten) << run.env.prompter().texts().join('|').toStdString();
+    EXPECT_TRUE(run.runFile().contains("   GDSEASON 1 1 1 1 1 1 1 1 1 1 1 1 \r\n"));
 }

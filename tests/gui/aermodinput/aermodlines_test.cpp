@@ -91,6 +91,44 @@ TEST(AermodLines, SourceParamLinePerType)
     }
 }
 
+// The scenario and multi-chemical inputs set the emission one blank apart from the
+// 13-column id (a buoyant line's excepted); the run's own input keeps them together.
+TEST(AermodLines, SourceParamLineOfEachWriter)
+{
+    SourceRecord stack;
+    stack.HT = 35;
+    stack.STTEMP = 150;
+    stack.STVEL = 12.5;
+    stack.STDIA = 1.2;
+    SourceRecord area;
+    area.HT = 2;
+    area.XLEN = 1234.5;
+    area.YLEN = 20;
+    area.ROTATION = 12.4;
+    area.SZINIT = 1;
+    const QString id = "STK1" + QString(9, ' ');
+    const QString blanks15(15, ' ');
+    struct Case { const char* name; SourceParamLayout layout; const char* type; double rate; const SourceRecord& source; QString expected; };
+    const Case cases[] = {
+        {"scenario stack", SourceParamLayout::Scenario, "POINT", 2.5, stack,
+         "   SRCPARAM " + id + " " + blanks15 + "2.5   35.0    423   12.5    1.2"},
+        {"chemical stack", SourceParamLayout::Chemical, "POINT", 2.5, stack,
+         "   SRCPARAM " + id + " " + blanks15 + "2.5   35.0    423   12.5    1.2"},
+        {"run stack", SourceParamLayout::Run, "POINT", 2.5, stack,
+         "   SRCPARAM " + id + blanks15 + "2.5   35.0    423   12.5    1.2"},
+        {"scenario buoyant line", SourceParamLayout::Scenario, "BUOYLINE", 0.5, stack,
+         "   SRCPARAM " + id + blanks15 + "0.5   35.0"},
+        {"chemical area", SourceParamLayout::Chemical, "AREA", 0.01, area,
+         "   SRCPARAM " + id + " " + QString(14, ' ') + "0.01    2.0   1234.50     20.00   12.4    1.0"},
+        {"scenario area", SourceParamLayout::Scenario, "AREA", 0.01, area,
+         "   SRCPARAM " + id + " " + QString(14, ' ') + "0.01    2.0   1234.50     20.00   12.4    1.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(text(SourceParamLine("STK1", c.type, c.rate, c.source, c.layout)), text(c.expected));
+    }
+}
+
 TEST(AermodLines, RatePerAreaOrForTheWholeSource)
 {
     for (const char* type : {"AREA", "AREAPOLY", "AREACIRC", "OPENPIT", "LINE"}) {

@@ -86,6 +86,15 @@ public:
         return insert("source", columns);
     }
 
+    void setSource(const QString& id, const QString& column, const QVariant& value)
+    {
+        QSqlQuery query(runbase->database());
+        query.prepare("UPDATE source SET " + column + " = ? WHERE SRCID = ?");
+        query.addBindValue(value);
+        query.addBindValue(id);
+        EXPECT_TRUE(query.exec()) << column.toStdString() << ": " << query.lastError().text().toStdString();
+    }
+
     QVariant sourceValue(const QString& id, const QString& column)
     {
         QSqlQuery query(runbase->database());
@@ -102,6 +111,19 @@ public:
     RunModelVersion runVersion;
     RunInputContext context;
 };
+
+// A depos row AERMOD takes: removal parameters and every month's and direction's category.
+inline Columns gasDepositionRow(const QString& runId = RunFixture::kRunId)
+{
+    Columns depos = {{"RUNID", runId}, {"DA", 0.1}, {"DW", 0.2}, {"RCL", 30}, {"HENRY", 1}};
+    for (int i = 1; i <= 36; ++i) {
+        depos.push_back({"GDL" + QString::number(i), 2});
+        if (i <= 12) {
+            depos.push_back({"GDS" + QString::number(i), 1});
+        }
+    }
+    return depos;
+}
 
 // The file's text from its first line that starts with `from` to the line that starts
 // with `to`, both included, with CR LF kept.

@@ -136,7 +136,9 @@ void buildPlant(RunFixture& run)
     SourceBoth(run, "BLP", "BUOYLINE", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 4.5}, {"MEMISS", 1}, {"XLEN", 100},
                                         {"YLEN", 0}, {"BLAVGLWID", 2}, {"BLAVGFPRM", 1234.5}, {"BLAVGBHGT", 20},
                                         {"BLAVGBLEN", 100}, {"BLAVGBWID", 15}, {"BLAVGBSEP", 4.5}});
-    for (const int key : {13, 14, 15, 16, 33, 34, 36}) { // no row for season 3 of sector 2
+    // Every season of both sectors: AERMOD refuses a sector short of one (E201), and so does
+    // the run writer.
+    for (const int key : {13, 14, 15, 16, 33, 34, 35, 36}) {
         addBackground(run, "NO2", "SEASON", key, key / 10.0);
     }
     addBackground(run, "O3", "HROFDY", 17, 30);

@@ -155,11 +155,15 @@ TEST(MultiChemicalInputWriter, SharedLinesEqualTheRunInput)
     ASSERT_GE(lines.size(), runLines.size());
     for (qsizetype i = 0; i < runLines.size(); ++i) {
         SCOPED_TRACE(runLines[i].toStdString());
+        // A chemical's SRCPARAM line sets a blank after the id, "   SRCPARAM " and 13 columns.
+        const QString apart = runLines[i].left(25) + ' ' + runLines[i].mid(25);
         if (runLines[i].startsWith("   RUNORNOT")) {
             EXPECT_EQ(lines[i], "   RUNORNOT RUN");
         } else if (runLines[i].startsWith("   SRCPARAM AR1")) {
-            EXPECT_EQ(lines[i].left(lines[i].size() - 14), runLines[i].left(runLines[i].size() - 14));
+            EXPECT_EQ(lines[i].left(lines[i].size() - 14), apart.left(apart.size() - 14));
             EXPECT_TRUE(lines[i].endsWith("   12.4    1.0")) << lines[i].toStdString();
+        } else if (runLines[i].startsWith("   SRCPARAM ")) {
+            EXPECT_EQ(lines[i], apart);
         } else {
             EXPECT_EQ(lines[i], runLines[i]);
         }
@@ -182,7 +186,7 @@ TEST(MultiChemicalInputWriter, SourcesWithoutTheChemicalAreLeftOut)
     // A group holds the sources that emit the chemical.
     EXPECT_FALSE(text.contains("STACKS"));
     EXPECT_TRUE(text.contains("   SRCGROUP YARD       VOL1"));
-    EXPECT_TRUE(text.contains("   SRCPARAM VOL1                       -0.5    5.0    2.0    1.5"));
+    EXPECT_TRUE(text.contains("   SRCPARAM VOL1                        -0.5    5.0    2.0    1.5"));
 }
 
 // HALFLIFE and DCAYCOEF of the base run only above 0; a coefficient of 0 only where the
@@ -211,6 +215,7 @@ TEST(MultiChemicalInputWriter, DecayOnlyAboveZero)
         RunFixture run;
         buildBaseRun(run);
         run.setCotab(c.columns);
+        run.setSource("STK1", "URBAN", 1); // AERMOD refuses an urban run without an urban source
         ASSERT_TRUE(run.write().isWritten);
         QStringList lines;
         ASSERT_TRUE(writeChemical(run, emissionList(c.chemical, {{"STK1", 2.5}}), lines).isWritten);
@@ -279,7 +284,7 @@ TEST(MultiChemicalInputWriter, ASourceIdleInTheBaseRunEmitsTheChemical)
     ASSERT_TRUE(writeChemical(run, emissionList("Benzene", {{"STK1", 1}, {"VOL1", 0.25}}), lines).isWritten);
     const QString text = lines.join('\n');
     EXPECT_TRUE(text.contains("   LOCATION VOL1         VOLUME         10.00     20.00      1.00"));
-    EXPECT_TRUE(text.contains("   SRCPARAM VOL1                       0.25    5.0    2.0    1.5"));
+    EXPECT_TRUE(text.contains("   SRCPARAM VOL1                        0.25    5.0    2.0    1.5"));
     EXPECT_TRUE(text.contains("   SRCGROUP YARD       VOL1"));
     EXPECT_FALSE(text.contains("LOCATION AR1"));
 }

@@ -130,7 +130,7 @@ TEST_F(SeriesWalkTest, ANewUserRunsAChemicalAndViewsItsOutput)
         }
     }
     EXPECT_EQ(viewedFiles, QStringList{projectFile("mcruns/MC_Benzene.out")});
-    EXPECT_TRUE(readAll(projectFile("mcruns/MC_Benzene.inp")).contains("   SRCPARAM STK1                        2.5"));
+    EXPECT_TRUE(readAll(projectFile("mcruns/MC_Benzene.inp")).contains("   SRCPARAM STK1                         2.5"));
 }
 
 // A plant without chemicals gives an empty list, and the dialog says why and how a chemical

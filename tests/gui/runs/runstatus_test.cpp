@@ -46,6 +46,16 @@ public:
         EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
     }
 
+    // The run's depos row with every value AERMOD reads.
+    void completeGasDeposition()
+    {
+        QString values = "DA = 0.1, DW = 0.2, RCL = 30, HENRY = 0.5";
+        for (int i = 1; i <= 36; ++i) {
+            values += QString(", GDL%1 = 2").arg(i) + (i <= 12 ? QString(", GDS%1 = 1").arg(i) : QString());
+        }
+        sql("UPDATE depos SET " + values + " WHERE RUNID = '    1'");
+    }
+
     void sql(const QString& statement)
     {
         QSqlQuery query(runbase->database());
@@ -158,7 +168,12 @@ TEST(RunStatus, DepositionDataDecidesByParticleSizeOrGasParameters)
     EXPECT_TRUE(fixture.particulate.particulateDecided);
     EXPECT_FALSE(fixture.particulate.treatAsParticulate);
 
+    // Parameters AERMOD would refuse are named, as Create Input File names them.
     fixture.sql("INSERT INTO depos (RUNID, HENRY) VALUES ('    1', 0.5)");
+    expectRow(fixture.evaluate(), {1, "Incomplete",
+                                   " Deposition Parameters, Removal Parameters, DA: no value is stored, and the input "
+                                   "file would take it as 0"});
+    fixture.completeGasDeposition();
     expectRow(fixture.evaluate(), {1, "Complete", " "});
 
     // A particulate run looks at the particle diameters of its sources instead.
@@ -168,6 +183,48 @@ TEST(RunStatus, DepositionDataDecidesByParticleSizeOrGasParameters)
     EXPECT_TRUE(fixture.particulate.treatAsParticulate);
     fixture.sql("INSERT INTO srcdeps (RUNSRCID, PDIAM) SELECT RUNSRCID, 2.5 FROM source");
     expectRow(fixture.evaluate(), {1, "Complete", " "});
+}
+
+// What Create Input File refuses before AERMOD runs, the Control row names too.
+TEST(RunStatus, ControlNamesWhatTheInputFileRefuses)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, QVariant>> changes;
+        const char* statement;
+        const char* comment;
+    };
+    const Case kCases[] = {
+        {"urban run without an urban source", {{"MODELOURBAN", 1}, {"POPULATION", 100000}}, "",
+         " No source is marked Urban for the urban run"},
+        {"urban run without its population", {{"MODELOURBAN", 1}}, "UPDATE source SET URBAN = 1",
+         " Urban population not specified"},
+        {"vegetation left empty", {{"MODELODDEP", 1}}, "UPDATE depos SET GDS1 = NULL",
+         " Deposition Parameters, Monthly Vegetation Category, Jan: no value is stored, and AERMOD reads a category "
+         "for every month"},
+        {"negative diffusivity", {{"MODELODDEP", 1}}, "UPDATE depos SET DA = -1",
+         " Deposition Parameters, Removal Parameters, DA: AERMOD takes no value below 0"},
+        {"background sector without values", {{"BKGFLAG", "SEASHR"}, {"PLANT", "PL1"}},
+         "INSERT INTO plant.plant (ID) VALUES ('PL1')",
+         " Time Variation of Background, SO2, sector 1: the plant base holds no SEASHR value for season 1"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        StatusFixture fixture;
+        fixture.set("POLLUTID", "SO2");
+        fixture.sql("INSERT INTO depos (RUNID) VALUES ('    1')");
+        fixture.completeGasDeposition();
+        for (const auto& [column, value] : c.changes) {
+            fixture.set(column, value);
+        }
+        if (*c.statement != 0) {
+            fixture.sql(c.statement);
+        }
+        const RunStatus status = fixture.evaluate();
+        expectRow(status, {1, "Incomplete", c.comment});
+        expectRow(status, {7, "Can Not Create Input File", "Fill in the missing data"});
+    }
 }
 
 TEST(RunStatus, AnUnknownPollutantIsAskedAboutOncePerRun)

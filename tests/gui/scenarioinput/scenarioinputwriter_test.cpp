@@ -143,6 +143,27 @@ TEST(ScenarioInputWriter, ScenarioOverEverySourceType)
     EXPECT_TRUE(output.contains("   POLLUTID PM10"));
 }
 
+// The input ends at the third note line, then three empty lines, a line of 93 asterisks and
+// an empty line part it from the report it is put before.
+TEST(ScenarioInputWriter, TheInputClosesWithTheRuleBeforeTheReport)
+{
+    RunFixture run;
+    run.addSource("S1", "POINT", {{"XS", 1}, {"YS", 2}, {"ZS", 3}, {"HT", 10}, {"MEMISS", 1}, {"STTEMP", 20},
+                                  {"STVEL", 5}});
+    run.context.particulateDecided = true;
+    ASSERT_TRUE(run.write().isWritten);
+    QStringList output;
+    ASSERT_TRUE(WriteScenarioInput(run.context, output, "#  1", block("Benzene", {{"S1", 2}})));
+    ASSERT_GE(output.size(), 10);
+    EXPECT_EQ(output.mid(output.size() - 10),
+              (QStringList{"OU FINISHED", "",
+                           "**NOTE** Auxiliary Output Files (such as PLOTFILE) are listed only for the ALL source group.",
+                           "**NOTE** To create these files for other groups, you must edit the input file inserting the ",
+                           "**NOTE** desired group and changing the file name for each added group to a unique file name.",
+                           "", "", "", QString(93, '*'), ""}));
+}
+
+// Line for line, but for the blank a scenario's SRCPARAM line sets after the source id.
 TEST(ScenarioInputWriter, ASourceAtItsStoredRateGetsTheRunInputsLines)
 {
     RunFixture run;
@@ -153,11 +174,20 @@ TEST(ScenarioInputWriter, ASourceAtItsStoredRateGetsTheRunInputsLines)
                                                              {"PIT1", 5}, {"BLP1", 1}});
     QStringList output;
     ASSERT_TRUE(WriteScenarioInput(run.context, output, "#  1", scenario));
+    const auto fields = [](QStringList lines) {
+        for (QString& line : lines) {
+            line = line.simplified();
+        }
+        return lines;
+    };
     for (const char* id : {"STK1", "VOL1", "POLY1", "PIT1", "BLP1"}) {
         SCOPED_TRACE(id);
-        EXPECT_EQ(linesOfSource(output, id), linesOfSource(runLines, id));
+        EXPECT_EQ(fields(linesOfSource(output, id)), fields(linesOfSource(runLines, id)));
         EXPECT_GT(linesOfSource(output, id).size(), 1);
     }
+    // "   SRCPARAM " and the id in 13 columns, then the blank.
+    const QString runLine = runLines.filter("   SRCPARAM STK1 ").value(0);
+    EXPECT_EQ(output.filter("   SRCPARAM STK1 ").value(0), runLine.left(25) + ' ' + runLine.mid(25));
 }
 
 TEST(ScenarioInputWriter, AMissingBaseInputIsWrittenWithEverySource)

@@ -218,11 +218,11 @@ TEST(ScenarioPageCore, TheSourcesARunLeftOutAreReadBack)
 TEST(ScenarioPageCore, DealingOverTheWorkers)
 {
     struct Case { int count; int limit; std::vector<int> dealt; };
-    const Case cases[] = {{3, 7, {1, 1, 1}},           {10, 7, {1, 1, 1, 1, 2, 2, 2}},
-                          {20, 7, {2, 3, 3, 3, 3, 3, 3}}, {5, 3, {1, 2, 2}},
+    const Case cases[] = {{3, 7, {1, 1, 1}},           {10, 7, {1, 1, 1, 1, 1, 1, 4}},
+                          {20, 7, {2, 2, 2, 2, 2, 2, 8}}, {5, 3, {1, 1, 3}},
                           {7, 3, {2, 2, 3}},           {10, 3, {3, 3, 4}},
                           {8, 7, {1, 1, 1, 1, 1, 1, 2}}, {14, 7, {2, 2, 2, 2, 2, 2, 2}},
-                          {2, 1, {2}}};
+                          {2, 7, {1, 1}},              {2, 1, {2}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.count) + " over " + std::to_string(c.limit));
         EXPECT_EQ(dealScenarios(c.count, c.limit), c.dealt);

@@ -1,0 +1,25 @@
+#pragma once
+// Runs AERMOD would refuse, told before it runs: the writers refuse them with the field to
+// put right, and the run status checks name them too. Each check takes plain values.
+
+#include "aermodinput/runinputtables.h"
+
+#include <QString>
+
+// The first value of the run's deposition parameters (table depos) that AERMOD's GASDEPOS,
+// GDSEASON or GDLANUSE line would refuse, named where the deposition dialog shows it
+// ("Control Specs, Deposition Parameters, Monthly Vegetation Category, Mar"); nothing when
+// AERMOD takes them all. pollutant is the input's pollutant id: AERMOD puts its own value in
+// place of a 0 for a few pollutants.
+UnreadValue gasDepositionRefusal(const RowValues& depos, const QString& pollutant);
+
+// AERMOD stops at an urban run none of whose sources is urban (a missing URBANSRC, E130).
+inline const QString kUrbanRunField = "Control Specs, Run Options, URBAN";
+inline const QString kNoUrbanSource = "no source the input file holds is marked Urban on the Sources page, and "
+                                      "AERMOD refuses an urban run without one: mark a source Urban or untick URBAN";
+
+// The refusal of a sector's values (chemical "O3" for ozone) short of one its variation reads
+// ("season 2" has no row, or a value of it is empty): AERMOD stops at a BACKGRND line short
+// of values (E201). Named where the values are kept; nothing when the lines take them all.
+UnreadValue backgroundSectorRefusal(const QString& chemical, int sector, const QString& flag,
+                                    const BackgroundSector& periods);
