@@ -23,6 +23,9 @@ struct Entry
 constexpr auto kNumber = ColumnKind::Float;
 constexpr auto kText = ColumnKind::Text;
 constexpr auto kWhole = ColumnKind::Integer;
+constexpr double kLeastInt32 = -2147483648.0;
+constexpr double kMostInt32 = 2147483647.0;
+constexpr const char* kInt32 = "a whole number of 32 bits";
 
 // A "#" stands for the number of a column of a series (QFACT1 to QFACT144). Ranges are those
 // the public programs refuse a value outside of (a fatal message); where they only warn,
@@ -56,21 +59,30 @@ const Entry kEntries[] = {
     {.key = "source.STDIA", .minimum = 0},
     {.key = "source.SYINIT", .minimum = 0},
     {.key = "source.SZINIT", .minimum = 0},
-    {.key = "source.XLEN", .minimum = 0},
-    {.key = "source.YLEN", .minimum = 0},
+    {.key = "source.XLEN", .kind = kNumber, .minimum = 0},
+    {.key = "source.YLEN", .kind = kNumber, .minimum = 0},
     {.key = "source.RADIUS", .minimum = 0.5, .isMinimumRefused = true}, // E209 below 0, E203 to 0.5
     {.key = "source.PITVOL", .minimum = 0, .isMinimumRefused = true},   // E209 at 0 too
     {.key = "source.NO2RATIO", .minimum = 0, .maximum = 1},             // E336
     {.key = "source.FINEFRACT", .kind = kNumber, .minimum = 0, .maximum = 1}, // METHOD_2, E332
     {.key = "source.SRCID", .kind = kText, .size = 12},                // LOCATION, E230
     {.key = "source.SRCGRP", .kind = kText, .size = 8},                // SRCGROUP, E245
+    // LOCATION, E640/E203: the types the program writes.
+    {.key = "source.SRCTP", .kind = kText,
+     .choices = {"POINT", "POINTCAP", "POINTHOR", "VOLUME", "AREA", "AREAPOLY", "AREACIRC", "OPENPIT", "LINE",
+                 "BUOYLINE"},
+     .size = 8},
+    // Positions and an area's angle: any number (W320 only for an angle past 180).
+    {.key = "source.XS", .kind = kNumber},
+    {.key = "source.YS", .kind = kNumber},
+    {.key = "source.ROTATION", .kind = kNumber},
     {.key = "source.FINEDIAM", .kind = kNumber},
     {.key = "srcdeps.PDIAM", .kind = kNumber, .minimum = 0.001, .maximum = 1000, .isMinimumRefused = true}, // E335
     {.key = "srcdeps.PMASSF", .kind = kNumber, .minimum = 0, .maximum = 1}, // E332
     {.key = "srcdeps.PDENS", .kind = kNumber, .minimum = 0, .isMinimumRefused = true}, // E334
     {.key = "srcdeps.PSCAVL", .kind = kNumber},
     {.key = "srcdeps.PSCAVI", .kind = kNumber},
-    {.key = "srchour.QFACT#", .minimum = 0},                            // EMISFACT, E209
+    {.key = "srchour.QFACT#", .kind = kNumber, .minimum = 0},                            // EMISFACT, E209
     // Gas deposition (SO GASDEPOS, CO GDSEASON, GDLANUSE): E380.
     {.key = "depos.DA", .minimum = 0, .isMinimumRefused = true},
     {.key = "depos.DW", .minimum = 0, .isMinimumRefused = true},
@@ -79,14 +91,25 @@ const Entry kEntries[] = {
     {.key = "depos.GDS#", .minimum = 1, .maximum = 5, .meaning = "a seasonal category"},
     {.key = "depos.GDL#", .minimum = 1, .maximum = 9, .meaning = "a land use category"},
     // Background concentrations (SO BACKGRND): E209.
-    {.key = "bckval.MON#", .minimum = 0},
-    {.key = "bckval.TUE#", .minimum = 0},
-    {.key = "bckval.WED#", .minimum = 0},
-    {.key = "bckval.THR#", .minimum = 0},
-    {.key = "bckval.FRI#", .minimum = 0},
-    {.key = "bckval.SAT#", .minimum = 0},
-    {.key = "bckval.SUN#", .minimum = 0},
-    {.key = "bckval.WKD#", .minimum = 0},
+    {.key = "bckval.MON#", .kind = kNumber, .minimum = 0},
+    {.key = "bckval.TUE#", .kind = kNumber, .minimum = 0},
+    {.key = "bckval.WED#", .kind = kNumber, .minimum = 0},
+    {.key = "bckval.THR#", .kind = kNumber, .minimum = 0},
+    {.key = "bckval.FRI#", .kind = kNumber, .minimum = 0},
+    {.key = "bckval.SAT#", .kind = kNumber, .minimum = 0},
+    {.key = "bckval.SUN#", .kind = kNumber, .minimum = 0},
+    {.key = "bckval.WKD#", .kind = kNumber, .minimum = 0},
+
+    // The plant's position, in decimal degrees.
+    {.key = "plant.ID", .kind = kText, .size = 12},
+    {.key = "plant.NAME", .kind = kText, .size = 40},
+    {.key = "plant.LAT", .kind = kNumber, .minimum = -90, .maximum = 90, .meaning = "a latitude in decimal degrees"},
+    {.key = "plant.LONG", .kind = kNumber, .minimum = -180, .maximum = 180,
+     .meaning = "a longitude in decimal degrees"},
+    // Inventory release points tied to the plant's sources, each with its share.
+    {.key = "inv_map.SRCID", .kind = kText, .size = 12},
+    {.key = "inv_map.RECMEDID", .kind = kText, .size = 12},
+    {.key = "inv_map.FRACTION", .kind = kNumber, .minimum = 0, .maximum = 1, .isMinimumRefused = true},
 
     // Buildings: a tier's height is a building height AERMOD reads (SO BUILDHGT, E209).
     {.key = "tier.ELEVATION", .minimum = 0},
@@ -108,6 +131,8 @@ const Entry kEntries[] = {
     {.key = "inventory.USE", .kind = kText, .choices = {"permit", "actual"}},
     {.key = "viewer.FIND", .kind = kText},   // the text viewer's find and replace
     {.key = "viewer.REPLACE", .kind = kText},
+    {.key = "kml.FILE", .kind = kText},     // the KML file imported
+    {.key = "kml.VERTICES", .kind = kText}, // a model source's polygon: "x y " per vertex
 
     // The analysis of a result file (Sievekit's specification).
     {.key = "analysis.YEAR", .kind = kWhole},
@@ -149,10 +174,58 @@ const Entry kEntries[] = {
     {.key = "screen3.edstart", .kind = kNumber, .minimum = 0},
     {.key = "screen3.edend", .kind = kNumber, .minimum = 0},
     {.key = "screen3.edwind", .kind = kNumber, .minimum = 1},
+    // The texts of the form: the run's name, SCREEN3's title (it keeps 79 characters) and the
+    // source's name; the source type and the stability SCREEN3 asks again for unless one of these.
+    {.key = "screen3.edrunid", .kind = kText},
+    {.key = "screen3.edruntit", .kind = kText, .size = 79},
+    {.key = "screen3.edsourceid", .kind = kText},
+    {.key = "screen3.csourcetype", .kind = kText, .choices = {"POINT", "VOLUME", "AREA", "FLARE"}},
+    {.key = "screen3.cbstab", .kind = kText, .choices = {"1", "2", "3", "4", "5", "6"}},
+    // Numbers SCREEN3 takes whatever they are: the anemometer height, the shore distance, the
+    // stack's place on the roof (x/L, x/W), the exit velocity and an area's wind direction.
+    {.key = "screen3.edanem", .kind = kNumber},
+    {.key = "screen3.edshordist", .kind = kNumber},
+    {.key = "screen3.edstl", .kind = kNumber},
+    {.key = "screen3.edstw", .kind = kNumber},
+    {.key = "screen3.stvel", .kind = kNumber},
+    {.key = "screen3.angle", .kind = kNumber},
+    {.key = "screen3.listfile", .kind = kText}, // the receptor list's file name
     // A receptor list: a distance of 0 ends it, one beyond 100 km is asked for again, and so
     // is a terrain height below 0.
     {.key = "screen3.distance", .kind = kNumber, .minimum = 0, .maximum = 100000, .isMinimumRefused = true},
     {.key = "screen3.height", .kind = kNumber, .minimum = 0},
+
+    // AERPLOT's control file: texts, numbers it reads as 32-bit floats and whole numbers it
+    // reads as 32-bit integers.
+    {.key = "aerplot.PlotFileName", .kind = kText},
+    {.key = "aerplot.SourceDisplayInputFileName", .kind = kText},
+    {.key = "aerplot.OutputFileNameBase", .kind = kText},
+    {.key = "aerplot.NameDisplayedInGoogleEarth", .kind = kText},
+    {.key = "aerplot.customBinningElevenLevels", .kind = kText},
+    {.key = "aerplot.contourLegendTitleHTML", .kind = kText},
+    {.key = "aerplot.customGradBinElevenLevels", .kind = kText},
+    {.key = "aerplot.gradientLegendTitleHTML", .kind = kText},
+    {.key = "aerplot.easting", .kind = kNumber},
+    {.key = "aerplot.northing", .kind = kNumber},
+    {.key = "aerplot.originLatitude", .kind = kNumber},
+    {.key = "aerplot.originLongitude", .kind = kNumber},
+    {.key = "aerplot.altitude", .kind = kNumber},
+    {.key = "aerplot.IconScale", .kind = kNumber},
+    {.key = "aerplot.minbin", .kind = kNumber},
+    {.key = "aerplot.maxbin", .kind = kNumber},
+    {.key = "aerplot.gradientMinBin", .kind = kNumber},
+    {.key = "aerplot.gradientMaxBin", .kind = kNumber},
+    {.key = "aerplot.utmZone", .kind = kWhole, .minimum = kLeastInt32, .maximum = kMostInt32, .meaning = kInt32},
+    {.key = "aerplot.numberOfGridCols", .kind = kWhole, .minimum = kLeastInt32, .maximum = kMostInt32,
+     .meaning = kInt32},
+    {.key = "aerplot.numberOfGridRows", .kind = kWhole, .minimum = kLeastInt32, .maximum = kMostInt32,
+     .meaning = kInt32},
+    {.key = "aerplot.numberOfTimesToSmoothContourSurface", .kind = kWhole, .minimum = kLeastInt32,
+     .maximum = kMostInt32, .meaning = kInt32},
+    {.key = "aerplot.contourExtension", .kind = kWhole, .minimum = kLeastInt32, .maximum = kMostInt32,
+     .meaning = kInt32},
+    {.key = "aerplot.gradientExtension", .kind = kWhole, .minimum = kLeastInt32, .maximum = kMostInt32,
+     .meaning = kInt32},
 };
 
 QString seriesKey(const QString& key)

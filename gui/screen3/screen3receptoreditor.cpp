@@ -4,6 +4,7 @@
 #include "common/gridtable.h"
 #include "common/prompter.h"
 #include "projectdb/checkedcelldelegate.h"
+#include "projectdb/ruledfield.h"
 #include "screen3window_core.h"
 
 #include <QDir>
@@ -31,19 +32,20 @@ Screen3ReceptorEditor::Screen3ReceptorEditor(const QString& folder, const QStrin
     resize(391, 381);
     datagrid = newGridTable(this);
     // Rows are counted from the first below the titles, as Save names them.
-    checkCells(
-        datagrid, numberCell,
-        [this](const QModelIndex& index) {
-            const QTableWidgetItem* heading = datagrid->item(0, index.column());
-            return (heading ? heading->text().trimmed() : QString()) + " of row " + QString::number(index.row());
-        },
-        [](const QModelIndex& index, const QString& text) { return receptorCellRefusal(index.column(), text); });
+    checkCells(datagrid, ruledColumns({screenValueKey("distance"), screenValueKey("height")}),
+               [this](const QModelIndex& index) {
+                   const QTableWidgetItem* heading = datagrid->item(0, index.column());
+                   return (heading ? heading->text().trimmed() : QString()) + " of row "
+                       + QString::number(index.row());
+               });
     datagrid->horizontalHeader()->setDefaultSectionSize(100);
     datagrid->installEventFilter(this);
     bclear = new QPushButton("Clear", this);
     bopen = new QPushButton("Open", this);
     bsave = new QPushButton("Save", this);
     edfile = new QLineEdit(listFile, this);
+    edfile->setAccessibleName("List File");
+    takeRule(edfile, screenValueKey("listfile"));
     connect(bclear, &QPushButton::clicked, this, &Screen3ReceptorEditor::bclearClick);
     connect(bopen, &QPushButton::clicked, this, &Screen3ReceptorEditor::bopenClick);
     connect(bsave, &QPushButton::clicked, this, &Screen3ReceptorEditor::bsaveClick);

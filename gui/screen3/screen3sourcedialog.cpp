@@ -2,6 +2,7 @@
 
 #include "common/prompter.h"
 #include "projectdb/checkedcelldelegate.h"
+#include "projectdb/fieldrules.h"
 #include "screen3window_core.h"
 
 #include <QHeaderView>
@@ -20,16 +21,20 @@ Screen3SourceDialog::Screen3SourceDialog(const QString& sourceType, ScreenValues
     srcdet->setColumnCount(2);
     const QVector<SourceRow> rows = sourceRowsOf(sourceType);
     // A refused cell is named by its row's caption; what SCREEN3 refuses (a negative diameter)
-    // is refused where it is typed.
+    // is refused where it is typed, as the row's value's rule says.
     checkCells(
-        srcdet, numberCell,
+        srcdet,
+        [rows](const QModelIndex& index) -> std::optional<ColumnRule> {
+            if (index.row() >= rows.size()) {
+                return std::nullopt;
+            }
+            // The volume flow is a number too, though no value keeps it.
+            const QString key = rows[index.row()].key;
+            return fieldRule(screenValueKey(key.isEmpty() ? QString("flow") : key));
+        },
         [this](const QModelIndex& index) {
             const QTableWidgetItem* caption = srcdet->item(index.row(), 0);
             return caption ? caption->text().trimmed() : QString();
-        },
-        [rows](const QModelIndex& index, const QString& text) {
-            const QString key = rows.value(index.row()).key;
-            return screenValueRefusal(key.isEmpty() ? QString("flow") : key, text);
         });
     srcdet->horizontalHeader()->setDefaultSectionSize(128);
     srcdet->setRowCount(rows.isEmpty() ? 5 : int(rows.size()));

@@ -8,6 +8,7 @@
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
 #include "common/waitcursor.h"
+#include "projectdb/ruledfield.h"
 #include "projectdb/textfileviewer.h"
 #include "runs/modelprograms.h"
 #include "runs/programrun.h"
@@ -39,10 +40,7 @@ Screen3Window::Screen3Window(const WorkingState& state, QWidget* owner)
     , workFolder(screenFolder(state.projectDir, state.settingsDir))
 {
     setWindowTitle("Screen Model");
-    setFieldPlace(this, "Screen Model", [this] {
-        const QString run = edit("edrunid")->text().trimmed();
-        return run.isEmpty() ? QString() : "run " + run;
-    });
+    setFieldPlace(this, "Screen Model", [this] { return screenOwner(edit("edrunid")->text()); });
     buildMenu();
     buildControls();
     bindOptionRules();
@@ -133,11 +131,11 @@ QWidget* Screen3Window::addLabelled(QGridLayout* grid, int row, int column, cons
     grid->addWidget(new QLabel(label, this), row, column);
     grid->addWidget(control, row, column + 1);
     controls.insert(key, control);
-    // What SCREEN3 cannot read is refused where it is typed (texts are refused only a line end).
-    auto* box = qobject_cast<QComboBox*>(control);
-    QLineEdit* edit = box ? box->lineEdit() : qobject_cast<QLineEdit*>(control);
-    if (!isScreenText(key)) {
-        refuseWhenLeft(edit, [key](const QString& text) { return screenValueRefusal(key, text); });
+    // What SCREEN3 cannot read is refused where it is typed, as the value's rule says.
+    if (auto* box = qobject_cast<QComboBox*>(control)) {
+        takeRule(box, screenValueKey(key));
+    } else {
+        takeRule(qobject_cast<QLineEdit*>(control), screenValueKey(key));
     }
     return control;
 }

@@ -46,7 +46,6 @@ struct NamedKey
     const char* name;
 };
 
-const QStringList kSourceTypes = {"POINT", "VOLUME", "AREA", "FLARE"};
 const QString kStateFile = "screen.tmp";
 const QString kSourceHeading = "Source Data";
 const QString kDiscreteHeading = "Discrete Receptors";
@@ -476,35 +475,25 @@ const QString& ScreenValues::sourceValue(const QString& key) const
     return source[std::size_t(indexOf(kSourceKeys, key))];
 }
 
-bool isScreenText(const QString& key)
+QString screenValueKey(const QString& key)
 {
-    return key == "edrunid" || key == "edruntit" || key == "edsourceid";
+    return "screen3." + key;
 }
 
 QString screenValueRefusal(const QString& key, const QString& text)
 {
-    static const QStringList kStabilities = {"1", "2", "3", "4", "5", "6"};
-    if (text.isEmpty() || isScreenText(key)) {
-        return {};
-    }
-    if (key == "cbstab") {
-        return choiceRefusal(text, kStabilities);
-    }
-    if (key == "csourcetype") {
-        return choiceRefusal(text, kSourceTypes);
-    }
-    // SCREEN3 reads its numbers list-directed, where a D exponent is one too.
-    const std::optional<double> number = readNumber(QString(text).replace('d', 'e').replace('D', 'e'));
-    if (!number) {
-        return "'" + text + "' is not a number";
-    }
-    return rangeRefusal(fieldRule("screen3." + key), text, *number);
+    return ruledInput(screenValueKey(key), text).error;
+}
+
+QString screenOwner(const QString& runId)
+{
+    const QString run = runId.trimmed();
+    return run.isEmpty() ? QString("job screen.inp") : "run " + run;
 }
 
 QString screenPlace(const ScreenValues& values, const QString& name)
 {
-    const QString run = values.formValue("edrunid").trimmed();
-    return "Screen Model, " + name + (run.isEmpty() ? QString() : " (run " + run + ")");
+    return "Screen Model, " + name + " (" + screenOwner(values.formValue("edrunid")) + ")";
 }
 
 QString ScreenValuesProblem(const ScreenValues& values)
@@ -518,7 +507,7 @@ QString ScreenValuesProblem(const ScreenValues& values)
             return screenPlace(values, field.name) + ": " + refusal;
         }
     }
-    for (const QString& type : kSourceTypes) {
+    for (const QString& type : fieldRule(screenValueKey("csourcetype")).choices) {
         for (const SourceRow& row : sourceRowsOf(type)) {
             if (row.key.isEmpty()) {
                 continue;
@@ -541,7 +530,7 @@ QString receptorCellRefusal(int column, const QString& text)
     if (column > 1) {
         return {};
     }
-    return ruledInput(column == 0 ? "screen3.distance" : "screen3.height", text).error;
+    return ruledInput(screenValueKey(column == 0 ? "distance" : "height"), text).error;
 }
 
 QString receptorListProblem(const QVector<QStringList>& rows, const std::function<QString(const QString&)>& place)

@@ -37,17 +37,21 @@ struct ScreenValues
     bool isChecked(const QString& key) const { return formValue(key) == "Y"; }
 };
 
-// Why SCREEN3 cannot read text as the value of the form's field or the source's value of that
-// key: a number field (heights, distances, wind speed, every source value) takes one number in
-// the range its rule "screen3.<key>" gives (a diameter not negative), the stability 1 to 6,
-// the source type one of its four. Empty when it can, and for an empty text (an answer left
-// out, or an incomplete set-up SCREEN3 tells of).
-QString screenValueRefusal(const QString& key, const QString& text);
-// The form's texts taken as they stand (run id, title, source id), which refuse only a line end.
-bool isScreenText(const QString& key);
+// The key of the form's field or the source's value of that name in the table of field rules:
+// "screen3.<key>".
+QString screenValueKey(const QString& key);
 
-// Where a value is, as a message names it: "Screen Model, <name> (run <Run ID>)", the run
-// left out while the form has no Run ID.
+// Why SCREEN3 cannot read text as the value of the form's field or the source's value of that
+// key, as its rule in the table of field rules says: a number field (heights, distances, wind
+// speed, every source value) takes one number in its range (a diameter not negative), the
+// stability 1 to 6, the source type one of its four, the title 79 characters. Empty when it
+// can, and for an empty text (an answer left out, or an incomplete set-up SCREEN3 tells of).
+QString screenValueRefusal(const QString& key, const QString& text);
+
+// What the form works on, as a message names it: "run <Run ID>", or while the form has no Run
+// ID the answer file SCREEN3 is run on, "job screen.inp".
+QString screenOwner(const QString& runId);
+// Where a value is, as a message names it: "Screen Model, <name> (<owner>)".
 QString screenPlace(const ScreenValues& values, const QString& name);
 
 // The first value of the form or the source (as the form names it) that holds a line end or

@@ -119,19 +119,19 @@ TEST_F(ScreenFolder, AnswerFileThatCannotBeWrittenWhole)
         {"no terrain list", screenValues({{"csourcetype", "POINT"}, {"rbcmplx", "Y"}}),
          "No Terrain Distances Defined!"},
         {"type in lower case", screenValues({{"csourcetype", "point"}}),
-         "Screen Model, Source Type: 'point' is not one of POINT, VOLUME, AREA, FLARE"},
+         "Screen Model, Source Type (job screen.inp): 'point' is not one of POINT, VOLUME, AREA, FLARE"},
         {"no type", screenValues({}), "Source Type not defined!"},
         // What SCREEN3 cannot read as a number is refused, naming the field and the run.
         {"a flagpole of letters", screenValues({{"csourcetype", "POINT"}, {"edrunid", "T1"}, {"edflag", "1x"}}),
-         "Screen Model, Flagpole Ht (m) (run T1): '1x' is not a number"},
+         "Screen Model, Flagpole Ht (m) (run T1): '1x' is not a valid floating point value"},
         {"a source value of letters", screenValues({{"csourcetype", "POINT"}}, {{"stdia", "2 m"}}),
-         "Screen Model, Source Detail, Diameter (m): '2 m' is not a number"},
+         "Screen Model, Source Detail, Diameter (m) (job screen.inp): '2 m' is not a valid floating point value"},
         // A line end in a value would add answers: SCREEN3 would read the rest as the next ones.
         {"a title of two lines", screenValues({{"csourcetype", "POINT"}, {"edruntit", "Stack\nP"}}),
-         "Screen Model, Title holds a line end or another control character, which no input of the model programs "
+         "Screen Model, Title (job screen.inp) holds a line end or another control character, which no input of the model programs "
          "can take: remove it."},
         {"a source value of two lines", screenValues({{"csourcetype", "POINT"}}, {{"memiss", "1\r\n2"}}),
-         "Screen Model, Source Detail, Emission Rate (g/s) holds a line end or another control character, which no "
+         "Screen Model, Source Detail, Emission Rate (g/s) (job screen.inp) holds a line end or another control character, which no "
          "input of the model programs can take: remove it."},
     };
     for (const Case& c : cases) {
@@ -315,7 +315,7 @@ TEST(Screen3WindowCore, SourceDetailRowsAndTheVelocityFromTheFlow)
         {"POINT", {"1", "30", "2", "400", "15", "10"}, "", "15"},
         {"POINT", {"1", "30", "2", "400", "", ""}, "", ""},
         {"POINT", {"1", "30", "0", "400", "", "10"},
-         "Screen Model, Source Detail, Diameter (m): must be greater than 0 to work out the velocity from the volume "
+         "Screen Model, Source Detail, Diameter (m) (job screen.inp): must be greater than 0 to work out the velocity from the volume "
          "flow",
          ""},
         {"VOLUME", {"1", "30", "3", "1.5"}, "", "old"},
@@ -337,9 +337,9 @@ TEST(Screen3WindowCore, SourceDetailRowsAndTheVelocityFromTheFlow)
         const char* message;
     } kRefused[] = {
         {"POINT", {"1", "30", "-5", "400", "15", ""},
-         "Screen Model, Source Detail, Diameter (m): '-5' is negative"},
-        {"AREA", {"0", "3", "10", "20", ""}, "Screen Model, Source Detail, Emission Rate (g/s): '0' is not above 0"},
-        {"POINT", {"1", "30", "2", "400", "", "-3"}, "Screen Model, Source Detail, Volume Flow (m3/s): '-3' is negative"},
+         "Screen Model, Source Detail, Diameter (m) (job screen.inp): '-5' is negative"},
+        {"AREA", {"0", "3", "10", "20", ""}, "Screen Model, Source Detail, Emission Rate (g/s) (job screen.inp): '0' is not above 0"},
+        {"POINT", {"1", "30", "2", "400", "", "-3"}, "Screen Model, Source Detail, Volume Flow (m3/s) (job screen.inp): '-3' is negative"},
     };
     for (const auto& c : kRefused) {
         SCOPED_TRACE(c.message);
@@ -349,12 +349,12 @@ TEST(Screen3WindowCore, SourceDetailRowsAndTheVelocityFromTheFlow)
     }
     ScreenValues values = screenValues({}, {{"ht", "12"}});
     EXPECT_EQ(storeSourceRows("VOLUME", {"1", "30\n5", "3", "1.5"}, values),
-              "Screen Model, Source Detail, Height (m) holds a line end or another control character, which no input "
+              "Screen Model, Source Detail, Height (m) (job screen.inp) holds a line end or another control character, which no input "
               "of the model programs can take: remove it.");
     EXPECT_EQ(values.sourceValue("ht"), "12");
     // A cell SCREEN3 cannot read stores nothing, the volume flow's too.
     EXPECT_EQ(storeSourceRows("POINT", {"1", "35", "2", "400", "", "lots"}, values),
-              "Screen Model, Source Detail, Volume Flow (m3/s): 'lots' is not a number");
+              "Screen Model, Source Detail, Volume Flow (m3/s) (job screen.inp): 'lots' is not a valid floating point value");
     EXPECT_EQ(values.sourceValue("ht"), "12");
 }
 
@@ -379,7 +379,13 @@ TEST(Screen3WindowCore, NumbersScreen3Refuses)
         {"xlen", "-1", "'-1' is not above 0"},
         {"stdia", "-5", "'-5' is negative"},
         {"stdia", "0", ""},
-        {"edterht", "-1d0", "'-1d0' is negative"},
+        {"edterht", "-1.0E0", "'-1.0E0' is negative"},
+        // SCREEN3 keeps 79 characters of a title; it reads a D exponent too, but the form
+        // takes numbers as every field does.
+        {"edruntit", "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT", "'TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT' is longer than 79 characters"},
+        {"edterht", "1d0", "'1d0' is not a valid floating point value"},
+        {"edanem", "high", "'high' is not a valid floating point value"},
+        {"cbstab", "7", "'7' is not one of 1, 2, 3, 4, 5, 6"},
         {"edflag", "-1.5", "'-1.5' is negative"},
         {"stvel", "-5", ""}, // SCREEN3 takes a velocity as it is
         {"edruntit", "-5", ""},

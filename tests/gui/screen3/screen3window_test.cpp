@@ -4,6 +4,8 @@
 #include "../runs/programfolder.h"
 #include "appstate/workingstate.h"
 #include "common/modal.h"
+#include "projectdb/checkedcelldelegate.h"
+#include "projectdb/fieldrules.h"
 #include "projectdb/textfileviewer.h"
 #include "runs/programrun.h"
 #include "scenarios/linechartdialog.h"
@@ -276,7 +278,7 @@ TEST_F(ScreenWindowPublic, RefusedSetUpsShowScreen3sWords)
         {"an emission rate that is no number",
          screenValues({{"csourcetype", "POINT"}, {"rbfull", "Y"}},
                       {{"memiss", "lots"}, {"ht", "20"}, {"stdia", "2"}, {"stvel", "15"}, {"sttemp", "400"}}),
-         "Screen Model, Source Detail, Emission Rate (g/s): 'lots' is not a number", ""},
+         "Screen Model, Source Detail, Emission Rate (g/s) (job screen.inp): 'lots' is not a valid floating point value", ""},
         {"a stack top inside its building",
          screenValues({{"csourcetype", "POINT"}, {"rbfull", "Y"}, {"rbschulman", "Y"}, {"edbht", "25"},
                        {"edbwid", "30"}, {"edblen", "40"}, {"edstl", "0.2"}, {"edstw", "0.1"}},
@@ -362,7 +364,8 @@ TEST_F(ScreenWindowTest, StoredValuesComeBackAndNewRunEmptiesThem)
         if (QCheckBox* box = form.check(key)) {
             box->setChecked(key.size() % 2 == 0);
         } else if (QLineEdit* edit = form.edit(key)) {
-            edit->setText(isScreenText(key) ? " " + key : " " + QString::number(key.size()) + ".5");
+            const bool isText = fieldRule(screenValueKey(key)).kind == ColumnKind::Text;
+            edit->setText(isText ? " " + key : " " + QString::number(key.size()) + ".5");
         } else {
             form.box(key)->setEditText(key == "cbstab" ? "4" : "VOLUME");
         }
@@ -401,6 +404,48 @@ TEST_F(ScreenWindowTest, StoredValuesComeBackAndNewRunEmptiesThem)
     EXPECT_EQ(env.prompter().texts().size(), 1);
 }
 
+// Every field of the window, every value of its source dialog and the receptor list's file
+// takes its rule from the table of field rules, under the key of its value.
+TEST_F(ScreenWindowTest, EveryFieldTakesItsRuleFromTheTable)
+{
+    const auto expectRule = [](const std::optional<ColumnRule>& rule, const QString& key) {
+        SCOPED_TRACE(key.toStdString());
+        ASSERT_TRUE(hasFieldRule(key));
+        ASSERT_TRUE(rule.has_value());
+        const ColumnRule expected = fieldRule(key);
+        EXPECT_EQ(rule->kind, expected.kind);
+        EXPECT_EQ(rule->minimum, expected.minimum);
+        EXPECT_EQ(rule->maximum, expected.maximum);
+        EXPECT_EQ(rule->choices, expected.choices);
+        EXPECT_EQ(rule->size, expected.size);
+    };
+    Screen3Window form(state, nullptr);
+    int fields = 0;
+    for (const QString& key : kFormKeys) {
+        if (form.check(key)) {
+            continue;
+        }
+        QWidget* field = form.edit(key) ? static_cast<QWidget*>(form.edit(key)) : form.box(key);
+        expectRule(fieldRuleOf(field), screenValueKey(key));
+        ++fields;
+    }
+    EXPECT_EQ(fields, 17);
+    EXPECT_EQ(form.edit("edruntit")->maxLength(), 79);
+
+    for (const QString type : {"POINT", "VOLUME", "AREA", "FLARE"}) {
+        Screen3SourceDialog detail(type, form.values(), nullptr);
+        const auto* cells = dynamic_cast<const CheckedCellDelegate*>(detail.srcdet->itemDelegate());
+        ASSERT_NE(cells, nullptr);
+        const QVector<SourceRow> rows = sourceRowsOf(type);
+        for (int row = 0; row < rows.size(); ++row) {
+            const QString key = rows[row].key.isEmpty() ? QString("flow") : rows[row].key;
+            expectRule(cells->ruleOf(detail.srcdet->model()->index(row, 1)), screenValueKey(key));
+        }
+    }
+    Screen3ReceptorEditor list(runs(""), "screen.dst", nullptr);
+    expectRule(fieldRuleOf(list.edfile), screenValueKey("listfile"));
+}
+
 // Every value of the window and of its source dialog takes only what SCREEN3 reads, refused
 // where it is typed in one message naming the window, the field and the run; a set-up that
 // holds one anyway is neither saved nor run.
@@ -417,10 +462,10 @@ TEST_F(ScreenWindowTest, FieldsTakeOnlyWhatScreen3Reads)
         const char* message;
     };
     const Case kCases[] = {
-        {"edflag", "1x", "Screen Model, Flagpole Ht (m) (run T1): '1x' is not a number"},
-        {"edterht", "ten", "Screen Model, Terrain Height (m) (run T1): 'ten' is not a number"},
-        {"edbwid", "5 m", "Screen Model, Building Width (m) (run T1): '5 m' is not a number"},
-        {"edend", "1,000", "Screen Model, End (m) (run T1): '1,000' is not a number"},
+        {"edflag", "1x", "Screen Model, Flagpole Ht (m) (run T1): '1x' is not a valid floating point value"},
+        {"edterht", "ten", "Screen Model, Terrain Height (m) (run T1): 'ten' is not a valid floating point value"},
+        {"edbwid", "5 m", "Screen Model, Building Width (m) (run T1): '5 m' is not a valid floating point value"},
+        {"edend", "1,000", "Screen Model, End (m) (run T1): '1,000' is not a valid floating point value"},
         {"edstart", "-100", "Screen Model, Start (m) (run T1): '-100' is negative"},
         {"cbstab", "7", "Screen Model, Stability (run T1): '7' is not one of 1, 2, 3, 4, 5, 6"},
         {"csourcetype", "STACK", "Screen Model, Source Type (run T1): 'STACK' is not one of POINT, VOLUME, AREA, FLARE"},
@@ -444,7 +489,7 @@ TEST_F(ScreenWindowTest, FieldsTakeOnlyWhatScreen3Reads)
     env.prompter().clear();
     form.Save1Click();
     form.brunClick();
-    EXPECT_EQ(env.prompter().texts(), QStringList(2, "Screen Model, Flagpole Ht (m) (run T1): '1x' is not a number"));
+    EXPECT_EQ(env.prompter().texts(), QStringList(2, "Screen Model, Flagpole Ht (m) (run T1): '1x' is not a valid floating point value"));
     EXPECT_FALSE(QFile::exists(runs("screen.tmp")));
     EXPECT_FALSE(QFile::exists(runs("screen.inp")));
 
