@@ -5,6 +5,7 @@
 #include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "common/waitcursor.h"
+#include "projectdb/ruledfield.h"
 #include "runs/modelprograms.h"
 
 #include <QCheckBox>
@@ -37,19 +38,17 @@ AerplotDialog::AerplotDialog(const QString& text, const QString& plotFile, const
       programDir(modelProgramFolder(state))
 {
     setWindowTitle("Aerplot Input");
-    // The plot files are no run's: the window's fields name no run.
-    setFieldPlace(this, "Aerplot Input", {});
+    // The plot files are no run's: the window's fields name the job they are written to.
+    setFieldPlace(this, "Aerplot Input", [] { return QString("job aerplot.dat"); });
     auto* layout = new QVBoxLayout(this);
     pages = new QTabWidget(this);
     pages->addTab(buildPlotParameters(), "Plot Parameters");
     pages->addTab(buildPlottingControls(), "Plotting Controls");
     layout->addWidget(pages);
     buildMenu();
-    // What AERPLOT reads as a number is refused where it is typed; empty stands for its default.
-    for (const AerplotNumberEdit& number : aerplotNumberEdits()) {
-        refuseWhenLeft(lineEditOf(number.edit), [edit = number.edit](const QString& text) {
-            return text.isEmpty() ? QString() : aerplotNumberRefusal(edit, text);
-        });
+    // Each field takes its value's rule; an emptied number stands for AERPLOT's default.
+    for (const AerplotField& field : aerplotFields()) {
+        takeRule(lineEditOf(field.edit), field.key);
     }
     ResetSpec(plotSpec);
     SpecToControls();

@@ -6,6 +6,7 @@
 #include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
+#include "projectdb/fieldrules.h"
 #include "projectdb/textfields.h"
 #include "runs/modelprograms.h"
 #include "runs/programrun.h"
@@ -180,30 +181,59 @@ private:
 
 } // namespace
 
-const std::vector<AerplotNumberEdit>& aerplotNumberEdits()
+const std::vector<AerplotField>& aerplotFields()
 {
     using C = AerplotControls;
-    static const std::vector<AerplotNumberEdit> kEdits = {
-        {&C::edutmzone, true},       {&C::edeasting},          {&C::ednorthing},
-        {&C::edoriginlat},           {&C::edoriginlong},       {&C::edaltitude},
-        {&C::ediconscale},           {&C::edminbin},           {&C::edmaxbin},
-        {&C::edcols, true},          {&C::edrows, true},       {&C::edsmoothing, true},
-        {&C::edcontourextension, true}, {&C::edgradientextension, true},
-        {&C::edgradientminbin},      {&C::edgradientmaxbin}};
-    return kEdits;
+    static const std::vector<AerplotField> kFields = {
+        {&C::edplotfile, "aerplot.PlotFileName"},
+        {&C::edsourceinputfile, "aerplot.SourceDisplayInputFileName"},
+        {&C::edoutputfilename, "aerplot.OutputFileNameBase"},
+        {&C::edgedisplay, "aerplot.NameDisplayedInGoogleEarth"},
+        {&C::edutmzone, "aerplot.utmZone"},
+        {&C::edeasting, "aerplot.easting"},
+        {&C::ednorthing, "aerplot.northing"},
+        {&C::edoriginlat, "aerplot.originLatitude"},
+        {&C::edoriginlong, "aerplot.originLongitude"},
+        {&C::edaltitude, "aerplot.altitude"},
+        {&C::ediconscale, "aerplot.IconScale"},
+        {&C::edminbin, "aerplot.minbin"},
+        {&C::edmaxbin, "aerplot.maxbin"},
+        {&C::edcustomlevels, "aerplot.customBinningElevenLevels"},
+        {&C::edlegend, "aerplot.contourLegendTitleHTML"},
+        {&C::edcols, "aerplot.numberOfGridCols"},
+        {&C::edrows, "aerplot.numberOfGridRows"},
+        {&C::edsmoothing, "aerplot.numberOfTimesToSmoothContourSurface"},
+        {&C::edcontourextension, "aerplot.contourExtension"},
+        {&C::edgradientextension, "aerplot.gradientExtension"},
+        {&C::edgradientminbin, "aerplot.gradientMinBin"},
+        {&C::edgradientmaxbin, "aerplot.gradientMaxBin"},
+        {&C::edgradientcustomlevels, "aerplot.customGradBinElevenLevels"},
+        {&C::edgradientlegend, "aerplot.gradientLegendTitleHTML"}};
+    return kFields;
+}
+
+QString aerplotKeyOf(AerplotEdit edit)
+{
+    for (const AerplotField& field : aerplotFields()) {
+        if (field.edit == edit) {
+            return field.key;
+        }
+    }
+    return {};
 }
 
 QString aerplotNumberRefusal(AerplotEdit edit, const QString& text)
 {
-    const auto& edits = aerplotNumberEdits();
-    const auto found =
-        std::find_if(edits.begin(), edits.end(), [edit](const AerplotNumberEdit& e) { return e.edit == edit; });
-    if (found == edits.end()) {
+    const ColumnRule rule = fieldRule(aerplotKeyOf(edit));
+    if (rule.kind == ColumnKind::Text) {
         return {};
     }
-    const bool isNumber = found->isInteger ? intOf(text).has_value() : floatOf(text).has_value();
-    return isNumber ? QString()
-                    : "'" + text + "' is not a valid " + (found->isInteger ? "integer" : "floating point") + " value";
+    // An emptied field is no value to the rule, and no number to AERPLOT either.
+    if (text.trimmed().isEmpty()) {
+        return "'" + text + "' is not a valid " + (rule.kind == ColumnKind::Integer ? "integer" : "floating point")
+            + " value";
+    }
+    return fieldInput(rule, text).error;
 }
 
 namespace {

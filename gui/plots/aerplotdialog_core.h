@@ -92,16 +92,19 @@ struct AerplotControls
 // An edit of the dialog, as the member holding its text.
 using AerplotEdit = QString AerplotControls::*;
 
-// The edits AERPLOT reads a number from, and whether it reads a whole one.
-struct AerplotNumberEdit
+// Every edit of the dialog and the key of its value in the table of field rules:
+// "aerplot.<key of the control file>" ("aerplot.utmZone").
+struct AerplotField
 {
     AerplotEdit edit;
-    bool isInteger = false;
+    const char* key;
 };
-const std::vector<AerplotNumberEdit>& aerplotNumberEdits();
+const std::vector<AerplotField>& aerplotFields();
+QString aerplotKeyOf(AerplotEdit edit);
 
-// "'x' is not a valid floating point value" ("... integer value") for a number edit's text
-// that is no such number, the empty text included; empty for a number and for an edit of text.
+// The refusal of a number edit's text by its rule ("'x' is not a valid floating point value",
+// "... integer value", a whole number past 32 bits), the empty text included; empty for a
+// number the rule takes and for an edit of text.
 QString aerplotNumberRefusal(AerplotEdit edit, const QString& text);
 
 // Shows the record in the controls; a choice holding none of its words leaves its boxes.

@@ -3,6 +3,8 @@
 #include "../runs/programfolder.h"
 #include "plotfixture.h"
 #include "appstate/workingstate.h"
+#include "common/fieldguard.h"
+#include "projectdb/fieldrules.h"
 #include "testenvironment.h"
 
 #include <QAction>
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -56,7 +59,7 @@ TEST_F(AerplotDialogTest, OpensWithTheDefaultsAndSavesWhatIsTyped)
     dialog.edcols->clear();
     dialog.SaveClick();
     EXPECT_EQ(env.prompter().texts(),
-              QStringList{"Aerplot Input, Plotting Controls, Number of Cols: '' is not a valid integer value"});
+              QStringList{"Aerplot Input, Plotting Controls, Number of Cols (job aerplot.dat): '' is not a valid integer value"});
     EXPECT_EQ(dialog.pages->currentIndex(), 1);
     EXPECT_FALSE(QFile::exists(state.projectDir + "/aerplot.dat"));
 }
@@ -73,10 +76,15 @@ TEST_F(AerplotDialogTest, NumberFieldsRefuseWhatIsNoNumberWhereTyped)
         QString message; // empty: taken
     };
     const Case kCases[] = {
-        {dialog.edminbin, "1x", "Aerplot Input, Plotting Controls, minbin: '1x' is not a valid floating point value"},
-        {dialog.edutmzone, "17.5", "Aerplot Input, Plot Parameters, utmZone: '17.5' is not a valid integer value"},
+        {dialog.edminbin, "1x", "Aerplot Input, Plotting Controls, minbin (job aerplot.dat): '1x' is not a valid floating point value"},
+        {dialog.edutmzone, "17.5", "Aerplot Input, Plot Parameters, utmZone (job aerplot.dat): '17.5' is not a valid integer value"},
         {dialog.edaltitude, "ten",
-         "Aerplot Input, Plot Parameters, Altitude: 'ten' is not a valid floating point value"},
+         "Aerplot Input, Plot Parameters, Altitude (job aerplot.dat): 'ten' is not a valid floating point value"},
+        // AERPLOT holds its whole numbers in 32 bits.
+        {dialog.edcols, "2147483648",
+         "Aerplot Input, Plotting Controls, Number of Cols (job aerplot.dat): '2147483648' is not a whole number of "
+         "32 bits: -2147483648 to 2147483647"},
+        {dialog.edcols, "2147483647", ""},
         {dialog.edgedisplay, "any text", ""},
         {dialog.edeasting, "", ""},
         {dialog.edmaxbin, "2.5E-3", ""},
@@ -87,6 +95,39 @@ TEST_F(AerplotDialogTest, NumberFieldsRefuseWhatIsNoNumberWhereTyped)
         c.edit->setText(c.typed);
         emit c.edit->editingFinished();
         EXPECT_EQ(env.prompter().texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+    }
+}
+
+// Every field takes the rule of its value of the control file from the table of field rules.
+TEST_F(AerplotDialogTest, EveryFieldTakesItsRuleFromTheTable)
+{
+    AerplotDialog dialog("\\runs", {}, state, nullptr);
+    const QList<QLineEdit*> edits = dialog.findChildren<QLineEdit*>();
+    ASSERT_EQ(edits.size(), 24);
+    QSet<QString> keys;
+    for (const AerplotField& field : aerplotFields()) {
+        keys << field.key;
+    }
+    EXPECT_EQ(keys.size(), 24);
+    for (QLineEdit* edit : edits) {
+        const std::optional<ColumnRule> rule = fieldRuleOf(edit);
+        ASSERT_TRUE(rule.has_value()) << fieldLabel(edit).toStdString();
+    }
+    const struct
+    {
+        QLineEdit* edit;
+        const char* key;
+        ColumnKind kind;
+    } kCases[] = {
+        {dialog.edplotfile, "aerplot.PlotFileName", ColumnKind::Text},
+        {dialog.edutmzone, "aerplot.utmZone", ColumnKind::Integer},
+        {dialog.edgradientmaxbin, "aerplot.gradientMaxBin", ColumnKind::Float},
+        {dialog.edgradientlegend, "aerplot.gradientLegendTitleHTML", ColumnKind::Text},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_TRUE(hasFieldRule(c.key));
+        EXPECT_EQ(fieldRuleOf(c.edit)->kind, c.kind);
     }
 }
 
