@@ -2,12 +2,15 @@
 
 #include "common/fieldguard.h"
 #include "common/prompter.h"
+#include "projectdb/ruledfield.h"
+#include "projectdb/runbase.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlRecord>
 #include <QVBoxLayout>
 
 FacilityLocationDialog::FacilityLocationDialog(RunBase& runbase, QWidget* owner)
@@ -17,9 +20,7 @@ FacilityLocationDialog::FacilityLocationDialog(RunBase& runbase, QWidget* owner)
     setWindowTitle("Facility Location");
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     edid = new QLineEdit(this);
-    edid->setMaxLength(12);
     edname = new QLineEdit(this);
-    edname->setMaxLength(40);
     edlat = new QLineEdit(this);
     edlong = new QLineEdit(this);
     OKbutton = new QPushButton("OK", this);
@@ -48,14 +49,17 @@ FacilityLocationDialog::FacilityLocationDialog(RunBase& runbase, QWidget* owner)
     layout->addLayout(fields);
     layout->addLayout(buttons);
 
+    // The plant typed; before one is, the run whose plant is asked for.
     setFieldPlace(this, "Facility Location", [this] {
         const QString id = edid->text().trimmed();
-        return id.isEmpty() ? QString() : "plant " + id;
+        const QString run = this->runbase.currentRun().value("RUNID").toString().trimmed();
+        return !id.isEmpty() ? "plant " + id : run.isEmpty() ? QString() : "run " + run;
     });
     edid->setAccessibleName("Plant ID");
-    // A field is refused when it is left; one left empty is refused by OK, when it is due.
+    // A field takes its column's rule and is refused when it is left; one left empty is
+    // refused by OK, when it is due.
     for (const auto& [edit, field] : fieldEdits()) {
-        refuseWhenLeft(edit, [field = field](const QString& text) {
+        takeRule(edit, plantLocationKey(field), [field = field](const QString& text) {
             return text.trimmed().isEmpty() ? QString() : plantLocationRefusal(field, text.trimmed());
         });
     }

@@ -5,41 +5,41 @@
 
 #include "buildings/receptorfile.h"
 #include "projectdb/boundquery.h"
+#include "projectdb/fieldrules.h"
 #include "projectdb/runbase.h"
 
 #include <QSqlQuery>
 
-namespace {
-
-constexpr int kIdChars = 12;   // plant.ID
-constexpr int kNameChars = 40; // plant.name
-
-// "'<text>' is not a number from -<limit> to <limit> ..." unless the text is one.
-QString rangeProblem(const QString& text, double limit)
-{
-    const std::optional<double> value = readNumber(text);
-    if (value && *value >= -limit && *value <= limit) {
-        return {};
-    }
-    return QString("'%1' is not a number from %2 to %3 (decimal degrees)").arg(text).arg(-limit).arg(limit);
-}
-
-} // namespace
-
-QString plantLocationRefusal(PlantLocationField field, const QString& text)
+QString plantLocationKey(PlantLocationField field)
 {
     switch (field) {
     case PlantLocationField::Id:
-        if (text.trimmed().isEmpty()) {
-            return "You must enter a Plant ID";
-        }
-        return text.size() > kIdChars ? "The Plant ID holds at most 12 characters" : plantFileProblem(text);
+        return "plant.ID";
     case PlantLocationField::Name:
-        return text.size() > kNameChars ? "The Plant Name holds at most 40 characters" : QString();
+        return "plant.NAME";
     case PlantLocationField::Latitude:
-        return rangeProblem(text, 90);
+        return "plant.LAT";
     case PlantLocationField::Longitude:
-        return rangeProblem(text, 180);
+        return "plant.LONG";
+    }
+    return {};
+}
+
+QString plantLocationRefusal(PlantLocationField field, const QString& text)
+{
+    const QString key = plantLocationKey(field);
+    if (const QString refusal = ruledInput(key, text).error; !refusal.isEmpty()) {
+        return refusal;
+    }
+    switch (field) {
+    case PlantLocationField::Id:
+        return text.trimmed().isEmpty() ? QString("You must enter a Plant ID") : plantFileProblem(text);
+    case PlantLocationField::Latitude:
+    case PlantLocationField::Longitude:
+        // A plant has a position: an emptied one is no number.
+        return text.trimmed().isEmpty() ? "'" + text + "' is not a valid floating point value" : QString();
+    case PlantLocationField::Name:
+        break;
     }
     return {};
 }

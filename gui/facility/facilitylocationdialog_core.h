@@ -18,7 +18,11 @@ struct PlantLocation
 
 enum class PlantLocationField { Id, Name, Latitude, Longitude };
 
-// Why a field's text cannot be stored; empty when it can.
+// The key of a field's column in the table of field rules ("plant.LAT").
+QString plantLocationKey(PlantLocationField field);
+
+// Why a field's text cannot be stored: what its rule refuses (a latitude past 90 degrees), an
+// id no file can be named after, an empty id or position; empty when it can.
 QString plantLocationRefusal(PlantLocationField field, const QString& text);
 
 // The first field of the location that cannot be stored, and why; none when all can.

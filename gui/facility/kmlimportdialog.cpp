@@ -5,6 +5,8 @@
 #include "common/fieldguard.h"
 #include "common/prompter.h"
 #include "projectdb/checkedcelldelegate.h"
+#include "projectdb/columnrule.h"
+#include "projectdb/ruledfield.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -93,6 +95,7 @@ namespace {
 
 // Empty rows after the model sources, for sources the user adds by hand.
 constexpr int kSpareRows = 5;
+constexpr int kVerticesColumn = 9;
 
 std::vector<QStringList> vertexTexts(const std::vector<VertexRow>& rows,
                                      QStringList (*columns)(const VertexRow&))
@@ -149,6 +152,8 @@ KmlImportDialog::KmlImportDialog(RunBase& runbase, const WorkingState& state, QW
 
     auto* top = new QHBoxLayout;
     JvEdit1 = new QLineEdit(this);
+    JvEdit1->setAccessibleName("KML File");
+    takeRule(JvEdit1, "kml.FILE");
     JvHTButton1 = new QPushButton("Import KML File", this);
     labZone = new QLabel(this);
     top->addWidget(JvEdit1, 1);
@@ -166,15 +171,18 @@ KmlImportDialog::KmlImportDialog(RunBase& runbase, const WorkingState& state, QW
     bldlist = addPage("Buildings", buildingRows, &btsave_buildings, "Save Building File");
     bndlist = addPage("Boundary", boundaryRows, &btsave_boundary, "Save Boundary File");
     msrclist = addPage("Model Sources", modelRows, &btupdate_run, "Update Run Data");
-    // The model sources' positions, sides and angle are numbers; type, id and vertices texts.
+    // Each column of the model sources takes the rule of the source column it is stored in;
+    // a line's end point is a position as its start is. The vertices are numbers.
     checkCells(
         msrclist,
-        [](const QModelIndex& index) {
-            return index.column() >= 2 && index.column() <= 8 ? numberCell(index) : std::nullopt;
-        },
+        ruledColumns({"source.SRCTP", "source.SRCID", "source.XS", "source.YS", "source.XS", "source.YS",
+                      "source.XLEN", "source.YLEN", "source.ROTATION", "kml.VERTICES"}),
         [](const QModelIndex& index) {
             return "row " + QString::number(index.row() + 1) + ", "
                 + index.model()->headerData(index.column(), Qt::Horizontal).toString();
+        },
+        [](const QModelIndex& index, const QString& typed) {
+            return index.column() == kVerticesColumn ? numberListRefusal(typed) : QString();
         });
     connect(btsave_buildings, &QPushButton::clicked, this, &KmlImportDialog::btsave_buildingsClick);
     connect(btsave_boundary, &QPushButton::clicked, this, &KmlImportDialog::btsave_boundaryClick);

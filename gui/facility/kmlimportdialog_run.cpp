@@ -9,6 +9,7 @@
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "projectdb/boundquery.h"
+#include "projectdb/fieldrules.h"
 #include "projectdb/runbase.h"
 #include "projectdb/transactionguard.h"
 
@@ -24,8 +25,6 @@
 namespace {
 
 constexpr int kMaxVertices = 20;
-constexpr int kIdChars = 12; // source.SRCID
-constexpr int kTypeChars = 8; // source.SRCTP
 constexpr double kTierHeight = 10.0;
 constexpr int kBuildingNameChars = 8; // what BPIPPRM reads
 
@@ -70,18 +69,6 @@ BuildingTier tierOf(const std::vector<VertexRow>& rows, const BuildingPiece& pie
     return tier;
 }
 
-// A cell as the value to store: NULL when empty, else the number it holds.
-std::optional<QVariant> cellValue(const QString& cell)
-{
-    if (cell.trimmed().isEmpty()) {
-        return QVariant();
-    }
-    if (const std::optional<double> number = readNumber(cell)) {
-        return QVariant(*number);
-    }
-    return std::nullopt;
-}
-
 // A checked row: its values ready to bind.
 struct SourceValues
 {
@@ -97,21 +84,27 @@ std::optional<SourceValues> checkedRow(const ModelSourceRow& row, int rowNumber,
         error = QString("Row %1: ").arg(rowNumber) + why;
         return std::nullopt;
     };
-    if (row.id.size() > kIdChars || row.type.size() > kTypeChars) {
-        return refuse("the source id holds at most 12 characters and the type 8");
+    // Each cell as the rule of the source column it is stored in takes it (an empty number is
+    // NULL); a line keeps its end point, a position, in the length columns.
+    for (const auto& [text, key] : {std::pair{&row.type, "source.SRCTP"}, std::pair{&row.id, "source.SRCID"}}) {
+        if (const QString refusal = ruledInput(key, *text).error; !refusal.isEmpty()) {
+            return refuse(refusal);
+        }
     }
     SourceValues values{row.id, row.type, {}, {}, {}, {}, {}, {}, {}};
-    // A line keeps its end point in the length columns.
     const bool isLine = !row.xEnd.trimmed().isEmpty();
-    const std::pair<QVariant*, const QString*> cells[] = {
-        {&values.x, &row.x}, {&values.y, &row.y}, {&values.xLength, isLine ? &row.xEnd : &row.xLength},
-        {&values.yLength, isLine ? &row.yEnd : &row.yLength}, {&values.rotation, &row.rotation}};
-    for (const auto& [value, cell] : cells) {
-        const std::optional<QVariant> number = cellValue(*cell);
-        if (!number) {
-            return refuse("'" + *cell + "' is not a valid floating point value");
+    const std::tuple<QVariant*, const QString*, const char*> cells[] = {
+        {&values.x, &row.x, "source.XS"},
+        {&values.y, &row.y, "source.YS"},
+        {&values.xLength, isLine ? &row.xEnd : &row.xLength, isLine ? "source.XS" : "source.XLEN"},
+        {&values.yLength, isLine ? &row.yEnd : &row.yLength, isLine ? "source.YS" : "source.YLEN"},
+        {&values.rotation, &row.rotation, "source.ROTATION"}};
+    for (const auto& [value, cell, key] : cells) {
+        const FieldInput input = ruledInput(key, *cell);
+        if (!input.error.isEmpty()) {
+            return refuse(input.error);
         }
-        *value = *number;
+        *value = input.value;
     }
     const QStringList vertexTexts = row.vertices.split(QRegularExpression("[\\s,]+"), Qt::SkipEmptyParts);
     for (const QString& text : vertexTexts) {

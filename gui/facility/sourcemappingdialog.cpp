@@ -11,6 +11,7 @@
 #include "common/fieldguard.h"
 #include "common/prompter.h"
 #include "projectdb/checkedcelldelegate.h"
+#include "projectdb/ruledfield.h"
 #include "projectdb/runbase.h"
 
 #include <QGridLayout>
@@ -22,7 +23,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSqlRecord>
 #include <QTableView>
 #include <QToolButton>
@@ -51,22 +51,13 @@ void SourceMappingDialog::buildWidgets()
     inv_modelsources = new QListWidget(this);
     inv_eissources = new QListWidget(this);
     edfraction = new QLineEdit(this);
-    edfraction->setMaxLength(10);
-    edfraction->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(R"(\d?(\.\d{0,8})?)"), edfraction));
-    refuseWhenLeft(edfraction, [](const QString& text) {
-        QString error;
-        if (!text.isEmpty() && text != ".") {
-            MappingFraction(text, error);
-        }
-        return error;
-    });
+    takeRule(edfraction, sourceMapKey(3));
     btrans = new QPushButton("Add to Map", this);
     maptbl = new QTableView(this);
     maptbl->setModel(mapRows);
-    // A cell is refused as it is typed, naming its row and column.
+    // A cell takes its column's rule and is refused as it is typed, naming its row and column.
     checkCells(
-        maptbl, [](const QModelIndex&) { return std::nullopt; },
+        maptbl, ruledColumns({sourceMapKey(0), sourceMapKey(1), sourceMapKey(2), sourceMapKey(3)}),
         [](const QModelIndex& index) {
             return "row " + QString::number(index.row() + 1) + ", "
                 + index.model()->headerData(index.column(), Qt::Horizontal).toString();

@@ -2,6 +2,7 @@
 
 #include "plantlist.h"
 #include "projectdb/boundquery.h"
+#include "projectdb/fieldrules.h"
 
 #include "buildings/receptorfile.h"
 #include "common/prompter.h"
@@ -16,8 +17,6 @@
 #include <initializer_list>
 
 namespace {
-
-constexpr int kIdChars = 12; // SRCID and RECMEDID of plant.inv_map
 
 bool readColumn(const QSqlDatabase& db, const QString& sql, const QString& plantId, QStringList& values,
                 QString& error)
@@ -143,6 +142,20 @@ bool SourceMapModel::setData(const QModelIndex& index, const QVariant& value, in
     return true;
 }
 
+QString sourceMapKey(int column)
+{
+    switch (column) {
+    case 1:
+        return "inv_map.SRCID";
+    case 2:
+        return "inv_map.RECMEDID";
+    case 3:
+        return "inv_map.FRACTION";
+    default:
+        return {};
+    }
+}
+
 std::optional<double> MappingFraction(const QString& text, QString& error)
 {
     const std::optional<double> fraction = readNumber(text);
@@ -150,7 +163,7 @@ std::optional<double> MappingFraction(const QString& text, QString& error)
         error = "'" + text + "' is not a valid floating point value";
         return std::nullopt;
     }
-    if (*fraction > 1 || *fraction <= 0) {
+    if (!rangeRefusal(fieldRule(sourceMapKey(3)), text, *fraction).isEmpty()) {
         error = "Not a valid fraction!";
         return std::nullopt;
     }
@@ -159,13 +172,15 @@ std::optional<double> MappingFraction(const QString& text, QString& error)
 
 QString sourceMapCellRefusal(int column, const QString& text)
 {
-    QString error;
-    if (column == 3) {
-        MappingFraction(text, error);
-        return error;
+    const QString key = sourceMapKey(column);
+    if (key.isEmpty()) {
+        return {};
     }
-    return text.isEmpty() || text.size() > kIdChars ? "'" + text + "' is not a source id of 1 to 12 characters"
-                                                     : QString();
+    // Every column of a tie holds a value.
+    if (text.trimmed().isEmpty()) {
+        return "'" + text + "' is " + (column == 3 ? "not a valid floating point value" : "no id");
+    }
+    return ruledInput(key, text).error;
 }
 
 bool AddSourceMapping(const QSqlDatabase& db, const QString& plantId, const QString& srcId,

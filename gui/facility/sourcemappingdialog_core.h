@@ -43,12 +43,17 @@ private:
     QString plant;
 };
 
-// The fraction of a new tie from the text typed: above 0 up to 1. No value, with the
-// message in error, for a text that is no number or a fraction out of range.
+// The key of an editable column of the map (1 SRCID, 2 RECMEDID, 3 FRACTION) in the table of
+// field rules ("inv_map.FRACTION"); empty for the others.
+QString sourceMapKey(int column);
+
+// The fraction of a new tie from the text typed: above 0 up to 1, as its rule says. No value,
+// with the message in error, for a text that is no number or a fraction out of range ("Not a
+// valid fraction!").
 std::optional<double> MappingFraction(const QString& text, QString& error);
 
 // Why a text cannot stand in an editable cell of the map (a source id, a release point id, a
-// fraction); empty when it can.
+// fraction), as the column's rule says, an empty one included; empty when it can.
 QString sourceMapCellRefusal(int column, const QString& text);
 
 // "Add to Map": stores one tie of the plant.

@@ -6,6 +6,7 @@
 
 #include "appstate/workingstate.h"
 #include "projectdb/boundquery.h"
+#include "projectdb/fieldrules.h"
 #include "projectdb/runbase.h"
 
 #include "plantfixture.h"
@@ -246,12 +247,11 @@ TEST_F(FacilityMapTest, LocationDialogChecksAndStores)
         {"A/B", "1", "2",
          "Facility Location, Plant ID (plant A/B): The Plant ID A/B cannot name a file: it may not hold / \\ : * ? \" "
          "< > |"},
-        {"MILL", "91", "2", "Facility Location, Latitude (plant MILL): '91' is not a number from -90 to 90 (decimal "
-                            "degrees)"},
-        {"MILL", "40", "east", "Facility Location, Longitude (plant MILL): 'east' is not a number from -180 to 180 "
-                               "(decimal degrees)"},
-        {"MILL", "40", "", "Facility Location, Longitude (plant MILL): '' is not a number from -180 to 180 (decimal "
-                           "degrees)"},
+        {"MILL", "91", "2", "Facility Location, Latitude (plant MILL): '91' is not a latitude in decimal degrees: "
+                            "-90 to 90"},
+        {"MILL", "40", "east", "Facility Location, Longitude (plant MILL): 'east' is not a valid floating point "
+                               "value"},
+        {"MILL", "40", "", "Facility Location, Longitude (plant MILL): '' is not a valid floating point value"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.message);
@@ -263,10 +263,22 @@ TEST_F(FacilityMapTest, LocationDialogChecksAndStores)
         EXPECT_EQ(form.result(), QDialog::Rejected);
         EXPECT_TRUE(form.plantId.isEmpty());
     }
+    // Each field takes its plant column's rule from the table of field rules.
+    for (const auto& [edit, key] : std::initializer_list<std::pair<QLineEdit*, const char*>>{
+             {form.edid, "plant.plant.ID"}, {form.edname, "plant.plant.NAME"},
+             {form.edlat, "plant.plant.LAT"}, {form.edlong, "plant.plant.LONG"}}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(fieldRuleOf(edit).has_value());
+        EXPECT_EQ(fieldRuleOf(edit)->kind, fieldRule(key).kind);
+        EXPECT_EQ(fieldRuleOf(edit)->maximum, fieldRule(key).maximum);
+        EXPECT_EQ(fieldRuleOf(edit)->size, fieldRule(key).size);
+    }
+    EXPECT_EQ(fieldRule("plant.plant.LONG").minimum, -180);
+    EXPECT_EQ(form.edname->maxLength(), 40);
     // Refused where typed too; a field left empty waits for OK.
     for (const auto& [edit, text, message] : std::initializer_list<std::tuple<QLineEdit*, const char*, QString>>{
-             {form.edlat, "-90.5", "Facility Location, Latitude (plant MILL): '-90.5' is not a number from -90 to 90 "
-                                   "(decimal degrees)"},
+             {form.edlat, "-90.5", "Facility Location, Latitude (plant MILL): '-90.5' is not a latitude in decimal "
+                                   "degrees: -90 to 90"},
              {form.edid, "A:B", "Facility Location, Plant ID (plant A:B): The Plant ID A:B cannot name a file: it may "
                                 "not hold / \\ : * ? \" < > |"},
              {form.edlong, "", ""}}) {

@@ -219,6 +219,41 @@ TEST_F(KmlImportDialogRunTest, UpdateRefusals)
     EXPECT_EQ(env.prompter().texts(), QStringList{"No source data to transfer"});
 }
 
+// A row's cells are taken as the rules of the source columns they are stored in: a type the
+// program does not write and a negative side of an area are refused, naming the row; a line's
+// end point, kept in the same columns as an area's sides, is a position and may be negative.
+TEST_F(KmlImportDialogRunTest, RowsTakeTheRulesOfTheirSourceColumns)
+{
+    source("POLY25").id.clear();
+    const auto rowOf = [this](const QString& id) {
+        return QString::number(std::distance(sources.data(), &source(id)) + 1);
+    };
+    struct Case { QString id; QString ModelSourceRow::*cell; QString text; QString message; };
+    const Case kCases[] = {
+        {"STACK1", &ModelSourceRow::type, "STACK", "Row " + rowOf("STACK1") + ": 'STACK' is not one of POINT, POINTCAP, "
+                                                   "POINTHOR, VOLUME, AREA, AREAPOLY, AREACIRC, OPENPIT, LINE, BUOYLINE"},
+        {"YARDCCW", &ModelSourceRow::xLength, "-5", "Row " + rowOf("YARDCCW") + ": '-5' is negative"},
+        {"YARDCCW", &ModelSourceRow::rotation, "a", "Row " + rowOf("YARDCCW") + ": 'a' is not a valid floating point value"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.message.toStdString());
+        const ModelSourceRow kept = source(c.id);
+        source(c.id).*c.cell = c.text;
+        env.prompter().clear();
+        EXPECT_FALSE(update());
+        EXPECT_EQ(env.prompter().lastText(), c.message);
+        EXPECT_EQ(countRows(*runbase, "source"), 0);
+        source(c.id) = kept;
+    }
+    const auto line = std::find_if(sources.begin(), sources.end(), [](const ModelSourceRow& row) {
+        return row.type == "LINE";
+    });
+    ASSERT_NE(line, sources.end());
+    line->xEnd = "-5";
+    ASSERT_TRUE(update()) << env.prompter().lastText().toStdString();
+    EXPECT_EQ(stored(line->id).value("XLEN").toDouble(), -5);
+}
+
 TEST_F(KmlImportDialogRunTest, BuildingFileOfTieredAndPlainBuildings)
 {
     writeFixture(project + "/bld/7bld.bls", "old building file\r\n");

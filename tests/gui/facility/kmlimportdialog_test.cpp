@@ -4,6 +4,8 @@
 #include "facility/kmlimportdialog.h"
 
 #include "appstate/workingstate.h"
+#include "projectdb/checkedcelldelegate.h"
+#include "projectdb/fieldrules.h"
 #include "projectdb/runbase.h"
 
 #include "kmlfixture.h"
@@ -181,6 +183,33 @@ TEST_F(KmlImportDialogTest, ModelSourceCellsNameTheirPlace)
     EXPECT_EQ(env.prompter().texts(),
               QStringList{"geoproc, Model Sources, row 2, XE (run 12): 'abc' is not a valid floating point value"});
     EXPECT_EQ(model->index(1, 4).data().toString(), "");
+}
+
+// Every column of the model sources takes the rule of the source column it is stored in, the
+// type and the id too, and the vertices are numbers; the file's edit takes a rule as well.
+TEST_F(KmlImportDialogTest, ModelSourceColumnsTakeTheirRulesFromTheTable)
+{
+    importFile(writeFixture(env.filePath("site.kml"), siteKml()));
+    env.prompter().clear();
+    QAbstractItemModel* model = form->msrclist->model();
+    const auto* cells = dynamic_cast<const CheckedCellDelegate*>(form->msrclist->itemDelegate());
+    ASSERT_NE(cells, nullptr);
+    for (int column = 0; column < model->columnCount(); ++column) {
+        EXPECT_TRUE(cells->ruleOf(model->index(0, column)).has_value()) << column;
+    }
+    EXPECT_EQ(cells->ruleOf(model->index(0, 1))->size, 12);
+    EXPECT_TRUE(fieldRuleOf(form->JvEdit1).has_value());
+    QLineEdit editor;
+    for (const auto& [column, typed] : {std::pair{0, "STACK"}, std::pair{6, "-1"}, std::pair{9, "1 2 x 4"}}) {
+        editor.setText(typed);
+        form->msrclist->itemDelegate()->setModelData(&editor, model, model->index(1, column));
+    }
+    EXPECT_EQ(env.prompter().texts(),
+              (QStringList{"geoproc, Model Sources, row 2, Src Type (run 12): 'STACK' is not one of POINT, POINTCAP, "
+                           "POINTHOR, VOLUME, AREA, AREAPOLY, AREACIRC, OPENPIT, LINE, BUOYLINE",
+                           "geoproc, Model Sources, row 2, XLEN (run 12): '-1' is negative",
+                           "geoproc, Model Sources, row 2, VERTICES (run 12): 'x' is not a valid floating point value: "
+                           "numbers separated by blanks"}));
 }
 
 TEST_F(KmlImportDialogTest, ButtonsWriteTheCurrentRunsFilesAndNeedAnOpenRunBase)

@@ -151,7 +151,7 @@ TEST_F(SourceMappingDialogCoreTest, MapRowsEditInPlaceAndRefuseWhatTheColumnCann
     EXPECT_FALSE(model.setData(model.index(0, 3), "2"));
     EXPECT_FALSE(model.setData(model.index(0, 1), "THIRTEENCHARS"));
     EXPECT_EQ(env.prompter().texts(),
-              (QStringList{"Not a valid fraction!", "'THIRTEENCHARS' is not a source id of 1 to 12 characters"}));
+              (QStringList{"'2' is not above 0 and at most 1", "'THIRTEENCHARS' is longer than 12 characters"}));
     EXPECT_TRUE(model.setData(model.index(0, 3), "0.25"));
     EXPECT_TRUE(model.setData(model.index(1, 1), "S3"));
     EXPECT_EQ(countRows(*runbase, "plant.inv_map", "SRCID = 'S1' AND FRACTION = 0.25"), 1);

@@ -2,6 +2,9 @@
 
 #include "facility/inventorylinkdialog.h"
 #include "facility/sourcemappingdialog.h"
+#include "facility/sourcemappingdialog_core.h"
+#include "projectdb/checkedcelldelegate.h"
+#include "projectdb/fieldrules.h"
 
 #include "appstate/workingstate.h"
 #include "common/modal.h"
@@ -82,22 +85,37 @@ TEST_F(SourceMappingDialogTest, ListsAndTiesOfTheRunsPlant)
                            "You must select an inventory source and assign a fraction first!"}));
     EXPECT_EQ(countRows(*runbase, "plant.inv_map"), 2);
 
-    // The fraction and the map's cells are refused where typed, naming their place.
+    // The fraction and the map's cells take their column's rule and are refused where typed,
+    // naming their place; letters can be typed, and are refused too.
     env.prompter().clear();
-    form.edfraction->setText("5");
-    emit form.edfraction->editingFinished();
+    for (const char* typed : {"5", "1x"}) {
+        form.edfraction->setText(typed);
+        emit form.edfraction->editingFinished();
+    }
+    EXPECT_EQ(form.edfraction->text(), "1x");
     QLineEdit editor;
     QAbstractItemModel* map = form.maptbl->model();
-    for (const auto& [column, typed] : {std::pair{3, "1.5"}, std::pair{1, "THIRTEENCHARS"}, std::pair{3, "0.5"}}) {
+    for (const auto& [column, typed] :
+         {std::pair{3, "1.5"}, std::pair{1, "THIRTEENCHARS"}, std::pair{2, " "}, std::pair{3, "0.5"}}) {
         editor.setText(typed);
         form.maptbl->itemDelegate()->setModelData(&editor, map, map->index(1, column));
     }
     EXPECT_EQ(env.prompter().texts(),
-              (QStringList{"Source Mapping, FRACTION (plant MILL): Not a valid fraction!",
-                           "Source Mapping, row 2, FRACTION (plant MILL): Not a valid fraction!",
-                           "Source Mapping, row 2, SRCID (plant MILL): 'THIRTEENCHARS' is not a source id of 1 to 12 "
-                           "characters"}));
+              (QStringList{"Source Mapping, FRACTION (plant MILL): '5' is not above 0 and at most 1",
+                           "Source Mapping, FRACTION (plant MILL): '1x' is not a valid floating point value",
+                           "Source Mapping, row 2, FRACTION (plant MILL): '1.5' is not above 0 and at most 1",
+                           "Source Mapping, row 2, SRCID (plant MILL): 'THIRTEENCHARS' is longer than 12 characters",
+                           "Source Mapping, row 2, RECMEDID (plant MILL): ' ' is no id"}));
     EXPECT_EQ(countRows(*runbase, "plant.inv_map", "FRACTION = 0.5"), 1);
+    const auto* cells = dynamic_cast<const CheckedCellDelegate*>(form.maptbl->itemDelegate());
+    ASSERT_NE(cells, nullptr);
+    for (int column = 1; column <= 3; ++column) {
+        ASSERT_TRUE(cells->ruleOf(map->index(0, column)).has_value());
+        EXPECT_EQ(cells->ruleOf(map->index(0, column))->maximum, fieldRule(sourceMapKey(column)).maximum);
+    }
+    ASSERT_TRUE(fieldRuleOf(form.edfraction).has_value());
+    EXPECT_EQ(fieldRuleOf(form.edfraction)->maximum, 1.0);
+    EXPECT_TRUE(fieldRuleOf(form.edfraction)->isMinimumRefused);
 }
 
 TEST_F(SourceMappingDialogTest, DeleteSelectedRowsAndClearMap)
