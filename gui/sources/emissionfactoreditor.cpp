@@ -9,6 +9,8 @@
 #include "common/prompter.h"
 #include "common/textfilewriter.h"
 #include "projectdb/checkedcelldelegate.h"
+#include "projectdb/fieldrules.h"
+#include "projectdb/ruledfield.h"
 #include "projectdb/runbase.h"
 #include "projectdb/tablecursor.h"
 
@@ -41,6 +43,9 @@ QString cellName(const QTableWidget* grid, int row, int column)
     return headings.join(' ');
 }
 
+// Every cell and the fill value hold an emission factor, which AERMOD's EMISFACT reads.
+const QString kFactorKey = "srchour.QFACT#";
+
 QTableWidget* factorGrid(QWidget* parent)
 {
     auto* grid = new QTableWidget(parent);
@@ -48,8 +53,9 @@ QTableWidget* factorGrid(QWidget* parent)
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setDefaultSectionSize(50);
     grid->verticalHeader()->setDefaultSectionSize(22);
-    checkCells(grid, numberCell,
-               [grid](const QModelIndex& index) { return cellName(grid, index.row(), index.column()); });
+    checkCells(
+        grid, [](const QModelIndex&) { return std::optional(fieldRule(kFactorKey)); },
+        [grid](const QModelIndex& index) { return cellName(grid, index.row(), index.column()); });
     return grid;
 }
 
@@ -99,6 +105,8 @@ EmissionFactorEditor::EmissionFactorEditor(RunBase& runbase, TableCursor& source
     connect(bfill, &QPushButton::clicked, this, &EmissionFactorEditor::bfillClick);
     fillval = new QLineEdit(this);
     fillval->setMaximumWidth(70);
+    fillval->setAccessibleName("Fill Selected with");
+    takeRule(fillval, kFactorKey);
     auto* save = new QPushButton("Save", this);
     auto* exit = new QPushButton("Exit", this);
     connect(save, &QPushButton::clicked, this, &EmissionFactorEditor::SaveClick);
@@ -239,8 +247,10 @@ void EmissionFactorEditor::bfillClick()
     }
     // The fill text is checked once, as a typed cell is: what no cell can hold is refused.
     const CellCheck check = checkFactorCell(fillval->text(), layout && layout->isPacked());
-    if (check.movesOn || check.isRefused) {
-        prompter().message(fieldPlace(fillval, "Fill Selected with") + ": " + check.message, Prompter::Icon::Error);
+    const QString refusal =
+        check.movesOn || check.isRefused ? check.message : ruledInput(kFactorKey, fillval->text()).error;
+    if (!refusal.isEmpty()) {
+        prompter().message(fieldRefusal(fillval, refusal), Prompter::Icon::Error);
         return;
     }
     {
@@ -256,7 +266,7 @@ void EmissionFactorEditor::bfillClick()
         }
     }
     if (!check.message.isEmpty()) {
-        prompter().message(fieldPlace(fillval, "Fill Selected with") + ": " + check.message, Prompter::Icon::Warning);
+        prompter().message(fieldRefusal(fillval, check.message), Prompter::Icon::Warning);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "facility/plantsourcepicker.h"
 #include "facility/plantpicker.h"
 #include "facility/plantsgrid.h"
+#include "projectdb/fieldrules.h"
 #include "projectdb/tablecursor.h"
 
 #include <QAction>
@@ -508,6 +509,26 @@ TEST_F(SourcePageTest, GridCellsNameTheirPlace)
         typeIntoCell(editor.grids["alldays"], 5, 1, "abc");
         EXPECT_EQ(prompts->lastText(), "Sources, Time Variation of Emissions, All Days, MAY ALL HRS (run 1, source "
                                        "P1): 'abc' is not a valid floating point value");
+        editor.CancelClick();
+        return dialog.result();
+    });
+    page().bbtimevarClick();
+    // A factor AERMOD refuses (EMISFACT, E209) is refused where it is typed, as the fill value
+    // or in a cell, by the factors' rule.
+    installModalHandler([this](QDialog& dialog) {
+        auto& editor = dynamic_cast<EmissionFactorEditor&>(dialog);
+        dialog.show();
+        EXPECT_EQ(fieldRuleOf(editor.fillval).value_or(ColumnRule{}).minimum, 0.0);
+        editor.fillval->setText("-1");
+        editor.grids["alldays"]->setCurrentCell(7, 1);
+        editor.bfillClick();
+        EXPECT_EQ(prompts->lastText(), "Sources, Time Variation of Emissions, Fill Selected with (run 1, source P1): "
+                                       "'-1' is negative");
+        EXPECT_EQ(editor.grids["alldays"]->item(7, 1)->text(), "1.00");
+        typeIntoCell(editor.grids["alldays"], 6, 1, "-2");
+        EXPECT_EQ(prompts->lastText(), "Sources, Time Variation of Emissions, All Days, JUN ALL HRS (run 1, source "
+                                       "P1): '-2' is negative");
+        EXPECT_EQ(editor.grids["alldays"]->item(6, 1)->text(), "1.00");
         editor.CancelClick();
         return dialog.result();
     });
