@@ -7,6 +7,8 @@
 #include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "projectdb/checkedcelldelegate.h"
+#include "projectdb/fieldrules.h"
+#include "projectdb/ruledfield.h"
 #include "projectdb/runbase.h"
 
 #include <QComboBox>
@@ -29,14 +31,15 @@ namespace {
 
 const QString kNoPlant = "Plant has not been defined!";
 
-QTableWidget* newDayGrid(QWidget* parent)
+// A value cell takes the rule of its grid's values: a number, not below 0.
+QTableWidget* newDayGrid(QWidget* parent, int gridNumber)
 {
     auto* grid = newGridTable(parent);
     grid->horizontalHeader()->setDefaultSectionSize(50);
     grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    checkCells(grid, numberCell, [grid](const QModelIndex& index) {
-        return backgroundCellName(gridOf(*grid), index.row(), index.column());
-    });
+    checkCells(
+        grid, [gridNumber](const QModelIndex&) { return std::optional(fieldRule(backgroundValueKey(gridNumber))); },
+        [grid](const QModelIndex& index) { return backgroundCellName(gridOf(*grid), index.row(), index.column()); });
     return grid;
 }
 
@@ -66,10 +69,10 @@ BackgroundEditor::BackgroundEditor(RunBase& runbase, const WorkingState& state, 
     resize(662, 447);
     JvPageControl1 = new QTabWidget(this);
     for (const DayGrid& page : dayGridsInTabOrder()) {
-        QTableWidget* grid = newDayGrid(JvPageControl1);
+        QTableWidget* grid = newDayGrid(JvPageControl1, page.number);
         grid->setObjectName("sgrid" + QString::number(page.number));
-        grid->setRowCount(25);
-        grid->setColumnCount(5);
+        // As designed until a keyword's grids are loaded: its title row and column fixed.
+        showGridOf(grid, StringGrid(25, QStringList(5)));
         setEditing(grid, page.number != 1);
         grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
         connect(grid, &QTableWidget::itemChanged, this,
@@ -122,6 +125,8 @@ QWidget* BackgroundEditor::buildBottomPanel()
     connect(bfill, &QPushButton::clicked, this, &BackgroundEditor::bfillClick);
     fillval = new QLineEdit(panel);
     fillval->setAccessibleName("Fill value");
+    // The days' values share one rule.
+    takeRule(fillval, backgroundValueKey(1));
     Save = new QPushButton("Save", panel);
     connect(Save, &QPushButton::clicked, this, &BackgroundEditor::SaveClick);
     Cancel = new QPushButton("Exit", panel);
@@ -194,8 +199,10 @@ void BackgroundEditor::LoadBackgroundGrids(int sectorToLoad)
         return;
     }
     if (const std::optional<KeywordLayout> layout = keywordLayout(keyword)) {
+        // A grid the keyword does not use is hidden and holds no cell to edit.
         for (int i = 0; i < JvPageControl1->count(); ++i) {
             JvPageControl1->setTabVisible(i, false);
+            showGridOf(static_cast<QTableWidget*>(JvPageControl1->widget(i)), {});
         }
         for (int number : layout->grids) {
             showGridOf(sgrid(number), keywordGrid(*layout, number, valueBuffer));
@@ -271,9 +278,8 @@ void BackgroundEditor::rbSelectClick()
 void BackgroundEditor::bfillClick()
 {
     // What no cell can hold is refused, as a typed cell is, before any cell changes.
-    if (!readNumber(fillval->text())) {
-        prompter().message(fieldRefusal(fillval, notANumberText(fillval->text()) + ". Please re-enter value!"),
-                           Prompter::Icon::Error);
+    if (const QString refusal = backgroundValueRefusal(activePage().number, fillval->text()); !refusal.isEmpty()) {
+        prompter().message(fieldRefusal(fillval, refusal + ". Please re-enter value!"), Prompter::Icon::Error);
         return;
     }
     QTableWidget* grid = activeGrid();
@@ -298,12 +304,15 @@ void BackgroundEditor::bfillClick()
 
 void BackgroundEditor::sgridExitCell(QTableWidget* grid, QTableWidgetItem* item)
 {
-    if (readNumber(item->text())) {
+    // The cell editor refuses what is typed; what reaches a cell otherwise (an emptied cell) is
+    // told here.
+    const auto number = std::find(grids.begin(), grids.end(), grid) - grids.begin() + 1;
+    const QString refusal = backgroundValueRefusal(int(number), item->text());
+    if (refusal.isEmpty()) {
         return;
     }
     const QString cell = backgroundCellName(gridOf(*grid), item->row(), item->column());
-    prompter().message(fieldPlace(grid, cell) + ": " + notANumberText(item->text()) + ". Please re-enter value!",
-                       Prompter::Icon::Warning);
+    prompter().message(fieldPlace(grid, cell) + ": " + refusal + ". Please re-enter value!", Prompter::Icon::Warning);
     grid->setCurrentCell(item->row(), std::min(item->column() + 1, grid->columnCount() - 1));
 }
 
@@ -348,7 +357,7 @@ void BackgroundEditor::bimportClick()
     const auto place = [this, &path](const QString& what) {
         return fieldPlace(activeGrid(), what + " of " + QDir::toNativeSeparators(*path));
     };
-    if (const QString error = importGridLines(lines, cells, place); !error.isEmpty()) {
+    if (const QString error = importGridLines(lines, activePage().number, cells, place); !error.isEmpty()) {
         prompter().message(error, Prompter::Icon::Warning);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "buildings/receptorfile.h"
 #include "common/numbertext.h"
+#include "projectdb/fieldrules.h"
 #include "projectdb/textfields.h"
 #include "projectdb/runbase.h"
 #include "projectdb/transactionguard.h"
@@ -165,12 +166,11 @@ QString writeRow(const QSqlDatabase& db, const BackgroundRows& rows, int sector,
     }
     for (const auto& [column, row] : update.cells) {
         const QString text = cellOf(grid, column, row);
-        const std::optional<double> value = readNumber(text);
-        if (!value) {
+        if (const QString refusal = backgroundValueRefusal(update.gridNumber, text); !refusal.isEmpty()) {
             badCell = qMakePair(column, row);
-            return notANumberText(text);
+            return refusal;
         }
-        query.addBindValue(*value);
+        query.addBindValue(ruledInput(backgroundValueKey(update.gridNumber), text).value);
     }
     query.addBindValue(rows.plantId);
     query.addBindValue(rows.chemical);
@@ -370,9 +370,18 @@ QStringList SaveBackgroundGrids(const QSqlDatabase& db, const BackgroundRows& ro
     return messages;
 }
 
-QString notANumberText(const QString& text)
+QString backgroundValueKey(int gridNumber)
 {
-    return "'" + text + "' is not a valid floating point value";
+    return "plant.bckval." + kDayColumnPrefixes[dayGrid(gridNumber).dayColumn] + "#";
+}
+
+QString backgroundValueRefusal(int gridNumber, const QString& text)
+{
+    // An entry is a value: an emptied cell is no number, as no number is stored for it.
+    if (text.trimmed().isEmpty()) {
+        return "'" + text + "' is not a valid floating point value";
+    }
+    return ruledInput(backgroundValueKey(gridNumber), text).error;
 }
 
 QString SectorBoundsList(const QString& boundsText)
@@ -397,7 +406,7 @@ QString backgroundGridFileName(const QString& runId, const QString& page, int se
     return "run" + TrimControls(runId) + page + "_" + QString::number(sector) + ".csv";
 }
 
-QString importGridLines(const QStringList& lines, StringGrid& grid,
+QString importGridLines(const QStringList& lines, int gridNumber, StringGrid& grid,
                         const std::function<QString(const QString&)>& place)
 {
     QVector<QStringList> fields;
@@ -408,9 +417,9 @@ QString importGridLines(const QStringList& lines, StringGrid& grid,
             QString& text = fields.last()[field];
             if (text.trimmed().isEmpty()) {
                 text = kEmptyCellText; // as the grid shows an empty entry
-            } else if (!readNumber(text)) {
+            } else if (const QString refusal = backgroundValueRefusal(gridNumber, text); !refusal.isEmpty()) {
                 const QString what = "line " + QString::number(line + 1) + ", field " + QString::number(field + 1);
-                return (place ? place(what) : what) + ": " + notANumberText(text);
+                return (place ? place(what) : what) + ": " + refusal;
             }
         }
         columns = std::max(columns, fields.last().size());

@@ -104,7 +104,7 @@ QString backgroundCellName(const StringGrid& grid, int row, int column);
 
 // Writes the keyword's grids into the sector's rows (a missing row is made, QFLAG the
 // keyword): one update per grid row with bound values, each grid in one transaction. A cell
-// that is no number (read in the C locale) or a refused update keeps that grid's stored values
+// its rule refuses (backgroundValueRefusal) or a refused update keeps that grid's stored values
 // and gives one message naming the cell or row through place: "<place>: Error saving to Plant
 // Base: <why>"; the save then ends, or for the keywords with several grids of periods goes on
 // with the next grid. grids holds sgrid1 .. sgrid9 at index number - 1; a cell outside a grid
@@ -114,8 +114,14 @@ QStringList SaveBackgroundGrids(const QSqlDatabase& db, const BackgroundRows& ro
                                 const std::array<StringGrid, kDayGridCount>& grids,
                                 const GridPlace& place = {});
 
-// "'<text>' is not a valid floating point value".
-QString notANumberText(const QString& text);
+// The key of the values of a day grid in the table of field rules ("plant.bckval.WKD#"): a
+// background concentration AERMOD's BACKGRND reads, never below 0.
+QString backgroundValueKey(int gridNumber);
+
+// Why a value cell of the grid cannot hold text: no number ("'<text>' is not a valid floating
+// point value", the empty text included) or one its rule refuses ("'-1' is negative"). Empty
+// when it can.
+QString backgroundValueRefusal(int gridNumber, const QString& text);
 
 // The sector list of a run: the bounds text, a blank and its first bound again ("0" written
 // "360").
@@ -128,8 +134,9 @@ QString backgroundGridFileName(const QString& runId, const QString& page, int se
 
 // A grid file read into a grid: rows = the file's lines (at least one), columns at least two
 // and as many as the longest line; cells beyond a line's last field keep their text. An empty
-// value field (not in the title row or column) is an empty entry, kEmptyCellText; one that is
-// no number refuses the whole file: the message names its line and field ("line 2, field 3"
-// through place when given), and grid is unchanged.
-QString importGridLines(const QStringList& lines, StringGrid& grid,
+// value field (not in the title row or column) is an empty entry, kEmptyCellText; one the
+// values' rule of grid gridNumber refuses (no number, a negative one) refuses the whole file:
+// the message names its line and field ("line 2, field 3" through place when given), and grid
+// is unchanged.
+QString importGridLines(const QStringList& lines, int gridNumber, StringGrid& grid,
                         const std::function<QString(const QString&)>& place = {});

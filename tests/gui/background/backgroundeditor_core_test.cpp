@@ -191,6 +191,8 @@ TEST(BackgroundEditorCore, AFailedRowKeepsItsGridAsStoredAndNamesTheRow)
          {"Weekday, row 1, HOUR 3: Error saving to Plant Base: '1 --' is not a valid floating point value"}, {}},
         {"HRDOW", nullptr, "",
          {"Weekday, row 1, HOUR 3: Error saving to Plant Base: '' is not a valid floating point value"}, {}},
+        // AERMOD's BACKGRND refuses a negative value (E209).
+        {"HRDOW", nullptr, "-0.5", {"Weekday, row 1, HOUR 3: Error saving to Plant Base: '-0.5' is negative"}, {}},
         {"SHRDOW7", "1", nullptr, QStringList(7, "Monday, WINTER: Error saving to Plant Base: injected"), {}},
     };
     for (const Case& c : cases) {
@@ -304,16 +306,17 @@ TEST(BackgroundEditorCore, ImportedLinesReplaceTheGridOrChangeNothing)
         {"bad value", {"HOUR,1", "JAN,\"1,5\""}, 13, 25,
          "line 2, field 2: '1,5' is not a valid floating point value"},
         {"empty value: an empty entry", {"a,b,", "c,1,"}, 2, 3, ""},
+        {"negative value", {"HOUR,1", "JAN,0", "FEB,-1"}, 13, 25, "line 3, field 2: '-1' is negative"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StringGrid grid = design;
-        EXPECT_EQ(importGridLines(c.lines, grid), c.error);
+        EXPECT_EQ(importGridLines(c.lines, 1, grid), c.error);
         EXPECT_EQ(grid.size(), c.rows);
         EXPECT_EQ(grid[0].size(), c.columns);
     }
     StringGrid grid = design;
-    ASSERT_EQ(importGridLines({"a,b,", "JAN,2"}, grid), "");
+    ASSERT_EQ(importGridLines({"a,b,", "JAN,2"}, 1, grid), "");
     EXPECT_EQ(grid[0], QStringList({"a", "b", ""}));
     EXPECT_EQ(grid[1], QStringList({"JAN", "2", "x"})); // beyond the line's fields: kept
 }
@@ -335,14 +338,14 @@ TEST(BackgroundEditorCore, AnExportedGridOfEmptyEntriesReadsBackAndSaves)
         exported << gridCsvLine(row);
     }
     StringGrid read(25, QStringList(25, "x"));
-    ASSERT_EQ(importGridLines(exported, read), "");
+    ASSERT_EQ(importGridLines(exported, 1, read), "");
     EXPECT_EQ(read, shown);
     std::array<StringGrid, kDayGridCount> grids;
     grids[0] = read;
     EXPECT_EQ(SaveBackgroundGrids(db, kRows, "SEASHR", 1, grids), QStringList());
 
     exported[2].replace("SPRING,0.00,", "SPRING,,");
-    ASSERT_EQ(importGridLines(exported, read), "");
+    ASSERT_EQ(importGridLines(exported, 1, read), "");
     EXPECT_EQ(read, shown);
     EXPECT_EQ(backgroundCellName(shown, 2, 5), "SPRING, HOUR 5");
     EXPECT_EQ(backgroundCellName(keywordGrid(*keywordLayout("WSPEED"), 1, buffer), 3, 1), "SPEED 3, ALL PERIODS");

@@ -8,6 +8,8 @@
 #include "common/modal.h"
 #include "mainwindow/runcontrolpage.h"
 #include "appstate/workingstate.h"
+#include "projectdb/checkedcelldelegate.h"
+#include "projectdb/fieldrules.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -228,6 +230,52 @@ TEST_F(EditorTest, AnEmptySectorRoundTripsAndRefusalsNameTheirCell)
     EXPECT_EQ(prompter().texts(),
               (QStringList{cell + "'' is not a valid floating point value. Please re-enter value!",
                            cell + "Error saving to Plant Base: '' is not a valid floating point value"}));
+}
+
+// A value cell takes the rule of its day's values: what is typed and refused (a letter, a
+// negative value AERMOD refuses) shows one message naming the cell and leaves the cell as it
+// was; so does a negative fill value. A grid the keyword does not use holds no cell, and the
+// grids as designed have their title row and column fixed: no empty cell is checked before
+// anything is typed.
+TEST_F(EditorTest, TypedValuesTakeTheRuleOfTheDaysValues)
+{
+    {
+        fixture.exec("update cotab set PLANT = NULL");
+        fixture.runbase->runCursor().reselect();
+        auto designed = open("SHRDOW7");
+        QTableWidget* grid = designed->sgrid(2);
+        ASSERT_EQ(grid->rowCount(), 25);
+        EXPECT_FALSE(grid->model()->index(0, 1).flags() & Qt::ItemIsEditable);
+        EXPECT_FALSE(grid->model()->index(1, 0).flags() & Qt::ItemIsEditable);
+        EXPECT_NE(grid->item(24, 4), nullptr);
+        fixture.exec("update cotab set PLANT = 'P1'");
+        fixture.runbase->runCursor().reselect();
+    }
+    auto editor = open("SHRDOW7");
+    EXPECT_EQ(editor->sgrid(2)->rowCount(), 0) << "Weekday is not a grid of SHRDOW7";
+    QTableWidget* grid = editor->activeGrid();
+    EXPECT_EQ(editor->activePage().caption, "Monday");
+    const auto* cells = dynamic_cast<const CheckedCellDelegate*>(grid->itemDelegate());
+    ASSERT_NE(cells, nullptr);
+    EXPECT_EQ(cells->ruleOf(grid->model()->index(1, 1)).value_or(ColumnRule{}).minimum, 0.0);
+    EXPECT_EQ(fieldRuleOf(editor->fillval).value_or(ColumnRule{}).minimum, 0.0);
+    const QString place = "Time Variation of Background, Monday, WINTER, HOUR 1 (plant P1, run 7): ";
+    for (const auto& [typed, refusal] : {std::pair{"1x", "'1x' is not a valid floating point value"},
+                                         std::pair{"-1", "'-1' is negative"}}) {
+        prompter().clear();
+        QLineEdit typedText(typed);
+        cells->setModelData(&typedText, grid->model(), grid->model()->index(1, 1));
+        EXPECT_EQ(prompter().texts(), QStringList{place + refusal});
+        EXPECT_EQ(cell(grid, 1, 1), "0.00");
+    }
+    prompter().clear();
+    editor->fillval->setText("-2");
+    grid->setCurrentCell(1, 2);
+    editor->bfillClick();
+    EXPECT_EQ(prompter().texts(), QStringList{"Time Variation of Background, Fill value (plant P1, run 7): '-2' is "
+                                              "negative. Please re-enter value!"});
+    EXPECT_EQ(cell(grid, 2, 1), "0.00");
+    EXPECT_EQ(fixture.tableText(), QStringList()) << "nothing refused is stored";
 }
 
 // The grid file has no backup: an export that does not reach the disk whole keeps the old one.
