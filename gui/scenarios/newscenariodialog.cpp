@@ -1,6 +1,7 @@
 #include "newscenariodialog.h"
 
 #include "appstate/workingstate.h"
+#include "common/modal.h"
 #include "common/prompter.h"
 #include "scenariopage_core.h"
 #include "projectdb/runbase.h"
@@ -57,6 +58,8 @@ NewScenarioDialog::NewScenarioDialog(RunBase& runbase, const WorkingState& main,
     connect(cbxchemicals, &QComboBox::textActivated, this, &NewScenarioDialog::cbxchemicalsExit);
     connect(OKbutton, &QPushButton::clicked, this, &NewScenarioDialog::OKbuttonClick);
     connect(Cancelbutton, &QPushButton::clicked, this, &NewScenarioDialog::CancelbuttonClick);
+    // Only the close box leaves the dialog with no answer.
+    escapeClicks(*this, *Cancelbutton);
 }
 
 void NewScenarioDialog::cbscenarioExit()
