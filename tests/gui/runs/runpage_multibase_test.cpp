@@ -399,6 +399,7 @@ TEST(MultiBasePublic, ScenarioRanksTheMaximaOfTheModelOnItsEmissions)
     rates["AREA3"] = emissions.at("AREA3") / kAreaSquareMetres;
     const std::vector<double> direct =
         topHourlyMaxima(multi.reference(multiInput("MULTI", sourceLines(rates)), "direct").all);
+    ASSERT_FALSE(direct.empty());
     ASSERT_EQ(reported.size(), direct.size());
     for (std::size_t k = 0; k < direct.size(); ++k) {
         // Tallyrun prints five decimals, the model's POSTFILE six significant digits.
