@@ -62,8 +62,17 @@ NewScenarioDialog::NewScenarioDialog(RunBase& runbase, const WorkingState& main,
     escapeClicks(*this, *Cancelbutton);
 }
 
+// A field left because the dialog closes after Cancel (Escape included) is not checked.
+bool NewScenarioDialog::isCancelled() const
+{
+    return runFileOut == "Cancelled";
+}
+
 void NewScenarioDialog::cbscenarioExit()
 {
+    if (isCancelled()) {
+        return;
+    }
     const QString text = cbscenario->currentText().trimmed();
     if (text.isEmpty()) {
         prompter().message("You must specify a name (up to 5 chars) for scenario prefix!", Prompter::Icon::Warning);
@@ -74,6 +83,9 @@ void NewScenarioDialog::cbscenarioExit()
 
 void NewScenarioDialog::cbxchemicalsExit()
 {
+    if (isCancelled()) {
+        return;
+    }
     const QString chemical = cbxchemicals->currentText().trimmed();
     if (const QString refusal = chemicalNameRefusal(chemical); !refusal.isEmpty()) {
         prompter().message(refusal, Prompter::Icon::Warning);

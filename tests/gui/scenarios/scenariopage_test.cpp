@@ -452,7 +452,13 @@ TEST(ScenarioPage, EscapeCancelsANewScenarioRun)
         SCOPED_TRACE(c.how);
         run.env.prompter().clear();
         installModalHandler([&](QDialog& dialog) {
-            c.leave(dynamic_cast<NewScenarioDialog&>(dialog));
+            auto& naming = dynamic_cast<NewScenarioDialog&>(dialog);
+            c.leave(naming);
+            if (c.texts.isEmpty()) {
+                // The field with the focus is left as the dialog closes: nothing to check.
+                emit naming.cbscenario->lineEdit()->editingFinished();
+                emit naming.cbxchemicals->lineEdit()->editingFinished();
+            }
             return dialog.result();
         });
         run.page->NewRunClick();
