@@ -27,6 +27,7 @@ public:
     static constexpr const char* kObjectName = "fieldPlaceName";
     QString name;
     std::function<QString()> owner;
+    bool isNamedWhole = false; // the fields inside name their whole place
 };
 
 PlaceName* placeNameOf(const QWidget* widget)
@@ -124,6 +125,12 @@ void setFieldPlace(QWidget* window, const QString& name, std::function<QString()
     }
 }
 
+void setFieldsNamedWhole(QWidget* window)
+{
+    setFieldPlace(window, {}, {});
+    placeNameOf(window)->isNamedWhole = true;
+}
+
 QString fieldPlace(QWidget* field)
 {
     return fieldPlace(field, fieldLabel(field));
@@ -137,7 +144,12 @@ QString fieldPlace(QWidget* field, const QString& name)
     }
     for (QWidget* widget = field; widget != nullptr; widget = widget->parentWidget()) {
         if (const PlaceName* place = placeNameOf(widget)) {
-            parts.prepend(place->name);
+            if (place->isNamedWhole) {
+                return name;
+            }
+            if (!place->name.isEmpty()) {
+                parts.prepend(place->name);
+            }
             const QString owner = place->owner ? place->owner() : QString();
             return parts.join(", ") + (owner.isEmpty() ? QString() : " (" + owner + ")");
         }
@@ -147,7 +159,7 @@ QString fieldPlace(QWidget* field, const QString& name)
             parts.prepend(caption);
         }
     }
-    return name;
+    return parts.join(", ");
 }
 
 QString fieldRefusal(QWidget* field, const QString& refusal)

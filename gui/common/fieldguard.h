@@ -19,9 +19,14 @@ QString fieldLabel(QWidget* field);
 // messages refusing the fields inside it; owner gives the latter when a message is due.
 void setFieldPlace(QWidget* window, const QString& name, std::function<QString()> owner);
 
+// The fields inside window name their whole place themselves (the job and the page of a job
+// window): no caption of a tab or a dialog on the way is added to their names.
+void setFieldsNamedWhole(QWidget* window);
+
 // Where a field is, as its refusal names it: "<window>, <sheet>, <field> (<owner>)" after the
 // nearest window or page that set its place (the sheet is the caption of the tab it is on,
-// when it is on one); the field's label alone where none did.
+// when it is on one; a dialog on the way is named by its title); a place set with no name
+// gives only the owner (the main window: a dialog opened over it works on its current run).
 QString fieldPlace(QWidget* field);
 // The same for something of field's sheet named otherwise (several fields at once).
 QString fieldPlace(QWidget* field, const QString& name);

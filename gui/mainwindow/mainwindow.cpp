@@ -1,5 +1,7 @@
 #include "mainwindow.h"
 
+#include "common/fieldguard.h"
+
 #include "startpage.h"
 #include "settingsdialog.h"
 #include "aboutdialog.h"
@@ -105,6 +107,11 @@ MainWindow::MainWindow()
     mainForm = this;
     setPageHost(this, this);
     setWindowTitle("Brevolan");
+    // A dialog opened over the window works on the current run unless it names its own.
+    setFieldPlace(this, {}, [this] {
+        const QString run = currentRunId.trimmed();
+        return run.isEmpty() ? QString() : "run " + run;
+    });
     resize(958, 567);
     buildMenus();
     buildRunArea();

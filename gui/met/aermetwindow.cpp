@@ -47,6 +47,8 @@ AermetWindow::AermetWindow(QWidget* owner, const WorkingState& main)
     , main(main)
 {
     setWindowTitle("Aermet");
+    // Its pages and dialogs name the job and the page in every refusal.
+    setFieldsNamedWhole(this);
     // Room for a page without scrolling, within a 1366 x 768 screen; the pages scroll when
     // the window is made smaller.
     resize(1000, 600);

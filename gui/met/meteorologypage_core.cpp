@@ -1,5 +1,7 @@
 #include "meteorologypage_core.h"
 
+#include "projectdb/fieldrules.h"
+
 #include "common/calendaryear.h"
 #include "common/textfilewriter.h"
 #include "aermetjob.h"
@@ -192,21 +194,14 @@ QString stampOf(const QString& dataLine)
 
 QString periodPartRefusal(int index, int value)
 {
-    struct Range
-    {
-        int first;
-        int last;
-        const char* what;
-    };
-    static const Range kRanges[] = {{1, 12, "a month: 1 to 12"}, {1, 31, "a day of a month: 1 to 31"},
-                                    {1, 24, "an hour: 1 to 24"}};
-    const QString text = "'" + QString::number(value) + "' is not ";
+    // Month, day and hour as the STARTEND keyword reads them, start and end alike.
+    static const char* const kParts[] = {"cotab.STMON", "cotab.STDAY", "cotab.STHOUR"};
+    const QString text = QString::number(value);
     if (index % 4 == 0) {
         const bool isYear = (value >= 0 && value <= 99) || (value >= 1900 && value <= 2099);
-        return isYear ? QString() : text + "a year: two digits, or four from 1900 to 2099";
+        return isYear ? QString() : "'" + text + "' is not a year: two digits, or four from 1900 to 2099";
     }
-    const Range& range = kRanges[index % 4 - 1];
-    return value >= range.first && value <= range.last ? QString() : text + range.what;
+    return rangeRefusal(fieldRule(kParts[index % 4 - 1]), text, value);
 }
 
 QString simulationPeriodProblem(const QStringList& period)

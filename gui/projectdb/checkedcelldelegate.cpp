@@ -2,6 +2,7 @@
 
 #include "common/fieldguard.h"
 #include "common/prompter.h"
+#include "fieldrules.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -79,7 +80,8 @@ std::optional<ColumnRule> CheckedCellDelegate::ruleOf(const QModelIndex& index) 
         tableRules = columnRules(table->database(), table->tableName());
         rulesTable = table->tableName();
     }
-    return tableRules.value(table->record().fieldName(index.column()).toUpper());
+    const QString column = table->record().fieldName(index.column());
+    return fieldRule(columnKey(table->tableName(), column), tableRules.value(column.toUpper()));
 }
 
 // Once the editor has closed, the cell is edited again with the refused text.

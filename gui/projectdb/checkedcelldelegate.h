@@ -41,11 +41,12 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override;
 
-private:
+    // What a cell holds, and its name in a refusal.
     std::optional<ColumnRule> ruleOf(const QModelIndex& index) const;
-    void reopen(const QModelIndex& index, const QString& typed) const;
-
     QString titleOf(const QModelIndex& index) const;
+
+private:
+    void reopen(const QModelIndex& index, const QString& typed) const;
 
     CellRule cellRule;
     CellTitle cellTitle;

@@ -57,6 +57,31 @@ FieldInput refused(const QString& text, const QString& what)
 
 } // namespace
 
+QString rangeRefusal(const ColumnRule& rule, const QString& text, double number)
+{
+    const bool isBelow = rule.minimum && (number < *rule.minimum || (rule.isMinimumRefused && number == *rule.minimum));
+    const bool isAbove = rule.maximum && number > *rule.maximum;
+    if (!isBelow && !isAbove) {
+        return {};
+    }
+    const auto shown = [](double bound) { return QString::number(bound, 'g', 15); };
+    if (rule.minimum && rule.maximum && rule.isMinimumRefused) {
+        return "'" + text + "' is not above " + shown(*rule.minimum) + " and at most " + shown(*rule.maximum);
+    }
+    if (rule.minimum && rule.maximum) {
+        return rule.meaning.isEmpty()
+            ? "'" + text + "' is not between " + shown(*rule.minimum) + " and " + shown(*rule.maximum)
+            : "'" + text + "' is not " + rule.meaning + ": " + shown(*rule.minimum) + " to " + shown(*rule.maximum);
+    }
+    if (isAbove) {
+        return "'" + text + "' is above " + shown(*rule.maximum);
+    }
+    if (rule.isMinimumRefused) {
+        return "'" + text + "' is not above " + shown(*rule.minimum);
+    }
+    return *rule.minimum == 0 ? "'" + text + "' is negative" : "'" + text + "' is below " + shown(*rule.minimum);
+}
+
 QString numberListRefusal(const QString& text)
 {
     for (const QString& part : text.split(' ', Qt::SkipEmptyParts)) {
@@ -92,12 +117,19 @@ FieldInput fieldInput(const ColumnRule& rule, const QString& text, const QString
     switch (rule.kind) {
     case ColumnKind::Integer: {
         const qlonglong number = trimmed.toLongLong(&isNumber);
-        return isNumber ? FieldInput{number, {}} : refused(text, "integer value");
+        if (!isNumber) {
+            return refused(text, "integer value");
+        }
+        const QString outside = rangeRefusal(rule, trimmed, double(number));
+        return outside.isEmpty() ? FieldInput{number, {}} : FieldInput{{}, outside};
     }
     case ColumnKind::Float: {
         const double number = trimmed.toDouble(&isNumber);
-        return isNumber && std::isfinite(number) ? FieldInput{number, {}}
-                                                 : refused(text, "floating point value");
+        if (!isNumber || !std::isfinite(number)) {
+            return refused(text, "floating point value");
+        }
+        const QString outside = rangeRefusal(rule, trimmed, number);
+        return outside.isEmpty() ? FieldInput{number, {}} : FieldInput{{}, outside};
     }
     case ColumnKind::Boolean: {
         const QString lower = trimmed.toLower();
@@ -119,6 +151,11 @@ FieldInput fieldInput(const ColumnRule& rule, const QString& text, const QString
     }
     if (rule.size > 0 && text.size() > rule.size) {
         return {{}, QString("'%1' is longer than %2 characters").arg(text).arg(rule.size)};
+    }
+    if (!rule.choices.isEmpty()) {
+        if (const QString refusal = choiceRefusal(text, rule.choices); !refusal.isEmpty()) {
+            return {{}, refusal};
+        }
     }
     return {text, {}};
 }

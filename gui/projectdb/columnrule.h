@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 class QSqlDatabase;
 
 enum class ColumnKind { Text, Integer, Float, Boolean, DateTime };
@@ -17,6 +19,16 @@ struct ColumnRule
 {
     ColumnKind kind = ColumnKind::Text;
     int size = 0; // characters a text column holds; 0 for no limit
+    // Where the model's keyword has a range (a flagpole height is not negative, a month is 1
+    // to 12): the least and the greatest number it reads, and whether the least is itself
+    // refused (a diameter above 0).
+    std::optional<double> minimum = {};
+    std::optional<double> maximum = {};
+    bool isMinimumRefused = false;
+    // What a number in the range is, for the refusal of one outside it ("a month").
+    QString meaning = {};
+    // The only texts the keyword reads, where it reads words; empty for any.
+    QStringList choices = {};
 };
 
 ColumnRule columnRuleOf(const QString& declaredType);
@@ -25,8 +37,9 @@ ColumnRule columnRuleOf(const QString& declaredType);
 // attached plant base. Empty when the table cannot be read.
 QHash<QString, ColumnRule> columnRules(const QSqlDatabase& database, const QString& table);
 
-// A typed text as the value to store, or the message that refuses it. An empty text, and a
-// blank one for a column other than text, is NULL. A text holding a line end or another
+// A typed text as the value to store, or the message that refuses it: a number outside the
+// rule's range and a text none of its choices are refused too. An empty text, and a blank
+// one for a column other than text, is NULL. A text holding a line end or another
 // control character is refused with field named ("The text" when none is given).
 struct FieldInput
 {
@@ -38,6 +51,9 @@ FieldInput fieldInput(const ColumnRule& rule, const QString& text, const QString
 // The refusal of text where a keyword reads numbers separated by blanks (grid points, sector
 // directions); empty when every part is a number.
 QString numberListRefusal(const QString& text);
+
+// The refusal of a number outside rule's range; empty when it lies inside.
+QString rangeRefusal(const ColumnRule& rule, const QString& text, double number);
 
 // The refusal of text where a keyword reads only the choices (blank ones are not named);
 // empty when text is one of them.

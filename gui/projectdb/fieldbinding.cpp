@@ -4,6 +4,7 @@
 #include "common/numbertext.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
+#include "fieldrules.h"
 #include "tablecursor.h"
 
 #include <QApplication>
@@ -152,14 +153,22 @@ void FieldBinding::loadRules()
 ColumnRule FieldBinding::ruleOf(const Binding& binding)
 {
     loadRules();
-    ColumnRule rule = rules.value(binding.column.toUpper());
+    ColumnRule rule = fieldRule(ruleKey(binding), rules.value(binding.column.toUpper()));
     if (binding.kind) {
         rule.kind = *binding.kind;
     }
     if (binding.size > 0) {
         rule.size = binding.size;
     }
+    if (!binding.choices.isEmpty()) {
+        rule.choices = binding.choices;
+    }
     return rule;
+}
+
+QString FieldBinding::ruleKey(const Binding& binding) const
+{
+    return columnKey(rowCursor.table().tableName(), binding.column);
 }
 
 void FieldBinding::show()
@@ -189,6 +198,7 @@ void FieldBinding::showBinding(const Binding& binding)
         return;
     }
     const ColumnRule rule = ruleOf(binding);
+    setFieldRuleOf(binding.control, rule);
     const ColumnRule declared = rules.value(binding.column.toUpper());
     const QString text = shownText(binding);
     if (binding.text) {
@@ -290,9 +300,12 @@ void FieldBinding::takeOnlyItems(QComboBox* box)
     for (int i = 0; i < box->count(); ++i) {
         items << box->itemText(i);
     }
-    setCheck(box, [items](const QVariant& value) {
-        return value.isNull() ? QString() : choiceRefusal(value.toString(), items);
-    });
+    for (Binding& binding : bindings) {
+        if (binding.control == box) {
+            binding.choices = items;
+            showBinding(binding);
+        }
+    }
 }
 
 FieldInput FieldBinding::checked(const Binding& binding, FieldInput input)

@@ -82,6 +82,7 @@ private:
         std::optional<ColumnKind> kind;
         Check check;
         int size = 0; // characters in place of the column's size; 0: the column's
+        QStringList choices = {}; // the only texts taken, in place of the column's
     };
 
     enum class Refusal { Told, Quiet };
@@ -89,6 +90,7 @@ private:
     void add(const Binding& binding);
     const Binding* find(const QObject* control) const;
     ColumnRule ruleOf(const Binding& binding);
+    QString ruleKey(const Binding& binding) const;
     void loadRules();
     void showBinding(const Binding& binding);
     // The stored value as the control shows it.

@@ -343,9 +343,9 @@ TEST_F(ManagerTest, SeriesAndChemicalEditsReachTheRunAndItsFiles)
     EXPECT_TRUE(manager->mrunfile->isReadOnly());
 
     type(manager->edscenario, "");
-    EXPECT_EQ(series.env.prompter().lastText(), "Source Scenario: The series prefix of an MC run cannot be empty");
+    EXPECT_EQ(series.env.prompter().lastText(), "MC Run Manager, MC Run Detail, Source Scenario: The series prefix of an MC run cannot be empty");
     type(manager->contaminant, " ");
-    EXPECT_EQ(series.env.prompter().lastText(), "Contaminant: The chemical of an MC run cannot be empty");
+    EXPECT_EQ(series.env.prompter().lastText(), "MC Run Manager, MC Run Detail, Contaminant: The chemical of an MC run cannot be empty");
     type(manager->edscenario, "S2");
     type(manager->contaminant, "Xylene");
     manager->navscenarios->press(RowNavigator::Button::Next);

@@ -1,0 +1,170 @@
+#include "fieldrules.h"
+
+#include <QHash>
+#include <QObject>
+#include <QRegularExpression>
+
+#include <optional>
+
+namespace {
+
+struct Entry
+{
+    const char* key = nullptr;
+    std::optional<ColumnKind> kind = {}; // where a text column holds a number, or a job value
+    std::optional<double> minimum = {};
+    std::optional<double> maximum = {};
+    bool isMinimumRefused = false;
+    const char* meaning = "";
+    QStringList choices = {};
+    int size = 0;
+};
+
+constexpr auto kNumber = ColumnKind::Float;
+
+// A "#" stands for the number of a column of a series (QFACT1 to QFACT144). Ranges are those
+// the public programs refuse a value outside of (a fatal message); where they only warn,
+// the value is taken.
+const Entry kEntries[] = {
+    // AERMOD's control pathway: the run's row.
+    {.key = "cotab.FLAGPOLE", .minimum = 0},                      // CO FLAGPOLE, E209
+    {.key = "cotab.STMON", .minimum = 1, .maximum = 12, .meaning = "a month"}, // ME STARTEND, E203
+    {.key = "cotab.ENDMON", .minimum = 1, .maximum = 12, .meaning = "a month"},
+    {.key = "cotab.STDAY", .minimum = 1, .maximum = 31, .meaning = "a day of a month"},
+    {.key = "cotab.ENDDAY", .minimum = 1, .maximum = 31, .meaning = "a day of a month"},
+    {.key = "cotab.STHOUR", .minimum = 1, .maximum = 24, .meaning = "an hour"},
+    {.key = "cotab.ENDHOUR", .minimum = 1, .maximum = 24, .meaning = "an hour"},
+    {.key = "cotab.ROTANG", .minimum = -180, .maximum = 180},     // ME WDROTATE, E380
+    {.key = "cotab.WINDCAT#", .minimum = 1, .maximum = 20},       // ME WINDCATS, E380
+    {.key = "cotab.POPULATION", .minimum = 100},                  // CO URBANOPT, E203
+    {.key = "cotab.NO2EQUIL", .minimum = 0.1, .maximum = 1},      // CO NO2EQUIL, E380
+    {.key = "cotab.NO2RATIO", .minimum = 0, .maximum = 1},        // CO NO2STACK, E380
+    {.key = "cotab.ARM_1HR", .minimum = 0, .maximum = 1, .isMinimumRefused = true}, // ARMRATIO, E380
+    {.key = "cotab.ARM_ANN", .minimum = 0, .maximum = 1, .isMinimumRefused = true},
+    {.key = "cotab.ARM2_MIN", .minimum = 0, .maximum = 1, .isMinimumRefused = true},
+    {.key = "cotab.ARM2_MAX", .minimum = 0, .maximum = 1, .isMinimumRefused = true},
+    {.key = "cotab.SVMIN", .minimum = 0.01, .maximum = 1.001},    // LOW_WIND, E380
+    {.key = "cotab.WSMIN", .minimum = 0.01, .maximum = 1.001},
+    {.key = "cotab.FRANMAX", .minimum = 0, .maximum = 1},
+    {.key = "cotab.DEPV", .minimum = 0, .isMinimumRefused = true}, // CO GASDEPVD, E209/E380
+
+    // Source parameters (SO SRCPARAM and its companions): release heights, sizes, radii and
+    // initial dimensions are not negative (E209).
+    {.key = "source.HT", .minimum = 0},
+    {.key = "source.STDIA", .minimum = 0},
+    {.key = "source.SYINIT", .minimum = 0},
+    {.key = "source.SZINIT", .minimum = 0},
+    {.key = "source.XLEN", .minimum = 0},
+    {.key = "source.YLEN", .minimum = 0},
+    {.key = "source.RADIUS", .minimum = 0.5, .isMinimumRefused = true}, // E209 below 0, E203 to 0.5
+    {.key = "source.PITVOL", .minimum = 0, .isMinimumRefused = true},   // E209 at 0 too
+    {.key = "source.NO2RATIO", .minimum = 0, .maximum = 1},             // E336
+    {.key = "source.FINEFRACT", .minimum = 0, .maximum = 1},            // METHOD_2, E332
+    {.key = "srcdeps.PDIAM", .minimum = 0.001, .maximum = 1000, .isMinimumRefused = true}, // E335
+    {.key = "srcdeps.PMASSF", .minimum = 0, .maximum = 1},              // E332
+    {.key = "srcdeps.PDENS", .minimum = 0, .isMinimumRefused = true},   // E334
+    {.key = "srchour.QFACT#", .minimum = 0},                            // EMISFACT, E209
+    // Gas deposition (SO GASDEPOS, CO GDSEASON, GDLANUSE): E380.
+    {.key = "depos.DA", .minimum = 0, .isMinimumRefused = true},
+    {.key = "depos.DW", .minimum = 0, .isMinimumRefused = true},
+    {.key = "depos.RCL", .minimum = 0, .isMinimumRefused = true},
+    {.key = "depos.HENRY", .minimum = 0, .isMinimumRefused = true},
+    {.key = "depos.GDS#", .minimum = 1, .maximum = 5, .meaning = "a seasonal category"},
+    {.key = "depos.GDL#", .minimum = 1, .maximum = 9, .meaning = "a land use category"},
+    // Background concentrations (SO BACKGRND): E209.
+    {.key = "bckval.MON#", .minimum = 0},
+    {.key = "bckval.TUE#", .minimum = 0},
+    {.key = "bckval.WED#", .minimum = 0},
+    {.key = "bckval.THR#", .minimum = 0},
+    {.key = "bckval.FRI#", .minimum = 0},
+    {.key = "bckval.SAT#", .minimum = 0},
+    {.key = "bckval.SUN#", .minimum = 0},
+    {.key = "bckval.WKD#", .minimum = 0},
+
+    // Buildings: a tier's height is a building height AERMOD reads (SO BUILDHGT, E209).
+    {.key = "tier.ELEVATION", .minimum = 0},
+    // Receptors: a flagpole height is not negative.
+    {.key = "grids.F", .minimum = 0},
+
+    // AERMAP's job.
+    {.key = "aermap.FLAGPOLE", .kind = kNumber, .minimum = 0}, // CO FLAGPOLE, E209
+};
+
+QString seriesKey(const QString& key)
+{
+    static const QRegularExpression kNumbered("\\d+$");
+    return QString(key).replace(kNumbered, "#");
+}
+
+const Entry* entryOf(const QString& key)
+{
+    static const QHash<QString, const Entry*> kByKey = [] {
+        QHash<QString, const Entry*> byKey;
+        for (const Entry& entry : kEntries) {
+            byKey.insert(QString(entry.key).toUpper(), &entry);
+        }
+        return byKey;
+    }();
+    // The plant base keeps a run's columns under the same names.
+    const QString upper = key.toUpper();
+    for (const QString& candidate : {upper, seriesKey(upper), QString(upper).remove(QRegularExpression("^PLANT\\.")),
+                                     seriesKey(QString(upper).remove(QRegularExpression("^PLANT\\.")))}) {
+        if (const Entry* entry = kByKey.value(candidate)) {
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QString columnKey(const QString& table, const QString& column)
+{
+    return table + '.' + column.toUpper();
+}
+
+bool hasFieldRule(const QString& key)
+{
+    return entryOf(key) != nullptr;
+}
+
+ColumnRule fieldRule(const QString& key, const ColumnRule& declared)
+{
+    ColumnRule rule = declared;
+    const Entry* entry = entryOf(key);
+    if (entry == nullptr) {
+        return rule;
+    }
+    if (entry->kind) {
+        rule.kind = *entry->kind;
+    }
+    if (entry->size > 0) {
+        rule.size = entry->size;
+    }
+    rule.minimum = entry->minimum;
+    rule.maximum = entry->maximum;
+    rule.isMinimumRefused = entry->isMinimumRefused;
+    rule.meaning = entry->meaning;
+    rule.choices = entry->choices;
+    return rule;
+}
+
+FieldInput ruledInput(const QString& key, const QString& text, const ColumnRule& declared)
+{
+    return fieldInput(fieldRule(key, declared), text);
+}
+
+namespace {
+const char* const kRuleProperty = "fieldRule";
+}
+
+void setFieldRuleOf(QObject* field, const ColumnRule& rule)
+{
+    field->setProperty(kRuleProperty, QVariant::fromValue(rule));
+}
+
+std::optional<ColumnRule> fieldRuleOf(const QObject* field)
+{
+    const QVariant rule = field->property(kRuleProperty);
+    return rule.isValid() ? std::optional(rule.value<ColumnRule>()) : std::nullopt;
+}
