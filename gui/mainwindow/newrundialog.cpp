@@ -2,6 +2,7 @@
 
 #include "newrundialog_core.h"
 
+#include "common/modal.h"
 #include "common/prompter.h"
 
 #include <QCheckBox>
@@ -50,6 +51,8 @@ NewRunDialog::NewRunDialog(RunBase& runbase, NewRunChoice& choice, const QString
     connect(cbread, &QCheckBox::clicked, this, &NewRunDialog::cbreadClick);
     connect(OKbutton, &QPushButton::clicked, this, &NewRunDialog::OKbuttonClick);
     connect(Cancelbutton, &QPushButton::clicked, this, &NewRunDialog::CancelbuttonClick);
+    // Only the close box leaves the dialog with no answer.
+    escapeClicks(*this, *Cancelbutton);
 
     auto* plant = new QHBoxLayout;
     plant->addWidget(new QLabel("Plant Name", this));
@@ -87,7 +90,11 @@ void NewRunDialog::FormActivate()
     choice.copyRun = false;
     choice.inputFileName.clear();
     choice.runFileName.clear();
+    // The box starts empty: a listed plant shown in it would take the typed name after it.
+    cbxPlant->clear();
     cbxPlant->addItems(plantIds(runbase));
+    cbxPlant->setCurrentIndex(-1);
+    cbxPlant->clearEditText();
 }
 
 void NewRunDialog::cbcopyrunClick()

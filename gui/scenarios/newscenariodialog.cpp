@@ -1,6 +1,7 @@
 #include "newscenariodialog.h"
 
 #include "appstate/workingstate.h"
+#include "common/modal.h"
 #include "common/prompter.h"
 #include "scenariopage_core.h"
 #include "projectdb/runbase.h"
@@ -57,10 +58,21 @@ NewScenarioDialog::NewScenarioDialog(RunBase& runbase, const WorkingState& main,
     connect(cbxchemicals, &QComboBox::textActivated, this, &NewScenarioDialog::cbxchemicalsExit);
     connect(OKbutton, &QPushButton::clicked, this, &NewScenarioDialog::OKbuttonClick);
     connect(Cancelbutton, &QPushButton::clicked, this, &NewScenarioDialog::CancelbuttonClick);
+    // Only the close box leaves the dialog with no answer.
+    escapeClicks(*this, *Cancelbutton);
+}
+
+// A field left because the dialog closes after Cancel (Escape included) is not checked.
+bool NewScenarioDialog::isCancelled() const
+{
+    return runFileOut == "Cancelled";
 }
 
 void NewScenarioDialog::cbscenarioExit()
 {
+    if (isCancelled()) {
+        return;
+    }
     const QString text = cbscenario->currentText().trimmed();
     if (text.isEmpty()) {
         prompter().message("You must specify a name (up to 5 chars) for scenario prefix!", Prompter::Icon::Warning);
@@ -71,6 +83,9 @@ void NewScenarioDialog::cbscenarioExit()
 
 void NewScenarioDialog::cbxchemicalsExit()
 {
+    if (isCancelled()) {
+        return;
+    }
     const QString chemical = cbxchemicals->currentText().trimmed();
     if (const QString refusal = chemicalNameRefusal(chemical); !refusal.isEmpty()) {
         prompter().message(refusal, Prompter::Icon::Warning);
