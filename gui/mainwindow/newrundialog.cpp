@@ -1,5 +1,7 @@
 #include "newrundialog.h"
 
+#include "projectdb/ruledfield.h"
+
 #include "newrundialog_core.h"
 
 #include "common/modal.h"
@@ -17,7 +19,6 @@
 namespace {
 
 // plant.plant ID is a 12-character column.
-constexpr int kPlantIdLength = 12;
 
 QLabel* heading(const QString& text, QWidget* parent)
 {
@@ -43,7 +44,8 @@ NewRunDialog::NewRunDialog(RunBase& runbase, NewRunChoice& choice, const QString
     cbread = new QCheckBox("Read Data from an existing Input File", this);
     cbxPlant = new QComboBox(this);
     cbxPlant->setEditable(true);
-    cbxPlant->lineEdit()->setMaxLength(kPlantIdLength);
+    takeRule(EntryField, "run.NAME");
+    takeRule(cbxPlant, "plant.ID");
     OKbutton = new QPushButton("OK", this);
     OKbutton->setDefault(true);
     Cancelbutton = new QPushButton("Cancel", this);

@@ -1,5 +1,7 @@
 #include "settingsdialog.h"
 
+#include "projectdb/ruledfield.h"
+
 #include "settingsdialog_core.h"
 
 #include "appstate/inifile.h"
@@ -36,6 +38,12 @@ SettingsDialog::SettingsDialog(WorkingState& state, QWidget* owner, const QStrin
     edeisbase = new QLineEdit(this);
     edModelDir = new QLineEdit(this);
     edModelDir->setPlaceholderText(QDir::toNativeSeparators(state.programDir));
+    takeRule(edDatabasedir, "settings.DATABASEDIR");
+    takeRule(edRunbaseRoot, "settings.RUNBASEROOT");
+    takeRule(edModelVersion, "settings.DFLTMODELVERSION");
+    takeRule(edMaxProcs, "settings.MAXPROCESSORS");
+    takeRule(edeisbase, "settings.EISDBDIR");
+    takeRule(edModelDir, "settings.MODELDIR");
     bModelDir = new QPushButton("Browse...", this);
     labModelDir = new QLabel(this);
     labModelDir->setWordWrap(true);

@@ -1,5 +1,7 @@
 #include "settingsdialog_core.h"
 
+#include "projectdb/fieldrules.h"
+
 #include "appstate/inifile.h"
 #include "appstate/workingstate.h"
 
@@ -71,9 +73,7 @@ QString modelFolderReport(const WorkingState& state, const QString& typedFolder,
 
 QString processorCountRefusal(const QString& typed)
 {
-    bool isNumber = false;
-    typed.toInt(&isNumber);
-    return typed.isEmpty() || isNumber ? QString() : "'" + typed + "' is not a whole number.";
+    return ruledInput("settings.MAXPROCESSORS", typed).error;
 }
 
 QString savePreferenceEdits(WorkingState& state, IniFile& file, const PreferenceEdits& edits)

@@ -100,6 +100,20 @@ const Entry kEntries[] = {
     {.key = "mcrun.MCRUNCHEMICAL", .kind = kText, .size = 80},
     {.key = "mcstack.MCSTACKEMISS", .minimum = 0},
 
+    // The settings file's preferences: MAXPROCESSORS 0 is no limit.
+    {.key = "settings.DATABASEDIR", .kind = kText},
+    {.key = "settings.RUNBASEROOT", .kind = kText},
+    {.key = "settings.DFLTMODELVERSION", .kind = kText},
+    {.key = "settings.MAXPROCESSORS", .kind = kWhole, .minimum = 0},
+    {.key = "settings.EISDBDIR", .kind = kText},
+    {.key = "settings.MODELDIR", .kind = kText},
+
+    // A new run's name (its input file in the runs folder) and plant; a scenario's name.
+    {.key = "run.NAME", .kind = kText},
+    {.key = "plant.ID", .kind = kText, .size = 12},
+    {.key = "mrun.MRUNSCENID", .kind = kText, .size = 5},
+    {.key = "mrun.MRUNCHEMICAL", .kind = kText, .size = 80},
+
     // Texts of the program's own windows that reach no model input.
     {.key = "runbase.NAME", .kind = kText},  // a file and folder name, checked as such
     {.key = "search.TEXT", .kind = kText},   // a run list's search text

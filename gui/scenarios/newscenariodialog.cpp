@@ -1,10 +1,12 @@
 #include "newscenariodialog.h"
 
 #include "appstate/workingstate.h"
+#include "common/fieldguard.h"
 #include "common/modal.h"
 #include "common/prompter.h"
-#include "scenariopage_core.h"
+#include "projectdb/ruledfield.h"
 #include "projectdb/runbase.h"
+#include "scenariopage_core.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -34,6 +36,10 @@ NewScenarioDialog::NewScenarioDialog(RunBase& runbase, const WorkingState& main,
     OKbutton = new QPushButton("OK", this);
     OKbutton->setDefault(true);
     Cancelbutton = new QPushButton("Cancel", this);
+    // A click on Cancel leaves the name field unchecked: its focus goes nowhere.
+    Cancelbutton->setFocusPolicy(Qt::TabFocus);
+    takeRule(cbscenario, "mrun.MRUNSCENID");
+    takeRule(cbxchemicals, "mrun.MRUNCHEMICAL");
     if (runbase.IsPlantAttached() || runbase.AttachPlant()) {
         cbxchemicals->addItems(plantChemicals(runbase.database(), main.currentPlantId));
     } else {
@@ -75,7 +81,8 @@ void NewScenarioDialog::cbscenarioExit()
     }
     const QString text = cbscenario->currentText().trimmed();
     if (text.isEmpty()) {
-        prompter().message("You must specify a name (up to 5 chars) for scenario prefix!", Prompter::Icon::Warning);
+        prompter().message(fieldRefusal(cbscenario, "You must specify a name (up to 5 chars) for scenario prefix!"),
+                           Prompter::Icon::Warning);
         return;
     }
     scenarioOut = text.left(5).trimmed();

@@ -81,7 +81,7 @@ TEST(SettingsDialog, ARefusedProcessorCountKeepsTheDialogAndItsEdits)
     dialog.cbyes->setChecked(true);
     dialog.bSaveClick();
     EXPECT_EQ(setup.env.prompter().texts().join('|').toStdString(),
-              "Settings, Maximum Number of Processors to Use: 'ab' is not a whole number.");
+              "Settings, Maximum Number of Processors to Use: 'ab' is not a valid integer value");
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.edeisbase->text(), "/new/eis");

@@ -409,6 +409,9 @@ QStringList messagesShown(const ScriptedPrompter& prompter)
     return texts;
 }
 
+// Windows of the program itself, which work on no run, job or plant.
+const QStringList kProgramWindows = {"SettingsDialog", "RunBaseSelectionDialog", "DatabaseManagementDialog"};
+
 const QRegularExpression kOwner(R"(\((run|job|plant|AERMET job|scenario|series|MC run) [^)]+\)|^AERMET job )");
 
 } // namespace
@@ -489,7 +492,8 @@ TEST_P(WindowSweep, EveryFieldRefusesWhatItsRuleRefusesWhereItIsTyped)
                 const bool hasLabel = field.cell.isValid() || field.name != field.widget->objectName();
                 EXPECT_TRUE(!hasLabel || message.contains(field.name)) << message.toStdString();
                 EXPECT_TRUE(message.contains(windowName, Qt::CaseInsensitive)) << message.toStdString() << " / " << windowName.toStdString();
-                EXPECT_TRUE(kOwner.match(message).hasMatch()) << message.toStdString();
+                EXPECT_TRUE(kOwner.match(message).hasMatch() || kProgramWindows.contains(entry().className))
+                    << message.toStdString();
             }
             if (!text.isEmpty()) {
                 EXPECT_EQ(desk.runBaseText(), baseBefore);
