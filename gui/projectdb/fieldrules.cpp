@@ -50,14 +50,13 @@ const Entry kEntries[] = {
     {.key = "cotab.FRANMAX", .minimum = 0, .maximum = 1},
     {.key = "cotab.DEPV", .minimum = 0, .isMinimumRefused = true}, // CO GASDEPVD, E209/E380
 
-    // Source parameters (SO SRCPARAM and its companions): release heights, sizes, radii and
-    // initial dimensions are not negative (E209).
+    // Source parameters (SO SRCPARAM and its companions): release heights, radii and initial
+    // dimensions are not negative (E209). XLEN and YLEN hold an area's sides for some types
+    // and a line's end for others, so they take any number.
     {.key = "source.HT", .minimum = 0},
     {.key = "source.STDIA", .minimum = 0},
     {.key = "source.SYINIT", .minimum = 0},
     {.key = "source.SZINIT", .minimum = 0},
-    {.key = "source.XLEN", .minimum = 0},
-    {.key = "source.YLEN", .minimum = 0},
     {.key = "source.RADIUS", .minimum = 0.5, .isMinimumRefused = true}, // E209 below 0, E203 to 0.5
     {.key = "source.PITVOL", .minimum = 0, .isMinimumRefused = true},   // E209 at 0 too
     {.key = "source.NO2RATIO", .minimum = 0, .maximum = 1},             // E336
