@@ -207,7 +207,17 @@ struct Field
     QPersistentModelIndex cell = {};
     QString name = {};         // as its refusal names it
     std::optional<ColumnRule> rule = {};
+    bool isPickList = false;   // a cell whose editor offers only its list's items
 };
+
+// Whether the cell's editor is a list of fixed items: keys pick from it, nothing is typed.
+bool isPickList(QAbstractItemView* view, const QModelIndex& index)
+{
+    QAbstractItemDelegate* delegate = view->itemDelegateForIndex(index);
+    std::unique_ptr<QWidget> editor(delegate->createEditor(view->viewport(), QStyleOptionViewItem(), index));
+    const auto* box = qobject_cast<QComboBox*>(editor.get());
+    return box && !box->isEditable();
+}
 
 bool isCellEditable(QAbstractItemView* view, const QModelIndex& index)
 {
@@ -279,7 +289,8 @@ std::vector<Field> fieldsOf(QWidget* window, QStringList& notDriven)
                     // A checked cell without a rule takes any text.
                     const std::optional<ColumnRule> rule =
                         delegate ? delegate->ruleOf(index).value_or(ColumnRule{}) : std::optional<ColumnRule>();
-                    fields.push_back({view, index, delegate ? delegate->titleOf(index) : QString(), rule});
+                    fields.push_back({view, index, delegate ? delegate->titleOf(index) : QString(), rule,
+                                      !delegate && isPickList(view, index)});
                     break;
                 }
             }
@@ -467,6 +478,17 @@ TEST_P(WindowSweep, EveryFieldRefusesWhatItsRuleRefusesWhereItIsTyped)
                     + " for the demo run";
             continue;
         }
+        if (field.isPickList) {
+            // Keys that pick no item store nothing: the cell keeps what it held.
+            const QVariant held = field.cell.data(Qt::EditRole);
+            for (const QString& keys : {"x", "0"}) {
+                SCOPED_TRACE(("keys '" + keys + "'").toStdString());
+                typeInto(field, keys);
+                EXPECT_EQ(field.cell.data(Qt::EditRole), held);
+                EXPECT_EQ(desk.runBaseText(), baseBefore);
+            }
+            continue;
+        }
         if (!field.rule) {
             ADD_FAILURE() << what.toStdString() << " takes no rule from the table";
             continue;
@@ -564,19 +586,19 @@ const char* exitName(Exit exit)
 
 } // namespace
 
-// A dialog that holds what is typed until its Save or OK, or edits stored rows, is left by
+// A dialog that holds what is typed until its Save or OK is left by
 // Cancel, Escape, its close box or its end (destroyed as the program's end destroys it) with
 // the run base and the project folder as they were, after a value was typed into its first
 // field; Escape says what Cancel says and nothing more.
 TEST_P(WindowSweep, EveryExitButSaveLeavesTheRunBaseAsItWas)
 {
-    if (entry().edits != WindowEdits::OnSave && entry().edits != WindowEdits::StoredRows) {
-        GTEST_SKIP() << "no edits of its own to drop";
+    // A window of stored rows keeps what is typed as it is typed: the field sweep checks that
+    // nothing it refuses gets there.
+    if (entry().edits != WindowEdits::OnSave) {
+        GTEST_SKIP() << "holds no edits of its own to drop";
     }
     Desk desk;
     ASSERT_EQ(desk.window->currentRunId, "    1");
-    const QString baseBefore = desk.runBaseText();
-    const QString filesBefore = desk.filesText();
     // What Escape must do: what Cancel does, or the close box where there is no Cancel.
     struct Outcome
     {
@@ -589,6 +611,9 @@ TEST_P(WindowSweep, EveryExitButSaveLeavesTheRunBaseAsItWas)
         SCOPED_TRACE(exitName(exit));
         desk.opening = std::make_unique<WindowOpening>(*desk.window);
         QPointer<QWidget> made = entry().open(*desk.opening);
+        // What the opener stored before the dialog shows is no edit of the dialog's.
+        const QString baseBefore = desk.runBaseText();
+        const QString filesBefore = desk.filesText();
         auto* dialog = qobject_cast<QDialog*>(made.data());
         if (!dialog) {
             GTEST_SKIP() << "not a dialog";
