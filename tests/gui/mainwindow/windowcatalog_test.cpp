@@ -14,6 +14,7 @@
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/fieldrules.h"
 #include "projectdb/runbase.h"
+#include "sources/sourcepage.h"
 #include "qtprinters.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
@@ -441,28 +442,17 @@ protected:
     }
 };
 
-// Each field of the window refuses what its rule refuses where it is typed, in one message
-// that names the window, the field and what the window works on; nothing of it reaches the run
-// base or the project folder; an emptied field stores no value (it is refused, or the field
-// is empty) and never a 0 it was not given.
-TEST_P(WindowSweep, EveryFieldRefusesWhatItsRuleRefusesWhereItIsTyped)
+namespace {
+
+// Types into every field of window what its rule refuses (and an empty text), as the sweep
+// below does; names the fields it cannot drive in notDriven, as not shown or disabled for what
+// the window shows (shownFor). windowName: the name every
+// refusal of the window must hold; className: the window's entry in the list.
+void sweepFields(Desk& desk, QWidget* window, const QString& windowName, const QString& className,
+                 QStringList& notDriven, const QString& shownFor = "the demo run")
 {
-    Desk desk;
-    ASSERT_EQ(desk.window->currentRunId, "    1") << desk.env.prompter().texts().join(" | ").toStdString();
-    QWidget* window = entry().open(*desk.opening);
-    ASSERT_NE(window, nullptr);
-    std::unique_ptr<QWidget> owned(entry().ownsWindow() ? window : nullptr);
-    QWidget* shown = entry().ownsWindow() ? window : desk.window.get();
-    shown->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(shown));
-    settle();
-    const QString windowName = entry().ownsWindow()
-        ? window->windowTitle()
-        : (desk.window->ctRunSetup->currentItem() ? desk.window->ctRunSetup->currentItem()->text(0) : QString());
     const QString baseBefore = desk.runBaseText();
     const QString filesBefore = desk.filesText();
-
-    QStringList notDriven;
     for (const Field& field : fieldsOf(window, notDriven)) {
         // The main window's own fields: its pages are swept each by itself.
         if (window == desk.window.get() && desk.window->pcControl->isAncestorOf(field.widget)) {
@@ -475,7 +465,7 @@ TEST_P(WindowSweep, EveryFieldRefusesWhatItsRuleRefusesWhereItIsTyped)
         settle();
         if (!field.widget->isVisible() || !field.widget->isEnabled() || isReadOnly(field)) {
             notDriven << what + ": " + (!field.widget->isEnabled() ? "disabled" : field.widget->isVisible() ? "read-only" : "not shown")
-                    + " for the demo run";
+                    + " for " + shownFor;
             continue;
         }
         if (field.isPickList) {
@@ -514,7 +504,7 @@ TEST_P(WindowSweep, EveryFieldRefusesWhatItsRuleRefusesWhereItIsTyped)
                 const bool hasLabel = field.cell.isValid() || field.name != field.widget->objectName();
                 EXPECT_TRUE(!hasLabel || message.contains(field.name)) << message.toStdString();
                 EXPECT_TRUE(message.contains(windowName, Qt::CaseInsensitive)) << message.toStdString() << " / " << windowName.toStdString();
-                EXPECT_TRUE(kOwner.match(message).hasMatch() || kProgramWindows.contains(entry().className))
+                EXPECT_TRUE(kOwner.match(message).hasMatch() || kProgramWindows.contains(className))
                     << message.toStdString();
             }
             if (!text.isEmpty()) {
@@ -525,9 +515,38 @@ TEST_P(WindowSweep, EveryFieldRefusesWhatItsRuleRefusesWhereItIsTyped)
     }
     EXPECT_EQ(desk.runBaseText(), baseBefore);
     EXPECT_EQ(desk.filesText(), filesBefore);
+}
+
+void printNotDriven(const QString& className, const QStringList& notDriven)
+{
     for (const QString& line : notDriven) {
-        std::cout << "not driven: " << entry().className.toStdString() << ", " << line.toStdString() << '\n';
+        std::cout << "not driven: " << className.toStdString() << ", " << line.toStdString() << '\n';
     }
+}
+
+} // namespace
+
+// Each field of the window refuses what its rule refuses where it is typed, in one message
+// that names the window, the field and what the window works on; nothing of it reaches the run
+// base or the project folder; an emptied field stores no value (it is refused, or the field
+// is empty) and never a 0 it was not given.
+TEST_P(WindowSweep, EveryFieldRefusesWhatItsRuleRefusesWhereItIsTyped)
+{
+    Desk desk;
+    ASSERT_EQ(desk.window->currentRunId, "    1") << desk.env.prompter().texts().join(" | ").toStdString();
+    QWidget* window = entry().open(*desk.opening);
+    ASSERT_NE(window, nullptr);
+    std::unique_ptr<QWidget> owned(entry().ownsWindow() ? window : nullptr);
+    QWidget* shown = entry().ownsWindow() ? window : desk.window.get();
+    shown->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(shown));
+    settle();
+    const QString windowName = entry().ownsWindow()
+        ? window->windowTitle()
+        : (desk.window->ctRunSetup->currentItem() ? desk.window->ctRunSetup->currentItem()->text(0) : QString());
+    QStringList notDriven;
+    sweepFields(desk, window, windowName, entry().className, notDriven);
+    printNotDriven(entry().className, notDriven);
 }
 
 namespace {
@@ -679,6 +698,44 @@ TEST_P(WindowSweep, EveryExitButSaveLeavesTheRunBaseAsItWas)
         settle();
         EXPECT_EQ(desk.runBaseText(), baseBefore);
         EXPECT_EQ(desk.filesText(), filesBefore);
+    }
+}
+
+// The Sources page shows the fields of the current source's type: with a source of every type
+// beside the demo's stack, each type's fields are swept as the page shows them.
+TEST(WindowSweepSources, EveryFieldOfEverySourceTypeRefusesWhatItsRuleRefuses)
+{
+    Desk desk;
+    ASSERT_EQ(desk.window->currentRunId, "    1");
+    QSqlQuery insert(desk.runbase().database());
+    insert.prepare("INSERT INTO source (RUNID, SRCID, SRCTP, XS, YS, ZS, HT, MEMISS, AEMISS, STDIA, STTEMP, STVEL, "
+                   "SYINIT, SZINIT, XLEN, YLEN, ROTATION, PITVOL, RADIUS, NVERTS) "
+                   "VALUES ('    1', ?, ?, 100, 200, 10, 5, 1, ?, 1, 400, 10, 2, 2, 50, 20, 0, 1000, 20, 4)");
+    for (const QString& type : kSourceTypes) {
+        insert.addBindValue("T" + type.left(7));
+        insert.addBindValue(type);
+        // The rate per area the page derives from 1 g/s: a circle of radius 20, a line from
+        // (100, 200) to (50, 20) 10 m wide, else 50 m by 20.
+        insert.addBindValue(type == "AREACIRC" ? 0.00079577463 : type == "LINE" ? 0.00053528773 : 0.001);
+        ASSERT_TRUE(insert.exec()) << type.toStdString();
+    }
+    const auto& catalog = windowCatalog();
+    const auto entry = std::find_if(catalog.begin(), catalog.end(), [](const WindowEntry& e) {
+        return e.className == "SourcePage";
+    });
+    ASSERT_NE(entry, catalog.end());
+    QWidget* page = entry->open(*desk.opening);
+    desk.window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(desk.window.get()));
+    sourcePage->RefreshTypeCounts();
+    for (int type = 0; type < kSourceTypes.size(); ++type) {
+        SCOPED_TRACE(kSourceTypes[type].toStdString());
+        sourcePage->SourcesSelectCell(type + 1);
+        sourcePage->JvPageControl1->setCurrentWidget(sourcePage->srcdetail);
+        settle();
+        QStringList notDriven;
+        sweepFields(desk, page, "Sources", "SourcePage", notDriven, "a " + kSourceTypes[type] + " source");
+        printNotDriven("SourcePage " + kSourceTypes[type], notDriven);
     }
 }
 
