@@ -711,6 +711,11 @@ TEST(WindowSweepSources, EveryFieldOfEverySourceTypeRefusesWhatItsRuleRefuses)
     insert.prepare("INSERT INTO source (RUNID, SRCID, SRCTP, XS, YS, ZS, HT, MEMISS, AEMISS, STDIA, STTEMP, STVEL, "
                    "SYINIT, SZINIT, XLEN, YLEN, ROTATION, PITVOL, RADIUS, NVERTS) "
                    "VALUES ('    1', ?, ?, 100, 200, 10, 5, 1, ?, 1, 400, 10, 2, 2, 50, 20, 0, 1000, 20, 4)");
+    QSqlQuery sizes(desk.runbase().database());
+    sizes.prepare("INSERT INTO srcdeps (RUNSRCID, PDIAM, PMASSF, PDENS) VALUES (?, 1, 1, 1)");
+    QSqlQuery corners(desk.runbase().database());
+    corners.prepare("INSERT INTO srcverts (RUNSRCID, X1, Y1, X2, Y2, X3, Y3, X4, Y4) "
+                    "VALUES (?, 100, 200, 150, 200, 150, 220, 100, 220)");
     for (const QString& type : kSourceTypes) {
         insert.addBindValue("T" + type.left(7));
         insert.addBindValue(type);
@@ -718,13 +723,16 @@ TEST(WindowSweepSources, EveryFieldOfEverySourceTypeRefusesWhatItsRuleRefuses)
         // (100, 200) to (50, 20) 10 m wide, else 50 m by 20.
         insert.addBindValue(type == "AREACIRC" ? 0.00079577463 : type == "LINE" ? 0.00053528773 : 0.001);
         ASSERT_TRUE(insert.exec()) << type.toStdString();
+        sizes.addBindValue(insert.lastInsertId());
+        ASSERT_TRUE(sizes.exec());
+        corners.addBindValue(insert.lastInsertId());
+        ASSERT_TRUE(corners.exec());
     }
     const auto& catalog = windowCatalog();
-    const auto entry = std::find_if(catalog.begin(), catalog.end(), [](const WindowEntry& e) {
-        return e.className == "SourcePage";
-    });
-    ASSERT_NE(entry, catalog.end());
-    QWidget* page = entry->open(*desk.opening);
+    const auto entryNamed = [&catalog](const QString& name) {
+        return std::find_if(catalog.begin(), catalog.end(), [&name](const WindowEntry& e) { return e.className == name; });
+    };
+    QWidget* page = entryNamed("SourcePage")->open(*desk.opening);
     desk.window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(desk.window.get()));
     sourcePage->RefreshTypeCounts();
@@ -735,6 +743,14 @@ TEST(WindowSweepSources, EveryFieldOfEverySourceTypeRefusesWhatItsRuleRefuses)
         settle();
         QStringList notDriven;
         sweepFields(desk, page, "Sources", "SourcePage", notDriven, "a " + kSourceTypes[type] + " source");
+        // The dialogs of the source, as its page opens them.
+        for (const QString& dialog : {"ParticleSizeDialog", "PolygonVertexDialog"}) {
+            SCOPED_TRACE(dialog.toStdString());
+            std::unique_ptr<QWidget> made(entryNamed(dialog)->open(*desk.opening));
+            made->show();
+            settle();
+            sweepFields(desk, made.get(), made->windowTitle(), dialog, notDriven, "a " + kSourceTypes[type] + " source");
+        }
         printNotDriven("SourcePage " + kSourceTypes[type], notDriven);
     }
 }
