@@ -281,7 +281,7 @@ void RunControlPage::fpollutantExit()
     setEnabledUnderLock(naaqproc, outcome.isNaaqsMethodEnabled);
     if (mainForm) {
         mainForm->treatAsParticulate = outcome.treatAsParticulate;
-        mainForm->particulateDecided = true;
+        mainForm->particulateDecided = outcome.isParticulateDecided;
     }
     setEditable({"PVMRM", "OLM", "ARM", "ARM2"}, outcome.areNo2MethodsEditable);
 }
