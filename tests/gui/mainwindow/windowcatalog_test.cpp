@@ -5,6 +5,7 @@
 // Cancel, Escape, its close box or its end leaves both as they were, and Escape is Cancel.
 // A field the sweep cannot drive is named with the reason (the test's output).
 
+#include "bringintoview.h"
 #include "common/fieldguard.h"
 #include "common/modal.h"
 #include "mainwindow/mainwindow.h"
@@ -230,22 +231,6 @@ bool isColumnHidden(QAbstractItemView* view, int column)
 {
     auto* table = qobject_cast<QTableView*>(view);
     return table && table->isColumnHidden(column);
-}
-
-// Shows the page or tab that holds widget.
-void bringIntoView(QWidget* widget, QWidget* window)
-{
-    for (QWidget* page = widget; page && page != window; page = page->parentWidget()) {
-        auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
-        if (!stack) {
-            continue;
-        }
-        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) {
-            tabs->setCurrentWidget(page);
-        } else {
-            stack->setCurrentWidget(page);
-        }
-    }
 }
 
 void settle()
