@@ -50,14 +50,13 @@ const Entry kEntries[] = {
     {.key = "cotab.FRANMAX", .minimum = 0, .maximum = 1},
     {.key = "cotab.DEPV", .minimum = 0, .isMinimumRefused = true}, // CO GASDEPVD, E209/E380
 
-    // Source parameters (SO SRCPARAM and its companions): release heights, sizes, radii and
-    // initial dimensions are not negative (E209).
+    // Source parameters (SO SRCPARAM and its companions): release heights, radii and initial
+    // dimensions are not negative (E209). XLEN and YLEN hold an area's sides for some types
+    // and a line's end for others, so they take any number.
     {.key = "source.HT", .minimum = 0},
     {.key = "source.STDIA", .minimum = 0},
     {.key = "source.SYINIT", .minimum = 0},
     {.key = "source.SZINIT", .minimum = 0},
-    {.key = "source.XLEN", .minimum = 0},
-    {.key = "source.YLEN", .minimum = 0},
     {.key = "source.RADIUS", .minimum = 0.5, .isMinimumRefused = true}, // E209 below 0, E203 to 0.5
     {.key = "source.PITVOL", .minimum = 0, .isMinimumRefused = true},   // E209 at 0 too
     {.key = "source.NO2RATIO", .minimum = 0, .maximum = 1},             // E336
@@ -99,6 +98,20 @@ const Entry kEntries[] = {
     {.key = "mcrun.MCRUNSER", .kind = kText, .size = 5},
     {.key = "mcrun.MCRUNCHEMICAL", .kind = kText, .size = 80},
     {.key = "mcstack.MCSTACKEMISS", .minimum = 0},
+
+    // The settings file's preferences: MAXPROCESSORS 0 is no limit.
+    {.key = "settings.DATABASEDIR", .kind = kText},
+    {.key = "settings.RUNBASEROOT", .kind = kText},
+    {.key = "settings.DFLTMODELVERSION", .kind = kText},
+    {.key = "settings.MAXPROCESSORS", .kind = kWhole, .minimum = 0},
+    {.key = "settings.EISDBDIR", .kind = kText},
+    {.key = "settings.MODELDIR", .kind = kText},
+
+    // A new run's name (its input file in the runs folder) and plant; a scenario's name.
+    {.key = "run.NAME", .kind = kText},
+    {.key = "plant.ID", .kind = kText, .size = 12},
+    {.key = "mrun.MRUNSCENID", .kind = kText, .size = 5},
+    {.key = "mrun.MRUNCHEMICAL", .kind = kText, .size = 80},
 
     // Texts of the program's own windows that reach no model input.
     {.key = "runbase.NAME", .kind = kText},  // a file and folder name, checked as such

@@ -853,7 +853,7 @@ TEST_F(AermetWindowTest, StagesRunThroughTheStandIn)
     EXPECT_EQ(submit.status->toPlainText(), "File created : " + mruns("site1.ina"));
     submit.producemodelfilesClick();
     EXPECT_TRUE(submit.status->toPlainText().endsWith("AERMET model file preparation has completed successfully"));
-    EXPECT_EQ(recordedStarts(record).size(), 3);
+    ASSERT_EQ(recordedStarts(record).size(), 3);
     EXPECT_TRUE(recordedStarts(record)[0].startsWith("Hovard_A19191|" + main.projectDir));
 
     const QByteArray surface = readAll(main.projectDir + "/met/site1.sfc");
