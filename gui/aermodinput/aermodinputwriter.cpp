@@ -6,6 +6,7 @@
 #include "common/controltext.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
+#include "projectdb/fieldrules.h"
 #include "projectdb/runbase.h"
 
 #include <QDir>
@@ -195,6 +196,15 @@ bool RunInputWriter::fail(const QString& text)
 bool RunInputWriter::failValue(const QString& field, const QString& refusal)
 {
     return fail(field + " (run " + context.currentRunId.trimmed() + "): " + refusal);
+}
+
+bool RunInputWriter::readsStored(const char* column, const QString& field)
+{
+    if (!cotab.isSet(column)) {
+        return true;
+    }
+    const QString refusal = numberRefusal(cotab.value(column), columnKey("cotab", column));
+    return refusal.isEmpty() || failValue(field, refusal);
 }
 
 QString RunInputWriter::projectPath(const QString& storedPath) const

@@ -75,12 +75,14 @@ bool RunInputWriter::controlPathway()
         return false;
     }
     if (hasFlagpoles()) {
+        if (!readsStored("FLAGPOLE", "Control Specs, Receptor Treatment, Flagpole Receptor Height (m)")) {
+            return false;
+        }
         lines << "   FLAGPOLE " + FixedNumber("%6.0f", cotab.number("FLAGPOLE"));
     }
-    if (!no2OptionLines()) {
+    if (!no2OptionLines() || !lowWindLines()) {
         return false;
     }
-    lowWindLines();
     downwashLines();
     if (!fileLines()) {
         return false;
@@ -278,6 +280,10 @@ bool RunInputWriter::no2OptionLines()
     }
     if (olmCount == 1) {
         // An in-stack ratio of 0 is a value; without a line AERMOD takes its own.
+        if (!readsStored("NO2EQUIL", "Control Specs, Chemistry Options, OLM/PVMRM, NO2 EQUIL")
+            || !readsStored("NO2RATIO", "Control Specs, Chemistry Options, OLM/PVMRM, NO2 STACK")) {
+            return false;
+        }
         if (cotab.isSet("NO2EQUIL")) {
             lines << "   NO2EQUIL " + FixedNumber("%8.6f", cotab.number("NO2EQUIL"));
         }
@@ -285,21 +291,27 @@ bool RunInputWriter::no2OptionLines()
             lines << "   NO2STACK " + FixedNumber("%8.6f", cotab.number("NO2RATIO"));
         }
     } else if (modelVersionText() >= "13350") {
-        armRatioLine();
+        return armRatioLine();
     }
     return true;
 }
 
 // The ratios the run gives, both of them; without them AERMOD takes its own (0.5 and 0.9 for
 // ARM2), where a line of zeros is refused (E380).
-void RunInputWriter::armRatioLine()
+bool RunInputWriter::armRatioLine()
 {
     const bool isArm = cotab.bit("MODELOARM") && cotab.isSet("ARM_1hr");
     const char* first = isArm ? "ARM_1hr" : "ARM2_min";
     const char* second = isArm ? "ARM_ann" : "ARM2_max";
-    if (cotab.isSet(first) && cotab.isSet(second)) {
-        lines << "   ARMRATIO " + FixedNumber("%8.6f", cotab.number(first)) + ' ' + FixedNumber("%8.6f", cotab.number(second));
+    if (!cotab.isSet(first) || !cotab.isSet(second)) {
+        return true;
     }
+    const QString group = isArm ? "Control Specs, Chemistry Options, ARM, " : "Control Specs, Chemistry Options, ARM2, ";
+    if (!readsStored(first, group + (isArm ? "1 hr" : "Min")) || !readsStored(second, group + (isArm ? "Ann" : "Max"))) {
+        return false;
+    }
+    lines << "   ARMRATIO " + FixedNumber("%8.6f", cotab.number(first)) + ' ' + FixedNumber("%8.6f", cotab.number(second));
+    return true;
 }
 
 bool RunInputWriter::hasOzoneSectors() const
@@ -360,22 +372,27 @@ QString RunInputWriter::ozoneFileLine(const QString& sectorId) const
 // AERMOD knows one CO keyword for the low-wind parameters, whichever low-wind option is on.
 // The values the run gives are written in their order, up to the first it leaves out: AERMOD
 // takes its own defaults for the rest, and refuses a value of 0 in their place.
-void RunInputWriter::lowWindLines()
+bool RunInputWriter::lowWindLines()
 {
     const bool fullValues = cotab.bit("MODELOLOWWIND2") || cotab.bit("MODELOLOWWIND3") || cotab.bit("LOW_WIND");
     if (!fullValues && !cotab.bit("MODELOLOWWIND1")) {
-        return;
+        return true;
     }
     QStringList values;
-    for (const char* column : {"SVMIN", "WSMIN", "FRANMAX"}) {
+    for (const auto& [column, name] : {std::pair{"SVMIN", "Min SV"}, std::pair{"WSMIN", "Min WS"},
+                                       std::pair{"FRANMAX", "Max Meand"}}) {
         if (!cotab.isSet(column) || (!fullValues && values.size() == 2)) {
             break;
+        }
+        if (!readsStored(column, QString("Control Specs, Advanced Options, ") + name)) {
+            return false;
         }
         values << FixedNumber("%8.3f", cotab.number(column));
     }
     if (!values.isEmpty()) {
         lines << "   LOW_WIND " + values.join(' ');
     }
+    return true;
 }
 
 void RunInputWriter::downwashLines()

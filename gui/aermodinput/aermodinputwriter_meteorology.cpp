@@ -66,11 +66,18 @@ bool RunInputWriter::meteorologyPathway()
         return false;
     }
     if (cotab.number("ROTANG") != 0) {
+        if (!readsStored("ROTANG", "Meteorology, Wind Direction Offset (degrees)")) {
+            return false;
+        }
         lines << "   WDROTATE " + FixedNumber("%6.0f", cotab.number("ROTANG"));
     }
     if (cotab.number("WINDCAT1") > 0 && !hasDefaultWindCategories()) {
         QString bounds;
-        for (const char* column : kWindCategoryColumns) {
+        for (int category = 0; category < int(std::size(kWindCategoryColumns)); ++category) {
+            const char* column = kWindCategoryColumns[category];
+            if (!readsStored(column, "Meteorology, Wind Speed Category Ranges, Category " + QString::number(category + 1))) {
+                return false;
+            }
             bounds += SeparatedField(FixedNumber("%7.2f", cotab.number(column)));
         }
         lines << "   WINDCATS " + bounds;

@@ -58,6 +58,36 @@ QStringList requiredColumns(const QString& type)
     return located + QStringList{"AEMISS"}; // AREAPOLY, AREACIRC
 }
 
+// The stored parameters the source's lines carry beyond those it must hold, as the Sources
+// page names them: a value of these AERMOD refuses stops the input before it is written.
+QStringList writtenColumns(const QString& type)
+{
+    QStringList columns = requiredColumns(type);
+    if (isPointType(type)) {
+        columns << "STDIA";
+    } else if (type == "AREACIRC") {
+        columns << "RADIUS" << "SZINIT";
+    } else if (type == "AREAPOLY") {
+        columns << "SZINIT";
+    }
+    return columns;
+}
+
+const std::pair<const char*, const char*> kParameterNames[] = {
+    {"HT", "Release Height"},      {"STDIA", "Stack Diameter"}, {"SYINIT", "Initial Lateral Dimension"},
+    {"SZINIT", "Initial Vertical Dimension"}, {"RADIUS", "Radius"}, {"PITVOL", "Pit Volume"},
+    {"NO2RATIO", "NO2/NOx Ratio"}, {"FINEFRACT", "Fine Mass Fraction"}};
+
+QString parameterName(const QString& column)
+{
+    for (const auto& [stored, name] : kParameterNames) {
+        if (column == stored) {
+            return name;
+        }
+    }
+    return column;
+}
+
 QString zeroAreaMessage(const QString& type)
 {
     if (type == "OPENPIT") {
@@ -438,6 +468,18 @@ bool RunInputWriter::sourceBlock(const QString& type, const SourceRecord& source
         const QString& id = source.SRCID;
         if (!hasRequiredParameters(type, source)) {
             return stop("Source parameters missing for: " + id);
+        }
+        QStringList columns = writtenColumns(type);
+        if (cotab.text("POLLUTID") == "NO2") {
+            columns << "NO2RATIO";
+        }
+        if (source.FINEFRACT > 0 && source.FINEDIAM > 0) {
+            columns << "FINEFRACT";
+        }
+        for (const QString& column : columns) {
+            if (source.refusedColumns.contains(column)) {
+                return failValue("Sources, " + id + ", " + parameterName(column), source.refusedColumns.value(column));
+            }
         }
         if (hasGeometry(type, source)) {
             lines << SourceLocationLine(id, type, source);

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QPointF>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,8 @@ struct SourceRecord
     double NO2RATIO = 0, FINEFRACT = 0, FINEDIAM = 0;
     double BLAVGLWID = 0, BLAVGFPRM = 0, BLAVGBLEN = 0, BLAVGBHGT = 0, BLAVGBWID = 0, BLAVGBSEP = 0;
     QSet<QString> emptyColumns;
+    // A stored number its keyword refuses (a negative release height), with why, by column.
+    QHash<QString, QString> refusedColumns;
 
     bool isEmpty(const QString& column) const { return emptyColumns.contains(column); }
 };

@@ -1,6 +1,7 @@
 #include "runinputtables.h"
 
 #include "common/numbertext.h"
+#include "projectdb/fieldrules.h"
 #include "projectdb/textfields.h"
 #include "projectdb/runbase.h"
 
@@ -41,14 +42,19 @@ bool isBlank(const QVariant& value)
 
 } // namespace
 
-QString numberRefusal(const QVariant& value)
+QString numberRefusal(const QVariant& value, const QString& ruleKey)
 {
     if (isBlank(value)) {
         return kNoValueStored;
     }
     bool isNumber = false;
-    value.toString().trimmed().toDouble(&isNumber);
-    return isNumber ? QString() : "'" + value.toString() + "' is not a number";
+    const QString text = value.typeId() == QMetaType::Double ? FloatToStrExact(value.toDouble())
+                                                              : value.toString().trimmed();
+    const double number = text.toDouble(&isNumber);
+    if (!isNumber) {
+        return "'" + value.toString() + "' is not a number";
+    }
+    return ruleKey.isEmpty() ? QString() : rangeRefusal(fieldRule(ruleKey), text, number);
 }
 
 SourceRecord sourceRecordOf(const RowValues& row)
@@ -66,9 +72,13 @@ SourceRecord sourceRecordOf(const RowValues& row)
     s.URBAN = row.bit("URBAN");
     s.FLATSRC = row.bit("FLATSRC");
     for (int i = 0; i < int(std::size(kSourceNumbers)); ++i) {
+        const QString column = QString::fromLatin1(kSourceNumbers[i]);
         *sourceNumber(s, i) = row.number(kSourceNumbers[i]);
         if (!numberRefusal(row.value(kSourceNumbers[i])).isEmpty()) {
-            s.emptyColumns.insert(QString::fromLatin1(kSourceNumbers[i]));
+            s.emptyColumns.insert(column);
+        } else if (const QString refusal = numberRefusal(row.value(kSourceNumbers[i]), columnKey("source", column));
+                   !refusal.isEmpty()) {
+            s.refusedColumns.insert(column, refusal);
         }
     }
     return s;
@@ -157,10 +167,11 @@ bool RunInputTables::particles(qint64 runSourceId, std::vector<ParticleRow>& row
         return false;
     }
     const char* const fields[] = {"Diameter", "Mass Fraction", "Density"};
+    const char* const keys[] = {"srcdeps.PDIAM", "srcdeps.PMASSF", "srcdeps.PDENS"};
     unread = {};
     while (query.next()) {
         for (int i = 0; i < 3 && !unread.isFound(); ++i) {
-            if (const QString refusal = numberRefusal(query.value(i)); !refusal.isEmpty()) {
+            if (const QString refusal = numberRefusal(query.value(i), keys[i]); !refusal.isEmpty()) {
                 unread = {QString("size class %1, %2").arg(rows.size() + 1).arg(fields[i]), refusal};
             }
         }
@@ -182,7 +193,7 @@ bool RunInputTables::unreadColumn(const QString& table, qint64 runSourceId, cons
         return true;
     }
     for (int i = 0; i < columns.size(); ++i) {
-        if (const QString refusal = numberRefusal(query.value(i)); !refusal.isEmpty()) {
+        if (const QString refusal = numberRefusal(query.value(i), columnKey(table, columns[i])); !refusal.isEmpty()) {
             unread = {columns[i], refusal};
             return true;
         }

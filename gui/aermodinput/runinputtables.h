@@ -18,9 +18,10 @@ class QSqlQuery;
 inline const QString kNoValueStored = "no value is stored, and the input file would take it as 0";
 
 // Why a stored value cannot stand where a keyword reads a number: none is stored (NULL, an
-// empty or a blank text: the run base keeps '' where a page never wrote NULL), or it is a
-// text that is no number. Empty when it reads as a number.
-QString numberRefusal(const QVariant& value);
+// empty or a blank text: the run base keeps '' where a page never wrote NULL), it is a text
+// that is no number, or (given the column's key in the table of field rules, "source.HT")
+// a number the keyword refuses. Empty when the keyword reads it.
+QString numberRefusal(const QVariant& value, const QString& ruleKey = {});
 
 // One row read by column name with the data module's rules: a NULL text reads as the
 // empty text, a NULL number as 0, a NULL bit as false.

@@ -38,6 +38,9 @@ private:
     // A stored value its keyword cannot take, named where the run shows it: "<page>, <field>
     // (run <id>): <refusal>".
     bool failValue(const QString& field, const QString& refusal);
+    // A stored number of the run's row its keyword refuses (the rule of its column) stops the
+    // input, named as the page shows it; true when the keyword reads it or none is stored.
+    bool readsStored(const char* column, const QString& field);
     QString projectPath(const QString& storedPath) const;
     QString existingPath(const QString& storedPath) const;
     QString existingFileText(const QString& storedPath) const;
@@ -62,11 +65,11 @@ private:
     void decayLines(const QString& pollutant);
     double scenarioEmission(const SourceRecord& source) const;
     bool no2OptionLines();
-    void armRatioLine();
+    bool armRatioLine();
     bool hasOzoneSectors() const;
     bool ozoneLines();
     QString ozoneFileLine(const QString& sectorId) const;
-    void lowWindLines();
+    bool lowWindLines();
     void downwashLines();
     bool fileLines();
     void debugOptionLine();

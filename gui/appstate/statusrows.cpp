@@ -1,10 +1,5 @@
 #include "statusrows.h"
 
-QString processCountText(int processCount)
-{
-    return QString::number(processCount) + (processCount == 1 ? " process" : " processes");
-}
-
 int StatusRows::rowContaining(const QString& text) const
 {
     if (text.isEmpty()) {

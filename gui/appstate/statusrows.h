@@ -6,9 +6,6 @@
 
 #include <array>
 
-// How many processes a run uses, as its progress row begins: "1 process", "3 processes".
-QString processCountText(int processCount);
-
 class StatusRows
 {
 public:

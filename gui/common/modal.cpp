@@ -56,7 +56,33 @@ void keepEnterFromCommands(QDialog& dialog)
     }
 }
 
+// Clicks its button on Escape reaching the dialog it watches.
+class EscapeClicks : public QObject
+{
+public:
+    EscapeClicks(QDialog& dialog, QAbstractButton& button) : QObject(&dialog), button(&button) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress
+            && static_cast<const QKeyEvent*>(event)->matches(QKeySequence::Cancel) && button) {
+            button->click();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QAbstractButton> button;
+};
+
 } // namespace
+
+void escapeClicks(QDialog& dialog, QAbstractButton& cancel)
+{
+    dialog.installEventFilter(new EscapeClicks(dialog, cancel));
+}
 
 int showModal(QDialog& dialog)
 {

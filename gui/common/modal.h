@@ -10,12 +10,17 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QDialog;
 
 using ModalHandler = std::function<int(QDialog&)>;
 
 // Shows the dialog modally through the installed handler and returns its result.
 int showModal(QDialog& dialog);
+
+// Escape in the dialog clicks cancel, for a dialog whose close box means something else than
+// its Cancel button (QDialog takes Escape as its close box).
+void escapeClicks(QDialog& dialog, QAbstractButton& cancel);
 
 // Installs a handler (an empty one restores exec()) and hands back the one it replaces.
 ModalHandler installModalHandler(ModalHandler handler);

@@ -43,7 +43,7 @@ std::optional<QString> ScriptedPrompter::input(const QString& caption, const QSt
 
 QStringList ScriptedPrompter::chooseFiles(const FileRequest& request)
 {
-    show({Kind::FileChoice, request.caption, Icon::Question});
+    show({Kind::FileChoice, request.caption, Icon::Question, {}, request.filter});
     if (fileChoices.empty()) {
         unexpected(request.caption);
         return {};

@@ -19,6 +19,7 @@ public:
         QString text;
         Icon icon = Icon::Information;
         std::optional<Answer> defaultAnswer = {}; // of a question
+        QString filter = {};                      // of a file choice
     };
 
     void message(const QString& text, Icon icon = Icon::Information) override;

@@ -171,11 +171,11 @@ KmlImportDialog::KmlImportDialog(RunBase& runbase, const WorkingState& state, QW
     bldlist = addPage("Buildings", buildingRows, &btsave_buildings, "Save Building File");
     bndlist = addPage("Boundary", boundaryRows, &btsave_boundary, "Save Boundary File");
     msrclist = addPage("Model Sources", modelRows, &btupdate_run, "Update Run Data");
-    // Each column of the model sources takes the rule of the source column it is stored in;
-    // a line's end point is a position as its start is. The vertices are numbers.
+    // Each column of the model sources takes the rule of the source column it is stored in (a
+    // line keeps its end point where an area keeps its sides). The vertices are numbers.
     checkCells(
         msrclist,
-        ruledColumns({"source.SRCTP", "source.SRCID", "source.XS", "source.YS", "source.XS", "source.YS",
+        ruledColumns({"source.SRCTP", "source.SRCID", "source.XS", "source.YS", "source.XLEN", "source.YLEN",
                       "source.XLEN", "source.YLEN", "source.ROTATION", "kml.VERTICES"}),
         [](const QModelIndex& index) {
             return "row " + QString::number(index.row() + 1) + ", "

@@ -85,7 +85,7 @@ std::optional<SourceValues> checkedRow(const ModelSourceRow& row, int rowNumber,
         return std::nullopt;
     };
     // Each cell as the rule of the source column it is stored in takes it (an empty number is
-    // NULL); a line keeps its end point, a position, in the length columns.
+    // NULL); a line keeps its end point in the length columns.
     for (const auto& [text, key] : {std::pair{&row.type, "source.SRCTP"}, std::pair{&row.id, "source.SRCID"}}) {
         if (const QString refusal = ruledInput(key, *text).error; !refusal.isEmpty()) {
             return refuse(refusal);
@@ -96,8 +96,8 @@ std::optional<SourceValues> checkedRow(const ModelSourceRow& row, int rowNumber,
     const std::tuple<QVariant*, const QString*, const char*> cells[] = {
         {&values.x, &row.x, "source.XS"},
         {&values.y, &row.y, "source.YS"},
-        {&values.xLength, isLine ? &row.xEnd : &row.xLength, isLine ? "source.XS" : "source.XLEN"},
-        {&values.yLength, isLine ? &row.yEnd : &row.yLength, isLine ? "source.YS" : "source.YLEN"},
+        {&values.xLength, isLine ? &row.xEnd : &row.xLength, "source.XLEN"},
+        {&values.yLength, isLine ? &row.yEnd : &row.yLength, "source.YLEN"},
         {&values.rotation, &row.rotation, "source.ROTATION"}};
     for (const auto& [value, cell, key] : cells) {
         const FieldInput input = ruledInput(key, *cell);

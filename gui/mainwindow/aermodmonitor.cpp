@@ -1,7 +1,6 @@
 #include "aermodmonitor.h"
 
 #include "appstate/processslots.h"
-#include "appstate/statusrows.h"
 #include "common/numbertext.h"
 
 #include <QDir>
@@ -72,20 +71,11 @@ std::optional<QString> lastLineOfFile(const QString& path)
 
 QString progressPiece(const QString& lastLine, int processCount)
 {
-    const QString program = lastLine.left(24).simplified();
     if (processCount < 2) {
-        const QString progress = trimControls(lastLine.mid(24, 22)).simplified();
-        return progress.isEmpty() ? QString()
-                                  : QStringLiteral(" | ") + (program + " " + progress).trimmed();
+        return trimControls(lastLine.mid(24, 22));
     }
     const QString digits = trimControls(lastLine.mid(28, 6));
-    if (!IsAllDigits(digits)) {
-        return QStringLiteral(" | ") + QString(6, ' ');
-    }
-    bool isNumber = false;
-    const qlonglong value = digits.toLongLong(&isNumber);
-    const QString counted = (program + " " + lastLine.mid(24, 4).simplified()).trimmed();
-    return QStringLiteral(" | ") + counted + " " + (isNumber ? QString::number(value) : digits);
+    return QStringLiteral(" | ") + (IsAllDigits(digits) ? digits : QString(6, ' '));
 }
 
 QString progressText(const QString& projectDir, int processCount)
@@ -93,7 +83,7 @@ QString progressText(const QString& projectDir, int processCount)
     if (!QFile::exists(logPath(projectDir, 1))) {
         return {};
     }
-    QString text = processCountText(processCount);
+    QString text;
     for (int process = 1; process <= processCount; ++process) {
         if (const auto line = lastLineOfFile(logPath(projectDir, process))) {
             text += progressPiece(*line, processCount);

@@ -15,15 +15,14 @@ class ProcessSlots;
 // empty.
 std::optional<QString> lastLineOfFile(const QString& path);
 
-// What one process's last log line adds to the progress row, after " | ": the program that
-// writes it (characters 1 to 24), then with one process the characters 25 to 46 (nothing at
-// all when they are blank), with several what the field counts (characters 25 to 28) and the
-// number of characters 29 to 34, or six blanks when those are not digits. Blanks within the
-// parts are simplified.
+// What one process's last log line adds to the progress row: with one process the characters
+// 25 to 46; with several " | " and the digits of characters 29 to 34 (the day AERMOD is at,
+// the hours Postcast has converted), or six blanks when those are not digits. Each trimmed of
+// blanks and control characters.
 QString progressPiece(const QString& lastLine, int processCount);
 
-// The progress row of processCount processes in projectDir: how many processes, then each
-// process's piece; empty when process 1 has no log. A log that cannot be read adds nothing.
+// The progress row of processCount processes in projectDir, each process's piece in turn;
+// empty when process 1 has no log. A log that cannot be read adds nothing.
 QString progressText(const QString& projectDir, int processCount);
 
 // What the monitor calls in the main window and the run page.

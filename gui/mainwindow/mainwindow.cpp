@@ -419,8 +419,7 @@ void MainWindow::FormActivate()
 
 void MainWindow::SetPageReadOnly(QWidget* sheet, bool editable)
 {
-    for (QLineEdit* edit :
-         sheetContent(sheet)->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+    for (QLineEdit* edit : sheetContent(sheet)->findChildren<QLineEdit*>()) {
         if (dynamic_cast<ColumnEdit*>(edit)) {
             edit->setReadOnly(!editable);
         }

@@ -1,7 +1,10 @@
 #include "newrundialog.h"
 
+#include "projectdb/ruledfield.h"
+
 #include "newrundialog_core.h"
 
+#include "common/modal.h"
 #include "common/prompter.h"
 
 #include <QCheckBox>
@@ -16,7 +19,6 @@
 namespace {
 
 // plant.plant ID is a 12-character column.
-constexpr int kPlantIdLength = 12;
 
 QLabel* heading(const QString& text, QWidget* parent)
 {
@@ -42,7 +44,8 @@ NewRunDialog::NewRunDialog(RunBase& runbase, NewRunChoice& choice, const QString
     cbread = new QCheckBox("Read Data from an existing Input File", this);
     cbxPlant = new QComboBox(this);
     cbxPlant->setEditable(true);
-    cbxPlant->lineEdit()->setMaxLength(kPlantIdLength);
+    takeRule(EntryField, "run.NAME");
+    takeRule(cbxPlant, "plant.ID");
     OKbutton = new QPushButton("OK", this);
     OKbutton->setDefault(true);
     Cancelbutton = new QPushButton("Cancel", this);
@@ -50,6 +53,8 @@ NewRunDialog::NewRunDialog(RunBase& runbase, NewRunChoice& choice, const QString
     connect(cbread, &QCheckBox::clicked, this, &NewRunDialog::cbreadClick);
     connect(OKbutton, &QPushButton::clicked, this, &NewRunDialog::OKbuttonClick);
     connect(Cancelbutton, &QPushButton::clicked, this, &NewRunDialog::CancelbuttonClick);
+    // Only the close box leaves the dialog with no answer.
+    escapeClicks(*this, *Cancelbutton);
 
     auto* plant = new QHBoxLayout;
     plant->addWidget(new QLabel("Plant Name", this));
@@ -87,7 +92,11 @@ void NewRunDialog::FormActivate()
     choice.copyRun = false;
     choice.inputFileName.clear();
     choice.runFileName.clear();
+    // The box starts empty: a listed plant shown in it would take the typed name after it.
+    cbxPlant->clear();
     cbxPlant->addItems(plantIds(runbase));
+    cbxPlant->setCurrentIndex(-1);
+    cbxPlant->clearEditText();
 }
 
 void NewRunDialog::cbcopyrunClick()

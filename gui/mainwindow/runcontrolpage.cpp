@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,54 +53,63 @@ RunControlPage::RunControlPage(QWidget* owner)
     layout->addWidget(JvPageControl1);
 }
 
-VetoCheckBox* RunControlPage::addCheck(QWidget* sheet, const QString& name, const QString& caption,
+// A titled group of rows inside rows; its fields are the group box's children.
+QFormLayout* RunControlPage::addGroup(QFormLayout* rows, const QString& title)
+{
+    auto* group = new QGroupBox(title, rows->parentWidget());
+    auto* groupRows = new QFormLayout(group);
+    rows->addRow(group);
+    return groupRows;
+}
+
+VetoCheckBox* RunControlPage::addCheck(QFormLayout* rows, const QString& name, const QString& caption,
                                        const QString& column)
 {
-    auto* box = new VetoCheckBox(caption, sheet);
+    auto* box = new VetoCheckBox(caption, rows->parentWidget());
     box->setObjectName(name);
     if (!column.isEmpty()) {
         binding->bind(box, column);
     }
-    formOfSheet(sheet)->addRow(box);
+    rows->addRow(box);
     checks.insert(name, box);
     return box;
 }
 
-QPushButton* RunControlPage::addButton(QWidget* sheet, const QString& name, const QString& label,
+QPushButton* RunControlPage::addButton(QFormLayout* rows, const QString& name, const QString& label,
                                        const QString& caption, void (RunControlPage::*handler)())
 {
-    auto* button = new QPushButton(caption, sheet);
+    auto* button = new QPushButton(caption, rows->parentWidget());
     button->setObjectName(name);
     connect(button, &QPushButton::clicked, this, handler);
     if (label.isEmpty()) {
-        formOfSheet(sheet)->addRow(button);
+        rows->addRow(button);
     } else {
-        formOfSheet(sheet)->addRow(label, button);
+        rows->addRow(label, button);
     }
     return button;
 }
 
-QLineEdit* RunControlPage::makeEdit(QWidget* sheet, const QString& name, const QString& column)
+QLineEdit* RunControlPage::makeEdit(QFormLayout* rows, const QString& name, const QString& column)
 {
-    auto* edit = new ColumnEdit(column, sheet);
+    auto* edit = new ColumnEdit(column, rows->parentWidget());
     edit->setObjectName(name);
     binding->bind(edit, column);
     edits.insert(name, edit);
     return edit;
 }
 
-QLineEdit* RunControlPage::addEdit(QWidget* sheet, const QString& name, const QString& label,
+QLineEdit* RunControlPage::addEdit(QFormLayout* rows, const QString& name, const QString& label,
                                    const QString& column)
 {
-    QLineEdit* edit = makeEdit(sheet, name, column);
-    formOfSheet(sheet)->addRow(label, edit);
+    QLineEdit* edit = makeEdit(rows, name, column);
+    rows->addRow(label, edit);
     return edit;
 }
 
-QComboBox* RunControlPage::makeBox(QWidget* sheet, const QString& name, const QString& column,
+QComboBox* RunControlPage::makeBox(QFormLayout* rows, const QString& name, const QString& column,
                                    const QStringList& items)
 {
-    auto* box = new QComboBox(sheet);
+    auto* box = new QComboBox(rows->parentWidget());
     box->setObjectName(name);
     box->setEditable(true);
     box->addItems(items);
@@ -116,22 +126,22 @@ QComboBox* RunControlPage::makeBox(QWidget* sheet, const QString& name, const QS
     return box;
 }
 
-QComboBox* RunControlPage::addBox(QWidget* sheet, const QString& name, const QString& label,
+QComboBox* RunControlPage::addBox(QFormLayout* rows, const QString& name, const QString& label,
                                   const QString& column, const QStringList& items)
 {
-    QComboBox* box = makeBox(sheet, name, column, items);
-    formOfSheet(sheet)->addRow(label, box);
+    QComboBox* box = makeBox(rows, name, column, items);
+    rows->addRow(label, box);
     return box;
 }
 
 // A sector count and the sector values it goes with, on one labelled row.
-void RunControlPage::addSectorRow(QWidget* sheet, const QString& label, QComboBox* count,
+void RunControlPage::addSectorRow(QFormLayout* rows, const QString& label, QComboBox* count,
                                   QLineEdit* values)
 {
     auto* row = new QHBoxLayout;
     row->addWidget(count);
     row->addWidget(values, 1);
-    formOfSheet(sheet)->addRow(label, row);
+    rows->addRow(label, row);
 }
 
 // Fields whose labels repeat on their sheet, by the names messages give them.
@@ -158,61 +168,64 @@ void RunControlPage::nameRepeatedFields()
 
 void RunControlPage::buildRunControl()
 {
-    QWidget* sheet = RunControl;
+    QFormLayout* rows = formOfSheet(RunControl);
     for (const char* name : {"frunid", "frunfile"}) {
-        QLineEdit* edit = addEdit(sheet, name, name == QString("frunid") ? "Run ID" : "Run Input File",
+        QLineEdit* edit = addEdit(rows, name, name == QString("frunid") ? "Run ID" : "Run Input File",
                                   name == QString("frunid") ? "RUNID" : "RUNFILE");
         edit->setReadOnly(true);
         edit->setEnabled(false);
     }
     edit("frunid")->setMaxLength(5);
-    addEdit(sheet, "ftitleone", "Run Titles 1", "TITLEONE");
-    addEdit(sheet, "ftitletwo", "2", "TITLETWO");
-    Model = addBox(sheet, "Model", "Model Selection", "MODEL",
-                   modelChoices(mainForm->defaultModelVersion));
+    addEdit(rows, "ftitleone", "Run Titles 1", "TITLEONE");
+    addEdit(rows, "ftitletwo", "2", "TITLETWO");
+    Model = addBox(rows, "Model", "Model Selection", "MODEL", modelChoices(mainForm->defaultModelVersion));
     connect(Model, &QComboBox::currentTextChanged, this, &RunControlPage::ModelChange);
-    fpollutant = addBox(sheet, "fpollutant", "Pollutant",
-                        "POLLUTID", {"MULTI", "SO2", "NO2", "PART", "PM10", "PM25", "LEAD", "OTHER"});
+    QFormLayout* pollutant = addGroup(rows, "Pollutant to Model");
+    fpollutant = addBox(pollutant, "fpollutant", "Pollutant", "POLLUTID",
+                        {"MULTI", "SO2", "NO2", "PART", "PM10", "PM25", "LEAD", "OTHER"});
     fpollutant->setCurrentIndex(-1); // shows no run's pollutant until it is bound
     // Connected after the binding's own, which stores the text first.
     connect(fpollutant, &QComboBox::activated, this, &RunControlPage::fpollutantLeft);
     connect(fpollutant->lineEdit(), &QLineEdit::editingFinished, this,
             &RunControlPage::fpollutantLeft);
-    BaseLabel = new QLabel("Base Run Path", sheet);
-    tbBaseRunPath = new QLineEdit(sheet);
+    QWidget* pollutantGroup = pollutant->parentWidget();
+    BaseLabel = new QLabel("Base Run Path", pollutantGroup);
+    tbBaseRunPath = new QLineEdit(pollutantGroup);
     tbBaseRunPath->setObjectName("tbBaseRunPath");
     connect(tbBaseRunPath, &QLineEdit::editingFinished, this, &RunControlPage::tbBaseRunPathExit);
-    btBaseRunPath = new QPushButton("Select", sheet);
+    btBaseRunPath = new QPushButton("Select", pollutantGroup);
     connect(btBaseRunPath, &QPushButton::clicked, this, &RunControlPage::btBaseRunPathClick);
-    formOfSheet(sheet)->addRow(BaseLabel, tbBaseRunPath);
-    formOfSheet(sheet)->addRow(btBaseRunPath);
-    addEdit(sheet, "flabel", "Emission Units", "EMILBL");
-    addEdit(sheet, "ffactor", "Conversion Factor", "EMIFAC");
-    addEdit(sheet, "fconlabel", "Concentration Units", "CONLBL");
-    addEdit(sheet, "ffactor2", "Conversion Factor", "EMIFACD");
-    addEdit(sheet, "fdeplabel", "Deposition Units", "DEPLBL");
-    addCheck(sheet, "fconc", "Concentration", "MODELOCONC");
+    pollutant->addRow(BaseLabel, tbBaseRunPath);
+    pollutant->addRow(btBaseRunPath);
+    addEdit(rows, "flabel", "Emission Units", "EMILBL");
+    addEdit(rows, "ffactor", "Conversion Factor", "EMIFAC");
+    addEdit(rows, "fconlabel", "Concentration Units", "CONLBL");
+    addEdit(rows, "ffactor2", "Conversion Factor", "EMIFACD");
+    addEdit(rows, "fdeplabel", "Deposition Units", "DEPLBL");
+    QFormLayout* quantities = addGroup(rows, "Quantities to Calculate");
+    addCheck(quantities, "fconc", "Concentration", "MODELOCONC");
     for (const auto& [name, caption, column] :
          {std::tuple{"fdepos", "Deposition", "MODELODEPOS"},
           std::tuple{"fddep", "Dry Deposition", "MODELODDEP"},
           std::tuple{"fwetdep", "Wet Deposition", "MODELOWDEP"}}) {
-        VetoCheckBox* box = addCheck(sheet, name, caption, column);
+        VetoCheckBox* box = addCheck(quantities, name, caption, column);
         box->changing = [this, box] { return fdeposChanging(box); };
     }
     for (int period = 1; period <= 3; ++period) {
-        addBox(sheet, QString("favg%1").arg(period), "Output Averaging Periods",
+        addBox(rows, QString("favg%1").arg(period), "Output Averaging Periods",
                QString("AVERTIME%1").arg(period), kAveragingPeriods)
             ->setAccessibleName(QString("Output Averaging Period %1").arg(period));
     }
-    naaqproc = addBox(sheet, "naaqproc", "NAAQS Method", "NAAQPROC", {"", "H1H", "H2H", "INC"});
+    naaqproc = addBox(rows, "naaqproc", "NAAQS Method", "NAAQPROC", {"", "H1H", "H2H", "INC"});
     naaqproc->setEnabled(false);
-    addBox(sheet, "fterrain", "Terrain Treatment", "TERRHGTS", {"ELEV", "FLAT"});
-    addEdit(sheet, "fflagpole", "Flagpole Receptor Height (m)", "FLAGPOLE");
+    QFormLayout* receptors = addGroup(rows, "Receptor Treatment");
+    addBox(receptors, "fterrain", "Terrain Treatment", "TERRHGTS", {"ELEV", "FLAT"});
+    addEdit(receptors, "fflagpole", "Flagpole Receptor Height (m)", "FLAGPOLE");
 }
 
 void RunControlPage::buildRunOptions()
 {
-    QWidget* sheet = RunOptions;
+    QFormLayout* rows = addGroup(formOfSheet(RunOptions), "Model Options");
     const std::tuple<const char*, const char*, const char*> kChecks[] = {
         {"Default", "Default", "MODELODFAULT"},       {"fnwarn", "Skip Warnings", "MODELONOWARN"},
         {"VECTORWS", "VECTORWS", "MODELOVECTORWS"},   {"fnostd", "No STD", "MODELONOSTD"},
@@ -228,7 +241,7 @@ void RunControlPage::buildRunOptions()
         {"NOURBTRAN", "NOURBTRAN", "MODELONOURBTRAN"}, {"furban", "URBAN ", "MODELOURBAN"},
     };
     for (const auto& [name, caption, column] : kChecks) {
-        addCheck(sheet, name, caption, column);
+        addCheck(rows, name, caption, column);
     }
     for (const char* name : {"fdrydplt", "fwetdplt", "fareadepl"}) {
         connect(check(name), &QCheckBox::toggled, this, &RunControlPage::fdrydpltChange);
@@ -244,92 +257,102 @@ void RunControlPage::buildRunOptions()
     for (const auto& [name, method] : kNo2Methods) {
         check(name)->changing = [this, method] { return no2MethodChanging(method); };
     }
-    addEdit(sheet, "fpopulation", "Population", "POPULATION");
-    addEdit(sheet, "furbroughness", "Roughness", "URBROUGHNESS");
-    addEdit(sheet, "furbname", "Urban Name", "URBNAME");
-    addCheck(sheet, "LOWWIND1", "LOWWIND1", "MODELOLOWWIND1")->changing = [this] {
+    addEdit(rows, "fpopulation", "Population", "POPULATION");
+    addEdit(rows, "furbroughness", "Roughness", "URBROUGHNESS");
+    addEdit(rows, "furbname", "Urban Name", "URBNAME");
+    addCheck(rows, "LOWWIND1", "LOWWIND1", "MODELOLOWWIND1")->changing = [this] {
         return LOWWIND1Changing();
     };
-    addEdit(sheet, "edsvmin", "Min SV", "SVMIN");
-    addEdit(sheet, "edwsmin", "Min WS", "WSMIN");
+    addEdit(rows, "edsvmin", "Min SV", "SVMIN");
+    addEdit(rows, "edwsmin", "Min WS", "WSMIN");
     for (const char* row : {"2", "3"}) {
-        addCheck(sheet, QString("LOWWIND") + row, QString("LOWWIND") + row,
+        addCheck(rows, QString("LOWWIND") + row, QString("LOWWIND") + row,
                  QString("MODELOLOWWIND") + row)
             ->changing = [this] { return LOWWIND2Changing(); };
-        addEdit(sheet, QString("edsvmin") + row, "Min SV", "SVMIN");
-        addEdit(sheet, QString("edwsmin") + row, "Min WS", "WSMIN");
-        addEdit(sheet, QString("edfranmax") + row, "Max Meand", "FRANMAX");
+        addEdit(rows, QString("edsvmin") + row, "Min SV", "SVMIN");
+        addEdit(rows, QString("edwsmin") + row, "Min WS", "WSMIN");
+        addEdit(rows, QString("edfranmax") + row, "Max Meand", "FRANMAX");
     }
 }
 
 void RunControlPage::buildAdvanced()
 {
-    QWidget* sheet = Advanced;
-    addCheck(sheet, "fbeta", "BETA", "MODELOBETA");
-    addCheck(sheet, "falpha", "ALPHA", "MODELOALPHA");
-    connect(addCheck(sheet, "flow_wind", "LOW_WIND ", "LOW_WIND"), &QCheckBox::toggled, this,
+    QFormLayout* rows = formOfSheet(Advanced);
+    addCheck(rows, "fbeta", "BETA", "MODELOBETA");
+    addCheck(rows, "falpha", "ALPHA", "MODELOALPHA");
+    connect(addCheck(rows, "flow_wind", "LOW_WIND ", "LOW_WIND"), &QCheckBox::toggled, this,
             &RunControlPage::flow_windChange);
-    addEdit(sheet, "edlsvmin", "Min SV", "SVMIN");
-    addEdit(sheet, "edlwsmin", "Min WS", "WSMIN");
-    addEdit(sheet, "edlfranmax", "Max Meand", "FRANMAX");
-    addCheck(sheet, "fpsdcredit", "PSDCREDIT ", "MODELOPSDCREDIT");
-    addCheck(sheet, "fmethod2", "METHOD_2 ", "METHOD_2");
-    addCheck(sheet, "frline", "RLINE", "")->setEnabled(false);
+    addEdit(rows, "edlsvmin", "Min SV", "SVMIN");
+    addEdit(rows, "edlwsmin", "Min WS", "WSMIN");
+    addEdit(rows, "edlfranmax", "Max Meand", "FRANMAX");
+    addCheck(rows, "fpsdcredit", "PSDCREDIT ", "MODELOPSDCREDIT");
+    addCheck(rows, "fmethod2", "METHOD_2 ", "METHOD_2");
+    addCheck(rows, "frline", "RLINE", "")->setEnabled(false);
     for (const auto& [group, members] :
          {std::pair{"ORD_DWNW", QStringList{"ORDUEFF", "ORDTURB", "ORDCAV"}},
           std::pair{"AWMADWNW", QStringList{"AWMAUEFF", "AWMAUTURB", "STREAMLINE"}}}) {
-        connect(addCheck(sheet, QString("f") + group, QString(group) + " ", group),
+        connect(addCheck(rows, QString("f") + group, QString(group) + " ", group),
                 &QCheckBox::toggled, this, &RunControlPage::alphaSetterChange);
         for (const QString& member : members) {
-            addCheck(sheet, "f" + member, member + " ", member)->changing = [this] {
+            addCheck(rows, "f" + member, member + " ", member)->changing = [this] {
                 return LOWWIND2Changing();
             };
         }
     }
-    bdeposit = addButton(sheet, "bdeposit", "Gas Deposition", "... Gas Deposition Parameters",
-                         &RunControlPage::bdepositClick);
-    addEdit(sheet, "fdepv", "Specified Velocity (m/s)", "DEPV");
-    addEdit(sheet, "freact", "React", "REACT");
-    addEdit(sheet, "fseas2", "F_Season2", "FSEAS2");
-    addEdit(sheet, "fseas5", "F_Season5", "FSEAS5");
+    QFormLayout* gas = addGroup(rows, "Gas Deposition");
+    bdeposit = addButton(gas, "bdeposit", "", "... Gas Deposition Parameters", &RunControlPage::bdepositClick);
+    addEdit(addGroup(gas, "Site Specific Parameters"), "fdepv", "Specified Velocity (m/s)", "DEPV");
+    gas->addRow(new QLabel("OR", gas->parentWidget()));
+    QFormLayout* reactivity = addGroup(gas, "Over-ride Default Reactivity");
+    addEdit(reactivity, "freact", "React", "REACT");
+    addEdit(reactivity, "fseas2", "F_Season2", "FSEAS2");
+    addEdit(reactivity, "fseas5", "F_Season5", "FSEAS5");
 }
 
 void RunControlPage::buildChemistry()
 {
-    QWidget* sheet = Chemistry;
-    addEdit(sheet, "fhalflife", "Half Life (s)", "HALFLIFE");
-    addEdit(sheet, "fdecay", "Decay Coefficient (1/s)", "DCAYCOEFF");
-    addEdit(sheet, "no2equil", "NO2 EQUIL", "NO2EQUIL");
-    addEdit(sheet, "no2stack", "NO2 STACK", "NO2RATIO");
-    addEdit(sheet, "ed1hr", "1 hr", "ARM_1hr");
-    addEdit(sheet, "edann", "Ann", "ARM_ann");
-    addEdit(sheet, "edmin", "Min", "ARM2_min");
-    addEdit(sheet, "edmax", "Max", "ARM2_max");
-    addSectorRow(sheet, "O3 Sectors", makeBox(sheet, "cbo3sectors", "O3SECTORS", kSectors),
-                 makeEdit(sheet, "edo3sector", "O3SECTVALS"));
-    addSectorRow(sheet, "Bkg Sectors", makeBox(sheet, "cbbknsectors", "BGSECTORS", kSectors),
-                 makeEdit(sheet, "edbkgsector", "BGSECTVALS"));
+    QFormLayout* rows = formOfSheet(Chemistry);
+    QFormLayout* decay = addGroup(rows, "SO2 Decay");
+    addEdit(decay, "fhalflife", "Half Life (s)", "HALFLIFE");
+    addEdit(decay, "fdecay", "Decay Coefficient (1/s)", "DCAYCOEFF");
+    QFormLayout* no2 = addGroup(rows, "NO2 Chemistry");
+    QFormLayout* olm = addGroup(no2, "OLM/PVMRM");
+    addEdit(olm, "no2equil", "NO2 EQUIL", "NO2EQUIL");
+    addEdit(olm, "no2stack", "NO2 STACK", "NO2RATIO");
+    QFormLayout* arm = addGroup(no2, "ARM");
+    addEdit(arm, "ed1hr", "1 hr", "ARM_1hr");
+    addEdit(arm, "edann", "Ann", "ARM_ann");
+    QFormLayout* arm2 = addGroup(no2, "ARM2");
+    addEdit(arm2, "edmin", "Min", "ARM2_min");
+    addEdit(arm2, "edmax", "Max", "ARM2_max");
+    QFormLayout* background = addGroup(rows, "Background Concentrations");
+    addSectorRow(background, "O3 Sectors", makeBox(background, "cbo3sectors", "O3SECTORS", kSectors),
+                 makeEdit(background, "edo3sector", "O3SECTVALS"));
+    addSectorRow(background, "Bkg Sectors", makeBox(background, "cbbknsectors", "BGSECTORS", kSectors),
+                 makeEdit(background, "edbkgsector", "BGSECTVALS"));
     // O3SECTOR and BGSECTOR read the sectors' starting directions, in degrees.
     for (const char* sectors : {"edo3sector", "edbkgsector"}) {
         binding->setCheck(edit(sectors), [](const QVariant& value) { return numberListRefusal(value.toString()); });
     }
-    addEdit(sheet, "o3value", "O3 Value", "O3VALUE");
-    addEdit(sheet, "o3valueunits", "O3 Value Units", "O3UNITS");
-    addEdit(sheet, "o3file", "O3 File Name", "O3FILNAME");
-    addEdit(sheet, "o3units", "O3 Units", "O3UNITS");
-    addEdit(sheet, "o3format", "O3 Format", "O3FORMAT");
-    addBox(sheet, "cbozone", "O3 Values Vary by", "O3FLAG", kVariations);
-    bozone = addButton(sheet, "bozone", "", "... Edit Values", &RunControlPage::bozoneClick);
-    addEdit(sheet, "o3varvalueunits", "O3 Values Units", "O3UNITS");
+    QFormLayout* ozone = addGroup(background, "Ozone");
+    addEdit(ozone, "o3value", "O3 Value", "O3VALUE");
+    addEdit(ozone, "o3valueunits", "O3 Value Units", "O3UNITS");
+    addEdit(ozone, "o3file", "O3 File Name", "O3FILNAME");
+    addEdit(ozone, "o3units", "O3 Units", "O3UNITS");
+    addEdit(ozone, "o3format", "O3 Format", "O3FORMAT");
+    addBox(ozone, "cbozone", "O3 Values Vary by", "O3FLAG", kVariations);
+    bozone = addButton(ozone, "bozone", "", "... Edit Values", &RunControlPage::bozoneClick);
+    addEdit(ozone, "o3varvalueunits", "O3 Values Units", "O3UNITS");
     for (const char* units : {"o3valueunits", "o3units", "o3varvalueunits"}) {
         binding->setCheck(edit(units), [](const QVariant& value) {
             return value.isNull() ? QString() : choiceRefusal(value.toString(), kOzoneUnits);
         });
     }
-    addBox(sheet, "cbbackground", "Background Values Vary by", "BKGFLAG", kVariations);
+    QFormLayout* contaminant = addGroup(background, "Specified Contaminant");
+    addBox(contaminant, "cbbackground", "Background Values Vary by", "BKGFLAG", kVariations);
     bbackground =
-        addButton(sheet, "bbackground", "", "... Edit Values", &RunControlPage::bbackgroundClick);
+        addButton(contaminant, "bbackground", "", "... Edit Values", &RunControlPage::bbackgroundClick);
     // An empty item: no BACKUNIT line, AERMOD's own units for the pollutant.
-    addBox(sheet, "fbkgunits", "Units", "BKGUNITS", QStringList{""} + kBackgroundUnits);
-    addEdit(sheet, "bkghourly", "Hourly Background File", "HBKGFIL");
+    addBox(contaminant, "fbkgunits", "Units", "BKGUNITS", QStringList{""} + kBackgroundUnits);
+    addEdit(contaminant, "bkghourly", "Hourly Background File", "HBKGFIL");
 }

@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -80,19 +81,20 @@ private:
     void buildAdvanced();
     void buildChemistry();
     void nameRepeatedFields();
-    VetoCheckBox* addCheck(QWidget* sheet, const QString& name, const QString& caption,
+    QFormLayout* addGroup(QFormLayout* rows, const QString& title);
+    VetoCheckBox* addCheck(QFormLayout* rows, const QString& name, const QString& caption,
                            const QString& column);
     // A button row whose click runs handler; label may be empty.
-    QPushButton* addButton(QWidget* sheet, const QString& name, const QString& label,
+    QPushButton* addButton(QFormLayout* rows, const QString& name, const QString& label,
                            const QString& caption, void (RunControlPage::*handler)());
-    QLineEdit* makeEdit(QWidget* sheet, const QString& name, const QString& column);
-    QLineEdit* addEdit(QWidget* sheet, const QString& name, const QString& label,
+    QLineEdit* makeEdit(QFormLayout* rows, const QString& name, const QString& column);
+    QLineEdit* addEdit(QFormLayout* rows, const QString& name, const QString& label,
                        const QString& column);
-    QComboBox* makeBox(QWidget* sheet, const QString& name, const QString& column,
+    QComboBox* makeBox(QFormLayout* rows, const QString& name, const QString& column,
                        const QStringList& items);
-    QComboBox* addBox(QWidget* sheet, const QString& name, const QString& label,
+    QComboBox* addBox(QFormLayout* rows, const QString& name, const QString& label,
                       const QString& column, const QStringList& items);
-    void addSectorRow(QWidget* sheet, const QString& label, QComboBox* count, QLineEdit* values);
+    void addSectorRow(QFormLayout* rows, const QString& label, QComboBox* count, QLineEdit* values);
     void pageChanged(int index);
     // What the page shows of the current run beyond its bound fields.
     void showRun();

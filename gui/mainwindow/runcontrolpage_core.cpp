@@ -18,6 +18,8 @@ PollutantOutcome fpollutantRule(const QString& pollutantText, int modelVersion)
         outcome.isMulti = true;
         outcome.treatAsParticulate = prompter().confirm(
             "Will this base run be used for particulate and particulate species?");
+    } else if (pollutantText.trimmed().isEmpty()) {
+        outcome.isParticulateDecided = false;
     } else {
         const std::optional<bool> byName = particulateByName(pollutantText);
         outcome.treatAsParticulate =

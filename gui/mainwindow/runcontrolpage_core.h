@@ -20,6 +20,7 @@ struct PollutantOutcome
     bool isMulti = false;        // shows the base-run path; POLLUTID := "MULTI" and the run
                                  // counts as never run successfully
     bool treatAsParticulate = false;
+    bool isParticulateDecided = true; // false for an emptied box: nothing to ask about yet
     bool isNaaqsMethodEnabled = false;
     bool areNo2MethodsEditable = false;
 };

@@ -8,6 +8,7 @@
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "depositiondialog.h"
+#include "lockedinput.h"
 #include "mainwindow.h"
 #include "projectdb/fieldbinding.h"
 #include "common/vetocheckbox.h"
@@ -54,7 +55,7 @@ QString RunControlPage::storedPollutant() const
 bool RunControlPage::isActive(const QString& name) const
 {
     const VetoCheckBox* box = check(name);
-    return box->isEnabled() && box->isChecked();
+    return isEnabledApartFromLock(box) && box->isChecked();
 }
 
 void RunControlPage::setEditable(const QStringList& names, bool editable)
@@ -66,7 +67,7 @@ void RunControlPage::setEditable(const QStringList& names, bool editable)
         } else if (VetoCheckBox* checkBox = check(name)) {
             checkBox->setReadOnly(!editable);
         } else if (QComboBox* combo = box(name)) {
-            combo->setEnabled(editable);
+            setEnabledUnderLock(combo, editable);
         }
     }
 }
@@ -101,7 +102,7 @@ void RunControlPage::applyVersionRow(const std::optional<VersionRow>& row)
         QWidget* widget = control == int(VersionControl::NaaqsMethod)
             ? static_cast<QWidget*>(naaqproc)
             : check(kVersionControlNames[control]);
-        widget->setEnabled(isOn);
+        setEnabledUnderLock(widget, isOn);
     }
 }
 
@@ -138,7 +139,7 @@ void RunControlPage::RunControlShow(QObject* /*sender*/)
 {
     showBaseRunPath(isMultiRun(storedPollutant(), fpollutant->currentText()));
     applyModelVersion();
-    naaqproc->setEnabled(isNaaqsMethodEnabled(fpollutant->currentText(), modelVersion));
+    setEnabledUnderLock(naaqproc, isNaaqsMethodEnabled(fpollutant->currentText(), modelVersion));
 }
 
 bool RunControlPage::needsModelVersion()
@@ -193,7 +194,7 @@ void RunControlPage::AdvancedShow()
     setEditable({"fORDUEFF", "fORDTURB", "fORDCAV"}, isActive("fORD_DWNW"));
     setEditable({"fAWMAUEFF", "fAWMAUTURB", "fSTREAMLINE"}, isActive("fAWMADWNW"));
     if (modelVersion > 16216) {
-        check("falpha")->setEnabled(true);
+        setEnabledUnderLock(check("falpha"), true);
     }
 }
 
@@ -277,10 +278,10 @@ void RunControlPage::fpollutantExit()
             mainForm->setScenarioNode(true);
         }
     }
-    naaqproc->setEnabled(outcome.isNaaqsMethodEnabled);
+    setEnabledUnderLock(naaqproc, outcome.isNaaqsMethodEnabled);
     if (mainForm) {
         mainForm->treatAsParticulate = outcome.treatAsParticulate;
-        mainForm->particulateDecided = true;
+        mainForm->particulateDecided = outcome.isParticulateDecided;
     }
     setEditable({"PVMRM", "OLM", "ARM", "ARM2"}, outcome.areNo2MethodsEditable);
 }
@@ -423,6 +424,9 @@ void RunControlPage::openBackgroundEditor(QComboBox* variation, QPushButton* own
 
 void RunControlPage::bozoneClick()
 {
+    if (refusedByRunLock()) {
+        return;
+    }
     if (mainForm) {
         mainForm->postPendingEdits();
     }
@@ -431,6 +435,9 @@ void RunControlPage::bozoneClick()
 
 void RunControlPage::bbackgroundClick()
 {
+    if (refusedByRunLock()) {
+        return;
+    }
     openBackgroundEditor(box("cbbackground"), bbackground, "Time Variation of Background",
                          "Background Values Vary by");
 }

@@ -62,22 +62,24 @@ QString folderText(QString path)
     return QDir::cleanPath(path);
 }
 
-// The columns a copy leaves alone: the run's identity, the files of its own that the copy
-// gets under its own id or that would make the two runs write one result (the base file and
-// the output files) and its run history. MODEL is set apart. The control options, titles,
-// pollutant and control files included, go with the copy.
+// The columns a copy leaves alone: the run's identity and titles, its pollutant (a copy of a
+// MULTI run would otherwise be a base run without its base file), its event, restart, debug
+// and error files and options, the files of its own that the copy gets under its own id, its
+// output files and its run history. MODEL is set apart.
 const QStringList& notCopiedColumns()
 {
     static const QStringList kColumns = [] {
-        QStringList columns = {"RUNID",     "RUNFILE",   "MODEL",     "BASEFILE",  "GDCFILNAM",
-                               "GDPFILNAM", "GDPSOURCE", "BOUNDFIL",  "BUILDINGFL", "RGRIDFIL",
-                               "DMXFL1",    "DMXFL2",    "DMXFL3",    "MSHRFL1",   "MSHRFL2",
-                               "MSHRFL3",   "LastRunStart", "LastRunEnd", "LastSuccessfulRun",
-                               "LastSuccessfulModel"};
+        QStringList columns = {"RUNID",     "RUNFILE",   "TITLEONE",  "TITLETWO",  "POLLUTID",
+                               "HALFLIFE",  "DCAYCOEFF", "EVENTFIL",  "SAVEFILE",  "INITFILE",
+                               "SAVEFILE2", "BASEFILE",  "EVENTOPT",  "DEBUGOPT",  "ERRORFIL",
+                               "GDCFILNAM", "GDPFILNAM", "GDPSOURCE", "BOUNDFIL",  "BUILDINGFL",
+                               "RGRIDFIL",  "MODEL",     "LastRunStart", "LastRunEnd",
+                               "LastSuccessfulRun", "LastSuccessfulModel", "MULTYRFIL"};
         for (int i = 1; i <= 3; ++i) {
             for (const char* pattern : {"MAXFL%1NAM", "MAXFL%1THR", "PLTFL%1NAM", "PLTFL%1HVL",
                                         "PSTFL%1NAM", "PSTFL%1FST", "TOXXFL%1NAM", "TOXXFL%1CUT",
-                                        "RANKFL%1NAM", "RANKFL%1CUT"}) {
+                                        "RANKFL%1NAM", "RANKFL%1CUT", "DMXFL%1", "MSHRFL%1",
+                                        "DBGFL%1"}) {
                 columns << QString(pattern).arg(i);
             }
         }
@@ -179,11 +181,10 @@ QString nameBuildings(const QSqlDatabase& database, const RunCopy& copy, Buildin
                    {buildings.buildingFl.isEmpty() ? QVariant() : QVariant(buildings.buildingFl), copy.toRunId});
 }
 
-// The files AERMOD writes under the names the control options give (MULTYEAR holds the save
-// file only). The copy keeps the options under names of its own: run, it would otherwise
-// overwrite the copied run's files.
-const char* const kWrittenControlFiles[] = {"EVENTFIL", "SAVEFILE", "SAVEFILE2", "ERRORFIL", "DBGFL1",
-                                            "DBGFL2",   "DBGFL3",   "SUMMFIL",   "MULTYEAR"};
+// The files AERMOD writes under names the copied options give (MULTYEAR holds the save file
+// only). The copy keeps them under names of its own: run, it would otherwise overwrite the
+// copied run's files.
+const char* const kWrittenControlFiles[] = {"SUMMFIL", "MULTYEAR"};
 
 // The name in its folder with the new run's name in place of the copied run's where it is
 // named for it (runs\base.err becomes runs\new.err), else before it (runs\new_model.dbg).

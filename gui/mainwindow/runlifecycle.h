@@ -60,9 +60,10 @@ struct RunHold
 // empty text when nothing does.
 QString heldRunRefusal(const QList<RunHold>& holds, const QString& runId, const QString& action);
 
-// The run options copied from one run to another: every cotab column but the run's identity,
-// its own files (receptor, building and base files), its output files and its run history.
-// MODEL is not copied either.
+// The run options copied from one run to another: every cotab column but the run's identity
+// and titles, its pollutant, its event, restart, debug and error files and options, its own
+// files (receptor, building and base files), its output files and its run history. MODEL is
+// not copied either.
 const QStringList& copiedRunColumns();
 
 // The last step of every way of making a run: PLANT becomes plantId and the run history
@@ -96,8 +97,8 @@ struct RunCopyReport
 // Copies a run into a new run in one transaction: its options, the picked sources with their
 // rows, its deposition row, its buildings and the names of its receptor files, which the new
 // run gets under its own id ("rec\<id>dca.dca", ...), and the files AERMOD writes under the
-// control options' names (error, event, save and debug files), which it gets under its own
-// run name ("runs\<new>.err" for "runs\<copied>.err"). A source that fails is left out and
+// copied options' names (the summary and MULTYEAR save files), which it gets under its own
+// run name ("runs\<new>.sum" for "runs\<copied>.sum"). A source that fails is left out and
 // reported; the others are copied. After the commit the files are written: the receptor
 // files copied (a missing one keeps its new name and is not reported), the buildings as the
 // new run's building definition file and, when the run had one, a BPIP input file of the

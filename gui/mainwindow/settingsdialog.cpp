@@ -1,10 +1,13 @@
 #include "settingsdialog.h"
 
+#include "projectdb/ruledfield.h"
+
 #include "settingsdialog_core.h"
 
 #include "appstate/inifile.h"
 #include "appstate/modelversion.h"
 #include "appstate/workingstate.h"
+#include "common/fieldguard.h"
 #include "common/prompter.h"
 #include "runs/modelprograms.h"
 
@@ -17,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 SettingsDialog::SettingsDialog(WorkingState& state, QWidget* owner, const QString& currentModel)
     : QDialog(owner)
@@ -24,6 +28,7 @@ SettingsDialog::SettingsDialog(WorkingState& state, QWidget* owner, const QStrin
     , currentModel(currentModel)
 {
     setWindowTitle("Settings");
+    setFieldPlace(this, "Settings", {});
     edDatabasedir = new QLineEdit(this);
     edRunbaseRoot = new QLineEdit(this);
     edModelVersion = new QComboBox(this);
@@ -33,6 +38,12 @@ SettingsDialog::SettingsDialog(WorkingState& state, QWidget* owner, const QStrin
     edeisbase = new QLineEdit(this);
     edModelDir = new QLineEdit(this);
     edModelDir->setPlaceholderText(QDir::toNativeSeparators(state.programDir));
+    takeRule(edDatabasedir, "settings.DATABASEDIR");
+    takeRule(edRunbaseRoot, "settings.RUNBASEROOT");
+    takeRule(edModelVersion, "settings.DFLTMODELVERSION");
+    takeRule(edMaxProcs, "settings.MAXPROCESSORS");
+    takeRule(edeisbase, "settings.EISDBDIR");
+    takeRule(edModelDir, "settings.MODELDIR");
     bModelDir = new QPushButton("Browse...", this);
     labModelDir = new QLabel(this);
     labModelDir->setWordWrap(true);
@@ -69,7 +80,10 @@ SettingsDialog::SettingsDialog(WorkingState& state, QWidget* owner, const QStrin
 void SettingsDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormActivate();
+    // Once per showing: a window shown again after being minimised keeps its edits.
+    if (!event->spontaneous()) {
+        FormActivate();
+    }
 }
 
 void SettingsDialog::FormActivate()
@@ -107,6 +121,13 @@ void SettingsDialog::bModelDirClick()
 
 void SettingsDialog::bSaveClick()
 {
+    // A value refused keeps the dialog open with every edit in it.
+    if (const QString refusal = processorCountRefusal(edMaxProcs->text()); !refusal.isEmpty()) {
+        prompter().message(fieldRefusal(edMaxProcs, refusal), Prompter::Icon::Error);
+        edMaxProcs->setFocus();
+        edMaxProcs->selectAll();
+        return;
+    }
     const PreferenceEdits edits{edDatabasedir->text(), edRunbaseRoot->text(),
                                 edModelVersion->currentText(), edeisbase->text(),
                                 edMaxProcs->text(),     cbyes->isChecked(),

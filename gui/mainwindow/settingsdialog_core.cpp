@@ -1,5 +1,7 @@
 #include "settingsdialog_core.h"
 
+#include "projectdb/fieldrules.h"
+
 #include "appstate/inifile.h"
 #include "appstate/workingstate.h"
 
@@ -22,21 +24,15 @@ void applyText(QString& member, const QString& typed, IniFile& file, const QStri
     }
 }
 
-QString applyEdits(WorkingState& state, IniFile& file, const PreferenceEdits& edits)
+void applyEdits(WorkingState& state, IniFile& file, const PreferenceEdits& edits)
 {
     applyText(state.databaseDir, edits.databaseDir, file, "DFLTDATABASEDIR");
     applyText(state.runBaseRoot, edits.runBaseRoot, file, "DFLTRUNBASEROOT");
     applyText(state.defaultModelVersion, edits.modelVersion, file, "DFLTMODELVERSION");
     applyText(state.eisDatabaseDir, edits.eisDatabaseDir, file, "EISDBDIR");
     if (!edits.maxProcessors.isEmpty() && edits.maxProcessors != QString::number(state.maxProcessors)) {
-        bool isNumber = false;
-        const int count = edits.maxProcessors.toInt(&isNumber);
-        if (!isNumber) {
-            return "Maximum Number of Processors to Use: '" + edits.maxProcessors
-                + "' is not a whole number.";
-        }
-        state.maxProcessors = count;
-        file.writeInteger(kPreferences, "MAXPROCESSORS", count);
+        state.maxProcessors = edits.maxProcessors.toInt();
+        file.writeInteger(kPreferences, "MAXPROCESSORS", state.maxProcessors);
     }
     state.surferAvailable = edits.surferAvailable ? "YES" : "NO";
     file.writeString(kPreferences, "SURFER_AVAILABLE", state.surferAvailable);
@@ -45,7 +41,6 @@ QString applyEdits(WorkingState& state, IniFile& file, const PreferenceEdits& ed
         state.modelProgramDir = modelFolder;
         file.writeString(kPreferences, kModelProgramDirKey, modelFolder);
     }
-    return {};
 }
 
 } // namespace
@@ -76,11 +71,16 @@ QString modelFolderReport(const WorkingState& state, const QString& typedFolder,
     return report + "\nThe current run: " + aermodProgramNote(folder, currentModel);
 }
 
+QString processorCountRefusal(const QString& typed)
+{
+    return ruledInput("settings.MAXPROCESSORS", typed).error;
+}
+
 QString savePreferenceEdits(WorkingState& state, IniFile& file, const PreferenceEdits& edits)
 {
-    const QString wrongValue = applyEdits(state, file, edits);
-    if (!file.save()) {
-        return file.error();
+    if (const QString refusal = processorCountRefusal(edits.maxProcessors); !refusal.isEmpty()) {
+        return "Maximum Number of Processors to Use: " + refusal;
     }
-    return wrongValue;
+    applyEdits(state, file, edits);
+    return file.save() ? QString() : file.error();
 }

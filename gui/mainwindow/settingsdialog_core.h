@@ -20,10 +20,15 @@ struct PreferenceEdits
 
 PreferenceEdits currentPreferences(const WorkingState& state);
 
+// Why the typed processor count cannot be saved ("'ab' is not a whole number."); empty when
+// it can (an empty field changes nothing).
+QString processorCountRefusal(const QString& typed);
+
 // The database folder and run-base root go under DFLTDATABASEDIR and DFLTRUNBASEROOT, which
 // start-up does not read. The model programs' folder may be emptied: the program folder is
-// then looked in again. On failure, what was wrong (a value, or the file); the steps
-// before it stay done and are written, the steps after it are skipped. Empty on success.
+// then looked in again. A value that cannot be saved changes nothing, neither the state nor
+// the file: what was wrong is returned. So is the file's error when it cannot be written (the
+// state then holds the edits). Empty on success.
 QString savePreferenceEdits(WorkingState& state, IniFile& file, const PreferenceEdits& edits);
 
 // What the dialog says of the model programs' folder in effect for the typed folder: where

@@ -37,6 +37,7 @@
 #include "projectdb/textfileviewer.h"
 #include "runbrowser.h"
 #include "runcontrolpage.h"
+#include "runcontrolpage_core.h"
 #include "runs/runpage.h"
 #include "runs/scenarioprogressdialog.h"
 #include "runstatuspage.h"
@@ -186,7 +187,11 @@ const std::vector<WindowEntry>& windowCatalog()
              return new RunBrowser(*o.main.Runbase, o.main.currentRunId, o.picked, o.text1, &o.main);
          }},
         {"DepositionDialog", Edits::StoredRows,
-         [](WindowOpening& o) -> QWidget* { return new DepositionDialog(*o.main.Runbase, o.main.currentRunId, &o.main); }},
+         [](WindowOpening& o) -> QWidget* {
+             // Its opener gives the run its row of parameters first.
+             ensureDeposRow(o.main.Runbase->database(), o.main.currentRunId);
+             return new DepositionDialog(*o.main.Runbase, o.main.currentRunId, &o.main);
+         }},
         {"TextFileViewer", Edits::Nothing,
          [](WindowOpening& o) -> QWidget* {
              return new TextFileViewer(QDir(o.main.projectDir).filePath(o.main.Frunfile), "AERMOD", &o.main);

@@ -5,6 +5,7 @@
 #include "common/prompter.h"
 #include "common/gridtable.h"
 #include "projectdb/checkedcelldelegate.h"
+#include "projectdb/fieldrules.h"
 
 #include <QPushButton>
 #include <QTableWidget>
@@ -21,7 +22,11 @@ AermetAuditDialog::AermetAuditDialog(AermetJob& job, const QString& projectDir, 
     bcancel = new QPushButton("Cancel", this);
     layOutGridDialog(*this, *alist, {bsave, bcancel});
     checkCells(
-        alist, [](const QModelIndex&) { return std::optional<ColumnRule>(); },
+        alist,
+        [](const QModelIndex& index) {
+            const QString key = auditColumnKey(index.column());
+            return key.isEmpty() ? std::nullopt : std::optional(fieldRule(key));
+        },
         [this](const QModelIndex& index) {
             return jobPlace(this->job) + ", "
                 + auditCellName(auditKindOf(windowTitle()), gridOf(*alist), index.row(), index.column());

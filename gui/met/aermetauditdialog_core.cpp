@@ -2,6 +2,7 @@
 
 #include "aermetjob.h"
 #include "keywordvalue.h"
+#include "projectdb/fieldrules.h"
 
 #include <algorithm>
 #include <optional>
@@ -274,23 +275,34 @@ bool isAuditNumberColumn(int column)
     return column == kMissval || column == kLbound || column == kUbound;
 }
 
+QString auditColumnKey(int column)
+{
+    static const QStringList kKeys{"",
+                                   "aermet.DESCRIPTION",
+                                   "aermet.UNITS",
+                                   "aermet.RANGE_INCLUSION",
+                                   "aermet.RANGE",
+                                   "aermet.RANGE",
+                                   "aermet.RANGE",
+                                   "aermet.AUDIT",
+                                   "aermet.NO_MISSING"};
+    return kKeys.value(column);
+}
+
 QString auditCellRefusal(int column, const QString& text)
 {
-    if (const QString refusal = keywordValueRefusal(KeywordValue::Text, text); !refusal.isEmpty()) {
+    const QString key = auditColumnKey(column);
+    if (const QString refusal = keywordValueRefusal(key, text); !refusal.isEmpty()) {
         return refusal;
     }
-    // RANGE reads its bounds' inclusion as "<" or "<=": another text would be written "<=".
-    if (column == kType && text != "<" && text != "<=") {
-        return "'" + text + "' is not < or <=";
-    }
-    // A variable is audited, or left out of the missing-value report, by a "v".
-    if ((column == kInc || column == kMess) && !text.trimmed().isEmpty() && text.trimmed().toUpper() != "V") {
-        return "'" + text + "' is not v or empty";
+    // Each row is written as a RANGE line, which reads its inclusion and its three numbers.
+    if (column == kType && text.trimmed().isEmpty()) {
+        return choiceRefusal(text, fieldRule(key).choices);
     }
     if (isAuditNumberColumn(column) && text.trimmed().isEmpty()) {
         return "no value; AERMET needs a whole number here";
     }
-    return isAuditNumberColumn(column) ? keywordValueRefusal(KeywordValue::Integer, text) : QString();
+    return {};
 }
 
 QString auditCellName(AuditKind kind, const StringGrid& grid, int row, int column)

@@ -34,9 +34,15 @@ StringGrid auditGrid(const AermetJob& job, const QString& projectDir, AuditKind 
 
 // Whether a column of the grid holds a whole number AERMET reads (Missval, Lbound, Ubound).
 bool isAuditNumberColumn(int column);
-// The refusal of a text typed into a cell of the column: a Type other than "<" or "<=", an
-// Inc or Mess other than "v" or empty, a bound or missing value that is no whole number, a
-// line end; empty when the cell takes it.
+// The key in the table of field rules of a column: "aermet.RANGE" for the bounds and the
+// missing value, "aermet.RANGE_INCLUSION" for the Type, "aermet.AUDIT" and
+// "aermet.NO_MISSING" for Inc and Mess, "aermet.DESCRIPTION" and "aermet.UNITS"; empty for
+// the variable's name.
+QString auditColumnKey(int column);
+// The refusal of a text typed into a cell of the column: what its rule and its keyword's form
+// refuse (a Type other than "<" or "<=", an Inc or Mess other than "v" or empty, a bound or
+// missing value that is no whole number, a line end), and an empty Type, bound or missing
+// value, which RANGE needs; empty when the cell takes it.
 QString auditCellRefusal(int column, const QString& text);
 // "<caption>, <variable>, <column>" of a cell: "Upperair audit, UAPR, Lbound".
 QString auditCellName(AuditKind kind, const StringGrid& grid, int row, int column);

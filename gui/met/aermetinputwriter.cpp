@@ -268,8 +268,7 @@ bool addSectorSet(QStringList& lines, AermetJob& job, int set, QString& error)
     bool isNumber = false;
     const int count = sectors.numsect->trimmed().toInt(&isNumber);
     if (!isNumber) {
-        error = keywordValueProblem(sectorSetPlace(set) + ", Number of Sectors", KeywordValue::Integer,
-                                    *sectors.numsect);
+        error = keywordValueProblem(sectorSetPlace(set) + ", Number of Sectors", "aermet.NUMSECT", *sectors.numsect);
         return false;
     }
     if (count == 0) {

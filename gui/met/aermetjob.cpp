@@ -2,6 +2,7 @@
 
 #include "common/projectpath.h"
 #include "keywordvalue.h"
+#include "projectdb/fieldrules.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -147,11 +148,23 @@ QString jobPlace(const AermetJob& job)
     return "AERMET job " + (name.contains('.') ? name : normalizedRunFile(name));
 }
 
+const std::array<QString, kMethods>& methodKeys()
+{
+    static const std::array<QString, kMethods> kKeys{"aermet.WIND_DIR", "aermet.REFLEVEL", "aermet.STABLEBL",
+                                                     "aermet.ASOS_ADJ", "aermet.UASELECT", "aermet.CCVR",
+                                                     "aermet.TEMP"};
+    return kKeys;
+}
+
 const std::array<QStringList, kMethods>& methodChoices()
 {
-    static const std::array<QStringList, kMethods> kChoices{
-        QStringList{"NORAND", "RANDOM"}, {"", "SUBNWS"}, {"", "BULKRN", "ADJ_U*"}, {"", "NO_ADJ"},
-        {"", "SUNRISE"}, {"", "SUB_CC", "NO_SUB", "NOPERS"}, {"", "SUB_TT", "NO_SUB", "NOPERS"}};
+    static const std::array<QStringList, kMethods> kChoices = [] {
+        std::array<QStringList, kMethods> choices;
+        for (int i = 0; i < kMethods; ++i) {
+            choices[i] = fieldRule(methodKeys()[i]).choices;
+        }
+        return choices;
+    }();
     return kChoices;
 }
 
@@ -161,37 +174,25 @@ const QStringList& methodLabels()
     return kLabels;
 }
 
-QStringList upperAirFormatWords()
-{
-    return formatNames(upperAirFormats()) << "IGRA";
-}
-
-QStringList surfaceFormatWords()
-{
-    return formatNames(surfaceFormats()) << "CD144FB";
-}
-
 namespace {
 
-// A value of the job, where the job window shows it, and what its keyword reads: a kind, or
-// a list of words.
+// A value of the job, where the job window shows it, and the key of its rule.
 struct CheckedValue
 {
     QString where;
-    KeywordValue kind;
+    QString key;
     QString text;
-    QStringList words = {};
 };
 
 template <typename Pathway>
 void addStation(QVector<CheckedValue>& values, const QString& page, const Pathway& station)
 {
-    values << CheckedValue{page + ", File Name", KeywordValue::FileName, station.afile}
-           << CheckedValue{page + ", Site ID", KeywordValue::StationId, station.siteid}
-           << CheckedValue{page + ", Lat", KeywordValue::Latitude, station.latitude}
-           << CheckedValue{page + ", Long", KeywordValue::Longitude, station.longitude}
-           << CheckedValue{page + ", Time offset", KeywordValue::TimeOffset, station.tadjust}
-           << CheckedValue{page + ", Elevation (m ASL)", KeywordValue::Real, station.elevation};
+    values << CheckedValue{page + ", File Name", "aermet.DATA", station.afile}
+           << CheckedValue{page + ", Site ID", "aermet.SITEID", station.siteid}
+           << CheckedValue{page + ", Lat", "aermet.LATITUDE", station.latitude}
+           << CheckedValue{page + ", Long", "aermet.LONGITUDE", station.longitude}
+           << CheckedValue{page + ", Time offset", "aermet.TADJUST", station.tadjust}
+           << CheckedValue{page + ", Elevation (m ASL)", "aermet.ELEVATION", station.elevation};
 }
 
 void addRanges(QVector<CheckedValue>& values, const QString& page, const RangeList& ranges)
@@ -201,9 +202,9 @@ void addRanges(QVector<CheckedValue>& values, const QString& page, const RangeLi
             continue;
         }
         const QString where = page + ", audit range of " + range.variable + ", ";
-        values << CheckedValue{where + "Lbound", KeywordValue::Integer, range.lower}
-               << CheckedValue{where + "Ubound", KeywordValue::Integer, range.upper}
-               << CheckedValue{where + "Missval", KeywordValue::Integer, range.missing};
+        values << CheckedValue{where + "Lbound", "aermet.RANGE", range.lower}
+               << CheckedValue{where + "Ubound", "aermet.RANGE", range.upper}
+               << CheckedValue{where + "Missval", "aermet.RANGE", range.missing};
     }
 }
 
@@ -211,26 +212,23 @@ void addSectorSet(QVector<CheckedValue>& values, AermetJob& job, int set)
 {
     const SectorSet sectors = sectorSet(job, set);
     const QString place = sectorSetPlace(set);
-    values << CheckedValue{place + ", Number of Sectors", KeywordValue::Sectors, *sectors.numsect}
-           << CheckedValue{place + ", Frequency of Change", KeywordValue::Frequency, *sectors.freqsect}
-           << CheckedValue{place + ", Alternatively Specify a prepared file", KeywordValue::FileName,
-                           *sectors.aersurf};
+    values << CheckedValue{place + ", Number of Sectors", "aermet.NUMSECT", *sectors.numsect}
+           << CheckedValue{place + ", Frequency of Change", "aermet.FREQ_SECT", *sectors.freqsect}
+           << CheckedValue{place + ", Alternatively Specify a prepared file", "aermet.AERSURF", *sectors.aersurf};
     const QString definition = place + QString(", Sector%1 Definition, sector ").arg(set);
     for (int s = 0; s < kSectors; ++s) {
         const AermetSector& sector = (*sectors.sector)[s];
-        values << CheckedValue{definition + QString::number(s + 1) + ", Start Direction", KeywordValue::Real,
-                               sector.start}
-               << CheckedValue{definition + QString::number(s + 1) + ", End Direction", KeywordValue::Real,
-                               sector.end};
+        values << CheckedValue{definition + QString::number(s + 1) + ", Start Direction", "aermet.SECTOR", sector.start}
+               << CheckedValue{definition + QString::number(s + 1) + ", End Direction", "aermet.SECTOR", sector.end};
     }
     const QString characteristics = place + QString(", Site%1 Characteristics, period ").arg(set);
     for (int p = 0; p < kSectors; ++p) {
         for (int s = 0; s < kSectors; ++s) {
             const AermetSiteCharacteristics& c = (*sectors.sitechar)[p][s];
             const QString where = characteristics + QString("%1 sector %2, ").arg(p + 1).arg(s + 1);
-            values << CheckedValue{where + "Albedo", KeywordValue::Real, c.albedo}
-                   << CheckedValue{where + "Bowen", KeywordValue::Real, c.bowen}
-                   << CheckedValue{where + "Roughness", KeywordValue::Real, c.roughness};
+            values << CheckedValue{where + "Albedo", "aermet.ALBEDO", c.albedo}
+                   << CheckedValue{where + "Bowen", "aermet.BOWEN", c.bowen}
+                   << CheckedValue{where + "Roughness", "aermet.Z0", c.roughness};
         }
     }
 }
@@ -238,15 +236,15 @@ void addSectorSet(QVector<CheckedValue>& values, AermetJob& job, int set)
 void addSetup(QVector<CheckedValue>& values, const AermetJob& job)
 {
     const AermetMetprepPathway& m = job.metprep;
-    values << CheckedValue{"Job Setup, Aermet File Name", KeywordValue::FileName, job.jobid.Frunfile}
-           << CheckedValue{"Job Setup, Target Model", KeywordValue::Version, job.jobid.Frunmodel}
-           << CheckedValue{"Job Setup, Site Name", KeywordValue::Text, job.jobid.Flocation}
-           << CheckedValue{"Job Setup, Anemometer Height (m)", KeywordValue::Real, m.nwswndht}
-           << CheckedValue{"Job Setup, Speed Threshold for 1 min data (m/s)", KeywordValue::Real, m.thresh1min}
-           << CheckedValue{"Job Setup, Upper Air Window (hr) Before Synoptic Time", KeywordValue::Integer, m.timeb}
-           << CheckedValue{"Job Setup, After Synoptic Time", KeywordValue::Integer, m.timea};
+    values << CheckedValue{"Job Setup, Aermet File Name", "aermet.RUNFILE", job.jobid.Frunfile}
+           << CheckedValue{"Job Setup, Target Model", "aermet.MODEL", job.jobid.Frunmodel}
+           << CheckedValue{"Job Setup, Site Name", "aermet.SITENAME", job.jobid.Flocation}
+           << CheckedValue{"Job Setup, Anemometer Height (m)", "aermet.NWS_HGT", m.nwswndht}
+           << CheckedValue{"Job Setup, Speed Threshold for 1 min data (m/s)", "aermet.THRESH_1MIN", m.thresh1min}
+           << CheckedValue{"Job Setup, Upper Air Window (hr) Before Synoptic Time", "aermet.UAWINDOW_BEFORE", m.timeb}
+           << CheckedValue{"Job Setup, After Synoptic Time", "aermet.UAWINDOW_AFTER", m.timea};
     for (int i = 0; i < kMethods; ++i) {
-        values << CheckedValue{"Job Setup, " + methodLabels()[i], KeywordValue::Text, m.method[i], methodChoices()[i]};
+        values << CheckedValue{"Job Setup, " + methodLabels()[i], methodKeys()[i], m.method[i]};
     }
 }
 
@@ -254,16 +252,16 @@ void addOnsite(QVector<CheckedValue>& values, const AermetOnsitePathway& o)
 {
     const QString page = "Onsite Data";
     addStation(values, page, o);
-    values << CheckedValue{page + ", Observations per Hour", KeywordValue::ObservationsPerHour, o.nobsphr}
-           << CheckedValue{page + ", Wind Speed Threshold", KeywordValue::SpeedThreshold, o.thspd};
+    values << CheckedValue{page + ", Observations per Hour", "aermet.OBS/HOUR", o.nobsphr}
+           << CheckedValue{page + ", Wind Speed Threshold", "aermet.THRESHOLD", o.thspd};
     for (int n = 0; n < kReadRecords; ++n) {
-        values << CheckedValue{page + ", Observation Heights, level " + QString::number(n + 1), KeywordValue::Real,
+        values << CheckedValue{page + ", Observation Heights, level " + QString::number(n + 1), "aermet.OSHEIGHTS",
                                o.heights[n]};
     }
     for (int n = 0; n < kDeltaTempPairs; ++n) {
         const QString where = page + ", Delta T Levels, level " + QString::number(n + 1);
-        values << CheckedValue{where + ", Lower Height", KeywordValue::Real, o.deltaTempLower[n]}
-               << CheckedValue{where + ", Upper Height", KeywordValue::Real, o.deltaTempUpper[n]};
+        values << CheckedValue{where + ", Lower Height", "aermet.DELTA_TEMP", o.deltaTempLower[n]}
+               << CheckedValue{where + ", Upper Height", "aermet.DELTA_TEMP", o.deltaTempUpper[n]};
     }
     for (int n = 0; n < kReadRecords; ++n) {
         const QString where = page + ", Format Specification, Record " + QString::number(n + 1);
@@ -271,20 +269,10 @@ void addOnsite(QVector<CheckedValue>& values, const AermetOnsitePathway& o)
         for (const QString& variable : o.readVars[n]) {
             variables << variable;
         }
-        values << CheckedValue{where + ", Variables", KeywordValue::OnsiteVariables, variables.join(' ')}
-               << CheckedValue{where + ", Format AnsiString", KeywordValue::Format, o.formats[n]};
+        values << CheckedValue{where + ", Variables", "aermet.READ", variables.join(' ')}
+               << CheckedValue{where + ", Format AnsiString", "aermet.FORMAT", o.formats[n]};
     }
     addRanges(values, page, o.range);
-}
-
-QString problemOf(const CheckedValue& value)
-{
-    if (!value.words.isEmpty()) {
-        const QString refusal = keywordValueRefusal(KeywordValue::Text, value.text);
-        const QString choice = refusal.isEmpty() ? choiceRefusal(value.words, value.text) : refusal;
-        return choice.isEmpty() ? QString() : value.where + ": " + choice;
-    }
-    return keywordValueProblem(value.where, value.kind, value.text);
 }
 
 // A date that names no day, or a period that ends before it starts, on any page of the job.
@@ -335,15 +323,15 @@ QString jobValueProblem(const AermetJob& job)
     addSectorSet(values, record, 1);
     addSectorSet(values, record, 2);
     addStation(values, "Upper Air Data", record.upperair);
-    values << CheckedValue{"Upper Air Data, Format", KeywordValue::Text, record.upperair.aformat, upperAirFormatWords()};
+    values << CheckedValue{"Upper Air Data, Format", "aermet.UPPERAIR_FORMAT", record.upperair.aformat};
     addRanges(values, "Upper Air Data", record.upperair.range);
     addStation(values, "Surface Data", record.surface);
-    values << CheckedValue{"Surface Data, Format", KeywordValue::Text, record.surface.aformat, surfaceFormatWords()}
-           << CheckedValue{"Surface Data, ASOS1MIN File", KeywordValue::FileName, record.surface.asos1min};
+    values << CheckedValue{"Surface Data, Format", "aermet.SURFACE_FORMAT", record.surface.aformat}
+           << CheckedValue{"Surface Data, ASOS1MIN File", "aermet.ASOS1MIN", record.surface.asos1min};
     addRanges(values, "Surface Data", record.surface.range);
     addOnsite(values, record.onsite);
     for (const CheckedValue& value : values) {
-        if (const QString problem = problemOf(value); !problem.isEmpty()) {
+        if (const QString problem = keywordValueProblem(value.where, value.key, value.text); !problem.isEmpty()) {
             return jobPlace(job) + ", " + problem;
         }
     }
@@ -417,10 +405,10 @@ namespace {
 // A count or frequency the dialog would build its rows from and AERMET does not take.
 QString sectorSetProblem(const AermetJob& job, int set, const QString& sectors, const QString& frequency)
 {
-    const QString count = keywordValueProblem(sectorSetPlace(set) + ", Number of Sectors", KeywordValue::Sectors, sectors);
+    const QString count = keywordValueProblem(sectorSetPlace(set) + ", Number of Sectors", "aermet.NUMSECT", sectors);
     const QString problem =
         count.isEmpty()
-        ? keywordValueProblem(sectorSetPlace(set) + ", Frequency of Change", KeywordValue::Frequency, frequency)
+        ? keywordValueProblem(sectorSetPlace(set) + ", Frequency of Change", "aermet.FREQ_SECT", frequency)
         : count;
     return problem.isEmpty() ? problem : jobPlace(job) + ", " + problem;
 }
@@ -464,7 +452,7 @@ QString consoleToolMessage(bool isStarted, const QString& error, quint32 exitCod
 
 bool isPlainVersion(const QString& version)
 {
-    return !version.isEmpty() && keywordValueRefusal(KeywordValue::Version, version).isEmpty();
+    return !version.isEmpty() && keywordFormRefusal("aermet.MODEL", version).isEmpty();
 }
 
 const QVector<DataFormat>& upperAirFormats()

@@ -272,15 +272,12 @@ QString jobPlace(const AermetJob& job);
 // methods and formats), page by page as the job window shows them; empty when AERMET takes
 // them all. Neither the input file nor the job file is written while one is left.
 QString jobValueProblem(const AermetJob& job);
-// The words AERMET reads for the METHOD processes WIND_DIR, REFLEVEL, STABLEBL, ASOS_ADJ,
-// UASELECT, CCVR and TEMP (metprep.method0 to method6), as the job page offers them, and the
-// page's labels of the seven.
+// The keys of the METHOD processes WIND_DIR, REFLEVEL, STABLEBL, ASOS_ADJ, UASELECT, CCVR and
+// TEMP (metprep.method0 to method6) in the table of field rules, the words AERMET reads for
+// each (the job page offers them), and the page's labels of the seven.
+const std::array<QString, kMethods>& methodKeys();
 const std::array<QStringList, kMethods>& methodChoices();
 const QStringList& methodLabels();
-// The data formats AERMET 24142 reads for upper-air and surface data: those the pages offer,
-// and IGRA or CD144FB.
-QStringList upperAirFormatWords();
-QStringList surfaceFormatWords();
 
 // Where a sector set's count and definitions are entered, for messages: "Job Setup, Primary
 // Surface Data Location" (set 1) or "Job Setup, Secondary Surface Data Location".

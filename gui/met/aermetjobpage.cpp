@@ -61,13 +61,13 @@ void AermetJobPage::buildProcessing()
     ids->addRow("After Synoptic Time", edta);
     const std::function<QString()> place = pagePlace(job, "Job Setup");
     guardMetPeriod(dtstart, dtend, place);
-    takeOnly(edrunfile, KeywordValue::FileName, place);
-    takeOnly(cbmodel->lineEdit(), KeywordValue::Version, place);
-    takeOnly(edlocation, KeywordValue::Text, place);
-    takeOnly(edwndht, KeywordValue::Real, place);
-    takeOnly(edthresh, KeywordValue::Real, place);
-    takeOnly(edtb, KeywordValue::Integer, place);
-    takeOnly(edta, KeywordValue::Integer, place);
+    takeKeyword(edrunfile, "aermet.RUNFILE", place);
+    takeKeyword(cbmodel, "aermet.MODEL", place);
+    takeKeyword(edlocation, "aermet.SITENAME", place);
+    takeKeyword(edwndht, "aermet.NWS_HGT", place);
+    takeKeyword(edthresh, "aermet.THRESH_1MIN", place);
+    takeKeyword(edtb, "aermet.UAWINDOW_BEFORE", place);
+    takeKeyword(edta, "aermet.UAWINDOW_AFTER", place);
 
     auto* method = new QGroupBox("Processing Method", processing);
     auto* methods = new QFormLayout(method);
@@ -75,7 +75,7 @@ void AermetJobPage::buildProcessing()
     for (int i = 0; i < kMethods; ++i) {
         *boxes[i] = newChoiceBox(methodChoices()[i], method);
         methods->addRow(methodLabels()[i], *boxes[i]);
-        takeOneOf(*boxes[i], methodChoices()[i], place);
+        takeKeyword(*boxes[i], methodKeys()[i], place);
     }
     layout->addWidget(identifier);
     layout->addWidget(method);
@@ -113,9 +113,9 @@ void AermetJobPage::buildSiteCharacteristics()
         // Messages name the edit by its row's label.
         qobject_cast<QLabel*>(form->labelForField(prepared))->setBuddy(edaersurf[i]);
         const std::function<QString()> place = pagePlace(job, QString("Job Setup, ") + kGroups[i]);
-        takeOnly(cbnumsect[i]->lineEdit(), KeywordValue::Sectors, place);
-        takeOnly(cbfreq[i]->lineEdit(), KeywordValue::Frequency, place);
-        takeOnly(edaersurf[i], KeywordValue::FileName, place);
+        takeKeyword(cbnumsect[i], "aermet.NUMSECT", place);
+        takeKeyword(cbfreq[i], "aermet.FREQ_SECT", place);
+        takeKeyword(edaersurf[i], "aermet.AERSURF", place);
         layout->addWidget(group);
         const int set = i + 1;
         connect(bsectordef[i], &QPushButton::clicked, this, [this, set] { bsectordefClick(set); });

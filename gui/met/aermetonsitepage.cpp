@@ -34,8 +34,8 @@ AermetOnsitePage::AermetOnsitePage(AermetJob& job, const WorkingState& main, QWi
     bbdeltat = new QPushButton("... Edit Values", sheet);
     locationGroup->addRow("Observations per Hour", edobsperhour);
     locationGroup->addRow("Wind Speed Threshold", edspeedthresh);
-    takeOnly(edobsperhour, KeywordValue::ObservationsPerHour, place);
-    takeOnly(edspeedthresh, KeywordValue::SpeedThreshold, place);
+    takeKeyword(edobsperhour, "aermet.OBS/HOUR", place);
+    takeKeyword(edspeedthresh, "aermet.THRESHOLD", place);
     locationGroup->addRow("Observation Heights", bbheights);
     locationGroup->addRow("Delta T Levels", bbdeltat);
 

@@ -21,8 +21,8 @@ AermetSurfacePage::AermetSurfacePage(AermetJob& job, const WorkingState& main, Q
     edasosfile = new QLineEdit(sheet);
     fileGroup->addRow(cbmodify);
     fileGroup->addRow("ASOS1MIN File", edasosfile);
-    takeOneOf(cbsurfform, surfaceFormatWords(), place);
-    takeOnly(edasosfile, KeywordValue::FileName, place);
+    takeKeyword(cbsurfform, "aermet.SURFACE_FORMAT", place);
+    takeKeyword(edasosfile, "aermet.ASOS1MIN", place);
     connect(bbopenmet, &QPushButton::clicked, this, &AermetSurfacePage::bbopenmetClick);
     connect(bbaudit, &QPushButton::clicked, this, &AermetSurfacePage::bbauditClick);
 }

@@ -17,7 +17,7 @@ AermetUpperAirPage::AermetUpperAirPage(AermetJob& job, const WorkingState& main,
     eduafile = fileEdit;
     cbuaform = newChoiceBox(formatNames(upperAirFormats()), sheet);
     fileGroup->addRow("Format", cbuaform);
-    takeOneOf(cbuaform, upperAirFormatWords(), place);
+    takeKeyword(cbuaform, "aermet.UPPERAIR_FORMAT", place);
     cbmodify = new QCheckBox("Modify Upper Air Data on Extraction", sheet);
     sheetLayout->addWidget(cbmodify);
     connect(bbopenmet, &QPushButton::clicked, this, &AermetUpperAirPage::bbopenmetClick);

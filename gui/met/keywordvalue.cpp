@@ -1,9 +1,12 @@
 #include "keywordvalue.h"
 
 #include "common/controltext.h"
-#include "projectdb/columnrule.h"
+#include "projectdb/fieldrules.h"
 
+#include <QHash>
 #include <QRegularExpression>
+
+#include <functional>
 
 namespace {
 
@@ -13,29 +16,15 @@ QString coordinateRefusal(const QString& text, const QString& letters, double la
                           const QString& example)
 {
     static const QRegularExpression form(R"(^[0-9.]+([NSEW])$)");
-    const QRegularExpressionMatch match = form.match(text);
+    const QRegularExpressionMatch match = form.match(text.trimmed());
     bool isNumber = false;
     const double degrees = match.hasMatch() ? match.captured().chopped(1).toDouble(&isNumber) : 0.0;
     if (isNumber && letters.contains(match.captured(1)) && degrees <= largest) {
         return {};
     }
     const QString kind = letters == "NS" ? "latitude" : "longitude";
-    return "'" + text + "' is not a valid " + kind + ": degrees up to " + QString::number(largest)
+    return "'" + text.trimmed() + "' is not a valid " + kind + ": degrees up to " + QString::number(largest)
         + ", then " + letters[0] + " or " + letters[1] + " (" + example + ")";
-}
-
-// A number of the kind within its bounds (AERMET refuses the job otherwise).
-QString boundedRefusal(ColumnKind kind, const QString& text, double lowest, double highest)
-{
-    const FieldInput input = fieldInput({kind}, text);
-    if (!input.error.isEmpty()) {
-        return input.error;
-    }
-    const double value = input.value.toDouble();
-    if (value < lowest || value > highest) {
-        return "'" + text + "' is not between " + QString::number(lowest) + " and " + QString::number(highest);
-    }
-    return {};
 }
 
 QString stationIdRefusal(const QString& text)
@@ -54,6 +43,12 @@ QString fileNameRefusal(const QString& text)
         return "'" + text + "' is not a file name AERMET reads: it holds a quote";
     }
     return {};
+}
+
+QString versionRefusal(const QString& text)
+{
+    static const QRegularExpression plain("^[A-Za-z0-9]+$");
+    return plain.match(text).hasMatch() ? QString() : "'" + text + "' is not a version: letters and digits (A24142)";
 }
 
 QString formatRefusal(const QString& text)
@@ -98,67 +93,60 @@ QString variablesRefusal(const QString& text)
     return {};
 }
 
+// SITE_CHAR reads any Bowen ratio but AERMET's missing value.
+QString bowenRefusal(const QString& text)
+{
+    return text.trimmed().toDouble() == -999.0 ? "'" + text + "' is AERMET's missing value, not a Bowen ratio"
+                                               : QString();
+}
+
+// The audit grid marks a variable audited, or left out of the missing-value report, by a "v".
+QString markRefusal(const QString& text)
+{
+    return text.trimmed().toUpper() == "V" ? QString() : "'" + text + "' is not v or empty";
+}
+
+using Form = std::function<QString(const QString&)>;
+
+const QHash<QString, Form>& forms()
+{
+    static const QHash<QString, Form> kForms{
+        {"aermet.LATITUDE", [](const QString& text) { return coordinateRefusal(text, "NS", 90, "42.70N"); }},
+        {"aermet.LONGITUDE", [](const QString& text) { return coordinateRefusal(text, "EW", 180, "73.83W"); }},
+        {"aermet.SITEID", stationIdRefusal},
+        {"aermet.RUNFILE", fileNameRefusal},
+        {"aermet.DATA", fileNameRefusal},
+        {"aermet.ASOS1MIN", fileNameRefusal},
+        {"aermet.AERSURF", fileNameRefusal},
+        {"aermet.MODEL", versionRefusal},
+        {"aermet.FORMAT", formatRefusal},
+        {"aermet.READ", variablesRefusal},
+        {"aermet.BOWEN", bowenRefusal},
+        {"aermet.AUDIT", markRefusal},
+        {"aermet.NO_MISSING", markRefusal},
+    };
+    return kForms;
+}
+
 } // namespace
 
-QString keywordValueRefusal(KeywordValue kind, const QString& text)
+QString keywordFormRefusal(const QString& key, const QString& text)
 {
     if (hasControlCharacter(text)) {
         return "'" + visibleLine(text) + "' holds a line end or another control character";
     }
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) {
-        return {};
-    }
-    switch (kind) {
-    case KeywordValue::Real:
-        return fieldInput({ColumnKind::Float}, text).error;
-    case KeywordValue::Integer:
-        return fieldInput({ColumnKind::Integer}, text).error;
-    case KeywordValue::Latitude:
-        return coordinateRefusal(trimmed, "NS", 90, "42.70N");
-    case KeywordValue::Longitude:
-        return coordinateRefusal(trimmed, "EW", 180, "73.83W");
-    case KeywordValue::Frequency:
-        return choiceRefusal({"ANNUAL", "SEASONAL", "MONTHLY"}, text);
-    case KeywordValue::TimeOffset:
-        return boundedRefusal(ColumnKind::Integer, text, -12, 12);
-    case KeywordValue::Sectors:
-        return boundedRefusal(ColumnKind::Integer, text, 1, 12);
-    case KeywordValue::ObservationsPerHour:
-        return boundedRefusal(ColumnKind::Integer, text, 1, 12);
-    case KeywordValue::SpeedThreshold:
-        return boundedRefusal(ColumnKind::Float, text, 0, 1);
-    case KeywordValue::StationId:
-        return stationIdRefusal(text);
-    case KeywordValue::FileName:
-        return fileNameRefusal(text);
-    case KeywordValue::Text:
-        return {};
-    case KeywordValue::Version: {
-        static const QRegularExpression plain("^[A-Za-z0-9]+$");
-        return plain.match(text).hasMatch() ? QString() : "'" + text + "' is not a version: letters and digits (A24142)";
-    }
-    case KeywordValue::Format:
-        return formatRefusal(text);
-    case KeywordValue::OnsiteVariables:
-        break;
-    }
-    return variablesRefusal(text);
+    const Form form = forms().value(key);
+    return text.trimmed().isEmpty() || !form ? QString() : form(text);
 }
 
-QString keywordValueProblem(const QString& where, KeywordValue kind, const QString& text)
+QString keywordValueRefusal(const QString& key, const QString& text)
 {
-    const QString refusal = keywordValueRefusal(kind, text);
+    const QString refusal = fieldInput(fieldRule(key), text).error;
+    return refusal.isEmpty() ? keywordFormRefusal(key, text) : refusal;
+}
+
+QString keywordValueProblem(const QString& where, const QString& key, const QString& text)
+{
+    const QString refusal = keywordValueRefusal(key, text);
     return refusal.isEmpty() ? QString() : where + ": " + refusal;
-}
-
-QString choiceRefusal(const QStringList& words, const QString& text)
-{
-    QStringList offered = words;
-    offered.removeAll(QString());
-    if (text.isEmpty() || offered.contains(text)) {
-        return {};
-    }
-    const QString last = offered.takeLast();
-    return "'" + text + "' is not " + (offered.isEmpty() ? last : offered.join(", ") + " or " + last);
 }

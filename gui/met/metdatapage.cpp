@@ -6,6 +6,8 @@
 #include "common/fieldguard.h"
 #include "common/modal.h"
 #include "common/prompter.h"
+#include "keywordvalue.h"
+#include "projectdb/ruledfield.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -229,21 +231,23 @@ QString metDateOf(const QDateEdit& box)
     return box.date() == box.minimumDate() ? QString() : box.date().toString("yyyy/MM/dd");
 }
 
-void takeOnly(QLineEdit* edit, KeywordValue kind, std::function<QString()> place)
+namespace {
+
+std::function<QString(const QString&)> formOf(const QString& key)
 {
-    refuseWhenLeft(
-        edit, [kind](const QString& text) { return keywordValueRefusal(kind, text); }, std::move(place));
+    return [key](const QString& text) { return keywordFormRefusal(key, text); };
 }
 
-void takeOneOf(QComboBox* box, const QStringList& words, std::function<QString()> place)
+} // namespace
+
+void takeKeyword(QLineEdit* edit, const QString& key, std::function<QString()> place)
 {
-    refuseWhenLeft(
-        box->lineEdit(),
-        [words](const QString& text) {
-            const QString refusal = keywordValueRefusal(KeywordValue::Text, text);
-            return refusal.isEmpty() ? choiceRefusal(words, text) : refusal;
-        },
-        std::move(place));
+    takeRule(edit, key, formOf(key), std::move(place));
+}
+
+void takeKeyword(QComboBox* box, const QString& key, std::function<QString()> place)
+{
+    takeRule(box, key, formOf(key), std::move(place));
 }
 
 std::function<QString()> pagePlace(const AermetJob& job, const QString& page)
@@ -332,12 +336,14 @@ MetDataPage::MetDataPage(AermetJob& job, const WorkingState& main, const Caption
     locationGroup->addRow("Elevation (m ASL)", edelev);
     place = pagePlace(job, captions.page);
     guardMetPeriod(dtstart, dtend, place);
-    takeOnly(fileEdit, KeywordValue::FileName, place);
-    takeOnly(edsiteid, KeywordValue::StationId, place);
-    takeOnly(edlat, KeywordValue::Latitude, place);
-    takeOnly(edlong, KeywordValue::Longitude, place);
-    takeOnly(edtzone, KeywordValue::TimeOffset, place);
-    takeOnly(edelev, KeywordValue::Real, place);
+    takeKeyword(edrunfile, "aermet.RUNFILE", place);
+    takeKeyword(cbmodel, "aermet.MODEL", place);
+    takeKeyword(fileEdit, "aermet.DATA", place);
+    takeKeyword(edsiteid, "aermet.SITEID", place);
+    takeKeyword(edlat, "aermet.LATITUDE", place);
+    takeKeyword(edlong, "aermet.LONGITUDE", place);
+    takeKeyword(edtzone, "aermet.TADJUST", place);
+    takeKeyword(edelev, "aermet.ELEVATION", place);
 
     auto* audit = new QGroupBox("Processing and Audit", sheet);
     auto* auditRow = new QFormLayout(audit);

@@ -4,8 +4,6 @@
 // ("Identifier", "Period to Process", a data file, a station location and the QA audit), and
 // the check of a field that takes only what its keyword reads.
 
-#include "keywordvalue.h"
-
 #include <QDateEdit>
 #include <QString>
 #include <QStringList>
@@ -74,11 +72,12 @@ void showMetDate(QDateEdit& box, const QString& text);
 // The box's date as the job keeps it: "yyyy/mm/dd", or empty for no date.
 QString metDateOf(const QDateEdit& box);
 
-// The field takes only what its keyword reads: another text is refused when it is left,
-// the message naming place (the job and page), then the field.
-void takeOnly(QLineEdit* edit, KeywordValue kind, std::function<QString()> place = {});
-// The same for a drop-down whose keyword reads one of words (or nothing).
-void takeOneOf(QComboBox* box, const QStringList& words, std::function<QString()> place);
+// The field takes its rule from the table of field rules by key ("aermet.NWS_HGT"), and the
+// form its keyword reads beyond it (keywordFormRefusal): another text is refused when it is
+// left, the message naming place (the job and page), then the field.
+void takeKeyword(QLineEdit* edit, const QString& key, std::function<QString()> place);
+// The same for an editable drop-down.
+void takeKeyword(QComboBox* box, const QString& key, std::function<QString()> place);
 // "AERMET job <run file>, <page>", as the job stands when a message is shown.
 std::function<QString()> pagePlace(const AermetJob& job, const QString& page);
 

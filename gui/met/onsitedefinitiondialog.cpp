@@ -4,6 +4,8 @@
 #include "common/prompter.h"
 #include "onsitedefinitiondialog_core.h"
 #include "common/gridtable.h"
+#include "keywordvalue.h"
+#include "projectdb/fieldrules.h"
 #include "projectdb/checkedcelldelegate.h"
 
 #include <QPushButton>
@@ -22,15 +24,19 @@ OnsiteDefinitionDialog::OnsiteDefinitionDialog(AermetJob& job, const QString& pr
     bclear = new QPushButton("Clear", this);
     bclear->setToolTip("Clear out the table entries");
     layOutGridDialog(*this, *datagrid, {bsave, bclear});
+    // The table is the one the caption names, set once the dialog is made.
     checkCells(
         datagrid,
         [this](const QModelIndex& index) {
-            return index.column() >= fixedColumns ? std::optional<ColumnRule>(ColumnRule{ColumnKind::Float})
-                                                  : std::nullopt;
+            const QString key = definitionColumnKey(definitionTableOf(windowTitle()), index.column());
+            return key.isEmpty() ? std::nullopt : std::optional(fieldRule(key));
         },
         [this](const QModelIndex& index) {
             return jobPlace(this->job) + ", "
                 + definitionCellName(definitionTableOf(windowTitle()), gridOf(*datagrid), index.row(), index.column());
+        },
+        [this](const QModelIndex& index, const QString& text) {
+            return keywordFormRefusal(definitionColumnKey(definitionTableOf(windowTitle()), index.column()), text);
         });
     connect(bsave, &QPushButton::clicked, this, &OnsiteDefinitionDialog::bsaveClick);
     connect(bclear, &QPushButton::clicked, this, &OnsiteDefinitionDialog::bclearClick);
@@ -56,7 +62,6 @@ void OnsiteDefinitionDialog::FormShow()
         prompter().message(shown.error, Prompter::Icon::Error);
         return;
     }
-    fixedColumns = shown.fixedColumns;
     showGrid(*datagrid, shown.grid, shown.fixedColumns, shown.columnWidths);
 }
 

@@ -34,5 +34,4 @@ private:
     AermetJob& job;
     QString projectDir;
     bool isFilled = false;
-    int fixedColumns = 1;
 };

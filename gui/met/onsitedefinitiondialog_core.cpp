@@ -202,6 +202,20 @@ DefinitionGrid definitionGrid(const AermetJob& job, const QString& projectDir,
     return result;
 }
 
+QString definitionColumnKey(DefinitionTable table, int column)
+{
+    if (isSectorTable(table)) {
+        return column >= 1 ? "aermet.SECTOR" : QString();
+    }
+    if (isSiteTable(table)) {
+        return QStringList{"", "", "aermet.ALBEDO", "aermet.BOWEN", "aermet.Z0"}.value(column);
+    }
+    if (table == DefinitionTable::None || column < 1) {
+        return {};
+    }
+    return table == DefinitionTable::Heights ? "aermet.OSHEIGHTS" : "aermet.DELTA_TEMP";
+}
+
 QString definitionCellName(DefinitionTable table, const StringGrid& grid, int row, int column)
 {
     const int fixedColumns = isSiteTable(table) ? 2 : 1;
@@ -236,10 +250,11 @@ QString definitionGridProblem(const AermetJob& job, DefinitionTable table, const
         const bool isRowUsed = isWhole || r <= lastUsed;
         for (int c = fixedColumns; c < columns; ++c) {
             const QString where = jobPlace(job) + ", " + definitionCellName(table, grid, r, c);
-            if (const QString problem = keywordValueProblem(where, KeywordValue::Real, cell(grid, r, c)); !problem.isEmpty()) {
+            const QString text = cell(grid, r, c);
+            if (const QString problem = keywordValueProblem(where, definitionColumnKey(table, c), text); !problem.isEmpty()) {
                 return problem;
             }
-            if (isRowUsed && cell(grid, r, c).trimmed().isEmpty()) {
+            if (isRowUsed && text.trimmed().isEmpty()) {
                 return where + ": no value; AERMET needs a number here";
             }
         }

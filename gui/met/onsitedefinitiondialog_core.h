@@ -36,13 +36,19 @@ struct DefinitionGrid
 DefinitionGrid definitionGrid(const AermetJob& job, const QString& projectDir,
                               DefinitionTable table);
 
+// The key in the table of field rules of a table's value column: "aermet.SECTOR" for a
+// direction, "aermet.ALBEDO", "aermet.BOWEN" and "aermet.Z0" for a site's characteristics,
+// "aermet.OSHEIGHTS" for an onsite height, "aermet.DELTA_TEMP" for a level's height; empty
+// for the columns that number the rows.
+QString definitionColumnKey(DefinitionTable table, int column);
+
 // "<page>, <caption>, <row>, <column>" of a value cell: "Job Setup, Primary Surface Data
 // Location, Site1 Characteristics, Year 1, Sector 2, Albedo".
 QString definitionCellName(DefinitionTable table, const StringGrid& grid, int row, int column);
 
 // "AERMET job <run file>, <page>, <caption>, <row>, <column>: <why>" for the first value cell
 // AERMET would not read ("..., Sector1 Definition, Sector 2, End Direction: 'a0' is not ..."):
-// a text that is no number, or an empty cell where AERMET needs a value: any value in a sector
+// a text its column's rule refuses (no number, or a number AERMET refuses), or an empty cell where AERMET needs a value: any value in a sector
 // or site-characteristics table needs the table whole (every sector, every period's
 // characteristics of every sector), and the heights and levels are read as a list, each level
 // with both heights, so every row up to the last one holding a value is needed whole. Empty

@@ -19,7 +19,7 @@ OnsiteFormatDialog::OnsiteFormatDialog(AermetJob& job, const QString& projectDir
     alist = newGridTable(this);
     showGrid(*alist, formatGrid(job, projectDir), 1, {47, 335, 235});
     checkCells(
-        alist, [](const QModelIndex&) { return std::optional<ColumnRule>(); },
+        alist, ruledColumns({formatColumnKey(0), formatColumnKey(1), formatColumnKey(2)}),
         [this](const QModelIndex& index) {
             return jobPlace(this->job) + ", " + formatCellName(gridOf(*alist), index.row(), index.column());
         },

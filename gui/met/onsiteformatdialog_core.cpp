@@ -34,12 +34,14 @@ StringGrid formatGrid(const AermetJob& job, const QString& projectDir)
     return grid;
 }
 
+QString formatColumnKey(int column)
+{
+    return column == 1 ? "aermet.READ" : column == 2 ? "aermet.FORMAT" : QString();
+}
+
 QString formatCellRefusal(int column, const QString& text)
 {
-    if (column == 1) {
-        return keywordValueRefusal(KeywordValue::OnsiteVariables, text);
-    }
-    return keywordValueRefusal(column == 2 ? KeywordValue::Format : KeywordValue::Text, text);
+    return keywordValueRefusal(formatColumnKey(column), text);
 }
 
 QString formatCellName(const StringGrid& grid, int row, int column)

@@ -14,8 +14,11 @@ QString formatFilePath(const AermetJob& job, const QString& projectDir);
 // The format file when it exists, else the 20 records of the job.
 StringGrid formatGrid(const AermetJob& job, const QString& projectDir);
 
-// The refusal of a text typed into the "Variables" (1) or "Format AnsiString" (2) column:
-// a variable AERMET does not read from onsite data, a format that is no Fortran format.
+// The key in the table of field rules of the "Variables" (1) or "Format AnsiString" (2)
+// column: "aermet.READ" or "aermet.FORMAT"; empty for the record's number.
+QString formatColumnKey(int column);
+// The refusal of a text typed into a cell of the column: a variable AERMET does not read from
+// onsite data, a format that is no Fortran format, a line end.
 QString formatCellRefusal(int column, const QString& text);
 // "Format Specification, Record <n>, <column>" of a cell.
 QString formatCellName(const StringGrid& grid, int row, int column);

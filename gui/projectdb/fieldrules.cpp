@@ -53,14 +53,15 @@ const Entry kEntries[] = {
     {.key = "cotab.FRANMAX", .minimum = 0, .maximum = 1},
     {.key = "cotab.DEPV", .minimum = 0, .isMinimumRefused = true}, // CO GASDEPVD, E209/E380
 
-    // Source parameters (SO SRCPARAM and its companions): release heights, sizes, radii and
-    // initial dimensions are not negative (E209).
+    // Source parameters (SO SRCPARAM and its companions): release heights, radii and initial
+    // dimensions are not negative (E209). XLEN and YLEN hold an area's sides for some types
+    // and a line's end for others, so they take any number.
     {.key = "source.HT", .minimum = 0},
     {.key = "source.STDIA", .minimum = 0},
     {.key = "source.SYINIT", .minimum = 0},
     {.key = "source.SZINIT", .minimum = 0},
-    {.key = "source.XLEN", .kind = kNumber, .minimum = 0},
-    {.key = "source.YLEN", .kind = kNumber, .minimum = 0},
+    {.key = "source.XLEN", .kind = kNumber},
+    {.key = "source.YLEN", .kind = kNumber},
     {.key = "source.RADIUS", .minimum = 0.5, .isMinimumRefused = true}, // E209 below 0, E203 to 0.5
     {.key = "source.PITVOL", .minimum = 0, .isMinimumRefused = true},   // E209 at 0 too
     {.key = "source.NO2RATIO", .minimum = 0, .maximum = 1},             // E336
@@ -100,8 +101,7 @@ const Entry kEntries[] = {
     {.key = "bckval.SUN#", .kind = kNumber, .minimum = 0},
     {.key = "bckval.WKD#", .kind = kNumber, .minimum = 0},
 
-    // The plant's position, in decimal degrees.
-    {.key = "plant.ID", .kind = kText, .size = 12},
+    // The plant's name and position, in decimal degrees (its id is with a new run's fields).
     {.key = "plant.NAME", .kind = kText, .size = 40},
     {.key = "plant.LAT", .kind = kNumber, .minimum = -90, .maximum = 90, .meaning = "a latitude in decimal degrees"},
     {.key = "plant.LONG", .kind = kNumber, .minimum = -180, .maximum = 180,
@@ -122,6 +122,20 @@ const Entry kEntries[] = {
     {.key = "mcrun.MCRUNSER", .kind = kText, .size = 5},
     {.key = "mcrun.MCRUNCHEMICAL", .kind = kText, .size = 80},
     {.key = "mcstack.MCSTACKEMISS", .minimum = 0},
+
+    // The settings file's preferences: MAXPROCESSORS 0 is no limit.
+    {.key = "settings.DATABASEDIR", .kind = kText},
+    {.key = "settings.RUNBASEROOT", .kind = kText},
+    {.key = "settings.DFLTMODELVERSION", .kind = kText},
+    {.key = "settings.MAXPROCESSORS", .kind = kWhole, .minimum = 0},
+    {.key = "settings.EISDBDIR", .kind = kText},
+    {.key = "settings.MODELDIR", .kind = kText},
+
+    // A new run's name (its input file in the runs folder) and plant; a scenario's name.
+    {.key = "run.NAME", .kind = kText},
+    {.key = "plant.ID", .kind = kText, .size = 12},
+    {.key = "mrun.MRUNSCENID", .kind = kText, .size = 5},
+    {.key = "mrun.MRUNCHEMICAL", .kind = kText, .size = 80},
 
     // Texts of the program's own windows that reach no model input.
     {.key = "runbase.NAME", .kind = kText},  // a file and folder name, checked as such
@@ -149,8 +163,80 @@ const Entry kEntries[] = {
     {.key = "analysis.FILE", .kind = kText},
     {.key = "analysis.EMISSION", .kind = kNumber, .minimum = 0}, // a source's rate in emiss.dat
 
+    // AERMET's job: its keywords' values, and the job window's own fields. Numbers refused
+    // outside these ranges stop AERMET (an E message); the special forms (a station's
+    // coordinates and id, file names, Fortran formats) are checked by the AERMET window beyond
+    // the rule.
+    {.key = "aermet.RUNFILE", .kind = kText},  // the job's input file
+    {.key = "aermet.MODEL", .kind = kText},    // the version the AERMET programs are named by
+    {.key = "aermet.SITENAME", .kind = kText}, // the site, kept with the job
+    {.key = "aermet.DATA", .kind = kText},     // a pathway's data file
+    {.key = "aermet.ASOS1MIN", .kind = kText},
+    {.key = "aermet.AERSURF", .kind = kText},  // a prepared file of site characteristics
+    {.key = "aermet.UPPERAIR_FORMAT", .kind = kText, .choices = {"6201FB", "6201VB", "FSL", "IGRA"}}, // DATA
+    {.key = "aermet.SURFACE_FORMAT", .kind = kText,
+     .choices = {"ISHD", "HUSWO", "3280FB", "3280VB", "SAMSON", "CD144", "SCRAM", "CD144FB"}},
+    {.key = "aermet.SITEID", .kind = kText, .size = 8}, // LOCATION, read into 8 characters
+    {.key = "aermet.LATITUDE", .kind = kText},  // LOCATION "42.70N", E05 beyond 90
+    {.key = "aermet.LONGITUDE", .kind = kText}, // LOCATION "73.83W", E05 beyond 180
+    {.key = "aermet.TADJUST", .kind = kWhole, .minimum = -12, .maximum = 12}, // LOCATION, E05
+    {.key = "aermet.ELEVATION", .kind = kNumber}, // LOCATION: only no number is refused
+    {.key = "aermet.NWS_HGT", .kind = kNumber, .minimum = 0, .isMinimumRefused = true}, // E21 at 0 too
+    {.key = "aermet.THRESH_1MIN", .kind = kNumber, .minimum = 0, .maximum = 1},         // E05
+    {.key = "aermet.THRESHOLD", .kind = kNumber, .minimum = 0, .maximum = 1},           // E05
+    {.key = "aermet.OBS/HOUR", .kind = kWhole, .minimum = 1, .maximum = 12},            // E05
+    {.key = "aermet.UAWINDOW_BEFORE", .kind = kWhole, .minimum = -12, .maximum = 0},   // E05
+    {.key = "aermet.UAWINDOW_AFTER", .kind = kWhole, .minimum = 0, .maximum = 12},     // E05
+    // METHOD's processes and the words each reads (none: the line is left out).
+    {.key = "aermet.WIND_DIR", .kind = kText, .choices = {"NORAND", "RANDOM"}},
+    {.key = "aermet.REFLEVEL", .kind = kText, .choices = {"", "SUBNWS"}},
+    {.key = "aermet.STABLEBL", .kind = kText, .choices = {"", "BULKRN", "ADJ_U*"}},
+    {.key = "aermet.ASOS_ADJ", .kind = kText, .choices = {"", "NO_ADJ"}},
+    {.key = "aermet.UASELECT", .kind = kText, .choices = {"", "SUNRISE"}},
+    {.key = "aermet.CCVR", .kind = kText, .choices = {"", "SUB_CC", "NO_SUB", "NOPERS"}},
+    {.key = "aermet.TEMP", .kind = kText, .choices = {"", "SUB_TT", "NO_SUB", "NOPERS"}},
+    {.key = "aermet.FREQ_SECT", .kind = kText, .choices = {"ANNUAL", "SEASONAL", "MONTHLY"}}, // E75
+    {.key = "aermet.NUMSECT", .kind = kWhole, .minimum = 1, .maximum = 12},    // FREQ_SECT, E75
+    {.key = "aermet.SECTOR", .kind = kNumber, .minimum = 0, .maximum = 360},   // E75, a direction
+    {.key = "aermet.ALBEDO", .kind = kNumber, .minimum = 0, .maximum = 1},     // SITE_CHAR, E75
+    {.key = "aermet.BOWEN", .kind = kNumber},                                  // only -999 is refused
+    {.key = "aermet.Z0", .kind = kNumber, .minimum = 0, .isMinimumRefused = true}, // SITE_CHAR, E75
+    {.key = "aermet.OSHEIGHTS", .kind = kNumber, .minimum = 0, .isMinimumRefused = true}, // E05
+    {.key = "aermet.DELTA_TEMP", .kind = kNumber, .minimum = 0},               // a height, E05
+    {.key = "aermet.READ", .kind = kText},   // the variables of an onsite READ record
+    {.key = "aermet.FORMAT", .kind = kText}, // its Fortran format
+    // The QA audit grid: RANGE's bounds and missing value (E05 unless whole numbers) and its
+    // inclusion, the AUDIT and NO_MISSING marks, and the texts that describe a variable.
+    {.key = "aermet.RANGE", .kind = kWhole},
+    {.key = "aermet.RANGE_INCLUSION", .kind = kText, .choices = {"<", "<="}}, // E05
+    {.key = "aermet.AUDIT", .kind = kText},
+    {.key = "aermet.NO_MISSING", .kind = kText},
+    {.key = "aermet.DESCRIPTION", .kind = kText},
+    {.key = "aermet.UNITS", .kind = kText},
+
     // AERMAP's job.
+    {.key = "aermap.RUNFILE", .kind = kText},
+    {.key = "aermap.SITENAME", .kind = kText},
+    {.key = "aermap.TITLEONE", .kind = kText, .size = 200}, // AERMAP keeps 200 characters
+    {.key = "aermap.TITLETWO", .kind = kText, .size = 200},
+    {.key = "aermap.TERRHGTS", .kind = kText, .choices = {"EXTRACT", "PROVIDED"}}, // E203
     {.key = "aermap.FLAGPOLE", .kind = kNumber, .minimum = 0}, // CO FLAGPOLE, E209
+    {.key = "aermap.UNITS", .kind = kText, .choices = {"", "Feet", "Meters"}}, // of NED DATAFILEs
+    {.key = "aermap.DATATYPE", .kind = kText, .choices = {"NED", "DEM", ""}},  // E203
+    {.key = "aermap.DOMAINLL", .kind = kNumber},  // E208 for no number
+    {.key = "aermap.DOMAINXY", .kind = kNumber},
+    {.key = "aermap.ANCHORXY", .kind = kNumber},
+    // A UTM zone of DOMAINXY or ANCHORXY, negative in the southern hemisphere; zones apart
+    // (E232) and an anchor outside the domain's zones (E242) are checked beyond the rule.
+    {.key = "aermap.ZONE", .kind = kWhole, .minimum = -60, .maximum = 60},
+    {.key = "aermap.DATADIR", .kind = kText},
+    {.key = "aermap.DATAFILE", .kind = kText}, // comma text of DEM or NED files
+    {.key = "aermap.NADGRIDS", .kind = kText},
+    {.key = "aermap.GRIDS", .kind = kText},    // comma text of receptor grids and files
+    {.key = "aermap.INCLUDED", .kind = kText}, // comma text of include files
+    {.key = "aermap.RECEPTOR", .kind = kText}, // OU RECEPTOR
+    {.key = "aermap.SOURCLOC", .kind = kText}, // OU SOURCLOC
+    {.key = "aermap.DEBUGFILE", .kind = kText}, // a debug output (DEBUGREC, DEBUGSRC, DEBUGHIL)
 
     // SCREEN3's answers, by the names its saved set-up keeps them under. A value outside these
     // it answers "YOU HAVE ENTERED AN UNACCEPTABLE VALUE" or "TRY AGAIN" to, and then reads the

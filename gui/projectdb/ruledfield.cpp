@@ -17,9 +17,8 @@ void takeRule(QWidget* field, QLineEdit* edit, const QString& key, std::function
     if (hasFieldRule(key)) {
         setFieldRuleOf(field, rule);
     }
-    if (rule.kind == ColumnKind::Text && rule.size > 0) {
-        edit->setMaxLength(rule.size);
-    }
+    // No length cap on the edit: a cap would cut a longer text a file gave it, unseen; a text
+    // longer than the rule is refused when the field is left, as every other refusal.
     refuseWhenLeft(
         edit,
         [rule, extra = std::move(extra)](const QString& text) {

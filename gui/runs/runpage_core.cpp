@@ -8,7 +8,6 @@
 #include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
-#include "appstate/statusrows.h"
 #include "appstate/workingstate.h"
 #include "modelprograms.h"
 #include "projectdb/textfields.h"
@@ -450,8 +449,6 @@ void RunPageCore::startProcesses(const LaunchPlan& plan)
         }
     }
     hooks.statusAdd("AERMOD is running");
-    // The progress row says it from the start: a run may end before the first progress tick.
-    hooks.statusAdd(processCountText(processCount));
 }
 
 void RunPageCore::startProcess(int process, ProgramRun* worker)

@@ -3,6 +3,7 @@
 // run.
 
 #include "runpage_core.h"
+#include "runstatus.h"
 #include "common/calendaryear.h"
 
 #include "aermodinput/aermodinputwriter.h"
@@ -303,6 +304,12 @@ void RunPageCore::writeInput(const OldFiles& old)
     context.projectDir = main.projectDir;
     context.runFile = main.Frunfile;
     context.currentRunId = main.currentRunId;
+    // The writer asks whether the pollutant is particulate without keeping the answer: asked
+    // here, once for the current run.
+    ParticulateDecision particulate{main.treatAsParticulate, main.particulateDecided};
+    decideParticulateOf(runbase.currentRun().value("POLLUTID").toString(), particulate);
+    main.treatAsParticulate = particulate.treatAsParticulate;
+    main.particulateDecided = particulate.particulateDecided;
     context.particulateDecided = main.particulateDecided;
     context.treatAsParticulate = main.treatAsParticulate;
     context.selectedSources = main.selectedSources;

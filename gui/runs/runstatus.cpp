@@ -151,13 +151,9 @@ bool isDepositionRequested(const RunRow& run)
 
 void decideParticulate(const RunRow& run, ParticulateDecision& particulate)
 {
-    if (particulate.particulateDecided || !isDepositionRequested(run)) {
-        return;
+    if (isDepositionRequested(run)) {
+        decideParticulateOf(run.text("POLLUTID"), particulate);
     }
-    const std::optional<bool> byName = particulateByName(run.text("POLLUTID"));
-    particulate.treatAsParticulate =
-        byName ? *byName : prompter().confirm("Treat this substance as particulate?");
-    particulate.particulateDecided = true;
 }
 
 Check controlCheck(const RunRow& run, const RunStatusContext& context,
@@ -394,6 +390,17 @@ QStringList statusRowTitles()
 {
     return {" Control",    " Sources",      " Buildings",     " Receptors",
             " Meteorology", " Output Specs", " Create Input?", " Run Model?"};
+}
+
+void decideParticulateOf(const QString& pollutant, ParticulateDecision& particulate)
+{
+    if (particulate.particulateDecided) {
+        return;
+    }
+    const std::optional<bool> byName = particulateByName(pollutant);
+    particulate.treatAsParticulate =
+        byName ? *byName : prompter().confirm("Treat this substance as particulate?");
+    particulate.particulateDecided = true;
 }
 
 std::optional<bool> particulateByName(const QString& pollutant)

@@ -66,6 +66,11 @@ std::optional<RunStatus> evaluateRunStatus(const QSqlRecord& run,
 // What the grid shows for a status: "Complete" in capitals in rows 1 to 6.
 QString statusCellText(int row, const QString& status);
 
+// Decides, while the decision is open, whether the current run's pollutant is treated as
+// particulate: by its name, else by asking "Treat this substance as particulate?". Once made,
+// the decision holds until the current run changes.
+void decideParticulateOf(const QString& pollutant, ParticulateDecision& particulate);
+
 // Whether a pollutant is particulate by its name alone ("PART", "TSP", "PM" prefixes) or
 // a gas ("SO2", "NO2", "CO"); no value for any other name.
 std::optional<bool> particulateByName(const QString& pollutant);

@@ -386,7 +386,7 @@ bool AnalysisDialog::saveAnalysis()
     if (edfile->text().isEmpty()) {
         const auto chosen = prompter().chooseFile({Prompter::FileMode::Save, "Save the settings to file",
                                                    QDir(state.projectDir).filePath("sruns"),
-                                                   "Saved Analysis Files (*.cnt)", "cnt"});
+                                                   "Specification Files (*.cnt)", "cnt"});
         edfile->setText(chosen.value_or(QString()));
     }
     specFileName = edfile->text();
@@ -425,7 +425,7 @@ void AnalysisDialog::retrieveClick()
 {
     clearResults();
     output->clear();
-    const auto chosen = prompter().chooseFile({Prompter::FileMode::Open, "Select the saved analysis to load",
+    const auto chosen = prompter().chooseFile({Prompter::FileMode::Open, "Select the specification file to load",
                                                QDir(state.projectDir).filePath("sruns"), "Input Files (*.cnt)", {}});
     if (chosen) {
         edfile->setText(*chosen);

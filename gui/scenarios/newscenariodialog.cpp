@@ -1,9 +1,12 @@
 #include "newscenariodialog.h"
 
 #include "appstate/workingstate.h"
+#include "common/fieldguard.h"
+#include "common/modal.h"
 #include "common/prompter.h"
-#include "scenariopage_core.h"
+#include "projectdb/ruledfield.h"
 #include "projectdb/runbase.h"
+#include "scenariopage_core.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -33,6 +36,10 @@ NewScenarioDialog::NewScenarioDialog(RunBase& runbase, const WorkingState& main,
     OKbutton = new QPushButton("OK", this);
     OKbutton->setDefault(true);
     Cancelbutton = new QPushButton("Cancel", this);
+    // A click on Cancel leaves the name field unchecked: its focus goes nowhere.
+    Cancelbutton->setFocusPolicy(Qt::TabFocus);
+    takeRule(cbscenario, "mrun.MRUNSCENID");
+    takeRule(cbxchemicals, "mrun.MRUNCHEMICAL");
     if (runbase.IsPlantAttached() || runbase.AttachPlant()) {
         cbxchemicals->addItems(plantChemicals(runbase.database(), main.currentPlantId));
     } else {
@@ -57,13 +64,25 @@ NewScenarioDialog::NewScenarioDialog(RunBase& runbase, const WorkingState& main,
     connect(cbxchemicals, &QComboBox::textActivated, this, &NewScenarioDialog::cbxchemicalsExit);
     connect(OKbutton, &QPushButton::clicked, this, &NewScenarioDialog::OKbuttonClick);
     connect(Cancelbutton, &QPushButton::clicked, this, &NewScenarioDialog::CancelbuttonClick);
+    // Only the close box leaves the dialog with no answer.
+    escapeClicks(*this, *Cancelbutton);
+}
+
+// A field left because the dialog closes after Cancel (Escape included) is not checked.
+bool NewScenarioDialog::isCancelled() const
+{
+    return runFileOut == "Cancelled";
 }
 
 void NewScenarioDialog::cbscenarioExit()
 {
+    if (isCancelled()) {
+        return;
+    }
     const QString text = cbscenario->currentText().trimmed();
     if (text.isEmpty()) {
-        prompter().message("You must specify a name (up to 5 chars) for scenario prefix!", Prompter::Icon::Warning);
+        prompter().message(fieldRefusal(cbscenario, "You must specify a name (up to 5 chars) for scenario prefix!"),
+                           Prompter::Icon::Warning);
         return;
     }
     scenarioOut = text.left(5).trimmed();
@@ -71,6 +90,9 @@ void NewScenarioDialog::cbscenarioExit()
 
 void NewScenarioDialog::cbxchemicalsExit()
 {
+    if (isCancelled()) {
+        return;
+    }
     const QString chemical = cbxchemicals->currentText().trimmed();
     if (const QString refusal = chemicalNameRefusal(chemical); !refusal.isEmpty()) {
         prompter().message(refusal, Prompter::Icon::Warning);

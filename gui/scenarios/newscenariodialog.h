@@ -31,6 +31,8 @@ public:
     QPushButton* Cancelbutton = nullptr;
 
 private:
+    bool isCancelled() const;
+
     RunBase& runbase;
     QString& runFileOut;
     QString& chemicalOut;

@@ -10,6 +10,7 @@
 #include "appstate/pagehost.h"
 #include "appstate/workingstate.h"
 #include "common/fieldguard.h"
+#include "common/numbertext.h"
 #include "common/rownavigator.h"
 #include "common/pagewidgets.h"
 #include "common/prompter.h"
@@ -557,18 +558,23 @@ void SourcePage::deriveAreaRate(RateTrigger trigger)
     if (!stackCursor->hasRow()) {
         return;
     }
+    // From what the source holds: a text its field refused (and named) is not the source's.
+    const auto stored = [this](const char* column) {
+        const QVariant value = stackFields->value(column);
+        return value.isNull() ? QString() : FloatToStrExact(value.toDouble());
+    };
     RateInputs in;
     in.type = currentSourceType();
-    in.rate = femrate->text();
-    in.xLength = parameterEdits["XLEN"]->text();
-    in.yLength = parameterEdits["YLEN"]->text();
-    in.radius = parameterEdits["RADIUS"]->text();
-    in.vertexCount = parameterEdits["NVERTS"]->text();
-    in.width = parameterEdits[in.type == "BUOYLINE" ? "BLAVGLWID" : "STVEL"]->text();
-    in.xs = fxs->text();
-    in.ys = fys->text();
-    in.xe = fxe->text();
-    in.ye = fye->text();
+    in.rate = stored("MEMISS");
+    in.xLength = stored("XLEN");
+    in.yLength = stored("YLEN");
+    in.radius = stored("RADIUS");
+    in.vertexCount = stored("NVERTS");
+    in.width = stored(in.type == "BUOYLINE" ? "BLAVGLWID" : "STVEL");
+    in.xs = stored("XS");
+    in.ys = stored("YS");
+    in.xe = stored("XLEN");
+    in.ye = stored("YLEN");
     std::optional<std::vector<Vertex>> vertices;
     if (in.type == "AREAPOLY") {
         QString error;

@@ -2,10 +2,11 @@
 
 #include "common/projectpath.h"
 #include "met/aermetjob.h"
-#include "met/keywordvalue.h"
-#include "projectdb/columnrule.h"
+#include "projectdb/fieldrules.h"
 #include "projectdb/textfields.h"
 
+#include <cstdlib>
+#include <optional>
 #include <tuple>
 
 const QStringList kDatumItems{"0 No Conversion", "1 NAD27",       "2 WGS72",       "3 WGS84",
@@ -22,51 +23,106 @@ const QStringList kDataTypeChoices{"NED", "DEM", ""};
 
 QString mapJobOwner(const QString& runFile)
 {
-    return runFile.trimmed().isEmpty() ? QString() : "job " + shownPath(runFile.trimmed());
+    return runFile.trimmed().isEmpty() ? QString("job without a file name") : "job " + shownPath(runFile.trimmed());
 }
 
 QString mapValueProblem(const AermapJob& job)
 {
     const AermapDomain& d = job.domain;
     const QString owner = mapJobOwner(job.mjobid.runfile);
-    const auto place = [&owner](const QString& where) {
-        return "Aermap, " + where + (owner.isEmpty() ? QString() : " (" + owner + ")");
+    const auto place = [&owner](const QString& where) { return "Aermap, " + where + " (" + owner + ")"; };
+    const QString options = "Processing Options, ";
+    const QString domain = "Domain Specification, ";
+    const std::tuple<QString, const char*, const QString&> values[] = {
+        {options + "TERRHGTS", "aermap.TERRHGTS", job.mappc.terrhgts},
+        {options + "Flagpole Receptors  (m)", "aermap.FLAGPOLE", job.mappc.flagpole},
+        {options + "Elevation Units", "aermap.UNITS", job.mappc.units},
+        {domain + "LON MIN", "aermap.DOMAINLL", d.lonmin},
+        {domain + "LAT MIN", "aermap.DOMAINLL", d.latmin},
+        {domain + "X MAX", "aermap.DOMAINXY", d.xmax},
+        {domain + "Y MAX", "aermap.DOMAINXY", d.ymax},
+        {domain + "Zone (max)", "aermap.ZONE", d.maxzone},
+        {domain + "X MIN", "aermap.DOMAINXY", d.xmin},
+        {domain + "Y MIN", "aermap.DOMAINXY", d.ymin},
+        {domain + "Zone (min)", "aermap.ZONE", d.minzone},
+        {domain + "LON MAX", "aermap.DOMAINLL", d.lonmax},
+        {domain + "LAT MAX", "aermap.DOMAINLL", d.latmax},
+        {domain + "USER X", "aermap.ANCHORXY", d.xuser},
+        {domain + "USER Y", "aermap.ANCHORXY", d.yuser},
+        {domain + "UTM X", "aermap.ANCHORXY", d.xutm},
+        {domain + "UTM Y", "aermap.ANCHORXY", d.yutm},
+        {domain + "UTM Zone", "aermap.ZONE", d.azone},
+        {"Input Files, Data Type", "aermap.DATATYPE", job.mfiles.datatp},
     };
-    const std::tuple<QString, const QStringList&, const QString&> choices[] = {
-        {"Processing Options, TERRHGTS", kTerrainHeightChoices, job.mappc.terrhgts},
-        {"Processing Options, Elevation Units", kElevationUnitChoices, job.mappc.units},
-        {"Input Files, Data Type", kDataTypeChoices, job.mfiles.datatp},
-    };
-    for (const auto& [where, items, text] : choices) {
-        if (!text.isEmpty() && !items.contains(text)) {
-            return place(where) + ": " + choiceRefusal(text, items);
+    for (const auto& [where, key, text] : values) {
+        if (const QString refusal = fieldInput(fieldRule(key), text).error; !refusal.isEmpty()) {
+            return place(where) + ": " + refusal;
         }
     }
-    const QString domain = "Domain Specification, ";
-    const std::tuple<QString, KeywordValue, const QString&> values[] = {
-        {"Processing Options, Flagpole Receptors  (m)", KeywordValue::Real, job.mappc.flagpole},
-        {domain + "LON MIN", KeywordValue::Real, d.lonmin},
-        {domain + "LAT MIN", KeywordValue::Real, d.latmin},
-        {domain + "X MAX", KeywordValue::Real, d.xmax},
-        {domain + "Y MAX", KeywordValue::Real, d.ymax},
-        {domain + "Zone (max)", KeywordValue::Integer, d.maxzone},
-        {domain + "X MIN", KeywordValue::Real, d.xmin},
-        {domain + "Y MIN", KeywordValue::Real, d.ymin},
-        {domain + "Zone (min)", KeywordValue::Integer, d.minzone},
-        {domain + "LON MAX", KeywordValue::Real, d.lonmax},
-        {domain + "LAT MAX", KeywordValue::Real, d.latmax},
-        {domain + "USER X", KeywordValue::Real, d.xuser},
-        {domain + "USER Y", KeywordValue::Real, d.yuser},
-        {domain + "UTM X", KeywordValue::Real, d.xutm},
-        {domain + "UTM Y", KeywordValue::Real, d.yutm},
-        {domain + "UTM Zone", KeywordValue::Integer, d.azone},
-    };
-    for (const auto& [where, kind, text] : values) {
-        if (const QString problem = keywordValueProblem(place(where), kind, text); !problem.isEmpty()) {
-            return problem;
-        }
+    if (const QString refusal = domainZoneRefusal(d); !refusal.isEmpty()) {
+        return place(domain + "Zone (max)") + ": " + refusal;
+    }
+    if (const QString refusal = anchorZoneRefusal(d); !refusal.isEmpty()) {
+        return place(domain + "UTM Zone") + ": " + refusal;
     }
     return {};
+}
+
+namespace {
+
+// A zone's number without its hemisphere's sign, as AERMAP compares zones.
+std::optional<int> zoneOf(const QString& text)
+{
+    const FieldInput input = fieldInput(fieldRule("aermap.ZONE"), text);
+    return input.error.isEmpty() && !input.value.isNull() ? std::optional(std::abs(input.value.toInt()))
+                                                          : std::nullopt;
+}
+
+bool isAcross180(int zone, int other)
+{
+    return (zone == 1 && other == 60) || (zone == 60 && other == 1);
+}
+
+// The zones of the domain the input file gives AERMAP in UTM, when it gives one.
+std::optional<std::pair<int, int>> utmDomainZones(const AermapDomain& domain)
+{
+    const std::optional<int> low = zoneOf(domain.minzone);
+    const std::optional<int> high = zoneOf(domain.maxzone);
+    const bool isWritten = domain.lonmin.isEmpty() && !domain.xmin.isEmpty();
+    return isWritten && low && high ? std::optional(std::pair(*low, *high)) : std::nullopt;
+}
+
+} // namespace
+
+QString domainZoneRefusal(const AermapDomain& domain)
+{
+    const auto zones = utmDomainZones(domain);
+    if (!zones || std::abs(zones->first - zones->second) <= 1 || isAcross180(zones->first, zones->second)) {
+        return {};
+    }
+    return "the domain's zones " + domain.minzone.trimmed() + " and " + domain.maxzone.trimmed()
+        + " lie more than one zone apart: AERMAP takes a domain of two zones at most";
+}
+
+QString anchorZoneRefusal(const AermapDomain& domain)
+{
+    const auto zones = utmDomainZones(domain);
+    const std::optional<int> anchor = zoneOf(domain.azone);
+    if (!zones || !anchor || domain.xuser.isEmpty()) {
+        return {};
+    }
+    const auto [low, high] = *zones;
+    const QString shown = "'" + domain.azone.trimmed() + "'";
+    if (low == high) {
+        return std::abs(low - *anchor) <= 1
+            ? QString()
+            : shown + " is not the domain's UTM zone " + domain.minzone.trimmed() + " or one next to it";
+    }
+    const bool isTwoZones = std::abs(high - low) == 1 || isAcross180(low, high);
+    return !isTwoZones || *anchor == low || *anchor == high
+        ? QString()
+        : shown + " is not one of the domain's UTM zones " + domain.minzone.trimmed() + " and "
+            + domain.maxzone.trimmed();
 }
 
 bool isDatumChosen(int nada)

@@ -82,12 +82,22 @@ struct AermapJob
     void ClearJob();
 };
 
-// "Aermap, <sheet>, <field> (job <run file>): <why>" for the first value of the job its
-// AERMAP keyword does not read (a list's text that is none of its items, or a flagpole
-// height, domain corner, anchor point or UTM zone that is no number), as the job page names
-// them; empty when AERMAP takes them all. Neither the input file nor the
-// job file is written while one is left.
+// "Aermap, <sheet>, <field> (job <run file>): <why>" for the first value of the job that the
+// rule of its field ("aermap.<KEYWORD or field>" in the table of field rules) refuses (a
+// list's text that is none of its items, a negative flagpole height, a domain corner or
+// anchor point that is no number, a UTM zone that is none), or whose zones AERMAP refuses
+// together (domainZoneRefusal, anchorZoneRefusal), as the job page names them; empty when
+// AERMAP takes them all. Neither the input file nor the job file is written while one is left.
 QString mapValueProblem(const AermapJob& job);
+
+// AERMAP refuses a UTM domain (DOMAINXY, written when no longitude is given) whose corners'
+// zones lie more than one apart (E232; zones 1 and 60 meet across 180 degrees): the refusal,
+// empty when the domain is none or its zones are no whole numbers.
+QString domainZoneRefusal(const AermapDomain& domain);
+// And the zone of an anchor point (ANCHORXY) beside such a domain that is not one of its
+// zones, or one next to its single zone (E242); signs, which mark the southern hemisphere,
+// are not compared.
+QString anchorZoneRefusal(const AermapDomain& domain);
 
 // What AERMAP reads for the job page's lists: TERRHGTS, the elevation units of NED data and
 // the data type.
@@ -95,7 +105,8 @@ extern const QStringList kTerrainHeightChoices;
 extern const QStringList kElevationUnitChoices;
 extern const QStringList kDataTypeChoices;
 
-// "job <run file>" as messages name the job; empty while it has no run file.
+// "job <run file>" as messages name the job; "job without a file name" while it has no run
+// file.
 QString mapJobOwner(const QString& runFile);
 
 // The datum list of the job page, item n standing for datum n.

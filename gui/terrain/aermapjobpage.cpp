@@ -9,8 +9,7 @@
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "met/aermetjob.h"
-#include "met/metdatapage.h"
-#include "projectdb/columnrule.h"
+#include "projectdb/ruledfield.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +25,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -38,18 +38,6 @@ QComboBox* choiceBox(const QStringList& items, QWidget* parent)
     box->addItems(items);
     box->setCurrentIndex(-1); // an empty job shows no choice
     return box;
-}
-
-// A list whose keyword reads only its items: another typed text is refused when left.
-void takeOnlyChoices(QComboBox* box)
-{
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i) {
-        items << box->itemText(i);
-    }
-    refuseWhenLeft(box->lineEdit(), [items](const QString& text) {
-        return text.isEmpty() ? QString() : choiceRefusal(text, items);
-    });
 }
 
 // An edit with its "Select" button on one row.
@@ -144,9 +132,13 @@ void AermapJobPage::buildProcessing()
     form->addRow(chkdem = new QCheckBox("Check Full DEM files?", rows));
     form->addRow(chktiffdebug = new QCheckBox("Generate TIFFDEBUG File for NED data", rows));
     form->addRow("Elevation Units", cbunits = choiceBox(kElevationUnitChoices, rows));
-    takeOnly(edflagpole, KeywordValue::Real);
-    takeOnlyChoices(cbterrhgts);
-    takeOnlyChoices(cbunits);
+    takeRule(edrunfile, "aermap.RUNFILE");
+    takeRule(edname, "aermap.SITENAME");
+    takeRule(edtitle1, "aermap.TITLEONE");
+    takeRule(edtitle2, "aermap.TITLETWO");
+    takeRule(cbterrhgts, "aermap.TERRHGTS");
+    takeRule(edflagpole, "aermap.FLAGPOLE");
+    takeRule(cbunits, "aermap.UNITS");
 }
 
 void AermapJobPage::buildDomain()
@@ -183,13 +175,20 @@ void AermapJobPage::buildDomain()
     auto* anchors = new QHBoxLayout(anchor);
     anchors->addWidget(group("USER", "black", {{"X", &edxuser}, {"Y", &edyuser}}));
     anchors->addWidget(group("UTM", "black", {{"X", &edxutm}, {"Y", &edyutm}, {"Zone", &edazone}}));
-    for (QLineEdit* number : {edlonmin, edlatmin, edxmax, edymax, edxmin, edymin, edlonmax, edlatmax, edxuser,
-                              edyuser, edxutm, edyutm}) {
-        takeOnly(number, KeywordValue::Real);
+    for (QLineEdit* degrees : {edlonmin, edlatmin, edlonmax, edlatmax}) {
+        takeRule(degrees, "aermap.DOMAINLL");
     }
-    for (QLineEdit* zone : {edzmax, edzmin, edazone}) {
-        takeOnly(zone, KeywordValue::Integer);
+    for (QLineEdit* corner : {edxmax, edymax, edxmin, edymin}) {
+        takeRule(corner, "aermap.DOMAINXY");
     }
+    for (QLineEdit* anchor : {edxuser, edyuser, edxutm, edyutm}) {
+        takeRule(anchor, "aermap.ANCHORXY");
+    }
+    // AERMAP reads the zones together: a domain's two, and the anchor's beside them.
+    for (QLineEdit* zone : {edzmax, edzmin}) {
+        takeRule(zone, "aermap.ZONE", [this](const QString&) { return domainZoneRefusal(shownDomain()); });
+    }
+    takeRule(edazone, "aermap.ZONE", [this](const QString&) { return anchorZoneRefusal(shownDomain()); });
     // Names that tell apart the fields of one label, as messages give them.
     const std::pair<QLineEdit*, const char*> kNames[] = {{edzmax, "Zone (max)"}, {edzmin, "Zone (min)"},
                                                          {edxuser, "USER X"},   {edyuser, "USER Y"},
@@ -222,7 +221,7 @@ void AermapJobPage::buildInputFiles()
     };
     form->addRow(headingLabel("Terrain Data", rows));
     form->addRow("Data Type", cbdatatype = choiceBox(kDataTypeChoices, rows));
-    takeOnlyChoices(cbdatatype);
+    takeRule(cbdatatype, "aermap.DATATYPE");
     form->addRow("Data Directory", selector(eddatadir, bdatadir));
     form->addRow("DEM Data Files", selector(edfilelist, bselfiles));
     form->addRow("NADGRID Conversion File Location", selector(ednadconfl, bselnad));
@@ -230,6 +229,19 @@ void AermapJobPage::buildInputFiles()
     form->addRow(headingLabel("Location Points", rows));
     form->addRow("Receptor Grids", selector(edrecgridlist, bselgrids));
     form->addRow("Include Files", selector(edrecfilelist, bselinclude));
+    // The edits sit in a row with their buttons, away from their labels: messages name them so.
+    const std::tuple<QLineEdit*, const char*, const char*> kFiles[] = {
+        {eddatadir, "Data Directory", "aermap.DATADIR"},
+        {edfilelist, "DEM Data Files", "aermap.DATAFILE"},
+        {ednadconfl, "NADGRID Conversion File Location", "aermap.NADGRIDS"},
+        {edfilelistned, "NED Data Files", "aermap.DATAFILE"},
+        {edrecgridlist, "Receptor Grids", "aermap.GRIDS"},
+        {edrecfilelist, "Include Files", "aermap.INCLUDED"},
+    };
+    for (const auto& [field, name, key] : kFiles) {
+        field->setAccessibleName(name);
+        takeRule(field, key);
+    }
     form->addRow(chkboundarypts = new QCheckBox("Process boundary points?", rows));
     form->addRow(chkbuildings = new QCheckBox("Process building corner points?", rows));
     form->addRow(chksources = new QCheckBox("Process source locations?", rows));
@@ -251,6 +263,18 @@ void AermapJobPage::buildOutputFiles()
     form->addRow("Receptor NDem", eddrecndem = edit());
     form->addRow("Receptor Elev", eddrecelev = edit());
     form->addRow("Hill Height", eddhillht = edit());
+    takeRule(edrecout, "aermap.RECEPTOR");
+    takeRule(edsrcout, "aermap.SOURCLOC");
+    for (QLineEdit* debug : {eddsrcdet, eddsrcndem, eddsrcelev, eddrecdet, eddrecndem, eddrecelev, eddhillht}) {
+        takeRule(debug, "aermap.DEBUGFILE");
+    }
+}
+
+AermapDomain AermapJobPage::shownDomain() const
+{
+    AermapJob shown;
+    storeInto(shown);
+    return shown.domain;
 }
 
 void AermapJobPage::loadFrom(const AermapJob& job)

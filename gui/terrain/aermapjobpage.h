@@ -13,6 +13,7 @@ class QListWidgetItem;
 class QPushButton;
 class QTabWidget;
 class AermapWindow;
+struct AermapDomain;
 struct AermapJob;
 
 class AermapJobPage : public QWidget
@@ -106,6 +107,8 @@ private:
     // into target.
     void selectFiles(const QString& kind, QString (*folderOf)(const AermapJob&, const QString&), QLineEdit* target);
     void chooseFolder(QLineEdit* target);
+    // The domain and anchor point as the page shows them.
+    AermapDomain shownDomain() const;
 
     AermapWindow& window;
 };

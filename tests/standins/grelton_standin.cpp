@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -46,9 +47,11 @@ const std::map<std::string, std::string> kTexts = {
     {"201", "Not Enough Parameters Specified For the Keyword of"},
     {"203", "Invalid Parameter Specified.  Troubled Parameter: "},
     {"207", "No Parameters Specified. Default Values Will Used."},
+    {"209", "Negative Value Appears For Non-negative Variable. "},
     {"221", "Missing Distance Setting in Polar Network         "},
     {"222", "Missing Direction Setting in Polar Network        "},
     {"227", "No Receptors Were Defined on the RE Pathway.      "},
+    {"232", "Domain/Data spans more than two UTM zones;  Range="},
     {"242", "Anchor UTM zone is out of range.  Zone =          "},
     {"375", "Specified SRCID Has Not Been Defined Yet: KEYWORD="},
     {"377", "Duplicate LOCATION Card Specified for Source      "},
@@ -160,6 +163,8 @@ private:
     void endGrid();
     void output(const std::string& key, const std::vector<std::string>& params);
     void included(const std::vector<std::string>& params);
+    void domainZones(const std::string& key, const std::vector<std::string>& params);
+    bool isAnchorInDomain() const;
     void message(char type, const std::string& code, const std::string& module, const std::string& parameter)
     {
         messages.push_back({pathway, type, code, lineNumber, module, parameter});
@@ -194,6 +199,8 @@ private:
     int dataFiles = 0;
     bool isTest = false;
     bool hasFlagpole = false;
+    std::optional<std::pair<int, int>> utmZones; // of a DOMAINXY, without their signs
+    int anchorZone = 0;
     double flagpole = 0;
     bool hasDebugOption = false;
     std::string receptorFile, sourceFile;
@@ -290,14 +297,20 @@ void Aermap::control(const std::string& key, const std::vector<std::string>& par
         }
     } else if (key == "DOMAINXY" || key == "DOMAINLL") {
         domainCard = card(key, params);
+        domainZones(key, params);
     } else if (key == "ANCHORXY") {
         anchorCard = card(key, params);
+        double zone = 0;
+        anchorZone = params.size() > 4 && isNumber(params[4], zone) ? int(std::lround(zone)) : 0;
     } else if (key == "TERRHGTS") {
         heightCard = card(key, params);
     } else if (key == "FLAGPOLE") {
         hasFlagpole = true;
         double value = 0;
         flagpole = !params.empty() && isNumber(params[0], value) ? value : 0;
+        if (flagpole < 0) {
+            message('E', "209", "FLAGDF", "ZFLAG");
+        }
     } else if (key == "RUNORNOT") {
         isTest = first == "NOT";
     } else if (key == "DEBUGOPT") {
@@ -315,12 +328,42 @@ void Aermap::control(const std::string& key, const std::vector<std::string>& par
             }
         }
         // Without an anchor point its zone reads 0, which no domain's zone matches.
-        if (!domainCard.empty() && anchorCard.empty()) {
-            message('E', "242", "COCARD", "       0");
+        if ((!domainCard.empty() && anchorCard.empty()) || (utmZones && !isAnchorInDomain())) {
+            message('E', "242", "COCARD", format("%8.0f", anchorZone));
         }
     } else if (key != "NADGRIDS") {
         message('E', "110", "COCARD", key);
     }
+}
+
+// A DOMAINXY reaches over at most two zones (1 and 60 meet across 180 degrees).
+void Aermap::domainZones(const std::string& key, const std::vector<std::string>& params)
+{
+    double low = 0;
+    double high = 0;
+    if (key != "DOMAINXY" || params.size() != 6 || !isNumber(params[2], low) || !isNumber(params[5], high)) {
+        return;
+    }
+    utmZones = std::pair(std::abs(int(std::lround(low))), std::abs(int(std::lround(high))));
+    const auto [min, max] = *utmZones;
+    const bool isAcross180 = (min == 1 && max == 60) || (min == 60 && max == 1);
+    if (std::abs(max - min) > 1 && !isAcross180) {
+        char range[16];
+        std::snprintf(range, sizeof range, "%3ld  %3ld", std::lround(low), std::lround(high));
+        message('E', "232", "DOMAIN", range);
+    }
+}
+
+// The anchor's zone is the domain's single zone or one beside it, or one of its two zones.
+bool Aermap::isAnchorInDomain() const
+{
+    const auto [min, max] = *utmZones;
+    const int zone = std::abs(anchorZone);
+    if (min == max) {
+        return std::abs(min - zone) <= 1;
+    }
+    const bool isAcross180 = (min == 1 && max == 60) || (min == 60 && max == 1);
+    return std::abs(max - min) == 1 ? zone == min || zone == max : isAcross180 && (zone == 1 || zone == 60);
 }
 
 void Aermap::sourceLocation(const std::vector<std::string>& params)

@@ -108,6 +108,14 @@ TEST(AermodInputWriterPublic, RefusedRunsAreTheOnesAermodRefuses)
         {"a negative diffusivity", gasDeposition, withField("   GASDEPOS ", 2, "-1.0"), "SO E380"},
         {"Henry's constant 0 of a pollutant AERMOD knows no value of", gasDeposition,
          withField("   GASDEPOS ", 5, "0.0"), "SO E380"},
+        // Stored numbers the writer refuses by the table of field rules.
+        {"a negative flagpole height", [](RunFixture& run) { run.setCotab({{"FLAGPOLE", 5}}); },
+         withField("   FLAGPOLE ", 1, "-5."), "CO E209"},
+        {"a negative release height", [](RunFixture&) {}, withField("   SRCPARAM ", 3, "-1.0"), "SO E209"},
+        {"a negative stack diameter", [](RunFixture& run) { run.setSource("STK1", "STDIA", 1); },
+         withField("   SRCPARAM ", 6, "-0.5"), "SO E209"},
+        {"a wind direction rotated past 180", [](RunFixture& run) { run.setCotab({{"ROTANG", 10}}); },
+         withField("   WDROTATE ", 1, "200."), "ME E380"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,6 +135,9 @@ TEST(AermodInputWriterPublic, RefusedRunsAreTheOnesAermodRefuses)
 // AERMOD's own wind speed categories go without a WINDCATS line: the public AERMOD, built
 // with bounds checks as EPA's own build script builds it, stops at any WINDCATS line (it
 // looks at the category before the first).
+// AERMOD's own wind-speed categories are written as no line: the run gives the same tables as
+// with the line, where the public AERMOD takes the line at all (built with EPA's gfortran
+// script and its bounds checks, it stops at every WINDCATS line: WSCATS reads UCAT(0)).
 TEST(AermodInputWriterPublic, AermodsOwnWindCategoriesNeedNoLine)
 {
     SKIP_WITHOUT_PUBLIC_PROGRAM("aermod");
@@ -134,10 +145,13 @@ TEST(AermodInputWriterPublic, AermodsOwnWindCategoriesNeedNoLine)
     run.addSource("STK1", "POINT", kPoint);
     run.setCotab({{"WINDCAT1", 1.54}, {"WINDCAT2", 3.09}, {"WINDCAT3", 5.14}, {"WINDCAT4", 8.23}, {"WINDCAT5", 10.8}});
     ASSERT_TRUE(run.write().isWritten);
+    EXPECT_FALSE(run.runFile().contains("WINDCATS"));
     const AermodOutcome taken = judged(run);
-    EXPECT_TRUE(taken.isSuccess) << taken.failureText.toStdString();
+    ASSERT_TRUE(taken.isSuccess) << taken.failureText.toStdString();
     const AermodOutcome withLine = judged(run, [](QStringList& lines) {
         lines.insert(lines.indexOf("ME FINISHED"), "   WINDCATS    1.54   3.09   5.14   8.23  10.80");
     });
-    EXPECT_FALSE(withLine.isSuccess);
+    if (withLine.isSuccess) {
+        EXPECT_EQ(highestValues(withLine.output), highestValues(taken.output));
+    }
 }

@@ -1272,6 +1272,27 @@ TEST(AermodInputWriter, RunsAermodWouldRefuseAreRefusedFirst)
         {"Henry's constant 0 of a pollutant AERMOD knows no value of", gasDeposition("HENRY", 0, "OTHER"),
          "Control Specs, Deposition Parameters, Removal Parameters, HENRY (run 1): AERMOD takes 0 only for HG0, "
          "HGII, TCDD, BAP, SO2 and NO2, whose values it knows; another pollutant needs a value above 0"},
+        // Stored values the keywords refuse (CO E209, SO E209, E332, E335, E380), as an older base
+        // or a file read in keeps them.
+        {"negative flagpole height", [](RunFixture& run) { run.setCotab({{"FLAGPOLE", -5}, {"FLAGPOLEON", 1}}); },
+         "Control Specs, Receptor Treatment, Flagpole Receptor Height (m) (run 1): '-5' is negative"},
+        {"negative release height", [](RunFixture& run) { run.setSource("STK1", "HT", -1); },
+         "Sources, STK1, Release Height (run 1): '-1' is negative"},
+        {"negative stack diameter", [](RunFixture& run) { run.setSource("STK1", "STDIA", -0.5); },
+         "Sources, STK1, Stack Diameter (run 1): '-0.5' is negative"},
+        {"particle diameter 0",
+         [](RunFixture& run) {
+             run.insert("srcdeps", {{"RUNSRCID", sourceKey(run, "STK1")}, {"PDIAM", 0}, {"PMASSF", 1}, {"PDENS", 1}});
+         },
+         "Sources, STK1, Particulate Size Fractions, size class 1, Diameter (run 1): '0' is not above 0.001 and at "
+         "most 1000"},
+        {"wind direction rotated past 180", [](RunFixture& run) { run.setCotab({{"ROTANG", 200}}); },
+         "Meteorology, Wind Direction Offset (degrees) (run 1): '200' is not between -180 and 180"},
+        {"wind speed category past 20",
+         [](RunFixture& run) {
+             run.setCotab({{"WINDCAT1", 1.5}, {"WINDCAT2", 3}, {"WINDCAT3", 5}, {"WINDCAT4", 8}, {"WINDCAT5", 25}});
+         },
+         "Meteorology, Wind Speed Category Ranges, Category 5 (run 1): '25' is not between 1 and 20"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -220,8 +220,8 @@ TEST_F(KmlImportDialogRunTest, UpdateRefusals)
 }
 
 // A row's cells are taken as the rules of the source columns they are stored in: a type the
-// program does not write and a negative side of an area are refused, naming the row; a line's
-// end point, kept in the same columns as an area's sides, is a position and may be negative.
+// program does not write and a side that is no number are refused, naming the row; a line's
+// end point, kept in the same columns as an area's sides, may be negative.
 TEST_F(KmlImportDialogRunTest, RowsTakeTheRulesOfTheirSourceColumns)
 {
     source("POLY25").id.clear();
@@ -232,18 +232,22 @@ TEST_F(KmlImportDialogRunTest, RowsTakeTheRulesOfTheirSourceColumns)
     const Case kCases[] = {
         {"STACK1", &ModelSourceRow::type, "STACK", "Row " + rowOf("STACK1") + ": 'STACK' is not one of POINT, POINTCAP, "
                                                    "POINTHOR, VOLUME, AREA, AREAPOLY, AREACIRC, OPENPIT, LINE, BUOYLINE"},
-        {"YARDCCW", &ModelSourceRow::xLength, "-5", "Row " + rowOf("YARDCCW") + ": '-5' is negative"},
+        {"YARDCCW", &ModelSourceRow::xLength, "wide", "Row " + rowOf("YARDCCW") + ": 'wide' is not a valid floating "
+                                                     "point value"},
+        {"STACK1", &ModelSourceRow::id, "THIRTEENCHARS", "Row " + rowOf("STACK1") + ": 'THIRTEENCHARS' is longer "
+                                                         "than 12 characters"},
         {"YARDCCW", &ModelSourceRow::rotation, "a", "Row " + rowOf("YARDCCW") + ": 'a' is not a valid floating point value"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.message.toStdString());
-        const ModelSourceRow kept = source(c.id);
-        source(c.id).*c.cell = c.text;
+        ModelSourceRow& row = source(c.id);
+        const ModelSourceRow kept = row;
+        row.*c.cell = c.text;
         env.prompter().clear();
         EXPECT_FALSE(update());
         EXPECT_EQ(env.prompter().lastText(), c.message);
         EXPECT_EQ(countRows(*runbase, "source"), 0);
-        source(c.id) = kept;
+        row = kept;
     }
     const auto line = std::find_if(sources.begin(), sources.end(), [](const ModelSourceRow& row) {
         return row.type == "LINE";

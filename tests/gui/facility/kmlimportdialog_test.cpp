@@ -200,14 +200,14 @@ TEST_F(KmlImportDialogTest, ModelSourceColumnsTakeTheirRulesFromTheTable)
     EXPECT_EQ(cells->ruleOf(model->index(0, 1))->size, 12);
     EXPECT_TRUE(fieldRuleOf(form->JvEdit1).has_value());
     QLineEdit editor;
-    for (const auto& [column, typed] : {std::pair{0, "STACK"}, std::pair{6, "-1"}, std::pair{9, "1 2 x 4"}}) {
+    for (const auto& [column, typed] : {std::pair{0, "STACK"}, std::pair{6, "wide"}, std::pair{9, "1 2 x 4"}}) {
         editor.setText(typed);
         form->msrclist->itemDelegate()->setModelData(&editor, model, model->index(1, column));
     }
     EXPECT_EQ(env.prompter().texts(),
               (QStringList{"geoproc, Model Sources, row 2, Src Type (run 12): 'STACK' is not one of POINT, POINTCAP, "
                            "POINTHOR, VOLUME, AREA, AREAPOLY, AREACIRC, OPENPIT, LINE, BUOYLINE",
-                           "geoproc, Model Sources, row 2, XLEN (run 12): '-1' is negative",
+                           "geoproc, Model Sources, row 2, XLEN (run 12): 'wide' is not a valid floating point value",
                            "geoproc, Model Sources, row 2, VERTICES (run 12): 'x' is not a valid floating point value: "
                            "numbers separated by blanks"}));
 }

@@ -1,5 +1,6 @@
 #include "mainwindow/aermodmonitor.h"
 
+#include "runs/epaaermodrun.h"
 #include "standinslots.h"
 #include "testenvironment.h"
 
@@ -72,10 +73,14 @@ TEST(AermodMonitor, ReadsTheLastLineFromTheTail)
     EXPECT_EQ(lastLineOfFile(env.filePath("missing")), std::nullopt);
 }
 
+// With one process the row is the characters 25 to 46 of the last line; with several, each
+// process adds " | " and the digits of characters 29 to 34, or six blanks. The public AERMOD's
+// day lines, as its layer writes them, and Postcast's lines hold their counter there.
 TEST(AermodMonitor, TakesTheColumnsOfOneOrSeveralProcesses)
 {
     //                        1234567890123456789012345678901234567890123456789
     const QString progress = "Tessock stand-in processHr  000123 of 008760  more text";
+    const QString day = QString::fromLatin1(dayProgressLine("+Now Processing Data For Day No.   22 of 2019"));
     struct Case
     {
         QString line;
@@ -83,12 +88,13 @@ TEST(AermodMonitor, TakesTheColumnsOfOneOrSeveralProcesses)
         QString expected;
     };
     const Case kCases[] = {
-        {progress, 1, " | Tessock stand-in process Hr 000123 of 008760"},
+        {progress, 1, "Hr  000123 of 008760"},
         {"shorter than 25", 1, ""},
-        {progress, 3, " | Tessock stand-in process Hr 123"},
-        {"Tessock stand-in process    \t42   rest", 2, " | Tessock stand-in process 42"},
-        {"AERMOD                  Day     45 of 1996", 3, " | AERMOD Day 45"},
-        {"Postcast                Hr  000296 of 000744", 3, " | Postcast Hr 296"},
+        {day, 1, "Day     22 of 2019"},
+        {progress, 3, " | 000123"},
+        {"Tessock stand-in process    \t42   rest", 2, " | 42"},
+        {day, 3, " | 22"},
+        {"Postcast                Hr  000296 of 000744", 3, " | 000296"},
         {"Tessock stand-in processFinished normally", 3, " |       "},
         {"short", 3, " |       "},
     };
@@ -98,17 +104,29 @@ TEST(AermodMonitor, TakesTheColumnsOfOneOrSeveralProcesses)
     }
 }
 
+// Three processes at days 22, 140 and 279 read " | 22 | 140 | 279"; a log that cannot be read
+// adds nothing, and without the first log there is no row.
 TEST(AermodMonitor, SkipsUnreadableLogsAndNeedsTheFirst)
 {
     TestEnvironment env;
-    const QString line = "Tessock stand-in processHr  000%1 of 008760\r\n";
-    writeFixture(logOf(env.path(), 1), line.arg(101).toLatin1());
-    writeFixture(logOf(env.path(), 3), line.arg(303).toLatin1());
-    EXPECT_EQ(progressText(env.path(), 3).toStdString(),
-              "3 processes | Tessock stand-in process Hr 101 | Tessock stand-in process Hr 303");
+    const auto dayLine = [](int dayNumber) {
+        return dayProgressLine("+Now Processing Data For Day No. " + QByteArray::number(dayNumber).rightJustified(4)
+                               + " of 2019")
+            + "\r\n";
+    };
+    writeFixture(logOf(env.path(), 1), dayLine(21) + dayLine(22));
+    writeFixture(logOf(env.path(), 2), dayLine(140));
+    writeFixture(logOf(env.path(), 3), dayLine(279));
+    EXPECT_EQ(progressText(env.path(), 3).toStdString(), " | 22 | 140 | 279");
 
+    QFile::remove(logOf(env.path(), 2));
+    EXPECT_EQ(progressText(env.path(), 3).toStdString(), " | 22 | 279");
     QFile::remove(logOf(env.path(), 1));
     EXPECT_EQ(progressText(env.path(), 3), "");
+
+    // One process whose last line is shorter than 25 characters: no row at all.
+    writeFixture(logOf(env.path(), 1), "AERMOD starting\r\n");
+    EXPECT_EQ(progressText(env.path(), 1), "");
 }
 
 TEST(AermodMonitor, ShowsThreeProcessesAndFinalizesOnceWhenAllAreFree)
@@ -128,7 +146,7 @@ TEST(AermodMonitor, ShowsThreeProcessesAndFinalizesOnceWhenAllAreFree)
     aermodMonitorTick(aermodRunning, env.path(), 3, workers, window.hooks());
     // The ended process's last line has no digits in its columns.
     EXPECT_EQ(window.rows[1].toStdString(),
-              "3 processes | Tessock stand-in process Hr 73 |        | Tessock stand-in process Hr 75");
+              " | 000073 |        | 000075");
     EXPECT_TRUE(aermodRunning);
     EXPECT_EQ(window.finalizations, 0);
 
@@ -159,7 +177,7 @@ TEST(AermodMonitor, OneProcessRowNeedsTheRunningTextAndEndsWithSlotOne)
 
     window.rows[0] = "AERMOD is running";
     aermodMonitorTick(aermodRunning, env.path(), 1, workers, window.hooks());
-    EXPECT_EQ(window.rows[1].toStdString(), "1 process | Tessock stand-in process Hr 000073 of 008760");
+    EXPECT_EQ(window.rows[1].toStdString(), "Hr  000073 of 008760");
     EXPECT_EQ(window.finalizations, 0);
 
     workers.terminate(1);

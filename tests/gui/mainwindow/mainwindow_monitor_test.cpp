@@ -108,7 +108,7 @@ TEST_F(MonitorWindowTest, ShowsProgressAndFinalizesOnceAfterTheLastProcess)
     window->Timer1Timer();
     EXPECT_EQ(statusRow(0), "AERMOD is running");
     EXPECT_EQ(statusRow(1).toStdString(),
-              "2 processes | Tessock stand-in process Hr 73 | Tessock stand-in process Hr 74");
+              " | 000073 | 000074");
     EXPECT_EQ(finalizations, 0);
 
     endProcesses();

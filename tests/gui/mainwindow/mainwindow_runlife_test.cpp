@@ -6,6 +6,7 @@
 #include "mainwindow/runbrowser.h"
 #include "mainwindow/findrundialog.h"
 #include "mainwindow/newrundialog.h"
+#include "mainwindow/newrundialog_core.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/runstatuspage.h"
 #include "projectdb/runbaseselectiondialog.h"
@@ -228,6 +229,43 @@ TEST_F(RunLifeWindowTest, TheDialogKeepsItsChoicesOpenUntilTheyAreComplete)
     EXPECT_EQ(window->Frunfile, "runs\\beta.inp");
 }
 
+// The dialog starts empty each time: the plant typed is the plant of the run, though the
+// plant of the last run is now one of the list.
+TEST_F(RunLifeWindowTest, TheDialogStartsEmptyEveryTime)
+{
+    openSite();
+    const auto typedPlant = [](const QString& name, const QString& plant) {
+        return [=](QDialog& dialog) {
+            auto& form = dynamic_cast<NewRunDialog&>(dialog);
+            form.FormActivate();
+            EXPECT_EQ(form.cbxPlant->currentText(), "");
+            EXPECT_EQ(form.cbxPlant->findText(plant), -1) << "listed once, after the run is made";
+            form.EntryField->setText(name);
+            QTest::keyClicks(form.cbxPlant->lineEdit(), plant);
+            form.OKbuttonClick();
+        };
+    };
+    steps = {typedPlant("first", "DEMO")};
+    window->NewClick();
+    steps = {[this](QDialog& dialog) {
+        auto& form = dynamic_cast<NewRunDialog&>(dialog);
+        form.FormActivate();
+        form.FormActivate(); // activated again: the list holds each plant once
+        const QStringList plants = plantIds(*window->Runbase);
+        EXPECT_EQ(form.cbxPlant->count(), plants.size());
+        EXPECT_TRUE(plants.contains("DEMO"));
+        EXPECT_EQ(form.cbxPlant->currentText(), "");
+        form.EntryField->setText("second");
+        QTest::keyClicks(form.cbxPlant->lineEdit(), "MILL");
+        form.OKbuttonClick();
+    }};
+    window->NewClick();
+    EXPECT_EQ(value("SELECT group_concat(PLANT, ',') FROM (SELECT PLANT FROM cotab WHERE RUNID IN "
+                    "('    5', '    6') ORDER BY RUNID)"),
+              "DEMO,MILL");
+    EXPECT_EQ(window->currentPlantId, "MILL");
+}
+
 TEST_F(RunLifeWindowTest, NamesAndFilesThatCannotBeUsedAreRefused)
 {
     openSite();
@@ -266,8 +304,9 @@ TEST_F(RunLifeWindowTest, NamesAndFilesThatCannotBeUsedAreRefused)
         {"no plant, then closed", refusedThenLeft("later", "", false), {},
          {"Plant Name (up to 12 characters) must be selected or a new one entered!",
           "Incorrect Run Specification"}},
-        {"plant record refused, then Escape", refusedThenLeft("later", "NEWPLANT", true), {},
-         {plantRefusal, "Incorrect Run Specification"}},
+        // Escape is Cancel, silent as the button.
+        {"plant record refused, then Escape", refusedThenLeft("later", "NEWPLANT", true), {}, {plantRefusal}},
+        {"empty name, then Escape", refusedThenLeft("", "P1", true), {}, {"You must specify a run name"}},
         // The prompt the command puts into the field is no run name.
         {"the prompt left as the name, then closed", refusedThenLeft({}, "P1", false), {},
          {"You must specify a run name", "Incorrect Run Specification"}},
@@ -333,6 +372,30 @@ TEST_F(RunLifeWindowTest, ACopyTakesThePickedSourcesOfTheRunCurrentAtTheStart)
               "A21112/LB/HR/P1");
     EXPECT_EQ(value("SELECT DA FROM depos WHERE RUNID = '    5'").toDouble(), 0.25);
     EXPECT_EQ(window->Runbase->Stack().rowCount(), 2); // the source list shows the copy
+}
+
+// A copy of a locked base run (an update, MULTIU) is no base run: it has no base file and
+// opens unlocked whenever it becomes current.
+TEST_F(RunLifeWindowTest, ACopyOfALockedBaseRunOpensUnlocked)
+{
+    openSite();
+    ASSERT_TRUE(QSqlQuery(window->Runbase->database())
+                    .exec("UPDATE cotab SET POLLUTID = 'MULTIU', BASEFILE = 'runs\\base.nc1', "
+                          "LastSuccessfulRun = '2024-05-01 10:00:00' WHERE RUNID = '    1'"));
+    window->Runbase->runCursor().reselect();
+    window->Runbase->runCursor().moveTo(1);
+    window->Runbase->runCursor().moveTo(0);
+    ASSERT_TRUE(window->runLocked);
+    steps = {newRunDialog("copy", "P1", [](NewRunDialog& form) { form.cbcopyrun->click(); }),
+             browse([](RunBrowser& browser) { selectSources(browser, {0}); })};
+    window->NewClick();
+    ASSERT_EQ(window->currentRunId, "    5");
+    window->Runbase->runCursor().moveTo(0);
+    EXPECT_TRUE(window->runLocked);
+    window->Runbase->runCursor().moveTo(4);
+    EXPECT_EQ(window->currentRunId, "    5");
+    EXPECT_FALSE(window->runLocked);
+    EXPECT_EQ(value("SELECT ifnull(POLLUTID, 'none') || '/' || BASEFILE FROM cotab WHERE RUNID = '    5'"), "none/");
 }
 
 // A copied run has the buildings of its run under its own id, and the building tables (which

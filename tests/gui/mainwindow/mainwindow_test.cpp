@@ -6,7 +6,9 @@
 #include "buildings/receptorpage.h"
 #include "common/columnedit.h"
 #include "common/modal.h"
+#include "common/pagewidgets.h"
 #include "common/vetocheckbox.h"
+#include "projectdb/tablecursor.h"
 #include "mainwindow/startpage.h"
 #include "mainwindow/runcontrolpage.h"
 #include "mainwindow/runbrowser.h"
@@ -28,6 +30,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -40,6 +43,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlTableModel>
+#include <QTabWidget>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -430,6 +434,61 @@ TEST_F(MainWindowTest, ALockedRunKeepsWhatItsPagesShow)
     const bool unlockedChecked = concentration->isChecked();
     QTest::mouseClick(concentration, Qt::LeftButton, {}, onTheBox);
     EXPECT_NE(concentration->isChecked(), unlockedChecked);
+}
+
+// Every control of the run control pages that holds a value of a locked run takes none: a box
+// or check box is disabled, an edit read-only, whatever the pages' own rules do on each tab
+// (an NO2 run's ozone boxes included); the buttons that would change a value answer with the
+// lock. Unlocked, the pages' rules have their way again.
+TEST_F(MainWindowTest, ALockedRunsControlPagesTakeNoValue)
+{
+    makeSiteWithRuns();
+    startProgram("[LASTUSED]\nDATABASE=site\n");
+    window->ConnecttoDatabase1Click();
+    ASSERT_TRUE(QSqlQuery(window->Runbase->database())
+                    .exec("UPDATE cotab SET MODEL = 'A19191', BKGFLAG = 'SEASON', O3FLAG = 'SEASON'"));
+    window->Runbase->runCursor().reselect();
+    installModalHandler([](QDialog& dialog) {
+        ADD_FAILURE() << "opened " << dialog.windowTitle().toStdString();
+        return int(QDialog::Rejected);
+    });
+    selectRun(1); // run 2: a MULTI base run that has run
+    window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(0));
+    ASSERT_TRUE(window->runLocked);
+    // Each tab's rules run while the run is locked.
+    QTabWidget* tabs = runControlPage->JvPageControl1;
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+    }
+    runControlPage->FormActivate();
+    for (QWidget* sheet : {runControlPage->RunControl, runControlPage->RunOptions, runControlPage->Advanced,
+                           runControlPage->Chemistry}) {
+        for (QWidget* control : sheetContent(sheet)->findChildren<QWidget*>()) {
+            SCOPED_TRACE(control->objectName().toStdString());
+            const auto* button = qobject_cast<QAbstractButton*>(control);
+            if (qobject_cast<QComboBox*>(control) || (button && button->isCheckable())) {
+                EXPECT_FALSE(control->isEnabled());
+            } else if (const auto* edit = qobject_cast<QLineEdit*>(control)) {
+                EXPECT_TRUE(!edit->isEnabled() || edit->isReadOnly());
+            }
+        }
+    }
+    const QString notice = window->lockNotice->text();
+    env.prompter().clear();
+    runControlPage->bbackground->click();
+    runControlPage->bozoneClick();
+    runControlPage->bdepositClick();
+    EXPECT_EQ(env.prompter().texts(), QStringList(3, notice));
+
+    selectRun(0); // run 1 (SO2): unlocked
+    ASSERT_FALSE(window->runLocked);
+    runControlPage->FormActivate();
+    for (const char* name : {"cbbknsectors", "cbbackground", "fbkgunits", "favg1"}) {
+        EXPECT_TRUE(runControlPage->box(name)->isEnabled()) << name;
+    }
+    EXPECT_TRUE(runControlPage->check("fconc")->isEnabled());
+    EXPECT_FALSE(runControlPage->check("LOWWIND1")->isEnabled()) << "version 19191 has no LOWWIND1";
+    EXPECT_FALSE(runControlPage->tbBaseRunPath->isReadOnly());
 }
 
 TEST_F(MainWindowTest, LockRunActsOnceAndUnlockMakesRegularGridValuesEditable)

@@ -28,6 +28,9 @@ TEST(RunControlPageCore, PollutantRuleAsksOnlyWhereTheNameDoesNotDecide)
         {"M", Prompter::Answer::No, gasQuestion, "M", false, false, false, false},
         {"multiu", Prompter::Answer::Yes, multiQuestion, "MULTI", true, true, false, false},
         {"MULTIU", Prompter::Answer::No, multiQuestion, "MULTIU", true, false, false, false},
+        // An emptied box names no substance to ask about.
+        {"", std::nullopt, "", "", false, false, false, false},
+        {"  ", std::nullopt, "", "  ", false, false, false, false},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.text);
@@ -42,6 +45,7 @@ TEST(RunControlPageCore, PollutantRuleAsksOnlyWhereTheNameDoesNotDecide)
         EXPECT_EQ(outcome.treatAsParticulate, c.particulate);
         EXPECT_EQ(outcome.isNaaqsMethodEnabled, c.naaqs);
         EXPECT_EQ(outcome.areNo2MethodsEditable, c.no2);
+        EXPECT_EQ(outcome.isParticulateDecided, !QString(c.text).trimmed().isEmpty());
     }
 }
 

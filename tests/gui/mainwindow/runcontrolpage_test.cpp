@@ -3,6 +3,7 @@
 #include "../programfixture.h"
 #include "background/backgroundeditor.h"
 
+#include "common/fieldguard.h"
 #include "common/modal.h"
 #include "mainwindow/depositiondialog.h"
 #include "mainwindow/mainwindow.h"
@@ -19,6 +20,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QTest>
 #include <QLineEdit>
@@ -441,7 +443,7 @@ TEST_F(RunPagesTest, EveryFieldHasItsLabel)
 {
     for (QWidget* sheet : {runControlPage->RunControl, runControlPage->RunOptions, runControlPage->Advanced,
                            runControlPage->Chemistry}) {
-        QFormLayout* form = formOfSheet(sheet);
+        for (QFormLayout* form : sheetContent(sheet)->findChildren<QFormLayout*>())
         for (int row = 0; row < form->rowCount(); ++row) {
             QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
             const QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
@@ -464,6 +466,65 @@ TEST_F(RunPagesTest, EveryFieldHasItsLabel)
             }
         }
     }
+}
+
+// The pages group their fields under headings, so "1 hr" and "Ann" say they are ARM's and
+// "Min" and "Max" ARM2's; a group inside another is named after it.
+TEST_F(RunPagesTest, FieldsSitInTheirHeadedGroups)
+{
+    const auto groupsOf = [](const QWidget* field) {
+        QStringList titles;
+        for (const QWidget* above = field->parentWidget(); above; above = above->parentWidget()) {
+            if (const auto* group = qobject_cast<const QGroupBox*>(above)) {
+                titles.prepend(group->title());
+            }
+        }
+        return titles.join(" / ");
+    };
+    const std::pair<QWidget*, const char*> kFields[] = {
+        {runControlPage->edit("ftitleone"), ""},
+        {runControlPage->fpollutant, "Pollutant to Model"},
+        {runControlPage->tbBaseRunPath, "Pollutant to Model"},
+        {runControlPage->check("fconc"), "Quantities to Calculate"},
+        {runControlPage->check("fwetdep"), "Quantities to Calculate"},
+        {runControlPage->naaqproc, ""},
+        {runControlPage->box("fterrain"), "Receptor Treatment"},
+        {runControlPage->edit("fflagpole"), "Receptor Treatment"},
+        {runControlPage->check("Default"), "Model Options"},
+        {runControlPage->edit("edfranmax3"), "Model Options"},
+        {runControlPage->check("fbeta"), ""},
+        {runControlPage->bdeposit, "Gas Deposition"},
+        {runControlPage->edit("fdepv"), "Gas Deposition / Site Specific Parameters"},
+        {runControlPage->edit("freact"), "Gas Deposition / Over-ride Default Reactivity"},
+        {runControlPage->edit("fseas5"), "Gas Deposition / Over-ride Default Reactivity"},
+        {runControlPage->edit("fhalflife"), "SO2 Decay"},
+        {runControlPage->edit("fdecay"), "SO2 Decay"},
+        {runControlPage->edit("no2equil"), "NO2 Chemistry / OLM/PVMRM"},
+        {runControlPage->edit("no2stack"), "NO2 Chemistry / OLM/PVMRM"},
+        {runControlPage->edit("ed1hr"), "NO2 Chemistry / ARM"},
+        {runControlPage->edit("edann"), "NO2 Chemistry / ARM"},
+        {runControlPage->edit("edmin"), "NO2 Chemistry / ARM2"},
+        {runControlPage->edit("edmax"), "NO2 Chemistry / ARM2"},
+        {runControlPage->box("cbo3sectors"), "Background Concentrations"},
+        {runControlPage->edit("edbkgsector"), "Background Concentrations"},
+        {runControlPage->edit("o3value"), "Background Concentrations / Ozone"},
+        {runControlPage->box("cbozone"), "Background Concentrations / Ozone"},
+        {runControlPage->bozone, "Background Concentrations / Ozone"},
+        {runControlPage->box("cbbackground"), "Background Concentrations / Specified Contaminant"},
+        {runControlPage->bbackground, "Background Concentrations / Specified Contaminant"},
+        {runControlPage->box("fbkgunits"), "Background Concentrations / Specified Contaminant"},
+        {runControlPage->edit("bkghourly"), "Background Concentrations / Specified Contaminant"},
+    };
+    for (const auto& [field, groups] : kFields) {
+        ASSERT_NE(field, nullptr) << groups;
+        SCOPED_TRACE(field->objectName().toStdString());
+        EXPECT_EQ(groupsOf(field).toStdString(), groups);
+    }
+    // A field in a group keeps its name in messages, and its binding.
+    EXPECT_EQ(fieldPlace(runControlPage->edit("ed1hr")), "Control Specs, Chemistry Options, ARM 1 hr (run 1)");
+    runControlPage->edit("fhalflife")->setText("3600");
+    QTest::keyClick(runControlPage->edit("fhalflife"), Qt::Key_Return);
+    EXPECT_EQ(stored("HALFLIFE").toDouble(), 3600.0);
 }
 
 TEST_F(RunPagesTest, EditValuesButtonsOpenTheBackgroundEditorOfTheirKeyword)

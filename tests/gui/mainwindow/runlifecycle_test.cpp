@@ -200,27 +200,31 @@ TEST_F(RunLifeCycleTest, ClearingARunFileKeepsTheOutputAsBackupOnRequest)
     EXPECT_EQ(readAll(projectFile("runs/x.out")), "new output");
 }
 
-// The control pathway goes with the copy whole, titles, pollutant and control files
-// included; the run's own files, output files and history stay the new run's.
+// The options go with the copy; the run's identity and titles, its pollutant, its event,
+// restart, debug and error settings, its own files, output files and history stay the new
+// run's.
 TEST_F(RunLifeCycleTest, CopyingOptionsCopiesTheOptionColumnsOnly)
 {
     // The columns that stay the new run's own; all others are options.
     QStringList notCopied = {
-        "RUNID", "RUNFILE", "BASEFILE",
+        "RUNID", "RUNFILE", "TITLEONE", "TITLETWO",
+        "POLLUTID", "HALFLIFE", "DCAYCOEFF",
+        "EVENTFIL", "SAVEFILE", "INITFILE", "SAVEFILE2", "BASEFILE", "EVENTOPT", "DEBUGOPT", "ERRORFIL",
         "GDCFILNAM", "GDPFILNAM", "GDPSOURCE", "BOUNDFIL", "BUILDINGFL", "RGRIDFIL",
         "MAXFL1NAM", "MAXFL1THR", "MAXFL2NAM", "MAXFL2THR", "MAXFL3NAM", "MAXFL3THR",
         "PLTFL1NAM", "PLTFL1HVL", "PLTFL2NAM", "PLTFL2HVL", "PLTFL3NAM", "PLTFL3HVL",
         "PSTFL1NAM", "PSTFL1FST", "PSTFL2NAM", "PSTFL2FST", "PSTFL3NAM", "PSTFL3FST",
         "TOXXFL1NAM", "TOXXFL1CUT", "TOXXFL2NAM", "TOXXFL2CUT", "TOXXFL3NAM", "TOXXFL3CUT",
         "RANKFL1NAM", "RANKFL1CUT", "RANKFL2NAM", "RANKFL2CUT", "RANKFL3NAM", "RANKFL3CUT",
-        "DMXFL1", "DMXFL2", "DMXFL3", "MSHRFL1", "MSHRFL2", "MSHRFL3", "LastRunStart", "LastRunEnd",
+        "DMXFL1", "DMXFL2", "DMXFL3", "MSHRFL1", "MSHRFL2", "MSHRFL3", "MULTYRFIL",
+        "DBGFL1", "DBGFL2", "DBGFL3", "LastRunStart", "LastRunEnd",
         "LastSuccessfulRun", "LastSuccessfulModel"};
-    ASSERT_EQ(notCopied.size(), 49);
+    ASSERT_EQ(notCopied.size(), 65);
     // The columns added for imported input files are options of the run, copied with it.
     ASSERT_EQ(cotabColumns().size(), 233 + qsizetype(kAddedCotabColumns.size()));
-    EXPECT_EQ(copiedRunColumns().size(), 233 - 49 - 1 + qsizetype(kAddedCotabColumns.size()));
-    for (const char* control : {"TITLEONE", "TITLETWO", "POLLUTID", "ERRORFIL", "EVENTFIL", "SAVEFILE"}) {
-        EXPECT_TRUE(copiedRunColumns().contains(control)) << control;
+    EXPECT_EQ(copiedRunColumns().size(), 233 - 65 - 1 + qsizetype(kAddedCotabColumns.size()));
+    for (const char* option : {"SUMMFIL", "MULTYEAR", "METFILE", "HOUREMISFL", "INCLUDE", "PLANT"}) {
+        EXPECT_TRUE(copiedRunColumns().contains(option)) << option;
     }
 
     addRun(*base, "    7");
@@ -372,44 +376,63 @@ TEST_F(RunCopyTest, ACopyTakesOptionsPickedSourcesDepositionAndFiles)
     EXPECT_FALSE(QFileInfo::exists(projectFile("rec/4bnd.bnd")));
 }
 
-// The control pathway goes with the copy, but the files AERMOD writes get the copy's own
-// names: run, the copy would otherwise overwrite the copied run's error or save files.
-TEST_F(RunCopyTest, ACopyKeepsTheControlFilesUnderItsOwnNames)
+// The titles, the pollutant and the event, restart, debug and error settings are the new
+// run's own: a copy has none of them. The summary and MULTYEAR save files, options that go
+// with the copy, get the copy's own names: run, the copy would otherwise overwrite the
+// copied run's files.
+TEST_F(RunCopyTest, ACopyTakesNoTitlesPollutantOrRunFilesAndNamesItsWrittenFiles)
 {
-    run("UPDATE cotab SET RUNFILE = 'runs\\Base.inp', TITLEONE = 'Site A', POLLUTID = 'SO2', "
-        "ERRORFIL = 'runs\\base.err', EVENTFIL = 'runs/Base_evt.inp', SAVEFILE = 'save1.sav', "
-        "SAVEFILE2 = 'runs\\save2.sav', DBGFL1 = 'runs\\model.dbg', DBGFL2 = '', "
-        "INITFILE = 'runs\\base.sav', SUMMFIL = 'base.sum', MULTYEAR = 'runs\\base_yr.sav' WHERE RUNID = '    3'");
+    run("UPDATE cotab SET RUNFILE = 'runs\\Base.inp', TITLEONE = 'Site A', TITLETWO = 'Stack B', "
+        "POLLUTID = 'SO2', HALFLIFE = 3600, DCAYCOEFF = 0.0002, ERRORFIL = 'runs\\base.err', "
+        "EVENTFIL = 'runs/Base_evt.inp', EVENTOPT = 'SOC', SAVEFILE = 'save1.sav', "
+        "SAVEFILE2 = 'runs\\save2.sav', INITFILE = 'runs\\base.sav', DEBUGOPT = 1, "
+        "DBGFL1 = 'runs\\model.dbg', MULTYRFIL = 'runs\\base.myr', SUMMFIL = 'base.sum', "
+        "MULTYEAR = 'runs\\base_yr.sav' WHERE RUNID = '    3'");
     ASSERT_EQ(copy({"S1"}).error, "");
 
     const QSqlRecord row = runRow(target);
-    const std::pair<const char*, const char*> kExpected[] = {
-        {"TITLEONE", "Site A"}, {"POLLUTID", "SO2"}, {"ERRORFIL", "runs\\new.err"},
-        {"EVENTFIL", "runs/new_evt.inp"}, {"SAVEFILE", "new_save1.sav"},
-        {"SAVEFILE2", "runs\\new_save2.sav"}, {"DBGFL1", "runs\\new_model.dbg"},
-        {"SUMMFIL", "new.sum"}, {"MULTYEAR", "runs\\new_yr.sav"},
-        {"INITFILE", "runs\\base.sav"}}; // a file AERMOD reads stays the same file
-    for (const auto& [column, expected] : kExpected) {
-        EXPECT_EQ(row.value(column).toString(), expected) << column;
+    for (const char* column : {"TITLEONE", "TITLETWO", "POLLUTID", "HALFLIFE", "DCAYCOEFF", "ERRORFIL",
+                               "EVENTFIL", "EVENTOPT", "SAVEFILE", "SAVEFILE2", "INITFILE", "DEBUGOPT",
+                               "DBGFL1", "MULTYRFIL"}) {
+        EXPECT_TRUE(row.value(column).isNull()) << column << " " << row.value(column).toString().toStdString();
     }
-    EXPECT_EQ(row.value("DBGFL2").toString(), "");
-    EXPECT_EQ(runRow("    3").value("ERRORFIL").toString(), "runs\\base.err");
+    EXPECT_EQ(row.value("SUMMFIL").toString(), "new.sum");
+    EXPECT_EQ(row.value("MULTYEAR").toString(), "runs\\new_yr.sav");
+    EXPECT_EQ(runRow("    3").value("SUMMFIL").toString(), "base.sum");
+}
+
+// A copy of a MULTI base run, made or an update (MULTIU), is no base run: it has no base
+// file, so it must be neither locked nor an update until its own pollutant is chosen.
+TEST_F(RunCopyTest, ACopyOfAMultiBaseRunIsNoBaseRun)
+{
+    for (const char* pollutant : {"MULTI", "MULTIU"}) {
+        SCOPED_TRACE(pollutant);
+        run(QString("UPDATE cotab SET POLLUTID = '%1', BASEFILE = 'runs\\base.nc1', "
+                    "LastSuccessfulRun = '2024-05-01 10:00:00' WHERE RUNID = '    3'").arg(pollutant));
+        target = newRun(QString("runs\\copy%1.inp").arg(pollutant));
+        ASSERT_EQ(copy({"S1"}).error, "");
+        const QSqlRecord row = runRow(target);
+        EXPECT_TRUE(row.value("POLLUTID").isNull());
+        EXPECT_EQ(row.value("BASEFILE").toString(), "");
+        EXPECT_FALSE(RunBase::IsMultiBaseRun(row));
+        EXPECT_FALSE(RunBase::IsBaseRunUpdate(row));
+    }
 }
 
 // A name that only begins with the run file's name is not named for the run: it keeps its
 // whole name behind the copy's.
 TEST_F(RunCopyTest, ANameThatOnlyBeginsWithTheRunsNameIsNotNamedForIt)
 {
-    run("UPDATE cotab SET RUNFILE = 'runs\\a.inp', ERRORFIL = 'runs\\aermod.err', SAVEFILE = 'A.sav', "
-        "SAVEFILE2 = 'a_2.sav', DBGFL1 = 'a1.dbg', SUMMFIL = 'a' WHERE RUNID = '    3'");
+    run("UPDATE cotab SET RUNFILE = 'runs\\a.inp', SUMMFIL = 'a', MULTYEAR = 'A.sav' WHERE RUNID = '    3'");
     ASSERT_EQ(copy({"S1"}).error, "");
     const QSqlRecord row = runRow(target);
-    const std::pair<const char*, const char*> kExpected[] = {
-        {"ERRORFIL", "runs\\new_aermod.err"}, {"SAVEFILE", "new.sav"}, {"SAVEFILE2", "new_2.sav"},
-        {"DBGFL1", "new_a1.dbg"}, {"SUMMFIL", "new"}};
-    for (const auto& [column, expected] : kExpected) {
-        EXPECT_EQ(row.value(column).toString(), expected) << column;
-    }
+    EXPECT_EQ(row.value("SUMMFIL").toString(), "new");
+    EXPECT_EQ(row.value("MULTYEAR").toString(), "new.sav");
+    run("UPDATE cotab SET SUMMFIL = 'aermod.sum', MULTYEAR = 'a_2.sav' WHERE RUNID = '    3'");
+    target = newRun("runs\\new2.inp");
+    ASSERT_EQ(copy({"S1"}).error, "");
+    EXPECT_EQ(runRow(target).value("SUMMFIL").toString(), "new2_aermod.sum");
+    EXPECT_EQ(runRow(target).value("MULTYEAR").toString(), "new2_2.sav");
 }
 
 // A receptor file left by a deleted run of the new RUNID, named by the copied run: the

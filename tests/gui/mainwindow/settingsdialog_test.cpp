@@ -68,24 +68,40 @@ TEST(SettingsDialog, ShowsAndSavesChangedValuesUnderTheirKeys)
     EXPECT_TRUE(setup.env.prompter().texts().isEmpty());
 }
 
-TEST(SettingsDialog, BadProcessorCountKeepsTheStepsBeforeIt)
+// A count that is no whole number is refused by its field's name; the dialog stays open with
+// every edit in it, and nothing is saved until the count is mended.
+TEST(SettingsDialog, ARefusedProcessorCountKeepsTheDialogAndItsEdits)
 {
     SettingsSetup setup;
+    const QByteArray before = readAll(settingsFilePath(setup.state));
     SettingsDialog dialog(setup.state, nullptr);
     dialog.show();
     dialog.edeisbase->setText("/new/eis");
-    dialog.edMaxProcs->setText("four");
+    dialog.edMaxProcs->setText("ab");
     dialog.cbyes->setChecked(true);
     dialog.bSaveClick();
-    EXPECT_EQ(setup.env.prompter().texts(),
-              QStringList{"Could not save the settings! Maximum Number of Processors to Use: "
-                          "'four' is not a whole number."});
-    EXPECT_EQ(setup.state.eisDatabaseDir, "/new/eis");
-    EXPECT_EQ(setup.state.maxProcessors, 4);
+    EXPECT_EQ(setup.env.prompter().texts().join('|').toStdString(),
+              "Settings, Maximum Number of Processors to Use: 'ab' is not a valid integer value");
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.edeisbase->text(), "/new/eis");
+    EXPECT_EQ(dialog.edMaxProcs->text(), "ab");
+    EXPECT_TRUE(dialog.cbyes->isChecked());
+    EXPECT_EQ(setup.state.eisDatabaseDir, "/data/eis");
     EXPECT_EQ(setup.state.surferAvailable, "NO");
+    EXPECT_EQ(readAll(settingsFilePath(setup.state)), before);
+
+    setup.env.prompter().clear();
+    dialog.edMaxProcs->setText("2");
+    dialog.bSaveClick();
+    EXPECT_TRUE(setup.env.prompter().texts().isEmpty());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(setup.state.eisDatabaseDir, "/new/eis");
+    EXPECT_EQ(setup.state.maxProcessors, 2);
+    EXPECT_EQ(setup.state.surferAvailable, "YES");
     const IniFile file = setup.settings();
     EXPECT_EQ(file.readString("PREFERENCES", "EISDBDIR", {}), "/new/eis");
-    EXPECT_FALSE(file.hasKey("PREFERENCES", "SURFER_AVAILABLE"));
+    EXPECT_EQ(file.readString("PREFERENCES", "MAXPROCESSORS", {}), "2");
 }
 
 TEST(SettingsDialog, TheModelChoicesHoldTheDefault)

@@ -5,6 +5,7 @@
 // Cancel, Escape, its close box or its end leaves both as they were, and Escape is Cancel.
 // A field the sweep cannot drive is named with the reason (the test's output).
 
+#include "bringintoview.h"
 #include "common/fieldguard.h"
 #include "common/modal.h"
 #include "mainwindow/mainwindow.h"
@@ -14,6 +15,7 @@
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/fieldrules.h"
 #include "projectdb/runbase.h"
+#include "sources/sourcepage.h"
 #include "qtprinters.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
@@ -207,7 +209,17 @@ struct Field
     QPersistentModelIndex cell = {};
     QString name = {};         // as its refusal names it
     std::optional<ColumnRule> rule = {};
+    bool isPickList = false;   // a cell whose editor offers only its list's items
 };
+
+// Whether the cell's editor is a list of fixed items: keys pick from it, nothing is typed.
+bool isPickList(QAbstractItemView* view, const QModelIndex& index)
+{
+    QAbstractItemDelegate* delegate = view->itemDelegateForIndex(index);
+    std::unique_ptr<QWidget> editor(delegate->createEditor(view->viewport(), QStyleOptionViewItem(), index));
+    const auto* box = qobject_cast<QComboBox*>(editor.get());
+    return box && !box->isEditable();
+}
 
 bool isCellEditable(QAbstractItemView* view, const QModelIndex& index)
 {
@@ -219,22 +231,6 @@ bool isColumnHidden(QAbstractItemView* view, int column)
 {
     auto* table = qobject_cast<QTableView*>(view);
     return table && table->isColumnHidden(column);
-}
-
-// Shows the page or tab that holds widget.
-void bringIntoView(QWidget* widget, QWidget* window)
-{
-    for (QWidget* page = widget; page && page != window; page = page->parentWidget()) {
-        auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
-        if (!stack) {
-            continue;
-        }
-        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) {
-            tabs->setCurrentWidget(page);
-        } else {
-            stack->setCurrentWidget(page);
-        }
-    }
 }
 
 void settle()
@@ -279,7 +275,8 @@ std::vector<Field> fieldsOf(QWidget* window, QStringList& notDriven)
                     // A checked cell without a rule takes any text.
                     const std::optional<ColumnRule> rule =
                         delegate ? delegate->ruleOf(index).value_or(ColumnRule{}) : std::optional<ColumnRule>();
-                    fields.push_back({view, index, delegate ? delegate->titleOf(index) : QString(), rule});
+                    fields.push_back({view, index, delegate ? delegate->titleOf(index) : QString(), rule,
+                                      !delegate && isPickList(view, index)});
                     break;
                 }
             }
@@ -409,6 +406,9 @@ QStringList messagesShown(const ScriptedPrompter& prompter)
     return texts;
 }
 
+// Windows of the program itself, which work on no run, job or plant.
+const QStringList kProgramWindows = {"SettingsDialog", "RunBaseSelectionDialog", "DatabaseManagementDialog"};
+
 const QRegularExpression kOwner(R"(\((run|job|plant|AERMET job|scenario|series|MC run) [^)]+\)|^AERMET job )");
 
 } // namespace
@@ -427,28 +427,17 @@ protected:
     }
 };
 
-// Each field of the window refuses what its rule refuses where it is typed, in one message
-// that names the window, the field and what the window works on; nothing of it reaches the run
-// base or the project folder; an emptied field stores no value (it is refused, or the field
-// is empty) and never a 0 it was not given.
-TEST_P(WindowSweep, EveryFieldRefusesWhatItsRuleRefusesWhereItIsTyped)
+namespace {
+
+// Types into every field of window what its rule refuses (and an empty text), as the sweep
+// below does; names the fields it cannot drive in notDriven, as not shown or disabled for what
+// the window shows (shownFor). windowName: the name every
+// refusal of the window must hold; className: the window's entry in the list.
+void sweepFields(Desk& desk, QWidget* window, const QString& windowName, const QString& className,
+                 QStringList& notDriven, const QString& shownFor = "the demo run")
 {
-    Desk desk;
-    ASSERT_EQ(desk.window->currentRunId, "    1") << desk.env.prompter().texts().join(" | ").toStdString();
-    QWidget* window = entry().open(*desk.opening);
-    ASSERT_NE(window, nullptr);
-    std::unique_ptr<QWidget> owned(entry().ownsWindow() ? window : nullptr);
-    QWidget* shown = entry().ownsWindow() ? window : desk.window.get();
-    shown->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(shown));
-    settle();
-    const QString windowName = entry().ownsWindow()
-        ? window->windowTitle()
-        : (desk.window->ctRunSetup->currentItem() ? desk.window->ctRunSetup->currentItem()->text(0) : QString());
     const QString baseBefore = desk.runBaseText();
     const QString filesBefore = desk.filesText();
-
-    QStringList notDriven;
     for (const Field& field : fieldsOf(window, notDriven)) {
         // The main window's own fields: its pages are swept each by itself.
         if (window == desk.window.get() && desk.window->pcControl->isAncestorOf(field.widget)) {
@@ -461,7 +450,18 @@ TEST_P(WindowSweep, EveryFieldRefusesWhatItsRuleRefusesWhereItIsTyped)
         settle();
         if (!field.widget->isVisible() || !field.widget->isEnabled() || isReadOnly(field)) {
             notDriven << what + ": " + (!field.widget->isEnabled() ? "disabled" : field.widget->isVisible() ? "read-only" : "not shown")
-                    + " for the demo run";
+                    + " for " + shownFor;
+            continue;
+        }
+        if (field.isPickList) {
+            // Keys that pick no item store nothing: the cell keeps what it held.
+            const QVariant held = field.cell.data(Qt::EditRole);
+            for (const QString& keys : {"x", "0"}) {
+                SCOPED_TRACE(("keys '" + keys + "'").toStdString());
+                typeInto(field, keys);
+                EXPECT_EQ(field.cell.data(Qt::EditRole), held);
+                EXPECT_EQ(desk.runBaseText(), baseBefore);
+            }
             continue;
         }
         if (!field.rule) {
@@ -489,7 +489,8 @@ TEST_P(WindowSweep, EveryFieldRefusesWhatItsRuleRefusesWhereItIsTyped)
                 const bool hasLabel = field.cell.isValid() || field.name != field.widget->objectName();
                 EXPECT_TRUE(!hasLabel || message.contains(field.name)) << message.toStdString();
                 EXPECT_TRUE(message.contains(windowName, Qt::CaseInsensitive)) << message.toStdString() << " / " << windowName.toStdString();
-                EXPECT_TRUE(kOwner.match(message).hasMatch()) << message.toStdString();
+                EXPECT_TRUE(kOwner.match(message).hasMatch() || kProgramWindows.contains(className))
+                    << message.toStdString();
             }
             if (!text.isEmpty()) {
                 EXPECT_EQ(desk.runBaseText(), baseBefore);
@@ -499,9 +500,38 @@ TEST_P(WindowSweep, EveryFieldRefusesWhatItsRuleRefusesWhereItIsTyped)
     }
     EXPECT_EQ(desk.runBaseText(), baseBefore);
     EXPECT_EQ(desk.filesText(), filesBefore);
+}
+
+void printNotDriven(const QString& className, const QStringList& notDriven)
+{
     for (const QString& line : notDriven) {
-        std::cout << "not driven: " << entry().className.toStdString() << ", " << line.toStdString() << '\n';
+        std::cout << "not driven: " << className.toStdString() << ", " << line.toStdString() << '\n';
     }
+}
+
+} // namespace
+
+// Each field of the window refuses what its rule refuses where it is typed, in one message
+// that names the window, the field and what the window works on; nothing of it reaches the run
+// base or the project folder; an emptied field stores no value (it is refused, or the field
+// is empty) and never a 0 it was not given.
+TEST_P(WindowSweep, EveryFieldRefusesWhatItsRuleRefusesWhereItIsTyped)
+{
+    Desk desk;
+    ASSERT_EQ(desk.window->currentRunId, "    1") << desk.env.prompter().texts().join(" | ").toStdString();
+    QWidget* window = entry().open(*desk.opening);
+    ASSERT_NE(window, nullptr);
+    std::unique_ptr<QWidget> owned(entry().ownsWindow() ? window : nullptr);
+    QWidget* shown = entry().ownsWindow() ? window : desk.window.get();
+    shown->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(shown));
+    settle();
+    const QString windowName = entry().ownsWindow()
+        ? window->windowTitle()
+        : (desk.window->ctRunSetup->currentItem() ? desk.window->ctRunSetup->currentItem()->text(0) : QString());
+    QStringList notDriven;
+    sweepFields(desk, window, windowName, entry().className, notDriven);
+    printNotDriven(entry().className, notDriven);
 }
 
 namespace {
@@ -560,19 +590,19 @@ const char* exitName(Exit exit)
 
 } // namespace
 
-// A dialog that holds what is typed until its Save or OK, or edits stored rows, is left by
+// A dialog that holds what is typed until its Save or OK is left by
 // Cancel, Escape, its close box or its end (destroyed as the program's end destroys it) with
 // the run base and the project folder as they were, after a value was typed into its first
 // field; Escape says what Cancel says and nothing more.
 TEST_P(WindowSweep, EveryExitButSaveLeavesTheRunBaseAsItWas)
 {
-    if (entry().edits != WindowEdits::OnSave && entry().edits != WindowEdits::StoredRows) {
-        GTEST_SKIP() << "no edits of its own to drop";
+    // A window of stored rows keeps what is typed as it is typed: the field sweep checks that
+    // nothing it refuses gets there.
+    if (entry().edits != WindowEdits::OnSave) {
+        GTEST_SKIP() << "holds no edits of its own to drop";
     }
     Desk desk;
     ASSERT_EQ(desk.window->currentRunId, "    1");
-    const QString baseBefore = desk.runBaseText();
-    const QString filesBefore = desk.filesText();
     // What Escape must do: what Cancel does, or the close box where there is no Cancel.
     struct Outcome
     {
@@ -585,6 +615,9 @@ TEST_P(WindowSweep, EveryExitButSaveLeavesTheRunBaseAsItWas)
         SCOPED_TRACE(exitName(exit));
         desk.opening = std::make_unique<WindowOpening>(*desk.window);
         QPointer<QWidget> made = entry().open(*desk.opening);
+        // What the opener stored before the dialog shows is no edit of the dialog's.
+        const QString baseBefore = desk.runBaseText();
+        const QString filesBefore = desk.filesText();
         auto* dialog = qobject_cast<QDialog*>(made.data());
         if (!dialog) {
             GTEST_SKIP() << "not a dialog";
@@ -650,6 +683,60 @@ TEST_P(WindowSweep, EveryExitButSaveLeavesTheRunBaseAsItWas)
         settle();
         EXPECT_EQ(desk.runBaseText(), baseBefore);
         EXPECT_EQ(desk.filesText(), filesBefore);
+    }
+}
+
+// The Sources page shows the fields of the current source's type: with a source of every type
+// beside the demo's stack, each type's fields are swept as the page shows them.
+TEST(WindowSweepSources, EveryFieldOfEverySourceTypeRefusesWhatItsRuleRefuses)
+{
+    Desk desk;
+    ASSERT_EQ(desk.window->currentRunId, "    1");
+    QSqlQuery insert(desk.runbase().database());
+    insert.prepare("INSERT INTO source (RUNID, SRCID, SRCTP, XS, YS, ZS, HT, MEMISS, AEMISS, STDIA, STTEMP, STVEL, "
+                   "SYINIT, SZINIT, XLEN, YLEN, ROTATION, PITVOL, RADIUS, NVERTS) "
+                   "VALUES ('    1', ?, ?, 100, 200, 10, 5, 1, ?, 1, 400, 10, 2, 2, 50, 20, 0, 1000, 20, 4)");
+    QSqlQuery sizes(desk.runbase().database());
+    sizes.prepare("INSERT INTO srcdeps (RUNSRCID, PDIAM, PMASSF, PDENS) VALUES (?, 1, 1, 1)");
+    QSqlQuery corners(desk.runbase().database());
+    corners.prepare("INSERT INTO srcverts (RUNSRCID, X1, Y1, X2, Y2, X3, Y3, X4, Y4) "
+                    "VALUES (?, 100, 200, 150, 200, 150, 220, 100, 220)");
+    for (const QString& type : kSourceTypes) {
+        insert.addBindValue("T" + type.left(7));
+        insert.addBindValue(type);
+        // The rate per area the page derives from 1 g/s: a circle of radius 20, a line from
+        // (100, 200) to (50, 20) 10 m wide, else 50 m by 20.
+        insert.addBindValue(type == "AREACIRC" ? 0.00079577463 : type == "LINE" ? 0.00053528773 : 0.001);
+        ASSERT_TRUE(insert.exec()) << type.toStdString();
+        sizes.addBindValue(insert.lastInsertId());
+        ASSERT_TRUE(sizes.exec());
+        corners.addBindValue(insert.lastInsertId());
+        ASSERT_TRUE(corners.exec());
+    }
+    const auto& catalog = windowCatalog();
+    const auto entryNamed = [&catalog](const QString& name) {
+        return std::find_if(catalog.begin(), catalog.end(), [&name](const WindowEntry& e) { return e.className == name; });
+    };
+    QWidget* page = entryNamed("SourcePage")->open(*desk.opening);
+    desk.window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(desk.window.get()));
+    sourcePage->RefreshTypeCounts();
+    for (int type = 0; type < kSourceTypes.size(); ++type) {
+        SCOPED_TRACE(kSourceTypes[type].toStdString());
+        sourcePage->SourcesSelectCell(type + 1);
+        sourcePage->JvPageControl1->setCurrentWidget(sourcePage->srcdetail);
+        settle();
+        QStringList notDriven;
+        sweepFields(desk, page, "Sources", "SourcePage", notDriven, "a " + kSourceTypes[type] + " source");
+        // The dialogs of the source, as its page opens them.
+        for (const QString& dialog : {"ParticleSizeDialog", "PolygonVertexDialog"}) {
+            SCOPED_TRACE(dialog.toStdString());
+            std::unique_ptr<QWidget> made(entryNamed(dialog)->open(*desk.opening));
+            made->show();
+            settle();
+            sweepFields(desk, made.get(), made->windowTitle(), dialog, notDriven, "a " + kSourceTypes[type] + " source");
+        }
+        printNotDriven("SourcePage " + kSourceTypes[type], notDriven);
     }
 }
 

@@ -152,13 +152,14 @@ TEST(AermetAuditDialogCore, CellsTakeWhatTheLinesRead)
         {3, 4, "-999O", "Upperair audit, UATT, Missval: '-999O' is not a valid integer value"},
         {3, 6, "", "Upperair audit, UATT, Ubound: no value; AERMET needs a whole number here"},
         {1, 3, "<=", ""},
-        {1, 3, "xx", "Upperair audit, UAPR, Type: 'xx' is not < or <="},
-        {1, 3, "", "Upperair audit, UAPR, Type: '' is not < or <="},
-        {1, 3, "=<", "Upperair audit, UAPR, Type: '=<' is not < or <="},
+        {1, 3, "xx", "Upperair audit, UAPR, Type: 'xx' is not one of <, <="},
+        {1, 3, "", "Upperair audit, UAPR, Type: '' is not one of <, <="},
+        {1, 3, "=<", "Upperair audit, UAPR, Type: '=<' is not one of <, <="},
         {1, 7, "V", ""},
         {1, 7, "x", "Upperair audit, UAPR, Inc: 'x' is not v or empty"},
         {1, 8, "yes", "Upperair audit, UAPR, Mess: 'yes' is not v or empty"},
-        {1, 1, "two\nlines", "Upperair audit, UAPR, Description: 'two?lines' holds a line end or another control character"},
+        {1, 1, "two\nlines", "Upperair audit, UAPR, Description: The text holds a line end or another control character, which no input "
+                           "of the model programs can take: remove it."},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.text);

@@ -109,9 +109,10 @@ TEST(AermetInputWriter, MissingPathwaysWriteNothingAndKeepTheOldFile)
     EXPECT_FALSE(WriteMetInput(job, requestFor(job, env.filePath("nofolder/x.inp"))).error.isEmpty());
 }
 
-// AERMET reads numbers where the pages hold them: a job holding letters there (typed before
-// the fields refused them, or read from a file) is not written, and the message names the
-// page and field; the job file is not saved either.
+// AERMET reads numbers where the pages hold them, within the ranges it takes: a job holding
+// letters or a number AERMET refuses there (typed before the fields refused them, or read
+// from a file) is not written, and the message names the page and field; the job file is not
+// saved either.
 TEST(AermetInputWriter, ValuesAermetDoesNotReadAreRefusedWithTheirField)
 {
     TestEnvironment env;
@@ -130,7 +131,7 @@ TEST(AermetInputWriter, ValuesAermetDoesNotReadAreRefusedWithTheirField)
         {[](AermetJob& j) { j.metprep.numsect2 = "two"; },
          "Job Setup, Secondary Surface Data Location, Number of Sectors: 'two' is not a valid integer value"},
         {[](AermetJob& j) { j.metprep.freqsect = "annual"; },
-         "Job Setup, Primary Surface Data Location, Frequency of Change: 'annual' is not ANNUAL, SEASONAL or "
+         "Job Setup, Primary Surface Data Location, Frequency of Change: 'annual' is not one of ANNUAL, SEASONAL, "
          "MONTHLY"},
         {[](AermetJob& j) { j.metprep.timeb = "-6.5"; },
          "Job Setup, Upper Air Window (hr) Before Synoptic Time: '-6.5' is not a valid integer value"},
@@ -144,13 +145,15 @@ TEST(AermetInputWriter, ValuesAermetDoesNotReadAreRefusedWithTheirField)
         {[](AermetJob& j) { j.onsite.heights[1] = "ten"; },
          "Onsite Data, Observation Heights, level 2: 'ten' is not a valid floating point value"},
         // Station ids, time offsets, methods, formats and the version as AERMET reads them.
+        {[](AermetJob& j) { j.surface.siteid = "ALB CNTY"; },
+         "Surface Data, Site ID: 'ALB CNTY' is not a station id: one word of up to 8 letters or digits"},
         {[](AermetJob& j) { j.surface.siteid = "ALBANY COUNTY"; },
-         "Surface Data, Site ID: 'ALBANY COUNTY' is not a station id: one word of up to 8 letters or digits"},
+         "Surface Data, Site ID: 'ALBANY COUNTY' is longer than 8 characters"},
         {[](AermetJob& j) { j.upperair.tadjust = "13"; }, "Upper Air Data, Time offset: '13' is not between -12 and 12"},
-        {[](AermetJob& j) { j.metprep.method[0] = "RAND"; }, "Job Setup, WIND_DIR: 'RAND' is not NORAND or RANDOM"},
-        {[](AermetJob& j) { j.metprep.method[2] = "bulkrn"; }, "Job Setup, STABLEBL: 'bulkrn' is not BULKRN or ADJ_U*"},
+        {[](AermetJob& j) { j.metprep.method[0] = "RAND"; }, "Job Setup, WIND_DIR: 'RAND' is not one of NORAND, RANDOM"},
+        {[](AermetJob& j) { j.metprep.method[2] = "bulkrn"; }, "Job Setup, STABLEBL: 'bulkrn' is not one of BULKRN, ADJ_U*"},
         {[](AermetJob& j) { j.upperair.aformat = "TD6201"; },
-         "Upper Air Data, Format: 'TD6201' is not 6201FB, 6201VB, FSL or IGRA"},
+         "Upper Air Data, Format: 'TD6201' is not one of 6201FB, 6201VB, FSL, IGRA"},
         {[](AermetJob& j) { j.metprep.numsect = "13"; },
          "Job Setup, Primary Surface Data Location, Number of Sectors: '13' is not between 1 and 12"},
         {[](AermetJob& j) { j.jobid.Frunmodel = "A 24142"; }, "Job Setup, Target Model: 'A 24142' is not a version: letters and digits (A24142)"},
@@ -163,7 +166,32 @@ TEST(AermetInputWriter, ValuesAermetDoesNotReadAreRefusedWithTheirField)
         {[](AermetJob& j) { j.surface.afile = "sf\"1.ish"; },
          "Surface Data, File Name: 'sf\"1.ish' is not a file name AERMET reads: it holds a quote"},
         {[](AermetJob& j) { j.surface.siteid = "14735\n  XDATES 1/1/1 TO 1/1/2"; },
-         "Surface Data, Site ID: '14735?  XDATES 1/1/1 TO 1/1/2' holds a line end or another control character"},
+         "Surface Data, Site ID: The text holds a line end or another control character, which no input of the "
+         "model programs can take: remove it."},
+        {[](AermetJob& j) { j.upperair.elevation = "93\n"; },
+         "Upper Air Data, Elevation (m ASL): '93?' holds a line end or another control character"},
+        // Numbers outside the ranges AERMET reads.
+        {[](AermetJob& j) { j.metprep.nwswndht = "0"; }, "Job Setup, Anemometer Height (m): '0' is not above 0"},
+        {[](AermetJob& j) { j.metprep.thresh1min = "1.5"; },
+         "Job Setup, Speed Threshold for 1 min data (m/s): '1.5' is not between 0 and 1"},
+        {[](AermetJob& j) { j.metprep.timea = "-1"; }, "Job Setup, After Synoptic Time: '-1' is not between 0 and 12"},
+        {[](AermetJob& j) { j.metprep.sector[1].end = "361"; },
+         "Job Setup, Primary Surface Data Location, Sector1 Definition, sector 2, End Direction: '361' is not between 0 "
+         "and 360"},
+        {[](AermetJob& j) { j.metprep.sitechar[0][1].albedo = "1.2"; },
+         "Job Setup, Primary Surface Data Location, Site1 Characteristics, period 1 sector 2, Albedo: '1.2' is not "
+         "between 0 and 1"},
+        {[](AermetJob& j) { j.metprep.sitechar[0][0].bowen = "-999"; },
+         "Job Setup, Primary Surface Data Location, Site1 Characteristics, period 1 sector 1, Bowen: '-999' is "
+         "AERMET's missing value, not a Bowen ratio"},
+        {[](AermetJob& j) { j.metprep.sitechar[0][0].roughness = "0"; },
+         "Job Setup, Primary Surface Data Location, Site1 Characteristics, period 1 sector 1, Roughness: '0' is not "
+         "above 0"},
+        {[](AermetJob& j) { j.onsite.nobsphr = "13"; }, "Onsite Data, Observations per Hour: '13' is not between 1 and 12"},
+        {[](AermetJob& j) { j.onsite.thspd = "1.5"; }, "Onsite Data, Wind Speed Threshold: '1.5' is not between 0 and 1"},
+        {[](AermetJob& j) { j.onsite.heights[0] = "0"; }, "Onsite Data, Observation Heights, level 1: '0' is not above 0"},
+        {[](AermetJob& j) { j.onsite.deltaTempLower[0] = "-2"; },
+         "Onsite Data, Delta T Levels, level 1, Lower Height: '-2' is negative"},
     };
     for (const auto& [change, message] : kCases) {
         SCOPED_TRACE(message);

@@ -4,6 +4,7 @@
 // each is accepted by AERMET 24142 or named as refused, with what is refused and why it is kept.
 
 #include "met/aermetsubmitpage_core.h"
+#include "met/keywordvalue.h"
 
 #include "../runs/programfolder.h"
 #include "metjobfixture.h"
@@ -158,4 +159,58 @@ TEST(AermetStandinPublic, GivesTheVerdictsOfAermet)
 {
     SKIP_WITHOUT_PUBLIC_PROGRAM("aermet");
     expectSameVerdicts(publicProgramPath("aermet"));
+}
+
+// A value the AERMET window refuses is one AERMET 24142 refuses, and the value just inside
+// the range, which the window takes, AERMET takes: each case changes one keyword's value of
+// a golden input the public AERMET accepts.
+TEST(AermetRulesPublic, WhatTheWindowRefusesAermetRefuses)
+{
+    SKIP_WITHOUT_PUBLIC_PROGRAM("aermet");
+    struct Rule
+    {
+        const char* key;
+        const char* value;
+        const char* golden;
+        const char* from; // the keyword's line in the golden input, up to the value
+        const char* to;   // the same with the value
+        bool isRefused;
+    };
+    const Rule kRules[] = {
+        {"aermet.NWS_HGT", "0", "asos.inp", "NWS_HGT   WIND  10", "NWS_HGT   WIND  0", true},
+        {"aermet.NWS_HGT", "0.5", "asos.inp", "NWS_HGT   WIND  10", "NWS_HGT   WIND  0.5", false},
+        {"aermet.THRESH_1MIN", "1.5", "asos.inp", "THRESH_1MIN  0.5", "THRESH_1MIN  1.5", true},
+        {"aermet.THRESH_1MIN", "1", "asos.inp", "THRESH_1MIN  0.5", "THRESH_1MIN  1", false},
+        {"aermet.UAWINDOW_BEFORE", "1", "asos.inp", "UAWINDOW  -6  6", "UAWINDOW  1  6", true},
+        {"aermet.UAWINDOW_BEFORE", "-12", "asos.inp", "UAWINDOW  -6  6", "UAWINDOW  -12  6", false},
+        {"aermet.UAWINDOW_AFTER", "13", "asos.inp", "UAWINDOW  -6  6", "UAWINDOW  -6  13", true},
+        {"aermet.UAWINDOW_AFTER", "12", "asos.inp", "UAWINDOW  -6  6", "UAWINDOW  -6  12", false},
+        {"aermet.TADJUST", "13", "asos.inp", "42.70N  73.83W  5  93", "42.70N  73.83W  13  93", true},
+        {"aermet.LATITUDE", "91N", "asos.inp", "42.70N  73.83W  5  93", "91N  73.83W  5  93", true},
+        {"aermet.NUMSECT", "13", "asos.inp", "FREQ_SECT SEASONAL  2", "FREQ_SECT SEASONAL  13", true},
+        {"aermet.SECTOR", "361", "asos.inp", "SECTOR    2 180  360", "SECTOR    2 180  361", true},
+        {"aermet.ALBEDO", "1.1", "asos.inp", "SITE_CHAR 1 1  0.10", "SITE_CHAR 1 1  1.10", true},
+        {"aermet.ALBEDO", "1", "asos.inp", "SITE_CHAR 1 1  0.10", "SITE_CHAR 1 1  1", false},
+        {"aermet.BOWEN", "-999", "asos.inp", "SITE_CHAR 1 1  0.10  0.50", "SITE_CHAR 1 1  0.10  -999", true},
+        {"aermet.BOWEN", "-11", "asos.inp", "SITE_CHAR 1 1  0.10  0.50", "SITE_CHAR 1 1  0.10  -11", false},
+        {"aermet.Z0", "0", "asos.inp", "SITE_CHAR 1 1  0.10  0.50  0.01", "SITE_CHAR 1 1  0.10  0.50  0", true},
+        {"aermet.OBS/HOUR", "13", "onsite_heights.inp", "OBS/HOUR  1", "OBS/HOUR  13", true},
+        {"aermet.THRESHOLD", "1.5", "onsite_heights.inp", "THRESHOLD 0.3", "THRESHOLD 1.5", true},
+        {"aermet.THRESHOLD", "1", "onsite_heights.inp", "THRESHOLD 0.3", "THRESHOLD 1", false},
+        {"aermet.OSHEIGHTS", "0", "onsite_heights.inp", "OSHEIGHTS 10", "OSHEIGHTS 0", true},
+        {"aermet.DELTA_TEMP", "-2", "onsite_heights.inp", "DELTA_TEMP 1  2", "DELTA_TEMP 1  -2", true},
+        {"aermet.RANGE", "-30.5", "onsite_heights.inp", "RANGE     TT  -30", "RANGE     TT  -30.5", true},
+        {"aermet.RANGE_INCLUSION", "=<", "onsite_heights.inp", "RANGE     TT  -30  <", "RANGE     TT  -30  =<", true},
+    };
+    TestEnvironment env;
+    for (const Rule& rule : kRules) {
+        SCOPED_TRACE(std::string(rule.key) + " " + rule.value);
+        EXPECT_EQ(keywordValueRefusal(rule.key, rule.value).isEmpty(), !rule.isRefused);
+        const QString folder = env.filePath(QString(rule.key).remove("aermet.").replace('/', '_') + "_" + rule.value);
+        ASSERT_TRUE(copyMetData(folder));
+        ASSERT_TRUE(QDir(folder).mkpath("mruns"));
+        writeFixture(folder + "/job.inp", replacing(rule.from, rule.to)(inputText(rule.golden)));
+        const ProgramVerdict verdict = runAermet(publicProgramPath("aermet"), folder, "job.inp").verdict;
+        EXPECT_EQ(verdict.isSuccess, !rule.isRefused) << verdict.failureText("verdict").toStdString();
+    }
 }

@@ -481,7 +481,7 @@ TEST_F(AermetWindowTest, SectorButtonsCheckTheirSet)
          "a valid integer value"},
         {2, true, "3", "annual",
          "AERMET job without a file name, Job Setup, Secondary Surface Data Location, Frequency of Change: 'annual' "
-         "is not ANNUAL, SEASONAL or MONTHLY"},
+         "is not one of ANNUAL, SEASONAL, MONTHLY"},
         {1, false, "13", "", "AERMET job without a file name, Job Setup, Primary Surface Data Location, Number of "
                              "Sectors: '13' is not between 1 and 12"},
     };
@@ -510,25 +510,30 @@ TEST_F(AermetWindowTest, FieldsTakeOnlyWhatAermetReads)
     setup.edrunfileExit();
     const Case kCases[] = {
         {setup.edwndht, "6.1m", "Job Setup, Anemometer Height (m): '6.1m' is not a valid floating point value"},
+        {setup.edwndht, "0", "Job Setup, Anemometer Height (m): '0' is not above 0"},
+        {setup.edthresh, "1.5", "Job Setup, Speed Threshold for 1 min data (m/s): '1.5' is not between 0 and 1"},
+        {setup.edtb, "1", "Job Setup, Upper Air Window (hr) Before Synoptic Time: '1' is not between -12 and 0"},
+        {setup.edta, "13", "Job Setup, After Synoptic Time: '13' is not between 0 and 12"},
         {setup.edthresh, "0.5 m/s",
          "Job Setup, Speed Threshold for 1 min data (m/s): '0.5 m/s' is not a valid floating point value"},
         {setup.edtb, "-6h", "Job Setup, Upper Air Window (hr) Before Synoptic Time: '-6h' is not a valid integer value"},
         {setup.edta, "6.5", "Job Setup, After Synoptic Time: '6.5' is not a valid integer value"},
         {setup.cbmodel->lineEdit(), "A 24142", "Job Setup, Target Model: 'A 24142' is not a version: letters and digits (A24142)"},
-        {setup.cbwindir->lineEdit(), "RAND", "Job Setup, WIND_DIR: 'RAND' is not NORAND or RANDOM"},
-        {setup.cbstbl->lineEdit(), "BULK", "Job Setup, STABLEBL: 'BULK' is not BULKRN or ADJ_U*"},
-        {setup.cbtemp->lineEdit(), "SUB", "Job Setup, TEMP: 'SUB' is not SUB_TT, NO_SUB or NOPERS"},
+        {setup.cbwindir->lineEdit(), "RAND", "Job Setup, WIND_DIR: 'RAND' is not one of NORAND, RANDOM"},
+        {setup.cbstbl->lineEdit(), "BULK", "Job Setup, STABLEBL: 'BULK' is not one of BULKRN, ADJ_U*"},
+        {setup.cbtemp->lineEdit(), "SUB", "Job Setup, TEMP: 'SUB' is not one of SUB_TT, NO_SUB, NOPERS"},
         {setup.cbnumsect[0]->lineEdit(), "two",
          "Job Setup, Primary Surface Data Location, Number of Sectors: 'two' is not a valid integer value"},
         {setup.cbnumsect[1]->lineEdit(), "0",
          "Job Setup, Secondary Surface Data Location, Number of Sectors: '0' is not between 1 and 12"},
         {setup.cbfreq[1]->lineEdit(), "yearly",
-         "Job Setup, Secondary Surface Data Location, Frequency of Change: 'yearly' is not ANNUAL, SEASONAL or MONTHLY"},
+         "Job Setup, Secondary Surface Data Location, Frequency of Change: 'yearly' is not one of ANNUAL, SEASONAL, "
+         "MONTHLY"},
         {setup.edaersurf[0], "my \"best\".out",
          "Job Setup, Primary Surface Data Location, Alternatively Specify a prepared file: 'my \"best\".out' is not a "
          "file name AERMET reads: it holds a quote"},
         {window.upperAirPage->cbuaform->lineEdit(), "TD6201",
-         "Upper Air Data, Format: 'TD6201' is not 6201FB, 6201VB, FSL or IGRA"},
+         "Upper Air Data, Format: 'TD6201' is not one of 6201FB, 6201VB, FSL, IGRA"},
         {window.upperAirPage->edsiteid, "147 35",
          "Upper Air Data, Site ID: '147 35' is not a station id: one word of up to 8 letters or digits"},
         {window.upperAirPage->edlat, "42.70",
@@ -539,16 +544,19 @@ TEST_F(AermetWindowTest, FieldsTakeOnlyWhatAermetReads)
         {window.surfacePage->edtzone, "-13", "Surface Data, Time offset: '-13' is not between -12 and 12"},
         {window.surfacePage->edelev, "85 m", "Surface Data, Elevation (m ASL): '85 m' is not a valid floating point value"},
         {window.surfacePage->cbsurfform->lineEdit(), "ISH",
-         "Surface Data, Format: 'ISH' is not ISHD, HUSWO, 3280FB, 3280VB, SAMSON, CD144, SCRAM or CD144FB"},
-        {window.surfacePage->edsiteid, "ALBANY-COUNTY",
-         "Surface Data, Site ID: 'ALBANY-COUNTY' is not a station id: one word of up to 8 letters or digits"},
+         "Surface Data, Format: 'ISH' is not one of ISHD, HUSWO, 3280FB, 3280VB, SAMSON, CD144, SCRAM, CD144FB"},
+        {window.surfacePage->edsiteid, "ALB,CTY",
+         "Surface Data, Site ID: 'ALB,CTY' is not a station id: one word of up to 8 letters or digits"},
         {window.onsitePage->edobsperhour, "1.5", "Onsite Data, Observations per Hour: '1.5' is not a valid integer value"},
         {window.onsitePage->edobsperhour, "60", "Onsite Data, Observations per Hour: '60' is not between 1 and 12"},
         {window.onsitePage->edspeedthresh, "0,3",
          "Onsite Data, Wind Speed Threshold: '0,3' is not a valid floating point value"},
         {window.onsitePage->edspeedthresh, "1.5", "Onsite Data, Wind Speed Threshold: '1.5' is not between 0 and 1"},
         {window.onsitePage->edonsitefile, "a\tb.dat",
-         "Onsite Data, File Name: 'a?b.dat' holds a line end or another control character"},
+         "Onsite Data, File Name: The text holds a line end or another control character, which no input of the "
+         "model programs can take: remove it."},
+        {window.onsitePage->edelev, "90\t", "Onsite Data, Elevation (m ASL): '90?' holds a line end or another control "
+                                            "character"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.typed);
@@ -598,7 +606,8 @@ TEST_F(AermetWindowTest, ARefusedValueIsNotWritten)
 }
 
 // The value cells of the sector, site-characteristics and audit grids take numbers only,
-// refused where typed; a grid holding letters anyway (a saved grid file) is not saved.
+// within the ranges AERMET reads, refused where typed; a grid holding letters anyway (a saved
+// grid file) is not saved.
 TEST_F(AermetWindowTest, GridCellsTakeOnlyNumbers)
 {
     typeJob(window, dataFiles());
@@ -616,6 +625,11 @@ TEST_F(AermetWindowTest, GridCellsTakeOnlyNumbers)
                       "AERMET job site1.inp, Job Setup, Primary Surface Data Location, Sector1 Definition, Sector 1, Start Direction: 'a0' is not a valid "
                       "floating point value");
             EXPECT_EQ(grid.item(1, 1)->text(), "");
+            typeCell(grid, 1, 2, "361");
+            EXPECT_EQ(env.prompter().lastText(),
+                      "AERMET job site1.inp, Job Setup, Primary Surface Data Location, Sector1 Definition, Sector 1, End "
+                      "Direction: '361' is not between 0 and 360");
+            EXPECT_EQ(grid.item(1, 2)->text(), "");
             typeCell(grid, 1, 1, "0");
             typeCell(grid, 1, 2, "360");
         } else {
@@ -623,6 +637,16 @@ TEST_F(AermetWindowTest, GridCellsTakeOnlyNumbers)
             EXPECT_EQ(env.prompter().lastText(), "AERMET job site1.inp, Job Setup, Primary Surface Data Location, Site1 Characteristics, Year 1, Sector 1, "
                                                  "Albedo: '0.l5' is not a valid floating point value");
             EXPECT_EQ(grid.item(1, 2)->text(), "");
+            const std::pair<int, const char*> kRefused[] = {
+                {2, "Albedo: '1.5' is not between 0 and 1"},
+                {3, "Bowen: '-999' is AERMET's missing value, not a Bowen ratio"},
+                {4, "Roughness: '0' is not above 0"}};
+            for (const auto& [column, refusal] : kRefused) {
+                typeCell(grid, 1, column, QString(refusal).section('\'', 1, 1));
+                EXPECT_EQ(env.prompter().lastText(), "AERMET job site1.inp, Job Setup, Primary Surface Data Location, "
+                                                     "Site1 Characteristics, Year 1, Sector 1, " + QString(refusal));
+                EXPECT_EQ(grid.item(1, column)->text(), "");
+            }
             grid.item(1, 2)->setText("0.15");
             grid.item(1, 3)->setText("2.0");
             grid.item(1, 4)->setText("0.l2"); // as a saved grid file may hold it
@@ -653,7 +677,7 @@ TEST_F(AermetWindowTest, GridCellsTakeOnlyNumbers)
         typeCell(*dialog.alist, 1, 7, "yes"); // UAPR's Inc
         EXPECT_EQ(env.prompter().lastText(), "AERMET job site1.inp, Upperair audit, UAPR, Inc: 'yes' is not v or empty");
         typeCell(*dialog.alist, 1, 3, "=<"); // UAPR's Type
-        EXPECT_EQ(env.prompter().lastText(), "AERMET job site1.inp, Upperair audit, UAPR, Type: '=<' is not < or <=");
+        EXPECT_EQ(env.prompter().lastText(), "AERMET job site1.inp, Upperair audit, UAPR, Type: '=<' is not one of <, <=");
         EXPECT_EQ(dialog.alist->item(1, 3)->text(), "<");
         dialog.bsaveClick();
     });
@@ -829,7 +853,7 @@ TEST_F(AermetWindowTest, StagesRunThroughTheStandIn)
     EXPECT_EQ(submit.status->toPlainText(), "File created : " + mruns("site1.ina"));
     submit.producemodelfilesClick();
     EXPECT_TRUE(submit.status->toPlainText().endsWith("AERMET model file preparation has completed successfully"));
-    EXPECT_EQ(recordedStarts(record).size(), 3);
+    ASSERT_EQ(recordedStarts(record).size(), 3);
     EXPECT_TRUE(recordedStarts(record)[0].startsWith("Hovard_A19191|" + main.projectDir));
 
     const QByteArray surface = readAll(main.projectDir + "/met/site1.sfc");

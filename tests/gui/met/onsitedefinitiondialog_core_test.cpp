@@ -134,10 +134,10 @@ TEST(OnsiteDefinitionDialogCore, SectorsHeightsAndLevels)
     EXPECT_EQ(definitionTableOf("Data Entry"), DefinitionTable::None);
 }
 
-// AERMET reads numbers in every value cell, and a sector table or a site-characteristics
-// table whole: a grid holding letters (the cell editor refuses them where typed; a saved grid
-// file may still hold them) or an empty cell there stores nothing, and the message names the
-// job, table, row and column.
+// AERMET reads numbers in every value cell, within the ranges it takes, and a sector table or
+// a site-characteristics table whole: a grid holding letters or a number AERMET refuses (the
+// cell editor refuses them where typed; a saved grid file may still hold them) or an empty
+// cell there stores nothing, and the message names the job, table, row and column.
 TEST(OnsiteDefinitionDialogCore, ValueCellsTakeNumbersOnly)
 {
     TestEnvironment env;
@@ -151,6 +151,22 @@ TEST(OnsiteDefinitionDialogCore, ValueCellsTakeNumbersOnly)
         const char* message;
     };
     const Case kCases[] = {
+        // Numbers AERMET refuses.
+        {DefinitionTable::Sector1, 2, 1, "-10",
+         "Job Setup, Primary Surface Data Location, Sector1 Definition, Sector 2, Start Direction: '-10' is not "
+         "between 0 and 360"},
+        {DefinitionTable::Site1, 1, 2, "1.5",
+         "Job Setup, Primary Surface Data Location, Site1 Characteristics, Year 1, Sector 1, Albedo: '1.5' is not "
+         "between 0 and 1"},
+        {DefinitionTable::Site1, 1, 3, "-999",
+         "Job Setup, Primary Surface Data Location, Site1 Characteristics, Year 1, Sector 1, Bowen: '-999' is "
+         "AERMET's missing value, not a Bowen ratio"},
+        {DefinitionTable::Site1, 2, 4, "0",
+         "Job Setup, Primary Surface Data Location, Site1 Characteristics, Year 1, Sector 2, Roughness: '0' is not "
+         "above 0"},
+        {DefinitionTable::Heights, 1, 1, "0", "Onsite Data, Observation Heights, Level 1, Height: '0' is not above 0"},
+        {DefinitionTable::TemperatureLevels, 1, 1, "-2",
+         "Onsite Data, Temperature Levels, Level 1, Lower Height: '-2' is negative"},
         {DefinitionTable::Sector1, 1, 1, "a0", "Job Setup, Primary Surface Data Location, Sector1 Definition, Sector 1, Start Direction: 'a0' is not a valid floating point value"},
         {DefinitionTable::Site1, 2, 2, "0.l5",
          "Job Setup, Primary Surface Data Location, Site1 Characteristics, Year 1, Sector 2, Albedo: '0.l5' is not a valid floating point value"},
@@ -169,19 +185,19 @@ TEST(OnsiteDefinitionDialogCore, ValueCellsTakeNumbersOnly)
         StringGrid grid = definitionGrid(job, env.path(), c.table).grid;
         for (int r = 1; r < grid.size(); ++r) {
             for (int column = c.table == DefinitionTable::Site1 ? 2 : 1; column < grid[r].size(); ++column) {
-                grid[r][column] = "1.5";
+                grid[r][column] = "0.5";
             }
         }
         grid[c.row][c.column] = c.typed;
         const AermetJob before = job;
         EXPECT_EQ(storeDefinition(job, c.table, grid), "AERMET job site1.inp, " + QString(c.message));
         EXPECT_TRUE(job == before);
-        grid[c.row][c.column] = " 2 ";
+        grid[c.row][c.column] = " 0.2 ";
         EXPECT_EQ(storeDefinition(job, c.table, grid), "");
     }
-    EXPECT_EQ(job.metprep.sector[1].end, " 2 ");
-    EXPECT_EQ(job.metprep.sitechar[0][1].bowen, " 2 ");
-    EXPECT_EQ(job.onsite.deltaTempLower[1], " 2 ");
+    EXPECT_EQ(job.metprep.sector[1].end, " 0.2 ");
+    EXPECT_EQ(job.metprep.sitechar[0][1].bowen, " 0.2 ");
+    EXPECT_EQ(job.onsite.deltaTempLower[1], " 0.2 ");
 }
 
 // Any value typed into a row makes AERMET read it: a sector or site-characteristics table is

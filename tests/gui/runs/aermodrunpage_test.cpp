@@ -3,6 +3,7 @@
 // writes, and is judged by AERMOD's own words.
 
 #include "aermodcase.h"
+#include "mainwindow/aermodmonitor.h"
 #include "runpagefixture.h"
 
 #include <QFileInfo>
@@ -94,6 +95,10 @@ TEST(AermodRunPagePublic, EveryFileTheRunWritesReachesTheProject)
                              "aerrun.log"}) {
         EXPECT_GT(QFileInfo(page.run.path(file)).size(), 0) << file;
     }
+    // AERMOD's day lines, as the progress monitor reads them: the day counter in its columns.
+    const std::optional<QString> lastProgress = lastLineOfFile(page.run.path("aerrun.log"));
+    EXPECT_EQ(progressPiece(lastProgress.value_or(""), 1).toStdString(), "Day      2 of 2024");
+    EXPECT_EQ(progressPiece(lastProgress.value_or(""), 2).toStdString(), " | 2");
     const QStringList plot = QString::fromLatin1(readAll(page.run.path("runs/one_1.plt"))).split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(plot.size(), 8 + 9 + 2); // the header, the grid and the included points
     EXPECT_FALSE(QFileInfo::exists(page.run.path("runs/1")));

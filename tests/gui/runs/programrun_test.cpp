@@ -6,6 +6,7 @@
 #include "programfolder.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTest>
 #include <QThread>
 
@@ -180,12 +181,14 @@ TEST_F(ProgramRunTest, DestroyingARunEndsItsProgramWithoutCallingTheHandler)
 {
     switches.set("STANDIN_RUN_MS", "60000");
     bool called = false;
-    {
-        ProgramRun run(echoStart());
-        run.setEndHandler([&](const ProgramResult&) { called = true; });
-        run.start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(recordFile); }, 20000));
-    }
+    // Made on the heap, as the program makes every run it starts with start(): such a run
+    // deletes itself once its program has ended, which a program that cannot start does at
+    // once.
+    QPointer<ProgramRun> run = new ProgramRun(echoStart());
+    run->setEndHandler([&](const ProgramResult&) { called = true; });
+    run->start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(recordFile); }, 20000));
+    delete run.data();
     EXPECT_FALSE(called);
     EXPECT_TRUE(ProgramRun::activeRuns().empty());
 }

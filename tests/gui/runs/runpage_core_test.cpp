@@ -359,7 +359,7 @@ TEST(RunPageCore, SecondLaunchWhileRunningIsRefused)
     page.launch();
     page.core->runaermodClick();
     EXPECT_EQ(page.memo, QStringList{"\nAERMOD model is busy"});
-    EXPECT_TRUE(page.core->processThreads[0]);
+    ASSERT_TRUE(page.core->processThreads[0]);
 
     page.core->processThreads[0]->terminate();
     ASSERT_TRUE(page.finishRun());

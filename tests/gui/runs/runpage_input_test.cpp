@@ -115,6 +115,33 @@ TEST(RunPageInput, CreatesTheInputAndShowsIt)
     EXPECT_TRUE(page.run.runFile().contains("   LOCATION STK1"));
 }
 
+// A pollutant its name does not class is asked about once for the current run, not at every
+// input; the main window opens the decision again when another run becomes current.
+TEST(RunPageInput, TheParticulateQuestionIsAskedOncePerCurrentRun)
+{
+    RunPageFixture page;
+    page.run.addSource("STK1", "POINT", kPoint);
+    page.setCotab({{"POLLUTID", "BENZENE"}});
+    const QString question = "Treat this substance as particulate?";
+    page.run.env.prompter().queueAnswer(Prompter::Answer::No);
+    for (int input = 1; input <= 2; ++input) {
+        SCOPED_TRACE(input);
+        QFile::remove(page.run.path("runs/one.inp"));
+        page.core->createinputClick();
+        EXPECT_EQ(page.memo.last(), kCreated);
+        EXPECT_EQ(page.run.env.prompter().texts(), QStringList{question});
+        EXPECT_TRUE(page.main.particulateDecided);
+        EXPECT_FALSE(page.main.treatAsParticulate);
+    }
+
+    page.main.particulateDecided = false; // another run became current, then this one again
+    page.run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    QFile::remove(page.run.path("runs/one.inp"));
+    page.core->createinputClick();
+    EXPECT_EQ(page.run.env.prompter().texts(), (QStringList{question, question}));
+    EXPECT_TRUE(page.main.treatAsParticulate);
+}
+
 TEST(RunPageInput, GateRefusesWithoutAQuestion)
 {
     RunPageFixture page;

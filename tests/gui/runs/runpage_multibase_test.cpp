@@ -286,8 +286,9 @@ TEST(MultiBasePublic, BaseFileHoldsTheSourcesHoursInOneAndInThreeProcesses)
         MultiBase multi;
         ASSERT_TRUE(multi.runProcesses(processes)) << multi.page.memoText();
         EXPECT_EQ(multi.page.core->processCount, processes);
-        // The progress row names the processes from the launch on.
-        EXPECT_EQ(multi.page.panel.row(1).toStdString(), processes == 1 ? "1 process" : "3 processes");
+        // Row 1 is the monitor's: the launch adds only "AERMOD is running".
+        EXPECT_EQ(multi.page.panel.row(0).toStdString(), "AERMOD is running");
+        EXPECT_EQ(multi.page.panel.row(1).toStdString(), "");
         for (int process = 1; process <= processes; ++process) {
             const std::optional<QString> progress = lastLineOfFile(
                 multi.page.run.path(QStringLiteral("runs/%1/aerrun.log").arg(process)));
@@ -296,8 +297,8 @@ TEST(MultiBasePublic, BaseFileHoldsTheSourcesHoursInOneAndInThreeProcesses)
                       QString::asprintf("Postcast                Hr  %06d of %06d", hours, hours)
                           .toStdString());
             EXPECT_EQ(progressPiece(progress.value_or(""), processes),
-                      processes == 1 ? QString::asprintf(" | Postcast Hr %06d of %06d", hours, hours)
-                                     : QString::asprintf(" | Postcast Hr %d", hours));
+                      processes == 1 ? QString::asprintf("Hr  %06d of %06d", hours, hours)
+                                     : QString::asprintf(" | %06d", hours));
         }
         ASSERT_TRUE(multi.page.finalize());
         EXPECT_EQ(multi.page.memo.last().toStdString(), kCompleted.toStdString())
@@ -398,6 +399,7 @@ TEST(MultiBasePublic, ScenarioRanksTheMaximaOfTheModelOnItsEmissions)
     rates["AREA3"] = emissions.at("AREA3") / kAreaSquareMetres;
     const std::vector<double> direct =
         topHourlyMaxima(multi.reference(multiInput("MULTI", sourceLines(rates)), "direct").all);
+    ASSERT_FALSE(direct.empty());
     ASSERT_EQ(reported.size(), direct.size());
     for (std::size_t k = 0; k < direct.size(); ++k) {
         // Tallyrun prints five decimals, the model's POSTFILE six significant digits.

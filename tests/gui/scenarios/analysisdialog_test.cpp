@@ -296,8 +296,12 @@ TEST(AnalysisDialog, SaveAndRetrieveAnAnalysis)
               "CALCMETHOD Frequency 2.5\r\nRECEPTORINT 100 50.5 INTERPOLATE\r\n");
 
     AnalysisDialog fresh(*f.runbase, f.state, nullptr);
+    f.env.prompter().clear();
     f.env.prompter().queueFiles({f.path("sruns/point.cnt")});
     fresh.retrieve->trigger();
+    ASSERT_EQ(f.env.prompter().shown().size(), 1U);
+    EXPECT_EQ(f.env.prompter().shown()[0].text, "Select the specification file to load");
+    EXPECT_EQ(f.env.prompter().shown()[0].filter, "Input Files (*.cnt)");
     EXPECT_EQ(fresh.fsthh->text(), "05");
     EXPECT_EQ(fresh.fehh->text(), "12");
     EXPECT_EQ(fresh.cbavg->currentText(), "8");
@@ -309,8 +313,12 @@ TEST(AnalysisDialog, SaveAndRetrieveAnAnalysis)
 
     // With no name and no file chosen nothing is saved.
     AnalysisDialog unnamed(*f.runbase, f.state, nullptr);
+    f.env.prompter().clear();
     f.env.prompter().queueFiles({});
     unnamed.save->trigger();
+    ASSERT_EQ(f.env.prompter().shown().size(), 2U);
+    EXPECT_EQ(f.env.prompter().shown()[0].text, "Save the settings to file");
+    EXPECT_EQ(f.env.prompter().shown()[0].filter, "Specification Files (*.cnt)");
     EXPECT_EQ(f.env.prompter().lastText(), "No File Selected");
 }
 

@@ -30,11 +30,14 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QSqlTableModel>
 #include <QTableView>
 #include <QTest>
 
 #include <zip.h>
+
+#include <functional>
 
 namespace {
 
@@ -465,6 +468,46 @@ TEST(ScenarioPage, TheDetailFollowsTheListAndItsCommands)
     EXPECT_EQ(run.runbase->fdqMRuns().index(0, 0).data().toInt(), run.b);
     EXPECT_EQ(run.runbase->fdqMRuns().index(run.page->grmrun->currentIndex().row(), 0).data().toInt(),
               run.page->currentMrunId);
+}
+
+// Escape in New Scenario Run is Cancel, silent as the button, whichever field has the focus;
+// only the close box leaves the dialog with no name, which is refused.
+TEST(ScenarioPage, EscapeCancelsANewScenarioRun)
+{
+    ScenarioPageWithRuns run;
+    const int rowsBefore = run.runbase->fdqMRuns().rowCount();
+    struct Case
+    {
+        const char* how;
+        std::function<void(NewScenarioDialog&)> leave;
+        QStringList texts;
+    };
+    const Case kCases[] = {
+        {"Escape in the dialog", [](NewScenarioDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, {}},
+        {"Escape in the scenario name",
+         [](NewScenarioDialog& d) { QTest::keyClick(d.cbscenario->lineEdit(), Qt::Key_Escape); }, {}},
+        {"Escape on OK", [](NewScenarioDialog& d) { QTest::keyClick(d.OKbutton, Qt::Key_Escape); }, {}},
+        {"close box", [](NewScenarioDialog& d) { d.reject(); },
+         {"Unable to create the new run: a valid name must be supplied!"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.how);
+        run.env.prompter().clear();
+        installModalHandler([&](QDialog& dialog) {
+            auto& naming = dynamic_cast<NewScenarioDialog&>(dialog);
+            c.leave(naming);
+            if (c.texts.isEmpty()) {
+                // The field with the focus is left as the dialog closes: nothing to check.
+                emit naming.cbscenario->lineEdit()->editingFinished();
+                emit naming.cbxchemicals->lineEdit()->editingFinished();
+            }
+            return dialog.result();
+        });
+        run.page->NewRunClick();
+        installModalHandler({});
+        EXPECT_EQ(run.env.prompter().texts(), c.texts);
+        EXPECT_EQ(run.runbase->fdqMRuns().rowCount(), rowsBefore);
+    }
 }
 
 TEST(ScenarioPage, AermodRerunOfTheScenarioInputFromTheMenus)

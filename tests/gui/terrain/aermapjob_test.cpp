@@ -71,3 +71,52 @@ TEST(AermapFilePickerCore, Entries)
                  "GCNAME = 'CART1', GPNAME = ' '");
     EXPECT_EQ(fileSelectionEntries("reg", {}, project.run()), (QStringList{"1reg.reg", "1dpl.dpl", "CART1"}));
 }
+
+// AERMAP reads a UTM domain's zones and its anchor's together: a domain over more than two
+// zones (E232) and an anchor outside the domain's zones (E242) are refused, named on the
+// page's zone fields; zones 1 and 60 meet across 180 degrees, and the signs of the southern
+// hemisphere are not compared. A domain in longitudes is written instead of one in UTM.
+TEST(AermapJob, ZonesAermapReadsTogether)
+{
+    struct Case
+    {
+        const char* minZone;
+        const char* maxZone;
+        const char* anchorZone;
+        const char* longitude;
+        const char* problem; // after "Aermap, Domain Specification, "
+    };
+    const Case kCases[] = {
+        {"16", "16", "17", "", ""},
+        {"16", "16", "18", "", "UTM Zone (job mrecs/site.inp): '18' is not the domain's UTM zone 16 or one next to it"},
+        {"16", "17", "17", "", ""},
+        {"16", "17", "15", "", "UTM Zone (job mrecs/site.inp): '15' is not one of the domain's UTM zones 16 and 17"},
+        {"16", "18", "17", "",
+         "Zone (max) (job mrecs/site.inp): the domain's zones 16 and 18 lie more than one zone apart: AERMAP takes a "
+         "domain of two zones at most"},
+        {"1", "60", "60", "", ""},
+        {"60", "1", "59", "", "UTM Zone (job mrecs/site.inp): '59' is not one of the domain's UTM zones 60 and 1"},
+        {"-16", "-16", "-17", "", ""},
+        {"16", "16", "-16", "", ""},
+        {"16", "18", "30", "-87", ""},
+        {"16", "61", "16", "", "Zone (max) (job mrecs/site.inp): '61' is not between -60 and 60"},
+    };
+    MapProject project;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.minZone) + " " + c.maxZone + " " + c.anchorZone);
+        AermapJob job = project.demJob();
+        job.domain.minzone = c.minZone;
+        job.domain.maxzone = c.maxZone;
+        job.domain.azone = c.anchorZone;
+        if (*c.longitude) {
+            job.domain.lonmin = c.longitude, job.domain.latmin = "36", job.domain.lonmax = "-86",
+            job.domain.latmax = "37";
+        }
+        EXPECT_EQ(mapValueProblem(job), *c.problem ? "Aermap, Domain Specification, " + QString(c.problem) : "");
+    }
+    // No anchor point: its zone is not read.
+    AermapJob job = project.demJob();
+    job.domain.xuser.clear();
+    job.domain.azone = "30";
+    EXPECT_EQ(anchorZoneRefusal(job.domain), "");
+}

@@ -6,6 +6,7 @@
 #include "nedtile.h"
 #include "runs/programrun.h"
 #include "runs/programverdict.h"
+#include "terrain/aermapjob.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -53,7 +54,12 @@ struct Case
     const char* name;
     QList<QPair<QString, QString>> edits; // parts of the job and what replaces them
     QStringList codes; // the fatal codes, or the warning codes of an accepted job
+    // The same change of a value the job window holds, for the cases of one.
+    void (*job)(AermapJob&) = nullptr;
 };
+
+const QString kDomain = "DOMAINXY 496000 3995000 16 504000 4005000 16";
+const QString kAnchor = "ANCHORXY 0 0 0 0 16 4";
 
 const QString kOldGrids = "   GRIDCART CART1 STA\n            XYINC 499000 3 100 3999000 2 100\n \n"
                           "   GRIDPOLR POL1 STA\n            ORIG 500100 4000200\n \n";
@@ -79,7 +85,29 @@ const Case kCases[] = {
      {"W207"}},
     {"path with a blank, quoted", {{"DATAFILE tile.tif", "DATAFILE \"my dir/tile.tif\""}}, {}},
     {"path with a blank, not quoted", {{"DATAFILE tile.tif", "DATAFILE my dir/tile.tif"}}, {"E203"}},
+    // Values of the job window's fields: AERMAP refuses what the window refuses.
+    {"negative flagpole", {{"FLAGPOLE 1.5", "FLAGPOLE -3"}}, {"E209"},
+     [](AermapJob& job) { job.mappc.flagpole = "-3"; }},
+    {"flagpole of 0", {{"FLAGPOLE 1.5", "FLAGPOLE 0"}}, {}, [](AermapJob& job) { job.mappc.flagpole = "0"; }},
+    {"anchor two zones from the domain's", {{kAnchor, "ANCHORXY 0 0 0 0 18 4"}}, {"E242"},
+     [](AermapJob& job) { job.domain.azone = "18"; }},
+    {"domain over three zones", {{kDomain, "DOMAINXY 496000 3995000 16 504000 4005000 18"}}, {"E232", "E242"},
+     [](AermapJob& job) { job.domain.maxzone = "18"; }},
 };
+
+// The values kJob gives the keywords the job window holds.
+AermapJob pinnedJob()
+{
+    AermapJob job;
+    job.mjobid.runfile = "mrecs\\case.inp";
+    job.mappc.terrhgts = "EXTRACT";
+    job.mappc.flagpole = "1.5";
+    job.mfiles.datatp = "NED";
+    AermapDomain& d = job.domain;
+    d.xmin = "496000", d.ymin = "3995000", d.minzone = "16", d.xmax = "504000", d.ymax = "4005000", d.maxzone = "16";
+    d.xuser = "0", d.yuser = "0", d.xutm = "0", d.yutm = "0", d.azone = "16", d.nada = 4;
+    return job;
+}
 
 QString caseInput(const Case& c)
 {
@@ -178,6 +206,22 @@ TEST(AermapStandin, PinnedCases)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         expectPinned(c, runCase(standinPath("grelton_standin"), env.filePath(c.name), c));
+    }
+}
+
+// The job window refuses a value of the cases exactly where the program refuses it.
+TEST(AermapStandin, TheJobWindowRefusesWhatTheProgramRefuses)
+{
+    EXPECT_EQ(mapValueProblem(pinnedJob()), "");
+    for (const Case& c : kCases) {
+        if (!c.job) {
+            continue;
+        }
+        SCOPED_TRACE(c.name);
+        AermapJob job = pinnedJob();
+        c.job(job);
+        const bool isAccepted = c.codes.isEmpty() || c.codes.first().startsWith('W');
+        EXPECT_EQ(mapValueProblem(job).isEmpty(), isAccepted) << mapValueProblem(job).toStdString();
     }
 }
 

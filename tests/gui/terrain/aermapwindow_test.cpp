@@ -312,6 +312,12 @@ TEST_F(AermapWindowTest, FromVerifyToTheElevationsOfTheRun)
 // neither saved nor written, named the same way.
 TEST_F(AermapWindowTest, FieldsTakeOnlyWhatAermapReads)
 {
+    // A new job is named so until it has its file.
+    page().edflagpole->setText("-3");
+    emit page().edflagpole->editingFinished();
+    EXPECT_EQ(messages(), QStringList({"Aermap, Processing Options, Flagpole Receptors  (m) (job without a file name): "
+                                       "'-3' is negative"}));
+    page().edflagpole->clear();
     page().edrunfile->setText("site");
     emit page().edrunfile->editingFinished();
     const QString job = " (job mrecs/site.inp): ";
@@ -324,6 +330,8 @@ TEST_F(AermapWindowTest, FieldsTakeOnlyWhatAermapReads)
     const Case kCases[] = {
         {page().edflagpole, "1.5 m",
          "Aermap, Processing Options, Flagpole Receptors  (m)" + job + "'1.5 m' is not a valid floating point value"},
+        {page().edflagpole, "-3", "Aermap, Processing Options, Flagpole Receptors  (m)" + job + "'-3' is negative"},
+        {page().edzmax, "61", "Aermap, Domain Specification, Zone (max)" + job + "'61' is not between -60 and 60"},
         {page().cbterrhgts->lineEdit(), "EXTRACTED",
          "Aermap, Processing Options, TERRHGTS" + job + "'EXTRACTED' is not one of EXTRACT, PROVIDED"},
         {page().cbunits->lineEdit(), "ft", "Aermap, Processing Options, Elevation Units" + job
@@ -344,6 +352,28 @@ TEST_F(AermapWindowTest, FieldsTakeOnlyWhatAermapReads)
         emit c.edit->editingFinished();
         EXPECT_EQ(messages(), QStringList({c.message}));
         c.edit->clear();
+    }
+    // The zones AERMAP reads together: a domain's two, an anchor's beside them.
+    const auto typeZone = [this](QLineEdit* edit, const char* zone) {
+        project.env.prompter().clear();
+        edit->setText(zone);
+        emit edit->editingFinished();
+        return messages();
+    };
+    page().edxmin->setText("498000");
+    page().edzmin->setText("16");
+    EXPECT_EQ(typeZone(page().edzmax, "18"),
+              QStringList({"Aermap, Domain Specification, Zone (max)" + job
+                           + "the domain's zones 16 and 18 lie more than one zone apart: AERMAP takes a domain of two "
+                             "zones at most"}));
+    EXPECT_EQ(typeZone(page().edzmax, "17"), QStringList());
+    page().edxuser->setText("0");
+    EXPECT_EQ(typeZone(page().edazone, "15"),
+              QStringList({"Aermap, Domain Specification, UTM Zone" + job
+                           + "'15' is not one of the domain's UTM zones 16 and 17"}));
+    EXPECT_EQ(typeZone(page().edazone, "-17"), QStringList()); // its sign marks the southern hemisphere
+    for (QLineEdit* edit : {page().edxmin, page().edzmin, page().edzmax, page().edxuser, page().edazone}) {
+        edit->clear();
     }
 
     project.addSourcesAndBuildings();

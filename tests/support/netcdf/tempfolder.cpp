@@ -33,3 +33,11 @@ void writeFileText(const std::filesystem::path& path, const std::string& text)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
 }
+
+std::filesystem::path buildProgramFolder()
+{
+    if (const char* folder = std::getenv("BREVOLAN_BIN_DIR")) {
+        return folder;
+    }
+    return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "bin";
+}

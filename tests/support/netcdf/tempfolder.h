@@ -23,3 +23,7 @@ private:
 std::string readFileText(const std::filesystem::path& path);
 // Creates or replaces the file with exactly these bytes.
 void writeFileText(const std::filesystem::path& path, const std::string& text);
+
+// The build's program folder: BREVOLAN_BIN_DIR, else build/bin beside the tests' build/tests,
+// for a test program run by hand.
+std::filesystem::path buildProgramFolder();

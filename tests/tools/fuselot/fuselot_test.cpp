@@ -672,14 +672,12 @@ TEST(Fuselot, PathsAreReadToTheEndOfTheLineAndMatchAnyLetterCase)
 
 TEST(Fuselot, ProgramMergesInItsWorkingFolder)
 {
-    const char* binDir = std::getenv("BREVOLAN_BIN_DIR");
-    ASSERT_NE(binDir, nullptr);
     Merge m;
     m.write("base.nc1", m.piece(2020010101, 2));
     m.write("base_2.nc1", m.piece(2020010103, 2));
     m.control({"base.nc1", "base_2.nc1"});
     const std::string command = "cd '" + m.folder.path().string() + "' && '"
-        + (std::filesystem::path(binDir) / "Fuselot").string() + "'";
+        + (buildProgramFolder() / "Fuselot").string() + "'";
 
     EXPECT_EQ(std::system(command.c_str()), 0);
 

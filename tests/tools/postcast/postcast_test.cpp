@@ -116,8 +116,7 @@ TEST(Postcast, RunsInTheRunFolder)
     writeFixtureRun(runFolder / "post", run);
 
     // The program says why it did not convert on its standard error, for the desktop program.
-    const std::filesystem::path program =
-        std::filesystem::path(std::getenv("BREVOLAN_BIN_DIR")) / "Postcast";
+    const std::filesystem::path program = buildProgramFolder() / "Postcast";
     std::string text = readFileText(runFolder / "post/STK2.pst");
     text.resize(text.size() / 2 + 5);
     writeFileText(runFolder / "post/STK2.pst", text);

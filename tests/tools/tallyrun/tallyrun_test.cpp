@@ -131,15 +131,6 @@ ResultFixture oneYear(std::size_t receptors = 2, std::size_t hours = 48)
     return makeResultFixture(receptors, {"STK1", "STK2", ""}, hourlyStamps(2021010101, hours));
 }
 
-// build/bin, beside the tests' build/tests when the environment does not name it.
-std::filesystem::path programFolder()
-{
-    if (const char* folder = std::getenv("BREVOLAN_BIN_DIR")) {
-        return folder;
-    }
-    return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "bin";
-}
-
 std::string nameLines()
 {
     return " base.nc1           8\n " + padRight("base.nc2", 80) + "\n " + padRight("base.nc3", 80)
@@ -423,7 +414,7 @@ TEST(Tallyrun, ProcessesStartedTogetherLeaveOneCompleteTimeList)
 {
     TempFolder shared;
     writeResultFile(shared / "base.nc1", oneYear(2, 2000));
-    const std::filesystem::path program = programFolder() / "Tallyrun";
+    const std::filesystem::path program = buildProgramFolder() / "Tallyrun";
     std::vector<std::unique_ptr<Project>> workers;
     std::string command;
     for (int w = 0; w < 4; ++w) {

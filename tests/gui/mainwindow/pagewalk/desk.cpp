@@ -31,6 +31,23 @@ QAction* actionNamed(const QList<QAction*>& actions, const QString& text)
     return nullptr;
 }
 
+// The walks need windows framed and placed by a window manager on an X server (ctest runs
+// them so, label xvfb); elsewhere, as under the offscreen platform of a program run by
+// hand, each is skipped with the reason rather than failing on sizes no desktop gives.
+class XServerOnly : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != "xcb") {
+            GTEST_SKIP() << "the walks run on an X server under a window manager (ctest -L xvfb), not on the "
+                         << QGuiApplication::platformName().toStdString() << " platform";
+        }
+    }
+};
+
+[[maybe_unused]] testing::Environment* const kXServerOnly = testing::AddGlobalTestEnvironment(new XServerOnly);
+
 } // namespace
 
 Desk::Desk()

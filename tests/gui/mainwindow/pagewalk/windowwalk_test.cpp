@@ -11,6 +11,7 @@
 #include "mainwindow/windowcatalog.h"
 #include "projectdb/runbase.h"
 #include "runbasefixture.h"
+#include "../bringintoview.h"
 #include "common/modal.h"
 #include "testenvironment.h"
 
@@ -173,22 +174,6 @@ bool isField(QWidget* widget)
     return qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget)
         || qobject_cast<QAbstractItemView*>(widget) || qobject_cast<QAbstractSpinBox*>(widget)
         || qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget);
-}
-
-// Shows the page or tab that holds widget.
-void bringIntoView(QWidget* widget, QWidget* window)
-{
-    for (QWidget* page = widget; page && page != window; page = page->parentWidget()) {
-        auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
-        if (!stack) {
-            continue;
-        }
-        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) {
-            tabs->setCurrentWidget(page);
-        } else {
-            stack->setCurrentWidget(page);
-        }
-    }
 }
 
 } // namespace
