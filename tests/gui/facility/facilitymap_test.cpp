@@ -274,7 +274,7 @@ TEST_F(FacilityMapTest, LocationDialogChecksAndStores)
         EXPECT_EQ(fieldRuleOf(edit)->size, fieldRule(key).size);
     }
     EXPECT_EQ(fieldRule("plant.plant.LONG").minimum, -180);
-    EXPECT_EQ(form.edname->maxLength(), 40);
+    EXPECT_EQ(fieldRuleOf(form.edname)->size, 40);
     // Refused where typed too; a field left empty waits for OK.
     for (const auto& [edit, text, message] : std::initializer_list<std::tuple<QLineEdit*, const char*, QString>>{
              {form.edlat, "-90.5", "Facility Location, Latitude (plant MILL): '-90.5' is not a latitude in decimal "

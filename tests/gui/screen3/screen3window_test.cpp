@@ -430,7 +430,7 @@ TEST_F(ScreenWindowTest, EveryFieldTakesItsRuleFromTheTable)
         ++fields;
     }
     EXPECT_EQ(fields, 17);
-    EXPECT_EQ(form.edit("edruntit")->maxLength(), 79);
+    EXPECT_EQ(fieldRuleOf(form.edit("edruntit"))->size, 79);
 
     for (const QString type : {"POINT", "VOLUME", "AREA", "FLARE"}) {
         Screen3SourceDialog detail(type, form.values(), nullptr);
