@@ -1,7 +1,6 @@
 #include "backgroundeditor.h"
 
 #include "appstate/workingstate.h"
-#include "buildings/receptorfile.h"
 #include "common/fieldguard.h"
 #include "common/gridtable.h"
 #include "common/prompter.h"

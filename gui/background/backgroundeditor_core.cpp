@@ -1,6 +1,5 @@
 #include "backgroundeditor_core.h"
 
-#include "buildings/receptorfile.h"
 #include "common/numbertext.h"
 #include "projectdb/fieldrules.h"
 #include "projectdb/textfields.h"
