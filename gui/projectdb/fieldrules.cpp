@@ -135,7 +135,7 @@ const Entry kEntries[] = {
     {.key = "run.NAME", .kind = kText},
     {.key = "plant.ID", .kind = kText, .size = 12},
     {.key = "mrun.MRUNSCENID", .kind = kText, .size = 5},
-    {.key = "mrun.MRUNCHEMICAL", .kind = kText, .size = 80},
+    {.key = "mrun.MRUNCHEMICAL", .kind = kText, .size = 40}, // the emission block's 40 columns
 
     // Texts of the program's own windows that reach no model input.
     {.key = "runbase.NAME", .kind = kText},  // a file and folder name, checked as such

@@ -4,6 +4,7 @@
 #include "common/fieldguard.h"
 #include "common/modal.h"
 #include "common/prompter.h"
+#include "projectdb/fieldrules.h"
 #include "projectdb/ruledfield.h"
 #include "projectdb/runbase.h"
 #include "scenariopage_core.h"
@@ -39,7 +40,8 @@ NewScenarioDialog::NewScenarioDialog(RunBase& runbase, const WorkingState& main,
     // A click on Cancel leaves the name field unchecked: its focus goes nowhere.
     Cancelbutton->setFocusPolicy(Qt::TabFocus);
     takeRule(cbscenario, "mrun.MRUNSCENID");
-    takeRule(cbxchemicals, "mrun.MRUNCHEMICAL");
+    // Its own exit check refuses a name the emission block cannot hold, typed or picked.
+    setFieldRuleOf(cbxchemicals, fieldRule("mrun.MRUNCHEMICAL"));
     if (runbase.IsPlantAttached() || runbase.AttachPlant()) {
         cbxchemicals->addItems(plantChemicals(runbase.database(), main.currentPlantId));
     } else {
@@ -95,7 +97,7 @@ void NewScenarioDialog::cbxchemicalsExit()
     }
     const QString chemical = cbxchemicals->currentText().trimmed();
     if (const QString refusal = chemicalNameRefusal(chemical); !refusal.isEmpty()) {
-        prompter().message(refusal, Prompter::Icon::Warning);
+        prompter().message(fieldRefusal(cbxchemicals, refusal), Prompter::Icon::Warning);
         proposedRunFile.clear();
         EntryField->clear();
         return;
@@ -113,7 +115,7 @@ void NewScenarioDialog::OKbuttonClick()
 {
     // The list offers the plant's chemicals whatever their length: refused here, at entry.
     if (const QString refusal = chemicalNameRefusal(cbxchemicals->currentText().trimmed()); !refusal.isEmpty()) {
-        prompter().message(refusal, Prompter::Icon::Warning);
+        prompter().message(fieldRefusal(cbxchemicals, refusal), Prompter::Icon::Warning);
         return;
     }
     runFileOut = proposedRunFile;

@@ -736,14 +736,11 @@ TEST(ScenarioPage, GridValuesTheirColumnsCannotHoldAreRefusedAtEntry)
     });
     run.page->NewRunClick();
     installModalHandler({});
-    EXPECT_EQ(run.env.prompter().texts(), (QStringList{refusal, refusal}));
+    const QString place = "Manage Scenarios, Multi Run File Creation, Select the Contaminant / Chemical (run 1): ";
+    EXPECT_EQ(run.env.prompter().texts(), (QStringList{place + refusal, place + refusal}));
     EXPECT_EQ(run.runbase->fdqMRuns().rowCount(), 3);
-    run.env.prompter().clear();
-    run.page->contaminant->setText(longChemical + "X");
-    emit run.page->contaminant->returnPressed();
-    EXPECT_EQ(run.env.prompter().texts(), QStringList{"Manage Scenarios, Scenario Detail, Contaminant (run 1): " + refusal});
-    EXPECT_EQ(run.runbase->fdqMRuns().index(2, run.runbase->fdqMRuns().fieldIndex("mrunChemical")).data().toString(),
-              "Xylene");
+    // The scenario's own field takes no more characters than the block holds.
+    EXPECT_EQ(run.page->contaminant->maxLength(), 40);
     run.page->contaminant->setText(longChemical);
     emit run.page->contaminant->returnPressed();
     EXPECT_EQ(run.runbase->fdqMRuns().index(2, run.runbase->fdqMRuns().fieldIndex("mrunChemical")).data().toString(),
