@@ -580,6 +580,12 @@ RunInputWriter::AreaRate RunInputWriter::areaEmissionRate(const QString& type, c
         rate = scenarioEmission(source) / area;
         return AreaRate::Found;
     }
+    // The rate per area comes from the source's total: with none stored it would be 0,
+    // written and stored over the rate the source held.
+    if (source.isEmpty("MEMISS")) {
+        failValue("Sources, " + source.SRCID.trimmed() + ", Emission Rate (g/s)", kNoValueStored);
+        return AreaRate::Failed;
+    }
     rate = source.MEMISS / area;
     // The stored rate stands where the total gives it back but for the last bits of the
     // division: a rate read from an input file keeps its digits.

@@ -1,5 +1,7 @@
 #include "aermodlines.h"
 
+#include "projectdb/fieldrules.h"
+
 #include "common/numbertext.h"
 
 #include <QRegularExpression>
@@ -134,7 +136,14 @@ bool packedLines(QStringList& lines, const QString& head, const QString& packed,
                     error = QString("'%1' is not a valid integer value").arg(cell);
                     return false;
                 }
-                line += factorField(cell.trimmed().toInt() / 100.0);
+                const double factor = cell.trimmed().toInt() / 100.0;
+                // EMISFACT takes no factor below 0 (E209), as the factors' rule says.
+                if (const QString refused = rangeRefusal(fieldRule("srchour.QFACT1"), FloatToStrExact(factor), factor);
+                    !refused.isEmpty()) {
+                    error = QString("row %1, hour %2: %3").arg(row + 1).arg(hour + 1).arg(refused);
+                    return false;
+                }
+                line += factorField(factor);
             }
             lines << line;
         }

@@ -1,6 +1,7 @@
 #include "inputrefusals.h"
 
 #include "common/numbertext.h"
+#include "projectdb/fieldrules.h"
 
 #include <cmath>
 #include <vector>
@@ -115,6 +116,30 @@ QString missingBackgroundPeriod(const QString& flag, const BackgroundSector& per
     return {};
 }
 
+// The first value the flag's lines read that the rule of the plant base's values refuses
+// (AERMOD's BACKGRND and O3VALUES take no value below 0): where it is and why; empty when none.
+std::pair<QString, QString> refusedBackgroundValue(const QString& flag, const BackgroundSector& periods)
+{
+    const ColumnRule rule = fieldRule("bckval.MON1");
+    for (const PeriodReads& reads : kReads) {
+        if (flag != QLatin1String(reads.flag)) {
+            continue;
+        }
+        for (int key = reads.firstKey; key <= reads.lastKey; ++key) {
+            const BackgroundPeriod& period = periods[std::size_t(key - 1)];
+            for (const int day : reads.days) {
+                for (int i = 0; i < reads.count; ++i) {
+                    const double value = period.values[std::size_t(day * 24 + i)];
+                    if (const QString refusal = rangeRefusal(rule, FloatToStrExact(value), value); !refusal.isEmpty()) {
+                        return {periodName(key) + ", value " + QString::number(day * 24 + i + 1), refusal};
+                    }
+                }
+            }
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 UnreadValue gasDepositionRefusal(const RowValues& depos, const QString& pollutant)
@@ -148,10 +173,12 @@ UnreadValue gasDepositionRefusal(const RowValues& depos, const QString& pollutan
 UnreadValue backgroundSectorRefusal(const QString& chemical, int sector, const QString& flag,
                                     const BackgroundSector& periods)
 {
-    const QString period = missingBackgroundPeriod(flag, periods);
-    if (period.isEmpty()) {
-        return {};
+    const QString field = "Time Variation of Background, " + chemical + ", sector " + QString::number(sector);
+    if (const QString period = missingBackgroundPeriod(flag, periods); !period.isEmpty()) {
+        return {field, "the plant base holds no " + flag + " value for " + period};
     }
-    return {"Time Variation of Background, " + chemical + ", sector " + QString::number(sector),
-            "the plant base holds no " + flag + " value for " + period};
+    if (const auto [where, refusal] = refusedBackgroundValue(flag, periods); !refusal.isEmpty()) {
+        return {field + ", " + where, refusal};
+    }
+    return {};
 }

@@ -180,10 +180,18 @@ TEST(AermodInputWriter, FailuresOfNumbersReachTheCaller)
         EXPECT_FALSE(QFile::exists(run.path("runs/one.inp")));
     }
     RunFixture run;
-    run.addSource("S", "AREA", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"AEMISS", 1}, {"XLEN", 1},
+    run.addSource("S", "AREA", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"MEMISS", 1}, {"AEMISS", 1}, {"XLEN", 1},
                                 {"YLEN", 1}, {"SZINIT", 1}, {"QFLAG", "HRDOW"}});
     run.insert("srchour", {{"RUNSRCID", run.sourceValue("S", "RUNSRCID")}, {"QT1", QString(72, ' ')}});
     EXPECT_EQ(run.write().failure.toStdString(), "Sources, S, Time Variation HRDOW (run 1): '   ' is not a valid integer value");
+    // A factor below 0, which EMISFACT refuses (E209), stored as hundredths.
+    RunFixture negative;
+    negative.addSource("S", "AREA", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"MEMISS", 1}, {"AEMISS", 1},
+                                     {"XLEN", 1}, {"YLEN", 1}, {"SZINIT", 1}, {"QFLAG", "HRDOW"}});
+    const QString day = QString("100").repeated(5) + "-50" + QString("100").repeated(18);
+    negative.insert("srchour", {{"RUNSRCID", negative.sourceValue("S", "RUNSRCID")}, {"QT1", day}, {"QT2", day}, {"QT3", day}});
+    EXPECT_EQ(negative.write().failure.toStdString(),
+              "Sources, S, Time Variation HRDOW (run 1): row 1, hour 6: '-0.5' is negative");
 }
 
 TEST(AermodInputWriter, OlderOutputIsBackedUpOrDeleted)
@@ -249,21 +257,23 @@ TEST(AermodInputWriter, AreaEmissionRatesAreStoredUnrounded)
     const Columns area = {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"XLEN", 10}, {"SZINIT", 1}};
     Columns tiny = area;
     tiny.insert(tiny.end(), {{"YLEN", 10}, {"MEMISS", 3e-8}, {"AEMISS", 0}});
-    Columns none = area;
-    none.insert(none.end(), {{"YLEN", 10}, {"AEMISS", 5}});
     run.addSource("A1", "AREA", tiny);
-    run.addSource("A2", "AREA", none);
 
     ASSERT_TRUE(run.write().isWritten);
     EXPECT_DOUBLE_EQ(run.sourceValue("A1", "AEMISS").toDouble(), 3e-10);
-    EXPECT_EQ(run.sourceValue("A2", "AEMISS").toDouble(), 0.0);
     EXPECT_EQ(linesBetween(run.runFile(), "   SRCPARAM A1", "SO FINISHED"),
               "   SRCPARAM A1                     3.0E-010    1.0     10.00     10.00      0    1.0\r\n"
               " \r\n"
-              "   LOCATION A2           AREA            0.00      0.00      0.00\r\n"
-              "   SRCPARAM A2                            0    1.0     10.00     10.00      0    1.0\r\n"
-              " \r\n"
               "   SRCGROUP ALL\r\nSO FINISHED\r\n");
+
+    // A source with no total stored gets no rate of 0 written, nor stored over its own.
+    RunFixture noTotal;
+    Columns none = area;
+    none.insert(none.end(), {{"YLEN", 10}, {"AEMISS", 5}});
+    noTotal.addSource("A2", "AREA", none);
+    EXPECT_EQ(noTotal.write().failure,
+              "Sources, A2, Emission Rate (g/s) (run 1): no value is stored, and the input file would take it as 0");
+    EXPECT_EQ(noTotal.sourceValue("A2", "AEMISS").toDouble(), 5.0);
 }
 
 // A per-area source without an area has no SRCPARAM line, which AERMOD refuses (E130): the
@@ -1272,6 +1282,19 @@ TEST(AermodInputWriter, RunsAermodWouldRefuseAreRefusedFirst)
         {"Henry's constant 0 of a pollutant AERMOD knows no value of", gasDeposition("HENRY", 0, "OTHER"),
          "Control Specs, Deposition Parameters, Removal Parameters, HENRY (run 1): AERMOD takes 0 only for HG0, "
          "HGII, TCDD, BAP, SO2 and NO2, whose values it knows; another pollutant needs a value above 0"},
+        {"negative background value",
+         [](RunFixture& run) {
+             run.setCotab({{"BKGFLAG", "SEASHR"}, {"PLANT", "PL1"}});
+             run.insert("plant.plant", {{"ID", "PL1"}});
+             for (const int key : {13, 14, 15, 16}) {
+                 Columns row = backgroundRow(key);
+                 if (key == 14) {
+                     row[4].second = -1; // the second hour of season 2 (MON2)
+                 }
+                 run.insert("plant.bckval", row);
+             }
+         },
+         "Time Variation of Background, SO2, sector 1, season 2, value 2 (run 1): '-1' is negative"},
         // Stored values the keywords refuse (CO E209, SO E209, E332, E335, E380), as an older base
         // or a file read in keeps them.
         {"negative flagpole height", [](RunFixture& run) { run.setCotab({{"FLAGPOLE", -5}, {"FLAGPOLEON", 1}}); },
@@ -1318,3 +1341,4 @@ TEST(AermodInputWriter, RunsAermodWouldRefuseAreRefusedFirst)
     ASSERT_TRUE(run.write().isWritten) << run.env.prompter().texts().join('|').toStdString();
     EXPECT_TRUE(run.runFile().contains("   GDSEASON 1 1 1 1 1 1 1 1 1 1 1 1 \r\n"));
 }
+
