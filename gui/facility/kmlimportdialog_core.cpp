@@ -166,12 +166,16 @@ public:
     void handle(QXmlStreamReader& reader)
     {
         const QStringView name = reader.qualifiedName();
-        if (name == u"Folder" || name == u"Placemark") {
+        if (name == u"Folder") {
+            folders.push_back({});
             container = name.toString();
+        } else if (name == u"Placemark") {
+            container = name.toString();
+            placemark.clear();
         } else if (name == u"name") {
             const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
-            if (container == "Folder") {
-                folder = text;
+            if (container == "Folder" && !folders.empty()) {
+                folders.back() = text;
             } else if (container == "Placemark") {
                 placemark = text;
             }
@@ -182,15 +186,28 @@ public:
         } else if (name == u"Point") {
             geometry = "PT";
         } else if (name == u"coordinates") {
-            entries.push_back({folder, geometry, placemark,
+            entries.push_back({folders.empty() ? QString() : folders.back(), geometry, placemark,
                                reader.readElementText(QXmlStreamReader::IncludeChildElements)});
+        }
+    }
+
+    // The element at hand is an end element: a placemark after a folder's end lies in the
+    // folder around it, or in none.
+    void leave(const QXmlStreamReader& reader)
+    {
+        const QStringView name = reader.qualifiedName();
+        if (name == u"Folder" && !folders.empty()) {
+            folders.pop_back();
+        }
+        if (name == u"Folder" || name == u"Placemark") {
+            container = folders.empty() ? QString() : QString("Folder");
         }
     }
 
 private:
     std::vector<KmlEntry>& entries;
     QString container;
-    QString folder;
+    std::vector<QString> folders; // the folders around the element at hand, innermost last
     QString geometry;
     QString placemark;
 };
@@ -263,7 +280,11 @@ bool ReadKmlEntries(const QString& path, std::vector<KmlEntry>& entries, QString
     KmlWalk walk(read);
     bool isKml = false;
     while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            walk.leave(reader);
+        }
+        if (token != QXmlStreamReader::StartElement) {
             continue;
         }
         if (!isKml) {

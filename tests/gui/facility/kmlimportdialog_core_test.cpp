@@ -168,6 +168,8 @@ QString text(double value)
 
 } // namespace
 
+// Each geometry is labelled with the folder it lies in (the innermost), its placemark's name
+// as read so far and its type: a placemark after a folder's end lies in the folder around it.
 TEST(KmlImportDialogKml, LabelsAreTheFolderPlacemarkAndGeometryInForce)
 {
     TestEnvironment env;
@@ -182,7 +184,7 @@ TEST(KmlImportDialogKml, LabelsAreTheFolderPlacemarkAndGeometryInForce)
     const std::vector<KmlEntry> entries = readEntries(env, kml, error);
     ASSERT_EQ(entries.size(), 3u);
     struct Expected { const char* folder; const char* type; const char* name; const char* coordinates; };
-    const Expected kExpected[] = {{"EPT", "PT", "", "1,2,0"}, {"EPT", "PT", "P2", "3,4,0"}, {"BLD", "LS", "P3", "5,6,0"}};
+    const Expected kExpected[] = {{"EPT", "PT", "", "1,2,0"}, {"EPT", "PT", "P2", "3,4,0"}, {"EPT", "LS", "P3", "5,6,0"}};
     for (std::size_t i = 0; i < entries.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(entries[i].folder, kExpected[i].folder);

@@ -127,6 +127,9 @@ TEST_F(KmlImportDialogTest, PlacemarksNotReadAreNamed)
          "Some placemarks of site.kml were not imported" + reads
              + "\"WELL\", in no folder\n\"OAK\", in folder \"Trees\"\na placemark without a name, in folder \"Trees\""},
         {"all.kml", kmlDocument(kmlFolder("BLD", building) + kmlFolder("EPT", stack)), ""},
+        // A placemark after a folder's end lies in no folder.
+        {"after.kml", kmlDocument(kmlFolder("BLD", building) + kmlPlacemark("STRAY", "Point", {{-74.5, 40.0}})),
+         "Some placemarks of after.kml were not imported" + reads + "\"STRAY\", in no folder"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
