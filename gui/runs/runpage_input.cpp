@@ -145,6 +145,10 @@ void RunPageCore::createinputClick()
     const std::optional<RunStatus> status = hooks.refreshRunStatus();
     if (!status || status->statusTexts.value(kCreateInputRow - 1) != kCanCreateInputFile) {
         addLine("\nInsufficient Data to Create a Valid Input File! Check Data Status for Details");
+        // What to put right, as Check Data Status names it.
+        for (const QString& line : status ? incompleteInputs(*status) : QStringList()) {
+            addLine(line);
+        }
         return;
     }
     if (!hooks.postPendingEdits()) {

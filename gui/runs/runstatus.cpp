@@ -392,6 +392,18 @@ QStringList statusRowTitles()
             " Meteorology", " Output Specs", " Create Input?", " Run Model?"};
 }
 
+QStringList incompleteInputs(const RunStatus& status)
+{
+    const QStringList groups = statusRowTitles();
+    QStringList lines;
+    for (int row = 0; row < status.statusTexts.size() && row < groups.size(); ++row) {
+        if (status.statusTexts[row] == "Incomplete") {
+            lines << groups[row].trimmed() + ": " + status.statusComments.value(row);
+        }
+    }
+    return lines;
+}
+
 void decideParticulateOf(const QString& pollutant, ParticulateDecision& particulate)
 {
     if (particulate.particulateDecided) {

@@ -55,6 +55,10 @@ struct ParticulateDecision
 QStringList statusColumnTitles();
 QStringList statusRowTitles();
 
+// The groups of inputs the status finds incomplete, each "<group>: <comment>" as its row
+// tells it, for a refusal that says what to put right where it is given.
+QStringList incompleteInputs(const RunStatus& status);
+
 // Evaluates the eight checks of the current run from its cotab row; no value when there is
 // no current run. Asks "Treat this substance as particulate?" when deposition is requested
 // and the decision is still open. Nothing fails: an unreadable query or file makes its

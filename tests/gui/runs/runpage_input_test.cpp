@@ -146,9 +146,13 @@ TEST(RunPageInput, GateRefusesWithoutAQuestion)
 {
     RunPageFixture page;
     page.status.statusTexts[kCreateInputRow - 1] = "Can Not Create Input File";
+    page.status.statusTexts[0] = "Incomplete";
+    page.status.statusComments[0] = "No source is marked Urban for the urban run";
     page.core->createinputClick();
-    EXPECT_EQ(page.memo, QStringList{"\nInsufficient Data to Create a Valid Input File! Check Data "
-                                     "Status for Details"});
+    // The refusal says what Check Data Status finds wanting.
+    EXPECT_EQ(page.memo, (QStringList{"\nInsufficient Data to Create a Valid Input File! Check Data "
+                                      "Status for Details",
+                                      "Control: No source is marked Urban for the urban run"}));
     EXPECT_TRUE(page.run.env.prompter().texts().isEmpty());
     EXPECT_EQ(page.run.runFile(), runFileText());
 }
