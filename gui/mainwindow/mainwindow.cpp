@@ -259,9 +259,10 @@ void MainWindow::buildRunArea()
     connect(Runlist->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 // A re-read of the run table clears the selection; that is no run change.
+                // A run that could not be left stays the one shown, once the click has ended.
                 if (current.isValid() && current.row() != currentRow()
                     && !Runbase->runCursor().moveTo(current.row())) {
-                    showCurrentRunInList();
+                    QMetaObject::invokeMethod(this, &MainWindow::showCurrentRunInList, Qt::QueuedConnection);
                 }
             });
     // A click on the run that is already current changes no row, yet repeats the run change.
@@ -304,10 +305,16 @@ void MainWindow::buildRunArea()
     ctRunSetup->topLevelItem(kScenarioNode)->setHidden(true);
     connect(ctRunSetup, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* node, QTreeWidgetItem* previous) {
-                // A page that could not save its edits is not left: the tree stays on it too.
+                // A page that could not save its edits is not left: the tree stays on it too,
+                // once the click that chose the other node has ended (it selects it after).
                 if (!ctRunSetupChange(node) && previous) {
-                    const QSignalBlocker quiet(ctRunSetup);
-                    ctRunSetup->setCurrentItem(previous);
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, previous] {
+                            const QSignalBlocker quiet(ctRunSetup);
+                            ctRunSetup->setCurrentItem(previous);
+                        },
+                        Qt::QueuedConnection);
                 }
             });
 

@@ -52,7 +52,9 @@ void MainWindow::NewClick()
         prompter().message("You need to first connect to the data store");
         return;
     }
-    if (!makeProjectFolder()) {
+    // What the pages hold is posted first: a page that cannot be left refuses before the
+    // dialog asks for anything that would then be dropped.
+    if (!makeProjectFolder() || !postPendingEdits()) {
         return;
     }
     const QString startRunId = currentRunId;
@@ -75,7 +77,7 @@ void MainWindow::NewClick()
         prompter().message("You specified an invalid run name");
         return;
     }
-    if (!isNewRunFile(*runFile) || !postPendingEdits()) {
+    if (!isNewRunFile(*runFile)) {
         return;
     }
     QString runId;

@@ -12,6 +12,7 @@
 #include "testenvironment.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QSqlError>
@@ -74,16 +75,19 @@ public:
     }
     RunBase& runbase() const { return *window->Runbase; }
 
-    // Run Setup tree node, by its row.
+    // Run Setup tree node, by its row; what the window does once the choice has ended (a
+    // refused leave puts the tree back) is done too.
     void selectNode(int node)
     {
         window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(node));
+        QCoreApplication::processEvents();
     }
 
     void clickRunList(int row)
     {
         const QRect cell = window->Runlist->visualRect(runbase().Cotab().index(row, 0));
         QTest::mouseClick(window->Runlist->viewport(), Qt::LeftButton, {}, cell.center());
+        QCoreApplication::processEvents();
     }
 
     // Presses a button of the run navigator ("First", "Prior", "Next", "Last", ...).

@@ -559,6 +559,16 @@ TEST(BuildingPage, ABuildingWithoutTiersIsKeptAndNamedBeforeItCouldBeLost)
     EXPECT_EQ(prompter.texts(), QStringList(2, needs));
     p.clickRunList(1);
     EXPECT_EQ(p.window->currentRunId, "    1") << "the run is not left";
+    EXPECT_EQ(p.window->Runlist->currentIndex().row(), 0) << "the list shows the run that is not left";
+    // Create New Run refuses before its dialog asks for a name it would then drop.
+    prompter.clear();
+    installModalHandler([](QDialog& dialog) {
+        ADD_FAILURE() << "opened " << dialog.windowTitle().toStdString();
+        return int(QDialog::Rejected);
+    });
+    p.window->NewClick();
+    installModalHandler({});
+    EXPECT_EQ(prompter.texts(), QStringList{needs});
     EXPECT_EQ(buildRows(p), 1);
     EXPECT_EQ(buildingPage->bldGrid->model()->rowCount(), 1);
     EXPECT_FALSE(QFile::exists(p.projectFile("bld/1bld.bls")));
