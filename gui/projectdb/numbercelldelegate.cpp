@@ -55,6 +55,10 @@ int NumberCellDelegate::decimalsOf(const QModelIndex& index) const
 QString NumberCellDelegate::cellText(const QModelIndex& index) const
 {
     const QVariant value = index.data(Qt::DisplayRole);
+    // A cell holding no value shows none, not a 0 it was never given.
+    if (value.isNull()) {
+        return {};
+    }
     if (!isNumber(value)) {
         return value.toString();
     }
@@ -69,7 +73,8 @@ QString NumberCellDelegate::cellText(const QModelIndex& index) const
 void NumberCellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
-    if (isNumber(index.data(Qt::DisplayRole))) {
+    const QVariant value = index.data(Qt::DisplayRole);
+    if (value.isNull() || isNumber(value)) {
         option->text = cellText(index);
     }
 }

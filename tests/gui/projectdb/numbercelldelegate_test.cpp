@@ -88,4 +88,7 @@ TEST(NumberCellDelegate, OtherGridsShowTheValueWhole)
     EXPECT_EQ(shown(grid, model.index(0, 1)), "1.50");
     EXPECT_EQ(shown(grid, model.index(0, 2)), "12.00");
     EXPECT_EQ(shown(grid, model.index(0, 0)), "4427737.20");
+    // A cell holding no value (a new row's) shows none, whatever its column's decimals.
+    model.setData(model.index(0, 1), QVariant(QMetaType(QMetaType::Double)));
+    EXPECT_EQ(shown(grid, model.index(0, 1)), "");
 }
