@@ -36,13 +36,16 @@ QHash<QString, ColumnRule> columnRules(const QSqlDatabase& database, const QStri
 {
     const qsizetype dot = table.indexOf('.');
     QSqlQuery query(database);
-    query.prepare("SELECT name, type FROM pragma_table_info(?, ?)");
+    query.prepare("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?, ?)");
     query.addBindValue(table.mid(dot + 1));
     query.addBindValue(dot < 0 ? QString("main") : table.left(dot));
     QHash<QString, ColumnRule> rules;
     if (query.exec()) {
         while (query.next()) {
-            rules.insert(query.value(0).toString().toUpper(), columnRuleOf(query.value(1).toString()));
+            ColumnRule rule = columnRuleOf(query.value(1).toString());
+            // A key the table numbers itself (INTEGER PRIMARY KEY) takes no value typed.
+            rule.isRequired = query.value(2).toBool() && query.value(3).toInt() == 0;
+            rules.insert(query.value(0).toString().toUpper(), rule);
         }
     }
     return rules;
@@ -114,7 +117,7 @@ FieldInput fieldInput(const ColumnRule& rule, const QString& text, const QString
     // An emptied field is NULL; a text of blanks is a value of its own (a list's blank item).
     const QString trimmed = text.trimmed();
     if (text.isEmpty() || (rule.kind != ColumnKind::Text && trimmed.isEmpty())) {
-        return {};
+        return rule.isRequired ? FieldInput{{}, kValueNeeded} : FieldInput{};
     }
     bool isNumber = false;
     switch (rule.kind) {

@@ -30,6 +30,8 @@ struct ColumnRule
     QString meaning = {};
     // The only texts the keyword reads, where it reads words; empty for any.
     QStringList choices = {};
+    // The column is declared NOT NULL: an emptied field has nothing to store.
+    bool isRequired = false;
 };
 
 ColumnRule columnRuleOf(const QString& declaredType);
@@ -42,6 +44,9 @@ QHash<QString, ColumnRule> columnRules(const QSqlDatabase& database, const QStri
 // rule's range and a text none of its choices are refused too. An empty text, and a blank
 // one for a column other than text, is NULL. A text holding a line end or another
 // control character is refused with field named ("The text" when none is given).
+// Why an emptied field of a NOT NULL column is refused.
+inline const QString kValueNeeded = QStringLiteral("a value is needed here");
+
 struct FieldInput
 {
     QVariant value;

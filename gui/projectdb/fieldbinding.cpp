@@ -310,8 +310,11 @@ void FieldBinding::takeOnlyItems(QComboBox* box)
 
 FieldInput FieldBinding::checked(const Binding& binding, FieldInput input)
 {
-    if (input.error.isEmpty() && binding.check) {
-        input.error = binding.check(input.value);
+    // A page's own rule says best why its emptied field needs a value.
+    if (binding.check && (input.error.isEmpty() || input.error == kValueNeeded)) {
+        if (const QString own = binding.check(input.value); !own.isEmpty() || input.error.isEmpty()) {
+            input.error = own;
+        }
     }
     return input;
 }
