@@ -1381,9 +1381,9 @@ TEST_F(AermetWindowPublic, StageFilesOfOthersRunAsTheirStages)
 // AERMET run on EX01_S1.INP, then EX01_S2.INP.
 TEST_F(AermetWindowPublic, EpaExampleStageFilesGiveEpasModelFiles)
 {
-    const QStringList files{"14735-88.UA", "S1473588.144", "EX01_S1.INP", "EX01_S2.INP"};
+    const QStringList files = kEpaExampleFiles;
     SKIP_WITHOUT_PUBLIC_DATA("aermet-ex01", files);
-    const QString example = publicDataFolder("aermet-ex01", files);
+    const QString example = epaAermetExample(publicDataFolder("aermet-ex01", files), env.filePath("epa-example"));
     const QString byHand = env.filePath("byhand");
     QDir().mkpath(byHand);
     for (const QString& file : files) {

@@ -767,7 +767,7 @@ protected:
     {
         SKIP_WITHOUT_PUBLIC_PROGRAM("aermet");
         SKIP_WITHOUT_PUBLIC_DATA(kExampleFolder, kExampleFiles);
-        const QString example = publicDataFolder(kExampleFolder, kExampleFiles);
+        const QString example = epaExample();
         const ModelFiles epa = epaRun(example, isOneStep);
         ProgramFolder programs(env);
         programs.installModel("aermet", "aermet_standin", "aermet");
@@ -812,7 +812,12 @@ protected:
     // EPA's example under BREVOLAN_EPA_DATA: upper air TD-6201, surface CD-144, Albany, March
     // 1988, and EPA's two stage files.
     const QString kExampleFolder = "aermet-ex01";
-    const QStringList kExampleFiles{"14735-88.UA", "S1473588.144", "EX01_S1.INP", "EX01_S2.INP"};
+    const QStringList kExampleFiles = kEpaExampleFiles;
+
+    QString epaExample()
+    {
+        return epaAermetExample(publicDataFolder(kExampleFolder, kExampleFiles), env.filePath("epa-example"));
+    }
 };
 
 } // namespace
@@ -828,7 +833,7 @@ TEST_F(MetPagePublic, EpaExampleFromItsStageFilesToAermod)
 {
     runExampleToAermod(
         [this](AermetWindow& job) {
-            const QString example = publicDataFolder(kExampleFolder, kExampleFiles);
+            const QString example = epaExample();
             installModalHandler([this, &example](QDialog& dialog) {
                 auto& chooser = dynamic_cast<AermetInputChooser&>(dialog);
                 env.prompter().queueFiles({example + "/EX01_S2.INP"});
@@ -848,7 +853,7 @@ TEST_F(MetPagePublic, EpaExampleMadeInTheWindowToAermod)
 {
     runExampleToAermod(
         [this](AermetWindow& job) {
-            const QString example = publicDataFolder(kExampleFolder, kExampleFiles);
+            const QString example = epaExample();
             typeEpaExample(job, example);
         },
         true, "met/ex01.sfc", "met/ex01.pfl");

@@ -15,6 +15,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 // The data files a typed job names: as the file dialog gives them, or names that need quotes.
@@ -158,6 +159,47 @@ inline void typeOnsite(AermetWindow& window, const QString& dataFile)
     onsite.bbreadformatsClick();
     onsite.bbheightsClick();
     installModalHandler({});
+}
+
+// EPA's AERMET example (Albany, March 1988) in AERMET 24142's form, copied into folder: its
+// data files and two stage files. Older copies of the example date it with two-digit years,
+// which AERMET 24142 refuses, and end in a MERGE stage it ignores; those get four-digit years
+// and, as stage 2, the METPREP stage of the example's third file. Empty without EPA's data.
+inline const QStringList kEpaExampleFiles{"14735-88.UA", "S1473588.144", "EX01_S1.INP", "EX01_S2.INP"};
+
+inline QString epaAermetExample(const QString& data, const QString& folder)
+{
+    if (data.isEmpty()) {
+        return {};
+    }
+    QDir().mkpath(folder);
+    for (const QString& name : kEpaExampleFiles) {
+        QFile::copy(data + "/" + name, folder + "/" + name);
+    }
+    QFile first(folder + "/EX01_S1.INP");
+    first.open(QIODevice::ReadWrite);
+    QStringList stage1 = QString::fromLatin1(first.readAll()).split('\n');
+    for (QString& line : stage1) {
+        if (line.trimmed().startsWith("XDATES")) {
+            line.replace(QRegularExpression(R"((?<=\s)(?=\d\d/))"), "19");
+        }
+    }
+    first.resize(0);
+    first.write(stage1.join('\n').toLatin1());
+    first.close();
+    QFile second(folder + "/EX01_S2.INP");
+    if (second.open(QIODevice::ReadOnly) && !second.readAll().contains("METPREP")) {
+        second.close();
+        second.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        second.write("JOB\n    REPORT     EX01_S2.RPT\n    MESSAGES   EX01_S2.MSG\n\n"
+                     "UPPERAIR\n    QAOUT      EX01_UA.OQA\n\nSURFACE\n    QAOUT      EX01_SF.OQA\n\n"
+                     "METPREP\n    XDATES     1988/03/01 TO 1988/03/04\n\n"
+                     "    OUTPUT    EX01_MP.SFC\n    PROFILE   EX01_MP.PFL\n\n"
+                     "    METHOD    REFLEVEL  SUBNWS\n    METHOD    WIND_DIR  RANDOM\n"
+                     "    NWS_HGT   WIND      6.1\n    FREQ_SECT ANNUAL 1\n    SECTOR    1    0     360\n"
+                     "    SITE_CHAR 1 1  0.15  2.0  0.12\n");
+    }
+    return folder;
 }
 
 // EPA's AERMET example (Albany, March 1988) typed from scratch with the values of EPA's stage
