@@ -5,6 +5,8 @@
 #include "projectdb/textfields.h"
 #include "common/numbertext.h"
 #include "common/projectpath.h"
+#include "projectdb/columnrule.h"
+#include "projectdb/fieldrules.h"
 #include "projectdb/runbase.h"
 
 #include <cmath>
@@ -314,6 +316,18 @@ bool RunInputWriter::armRatioLine()
     return true;
 }
 
+// AERMOD stops at a seventh sector and at a sector starting outside 0 to 360 degrees.
+bool RunInputWriter::readsSectors(const QString& kind)
+{
+    const bool isOzone = kind == "O3";
+    const QString field = QString("Control Specs, Chemistry Options, ") + (isOzone ? "O3 Sectors" : "Bkg Sectors");
+    if (!readsStored(isOzone ? "O3SECTORS" : "BGSECTORS", field)) {
+        return false;
+    }
+    const QString refusal = numberListRefusal(cotab.text(isOzone ? "O3SECTVALS" : "BGSECTVALS"), fieldRule("cotab.SECTOR"));
+    return refusal.isEmpty() || failValue(field, refusal);
+}
+
 bool RunInputWriter::hasOzoneSectors() const
 {
     return cotab.number("O3SECTORS") > 0 && modelVersionText() >= "13350";
@@ -336,6 +350,9 @@ bool RunInputWriter::ozoneLines()
     }
     const bool hasSectors = hasOzoneSectors();
     if (hasSectors) {
+        if (!readsSectors("O3")) {
+            return false;
+        }
         lines << "   O3SECTOR " + cotab.text("O3SECTVALS");
     }
     const int sectorCount = backgroundSectorCount("O3");

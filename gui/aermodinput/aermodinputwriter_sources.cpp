@@ -724,6 +724,9 @@ bool RunInputWriter::sourceTail()
     const bool hasBackground = cotab.isSet("BKGFLAG") && context.runVersion.modelVersion >= 13350;
     if (hasBackground) {
         if (cotab.number("BGSECTORS") > 1) {
+            if (!readsSectors("BACKGRND")) {
+                return false;
+            }
             lines << "   BGSECTOR " + cotab.text("BGSECTVALS");
         }
         // Units of older runs were typed freely: another text is the user's to put right,

@@ -67,6 +67,8 @@ private:
     bool no2OptionLines();
     bool armRatioLine();
     bool hasOzoneSectors() const;
+    // The stored sector count and directions of kind ("O3", "BACKGRND") as AERMOD reads them.
+    bool readsSectors(const QString& kind);
     bool ozoneLines();
     QString ozoneFileLine(const QString& sectorId) const;
     bool lowWindLines();

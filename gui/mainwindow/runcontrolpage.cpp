@@ -8,6 +8,7 @@
 #include "projectdb/runbase.h"
 #include "projectdb/columnrule.h"
 #include "projectdb/fieldbinding.h"
+#include "projectdb/fieldrules.h"
 #include "projectdb/tablecursor.h"
 
 #include <QComboBox>
@@ -332,7 +333,9 @@ void RunControlPage::buildChemistry()
                  makeEdit(background, "edbkgsector", "BGSECTVALS"));
     // O3SECTOR and BGSECTOR read the sectors' starting directions, in degrees.
     for (const char* sectors : {"edo3sector", "edbkgsector"}) {
-        binding->setCheck(edit(sectors), [](const QVariant& value) { return numberListRefusal(value.toString()); });
+        binding->setCheck(edit(sectors), [](const QVariant& value) {
+            return numberListRefusal(value.toString(), fieldRule("cotab.SECTOR"));
+        });
     }
     QFormLayout* ozone = addGroup(background, "Ozone");
     addEdit(ozone, "o3value", "O3 Value", "O3VALUE");

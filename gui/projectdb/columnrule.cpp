@@ -88,10 +88,10 @@ QString rangeRefusal(const ColumnRule& rule, const QString& text, double number)
     return *rule.minimum == 0 ? "'" + text + "' is negative" : "'" + text + "' is below " + shown(*rule.minimum);
 }
 
-QString numberListRefusal(const QString& text)
+QString numberListRefusal(const QString& text, const ColumnRule& item)
 {
     for (const QString& part : text.split(' ', Qt::SkipEmptyParts)) {
-        if (const QString refusal = fieldInput({ColumnKind::Float}, part).error; !refusal.isEmpty()) {
+        if (const QString refusal = fieldInput(item, part).error; !refusal.isEmpty()) {
             return refusal + ": numbers separated by blanks";
         }
     }

@@ -40,13 +40,13 @@ ColumnRule columnRuleOf(const QString& declaredType);
 // attached plant base. Empty when the table cannot be read.
 QHash<QString, ColumnRule> columnRules(const QSqlDatabase& database, const QString& table);
 
+// Why an emptied field of a NOT NULL column is refused.
+inline const QString kValueNeeded = QStringLiteral("a value is needed here");
+
 // A typed text as the value to store, or the message that refuses it: a number outside the
 // rule's range and a text none of its choices are refused too. An empty text, and a blank
 // one for a column other than text, is NULL. A text holding a line end or another
 // control character is refused with field named ("The text" when none is given).
-// Why an emptied field of a NOT NULL column is refused.
-inline const QString kValueNeeded = QStringLiteral("a value is needed here");
-
 struct FieldInput
 {
     QVariant value;
@@ -55,8 +55,8 @@ struct FieldInput
 FieldInput fieldInput(const ColumnRule& rule, const QString& text, const QString& field = {});
 
 // The refusal of text where a keyword reads numbers separated by blanks (grid points, sector
-// directions); empty when every part is a number.
-QString numberListRefusal(const QString& text);
+// directions); empty when every part is a number item accepts.
+QString numberListRefusal(const QString& text, const ColumnRule& item = {.kind = ColumnKind::Float});
 
 // The refusal of a number outside rule's range; empty when it lies inside.
 QString rangeRefusal(const ColumnRule& rule, const QString& text, double number);

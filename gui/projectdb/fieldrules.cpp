@@ -52,6 +52,11 @@ const Entry kEntries[] = {
     {.key = "cotab.WSMIN", .minimum = 0.01, .maximum = 1.001},
     {.key = "cotab.FRANMAX", .minimum = 0, .maximum = 1},
     {.key = "cotab.DEPV", .minimum = 0, .isMinimumRefused = true}, // CO GASDEPVD, E209/E380
+    // Ozone and background sectors (O3SECTOR, BGSECTOR): at most six, each given by the
+    // direction it starts at. AERMOD stops at a seventh.
+    {.key = "cotab.O3SECTORS", .kind = kWhole, .minimum = 1, .maximum = 6},
+    {.key = "cotab.BGSECTORS", .kind = kWhole, .minimum = 1, .maximum = 6},
+    {.key = "cotab.SECTOR", .kind = kNumber, .minimum = 0, .maximum = 360, .meaning = "a direction in degrees"},
 
     // Source parameters (SO SRCPARAM and its companions): release heights, radii and initial
     // dimensions are not negative (E209). XLEN and YLEN hold an area's sides for some types
@@ -113,8 +118,13 @@ const Entry kEntries[] = {
 
     // Buildings: a tier's height is a building height AERMOD reads (SO BUILDHGT, E209).
     {.key = "tier.ELEVATION", .minimum = 0},
-    // Receptors: a flagpole height is not negative.
+    // Receptors: a flagpole height is not negative; a regular grid's counts of points, rings
+    // and directions (XYINC, GDIR) are at least one, else the grid has no receptors (E185).
     {.key = "grids.F", .minimum = 0},
+    {.key = "cotab.GCXNUM", .minimum = 1},
+    {.key = "cotab.GCYNUM", .minimum = 1},
+    {.key = "cotab.GPNUM", .minimum = 1},
+    {.key = "cotab.GPANUM", .minimum = 1},
 
     // Scenario and multi-chemical emissions: a source's rate is not negative (the series
     // write a source only with a rate above zero).

@@ -1316,6 +1316,18 @@ TEST(AermodInputWriter, RunsAermodWouldRefuseAreRefusedFirst)
              run.setCotab({{"WINDCAT1", 1.5}, {"WINDCAT2", 3}, {"WINDCAT3", 5}, {"WINDCAT4", 8}, {"WINDCAT5", 25}});
          },
          "Meteorology, Wind Speed Category Ranges, Category 5 (run 1): '25' is not between 1 and 20"},
+        {"a seventh ozone sector",
+         [](RunFixture& run) {
+             run.setCotab({{"POLLUTID", "NO2"}, {"MODELOOLM", 1}, {"O3VALUE", 40}, {"O3UNITS", "PPB"}, {"O3SECTORS", 7},
+                           {"O3SECTVALS", "0 50 100 150 200 250 300"}});
+         },
+         "Control Specs, Chemistry Options, O3 Sectors (run 1): '7' is not between 1 and 6"},
+        {"a background sector starting past 360",
+         [](RunFixture& run) {
+             run.setCotab({{"BKGFLAG", "ANNUAL"}, {"BGSECTORS", 2}, {"BGSECTVALS", "90 400"}, {"PLANT", "PL1"}});
+         },
+         "Control Specs, Chemistry Options, Bkg Sectors (run 1): '400' is not a direction in degrees: 0 to "
+         "360: numbers separated by blanks"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

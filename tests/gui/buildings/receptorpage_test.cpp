@@ -127,7 +127,7 @@ TEST(ReceptorPageForm, CartesianGridUnlockedMadeAndShown)
 }
 
 // AERMOD makes a whole number of grid points of any count it is given (7.5 gives 8): a count
-// is refused where it is typed unless it is whole, and nothing is stored.
+// is refused where it is typed unless it is whole and at least one, and nothing is stored.
 TEST(ReceptorPageForm, GridPointCountsAreWholeNumbers)
 {
     Program p;
@@ -150,13 +150,16 @@ TEST(ReceptorPageForm, GridPointCountsAreWholeNumbers)
                            {receptorPage->fpanum, "GPANUM", "36", "Angular Intervals"}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.column);
-        p.env.prompter().clear();
-        c.field->setFocus();
-        c.field->setText("7.5");
-        QTest::keyClick(c.field, Qt::Key_Return);
-        EXPECT_EQ(p.env.prompter().texts(), QStringList{"Receptors, Regular Grids, " + QString(c.name)
-                                                        + " (run 1): '7.5' is not a valid integer value"});
-        EXPECT_EQ(p.runbase().runCursor().value(c.column).toString(), c.kept);
+        // A count below one leaves the grid without receptors, which AERMOD refuses.
+        for (const auto& [typed, why] : {std::pair{"7.5", "is not a valid integer value"}, std::pair{"0", "is below 1"}}) {
+            p.env.prompter().clear();
+            c.field->setFocus();
+            c.field->setText(typed);
+            QTest::keyClick(c.field, Qt::Key_Return);
+            EXPECT_EQ(p.env.prompter().texts(), QStringList{"Receptors, Regular Grids, " + QString(c.name) + " (run 1): '"
+                                                            + typed + "' " + why});
+            EXPECT_EQ(p.runbase().runCursor().value(c.column).toString(), c.kept);
+        }
 
         p.env.prompter().clear();
         c.field->setText("8");

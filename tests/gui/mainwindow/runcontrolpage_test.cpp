@@ -410,6 +410,12 @@ TEST_F(RunPagesTest, FieldsRefuseWhatTheirColumnCannotHold)
         {[] { return runControlPage->edit("edbkgsector"); }, "BGSECTVALS", "0 9o",
          "Control Specs, Chemistry Options, Bkg Sector Values (run 1): '9o' is not a valid floating point value: "
          "numbers separated by blanks"},
+        // AERMOD takes six sectors at most, each starting at a direction.
+        {[] { return runControlPage->edit("edo3sector"); }, "O3SECTVALS", "0 361",
+         "Control Specs, Chemistry Options, O3 Sector Values (run 1): '361' is not a direction in degrees: 0 to 360: "
+         "numbers separated by blanks"},
+        {boxEdit("cbbknsectors"), "BGSECTORS", "7",
+         "Control Specs, Chemistry Options, Bkg Sectors (run 1): '7' is not between 1 and 6"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.column);
