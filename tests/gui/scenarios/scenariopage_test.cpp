@@ -745,6 +745,14 @@ TEST(ScenarioPage, GridValuesTheirColumnsCannotHoldAreRefusedAtEntry)
     emit run.page->contaminant->returnPressed();
     EXPECT_EQ(run.runbase->fdqMRuns().index(2, run.runbase->fdqMRuns().fieldIndex("mrunChemical")).data().toString(),
               longChemical);
+    // A scenario run has a chemical: an emptied field is refused, the stored one kept.
+    run.env.prompter().clear();
+    run.page->contaminant->setText("");
+    emit run.page->contaminant->returnPressed();
+    EXPECT_EQ(run.env.prompter().texts(),
+              QStringList{"Manage Scenarios, Scenario Detail, Contaminant (run 1): a value is needed here"});
+    EXPECT_EQ(run.runbase->fdqMRuns().index(2, run.runbase->fdqMRuns().fieldIndex("mrunChemical")).data().toString(),
+              longChemical);
 }
 
 // A row the run base refuses is never dropped without asking; kept, it stops what follows.
