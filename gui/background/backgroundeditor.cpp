@@ -52,7 +52,7 @@ BackgroundEditor::BackgroundEditor(RunBase& runbase, const WorkingState& state, 
     , keyword(variationKeyword)
     , isOzone(owner && owner->objectName() == "bozone")
 {
-    setWindowTitle("Time Variation of Background");
+    setWindowTitle(isOzone ? "Time Variation of Ozone" : "Time Variation of Background");
     // Refusals name the plant whose values these are and the run whose keyword lays them out.
     setFieldPlace(this, windowTitle(), [this] {
         const QString run = this->state.currentRunId.trimmed();

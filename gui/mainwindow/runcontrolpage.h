@@ -109,8 +109,7 @@ private:
     bool isActive(const QString& name) const;
     QString storedPollutant() const;
     // Without a variation chosen in the box labelled variationLabel, says so instead.
-    void openBackgroundEditor(QComboBox* variation, QPushButton* owner, const QString& caption,
-                              const QString& variationLabel);
+    void openBackgroundEditor(QComboBox* variation, QPushButton* owner, const QString& variationLabel);
 
     FieldBinding* binding = nullptr;
     QHash<QString, VetoCheckBox*> checks;

@@ -405,8 +405,7 @@ void RunControlPage::bdepositClick()
     }
 }
 
-void RunControlPage::openBackgroundEditor(QComboBox* variation, QPushButton* owner,
-                                          const QString& caption, const QString& variationLabel)
+void RunControlPage::openBackgroundEditor(QComboBox* variation, QPushButton* owner, const QString& variationLabel)
 {
     if (!mainForm) {
         return;
@@ -418,7 +417,6 @@ void RunControlPage::openBackgroundEditor(QComboBox* variation, QPushButton* own
         return;
     }
     BackgroundEditor editor(*mainForm->Runbase, *mainForm, variation->currentText().trimmed(), owner);
-    editor.setWindowTitle(caption);
     showModal(editor);
 }
 
@@ -430,7 +428,7 @@ void RunControlPage::bozoneClick()
     if (mainForm) {
         mainForm->postPendingEdits();
     }
-    openBackgroundEditor(box("cbozone"), bozone, "Time Variation of Ozone", "O3 Values Vary by");
+    openBackgroundEditor(box("cbozone"), bozone, "O3 Values Vary by");
 }
 
 void RunControlPage::bbackgroundClick()
@@ -438,6 +436,5 @@ void RunControlPage::bbackgroundClick()
     if (refusedByRunLock()) {
         return;
     }
-    openBackgroundEditor(box("cbbackground"), bbackground, "Time Variation of Background",
-                         "Background Values Vary by");
+    openBackgroundEditor(box("cbbackground"), bbackground, "Background Values Vary by");
 }

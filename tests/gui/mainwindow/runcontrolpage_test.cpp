@@ -543,6 +543,8 @@ TEST_F(RunPagesTest, EditValuesButtonsOpenTheBackgroundEditorOfTheirKeyword)
         const auto& editor = dynamic_cast<const BackgroundEditor&>(dialog);
         opened << dialog.windowTitle() + "|" + editor.variationKeyword() + "|"
                       + (editor.editsOzone() ? "O3" : "pollutant");
+        // Its refusals name the window it is.
+        opened << fieldPlace(dialog.findChild<QTableWidget*>("sgrid1"), "cell").section(',', 0, 0);
         return int(QDialog::Rejected);
     });
     runControlPage->bbackgroundClick(); // the blank entry: no variation to edit
@@ -550,8 +552,8 @@ TEST_F(RunPagesTest, EditValuesButtonsOpenTheBackgroundEditorOfTheirKeyword)
     ASSERT_TRUE(query.exec("UPDATE cotab SET BKGFLAG = 'MHRDOW7'"));
     window->Runbase->runCursor().reselect();
     runControlPage->bbackgroundClick();
-    EXPECT_EQ(opened, QStringList({"Time Variation of Ozone|SEASON|O3",
-                                   "Time Variation of Background|MHRDOW7|pollutant"}));
+    EXPECT_EQ(opened, QStringList({"Time Variation of Ozone|SEASON|O3", "Time Variation of Ozone",
+                                   "Time Variation of Background|MHRDOW7|pollutant", "Time Variation of Background"}));
     // Without a variation the button says what to choose first.
     EXPECT_EQ(env.prompter().texts(),
               QStringList{"Choose how the values vary in \"Background Values Vary by\" first: the editor lays "
