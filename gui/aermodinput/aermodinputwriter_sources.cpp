@@ -855,7 +855,8 @@ bool RunInputWriter::backgroundSectorLines(const QString& flag, const QString& k
             sectors.emplace_back();
             continue;
         }
-        if (const UnreadValue refused = backgroundSectorRefusal(chemical, sector, flag, values); refused.isFound()) {
+        const UnreadValue refused = backgroundSectorRefusal(chemical, sector, flag, values, !isBackground);
+        if (refused.isFound()) {
             return failValue(refused.field, refused.refusal);
         }
         BackgroundValueLines(sectors.emplace_back(), BackgroundLinePrefix(chemical, hasSectorIds, sector), flag,

@@ -171,9 +171,10 @@ UnreadValue gasDepositionRefusal(const RowValues& depos, const QString& pollutan
 }
 
 UnreadValue backgroundSectorRefusal(const QString& chemical, int sector, const QString& flag,
-                                    const BackgroundSector& periods)
+                                    const BackgroundSector& periods, bool isOzone)
 {
-    const QString field = "Time Variation of Background, " + chemical + ", sector " + QString::number(sector);
+    const QString field = QString(isOzone ? "Time Variation of Ozone, " : "Time Variation of Background, ") + chemical
+        + ", sector " + QString::number(sector);
     if (const QString period = missingBackgroundPeriod(flag, periods); !period.isEmpty()) {
         return {field, "the plant base holds no " + flag + " value for " + period};
     }

@@ -21,6 +21,7 @@ inline const QString kNoUrbanSource = "no source the input file holds is marked 
 // The refusal of a sector's values (chemical "O3" for ozone) short of one its variation reads
 // ("season 2" has no row, or a value of it is empty): AERMOD stops at a BACKGRND line short
 // of values (E201); or of a value below 0, which BACKGRND and O3VALUES refuse (E209). Named
-// where the values are kept; nothing when the lines take them all.
+// where the values are kept (the ozone's editor for isOzone); nothing when the lines take
+// them all.
 UnreadValue backgroundSectorRefusal(const QString& chemical, int sector, const QString& flag,
-                                    const BackgroundSector& periods);
+                                    const BackgroundSector& periods, bool isOzone = false);

@@ -1295,6 +1295,14 @@ TEST(AermodInputWriter, RunsAermodWouldRefuseAreRefusedFirst)
              }
          },
          "Time Variation of Background, SO2, sector 1, season 2, value 2 (run 1): '-1' is negative"},
+        {"negative ozone value",
+         [](RunFixture& run) {
+             run.setCotab({{"POLLUTID", "NO2"}, {"MODELOOLM", 1}, {"O3FLAG", "ANNUAL"}, {"O3UNITS", "PPB"},
+                           {"PLANT", "PL1"}});
+             run.insert("plant.plant", {{"ID", "PL1"}});
+             run.insert("plant.bckval", {{"PLANT_ID", "PL1"}, {"CHEM", "O3"}, {"MON", 17}, {"MON1", -2}});
+         },
+         "Time Variation of Ozone, O3, sector 1, the year, value 1 (run 1): '-2' is negative"},
         // Stored values the keywords refuse (CO E209, SO E209, E332, E335, E380), as an older base
         // or a file read in keeps them.
         {"negative flagpole height", [](RunFixture& run) { run.setCotab({{"FLAGPOLE", -5}, {"FLAGPOLEON", 1}}); },
