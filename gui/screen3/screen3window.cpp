@@ -134,6 +134,9 @@ QWidget* Screen3Window::addLabelled(QGridLayout* grid, int row, int column, cons
     // What SCREEN3 cannot read is refused where it is typed, as the value's rule says.
     if (auto* box = qobject_cast<QComboBox*>(control)) {
         takeRule(box, screenValueKey(key));
+    } else if (key == "edwind") {
+        takeRule(qobject_cast<QLineEdit*>(control), screenValueKey(key),
+                 [this](const QString& text) { return windSpeedRefusal(currentValues().formValue("cbstab"), text); });
     } else {
         takeRule(qobject_cast<QLineEdit*>(control), screenValueKey(key));
     }

@@ -485,6 +485,24 @@ QString screenValueRefusal(const QString& key, const QString& text)
     return ruledInput(screenValueKey(key), text).error;
 }
 
+QString windSpeedRefusal(const QString& stability, const QString& wind)
+{
+    static constexpr double kMostWind[] = {3, 5, 10, 20, 5, 4};
+    bool isClass = false;
+    bool isNumber = false;
+    const int stabilityClass = stability.trimmed().toInt(&isClass);
+    const double speed = wind.trimmed().toDouble(&isNumber);
+    if (!isClass || !isNumber || stabilityClass < 1 || stabilityClass > 6) {
+        return {};
+    }
+    const double most = kMostWind[stabilityClass - 1];
+    if (speed <= most) {
+        return {};
+    }
+    return "'" + wind.trimmed() + "' is above " + QString::number(most) + ", the most SCREEN3 takes with stability "
+        + QString::number(stabilityClass);
+}
+
 QString screenOwner(const QString& runId)
 {
     const QString run = runId.trimmed();
@@ -505,6 +523,12 @@ QString ScreenValuesProblem(const ScreenValues& values)
         }
         if (const QString refusal = screenValueRefusal(field.key, text); !refusal.isEmpty()) {
             return screenPlace(values, field.name) + ": " + refusal;
+        }
+    }
+    if (values.isChecked("rbspecmet")) {
+        const QString refusal = windSpeedRefusal(values.formValue("cbstab"), values.formValue("edwind"));
+        if (!refusal.isEmpty()) {
+            return screenPlace(values, "Wind Speed (m/s)") + ": " + refusal;
         }
     }
     for (const QString& type : fieldRule(screenValueKey("csourcetype")).choices) {

@@ -48,6 +48,11 @@ QString screenValueKey(const QString& key);
 // can, and for an empty text (an answer left out, or an incomplete set-up SCREEN3 tells of).
 QString screenValueRefusal(const QString& key, const QString& text);
 
+// Why SCREEN3 cannot take wind (m/s) with the stability class (1 to 6) given with it: it
+// takes 1 m/s up to 3, 5, 10, 20, 5 and 4 m/s for the classes A to F. Empty when it can, or
+// when either is not given or is no number.
+QString windSpeedRefusal(const QString& stability, const QString& wind);
+
 // What the form works on, as a message names it: "run <Run ID>", or while the form has no Run
 // ID the answer file SCREEN3 is run on, "job screen.inp".
 QString screenOwner(const QString& runId);

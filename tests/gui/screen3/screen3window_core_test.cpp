@@ -396,6 +396,16 @@ TEST(Screen3WindowCore, NumbersScreen3Refuses)
     }
     EXPECT_EQ(ScreenValuesProblem(screenValues({{"edrunid", "R1"}, {"edstart", "-100"}}, {})),
               "Screen Model, Start (m) (run R1): '-100' is negative");
+
+    // SCREEN3 re-asks a wind speed above its stability class's most (A to F: 3, 5, 10, 20, 5, 4).
+    EXPECT_EQ(windSpeedRefusal("1", "3"), "");
+    EXPECT_EQ(windSpeedRefusal("1", "3.5"), "'3.5' is above 3, the most SCREEN3 takes with stability 1");
+    EXPECT_EQ(windSpeedRefusal("4", "20"), "");
+    EXPECT_EQ(windSpeedRefusal("6", "4.01"), "'4.01' is above 4, the most SCREEN3 takes with stability 6");
+    EXPECT_EQ(windSpeedRefusal("", "15"), "");
+    EXPECT_EQ(ScreenValuesProblem(screenValues({{"edrunid", "R1"}, {"rbspecmet", "Y"}, {"cbstab", "5"}, {"edwind", "8"}})),
+              "Screen Model, Wind Speed (m/s) (run R1): '8' is above 5, the most SCREEN3 takes with stability 5");
+    EXPECT_EQ(ScreenValuesProblem(screenValues({{"edrunid", "R1"}, {"cbstab", "5"}, {"edwind", "8"}})), "");
 }
 
 // A run is reported done only when SCREEN3's words say so; otherwise the code, then what

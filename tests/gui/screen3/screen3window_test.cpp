@@ -482,6 +482,16 @@ TEST_F(ScreenWindowTest, FieldsTakeOnlyWhatScreen3Reads)
         EXPECT_EQ(env.prompter().texts(), QStringList{c.message}) << env.prompter().texts().join('|').toStdString();
         (form.edit(c.key) ? form.edit(c.key) : form.box(c.key)->lineEdit())->clear();
     }
+    // The wind speed SCREEN3 takes depends on the stability chosen with it.
+    form.box("cbstab")->setCurrentText("6");
+    env.prompter().clear();
+    form.edit("edwind")->setFocus();
+    QTest::keyClicks(form.edit("edwind"), "5");
+    QTest::keyClick(form.edit("edwind"), Qt::Key_Return);
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{"Screen Model, Wind Speed (m/s) (run T1): '5' is above 4, the most SCREEN3 takes with stability 6"});
+    form.edit("edwind")->clear();
+    form.box("cbstab")->setCurrentText("");
     QApplication::processEvents();
 
     typePointSource(form);
