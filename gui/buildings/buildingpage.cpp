@@ -379,8 +379,8 @@ bool BuildingPage::writeBuildings(bool namesWaitingParts)
     }
     const bool isWaitOnly = saved.message.isEmpty() || saved.message == kNoBuildings;
     QStringList lines;
-    if (!isWaitOnly || namesWaitingParts) {
-        lines << saved.message;
+    if ((!isWaitOnly || namesWaitingParts) && !saved.message.isEmpty()) {
+        lines << fieldPlace(this, {}) + ": " + saved.message;
     }
     if (namesWaitingParts && !saved.waiting.isEmpty()) {
         lines << waitingPartsText(saved.waiting);

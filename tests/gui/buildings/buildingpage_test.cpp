@@ -546,7 +546,7 @@ TEST(BuildingPage, ABuildingWithoutTiersIsKeptAndNamedBeforeItCouldBeLost)
     EXPECT_EQ(buildingPage->bldGrid->model()->rowCount(), 1);
 
     const QString needs =
-        "No buildings to process!\n"
+        "Buildings (run 1): No buildings to process!\n"
         "Buildings, Building Selection, building 1 BLDB (run 1): has no tier with corners yet\n"
         "The building file holds a building once a tier of it has corners (BPIPPRM needs them); until then it "
         "stays on this page only while this run is current. Add its tiers and corners on the Building Data tab, "
