@@ -13,10 +13,11 @@ bool isMultiRun(const QString& storedPollutant, const QString& pollutantText);
 QString baseRunFileName(const QString& runFile);
 // The limit of a path in the console programs' control files.
 constexpr int kMaxBaseRunPathLength = 80;
-// True when fullPath fits the control files and folder exists; else shows why.
-bool ValidateBaseRunPath(const QString& folder, const QString& fullPath);
+// True when fullPath fits the control files and folder exists; else shows why, after place
+// (the field's, "<page>, <field> (run N)") when one is given.
+bool ValidateBaseRunPath(const QString& folder, const QString& fullPath, const QString& place = {});
 // The BASEFILE to store for a typed path: the text itself when it names the base-run file,
 // else the file in the typed folder; none (with a message) when it does not pass.
-std::optional<QString> typedBaseRunPath(const QString& text, const QString& runFile);
+std::optional<QString> typedBaseRunPath(const QString& text, const QString& runFile, const QString& place = {});
 // The BASEFILE to store for a chosen folder; none when it does not pass.
-std::optional<QString> chosenBaseRunPath(const QString& folder, const QString& runFile);
+std::optional<QString> chosenBaseRunPath(const QString& folder, const QString& runFile, const QString& place = {});

@@ -6,6 +6,7 @@
 #include "background/backgroundeditor.h"
 #include "common/modal.h"
 #include "common/projectpath.h"
+#include "common/fieldguard.h"
 #include "common/prompter.h"
 #include "depositiondialog.h"
 #include "lockedinput.h"
@@ -354,7 +355,7 @@ void RunControlPage::tbBaseRunPathExit()
     if (fpollutant->currentText().toUpper() != "MULTI" || tbBaseRunPath->text() == shownPath(stored)) {
         return;
     }
-    storeBaseFile(typedBaseRunPath(tbBaseRunPath->text(), binding->value("RUNFILE").toString()));
+    storeBaseFile(typedBaseRunPath(tbBaseRunPath->text(), binding->value("RUNFILE").toString(), fieldPlace(tbBaseRunPath)));
 }
 
 void RunControlPage::btBaseRunPathClick()
@@ -369,7 +370,7 @@ void RunControlPage::btBaseRunPathClick()
     if (!folder) {
         return;
     }
-    storeBaseFile(chosenBaseRunPath(*folder, binding->value("RUNFILE").toString()));
+    storeBaseFile(chosenBaseRunPath(*folder, binding->value("RUNFILE").toString(), fieldPlace(tbBaseRunPath)));
 }
 
 void RunControlPage::storeBaseFile(const std::optional<QString>& baseFile)

@@ -580,4 +580,13 @@ TEST(RunControlPagePaths, BaseRunPathShowsWithSlashesAndKeepsItsText)
     runControlPage->tbBaseRunPathExit();
     EXPECT_EQ(program.runbase().runCursor().value("BASEFILE").toString(), "runs\\base.nc1");
     EXPECT_TRUE(program.env.prompter().texts().isEmpty());
+
+    // A folder that does not exist is refused, named where it was typed.
+    runControlPage->tbBaseRunPath->setText("/no/such/folder");
+    runControlPage->tbBaseRunPathExit();
+    EXPECT_EQ(program.runbase().runCursor().value("BASEFILE").toString(), "runs\\base.nc1");
+    EXPECT_EQ(program.env.prompter().texts(),
+              QStringList{"Control Specs, Run Control Settings, Base Run Path (run 1): Please enter a valid Base Run "
+                          "Path in order to proceed, or deselect MULTI from the \t\t\t\tPOLLUTANT ID field.\n\n"
+                          "Current Base Run Path is: /no/such/folder"});
 }
