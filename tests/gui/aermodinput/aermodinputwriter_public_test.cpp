@@ -132,9 +132,6 @@ TEST(AermodInputWriterPublic, RefusedRunsAreTheOnesAermodRefuses)
     }
 }
 
-// AERMOD's own wind speed categories go without a WINDCATS line: the public AERMOD, built
-// with bounds checks as EPA's own build script builds it, stops at any WINDCATS line (it
-// looks at the category before the first).
 // AERMOD's own wind-speed categories are written as no line: the run gives the same tables as
 // with the line, where the public AERMOD takes the line at all (built with EPA's gfortran
 // script and its bounds checks, it stops at every WINDCATS line: WSCATS reads UCAT(0)).
