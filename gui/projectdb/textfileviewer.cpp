@@ -127,6 +127,31 @@ void TextFileViewer::Save()
     prompter().message("File " + shownFile + " has been saved.");
 }
 
+void TextFileViewer::reject()
+{
+    if (!keepsUnsavedEdits()) {
+        QDialog::reject();
+    }
+}
+
+// Closing only ends the showing; typed edits are not dropped without a word.
+bool TextFileViewer::keepsUnsavedEdits()
+{
+    if (truncated || !fileconts->document()->isModified()) {
+        return false;
+    }
+    switch (prompter().ask("The text of " + shownFile + " has changed. Save it before closing?",
+                           Prompter::Buttons::YesNoCancel)) {
+    case Prompter::Answer::No:
+        return false;
+    case Prompter::Answer::Yes:
+        Save();
+        return fileconts->document()->isModified(); // a save refused or failed stays open
+    default:
+        return true;
+    }
+}
+
 void TextFileViewer::Print1Click()
 {
     QPrinter printer;

@@ -35,6 +35,10 @@ public:
     QLabel* notice = nullptr;
     FindReplaceDialog* findDialog = nullptr;
 
+    // Escape and the close box: edits not saved are saved, dropped or kept open, as the user
+    // answers.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -42,6 +46,7 @@ private:
     void FormActivate();
     void loadFile();
     bool refuseWhileReadOnly();
+    bool keepsUnsavedEdits();
 
     QString shownFile;
     QString kind;

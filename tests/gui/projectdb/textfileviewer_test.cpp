@@ -97,6 +97,45 @@ TEST(TextFileViewer, ShowingAgainKeepsUnsavedEdits)
     EXPECT_EQ(viewer.fileconts->toPlainText(), "edited\n");
 }
 
+// Escape or the close box with edits not saved asks: Cancel keeps the window, No drops the
+// edits, Yes saves them first; without edits it closes at once.
+TEST(TextFileViewer, ClosingAsksAboutUnsavedEdits)
+{
+    TestEnvironment env;
+    const QString path = writeFixture(env.filePath("run.inp"), "CO STARTING\n");
+    const QString question = "The text of " + path + " has changed. Save it before closing?";
+    struct Case
+    {
+        Prompter::Answer answer;
+        bool isOpen;
+        QByteArray stored;
+    };
+    const Case kCases[] = {{Prompter::Answer::Cancel, true, "CO STARTING\n"},
+                           {Prompter::Answer::No, false, "CO STARTING\n"},
+                           {Prompter::Answer::Yes, false, "CO FINISHED\n"}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(int(c.answer));
+        writeFixture(path, "CO STARTING\n");
+        env.prompter().clear();
+        TextFileViewer viewer(path, "AERMOD", nullptr);
+        viewer.show();
+        viewer.fileconts->selectAll();
+        viewer.fileconts->insertPlainText("CO FINISHED\n"); // as typed
+        env.prompter().queueAnswer(c.answer);
+        env.prompter().queueAnswer(Prompter::Answer::Yes); // replace the file
+        viewer.reject();
+        EXPECT_EQ(env.prompter().texts().value(0), question);
+        EXPECT_EQ(viewer.isVisible(), c.isOpen);
+        EXPECT_EQ(readAll(path), c.stored);
+    }
+    env.prompter().clear();
+    TextFileViewer viewer(path, "AERMOD", nullptr);
+    viewer.show();
+    viewer.close();
+    EXPECT_TRUE(env.prompter().texts().isEmpty());
+    EXPECT_FALSE(viewer.isVisible());
+}
+
 TEST(TextFileViewer, FindAndReplace)
 {
     TestEnvironment env;
