@@ -3,6 +3,7 @@
 #include "aermodinput/aermodlines.h"
 #include "common/columnedit.h"
 #include "common/pagewidgets.h"
+#include "appstate/multibaserun.h"
 #include "common/vetocheckbox.h"
 #include "mainwindow.h"
 #include "projectdb/runbase.h"
@@ -193,6 +194,8 @@ void RunControlPage::buildRunControl()
     BaseLabel = new QLabel("Base Run Path", pollutantGroup);
     tbBaseRunPath = new QLineEdit(pollutantGroup);
     tbBaseRunPath->setObjectName("tbBaseRunPath");
+    // Checked as a path when it is left: its folder, and its length in the control files.
+    setFieldRuleOf(tbBaseRunPath, fieldRule("cotab.BASEFILE", {.kind = ColumnKind::Text, .size = kMaxBaseRunPathLength}));
     connect(tbBaseRunPath, &QLineEdit::editingFinished, this, &RunControlPage::tbBaseRunPathExit);
     btBaseRunPath = new QPushButton("Select", pollutantGroup);
     connect(btBaseRunPath, &QPushButton::clicked, this, &RunControlPage::btBaseRunPathClick);

@@ -6,6 +6,8 @@
 // A field the sweep cannot drive is named with the reason (the test's output).
 
 #include "bringintoview.h"
+#include "buildings/receptorpage.h"
+#include "screen3/screen3window.h"
 #include "common/fieldguard.h"
 #include "common/modal.h"
 #include "mainwindow/mainwindow.h"
@@ -15,6 +17,7 @@
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/fieldrules.h"
 #include "projectdb/runbase.h"
+#include "projectdb/tablecursor.h"
 #include "sources/sourcepage.h"
 #include "qtprinters.h"
 #include "runbasefixture.h"
@@ -737,6 +740,65 @@ TEST(WindowSweepSources, EveryFieldOfEverySourceTypeRefusesWhatItsRuleRefuses)
             sweepFields(desk, made.get(), made->windowTitle(), dialog, notDriven, "a " + kSourceTypes[type] + " source");
         }
         printNotDriven("SourcePage " + kSourceTypes[type], notDriven);
+    }
+}
+
+// Fields a window enables or shows only for another run or another choice than the demo run's
+// (ozone and gas deposition inputs, a MULTI run's base path, grids opened for editing,
+// SCREEN3's own meteorology and fumigation): each window swept again in that state.
+TEST(WindowSweepStates, FieldsOfAnotherStateRefuseWhatTheirRulesRefuse)
+{
+    struct State
+    {
+        const char* className;
+        const char* state;
+        const char* sql; // what the run holds in that state
+        std::function<void(QWidget&)> choose; // what the user chooses on the window
+    };
+    const State kStates[] = {
+        {"RunControlPage", "an NO2 run with OLM and dry deposition",
+         "UPDATE cotab SET POLLUTID = 'NO2', MODELOOLM = 1, MODELODDEP = 1, MODELODFAULT = 0", {}},
+        {"RunControlPage", "a MULTI base run", "UPDATE cotab SET POLLUTID = 'MULTI'", {}},
+        {"ReceptorPage", "grids opened for editing", "UPDATE cotab SET GPNAME = 'POL1'",
+         [](QWidget& page) {
+             dynamic_cast<ReceptorPage&>(page).EditCartClick();
+             dynamic_cast<ReceptorPage&>(page).EditPolClick();
+         }},
+        {"Screen3Window", "a point source, a stability given, fumigation and Schulman-Scire downwash", "",
+         [](QWidget& window) {
+             auto& form = dynamic_cast<Screen3Window&>(window);
+             form.box("csourcetype")->setCurrentText("POINT");
+             for (const char* choice : {"rbspecmet", "rbsfumigation", "rbschulman"}) {
+                 form.check(choice)->click();
+             }
+         }},
+    };
+    for (const State& state : kStates) {
+        SCOPED_TRACE(state.state);
+        Desk desk;
+        ASSERT_EQ(desk.window->currentRunId, "    1");
+        if (*state.sql) {
+            QSqlQuery(desk.runbase().database()).exec(state.sql);
+            desk.runbase().runCursor().reselect();
+        }
+        const auto& catalog = windowCatalog();
+        const auto entry = std::find_if(catalog.begin(), catalog.end(),
+                                        [&state](const WindowEntry& e) { return e.className == state.className; });
+        QWidget* window = entry->open(*desk.opening);
+        std::unique_ptr<QWidget> owned(entry->ownsWindow() ? window : nullptr);
+        QWidget* shown = entry->ownsWindow() ? window : desk.window.get();
+        shown->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(shown));
+        settle();
+        if (state.choose) {
+            state.choose(*window);
+            settle();
+        }
+        const QString windowName = entry->ownsWindow() ? window->windowTitle()
+                                                        : desk.window->ctRunSetup->currentItem()->text(0);
+        QStringList notDriven;
+        sweepFields(desk, window, windowName, state.className, notDriven, state.state);
+        printNotDriven(QString(state.className) + " (" + state.state + ")", notDriven);
     }
 }
 
