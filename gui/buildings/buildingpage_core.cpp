@@ -500,12 +500,10 @@ BuildingOutcome ExportBuildingsToPlant(RunBase& runbase, const QString& plantId)
     if (stored > 0
         && !prompter().confirmDestructive("This will delete existing data in the Plant Database for this plant. \n"
                                           "Proceed with export operation?")) {
-        runbase.DetachPlant();
         return {};
     }
     QString error;
     if (!replacePlantBuildings(database, plantId, error)) {
-        runbase.DetachPlant();
         return {false, error};
     }
     return {true, "Data has been copied to the Plant Database for " + plantId};

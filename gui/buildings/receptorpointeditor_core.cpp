@@ -188,7 +188,6 @@ GridOutcome SavetoPlantBase(RunBase& runbase, const PointFileKind& kind, const Q
     if (added < 0 || !guard.commit()) {
         return {false, added < 0 ? error : guard.error(), {}};
     }
-    runbase.DetachPlant();
     return {added > 0, added > 0 ? QString("%1 grid points transferred").arg(added)
                                  : QString("No grid points were exported"), {}};
 }
@@ -215,7 +214,6 @@ GridOutcome LoadfromPlantBase(RunBase& runbase, const PointFileKind& kind, const
     if (added < 0 || !guard.commit()) {
         return {false, added < 0 ? error : guard.error(), {}};
     }
-    runbase.DetachPlant();
     return {added > 0, added > 0 ? QString("%1 grid points imported").arg(added)
                                  : QString("No grid points were imported"), {}};
 }

@@ -420,8 +420,8 @@ TEST(BuildingPageCore, PlantBaseImportAndExportAllOrNothing)
     EXPECT_FALSE(ExportBuildingsToPlant(*r.runbase, "PL1").done);
     EXPECT_EQ(prompter.texts().last(), "This will delete existing data in the Plant Database for this "
                                        "plant. \nProceed with export operation?");
-    EXPECT_FALSE(r.runbase->IsPlantAttached()) << "answered No: the plant base is detached";
-    ASSERT_TRUE(r.runbase->AttachPlant());
+    // The connection keeps the plant base attached: the background editor reads it after.
+    EXPECT_TRUE(r.runbase->IsPlantAttached());
     EXPECT_EQ(columnOf(r, "SELECT COUNT(*) FROM plant.build"), QStringList{"1"}) << "answered No";
 
     r.sql("CREATE TRIGGER plant.refuse BEFORE INSERT ON corner BEGIN SELECT RAISE(ABORT, 'refused'); END");

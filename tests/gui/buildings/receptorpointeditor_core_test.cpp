@@ -179,10 +179,13 @@ TEST(PointEditor, PointsToAndFromThePlantBase)
     prompter.queueAnswer(Prompter::Answer::Yes);
     EXPECT_EQ(SavetoPlantBase(*r.runbase, pointFileKind("dca"), "PL1").message, "2 grid points transferred")
         << "the plant's earlier points of the grid id are replaced";
+    // The connection keeps the plant base attached: the background editor reads it after.
+    EXPECT_TRUE(r.runbase->IsPlantAttached());
 
     r.sql("UPDATE grids SET x = 99");
     prompter.queueAnswer(Prompter::Answer::Yes);
     EXPECT_EQ(LoadfromPlantBase(*r.runbase, pointFileKind("dca"), "PL1").message, "2 grid points imported");
+    EXPECT_TRUE(r.runbase->IsPlantAttached());
     EXPECT_EQ(gridRows(r), (QStringList{"DCA 1 2 0 0 0", "DCA 3 4 5 0 0"}));
     prompter.queueAnswer(Prompter::Answer::Yes);
     EXPECT_EQ(LoadfromPlantBase(*r.runbase, pointFileKind("reg"), "PL1").message,
