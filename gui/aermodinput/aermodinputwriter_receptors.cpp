@@ -110,6 +110,13 @@ bool RunInputWriter::gridAndDiscreteLines()
         if (!readReceptorFile("GDPFILNAM", "Error in Receptor Grid File", receptors)) {
             return false;
         }
+        // AERMOD aborts on DISCPOLR round a source it does not know.
+        const QString origin = cotab.text("GDPSOURCE").trimmed().toUpper();
+        if (!definedSourceIds.contains(origin) && !sourceCentres.contains(origin)) {
+            return failValue("Receptors, Discrete Grids, Source ID",
+                             origin.isEmpty() ? QString("no source is chosen for the discrete polar receptors")
+                                              : "the run has no source " + origin);
+        }
         polarReceptorLines(receptors, cotab.text("GDPSOURCE"));
     }
     if (isExistingFile("BOUNDFIL")) {

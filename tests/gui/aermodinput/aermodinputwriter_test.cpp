@@ -1324,6 +1324,12 @@ TEST(AermodInputWriter, RunsAermodWouldRefuseAreRefusedFirst)
              run.setCotab({{"WINDCAT1", 1.5}, {"WINDCAT2", 3}, {"WINDCAT3", 5}, {"WINDCAT4", 8}, {"WINDCAT5", 25}});
          },
          "Meteorology, Wind Speed Category Ranges, Category 5 (run 1): '25' is not between 1 and 20"},
+        {"discrete polar receptors round no source",
+         [](RunFixture& run) {
+             run.setCotab({{"GDPFILNAM", "rec\\points.dpl"}, {"GDPSOURCE", "GHOST"}});
+             run.writeFile("rec/points.dpl", "100 90\r\n");
+         },
+         "Receptors, Discrete Grids, Source ID (run 1): the run has no source GHOST"},
         {"a seventh ozone sector",
          [](RunFixture& run) {
              run.setCotab({{"POLLUTID", "NO2"}, {"MODELOOLM", 1}, {"O3VALUE", 40}, {"O3UNITS", "PPB"}, {"O3SECTORS", 7},
