@@ -7,6 +7,7 @@
 
 #include "bringintoview.h"
 #include "buildings/receptorpage.h"
+#include "buildings/receptorpointeditor.h"
 #include "screen3/screen3window.h"
 #include "common/fieldguard.h"
 #include "common/modal.h"
@@ -754,6 +755,7 @@ TEST(WindowSweepStates, FieldsOfAnotherStateRefuseWhatTheirRulesRefuse)
         const char* state;
         const char* sql; // what the run holds in that state
         std::function<void(QWidget&)> choose; // what the user chooses on the window
+        std::function<void(Desk&, QWidget&)> open = {}; // what its opener gives it before it shows
     };
     const State kStates[] = {
         {"RunControlPage", "an NO2 run with OLM and dry deposition",
@@ -772,6 +774,13 @@ TEST(WindowSweepStates, FieldsOfAnotherStateRefuseWhatTheirRulesRefuse)
                  form.check(choice)->click();
              }
          }},
+        {"ReceptorPointEditor", "a discrete Cartesian file of two points, elevations and flagpoles",
+         "UPDATE cotab SET TERRHGTS = 'ELEV', FLAGPOLEON = 1", {},
+         [](Desk& desk, QWidget& editor) {
+             writeFixture(desk.window->projectDir + "/rec/pts.dca", "100 200 10 12 1.5\r\n300 400 11 13 2\r\n");
+             editor.setWindowTitle("Discrete Cartesian");
+             dynamic_cast<ReceptorPointEditor&>(editor).setFile("rec\\pts.dca", "dca");
+         }},
     };
     for (const State& state : kStates) {
         SCOPED_TRACE(state.state);
@@ -786,6 +795,9 @@ TEST(WindowSweepStates, FieldsOfAnotherStateRefuseWhatTheirRulesRefuse)
                                         [&state](const WindowEntry& e) { return e.className == state.className; });
         QWidget* window = entry->open(*desk.opening);
         std::unique_ptr<QWidget> owned(entry->ownsWindow() ? window : nullptr);
+        if (state.open) {
+            state.open(desk, *window);
+        }
         QWidget* shown = entry->ownsWindow() ? window : desk.window.get();
         shown->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(shown));
