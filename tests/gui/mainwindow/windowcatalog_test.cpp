@@ -209,11 +209,15 @@ namespace {
 // cell of a grid (one cell of each column).
 struct Field
 {
-    QWidget* widget = nullptr; // the edit or the box; the grid of a cell
+    QPointer<QWidget> widget; // the edit or the box; the grid of a cell
     QPersistentModelIndex cell = {};
     QString name = {};         // as its refusal names it
     std::optional<ColumnRule> rule = {};
     bool isPickList = false;   // a cell whose editor offers only its list's items
+    int column = -1;           // a cell's column, kept when its model is read anew
+
+    // Whether the window made the field anew (a grid read again, its rows remade).
+    bool isGone() const { return !widget || (column >= 0 && !cell.isValid()); }
 };
 
 // Whether the cell's editor is a list of fixed items: keys pick from it, nothing is typed.
@@ -225,10 +229,15 @@ bool isPickList(QAbstractItemView* view, const QModelIndex& index)
     return box && !box->isEditable();
 }
 
+// A cell whose delegate gives it no editor shows its value only.
 bool isCellEditable(QAbstractItemView* view, const QModelIndex& index)
 {
-    return view->editTriggers() != QAbstractItemView::NoEditTriggers
-        && (index.flags() & Qt::ItemIsEditable);
+    if (view->editTriggers() == QAbstractItemView::NoEditTriggers || !(index.flags() & Qt::ItemIsEditable)) {
+        return false;
+    }
+    const std::unique_ptr<QWidget> editor(
+        view->itemDelegateForIndex(index)->createEditor(view->viewport(), QStyleOptionViewItem(), index));
+    return editor != nullptr;
 }
 
 bool isColumnHidden(QAbstractItemView* view, int column)
@@ -280,7 +289,7 @@ std::vector<Field> fieldsOf(QWidget* window, QStringList& notDriven)
                     const std::optional<ColumnRule> rule =
                         delegate ? delegate->ruleOf(index).value_or(ColumnRule{}) : std::optional<ColumnRule>();
                     fields.push_back({view, index, delegate ? delegate->titleOf(index) : QString(), rule,
-                                      !delegate && isPickList(view, index)});
+                                      !delegate && isPickList(view, index), column});
                     break;
                 }
             }
@@ -326,7 +335,7 @@ QString shownText(const Field& field)
     if (auto* box = qobject_cast<QComboBox*>(field.widget)) {
         return box->currentText();
     }
-    return static_cast<QLineEdit*>(field.widget)->text();
+    return static_cast<QLineEdit*>(field.widget.data())->text();
 }
 
 void activate(QWidget* widget)
@@ -354,7 +363,7 @@ void typeInto(const Field& field, const QString& text, bool typed = true)
         QTest::keyClicks(editor, text);
     };
     if (field.cell.isValid()) {
-        auto* view = static_cast<QAbstractItemView*>(field.widget);
+        auto* view = static_cast<QAbstractItemView*>(field.widget.data());
         view->setFocus(Qt::MouseFocusReason);
         view->setCurrentIndex(field.cell);
         view->edit(field.cell);
@@ -394,7 +403,7 @@ bool takesWhole(const Field& field, const QString& text)
         return true;
     }
     auto* box = qobject_cast<QComboBox*>(field.widget);
-    const QLineEdit* edit = box ? box->lineEdit() : static_cast<QLineEdit*>(field.widget);
+    const QLineEdit* edit = box ? box->lineEdit() : static_cast<QLineEdit*>(field.widget.data());
     return text.size() <= edit->maxLength();
 }
 
@@ -442,7 +451,19 @@ void sweepFields(Desk& desk, QWidget* window, const QString& windowName, const Q
 {
     const QString baseBefore = desk.runBaseText();
     const QString filesBefore = desk.filesText();
-    for (const Field& field : fieldsOf(window, notDriven)) {
+    // A window that makes its fields anew as they change (the MC run manager's rows of
+    // sources) is looked at again for the field of the same name.
+    const auto remade = [window](Field& field) {
+        QStringList seenBefore;
+        for (const Field& again : fieldsOf(window, seenBefore)) {
+            if (again.name == field.name && again.column == field.column) {
+                field = again;
+                return true;
+            }
+        }
+        return false;
+    };
+    for (Field field : fieldsOf(window, notDriven)) {
         // The main window's own fields: its pages are swept each by itself.
         if (window == desk.window.get() && desk.window->pcControl->isAncestorOf(field.widget)) {
             continue;
@@ -452,6 +473,9 @@ void sweepFields(Desk& desk, QWidget* window, const QString& windowName, const Q
         SCOPED_TRACE(what.toStdString());
         bringIntoView(field.widget, window);
         settle();
+        if (field.isGone() && !remade(field)) {
+            continue;
+        }
         if (!field.widget->isVisible() || !field.widget->isEnabled() || isReadOnly(field)) {
             notDriven << what + ": " + (!field.widget->isEnabled() ? "disabled" : field.widget->isVisible() ? "read-only" : "not shown")
                     + " for " + shownFor;
@@ -474,8 +498,13 @@ void sweepFields(Desk& desk, QWidget* window, const QString& windowName, const Q
         }
         const QString original = shownText(field);
         const QStringList typed = refusedTexts(*field.rule) << QString();
+        // A field with a label of its own is named by it.
+        const bool hasLabel = field.cell.isValid() || field.name != field.widget->objectName();
         for (const QString& text : typed) {
             SCOPED_TRACE(("typed '" + text + "'").toStdString());
+            if (field.isGone() && !remade(field)) {
+                break;
+            }
             if (!takesWhole(field, text)) {
                 continue; // the field takes no more characters than its rule
             }
@@ -489,8 +518,6 @@ void sweepFields(Desk& desk, QWidget* window, const QString& windowName, const Q
                 EXPECT_EQ(messages.size(), 1) << messages.join(" | ").toStdString();
             }
             for (const QString& message : messages) {
-                // A field with a label of its own is named by it.
-                const bool hasLabel = field.cell.isValid() || field.name != field.widget->objectName();
                 EXPECT_TRUE(!hasLabel || message.contains(field.name)) << message.toStdString();
                 EXPECT_TRUE(message.contains(windowName, Qt::CaseInsensitive)) << message.toStdString() << " / " << windowName.toStdString();
                 EXPECT_TRUE(kOwner.match(message).hasMatch() || kProgramWindows.contains(className))
@@ -499,7 +526,9 @@ void sweepFields(Desk& desk, QWidget* window, const QString& windowName, const Q
             if (!text.isEmpty()) {
                 EXPECT_EQ(desk.runBaseText(), baseBefore);
             }
-            typeInto(field, original, false);
+            if (!field.isGone() || remade(field)) {
+                typeInto(field, original, false);
+            }
         }
     }
     EXPECT_EQ(desk.runBaseText(), baseBefore);
@@ -753,20 +782,20 @@ TEST(WindowSweepStates, FieldsOfAnotherStateRefuseWhatTheirRulesRefuse)
     {
         const char* className;
         const char* state;
-        const char* sql; // what the run holds in that state
+        QStringList sql; // what the run base holds in that state
         std::function<void(QWidget&)> choose; // what the user chooses on the window
         std::function<void(Desk&, QWidget&)> open = {}; // what its opener gives it before it shows
     };
     const State kStates[] = {
         {"RunControlPage", "an NO2 run with OLM and dry deposition",
-         "UPDATE cotab SET POLLUTID = 'NO2', MODELOOLM = 1, MODELODDEP = 1, MODELODFAULT = 0", {}},
-        {"RunControlPage", "a MULTI base run", "UPDATE cotab SET POLLUTID = 'MULTI'", {}},
-        {"ReceptorPage", "grids opened for editing", "UPDATE cotab SET GPNAME = 'POL1'",
+         {"UPDATE cotab SET POLLUTID = 'NO2', MODELOOLM = 1, MODELODDEP = 1, MODELODFAULT = 0"}, {}},
+        {"RunControlPage", "a MULTI base run", {"UPDATE cotab SET POLLUTID = 'MULTI'"}, {}},
+        {"ReceptorPage", "grids opened for editing", {"UPDATE cotab SET GPNAME = 'POL1'"},
          [](QWidget& page) {
              dynamic_cast<ReceptorPage&>(page).EditCartClick();
              dynamic_cast<ReceptorPage&>(page).EditPolClick();
          }},
-        {"Screen3Window", "a point source, a stability given, fumigation and Schulman-Scire downwash", "",
+        {"Screen3Window", "a point source, a stability given, fumigation and Schulman-Scire downwash", {},
          [](QWidget& window) {
              auto& form = dynamic_cast<Screen3Window&>(window);
              form.box("csourcetype")->setCurrentText("POINT");
@@ -775,21 +804,28 @@ TEST(WindowSweepStates, FieldsOfAnotherStateRefuseWhatTheirRulesRefuse)
              }
          }},
         {"ReceptorPointEditor", "a discrete Cartesian file of two points, elevations and flagpoles",
-         "UPDATE cotab SET TERRHGTS = 'ELEV', FLAGPOLEON = 1", {},
+         {"UPDATE cotab SET TERRHGTS = 'ELEV', FLAGPOLEON = 1"}, {},
          [](Desk& desk, QWidget& editor) {
              writeFixture(desk.window->projectDir + "/rec/pts.dca", "100 200 10 12 1.5\r\n300 400 11 13 2\r\n");
              editor.setWindowTitle("Discrete Cartesian");
              dynamic_cast<ReceptorPointEditor&>(editor).setFile("rec\\pts.dca", "dca");
          }},
+        {"MultiChemicalRunDialog", "an MC run of the demo's stack",
+         {"INSERT INTO mcrun (mcrunChemical, mcrunser, mcrunRunFile, mcrunRunID) "
+          "VALUES ('Toluene', 'MC1', 'runs\\atest_MC1.inp', '    1')",
+          "INSERT INTO mcstack (mcstackMCRUNID, mcstackSourceID, mcstackSrcType, mcstackEmiss) "
+          "VALUES (1, 'STK1', 'POINT', 12.5)"},
+         {}},
     };
     for (const State& state : kStates) {
         SCOPED_TRACE(state.state);
         Desk desk;
         ASSERT_EQ(desk.window->currentRunId, "    1");
-        if (*state.sql) {
-            QSqlQuery(desk.runbase().database()).exec(state.sql);
-            desk.runbase().runCursor().reselect();
+        for (const QString& statement : state.sql) {
+            QSqlQuery query(desk.runbase().database());
+            ASSERT_TRUE(query.exec(statement)) << statement.toStdString();
         }
+        desk.runbase().runCursor().reselect();
         const auto& catalog = windowCatalog();
         const auto entry = std::find_if(catalog.begin(), catalog.end(),
                                         [&state](const WindowEntry& e) { return e.className == state.className; });
@@ -806,8 +842,9 @@ TEST(WindowSweepStates, FieldsOfAnotherStateRefuseWhatTheirRulesRefuse)
             state.choose(*window);
             settle();
         }
-        const QString windowName = entry->ownsWindow() ? window->windowTitle()
-                                                        : desk.window->ctRunSetup->currentItem()->text(0);
+        // A page is named as its refusals name it.
+        const QString windowName =
+            entry->ownsWindow() ? window->windowTitle() : fieldPlace(window, {}).section(" (", 0, 0);
         QStringList notDriven;
         sweepFields(desk, window, windowName, state.className, notDriven, state.state);
         printNotDriven(QString(state.className) + " (" + state.state + ")", notDriven);
