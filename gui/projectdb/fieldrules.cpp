@@ -18,6 +18,7 @@ struct Entry
     const char* meaning = "";
     QStringList choices = {};
     int size = 0;
+    bool isNeeded = false; // the writers need a value: an emptied field is refused
 };
 
 constexpr auto kNumber = ColumnKind::Float;
@@ -60,8 +61,9 @@ const Entry kEntries[] = {
 
     // Source parameters (SO SRCPARAM and its companions): release heights, radii and initial
     // dimensions are not negative (E209). XLEN and YLEN hold an area's sides for some types
-    // and a line's end for others, so they take any number.
-    {.key = "source.HT", .minimum = 0},
+    // and a line's end for others, so they take any number. Every source's LOCATION and
+    // SRCPARAM lines need its place, base elevation and release height.
+    {.key = "source.HT", .minimum = 0, .isNeeded = true},
     {.key = "source.STDIA", .minimum = 0},
     {.key = "source.SYINIT", .minimum = 0},
     {.key = "source.SZINIT", .minimum = 0},
@@ -79,8 +81,9 @@ const Entry kEntries[] = {
                  "BUOYLINE"},
      .size = 8},
     // Positions and an area's angle: any number (W320 only for an angle past 180).
-    {.key = "source.XS", .kind = kNumber},
-    {.key = "source.YS", .kind = kNumber},
+    {.key = "source.XS", .kind = kNumber, .isNeeded = true},
+    {.key = "source.YS", .kind = kNumber, .isNeeded = true},
+    {.key = "source.ZS", .kind = kNumber, .isNeeded = true},
     {.key = "source.ROTATION", .kind = kNumber},
     {.key = "source.FINEDIAM", .kind = kNumber},
     {.key = "srcdeps.PDIAM", .kind = kNumber, .minimum = 0.001, .maximum = 1000, .isMinimumRefused = true}, // E335
@@ -380,6 +383,7 @@ ColumnRule fieldRule(const QString& key, const ColumnRule& declared)
     rule.isMinimumRefused = entry->isMinimumRefused;
     rule.meaning = entry->meaning;
     rule.choices = entry->choices;
+    rule.isRequired = rule.isRequired || entry->isNeeded;
     return rule;
 }
 
