@@ -114,11 +114,13 @@ TEST(BuildingPage, LettersInANumberCellAreRefused)
     };
     const Case kCases[] = {
         {buildingPage->tierGrid, &p.runbase().Tier(), "elevation",
-         "Buildings, Building Data, HEIGHT (run 1): 'abc' is not a valid floating point value"},
+         "Buildings, Building Data, tier 1 of building 1 SOLO, HEIGHT (run 1): 'abc' is not a valid floating point "
+         "value"},
         {buildingPage->cornerGrid, &p.runbase().Corner(), "x",
-         "Buildings, Building Data, X (run 1): 'abc' is not a valid floating point value"},
+         "Buildings, Building Data, corner 1 of tier 1 of building 1 SOLO, X (run 1): 'abc' is not a valid floating "
+         "point value"},
         {buildingPage->bldGrid, &p.runbase().Build(), "elevation",
-         "Buildings, Building Selection, ELEVTN (run 1): 'abc' is not a valid floating point value"},
+         "Buildings, Building Selection, building 1 SOLO, ELEVTN (run 1): 'abc' is not a valid floating point value"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.message);
@@ -575,6 +577,8 @@ TEST(BuildingPage, ABuildingWithoutTiersIsKeptAndNamedBeforeItCouldBeLost)
 
     // A tier without corners is named too; the building's other tier reaches the file.
     buildingPage->tiernav->press(RowNavigator::Button::Insert);
+    QSqlTableModel& tier = p.runbase().Tier();
+    tier.setData(tier.index(0, tier.fieldIndex("elevation")), 12);
     for (int i = 0; i < 4; ++i) {
         buildingPage->cornernav->press(RowNavigator::Button::Insert);
         QSqlTableModel& corner = p.runbase().Corner();
@@ -598,6 +602,50 @@ TEST(BuildingPage, ABuildingWithoutTiersIsKeptAndNamedBeforeItCouldBeLost)
     p.clickRunList(1);
     EXPECT_EQ(prompter.texts(), QStringList{});
     EXPECT_EQ(p.window->currentRunId, "    2");
+}
+
+// One attempt to leave the page says once what the building file lacks, naming the building,
+// tier and corner: the page's focus leaving says nothing, the page change says it all and the
+// page is not left.
+TEST(BuildingPage, LeavingSaysOnceWhatIsMissingNamingTheBuildingTierAndCorner)
+{
+    Program p;
+    ScriptedPrompter& prompter = p.env.prompter();
+    p.selectNode(Program::kBuildings);
+    buildingPage->bldnav->press(RowNavigator::Button::Insert);
+    QSqlTableModel& build = p.runbase().Build();
+    build.setData(build.index(0, build.fieldIndex("name")), "BLDA");
+    build.setData(build.index(0, build.fieldIndex("elevation")), 5);
+    buildingPage->JvPageControl1->setCurrentWidget(buildingPage->Buildingdetail);
+    buildingPage->tiernav->press(RowNavigator::Button::Insert);
+    QSqlTableModel& tier = p.runbase().Tier();
+    tier.setData(tier.index(0, tier.fieldIndex("elevation")), 12);
+    QSqlTableModel& corner = p.runbase().Corner();
+    for (int i = 0; i < 2; ++i) {
+        buildingPage->cornernav->press(RowNavigator::Button::Insert);
+        corner.setData(corner.index(i, corner.fieldIndex("x")), 10 * i);
+        corner.setData(corner.index(i, corner.fieldIndex("y")), 0);
+    }
+    const auto leave = [&] {
+        prompter.clear();
+        buildingPage->JvPageControl1Exit(); // the focus leaves the page first
+        p.selectNode(Program::kReceptors);
+        EXPECT_EQ(p.window->ctRunSetup->currentItem(), p.window->ctRunSetup->topLevelItem(Program::kBuildings))
+            << "the page is not left";
+        return prompter.texts();
+    };
+    EXPECT_EQ(leave(), QStringList{"Buildings (run 1): Insufficient data for save function: the building file needs "
+                                   "3 corners at least; tier 1 of building 1 BLDA has 2"});
+
+    buildingPage->cornernav->press(RowNavigator::Button::Insert);
+    corner.setData(corner.index(2, corner.fieldIndex("x")), 10);
+    EXPECT_EQ(leave(), QStringList{"Buildings (run 1): No buildings to process!\n"
+                                   "Buildings, Building Data, corner 3 of tier 1 of building 1 BLDA, Y (run 1): has no "
+                                   "value\n"
+                                   "The building file holds a building once each of its values is typed (an empty "
+                                   "one would be written as 0); until then it stays on this page only while this run "
+                                   "is current."});
+    EXPECT_FALSE(QFile::exists(p.projectFile("bld/1bld.bls")));
 }
 
 // The BPIP viewers name the command that makes a file the run lacks, and show one it has.
