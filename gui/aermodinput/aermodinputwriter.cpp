@@ -41,9 +41,17 @@ WriteRunInputResult BuildScenarioLines(RunInputContext& context, const ScenarioE
     return result;
 }
 
-RunInputWriter::RunInputWriter(RunInputContext& context, const ScenarioEmission* scenario)
+QString RunInputRefusal(RunInputContext& context)
+{
+    context.particulateDecided = true;
+    RunInputWriter writer(context, nullptr, RunInputWriter::Mode::Check);
+    return writer.buildLines(true).isWritten ? QString() : writer.refusal();
+}
+
+RunInputWriter::RunInputWriter(RunInputContext& context, const ScenarioEmission* scenario, Mode mode)
     : context(context)
     , scenario(scenario)
+    , isChecking(mode == Mode::Check)
     , tables(context.runbase.database())
 {
 }
@@ -183,8 +191,17 @@ void RunInputWriter::dealWithOlderOutput()
 
 bool RunInputWriter::stop(const QString& message)
 {
-    prompter().message(message);
+    tell(message);
     return false;
+}
+
+void RunInputWriter::tell(const QString& message)
+{
+    if (isChecking) {
+        toldMessage = message;
+    } else {
+        prompter().message(message);
+    }
 }
 
 bool RunInputWriter::fail(const QString& text)

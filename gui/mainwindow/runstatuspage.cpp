@@ -1,6 +1,7 @@
 #include "runstatuspage.h"
 
 #include "mainwindow.h"
+#include "aermodinput/aermodinputwriter.h"
 #include "projectdb/runbase.h"
 #include "runs/runstatus.h"
 
@@ -95,8 +96,16 @@ void RunStatusPage::RefreshRunStatus()
     if (!mainForm->postPendingEdits()) {
         return;
     }
-    const RunStatusContext context{mainForm->Runbase->database(), mainForm->projectDir,
-                                   mainForm->currentRunId, mainForm->Frunfile};
+    RunStatusContext context{mainForm->Runbase->database(), mainForm->projectDir, mainForm->currentRunId,
+                             mainForm->Frunfile};
+    context.inputRefusal = [](bool treatAsParticulate) {
+        RunInputContext input(*mainForm->Runbase, mainForm->runControl());
+        input.projectDir = mainForm->projectDir;
+        input.runFile = mainForm->Frunfile;
+        input.currentRunId = mainForm->currentRunId;
+        input.treatAsParticulate = treatAsParticulate;
+        return createInputRefusal(input);
+    };
     ParticulateDecision particulate{mainForm->treatAsParticulate, mainForm->particulateDecided};
     const std::optional<RunStatus> status =
         evaluateRunStatus(mainForm->currentRun(), context, particulate);
