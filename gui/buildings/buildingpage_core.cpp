@@ -311,6 +311,23 @@ QString buildingPartName(const QString& brec, const QString& name, const QString
     return crec.trimmed().isEmpty() ? part : "corner " + crec.trimmed() + " of " + part;
 }
 
+namespace {
+
+// The tiers the file would hold, with their corners: "tier 1 of building 1 BLDA has 2 corners".
+QString tierCorners(const QVector<Building>& buildings)
+{
+    QStringList tiers;
+    for (const Building& building : buildings) {
+        for (const BuildingTier& tier : building.tiers) {
+            tiers << buildingPartName(building.brec, building.name, tier.trec) + " has "
+                    + QString::number(tier.corners.size()) + " corners";
+        }
+    }
+    return tiers.join(", ");
+}
+
+} // namespace
+
 QVector<WaitingBuildingPart> waitingBuildingParts(const QSqlDatabase& database, QString& error)
 {
     QSqlQuery query(database);
@@ -387,20 +404,16 @@ BuildingOutcome SaveBuildingFile(const QSqlDatabase& database, const QString& pr
         return {false, "No buildings to process!", waiting};
     }
     if (corners < kMinCorners) {
-        QStringList tiers;
-        for (const Building& building : buildings) {
-            for (const BuildingTier& tier : building.tiers) {
-                tiers << buildingPartName(building.brec, building.name, tier.trec) + " has "
-                        + QString::number(tier.corners.size());
-            }
-        }
         return {false, "Insufficient data for save function: the building file needs 3 corners at least; "
-                           + tiers.join(", "),
+                           + tierCorners(buildings),
                 waiting};
     }
     const QStringList lines = buildingDefinitionLines(buildingFl, buildings);
     if (lines.size() < kMinLines) {
-        return {false, "Could not save current data", waiting};
+        return {false, QString("Could not save current data: the building file needs %1 lines at least and these "
+                               "buildings give %2; ").arg(kMinLines).arg(lines.size())
+                           + tierCorners(buildings),
+                waiting};
     }
     const QString path = nativePath(projectDir, buildingDefinitionName(runId));
     const QString backup = lineCountOf(path) > kLinesKeptAsBackup

@@ -95,7 +95,8 @@ QVector<WaitingBuildingPart> waitingBuildingParts(const QSqlDatabase& database, 
 // Writes the tables as the run's building definition file, keeping an old file of more than
 // 10 lines as .bck. Nothing to do (done false, no message) when build has no rows; "No
 // buildings to process!" when none of its buildings has a tier with corners; "Insufficient
-// data for save function" naming the tiers when they hold fewer than 3 corners. Buildings
+// data for save function" when they hold fewer than 3 corners and "Could not save current
+// data" when the file would be shorter than 11 lines, each naming the tiers. Buildings
 // and tiers the file cannot hold yet (a building with a value not typed yet too) are left
 // out and named in waiting. A name of more than the 8 characters BPIPPRM reads is refused
 // with the name and the rule.

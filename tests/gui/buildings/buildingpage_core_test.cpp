@@ -150,13 +150,16 @@ TEST(BuildingPageCore, SaveRulesOfTiersCornersAndNames)
         const char* waiting;   // what the file cannot hold yet: "<brec>" or "<brec>:<trec>"
     };
     const Case kCases[] = {
-        {"three corners make too short a file", {{"A", {3}}}, "Could not save current data", -1, ""},
+        {"three corners make too short a file", {{"A", {3}}},
+         "Could not save current data: the building file needs 11 lines at least and these buildings give 10; tier "
+         "1 of building 1 A has 3 corners",
+         -1, ""},
         {"four corners", {{"A", {4}}}, "", 1, ""},
         {"no corners at all", {{"A", {0}}}, "No buildings to process!", -1, "1"},
         {"just added: no tier yet", {{"A", {}}}, "No buildings to process!", -1, "1"},
         {"two corners", {{"A", {2}}, {"B", {0}}},
          "Insufficient data for save function: the building file needs 3 corners at least; tier 1 of building 1 A "
-         "has 2",
+         "has 2 corners",
          -1, "2"},
         {"same names stay two buildings", {{"A", {4}}, {"A", {4}}}, "", 2, ""},
         {"tier without corners left out", {{"A", {4, 0, 3}}, {"B", {}}}, "", 1, "1:2 2"},

@@ -635,7 +635,7 @@ TEST(BuildingPage, LeavingSaysOnceWhatIsMissingNamingTheBuildingTierAndCorner)
         return prompter.texts();
     };
     EXPECT_EQ(leave(), QStringList{"Buildings (run 1): Insufficient data for save function: the building file needs "
-                                   "3 corners at least; tier 1 of building 1 BLDA has 2"});
+                                   "3 corners at least; tier 1 of building 1 BLDA has 2 corners"});
 
     buildingPage->cornernav->press(RowNavigator::Button::Insert);
     corner.setData(corner.index(2, corner.fieldIndex("x")), 10);
