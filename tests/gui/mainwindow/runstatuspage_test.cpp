@@ -73,3 +73,15 @@ TEST(RunStatusPage, LongCommentsWrapWithinTheWidth)
     EXPECT_GT(form.StatusGrid->rowHeight(1), standardHeight);
     EXPECT_EQ(form.StatusGrid->rowHeight(2), standardHeight);
 }
+
+// With no run selected there is nothing to check, and the grid says so; the gates stay shut.
+TEST(RunStatusPage, WithoutARunItSaysNoRunIsSelected)
+{
+    TestEnvironment env;
+    RunStatusPage form(nullptr);
+    form.RefreshRunStatus();
+    EXPECT_EQ(cell(form, 1, 1), "No run is selected");
+    EXPECT_EQ(cell(form, 2, 1), "Choose a run in the run list, or make one with Run Setup > Create New Run");
+    EXPECT_EQ(cell(form, 1, 7), "");
+    EXPECT_EQ(form.statusTexts, QStringList(kStatusRows));
+}
