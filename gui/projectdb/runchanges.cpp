@@ -16,12 +16,20 @@ struct WatchedTable
     const char* table;
     RunKey key;
     QStringList unwatched; // columns no input line is written from
+    // Columns the program fills with what the writer takes for their being empty, and when
+    // (over OLD and NEW) a change of them is that filling.
+    QStringList filled = {};
+    const char* isFilling = "";
 };
 
 const WatchedTable kWatchedTables[] = {
     // A run's end, its reset and a new run's making write these stamps; the input file of a
-    // run that has ended still is the one it ran.
-    {"main", "cotab", RunKey::Run, {"LastRunStart", "LastRunEnd", "LastSuccessfulRun", "LastSuccessfulModel"}},
+    // run that has ended still is the one it ran. The Meteorology page fills AERMOD's own wind
+    // categories into a run without any when first shown: no WINDCATS line either way.
+    {"main", "cotab", RunKey::Run, {"LastRunStart", "LastRunEnd", "LastSuccessfulRun", "LastSuccessfulModel"},
+     {"WINDCAT1", "WINDCAT2", "WINDCAT3", "WINDCAT4", "WINDCAT5"},
+     "coalesce(OLD.WINDCAT1, '') = '' AND NEW.WINDCAT1 = 1.54 AND NEW.WINDCAT2 = 3.09 AND NEW.WINDCAT3 = 5.14 "
+     "AND NEW.WINDCAT4 = 8.23 AND NEW.WINDCAT5 = 10.8"},
     {"main", "source", RunKey::Run, {"DateCreated", "LastModified"}},
     {"main", "depos", RunKey::Run, {}},
     {"main", "srcgroup", RunKey::Run, {}},
@@ -51,6 +59,20 @@ QString runsOf(RunKey key, const QString& row)
         // The run's pollutant's values under its background flag, ozone's under its ozone flag.
         return "PLANT = " + row + ".PLANT_ID AND ((POLLUTID = " + row + ".CHEM AND " + isSet("BKGFLAG") + ") OR ("
             + row + ".CHEM = 'O3' AND " + isSet("O3FLAG") + "))";
+    }
+    return {};
+}
+
+// Whether an updated row belongs to other runs than before, whose runs then change too.
+QString hasMoved(RunKey key)
+{
+    switch (key) {
+    case RunKey::Run:
+        return "OLD.RUNID IS NOT NEW.RUNID";
+    case RunKey::RunSource:
+        return "OLD.RUNSRCID IS NOT NEW.RUNSRCID";
+    case RunKey::PlantBackground:
+        return "(OLD.PLANT_ID IS NOT NEW.PLANT_ID OR OLD.CHEM IS NOT NEW.CHEM)";
     }
     return {};
 }
@@ -98,13 +120,23 @@ bool exists(const QSqlDatabase& db, const QString& sql, QString& error)
 QStringList triggerStatements(const WatchedTable& watched, const QStringList& columns)
 {
     QStringList changed;
+    QStringList filledChanged;
     for (const QString& column : columns) {
-        if (!watched.unwatched.contains(column, Qt::CaseInsensitive)) {
-            changed << QString("OLD.\"%1\" IS NOT NEW.\"%1\"").arg(column);
+        const QString term = QString("OLD.\"%1\" IS NOT NEW.\"%1\"").arg(column);
+        if (watched.filled.contains(column, Qt::CaseInsensitive)) {
+            filledChanged << term;
+        } else if (!watched.unwatched.contains(column, Qt::CaseInsensitive)) {
+            changed << term;
         }
     }
     if (changed.isEmpty()) {
         return {};
+    }
+    // An older base may lack some of them: then every change of them counts.
+    if (filledChanged.size() == watched.filled.size() && !filledChanged.isEmpty()) {
+        changed << "((" + filledChanged.join(" OR ") + ") AND NOT (" + watched.isFilling + "))";
+    } else {
+        changed << filledChanged;
     }
     const QString target = QString(" ON %1.%2").arg(watched.schema, watched.table);
     const auto trigger = [&](const char* event, const QString& when, const QString& body) {
@@ -112,14 +144,14 @@ QStringList triggerStatements(const WatchedTable& watched, const QStringList& co
             + when + " BEGIN " + body + " END";
     };
     const bool isRunTable = QString(watched.table) == "cotab";
-    // A run deleted takes its stamp along; a run renamed leaves the old name's behind.
+    // A run deleted or renamed takes its stamp along.
     const QString forget = "DELETE FROM runstamp WHERE RUNID = OLD.RUNID";
     return {
         trigger("insert", {}, countChangeOf(runsOf(watched.key, "NEW"))),
         trigger("update", " WHEN " + changed.join(" OR "),
                 countChangeOf(runsOf(watched.key, "NEW"))
-                    + (isRunTable ? forget + " AND OLD.RUNID IS NOT NEW.RUNID;"
-                                  : countChangeOf(runsOf(watched.key, "OLD")))),
+                    + (isRunTable ? forget + " AND " + hasMoved(watched.key) + ";"
+                                  : countChangeOf(runsOf(watched.key, "OLD") + " AND " + hasMoved(watched.key)))),
         trigger("delete", {}, isRunTable ? forget + ";" : countChangeOf(runsOf(watched.key, "OLD"))),
     };
 }

@@ -38,6 +38,13 @@ void setModified(const QString& path, const QDateTime& time)
     ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
 }
 
+// AERMOD's own wind categories but the first one's bound, in one post as the page makes it.
+void setWindCategories(RunFixture& run, const QString& first)
+{
+    sql(run, "UPDATE cotab SET WINDCAT1 = " + first
+                 + ", WINDCAT2 = 3.09, WINDCAT3 = 5.14, WINDCAT4 = 8.23, WINDCAT5 = 10.8 WHERE RUNID = '    1'");
+}
+
 bool isOlder(RunFixture& run)
 {
     return isInputOlderThanPages(run.runbase->database(), run.projectDir(), RunFixture::kRunId, "runs\\one.inp");
@@ -91,6 +98,9 @@ TEST(InputAge, ChangesAfterCreateInputFileMakeTheInputOlder)
              run.setCotab({{"TITLEONE", "First"}});
          },
          false},
+        {"AERMOD's wind categories filled in by the Meteorology page",
+         [](RunFixture& run) { setWindCategories(run, "1.54"); }, false},
+        {"wind categories of the run's own", [](RunFixture& run) { setWindCategories(run, "2"); }, true},
         {"a finished run's stamps",
          [](RunFixture& run) {
              run.setCotab({{"LastRunEnd", "2026-01-15 10:00:00"}, {"LastSuccessfulRun", "2026-01-15 10:00:00"},
@@ -144,13 +154,19 @@ TEST(InputAge, AnEarlierRunBaseIsWatchedOnceVerified)
     EXPECT_FALSE(isOlder(run));
 }
 
-TEST(InputAge, ADeletedRunTakesItsStampAlong)
+// Each change counts once, and a deleted run takes its stamp along.
+TEST(InputAge, EachChangeCountsOnceAndADeletedRunTakesItsStampAlong)
 {
     RunFixture run;
     makeRun(run);
     ASSERT_TRUE(run.write().isWritten);
+    const auto changes = [&run] {
+        return readRunStamp(run.runbase->database(), RunFixture::kRunId).value_or(RunStamp{-1}).changes;
+    };
+    const qint64 created = changes();
     run.setCotab({{"TITLEONE", "Second"}});
-    ASSERT_TRUE(readRunStamp(run.runbase->database(), RunFixture::kRunId).has_value());
+    run.setSource("STK1", "MEMISS", 20);
+    EXPECT_EQ(changes(), created + 2);
     sql(run, "DELETE FROM source");
     sql(run, "DELETE FROM cotab WHERE RUNID = '    1'");
     EXPECT_FALSE(readRunStamp(run.runbase->database(), RunFixture::kRunId).has_value());
