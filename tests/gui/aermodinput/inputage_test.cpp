@@ -161,7 +161,8 @@ TEST(InputAge, EachChangeCountsOnceAndADeletedRunTakesItsStampAlong)
     makeRun(run);
     ASSERT_TRUE(run.write().isWritten);
     const auto changes = [&run] {
-        return readRunStamp(run.runbase->database(), RunFixture::kRunId).value_or(RunStamp{-1}).changes;
+        const std::optional<RunStamp> stamp = readRunStamp(run.runbase->database(), RunFixture::kRunId);
+        return stamp ? stamp->changes : -1;
     };
     const qint64 created = changes();
     run.setCotab({{"TITLEONE", "Second"}});

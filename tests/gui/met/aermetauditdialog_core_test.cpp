@@ -4,6 +4,7 @@
 #include "met/aermetjob.h"
 #include "met/aermetjobfile.h"
 #include "metjobfixture.h"
+#include "qtprinters.h"
 #include "testenvironment.h"
 
 #include <QDir>
