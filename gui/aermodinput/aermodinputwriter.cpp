@@ -8,6 +8,7 @@
 #include "common/prompter.h"
 #include "projectdb/fieldrules.h"
 #include "projectdb/runbase.h"
+#include "projectdb/runchanges.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,6 +69,8 @@ WriteRunInputResult RunInputWriter::write(bool depositionRequested, const std::f
     if (!saveRunFile()) {
         return {false, failure};
     }
+    // Unrecorded, the file is taken for one older than the data: Create Input File again.
+    recordInputCreated(context.runbase.database(), context.currentRunId);
     // A caller that deals with the old files itself (beforeSave) has settled the output too.
     if (!beforeSave) {
         dealWithOlderOutput();

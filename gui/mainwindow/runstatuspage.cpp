@@ -89,6 +89,11 @@ void RunStatusPage::showRunStatus(const RunStatus& status)
 void RunStatusPage::RefreshRunStatus()
 {
     if (!mainForm || mainForm->currentRunId.isEmpty()) {
+        ClearRunStatus();
+        // The gate lists stay empty: only the grid says why there is nothing to check.
+        setCell(1, kControlRow, "No run is selected");
+        setCell(2, kControlRow, "Choose a run in the run list, or make one with Run Setup > Create New Run");
+        fitRows();
         return;
     }
     // A refresh that stops part-way must not leave an earlier run's gates standing.

@@ -1,6 +1,7 @@
 #include "runstatus.h"
 
 #include "aermodinput/aermodinputwriter.h"
+#include "aermodinput/inputage.h"
 #include "aermodinput/inputrefusals.h"
 #include "appstate/modelversion.h"
 #include "buildings/buildingpage_core.h"
@@ -390,10 +391,13 @@ Check createInputCheck(const QStringList& statuses, const QString& runFilePath)
     return {kCanCreateInputFile, comment};
 }
 
-Check runModelCheck(const QString& runFilePath)
+Check runModelCheck(const QString& runFilePath, bool isInputOlder)
 {
     if (!QFileInfo::exists(runFilePath)) {
         return {"Model can not be run", "First create the input file"};
+    }
+    if (isInputOlder) {
+        return {kModelCanBeRun, kInputOlderThanPages};
     }
     if (QFileInfo::exists(changeExtension(runFilePath, ".out"))) {
         return {kModelCanBeRun, "Model already run: To rerun the model go to Manage Run"};
@@ -497,8 +501,10 @@ std::optional<RunStatus> evaluateRunStatus(const QSqlRecord& record,
             status.statusComments[row - 1] = refusal;
         }
     }
+    const bool isInputOlder =
+        isInputOlderThanPages(context.database, context.projectDir, context.currentRunId, context.runFile);
     for (const Check& check : {createInputCheck(status.statusTexts, runFilePath),
-                               runModelCheck(runFilePath)}) {
+                               runModelCheck(runFilePath, isInputOlder)}) {
         status.statusTexts << check.status;
         status.statusComments << check.comment;
     }

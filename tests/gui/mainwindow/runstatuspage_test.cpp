@@ -134,3 +134,15 @@ TEST(RunStatusPage, NamesWhatCreateInputFileWouldRefuse)
     EXPECT_EQ(program.row(kCreateInputRow), "Can Create Input File | Create Input from Manage Run");
     EXPECT_EQ(program.env.prompter().texts(), QStringList{});
 }
+
+// With no run selected there is nothing to check, and the grid says so; the gates stay shut.
+TEST(RunStatusPage, WithoutARunItSaysNoRunIsSelected)
+{
+    TestEnvironment env;
+    RunStatusPage form(nullptr);
+    form.RefreshRunStatus();
+    EXPECT_EQ(cell(form, 1, 1), "No run is selected");
+    EXPECT_EQ(cell(form, 2, 1), "Choose a run in the run list, or make one with Run Setup > Create New Run");
+    EXPECT_EQ(cell(form, 1, 7), "");
+    EXPECT_EQ(form.statusTexts, QStringList(kStatusRows));
+}
