@@ -650,7 +650,7 @@ void BuildingPage::BPIPThreadTerminate(const BpipResult& result)
                                              : bpipEndMessage(result, succeeded) + '\n' + notRestored,
                        succeeded ? Prompter::Icon::Information : Prompter::Icon::Error);
     pageHost()->StatusRemove(kBpipRunning);
-    if (succeeded) {
+    if (succeeded && hasRunFile(bpipRunFor.projectDir, bpipRunFor.runFile)) {
         const bool keep = prompter().confirm("Do you want to back up the present input file?");
         if (const QString retired = retireRunFile(bpipRunFor.projectDir, bpipRunFor.runFile, keep);
             !retired.isEmpty()) {

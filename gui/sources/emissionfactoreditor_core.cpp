@@ -252,14 +252,15 @@ QString packedCellText(const QString& packed, int cell)
 
 namespace {
 
-// Every digit stored (an imported 0.555 too): the grid saves what it shows. No value stored
+// Every digit stored (an imported 0.555 too), in fixed notation as every grid shows a
+// number: the grid saves what it shows. No value stored
 // (NULL, '') shows none, and a text that is no number as it is, for a save to refuse.
 QString storedFactorText(const QVariant& stored)
 {
     const QString text = stored.toString().trimmed();
     bool isNumber = false;
     const double factor = text.toDouble(&isNumber);
-    return isNumber ? FixedNumber("%3.2f", factor) : text;
+    return isNumber ? cellNumberText(factor, 2) : text;
 }
 
 } // namespace

@@ -383,7 +383,7 @@ TEST_F(BpipPage, InputFileOfTheChosenStacks)
 
 // A run of new building dimensions retires the run's input file (kept as .bak when asked),
 // and the user learns what became of it and why; a failed run leaves it as it was and asks
-// nothing.
+// nothing, and so does a run that has no input file yet.
 TEST_F(BpipPage, EveryEndCodeOfTheLibraryAndItsText)
 {
     programs.install("libCobbwell.so", "libCobbwell.so");
@@ -393,10 +393,12 @@ TEST_F(BpipPage, EveryEndCodeOfTheLibraryAndItsText)
         const char* result;
         const char* message;
         std::optional<Prompter::Answer> backup;
+        bool hasInput = true;
     };
     const Case kCases[] = {
         {"0", "BPIP completed execution", Prompter::Answer::Yes},
         {"0", "BPIP completed execution", Prompter::Answer::No},
+        {"0", "BPIP completed execution", std::nullopt, false},
         {"1", "BPIP returned error value:  Read Error on Input File", std::nullopt},
         {"2", "BPIP returned error value:  Memory Allocation Error", std::nullopt},
         {"3", "BPIP returned error value:  UTM Parameter Incorrect", std::nullopt},
@@ -407,7 +409,10 @@ TEST_F(BpipPage, EveryEndCodeOfTheLibraryAndItsText)
         SCOPED_TRACE(c.result);
         switches.set("STANDIN_BPIP_RESULT", c.result);
         QFile::remove(p.projectFile("runs/r1.bak"));
-        writeFixture(p.projectFile("runs/r1.inp"), "CO STARTING\r\n");
+        QFile::remove(p.projectFile("runs/r1.inp"));
+        if (c.hasInput) {
+            writeFixture(p.projectFile("runs/r1.inp"), "CO STARTING\r\n");
+        }
         prompter.clear();
         QStringList texts{c.message};
         if (c.backup) {
@@ -421,7 +426,8 @@ TEST_F(BpipPage, EveryEndCodeOfTheLibraryAndItsText)
         runBpip();
         EXPECT_EQ(prompter.texts(), texts);
         EXPECT_FALSE(p.window->StatusContains("BPIP is running"));
-        EXPECT_EQ(QFile::exists(p.projectFile("runs/r1.inp")), !c.backup) << "a failed run keeps the input";
+        EXPECT_EQ(QFile::exists(p.projectFile("runs/r1.inp")), c.hasInput && !c.backup)
+            << "a failed run keeps the input";
         EXPECT_EQ(QFile::exists(p.projectFile("runs/r1.bak")), c.backup == Prompter::Answer::Yes);
         EXPECT_TRUE(QFile::exists(p.projectFile("bld/1bld.out"))) << "the new output, or the earlier one kept";
     }
@@ -489,14 +495,12 @@ TEST_F(BpipPage, BpipRunsOnlyTheBuildingsAndStacksThePageShows)
         EXPECT_TRUE(buildingPage->bpipThread.isNull()) << "BPIPPRM not started";
         EXPECT_EQ(readAll(p.projectFile("runs/r1.inp")), "CO STARTING\r\n") << "the input as it was";
         EXPECT_EQ(readAll(p.projectFile("bld/1bld.out")), "an earlier output") << "kept";
-        QFile::remove(p.projectFile("runs/r1.inp")); // the run below removes no input
+        QFile::remove(p.projectFile("runs/r1.inp")); // the run below has no input to back up
         buildingPage->bSelectAllClick();
         buildingPage->CreateBPIPInputClick();
         prompter.clear();
-        prompter.queueAnswer(Prompter::Answer::No);
         runBpip();
-        EXPECT_EQ(prompter.texts(),
-                  (QStringList{"BPIP completed execution", "Do you want to back up the present input file?"}));
+        EXPECT_EQ(prompter.texts(), QStringList{"BPIP completed execution"});
     }
     EXPECT_TRUE(readAll(p.projectFile("bld/1bld.bls")).contains("    25.0")) << "the tier reached the file first";
     EXPECT_TRUE(readAll(p.projectFile("bld/1bld.bld")).contains("    4000000.00"));

@@ -618,7 +618,7 @@ TEST(ScenarioPage, GridEditsAreWrittenBeforeAnythingReadsTheList)
         run.page->JvPageControl1->setCurrentIndex(1);
         QLineEdit* editor = run.openCell(0, "sstackEmiss");
         ASSERT_NE(editor, nullptr);
-        EXPECT_EQ(editor->text(), "1");
+        EXPECT_EQ(editor->text(), "1.000000000") << "as the cell shows it, with its column's decimals";
         editor->setText("7");
         c.after(run);
         EXPECT_TRUE(run.page->srcemiss->isColumnHidden(0)); // the key columns stay hidden
@@ -700,7 +700,7 @@ TEST(ScenarioPage, GridValuesTheirColumnsCannotHoldAreRefusedAtEntry)
         run.env.prompter().clear();
         QLineEdit* editor = run.openCell(0, c.column);
         ASSERT_NE(editor, nullptr);
-        const QString before = editor->text();
+        const QString before = run.page->srcemiss->currentIndex().data().toString();
         editor->setText(c.typed);
         run.page->srcemiss->commitEditor();
         EXPECT_EQ(run.env.prompter().texts(), QStringList{c.message});

@@ -246,20 +246,24 @@ TEST_F(FactorRowTest, SaveLoadRoundTripOfEveryKind)
     EXPECT_EQ(value("SELECT COUNT(*) FROM srchour").toInt(), 1) << "one row per source";
 }
 
-// A single factor with more than two decimals (an imported one) is shown whole, so saving
-// the grid unchanged keeps it.
+// A single factor with more than two decimals (an imported one) is shown whole and in fixed
+// notation (1E-7 showed "1.0E-007"), so saving the grid unchanged keeps it.
 TEST_F(FactorRowTest, SingleFactorsKeepEveryDigitThroughTheGrid)
 {
     const KindLayout layout = *kindLayoutOf("SEASON");
-    QVector<GridCells> grids = filled(layout, "0.555");
-    ASSERT_EQ(saveFactorRow(base->database(), key("A"), factorColumns(layout, grids).values), "");
-    QString error;
-    const std::optional<FactorRow> row = readFactorRow(base->database(), key("A"), error);
-    ASSERT_TRUE(row);
-    const QVector<GridCells> shown = factorGrids(layout, row);
-    EXPECT_EQ(shown[0][1][1].trimmed(), "0.555");
-    ASSERT_EQ(saveFactorRow(base->database(), key("A"), factorColumns(layout, shown).values), "");
-    EXPECT_EQ(readFactorRow(base->database(), key("A"), error)->QFACT[0].toDouble(), 0.555);
+    for (const auto& [typed, factor, text] : {std::tuple{"0.555", 0.555, "0.555"}, std::tuple{"1e-7", 1e-7, "0.0000001"},
+                                              std::tuple{"2", 2.0, "2.00"}}) {
+        SCOPED_TRACE(typed);
+        QVector<GridCells> grids = filled(layout, typed);
+        ASSERT_EQ(saveFactorRow(base->database(), key("A"), factorColumns(layout, grids).values), "");
+        QString error;
+        const std::optional<FactorRow> row = readFactorRow(base->database(), key("A"), error);
+        ASSERT_TRUE(row);
+        const QVector<GridCells> shown = factorGrids(layout, row);
+        EXPECT_EQ(shown[0][1][1].trimmed(), text);
+        ASSERT_EQ(saveFactorRow(base->database(), key("A"), factorColumns(layout, shown).values), "");
+        EXPECT_EQ(readFactorRow(base->database(), key("A"), error)->QFACT[0].toDouble(), factor);
+    }
 }
 
 TEST_F(FactorRowTest, ASourceWithoutRowGetsOneAndShowsFactorOne)

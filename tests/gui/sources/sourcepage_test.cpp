@@ -17,6 +17,7 @@
 #include "facility/plantpicker.h"
 #include "facility/plantsgrid.h"
 #include "projectdb/fieldrules.h"
+#include "projectdb/numbercelldelegate.h"
 #include "projectdb/tablecursor.h"
 
 #include <QAction>
@@ -256,11 +257,11 @@ TEST_F(SourcePageTest, RefreshShowsRowsChangedBehindThePage)
     showDetail();
     type(page().fxs, "7");
     program.sql("UPDATE source SET YS = 9 WHERE SRCID = 'P2'");
-    EXPECT_EQ(page().fys->text(), "2");
+    EXPECT_EQ(page().fys->text(), "2.0");
     QTest::mouseClick(page().navdet->button(RowNavigator::Button::Refresh), Qt::LeftButton);
     EXPECT_EQ(page().srcid->text(), "P2");
-    EXPECT_EQ(page().fys->text(), "9");
-    EXPECT_EQ(page().fxs->text(), "7");
+    EXPECT_EQ(page().fys->text(), "9.0");
+    EXPECT_EQ(page().fxs->text(), "7.0");
     EXPECT_EQ(stored("P2", "XS || ' ' || YS"), "7 9");
 
     showList();
@@ -271,7 +272,33 @@ TEST_F(SourcePageTest, RefreshShowsRowsChangedBehindThePage)
     EXPECT_EQ(program.runbase().Stack().rowCount(), 3);
     EXPECT_EQ(page().sourceCursor().value("SRCID").toString(), "P2");
     EXPECT_EQ(page().Stackgrd->currentIndex().row(), page().sourceCursor().row());
-    EXPECT_EQ(page().fxs->text(), "8");
+    EXPECT_EQ(page().fxs->text(), "8.0");
+    EXPECT_TRUE(prompts->texts().isEmpty());
+}
+
+// The sources grid and the emission rate field show a rate in fixed notation with its
+// column's nine decimals and every digit (12.5 g/s showed "1.25E001", 10 g/s "1.0E001").
+TEST_F(SourcePageTest, RatesShowInFixedNotationWithTheirColumnsDecimals)
+{
+    program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, MEMISS) VALUES ('    1', 'R1', 'POINT', 0.5), "
+                "('    1', 'R2', 'POINT', 12.5), ('    1', 'R3', 'POINT', 1500), ('    1', 'R4', 'POINT', 1e-7), "
+                "('    1', 'R5', 'POINT', 10)");
+    chooseType("POINT");
+    showList();
+    QSqlTableModel& sources = program.runbase().Stack();
+    ASSERT_EQ(sources.rowCount(), 5);
+    const auto* cells = dynamic_cast<const NumberCellDelegate*>(page().Stackgrd->itemDelegate());
+    ASSERT_NE(cells, nullptr);
+    QStringList grid;
+    QStringList fields;
+    for (int row = 0; row < sources.rowCount(); ++row) {
+        grid << cells->cellText(sources.index(row, sources.fieldIndex("MEMISS")));
+        page().Stackgrd->setCurrentIndex(sources.index(row, sources.fieldIndex("SRCID")));
+        fields << page().femrate->text();
+    }
+    const QStringList rates{"0.500000000", "12.500000000", "1500.000000000", "0.000000100", "10.000000000"};
+    EXPECT_EQ(grid, rates);
+    EXPECT_EQ(fields, rates);
     EXPECT_TRUE(prompts->texts().isEmpty());
 }
 
@@ -709,8 +736,8 @@ TEST_F(SourcePageTest, ParticleDialogSaveRefusesEmptyValues)
         auto& particles = dynamic_cast<ParticleSizeDialog&>(dialog);
         dialog.show();
         EXPECT_EQ(particles.grid->rowCount(), 2);
-        EXPECT_EQ(particles.grid->item(1, 0)->text(), "9.9");
-        EXPECT_EQ(particles.ffinediam->text(), "2.5");
+        EXPECT_EQ(particles.grid->item(1, 0)->text(), "9.90") << "with the column's decimals";
+        EXPECT_EQ(particles.ffinediam->text(), "2.50");
         particles.DBNavigator1->moveTo(0);
         prompts->queueAnswer(Prompter::Answer::Yes);
         particles.DBNavigator1->press(RowNavigator::Button::Delete);
