@@ -124,9 +124,9 @@ void benchKmlImport()
     QElapsedTimer timer;
     timer.start();
     std::vector<KmlEntry> entries;
-    KmlVertices vertices;
     QString error;
-    const bool isRead = ReadKmlEntries(path, entries, error) && KmlVerticesOf(entries, vertices, error);
+    const bool isRead = ReadKmlEntries(path, entries, error);
+    const KmlVertices vertices = KmlVerticesOf(entries);
     const std::vector<ModelSourceRow> sources = BuildModelSources(vertices.sources);
     const double ours = timer.nsecsElapsed() / 1e9;
 

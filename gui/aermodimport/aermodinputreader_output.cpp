@@ -117,7 +117,7 @@ void RunInputReader::surfaceDataYears(const QString& path)
     if (!head) {
         return;
     }
-    for (const auto& [column, value] : surfaceFileColumns(*head, {})) {
+    for (const auto& [column, value] : surfaceFileColumns(*head)) {
         if (column == "SEYEAR" || column == "UEYEAR") {
             setColumn(column, value);
         }

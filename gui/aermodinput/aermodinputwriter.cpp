@@ -8,6 +8,7 @@
 #include "common/prompter.h"
 #include "projectdb/fieldrules.h"
 #include "projectdb/runbase.h"
+#include "projectdb/runchanges.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,9 +42,17 @@ WriteRunInputResult BuildScenarioLines(RunInputContext& context, const ScenarioE
     return result;
 }
 
-RunInputWriter::RunInputWriter(RunInputContext& context, const ScenarioEmission* scenario)
+QString RunInputRefusal(RunInputContext& context)
+{
+    context.particulateDecided = true;
+    RunInputWriter writer(context, nullptr, RunInputWriter::Mode::Check);
+    return writer.buildLines(true).isWritten ? QString() : writer.refusal();
+}
+
+RunInputWriter::RunInputWriter(RunInputContext& context, const ScenarioEmission* scenario, Mode mode)
     : context(context)
     , scenario(scenario)
+    , isChecking(mode == Mode::Check)
     , tables(context.runbase.database())
 {
 }
@@ -60,6 +69,8 @@ WriteRunInputResult RunInputWriter::write(bool depositionRequested, const std::f
     if (!saveRunFile()) {
         return {false, failure};
     }
+    // Unrecorded, the file is taken for one older than the data: Create Input File again.
+    recordInputCreated(context.runbase.database(), context.currentRunId);
     // A caller that deals with the old files itself (beforeSave) has settled the output too.
     if (!beforeSave) {
         dealWithOlderOutput();
@@ -183,8 +194,17 @@ void RunInputWriter::dealWithOlderOutput()
 
 bool RunInputWriter::stop(const QString& message)
 {
-    prompter().message(message);
+    tell(message);
     return false;
+}
+
+void RunInputWriter::tell(const QString& message)
+{
+    if (isChecking) {
+        toldMessage = message;
+    } else {
+        prompter().message(message);
+    }
 }
 
 bool RunInputWriter::fail(const QString& text)

@@ -71,6 +71,12 @@ WriteRunInputResult BuildScenarioLines(RunInputContext& context, const ScenarioE
 WriteRunInputResult WriteRunInput(RunInputContext& context, bool depositionRequested,
                                   const std::function<bool()>& beforeSave = {});
 
+// What Create Input File would refuse the run for: the writer's refusal of the context's run
+// (every source of an update taken as chosen, the pollutant's particulate decision as the
+// context holds it), found as writing finds it with nothing asked, shown or stored; empty
+// when the file would be written.
+QString RunInputRefusal(RunInputContext& context);
+
 // The stored run file name with another extension ("runs\x.inp" -> "runs\x.out").
 QString withExtension(const QString& storedPath, const QString& extension);
 

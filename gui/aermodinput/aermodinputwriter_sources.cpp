@@ -65,6 +65,8 @@ QStringList writtenColumns(const QString& type)
     QStringList columns = requiredColumns(type);
     if (isPointType(type)) {
         columns << "STDIA";
+    } else if (type == "LINE") {
+        columns << "STVEL"; // its width
     } else if (type == "AREACIRC") {
         columns << "RADIUS" << "SZINIT";
     } else if (type == "AREAPOLY") {
@@ -76,7 +78,8 @@ QStringList writtenColumns(const QString& type)
 const std::pair<const char*, const char*> kParameterNames[] = {
     {"HT", "Release Height"},      {"STDIA", "Stack Diameter"}, {"SYINIT", "Initial Lateral Dimension"},
     {"SZINIT", "Initial Vertical Dimension"}, {"RADIUS", "Radius"}, {"PITVOL", "Pit Volume"},
-    {"NO2RATIO", "NO2/NOx Ratio"}, {"FINEFRACT", "Fine Mass Fraction"}};
+    {"NO2RATIO", "NO2/NOx Ratio"}, {"FINEFRACT", "Fine Mass Fraction"}, {"XLEN", "X length (m)"},
+    {"YLEN", "Y length (m)"}, {"STTEMP", "Temperature (C)"}, {"STVEL", "Width (m)"}}; // a LINE's width
 
 QString parameterName(const QString& column)
 {
@@ -429,7 +432,7 @@ bool RunInputWriter::isSourceWritten(const QString& type, const SourceRecord& so
     if (scenario && scenarioEmission(source) == 0 && !isHourlySource(source)) {
         return false;
     }
-    if (isUpdateMode) {
+    if (isUpdateMode && !isChecking) {
         const bool isSelected = context.selectedSources
             && context.selectedSources->contains(source.SRCID, Qt::CaseInsensitive);
         if (!isSelected) {
@@ -480,6 +483,9 @@ bool RunInputWriter::sourceBlock(const QString& type, const SourceRecord& source
             if (source.refusedColumns.contains(column)) {
                 return failValue("Sources, " + id + ", " + parameterName(column), source.refusedColumns.value(column));
             }
+        }
+        if (const UnreadValue deep = openPitDepthRefusal(source); deep.isFound()) {
+            return failValue(deep.field, deep.refusal);
         }
         if (hasGeometry(type, source)) {
             lines << SourceLocationLine(id, type, source);
@@ -563,7 +569,7 @@ RunInputWriter::AreaRate RunInputWriter::areaEmissionRate(const QString& type, c
     std::optional<std::vector<Vertex>> vertices;
     if (type == "AREAPOLY") {
         if (source.NVERTS > 20) {
-            prompter().message("Source " + source.SRCID + " has more than 20 vertices");
+            tell("Source " + source.SRCID + " has more than 20 vertices");
             return AreaRate::ZeroArea;
         }
         if (source.NVERTS > 2 && !tables.vertices(source.RUNSRCID, vertices)) {
@@ -573,7 +579,7 @@ RunInputWriter::AreaRate RunInputWriter::areaEmissionRate(const QString& type, c
     }
     const double area = SourceArea(type, source, vertices.value_or(std::vector<Vertex>{}));
     if (!(area > 0)) {
-        prompter().message(zeroAreaMessage(type) + source.SRCID);
+        tell(zeroAreaMessage(type) + source.SRCID);
         return AreaRate::ZeroArea;
     }
     if (scenario) { // the scenario's own rate; the base run's stored rates stay as they are
@@ -595,7 +601,7 @@ RunInputWriter::AreaRate RunInputWriter::areaEmissionRate(const QString& type, c
         return AreaRate::Found;
     }
     // Kept unrounded: a rate below 5E-10 rounded to nine decimals would emit nothing.
-    if (!tables.setAreaEmission(source.RUNSRCID, rate)) {
+    if (!isChecking && !tables.setAreaEmission(source.RUNSRCID, rate)) {
         fail(tables.lastError());
         return AreaRate::Failed;
     }
@@ -645,8 +651,9 @@ bool RunInputWriter::emissionFactorLines(const SourceRecord& source)
                              + ", factor " + unread.field.mid(5),
                          unread.refusal);
     }
-    QString error;
-    if (factors && !EmissionFactorLines(lines, source.SRCID, source.QFLAG, *factors, error)) {
+    // A day stored short of its factors is refused, never written as a line short of them.
+    QString error = factors ? packedFactorsShortfall(source.QFLAG, *factors) : QString();
+    if (!error.isEmpty() || (factors && !EmissionFactorLines(lines, source.SRCID, source.QFLAG, *factors, error))) {
         return failValue("Sources, " + source.SRCID.trimmed() + ", Time Variation " + source.QFLAG.trimmed(), error);
     }
     return true;
@@ -840,13 +847,13 @@ bool RunInputWriter::backgroundSectorLines(const QString& flag, const QString& k
     // An O3SECTOR line puts every ozone line under a sector id, one sector too.
     const bool hasSectorIds = sectorCount > 1 || (!isBackground && hasOzoneSectors());
     if (!context.runbase.IsPlantAttached() && !context.runbase.AttachPlant()) {
-        prompter().message("Could not attach Plant Base");
+        tell("Could not attach Plant Base");
         return true;
     }
     for (int sector = 1; sector <= sectorCount; ++sector) {
         BackgroundSector values;
         if (!tables.backgroundSector(cotab.text("PLANT"), chemical, sector, values)) {
-            prompter().message("Error: " + tables.lastError());
+            tell("Error: " + tables.lastError());
             return true;
         }
         const bool hasNoRow = std::none_of(values.begin(), values.end(),

@@ -436,6 +436,22 @@ QString BlpInputLine(const SourceRecord& s)
     return "   BLPINPUT " + values.join(' ');
 }
 
+QString packedFactorsShortfall(const QString& qualifier, const EmissionFactorRow& factors)
+{
+    static const QStringList kThreeDays = {"Weekday", "Saturday", "Sunday"};
+    static const QStringList kSevenDays = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+    const PackedLayout layout = packedLayout(qualifier);
+    const int factorCount = layout.rows * kCellsPerGridRow;
+    for (int day = 0; day < layout.dayTypes; ++day) {
+        const QString& packed = factors.QT[std::size_t(day)];
+        if (packed.size() != factorCount * 3) {
+            return (layout.dayTypes == 7 ? kSevenDays : kThreeDays).value(day)
+                + QString(": %1 of its %2 factors are stored").arg(packed.size() / 3).arg(factorCount);
+        }
+    }
+    return {};
+}
+
 bool EmissionFactorLines(QStringList& lines, const QString& id, const QString& qualifier,
                          const EmissionFactorRow& factors, QString& error)
 {

@@ -159,6 +159,11 @@ QString BlpInputLine(const SourceRecord& source);
 // Number of factors (QFACT1 ..) of a single-number qualifier, 0 for any other text.
 int SingleFactorCount(const QString& qualifier);
 
+// The first day of a packed qualifier (HRDOW ... MHRDOW7) whose stored string is short of its
+// factors, which would give EMISFACT lines AERMOD stops at: "Saturday: 0 of its 24 factors
+// are stored"; empty when every day holds them all or the qualifier is not packed.
+QString packedFactorsShortfall(const QString& qualifier, const EmissionFactorRow& factors);
+
 // EMISFACT lines of a qualifier; false, with the offending text in error, when a packed
 // cell is not an integer after its leading blanks (lines already appended stay).
 bool EmissionFactorLines(QStringList& lines, const QString& id, const QString& qualifier,

@@ -14,6 +14,8 @@ const char* const kRemovalColumns[] = {"DA", "DW", "RCL", "HENRY"};
 constexpr int kSeasonCategories = 5;
 constexpr int kLandUseCategories = 9;
 constexpr int kDirections = 36;
+// AERMOD stops at a stack temperature above 0 K and below this (E320).
+constexpr double kLeastStackKelvin = 200;
 
 // Pollutants whose removal parameters AERMOD looks up itself where the line gives 0 (W473).
 bool hasAermodsOwnRemoval(const QString& pollutant)
@@ -182,4 +184,35 @@ UnreadValue backgroundSectorRefusal(const QString& chemical, int sector, const Q
         return {field + ", " + where, refusal};
     }
     return {};
+}
+
+QString sourceValueRefusal(const QString& type, const QString& column, const QVariant& value)
+{
+    const QString kind = type.trimmed().toUpper();
+    if (const QString refusal = numberRefusal(value, sourceColumnKey(kind, column)); !refusal.isEmpty()) {
+        return refusal;
+    }
+    const bool isStack = kind == "POINT" || kind == "POINTCAP" || kind == "POINTHOR";
+    if (column != "STTEMP" || !isStack) {
+        return {};
+    }
+    // 0 K is the ambient temperature's, below it a difference to the ambient.
+    const double kelvin = value.toString().trimmed().toDouble() + kStackKelvinOffset;
+    if (kelvin > 0 && kelvin < kLeastStackKelvin) {
+        return "'" + value.toString().trimmed() + "' is " + FloatToStrExact(kelvin)
+            + " K, and AERMOD takes a stack temperature of 200 K (-73 C) or more (-273 C for the ambient "
+              "temperature)";
+    }
+    return {};
+}
+
+UnreadValue openPitDepthRefusal(const SourceRecord& source)
+{
+    const double area = source.XLEN * source.YLEN;
+    if (source.SRCTP.trimmed().toUpper() != "OPENPIT" || !(area > 0) || source.HT <= source.PITVOL / area) {
+        return {};
+    }
+    return {"Sources, " + source.SRCID.trimmed() + ", Height (m)",
+            "'" + FloatToStrExact(source.HT) + "' is above the pit's effective depth, its volume over its area ("
+                + Format("%.2f", {source.PITVOL / area}) + " m), and AERMOD takes no release above it"};
 }

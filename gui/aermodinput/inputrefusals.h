@@ -25,3 +25,14 @@ inline const QString kNoUrbanSource = "no source the input file holds is marked 
 // them all.
 UnreadValue backgroundSectorRefusal(const QString& chemical, int sector, const QString& flag,
                                     const BackgroundSector& periods, bool isOzone = false);
+
+// The refusal of a stored or typed value of a source's column as AERMOD reads it for the
+// source's type: the column's rule for the type (an AREA's or OPENPIT's sides are not
+// negative, a LINE's width is 1 m or more), and a stack temperature (Celsius) AERMOD stops
+// at, above 0 K and below 200 K. A number the value is not, or no value, is refused as
+// numberRefusal refuses it; empty when AERMOD reads it.
+QString sourceValueRefusal(const QString& type, const QString& column, const QVariant& value);
+
+// AERMOD stops at an OPENPIT source released above its pit's effective depth, the volume
+// over the area (E322): where and why, named as the Sources page shows it; nothing when the source is no pit or its height is within the depth.
+UnreadValue openPitDepthRefusal(const SourceRecord& source);

@@ -1,5 +1,6 @@
 #include "runinputtables.h"
 
+#include "aermodinput/inputrefusals.h"
 #include "common/numbertext.h"
 #include "projectdb/fieldrules.h"
 #include "projectdb/textfields.h"
@@ -76,7 +77,7 @@ SourceRecord sourceRecordOf(const RowValues& row)
         *sourceNumber(s, i) = row.number(kSourceNumbers[i]);
         if (!numberRefusal(row.value(kSourceNumbers[i])).isEmpty()) {
             s.emptyColumns.insert(column);
-        } else if (const QString refusal = numberRefusal(row.value(kSourceNumbers[i]), columnKey("source", column));
+        } else if (const QString refusal = sourceValueRefusal(s.SRCTP, column, row.value(kSourceNumbers[i]));
                    !refusal.isEmpty()) {
             s.refusedColumns.insert(column, refusal);
         }

@@ -18,13 +18,22 @@
 class RunInputWriter
 {
 public:
+    // Writing shows its messages and stores the area rates it derives; checking asks, shows
+    // and stores nothing, takes every source of an update as chosen and keeps the message
+    // that ends it (refusal()).
+    enum class Mode { Write, Check };
+
     // scenario: set for a scenario's input over the context's run (the base run).
-    explicit RunInputWriter(RunInputContext& context, const ScenarioEmission* scenario = nullptr);
+    explicit RunInputWriter(RunInputContext& context, const ScenarioEmission* scenario = nullptr,
+                            Mode mode = Mode::Write);
 
     WriteRunInputResult write(bool depositionRequested, const std::function<bool()>& beforeSave);
     // The whole input as lines, without saving.
     WriteRunInputResult buildLines(bool depositionRequested);
     QStringList takeLines() { return std::move(lines); }
+    // Checking: why the lines could not be built (the failure, else the message that ended
+    // them); empty when they were.
+    QString refusal() const { return failure.isEmpty() ? toldMessage : failure; }
 
 private:
     // Frame.
@@ -34,6 +43,8 @@ private:
     bool saveRunFile();
     void dealWithOlderOutput();
     bool stop(const QString& message);
+    // Shows a message while writing; keeps it while checking.
+    void tell(const QString& message);
     bool fail(const QString& text);
     // A stored value its keyword cannot take, named where the run shows it: "<page>, <field>
     // (run <id>): <refusal>".
@@ -127,6 +138,8 @@ private:
 
     RunInputContext& context;
     const ScenarioEmission* scenario;
+    bool isChecking = false;
+    QString toldMessage; // checking: the last message the writer would have shown
     RunInputTables tables;
     RowValues cotab;
     QStringList lines;

@@ -217,9 +217,12 @@ void BackgroundEditor::showGridOf(QTableWidget* grid, const StringGrid& cells)
 {
     const QSignalBlocker blocker(grid);
     showGrid(*grid, cells, 1);
-    // The row titles (WINTER, SPRING, wind-speed classes) are shown whole.
-    const int titleWidth = static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(0);
-    grid->setColumnWidth(0, std::max(grid->columnWidth(0), titleWidth));
+    // The row titles (WINTER, SPRING, wind-speed classes) and the values ("   5.000", "12.3456")
+    // are shown whole, never cut to "5.0...".
+    for (int column = 0; column < grid->columnCount(); ++column) {
+        const int width = static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(column);
+        grid->setColumnWidth(column, std::max(grid->columnWidth(column), width));
+    }
 }
 
 void BackgroundEditor::SaveClick()

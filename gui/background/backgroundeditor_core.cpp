@@ -208,6 +208,24 @@ QString writeGrid(const QSqlDatabase& db, const BackgroundRows& rows, int sector
     return guard.commit() ? QString() : message({}, guard.error());
 }
 
+// An entry as the buffer keeps it: empty for NULL or a blank text, so the grid shows it as
+// an empty entry and not as a stored 0; a number as "%8.3f" with more decimals where the value
+// needs them, so a save writes back the value that was stored, never a rounded one; any other
+// text as it stands.
+QString storedValueText(const QVariant& stored)
+{
+    if (stored.isNull() || stored.toString().trimmed().isEmpty()) {
+        return {};
+    }
+    bool isNumber = false;
+    const double value = stored.toDouble(&isNumber);
+    if (!isNumber) {
+        return stored.toString();
+    }
+    const QString text = FormatFloat(value, 'f', 8, 3);
+    return text.toDouble() == value ? text : cellNumberText(value, 3).rightJustified(8);
+}
+
 // Reads the row of one period key; empty on success, else the database's text.
 QString loadPeriod(const QSqlDatabase& db, const BackgroundRows& rows, int key, int period,
                    ValueBuffer& buffer)
@@ -224,9 +242,8 @@ QString loadPeriod(const QSqlDatabase& db, const BackgroundRows& rows, int key, 
     }
     if (select.next()) {
         for (int j = 0; j < kValuesPerPeriod; ++j) {
-            const double value = select.value(kFirstValueColumn + j).toDouble();
             buffer.entry(period, j / kHoursPerDay, j % kHoursPerDay + 1) =
-                FormatFloat(value, 'f', 8, 3);
+                storedValueText(select.value(kFirstValueColumn + j));
         }
         return {};
     }

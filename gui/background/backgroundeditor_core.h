@@ -20,7 +20,8 @@ inline constexpr int kValuesPerPeriod = 192; // eight day columns of 24 hours
 inline constexpr int kWindSpeedClasses = 6;
 inline constexpr int kDayGridCount = 9;
 
-// What a value cell shows for an entry nothing was loaded into.
+// What a value cell shows, and the grid file holds, for an entry with no value stored (no
+// row for its period, or NULL): a Save stores what the cell shows, 0.
 inline const QString kEmptyCellText = QStringLiteral("0.00");
 
 // The value columns' day groups in table order: MON 0 ... SUN 6, WKD 7.
@@ -59,7 +60,7 @@ std::optional<KeywordLayout> keywordLayout(const QString& keyword);
 QVector<int> periodsOf(PeriodRows rows);
 
 // The texts of one sector's rows: entry (period - 1) x 192 + day x 24 + hour - 1, each empty
-// (nothing loaded) or the stored value as "%8.3f".
+// (nothing stored) or the stored value as "%8.3f", with more decimals where it has them.
 class ValueBuffer
 {
 public:

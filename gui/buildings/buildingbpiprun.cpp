@@ -97,12 +97,17 @@ QString BpipOutputKeeper::restore() const
     return putBack(summaryPath, summary);
 }
 
+bool hasRunFile(const QString& projectDir, const QString& runFile)
+{
+    return !runFile.isEmpty() && QFileInfo(nativePath(projectDir, runFile)).isFile();
+}
+
 QString retireRunFile(const QString& projectDir, const QString& runFile, bool keepBackup)
 {
-    const QString path = nativePath(projectDir, runFile);
-    if (runFile.isEmpty() || !QFileInfo(path).isFile()) {
+    if (!hasRunFile(projectDir, runFile)) {
         return {};
     }
+    const QString path = nativePath(projectDir, runFile);
     const QString backupName = replaceExtension(runFile, ".bak");
     const QString backup = nativePath(projectDir, backupName);
     if (keepBackup) {

@@ -42,6 +42,10 @@ private:
     std::optional<QByteArray> summary;
 };
 
+// Whether the run file names an AERMOD input file that exists: only then is there one to
+// retire, and a backup to ask about.
+bool hasRunFile(const QString& projectDir, const QString& runFile);
+
 // The run file after a BPIPPRM run: moved to its .bak name (replacing one) when asked,
 // otherwise deleted. Returns what became of it, for the user; empty when there was none.
 QString retireRunFile(const QString& projectDir, const QString& runFile, bool keepBackup);

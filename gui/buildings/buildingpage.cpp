@@ -43,8 +43,6 @@ namespace {
 
 using Button = RowNavigator::Button;
 
-const QString kNoBuildings = "No buildings to process!";
-
 // Keys are handed out by the page, never typed.
 class ReadOnlyDelegate : public QStyledItemDelegate
 {
@@ -56,11 +54,14 @@ public:
     }
 };
 
-QTableView* grid(QAbstractItemModel& model, QWidget* parent)
+// A refused cell is named by its building, tier and corner, then its column's title.
+QTableView* grid(QAbstractItemModel& model, QWidget* parent, const std::function<QString(int row)>& partOf)
 {
     auto* view = new QTableView(parent);
     view->setModel(&model);
-    checkCells(view);
+    checkCells(view, {}, [&model, partOf](const QModelIndex& index) {
+        return partOf(index.row()) + ", " + model.headerData(index.column(), Qt::Horizontal).toString().trimmed();
+    });
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->verticalHeader()->setDefaultSectionSize(22);
     return view;
@@ -127,11 +128,16 @@ void BuildingPage::buildSelectionTab()
     RunBase& base = runbase();
     buildlist = new QWidget(JvPageControl1);
     JvPageControl1->addTab(buildlist, "Building Selection");
-    bldGrid = grid(base.Build(), buildlist);
+    bldGrid = grid(base.Build(), buildlist, [&base](int row) {
+        const QSqlRecord building = base.Build().record(row);
+        return buildingPartName(building.value("brec").toString(), building.value("name").toString());
+    });
     bldGrid->setItemDelegateForColumn(0, new ReadOnlyDelegate(bldGrid));
     bldnav = new RowNavigator(bldGrid, kMovesAndEdits, buildlist);
     bldnav->beforeAction = [this](Button button) { return bldnavBeforeAction(button); };
-    stackGrid = grid(base.Stack(), buildlist);
+    stackGrid = grid(base.Stack(), buildlist, [&base](int row) {
+        return base.Stack().record(row).value("SRCID").toString().trimmed();
+    });
     stackGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     stackGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     auto* bSelectAll = new QPushButton("Select All", buildlist);
@@ -180,8 +186,14 @@ void BuildingPage::buildDetailTab()
     RunBase& base = runbase();
     Buildingdetail = new QWidget(JvPageControl1);
     JvPageControl1->addTab(Buildingdetail, "Building Data");
-    tierGrid = grid(base.Tier(), Buildingdetail);
-    cornerGrid = grid(base.Corner(), Buildingdetail);
+    tierGrid = grid(base.Tier(), Buildingdetail, [this, &base](int row) {
+        return buildingPartName(buildCursor->value("brec").toString(), buildCursor->value("name").toString(),
+                                base.Tier().record(row).value("trec").toString());
+    });
+    cornerGrid = grid(base.Corner(), Buildingdetail, [this, &base](int row) {
+        return buildingPartName(buildCursor->value("brec").toString(), buildCursor->value("name").toString(),
+                                currentTier, base.Corner().record(row).value("crec").toString());
+    });
     tiernav = new RowNavigator(tierGrid, kMovesAndEdits, Buildingdetail);
     tiernav->beforeAction = [this](Button button) { return tiernavBeforeAction(button); };
     cornernav = new RowNavigator(cornerGrid, kMovesAndEdits, Buildingdetail);
@@ -358,9 +370,10 @@ bool BuildingPage::SaveBuildingFile()
 }
 
 // What the file cannot hold yet stays in the tables while the run is current; it is named
-// where the user would lose it (leaving the run, a command that needs the file), and the
-// tables keep counting as edited until it is complete or deleted.
-bool BuildingPage::writeBuildings(bool namesWaitingParts)
+// once, where the user would lose it (leaving the page or the run, a command that needs the
+// file), and the tables keep counting as edited until it is complete or deleted. A write
+// that is not told says nothing: the page's focus leaving it loses nothing.
+bool BuildingPage::writeBuildings(bool isTold)
 {
     if (!pageHost() || !pageHost()->state().connected || !postBuildingEdits()) {
         return false;
@@ -377,15 +390,13 @@ bool BuildingPage::writeBuildings(bool namesWaitingParts)
         pageHost()->state().loadedBuildingFile = runBuildingFile(); // the tables are the file now
         isLoadedWithoutFile = false;
     }
-    const bool isWaitOnly = saved.message.isEmpty() || saved.message == kNoBuildings;
     QStringList lines;
-    if ((!isWaitOnly || namesWaitingParts) && !saved.message.isEmpty()) {
+    if (isTold && !saved.message.isEmpty()) {
         lines << fieldPlace(this, {}) + ": " + saved.message;
     }
-    if (namesWaitingParts && !saved.waiting.isEmpty()) {
+    if (isTold && !saved.waiting.isEmpty()) {
         lines << waitingPartsText(saved.waiting);
     }
-    lines.removeAll(QString());
     if (!lines.isEmpty()) {
         prompter().message(lines.join('\n'), saved.done ? Prompter::Icon::Warning : Prompter::Icon::Error);
     }
@@ -399,17 +410,29 @@ bool BuildingPage::writeBuildings(bool namesWaitingParts)
 QString BuildingPage::waitingPartsText(const QVector<WaitingBuildingPart>& waiting) const
 {
     QStringList lines;
+    bool isPartMissing = false;
+    bool isValueMissing = false;
     for (const WaitingBuildingPart& part : waiting) {
-        const QString building = "building " + part.brec.trimmed()
-            + (part.name.trimmed().isEmpty() ? QString() : " " + part.name.trimmed());
-        lines << (part.trec.isEmpty()
-                      ? fieldPlace(bldGrid, building) + ": has no tier with corners yet"
-                      : fieldPlace(tierGrid, "tier " + part.trec.trimmed() + " of " + building)
-                          + ": has no corners yet");
+        const QString name = buildingPartName(part.brec, part.name, part.trec, part.crec);
+        if (!part.column.isEmpty()) {
+            isValueMissing = true;
+            QTableView* grid = part.column == "ELEVTN" ? bldGrid : part.column == "HEIGHT" ? tierGrid : cornerGrid;
+            lines << fieldPlace(grid, name + ", " + part.column) + ": has no value";
+        } else {
+            isPartMissing = true;
+            lines << fieldPlace(part.trec.isEmpty() ? bldGrid : tierGrid, name)
+                    + (part.trec.isEmpty() ? ": has no tier with corners yet" : ": has no corners yet");
+        }
     }
-    lines << "The building file holds a building once a tier of it has corners (BPIPPRM needs them); until "
-             "then it stays on this page only while this run is current. Add its tiers and corners on the "
-             "Building Data tab, or delete what is not wanted.";
+    if (isPartMissing) {
+        lines << "The building file holds a building once a tier of it has corners (BPIPPRM needs them); until "
+                 "then it stays on this page only while this run is current. Add its tiers and corners on the "
+                 "Building Data tab, or delete what is not wanted.";
+    }
+    if (isValueMissing) {
+        lines << "The building file holds a building once each of its values is typed (an empty one would be "
+                 "written as 0); until then it stays on this page only while this run is current.";
+    }
     return lines.join('\n');
 }
 
@@ -440,7 +463,8 @@ void BuildingPage::leaveIfFocusGone(QWidget* old, QWidget* now)
 void BuildingPage::JvPageControl1Exit()
 {
     JvPageControl1->setCurrentWidget(buildlist);
-    // Leaving the page keeps the tables: what waits for its corners is named when the run is left.
+    // Leaving the page's focus keeps the tables: what is missing is named once, when the page
+    // or the run is left.
     writeBuildings(false);
 }
 
@@ -626,7 +650,7 @@ void BuildingPage::BPIPThreadTerminate(const BpipResult& result)
                                              : bpipEndMessage(result, succeeded) + '\n' + notRestored,
                        succeeded ? Prompter::Icon::Information : Prompter::Icon::Error);
     pageHost()->StatusRemove(kBpipRunning);
-    if (succeeded) {
+    if (succeeded && hasRunFile(bpipRunFor.projectDir, bpipRunFor.runFile)) {
         const bool keep = prompter().confirm("Do you want to back up the present input file?");
         if (const QString retired = retireRunFile(bpipRunFor.projectDir, bpipRunFor.runFile, keep);
             !retired.isEmpty()) {

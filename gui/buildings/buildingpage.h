@@ -106,7 +106,7 @@ private:
     void showTier();
     void refreshViews();
     bool postBuildingEdits();
-    bool writeBuildings(bool namesWaitingParts);
+    bool writeBuildings(bool isTold);
     QString waitingPartsText(const QVector<WaitingBuildingPart>& waiting) const;
     bool holdsFocusOf(const QWidget* widget) const;
     void leaveIfFocusGone(QWidget* old, QWidget* now);

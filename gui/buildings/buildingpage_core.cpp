@@ -302,6 +302,32 @@ QVector<Building> buildingsOfTables(const QSqlDatabase& database, QString& error
     return buildings;
 }
 
+QString buildingPartName(const QString& brec, const QString& name, const QString& trec, const QString& crec)
+{
+    QString part = "building " + brec.trimmed() + (name.trimmed().isEmpty() ? QString() : " " + name.trimmed());
+    if (!trec.trimmed().isEmpty()) {
+        part = "tier " + trec.trimmed() + " of " + part;
+    }
+    return crec.trimmed().isEmpty() ? part : "corner " + crec.trimmed() + " of " + part;
+}
+
+namespace {
+
+// The tiers the file would hold, with their corners: "tier 1 of building 1 BLDA has 2 corners".
+QString tierCorners(const QVector<Building>& buildings)
+{
+    QStringList tiers;
+    for (const Building& building : buildings) {
+        for (const BuildingTier& tier : building.tiers) {
+            tiers << buildingPartName(building.brec, building.name, tier.trec) + " has "
+                    + QString::number(tier.corners.size()) + " corners";
+        }
+    }
+    return tiers.join(", ");
+}
+
+} // namespace
+
 QVector<WaitingBuildingPart> waitingBuildingParts(const QSqlDatabase& database, QString& error)
 {
     QSqlQuery query(database);
@@ -319,6 +345,26 @@ QVector<WaitingBuildingPart> waitingBuildingParts(const QSqlDatabase& database, 
     while (query.next()) {
         parts.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString()});
     }
+    // Values not typed yet of the buildings the file would hold, under the grids' titles.
+    const QString blank = " IS NULL OR trim(%1) = ''";
+    const QString withCorners = "EXISTS (SELECT 1 FROM tier t JOIN corner c ON c.trec = t.trec WHERE t.brec = b.brec)";
+    if (!query.exec("SELECT b.brec, b.name, '', '', 'ELEVTN' FROM build b WHERE (b.elevation" + blank.arg("b.elevation")
+                    + ") AND " + withCorners
+                    + " UNION ALL SELECT b.brec, b.name, t.trec, '', 'HEIGHT' FROM build b JOIN tier t ON t.brec = "
+                      "b.brec WHERE (t.elevation" + blank.arg("t.elevation")
+                    + ") AND EXISTS (SELECT 1 FROM corner c WHERE c.trec = t.trec)"
+                    + " UNION ALL SELECT b.brec, b.name, t.trec, c.crec, 'X' FROM build b JOIN tier t ON t.brec = "
+                      "b.brec JOIN corner c ON c.trec = t.trec WHERE c.x" + blank.arg("c.x")
+                    + " UNION ALL SELECT b.brec, b.name, t.trec, c.crec, 'Y' FROM build b JOIN tier t ON t.brec = "
+                      "b.brec JOIN corner c ON c.trec = t.trec WHERE c.y" + blank.arg("c.y")
+                    + " ORDER BY 1, 3, 4, 5")) {
+        error = RunBase::driverText(query.lastError());
+        return {};
+    }
+    while (query.next()) {
+        parts.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+                      query.value(3).toString(), query.value(4).toString()});
+    }
     return parts;
 }
 
@@ -329,11 +375,17 @@ BuildingOutcome SaveBuildingFile(const QSqlDatabase& database, const QString& pr
         return {};
     }
     QString error;
-    const QVector<Building> buildings = buildingsOfTables(database, error);
+    QVector<Building> buildings = buildingsOfTables(database, error);
     QVector<WaitingBuildingPart> waiting = waitingBuildingParts(database, error);
     if (!error.isEmpty()) {
         return {false, error};
     }
+    // A value not typed yet is never written as 0: its building waits for it.
+    buildings.removeIf([&waiting](const Building& building) {
+        return std::any_of(waiting.begin(), waiting.end(), [&building](const WaitingBuildingPart& part) {
+            return !part.column.isEmpty() && part.brec == building.brec;
+        });
+    });
     qsizetype corners = 0;
     for (const Building& building : buildings) {
         if (building.name.size() > kBpipNameChars) {
@@ -352,11 +404,16 @@ BuildingOutcome SaveBuildingFile(const QSqlDatabase& database, const QString& pr
         return {false, "No buildings to process!", waiting};
     }
     if (corners < kMinCorners) {
-        return {false, "Insufficient data for save function", waiting};
+        return {false, "Insufficient data for save function: the building file needs 3 corners at least; "
+                           + tierCorners(buildings),
+                waiting};
     }
     const QStringList lines = buildingDefinitionLines(buildingFl, buildings);
     if (lines.size() < kMinLines) {
-        return {false, "Could not save current data", waiting};
+        return {false, QString("Could not save current data: the building file needs %1 lines at least and these "
+                               "buildings give %2; ").arg(kMinLines).arg(lines.size())
+                           + tierCorners(buildings),
+                waiting};
     }
     const QString path = nativePath(projectDir, buildingDefinitionName(runId));
     const QString backup = lineCountOf(path) > kLinesKeptAsBackup

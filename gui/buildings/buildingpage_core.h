@@ -22,12 +22,15 @@ struct BuildingCounters
 };
 
 // A building, or a tier of it, that the building definition file cannot hold yet: a
-// building without a tier with corners (trec empty), a tier without corners.
+// building without a tier with corners (trec empty), a tier without corners, or a value not
+// typed yet (column set), which the file would hold as 0.
 struct WaitingBuildingPart
 {
     QString brec;
     QString name;
     QString trec;
+    QString crec = {};
+    QString column = {}; // the grid's title: "ELEVTN" of a building, "HEIGHT" of a tier, "X" or "Y" of a corner
 };
 
 // What a building operation did: done or not, and the message to show (empty: none).
@@ -78,15 +81,25 @@ bool deleteTier(const QSqlDatabase& database, const QString& trec, QString& erro
 // ascending number; buildings without such a tier are left out.
 QVector<Building> buildingsOfTables(const QSqlDatabase& database, QString& error);
 
+// How the page names a building, a tier of it or a corner of the tier: "building 1 BLDB"
+// ("building 1" without a name), "tier 2 of building 1 BLDB", "corner 3 of tier 2 of ...".
+QString buildingPartName(const QString& brec, const QString& name, const QString& trec = {},
+                         const QString& crec = {});
+
 // What the tables hold that the building definition file cannot: buildings without a tier
-// with corners, tiers without corners of the other buildings; by building number.
+// with corners, tiers without corners of the other buildings, then the values not typed yet
+// (a base elevation, a tier's height, a corner's x or y) of the buildings the file would
+// hold; by building number.
 QVector<WaitingBuildingPart> waitingBuildingParts(const QSqlDatabase& database, QString& error);
 
 // Writes the tables as the run's building definition file, keeping an old file of more than
 // 10 lines as .bck. Nothing to do (done false, no message) when build has no rows; "No
-// buildings to process!" when none of its buildings has a tier with corners. Buildings and
-// tiers the file cannot hold yet are left out and named in waiting. A name of more than the
-// 8 characters BPIPPRM reads is refused with the name and the rule.
+// buildings to process!" when none of its buildings has a tier with corners; "Insufficient
+// data for save function" when they hold fewer than 3 corners and "Could not save current
+// data" when the file would be shorter than 11 lines, each naming the tiers. Buildings
+// and tiers the file cannot hold yet (a building with a value not typed yet too) are left
+// out and named in waiting. A name of more than the 8 characters BPIPPRM reads is refused
+// with the name and the rule.
 BuildingOutcome SaveBuildingFile(const QSqlDatabase& database, const QString& projectDir,
                                  const QString& runId, const QString& buildingFl);
 

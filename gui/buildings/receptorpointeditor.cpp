@@ -173,10 +173,14 @@ void ReceptorPointEditor::showColumns()
     recgrd->setColumnHidden(kF, kind.isBoundary || !flagpoleOn);
 }
 
+qint64 ReceptorPointEditor::heldPoints() const
+{
+    return CountGridPoints(runbase.database()) + pendingPoints;
+}
+
 void ReceptorPointEditor::showTotal()
 {
-    TotalReceptors->setText(
-        QString("Total Receptors = %1").arg(CountGridPoints(runbase.database()) + pendingPoints));
+    TotalReceptors->setText(QString("Total Receptors = %1").arg(heldPoints()));
 }
 
 void ReceptorPointEditor::loadFile(const QString& path)
@@ -253,14 +257,17 @@ void ReceptorPointEditor::clearScratch()
     ClearGrids(runbase.database(), error);
 }
 
+// Asked before anything is posted: a refused save leaves the run base as it was and the grid
+// showing what the user typed.
 bool ReceptorPointEditor::hasEveryShownValue()
 {
+    commitCellEdit();
     std::array<bool, 5> shown{};
     for (int column = kX; column <= kF; ++column) {
         shown[std::size_t(column - kX)] = !recgrd->isColumnHidden(column);
     }
     QString error;
-    const QString point = pointWithoutValue(runbase.database(), kind, shown, error);
+    const QString point = pointWithoutValue(*points, kind, shown, error);
     if (!error.isEmpty()) {
         prompter().message(error, Prompter::Icon::Error);
     } else if (!point.isEmpty()) {
@@ -273,15 +280,16 @@ bool ReceptorPointEditor::hasEveryShownValue()
 void ReceptorPointEditor::SavetoFile1Click()
 {
     // The editor's files are the current run's receptors.
-    if (refusedByRunLock() || !postEdits() || !hasEveryShownValue()) {
+    if (refusedByRunLock() || !hasEveryShownValue()) {
         return;
     }
-    if (CountGridPoints(runbase.database()) == 0) {
+    if (heldPoints() == 0) {
         prompter().message("No records to save!");
         return;
     }
-    if (QFileInfo::exists(nativePath(projectDir, filePath))
-        && !prompter().confirmDestructive("This will replace the current file. Continue?")) {
+    if ((QFileInfo::exists(nativePath(projectDir, filePath))
+         && !prompter().confirmDestructive("This will replace the current file. Continue?"))
+        || !postEdits()) {
         return;
     }
     const GridOutcome saved = SaveGridFile(runbase.database(), projectDir, filePath, kind);
@@ -308,10 +316,10 @@ void ReceptorPointEditor::LoadfromFile1Click()
 
 void ReceptorPointEditor::SavetoPlantBase1Click()
 {
-    if (!postEdits() || !hasEveryShownValue()) {
+    if (!hasEveryShownValue()) {
         return;
     }
-    const GridOutcome saved = SavetoPlantBase(runbase, kind, plantId);
+    const GridOutcome saved = SavetoPlantBase(runbase, kind, plantId, heldPoints(), [this] { return postEdits(); });
     if (!saved.message.isEmpty()) {
         prompter().message(saved.message);
     }

@@ -75,6 +75,8 @@ private:
     void showPoints();
     void showColumns();
     void showTotal();
+    // The points the grid holds: those of the table and those added less those deleted.
+    qint64 heldPoints() const;
 
     RunBase& runbase;
     QString projectDir;

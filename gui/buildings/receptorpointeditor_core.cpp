@@ -9,6 +9,8 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlTableModel>
 
 namespace {
 
@@ -113,22 +115,53 @@ GridFileLoad LoadGridFile(const QSqlDatabase& database, const QString& path,
     return load;
 }
 
-QString pointWithoutValue(const QSqlDatabase& database, const PointFileKind& kind,
+QString pointWithoutValue(const QSqlTableModel& points, const PointFileKind& kind,
                           const std::array<bool, 5>& shown, QString& error)
 {
     const QString titles[] = {kind.xTitle, kind.yTitle, "z", "h", "f"};
-    QSqlQuery query(database);
+    const auto lacking = [&](const std::function<QVariant(int)>& valueOf) -> QString {
+        for (int column = 0; column < 5; ++column) {
+            const QVariant value = valueOf(column);
+            if (shown[std::size_t(column)] && (value.isNull() || value.toString().trimmed().isEmpty())) {
+                return titles[column];
+            }
+        }
+        return {};
+    };
+    qint64 point = 0;
+    QVariant lastStored; // ptnum of the last row the grid read from the table
+    const int first = points.fieldIndex("x");
+    for (int row = 0; row < points.rowCount(); ++row) {
+        // The model marks a row deleted until it is posted with "!", one added with "*".
+        const QString mark = points.headerData(row, Qt::Vertical).toString();
+        if (mark == "!") {
+            continue;
+        }
+        const QSqlRecord record = points.record(row);
+        if (mark != "*") {
+            lastStored = record.value("ptnum");
+        }
+        ++point;
+        if (const QString title = lacking([&](int column) { return record.value(first + column); });
+            !title.isEmpty()) {
+            return QString("point %1, %2").arg(point).arg(title);
+        }
+    }
+    if (!points.canFetchMore()) {
+        return {};
+    }
+    QSqlQuery query(points.database());
     query.setForwardOnly(true);
-    query.prepare("SELECT x, y, z, h, f FROM grids WHERE grid_id <> ? ORDER BY ptnum");
+    query.prepare("SELECT x, y, z, h, f FROM grids WHERE grid_id <> ? AND ptnum > ? ORDER BY ptnum");
     query.addBindValue(kTerrainGridId);
+    query.addBindValue(lastStored.isNull() ? QVariant(-1) : lastStored);
     if (!execute(query, error)) {
         return {};
     }
-    for (qint64 point = 1; query.next(); ++point) {
-        for (int column = 0; column < 5; ++column) {
-            if (shown[std::size_t(column)] && query.value(column).isNull()) {
-                return QString("point %1, %2").arg(point).arg(titles[column]);
-            }
+    while (query.next()) {
+        ++point;
+        if (const QString title = lacking([&](int column) { return query.value(column); }); !title.isEmpty()) {
+            return QString("point %1, %2").arg(point).arg(title);
         }
     }
     return {};
@@ -158,17 +191,19 @@ GridOutcome SaveGridFile(const QSqlDatabase& database, const QString& projectDir
     return {true, "File " + shownPath(path) + " has been created.", path};
 }
 
-GridOutcome SavetoPlantBase(RunBase& runbase, const PointFileKind& kind, const QString& plantId)
+GridOutcome SavetoPlantBase(RunBase& runbase, const PointFileKind& kind, const QString& plantId,
+                            qint64 pointCount, const std::function<bool()>& post)
 {
     const QSqlDatabase database = runbase.database();
-    if (CountGridPoints(database) == 0 || !kind.toPlantBase) {
+    if (pointCount == 0 || !kind.toPlantBase) {
         return {false, "Nothing to export", {}};
     }
     if (plantId.isEmpty()) {
         return {false, "No plant has been selected!", {}};
     }
     if (!prompter().confirm("Do you want to update the Grid Points in the Plant Database for "
-                            + plantId + "?")) {
+                            + plantId + "?")
+        || !post()) {
         return {};
     }
     if (!runbase.AttachPlant()) {

@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 
+class QSqlTableModel;
 class RunBase;
 
 // What a file kind means to the editor.
@@ -58,8 +59,10 @@ GridFileLoad LoadGridFile(const QSqlDatabase& database, const QString& path,
 
 // The first of the editor's points that lacks a value of a column the editor shows (x, y,
 // z, h, f in that order in shown), which a save would write as 0: "point <n>, <column
-// title>"; empty when every point has them. error: the driver's text when they cannot be read.
-QString pointWithoutValue(const QSqlDatabase& database, const PointFileKind& kind,
+// title>"; empty when every point has them. The points are those the grid holds, edits not
+// posted yet included (its rows marked deleted left out), then the table's rows the grid has
+// not fetched yet. error: the driver's text when they cannot be read.
+QString pointWithoutValue(const QSqlTableModel& points, const PointFileKind& kind,
                           const std::array<bool, 5>& shown, QString& error);
 
 // Writes the editor's rows of grids in their order, each column "%10.1f" (a NULL as 0): x y z for a
@@ -70,5 +73,8 @@ GridOutcome SaveGridFile(const QSqlDatabase& database, const QString& projectDir
 
 // "Save to Plant Base" and "Load from Plant Base": ask, attach the plant base, replace the
 // plant's (or the editor's) points of the grid id in one transaction, report the count.
-GridOutcome SavetoPlantBase(RunBase& runbase, const PointFileKind& kind, const QString& plantId);
+// pointCount: the points the editor holds; post writes its edits into grids once the user
+// has agreed, false (after its message) to save nothing.
+GridOutcome SavetoPlantBase(RunBase& runbase, const PointFileKind& kind, const QString& plantId,
+                            qint64 pointCount, const std::function<bool()>& post);
 GridOutcome LoadfromPlantBase(RunBase& runbase, const PointFileKind& kind, const QString& plantId);

@@ -225,6 +225,35 @@ QString convert(const Spec& spec, const FormatArg& arg, bool& ok)
     return {};
 }
 
+// The shortest fixed text that reads back as exactly the value, with at least leastDecimals
+// decimals.
+std::string exactFixedText(double value, int leastDecimals)
+{
+    char buffer[400];
+    const std::to_chars_result fixed = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    std::string text(buffer, fixed.ptr);
+    const std::size_t point = text.find('.');
+    const int decimals = point == std::string::npos ? 0 : int(text.size() - point - 1);
+    if (decimals < leastDecimals) {
+        text += (decimals == 0 ? "." : "") + std::string(std::size_t(leastDecimals - decimals), '0');
+    }
+    return text;
+}
+
+// The shortest exponent text that reads back as exactly the value, its mantissa with a
+// point ("1.5E-012", "1.0E020").
+std::string exactExponentText(double value)
+{
+    char buffer[40];
+    const std::to_chars_result scientific =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string shortest(buffer, scientific.ptr);
+    const std::size_t e = shortest.find('e');
+    const std::string mantissa = shortest.substr(0, e);
+    return mantissa + (mantissa.find('.') == std::string::npos ? ".0" : "") + "E"
+        + exponentText(std::stoi(shortest.substr(e + 1)), false, 3);
+}
+
 } // namespace
 
 QString Format(const QString& pattern, std::initializer_list<FormatArg> args)
@@ -336,27 +365,20 @@ QString ExactNumber(double value, int leastDecimals)
     if (!std::isfinite(value)) {
         return QString::fromLatin1(specialText(value));
     }
-    char buffer[400];
-    const std::to_chars_result fixed = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    std::string text(buffer, fixed.ptr);
-    const std::size_t point = text.find('.');
-    const int decimals = point == std::string::npos ? 0 : int(text.size() - point - 1);
-    if (decimals < leastDecimals) {
-        text += (decimals == 0 ? "." : "") + std::string(std::size_t(leastDecimals - decimals), '0');
-    }
-    const std::to_chars_result scientific =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    const std::string shortest(buffer, scientific.ptr);
-    const std::size_t e = shortest.find('e');
-    const std::string mantissa = shortest.substr(0, e);
-    const std::string exponentForm = mantissa + (mantissa.find('.') == std::string::npos ? ".0" : "") + "E"
-        + exponentText(std::stoi(shortest.substr(e + 1)), false, 3);
-    return QString::fromLatin1(exponentForm.size() < text.size() ? exponentForm : text);
+    const std::string fixed = exactFixedText(value, leastDecimals);
+    const std::string exponentForm = exactExponentText(value);
+    return QString::fromLatin1(exponentForm.size() < fixed.size() ? exponentForm : fixed);
 }
 
 QString cellNumberText(double value, int leastDecimals)
 {
-    return ExactNumber(value, std::max(0, leastDecimals));
+    // Longer fixed texts (1E-13 with every digit, 1E25) are hard to read in a cell.
+    constexpr std::size_t kLongestFixedText = 20;
+    if (!std::isfinite(value)) {
+        return QString::fromLatin1(specialText(value));
+    }
+    const std::string fixed = exactFixedText(value, std::max(0, leastDecimals));
+    return QString::fromLatin1(fixed.size() > kLongestFixedText ? exactExponentText(value) : fixed);
 }
 
 QString FloatToStrExact(double value)

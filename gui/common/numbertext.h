@@ -61,9 +61,11 @@ QString FixedNumber(const char* pattern, double value);
 // decimals, or in exponent form with a decimal point ("1.5E-012") where that is shorter.
 QString ExactNumber(double value, int leastDecimals);
 
-// What a grid cell shows for a stored number: at least leastDecimals decimals (-1 or 0: as
-// many as the value needs) and every digit that gives the stored value back, '.' as decimal
-// point whatever the locale: a northing never shows rounded to six significant digits.
+// What a grid cell or a field shows for a stored number: fixed notation with at least
+// leastDecimals decimals (-1 or 0: as many as the value needs) and every digit that gives the
+// stored value back, '.' as decimal point whatever the locale (12.5 with nine decimals is
+// "12.500000000", a northing never shows rounded); the exponent form of ExactNumber only where
+// the fixed text would be longer than 20 characters.
 QString cellNumberText(double value, int leastDecimals);
 
 // FloatToStr's form with 15 significant digits, or 16 or 17 where the value needs them to

@@ -228,18 +228,17 @@ void KmlImportDialog::LoadKmlFile(const QString& path)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setEnabled(false);
     std::vector<KmlEntry> entries;
-    KmlVertices read;
     QString error;
-    const bool isRead = ReadKmlEntries(path, entries, error) && KmlVerticesOf(entries, read, error);
+    const bool isRead = ReadKmlEntries(path, entries, error);
     setEnabled(true);
     QApplication::restoreOverrideCursor();
     if (!isRead) {
         prompter().message(error, Prompter::Icon::Error);
         return;
     }
-    vertices = std::move(read);
+    vertices = KmlVerticesOf(entries);
     showVertices();
-    if (const QString notRead = kmlPlacemarksNotReadText(path, entries); !notRead.isEmpty()) {
+    if (const QString notRead = kmlPlacemarksNotReadText(path, entries, vertices); !notRead.isEmpty()) {
         prompter().message(notRead, Prompter::Icon::Warning);
     }
     if (vertices.hasOtherZones) {

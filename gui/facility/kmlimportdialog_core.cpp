@@ -172,6 +172,7 @@ public:
         } else if (name == u"Placemark") {
             container = name.toString();
             placemark.clear();
+            ++placemarkNumber;
         } else if (name == u"name") {
             const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
             if (container == "Folder" && !folders.empty()) {
@@ -187,7 +188,7 @@ public:
             geometry = "PT";
         } else if (name == u"coordinates") {
             entries.push_back({folders.empty() ? QString() : folders.back(), geometry, placemark,
-                               reader.readElementText(QXmlStreamReader::IncludeChildElements)});
+                               reader.readElementText(QXmlStreamReader::IncludeChildElements), placemarkNumber});
         }
     }
 
@@ -210,6 +211,7 @@ private:
     std::vector<QString> folders; // the folders around the element at hand, innermost last
     QString geometry;
     QString placemark;
+    int placemarkNumber = 0;
 };
 
 bool isImportedFolder(const QString& folder)
@@ -238,6 +240,16 @@ std::pair<QString, QString> nameAndCoordinates(const KmlEntry& entry)
     const QString rest = entry.placemarkName + ':' + entry.coordinates;
     const qsizetype colon = rest.indexOf(':');
     return {rest.left(colon), rest.mid(colon + 1)};
+}
+
+// Lines of a message, the first 20 and how many more.
+QString listed(QStringList lines)
+{
+    constexpr qsizetype kListed = 20;
+    if (const qsizetype more = lines.size() - kListed; more > 0) {
+        lines = lines.mid(0, kListed) << QString("and %1 more").arg(more);
+    }
+    return lines.join('\n');
 }
 
 // A coordinate that reads as a number off the globe (or beyond any double, which QLocale
@@ -306,85 +318,111 @@ bool ReadKmlEntries(const QString& path, std::vector<KmlEntry>& entries, QString
     return true;
 }
 
-bool KmlVerticesOf(const std::vector<KmlEntry>& entries, KmlVertices& vertices, QString& error)
+namespace {
+
+// The vertices of one coordinates element, in zone (the zone of the first vertex when none is
+// set yet); why it cannot be read when a tuple is no vertex, empty when every tuple is one.
+QString entryVertices(const KmlEntry& entry, std::optional<int>& zone, bool& hasOtherZones,
+                      std::vector<VertexRow>& rows)
+{
+    const auto [name, coordinates] = nameAndCoordinates(entry);
+    // Named as the file names it, colon and all.
+    const QString placemark = "Placemark '" + entry.placemarkName + "': ";
+    const QStringList tuples = coordinateTuples(coordinates);
+    if (tuples.isEmpty()) {
+        return placemark + "'" + coordinates.trimmed() + "' holds no latitude and longitude";
+    }
+    for (qsizetype i = 0; i < tuples.size(); ++i) {
+        const QStringList values = tuples[i].split(',');
+        if (values.size() < 2 || values.size() > 3) {
+            return placemark + "'" + tuples[i] + "' is not a longitude,latitude[,altitude] tuple";
+        }
+        const QString& latitude = values[1];
+        const QString& longitude = values[0];
+        if (const QString off = offTheGlobe(name, latitude, longitude); !off.isEmpty()) {
+            return off;
+        }
+        QString error;
+        const std::optional<UtmText> utm = VertexToUtmText(latitude, longitude, error, zone);
+        if (!utm) {
+            return placemark + error;
+        }
+        if (!zone) {
+            zone = utm->zone;
+        } else if (UtmZone(*readNumber(latitude), *readNumber(longitude)) != *zone) {
+            hasOtherZones = true;
+        }
+        rows.push_back({entry.geometryType, name, int(i) + 1, utm->easting, utm->northing});
+    }
+    return {};
+}
+
+} // namespace
+
+KmlVertices KmlVerticesOf(const std::vector<KmlEntry>& entries)
 {
     KmlVertices result;
     std::optional<int> zone;
-    for (const KmlEntry& entry : entries) {
-        std::vector<VertexRow>* table = tableOf(result, entry.folder);
-        if (!table) {
-            continue;
+    std::size_t first = 0;
+    while (first < entries.size()) {
+        // The coordinates of one placemark (the rings of a polygon) are read whole or not at all.
+        std::size_t end = first + 1;
+        while (end < entries.size() && entries[end].placemark == entries[first].placemark
+               && entries[end].folder == entries[first].folder) {
+            ++end;
         }
-        const auto [name, coordinates] = nameAndCoordinates(entry);
-        // Named as the file names it, colon and all.
-        const QString placemark = "Placemark '" + entry.placemarkName + "': ";
-        const QStringList tuples = coordinateTuples(coordinates);
-        if (tuples.isEmpty()) {
-            error = placemark + "'" + coordinates.trimmed() + "' holds no latitude and longitude";
-            return false;
+        std::vector<VertexRow>* table = tableOf(result, entries[first].folder);
+        std::optional<int> placemarkZone = zone;
+        bool hasOtherZones = result.hasOtherZones;
+        std::vector<VertexRow> rows;
+        QString error;
+        for (std::size_t i = first; table && i < end && error.isEmpty(); ++i) {
+            error = entryVertices(entries[i], placemarkZone, hasOtherZones, rows);
         }
-        for (qsizetype i = 0; i < tuples.size(); ++i) {
-            const QStringList values = tuples[i].split(',');
-            if (values.size() < 2 || values.size() > 3) {
-                error = placemark + "'" + tuples[i] + "' is not a longitude,latitude[,altitude] tuple";
-                return false;
-            }
-            const QString& latitude = values[1];
-            const QString& longitude = values[0];
-            if (const QString off = offTheGlobe(name, latitude, longitude); !off.isEmpty()) {
-                error = off;
-                return false;
-            }
-            const std::optional<UtmText> utm = VertexToUtmText(latitude, longitude, error, zone);
-            if (!utm) {
-                error.prepend(placemark);
-                return false;
-            }
-            if (!zone) {
-                zone = utm->zone;
-            } else if (UtmZone(*readNumber(latitude), *readNumber(longitude)) != *zone) {
-                result.hasOtherZones = true;
-            }
-            table->push_back({entry.geometryType, name, int(i) + 1, utm->easting, utm->northing});
+        if (!error.isEmpty()) {
+            result.notRead << error;
+        } else if (table) {
+            table->insert(table->end(), rows.begin(), rows.end());
+            zone = placemarkZone;
+            result.hasOtherZones = hasOtherZones;
         }
+        first = end;
     }
     result.zone = zone.value_or(0);
-    vertices = std::move(result);
-    return true;
+    return result;
 }
 
-QString kmlPlacemarksNotReadText(const QString& path, const std::vector<KmlEntry>& entries)
+QString kmlPlacemarksNotReadText(const QString& path, const std::vector<KmlEntry>& entries,
+                                 const KmlVertices& vertices)
 {
     const QString file = QFileInfo(path).fileName();
     if (entries.empty()) {
         return "Nothing was imported: " + file + " holds no placemark coordinates.";
     }
     // One line per placemark and folder: the rings of a polygon are entries of their own.
-    QStringList notRead;
-    bool isAnyRead = false;
+    QStringList outsideFolders;
     for (const KmlEntry& entry : entries) {
         if (isImportedFolder(entry.folder)) {
-            isAnyRead = true;
             continue;
         }
         const QString name = nameAndCoordinates(entry).first;
         const QString line = (name.isEmpty() ? QString("a placemark without a name") : "\"" + name + "\"")
             + (entry.folder.isEmpty() ? QString(", in no folder") : ", in folder \"" + entry.folder + "\"");
-        if (!notRead.contains(line)) {
-            notRead << line;
+        if (!outsideFolders.contains(line)) {
+            outsideFolders << line;
         }
     }
-    if (notRead.isEmpty()) {
+    if (outsideFolders.isEmpty() && vertices.notRead.isEmpty()) {
         return {};
     }
-    constexpr qsizetype kListed = 20;
-    const qsizetype more = notRead.size() - kListed;
-    if (more > 0) {
-        notRead = notRead.mid(0, kListed) << QString("and %1 more").arg(more);
-    }
+    const bool isAnyRead = !vertices.sources.empty() || !vertices.buildings.empty() || !vertices.boundary.empty();
     const QString lead = isAnyRead ? "Some placemarks of " + file + " were not imported"
                                    : "Nothing was imported from " + file;
-    return lead + ": the import reads only placemarks in folders named EPT (model sources), BLD (buildings) "
-                  "and BND (facility boundary). Not read:\n"
-        + notRead.join('\n');
+    const QString folders = "the import reads only placemarks in folders named EPT (model sources), BLD (buildings) "
+                            "and BND (facility boundary)";
+    if (vertices.notRead.isEmpty()) {
+        return lead + ": " + folders + ". Not read:\n" + listed(outsideFolders);
+    }
+    return lead + ":\n" + listed(vertices.notRead)
+        + (outsideFolders.isEmpty() ? QString() : "\nAlso not read, as " + folders + ":\n" + listed(outsideFolders));
 }

@@ -58,6 +58,7 @@ struct KmlEntry
     QString geometryType;
     QString placemarkName;
     QString coordinates;
+    int placemark = 0; // the placemark entered last, counted from 1 in file order; 0 for none
 };
 
 // Walks a KML file depth first. False, with a message naming the file, when it cannot be
@@ -83,17 +84,23 @@ struct KmlVertices
     std::vector<VertexRow> boundary;
     int zone = 0;
     bool hasOtherZones = false; // some vertex lies in another zone than the first
+    // The placemarks of those folders left out, each named with why ("Placemark 'KBAD': 'def'
+    // is not a valid floating point value").
+    QStringList notRead;
 };
 
-// Each coordinate tuple is a vertex: longitude,latitude with or without an altitude. False,
-// with the message in error naming the placemark, when a coordinate is not a number, lies off the globe
-// (latitude outside -90 to 90, longitude outside -180 to 180, or not finite) or a tuple holds
-// fewer than two or more than three values; vertices is then left as it was.
-bool KmlVerticesOf(const std::vector<KmlEntry>& entries, KmlVertices& vertices, QString& error);
+// Each coordinate tuple is a vertex: longitude,latitude with or without an altitude. A
+// placemark with a coordinate that is not a number or lies off the globe (latitude outside
+// -90 to 90, longitude outside -180 to 180, or not finite), or a tuple of fewer than two or
+// more than three values, is left out whole and named in notRead; every other placemark is
+// read, in the zone of the first vertex read.
+KmlVertices KmlVerticesOf(const std::vector<KmlEntry>& entries);
 
-// The placemarks of a file that the import did not read, each with the folder it lies in, and
-// why (the folders the import reads); empty when it read them all.
-QString kmlPlacemarksNotReadText(const QString& path, const std::vector<KmlEntry>& entries);
+// The placemarks of a file that the import did not read: those its folders' placemarks left
+// out (vertices.notRead), with why, and those in other folders, with the folder each lies in
+// and the folders the import reads. Empty when it read them all.
+QString kmlPlacemarksNotReadText(const QString& path, const std::vector<KmlEntry>& entries,
+                                 const KmlVertices& vertices);
 
 // One row of the model-source table; cells the type does not use stay empty.
 struct ModelSourceRow

@@ -22,7 +22,8 @@ PlantSourcePicker::PlantSourcePicker(RunBase& runbase, QWidget* owner)
 {
     srcptgrid = new QTableView(this);
     srcptgrid->setModel(fdqEmiss);
-    showNumbers(srcptgrid);
+    // The plant base's source columns are declared as the run base's, which is always there.
+    showNumbers(srcptgrid, declaredDecimals(runbase.database(), "source"));
     srcptgrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     srcptgrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     srcptgrid->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -262,6 +262,11 @@ bool MainWindow::ctRunSetupChange(QTreeWidgetItem* node)
         node = ctRunSetup->topLevelItem(0);
     }
     if (!connected || currentRunId.isEmpty()) {
+        // The run's pages have nothing to show; Check Data Status says why.
+        if (node->text(0) == "Check Data Status" && runStatusPage) {
+            runStatusPage->RefreshRunStatus();
+            pcControl->setCurrentWidget(tabStatus);
+        }
         return true;
     }
     if (!postPendingEdits()) {

@@ -44,7 +44,7 @@ RunBrowser::RunBrowser(RunBase& runbase, const QString& currentRunId, QStringLis
 
     srcgrid = new QTableView(this);
     srcgrid->setModel(sources);
-    showNumbers(srcgrid);
+    showNumbers(srcgrid, declaredDecimals(runbase.database(), "source"));
     srcgrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     srcgrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     srcgrid->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,6 +1,7 @@
 #include "runstatuspage.h"
 
 #include "mainwindow.h"
+#include "aermodinput/aermodinputwriter.h"
 #include "projectdb/runbase.h"
 #include "runs/runstatus.h"
 
@@ -88,6 +89,11 @@ void RunStatusPage::showRunStatus(const RunStatus& status)
 void RunStatusPage::RefreshRunStatus()
 {
     if (!mainForm || mainForm->currentRunId.isEmpty()) {
+        ClearRunStatus();
+        // The gate lists stay empty: only the grid says why there is nothing to check.
+        setCell(1, kControlRow, "No run is selected");
+        setCell(2, kControlRow, "Choose a run in the run list, or make one with Run Setup > Create New Run");
+        fitRows();
         return;
     }
     // A refresh that stops part-way must not leave an earlier run's gates standing.
@@ -95,8 +101,16 @@ void RunStatusPage::RefreshRunStatus()
     if (!mainForm->postPendingEdits()) {
         return;
     }
-    const RunStatusContext context{mainForm->Runbase->database(), mainForm->projectDir,
-                                   mainForm->currentRunId, mainForm->Frunfile};
+    RunStatusContext context{mainForm->Runbase->database(), mainForm->projectDir, mainForm->currentRunId,
+                             mainForm->Frunfile};
+    context.inputRefusal = [](bool treatAsParticulate) {
+        RunInputContext input(*mainForm->Runbase, mainForm->runControl());
+        input.projectDir = mainForm->projectDir;
+        input.runFile = mainForm->Frunfile;
+        input.currentRunId = mainForm->currentRunId;
+        input.treatAsParticulate = treatAsParticulate;
+        return createInputRefusal(input);
+    };
     ParticulateDecision particulate{mainForm->treatAsParticulate, mainForm->particulateDecided};
     const std::optional<RunStatus> status =
         evaluateRunStatus(mainForm->currentRun(), context, particulate);

@@ -179,14 +179,69 @@ bool addRange(RangeList& ranges, const QStringList& row)
     return true;
 }
 
+// Takes the name out of the list; the entries after it move up, as the writer stops at the
+// first empty one.
+void removeName(MetList& list, const QString& name)
+{
+    const auto end = std::remove_if(list.begin(), list.end(),
+                                    [&name](const QString& entry) { return entry == name || entry.isEmpty(); });
+    std::fill(end, list.end(), QString());
+}
+
+void removeRange(RangeList& ranges, const QString& variable)
+{
+    const auto end = std::remove_if(ranges.begin(), ranges.end(), [&variable](const AermetRange& range) {
+        return range.variable == variable || range.variable.isEmpty();
+    });
+    std::fill(end, ranges.end(), AermetRange{});
+}
+
+// The blanks of an unticked cell ("  " in the tables) are no choice.
 bool differsFromDefault(const QStringList& row, const QStringList& fallback)
 {
     for (int column = kType; column <= kMess; ++column) {
-        if (cell(row, column) != fallback[column]) {
+        if (cell(row, column).trimmed() != fallback[column].trimmed()) {
             return true;
         }
     }
     return false;
+}
+
+bool holds(const MetList& list, const QString& name)
+{
+    return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+// Shows the job's lists in a grid row: ticked when audited, Mess empty when listed as not
+// missing (blank cells are no empty ones), the bounds of its range entry. Where the lists
+// decide absence too, a variable they leave out shows unticked, without an empty Mess, with
+// the default range.
+void showListsInRow(const KindLists& lists, AuditKind kind, int r, bool listsDecideAbsence, QStringList& row)
+{
+    row.resize(std::max<qsizetype>(row.size(), kMess + 1));
+    const QString variable = row[kVariable];
+    const std::optional<QStringList> fallback = defaultRow(kind, r);
+    const bool isAudited = holds(*lists.audit, variable);
+    if (r >= lists.firstAuditRow && (isAudited || listsDecideAbsence)) {
+        row[kInc] = isAudited ? "v" : "  ";
+    }
+    if (holds(*lists.nomiss, variable)) {
+        row[kMess] = "";
+    } else if (listsDecideAbsence && row[kMess].isEmpty()) {
+        row[kMess] = fallback ? (*fallback)[kMess] : "  ";
+    }
+    const auto entry = std::find_if(lists.range->begin(), lists.range->end(),
+                                    [&](const AermetRange& range) { return range.variable == variable; });
+    if (entry != lists.range->end()) {
+        row[kType] = entry->strict ? "<" : "<=";
+        row[kMissval] = entry->missing;
+        row[kLbound] = entry->lower;
+        row[kUbound] = entry->upper;
+    } else if (listsDecideAbsence && fallback) {
+        for (const int column : {kType, kMissval, kLbound, kUbound}) {
+            row[column] = (*fallback)[column];
+        }
+    }
 }
 
 QString fullListNotice(const QString& list, const QString& variable)
@@ -264,10 +319,18 @@ StringGrid defaultAuditGrid(AuditKind kind, int heightCount)
 
 StringGrid auditGrid(const AermetJob& job, const QString& projectDir, AuditKind kind)
 {
-    if (std::optional<StringGrid> saved = loadGridCsv(auditFilePath(job, projectDir, kind))) {
-        return *saved;
+    const std::optional<StringGrid> saved = loadGridCsv(auditFilePath(job, projectDir, kind));
+    StringGrid grid = saved.value_or(defaultAuditGrid(kind, job.onsite.heightCount));
+    if (kind == AuditKind::None || grid.isEmpty() || grid[0] != auditHeaders()) {
+        return grid;
     }
-    return defaultAuditGrid(kind, job.onsite.heightCount);
+    // A saved grid was stored with the lists; the defaults only propose what a Save adds.
+    AermetJob lists = job;
+    const KindLists kindLists = listsOf(lists, kind);
+    for (int r = 1; r < grid.size(); ++r) {
+        showListsInRow(kindLists, kind, r, saved.has_value(), grid[r]);
+    }
+    return grid;
 }
 
 bool isAuditNumberColumn(int column)
@@ -336,15 +399,23 @@ QStringList storeAuditChoices(AermetJob& job, AuditKind kind, const StringGrid& 
         if (variable.isEmpty()) {
             continue;
         }
+        // The lists hold what the grid shows: an unticked variable leaves them.
         const bool isAudited = cell(row, kInc).toUpper() == "V";
-        if (isAudited && r >= lists.firstAuditRow && !addName(*lists.audit, variable)) {
+        if (r >= lists.firstAuditRow && !isAudited) {
+            removeName(*lists.audit, variable);
+        } else if (isAudited && r >= lists.firstAuditRow && !addName(*lists.audit, variable)) {
             notices << fullListNotice("audit", variable);
         }
-        if (isAudited && cell(row, kMess).isEmpty() && !addName(*lists.nomiss, variable)) {
+        const bool isNoMissing = isAudited && cell(row, kMess).isEmpty();
+        if (!isNoMissing) {
+            removeName(*lists.nomiss, variable);
+        } else if (!addName(*lists.nomiss, variable)) {
             notices << fullListNotice("no-missing", variable);
         }
         const std::optional<QStringList> fallback = defaultRow(kind, r);
-        if (fallback && differsFromDefault(row, *fallback) && !addRange(*lists.range, row)) {
+        if (fallback && !differsFromDefault(row, *fallback)) {
+            removeRange(*lists.range, variable);
+        } else if (fallback && !addRange(*lists.range, row)) {
             notices << fullListNotice("range", variable);
         }
     }

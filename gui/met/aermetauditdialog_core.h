@@ -29,7 +29,10 @@ QString auditFilePath(const AermetJob& job, const QString& projectDir, AuditKind
 // The header row and the kind's default rows (onsite: its table, then the level table per
 // height of onsite.heightCount).
 StringGrid defaultAuditGrid(AuditKind kind, int heightCount);
-// The grid the dialog shows: the QA audit file when it exists, else the defaults.
+// The grid the dialog shows: the QA audit file when it exists, else the defaults, showing
+// what the job's lists hold (a variable audited, not missing, its range entry's bounds). A
+// saved file was stored with the lists, so a variable they leave out shows unticked with the
+// default range; the defaults only propose what a Save adds.
 StringGrid auditGrid(const AermetJob& job, const QString& projectDir, AuditKind kind);
 
 // Whether a column of the grid holds a whole number AERMET reads (Missval, Lbound, Ubound).
@@ -50,8 +53,10 @@ QString auditCellName(AuditKind kind, const StringGrid& grid, int row, int colum
 // grid may not hold (auditCellRefusal); empty when there is none.
 QString auditGridProblem(const AermetJob& job, AuditKind kind, const StringGrid& grid);
 
-// Adds the grid's choices to the kind's lists: audited variables, those not flagged as
-// missing, and a range entry for every row that differs from its default. A name already
-// listed is not added again and a variable's range entry is replaced. Returns a notice for
-// each choice a full list could not take.
+// Makes the kind's lists hold the grid's choices: audited variables, those not flagged as
+// missing, and a range entry for every row that differs from its default (blanks are no
+// difference). A variable unticked, reporting missing values or back at its defaults leaves
+// its list; a name already listed is not added again and a variable's range entry is
+// replaced. Variables the grid has no row for keep their entries. Returns a notice for each
+// choice a full list could not take.
 QStringList storeAuditChoices(AermetJob& job, AuditKind kind, const StringGrid& grid);

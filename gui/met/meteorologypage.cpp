@@ -239,7 +239,7 @@ void MeteorologyPage::readSurfaceHeader(const QString& path)
     if (!head) {
         return;
     }
-    for (const auto& [column, value] : surfaceFileColumns(*head, binding->value("PYEAR").toString())) {
+    for (const auto& [column, value] : surfaceFileColumns(*head)) {
         binding->write(column, value);
     }
     pageHost()->postPendingEdits();

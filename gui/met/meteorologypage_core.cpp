@@ -162,26 +162,19 @@ SurfaceStations surfaceStationsOf(const QString& header)
     return stations;
 }
 
-QVector<std::pair<QString, QString>> surfaceFileColumns(const SurfaceFileHead& head,
-                                                        const QString& pyear)
+QVector<std::pair<QString, QString>> surfaceFileColumns(const SurfaceFileHead& head)
 {
     const SurfaceStations stations = surfaceStationsOf(head.header);
     const QString firstYear = dataYearOf(head.secondLine);
     const QString lastYear = dataYearOf(head.lastLine);
+    // A file of no onsite station leaves the run none: AERMOD cautions at a SITEDATA station
+    // the file does not name (W531).
     const bool hasOnsite = !stations.onsite.isEmpty();
-    QVector<std::pair<QString, QString>> columns{{"USTAT", stations.upperAir}, {"SSTAT", stations.surface}};
-    if (hasOnsite) {
-        columns.append({"PSTAT", stations.onsite});
-    }
-    columns.append({{"UYEAR", firstYear}, {"SYEAR", firstYear}});
-    if (hasOnsite) {
-        columns.append({"PYEAR", firstYear});
-    }
-    columns.append({{"SEYEAR", lastYear}, {"UEYEAR", lastYear}});
-    if (!IsEmptyOrNull(hasOnsite ? firstYear : pyear)) {
-        columns.append({"PEYEAR", lastYear});
-    }
-    return columns;
+    const QString onsiteFirstYear = hasOnsite ? firstYear : QString();
+    const QString onsiteLastYear = hasOnsite ? lastYear : QString();
+    return {{"USTAT", stations.upperAir}, {"SSTAT", stations.surface}, {"PSTAT", stations.onsite},
+            {"UYEAR", firstYear},         {"SYEAR", firstYear},        {"PYEAR", onsiteFirstYear},
+            {"SEYEAR", lastYear},         {"UEYEAR", lastYear},        {"PEYEAR", onsiteLastYear}};
 }
 
 QString stampOf(const QString& dataLine)

@@ -33,12 +33,11 @@ struct SurfaceStations
 };
 SurfaceStations surfaceStationsOf(const QString& header);
 
-// The run columns a surface file gives, in the order they are set: USTAT, SSTAT, PSTAT
-// (only for an onsite id), UYEAR, SYEAR, PYEAR (only with an onsite id), SEYEAR, UEYEAR and
-// PEYEAR (when PYEAR, the run's pyear or the one just set, holds a value). Years have four
-// digits: the data lines' two-digit years up to 50 are this century's.
-QVector<std::pair<QString, QString>> surfaceFileColumns(const SurfaceFileHead& head,
-                                                        const QString& pyear);
+// The run columns a surface file gives, in the order they are set: USTAT, SSTAT, PSTAT,
+// UYEAR, SYEAR, PYEAR, SEYEAR, UEYEAR and PEYEAR. A header without an onsite id gives
+// empty PSTAT, PYEAR and PEYEAR, clearing the run's onsite station. Years have four digits:
+// the data lines' two-digit years up to 50 are this century's.
+QVector<std::pair<QString, QString>> surfaceFileColumns(const SurfaceFileHead& head);
 
 // The stamp of a data line: year, month, day, day of year, hour (columns 1-15, or 1-17 for
 // a four-digit year).

@@ -1,5 +1,6 @@
 #include "multichemicalrundialog_core.h"
 
+#include "aermodinput/runinputtables.h"
 #include "common/controltext.h"
 #include "common/numbertext.h"
 #include "projectdb/runfilename.h"
@@ -299,8 +300,25 @@ bool BuildEmissionList(QSqlDatabase db, int slot, const QString& baseRunId, qint
         error = "Error Accessing Stack Data  :" + error;
         return false;
     }
+    // Named as the manager shows the emission; a source without a stored emission (a plant
+    // with none of the chemical there) or with none above 0 is left out, one that is no
+    // number (an older run base) stops the run.
+    const QString place = "MC Run Manager, MC Run Detail, " + names.series.trimmed() + " " + names.chemical.trimmed();
+    const QString field = ", Emission(g/s) (run " + baseRunId.trimmed() + ")";
+    QStringList unset;
+    for (const McStackRow& row : rows) {
+        const QString refusal = numberRefusal(row.emission);
+        if (refusal == kNoValueStored) {
+            unset << row.sourceId.trimmed();
+        } else if (!refusal.isEmpty()) {
+            error = place + ", source " + row.sourceId.trimmed() + field + ": " + refusal;
+            return false;
+        }
+    }
     std::erase_if(rows, [](const McStackRow& row) { return !(row.emission.toDouble() > 0); });
     if (rows.empty()) {
+        error = place + field + ": no source has an emission above 0 g/s"
+            + (unset.isEmpty() ? QString() : "; no value is stored for " + unset.join(", "));
         return false;
     }
     list << "#" + Format("%3d", {slot}) + " " + Format("%3d", {int(rows.size())}) + " "

@@ -94,7 +94,8 @@ bool McRunNamesOf(QSqlDatabase db, qint64 mcrunId, McRunNames& names, QString& e
 
 // The emission list of a run: the header "#" slot "%3d", count "%3d", base run id "%5d",
 // MC run id "%5d", series "%-5s", chemical "%-40s", then "%-12s" id, two blanks, "%16.9g"
-// emission of every row with an emission above 0. False with an empty list when no row
-// emits (error empty) or a query fails.
+// emission of every row with an emission above 0. False with an empty list and the reason
+// naming the MC run, source and field when no row emits or a stored emission is no number,
+// or with the driver's text when a query fails.
 bool BuildEmissionList(QSqlDatabase db, int slot, const QString& baseRunId, qint64 mcrunId,
                        QStringList& list, QString& error);

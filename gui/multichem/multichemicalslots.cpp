@@ -190,10 +190,7 @@ int MultiChemicalSlots::prepareInput(const MultiChemicalBaseRun& base, int slot,
     const QString inputPath = QDir(slotFolder).filePath("runs/" + stem + ".inp");
     QStringList emissionList;
     if (!BuildEmissionList(db, slot, base.runId, mcrunId, emissionList, failure)) {
-        if (!failure.isEmpty()) {
-            prompter().message(failure);
-        }
-        prompter().message("Could not create MC run for mcrunid = " + id);
+        prompter().message("Could not create MC run for mcrunid = " + id + (failure.isEmpty() ? QString() : "\n" + failure));
         return 0;
     }
     const WriteResult listSaved = writeTextFile(QDir(slotFolder).filePath("runs/" + stem + ".mrn"), emissionList,

@@ -27,7 +27,8 @@ QWidget* CheckedCellDelegate::createEditor(QWidget* parent, const QStyleOptionVi
 void CheckedCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-        edit->setText(index.data(Qt::EditRole).toString());
+        // The editor starts from the text the cell shows: a stored 1E-7 is "0.0000001" in both.
+        edit->setText(cellText(index));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "columnrule.h"
 
 #include "common/controltext.h"
+#include "common/numbertext.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -164,4 +165,19 @@ FieldInput fieldInput(const ColumnRule& rule, const QString& text, const QString
         }
     }
     return {text, {}};
+}
+
+QString shownValue(const QVariant& value, const ColumnRule& rule)
+{
+    if (value.isNull()) {
+        return {};
+    }
+    if (rule.kind == ColumnKind::Float || rule.kind == ColumnKind::Integer) {
+        bool isNumber = false;
+        const double number = value.toDouble(&isNumber);
+        if (isNumber) {
+            return cellNumberText(number, rule.decimals);
+        }
+    }
+    return value.toString();
 }

@@ -54,6 +54,11 @@ struct FieldInput
 };
 FieldInput fieldInput(const ColumnRule& rule, const QString& text, const QString& field = {});
 
+// A stored value as a field or a grid cell shows it: a number of a number column as
+// cellNumberText gives it with the column's decimals, whatever type SQLite handed back, so a
+// field left with Enter writes back what it shows; NULL as nothing.
+QString shownValue(const QVariant& value, const ColumnRule& rule);
+
 // The refusal of text where a keyword reads numbers separated by blanks (grid points, sector
 // directions); empty when every part is a number item accepts.
 QString numberListRefusal(const QString& text, const ColumnRule& item = {.kind = ColumnKind::Float});

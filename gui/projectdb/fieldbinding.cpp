@@ -1,7 +1,6 @@
 #include "fieldbinding.h"
 
 #include "common/fieldguard.h"
-#include "common/numbertext.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "fieldrules.h"
@@ -20,24 +19,6 @@
 #include <algorithm>
 
 namespace {
-
-// A stored value as a field shows it: numbers as the program always wrote them ("1000000",
-// "0.5"), whatever type SQLite handed back, with every digit the value needs: a field left
-// with Enter writes back what it shows.
-QString displayText(const QVariant& value, ColumnKind kind)
-{
-    if (value.isNull()) {
-        return {};
-    }
-    bool isNumber = false;
-    if (kind == ColumnKind::Float || kind == ColumnKind::Integer) {
-        const double number = value.toDouble(&isNumber);
-        if (isNumber) {
-            return FloatToStrExact(number);
-        }
-    }
-    return value.toString();
-}
 
 // Columns that hold a path as the run base stores it ("met\x.sfc", "runs\x.plt"): a field
 // shows it with '/', as this system names paths everywhere else; the stored text keeps its
@@ -222,7 +203,7 @@ void FieldBinding::showBinding(const Binding& binding)
 
 QString FieldBinding::shownText(const Binding& binding)
 {
-    const QString text = displayText(value(binding.column), ruleOf(binding).kind);
+    const QString text = shownValue(value(binding.column), ruleOf(binding));
     return isPathColumn(binding.column) ? shownPath(text) : text;
 }
 

@@ -18,7 +18,7 @@ struct Entry
     const char* meaning = "";
     QStringList choices = {};
     int size = 0;
-    bool isNeeded = false; // the writers need a value: an emptied field is refused
+    bool isRequired = false; // a writer needs a value: an emptied field is refused
 };
 
 constexpr auto kNumber = ColumnKind::Float;
@@ -61,14 +61,21 @@ const Entry kEntries[] = {
 
     // Source parameters (SO SRCPARAM and its companions): release heights, radii and initial
     // dimensions are not negative (E209). XLEN and YLEN hold an area's sides for some types
-    // and a line's end for others, so they take any number. Every source's LOCATION and
-    // SRCPARAM lines need its place, base elevation and release height.
-    {.key = "source.HT", .minimum = 0, .isNeeded = true},
+    // and a line's end for others, so they take any number but for the types below. Every
+    // source's LOCATION and SRCPARAM lines need its place, base elevation and release height.
+    {.key = "source.HT", .minimum = 0, .isRequired = true},
     {.key = "source.STDIA", .minimum = 0},
     {.key = "source.SYINIT", .minimum = 0},
     {.key = "source.SZINIT", .minimum = 0},
     {.key = "source.XLEN", .kind = kNumber},
     {.key = "source.YLEN", .kind = kNumber},
+    // Rules of a type, keyed "<column>/<type>": an AREA's or OPENPIT's sides are not
+    // negative (E209 XINIT, YINIT); a LINE keeps its width in STVEL, at least 1 m (E320).
+    {.key = "source.XLEN/AREA", .kind = kNumber, .minimum = 0},
+    {.key = "source.YLEN/AREA", .kind = kNumber, .minimum = 0},
+    {.key = "source.XLEN/OPENPIT", .kind = kNumber, .minimum = 0},
+    {.key = "source.YLEN/OPENPIT", .kind = kNumber, .minimum = 0},
+    {.key = "source.STVEL/LINE", .kind = kNumber, .minimum = 1},
     {.key = "source.RADIUS", .minimum = 0.5, .isMinimumRefused = true}, // E209 below 0, E203 to 0.5
     {.key = "source.PITVOL", .minimum = 0, .isMinimumRefused = true},   // E209 at 0 too
     {.key = "source.NO2RATIO", .minimum = 0, .maximum = 1},             // E336
@@ -81,9 +88,9 @@ const Entry kEntries[] = {
                  "BUOYLINE"},
      .size = 8},
     // Positions and an area's angle: any number (W320 only for an angle past 180).
-    {.key = "source.XS", .kind = kNumber, .isNeeded = true},
-    {.key = "source.YS", .kind = kNumber, .isNeeded = true},
-    {.key = "source.ZS", .kind = kNumber, .isNeeded = true},
+    {.key = "source.XS", .kind = kNumber, .isRequired = true},
+    {.key = "source.YS", .kind = kNumber, .isRequired = true},
+    {.key = "source.ZS", .kind = kNumber, .isRequired = true},
     {.key = "source.ROTATION", .kind = kNumber},
     {.key = "source.FINEDIAM", .kind = kNumber},
     {.key = "srcdeps.PDIAM", .kind = kNumber, .minimum = 0.001, .maximum = 1000, .isMinimumRefused = true}, // E335
@@ -130,11 +137,12 @@ const Entry kEntries[] = {
     {.key = "cotab.GPANUM", .minimum = 1},
 
     // Scenario and multi-chemical emissions: a source's rate is not negative (the series
-    // write a source only with a rate above zero).
-    {.key = "scenstack.SSTACKEMISS", .minimum = 0},
+    // write a source only with a rate above zero), and there is one: an emptied rate would
+    // leave the source out unsaid.
+    {.key = "scenstack.SSTACKEMISS", .minimum = 0, .isRequired = true},
     {.key = "mcrun.MCRUNSER", .kind = kText, .size = 5},
     {.key = "mcrun.MCRUNCHEMICAL", .kind = kText, .size = 80},
-    {.key = "mcstack.MCSTACKEMISS", .minimum = 0},
+    {.key = "mcstack.MCSTACKEMISS", .minimum = 0, .isRequired = true},
 
     // The settings file's preferences: MAXPROCESSORS 0 is no limit.
     {.key = "settings.DATABASEDIR", .kind = kText},
@@ -360,6 +368,13 @@ QString columnKey(const QString& table, const QString& column)
     return table + '.' + column.toUpper();
 }
 
+QString sourceColumnKey(const QString& type, const QString& column)
+{
+    const QString key = columnKey("source", column);
+    const QString typed = key + '/' + type.trimmed().toUpper();
+    return entryOf(typed) != nullptr ? typed : key;
+}
+
 bool hasFieldRule(const QString& key)
 {
     return entryOf(key) != nullptr;
@@ -383,7 +398,7 @@ ColumnRule fieldRule(const QString& key, const ColumnRule& declared)
     rule.isMinimumRefused = entry->isMinimumRefused;
     rule.meaning = entry->meaning;
     rule.choices = entry->choices;
-    rule.isRequired = rule.isRequired || entry->isNeeded;
+    rule.isRequired = rule.isRequired || entry->isRequired;
     return rule;
 }
 

@@ -24,6 +24,11 @@ class QObject;
 // series' rule.
 ColumnRule fieldRule(const QString& key, const ColumnRule& declared = {});
 
+// The key of a source's column for a source of type: "source.XLEN/AREA" where the column's
+// rule is the type's own (an AREA's sides are not negative, a LINE's end is any number),
+// else "source.XLEN".
+QString sourceColumnKey(const QString& type, const QString& column);
+
 // Whether the table names key (a job file's value has no declared type to fall back on).
 bool hasFieldRule(const QString& key);
 

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QSqlRecord>
+#include <QSqlQueryModel>
 #include <QSqlTableModel>
 
 namespace {
@@ -84,4 +85,17 @@ NumberCellDelegate* showNumbers(QAbstractItemView* view, NumberCellDelegate::Cel
     auto* delegate = new NumberCellDelegate(view, std::move(decimals));
     view->setItemDelegate(delegate);
     return delegate;
+}
+
+NumberCellDelegate::CellDecimals declaredDecimals(const QSqlDatabase& database, const QString& table)
+{
+    QHash<QString, int> decimals;
+    const QHash<QString, ColumnRule> rules = columnRules(database, table);
+    for (auto rule = rules.begin(); rule != rules.end(); ++rule) {
+        decimals.insert(rule.key(), rule->kind == ColumnKind::Float ? rule->decimals : -1);
+    }
+    return [decimals](const QModelIndex& index) {
+        const auto* query = qobject_cast<const QSqlQueryModel*>(index.model());
+        return query ? decimals.value(query->record().fieldName(index.column()).toUpper(), -1) : -1;
+    };
 }

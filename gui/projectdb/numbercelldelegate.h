@@ -10,6 +10,7 @@
 #include <functional>
 
 class QAbstractItemView;
+class QSqlDatabase;
 
 class NumberCellDelegate : public QStyledItemDelegate
 {
@@ -37,3 +38,7 @@ private:
 // Installs the display for the whole grid (a grid whose cells are edited takes checkCells,
 // whose editor shows numbers so too).
 NumberCellDelegate* showNumbers(QAbstractItemView* view, NumberCellDelegate::CellDecimals decimals = {});
+
+// The decimals of a query's grid, which knows no table: each cell takes those its column's
+// name has in table ("plant.source" for the plant base's), as a table's grid does.
+NumberCellDelegate::CellDecimals declaredDecimals(const QSqlDatabase& database, const QString& table);

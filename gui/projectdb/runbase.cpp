@@ -2,6 +2,7 @@
 
 #include "common/prompter.h"
 #include "runbaseschema.h"
+#include "runchanges.h"
 #include "transactionguard.h"
 
 #include <QDir>
@@ -48,7 +49,7 @@ bool RunBase::open(const QString& name)
     if (!db.open()) {
         return fail(driverText(db.lastError()));
     }
-    return runScript("PRAGMA foreign_keys = on;");
+    return runScript("PRAGMA foreign_keys = on;") && watchChanges();
 }
 
 void RunBase::close()
@@ -140,7 +141,7 @@ bool RunBase::VerifyRunBase(const QString& name)
     if (!runBaseComplete || !plantBaseComplete) {
         return failWithMessage("Requested Data Store could not be Verified!", lastErrorText);
     }
-    return AttachPlant();
+    return AttachPlant() && watchChanges();
 }
 
 bool RunBase::SameTableSet(const QStringList& first, const QStringList& second)
@@ -309,6 +310,14 @@ std::optional<QStringList> RunBase::tableNames(const QString& schema)
     return names;
 }
 
+// The connection's triggers that count the changes of each run's data, made again whenever
+// the run base's tables or the plant base's attachment may have changed.
+bool RunBase::watchChanges()
+{
+    const QString error = watchRunChanges(database());
+    return error.isEmpty() || fail(error);
+}
+
 // ---- SQL services -----------------------------------------------------------------------
 
 bool RunBase::ExecuteSQL(const QString& sql)
@@ -372,7 +381,7 @@ bool RunBase::AttachPlant()
     query.prepare("ATTACH DATABASE ? AS plant");
     query.addBindValue(QDir(databaseFolder).filePath("plant.s3db"));
     if (query.exec()) {
-        return true;
+        return watchChanges();
     }
     const QString text = driverText(query.lastError());
     if (text.contains("in use")) {
@@ -391,6 +400,7 @@ bool RunBase::DetachPlant()
                                  &bckval()}) {
         view->clear();
     }
+    unwatchPlantChanges(database());
     QSqlQuery query(database());
     if (query.exec("DETACH DATABASE plant")) {
         return true;

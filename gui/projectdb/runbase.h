@@ -217,6 +217,7 @@ private:
     // The columns of a main-schema table, none when it is missing; nothing on a query failure.
     std::optional<QStringList> columnNames(const QString& table);
     bool stampVersion();
+    bool watchChanges();
 
     QString databaseFolder;
     QString connectionName;

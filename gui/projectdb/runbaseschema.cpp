@@ -1,5 +1,7 @@
 #include "runbaseschema.h"
 
+#include "runchanges.h"
+
 #include <initializer_list>
 
 namespace {
@@ -390,6 +392,7 @@ QString runBaseSourceTables()
                                   .series("GDS", 12, "int NULL")
                                   .series("GDL", 36, "int NULL"));
     s += importedDeckTables();
+    s += runStampTable();
     return s;
 }
 
@@ -537,7 +540,7 @@ QString plantSourceTables()
 const QStringList kRunBaseTables = {"cotab",   "grids", "infodb", "links",  "mrun",    "scenstack",
                                     "mcrun",   "mcstack", "build", "tier",  "corner",  "source",
                                     "srcdeps", "srchour", "srcverts", "depos", "srcbuild", "srcgroup",
-                                    "keyline"};
+                                    "keyline", "runstamp"};
 
 const QStringList kPlantBaseTables = {"bckval", "build",  "tier",    "corner",  "emisspt",
                                       "emiss",  "grids",  "infodb",  "inv_emiss", "inv_map",

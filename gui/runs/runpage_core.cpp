@@ -3,6 +3,7 @@
 #include "epaaermodrun.h"
 #include "aermodfiles.h"
 #include "aermodprocessrun.h"
+#include "aermodinput/inputage.h"
 #include "aermodinput/runinputwriter.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
@@ -135,7 +136,7 @@ void RunPageCore::runaermodClick()
     hooks.clearStatus();
     hooks.clearOutput();
     QString sourcesComment;
-    if (refuseLaunch(sourcesComment)) {
+    if (refuseLaunch(sourcesComment) || !settleOlderInput()) {
         return;
     }
     std::optional<LaunchPlan> plan = planLaunch(sourcesComment);
@@ -180,6 +181,32 @@ bool RunPageCore::refuseLaunch(QString& sourcesComment)
         return true;
     }
     return false;
+}
+
+// An input file older than the run's data: created again first (what Enter answers) and then
+// run, run as it is, or nothing (Cancel). False when the launch stops.
+bool RunPageCore::settleOlderInput()
+{
+    if (!isInputOlderThanPages(runbase.database(), main.projectDir, main.currentRunId, main.Frunfile)) {
+        return true;
+    }
+    const Prompter::Answer answer =
+        prompter().ask("Run AERMOD, " + shownPath(main.Frunfile, main.currentRunId) + ": " + kInputOlderThanPages
+                           + ".\nYes creates the input file now and runs it; No runs the input file as it is.",
+                       Prompter::Buttons::YesNoCancel, Prompter::Icon::Question, Prompter::Answer::Yes);
+    if (answer == Prompter::Answer::Cancel) {
+        return false;
+    }
+    if (answer == Prompter::Answer::No) {
+        addLine("\nThe input file runs as it is, older than the pages.");
+        return true;
+    }
+    createinputClick();
+    if (isInputOlderThanPages(runbase.database(), main.projectDir, main.currentRunId, main.Frunfile)) {
+        addLine("\nThe input file was not created again: AERMOD was not started.");
+        return false;
+    }
+    return true;
 }
 
 // Steps up to the disk check: slots reset, test or real run, old output kept, run kind and

@@ -147,6 +147,7 @@ private:
 
     // Launch steps; false stops the launch.
     bool refuseLaunch(QString& sourcesComment);
+    bool settleOlderInput();
     std::optional<LaunchPlan> planLaunch(const QString& sourcesComment);
     bool markRunOrTest(QStringList& runLines);
     bool splitPeriod(const QStringList& runLines, LaunchPlan& plan);

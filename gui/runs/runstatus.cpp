@@ -1,10 +1,14 @@
 #include "runstatus.h"
 
+#include "aermodinput/aermodinputwriter.h"
+#include "aermodinput/inputage.h"
 #include "aermodinput/inputrefusals.h"
 #include "appstate/modelversion.h"
+#include "buildings/buildingpage_core.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "met/meteorologypage_core.h"
+#include "projectdb/runbase.h"
 #include "projectdb/textfields.h"
 
 #include <QDir>
@@ -351,14 +355,33 @@ Check outputCheck(const RunRow& run)
     return {kStatusComplete, " "};
 }
 
-Check createInputCheck(const QStringList& statuses, const QString& runFilePath)
+bool areGroupsComplete(const QStringList& statuses)
 {
     bool isReady = statuses[kBuildingsRow - 1] == kStatusComplete
         || statuses[kBuildingsRow - 1] == "No Building Data";
     for (const int row : {kControlRow, kSourcesRow, kReceptorsRow, kMeteorologyRow, kOutputRow}) {
         isReady = isReady && statuses[row - 1] == kStatusComplete;
     }
-    if (!isReady) {
+    return isReady;
+}
+
+// The row of the page a refusal names first ("Sources, STK1, ..."); Control for any other.
+int rowOfRefusal(const QString& refusal)
+{
+    const std::pair<const char*, int> kPages[] = {{"Sources", kSourcesRow},       {"Buildings", kBuildingsRow},
+                                                  {"Receptors", kReceptorsRow},   {"Meteorology", kMeteorologyRow},
+                                                  {"Output Specs", kOutputRow}};
+    for (const auto& [page, row] : kPages) {
+        if (refusal.startsWith(QLatin1String(page) + ',') || refusal.startsWith(QLatin1String(page) + " (")) {
+            return row;
+        }
+    }
+    return kControlRow;
+}
+
+Check createInputCheck(const QStringList& statuses, const QString& runFilePath)
+{
+    if (!areGroupsComplete(statuses)) {
         return {"Can Not Create Input File", "Fill in the missing data"};
     }
     QString comment = "Create Input from Manage Run";
@@ -368,10 +391,13 @@ Check createInputCheck(const QStringList& statuses, const QString& runFilePath)
     return {kCanCreateInputFile, comment};
 }
 
-Check runModelCheck(const QString& runFilePath)
+Check runModelCheck(const QString& runFilePath, bool isInputOlder)
 {
     if (!QFileInfo::exists(runFilePath)) {
         return {"Model can not be run", "First create the input file"};
+    }
+    if (isInputOlder) {
+        return {kModelCanBeRun, kInputOlderThanPages};
     }
     if (QFileInfo::exists(changeExtension(runFilePath, ".out"))) {
         return {kModelCanBeRun, "Model already run: To rerun the model go to Manage Run"};
@@ -380,6 +406,19 @@ Check runModelCheck(const QString& runFilePath)
 }
 
 } // namespace
+
+QString createInputRefusal(RunInputContext& context)
+{
+    RunBase& runbase = context.runbase;
+    if (!runbase.IsMultiBaseRun() && !IsEmptyOrNull(runbase.currentRun().value("BUILDINGFL").toString())) {
+        if (const QString stale = staleBpipInputProblem(runbase.database(), context.projectDir, context.currentRunId);
+            !stale.isEmpty()) {
+            return "Buildings (run " + context.currentRunId.trimmed() + "): " + stale
+                + " Then Run BPIP, and create the input file.";
+        }
+    }
+    return RunInputRefusal(context);
+}
 
 QStringList statusColumnTitles()
 {
@@ -455,8 +494,17 @@ std::optional<RunStatus> evaluateRunStatus(const QSqlRecord& record,
         status.statusTexts << check.status;
         status.statusComments << check.comment;
     }
+    if (context.inputRefusal && areGroupsComplete(status.statusTexts)) {
+        if (const QString refusal = context.inputRefusal(particulate.treatAsParticulate); !refusal.isEmpty()) {
+            const int row = rowOfRefusal(refusal);
+            status.statusTexts[row - 1] = "Incomplete";
+            status.statusComments[row - 1] = refusal;
+        }
+    }
+    const bool isInputOlder =
+        isInputOlderThanPages(context.database, context.projectDir, context.currentRunId, context.runFile);
     for (const Check& check : {createInputCheck(status.statusTexts, runFilePath),
-                               runModelCheck(runFilePath)}) {
+                               runModelCheck(runFilePath, isInputOlder)}) {
         status.statusTexts << check.status;
         status.statusComments << check.comment;
     }

@@ -7,9 +7,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QSqlRecord;
+struct RunInputContext;
 
 constexpr int kStatusRows = 8;
 
@@ -42,7 +44,17 @@ struct RunStatusContext
     QString projectDir;    // relative paths of the run resolve here
     QString currentRunId;  // as stored, blank-padded
     QString runFile;       // the run's RUNFILE, "runs\<name>.inp"
+    // Asked once every group is complete: what Create Input File would still refuse
+    // (createInputRefusal), empty when nothing; unset, nothing is asked.
+    std::function<QString(bool treatAsParticulate)> inputRefusal = {};
 };
+
+// What Create Input File refuses a run for once its groups are complete: a BPIP input file
+// that no longer holds the buildings and stacks (but for a MULTI base run, which makes it
+// again), else the input writer's refusal of a value (RunInputRefusal). The status names it in
+// the row of the page it names (Control for the others), so "Can Create Input File" is never
+// followed by a refusal. Empty when the file would be written.
+QString createInputRefusal(RunInputContext& context);
 
 // The main window's particulate decision for the current run.
 struct ParticulateDecision

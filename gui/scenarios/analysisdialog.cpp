@@ -281,8 +281,8 @@ QLayout* AnalysisDialog::buttonRow()
     binput = menuButton("Save / Retrieve", this, popinput);
     brun = menuButton("Run", this, poprun);
     bview = menuButton("View", this, popview);
-    retrieve = popinput->addAction("Retrieve Analysis", this, &AnalysisDialog::retrieveClick);
-    save = popinput->addAction("Save Analysis", this, &AnalysisDialog::saveClick);
+    retrieve = popinput->addAction("Retrieve Specification", this, &AnalysisDialog::retrieveClick);
+    save = popinput->addAction("Save Specification", this, &AnalysisDialog::saveClick);
     run = poprun->addAction("Run Submit", this, &AnalysisDialog::brunClick);
     view = poprun->addAction("View Log", this, &AnalysisDialog::viewClick);
     ModifyEmissions1 = poprun->addAction("Modify Emissions", this, &AnalysisDialog::ModifyEmissions1Click);

@@ -630,7 +630,7 @@ int ScenarioPage::startPreparedRun(const ScenarioRunPlan& plan, int folder, bool
     const PreparedRun prepared = prepareScenarioRun(context, baseFile, plan);
     if (prepared.status == PreparedRun::Status::NoEmission) {
         prompter().message((isSingle ? "Could not create Multi-Run for mrunid = " : "Problem creating the data for mrun = ")
-                           + QString::number(prepared.mrunId));
+                           + QString::number(prepared.mrunId) + "\n" + prepared.message);
         return isSingle ? 1 : 2;
     }
     if (prepared.status != PreparedRun::Status::Ready) {

@@ -2,6 +2,7 @@
 
 #include "aermodinput/aermodinputwriter.h"
 #include "aermodinput/aermodlines.h"
+#include "aermodinput/runinputtables.h"
 #include "common/controltext.h"
 #include "common/numbertext.h"
 #include "common/projectpath.h"
@@ -33,7 +34,17 @@ struct BlockSource
 {
     QString id;
     double emission = 0;
+    QString refusal; // why its stored rate cannot be run (a text that is no number); the rate then reads 0
+    bool isUnset = false; // no rate stored (a plant with none of the chemical there): left out
 };
+
+// Where a scenario's emission is, named as the scenario page names its grid.
+QString emissionPlace(const QString& baseRunId, const ScenarioRow& scenario, const QString& sourceId = {})
+{
+    return "Manage Scenarios, Scenario Detail, " + scenario.runFile.trimmed()
+        + (sourceId.isEmpty() ? QString() : ", source " + sourceId.trimmed()) + ", Emission (g/s) (run "
+        + baseRunId.trimmed() + ")";
+}
 
 // Why a value cannot stand in its columns of the block, or empty when everything fits.
 QString blockFitProblem(int sequence, int baseRunId, const ScenarioRow& scenario, const QString& reportPath,
@@ -88,9 +99,14 @@ bool readBlockSources(QSqlDatabase db, int mrunId, std::vector<BlockSource>& sou
         return false;
     }
     while (query.next()) {
-        const double emission = query.value(1).toDouble(); // NULL reads 0 and is left out
-        if (emission > 0) {
-            sources.push_back({query.value(0).toString(), emission});
+        // No rate, as a plant import leaves a source the plant has none of the chemical from,
+        // and a rate not above 0 leave the source out; a stored text that is no number (an
+        // older run base) is refused where the run is made.
+        const QString refusal = numberRefusal(query.value(1));
+        const bool isUnset = refusal == kNoValueStored;
+        const double emission = refusal.isEmpty() ? query.value(1).toDouble() : 0;
+        if (emission > 0 || !refusal.isEmpty()) {
+            sources.push_back({query.value(0).toString(), emission, isUnset ? QString() : refusal, isUnset});
         }
     }
     return true;
@@ -156,7 +172,7 @@ bool scenarioSourcesNamed(QSqlDatabase db, int mrunId, const QStringList& ids, b
     }
     chosen.clear();
     for (const BlockSource& source : sources) {
-        if (namesAny(source.id, ids) == isNamed) {
+        if (source.emission > 0 && namesAny(source.id, ids) == isNamed) {
             chosen << source.id.trimmed();
         }
     }
@@ -220,8 +236,20 @@ BlockResult BuildEmissionBlock(QSqlDatabase db, int sequence, const QString& bas
     if (!readBlockSources(db, scenario.mrunId, sources, error)) {
         return {BlockOutcome::Failed, error};
     }
+    QStringList unset;
+    for (const BlockSource& source : sources) {
+        if (!source.refusal.isEmpty()) {
+            return {BlockOutcome::Refused, emissionPlace(baseRunId, scenario, source.id) + ": " + source.refusal};
+        }
+        if (source.isUnset) {
+            unset << source.id.trimmed();
+        }
+    }
+    std::erase_if(sources, [](const BlockSource& source) { return !(source.emission > 0); });
     if (sources.empty()) {
-        return {BlockOutcome::NoEmission, {}};
+        return {BlockOutcome::NoEmission,
+                emissionPlace(baseRunId, scenario) + ": no source has an emission above 0 g/s"
+                    + (unset.isEmpty() ? QString() : "; no value is stored for " + unset.join(", "))};
     }
     if (const QString twice = twiceListedSource(sources); !twice.isEmpty()) {
         return {BlockOutcome::DoesNotFit, "Scenario " + QString::number(scenario.mrunId) + " lists the source " + twice
@@ -281,7 +309,7 @@ PreparedRun prepareScenarioRun(RunInputContext& input, const QString& baseFile, 
         const BlockResult built = BuildEmissionBlock(input.runbase.database(), int(k + 1), input.currentRunId,
                                                      baseFile, scenario, report, block);
         if (built.outcome == BlockOutcome::NoEmission) {
-            return {PreparedRun::Status::NoEmission, {}, scenario.mrunId};
+            return {PreparedRun::Status::NoEmission, built.problem, scenario.mrunId};
         }
         if (built.outcome != BlockOutcome::Built) {
             const bool isTooLong = report.size() > kControlPathColumns;

@@ -33,19 +33,23 @@ bool readScenarioRow(QSqlDatabase db, int mrunId, ScenarioRow& row, QString& err
 // <project>/sruns/<run file with its extension replaced by extension>.
 QString scenarioFile(const QString& projectDir, const QString& runFile, const QString& extension);
 
-enum class BlockOutcome { Built, NoEmission, DoesNotFit, Failed };
+enum class BlockOutcome { Built, NoEmission, Refused, DoesNotFit, Failed };
 
 struct BlockResult
 {
     BlockOutcome outcome = BlockOutcome::Failed;
-    QString problem; // what does not fit, or the driver's text
+    // What does not fit, the refusal or why there is no emission (each naming the scenario,
+    // source and field), or the driver's text.
+    QString problem;
 };
 
 // Appends the scenario's emission block: its fixed-column header (sequence, source count,
 // base run id, mrunID, scenario id, chemical, thresholds, report path) and one line per
 // source with a rate above zero, in stored order. A value wider than its columns is
-// refused, never written into its neighbour's. NoEmission when no rate is above zero; the
-// block is then unchanged.
+// refused, never written into its neighbour's; so is a stored rate that is no number
+// (Refused), named where the scenario page shows it. A source without a stored rate is left
+// out. NoEmission when no rate is above zero, naming the sources without one.
+// The block is unchanged when it is not Built.
 BlockResult BuildEmissionBlock(QSqlDatabase db, int sequence, const QString& baseRunId,
                                const QString& baseFile, const ScenarioRow& scenario,
                                const QString& reportPath, QStringList& block);
@@ -71,7 +75,7 @@ struct ScenarioRunPlan
 struct PreparedRun
 {
     enum class Status { Ready, NoEmission, Refused, Failed } status = Status::Failed;
-    QString message;          // Refused or Failed: why; NoEmission: empty
+    QString message;          // why it is not Ready, naming the scenario, source and field
     int mrunId = 0;           // NoEmission: the scenario without a rate above zero
     QList<ScenarioRow> runs{};  // Ready: the scenarios of the run list
     QList<int> inputsMissing{}; // Ready: scenarios whose AERMOD input could not be written

@@ -243,12 +243,27 @@ QString packedCellText(const QString& packed, int cell)
 {
     const QString digits = packed.mid((cell - 1) * kCellChars, kCellChars);
     if (digits.isEmpty()) {
-        return "1.00";
+        return {};
     }
     bool isNumber = false;
     const int percent = digits.trimmed().toInt(&isNumber);
     return isNumber ? Format("%5.2f", {percent / 100.0}) : digits.trimmed();
 }
+
+namespace {
+
+// Every digit stored (an imported 0.555 too), in fixed notation as every grid shows a
+// number: the grid saves what it shows. No value stored
+// (NULL, '') shows none, and a text that is no number as it is, for a save to refuse.
+QString storedFactorText(const QVariant& stored)
+{
+    const QString text = stored.toString().trimmed();
+    bool isNumber = false;
+    const double factor = text.toDouble(&isNumber);
+    return isNumber ? cellNumberText(factor, 2) : text;
+}
+
+} // namespace
 
 QVector<GridCells> factorGrids(const KindLayout& layout, const std::optional<FactorRow>& row)
 {
@@ -258,11 +273,12 @@ QVector<GridCells> factorGrids(const KindLayout& layout, const std::optional<Fac
         for (int r = 1; r < layout.rows; ++r) {
             for (int c = 1; c < layout.columns; ++c) {
                 const int n = cellNumberOf(layout, c, r);
-                if (layout.isPacked()) {
-                    grid[r][c] = packedCellText(row ? row->QT[page.packedColumn - 1] : QString(), n);
+                if (!row) {
+                    grid[r][c] = "1.00";
+                } else if (layout.isPacked()) {
+                    grid[r][c] = packedCellText(row->QT[page.packedColumn - 1], n);
                 } else {
-                    // Every digit stored (an imported 0.555 too): the grid saves what it shows.
-                    grid[r][c] = row ? FixedNumber("%3.2f", row->QFACT[n - 1].toDouble()) : "1.00";
+                    grid[r][c] = storedFactorText(row->QFACT[n - 1]);
                 }
             }
         }

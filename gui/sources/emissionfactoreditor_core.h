@@ -65,11 +65,12 @@ std::optional<FactorRow> readFactorRow(const QSqlDatabase& database, int runSrcI
 QString ensureFactorRow(const QSqlDatabase& database, int runSrcId);
 
 // The grids of the kind's pages, in the layout's page order, showing the stored factors:
-// a numeric factor "%3.2f" (an empty column 0.00), a packed cell "%5.2f", and 1.00 where
-// nothing is stored.
+// a numeric factor "%3.2f" with every stored digit, a packed cell "%5.2f"; 1.00 everywhere
+// for a source without a row. A value the row does not hold (NULL, '', a packed string
+// short of it) shows empty, never as a factor nobody typed, and a save refuses it.
 QVector<GridCells> factorGrids(const KindLayout& layout, const std::optional<FactorRow>& row);
 
-// The text of cell k (from 1) of a packed string; "1.00" when the string is too short.
+// The text of cell k (from 1) of a packed string; empty when the string is too short.
 QString packedCellText(const QString& packed, int cell);
 
 // The columns a save writes for the grids of the kind (QFACTn or QTn -> value); on a cell

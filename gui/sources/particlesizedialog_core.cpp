@@ -92,9 +92,12 @@ std::optional<ParticleData> readParticleData(const QSqlDatabase& database, int r
         return std::nullopt;
     }
     ParticleData data;
+    // Shown as every grid and field shows a stored number.
+    const QHash<QString, ColumnRule> classRules = columnRules(database, "srcdeps");
+    const auto shown = [&query](int column, const ColumnRule& rule) { return shownValue(query.value(column), rule); };
     while (query.next()) {
-        data.classes << ParticleClass{query.value(0).toString(), query.value(1).toString(),
-                                      query.value(2).toString(), query.value(3), query.value(4)};
+        data.classes << ParticleClass{shown(0, classRules["PDIAM"]), shown(1, classRules["PMASSF"]),
+                                      shown(2, classRules["PDENS"]), query.value(3), query.value(4)};
     }
     query.prepare("SELECT FINEFRACT, FINEDIAM FROM source WHERE RUNSRCID = ?");
     query.addBindValue(runSrcId);
@@ -102,8 +105,9 @@ std::optional<ParticleData> readParticleData(const QSqlDatabase& database, int r
         return std::nullopt;
     }
     if (query.next()) {
-        data.fineFraction = query.value(0).toString();
-        data.fineDiameter = query.value(1).toString();
+        const QHash<QString, ColumnRule> sourceRules = columnRules(database, "source");
+        data.fineFraction = shown(0, sourceRules["FINEFRACT"]);
+        data.fineDiameter = shown(1, sourceRules["FINEDIAM"]);
     }
     return data;
 }

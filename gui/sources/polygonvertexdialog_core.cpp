@@ -35,10 +35,12 @@ std::optional<VertexTexts> loadVertexRow(const QSqlDatabase& database, int runSr
         return {};
     }
     const bool hasRow = query.next();
+    // Every vertex column is declared alike; shown as every grid shows a stored number.
+    const ColumnRule rule = columnRules(database, "srcverts").value("X1");
     VertexTexts texts;
     for (int i = 1; i <= std::min(count, kMaxVertices); ++i) {
-        texts.x << (hasRow ? query.value(QString("X%1").arg(i)).toString() : QString());
-        texts.y << (hasRow ? query.value(QString("Y%1").arg(i)).toString() : QString());
+        texts.x << (hasRow ? shownValue(query.value(QString("X%1").arg(i)), rule) : QString());
+        texts.y << (hasRow ? shownValue(query.value(QString("Y%1").arg(i)), rule) : QString());
     }
     return texts;
 }

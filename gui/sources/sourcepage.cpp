@@ -7,6 +7,7 @@
 #include "polygonvertexdialog_core.h"
 
 #include "aermodinput/aermodlines.h"
+#include "aermodinput/inputrefusals.h"
 #include "appstate/pagehost.h"
 #include "appstate/workingstate.h"
 #include "common/fieldguard.h"
@@ -210,6 +211,14 @@ QLineEdit* SourcePage::boundEdit(const QString& column, QWidget* parent)
     return edit;
 }
 
+void SourcePage::checkByType(QLineEdit* edit, const QString& column)
+{
+    stackFields->setCheck(edit, [this, column](const QVariant& value) {
+        return value.isNull() ? QString()
+                              : sourceValueRefusal(stackFields->value("SRCTP").toString(), column, value);
+    });
+}
+
 void SourcePage::buildDetailPage()
 {
     srcdetail = new QWidget(JvPageControl1);
@@ -305,6 +314,8 @@ QWidget* SourcePage::buildLocationBox(QWidget* parent)
     for (QLineEdit* edit : {fxs, fys, fxe, fye}) {
         connect(edit, &QLineEdit::editingFinished, this, &SourcePage::fvelExit);
     }
+    checkByType(fxe, "XLEN");
+    checkByType(fye, "YLEN");
     return box;
 }
 
@@ -320,6 +331,9 @@ QWidget* SourcePage::buildParameterBox(QWidget* parent)
         parameterLabels[column] = label(column, box);
     }
     stackFields->setCheck(parameterEdits["NVERTS"], vertexCountProblem);
+    for (const char* column : {"XLEN", "YLEN", "STVEL", "STTEMP"}) {
+        checkByType(parameterEdits[column], column);
+    }
     for (const char* column : {"XLEN", "YLEN", "RADIUS"}) {
         connect(parameterEdits[column], &QLineEdit::editingFinished, this, &SourcePage::femrateExit);
     }

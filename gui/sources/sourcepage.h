@@ -145,6 +145,9 @@ private:
     QWidget* buildParameterBox(QWidget* parent);
     QWidget* buildEmissionBox(QWidget* parent);
     QLineEdit* boundEdit(const QString& column, QWidget* parent);
+    // The edit of a column whose meaning is the source type's (an AREA's sides, a LINE's
+    // width) refuses what AERMOD refuses for the type of the source shown.
+    void checkByType(QLineEdit* edit, const QString& column);
     void showListColumns();
     void followSource();
     void reopenList();

@@ -182,7 +182,8 @@ TEST(AermodInputWriter, FailuresOfNumbersReachTheCaller)
     RunFixture run;
     run.addSource("S", "AREA", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"MEMISS", 1}, {"AEMISS", 1}, {"XLEN", 1},
                                 {"YLEN", 1}, {"SZINIT", 1}, {"QFLAG", "HRDOW"}});
-    run.insert("srchour", {{"RUNSRCID", run.sourceValue("S", "RUNSRCID")}, {"QT1", QString(72, ' ')}});
+    run.insert("srchour", {{"RUNSRCID", run.sourceValue("S", "RUNSRCID")}, {"QT1", QString(72, ' ')},
+                           {"QT2", QString("100").repeated(24)}, {"QT3", QString("100").repeated(24)}});
     EXPECT_EQ(run.write().failure.toStdString(), "Sources, S, Time Variation HRDOW (run 1): '   ' is not a valid integer value");
     // A factor below 0, which EMISFACT refuses (E209), stored as hundredths.
     RunFixture negative;

@@ -2,6 +2,9 @@
 
 #include "../aermodinput/runinputfixture.h"
 #include "backgroundfixture.h"
+#include "aermodinput/aermodlines.h"
+#include "aermodinput/inputrefusals.h"
+#include "aermodinput/runinputtables.h"
 #include "common/numbertext.h"
 
 #include <QRegularExpression>
@@ -135,9 +138,58 @@ TEST(BackgroundEditorCore, LoadingShowsWhatIsStoredAndCreatesNoRow)
     EXPECT_EQ(grid[1][0], "ALL PER");
     EXPECT_EQ(grid[1][1], "  12.500");
     EXPECT_EQ(grid[1][7], "1234.500");
-    EXPECT_EQ(grid[1][2], "   0.000"); // a NULL column of a stored row
+    EXPECT_EQ(grid[1][2], "0.00") << "a NULL column of a stored row is an empty entry, not a stored 0";
     EXPECT_EQ(keywordGrid(*keywordLayout("ANNUAL"), 1, buffer)[1], QStringList({"ANNUAL", "  12.500"}));
     EXPECT_EQ(keywordGrid(*keywordLayout("MONTH"), 1, buffer)[2], QStringList({"FEB", "0.00"})) << "an empty entry";
+}
+
+// An HRDOW row with SAT1 NULL: the Saturday grid showed "   0.000" there, like a stored 0,
+// while Create Input File found the value missing. It shows "0.00", the text of an entry with
+// no value, in the grid and its export; a Save stores what the grid shows, 0, which Create
+// Input File then writes. A stored value keeps every digit in the grid, so a Save of the
+// grid as loaded never rounds it to three decimals.
+TEST(BackgroundEditorCore, AnEmptyEntryOfAStoredRowShowsAsEmptyAndASaveStoresWhatIsShown)
+{
+    BackgroundFixture fixture;
+    const QSqlDatabase db = fixture.runbase->database();
+    QStringList values;
+    for (const QString& day : kDayTypes) {
+        for (int hour = 1; hour <= kHoursPerDay; ++hour) {
+            values << day + QString::number(hour) + " = 5";
+        }
+    }
+    fixture.exec("insert into plant.bckval (PLANT_ID, CHEM, QFLAG, MON) values ('P1', 'SO2', 'HRDOW', 17)");
+    fixture.exec("update plant.bckval set " + values.join(", ") + ", SAT1 = NULL, SUN2 = 12.3456");
+    const auto inputFile = [&db](QStringList& lines) {
+        BackgroundSector periods;
+        EXPECT_TRUE(RunInputTables(db).backgroundSector("P1", "SO2", 1, periods));
+        BackgroundValueLines(lines, "   BACKGRND", "HRDOW", periods);
+        return backgroundSectorRefusal("SO2", 1, "HRDOW", periods).refusal;
+    };
+    QStringList lines;
+    EXPECT_EQ(inputFile(lines), "the plant base holds no HRDOW value for the year");
+
+    ValueBuffer buffer;
+    ASSERT_EQ(LoadBackgroundSector(db, kRows, 1, buffer), "");
+    const KeywordLayout layout = *keywordLayout("HRDOW");
+    std::array<StringGrid, kDayGridCount> grids;
+    for (int number : layout.grids) {
+        grids[std::size_t(number - 1)] = keywordGrid(layout, number, buffer);
+    }
+    const StringGrid& saturday = grids[2];
+    EXPECT_EQ(saturday[1].mid(1, 2), QStringList({"0.00", "   5.000"}));
+    EXPECT_TRUE(gridCsvLine(saturday[1]).startsWith(",0.00,   5.000,")) << "the export writes what the grid shows";
+    EXPECT_EQ(grids[3][1][2], " 12.3456");
+
+    ASSERT_EQ(SaveBackgroundGrids(db, kRows, "HRDOW", 1, grids), QStringList());
+    ASSERT_EQ(LoadBackgroundSector(db, kRows, 1, buffer), "");
+    EXPECT_EQ(keywordGrid(layout, 3, buffer)[1][1], "   0.000") << "stored as shown";
+    EXPECT_EQ(keywordGrid(layout, 4, buffer)[1][2], " 12.3456") << "not rounded by the save";
+    lines.clear();
+    EXPECT_EQ(inputFile(lines), "");
+    const QStringList saturdayLines = lines.filter(QRegularExpression("^   BACKGRND HRDOW +0\\.000 "));
+    EXPECT_EQ(saturdayLines.size(), 1) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter(" 12.3456 ").size(), 1) << lines.join('\n').toStdString();
 }
 
 TEST(BackgroundEditorCore, ANewSectorShowsItsEmptyEntries)

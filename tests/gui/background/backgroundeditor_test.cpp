@@ -105,6 +105,33 @@ TEST_F(EditorTest, WithoutAPlantNothingIsLoadedOrSaved)
     EXPECT_EQ(fixture.tableText(), QStringList());
 }
 
+// An HRDOW row with SAT1 NULL and SUN2 12.3456: the Saturday grid shows the empty entry as
+// "0.00" (it showed "   0.000", like a stored 0), the Sunday grid every stored digit, and
+// every column is wide enough for its values ("5.0..." is not read as 5.000).
+TEST_F(EditorTest, EmptyEntriesAndStoredValuesShowAsTheyAre)
+{
+    QStringList values;
+    for (const char* day : {"WKD", "SAT", "SUN"}) {
+        for (int hour = 1; hour <= 24; ++hour) {
+            values << QString("%1%2 = 1234.5").arg(day).arg(hour);
+        }
+    }
+    fixture.exec("insert into plant.bckval (PLANT_ID, CHEM, QFLAG, MON) values ('P1', 'SO2', 'HRDOW', 17)");
+    fixture.exec("update plant.bckval set " + values.join(", ") + ", SAT1 = NULL, SUN2 = 12.3456");
+    auto editor = open("HRDOW");
+    EXPECT_EQ(cell(editor->sgrid(3), 1, 1), "0.00");
+    EXPECT_EQ(cell(editor->sgrid(3), 2, 1), "1234.500");
+    EXPECT_EQ(cell(editor->sgrid(4), 2, 1), " 12.3456");
+    for (const int number : {2, 3, 4}) {
+        const QTableWidget* grid = editor->sgrid(number);
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            SCOPED_TRACE(QString("grid %1, column %2").arg(number).arg(column).toStdString());
+            EXPECT_GE(grid->columnWidth(column),
+                      static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(column));
+        }
+    }
+}
+
 TEST_F(EditorTest, TypedFilledAndSavedCellsReachThePlantBase)
 {
     auto editor = open("MONTH");

@@ -103,6 +103,42 @@ TEST(BuildingPageCore, BackupRestoredMissingFileSilentRefusedAndBrokenFiles)
     EXPECT_EQ(counters.building, 0);
 }
 
+// A value not typed yet (a base elevation, a tier's height, a corner's x or y) is never
+// written as 0: its building waits in the tables, named with the value's column, while the
+// other buildings reach the file.
+TEST(BuildingPageCore, ABuildingWithAValueNotTypedYetWaitsForIt)
+{
+    struct Case
+    {
+        const char* emptied;
+        const char* waiting;
+    };
+    const Case kCases[] = {
+        {"UPDATE build SET elevation = NULL WHERE brec = '     1'", "1 ELEVTN"},
+        {"UPDATE tier SET elevation = '' WHERE trec = '     1'", "1:1 HEIGHT"},
+        {"UPDATE corner SET x = NULL, y = ' ' WHERE crec = '     2'", "1:1:2 X 1:1:2 Y"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.emptied);
+        ReceptorRun r;
+        BuildingCounters counters;
+        addBuilding(r, counters, "A", {4});
+        addBuilding(r, counters, "B", {4});
+        r.sql(c.emptied);
+        const BuildingOutcome saved = SaveBuildingFile(r.runbase->database(), r.projectDir(), ReceptorRun::kRunId, "t");
+        EXPECT_TRUE(saved.done);
+        QStringList waiting;
+        for (const WaitingBuildingPart& part : saved.waiting) {
+            waiting << part.brec.trimmed() + (part.trec.isEmpty() ? QString() : ":" + part.trec.trimmed())
+                    + (part.crec.isEmpty() ? QString() : ":" + part.crec.trimmed()) + " " + part.column;
+        }
+        EXPECT_EQ(waiting.join(' '), c.waiting);
+        const QList<QByteArray> lines = readAll(blsPath(r)).split('\n');
+        EXPECT_EQ(lines.at(4), "  1\r") << "building B alone";
+        EXPECT_EQ(lines.at(5), "'B       '   1     5.0\r");
+    }
+}
+
 TEST(BuildingPageCore, SaveRulesOfTiersCornersAndNames)
 {
     struct Case
@@ -114,11 +150,17 @@ TEST(BuildingPageCore, SaveRulesOfTiersCornersAndNames)
         const char* waiting;   // what the file cannot hold yet: "<brec>" or "<brec>:<trec>"
     };
     const Case kCases[] = {
-        {"three corners make too short a file", {{"A", {3}}}, "Could not save current data", -1, ""},
+        {"three corners make too short a file", {{"A", {3}}},
+         "Could not save current data: the building file needs 11 lines at least and these buildings give 10; tier "
+         "1 of building 1 A has 3 corners",
+         -1, ""},
         {"four corners", {{"A", {4}}}, "", 1, ""},
         {"no corners at all", {{"A", {0}}}, "No buildings to process!", -1, "1"},
         {"just added: no tier yet", {{"A", {}}}, "No buildings to process!", -1, "1"},
-        {"two corners", {{"A", {2}}, {"B", {0}}}, "Insufficient data for save function", -1, "2"},
+        {"two corners", {{"A", {2}}, {"B", {0}}},
+         "Insufficient data for save function: the building file needs 3 corners at least; tier 1 of building 1 A "
+         "has 2 corners",
+         -1, "2"},
         {"same names stay two buildings", {{"A", {4}}, {"A", {4}}}, "", 2, ""},
         {"tier without corners left out", {{"A", {4, 0, 3}}, {"B", {}}}, "", 1, "1:2 2"},
         {"19 tiers", {{"A", std::vector<int>(19, 3)}}, "", 1, ""},
@@ -142,7 +184,9 @@ TEST(BuildingPageCore, SaveRulesOfTiersCornersAndNames)
         EXPECT_EQ(saved.done, c.buildingCountLine >= 0);
         QStringList waiting;
         for (const WaitingBuildingPart& part : saved.waiting) {
-            waiting << part.brec.trimmed() + (part.trec.isEmpty() ? QString() : ":" + part.trec.trimmed());
+            waiting << part.brec.trimmed() + (part.trec.isEmpty() ? QString() : ":" + part.trec.trimmed())
+                    + (part.crec.isEmpty() ? QString() : ":" + part.crec.trimmed())
+                    + (part.column.isEmpty() ? QString() : " " + part.column);
         }
         EXPECT_EQ(waiting.join(' '), c.waiting);
         if (c.buildingCountLine < 0) {

@@ -114,11 +114,13 @@ TEST(BuildingPage, LettersInANumberCellAreRefused)
     };
     const Case kCases[] = {
         {buildingPage->tierGrid, &p.runbase().Tier(), "elevation",
-         "Buildings, Building Data, HEIGHT (run 1): 'abc' is not a valid floating point value"},
+         "Buildings, Building Data, tier 1 of building 1 SOLO, HEIGHT (run 1): 'abc' is not a valid floating point "
+         "value"},
         {buildingPage->cornerGrid, &p.runbase().Corner(), "x",
-         "Buildings, Building Data, X (run 1): 'abc' is not a valid floating point value"},
+         "Buildings, Building Data, corner 1 of tier 1 of building 1 SOLO, X (run 1): 'abc' is not a valid floating "
+         "point value"},
         {buildingPage->bldGrid, &p.runbase().Build(), "elevation",
-         "Buildings, Building Selection, ELEVTN (run 1): 'abc' is not a valid floating point value"},
+         "Buildings, Building Selection, building 1 SOLO, ELEVTN (run 1): 'abc' is not a valid floating point value"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.message);
@@ -381,7 +383,7 @@ TEST_F(BpipPage, InputFileOfTheChosenStacks)
 
 // A run of new building dimensions retires the run's input file (kept as .bak when asked),
 // and the user learns what became of it and why; a failed run leaves it as it was and asks
-// nothing.
+// nothing, and so does a run that has no input file yet.
 TEST_F(BpipPage, EveryEndCodeOfTheLibraryAndItsText)
 {
     programs.install("libCobbwell.so", "libCobbwell.so");
@@ -391,10 +393,12 @@ TEST_F(BpipPage, EveryEndCodeOfTheLibraryAndItsText)
         const char* result;
         const char* message;
         std::optional<Prompter::Answer> backup;
+        bool hasInput = true;
     };
     const Case kCases[] = {
         {"0", "BPIP completed execution", Prompter::Answer::Yes},
         {"0", "BPIP completed execution", Prompter::Answer::No},
+        {"0", "BPIP completed execution", std::nullopt, false},
         {"1", "BPIP returned error value:  Read Error on Input File", std::nullopt},
         {"2", "BPIP returned error value:  Memory Allocation Error", std::nullopt},
         {"3", "BPIP returned error value:  UTM Parameter Incorrect", std::nullopt},
@@ -405,7 +409,10 @@ TEST_F(BpipPage, EveryEndCodeOfTheLibraryAndItsText)
         SCOPED_TRACE(c.result);
         switches.set("STANDIN_BPIP_RESULT", c.result);
         QFile::remove(p.projectFile("runs/r1.bak"));
-        writeFixture(p.projectFile("runs/r1.inp"), "CO STARTING\r\n");
+        QFile::remove(p.projectFile("runs/r1.inp"));
+        if (c.hasInput) {
+            writeFixture(p.projectFile("runs/r1.inp"), "CO STARTING\r\n");
+        }
         prompter.clear();
         QStringList texts{c.message};
         if (c.backup) {
@@ -419,7 +426,8 @@ TEST_F(BpipPage, EveryEndCodeOfTheLibraryAndItsText)
         runBpip();
         EXPECT_EQ(prompter.texts(), texts);
         EXPECT_FALSE(p.window->StatusContains("BPIP is running"));
-        EXPECT_EQ(QFile::exists(p.projectFile("runs/r1.inp")), !c.backup) << "a failed run keeps the input";
+        EXPECT_EQ(QFile::exists(p.projectFile("runs/r1.inp")), c.hasInput && !c.backup)
+            << "a failed run keeps the input";
         EXPECT_EQ(QFile::exists(p.projectFile("runs/r1.bak")), c.backup == Prompter::Answer::Yes);
         EXPECT_TRUE(QFile::exists(p.projectFile("bld/1bld.out"))) << "the new output, or the earlier one kept";
     }
@@ -487,14 +495,12 @@ TEST_F(BpipPage, BpipRunsOnlyTheBuildingsAndStacksThePageShows)
         EXPECT_TRUE(buildingPage->bpipThread.isNull()) << "BPIPPRM not started";
         EXPECT_EQ(readAll(p.projectFile("runs/r1.inp")), "CO STARTING\r\n") << "the input as it was";
         EXPECT_EQ(readAll(p.projectFile("bld/1bld.out")), "an earlier output") << "kept";
-        QFile::remove(p.projectFile("runs/r1.inp")); // the run below removes no input
+        QFile::remove(p.projectFile("runs/r1.inp")); // the run below has no input to back up
         buildingPage->bSelectAllClick();
         buildingPage->CreateBPIPInputClick();
         prompter.clear();
-        prompter.queueAnswer(Prompter::Answer::No);
         runBpip();
-        EXPECT_EQ(prompter.texts(),
-                  (QStringList{"BPIP completed execution", "Do you want to back up the present input file?"}));
+        EXPECT_EQ(prompter.texts(), QStringList{"BPIP completed execution"});
     }
     EXPECT_TRUE(readAll(p.projectFile("bld/1bld.bls")).contains("    25.0")) << "the tier reached the file first";
     EXPECT_TRUE(readAll(p.projectFile("bld/1bld.bld")).contains("    4000000.00"));
@@ -575,6 +581,8 @@ TEST(BuildingPage, ABuildingWithoutTiersIsKeptAndNamedBeforeItCouldBeLost)
 
     // A tier without corners is named too; the building's other tier reaches the file.
     buildingPage->tiernav->press(RowNavigator::Button::Insert);
+    QSqlTableModel& tier = p.runbase().Tier();
+    tier.setData(tier.index(0, tier.fieldIndex("elevation")), 12);
     for (int i = 0; i < 4; ++i) {
         buildingPage->cornernav->press(RowNavigator::Button::Insert);
         QSqlTableModel& corner = p.runbase().Corner();
@@ -598,6 +606,50 @@ TEST(BuildingPage, ABuildingWithoutTiersIsKeptAndNamedBeforeItCouldBeLost)
     p.clickRunList(1);
     EXPECT_EQ(prompter.texts(), QStringList{});
     EXPECT_EQ(p.window->currentRunId, "    2");
+}
+
+// One attempt to leave the page says once what the building file lacks, naming the building,
+// tier and corner: the page's focus leaving says nothing, the page change says it all and the
+// page is not left.
+TEST(BuildingPage, LeavingSaysOnceWhatIsMissingNamingTheBuildingTierAndCorner)
+{
+    Program p;
+    ScriptedPrompter& prompter = p.env.prompter();
+    p.selectNode(Program::kBuildings);
+    buildingPage->bldnav->press(RowNavigator::Button::Insert);
+    QSqlTableModel& build = p.runbase().Build();
+    build.setData(build.index(0, build.fieldIndex("name")), "BLDA");
+    build.setData(build.index(0, build.fieldIndex("elevation")), 5);
+    buildingPage->JvPageControl1->setCurrentWidget(buildingPage->Buildingdetail);
+    buildingPage->tiernav->press(RowNavigator::Button::Insert);
+    QSqlTableModel& tier = p.runbase().Tier();
+    tier.setData(tier.index(0, tier.fieldIndex("elevation")), 12);
+    QSqlTableModel& corner = p.runbase().Corner();
+    for (int i = 0; i < 2; ++i) {
+        buildingPage->cornernav->press(RowNavigator::Button::Insert);
+        corner.setData(corner.index(i, corner.fieldIndex("x")), 10 * i);
+        corner.setData(corner.index(i, corner.fieldIndex("y")), 0);
+    }
+    const auto leave = [&] {
+        prompter.clear();
+        buildingPage->JvPageControl1Exit(); // the focus leaves the page first
+        p.selectNode(Program::kReceptors);
+        EXPECT_EQ(p.window->ctRunSetup->currentItem(), p.window->ctRunSetup->topLevelItem(Program::kBuildings))
+            << "the page is not left";
+        return prompter.texts();
+    };
+    EXPECT_EQ(leave(), QStringList{"Buildings (run 1): Insufficient data for save function: the building file needs "
+                                   "3 corners at least; tier 1 of building 1 BLDA has 2 corners"});
+
+    buildingPage->cornernav->press(RowNavigator::Button::Insert);
+    corner.setData(corner.index(2, corner.fieldIndex("x")), 10);
+    EXPECT_EQ(leave(), QStringList{"Buildings (run 1): No buildings to process!\n"
+                                   "Buildings, Building Data, corner 3 of tier 1 of building 1 BLDA, Y (run 1): has no "
+                                   "value\n"
+                                   "The building file holds a building once each of its values is typed (an empty "
+                                   "one would be written as 0); until then it stays on this page only while this run "
+                                   "is current."});
+    EXPECT_FALSE(QFile::exists(p.projectFile("bld/1bld.bls")));
 }
 
 // The BPIP viewers name the command that makes a file the run lacks, and show one it has.

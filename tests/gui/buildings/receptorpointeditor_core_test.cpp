@@ -166,18 +166,22 @@ TEST(PointEditor, PointsToAndFromThePlantBase)
     ScriptedPrompter& prompter = r.env.prompter();
     const QSqlDatabase db = r.runbase->database();
     r.sql("INSERT INTO plant.plant (ID, name) VALUES ('PL1', 'Plant 1')");
-    EXPECT_EQ(SavetoPlantBase(*r.runbase, pointFileKind("dca"), "PL1").message, "Nothing to export");
+    const auto post = [] { return true; };
+    const auto save = [&](const QString& kind, const QString& plant) {
+        return SavetoPlantBase(*r.runbase, pointFileKind(kind), plant, CountGridPoints(db), post).message;
+    };
+    EXPECT_EQ(save("dca", "PL1"), "Nothing to export");
     ASSERT_TRUE(LoadGridFile(db, writeFixture(r.projectFile("rec/a.dca"), "1 2\r\n3 4 5\r\n"),
                              pointFileKind("dca")).ok);
-    EXPECT_EQ(SavetoPlantBase(*r.runbase, pointFileKind("rca"), "PL1").message, "Nothing to export");
-    EXPECT_EQ(SavetoPlantBase(*r.runbase, pointFileKind("dca"), "").message, "No plant has been selected!")
+    EXPECT_EQ(save("rca", "PL1"), "Nothing to export");
+    EXPECT_EQ(save("dca", ""), "No plant has been selected!")
         << "no rows without a plant";
 
     prompter.queueAnswer(Prompter::Answer::Yes);
-    EXPECT_EQ(SavetoPlantBase(*r.runbase, pointFileKind("dca"), "PL1").message, "2 grid points transferred");
+    EXPECT_EQ(save("dca", "PL1"), "2 grid points transferred");
     EXPECT_EQ(prompter.texts().last(), "Do you want to update the Grid Points in the Plant Database for PL1?");
     prompter.queueAnswer(Prompter::Answer::Yes);
-    EXPECT_EQ(SavetoPlantBase(*r.runbase, pointFileKind("dca"), "PL1").message, "2 grid points transferred")
+    EXPECT_EQ(save("dca", "PL1"), "2 grid points transferred")
         << "the plant's earlier points of the grid id are replaced";
     // The connection keeps the plant base attached: the background editor reads it after.
     EXPECT_TRUE(r.runbase->IsPlantAttached());

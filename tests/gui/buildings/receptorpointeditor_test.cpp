@@ -1,5 +1,6 @@
 #include "buildings/receptorpointeditor.h"
 #include "common/modal.h"
+#include "projectdb/numbercelldelegate.h"
 #include "receptorrun.h"
 
 #include <QDialog>
@@ -155,6 +156,40 @@ TEST(ReceptorPointEditor, APointWithAnEmptyShownValueIsNotSaved)
               QStringList(2, "Discrete Cartesian, point 2, y (run 7): has no value, which a save would write as 0"));
     EXPECT_EQ(readAll(file), "1 2\r\n");
     EXPECT_EQ(gridCount(r), 0);
+}
+
+// A Save refused for a point without a shown value stores nothing anywhere: the scratch
+// table, the file and the plant base stay as they were while the editor is open, and the grid
+// keeps showing what was typed, a value never typed as empty (as the run base would hold it).
+TEST(ReceptorPointEditor, ARefusedSaveStoresNothingAndTheGridKeepsWhatWasTyped)
+{
+    ReceptorRun r;
+    r.setRun({{"TERRHGTS", "ELEV"}});
+    r.sql("INSERT INTO plant.plant (ID, name) VALUES ('PL1', 'Plant 1')");
+    ScriptedPrompter& prompter = r.env.prompter();
+    const QString file = writeFixture(r.projectFile("rec/7dca.dca"), "1 2 3 4\r\n");
+    withEditor(r, "Discrete Cartesian", "rec\\7dca.dca", "dca", [&](ReceptorPointEditor& editor) {
+        QAbstractItemModel* model = editor.recgrd->model();
+        editor.navRec->press(RowNavigator::Button::Insert);
+        const int row = editor.recgrd->currentIndex().row();
+        model->setData(model->index(row, 1), 100.0);
+        model->setData(model->index(row, 2), 200.0);
+        editor.SavetoFile1Click();
+        editor.SavetoPlantBase1Click();
+        EXPECT_EQ(gridCount(r), 1) << "the scratch table holds the file's point alone";
+        EXPECT_EQ(editor.TotalReceptors->text(), "Total Receptors = 2");
+        ASSERT_EQ(model->rowCount(), 2);
+        const auto* cells = dynamic_cast<const NumberCellDelegate*>(editor.recgrd->itemDelegate());
+        ASSERT_NE(cells, nullptr);
+        const auto shown = [&](int column) { return cells->cellText(model->index(row, column)); };
+        EXPECT_EQ(shown(1) + " " + shown(2) + " [" + shown(3) + "] [" + shown(4) + "]", "100.0 200.0 [] []");
+    });
+    EXPECT_EQ(prompter.texts(),
+              QStringList(2, "Discrete Cartesian, point 2, z (run 7): has no value, which a save would write as 0"));
+    EXPECT_EQ(readAll(file), "1 2 3 4\r\n");
+    QSqlQuery plant(r.runbase->database());
+    ASSERT_TRUE(plant.exec("SELECT COUNT(*) FROM plant.grids") && plant.next());
+    EXPECT_EQ(plant.value(0).toInt(), 0);
 }
 
 // "+" adds a point to the grid alone: the run base gets the points at Save. Cancel, Escape,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 
 namespace {
 
@@ -190,4 +191,43 @@ TEST(NumberText, GeneralNumbersAndFieldTextsReadBackExactly)
         EXPECT_EQ(FloatToStrExact(c.value).toStdString(), c.field);
         EXPECT_EQ(FloatToStrExact(c.value).toDouble(), c.value);
     }
+}
+
+// What grids and fields show: fixed notation with the column's decimals and every stored digit
+// (12.5 g/s in a column of nine decimals was "1.25E001", 10 g/s "1.0E001"); the exponent form
+// only past 20 characters. Files keep the shorter of the two forms (ExactNumber).
+TEST(NumberText, CellsShowFixedNotationUpToTwentyCharacters)
+{
+    struct Case
+    {
+        double value;
+        int decimals;
+        const char* cell;
+        const char* file; // ExactNumber, unchanged
+    };
+    const Case kCases[] = {
+        {12.5, 9, "12.500000000", "1.25E001"},
+        {10.0, 9, "10.000000000", "1.0E001"},
+        {0.5, 9, "0.500000000", "5.0E-001"},
+        {1500.0, 9, "1500.000000000", "1.5E003"},
+        {1e-7, 9, "0.000000100", "1.0E-007"},
+        {1.23456789e-7, 9, "0.000000123456789", "1.23456789E-007"},
+        {0.0, 9, "0.000000000", "0.0E000"},
+        {12.0, 0, "12", "12"},
+        {12.0, -1, "12", "12"},
+        {-6250816.125, 2, "-6250816.125", "-6250816.125"},
+        {0.1 + 0.2, -1, "0.30000000000000004", "0.30000000000000004"},
+        {1234567890.5, 9, "1234567890.500000000", "1.2345678905E009"}, // 20 characters
+        {-1234567890.5, 9, "-1.2345678905E009", "-1.2345678905E009"},
+        {1e-13, -1, "0.0000000000001", "1.0E-013"},
+        {1.23456789012e-13, -1, "1.23456789012E-013", "1.23456789012E-013"},
+        {1e25, 2, "1.0E025", "1.0E025"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.cell);
+        EXPECT_EQ(cellNumberText(c.value, c.decimals).toStdString(), c.cell);
+        EXPECT_EQ(cellNumberText(c.value, c.decimals).toDouble(), c.value);
+        EXPECT_EQ(ExactNumber(c.value, c.decimals).toStdString(), c.file);
+    }
+    EXPECT_EQ(cellNumberText(std::nan(""), 2).toStdString(), "NAN");
 }

@@ -156,8 +156,8 @@ std::vector<KmlEntry> readEntries(TestEnvironment& env, const QByteArray& kml, Q
 KmlVertices verticesOf(TestEnvironment& env, const QByteArray& kml)
 {
     QString error;
-    KmlVertices vertices;
-    EXPECT_TRUE(KmlVerticesOf(readEntries(env, kml, error), vertices, error)) << error.toStdString();
+    const KmlVertices vertices = KmlVerticesOf(readEntries(env, kml, error));
+    EXPECT_EQ(vertices.notRead, QStringList());
     return vertices;
 }
 
@@ -274,15 +274,10 @@ TEST(KmlImportDialogKml, PairsAndTriplesGiveTheSameVertices)
         const QByteArray kml = "<kml><Folder><name>BND</name><Placemark><name>B</name><LineString><coordinates>"
             + QByteArray(c.coordinates) + "</coordinates></LineString></Placemark></Folder></kml>";
         QString error;
-        KmlVertices vertices;
-        vertices.zone = -1;
-        const bool isRead = KmlVerticesOf(readEntries(env, kml, error), vertices, error);
-        EXPECT_EQ(isRead, c.vertices > 0);
-        EXPECT_EQ(error, c.error);
+        const KmlVertices vertices = KmlVerticesOf(readEntries(env, kml, error));
+        EXPECT_EQ(vertices.notRead, QString(c.error).isEmpty() ? QStringList() : QStringList{c.error});
         EXPECT_EQ(int(vertices.boundary.size()), c.vertices);
-        if (!isRead) {
-            EXPECT_EQ(vertices.zone, -1); // left as it was
-        }
+        EXPECT_EQ(vertices.zone, c.vertices > 0 ? 18 : 0);
         if (pairs.empty()) {
             pairs = vertices.boundary;
         } else if (c.vertices == 5) {
@@ -296,8 +291,9 @@ TEST(KmlImportDialogKml, PairsAndTriplesGiveTheSameVertices)
 }
 
 // A coordinate off the globe became a position (latitude 95 a northing of 10,555,858 m,
-// 1e308 "INF", longitude 720 an easting of 11,292,933 m): it is refused with its placemark's
-// name, and the vertices read before it are not kept. The globe's edges are positions.
+// 1e308 "INF", longitude 720 an easting of 11,292,933 m): its placemark is left out whole,
+// named with why, vertices before the bad one included; the placemark before it is read.
+// The globe's edges are positions.
 TEST(KmlImportDialogKml, CoordinatesOffTheGlobeAreRefused)
 {
     TestEnvironment env;
@@ -323,13 +319,13 @@ TEST(KmlImportDialogKml, CoordinatesOffTheGlobeAreRefused)
                                  + "<Placemark><name>STACK</name><LineString><coordinates>"
                                  + c.coordinates + "</coordinates></LineString></Placemark>"));
         QString error;
-        KmlVertices vertices;
-        vertices.zone = -1;
-        const bool isRead = KmlVerticesOf(readEntries(env, kml, error), vertices, error);
-        EXPECT_EQ(isRead, QString(c.error).isEmpty());
-        EXPECT_EQ(error, c.error);
-        EXPECT_EQ(vertices.sources.empty(), !isRead);
-        EXPECT_EQ(vertices.zone, isRead ? 18 : -1);
+        const KmlVertices vertices = KmlVerticesOf(readEntries(env, kml, error));
+        const bool isRead = QString(c.error).isEmpty();
+        EXPECT_EQ(vertices.notRead, isRead ? QStringList() : QStringList{c.error});
+        ASSERT_FALSE(vertices.sources.empty());
+        EXPECT_EQ(vertices.sources.front().name, "S1");
+        EXPECT_EQ(vertices.sources.back().name, isRead ? "STACK" : "S1");
+        EXPECT_EQ(vertices.zone, 18);
     }
 }
 
@@ -338,9 +334,9 @@ TEST(KmlImportDialogKml, APlacemarkNameWithAColonPassesItsRestToTheCoordinates)
     TestEnvironment env;
     const QByteArray kml = kmlDocument(kmlFolder("EPT", kmlPlacemark("A:B", "Point", {{-74.5, 40.0}})));
     QString error;
-    KmlVertices vertices;
-    EXPECT_FALSE(KmlVerticesOf(readEntries(env, kml, error), vertices, error));
-    EXPECT_EQ(error, "Placemark 'A:B': 'B:-74.5000000' is not a valid floating point value");
+    const KmlVertices vertices = KmlVerticesOf(readEntries(env, kml, error));
+    EXPECT_TRUE(vertices.sources.empty());
+    EXPECT_EQ(vertices.notRead, QStringList{"Placemark 'A:B': 'B:-74.5000000' is not a valid floating point value"});
 }
 
 TEST(KmlImportDialogCore, UtmBackToGeographicAtKnownPositions)

@@ -70,7 +70,8 @@ protected:
         std::vector<KmlEntry> entries;
         QString error;
         ASSERT_TRUE(ReadKmlEntries(writeFixture(env.filePath("site.kml"), siteKml()), entries, error));
-        ASSERT_TRUE(KmlVerticesOf(entries, vertices, error)) << error.toStdString();
+        vertices = KmlVerticesOf(entries);
+        ASSERT_EQ(vertices.notRead, QStringList());
         sources = BuildModelSources(vertices.sources);
     }
 

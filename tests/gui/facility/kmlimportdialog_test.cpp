@@ -140,6 +140,55 @@ TEST_F(KmlImportDialogTest, PlacemarksNotReadAreNamed)
     }
 }
 
+// A placemark that cannot be read is left out whole and named with why; every other one is
+// read. A file none of whose placemarks can be read imports nothing and says so.
+TEST_F(KmlImportDialogTest, APlacemarkThatCannotBeReadLeavesTheOthersRead)
+{
+    const QByteArray bad = "<Placemark><name>KBAD</name><Point><coordinates>abc,def</coordinates></Point></Placemark>";
+    // A building whose second ring is no ring: none of its rings is read.
+    const QByteArray halfRead = "<Placemark><name>B2</name><Polygon><outerBoundaryIs><LinearRing><coordinates>"
+        + kmlTuples(kmlRectangle({-74.495, 40.0}, 0.0002, 0.0002, true))
+        + "</coordinates></LinearRing></outerBoundaryIs><innerBoundaryIs><LinearRing><coordinates>-74.495"
+          "</coordinates></LinearRing></innerBoundaryIs></Polygon></Placemark>";
+    const QByteArray stack = kmlPlacemark("STACK", "Point", {{-74.5, 40.0}});
+    const QByteArray building = kmlPlacemark("B1", "LinearRing", kmlRectangle({-74.497, 40.0}, 0.0002, 0.0002, true));
+    const QString badText = "Placemark 'KBAD': 'def' is not a valid floating point value";
+    const QString ringText = "Placemark 'B2': '-74.495' is not a longitude,latitude[,altitude] tuple";
+    struct Case
+    {
+        const char* name;
+        QByteArray kml;
+        int sourceRows;
+        int buildingRows;
+        QString message;
+    };
+    const Case kCases[] = {
+        {"partial.kml", kmlDocument(kmlFolder("EPT", bad + stack) + kmlFolder("BLD", building + halfRead)), 1, 5,
+         "Some placemarks of partial.kml were not imported:\n" + badText + "\n" + ringText},
+        {"besides.kml", kmlDocument(kmlFolder("EPT", bad) + kmlFolder("BLD", building) + kmlFolder("Sources", stack)),
+         0, 5,
+         "Some placemarks of besides.kml were not imported:\n" + badText
+             + "\nAlso not read, as the import reads only placemarks in folders named EPT (model sources), BLD "
+               "(buildings) and BND (facility boundary):\n\"STACK\", in folder \"Sources\""},
+        {"unreadable.kml", kmlDocument(kmlFolder("EPT", bad) + kmlFolder("BLD", halfRead)), 0, 0,
+         "Nothing was imported from unreadable.kml:\n" + badText + "\n" + ringText},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        importFile(writeFixture(env.filePath("site.kml"), siteKml()));
+        env.prompter().clear();
+        importFile(writeFixture(env.filePath(c.name), c.kml));
+        EXPECT_EQ(env.prompter().texts().mid(1), QStringList{c.message});
+        EXPECT_EQ(form->srclist->model()->rowCount(), c.sourceRows);
+        EXPECT_EQ(form->bldlist->model()->rowCount(), c.buildingRows);
+        EXPECT_EQ(form->bndlist->model()->rowCount(), 0);
+        if (c.sourceRows > 0) {
+            EXPECT_EQ(cell(form->srclist, 0, 1), "STACK");
+            EXPECT_EQ(form->labZone->text(), "UTM zone 18");
+        }
+    }
+}
+
 TEST_F(KmlImportDialogTest, CancellingTheChooserChangesNothing)
 {
     form->JvEdit1->setText("earlier.kml");

@@ -12,6 +12,7 @@
 #include "mainwindow/startpage.h"
 #include "mainwindow/runcontrolpage.h"
 #include "mainwindow/runbrowser.h"
+#include "mainwindow/runstatuspage.h"
 #include "mainwindow/findrundialog.h"
 #include "met/aermetwindow.h"
 #include "plots/aerplotdialog.h"
@@ -40,6 +41,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlTableModel>
@@ -186,6 +188,32 @@ TEST_F(MainWindowTest, NewRunBaseThroughTheDialog)
     EXPECT_EQ(file.readString("LASTUSED", "DATABASE", {}), "fresh");
     EXPECT_EQ(file.readString("PREFERENCES", "OWN", {}), "kept");
     EXPECT_EQ(file.readString("PREFERENCES", "RUNBASEROOT", {}), projectRoot());
+}
+
+// Check Data Status with no run to check says so, before a run base is open and in one
+// without runs; the run's other pages show nothing.
+TEST_F(MainWindowTest, CheckDataStatusWithoutARunSaysNoRunIsSelected)
+{
+    startProgram("[PREFERENCES]\nRUNBASEROOT=" + projectRoot().toLatin1() + "/\n");
+    window->FormActivate();
+    const auto checkDataStatus = [this] {
+        window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(0));
+        window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(6));
+        EXPECT_EQ(window->pcControl->currentWidget(), window->tabStatus);
+        const QTableWidgetItem* status = runStatusPage->StatusGrid->item(1, 1);
+        EXPECT_EQ(status ? status->text() : QString(), "No run is selected");
+    };
+    checkDataStatus();
+    answerLogin({[](RunBaseSelectionDialog& login) {
+        login.edName->setText("fresh");
+        login.btOKClick();
+    }});
+    window->ConnecttoDatabase1Click();
+    ASSERT_TRUE(window->currentRunId.isEmpty());
+    checkDataStatus();
+    const QWidget* shown = window->pcControl->currentWidget();
+    window->ctRunSetup->setCurrentItem(window->ctRunSetup->topLevelItem(1)); // Sources
+    EXPECT_EQ(window->pcControl->currentWidget(), shown);
 }
 
 TEST_F(MainWindowTest, RememberedRunBaseOpensDirectlyWithItsFirstRun)

@@ -257,20 +257,22 @@ TEST_F(RunPagesTest, AFieldShownInSeveralBoxesRefreshesThemAll)
         const char* typedInto;
         QStringList others;
         const char* text;
+        const char* shown; // with the column's decimals
     };
     const Case kCases[] = {
-        {"edsvmin", {"edsvmin2", "edsvmin3", "edlsvmin"}, "0.5"},
-        {"edlwsmin", {"edwsmin", "edwsmin2", "edwsmin3"}, "0.28"},
-        {"edfranmax2", {"edfranmax3", "edlfranmax"}, "0.95"},
-        {"o3units", {"o3valueunits", "o3varvalueunits"}, "PPB"},
+        {"edsvmin", {"edsvmin2", "edsvmin3", "edlsvmin"}, "0.5", "0.500"},
+        {"edlwsmin", {"edwsmin", "edwsmin2", "edwsmin3"}, "0.28", "0.280"},
+        {"edfranmax2", {"edfranmax3", "edlfranmax"}, "0.95", "0.950"},
+        {"o3units", {"o3valueunits", "o3varvalueunits"}, "PPB", "PPB"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.typedInto);
         QLineEdit* typed = runControlPage->edit(c.typedInto);
         typed->setText(c.text);
         emit typed->returnPressed();
+        EXPECT_EQ(typed->text(), c.shown);
         for (const QString& other : c.others) {
-            EXPECT_EQ(runControlPage->edit(other)->text(), c.text) << other.toStdString();
+            EXPECT_EQ(runControlPage->edit(other)->text(), c.shown) << other.toStdString();
         }
     }
 }

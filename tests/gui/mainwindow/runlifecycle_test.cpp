@@ -262,6 +262,10 @@ TEST_F(RunLifeCycleTest, CopyingOptionsOfAMissingRunOrColumnFailsWithItsMessage)
     EXPECT_EQ(CopyRunRecord(db(), "", target), "Could not retrieve the record to copy");
     EXPECT_EQ(CopyRunRecord(db(), "   99", target), "Could not retrieve the record to copy");
     EXPECT_EQ(runRow(target).value("MODEL").toString(), "A18081");
+    // A base of an earlier version: no change watch names the column it lacks.
+    run("DROP TABLE runstamp");
+    base->close();
+    ASSERT_TRUE(base->open("test"));
     run("ALTER TABLE cotab DROP COLUMN MODELOALPHA");
     EXPECT_EQ(CopyRunRecord(db(), target, target), "Error :no such column: MODELOALPHA");
 }

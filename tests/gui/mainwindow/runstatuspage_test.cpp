@@ -1,7 +1,10 @@
 #include "mainwindow/runstatuspage.h"
 
+#include "../programfixture.h"
 #include "runs/runstatus.h"
 #include "testenvironment.h"
+
+#include <QFile>
 
 #include <QApplication>
 #include <QScrollBar>
@@ -72,4 +75,74 @@ TEST(RunStatusPage, LongCommentsWrapWithinTheWidth)
     EXPECT_EQ(form.StatusGrid->horizontalScrollBar()->maximum(), 0);
     EXPECT_GT(form.StatusGrid->rowHeight(1), standardHeight);
     EXPECT_EQ(form.StatusGrid->rowHeight(2), standardHeight);
+}
+
+namespace {
+
+// Run 1 complete for every group of Check Data Status and for the input writer: one stack
+// with a seasonal emission profile, whose third factor is stored as '' (as an older page left
+// it) where the input needs a number.
+class StatusOfAWritableRun : public ProgramFixture
+{
+public:
+    StatusOfAWritableRun()
+        : ProgramFixture([](RunBase& base) {
+              addRun(base, "    1", "SO2");
+              exec(base,
+                   {"UPDATE cotab SET RUNFILE = 'runs\\r1.inp', MODEL = 'A23132', MODELOCONC = 1, TERRHGTS = 'FLAT', "
+                    "AVERTIME1 = '1', RECT11 = 'FIRST', GDCFILNAM = 'rec\\r1.dca', METFILE = 'met\\day.sfc', "
+                    "WPROFILE = 'met\\day.pfl', SSTAT = '14735', SYEAR = '2016', USTAT = '54775', UYEAR = '2016', "
+                    "WHOLEMET = 1",
+                    "INSERT INTO source (RUNID, SRCID, SRCTP, XS, YS, ZS, HT, MEMISS, STTEMP, STVEL, STDIA, QFLAG) "
+                    "VALUES ('    1', 'STK1', 'POINT', 1, 2, 3, 10, 1, 20, 5, 1, 'SEASON')",
+                    "INSERT INTO srchour (RUNSRCID, QFACT1, QFACT2, QFACT3, QFACT4) SELECT RUNSRCID, 1, 1, '', 1 "
+                    "FROM source"});
+          })
+    {
+        writeFixture(projectFile("met/day.sfc"), "surface\n");
+        writeFixture(projectFile("met/day.pfl"), "profile\n");
+        writeFixture(projectFile("rec/r1.dca"), "     100.0     200.0\r\n");
+    }
+
+    QString row(int row) const
+    {
+        return runStatusPage->statusTexts.value(row - 1) + " | " + runStatusPage->statusComments.value(row - 1);
+    }
+};
+
+} // namespace
+
+// Check Data Status runs Create Input File's own checks once every group is complete: a
+// value the input file cannot take (a stored '' among the emission factors) is named in the
+// row of its page, so "Can Create Input File" is never followed by a refusal. Checking asks,
+// shows and stores nothing.
+TEST(RunStatusPage, NamesWhatCreateInputFileWouldRefuse)
+{
+    StatusOfAWritableRun program;
+    const QStringList before = program.column("SELECT * FROM srchour");
+    runStatusPage->RefreshRunStatus();
+    EXPECT_EQ(program.row(kSourcesRow), "Incomplete | Sources, STK1, Time Variation SEASON, factor 3 (run 1): no "
+                                        "value is stored, and the input file would take it as 0");
+    EXPECT_EQ(program.row(kCreateInputRow), "Can Not Create Input File | Fill in the missing data");
+    EXPECT_EQ(program.env.prompter().texts(), QStringList{});
+    EXPECT_EQ(program.column("SELECT * FROM srchour"), before);
+    EXPECT_FALSE(QFile::exists(program.projectFile("runs/r1.inp")));
+
+    program.sql("UPDATE srchour SET QFACT3 = 0.5");
+    runStatusPage->RefreshRunStatus();
+    EXPECT_EQ(program.row(kSourcesRow), "Complete | Total of 1 Sources are defined");
+    EXPECT_EQ(program.row(kCreateInputRow), "Can Create Input File | Create Input from Manage Run");
+    EXPECT_EQ(program.env.prompter().texts(), QStringList{});
+}
+
+// With no run selected there is nothing to check, and the grid says so; the gates stay shut.
+TEST(RunStatusPage, WithoutARunItSaysNoRunIsSelected)
+{
+    TestEnvironment env;
+    RunStatusPage form(nullptr);
+    form.RefreshRunStatus();
+    EXPECT_EQ(cell(form, 1, 1), "No run is selected");
+    EXPECT_EQ(cell(form, 2, 1), "Choose a run in the run list, or make one with Run Setup > Create New Run");
+    EXPECT_EQ(cell(form, 1, 7), "");
+    EXPECT_EQ(form.statusTexts, QStringList(kStatusRows));
 }

@@ -1,6 +1,10 @@
 #include "met/aermetauditdialog_core.h"
 
+#include "met/aermetinputwriter.h"
 #include "met/aermetjob.h"
+#include "met/aermetjobfile.h"
+#include "metjobfixture.h"
+#include "qtprinters.h"
 #include "testenvironment.h"
 
 #include <QDir>
@@ -64,35 +68,117 @@ TEST(AermetAuditDialogCore, DefaultGridsAndTheirFile)
     EXPECT_EQ(auditGrid(job, env.path(), AuditKind::Surface), StringGrid({{"Variable", "Description"}, {"XX", "a, b"}}));
 }
 
+// Each Save stores the grid as it stands, its earlier changes included.
 TEST(AermetAuditDialogCore, SavedChoicesFillTheLists)
 {
     AermetJob job = jobNamed("site1.inp");
-    EXPECT_TRUE(storeAuditChoices(job, AuditKind::Surface, defaultAuditGrid(AuditKind::Surface, 0)).isEmpty());
+    StringGrid surface = defaultAuditGrid(AuditKind::Surface, 0);
+    EXPECT_TRUE(storeAuditChoices(job, AuditKind::Surface, surface).isEmpty());
     EXPECT_EQ(job.surface.audit[0], "");
     EXPECT_EQ(job.surface.nomiss[0], "");
     EXPECT_EQ(job.surface.range[0].variable, "");
 
-    storeAuditChoices(job, AuditKind::Surface, changed(AuditKind::Surface, 7, 7, "v")); // PRCP
+    surface[7][7] = "v"; // PRCP
+    storeAuditChoices(job, AuditKind::Surface, surface);
     EXPECT_EQ(job.surface.audit[0], "");
     EXPECT_EQ(job.surface.range[0].variable, "PRCP");
     EXPECT_FALSE(job.surface.range[0].strict);
     EXPECT_EQ(job.surface.range[0].upper, "24500");
 
-    storeAuditChoices(job, AuditKind::Surface, changed(AuditKind::Surface, 8, 7, "V")); // CLHT
+    surface[8][7] = "V"; // CLHT
+    storeAuditChoices(job, AuditKind::Surface, surface);
     EXPECT_EQ(job.surface.audit[0], "CLHT");
     EXPECT_EQ(job.surface.range[1].variable, "CLHT");
 
-    storeAuditChoices(job, AuditKind::Surface, changed(AuditKind::Surface, 4, 8, "")); // TMPD
+    surface[4][8] = ""; // TMPD
+    storeAuditChoices(job, AuditKind::Surface, surface);
     EXPECT_EQ(job.surface.nomiss[0], "TMPD");
     EXPECT_EQ(job.surface.audit[1], "");
     EXPECT_EQ(job.surface.range[2].variable, "TMPD");
 
-    storeAuditChoices(job, AuditKind::UpperAir, changed(AuditKind::UpperAir, 6, 3, "<=")); // UAWS
+    StringGrid upperAir = defaultAuditGrid(AuditKind::UpperAir, 0);
+    upperAir[6][3] = "<="; // UAWS
+    storeAuditChoices(job, AuditKind::UpperAir, upperAir);
     EXPECT_EQ(job.upperair.range[0].variable, "UAWS");
     EXPECT_FALSE(job.upperair.range[0].strict);
-    storeAuditChoices(job, AuditKind::UpperAir, changed(AuditKind::UpperAir, 3, 5, "-400")); // UATT
+    upperAir[3][5] = "-400"; // UATT
+    storeAuditChoices(job, AuditKind::UpperAir, upperAir);
     EXPECT_EQ(job.upperair.range[1].lower, "-400");
     EXPECT_TRUE(job.upperair.range[1].strict);
+
+    // Put back, a row leaves the lists, and the entries after it move up.
+    surface[7][7] = "  ";
+    surface[4][8] = "v";
+    storeAuditChoices(job, AuditKind::Surface, surface);
+    EXPECT_EQ(job.surface.audit[0], "CLHT");
+    EXPECT_EQ(job.surface.nomiss[0], "");
+    EXPECT_EQ(job.surface.range[0].variable, "CLHT");
+    EXPECT_EQ(job.surface.range[1].variable, "");
+}
+
+// An upper-air variable ticked, saved, then unticked and saved is gone from the job's AUDIT
+// and RANGE lines, also once the job file and the grid's file are read again.
+TEST(AermetAuditDialogCore, AnUntickedVariableLeavesTheJobFile)
+{
+    TestEnvironment env;
+    QDir(env.path()).mkpath("mruns");
+    AermetJob job = upperAirSurfaceJob();
+    const auto uatdLines = [](AermetJob written) {
+        QString error;
+        const QStringList lines =
+            metInputLines(written, {{}, "A19191", "SITEA", "A19191", QDate(2026, 1, 15), {}}, error).value_or(QStringList{error});
+        return lines.filter("UATD");
+    };
+    const auto saveGrid = [&](const StringGrid& grid) {
+        EXPECT_TRUE(storeAuditChoices(job, AuditKind::UpperAir, grid).isEmpty());
+        EXPECT_TRUE(saveGridCsv(auditFilePath(job, env.path(), AuditKind::UpperAir), grid).ok);
+    };
+    StringGrid grid = auditGrid(job, env.path(), AuditKind::UpperAir);
+    ASSERT_EQ(grid[4][0], "UATD");
+    grid[4][7] = "v";
+    saveGrid(grid);
+    EXPECT_EQ(uatdLines(job), QStringList({"  AUDIT     UATT  UAWS  UATD", "  RANGE     UATD  -350  <  350  -9990"}));
+    EXPECT_EQ(auditGrid(job, env.path(), AuditKind::UpperAir)[4][7], "v");
+
+    grid[4][7] = "";
+    saveGrid(grid);
+    EXPECT_EQ(uatdLines(job), QStringList());
+
+    AermetJob restarted;
+    restarted.ClearJob();
+    ASSERT_EQ(readJobFileLines(jobFileLines(job), restarted), "");
+    EXPECT_EQ(uatdLines(restarted), QStringList());
+    EXPECT_EQ(auditGrid(restarted, env.path(), AuditKind::UpperAir)[4][7].trimmed(), "");
+}
+
+// The grid shows what the job's lists hold; a Save of it unchanged keeps them. A saved grid
+// that ticks a variable the job does not audit (the job was not saved with it) shows it
+// unticked, as the job runs.
+TEST(AermetAuditDialogCore, TheGridShowsWhatTheJobsListsHold)
+{
+    TestEnvironment env;
+    QDir(env.path()).mkpath("mruns");
+    AermetJob job = upperAirSurfaceJob();
+    job.upperair.nomiss[0] = "UATT";
+    job.upperair.range[0] = {"UAWS", "1", "400", false, "9990"};
+    StringGrid grid = auditGrid(job, env.path(), AuditKind::UpperAir);
+    EXPECT_EQ(grid[3], QStringList({"UATT", "Dry bulb temperature", "degC*10", "<", "-9990", "-350", "350", "v", ""}));
+    EXPECT_EQ(grid[6], QStringList({"UAWS", "Wind speed", "meters/second*10", "<=", "9990", "1", "400", "v", "  "}));
+    EXPECT_EQ(grid[4][7], "  ");
+
+    AermetJob saved = job;
+    storeAuditChoices(saved, AuditKind::UpperAir, grid);
+    EXPECT_EQ(saved.upperair.audit, job.upperair.audit);
+    EXPECT_EQ(saved.upperair.nomiss, job.upperair.nomiss);
+    EXPECT_EQ(saved.upperair.range[0].upper, "400");
+
+    grid[4][7] = "v";
+    grid[5][5] = "10";
+    ASSERT_TRUE(saveGridCsv(auditFilePath(job, env.path(), AuditKind::UpperAir), grid).ok);
+    const StringGrid shown = auditGrid(job, env.path(), AuditKind::UpperAir);
+    EXPECT_EQ(shown[4][7], "  ");
+    EXPECT_EQ(shown[5][5], "0") << "UAWD has no range entry: its default bounds";
+    EXPECT_EQ(shown[6][6], "400");
 }
 
 TEST(AermetAuditDialogCore, SavingAgainAddsNoDuplicates)

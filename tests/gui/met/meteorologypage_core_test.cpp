@@ -168,6 +168,8 @@ TEST(MeteorologyPageCore, ProfileTwinKeepsTheLetterCaseOfItsName)
     EXPECT_EQ(elsewhere.profileName, "met\\B.PFL");
 }
 
+// A header without an onsite id clears the run's onsite station and its years, whatever
+// the run held before: AERMOD cautions at a SITEDATA station its SURFFILE does not name.
 TEST(MeteorologyPageCore, ColumnsASurfaceFileGivesTheRun)
 {
     using Columns = QVector<std::pair<QString, QString>>;
@@ -175,26 +177,23 @@ TEST(MeteorologyPageCore, ColumnsASurfaceFileGivesTheRun)
     {
         const char* name;
         QString header;
-        QString pyear; // the run's onsite start year before the file is read
         Columns columns;
     };
-    const Columns common{{"USTAT", "1"}, {"SSTAT", "2"}};
     const Case kCases[] = {
-        {"no onsite id", "UA_ID:        1  SF_ID:        2  OS_ID:", "",
-         common + Columns{{"UYEAR", "2010"}, {"SYEAR", "2010"}, {"SEYEAR", "2011"}, {"UEYEAR", "2011"}}},
-        {"onsite id", "UA_ID:        1  SF_ID:        2  OS_ID:   TOWER1", "",
+        {"no onsite id", "UA_ID:        1  SF_ID:        2  OS_ID:",
+         Columns{{"USTAT", "1"}, {"SSTAT", "2"}, {"PSTAT", ""}, {"UYEAR", "2010"}, {"SYEAR", "2010"},
+                 {"PYEAR", ""}, {"SEYEAR", "2011"}, {"UEYEAR", "2011"}, {"PEYEAR", ""}}},
+        {"onsite id", "UA_ID:        1  SF_ID:        2  OS_ID:   TOWER1",
          Columns{{"USTAT", "1"}, {"SSTAT", "2"}, {"PSTAT", "TOWER1"}, {"UYEAR", "2010"}, {"SYEAR", "2010"},
                  {"PYEAR", "2010"}, {"SEYEAR", "2011"}, {"UEYEAR", "2011"}, {"PEYEAR", "2011"}}},
-        {"onsite year of an earlier file", "UA_ID:        1  SF_ID:        2  OS_ID:", "98",
-         common + Columns{{"UYEAR", "2010"}, {"SYEAR", "2010"}, {"SEYEAR", "2011"}, {"UEYEAR", "2011"},
-                          {"PEYEAR", "2011"}}},
-        {"blank onsite year", "UA_ID:        1  SF_ID:        2  OS_ID:", "  ",
-         common + Columns{{"UYEAR", "2010"}, {"SYEAR", "2010"}, {"SEYEAR", "2011"}, {"UEYEAR", "2011"}}},
+        {"no onsite field", "UA_ID:        1  SF_ID:        2",
+         Columns{{"USTAT", "1"}, {"SSTAT", "2"}, {"PSTAT", ""}, {"UYEAR", "2010"}, {"SYEAR", "2010"},
+                 {"PYEAR", ""}, {"SEYEAR", "2011"}, {"UEYEAR", "2011"}, {"PEYEAR", ""}}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         const SurfaceFileHead head{c.header, "10  1  1   1  1", "11 12 31 365 24"};
-        EXPECT_EQ(surfaceFileColumns(head, c.pyear), c.columns);
+        EXPECT_EQ(surfaceFileColumns(head), c.columns);
     }
 }
 
@@ -218,9 +217,9 @@ TEST(MeteorologyPageCore, DataYearsOfASurfaceFileHaveFourDigits)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.first);
         const SurfaceFileHead head{"UA_ID: 00014735  SF_ID: 14735     OS_ID:", c.first, c.last};
-        const QVector<std::pair<QString, QString>> columns = surfaceFileColumns(head, "");
-        EXPECT_EQ(columns.value(2), std::make_pair(QString("UYEAR"), QString(c.startYear)));
-        EXPECT_EQ(columns.value(4), std::make_pair(QString("SEYEAR"), QString(c.endYear)));
+        const QVector<std::pair<QString, QString>> columns = surfaceFileColumns(head);
+        EXPECT_EQ(columns.value(3), std::make_pair(QString("UYEAR"), QString(c.startYear)));
+        EXPECT_EQ(columns.value(6), std::make_pair(QString("SEYEAR"), QString(c.endYear)));
         EXPECT_EQ(stampOf(c.last), c.lastStamp);
     }
     EXPECT_EQ(periodMessage({"1999", "12", "31", "24", "2000", "1", "1", "1"}, stampOf(kCases[2].first),

@@ -202,6 +202,16 @@ TEST_F(MetPageTest, SelectedSurfaceFileComesIntoTheRun)
     page->SelectPFileClick();
     EXPECT_EQ(stored(1, "WPROFILE"), "met\\day.pfl");
     EXPECT_EQ(stored(1, "METFILE"), "met\\tower.sfc");
+
+    // A file of no onsite station clears the run's: no SITEDATA names one its file lacks.
+    writeFixture(projectDir() + "/met/plain.sfc", surfaceFile("14735", "94789", "", 1));
+    env.prompter().clear();
+    env.prompter().queueFiles({projectDir() + "/met/plain.sfc"});
+    page->SelectFileClick();
+    for (const char* column : {"PSTAT", "PYEAR", "PEYEAR"}) {
+        EXPECT_EQ(stored(1, column), "") << column;
+    }
+    EXPECT_EQ(edit("fsitstat")->text(), "");
 }
 
 // A locked run says so on its page, with the way to unlock it; its fields look locked and

@@ -162,8 +162,34 @@ TEST(MultiChemicalRunDialogCore, EmissionListHeaderAndLines)
     ASSERT_TRUE(BuildEmissionList(series.runbase->database(), 3, "    7", series.id, list, error));
     EXPECT_EQ(list, (QStringList{"#  3   2     7    1  S      Benzene                                 ",
                                  "S1" + QString(25, ' ') + "2.5", "S4" + QString(25, ' ') + "1.5"}));
-    ASSERT_TRUE(ClearMcRunSources(series.runbase->database(), series.id, error));
-    EXPECT_FALSE(BuildEmissionList(series.runbase->database(), 3, "    7", series.id, list, error));
-    EXPECT_TRUE(list.isEmpty());
-    EXPECT_TRUE(error.isEmpty());
+    // A run that cannot be made names the MC run, the source and the field that stop it.
+    const QString place = "MC Run Manager, MC Run Detail, S Benzene";
+    struct Case
+    {
+        std::vector<std::pair<const char*, QVariant>> sources;
+        QString error;
+    };
+    const Case kCases[] = {
+        {{}, place + ", Emission(g/s) (run 7): no source has an emission above 0 g/s"},
+        {{{"S1", 0.0}, {"S2", QVariant()}},
+         place + ", Emission(g/s) (run 7): no source has an emission above 0 g/s; no value is stored for S2"},
+        {{{"S1", 2.5}, {"S2", "abc"}}, place + ", source S2, Emission(g/s) (run 7): 'abc' is not a number"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.error.toStdString());
+        ASSERT_TRUE(ClearMcRunSources(series.runbase->database(), series.id, error));
+        for (const auto& [id, emission] : c.sources) {
+            QSqlQuery insert(series.runbase->database());
+            insert.prepare("INSERT INTO mcstack (mcstackMCRUNID, mcstackSourceID, mcstackSrcType, mcstackEmiss) "
+                           "VALUES (?, ?, 'POINT', ?)");
+            insert.addBindValue(series.id);
+            insert.addBindValue(id);
+            insert.addBindValue(emission);
+            ASSERT_TRUE(insert.exec());
+        }
+        error.clear();
+        EXPECT_FALSE(BuildEmissionList(series.runbase->database(), 3, "    7", series.id, list, error));
+        EXPECT_TRUE(list.isEmpty());
+        EXPECT_EQ(error, c.error);
+    }
 }

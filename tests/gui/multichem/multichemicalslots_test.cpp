@@ -100,7 +100,9 @@ TEST(MultiChemicalSlots, PreparationFailures)
         QStringList messages;
     };
     const Case kCases[] = {
-        {"no source emits", 0, false, {"Could not create MC run for mcrunid = 1"}},
+        {"no source emits", 0, false,
+         {"Could not create MC run for mcrunid = 1\nMC Run Manager, MC Run Detail, MC Benzene, Emission(g/s) (run 1): "
+          "no source has an emission above 0 g/s"}},
         {"base run input missing", 1, true, {}},
     };
     for (const Case& c : kCases) {

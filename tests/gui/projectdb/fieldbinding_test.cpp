@@ -157,10 +157,10 @@ TEST_F(FieldBindingTest, ANumberIsStoredAndEveryBoxOfItsColumnShowsIt)
     EXPECT_EQ(stored(0, "LINEID").toInt(), 7);
     EXPECT_TRUE(env.prompter().texts().isEmpty());
 
-    // Code writing the column refreshes the boxes too.
+    // Code writing the column refreshes the boxes too, with the column's decimal.
     binding->write("XS", 1000000);
-    EXPECT_EQ(x->text(), "1000000");
-    EXPECT_EQ(xAgain->text(), "1000000");
+    EXPECT_EQ(x->text(), "1000000.0");
+    EXPECT_EQ(xAgain->text(), "1000000.0");
 }
 
 // A value with 16 or 17 significant digits is shown whole, so Enter in its field writes back
@@ -190,7 +190,7 @@ TEST_F(FieldBindingTest, TheFieldsFollowTheCursorAndTypingReachesItsOwnRow)
     cursor->moveTo(1); // not left yet: the text belongs to the row it was typed for
     EXPECT_DOUBLE_EQ(stored(0, "XS").toDouble(), 55);
     EXPECT_DOUBLE_EQ(stored(1, "XS").toDouble(), 10);
-    EXPECT_EQ(x->text(), "10");
+    EXPECT_EQ(x->text(), "10.0");
 
     cursor->clear();
     EXPECT_EQ(x->text(), "");

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QSqlQuery>
+#include <QSqlQueryModel>
 #include <QSqlTableModel>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -91,4 +92,25 @@ TEST(NumberCellDelegate, OtherGridsShowTheValueWhole)
     // A cell holding no value (a new row's) shows none, whatever its column's decimals.
     model.setData(model.index(0, 1), QVariant(QMetaType(QMetaType::Double)));
     EXPECT_EQ(shown(grid, model.index(0, 1)), "");
+}
+
+// A query's grid (Runs Listing, the plant's sources) knows no table: it is given the table its
+// columns come from, and shows their decimals as a table's grid does; a column the table does
+// not have shows the value whole.
+TEST(NumberCellDelegate, AQueryGridShowsTheDecimalsOfItsTable)
+{
+    TestEnvironment env;
+    const std::unique_ptr<RunBase> runbase = makeRunBase(env.filePath("db"));
+    ASSERT_TRUE(addRun(*runbase, "    1"));
+    QSqlQuery insert(runbase->database());
+    ASSERT_TRUE(insert.exec("INSERT INTO source (RUNID, SRCID, XS, MEMISS) VALUES ('    1', 'S1', 100, 12.5)"));
+    QSqlQueryModel rows;
+    rows.setQuery("SELECT SRCID, XS, MEMISS, XS * 2 AS twice FROM source", runbase->database());
+    QTableView grid;
+    grid.setModel(&rows);
+    showNumbers(&grid, declaredDecimals(runbase->database(), "source"));
+    EXPECT_EQ(shown(grid, rows.index(0, 0)), "S1");
+    EXPECT_EQ(shown(grid, rows.index(0, 1)), "100.0");
+    EXPECT_EQ(shown(grid, rows.index(0, 2)), "12.500000000");
+    EXPECT_EQ(shown(grid, rows.index(0, 3)), "200");
 }

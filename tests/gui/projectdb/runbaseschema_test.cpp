@@ -143,6 +143,9 @@ TEST(RunBaseSchema, OldCotabGetsItsMissingColumnsByName)
         TestEnvironment env;
         auto runbase = makeRunBase(env.filePath("db"));
         ASSERT_TRUE(addRun(*runbase, "    1", "MULTI"));
+        // Earlier versions had no change stamps, nor the connection's watch naming each column.
+        exec(*runbase, "DROP TABLE runstamp");
+        reconnect(*runbase);
         for (const QString& name : c.dropped) {
             exec(*runbase, "ALTER TABLE cotab DROP COLUMN " + name);
         }

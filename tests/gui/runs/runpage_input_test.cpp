@@ -1,6 +1,7 @@
 #include "buildings/buildingpage_core.h"
 #include "common/numbertext.h"
 #include "facility/kmlimportdialog_core.h"
+#include "aermodinput/inputage.h"
 #include "runpagefixture.h"
 #include "runs/bpipprmrun.h"
 #include "runs/programverdict.h"
@@ -556,4 +557,77 @@ TEST(RunPageInputPublic, TwoBuildingsThreeStacksGiveAermodTheirDownwash)
     const ProgramVerdict verdict = aermodVerdict({ProgramEnd::Exited, aermod.exitCode(), "aermod", {}, {}},
                                                  page.run.path("runs/one.out"));
     EXPECT_TRUE(verdict.isSuccess) << verdict.failureText(aermodFailedHeadline()).toStdString() << runFile.toStdString();
+}
+
+// After Create Input File a title changed on Control Specs is not in the input file: Run
+// AERMOD says so and offers to create the file first (Enter), then runs what it created; No
+// runs the file as it is, Cancel starts nothing. A run whose input file matches asks nothing,
+// and neither the created input nor the run's end makes it older.
+TEST(RunPageInput, RunAermodOffersToCreateAnInputOlderThanThePages)
+{
+    const QString question = "Run AERMOD, runs/one.inp (run 1): the pages changed after the input file was "
+                             "created: Create Input File again.\nYes creates the input file now and runs it; No "
+                             "runs the input file as it is.";
+    struct Case
+    {
+        const char* name;
+        QList<Prompter::Answer> answers; // to the question, then to those that follow it
+        bool isStarted;
+        const char* title; // in the input file at the end
+        QStringList texts;
+    };
+    const Case kCases[] = {
+        {"created first", {Prompter::Answer::Yes, Prompter::Answer::Yes, Prompter::Answer::No, Prompter::Answer::No},
+         true, "Changed",
+         {question, "Overwrite existing input and output files?", "Do you want to back up the present input file?",
+          "Do you want to run the model in test mode only?"}},
+        {"run as it is", {Prompter::Answer::No, Prompter::Answer::No}, true, "First",
+         {question, "Do you want to run the model in test mode only?"}},
+        {"cancelled", {Prompter::Answer::Cancel}, false, "First", {question}},
+        {"overwrite refused", {Prompter::Answer::Yes, Prompter::Answer::No}, false, "First",
+         {question, "Overwrite existing input and output files?"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        RunPageFixture page;
+        page.programs.install("tessock_standin", "Tessock_A21112");
+        page.run.addSource("STK1", "POINT", kPoint);
+        page.setCotab({{"TITLEONE", "First"}});
+        QFile::remove(page.run.path("runs/one.inp"));
+        page.core->createinputClick();
+        ASSERT_TRUE(page.run.runFile().contains("   TITLEONE First\r\n"));
+        page.setCotab({{"TITLEONE", "Changed"}});
+        page.run.env.prompter().clear();
+        for (const Prompter::Answer answer : c.answers) {
+            page.run.env.prompter().queueAnswer(answer);
+        }
+        page.core->runaermodClick();
+        EXPECT_EQ(page.run.env.prompter().texts(), c.texts);
+        EXPECT_EQ(page.run.env.prompter().defaultAnswerOf("Run AERMOD, "), Prompter::Answer::Yes);
+        EXPECT_EQ(page.main.aermodRunning, c.isStarted);
+        EXPECT_TRUE(page.run.runFile().contains(QString("   TITLEONE %1\r\n").arg(c.title).toLatin1()));
+        if (c.isStarted) {
+            ASSERT_TRUE(page.finishRun());
+            EXPECT_EQ(page.cotab("LastSuccessfulModel"), "AERMOD");
+        }
+        const bool isMatching = QString(c.title) == "Changed";
+        EXPECT_EQ(isInputOlderThanPages(page.run.runbase->database(), page.main.projectDir, page.main.currentRunId,
+                                        page.main.Frunfile),
+                  !isMatching);
+        if (!c.isStarted) {
+            EXPECT_EQ(page.memo.value(page.memo.size() - 1),
+                      QString(c.answers.size() > 1 ? "\nThe input file was not created again: AERMOD was not started."
+                                                   : ""));
+        }
+    }
+
+    // An input file that matches its pages runs as before: no question.
+    RunPageFixture page;
+    page.programs.install("tessock_standin", "Tessock_A21112");
+    page.run.addSource("STK1", "POINT", kPoint);
+    QFile::remove(page.run.path("runs/one.inp"));
+    page.core->createinputClick();
+    page.launch();
+    EXPECT_EQ(page.run.env.prompter().texts(), QStringList({"Do you want to run the model in test mode only?"}));
+    ASSERT_TRUE(page.finishRun());
 }

@@ -1,5 +1,6 @@
 #include "runs/runstatus.h"
 
+#include "projectdb/runchanges.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
 
@@ -335,6 +336,7 @@ TEST(RunStatus, InputAndOutputFilesOfTheRun)
 {
     StatusFixture fixture;
     writeFixture(fixture.env.filePath("runs/one.inp"), "CO STARTING\r\n");
+    ASSERT_EQ(recordInputCreated(fixture.runbase->database(), kRunId), "");
     RunStatus status = fixture.evaluate();
     expectRow(status,
               {7, "Can Create Input File", "Create Input from Manage Run: Will overwrite "
@@ -342,6 +344,14 @@ TEST(RunStatus, InputAndOutputFilesOfTheRun)
     expectRow(status, {8, "Model can be run", "Go to Manage Run"});
 
     writeFixture(fixture.env.filePath("runs/one.out"), "");
+    expectRow(fixture.evaluate(),
+              {8, "Model can be run", "Model already run: To rerun the model go to Manage Run"});
+
+    // A title changed on Control Specs after Create Input File is not in the input file.
+    fixture.set("TITLEONE", "Changed");
+    expectRow(fixture.evaluate(), {8, "Model can be run",
+                                   "the pages changed after the input file was created: Create Input File again"});
+    ASSERT_EQ(recordInputCreated(fixture.runbase->database(), kRunId), "");
     expectRow(fixture.evaluate(),
               {8, "Model can be run", "Model already run: To rerun the model go to Manage Run"});
 }

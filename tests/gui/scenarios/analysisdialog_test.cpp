@@ -23,7 +23,9 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QSqlTableModel>
 #include <QTest>
@@ -283,6 +285,11 @@ TEST(AnalysisDialog, WhatTheResultLacksIsSaidWithIt)
 TEST(AnalysisDialog, SaveAndRetrieveAnAnalysis)
 {
     AnalysisForm f;
+    QStringList commands;
+    for (const QAction* action : f.form->binput->menu()->actions()) {
+        commands << action->text();
+    }
+    EXPECT_EQ(commands, (QStringList{"Retrieve Specification", "Save Specification"}));
     f.period("2019010105", "2019010112", "8");
     f.type(f.form->loc_x, "100");
     f.type(f.form->loc_y, "50.5");

@@ -84,14 +84,36 @@ TEST(ScenarioPageCore, EmissionBlockRefusesWhatDoesNotFitItsColumns)
     EXPECT_EQ(block[0].mid(28, 40), QString(40, 'C'));
 }
 
+// A scenario that cannot be run says which scenario, source and field stop it: no rate above
+// 0 (naming the sources without one), or a stored rate that is no number.
 TEST(ScenarioPageCore, EmissionBlockWithoutARateAboveZero)
 {
-    ScenarioFixture run;
-    const int id = run.addScenario("S1_A", "A", {{"STK1", 0}, {"STK2", QVariant()}});
-    QStringList block{"kept"};
-    EXPECT_EQ(BuildEmissionBlock(run.runbase->database(), 1, "1", "b.nc1", run.row(id), "r.out", block).outcome,
-              BlockOutcome::NoEmission);
-    EXPECT_EQ(block, QStringList{"kept"});
+    struct Case
+    {
+        std::vector<std::pair<QString, QVariant>> sources;
+        BlockOutcome outcome;
+        const char* problem;
+    };
+    const Case kCases[] = {
+        {{{"STK1", 0}, {"STK2", QVariant()}, {"STK3", ""}},
+         BlockOutcome::NoEmission,
+         "Manage Scenarios, Scenario Detail, S1_A, Emission (g/s) (run 1): no source has an emission above 0 g/s; "
+         "no value is stored for STK2, STK3"},
+        {{{"STK1", 0}}, BlockOutcome::NoEmission,
+         "Manage Scenarios, Scenario Detail, S1_A, Emission (g/s) (run 1): no source has an emission above 0 g/s"},
+        {{{"STK1", 2}, {"STK2", "abc"}}, BlockOutcome::Refused,
+         "Manage Scenarios, Scenario Detail, S1_A, source STK2, Emission (g/s) (run 1): 'abc' is not a number"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.problem);
+        ScenarioFixture run;
+        const int id = run.addScenario("S1_A", "A", c.sources);
+        QStringList block{"kept"};
+        const BlockResult built = BuildEmissionBlock(run.runbase->database(), 1, "    1", "b.nc1", run.row(id), "r.out", block);
+        EXPECT_EQ(built.outcome, c.outcome);
+        EXPECT_EQ(built.problem, c.problem);
+        EXPECT_EQ(block, QStringList{"kept"});
+    }
 }
 
 // The input takes a source's first rate, the scenario processor its last and the page's

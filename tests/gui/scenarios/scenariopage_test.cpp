@@ -618,7 +618,7 @@ TEST(ScenarioPage, GridEditsAreWrittenBeforeAnythingReadsTheList)
         run.page->JvPageControl1->setCurrentIndex(1);
         QLineEdit* editor = run.openCell(0, "sstackEmiss");
         ASSERT_NE(editor, nullptr);
-        EXPECT_EQ(editor->text(), "1");
+        EXPECT_EQ(editor->text(), "1.000000000") << "as the cell shows it, with its column's decimals";
         editor->setText("7");
         c.after(run);
         EXPECT_TRUE(run.page->srcemiss->isColumnHidden(0)); // the key columns stay hidden
@@ -700,7 +700,7 @@ TEST(ScenarioPage, GridValuesTheirColumnsCannotHoldAreRefusedAtEntry)
         run.env.prompter().clear();
         QLineEdit* editor = run.openCell(0, c.column);
         ASSERT_NE(editor, nullptr);
-        const QString before = editor->text();
+        const QString before = run.page->srcemiss->currentIndex().data().toString();
         editor->setText(c.typed);
         run.page->srcemiss->commitEditor();
         EXPECT_EQ(run.env.prompter().texts(), QStringList{c.message});
@@ -753,6 +753,42 @@ TEST(ScenarioPage, GridValuesTheirColumnsCannotHoldAreRefusedAtEntry)
               QStringList{"Manage Scenarios, Scenario Detail, Contaminant (run 1): a value is needed here"});
     EXPECT_EQ(run.runbase->fdqMRuns().index(2, run.runbase->fdqMRuns().fieldIndex("mrunChemical")).data().toString(),
               longChemical);
+}
+
+// An emptied emission is refused where it is emptied, as letters and a negative are, and the
+// stored one kept through Save Source Scenario. A scenario left without an emission (a plant
+// import stores none for a source the plant has none of the chemical from) cannot be run,
+// and the run says which scenario, source and field stop it.
+TEST(ScenarioPage, AnEmptiedEmissionIsRefusedAndARunThatCannotBeMadeSaysWhy)
+{
+    ScenarioPageWithRuns run;
+    ScriptedPrompter& prompter = run.env.prompter();
+    run.page->grmrun->setCurrentIndex(run.runbase->fdqMRuns().index(0, 1));
+    QLineEdit* editor = run.openCell(0, "sstackEmiss");
+    ASSERT_NE(editor, nullptr);
+    editor->setText("");
+    run.page->srcemiss->commitEditor();
+    EXPECT_EQ(prompter.texts(),
+              QStringList{"Manage Scenarios, Scenario Detail, Emission (g/s) (run 1): a value is needed here"});
+    QCoreApplication::processEvents();
+    if (auto* reopened = qobject_cast<QLineEdit*>(run.page->srcemiss->indexWidget(run.page->srcemiss->currentIndex()))) {
+        QTest::keyClick(reopened, Qt::Key_Escape); // the user gives up the emptied text
+    }
+    prompter.clear();
+    clickMenuItem(run.page->bsave, "Save Source Scenario");
+    EXPECT_EQ(prompter.texts(), QStringList{"Stack Scenario has been saved!"});
+    EXPECT_EQ(run.storedRows(run.a), QStringList{"STK1=2"});
+
+    QSqlQuery unset(run.runbase->database());
+    ASSERT_TRUE(unset.exec(QString("UPDATE scenstack SET sstackEmiss = NULL WHERE sstackMRUNID = %1").arg(run.a)));
+    run.select({0});
+    prompter.clear();
+    EXPECT_EQ(run.page->ExecuteCurrentRun(), 1);
+    EXPECT_EQ(prompter.texts(),
+              QStringList{"Could not create Multi-Run for mrunid = " + QString::number(run.a)
+                          + "\nManage Scenarios, Scenario Detail, S1_A, Emission (g/s) (run 1): no source has an "
+                            "emission above 0 g/s; no value is stored for STK1"});
+    EXPECT_FALSE(QFile::exists(run.path("procnc.cnt")));
 }
 
 // A row the run base refuses is never dropped without asking; kept, it stops what follows.

@@ -2,8 +2,11 @@
 
 #include "../programfixture.h"
 #include "scenarios/scenariopage.h"
+#include "projectdb/numbercelldelegate.h"
+#include "projectdb/roweditview.h"
 
 #include <QLineEdit>
+#include <QSqlTableModel>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -139,4 +142,38 @@ TEST(ScenarioPageWindow, AGridEditIsWrittenBeforeTheRunOrPageChanges)
     program.clickRunList(0);
     EXPECT_EQ(program.window->currentRunId, "    1");
     EXPECT_EQ(program.column("SELECT sstackEmiss FROM scenstack"), QStringList{"2.5"});
+}
+
+// The detail grid's Emission (g/s) shows a rate in fixed notation with its column's nine
+// decimals and every digit (12.5 g/s showed "1.25E001"); its editor opens on the same text.
+TEST(ScenarioPageWindow, EmissionsShowInFixedNotationWithTheirColumnsDecimals)
+{
+    ProgramFixture program([](RunBase& base) {
+        seedTwoBaseRuns(base);
+        ProgramFixture::exec(base, {"INSERT INTO scenstack (sstackMRUNID, sstackSourceID, sstackEmiss) VALUES "
+                                    "(1, 'R1', 0.5), (1, 'R2', 12.5), (1, 'R3', 1500), (1, 'R4', 1e-7)"});
+    });
+    program.selectNode(kScenarioNode);
+    ScenarioPage& page = *scenarioPage;
+    page.JvPageControl1->setCurrentIndex(1);
+    QSqlTableModel& sources = program.runbase().fdqScenarioSources();
+    ASSERT_EQ(sources.rowCount(), 4);
+    const auto* cells = dynamic_cast<const NumberCellDelegate*>(page.srcemiss->itemDelegate());
+    ASSERT_NE(cells, nullptr);
+    const QStringList rates{"0.500000000", "12.500000000", "1500.000000000", "0.000000100"};
+    for (int row = 0; row < sources.rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        const QModelIndex cell = sources.index(row, sources.fieldIndex("sstackEmiss"));
+        EXPECT_EQ(cells->cellText(cell), rates[row]);
+        page.srcemiss->setCurrentIndex(cell);
+        page.srcemiss->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(page.srcemiss->indexWidget(cell));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), rates[row]);
+        page.srcemiss->commitEditor();
+    }
+    EXPECT_EQ(program.column("SELECT sstackEmiss FROM scenstack WHERE sstackMRUNID = 1 ORDER BY sstackID"),
+              (QStringList{"0.5", "12.5", "1500", "1e-07"}))
+        << "an editor left as it opened changes nothing";
+    EXPECT_TRUE(program.env.prompter().texts().isEmpty());
 }

@@ -126,8 +126,8 @@ TEST(EmissionFactorEditorCore, PackedStringsHoldThreeCharactersAPercent)
     row.QT[1] = QString(" 50").repeated(10);
     const QVector<GridCells> shown = factorGrids(*kindLayoutOf("HRDOW"), row);
     EXPECT_EQ(shown[1][1][10], " 0.50");
-    EXPECT_EQ(shown[1][1][11], "1.00") << "past the stored characters";
-    EXPECT_EQ(shown[0][1][1], "1.00") << "an empty string";
+    EXPECT_EQ(shown[1][1][11], "") << "past the stored characters";
+    EXPECT_EQ(shown[0][1][1], "") << "an empty string";
     EXPECT_EQ(packedCellText("100123  0", 2), " 1.23");
     EXPECT_EQ(packedCellText("100123  0", 3), " 0.00");
 }
@@ -246,20 +246,24 @@ TEST_F(FactorRowTest, SaveLoadRoundTripOfEveryKind)
     EXPECT_EQ(value("SELECT COUNT(*) FROM srchour").toInt(), 1) << "one row per source";
 }
 
-// A single factor with more than two decimals (an imported one) is shown whole, so saving
-// the grid unchanged keeps it.
+// A single factor with more than two decimals (an imported one) is shown whole and in fixed
+// notation (1E-7 showed "1.0E-007"), so saving the grid unchanged keeps it.
 TEST_F(FactorRowTest, SingleFactorsKeepEveryDigitThroughTheGrid)
 {
     const KindLayout layout = *kindLayoutOf("SEASON");
-    QVector<GridCells> grids = filled(layout, "0.555");
-    ASSERT_EQ(saveFactorRow(base->database(), key("A"), factorColumns(layout, grids).values), "");
-    QString error;
-    const std::optional<FactorRow> row = readFactorRow(base->database(), key("A"), error);
-    ASSERT_TRUE(row);
-    const QVector<GridCells> shown = factorGrids(layout, row);
-    EXPECT_EQ(shown[0][1][1].trimmed(), "0.555");
-    ASSERT_EQ(saveFactorRow(base->database(), key("A"), factorColumns(layout, shown).values), "");
-    EXPECT_EQ(readFactorRow(base->database(), key("A"), error)->QFACT[0].toDouble(), 0.555);
+    for (const auto& [typed, factor, text] : {std::tuple{"0.555", 0.555, "0.555"}, std::tuple{"1e-7", 1e-7, "0.0000001"},
+                                              std::tuple{"2", 2.0, "2.00"}}) {
+        SCOPED_TRACE(typed);
+        QVector<GridCells> grids = filled(layout, typed);
+        ASSERT_EQ(saveFactorRow(base->database(), key("A"), factorColumns(layout, grids).values), "");
+        QString error;
+        const std::optional<FactorRow> row = readFactorRow(base->database(), key("A"), error);
+        ASSERT_TRUE(row);
+        const QVector<GridCells> shown = factorGrids(layout, row);
+        EXPECT_EQ(shown[0][1][1].trimmed(), text);
+        ASSERT_EQ(saveFactorRow(base->database(), key("A"), factorColumns(layout, shown).values), "");
+        EXPECT_EQ(readFactorRow(base->database(), key("A"), error)->QFACT[0].toDouble(), factor);
+    }
 }
 
 TEST_F(FactorRowTest, ASourceWithoutRowGetsOneAndShowsFactorOne)
@@ -271,9 +275,35 @@ TEST_F(FactorRowTest, ASourceWithoutRowGetsOneAndShowsFactorOne)
     ASSERT_EQ(ensureFactorRow(base->database(), key("A")), "");
     const std::optional<FactorRow> row = readFactorRow(base->database(), key("A"), error);
     ASSERT_TRUE(row);
-    EXPECT_EQ(factorGrids(*kindLayoutOf("MONTH"), row)[0][5][1], "0.00")
-        << "a stored row with an empty column";
+    EXPECT_EQ(factorGrids(*kindLayoutOf("MONTH"), row)[0][5][1], "")
+        << "a stored row with an empty column shows no factor";
     EXPECT_EQ(value("SELECT COUNT(*) FROM srchour").toInt(), 1);
+}
+
+// A value the source's row does not hold (NULL, '', blanks, a day string short of it) shows
+// empty and a text that is no number as it is, never as a factor nobody typed; a save of the
+// grid as shown refuses it, so nothing is stored that was not typed.
+TEST_F(FactorRowTest, StoredEmptiesShowEmptyAndASaveOfThemIsRefused)
+{
+    QSqlQuery query(base->database());
+    ASSERT_TRUE(query.exec(QString("INSERT INTO srchour (RUNSRCID, QFACT1, QFACT2, QFACT3, QFACT4, QT1, QT2) "
+                                   "VALUES (%1, '', NULL, ' ', 0.5, '', ' 50')").arg(key("A"))));
+    QString error;
+    const std::optional<FactorRow> row = readFactorRow(base->database(), key("A"), error);
+    ASSERT_TRUE(row);
+    const KindLayout season = *kindLayoutOf("SEASON");
+    const GridCells seasons = factorGrids(season, row)[0];
+    EXPECT_EQ((QStringList{seasons[1][1], seasons[2][1], seasons[3][1], seasons[4][1]}),
+              (QStringList{"", "", "", "0.50"}));
+    const FactorColumns seasonSave = factorColumns(season, {seasons});
+    EXPECT_EQ(seasonSave.error, "'' is not a valid floating point value");
+    EXPECT_EQ(seasonSave.row, 1);
+
+    const KindLayout days = *kindLayoutOf("HRDOW");
+    const QVector<GridCells> daily = factorGrids(days, row);
+    EXPECT_EQ(daily[0][1][1], "") << "a day string stored empty";
+    EXPECT_EQ(daily[1][1][1] + "|" + daily[1][1][2], " 0.50|") << "a day string short of its factors";
+    EXPECT_FALSE(factorColumns(days, daily).error.isEmpty());
 }
 
 TEST_F(FactorRowTest, ApplyProfileReplacesTheTargetsRowsOnly)

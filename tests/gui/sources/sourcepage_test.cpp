@@ -17,6 +17,7 @@
 #include "facility/plantpicker.h"
 #include "facility/plantsgrid.h"
 #include "projectdb/fieldrules.h"
+#include "projectdb/numbercelldelegate.h"
 #include "projectdb/tablecursor.h"
 
 #include <QAction>
@@ -150,7 +151,7 @@ TEST_F(SourcePageTest, TenTypesEnteredThroughThePageReachTheInputFile)
         {"AREA", "AR1", {{"XLEN", "10"}, {"YLEN", "20"}, {"SZINIT", "1"}, {"ROTATION", "15"}}},
         {"AREAPOLY", "AP1", {{"SZINIT", "2"}, {"NVERTS", "4"}}},
         {"AREACIRC", "AC1", {{"SZINIT", "1"}, {"NVERTS", "20"}, {"RADIUS", "10"}}},
-        {"OPENPIT", "OP1", {{"XLEN", "30"}, {"YLEN", "40"}, {"ROTATION", "5"}, {"PITVOL", "5000"}}},
+        {"OPENPIT", "OP1", {{"XLEN", "30"}, {"YLEN", "40"}, {"ROTATION", "5"}, {"PITVOL", "50000"}}},
         {"LINE", "LN1", {{"STVEL", "5"}, {"SZINIT", "2"}}},
         {"BUOYLINE", "BL1", {{"BLAVGLWID", "10"}, {"BLAVGFPRM", "100"}}},
     };
@@ -256,11 +257,11 @@ TEST_F(SourcePageTest, RefreshShowsRowsChangedBehindThePage)
     showDetail();
     type(page().fxs, "7");
     program.sql("UPDATE source SET YS = 9 WHERE SRCID = 'P2'");
-    EXPECT_EQ(page().fys->text(), "2");
+    EXPECT_EQ(page().fys->text(), "2.0");
     QTest::mouseClick(page().navdet->button(RowNavigator::Button::Refresh), Qt::LeftButton);
     EXPECT_EQ(page().srcid->text(), "P2");
-    EXPECT_EQ(page().fys->text(), "9");
-    EXPECT_EQ(page().fxs->text(), "7");
+    EXPECT_EQ(page().fys->text(), "9.0");
+    EXPECT_EQ(page().fxs->text(), "7.0");
     EXPECT_EQ(stored("P2", "XS || ' ' || YS"), "7 9");
 
     showList();
@@ -271,7 +272,33 @@ TEST_F(SourcePageTest, RefreshShowsRowsChangedBehindThePage)
     EXPECT_EQ(program.runbase().Stack().rowCount(), 3);
     EXPECT_EQ(page().sourceCursor().value("SRCID").toString(), "P2");
     EXPECT_EQ(page().Stackgrd->currentIndex().row(), page().sourceCursor().row());
-    EXPECT_EQ(page().fxs->text(), "8");
+    EXPECT_EQ(page().fxs->text(), "8.0");
+    EXPECT_TRUE(prompts->texts().isEmpty());
+}
+
+// The sources grid and the emission rate field show a rate in fixed notation with its
+// column's nine decimals and every digit (12.5 g/s showed "1.25E001", 10 g/s "1.0E001").
+TEST_F(SourcePageTest, RatesShowInFixedNotationWithTheirColumnsDecimals)
+{
+    program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, MEMISS) VALUES ('    1', 'R1', 'POINT', 0.5), "
+                "('    1', 'R2', 'POINT', 12.5), ('    1', 'R3', 'POINT', 1500), ('    1', 'R4', 'POINT', 1e-7), "
+                "('    1', 'R5', 'POINT', 10)");
+    chooseType("POINT");
+    showList();
+    QSqlTableModel& sources = program.runbase().Stack();
+    ASSERT_EQ(sources.rowCount(), 5);
+    const auto* cells = dynamic_cast<const NumberCellDelegate*>(page().Stackgrd->itemDelegate());
+    ASSERT_NE(cells, nullptr);
+    QStringList grid;
+    QStringList fields;
+    for (int row = 0; row < sources.rowCount(); ++row) {
+        grid << cells->cellText(sources.index(row, sources.fieldIndex("MEMISS")));
+        page().Stackgrd->setCurrentIndex(sources.index(row, sources.fieldIndex("SRCID")));
+        fields << page().femrate->text();
+    }
+    const QStringList rates{"0.500000000", "12.500000000", "1500.000000000", "0.000000100", "10.000000000"};
+    EXPECT_EQ(grid, rates);
+    EXPECT_EQ(fields, rates);
     EXPECT_TRUE(prompts->texts().isEmpty());
 }
 
@@ -481,6 +508,38 @@ TEST_F(SourcePageTest, EmissionFactorEditorStoresNothingButWhatIsSaved)
               QStringList{"0.5 2 1"});
 }
 
+// A factor stored as '' (an older page) or NULL shows empty in the editor, not as 0.00: the
+// grid shows what the run base holds, a Save of it is refused naming the cell, and the source
+// keeps what it had until a value is typed.
+TEST_F(SourcePageTest, EmissionFactorEditorShowsAStoredEmptyAsEmpty)
+{
+    program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, QFLAG) VALUES ('    1', 'P1', 'POINT', 'SEASON')");
+    program.sql("INSERT INTO srchour (RUNSRCID, QFACT1, QFACT2, QFACT3, QFACT4) SELECT RUNSRCID, 0.5, '', NULL, 2 "
+                "FROM source");
+    chooseType("POINT");
+    showDetail();
+    const QStringList before = program.column("SELECT * FROM srchour");
+    installModalHandler([this](QDialog& dialog) {
+        auto& editor = dynamic_cast<EmissionFactorEditor&>(dialog);
+        dialog.show();
+        QTableWidget* grid = editor.grids["alldays"];
+        QStringList shown;
+        for (int row = 1; row <= 4; ++row) {
+            shown << grid->item(row, 1)->text();
+        }
+        EXPECT_EQ(shown, (QStringList{"0.50", "", "", "2.00"}));
+        editor.SaveClick();
+        EXPECT_EQ(prompts->texts(), QStringList{"Sources, Time Variation of Emissions, All Days, SPRING ALL HRS (run "
+                                                "1, source P1): '' is not a valid floating point value"});
+        EXPECT_EQ(dialog.result(), 0) << "refused, the editor stays open";
+        editor.CancelClick();
+        return dialog.result();
+    });
+    page().bbtimevarClick();
+    installModalHandler({});
+    EXPECT_EQ(program.column("SELECT * FROM srchour"), before);
+}
+
 // Types into a cell of the grid and presses Enter, as a user does.
 static void typeIntoCell(QTableWidget* grid, int row, int column, const QString& text)
 {
@@ -677,8 +736,8 @@ TEST_F(SourcePageTest, ParticleDialogSaveRefusesEmptyValues)
         auto& particles = dynamic_cast<ParticleSizeDialog&>(dialog);
         dialog.show();
         EXPECT_EQ(particles.grid->rowCount(), 2);
-        EXPECT_EQ(particles.grid->item(1, 0)->text(), "9.9");
-        EXPECT_EQ(particles.ffinediam->text(), "2.5");
+        EXPECT_EQ(particles.grid->item(1, 0)->text(), "9.90") << "with the column's decimals";
+        EXPECT_EQ(particles.ffinediam->text(), "2.50");
         particles.DBNavigator1->moveTo(0);
         prompts->queueAnswer(Prompter::Answer::Yes);
         particles.DBNavigator1->press(RowNavigator::Button::Delete);
@@ -709,6 +768,11 @@ TEST_F(SourcePageTest, AnEmptyStoredValueIsNotWrittenAsZero)
         {{"UPDATE source SET QFLAG = 'SEASON'",
           "INSERT INTO srchour (RUNSRCID, QFACT1, QFACT2, QFACT4) SELECT RUNSRCID, 1, 1, 1 FROM source"},
          "Sources, STK1, Time Variation SEASON, factor 3" + refusal},
+        // A day of a packed profile stored short of its factors gives lines AERMOD stops at.
+        {{"UPDATE source SET QFLAG = 'HRDOW'",
+          "INSERT INTO srchour (RUNSRCID, QT1, QT2, QT3) SELECT RUNSRCID, substr(printf('%072d', 0), 1, 72), '', "
+          "NULL FROM source"},
+         "Sources, STK1, Time Variation HRDOW (run 1): Saturday: 0 of its 24 factors are stored"},
         {{"UPDATE source SET SRCTP = 'AREAPOLY', NVERTS = 3, SZINIT = 1, AEMISS = 0.1",
           "INSERT INTO srcverts (RUNSRCID, X1, Y1, X2, X3, Y3) SELECT RUNSRCID, 0, 0, 10, 10, 10 FROM source"},
          "Sources, STK1, Vertices, vertex 2, Y" + refusal},
@@ -724,6 +788,86 @@ TEST_F(SourcePageTest, AnEmptyStoredValueIsNotWrittenAsZero)
             program.sql(statement);
         }
         EXPECT_EQ(writtenInput(), c.failure);
+    }
+}
+
+// What a source's column takes depends on its type: an AREA's or OPENPIT's X and Y lengths
+// are not negative (AERMOD stops at XINIT, YINIT below 0), a LINE's end point is any number;
+// a LINE's width is 1 m or more and a stack's temperature none AERMOD stops at. Each is
+// refused where it is typed and, stored, at Create Input File, naming the source and field.
+TEST_F(SourcePageTest, ColumnRulesOfTheSourcesType)
+{
+    program.sql("INSERT INTO source (RUNID, SRCID, SRCTP) VALUES ('    1', 'A1', 'AREA'), ('    1', 'P1', 'OPENPIT'), "
+                "('    1', 'L1', 'LINE'), ('    1', 'S1', 'POINT')");
+    const struct
+    {
+        const char* type;
+        const char* id;
+        const char* column; // the edit of the column, the end point's for "XE"
+        const char* text;
+        QString refusal; // empty: stored
+    } kTyped[] = {
+        {"AREA", "A1", "XLEN", "-60", "X length (m) (run 1, source A1): '-60' is negative"},
+        {"AREA", "A1", "YLEN", "-40", "Y length (m) (run 1, source A1): '-40' is negative"},
+        {"AREA", "A1", "XLEN", "60", ""},
+        {"OPENPIT", "P1", "YLEN", "-40", "Y length (m) (run 1, source P1): '-40' is negative"},
+        {"LINE", "L1", "XE", "-60", ""},
+        {"LINE", "L1", "STVEL", "0.5", "Width (m) (run 1, source L1): '0.5' is below 1"},
+        {"POINT", "S1", "STVEL", "0.5", ""},
+        {"POINT", "S1", "STTEMP", "-100",
+         "Temperature (C) (run 1, source S1): '-100' is 173 K, and AERMOD takes a stack temperature of 200 K "
+         "(-73 C) or more (-273 C for the ambient temperature)"},
+        {"POINT", "S1", "STTEMP", "-283", ""},
+    };
+    for (const auto& c : kTyped) {
+        SCOPED_TRACE(std::string(c.id) + " " + c.column + " " + c.text);
+        chooseType(c.type);
+        showDetail();
+        prompts->clear();
+        const bool isEndPoint = QString(c.column) == "XE";
+        type(isEndPoint ? page().fxe : page().parameterEdits[c.column], c.text);
+        const QString column = isEndPoint ? "XLEN" : c.column;
+        // The page holds the source's row until it is posted.
+        const QVariant held = page().sourceCursor().value(column);
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(prompts->texts(), QStringList{});
+            EXPECT_EQ(held.toDouble(), QString(c.text).toDouble());
+        } else {
+            EXPECT_EQ(prompts->texts(), QStringList{"Sources, Source Detail, " + c.refusal});
+            EXPECT_TRUE(held.isNull()) << held.toString().toStdString();
+        }
+    }
+
+    const struct
+    {
+        const char* columns; // of a source X1 at 0 0 0 with an emission of 1 g/s
+        QString failure;     // empty: written
+    } kStored[] = {
+        {"SRCTP = 'AREA', HT = 1, XLEN = -60, YLEN = 40, SZINIT = 0",
+         "Sources, X1, X length (m) (run 1): '-60' is negative"},
+        {"SRCTP = 'OPENPIT', HT = 1, XLEN = 20, YLEN = -40, PITVOL = 1000, ROTATION = 0",
+         "Sources, X1, Y length (m) (run 1): '-40' is negative"},
+        {"SRCTP = 'OPENPIT', HT = 30, XLEN = 20, YLEN = 20, PITVOL = 1000, ROTATION = 0",
+         "Sources, X1, Height (m) (run 1): '30' is above the pit's effective depth, its volume over its area "
+         "(2.50 m), and AERMOD takes no release above it"},
+        {"SRCTP = 'LINE', HT = 1, XLEN = -60, YLEN = -40, STVEL = 0.5, SZINIT = 0",
+         "Sources, X1, Width (m) (run 1): '0.5' is below 1"},
+        {"SRCTP = 'LINE', HT = 1, XLEN = -60, YLEN = -40, STVEL = 2, SZINIT = 0", ""},
+        {"SRCTP = 'POINT', HT = 10, STDIA = 1, STTEMP = -100, STVEL = 5",
+         "Sources, X1, Temperature (C) (run 1): '-100' is 173 K, and AERMOD takes a stack temperature of 200 K "
+         "(-73 C) or more (-273 C for the ambient temperature)"},
+    };
+    for (const auto& c : kStored) {
+        SCOPED_TRACE(c.columns);
+        program.sql("DELETE FROM source");
+        program.sql("INSERT INTO source (RUNID, SRCID, XS, YS, ZS, MEMISS, AEMISS) VALUES ('    1', 'X1', 0, 0, 0, 1, 1)");
+        program.sql(QString("UPDATE source SET ") + c.columns);
+        const QString written = writtenInput(false);
+        if (c.failure.isEmpty()) {
+            EXPECT_TRUE(written.contains("LOCATION X1")) << written.toStdString();
+        } else {
+            EXPECT_EQ(written, c.failure);
+        }
     }
 }
 

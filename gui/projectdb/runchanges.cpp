@@ -1,0 +1,244 @@
+#include "runchanges.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+namespace {
+
+// How a watched table's row names its run.
+enum class RunKey { Run, RunSource, PlantBackground };
+
+struct WatchedTable
+{
+    const char* schema;
+    const char* table;
+    RunKey key;
+    QStringList unwatched; // columns no input line is written from
+    // Columns the program fills with what the writer takes for their being empty, and when
+    // (over OLD and NEW) a change of them is that filling.
+    QStringList filled = {};
+    const char* isFilling = "";
+};
+
+const WatchedTable kWatchedTables[] = {
+    // A run's end, its reset and a new run's making write these stamps; the input file of a
+    // run that has ended still is the one it ran. The Meteorology page fills AERMOD's own wind
+    // categories into a run without any when first shown: no WINDCATS line either way.
+    {"main", "cotab", RunKey::Run, {"LastRunStart", "LastRunEnd", "LastSuccessfulRun", "LastSuccessfulModel"},
+     {"WINDCAT1", "WINDCAT2", "WINDCAT3", "WINDCAT4", "WINDCAT5"},
+     "coalesce(OLD.WINDCAT1, '') = '' AND NEW.WINDCAT1 = 1.54 AND NEW.WINDCAT2 = 3.09 AND NEW.WINDCAT3 = 5.14 "
+     "AND NEW.WINDCAT4 = 8.23 AND NEW.WINDCAT5 = 10.8"},
+    {"main", "source", RunKey::Run, {"DateCreated", "LastModified"}},
+    {"main", "depos", RunKey::Run, {}},
+    {"main", "srcgroup", RunKey::Run, {}},
+    {"main", "keyline", RunKey::Run, {}},
+    {"main", "srcdeps", RunKey::RunSource, {}},
+    {"main", "srchour", RunKey::RunSource, {}},
+    {"main", "srcverts", RunKey::RunSource, {}},
+    {"main", "srcbuild", RunKey::RunSource, {}},
+    {"plant", "bckval", RunKey::PlantBackground, {}},
+};
+
+// Not empty, not "NULL" and not blanks only, as the writer reads a flag.
+QString isSet(const QString& column)
+{
+    return QString("(coalesce(%1, '') <> 'NULL' AND trim(coalesce(%1, '')) <> '')").arg(column);
+}
+
+// The cotab rows a row of the table (NEW or OLD) belongs to.
+QString runsOf(RunKey key, const QString& row)
+{
+    switch (key) {
+    case RunKey::Run:
+        return "RUNID = " + row + ".RUNID";
+    case RunKey::RunSource:
+        return "RUNID = (SELECT RUNID FROM main.source WHERE RUNSRCID = " + row + ".RUNSRCID)";
+    case RunKey::PlantBackground:
+        // The run's pollutant's values under its background flag, ozone's under its ozone flag.
+        return "PLANT = " + row + ".PLANT_ID AND ((POLLUTID = " + row + ".CHEM AND " + isSet("BKGFLAG") + ") OR ("
+            + row + ".CHEM = 'O3' AND " + isSet("O3FLAG") + "))";
+    }
+    return {};
+}
+
+// Whether an updated row belongs to other runs than before, whose runs then change too.
+QString hasMoved(RunKey key)
+{
+    switch (key) {
+    case RunKey::Run:
+        return "OLD.RUNID IS NOT NEW.RUNID";
+    case RunKey::RunSource:
+        return "OLD.RUNSRCID IS NOT NEW.RUNSRCID";
+    case RunKey::PlantBackground:
+        return "(OLD.PLANT_ID IS NOT NEW.PLANT_ID OR OLD.CHEM IS NOT NEW.CHEM)";
+    }
+    return {};
+}
+
+QString countChangeOf(const QString& runs)
+{
+    return "INSERT INTO runstamp (RUNID, CHANGES) SELECT RUNID, 1 FROM main.cotab WHERE " + runs
+        + " ON CONFLICT (RUNID) DO UPDATE SET CHANGES = CHANGES + 1;";
+}
+
+QString triggerName(const WatchedTable& watched, const char* event)
+{
+    return QString("runstamp_%1_%2_%3").arg(watched.schema, watched.table, event);
+}
+
+std::optional<QStringList> columnsOf(const QSqlDatabase& db, const QString& schema, const QString& table,
+                                     QString& error)
+{
+    QSqlQuery query(db);
+    query.prepare("SELECT name FROM pragma_table_info(?, ?)");
+    query.addBindValue(table);
+    query.addBindValue(schema);
+    if (!query.exec()) {
+        error = query.lastError().text();
+        return std::nullopt;
+    }
+    QStringList columns;
+    while (query.next()) {
+        columns << query.value(0).toString();
+    }
+    return columns;
+}
+
+bool exists(const QSqlDatabase& db, const QString& sql, QString& error)
+{
+    QSqlQuery query(db);
+    if (!query.exec(sql) || !query.next()) {
+        error = query.lastError().text();
+        return false;
+    }
+    return query.value(0).toInt() > 0;
+}
+
+// The statements that make the table's three triggers; none for a table the base lacks.
+QStringList triggerStatements(const WatchedTable& watched, const QStringList& columns)
+{
+    QStringList changed;
+    QStringList filledChanged;
+    for (const QString& column : columns) {
+        const QString term = QString("OLD.\"%1\" IS NOT NEW.\"%1\"").arg(column);
+        if (watched.filled.contains(column, Qt::CaseInsensitive)) {
+            filledChanged << term;
+        } else if (!watched.unwatched.contains(column, Qt::CaseInsensitive)) {
+            changed << term;
+        }
+    }
+    if (changed.isEmpty()) {
+        return {};
+    }
+    // An older base may lack some of them: then every change of them counts.
+    if (filledChanged.size() == watched.filled.size() && !filledChanged.isEmpty()) {
+        changed << "((" + filledChanged.join(" OR ") + ") AND NOT (" + watched.isFilling + "))";
+    } else {
+        changed << filledChanged;
+    }
+    const QString target = QString(" ON %1.%2").arg(watched.schema, watched.table);
+    const auto trigger = [&](const char* event, const QString& when, const QString& body) {
+        return "CREATE TEMP TRIGGER " + triggerName(watched, event) + " AFTER " + QString(event).toUpper() + target
+            + when + " BEGIN " + body + " END";
+    };
+    const bool isRunTable = QString(watched.table) == "cotab";
+    // A run deleted or renamed takes its stamp along.
+    const QString forget = "DELETE FROM runstamp WHERE RUNID = OLD.RUNID";
+    return {
+        trigger("insert", {}, countChangeOf(runsOf(watched.key, "NEW"))),
+        trigger("update", " WHEN " + changed.join(" OR "),
+                countChangeOf(runsOf(watched.key, "NEW"))
+                    + (isRunTable ? forget + " AND " + hasMoved(watched.key) + ";"
+                                  : countChangeOf(runsOf(watched.key, "OLD") + " AND " + hasMoved(watched.key)))),
+        trigger("delete", {}, isRunTable ? forget + ";" : countChangeOf(runsOf(watched.key, "OLD"))),
+    };
+}
+
+QString dropTriggers(const QSqlDatabase& db, const WatchedTable& watched)
+{
+    for (const char* event : {"insert", "update", "delete"}) {
+        QSqlQuery query(db);
+        if (!query.exec("DROP TRIGGER IF EXISTS temp." + triggerName(watched, event))) {
+            return query.lastError().text();
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+QString runStampTable()
+{
+    return "CREATE TABLE if not exists runstamp (\n"
+           "    RUNID nvarchar(5) NOT NULL PRIMARY KEY,\n"
+           "    CHANGES int NOT NULL DEFAULT 0,\n"
+           "    INPUTCHANGES int NULL,\n"
+           "    INPUTCREATED datetime NULL);\n";
+}
+
+QString watchRunChanges(const QSqlDatabase& db)
+{
+    QString error;
+    if (!exists(db, "SELECT count(*) FROM main.sqlite_master WHERE type = 'table' AND name = 'runstamp'", error)) {
+        return error;
+    }
+    const bool isPlantAttached = exists(db, "SELECT count(*) FROM pragma_database_list WHERE name = 'plant'", error);
+    for (const WatchedTable& watched : kWatchedTables) {
+        if (const QString dropped = dropTriggers(db, watched); !dropped.isEmpty()) {
+            return dropped;
+        }
+        if (QString(watched.schema) == "plant" && !isPlantAttached) {
+            continue;
+        }
+        const std::optional<QStringList> columns = columnsOf(db, watched.schema, watched.table, error);
+        if (!columns) {
+            return error;
+        }
+        for (const QString& statement : triggerStatements(watched, *columns)) {
+            QSqlQuery query(db);
+            if (!query.exec(statement)) {
+                return query.lastError().text();
+            }
+        }
+    }
+    return {};
+}
+
+void unwatchPlantChanges(const QSqlDatabase& db)
+{
+    for (const WatchedTable& watched : kWatchedTables) {
+        if (QString(watched.schema) == "plant") {
+            dropTriggers(db, watched);
+        }
+    }
+}
+
+QString recordInputCreated(const QSqlDatabase& db, const QString& runId)
+{
+    QSqlQuery query(db);
+    query.prepare("INSERT INTO runstamp (RUNID, CHANGES, INPUTCHANGES, INPUTCREATED) "
+                  "SELECT RUNID, 0, 0, strftime('%Y-%m-%d %H:%M:%f', 'now') FROM main.cotab WHERE RUNID = ? "
+                  "ON CONFLICT (RUNID) DO UPDATE SET INPUTCHANGES = CHANGES, INPUTCREATED = excluded.INPUTCREATED");
+    query.addBindValue(runId);
+    return query.exec() ? QString() : query.lastError().text();
+}
+
+std::optional<RunStamp> readRunStamp(const QSqlDatabase& db, const QString& runId)
+{
+    QSqlQuery query(db);
+    query.prepare("SELECT CHANGES, INPUTCHANGES, INPUTCREATED FROM runstamp WHERE RUNID = ?");
+    query.addBindValue(runId);
+    if (!query.exec() || !query.next()) {
+        return std::nullopt;
+    }
+    RunStamp stamp;
+    stamp.changes = query.value(0).toLongLong();
+    if (!query.value(1).isNull()) {
+        stamp.inputChanges = query.value(1).toLongLong();
+    }
+    stamp.inputCreated = QDateTime::fromString(query.value(2).toString(), "yyyy-MM-dd HH:mm:ss.zzz");
+    stamp.inputCreated.setTimeSpec(Qt::UTC);
+    return stamp;
+}
