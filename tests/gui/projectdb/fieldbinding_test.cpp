@@ -136,13 +136,14 @@ TEST_F(FieldBindingTest, ARefusedTextIsNeverLeftShowing)
         QApplication::setActiveWindow(&page);
         binding->show();
         env.prompter().clear();
+        const QString shown = x->text();
         typeAndLeave(x, "-");
         QApplication::processEvents();
         EXPECT_TRUE(x->hasFocus());
         EXPECT_EQ(x->text(), "-");
         c.leave(*this);
         QApplication::processEvents();
-        EXPECT_EQ(x->text(), "10");
+        EXPECT_EQ(x->text(), shown);
         EXPECT_DOUBLE_EQ(stored(0, "XS").toDouble(), 10);
         EXPECT_EQ(env.prompter().texts(), QStringList{"XS: '-' is not a valid floating point value"});
     }
