@@ -227,6 +227,9 @@ void BackgroundEditor::showGridOf(QTableWidget* grid, const StringGrid& cells)
 
 void BackgroundEditor::SaveClick()
 {
+    if (!takeTypedTexts(this)) {
+        return;
+    }
     rows.plantId = runbase.currentRun().value("PLANT").toString();
     if (rows.plantId.isEmpty()) {
         prompter().message(kNoPlant);
@@ -310,7 +313,8 @@ void BackgroundEditor::sgridExitCell(QTableWidget* grid, QTableWidgetItem* item)
     // told here.
     const auto number = std::find(grids.begin(), grids.end(), grid) - grids.begin() + 1;
     const QString refusal = backgroundValueRefusal(int(number), item->text());
-    if (refusal.isEmpty()) {
+    // A cell left as the window closes goes with it.
+    if (refusal.isEmpty() || isLeftWithItsWindow(grid)) {
         return;
     }
     const QString cell = backgroundCellName(gridOf(*grid), item->row(), item->column());

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -44,6 +45,17 @@ protected:
     }
 };
 
+bool isCancel(const QPushButton& button)
+{
+    if (const auto* box = qobject_cast<const QDialogButtonBox*>(button.parentWidget())) {
+        if (box->buttonRole(const_cast<QPushButton*>(&button)) == QDialogButtonBox::RejectRole) {
+            return true;
+        }
+    }
+    static const QStringList kCancels{"Cancel", "Exit", "Close"};
+    return kCancels.contains(button.text().remove('&'));
+}
+
 void keepEnterFromCommands(QDialog& dialog)
 {
     static QPointer<EnterOnFocusedButton> onFocusedButton;
@@ -53,6 +65,9 @@ void keepEnterFromCommands(QDialog& dialog)
     for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
         button->setAutoDefault(false);
         button->installEventFilter(onFocusedButton);
+        if (isCancel(*button)) {
+            button->setFocusPolicy(Qt::TabFocus);
+        }
     }
 }
 

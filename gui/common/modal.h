@@ -7,6 +7,10 @@
 // last focused. showModal leaves Enter only to the button the dialog itself made its default
 // (setDefault, or the OK of a button box): the harmless answer of a plain input dialog; a
 // dialog without one does nothing on Enter. Enter on a focused button still clicks it.
+//
+// A click on a dialog's Cancel (Exit, Close, a button box's reject button) takes no focus from
+// the field being typed: leaving a dialog is no leaving of its field, so nothing is checked and
+// no message holds the click up. Tab still reaches the button.
 
 #include <functional>
 

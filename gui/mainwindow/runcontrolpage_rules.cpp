@@ -355,7 +355,15 @@ void RunControlPage::tbBaseRunPathExit()
     if (fpollutant->currentText().toUpper() != "MULTI" || tbBaseRunPath->text() == shownPath(stored)) {
         return;
     }
-    storeBaseFile(typedBaseRunPath(tbBaseRunPath->text(), binding->value("RUNFILE").toString(), fieldPlace(tbBaseRunPath)));
+    const std::optional<QString> typed =
+        typedBaseRunPath(tbBaseRunPath->text(), binding->value("RUNFILE").toString(), fieldPlace(tbBaseRunPath));
+    if (!typed) {
+        // Refused: the field shows the stored path again, to be typed over.
+        tbBaseRunPath->setText(shownPath(stored));
+        takeFocusBack(tbBaseRunPath, tbBaseRunPath);
+        return;
+    }
+    storeBaseFile(typed);
 }
 
 void RunControlPage::btBaseRunPathClick()

@@ -144,7 +144,9 @@ void AermetWindow::ctJobChange(QTreeWidgetItem* node)
     if (!node || !pagesCreated) {
         return;
     }
-    // Every page's edits are part of the job, whichever page is shown next.
+    // Every page's edits are part of the job, whichever page is shown next; a text a field
+    // refused is none.
+    putBackRefusedTexts(pcJob);
     StoreJobForms();
     const QString text = node->text(0);
     QWidget* page = nullptr;

@@ -89,8 +89,11 @@ void MetDateBox::keyPressEvent(QKeyEvent* event)
 
 void MetDateBox::focusOutEvent(QFocusEvent* event)
 {
-    // A refusal has cleared the digits before its message box takes the focus.
-    if (isShortYear()) {
+    // A refusal has cleared the digits before its message box takes the focus. A box left as
+    // its window closes is not checked.
+    if (isLeftWithItsWindow(this)) {
+        digits.clear();
+    } else if (isShortYear()) {
         completeShortYear();
     } else if (const std::optional<std::array<int, 3>> typed = typedDate(true)) {
         takeTyped(*typed);
@@ -158,15 +161,34 @@ bool MetDateBox::takeTyped(const std::array<int, 3>& typed)
                               .arg(typed[0], 4, 10, QChar('0'))
                               .arg(typed[1], 2, 10, QChar('0'))
                               .arg(typed[2], 2, 10, QChar('0'));
-    setDate(dateBefore);
-    if (dateBefore == minimumDate()) {
-        setSpecialValueText(" ");
-    }
+    putBackHeldDate();
     const QString where = place ? place() + ", " : QString();
     prompter().message(where + fieldLabel(this) + ": '" + shown + "' is not a date", Prompter::Icon::Error);
     setSelectedSection(digitsSection);
     takeFocusBack(this, nullptr);
     return false;
+}
+
+void MetDateBox::putBackHeldDate()
+{
+    digits.clear();
+    const QDate held = heldDate.isValid() ? heldDate : dateBefore;
+    if (!held.isValid()) {
+        return;
+    }
+    setDate(held);
+    if (held == minimumDate()) {
+        setSpecialValueText(" ");
+    }
+}
+
+void MetDateBox::focusInEvent(QFocusEvent* event)
+{
+    // The calendar's popup hands the focus back: the box is still being edited.
+    if (event->reason() != Qt::PopupFocusReason) {
+        heldDate = date();
+    }
+    QDateEdit::focusInEvent(event);
 }
 
 bool MetDateBox::isShortYear() const
@@ -209,13 +231,17 @@ void guardMetPeriod(QDateEdit* start, QDateEdit* end, std::function<QString()> p
     QObject::connect(end, &QDateEdit::editingFinished, end, [start, end, place = std::move(place)] {
         // The message box takes the focus from the box, which would end its editing again.
         static bool isRefusing = false;
-        const QString refusal = isRefusing ? QString() : metPeriodRefusal(metDateOf(*start), metDateOf(*end));
+        const QString refusal =
+            isRefusing || isLeftWithItsWindow(end) ? QString() : metPeriodRefusal(metDateOf(*start), metDateOf(*end));
         if (refusal.isEmpty()) {
             return;
         }
         isRefusing = true;
         prompter().message(place() + ", " + fieldLabel(end) + ": " + refusal, Prompter::Icon::Error);
         isRefusing = false;
+        if (auto* typed = dynamic_cast<MetDateBox*>(end)) {
+            typed->putBackHeldDate();
+        }
         takeFocusBack(end, nullptr);
     });
 }

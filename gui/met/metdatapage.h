@@ -29,7 +29,8 @@ struct WorkingState;
 // and the calendar opens at this month. A year typed with two digits is read as the job's
 // files read one ("88/03/01" is 1988/03/01). A year, month or day typed that gives no date
 // ("88/02/30", a month 13, February typed over the 31st) is refused where it is typed: the
-// message names the place and the field, and the box keeps the date it held before.
+// message names the place and the field, and the box shows again the date it held when it
+// took the focus (what the job holds), never one made of the parts typed so far.
 class MetDateBox : public QDateEdit
 {
 public:
@@ -38,9 +39,13 @@ public:
     // What a refusal names before the field: the job and page.
     std::function<QString()> place;
 
+    // A period refused at this box: it shows the date it held when it took the focus.
+    void putBackHeldDate();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
@@ -62,10 +67,12 @@ private:
     QDateTimeEdit::Section digitsSection = QDateTimeEdit::NoSection;
     QString digits;
     QDate dateBefore;
+    QDate heldDate; // when the box took the focus
 };
 QDateEdit* newMetDateBox(QWidget* parent);
 // The start and end boxes of a period: an end before the start is refused when the end box is
-// left (the start may be changed first), its message naming place and the field.
+// left (the start may be changed first), its message naming place and the field; the end box
+// shows again the date it held when it took the focus.
 void guardMetPeriod(QDateEdit* start, QDateEdit* end, std::function<QString()> place);
 // Shows a job date; a text that is no date (a date never entered) shows no date.
 void showMetDate(QDateEdit& box, const QString& text);

@@ -1,7 +1,9 @@
 #include "newmultichemicalrundialog.h"
 
 #include "common/fieldguard.h"
+#include "common/modal.h"
 #include "common/prompter.h"
+#include "projectdb/checkedcelldelegate.h"
 #include "projectdb/ruledfield.h"
 #include "multichemicalrundialog_core.h"
 
@@ -46,6 +48,8 @@ NewMultiChemicalRunDialog::NewMultiChemicalRunDialog(QSqlDatabase db, const QStr
     connect(cbscenario->lineEdit(), &QLineEdit::editingFinished, this, &NewMultiChemicalRunDialog::cbscenarioExit);
     connect(cbxchemicals->lineEdit(), &QLineEdit::editingFinished, this, &NewMultiChemicalRunDialog::cbxchemicalsExit);
     connect(cbxchemicals, &QComboBox::activated, this, &NewMultiChemicalRunDialog::cbxchemicalsExit);
+    // Escape is Cancel, which hands back "Cancelled"; only the close box leaves no answer.
+    escapeClicks(*this, *cancel);
     FormActivate(plantId, baseRunId);
 }
 
@@ -74,6 +78,10 @@ void NewMultiChemicalRunDialog::FormActivate(const QString& plantId, const QStri
 
 void NewMultiChemicalRunDialog::cbscenarioExit()
 {
+    // A field left as the dialog closes is not checked.
+    if (isLeftWithItsWindow(this)) {
+        return;
+    }
     if (cbscenario->currentText().trimmed().isEmpty()) {
         prompter().message(fieldRefusal(cbscenario, "You must specify a name (up to 5 chars) for mcrun prefix!"));
         return;
@@ -83,6 +91,9 @@ void NewMultiChemicalRunDialog::cbscenarioExit()
 
 void NewMultiChemicalRunDialog::cbxchemicalsExit()
 {
+    if (isLeftWithItsWindow(this)) {
+        return;
+    }
     chemicalOut = cbxchemicals->currentText().trimmed();
     QString error;
     if (!ProposeRunFileName(db, cbscenario->currentText(), chemicalOut, proposedRunFile, error)) {
@@ -94,6 +105,9 @@ void NewMultiChemicalRunDialog::cbxchemicalsExit()
 
 void NewMultiChemicalRunDialog::OKbuttonClick()
 {
+    if (!takeTypedTexts(this)) {
+        return;
+    }
     runFileOut = proposedRunFile;
     accept();
 }

@@ -41,20 +41,51 @@ void CheckedCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
         return;
     }
     const QString typed = edit->text();
+    const FieldInput input = checkedInput(index, typed);
+    if (input.error.isEmpty()) {
+        model->setData(index, qobject_cast<QSqlTableModel*>(model) ? input.value : QVariant(typed));
+        return;
+    }
+    // An editor closed with its window: the refused text goes with it.
+    if (const auto* view = qobject_cast<QWidget*>(parent()); view && isLeftWithItsWindow(view)) {
+        return;
+    }
+    refuse(index, input.error);
+    reopen(index, typed);
+}
+
+FieldInput CheckedCellDelegate::checkedInput(const QModelIndex& index, const QString& typed) const
+{
     const std::optional<ColumnRule> rule = ruleOf(index);
     FieldInput input = rule ? fieldInput(*rule, typed) : FieldInput{typed, {}};
     if (input.error.isEmpty() && cellCheck) {
         input.error = cellCheck(index, typed);
     }
-    if (input.error.isEmpty()) {
-        model->setData(index, qobject_cast<QSqlTableModel*>(model) ? input.value : QVariant(typed));
-        return;
-    }
+    return input;
+}
+
+void CheckedCellDelegate::refuse(const QModelIndex& index, const QString& error) const
+{
     isRefusing = true;
     const QString place = fieldPlace(qobject_cast<QWidget*>(parent()), titleOf(index));
-    prompter().message(place.isEmpty() ? input.error : place + ": " + input.error, Prompter::Icon::Error);
+    prompter().message(place.isEmpty() ? error : place + ": " + error, Prompter::Icon::Error);
     isRefusing = false;
-    reopen(index, typed);
+}
+
+bool CheckedCellDelegate::takeEditor(QWidget* editor, const QModelIndex& index)
+{
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    auto* view = qobject_cast<QAbstractItemView*>(parent());
+    if (!edit || !view) {
+        return true;
+    }
+    if (const FieldInput input = checkedInput(index, edit->text()); !input.error.isEmpty()) {
+        refuse(index, input.error);
+        takeFocusBack(edit, edit);
+        return false;
+    }
+    emit commitData(editor);
+    return true;
 }
 
 QString CheckedCellDelegate::titleOf(const QModelIndex& index) const
@@ -120,6 +151,22 @@ CheckedCellDelegate::CellRule ruledColumns(const QStringList& keys)
         const QString key = keys.value(index.column());
         return key.isEmpty() ? std::nullopt : std::optional(fieldRule(key));
     };
+}
+
+bool takeTypedTexts(QWidget* window)
+{
+    if (!refuseTextsHeld(window)) {
+        return false;
+    }
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        const QModelIndex index = view->currentIndex();
+        auto* delegate = dynamic_cast<CheckedCellDelegate*>(view->itemDelegateForIndex(index));
+        QWidget* editor = index.isValid() ? view->indexWidget(index) : nullptr;
+        if (delegate && editor && !delegate->takeEditor(editor, index)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 CheckedCellDelegate* checkCells(QAbstractItemView* view, CheckedCellDelegate::CellRule rule,

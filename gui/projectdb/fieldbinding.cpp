@@ -70,6 +70,10 @@ FieldBinding::FieldBinding(TableCursor& cursor, QObject* parent)
 void FieldBinding::add(const Binding& binding)
 {
     bindings.push_back(binding);
+    if (QWidget* control = binding.control; binding.text) {
+        // Typed over, the field holds no refused text any more.
+        connect(binding.text, &QLineEdit::textEdited, this, [this, control] { refusedTexts.remove(control); });
+    }
     // A combo box holds the focus for its edit, so the control itself is watched.
     binding.control->installEventFilter(this);
     showBinding(binding);
@@ -84,7 +88,7 @@ void FieldBinding::bind(QLineEdit* edit, const QString& column, std::optional<Co
 void FieldBinding::bind(QComboBox* box, const QString& column, Write write)
 {
     box->setInsertPolicy(QComboBox::NoInsert);
-    add({box, box->lineEdit(), column, {}, {}});
+    add({box, box->lineEdit(), column, {}, {}, 0, {}, write == Write::OnChange});
     if (write == Write::OnChange) {
         // Each text on the way to the one meant is stored if it can be; what cannot is
         // refused when the box is left, or with Enter.
@@ -172,6 +176,7 @@ void FieldBinding::showChanged(int firstColumn, int lastColumn)
 
 void FieldBinding::showBinding(const Binding& binding)
 {
+    refusedTexts.remove(binding.control);
     const QSignalBlocker quiet(binding.control);
     const QVariant stored = value(binding.column);
     if (auto* check = qobject_cast<QCheckBox*>(binding.control)) {
@@ -302,6 +307,14 @@ FieldInput FieldBinding::checked(const Binding& binding, FieldInput input)
 
 void FieldBinding::refuse(const Binding& binding, const QString& error)
 {
+    const QString typed = typedText(binding.control, binding.text);
+    // The texts on the way to this one were stored as typed: the run holds what it held.
+    if (binding.writesOnChange && heldValues.contains(binding.control)) {
+        write(binding.column, heldValues.value(binding.control));
+        showBinding(binding);
+    } else {
+        refusedTexts.insert(binding.control, typed);
+    }
     isRefusing = true;
     prompter().message(fieldPlace(binding.control, fieldName(binding.control, binding.column)) + ": " + error,
                        Prompter::Icon::Error);
@@ -338,6 +351,18 @@ bool FieldBinding::eventFilter(QObject* watched, QEvent* event)
             commit(static_cast<QWidget*>(watched));
         }
     }
+    if (event->type() == QEvent::FocusIn) {
+        if (const Binding* binding = find(watched); binding && binding->control == watched && binding->writesOnChange
+            && !refusedTexts.contains(binding->control)) {
+            heldValues.insert(binding->control, value(binding->column));
+        }
+    }
+    // Its page left (another node, the program's end): a refused text is not left showing.
+    if (event->type() == QEvent::Hide && !event->spontaneous() && refusedTexts.contains(qobject_cast<QWidget*>(watched))) {
+        if (const Binding* binding = find(watched); binding && binding->control == watched) {
+            showBinding(*binding);
+        }
+    }
     if (event->type() == QEvent::FocusOut && !isRefusing) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         const Binding* binding = find(watched);
@@ -347,7 +372,11 @@ bool FieldBinding::eventFilter(QObject* watched, QEvent* event)
         // Another window or a menu taking the focus is no leaving of the field.
         if (binding && binding->text && reason != Qt::ActiveWindowFocusReason
             && reason != Qt::PopupFocusReason) {
-            if (typedText(binding->control, binding->text) != shownText(*binding)) {
+            const QString typed = typedText(binding->control, binding->text);
+            if (refusedTexts.contains(binding->control) && typed == refusedTexts.value(binding->control)) {
+                // Left again as it was refused: the user has been told; the stored value shows.
+                showBinding(*binding);
+            } else if (typed != shownText(*binding)) {
                 commit(binding->control);
             }
         }

@@ -4,10 +4,12 @@
 // decides the row, so the controls follow it however it moves. A typed text is checked
 // against its column before it is stored: a number column takes only a number, a text column
 // at most its size; what is refused is never stored, its one message names the page, the
-// field and the run (setFieldPlace on the page) and the field keeps the focus. Every control
-// showing a column is refreshed when any of them, or any code, changes it. A column that
-// holds a stored path ("met\x.sfc") is shown with '/' and keeps its stored text until
-// another path is typed.
+// field and the run (setFieldPlace on the page) and the field keeps the focus, to be mended.
+// Left again as it was refused, or left with its page (another node, the program's end) or
+// its row (the cursor moves), the field shows the stored value again: a refused text is
+// never left showing, and told once. Every control showing a column is
+// refreshed when any of them, or any code, changes it. A column that holds a stored path
+// ("met\x.sfc") is shown with '/' and keeps its stored text until another path is typed.
 
 #include "columnrule.h"
 
@@ -30,7 +32,8 @@ class FieldBinding : public QObject
     Q_OBJECT
 public:
     // When a combo box writes its column: when it is left (or a list item is picked), or on
-    // every change of its text.
+    // every change of its text (a text refused when the box is left puts back what the column
+    // held when the box took the focus, and the box shows it).
     enum class Write { OnLeave, OnChange };
 
     FieldBinding(TableCursor& cursor, QObject* parent);
@@ -83,6 +86,7 @@ private:
         Check check;
         int size = 0; // characters in place of the column's size; 0: the column's
         QStringList choices = {}; // the only texts taken, in place of the column's
+        bool writesOnChange = false;
     };
 
     enum class Refusal { Told, Quiet };
@@ -105,4 +109,8 @@ private:
     QHash<QString, ColumnRule> rules;
     QString rulesSource; // database and table the rules were read from
     bool isRefusing = false;
+    // The text each control last had refused, while it still shows it.
+    QHash<const QWidget*, QString> refusedTexts;
+    // What a control writing on every change found stored when it took the focus.
+    QHash<const QWidget*, QVariant> heldValues;
 };

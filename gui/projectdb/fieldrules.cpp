@@ -61,8 +61,9 @@ const Entry kEntries[] = {
 
     // Source parameters (SO SRCPARAM and its companions): release heights, radii and initial
     // dimensions are not negative (E209). XLEN and YLEN hold an area's sides for some types
-    // and a line's end for others, so they take any number but for the types below.
-    {.key = "source.HT", .minimum = 0},
+    // and a line's end for others, so they take any number but for the types below. Every
+    // source's LOCATION and SRCPARAM lines need its place, base elevation and release height.
+    {.key = "source.HT", .minimum = 0, .isRequired = true},
     {.key = "source.STDIA", .minimum = 0},
     {.key = "source.SYINIT", .minimum = 0},
     {.key = "source.SZINIT", .minimum = 0},
@@ -87,8 +88,9 @@ const Entry kEntries[] = {
                  "BUOYLINE"},
      .size = 8},
     // Positions and an area's angle: any number (W320 only for an angle past 180).
-    {.key = "source.XS", .kind = kNumber},
-    {.key = "source.YS", .kind = kNumber},
+    {.key = "source.XS", .kind = kNumber, .isRequired = true},
+    {.key = "source.YS", .kind = kNumber, .isRequired = true},
+    {.key = "source.ZS", .kind = kNumber, .isRequired = true},
     {.key = "source.ROTATION", .kind = kNumber},
     {.key = "source.FINEDIAM", .kind = kNumber},
     {.key = "srcdeps.PDIAM", .kind = kNumber, .minimum = 0.001, .maximum = 1000, .isMinimumRefused = true}, // E335

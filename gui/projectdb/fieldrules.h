@@ -19,8 +19,9 @@ class QObject;
 // ("source.HT", "plant.bckval.MON1"), "<file>.<keyword>" for a job file's value
 // ("aermap.FLAGPOLE"). A column's kind and size are what its create script declares
 // (declared); the table adds the range and the choices its keyword reads, and the kind where
-// a text column holds a number. A numbered column of a series (QFACT17) takes its series'
-// rule.
+// a text column holds a number, and marks a value the writers need (an emptied field is then
+// refused, as one of a NOT NULL column). A numbered column of a series (QFACT17) takes its
+// series' rule.
 ColumnRule fieldRule(const QString& key, const ColumnRule& declared = {});
 
 // The key of a source's column for a source of type: "source.XLEN/AREA" where the column's

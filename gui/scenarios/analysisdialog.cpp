@@ -1,5 +1,6 @@
 #include "analysisdialog.h"
 
+#include "projectdb/checkedcelldelegate.h"
 #include "projectdb/fieldrules.h"
 #include "projectdb/ruledfield.h"
 
@@ -658,6 +659,9 @@ void AnalysisDialog::vgridFixedCellClick(int column)
 
 void AnalysisDialog::SavetoCSV1Click()
 {
+    if (!takeTypedTexts(this)) {
+        return;
+    }
     const auto chosen = prompter().chooseFile(
         {Prompter::FileMode::Save, "Save to CSV", QDir(state.projectDir).filePath("sruns"), "CSV Files (*.csv)", "csv"});
     if (!chosen) {

@@ -4,6 +4,7 @@
 #include "common/fieldguard.h"
 #include "common/modal.h"
 #include "common/prompter.h"
+#include "projectdb/checkedcelldelegate.h"
 #include "projectdb/fieldrules.h"
 #include "projectdb/ruledfield.h"
 #include "projectdb/runbase.h"
@@ -70,15 +71,15 @@ NewScenarioDialog::NewScenarioDialog(RunBase& runbase, const WorkingState& main,
     escapeClicks(*this, *Cancelbutton);
 }
 
-// A field left because the dialog closes after Cancel (Escape included) is not checked.
-bool NewScenarioDialog::isCancelled() const
+// A field left as the dialog closes (Cancel, Escape, its close box, its end) is not checked.
+bool NewScenarioDialog::isClosing() const
 {
-    return runFileOut == "Cancelled";
+    return runFileOut == "Cancelled" || isLeftWithItsWindow(this);
 }
 
 void NewScenarioDialog::cbscenarioExit()
 {
-    if (isCancelled()) {
+    if (isClosing()) {
         return;
     }
     const QString text = cbscenario->currentText().trimmed();
@@ -92,7 +93,7 @@ void NewScenarioDialog::cbscenarioExit()
 
 void NewScenarioDialog::cbxchemicalsExit()
 {
-    if (isCancelled()) {
+    if (isClosing()) {
         return;
     }
     const QString chemical = cbxchemicals->currentText().trimmed();
@@ -100,6 +101,7 @@ void NewScenarioDialog::cbxchemicalsExit()
         prompter().message(fieldRefusal(cbxchemicals, refusal), Prompter::Icon::Warning);
         proposedRunFile.clear();
         EntryField->clear();
+        takeFocusBack(cbxchemicals, cbxchemicals->lineEdit());
         return;
     }
     chemicalOut = chemical;
@@ -113,6 +115,9 @@ void NewScenarioDialog::cbxchemicalsExit()
 
 void NewScenarioDialog::OKbuttonClick()
 {
+    if (!takeTypedTexts(this)) {
+        return;
+    }
     // The list offers the plant's chemicals whatever their length: refused here, at entry.
     if (const QString refusal = chemicalNameRefusal(cbxchemicals->currentText().trimmed()); !refusal.isEmpty()) {
         prompter().message(fieldRefusal(cbxchemicals, refusal), Prompter::Icon::Warning);

@@ -31,7 +31,7 @@ public:
     QPushButton* Cancelbutton = nullptr;
 
 private:
-    bool isCancelled() const;
+    bool isClosing() const;
 
     RunBase& runbase;
     QString& runFileOut;

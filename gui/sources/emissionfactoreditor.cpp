@@ -210,6 +210,9 @@ QString EmissionFactorEditor::activePageName() const
 
 void EmissionFactorEditor::SaveClick()
 {
+    if (!takeTypedTexts(this)) {
+        return;
+    }
     if (!layout) {
         accept();
         return;
@@ -295,7 +298,8 @@ QString EmissionFactorEditor::cellPlace(QTableWidget* grid, int row, int column)
 void EmissionFactorEditor::sgridExitCell(QTableWidget* grid, int column, int row, const QString& text)
 {
     const CellCheck check = checkFactorCell(text, layout && layout->isPacked());
-    if (check.message.isEmpty()) {
+    // A cell left as the window closes goes with it.
+    if (check.message.isEmpty() || isLeftWithItsWindow(grid)) {
         return;
     }
     prompter().message(cellPlace(grid, row, column) + ": " + check.message,

@@ -3,6 +3,7 @@
 #include "sourcepage_core.h"
 
 #include "common/prompter.h"
+#include "projectdb/checkedcelldelegate.h"
 #include "projectdb/ruledfield.h"
 
 #include <QCheckBox>
@@ -58,6 +59,10 @@ void NewSourceDialog::OKClick()
     }
     if (!problem.isEmpty()) {
         prompter().message(problem);
+        return;
+    }
+    // What else a field refuses (a name longer than LOCATION reads) is refused as when it is left.
+    if (!takeTypedTexts(this)) {
         return;
     }
     newSourceId = name;

@@ -109,6 +109,8 @@ void AermapWindow::ctJobChange(QTreeWidgetItem* node)
     if (!page) {
         return;
     }
+    // A text a field refused is no part of the job.
+    putBackRefusedTexts(pcJob);
     StoreJobForms();
     LoadJobForms();
     pcJob->setCurrentWidget(page);

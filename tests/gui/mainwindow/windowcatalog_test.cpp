@@ -25,11 +25,13 @@
 #include "testenvironment.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
@@ -45,6 +47,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
+#include <QMenu>
 #include <QTreeWidget>
 #include <QTest>
 
@@ -262,6 +265,10 @@ std::vector<Field> fieldsOf(QWidget* window, QStringList& notDriven)
         auto* edit = qobject_cast<QLineEdit*>(widget);
         auto* box = qobject_cast<QComboBox*>(widget);
         auto* view = qobject_cast<QAbstractItemView*>(widget);
+        if (auto* date = qobject_cast<QDateEdit*>(widget); date && !date->isReadOnly()) {
+            notDriven << "QDateEdit '" + fieldLabel(date) + "' (" + date->objectName()
+                    + "): a date typed by its sections, swept by its window's own tests";
+        }
         const bool isInner = edit && (qobject_cast<QComboBox*>(edit->parentWidget())
                                       || qobject_cast<QAbstractSpinBox*>(edit->parentWidget())
                                       || qobject_cast<QAbstractItemView*>(edit->parentWidget()->parentWidget()));
@@ -345,14 +352,18 @@ void activate(QWidget* widget)
     QApplication::setActiveWindow(window);
 }
 
-// Types text into the field as a user does (the old text selected and typed over, or put in
-// whole where typed is false: a stored value put back) and leaves it: Tab out of an edit,
-// Enter in a cell.
-void typeInto(const Field& field, const QString& text, bool typed = true)
+// How typeInto enters a text: typed over the old text (selected) and the field left with Tab
+// (a cell with Enter; a cell that refuses it is given up with Escape), the same with a refused
+// cell kept in its editor, typed and not left (the editor of a cell still open), or put in
+// whole and left (a stored value put back).
+enum class Typing { AndLeft, AndKept, Only, PutBack };
+
+// Types text into the field as a user does.
+void typeInto(const Field& field, const QString& text, Typing typing = Typing::AndLeft)
 {
     activate(field.widget);
     const auto enter = [&](QWidget* editor) {
-        if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && !typed) {
+        if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && typing == Typing::PutBack) {
             edit->setText(text);
             return;
         }
@@ -373,10 +384,14 @@ void typeInto(const Field& field, const QString& text, bool typed = true)
             return;
         }
         enter(editor);
+        if (typing == Typing::Only) {
+            return;
+        }
         QTest::keyClick(editor, Qt::Key_Return);
         settle();
         // A refused cell is edited again with its text: the user gives up with Escape.
-        if (QWidget* again = QApplication::focusWidget(); again && again != view && view->isAncestorOf(again)) {
+        if (QWidget* again = QApplication::focusWidget();
+            typing != Typing::AndKept && again && again != view && view->isAncestorOf(again)) {
             QTest::keyClick(again, Qt::Key_Escape);
             settle();
         }
@@ -386,7 +401,9 @@ void typeInto(const Field& field, const QString& text, bool typed = true)
     settle();
     auto* box = qobject_cast<QComboBox*>(field.widget);
     enter(box ? box->lineEdit() : field.widget);
-    QTest::keyClick(field.widget, Qt::Key_Tab);
+    if (typing != Typing::Only) {
+        QTest::keyClick(field.widget, Qt::Key_Tab);
+    }
     settle();
 }
 
@@ -419,6 +436,25 @@ QStringList messagesShown(const ScriptedPrompter& prompter)
     return texts;
 }
 
+// The rows of the run base (the plant base) gone from before and come into after, one a line.
+std::string changedRows(const QString& before, const QString& after)
+{
+    const QStringList was = before.split('\n');
+    const QStringList is = after.split('\n');
+    QStringList changed;
+    for (const QString& row : was) {
+        if (!is.contains(row)) {
+            changed << "- " + row;
+        }
+    }
+    for (const QString& row : is) {
+        if (!was.contains(row)) {
+            changed << "+ " + row;
+        }
+    }
+    return changed.join('\n').toStdString();
+}
+
 // Windows of the program itself, which work on no run, job or plant.
 const QStringList kProgramWindows = {"SettingsDialog", "RunBaseSelectionDialog", "DatabaseManagementDialog"};
 
@@ -442,6 +478,49 @@ protected:
 
 namespace {
 
+// Whether the field, or its cell's editor, has the focus.
+bool hasFocus(const Field& field)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == field.widget || field.widget->isAncestorOf(focus));
+}
+
+// The tree whose nodes show the pages holding the window's fields: the run-setup tree for a
+// page of the main window, a job window's own; none for a window of one page.
+QTreeWidget* pageTree(Desk& desk, QWidget* window)
+{
+    if (window == desk.window.get() || desk.window->pcControl->isAncestorOf(window)) {
+        return desk.window->ctRunSetup;
+    }
+    return window->findChild<QTreeWidget*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// Leaves the field's page as a user does, with a click on another node of the tree (the tree
+// takes the focus first), and comes back to it the same way.
+void leaveAndComeBack(QTreeWidget* tree, QWidget* window, const Field& field)
+{
+    QTreeWidgetItem* here = tree->currentItem();
+    const auto select = [&](QTreeWidgetItem* node) {
+        if (node && !node->isHidden() && !node->text(0).isEmpty()) {
+            tree->setCurrentItem(node);
+            settle();
+            bringIntoView(field.widget, window);
+            settle();
+        }
+    };
+    tree->setFocus(Qt::MouseFocusReason);
+    settle();
+    for (int node = tree->topLevelItemCount() - 1; node >= 0 && field.widget && field.widget->isVisible(); --node) {
+        if (tree->topLevelItem(node) != here) {
+            select(tree->topLevelItem(node));
+        }
+    }
+    select(here);
+    for (int node = 0; node < tree->topLevelItemCount() && field.widget && !field.widget->isVisible(); ++node) {
+        select(tree->topLevelItem(node));
+    }
+}
+
 // Types into every field of window what its rule refuses (and an empty text), as the sweep
 // below does; names the fields it cannot drive in notDriven, as not shown or disabled for what
 // the window shows (shownFor). windowName: the name every
@@ -449,8 +528,20 @@ namespace {
 void sweepFields(Desk& desk, QWidget* window, const QString& windowName, const QString& className,
                  QStringList& notDriven, const QString& shownFor = "the demo run")
 {
-    const QString baseBefore = desk.runBaseText();
+    // What showing the pages stores of itself (a page's defaults) is not the sweep's.
+    if (QTreeWidget* tree = pageTree(desk, window); tree && tree->currentItem()) {
+        QStringList none;
+        if (const std::vector<Field> fields = fieldsOf(window, none); !fields.empty() && fields.front().widget->isVisible()) {
+            leaveAndComeBack(tree, window, fields.front());
+        }
+    }
+    QString baseBefore = desk.runBaseText();
     const QString filesBefore = desk.filesText();
+    const auto& catalog = windowCatalog();
+    const auto entry = std::find_if(catalog.begin(), catalog.end(),
+                                    [&className](const WindowEntry& e) { return e.className == className; });
+    const bool storesAsTyped = entry != catalog.end()
+        && (entry->edits == WindowEdits::StoredRows || entry->edits == WindowEdits::Page);
     // A window that makes its fields anew as they change (the MC run manager's rows of
     // sources) is looked at again for the field of the same name.
     const auto remade = [window](Field& field) {
@@ -488,7 +579,7 @@ void sweepFields(Desk& desk, QWidget* window, const QString& windowName, const Q
                 SCOPED_TRACE(("keys '" + keys + "'").toStdString());
                 typeInto(field, keys);
                 EXPECT_EQ(field.cell.data(Qt::EditRole), held);
-                EXPECT_EQ(desk.runBaseText(), baseBefore);
+                EXPECT_EQ(changedRows(baseBefore, desk.runBaseText()), "");
             }
             continue;
         }
@@ -511,7 +602,10 @@ void sweepFields(Desk& desk, QWidget* window, const QString& windowName, const Q
             desk.env.prompter().clear();
             typeInto(field, text);
             const QStringList messages = messagesShown(desk.env.prompter());
-            if (text.isEmpty()) {
+            if (text.isEmpty() && !original.isEmpty() && field.rule->isRequired && storesAsTyped) {
+                // Emptied where rows are stored as typed, a value the writers need is refused.
+                EXPECT_EQ(messages.size(), 1) << "an emptied field the writers need is taken";
+            } else if (text.isEmpty()) {
                 // An emptied field: no value, or a refusal naming its place.
                 EXPECT_LE(messages.size(), 1) << messages.join(" | ").toStdString();
             } else {
@@ -524,15 +618,64 @@ void sweepFields(Desk& desk, QWidget* window, const QString& windowName, const Q
                     << message.toStdString();
             }
             if (!text.isEmpty()) {
-                EXPECT_EQ(desk.runBaseText(), baseBefore);
+                EXPECT_EQ(changedRows(baseBefore, desk.runBaseText()), "");
+            }
+            if (messages.size() == 1 && !field.isGone()) {
+                // Refused: the field keeps the focus for a mend, or shows what is stored.
+                EXPECT_TRUE(hasFocus(field) || shownText(field) == original)
+                    << "shows '" << shownText(field).toStdString() << "' without the focus";
+                // Its page left and shown again, it shows what is stored.
+                if (QTreeWidget* tree = pageTree(desk, window); tree && field.widget->isVisible()) {
+                    leaveAndComeBack(tree, window, field);
+                    if (!field.isGone()) {
+                        EXPECT_EQ(shownText(field).toStdString(), original.toStdString()) << "page left and shown again";
+                    }
+                    EXPECT_EQ(changedRows(baseBefore, desk.runBaseText()), "");
+                }
             }
             if (!field.isGone() || remade(field)) {
-                typeInto(field, original, false);
+                typeInto(field, original, Typing::PutBack);
+            }
+            // An emptied field taken is put back as it shows (a path with '/'): what it stores now.
+            if (text.isEmpty() && messages.isEmpty()) {
+                if (pageTree(desk, window) == desk.window->ctRunSetup) {
+                    desk.window->postPendingEdits();
+                }
+                baseBefore = desk.runBaseText();
             }
         }
     }
-    EXPECT_EQ(desk.runBaseText(), baseBefore);
+    EXPECT_EQ(changedRows(baseBefore, desk.runBaseText()), "");
     EXPECT_EQ(desk.filesText(), filesBefore);
+}
+
+// The program's end asked for while a field of the page holds a text it refused: the program
+// ends with nothing of it stored, or stays with the field refusing it.
+void endsAfterARefusal(Desk& desk, QWidget* page)
+{
+    QStringList none;
+    for (const Field& field : fieldsOf(page, none)) {
+        bringIntoView(field.widget, page);
+        settle();
+        const QStringList refused = field.rule ? refusedTexts(*field.rule) : QStringList();
+        if (field.cell.isValid() || !field.widget->isVisible() || !field.widget->isEnabled() || isReadOnly(field)
+            || refused.isEmpty() || !takesWhole(field, refused.first())) {
+            continue;
+        }
+        SCOPED_TRACE(("the program's end after " + field.name + " = '" + refused.first() + "'").toStdString());
+        typeInto(field, refused.first(), Typing::AndKept);
+        const QString baseBefore = desk.runBaseText();
+        desk.env.prompter().clear();
+        const bool isClosed = desk.window->close();
+        settle();
+        if (isClosed) {
+            EXPECT_EQ(changedRows(baseBefore, desk.runBaseText()), "");
+        } else {
+            EXPECT_EQ(messagesShown(desk.env.prompter()).size(), 1) << "the program stays without a word";
+            EXPECT_TRUE(hasFocus(field)) << "the program stays, the field without the focus";
+        }
+        return;
+    }
 }
 
 void printNotDriven(const QString& className, const QStringList& notDriven)
@@ -565,6 +708,9 @@ TEST_P(WindowSweep, EveryFieldRefusesWhatItsRuleRefusesWhereItIsTyped)
     QStringList notDriven;
     sweepFields(desk, window, windowName, entry().className, notDriven);
     printNotDriven(entry().className, notDriven);
+    if (entry().edits == WindowEdits::Page) {
+        endsAfterARefusal(desk, window);
+    }
 }
 
 namespace {
@@ -621,13 +767,35 @@ const char* exitName(Exit exit)
     return "";
 }
 
+// What the sweep types into a field before an exit: a value its rule takes, then each kind
+// of value it refuses (a letter, out of range, too long, none of its choices) and an empty
+// text, each as the typing of its own.
+QStringList exitTexts(const ColumnRule& rule, const QString& shown)
+{
+    return QStringList{acceptedText(rule, shown)} << refusedTexts(rule) << QString();
+}
+
+// The first field of the dialog the sweep can type into.
+std::optional<Field> firstField(QWidget& dialog, QStringList& notDriven)
+{
+    for (const Field& field : fieldsOf(&dialog, notDriven)) {
+        bringIntoView(field.widget, &dialog);
+        settle();
+        if (field.rule && field.widget->isVisible() && field.widget->isEnabled() && !isReadOnly(field)) {
+            return field;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-// A dialog that holds what is typed until its Save or OK is left by
-// Cancel, Escape, its close box or its end (destroyed as the program's end destroys it) with
-// the run base and the project folder as they were, after a value was typed into its first
-// field; Escape says what Cancel says and nothing more.
-TEST_P(WindowSweep, EveryExitButSaveLeavesTheRunBaseAsItWas)
+// A dialog that holds what is typed until its Save or OK is left by Cancel, Escape, its close
+// box or its end (destroyed as the program's end destroys it) after a value its first field
+// takes and after each kind of value it refuses: silently (a window may ask before it goes),
+// closed, with the run base and the project folder as they were. Escape says and hands back
+// what Cancel does.
+TEST_P(WindowSweep, EveryExitButSaveIsSilentAndLeavesTheRunBaseAsItWas)
 {
     // A window of stored rows keeps what is typed as it is typed: the field sweep checks that
     // nothing it refuses gets there.
@@ -643,21 +811,151 @@ TEST_P(WindowSweep, EveryExitButSaveLeavesTheRunBaseAsItWas)
         QString handed;
         bool isOpen = false;
     };
-    std::optional<Outcome> cancelled;
-    for (Exit exit : {Exit::Cancel, Exit::CloseBox, Exit::Escape, Exit::Destroyed}) {
-        SCOPED_TRACE(exitName(exit));
+    // The texts typed, from the dialog's first field as a first opening finds it; each typed
+    // and left, then typed with the field not left.
+    QStringList texts{QString()};
+    for (int kind = 0; kind < 2 * texts.size(); ++kind) {
+        const Typing typing = kind % 2 == 0 ? Typing::AndLeft : Typing::Only;
+        const int textKind = kind / 2;
+        std::optional<Outcome> cancelled;
+        for (Exit exit : {Exit::Cancel, Exit::CloseBox, Exit::Escape, Exit::Destroyed}) {
+            SCOPED_TRACE(exitName(exit));
+            desk.opening = std::make_unique<WindowOpening>(*desk.window);
+            QPointer<QWidget> made = entry().open(*desk.opening);
+            // What the opener stored before the dialog shows is no edit of the dialog's.
+            const QString baseBefore = desk.runBaseText();
+            const QString filesBefore = desk.filesText();
+            auto* dialog = qobject_cast<QDialog*>(made.data());
+            if (!dialog) {
+                GTEST_SKIP() << "not a dialog";
+            }
+            QStringList notDriven;
+            QString typed = "nothing";
+            bool isLeft = true;
+            bool isAsked = false;
+            installModalHandler([&](QDialog& shown) {
+                if (&shown != dialog) {
+                    return int(QDialog::Rejected);
+                }
+                shown.show();
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(&shown));
+                activate(&shown);
+                settle();
+                if (const std::optional<Field> field = firstField(shown, notDriven)) {
+                    if (kind == 0) {
+                        texts = exitTexts(*field->rule, shownText(*field));
+                    }
+                    typed = field->name + " = '" + texts[textKind] + "'"
+                        + (typing == Typing::Only ? " (not left)" : "");
+                    if (takesWhole(*field, texts[textKind])) {
+                        typeInto(*field, texts[textKind], typing);
+                    }
+                }
+                desk.env.prompter().clear();
+                switch (exit) {
+                case Exit::Cancel:
+                    if (QPushButton* cancel = buttonNamed(shown, {"Cancel", "Close", "Exit"})) {
+                        QTest::mouseClick(cancel, Qt::LeftButton);
+                    } else {
+                        isLeft = false;
+                    }
+                    break;
+                case Exit::Escape:
+                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &shown,
+                                    Qt::Key_Escape);
+                    settle();
+                    // The first Escape closes a cell's editor, back to its grid.
+                    if (auto* grid = qobject_cast<QAbstractItemView*>(QApplication::focusWidget());
+                        grid && typing == Typing::Only && shown.isVisible()) {
+                        QTest::keyClick(grid, Qt::Key_Escape);
+                    }
+                    break;
+                case Exit::CloseBox:
+                    shown.close();
+                    break;
+                case Exit::Destroyed:
+                    return int(QDialog::Rejected);
+                }
+                settle();
+                // A window that asks before it goes is answered Cancel and stays: then it is ended.
+                isAsked = !desk.env.prompter().shown().empty()
+                    && desk.env.prompter().shown().back().kind == ScriptedPrompter::Kind::Question;
+                return shown.result();
+            });
+            showModal(*dialog);
+            installModalHandler({});
+            SCOPED_TRACE(("typed " + typed).toStdString());
+            if (exit == Exit::Cancel && !isLeft && kind == 0) {
+                std::cout << "not driven: " << entry().className.toStdString() << ", no Cancel button\n";
+            }
+            const Outcome outcome{desk.env.prompter().texts(), handedBack(*desk.opening), dialog->isVisible()};
+            if ((exit == Exit::Cancel && isLeft) || (exit == Exit::CloseBox && !cancelled)) {
+                cancelled = outcome;
+            }
+            if (exit == Exit::Escape && cancelled) {
+                EXPECT_EQ(outcome.said, cancelled->said) << "Escape is not Cancel";
+                EXPECT_EQ(outcome.handed, cancelled->handed) << "Escape is not Cancel";
+                EXPECT_EQ(outcome.isOpen, cancelled->isOpen) << "Escape is not Cancel";
+            }
+            if (exit != Exit::Destroyed && isLeft) {
+                EXPECT_TRUE(!outcome.isOpen || isAsked) << "the window stays open";
+            }
+            delete made.data();
+            settle();
+            EXPECT_EQ(messagesShown(desk.env.prompter()).join(" | ").toStdString(), "") << "an exit is silent";
+            EXPECT_EQ(changedRows(baseBefore, desk.runBaseText()), "");
+            EXPECT_EQ(desk.filesText(), filesBefore);
+        }
+    }
+}
+
+namespace {
+
+// The window's commands that store what it shows: its OK, Save and Apply buttons, and the
+// Save items of its menus ("Save to File", "Save Run as ...").
+QList<QAction*> saveCommands(QWidget& window, QList<QPushButton*>& buttons)
+{
+    static const QRegularExpression kSave("^(OK|Save\\b.*|Apply)$");
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (!button->menu() && kSave.match(button->text().remove('&')).hasMatch()) {
+            buttons << button;
+        }
+    }
+    QList<QAction*> actions;
+    for (QAction* action : window.findChildren<QAction*>()) {
+        if (!action->menu() && kSave.match(action->text().remove('&')).hasMatch()) {
+            actions << action;
+        }
+    }
+    return actions;
+}
+
+} // namespace
+
+// Each Save, OK and "Save to ..." of a dialog, made while a field holds a text it refused (the
+// field keeps the focus and the text, as after a refusal, and the command is made with a key
+// or its menu): refused with a message, the dialog still open, and the run base, the plant
+// base and the project folder as they were.
+TEST_P(WindowSweep, EverySaveMadeWhileAFieldIsRefusedStoresNothing)
+{
+    if (entry().edits == WindowEdits::Nothing || entry().edits == WindowEdits::Page) {
+        GTEST_SKIP() << "stores nothing itself, or is a page";
+    }
+    Desk desk;
+    ASSERT_EQ(desk.window->currentRunId, "    1");
+    // The commands, as a first opening finds them.
+    int commands = 1;
+    for (int command = 0; command < commands; ++command) {
         desk.opening = std::make_unique<WindowOpening>(*desk.window);
         QPointer<QWidget> made = entry().open(*desk.opening);
-        // What the opener stored before the dialog shows is no edit of the dialog's.
-        const QString baseBefore = desk.runBaseText();
-        const QString filesBefore = desk.filesText();
         auto* dialog = qobject_cast<QDialog*>(made.data());
         if (!dialog) {
             GTEST_SKIP() << "not a dialog";
         }
+        const QString baseBefore = desk.runBaseText();
+        const QString filesBefore = desk.filesText();
         QStringList notDriven;
-        QString typed;
-        bool isLeft = true;
+        QString what;
         installModalHandler([&](QDialog& shown) {
             if (&shown != dialog) {
                 return int(QDialog::Rejected);
@@ -666,56 +964,46 @@ TEST_P(WindowSweep, EveryExitButSaveLeavesTheRunBaseAsItWas)
             EXPECT_TRUE(QTest::qWaitForWindowExposed(&shown));
             activate(&shown);
             settle();
-            for (const Field& field : fieldsOf(&shown, notDriven)) {
-                bringIntoView(field.widget, &shown);
-                settle();
-                if (field.rule && field.widget->isVisible() && field.widget->isEnabled() && !isReadOnly(field)) {
-                    typed = field.name + " = " + acceptedText(*field.rule, shownText(field));
-                    typeInto(field, acceptedText(*field.rule, shownText(field)));
-                    break;
-                }
-            }
-            desk.env.prompter().clear();
-            switch (exit) {
-            case Exit::Cancel:
-                if (QPushButton* cancel = buttonNamed(shown, {"Cancel", "Close", "Exit"})) {
-                    QTest::mouseClick(cancel, Qt::LeftButton);
-                } else {
-                    isLeft = false;
-                }
-                break;
-            case Exit::Escape:
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &shown, Qt::Key_Escape);
-                break;
-            case Exit::CloseBox:
-                shown.close();
-                break;
-            case Exit::Destroyed:
+            QList<QPushButton*> buttons;
+            const QList<QAction*> actions = saveCommands(shown, buttons);
+            commands = int(buttons.size() + actions.size());
+            if (command >= commands) {
                 return int(QDialog::Rejected);
             }
+            const std::optional<Field> field = firstField(shown, notDriven);
+            const QStringList refused = field ? refusedTexts(*field->rule) : QStringList();
+            if (!field || refused.isEmpty() || !takesWhole(*field, refused.first())) {
+                std::cout << "not driven: " << entry().className.toStdString() << ", no field refuses a text\n";
+                commands = 0;
+                return int(QDialog::Rejected);
+            }
+            typeInto(*field, refused.first(), Typing::AndKept);
+            desk.env.prompter().clear();
+            // A file asked for is one of the project folder; a question is answered Yes.
+            desk.env.prompter().queueFiles({desk.window->projectDir + "/sweep.out"});
+            desk.env.prompter().queueAnswer(Prompter::Answer::Yes);
+            if (command < buttons.size()) {
+                what = buttons[command]->text().remove('&');
+                buttons[command]->click();
+            } else {
+                what = actions[command - buttons.size()]->text().remove('&');
+                actions[command - buttons.size()]->trigger();
+            }
             settle();
-            // A window that asks before it goes is answered Cancel and stays: then it is ended.
-            return shown.result();
+            what += " with " + field->name + " = '" + refused.first() + "'";
+            EXPECT_FALSE(messagesShown(desk.env.prompter()).isEmpty()) << what.toStdString() << ": no word";
+            EXPECT_TRUE(shown.isVisible()) << what.toStdString() << ": the window closed";
+            return int(QDialog::Rejected);
         });
         showModal(*dialog);
         installModalHandler({});
-        SCOPED_TRACE(("typed " + typed).toStdString());
-        if (exit == Exit::Cancel && !isLeft) {
-            std::cout << "not driven: " << entry().className.toStdString() << ", no Cancel button\n";
-        }
-        const Outcome outcome{desk.env.prompter().texts(), handedBack(*desk.opening), dialog->isVisible()};
-        if ((exit == Exit::Cancel && isLeft) || (exit == Exit::CloseBox && !cancelled)) {
-            cancelled = outcome;
-        }
-        if (exit == Exit::Escape && cancelled) {
-            EXPECT_EQ(outcome.said, cancelled->said) << "Escape is not Cancel";
-            EXPECT_EQ(outcome.handed, cancelled->handed) << "Escape is not Cancel";
-            EXPECT_EQ(outcome.isOpen, cancelled->isOpen) << "Escape is not Cancel";
-        }
         delete made.data();
         settle();
-        EXPECT_EQ(desk.runBaseText(), baseBefore);
-        EXPECT_EQ(desk.filesText(), filesBefore);
+        if (!what.isEmpty()) {
+            SCOPED_TRACE(what.toStdString());
+            EXPECT_EQ(changedRows(baseBefore, desk.runBaseText()), "");
+            EXPECT_EQ(desk.filesText(), filesBefore);
+        }
     }
 }
 

@@ -1158,8 +1158,9 @@ TEST_F(AermetWindowTest, DateBoxesReadTypedDatesAsShown)
     EXPECT_EQ(box.date(), QDate(2024, 1, 5));
 }
 
-// A date typed that names no day is refused where it is typed, never read as another date,
-// and the box keeps the date it held before the part of it typed last.
+// A date typed that names no day is refused where it is typed, never read as another date, in
+// one message; the box shows again the date it held when it took the focus (what the job
+// holds), never one made of the parts typed before the refused one.
 TEST_F(AermetWindowTest, DateBoxesRefuseDatesThatDoNotExist)
 {
     window.show();
@@ -1171,15 +1172,16 @@ TEST_F(AermetWindowTest, DateBoxesRefuseDatesThatDoNotExist)
         QDate before; // invalid: no date
         QDateTimeEdit::Section section;
         const char* typed;
-        QDate after;
+        QDate after; // invalid: no date
         const char* refused; // empty: taken
     };
     const Case kCases[] = {
-        {{}, QDateTimeEdit::YearSection, "88/02/30", {1988, 2, 1}, "1988/02/30"},
-        {{}, QDateTimeEdit::YearSection, "19880230", {1988, 2, 1}, "1988/02/30"},
-        {{}, QDateTimeEdit::YearSection, "1988/04/31", {1988, 4, 1}, "1988/04/31"},
-        {{}, QDateTimeEdit::YearSection, "1988/02/00", {1988, 2, 1}, "1988/02/00"},
-        {{}, QDateTimeEdit::YearSection, "1988/13", {1988, 1, 1}, "1988/13/01"},
+        {{}, QDateTimeEdit::YearSection, "88/02/30", {}, "1988/02/30"},
+        {{}, QDateTimeEdit::YearSection, "19880230", {}, "1988/02/30"},
+        {{}, QDateTimeEdit::YearSection, "1988/04/31", {}, "1988/04/31"},
+        {{}, QDateTimeEdit::YearSection, "1988/02/00", {}, "1988/02/00"},
+        {{}, QDateTimeEdit::YearSection, "1988/13", {}, "1988/13/01"},
+        {{1988, 3, 10}, QDateTimeEdit::YearSection, "1988/02/30", {1988, 3, 10}, "1988/02/30"},
         {{2010, 1, 31}, QDateTimeEdit::MonthSection, "02", {2010, 1, 31}, "2010/02/31"},
         {{2024, 2, 29}, QDateTimeEdit::YearSection, "2023", {2024, 2, 29}, "2023/02/29"},
         {{2024, 2, 29}, QDateTimeEdit::YearSection, "23", {2024, 2, 29}, "2023/02/29"},
@@ -1190,15 +1192,60 @@ TEST_F(AermetWindowTest, DateBoxesRefuseDatesThatDoNotExist)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.typed);
         box.setDate(c.before.isValid() ? c.before : box.minimumDate());
+        QFocusEvent entered(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(&box, &entered);
         box.setFocus();
         box.setSelectedSection(c.section);
         env.prompter().clear();
         QTest::keyClicks(&box, c.typed);
         QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
         QCoreApplication::sendEvent(&box, &left);
-        EXPECT_EQ(box.date(), c.after) << box.date().toString("yyyy/MM/dd").toStdString();
+        EXPECT_EQ(box.date(), c.after.isValid() ? c.after : box.minimumDate())
+            << box.date().toString("yyyy/MM/dd").toStdString();
         const QStringList refusal{"AERMET job site1.inp, Surface Data, From: '" + QString(c.refused) + "' is not a date"};
         EXPECT_EQ(env.prompter().texts(), QString(c.refused).isEmpty() ? QStringList() : refusal);
+    }
+}
+
+// In the end box of a period, a day that does not exist, or one before the start, typed over
+// the date the job holds is refused once, and the box shows the job's date again: no second
+// refusal of a period ending on a date nobody typed, and the job never takes a refused date.
+TEST_F(AermetWindowTest, ARefusedEndDateIsToldOnceAndTheBoxShowsTheJobsDate)
+{
+    typeJob(window, dataFiles());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    struct Case
+    {
+        const char* typed;
+        const char* refusal;
+    };
+    const Case kCases[] = {
+        {"1988/02/30", "AERMET job site1.inp, Surface Data, To: '1988/02/30' is not a date"},
+        {"1988/02/28",
+         "AERMET job site1.inp, Surface Data, To: the period ends (1988/02/28) before it starts (1988/03/01)"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.typed);
+        QDateEdit& from = *window.surfacePage->dtstart;
+        QDateEdit& to = *window.surfacePage->dtend;
+        from.setDate(QDate(1988, 3, 1));
+        to.setDate(QDate(1988, 3, 10));
+        window.ctJob->setCurrentItem(window.ctJob->topLevelItem(2));
+        QApplication::processEvents();
+        to.setFocus();
+        QApplication::processEvents();
+        to.setSelectedSection(QDateTimeEdit::YearSection);
+        env.prompter().clear();
+        QTest::keyClicks(&to, c.typed);
+        QTest::keyClick(&to, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(env.prompter().texts(), QStringList{c.refusal});
+        EXPECT_EQ(to.date(), QDate(1988, 3, 10));
+        // The page left, the job holds the date the box shows.
+        window.ctJob->setCurrentItem(window.ctJob->topLevelItem(0));
+        QApplication::processEvents();
+        EXPECT_EQ(window.job.surface.end, "1988/03/10");
     }
 }
 

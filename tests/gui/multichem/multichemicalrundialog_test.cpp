@@ -18,6 +18,7 @@
 #include "projectdb/textfileviewer.h"
 #include "runs/runpage.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -449,5 +451,54 @@ TEST_F(ManagerTest, ViewContourPlotTakesTheFileFirst)
         EXPECT_EQ(window != nullptr, c.isPlotted);
         delete window;
         EXPECT_EQ(dialogs, QStringList(c.aerplotDialogs, "Aerplot Input"));
+    }
+}
+
+// New MC Run left with an empty name, by Escape or a click on Cancel, whichever field holds the
+// focus: no message, no MC run; the close box leaves no name, which is refused.
+TEST_F(SeriesWalkTest, ANewRunLeftByEscapeOrCancelSaysNothing)
+{
+    MultiChemicalRunDialog manager(runbase(), *window, runPage->chemicalSlots(), window.get());
+    const auto clickCancel = [](NewMultiChemicalRunDialog& d) {
+        for (QPushButton* button : d.findChildren<QPushButton*>()) {
+            if (button->text() == "Cancel") {
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+        }
+    };
+    const auto escape = [](NewMultiChemicalRunDialog& d) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); };
+    struct Case
+    {
+        const char* how;
+        QComboBox* NewMultiChemicalRunDialog::*field; // where the focus is
+        std::function<void(NewMultiChemicalRunDialog&)> leave;
+        QStringList texts;
+    };
+    const Case kCases[] = {
+        {"Escape in the name", &NewMultiChemicalRunDialog::cbscenario, escape, {}},
+        {"Escape in the chemical", &NewMultiChemicalRunDialog::cbxchemicals, escape, {}},
+        {"a click on Cancel from the name", &NewMultiChemicalRunDialog::cbscenario, clickCancel, {}},
+        {"the close box", &NewMultiChemicalRunDialog::cbscenario, [](NewMultiChemicalRunDialog& d) { d.close(); },
+         {"Unable to create the new run: a valid name must be supplied!"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.how);
+        installModalHandler([&](QDialog& dialog) {
+            auto& naming = dynamic_cast<NewMultiChemicalRunDialog&>(dialog);
+            naming.show();
+            QApplication::setActiveWindow(&naming);
+            (naming.*c.field)->setFocus();
+            QApplication::processEvents();
+            env.prompter().clear();
+            c.leave(naming);
+            QApplication::processEvents();
+            return naming.result();
+        });
+        manager.NewRunClick();
+        installModalHandler({});
+        EXPECT_EQ(env.prompter().texts(), c.texts);
+        QSqlQuery runs("SELECT COUNT(*) FROM mcrun", runbase().database());
+        ASSERT_TRUE(runs.next());
+        EXPECT_EQ(runs.value(0).toInt(), 0);
     }
 }

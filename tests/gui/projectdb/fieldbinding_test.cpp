@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // A page of source fields, bound through a cursor of its own on the run's source list: the
@@ -106,6 +108,44 @@ TEST_F(FieldBindingTest, ANumberFieldRefusesTextAndKeepsTheFocus)
         EXPECT_EQ(stored(0, c.column), before);
         EXPECT_TRUE((this->*c.field)->hasFocus());
         EXPECT_EQ((this->*c.field)->text(), c.text);
+    }
+}
+
+// A refused text keeps the focus to be mended; left again as it was, or with its page or its
+// row, the field shows the stored value, and the refusal was told once: a field never shows a
+// value its row does not hold without the focus.
+TEST_F(FieldBindingTest, ARefusedTextIsNeverLeftShowing)
+{
+    struct Case
+    {
+        const char* how;
+        std::function<void(FieldBindingTest&)> leave;
+    };
+    const Case kCases[] = {
+        {"left again", [](FieldBindingTest& t) { t.group->setFocus(); }},
+        {"its page left", [](FieldBindingTest& t) { t.page.hide(); }},
+        {"its row left and shown again",
+         [](FieldBindingTest& t) {
+             t.cursor->moveTo(1);
+             t.cursor->moveTo(0);
+         }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.how);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        binding->show();
+        env.prompter().clear();
+        const QString shown = x->text();
+        typeAndLeave(x, "-");
+        QApplication::processEvents();
+        EXPECT_TRUE(x->hasFocus());
+        EXPECT_EQ(x->text(), "-");
+        c.leave(*this);
+        QApplication::processEvents();
+        EXPECT_EQ(x->text(), shown);
+        EXPECT_DOUBLE_EQ(stored(0, "XS").toDouble(), 10);
+        EXPECT_EQ(env.prompter().texts(), QStringList{"XS: '-' is not a valid floating point value"});
     }
 }
 

@@ -60,7 +60,7 @@ TEST(FieldRules, TheColumnsOfASeriesShareTheirRule)
         EXPECT_EQ(ruledInput(c.key, c.text, {ColumnKind::Float}).error, c.error);
     }
 
-    EXPECT_FALSE(hasFieldRule("source.ZS"));
+    EXPECT_FALSE(hasFieldRule("source.QFLAG"));
     EXPECT_TRUE(hasFieldRule("aermap.FLAGPOLE"));
     // The rule keeps what the column declares and adds the range.
     const ColumnRule rule = fieldRule("cotab.FLAGPOLE", {ColumnKind::Float, 0});
