@@ -112,7 +112,8 @@ public:
 
 void settle(QWidget& widget)
 {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&widget)) << widget.windowTitle().toStdString();
+    // A console whose program has already ended closes itself, maybe before it is exposed.
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&widget) || !widget.isVisible()) << widget.windowTitle().toStdString();
     for (int round = 0; round < 5; ++round) {
         QApplication::processEvents();
     }
