@@ -275,9 +275,9 @@ void RunControlPage::fpollutantExit()
     if (outcome.isMulti) {
         binding->write("POLLUTID", "MULTI");
         binding->write("LastSuccessfulRun", kNeverRunSuccessfully);
-        if (mainForm) {
-            mainForm->setScenarioNode(true);
-        }
+    }
+    if (mainForm) {
+        mainForm->setScenarioNode(outcome.isMulti);
     }
     setEnabledUnderLock(naaqproc, outcome.isNaaqsMethodEnabled);
     if (mainForm) {

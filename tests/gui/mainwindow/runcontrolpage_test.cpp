@@ -175,6 +175,8 @@ TEST_F(RunPagesTest, AMultiPollutantIsStoredAsMultiAndCountsAsNeverRun)
     EXPECT_TRUE(window->particulateDecided);
     EXPECT_FALSE(runControlPage->naaqproc->isEnabled());
     EXPECT_FALSE(runControlPage->tbBaseRunPath->isHidden());
+    EXPECT_EQ(window->ctRunSetup->topLevelItem(8)->text(0), "Manage Scenarios");
+    EXPECT_FALSE(window->ctRunSetup->topLevelItem(8)->isHidden());
 
     env.prompter().clear();
     typed->setFocus();
@@ -190,6 +192,7 @@ TEST_F(RunPagesTest, AMultiPollutantIsStoredAsMultiAndCountsAsNeverRun)
     EXPECT_EQ(env.prompter().texts(), QStringList{"Treat this substance as particulate?"});
     EXPECT_EQ(stored("POLLUTID"), "TOLUENE");
     EXPECT_FALSE(window->treatAsParticulate);
+    EXPECT_TRUE(window->ctRunSetup->topLevelItem(8)->isHidden()) << "no scenarios for a run no longer MULTI";
 }
 
 // A run of a gas made MULTI: checking a deposition or depletion box is refused with the
