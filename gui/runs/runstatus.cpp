@@ -436,9 +436,12 @@ QStringList incompleteInputs(const RunStatus& status)
     const QStringList groups = statusRowTitles();
     QStringList lines;
     for (int row = 0; row < status.statusTexts.size() && row < groups.size(); ++row) {
-        if (status.statusTexts[row] == "Incomplete") {
-            lines << groups[row].trimmed() + ": " + status.statusComments.value(row);
+        if (status.statusTexts[row] != "Incomplete") {
+            continue;
         }
+        // A refusal of the input writer names its page itself ("Sources, STK1, ...").
+        const QString comment = status.statusComments.value(row);
+        lines << (row > 0 && rowOfRefusal(comment) == row + 1 ? comment : groups[row].trimmed() + ": " + comment);
     }
     return lines;
 }

@@ -143,19 +143,30 @@ TEST(RunPageInput, TheParticulateQuestionIsAskedOncePerCurrentRun)
     EXPECT_TRUE(page.main.treatAsParticulate);
 }
 
+// The refusal says what Check Data Status finds wanting, each under its page's name once.
 TEST(RunPageInput, GateRefusesWithoutAQuestion)
 {
-    RunPageFixture page;
-    page.status.statusTexts[kCreateInputRow - 1] = "Can Not Create Input File";
-    page.status.statusTexts[0] = "Incomplete";
-    page.status.statusComments[0] = "No source is marked Urban for the urban run";
-    page.core->createinputClick();
-    // The refusal says what Check Data Status finds wanting.
-    EXPECT_EQ(page.memo, (QStringList{"\nInsufficient Data to Create a Valid Input File! Check Data "
-                                      "Status for Details",
-                                      "Control: No source is marked Urban for the urban run"}));
-    EXPECT_TRUE(page.run.env.prompter().texts().isEmpty());
-    EXPECT_EQ(page.run.runFile(), runFileText());
+    struct Case { int row; const char* comment; const char* line; };
+    const Case kCases[] = {
+        {kControlRow, "No source is marked Urban for the urban run",
+         "Control: No source is marked Urban for the urban run"},
+        {kSourcesRow, "Sources, AREA1, X Length (m) (run 1): '-60' is negative",
+         "Sources, AREA1, X Length (m) (run 1): '-60' is negative"},
+        {kSourcesRow, "No sources defined", "Sources: No sources defined"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.comment);
+        RunPageFixture page;
+        page.status.statusTexts[kCreateInputRow - 1] = "Can Not Create Input File";
+        page.status.statusTexts[c.row - 1] = "Incomplete";
+        page.status.statusComments[c.row - 1] = c.comment;
+        page.core->createinputClick();
+        EXPECT_EQ(page.memo, (QStringList{"\nInsufficient Data to Create a Valid Input File! Check Data "
+                                          "Status for Details",
+                                          c.line}));
+        EXPECT_TRUE(page.run.env.prompter().texts().isEmpty());
+        EXPECT_EQ(page.run.runFile(), runFileText());
+    }
 }
 
 TEST(RunPageInput, OldFilesAreBackedUpAsAskedAndKeptWhenABackupFails)
