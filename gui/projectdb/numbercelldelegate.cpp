@@ -4,6 +4,7 @@
 #include "common/numbertext.h"
 
 #include <QAbstractItemView>
+#include <QTableView>
 #include <QSqlRecord>
 #include <QSqlQueryModel>
 #include <QSqlTableModel>
@@ -78,6 +79,38 @@ void NumberCellDelegate::initStyleOption(QStyleOptionViewItem* option, const QMo
     if (value.isNull() || isNumber(value)) {
         option->text = cellText(index);
     }
+}
+
+void NumberCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::paint(painter, option, index);
+    widenToShow(option, index);
+}
+
+void NumberCellDelegate::widenToShow(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    auto* view = qobject_cast<QTableView*>(const_cast<QWidget*>(option.widget));
+    const QVariant value = index.data(Qt::DisplayRole);
+    if (!view || !isNumber(value)) {
+        return;
+    }
+    // The item view style's text margin, on either side.
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const int needed = option.fontMetrics.horizontalAdvance(cellText(index)) + 2 * margin + 1;
+    if (needed <= option.rect.width()) {
+        return;
+    }
+    // Not while the grid paints: once it has painted.
+    const int column = index.column();
+    const int width = view->columnWidth(column) + needed - option.rect.width();
+    QMetaObject::invokeMethod(
+        view,
+        [view, column, width] {
+            if (view->columnWidth(column) < width) {
+                view->setColumnWidth(column, width);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 NumberCellDelegate* showNumbers(QAbstractItemView* view, NumberCellDelegate::CellDecimals decimals)

@@ -2,7 +2,8 @@
 // How every grid shows a number it holds: with the decimals its column declares (a
 // numeric(10, 1) coordinate shows one at least) and every digit of the stored value, '.' as
 // decimal point; Qt's own display rounds to six significant digits ("4.42774e+06"), so two
-// northings 10 m apart would look the same. Texts are shown as they stand.
+// northings 10 m apart would look the same. Texts are shown as they stand. A table's column
+// too narrow for a number it paints widens to show it whole: "1500.000000..." is no number.
 
 #include <QHash>
 #include <QStyledItemDelegate>
@@ -24,11 +25,14 @@ public:
     // The text the cell shows.
     QString cellText(const QModelIndex& index) const;
 
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
     int decimalsOf(const QModelIndex& index) const;
+    void widenToShow(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     CellDecimals cellDecimals;
     mutable QHash<QString, int> tableDecimals; // by upper-case column name

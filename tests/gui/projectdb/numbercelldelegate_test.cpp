@@ -12,6 +12,7 @@
 #include <QSqlTableModel>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,32 @@ TEST(NumberCellDelegate, OtherGridsShowTheValueWhole)
     // A cell holding no value (a new row's) shows none, whatever its column's decimals.
     model.setData(model.index(0, 1), QVariant(QMetaType(QMetaType::Double)));
     EXPECT_EQ(shown(grid, model.index(0, 1)), "");
+}
+
+// A number is never read cut ("1500.000000..."): the column of a number too wide for it
+// widens once the grid has painted it; a text column keeps its width.
+TEST(NumberCellDelegate, AColumnWidensToShowItsNumbersWhole)
+{
+    QStandardItemModel model(2, 2);
+    model.setData(model.index(0, 0), 0.5);
+    model.setData(model.index(1, 0), 1500.0);
+    model.setData(model.index(0, 1), QString("a long description of the stack at the north gate"));
+    QTableView grid;
+    grid.setModel(&model);
+    showNumbers(&grid, [](const QModelIndex&) { return 9; });
+    grid.setColumnWidth(0, 40);
+    grid.setColumnWidth(1, 40);
+    grid.resize(600, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QTest::qWait(50);
+    const int wanted = grid.fontMetrics().horizontalAdvance("1500.000000000");
+    EXPECT_GT(grid.columnWidth(0), wanted);
+    EXPECT_EQ(grid.columnWidth(1), 40);
+    const int settled = grid.columnWidth(0);
+    grid.viewport()->repaint();
+    QTest::qWait(50);
+    EXPECT_EQ(grid.columnWidth(0), settled) << "it widens once";
 }
 
 // A query's grid (Runs Listing, the plant's sources) knows no table: it is given the table its
