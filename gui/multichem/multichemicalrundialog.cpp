@@ -543,16 +543,17 @@ void MultiChemicalRunDialog::FromPlantBaseClick()
     LoadMCRunSources(currentMcrunId());
 }
 
+// The Save commands take what the grid shows: a refused emission still being typed stops them.
 void MultiChemicalRunDialog::SourceScenarioClick()
 {
-    if (postRunEdits()) {
+    if (takeTypedTexts(this) && postRunEdits()) {
         prompter().message("Stack Emissions have been saved!");
     }
 }
 
 void MultiChemicalRunDialog::EmissionsClick()
 {
-    if (!reported(sources->submitAll(), sources->lastError().text())) {
+    if (!takeTypedTexts(this) || !reported(sources->submitAll(), sources->lastError().text())) {
         return;
     }
     if (sources->rowCount() == 0) {
@@ -586,6 +587,9 @@ void MultiChemicalRunDialog::EmissionsClick()
 
 void MultiChemicalRunDialog::SaveEmissionstoFile1Click()
 {
+    if (!takeTypedTexts(this)) {
+        return;
+    }
     std::vector<McStackRow> rows;
     QString error;
     if (!reported(McStackRows(runbase.database(), currentMcrunId(), rows, error), error)) {

@@ -9,12 +9,19 @@ RowEditView::RowEditView(QWidget* parent) : QTableView(parent)
     checkCells(this);
 }
 
-void RowEditView::commitEditor()
+bool RowEditView::commitEditor()
 {
-    if (QWidget* editor = indexWidget(currentIndex())) {
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    const QModelIndex cell = currentIndex();
+    QWidget* editor = indexWidget(cell);
+    auto* delegate = dynamic_cast<CheckedCellDelegate*>(itemDelegateForIndex(cell));
+    if (!editor || !delegate) {
+        return true;
     }
+    if (!delegate->takeEditor(editor, cell)) {
+        return false;
+    }
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
 }
 
 void RowEditView::currentChanged(const QModelIndex& current, const QModelIndex& previous)

@@ -15,8 +15,9 @@ class RowEditView : public QTableView
 public:
     explicit RowEditView(QWidget* parent);
 
-    // Hands what is typed into an open cell editor to its row, checked as above.
-    void commitEditor();
+    // Hands what is typed into an open cell editor to its row, checked as above: false when
+    // the cell refuses it (its message is shown and the editor keeps the text and the focus).
+    bool commitEditor();
 
     // Called after the user has left a row while the table holds unwritten edits; the owner
     // writes them. The view then goes back to the cell that was current.

@@ -997,7 +997,10 @@ void ScenarioPage::SourceScenarioClick()
 
 bool ScenarioPage::postScenarioSources()
 {
-    srcemiss->commitEditor();
+    // A refused emission still being typed stops every command that takes the grid.
+    if (!srcemiss->commitEditor()) {
+        return false;
+    }
     QSqlTableModel& sources = runbase.fdqScenarioSources();
     if (sources.isDirty() && !sources.submitAll()) {
         if (!prompter().confirm("The edited emissions could not be saved: "

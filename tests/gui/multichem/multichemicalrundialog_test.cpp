@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -368,6 +369,35 @@ TEST_F(ManagerTest, EmissionsRefusedNameTheirPlace)
         + "'x1' is not a valid floating point value";
     EXPECT_EQ(series.env.prompter().texts(), (QStringList{refusal, refusal}));
     EXPECT_EQ(rows->rowCount(), 2);
+}
+
+// Each Save command takes what the grid shows: an emission refused while it is still being
+// typed stops it with the refusal alone, never "have been saved", and nothing is stored.
+TEST_F(ManagerTest, ASaveWithARefusedEmissionInItsCellIsRefused)
+{
+    manager->JvPageControl1->setCurrentIndex(1);
+    const std::vector<std::function<void()>> kSaves = {[this] { manager->SourceScenarioClick(); },
+                                                       [this] { manager->EmissionsClick(); },
+                                                       [this] { manager->SaveEmissionstoFile1Click(); }};
+    QAbstractItemModel* rows = manager->srcemiss->model();
+    const QModelIndex cell = rows->index(0, 4);
+    const QVariant before = cell.data();
+    manager->srcemiss->setCurrentIndex(cell);
+    manager->srcemiss->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(manager->srcemiss->indexWidget(cell));
+    ASSERT_NE(editor, nullptr);
+    for (std::size_t save = 0; save < kSaves.size(); ++save) {
+        SCOPED_TRACE(save);
+        editor->setText("-3");
+        series.env.prompter().clear();
+        kSaves[save]();
+        EXPECT_EQ(series.env.prompter().texts(),
+                  QStringList{"MC Run Manager, MC Run Detail, source STK1, Emission(g/s) (run 1, MC run "
+                              + QString::number(benzene) + "): '-3' is negative"});
+        EXPECT_EQ(cell.data(), before);
+        EXPECT_FALSE(QDirIterator(series.projectDir(), {"*.csv"}, QDir::Files, QDirIterator::Subdirectories).hasNext());
+        ASSERT_EQ(manager->srcemiss->indexWidget(cell), editor); // kept, for the user to mend
+    }
 }
 
 TEST_F(ManagerTest, SeriesAndChemicalEditsReachTheRunAndItsFiles)

@@ -24,6 +24,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -789,6 +790,35 @@ TEST(ScenarioPage, AnEmptiedEmissionIsRefusedAndARunThatCannotBeMadeSaysWhy)
                           + "\nManage Scenarios, Scenario Detail, S1_A, Emission (g/s) (run 1): no source has an "
                             "emission above 0 g/s; no value is stored for STK1"});
     EXPECT_FALSE(QFile::exists(run.path("procnc.cnt")));
+}
+
+// Each Save command takes what the grid shows: an emission refused while it is still being
+// typed stops it with the refusal alone, never "has been saved", and nothing is stored.
+TEST(ScenarioPage, ASaveWithARefusedEmissionInItsCellIsRefused)
+{
+    const char* const kSaves[] = {"Save Source Scenario", "Save Emissions to Plant Base", "Save Emissions to File"};
+    const char* const kTyped[] = {"-3", "abc", ""};
+    for (const char* save : kSaves) {
+        for (const char* typed : kTyped) {
+            SCOPED_TRACE(std::string(save) + " after '" + typed + "'");
+            ScenarioPageWithRuns run;
+            run.page->grmrun->setCurrentIndex(run.runbase->fdqMRuns().index(0, 1));
+            QLineEdit* editor = run.openCell(0, "sstackEmiss");
+            ASSERT_NE(editor, nullptr);
+            editor->setText(typed);
+            run.env.prompter().clear();
+            clickMenuItem(run.page->bsave, save);
+            ASSERT_EQ(run.env.prompter().texts().size(), 1);
+            EXPECT_TRUE(run.env.prompter().texts().first().startsWith(
+                "Manage Scenarios, Scenario Detail, Emission (g/s) (run 1): "));
+            EXPECT_EQ(run.storedRows(run.a), QStringList{"STK1=2"});
+            EXPECT_FALSE(QDirIterator(run.projectDir(), {"*.csv"}, QDir::Files, QDirIterator::Subdirectories).hasNext());
+            // The cell keeps the refused text for the user to mend.
+            auto* held = qobject_cast<QLineEdit*>(run.page->srcemiss->indexWidget(run.page->srcemiss->currentIndex()));
+            ASSERT_NE(held, nullptr);
+            EXPECT_EQ(held->text(), typed);
+        }
+    }
 }
 
 // A row the run base refuses is never dropped without asking; kept, it stops what follows.
