@@ -97,6 +97,9 @@ bool RunInputWriter::receptorPathway()
 
 bool RunInputWriter::gridAndDiscreteLines()
 {
+    if (!isCartesianGridWhole()) {
+        return false;
+    }
     cartesianGridLines();
     polarGridLines();
     QStringList receptors;
@@ -220,6 +223,31 @@ bool RunInputWriter::includeFileLines()
     }
     lines << "   INCLUDED " + keywordPath(name);
     return true;
+}
+
+// A named Cartesian grid has its points in each direction, by count (XYINC) or listed (XPNTS,
+// YPNTS): without them its block holds no receptors and AERMOD stops there.
+bool RunInputWriter::isCartesianGridWhole()
+{
+    if (!cotab.isSet("GCNAME") || (cotab.number("GCXNUM") > 0 && cotab.number("GCYNUM") > 0)
+        || (cotab.isSet("GCXPNTS") && cotab.isSet("GCYPNTS"))) {
+        return true;
+    }
+    const QString grid = "grid " + cotab.text("GCNAME");
+    const struct
+    {
+        const char* direction;
+        const char* count;
+        const char* points;
+    } kDirections[] = {{"X", "GCXNUM", "GCXPNTS"}, {"Y", "GCYNUM", "GCYPNTS"}};
+    for (const auto& [direction, count, points] : kDirections) {
+        if (cotab.number(count) <= 0 && !cotab.isSet(points)) {
+            return failValue(QString("Receptors, Regular Grids, %1 direction Intervals").arg(direction),
+                             grid + " has no number of points here and no Discrete Points");
+        }
+    }
+    return failValue("Receptors, Regular Grids, Y direction Discrete Points",
+                     grid + " gives its points by number in one direction and listed in the other");
 }
 
 void RunInputWriter::cartesianGridLines()

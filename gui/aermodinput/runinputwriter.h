@@ -127,6 +127,7 @@ private:
     void discreteReceptorLines(const QStringList& receptors, const QString& keyword);
     void polarReceptorLines(const QStringList& receptors, const QString& origin);
     bool includeFileLines();
+    bool isCartesianGridWhole();
     void cartesianGridLines();
     void polarGridLines();
     bool meteorologyPathway();

@@ -153,16 +153,13 @@ bool MainWindow::connectThroughDialog(RunBaseSelectionDialog& login)
 {
     for (;;) {
         login.quitPressed = false;
-        showModal(login);
-        if (login.quitPressed) {
+        // Only OK, which has connected the run base, goes on: Quit, Escape and the close box
+        // leave the dialog as they found it, whatever its boxes hold.
+        if (showModal(login) != QDialog::Accepted || login.quitPressed) {
             return false;
         }
         databaseName =
             login.edName->text().isEmpty() ? login.cbxDatabase->currentText() : login.edName->text();
-        // Closed by its close box with nothing chosen: there is no run base to open.
-        if (databaseName.isEmpty()) {
-            return false;
-        }
         if (const QString problem = runBaseNameProblem(databaseName); !problem.isEmpty()) {
             prompter().message(problem, Prompter::Icon::Warning);
             continue;

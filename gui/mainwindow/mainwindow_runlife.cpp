@@ -65,11 +65,8 @@ void MainWindow::NewClick()
         dialog.EntryField->setText(kRunNamePrompt);
         showModal(dialog);
     }
-    if (choice.runFileName == "Cancelled") {
-        return;
-    }
-    if (choice.runFileName.isEmpty()) {
-        prompter().message("Incorrect Run Specification");
+    // Cancel, Escape and the close box (which leaves no name) make nothing and say nothing.
+    if (choice.runFileName == "Cancelled" || choice.runFileName.isEmpty()) {
         return;
     }
     const std::optional<QString> runFile = placeRunFile(choice.runFileName, projectDir);

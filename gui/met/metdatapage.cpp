@@ -221,8 +221,49 @@ QDateEdit* newMetDateBox(QWidget* parent)
     return new MetDateBox(parent);
 }
 
+namespace {
+
+// A window closed from the end box before it was left has not had the period checked: a period
+// it would refuse gives way to the date the box held, as a refused text does.
+class PeriodLeftWithWindow : public QObject
+{
+public:
+    PeriodLeftWithWindow(QDateEdit* start, MetDateBox* end)
+        : QObject(end)
+        , start(start)
+        , end(end)
+    {
+        end->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && !event->spontaneous() && isLeftWithItsWindow(end)
+            && isBeingEdited() && !metPeriodRefusal(metDateOf(*start), metDateOf(*end)).isEmpty()) {
+            end->putBackHeldDate();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool isBeingEdited() const
+    {
+        const QWidget* focus = end->window()->focusWidget();
+        return focus == end || end->isAncestorOf(focus);
+    }
+
+    QDateEdit* start;
+    MetDateBox* end;
+};
+
+} // namespace
+
 void guardMetPeriod(QDateEdit* start, QDateEdit* end, std::function<QString()> place)
 {
+    if (auto* typed = dynamic_cast<MetDateBox*>(end)) {
+        new PeriodLeftWithWindow(start, typed);
+    }
     for (QDateEdit* box : {start, end}) {
         if (auto* typed = dynamic_cast<MetDateBox*>(box)) {
             typed->place = place;

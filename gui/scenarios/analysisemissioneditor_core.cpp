@@ -34,6 +34,11 @@ std::optional<QStringList> emissionListLines(const StringGrid& grid, QString& pr
         if (source.trimmed().isEmpty() && emission.isEmpty()) {
             continue;
         }
+        // A row below the list's sources takes typing, but names no source to write it for.
+        if (source.trimmed().isEmpty()) {
+            problem = "Row " + QString::number(r) + " has the emission " + emission + " and no source.";
+            return std::nullopt;
+        }
         // The analyser reads the id from columns 1-12: a longer one is refused, never cut.
         if (source.size() > kSourceIdLength) {
             source = source.trimmed();

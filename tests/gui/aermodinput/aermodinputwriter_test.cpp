@@ -1331,6 +1331,22 @@ TEST(AermodInputWriter, RunsAermodWouldRefuseAreRefusedFirst)
              run.writeFile("rec/points.dpl", "100 90\r\n");
          },
          "Receptors, Discrete Grids, Source ID (run 1): the run has no source GHOST"},
+        // A named Cartesian grid with an emptied count and no points in that direction.
+        {"cartesian grid without its y points",
+         [](RunFixture& run) {
+             run.setCotab({{"GCNAME", "GRID1"}, {"GCXINIT", 0}, {"GCXNUM", 11}, {"GCXDELTA", 100}, {"GCYINIT", 0},
+                           {"GCYDELTA", 100}});
+         },
+         "Receptors, Regular Grids, Y direction Intervals (run 1): grid GRID1 has no number of points here and no "
+         "Discrete Points"},
+        {"cartesian grid without its x points",
+         [](RunFixture& run) { run.setCotab({{"GCNAME", "GRID1"}, {"GCYPNTS", "0 100"}}); },
+         "Receptors, Regular Grids, X direction Intervals (run 1): grid GRID1 has no number of points here and no "
+         "Discrete Points"},
+        {"cartesian grid counted one way and listed the other",
+         [](RunFixture& run) { run.setCotab({{"GCNAME", "GRID1"}, {"GCXNUM", 3}, {"GCXDELTA", 100}, {"GCYPNTS", "0 100"}}); },
+         "Receptors, Regular Grids, Y direction Discrete Points (run 1): grid GRID1 gives its points by number in one "
+         "direction and listed in the other"},
         {"a seventh ozone sector",
          [](RunFixture& run) {
              run.setCotab({{"POLLUTID", "NO2"}, {"MODELOOLM", 1}, {"O3VALUE", 40}, {"O3UNITS", "PPB"}, {"O3SECTORS", 7},

@@ -299,17 +299,16 @@ TEST_F(RunLifeWindowTest, NamesAndFilesThatCannotBeUsedAreRefused)
     };
     const Case kCases[] = {
         {"cancelled", [](QDialog& d) { dynamic_cast<NewRunDialog&>(d).CancelbuttonClick(); }, {}, {}},
-        {"closed", [](QDialog& d) { dynamic_cast<NewRunDialog&>(d).FormActivate(); }, {},
-         {"Incorrect Run Specification"}},
+        // The close box is silent as Cancel.
+        {"closed", [](QDialog& d) { dynamic_cast<NewRunDialog&>(d).FormActivate(); }, {}, {}},
         {"no plant, then closed", refusedThenLeft("later", "", false), {},
-         {"Plant Name (up to 12 characters) must be selected or a new one entered!",
-          "Incorrect Run Specification"}},
+         {"Plant Name (up to 12 characters) must be selected or a new one entered!"}},
         // Escape is Cancel, silent as the button.
         {"plant record refused, then Escape", refusedThenLeft("later", "NEWPLANT", true), {}, {plantRefusal}},
         {"empty name, then Escape", refusedThenLeft("", "P1", true), {}, {"You must specify a run name"}},
         // The prompt the command puts into the field is no run name.
         {"the prompt left as the name, then closed", refusedThenLeft({}, "P1", false), {},
-         {"You must specify a run name", "Incorrect Run Specification"}},
+         {"You must specify a run name"}},
         {"outside folder", newRunDialog("/tmp/x", "P1"), {}, {"You specified an invalid run name"}},
         {"name in use", newRunDialog("r3", "P1"), {}, {"This run name exists! Select another name."}},
         {"file kept", newRunDialog("kept", "P1"), {Prompter::Answer::No},

@@ -190,6 +190,53 @@ TEST_F(MainWindowTest, NewRunBaseThroughTheDialog)
     EXPECT_EQ(file.readString("PREFERENCES", "RUNBASEROOT", {}), projectRoot());
 }
 
+// Escape and the close box leave the dialog as Quit does, whatever its boxes hold: no
+// message, no run base made or opened, no project folder.
+TEST_F(MainWindowTest, RunBaseDialogLeftWithoutOKOpensNothing)
+{
+    struct Case
+    {
+        const char* what;
+        const char* typed;
+        const char* picked;
+        bool byEscape;
+    };
+    const Case kCases[] = {
+        {"a new name, Escape", "fresh", "", true},
+        {"a new name, close box", "fresh", "", false},
+        {"a name refused, Escape", "a/b", "", true},
+        {"a name refused, close box", "a/b", "", false},
+        {"a missing run base picked, close box", "", "gone", false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        startProgram("[PREFERENCES]\nRUNBASEROOT=" + projectRoot().toLatin1() + "/\n");
+        window->FormActivate();
+        answerLogin({[&c](RunBaseSelectionDialog& login) {
+            login.show();
+            login.edName->setText(c.typed);
+            login.cbxDatabase->setEditText(c.picked);
+            if (c.byEscape) {
+                QTest::keyClick(&login, Qt::Key_Escape);
+            } else {
+                login.close();
+            }
+        }});
+        env.prompter().clear();
+        const auto kept = [this] {
+            return QDir(databaseDir()).entryList(QDir::Files)
+                + QDir(projectRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        };
+        const QStringList before = kept();
+        window->ConnecttoDatabase1Click();
+        EXPECT_EQ(env.prompter().texts(), QStringList{});
+        EXPECT_FALSE(window->connected);
+        EXPECT_EQ(loginShowings, 1);
+        loginShowings = 0;
+        EXPECT_EQ(kept(), before);
+    }
+}
+
 // Check Data Status with no run to check says so, before a run base is open and in one
 // without runs; the run's other pages show nothing.
 TEST_F(MainWindowTest, CheckDataStatusWithoutARunSaysNoRunIsSelected)

@@ -1249,6 +1249,36 @@ TEST_F(AermetWindowTest, ARefusedEndDateIsToldOnceAndTheBoxShowsTheJobsDate)
     }
 }
 
+// The window closed while its end box shows a period it would refuse, not left yet: closing
+// says nothing, and shown again the box holds the job's date, which the job keeps.
+TEST_F(AermetWindowTest, AnEndDateTypedBeforeTheStartIsNotKeptByClosingTheWindow)
+{
+    typeJob(window, dataFiles());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QDateEdit& from = *window.surfacePage->dtstart;
+    QDateEdit& to = *window.surfacePage->dtend;
+    from.setDate(QDate(1988, 3, 1));
+    to.setDate(QDate(1988, 3, 10));
+    window.ctJob->setCurrentItem(window.ctJob->topLevelItem(2));
+    QApplication::processEvents();
+    to.setFocus();
+    QApplication::processEvents();
+    to.setSelectedSection(QDateTimeEdit::YearSection);
+    env.prompter().clear();
+    QTest::keyClicks(&to, "1988/02/10");
+    window.close();
+    QApplication::processEvents();
+    EXPECT_EQ(env.prompter().texts(), QStringList{});
+    EXPECT_EQ(to.date(), QDate(1988, 3, 10));
+
+    window.show();
+    window.ctJob->setCurrentItem(window.ctJob->topLevelItem(0));
+    QApplication::processEvents();
+    EXPECT_EQ(env.prompter().texts(), QStringList{});
+    EXPECT_EQ(window.job.surface.end, "1988/03/10");
+}
+
 // An end before its start is refused when the end is left, and at Save; the start may be
 // changed first.
 TEST_F(AermetWindowTest, APeriodEndingBeforeItStartsIsRefused)

@@ -43,6 +43,9 @@ TEST(AnalysisEmissionEditorCore, EmptyListsAndBadEmissions)
     // Blank rows (the designed grid before a load) are no sources.
     EXPECT_EQ(emissionListLines({{"Source", "Emission"}, {"", ""}, {"STK1", "1"}}, problem),
               QStringList({"   1", "STK1              1.000000000"}));
+    // An emission typed below the list's sources has no source to be written for.
+    EXPECT_FALSE(emissionListLines({{"Source", "Emission"}, {"STK1", "1"}, {"", "5"}}, problem));
+    EXPECT_EQ(problem, "Row 2 has the emission 5 and no source.");
     EXPECT_FALSE(emissionListLines({{"Source", "Emission"}, {"STK1", "1,5"}}, problem));
     EXPECT_EQ(problem, "The emission '1,5' of source STK1 is not a number.");
     // The analyser reads the id from columns 1-12: a longer one is refused, never cut.
