@@ -1,7 +1,6 @@
 #include "newmultichemicalrundialog.h"
 
 #include "common/fieldguard.h"
-#include "common/modal.h"
 #include "common/prompter.h"
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/ruledfield.h"
@@ -48,8 +47,6 @@ NewMultiChemicalRunDialog::NewMultiChemicalRunDialog(QSqlDatabase db, const QStr
     connect(cbscenario->lineEdit(), &QLineEdit::editingFinished, this, &NewMultiChemicalRunDialog::cbscenarioExit);
     connect(cbxchemicals->lineEdit(), &QLineEdit::editingFinished, this, &NewMultiChemicalRunDialog::cbxchemicalsExit);
     connect(cbxchemicals, &QComboBox::activated, this, &NewMultiChemicalRunDialog::cbxchemicalsExit);
-    // Escape is Cancel, which hands back "Cancelled"; only the close box leaves no answer.
-    escapeClicks(*this, *cancel);
     FormActivate(plantId, baseRunId);
 }
 
@@ -114,8 +111,14 @@ void NewMultiChemicalRunDialog::OKbuttonClick()
 
 void NewMultiChemicalRunDialog::CancelbuttonClick()
 {
+    reject();
+}
+
+// The close box and Escape leave as Cancel does: no new MC run, nothing to tell.
+void NewMultiChemicalRunDialog::reject()
+{
     runFileOut = "Cancelled";
     chemicalOut.clear();
     seriesOut.clear();
-    reject();
+    QDialog::reject();
 }

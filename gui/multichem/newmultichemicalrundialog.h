@@ -1,7 +1,8 @@
 #pragma once
 // The dialog "Multi Run File Creation": a series prefix and a chemical of the plant, and the
-// run file name proposed from them. After the modal show, runFile() is "Cancelled", empty
-// (no valid name) or the name; chemical() and series() go with it.
+// run file name proposed from them. After the modal show, runFile() is "Cancelled" (Cancel,
+// Escape or the close box), empty (OK without a valid name) or the name; chemical() and
+// series() go with it.
 
 #include <QDialog>
 #include <QSqlDatabase>
@@ -25,6 +26,7 @@ public:
     void cbxchemicalsExit();
     void OKbuttonClick();
     void CancelbuttonClick();
+    void reject() override;
 
     QComboBox* cbscenario = nullptr;
     QComboBox* cbxchemicals = nullptr;

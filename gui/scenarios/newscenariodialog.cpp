@@ -2,7 +2,6 @@
 
 #include "appstate/workingstate.h"
 #include "common/fieldguard.h"
-#include "common/modal.h"
 #include "common/prompter.h"
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/fieldrules.h"
@@ -67,8 +66,6 @@ NewScenarioDialog::NewScenarioDialog(RunBase& runbase, const WorkingState& main,
     connect(cbxchemicals, &QComboBox::textActivated, this, &NewScenarioDialog::cbxchemicalsExit);
     connect(OKbutton, &QPushButton::clicked, this, &NewScenarioDialog::OKbuttonClick);
     connect(Cancelbutton, &QPushButton::clicked, this, &NewScenarioDialog::CancelbuttonClick);
-    // Only the close box leaves the dialog with no answer.
-    escapeClicks(*this, *Cancelbutton);
 }
 
 // A field left as the dialog closes (Cancel, Escape, its close box, its end) is not checked.
@@ -129,8 +126,14 @@ void NewScenarioDialog::OKbuttonClick()
 
 void NewScenarioDialog::CancelbuttonClick()
 {
+    reject();
+}
+
+// The close box and Escape leave as Cancel does: no new scenario, nothing to tell.
+void NewScenarioDialog::reject()
+{
     runFileOut = "Cancelled";
     chemicalOut.clear();
     scenarioOut.clear();
-    reject();
+    QDialog::reject();
 }

@@ -14,8 +14,8 @@ class NewScenarioDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // The three texts are the caller's: run file ("Cancelled" after Cancel, empty when the
-    // dialog was closed otherwise), chemical and scenario id.
+    // The three texts are the caller's: run file ("Cancelled" after Cancel, Escape or the close
+    // box), chemical and scenario id.
     NewScenarioDialog(RunBase& runbase, const WorkingState& main, QString& runFileOut, QString& chemicalOut,
                       QString& scenarioOut, QWidget* owner);
 
@@ -23,6 +23,7 @@ public:
     void cbxchemicalsExit();
     void OKbuttonClick();
     void CancelbuttonClick();
+    void reject() override;
 
     QComboBox* cbscenario = nullptr;
     QComboBox* cbxchemicals = nullptr;

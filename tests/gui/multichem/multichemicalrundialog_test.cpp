@@ -484,9 +484,9 @@ TEST_F(ManagerTest, ViewContourPlotTakesTheFileFirst)
     }
 }
 
-// New MC Run left with an empty name, by Escape or a click on Cancel, whichever field holds the
-// focus: no message, no MC run; the close box leaves no name, which is refused.
-TEST_F(SeriesWalkTest, ANewRunLeftByEscapeOrCancelSaysNothing)
+// New MC Run left by Escape, a click on Cancel or the close box, whichever field holds the
+// focus, with or without a name: no message, no MC run.
+TEST_F(SeriesWalkTest, ANewRunLeftByEscapeCancelOrCloseBoxSaysNothing)
 {
     MultiChemicalRunDialog manager(runbase(), *window, runPage->chemicalSlots(), window.get());
     const auto clickCancel = [](NewMultiChemicalRunDialog& d) {
@@ -497,19 +497,25 @@ TEST_F(SeriesWalkTest, ANewRunLeftByEscapeOrCancelSaysNothing)
         }
     };
     const auto escape = [](NewMultiChemicalRunDialog& d) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); };
+    const auto closeBox = [](NewMultiChemicalRunDialog& d) { d.close(); };
     struct Case
     {
         const char* how;
         QComboBox* NewMultiChemicalRunDialog::*field; // where the focus is
         std::function<void(NewMultiChemicalRunDialog&)> leave;
-        QStringList texts;
     };
     const Case kCases[] = {
-        {"Escape in the name", &NewMultiChemicalRunDialog::cbscenario, escape, {}},
-        {"Escape in the chemical", &NewMultiChemicalRunDialog::cbxchemicals, escape, {}},
-        {"a click on Cancel from the name", &NewMultiChemicalRunDialog::cbscenario, clickCancel, {}},
-        {"the close box", &NewMultiChemicalRunDialog::cbscenario, [](NewMultiChemicalRunDialog& d) { d.close(); },
-         {"Unable to create the new run: a valid name must be supplied!"}},
+        {"Escape in the name", &NewMultiChemicalRunDialog::cbscenario, escape},
+        {"Escape in the chemical", &NewMultiChemicalRunDialog::cbxchemicals, escape},
+        {"a click on Cancel from the name", &NewMultiChemicalRunDialog::cbscenario, clickCancel},
+        {"the close box from the name", &NewMultiChemicalRunDialog::cbscenario, closeBox},
+        {"the close box from the chemical", &NewMultiChemicalRunDialog::cbxchemicals, closeBox},
+        {"the close box after a name and a chemical", &NewMultiChemicalRunDialog::cbxchemicals,
+         [&closeBox](NewMultiChemicalRunDialog& d) {
+             d.cbscenario->setCurrentText("AB");
+             d.cbxchemicals->setCurrentText("Benzene");
+             closeBox(d);
+         }},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.how);
@@ -526,7 +532,7 @@ TEST_F(SeriesWalkTest, ANewRunLeftByEscapeOrCancelSaysNothing)
         });
         manager.NewRunClick();
         installModalHandler({});
-        EXPECT_EQ(env.prompter().texts(), c.texts);
+        EXPECT_EQ(env.prompter().texts(), QStringList());
         QSqlQuery runs("SELECT COUNT(*) FROM mcrun", runbase().database());
         ASSERT_TRUE(runs.next());
         EXPECT_EQ(runs.value(0).toInt(), 0);

@@ -471,42 +471,45 @@ TEST(ScenarioPage, TheDetailFollowsTheListAndItsCommands)
               run.page->currentMrunId);
 }
 
-// Escape in New Scenario Run is Cancel, silent as the button, whichever field has the focus;
-// only the close box leaves the dialog with no name, which is refused.
+// Escape and the close box in New Scenario Run are Cancel, silent as the button, whichever
+// field has the focus and whether or not a name was typed.
 TEST(ScenarioPage, EscapeCancelsANewScenarioRun)
 {
     ScenarioPageWithRuns run;
     const int rowsBefore = run.runbase->fdqMRuns().rowCount();
-    struct Case
-    {
-        const char* how;
-        std::function<void(NewScenarioDialog&)> leave;
-        QStringList texts;
+    const auto closeBox = [](NewScenarioDialog& d) {
+        d.show();
+        d.close();
     };
-    const Case kCases[] = {
-        {"Escape in the dialog", [](NewScenarioDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, {}},
+    const std::pair<const char*, std::function<void(NewScenarioDialog&)>> kExits[] = {
+        {"Escape in the dialog", [](NewScenarioDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
         {"Escape in the scenario name",
-         [](NewScenarioDialog& d) { QTest::keyClick(d.cbscenario->lineEdit(), Qt::Key_Escape); }, {}},
-        {"Escape on OK", [](NewScenarioDialog& d) { QTest::keyClick(d.OKbutton, Qt::Key_Escape); }, {}},
-        {"close box", [](NewScenarioDialog& d) { d.reject(); },
-         {"Unable to create the new run: a valid name must be supplied!"}},
+         [](NewScenarioDialog& d) { QTest::keyClick(d.cbscenario->lineEdit(), Qt::Key_Escape); }},
+        {"Escape on OK", [](NewScenarioDialog& d) { QTest::keyClick(d.OKbutton, Qt::Key_Escape); }},
+        {"close box", closeBox},
+        {"close box after a name and a chemical",
+         [&closeBox](NewScenarioDialog& d) {
+             d.cbscenario->setCurrentText("S9");
+             d.cbscenarioExit();
+             d.cbxchemicals->setCurrentText("Benzene");
+             d.cbxchemicalsExit();
+             closeBox(d);
+         }},
     };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.how);
+    for (const auto& [how, leave] : kExits) {
+        SCOPED_TRACE(how);
         run.env.prompter().clear();
         installModalHandler([&](QDialog& dialog) {
             auto& naming = dynamic_cast<NewScenarioDialog&>(dialog);
-            c.leave(naming);
-            if (c.texts.isEmpty()) {
-                // The field with the focus is left as the dialog closes: nothing to check.
-                emit naming.cbscenario->lineEdit()->editingFinished();
-                emit naming.cbxchemicals->lineEdit()->editingFinished();
-            }
+            leave(naming);
+            // The field with the focus is left as the dialog closes: nothing to check.
+            emit naming.cbscenario->lineEdit()->editingFinished();
+            emit naming.cbxchemicals->lineEdit()->editingFinished();
             return dialog.result();
         });
         run.page->NewRunClick();
         installModalHandler({});
-        EXPECT_EQ(run.env.prompter().texts(), c.texts);
+        EXPECT_EQ(run.env.prompter().texts(), QStringList());
         EXPECT_EQ(run.runbase->fdqMRuns().rowCount(), rowsBefore);
     }
 }
