@@ -38,7 +38,8 @@ QTableWidget* newDayGrid(QWidget* parent, int gridNumber)
     grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     checkCells(
         grid, [gridNumber](const QModelIndex&) { return std::optional(fieldRule(backgroundValueKey(gridNumber))); },
-        [grid](const QModelIndex& index) { return backgroundCellName(gridOf(*grid), index.row(), index.column()); });
+        [grid](const QModelIndex& index) { return backgroundCellName(gridOf(*grid), index.row(), index.column()); },
+        valueNeededInCell);
     return grid;
 }
 

@@ -371,6 +371,11 @@ QStringList SaveBackgroundGrids(const QSqlDatabase& db, const BackgroundRows& ro
     if (!layout) {
         return {};
     }
+    // A refused Save stores nothing: the grids are kept only when every one was written whole.
+    TransactionGuard all(db);
+    if (!all.isActive()) {
+        return {"Error saving to Plant Base: " + all.error()};
+    }
     QStringList messages;
     for (int gridNumber : layout->grids) {
         const QString message =
@@ -382,6 +387,9 @@ QStringList SaveBackgroundGrids(const QSqlDatabase& db, const BackgroundRows& ro
         if (!layout->skipsToNextGrid) {
             break;
         }
+    }
+    if (messages.isEmpty() && !all.commit()) {
+        messages << "Error saving to Plant Base: " + all.error();
     }
     return messages;
 }

@@ -104,12 +104,13 @@ using GridPlace = std::function<QString(int gridNumber, const QString& what)>;
 QString backgroundCellName(const StringGrid& grid, int row, int column);
 
 // Writes the keyword's grids into the sector's rows (a missing row is made, QFLAG the
-// keyword): one update per grid row with bound values, each grid in one transaction. A cell
-// its rule refuses (backgroundValueRefusal) or a refused update keeps that grid's stored values
-// and gives one message naming the cell or row through place: "<place>: Error saving to Plant
-// Base: <why>"; the save then ends, or for the keywords with several grids of periods goes on
-// with the next grid. grids holds sgrid1 .. sgrid9 at index number - 1; a cell outside a grid
-// is empty. Returns the messages, empty when everything was written.
+// keyword): one update per grid row with bound values, all grids in one transaction. A cell
+// its rule refuses (backgroundValueRefusal) or a refused update gives one message naming the
+// cell or row through place: "<place>: Error saving to Plant Base: <why>"; the save then ends,
+// or for the keywords with several grids of periods goes on with the next grid to name its
+// refusal too. A save with any refusal stores nothing. grids holds sgrid1 .. sgrid9 at index
+// number - 1; a cell outside a grid is empty. Returns the messages, empty when everything was
+// written.
 QStringList SaveBackgroundGrids(const QSqlDatabase& db, const BackgroundRows& rows,
                                 const QString& keyword, int sector,
                                 const std::array<StringGrid, kDayGridCount>& grids,

@@ -145,6 +145,11 @@ std::optional<ColumnRule> numberCell(const QModelIndex&)
     return ColumnRule{ColumnKind::Float};
 }
 
+QString valueNeededInCell(const QModelIndex&, const QString& typed)
+{
+    return typed.trimmed().isEmpty() ? kValueNeeded : QString();
+}
+
 CheckedCellDelegate::CellRule ruledColumns(const QStringList& keys)
 {
     return [keys](const QModelIndex& index) -> std::optional<ColumnRule> {

@@ -67,6 +67,10 @@ private:
 // Every cell of the grid a number, as the grids of factors, values and coordinates hold.
 std::optional<ColumnRule> numberCell(const QModelIndex& index);
 
+// For a grid whose every cell must hold a value (factors, background values): an emptied cell
+// is refused where it is left, as a letter is, never left showing blank.
+QString valueNeededInCell(const QModelIndex& index, const QString& typed);
+
 // The cells of each column hold what the named key of the table of field rules holds (an
 // empty key: any text), for a grid that is no table's.
 CheckedCellDelegate::CellRule ruledColumns(const QStringList& keys);

@@ -55,7 +55,8 @@ QTableWidget* factorGrid(QWidget* parent)
     grid->verticalHeader()->setDefaultSectionSize(22);
     checkCells(
         grid, [](const QModelIndex&) { return std::optional(fieldRule(kFactorKey)); },
-        [grid](const QModelIndex& index) { return cellName(grid, index.row(), index.column()); });
+        [grid](const QModelIndex& index) { return cellName(grid, index.row(), index.column()); },
+        valueNeededInCell);
     return grid;
 }
 

@@ -222,30 +222,34 @@ TEST(BackgroundEditorCore, WorkedCellsOfTheLayout)
     EXPECT_FALSE(keywordLayout(""));
 }
 
-TEST(BackgroundEditorCore, AFailedRowKeepsItsGridAsStoredAndNamesTheRow)
+// A refused row or cell in any grid refuses the whole Save: no grid is stored, not even one
+// written before the refusal was met (the Weekday grid of an HRDOW key is written before its
+// Saturday one), and each refusal is named.
+TEST(BackgroundEditorCore, ARefusedRowOrCellStoresNoGridAndNamesIt)
 {
     struct Case
     {
         const char* keyword;
-        const char* trigger;  // condition of the refused update
-        const char* badCell;  // weekday grid row 5 hour 3 (month rows) or row 1, else nothing
+        const char* trigger; // condition of the refused update
+        int badGrid;         // grid index of the bad cell: row 5 hour 3 (month rows) or row 1
+        const char* badCell; // else nothing
         QStringList messages;
-        std::set<QString> writtenPrefixes;
     };
     const Case cases[] = {
-        {"MONTH", "NEW.MON = 7", nullptr, {"All Days, JUL: Error saving to Plant Base: injected"}, {}},
-        {"MHRDOW", "NEW.MON = 5 and NEW.WKD1 is not OLD.WKD1", nullptr,
-         {"Weekday, MAY: Error saving to Plant Base: injected"}, {"SAT", "SUN"}},
-        {"MHRDOW", nullptr, "abc",
-         {"Weekday, MAY, HOUR 3: Error saving to Plant Base: 'abc' is not a valid floating point value"},
-         {"SAT", "SUN"}},
-        {"HRDOW", nullptr, "1 --",
-         {"Weekday, row 1, HOUR 3: Error saving to Plant Base: '1 --' is not a valid floating point value"}, {}},
-        {"HRDOW", nullptr, "",
-         {"Weekday, row 1, HOUR 3: Error saving to Plant Base: '' is not a valid floating point value"}, {}},
+        {"MONTH", "NEW.MON = 7", 0, nullptr, {"All Days, JUL: Error saving to Plant Base: injected"}},
+        {"MHRDOW", "NEW.MON = 5 and NEW.WKD1 is not OLD.WKD1", 0, nullptr,
+         {"Weekday, MAY: Error saving to Plant Base: injected"}},
+        {"MHRDOW", nullptr, 1, "abc",
+         {"Weekday, MAY, HOUR 3: Error saving to Plant Base: 'abc' is not a valid floating point value"}},
+        {"HRDOW", nullptr, 1, "1 --",
+         {"Weekday, row 1, HOUR 3: Error saving to Plant Base: '1 --' is not a valid floating point value"}},
+        {"HRDOW", nullptr, 1, "",
+         {"Weekday, row 1, HOUR 3: Error saving to Plant Base: '' is not a valid floating point value"}},
+        {"HRDOW", nullptr, 2, "",
+         {"Saturday, row 1, HOUR 3: Error saving to Plant Base: '' is not a valid floating point value"}},
         // AERMOD's BACKGRND refuses a negative value (E209).
-        {"HRDOW", nullptr, "-0.5", {"Weekday, row 1, HOUR 3: Error saving to Plant Base: '-0.5' is negative"}, {}},
-        {"SHRDOW7", "1", nullptr, QStringList(7, "Monday, WINTER: Error saving to Plant Base: injected"), {}},
+        {"HRDOW", nullptr, 1, "-0.5", {"Weekday, row 1, HOUR 3: Error saving to Plant Base: '-0.5' is negative"}},
+        {"SHRDOW7", "1", 0, nullptr, QStringList(7, "Monday, WINTER: Error saving to Plant Base: injected")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.keyword) + " " + (c.trigger ? c.trigger : c.badCell));
@@ -266,8 +270,8 @@ TEST(BackgroundEditorCore, AFailedRowKeepsItsGridAsStoredAndNamesTheRow)
         }
         std::array<StringGrid, kDayGridCount> grids = filledGrids(layout, buffer);
         if (c.badCell) {
-            StringGrid& weekday = grids[1];
-            weekday[weekday.size() > 5 ? 5 : 1][3] = c.badCell;
+            StringGrid& bad = grids[std::size_t(c.badGrid)];
+            bad[bad.size() > 5 ? 5 : 1][3] = c.badCell;
         }
         const QStringList before = fixture.tableText();
         QStringList messages = SaveBackgroundGrids(db, kRows, c.keyword, 1, grids);
@@ -277,23 +281,7 @@ TEST(BackgroundEditorCore, AFailedRowKeepsItsGridAsStoredAndNamesTheRow)
             }
         }
         EXPECT_EQ(messages, c.messages);
-        if (c.writtenPrefixes.empty()) {
-            EXPECT_EQ(fixture.tableText(), before);
-            continue;
-        }
-        for (const auto& [key, columns] : fixture.filledColumns("SO2")) {
-            if (key > 12) {
-                continue;
-            }
-            std::set<QString> prefixes;
-            for (const QString& column : columns) {
-                prefixes.insert(column.left(3));
-            }
-            std::set<QString> expected = c.writtenPrefixes;
-            expected.insert({"MON", "WKD"}); // kept as stored
-            EXPECT_EQ(prefixes, expected) << key;
-            EXPECT_EQ(columns.count("WKD2"), 0u) << key;
-        }
+        EXPECT_EQ(fixture.tableText(), before);
     }
 }
 

@@ -288,7 +288,8 @@ TEST_F(EditorTest, TypedValuesTakeTheRuleOfTheDaysValues)
     EXPECT_EQ(fieldRuleOf(editor->fillval).value_or(ColumnRule{}).minimum, 0.0);
     const QString place = "Time Variation of Background, Monday, WINTER, HOUR 1 (plant P1, run 7): ";
     for (const auto& [typed, refusal] : {std::pair{"1x", "'1x' is not a valid floating point value"},
-                                         std::pair{"-1", "'-1' is negative"}}) {
+                                         std::pair{"-1", "'-1' is negative"},
+                                         std::pair{"", "a value is needed here"}}) {
         prompter().clear();
         QLineEdit typedText(typed);
         cells->setModelData(&typedText, grid->model(), grid->model()->index(1, 1));

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlTableModel>
 #include <QTableView>
@@ -190,6 +191,31 @@ TEST(ReceptorPointEditor, ARefusedSaveStoresNothingAndTheGridKeepsWhatWasTyped)
     QSqlQuery plant(r.runbase->database());
     ASSERT_TRUE(plant.exec("SELECT COUNT(*) FROM plant.grids") && plant.next());
     EXPECT_EQ(plant.value(0).toInt(), 0);
+}
+
+// A Save made while a cell's editor holds a refused text says that refusal alone (not that
+// the cell has no value) and stores nothing.
+TEST(ReceptorPointEditor, ASaveWithARefusedTextInACellSaysThatRefusal)
+{
+    ReceptorRun r;
+    ScriptedPrompter& prompter = r.env.prompter();
+    const QString file = writeFixture(r.projectFile("rec/7dca.dca"), "1 2\r\n");
+    withEditor(r, "Discrete Cartesian", "rec\\7dca.dca", "dca", [&](ReceptorPointEditor& editor) {
+        editor.show();
+        editor.navRec->press(RowNavigator::Button::Insert);
+        const QModelIndex y = editor.recgrd->model()->index(editor.recgrd->currentIndex().row(), 2);
+        editor.recgrd->setCurrentIndex(y);
+        editor.recgrd->edit(y);
+        auto* typed = qobject_cast<QLineEdit*>(editor.recgrd->indexWidget(y));
+        ASSERT_NE(typed, nullptr);
+        typed->setText("abc");
+        editor.SavetoFile1Click();
+        editor.SavetoPlantBase1Click();
+        EXPECT_EQ(prompter.texts(),
+                  QStringList(2, "Discrete Cartesian, y (run 7): 'abc' is not a valid floating point value"));
+    });
+    EXPECT_EQ(readAll(file), "1 2\r\n");
+    EXPECT_EQ(gridCount(r), 0);
 }
 
 // "+" adds a point to the grid alone: the run base gets the points at Save. Cancel, Escape,

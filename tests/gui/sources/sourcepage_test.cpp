@@ -592,6 +592,18 @@ TEST_F(SourcePageTest, GridCellsNameTheirPlace)
         return dialog.result();
     });
     page().bbtimevarClick();
+    // An emptied cell is refused as it is left, never left blank.
+    installModalHandler([this](QDialog& dialog) {
+        auto& editor = dynamic_cast<EmissionFactorEditor&>(dialog);
+        dialog.show();
+        typeIntoCell(editor.grids["alldays"], 8, 1, "\b"); // the selected text deleted
+        EXPECT_EQ(prompts->lastText(), "Sources, Time Variation of Emissions, All Days, AUG ALL HRS (run 1, source "
+                                       "P1): a value is needed here");
+        EXPECT_EQ(editor.grids["alldays"]->item(8, 1)->text(), "1.00");
+        editor.CancelClick();
+        return dialog.result();
+    });
+    page().bbtimevarClick();
 
     chooseType("AREAPOLY");
     showDetail();
