@@ -74,7 +74,12 @@ void MainWindow::NewClick()
         prompter().message("You specified an invalid run name");
         return;
     }
+    // A new plant is stored once the run name is taken: a refused run stores nothing.
     if (!isNewRunFile(*runFile)) {
+        return;
+    }
+    if (const QString error = addPlant(*Runbase, choice.plantId, plantIds(*Runbase)); !error.isEmpty()) {
+        showError("Could not create plant record! Error returned " + error);
         return;
     }
     QString runId;

@@ -139,15 +139,6 @@ void NewRunDialog::OKbuttonClick()
         prompter().message("Plant Name (up to 12 characters) must be selected or a new one entered!");
         return;
     }
-    QStringList listed;
-    for (int i = 0; i < cbxPlant->count(); ++i) {
-        listed << cbxPlant->itemText(i);
-    }
-    if (const QString error = addPlant(runbase, plant, listed); !error.isEmpty()) {
-        prompter().message("Could not create plant record! Error returned " + error,
-                           Prompter::Icon::Error);
-        return;
-    }
     // Set only now: a refused OK followed by the close box must leave no run name behind.
     choice.runFileName = dialogRunFileName(EntryField->text());
     choice.plantId = plant;

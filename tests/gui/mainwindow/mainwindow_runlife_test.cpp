@@ -303,15 +303,16 @@ TEST_F(RunLifeWindowTest, NamesAndFilesThatCannotBeUsedAreRefused)
         {"closed", [](QDialog& d) { dynamic_cast<NewRunDialog&>(d).FormActivate(); }, {}, {}},
         {"no plant, then closed", refusedThenLeft("later", "", false), {},
          {"Plant Name (up to 12 characters) must be selected or a new one entered!"}},
+        {"plant record refused", newRunDialog("later", "NEWPLANT"), {}, {plantRefusal}},
         // Escape is Cancel, silent as the button.
-        {"plant record refused, then Escape", refusedThenLeft("later", "NEWPLANT", true), {}, {plantRefusal}},
         {"empty name, then Escape", refusedThenLeft("", "P1", true), {}, {"You must specify a run name"}},
         // The prompt the command puts into the field is no run name.
         {"the prompt left as the name, then closed", refusedThenLeft({}, "P1", false), {},
          {"You must specify a run name"}},
-        {"outside folder", newRunDialog("/tmp/x", "P1"), {}, {"You specified an invalid run name"}},
-        {"name in use", newRunDialog("r3", "P1"), {}, {"This run name exists! Select another name."}},
-        {"file kept", newRunDialog("kept", "P1"), {Prompter::Answer::No},
+        // A run refused for its name stores no new plant either.
+        {"outside folder", newRunDialog("/tmp/x", "NEWP2"), {}, {"You specified an invalid run name"}},
+        {"name in use", newRunDialog("r3", "NEWP2"), {}, {"This run name exists! Select another name."}},
+        {"file kept", newRunDialog("kept", "NEWP2"), {Prompter::Answer::No},
          {"Input file by this name exists. Overwrite existing file?"}},
     };
     QSqlQuery trigger(window->Runbase->database());
@@ -333,6 +334,7 @@ TEST_F(RunLifeWindowTest, NamesAndFilesThatCannotBeUsedAreRefused)
         EXPECT_EQ(window->currentRunId, "    1");
         EXPECT_EQ(window->currentPlantId, "SITE");
         EXPECT_EQ(QDir(project() + "/runs").entryList(QDir::Files), runFiles);
+        EXPECT_EQ(value("SELECT COUNT(*) FROM plant.plant WHERE ID = 'NEWP2'").toInt(), 0);
     }
     EXPECT_EQ(readAll(project() + "/runs/kept.inp"), "old input");
 }
