@@ -284,6 +284,12 @@ void RunControlPage::fpollutantExit()
         mainForm->treatAsParticulate = outcome.treatAsParticulate;
         mainForm->particulateDecided = outcome.isParticulateDecided;
     }
+    // An NO2 method is for NO2 alone: AERMOD stops at one written for any other pollutant.
+    if (!outcome.areNo2MethodsEditable) {
+        for (const char* method : {"PVMRM", "PVMRM2", "OLM", "ARM", "ARM2"}) {
+            check(method)->setChecked(false);
+        }
+    }
     setEditable({"PVMRM", "OLM", "ARM", "ARM2"}, outcome.areNo2MethodsEditable);
 }
 

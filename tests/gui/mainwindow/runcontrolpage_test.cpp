@@ -91,6 +91,19 @@ TEST_F(RunPagesTest, No2MethodsAndLowWindBoxesRefuseTheSecondChoice)
     runControlPage->check("LOWWIND2")->click();
     EXPECT_TRUE(runControlPage->check("LOWWIND1")->isChecked());
     EXPECT_FALSE(runControlPage->check("LOWWIND2")->isChecked());
+
+    // The run made MULTI (or any other pollutant) keeps no NO2 method, which AERMOD would stop at.
+    QLineEdit* pollutant = runControlPage->fpollutant->lineEdit();
+    pollutant->setFocus();
+    pollutant->selectAll();
+    QTest::keyClicks(pollutant, "MULTI");
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    window->Runlist->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(stored("POLLUTID"), "MULTI");
+    EXPECT_FALSE(runControlPage->check("PVMRM")->isChecked());
+    window->postPendingEdits();
+    EXPECT_EQ(stored("MODELOPVMRM").toInt(), 0);
 }
 
 // The dialog edits the run's one depos row; a row it was given and that was left without a
