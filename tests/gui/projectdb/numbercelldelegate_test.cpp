@@ -111,9 +111,8 @@ TEST(NumberCellDelegate, AColumnWidensToShowItsNumbersWhole)
     grid.resize(600, 200);
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    QTest::qWait(50);
     const int wanted = grid.fontMetrics().horizontalAdvance("1500.000000000");
-    EXPECT_GT(grid.columnWidth(0), wanted);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid.columnWidth(0) > wanted; }, 5000)) << grid.columnWidth(0);
     EXPECT_EQ(grid.columnWidth(1), 40);
     const int settled = grid.columnWidth(0);
     grid.viewport()->repaint();
