@@ -352,6 +352,15 @@ void activate(QWidget* widget)
     QApplication::setActiveWindow(window);
 }
 
+// A dialog shown as its opener shows it: exposed, active and settled before it is typed into.
+void showActive(QDialog& dialog)
+{
+    dialog.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    activate(&dialog);
+    settle();
+}
+
 // How typeInto enters a text: typed over the old text (selected) and the field left with Tab
 // (a cell with Enter; a cell that refuses it is given up with Escape), the same with a refused
 // cell kept in its editor, typed and not left (the editor of a cell still open), or put in
@@ -837,10 +846,7 @@ TEST_P(WindowSweep, EveryExitButSaveIsSilentAndLeavesTheRunBaseAsItWas)
                 if (&shown != dialog) {
                     return int(QDialog::Rejected);
                 }
-                shown.show();
-                EXPECT_TRUE(QTest::qWaitForWindowExposed(&shown));
-                activate(&shown);
-                settle();
+                showActive(shown);
                 if (const std::optional<Field> field = firstField(shown, notDriven)) {
                     if (kind == 0) {
                         texts = exitTexts(*field->rule, shownText(*field));
@@ -960,10 +966,7 @@ TEST_P(WindowSweep, EverySaveMadeWhileAFieldIsRefusedStoresNothing)
             if (&shown != dialog) {
                 return int(QDialog::Rejected);
             }
-            shown.show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(&shown));
-            activate(&shown);
-            settle();
+            showActive(shown);
             QList<QPushButton*> buttons;
             const QList<QAction*> actions = saveCommands(shown, buttons);
             commands = int(buttons.size() + actions.size());

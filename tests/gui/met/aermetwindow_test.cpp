@@ -1207,6 +1207,26 @@ TEST_F(AermetWindowTest, DateBoxesRefuseDatesThatDoNotExist)
     }
 }
 
+namespace {
+
+// The Surface Data page shown with the job's period 1988/03/01 to 1988/03/10, the end box
+// focused on its year to be typed over.
+QDateEdit& focusSurfaceEnd(AermetWindow& window)
+{
+    QDateEdit& from = *window.surfacePage->dtstart;
+    QDateEdit& to = *window.surfacePage->dtend;
+    from.setDate(QDate(1988, 3, 1));
+    to.setDate(QDate(1988, 3, 10));
+    window.ctJob->setCurrentItem(window.ctJob->topLevelItem(2));
+    QApplication::processEvents();
+    to.setFocus();
+    QApplication::processEvents();
+    to.setSelectedSection(QDateTimeEdit::YearSection);
+    return to;
+}
+
+} // namespace
+
 // In the end box of a period, a day that does not exist, or one before the start, typed over
 // the date the job holds is refused once, and the box shows the job's date again: no second
 // refusal of a period ending on a date nobody typed, and the job never takes a refused date.
@@ -1227,15 +1247,7 @@ TEST_F(AermetWindowTest, ARefusedEndDateIsToldOnceAndTheBoxShowsTheJobsDate)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.typed);
-        QDateEdit& from = *window.surfacePage->dtstart;
-        QDateEdit& to = *window.surfacePage->dtend;
-        from.setDate(QDate(1988, 3, 1));
-        to.setDate(QDate(1988, 3, 10));
-        window.ctJob->setCurrentItem(window.ctJob->topLevelItem(2));
-        QApplication::processEvents();
-        to.setFocus();
-        QApplication::processEvents();
-        to.setSelectedSection(QDateTimeEdit::YearSection);
+        QDateEdit& to = focusSurfaceEnd(window);
         env.prompter().clear();
         QTest::keyClicks(&to, c.typed);
         QTest::keyClick(&to, Qt::Key_Tab);
@@ -1256,15 +1268,7 @@ TEST_F(AermetWindowTest, AnEndDateTypedBeforeTheStartIsNotKeptByClosingTheWindow
     typeJob(window, dataFiles());
     window.show();
     QApplication::setActiveWindow(&window);
-    QDateEdit& from = *window.surfacePage->dtstart;
-    QDateEdit& to = *window.surfacePage->dtend;
-    from.setDate(QDate(1988, 3, 1));
-    to.setDate(QDate(1988, 3, 10));
-    window.ctJob->setCurrentItem(window.ctJob->topLevelItem(2));
-    QApplication::processEvents();
-    to.setFocus();
-    QApplication::processEvents();
-    to.setSelectedSection(QDateTimeEdit::YearSection);
+    QDateEdit& to = focusSurfaceEnd(window);
     env.prompter().clear();
     QTest::keyClicks(&to, "1988/02/10");
     window.close();
