@@ -2,6 +2,7 @@
 
 #include "appstate/workingstate.h"
 #include "common/fieldguard.h"
+#include "common/typedentry.h"
 #include "common/gridtable.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
@@ -228,9 +229,6 @@ void BackgroundEditor::showGridOf(QTableWidget* grid, const StringGrid& cells)
 
 void BackgroundEditor::SaveClick()
 {
-    if (!takeTypedTexts(this)) {
-        return;
-    }
     rows.plantId = runbase.currentRun().value("PLANT").toString();
     if (rows.plantId.isEmpty()) {
         prompter().message(kNoPlant);

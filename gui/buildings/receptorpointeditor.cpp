@@ -261,10 +261,6 @@ void ReceptorPointEditor::clearScratch()
 // showing what the user typed.
 bool ReceptorPointEditor::hasEveryShownValue()
 {
-    // A refused text still being typed is told as such, not as a missing value.
-    if (!takeTypedTexts(this)) {
-        return false;
-    }
     commitCellEdit();
     std::array<bool, 5> shown{};
     for (int column = kX; column <= kF; ++column) {

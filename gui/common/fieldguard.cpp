@@ -1,10 +1,10 @@
 #include "fieldguard.h"
 
 #include "controltext.h"
-#include "prompter.h"
+#include "typedentry.h"
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -82,7 +82,8 @@ QString gridLabel(const QWidget* page, QWidget* field)
     return {};
 }
 
-const char* const kCheckedWhenLeft = "refusedWhenLeft";
+// What a control character refuses: its message names the field itself.
+const QString kControlCharacter = "control character";
 
 // The field an edit belongs to: its combo box, or itself.
 QWidget* fieldOf(QLineEdit* edit)
@@ -172,172 +173,28 @@ QString fieldRefusal(QWidget* field, const QString& refusal)
 void refuseControlCharacters(QWidget* window)
 {
     for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
-        if (edit->property(kCheckedWhenLeft).toBool()) {
+        // A date or a number box takes no such character.
+        if (TypedEntry::of(edit) || qobject_cast<QAbstractSpinBox*>(edit->parentWidget())) {
             continue;
         }
         QWidget* field = fieldOf(edit);
-        QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, field] {
-            if (isLeftWithItsWindow(edit) || !hasControlCharacter(edit->text())) {
-                return;
-            }
-            prompter().message(controlCharacterMessage(fieldPlace(field)), Prompter::Icon::Error);
-            takeFocusBack(edit, edit);
-        });
+        TypedEntry::Rules rules;
+        rules.refusal = [](const QString& text) { return hasControlCharacter(text) ? kControlCharacter : QString(); };
+        rules.message = [field](const QString&) { return controlCharacterMessage(fieldPlace(field)); };
+        new TypedEntry(field, edit, std::move(rules));
     }
 }
-
-namespace {
-
-// What refuseWhenLeft gives an edit: its check, and the text the field held before it was typed
-// into, which a text it refused gives way to when the field's page or window is left.
-class WhenLeft : public QObject
-{
-public:
-    WhenLeft(QLineEdit* edit, std::function<QString(const QString&)> check, std::function<QString()> place)
-        : QObject(edit)
-        , edit(edit)
-        , check(std::move(check))
-        , place(std::move(place))
-        , held(edit->text())
-    {
-        setObjectName(kObjectName);
-        edit->installEventFilter(this);
-        QObject::connect(edit, &QLineEdit::editingFinished, this, [this] { checkLeft(); });
-        // Typed over, or given another text, the field holds no refused text any more.
-        QObject::connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
-            if (text != refused) {
-                refused = QString();
-            }
-        });
-    }
-
-    static WhenLeft* of(const QLineEdit* edit)
-    {
-        return edit->findChild<WhenLeft*>(kObjectName, Qt::FindDirectChildrenOnly);
-    }
-
-    QString refusal() const { return check(edit->text()); }
-
-    // The refusal of what the field shows, told in one message; the field keeps the focus.
-    void refuse(const QString& refusal)
-    {
-        refused = edit->text();
-        isRefusing = true;
-        const QString message = place ? place() + ", " + fieldLabel(fieldOf(edit)) + ": " + refusal
-                                      : fieldRefusal(fieldOf(edit), refusal);
-        prompter().message(message, Prompter::Icon::Error);
-        isRefusing = false;
-        takeFocusBack(edit, edit);
-    }
-
-    // A text refused and not typed over since gives way to what the field held.
-    void putBack()
-    {
-        if (!refused.isNull() && edit->text() == refused) {
-            edit->setText(held);
-        }
-        refused = QString();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn && edit->text() != refused) {
-            held = edit->text();
-        } else if (event->type() == QEvent::Hide && !event->spontaneous()) {
-            putBack();
-        } else if (event->type() == QEvent::FocusOut && isLeft(static_cast<QFocusEvent*>(event)->reason())
-                   && !refused.isNull() && edit->text() == refused) {
-            // Left again as it was refused: the user has been told; the field shows what it held.
-            putBack();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    // Another window or a menu taking the focus is no leaving of the field.
-    static bool isLeft(Qt::FocusReason reason)
-    {
-        return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-    }
-
-    void checkLeft()
-    {
-        // The message box takes the focus from the edit, which would end its editing again.
-        if (isRefusing || isLeftWithItsWindow(edit)) {
-            return;
-        }
-        if (const QString refusal = this->refusal(); !refusal.isEmpty()) {
-            refuse(refusal);
-        } else {
-            refused = QString();
-            held = edit->text();
-        }
-    }
-
-    static constexpr const char* kObjectName = "fieldCheckWhenLeft";
-    static inline bool isRefusing = false;
-    QLineEdit* edit;
-    std::function<QString(const QString&)> check;
-    std::function<QString()> place;
-    QString held;
-    QString refused; // the text last refused; null when none
-};
-
-} // namespace
 
 void refuseWhenLeft(QLineEdit* edit, std::function<QString(const QString&)> check,
                     std::function<QString()> place)
 {
-    edit->setProperty(kCheckedWhenLeft, true);
-    new WhenLeft(edit, std::move(check), std::move(place));
-}
-
-bool refuseTextsHeld(QWidget* window)
-{
-    for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
-        WhenLeft* whenLeft = WhenLeft::of(edit);
-        if (!whenLeft) {
-            continue;
-        }
-        if (const QString refusal = whenLeft->refusal(); !refusal.isEmpty()) {
-            whenLeft->refuse(refusal);
-            return false;
-        }
+    QWidget* field = fieldOf(edit);
+    TypedEntry::Rules rules;
+    rules.refusal = std::move(check);
+    if (place) {
+        rules.message = [field, place = std::move(place)](const QString& refusal) {
+            return place() + ", " + fieldLabel(field) + ": " + refusal;
+        };
     }
-    return true;
-}
-
-void putBackRefusedTexts(QWidget* window)
-{
-    for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
-        if (WhenLeft* whenLeft = WhenLeft::of(edit)) {
-            whenLeft->putBack();
-        }
-    }
-}
-
-bool isLeftWithItsWindow(const QWidget* field)
-{
-    // A window being hidden is marked hidden before the focus leaves it; one never shown yet
-    // (a window made for a test or a check) is not closing.
-    const QWidget* window = field->window();
-    return window->testAttribute(Qt::WA_WState_ExplicitShowHide) && window->isHidden();
-}
-
-void takeFocusBack(QWidget* field, QLineEdit* edit)
-{
-    QMetaObject::invokeMethod(
-        field,
-        [field, edit] {
-            // A click that left the field for another page has hidden it: keys never go there.
-            if (!field->isVisible()) {
-                return;
-            }
-            field->setFocus(Qt::OtherFocusReason);
-            if (edit) {
-                edit->selectAll();
-            }
-        },
-        Qt::QueuedConnection);
+    new TypedEntry(field, edit, std::move(rules));
 }

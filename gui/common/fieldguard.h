@@ -1,8 +1,8 @@
 #pragma once
-// Where a text is typed on a window whose edits are no data-aware fields (the binding checks
-// those): a line end or another control character typed or pasted into a line edit is
-// refused when the edit is left, with the field named, and the edit keeps the focus. The
-// writers refuse such a text again.
+// What names a field in the messages refusing what is typed into it, and the fields of a
+// window whose edits are no data-aware fields (the binding checks those): a line end or
+// another control character typed or pasted into a line edit is refused, with the field
+// named. The writers refuse such a text again.
 
 #include <functional>
 
@@ -35,34 +35,14 @@ QString fieldPlace(QWidget* field, const QString& name);
 // alone for a field of no name).
 QString fieldRefusal(QWidget* field, const QString& refusal);
 
-// Watches every line edit inside window present now, editable combo boxes' included (but
-// those refuseWhenLeft watches: their check refuses more).
+// Refuses a line end or another control character typed into any line edit inside window
+// present now that no rule checks already (editable combo boxes' included).
 void refuseControlCharacters(QWidget* window);
 
 // A field that takes only what check allows (what an EPA program's keyword reads): a text
-// check refuses (it gives the refusal, else an empty text) is refused when the edit is left,
-// "<place>, <field>: <refusal>" where place is given (the AERMET window names its job and
-// page so), else with the field's place (fieldRefusal), and the edit keeps the focus, to be
-// mended. Left again as it was refused, or hidden with its page or window, the field shows
-// what it held before it was typed into: a refused text is never left showing, and told once.
-// For an editable combo box, its edit.
+// check refuses (it gives the refusal, else an empty text) is refused as the one rule for
+// typed texts says (typedentry.h), "<place>, <field>: <refusal>" where place is given (the
+// AERMET window names its job and page so), else with the field's place (fieldRefusal). For
+// an editable combo box, its edit.
 void refuseWhenLeft(QLineEdit* edit, std::function<QString(const QString&)> check,
                     std::function<QString()> place = {});
-
-// For a command that takes what a window's fields show (Save, OK): the first field inside
-// window whose text its check refuses is refused as leaving it would be, and false is
-// returned; true when every field holds a text it takes.
-bool refuseTextsHeld(QWidget* window);
-
-// Every field inside window still showing a text it refused shows what it held before again
-// (its page is left: what the page stores is never a refused text).
-void putBackRefusedTexts(QWidget* window);
-
-// Whether field loses the focus because its window is closing (Cancel, Escape, its close box,
-// its end): what the field holds goes with the window, so it is not checked then, and a
-// refusal would only hold the user up (a click on Cancel under a message box is lost).
-bool isLeftWithItsWindow(const QWidget* field);
-
-// After a refused text: focus moves on once the event is done, so field takes it back
-// afterwards, with edit's text (when given) selected, unless the move hid it.
-void takeFocusBack(QWidget* field, QLineEdit* edit);

@@ -1,6 +1,7 @@
 #include "facilitylocationdialog.h"
 
 #include "common/fieldguard.h"
+#include "common/typedentry.h"
 #include "common/prompter.h"
 #include "projectdb/ruledfield.h"
 #include "projectdb/runbase.h"
@@ -80,8 +81,7 @@ void FacilityLocationDialog::OKbuttonClick()
     if (const std::optional<PlantLocationProblem> problem = plantLocationProblem(typed)) {
         for (const auto& [edit, field] : fieldEdits()) {
             if (field == problem->field) {
-                prompter().message(fieldRefusal(edit, problem->refusal), Prompter::Icon::Error);
-                takeFocusBack(edit, edit);
+                tellRefusal(edit, fieldRefusal(edit, problem->refusal));
             }
         }
         return;

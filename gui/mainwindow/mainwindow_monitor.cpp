@@ -9,7 +9,7 @@
 #include "common/modal.h"
 #include "common/prompter.h"
 #include "met/aermetwindow.h"
-#include "projectdb/fieldbinding.h"
+#include "common/typedentry.h"
 #include "projectdb/runbase.h"
 #include "projectdb/databasemanagementdialog.h"
 #include "runs/runpage.h"
@@ -86,10 +86,8 @@ bool MainWindow::keepEditsAtClose()
     if (!connected || !Runbase->isOpen()) {
         return true;
     }
-    for (FieldBinding* fields : findChildren<FieldBinding*>()) {
-        if (!fields->commitFocused()) {
-            return false;
-        }
+    if (!takeTypedTexts(this)) {
+        return false;
     }
     if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) {
         focus->clearFocus();

@@ -7,6 +7,7 @@
 #include "common/modal.h"
 #include "common/projectpath.h"
 #include "common/fieldguard.h"
+#include "common/typedentry.h"
 #include "common/prompter.h"
 #include "depositiondialog.h"
 #include "lockedinput.h"
@@ -366,7 +367,7 @@ void RunControlPage::tbBaseRunPathExit()
     if (!typed) {
         // Refused: the field shows the stored path again, to be typed over.
         tbBaseRunPath->setText(shownPath(stored));
-        takeFocusBack(tbBaseRunPath, tbBaseRunPath);
+        takeFocusBack(tbBaseRunPath);
         return;
     }
     storeBaseFile(typed);

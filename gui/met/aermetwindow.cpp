@@ -5,6 +5,7 @@
 #include "aermetinputwriter.h"
 #include "aermetjobinput.h"
 #include "common/fieldguard.h"
+#include "common/typedentry.h"
 #include "common/modal.h"
 #include "common/pagewidgets.h"
 #include "common/prompter.h"

@@ -4,6 +4,7 @@
 #include "appstate/workingstate.h"
 #include "aermetauditdialog.h"
 #include "common/fieldguard.h"
+#include "common/typedentry.h"
 #include "common/modal.h"
 #include "common/prompter.h"
 #include "keywordvalue.h"
@@ -39,6 +40,21 @@ MetDateBox::MetDateBox(QWidget* parent)
             setSpecialValueText(" ");
         }
     });
+    TypedEntry::Rules rules;
+    rules.settle = [this] { settleDigits(); };
+    rules.refusal = [this](const QString&) { return periodRefusal ? periodRefusal() : QString(); };
+    rules.message = [this](const QString& refusal) {
+        return (place ? place() + ", " : QString()) + fieldLabel(this) + ": " + refusal;
+    };
+    rules.show = [this](const QString& text) {
+        digits.clear();
+        const QDate held = QDate::fromString(text, displayFormat());
+        setDate(held.isValid() ? held : minimumDate());
+        if (!held.isValid()) {
+            setSpecialValueText(" ");
+        }
+    };
+    entry = new TypedEntry(this, lineEdit(), std::move(rules));
 }
 
 void MetDateBox::keyPressEvent(QKeyEvent* event)
@@ -89,16 +105,22 @@ void MetDateBox::keyPressEvent(QKeyEvent* event)
 
 void MetDateBox::focusOutEvent(QFocusEvent* event)
 {
-    // A refusal has cleared the digits before its message box takes the focus. A box left as
-    // its window closes is not checked.
+    // A box left as its window closes is not checked.
     if (isLeftWithItsWindow(this)) {
         digits.clear();
-    } else if (isShortYear()) {
-        completeShortYear();
-    } else if (const std::optional<std::array<int, 3>> typed = typedDate(true)) {
-        takeTyped(*typed);
+    } else {
+        settleDigits();
     }
     QDateEdit::focusOutEvent(event);
+}
+
+bool MetDateBox::settleDigits()
+{
+    if (isShortYear()) {
+        return completeShortYear();
+    }
+    const std::optional<std::array<int, 3>> typed = typedDate(true);
+    return !typed || takeTyped(*typed);
 }
 
 void MetDateBox::startSection(QDateTimeEdit::Section section)
@@ -162,33 +184,15 @@ bool MetDateBox::takeTyped(const std::array<int, 3>& typed)
                               .arg(typed[1], 2, 10, QChar('0'))
                               .arg(typed[2], 2, 10, QChar('0'));
     putBackHeldDate();
-    const QString where = place ? place() + ", " : QString();
-    prompter().message(where + fieldLabel(this) + ": '" + shown + "' is not a date", Prompter::Icon::Error);
     setSelectedSection(digitsSection);
-    takeFocusBack(this, nullptr);
+    const QString where = place ? place() + ", " : QString();
+    tellRefusal(this, where + fieldLabel(this) + ": '" + shown + "' is not a date");
     return false;
 }
 
 void MetDateBox::putBackHeldDate()
 {
-    digits.clear();
-    const QDate held = heldDate.isValid() ? heldDate : dateBefore;
-    if (!held.isValid()) {
-        return;
-    }
-    setDate(held);
-    if (held == minimumDate()) {
-        setSpecialValueText(" ");
-    }
-}
-
-void MetDateBox::focusInEvent(QFocusEvent* event)
-{
-    // The calendar's popup hands the focus back: the box is still being edited.
-    if (event->reason() != Qt::PopupFocusReason) {
-        heldDate = date();
-    }
-    QDateEdit::focusInEvent(event);
+    entry->putBack();
 }
 
 bool MetDateBox::isShortYear() const
@@ -261,30 +265,17 @@ private:
 
 void guardMetPeriod(QDateEdit* start, QDateEdit* end, std::function<QString()> place)
 {
-    if (auto* typed = dynamic_cast<MetDateBox*>(end)) {
-        new PeriodLeftWithWindow(start, typed);
+    auto* typedEnd = dynamic_cast<MetDateBox*>(end);
+    if (!typedEnd) {
+        return;
     }
+    new PeriodLeftWithWindow(start, typedEnd);
+    typedEnd->periodRefusal = [start, typedEnd] { return metPeriodRefusal(metDateOf(*start), metDateOf(*typedEnd)); };
     for (QDateEdit* box : {start, end}) {
         if (auto* typed = dynamic_cast<MetDateBox*>(box)) {
             typed->place = place;
         }
     }
-    QObject::connect(end, &QDateEdit::editingFinished, end, [start, end, place = std::move(place)] {
-        // The message box takes the focus from the box, which would end its editing again.
-        static bool isRefusing = false;
-        const QString refusal =
-            isRefusing || isLeftWithItsWindow(end) ? QString() : metPeriodRefusal(metDateOf(*start), metDateOf(*end));
-        if (refusal.isEmpty()) {
-            return;
-        }
-        isRefusing = true;
-        prompter().message(place() + ", " + fieldLabel(end) + ": " + refusal, Prompter::Icon::Error);
-        isRefusing = false;
-        if (auto* typed = dynamic_cast<MetDateBox*>(end)) {
-            typed->putBackHeldDate();
-        }
-        takeFocusBack(end, nullptr);
-    });
 }
 
 void showMetDate(QDateEdit& box, const QString& text)

@@ -23,6 +23,7 @@ class QTabWidget;
 class QVBoxLayout;
 struct AermetJob;
 struct WorkingState;
+class TypedEntry;
 
 // A date box of a job: "yyyy/MM/dd", typed or picked from its calendar. Its lowest date,
 // 1970/01/01, is "no date": the box then shows blank, the first digit typed starts the year,
@@ -38,17 +39,21 @@ public:
 
     // What a refusal names before the field: the job and page.
     std::function<QString()> place;
+    // Why the date shown is refused beyond being a day (an end before its start); empty: taken.
+    std::function<QString()> periodRefusal;
 
-    // A period refused at this box: it shows the date it held when it took the focus.
+    // Shows the date the box held when it took the focus (what the job holds).
     void putBackHeldDate();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Digits still being typed give their date before the box is taken: false when they name
+    // no day (told, and the box shows its held date).
+    bool settleDigits();
     // Two digits typed in the year section, which the box itself does not show.
     bool isShortYear() const;
     // Puts the full year for them; false when the date they give is refused.
@@ -67,12 +72,12 @@ private:
     QDateTimeEdit::Section digitsSection = QDateTimeEdit::NoSection;
     QString digits;
     QDate dateBefore;
-    QDate heldDate; // when the box took the focus
+    TypedEntry* entry; // the box as a place typed into: what it held, its period's refusal
 };
 QDateEdit* newMetDateBox(QWidget* parent);
 // The start and end boxes of a period: an end before the start is refused when the end box is
-// left (the start may be changed first), its message naming place and the field; the end box
-// shows again the date it held when it took the focus.
+// left (the start may be changed first), its message naming place and the field, as every
+// typed text is refused (typedentry.h).
 void guardMetPeriod(QDateEdit* start, QDateEdit* end, std::function<QString()> place);
 // Shows a job date; a text that is no date (a date never entered) shows no date.
 void showMetDate(QDateEdit& box, const QString& text);

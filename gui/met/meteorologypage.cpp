@@ -6,6 +6,7 @@
 #include "appstate/workingstate.h"
 #include "common/columnedit.h"
 #include "common/fieldguard.h"
+#include "common/typedentry.h"
 #include "common/modal.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
@@ -327,7 +328,7 @@ void MeteorologyPage::periodFieldsLeft()
     isCheckDue = false;
     // From one period field to another the period is still being typed; a field whose text is
     // being refused gets the focus back, so the period is not left.
-    if (!isPeriodEdit(QApplication::focusWidget()) && !binding->isShowingRefusal()) {
+    if (!isPeriodEdit(QApplication::focusWidget()) && !isTellingRefusal()) {
         settlePeriod();
     }
 }

@@ -543,17 +543,16 @@ void MultiChemicalRunDialog::FromPlantBaseClick()
     LoadMCRunSources(currentMcrunId());
 }
 
-// The Save commands take what the grid shows: a refused emission still being typed stops them.
 void MultiChemicalRunDialog::SourceScenarioClick()
 {
-    if (takeTypedTexts(this) && postRunEdits()) {
+    if (postRunEdits()) {
         prompter().message("Stack Emissions have been saved!");
     }
 }
 
 void MultiChemicalRunDialog::EmissionsClick()
 {
-    if (!takeTypedTexts(this) || !reported(sources->submitAll(), sources->lastError().text())) {
+    if (!reported(sources->submitAll(), sources->lastError().text())) {
         return;
     }
     if (sources->rowCount() == 0) {
@@ -587,9 +586,6 @@ void MultiChemicalRunDialog::EmissionsClick()
 
 void MultiChemicalRunDialog::SaveEmissionstoFile1Click()
 {
-    if (!takeTypedTexts(this)) {
-        return;
-    }
     std::vector<McStackRow> rows;
     QString error;
     if (!reported(McStackRows(runbase.database(), currentMcrunId(), rows, error), error)) {

@@ -1,6 +1,7 @@
 #include "newmultichemicalrundialog.h"
 
 #include "common/fieldguard.h"
+#include "common/typedentry.h"
 #include "common/prompter.h"
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/ruledfield.h"
@@ -102,9 +103,6 @@ void NewMultiChemicalRunDialog::cbxchemicalsExit()
 
 void NewMultiChemicalRunDialog::OKbuttonClick()
 {
-    if (!takeTypedTexts(this)) {
-        return;
-    }
     runFileOut = proposedRunFile;
     accept();
 }

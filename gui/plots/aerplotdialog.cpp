@@ -2,6 +2,7 @@
 
 #include "appstate/workingstate.h"
 #include "common/fieldguard.h"
+#include "common/typedentry.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "common/waitcursor.h"
@@ -202,13 +203,12 @@ bool AerplotDialog::ControlsToSpec()
         return true;
     }
     QLineEdit* edit = lineEditOf(failure.edit);
-    prompter().message(fieldRefusal(edit, failure.refusal), Prompter::Icon::Error);
     for (int page = 0; page < pages->count(); ++page) {
         if (pages->widget(page)->isAncestorOf(edit)) {
             pages->setCurrentIndex(page);
         }
     }
-    takeFocusBack(edit, edit);
+    tellRefusal(edit, fieldRefusal(edit, failure.refusal));
     return false;
 }
 

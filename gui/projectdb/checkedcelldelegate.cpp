@@ -1,10 +1,11 @@
 #include "checkedcelldelegate.h"
 
 #include "common/fieldguard.h"
-#include "common/prompter.h"
+#include "common/typedentry.h"
 #include "fieldrules.h"
 
 #include <QAbstractItemView>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSqlRecord>
@@ -19,9 +20,43 @@ CheckedCellDelegate::CheckedCellDelegate(QAbstractItemView* view, CellRule rule,
 }
 
 QWidget* CheckedCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                           const QModelIndex&) const
+                                           const QModelIndex& index) const
 {
-    return new QLineEdit(parent);
+    auto* edit = new QLineEdit(parent);
+    const QPersistentModelIndex cell(index);
+    auto* self = const_cast<CheckedCellDelegate*>(this);
+    TypedEntry::Rules rules;
+    rules.refusal = [self, cell](const QString& typed) {
+        return cell.isValid() ? self->checkedInput(cell, typed).error : QString();
+    };
+    rules.message = [self, cell](const QString& refusal) {
+        const QString place = fieldPlace(qobject_cast<QWidget*>(self->parent()), self->titleOf(cell));
+        return place.isEmpty() ? refusal : place + ": " + refusal;
+    };
+    rules.held = [self, cell] { return cell.isValid() ? self->cellText(cell) : QString(); };
+    rules.store = [self, edit](const QString&) { emit self->commitData(edit); };
+    rules.reopen = [self, cell](const QString& typed) { self->reopen(cell, typed); };
+    // The view hands the editor's events to this delegate before anything else sees them.
+    new TypedEntry(edit, edit, std::move(rules), false);
+    return edit;
+}
+
+bool CheckedCellDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    auto* editor = qobject_cast<QWidget*>(object);
+    TypedEntry* entry = TypedEntry::of(editor);
+    if (entry && event->type() == QEvent::FocusOut) {
+        // A message, a menu or another window taking the focus closes no editor: the text
+        // stays to be taken when the cell is left.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (isTellingRefusal() || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
+            return false;
+        }
+    }
+    if (entry && entry->handle(event)) {
+        return true;
+    }
+    return NumberCellDelegate::eventFilter(object, event);
 }
 
 void CheckedCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
@@ -36,22 +71,14 @@ void CheckedCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
                                        const QModelIndex& index) const
 {
     auto* edit = qobject_cast<QLineEdit*>(editor);
-    // The message box takes the focus from the editor, which would commit it again.
-    if (!edit || isRefusing) {
+    // A text refused is never stored; its editor tells it as it is left.
+    if (!edit || isTellingRefusal()) {
         return;
     }
     const QString typed = edit->text();
-    const FieldInput input = checkedInput(index, typed);
-    if (input.error.isEmpty()) {
+    if (const FieldInput input = checkedInput(index, typed); input.error.isEmpty()) {
         model->setData(index, qobject_cast<QSqlTableModel*>(model) ? input.value : QVariant(typed));
-        return;
     }
-    // An editor closed with its window: the refused text goes with it.
-    if (const auto* view = qobject_cast<QWidget*>(parent()); view && isLeftWithItsWindow(view)) {
-        return;
-    }
-    refuse(index, input.error);
-    reopen(index, typed);
 }
 
 FieldInput CheckedCellDelegate::checkedInput(const QModelIndex& index, const QString& typed) const
@@ -62,30 +89,6 @@ FieldInput CheckedCellDelegate::checkedInput(const QModelIndex& index, const QSt
         input.error = cellCheck(index, typed);
     }
     return input;
-}
-
-void CheckedCellDelegate::refuse(const QModelIndex& index, const QString& error) const
-{
-    isRefusing = true;
-    const QString place = fieldPlace(qobject_cast<QWidget*>(parent()), titleOf(index));
-    prompter().message(place.isEmpty() ? error : place + ": " + error, Prompter::Icon::Error);
-    isRefusing = false;
-}
-
-bool CheckedCellDelegate::takeEditor(QWidget* editor, const QModelIndex& index)
-{
-    auto* edit = qobject_cast<QLineEdit*>(editor);
-    auto* view = qobject_cast<QAbstractItemView*>(parent());
-    if (!edit || !view) {
-        return true;
-    }
-    if (const FieldInput input = checkedInput(index, edit->text()); !input.error.isEmpty()) {
-        refuse(index, input.error);
-        takeFocusBack(edit, edit);
-        return false;
-    }
-    emit commitData(editor);
-    return true;
 }
 
 QString CheckedCellDelegate::titleOf(const QModelIndex& index) const
@@ -156,22 +159,6 @@ CheckedCellDelegate::CellRule ruledColumns(const QStringList& keys)
         const QString key = keys.value(index.column());
         return key.isEmpty() ? std::nullopt : std::optional(fieldRule(key));
     };
-}
-
-bool takeTypedTexts(QWidget* window)
-{
-    if (!refuseTextsHeld(window)) {
-        return false;
-    }
-    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
-        const QModelIndex index = view->currentIndex();
-        auto* delegate = dynamic_cast<CheckedCellDelegate*>(view->itemDelegateForIndex(index));
-        QWidget* editor = index.isValid() ? view->indexWidget(index) : nullptr;
-        if (delegate && editor && !delegate->takeEditor(editor, index)) {
-            return false;
-        }
-    }
-    return true;
 }
 
 CheckedCellDelegate* checkCells(QAbstractItemView* view, CheckedCellDelegate::CellRule rule,

@@ -3,8 +3,8 @@
 // field checks it, against what the cell holds (a number column takes a number, a text
 // column at most its size). A text the cell cannot hold is refused with the rule, naming the
 // cell's place (fieldPlace of the grid with the cell's title); the cell keeps its value and
-// its editor opens again on the text, so nothing stores it. An editor closed with its window
-// (Cancel, Escape, the close box) drops a text it refuses without a word. Numbers show as
+// its editor keeps the text, to be mended, as every typed text is kept (typedentry.h). An
+// editor closed with its window (Cancel, Escape, the close box) drops it without a word. Numbers show as
 // every grid shows them (NumberCellDelegate); the editor opens on the full stored value.
 
 #include "columnrule.h"
@@ -47,13 +47,13 @@ public:
     std::optional<ColumnRule> ruleOf(const QModelIndex& index) const;
     QString titleOf(const QModelIndex& index) const;
 
-    // The text of the cell's open editor taken as leaving it would: false when the cell refuses
-    // it (its message is shown and the editor keeps the focus).
-    bool takeEditor(QWidget* editor, const QModelIndex& index);
+protected:
+    // What the view hands its editor's events to: they are taken as every typed text is
+    // (typedentry.h) before the view commits or closes the editor.
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     FieldInput checkedInput(const QModelIndex& index, const QString& typed) const;
-    void refuse(const QModelIndex& index, const QString& error) const;
     void reopen(const QModelIndex& index, const QString& typed) const;
 
     CellRule cellRule;
@@ -61,7 +61,6 @@ private:
     CellCheck cellCheck;
     mutable QHash<QString, ColumnRule> tableRules;
     mutable QString rulesTable;
-    mutable bool isRefusing = false;
 };
 
 // Every cell of the grid a number, as the grids of factors, values and coordinates hold.
@@ -74,11 +73,6 @@ QString valueNeededInCell(const QModelIndex& index, const QString& typed);
 // The cells of each column hold what the named key of the table of field rules holds (an
 // empty key: any text), for a grid that is no table's.
 CheckedCellDelegate::CellRule ruledColumns(const QStringList& keys);
-
-// For a command that takes what a window shows (Save, OK): what is being typed in it is taken
-// as leaving it would be. A field (refuseWhenLeft) or the open editor of a cell holding a text
-// it refuses is refused, with its message, and keeps the focus; false is returned then.
-bool takeTypedTexts(QWidget* window);
 
 // Installs the checked editor for the whole grid.
 CheckedCellDelegate* checkCells(QAbstractItemView* view, CheckedCellDelegate::CellRule rule = {},

@@ -2,16 +2,15 @@
 
 #include "common/fieldguard.h"
 #include "common/projectpath.h"
-#include "common/prompter.h"
+#include "common/typedentry.h"
 #include "fieldrules.h"
 #include "tablecursor.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
-#include <QKeyEvent>
+#include <QEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QSqlTableModel>
@@ -70,19 +69,66 @@ FieldBinding::FieldBinding(TableCursor& cursor, QObject* parent)
 void FieldBinding::add(const Binding& binding)
 {
     bindings.push_back(binding);
-    if (QWidget* control = binding.control; binding.text) {
-        // Typed over, the field holds no refused text any more.
-        connect(binding.text, &QLineEdit::textEdited, this, [this, control] { refusedTexts.remove(control); });
+    if (binding.text) {
+        guard(binding.control, binding.text);
     }
-    // A combo box holds the focus for its edit, so the control itself is watched.
-    binding.control->installEventFilter(this);
+    if (binding.writesOnChange) {
+        binding.control->installEventFilter(this);
+    }
     showBinding(binding);
+}
+
+// What is typed into a bound field is taken as every typed text is: its column's rule and the
+// page's own check refuse, an accepted text is written into the row.
+void FieldBinding::guard(QWidget* control, QLineEdit* text)
+{
+    // The binding may go before its controls: a control then holds what it shows.
+    const QPointer<FieldBinding> self(this);
+    const auto bindingOf = [self, control]() -> const Binding* { return self ? self->find(control) : nullptr; };
+    TypedEntry::Rules rules;
+    rules.refusal = [self, bindingOf](const QString& typed) {
+        const Binding* binding = bindingOf();
+        return binding ? self->refusalOf(*binding, typed) : QString();
+    };
+    rules.message = [bindingOf, control](const QString& refusal) {
+        const Binding* binding = bindingOf();
+        return fieldPlace(control, fieldName(control, binding ? binding->column : QString())) + ": " + refusal;
+    };
+    rules.held = [self, bindingOf, text] {
+        const Binding* binding = bindingOf();
+        return binding ? self->shownText(*binding) : text->text();
+    };
+    rules.store = [self, bindingOf](const QString& typed) {
+        if (const Binding* binding = bindingOf()) {
+            self->write(binding->column, checked(*binding, fieldInput(self->ruleOf(*binding), typed)).value);
+            self->showBinding(*binding);
+        }
+    };
+    rules.show = [self, bindingOf](const QString&) {
+        if (const Binding* binding = bindingOf()) {
+            self->showBinding(*binding);
+        }
+    };
+    new TypedEntry(control, text, std::move(rules));
+}
+
+QString FieldBinding::refusalOf(const Binding& binding, const QString& typed)
+{
+    // A path shown as stored, but with '/', is no new path.
+    if (isPathColumn(binding.column) && typed == shownText(binding)) {
+        return {};
+    }
+    const QString refusal = checked(binding, fieldInput(ruleOf(binding), typed)).error;
+    // The texts on the way to this one were stored as typed: the run holds what it held.
+    if (!refusal.isEmpty() && binding.writesOnChange && heldValues.contains(binding.control)) {
+        write(binding.column, heldValues.value(binding.control));
+    }
+    return refusal;
 }
 
 void FieldBinding::bind(QLineEdit* edit, const QString& column, std::optional<ColumnKind> kind)
 {
     add({edit, edit, column, kind, {}});
-    connect(edit, &QLineEdit::returnPressed, this, [this, edit] { commit(edit); });
 }
 
 void FieldBinding::bind(QComboBox* box, const QString& column, Write write)
@@ -92,7 +138,7 @@ void FieldBinding::bind(QComboBox* box, const QString& column, Write write)
     if (write == Write::OnChange) {
         // Each text on the way to the one meant is stored if it can be; what cannot is
         // refused when the box is left, or with Enter.
-        connect(box, &QComboBox::currentTextChanged, this, [this, box] { commit(box, Refusal::Quiet); });
+        connect(box, &QComboBox::currentTextChanged, this, [this, box] { writeTyped(box); });
     } else {
         connect(box, &QComboBox::activated, this, [this, box] { commit(box); });
     }
@@ -176,7 +222,6 @@ void FieldBinding::showChanged(int firstColumn, int lastColumn)
 
 void FieldBinding::showBinding(const Binding& binding)
 {
-    refusedTexts.remove(binding.control);
     const QSignalBlocker quiet(binding.control);
     const QVariant stored = value(binding.column);
     if (auto* check = qobject_cast<QCheckBox*>(binding.control)) {
@@ -224,41 +269,35 @@ bool FieldBinding::write(const QString& column, const QVariant& value)
 
 bool FieldBinding::commit(QWidget* control)
 {
-    return commit(control, Refusal::Told);
-}
-
-bool FieldBinding::commit(QWidget* control, Refusal refusal)
-{
     const Binding* binding = find(control);
     // A fixed list has no edit: it writes what is picked from it.
-    if (!binding || (!binding->text && !qobject_cast<QComboBox*>(binding->control))) {
-        return false;
-    }
-    // A path shown as stored, but with '/', is no new path.
-    if (isPathColumn(binding->column) && typedText(binding->control, binding->text) == shownText(*binding)) {
-        return true;
-    }
-    const FieldInput input =
-        checked(*binding, fieldInput(ruleOf(*binding), typedText(binding->control, binding->text)));
-    if (!input.error.isEmpty()) {
-        if (refusal == Refusal::Told) {
-            refuse(*binding, input.error);
+    if (binding && !binding->text) {
+        if (auto* box = qobject_cast<QComboBox*>(control)) {
+            return writeTyped(box);
         }
         return false;
     }
-    write(binding->column, input.value);
-    showBinding(*binding);
-    return true;
+    TypedEntry* entry = binding ? TypedEntry::of(binding->control) : nullptr;
+    return entry && entry->take(TypedEntry::Taking::Command);
 }
 
-bool FieldBinding::commitFocused()
+// A text the column takes is written as it is typed; one it refuses waits for the leaving.
+bool FieldBinding::writeTyped(QWidget* control)
 {
-    const Binding* binding = find(QApplication::focusWidget());
-    if (!binding || !binding->text) {
-        return true;
+    const Binding* binding = find(control);
+    if (!binding) {
+        return false;
     }
     const QString typed = typedText(binding->control, binding->text);
-    return typed == shownText(*binding) || commit(binding->control);
+    if (isPathColumn(binding->column) && typed == shownText(*binding)) {
+        return true;
+    }
+    const FieldInput input = checked(*binding, fieldInput(ruleOf(*binding), typed));
+    if (!input.error.isEmpty()) {
+        return false;
+    }
+    write(binding->column, input.value);
+    return true;
 }
 
 void FieldBinding::setTextSize(QWidget* control, int characters)
@@ -305,24 +344,6 @@ FieldInput FieldBinding::checked(const Binding& binding, FieldInput input)
     return input;
 }
 
-void FieldBinding::refuse(const Binding& binding, const QString& error)
-{
-    const QString typed = typedText(binding.control, binding.text);
-    // The texts on the way to this one were stored as typed: the run holds what it held.
-    if (binding.writesOnChange && heldValues.contains(binding.control)) {
-        write(binding.column, heldValues.value(binding.control));
-        showBinding(binding);
-    } else {
-        refusedTexts.insert(binding.control, typed);
-    }
-    isRefusing = true;
-    prompter().message(fieldPlace(binding.control, fieldName(binding.control, binding.column)) + ": " + error,
-                       Prompter::Icon::Error);
-    isRefusing = false;
-    QLineEdit* edit = binding.text;
-    takeFocusBack(edit ? static_cast<QWidget*>(edit) : binding.control, edit);
-}
-
 // What is typed into a control that has not been left yet goes to the row it was typed for.
 // A text its column cannot hold was refused when it was left, and is dropped.
 void FieldBinding::commitTyped()
@@ -343,42 +364,13 @@ void FieldBinding::commitTyped()
 
 bool FieldBinding::eventFilter(QObject* watched, QEvent* event)
 {
-    // Enter in an editable combo box's edit: the edit hands the key on to its box, which hands
-    // it back to the edit, so the edit's own signal comes twice; the box sees the key once.
-    if (event->type() == QEvent::KeyPress && qobject_cast<QComboBox*>(watched)) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            commit(static_cast<QWidget*>(watched));
-        }
-    }
+    // What a box writing on every change held when it took the focus: a text refused when it
+    // is left puts that back.
     if (event->type() == QEvent::FocusIn) {
-        if (const Binding* binding = find(watched); binding && binding->control == watched && binding->writesOnChange
-            && !refusedTexts.contains(binding->control)) {
-            heldValues.insert(binding->control, value(binding->column));
-        }
-    }
-    // Its page left (another node, the program's end): a refused text is not left showing.
-    if (event->type() == QEvent::Hide && !event->spontaneous() && refusedTexts.contains(qobject_cast<QWidget*>(watched))) {
-        if (const Binding* binding = find(watched); binding && binding->control == watched) {
-            showBinding(*binding);
-        }
-    }
-    if (event->type() == QEvent::FocusOut && !isRefusing) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         const Binding* binding = find(watched);
-        if (binding && binding->control != watched) {
-            binding = nullptr;
-        }
-        // Another window or a menu taking the focus is no leaving of the field.
-        if (binding && binding->text && reason != Qt::ActiveWindowFocusReason
-            && reason != Qt::PopupFocusReason) {
-            const QString typed = typedText(binding->control, binding->text);
-            if (refusedTexts.contains(binding->control) && typed == refusedTexts.value(binding->control)) {
-                // Left again as it was refused: the user has been told; the stored value shows.
-                showBinding(*binding);
-            } else if (typed != shownText(*binding)) {
-                commit(binding->control);
-            }
+        const TypedEntry* entry = binding ? TypedEntry::of(binding->control) : nullptr;
+        if (binding && binding->control == watched && !(entry && entry->isHoldingRefusal())) {
+            heldValues.insert(binding->control, value(binding->column));
         }
     }
     return QObject::eventFilter(watched, event);

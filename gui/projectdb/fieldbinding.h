@@ -4,10 +4,9 @@
 // decides the row, so the controls follow it however it moves. A typed text is checked
 // against its column before it is stored: a number column takes only a number, a text column
 // at most its size; what is refused is never stored, its one message names the page, the
-// field and the run (setFieldPlace on the page) and the field keeps the focus, to be mended.
-// Left again as it was refused, or left with its page (another node, the program's end) or
-// its row (the cursor moves), the field shows the stored value again: a refused text is
-// never left showing, and told once. Every control showing a column is
+// field and the run (setFieldPlace on the page), and the field keeps it as every typed text
+// is kept (typedentry.h); left with its row (the cursor moves), the field shows the stored
+// value again. Every control showing a column is
 // refreshed when any of them, or any code, changes it. A column that holds a stored path
 // ("met\x.sfc") is shown with '/' and keeps its stored text until another path is typed.
 
@@ -61,17 +60,11 @@ public:
     // Writes a value into the current row; false while there is none or nothing changed.
     bool write(const QString& column, const QVariant& value);
     QVariant value(const QString& column) const;
-    // Checks and writes what is typed into a bound edit or combo box. False when the column
-    // cannot hold it: the message is shown and the control gets the focus back.
+    // Takes what is typed into a bound edit or combo box as a command would: false when the
+    // column cannot hold it (the message is shown and the control keeps the focus).
     bool commit(QWidget* control);
-    // Hands over what is typed into the bound field that has the focus, as leaving it would:
-    // false when the field's column cannot hold it (the message is shown). True when no
-    // field of this binding has the focus or its text is stored already.
-    bool commitFocused();
 
     TableCursor& cursor() const { return rowCursor; }
-    // While the message refusing a field is shown.
-    bool isShowingRefusal() const { return isRefusing; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,9 +82,10 @@ private:
         bool writesOnChange = false;
     };
 
-    enum class Refusal { Told, Quiet };
-    bool commit(QWidget* control, Refusal refusal);
     void add(const Binding& binding);
+    void guard(QWidget* control, QLineEdit* text);
+    QString refusalOf(const Binding& binding, const QString& typed);
+    bool writeTyped(QWidget* control);
     const Binding* find(const QObject* control) const;
     ColumnRule ruleOf(const Binding& binding);
     QString ruleKey(const Binding& binding) const;
@@ -101,16 +95,12 @@ private:
     QString shownText(const Binding& binding);
     void showChanged(int firstColumn, int lastColumn);
     void commitTyped();
-    void refuse(const Binding& binding, const QString& error);
     static FieldInput checked(const Binding& binding, FieldInput input);
 
     TableCursor& rowCursor;
     std::vector<Binding> bindings;
     QHash<QString, ColumnRule> rules;
     QString rulesSource; // database and table the rules were read from
-    bool isRefusing = false;
-    // The text each control last had refused, while it still shows it.
-    QHash<const QWidget*, QString> refusedTexts;
     // What a control writing on every change found stored when it took the focus.
     QHash<const QWidget*, QVariant> heldValues;
 };

@@ -1,6 +1,7 @@
 #include "roweditview.h"
 
 #include "checkedcelldelegate.h"
+#include "common/typedentry.h"
 
 #include <QSqlTableModel>
 
@@ -11,13 +12,12 @@ RowEditView::RowEditView(QWidget* parent) : QTableView(parent)
 
 bool RowEditView::commitEditor()
 {
-    const QModelIndex cell = currentIndex();
-    QWidget* editor = indexWidget(cell);
-    auto* delegate = dynamic_cast<CheckedCellDelegate*>(itemDelegateForIndex(cell));
-    if (!editor || !delegate) {
+    QWidget* editor = indexWidget(currentIndex());
+    TypedEntry* entry = TypedEntry::of(editor);
+    if (!entry) {
         return true;
     }
-    if (!delegate->takeEditor(editor, cell)) {
+    if (!entry->take(TypedEntry::Taking::Command)) {
         return false;
     }
     closeEditor(editor, QAbstractItemDelegate::NoHint);

@@ -659,9 +659,6 @@ void AnalysisDialog::vgridFixedCellClick(int column)
 
 void AnalysisDialog::SavetoCSV1Click()
 {
-    if (!takeTypedTexts(this)) {
-        return;
-    }
     const auto chosen = prompter().chooseFile(
         {Prompter::FileMode::Save, "Save to CSV", QDir(state.projectDir).filePath("sruns"), "CSV Files (*.csv)", "csv"});
     if (!chosen) {

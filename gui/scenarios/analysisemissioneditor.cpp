@@ -100,9 +100,6 @@ void AnalysisEmissionEditor::bRevertClick()
 
 void AnalysisEmissionEditor::bSaveClick()
 {
-    if (!takeTypedTexts(this)) {
-        return;
-    }
     const auto chosen = prompter().chooseFile({Prompter::FileMode::Save, "Save the emissions to file",
                                                QDir(projectDir).filePath("sruns"), "Emission List Files (*.dat)",
                                                "dat"});

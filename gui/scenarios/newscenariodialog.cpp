@@ -2,6 +2,7 @@
 
 #include "appstate/workingstate.h"
 #include "common/fieldguard.h"
+#include "common/typedentry.h"
 #include "common/prompter.h"
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/fieldrules.h"
@@ -95,10 +96,9 @@ void NewScenarioDialog::cbxchemicalsExit()
     }
     const QString chemical = cbxchemicals->currentText().trimmed();
     if (const QString refusal = chemicalNameRefusal(chemical); !refusal.isEmpty()) {
-        prompter().message(fieldRefusal(cbxchemicals, refusal), Prompter::Icon::Warning);
         proposedRunFile.clear();
         EntryField->clear();
-        takeFocusBack(cbxchemicals, cbxchemicals->lineEdit());
+        tellRefusal(cbxchemicals->lineEdit(), fieldRefusal(cbxchemicals, refusal));
         return;
     }
     chemicalOut = chemical;
@@ -112,9 +112,6 @@ void NewScenarioDialog::cbxchemicalsExit()
 
 void NewScenarioDialog::OKbuttonClick()
 {
-    if (!takeTypedTexts(this)) {
-        return;
-    }
     // The list offers the plant's chemicals whatever their length: refused here, at entry.
     if (const QString refusal = chemicalNameRefusal(cbxchemicals->currentText().trimmed()); !refusal.isEmpty()) {
         prompter().message(fieldRefusal(cbxchemicals, refusal), Prompter::Icon::Warning);

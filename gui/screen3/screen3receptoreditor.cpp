@@ -85,9 +85,6 @@ bool Screen3ReceptorEditor::loadList(const QString& path)
 
 void Screen3ReceptorEditor::bsaveClick()
 {
-    if (!takeTypedTexts(this)) {
-        return;
-    }
     const QString path = QDir(folder).filePath(receptorListName(edfile->text()));
     const auto place = [this](const QString& what) { return fieldPlace(datagrid, what); };
     if (const QString problem = receptorListProblem(gridOf(*datagrid), place); !problem.isEmpty()) {

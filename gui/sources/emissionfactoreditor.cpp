@@ -5,6 +5,7 @@
 #include "appstate/pagehost.h"
 #include "appstate/workingstate.h"
 #include "common/fieldguard.h"
+#include "common/typedentry.h"
 #include "common/modal.h"
 #include "common/prompter.h"
 #include "common/textfilewriter.h"
@@ -211,9 +212,6 @@ QString EmissionFactorEditor::activePageName() const
 
 void EmissionFactorEditor::SaveClick()
 {
-    if (!takeTypedTexts(this)) {
-        return;
-    }
     if (!layout) {
         accept();
         return;

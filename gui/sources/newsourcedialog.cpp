@@ -61,10 +61,6 @@ void NewSourceDialog::OKClick()
         prompter().message(problem);
         return;
     }
-    // What else a field refuses (a name longer than LOCATION reads) is refused as when it is left.
-    if (!takeTypedTexts(this)) {
-        return;
-    }
     newSourceId = name;
     newSourceGroup = groupname->text().trimmed();
     copyFromCurrent = bsrccopy->isChecked();

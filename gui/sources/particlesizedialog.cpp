@@ -173,9 +173,6 @@ bool ParticleSizeDialog::DBNavigator1Click(int button)
 
 void ParticleSizeDialog::SaveClick()
 {
-    if (!takeTypedTexts(this)) {
-        return;
-    }
     if (runSrcId <= 0) {
         accept();
         return;

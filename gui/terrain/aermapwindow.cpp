@@ -3,6 +3,7 @@
 #include "aermapjobpage.h"
 #include "aermapsubmitpage.h"
 #include "common/fieldguard.h"
+#include "common/typedentry.h"
 #include "common/prompter.h"
 #include "appstate/workingstate.h"
 #include "aermapjobfile.h"

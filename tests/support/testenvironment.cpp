@@ -1,6 +1,12 @@
 #include "testenvironment.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QCryptographicHash>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -34,6 +40,25 @@ TestEnvironment::~TestEnvironment()
     } else {
         qputenv("XDG_CONFIG_HOME", oldConfig);
     }
+}
+
+void TestEnvironment::showPromptsAsModalBoxes()
+{
+    scripted->onShown = [](const ScriptedPrompter::Shown&) {
+        const QPointer<QWidget> active = QApplication::activeWindow();
+        QDialog box(active);
+        // A few rounds of the box's own loop: the activation and what follows it run there.
+        const std::function<void(int)> after = [&box, &after](int rounds) {
+            QTimer::singleShot(0, &box, [&box, &after, rounds] { rounds > 0 ? after(rounds - 1) : box.accept(); });
+        };
+        after(5);
+        box.setWindowTitle("modal box");
+        QApplication::setActiveWindow(&box);
+        box.exec();
+        if (active) {
+            QApplication::setActiveWindow(active);
+        }
+    };
 }
 
 QString TestEnvironment::configDir() const

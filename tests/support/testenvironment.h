@@ -22,6 +22,9 @@ public:
     QString filePath(const QString& name) const { return dir.filePath(name); }
     QString configDir() const;
     ScriptedPrompter& prompter() { return *scripted; }
+    // Each message and question then takes the focus and runs events as a modal box does
+    // while it is read: what the program closes under it is gone when it returns.
+    void showPromptsAsModalBoxes();
 
 private:
     QTemporaryDir dir;

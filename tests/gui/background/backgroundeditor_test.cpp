@@ -10,6 +10,7 @@
 #include "appstate/workingstate.h"
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/fieldrules.h"
+#include "typing.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -291,8 +292,7 @@ TEST_F(EditorTest, TypedValuesTakeTheRuleOfTheDaysValues)
                                          std::pair{"-1", "'-1' is negative"},
                                          std::pair{"", "a value is needed here"}}) {
         prompter().clear();
-        QLineEdit typedText(typed);
-        cells->setModelData(&typedText, grid->model(), grid->model()->index(1, 1));
+        typeInCell(grid, grid->model()->index(1, 1), typed);
         EXPECT_EQ(prompter().texts(), QStringList{place + refusal});
         EXPECT_EQ(cell(grid, 1, 1), "0.00");
     }

@@ -2,6 +2,7 @@
 #include "common/modal.h"
 #include "projectdb/numbercelldelegate.h"
 #include "receptorrun.h"
+#include "typing.h"
 
 #include <QDialog>
 #include <QFile>
@@ -204,13 +205,9 @@ TEST(ReceptorPointEditor, ASaveWithARefusedTextInACellSaysThatRefusal)
         editor.show();
         editor.navRec->press(RowNavigator::Button::Insert);
         const QModelIndex y = editor.recgrd->model()->index(editor.recgrd->currentIndex().row(), 2);
-        editor.recgrd->setCurrentIndex(y);
-        editor.recgrd->edit(y);
-        auto* typed = qobject_cast<QLineEdit*>(editor.recgrd->indexWidget(y));
-        ASSERT_NE(typed, nullptr);
-        typed->setText("abc");
-        editor.SavetoFile1Click();
-        editor.SavetoPlantBase1Click();
+        typeInCell(editor.recgrd, y, "abc", Leaving::Not);
+        pickAsUser(editor.SavetoFile1);
+        pickAsUser(editor.SavetoPlantBase1);
         EXPECT_EQ(prompter.texts(),
                   QStringList(2, "Discrete Cartesian, y (run 7): 'abc' is not a valid floating point value"));
     });

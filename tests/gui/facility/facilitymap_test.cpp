@@ -12,6 +12,7 @@
 #include "plantfixture.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
+#include "typing.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -283,8 +284,7 @@ TEST_F(FacilityMapTest, LocationDialogChecksAndStores)
                                 "not hold / \\ : * ? \" < > |"},
              {form.edlong, "", ""}}) {
         env.prompter().clear();
-        edit->setText(text);
-        emit edit->editingFinished();
+        typeInto(edit, text);
         EXPECT_EQ(env.prompter().texts(), message.isEmpty() ? QStringList{} : QStringList{message});
     }
     form.edid->setText("MILL");

@@ -12,6 +12,7 @@
 #include "plantfixture.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
+#include "typing.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
@@ -228,10 +229,8 @@ TEST_F(KmlImportDialogTest, ModelSourceCellsNameTheirPlace)
 {
     importFile(writeFixture(env.filePath("site.kml"), siteKml()));
     env.prompter().clear();
-    QLineEdit editor;
-    editor.setText("abc");
     QAbstractItemModel* model = form->msrclist->model();
-    form->msrclist->itemDelegate()->setModelData(&editor, model, model->index(1, 4));
+    typeInCell(form->msrclist, model->index(1, 4), "abc");
     EXPECT_EQ(env.prompter().texts(),
               QStringList{"geoproc, Model Sources, row 2, XE (run 12): 'abc' is not a valid floating point value"});
     EXPECT_EQ(model->index(1, 4).data().toString(), "");
@@ -251,10 +250,8 @@ TEST_F(KmlImportDialogTest, ModelSourceColumnsTakeTheirRulesFromTheTable)
     }
     EXPECT_EQ(cells->ruleOf(model->index(0, 1))->size, 12);
     EXPECT_TRUE(fieldRuleOf(form->JvEdit1).has_value());
-    QLineEdit editor;
     for (const auto& [column, typed] : {std::pair{0, "STACK"}, std::pair{6, "wide"}, std::pair{9, "1 2 x 4"}}) {
-        editor.setText(typed);
-        form->msrclist->itemDelegate()->setModelData(&editor, model, model->index(1, column));
+        typeInCell(form->msrclist, model->index(1, column), typed);
     }
     EXPECT_EQ(env.prompter().texts(),
               (QStringList{"geoproc, Model Sources, row 2, Src Type (run 12): 'STACK' is not one of POINT, POINTCAP, "

@@ -12,6 +12,7 @@
 #include "plantfixture.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
+#include "typing.h"
 
 #include <QComboBox>
 #include <QItemSelectionModel>
@@ -89,16 +90,13 @@ TEST_F(SourceMappingDialogTest, ListsAndTiesOfTheRunsPlant)
     // naming their place; letters can be typed, and are refused too.
     env.prompter().clear();
     for (const char* typed : {"5", "1x"}) {
-        form.edfraction->setText(typed);
-        emit form.edfraction->editingFinished();
+        typeInto(form.edfraction, typed);
     }
     EXPECT_EQ(form.edfraction->text(), "1x");
-    QLineEdit editor;
     QAbstractItemModel* map = form.maptbl->model();
     for (const auto& [column, typed] :
          {std::pair{3, "1.5"}, std::pair{1, "THIRTEENCHARS"}, std::pair{2, " "}, std::pair{3, "0.5"}}) {
-        editor.setText(typed);
-        form.maptbl->itemDelegate()->setModelData(&editor, map, map->index(1, column));
+        typeInCell(form.maptbl, map->index(1, column), typed, Leaving::Tab);
     }
     EXPECT_EQ(env.prompter().texts(),
               (QStringList{"Source Mapping, FRACTION (plant MILL): '5' is not above 0 and at most 1",

@@ -13,6 +13,7 @@
 #include "projectdb/tablecursor.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
+#include "typing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -189,8 +190,7 @@ TEST(RunFollow, NextGoesOnPastRun256AfterAPost)
     }
     program.selectNode(0);
     ASSERT_TRUE(window->Runbase->runCursor().locate(runId(256)));
-    runControlPage->edit("ftitleone")->setText("edited");
-    emit runControlPage->edit("ftitleone")->returnPressed();
+    typeInto(runControlPage->edit("ftitleone"), "edited", Leaving::Enter);
     program.clickNavigator("Next"); // posts the edit, then moves
     EXPECT_EQ(window->currentRunId, runId(257));
     EXPECT_EQ(program.runsHolding("TITLEONE", "edited"), QStringList{runId(256)});
@@ -214,8 +214,7 @@ TEST(RunFollow, AnEmptyRunBaseLeavesNoRunOfTheOneBefore)
 
     program.selectNode(0);
     QLineEdit* title = runControlPage->edit("ftitleone");
-    title->setText("nowhere");
-    emit title->returnPressed();
+    typeInto(title, "nowhere", Leaving::Enter);
     EXPECT_TRUE(window->postPendingEdits());
     QSqlQuery query(window->Runbase->database());
     ASSERT_TRUE(query.exec("SELECT COUNT(*) FROM cotab") && query.next());

@@ -15,6 +15,7 @@
 #include "mainwindow/runstatuspage.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
+#include "typing.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -145,8 +146,7 @@ TEST_F(RunPagesTest, OutputPageEditsTheCurrentRun)
 {
     auto* plotFile = modelOutputPage->findChild<QLineEdit*>("fplotfil1");
     ASSERT_NE(plotFile, nullptr);
-    plotFile->setText("plot1.plt");
-    emit plotFile->returnPressed();
+    typeInto(plotFile, "plot1.plt", Leaving::Enter);
     EXPECT_EQ(stored("PLTFL1NAM"), "plot1.plt");
     EXPECT_TRUE(modelOutputPage->findChild<QLineEdit*>("favgper2")->isReadOnly());
     auto* debugOption = modelOutputPage->findChild<QComboBox*>("dbdbgopt3");
@@ -284,8 +284,7 @@ TEST_F(RunPagesTest, AFieldShownInSeveralBoxesRefreshesThemAll)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.typedInto);
         QLineEdit* typed = runControlPage->edit(c.typedInto);
-        typed->setText(c.text);
-        emit typed->returnPressed();
+        typeInto(typed, c.text, Leaving::Enter);
         EXPECT_EQ(typed->text(), c.shown);
         for (const QString& other : c.others) {
             EXPECT_EQ(runControlPage->edit(other)->text(), c.shown) << other.toStdString();
@@ -386,8 +385,7 @@ TEST_F(RunPagesTest, AFailedPostLeavesEightEmptyStatusEntries)
     ASSERT_TRUE(query.exec("CREATE TRIGGER keep BEFORE UPDATE ON cotab BEGIN "
                            "SELECT RAISE(ABORT, 'cotab is locked'); END"));
     QLineEdit* title = runControlPage->edit("ftitleone");
-    title->setText("edited");
-    emit title->returnPressed();
+    typeInto(title, "edited", Leaving::Enter);
     runStatusPage->RefreshRunStatus();
     EXPECT_EQ(env.prompter().texts(), QStringList{"cotab is locked"});
     EXPECT_EQ(runStatusPage->statusTexts, QStringList(8));

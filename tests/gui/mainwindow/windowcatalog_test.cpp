@@ -23,6 +23,7 @@
 #include "qtprinters.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
+#include "typing.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -985,12 +986,13 @@ TEST_P(WindowSweep, EverySaveMadeWhileAFieldIsRefusedStoresNothing)
             // A file asked for is one of the project folder; a question is answered Yes.
             desk.env.prompter().queueFiles({desk.window->projectDir + "/sweep.out"});
             desk.env.prompter().queueAnswer(Prompter::Answer::Yes);
+            // Made as a user makes it: a click on the button, or the item picked from its menu.
             if (command < buttons.size()) {
                 what = buttons[command]->text().remove('&');
-                buttons[command]->click();
+                clickAsUser(buttons[command]);
             } else {
                 what = actions[command - buttons.size()]->text().remove('&');
-                actions[command - buttons.size()]->trigger();
+                pickAsUser(actions[command - buttons.size()]);
             }
             settle();
             what += " with " + field->name + " = '" + refused.first() + "'";

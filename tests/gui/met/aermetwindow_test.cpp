@@ -24,6 +24,7 @@
 #include "metjobfixture.h"
 #include "metwalk.h"
 #include "testenvironment.h"
+#include "typing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -519,9 +520,9 @@ TEST_F(AermetWindowTest, FieldsTakeOnlyWhatAermetReads)
         {setup.edtb, "-6h", "Job Setup, Upper Air Window (hr) Before Synoptic Time: '-6h' is not a valid integer value"},
         {setup.edta, "6.5", "Job Setup, After Synoptic Time: '6.5' is not a valid integer value"},
         {setup.cbmodel->lineEdit(), "A 24142", "Job Setup, Target Model: 'A 24142' is not a version: letters and digits (A24142)"},
-        {setup.cbwindir->lineEdit(), "RAND", "Job Setup, WIND_DIR: 'RAND' is not one of NORAND, RANDOM"},
-        {setup.cbstbl->lineEdit(), "BULK", "Job Setup, STABLEBL: 'BULK' is not one of BULKRN, ADJ_U*"},
-        {setup.cbtemp->lineEdit(), "SUB", "Job Setup, TEMP: 'SUB' is not one of SUB_TT, NO_SUB, NOPERS"},
+        {setup.cbwindir->lineEdit(), "RND", "Job Setup, WIND_DIR: 'RND' is not one of NORAND, RANDOM"},
+        {setup.cbstbl->lineEdit(), "BLK", "Job Setup, STABLEBL: 'BLK' is not one of BULKRN, ADJ_U*"},
+        {setup.cbtemp->lineEdit(), "SB", "Job Setup, TEMP: 'SB' is not one of SUB_TT, NO_SUB, NOPERS"},
         {setup.cbnumsect[0]->lineEdit(), "two",
          "Job Setup, Primary Surface Data Location, Number of Sectors: 'two' is not a valid integer value"},
         {setup.cbnumsect[1]->lineEdit(), "0",
@@ -543,8 +544,8 @@ TEST_F(AermetWindowTest, FieldsTakeOnlyWhatAermetReads)
         {window.surfacePage->edtzone, "EST", "Surface Data, Time offset: 'EST' is not a valid integer value"},
         {window.surfacePage->edtzone, "-13", "Surface Data, Time offset: '-13' is not between -12 and 12"},
         {window.surfacePage->edelev, "85 m", "Surface Data, Elevation (m ASL): '85 m' is not a valid floating point value"},
-        {window.surfacePage->cbsurfform->lineEdit(), "ISH",
-         "Surface Data, Format: 'ISH' is not one of ISHD, HUSWO, 3280FB, 3280VB, SAMSON, CD144, SCRAM, CD144FB"},
+        {window.surfacePage->cbsurfform->lineEdit(), "IHS",
+         "Surface Data, Format: 'IHS' is not one of ISHD, HUSWO, 3280FB, 3280VB, SAMSON, CD144, SCRAM, CD144FB"},
         {window.surfacePage->edsiteid, "ALB,CTY",
          "Surface Data, Site ID: 'ALB,CTY' is not a station id: one word of up to 8 letters or digits"},
         {window.onsitePage->edobsperhour, "1.5", "Onsite Data, Observations per Hour: '1.5' is not a valid integer value"},
@@ -561,12 +562,10 @@ TEST_F(AermetWindowTest, FieldsTakeOnlyWhatAermetReads)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.typed);
         env.prompter().clear();
-        c.edit->setText(c.typed);
-        emit c.edit->editingFinished();
+        typeInto(c.edit, c.typed, Leaving::Enter);
         EXPECT_EQ(env.prompter().texts(), QStringList({"AERMET job site1.inp, " + QString(c.message)}))
             << env.prompter().texts().join('|').toStdString();
-        c.edit->clear();
-        emit c.edit->editingFinished();
+        typeInto(c.edit, "", Leaving::Enter);
         EXPECT_EQ(env.prompter().texts().size(), 1);
     }
     // What AERMET reads passes.
@@ -575,8 +574,7 @@ TEST_F(AermetWindowTest, FieldsTakeOnlyWhatAermetReads)
              {setup.edwndht, "6.1"}, {setup.edtb, "-6"}, {window.surfacePage->edlat, "42.75N"},
              {setup.cbstbl->lineEdit(), "ADJ_U*"}, {window.upperAirPage->edsiteid, "00014735"},
              {window.upperAirPage->cbuaform->lineEdit(), "IGRA"}, {window.surfacePage->edtzone, "-12"}}) {
-        edit->setText(text);
-        emit edit->editingFinished();
+        typeInto(edit, text, Leaving::Enter);
     }
     EXPECT_TRUE(env.prompter().texts().isEmpty()) << env.prompter().texts().join('|').toStdString();
 }
@@ -612,9 +610,7 @@ TEST_F(AermetWindowTest, GridCellsTakeOnlyNumbers)
 {
     typeJob(window, dataFiles());
     const auto typeCell = [](QTableWidget& grid, int row, int column, const QString& text) {
-        QLineEdit editor;
-        editor.setText(text);
-        grid.itemDelegate()->setModelData(&editor, grid.model(), grid.model()->index(row, column));
+        typeInCell(&grid, grid.model()->index(row, column), text);
     };
     answerDialogs<OnsiteDefinitionDialog>([&](OnsiteDefinitionDialog& dialog) {
         dialog.FormShow();
@@ -730,9 +726,7 @@ TEST_F(AermetWindowTest, FormatCellsTakeWhatReadAndFormatRead)
     window.jobPage->edrunfile->setText("site1.inp");
     window.jobPage->edrunfileExit();
     const auto typeCell = [](QTableWidget& grid, int row, int column, const QString& text) {
-        QLineEdit editor;
-        editor.setText(text);
-        grid.itemDelegate()->setModelData(&editor, grid.model(), grid.model()->index(row, column));
+        typeInCell(&grid, grid.model()->index(row, column), text);
     };
     answerDialogs<OnsiteFormatDialog>([&](OnsiteFormatDialog& dialog) {
         QTableWidget& grid = *dialog.alist;
@@ -1228,8 +1222,9 @@ QDateEdit& focusSurfaceEnd(AermetWindow& window)
 } // namespace
 
 // In the end box of a period, a day that does not exist, or one before the start, typed over
-// the date the job holds is refused once, and the box shows the job's date again: no second
-// refusal of a period ending on a date nobody typed, and the job never takes a refused date.
+// the date the job holds is refused once, and the box shows the job's date again once it is
+// left: no second refusal of a period ending on a date nobody typed, and the job never takes a
+// refused date.
 TEST_F(AermetWindowTest, ARefusedEndDateIsToldOnceAndTheBoxShowsTheJobsDate)
 {
     typeJob(window, dataFiles());
@@ -1239,11 +1234,13 @@ TEST_F(AermetWindowTest, ARefusedEndDateIsToldOnceAndTheBoxShowsTheJobsDate)
     {
         const char* typed;
         const char* refusal;
+        QDate shown; // after the refusal: a day that is none cannot show, a period can be mended
     };
     const Case kCases[] = {
-        {"1988/02/30", "AERMET job site1.inp, Surface Data, To: '1988/02/30' is not a date"},
+        {"1988/02/30", "AERMET job site1.inp, Surface Data, To: '1988/02/30' is not a date", QDate(1988, 3, 10)},
         {"1988/02/28",
-         "AERMET job site1.inp, Surface Data, To: the period ends (1988/02/28) before it starts (1988/03/01)"},
+         "AERMET job site1.inp, Surface Data, To: the period ends (1988/02/28) before it starts (1988/03/01)",
+         QDate(1988, 2, 28)},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.typed);
@@ -1251,12 +1248,15 @@ TEST_F(AermetWindowTest, ARefusedEndDateIsToldOnceAndTheBoxShowsTheJobsDate)
         env.prompter().clear();
         QTest::keyClicks(&to, c.typed);
         QTest::keyClick(&to, Qt::Key_Tab);
-        QApplication::processEvents();
+        settleEvents();
+        EXPECT_EQ(env.prompter().texts(), QStringList{c.refusal});
+        EXPECT_EQ(to.date(), c.shown);
+        EXPECT_TRUE(to.hasFocus());
+        // The page left, the box shows the job's date, which the job holds, without a word.
+        window.ctJob->setCurrentItem(window.ctJob->topLevelItem(0));
+        settleEvents();
         EXPECT_EQ(env.prompter().texts(), QStringList{c.refusal});
         EXPECT_EQ(to.date(), QDate(1988, 3, 10));
-        // The page left, the job holds the date the box shows.
-        window.ctJob->setCurrentItem(window.ctJob->topLevelItem(0));
-        QApplication::processEvents();
         EXPECT_EQ(window.job.surface.end, "1988/03/10");
     }
 }

@@ -17,6 +17,7 @@
 #include "plots/plotwindow.h"
 #include "projectdb/textfileviewer.h"
 #include "runs/runpage.h"
+#include "typing.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -345,11 +346,9 @@ TEST_F(ManagerTest, EmissionsRefusedNameTheirPlace)
 {
     manager->JvPageControl1->setCurrentIndex(1);
     const QString owner = " (run 1, MC run " + QString::number(benzene) + "): ";
-    QLineEdit editor;
-    editor.setText("abc");
     QAbstractItemModel* rows = manager->srcemiss->model();
     const QVariant before = rows->index(0, 4).data();
-    manager->srcemiss->itemDelegate()->setModelData(&editor, rows, rows->index(0, 4));
+    typeInCell(manager->srcemiss, rows->index(0, 4), "abc");
     EXPECT_EQ(series.env.prompter().texts(),
               QStringList{"MC Run Manager, MC Run Detail, source STK1, Emission(g/s)" + owner
                           + "'abc' is not a valid floating point value"});
@@ -358,8 +357,7 @@ TEST_F(ManagerTest, EmissionsRefusedNameTheirPlace)
     installModalHandler([](QDialog& dialog) {
         auto& picker = dynamic_cast<MultiChemicalSourcePicker&>(dialog);
         picker.cbSource->setCurrentIndex(0);
-        picker.edemiss->setText("x1");
-        emit picker.edemiss->editingFinished();
+        typeInto(picker.edemiss, "x1");
         picker.OKClick();
         return dialog.result();
     });
@@ -376,21 +374,23 @@ TEST_F(ManagerTest, EmissionsRefusedNameTheirPlace)
 TEST_F(ManagerTest, ASaveWithARefusedEmissionInItsCellIsRefused)
 {
     manager->JvPageControl1->setCurrentIndex(1);
-    const std::vector<std::function<void()>> kSaves = {[this] { manager->SourceScenarioClick(); },
-                                                       [this] { manager->EmissionsClick(); },
-                                                       [this] { manager->SaveEmissionstoFile1Click(); }};
+    // What a message box does to the cell's editor while it shows: nothing may use it after.
+    series.env.showPromptsAsModalBoxes();
     QAbstractItemModel* rows = manager->srcemiss->model();
     const QModelIndex cell = rows->index(0, 4);
     const QVariant before = cell.data();
-    manager->srcemiss->setCurrentIndex(cell);
-    manager->srcemiss->edit(cell);
+    typeInCell(manager->srcemiss, cell, "-3", Leaving::Not);
     auto* editor = qobject_cast<QLineEdit*>(manager->srcemiss->indexWidget(cell));
     ASSERT_NE(editor, nullptr);
-    for (std::size_t save = 0; save < kSaves.size(); ++save) {
+    for (const char* save : {"Save MC Run Scenario", "Save Emissions to Plant Base", "Save Emissions to File"}) {
         SCOPED_TRACE(save);
-        editor->setText("-3");
         series.env.prompter().clear();
-        kSaves[save]();
+        QAction* command = nullptr;
+        for (QAction* action : manager->findChildren<QAction*>()) {
+            command = action->text() == save ? action : command;
+        }
+        ASSERT_NE(command, nullptr);
+        pickAsUser(command);
         EXPECT_EQ(series.env.prompter().texts(),
                   QStringList{"MC Run Manager, MC Run Detail, source STK1, Emission(g/s) (run 1, MC run "
                               + QString::number(benzene) + "): '-3' is negative"});

@@ -6,6 +6,7 @@
 #include "common/fieldguard.h"
 #include "projectdb/fieldrules.h"
 #include "testenvironment.h"
+#include "typing.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -92,8 +93,7 @@ TEST_F(AerplotDialogTest, NumberFieldsRefuseWhatIsNoNumberWhereTyped)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.typed);
         env.prompter().clear();
-        c.edit->setText(c.typed);
-        emit c.edit->editingFinished();
+        typeInto(c.edit, c.typed);
         EXPECT_EQ(env.prompter().texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
     }
 }

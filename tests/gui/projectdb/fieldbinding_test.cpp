@@ -332,7 +332,7 @@ TEST_F(FieldBindingTest, StoredPathsShowWithSlashes)
     QTest::keyClick(metFile, Qt::Key_Tab);
     QApplication::processEvents();
     EXPECT_EQ(storedPath(), "met\\ex01.sfc");
-    EXPECT_TRUE(runFields.commitFocused());
+    EXPECT_TRUE(runFields.commit(metFile));
     EXPECT_FALSE(runbase->Cotab().isDirty());
 
     typeAndLeave(metFile, "met/other.sfc");

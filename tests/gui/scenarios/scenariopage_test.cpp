@@ -20,6 +20,7 @@
 #include "plots/plotwindow.h"
 #include "projectdb/roweditview.h"
 #include "runs/scenarioprogressdialog.h"
+#include "typing.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -745,14 +746,12 @@ TEST(ScenarioPage, GridValuesTheirColumnsCannotHoldAreRefusedAtEntry)
     EXPECT_EQ(run.runbase->fdqMRuns().rowCount(), 3);
     // The scenario's own field takes no more characters than the block holds.
     EXPECT_EQ(run.page->contaminant->maxLength(), 40);
-    run.page->contaminant->setText(longChemical);
-    emit run.page->contaminant->returnPressed();
+    typeInto(run.page->contaminant, longChemical, Leaving::Enter);
     EXPECT_EQ(run.runbase->fdqMRuns().index(2, run.runbase->fdqMRuns().fieldIndex("mrunChemical")).data().toString(),
               longChemical);
     // A scenario run has a chemical: an emptied field is refused, the stored one kept.
     run.env.prompter().clear();
-    run.page->contaminant->setText("");
-    emit run.page->contaminant->returnPressed();
+    typeInto(run.page->contaminant, "", Leaving::Enter);
     EXPECT_EQ(run.env.prompter().texts(),
               QStringList{"Manage Scenarios, Scenario Detail, Contaminant (run 1): a value is needed here"});
     EXPECT_EQ(run.runbase->fdqMRuns().index(2, run.runbase->fdqMRuns().fieldIndex("mrunChemical")).data().toString(),

@@ -13,6 +13,7 @@
 #include "terrain/aermapjobpage.h"
 #include "terrain/aermapsubmitpage.h"
 #include "terrain/aermapwindow.h"
+#include "typing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -313,8 +314,7 @@ TEST_F(AermapWindowTest, FromVerifyToTheElevationsOfTheRun)
 TEST_F(AermapWindowTest, FieldsTakeOnlyWhatAermapReads)
 {
     // A new job is named so until it has its file.
-    page().edflagpole->setText("-3");
-    emit page().edflagpole->editingFinished();
+    typeInto(page().edflagpole, "-3", Leaving::Enter);
     EXPECT_EQ(messages(), QStringList({"Aermap, Processing Options, Flagpole Receptors  (m) (job without a file name): "
                                        "'-3' is negative"}));
     page().edflagpole->clear();
@@ -348,16 +348,14 @@ TEST_F(AermapWindowTest, FieldsTakeOnlyWhatAermapReads)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.typed);
         project.env.prompter().clear();
-        c.edit->setText(c.typed);
-        emit c.edit->editingFinished();
+        typeInto(c.edit, c.typed, Leaving::Enter);
         EXPECT_EQ(messages(), QStringList({c.message}));
         c.edit->clear();
     }
     // The zones AERMAP reads together: a domain's two, an anchor's beside them.
     const auto typeZone = [this](QLineEdit* edit, const char* zone) {
         project.env.prompter().clear();
-        edit->setText(zone);
-        emit edit->editingFinished();
+        typeInto(edit, zone, Leaving::Enter);
         return messages();
     };
     page().edxmin->setText("498000");

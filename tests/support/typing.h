@@ -1,0 +1,27 @@
+#pragma once
+// What a user does with the keyboard and the mouse, for widget tests: a text typed over a
+// field's and left with Tab, or ended with Enter; a grid cell edited the same way; a button
+// clicked and a menu's item picked with the mouse. The window is shown and made active first,
+// as a user's is.
+
+#include <QString>
+
+class QAbstractButton;
+class QAbstractItemView;
+class QAction;
+class QModelIndex;
+class QWidget;
+
+// A few rounds of events: focus moves, queued calls and what a message box left.
+void settleEvents();
+
+enum class Leaving { Tab, Enter, Not };
+
+// field: a line edit or an editable list box.
+void typeInto(QWidget* field, const QString& text, Leaving leaving = Leaving::Tab);
+void typeInCell(QAbstractItemView* view, const QModelIndex& cell, const QString& text,
+                Leaving leaving = Leaving::Enter);
+
+void clickAsUser(QAbstractButton* button);
+// The action's menu opened from its menu bar or its button, and the action clicked there.
+void pickAsUser(QAction* action);
