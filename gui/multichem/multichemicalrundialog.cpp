@@ -324,6 +324,10 @@ bool MultiChemicalRunDialog::postRunEdits()
 
 void MultiChemicalRunDialog::done(int result)
 {
+    // An emission still being typed is kept as every other edit is, or refused and mended.
+    if (!takeTypedTexts(this)) {
+        return;
+    }
     postRunEdits();
     QDialog::done(result);
 }
