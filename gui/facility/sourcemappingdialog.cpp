@@ -211,6 +211,11 @@ void SourceMappingDialog::bclearClick()
 
 void SourceMappingDialog::UpdatePlantEmissions1Click()
 {
+    // The emissions are worked out from the map as shown: a fraction still being typed is
+    // taken first, or refused.
+    if (!takeTypedTexts(this)) {
+        return;
+    }
     if (UpdatePlantEmissions(runbase.database(), plantId())) {
         RefreshMap();
     }
