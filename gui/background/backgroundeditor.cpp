@@ -74,6 +74,7 @@ BackgroundEditor::BackgroundEditor(RunBase& runbase, const WorkingState& state, 
         grid->setObjectName("sgrid" + QString::number(page.number));
         // As designed until a keyword's grids are loaded: its title row and column fixed.
         showGridOf(grid, StringGrid(25, QStringList(5)));
+        storedCells[std::size_t(page.number - 1)] = gridOf(*grid);
         setEditing(grid, page.number != 1);
         grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
         connect(grid, &QTableWidget::itemChanged, this,
@@ -186,7 +187,14 @@ void BackgroundEditor::FormActivate()
 void BackgroundEditor::sectorChange()
 {
     // The box lists only the run's sectors, so its text is always one of them.
-    sectorNumber = std::max(1, sector->currentIndex() + 1);
+    const int chosen = std::max(1, sector->currentIndex() + 1);
+    // The sector shown stays until its values are saved or dropped.
+    if (chosen != sectorNumber && !settleUnsavedEdits()) {
+        const QSignalBlocker quiet(sector);
+        sector->setCurrentIndex(sectorNumber - 1);
+        return;
+    }
+    sectorNumber = chosen;
     edsector->setText(SectorRangeText(sectorBounds, sectorNumber, sectorCount));
     LoadBackgroundGrids(sectorNumber);
 }
@@ -199,20 +207,27 @@ void BackgroundEditor::LoadBackgroundGrids(int sectorToLoad)
         prompter().message(error, Prompter::Icon::Error);
         return;
     }
+    showSector();
     if (const std::optional<KeywordLayout> layout = keywordLayout(keyword)) {
-        // A grid the keyword does not use is hidden and holds no cell to edit.
-        for (int i = 0; i < JvPageControl1->count(); ++i) {
-            JvPageControl1->setTabVisible(i, false);
-            showGridOf(static_cast<QTableWidget*>(JvPageControl1->widget(i)), {});
-        }
-        for (int number : layout->grids) {
-            showGridOf(sgrid(number), keywordGrid(*layout, number, valueBuffer));
-            JvPageControl1->setTabVisible(JvPageControl1->indexOf(sgrid(number)), true);
-        }
         JvPageControl1->setCurrentWidget(sgrid(layout->grids.first()));
         sgrid(layout->grids.first())->setFocus();
     }
     rbEdit->setChecked(true);
+}
+
+void BackgroundEditor::showSector()
+{
+    if (const std::optional<KeywordLayout> layout = keywordLayout(keyword)) {
+        // A grid the keyword does not use is hidden and holds no cell to edit.
+        for (int number = 1; number <= kDayGridCount; ++number) {
+            const bool isUsed = layout->grids.contains(number);
+            showGridOf(sgrid(number), isUsed ? keywordGrid(*layout, number, valueBuffer) : StringGrid{});
+            JvPageControl1->setTabVisible(JvPageControl1->indexOf(sgrid(number)), isUsed);
+        }
+    }
+    for (int number = 1; number <= kDayGridCount; ++number) {
+        storedCells[std::size_t(number - 1)] = gridOf(*sgrid(number));
+    }
 }
 
 void BackgroundEditor::showGridOf(QTableWidget* grid, const StringGrid& cells)
@@ -229,19 +244,76 @@ void BackgroundEditor::showGridOf(QTableWidget* grid, const StringGrid& cells)
 
 void BackgroundEditor::SaveClick()
 {
+    saveSector();
+}
+
+bool BackgroundEditor::saveSector()
+{
+    // Also reached from the question of a sector or the window left, where no command has
+    // taken what is being typed.
+    if (!takeTypedTexts(this)) {
+        return false;
+    }
     rows.plantId = runbase.currentRun().value("PLANT").toString();
     if (rows.plantId.isEmpty()) {
         prompter().message(kNoPlant);
-        return;
+        return false;
     }
     std::array<StringGrid, kDayGridCount> cells;
     for (int number = 1; number <= kDayGridCount; ++number) {
         cells[std::size_t(number - 1)] = gridOf(*sgrid(number));
     }
     const GridPlace place = [this](int number, const QString& what) { return fieldPlace(sgrid(number), what); };
-    for (const QString& message :
-         SaveBackgroundGrids(runbase.database(), rows, keyword, sectorNumber, cells, place)) {
+    const QStringList refusals = SaveBackgroundGrids(runbase.database(), rows, keyword, sectorNumber, cells, place);
+    for (const QString& message : refusals) {
         prompter().message(message, Prompter::Icon::Error);
+    }
+    if (!refusals.isEmpty()) {
+        return false;
+    }
+    // The grids show what is stored now, as stored values show: a saved 0.00 reads 0.000.
+    if (const QString error = LoadBackgroundSector(runbase.database(), rows, sectorNumber, valueBuffer);
+        !error.isEmpty()) {
+        prompter().message(error, Prompter::Icon::Error);
+    } else {
+        showSector();
+    }
+    return true;
+}
+
+bool BackgroundEditor::hasUnsavedEdits() const
+{
+    for (int number = 1; number <= kDayGridCount; ++number) {
+        if (!isSameGrid(gridOf(*sgrid(number)), storedCells[std::size_t(number - 1)])) {
+            return true;
+        }
+    }
+    // A text the cell refuses could not be saved: it goes with the window, as it would unasked.
+    const QModelIndex current = activeGrid()->currentIndex();
+    const auto* typing = qobject_cast<const QLineEdit*>(activeGrid()->indexWidget(current));
+    return typing && typing->isModified() && backgroundValueRefusal(activePage().number, typing->text()).isEmpty()
+        && !isSameCellValue(typing->text(), current.data().toString());
+}
+
+bool BackgroundEditor::settleUnsavedEdits()
+{
+    if (!hasUnsavedEdits()) {
+        return true;
+    }
+    const Prompter::Answer answer =
+        prompter().ask(fieldPlace(this, "sector " + QString::number(sectorNumber))
+                           + " has changes that are not saved. Save them?",
+                       Prompter::Buttons::YesNoCancel);
+    if (answer == Prompter::Answer::Yes) {
+        return saveSector();
+    }
+    return answer == Prompter::Answer::No;
+}
+
+void BackgroundEditor::reject()
+{
+    if (settleUnsavedEdits()) {
+        QDialog::reject();
     }
 }
 

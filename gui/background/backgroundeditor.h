@@ -62,6 +62,10 @@ public:
     QPushButton* Save = nullptr;
     QPushButton* Cancel = nullptr;
 
+    // Exit and the close box: grids that differ from what is stored are not dropped without
+    // the question.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -70,6 +74,16 @@ private:
     QWidget* buildBottomPanel();
     void setEditing(QTableWidget* grid, bool isEditing);
     void showGridOf(QTableWidget* grid, const StringGrid& cells);
+    // Shows the buffer's values in the keyword's grids, as stored.
+    void showSector();
+    // Writes the shown sector's grids; false after the messages of a refused save.
+    bool saveSector();
+    // The grids show something other than the sector as stored: typed, filled or imported
+    // values, or a value being typed into a cell.
+    bool hasUnsavedEdits() const;
+    // Asks whether the shown sector's unsaved values are saved first: true when they were
+    // saved, there were none, or the user drops them; false keeps the sector shown.
+    bool settleUnsavedEdits();
 
     RunBase& runbase;
     const WorkingState& state;
@@ -82,4 +96,5 @@ private:
     int sectorNumber = 1;
     ValueBuffer valueBuffer;
     std::array<QTableWidget*, kDayGridCount> grids{};
+    std::array<StringGrid, kDayGridCount> storedCells; // each grid as last loaded or saved
 };

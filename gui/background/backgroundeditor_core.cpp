@@ -394,6 +394,30 @@ QStringList SaveBackgroundGrids(const QSqlDatabase& db, const BackgroundRows& ro
     return messages;
 }
 
+bool isSameCellValue(const QString& text, const QString& other)
+{
+    bool isNumber = false;
+    bool isOtherNumber = false;
+    const double value = text.trimmed().toDouble(&isNumber);
+    const double otherValue = other.trimmed().toDouble(&isOtherNumber);
+    return text == other || (isNumber && isOtherNumber && value == otherValue);
+}
+
+bool isSameGrid(const StringGrid& grid, const StringGrid& other)
+{
+    if (grid.size() != other.size()) {
+        return false;
+    }
+    for (qsizetype row = 0; row < grid.size(); ++row) {
+        for (qsizetype column = 0; column < std::max(grid[row].size(), other[row].size()); ++column) {
+            if (!isSameCellValue(grid[row].value(column), other[row].value(column))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 QString backgroundValueKey(int gridNumber)
 {
     return "plant.bckval." + kDayColumnPrefixes[dayGrid(gridNumber).dayColumn] + "#";

@@ -116,6 +116,12 @@ QStringList SaveBackgroundGrids(const QSqlDatabase& db, const BackgroundRows& ro
                                 const std::array<StringGrid, kDayGridCount>& grids,
                                 const GridPlace& place = {});
 
+// A cell shows what another shows: the same text, or the same number however it is written
+// ("0" and the "0.00" of no value are both saved as 0).
+bool isSameCellValue(const QString& text, const QString& other);
+// Two grids show the same cells, each as isSameCellValue takes them.
+bool isSameGrid(const StringGrid& grid, const StringGrid& other);
+
 // The key of the values of a day grid in the table of field rules ("plant.bckval.WKD#"): a
 // background concentration AERMOD's BACKGRND reads, never below 0.
 QString backgroundValueKey(int gridNumber);

@@ -265,8 +265,7 @@ void BuildingPage::showTier()
 
 bool BuildingPage::postBuildingEdits()
 {
-    RunBase& base = runbase();
-    return postPendingEdits({&base.Build(), &base.Tier(), &base.Corner()});
+    return postBuildingTables(runbase());
 }
 
 QString BuildingPage::currentKey(QTableView* view, const char* column) const

@@ -538,6 +538,11 @@ BuildingOutcome importPlantBuildings(const QSqlDatabase& database, const QString
     return {true, "Imported Building Data from " + plantId};
 }
 
+bool postBuildingTables(RunBase& runbase)
+{
+    return postPendingEdits({&runbase.Corner(), &runbase.Tier(), &runbase.Build()});
+}
+
 BuildingOutcome ExportBuildingsToPlant(RunBase& runbase, const QString& plantId)
 {
     if (plantId.isEmpty()) {
@@ -546,7 +551,7 @@ BuildingOutcome ExportBuildingsToPlant(RunBase& runbase, const QString& plantId)
     if (!prompter().confirm("Do you want to save the data to Plant Database for " + plantId + "?")) {
         return {}; // the grids keep their unposted edits
     }
-    if (!postPendingEdits({&runbase.Build(), &runbase.Tier(), &runbase.Corner()})) {
+    if (!postBuildingTables(runbase)) {
         return {};
     }
     if (!runbase.AttachPlant()) {

@@ -49,6 +49,11 @@ struct BuildingLoad
     QString message;
 };
 
+// Posts the edits the corner, tier and build views hold, in that order: a building's post
+// reads its tiers again and a tier's its corners, which would drop what is typed in them.
+// False (with the driver's text shown) on failure.
+bool postBuildingTables(RunBase& runbase);
+
 // Empties corner, tier and build, in that order, all or nothing.
 bool ClearBuildingTables(const QSqlDatabase& database, QString& error);
 

@@ -83,8 +83,7 @@ bool MainWindow::postPendingEdits()
     if (meteorologyPage) {
         meteorologyPage->settlePeriod();
     }
-    return ::postPendingEdits({&Runbase->Stack(), &Runbase->Cotab(), &Runbase->Build(), &Runbase->Tier(),
-                               &Runbase->Corner()})
+    return ::postPendingEdits({&Runbase->Stack(), &Runbase->Cotab()}) && postBuildingTables(*Runbase)
         && (!scenarioPage || scenarioPage->postScenarioSources())
         && (!buildingPage || buildingPage->saveEditedBuildings());
 }

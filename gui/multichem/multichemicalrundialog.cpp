@@ -3,6 +3,7 @@
 #include "appstate/workingstate.h"
 #include "multichemicalrunsearch.h"
 #include "common/fieldguard.h"
+#include "common/typedentry.h"
 #include "common/gridtotals.h"
 #include "common/modal.h"
 #include "common/pagewidgets.h"
@@ -324,6 +325,10 @@ bool MultiChemicalRunDialog::postRunEdits()
 
 void MultiChemicalRunDialog::done(int result)
 {
+    // An emission still being typed is kept as every other edit is, or refused and mended.
+    if (!takeTypedTexts(this)) {
+        return;
+    }
     postRunEdits();
     QDialog::done(result);
 }

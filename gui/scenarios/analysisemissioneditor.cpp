@@ -1,5 +1,6 @@
 #include "analysisemissioneditor.h"
 
+#include "common/fieldguard.h"
 #include "common/gridtable.h"
 #include "common/prompter.h"
 #include "common/textfilewriter.h"
@@ -16,6 +17,15 @@ namespace {
 
 constexpr int kDesignedRows = 25;
 constexpr int kColumnWidth = 150;
+constexpr int kEmissionColumn = 1;
+
+// A listed source's emission is never emptied (the analyser would read no rate for it); a
+// row below the list's sources may stay empty.
+QString emissionNeeded(const QModelIndex& index, const QString& typed)
+{
+    const bool isListed = !index.siblingAtColumn(0).data().toString().trimmed().isEmpty();
+    return index.column() == kEmissionColumn && isListed ? valueNeededInCell(index, typed) : QString();
+}
 
 } // namespace
 
@@ -34,7 +44,7 @@ AnalysisEmissionEditor::AnalysisEmissionEditor(const QString& projectDir, QWidge
     bDone = new QPushButton("Done", this);
     layOutGridDialog(*this, *Sources, {bRevert, bSave, bDone});
     showGrid(*Sources, StringGrid(kDesignedRows, QStringList{QString(), QString()}), 1, {kColumnWidth, kColumnWidth});
-    checkCells(Sources, ruledColumns({"", "analysis.EMISSION"}), gridTitle);
+    checkCells(Sources, ruledColumns({"", "analysis.EMISSION"}), gridTitle, emissionNeeded);
     connect(bRevert, &QPushButton::clicked, this, &AnalysisEmissionEditor::bRevertClick);
     connect(bSave, &QPushButton::clicked, this, &AnalysisEmissionEditor::bSaveClick);
     connect(bDone, &QPushButton::clicked, this, &AnalysisEmissionEditor::bDoneClick);
@@ -66,15 +76,21 @@ void AnalysisEmissionEditor::loadFrom(const QString& path)
     showGrid(*Sources, load.grid, 1, {kColumnWidth, kColumnWidth});
 }
 
-bool AnalysisEmissionEditor::writeTo(const QString& path, const QString& backupPath)
+std::optional<QStringList> AnalysisEmissionEditor::gridLines()
 {
-    QString problem;
-    const auto lines = emissionListLines(gridOf(*Sources), problem);
+    EmissionListProblem problem;
+    const std::optional<QStringList> lines = emissionListLines(gridOf(*Sources), problem);
     if (!lines) {
-        prompter().message(problem, Prompter::Icon::Error);
-        return false;
+        const QModelIndex cell = Sources->model()->index(problem.row, problem.column);
+        Sources->setCurrentIndex(cell);
+        prompter().message(fieldPlace(Sources, gridTitle(cell)) + ": " + problem.text, Prompter::Icon::Error);
     }
-    const WriteResult written = writeTextFile(path, *lines, LineEnd::CrLf, backupPath);
+    return lines;
+}
+
+bool AnalysisEmissionEditor::writeTo(const QString& path, const QStringList& lines, const QString& backupPath)
+{
+    const WriteResult written = writeTextFile(path, lines, LineEnd::CrLf, backupPath);
     if (!written.ok) {
         prompter().message(written.error, Prompter::Icon::Error);
     }
@@ -88,7 +104,7 @@ void AnalysisEmissionEditor::bDoneClick()
                            Prompter::Icon::Error);
         return;
     }
-    if (writeTo(emissFile, backupFile)) {
+    if (const std::optional<QStringList> lines = gridLines(); lines && writeTo(emissFile, *lines, backupFile)) {
         accept();
     }
 }
@@ -100,6 +116,11 @@ void AnalysisEmissionEditor::bRevertClick()
 
 void AnalysisEmissionEditor::bSaveClick()
 {
+    // What cannot be written is said before a file is asked for.
+    const std::optional<QStringList> lines = gridLines();
+    if (!lines) {
+        return;
+    }
     const auto chosen = prompter().chooseFile({Prompter::FileMode::Save, "Save the emissions to file",
                                                QDir(projectDir).filePath("sruns"), "Emission List Files (*.dat)",
                                                "dat"});
@@ -107,5 +128,5 @@ void AnalysisEmissionEditor::bSaveClick()
         prompter().message("No File Selected");
         return;
     }
-    writeTo(QDir(projectDir).filePath(*chosen), {});
+    writeTo(QDir(projectDir).filePath(*chosen), *lines, {});
 }

@@ -3,6 +3,9 @@
 // the previous list kept as sruns/emiss_bk.dat.
 
 #include <QDialog>
+#include <QStringList>
+
+#include <optional>
 
 class QPushButton;
 class QTableWidget;
@@ -29,8 +32,10 @@ protected:
 
 private:
     void loadFrom(const QString& path);
-    // False, with the message shown, when an emission is not a number or the file failed.
-    bool writeTo(const QString& path, const QString& backupPath);
+    // The lines of the grid; none after the message naming the cell that cannot be written.
+    std::optional<QStringList> gridLines();
+    // False, with the message shown, when the file failed.
+    bool writeTo(const QString& path, const QStringList& lines, const QString& backupPath);
 
     QString projectDir;
     QString emissFile;

@@ -25,7 +25,7 @@ EmissionListLoad loadEmissionList(const QString& path)
     return load;
 }
 
-std::optional<QStringList> emissionListLines(const StringGrid& grid, QString& problem)
+std::optional<QStringList> emissionListLines(const StringGrid& grid, EmissionListProblem& problem)
 {
     QStringList sources;
     for (qsizetype r = 1; r < grid.size(); ++r) {
@@ -36,20 +36,21 @@ std::optional<QStringList> emissionListLines(const StringGrid& grid, QString& pr
         }
         // A row below the list's sources takes typing, but names no source to write it for.
         if (source.trimmed().isEmpty()) {
-            problem = "Row " + QString::number(r) + " has the emission " + emission + " and no source.";
+            problem = {"Row " + QString::number(r) + " has the emission " + emission + " and no source.", int(r), 0};
             return std::nullopt;
         }
         // The analyser reads the id from columns 1-12: a longer one is refused, never cut.
         if (source.size() > kSourceIdLength) {
             source = source.trimmed();
         }
-        if (problem = sourceIdRefusal(source); !problem.isEmpty()) {
+        if (const QString refusal = sourceIdRefusal(source); !refusal.isEmpty()) {
+            problem = {refusal, int(r), 0};
             return std::nullopt;
         }
         bool isNumber = false;
         const double value = emission.toDouble(&isNumber);
         if (!isNumber) {
-            problem = "The emission '" + emission + "' of source " + source.trimmed() + " is not a number.";
+            problem = {"The emission '" + emission + "' of source " + source.trimmed() + " is not a number.", int(r), 1};
             return std::nullopt;
         }
         sources << emissDatLine(source, value);

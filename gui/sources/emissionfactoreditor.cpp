@@ -47,7 +47,7 @@ QString cellName(const QTableWidget* grid, int row, int column)
 // Every cell and the fill value hold an emission factor, which AERMOD's EMISFACT reads.
 const QString kFactorKey = "srchour.QFACT#";
 
-QTableWidget* factorGrid(QWidget* parent)
+QTableWidget* factorGrid(QWidget* parent, const CheckedCellDelegate::CellCheck& check)
 {
     auto* grid = new QTableWidget(parent);
     grid->horizontalHeader()->hide();
@@ -56,8 +56,7 @@ QTableWidget* factorGrid(QWidget* parent)
     grid->verticalHeader()->setDefaultSectionSize(22);
     checkCells(
         grid, [](const QModelIndex&) { return std::optional(fieldRule(kFactorKey)); },
-        [grid](const QModelIndex& index) { return cellName(grid, index.row(), index.column()); },
-        valueNeededInCell);
+        [grid](const QModelIndex& index) { return cellName(grid, index.row(), index.column()); }, check);
     return grid;
 }
 
@@ -88,9 +87,15 @@ EmissionFactorEditor::EmissionFactorEditor(RunBase& runbase, TableCursor& source
         top->addWidget(widget);
     }
 
+    // A cell is never emptied, and a day-type cell takes only what its three characters hold:
+    // shown as typed, it would be stored and read back otherwise.
+    const auto factorCheck = [this](const QModelIndex& index, const QString& typed) {
+        const QString needed = valueNeededInCell(index, typed);
+        return needed.isEmpty() && layout && layout->isPacked() ? dayFactorRefusal(typed) : needed;
+    };
     JvPageControl1 = new QTabWidget(this);
     for (const FactorPage& page : allFactorPages()) {
-        QTableWidget* grid = factorGrid(JvPageControl1);
+        QTableWidget* grid = factorGrid(JvPageControl1, factorCheck);
         grid->setObjectName(page.name);
         grids[page.name] = grid;
         JvPageControl1->addTab(grid, page.caption);

@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -51,16 +52,22 @@ CellNumber cellNumber(const QString& text)
     return {input.value.toDouble(), {}};
 }
 
-// The packed cell of a factor; none when its percent needs more than three characters.
+// The packed cell of a factor; none when its three characters cannot hold it as it is: a
+// negative factor (AERMOD's EMISFACT stops at it, E209), one of 10 or more, or one with a
+// third decimal, which the whole percent would drop.
 std::optional<QString> packedCell(double factor)
 {
-    const QString cell = Format("%3.0f", {factor * 100});
+    const double percent = factor * 100;
+    if (factor < 0 || std::abs(percent - std::round(percent)) > 1e-6) {
+        return std::nullopt;
+    }
+    const QString cell = Format("%3.0f", {percent});
     return cell.size() == kCellChars ? std::optional<QString>(cell) : std::nullopt;
 }
 
 QString doesNotFit(const QString& text)
 {
-    return "'" + text + "' does not fit a day profile, which holds factors from -0.99 to 9.99";
+    return "'" + text + "' does not fit a day profile, which holds factors from 0 to 9.99 with at most two decimals";
 }
 
 // Why a cell's text cannot be stored: not a number, or a day-type factor too large for its
@@ -337,6 +344,12 @@ QString saveFactorRow(const QSqlDatabase& database, int runSrcId,
         return errorOf(query);
     }
     return guard.commit() ? QString() : guard.error();
+}
+
+QString dayFactorRefusal(const QString& text)
+{
+    const CellNumber number = cellNumber(text);
+    return number.error.isEmpty() && !packedCell(number.value) ? doesNotFit(text) : QString();
 }
 
 CellCheck checkFactorCell(const QString& text, bool isPacked)

@@ -75,7 +75,7 @@ QString packedCellText(const QString& packed, int cell);
 
 // The columns a save writes for the grids of the kind (QFACTn or QTn -> value); on a cell
 // that is not a number (an empty one included), or a day-type factor its three characters
-// cannot hold, nothing and the message naming it.
+// cannot hold (dayFactorRefusal), nothing and the message naming it.
 struct FactorColumns
 {
     QMap<QString, QVariant> values;
@@ -91,9 +91,14 @@ FactorColumns factorColumns(const KindLayout& layout, const QVector<GridCells>& 
 QString saveFactorRow(const QSqlDatabase& database, int runSrcId,
                       const QMap<QString, QVariant>& columns);
 
+// Why a day-type factor typed as text cannot be stored in its three characters: below 0,
+// 10 or more, or a third decimal. Empty when it can, or when the text is no number (the
+// factors' rule refuses that).
+QString dayFactorRefusal(const QString& text);
+
 // The check of an edited cell: a message to show (empty: none), whether the current cell
 // moves on (a text that is not a number) and whether the value is refused (a day-type
-// factor outside -0.99..9.99 cannot be stored).
+// factor dayFactorRefusal refuses).
 struct CellCheck
 {
     QString message;

@@ -450,3 +450,24 @@ TEST(BackgroundEditorCore, SavedValuesReachTheInputFileOfTheRun)
         EXPECT_EQ(linesBetween(run.runFile(), c.from, c.to), c.expected);
     }
 }
+
+// A grid differs from what is stored only where Save would store another value: "0" typed
+// over the "0.00" of no value saves the same 0.
+TEST(BackgroundEditorCore, GridsDifferWhereTheirValuesDo)
+{
+    struct Case
+    {
+        const char* text;
+        const char* other;
+        bool isSame;
+    };
+    const Case kCases[] = {{"0", "0.00", true},       {" 2.5", "   2.500", true}, {"WINTER", "WINTER", true},
+                           {"0.5", "0.50001", false}, {"", "0.00", false},       {"abc", "0", false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.text) + " | " + c.other);
+        EXPECT_EQ(isSameCellValue(c.text, c.other), c.isSame);
+        EXPECT_EQ(isSameGrid({{"SEASON", "ALL HRS"}, {"WINTER", c.text}}, {{"SEASON", "ALL HRS"}, {"WINTER", c.other}}),
+                  c.isSame);
+    }
+    EXPECT_FALSE(isSameGrid({{"SEASON", "ALL HRS"}}, {{"SEASON", "ALL HRS"}, {"WINTER", "0.00"}}));
+}

@@ -59,6 +59,15 @@ protected:
 
     ScriptedPrompter& prompter() { return fixture.env.prompter(); }
 
+    // MON1 of plant P1's row of a period key, as stored.
+    QString storedValue(int key)
+    {
+        QSqlQuery query(fixture.runbase->database());
+        query.prepare("select MON1 from plant.bckval where PLANT_ID = 'P1' and MON = ?");
+        query.addBindValue(key);
+        return query.exec() && query.next() ? query.value(0).toString() : QString("(no row)");
+    }
+
     BackgroundFixture fixture;
     WorkingState state;
     QPushButton button;
@@ -67,6 +76,22 @@ protected:
 QString cell(QTableWidget* grid, int column, int row)
 {
     return grid->item(row, column) ? grid->item(row, column)->text() : QString("(none)");
+}
+
+// Types into a cell and presses Enter (or leaves the editor open), as a user does.
+void typeInto(QTableWidget* grid, int column, int row, const QString& text, bool isEntered = true)
+{
+    const QModelIndex index = grid->model()->index(row, column);
+    grid->setCurrentIndex(index);
+    grid->edit(index);
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(index));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    if (isEntered) {
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    QApplication::processEvents();
 }
 
 } // namespace
@@ -369,6 +394,113 @@ TEST_F(EditorTest, ImportReadsForeignFilesAndRefusesWhatItCannotUse)
                                       : c.message);
         EXPECT_EQ(cell(grid, 1, 1), "7");
     }
+}
+
+// Values typed into a sector are not dropped when another sector is chosen: the editor asks,
+// Cancel keeps the sector shown with them, Yes saves them first, No drops them. A saved
+// sector then shows what is stored, a saved 0 as a stored 0 reads ("0.000", not the "0.00" of
+// no value).
+TEST_F(EditorTest, ChoosingAnotherSectorKeepsTheValuesTypedOrAsks)
+{
+    fixture.exec("update cotab set BGSECTORS = 2, BGSECTVALS = '0 180'");
+    fixture.runbase->runCursor().reselect();
+    auto editor = open("SEASON");
+    editor->show();
+    QTableWidget* grid = editor->activeGrid();
+    typeInto(grid, 1, 3, "7"); // sector 1, SUMMER
+    const QString question = "Time Variation of Background, sector 1 (plant P1, run 7) has changes that are not "
+                             "saved. Save them?";
+    prompter().clear();
+    prompter().queueAnswer(Prompter::Answer::Cancel);
+    editor->sector->setCurrentIndex(1);
+    EXPECT_EQ(prompter().texts(), QStringList{question});
+    EXPECT_EQ(editor->sector->currentText(), "1");
+    EXPECT_EQ(editor->currentSector(), 1);
+    EXPECT_EQ(cell(grid, 1, 3), "7");
+    EXPECT_EQ(fixture.tableText(), QStringList());
+
+    prompter().queueAnswer(Prompter::Answer::Yes);
+    editor->sector->setCurrentIndex(1);
+    EXPECT_EQ(editor->currentSector(), 2);
+    EXPECT_EQ(cell(grid, 1, 3), "0.00") << "sector 2 has nothing stored";
+    typeInto(grid, 1, 1, "8"); // sector 2, WINTER
+    prompter().clear();
+    editor->SaveClick();
+    EXPECT_EQ(prompter().texts(), QStringList());
+    EXPECT_EQ(cell(grid, 1, 1), "   8.000");
+    EXPECT_EQ(cell(grid, 1, 2), "   0.000") << "saved as 0";
+    EXPECT_EQ(storedValue(15), "7") << "sector 1, SUMMER";
+    EXPECT_EQ(storedValue(33), "8") << "sector 2, WINTER";
+
+    typeInto(grid, 1, 2, "5"); // sector 2, SPRING
+    prompter().queueAnswer(Prompter::Answer::No);
+    editor->sector->setCurrentIndex(0);
+    EXPECT_EQ(editor->currentSector(), 1);
+    EXPECT_EQ(cell(grid, 1, 3), "   7.000");
+    EXPECT_EQ(storedValue(34), "0") << "dropped";
+    EXPECT_TRUE(prompter().allAnswersUsed());
+}
+
+// Exit and the close box ask before they drop values not saved, imported or typed (still in
+// the cell's editor too): Cancel keeps the editor open with them, Yes saves them and closes,
+// No closes without them. Nothing changed, or only a text the cell refuses, they ask nothing.
+TEST_F(EditorTest, ExitAsksBeforeItDropsValuesNotSaved)
+{
+    auto editor = open("ANNUAL");
+    editor->show();
+    QTableWidget* grid = editor->sgrid(1);
+    const QString question = "Time Variation of Background, sector 1 (plant P1, run 7) has changes that are not "
+                             "saved. Save them?";
+    const QString file = writeFixture(state.projectDir + "/annual.csv", "ANNUAL,ALL HRS\r\nANNUAL,3.25\r\n");
+    prompter().queueFiles({file});
+    prompter().queueAnswer(Prompter::Answer::Yes);
+    editor->bimportClick();
+    ASSERT_EQ(cell(grid, 1, 1), "3.25");
+    struct Case
+    {
+        const char* how;
+        std::function<void()> exit;
+    };
+    const Case kCases[] = {{"Exit", [&] { editor->Cancel->click(); }}, {"the close box", [&] { editor->close(); }}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.how);
+        prompter().clear();
+        prompter().queueAnswer(Prompter::Answer::Cancel);
+        c.exit();
+        EXPECT_EQ(prompter().texts(), QStringList{question});
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(cell(grid, 1, 1), "3.25");
+    }
+    prompter().queueAnswer(Prompter::Answer::Yes);
+    editor->Cancel->click();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(storedValue(17), "3.25");
+
+    editor->show();
+    typeInto(grid, 1, 1, "3.250"); // the value stored
+    prompter().clear();
+    editor->Cancel->click();
+    EXPECT_EQ(prompter().texts(), QStringList()) << "everything shown is stored";
+    EXPECT_FALSE(editor->isVisible());
+
+    editor->show();
+    typeInto(grid, 1, 1, "4", false);
+    prompter().clear();
+    prompter().queueAnswer(Prompter::Answer::No);
+    editor->close();
+    EXPECT_EQ(prompter().texts(), QStringList{question});
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(storedValue(17), "3.25");
+
+    editor = open("ANNUAL"); // as the editor opens again: what was dropped is gone
+    editor->show();
+    grid = editor->sgrid(1);
+    typeInto(grid, 1, 1, "-4", false);
+    prompter().clear();
+    editor->close();
+    EXPECT_EQ(prompter().texts(), QStringList());
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(storedValue(17), "3.25");
 }
 
 // From the run control page: the background values of the run's plant by month, typed into

@@ -20,6 +20,7 @@
 #include <QSqlTableModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTreeWidget>
 #include <QToolButton>
 #include <QTest>
 
@@ -41,6 +42,46 @@ QByteArray oneBuilding(const QString& name = "SOLO")
 int buildRows(Program& p)
 {
     return p.runbase().Build().rowCount();
+}
+
+// The file of oneBuilding with its base elevation, tier height and corner 3's x as given.
+QByteArray soloBuilding(double elevation, double height, double thirdX)
+{
+    BuildingTier tier{{}, height, {{{}, 0, 0}, {{}, 10, 0}, {{}, thirdX, 10}, {{}, 0, 10}}};
+    const QStringList lines = buildingDefinitionLines("x", {{{}, "SOLO", elevation, {tier}}});
+    return (lines.join("\r\n") + "\r\n").toLatin1();
+}
+
+QByteArray afterTitle(const QByteArray& file)
+{
+    return file.mid(file.indexOf('\n'));
+}
+
+// Types into a cell of a grid and presses Enter (or leaves the editor open), as a user does.
+void typeIntoCell(QTableView* grid, const QModelIndex& cell, const QString& text, bool isEntered = true)
+{
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    if (text.isEmpty()) {
+        QTest::keyClick(editor, Qt::Key_Backspace);
+    }
+    QTest::keyClicks(editor, text);
+    if (isEntered) {
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    QApplication::processEvents();
+}
+
+// A click on a page of the run setup tree.
+void clickNode(Program& p, int node)
+{
+    QTreeWidget* tree = p.window->ctRunSetup;
+    const QRect item = tree->visualItemRect(tree->topLevelItem(node));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, item.center());
+    QApplication::processEvents();
 }
 
 } // namespace
@@ -143,8 +184,77 @@ TEST(BuildingPage, LettersInANumberCellAreRefused)
         QTest::keyClick(reopened, Qt::Key_Escape); // the user gives up the text
     }
     buildingPage->JvPageControl1Exit();
-    const auto afterTitle = [](const QByteArray& file) { return file.mid(file.indexOf('\n')); };
     EXPECT_EQ(afterTitle(readAll(p.projectFile("bld/1bld.bls"))), afterTitle(oneBuilding()));
+}
+
+// Edits typed into two or three of the page's grids all reach the run's file when another
+// page is chosen: none is dropped by the post of another grid.
+TEST(BuildingPage, EditsInEveryGridReachTheFileWhenThePageIsLeft)
+{
+    struct Case
+    {
+        const char* what;
+        double elevation;
+        double height;
+        double thirdX;
+    };
+    const Case kCases[] = {{"a tier and a corner", 3, 25, 16}, {"ELEVTN, a tier and a corner", 4, 26, 17}};
+    Program p;
+    writeFixture(p.projectFile("bld/1bld.bls"), oneBuilding());
+    p.window->show();
+    QApplication::setActiveWindow(p.window.get());
+    p.selectNode(Program::kBuildings);
+    QSqlTableModel& build = p.runbase().Build();
+    QSqlTableModel& tier = p.runbase().Tier();
+    QSqlTableModel& corner = p.runbase().Corner();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        if (c.elevation != 3) {
+            buildingPage->JvPageControl1->setCurrentWidget(buildingPage->buildlist);
+            typeIntoCell(buildingPage->bldGrid, build.index(0, build.fieldIndex("elevation")),
+                         QString::number(c.elevation));
+        }
+        buildingPage->JvPageControl1->setCurrentWidget(buildingPage->Buildingdetail);
+        typeIntoCell(buildingPage->tierGrid, tier.index(0, tier.fieldIndex("elevation")), QString::number(c.height));
+        typeIntoCell(buildingPage->cornerGrid, corner.index(2, corner.fieldIndex("x")), QString::number(c.thirdX));
+        clickNode(p, Program::kSources);
+        EXPECT_EQ(p.env.prompter().texts(), QStringList{});
+        EXPECT_EQ(p.window->ctRunSetup->currentItem(), p.window->ctRunSetup->topLevelItem(Program::kSources));
+        EXPECT_EQ(afterTitle(readAll(p.projectFile("bld/1bld.bls"))),
+                  afterTitle(soloBuilding(c.elevation, c.height, c.thirdX)));
+        EXPECT_EQ(p.column("SELECT x FROM corner WHERE crec = '     3'"), QStringList{QString::number(c.thirdX)});
+        clickNode(p, Program::kBuildings);
+        EXPECT_EQ(corner.index(2, corner.fieldIndex("x")).data().toDouble(), c.thirdX) << "shown as stored";
+    }
+}
+
+// A corner value emptied and left says what the file lacks; typed again (with the tier's
+// height, still being typed) and left, it is stored and the page may be left.
+TEST(BuildingPage, AValueTypedWhereOneWasMissingIsStored)
+{
+    Program p;
+    writeFixture(p.projectFile("bld/1bld.bls"), oneBuilding());
+    p.window->show();
+    QApplication::setActiveWindow(p.window.get());
+    p.selectNode(Program::kBuildings);
+    buildingPage->JvPageControl1->setCurrentWidget(buildingPage->Buildingdetail);
+    QSqlTableModel& corner = p.runbase().Corner();
+    typeIntoCell(buildingPage->cornerGrid, corner.index(2, corner.fieldIndex("x")), "");
+    clickNode(p, Program::kSources);
+    EXPECT_EQ(p.env.prompter().texts().size(), 1);
+    EXPECT_TRUE(p.env.prompter().lastText().contains("corner 3 of tier 1 of building 1 SOLO, X (run 1): has no value"))
+        << p.env.prompter().lastText().toStdString();
+    EXPECT_EQ(p.window->ctRunSetup->currentItem(), p.window->ctRunSetup->topLevelItem(Program::kBuildings));
+
+    p.env.prompter().clear();
+    buildingPage->JvPageControl1->setCurrentWidget(buildingPage->Buildingdetail);
+    QSqlTableModel& tier = p.runbase().Tier();
+    typeIntoCell(buildingPage->tierGrid, tier.index(0, tier.fieldIndex("elevation")), "20");
+    typeIntoCell(buildingPage->cornerGrid, corner.index(2, corner.fieldIndex("x")), "515", false);
+    clickNode(p, Program::kSources);
+    EXPECT_EQ(p.env.prompter().texts(), QStringList{});
+    EXPECT_EQ(p.window->ctRunSetup->currentItem(), p.window->ctRunSetup->topLevelItem(Program::kSources));
+    EXPECT_EQ(afterTitle(readAll(p.projectFile("bld/1bld.bls"))), afterTitle(soloBuilding(3, 20, 515)));
 }
 
 TEST(BuildingPage, NavigatorsNumberNewRowsAndDeleteWithDependents)

@@ -20,6 +20,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <QAction>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +118,35 @@ TEST_F(SourceMappingDialogTest, ListsAndTiesOfTheRunsPlant)
     ASSERT_TRUE(fieldRuleOf(form.edfraction).has_value());
     EXPECT_EQ(fieldRuleOf(form.edfraction)->maximum, 1.0);
     EXPECT_TRUE(fieldRuleOf(form.edfraction)->isMinimumRefused);
+}
+
+// Update Plant Emissions works from the map as it is shown: a fraction still being typed
+// into its cell is taken first, and one the cell refuses stops the command with its refusal.
+TEST_F(SourceMappingDialogTest, UpdatePlantEmissionsTakesAFractionStillBeingTyped)
+{
+    SourceMappingDialog form(*runbase, state, nullptr);
+    form.show();
+    addTie(form, 0, 0, "1");
+    addTie(form, 1, 1, "1");
+    QAction* update = nullptr;
+    for (QAction* action : form.update_emiss->menu()->actions()) {
+        if (action->text() == "Update Plant Emissions") {
+            update = action;
+        }
+    }
+    ASSERT_NE(update, nullptr);
+    const QModelIndex fraction = form.maptbl->model()->index(0, 3);
+    env.prompter().clear();
+    typeInCell(form.maptbl, fraction, "abc", Leaving::Not);
+    pickAsUser(update);
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{"Source Mapping, row 1, FRACTION (plant MILL): 'abc' is not a valid floating point value"});
+    EXPECT_EQ(countRows(*runbase, "plant.emiss"), 0) << "the command did not run";
+
+    typeInCell(form.maptbl, fraction, "0.5", Leaving::Not);
+    pickAsUser(update);
+    EXPECT_EQ(countRows(*runbase, "plant.inv_map", "FRACTION = 0.5"), 1);
+    EXPECT_EQ(countRows(*runbase, "plant.emiss"), 2);
 }
 
 TEST_F(SourceMappingDialogTest, DeleteSelectedRowsAndClearMap)

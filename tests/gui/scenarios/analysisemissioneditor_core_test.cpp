@@ -17,7 +17,7 @@ TEST(AnalysisEmissionEditorCore, LoadsAndWritesTheAnalyserColumns)
     EXPECT_EQ(load.grid, StringGrid({{"Source", "Emission"},
                                      {"STK1        ", "      2.500000000"},
                                      {"stk2        ", "      0.100000000"}}));
-    QString problem;
+    EmissionListProblem problem;
     // Unchanged, the same lines come back.
     EXPECT_EQ(emissionListLines(load.grid, problem),
               QStringList({"   2", "STK1              2.500000000", "stk2              0.100000000"}));
@@ -39,18 +39,20 @@ TEST(AnalysisEmissionEditorCore, EmptyListsAndBadEmissions)
     }
     EXPECT_TRUE(loadEmissionList(env.filePath("none.dat")).message.startsWith("Could not load file error: "));
 
-    QString problem;
+    EmissionListProblem problem;
     // Blank rows (the designed grid before a load) are no sources.
     EXPECT_EQ(emissionListLines({{"Source", "Emission"}, {"", ""}, {"STK1", "1"}}, problem),
               QStringList({"   1", "STK1              1.000000000"}));
     // An emission typed below the list's sources has no source to be written for.
     EXPECT_FALSE(emissionListLines({{"Source", "Emission"}, {"STK1", "1"}, {"", "5"}}, problem));
-    EXPECT_EQ(problem, "Row 2 has the emission 5 and no source.");
+    EXPECT_EQ(std::tuple(problem.text, problem.row, problem.column),
+              std::tuple(QString("Row 2 has the emission 5 and no source."), 2, 0));
     EXPECT_FALSE(emissionListLines({{"Source", "Emission"}, {"STK1", "1,5"}}, problem));
-    EXPECT_EQ(problem, "The emission '1,5' of source STK1 is not a number.");
+    EXPECT_EQ(std::tuple(problem.text, problem.row, problem.column),
+              std::tuple(QString("The emission '1,5' of source STK1 is not a number."), 1, 1));
     // The analyser reads the id from columns 1-12: a longer one is refused, never cut.
     EXPECT_FALSE(emissionListLines({{"Source", "Emission"}, {"STACK_NORTH_2", "1"}}, problem));
-    EXPECT_EQ(problem, "The source id 'STACK_NORTH_2' is longer than 12 characters");
+    EXPECT_EQ(problem.text, "The source id 'STACK_NORTH_2' is longer than 12 characters");
     EXPECT_EQ(emissionListLines({{"Source", "Emission"}, {"STACK_NORTH1  ", "1"}}, problem),
               QStringList({"   1", "STACK_NORTH1      1.000000000"}));
 }

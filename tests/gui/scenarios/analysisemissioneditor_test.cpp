@@ -5,7 +5,9 @@
 
 #include "testenvironment.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -76,4 +78,52 @@ TEST(AnalysisEmissionEditor, EmptyAndMissingLists)
     EXPECT_TRUE(e.env.prompter().lastText().contains("No such file"));
     EXPECT_FALSE(QFileInfo::exists(e.file("emiss.dat")));
     EXPECT_NE(editor.result(), QDialog::Accepted);
+}
+
+// An emptied emission of a listed source is refused where it is left, naming the window and
+// the field, and the list keeps its emission; Save says what it cannot write, naming it so,
+// before it asks for a file.
+TEST(AnalysisEmissionEditor, AnEmissionThatCannotBeWrittenIsRefusedBeforeAFileIsAsked)
+{
+    Editor e;
+    writeFixture(e.file("emiss.dat"), kList);
+    AnalysisEmissionEditor editor(e.project, nullptr);
+    editor.show();
+    const QModelIndex emission = editor.Sources->model()->index(1, 1);
+    const QString before = emission.data().toString();
+    editor.Sources->setCurrentIndex(emission);
+    editor.Sources->edit(emission);
+    auto* typing = qobject_cast<QLineEdit*>(editor.Sources->indexWidget(emission));
+    ASSERT_NE(typing, nullptr);
+    typing->selectAll();
+    QTest::keyClick(typing, Qt::Key_Backspace);
+    QTest::keyClick(typing, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(e.env.prompter().texts(), QStringList{"Source Emissions, Emission: a value is needed here"});
+    EXPECT_EQ(emission.data().toString(), before);
+    QApplication::processEvents();
+    if (auto* reopened = qobject_cast<QLineEdit*>(editor.Sources->indexWidget(emission))) {
+        QTest::keyClick(reopened, Qt::Key_Escape);
+    }
+    // A row of no source (the grid as designed, before a list is read) may stay empty.
+    AnalysisEmissionEditor designed(e.env.filePath("no project"), nullptr);
+    designed.show();
+    e.env.prompter().clear();
+    const QModelIndex unlisted = designed.Sources->model()->index(4, 1);
+    designed.Sources->setCurrentIndex(unlisted);
+    designed.Sources->edit(unlisted);
+    ASSERT_NE(designed.Sources->indexWidget(unlisted), nullptr);
+    QTest::keyClick(designed.Sources->indexWidget(unlisted), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(e.env.prompter().texts().filter("a value is needed").size(), 0);
+    designed.close();
+
+    writeFixture(e.file("emiss.dat"), "   1\r\nSTK1              abc\r\n");
+    editor.FormActivate();
+    e.env.prompter().clear();
+    QTest::mouseClick(editor.bSave, Qt::LeftButton);
+    EXPECT_EQ(e.env.prompter().texts(),
+              QStringList{"Source Emissions, Emission: The emission 'abc' of source STK1 is not a number."});
+    EXPECT_EQ(editor.Sources->currentIndex(), editor.Sources->model()->index(1, 1)) << "the cell is shown";
+    editor.close();
 }

@@ -101,17 +101,17 @@ TEST(EmissionFactorEditorCore, PackedStringsHoldThreeCharactersAPercent)
     const KindLayout mhrdow = *kindLayoutOf("MHRDOW");
     QVector<GridCells> grids = filled(mhrdow, "1");
     grids[0][3][5] = "0.5";   // March, hour 5 of the weekday grid
-    grids[1][1][1] = "1.234";
-    grids[1][1][2] = "0.004";
+    grids[1][1][1] = "1.23";
+    grids[1][1][2] = "0.040";
     grids[1][1][3] = "0";
-    grids[2][12][24] = "-0.5";
+    grids[2][12][24] = "9.99";
     const FactorColumns columns = factorColumns(mhrdow, grids);
     ASSERT_EQ(columns.error, "");
     const QString weekday = columns.values["QT1"].toString();
     EXPECT_EQ(weekday.size(), 864);
     EXPECT_EQ(weekday.mid(156, 3), " 50") << "characters 157 to 159";
-    EXPECT_EQ(columns.values["QT2"].toString().left(12), "123  0  0100");
-    EXPECT_EQ(columns.values["QT3"].toString().right(3), "-50");
+    EXPECT_EQ(columns.values["QT2"].toString().left(12), "123  4  0100");
+    EXPECT_EQ(columns.values["QT3"].toString().right(3), "999");
     EXPECT_EQ(factorColumns(*kindLayoutOf("HRDOW7"), filled(*kindLayoutOf("HRDOW7"), "1"))
                   .values["QT6"]
                   .toString(),
@@ -135,7 +135,9 @@ TEST(EmissionFactorEditorCore, PackedStringsHoldThreeCharactersAPercent)
 TEST(EmissionFactorEditorCore, ADayFactorThatDoesNotFitIsRefusedNeverCut)
 {
     const KindLayout hrdow = *kindLayoutOf("HRDOW");
-    for (const char* text : {"10", "9.996", "-1", "12"}) {
+    // Three characters hold a whole percent from 0 to 999: a third decimal would be dropped,
+    // and AERMOD stops at a negative factor (EMISFACT, E209).
+    for (const char* text : {"10", "9.996", "-1", "12", "1.234", "0.004", "-0.5"}) {
         SCOPED_TRACE(text);
         QVector<GridCells> grids = filled(hrdow, "1");
         grids[2][1][7] = text;
@@ -143,7 +145,7 @@ TEST(EmissionFactorEditorCore, ADayFactorThatDoesNotFitIsRefusedNeverCut)
         EXPECT_TRUE(columns.values.isEmpty());
         EXPECT_EQ(columns.error, "'" + QString(text)
                                      + "' does not fit a day profile, which holds factors from "
-                                       "-0.99 to 9.99");
+                                       "0 to 9.99 with at most two decimals");
         EXPECT_EQ(std::tuple(columns.page, columns.row, columns.column), std::tuple(2, 1, 7)) << "Sunday";
     }
     QVector<GridCells> grids = filled(hrdow, "1");
@@ -171,8 +173,11 @@ TEST(EmissionFactorEditorCore, CellCheck)
         {"10", false, "", false, false},
         {"12", false, "Large value detected!", false, false},
         {"9.99", true, "", false, false},
-        {"10", true, "'10' does not fit a day profile, which holds factors from -0.99 to 9.99. "
-                    "Please re-enter value!", false, true},
+        {"10", true, "'10' does not fit a day profile, which holds factors from 0 to 9.99 with at most "
+                    "two decimals. Please re-enter value!", false, true},
+        {"1.234", true, "'1.234' does not fit a day profile, which holds factors from 0 to 9.99 with at "
+                        "most two decimals. Please re-enter value!", false, true},
+        {"1.234", false, "", false, false},
         {"abc", false, "'abc' is not a valid floating point value. Please re-enter value!", true, false},
         {"", true, "'' is not a valid floating point value. Please re-enter value!", true, false},
     };
@@ -207,7 +212,9 @@ TEST(EmissionFactorEditorCore, GridsGoToCsvAndBack)
     const Bad kBad[] = {
         {"HOUR,1\nALL,x1\n", false, "'x1' is not a valid floating point value (line 2, field 2)"},
         {"HOUR,1,2\n,1,10\n", true, "'10' does not fit a day profile, which holds factors from "
-                                    "-0.99 to 9.99 (line 2, field 3)"},
+                                    "0 to 9.99 with at most two decimals (line 2, field 3)"},
+        {"HOUR,1,2\n,1,0.125\n", true, "'0.125' does not fit a day profile, which holds factors from "
+                                       "0 to 9.99 with at most two decimals (line 2, field 3)"},
     };
     for (const Bad& b : kBad) {
         SCOPED_TRACE(b.text);

@@ -412,8 +412,8 @@ TEST_F(SourcePageTest, EmissionFactorsAreEditedSavedAndAppliedToOtherSources)
         EXPECT_FALSE(editor.JvPageControl1->isTabVisible(0)) << "All Days";
         saturday->item(1, 3)->setText("10");
         EXPECT_EQ(prompts->lastText(), "Sources, Time Variation of Emissions, Saturday, 3 (run 1, source P1): '10' "
-                                       "does not fit a day profile, which holds factors from -0.99 to 9.99. Please "
-                                       "re-enter value!");
+                                       "does not fit a day profile, which holds factors from 0 to 9.99 with at most two "
+                                       "decimals. Please re-enter value!");
         editor.SaveClick();
         EXPECT_EQ(dialog.result(), 0) << "refused, the editor stays open";
         saturday->item(1, 3)->setText("0.5");
@@ -629,6 +629,63 @@ TEST_F(SourcePageTest, GridCellsNameTheirPlace)
     page().bbvertsClick();
     installModalHandler({});
     EXPECT_EQ(program.column("SELECT COUNT(*) FROM srcverts"), QStringList{"0"});
+}
+
+// A day profile holds each factor as a whole percent in three characters: what it cannot hold
+// as typed (a third decimal, 10 or more, a negative factor AERMOD refuses) is refused where it
+// is typed, naming the cell and the range really taken, and never stored as something else; a
+// Save with such a factor still being typed says so once and stores nothing.
+TEST_F(SourcePageTest, ADayFactorIsRefusedWhereItIsTypedAsItCouldNotBeStored)
+{
+    program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, QFLAG) VALUES ('    1', 'P1', 'POINT', 'HRDOW7')");
+    chooseType("POINT");
+    showDetail();
+    const QString place = "Sources, Time Variation of Emissions, Monday, 2 (run 1, source P1): ";
+    const QString range = "' does not fit a day profile, which holds factors from 0 to 9.99 with at most two decimals";
+    installModalHandler([&](QDialog& dialog) {
+        auto& editor = dynamic_cast<EmissionFactorEditor&>(dialog);
+        dialog.show();
+        QTableWidget* monday = editor.grids["monday"];
+        struct Case
+        {
+            const char* typed;
+            QString refusal;
+        };
+        const Case kCases[] = {{"1.234", "'1.234" + range}, {"12.5", "'12.5" + range}, {"-0.5", "'-0.5' is negative"}};
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(c.typed);
+            prompts->clear();
+            typeIntoCell(monday, 1, 2, c.typed);
+            EXPECT_EQ(prompts->texts(), QStringList{place + c.refusal});
+            EXPECT_EQ(monday->item(1, 2)->text(), "1.00");
+            QApplication::processEvents();
+            if (auto* reopened = qobject_cast<QLineEdit*>(monday->indexWidget(monday->model()->index(1, 2)))) {
+                QTest::keyClick(reopened, Qt::Key_Escape);
+            }
+        }
+        // Typed, not yet left, then Save: one message, the editor stays open.
+        const QModelIndex cell = monday->model()->index(1, 2);
+        monday->setCurrentIndex(cell);
+        monday->edit(cell);
+        auto* typing = qobject_cast<QLineEdit*>(monday->indexWidget(cell));
+        EXPECT_NE(typing, nullptr);
+        if (typing) {
+            typing->setText("12.5");
+        }
+        prompts->clear();
+        editor.SaveClick();
+        EXPECT_EQ(prompts->texts(), QStringList{place + "'12.5" + range});
+        EXPECT_EQ(dialog.result(), 0) << "refused, the editor stays open";
+        EXPECT_EQ(program.column("SELECT COUNT(*) FROM srchour"), QStringList{"0"});
+        if (typing) {
+            typing->setText("1.23");
+        }
+        editor.SaveClick();
+        return dialog.result();
+    });
+    page().bbtimevarClick();
+    installModalHandler({});
+    EXPECT_EQ(program.column("SELECT QT1 FROM srchour"), QStringList{"100123" + QString("100").repeated(22)});
 }
 
 // The particle dialog stores nothing until Save: opening it for a source without size classes
