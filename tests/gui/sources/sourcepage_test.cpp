@@ -324,6 +324,18 @@ TEST_F(SourcePageTest, AFieldShowsTheStartOfItsNumberAndTheWholeInItsTooltip)
     }
 }
 
+// The name dialog's refusal is of the source being added, not of the one selected on the page.
+TEST_F(SourcePageTest, TheNameDialogsRefusalNamesTheNewSource)
+{
+    program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, MEMISS) VALUES ('    1', 'STK1', 'POINT', 1)");
+    chooseType("POINT");
+    ASSERT_EQ(program.runbase().Stack().rowCount(), 1);
+    addSource("POINT", "ABCDEFGHIJKLMN");
+    EXPECT_EQ(prompts->lastText(),
+              "Enter Source Name, Source (run 1, new source): 'ABCDEFGHIJKLMN' is longer than 12 characters");
+    EXPECT_EQ(program.column("SELECT COUNT(*) FROM source"), QStringList{"1"});
+}
+
 TEST_F(SourcePageTest, AddingChecksTheNameAgainstEveryTypeOfTheRun)
 {
     program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, MEMISS, SRCGRP) VALUES "
