@@ -257,11 +257,12 @@ TEST_F(KmlImportDialogTest, ModelSourceColumnsTakeTheirRulesFromTheTable)
         form->msrclist->itemDelegate()->setModelData(&editor, model, model->index(1, column));
     }
     EXPECT_EQ(env.prompter().texts(),
-              (QStringList{"Import Map, Model Sources, row 2, Src Type (run 12): 'STACK' is not one of POINT, POINTCAP, "
-                           "POINTHOR, VOLUME, AREA, AREAPOLY, AREACIRC, OPENPIT, LINE, BUOYLINE",
-                           "Import Map, Model Sources, row 2, XLEN (run 12): 'wide' is not a valid floating point value",
-                           "Import Map, Model Sources, row 2, VERTICES (run 12): 'x' is not a valid floating point value: "
-                           "numbers separated by blanks"}));
+              (QStringList{"Import Map, Model Sources, row 2, Src Type (run 12): 'STACK' is not one of POINT, "
+                           "POINTCAP, POINTHOR, VOLUME, AREA, AREAPOLY, AREACIRC, OPENPIT, LINE, BUOYLINE",
+                           "Import Map, Model Sources, row 2, XLEN (run 12): 'wide' is not a valid floating point "
+                           "value",
+                           "Import Map, Model Sources, row 2, VERTICES (run 12): 'x' is not a valid floating point "
+                           "value: numbers separated by blanks"}));
 }
 
 TEST_F(KmlImportDialogTest, ButtonsWriteTheCurrentRunsFilesAndNeedAnOpenRunBase)
