@@ -267,8 +267,8 @@ bool RunInputReader::applySourceParameters(const StatementLine& line, const QStr
                                            QStringList values)
 {
     if (type.startsWith("POINT")) {
-        // Celsius as the writers take it back to kelvin, every digit kept.
-        values[2] = shortestText(*numberOf(values[2]) - kStackKelvinOffset);
+        // Celsius as the decimal the kelvin stands for, which the writers take back to it.
+        values[2] = shortestText(stackCelsius(*numberOf(values[2])));
     } else if (type == "AREA" && values[3].isEmpty()) {
         values[3] = values[2]; // a square when the y length is left out
     } else if (type == "AREACIRC") {

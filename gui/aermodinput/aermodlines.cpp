@@ -4,6 +4,7 @@
 
 #include "common/numbertext.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -41,11 +42,24 @@ double polygonArea(const std::vector<Vertex>& vertices, int count)
     return std::fabs(sum * 0.5);
 }
 
+// value + offset (a whole number) to the decimals value is written with: the sum of the
+// decimals, where the doubles' sum can miss it by a last bit.
+double decimalSum(double value, double offset)
+{
+    if (!std::isfinite(value)) {
+        return value + offset;
+    }
+    const QString digits = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = digits.indexOf('.');
+    const int decimals = point < 0 ? 0 : int(digits.size() - point - 1);
+    return QString::number(value + offset, 'f', decimals).toDouble();
+}
+
 QString typeParameters(const QString& type, const SourceRecord& s, SourceParamLayout layout)
 {
     const QString height = FixedNumber("%6.1f", s.HT);
     if (type == "POINT") {
-        return height + ' ' + FixedNumber("%6.0f", s.STTEMP + kStackKelvinOffset) + ' ' + FixedNumber("%6.1f", s.STVEL) + ' '
+        return height + ' ' + FixedNumber("%6.0f", stackKelvin(s.STTEMP)) + ' ' + FixedNumber("%6.1f", s.STVEL) + ' '
             + FixedNumber("%6.1f", s.STDIA);
     }
     if (type == "VOLUME") {
@@ -280,6 +294,16 @@ IdParts idParts(const QString& id)
 }
 
 } // namespace
+
+double stackCelsius(double kelvin)
+{
+    return decimalSum(kelvin, -kStackKelvinOffset);
+}
+
+double stackKelvin(double celsius)
+{
+    return decimalSum(celsius, kStackKelvinOffset);
+}
 
 bool IsInSourceRange(const QString& id, const QString& low, const QString& high)
 {

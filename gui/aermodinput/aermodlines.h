@@ -21,6 +21,12 @@
 // as the stored value plus this (not 273.15), and an input read back takes it off again.
 inline constexpr double kStackKelvinOffset = 273.0;
 
+// A stack temperature moved between kelvin and degrees Celsius as the decimal it stands for:
+// the result keeps the decimals of the value given (382.64 K is 109.64 C, not the double of
+// 382.64 - 273), so a temperature read in and written again keeps its digits.
+double stackCelsius(double kelvin);
+double stackKelvin(double celsius);
+
 // The units the BACKUNIT keyword reads (AERMOD takes another text without a word and shows
 // the background's units as blanks), and those of an ozone value or file.
 inline const QStringList kBackgroundUnits = {"OTHER", "PPB", "PPM", "UG/M3"};

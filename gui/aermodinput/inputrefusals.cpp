@@ -197,7 +197,7 @@ QString sourceValueRefusal(const QString& type, const QString& column, const QVa
         return {};
     }
     // 0 K is the ambient temperature's, below it a difference to the ambient.
-    const double kelvin = value.toString().trimmed().toDouble() + kStackKelvinOffset;
+    const double kelvin = stackKelvin(value.toString().trimmed().toDouble());
     if (kelvin > 0 && kelvin < kLeastStackKelvin) {
         return "'" + value.toString().trimmed() + "' is " + FloatToStrExact(kelvin)
             + " K, and AERMOD takes a stack temperature of 200 K (-73 C) or more (-273 C for the ambient "

@@ -358,6 +358,29 @@ std::optional<QStringList> bpipProgramInput(const QStringList& lines, const QStr
     return bpipInputLines(given, input.stacks);
 }
 
+QString bpipProgramInputNotice(const QStringList& lines)
+{
+    const std::optional<QStringList> ids = bpipStackIds(lines);
+    if (!ids) {
+        return {};
+    }
+    BpipInputRead read;
+    const std::optional<QStringList> underIds = bpipProgramInput(lines, *ids, read);
+    QStringList changes;
+    if (underIds && *underIds != lines) {
+        changes << "'UTMY' in place of 'UTMN' (BPIPPRM leaves its origin unset for UTMN; with UTMY it takes the "
+                   "first corner as the origin, and coordinates in metres are not converted either way)";
+    }
+    if (bpipStackNames(*ids) != *ids) {
+        changes << "its stacks under names of at most 8 characters, whose results the run takes back under "
+                   "its own ids";
+    }
+    if (changes.isEmpty()) {
+        return {};
+    }
+    return "The public BPIPPRM runs a copy of this file with " + changes.join(", and ") + ".";
+}
+
 std::optional<QStringList> outputUnderIds(const QStringList& outputLines, const QStringList& ids,
                                           const QStringList& names)
 {

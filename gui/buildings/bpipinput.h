@@ -78,6 +78,11 @@ QStringList bpipStackNames(const QStringList& ids);
 std::optional<QStringList> bpipProgramInput(const QStringList& lines, const QStringList& names,
                                             BpipInputRead& read);
 
+// What a view of a BPIP input tells of it: that the public BPIPPRM runs a copy of it, and how
+// the copy differs (bpipProgramInput); empty when it runs the lines as they are, or they do
+// not read.
+QString bpipProgramInputNotice(const QStringList& lines);
+
 // BPIPPRM's output with each stack's building lines under its run's id, left-justified in 12
 // columns (the way the AERMOD input writers find them). BPIPPRM writes the stacks' tables in
 // input order; each must carry its BPIPPRM name (or the id itself), else no value.

@@ -3,6 +3,7 @@
 #include "appstate/pagehost.h"
 #include "appstate/workingstate.h"
 #include "buildings/buildingbpiprun.h"
+#include "buildings/bpipinput.h"
 #include "buildings/buildingfile.h"
 #include "common/columnedit.h"
 #include "common/fieldguard.h"
@@ -10,6 +11,7 @@
 #include "common/pagewidgets.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
+#include "common/textfilereader.h"
 #include "facility/buildingplantpicker.h"
 #include "projectdb/textfileviewer.h"
 #include "projectdb/checkedcelldelegate.h"
@@ -594,6 +596,10 @@ void BuildingPage::viewFile(const QString& path, const QString& what, const QStr
         return;
     }
     TextFileViewer viewer(file, "AERMOD", this);
+    // The public BPIPPRM may run a copy of the input that differs from it: the view says so.
+    if (QStringList lines; path == bpipInputName(pageHost()->state().currentRunId) && readTextLines(file, lines)) {
+        viewer.setNotice(bpipProgramInputNotice(lines));
+    }
     showModal(viewer);
 }
 

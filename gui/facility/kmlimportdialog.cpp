@@ -141,11 +141,12 @@ KmlImportDialog::KmlImportDialog(RunBase& runbase, const WorkingState& state, QW
     , state(state)
 {
     setObjectName("geoproc");
-    setWindowTitle("geoproc");
+    // Titled as the command that opens it: the form's name means nothing to a user.
+    setWindowTitle("Import Map");
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     resize(662, 447);
     setStyleSheet("QDialog { background: white; }");
-    setFieldPlace(this, "geoproc", [this] {
+    setFieldPlace(this, "Import Map", [this] {
         const QString run = runId().trimmed();
         return run.isEmpty() ? QString() : "run " + run;
     });

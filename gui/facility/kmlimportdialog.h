@@ -1,5 +1,5 @@
 #pragma once
-// The KML import dialog "geoproc": reads a KML file of the facility's sources, buildings and
+// The KML import dialog "Import Map": reads a KML file of the facility's sources, buildings and
 // boundary, lists their vertices in UTM, derives the model sources, and writes the boundary
 // file, the building file and the run's sources.
 

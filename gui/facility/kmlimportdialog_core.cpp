@@ -252,11 +252,12 @@ QString listed(QStringList lines)
     return lines.join('\n');
 }
 
-// A coordinate that reads as a number off the globe (or beyond any double, which QLocale
-// reads as infinity and no number) would become a position thousands of kilometres away, or
-// "INF": the message naming the placemark. Empty when both lie on the globe or one is no
-// number at all, which the conversion reports.
-QString offTheGlobe(const QString& placemark, const QString& latitude, const QString& longitude)
+// Why a tuple's longitude and latitude give no vertex, the first bad one in the tuple's
+// order named: no number, or a number off the globe (or beyond any double, which QLocale
+// reads as infinity and no number), which would become a position thousands of kilometres
+// away, or "INF". Empty when both are numbers on the globe.
+QString coordinateProblem(const QString& placemark, const QString& tuple, const QString& longitude,
+                          const QString& latitude)
 {
     struct Bound
     {
@@ -264,8 +265,7 @@ QString offTheGlobe(const QString& placemark, const QString& latitude, const QSt
         QString text;
         double limit;
     };
-    const Bound kBounds[] = {{"latitude", latitude.trimmed(), 90},
-                             {"longitude", longitude.trimmed(), 180}};
+    const Bound kBounds[] = {{"longitude", longitude.trimmed(), 180}, {"latitude", latitude.trimmed(), 90}};
     for (const Bound& bound : kBounds) {
         bool isNumber = false;
         const double value = QLocale::c().toDouble(bound.text, &isNumber);
@@ -273,6 +273,10 @@ QString offTheGlobe(const QString& placemark, const QString& latitude, const QSt
             return QString("Placemark '%1': the %2 %3 lies outside -%4 to %4")
                 .arg(placemark, bound.what, bound.text)
                 .arg(bound.limit);
+        }
+        if (!readNumber(bound.text)) {
+            return QString("Placemark '%1': the %2 '%3' of '%4' is not a valid floating point value")
+                .arg(placemark, bound.what, bound.text, tuple);
         }
     }
     return {};
@@ -339,8 +343,9 @@ QString entryVertices(const KmlEntry& entry, std::optional<int>& zone, bool& has
         }
         const QString& latitude = values[1];
         const QString& longitude = values[0];
-        if (const QString off = offTheGlobe(name, latitude, longitude); !off.isEmpty()) {
-            return off;
+        if (const QString problem = coordinateProblem(entry.placemarkName, tuples[i], longitude, latitude);
+            !problem.isEmpty()) {
+            return problem;
         }
         QString error;
         const std::optional<UtmText> utm = VertexToUtmText(latitude, longitude, error, zone);

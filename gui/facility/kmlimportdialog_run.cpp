@@ -351,7 +351,7 @@ bool UpdateRunSources(RunBase& runbase, const QString& runId, const QString& sou
         return false;
     }
     runbase.OpenRunSources(runId, sourceFilter);
-    prompter().message("Source location data hass been updated. Add or update the source physical data in the "
+    prompter().message("Source location data has been updated. Add or update the source physical data in the "
                        "Sources panel.");
     return true;
 }

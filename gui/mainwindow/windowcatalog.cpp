@@ -223,7 +223,9 @@ const std::vector<WindowEntry>& windowCatalog()
 
         // Sources.
         {"NewSourceDialog", Edits::OnSave,
-         [](WindowOpening& o) -> QWidget* { return new NewSourceDialog(o.text1, o.text2, o.flag, &o.main); }},
+         [](WindowOpening& o) -> QWidget* {
+             return new NewSourceDialog(o.main.currentRunId, o.text1, o.text2, o.flag, &o.main);
+         }},
         {"ParticleSizeDialog", Edits::OnSave,
          [](WindowOpening& o) -> QWidget* {
              return new ParticleSizeDialog(*o.main.Runbase, o.sourceKey(), shownSource(), &o.main);

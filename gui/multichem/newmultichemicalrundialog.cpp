@@ -80,6 +80,7 @@ void NewMultiChemicalRunDialog::cbscenarioExit()
     if (isLeftWithItsWindow(this)) {
         return;
     }
+    proposeIdentifier();
     if (cbscenario->currentText().trimmed().isEmpty()) {
         prompter().message(fieldRefusal(cbscenario, "You must specify a name (up to 5 chars) for mcrun prefix!"));
         return;
@@ -93,8 +94,23 @@ void NewMultiChemicalRunDialog::cbxchemicalsExit()
         return;
     }
     chemicalOut = cbxchemicals->currentText().trimmed();
+    proposeIdentifier();
+}
+
+// The identifier is made of a name and a chemical the fields take: a refused or missing one
+// leaves it empty, so it never shows a name that cannot be the run's.
+void NewMultiChemicalRunDialog::proposeIdentifier()
+{
+    proposedRunFile.clear();
+    EntryField->clear();
+    for (const QComboBox* box : {cbscenario, cbxchemicals}) {
+        if (box->currentText().trimmed().isEmpty() || !holdsTakenText(box)) {
+            return;
+        }
+    }
     QString error;
-    if (!ProposeRunFileName(db, cbscenario->currentText(), chemicalOut, proposedRunFile, error)) {
+    if (!ProposeRunFileName(db, cbscenario->currentText(), cbxchemicals->currentText(), proposedRunFile, error)) {
+        proposedRunFile.clear();
         prompter().message(error);
         return;
     }

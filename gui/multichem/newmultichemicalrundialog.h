@@ -35,6 +35,7 @@ public:
 
 private:
     void FormActivate(const QString& plantId, const QString& baseRunId);
+    void proposeIdentifier();
 
     QSqlDatabase db;
     QString runFileOut;

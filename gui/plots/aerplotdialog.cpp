@@ -251,7 +251,7 @@ void AerplotDialog::NewClick()
 
 void AerplotDialog::OpenClick()
 {
-    const QString chosen = chooseFile("Select the AERPLOT control file to load", projectDir, "Input Files (*.dat)");
+    const QString chosen = chooseFile("Select the specification file to load", projectDir, "Input Files (*.dat)");
     if (chosen.isEmpty()) {
         prompter().message("No plot file was selected");
         return;

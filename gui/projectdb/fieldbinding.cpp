@@ -244,6 +244,14 @@ void FieldBinding::showBinding(const Binding& binding)
     } else {
         binding.text->setText(text);
     }
+    if (binding.text) {
+        // A value wider than its field shows its start (its leading digits), not its end, and
+        // the whole of it in the tooltip; one being typed keeps its cursor.
+        if (!binding.text->hasFocus()) {
+            binding.text->setCursorPosition(0);
+        }
+        binding.text->setToolTip(text);
+    }
 }
 
 QString FieldBinding::shownText(const Binding& binding)

@@ -42,6 +42,12 @@ void takeRule(QComboBox* box, const QString& key, std::function<QString(const QS
     takeRule(box, box->lineEdit(), key, std::move(extra), std::move(place));
 }
 
+bool holdsTakenText(const QComboBox* box)
+{
+    const std::optional<ColumnRule> rule = fieldRuleOf(box);
+    return !rule || fieldInput(*rule, box->currentText()).error.isEmpty();
+}
+
 void takeItems(QComboBox* box)
 {
     ColumnRule rule;

@@ -18,6 +18,10 @@ void takeRule(QLineEdit* edit, const QString& key, std::function<QString(const Q
 void takeRule(QComboBox* box, const QString& key, std::function<QString(const QString&)> extra = {},
               std::function<QString()> place = {});
 
+// Whether an editable list box holds a text its rule takes (none that leaving it would
+// refuse); true for a box without a rule.
+bool holdsTakenText(const QComboBox* box);
+
 // An editable list box that takes only its items (the sources of a run, listed as they are
 // found): they are its rule's choices.
 void takeItems(QComboBox* box);

@@ -80,6 +80,7 @@ void NewScenarioDialog::cbscenarioExit()
     if (isClosing()) {
         return;
     }
+    proposeIdentifier();
     const QString text = cbscenario->currentText().trimmed();
     if (text.isEmpty()) {
         prompter().message(fieldRefusal(cbscenario, "You must specify a name (up to 5 chars) for scenario prefix!"),
@@ -102,8 +103,24 @@ void NewScenarioDialog::cbxchemicalsExit()
         return;
     }
     chemicalOut = chemical;
+    proposeIdentifier();
+}
+
+// The identifier is made of a name and a chemical the fields take: a refused or missing one
+// leaves it empty, so it never shows a name that cannot be the scenario's.
+void NewScenarioDialog::proposeIdentifier()
+{
+    proposedRunFile.clear();
+    EntryField->clear();
+    for (const QComboBox* box : {cbscenario, cbxchemicals}) {
+        if (box->currentText().trimmed().isEmpty() || !holdsTakenText(box)) {
+            return;
+        }
+    }
     QString error;
-    if (!proposeRunFile(runbase.database(), cbscenario->currentText(), chemicalOut, proposedRunFile, error)) {
+    if (!proposeRunFile(runbase.database(), cbscenario->currentText(), cbxchemicals->currentText(), proposedRunFile,
+                        error)) {
+        proposedRunFile.clear();
         prompter().message(error, Prompter::Icon::Error);
         return;
     }

@@ -33,6 +33,7 @@ public:
 
 private:
     bool isClosing() const;
+    void proposeIdentifier();
 
     RunBase& runbase;
     QString& runFileOut;

@@ -2,6 +2,7 @@
 
 #include "sourcepage_core.h"
 
+#include "common/fieldguard.h"
 #include "common/prompter.h"
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/ruledfield.h"
@@ -13,11 +14,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-NewSourceDialog::NewSourceDialog(QString& newSourceId, QString& newSourceGroup, bool& copyFromCurrent, QWidget* owner)
+NewSourceDialog::NewSourceDialog(const QString& runId, QString& newSourceId, QString& newSourceGroup,
+                                 bool& copyFromCurrent, QWidget* owner)
     : QDialog(owner), newSourceId(newSourceId), newSourceGroup(newSourceGroup),
       copyFromCurrent(copyFromCurrent)
 {
     setWindowTitle("Enter Source Name");
+    // Its refusals are of the source being added, not of the one the page has selected.
+    setFieldPlace(this, "Enter Source Name", [run = runId.trimmed()] {
+        return run.isEmpty() ? QString("new source") : "run " + run + ", new source";
+    });
     newSourceId.clear();
     srcname = new QLineEdit(this);
     takeRule(srcname, "source.SRCID", [](const QString& typed) {

@@ -12,8 +12,9 @@ class NewSourceDialog : public QDialog
     Q_OBJECT
 public:
     // OK fills the opener's id (trimmed, upper case), group and copy choice; any other close
-    // leaves the id empty.
-    NewSourceDialog(QString& newSourceId, QString& newSourceGroup, bool& copyFromCurrent, QWidget* owner);
+    // leaves the id empty. runId is the run the source is added to, which its refusals name.
+    NewSourceDialog(const QString& runId, QString& newSourceId, QString& newSourceGroup, bool& copyFromCurrent,
+                    QWidget* owner);
 
     void OKClick();
     void CancelClick();

@@ -56,7 +56,7 @@ QStringList SourcePage::runSourceIds() const
 void SourcePage::maddClick()
 {
     const QString remembered = stackCursor->hasRow() ? currentSourceId() : QString();
-    NewSourceDialog dialog(newSourceId, newSourceGroup, copyFromCurrent, this);
+    NewSourceDialog dialog(currentRunId(), newSourceId, newSourceGroup, copyFromCurrent, this);
     showModal(dialog);
     const QString newType = typeRow() > 0 ? kSourceTypes[typeRow() - 1] : kSourceTypes.first();
     if (pageHost()->state().sourceFilter.isEmpty()) {

@@ -2,6 +2,8 @@
 
 #include "testenvironment.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -375,6 +377,36 @@ TEST(AermodLines, CappedStackKeepsItsDigits)
     capped.STDIA = 0.0001;
     EXPECT_EQ(SourceParamLine("CAP1", "POINT", 1, capped).toStdString(),
               "   SRCPARAM CAP1                          1   30.0    423  0.001 0.0001");
+}
+
+// A stack temperature goes to Celsius and back as the decimal it is written with: the run base
+// holds 109.64 for 382.64 K, and the line gives 382.64 again, also from a value an earlier
+// version stored with the last bits of the subtraction.
+TEST(AermodLines, StackTemperatureKeepsItsDecimalsBothWays)
+{
+    struct Case { double kelvin; const char* celsius; };
+    const Case kCases[] = {{382.64, "109.64"}, {283.15, "10.15"}, {293.1, "20.1"}, {0, "-273"},
+                           {-5.25, "-278.25"}, {450, "177"}, {1273.125, "1000.125"}, {310.0001, "37.0001"}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.kelvin);
+        const double celsius = stackCelsius(c.kelvin);
+        EXPECT_EQ(QString::number(celsius, 'g', QLocale::FloatingPointShortest).toStdString(), c.celsius);
+        EXPECT_EQ(stackKelvin(celsius), c.kelvin);
+    }
+    // Every kelvin of two decimals over a range of stacks comes back as it was.
+    for (int hundredths = 20000; hundredths <= 120000; hundredths += 7) {
+        const double kelvin = QString::number(hundredths / 100.0, 'f', 2).toDouble();
+        ASSERT_EQ(stackKelvin(stackCelsius(kelvin)), kelvin) << hundredths;
+    }
+    SourceRecord stack;
+    stack.HT = 30;
+    stack.STVEL = 5;
+    stack.STDIA = 1;
+    for (const double stored : {109.64, 382.64 - 273}) {
+        stack.STTEMP = stored;
+        EXPECT_EQ(SourceParamLine("STK1", "POINT", 1, stack).toStdString(),
+                  "   SRCPARAM STK1                          1   30.0 382.64    5.0    1.0");
+    }
 }
 
 TEST(AermodLines, RanksAsRecTableListsThem)

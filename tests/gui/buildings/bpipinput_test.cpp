@@ -228,3 +228,36 @@ TEST(BpipInput, WhatBpipprmIsGivenAndItsOutputBackUnderIds)
         << "tables out of input order";
     EXPECT_FALSE(outputUnderIds(output.mid(0, 8), ids, names).has_value()) << "a stack without its table";
 }
+
+// A view of the BPIP input says when the public BPIPPRM runs a copy that differs from it: local
+// metres given as 'UTMY', stacks under shorter names; nothing when it runs the file itself.
+TEST(BpipInput, TheViewSaysWhatTheCopyBpipprmRunsChanges)
+{
+    const QStringList buildings{"  1", "'B1      '   1     0.0", "  4    20.0", "0 0", "10 0", "10 10", "0 10"};
+    const QStringList shortIds{"  1", "'STK1        '    0.00   30.00        5.00        -5.00"};
+    const QStringList longIds{"  1", "'STACKNUMBER12'    0.00   30.00        5.00        -5.00"};
+    const QString utmy = "'UTMY' in place of 'UTMN' (BPIPPRM leaves its origin unset for UTMN; with UTMY it takes "
+                         "the first corner as the origin, and coordinates in metres are not converted either way)";
+    const QString names = "its stacks under names of at most 8 characters, whose results the run takes back under its "
+                          "own ids";
+    const QString lead = "The public BPIPPRM runs a copy of this file with ";
+    struct Case
+    {
+        const char* what;
+        QStringList lines;
+        QString notice;
+    };
+    const Case kCases[] = {
+        {"local metres", header("'P'", "'METERS' 1.0", "'UTMN' 0") + buildings + shortIds, lead + utmy + "."},
+        {"UTM", header("'P'", "'METERS' 1.0", "'UTMY' 0") + buildings + shortIds, ""},
+        {"local feet", header("'P'", "'FEET' 0.3048", "'UTMN' 0") + buildings + shortIds, ""},
+        {"a long id", header("'P'", "'METERS' 1.0", "'UTMY' 0") + buildings + longIds, lead + names + "."},
+        {"both", header("'P'", "'METERS' 1.0", "'UTMN' 0") + buildings + longIds,
+         lead + utmy + ", and " + names + "."},
+        {"a file that does not read", header("'P'", "'METERS' 1.0", "'UTMN' 0") + QStringList{"x"}, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(bpipProgramInputNotice(c.lines), c.notice);
+    }
+}

@@ -4,6 +4,7 @@
 #include "common/columnedit.h"
 #include "common/modal.h"
 #include "projectdb/numbercelldelegate.h"
+#include "projectdb/textfileviewer.h"
 #include "goldenfile.h"
 #include "program.h"
 #include "programfolder.h"
@@ -14,6 +15,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -784,4 +786,29 @@ TEST(BuildingPage, BpipViewersOfFilesNotMadeYet)
     buildingPage->ViewBPIPOutputClick();
     EXPECT_EQ(shown.size(), 1);
     installModalHandler(previous);
+}
+
+// View BPIP Input says that the public BPIPPRM runs a copy with 'UTMY' where the file has
+// 'UTMN'; the output's view says nothing of the kind.
+TEST(BuildingPage, BpipInputViewSaysWhatBpipprmRunsInstead)
+{
+    Program p;
+    p.selectNode(Program::kBuildings);
+    writeFixture(p.projectFile("bld/1bld.bld"), "'t'\r\n'P'\r\n'METERS' 1.0\r\n'UTMN' 0\r\n  1\r\n'B1' 1 0.0\r\n"
+                                                "  4 20.0\r\n0 0\r\n10 0\r\n10 10\r\n0 10\r\n  1\r\n"
+                                                "'STK1' 0.00 30.00 5.00 -5.00\r\n");
+    writeFixture(p.projectFile("bld/1bld.out"), "BPIP output\n");
+    QStringList notices;
+    const ModalHandler previous = installModalHandler([&](QDialog& dialog) {
+        const auto& viewer = dynamic_cast<TextFileViewer&>(dialog);
+        notices << (viewer.notice->isVisibleTo(&dialog) ? viewer.notice->text() : QString());
+        return int(QDialog::Rejected);
+    });
+    buildingPage->ViewBPIPInput1Click();
+    buildingPage->ViewBPIPOutputClick();
+    installModalHandler(previous);
+    ASSERT_EQ(notices.size(), 2);
+    EXPECT_TRUE(notices[0].startsWith("The public BPIPPRM runs a copy of this file with 'UTMY' in place of 'UTMN'"))
+        << notices[0].toStdString();
+    EXPECT_EQ(notices[1], "");
 }

@@ -266,7 +266,12 @@ TEST(KmlImportDialogKml, PairsAndTriplesGiveTheSameVertices)
         {"-74.5", 0, "Placemark 'B': '-74.5' is not a longitude,latitude[,altitude] tuple"},
         {"-74.5,40.0,0,1", 0, "Placemark 'B': '-74.5,40.0,0,1' is not a longitude,latitude[,altitude] tuple"},
         {" ", 0, "Placemark 'B': '' holds no latitude and longitude"},
-        {"-74.5,forty,0", 0, "Placemark 'B': 'forty' is not a valid floating point value"},
+        // The first value that is no number is named, with the tuple it stands in.
+        {"-74.5,forty,0", 0,
+         "Placemark 'B': the latitude 'forty' of '-74.5,forty,0' is not a valid floating point value"},
+        {"abc,def", 0, "Placemark 'B': the longitude 'abc' of 'abc,def' is not a valid floating point value"},
+        {"-74.5,40 east,40.1", 0,
+         "Placemark 'B': the longitude 'east' of 'east,40.1' is not a valid floating point value"},
     };
     std::vector<VertexRow> pairs;
     for (const Case& c : kCases) {
@@ -336,7 +341,8 @@ TEST(KmlImportDialogKml, APlacemarkNameWithAColonPassesItsRestToTheCoordinates)
     QString error;
     const KmlVertices vertices = KmlVerticesOf(readEntries(env, kml, error));
     EXPECT_TRUE(vertices.sources.empty());
-    EXPECT_EQ(vertices.notRead, QStringList{"Placemark 'A:B': 'B:-74.5000000' is not a valid floating point value"});
+    EXPECT_EQ(vertices.notRead, QStringList{"Placemark 'A:B': the longitude 'B:-74.5000000' of "
+                                            "'B:-74.5000000,40.0000000,0' is not a valid floating point value"});
 }
 
 TEST(KmlImportDialogCore, UtmBackToGeographicAtKnownPositions)

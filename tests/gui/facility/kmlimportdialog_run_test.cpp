@@ -141,7 +141,7 @@ TEST_F(KmlImportDialogRunTest, SourcesAreWrittenRowByRowAfterAllRowsPassTheirChe
 
     source("POLY25").id.clear(); // the user empties the row
     ASSERT_TRUE(update());
-    EXPECT_EQ(env.prompter().lastText(), "Source location data hass been updated. Add or update the source physical "
+    EXPECT_EQ(env.prompter().lastText(), "Source location data has been updated. Add or update the source physical "
                                          "data in the Sources panel.");
     EXPECT_EQ(countRows(*runbase, "source"), 7);
 

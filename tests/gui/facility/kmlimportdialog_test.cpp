@@ -153,7 +153,7 @@ TEST_F(KmlImportDialogTest, APlacemarkThatCannotBeReadLeavesTheOthersRead)
           "</coordinates></LinearRing></innerBoundaryIs></Polygon></Placemark>";
     const QByteArray stack = kmlPlacemark("STACK", "Point", {{-74.5, 40.0}});
     const QByteArray building = kmlPlacemark("B1", "LinearRing", kmlRectangle({-74.497, 40.0}, 0.0002, 0.0002, true));
-    const QString badText = "Placemark 'KBAD': 'def' is not a valid floating point value";
+    const QString badText = "Placemark 'KBAD': the longitude 'abc' of 'abc,def' is not a valid floating point value";
     const QString ringText = "Placemark 'B2': '-74.495' is not a longitude,latitude[,altitude] tuple";
     struct Case
     {
@@ -212,7 +212,7 @@ TEST_F(KmlImportDialogTest, HandEditsOfTheModelSourcesReachTheRun)
     env.prompter().clear();
     env.prompter().queueAnswer(Prompter::Answer::Yes);
     form->btupdate_run->click();
-    EXPECT_EQ(env.prompter().lastText(), "Source location data hass been updated. Add or update the source physical "
+    EXPECT_EQ(env.prompter().lastText(), "Source location data has been updated. Add or update the source physical "
                                          "data in the Sources panel.");
     EXPECT_EQ(countRows(*runbase, "source"), 4);
     QSqlQuery query(runbase->database());
@@ -232,7 +232,7 @@ TEST_F(KmlImportDialogTest, ModelSourceCellsNameTheirPlace)
     QAbstractItemModel* model = form->msrclist->model();
     typeInCell(form->msrclist, model->index(1, 4), "abc");
     EXPECT_EQ(env.prompter().texts(),
-              QStringList{"geoproc, Model Sources, row 2, XE (run 12): 'abc' is not a valid floating point value"});
+              QStringList{"Import Map, Model Sources, row 2, XE (run 12): 'abc' is not a valid floating point value"});
     EXPECT_EQ(model->index(1, 4).data().toString(), "");
 }
 
@@ -254,11 +254,12 @@ TEST_F(KmlImportDialogTest, ModelSourceColumnsTakeTheirRulesFromTheTable)
         typeInCell(form->msrclist, model->index(1, column), typed);
     }
     EXPECT_EQ(env.prompter().texts(),
-              (QStringList{"geoproc, Model Sources, row 2, Src Type (run 12): 'STACK' is not one of POINT, POINTCAP, "
-                           "POINTHOR, VOLUME, AREA, AREAPOLY, AREACIRC, OPENPIT, LINE, BUOYLINE",
-                           "geoproc, Model Sources, row 2, XLEN (run 12): 'wide' is not a valid floating point value",
-                           "geoproc, Model Sources, row 2, VERTICES (run 12): 'x' is not a valid floating point value: "
-                           "numbers separated by blanks"}));
+              (QStringList{"Import Map, Model Sources, row 2, Src Type (run 12): 'STACK' is not one of POINT, "
+                           "POINTCAP, POINTHOR, VOLUME, AREA, AREAPOLY, AREACIRC, OPENPIT, LINE, BUOYLINE",
+                           "Import Map, Model Sources, row 2, XLEN (run 12): 'wide' is not a valid floating point "
+                           "value",
+                           "Import Map, Model Sources, row 2, VERTICES (run 12): 'x' is not a valid floating point "
+                           "value: numbers separated by blanks"}));
 }
 
 TEST_F(KmlImportDialogTest, ButtonsWriteTheCurrentRunsFilesAndNeedAnOpenRunBase)

@@ -1030,7 +1030,7 @@ TEST_F(MainWindowTest, FacilityCommandsOpenTheirWindows)
     window->lastDatabaseName = "site";
     window->ConnecttoDatabase1Click();
     window->plantdataClick();
-    EXPECT_EQ(shown, (QStringList{"geoproc", "Plant Data Base"}));
+    EXPECT_EQ(shown, (QStringList{"Import Map", "Plant Data Base"}));
 }
 
 // Another program's database and a damaged run base, on every way a run base is opened: each

@@ -152,6 +152,32 @@ TEST_F(SeriesWalkTest, NewRunDialogSaysWhyTheChemicalListIsEmpty)
     EXPECT_TRUE(without.chemicalsHint->text().contains("Save Emissions to Plant Base"));
 }
 
+// The MC Run Identifier is made only of a name and a chemical the dialog takes, whichever field
+// is left last: never of a name it refuses (longer than 5 characters), nor without a chemical.
+TEST_F(SeriesWalkTest, NewRunIdentifierIsMadeOfANameAndAChemicalItTakes)
+{
+    struct Case
+    {
+        const char* name;
+        const char* chemical;
+        bool isNameLeftLast;
+        const char* identifier;
+    };
+    const Case kCases[] = {
+        {"MC", "Benzene", false, "MC_Benzene"}, {"MD", "Benzene", true, "MD_Benzene"},
+        {"ABCDEFG", "", false, ""},             {"ABCDEFG", "Benzene", false, ""},
+        {"ABCDEFG", "Benzene", true, ""},       {"MC", "", false, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.name) + "/" + c.chemical);
+        NewMultiChemicalRunDialog dialog(runbase().database(), "PL1", "    1", window.get());
+        dialog.cbscenario->setCurrentText(c.name);
+        dialog.cbxchemicals->setCurrentText(c.chemical);
+        c.isNameLeftLast ? dialog.cbscenarioExit() : dialog.cbxchemicalsExit();
+        EXPECT_EQ(dialog.EntryField->text(), c.identifier);
+    }
+}
+
 // While a slot runs an MC run of the base run, the run base stays open and the base run
 // stays: the slot's results and its end belong to them.
 TEST_F(SeriesWalkTest, ASlotRunKeepsItsRunBaseAndItsBaseRun)

@@ -136,6 +136,8 @@ TEST_F(AerplotDialogTest, OpenShowsTheFileAndCancelledChoicesSaySo)
     AerplotDialog dialog("\\runs", {}, state, nullptr);
     env.prompter().queueFiles({QString(PLOTS_TEST_DIR) + "/golden/aerplot_changed.dat"});
     dialog.OpenClick();
+    ASSERT_FALSE(env.prompter().shown().empty());
+    EXPECT_EQ(env.prompter().shown().front().text, "Select the specification file to load");
     EXPECT_TRUE(dialog.cbUTM->isChecked());
     EXPECT_EQ(dialog.edutmzone->text(), "16");
     EXPECT_EQ(dialog.edeasting->text(), "  12345.67");

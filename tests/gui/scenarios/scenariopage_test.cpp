@@ -472,6 +472,37 @@ TEST(ScenarioPage, TheDetailFollowsTheListAndItsCommands)
               run.page->currentMrunId);
 }
 
+// The Multi Run Identifier is made only of a name and a chemical the dialog takes, whichever
+// field is left last: never of a name it refuses (longer than 5 characters), nor without a
+// chemical.
+TEST(ScenarioPage, NewRunIdentifierIsMadeOfANameAndAChemicalItTakes)
+{
+    ScenarioPageWithRuns run;
+    struct Case
+    {
+        const char* name;
+        const char* chemical;
+        bool isNameLeftLast;
+        const char* identifier;
+    };
+    const Case kCases[] = {
+        {"S2", "Benzene", false, "S2_Benzene"}, {"S3", "Benzene", true, "S3_Benzene"},
+        {"ABCDEFG", "", false, ""},             {"ABCDEFG", "Benzene", false, ""},
+        {"ABCDEFG", "Benzene", true, ""},       {"S2", "", false, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.name) + "/" + c.chemical);
+        QString runFile;
+        QString chemical;
+        QString scenario;
+        NewScenarioDialog dialog(*run.runbase, run.main, runFile, chemical, scenario, nullptr);
+        dialog.cbscenario->setCurrentText(c.name);
+        dialog.cbxchemicals->setCurrentText(c.chemical);
+        c.isNameLeftLast ? dialog.cbscenarioExit() : dialog.cbxchemicalsExit();
+        EXPECT_EQ(dialog.EntryField->text(), c.identifier);
+    }
+}
+
 // Escape and the close box in New Scenario Run are Cancel, silent as the button, whichever
 // field has the focus and whether or not a name was typed.
 TEST(ScenarioPage, EscapeCancelsANewScenarioRun)

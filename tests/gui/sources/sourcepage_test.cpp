@@ -302,6 +302,40 @@ TEST_F(SourcePageTest, RatesShowInFixedNotationWithTheirColumnsDecimals)
     EXPECT_TRUE(prompts->texts().isEmpty());
 }
 
+// A number wider than its field shows its leading digits, not its end, and the whole of it in
+// the field's tooltip.
+TEST_F(SourcePageTest, AFieldShowsTheStartOfItsNumberAndTheWholeInItsTooltip)
+{
+    program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, MEMISS) VALUES ('    1', 'R1', 'POINT', 123456789.5), "
+                "('    1', 'R2', 'POINT', 100000000)");
+    chooseType("POINT");
+    QSqlTableModel& sources = program.runbase().Stack();
+    ASSERT_EQ(sources.rowCount(), 2);
+    showDetail();
+    QLineEdit* rate = page().femrate;
+    rate->setFixedWidth(rate->fontMetrics().horizontalAdvance("1234567890"));
+    const QStringList whole{"123456789.500000000", "100000000.000000000"};
+    for (int row = 0; row < sources.rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        page().Stackgrd->setCurrentIndex(sources.index(row, sources.fieldIndex("SRCID")));
+        EXPECT_EQ(rate->text(), whole[row]);
+        EXPECT_EQ(rate->cursorPosition(), 0);
+        EXPECT_EQ(rate->toolTip(), whole[row]);
+    }
+}
+
+// The name dialog's refusal is of the source being added, not of the one selected on the page.
+TEST_F(SourcePageTest, TheNameDialogsRefusalNamesTheNewSource)
+{
+    program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, MEMISS) VALUES ('    1', 'STK1', 'POINT', 1)");
+    chooseType("POINT");
+    ASSERT_EQ(program.runbase().Stack().rowCount(), 1);
+    addSource("POINT", "ABCDEFGHIJKLMN");
+    EXPECT_EQ(prompts->lastText(),
+              "Enter Source Name, Source (run 1, new source): 'ABCDEFGHIJKLMN' is longer than 12 characters");
+    EXPECT_EQ(program.column("SELECT COUNT(*) FROM source"), QStringList{"1"});
+}
+
 TEST_F(SourcePageTest, AddingChecksTheNameAgainstEveryTypeOfTheRun)
 {
     program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, MEMISS, SRCGRP) VALUES "
