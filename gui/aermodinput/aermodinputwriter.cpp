@@ -14,6 +14,34 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace {
+
+// While the writer checks, what the program around it would show (the plant base's own
+// attach failure) is kept with the writer's messages rather than shown; nothing is asked.
+class KeptMessages : public Prompter
+{
+public:
+    explicit KeptMessages(QStringList& kept) : kept(kept) {}
+
+    void message(const QString& text, Icon /*icon*/) override { kept << text; }
+    Answer ask(const QString& text, Buttons /*buttons*/, Icon /*icon*/, std::optional<Answer> /*answer*/) override
+    {
+        kept << text;
+        return Answer::Cancel;
+    }
+    std::optional<QString> input(const QString& /*caption*/, const QString& /*prompt*/,
+                                 const QString& /*value*/) override
+    {
+        return std::nullopt;
+    }
+    QStringList chooseFiles(const FileRequest& /*request*/) override { return {}; }
+
+private:
+    QStringList& kept;
+};
+
+} // namespace
+
 QString withExtension(const QString& storedPath, const QString& extension)
 {
     const qsizetype dot = storedPath.lastIndexOf('.');
@@ -42,11 +70,12 @@ WriteRunInputResult BuildScenarioLines(RunInputContext& context, const ScenarioE
     return result;
 }
 
-QString RunInputRefusal(RunInputContext& context)
+QStringList RunInputRefusals(RunInputContext& context)
 {
     context.particulateDecided = true;
     RunInputWriter writer(context, nullptr, RunInputWriter::Mode::Check);
-    return writer.buildLines(true).isWritten ? QString() : writer.refusal();
+    writer.buildLines(true);
+    return writer.refusals();
 }
 
 RunInputWriter::RunInputWriter(RunInputContext& context, const ScenarioEmission* scenario, Mode mode)
@@ -55,6 +84,16 @@ RunInputWriter::RunInputWriter(RunInputContext& context, const ScenarioEmission*
     , isChecking(mode == Mode::Check)
     , tables(context.runbase.database())
 {
+    if (isChecking) {
+        shownPrompter = installPrompter(std::make_unique<KeptMessages>(toldMessages));
+    }
+}
+
+RunInputWriter::~RunInputWriter()
+{
+    if (shownPrompter) {
+        installPrompter(std::move(shownPrompter));
+    }
 }
 
 WriteRunInputResult RunInputWriter::write(bool depositionRequested, const std::function<bool()>& beforeSave)
@@ -192,19 +231,26 @@ void RunInputWriter::dealWithOlderOutput()
     QFile::remove(output);
 }
 
-bool RunInputWriter::stop(const QString& message)
+bool RunInputWriter::stop(const QString& message, const QString& field)
 {
-    tell(message);
+    tell(message, field);
     return false;
 }
 
-void RunInputWriter::tell(const QString& message)
+void RunInputWriter::tell(const QString& message, const QString& field)
 {
-    if (isChecking) {
-        toldMessage = message;
-    } else {
+    if (!isChecking) {
         prompter().message(message);
+    } else if (field.isEmpty()) {
+        toldMessages << message;
+    } else {
+        toldMessages << field + " (run " + context.currentRunId.trimmed() + "): " + message;
     }
+}
+
+QStringList RunInputWriter::refusals() const
+{
+    return failure.isEmpty() ? toldMessages : toldMessages + QStringList{failure};
 }
 
 bool RunInputWriter::fail(const QString& text)

@@ -71,11 +71,12 @@ WriteRunInputResult BuildScenarioLines(RunInputContext& context, const ScenarioE
 WriteRunInputResult WriteRunInput(RunInputContext& context, bool depositionRequested,
                                   const std::function<bool()>& beforeSave = {});
 
-// What Create Input File would refuse the run for: the writer's refusal of the context's run
-// (every source of an update taken as chosen, the pollutant's particulate decision as the
-// context holds it), found as writing finds it with nothing asked, shown or stored; empty
-// when the file would be written.
-QString RunInputRefusal(RunInputContext& context);
+// What Create Input File would say of the context's run: every message the writer would show
+// and the refusal that ends it, in order, each named where it is put right where the writer
+// knows the place (every source of an update taken as chosen, the pollutant's particulate
+// decision as the context holds it), found as writing finds them with nothing asked, shown
+// or stored; empty when the file would be written without a word.
+QStringList RunInputRefusals(RunInputContext& context);
 
 // The stored run file name with another extension ("runs\x.inp" -> "runs\x.out").
 QString withExtension(const QString& storedPath, const QString& extension);

@@ -164,7 +164,8 @@ bool RunInputWriter::gasDepositionLines()
         return fail(tables.lastError());
     }
     if (!depos) {
-        return isParticulate || hasSourceParticles || stop("Deposition Parameters have not been defined!");
+        return isParticulate || hasSourceParticles
+            || stop("Deposition Parameters have not been defined!", "Control Specs, Deposition Parameters");
     }
     const QString pollutant = scenario ? scenario->pollutantId : TrimBlanks(cotab.text("POLLUTID"));
     if (const UnreadValue refused = gasDepositionRefusal(*depos, pollutant); refused.isFound()) {
@@ -220,10 +221,10 @@ bool RunInputWriter::pollutantLines()
 {
     QString pollutant = TrimBlanks(cotab.text("POLLUTID"));
     if (pollutant.isEmpty()) {
-        return stop("Pollutant is not specified!");
+        return stop("Pollutant is not specified!", "Control Specs, Run Control Settings, Pollutant");
     }
     if (pollutant.left(5) == "MULTI" && cotab.text("BASEFILE").isEmpty()) {
-        return stop("Basefile name is missing!");
+        return stop("Basefile name is missing!", "Control Specs, Run Control Settings, Base Run Path");
     }
     const QString lastRun = cotab.text("LastSuccessfulRun");
     context.lastSuccessfulRun =
@@ -272,7 +273,8 @@ bool RunInputWriter::no2OptionLines()
         + int(scenario && cotab.bit("MODELOPVMRM2")) + int(cotab.bit("MODELOGRSM")) + int(cotab.bit("MODELOTTRM"));
     const int armCount = int(cotab.bit("MODELOARM")) + int(cotab.bit("MODELOARM2"));
     if (olmCount + armCount >= 2) {
-        return stop("Only one NO2 option is allowed for the run");
+        return stop("Only one NO2 option is allowed for the run",
+                    "Control Specs, Run Options, PVMRM, OLM, ARM, ARM2");
     }
     if (olmCount + armCount == 0) {
         return true;

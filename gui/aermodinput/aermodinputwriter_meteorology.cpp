@@ -52,7 +52,7 @@ bool RunInputWriter::meteorologyPathway()
                 message << cotab.text(column);
             }
         }
-        return stop(message.join('\n'));
+        return stop(message.join('\n'), "Meteorology, Meteorology Input");
     }
     lines << "   SURFFILE " + keywordPath("met/" + fileNamePart(cotab.text("METFILE")));
     lines << "   PROFFILE " + keywordPath("met/" + fileNamePart(cotab.text("WPROFILE")));
@@ -96,7 +96,7 @@ bool RunInputWriter::periodLine()
         return true;
     }
     if (!hasPeriod) {
-        return stop("Meteorological Period is not Specified");
+        return stop("Meteorological Period is not Specified", "Meteorology, Meteorology Input");
     }
     QStringList stamps;
     for (int i = 0; i < 8; ++i) {

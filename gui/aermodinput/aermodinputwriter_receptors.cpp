@@ -6,6 +6,7 @@
 #include "buildings/receptorgrids.h"
 #include "common/numbertext.h"
 #include "common/projectpath.h"
+#include "projectdb/columnrule.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -97,7 +98,7 @@ bool RunInputWriter::receptorPathway()
 
 bool RunInputWriter::gridAndDiscreteLines()
 {
-    if (!isCartesianGridWhole()) {
+    if (!isCartesianGridWhole() || !isPolarGridWhole()) {
         return false;
     }
     cartesianGridLines();
@@ -138,7 +139,14 @@ bool RunInputWriter::readReceptorFile(const char* column, const QString& emptyMe
     if (!readTextLines(existingPath(cotab.text(column)), receptors)) {
         return fail("Cannot read " + shownPath(cotab.text(column)));
     }
-    return !receptors.isEmpty() || stop(emptyMessage);
+    static const std::pair<const char*, const char*> kFields[] = {
+        {"RGRIDFIL", "Regulatory File Name"},
+        {"GDCFILNAM", "Discrete Cartesian Grid, Grid File Name"},
+        {"GDPFILNAM", "Discrete Polar Grid, Grid File Name"},
+        {"BOUNDFIL", "Boundary File Name"}};
+    const auto field = std::find_if(std::begin(kFields), std::end(kFields),
+                                    [column](const auto& named) { return qstrcmp(named.first, column) == 0; });
+    return !receptors.isEmpty() || stop(emptyMessage, QString("Receptors, Discrete Grids, ") + field->second);
 }
 
 // One line per receptor, each cut to the fields the run's receptors carry: x, y, then
@@ -248,6 +256,67 @@ bool RunInputWriter::isCartesianGridWhole()
     }
     return failValue("Receptors, Regular Grids, Y direction Discrete Points",
                      grid + " gives its points by number in one direction and listed in the other");
+}
+
+// A named polar grid has its origin (both coordinates, or a source of the run), its ring
+// distances and its directions, a start with each step: AERMOD stops at a grid without
+// distances or directions (E221, E200) and at one round a source it does not know (E300);
+// an emptied origin or start would be written as 0. The rule is the receptor files' own
+// (polarGridOf): listed distances before steps, stepped directions before listed ones.
+bool RunInputWriter::isPolarGridWhole()
+{
+    if (!cotab.isSet("GPNAME")) {
+        return true;
+    }
+    const QString grid = "polar grid " + cotab.text("GPNAME").trimmed();
+    const auto refused = [this, &grid](const QString& field, const QString& why) {
+        return failValue("Receptors, Regular Grids, " + field, grid + ' ' + why);
+    };
+    const auto refusedNumber = [&](const char* column, const QString& field, const QString& missing) {
+        const QString refusal = numberRefusal(cotab.value(column));
+        return failValue("Receptors, Regular Grids, " + field,
+                         refusal == kNoValueStored ? grid + ' ' + missing : grid + ": " + refusal);
+    };
+    const auto isNumber = [this](const char* column) { return numberRefusal(cotab.value(column)).isEmpty(); };
+    // The origin: a point where Origin X holds a value (as polarGridOf takes it), else a source.
+    const QString source = cotab.text("POLSRCID").trimmed().toUpper();
+    if (!cotab.text("GPXINIT").isEmpty() || (source.isEmpty() && cotab.isSet("GPYINIT"))) {
+        if (!isNumber("GPXINIT")) {
+            return refusedNumber("GPXINIT", "Origin X", "has an Origin Y and no Origin X");
+        }
+        if (!isNumber("GPYINIT")) {
+            return refusedNumber("GPYINIT", "Origin Y", "has an Origin X and no Origin Y");
+        }
+    } else if (source.isEmpty()) {
+        return refused("Origin X", "has no origin: give Origin X and Y, or a source (OR SRCID)");
+    } else if (!definedSourceIds.contains(source) && !sourceCentres.contains(source)) {
+        return refused("OR SRCID", "is centred on " + source + ", and the run has no such source");
+    }
+    // The ring distances.
+    if (cotab.isSet("GPRADIALS")) {
+        if (const QString refusal = numberListRefusal(cotab.text("GPRADIALS")); !refusal.isEmpty()) {
+            return failValue("Receptors, Regular Grids, Radial Discrete Points", grid + ": " + refusal);
+        }
+    } else if (!(cotab.number("GPNUM") >= 1)) {
+        return refused("Radial Intervals", "has no number of rings here and no Discrete Points");
+    } else if (!(cotab.number("GPRDELTA") > 0)) {
+        return refused("Radial Size", "has no ring spacing above 0 here and no Discrete Points");
+    } else if (!isNumber("GPRSTART")) {
+        return refusedNumber("GPRSTART", "Radial Start", "has no distance of its first ring here");
+    }
+    // The directions.
+    if (cotab.number("GPANUM") >= 1 && cotab.number("GPADELTA") > 0) {
+        return isNumber("GPASTART") || refusedNumber("GPASTART", "Angular Start", "has no first direction here");
+    }
+    if (cotab.isSet("GPANGLES")) {
+        const QString refusal = numberListRefusal(cotab.text("GPANGLES"));
+        return refusal.isEmpty()
+            || failValue("Receptors, Regular Grids, Angular Discrete Points", grid + ": " + refusal);
+    }
+    if (!(cotab.number("GPANUM") >= 1)) {
+        return refused("Angular Intervals", "has no number of directions here and no Discrete Points");
+    }
+    return refused("Angular Size", "has no direction step above 0 here and no Discrete Points");
 }
 
 void RunInputWriter::cartesianGridLines()

@@ -11,6 +11,7 @@
 #include "projectdb/textfields.h"
 #include "projectdb/runbase.h"
 #include "projectdb/transactionguard.h"
+#include "sources/sourcepage_core.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -75,20 +76,56 @@ QStringList writtenColumns(const QString& type)
     return columns;
 }
 
-const std::pair<const char*, const char*> kParameterNames[] = {
-    {"HT", "Release Height"},      {"STDIA", "Stack Diameter"}, {"SYINIT", "Initial Lateral Dimension"},
-    {"SZINIT", "Initial Vertical Dimension"}, {"RADIUS", "Radius"}, {"PITVOL", "Pit Volume"},
-    {"NO2RATIO", "NO2/NOx Ratio"}, {"FINEFRACT", "Fine Mass Fraction"}, {"XLEN", "X length (m)"},
-    {"YLEN", "Y length (m)"}, {"STTEMP", "Temperature (C)"}, {"STVEL", "Width (m)"}}; // a LINE's width
-
-QString parameterName(const QString& column)
+// A source's column as the Sources page labels it for the source's type, so a refusal names
+// the box to put right.
+QString parameterName(const QString& type, const QString& column)
 {
-    for (const auto& [stored, name] : kParameterNames) {
+    const DetailLayout layout = detailLayoutOf(type);
+    for (const DetailLine& line : layout.lines) {
+        if (line.column == column) {
+            return line.label;
+        }
+    }
+    if (layout.showsEndPoint && (column == "XLEN" || column == "YLEN")) {
+        return column == "XLEN" ? "XE (m)" : "YE (m)";
+    }
+    static const std::pair<const char*, const char*> kPageLabels[] = {
+        {"XS", "XS (m)"},
+        {"YS", "YS (m)"},
+        {"ZS", "ZS (m ASL)"},
+        {"HT", "Height (m)"},
+        {"MEMISS", "Emission Rate (g/s)"},
+        {"AEMISS", "Emission Rate (g/s/m2)"},
+        {"BLAVGBHGT", "Building Dimensions Avg (m), Height"},
+        {"BLAVGBLEN", "Building Dimensions Avg (m), Length"},
+        {"BLAVGBWID", "Building Dimensions Avg (m), Width"},
+        {"NO2RATIO", "NO2 Ratio"},
+        {"FINEFRACT", "Particulate Size Fractions, Fine Fraction"}};
+    for (const auto& [stored, label] : kPageLabels) {
         if (column == stored) {
-            return name;
+            return label;
         }
     }
     return column;
+}
+
+// Where a source without an area is put right: the side, radius, width or vertices that
+// make its area 0.
+QString zeroAreaField(const QString& type, const SourceRecord& source)
+{
+    if (type == "AREA" || type == "OPENPIT") {
+        return parameterName(type, source.XLEN > 0 ? "YLEN" : "XLEN");
+    }
+    if (type == "AREACIRC") {
+        return parameterName(type, "RADIUS");
+    }
+    if (type == "LINE") { // a line of no length ends where it starts
+        return parameterName(type, source.STVEL > 0 ? "XLEN" : "STVEL");
+    }
+    if (type == "BUOYLINE") {
+        return parameterName(type, source.BLAVGLWID > 0 ? "XLEN" : "BLAVGLWID");
+    }
+    return "Vertices";
 }
 
 QString zeroAreaMessage(const QString& type)
@@ -318,7 +355,7 @@ bool RunInputWriter::readBuildingData()
                                          return line.contains(" ST ") || line.contains(" P ") || line.contains(" NP ");
                                      });
     if (!hasMark) {
-        return stop("Building data file is Incorrect! Re-Edit the File and Save it again.");
+        return stop("Building data file is Incorrect! Re-Edit the File and Save it again.", "Buildings");
     }
     for (qsizetype i = 0; i < buildingFileLines.size(); ++i) {
         const QString head = buildingFileLines[i].left(kBuildingHeadChars);
@@ -469,8 +506,9 @@ bool RunInputWriter::sourceBlock(const QString& type, const SourceRecord& source
     }
     if (hasEmission(type, source)) {
         const QString& id = source.SRCID;
-        if (!hasRequiredParameters(type, source)) {
-            return stop("Source parameters missing for: " + id);
+        if (const QString missing = firstMissingParameter(type, source); !missing.isEmpty()) {
+            return stop("Source parameters missing for: " + id,
+                        "Sources, " + id.trimmed() + ", " + parameterName(type, missing));
         }
         QStringList columns = writtenColumns(type);
         if (cotab.text("POLLUTID") == "NO2") {
@@ -481,7 +519,8 @@ bool RunInputWriter::sourceBlock(const QString& type, const SourceRecord& source
         }
         for (const QString& column : columns) {
             if (source.refusedColumns.contains(column)) {
-                return failValue("Sources, " + id + ", " + parameterName(column), source.refusedColumns.value(column));
+                return failValue("Sources, " + id + ", " + parameterName(type, column),
+                                 source.refusedColumns.value(column));
             }
         }
         if (const UnreadValue deep = openPitDepthRefusal(source); deep.isFound()) {
@@ -510,12 +549,12 @@ bool RunInputWriter::sourceBlock(const QString& type, const SourceRecord& source
     return true;
 }
 
-bool RunInputWriter::hasRequiredParameters(const QString& type, const SourceRecord& source) const
+QString RunInputWriter::firstMissingParameter(const QString& type, const SourceRecord& source) const
 {
     const QStringList columns = requiredColumns(type);
-    return std::none_of(columns.begin(), columns.end(), [&source](const QString& column) {
-        return source.isEmpty(column);
-    });
+    const auto missing = std::find_if(columns.begin(), columns.end(),
+                                      [&source](const QString& column) { return source.isEmpty(column); });
+    return missing == columns.end() ? QString() : *missing;
 }
 
 bool RunInputWriter::parameterLines(const QString& type, const SourceRecord& source)
@@ -534,7 +573,8 @@ bool RunInputWriter::parameterLines(const QString& type, const SourceRecord& sou
             return false;
         }
         if (found == AreaRate::ZeroArea && type == "AREAPOLY") {
-            return stop("Source parameters missing for: " + source.SRCID);
+            return stop("Source parameters missing for: " + source.SRCID,
+                        "Sources, " + source.SRCID.trimmed() + ", Vertices");
         }
         // Without an area there is no SRCPARAM line, which AERMOD refuses (E130): the zero
         // area has been named and the file is not written.
@@ -569,7 +609,8 @@ RunInputWriter::AreaRate RunInputWriter::areaEmissionRate(const QString& type, c
     std::optional<std::vector<Vertex>> vertices;
     if (type == "AREAPOLY") {
         if (source.NVERTS > 20) {
-            tell("Source " + source.SRCID + " has more than 20 vertices");
+            tell("Source " + source.SRCID + " has more than 20 vertices",
+                 "Sources, " + source.SRCID.trimmed() + ", " + parameterName(type, "NVERTS"));
             return AreaRate::ZeroArea;
         }
         if (source.NVERTS > 2 && !tables.vertices(source.RUNSRCID, vertices)) {
@@ -579,7 +620,8 @@ RunInputWriter::AreaRate RunInputWriter::areaEmissionRate(const QString& type, c
     }
     const double area = SourceArea(type, source, vertices.value_or(std::vector<Vertex>{}));
     if (!(area > 0)) {
-        tell(zeroAreaMessage(type) + source.SRCID);
+        tell(zeroAreaMessage(type) + source.SRCID,
+             "Sources, " + source.SRCID.trimmed() + ", " + zeroAreaField(type, source));
         return AreaRate::ZeroArea;
     }
     if (scenario) { // the scenario's own rate; the base run's stored rates stay as they are
@@ -678,7 +720,9 @@ bool RunInputWriter::hasEveryDepositionDataNeeded()
     if (!isNeeded || cotab.number("DEPV") > 0 || sourcesWithoutDeposition.isEmpty()) {
         return true;
     }
-    return stop("Particle or gas deposition data are missing for source: " + sourcesWithoutDeposition.first());
+    const QString& id = sourcesWithoutDeposition.first();
+    return stop("Particle or gas deposition data are missing for source: " + id,
+                "Sources, " + id.trimmed() + ", Particulate Size Fractions");
 }
 
 // A source's own particle classes or METHOD_2 data are written whatever the pollutant:
@@ -722,7 +766,7 @@ bool RunInputWriter::sourceTail()
     unitLines();
     if (cotab.isSet("HOUREMISFL")) {
         if (!isExistingFile("HOUREMISFL")) {
-            return stop("Specified hourly file was not found!");
+            return stop("Specified hourly file was not found!", "Sources, Hourly Emission File");
         }
         hourlyEmissionLines();
     }
@@ -835,9 +879,10 @@ int RunInputWriter::backgroundSectorCount(const QString& kind) const
 }
 
 // The value lines of each sector, empty where the flag gives none. A plant base that cannot
-// be attached or read is reported and gives no lines (those of earlier sectors stay). A
-// sector short of a value its lines read is refused: AERMOD stops at such a line (E201).
-// Only ozone may leave a sector without values, where OZONEVAL stands for them.
+// be attached or read stops the input: the values the run asks for would be left out, and
+// AERMOD stops at a BACKGROUND group without its BACKGRND lines (E323). A sector short of a
+// value its lines read is refused: AERMOD stops at such a line (E201). Only ozone may leave
+// a sector without values, where OZONEVAL stands for them.
 bool RunInputWriter::backgroundSectorLines(const QString& flag, const QString& kind,
                                            std::vector<QStringList>& sectors)
 {
@@ -846,15 +891,15 @@ bool RunInputWriter::backgroundSectorLines(const QString& flag, const QString& k
     const int sectorCount = backgroundSectorCount(kind);
     // An O3SECTOR line puts every ozone line under a sector id, one sector too.
     const bool hasSectorIds = sectorCount > 1 || (!isBackground && hasOzoneSectors());
+    const QString field = QString("Control Specs, Chemistry Options, ")
+        + (isBackground ? "Background Values Vary by" : "O3 Values Vary by");
     if (!context.runbase.IsPlantAttached() && !context.runbase.AttachPlant()) {
-        tell("Could not attach Plant Base");
-        return true;
+        return stop("Could not attach Plant Base", field);
     }
     for (int sector = 1; sector <= sectorCount; ++sector) {
         BackgroundSector values;
         if (!tables.backgroundSector(cotab.text("PLANT"), chemical, sector, values)) {
-            tell("Error: " + tables.lastError());
-            return true;
+            return stop("Error: " + tables.lastError(), field);
         }
         const bool hasNoRow = std::none_of(values.begin(), values.end(),
                                            [](const BackgroundPeriod& period) { return period.hasRow; });

@@ -6,6 +6,7 @@
 #include "aermodinput/aermodlines.h"
 #include "aermodinput/aermodinputwriter.h"
 #include "aermodinput/runinputtables.h"
+#include "common/prompter.h"
 #include "common/textfilereader.h"
 
 #include <QHash>
@@ -13,27 +14,32 @@
 #include <QSet>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 class RunInputWriter
 {
 public:
     // Writing shows its messages and stores the area rates it derives; checking asks, shows
-    // and stores nothing, takes every source of an update as chosen and keeps the message
-    // that ends it (refusal()).
+    // and stores nothing, takes every source of an update as chosen and keeps every message
+    // writing would show (refusals()).
     enum class Mode { Write, Check };
 
     // scenario: set for a scenario's input over the context's run (the base run).
     explicit RunInputWriter(RunInputContext& context, const ScenarioEmission* scenario = nullptr,
                             Mode mode = Mode::Write);
+    ~RunInputWriter();
+    RunInputWriter(const RunInputWriter&) = delete;
+    RunInputWriter& operator=(const RunInputWriter&) = delete;
 
     WriteRunInputResult write(bool depositionRequested, const std::function<bool()>& beforeSave);
     // The whole input as lines, without saving.
     WriteRunInputResult buildLines(bool depositionRequested);
     QStringList takeLines() { return std::move(lines); }
-    // Checking: why the lines could not be built (the failure, else the message that ended
-    // them); empty when they were.
-    QString refusal() const { return failure.isEmpty() ? toldMessage : failure; }
+    // Checking: every message writing would show, in order, then the failure that ended the
+    // lines; empty when they were built without a word. A message is named where it is put
+    // right ("Sources, AR1, Sigma z (m) (run 1): ...") where the writer knows the place.
+    QStringList refusals() const;
 
 private:
     // Frame.
@@ -42,9 +48,10 @@ private:
     bool pathwayLines();
     bool saveRunFile();
     void dealWithOlderOutput();
-    bool stop(const QString& message);
-    // Shows a message while writing; keeps it while checking.
-    void tell(const QString& message);
+    // Shows a message while writing; keeps it while checking, named after field (a page and
+    // a field, as failValue names them) when one is given.
+    void tell(const QString& message, const QString& field = {});
+    bool stop(const QString& message, const QString& field = {});
     bool fail(const QString& text);
     // A stored value its keyword cannot take, named where the run shows it: "<page>, <field>
     // (run <id>): <refusal>".
@@ -104,7 +111,8 @@ private:
     bool isSourceWritten(const QString& type, const SourceRecord& source) const;
     bool isSourceDefined(const SourceRecord& source) const;
     bool hasEmission(const QString& type, const SourceRecord& source) const;
-    bool hasRequiredParameters(const QString& type, const SourceRecord& source) const;
+    // The first column the type must hold that the source leaves empty; empty when none is.
+    QString firstMissingParameter(const QString& type, const SourceRecord& source) const;
     bool parameterLines(const QString& type, const SourceRecord& source);
     SourceParamLayout paramLayout() const { return scenario ? scenario->paramLayout : SourceParamLayout::Run; }
     enum class AreaRate { Found, ZeroArea, Failed };
@@ -128,6 +136,7 @@ private:
     void polarReceptorLines(const QStringList& receptors, const QString& origin);
     bool includeFileLines();
     bool isCartesianGridWhole();
+    bool isPolarGridWhole();
     void cartesianGridLines();
     void polarGridLines();
     bool meteorologyPathway();
@@ -140,7 +149,8 @@ private:
     RunInputContext& context;
     const ScenarioEmission* scenario;
     bool isChecking = false;
-    QString toldMessage; // checking: the last message the writer would have shown
+    QStringList toldMessages; // checking: the messages the writer would have shown
+    std::unique_ptr<Prompter> shownPrompter; // checking: the prompter put back when done
     RunInputTables tables;
     RowValues cotab;
     QStringList lines;

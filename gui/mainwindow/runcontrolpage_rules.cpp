@@ -286,6 +286,10 @@ void RunControlPage::fpollutantExit()
         mainForm->particulateDecided = outcome.isParticulateDecided;
     }
     // An NO2 method is for NO2 alone: AERMOD stops at one written for any other pollutant.
+    // An emptied box names no other pollutant yet: the methods stay as they are until one is.
+    if (fpollutant->currentText().trimmed().isEmpty()) {
+        return;
+    }
     if (!outcome.areNo2MethodsEditable) {
         for (const char* method : {"PVMRM", "PVMRM2", "OLM", "ARM", "ARM2"}) {
             check(method)->setChecked(false);

@@ -103,13 +103,13 @@ void RunStatusPage::RefreshRunStatus()
     }
     RunStatusContext context{mainForm->Runbase->database(), mainForm->projectDir, mainForm->currentRunId,
                              mainForm->Frunfile};
-    context.inputRefusal = [](bool treatAsParticulate) {
+    context.inputRefusals = [](bool treatAsParticulate) {
         RunInputContext input(*mainForm->Runbase, mainForm->runControl());
         input.projectDir = mainForm->projectDir;
         input.runFile = mainForm->Frunfile;
         input.currentRunId = mainForm->currentRunId;
         input.treatAsParticulate = treatAsParticulate;
-        return createInputRefusal(input);
+        return createInputRefusals(input);
     };
     ParticulateDecision particulate{mainForm->treatAsParticulate, mainForm->particulateDecided};
     const std::optional<RunStatus> status =

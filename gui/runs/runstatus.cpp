@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSet>
 #include <QSqlRecord>
 
 namespace {
@@ -365,18 +366,41 @@ bool areGroupsComplete(const QStringList& statuses)
     return isReady;
 }
 
-// The row of the page a refusal names first ("Sources, STK1, ..."); Control for any other.
-int rowOfRefusal(const QString& refusal)
+// The row of the page a refusal names first ("Sources, STK1, ..."); none when it names no page.
+std::optional<int> namedRowOf(const QString& refusal)
 {
-    const std::pair<const char*, int> kPages[] = {{"Sources", kSourcesRow},       {"Buildings", kBuildingsRow},
-                                                  {"Receptors", kReceptorsRow},   {"Meteorology", kMeteorologyRow},
-                                                  {"Output Specs", kOutputRow}};
+    const std::pair<const char*, int> kPages[] = {{"Control Specs", kControlRow}, {"Sources", kSourcesRow},
+                                                  {"Buildings", kBuildingsRow},   {"Receptors", kReceptorsRow},
+                                                  {"Meteorology", kMeteorologyRow}, {"Output Specs", kOutputRow}};
     for (const auto& [page, row] : kPages) {
         if (refusal.startsWith(QLatin1String(page) + ',') || refusal.startsWith(QLatin1String(page) + " (")) {
             return row;
         }
     }
-    return kControlRow;
+    return std::nullopt;
+}
+
+// Each of Create Input File's messages in the row of its page (Control where it names none),
+// one line each, in place of the row's own comment.
+void showInputRefusals(const QStringList& refusals, RunStatus& status)
+{
+    QSet<int> givenRows;
+    for (const QString& refusal : refusals) {
+        const int row = namedRowOf(refusal).value_or(kControlRow);
+        QString& comment = status.statusComments[row - 1];
+        comment = givenRows.contains(row) ? comment + '\n' + refusal : refusal;
+        status.statusTexts[row - 1] = "Incomplete";
+        givenRows.insert(row);
+    }
+}
+
+// An update writes the sources chosen at Create Input File; the check cannot know them yet.
+void noteUpdateSources(const QSqlRecord& run, RunStatus& status)
+{
+    if (RunBase::IsBaseRunUpdate(run)) {
+        status.statusComments[kSourcesRow - 1] +=
+            "; an update run: every source is checked, and the input holds those chosen at Create Input File";
+    }
 }
 
 Check createInputCheck(const QStringList& statuses, const QString& runFilePath)
@@ -407,17 +431,17 @@ Check runModelCheck(const QString& runFilePath, bool isInputOlder)
 
 } // namespace
 
-QString createInputRefusal(RunInputContext& context)
+QStringList createInputRefusals(RunInputContext& context)
 {
     RunBase& runbase = context.runbase;
     if (!runbase.IsMultiBaseRun() && !IsEmptyOrNull(runbase.currentRun().value("BUILDINGFL").toString())) {
         if (const QString stale = staleBpipInputProblem(runbase.database(), context.projectDir, context.currentRunId);
             !stale.isEmpty()) {
-            return "Buildings (run " + context.currentRunId.trimmed() + "): " + stale
-                + " Then Run BPIP, and create the input file.";
+            return {"Buildings (run " + context.currentRunId.trimmed() + "): " + stale
+                    + " Then Run BPIP, and create the input file."};
         }
     }
-    return RunInputRefusal(context);
+    return RunInputRefusals(context);
 }
 
 QStringList statusColumnTitles()
@@ -441,7 +465,7 @@ QStringList incompleteInputs(const RunStatus& status)
         }
         // A refusal of the input writer names its page itself ("Sources, STK1, ...").
         const QString comment = status.statusComments.value(row);
-        lines << (row > 0 && rowOfRefusal(comment) == row + 1 ? comment : groups[row].trimmed() + ": " + comment);
+        lines << (namedRowOf(comment) == row + 1 ? comment : groups[row].trimmed() + ": " + comment);
     }
     return lines;
 }
@@ -497,13 +521,10 @@ std::optional<RunStatus> evaluateRunStatus(const QSqlRecord& record,
         status.statusTexts << check.status;
         status.statusComments << check.comment;
     }
-    if (context.inputRefusal && areGroupsComplete(status.statusTexts)) {
-        if (const QString refusal = context.inputRefusal(particulate.treatAsParticulate); !refusal.isEmpty()) {
-            const int row = rowOfRefusal(refusal);
-            status.statusTexts[row - 1] = "Incomplete";
-            status.statusComments[row - 1] = refusal;
-        }
+    if (context.inputRefusals && areGroupsComplete(status.statusTexts)) {
+        showInputRefusals(context.inputRefusals(particulate.treatAsParticulate), status);
     }
+    noteUpdateSources(record, status);
     const bool isInputOlder =
         isInputOlderThanPages(context.database, context.projectDir, context.currentRunId, context.runFile);
     for (const Check& check : {createInputCheck(status.statusTexts, runFilePath),

@@ -44,17 +44,17 @@ struct RunStatusContext
     QString projectDir;    // relative paths of the run resolve here
     QString currentRunId;  // as stored, blank-padded
     QString runFile;       // the run's RUNFILE, "runs\<name>.inp"
-    // Asked once every group is complete: what Create Input File would still refuse
-    // (createInputRefusal), empty when nothing; unset, nothing is asked.
-    std::function<QString(bool treatAsParticulate)> inputRefusal = {};
+    // Asked once every group is complete: what Create Input File would still say
+    // (createInputRefusals), empty when nothing; unset, nothing is asked.
+    std::function<QStringList(bool treatAsParticulate)> inputRefusals = {};
 };
 
-// What Create Input File refuses a run for once its groups are complete: a BPIP input file
-// that no longer holds the buildings and stacks (but for a MULTI base run, which makes it
-// again), else the input writer's refusal of a value (RunInputRefusal). The status names it in
-// the row of the page it names (Control for the others), so "Can Create Input File" is never
-// followed by a refusal. Empty when the file would be written.
-QString createInputRefusal(RunInputContext& context);
+// What Create Input File says of a run once its groups are complete: a BPIP input file that
+// no longer holds the buildings and stacks (but for a MULTI base run, which makes it again),
+// else every message of the input writer (RunInputRefusals). The status gives each in the row
+// of the page it names (Control for the others), so "Can Create Input File" is never followed
+// by a refusal or a message. Empty when the file would be written without a word.
+QStringList createInputRefusals(RunInputContext& context);
 
 // The main window's particulate decision for the current run.
 struct ParticulateDecision
@@ -74,7 +74,9 @@ QStringList incompleteInputs(const RunStatus& status);
 // Evaluates the eight checks of the current run from its cotab row; no value when there is
 // no current run. Asks "Treat this substance as particulate?" when deposition is requested
 // and the decision is still open. Nothing fails: an unreadable query or file makes its
-// check incomplete, so no earlier evaluation can survive a refresh.
+// check incomplete, so no earlier evaluation can survive a refresh. An update of a base run
+// is checked with every source, as any may be chosen at Create Input File, and its Sources
+// row says so.
 std::optional<RunStatus> evaluateRunStatus(const QSqlRecord& run,
                                            const RunStatusContext& context,
                                            ParticulateDecision& particulate);

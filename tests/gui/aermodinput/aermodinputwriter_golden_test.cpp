@@ -42,8 +42,8 @@ void buildControlOptionsRun(RunFixture& run)
                   {"DBGOPT2", "METEOR"}, {"DBGFL2", "runs\\met.dbg"}, {"ERRORFIL", "errors.out"},
                   {"HOUREMISFL", "runs\\hour.hfl"}, {"PLANT", "PL'2"}, {"BKGFLAG", "ANNUAL"},
                   {"BKGUNITS", "UG/M3"}, {"RGRIDFIL", "rec\\reg.reg"}, {"GDCFILNAM", "rec\\elev.dca"}, {"GCNAME", "CAR2"},
-                  {"GCXPNTS", "-100 0 100"}, {"GCYPNTS", "-50 50"}, {"GPNAME", "POL2"}, {"GPRADIALS", "100 250 500"},
-                  {"GPANGLES", "45 135 225 315"}});
+                  {"GCXPNTS", "-100 0 100"}, {"GCYPNTS", "-50 50"}, {"GPNAME", "POL2"}, {"GPXINIT", 0}, {"GPYINIT", 0},
+                  {"GPRADIALS", "100 250 500"}, {"GPANGLES", "45 135 225 315"}});
     run.setCotab({{"RECT11", "FIRST"}, {"PLTFL2NAM", "plt2.plf"}, {"RANKFL3NAM", "rank3.rnk"}, {"RANKFL3CUT", 5},
                   {"DMXFL1", "maxd.dat"}, {"MAXDGRP", "ALL"}, {"MSHRFL1", "runs\\mxdy.dat"}, {"MAXDHRGRP", "ALL"},
                   {"FILEFORM", "fix"}});

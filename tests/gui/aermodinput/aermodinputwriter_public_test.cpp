@@ -101,6 +101,14 @@ TEST(AermodInputWriterPublic, RefusedRunsAreTheOnesAermodRefuses)
              lines.insert(lines.indexOf("SO FINISHED") - 1, "   BACKGRND SEASHR ");
          },
          "SO E201"},
+        // A plant base that cannot be attached gave a file without the values.
+        {"a background without its values",
+         [](RunFixture& run) {
+             run.setCotab({{"BKGFLAG", "ANNUAL"}, {"PLANT", "PL1"}, {"BKGUNITS", "UG/M3"}});
+             run.insert("plant.plant", {{"ID", "PL1"}});
+             run.insert("plant.bckval", {{"PLANT_ID", "PL1"}, {"CHEM", "SO2"}, {"MON", 17}, {"MON1", 12.5}});
+         },
+         replacing("   BACKGRND ", {}), "SO E323"},
         {"monthly vegetation left empty", gasDeposition, replacing("   GDSEASON ", "   GDSEASON "), "CO E200"},
         {"directional land use left empty", gasDeposition, replacing("   GDLANUSE ", "   GDLANUSE "), "CO E200"},
         {"a land use category past 9", gasDeposition, withField("   GDLANUSE ", 1, "10"), "CO E380"},
@@ -150,5 +158,73 @@ TEST(AermodInputWriterPublic, AermodsOwnWindCategoriesNeedNoLine)
     });
     if (withLine.isSuccess) {
         EXPECT_EQ(highestValues(withLine.output), highestValues(taken.output));
+    }
+}
+
+
+namespace {
+
+// The polar grid block as a run with emptied fields wrote it before the writer refused it.
+std::function<void(QStringList&)> polarBlock(const QStringList& body)
+{
+    return [=](QStringList& lines) {
+        const qsizetype start = lines.indexOf("   GRIDPOLR POL1 STA");
+        ASSERT_GE(start, 0);
+        while (lines[start + 1].trimmed() != "END") {
+            lines.removeAt(start + 1);
+        }
+        for (qsizetype k = 0; k < body.size(); ++k) {
+            lines.insert(start + 1 + k, "            " + body[k]);
+        }
+    };
+}
+
+} // namespace
+
+// A whole polar grid, stepped round a point or listed round a source, runs; a grid the writer
+// refuses for an emptied or unknown part is one AERMOD stops at, as it would have been written.
+TEST(AermodInputWriterPublic, PolarGridsTheWriterRefusesAreTheOnesAermodStopsAt)
+{
+    SKIP_WITHOUT_PUBLIC_PROGRAM("aermod");
+    const Columns stepped = {{"GPNAME", "POL1"}, {"GPXINIT", 500}, {"GPYINIT", 600}, {"GPRSTART", 100},
+                             {"GPRDELTA", 100}, {"GPNUM", 3}, {"GPASTART", 10}, {"GPADELTA", 90}, {"GPANUM", 4}};
+    const QVariant empty;
+    struct Case
+    {
+        const char* name;
+        Columns grid;
+        std::function<void(QStringList&)> asWritten; // unset: the writer takes the grid
+        const char* fatalCode;
+    };
+    const Case cases[] = {
+        {"stepped round a point", stepped, {}, ""},
+        {"listed round a source",
+         {{"GPNAME", "POL1"}, {"POLSRCID", "STK1"}, {"GPRADIALS", "50 150"}, {"GPANGLES", "45 225"}}, {}, ""},
+        {"every field emptied",
+         {{"GPNAME", "POL1"}, {"GPXINIT", empty}, {"GPYINIT", empty}, {"GPRSTART", empty}, {"GPRDELTA", empty},
+          {"GPNUM", empty}, {"GPASTART", empty}, {"GPADELTA", empty}, {"GPANUM", empty}},
+         polarBlock({"ORIG        0        0", "DDIR "}), "RE E221"},
+        {"radial intervals emptied", {{"GPNUM", empty}},
+         polarBlock({"ORIG      500      600", "GDIR   4    10    90"}), "RE E221"},
+        {"round a source the run lacks", {{"GPXINIT", empty}, {"GPYINIT", empty}, {"POLSRCID", "GHOST"}},
+         polarBlock({"ORIG GHOST", "DIST      100      200      300", "GDIR   4    10    90"}), "RE E300"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFixture run;
+        run.addSource("STK1", "POINT", kPoint);
+        run.context.particulateDecided = true;
+        run.setCotab(c.asWritten ? stepped : c.grid);
+        ASSERT_TRUE(run.write().isWritten) << run.env.prompter().texts().join('|').toStdString();
+        const AermodOutcome taken = judged(run);
+        EXPECT_TRUE(taken.isSuccess) << taken.failureText.toStdString();
+        if (!c.asWritten) {
+            continue;
+        }
+        run.setCotab(c.grid);
+        EXPECT_FALSE(run.write().isWritten);
+        const AermodOutcome refused = judged(run, c.asWritten);
+        EXPECT_FALSE(refused.isSuccess);
+        EXPECT_TRUE(refused.fatalCodes.contains(c.fatalCode)) << refused.fatalCodes.join(' ').toStdString();
     }
 }

@@ -369,22 +369,24 @@ TEST(AermodInputWriter, BackgroundOfAPollutantWithAQuote)
               "SO STARTING\r\n   BACKGRND ANNUAL   12.500\r\n   SRCGROUP ALL BACKGROUND\r\nSO FINISHED\r\n");
 }
 
-TEST(AermodInputWriter, BackgroundThatCannotBeReadIsReportedAndLeftOut)
+// A background the plant base cannot give stops the input: written without its BACKGRND
+// lines, AERMOD would stop at the BACKGROUND group (E323).
+TEST(AermodInputWriter, BackgroundThatCannotBeReadStopsTheInput)
 {
     RunFixture run;
     run.setCotab({{"BKGFLAG", "ANNUAL"}});
     ASSERT_TRUE(run.runbase->DetachPlant());
     QFile::remove(run.env.filePath("databases/plant.s3db")); // attached again as an empty base
-    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_FALSE(run.write().isWritten);
     EXPECT_TRUE(run.env.prompter().lastText().startsWith("Error: ")) << run.env.prompter().lastText().toStdString();
-    EXPECT_EQ(linesBetween(run.runFile(), "SO STARTING", "SO FINISHED"),
-              "SO STARTING\r\n   SRCGROUP ALL BACKGROUND\r\nSO FINISHED\r\n");
+    EXPECT_FALSE(QFile::exists(run.path("runs/one.inp")));
 
     run.env.prompter().clear();
     ASSERT_TRUE(run.runbase->DetachPlant());
     run.runbase->setDatabaseDir(run.env.filePath("no such folder"));
-    ASSERT_TRUE(run.write().isWritten);
-    EXPECT_EQ(run.env.prompter().lastText().toStdString(), "Could not attach Plant Base");
+    EXPECT_FALSE(run.write().isWritten);
+    EXPECT_EQ(run.env.prompter().lastText(), "Could not attach Plant Base");
+    EXPECT_FALSE(QFile::exists(run.path("runs/one.inp")));
 }
 
 TEST(AermodInputWriter, ModelVersionGatesTheBackground)
@@ -791,6 +793,69 @@ TEST(AermodInputWriter, PolarGridIsTheGridOfItsReceptorFiles)
         EXPECT_EQ(files, written);
     }
 }
+// A polar grid short of a part is refused naming the run, the grid and the field to fill, as
+// a Cartesian one is: an emptied origin or start is never written as 0, and AERMOD never meets
+// a grid without distances or directions (E221, E200) or round a source it does not know
+// (E300). Empty is the field as the page stores it emptied.
+TEST(AermodInputWriter, PolarGridShortOfAPartIsRefusedNamingItsField)
+{
+    struct Case
+    {
+        const char* what;
+        Columns changes;
+        const char* failure; // after "Receptors, Regular Grids, "; empty: written
+    };
+    const QVariant empty;
+    const Case kCases[] = {
+        {"every field emptied",
+         {{"GPXINIT", empty}, {"GPYINIT", empty}, {"GPRSTART", empty}, {"GPRDELTA", empty}, {"GPNUM", empty},
+          {"GPASTART", empty}, {"GPADELTA", empty}, {"GPANUM", empty}},
+         "Origin X (run 1): polar grid POL1 has no origin: give Origin X and Y, or a source (OR SRCID)"},
+        {"origin y emptied", {{"GPYINIT", empty}},
+         "Origin Y (run 1): polar grid POL1 has an Origin X and no Origin Y"},
+        {"origin x emptied", {{"GPXINIT", empty}},
+         "Origin X (run 1): polar grid POL1 has an Origin Y and no Origin X"},
+        {"origin x emptied, a source given", {{"GPXINIT", empty}, {"POLSRCID", "STK1"}}, ""},
+        {"round a source the run lacks", {{"GPXINIT", empty}, {"GPYINIT", empty}, {"POLSRCID", "GHOST"}},
+         "OR SRCID (run 1): polar grid POL1 is centred on GHOST, and the run has no such source"},
+        {"radial intervals emptied", {{"GPNUM", empty}},
+         "Radial Intervals (run 1): polar grid POL1 has no number of rings here and no Discrete Points"},
+        {"radial size emptied", {{"GPRDELTA", empty}},
+         "Radial Size (run 1): polar grid POL1 has no ring spacing above 0 here and no Discrete Points"},
+        {"radial start emptied", {{"GPRSTART", empty}},
+         "Radial Start (run 1): polar grid POL1 has no distance of its first ring here"},
+        {"radial steps emptied, distances listed",
+         {{"GPNUM", empty}, {"GPRDELTA", empty}, {"GPRADIALS", "100 200"}}, ""},
+        {"a listed distance not a number", {{"GPRADIALS", "100 2oo"}},
+         "Radial Discrete Points (run 1): polar grid POL1: '2oo' is not a valid floating point value: numbers "
+         "separated by blanks"},
+        {"angular intervals emptied", {{"GPANUM", empty}},
+         "Angular Intervals (run 1): polar grid POL1 has no number of directions here and no Discrete Points"},
+        {"angular size emptied", {{"GPADELTA", empty}},
+         "Angular Size (run 1): polar grid POL1 has no direction step above 0 here and no Discrete Points"},
+        {"angular start emptied", {{"GPASTART", empty}},
+         "Angular Start (run 1): polar grid POL1 has no first direction here"},
+        {"angular steps emptied, directions listed", {{"GPANUM", empty}, {"GPANGLES", "90 270"}}, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        RunFixture run;
+        run.addSource("STK1", "POINT", kPoint);
+        run.setCotab({{"GPNAME", "POL1"}, {"GPXINIT", 500}, {"GPYINIT", 600}, {"GPRSTART", 100}, {"GPRDELTA", 100},
+                      {"GPNUM", 3}, {"GPASTART", 10}, {"GPADELTA", 90}, {"GPANUM", 4}});
+        run.setCotab(c.changes);
+        const WriteRunInputResult result = run.write();
+        if (QString(c.failure).isEmpty()) {
+            EXPECT_TRUE(result.isWritten) << result.failure.toStdString();
+            EXPECT_TRUE(run.runFile().contains("   GRIDPOLR POL1 STA"));
+            continue;
+        }
+        EXPECT_FALSE(result.isWritten);
+        EXPECT_EQ(result.failure, QString("Receptors, Regular Grids, ") + c.failure);
+        EXPECT_FALSE(QFile::exists(run.path("runs/one.inp")));
+    }
+}
+
 // The hourly emission file is named where it is: the source page takes one from anywhere.
 TEST(AermodInputWriter, HourlyEmissionFileNamedWhereItIs)
 {
@@ -1309,9 +1374,9 @@ TEST(AermodInputWriter, RunsAermodWouldRefuseAreRefusedFirst)
         {"negative flagpole height", [](RunFixture& run) { run.setCotab({{"FLAGPOLE", -5}, {"FLAGPOLEON", 1}}); },
          "Control Specs, Receptor Treatment, Flagpole Receptor Height (m) (run 1): '-5' is negative"},
         {"negative release height", [](RunFixture& run) { run.setSource("STK1", "HT", -1); },
-         "Sources, STK1, Release Height (run 1): '-1' is negative"},
+         "Sources, STK1, Height (m) (run 1): '-1' is negative"},
         {"negative stack diameter", [](RunFixture& run) { run.setSource("STK1", "STDIA", -0.5); },
-         "Sources, STK1, Stack Diameter (run 1): '-0.5' is negative"},
+         "Sources, STK1, Diameter (m) (run 1): '-0.5' is negative"},
         {"particle diameter 0",
          [](RunFixture& run) {
              run.insert("srcdeps", {{"RUNSRCID", sourceKey(run, "STK1")}, {"PDIAM", 0}, {"PMASSF", 1}, {"PDENS", 1}});

@@ -107,6 +107,45 @@ TEST_F(RunPagesTest, No2MethodsAndLowWindBoxesRefuseTheSecondChoice)
     EXPECT_EQ(stored("MODELOPVMRM").toInt(), 0);
 }
 
+// An emptied Pollutant is no other pollutant: the NO2 method stays until one is stored.
+TEST_F(RunPagesTest, AnEmptiedPollutantKeepsTheNo2Method)
+{
+    window->Runlist->selectRow(1);
+    window->RunlistCellClick();
+    runControlPage->FormActivate();
+    runControlPage->check("OLM")->click();
+    ASSERT_TRUE(runControlPage->check("OLM")->isChecked());
+    window->postPendingEdits();
+    ASSERT_EQ(stored("MODELOOLM").toInt(), 1);
+
+    QLineEdit* pollutant = runControlPage->fpollutant->lineEdit();
+    const auto typeAndLeave = [&](const QString& text) {
+        pollutant->setFocus();
+        pollutant->selectAll();
+        if (text.isEmpty()) {
+            QTest::keyClick(pollutant, Qt::Key_Delete);
+        } else {
+            QTest::keyClicks(pollutant, text);
+        }
+        QTest::keyClick(pollutant, Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    typeAndLeave("");
+    EXPECT_TRUE(runControlPage->check("OLM")->isChecked()) << "emptied";
+    typeAndLeave("NO2");
+    ASSERT_EQ(stored("POLLUTID"), "NO2");
+    EXPECT_TRUE(runControlPage->check("OLM")->isChecked());
+    window->postPendingEdits();
+    EXPECT_EQ(stored("MODELOOLM").toInt(), 1);
+    EXPECT_EQ(env.prompter().texts(), QStringList{});
+
+    typeAndLeave("SO2"); // another pollutant stored: the method goes, as AERMOD takes it for NO2 alone
+    ASSERT_EQ(stored("POLLUTID"), "SO2");
+    EXPECT_FALSE(runControlPage->check("OLM")->isChecked());
+    window->postPendingEdits();
+    EXPECT_EQ(stored("MODELOOLM").toInt(), 0);
+}
+
 // The dialog edits the run's one depos row; a row it was given and that was left without a
 // value goes again, so the run counts as having no deposition parameters, as before.
 TEST_F(RunPagesTest, DepositionParametersGetTheirRowAndCaption)

@@ -85,8 +85,9 @@ namespace {
 class StatusOfAWritableRun : public ProgramFixture
 {
 public:
-    StatusOfAWritableRun()
-        : ProgramFixture([](RunBase& base) {
+    // more: statements run on the seeded base after the run's own.
+    explicit StatusOfAWritableRun(const QStringList& more = {})
+        : ProgramFixture([more](RunBase& base) {
               addRun(base, "    1", "SO2");
               exec(base,
                    {"UPDATE cotab SET RUNFILE = 'runs\\r1.inp', MODEL = 'A23132', MODELOCONC = 1, TERRHGTS = 'FLAT', "
@@ -97,6 +98,9 @@ public:
                     "VALUES ('    1', 'STK1', 'POINT', 1, 2, 3, 10, 1, 20, 5, 1, 'SEASON')",
                     "INSERT INTO srchour (RUNSRCID, QFACT1, QFACT2, QFACT3, QFACT4) SELECT RUNSRCID, 1, 1, '', 1 "
                     "FROM source"});
+              for (const QString& statement : more) {
+                  exec(base, {statement.toUtf8().constData()});
+              }
           })
     {
         writeFixture(projectFile("met/day.sfc"), "surface\n");
@@ -145,4 +149,95 @@ TEST(RunStatusPage, WithoutARunItSaysNoRunIsSelected)
     EXPECT_EQ(cell(form, 2, 1), "Choose a run in the run list, or make one with Run Setup > Create New Run");
     EXPECT_EQ(cell(form, 1, 7), "");
     EXPECT_EQ(form.statusTexts, QStringList(kStatusRows));
+}
+
+namespace {
+
+// The fixture's stack with its profile whole, beside what a case adds.
+const char* const kWholeStack = "UPDATE srchour SET QFACT3 = 0.5";
+
+QString inserted(const char* id, const char* type, const char* columns, const char* values)
+{
+    return QString("INSERT INTO source (RUNID, SRCID, SRCTP, XS, YS, ZS, HT, MEMISS, AEMISS, %1) "
+                   "VALUES ('    1', '%2', '%3', 0, 0, 0, 1, 1, 0.01, %4)")
+        .arg(columns, id, type, values);
+}
+
+} // namespace
+
+// Every message Create Input File would give is in the row of the page where it is put right,
+// named by run and field, and all of them, not the last: "Can Create Input File" is never
+// shown for a run the writer or AERMOD refuses.
+TEST(RunStatusPage, EachOfCreateInputFilesMessagesIsInTheRowOfItsPage)
+{
+    struct Case
+    {
+        const char* what;
+        QStringList statements;
+        int row;
+        QString comment;
+    };
+    const Case kCases[] = {
+        {"an AREA source whose Sigma z was emptied",
+         {kWholeStack, inserted("AR1", "AREA", "XLEN, YLEN, ROTATION", "10, 10, 0")},
+         kSourcesRow,
+         "Sources, AR1, Sigma z (m) (run 1): Source parameters missing for: AR1"},
+        {"an AREA source of no area",
+         {kWholeStack, inserted("A1", "AREA", "XLEN, YLEN, ROTATION, SZINIT", "0, 10, 0, 1")},
+         kSourcesRow,
+         "Sources, A1, X length (m) (run 1): Area calculation = 0 for source A1"},
+        {"a polygon of 21 vertices",
+         {kWholeStack, inserted("P1", "AREAPOLY", "SZINIT, NVERTS", "1, 21")},
+         kSourcesRow,
+         "Sources, P1, Number of Vertices (run 1): Source P1 has more than 20 vertices\n"
+         "Sources, P1, Vertices (run 1): Source parameters missing for: P1"},
+        {"a polar grid with its fields emptied",
+         {kWholeStack, "UPDATE cotab SET GPNAME = 'POL1'"},
+         kReceptorsRow,
+         "Receptors, Regular Grids, Origin X (run 1): polar grid POL1 has no origin: give Origin X and Y, or a "
+         "source (OR SRCID)"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        StatusOfAWritableRun program(c.statements);
+        runStatusPage->RefreshRunStatus();
+        for (int row = kControlRow; row <= kOutputRow; ++row) {
+            if (row == c.row) {
+                EXPECT_EQ(program.row(row), "Incomplete | " + c.comment);
+            } else {
+                EXPECT_TRUE(program.row(row).startsWith("Complete | ")) << program.row(row).toStdString();
+            }
+        }
+        EXPECT_EQ(program.row(kCreateInputRow), "Can Not Create Input File | Fill in the missing data");
+        EXPECT_EQ(program.env.prompter().texts(), QStringList{});
+    }
+}
+
+// A plant base that cannot be attached is said by the check as by Create Input File, with the
+// attach's own words, and nothing is shown while checking.
+TEST(RunStatusPage, APlantBaseThatCannotBeAttachedIsNamedInControl)
+{
+    StatusOfAWritableRun program({kWholeStack, "UPDATE cotab SET BKGFLAG = 'ANNUAL', PLANT = 'PL1'"});
+    ASSERT_TRUE(program.runbase().DetachPlant());
+    program.runbase().setDatabaseDir(program.env.filePath("no such folder"));
+    runStatusPage->RefreshRunStatus();
+    const QStringList control = program.row(kControlRow).split('\n');
+    ASSERT_EQ(control.size(), 2) << program.row(kControlRow).toStdString();
+    EXPECT_TRUE(control[0].startsWith("Incomplete | unable to open database: ")) << control[0].toStdString();
+    EXPECT_EQ(control[1], "Control Specs, Chemistry Options, Background Values Vary by (run 1): Could not attach "
+                          "Plant Base");
+    EXPECT_EQ(program.row(kCreateInputRow), "Can Not Create Input File | Fill in the missing data");
+    EXPECT_EQ(program.env.prompter().texts(), QStringList{});
+}
+
+// An update of a base run writes the sources chosen at Create Input File: its check takes
+// every source and says so.
+TEST(RunStatusPage, AnUpdateRunSaysWhichSourcesItChecks)
+{
+    StatusOfAWritableRun program({kWholeStack, "UPDATE cotab SET POLLUTID = 'MULTI', BASEFILE = 'runs\\base', "
+                                               "LastSuccessfulRun = '2024-01-01 00:00:00'"});
+    runStatusPage->RefreshRunStatus();
+    EXPECT_EQ(program.row(kSourcesRow), "Complete | Total of 1 Sources are defined; an update run: every source is "
+                                        "checked, and the input holds those chosen at Create Input File");
+    EXPECT_EQ(program.row(kCreateInputRow), "Can Create Input File | Create Input from Manage Run");
 }

@@ -153,6 +153,14 @@ TEST(RunPageInput, GateRefusesWithoutAQuestion)
         {kSourcesRow, "Sources, AREA1, X Length (m) (run 1): '-60' is negative",
          "Sources, AREA1, X Length (m) (run 1): '-60' is negative"},
         {kSourcesRow, "No sources defined", "Sources: No sources defined"},
+        // Create Input File's own messages name their page, Control Specs among them.
+        {kControlRow, "Control Specs, Chemistry Options, Background Values Vary by (run 1): Could not attach Plant Base",
+         "Control Specs, Chemistry Options, Background Values Vary by (run 1): Could not attach Plant Base"},
+        {kSourcesRow,
+         "Sources, P1, Number of Vertices (run 1): Source P1 has more than 20 vertices\n"
+         "Sources, P1, Vertices (run 1): Source parameters missing for: P1",
+         "Sources, P1, Number of Vertices (run 1): Source P1 has more than 20 vertices\n"
+         "Sources, P1, Vertices (run 1): Source parameters missing for: P1"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.comment);
