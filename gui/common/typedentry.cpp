@@ -349,8 +349,10 @@ bool takeTypedTexts(QWidget* window)
     if (focused && window->isAncestorOf(focused->place()) && !focused->take(TypedEntry::Taking::Command)) {
         return false;
     }
+    // A cell's editor still open is a text being typed, wherever the focus is now.
     for (TypedEntry* entry : window->findChildren<TypedEntry*>(kEntryName)) {
-        if (entry != focused && entry->isHoldingRefusal() && !entry->take(TypedEntry::Taking::Command)) {
+        if (entry != focused && (entry->isHoldingRefusal() || entry->isOpenEditor())
+            && !entry->take(TypedEntry::Taking::Command)) {
             return false;
         }
     }

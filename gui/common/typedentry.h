@@ -67,6 +67,8 @@ public:
     void putBack();
     // Whether the place shows a text it refused.
     bool isHoldingRefusal() const;
+    // Whether the place is an editor open in a grid's cell (it goes when the cell is left).
+    bool isOpenEditor() const { return !isWatched; }
 
     // The events of the place: true when one is consumed (Enter over a refused text).
     bool handle(QEvent* event);

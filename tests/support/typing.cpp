@@ -127,6 +127,16 @@ void clickAsUser(QAbstractButton* button)
     settleEvents();
 }
 
+QAbstractButton* buttonNamed(QWidget* window, const QString& text)
+{
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (button->text().remove('&') == text) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
 void pickAsUser(QAction* action)
 {
     QPoint at;

@@ -23,5 +23,7 @@ void typeInCell(QAbstractItemView* view, const QModelIndex& cell, const QString&
                 Leaving leaving = Leaving::Enter);
 
 void clickAsUser(QAbstractButton* button);
+// The button of window whose text (without its '&') is text; none when there is none.
+QAbstractButton* buttonNamed(QWidget* window, const QString& text);
 // The action's menu opened from its menu bar or its button, and the action clicked there.
 void pickAsUser(QAction* action);

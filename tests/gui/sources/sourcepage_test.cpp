@@ -19,6 +19,7 @@
 #include "projectdb/fieldrules.h"
 #include "projectdb/numbercelldelegate.h"
 #include "projectdb/tablecursor.h"
+#include "typing.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -80,10 +81,10 @@ protected:
         chooseType(type);
         installModalHandler([&](QDialog& dialog) {
             auto& names = dynamic_cast<NewSourceDialog&>(dialog);
-            names.srcname->setText(id);
+            typeInto(names.srcname, id, Leaving::Not);
             names.groupname->setText(group);
             names.bsrccopy->setChecked(copy);
-            names.OKClick();
+            clickAsUser(buttonNamed(&names, "OK"));
             return dialog.result();
         });
         page().maddClick();
@@ -351,7 +352,8 @@ TEST_F(SourcePageTest, AddingChecksTheNameAgainstEveryTypeOfTheRun)
     EXPECT_EQ(count(1), "    2");
 
     addSource("POINT", "two words");
-    EXPECT_EQ(prompts->lastText(), "Blanks and minus sign are not allowed in source name!");
+    EXPECT_EQ(prompts->lastText(),
+              "Enter Source Name, Source (run 1, new source): Blanks and minus sign are not allowed in source name!");
     EXPECT_EQ(program.column("SELECT COUNT(*) FROM source"), QStringList{"2"});
 }
 
@@ -699,22 +701,15 @@ TEST_F(SourcePageTest, ADayFactorIsRefusedWhereItIsTypedAsItCouldNotBeStored)
         }
         // Typed, not yet left, then Save: one message, the editor stays open.
         const QModelIndex cell = monday->model()->index(1, 2);
-        monday->setCurrentIndex(cell);
-        monday->edit(cell);
-        auto* typing = qobject_cast<QLineEdit*>(monday->indexWidget(cell));
-        EXPECT_NE(typing, nullptr);
-        if (typing) {
-            typing->setText("12.5");
-        }
+        typeInCell(monday, cell, "12.5", Leaving::Not);
         prompts->clear();
-        editor.SaveClick();
+        clickAsUser(buttonNamed(&editor, "Save"));
         EXPECT_EQ(prompts->texts(), QStringList{place + "'12.5" + range});
         EXPECT_EQ(dialog.result(), 0) << "refused, the editor stays open";
+        EXPECT_NE(monday->indexWidget(cell), nullptr);
         EXPECT_EQ(program.column("SELECT COUNT(*) FROM srchour"), QStringList{"0"});
-        if (typing) {
-            typing->setText("1.23");
-        }
-        editor.SaveClick();
+        typeInCell(monday, cell, "1.23", Leaving::Not);
+        clickAsUser(buttonNamed(&editor, "Save"));
         return dialog.result();
     });
     page().bbtimevarClick();
