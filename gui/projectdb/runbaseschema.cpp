@@ -408,6 +408,7 @@ QString plantBuildingTables()
         bckval.series(day, 24, "numeric(10, 6) NULL");
     }
     s += createTable("plant.bckval", bckval);
+    s += plantStampScript(bckval.names());
     s += createTable("plant.build",
                      Columns()
                          .add("PLANT_ID", "nvarchar(12) NOT NULL CONSTRAINT FK_build_plant "
@@ -545,7 +546,7 @@ const QStringList kRunBaseTables = {"cotab",   "grids", "infodb", "links",  "mru
 const QStringList kPlantBaseTables = {"bckval", "build",  "tier",    "corner",  "emisspt",
                                       "emiss",  "grids",  "infodb",  "inv_emiss", "inv_map",
                                       "plant",  "source", "srcdeps", "srchour", "srcverts",
-                                      "depos"};
+                                      "depos",  "bckstamp"};
 
 const std::array<CotabUpgradeColumn, 14> kCotabUpgradeColumns = {{
     {"URBROUGHNESS", "alter table cotab add column URBROUGHNESS numeric (10,3) NULL;"},
