@@ -131,6 +131,7 @@ private:
     void cartesianGridLines();
     void polarGridLines();
     bool meteorologyPathway();
+    QString stationName(const char* column) const;
     bool periodLine();
     bool hasDefaultWindCategories() const;
     void outputPathway();

@@ -565,7 +565,7 @@ const std::array<CotabUpgradeColumn, 14> kCotabUpgradeColumns = {{
     {"MODELOALPHA", "alter table cotab add column MODELOALPHA bit NULL;"},
 }};
 
-const std::array<AddedColumn, 9> kAddedCotabColumns = {{
+const std::array<AddedColumn, 12> kAddedCotabColumns = {{
     {"MODELOGRSM", "bit NULL"},
     {"MODELOTTRM", "bit NULL"},
     {"MODELOTTRM2", "bit NULL"},
@@ -575,6 +575,10 @@ const std::array<AddedColumn, 9> kAddedCotabColumns = {{
     {"FLAGPOLEON", "bit NULL"},             // flagpole receptors, also at a default height of 0
     {"HOUREMISSRC", "nvarchar(200) NULL"},  // the sources of the hourly emission file; empty: ALL
     {"WHOLEMET", "bit NULL"},               // no period of its own: AERMOD reads the whole met file
+    // The stations' names AERMOD prints (SURFDATA, UAIRDATA, SITEDATA); empty: AERMOD's UNKNOWN.
+    {"SSTATNAME", "nvarchar(40) NULL"},
+    {"USTATNAME", "nvarchar(40) NULL"},
+    {"PSTATNAME", "nvarchar(40) NULL"},
 }};
 
 const std::array<AddedColumn, 1> kAddedSourceColumns = {{

@@ -170,10 +170,26 @@ struct EpaDeck
 {
     const char* name;
     bool isParticulate; // the answer to "Treat this substance as particulate?"
+    const char* stations; // the surface and upper-air stations' names as AERMOD prints them
 };
 
 // Lovett (EPA's complex-terrain evaluation case) takes its rates from an hourly emission file.
-const EpaDeck kEpaDecks[] = {{"aertest", false}, {"capped", false}, {"testprt2", true}, {"lovett", false}};
+const EpaDeck kEpaDecks[] = {{"aertest", false, "ALBANY,NY ALBANY,NY"},
+                             {"capped", false, "ALBANY,NY ALBANY,NY"},
+                             {"testprt2", true, "HOUSTON LAKE_CHARLES"},
+                             {"lovett", false, "ALBANY ALBANY"}};
+
+// The names AERMOD prints under "Surface station no.:" and "Upper air station no.:".
+QString stationNames(const QString& outputPath)
+{
+    const QStringList lines = QString::fromLatin1(readAll(outputPath)).split('\n');
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].contains("Surface station no.:")) {
+            return lines[i + 1].simplified().remove("Name: ");
+        }
+    }
+    return {};
+}
 
 const QStringList kEpaFiles = {"inputs/aertest.inp",          "inputs/capped.inp",           "inputs/testprt2.inp",
                                "inputs/lovett.inp",           "inputs/lovett_src.dat",       "inputs/lovett_rec.dat",
@@ -218,6 +234,8 @@ TEST(AermodInputReaderEpaDecksPublic, ImportedDecksGiveAermodsOwnTables)
         const QString written = runAermod(run.projectDir(), "runs/two.inp", "runs/two.out");
         ASSERT_FALSE(written.isEmpty());
         expectSameTables(summaryTables(written), summaryTables(original));
+        EXPECT_EQ(stationNames(original).toStdString(), deck.stations);
+        EXPECT_EQ(stationNames(written).toStdString(), deck.stations);
     }
 }
 
