@@ -49,6 +49,16 @@ QString RunInputRefusal(RunInputContext& context)
     return writer.buildLines(true).isWritten ? QString() : writer.refusal();
 }
 
+std::optional<QStringList> RunInputLines(RunInputContext& context)
+{
+    context.particulateDecided = true;
+    RunInputWriter writer(context, nullptr, RunInputWriter::Mode::Check);
+    if (!writer.buildLines(true).isWritten) {
+        return std::nullopt;
+    }
+    return writer.takeLines();
+}
+
 RunInputWriter::RunInputWriter(RunInputContext& context, const ScenarioEmission* scenario, Mode mode)
     : context(context)
     , scenario(scenario)

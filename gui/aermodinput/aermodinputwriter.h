@@ -77,6 +77,10 @@ WriteRunInputResult WriteRunInput(RunInputContext& context, bool depositionReque
 // when the file would be written.
 QString RunInputRefusal(RunInputContext& context);
 
+// The lines Create Input File would write for the context's run, built as RunInputRefusal
+// builds them (nothing asked, shown or stored); nothing when it would refuse the run.
+std::optional<QStringList> RunInputLines(RunInputContext& context);
+
 // The stored run file name with another extension ("runs\x.inp" -> "runs\x.out").
 QString withExtension(const QString& storedPath, const QString& extension);
 
