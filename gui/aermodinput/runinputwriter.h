@@ -62,7 +62,6 @@ private:
     bool readKeptLines();
     void keptLineTexts(const QString& pathway, const QStringList& keywords = {}, bool areOthers = false);
     bool hasKeptLines(const QString& pathway, const QString& keyword) const;
-    QString keptLineText(const KeptLine& kept) const;
 
     // Control pathway.
     bool controlPathway();
