@@ -6,7 +6,6 @@
 #include "common/projectpath.h"
 #include "projectdb/textfields.h"
 
-
 namespace {
 
 bool IsShortTermAverage(const QString& averaging)

@@ -50,7 +50,8 @@ bool isInputOlderThanPages(const QSqlDatabase& db, const QString& projectDir, co
         return true;
     }
     // The plant base's background values, changed through this run base or another.
-    if (stamp->inputPlantChanges && plantChanges(db, runId).value_or(*stamp->inputPlantChanges) != *stamp->inputPlantChanges) {
+    const std::optional<qint64> plantCount = stamp->inputPlantChanges ? plantChanges(db, runId) : std::nullopt;
+    if (plantCount && *plantCount != *stamp->inputPlantChanges) {
         return true;
     }
     for (const QString& file : copiedFiles(db, runId)) {
