@@ -25,9 +25,19 @@ struct ColumnPair
     const char* second;
 };
 
+// A station's number, year and name as written; AERMOD prints the name.
+struct StationColumns
+{
+    const char* keyword;
+    const char* number;
+    const char* year;
+    const char* name;
+};
+const StationColumns kStationKeywords[] = {{"SURFDATA", "SSTAT", "SYEAR", "SSTATNAME"},
+                                           {"UAIRDATA", "USTAT", "UYEAR", "USTATNAME"},
+                                           {"SITEDATA", "PSTAT", "PYEAR", "PSTATNAME"}};
+
 // Keywords whose first two fields go to two columns; file names keep their case.
-const ColumnPair kStationKeywords[] = {
-    {"SURFDATA", "SSTAT", "SYEAR"}, {"UAIRDATA", "USTAT", "UYEAR"}, {"SITEDATA", "PSTAT", "PYEAR"}};
 const ColumnPair kGroupFileKeywords[] = {
     {"MAXDAILY", "MAXDGRP", "DMXFL1"}, {"MXDYBYYR", "MAXDHRGRP", "MSHRFL1"}, {"SEASONHR", "MAXDHRGRP", "MSHRFL1"}};
 
@@ -50,10 +60,17 @@ QString paramsBeforeFile(const StatementLine& line)
 bool RunInputReader::meteorologyLine(const StatementLine& line)
 {
     const QString& keyword = line.keyword;
-    for (const ColumnPair& station : kStationKeywords) {
+    for (const StationColumns& station : kStationKeywords) {
         if (keyword == station.keyword) {
-            setColumn(station.first, line.field(1));
-            setColumn(station.second, line.field(2));
+            setColumn(station.number, line.field(1));
+            setColumn(station.year, line.field(2));
+            // AERMOD keeps 40 characters of a name.
+            const QString name = line.fieldAsWritten(3).left(40);
+            setColumn(station.name, name.isEmpty() ? QVariant() : QVariant(name));
+            // AERMOD reads the coordinates after the name and uses them for nothing it writes.
+            if (const QStringList place = line.fieldsAsWritten().mid(3); !place.isEmpty()) {
+                notice(line, "the run keeps the station's name, not its coordinates " + place.join(' '));
+            }
             return true;
         }
     }

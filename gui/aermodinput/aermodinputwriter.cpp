@@ -78,6 +78,16 @@ QStringList RunInputRefusals(RunInputContext& context)
     return writer.refusals();
 }
 
+std::optional<QStringList> RunInputLines(RunInputContext& context)
+{
+    context.particulateDecided = true;
+    RunInputWriter writer(context, nullptr, RunInputWriter::Mode::Check);
+    if (!writer.buildLines(true).isWritten) {
+        return std::nullopt;
+    }
+    return writer.takeLines();
+}
+
 RunInputWriter::RunInputWriter(RunInputContext& context, const ScenarioEmission* scenario, Mode mode)
     : context(context)
     , scenario(scenario)
@@ -321,13 +331,24 @@ bool RunInputWriter::hasKeptLines(const QString& pathway, const QString& keyword
     });
 }
 
-QString RunInputWriter::keptLineText(const KeptLine& kept) const
+QString keptLineText(const QString& runId, const std::vector<KeptLine>& keptLines, std::size_t index)
 {
-    QString text = "   " + kept.keyword;
+    const KeptLine& kept = keptLines.at(index);
+    QString text = kept.keyword;
     for (const QString& part : {kept.params, kept.file.isEmpty() ? QString() : keywordPath(fileText(kept.file)), kept.tail}) {
         if (!part.isEmpty()) {
             text += ' ' + part;
         }
+    }
+    if (kept.pathway != "OU") {
+        return text;
+    }
+    const auto isEarlierOfKeyword = [&kept](const KeptLine& other) {
+        return other.pathway == "OU" && other.keyword == kept.keyword;
+    };
+    const auto earlier = std::count_if(keptLines.begin(), keptLines.begin() + qsizetype(index), isEarlierOfKeyword);
+    if (const QString file = keptOutputFile(runId, kept.keyword, int(earlier)); !file.isEmpty()) {
+        text += ' ' + keywordPath(file);
     }
     return text;
 }
@@ -335,9 +356,10 @@ QString RunInputWriter::keptLineText(const KeptLine& kept) const
 // The kept lines of a pathway in stored order: of the keywords named, or of all others.
 void RunInputWriter::keptLineTexts(const QString& pathway, const QStringList& keywords, bool areOthers)
 {
-    for (const KeptLine& kept : keptLines) {
+    for (std::size_t i = 0; i < keptLines.size(); ++i) {
+        const KeptLine& kept = keptLines[i];
         if (kept.pathway == pathway && (keywords.isEmpty() || keywords.contains(kept.keyword) != areOthers)) {
-            lines << keptLineText(kept);
+            lines << "   " + keptLineText(context.currentRunId, keptLines, i);
         }
     }
 }

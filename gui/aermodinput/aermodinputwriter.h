@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class RunBase;
 struct RunModelVersion;
@@ -78,6 +79,10 @@ WriteRunInputResult WriteRunInput(RunInputContext& context, bool depositionReque
 // or stored; empty when the file would be written without a word.
 QStringList RunInputRefusals(RunInputContext& context);
 
+// The lines Create Input File would write for the context's run, built as RunInputRefusal
+// builds them (nothing asked, shown or stored); nothing when it would refuse the run.
+std::optional<QStringList> RunInputLines(RunInputContext& context);
+
 // The stored run file name with another extension ("runs\x.inp" -> "runs\x.out").
 QString withExtension(const QString& storedPath, const QString& extension);
 
@@ -87,3 +92,8 @@ QString fileNamePart(const QString& path);
 // The run's own result file of the index-th (from 0) output line of the keyword kept from an
 // imported input file ("runs/7plt4.plf"); empty for a keyword that writes no file.
 QString keptOutputFile(const QString& runId, const QString& keyword, int index);
+
+// The index-th of the run's kept lines (stored order) as the input file writes it, without
+// its indent ("PLOTFILE PERIOD ALL runs/1plt4.plf"): an output line with the run's own
+// result file.
+QString keptLineText(const QString& runId, const std::vector<KeptLine>& keptLines, std::size_t index);

@@ -37,6 +37,13 @@ bool RunInputWriter::hasDefaultWindCategories() const
     return true;
 }
 
+// A station's name as the last field of its line (AERMOD prints it, else UNKNOWN); one
+// holding a blank stands between quotes.
+QString RunInputWriter::stationName(const char* column) const
+{
+    return cotab.isSet(column) ? ' ' + keywordPath(TrimBlanks(cotab.text(column))) : QString();
+}
+
 bool RunInputWriter::meteorologyPathway()
 {
     lines << "ME STARTING";
@@ -56,10 +63,10 @@ bool RunInputWriter::meteorologyPathway()
     }
     lines << "   SURFFILE " + keywordPath("met/" + fileNamePart(cotab.text("METFILE")));
     lines << "   PROFFILE " + keywordPath("met/" + fileNamePart(cotab.text("WPROFILE")));
-    lines << "   SURFDATA " + cotab.text("SSTAT") + ' ' + cotab.text("SYEAR");
-    lines << "   UAIRDATA " + cotab.text("USTAT") + ' ' + cotab.text("UYEAR");
+    lines << "   SURFDATA " + cotab.text("SSTAT") + ' ' + cotab.text("SYEAR") + stationName("SSTATNAME");
+    lines << "   UAIRDATA " + cotab.text("USTAT") + ' ' + cotab.text("UYEAR") + stationName("USTATNAME");
     if (cotab.isSet("PSTAT") && cotab.isSet("PYEAR")) {
-        lines << "   SITEDATA " + cotab.text("PSTAT") + ' ' + cotab.text("PYEAR");
+        lines << "   SITEDATA " + cotab.text("PSTAT") + ' ' + cotab.text("PYEAR") + stationName("PSTATNAME");
     }
     lines << "   PROFBASE " + FixedNumber("%6.1f", cotab.number("ANEMHGT"));
     if (!periodLine()) {

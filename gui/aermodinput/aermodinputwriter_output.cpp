@@ -6,8 +6,6 @@
 #include "common/projectpath.h"
 #include "projectdb/textfields.h"
 
-#include <QHash>
-
 namespace {
 
 bool IsShortTermAverage(const QString& averaging)
@@ -92,21 +90,14 @@ void RunInputWriter::outputPathway()
     }
 }
 
-// Output lines kept from an imported input file; each result file is the run's own.
+// Output lines kept from an imported input file; each result file is the run's own. Their
+// DAYTABLE periods joined the run's one DAYTABLE line.
 void RunInputWriter::keptOutputLines()
 {
-    QHash<QString, int> fileCounts;
-    for (const KeptLine& kept : keptLines) {
-        if (kept.pathway != "OU" || kept.keyword == "DAYTABLE") {
-            continue;
+    for (std::size_t i = 0; i < keptLines.size(); ++i) {
+        if (keptLines[i].pathway == "OU" && keptLines[i].keyword != "DAYTABLE") {
+            lines << "   " + keptLineText(context.currentRunId, keptLines, i);
         }
-        QString text = keptLineText(kept);
-        if (const QString file = keptOutputFile(context.currentRunId, kept.keyword, fileCounts[kept.keyword]);
-            !file.isEmpty()) {
-            ++fileCounts[kept.keyword];
-            text += ' ' + keywordPath(file);
-        }
-        lines << text;
     }
 }
 

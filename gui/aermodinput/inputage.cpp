@@ -49,6 +49,11 @@ bool isInputOlderThanPages(const QSqlDatabase& db, const QString& projectDir, co
     if (*stamp->inputChanges != stamp->changes) {
         return true;
     }
+    // The plant base's background values, changed through this run base or another.
+    const std::optional<qint64> plantCount = stamp->inputPlantChanges ? plantChanges(db, runId) : std::nullopt;
+    if (plantCount && *plantCount != *stamp->inputPlantChanges) {
+        return true;
+    }
     for (const QString& file : copiedFiles(db, runId)) {
         const QFileInfo info(findFileIgnoringCase(nativePath(projectDir, file)));
         if (info.isFile() && info.lastModified().toUTC() > stamp->inputCreated) {

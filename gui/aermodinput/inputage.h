@@ -1,7 +1,8 @@
 #pragma once
 // Whether a run's input file still is what Create Input File would write: the run base
-// records each change of the data the writer reads (projectdb/runchanges.h); the files
-// whose lines the writer copies in are compared by their time.
+// records each change of the data the writer reads, and the plant base each change of its
+// background values, whichever run base made it (projectdb/runchanges.h); the files whose
+// lines the writer copies in are compared by their time.
 
 #include <QSqlDatabase>
 #include <QString>

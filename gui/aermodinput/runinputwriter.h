@@ -69,7 +69,6 @@ private:
     bool readKeptLines();
     void keptLineTexts(const QString& pathway, const QStringList& keywords = {}, bool areOthers = false);
     bool hasKeptLines(const QString& pathway, const QString& keyword) const;
-    QString keptLineText(const KeptLine& kept) const;
 
     // Control pathway.
     bool controlPathway();
@@ -140,6 +139,7 @@ private:
     void cartesianGridLines();
     void polarGridLines();
     bool meteorologyPathway();
+    QString stationName(const char* column) const;
     bool periodLine();
     bool hasDefaultWindCategories() const;
     void outputPathway();

@@ -220,6 +220,21 @@ void RunControlPage::buildRunControl()
                QString("AVERTIME%1").arg(period), kAveragingPeriods)
             ->setAccessibleName(QString("Output Averaging Period %1").arg(period));
     }
+    // An imported input file's periods after these three, and their output lines, are written
+    // too: named here, and cleared here.
+    lfurtheravg = new QLabel(rows->parentWidget());
+    lfurtheravg->setObjectName("lfurtheravg");
+    lfurtheravg->setWordWrap(true);
+    bclearfurther = new QPushButton("Clear", rows->parentWidget());
+    bclearfurther->setObjectName("bclearfurther");
+    bclearfurther->setAccessibleName("Clear Further Averaging Periods");
+    connect(bclearfurther, &QPushButton::clicked, this, &RunControlPage::bclearfurtherClick);
+    auto* further = new QHBoxLayout;
+    further->addWidget(lfurtheravg, 1);
+    further->addWidget(bclearfurther);
+    rows->addRow(further);
+    lfurtheravg->hide();
+    bclearfurther->hide();
     naaqproc = addBox(rows, "naaqproc", "NAAQS Method", "NAAQPROC", {"", "H1H", "H2H", "INC"});
     naaqproc->setEnabled(false);
     QFormLayout* receptors = addGroup(rows, "Receptor Treatment");

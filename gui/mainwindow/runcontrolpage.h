@@ -51,6 +51,8 @@ public:
     void bdepositClick();
     void bozoneClick();
     void bbackgroundClick();
+    // Clears an imported run's averaging periods after the three, with their output lines.
+    void bclearfurtherClick();
 
     // The controls by their names ("fdepos", "edsvmin2", ...).
     VetoCheckBox* check(const QString& name) const { return checks.value(name); }
@@ -71,6 +73,9 @@ public:
     QPushButton* bdeposit = nullptr;
     QPushButton* bozone = nullptr;
     QPushButton* bbackground = nullptr;
+    // What the input file writes beyond the three averaging periods, and the way to clear it.
+    QLabel* lfurtheravg = nullptr;
+    QPushButton* bclearfurther = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -98,6 +103,7 @@ private:
     void pageChanged(int index);
     // What the page shows of the current run beyond its bound fields.
     void showRun();
+    void showFurtherPeriods();
     bool needsModelVersion();
     void applyModelVersion();
     void applyVersionRow(const std::optional<VersionRow>& row);

@@ -2,6 +2,7 @@
 
 #include "runcontrolpage.h"
 
+#include "aermodinput/furtherperiods.h"
 #include "appstate/runlock.h"
 #include "background/backgroundeditor.h"
 #include "common/modal.h"
@@ -126,6 +127,45 @@ void RunControlPage::showRun()
     ruledPollutant = storedPollutant();
     tbBaseRunPath->setText(shownPath(binding->value("BASEFILE").toString()));
     applyModelVersion();
+    showFurtherPeriods();
+}
+
+void RunControlPage::showFurtherPeriods()
+{
+    FurtherPeriods further;
+    QString error;
+    if (binding->cursor().hasRow() && mainForm) {
+        readFurtherPeriods(mainForm->Runbase->database(), binding->value("RUNID").toString(), further, error);
+    }
+    const QString text = furtherPeriodsText(further);
+    lfurtheravg->setText(text.isEmpty() ? QString() : "Also written: " + text);
+    lfurtheravg->setVisible(!text.isEmpty());
+    bclearfurther->setVisible(!text.isEmpty());
+}
+
+void RunControlPage::bclearfurtherClick()
+{
+    if (refusedByRunLock() || !mainForm || !mainForm->postPendingEdits()) {
+        return;
+    }
+    const QSqlDatabase database = mainForm->Runbase->database();
+    const QString runId = binding->value("RUNID").toString();
+    FurtherPeriods further;
+    QString error;
+    if (!readFurtherPeriods(database, runId, further, error)) {
+        prompter().message(error, Prompter::Icon::Error);
+        return;
+    }
+    if (further.isEmpty()
+        || !prompter().confirmDestructive("Clear " + furtherPeriodsText(further) + " from run " + runId.trimmed()
+                                          + "? The input file then no longer writes them.")) {
+        return;
+    }
+    if (const QString failed = clearFurtherPeriods(database, runId); !failed.isEmpty()) {
+        prompter().message(failed, Prompter::Icon::Error);
+    }
+    binding->cursor().reselect();
+    showFurtherPeriods();
 }
 
 void RunControlPage::FormActivate()

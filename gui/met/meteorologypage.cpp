@@ -117,20 +117,29 @@ void MeteorologyPage::buildInput()
     struct Station
     {
         const char* label;
-        const char* names[3];
-        const char* columns[3];
+        const char* names[4];
+        const char* columns[4];
+        const char* nameTitle; // the name's field in messages
     };
     const Station kStations[] = {
-        {"Surface Station ID", {"fsstat", "fsyear", "fseyear"}, {"SSTAT", "SYEAR", "SEYEAR"}},
-        {"Profile Station ID", {"fustat", "fuyear", "fueyear"}, {"USTAT", "UYEAR", "UEYEAR"}},
-        {"Onsite Station ID", {"fsitstat", "fsityear", "fsiteyear"}, {"PSTAT", "PYEAR", "PEYEAR"}},
+        {"Surface Station ID", {"fsstat", "fsyear", "fseyear", "fsname"}, {"SSTAT", "SYEAR", "SEYEAR", "SSTATNAME"},
+         "Surface Station Name"},
+        {"Profile Station ID", {"fustat", "fuyear", "fueyear", "funame"}, {"USTAT", "UYEAR", "UEYEAR", "USTATNAME"},
+         "Profile Station Name"},
+        {"Onsite Station ID", {"fsitstat", "fsityear", "fsiteyear", "fsitname"},
+         {"PSTAT", "PYEAR", "PEYEAR", "PSTATNAME"}, "Onsite Station Name"},
     };
     grid->addWidget(new QLabel("Start Year", input), 4, 2);
     grid->addWidget(new QLabel("End Year", input), 4, 3);
+    grid->addWidget(new QLabel("Station Name", input), 4, 4);
     for (int i = 0; i < 3; ++i) {
         grid->addWidget(new QLabel(kStations[i].label, input), 5 + i, 0);
-        for (int k = 0; k < 3; ++k) {
-            grid->addWidget(addEdit(input, kStations[i].names[k], kStations[i].columns[k]), 5 + i, 1 + k);
+        for (int k = 0; k < 4; ++k) {
+            QLineEdit* edit = addEdit(input, kStations[i].names[k], kStations[i].columns[k]);
+            grid->addWidget(edit, 5 + i, 1 + k);
+            if (k == 3) {
+                edit->setAccessibleName(kStations[i].nameTitle);
+            }
         }
     }
 
@@ -241,6 +250,10 @@ void MeteorologyPage::readSurfaceHeader(const QString& path)
         return;
     }
     for (const auto& [column, value] : surfaceFileColumns(*head)) {
+        if (const QString name = stationNameColumn(column);
+            !name.isEmpty() && binding->value(column).toString().trimmed() != value) {
+            binding->write(name, QVariant());
+        }
         binding->write(column, value);
     }
     pageHost()->postPendingEdits();

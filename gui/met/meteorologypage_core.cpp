@@ -177,6 +177,11 @@ QVector<std::pair<QString, QString>> surfaceFileColumns(const SurfaceFileHead& h
             {"SEYEAR", lastYear},         {"UEYEAR", lastYear},        {"PEYEAR", onsiteLastYear}};
 }
 
+QString stationNameColumn(const QString& column)
+{
+    return column == "SSTAT" || column == "USTAT" || column == "PSTAT" ? column + "NAME" : QString();
+}
+
 QString stampOf(const QString& dataLine)
 {
     // Through the end of the fifth field: 15 columns with a two-digit year, 17 with four.

@@ -38,6 +38,10 @@ SurfaceStations surfaceStationsOf(const QString& header);
 // empty PSTAT, PYEAR and PEYEAR, clearing the run's onsite station. Years have four digits:
 // the data lines' two-digit years up to 50 are this century's.
 QVector<std::pair<QString, QString>> surfaceFileColumns(const SurfaceFileHead& head);
+// The column of the name of the station whose number column is given ("SSTAT" gives
+// "SSTATNAME"); empty for any other column. A name belongs to its station: a file of
+// another station leaves the station unnamed.
+QString stationNameColumn(const QString& column);
 
 // The stamp of a data line: year, month, day, day of year, hour (columns 1-15, or 1-17 for
 // a four-digit year).

@@ -311,7 +311,7 @@ std::optional<QStringList> RunBase::tableNames(const QString& schema)
 }
 
 // The connection's triggers that count the changes of each run's data, made again whenever
-// the run base's tables or the plant base's attachment may have changed.
+// the run base's tables may have changed.
 bool RunBase::watchChanges()
 {
     const QString error = watchRunChanges(database());
@@ -400,7 +400,6 @@ bool RunBase::DetachPlant()
                                  &bckval()}) {
         view->clear();
     }
-    unwatchPlantChanges(database());
     QSqlQuery query(database());
     if (query.exec("DETACH DATABASE plant")) {
         return true;

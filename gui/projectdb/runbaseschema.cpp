@@ -408,6 +408,7 @@ QString plantBuildingTables()
         bckval.series(day, 24, "numeric(10, 6) NULL");
     }
     s += createTable("plant.bckval", bckval);
+    s += plantStampScript(bckval.names());
     s += createTable("plant.build",
                      Columns()
                          .add("PLANT_ID", "nvarchar(12) NOT NULL CONSTRAINT FK_build_plant "
@@ -545,7 +546,7 @@ const QStringList kRunBaseTables = {"cotab",   "grids", "infodb", "links",  "mru
 const QStringList kPlantBaseTables = {"bckval", "build",  "tier",    "corner",  "emisspt",
                                       "emiss",  "grids",  "infodb",  "inv_emiss", "inv_map",
                                       "plant",  "source", "srcdeps", "srchour", "srcverts",
-                                      "depos"};
+                                      "depos",  "bckstamp"};
 
 const std::array<CotabUpgradeColumn, 14> kCotabUpgradeColumns = {{
     {"URBROUGHNESS", "alter table cotab add column URBROUGHNESS numeric (10,3) NULL;"},
@@ -564,7 +565,7 @@ const std::array<CotabUpgradeColumn, 14> kCotabUpgradeColumns = {{
     {"MODELOALPHA", "alter table cotab add column MODELOALPHA bit NULL;"},
 }};
 
-const std::array<AddedColumn, 9> kAddedCotabColumns = {{
+const std::array<AddedColumn, 12> kAddedCotabColumns = {{
     {"MODELOGRSM", "bit NULL"},
     {"MODELOTTRM", "bit NULL"},
     {"MODELOTTRM2", "bit NULL"},
@@ -574,6 +575,10 @@ const std::array<AddedColumn, 9> kAddedCotabColumns = {{
     {"FLAGPOLEON", "bit NULL"},             // flagpole receptors, also at a default height of 0
     {"HOUREMISSRC", "nvarchar(200) NULL"},  // the sources of the hourly emission file; empty: ALL
     {"WHOLEMET", "bit NULL"},               // no period of its own: AERMOD reads the whole met file
+    // The stations' names AERMOD prints (SURFDATA, UAIRDATA, SITEDATA); empty: AERMOD's UNKNOWN.
+    {"SSTATNAME", "nvarchar(40) NULL"},
+    {"USTATNAME", "nvarchar(40) NULL"},
+    {"PSTATNAME", "nvarchar(40) NULL"},
 }};
 
 const std::array<AddedColumn, 1> kAddedSourceColumns = {{

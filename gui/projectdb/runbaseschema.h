@@ -35,7 +35,7 @@ struct AddedColumn
     const char* name;
     const char* declaration;
 };
-extern const std::array<AddedColumn, 9> kAddedCotabColumns;
+extern const std::array<AddedColumn, 12> kAddedCotabColumns;
 extern const std::array<AddedColumn, 1> kAddedSourceColumns;
 QString addColumnStatement(const QString& table, const AddedColumn& column);
 

@@ -8,7 +8,7 @@
 namespace {
 
 // How a watched table's row names its run.
-enum class RunKey { Run, RunSource, PlantBackground };
+enum class RunKey { Run, RunSource };
 
 struct WatchedTable
 {
@@ -38,7 +38,6 @@ const WatchedTable kWatchedTables[] = {
     {"main", "srchour", RunKey::RunSource, {}},
     {"main", "srcverts", RunKey::RunSource, {}},
     {"main", "srcbuild", RunKey::RunSource, {}},
-    {"plant", "bckval", RunKey::PlantBackground, {}},
 };
 
 // Not empty, not "NULL" and not blanks only, as the writer reads a flag.
@@ -55,10 +54,6 @@ QString runsOf(RunKey key, const QString& row)
         return "RUNID = " + row + ".RUNID";
     case RunKey::RunSource:
         return "RUNID = (SELECT RUNID FROM main.source WHERE RUNSRCID = " + row + ".RUNSRCID)";
-    case RunKey::PlantBackground:
-        // The run's pollutant's values under its background flag, ozone's under its ozone flag.
-        return "PLANT = " + row + ".PLANT_ID AND ((POLLUTID = " + row + ".CHEM AND " + isSet("BKGFLAG") + ") OR ("
-            + row + ".CHEM = 'O3' AND " + isSet("O3FLAG") + "))";
     }
     return {};
 }
@@ -71,8 +66,6 @@ QString hasMoved(RunKey key)
         return "OLD.RUNID IS NOT NEW.RUNID";
     case RunKey::RunSource:
         return "OLD.RUNSRCID IS NOT NEW.RUNSRCID";
-    case RunKey::PlantBackground:
-        return "(OLD.PLANT_ID IS NOT NEW.PLANT_ID OR OLD.CHEM IS NOT NEW.CHEM)";
     }
     return {};
 }
@@ -167,6 +160,21 @@ QString dropTriggers(const QSqlDatabase& db, const WatchedTable& watched)
     return {};
 }
 
+// A runstamp table of an earlier version gets the column of the plant base's count.
+QString addPlantChangesColumn(const QSqlDatabase& db)
+{
+    QString error;
+    const std::optional<QStringList> columns = columnsOf(db, "main", "runstamp", error);
+    if (!columns) {
+        return error;
+    }
+    if (columns->contains("PLANTCHANGES", Qt::CaseInsensitive)) {
+        return {};
+    }
+    QSqlQuery query(db);
+    return query.exec("ALTER TABLE runstamp ADD COLUMN PLANTCHANGES int NULL") ? QString() : query.lastError().text();
+}
+
 } // namespace
 
 QString runStampTable()
@@ -175,7 +183,33 @@ QString runStampTable()
            "    RUNID nvarchar(5) NOT NULL PRIMARY KEY,\n"
            "    CHANGES int NOT NULL DEFAULT 0,\n"
            "    INPUTCHANGES int NULL,\n"
-           "    INPUTCREATED datetime NULL);\n";
+           "    INPUTCREATED datetime NULL,\n"
+           "    PLANTCHANGES int NULL);\n";
+}
+
+QString plantStampScript(const QStringList& backgroundColumns)
+{
+    QStringList changed;
+    for (const QString& column : backgroundColumns) {
+        changed << QString("OLD.\"%1\" IS NOT NEW.\"%1\"").arg(column);
+    }
+    // Older SQLite has no upsert: the row is made first, then counted.
+    const auto count = [](const char* row) {
+        return QString("INSERT OR IGNORE INTO bckstamp (PLANT_ID, CHEM) VALUES (%1.PLANT_ID, %1.CHEM); "
+                       "UPDATE bckstamp SET CHANGES = CHANGES + 1 WHERE PLANT_ID = %1.PLANT_ID AND CHEM = %1.CHEM; ")
+            .arg(row);
+    };
+    return "CREATE TABLE if not exists plant.bckstamp (\n"
+           "    PLANT_ID nvarchar(12) NOT NULL,\n"
+           "    CHEM nvarchar(80) NOT NULL,\n"
+           "    CHANGES int NOT NULL DEFAULT 0,\n"
+           "    PRIMARY KEY (PLANT_ID, CHEM));\n"
+           "CREATE TRIGGER IF NOT EXISTS plant.bckstamp_insert AFTER INSERT ON bckval BEGIN "
+        + count("NEW") + "END;\n"
+        + "CREATE TRIGGER IF NOT EXISTS plant.bckstamp_update AFTER UPDATE ON bckval WHEN " + changed.join(" OR ")
+        + " BEGIN " + count("OLD") + count("NEW") + "END;\n"
+        + "CREATE TRIGGER IF NOT EXISTS plant.bckstamp_delete AFTER DELETE ON bckval BEGIN " + count("OLD")
+        + "END;\n";
 }
 
 QString watchRunChanges(const QSqlDatabase& db)
@@ -184,13 +218,12 @@ QString watchRunChanges(const QSqlDatabase& db)
     if (!exists(db, "SELECT count(*) FROM main.sqlite_master WHERE type = 'table' AND name = 'runstamp'", error)) {
         return error;
     }
-    const bool isPlantAttached = exists(db, "SELECT count(*) FROM pragma_database_list WHERE name = 'plant'", error);
+    if (const QString added = addPlantChangesColumn(db); !added.isEmpty()) {
+        return added;
+    }
     for (const WatchedTable& watched : kWatchedTables) {
         if (const QString dropped = dropTriggers(db, watched); !dropped.isEmpty()) {
             return dropped;
-        }
-        if (QString(watched.schema) == "plant" && !isPlantAttached) {
-            continue;
         }
         const std::optional<QStringList> columns = columnsOf(db, watched.schema, watched.table, error);
         if (!columns) {
@@ -206,21 +239,15 @@ QString watchRunChanges(const QSqlDatabase& db)
     return {};
 }
 
-void unwatchPlantChanges(const QSqlDatabase& db)
-{
-    for (const WatchedTable& watched : kWatchedTables) {
-        if (QString(watched.schema) == "plant") {
-            dropTriggers(db, watched);
-        }
-    }
-}
-
 QString recordInputCreated(const QSqlDatabase& db, const QString& runId)
 {
+    const std::optional<qint64> plant = plantChanges(db, runId);
     QSqlQuery query(db);
-    query.prepare("INSERT INTO runstamp (RUNID, CHANGES, INPUTCHANGES, INPUTCREATED) "
-                  "SELECT RUNID, 0, 0, strftime('%Y-%m-%d %H:%M:%f', 'now') FROM main.cotab WHERE RUNID = ? "
-                  "ON CONFLICT (RUNID) DO UPDATE SET INPUTCHANGES = CHANGES, INPUTCREATED = excluded.INPUTCREATED");
+    query.prepare("INSERT INTO runstamp (RUNID, CHANGES, INPUTCHANGES, INPUTCREATED, PLANTCHANGES) "
+                  "SELECT RUNID, 0, 0, strftime('%Y-%m-%d %H:%M:%f', 'now'), ? FROM main.cotab WHERE RUNID = ? "
+                  "ON CONFLICT (RUNID) DO UPDATE SET INPUTCHANGES = CHANGES, INPUTCREATED = excluded.INPUTCREATED, "
+                  "PLANTCHANGES = excluded.PLANTCHANGES");
+    query.addBindValue(plant ? QVariant(*plant) : QVariant());
     query.addBindValue(runId);
     return query.exec() ? QString() : query.lastError().text();
 }
@@ -228,7 +255,7 @@ QString recordInputCreated(const QSqlDatabase& db, const QString& runId)
 std::optional<RunStamp> readRunStamp(const QSqlDatabase& db, const QString& runId)
 {
     QSqlQuery query(db);
-    query.prepare("SELECT CHANGES, INPUTCHANGES, INPUTCREATED FROM runstamp WHERE RUNID = ?");
+    query.prepare("SELECT CHANGES, INPUTCHANGES, INPUTCREATED, PLANTCHANGES FROM runstamp WHERE RUNID = ?");
     query.addBindValue(runId);
     if (!query.exec() || !query.next()) {
         return std::nullopt;
@@ -240,5 +267,27 @@ std::optional<RunStamp> readRunStamp(const QSqlDatabase& db, const QString& runI
     }
     stamp.inputCreated = QDateTime::fromString(query.value(2).toString(), "yyyy-MM-dd HH:mm:ss.zzz");
     stamp.inputCreated.setTimeSpec(Qt::UTC);
+    if (!query.value(3).isNull()) {
+        stamp.inputPlantChanges = query.value(3).toLongLong();
+    }
     return stamp;
+}
+
+std::optional<qint64> plantChanges(const QSqlDatabase& db, const QString& runId)
+{
+    QString error;
+    if (!exists(db, "SELECT count(*) FROM pragma_database_list WHERE name = 'plant'", error)
+        || !exists(db, "SELECT count(*) FROM plant.sqlite_master WHERE type = 'table' AND name = 'bckstamp'", error)) {
+        return std::nullopt;
+    }
+    // The run's pollutant's values under its background flag, ozone's under its ozone flag.
+    QSqlQuery query(db);
+    query.prepare("SELECT coalesce(sum(s.CHANGES), 0) FROM plant.bckstamp s JOIN main.cotab c ON s.PLANT_ID = c.PLANT "
+                  "WHERE c.RUNID = ? AND ((s.CHEM = c.POLLUTID AND " + isSet("c.BKGFLAG") + ") OR (s.CHEM = 'O3' AND "
+                  + isSet("c.O3FLAG") + "))");
+    query.addBindValue(runId);
+    if (!query.exec() || !query.next()) {
+        return std::nullopt;
+    }
+    return query.value(0).toLongLong();
 }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QHash>
 
 #include <filesystem>
@@ -252,6 +253,18 @@ std::vector<NamedFile> aermodNamedFiles(const QStringList& lines)
         }
     }
     return files;
+}
+
+QStringList presentWrittenFiles(const QString& projectDir, const QStringList& lines)
+{
+    QStringList present;
+    for (const NamedFile& file : aermodNamedFiles(lines)) {
+        if (file.use == FileUse::Written && !present.contains(file.path)
+            && QFileInfo(nativePath(projectDir, file.path)).isFile()) {
+            present << file.path;
+        }
+    }
+    return present;
 }
 
 QString runFolderProblem(const QStringList& lines)

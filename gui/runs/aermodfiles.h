@@ -31,6 +31,10 @@ struct NamedFile
 // SEASONHR and MAXDCONT.
 std::vector<NamedFile> aermodNamedFiles(const QStringList& lines);
 
+// The files the lines name as written that are there now (relative names against the
+// project folder), each once, as the lines name them.
+QStringList presentWrittenFiles(const QString& projectDir, const QStringList& lines);
+
 // What refuses an input before a run folder is touched, the line named: a met file that,
 // after the met rule, climbs out of its folder; a file written under a relative name that
 // points outside the project (an absolute name is the user's own); a file written under the

@@ -13,6 +13,7 @@
 #include "modelprograms.h"
 #include "projectdb/textfields.h"
 #include "projectdb/runbase.h"
+#include "projectdb/runchanges.h"
 #include "runfolders.h"
 #include "runperiod.h"
 #include "sourcepostfiles.h"
@@ -141,6 +142,9 @@ void RunPageCore::runaermodClick()
     }
     std::optional<LaunchPlan> plan = planLaunch(sourcesComment);
     if (!plan) {
+        return;
+    }
+    if (realRun && !confirmOutputsReplaced()) {
         return;
     }
     main.aermodRunning = true;
@@ -348,6 +352,28 @@ bool RunPageCore::hasDiskSpace(const QStringList& runLines, const QString& sourc
             + " MB which may not be sufficient for file operations. Please ensure that a total of "
             + machine.locale.toString(needBytes * times / 1024 / 1024, 'g', 15)
             + " MB is available on this drive, or change to another drive");
+    return false;
+}
+
+// A real run writes over the files its input names as written. Create Input File asked about
+// them when it made the input, and what a run of that input wrote since are the same input's
+// results; an input whose making is not recorded (an earlier version's, or one put there by
+// hand) asks first. The output file is kept as ".bao", the base file has its own question.
+bool RunPageCore::confirmOutputsReplaced()
+{
+    const std::optional<RunStamp> stamp = readRunStamp(runbase.database(), main.currentRunId);
+    QStringList runLines;
+    if ((stamp && stamp->inputCreated.isValid()) || !readTextLines(projectFile(main.Frunfile), runLines)) {
+        return true;
+    }
+    const QStringList replaced = presentWrittenFiles(main.projectDir, runLines);
+    if (replaced.isEmpty()
+        || prompter().confirmDestructive("Run AERMOD, " + shownPath(main.Frunfile, main.currentRunId)
+                                         + ", writes over these output files: " + replaced.join(", ")
+                                         + ".\nOverwrite existing output files?")) {
+        return true;
+    }
+    addLine("\nAERMOD was not started: the output files were kept.");
     return false;
 }
 

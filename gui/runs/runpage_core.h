@@ -26,6 +26,7 @@
 
 class QThread;
 class RunBase;
+struct RunInputContext;
 struct WorkingState;
 struct RunModelVersion;
 
@@ -153,6 +154,7 @@ private:
     bool splitPeriod(const QStringList& runLines, LaunchPlan& plan);
     bool hasDiskSpace(const QStringList& runLines, const QString& sourcesComment);
     bool confirmBaseFile(const LaunchPlan& plan);
+    bool confirmOutputsReplaced();
     bool retirePreviousOutputs(bool isUpdate);
     bool prepareFolders(const LaunchPlan& plan);
     void startProcesses(const LaunchPlan& plan);
@@ -201,6 +203,8 @@ private:
         bool isOutputKept = false; // an update's: the base run's output, until the launch
     };
     std::optional<OldFiles> askAboutOldFiles();
+    bool hasOutputsToReplace();
+    RunInputContext inputContext();
     bool replaceOldFiles(const OldFiles& old);
     enum class BpipStep { Done, NotNeeded, Stop };
     BpipStep rerunBpip();

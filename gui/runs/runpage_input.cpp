@@ -6,6 +6,7 @@
 #include "runstatus.h"
 #include "common/calendaryear.h"
 
+#include "aermodfiles.h"
 #include "aermodinput/aermodinputwriter.h"
 #include "aermodinput/runinputwriter.h"
 #include "appstate/workingstate.h"
@@ -17,8 +18,9 @@
 #include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "modelprograms.h"
-#include "projectdb/textfields.h"
 #include "projectdb/runbase.h"
+#include "projectdb/textfields.h"
+#include "runfolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -191,17 +193,20 @@ void RunPageCore::createinputClick()
     writeInput(*old);
 }
 
-// Asks before the old files give way; no value when they are to stay.
+// Asks before the old files give way, the run's input file or the files a run of the new
+// one writes over (an input file moved away leaves its run's results); no value when they
+// are to stay.
 std::optional<RunPageCore::OldFiles> RunPageCore::askAboutOldFiles()
 {
-    if (!QFile::exists(projectFile(main.Frunfile))) {
+    const bool hasInput = QFile::exists(projectFile(main.Frunfile));
+    if (!hasInput && !hasOutputsToReplace()) {
         return OldFiles{};
     }
     if (!prompter().confirmDestructive("Overwrite existing input and output files?")) {
         return std::nullopt;
     }
     OldFiles old{true, false, false, false};
-    old.isInputBackedUp = prompter().confirm("Do you want to back up the present input file?");
+    old.isInputBackedUp = hasInput && prompter().confirm("Do you want to back up the present input file?");
     // An update of a base run keeps the base run's output: its launch keeps it as ".bao".
     // A split run's outputs are named for their periods: there may be no output to ask about.
     old.isOutputKept = RunBase::IsBaseRunUpdate(runbase.currentRun());
@@ -209,6 +214,18 @@ std::optional<RunPageCore::OldFiles> RunPageCore::askAboutOldFiles()
         && QFile::exists(projectFile(withExtension(main.Frunfile, ".out")))
         && prompter().confirm("Do you want to back up the present output file?");
     return old;
+}
+
+// Whether the run's output file is there, or a file the input Create Input File would write
+// names as written.
+bool RunPageCore::hasOutputsToReplace()
+{
+    if (QFile::exists(projectFile(outputFileOf(main.Frunfile)))) {
+        return true;
+    }
+    RunInputContext context = inputContext();
+    const std::optional<QStringList> lines = RunInputLines(context);
+    return lines && !presentWrittenFiles(main.projectDir, *lines).isEmpty();
 }
 
 // The answers carried out, once the new input is built: a backup asked for that cannot be
@@ -301,22 +318,28 @@ RunPageCore::BpipStep RunPageCore::rerunBpip()
     return BpipStep::Stop;
 }
 
-void RunPageCore::writeInput(const OldFiles& old)
+RunInputContext RunPageCore::inputContext()
 {
-    addLine("\nSubmitting Data for input file creation.");
     RunInputContext context(runbase, hooks.runControl());
     context.projectDir = main.projectDir;
     context.runFile = main.Frunfile;
     context.currentRunId = main.currentRunId;
+    context.particulateDecided = main.particulateDecided;
+    context.treatAsParticulate = main.treatAsParticulate;
+    context.selectedSources = main.selectedSources;
+    return context;
+}
+
+void RunPageCore::writeInput(const OldFiles& old)
+{
+    addLine("\nSubmitting Data for input file creation.");
     // The writer asks whether the pollutant is particulate without keeping the answer: asked
     // here, once for the current run.
     ParticulateDecision particulate{main.treatAsParticulate, main.particulateDecided};
     decideParticulateOf(runbase.currentRun().value("POLLUTID").toString(), particulate);
     main.treatAsParticulate = particulate.treatAsParticulate;
     main.particulateDecided = particulate.particulateDecided;
-    context.particulateDecided = main.particulateDecided;
-    context.treatAsParticulate = main.treatAsParticulate;
-    context.selectedSources = main.selectedSources;
+    RunInputContext context = inputContext();
     const WriteRunInputResult written =
         WriteRunInput(context, true, [this, &old] { return replaceOldFiles(old); });
     main.treatAsParticulate = context.treatAsParticulate;

@@ -3,6 +3,7 @@
 // deck's own summary tables as AERMOD prints them (every value, date, receptor and unit
 // label), or the import's notice says why not.
 
+#include "aermodinput/furtherperiods.h"
 #include "importfixture.h"
 #include "publicprograms.h"
 #include "runs/programrun.h"
@@ -170,10 +171,33 @@ struct EpaDeck
 {
     const char* name;
     bool isParticulate; // the answer to "Treat this substance as particulate?"
+    const char* stations; // the surface and upper-air stations' names as AERMOD prints them
+    const char* further;  // what Control Specs names beside its three averaging periods
 };
 
 // Lovett (EPA's complex-terrain evaluation case) takes its rates from an hourly emission file.
-const EpaDeck kEpaDecks[] = {{"aertest", false}, {"capped", false}, {"testprt2", true}, {"lovett", false}};
+const EpaDeck kEpaDecks[] = {
+    {"aertest", false, "ALBANY,NY ALBANY,NY",
+     "averaging periods 24 PERIOD and the output lines RECTABLE 24 FIRST-THIRD; MAXTABLE 24 50"},
+    {"capped", false, "ALBANY,NY ALBANY,NY",
+     "averaging periods 24 PERIOD and the output lines RECTABLE 24 FIRST-SECOND; MAXTABLE 24 50"},
+    {"testprt2", true, "HOUSTON LAKE_CHARLES",
+     "averaging periods 24 MONTH ANNUAL and the output lines RECTABLE 24 FIRST-SIXTH; RECTABLE MONTH FIRST-SIXTH; "
+     "MAXTABLE 24 100; MAXTABLE MONTH 100; PLOTFILE 24 ALL FIRST runs/2plt4.plf; PLOTFILE MONTH ALL FIRST "
+     "runs/2plt5.plf; PLOTFILE ANNUAL ALL runs/2plt6.plf; POSTFILE MONTH ALL PLOT runs/2pst4.psf"},
+    {"lovett", false, "ALBANY ALBANY", "averaging period PERIOD and the output line PLOTFILE period all runs/2plt4.plf"}};
+
+// The names AERMOD prints under "Surface station no.:" and "Upper air station no.:".
+QString stationNames(const QString& outputPath)
+{
+    const QStringList lines = QString::fromLatin1(readAll(outputPath)).split('\n');
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].contains("Surface station no.:")) {
+            return lines[i + 1].simplified().remove("Name: ");
+        }
+    }
+    return {};
+}
 
 const QStringList kEpaFiles = {"inputs/aertest.inp",          "inputs/capped.inp",           "inputs/testprt2.inp",
                                "inputs/lovett.inp",           "inputs/lovett_src.dat",       "inputs/lovett_rec.dat",
@@ -211,6 +235,10 @@ TEST(AermodInputReaderEpaDecksPublic, ImportedDecksGiveAermodsOwnTables)
         ASSERT_TRUE(ImportRunInput(*run.runbase, run.projectDir(), QDir(inputs).filePath(input),
                                    ImportFixture::kNewRunId, "A24142"))
             << run.env.prompter().texts().join('|').toStdString();
+        FurtherPeriods further;
+        QString error;
+        ASSERT_TRUE(readFurtherPeriods(run.runbase->database(), ImportFixture::kNewRunId, further, error));
+        EXPECT_EQ(furtherPeriodsText(further).toStdString(), deck.further);
         run.context.particulateDecided = true;
         run.context.treatAsParticulate = deck.isParticulate;
         run.writeNewRun();
@@ -218,6 +246,8 @@ TEST(AermodInputReaderEpaDecksPublic, ImportedDecksGiveAermodsOwnTables)
         const QString written = runAermod(run.projectDir(), "runs/two.inp", "runs/two.out");
         ASSERT_FALSE(written.isEmpty());
         expectSameTables(summaryTables(written), summaryTables(original));
+        EXPECT_EQ(stationNames(original).toStdString(), deck.stations);
+        EXPECT_EQ(stationNames(written).toStdString(), deck.stations);
     }
 }
 

@@ -197,3 +197,44 @@ TEST(AermodInputReaderRoundTrip, NumbersAndParticlesComeBackAsGiven)
     EXPECT_TRUE(written.value("digits").contains("XYINC  508591.0147172578  11  20.25  3884473.762625338  11  20.5"))
         << written.value("digits").toStdString();
 }
+
+// The stations' names a deck gives come back on their lines (AERMOD prints them, else
+// UNKNOWN), a name with a blank between quotes; coordinates after a name, which AERMOD
+// reads for nothing it writes, are named in the notice.
+TEST(AermodInputReaderRoundTrip, StationNamesComeBack)
+{
+    struct Case
+    {
+        QStringList deck;
+        QStringList written;
+        const char* notice;
+    };
+    const Case kCases[] = {
+        {{"   SURFDATA 14735 1988 albany", "   UAIRDATA 14735 1988 albany", "   SITEDATA 00000 1988 LOVETT"},
+         {"   SURFDATA 14735 1988 albany", "   UAIRDATA 14735 1988 albany", "   SITEDATA 00000 1988 LOVETT"}, ""},
+        {{"   SURFDATA 14735 1988 \"ALBANY NY\"", "   UAIRDATA 14735 1988 ALBANY,NY"},
+         {"   SURFDATA 14735 1988 \"ALBANY NY\"", "   UAIRDATA 14735 1988 ALBANY,NY"}, ""},
+        {{"   SURFDATA 14735 1988", "   UAIRDATA 14735 1988"}, {"   SURFDATA 14735 1988", "   UAIRDATA 14735 1988"}, ""},
+        {{"   SURFDATA 14735 1988 ALBANY -73.8 42.75", "   UAIRDATA 14735 1988"},
+         {"   SURFDATA 14735 1988 ALBANY", "   UAIRDATA 14735 1988"},
+         "line 16: the run keeps the station's name, not its coordinates -73.8 42.75"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.deck.join(" | ").toStdString());
+        ImportFixture run;
+        if (*c.notice) {
+            run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+        }
+        ASSERT_TRUE(run.import(fileWith({.me = c.deck}))) << run.env.prompter().texts().join('|').toStdString();
+        EXPECT_TRUE(run.env.prompter().texts().join('|').contains(c.notice))
+            << run.env.prompter().texts().join('|').toStdString();
+        EXPECT_EQ(run.env.prompter().texts().isEmpty(), !*c.notice);
+        QStringList stations;
+        for (const QString& line : QString::fromLatin1(run.writeNewRun()).split("\r\n")) {
+            if (line.startsWith("   SURFDATA") || line.startsWith("   UAIRDATA") || line.startsWith("   SITEDATA")) {
+                stations << line;
+            }
+        }
+        EXPECT_EQ(stations, c.written);
+    }
+}

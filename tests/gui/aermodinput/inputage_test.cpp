@@ -172,3 +172,68 @@ TEST(InputAge, EachChangeCountsOnceAndADeletedRunTakesItsStampAlong)
     sql(run, "DELETE FROM cotab WHERE RUNID = '    1'");
     EXPECT_FALSE(readRunStamp(run.runbase->database(), RunFixture::kRunId).has_value());
 }
+
+// The plant base is one file for the run bases of its folder: a background value changed
+// while another run base is open makes the input older all the same, as does one changed
+// through this run base; a value the run does not read, or one stored again as it was, does
+// not.
+TEST(InputAge, BackgroundChangedThroughAnotherRunBaseMakesTheInputOlder)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList statements;
+        bool isOlder;
+    };
+    const QString addRow = "INSERT INTO plant.bckval (PLANT_ID, CHEM, MON, MON1) VALUES ('%1', '%2', %3, 1)";
+    const Case kCases[] = {
+        {"the run's pollutant's value", {"UPDATE plant.bckval SET MON1 = 13 WHERE CHEM = 'SO2'"}, true},
+        {"a value of the run's pollutant added", {addRow.arg("PL1", "SO2").arg(18)}, true},
+        {"a value of the run's pollutant deleted",
+         {addRow.arg("PL1", "SO2").arg(18), "DELETE FROM plant.bckval WHERE MON = 18"}, true},
+        {"another pollutant's value", {addRow.arg("PL1", "NO2").arg(17)}, false},
+        {"another plant's value", {"INSERT INTO plant.plant (ID) VALUES ('PL2')", addRow.arg("PL2", "SO2").arg(17)}, false},
+        {"a value stored again as it was", {"UPDATE plant.bckval SET MON1 = MON1"}, false},
+    };
+    for (const bool isOtherRunBase : {true, false}) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(c.name) + (isOtherRunBase ? ", through another run base" : ", through this one"));
+            RunFixture run;
+            makeRun(run);
+            ASSERT_TRUE(run.write().isWritten);
+            const std::unique_ptr<RunBase> other = makeRunBase(run.env.filePath("databases"), "other");
+            ASSERT_TRUE(addRun(*other, RunFixture::kRunId));
+            for (const QString& statement : c.statements) {
+                QSqlQuery change((isOtherRunBase ? *other : *run.runbase).database());
+                ASSERT_TRUE(change.exec(statement)) << change.lastError().text().toStdString();
+            }
+            EXPECT_EQ(isOlder(run), c.isOlder);
+            reopen(*run.runbase);
+            EXPECT_EQ(isOlder(run), c.isOlder) << "after a restart";
+            ASSERT_TRUE(run.write().isWritten);
+            EXPECT_FALSE(isOlder(run)) << "created again";
+        }
+    }
+}
+
+// A plant base of an earlier version gets its count when a run base that uses it is
+// verified; an input file created before counts as matching until it is created again.
+TEST(InputAge, AnEarlierPlantBaseIsCountedOnceVerified)
+{
+    RunFixture run;
+    makeRun(run);
+    ASSERT_TRUE(run.write().isWritten);
+    for (const char* statement : {"DROP TRIGGER plant.bckstamp_insert", "DROP TRIGGER plant.bckstamp_update",
+                                  "DROP TRIGGER plant.bckstamp_delete", "DROP TABLE plant.bckstamp",
+                                  "ALTER TABLE runstamp DROP COLUMN PLANTCHANGES"}) {
+        sql(run, statement);
+    }
+    reopen(*run.runbase);
+    sql(run, "UPDATE plant.bckval SET MON1 = 13");
+    EXPECT_FALSE(isOlder(run));
+    ASSERT_TRUE(run.write().isWritten);
+    const std::unique_ptr<RunBase> other = makeRunBase(run.env.filePath("databases"), "other");
+    QSqlQuery change(other->database());
+    ASSERT_TRUE(change.exec("UPDATE plant.bckval SET MON1 = 14"));
+    EXPECT_TRUE(isOlder(run));
+}

@@ -623,6 +623,50 @@ TEST_F(RunPagesTest, TheModelChoicesHoldTheDefaultModel)
 
 // The base run's path stored as "runs\base.nc1" shows with '/', and leaving the field as shown
 // keeps the stored text.
+// An imported run's averaging periods after the page's three, and the output lines kept for
+// them, are written: the page names them beside the three and clears them (Enter keeps them).
+TEST_F(RunPagesTest, FurtherAveragingPeriodsAreNamedAndCleared)
+{
+    exec(runbase(), {"UPDATE cotab SET AVERTIME1 = '1', AVERTIME2 = '3', AVERTIME3 = '24', AVERTIMEX = 'PERIOD' "
+                     "WHERE RUNID = '    1'",
+                     "INSERT INTO keyline (RUNID, PATHWAY, KEYWORD, PARAMS) VALUES ('    1', 'OU', 'PLOTFILE', "
+                     "'PERIOD ALL'), ('    1', 'OU', 'POSTFILE', '24 G1 PLOT')"});
+    runbase().runCursor().reselect();
+    const QString text = "averaging period PERIOD and the output line PLOTFILE PERIOD ALL runs/1plt4.plf";
+    EXPECT_EQ(runControlPage->lfurtheravg->text(), "Also written: " + text);
+    EXPECT_FALSE(runControlPage->lfurtheravg->isHidden());
+    EXPECT_FALSE(runControlPage->bclearfurther->isHidden());
+    clickRunList(1);
+    EXPECT_TRUE(runControlPage->lfurtheravg->isHidden()) << "run 2 writes none";
+    EXPECT_TRUE(runControlPage->bclearfurther->isHidden());
+    clickRunList(0);
+
+    const auto keptLines = [this] {
+        QSqlQuery query(runbase().database());
+        EXPECT_TRUE(query.exec("SELECT KEYWORD || ' ' || PARAMS FROM keyline ORDER BY KEYLINEID"));
+        QStringList lines;
+        while (query.next()) {
+            lines << query.value(0).toString();
+        }
+        return lines;
+    };
+    const QString question = "Clear " + text + " from run 1? The input file then no longer writes them.";
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    runControlPage->bclearfurther->click();
+    EXPECT_EQ(env.prompter().texts(), QStringList{question});
+    EXPECT_EQ(env.prompter().defaultAnswerOf("Clear "), Prompter::Answer::No);
+    EXPECT_EQ(stored("AVERTIMEX"), "PERIOD");
+    EXPECT_EQ(keptLines(), (QStringList{"PLOTFILE PERIOD ALL", "POSTFILE 24 G1 PLOT"}));
+
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    runControlPage->bclearfurther->click();
+    EXPECT_TRUE(stored("AVERTIMEX").isNull());
+    EXPECT_EQ(keptLines(), QStringList{"POSTFILE 24 G1 PLOT"});
+    EXPECT_EQ(stored("AVERTIME3"), "24");
+    EXPECT_TRUE(runControlPage->lfurtheravg->isHidden());
+    EXPECT_TRUE(runControlPage->bclearfurther->isHidden());
+}
+
 TEST(RunControlPagePaths, BaseRunPathShowsWithSlashesAndKeepsItsText)
 {
     ProgramFixture program([](RunBase& base) {

@@ -214,6 +214,28 @@ TEST_F(MetPageTest, SelectedSurfaceFileComesIntoTheRun)
     EXPECT_EQ(edit("fsitstat")->text(), "");
 }
 
+// The page shows each station's name beside its number, as the input file writes it; a
+// surface file of another station leaves that station unnamed, its own station keeps its name.
+TEST_F(MetPageTest, StationNamesStayWithTheirStations)
+{
+    exec(*window->Runbase, {"UPDATE cotab SET USTAT = '14735', USTATNAME = 'ALBANY', SSTAT = '94789', "
+                            "SSTATNAME = 'NEW YORK', PSTAT = 'TOWER1', PSTATNAME = 'LOVETT' WHERE RUNID = '    1'"});
+    window->Runbase->runCursor().reselect();
+    showMetPage();
+    EXPECT_EQ(edit("funame")->text(), "ALBANY");
+    EXPECT_EQ(edit("fsname")->text(), "NEW YORK");
+    EXPECT_EQ(edit("fsitname")->text(), "LOVETT");
+
+    writeFixture(projectDir() + "/met/other.sfc", surfaceFile("14735", "12345", "", 1));
+    env.prompter().queueFiles({projectDir() + "/met/other.sfc"});
+    page->SelectFileClick();
+    EXPECT_EQ(stored(1, "USTATNAME"), "ALBANY");
+    EXPECT_EQ(stored(1, "SSTATNAME"), "");
+    EXPECT_EQ(stored(1, "PSTATNAME"), "");
+    EXPECT_EQ(edit("funame")->text(), "ALBANY");
+    EXPECT_EQ(edit("fsname")->text(), "");
+}
+
 // A locked run says so on its page, with the way to unlock it; its fields look locked and
 // take no keys, and neither Select File brings in a met file (one of another year than the
 // locked period would leave a run no input can be made of).

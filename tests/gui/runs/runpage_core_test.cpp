@@ -4,6 +4,7 @@
 #include "runpagefixture.h"
 #include "runs/aermodprocessrun.h"
 #include "runs/modelprograms.h"
+#include "projectdb/runchanges.h"
 
 #include <QFileInfo>
 #include <QSqlRecord>
@@ -391,6 +392,63 @@ TEST(RunPageCore, TestRunSetsRunOrNotKeepsTheResultsAndRecordsNothing)
     EXPECT_EQ(page.memo.last(), "The output of run 1's test run is " + page.run.path("runs/1/runs/one.out"));
     EXPECT_EQ(page.cotab("LastRunEnd"), "");
     EXPECT_EQ(page.cotab("LastSuccessfulRun"), kNeverRun);
+}
+
+// A real run writes over the output files its input names. Create Input File asked about
+// them when it made the input (and a run since wrote the same input's results): no question.
+// An input whose making is not recorded asks first; the output file is kept as ".bao"
+// without a question, and a test run writes over nothing.
+TEST(RunPageCore, ARunOfAnInputNotMadeHereAsksBeforeWritingOverOutputFiles)
+{
+    using A = Prompter::Answer;
+    const QString question = "Run AERMOD, runs/one.inp (run 1), writes over these output files: runs/one.plt.\n"
+                             "Overwrite existing output files?";
+    const QString testQuestion = "Do you want to run the model in test mode only?";
+    struct Case
+    {
+        const char* name;
+        bool hasResults;
+        bool isInputRecorded;
+        std::vector<A> answers;
+        QStringList questions;
+        bool isStarted;
+    };
+    const Case kCases[] = {
+        {"no earlier results", false, false, {A::No}, {testQuestion}, true},
+        {"results, the input's making not recorded", true, false, {A::No, A::No}, {testQuestion, question}, false},
+        {"the same, written over", true, false, {A::No, A::Yes}, {testQuestion, question}, true},
+        {"results, the input made by Create Input File", true, true, {A::No}, {testQuestion}, true},
+        {"a test run", true, false, {A::Yes}, {testQuestion}, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        RunPageFixture page;
+        page.programs.install("tessock_standin", "Tessock_A21112");
+        page.run.writeFile("runs/one.out", "old output");
+        if (c.hasResults) {
+            page.run.writeFile("runs/one.plt", "earlier plot");
+        }
+        if (c.isInputRecorded) {
+            ASSERT_EQ(recordInputCreated(page.run.runbase->database(), RunFixture::kRunId), "");
+        }
+        for (const A answer : c.answers) {
+            page.run.env.prompter().queueAnswer(answer);
+        }
+        page.core->runaermodClick();
+
+        EXPECT_EQ(page.run.env.prompter().texts(), c.questions);
+        EXPECT_EQ(page.run.env.prompter().defaultAnswerOf("Run AERMOD, "),
+                  c.questions.contains(question) ? std::optional(A::No) : std::nullopt)
+            << "Enter keeps them";
+        EXPECT_EQ(page.main.aermodRunning, c.isStarted) << page.memoText();
+        if (c.isStarted) {
+            ASSERT_TRUE(page.finishRun());
+        } else {
+            EXPECT_EQ(page.memo.last(), "\nAERMOD was not started: the output files were kept.");
+            EXPECT_EQ(readAll(page.run.path("runs/one.out")), "old output");
+            EXPECT_EQ(readAll(page.run.path("runs/one.plt")), "earlier plot");
+        }
+    }
 }
 
 TEST(RunPageCore, RefusalsBeforeAnythingChanges)

@@ -234,6 +234,50 @@ TEST(RunPageInput, OldFilesAreBackedUpAsAskedAndKeptWhenABackupFails)
     }
 }
 
+// Without its input file (Run BPIP moved it to .bak) the run's results are still there: Create
+// Input File asks before the files a run of the new input writes over, or its output file,
+// give way, and asks nothing about an input file it does not have.
+TEST(RunPageInput, WithoutAnInputFileTheRunsOutputFilesAreAskedAbout)
+{
+    using A = Prompter::Answer;
+    const QString overwrite = "Overwrite existing input and output files?";
+    const QString outputBackup = "Do you want to back up the present output file?";
+    struct Case
+    {
+        const char* name;
+        QStringList present; // files of the run there before
+        std::vector<A> answers;
+        QStringList questions;
+        bool isWritten;
+    };
+    const Case kCases[] = {
+        {"no file of the run", {}, {}, {}, true},
+        {"the summary file the input names", {"runs/one.sum"}, {A::No}, {overwrite}, false},
+        {"the summary file, overwritten", {"runs/one.sum"}, {A::Yes}, {overwrite}, true},
+        {"the error file the input names", {"runs/one.err"}, {A::No}, {overwrite}, false},
+        {"the output file", {"runs/one.out"}, {A::Yes, A::Yes}, {overwrite, outputBackup}, true},
+        {"a file the input does not name", {"runs/other.sum"}, {}, {}, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        RunPageFixture page;
+        page.run.addSource("STK1", "POINT", kPoint);
+        page.setCotab({{"SUMMFIL", "runs\\one.sum"}, {"ERRORFIL", "runs\\one.err"}});
+        QFile::remove(page.run.path("runs/one.inp"));
+        for (const QString& file : c.present) {
+            page.run.writeFile(file, "earlier result");
+        }
+        for (const A answer : c.answers) {
+            page.run.env.prompter().queueAnswer(answer);
+        }
+        page.core->createinputClick();
+
+        EXPECT_EQ(page.run.env.prompter().texts(), c.questions);
+        EXPECT_EQ(QFile::exists(page.run.path("runs/one.inp")), c.isWritten);
+        EXPECT_TRUE(page.run.env.prompter().allAnswersUsed());
+    }
+}
+
 // An input that does not reach the disk whole is no input created: the old one stays and the
 // memo says why.
 TEST(RunPageInput, FullDiskKeepsTheOldInputAndSaysWhy)

@@ -220,13 +220,13 @@ public:
 
     // A run in the given number of processes, to the end of its processes; run() goes on to
     // its finalisation and merge.
-    bool runProcesses(int processes)
+    bool runProcesses(int processes, bool isRunAgain = false)
     {
         page.core->machine.logicalProcessors = processes + 1;
-        page.launch();
+        page.launch(isRunAgain);
         return page.waitForProcesses();
     }
-    bool run(int processes) { return runProcesses(processes) && page.finalize(); }
+    bool run(int processes, bool isRunAgain = false) { return runProcesses(processes, isRunAgain) && page.finalize(); }
 
     // The model run once more on the run file, over the whole period in a folder of its own:
     // what the base file must hold, and AERMOD's own highest values.
@@ -458,7 +458,7 @@ TEST(MultiBasePublic, UpdateOfOneSourceChangesOnlyItsValues)
     const QByteArray update = multiInput("MULTIU", {moved, lines[4]});
     multi.page.run.writeFile("runs/one.inp", update);
     multi.page.setCotab({{"POLLUTID", "MULTIU"}});
-    ASSERT_TRUE(multi.run(3)) << multi.page.memoText();
+    ASSERT_TRUE(multi.run(3, true)) << multi.page.memoText();
     EXPECT_EQ(multi.page.core->processCount, 1);
     EXPECT_EQ(multi.page.memo.last().toStdString(), kCompleted.toStdString()) << multi.page.memoText();
 

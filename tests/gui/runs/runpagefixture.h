@@ -119,10 +119,14 @@ public:
 
     bool finishRun() { return waitForProcesses() && finalize(); }
 
-    // A real run answered for: no test mode.
-    void launch()
+    // A real run answered for: no test mode; a run again of the same input also writes over
+    // the output files of the run before (Yes to that question).
+    void launch(bool isRunAgain = false)
     {
         run.env.prompter().queueAnswer(Prompter::Answer::No);
+        if (isRunAgain) {
+            run.env.prompter().queueAnswer(Prompter::Answer::Yes);
+        }
         core->runaermodClick();
     }
 
