@@ -16,6 +16,8 @@ constexpr int kMaxBaseRunPathLength = 80;
 // True when fullPath fits the control files and folder exists; else shows why, after place
 // (the field's, "<page>, <field> (run N)") when one is given.
 bool ValidateBaseRunPath(const QString& folder, const QString& fullPath, const QString& place = {});
+// Why a typed path is refused as the run's base run path; empty when it is taken.
+QString baseRunPathRefusal(const QString& text, const QString& runFile);
 // The BASEFILE to store for a typed path: the text itself when it names the base-run file,
 // else the file in the typed folder; none (with a message) when it does not pass.
 std::optional<QString> typedBaseRunPath(const QString& text, const QString& runFile, const QString& place = {});

@@ -32,18 +32,19 @@ bool isKey(const QEvent* event, std::initializer_list<int> keys)
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-// A button or a menu asks for what the window shows; any other widget is a place the user
-// goes to (a field, a row, a page, a tab).
 bool isDropExit(const QWidget* widget)
 {
     const auto* button = qobject_cast<const QAbstractButton*>(widget);
     return button && isDropExit(*button);
 }
 
+// A button or a menu asks for what the window shows; any other widget is a place the user
+// goes to (a field, a choice, a row, a page, a tab).
 bool isCommand(const QWidget* widget)
 {
+    // A check box or a radio button is a choice: the user goes to it as to a field.
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
-        return !isDropExit(*button);
+        return !button->isCheckable() && !isDropExit(*button);
     }
     return qobject_cast<const QMenuBar*>(widget) || qobject_cast<const QMenu*>(widget);
 }
@@ -73,13 +74,10 @@ public:
         return *gate;
     }
 
-    // A refusal told while a click moved the focus: the click itself goes no further. A focus
-    // moved by code is followed by no press, so the mark lasts until the events queued now.
-    void dropPressUnderway()
-    {
-        isPressDropped = true;
-        QMetaObject::invokeMethod(this, [this] { isPressDropped = false; }, Qt::QueuedConnection);
-    }
+    // A refusal told while a click moved the focus: the click itself goes no further. The
+    // press comes next, on the widget that took the focus (or one inside it); any other press
+    // ends the mark (a focus moved by code is followed by none).
+    void dropPressOn(QWidget* focused) { pressDropped = focused; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -112,7 +110,8 @@ private:
         if (!target) {
             return false; // the window's own event: its widget receives it next
         }
-        if (std::exchange(isPressDropped, false)) {
+        if (const QPointer<QWidget> dropped = std::exchange(pressDropped, nullptr);
+            dropped && (dropped == target || dropped->isAncestorOf(target))) {
             releaseDropped = target;
             return true;
         }
@@ -133,7 +132,7 @@ private:
             && !qobject_cast<const QScrollBar*>(&target) && !isDropExit(&target);
     }
 
-    bool isPressDropped = false;
+    QPointer<QWidget> pressDropped;
     QPointer<QObject> releaseDropped;
 };
 
@@ -263,7 +262,7 @@ bool TypedEntry::handle(QEvent* event)
             return false;
         }
         if (reason == Qt::MouseFocusReason) {
-            CommandGate::installed().dropPressUnderway();
+            CommandGate::installed().dropPressOn(QApplication::focusWidget());
         }
         return isHeldOpen;
     }

@@ -12,6 +12,7 @@
 #include "buildings/receptorpage.h"
 #include "common/filelistbox.h"
 #include "common/prompter.h"
+#include "common/typedentry.h"
 #include "met/meteorologypage.h"
 #include "projectdb/textfields.h"
 #include "projectdb/runbase.h"
@@ -146,6 +147,10 @@ void MainWindow::postOnLeavingPage(QWidget* old, QWidget* now)
     // may be refusing a value that must not be stored while its message shows.
     QWidget* sheet = sheetOf(old);
     if (!sheet || !now || now->window() != this || sheet == sheetOf(now) || !Runbase->isOpen()) {
+        return;
+    }
+    // A field that refused what it holds takes the focus back: its page is not left.
+    if (const TypedEntry* entry = TypedEntry::of(old); entry && entry->isHoldingRefusal()) {
         return;
     }
     if (sheet == tabMet && meteorologyPage) {

@@ -196,7 +196,7 @@ void RunControlPage::buildRunControl()
     tbBaseRunPath->setObjectName("tbBaseRunPath");
     // Checked as a path when it is left: its folder, and its length in the control files.
     setFieldRuleOf(tbBaseRunPath, fieldRule("cotab.BASEFILE", {.kind = ColumnKind::Text, .size = kMaxBaseRunPathLength}));
-    connect(tbBaseRunPath, &QLineEdit::editingFinished, this, &RunControlPage::tbBaseRunPathExit);
+    guardBaseRunPath();
     btBaseRunPath = new QPushButton("Select", pollutantGroup);
     connect(btBaseRunPath, &QPushButton::clicked, this, &RunControlPage::btBaseRunPathClick);
     pollutant->addRow(BaseLabel, tbBaseRunPath);

@@ -46,7 +46,9 @@ public:
     bool LOWWIND2Changing();
     void alphaSetterChange(bool checked);
     void flow_windChange(bool checked);
-    void tbBaseRunPathExit();
+    // The base run path typed is taken as every typed text is: refused, or stored as the
+    // run's base-run file.
+    void guardBaseRunPath();
     void btBaseRunPathClick();
     void bdepositClick();
     void bozoneClick();

@@ -399,22 +399,22 @@ void RunControlPage::flow_windChange(bool checked)
     }
 }
 
-void RunControlPage::tbBaseRunPathExit()
+void RunControlPage::guardBaseRunPath()
 {
-    // The stored path, shown with '/', is no new path.
-    const QString stored = binding->value("BASEFILE").toString();
-    if (fpollutant->currentText().toUpper() != "MULTI" || tbBaseRunPath->text() == shownPath(stored)) {
-        return;
-    }
-    const std::optional<QString> typed =
-        typedBaseRunPath(tbBaseRunPath->text(), binding->value("RUNFILE").toString(), fieldPlace(tbBaseRunPath));
-    if (!typed) {
-        // Refused: the field shows the stored path again, to be typed over.
-        tbBaseRunPath->setText(shownPath(stored));
-        takeFocusBack(tbBaseRunPath);
-        return;
-    }
-    storeBaseFile(typed);
+    TypedEntry::Rules rules;
+    // The stored path, shown with '/', is no new path; a run no longer MULTI has none.
+    rules.held = [this] { return shownPath(binding->value("BASEFILE").toString()); };
+    rules.refusal = [this](const QString& typed) {
+        return fpollutant->currentText().toUpper() != "MULTI"
+            ? QString()
+            : baseRunPathRefusal(typed, binding->value("RUNFILE").toString());
+    };
+    rules.store = [this](const QString& typed) {
+        if (fpollutant->currentText().toUpper() == "MULTI") {
+            storeBaseFile(typedBaseRunPath(typed, binding->value("RUNFILE").toString()));
+        }
+    };
+    new TypedEntry(tbBaseRunPath, tbBaseRunPath, std::move(rules));
 }
 
 void RunControlPage::btBaseRunPathClick()

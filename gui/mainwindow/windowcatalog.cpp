@@ -17,6 +17,8 @@
 #include "mainwindow.h"
 #include "met/aermetauditdialog.h"
 #include "met/aermetinputchooser.h"
+#include "met/aermetonsitepage.h"
+#include "met/aermetsurfacepage.h"
 #include "met/aermetwindow.h"
 #include "met/consolewindow.h"
 #include "met/meteorologypage.h"
@@ -168,7 +170,8 @@ const std::vector<WindowEntry>& windowCatalog()
 
         // The main window's dialogs.
         {"SettingsDialog", Edits::OnSave,
-         [](WindowOpening& o) -> QWidget* { return new SettingsDialog(o.main, &o.main); }},
+         [](WindowOpening& o) -> QWidget* { return new SettingsDialog(o.main, &o.main); },
+         [](WindowOpening& o) { o.main.Settings1Click(); }},
         {"AboutDialog", Edits::Nothing, [](WindowOpening& o) -> QWidget* { return new AboutDialog(&o.main); }},
         {"RunBaseSelectionDialog", Edits::OnSave,
          [](WindowOpening& o) -> QWidget* { return new RunBaseSelectionDialog(*o.main.Runbase, o.main, &o.main); }},
@@ -177,7 +180,8 @@ const std::vector<WindowEntry>& windowCatalog()
         {"NewRunDialog", Edits::OnSave,
          [](WindowOpening& o) -> QWidget* {
              return new NewRunDialog(*o.main.Runbase, o.newRun, o.main.projectDir, &o.main);
-         }},
+         },
+         [](WindowOpening& o) { o.main.NewClick(); }},
         {"FindRunDialog", Edits::Nothing,
          [](WindowOpening& o) -> QWidget* {
              return new FindRunDialog(*o.main.Runbase, o.main.currentRunId, o.text1, &o.main);
@@ -205,13 +209,15 @@ const std::vector<WindowEntry>& windowCatalog()
         {"BackgroundEditor", Edits::OnSave,
          [](WindowOpening& o) -> QWidget* {
              return new BackgroundEditor(*o.main.Runbase, o.main, "SHRDOW7", &o.main);
-         }},
+         },
+         [](WindowOpening&) { runControlPage->bbackgroundClick(); }},
         {"FacilityLocationDialog", Edits::OnSave,
          [](WindowOpening& o) -> QWidget* { return new FacilityLocationDialog(*o.main.Runbase, &o.main); }},
         {"PlantBaseManager", Edits::StoredRows,
          [](WindowOpening& o) -> QWidget* { return new PlantBaseManager(*o.main.Runbase, o.main, &o.main); }},
         {"KmlImportDialog", Edits::OnSave,
-         [](WindowOpening& o) -> QWidget* { return new KmlImportDialog(*o.main.Runbase, o.main, &o.main); }},
+         [](WindowOpening& o) -> QWidget* { return new KmlImportDialog(*o.main.Runbase, o.main, &o.main); },
+         [](WindowOpening& o) { o.main.ImportMap1Click(); }},
         {"SourceMappingDialog", Edits::OnSave,
          [](WindowOpening& o) -> QWidget* { return new SourceMappingDialog(*o.main.Runbase, o.main, &o.main); }},
         {"InventoryLinkDialog", Edits::Nothing,
@@ -225,19 +231,23 @@ const std::vector<WindowEntry>& windowCatalog()
         {"NewSourceDialog", Edits::OnSave,
          [](WindowOpening& o) -> QWidget* {
              return new NewSourceDialog(o.main.currentRunId, o.text1, o.text2, o.flag, &o.main);
-         }},
+         },
+         [](WindowOpening&) { sourcePage->maddClick(); }},
         {"ParticleSizeDialog", Edits::OnSave,
          [](WindowOpening& o) -> QWidget* {
              return new ParticleSizeDialog(*o.main.Runbase, o.sourceKey(), shownSource(), &o.main);
-         }},
+         },
+         [](WindowOpening&) { sourcePage->btRemovalParametersClick(); }},
         {"PolygonVertexDialog", Edits::OnSave,
          [](WindowOpening& o) -> QWidget* {
              return new PolygonVertexDialog(*o.main.Runbase, o.sourceKey(), shownSource(), &o.main);
-         }},
+         },
+         [](WindowOpening&) { sourcePage->bbvertsClick(); }},
         {"EmissionFactorEditor", Edits::OnSave,
          [](WindowOpening& o) -> QWidget* {
              return new EmissionFactorEditor(*o.main.Runbase, shownSource(), "MHRDOW7", &o.main);
-         }},
+         },
+         [](WindowOpening&) { sourcePage->bbtimevarClick(); }},
         {"SourceSelectionDialog", Edits::Nothing,
          [](WindowOpening& o) -> QWidget* { return new SourceSelectionDialog(*o.main.Runbase, o.handOver, &o.main); }},
 
@@ -256,6 +266,10 @@ const std::vector<WindowEntry>& windowCatalog()
          [](WindowOpening& o) -> QWidget* {
              return new NewMultiChemicalRunDialog(o.main.Runbase->database(), o.main.currentPlantId,
                                                   o.main.currentRunId, &o.main);
+         },
+         [](WindowOpening& o) {
+             MultiChemicalRunDialog manager(*o.main.Runbase, o.main, runPage->chemicalSlots(), &o.main);
+             manager.NewRunClick();
          }},
         {"MultiChemicalRunSearch", Edits::Nothing,
          [](WindowOpening& o) -> QWidget* { return new MultiChemicalRunSearch(o.chemicalRuns(), &o.main); }},
@@ -266,17 +280,23 @@ const std::vector<WindowEntry>& windowCatalog()
         {"NewScenarioDialog", Edits::OnSave,
          [](WindowOpening& o) -> QWidget* {
              return new NewScenarioDialog(*o.main.Runbase, o.main, o.text1, o.text2, o.text3, &o.main);
-         }},
+         },
+         [](WindowOpening&) { scenarioPage->NewRunClick(); }},
         {"ScenarioRunSearch", Edits::Nothing,
          [](WindowOpening& o) -> QWidget* { return new ScenarioRunSearch(o.scenarios(), &o.main); }},
         {"ScenarioSourcePicker", Edits::Nothing,
          [](WindowOpening& o) -> QWidget* { return new ScenarioSourcePicker(kPickedSource, &o.main); }},
         {"AnalysisEmissionEditor", Edits::OnSave,
-         [](WindowOpening& o) -> QWidget* { return new AnalysisEmissionEditor(o.main.projectDir, &o.main); }},
+         [](WindowOpening& o) -> QWidget* { return new AnalysisEmissionEditor(o.main.projectDir, &o.main); },
+         [](WindowOpening& o) {
+             AnalysisDialog analysis(*o.main.Runbase, o.main, &o.main);
+             analysis.ModifyEmissions1Click();
+         }},
         {"RankedMaximaDialog", Edits::Nothing,
          [](WindowOpening& o) -> QWidget* { return new RankedMaximaDialog(o.main.projectDir, o.main.Frunfile, &o.main); }},
         {"AnalysisDialog", Edits::OnSave,
-         [](WindowOpening& o) -> QWidget* { return new AnalysisDialog(*o.main.Runbase, o.main, &o.main); }},
+         [](WindowOpening& o) -> QWidget* { return new AnalysisDialog(*o.main.Runbase, o.main, &o.main); },
+         [](WindowOpening&) { scenarioPage->extractClick(); }},
         {"LineChartDialog", Edits::Nothing,
          [](WindowOpening& o) -> QWidget* {
              return new LineChartDialog(QDir(o.main.projectDir).filePath("sruns"), &o.main);
@@ -287,16 +307,25 @@ const std::vector<WindowEntry>& windowCatalog()
          [](WindowOpening& o) -> QWidget* { return new AermetWindow(&o.main, o.main); }},
         {"AermetAuditDialog", Edits::OnSave,
          [](WindowOpening& o) -> QWidget* {
-             return new AermetAuditDialog(o.aermet().job, o.main.projectDir, &o.aermet());
-         }},
+             auto* audit = new AermetAuditDialog(o.aermet().job, o.main.projectDir, &o.aermet());
+             audit->setWindowTitle("Surface audit");
+             return audit;
+         },
+         [](WindowOpening& o) { o.aermet().surfacePage->bbauditClick(); }},
         {"OnsiteFormatDialog", Edits::OnSave,
          [](WindowOpening& o) -> QWidget* {
-             return new OnsiteFormatDialog(o.aermet().job, o.main.projectDir, &o.aermet());
-         }},
+             auto* format = new OnsiteFormatDialog(o.aermet().job, o.main.projectDir, &o.aermet());
+             format->setWindowTitle("Format Specification");
+             return format;
+         },
+         [](WindowOpening& o) { o.aermet().onsitePage->bbreadformatsClick(); }},
         {"OnsiteDefinitionDialog", Edits::OnSave,
          [](WindowOpening& o) -> QWidget* {
-             return new OnsiteDefinitionDialog(o.aermet().job, o.main.projectDir, &o.aermet());
-         }},
+             auto* heights = new OnsiteDefinitionDialog(o.aermet().job, o.main.projectDir, &o.aermet());
+             heights->setWindowTitle("Observation Heights");
+             return heights;
+         },
+         [](WindowOpening& o) { o.aermet().onsitePage->bbheightsClick(); }},
         {"AermetInputChooser", Edits::Nothing,
          [](WindowOpening& o) -> QWidget* {
              return new AermetInputChooser(o.aermet().job, o.main.projectDir, &o.aermet());
@@ -316,15 +345,25 @@ const std::vector<WindowEntry>& windowCatalog()
 
         // SCREEN3.
         {"Screen3Window", Edits::OnSave,
-         [](WindowOpening& o) -> QWidget* { return new Screen3Window(o.main, &o.main); }},
+         [](WindowOpening& o) -> QWidget* { return new Screen3Window(o.main, &o.main); },
+         [](WindowOpening& o) { o.main.Screen31Click(); }},
         {"Screen3SourceDialog", Edits::OnSave,
-         [](WindowOpening& o) -> QWidget* { return new Screen3SourceDialog("POINT", o.screenValues, &o.main); }},
+         [](WindowOpening& o) -> QWidget* { return new Screen3SourceDialog("POINT", o.screenValues, &o.main); },
+         [](WindowOpening& o) {
+             Screen3Window screen(o.main, &o.main);
+             screen.bsrcdetailClick();
+         }},
         {"Screen3ReceptorEditor", Edits::OnSave,
-         [](WindowOpening& o) -> QWidget* { return new Screen3ReceptorEditor(o.main.projectDir, "screen.dst", &o.main); }},
+         [](WindowOpening& o) -> QWidget* { return new Screen3ReceptorEditor(o.main.projectDir, "screen.dst", &o.main); },
+         [](WindowOpening& o) {
+             Screen3Window screen(o.main, &o.main);
+             screen.bdiscrecClick();
+         }},
 
         // Plots.
         {"AerplotDialog", Edits::OnSave,
-         [](WindowOpening& o) -> QWidget* { return new AerplotDialog("\\runs", {}, o.main, &o.main); }},
+         [](WindowOpening& o) -> QWidget* { return new AerplotDialog("\\runs", {}, o.main, &o.main); },
+         [](WindowOpening& o) { o.main.Aerplot1Click(); }},
         {"PlotWindow", Edits::Nothing,
          [](WindowOpening& o) -> QWidget* { return new PlotWindow(PlotPicture{}, &o.main); }},
     };

@@ -65,6 +65,9 @@ struct WindowEntry
     // A new window, owned by the caller; a page of the main window is shown there and stays
     // the main window's (see ownsWindow).
     std::function<QWidget*(WindowOpening&)> open;
+    // The user's command that opens the dialog modally, run as the user runs it: the opener's
+    // code after the dialog closes runs too. None where the dialog is only made here.
+    std::function<void(WindowOpening&)> command = {};
 
     bool ownsWindow() const { return edits != WindowEdits::Page; }
 };

@@ -119,9 +119,12 @@ QString FieldBinding::refusalOf(const Binding& binding, const QString& typed)
         return {};
     }
     const QString refusal = checked(binding, fieldInput(ruleOf(binding), typed)).error;
-    // The texts on the way to this one were stored as typed: the run holds what it held.
+    // The texts on the way to this one were stored as typed: the run holds what it held, and
+    // the box keeps showing the refused text, to be mended.
     if (!refusal.isEmpty() && binding.writesOnChange && heldValues.contains(binding.control)) {
+        const QWidget* wasKept = std::exchange(keptShowing, binding.control);
         write(binding.column, heldValues.value(binding.control));
+        keptShowing = wasKept;
     }
     return refusal;
 }
@@ -222,6 +225,9 @@ void FieldBinding::showChanged(int firstColumn, int lastColumn)
 
 void FieldBinding::showBinding(const Binding& binding)
 {
+    if (binding.control == keptShowing) {
+        return;
+    }
     const QSignalBlocker quiet(binding.control);
     const QVariant stored = value(binding.column);
     if (auto* check = qobject_cast<QCheckBox*>(binding.control)) {

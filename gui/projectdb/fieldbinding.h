@@ -103,4 +103,6 @@ private:
     QString rulesSource; // database and table the rules were read from
     // What a control writing on every change found stored when it took the focus.
     QHash<const QWidget*, QVariant> heldValues;
+    // A control whose refused text stays shown while its column is written back.
+    const QWidget* keptShowing = nullptr;
 };

@@ -676,13 +676,13 @@ TEST(RunControlPagePaths, BaseRunPathShowsWithSlashesAndKeepsItsText)
     program.selectNode(0);
     runControlPage->FormActivate();
     EXPECT_EQ(runControlPage->tbBaseRunPath->text(), "runs/base.nc1");
-    runControlPage->tbBaseRunPathExit();
+    typeInto(runControlPage->tbBaseRunPath, "runs/base.nc1", Leaving::Enter);
     EXPECT_EQ(program.runbase().runCursor().value("BASEFILE").toString(), "runs\\base.nc1");
     EXPECT_TRUE(program.env.prompter().texts().isEmpty());
 
-    // A folder that does not exist is refused, named where it was typed.
-    runControlPage->tbBaseRunPath->setText("/no/such/folder");
-    runControlPage->tbBaseRunPathExit();
+    // A folder that does not exist is refused, named where it was typed, and stays to be mended.
+    typeInto(runControlPage->tbBaseRunPath, "/no/such/folder", Leaving::Enter);
+    EXPECT_EQ(runControlPage->tbBaseRunPath->text(), "/no/such/folder");
     EXPECT_EQ(program.runbase().runCursor().value("BASEFILE").toString(), "runs\\base.nc1");
     EXPECT_EQ(program.env.prompter().texts(),
               QStringList{"Control Specs, Run Control Settings, Base Run Path (run 1): Please enter a valid Base Run "

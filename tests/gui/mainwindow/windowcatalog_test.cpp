@@ -7,9 +7,11 @@
 
 #include "bringintoview.h"
 #include "buildings/receptorpage.h"
+#include "buildings/buildingfile.h"
 #include "buildings/receptorpointeditor.h"
 #include "screen3/screen3window.h"
 #include "common/fieldguard.h"
+#include "common/typedentry.h"
 #include "common/modal.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/newrundialog.h"
@@ -43,19 +45,26 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
 #include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
 #include <QTreeWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <iostream>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -106,6 +115,9 @@ public:
         // What a window says of the bare fixture (no met data for AERMET, no plot file) is
         // not what the sweep looks at; its messages are read from the prompter.
         env.prompter().onUnexpected = {};
+        // A message takes the focus and runs events as a real box does: a window that uses an
+        // editor its message closed is found so.
+        env.showPromptsAsModalBoxes();
     }
 
     ~Desk()
@@ -118,6 +130,57 @@ public:
 
     QString databaseDir() const { return env.filePath("brv_Databases"); }
     RunBase& runbase() const { return *window->Runbase; }
+
+    void sql(const QString& statement) const
+    {
+        QSqlQuery query(runbase().database());
+        EXPECT_TRUE(query.exec(statement)) << statement.toStdString() << ": " << query.lastError().text().toStdString();
+    }
+
+    // The rows a window's grids show, stored as the program would have stored them, before the
+    // window is opened: every grid that stores what is typed has some to type into.
+    void giveRows(const QString& className)
+    {
+        const QString project = window->projectDir;
+        if (className == "ScenarioPage") {
+            sql("UPDATE cotab SET POLLUTID = 'MULTI'");
+            sql("INSERT INTO mrun (mrunChemical, mrunscenID, mrunRunID, mrunRunFile, mrunPOI, mrunPOI24) "
+                "VALUES ('Benzene', 'S1', '    1', 'sruns\\S1_Benzene.ain', 1, 2)");
+            sql("INSERT INTO scenstack (sstackMRUNID, sstackSourceID, sstackSrcType, sstackEmiss) "
+                "SELECT mrunID, 'STK1', 'POINT', 12.5 FROM mrun");
+            runbase().runCursor().reselect();
+            window->RunlistCellClick();
+        } else if (className == "MultiChemicalRunDialog") {
+            sql("INSERT INTO mcrun (mcrunChemical, mcrunser, mcrunRunFile, mcrunRunID) "
+                "VALUES ('Toluene', 'MC1', 'runs\\atest_MC1.inp', '    1')");
+            sql("INSERT INTO mcstack (mcstackMCRUNID, mcstackSourceID, mcstackSrcType, mcstackEmiss) "
+                "SELECT mcrunID, 'STK1', 'POINT', 12.5 FROM mcrun");
+        } else if (className == "BuildingPage") {
+            const BuildingTier tier{{}, 12.0, {{{}, 0, 0}, {{}, 10, 0}, {{}, 10, 10}, {{}, 0, 10}}};
+            const QStringList lines = buildingDefinitionLines("site", {{{}, "SOLO", 3.0, {tier}}});
+            writeFixture(project + "/bld/1bld.bls", (lines.join("\r\n") + "\r\n").toLatin1());
+        } else if (className == "ReceptorPointEditor") {
+            writeFixture(project + "/rec/pts.dca", "100 200\r\n300 400\r\n");
+        } else if (className == "PolygonVertexDialog") {
+            sql("INSERT INTO source (RUNID, SRCID, SRCTP, XS, YS, ZS, HT, AEMISS, NVERTS) "
+                "VALUES ('    1', 'POLY', 'AREAPOLY', 100, 200, 0, 5, 0.001, 4)");
+            sql("INSERT INTO srcverts (RUNSRCID, X1, Y1, X2, Y2, X3, Y3, X4, Y4) "
+                "SELECT RUNSRCID, 100, 200, 150, 200, 150, 220, 100, 220 FROM source WHERE SRCID = 'POLY'");
+            sourcePage->RefreshTypeCounts();
+            sourcePage->SourcesSelectCell(int(kSourceTypes.indexOf("AREAPOLY")) + 1);
+        } else if (className == "SourceMappingDialog") {
+            sql("INSERT INTO plant.inv_map (plant_id, SRCID, RECMEDID, FRACTION) VALUES ('DEMO', 'STK1', 'R1', 0.5)");
+        }
+    }
+
+    // What the opener gives a window before it shows it, beyond its making.
+    void prepare(const QString& className, QWidget& made) const
+    {
+        if (className == "ReceptorPointEditor") {
+            made.setWindowTitle("Discrete Cartesian");
+            dynamic_cast<ReceptorPointEditor&>(made).setFile("rec\\pts.dca", "dca");
+        }
+    }
 
     // Every row of every table of the run base and the plant base, as one text.
     QString runBaseText() const
@@ -338,6 +401,11 @@ QStringList refusedTexts(const ColumnRule& rule)
 QString shownText(const Field& field)
 {
     if (field.cell.isValid()) {
+        // An editor open on the cell shows what is typed there.
+        auto* view = static_cast<QAbstractItemView*>(field.widget.data());
+        if (auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(field.cell))) {
+            return editor->text();
+        }
         return field.cell.data(Qt::EditRole).toString();
     }
     if (auto* box = qobject_cast<QComboBox*>(field.widget)) {
@@ -505,36 +573,293 @@ QTreeWidget* pageTree(Desk& desk, QWidget* window)
     return window->findChild<QTreeWidget*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-// Leaves the field's page as a user does, with a click on another node of the tree (the tree
-// takes the focus first), and comes back to it the same way.
+// Clicks a node of the tree as a user does (the gate sees the press).
+void clickNode(QTreeWidget* tree, QTreeWidgetItem* node)
+{
+    tree->scrollToItem(node);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+    settle();
+}
+
+// Leaves the field's page as a user does, with a click on another node of the tree, and comes
+// back to it the same way.
 void leaveAndComeBack(QTreeWidget* tree, QWidget* window, const Field& field)
 {
     QTreeWidgetItem* here = tree->currentItem();
-    const auto select = [&](QTreeWidgetItem* node) {
-        if (node && !node->isHidden() && !node->text(0).isEmpty()) {
-            tree->setCurrentItem(node);
-            settle();
-            bringIntoView(field.widget, window);
-            settle();
-        }
-    };
-    tree->setFocus(Qt::MouseFocusReason);
-    settle();
     for (int node = tree->topLevelItemCount() - 1; node >= 0 && field.widget && field.widget->isVisible(); --node) {
-        if (tree->topLevelItem(node) != here) {
-            select(tree->topLevelItem(node));
+        QTreeWidgetItem* other = tree->topLevelItem(node);
+        if (other != here && !other->isHidden() && !other->text(0).isEmpty()) {
+            clickNode(tree, other);
         }
     }
-    select(here);
-    for (int node = 0; node < tree->topLevelItemCount() && field.widget && !field.widget->isVisible(); ++node) {
-        select(tree->topLevelItem(node));
+    if (here) {
+        clickNode(tree, here);
+    }
+    if (field.widget) {
+        bringIntoView(field.widget, window);
+        settle();
     }
 }
 
-// Types into every field of window what its rule refuses (and an empty text), as the sweep
-// below does; names the fields it cannot drive in notDriven, as not shown or disabled for what
-// the window shows (shownFor). windowName: the name every
-// refusal of the window must hold; className: the window's entry in the list.
+// What a crash in the sweep names: the case it was in. The process ends; CTest reports the
+// window's test failed with this line.
+std::string& sweptCase()
+{
+    static std::string text;
+    return text;
+}
+
+extern "C" void reportCrash(int signalNumber)
+{
+    static const char kLead[] = "\ncrashed in the sweep, case: ";
+    const std::string& text = sweptCase();
+    (void)!write(STDERR_FILENO, kLead, sizeof kLead - 1);
+    (void)!write(STDERR_FILENO, text.data(), text.size());
+    (void)!write(STDERR_FILENO, "\n", 1);
+    _exit(128 + signalNumber);
+}
+
+// Names the case being swept for as long as it lives.
+class SweptCase
+{
+public:
+    explicit SweptCase(const QString& text)
+        : before(std::exchange(sweptCase(), text.toStdString()))
+    {
+        static const bool isReported = [] {
+            std::signal(SIGSEGV, reportCrash);
+            std::signal(SIGABRT, reportCrash);
+            std::signal(SIGBUS, reportCrash);
+            return true;
+        }();
+        (void)isReported;
+    }
+    ~SweptCase() { sweptCase() = before; }
+
+private:
+    std::string before;
+};
+
+// A command of the window or a change of its page, as a user makes it.
+struct Command
+{
+    QString name;
+    std::function<void()> make;
+    // For a change of page: back to the page of the field, as the user goes back.
+    std::function<void()> back = {};
+};
+
+bool isInside(const QWidget* widget, std::initializer_list<const char*> classes)
+{
+    for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+        for (const char* name : classes) {
+            if (up->inherits(name)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Every button of the field's window that makes a command (no choice, no Cancel: exits are
+// swept by themselves), every menu of its menu bars, and every other node of its page tree and
+// tab of the tab bar it is on.
+std::vector<Command> commandsOf(Desk& desk, QWidget* window, const Field& field)
+{
+    std::vector<Command> commands;
+    QWidget* top = field.widget->window();
+    for (QAbstractButton* button : top->findChildren<QAbstractButton*>()) {
+        if (button->window() != top || !button->isVisible() || !button->isEnabled() || button->isCheckable()
+            || isDropExit(*button)
+            || field.widget->isAncestorOf(button)
+            || isInside(button, {"QTabBar", "QAbstractSpinBox", "QComboBox", "QCalendarWidget", "QAbstractItemView"})) {
+            continue;
+        }
+        const QString name = button->text().remove('&').isEmpty() ? button->objectName() : button->text().remove('&');
+        const QPointer<QAbstractButton> guarded(button);
+        commands.push_back({"button " + name, [guarded] {
+                                if (guarded) {
+                                    QTest::mouseClick(guarded, Qt::LeftButton);
+                                }
+                            }});
+    }
+    for (QMenuBar* bar : top->findChildren<QMenuBar*>()) {
+        if (bar->window() != top || !bar->isVisible()) {
+            continue; // another window's
+        }
+        for (QAction* title : bar->actions()) {
+            if (title->menu() && title->isVisible() && title->isEnabled()) {
+                commands.push_back({"menu " + title->text().remove('&'), [bar, title] {
+                                        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+                                    }});
+            }
+        }
+    }
+    if (QTreeWidget* tree = pageTree(desk, window); tree && tree->currentItem()) {
+        QTreeWidgetItem* home = tree->currentItem();
+        for (int node = 0; node < tree->topLevelItemCount(); ++node) {
+            QTreeWidgetItem* item = tree->topLevelItem(node);
+            if (item != home && !item->isHidden() && !item->text(0).isEmpty()) {
+                commands.push_back({"node " + item->text(0), [tree, item] { clickNode(tree, item); },
+                                    [tree, home] { clickNode(tree, home); }});
+            }
+        }
+    }
+    for (QWidget* up = field.widget->parentWidget(); up && up != top; up = up->parentWidget()) {
+        auto* tabs = qobject_cast<QTabWidget*>(up);
+        if (!tabs || !tabs->tabBar()->isVisible()) {
+            continue;
+        }
+        QTabBar* bar = tabs->tabBar();
+        const auto clickTab = [bar](int tab) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+            settle();
+        };
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            if (tab != tabs->currentIndex() && tabs->isTabEnabled(tab)) {
+                commands.push_back({"tab " + tabs->tabText(tab).remove('&'), [clickTab, tab] { clickTab(tab); },
+                                    [clickTab, home = tabs->currentIndex()] { clickTab(home); }});
+            }
+        }
+        break;
+    }
+    return commands;
+}
+
+// A menu the gate let open, closed again.
+bool closedAMenu()
+{
+    QWidget* popup = QApplication::activePopupWidget();
+    if (popup) {
+        popup->close();
+        settle();
+    }
+    return popup != nullptr;
+}
+
+// The rows of the run base changed from before to after in one of the field's columns: its
+// values there went to an empty value (NULL, '') and nowhere else, or a change is named.
+std::string changedOtherwiseThanEmptied(const QString& before, const QString& after)
+{
+    const QStringList was = before.split('\n');
+    const QStringList is = after.split('\n');
+    if (was.size() != is.size()) {
+        return changedRows(before, after);
+    }
+    QStringList changes;
+    static const QRegularExpression kValue("(NULL|'[^']*')");
+    for (int row = 0; row < was.size(); ++row) {
+        // The counts of changes that date an input file go up with every change by design.
+        if (was[row] == is[row] || was[row].startsWith("main.runstamp:") || was[row].startsWith("plant.bckstamp:")) {
+            continue;
+        }
+        QStringList oldValues;
+        QStringList newValues;
+        for (auto match = kValue.globalMatch(was[row]); match.hasNext();) {
+            oldValues << match.next().captured(1);
+        }
+        for (auto match = kValue.globalMatch(is[row]); match.hasNext();) {
+            newValues << match.next().captured(1);
+        }
+        for (int value = 0; value < std::min(oldValues.size(), newValues.size()); ++value) {
+            if (oldValues[value] != newValues[value] && newValues[value] != "NULL" && newValues[value] != "''") {
+                changes << is[row] + " (" + oldValues[value] + " became " + newValues[value] + ")";
+            }
+        }
+    }
+    return changes.join('\n').toStdString();
+}
+
+// What every refusal of the field must say: its place and its name, the window's name and what
+// the window works on; the rule's own reason for a text the rule refuses.
+void expectTheFieldsRefusal(const QString& message, const Field& field, const QString& text,
+                            const QString& windowName, const QString& className)
+{
+    const bool hasLabel = field.cell.isValid() || field.name != field.widget->objectName();
+    EXPECT_TRUE(!hasLabel || message.contains(field.name)) << message.toStdString();
+    EXPECT_TRUE(message.contains(windowName, Qt::CaseInsensitive))
+        << message.toStdString() << " / " << windowName.toStdString();
+    EXPECT_TRUE(kOwner.match(message).hasMatch() || kProgramWindows.contains(className)) << message.toStdString();
+    if (const QString reason = field.rule ? fieldInput(*field.rule, text).error : QString();
+        !text.isEmpty() && !reason.isEmpty()) {
+        EXPECT_TRUE(message.endsWith(reason)) << message.toStdString() << " / " << reason.toStdString();
+    }
+}
+
+// With a refused text in the field (told already, or still being typed), every command of the
+// window and every change of its page, made as a user makes it: a command is refused with the
+// field's refusal alone, the window open, nothing stored, the field holding the text with the
+// focus; a page change over a text not told yet is refused the same way, over one told it goes
+// without a word and the field shows what it held.
+void sweepCommands(Desk& desk, QWidget* window, Field& field, const QString& text, QString refusal,
+                   const QString& windowName, const QString& className, const QString& baseBefore,
+                   const QString& filesBefore)
+{
+    bool isTold = !refusal.isEmpty();
+    // A dialog a command opens is closed at once, and told.
+    QStringList dialogsOpened;
+    const ModalHandler opener = installModalHandler([&dialogsOpened](QDialog& dialog) {
+        dialogsOpened << dialog.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    for (const Command& command : commandsOf(desk, window, field)) {
+        if (command.back && isTold) {
+            continue; // last, below
+        }
+        SweptCase named(QString::fromStdString(sweptCase()) + ", then " + command.name);
+        SCOPED_TRACE(("then " + command.name).toStdString());
+        desk.env.prompter().clear();
+        // A menu a command opens would hold the sweep in its loop: it is closed, and told.
+        bool isMenuOpened = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&isMenuOpened] { isMenuOpened = closedAMenu() || isMenuOpened; });
+        closer.start(1);
+        command.make();
+        closer.stop();
+        settle();
+        EXPECT_FALSE(closedAMenu() || isMenuOpened) << "a menu opened over a refused text";
+        EXPECT_EQ(dialogsOpened.join(" | ").toStdString(), "") << "a dialog opened over a refused text";
+        dialogsOpened.clear();
+        const QStringList messages = messagesShown(desk.env.prompter());
+        ASSERT_EQ(messages.size(), 1) << messages.join(" | ").toStdString();
+        if (refusal.isEmpty()) {
+            refusal = messages.first();
+            expectTheFieldsRefusal(refusal, field, text, windowName, className);
+        }
+        EXPECT_EQ(messages.first().toStdString(), refusal.toStdString());
+        isTold = true;
+        ASSERT_FALSE(field.isGone()) << "the field went with the command";
+        EXPECT_TRUE(field.widget->window()->isVisible()) << "the window closed";
+        EXPECT_EQ(shownText(field).toStdString(), text.toStdString());
+        EXPECT_TRUE(hasFocus(field)) << "the field lost the focus to " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() + std::string(" ") + QApplication::focusWidget()->objectName().toStdString() : std::string("none")) << " text now '" << shownText(field).toStdString() << "'";
+    }
+    installModalHandler(opener);
+    // What a command stored, or wrote, would be there still.
+    EXPECT_EQ(changedRows(baseBefore, desk.runBaseText()), "");
+    EXPECT_EQ(desk.filesText(), filesBefore);
+    // Told once: another page goes without a word, the field showing what it held.
+    for (const Command& command : commandsOf(desk, window, field)) {
+        if (!command.back) {
+            continue;
+        }
+        SweptCase named(QString::fromStdString(sweptCase()) + ", then " + command.name + ", told");
+        SCOPED_TRACE(("then " + command.name + ", told").toStdString());
+        desk.env.prompter().clear();
+        command.make();
+        settle();
+        EXPECT_EQ(messagesShown(desk.env.prompter()).join(" | ").toStdString(), "");
+        EXPECT_EQ(changedRows(baseBefore, desk.runBaseText()), "");
+        EXPECT_FALSE(field.isGone() || field.widget->isVisible()) << "the page was not left";
+        command.back();
+        break;
+    }
+}
+
+// Types into every field and every cell of window what its rule refuses (and an empty text),
+// each left and each still being typed, and makes every command and page change of the window
+// over it (sweepCommands); names the fields it cannot drive in notDriven, as not shown or
+// disabled for what the window shows (shownFor). windowName: the name every refusal of the
+// window must hold; className: the window's entry in the list.
 void sweepFields(Desk& desk, QWidget* window, const QString& windowName, const QString& className,
                  QStringList& notDriven, const QString& shownFor = "the demo run")
 {
@@ -564,6 +889,14 @@ void sweepFields(Desk& desk, QWidget* window, const QString& windowName, const Q
         }
         return false;
     };
+    const auto reach = [&](Field& field) {
+        if (field.isGone() && !remade(field)) {
+            return false;
+        }
+        bringIntoView(field.widget, window);
+        settle();
+        return !field.isGone() || remade(field);
+    };
     for (Field field : fieldsOf(window, notDriven)) {
         // The main window's own fields: its pages are swept each by itself.
         if (window == desk.window.get() && desk.window->pcControl->isAncestorOf(field.widget)) {
@@ -572,9 +905,7 @@ void sweepFields(Desk& desk, QWidget* window, const QString& windowName, const Q
         const QString what = QString(field.widget->metaObject()->className()) + " '" + field.name + "' ("
             + field.widget->objectName() + (field.cell.isValid() ? " column " + QString::number(field.cell.column()) : QString()) + ")";
         SCOPED_TRACE(what.toStdString());
-        bringIntoView(field.widget, window);
-        settle();
-        if (field.isGone() && !remade(field)) {
+        if (!reach(field)) {
             continue;
         }
         if (!field.widget->isVisible() || !field.widget->isEnabled() || isReadOnly(field)) {
@@ -598,60 +929,64 @@ void sweepFields(Desk& desk, QWidget* window, const QString& windowName, const Q
             continue;
         }
         const QString original = shownText(field);
-        const QStringList typed = refusedTexts(*field.rule) << QString();
-        // A field with a label of its own is named by it.
-        const bool hasLabel = field.cell.isValid() || field.name != field.widget->objectName();
-        for (const QString& text : typed) {
-            SCOPED_TRACE(("typed '" + text + "'").toStdString());
-            if (field.isGone() && !remade(field)) {
-                break;
-            }
-            if (!takesWhole(field, text)) {
-                continue; // the field takes no more characters than its rule
-            }
-            desk.env.prompter().clear();
-            typeInto(field, text);
-            const QStringList messages = messagesShown(desk.env.prompter());
-            if (text.isEmpty() && !original.isEmpty() && field.rule->isRequired && storesAsTyped) {
-                // Emptied where rows are stored as typed, a value the writers need is refused.
-                EXPECT_EQ(messages.size(), 1) << "an emptied field the writers need is taken";
-            } else if (text.isEmpty()) {
-                // An emptied field: no value, or a refusal naming its place.
-                EXPECT_LE(messages.size(), 1) << messages.join(" | ").toStdString();
-            } else {
-                EXPECT_EQ(messages.size(), 1) << messages.join(" | ").toStdString();
-            }
-            for (const QString& message : messages) {
-                EXPECT_TRUE(!hasLabel || message.contains(field.name)) << message.toStdString();
-                EXPECT_TRUE(message.contains(windowName, Qt::CaseInsensitive)) << message.toStdString() << " / " << windowName.toStdString();
-                EXPECT_TRUE(kOwner.match(message).hasMatch() || kProgramWindows.contains(className))
-                    << message.toStdString();
-            }
-            if (!text.isEmpty()) {
-                EXPECT_EQ(changedRows(baseBefore, desk.runBaseText()), "");
-            }
-            if (messages.size() == 1 && !field.isGone()) {
-                // Refused: the field keeps the focus for a mend, or shows what is stored.
-                EXPECT_TRUE(hasFocus(field) || shownText(field) == original)
-                    << "shows '" << shownText(field).toStdString() << "' without the focus";
-                // Its page left and shown again, it shows what is stored.
-                if (QTreeWidget* tree = pageTree(desk, window); tree && field.widget->isVisible()) {
-                    leaveAndComeBack(tree, window, field);
-                    if (!field.isGone()) {
-                        EXPECT_EQ(shownText(field).toStdString(), original.toStdString()) << "page left and shown again";
+        const QStringList texts = refusedTexts(*field.rule) << QString();
+        for (const QString& text : texts) {
+            for (const Typing typing : {Typing::AndKept, Typing::Only}) {
+                const QString how = typing == Typing::Only ? " (still being typed)" : " (left)";
+                SweptCase named(className + ", " + what + ", typed '" + text + "'" + how);
+                SCOPED_TRACE(("typed '" + text + "'" + how).toStdString());
+                if (!reach(field)) {
+                    break;
+                }
+                if (!takesWhole(field, text)) {
+                    continue; // the field takes no more characters than its rule
+                }
+                desk.env.prompter().clear();
+                typeInto(field, text, typing);
+                const QStringList messages = messagesShown(desk.env.prompter());
+                for (const QString& message : messages) {
+                    expectTheFieldsRefusal(message, field, text, windowName, className);
+                }
+                if (typing == Typing::Only) {
+                    EXPECT_EQ(messages.join(" | ").toStdString(), "") << "refused before it was left";
+                } else if (text.isEmpty() && !original.isEmpty() && field.rule->isRequired && storesAsTyped) {
+                    // Emptied where rows are stored as typed, a value the writers need is refused.
+                    EXPECT_EQ(messages.size(), 1) << "an emptied field the writers need is taken";
+                } else if (!text.isEmpty()) {
+                    EXPECT_EQ(messages.size(), 1) << messages.join(" | ").toStdString();
+                }
+                const bool isRefused = messages.size() == 1 || (typing == Typing::Only && !text.isEmpty());
+                if (!isRefused && !field.isGone()) {
+                    // An emptied field taken stores no value: what changed went empty.
+                    if (typing == Typing::AndKept) {
+                        if (pageTree(desk, window) == desk.window->ctRunSetup) {
+                            desk.window->postPendingEdits();
+                        }
+                        EXPECT_EQ(changedOtherwiseThanEmptied(baseBefore, desk.runBaseText()), "");
+                    }
+                } else if (!field.isGone()) {
+                    EXPECT_EQ(changedRows(baseBefore, desk.runBaseText()), "");
+                    sweepCommands(desk, window, field, text, messages.value(0), windowName, className, baseBefore,
+                                  filesBefore);
+                    // Its page left and shown again, it shows what is stored.
+                    if (QTreeWidget* tree = pageTree(desk, window); tree && reach(field) && field.widget->isVisible()) {
+                        leaveAndComeBack(tree, window, field);
+                        if (reach(field)) {
+                            EXPECT_EQ(shownText(field).toStdString(), original.toStdString()) << "page left and shown again";
+                        }
                     }
                     EXPECT_EQ(changedRows(baseBefore, desk.runBaseText()), "");
                 }
-            }
-            if (!field.isGone() || remade(field)) {
-                typeInto(field, original, Typing::PutBack);
-            }
-            // An emptied field taken is put back as it shows (a path with '/'): what it stores now.
-            if (text.isEmpty() && messages.isEmpty()) {
-                if (pageTree(desk, window) == desk.window->ctRunSetup) {
-                    desk.window->postPendingEdits();
+                if (reach(field)) {
+                    typeInto(field, original, Typing::PutBack);
                 }
-                baseBefore = desk.runBaseText();
+                // An emptied field taken is put back as it shows (a path with '/'): what it stores now.
+                if (!isRefused) {
+                    if (pageTree(desk, window) == desk.window->ctRunSetup) {
+                        desk.window->postPendingEdits();
+                    }
+                    baseBefore = desk.runBaseText();
+                }
             }
         }
     }
@@ -705,8 +1040,10 @@ TEST_P(WindowSweep, EveryFieldRefusesWhatItsRuleRefusesWhereItIsTyped)
 {
     Desk desk;
     ASSERT_EQ(desk.window->currentRunId, "    1") << desk.env.prompter().texts().join(" | ").toStdString();
+    desk.giveRows(entry().className);
     QWidget* window = entry().open(*desk.opening);
     ASSERT_NE(window, nullptr);
+    desk.prepare(entry().className, *window);
     std::unique_ptr<QWidget> owned(entry().ownsWindow() ? window : nullptr);
     QWidget* shown = entry().ownsWindow() ? window : desk.window.get();
     shown->show();
