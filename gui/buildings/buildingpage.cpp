@@ -21,6 +21,7 @@
 #include "projectdb/tablecursor.h"
 #include "runs/bpipprmrun.h"
 #include "runs/modelprograms.h"
+#include "common/typedentry.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -455,7 +456,7 @@ void BuildingPage::leaveIfFocusGone(QWidget* old, QWidget* now)
     // Only a move to another part of the main window leaves the page; a menu or a message
     // box of the page's own does not.
     if (old == nullptr || now == nullptr || !holdsFocusOf(old) || holdsFocusOf(now)
-        || now->window() != window()) {
+        || now->window() != window() || isLeaveRefused(old)) {
         return;
     }
     JvPageControl1Exit();

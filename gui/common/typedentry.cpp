@@ -12,8 +12,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QWindow>
 
 #include <utility>
 
@@ -79,12 +81,20 @@ public:
     // ends the mark (a focus moved by code is followed by none).
     void dropPressOn(QWidget* focused) { pressDropped = focused; }
 
+    // The widget a press on its way is aimed at: the focus may move before the press arrives,
+    // and to a container of it (a tool button takes no focus of its own).
+    QWidget* widgetPressed() const { return pressAimedAt; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
+            if (auto* window = qobject_cast<QWindow*>(watched)) {
+                aimed(*window, *static_cast<QMouseEvent*>(event));
+                return false;
+            }
             return pressed(qobject_cast<QWidget*>(watched));
         case QEvent::MouseButtonRelease:
             if (watched == releaseDropped) {
@@ -104,11 +114,23 @@ protected:
 private:
     using QObject::QObject;
 
+    void aimed(QWindow& window, const QMouseEvent& press)
+    {
+        pressAimedAt = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->windowHandle() == &window) {
+                QWidget* child = top->childAt(press.position().toPoint());
+                pressAimedAt = child ? child : top;
+            }
+        }
+    }
+
     // A press reaches a widget after the focus has moved to it, when it takes the focus.
     bool pressed(QWidget* target)
     {
+        pressAimedAt = nullptr;
         if (!target) {
-            return false; // the window's own event: its widget receives it next
+            return false;
         }
         if (const QPointer<QWidget> dropped = std::exchange(pressDropped, nullptr);
             dropped && (dropped == target || dropped->isAncestorOf(target))) {
@@ -134,6 +156,7 @@ private:
 
     QPointer<QWidget> pressDropped;
     QPointer<QObject> releaseDropped;
+    QPointer<QWidget> pressAimedAt;
 };
 
 } // namespace
@@ -251,18 +274,21 @@ bool TypedEntry::handle(QEvent* event)
         // Another window or a menu taking the focus is no leaving; nor is the place's window
         // closing.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        QWidget* goneTo = reason == Qt::MouseFocusReason && CommandGate::installed().widgetPressed()
+            ? CommandGate::installed().widgetPressed()
+            : QApplication::focusWidget();
         if (telling || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason
-            || isLeftWithItsWindow(typedPlace) || (reason == Qt::MouseFocusReason && isDropExit(QApplication::focusWidget()))) {
+            || isLeftWithItsWindow(typedPlace) || (reason == Qt::MouseFocusReason && isDropExit(goneTo))) {
             return false;
         }
         // A cell's editor refused stays open for the mend, where its grid would close it. (The
         // entry may be gone with its place after the message.)
         const bool isHeldOpen = !isWatched;
-        if (take(takingBy(QApplication::focusWidget()))) {
+        if (take(takingBy(goneTo))) {
             return false;
         }
         if (reason == Qt::MouseFocusReason) {
-            CommandGate::installed().dropPressOn(QApplication::focusWidget());
+            CommandGate::installed().dropPressOn(goneTo);
         }
         return isHeldOpen;
     }
@@ -321,6 +347,12 @@ void takeFocusBack(QWidget* place)
             }
         },
         Qt::QueuedConnection);
+}
+
+bool isLeaveRefused(const QWidget* widget)
+{
+    const TypedEntry* entry = TypedEntry::of(widget);
+    return entry && entry->isHoldingRefusal();
 }
 
 bool isLeftWithItsWindow(const QWidget* place)

@@ -100,6 +100,10 @@ void tellRefusal(QWidget* place, const QString& message);
 // is done, with its text selected, unless that event hid it.
 void takeFocusBack(QWidget* place);
 
+// Whether the focus leaving widget comes back to it: what it shows was refused as it was left,
+// so its page is not left (what a page does when it is left waits for a real leave).
+bool isLeaveRefused(const QWidget* widget);
+
 // A place whose window is closing (Cancel, Escape, its close box, its end): what it holds goes
 // with the window, so it is not checked then.
 bool isLeftWithItsWindow(const QWidget* place);

@@ -149,8 +149,7 @@ void MainWindow::postOnLeavingPage(QWidget* old, QWidget* now)
     if (!sheet || !now || now->window() != this || sheet == sheetOf(now) || !Runbase->isOpen()) {
         return;
     }
-    // A field that refused what it holds takes the focus back: its page is not left.
-    if (const TypedEntry* entry = TypedEntry::of(old); entry && entry->isHoldingRefusal()) {
+    if (isLeaveRefused(old)) {
         return;
     }
     if (sheet == tabMet && meteorologyPage) {

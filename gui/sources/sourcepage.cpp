@@ -20,6 +20,7 @@
 #include "projectdb/pendingedits.h"
 #include "projectdb/tablecursor.h"
 #include "projectdb/numbercelldelegate.h"
+#include "common/typedentry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -440,7 +441,7 @@ void SourcePage::showError(const QString& text)
 void SourcePage::leaveDetailIfFocusGone(QWidget* old, QWidget* now)
 {
     if (old && srcdetail->isAncestorOf(old) && (!now || !srcdetail->isAncestorOf(now))
-        && now && window() == now->window()) {
+        && now && window() == now->window() && !isLeaveRefused(old)) {
         postSource();
     }
 }

@@ -123,8 +123,15 @@ void typeInCell(QAbstractItemView* view, const QModelIndex& cell, const QString&
 void clickAsUser(QAbstractButton* button)
 {
     showActive(button);
-    QTest::mouseClick(button, Qt::LeftButton);
+    clickThroughWindow(button);
     settleEvents();
+}
+
+void clickThroughWindow(QWidget* widget, QPoint at)
+{
+    QWidget* top = widget->window();
+    const QPoint point = widget->mapTo(top, at.isNull() ? widget->rect().center() : at);
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, point);
 }
 
 QAbstractButton* buttonNamed(QWidget* window, const QString& text)
@@ -145,7 +152,7 @@ void pickAsUser(QAction* action)
     showActive(widget);
     // A button's menu runs its own loop while it shows.
     QTimer::singleShot(0, [action] { clickInPopup(action); });
-    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    clickThroughWindow(widget, at);
     settleEvents();
     clickInPopup(action);
     settleEvents();

@@ -4,6 +4,7 @@
 // clicked and a menu's item picked with the mouse. The window is shown and made active first,
 // as a user's is.
 
+#include <QPoint>
 #include <QString>
 
 class QAbstractButton;
@@ -23,6 +24,9 @@ void typeInCell(QAbstractItemView* view, const QModelIndex& cell, const QString&
                 Leaving leaving = Leaving::Enter);
 
 void clickAsUser(QAbstractButton* button);
+// A click at (from the centre of) widget, delivered through its window as the user's is: the
+// focus moves first, to the widget or the first container of it that takes a click's focus.
+void clickThroughWindow(QWidget* widget, QPoint at = {});
 // The button of window whose text (without its '&') is text; none when there is none.
 QAbstractButton* buttonNamed(QWidget* window, const QString& text);
 // The action's menu opened from its menu bar or its button, and the action clicked there.

@@ -3,6 +3,7 @@
 #include "common/fieldguard.h"
 #include "qtprinters.h"
 #include "testenvironment.h"
+#include "typing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -72,14 +74,25 @@ struct GuardedDialog
         auto* exportMenu = new QMenu(dropDown);
         QAction* toFile = exportMenu->addAction("Export to File");
         dropDown->setMenu(exportMenu);
+        // A pane that takes a click's focus, holding a menu button that takes none: the focus
+        // goes to the pane before the press reaches the button.
+        auto* pane = new QScrollArea(&dialog);
+        paneMenu = new QToolButton;
+        paneMenu->setText("Surface");
+        paneMenu->setPopupMode(QToolButton::InstantPopup);
+        auto* surfaceMenu = new QMenu(paneMenu);
+        QAction* surfaceFile = surfaceMenu->addAction("Surface File");
+        paneMenu->setMenu(surfaceMenu);
+        pane->setWidget(paneMenu);
         cancel = new QPushButton("Cancel", &dialog);
-        for (QWidget* button : std::initializer_list<QWidget*>{save, tool, dropDown, cancel}) {
+        for (QWidget* button : std::initializer_list<QWidget*>{save, tool, dropDown, pane, cancel}) {
             layout->addWidget(button);
         }
         const auto logs = [this](const char* command) { return [this, command] { log << command; }; };
         QObject::connect(save, &QPushButton::clicked, &dialog, logs("Save"));
         QObject::connect(tool, &QToolButton::clicked, &dialog, logs("Import"));
         QObject::connect(toFile, &QAction::triggered, &dialog, logs("Export to File"));
+        QObject::connect(surfaceFile, &QAction::triggered, &dialog, logs("Surface File"));
         QObject::connect(saveData, &QAction::triggered, &dialog, logs("Save Data"));
         dialog.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -107,7 +120,7 @@ struct GuardedDialog
         ASSERT_NE(menu, nullptr) << "no menu popped up";
         for (QAction* action : menu->actions()) {
             if (action->text() == item) {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                clickThroughWindow(menu, menu->actionGeometry(action).center());
             }
         }
     }
@@ -121,6 +134,7 @@ struct GuardedDialog
     QPushButton* save = nullptr;
     QToolButton* tool = nullptr;
     QPushButton* dropDown = nullptr;
+    QToolButton* paneMenu = nullptr;
     QPushButton* cancel = nullptr;
     QStringList log;
 };
@@ -135,8 +149,8 @@ struct Command
 };
 
 const Command kCommands[] = {
-    {"a button", [](GuardedDialog& d) { QTest::mouseClick(d.save, Qt::LeftButton); }, "Save"},
-    {"a button that takes no focus", [](GuardedDialog& d) { QTest::mouseClick(d.tool, Qt::LeftButton); }, "Import"},
+    {"a button", [](GuardedDialog& d) { clickThroughWindow(d.save); }, "Save"},
+    {"a button that takes no focus", [](GuardedDialog& d) { clickThroughWindow(d.tool); }, "Import"},
     {"the item of a button's drop-down",
      [](GuardedDialog& d) {
          // The drop-down runs its own loop while it shows.
@@ -145,12 +159,22 @@ const Command kCommands[] = {
                  GuardedDialog::clickPoppedUp("Export to File");
              }
          });
-         QTest::mouseClick(d.dropDown, Qt::LeftButton);
+         clickThroughWindow(d.dropDown);
      },
      "Export to File"},
+    {"the item of a menu button in a pane that takes the focus",
+     [](GuardedDialog& d) {
+         QTimer::singleShot(0, [] {
+             if (QApplication::activePopupWidget()) {
+                 GuardedDialog::clickPoppedUp("Surface File");
+             }
+         });
+         clickThroughWindow(d.paneMenu);
+     },
+     "Surface File"},
     {"the item of a menu",
      [](GuardedDialog& d) {
-         QTest::mouseClick(d.menuBar, Qt::LeftButton, {}, d.menuBar->actionGeometry(d.menuBar->actions().first()).center());
+         clickThroughWindow(d.menuBar, d.menuBar->actionGeometry(d.menuBar->actions().first()).center());
          settle();
          if (QApplication::activePopupWidget()) {
              GuardedDialog::clickPoppedUp("Save Data");
@@ -163,7 +187,7 @@ const Command kCommands[] = {
     {"a click on another page's tab",
      [](GuardedDialog& d) {
          QTabBar* tabs = d.pages.tabBar();
-         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+         clickThroughWindow(tabs, tabs->tabRect(1).center());
      },
      {}},
 };
@@ -258,7 +282,7 @@ TEST(TypedEntry, AFieldLeftAsItsWindowClosesIsNotChecked)
         {"Cancel",
          [](GuardedDialog& d) {
              QObject::connect(d.cancel, &QPushButton::clicked, &d.dialog, &QDialog::reject);
-             QTest::mouseClick(d.cancel, Qt::LeftButton);
+             clickThroughWindow(d.cancel);
          }},
         {"Escape", [](GuardedDialog& d) { QTest::keyClick(d.height, Qt::Key_Escape); }},
         {"the close box", [](GuardedDialog& d) { d.dialog.close(); }},

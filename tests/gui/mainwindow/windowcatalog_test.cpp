@@ -577,7 +577,7 @@ QTreeWidget* pageTree(Desk& desk, QWidget* window)
 void clickNode(QTreeWidget* tree, QTreeWidgetItem* node)
 {
     tree->scrollToItem(node);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+    clickThroughWindow(tree->viewport(), tree->visualItemRect(node).center());
     settle();
 }
 
@@ -679,7 +679,7 @@ std::vector<Command> commandsOf(Desk& desk, QWidget* window, const Field& field)
         const QPointer<QAbstractButton> guarded(button);
         commands.push_back({"button " + name, [guarded] {
                                 if (guarded) {
-                                    QTest::mouseClick(guarded, Qt::LeftButton);
+                                    clickThroughWindow(guarded);
                                 }
                             }});
     }
@@ -690,7 +690,7 @@ std::vector<Command> commandsOf(Desk& desk, QWidget* window, const Field& field)
         for (QAction* title : bar->actions()) {
             if (title->menu() && title->isVisible() && title->isEnabled()) {
                 commands.push_back({"menu " + title->text().remove('&'), [bar, title] {
-                                        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+                                        clickThroughWindow(bar, bar->actionGeometry(title).center());
                                     }});
             }
         }
@@ -712,7 +712,7 @@ std::vector<Command> commandsOf(Desk& desk, QWidget* window, const Field& field)
         }
         QTabBar* bar = tabs->tabBar();
         const auto clickTab = [bar](int tab) {
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+            clickThroughWindow(bar, bar->tabRect(tab).center());
             settle();
         };
         for (int tab = 0; tab < tabs->count(); ++tab) {
@@ -849,7 +849,10 @@ void sweepCommands(Desk& desk, QWidget* window, Field& field, const QString& tex
         settle();
         EXPECT_EQ(messagesShown(desk.env.prompter()).join(" | ").toStdString(), "");
         EXPECT_EQ(changedRows(baseBefore, desk.runBaseText()), "");
-        EXPECT_FALSE(field.isGone() || field.widget->isVisible()) << "the page was not left";
+        // Where the window keeps its page (a tab the window's kind holds), the field shows
+        // what it held.
+        EXPECT_TRUE(field.isGone() || !field.widget->isVisible() || shownText(field) != text)
+            << "the refused text is still shown: '" << shownText(field).toStdString() << "'";
         command.back();
         break;
     }
@@ -1199,7 +1202,7 @@ TEST_P(WindowSweep, EveryExitButSaveIsSilentAndLeavesTheRunBaseAsItWas)
                 switch (exit) {
                 case Exit::Cancel:
                     if (QPushButton* cancel = buttonNamed(shown, {"Cancel", "Close", "Exit"})) {
-                        QTest::mouseClick(cancel, Qt::LeftButton);
+                        clickThroughWindow(cancel);
                     } else {
                         isLeft = false;
                     }
