@@ -41,8 +41,9 @@ NewScenarioDialog::NewScenarioDialog(RunBase& runbase, const WorkingState& main,
     // A click on Cancel leaves the name field unchecked: its focus goes nowhere.
     Cancelbutton->setFocusPolicy(Qt::TabFocus);
     takeRule(cbscenario, "mrun.MRUNSCENID");
-    // Its own exit check refuses a name the emission block cannot hold, typed or picked.
+    // A name the emission block cannot hold is refused, typed or picked.
     setFieldRuleOf(cbxchemicals, fieldRule("mrun.MRUNCHEMICAL"));
+    refuseWhenLeft(cbxchemicals->lineEdit(), [](const QString& text) { return chemicalNameRefusal(text.trimmed()); });
     if (runbase.IsPlantAttached() || runbase.AttachPlant()) {
         cbxchemicals->addItems(plantChemicals(runbase.database(), main.currentPlantId));
     } else {
@@ -95,15 +96,10 @@ void NewScenarioDialog::cbxchemicalsExit()
     if (isClosing()) {
         return;
     }
-    const QString chemical = cbxchemicals->currentText().trimmed();
-    if (const QString refusal = chemicalNameRefusal(chemical); !refusal.isEmpty()) {
-        proposedRunFile.clear();
-        EntryField->clear();
-        tellRefusal(cbxchemicals->lineEdit(), fieldRefusal(cbxchemicals, refusal));
-        return;
+    proposeIdentifier(); // none for a refused chemical
+    if (holdsTakenText(cbxchemicals)) {
+        chemicalOut = cbxchemicals->currentText().trimmed();
     }
-    chemicalOut = chemical;
-    proposeIdentifier();
 }
 
 // The identifier is made of a name and a chemical the fields take: a refused or missing one
@@ -129,11 +125,6 @@ void NewScenarioDialog::proposeIdentifier()
 
 void NewScenarioDialog::OKbuttonClick()
 {
-    // The list offers the plant's chemicals whatever their length: refused here, at entry.
-    if (const QString refusal = chemicalNameRefusal(cbxchemicals->currentText().trimmed()); !refusal.isEmpty()) {
-        prompter().message(fieldRefusal(cbxchemicals, refusal), Prompter::Icon::Warning);
-        return;
-    }
     runFileOut = proposedRunFile;
     accept();
 }

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -129,6 +130,12 @@ void clickAsUser(QAbstractButton* button)
 
 void clickThroughWindow(QWidget* widget, QPoint at)
 {
+    // Scrolled into view first, as the user scrolls to what is clicked.
+    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            area->ensureWidgetVisible(widget);
+        }
+    }
     QWidget* top = widget->window();
     const QPoint point = widget->mapTo(top, at.isNull() ? widget->rect().center() : at);
     QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, point);

@@ -143,7 +143,7 @@ public:
     {
         const QString project = window->projectDir;
         if (className == "ScenarioPage") {
-            sql("UPDATE cotab SET POLLUTID = 'MULTI'");
+            sql("UPDATE cotab SET POLLUTID = 'MULTI', LastSuccessfulRun = '2010-01-01 00:00:00'");
             sql("INSERT INTO mrun (mrunChemical, mrunscenID, mrunRunID, mrunRunFile, mrunPOI, mrunPOI24) "
                 "VALUES ('Benzene', 'S1', '    1', 'sruns\\S1_Benzene.ain', 1, 2)");
             sql("INSERT INTO scenstack (sstackMRUNID, sstackSourceID, sstackSrcType, sstackEmiss) "
@@ -157,7 +157,11 @@ public:
                 "SELECT mcrunID, 'STK1', 'POINT', 12.5 FROM mcrun");
         } else if (className == "BuildingPage") {
             const BuildingTier tier{{}, 12.0, {{{}, 0, 0}, {{}, 10, 0}, {{}, 10, 10}, {{}, 0, 10}}};
-            const QStringList lines = buildingDefinitionLines("site", {{{}, "SOLO", 3.0, {tier}}});
+            // Titled as the page titles it: a page left rewrites the file the same.
+            QSqlQuery named(runbase().database());
+            named.exec("SELECT BUILDINGFL FROM cotab");
+            const QString title = named.next() ? named.value(0).toString() : QString();
+            const QStringList lines = buildingDefinitionLines(title, {{{}, "SOLO", 3.0, {tier}}});
             writeFixture(project + "/bld/1bld.bls", (lines.join("\r\n") + "\r\n").toLatin1());
         } else if (className == "ReceptorPointEditor") {
             writeFixture(project + "/rec/pts.dca", "100 200\r\n300 400\r\n");
@@ -533,6 +537,18 @@ std::string changedRows(const QString& before, const QString& after)
     return changed.join('\n').toStdString();
 }
 
+// changedRows, but for the counts of changes that date an input file, which go up with every
+// change by design.
+std::string changedBesidesStamps(const QString& before, const QString& after)
+{
+    const auto unstamped = [](const QString& text) {
+        QStringList rows = text.split('\n');
+        rows.removeIf([](const QString& row) { return row.startsWith("main.runstamp:") || row.startsWith("plant.bckstamp:"); });
+        return rows.join('\n');
+    };
+    return changedRows(unstamped(before), unstamped(after));
+}
+
 // Windows of the program itself, which work on no run, job or plant.
 const QStringList kProgramWindows = {"SettingsDialog", "RunBaseSelectionDialog", "DatabaseManagementDialog"};
 
@@ -782,7 +798,9 @@ void expectTheFieldsRefusal(const QString& message, const Field& field, const QS
     EXPECT_TRUE(kOwner.match(message).hasMatch() || kProgramWindows.contains(className)) << message.toStdString();
     if (const QString reason = field.rule ? fieldInput(*field.rule, text).error : QString();
         !text.isEmpty() && !reason.isEmpty()) {
-        EXPECT_TRUE(message.endsWith(reason)) << message.toStdString() << " / " << reason.toStdString();
+        // The rule's reason, or the window's own words for it naming what was typed.
+        EXPECT_TRUE(message.endsWith(reason) || message.contains(text))
+            << message.toStdString() << " / " << reason.toStdString();
     }
 }
 
@@ -793,7 +811,7 @@ void expectTheFieldsRefusal(const QString& message, const Field& field, const QS
 // without a word and the field shows what it held.
 void sweepCommands(Desk& desk, QWidget* window, Field& field, const QString& text, QString refusal,
                    const QString& windowName, const QString& className, const QString& baseBefore,
-                   const QString& filesBefore)
+                   QString& filesBefore)
 {
     bool isTold = !refusal.isEmpty();
     // A dialog a command opens is closed at once, and told.
@@ -831,12 +849,12 @@ void sweepCommands(Desk& desk, QWidget* window, Field& field, const QString& tex
         ASSERT_FALSE(field.isGone()) << "the field went with the command";
         EXPECT_TRUE(field.widget->window()->isVisible()) << "the window closed";
         EXPECT_EQ(shownText(field).toStdString(), text.toStdString());
+        EXPECT_EQ(desk.filesText(), filesBefore) << "the command wrote a file";
         EXPECT_TRUE(hasFocus(field)) << "the field lost the focus to " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() + std::string(" ") + QApplication::focusWidget()->objectName().toStdString() : std::string("none")) << " text now '" << shownText(field).toStdString() << "'";
     }
     installModalHandler(opener);
-    // What a command stored, or wrote, would be there still.
+    // What a command stored would be there still.
     EXPECT_EQ(changedRows(baseBefore, desk.runBaseText()), "");
-    EXPECT_EQ(desk.filesText(), filesBefore);
     // Told once: another page goes without a word, the field showing what it held.
     for (const Command& command : commandsOf(desk, window, field)) {
         if (!command.back) {
@@ -853,6 +871,8 @@ void sweepCommands(Desk& desk, QWidget* window, Field& field, const QString& tex
         // what it held.
         EXPECT_TRUE(field.isGone() || !field.widget->isVisible() || shownText(field) != text)
             << "the refused text is still shown: '" << shownText(field).toStdString() << "'";
+        // A page left writes what it holds (the building file, in its own form).
+        filesBefore = desk.filesText();
         command.back();
         break;
     }
@@ -874,7 +894,7 @@ void sweepFields(Desk& desk, QWidget* window, const QString& windowName, const Q
         }
     }
     QString baseBefore = desk.runBaseText();
-    const QString filesBefore = desk.filesText();
+    QString filesBefore = desk.filesText();
     const auto& catalog = windowCatalog();
     const auto entry = std::find_if(catalog.begin(), catalog.end(),
                                     [&className](const WindowEntry& e) { return e.className == className; });
@@ -885,7 +905,9 @@ void sweepFields(Desk& desk, QWidget* window, const QString& windowName, const Q
     const auto remade = [window](Field& field) {
         QStringList seenBefore;
         for (const Field& again : fieldsOf(window, seenBefore)) {
-            if (again.name == field.name && again.column == field.column) {
+            // A cell's name holds its row's values, which the sweep changes.
+            const bool isSameCell = field.column >= 0 && field.widget && again.widget == field.widget;
+            if (again.column == field.column && (again.name == field.name || isSameCell)) {
                 field = again;
                 return true;
             }
@@ -983,18 +1005,29 @@ void sweepFields(Desk& desk, QWidget* window, const QString& windowName, const Q
                 if (reach(field)) {
                     typeInto(field, original, Typing::PutBack);
                 }
-                // An emptied field taken is put back as it shows (a path with '/'): what it stores now.
+                // An emptied field taken and put back stores what it held again (only the counts
+                // of changes moved on).
                 if (!isRefused) {
                     if (pageTree(desk, window) == desk.window->ctRunSetup) {
                         desk.window->postPendingEdits();
                     }
+                    EXPECT_EQ(changedBesidesStamps(baseBefore, desk.runBaseText()), "") << "not put back";
                     baseBefore = desk.runBaseText();
                 }
             }
         }
     }
     EXPECT_EQ(changedRows(baseBefore, desk.runBaseText()), "");
-    EXPECT_EQ(desk.filesText(), filesBefore);
+    // A page writes what it holds when it is left (its old file kept as a backup): what it
+    // holds again.
+    if (QTreeWidget* tree = pageTree(desk, window); tree && tree->currentItem()) {
+        QStringList none;
+        if (const std::vector<Field> fields = fieldsOf(window, none); !fields.empty()) {
+            leaveAndComeBack(tree, window, fields.front());
+        }
+    }
+    static const QRegularExpression kBackups("[^\n]*\\.bck [^\n]*\n");
+    EXPECT_EQ(desk.filesText().remove(kBackups), QString(filesBefore).remove(kBackups));
 }
 
 // The program's end asked for while a field of the page holds a text it refused: the program
@@ -1422,7 +1455,7 @@ TEST(WindowSweepStates, FieldsOfAnotherStateRefuseWhatTheirRulesRefuse)
     const State kStates[] = {
         {"RunControlPage", "an NO2 run with OLM and dry deposition",
          {"UPDATE cotab SET POLLUTID = 'NO2', MODELOOLM = 1, MODELODDEP = 1, MODELODFAULT = 0"}, {}},
-        {"RunControlPage", "a MULTI base run", {"UPDATE cotab SET POLLUTID = 'MULTI'"}, {}},
+        {"RunControlPage", "a MULTI base run", {"UPDATE cotab SET POLLUTID = 'MULTI', LastSuccessfulRun = '2010-01-01 00:00:00'"}, {}},
         {"ReceptorPage", "grids opened for editing", {"UPDATE cotab SET GPNAME = 'POL1'"},
          [](QWidget& page) {
              dynamic_cast<ReceptorPage&>(page).EditCartClick();

@@ -760,14 +760,13 @@ TEST(ScenarioPage, GridValuesTheirColumnsCannotHoldAreRefusedAtEntry)
     run.env.prompter().clear();
     installModalHandler([&](QDialog& dialog) {
         auto& naming = dynamic_cast<NewScenarioDialog&>(dialog);
-        naming.cbscenario->setCurrentText("S3");
-        naming.cbscenarioExit();
-        naming.cbxchemicals->setCurrentText(longChemical + "X");
-        naming.cbxchemicalsExit();
+        typeInto(naming.cbscenario, "S3");
+        typeInto(naming.cbxchemicals, longChemical + "X");
         EXPECT_TRUE(naming.EntryField->text().isEmpty());
-        naming.OKbuttonClick();
+        clickAsUser(naming.OKbutton);
         EXPECT_EQ(naming.result(), QDialog::Rejected);
-        naming.CancelbuttonClick();
+        EXPECT_TRUE(naming.isVisible());
+        clickAsUser(naming.Cancelbutton);
         return int(QDialog::Rejected);
     });
     run.page->NewRunClick();
