@@ -311,21 +311,30 @@ const std::vector<WindowEntry>& windowCatalog()
              audit->setWindowTitle("Surface audit");
              return audit;
          },
-         [](WindowOpening& o) { o.aermet().surfacePage->bbauditClick(); }},
+         [](WindowOpening& o) {
+             o.aermet().show(); // its pages are made as it shows
+             o.aermet().surfacePage->bbauditClick();
+         }},
         {"OnsiteFormatDialog", Edits::OnSave,
          [](WindowOpening& o) -> QWidget* {
              auto* format = new OnsiteFormatDialog(o.aermet().job, o.main.projectDir, &o.aermet());
              format->setWindowTitle("Format Specification");
              return format;
          },
-         [](WindowOpening& o) { o.aermet().onsitePage->bbreadformatsClick(); }},
+         [](WindowOpening& o) {
+             o.aermet().show();
+             o.aermet().onsitePage->bbreadformatsClick();
+         }},
         {"OnsiteDefinitionDialog", Edits::OnSave,
          [](WindowOpening& o) -> QWidget* {
              auto* heights = new OnsiteDefinitionDialog(o.aermet().job, o.main.projectDir, &o.aermet());
              heights->setWindowTitle("Observation Heights");
              return heights;
          },
-         [](WindowOpening& o) { o.aermet().onsitePage->bbheightsClick(); }},
+         [](WindowOpening& o) {
+             o.aermet().show();
+             o.aermet().onsitePage->bbheightsClick();
+         }},
         {"AermetInputChooser", Edits::Nothing,
          [](WindowOpening& o) -> QWidget* {
              return new AermetInputChooser(o.aermet().job, o.main.projectDir, &o.aermet());

@@ -369,8 +369,8 @@ MultiChemicalBaseRun MultiChemicalRunDialog::baseRun() const
 void MultiChemicalRunDialog::NewRunClick()
 {
     NewMultiChemicalRunDialog dialog(runbase.database(), main.currentPlantId, main.currentRunId, this);
-    showModal(dialog);
-    if (dialog.runFile() == "Cancelled") {
+    // Closed without OK (its end included): no run, nothing to tell.
+    if (showModal(dialog) != QDialog::Accepted || dialog.runFile() == "Cancelled") {
         return;
     }
     if (dialog.runFile().isEmpty()) {

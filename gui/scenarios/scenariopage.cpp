@@ -405,7 +405,10 @@ void ScenarioPage::NewRunClick()
     QString chemical;
     QString scenarioId;
     NewScenarioDialog dialog(runbase, main, runFile, chemical, scenarioId, this);
-    showModal(dialog);
+    // Closed without OK (its end included): no run, nothing to tell.
+    if (showModal(dialog) != QDialog::Accepted) {
+        return;
+    }
     if (runFile.isEmpty()) {
         prompter().message("Unable to create the new run: a valid name must be supplied!", Prompter::Icon::Warning);
         return;

@@ -5,6 +5,7 @@
 // Cancel, Escape, its close box or its end leaves both as they were, and Escape is Cancel.
 // A field the sweep cannot drive is named with the reason (the test's output).
 
+#include "background/backgroundeditor.h"
 #include "bringintoview.h"
 #include "buildings/receptorpage.h"
 #include "buildings/buildingfile.h"
@@ -21,6 +22,7 @@
 #include "projectdb/fieldrules.h"
 #include "projectdb/runbase.h"
 #include "projectdb/tablecursor.h"
+#include "sources/emissionfactoreditor.h"
 #include "sources/sourcepage.h"
 #include "qtprinters.h"
 #include "runbasefixture.h"
@@ -172,6 +174,15 @@ public:
                 "SELECT RUNSRCID, 100, 200, 150, 200, 150, 220, 100, 220 FROM source WHERE SRCID = 'POLY'");
             sourcePage->RefreshTypeCounts();
             sourcePage->SourcesSelectCell(int(kSourceTypes.indexOf("AREAPOLY")) + 1);
+        } else if (className == "EmissionFactorEditor") {
+            // Its opener opens it for the kind the source's factors vary by.
+            sql("UPDATE source SET QFLAG = 'MHRDOW7' WHERE SRCID = 'STK1'");
+            sourcePage->RefreshTypeCounts();
+            sourcePage->SourcesSelectCell(int(kSourceTypes.indexOf("POINT")) + 1);
+        } else if (className == "BackgroundEditor") {
+            sql("UPDATE cotab SET BKGFLAG = 'SHRDOW7'");
+            runbase().runCursor().reselect();
+            window->RunlistCellClick();
         } else if (className == "SourceMappingDialog") {
             sql("INSERT INTO plant.inv_map (plant_id, SRCID, RECMEDID, FRACTION) VALUES ('DEMO', 'STK1', 'R1', 0.5)");
         }
@@ -324,6 +335,18 @@ void settle()
     }
 }
 
+// Whether widget lies on a tab its window hides for what it shows (an editor's other kinds).
+bool isOnHiddenTab(const QWidget* widget)
+{
+    for (const QWidget* page = widget; page && page->parentWidget(); page = page->parentWidget()) {
+        if (auto* tabs = qobject_cast<const QTabWidget*>(page->parentWidget()->parentWidget());
+            tabs && tabs->indexOf(page) >= 0 && !tabs->isTabVisible(tabs->indexOf(page))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The fields of window, each with its rule and its name; where a field cannot be typed into,
 // the reason goes to notDriven.
 std::vector<Field> fieldsOf(QWidget* window, QStringList& notDriven)
@@ -346,8 +369,11 @@ std::vector<Field> fieldsOf(QWidget* window, QStringList& notDriven)
             fields.push_back({box, {}, fieldLabel(box), fieldRuleOf(box)});
         } else if (view && view->model() && !qobject_cast<QHeaderView*>(view)) {
             QAbstractItemModel* model = view->model();
-            if (model->rowCount() == 0 && qobject_cast<QTableView*>(view)
-                && view->editTriggers() != QAbstractItemView::NoEditTriggers) {
+            if (isOnHiddenTab(view)) {
+                notDriven << QString(view->metaObject()->className()) + " " + view->objectName()
+                        + ": its tab is not shown for this kind (another state shows it)";
+            } else if (model->rowCount() == 0 && qobject_cast<QTableView*>(view)
+                       && view->editTriggers() != QAbstractItemView::NoEditTriggers) {
                 notDriven << QString(view->metaObject()->className()) + " " + view->objectName() + ": no row to type into";
             }
             for (int column = 0; column < model->columnCount(); ++column) {
@@ -732,7 +758,7 @@ std::vector<Command> commandsOf(Desk& desk, QWidget* window, const Field& field)
             settle();
         };
         for (int tab = 0; tab < tabs->count(); ++tab) {
-            if (tab != tabs->currentIndex() && tabs->isTabEnabled(tab)) {
+            if (tab != tabs->currentIndex() && tabs->isTabEnabled(tab) && tabs->isTabVisible(tab)) {
                 commands.push_back({"tab " + tabs->tabText(tab).remove('&'), [clickTab, tab] { clickTab(tab); },
                                     [clickTab, home = tabs->currentIndex()] { clickTab(home); }});
             }
@@ -1006,12 +1032,15 @@ void sweepFields(Desk& desk, QWidget* window, const QString& windowName, const Q
                     typeInto(field, original, Typing::PutBack);
                 }
                 // An emptied field taken and put back stores what it held again (only the counts
-                // of changes moved on).
+                // of changes moved on; a path put back as it shows, with '/').
                 if (!isRefused) {
                     if (pageTree(desk, window) == desk.window->ctRunSetup) {
                         desk.window->postPendingEdits();
                     }
-                    EXPECT_EQ(changedBesidesStamps(baseBefore, desk.runBaseText()), "") << "not put back";
+                    EXPECT_EQ(changedBesidesStamps(QString(baseBefore).replace('\\', '/'),
+                                                   desk.runBaseText().replace('\\', '/')),
+                              "")
+                        << "not put back";
                     baseBefore = desk.runBaseText();
                 }
             }
@@ -1187,6 +1216,7 @@ TEST_P(WindowSweep, EveryExitButSaveIsSilentAndLeavesTheRunBaseAsItWas)
     }
     Desk desk;
     ASSERT_EQ(desk.window->currentRunId, "    1");
+    desk.giveRows(entry().className);
     // What Escape must do: what Cancel does, or the close box where there is no Cancel.
     struct Outcome
     {
@@ -1204,22 +1234,22 @@ TEST_P(WindowSweep, EveryExitButSaveIsSilentAndLeavesTheRunBaseAsItWas)
         for (Exit exit : {Exit::Cancel, Exit::CloseBox, Exit::Escape, Exit::Destroyed}) {
             SCOPED_TRACE(exitName(exit));
             desk.opening = std::make_unique<WindowOpening>(*desk.window);
-            QPointer<QWidget> made = entry().open(*desk.opening);
             // What the opener stored before the dialog shows is no edit of the dialog's.
-            const QString baseBefore = desk.runBaseText();
-            const QString filesBefore = desk.filesText();
-            auto* dialog = qobject_cast<QDialog*>(made.data());
-            if (!dialog) {
-                GTEST_SKIP() << "not a dialog";
-            }
+            QString baseBefore = desk.runBaseText();
+            QString filesBefore = desk.filesText();
+            bool isShown = false;
+            bool isOpen = false; // after the exit: the window asked, and stays
             QStringList notDriven;
             QString typed = "nothing";
             bool isLeft = true;
             bool isAsked = false;
             installModalHandler([&](QDialog& shown) {
-                if (&shown != dialog) {
+                if (shown.metaObject()->className() != entry().className) {
                     return int(QDialog::Rejected);
                 }
+                isShown = true;
+                baseBefore = desk.runBaseText();
+                filesBefore = desk.filesText();
                 showActive(shown);
                 if (const std::optional<Field> field = firstField(shown, notDriven)) {
                     if (kind == 0) {
@@ -1260,27 +1290,49 @@ TEST_P(WindowSweep, EveryExitButSaveIsSilentAndLeavesTheRunBaseAsItWas)
                 // A window that asks before it goes is answered Cancel and stays: then it is ended.
                 isAsked = !desk.env.prompter().shown().empty()
                     && desk.env.prompter().shown().back().kind == ScriptedPrompter::Kind::Question;
+                isOpen = shown.isVisible();
                 return shown.result();
             });
-            showModal(*dialog);
+            // The user's command where the list has it: what its opener does after the dialog
+            // closes is seen too.
+            std::unique_ptr<QWidget> made;
+            if (entry().command) {
+                entry().command(*desk.opening);
+                if (!isShown && exit == Exit::Cancel && kind == 0) {
+                    std::cout << "not driven: " << entry().className.toStdString()
+                              << ", its opener's code: the opener shows it only for what the desk does not hold\n";
+                }
+            }
+            if (!isShown) {
+                desk.env.prompter().clear();
+                made.reset(entry().open(*desk.opening));
+                if (auto* madeDialog = qobject_cast<QDialog*>(made.get())) {
+                    showModal(*madeDialog);
+                }
+            }
             installModalHandler({});
+            if (!isShown && made && !qobject_cast<QDialog*>(made.get())) {
+                GTEST_SKIP() << "not a dialog";
+            }
+            ASSERT_TRUE(isShown) << "no " << entry().className.toStdString() << " was shown";
             SCOPED_TRACE(("typed " + typed).toStdString());
             if (exit == Exit::Cancel && !isLeft && kind == 0) {
                 std::cout << "not driven: " << entry().className.toStdString() << ", no Cancel button\n";
             }
-            const Outcome outcome{desk.env.prompter().texts(), handedBack(*desk.opening), dialog->isVisible()};
+            const Outcome outcome{desk.env.prompter().texts(), handedBack(*desk.opening), isOpen};
+            // Escape and the close box do what Cancel does; where there is no Cancel, Escape
+            // does what the close box does.
             if ((exit == Exit::Cancel && isLeft) || (exit == Exit::CloseBox && !cancelled)) {
                 cancelled = outcome;
-            }
-            if (exit == Exit::Escape && cancelled) {
-                EXPECT_EQ(outcome.said, cancelled->said) << "Escape is not Cancel";
-                EXPECT_EQ(outcome.handed, cancelled->handed) << "Escape is not Cancel";
-                EXPECT_EQ(outcome.isOpen, cancelled->isOpen) << "Escape is not Cancel";
+            } else if ((exit == Exit::Escape || exit == Exit::CloseBox) && cancelled) {
+                EXPECT_EQ(outcome.said, cancelled->said) << exitName(exit) << " is not Cancel";
+                EXPECT_EQ(outcome.handed, cancelled->handed) << exitName(exit) << " is not Cancel";
+                EXPECT_EQ(outcome.isOpen, cancelled->isOpen) << exitName(exit) << " is not Cancel";
             }
             if (exit != Exit::Destroyed && isLeft) {
                 EXPECT_TRUE(!outcome.isOpen || isAsked) << "the window stays open";
             }
-            delete made.data();
+            made.reset();
             settle();
             EXPECT_EQ(messagesShown(desk.env.prompter()).join(" | ").toStdString(), "") << "an exit is silent";
             EXPECT_EQ(changedRows(baseBefore, desk.runBaseText()), "");
@@ -1451,6 +1503,7 @@ TEST(WindowSweepStates, FieldsOfAnotherStateRefuseWhatTheirRulesRefuse)
         QStringList sql; // what the run base holds in that state
         std::function<void(QWidget&)> choose; // what the user chooses on the window
         std::function<void(Desk&, QWidget&)> open = {}; // what its opener gives it before it shows
+        std::function<QWidget*(Desk&)> make = {}; // the window as its opener makes it for the state
     };
     const State kStates[] = {
         {"RunControlPage", "an NO2 run with OLM and dry deposition",
@@ -1476,6 +1529,18 @@ TEST(WindowSweepStates, FieldsOfAnotherStateRefuseWhatTheirRulesRefuse)
              editor.setWindowTitle("Discrete Cartesian");
              dynamic_cast<ReceptorPointEditor&>(editor).setFile("rec\\pts.dca", "dca");
          }},
+        {"EmissionFactorEditor", "factors by hour of weekday, Saturday and Sunday (MHRDOW)", {}, {}, {},
+         [](Desk& desk) -> QWidget* {
+             return new EmissionFactorEditor(desk.runbase(), sourcePage->sourceCursor(), "MHRDOW", desk.window.get());
+         }},
+        {"EmissionFactorEditor", "factors by season and hour (SEASHR)", {}, {}, {},
+         [](Desk& desk) -> QWidget* {
+             return new EmissionFactorEditor(desk.runbase(), sourcePage->sourceCursor(), "SEASHR", desk.window.get());
+         }},
+        {"BackgroundEditor", "background by season, hour and weekday (SHRDOW)", {}, {}, {},
+         [](Desk& desk) -> QWidget* {
+             return new BackgroundEditor(desk.runbase(), *desk.window, "SHRDOW", desk.window.get());
+         }},
         {"MultiChemicalRunDialog", "an MC run of the demo's stack",
          {"INSERT INTO mcrun (mcrunChemical, mcrunser, mcrunRunFile, mcrunRunID) "
           "VALUES ('Toluene', 'MC1', 'runs\\atest_MC1.inp', '    1')",
@@ -1495,7 +1560,7 @@ TEST(WindowSweepStates, FieldsOfAnotherStateRefuseWhatTheirRulesRefuse)
         const auto& catalog = windowCatalog();
         const auto entry = std::find_if(catalog.begin(), catalog.end(),
                                         [&state](const WindowEntry& e) { return e.className == state.className; });
-        QWidget* window = entry->open(*desk.opening);
+        QWidget* window = state.make ? state.make(desk) : entry->open(*desk.opening);
         std::unique_ptr<QWidget> owned(entry->ownsWindow() ? window : nullptr);
         if (state.open) {
             state.open(desk, *window);
