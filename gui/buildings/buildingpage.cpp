@@ -451,6 +451,12 @@ bool BuildingPage::holdsFocusOf(const QWidget* widget) const
     return JvPageControl1->isAncestorOf(widget) || widget->isAncestorOf(JvPageControl1);
 }
 
+BuildingPage::~BuildingPage()
+{
+    // Its children go after this: a focus moved as they go is no leaving of the page.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
 void BuildingPage::leaveIfFocusGone(QWidget* old, QWidget* now)
 {
     // Only a move to another part of the main window leaves the page; a menu or a message

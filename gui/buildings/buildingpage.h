@@ -31,6 +31,7 @@ class BuildingPage : public QWidget
     Q_OBJECT
 public:
     explicit BuildingPage(QWidget* owner);
+    ~BuildingPage() override;
 
     // Makes the building tables hold the current run's buildings (read once per run) and
     // shows them with the run's point sources.

@@ -65,6 +65,9 @@ public:
     bool take(Taking taking);
     // The held text shown again in place of a refused one.
     void putBack();
+    // A place opened again on a text refused (a cell's editor its message closed): the text
+    // counts as told.
+    void holdTold(const QString& text) { refused = text; }
     // Whether the place shows a text it refused.
     bool isHoldingRefusal() const;
     // Whether the place is an editor open in a grid's cell (it goes when the cell is left).

@@ -132,7 +132,11 @@ MainWindow::MainWindow()
     }
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // Its children go after this: a focus moved as they go is no leaving of a page.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void MainWindow::ReadPreferences()
 {

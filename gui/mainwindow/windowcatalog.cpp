@@ -240,7 +240,9 @@ const std::vector<WindowEntry>& windowCatalog()
          [](WindowOpening&) { sourcePage->btRemovalParametersClick(); }},
         {"PolygonVertexDialog", Edits::OnSave,
          [](WindowOpening& o) -> QWidget* {
-             return new PolygonVertexDialog(*o.main.Runbase, o.sourceKey(), shownSource(), &o.main);
+             auto* vertices = new PolygonVertexDialog(*o.main.Runbase, o.sourceKey(), shownSource(), &o.main);
+             vertices->vertexCount = shownSource().value("NVERTS").toInt(); // as its opener gives it
+             return vertices;
          },
          [](WindowOpening&) { sourcePage->bbvertsClick(); }},
         {"EmissionFactorEditor", Edits::OnSave,

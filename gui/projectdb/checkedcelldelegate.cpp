@@ -138,6 +138,9 @@ void CheckedCellDelegate::reopen(const QModelIndex& index, const QString& typed)
             if (auto* edit = qobject_cast<QLineEdit*>(view->indexWidget(cell))) {
                 edit->setText(typed);
                 edit->selectAll();
+                if (TypedEntry* entry = TypedEntry::of(edit)) {
+                    entry->holdTold(typed);
+                }
             }
         },
         Qt::QueuedConnection);

@@ -102,6 +102,7 @@ QTableView* RankedMaximaDialog::addGrid(QWidget* page, const QString& name)
 {
     auto* grid = new QTableView(page);
     grid->setSortingEnabled(true);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers); // results: nothing typed is kept
     grid->verticalHeader()->setVisible(false);
     grid->setModel(new QStandardItemModel(grid));
     if (!name.isEmpty()) {

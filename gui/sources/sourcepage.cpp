@@ -438,6 +438,12 @@ void SourcePage::showError(const QString& text)
     prompter().message(text, Prompter::Icon::Error);
 }
 
+SourcePage::~SourcePage()
+{
+    // Its children go after this: a focus moved as they go is no leaving of the detail.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
 void SourcePage::leaveDetailIfFocusGone(QWidget* old, QWidget* now)
 {
     if (old && srcdetail->isAncestorOf(old) && (!now || !srcdetail->isAncestorOf(now))

@@ -32,6 +32,7 @@ class SourcePage : public QWidget
     Q_OBJECT
 public:
     explicit SourcePage(QWidget* owner);
+    ~SourcePage() override;
 
     // Called by the main window after connecting, a run change and a new run.
     void RefreshTypeCounts();

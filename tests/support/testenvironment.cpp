@@ -1,5 +1,6 @@
 #include "testenvironment.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QCryptographicHash>
@@ -42,11 +43,22 @@ TestEnvironment::~TestEnvironment()
     }
 }
 
-void TestEnvironment::showPromptsAsModalBoxes()
+void TestEnvironment::showPromptsAsModalBoxes(CellEditors editors)
 {
-    scripted->onShown = [](const ScriptedPrompter::Shown&) {
+    scripted->onShown = [editors](const ScriptedPrompter::Shown&) {
         const QPointer<QWidget> active = QApplication::activeWindow();
+        const QPointer<QWidget> editor = QApplication::focusWidget();
+        auto* grid = editor && editor->parentWidget()
+            ? qobject_cast<QAbstractItemView*>(editor->parentWidget()->parentWidget())
+            : nullptr;
         QDialog box(active);
+        if (grid && editors == CellEditors::Closing) {
+            QTimer::singleShot(0, &box, [grid, editor] {
+                if (editor) {
+                    emit grid->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+                }
+            });
+        }
         // A few rounds of the box's own loop: the activation and what follows it run there.
         const std::function<void(int)> after = [&box, &after](int rounds) {
             QTimer::singleShot(0, &box, [&box, &after, rounds] { rounds > 0 ? after(rounds - 1) : box.accept(); });

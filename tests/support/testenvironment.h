@@ -23,8 +23,10 @@ public:
     QString configDir() const;
     ScriptedPrompter& prompter() { return *scripted; }
     // Each message and question then takes the focus and runs events as a modal box does
-    // while it is read: what the program closes under it is gone when it returns.
-    void showPromptsAsModalBoxes();
+    // while it is read: what the program closes under it is gone when it returns. Closing:
+    // a grid's editor open as the box shows is closed under it too, as a window system may.
+    enum class CellEditors { KeptOpen, Closing };
+    void showPromptsAsModalBoxes(CellEditors editors = CellEditors::KeptOpen);
 
 private:
     QTemporaryDir dir;

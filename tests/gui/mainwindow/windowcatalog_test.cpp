@@ -7,6 +7,8 @@
 
 #include "background/backgroundeditor.h"
 #include "bringintoview.h"
+#include "../facility/kmlfixture.h"
+#include "facility/kmlimportdialog.h"
 #include "buildings/receptorpage.h"
 #include "buildings/buildingfile.h"
 #include "buildings/receptorpointeditor.h"
@@ -119,7 +121,7 @@ public:
         env.prompter().onUnexpected = {};
         // A message takes the focus and runs events as a real box does: a window that uses an
         // editor its message closed is found so.
-        env.showPromptsAsModalBoxes();
+        env.showPromptsAsModalBoxes(TestEnvironment::CellEditors::Closing);
     }
 
     ~Desk()
@@ -194,6 +196,13 @@ public:
         if (className == "ReceptorPointEditor") {
             made.setWindowTitle("Discrete Cartesian");
             dynamic_cast<ReceptorPointEditor&>(made).setFile("rec\\pts.dca", "dca");
+        } else if (className == "KmlImportDialog") {
+            // A map of a stack, a building and a fence line, read as the import reads it.
+            const QByteArray kml = kmlDocument(
+                kmlFolder("EPT", kmlPlacemark("STACK", "Point", {{-74.5, 40.0}}))
+                + kmlFolder("BLD", kmlPlacemark("B1", "LinearRing", kmlRectangle({-74.497, 40.0}, 0.0002, 0.0002, true)))
+                + kmlFolder("BND", kmlPlacemark("FENCE", "LinearRing", kmlRectangle({-74.52, 39.99}, 0.05, 0.03, false))));
+            dynamic_cast<KmlImportDialog&>(made).LoadKmlFile(writeFixture(env.filePath("site.kml"), kml));
         }
     }
 
@@ -352,7 +361,13 @@ bool isOnHiddenTab(const QWidget* widget)
 std::vector<Field> fieldsOf(QWidget* window, QStringList& notDriven)
 {
     std::vector<Field> fields;
+    auto* main = qobject_cast<MainWindow*>(window);
     for (QWidget* widget : window->findChildren<QWidget*>()) {
+        // A dialog the window made is a window of its own; the main window's pages are swept
+        // each by itself.
+        if (widget->window() != window->window() || (main && main->pcControl->isAncestorOf(widget))) {
+            continue;
+        }
         auto* edit = qobject_cast<QLineEdit*>(widget);
         auto* box = qobject_cast<QComboBox*>(widget);
         auto* view = qobject_cast<QAbstractItemView*>(widget);
@@ -625,7 +640,8 @@ void clickNode(QTreeWidget* tree, QTreeWidgetItem* node)
 
 // Leaves the field's page as a user does, with a click on another node of the tree, and comes
 // back to it the same way.
-void leaveAndComeBack(QTreeWidget* tree, QWidget* window, const Field& field)
+void leaveAndComeBack(QTreeWidget* tree, QWidget* window, const Field& field,
+                      const std::function<void()>& whileAway = {})
 {
     QTreeWidgetItem* here = tree->currentItem();
     for (int node = tree->topLevelItemCount() - 1; node >= 0 && field.widget && field.widget->isVisible(); --node) {
@@ -633,6 +649,9 @@ void leaveAndComeBack(QTreeWidget* tree, QWidget* window, const Field& field)
         if (other != here && !other->isHidden() && !other->text(0).isEmpty()) {
             clickNode(tree, other);
         }
+    }
+    if (whileAway) {
+        whileAway();
     }
     if (here) {
         clickNode(tree, here);
@@ -949,10 +968,6 @@ void sweepFields(Desk& desk, QWidget* window, const QString& windowName, const Q
         return !field.isGone() || remade(field);
     };
     for (Field field : fieldsOf(window, notDriven)) {
-        // The main window's own fields: its pages are swept each by itself.
-        if (window == desk.window.get() && desk.window->pcControl->isAncestorOf(field.widget)) {
-            continue;
-        }
         const QString what = QString(field.widget->metaObject()->className()) + " '" + field.name + "' ("
             + field.widget->objectName() + (field.cell.isValid() ? " column " + QString::number(field.cell.column()) : QString()) + ")";
         SCOPED_TRACE(what.toStdString());
@@ -1010,10 +1025,20 @@ void sweepFields(Desk& desk, QWidget* window, const QString& windowName, const Q
                 if (!isRefused && !field.isGone()) {
                     // An emptied field taken stores no value: what changed went empty.
                     if (typing == Typing::AndKept) {
-                        if (pageTree(desk, window) == desk.window->ctRunSetup) {
-                            desk.window->postPendingEdits();
+                        // Its page left, as the user leaves it: what the page stores then is there
+                        // (before the page, shown again, fills in AERMOD's defaults).
+                        QString taken = desk.runBaseText();
+                        if (QTreeWidget* tree = pageTree(desk, window); tree == desk.window->ctRunSetup) {
+                            leaveAndComeBack(tree, window, field, [&] { taken = desk.runBaseText(); });
+                            reach(field);
                         }
                         EXPECT_EQ(changedOtherwiseThanEmptied(baseBefore, desk.runBaseText()), "");
+                        // Taken where rows are stored as typed, it is stored: no edit is dropped.
+                        // (A field showing what AERMOD takes where nothing is stored has nothing
+                        // to empty.)
+                        const bool isShownStored = !original.isEmpty() && baseBefore.contains("'" + original + "'");
+                        EXPECT_TRUE(!storesAsTyped || !isShownStored || changedBesidesStamps(baseBefore, taken) != "")
+                            << "an emptied value taken was not stored";
                     }
                 } else if (!field.isGone()) {
                     EXPECT_EQ(changedRows(baseBefore, desk.runBaseText()), "");
@@ -1034,8 +1059,8 @@ void sweepFields(Desk& desk, QWidget* window, const QString& windowName, const Q
                 // An emptied field taken and put back stores what it held again (only the counts
                 // of changes moved on; a path put back as it shows, with '/').
                 if (!isRefused) {
-                    if (pageTree(desk, window) == desk.window->ctRunSetup) {
-                        desk.window->postPendingEdits();
+                    if (QTreeWidget* tree = pageTree(desk, window); tree == desk.window->ctRunSetup && reach(field)) {
+                        leaveAndComeBack(tree, window, field);
                     }
                     EXPECT_EQ(changedBesidesStamps(QString(baseBefore).replace('\\', '/'),
                                                    desk.runBaseText().replace('\\', '/')),
@@ -1375,6 +1400,7 @@ TEST_P(WindowSweep, EverySaveMadeWhileAFieldIsRefusedStoresNothing)
     }
     Desk desk;
     ASSERT_EQ(desk.window->currentRunId, "    1");
+    desk.giveRows(entry().className);
     // The commands, as a first opening finds them.
     int commands = 1;
     for (int command = 0; command < commands; ++command) {
@@ -1452,18 +1478,6 @@ TEST(WindowSweepSources, EveryFieldOfEverySourceTypeRefusesWhatItsRuleRefuses)
     QSqlQuery corners(desk.runbase().database());
     corners.prepare("INSERT INTO srcverts (RUNSRCID, X1, Y1, X2, Y2, X3, Y3, X4, Y4) "
                     "VALUES (?, 100, 200, 150, 200, 150, 220, 100, 220)");
-    for (const QString& type : kSourceTypes) {
-        insert.addBindValue("T" + type.left(7));
-        insert.addBindValue(type);
-        // The rate per area the page derives from 1 g/s: a circle of radius 20, a line from
-        // (100, 200) to (50, 20) 10 m wide, else 50 m by 20.
-        insert.addBindValue(type == "AREACIRC" ? 0.00079577463 : type == "LINE" ? 0.00053528773 : 0.001);
-        ASSERT_TRUE(insert.exec()) << type.toStdString();
-        sizes.addBindValue(insert.lastInsertId());
-        ASSERT_TRUE(sizes.exec());
-        corners.addBindValue(insert.lastInsertId());
-        ASSERT_TRUE(corners.exec());
-    }
     const auto& catalog = windowCatalog();
     const auto entryNamed = [&catalog](const QString& name) {
         return std::find_if(catalog.begin(), catalog.end(), [&name](const WindowEntry& e) { return e.className == name; });
@@ -1474,7 +1488,27 @@ TEST(WindowSweepSources, EveryFieldOfEverySourceTypeRefusesWhatItsRuleRefuses)
     sourcePage->RefreshTypeCounts();
     for (int type = 0; type < kSourceTypes.size(); ++type) {
         SCOPED_TRACE(kSourceTypes[type].toStdString());
+        // The run's one source, of this type: the page shows it whenever it is shown again.
+        for (const char* table : {"srcbuild", "srcdeps", "srcverts", "source"}) {
+            QSqlQuery emptied(desk.runbase().database());
+            ASSERT_TRUE(emptied.exec(QString("DELETE FROM ") + table)) << emptied.lastError().text().toStdString();
+        }
+        const QString& name = kSourceTypes[type];
+        insert.addBindValue("T" + name.left(7));
+        insert.addBindValue(name);
+        // The rate per area the page derives from 1 g/s: a circle of radius 20, a line from
+        // (100, 200) to (50, 20) 10 m wide, else 50 m by 20.
+        insert.addBindValue(name == "AREACIRC" ? 0.00079577463 : name == "LINE" ? 0.00053528773 : 0.001);
+        ASSERT_TRUE(insert.exec()) << name.toStdString();
+        const QVariant key = insert.lastInsertId(); // the base's last insert: read before the next
+        sizes.addBindValue(key);
+        ASSERT_TRUE(sizes.exec()) << sizes.lastError().text().toStdString();
+        corners.addBindValue(key);
+        ASSERT_TRUE(corners.exec()) << corners.lastError().text().toStdString();
+        sourcePage->sourceCursor().reselect();
+        sourcePage->RefreshTypeCounts();
         sourcePage->SourcesSelectCell(type + 1);
+        ASSERT_EQ(sourcePage->sourceCursor().value("SRCID").toString().trimmed(), "T" + name.left(7));
         sourcePage->JvPageControl1->setCurrentWidget(sourcePage->srcdetail);
         settle();
         QStringList notDriven;
