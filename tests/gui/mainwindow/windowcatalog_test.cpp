@@ -982,7 +982,7 @@ void sweepFields(Desk& desk, QWidget* window, const QString& windowName, const Q
         if (field.isPickList) {
             // Keys that pick no item store nothing: the cell keeps what it held.
             const QVariant held = field.cell.data(Qt::EditRole);
-            for (const QString& keys : {"x", "0"}) {
+            for (const QString keys : {"x", "0"}) {
                 SCOPED_TRACE(("keys '" + keys + "'").toStdString());
                 typeInto(field, keys);
                 EXPECT_EQ(field.cell.data(Qt::EditRole), held);
@@ -1514,7 +1514,7 @@ TEST(WindowSweepSources, EveryFieldOfEverySourceTypeRefusesWhatItsRuleRefuses)
         QStringList notDriven;
         sweepFields(desk, page, "Sources", "SourcePage", notDriven, "a " + kSourceTypes[type] + " source");
         // The dialogs of the source, as its page opens them.
-        for (const QString& dialog : {"ParticleSizeDialog", "PolygonVertexDialog"}) {
+        for (const QString dialog : {"ParticleSizeDialog", "PolygonVertexDialog"}) {
             SCOPED_TRACE(dialog.toStdString());
             std::unique_ptr<QWidget> made(entryNamed(dialog)->open(*desk.opening));
             made->show();
