@@ -171,9 +171,12 @@ TEST_F(SeriesWalkTest, NewRunIdentifierIsMadeOfANameAndAChemicalItTakes)
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.name) + "/" + c.chemical);
         NewMultiChemicalRunDialog dialog(runbase().database(), "PL1", "    1", window.get());
-        dialog.cbscenario->setCurrentText(c.name);
-        dialog.cbxchemicals->setCurrentText(c.chemical);
-        c.isNameLeftLast ? dialog.cbscenarioExit() : dialog.cbxchemicalsExit();
+        // Typed as the user types them, the field left last typed last.
+        const std::pair<QComboBox*, QString> name{dialog.cbscenario, c.name};
+        const std::pair<QComboBox*, QString> chemical{dialog.cbxchemicals, c.chemical};
+        for (const auto& [field, text] : c.isNameLeftLast ? std::vector{chemical, name} : std::vector{name, chemical}) {
+            typeInto(field, text);
+        }
         EXPECT_EQ(dialog.EntryField->text(), c.identifier);
     }
 }

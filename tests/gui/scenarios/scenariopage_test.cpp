@@ -496,9 +496,13 @@ TEST(ScenarioPage, NewRunIdentifierIsMadeOfANameAndAChemicalItTakes)
         QString chemical;
         QString scenario;
         NewScenarioDialog dialog(*run.runbase, run.main, runFile, chemical, scenario, nullptr);
-        dialog.cbscenario->setCurrentText(c.name);
-        dialog.cbxchemicals->setCurrentText(c.chemical);
-        c.isNameLeftLast ? dialog.cbscenarioExit() : dialog.cbxchemicalsExit();
+        // Typed as the user types them, the field left last typed last.
+        const std::pair<QComboBox*, QString> name{dialog.cbscenario, c.name};
+        const std::pair<QComboBox*, QString> typedChemical{dialog.cbxchemicals, c.chemical};
+        for (const auto& [field, text] :
+             c.isNameLeftLast ? std::vector{typedChemical, name} : std::vector{name, typedChemical}) {
+            typeInto(field, text);
+        }
         EXPECT_EQ(dialog.EntryField->text(), c.identifier);
     }
 }
