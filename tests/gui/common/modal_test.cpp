@@ -125,3 +125,42 @@ TEST(ShowModal, EnterAnswersWithTheDefaultTheDialogChose)
               QDialog::Accepted);
     EXPECT_EQ(boxed.exports, 0);
 }
+
+// A dialog that made no default of its own: Enter presses the button that finishes it (Done
+// before Save, which only writes), from a field and from a grid where no cell is being edited;
+// in a cell's editor Enter ends the cell alone.
+TEST(ShowModal, EnterPressesTheButtonThatFinishesADialogWithoutADefault)
+{
+    for (const bool hasDone : {false, true}) {
+        SCOPED_TRACE(hasDone);
+        ToolDialog tool;
+        int saves = 0;
+        auto* save = new QPushButton("Save", &tool.dialog);
+        tool.dialog.layout()->addWidget(save);
+        QObject::connect(save, &QPushButton::clicked, [&saves] { ++saves; });
+        if (hasDone) {
+            auto* done = new QPushButton("&Done", &tool.dialog);
+            tool.dialog.layout()->addWidget(done);
+            QObject::connect(done, &QPushButton::clicked, &tool.dialog, &QDialog::accept);
+        }
+        const int result = tool.show([&] {
+            tool.grid->setFocus();
+            tool.grid->editItem(tool.grid->item(0, 0));
+            auto* editor = tool.grid->viewport()->findChild<QLineEdit*>();
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClicks(editor, "5");
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_EQ(saves, 0) << "Enter ended the cell";
+            ASSERT_TRUE(tool.dialog.isVisible());
+            QTest::keyClick(tool.grid, Qt::Key_Return);
+            if (tool.dialog.isVisible()) {
+                tool.field->setFocus();
+                QTest::keyClick(tool.field, Qt::Key_Return);
+            }
+        });
+        EXPECT_EQ(result, hasDone ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(saves, hasDone ? 0 : 2);
+        EXPECT_EQ(tool.exports, 0);
+    }
+}
