@@ -6,6 +6,7 @@
 #include "common/gridtable.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
+#include "common/unsavededits.h"
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/fieldrules.h"
 #include "projectdb/ruledfield.h"
@@ -189,7 +190,7 @@ void BackgroundEditor::sectorChange()
     // The box lists only the run's sectors, so its text is always one of them.
     const int chosen = std::max(1, sector->currentIndex() + 1);
     // The sector shown stays until its values are saved or dropped.
-    if (chosen != sectorNumber && !settleUnsavedEdits()) {
+    if (chosen != sectorNumber && !settleShownSector()) {
         const QSignalBlocker quiet(sector);
         sector->setCurrentIndex(sectorNumber - 1);
         return;
@@ -295,24 +296,15 @@ bool BackgroundEditor::hasUnsavedEdits() const
         && !isSameCellValue(typing->text(), current.data().toString());
 }
 
-bool BackgroundEditor::settleUnsavedEdits()
+bool BackgroundEditor::settleShownSector()
 {
-    if (!hasUnsavedEdits()) {
-        return true;
-    }
-    const Prompter::Answer answer =
-        prompter().ask(fieldPlace(this, "sector " + QString::number(sectorNumber))
-                           + " has changes that are not saved. Save them?",
-                       Prompter::Buttons::YesNoCancel);
-    if (answer == Prompter::Answer::Yes) {
-        return saveSector();
-    }
-    return answer == Prompter::Answer::No;
+    const QString sector = fieldPlace(this, "sector " + QString::number(sectorNumber));
+    return !hasUnsavedEdits() || settleUnsavedEdits(sector, [this] { return saveSector(); });
 }
 
 void BackgroundEditor::reject()
 {
-    if (settleUnsavedEdits()) {
+    if (settleShownSector()) {
         QDialog::reject();
     }
 }

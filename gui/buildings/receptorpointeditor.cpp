@@ -7,6 +7,7 @@
 #include "common/pagewidgets.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
+#include "common/unsavededits.h"
 #include "projectdb/textfields.h"
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/runbase.h"
@@ -51,6 +52,7 @@ ReceptorPointEditor::ReceptorPointEditor(RunBase& runbase, const QString& projec
             [this](QSqlRecord& row) { stampGridId(row); });
     connect(points, &QSqlTableModel::beforeUpdate, this,
             [this](int, QSqlRecord& row) { stampGridId(row); });
+    connect(points, &QAbstractItemModel::dataChanged, this, [this] { hasChanges = true; });
 
     recgrd = new QTableView(this);
     checkCells(recgrd);
@@ -154,6 +156,7 @@ void ReceptorPointEditor::showPoints()
         prompter().message("Could not activate DataSet", Prompter::Icon::Error);
     }
     forgetPendingPoints();
+    hasChanges = false;
     recgrd->setModel(points);
     showColumns();
     showTotal();
@@ -235,6 +238,14 @@ void ReceptorPointEditor::bcancelClick()
     reject();
 }
 
+void ReceptorPointEditor::reject()
+{
+    const bool isChanged = hasChanges || isCellBeingChanged(*recgrd);
+    if (!isChanged || settleUnsavedEdits(fieldPlace(this, {}), [this] { return saveToFile(); })) {
+        QDialog::reject();
+    }
+}
+
 void ReceptorPointEditor::done(int result)
 {
     clearScratch();
@@ -279,22 +290,31 @@ bool ReceptorPointEditor::hasEveryShownValue()
 
 void ReceptorPointEditor::SavetoFile1Click()
 {
+    saveToFile();
+}
+
+bool ReceptorPointEditor::saveToFile()
+{
     // The editor's files are the current run's receptors.
     if (refusedByRunLock() || !hasEveryShownValue()) {
-        return;
+        return false;
     }
     if (heldPoints() == 0) {
         prompter().message("No records to save!");
-        return;
+        return false;
     }
     if ((QFileInfo::exists(nativePath(projectDir, filePath))
          && !prompter().confirmDestructive("This will replace the current file. Continue?"))
         || !postEdits()) {
-        return;
+        return false;
     }
     const GridOutcome saved = SaveGridFile(runbase.database(), projectDir, filePath, kind);
     fileSaved = fileSaved || saved.written;
+    if (saved.written) {
+        hasChanges = false;
+    }
     prompter().message(saved.message, saved.written ? Prompter::Icon::Information : Prompter::Icon::Error);
+    return saved.written;
 }
 
 void ReceptorPointEditor::LoadfromFile1Click()
@@ -346,6 +366,7 @@ bool ReceptorPointEditor::navRecBeforeAction(RowNavigator::Button button)
         // A new point goes after the last one.
         navRec->press(RowNavigator::Button::Last);
         ++pendingPoints;
+        hasChanges = true;
         return true;
     case RowNavigator::Button::Delete:
         deleteCurrentPoint();
@@ -373,6 +394,7 @@ void ReceptorPointEditor::deleteCurrentPoint()
         recgrd->setRowHidden(row, true); // kept by the model, marked deleted, until Save
     }
     --pendingPoints;
+    hasChanges = true;
     showTotal();
 }
 

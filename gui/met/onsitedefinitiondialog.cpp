@@ -2,6 +2,8 @@
 
 #include "aermetjob.h"
 #include "common/prompter.h"
+#include "common/typedentry.h"
+#include "common/unsavededits.h"
 #include "onsitedefinitiondialog_core.h"
 #include "common/gridtable.h"
 #include "keywordvalue.h"
@@ -63,14 +65,25 @@ void OnsiteDefinitionDialog::FormShow()
         return;
     }
     showGrid(*datagrid, shown.grid, shown.fixedColumns, shown.columnWidths);
+    shownGrid = gridOf(*datagrid);
 }
 
 void OnsiteDefinitionDialog::bsaveClick()
 {
+    if (saveTable()) {
+        accept();
+    }
+}
+
+bool OnsiteDefinitionDialog::saveTable()
+{
     const DefinitionTable table = definitionTableOf(windowTitle());
     if (table == DefinitionTable::None) {
-        accept();
-        return;
+        return true;
+    }
+    // Also reached from the question of the close box, where no command has taken what is typed.
+    if (!takeTypedTexts(this)) {
+        return false;
     }
     const StringGrid grid = gridOf(*datagrid);
     const QString error = storeDefinition(job, table, grid);
@@ -78,9 +91,18 @@ void OnsiteDefinitionDialog::bsaveClick()
         error.isEmpty() ? saveGridCsv(definitionFilePath(job, projectDir, table), grid) : WriteResult{false, error};
     if (!written.ok) {
         prompter().message(written.error, Prompter::Icon::Error);
-        return;
+        return false;
     }
-    accept();
+    return true;
+}
+
+void OnsiteDefinitionDialog::reject()
+{
+    const bool isChanged = gridOf(*datagrid) != shownGrid || isCellBeingChanged(*datagrid);
+    const QString place = jobPlace(job) + ", " + windowTitle();
+    if (!isChanged || settleUnsavedEdits(place, [this] { return saveTable(); })) {
+        QDialog::reject();
+    }
 }
 
 void OnsiteDefinitionDialog::bclearClick()

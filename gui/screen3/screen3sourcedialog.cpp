@@ -1,6 +1,9 @@
 #include "screen3sourcedialog.h"
 
+#include "common/fieldguard.h"
 #include "common/prompter.h"
+#include "common/typedentry.h"
+#include "common/unsavededits.h"
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/fieldrules.h"
 #include "screen3window_core.h"
@@ -46,6 +49,7 @@ Screen3SourceDialog::Screen3SourceDialog(const QString& sourceType, ScreenValues
         const QString key = rows[row].key;
         srcdet->setItem(row, 1, new QTableWidgetItem(key.isEmpty() ? QString() : values.sourceValue(key)));
     }
+    shownCells = valueCells();
     bdone = new QPushButton("Done", this);
     connect(bdone, &QPushButton::clicked, this, &Screen3SourceDialog::bdoneClick);
     auto* layout = new QVBoxLayout(this);
@@ -55,14 +59,38 @@ Screen3SourceDialog::Screen3SourceDialog(const QString& sourceType, ScreenValues
 
 void Screen3SourceDialog::bdoneClick()
 {
+    if (storeRows()) {
+        accept();
+    }
+}
+
+QStringList Screen3SourceDialog::valueCells() const
+{
     QStringList cells;
     for (int row = 0; row < srcdet->rowCount(); ++row) {
         const QTableWidgetItem* item = srcdet->item(row, 1);
         cells << (item ? item->text() : QString());
     }
-    if (const QString message = storeSourceRows(sourceType, cells, values); !message.isEmpty()) {
-        prompter().message(message, Prompter::Icon::Warning);
-        return;
+    return cells;
+}
+
+bool Screen3SourceDialog::storeRows()
+{
+    // Also reached from the question of an exit, where no command has taken what is typed.
+    if (!takeTypedTexts(this)) {
+        return false;
     }
-    accept();
+    if (const QString message = storeSourceRows(sourceType, valueCells(), values); !message.isEmpty()) {
+        prompter().message(message, Prompter::Icon::Warning);
+        return false;
+    }
+    return true;
+}
+
+void Screen3SourceDialog::reject()
+{
+    const bool isChanged = valueCells() != shownCells || isCellBeingChanged(*srcdet);
+    if (!isChanged || settleUnsavedEdits(fieldPlace(srcdet, {}), [this] { return storeRows(); })) {
+        QDialog::reject();
+    }
 }

@@ -9,6 +9,7 @@
 #include "common/modal.h"
 #include "common/prompter.h"
 #include "common/textfilewriter.h"
+#include "common/unsavededits.h"
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/fieldrules.h"
 #include "projectdb/ruledfield.h"
@@ -167,6 +168,7 @@ void EmissionFactorEditor::FormActivate()
         JvPageControl1->setCurrentWidget(grids[layout->pages.first().name]);
         activeGrid()->setFocus();
     }
+    loadedCells = shownCells();
     rbEdit->setChecked(true);
     rbEditClick();
 }
@@ -217,15 +219,30 @@ QString EmissionFactorEditor::activePageName() const
 
 void EmissionFactorEditor::SaveClick()
 {
-    if (!layout) {
+    if (saveFactors()) {
         accept();
-        return;
     }
+}
+
+QVector<GridCells> EmissionFactorEditor::shownCells() const
+{
     QVector<GridCells> cells;
-    for (const FactorPage& page : layout->pages) {
+    for (const FactorPage& page : layout ? layout->pages : QVector<FactorPage>{}) {
         cells << cellsOf(grids[page.name]);
     }
-    const FactorColumns columns = factorColumns(*layout, cells);
+    return cells;
+}
+
+bool EmissionFactorEditor::saveFactors()
+{
+    // Also reached from the question of an exit, where no command has taken what is typed.
+    if (!layout) {
+        return true;
+    }
+    if (!takeTypedTexts(this)) {
+        return false;
+    }
+    const FactorColumns columns = factorColumns(*layout, shownCells());
     QString error = columns.error;
     if (!error.isEmpty()) {
         JvPageControl1->setCurrentWidget(grids[layout->pages[columns.page].name]);
@@ -236,14 +253,22 @@ void EmissionFactorEditor::SaveClick()
     }
     if (!error.isEmpty()) {
         prompter().message(error, Prompter::Icon::Error);
-        return;
+        return false;
     }
-    accept();
+    return true;
 }
 
 void EmissionFactorEditor::CancelClick()
 {
     reject();
+}
+
+void EmissionFactorEditor::reject()
+{
+    const bool isChanged = shownCells() != loadedCells || (activeGrid() && isCellBeingChanged(*activeGrid()));
+    if (!isChanged || settleUnsavedEdits(fieldPlace(JvPageControl1, {}), [this] { return saveFactors(); })) {
+        QDialog::reject();
+    }
 }
 
 void EmissionFactorEditor::bfillClick()
