@@ -240,7 +240,7 @@ void ReceptorPointEditor::bcancelClick()
 
 void ReceptorPointEditor::reject()
 {
-    const bool isChanged = hasChanges || isCellBeingChanged(*recgrd);
+    const bool isChanged = hasChanges || isTypingNewValue(*recgrd);
     if (!isChanged || settleUnsavedEdits(fieldPlace(this, {}), [this] { return saveToFile(); })) {
         QDialog::reject();
     }

@@ -2,15 +2,7 @@
 
 #include "prompter.h"
 
-#include <QAbstractItemView>
-#include <QLineEdit>
-
-bool isCellBeingChanged(const QAbstractItemView& view)
-{
-    const QModelIndex cell = view.currentIndex();
-    const auto* editor = qobject_cast<const QLineEdit*>(view.indexWidget(cell));
-    return editor && editor->isModified() && editor->text() != cell.data().toString();
-}
+#include <QString>
 
 bool settleUnsavedEdits(const QString& place, const std::function<bool()>& save)
 {

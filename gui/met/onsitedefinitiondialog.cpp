@@ -98,7 +98,7 @@ bool OnsiteDefinitionDialog::saveTable()
 
 void OnsiteDefinitionDialog::reject()
 {
-    const bool isChanged = gridOf(*datagrid) != shownGrid || isCellBeingChanged(*datagrid);
+    const bool isChanged = gridOf(*datagrid) != shownGrid || isTypingNewValue(*datagrid);
     const QString place = jobPlace(job) + ", " + windowTitle();
     if (!isChanged || settleUnsavedEdits(place, [this] { return saveTable(); })) {
         QDialog::reject();

@@ -91,6 +91,11 @@ FieldInput CheckedCellDelegate::checkedInput(const QModelIndex& index, const QSt
     return input;
 }
 
+QString CheckedCellDelegate::refusalOf(const QModelIndex& index, const QString& typed) const
+{
+    return checkedInput(index, typed).error;
+}
+
 QString CheckedCellDelegate::titleOf(const QModelIndex& index) const
 {
     if (cellTitle) {
@@ -162,6 +167,15 @@ CheckedCellDelegate::CellRule ruledColumns(const QStringList& keys)
         const QString key = keys.value(index.column());
         return key.isEmpty() ? std::nullopt : std::optional(fieldRule(key));
     };
+}
+
+bool isTypingNewValue(const QAbstractItemView& view)
+{
+    const QModelIndex cell = view.currentIndex();
+    const auto* editor = qobject_cast<const QLineEdit*>(view.indexWidget(cell));
+    const auto* delegate = dynamic_cast<const CheckedCellDelegate*>(view.itemDelegateForIndex(cell));
+    return editor && delegate && editor->isModified() && editor->text() != delegate->cellText(cell)
+        && delegate->refusalOf(cell, editor->text()).isEmpty();
 }
 
 CheckedCellDelegate* checkCells(QAbstractItemView* view, CheckedCellDelegate::CellRule rule,

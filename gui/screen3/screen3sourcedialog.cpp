@@ -89,7 +89,7 @@ bool Screen3SourceDialog::storeRows()
 
 void Screen3SourceDialog::reject()
 {
-    const bool isChanged = valueCells() != shownCells || isCellBeingChanged(*srcdet);
+    const bool isChanged = valueCells() != shownCells || isTypingNewValue(*srcdet);
     if (!isChanged || settleUnsavedEdits(fieldPlace(srcdet, {}), [this] { return storeRows(); })) {
         QDialog::reject();
     }

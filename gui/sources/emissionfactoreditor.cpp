@@ -265,7 +265,7 @@ void EmissionFactorEditor::CancelClick()
 
 void EmissionFactorEditor::reject()
 {
-    const bool isChanged = shownCells() != loadedCells || (activeGrid() && isCellBeingChanged(*activeGrid()));
+    const bool isChanged = shownCells() != loadedCells || (activeGrid() && isTypingNewValue(*activeGrid()));
     if (!isChanged || settleUnsavedEdits(fieldPlace(JvPageControl1, {}), [this] { return saveFactors(); })) {
         QDialog::reject();
     }
