@@ -7,6 +7,7 @@
 #include "common/pagewidgets.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
+#include "common/typedentry.h"
 #include "common/unsavededits.h"
 #include "projectdb/textfields.h"
 #include "projectdb/checkedcelldelegate.h"
@@ -241,7 +242,9 @@ void ReceptorPointEditor::bcancelClick()
 void ReceptorPointEditor::reject()
 {
     const bool isChanged = hasChanges || isTypingNewValue(*recgrd);
-    if (!isChanged || settleUnsavedEdits(fieldPlace(this, {}), [this] { return saveToFile(); })) {
+    // No command has taken what is being typed: the question's Yes takes it first.
+    const auto save = [this] { return takeTypedTexts(this) && saveToFile(); };
+    if (!isChanged || settleUnsavedEdits(fieldPlace(this, {}), save)) {
         QDialog::reject();
     }
 }

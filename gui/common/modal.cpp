@@ -63,7 +63,7 @@ bool isAccept(QPushButton& button)
 }
 
 // The button Enter presses: the dialog's own default, its button box's OK, else the button
-// that finishes it.
+// that ends it. A Save may leave its dialog open (the background editor's), so it is no end.
 QPushButton* defaultButton(const QList<QPushButton*>& buttons)
 {
     for (QPushButton* button : buttons) {
@@ -76,10 +76,10 @@ QPushButton* defaultButton(const QList<QPushButton*>& buttons)
             return button;
         }
     }
-    static const QStringList kFinishes{"OK", "Done", "Select", "Save"};
-    for (const QString& finish : kFinishes) {
+    static const QStringList kEnds{"OK", "Done", "Select"};
+    for (const QString& end : kEnds) {
         for (QPushButton* button : buttons) {
-            if (!button->menu() && button->text().remove('&') == finish) {
+            if (!button->menu() && button->text().remove('&') == end) {
                 return button;
             }
         }

@@ -3,11 +3,11 @@
 // dialog (fill it, press its buttons) instead of blocking in exec().
 //
 // Enter presses a dialog's default button wherever no cell is being edited (Enter in a cell's
-// editor ends the cell), and never another of its commands (Export, Run...): Qt makes every
-// push button of a dialog "auto default", so Enter would click the first one or the one last
-// focused. The default is the button the dialog made its default (setDefault), else the OK of
-// its button box, else its button that finishes it: OK, Done, Select or Save, the first of
-// these it has. Enter on a focused button still clicks that button.
+// editor ends the cell), and never another of its commands (Export, Save, Run...): Qt makes
+// every push button of a dialog "auto default", so Enter would click the first one or the one
+// last focused. The default is the button the dialog made its default (setDefault: a Save that
+// ends the dialog), else the OK of its button box, else its button that ends it: OK, Done or
+// Select, the first of these it has. Enter on a focused button still clicks that button.
 //
 // A click on a dialog's Cancel (Exit, Close, a button box's reject button) takes no focus from
 // the field being typed: leaving a dialog is no leaving of its field, so nothing is checked and

@@ -81,10 +81,6 @@ bool OnsiteDefinitionDialog::saveTable()
     if (table == DefinitionTable::None) {
         return true;
     }
-    // Also reached from the question of the close box, where no command has taken what is typed.
-    if (!takeTypedTexts(this)) {
-        return false;
-    }
     const StringGrid grid = gridOf(*datagrid);
     const QString error = storeDefinition(job, table, grid);
     const WriteResult written =
@@ -100,7 +96,9 @@ void OnsiteDefinitionDialog::reject()
 {
     const bool isChanged = gridOf(*datagrid) != shownGrid || isTypingNewValue(*datagrid);
     const QString place = jobPlace(job) + ", " + windowTitle();
-    if (!isChanged || settleUnsavedEdits(place, [this] { return saveTable(); })) {
+    // No command has taken what is being typed: the question's Yes takes it first.
+    const auto save = [this] { return takeTypedTexts(this) && saveTable(); };
+    if (!isChanged || settleUnsavedEdits(place, save)) {
         QDialog::reject();
     }
 }

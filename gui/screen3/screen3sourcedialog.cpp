@@ -76,10 +76,6 @@ QStringList Screen3SourceDialog::valueCells() const
 
 bool Screen3SourceDialog::storeRows()
 {
-    // Also reached from the question of an exit, where no command has taken what is typed.
-    if (!takeTypedTexts(this)) {
-        return false;
-    }
     if (const QString message = storeSourceRows(sourceType, valueCells(), values); !message.isEmpty()) {
         prompter().message(message, Prompter::Icon::Warning);
         return false;
@@ -90,7 +86,9 @@ bool Screen3SourceDialog::storeRows()
 void Screen3SourceDialog::reject()
 {
     const bool isChanged = valueCells() != shownCells || isTypingNewValue(*srcdet);
-    if (!isChanged || settleUnsavedEdits(fieldPlace(srcdet, {}), [this] { return storeRows(); })) {
+    // No command has taken what is being typed: the question's Yes takes it first.
+    const auto save = [this] { return takeTypedTexts(this) && storeRows(); };
+    if (!isChanged || settleUnsavedEdits(fieldPlace(srcdet, {}), save)) {
         QDialog::reject();
     }
 }

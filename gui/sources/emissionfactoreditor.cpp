@@ -116,6 +116,8 @@ EmissionFactorEditor::EmissionFactorEditor(RunBase& runbase, TableCursor& source
     fillval->setAccessibleName("Fill Selected with");
     takeRule(fillval, kFactorKey);
     auto* save = new QPushButton("Save", this);
+    // Save ends the editor: Enter presses it where no cell is being edited.
+    save->setDefault(true);
     auto* exit = new QPushButton("Exit", this);
     connect(save, &QPushButton::clicked, this, &EmissionFactorEditor::SaveClick);
     connect(exit, &QPushButton::clicked, this, &EmissionFactorEditor::CancelClick);
@@ -235,12 +237,8 @@ QVector<GridCells> EmissionFactorEditor::shownCells() const
 
 bool EmissionFactorEditor::saveFactors()
 {
-    // Also reached from the question of an exit, where no command has taken what is typed.
     if (!layout) {
         return true;
-    }
-    if (!takeTypedTexts(this)) {
-        return false;
     }
     const FactorColumns columns = factorColumns(*layout, shownCells());
     QString error = columns.error;
@@ -266,7 +264,9 @@ void EmissionFactorEditor::CancelClick()
 void EmissionFactorEditor::reject()
 {
     const bool isChanged = shownCells() != loadedCells || (activeGrid() && isTypingNewValue(*activeGrid()));
-    if (!isChanged || settleUnsavedEdits(fieldPlace(JvPageControl1, {}), [this] { return saveFactors(); })) {
+    // No command has taken what is being typed: the question's Yes takes it first.
+    const auto save = [this] { return takeTypedTexts(this) && saveFactors(); };
+    if (!isChanged || settleUnsavedEdits(fieldPlace(JvPageControl1, {}), save)) {
         QDialog::reject();
     }
 }

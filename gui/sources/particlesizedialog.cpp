@@ -67,6 +67,9 @@ ParticleSizeDialog::ParticleSizeDialog(RunBase& runbase, int runSrcId, TableCurs
     auto* save = new QPushButton("Save", this);
     save->setToolTip("Save the particulate data for this source");
     auto* cancel = new QPushButton("Cancel", this);
+    // Enter ends a field, as in the other source dialogs; it saves nothing.
+    save->setAutoDefault(false);
+    cancel->setAutoDefault(false);
     connect(save, &QPushButton::clicked, this, &ParticleSizeDialog::SaveClick);
     connect(cancel, &QPushButton::clicked, this, &ParticleSizeDialog::CancelClick);
 

@@ -126,10 +126,10 @@ TEST(ShowModal, EnterAnswersWithTheDefaultTheDialogChose)
     EXPECT_EQ(boxed.exports, 0);
 }
 
-// A dialog that made no default of its own: Enter presses the button that finishes it (Done
-// before Save, which only writes), from a field and from a grid where no cell is being edited;
-// in a cell's editor Enter ends the cell alone.
-TEST(ShowModal, EnterPressesTheButtonThatFinishesADialogWithoutADefault)
+// A dialog that made no default of its own: Enter presses the button that ends it (Done, never a
+// Save, which may only write), from a field and from a grid where no cell is being edited; in
+// a cell's editor Enter ends the cell alone.
+TEST(ShowModal, EnterPressesTheButtonThatEndsADialogWithoutADefault)
 {
     for (const bool hasDone : {false, true}) {
         SCOPED_TRACE(hasDone);
@@ -160,7 +160,7 @@ TEST(ShowModal, EnterPressesTheButtonThatFinishesADialogWithoutADefault)
             }
         });
         EXPECT_EQ(result, hasDone ? QDialog::Accepted : QDialog::Rejected);
-        EXPECT_EQ(saves, hasDone ? 0 : 2);
+        EXPECT_EQ(saves, 0);
         EXPECT_EQ(tool.exports, 0);
     }
 }
