@@ -100,9 +100,9 @@ void giveEnterToTheDefault(QDialog& dialog)
     for (QPushButton* button : buttons) {
         button->setAutoDefault(false);
         button->installEventFilter(onFocusedButton);
-        if (isCancel(*button)) {
-            button->setFocusPolicy(Qt::TabFocus);
-        }
+        // Tab reaches every button; a click on a Cancel takes no focus.
+        const auto reached = Qt::FocusPolicy(button->focusPolicy() | Qt::TabFocus);
+        button->setFocusPolicy(isCancel(*button) ? Qt::TabFocus : reached);
     }
 }
 

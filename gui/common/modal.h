@@ -11,7 +11,7 @@
 //
 // A click on a dialog's Cancel (Exit, Close, a button box's reject button) takes no focus from
 // the field being typed: leaving a dialog is no leaving of its field, so nothing is checked and
-// no message holds the click up. Tab still reaches the button.
+// no message holds the click up. Tab reaches every button of the dialog, its Cancel too.
 
 #include <functional>
 

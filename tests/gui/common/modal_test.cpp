@@ -1,5 +1,7 @@
 #include "common/modal.h"
 
+#include "typing.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -163,4 +165,24 @@ TEST(ShowModal, EnterPressesTheButtonThatEndsADialogWithoutADefault)
         EXPECT_EQ(saves, 0);
         EXPECT_EQ(tool.exports, 0);
     }
+}
+
+// Tab and Shift+Tab reach every button of a dialog from its first focus, one the dialog made no
+// tab stop too.
+TEST(ShowModal, TabReachesEveryButton)
+{
+    ToolDialog tool;
+    auto* quit = new QPushButton("Quit", &tool.dialog);
+    quit->setFocusPolicy(Qt::ClickFocus);
+    tool.dialog.layout()->addWidget(quit);
+    tool.show([&tool, quit] {
+        for (const bool isBackward : {false, true}) {
+            tool.field->setFocus();
+            const QList<QWidget*> chain = focusChain(&tool.dialog, isBackward);
+            for (QWidget* button : std::initializer_list<QWidget*>{tool.exportButton, tool.cancel, quit}) {
+                EXPECT_TRUE(chain.contains(button)) << qPrintable(static_cast<QPushButton*>(button)->text());
+            }
+            EXPECT_EQ(chain.last(), tool.field);
+        }
+    });
 }
