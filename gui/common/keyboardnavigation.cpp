@@ -14,7 +14,8 @@
 
 namespace {
 
-const char* const kKeepsTypedOnEscape = "keepsTypedOnEscape";
+const char* const kLeavesOnEscapeInCells = "leavesOnEscapeInCells";
+const char* const kKeepsCellOnEscape = "keepsCellOnEscape";
 
 // The table widget is, or whose cell's editor widget is (or is inside); editor is then that
 // editor.
@@ -167,7 +168,7 @@ private:
     static bool escaped(QWidget& editor)
     {
         auto* dialog = qobject_cast<QDialog*>(editor.window());
-        if (!dialog || !dialog->property(kKeepsTypedOnEscape).toBool()) {
+        if (!dialog || !dialog->property(kLeavesOnEscapeInCells).toBool()) {
             return false;
         }
         dialog->reject();
@@ -202,7 +203,17 @@ void installKeyboardNavigation(QApplication& application)
     application.installEventFilter(new KeyboardNavigation(&application));
 }
 
-void keepTypedOnEscape(QDialog& dialog)
+void leaveOnEscapeInCells(QDialog& dialog)
 {
-    dialog.setProperty(kKeepsTypedOnEscape, true);
+    dialog.setProperty(kLeavesOnEscapeInCells, true);
+}
+
+void keepCellOnEscape(QDialog& dialog)
+{
+    dialog.setProperty(kKeepsCellOnEscape, true);
+}
+
+bool isCellKeptOnEscape(const QWidget* window)
+{
+    return window && window->property(kKeepsCellOnEscape).toBool();
 }

@@ -102,7 +102,7 @@ DepositionDialog::DepositionDialog(RunBase& runbase, const QString& runId, QWidg
 {
     setWindowTitle("Deposition Parameters");
     // What is typed is stored as it is typed: Escape keeps a value still being typed too.
-    keepTypedOnEscape(*this);
+    leaveOnEscapeInCells(*this);
     FormActivate(); // the grids take their columns from the opened view
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel("Removal Parameters", this));

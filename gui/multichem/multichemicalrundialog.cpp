@@ -116,7 +116,7 @@ MultiChemicalRunDialog::MultiChemicalRunDialog(RunBase& runbase, WorkingState& m
     setWindowTitle("MC Run Manager");
     resize(698, 554);
     // Escape keeps what is typed, as every other way out of the manager does.
-    keepTypedOnEscape(*this);
+    leaveOnEscapeInCells(*this);
     runs = new QSqlTableModel(this, runbase.database());
     runs->setTable("mcrun");
     runs->setEditStrategy(QSqlTableModel::OnManualSubmit);

@@ -1,5 +1,6 @@
 #include "screen3sourcedialog.h"
 
+#include "common/keyboardnavigation.h"
 #include "common/fieldguard.h"
 #include "common/prompter.h"
 #include "common/typedentry.h"
@@ -17,6 +18,8 @@ Screen3SourceDialog::Screen3SourceDialog(const QString& sourceType, ScreenValues
     : QDialog(owner), sourceType(sourceType), values(values)
 {
     setWindowTitle("Source Detail");
+    // Escape in a cell keeps its value among those an exit asks about.
+    keepCellOnEscape(*this);
     resize(283, 221);
     srcdet = new QTableWidget(this);
     srcdet->horizontalHeader()->hide();
@@ -41,12 +44,13 @@ Screen3SourceDialog::Screen3SourceDialog(const QString& sourceType, ScreenValues
         });
     srcdet->horizontalHeader()->setDefaultSectionSize(128);
     srcdet->setRowCount(rows.isEmpty() ? 5 : int(rows.size()));
-    for (int row = 0; row < rows.size(); ++row) {
-        auto* caption = new QTableWidgetItem(rows[row].caption);
+    // The captions are no cells to type into, also on the empty rows of a type that has none.
+    for (int row = 0; row < srcdet->rowCount(); ++row) {
+        auto* caption = new QTableWidgetItem(rows.value(row).caption);
         caption->setFlags(Qt::ItemIsEnabled);
         caption->setBackground(palette().button());
         srcdet->setItem(row, 0, caption);
-        const QString key = rows[row].key;
+        const QString key = rows.value(row).key;
         srcdet->setItem(row, 1, new QTableWidgetItem(key.isEmpty() ? QString() : values.sourceValue(key)));
     }
     shownCells = valueCells();

@@ -198,3 +198,15 @@ QList<QWidget*> focusChain(QWidget* window, bool isBackward, PastGrids past, int
     }
     return visited;
 }
+
+void escapeFrom(QWidget* window)
+{
+    const bool isInCell = focusedPlace() != QApplication::focusWidget();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settleEvents();
+    if (isInCell && window->isVisible() && QApplication::focusWidget() && focusedPlace() == QApplication::focusWidget()
+        && qobject_cast<QAbstractItemView*>(focusedPlace())) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        settleEvents();
+    }
+}

@@ -43,3 +43,6 @@ QList<QWidget*> focusChain(QWidget* window, bool isBackward = false, PastGrids p
                            int maxPresses = 400);
 // The widget the focus is in: the grid, for an editor of one of its cells.
 QWidget* focusedPlace();
+// Escape pressed where the focus is as a user leaving window does: again where the first one
+// only closed a cell's editor.
+void escapeFrom(QWidget* window);

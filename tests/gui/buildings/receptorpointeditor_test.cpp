@@ -283,7 +283,7 @@ TEST(ReceptorPointEditor, AnExitAsksBeforeItDropsPointsNotSaved)
         QByteArray file;
     } kCases[] = {
         {"Cancel", Leaving::Not, Prompter::Answer::No, before},
-        {"Escape", Leaving::Enter, Prompter::Answer::No, before},
+        {"Escape", Leaving::Not, Prompter::Answer::No, before},
         {"close box", Leaving::Not, Prompter::Answer::Cancel, before},
         {"close box", Leaving::Not, Prompter::Answer::Yes,
          "       1.0      22.0       0.0       0.0       0.0\r\n       3.0       4.0       0.0       0.0       0.0\r\n"},
@@ -304,7 +304,7 @@ TEST(ReceptorPointEditor, AnExitAsksBeforeItDropsPointsNotSaved)
             if (QString(c.exit) == "Cancel") {
                 clickAsUser(editor.bcancel);
             } else if (QString(c.exit) == "Escape") {
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                escapeFrom(&editor);
             } else {
                 editor.close();
             }

@@ -146,27 +146,46 @@ TEST(KeyboardNavigation, TheCellBeingTypedIsTakenAsTheGridIsLeft)
     EXPECT_EQ(form.cells->currentIndex(), form.cells->model()->index(1, 0));
 }
 
-// Escape in a cell's editor closes the editor and puts the cell back; in a dialog that keeps
-// what is typed on Escape, it closes the dialog with the text being typed.
-TEST(KeyboardNavigation, EscapeInACellClosesItsEditorOrTheDialogThatKeepsIt)
+// Escape in a cell's editor closes the editor and puts the cell back. In a dialog that keeps
+// what is typed at Escape it is the dialog's Escape, with the text being typed; in one that
+// keeps a cell on Escape (to ask about it at its exit) a value the cell takes stays in the grid,
+// a text it refuses is put back.
+TEST(KeyboardNavigation, EscapeInACellPutsItBackOrIsKeptWhereTheDialogSays)
 {
     TestEnvironment env;
-    for (const bool isKeeping : {false, true}) {
-        SCOPED_TRACE(isKeeping);
+    enum class Escape { PutsBack, LeavesTheDialog, KeepsTheCell };
+    const struct
+    {
+        Escape escape;
+        const char* typed;
+        const char* shown; // in the cell after Escape
+        bool isOpen;
+    } kCases[] = {
+        {Escape::PutsBack, "9", "3", true},
+        {Escape::LeavesTheDialog, "9", "9", false},
+        {Escape::KeepsTheCell, "9", "9", true},
+        {Escape::KeepsTheCell, "x", "3", true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::to_string(int(c.escape)) + " " + c.typed);
         Form form;
-        if (isKeeping) {
-            keepTypedOnEscape(form);
+        if (c.escape == Escape::LeavesTheDialog) {
+            leaveOnEscapeInCells(form);
+        } else if (c.escape == Escape::KeepsTheCell) {
+            keepCellOnEscape(form);
         }
-        QLineEdit* editor = form.typeInto(1, 1, "9");
+        QLineEdit* editor = form.typeInto(1, 1, c.typed);
         QTest::keyClick(editor, Qt::Key_Escape);
         settleEvents();
-        EXPECT_EQ(form.isVisible(), !isKeeping);
-        if (!isKeeping) {
+        EXPECT_EQ(form.isVisible(), c.isOpen);
+        EXPECT_EQ(form.cells->item(1, 1)->text(), c.shown);
+        if (c.isOpen) {
             EXPECT_EQ(form.cells->indexWidget(form.cells->currentIndex()), nullptr);
             EXPECT_EQ(QApplication::focusWidget(), form.cells);
+        } else {
+            EXPECT_EQ(form.kept, c.typed);
         }
-        EXPECT_EQ(form.kept, isKeeping ? "9" : "");
-        EXPECT_EQ(form.cells->item(1, 1)->text(), isKeeping ? "9" : "3");
+        EXPECT_EQ(env.prompter().texts(), QStringList{});
     }
 }
 

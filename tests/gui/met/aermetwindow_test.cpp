@@ -685,8 +685,8 @@ TEST_F(AermetWindowTest, GridCellsTakeOnlyNumbers)
 }
 
 // Escape and the close box of Observation Heights ask before they drop a height not saved,
-// also one still being typed into its cell (Escape in a cell's editor puts the cell back
-// first): Yes stores it in the job, No leaves the job as it was, Cancel keeps the dialog open.
+// also one still being typed into its cell (the first Escape keeps it in the grid): Yes stores
+// it in the job, No leaves the job as it was, Cancel keeps the dialog open.
 TEST_F(AermetWindowTest, ObservationHeightsAskBeforeAnExitDropsAHeightNotSaved)
 {
     typeJob(window, dataFiles());
@@ -700,7 +700,8 @@ TEST_F(AermetWindowTest, ObservationHeightsAskBeforeAnExitDropsAHeightNotSaved)
     };
     const Case kCases[] = {
         {"close box", Leaving::Not, Prompter::Answer::No, ""},
-        {"Escape", Leaving::Enter, Prompter::Answer::Cancel, ""},
+        {"Escape", Leaving::Not, Prompter::Answer::Cancel, ""},
+        {"Escape", Leaving::Enter, Prompter::Answer::No, ""},
         {"close box", Leaving::Not, Prompter::Answer::Yes, "10"},
     };
     for (const Case& c : kCases) {
@@ -712,7 +713,7 @@ TEST_F(AermetWindowTest, ObservationHeightsAskBeforeAnExitDropsAHeightNotSaved)
             typeInCell(dialog.datagrid, dialog.datagrid->model()->index(1, 1), "10", c.leaving);
             env.prompter().queueAnswer(c.answer);
             if (QString(c.exit) == "Escape") {
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                escapeFrom(&dialog);
             } else {
                 dialog.close();
             }

@@ -617,7 +617,8 @@ TEST_F(ScreenWindowTest, SourceDetailWorksFromTheKeyboardAndAsksBeforeItDropsVal
         {"Enter", Leaving::Enter, {}, "35", "35"},
         {"Escape", Leaving::Enter, Prompter::Answer::No, "36", "35"},
         {"close box", Leaving::Not, Prompter::Answer::Yes, "37", "37"},
-        {"Escape", Leaving::Enter, Prompter::Answer::Cancel, "38", "37"},
+        {"Escape", Leaving::Not, Prompter::Answer::Cancel, "38", "37"},
+        {"Escape", Leaving::Not, Prompter::Answer::Yes, "39", "39"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.exit) + " " + c.typed);
@@ -637,8 +638,10 @@ TEST_F(ScreenWindowTest, SourceDetailWorksFromTheKeyboardAndAsksBeforeItDropsVal
             }
             if (QString(c.exit) == "close box") {
                 detail.close();
+            } else if (QString(c.exit) == "Escape") {
+                escapeFrom(&detail);
             } else {
-                QTest::keyClick(QApplication::focusWidget(), QString(c.exit) == "Enter" ? Qt::Key_Return : Qt::Key_Escape);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             }
             settleEvents();
             isOpen = detail.isVisible();

@@ -580,8 +580,8 @@ TEST_F(SourcePageTest, EmissionFactorEditorShowsAStoredEmptyAsEmpty)
 }
 
 // Exit, Escape and the close box ask before they drop factors not saved, entered or still
-// being typed (not after Escape: in a cell's editor it puts the cell back): Yes stores them, No
-// drops them, Cancel keeps the editor open with them.
+// being typed (Escape in the cell's editor keeps its value in the grid, a second Escape is the
+// editor's): Yes stores them, No drops them, Cancel keeps the editor open with them.
 TEST_F(SourcePageTest, EmissionFactorEditorAsksBeforeAnExitDropsFactorsNotSaved)
 {
     program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, QFLAG) VALUES ('    1', 'P1', 'POINT', 'SEASON')");
@@ -593,31 +593,32 @@ TEST_F(SourcePageTest, EmissionFactorEditorAsksBeforeAnExitDropsFactorsNotSaved)
         const char* exit;
         Leaving leaving;
         Prompter::Answer answer;
+        const char* typed;
         QStringList stored; // after the exit
     };
     const Case kCases[] = {
-        {"Exit", Leaving::Not, Prompter::Answer::No, {}},
-        {"Exit", Leaving::Enter, Prompter::Answer::Yes, {"0.5 1"}},
-        {"close box", Leaving::Not, Prompter::Answer::Yes, {"0.5 1"}},
-        {"Escape", Leaving::Enter, Prompter::Answer::No, {"0.5 1"}},
-        {"close box", Leaving::Enter, Prompter::Answer::Cancel, {"0.5 1"}},
+        {"Exit", Leaving::Not, Prompter::Answer::No, "0.4", {}},
+        {"Exit", Leaving::Enter, Prompter::Answer::Yes, "0.5", {"0.5 1"}},
+        {"Escape", Leaving::Not, Prompter::Answer::No, "0.6", {"0.5 1"}},
+        {"close box", Leaving::Enter, Prompter::Answer::Cancel, "0.7", {"0.5 1"}},
+        {"Escape", Leaving::Not, Prompter::Answer::Yes, "0.8", {"0.8 1"}},
+        {"close box", Leaving::Not, Prompter::Answer::Yes, "0.9", {"0.9 1"}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.exit) + (c.leaving == Leaving::Not ? ", typed" : ", entered") + " "
                      + std::to_string(int(c.answer)));
         prompts->clear();
-        const QString typed = c.stored.isEmpty() || c.answer == Prompter::Answer::Yes ? "0.5" : "0.7";
         bool isOpen = false;
         installModalHandler([&](QDialog& dialog) {
             auto& editor = dynamic_cast<EmissionFactorEditor&>(dialog);
             editor.show();
             QTableWidget* grid = editor.grids["alldays"];
-            typeInCell(grid, grid->model()->index(1, 1), typed, c.leaving);
+            typeInCell(grid, grid->model()->index(1, 1), c.typed, c.leaving);
             prompts->queueAnswer(c.answer);
             if (QString(c.exit) == "Exit") {
                 clickAsUser(buttonNamed(&editor, "Exit"));
             } else if (QString(c.exit) == "Escape") {
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                escapeFrom(&editor);
             } else {
                 editor.close();
             }
