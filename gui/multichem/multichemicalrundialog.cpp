@@ -19,6 +19,7 @@
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/runbase.h"
 #include "projectdb/fieldbinding.h"
+#include "projectdb/gridcursor.h"
 #include "projectdb/pendingedits.h"
 #include "projectdb/tablecursor.h"
 #include "projectdb/wholetablemodel.h"
@@ -156,14 +157,7 @@ QWidget* MultiChemicalRunDialog::listPage()
     grmcrun->setSelectionBehavior(QAbstractItemView::SelectRows);
     grmcrun->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grmcrun->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(grmcrun->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid() && current.row() != mcrunCursor->row()) {
-                    mcrunCursor->moveTo(current.row());
-                }
-            });
-    // A re-read empties the list's current row after the cursor has kept its own.
-    connect(runs, &QAbstractItemModel::modelReset, this, &MultiChemicalRunDialog::showCurrentRow);
+    new GridCursor(grmcrun, *mcrunCursor);
     layout->addWidget(grmcrun, 2);
     auto* buttons = new QHBoxLayout;
     navRuns = runNavigator(grmcrun, page);
@@ -300,17 +294,7 @@ void MultiChemicalRunDialog::JvPageControl1Change(int page)
 
 void MultiChemicalRunDialog::runChanged()
 {
-    showCurrentRow();
     LoadMCRunSources(currentMcrunId());
-}
-
-void MultiChemicalRunDialog::showCurrentRow()
-{
-    const int row = mcrunCursor->row();
-    if (row >= 0 && grmcrun->currentIndex().row() != row) {
-        grmcrun->selectionModel()->setCurrentIndex(runs->index(row, 0), QItemSelectionModel::ClearAndSelect
-                                                                            | QItemSelectionModel::Rows);
-    }
 }
 
 bool MultiChemicalRunDialog::postRunEdits()

@@ -82,7 +82,6 @@ private:
     void JvPageControl1Change(int page);
     // The detail page and the run list follow the current MC run.
     void runChanged();
-    void showCurrentRow();
     // Posts the edits of the current run and of its sources; false after the message.
     bool postRunEdits();
     void showStatus();
