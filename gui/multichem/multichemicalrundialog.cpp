@@ -35,6 +35,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -123,6 +124,9 @@ MultiChemicalRunDialog::MultiChemicalRunDialog(RunBase& runbase, WorkingState& m
     sources->setEditStrategy(QSqlTableModel::OnManualSubmit);
     mcrunCursor = new TableCursor(*runs, "mcrunID", this);
     mcrunCursor->leaving = [this] { return postRunEdits(); };
+    // A source row left is written, as every grid writes the row the user leaves.
+    sourceCursor = new TableCursor(*sources, "mcstackID", this);
+    sourceCursor->leaving = [this] { return postPendingEdits({sources}); };
     mcrunFields = new FieldBinding(*mcrunCursor, this);
     setFieldPlace(this, "MC Run Manager", [this] {
         const QString run = "run " + this->main.currentRunId.trimmed();
@@ -211,6 +215,7 @@ QWidget* MultiChemicalRunDialog::detailPage()
     }));
     srcemiss->setSelectionBehavior(QAbstractItemView::SelectRows);
     srcemiss->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    new GridCursor(srcemiss, *sourceCursor);
     layout->addWidget(srcemiss, 1);
     using B = RowNavigator::Button;
     navSources = new RowNavigator(srcemiss, {B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete}, page);
@@ -295,6 +300,11 @@ void MultiChemicalRunDialog::JvPageControl1Change(int page)
 void MultiChemicalRunDialog::runChanged()
 {
     LoadMCRunSources(currentMcrunId());
+}
+
+bool MultiChemicalRunDialog::takeSourceEdits()
+{
+    return takeTypedTexts(this) && postPendingEdits({sources});
 }
 
 bool MultiChemicalRunDialog::postRunEdits()
@@ -467,6 +477,9 @@ void MultiChemicalRunDialog::ViewContourPlot1Click()
 
 void MultiChemicalRunDialog::ClearData1Click()
 {
+    if (!takeSourceEdits()) {
+        return;
+    }
     QString error;
     if (reported(ClearMcRunSources(runbase.database(), currentMcrunId(), error), error)) {
         LoadMCRunSources(currentMcrunId());
@@ -475,6 +488,9 @@ void MultiChemicalRunDialog::ClearData1Click()
 
 void MultiChemicalRunDialog::FromBaseRun1Click()
 {
+    if (!takeSourceEdits()) {
+        return;
+    }
     QString error;
     reported(CopyBaseRunSources(runbase.database(), currentMcrunId(), main.currentRunId, error), error);
     LoadMCRunSources(currentMcrunId());
@@ -482,6 +498,9 @@ void MultiChemicalRunDialog::FromBaseRun1Click()
 
 void MultiChemicalRunDialog::StacksEmissions1Click()
 {
+    if (!takeSourceEdits()) {
+        return;
+    }
     Prompter::FileRequest request;
     request.caption = "Please select csv file";
     request.directory = main.projectDir;
@@ -516,6 +535,9 @@ void MultiChemicalRunDialog::StacksEmissions1Click()
 
 void MultiChemicalRunDialog::EmissionsOnly2Click()
 {
+    if (!takeSourceEdits()) {
+        return;
+    }
     QString error;
     reported(ImportPlantEmissions(runbase.database(), currentMcrunId(), main.currentPlantId,
                                   contaminant->text().trimmed(), error),
@@ -525,6 +547,9 @@ void MultiChemicalRunDialog::EmissionsOnly2Click()
 
 void MultiChemicalRunDialog::FromPlantBaseClick()
 {
+    if (!takeSourceEdits()) {
+        return;
+    }
     QString error;
     reported(ImportPlantStacks(runbase.database(), currentMcrunId(), main.currentPlantId,
                                contaminant->text().trimmed(), error),
@@ -534,14 +559,14 @@ void MultiChemicalRunDialog::FromPlantBaseClick()
 
 void MultiChemicalRunDialog::SourceScenarioClick()
 {
-    if (postRunEdits()) {
+    if (takeSourceEdits() && postRunEdits()) {
         prompter().message("Stack Emissions have been saved!");
     }
 }
 
 void MultiChemicalRunDialog::EmissionsClick()
 {
-    if (!reported(sources->submitAll(), sources->lastError().text())) {
+    if (!takeSourceEdits()) {
         return;
     }
     if (sources->rowCount() == 0) {
@@ -575,6 +600,9 @@ void MultiChemicalRunDialog::EmissionsClick()
 
 void MultiChemicalRunDialog::SaveEmissionstoFile1Click()
 {
+    if (!takeSourceEdits()) {
+        return;
+    }
     std::vector<McStackRow> rows;
     QString error;
     if (!reported(McStackRows(runbase.database(), currentMcrunId(), rows, error), error)) {
@@ -592,6 +620,17 @@ bool MultiChemicalRunDialog::navSourcesBeforeAction(RowNavigator::Button button)
 {
     const qint64 id = currentMcrunId();
     QString error;
+    if (button != RowNavigator::Button::Insert && button != RowNavigator::Button::Delete) {
+        return true;
+    }
+    // Taken before the edits are written, which reads the rows again and clears the selection.
+    std::vector<qint64> selected;
+    for (const QModelIndex& row : srcemiss->selectionModel()->selectedRows()) {
+        selected.push_back(sources->record(row.row()).value("mcstackID").toLongLong());
+    }
+    if (!takeSourceEdits()) {
+        return false;
+    }
     if (button == RowNavigator::Button::Insert) {
         QStringList choices;
         if (id <= 0 || !reported(BaseSourceChoices(runbase.database(), main.currentRunId, choices, error), error)) {
@@ -627,17 +666,10 @@ bool MultiChemicalRunDialog::navSourcesBeforeAction(RowNavigator::Button button)
         LoadMCRunSources(id);
         return false;
     }
-    if (button == RowNavigator::Button::Delete) {
-        if (prompter().confirmDestructive("Are you Sure you want to delete the selected sources?")) {
-            QStringList ids;
-            for (const QModelIndex& row : srcemiss->selectionModel()->selectedRows()) {
-                ids << sources->index(row.row(), 2).data().toString();
-            }
-            if (reported(DeleteMcRunSources(runbase.database(), id, ids, error), "Could not delete the source record :" + error)) {
-                LoadMCRunSources(id);
-            }
-        }
-        return false;
+    if (prompter().confirmDestructive("Are you Sure you want to delete the selected sources?")
+        && reported(DeleteMcRunSources(runbase.database(), id, selected, error),
+                    "Could not delete the source record :" + error)) {
+        LoadMCRunSources(id);
     }
-    return true;
+    return false;
 }

@@ -84,6 +84,8 @@ private:
     void runChanged();
     // Posts the edits of the current run and of its sources; false after the message.
     bool postRunEdits();
+    // Takes the emission being typed and writes the source rows' edits; false when refused.
+    bool takeSourceEdits();
     void showStatus();
     MultiChemicalBaseRun baseRun() const;
     QString currentChemical() const;
@@ -98,5 +100,6 @@ private:
     QSqlTableModel* runs = nullptr;
     QSqlTableModel* sources = nullptr;
     TableCursor* mcrunCursor = nullptr;
+    TableCursor* sourceCursor = nullptr;
     FieldBinding* mcrunFields = nullptr;
 };

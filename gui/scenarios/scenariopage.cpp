@@ -1150,15 +1150,17 @@ bool ScenarioPage::navSourcesBeforeAction(RowNavigator::Button button)
         return true;
     }
     // Taken before the edits are written, which reads the rows again and clears the selection.
-    QStringList ids;
+    std::vector<qint64> ids;
     for (const QModelIndex& cell : srcemiss->selectionModel()->selectedIndexes()) {
-        ids << runbase.fdqScenarioSources().record(cell.row()).value("sstackSourceID").toString();
+        const qint64 id = runbase.fdqScenarioSources().record(cell.row()).value("sstackID").toLongLong();
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
+            ids.push_back(id);
+        }
     }
-    ids.removeDuplicates();
     if (postScenarioSources()
         && prompter().confirmDestructive("Are you Sure you want to delete the selected sources?")) {
         QString error;
-        if (!deleteListSources(runbase.database(), kScenarioSourceList, currentScenarioId(), ids, error)) {
+        if (!deleteListRows(runbase.database(), kScenarioSourceList, currentScenarioId(), ids, error)) {
             prompter().message("Could not create the source record :" + error, Prompter::Icon::Error);
         }
         reloadSources();
