@@ -1092,3 +1092,26 @@ TEST_F(SourcePageTest, DeletingASourceTakesEveryRowThatBelongsToIt)
     EXPECT_EQ(program.column("SELECT COUNT(*) FROM srcbuild"), QStringList{"0"});
     EXPECT_EQ(program.column("SELECT COUNT(*) FROM srcgroup"), QStringList{"0"});
 }
+
+// A name the run holds is refused in the dialog, which stays open with the name typed; the
+// name mended there is the one the source gets.
+TEST_F(SourcePageTest, ADuplicateNameIsRefusedWhereItIsTyped)
+{
+    program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, MEMISS) VALUES ('    1', 'STK', 'POINT', 4.5)");
+    chooseType("POINT");
+    QStringList steps;
+    installModalHandler([&](QDialog& dialog) {
+        auto& names = dynamic_cast<NewSourceDialog&>(dialog);
+        dialog.show();
+        typeInto(names.srcname, "stk", Leaving::Not);
+        clickAsUser(buttonNamed(&names, "OK"));
+        steps << prompts->lastText() << names.srcname->text() << (dialog.isVisible() ? "open" : "closed");
+        typeInto(names.srcname, "STK2", Leaving::Not);
+        clickAsUser(buttonNamed(&names, "OK"));
+        return dialog.result();
+    });
+    page().maddClick();
+    installModalHandler({});
+    EXPECT_EQ(steps, (QStringList{"This source name exists! Select another name.", "STK", "open"}));
+    EXPECT_EQ(program.column("SELECT SRCID FROM source ORDER BY SRCID"), (QStringList{"STK", "STK2"}));
+}
