@@ -231,9 +231,8 @@ const std::vector<WindowEntry>& windowCatalog()
         // Sources.
         {"NewSourceDialog", Edits::OnSave,
          [](WindowOpening& o) -> QWidget* {
-             const auto isTaken = [db = o.main.Runbase->database(), run = o.main.currentRunId](const QString& id) {
-                 return hasSource(db, run, id);
-             };
+             const auto isTaken = [db = o.main.Runbase->database(),
+                                   run = o.main.currentRunId](const QString& id) { return hasSource(db, run, id); };
              return new NewSourceDialog(o.main.currentRunId, isTaken, o.text1, o.text2, o.flag, &o.main);
          },
          [](WindowOpening&) { sourcePage->maddClick(); }},

@@ -56,7 +56,9 @@ QStringList SourcePage::runSourceIds() const
 void SourcePage::maddClick()
 {
     const QString remembered = stackCursor->hasRow() ? currentSourceId() : QString();
-    const auto isTaken = [this](const QString& id) { return hasSource(runbase().database(), currentRunId(), id); };
+    const auto isTaken = [this](const QString& id) {
+        return hasSource(runbase().database(), currentRunId(), id);
+    };
     NewSourceDialog dialog(currentRunId(), isTaken, newSourceId, newSourceGroup, copyFromCurrent, this);
     showModal(dialog);
     const QString newType = typeRow() > 0 ? kSourceTypes[typeRow() - 1] : kSourceTypes.first();

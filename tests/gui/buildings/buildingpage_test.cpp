@@ -861,6 +861,11 @@ void selectNextRow(QTableView* grid, RowNavigator* navigator, int row, Selecting
     QApplication::processEvents();
 }
 
+QString storedBuildings(Program& p)
+{
+    return QString(afterTitle(readAll(p.projectFile("bld/1bld.bls"))));
+}
+
 QStringList cornerXs(Program& p)
 {
     QSqlTableModel& corner = p.runbase().Corner();
@@ -902,7 +907,7 @@ TEST(BuildingPage, TheHighlightedRowIsTheOneShownEditedAndDeleted)
         page.JvPageControl1Exit();
         QVector<Building> expected = twoByTwo();
         expected[1].tiers[1].corners[0].x = -16;
-        EXPECT_EQ(QString(afterTitle(readAll(p.projectFile("bld/1bld.bls")))), QString(afterTitle(fileOf(expected))));
+        EXPECT_EQ(storedBuildings(p), QString(afterTitle(fileOf(expected))));
 
         page.JvPageControl1->setCurrentWidget(page.Buildingdetail);
         page.tierGrid->setCurrentIndex(p.runbase().Tier().index(0, 1));
@@ -913,7 +918,7 @@ TEST(BuildingPage, TheHighlightedRowIsTheOneShownEditedAndDeleted)
         EXPECT_EQ(p.env.prompter().lastText(), "Delete Dependent Records?");
         page.JvPageControl1Exit();
         expected[1].tiers.removeAt(1);
-        EXPECT_EQ(QString(afterTitle(readAll(p.projectFile("bld/1bld.bls")))), QString(afterTitle(fileOf(expected))))
+        EXPECT_EQ(storedBuildings(p), QString(afterTitle(fileOf(expected))))
             << "the second tier and its corners went";
 
         page.JvPageControl1->setCurrentWidget(page.buildlist);
@@ -923,7 +928,7 @@ TEST(BuildingPage, TheHighlightedRowIsTheOneShownEditedAndDeleted)
         QTest::mouseClick(page.bldnav->button(RowNavigator::Button::Delete), Qt::LeftButton);
         page.JvPageControl1Exit();
         expected.removeAt(1);
-        EXPECT_EQ(QString(afterTitle(readAll(p.projectFile("bld/1bld.bls")))), QString(afterTitle(fileOf(expected))))
+        EXPECT_EQ(storedBuildings(p), QString(afterTitle(fileOf(expected))))
             << "BLDB went, BLDA stays";
     }
 }

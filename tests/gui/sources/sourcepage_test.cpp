@@ -1047,8 +1047,8 @@ QByteArray deckWithBuildingLines()
             lines << QString("   %1 STACKDW").arg(keyword) + QString(" 12.5").repeated(12);
         }
     }
-    lines << "   SRCGROUP G1 STACKDW STK2" << "   SRCGROUP G2 STACKDW STK2" << "   SRCGROUP ALL" << "SO FINISHED" << "RE STARTING"
-          << "   DISCCART 100 100" << "RE FINISHED" << "ME STARTING" << "   SURFFILE met/day.sfc"
+    lines << "   SRCGROUP G1 STACKDW STK2" << "   SRCGROUP G2 STACKDW STK2" << "   SRCGROUP ALL"
+          << "SO FINISHED" << "RE STARTING" << "   DISCCART 100 100" << "RE FINISHED" << "ME STARTING" << "   SURFFILE met/day.sfc"
           << "   PROFFILE met/day.pfl" << "   SURFDATA 14735 2016" << "   UAIRDATA 54775 2016"
           << "   PROFBASE 0" << "ME FINISHED" << "OU STARTING" << "   RECTABLE ALLAVE FIRST"
           << "OU FINISHED";
@@ -1064,8 +1064,10 @@ TEST_F(SourcePageTest, DeletingASourceTakesEveryRowThatBelongsToIt)
     writeFixture(program.projectFile("met/day.sfc"), "surface\n");
     writeFixture(program.projectFile("met/day.pfl"), "profile\n");
     writeFixture(program.projectFile("runs/deck.inp"), deckWithBuildingLines());
-    ASSERT_TRUE(ImportRunInput(program.runbase(), program.window->projectDir, "runs\\deck.inp", "    1", "A23132"))
-        << prompts->texts().join('|').toStdString();
+    const auto import = [this] {
+        return ImportRunInput(program.runbase(), program.window->projectDir, "runs\\deck.inp", "    1", "A23132");
+    };
+    ASSERT_TRUE(import()) << prompts->texts().join('|').toStdString();
     const auto rowsOf = [this](const QString& srcId) {
         return program.column("SELECT (SELECT COUNT(*) FROM srcbuild b JOIN source s USING (RUNSRCID) "
                               "WHERE s.SRCID = '" + srcId + "') || '|' || "
@@ -1083,7 +1085,7 @@ TEST_F(SourcePageTest, DeletingASourceTakesEveryRowThatBelongsToIt)
     EXPECT_EQ(rowsOf("STACKDW"), QStringList{"0|0"});
     EXPECT_EQ(rowsOf("STK2"), QStringList{"0|1"}) << "the other member stays";
 
-    ASSERT_TRUE(ImportRunInput(program.runbase(), program.window->projectDir, "runs\\deck.inp", "    1", "A23132"));
+    ASSERT_TRUE(import());
     prompts->clear();
     prompts->queueAnswer(Prompter::Answer::Yes);
     page().ClearallSources1Click();
