@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
@@ -302,14 +303,17 @@ public:
         const QString demo = qEnvironmentVariable("BREVOLAN_BIN_DIR") + "/atest.inp";
         EXPECT_TRUE(ImportRunInput(runbase(), window->projectDir, demo, runId(1), "A21112"));
         sql("UPDATE source SET SRCID = 'ALPHA1' WHERE RUNID = ?", {runId(1)});
-        sql("UPDATE cotab SET TITLEONE = 'alpha title', PLTFL1NAM = 'alpha.plt', GCNAME = 'ALPHAG' WHERE RUNID = ?",
+        sql("UPDATE cotab SET TITLEONE = 'alpha title', PLTFL1NAM = 'alpha.plt', GCNAME = 'ALPHAG', "
+            "METFILE = 'met\\alpha.sfc', WPROFILE = 'met\\alpha.pfl' WHERE RUNID = ?",
             {runId(1)});
+        for (const char* extension : {".sfc", ".pfl"}) {
+            QFile::copy(projectFile(QString("met/aermet2") + extension), projectFile(QString("met/alpha") + extension));
+        }
         runbase().runCursor().reselect();
         writeFixture(projectFile("bld/1bld.bls"), "'Building Definition:  bld\\1bld.bld'\r\n'P'\r\n'METERS' 1.0\r\n"
                                                   "'UTMN'      360\r\n  1\r\n'ALPHAB  '   1    10.0\r\n  4    20.0\r\n"
                                                   "500000.0   4500000.0\r\n500030.0   4500000.0\r\n"
                                                   "500030.0   4500020.0\r\n500000.0   4500020.0\r\n");
-        writeFixture(projectFile("runs/alpha.out"), "alpha output\r\n");
         env.prompter().clear();
     }
 };
@@ -372,6 +376,7 @@ TEST(RunFollow, NoPageKeepsTextOfTheRunLeftFromAnotherPage)
         int node;
         int fromRow;                        // the run shown first, and the one changed to after it
         std::function<void()> act = [] {}; // what the user does on the page first
+        std::function<void(TwoRuns&)> arrange = [](TwoRuns&) {};
     };
     const Page kPages[] = {
         {"Control Specs", 0, 0},
@@ -380,7 +385,12 @@ TEST(RunFollow, NoPageKeepsTextOfTheRunLeftFromAnotherPage)
         {"Receptors", 3, 0},
         {"Meteorology", 4, 0},
         {"Output Specs", 5, 0},
-        {"Check Data Status", 6, 0},
+        {"Check Data Status", 6, 0, [] {},
+         [](TwoRuns& program) {
+             // A problem the check names by the source.
+             program.sql("UPDATE source SET HT = NULL WHERE SRCID = 'ALPHA1'");
+             program.runbase().runCursor().reselect();
+         }},
         {"Manage Run", kManageRunNode, 0,
          [] {
              runPage->createinputClick();
@@ -392,6 +402,7 @@ TEST(RunFollow, NoPageKeepsTextOfTheRunLeftFromAnotherPage)
     for (const Page& page : kPages) {
         SCOPED_TRACE(page.name);
         TwoRuns program;
+        page.arrange(program);
         program.clickRunList(page.fromRow);
         for (int node = 0; node <= 6; ++node) {
             program.selectNode(node); // each page once, as the README's walk does
@@ -405,6 +416,39 @@ TEST(RunFollow, NoPageKeepsTextOfTheRunLeftFromAnotherPage)
         program.clickRunList(page.fromRow + 1);
         program.selectNode(page.node);
         ASSERT_EQ(program.window->pcControl->currentWidget(), sheet);
-        EXPECT_EQ(textsOfEveryTab(sheet), QStringList{}) << program.env.prompter().texts().join('|').toStdString();
+        EXPECT_EQ(textsOfEveryTab(sheet).join('|').toStdString(), "");
     }
+}
+
+// A run that ends while another run is shown tells its end on its own run: the Status box of
+// the run shown gets none of it, and the run's own box shows it once the run is shown again.
+TEST(RunFollow, ARunsEndIsToldInItsOwnStatusBox)
+{
+    TwoRuns program;
+    ProgramFolder programs(program.env);
+    programs.install("tessock_standin", "Tessock_A21112");
+    program.window->programDir = programs.path();
+    program.sql("UPDATE cotab SET MODEL = 'A21112' WHERE RUNID = ?", {runId(1)});
+    program.runbase().runCursor().reselect();
+    for (int node = 0; node <= 6; ++node) {
+        program.selectNode(node);
+    }
+    program.selectNode(kManageRunNode);
+    runPage->createinputClick();
+    StandinSwitches held{{"STANDIN_RUN_MS", "1000"}};
+    program.env.prompter().queueAnswer(Prompter::Answer::No); // a real run
+    runPage->runaermodClick();
+    ASSERT_TRUE(program.window->aermodRunning) << runPage->status->toPlainText().toStdString();
+
+    program.selectNode(1);
+    program.clickRunList(1);
+    program.selectNode(kManageRunNode);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !runPage->HasRunningProcess(); }, 20000));
+    program.window->Timer1Timer();
+    EXPECT_FALSE(program.window->aermodRunning);
+    EXPECT_EQ(runPage->status->toPlainText().toStdString(), "");
+
+    program.clickRunList(0);
+    EXPECT_TRUE(runPage->status->toPlainText().endsWith("\n Successfully completed the AERMOD run"))
+        << runPage->status->toPlainText().toStdString();
 }

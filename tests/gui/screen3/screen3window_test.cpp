@@ -336,12 +336,13 @@ TEST_F(ScreenWindowPublic, AJobWritesOverAnothersFilesOnlyAfterAQuestion)
     const auto folder = [&] {
         QStringList bytes;
         for (const QString& file : files) {
-            bytes << QString::fromLatin1(readAll(runs(file)));
+            bytes << (QFile::exists(runs(file)) ? QString::fromLatin1(readAll(runs(file))) : QString("none"));
         }
         return bytes;
     };
     for (const Prompter::Answer answer : {Prompter::Answer::No, Prompter::Answer::Yes}) {
         SCOPED_TRACE(answer == Prompter::Answer::No ? "No" : "Yes");
+        env.prompter().clear();
         for (const QString& file : files) {
             QFile::remove(runs(file));
         }
@@ -426,7 +427,8 @@ TEST_F(ScreenWindowTest, ClosingAskedBeforeARunJobNotSavedIsDropped)
         form.close();
         EXPECT_EQ(env.prompter().texts(), c.texts);
         EXPECT_EQ(form.isVisible(), c.isOpen);
-        EXPECT_EQ(readAll(runs("screen.tmp")).startsWith("edrunid=STK1\r\n"), c.hasSetUp);
+        EXPECT_EQ(QFile::exists(runs("screen.tmp")) && readAll(runs("screen.tmp")).startsWith("edrunid=STK1\r\n"),
+                  c.hasSetUp);
     }
 }
 
