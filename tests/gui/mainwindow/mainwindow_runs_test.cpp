@@ -365,10 +365,10 @@ QStringList textsOfEveryTab(QWidget* page)
 
 } // namespace
 
-// Each page shown with a run, left for another page, the run changed there: back on the
-// page, no text of the run before is left (Manage Run's Status box and lower pane after
-// Create Input File among them).
-TEST(RunFollow, NoPageKeepsTextOfTheRunLeftFromAnotherPage)
+// Each page shown with a run, the run changed there or on another page: back on the page, no
+// text of the run before is left (Manage Run's Status box and lower pane after Create Input
+// File among them).
+TEST(RunFollow, NoPageKeepsTextOfTheRunLeft)
 {
     struct Page
     {
@@ -400,23 +400,27 @@ TEST(RunFollow, NoPageKeepsTextOfTheRunLeftFromAnotherPage)
         {"Manage Scenarios", kScenarioNode, 2},
     };
     for (const Page& page : kPages) {
-        SCOPED_TRACE(page.name);
-        TwoRuns program;
-        page.arrange(program);
-        program.clickRunList(page.fromRow);
-        for (int node = 0; node <= 6; ++node) {
-            program.selectNode(node); // each page once, as the README's walk does
-        }
-        program.selectNode(page.node);
-        page.act();
-        QWidget* sheet = program.window->pcControl->currentWidget();
-        ASSERT_FALSE(textsOfEveryTab(sheet).isEmpty()) << "the page shows the run first";
+        for (const bool isFromThePage : {false, true}) {
+            SCOPED_TRACE(std::string(page.name) + (isFromThePage ? ", the run changed on the page" : ""));
+            TwoRuns program;
+            page.arrange(program);
+            program.clickRunList(page.fromRow);
+            for (int node = 0; node <= 6; ++node) {
+                program.selectNode(node); // each page once, as the README's walk does
+            }
+            program.selectNode(page.node);
+            page.act();
+            QWidget* sheet = program.window->pcControl->currentWidget();
+            ASSERT_FALSE(textsOfEveryTab(sheet).isEmpty()) << "the page shows the run first";
 
-        program.selectNode(page.node == 1 ? 0 : 1);
-        program.clickRunList(page.fromRow + 1);
-        program.selectNode(page.node);
-        ASSERT_EQ(program.window->pcControl->currentWidget(), sheet);
-        EXPECT_EQ(textsOfEveryTab(sheet).join('|').toStdString(), "");
+            if (!isFromThePage) {
+                program.selectNode(page.node == 1 ? 0 : 1);
+            }
+            program.clickRunList(page.fromRow + 1);
+            program.selectNode(page.node);
+            ASSERT_EQ(program.window->pcControl->currentWidget(), sheet);
+            EXPECT_EQ(textsOfEveryTab(sheet).join('|').toStdString(), "");
+        }
     }
 }
 
