@@ -203,13 +203,13 @@ bool RunInputWriter::sourceRecords()
             definedSourceIds.insert(source.SRCID.trimmed().toUpper());
         }
     }
-    if (!addGroupMemberships(sources) || !readBuildingData()) {
+    if (!addGroupMemberships(sources) || !goesOn(readBuildingData())) {
         return false;
     }
     // The area emission rates stored on the way land in one write, and stay also when the
     // writer stops at a later source: the source editor shows them from then on.
     TransactionGuard areaRates(context.runbase.database());
-    const bool isWritten = sourceBlocks(sources) && hasEveryDepositionDataNeeded();
+    const bool isWritten = goesOn(sourceBlocks(sources)) && hasEveryDepositionDataNeeded();
     if (!areaRates.commit() && isWritten) {
         return fail(areaRates.error());
     }
@@ -279,7 +279,7 @@ std::vector<const SourceRecord*> RunInputWriter::writingOrder(const std::vector<
 bool RunInputWriter::sourceBlocks(const std::vector<SourceRecord>& sources)
 {
     for (const SourceRecord* source : writingOrder(sources)) {
-        if (!sourceBlock(source->SRCTP, *source)) {
+        if (!goesOn(sourceBlock(source->SRCTP, *source))) {
             return false;
         }
     }
@@ -526,6 +526,12 @@ bool RunInputWriter::sourceBlock(const QString& type, const SourceRecord& source
         if (const UnreadValue deep = openPitDepthRefusal(source); deep.isFound()) {
             return failValue(deep.field, deep.refusal);
         }
+        if (needsSourceNo2Ratios() && source.isEmpty("NO2RATIO")) {
+            return failValue("Sources, " + id.trimmed() + ", " + parameterName(type, "NO2RATIO"),
+                             olmTypeMethod() + " needs each source's in-stack NO2/NOx ratio, and AERMOD stops "
+                             "without one: give the source its NO2 Ratio, or NO2 STACK (Control Specs, "
+                             "Chemistry Options, OLM/PVMRM) for every source");
+        }
         if (hasGeometry(type, source)) {
             lines << SourceLocationLine(id, type, source);
         }
@@ -609,9 +615,9 @@ RunInputWriter::AreaRate RunInputWriter::areaEmissionRate(const QString& type, c
     std::optional<std::vector<Vertex>> vertices;
     if (type == "AREAPOLY") {
         if (source.NVERTS > 20) {
-            tell("Source " + source.SRCID + " has more than 20 vertices",
+            stop("Source " + source.SRCID + " has more than 20 vertices",
                  "Sources, " + source.SRCID.trimmed() + ", " + parameterName(type, "NVERTS"));
-            return AreaRate::ZeroArea;
+            return AreaRate::Failed;
         }
         if (source.NVERTS > 2 && !tables.vertices(source.RUNSRCID, vertices)) {
             fail(tables.lastError());
@@ -765,17 +771,18 @@ bool RunInputWriter::sourceTail()
 {
     unitLines();
     if (cotab.isSet("HOUREMISFL")) {
-        if (!isExistingFile("HOUREMISFL")) {
-            return stop("Specified hourly file was not found!", "Sources, Hourly Emission File");
+        if (isExistingFile("HOUREMISFL")) {
+            hourlyEmissionLines();
+        } else if (!goesOn(stop("Specified hourly file was not found!", "Sources, Hourly Emission File"))) {
+            return false;
         }
-        hourlyEmissionLines();
     }
     context.runVersion.modelVersion = ModelVersionOf(cotab.text("MODEL"));
     // AERMOD takes the background block only before the first SRCGROUP line.
     const bool hasBackground = cotab.isSet("BKGFLAG") && context.runVersion.modelVersion >= 13350;
     if (hasBackground) {
         if (cotab.number("BGSECTORS") > 1) {
-            if (!readsSectors("BACKGRND")) {
+            if (!goesOn(readsSectors("BACKGRND"))) {
                 return false;
             }
             lines << "   BGSECTOR " + cotab.text("BGSECTVALS");
@@ -783,16 +790,17 @@ bool RunInputWriter::sourceTail()
         // Units of older runs were typed freely: another text is the user's to put right,
         // since what the values mean is not known.
         const QString units = TrimBlanks(cotab.text("BKGUNITS")).toUpper();
-        if (cotab.isSet("BKGUNITS") && !choiceRefusal(units, kBackgroundUnits).isEmpty()) {
-            return failValue("Control Specs, Chemistry Options, Units",
-                             choiceRefusal(TrimBlanks(cotab.text("BKGUNITS")), kBackgroundUnits));
+        if (cotab.isSet("BKGUNITS") && !choiceRefusal(units, kBackgroundUnits).isEmpty()
+            && !goesOn(failValue("Control Specs, Chemistry Options, Units",
+                                 choiceRefusal(TrimBlanks(cotab.text("BKGUNITS")), kBackgroundUnits)))) {
+            return false;
         }
         // Background lines an imported input file gave stand for the plant's values.
         if (hasKeptLines("SO", "BACKGRND")) {
             keptLineTexts("SO", {"BACKGRND"});
         } else {
             std::vector<QStringList> sectors;
-            if (!backgroundSectorLines(cotab.text("BKGFLAG"), "BACKGRND", sectors)) {
+            if (!goesOn(backgroundSectorLines(cotab.text("BKGFLAG"), "BACKGRND", sectors))) {
                 return false;
             }
             for (const QStringList& sector : sectors) {

@@ -1412,6 +1412,29 @@ TEST(AermodInputWriter, RunsAermodWouldRefuseAreRefusedFirst)
          [](RunFixture& run) { run.setCotab({{"GCNAME", "GRID1"}, {"GCXNUM", 3}, {"GCXDELTA", 100}, {"GCYPNTS", "0 100"}}); },
          "Receptors, Regular Grids, Y direction Discrete Points (run 1): grid GRID1 gives its points by number in one "
          "direction and listed in the other"},
+        // A grid whose name was emptied would be left out with its values kept.
+        {"cartesian grid of values and no name",
+         [](RunFixture& run) { run.setCotab({{"GCXINIT", 0}, {"GCXNUM", 11}, {"GCXDELTA", 100}}); },
+         "Receptors, Regular Grids, Cartesian Grid Name (run 1): the cartesian grid has values and no name: give it "
+         "a name, or unlock it and empty its values, which leaves it out"},
+        {"polar grid of a source and no name", [](RunFixture& run) { run.setCotab({{"POLSRCID", "STK1"}}); },
+         "Receptors, Regular Grids, Polar Grid Name (run 1): the polar grid has values and no name: give it a name, "
+         "or unlock it and empty its values, which leaves it out"},
+        // AERMOD's ozone methods need an ozone concentration (E283) and, without NO2STACK,
+        // each source's ratio (E336).
+        {"OLM without ozone",
+         [](RunFixture& run) {
+             run.setCotab({{"POLLUTID", "NO2"}, {"MODELOOLM", 1}, {"NO2RATIO", 0.5}});
+         },
+         "Control Specs, Chemistry Options, Ozone, O3 Value (run 1): OLM needs the ozone concentration, and AERMOD "
+         "stops without it: give an O3 Value, an O3 File Name, or O3 Values Vary by with the plant's ozone values"},
+        {"GRSM without the stack's ratio",
+         [](RunFixture& run) {
+             run.setCotab({{"POLLUTID", "NO2"}, {"MODELOGRSM", 1}, {"O3VALUE", 40}, {"O3UNITS", "PPB"}});
+         },
+         "Sources, STK1, NO2 Ratio (run 1): GRSM needs each source's in-stack NO2/NOx ratio, and AERMOD stops "
+         "without one: give the source its NO2 Ratio, or NO2 STACK (Control Specs, Chemistry Options, OLM/PVMRM) "
+         "for every source"},
         {"a seventh ozone sector",
          [](RunFixture& run) {
              run.setCotab({{"POLLUTID", "NO2"}, {"MODELOOLM", 1}, {"O3VALUE", 40}, {"O3UNITS", "PPB"}, {"O3SECTORS", 7},
