@@ -1,6 +1,7 @@
 // The source (SO) pathway of the run's input file: source groups, building data, one block
 // per source, then units, hourly emissions, background and the source groups.
 
+#include "aermodinput/hourlysources.h"
 #include "aermodinput/inputrefusals.h"
 #include "aermodinput/runinputwriter.h"
 #include "appstate/modelversion.h"
@@ -148,15 +149,6 @@ bool hasGeometry(const QString& type, const SourceRecord& source)
     return (type != "AREAPOLY" || source.NVERTS > 0) && (type != "AREACIRC" || source.RADIUS > 0);
 }
 
-// An entry of AERMOD's source list (upper case): ALL, the id, or a range holding it.
-bool namesSource(const QString& entry, const QString& id)
-{
-    const QStringList bounds = entry.split('-');
-    return entry == "ALL" || entry == id
-        || (bounds.size() == 2 && !bounds[0].isEmpty() && !bounds[1].isEmpty()
-            && IsInSourceRange(id, bounds[0], bounds[1]));
-}
-
 // The source ids of the hourly emission file's first hour, upper case, in record order;
 // every hour holds the same records in the same order. Empty when the file cannot be read.
 QStringList firstHourSources(const QString& path)
@@ -216,25 +208,23 @@ bool RunInputWriter::sourceRecords()
     return isWritten;
 }
 
-// The sources whose rates the run's hourly emission file gives (all of them, or those its
-// stored list names), and where each one's record stands within an hour of the file.
+// The sources whose rates the run's hourly emission file gives, and where each one's record
+// stands within an hour of the file.
 void RunInputWriter::readHourlySources(const std::vector<SourceRecord>& sources)
 {
+    const HourlySources hourly(cotab.value("INCHRLY"), cotab.value("HOUREMISSRC"), cotab.isSet("HOUREMISFL"));
+    isEveryHourly = hourly.isAll();
+    for (const SourceRecord& source : sources) {
+        if (hourly.takes(source.SRCID)) {
+            hourlySourceIds.insert(source.SRCID.trimmed().toUpper());
+        }
+    }
     if (!cotab.isSet("HOUREMISFL")) {
         return;
     }
-    const QStringList entries = cotab.isSet("HOUREMISSRC")
-        ? TrimBlanks(cotab.text("HOUREMISSRC")).toUpper().split(' ', Qt::SkipEmptyParts)
-        : QStringList{"ALL"};
-    for (const SourceRecord& source : sources) {
-        const QString id = source.SRCID.trimmed().toUpper();
-        if (std::any_of(entries.begin(), entries.end(), [&id](const QString& entry) { return namesSource(entry, id); })) {
-            hourlySourceIds.insert(id);
-        }
-    }
-    const QStringList recordIds = firstHourSources(existingPath(TrimBlanks(cotab.text("HOUREMISFL"))));
-    for (int place = 0; place < recordIds.size(); ++place) {
-        hourlyRecordOrder.insert(recordIds[place], place);
+    hourlyRecordIds = firstHourSources(existingPath(TrimBlanks(cotab.text("HOUREMISFL"))));
+    for (int place = 0; place < hourlyRecordIds.size(); ++place) {
+        hourlyRecordOrder.insert(hourlyRecordIds[place], place);
     }
 }
 
@@ -770,12 +760,8 @@ void RunInputWriter::groupLines(const SourceRecord& source)
 bool RunInputWriter::sourceTail()
 {
     unitLines();
-    if (cotab.isSet("HOUREMISFL")) {
-        if (isExistingFile("HOUREMISFL")) {
-            hourlyEmissionLines();
-        } else if (!goesOn(stop("Specified hourly file was not found!", "Sources, Hourly Emission File"))) {
-            return false;
-        }
+    if (!goesOn(hourlyEmissionLines())) {
+        return false;
     }
     context.runVersion.modelVersion = ModelVersionOf(cotab.text("MODEL"));
     // AERMOD takes the background block only before the first SRCGROUP line.
@@ -832,13 +818,8 @@ bool RunInputWriter::sourceTail()
 // one from anywhere), for ALL sources or naming the hourly sources the input defines, in
 // their order, ten a line: AERMOD reads 512 columns of a line, and the sources of several
 // lines naming one file.
-void RunInputWriter::hourlyEmissionLines()
+bool RunInputWriter::hourlyEmissionLines()
 {
-    const QString head = "   HOUREMIS " + keywordPath(existingFileText(TrimBlanks(cotab.text("HOUREMISFL")))) + ' ';
-    if (!cotab.isSet("HOUREMISSRC")) {
-        lines << head + "ALL" << " ";
-        return;
-    }
     QStringList named;
     for (const SourceRecord& source : writtenSources) {
         if (isHourlySource(source) && definedSourceIds.contains(source.SRCID.trimmed().toUpper())) {
@@ -846,13 +827,64 @@ void RunInputWriter::hourlyEmissionLines()
         }
     }
     if (named.isEmpty()) {
-        return;
+        return true;
+    }
+    if (!cotab.isSet("HOUREMISFL")) {
+        return stop("the sources " + named.join(", ") + " take hourly emission rates, and the run names no "
+                    "hourly emission file: choose the file, or untick their Hourly Emission File",
+                    "Sources, Hourly Emission File");
+    }
+    if (!isExistingFile("HOUREMISFL")) {
+        return stop("Specified hourly file was not found!", "Sources, Hourly Emission File");
+    }
+    if (!readsHourlyRecordsOf(named)) {
+        return false;
+    }
+    const QString head = "   HOUREMIS " + keywordPath(existingFileText(TrimBlanks(cotab.text("HOUREMISFL")))) + ' ';
+    if (isEveryHourly) {
+        lines << head + "ALL" << " ";
+        return true;
     }
     constexpr int kIdsPerLine = 10;
     for (qsizetype first = 0; first < named.size(); first += kIdsPerLine) {
         lines << head + named.mid(first, kIdsPerLine).join(' ');
     }
     lines << " ";
+    return true;
+}
+
+// AERMOD reads a record of each hourly source every hour, in turn, and stops at a record of
+// another source (E342): the file's hours hold the records of exactly those sources. A file
+// of no records is the user's own to mend.
+bool RunInputWriter::readsHourlyRecordsOf(const QStringList& named)
+{
+    if (hourlyRecordIds.isEmpty()) {
+        return true;
+    }
+    const QString file = shownPath(cotab.text("HOUREMISFL"));
+    bool isWhole = true;
+    for (const QString& id : named) {
+        if (!hourlyRecordOrder.contains(id.trimmed().toUpper())) {
+            isWhole = goesOn(stop("the hourly emission file " + file + " holds no rates for " + id.trimmed()
+                                      + ": untick its Hourly Emission File, or add its records to the file",
+                                  "Sources, " + id.trimmed() + ", Hourly Emission File"))
+                && isWhole;
+        }
+    }
+    QStringList upperNamed = named;
+    for (QString& id : upperNamed) {
+        id = id.trimmed().toUpper();
+    }
+    for (const QString& id : hourlyRecordIds) {
+        if (!upperNamed.contains(id)) {
+            isWhole = goesOn(stop("the hourly emission file " + file + " holds rates for " + id
+                                      + ", which AERMOD would read in place of the next source's: tick its "
+                                      "Hourly Emission File, or take its records out of the file",
+                                  "Sources, " + id + ", Hourly Emission File"))
+                && isWhole;
+        }
+    }
+    return isWhole;
 }
 
 // Without a stored factor AERMOD's own units hold, and no unit line is written. AERMOD puts

@@ -134,7 +134,8 @@ private:
     void groupLines(const SourceRecord& source);
     bool sourceTail();
     void unitLines();
-    void hourlyEmissionLines();
+    bool hourlyEmissionLines();
+    bool readsHourlyRecordsOf(const QStringList& named);
     int backgroundSectorCount(const QString& kind) const;
     bool backgroundSectorLines(const QString& flag, const QString& kind, std::vector<QStringList>& sectors);
 
@@ -179,6 +180,8 @@ private:
     QSet<QString> definedSourceIds;          // upper-case ids of the sources the file defines
     QSet<QString> hourlySourceIds;           // upper-case ids of the sources the hourly file gives rates
     QHash<QString, int> hourlyRecordOrder;   // upper-case id -> place of its record within an hour
+    QStringList hourlyRecordIds;             // the ids of the hourly file's first hour, in order
+    bool isEveryHourly = false;              // the file gives every source its rates (HOUREMIS ALL)
     QString failure; // writing: the text of the failure that ended the call
     std::vector<KeptLine> keptLines;
     std::vector<SourceRecord> writtenSources; // in the order their blocks were written

@@ -962,6 +962,64 @@ TEST(AermodInputWriter, HourlySourcesInTheOrderOfTheirRecords)
     }
 }
 
+// The sources the run ticks take the hourly file, and no others; AERMOD reads a record of
+// each of them, and of no other source, every hour (E342): a file that holds other sources
+// than the ticked ones, or a ticked source without a file, is refused naming the source.
+TEST(AermodInputWriter, HourlySourcesAreTheTickedOnesTheFileHolds)
+{
+    struct Case
+    {
+        const char* what;
+        Columns run;
+        QStringList recordIds;  // each hour's records
+        QStringList hourlyLines; // the HOUREMIS lines of a file written
+        QStringList refusals;   // what Check Data Status and Create Input File say
+    };
+    const QVariant none;
+    const QString tail = "(run 1): the hourly emission file runs/hour.hfl holds ";
+    const Case kCases[] = {
+        {"no source ticked, a file named", {{"INCHRLY", 0}, {"HOUREMISFL", "runs\\hour.hfl"}}, {"A"}, {}, {}},
+        {"the ticked ones", {{"INCHRLY", 1}, {"HOUREMISSRC", "A"}, {"HOUREMISFL", "runs\\hour.hfl"}}, {"A"},
+         {"   HOUREMIS runs/hour.hfl A"}, {}},
+        {"every source", {{"INCHRLY", 1}, {"HOUREMISSRC", none}, {"HOUREMISFL", "runs\\hour.hfl"}}, {"B", "A"},
+         {"   HOUREMIS runs/hour.hfl ALL"}, {}},
+        {"ticked, no file chosen", {{"INCHRLY", 1}, {"HOUREMISSRC", "B"}}, {}, {},
+         {"Sources, Hourly Emission File (run 1): the sources B take hourly emission rates, and the run names no "
+          "hourly emission file: choose the file, or untick their Hourly Emission File"}},
+        {"a ticked source the file lacks", {{"INCHRLY", 1}, {"HOUREMISSRC", "A B"}, {"HOUREMISFL", "runs\\hour.hfl"}},
+         {"A"}, {},
+         {"Sources, B, Hourly Emission File " + tail + "no rates for B: untick its Hourly Emission File, or add its "
+          "records to the file"}},
+        {"the file's source left unticked", {{"INCHRLY", 1}, {"HOUREMISSRC", "A"}, {"HOUREMISFL", "runs\\hour.hfl"}},
+         {"A", "B"}, {},
+         {"Sources, B, Hourly Emission File " + tail + "rates for B, which AERMOD would read in place of the next "
+          "source's: tick its Hourly Emission File, or take its records out of the file"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        RunFixture run;
+        for (const char* id : {"A", "B"}) {
+            run.addSource(id, "POINT", kPoint);
+        }
+        QByteArray records;
+        for (const char* hour : {"01", "02"}) {
+            for (const QString& id : c.recordIds) {
+                records += "SO HOUREMIS  16 01 01 " + QByteArray(hour) + ' ' + id.toLatin1() + "  1.0  300.0  5.0\r\n";
+            }
+        }
+        run.writeFile("runs/hour.hfl", records);
+        run.setCotab(c.run);
+        run.context.particulateDecided = true;
+        EXPECT_EQ(RunInputRefusals(run.context), c.refusals);
+        const bool isWritten = run.write().isWritten;
+        EXPECT_EQ(isWritten, c.refusals.isEmpty());
+        if (isWritten) {
+            const QStringList lines = QString::fromLatin1(run.runFile()).split("\r\n");
+            EXPECT_EQ(lines.filter(QRegularExpression("^   HOUREMIS ")), c.hourlyLines);
+        }
+    }
+}
+
 // Receptor lines keep the fields the run's receptors carry, read by blanks: a value that
 // fills its 10 columns (a southern northing, a million) keeps all its digits.
 TEST(AermodInputWriter, ReceptorFieldsAreReadByBlanks)
