@@ -215,6 +215,25 @@ TEST(ReceptorPointEditor, ASaveWithARefusedTextInACellSaysThatRefusal)
     EXPECT_EQ(gridCount(r), 0);
 }
 
+// A coordinate a double cannot hold as typed is refused in its cell, and Save stores nothing.
+TEST(ReceptorPointEditor, ACoordinateIsStoredAsTypedOrRefused)
+{
+    ReceptorRun r;
+    ScriptedPrompter& prompter = r.env.prompter();
+    const QString file = writeFixture(r.projectFile("rec/7dca.dca"), "1 2\r\n3 4\r\n");
+    withEditor(r, "Discrete Cartesian", "rec\\7dca.dca", "dca", [&](ReceptorPointEditor& editor) {
+        QAbstractItemModel* model = editor.recgrd->model();
+        typeInCell(editor.recgrd, model->index(1, 1), "12345678901234567890123");
+        EXPECT_EQ(prompter.texts(), QStringList{"Discrete Cartesian, x (run 7): '12345678901234567890123' cannot be "
+                                                "stored as typed: a number holds at most 15 significant digits"});
+        EXPECT_EQ(model->data(model->index(1, 1)).toDouble(), 3);
+        pickAsUser(editor.SavetoFile1);
+        EXPECT_EQ(prompter.texts().size(), 2) << "Save tells the refusal again and stores nothing";
+    });
+    EXPECT_EQ(readAll(file), "1 2\r\n3 4\r\n");
+    EXPECT_EQ(gridCount(r), 0);
+}
+
 // "+" adds a point to the grid alone: the run base gets the points at Save. Cancel, Escape,
 // the close box and the editor destroyed open (as the program's end does) store nothing;
 // Post keeps the point in the grid.
