@@ -193,6 +193,9 @@ bool RunInputWriter::sourceRecords()
         sourceCentres.insert(source.SRCID.trimmed().toUpper(), SourceCentre(source.SRCTP.trimmed(), source));
         if (isSourceDefined(source)) {
             definedSourceIds.insert(source.SRCID.trimmed().toUpper());
+            if (isHourlySource(source)) {
+                hourlyDefinedIds << source.SRCID.trimmed();
+            }
         }
     }
     if (!addGroupMemberships(sources) || !goesOn(readBuildingData())) {
@@ -837,7 +840,7 @@ bool RunInputWriter::hourlyEmissionLines()
     if (!isExistingFile("HOUREMISFL")) {
         return stop("Specified hourly file was not found!", "Sources, Hourly Emission File");
     }
-    if (!readsHourlyRecordsOf(named)) {
+    if (!readsHourlyRecordsOf(hourlyDefinedIds)) {
         return false;
     }
     const QString head = "   HOUREMIS " + keywordPath(existingFileText(TrimBlanks(cotab.text("HOUREMISFL")))) + ' ';
@@ -853,9 +856,10 @@ bool RunInputWriter::hourlyEmissionLines()
     return true;
 }
 
-// AERMOD reads a record of each hourly source every hour, in turn, and stops at a record of
-// another source (E342): the file's hours hold the records of exactly those sources. A file
-// of no records is the user's own to mend.
+// AERMOD reads a record of each hourly source it defines every hour, in turn, and stops at a
+// record of another source (E342): the file's hours hold the records of exactly those
+// sources (a source refused on its own account among them). A file of no records is the
+// user's own to mend.
 bool RunInputWriter::readsHourlyRecordsOf(const QStringList& named)
 {
     if (hourlyRecordIds.isEmpty()) {

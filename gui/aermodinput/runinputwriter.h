@@ -181,6 +181,7 @@ private:
     QSet<QString> hourlySourceIds;           // upper-case ids of the sources the hourly file gives rates
     QHash<QString, int> hourlyRecordOrder;   // upper-case id -> place of its record within an hour
     QStringList hourlyRecordIds;             // the ids of the hourly file's first hour, in order
+    QStringList hourlyDefinedIds;            // the hourly sources the file defines, trimmed
     bool isEveryHourly = false;              // the file gives every source its rates (HOUREMIS ALL)
     QString failure; // writing: the text of the failure that ended the call
     std::vector<KeptLine> keptLines;

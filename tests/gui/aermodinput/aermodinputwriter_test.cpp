@@ -974,6 +974,7 @@ TEST(AermodInputWriter, HourlySourcesAreTheTickedOnesTheFileHolds)
         QStringList recordIds;  // each hour's records
         QStringList hourlyLines; // the HOUREMIS lines of a file written
         QStringList refusals;   // what Check Data Status and Create Input File say
+        const char* emptiedOfB = ""; // a column B's row leaves empty
     };
     const QVariant none;
     const QString tail = "(run 1): the hourly emission file runs/hour.hfl holds ";
@@ -994,6 +995,9 @@ TEST(AermodInputWriter, HourlySourcesAreTheTickedOnesTheFileHolds)
          {"A", "B"}, {},
          {"Sources, B, Hourly Emission File " + tail + "rates for B, which AERMOD would read in place of the next "
           "source's: tick its Hourly Emission File, or take its records out of the file"}},
+        {"a ticked source refused on its own account", {{"INCHRLY", 1}, {"HOUREMISSRC", "A B"},
+                                                        {"HOUREMISFL", "runs\\hour.hfl"}},
+         {"A", "B"}, {}, {"Sources, B, Temperature (C) (run 1): Source parameters missing for: B"}, "STTEMP"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -1009,6 +1013,9 @@ TEST(AermodInputWriter, HourlySourcesAreTheTickedOnesTheFileHolds)
         }
         run.writeFile("runs/hour.hfl", records);
         run.setCotab(c.run);
+        if (*c.emptiedOfB != 0) {
+            run.setSource("B", c.emptiedOfB, QVariant());
+        }
         run.context.particulateDecided = true;
         EXPECT_EQ(RunInputRefusals(run.context), c.refusals);
         const bool isWritten = run.write().isWritten;
