@@ -850,6 +850,34 @@ void expectSetupErrorsNamedAndRefused(const QString& program)
 
 } // namespace
 
+// Problems of several sources and pages stored at once: Create Input File names them all, in
+// Check Data Status's words, not the first alone, and writes nothing.
+TEST(RunPageInput, EveryProblemStoredIsNamedAtOnce)
+{
+    RunPageFixture page;
+    makeTakenRun(page);
+    const Columns area = {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 2}, {"MEMISS", 1}, {"AEMISS", 0.01},
+                          {"XLEN", 10}, {"YLEN", 10}, {"ROTATION", 0}, {"SZINIT", 1}};
+    page.run.addSource("AREA1", "AREA", area);
+    page.run.addSource("AREA2", "AREA", area);
+    page.run.addSource("POLY1", "AREAPOLY", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 2}, {"MEMISS", 1}, {"AEMISS", 0.01},
+                                             {"SZINIT", 1}, {"NVERTS", 21}});
+    page.run.setSource("AREA1", "SZINIT", QVariant());
+    page.run.setSource("AREA2", "XLEN", 0);
+    page.setCotab({{"GPNAME", "POL1"}, {"GPYINIT", 600}, {"GPRSTART", 100}, {"GPRDELTA", 100}, {"GPNUM", 3},
+                   {"GPASTART", 10}, {"GPADELTA", 90}, {"GPANUM", 4}});
+    page.core->createinputClick();
+    EXPECT_EQ(page.memo,
+              (QStringList{kInsufficient,
+                           "Sources, AREA1, Sigma z (m) (run 1): Source parameters missing for: AREA1\n"
+                           "Sources, AREA2, X length (m) (run 1): Area calculation = 0 for source AREA2\n"
+                           "Sources, POLY1, Number of Vertices (run 1): Source POLY1 has more than 20 vertices",
+                           "Receptors, Regular Grids, Origin X (run 1): polar grid POL1 has an Origin Y and no Origin X"}))
+        << page.memoText();
+    EXPECT_FALSE(QFile::exists(page.run.path("runs/one.inp")));
+    EXPECT_TRUE(page.run.env.prompter().texts().isEmpty());
+}
+
 TEST(RunPageInput, SetupErrorsAreNamedByTheCheckAndRefusedAsTheStandInStopsAtThem)
 {
     expectSetupErrorsNamedAndRefused(standinPath("aermod_standin"));
