@@ -602,6 +602,84 @@ TEST_F(ScreenWindowTest, OpenWritesOverAReceptorListOnlyAfterAQuestion)
     }
 }
 
+// The receptor list asks before its close box or Escape drops receptors typed and not saved
+// (with the close box, a cell still being typed among them): Yes saves them, No drops them,
+// Cancel keeps the window open. A list as loaded or as saved closes without a question.
+TEST_F(ScreenWindowTest, ReceptorListAsksBeforeReceptorsNotSavedAreDropped)
+{
+    const QByteArray loaded = receptorList({"500,12"}, 3);
+    const QByteArray typed = receptorList({"500,12", "600,7"}, 2);
+    enum class Edit { Typed, TypedAndSaved, Untouched };
+    struct Case
+    {
+        JobExit exit;
+        Edit edit;
+        std::optional<Prompter::Answer> answer; // none: no question
+        QByteArray fileAfter;
+    };
+    QVector<Case> cases;
+    for (const JobExit exit : {JobExit::CloseBox, JobExit::Escape}) {
+        cases.append({exit, Edit::Typed, Prompter::Answer::Yes, typed});
+        cases.append({exit, Edit::Typed, Prompter::Answer::No, loaded});
+        cases.append({exit, Edit::Typed, Prompter::Answer::Cancel, loaded});
+        cases.append({exit, Edit::TypedAndSaved, std::nullopt, typed});
+        cases.append({exit, Edit::Untouched, std::nullopt, loaded});
+    }
+    const char* editNames[] = {"typed", "typed and saved", "untouched"};
+    const char* answerNames[] = {"Ok", "Cancel", "Yes", "No"};
+    Screen3Window form(state, nullptr);
+    form.edit("edrunid")->setText("R1");
+    const QString question = "Screen Model, Discrete Receptor Data Entry, receptor list (run R1) has changes that "
+                             "are not saved in discrec.csv. Save them?\nYes saves them; No closes the window "
+                             "without them; Cancel keeps the window open.";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(exitName(c.exit)) + ", " + editNames[int(c.edit)] + ", "
+                     + (c.answer ? answerNames[int(*c.answer)] : "no question"));
+        writeFixture(runs("discrec.csv"), loaded);
+        Screen3ReceptorEditor list(runs(""), "discrec.csv", &form);
+        list.setWindowTitle("Discrete Receptor Data Entry");
+        list.show();
+        QApplication::setActiveWindow(&list);
+        const auto typeCell = [&list](int column, const char* text, bool isEntered) {
+            const QModelIndex index = list.datagrid->model()->index(2, column);
+            list.datagrid->setCurrentIndex(index); // the grid opens its cell's editor
+            auto* editor = qobject_cast<QLineEdit*>(list.datagrid->indexWidget(index));
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClicks(editor, text);
+            if (isEntered) {
+                QTest::keyClick(editor, Qt::Key_Return);
+            }
+            QApplication::processEvents();
+        };
+        if (c.edit != Edit::Untouched) {
+            typeCell(0, "600", true);
+            // Escape would first close the cell's editor: the height is entered before it.
+            typeCell(1, "7", c.exit == JobExit::Escape || c.edit == Edit::TypedAndSaved);
+        }
+        if (c.edit == Edit::TypedAndSaved) {
+            list.bsave->click();
+        }
+        list.datagrid->setFocus();
+        env.prompter().clear();
+        if (c.answer) {
+            env.prompter().queueAnswer(*c.answer);
+        }
+        if (c.exit == JobExit::CloseBox) {
+            list.close();
+        } else {
+            QTest::keyClick(list.datagrid, Qt::Key_Escape);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(env.prompter().texts(), c.answer ? QStringList{question} : QStringList());
+        EXPECT_TRUE(env.prompter().allAnswersUsed());
+        EXPECT_EQ(list.isVisible(), c.answer == Prompter::Answer::Cancel);
+        EXPECT_EQ(readAll(runs("discrec.csv")), c.fileAfter);
+        if (c.answer == Prompter::Answer::Cancel) {
+            EXPECT_EQ(list.datagrid->item(2, 0)->text(), "600");
+        }
+    }
+}
+
 TEST_F(ScreenWindowTest, RunsThatFailSayWhy)
 {
     struct Case
