@@ -523,11 +523,19 @@ void Screen3Window::bautorecClick()
         return;
     }
     QDir().mkpath(workFolder);
-    const WriteResult written =
-        writeTextFile(QDir(workFolder).filePath("autorec.csv"), distances.lines, LineEnd::CrLf);
-    if (!written.ok) {
-        prompter().message(written.error, Prompter::Icon::Error);
-        return;
+    const QString path = QDir(workFolder).filePath("autorec.csv");
+    // A list edited by hand and saved is the user's: built over only on a Yes.
+    QStringList held;
+    const bool isEditedByHand = readTextLines(path, held) && held != distances.lines && !isBuiltDistanceList(held);
+    if (!isEditedByHand
+        || prompter().confirmDestructive("Edit builds the automated distances from Start (m) and End (m) into "
+                                         + shownPath(path) + ", which holds a list edited by hand.\n"
+                                         "Yes builds them over it; No shows the list it holds.")) {
+        const WriteResult written = writeTextFile(path, distances.lines, LineEnd::CrLf);
+        if (!written.ok) {
+            prompter().message(written.error, Prompter::Icon::Error);
+            return;
+        }
     }
     openReceptorList("autorec.csv", "Automated Receptor Review/Edit");
 }

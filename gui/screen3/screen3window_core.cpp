@@ -647,6 +647,15 @@ DistanceLines automatedDistanceLines(const QString& startText, const QString& en
     return {lines, {}};
 }
 
+bool isBuiltDistanceList(const QStringList& lines)
+{
+    if (lines.size() < 2) {
+        return false;
+    }
+    const auto distance = [](const QString& line) { return line.section(',', 0, 0); };
+    return automatedDistanceLines(distance(lines[1]), distance(lines.last())).lines == lines;
+}
+
 QString receptorListName(const QString& editText)
 {
     const QString name = QFileInfo(editText).fileName();

@@ -110,6 +110,9 @@ struct DistanceLines
     QString message;
 };
 DistanceLines automatedDistanceLines(const QString& startText, const QString& endText);
+// Whether lines are the automated distances as automatedDistanceLines builds them from their
+// own first and last distance: a list no hand has changed since it was built.
+bool isBuiltDistanceList(const QStringList& lines);
 
 // What the job on the form made in the SCREEN3 folder, which keeps one answer file, one
 // output and one saved set-up whatever the job: the answer file its last Run wrote and the

@@ -230,6 +230,20 @@ TEST(Screen3WindowCore, AutomatedDistancesFromStartToEnd)
             expected << distance + ",0";
         }
         EXPECT_EQ(automatedDistanceLines(c.start, c.end).lines, expected);
+        EXPECT_TRUE(isBuiltDistanceList(expected));
+    }
+    // A list changed in the review grid and saved is no built one.
+    const QStringList built = automatedDistanceLines("100", "500").lines;
+    const QStringList edited[] = {
+        QStringList(built).replaceInStrings("   300,0", "   300,4"), // a height
+        QStringList(built).replaceInStrings("   300,0", "   350,0"), // a distance
+        QStringList(built) << ",",                                   // an empty row added
+        built.mid(0, 3) + built.mid(4),                              // a row taken out
+        built.mid(0, 1),                                             // the titles alone
+    };
+    for (const QStringList& lines : edited) {
+        SCOPED_TRACE(lines.join('|').toStdString());
+        EXPECT_FALSE(isBuiltDistanceList(lines));
     }
     const DistanceLines lines = automatedDistanceLines("150", "1000");
     EXPECT_EQ(lines.lines.size(), 11);

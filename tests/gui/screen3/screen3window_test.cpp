@@ -680,6 +680,60 @@ TEST_F(ScreenWindowTest, ReceptorListAsksBeforeReceptorsNotSavedAreDropped)
     }
 }
 
+// Edit of the automated distances builds autorec.csv from Start and End over a list the
+// window built (for any range) unasked; over one edited by hand only on a Yes naming it: No
+// shows the list it holds and keeps every byte of it.
+TEST_F(ScreenWindowTest, AutomatedDistancesBuiltOverAListEditedByHandOnlyAfterAQuestion)
+{
+    const auto bytesOf = [](const QStringList& lines) { return (lines.join("\r\n") + "\r\n").toLatin1(); };
+    const QByteArray built = bytesOf(automatedDistanceLines("100", "500").lines);
+    const QByteArray otherRange = bytesOf(automatedDistanceLines("150", "300").lines);
+    const QByteArray handEdited = receptorList({"   100,0", "   250,3", "   500,0"});
+    const QString question = "Edit builds the automated distances from Start (m) and End (m) into runs/autorec.csv, "
+                             "which holds a list edited by hand.\nYes builds them over it; No shows the list it holds.";
+    struct Case
+    {
+        const char* name;
+        std::optional<QByteArray> held; // autorec.csv before Edit; none: no file
+        std::optional<Prompter::Answer> answer; // none: no question
+        QByteArray fileAfter;
+        QString secondRowShown;
+    };
+    const Case kCases[] = {
+        {"no list", std::nullopt, std::nullopt, built, "   200"},
+        {"a list built for another range", otherRange, std::nullopt, built, "   200"},
+        {"a list edited by hand, No", handEdited, Prompter::Answer::No, handEdited, "   250"},
+        {"a list edited by hand, Yes", handEdited, Prompter::Answer::Yes, built, "   200"},
+    };
+    Screen3Window form(state, nullptr);
+    form.check("rbsimple")->click();
+    form.check("rbautomated")->click();
+    form.edit("edstart")->setText("100");
+    form.edit("edend")->setText("500");
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(runs("autorec.csv"));
+        if (c.held) {
+            writeFixture(runs("autorec.csv"), *c.held);
+        }
+        env.prompter().clear();
+        if (c.answer) {
+            env.prompter().queueAnswer(*c.answer);
+        }
+        QString secondRow;
+        answerDialogs([&secondRow](QDialog& dialog) {
+            secondRow = dynamic_cast<Screen3ReceptorEditor&>(dialog).datagrid->item(2, 0)->text();
+        });
+        form.bautorec->click();
+        EXPECT_EQ(env.prompter().texts(), c.answer ? QStringList{question} : QStringList());
+        if (c.answer) {
+            EXPECT_EQ(env.prompter().defaultAnswerOf("Edit builds"), Prompter::Answer::No);
+        }
+        EXPECT_EQ(readAll(runs("autorec.csv")), c.fileAfter);
+        EXPECT_EQ(secondRow, c.secondRowShown);
+    }
+}
+
 TEST_F(ScreenWindowTest, RunsThatFailSayWhy)
 {
     struct Case
