@@ -108,14 +108,8 @@ bool Screen3ReceptorEditor::saveList()
 
 bool Screen3ReceptorEditor::hasUnsavedEdits() const
 {
-    if (gridOf(*datagrid) != savedCells) {
-        return true;
-    }
-    // A text the cell refuses could not be saved: it goes with the window, as it would unasked.
-    const QModelIndex current = datagrid->currentIndex();
-    const auto* typing = qobject_cast<const QLineEdit*>(datagrid->indexWidget(current));
-    return typing && typing->isModified() && receptorCellRefusal(current.column(), typing->text()).isEmpty()
-        && typing->text() != current.data().toString();
+    // A cell still in its editor is left out, as Escape in it drops it first.
+    return gridOf(*datagrid) != savedCells;
 }
 
 void Screen3ReceptorEditor::reject()

@@ -38,7 +38,7 @@ private:
     bool loadList(const QString& path);
     // Save: false when nothing was saved (refused or failed).
     bool saveList();
-    // Whether the grid, or a cell being typed, shows what its last load or save did not.
+    // Whether the grid's cells hold what its last load or save did not.
     bool hasUnsavedEdits() const;
 
     QString folder;

@@ -602,8 +602,8 @@ TEST_F(ScreenWindowTest, OpenWritesOverAReceptorListOnlyAfterAQuestion)
     }
 }
 
-// The receptor list asks before its close box or Escape drops receptors typed and not saved
-// (with the close box, a cell still being typed among them): Yes saves them, No drops them,
+// The receptor list asks before its close box or Escape drops receptors typed and not saved:
+// Yes saves them (with the close box, the cell still being typed with them), No drops them,
 // Cancel keeps the window open. A list as loaded or as saved closes without a question.
 TEST_F(ScreenWindowTest, ReceptorListAsksBeforeReceptorsNotSavedAreDropped)
 {
