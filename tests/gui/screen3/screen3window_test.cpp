@@ -13,6 +13,7 @@
 #include "screen3/screen3receptoreditor.h"
 #include "screen3/screen3sourcedialog.h"
 #include "screenfixture.h"
+#include "typing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1004,7 +1005,7 @@ TEST_F(ScreenWindowTest, ReceptorRowsAndSourceValuesAsScreen3TakesThem)
 
     env.prompter().clear();
     form.box("csourcetype")->setCurrentText("POINT");
-    answerDialogs([](QDialog& dialog) {
+    answerDialogs([this](QDialog& dialog) {
         auto& detail = dynamic_cast<Screen3SourceDialog&>(dialog);
         detail.show();
         const QStringList typed = {"1", "30", "2", "400", "15", ""};
@@ -1024,12 +1025,76 @@ TEST_F(ScreenWindowTest, ReceptorRowsAndSourceValuesAsScreen3TakesThem)
         diameter->setText("-5");
         detail.bdone->click();
         EXPECT_TRUE(detail.isVisible()) << "Done refuses it too";
+        env.prompter().queueAnswer(Prompter::Answer::No); // the values not saved dropped
         detail.close();
     });
     form.bsrcdetailClick();
     EXPECT_EQ(env.prompter().texts(),
-              QStringList(2, "Screen Model, Source Detail, Diameter (m) (run R1): '-5' is negative"));
+              QStringList(2, "Screen Model, Source Detail, Diameter (m) (run R1): '-5' is negative")
+                  << "Screen Model, Source Detail (run R1) has changes that are not saved. Save them?");
     EXPECT_EQ(form.values().sourceValue("stdia"), "");
+}
+
+// Source Detail from the keyboard alone: from its first focus Tab and Shift+Tab leave the grid
+// and reach Done, which Enter presses where no cell is being edited. Escape and the close box
+// ask before they drop values not saved: Yes stores them, No drops them, Cancel stays.
+TEST_F(ScreenWindowTest, SourceDetailWorksFromTheKeyboardAndAsksBeforeItDropsValues)
+{
+    Screen3Window form(state, nullptr);
+    form.edit("edrunid")->setText("K1");
+    form.box("csourcetype")->setCurrentText("POINT");
+    struct Case
+    {
+        const char* exit;
+        Leaving leaving;
+        std::optional<Prompter::Answer> answer; // none: no question
+        const char* typed;
+        const char* stored;
+    };
+    const Case kCases[] = {
+        {"Enter", Leaving::Enter, {}, "35", "35"},
+        {"Escape", Leaving::Enter, Prompter::Answer::No, "36", "35"},
+        {"close box", Leaving::Not, Prompter::Answer::Yes, "37", "37"},
+        {"Escape", Leaving::Not, Prompter::Answer::Cancel, "38", "37"},
+        {"Escape", Leaving::Not, Prompter::Answer::Yes, "39", "39"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.exit) + " " + c.typed);
+        env.prompter().clear();
+        bool isOpen = false;
+        answerDialogs([&](QDialog& dialog) {
+            auto& detail = dynamic_cast<Screen3SourceDialog&>(dialog);
+            detail.show();
+            detail.srcdet->setFocus();
+            for (const bool isBackward : {false, true}) {
+                const QList<QWidget*> chain = focusChain(&detail, isBackward, PastGrids::ByTab);
+                EXPECT_EQ(chain, (QList<QWidget*>{detail.srcdet, detail.bdone, detail.srcdet}));
+            }
+            typeInCell(detail.srcdet, detail.srcdet->model()->index(1, 1), c.typed, c.leaving);
+            if (c.answer) {
+                env.prompter().queueAnswer(*c.answer);
+            }
+            if (QString(c.exit) == "close box") {
+                detail.close();
+            } else if (QString(c.exit) == "Escape") {
+                escapeFrom(&detail);
+            } else {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            }
+            settleEvents();
+            isOpen = detail.isVisible();
+            if (isOpen) {
+                env.prompter().queueAnswer(Prompter::Answer::No);
+                detail.close();
+            }
+        });
+        form.bsrcdetailClick();
+        installModalHandler({});
+        EXPECT_EQ(env.prompter().texts().value(0),
+                  c.answer ? "Screen Model, Source Detail (run K1) has changes that are not saved. Save them?" : "");
+        EXPECT_EQ(isOpen, c.answer == Prompter::Answer::Cancel);
+        EXPECT_EQ(form.values().sourceValue("ht"), c.stored);
+    }
 }
 
 TEST_F(ScreenWindowTest, OptionRulesKeepTheChoicesConsistent)
