@@ -2,12 +2,11 @@
 
 #include "prompter.h"
 
-#include <QString>
-
-bool settleUnsavedEdits(const QString& place, const std::function<bool()>& save)
+bool settleUnsavedEdits(const QString& place, const std::function<bool()>& save, const QString& file)
 {
-    const Prompter::Answer answer =
-        prompter().ask(place + " has changes that are not saved. Save them?", Prompter::Buttons::YesNoCancel);
+    const QString where = file.isEmpty() ? QString() : " in " + file;
+    const Prompter::Answer answer = prompter().ask(place + " has changes that are not saved" + where + ". Save them?",
+                                                   Prompter::Buttons::YesNoCancel);
     if (answer == Prompter::Answer::Yes) {
         return save();
     }

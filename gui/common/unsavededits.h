@@ -3,11 +3,12 @@
 // not saved would go with the window (its Exit, Cancel, Escape or close box), so nothing typed
 // and shown is dropped unasked.
 
+#include <QString>
+
 #include <functional>
 
-class QString;
-
-// Asks "<place> has changes that are not saved. Save them?": Yes runs save, No drops them.
-// True when the window may go (saved, or dropped); false keeps it open (Cancel, or a save that
-// did not save).
-bool settleUnsavedEdits(const QString& place, const std::function<bool()>& save);
+// Asks "<place> has changes that are not saved[ in <file>]. Save them?": Yes runs save, No
+// drops them. file names where Yes saves them, for a window that saves to a file the user may
+// rename. True when the window may go (saved, or dropped); false keeps it open (Cancel, or a
+// save that did not save).
+bool settleUnsavedEdits(const QString& place, const std::function<bool()>& save, const QString& file = {});

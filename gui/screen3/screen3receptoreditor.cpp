@@ -2,8 +2,10 @@
 
 #include "common/fieldguard.h"
 #include "common/gridtable.h"
+#include "common/keyboardnavigation.h"
 #include "common/prompter.h"
 #include "common/typedentry.h"
+#include "common/unsavededits.h"
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/ruledfield.h"
 #include "screen3window_core.h"
@@ -30,6 +32,8 @@ Screen3ReceptorEditor::Screen3ReceptorEditor(const QString& folder, const QStrin
     : QDialog(owner), folder(folder)
 {
     setWindowTitle("Receptor Data Entry");
+    // Escape in a cell keeps its value among those an exit asks about.
+    keepCellOnEscape(*this);
     resize(391, 381);
     datagrid = newGridTable(this);
     // Rows are counted from the first below the titles, as Save names them.
@@ -108,25 +112,17 @@ bool Screen3ReceptorEditor::saveList()
 
 bool Screen3ReceptorEditor::hasUnsavedEdits() const
 {
-    // A cell still in its editor is left out, as Escape in it drops it first.
-    return gridOf(*datagrid) != savedCells;
+    return gridOf(*datagrid) != savedCells || isTypingNewValue(*datagrid);
 }
 
 void Screen3ReceptorEditor::reject()
 {
-    if (hasUnsavedEdits()) {
-        const QString file = receptorListName(edfile->text());
-        const Prompter::Answer answer = prompter().ask(
-            fieldPlace(datagrid, "receptor list") + " has changes that are not saved in " + file
-                + ". Save them?\nYes saves them; No closes the window without them; Cancel keeps the window open.",
-            Prompter::Buttons::YesNoCancel);
-        // No command has taken a cell still being typed: it is taken as Save's click would.
-        if (answer == Prompter::Answer::Cancel
-            || (answer == Prompter::Answer::Yes && !(takeTypedTexts(this) && saveList()))) {
-            return;
-        }
+    // No command has taken what is being typed: the question's Yes takes it first.
+    const auto save = [this] { return takeTypedTexts(this) && saveList(); };
+    if (!hasUnsavedEdits()
+        || settleUnsavedEdits(fieldPlace(datagrid, "receptor list"), save, receptorListName(edfile->text()))) {
+        QDialog::reject();
     }
-    QDialog::reject();
 }
 
 void Screen3ReceptorEditor::bopenClick()

@@ -38,7 +38,8 @@ private:
     bool loadList(const QString& path);
     // Save: false when nothing was saved (refused or failed).
     bool saveList();
-    // Whether the grid's cells hold what its last load or save did not.
+    // Whether the grid's cells hold what its last load or save did not, a value still being
+    // typed into a cell among them.
     bool hasUnsavedEdits() const;
 
     QString folder;

@@ -603,80 +603,98 @@ TEST_F(ScreenWindowTest, OpenWritesOverAReceptorListOnlyAfterAQuestion)
     }
 }
 
-// The receptor list asks before its close box or Escape drops receptors typed and not saved:
-// Yes saves them (with the close box, the cell still being typed with them), No drops them,
-// Cancel keeps the window open. A list as loaded or as saved closes without a question.
+// The receptor list asks before its close box or Escape drops receptors typed and not saved,
+// a height still being typed into its cell alone among them: Yes saves them (the cell's text
+// with them), No drops them, Cancel keeps the window open with them. The first Escape in the
+// cell keeps its value in the grid; the next one asks. A list as loaded or as saved, or a text
+// the cell refuses, closes without a question.
 TEST_F(ScreenWindowTest, ReceptorListAsksBeforeReceptorsNotSavedAreDropped)
 {
-    const QByteArray loaded = receptorList({"500,12"}, 3);
-    const QByteArray typed = receptorList({"500,12", "600,7"}, 2);
-    enum class Edit { Typed, TypedAndSaved, Untouched };
+    const QByteArray loaded = receptorList({"500,12", "800,3"}, 3);
+    enum class Edit { Entered, InCell, Refused, Saved, Untouched };
+    enum class Exit { CloseBox, Escape, EscapeTwice };
+    using Answer = Prompter::Answer;
     struct Case
     {
-        JobExit exit;
+        Exit exit;
         Edit edit;
-        std::optional<Prompter::Answer> answer; // none: no question
-        QByteArray fileAfter;
+        std::optional<Answer> answer; // none: no question
+        bool isOpen;
     };
-    QVector<Case> cases;
-    for (const JobExit exit : {JobExit::CloseBox, JobExit::Escape}) {
-        cases.append({exit, Edit::Typed, Prompter::Answer::Yes, typed});
-        cases.append({exit, Edit::Typed, Prompter::Answer::No, loaded});
-        cases.append({exit, Edit::Typed, Prompter::Answer::Cancel, loaded});
-        cases.append({exit, Edit::TypedAndSaved, std::nullopt, typed});
-        cases.append({exit, Edit::Untouched, std::nullopt, loaded});
+    QVector<Case> cases = {
+        {Exit::Escape, Edit::InCell, std::nullopt, true},
+        {Exit::CloseBox, Edit::Refused, std::nullopt, false},
+        {Exit::EscapeTwice, Edit::Refused, std::nullopt, false},
+    };
+    for (const Answer answer : {Answer::Yes, Answer::No, Answer::Cancel}) {
+        for (const Exit exit : {Exit::CloseBox, Exit::Escape}) {
+            cases.append({exit, Edit::Entered, answer, answer == Answer::Cancel});
+        }
+        for (const Exit exit : {Exit::CloseBox, Exit::EscapeTwice}) {
+            cases.append({exit, Edit::InCell, answer, answer == Answer::Cancel});
+        }
     }
-    const char* editNames[] = {"typed", "typed and saved", "untouched"};
+    for (const Exit exit : {Exit::CloseBox, Exit::Escape}) {
+        for (const Edit edit : {Edit::Saved, Edit::Untouched}) {
+            cases.append({exit, edit, std::nullopt, false});
+        }
+    }
+    const char* exitNames[] = {"close box", "Escape", "Escape twice"};
+    const char* editNames[] = {"entered", "still in its cell", "refused in its cell", "saved", "untouched"};
     const char* answerNames[] = {"Ok", "Cancel", "Yes", "No"};
     Screen3Window form(state, nullptr);
     form.edit("edrunid")->setText("R1");
     const QString question = "Screen Model, Discrete Receptor Data Entry, receptor list (run R1) has changes that "
-                             "are not saved in discrec.csv. Save them?\nYes saves them; No closes the window "
-                             "without them; Cancel keeps the window open.";
+                             "are not saved in discrec.csv. Save them?";
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(exitName(c.exit)) + ", " + editNames[int(c.edit)] + ", "
+        SCOPED_TRACE(std::string(exitNames[int(c.exit)]) + ", " + editNames[int(c.edit)] + ", "
                      + (c.answer ? answerNames[int(*c.answer)] : "no question"));
         writeFixture(runs("discrec.csv"), loaded);
         Screen3ReceptorEditor list(runs(""), "discrec.csv", &form);
         list.setWindowTitle("Discrete Receptor Data Entry");
         list.show();
         QApplication::setActiveWindow(&list);
-        const auto typeCell = [&list](int column, const char* text, bool isEntered) {
-            const QModelIndex index = list.datagrid->model()->index(2, column);
-            list.datagrid->setCurrentIndex(index); // the grid opens its cell's editor
-            auto* editor = qobject_cast<QLineEdit*>(list.datagrid->indexWidget(index));
-            ASSERT_NE(editor, nullptr);
-            QTest::keyClicks(editor, text);
-            if (isEntered) {
-                QTest::keyClick(editor, Qt::Key_Return);
-            }
-            QApplication::processEvents();
-        };
-        if (c.edit != Edit::Untouched) {
-            typeCell(0, "600", true);
-            // Escape would first close the cell's editor: the height is entered before it.
-            typeCell(1, "7", c.exit == JobExit::Escape || c.edit == Edit::TypedAndSaved);
+        list.datagrid->setFocus();
+        // Entered: a third receptor, each cell ended with Enter; else the second's height.
+        const bool isEntered = c.edit == Edit::Entered || c.edit == Edit::Saved;
+        const QModelIndex height = list.datagrid->model()->index(isEntered ? 3 : 2, 1);
+        const QString heightTyped = c.edit == Edit::Refused ? "x" : "7";
+        if (isEntered) {
+            typeInCell(list.datagrid, list.datagrid->model()->index(3, 0), "600", Leaving::Enter);
         }
-        if (c.edit == Edit::TypedAndSaved) {
+        if (c.edit != Edit::Untouched) {
+            typeInCell(list.datagrid, height, heightTyped, isEntered ? Leaving::Enter : Leaving::Not);
+        }
+        if (c.edit == Edit::Saved) {
             list.bsave->click();
         }
-        list.datagrid->setFocus();
+        const QByteArray typed = isEntered ? receptorList({"500,12", "800,3", "600,7"}, 2)
+                                           : receptorList({"500,12", "800,7"}, 3);
         env.prompter().clear();
         if (c.answer) {
             env.prompter().queueAnswer(*c.answer);
         }
-        if (c.exit == JobExit::CloseBox) {
+        if (c.exit == Exit::CloseBox) {
             list.close();
         } else {
-            QTest::keyClick(list.datagrid, Qt::Key_Escape);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            settleEvents();
+            if (c.exit == Exit::EscapeTwice) {
+                EXPECT_EQ(env.prompter().texts(), QStringList()) << "the first Escape only ends the cell";
+                EXPECT_EQ(list.datagrid->item(2, 1)->text(), c.edit == Edit::Refused ? "3" : "7");
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            }
         }
-        QApplication::processEvents();
+        settleEvents();
         EXPECT_EQ(env.prompter().texts(), c.answer ? QStringList{question} : QStringList());
         EXPECT_TRUE(env.prompter().allAnswersUsed());
-        EXPECT_EQ(list.isVisible(), c.answer == Prompter::Answer::Cancel);
-        EXPECT_EQ(readAll(runs("discrec.csv")), c.fileAfter);
-        if (c.answer == Prompter::Answer::Cancel) {
-            EXPECT_EQ(list.datagrid->item(2, 0)->text(), "600");
+        EXPECT_EQ(list.isVisible(), c.isOpen);
+        const bool isSaved = c.answer == Answer::Yes || c.edit == Edit::Saved;
+        EXPECT_EQ(readAll(runs("discrec.csv")), isSaved ? typed : loaded);
+        if (c.isOpen) {
+            // What the height's cell shows: its editor's text while it is still open.
+            const auto* editor = qobject_cast<QLineEdit*>(list.datagrid->indexWidget(height));
+            EXPECT_EQ(editor ? editor->text() : list.datagrid->item(height.row(), 1)->text(), "7");
         }
     }
 }
