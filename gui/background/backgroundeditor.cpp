@@ -292,11 +292,7 @@ bool BackgroundEditor::hasUnsavedEdits() const
             return true;
         }
     }
-    // A text the cell refuses could not be saved: it goes with the window, as it would unasked.
-    const QModelIndex current = activeGrid()->currentIndex();
-    const auto* typing = qobject_cast<const QLineEdit*>(activeGrid()->indexWidget(current));
-    return typing && typing->isModified() && backgroundValueRefusal(activePage().number, typing->text()).isEmpty()
-        && !isSameCellValue(typing->text(), current.data().toString());
+    return isTypingNewValue(*activeGrid(), isSameCellValue);
 }
 
 bool BackgroundEditor::settleShownSector()

@@ -196,13 +196,16 @@ CheckedCellDelegate::CellRule ruledColumns(const QStringList& keys)
     };
 }
 
-bool isTypingNewValue(const QAbstractItemView& view)
+bool isTypingNewValue(const QAbstractItemView& view, const std::function<bool(const QString&, const QString&)>& isSame)
 {
     const QModelIndex cell = view.currentIndex();
     const auto* editor = qobject_cast<const QLineEdit*>(view.indexWidget(cell));
     const auto* delegate = dynamic_cast<const CheckedCellDelegate*>(view.itemDelegateForIndex(cell));
-    return editor && delegate && editor->isModified() && editor->text() != delegate->cellText(cell)
-        && delegate->refusalOf(cell, editor->text()).isEmpty();
+    if (!editor || !delegate || !editor->isModified() || !delegate->refusalOf(cell, editor->text()).isEmpty()) {
+        return false;
+    }
+    const QString shown = delegate->cellText(cell);
+    return isSame ? !isSame(editor->text(), shown) : editor->text() != shown;
 }
 
 CheckedCellDelegate* checkCells(QAbstractItemView* view, CheckedCellDelegate::CellRule rule,

@@ -81,8 +81,10 @@ CheckedCellDelegate::CellRule ruledColumns(const QStringList& keys);
 
 // Whether the editor open in view's current cell holds a value the user typed there that the
 // cell would take and does not show yet: what a window's exit would drop unsaved. A text the
-// cell refuses is none, as it could not be saved.
-bool isTypingNewValue(const QAbstractItemView& view);
+// cell refuses is none, as it could not be saved. isSame tells a value the cell shows already
+// for a window that compares its cells otherwise than by their texts.
+bool isTypingNewValue(const QAbstractItemView& view,
+                      const std::function<bool(const QString&, const QString&)>& isSame = {});
 
 // Installs the checked editor for the whole grid.
 CheckedCellDelegate* checkCells(QAbstractItemView* view, CheckedCellDelegate::CellRule rule = {},

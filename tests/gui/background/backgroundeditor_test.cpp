@@ -488,7 +488,8 @@ TEST_F(EditorTest, ChoosingAnotherSectorKeepsTheValuesTypedOrAsks)
 
 // Exit and the close box ask before they drop values not saved, imported or typed (still in
 // the cell's editor too): Cancel keeps the editor open with them, Yes saves them and closes,
-// No closes without them. Nothing changed, or only a text the cell refuses, they ask nothing.
+// No closes without them. Nothing changed (the value stored typed again, however written), or
+// only a text the cell refuses, they ask nothing.
 TEST_F(EditorTest, ExitAsksBeforeItDropsValuesNotSaved)
 {
     auto editor = open("ANNUAL");
@@ -521,12 +522,15 @@ TEST_F(EditorTest, ExitAsksBeforeItDropsValuesNotSaved)
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(storedValue(17), "3.25");
 
-    editor->show();
-    typeInto(grid, 1, 1, "3.250"); // the value stored
-    prompter().clear();
-    editor->Cancel->click();
-    EXPECT_EQ(prompter().texts(), QStringList()) << "everything shown is stored";
-    EXPECT_FALSE(editor->isVisible());
+    for (const bool isEntered : {true, false}) {
+        SCOPED_TRACE(isEntered ? "the value stored entered" : "the value stored still in its cell");
+        editor->show();
+        typeInto(grid, 1, 1, "3.250", isEntered);
+        prompter().clear();
+        editor->Cancel->click();
+        EXPECT_EQ(prompter().texts(), QStringList()) << "everything shown is stored";
+        EXPECT_FALSE(editor->isVisible());
+    }
 
     editor->show();
     typeInto(grid, 1, 1, "4", false);
