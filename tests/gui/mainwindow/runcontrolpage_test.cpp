@@ -768,7 +768,9 @@ protected:
     // Every state is the one of the run shown, whatever was shown before it.
     void expectStatesOf(int row, const char* how)
     {
-        const auto editable = [](const char* name) { return [name] { return !runControlPage->edit(name)->isReadOnly(); }; };
+        const auto editable = [](const char* name) {
+            return [name] { return !runControlPage->edit(name)->isReadOnly(); };
+        };
         const auto ticks = [](const char* name) { return [name] { return !runControlPage->check(name)->readOnly(); }; };
         const auto enabled = [](QWidget* (*control)()) { return [control] { return control()->isEnabled(); }; };
         const State kStates[] = {
