@@ -3,6 +3,9 @@
 #include "aermodinput/aermodlines.h"
 #include "projectdb/textfields.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
 namespace {
 
 // An entry of AERMOD's source list (upper case): ALL, the id, or a range holding it.
@@ -56,4 +59,31 @@ HourlySources::Stored HourlySources::with(const QString& sourceId, bool isTaking
         return {false, QVariant()};
     }
     return {true, others.join(' ')};
+}
+
+std::optional<bool> isHourlyFileRead(const QSqlDatabase& db, const QString& runId)
+{
+    QSqlQuery run(db);
+    run.prepare("SELECT INCHRLY, HOUREMISSRC, HOUREMISFL FROM cotab WHERE RUNID = ?");
+    run.addBindValue(runId);
+    if (!run.exec() || !run.next()) {
+        return std::nullopt;
+    }
+    const bool hasFile = !IsEmptyOrNull(run.value(2).toString());
+    if (!hasFile) {
+        return false;
+    }
+    const HourlySources hourly(run.value(0), run.value(1), hasFile);
+    QSqlQuery sources(db);
+    sources.prepare("SELECT SRCID FROM source WHERE RUNID = ?");
+    sources.addBindValue(runId);
+    if (!sources.exec()) {
+        return std::nullopt;
+    }
+    while (sources.next()) {
+        if (hourly.takes(sources.value(0).toString())) {
+            return true;
+        }
+    }
+    return false;
 }

@@ -8,6 +8,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
+class QSqlDatabase;
+
 class HourlySources
 {
 public:
@@ -34,3 +38,7 @@ private:
     bool isEveryone = false;
     QStringList entries;
 };
+
+// Whether the run names an hourly emission file and a source of the run takes its rates from
+// it: only then is the file read. No value when the run base cannot be read.
+std::optional<bool> isHourlyFileRead(const QSqlDatabase& db, const QString& runId);

@@ -1,5 +1,6 @@
 #include "inputage.h"
 
+#include "aermodinput/hourlysources.h"
 #include "common/projectpath.h"
 #include "projectdb/runchanges.h"
 #include "projectdb/textfields.h"
@@ -16,18 +17,22 @@ namespace {
 QStringList copiedFiles(const QSqlDatabase& db, const QString& runId)
 {
     QSqlQuery query(db);
-    query.prepare("SELECT RGRIDFIL, GDCFILNAM, GDPFILNAM, INCLUDE, HOUREMISFL, BUILDINGFL FROM cotab WHERE RUNID = ?");
+    query.prepare("SELECT RGRIDFIL, GDCFILNAM, GDPFILNAM, INCLUDE, BUILDINGFL, HOUREMISFL FROM cotab WHERE RUNID = ?");
     query.addBindValue(runId);
     if (!query.exec() || !query.next()) {
         return {};
     }
     QStringList files;
-    for (int column = 0; column < 5; ++column) {
+    for (int column = 0; column < 4; ++column) {
         if (const QString path = query.value(column).toString(); !IsEmptyOrNull(path)) {
             files << TrimBlanks(path);
         }
     }
-    if (!IsEmptyOrNull(query.value(5).toString())) {
+    // An unreadable run base counts the file: a change is never missed.
+    if (isHourlyFileRead(db, runId).value_or(true) && !IsEmptyOrNull(query.value(5).toString())) {
+        files << TrimBlanks(query.value(5).toString());
+    }
+    if (!IsEmptyOrNull(query.value(4).toString())) {
         files << "bld/" + runId.trimmed() + "bld.out";
     }
     return files;

@@ -56,14 +56,6 @@ std::optional<VersionRow> versionRow(int modelVersion)
     return std::nullopt;
 }
 
-std::optional<VersionRow> runOptionsVersionRow(int modelVersion)
-{
-    if (modelVersion == 21112 || modelVersion == 22112) {
-        return std::nullopt;
-    }
-    return versionRow(modelVersion);
-}
-
 bool isNaaqsPollutant(const QString& pollutantText)
 {
     return pollutantText == "SO2" || pollutantText == "NO2" || pollutantText == "PM2.5"

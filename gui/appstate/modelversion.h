@@ -42,10 +42,8 @@ enum class Enablement { Off, On, ByPollutant };
 using VersionRow = std::array<Enablement, kVersionControls>;
 
 // The version table's row for a model version; none for versions without a row (0, 24142
-// and any other), whose controls stay as they are.
+// and any other), which rule none of the controls out.
 std::optional<VersionRow> versionRow(int modelVersion);
-// The rows the Run Options page applies: those of 12345 to 19191.
-std::optional<VersionRow> runOptionsVersionRow(int modelVersion);
 
 // NAAQS Method is offered for these pollutant texts only: "SO2", "NO2", "PM2.5", "PM25".
 bool isNaaqsPollutant(const QString& pollutantText);

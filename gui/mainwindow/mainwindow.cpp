@@ -466,6 +466,8 @@ void MainWindow::LockRun(bool lock)
                                runControlPage->Chemistry}) {
             lockSheet(sheet, lock);
         }
+        // Unlocked, every edit took keys again: the run's rules say which may.
+        runControlPage->applyRunStates();
     }
     if (buildingPage) {
         buildingPage->bimport->setEnabled(editable);

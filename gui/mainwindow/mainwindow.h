@@ -207,7 +207,6 @@ private:
     void showCurrentRunInList();
     void runChange(RunChangeSource source);
     void refreshActivePage(RunChangeSource source);
-    void showBaseRunPath(bool isMultiRun);
     void showRunFiles();
     void showOutputTabs();
     void showSources(bool withNavigator);

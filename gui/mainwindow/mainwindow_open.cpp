@@ -289,7 +289,6 @@ bool MainWindow::loadFirstRun()
         }
         selectNode(7);
     }
-    showBaseRunPath(isMultiPollutant(run));
     return true;
 }
 

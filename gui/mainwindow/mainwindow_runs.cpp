@@ -3,7 +3,6 @@
 #include "mainwindow.h"
 
 #include "mainwindow_data.h"
-#include "runcontrolpage.h"
 #include "modeloutputpage.h"
 #include "projectdb/pendingedits.h"
 #include "runstatuspage.h"
@@ -207,8 +206,6 @@ void MainWindow::runChange(RunChangeSource source)
             }
             selectNode(kManageRunNode);
         }
-    } else if (pcControl->currentWidget() == tabControl) {
-        showBaseRunPath(isMultiRun);
     }
     LockRun(Runbase->IsMultiBaseRun());
     // The particulate answer holds for the run it was given for: clicking that run again
@@ -227,12 +224,8 @@ void MainWindow::refreshActivePage(RunChangeSource source)
 {
     const bool isRunList = source == RunChangeSource::RunList;
     QWidget* page = pcControl->currentWidget();
-    if ((page == Intro || page == tabControl) && isRunList) {
-        showBaseRunPath(isMultiPollutant(currentRun()));
-        if (runControlPage) {
-            runControlPage->RunControlShow(this);
-        }
-    } else if (page == tabSource) {
+    // Control Specs follows the run cursor itself.
+    if (page == tabSource) {
         showSources(isRunList);
     } else if (page == tabBuilding && (isRunList || connected)) {
         showBuildings();
@@ -279,7 +272,6 @@ bool MainWindow::ctRunSetupChange(QTreeWidgetItem* node)
     const QString text = node->text(0);
     if (text == "Control Specs") {
         pcControl->setCurrentWidget(tabControl);
-        showBaseRunPath(isMultiPollutant(currentRun()));
     } else if (text == "Sources") {
         if (currentRunId != previousRunId) {
             openRunSources(sourceFilter);
@@ -340,15 +332,6 @@ void MainWindow::setScenarioNode(bool isMultiRun)
     } else if (node->text(0).isEmpty()) {
         node->setText(0, "Manage Scenarios");
         node->setIcon(0, nodeIcon(kScenarioNode));
-    }
-}
-
-void MainWindow::showBaseRunPath(bool isMultiRun)
-{
-    if (runControlPage) {
-        runControlPage->BaseLabel->setVisible(isMultiRun);
-        runControlPage->tbBaseRunPath->setVisible(isMultiRun);
-        runControlPage->btBaseRunPath->setVisible(isMultiRun);
     }
 }
 

@@ -31,6 +31,11 @@ const QStringList kVariations = {"     ",  "ANNUAL", "SEASON", "MONTH",  "HROFDY
                                  "SHRDOW7", "MHRDOW", "MHRDOW7"};
 const QStringList kSectors = {"1", "2", "3", "4", "5", "6"};
 
+// The boxes other states hang on: the edits they open, the gas deposition inputs.
+const char* const kRulingBoxes[] = {"LOWWIND1", "LOWWIND2", "LOWWIND3", "flow_wind", "PVMRM", "OLM",
+                                    "ARM",      "ARM2",     "fORD_DWNW", "fAWMADWNW", "fdepos", "fddep",
+                                    "fwetdep",  "fdrydplt", "fwetdplt",  "fareadepl"};
+
 } // namespace
 
 RunControlPage::RunControlPage(QWidget* owner)
@@ -49,8 +54,12 @@ RunControlPage::RunControlPage(QWidget* owner)
     buildAdvanced();
     buildChemistry();
     nameRepeatedFields();
+    for (const char* name : kRulingBoxes) {
+        connect(check(name), &QCheckBox::toggled, this, &RunControlPage::applyRunStates);
+    }
     connect(JvPageControl1, &QTabWidget::currentChanged, this, &RunControlPage::pageChanged);
     connect(&binding->cursor(), &TableCursor::currentChanged, this, &RunControlPage::showRun);
+    applyRunStates();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(JvPageControl1);
 }
@@ -261,9 +270,6 @@ void RunControlPage::buildRunOptions()
     };
     for (const auto& [name, caption, column] : kChecks) {
         addCheck(rows, name, caption, column);
-    }
-    for (const char* name : {"fdrydplt", "fwetdplt", "fareadepl"}) {
-        connect(check(name), &QCheckBox::toggled, this, &RunControlPage::fdrydpltChange);
     }
     // Default set by the user is the user's: no longer the page's to put back.
     connect(check("Default"), &QCheckBox::clicked, this, [this] { defaultUncheckedRun.clear(); });

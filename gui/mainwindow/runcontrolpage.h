@@ -2,6 +2,9 @@
 // The run control page "Run Control Specification", embedded in the main window: the
 // current run's control options on four tabs, bound to its cotab row, with the rules that
 // keep the controls consistent with the model version, the pollutant and the options set.
+// Every enabled, read-only and visible state those rules give is worked out in one place from
+// the run shown (applyRunStates), so it follows the run cursor and never keeps a state of the
+// run shown before.
 
 #include "runcontrolpage_core.h"
 
@@ -40,7 +43,6 @@ public:
     void fpollutantLeft();
     // A deposition or depletion box about to change.
     bool fdeposChanging(const QCheckBox* box);
-    void fdrydpltChange();
     bool no2MethodChanging(No2Method own);
     bool LOWWIND1Changing();
     bool LOWWIND2Changing();
@@ -55,6 +57,11 @@ public:
     void bbackgroundClick();
     // Clears an imported run's averaging periods after the three, with their output lines.
     void bclearfurtherClick();
+
+    // Sets every state the run's stored values decide (what is enabled, read-only or shown):
+    // the model version's boxes, the pollutant's, and those that hang on a ticked box. Run for
+    // each run the cursor shows, each change of a value they hang on, and the run lock.
+    void applyRunStates();
 
     // The controls by their names ("fdepos", "edsvmin2", ...).
     VetoCheckBox* check(const QString& name) const { return checks.value(name); }
@@ -106,9 +113,10 @@ private:
     // What the page shows of the current run beyond its bound fields.
     void showRun();
     void showFurtherPeriods();
-    bool needsModelVersion();
+    // Says so when the run has no model version, which the option sheets need.
+    void askForModelVersion();
     void applyModelVersion();
-    void applyVersionRow(const std::optional<VersionRow>& row);
+    void applyVersionRow(const VersionRow& row, const QString& pollutant);
     void applyDependentStates();
     void setEditable(const QStringList& names, bool editable);
     void setGasDepositionInputs(bool enabled);

@@ -6,7 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-PollutantOutcome fpollutantRule(const QString& pollutantText, int modelVersion)
+PollutantOutcome fpollutantRule(const QString& pollutantText)
 {
     PollutantOutcome outcome;
     outcome.pollutantText = pollutantText;
@@ -24,7 +24,6 @@ PollutantOutcome fpollutantRule(const QString& pollutantText, int modelVersion)
         const std::optional<bool> byName = particulateByName(pollutantText);
         outcome.treatAsParticulate =
             byName ? *byName : prompter().confirm("Treat this substance as particulate?");
-        outcome.isNaaqsMethodEnabled = isNaaqsMethodEnabled(pollutantText, modelVersion);
     }
     outcome.areNo2MethodsEditable = outcome.pollutantText == "NO2";
     return outcome;
@@ -41,11 +40,6 @@ bool isDepositionChangeAllowed(bool treatAsParticulate, const QString& storedPol
     return false;
 }
 
-bool areGasDepositionInputsEnabled(bool anyDepletionChecked, const QString& pollutantText)
-{
-    return anyDepletionChecked && !hasParticulatePrefix(pollutantText);
-}
-
 No2MethodDecision no2MethodChange(No2Method own, const QString& storedPollutant,
                                   const std::array<bool, 4>& checked)
 {
@@ -59,15 +53,9 @@ No2MethodDecision no2MethodChange(No2Method own, const QString& storedPollutant,
     return {!anyChecked, false};
 }
 
-LowWindDecision lowWindChange(bool isOwnChecked, bool isOtherChecked)
+bool isLowWindChangeAllowed(bool isOwnChecked, bool isOtherChecked)
 {
-    if (isOwnChecked) {
-        return {true, false};
-    }
-    if (isOtherChecked) {
-        return {false, std::nullopt};
-    }
-    return {true, true};
+    return isOwnChecked || !isOtherChecked;
 }
 
 bool isAnyNonDefault(const RunOptionFlags& flags)

@@ -21,17 +21,14 @@ struct PollutantOutcome
                                  // counts as never run successfully
     bool treatAsParticulate = false;
     bool isParticulateDecided = true; // false for an emptied box: nothing to ask about yet
-    bool isNaaqsMethodEnabled = false;
     bool areNo2MethodsEditable = false;
 };
-PollutantOutcome fpollutantRule(const QString& pollutantText, int modelVersion);
+PollutantOutcome fpollutantRule(const QString& pollutantText);
 
 // The deposition and depletion boxes of a MULTI run of a gas refuse to be checked, with
 // their message; a box checked before the run became one can be cleared.
 bool isDepositionChangeAllowed(bool treatAsParticulate, const QString& storedPollutant,
                                bool isChecked);
-// The gas deposition button and the site-specific edits after a depletion box changed.
-bool areGasDepositionInputsEnabled(bool anyDepletionChecked, const QString& pollutantText);
 
 enum class No2Method { PVMRM, OLM, ARM, ARM2 };
 struct No2MethodDecision
@@ -44,14 +41,9 @@ struct No2MethodDecision
 No2MethodDecision no2MethodChange(No2Method own, const QString& storedPollutant,
                                   const std::array<bool, 4>& checked);
 
-// LOWWIND1 and LOWWIND2 are never both checked. own is the box the rule belongs to; the
-// fields are its Min SV, Min WS (and Max Meand) edits.
-struct LowWindDecision
-{
-    bool isAllowed = false;
-    std::optional<bool> areFieldsEditable; // unchanged when none
-};
-LowWindDecision lowWindChange(bool isOwnChecked, bool isOtherChecked);
+// LOWWIND1 and LOWWIND2 are never both checked: the box the rule belongs to (own) is not
+// checked while the other is.
+bool isLowWindChangeAllowed(bool isOwnChecked, bool isOtherChecked);
 
 // The Run Options boxes that leaving the page looks at.
 struct RunOptionFlags

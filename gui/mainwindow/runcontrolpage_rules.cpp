@@ -26,6 +26,9 @@
 #include <QSqlTableModel>
 #include <QTabWidget>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 const char* const kVersionControlNames[kVersionControls] = {
@@ -35,6 +38,19 @@ const char* const kVersionControlNames[kVersionControls] = {
 const QStringList kOzoneControls = {"cbo3sectors", "edo3sector", "o3value", "o3valueunits",
                                     "o3file", "o3units", "o3format", "cbozone",
                                     "o3varvalueunits"};
+
+// For NO2 alone: AERMOD stops at one of them for any other pollutant.
+const QStringList kNo2Methods = {"PVMRM", "PVMRM2", "OLM", "ARM", "ARM2"};
+
+const char* const kDepositionBoxes[] = {"fdepos", "fddep", "fwetdep", "fdrydplt", "fwetdplt", "fareadepl"};
+
+// A model version the table has no row for (24142, 0) rules none of its boxes out: they are as
+// the page builds them, whichever run was shown before.
+constexpr VersionRow kNothingRuledOut = [] {
+    VersionRow row{};
+    row.fill(Enablement::On);
+    return row;
+}();
 
 // The LastSuccessfulRun that no run counts as a successful one.
 const QString kNeverRunSuccessfully = "2010-01-01 00:00:00";
@@ -93,20 +109,34 @@ void RunControlPage::applyModelVersion()
     modelVersion = ModelVersionOf(binding->value("MODEL").toString());
 }
 
-void RunControlPage::applyVersionRow(const std::optional<VersionRow>& row)
+void RunControlPage::applyVersionRow(const VersionRow& row, const QString& pollutant)
 {
-    if (!row) {
-        return;
-    }
     for (int control = 0; control < kVersionControls; ++control) {
-        const Enablement enablement = (*row)[control];
+        const Enablement enablement = row[control];
         const bool isOn = enablement == Enablement::On
-            || (enablement == Enablement::ByPollutant && isNaaqsPollutant(fpollutant->currentText()));
-        QWidget* widget = control == int(VersionControl::NaaqsMethod)
-            ? static_cast<QWidget*>(naaqproc)
-            : check(kVersionControlNames[control]);
-        setEnabledUnderLock(widget, isOn);
+            || (enablement == Enablement::ByPollutant && isNaaqsPollutant(pollutant));
+        if (control == int(VersionControl::NaaqsMethod)) {
+            setEnabledUnderLock(naaqproc, isOn && isNaaqsMethodEnabled(pollutant, modelVersion));
+        } else {
+            setEnabledUnderLock(check(kVersionControlNames[control]), isOn);
+        }
     }
+}
+
+void RunControlPage::applyRunStates()
+{
+    const QString pollutant = storedPollutant();
+    applyModelVersion();
+    showBaseRunPath(isMultiRun(pollutant, fpollutant->currentText()));
+    applyVersionRow(versionRow(modelVersion).value_or(kNothingRuledOut), pollutant);
+    const bool isNo2 = pollutant == "NO2";
+    setEditable(kNo2Methods, isNo2);
+    setEditable(kOzoneControls, isNo2);
+    bozone->setEnabled(isNo2);
+    setEditable({"fhalflife", "fdecay"}, pollutant == "SO2");
+    setGasDepositionInputs(std::any_of(std::begin(kDepositionBoxes), std::end(kDepositionBoxes),
+                                       [this](const char* name) { return check(name)->isChecked(); }));
+    applyDependentStates();
 }
 
 void RunControlPage::applyDependentStates()
@@ -130,7 +160,7 @@ void RunControlPage::showRun()
         defaultUncheckedRun.clear();
     }
     tbBaseRunPath->setText(shownPath(binding->value("BASEFILE").toString()));
-    applyModelVersion();
+    applyRunStates();
     showFurtherPeriods();
 }
 
@@ -174,27 +204,20 @@ void RunControlPage::bclearfurtherClick()
 
 void RunControlPage::FormActivate()
 {
-    showBaseRunPath(isMultiRun(storedPollutant(), fpollutant->currentText()));
-    setGasDepositionInputs(true);
-    applyModelVersion();
-    applyVersionRow(versionRow(modelVersion));
-    applyDependentStates();
+    applyRunStates();
 }
 
 void RunControlPage::RunControlShow(QObject* /*sender*/)
 {
-    showBaseRunPath(isMultiRun(storedPollutant(), fpollutant->currentText()));
-    applyModelVersion();
-    setEnabledUnderLock(naaqproc, isNaaqsMethodEnabled(fpollutant->currentText(), modelVersion));
+    applyRunStates();
 }
 
-bool RunControlPage::needsModelVersion()
+void RunControlPage::askForModelVersion()
 {
-    if (modelVersion != 0) {
-        return false;
+    applyModelVersion();
+    if (modelVersion == 0) {
+        prompter().message("You must select a model version on the Run Control Tab");
     }
-    prompter().message("You must select a model version on the Run Control Tab");
-    return true;
 }
 
 void RunControlPage::pageChanged(int index)
@@ -215,52 +238,20 @@ void RunControlPage::pageChanged(int index)
     }
 }
 
+// The option sheets' states are the run's already; a sheet shown says what it lacks.
 void RunControlPage::RunOptionsShow()
 {
-    if (needsModelVersion()) {
-        return;
-    }
-    applyVersionRow(runOptionsVersionRow(modelVersion));
-    setEditable({"edsvmin", "edwsmin"}, isActive("LOWWIND1"));
-    setEditable({"edsvmin2", "edwsmin2", "edfranmax2"}, isActive("LOWWIND2"));
-    setEditable({"edsvmin3", "edwsmin3", "edfranmax3"}, isActive("LOWWIND3"));
+    askForModelVersion();
 }
 
 void RunControlPage::AdvancedShow()
 {
-    if (needsModelVersion()) {
-        return;
-    }
-    bool anyDeposition = false;
-    for (const char* name : {"fdepos", "fddep", "fwetdep", "fdrydplt", "fwetdplt", "fareadepl"}) {
-        anyDeposition = anyDeposition || check(name)->isChecked();
-    }
-    setGasDepositionInputs(anyDeposition);
-    setEditable({"edlsvmin", "edlwsmin", "edlfranmax"}, isActive("flow_wind"));
-    setEditable({"fORDUEFF", "fORDTURB", "fORDCAV"}, isActive("fORD_DWNW"));
-    setEditable({"fAWMAUEFF", "fAWMAUTURB", "fSTREAMLINE"}, isActive("fAWMADWNW"));
-    if (modelVersion > 16216) {
-        setEnabledUnderLock(check("falpha"), true);
-    }
+    askForModelVersion();
 }
 
 void RunControlPage::ChemistryShow()
 {
-    if (needsModelVersion()) {
-        return;
-    }
-    setEditable(kOzoneControls, false);
-    bozone->setEnabled(false);
-    const QString pollutant = fpollutant->currentText();
-    setEditable({"fhalflife", "fdecay"}, pollutant == "SO2");
-    if (pollutant != "NO2") {
-        return;
-    }
-    setEditable({"no2equil", "no2stack"}, isActive("PVMRM") || isActive("OLM"));
-    setEditable({"ed1hr", "edann"}, isActive("ARM"));
-    setEditable({"edmin", "edmax"}, isActive("ARM2"));
-    setEditable(kOzoneControls, true);
-    bozone->setEnabled(true);
+    askForModelVersion();
 }
 
 RunOptionFlags RunControlPage::runOptionFlags() const
@@ -326,7 +317,7 @@ void RunControlPage::clearNo2Methods(const QString& pollutant)
 
 void RunControlPage::ModelChange()
 {
-    applyModelVersion();
+    applyRunStates();
 }
 
 void RunControlPage::fpollutantLeft()
@@ -342,48 +333,33 @@ void RunControlPage::fpollutantExit()
 {
     // Set first: the question's box takes the focus from the field, which leaves it again.
     ruledPollutant = fpollutant->currentText();
-    applyModelVersion();
-    const PollutantOutcome outcome = fpollutantRule(fpollutant->currentText(), modelVersion);
+    const PollutantOutcome outcome = fpollutantRule(fpollutant->currentText());
     if (outcome.pollutantText != fpollutant->currentText()) {
         const QSignalBlocker once(fpollutant); // the rule has run for this text
         fpollutant->setCurrentText(outcome.pollutantText);
         ruledPollutant = outcome.pollutantText;
     }
-    showBaseRunPath(outcome.isMulti);
     if (outcome.isMulti) {
         binding->write("POLLUTID", "MULTI");
         binding->write("LastSuccessfulRun", kNeverRunSuccessfully);
     }
     if (mainForm) {
         mainForm->setScenarioNode(outcome.isMulti);
-    }
-    setEnabledUnderLock(naaqproc, outcome.isNaaqsMethodEnabled);
-    if (mainForm) {
         mainForm->treatAsParticulate = outcome.treatAsParticulate;
         mainForm->particulateDecided = outcome.isParticulateDecided;
     }
     // An NO2 method is for NO2 alone: AERMOD stops at one written for any other pollutant.
     // An emptied box names no other pollutant yet: the methods stay as they are until one is.
-    if (fpollutant->currentText().trimmed().isEmpty()) {
-        return;
-    }
-    if (!outcome.areNo2MethodsEditable) {
+    if (!fpollutant->currentText().trimmed().isEmpty() && !outcome.areNo2MethodsEditable) {
         clearNo2Methods(outcome.pollutantText);
     }
-    setEditable({"PVMRM", "OLM", "ARM", "ARM2"}, outcome.areNo2MethodsEditable);
+    applyRunStates();
 }
 
 bool RunControlPage::fdeposChanging(const QCheckBox* box)
 {
     const bool isParticulate = mainForm && mainForm->treatAsParticulate;
     return isDepositionChangeAllowed(isParticulate, storedPollutant(), box->isChecked());
-}
-
-void RunControlPage::fdrydpltChange()
-{
-    const bool anyDepletion = check("fdrydplt")->isChecked() || check("fwetdplt")->isChecked()
-        || check("fareadepl")->isChecked();
-    setGasDepositionInputs(areGasDepositionInputsEnabled(anyDepletion, fpollutant->currentText()));
 }
 
 bool RunControlPage::no2MethodChanging(No2Method own)
@@ -400,22 +376,12 @@ bool RunControlPage::no2MethodChanging(No2Method own)
 
 bool RunControlPage::LOWWIND1Changing()
 {
-    const LowWindDecision decision =
-        lowWindChange(check("LOWWIND1")->isChecked(), check("LOWWIND2")->isChecked());
-    if (decision.areFieldsEditable) {
-        setEditable({"edsvmin", "edwsmin"}, *decision.areFieldsEditable);
-    }
-    return decision.isAllowed;
+    return isLowWindChangeAllowed(check("LOWWIND1")->isChecked(), check("LOWWIND2")->isChecked());
 }
 
 bool RunControlPage::LOWWIND2Changing()
 {
-    const LowWindDecision decision =
-        lowWindChange(check("LOWWIND2")->isChecked(), check("LOWWIND1")->isChecked());
-    if (decision.areFieldsEditable) {
-        setEditable({"edsvmin2", "edwsmin2", "edfranmax2"}, *decision.areFieldsEditable);
-    }
-    return decision.isAllowed;
+    return isLowWindChangeAllowed(check("LOWWIND2")->isChecked(), check("LOWWIND1")->isChecked());
 }
 
 void RunControlPage::alphaSetterChange(bool checked)

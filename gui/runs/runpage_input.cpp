@@ -8,6 +8,7 @@
 
 #include "aermodfiles.h"
 #include "aermodinput/aermodinputwriter.h"
+#include "aermodinput/hourlysources.h"
 #include "aermodinput/runinputwriter.h"
 #include "appstate/workingstate.h"
 #include "bpipprmrun.h"
@@ -107,8 +108,10 @@ void RunPageCore::verifyinputClick()
     if (model.isEmpty() || model == "AERMOD") {
         finding("\nSpecified Model version is not valid!");
     }
+    // The hourly file is read for the sources that take their rates from it, and for no other.
     const QString hourlyFile = run.value("HOUREMISFL").toString();
-    if (!hourlyFile.isEmpty() && !existsInProject(main.projectDir, hourlyFile)) {
+    if (!hourlyFile.isEmpty() && isHourlyFileRead(runbase.database(), main.currentRunId).value_or(true)
+        && !existsInProject(main.projectDir, hourlyFile)) {
         finding("\nSpecified hourly file was not found!");
     }
     if (!existsInProject(main.projectDir, run.value("METFILE").toString())

@@ -259,3 +259,34 @@ TEST(InputAge, TheDigestOfTheWrittenInputIsRecordedAlsoInAnEarlierRunBase)
     EXPECT_EQ(readRunStamp(run.runbase->database(), RunFixture::kRunId)->inputDigest,
               fileDigest(run.path("runs/one.inp")));
 }
+
+// The hourly emission file counts among the files the input reads only where a source takes
+// its rates from it: saved again, it makes the input older for that run alone.
+TEST(InputAge, AnHourlyFileCountsWhereASourceTakesItsRates)
+{
+    struct Case
+    {
+        const char* name;
+        Columns hourly; // INCHRLY and HOUREMISSRC
+        bool isOlder;
+    };
+    const Case kCases[] = {
+        {"no source takes it", {{"INCHRLY", 0}, {"HOUREMISSRC", QVariant()}}, false},
+        {"the second source takes it", {{"INCHRLY", 1}, {"HOUREMISSRC", "STK2"}}, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        RunFixture run;
+        makeRun(run);
+        run.addSource("STK2", "POINT", kStack);
+        run.writeFile("runs/hour.hfl", "SO HOUREMIS  24 01 01 01 STK2     10.0   400.0   15.0\r\n");
+        setModified(run.path("runs/hour.hfl"), QDateTime::currentDateTimeUtc().addSecs(-3600));
+        run.setCotab({{"HOUREMISFL", "runs\\hour.hfl"}});
+        run.setCotab(c.hourly);
+        ASSERT_TRUE(run.write().isWritten);
+        ASSERT_EQ(run.runFile().contains("HOUREMIS"), c.isOlder);
+        ASSERT_FALSE(isOlder(run));
+        setModified(run.path("runs/hour.hfl"), QDateTime::currentDateTimeUtc().addSecs(60));
+        EXPECT_EQ(isOlder(run), c.isOlder);
+    }
+}

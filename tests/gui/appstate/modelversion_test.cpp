@@ -41,9 +41,6 @@ TEST(ModelVersion, VersionTableRows)
     for (const int version : {0, 24142, 13350}) {
         EXPECT_FALSE(versionRow(version).has_value()) << version;
     }
-    EXPECT_TRUE(runOptionsVersionRow(19191).has_value());
-    EXPECT_FALSE(runOptionsVersionRow(21112).has_value());
-    EXPECT_FALSE(runOptionsVersionRow(22112).has_value());
 }
 
 TEST(ModelVersion, NaaqsMethodAndMultiTests)

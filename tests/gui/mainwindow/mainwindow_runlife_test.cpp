@@ -7,6 +7,7 @@
 #include "mainwindow/findrundialog.h"
 #include "mainwindow/newrundialog.h"
 #include "mainwindow/newrundialog_core.h"
+#include "mainwindow/runcontrolpage.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/runstatuspage.h"
 #include "projectdb/runbaseselectiondialog.h"
@@ -766,6 +767,11 @@ TEST_F(RunLifeWindowTest, ResetMarksAMultiRunAsNotRunAfterItsQuestions)
         EXPECT_EQ(value("SELECT BASEFILE FROM cotab WHERE RUNID = '    2'"), "base.nc1");
         if (c.isReset) {
             EXPECT_FALSE(window->runLocked);
+            // Unlocked, Control Specs takes values again where the run's rules let it.
+            EXPECT_FALSE(runControlPage->edit("ftitleone")->isReadOnly());
+            for (const char* name : {"o3value", "no2equil", "fhalflife"}) {
+                EXPECT_TRUE(runControlPage->edit(name)->isReadOnly()) << name << ", for NO2 or SO2 alone";
+            }
         }
     }
 }

@@ -557,6 +557,11 @@ TEST_F(MainWindowTest, ALockedRunsControlPagesTakeNoValue)
 
     selectRun(0); // run 1 (SO2): unlocked
     ASSERT_FALSE(window->runLocked);
+    // The unlocking frees no edit the run's own rules keep read-only.
+    for (const char* name : {"o3value", "no2equil", "edmin", "edsvmin"}) {
+        EXPECT_TRUE(runControlPage->edit(name)->isReadOnly()) << name;
+    }
+    EXPECT_FALSE(runControlPage->edit("fhalflife")->isReadOnly());
     runControlPage->FormActivate();
     for (const char* name : {"cbbknsectors", "cbbackground", "fbkgunits", "favg1"}) {
         EXPECT_TRUE(runControlPage->box(name)->isEnabled()) << name;

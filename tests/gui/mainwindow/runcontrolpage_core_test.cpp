@@ -12,25 +12,25 @@ TEST(RunControlPageCore, PollutantRuleAsksOnlyWhereTheNameDoesNotDecide)
         std::optional<Prompter::Answer> answer;
         const char* question;
         const char* boxText;
-        bool isMulti, particulate, naaqs, no2;
+        bool isMulti, particulate, no2;
     };
     const char* multiQuestion =
         "Will this base run be used for particulate and particulate species?";
     const char* gasQuestion = "Treat this substance as particulate?";
     const Case kCases[] = {
-        {"PM10", std::nullopt, "", "PM10", false, true, false, false},
-        {"PM2.5", std::nullopt, "", "PM2.5", false, true, true, false},
-        {"PART", std::nullopt, "", "PART", false, true, false, false},
-        {"TSP", std::nullopt, "", "TSP", false, true, false, false},
-        {"NO2", std::nullopt, "", "NO2", false, false, true, true},
-        {"CO", std::nullopt, "", "CO", false, false, false, false},
-        {"tsp", Prompter::Answer::Yes, gasQuestion, "tsp", false, true, false, false},
-        {"M", Prompter::Answer::No, gasQuestion, "M", false, false, false, false},
-        {"multiu", Prompter::Answer::Yes, multiQuestion, "MULTI", true, true, false, false},
-        {"MULTIU", Prompter::Answer::No, multiQuestion, "MULTIU", true, false, false, false},
+        {"PM10", std::nullopt, "", "PM10", false, true, false},
+        {"PM2.5", std::nullopt, "", "PM2.5", false, true, false},
+        {"PART", std::nullopt, "", "PART", false, true, false},
+        {"TSP", std::nullopt, "", "TSP", false, true, false},
+        {"NO2", std::nullopt, "", "NO2", false, false, true},
+        {"CO", std::nullopt, "", "CO", false, false, false},
+        {"tsp", Prompter::Answer::Yes, gasQuestion, "tsp", false, true, false},
+        {"M", Prompter::Answer::No, gasQuestion, "M", false, false, false},
+        {"multiu", Prompter::Answer::Yes, multiQuestion, "MULTI", true, true, false},
+        {"MULTIU", Prompter::Answer::No, multiQuestion, "MULTIU", true, false, false},
         // An emptied box names no substance to ask about.
-        {"", std::nullopt, "", "", false, false, false, false},
-        {"  ", std::nullopt, "", "  ", false, false, false, false},
+        {"", std::nullopt, "", "", false, false, false},
+        {"  ", std::nullopt, "", "  ", false, false, false},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.text);
@@ -38,12 +38,11 @@ TEST(RunControlPageCore, PollutantRuleAsksOnlyWhereTheNameDoesNotDecide)
         if (c.answer) {
             env.prompter().queueAnswer(*c.answer);
         }
-        const PollutantOutcome outcome = fpollutantRule(c.text, 19191);
+        const PollutantOutcome outcome = fpollutantRule(c.text);
         EXPECT_EQ(env.prompter().texts().join(""), c.question);
         EXPECT_EQ(outcome.pollutantText, c.boxText);
         EXPECT_EQ(outcome.isMulti, c.isMulti);
         EXPECT_EQ(outcome.treatAsParticulate, c.particulate);
-        EXPECT_EQ(outcome.isNaaqsMethodEnabled, c.naaqs);
         EXPECT_EQ(outcome.areNo2MethodsEditable, c.no2);
         EXPECT_EQ(outcome.isParticulateDecided, !QString(c.text).trimmed().isEmpty());
     }
@@ -59,9 +58,6 @@ TEST(RunControlPageCore, DepositionBoxesOfAGaseousMultiRunRefuseWithTheirMessage
     EXPECT_FALSE(isDepositionChangeAllowed(false, "MULTIU", false));
     EXPECT_EQ(env.prompter().texts(),
               QStringList{"Deposition calculation is not compatible with MULTI for gaseous pollutants!"});
-    EXPECT_TRUE(areGasDepositionInputsEnabled(true, "SO2"));
-    EXPECT_FALSE(areGasDepositionInputsEnabled(true, "pm10"));
-    EXPECT_FALSE(areGasDepositionInputsEnabled(false, "SO2"));
 }
 
 TEST(RunControlPageCore, OneNo2MethodOnlyAndOnlyForNo2)
@@ -92,11 +88,10 @@ TEST(RunControlPageCore, OneNo2MethodOnlyAndOnlyForNo2)
 
 TEST(RunControlPageCore, LowWind1AndLowWind2AreExclusive)
 {
-    EXPECT_EQ(lowWindChange(true, false).isAllowed, true);
-    EXPECT_EQ(lowWindChange(true, false).areFieldsEditable, false);
-    EXPECT_EQ(lowWindChange(false, true).isAllowed, false);
-    EXPECT_EQ(lowWindChange(false, true).areFieldsEditable, std::nullopt);
-    EXPECT_EQ(lowWindChange(false, false).areFieldsEditable, true);
+    EXPECT_TRUE(isLowWindChangeAllowed(true, false)) << "unchecking";
+    EXPECT_TRUE(isLowWindChangeAllowed(true, true)) << "unchecking";
+    EXPECT_FALSE(isLowWindChangeAllowed(false, true)) << "checking while the other is";
+    EXPECT_TRUE(isLowWindChangeAllowed(false, false)) << "checking alone";
 }
 
 TEST(RunControlPageCore, LeavingRunOptionsChecksBetaAndClearsDefault)

@@ -375,6 +375,10 @@ TEST_F(RunPagesTest, TheParticulateQuestionIsAskedOncePerCurrentRun)
 
 TEST_F(RunPagesTest, AFieldShownInSeveralBoxesRefreshesThemAll)
 {
+    // Each box typed into is editable: its option is on, and ozone is for NO2.
+    exec(runbase(), {"UPDATE cotab SET POLLUTID = 'NO2', MODELOLOWWIND1 = 1, MODELOLOWWIND2 = 1, LOW_WIND = 1 "
+                     "WHERE RUNID = '    1'"});
+    runbase().runCursor().reselect();
     struct Case
     {
         const char* typedInto;
@@ -776,6 +780,137 @@ TEST_F(RunPagesTest, FurtherAveragingPeriodsAreNamedAndCleared)
     EXPECT_EQ(stored("AVERTIME3"), "24");
     EXPECT_TRUE(runControlPage->lfurtheravg->isHidden());
     EXPECT_TRUE(runControlPage->bclearfurther->isHidden());
+}
+
+namespace {
+
+// Run 1 of NO2 with OLM on AERMOD 24142, run 2 of SO2 with dry deposition and LOW_WIND on
+// 19191: every state the page derives from a run's values differs between them.
+class RunStatesTest : public testing::Test, public ProgramFixture
+{
+protected:
+    RunStatesTest()
+        : ProgramFixture([](RunBase& base) {
+              addRun(base, "    1", "NO2");
+              addRun(base, "    2", "SO2");
+              exec(base, {"UPDATE cotab SET RUNFILE = 'runs\\r' || trim(RUNID) || '.inp'",
+                          "UPDATE cotab SET MODEL = 'A24142', MODELOOLM = 1 WHERE RUNID = '    1'",
+                          "UPDATE cotab SET MODEL = 'A19191', MODELODDEP = 1, LOW_WIND = 1 WHERE RUNID = '    2'"});
+          })
+    {
+    }
+
+    struct State
+    {
+        const char* what;
+        std::function<bool()> isOn;
+        bool isOnForNo2; // run 1
+        bool isOnForSo2; // run 2
+    };
+
+    // Every state is the one of the run shown, whatever was shown before it.
+    void expectStatesOf(int row, const char* how)
+    {
+        const auto editable = [](const char* name) {
+            return [name] { return !runControlPage->edit(name)->isReadOnly(); };
+        };
+        const auto ticks = [](const char* name) { return [name] { return !runControlPage->check(name)->readOnly(); }; };
+        const auto enabled = [](QWidget* (*control)()) { return [control] { return control()->isEnabled(); }; };
+        const State kStates[] = {
+            {"OLM takes a tick", ticks("OLM"), true, false},
+            {"PVMRM takes a tick", ticks("PVMRM"), true, false},
+            {"ARM2 takes a tick", ticks("ARM2"), true, false},
+            {"NO2 EQUIL", editable("no2equil"), true, false},
+            {"NO2 STACK", editable("no2stack"), true, false},
+            {"ARM2 Min", editable("edmin"), false, false},
+            {"O3 Value", editable("o3value"), true, false},
+            {"O3 Values Vary by", enabled([]() -> QWidget* { return runControlPage->box("cbozone"); }), true, false},
+            {"ozone's Edit Values", enabled([]() -> QWidget* { return runControlPage->bozone; }), true, false},
+            {"Half Life", editable("fhalflife"), false, true},
+            {"Decay Coefficient", editable("fdecay"), false, true},
+            // 24142 has no row in the version table: nothing rules its boxes out.
+            {"LOWWIND1", enabled([]() -> QWidget* { return runControlPage->check("LOWWIND1"); }), true, false},
+            {"PVMRM2", enabled([]() -> QWidget* { return runControlPage->check("PVMRM2"); }), true, false},
+            {"LOW_WIND Min SV", editable("edlsvmin"), false, true},
+            {"Gas Deposition Parameters", enabled([]() -> QWidget* { return runControlPage->bdeposit; }), false, true},
+            {"Specified Velocity", editable("fdepv"), false, true},
+            {"NAAQS Method", enabled([]() -> QWidget* { return runControlPage->naaqproc; }), true, true},
+            {"Base Run Path shown", [] { return !runControlPage->tbBaseRunPath->isHidden(); }, false, false},
+        };
+        ASSERT_EQ(window->currentRunId, row == 0 ? "    1" : "    2") << how;
+        for (const State& state : kStates) {
+            EXPECT_EQ(state.isOn(), row == 0 ? state.isOnForNo2 : state.isOnForSo2)
+                << state.what << ", run " << row + 1 << " " << how;
+        }
+    }
+};
+
+} // namespace
+
+// The run list, the navigator, from Control Specs or from another page: the boxes take the
+// states of the run they show, never those of the run shown before.
+TEST_F(RunStatesTest, EveryStateFollowsTheRunShown)
+{
+    selectNode(0); // Control Specs
+    expectStatesOf(0, "at the start");
+    for (int pass = 0; pass < 2; ++pass) {
+        clickRunList(1);
+        expectStatesOf(1, "picked on Control Specs");
+        clickRunList(0);
+        expectStatesOf(0, "picked on Control Specs");
+        clickNavigator("Next");
+        expectStatesOf(1, "by the navigator");
+        clickNavigator("Prior");
+        expectStatesOf(0, "by the navigator");
+
+        selectNode(1); // Sources
+        clickRunList(1);
+        selectNode(0);
+        expectStatesOf(1, "picked on Sources");
+        selectNode(1);
+        clickRunList(0);
+        selectNode(0);
+        expectStatesOf(0, "picked on Sources");
+        // Each tab shown rules by the same values.
+        runControlPage->JvPageControl1->setCurrentIndex(pass == 0 ? 3 : 2);
+    }
+    EXPECT_EQ(env.prompter().texts(), QStringList{});
+}
+
+// A box ticked, a model or a pollutant stored: the states that hang on it follow at once, as
+// they would for a run stored so.
+TEST_F(RunStatesTest, StatesFollowWhatIsTickedAndStored)
+{
+    selectNode(0);
+    runControlPage->JvPageControl1->setCurrentWidget(runControlPage->RunOptions);
+    struct Case
+    {
+        const char* ticked;
+        const char* dependent; // an edit, or a button
+        bool isOnAfterTick;
+    };
+    const Case kCases[] = {
+        {"OLM", "no2stack", false}, // un-ticked
+        {"ARM2", "edmin", true},    {"ARM2", "edmin", false},
+        {"PVMRM", "no2equil", true}, {"PVMRM", "no2equil", false},
+        {"LOWWIND1", "edsvmin", true}, {"LOWWIND1", "edsvmin", false},
+        {"fdrydplt", "bdeposit", true}, {"fdrydplt", "bdeposit", false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.ticked) + " then " + c.dependent);
+        tickAsUser(runControlPage->check(c.ticked));
+        const bool isOn = QString(c.dependent) == "bdeposit" ? runControlPage->bdeposit->isEnabled()
+                                                             : !runControlPage->edit(c.dependent)->isReadOnly();
+        EXPECT_EQ(isOn, c.isOnAfterTick);
+    }
+    runControlPage->JvPageControl1->setCurrentWidget(runControlPage->RunControl);
+    typeInto(runControlPage->Model, "A19191");
+    EXPECT_FALSE(runControlPage->check("LOWWIND1")->isEnabled()) << "19191 has none";
+    typeInto(runControlPage->fpollutant, "SO2");
+    ASSERT_EQ(stored("POLLUTID"), "SO2");
+    EXPECT_TRUE(runControlPage->check("OLM")->readOnly());
+    EXPECT_TRUE(runControlPage->edit("o3value")->isReadOnly());
+    EXPECT_FALSE(runControlPage->edit("fhalflife")->isReadOnly());
 }
 
 TEST(RunControlPagePaths, BaseRunPathShowsWithSlashesAndKeepsItsText)

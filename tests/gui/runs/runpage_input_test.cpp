@@ -21,6 +21,8 @@ const Columns kPoint = {{"XS", 500000.5}, {"YS", 4800000.25}, {"ZS", 12.5}, {"HT
                         {"MEMISS", 1},    {"STTEMP", 20},      {"STVEL", 5}};
 
 const QString kComplete = "\nData for the run is complete. Initiating consistency checks.";
+const QString kNotComplete =
+    "\nData for the run is not complete. Please check the data status in the Check Data Status path!";
 const QString kAllGood = "\nInitial Checks Show that Data is Complete for Input Creation. \t Invalid "
                          "data elements may be flagged when the input file is created.";
 const QString kSubmitting = "\nSubmitting Data for input file creation.";
@@ -72,7 +74,11 @@ TEST(RunPageInput, VerificationFindings)
          {kComplete, "\nSpecified Model version is not valid!"}},
         {"model in lower case", [](RunPageFixture& page) { page.setCotab({{"MODEL", "aermod"}}); },
          {kComplete, kAllGood}},
-        {"hourly file missing", [](RunPageFixture& page) { page.setCotab({{"HOUREMISFL", "runs\\x.hre"}}); },
+        {"hourly file missing",
+         [](RunPageFixture& page) {
+             page.run.addSource("STK1", "POINT", kPoint);
+             page.setCotab({{"HOUREMISFL", "runs\\x.hre"}});
+         },
          {kComplete, "\nSpecified hourly file was not found!"}},
         {"met file missing", [](RunPageFixture& page) { page.setCotab({{"WPROFILE", ""}}); },
          {kComplete, "\nSpecified meteorology files were not found!"}},
@@ -887,4 +893,58 @@ TEST(RunPageInputPublic, SetupErrorsAreNamedByTheCheckAndRefusedAsAermodStopsAtT
 {
     SKIP_WITHOUT_PUBLIC_PROGRAM("aermod");
     expectSetupErrorsNamedAndRefused(publicProgramPath("aermod"));
+}
+
+// The hourly emission file is read for the sources that take hourly rates: missing, it stops
+// the input only where one of them does. Verify Input Status and Check Data Status say the
+// same, and Create Input File then writes the input, or refuses it.
+TEST(RunPageInput, AMissingHourlyFileMattersOnlyWhereASourceTakesIt)
+{
+    struct Case
+    {
+        const char* name;
+        Columns hourly; // INCHRLY and HOUREMISSRC
+        bool isRefused;
+    };
+    const Case kCases[] = {
+        {"no source takes it", {{"INCHRLY", 0}, {"HOUREMISSRC", QVariant()}}, false},
+        {"the second source takes it", {{"INCHRLY", 1}, {"HOUREMISSRC", "STK2"}}, true},
+        {"every source, as an older page stored it", {{"INCHRLY", QVariant()}, {"HOUREMISSRC", QVariant()}}, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        RunPageFixture page;
+        makeTakenRun(page);
+        page.run.addSource("STK2", "POINT",
+                           {{"XS", 600}, {"YS", 500}, {"ZS", 0}, {"HT", 30}, {"MEMISS", 1}, {"STTEMP", 127},
+                            {"STVEL", 15}, {"STDIA", 2}});
+        page.setCotab({{"HOUREMISFL", "runs\\hour.hfl"}});
+        page.setCotab(c.hourly);
+        ASSERT_FALSE(QFile::exists(page.run.path("runs/hour.hfl")));
+
+        const std::optional<RunStatus> status = page.checkedStatus();
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status->statusTexts[kCreateInputRow - 1],
+                  c.isRefused ? "Can Not Create Input File" : kCanCreateInputFile);
+        EXPECT_EQ(status->statusComments[kSourcesRow - 1].contains("Specified hourly file was not found!"),
+                  c.isRefused)
+            << status->statusComments.join('|').toStdString();
+        page.core->verifyinputClick();
+        EXPECT_EQ(page.memo, (c.isRefused ? QStringList{kNotComplete} : QStringList{kComplete, kAllGood}))
+            << page.memoText();
+        // Its own finding, where the status has let the run through.
+        page.isStatusChecked = false;
+        page.core->verifyinputClick();
+        EXPECT_EQ(page.memo, (QStringList{kComplete, c.isRefused ? "\nSpecified hourly file was not found!" : kAllGood}))
+            << page.memoText();
+        page.isStatusChecked = true;
+        page.core->createinputClick();
+        EXPECT_EQ(QFile::exists(page.run.path("runs/one.inp")), !c.isRefused) << page.memoText();
+        if (c.isRefused) {
+            EXPECT_TRUE(page.memoText().find("Specified hourly file was not found!") != std::string::npos)
+                << page.memoText();
+        } else {
+            EXPECT_FALSE(page.run.runFile().contains("HOUREMIS"));
+        }
+    }
 }
