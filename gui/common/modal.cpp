@@ -45,17 +45,6 @@ protected:
     }
 };
 
-bool isCancel(const QPushButton& button)
-{
-    if (const auto* box = qobject_cast<const QDialogButtonBox*>(button.parentWidget())) {
-        if (box->buttonRole(const_cast<QPushButton*>(&button)) == QDialogButtonBox::RejectRole) {
-            return true;
-        }
-    }
-    static const QStringList kCancels{"Cancel", "Exit", "Close"};
-    return kCancels.contains(button.text().remove('&'));
-}
-
 void keepEnterFromCommands(QDialog& dialog)
 {
     static QPointer<EnterOnFocusedButton> onFocusedButton;
@@ -65,7 +54,7 @@ void keepEnterFromCommands(QDialog& dialog)
     for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
         button->setAutoDefault(false);
         button->installEventFilter(onFocusedButton);
-        if (isCancel(*button)) {
+        if (isCancelButton(*button)) {
             button->setFocusPolicy(Qt::TabFocus);
         }
     }
@@ -93,6 +82,17 @@ private:
 };
 
 } // namespace
+
+bool isCancelButton(const QAbstractButton& button)
+{
+    if (const auto* box = qobject_cast<const QDialogButtonBox*>(button.parentWidget())) {
+        if (box->buttonRole(const_cast<QAbstractButton*>(&button)) == QDialogButtonBox::RejectRole) {
+            return true;
+        }
+    }
+    static const QStringList kCancels{"Cancel", "Quit", "Close", "Exit"};
+    return kCancels.contains(button.text().remove('&'));
+}
 
 void escapeClicks(QDialog& dialog, QAbstractButton& cancel)
 {

@@ -8,9 +8,9 @@
 // (setDefault, or the OK of a button box): the harmless answer of a plain input dialog; a
 // dialog without one does nothing on Enter. Enter on a focused button still clicks it.
 //
-// A click on a dialog's Cancel (Exit, Close, a button box's reject button) takes no focus from
-// the field being typed: leaving a dialog is no leaving of its field, so nothing is checked and
-// no message holds the click up. Tab still reaches the button.
+// A click on a dialog's Cancel (isCancelButton) takes no focus from the field being typed:
+// leaving a dialog is no leaving of its field, so nothing is checked and no message holds the
+// click up. Tab still reaches the button.
 
 #include <functional>
 
@@ -18,6 +18,10 @@ class QAbstractButton;
 class QDialog;
 
 using ModalHandler = std::function<int(QDialog&)>;
+
+// A button that leaves its window dropping what it holds: a button box's reject button, or
+// one named Cancel, Quit, Close or Exit.
+bool isCancelButton(const QAbstractButton& button);
 
 // Shows the dialog modally through the installed handler and returns its result.
 int showModal(QDialog& dialog);

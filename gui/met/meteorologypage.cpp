@@ -341,8 +341,8 @@ void MeteorologyPage::periodFieldsLeft()
     isCheckDue = false;
     // From one period field to another the period is still being typed; a field whose text is
     // being refused gets the focus back, so the period is not left.
-    if (!isPeriodEdit(QApplication::focusWidget()) && !isTellingRefusal()
-        && std::none_of(std::begin(period), std::end(period), [](const QLineEdit* edit) { return isLeaveRefused(edit); })) {
+    if (!isPeriodEdit(QApplication::focusWidget()) && !isShowingRefusal()
+        && std::none_of(std::begin(period), std::end(period), [](const QLineEdit* edit) { return isShowingRefusedText(edit); })) {
         settlePeriod();
     }
 }

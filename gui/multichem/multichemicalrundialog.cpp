@@ -326,7 +326,7 @@ bool MultiChemicalRunDialog::postRunEdits()
 void MultiChemicalRunDialog::done(int result)
 {
     // An emission still being typed is kept as every other edit is, or refused and mended.
-    if (!takeTypedTexts(this)) {
+    if (!commitTypedTexts(this)) {
         return;
     }
     postRunEdits();

@@ -303,7 +303,7 @@ void EmissionFactorEditor::sgridExitCell(QTableWidget* grid, int column, int row
 {
     const CellCheck check = checkFactorCell(text, layout && layout->isPacked());
     // A cell left as the window closes goes with it.
-    if (check.message.isEmpty() || isLeftWithItsWindow(grid)) {
+    if (check.message.isEmpty() || isWindowClosed(grid)) {
         return;
     }
     prompter().message(cellPlace(grid, row, column) + ": " + check.message,
