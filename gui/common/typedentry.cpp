@@ -182,7 +182,7 @@ protected:
             return false;
         case QEvent::Shortcut: {
             TypedEntry* entry = focusedEntry();
-            return entry && !entry->commitDuringEvent(TypedEntry::CommitReason::CommandRuns);
+            return entry && !entry->commit(TypedEntry::CommitReason::CommandRuns);
         }
         case QEvent::KeyPress:
             return isKeyLeftToWindowRefused(qobject_cast<QWidget*>(watched), event);
@@ -243,9 +243,9 @@ private:
             return false;
         }
         if (isEnterKey(event)) {
-            return !entry->commitDuringEvent(TypedEntry::CommitReason::CommandRuns);
+            return !entry->commit(TypedEntry::CommitReason::CommandRuns);
         }
-        return isMoveKey(event) && !entry->commitDuringEvent(TypedEntry::CommitReason::FocusLeaves);
+        return isMoveKey(event) && !entry->commit(TypedEntry::CommitReason::FocusLeaves);
     }
 
     static bool isDropRefused(const QWidget* watched, QDropEvent* drop)
@@ -403,24 +403,23 @@ bool TypedEntry::commitText(CommitReason reason, bool isToldLater)
     return true;
 }
 
-// A place whose page another page hides, or whose window is closed: nothing can be mended
-// there, so nothing it shows may stop a command elsewhere.
+// A place whose page another page hid over what was being typed, or whose window is closed:
+// nothing can be mended there, so nothing it shows may stop a command elsewhere.
 bool TypedEntry::isOnHiddenPage() const
 {
-    if (isWindowClosed(typedPlace)) {
-        return true;
-    }
-    for (const QWidget* page = typedPlace->parentWidget(); page && !page->isWindow(); page = page->parentWidget()) {
-        if (page->isHidden()) {
-            return true;
-        }
-    }
-    return false;
+    return isWindowClosed(typedPlace) || (isTextHidden && !typedPlace->isVisible());
+}
+
+bool TypedEntry::isRefusedAsWindowCloses() const
+{
+    const QString typed = text();
+    return isWindowClosed(typedPlace) && typed != rules.held() && !rules.refusal(typed).isEmpty();
 }
 
 void TypedEntry::revert()
 {
     refused = QString();
+    isTextHidden = false;
     const QString held = rules.held();
     if (rules.show) {
         rules.show(held);
@@ -432,7 +431,7 @@ void TypedEntry::revert()
 void TypedEntry::refuseTyping(const QString& refusal)
 {
     revert();
-    tell(refusal, true);
+    tell(refusal, false);
 }
 
 void TypedEntry::tell(const QString& refusal, bool isToldLater)
@@ -485,24 +484,31 @@ bool TypedEntry::handle(QEvent* event)
             return false;
         }
         // A cell's editor refused stays open for the mend, where its grid would close it.
-        return !commitDuringEvent(reasonFor(goneTo)) && isEditorOfCell;
+        return !commit(reasonFor(goneTo)) && isEditorOfCell;
     }
     case QEvent::Hide:
-        // Its page or window left: a refused text is never left showing, nor one typed into a
-        // window that closed without it.
-        if (!event->spontaneous()
-            && (showsRefusedText() || (isWindowClosed(typedPlace) && text() != rules.held()))) {
-            revert();
+        // Its page or window left: a refused text is never left showing, nor one its window
+        // closed over that would be refused (the window's exits decide on one it takes).
+        if (event->spontaneous()) {
+            return false;
         }
+        if (showsRefusedText() || isRefusedAsWindowCloses()) {
+            revert();
+        } else {
+            isTextHidden = text() != rules.held();
+        }
+        return false;
+    case QEvent::Show:
+        isTextHidden = false;
         return false;
     default:
         break;
     }
     if (isEnterKey(event)) {
-        return !commitDuringEvent(CommitReason::CommandRuns);
+        return !commit(CommitReason::CommandRuns);
     }
     if (isKey(event, {Qt::Key_Tab, Qt::Key_Backtab})) {
-        return !commitDuringEvent(CommitReason::FocusLeaves);
+        return !commit(CommitReason::FocusLeaves);
     }
     return false;
 }

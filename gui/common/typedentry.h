@@ -10,8 +10,9 @@
 // command wait for that commit: a press of any mouse button on a button, a menu, a tab, a tree
 // node, a grid or a field, the wheel over a tab bar, a list box or a spin box, a shortcut, a
 // drop, and Enter, Tab, the arrows and the Page keys the place leaves to its window. A refusal
-// stops the move or the command; its message is shown once the event that met it is over, so
-// the message's own loop takes no event of the user's that should reach the window.
+// stops the move or the command. Met in a press, a wheel turn or a drop, its message is shown
+// once that event is over: a modal message shown inside a press would take its release in its
+// own loop, and a click the user gives next would find the button still pressed.
 // A click on a window's Cancel (isCancelButton) drops what is typed with the window instead,
 // unchecked, as Escape and the close box do.
 
@@ -70,8 +71,9 @@ public:
     // Commits the text: true when it is stored, held already, or put back; false when it is
     // refused (told now, and the place keeps the focus).
     bool commit(CommitReason reason);
-    // The same while a user's event is being handled: a refusal is told once the event is
-    // over, and until then every other commit is refused without a second message.
+    // The same while a press, a wheel turn or a drop is being handled: a refusal is told once
+    // the event is over, and until then every other commit is refused without a second
+    // message.
     bool commitDuringEvent(CommitReason reason);
     // Shows what the place holds in place of what it shows.
     void revert();
@@ -81,7 +83,7 @@ public:
     // Whether the place shows a text it refused.
     bool showsRefusedText() const;
     // Refuses what is being typed before it is committed (a date box's digits that give no
-    // day): the place shows what it holds, and the message is told once the event is over.
+    // day): the place shows what it holds again, and the refusal is told.
     void refuseTyping(const QString& refusal);
 
     // The events of the place: true when one is consumed (a key that would leave a refused
@@ -96,6 +98,7 @@ private:
     void tell(const QString& refusal, bool isToldLater);
     void tellNow(const QString& message);
     bool isOnHiddenPage() const;
+    bool isRefusedAsWindowCloses() const;
 
     QWidget* typedPlace;
     QLineEdit* edit;
@@ -103,6 +106,7 @@ private:
     bool isEditorOfCell;
     QString refused; // the text last refused while the place shows it; null when none
     bool isRefusalPending = false; // refused in an event whose end its message waits for
+    bool isTextHidden = false; // its page was hidden over a text not yet committed
 };
 
 // For a place that is its own store (its window reads the text when it needs it): rules that

@@ -150,11 +150,11 @@ void clickThroughWindow(QWidget* widget, QPoint at, Qt::MouseButton button)
     QTest::mouseClick(widget->window()->windowHandle(), button, {}, pointInWindow(widget, at));
 }
 
-void turnWheelOver(QWidget* widget, QPoint at)
+void turnWheelOver(QWidget* widget, int steps, QPoint at)
 {
     const QPoint point = pointInWindow(widget, at);
     QWidget* top = widget->window();
-    QWheelEvent wheel(point, top->mapToGlobal(point), QPoint(), QPoint(0, -QWheelEvent::DefaultDeltasPerStep),
+    QWheelEvent wheel(point, top->mapToGlobal(point), QPoint(), QPoint(0, -steps * QWheelEvent::DefaultDeltasPerStep),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(top->windowHandle(), &wheel);
 }

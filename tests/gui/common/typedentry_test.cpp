@@ -382,8 +382,8 @@ TEST(TypedEntry, APickFromAListBoxIsCheckedAsTyped)
     EXPECT_TRUE(other->hasFocus());
 }
 
-// A refusal met while an event is handled (a press, a key, the wheel) is told once that event
-// is over: a message shown inside it would take, in its own loop, what finishes it.
+// A refusal met while a press or a wheel turn is handled is told once that event is over: a
+// message shown inside a press would take, in its own loop, the release that finishes it.
 TEST(TypedEntry, ARefusalIsToldOnceTheEventThatMetItIsOver)
 {
     const std::pair<const char*, std::function<void(GuardedDialog&)>> kEvents[] = {
@@ -395,8 +395,6 @@ TEST(TypedEntry, ARefusalIsToldOnceTheEventThatMetItIsOver)
              QMouseEvent press(QEvent::MouseButtonPress, at, d.dialog.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
              QCoreApplication::sendEvent(d.dialog.windowHandle(), &press);
          }},
-        {"Tab", [](GuardedDialog& d) { QTest::keyClick(d.height, Qt::Key_Tab); }},
-        {"Enter", [](GuardedDialog& d) { QTest::keyClick(d.height, Qt::Key_Return); }},
         {"the wheel", [](GuardedDialog& d) { turnWheelOver(d.pages.tabBar()); }},
     };
     for (const auto& [name, event] : kEvents) {
@@ -463,4 +461,19 @@ TEST(TypedEntry, ARightClickAndADropWaitForTheTextBeingTyped)
         EXPECT_TRUE(guarded.other->text().isEmpty());
         EXPECT_TRUE(guarded.height->hasFocus());
     }
+}
+
+// A field whose page the window hides while a text is being typed into it cannot be mended
+// there: the text gives way to what the field holds, without a message, and no command
+// elsewhere is stopped by it.
+TEST(TypedEntry, ATextOnAPageTheUserCannotSeeNeverStopsACommand)
+{
+    GuardedDialog guarded;
+    guarded.typeHeight("abc", false);
+    guarded.pages.setCurrentIndex(1);
+    settle();
+    EXPECT_TRUE(commitTypedTexts(&guarded.dialog));
+    EXPECT_EQ(guarded.height->text(), "10");
+    EXPECT_TRUE(guarded.env.prompter().texts().isEmpty()) << guarded.env.prompter().lastText().toStdString();
+    EXPECT_TRUE(guarded.log.isEmpty()) << guarded.log.join(", ").toStdString();
 }
