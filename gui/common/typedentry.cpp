@@ -5,10 +5,12 @@
 #include "prompter.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -18,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTabBar>
 #include <QWheelEvent>
 #include <QWindow>
@@ -28,6 +31,7 @@
 namespace {
 
 const char* const kEntryName = "typedEntry";
+const char* const kGroupName = "typedFields";
 // Set on a window by its own hide, cleared by its show.
 const char* const kClosedProperty = "closedWithTypedEntries";
 
@@ -86,6 +90,31 @@ TypedEntry* focusedEntry()
     return TypedEntry::of(QApplication::focusWidget());
 }
 
+// The places made of several fields.
+QList<QPointer<TypedEntry>>& groupEntries()
+{
+    static QList<QPointer<TypedEntry>> groups;
+    groups.removeAll(nullptr);
+    return groups;
+}
+
+// The places the focus is in, the innermost first: its field's, then one of several fields
+// holding it.
+QList<TypedEntry*> focusedEntries()
+{
+    const QWidget* focus = QApplication::focusWidget();
+    QList<TypedEntry*> entries;
+    if (TypedEntry* entry = TypedEntry::of(focus)) {
+        entries << entry;
+    }
+    for (TypedEntry* group : groupEntries()) {
+        if (focus && group->contains(focus)) {
+            entries << group;
+        }
+    }
+    return entries;
+}
+
 // The widget a press on target acts on: a button, a menu bar or a tab bar it reaches, or the
 // widget the press gives the focus to, as Qt chooses it; none when the press does neither (a
 // label, a window's blank, a widget inside the one that has the focus).
@@ -136,8 +165,7 @@ QWidget* widgetAt(const QWindow& window, QPoint point)
 // window, outside it, other than its Cancel.
 bool isLeaving(const TypedEntry& entry, const QWidget* widget)
 {
-    const QWidget* place = entry.place();
-    return widget && !isInside(place, widget) && widget->window() == place->window() && !isCancel(widget);
+    return widget && !entry.contains(widget) && widget->window() == entry.place()->window() && !isCancel(widget);
 }
 
 // Every press, wheel turn, shortcut, key and drop of the program passes here before the
@@ -180,14 +208,15 @@ protected:
                 return isWheelRefused(*window, *static_cast<QWheelEvent*>(event));
             }
             return false;
-        case QEvent::Shortcut: {
-            TypedEntry* entry = focusedEntry();
-            return entry && !entry->commit(TypedEntry::CommitReason::CommandRuns);
-        }
+        case QEvent::Shortcut:
+            return isLeaveRefused(nullptr, TypedEntry::CommitReason::CommandRuns, false);
         case QEvent::KeyPress:
             return isKeyLeftToWindowRefused(qobject_cast<QWidget*>(watched), event);
         case QEvent::Drop:
             return isDropRefused(qobject_cast<QWidget*>(watched), static_cast<QDropEvent*>(event));
+        case QEvent::FocusOut:
+            noteFieldLeft(qobject_cast<QWidget*>(watched), static_cast<QFocusEvent*>(event)->reason());
+            return false;
         case QEvent::Show:
         case QEvent::Hide:
             noteWindowShown(qobject_cast<QWidget*>(watched), event);
@@ -200,14 +229,26 @@ protected:
 private:
     using QObject::QObject;
 
+    // Whether acting on widget (none: a command of no widget, a shortcut) is refused by a
+    // place the focus is in that it leaves; each is committed, the innermost first.
+    static bool isLeaveRefused(const QWidget* widget, TypedEntry::CommitReason reason, bool isDuringEvent)
+    {
+        for (TypedEntry* entry : focusedEntries()) {
+            if ((!widget || isLeaving(*entry, widget))
+                && !(isDuringEvent ? entry->commitDuringEvent(reason) : entry->commit(reason))) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     bool isPressRefused(QWindow& window, const QMouseEvent& press)
     {
         refusedPressWindow = nullptr;
         QWidget* target = widgetAt(window, press.position().toPoint());
         pressedNow = target ? widgetPressed(target) : nullptr;
-        TypedEntry* entry = focusedEntry();
-        if (!entry || !target || isInside(entry->place(), target) || !isLeaving(*entry, pressedNow)
-            || entry->commitDuringEvent(reasonFor(pressedNow))) {
+        if (!pressedNow || isInsideFocusedPlace(target)
+            || !isLeaveRefused(pressedNow, reasonFor(pressedNow), true)) {
             return false;
         }
         // The press never reaches the window; nor does its release, unless a message takes it.
@@ -227,35 +268,57 @@ private:
 
     static bool isWheelRefused(const QWindow& window, const QWheelEvent& wheel)
     {
-        TypedEntry* entry = focusedEntry();
-        QWidget* target = entry ? widgetAt(window, wheel.position().toPoint()) : nullptr;
+        QWidget* target = widgetAt(window, wheel.position().toPoint());
         QWidget* wheeled = target ? widgetWheeled(target) : nullptr;
-        return wheeled && isLeaving(*entry, wheeled)
-            && !entry->commitDuringEvent(TypedEntry::CommitReason::FocusLeaves);
+        return wheeled && isLeaveRefused(wheeled, TypedEntry::CommitReason::FocusLeaves, true);
     }
 
-    // A key the place did not take goes up to its window (a grid's arrow, a tab widget's
-    // Ctrl+Tab, a dialog's Enter), which moves or commands with it.
+    // A key the place did not take goes up to its window: a grid moves with the arrows, Tab
+    // and the Page keys, a tab widget with Ctrl+Tab and Ctrl+Page keys, a dialog presses its
+    // default button with Enter.
     static bool isKeyLeftToWindowRefused(const QWidget* watched, const QEvent* event)
     {
-        TypedEntry* entry = focusedEntry();
-        if (!entry || !watched || isInside(entry->place(), watched) || !watched->isAncestorOf(entry->place())) {
+        const QWidget* focus = QApplication::focusWidget();
+        if (!watched || !focus || !watched->isAncestorOf(focus) || isInsideFocusedPlace(watched)) {
             return false;
         }
-        if (isEnterKey(event)) {
-            return !entry->commit(TypedEntry::CommitReason::CommandRuns);
+        const bool isControl = static_cast<const QKeyEvent*>(event)->modifiers() & Qt::ControlModifier;
+        if (isEnterKey(event) && qobject_cast<const QDialog*>(watched)) {
+            return isLeaveRefused(watched, TypedEntry::CommitReason::CommandRuns, false);
         }
-        return isMoveKey(event) && !entry->commit(TypedEntry::CommitReason::FocusLeaves);
+        const bool isMove = isMoveKey(event)
+            && (qobject_cast<const QAbstractItemView*>(watched) || (isControl && qobject_cast<const QTabWidget*>(watched)));
+        return isMove && isLeaveRefused(watched, TypedEntry::CommitReason::FocusLeaves, false);
     }
 
     static bool isDropRefused(const QWidget* watched, QDropEvent* drop)
     {
-        TypedEntry* entry = focusedEntry();
-        if (!entry || !isLeaving(*entry, watched) || entry->commitDuringEvent(TypedEntry::CommitReason::CommandRuns)) {
+        if (!watched || !isLeaveRefused(watched, TypedEntry::CommitReason::CommandRuns, true)) {
             return false;
         }
         drop->ignore();
         return true;
+    }
+
+    // The innermost place the focus is in holds widget.
+    static bool isInsideFocusedPlace(const QWidget* widget)
+    {
+        const TypedEntry* entry = TypedEntry::of(QApplication::focusWidget());
+        return entry && entry->contains(widget);
+    }
+
+    // A field of a place of several fields left: the place is committed once the field is.
+    static void noteFieldLeft(const QWidget* field, Qt::FocusReason reason)
+    {
+        if (!field || isShowingMessage || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason
+            || isWindowClosed(field)) {
+            return;
+        }
+        for (TypedEntry* group : groupEntries()) {
+            if (group && group->contains(field)) {
+                group->fieldLeft();
+            }
+        }
     }
 
     static void noteWindowShown(QWidget* widget, const QEvent* event)
@@ -268,6 +331,15 @@ private:
     QPointer<QWindow> refusedPressWindow;
     QPointer<QWidget> pressedNow;
 };
+
+// A refusal's message: the user's events go to it, not to the window.
+void showMessage(const QString& message)
+{
+    EventGate::installed().forgetRefusedPress();
+    const bool wasShowing = std::exchange(isShowingMessage, true);
+    prompter().message(message, Prompter::Icon::Error);
+    isShowingMessage = wasShowing;
+}
 
 // What the window last put into an edit that is its own store, or what was last taken.
 class TextInPlace : public QObject
@@ -328,6 +400,29 @@ TypedEntry::TypedEntry(QWidget* place, QLineEdit* edit, Rules rules, bool isCell
     EventGate::installed();
 }
 
+TypedEntry::TypedEntry(QWidget* owner, const QList<QWidget*>& fields, Rules rules)
+    : QObject(owner)
+    , typedPlace(owner)
+    , edit(nullptr)
+    , fields(fields.begin(), fields.end())
+    , rules(std::move(rules))
+    , isEditorOfCell(false)
+{
+    Q_ASSERT(this->rules.held && this->rules.text && this->rules.show);
+    setObjectName(kGroupName);
+    groupEntries() << this;
+    EventGate::installed();
+}
+
+bool TypedEntry::contains(const QWidget* widget) const
+{
+    if (fields.isEmpty()) {
+        return isInside(typedPlace, widget);
+    }
+    return std::any_of(fields.begin(), fields.end(),
+                       [widget](const QPointer<QWidget>& field) { return field && isInside(field, widget); });
+}
+
 TypedEntry* TypedEntry::of(const QWidget* widget)
 {
     if (!widget) {
@@ -343,7 +438,7 @@ TypedEntry* TypedEntry::of(const QWidget* widget)
 
 QString TypedEntry::text() const
 {
-    return edit->text();
+    return rules.text ? rules.text() : edit->text();
 }
 
 bool TypedEntry::showsRefusedText() const
@@ -390,6 +485,11 @@ bool TypedEntry::commitText(CommitReason reason, bool isToldLater)
     if (const QString refusal = rules.refusal(typed); !refusal.isEmpty()) {
         if (isOnHiddenPage()) {
             revert();
+            return true;
+        }
+        if (rules.isPutBackWhenRefused) {
+            revert();
+            tell(refusal, isToldLater);
             return true;
         }
         refused = typed;
@@ -442,8 +542,9 @@ void TypedEntry::tell(const QString& refusal, bool isToldLater)
         return;
     }
     // A modal message shown inside the event would take the events that finish it (a press's
-    // release): told once it is over, when nothing of it is left for the message to take.
-    isRefusalPending = true;
+    // release): told once it is over, when nothing of it is left for the message to take. What
+    // is put back at once refuses nothing more meanwhile.
+    isRefusalPending = !rules.isPutBackWhenRefused;
     QMetaObject::invokeMethod(
         this,
         [this, message] {
@@ -459,6 +560,10 @@ void TypedEntry::tell(const QString& refusal, bool isToldLater)
 
 void TypedEntry::tellNow(const QString& message)
 {
+    if (!edit) {
+        showMessage(message);
+        return;
+    }
     // The message may close the place (a cell's editor goes when its grid loses the focus):
     // what reopens it outlives the entry.
     const auto reopen = rules.reopen;
@@ -513,6 +618,27 @@ bool TypedEntry::handle(QEvent* event)
     return false;
 }
 
+void TypedEntry::fieldLeft()
+{
+    if (std::exchange(isLeaveQueued, true)) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            isLeaveQueued = false;
+            // Still among its fields, or one of them refusing what it shows: not left yet.
+            const QWidget* focus = QApplication::focusWidget();
+            const bool isRefusing = std::any_of(fields.begin(), fields.end(), [](const QPointer<QWidget>& field) {
+                return field && isShowingRefusedText(field);
+            });
+            if (!isShowingMessage && !(focus && contains(focus)) && !isRefusing) {
+                commit(CommitReason::FocusLeaves);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 bool TypedEntry::eventFilter(QObject* watched, QEvent* event)
 {
     return (watched == typedPlace && handle(event)) || QObject::eventFilter(watched, event);
@@ -540,10 +666,7 @@ bool isShowingRefusal()
 void showRefusal(QWidget* place, const QString& message)
 {
     const QPointer<QWidget> guarded(place);
-    EventGate::installed().forgetRefusedPress();
-    const bool wasShowing = std::exchange(isShowingMessage, true);
-    prompter().message(message, Prompter::Icon::Error);
-    isShowingMessage = wasShowing;
+    showMessage(message);
     if (guarded) {
         giveFocusBack(guarded);
     }

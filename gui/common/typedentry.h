@@ -16,7 +16,9 @@
 // A click on a window's Cancel (isCancelButton) drops what is typed with the window instead,
 // unchecked, as Escape and the close box do.
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -47,6 +49,11 @@ public:
         // Finishes what is still being typed before the text is read (a date box's pending
         // digits): the refusal of what it gives, or an empty text.
         std::function<QString()> finishTyping = {};
+        // The text of a place made of several fields (a period typed field by field).
+        std::function<QString()> text = {};
+        // A refused text gives way to what the place holds at once, and the commit goes on:
+        // its message says so (a period refused as a whole, which no one field can mend).
+        bool isPutBackWhenRefused = false;
     };
 
     // Why the typed text is committed. FocusLeaves: the focus goes to another field, page,
@@ -60,11 +67,17 @@ public:
     // closes when the cell is left.
     TypedEntry(QWidget* place, QLineEdit* edit, Rules rules, bool isCellEditor = false);
 
+    // Watches a place made of fields, child of owner, with rules.text and rules.show: it is
+    // left when the focus leaves all its fields, and committed once the field left has been.
+    TypedEntry(QWidget* owner, const QList<QWidget*>& fields, Rules rules);
+
     // The entry of a place: widget's own, or the one of the list box or date box whose edit
-    // it is; none for any other widget.
+    // it is; none for any other widget (nor for a place of several fields).
     static TypedEntry* of(const QWidget* widget);
 
     QWidget* place() const { return typedPlace; }
+    // Whether widget is the place, one of its fields, or inside one.
+    bool contains(const QWidget* widget) const;
     QString text() const;
     bool isCellEditor() const { return isEditorOfCell; }
 
@@ -89,6 +102,9 @@ public:
     // The events of the place: true when one is consumed (a key that would leave a refused
     // text, or the focus a cell's editor keeps).
     bool handle(QEvent* event);
+    // A field of a place of several fields has been left: once that leave is done, the place
+    // is committed unless the focus stayed among its fields.
+    void fieldLeft();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -101,9 +117,11 @@ private:
     bool isRefusedAsWindowCloses() const;
 
     QWidget* typedPlace;
-    QLineEdit* edit;
+    QLineEdit* edit; // none for a place of several fields
+    QList<QPointer<QWidget>> fields;
     Rules rules;
     bool isEditorOfCell;
+    bool isLeaveQueued = false; // a field was left; the place is committed once
     QString refused; // the text last refused while the place shows it; null when none
     bool isRefusalPending = false; // refused in an event whose end its message waits for
     bool isTextHidden = false; // its page was hidden over a text not yet committed
