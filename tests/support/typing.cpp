@@ -173,9 +173,10 @@ void clickWithMessages(QWidget* widget, QPoint at)
         settleEvents();
         return;
     }
-    // The message box, a window of its own, takes the release; closed, it gives the window
-    // back its activation.
+    // The message box, a modal window of its own, blocks the window while it shows: the
+    // release is lost to it. Closed, it gives the window back its activation.
     QWidget message;
+    message.setWindowModality(Qt::ApplicationModal);
     message.resize(80, 40);
     message.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&message));
