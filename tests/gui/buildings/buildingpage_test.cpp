@@ -812,3 +812,123 @@ TEST(BuildingPage, BpipInputViewSaysWhatBpipprmRunsInstead)
         << notices[0].toStdString();
     EXPECT_EQ(notices[1], "");
 }
+
+namespace {
+
+// Two buildings of two tiers each; every corner's x tells its building, tier and corner
+// (BLDB tier 2 corner 1 is 221).
+QVector<Building> twoByTwo()
+{
+    QVector<Building> buildings;
+    for (int b = 1; b <= 2; ++b) {
+        Building building{{}, b == 1 ? "BLDA" : "BLDB", double(b), {}};
+        for (int t = 1; t <= 2; ++t) {
+            BuildingTier tier{{}, 10.0 * t, {}};
+            for (int c = 1; c <= 4; ++c) {
+                tier.corners << BuildingCorner{{}, 100.0 * b + 10 * t + c, double(c)};
+            }
+            building.tiers << tier;
+        }
+        buildings << building;
+    }
+    return buildings;
+}
+
+QByteArray fileOf(const QVector<Building>& buildings)
+{
+    return (buildingDefinitionLines("x", buildings).join("\r\n") + "\r\n").toLatin1();
+}
+
+enum class Selecting { Click, Keyboard, Navigator };
+
+// Makes row (one past the current) current as a user does: a click on it, Down from the row
+// above, or the navigator's ">".
+void selectNextRow(QTableView* grid, RowNavigator* navigator, int row, Selecting how)
+{
+    const QModelIndex cell = grid->model()->index(row, 1);
+    switch (how) {
+    case Selecting::Click:
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        break;
+    case Selecting::Keyboard:
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Down);
+        break;
+    case Selecting::Navigator:
+        QTest::mouseClick(navigator->button(RowNavigator::Button::Next), Qt::LeftButton);
+        break;
+    }
+    QApplication::processEvents();
+}
+
+QString storedBuildings(Program& p)
+{
+    return QString(afterTitle(readAll(p.projectFile("bld/1bld.bls"))));
+}
+
+QStringList cornerXs(Program& p)
+{
+    QSqlTableModel& corner = p.runbase().Corner();
+    QStringList xs;
+    for (int row = 0; row < corner.rowCount(); ++row) {
+        xs << corner.index(row, corner.fieldIndex("x")).data().toString();
+    }
+    return xs;
+}
+
+} // namespace
+
+// The row highlighted is the row the page shows and acts on, however it was reached: the
+// second building's data, its second tier's corners, a corner typed there, and "-" on a
+// tier and on a building all reach that row and its children only.
+TEST(BuildingPage, TheHighlightedRowIsTheOneShownEditedAndDeleted)
+{
+    for (const Selecting how : {Selecting::Click, Selecting::Keyboard, Selecting::Navigator}) {
+        SCOPED_TRACE(int(how));
+        Program p;
+        writeFixture(p.projectFile("bld/1bld.bls"), fileOf(twoByTwo()));
+        p.window->show();
+        QApplication::setActiveWindow(p.window.get());
+        p.selectNode(Program::kBuildings);
+        BuildingPage& page = *buildingPage;
+        ASSERT_EQ(buildRows(p), 2);
+
+        selectNextRow(page.bldGrid, page.bldnav, 1, how);
+        page.JvPageControl1->setCurrentWidget(page.Buildingdetail);
+        QApplication::processEvents();
+        EXPECT_EQ(page.buildname->text().trimmed(), "BLDB") << "Building Data shows the building selected";
+        EXPECT_EQ(cornerXs(p), (QStringList{"211", "212", "213", "214"}));
+        selectNextRow(page.tierGrid, page.tiernav, 1, how);
+        EXPECT_EQ(page.tierGrid->currentIndex().row(), 1);
+        EXPECT_EQ(cornerXs(p), (QStringList{"221", "222", "223", "224"})) << "corners of the tier selected";
+
+        QSqlTableModel& corner = p.runbase().Corner();
+        typeIntoCell(page.cornerGrid, corner.index(0, corner.fieldIndex("x")), "-16");
+        page.JvPageControl1Exit();
+        QVector<Building> expected = twoByTwo();
+        expected[1].tiers[1].corners[0].x = -16;
+        EXPECT_EQ(storedBuildings(p), QString(afterTitle(fileOf(expected))));
+
+        page.JvPageControl1->setCurrentWidget(page.Buildingdetail);
+        page.tierGrid->setCurrentIndex(p.runbase().Tier().index(0, 1));
+        EXPECT_EQ(cornerXs(p), (QStringList{"211", "212", "213", "214"}));
+        selectNextRow(page.tierGrid, page.tiernav, 1, how);
+        p.env.prompter().queueAnswer(Prompter::Answer::Yes);
+        QTest::mouseClick(page.tiernav->button(RowNavigator::Button::Delete), Qt::LeftButton);
+        EXPECT_EQ(p.env.prompter().lastText(), "Delete Dependent Records?");
+        page.JvPageControl1Exit();
+        expected[1].tiers.removeAt(1);
+        EXPECT_EQ(storedBuildings(p), QString(afterTitle(fileOf(expected))))
+            << "the second tier and its corners went";
+
+        page.JvPageControl1->setCurrentWidget(page.buildlist);
+        page.bldGrid->setCurrentIndex(p.runbase().Build().index(0, 1));
+        selectNextRow(page.bldGrid, page.bldnav, 1, how);
+        p.env.prompter().queueAnswer(Prompter::Answer::Yes);
+        QTest::mouseClick(page.bldnav->button(RowNavigator::Button::Delete), Qt::LeftButton);
+        page.JvPageControl1Exit();
+        expected.removeAt(1);
+        EXPECT_EQ(storedBuildings(p), QString(afterTitle(fileOf(expected))))
+            << "BLDB went, BLDA stays";
+    }
+}
