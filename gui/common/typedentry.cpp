@@ -209,7 +209,7 @@ protected:
             }
             return false;
         case QEvent::Shortcut:
-            return isLeaveRefused(nullptr, TypedEntry::CommitReason::CommandRuns, false);
+            return isRefusedByFocusedPlaces(nullptr, TypedEntry::CommitReason::CommandRuns, false);
         case QEvent::KeyPress:
             return isKeyLeftToWindowRefused(qobject_cast<QWidget*>(watched), event);
         case QEvent::Drop:
@@ -231,7 +231,7 @@ private:
 
     // Whether acting on widget (none: a command of no widget, a shortcut) is refused by a
     // place the focus is in that it leaves; each is committed, the innermost first.
-    static bool isLeaveRefused(const QWidget* widget, TypedEntry::CommitReason reason, bool isDuringEvent)
+    static bool isRefusedByFocusedPlaces(const QWidget* widget, TypedEntry::CommitReason reason, bool isDuringEvent)
     {
         for (TypedEntry* entry : focusedEntries()) {
             if ((!widget || isLeaving(*entry, widget))
@@ -248,7 +248,7 @@ private:
         QWidget* target = widgetAt(window, press.position().toPoint());
         pressedNow = target ? widgetPressed(target) : nullptr;
         if (!pressedNow || isInsideFocusedPlace(target)
-            || !isLeaveRefused(pressedNow, reasonFor(pressedNow), true)) {
+            || !isRefusedByFocusedPlaces(pressedNow, reasonFor(pressedNow), true)) {
             return false;
         }
         // The press never reaches the window; nor does its release, unless a message takes it.
@@ -270,7 +270,7 @@ private:
     {
         QWidget* target = widgetAt(window, wheel.position().toPoint());
         QWidget* wheeled = target ? widgetWheeled(target) : nullptr;
-        return wheeled && isLeaveRefused(wheeled, TypedEntry::CommitReason::FocusLeaves, true);
+        return wheeled && isRefusedByFocusedPlaces(wheeled, TypedEntry::CommitReason::FocusLeaves, true);
     }
 
     // A key the place did not take goes up to its window: a grid moves with the arrows, Tab
@@ -284,16 +284,16 @@ private:
         }
         const bool isControl = static_cast<const QKeyEvent*>(event)->modifiers() & Qt::ControlModifier;
         if (isEnterKey(event) && qobject_cast<const QDialog*>(watched)) {
-            return isLeaveRefused(watched, TypedEntry::CommitReason::CommandRuns, false);
+            return isRefusedByFocusedPlaces(watched, TypedEntry::CommitReason::CommandRuns, false);
         }
         const bool isMove = isMoveKey(event)
             && (qobject_cast<const QAbstractItemView*>(watched) || (isControl && qobject_cast<const QTabWidget*>(watched)));
-        return isMove && isLeaveRefused(watched, TypedEntry::CommitReason::FocusLeaves, false);
+        return isMove && isRefusedByFocusedPlaces(watched, TypedEntry::CommitReason::FocusLeaves, false);
     }
 
     static bool isDropRefused(const QWidget* watched, QDropEvent* drop)
     {
-        if (!watched || !isLeaveRefused(watched, TypedEntry::CommitReason::CommandRuns, true)) {
+        if (!watched || !isRefusedByFocusedPlaces(watched, TypedEntry::CommitReason::CommandRuns, true)) {
             return false;
         }
         drop->ignore();
@@ -526,6 +526,12 @@ void TypedEntry::revert()
     } else {
         edit->setText(held);
     }
+}
+
+void TypedEntry::refuse(const QString& message)
+{
+    refused = text();
+    tellNow(message);
 }
 
 void TypedEntry::refuseTyping(const QString& refusal)

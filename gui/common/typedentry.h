@@ -95,6 +95,9 @@ public:
     void markRefusalShown(const QString& text) { refused = text; }
     // Whether the place shows a text it refused.
     bool showsRefusedText() const;
+    // Refuses what the place shows for a reason a command of its window found (a name another
+    // run holds): message told, the text kept to be mended as one its rules refused.
+    void refuse(const QString& message);
     // Refuses what is being typed before it is committed (a date box's digits that give no
     // day): the place shows what it holds again, and the refusal is told.
     void refuseTyping(const QString& refusal);

@@ -304,7 +304,7 @@ void MultiChemicalRunDialog::runChanged()
 
 bool MultiChemicalRunDialog::takeSourceEdits()
 {
-    return takeTypedTexts(this) && postPendingEdits({sources});
+    return commitTypedTexts(this) && postPendingEdits({sources});
 }
 
 bool MultiChemicalRunDialog::postRunEdits()
