@@ -651,12 +651,10 @@ void BuildingPage::BPIPThreadTerminate(const BpipResult& result)
                                              : bpipEndMessage(result, succeeded) + '\n' + notRestored,
                        succeeded ? Prompter::Icon::Information : Prompter::Icon::Error);
     pageHost()->StatusRemove(kBpipRunning);
-    if (succeeded && hasRunFile(bpipRunFor.projectDir, bpipRunFor.runFile)) {
-        const bool keep = prompter().confirm("Do you want to back up the present input file?");
-        if (const QString retired = retireRunFile(bpipRunFor.projectDir, bpipRunFor.runFile, keep);
-            !retired.isEmpty()) {
-            prompter().message(retired);
-        }
+    // The input is the user's: it is moved only on a Yes, never removed.
+    if (succeeded && hasRunFile(bpipRunFor.projectDir, bpipRunFor.runFile)
+        && prompter().confirm(runFileBackupQuestion(bpipRunFor.projectDir, bpipRunFor.runFile))) {
+        prompter().message(backUpRunFile(bpipRunFor.projectDir, bpipRunFor.runFile));
     }
 }
 

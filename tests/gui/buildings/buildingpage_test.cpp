@@ -493,13 +493,15 @@ TEST_F(BpipPage, InputFileOfTheChosenStacks)
     EXPECT_EQ(p.runbase().Stack().rowCount(), 2) << "the page lists the point sources only";
 }
 
-// A run of new building dimensions retires the run's input file (kept as .bak when asked),
-// and the user learns what became of it and why; a failed run leaves it as it was and asks
+// A run of new building dimensions asks about the run's input file, naming it and what each
+// answer does: Yes keeps it as .bak (replacing the earlier backup), No leaves it as it is,
+// byte for byte (a hand-edited input is never lost). A failed run leaves it as it was and asks
 // nothing, and so does a run that has no input file yet.
 TEST_F(BpipPage, EveryEndCodeOfTheLibraryAndItsText)
 {
     programs.install("libCobbwell.so", "libCobbwell.so");
     ScriptedPrompter& prompter = p.env.prompter();
+    const QByteArray byHand = "CO STARTING\r\n** edited by hand\r\n";
     struct Case
     {
         const char* result;
@@ -520,27 +522,33 @@ TEST_F(BpipPage, EveryEndCodeOfTheLibraryAndItsText)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.result);
         switches.set("STANDIN_BPIP_RESULT", c.result);
-        QFile::remove(p.projectFile("runs/r1.bak"));
+        writeFixture(p.projectFile("runs/r1.bak"), "an earlier backup");
         QFile::remove(p.projectFile("runs/r1.inp"));
         if (c.hasInput) {
-            writeFixture(p.projectFile("runs/r1.inp"), "CO STARTING\r\n");
+            writeFixture(p.projectFile("runs/r1.inp"), byHand);
         }
         prompter.clear();
         QStringList texts{c.message};
         if (c.backup) {
             prompter.queueAnswer(*c.backup);
-            texts << "Do you want to back up the present input file?"
-                  << QString("The AERMOD input file runs/r1.inp ")
-                         + (c.backup == Prompter::Answer::Yes ? "was kept as runs/r1.bak" : "was removed")
-                         + ": it no longer holds these buildings. Manage Run > Create Input File makes it "
-                           "again.";
+            texts << "BPIPPRM gave these buildings new dimensions, which the AERMOD input file runs/r1.inp does not "
+                     "hold: Manage Run > Create Input File makes it again.\n"
+                     "Do you want to back up the present input file?\n"
+                     "Yes moves runs/r1.inp to runs/r1.bak, replacing the backup there; No leaves runs/r1.inp as it is.";
+            if (c.backup == Prompter::Answer::Yes) {
+                texts << "The AERMOD input file runs/r1.inp was kept as runs/r1.bak: it no longer holds these "
+                         "buildings. Manage Run > Create Input File makes it again.";
+            }
         }
         runBpip();
         EXPECT_EQ(prompter.texts(), texts);
         EXPECT_FALSE(p.window->StatusContains("BPIP is running"));
-        EXPECT_EQ(QFile::exists(p.projectFile("runs/r1.inp")), c.hasInput && !c.backup)
-            << "a failed run keeps the input";
-        EXPECT_EQ(QFile::exists(p.projectFile("runs/r1.bak")), c.backup == Prompter::Answer::Yes);
+        const bool isMoved = c.backup == Prompter::Answer::Yes;
+        EXPECT_EQ(QFile::exists(p.projectFile("runs/r1.inp")), c.hasInput && !isMoved);
+        if (c.hasInput && !isMoved) {
+            EXPECT_EQ(readAll(p.projectFile("runs/r1.inp")), byHand) << "the input as it was";
+        }
+        EXPECT_EQ(readAll(p.projectFile("runs/r1.bak")), isMoved ? byHand : QByteArray("an earlier backup"));
         EXPECT_TRUE(QFile::exists(p.projectFile("bld/1bld.out"))) << "the new output, or the earlier one kept";
     }
     EXPECT_EQ(readAll(p.projectFile("bpiprun.cnt")), "bld/1bld.bld\r\nbld/1bld.out\r\nbld/1bld.sum\r\n");
@@ -636,11 +644,14 @@ TEST_F(BpipPagePublic, ItsOwnInputIsAcceptedAndTheOutputHoldsTheRunsStacks)
     prompter.queueAnswer(Prompter::Answer::No);
     runBpip();
     EXPECT_EQ(prompter.texts().first(), "BPIP completed execution");
+    EXPECT_TRUE(prompter.texts().value(1).startsWith(
+        "BPIPPRM gave these buildings new dimensions, which the AERMOD input file runs/r1.inp does not hold"));
+    EXPECT_EQ(prompter.texts().size(), 2);
     const QByteArray output = readAll(p.projectFile("bld/1bld.out"));
     for (const char* stack : {"P1", "P2"}) {
         EXPECT_EQ(output.count(QByteArray("     SO BUILDHGT ") + QByteArray(stack).leftJustified(12)), 6) << stack;
     }
-    EXPECT_FALSE(QFile::exists(p.projectFile("runs/r1.inp")));
+    EXPECT_EQ(readAll(p.projectFile("runs/r1.inp")), "CO STARTING\r\n") << "No leaves the input as it is";
 }
 
 // A building typed with no tier yet (BLDB, 5) is kept while the run is current: leaving the
