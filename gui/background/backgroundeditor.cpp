@@ -1,11 +1,13 @@
 #include "backgroundeditor.h"
 
 #include "appstate/workingstate.h"
+#include "common/keyboardnavigation.h"
 #include "common/fieldguard.h"
 #include "common/typedentry.h"
 #include "common/gridtable.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
+#include "common/unsavededits.h"
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/fieldrules.h"
 #include "projectdb/ruledfield.h"
@@ -55,6 +57,8 @@ BackgroundEditor::BackgroundEditor(RunBase& runbase, const WorkingState& state, 
     , isOzone(owner && owner->objectName() == "bozone")
 {
     setWindowTitle(isOzone ? "Time Variation of Ozone" : "Time Variation of Background");
+    // Escape in a cell keeps its value among those an exit asks about.
+    keepCellOnEscape(*this);
     // Refusals name the plant whose values these are and the run whose keyword lays them out.
     setFieldPlace(this, windowTitle(), [this] {
         const QString run = this->state.currentRunId.trimmed();
@@ -189,7 +193,7 @@ void BackgroundEditor::sectorChange()
     // The box lists only the run's sectors, so its text is always one of them.
     const int chosen = std::max(1, sector->currentIndex() + 1);
     // The sector shown stays until its values are saved or dropped.
-    if (chosen != sectorNumber && !settleUnsavedEdits()) {
+    if (chosen != sectorNumber && !settleShownSector()) {
         const QSignalBlocker quiet(sector);
         sector->setCurrentIndex(sectorNumber - 1);
         return;
@@ -295,24 +299,15 @@ bool BackgroundEditor::hasUnsavedEdits() const
         && !isSameCellValue(typing->text(), current.data().toString());
 }
 
-bool BackgroundEditor::settleUnsavedEdits()
+bool BackgroundEditor::settleShownSector()
 {
-    if (!hasUnsavedEdits()) {
-        return true;
-    }
-    const Prompter::Answer answer =
-        prompter().ask(fieldPlace(this, "sector " + QString::number(sectorNumber))
-                           + " has changes that are not saved. Save them?",
-                       Prompter::Buttons::YesNoCancel);
-    if (answer == Prompter::Answer::Yes) {
-        return saveSector();
-    }
-    return answer == Prompter::Answer::No;
+    const QString sector = fieldPlace(this, "sector " + QString::number(sectorNumber));
+    return !hasUnsavedEdits() || settleUnsavedEdits(sector, [this] { return saveSector(); });
 }
 
 void BackgroundEditor::reject()
 {
-    if (settleUnsavedEdits()) {
+    if (settleShownSector()) {
         QDialog::reject();
     }
 }

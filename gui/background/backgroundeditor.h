@@ -83,7 +83,7 @@ private:
     bool hasUnsavedEdits() const;
     // Asks whether the shown sector's unsaved values are saved first: true when they were
     // saved, there were none, or the user drops them; false keeps the sector shown.
-    bool settleUnsavedEdits();
+    bool settleShownSector();
 
     RunBase& runbase;
     const WorkingState& state;

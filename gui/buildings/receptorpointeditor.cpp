@@ -2,11 +2,14 @@
 
 #include "appstate/runlock.h"
 #include "buildings/receptorfile.h"
+#include "common/keyboardnavigation.h"
 #include "common/modal.h"
 #include "common/fieldguard.h"
 #include "common/pagewidgets.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
+#include "common/typedentry.h"
+#include "common/unsavededits.h"
 #include "projectdb/textfields.h"
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/runbase.h"
@@ -41,6 +44,8 @@ ReceptorPointEditor::ReceptorPointEditor(RunBase& runbase, const QString& projec
     , plantId(plantId)
 {
     setWindowTitle("Boundary Points");
+    // Escape in a cell keeps its value among those an exit asks about.
+    keepCellOnEscape(*this);
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
     points = new QSqlTableModel(this, runbase.database());
     // Points added or changed stay in the grid until a Save: closing the editor in any way, or
@@ -51,6 +56,7 @@ ReceptorPointEditor::ReceptorPointEditor(RunBase& runbase, const QString& projec
             [this](QSqlRecord& row) { stampGridId(row); });
     connect(points, &QSqlTableModel::beforeUpdate, this,
             [this](int, QSqlRecord& row) { stampGridId(row); });
+    connect(points, &QAbstractItemModel::dataChanged, this, [this] { hasChanges = true; });
 
     recgrd = new QTableView(this);
     checkCells(recgrd);
@@ -154,6 +160,7 @@ void ReceptorPointEditor::showPoints()
         prompter().message("Could not activate DataSet", Prompter::Icon::Error);
     }
     forgetPendingPoints();
+    hasChanges = false;
     recgrd->setModel(points);
     showColumns();
     showTotal();
@@ -235,6 +242,16 @@ void ReceptorPointEditor::bcancelClick()
     reject();
 }
 
+void ReceptorPointEditor::reject()
+{
+    const bool isChanged = hasChanges || isTypingNewValue(*recgrd);
+    // No command has taken what is being typed: the question's Yes takes it first.
+    const auto save = [this] { return commitTypedTexts(this) && saveToFile(); };
+    if (!isChanged || settleUnsavedEdits(fieldPlace(this, {}), save)) {
+        QDialog::reject();
+    }
+}
+
 void ReceptorPointEditor::done(int result)
 {
     clearScratch();
@@ -279,22 +296,31 @@ bool ReceptorPointEditor::hasEveryShownValue()
 
 void ReceptorPointEditor::SavetoFile1Click()
 {
+    saveToFile();
+}
+
+bool ReceptorPointEditor::saveToFile()
+{
     // The editor's files are the current run's receptors.
     if (refusedByRunLock() || !hasEveryShownValue()) {
-        return;
+        return false;
     }
     if (heldPoints() == 0) {
         prompter().message("No records to save!");
-        return;
+        return false;
     }
     if ((QFileInfo::exists(nativePath(projectDir, filePath))
          && !prompter().confirmDestructive("This will replace the current file. Continue?"))
         || !postEdits()) {
-        return;
+        return false;
     }
     const GridOutcome saved = SaveGridFile(runbase.database(), projectDir, filePath, kind);
     fileSaved = fileSaved || saved.written;
+    if (saved.written) {
+        hasChanges = false;
+    }
     prompter().message(saved.message, saved.written ? Prompter::Icon::Information : Prompter::Icon::Error);
+    return saved.written;
 }
 
 void ReceptorPointEditor::LoadfromFile1Click()
@@ -346,6 +372,7 @@ bool ReceptorPointEditor::navRecBeforeAction(RowNavigator::Button button)
         // A new point goes after the last one.
         navRec->press(RowNavigator::Button::Last);
         ++pendingPoints;
+        hasChanges = true;
         return true;
     case RowNavigator::Button::Delete:
         deleteCurrentPoint();
@@ -374,6 +401,7 @@ void ReceptorPointEditor::deleteCurrentPoint()
         recgrd->setRowHidden(row, true); // kept by the model, marked deleted, until Save
     }
     --pendingPoints;
+    hasChanges = true;
     showTotal();
 }
 

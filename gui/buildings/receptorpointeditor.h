@@ -56,6 +56,10 @@ public:
     // "Save to File" wrote the editor's file while it was open.
     bool isFileSaved() const { return fileSaved; }
 
+    // Cancel, Escape and the close box: points changed and not saved to the file are not
+    // dropped without the question.
+    void reject() override;
+
 public slots:
     void done(int result) override;
 
@@ -69,6 +73,8 @@ private:
     // False, with the message, when a point lacks a value of a shown column.
     bool hasEveryShownValue();
     void loadFile(const QString& path);
+    // Writes the points to the editor's file; false when nothing was written (said).
+    bool saveToFile();
     void deleteCurrentPoint();
     void commitCellEdit();
     void forgetPendingPoints();
@@ -90,6 +96,7 @@ private:
     bool isOpened = false;
     bool fileSaved = false;
     qint64 pendingPoints = 0; // added less deleted since the last read or save of the table
+    bool hasChanges = false;  // points edited, added or deleted since the file was read or saved
 };
 
 // The editor while it is shown.

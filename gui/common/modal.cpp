@@ -45,18 +45,53 @@ protected:
     }
 };
 
-void keepEnterFromCommands(QDialog& dialog)
+bool isAccept(QPushButton& button)
+{
+    const auto* box = qobject_cast<const QDialogButtonBox*>(button.parentWidget());
+    return box && box->buttonRole(&button) == QDialogButtonBox::AcceptRole;
+}
+
+// The button Enter presses: the dialog's own default, its button box's OK, else the button
+// that ends it. A Save may leave its dialog open (the background editor's), so it is no end.
+QPushButton* defaultButton(const QList<QPushButton*>& buttons)
+{
+    for (QPushButton* button : buttons) {
+        if (button->isDefault()) {
+            return button;
+        }
+    }
+    for (QPushButton* button : buttons) {
+        if (isAccept(*button)) {
+            return button;
+        }
+    }
+    static const QStringList kEnds{"OK", "Done", "Select"};
+    for (const QString& end : kEnds) {
+        for (QPushButton* button : buttons) {
+            if (!button->menu() && button->text().remove('&') == end) {
+                return button;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void giveEnterToTheDefault(QDialog& dialog)
 {
     static QPointer<EnterOnFocusedButton> onFocusedButton;
     if (!onFocusedButton) {
         onFocusedButton = new EnterOnFocusedButton(QCoreApplication::instance());
     }
-    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+    const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
+    if (QPushButton* chosen = defaultButton(buttons)) {
+        chosen->setDefault(true);
+    }
+    for (QPushButton* button : buttons) {
         button->setAutoDefault(false);
         button->installEventFilter(onFocusedButton);
-        if (isCancelButton(*button)) {
-            button->setFocusPolicy(Qt::TabFocus);
-        }
+        // Tab reaches every button; a click on a Cancel takes no focus.
+        const auto reached = Qt::FocusPolicy(button->focusPolicy() | Qt::TabFocus);
+        button->setFocusPolicy(isCancelButton(*button) ? Qt::TabFocus : reached);
     }
 }
 
@@ -101,7 +136,7 @@ void escapeClicks(QDialog& dialog, QAbstractButton& cancel)
 
 int showModal(QDialog& dialog)
 {
-    keepEnterFromCommands(dialog);
+    giveEnterToTheDefault(dialog);
     // A copy: a handler may install another one while it runs.
     if (const ModalHandler handler = installed()) {
         return handler(dialog);

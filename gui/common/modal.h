@@ -2,15 +2,16 @@
 // Every modal dialog of the program is shown through showModal, so tests can answer a
 // dialog (fill it, press its buttons) instead of blocking in exec().
 //
-// Enter in a dialog's field never starts one of its commands (Export, Save, Run...): Qt makes
-// every push button of a dialog "auto default", so Enter clicks the first one or the one
-// last focused. showModal leaves Enter only to the button the dialog itself made its default
-// (setDefault, or the OK of a button box): the harmless answer of a plain input dialog; a
-// dialog without one does nothing on Enter. Enter on a focused button still clicks it.
+// Enter presses a dialog's default button wherever no cell is being edited (Enter in a cell's
+// editor ends the cell), and never another of its commands (Export, Save, Run...): Qt makes
+// every push button of a dialog "auto default", so Enter would click the first one or the one
+// last focused. The default is the button the dialog made its default (setDefault: a Save that
+// ends the dialog), else the OK of its button box, else its button that ends it: OK, Done or
+// Select, the first of these it has. Enter on a focused button still clicks that button.
 //
 // A click on a dialog's Cancel (isCancelButton) takes no focus from the field being typed:
 // leaving a dialog is no leaving of its field, so nothing is checked and no message holds the
-// click up. Tab still reaches the button.
+// click up. Tab reaches every button of the dialog, its Cancel too.
 
 #include <functional>
 

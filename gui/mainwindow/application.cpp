@@ -1,8 +1,14 @@
 #include "application.h"
 
+#include "common/keyboardnavigation.h"
 #include "common/prompter.h"
 
 #include <exception>
+
+BrevolanApplication::BrevolanApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    installKeyboardNavigation(*this);
+}
 
 bool BrevolanApplication::notify(QObject* receiver, QEvent* event)
 {

@@ -1,14 +1,15 @@
 #pragma once
 // The program's application object. An exception that escapes an event handler would end the
 // program without a word (Qt's event loop cannot carry one): it is caught here, its text is
-// shown, and the program goes on with its data as it stands.
+// shown, and the program goes on with its data as it stands. It installs the keys that move
+// through every window (keyboardnavigation.h).
 
 #include <QApplication>
 
 class BrevolanApplication : public QApplication
 {
 public:
-    using QApplication::QApplication;
+    BrevolanApplication(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
 };

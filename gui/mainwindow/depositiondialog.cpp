@@ -1,6 +1,8 @@
 #include "depositiondialog.h"
 
+#include "common/keyboardnavigation.h"
 #include "common/prompter.h"
+#include "common/typedentry.h"
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/fieldrules.h"
 #include "projectdb/runbase.h"
@@ -99,6 +101,8 @@ DepositionDialog::DepositionDialog(RunBase& runbase, const QString& runId, QWidg
     , runId(runId)
 {
     setWindowTitle("Deposition Parameters");
+    // What is typed is stored as it is typed: Escape keeps a value still being typed too.
+    leaveOnEscapeInCells(*this);
     FormActivate(); // the grids take their columns from the opened view
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel("Removal Parameters", this));
@@ -170,9 +174,13 @@ void DepositionDialog::FormActivate()
     }
 }
 
-// A post that fails keeps the dialog open with the edits, and says why.
+// A value still being typed is kept, or refused with the dialog kept open; a post that fails
+// keeps the dialog open with the edits, and says why.
 void DepositionDialog::done(int result)
 {
+    if (!commitTypedTexts(this)) {
+        return;
+    }
     if (!FormClose()) {
         prompter().message(RunBase::driverText(runbase.depos().lastError()),
                            Prompter::Icon::Error);

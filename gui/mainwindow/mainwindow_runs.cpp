@@ -365,7 +365,10 @@ void MainWindow::showSources(bool withNavigator)
         sourcePage->navStack->setVisible(true);
     }
     sourcePage->srclist->setVisible(true);
-    sourcePage->srclist->setFocus();
+    // The tree or the run list keeps the focus while its arrows go from page to page or run to run.
+    if (!ctRunSetup->hasFocus() && !Runlist->hasFocus()) {
+        sourcePage->srclist->setFocus();
+    }
 }
 
 void MainWindow::showBuildings()

@@ -1,7 +1,10 @@
 #include "onsitedefinitiondialog.h"
 
 #include "aermetjob.h"
+#include "common/keyboardnavigation.h"
 #include "common/prompter.h"
+#include "common/typedentry.h"
+#include "common/unsavededits.h"
 #include "onsitedefinitiondialog_core.h"
 #include "common/gridtable.h"
 #include "keywordvalue.h"
@@ -17,6 +20,8 @@ OnsiteDefinitionDialog::OnsiteDefinitionDialog(AermetJob& job, const QString& pr
     , projectDir(projectDir)
 {
     setWindowTitle("Data Entry");
+    // Escape in a cell keeps its value among those an exit asks about.
+    keepCellOnEscape(*this);
     resize(560, 480);
     datagrid = newGridTable(this);
     bsave = new QPushButton("Save", this);
@@ -63,14 +68,21 @@ void OnsiteDefinitionDialog::FormShow()
         return;
     }
     showGrid(*datagrid, shown.grid, shown.fixedColumns, shown.columnWidths);
+    shownGrid = gridOf(*datagrid);
 }
 
 void OnsiteDefinitionDialog::bsaveClick()
 {
+    if (saveTable()) {
+        accept();
+    }
+}
+
+bool OnsiteDefinitionDialog::saveTable()
+{
     const DefinitionTable table = definitionTableOf(windowTitle());
     if (table == DefinitionTable::None) {
-        accept();
-        return;
+        return true;
     }
     const StringGrid grid = gridOf(*datagrid);
     const QString error = storeDefinition(job, table, grid);
@@ -78,9 +90,20 @@ void OnsiteDefinitionDialog::bsaveClick()
         error.isEmpty() ? saveGridCsv(definitionFilePath(job, projectDir, table), grid) : WriteResult{false, error};
     if (!written.ok) {
         prompter().message(written.error, Prompter::Icon::Error);
-        return;
+        return false;
     }
-    accept();
+    return true;
+}
+
+void OnsiteDefinitionDialog::reject()
+{
+    const bool isChanged = gridOf(*datagrid) != shownGrid || isTypingNewValue(*datagrid);
+    const QString place = jobPlace(job) + ", " + windowTitle();
+    // No command has taken what is being typed: the question's Yes takes it first.
+    const auto save = [this] { return commitTypedTexts(this) && saveTable(); };
+    if (!isChanged || settleUnsavedEdits(place, save)) {
+        QDialog::reject();
+    }
 }
 
 void OnsiteDefinitionDialog::bclearClick()

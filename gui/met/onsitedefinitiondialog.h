@@ -4,6 +4,8 @@
 // temperature-difference levels), kept in a file of the job in its folder. Value cells take
 // numbers only, as AERMET reads them.
 
+#include "common/gridcsv.h"
+
 #include <QDialog>
 
 class QPushButton;
@@ -22,6 +24,9 @@ public:
     void bsaveClick();
     // Empties the table after a confirmation.
     void bclearClick();
+    // Escape and the close box: a grid that differs from what was shown is not dropped
+    // without the question.
+    void reject() override;
 
     QTableWidget* datagrid = nullptr;
     QPushButton* bsave = nullptr;
@@ -31,7 +36,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Stores the grid into the job and its file; false after the message of a refused save.
+    bool saveTable();
+
     AermetJob& job;
     QString projectDir;
     bool isFilled = false;
+    StringGrid shownGrid; // the grid as filled
 };

@@ -5,6 +5,7 @@
 #include "common/fieldguard.h"
 #include "common/typedentry.h"
 #include "common/gridtotals.h"
+#include "common/keyboardnavigation.h"
 #include "common/modal.h"
 #include "common/pagewidgets.h"
 #include "common/prompter.h"
@@ -116,6 +117,8 @@ MultiChemicalRunDialog::MultiChemicalRunDialog(RunBase& runbase, WorkingState& m
 {
     setWindowTitle("MC Run Manager");
     resize(698, 554);
+    // Escape keeps what is typed, as every other way out of the manager does.
+    leaveOnEscapeInCells(*this);
     runs = new QSqlTableModel(this, runbase.database());
     runs->setTable("mcrun");
     runs->setEditStrategy(QSqlTableModel::OnManualSubmit);

@@ -1,15 +1,26 @@
 #include "checkedcelldelegate.h"
 
 #include "common/fieldguard.h"
+#include "common/keyboardnavigation.h"
 #include "common/typedentry.h"
 #include "fieldrules.h"
 
 #include <QAbstractItemView>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSqlRecord>
 #include <QSqlTableModel>
+
+namespace {
+
+bool isEscape(const QEvent* event)
+{
+    return event->type() == QEvent::KeyPress && static_cast<const QKeyEvent*>(event)->matches(QKeySequence::Cancel);
+}
+
+} // namespace
 
 CheckedCellDelegate::CheckedCellDelegate(QAbstractItemView* view, CellRule rule, CellTitle title, CellCheck check)
     : NumberCellDelegate(view)
@@ -44,6 +55,9 @@ QWidget* CheckedCellDelegate::createEditor(QWidget* parent, const QStyleOptionVi
 bool CheckedCellDelegate::eventFilter(QObject* object, QEvent* event)
 {
     auto* editor = qobject_cast<QWidget*>(object);
+    if (editor && isEscape(event) && isCellKeptOnEscape(editor->window()) && keptOnEscape(editor)) {
+        return true;
+    }
     TypedEntry* entry = TypedEntry::of(editor);
     if (entry && event->type() == QEvent::FocusOut) {
         // A message, a menu or another window taking the focus closes no editor: the text
@@ -57,6 +71,19 @@ bool CheckedCellDelegate::eventFilter(QObject* object, QEvent* event)
         return true;
     }
     return NumberCellDelegate::eventFilter(object, event);
+}
+
+bool CheckedCellDelegate::keptOnEscape(QWidget* editor)
+{
+    auto* view = qobject_cast<QAbstractItemView*>(parent());
+    const QModelIndex cell = view ? view->currentIndex() : QModelIndex();
+    const auto* edit = qobject_cast<QLineEdit*>(editor);
+    if (!edit || view->indexWidget(cell) != editor || !refusalOf(cell, edit->text()).isEmpty()) {
+        return false;
+    }
+    emit commitData(editor);
+    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
 }
 
 void CheckedCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
@@ -89,6 +116,11 @@ FieldInput CheckedCellDelegate::checkedInput(const QModelIndex& index, const QSt
         input.error = cellCheck(index, typed);
     }
     return input;
+}
+
+QString CheckedCellDelegate::refusalOf(const QModelIndex& index, const QString& typed) const
+{
+    return checkedInput(index, typed).error;
 }
 
 QString CheckedCellDelegate::titleOf(const QModelIndex& index) const
@@ -162,6 +194,15 @@ CheckedCellDelegate::CellRule ruledColumns(const QStringList& keys)
         const QString key = keys.value(index.column());
         return key.isEmpty() ? std::nullopt : std::optional(fieldRule(key));
     };
+}
+
+bool isTypingNewValue(const QAbstractItemView& view)
+{
+    const QModelIndex cell = view.currentIndex();
+    const auto* editor = qobject_cast<const QLineEdit*>(view.indexWidget(cell));
+    const auto* delegate = dynamic_cast<const CheckedCellDelegate*>(view.itemDelegateForIndex(cell));
+    return editor && delegate && editor->isModified() && editor->text() != delegate->cellText(cell)
+        && delegate->refusalOf(cell, editor->text()).isEmpty();
 }
 
 CheckedCellDelegate* checkCells(QAbstractItemView* view, CheckedCellDelegate::CellRule rule,

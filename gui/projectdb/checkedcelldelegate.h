@@ -45,6 +45,8 @@ public:
 
     // What a cell holds, and its name in a refusal.
     std::optional<ColumnRule> ruleOf(const QModelIndex& index) const;
+    // Why the cell refuses a text; an empty text when it takes it.
+    QString refusalOf(const QModelIndex& index, const QString& typed) const;
     QString titleOf(const QModelIndex& index) const;
 
 protected:
@@ -54,6 +56,9 @@ protected:
 
 private:
     FieldInput checkedInput(const QModelIndex& index, const QString& typed) const;
+    // Escape in a dialog that keeps a cell on Escape: a value the cell takes is entered and the
+    // editor closed; false leaves Escape to put the cell back.
+    bool keptOnEscape(QWidget* editor);
     void reopen(const QModelIndex& index, const QString& typed) const;
 
     CellRule cellRule;
@@ -73,6 +78,11 @@ QString valueNeededInCell(const QModelIndex& index, const QString& typed);
 // The cells of each column hold what the named key of the table of field rules holds (an
 // empty key: any text), for a grid that is no table's.
 CheckedCellDelegate::CellRule ruledColumns(const QStringList& keys);
+
+// Whether the editor open in view's current cell holds a value the user typed there that the
+// cell would take and does not show yet: what a window's exit would drop unsaved. A text the
+// cell refuses is none, as it could not be saved.
+bool isTypingNewValue(const QAbstractItemView& view);
 
 // Installs the checked editor for the whole grid.
 CheckedCellDelegate* checkCells(QAbstractItemView* view, CheckedCellDelegate::CellRule rule = {},

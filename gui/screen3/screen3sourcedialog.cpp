@@ -1,6 +1,10 @@
 #include "screen3sourcedialog.h"
 
+#include "common/keyboardnavigation.h"
+#include "common/fieldguard.h"
 #include "common/prompter.h"
+#include "common/typedentry.h"
+#include "common/unsavededits.h"
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/fieldrules.h"
 #include "screen3window_core.h"
@@ -14,6 +18,8 @@ Screen3SourceDialog::Screen3SourceDialog(const QString& sourceType, ScreenValues
     : QDialog(owner), sourceType(sourceType), values(values)
 {
     setWindowTitle("Source Detail");
+    // Escape in a cell keeps its value among those an exit asks about.
+    keepCellOnEscape(*this);
     resize(283, 221);
     srcdet = new QTableWidget(this);
     srcdet->horizontalHeader()->hide();
@@ -38,14 +44,16 @@ Screen3SourceDialog::Screen3SourceDialog(const QString& sourceType, ScreenValues
         });
     srcdet->horizontalHeader()->setDefaultSectionSize(128);
     srcdet->setRowCount(rows.isEmpty() ? 5 : int(rows.size()));
-    for (int row = 0; row < rows.size(); ++row) {
-        auto* caption = new QTableWidgetItem(rows[row].caption);
+    // The captions are no cells to type into, also on the empty rows of a type that has none.
+    for (int row = 0; row < srcdet->rowCount(); ++row) {
+        auto* caption = new QTableWidgetItem(rows.value(row).caption);
         caption->setFlags(Qt::ItemIsEnabled);
         caption->setBackground(palette().button());
         srcdet->setItem(row, 0, caption);
-        const QString key = rows[row].key;
+        const QString key = rows.value(row).key;
         srcdet->setItem(row, 1, new QTableWidgetItem(key.isEmpty() ? QString() : values.sourceValue(key)));
     }
+    shownCells = valueCells();
     bdone = new QPushButton("Done", this);
     connect(bdone, &QPushButton::clicked, this, &Screen3SourceDialog::bdoneClick);
     auto* layout = new QVBoxLayout(this);
@@ -55,14 +63,36 @@ Screen3SourceDialog::Screen3SourceDialog(const QString& sourceType, ScreenValues
 
 void Screen3SourceDialog::bdoneClick()
 {
+    if (storeRows()) {
+        accept();
+    }
+}
+
+QStringList Screen3SourceDialog::valueCells() const
+{
     QStringList cells;
     for (int row = 0; row < srcdet->rowCount(); ++row) {
         const QTableWidgetItem* item = srcdet->item(row, 1);
         cells << (item ? item->text() : QString());
     }
-    if (const QString message = storeSourceRows(sourceType, cells, values); !message.isEmpty()) {
+    return cells;
+}
+
+bool Screen3SourceDialog::storeRows()
+{
+    if (const QString message = storeSourceRows(sourceType, valueCells(), values); !message.isEmpty()) {
         prompter().message(message, Prompter::Icon::Warning);
-        return;
+        return false;
     }
-    accept();
+    return true;
+}
+
+void Screen3SourceDialog::reject()
+{
+    const bool isChanged = valueCells() != shownCells || isTypingNewValue(*srcdet);
+    // No command has taken what is being typed: the question's Yes takes it first.
+    const auto save = [this] { return commitTypedTexts(this) && storeRows(); };
+    if (!isChanged || settleUnsavedEdits(fieldPlace(srcdet, {}), save)) {
+        QDialog::reject();
+    }
 }

@@ -3,6 +3,7 @@
 // each, stored into the source values by "Done".
 
 #include <QDialog>
+#include <QStringList>
 
 class QPushButton;
 class QTableWidget;
@@ -16,11 +17,19 @@ public:
 
     // Stores the rows; a velocity that cannot be worked out keeps the dialog open.
     void bdoneClick();
+    // Escape and the close box: rows that differ from what was shown are not dropped without
+    // the question.
+    void reject() override;
 
     QTableWidget* srcdet = nullptr;
     QPushButton* bdone = nullptr;
 
 private:
+    QStringList valueCells() const;
+    // Stores the rows into the source values; false after the message of a refusal.
+    bool storeRows();
+
     QString sourceType;
     ScreenValues& values;
+    QStringList shownCells; // the values as the dialog opened on them
 };

@@ -4,11 +4,13 @@
 
 #include "appstate/pagehost.h"
 #include "appstate/workingstate.h"
+#include "common/keyboardnavigation.h"
 #include "common/fieldguard.h"
 #include "common/typedentry.h"
 #include "common/modal.h"
 #include "common/prompter.h"
 #include "common/textfilewriter.h"
+#include "common/unsavededits.h"
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/fieldrules.h"
 #include "projectdb/ruledfield.h"
@@ -72,6 +74,8 @@ EmissionFactorEditor::EmissionFactorEditor(RunBase& runbase, TableCursor& source
     : QDialog(owner), variationKind(kind), runbase(runbase), sourceCursor(sourceCursor)
 {
     setWindowTitle("Time Variation of Emissions");
+    // Escape in a cell keeps its value among those an exit asks about.
+    keepCellOnEscape(*this);
     auto* type = new QLineEdit(sourceCursor.value("SRCTP").toString(), this);
     auto* source = new QLineEdit(sourceCursor.value("SRCID").toString(), this);
     type->setReadOnly(true);
@@ -115,6 +119,8 @@ EmissionFactorEditor::EmissionFactorEditor(RunBase& runbase, TableCursor& source
     fillval->setAccessibleName("Fill Selected with");
     takeRule(fillval, kFactorKey);
     auto* save = new QPushButton("Save", this);
+    // Save ends the editor: Enter presses it where no cell is being edited.
+    save->setDefault(true);
     auto* exit = new QPushButton("Exit", this);
     connect(save, &QPushButton::clicked, this, &EmissionFactorEditor::SaveClick);
     connect(exit, &QPushButton::clicked, this, &EmissionFactorEditor::CancelClick);
@@ -167,6 +173,7 @@ void EmissionFactorEditor::FormActivate()
         JvPageControl1->setCurrentWidget(grids[layout->pages.first().name]);
         activeGrid()->setFocus();
     }
+    loadedCells = shownCells();
     rbEdit->setChecked(true);
     rbEditClick();
 }
@@ -217,15 +224,26 @@ QString EmissionFactorEditor::activePageName() const
 
 void EmissionFactorEditor::SaveClick()
 {
-    if (!layout) {
+    if (saveFactors()) {
         accept();
-        return;
     }
+}
+
+QVector<GridCells> EmissionFactorEditor::shownCells() const
+{
     QVector<GridCells> cells;
-    for (const FactorPage& page : layout->pages) {
+    for (const FactorPage& page : layout ? layout->pages : QVector<FactorPage>{}) {
         cells << cellsOf(grids[page.name]);
     }
-    const FactorColumns columns = factorColumns(*layout, cells);
+    return cells;
+}
+
+bool EmissionFactorEditor::saveFactors()
+{
+    if (!layout) {
+        return true;
+    }
+    const FactorColumns columns = factorColumns(*layout, shownCells());
     QString error = columns.error;
     if (!error.isEmpty()) {
         JvPageControl1->setCurrentWidget(grids[layout->pages[columns.page].name]);
@@ -236,14 +254,24 @@ void EmissionFactorEditor::SaveClick()
     }
     if (!error.isEmpty()) {
         prompter().message(error, Prompter::Icon::Error);
-        return;
+        return false;
     }
-    accept();
+    return true;
 }
 
 void EmissionFactorEditor::CancelClick()
 {
     reject();
+}
+
+void EmissionFactorEditor::reject()
+{
+    const bool isChanged = shownCells() != loadedCells || (activeGrid() && isTypingNewValue(*activeGrid()));
+    // No command has taken what is being typed: the question's Yes takes it first.
+    const auto save = [this] { return commitTypedTexts(this) && saveFactors(); };
+    if (!isChanged || settleUnsavedEdits(fieldPlace(JvPageControl1, {}), save)) {
+        QDialog::reject();
+    }
 }
 
 void EmissionFactorEditor::bfillClick()

@@ -28,6 +28,9 @@ public:
     void FormActivate();
     void SaveClick();
     void CancelClick();
+    // Exit, Escape and the close box: factors that differ from what is stored are not dropped
+    // without the question.
+    void reject() override;
     void bfillClick();
     void rbEditClick();
     void rbSelectClick();
@@ -55,10 +58,15 @@ private:
     // "<page>, <row heading> <column heading> (run, source)": where a refused cell is.
     static QString cellPlace(QTableWidget* grid, int row, int column);
     GridCells cellsOf(const QTableWidget* grid) const;
+    // The kind's grids as they show now.
+    QVector<GridCells> shownCells() const;
+    // Stores the grids; false after the message of a refused save.
+    bool saveFactors();
     void showCells(QTableWidget* grid, const GridCells& cells);
 
     RunBase& runbase;
     TableCursor& sourceCursor;
     std::optional<KindLayout> layout;
     bool isLoaded = false;
+    QVector<GridCells> loadedCells; // the grids as loaded
 };

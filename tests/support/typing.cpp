@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -208,4 +209,49 @@ void pickAsUser(QAction* action)
     settleEvents();
     clickInPopup(action);
     settleEvents();
+}
+
+QWidget* focusedPlace()
+{
+    QWidget* focus = QApplication::focusWidget();
+    for (QWidget* up = focus; up; up = up->parentWidget()) {
+        auto* grid = qobject_cast<QAbstractItemView*>(up);
+        if (grid && grid->viewport()->isAncestorOf(focus)) {
+            return grid;
+        }
+    }
+    return focus;
+}
+
+QList<QWidget*> focusChain(QWidget* window, bool isBackward, PastGrids past, int maxPresses)
+{
+    showActive(window);
+    QList<QWidget*> visited{focusedPlace()};
+    for (int press = 0; press < maxPresses && QApplication::focusWidget(); ++press) {
+        Qt::KeyboardModifiers modifiers = isBackward ? Qt::ShiftModifier : Qt::NoModifier;
+        if (past == PastGrids::ByCtrlTab && qobject_cast<QTableView*>(visited.last())) {
+            modifiers |= Qt::ControlModifier;
+        }
+        QTest::keyClick(QApplication::focusWidget(), isBackward ? Qt::Key_Backtab : Qt::Key_Tab, modifiers);
+        settleEvents();
+        if (QWidget* now = focusedPlace(); now != visited.last()) {
+            visited << now;
+        }
+        if (visited.size() > 1 && visited.last() == visited.first()) {
+            break;
+        }
+    }
+    return visited;
+}
+
+void escapeFrom(QWidget* window)
+{
+    const bool isInCell = focusedPlace() != QApplication::focusWidget();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settleEvents();
+    if (isInCell && window->isVisible() && QApplication::focusWidget() && focusedPlace() == QApplication::focusWidget()
+        && qobject_cast<QAbstractItemView*>(focusedPlace())) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        settleEvents();
+    }
 }

@@ -4,6 +4,7 @@
 // clicked and a menu's item picked with the mouse. The window is shown and made active first,
 // as a user's is.
 
+#include <QList>
 #include <QPoint>
 #include <QString>
 
@@ -37,3 +38,17 @@ void turnWheelOver(QWidget* widget, int steps = 1, QPoint at = {});
 QAbstractButton* buttonNamed(QWidget* window, const QString& text);
 // The action's menu opened from its menu bar or its button, and the action clicked there.
 void pickAsUser(QAction* action);
+
+// How focusChain gets past a grid whose cells Tab goes through.
+enum class PastGrids { ByTab, ByCtrlTab };
+// The widgets the focus goes to as a user presses Tab (Shift+Tab when isBackward) in window,
+// shown and active, from its focus widget: a grid stands for its cells' editors, and is named
+// once for all the presses it keeps. The list ends with the first widget again once the focus
+// is back there, or after maxPresses presses.
+QList<QWidget*> focusChain(QWidget* window, bool isBackward = false, PastGrids past = PastGrids::ByCtrlTab,
+                           int maxPresses = 400);
+// The widget the focus is in: the grid, for an editor of one of its cells.
+QWidget* focusedPlace();
+// Escape pressed where the focus is as a user leaving window does: again where the first one
+// only closed a cell's editor.
+void escapeFrom(QWidget* window);

@@ -251,8 +251,8 @@ TEST(ReceptorPageForm, SourceIdStoredAtOnceAndPolarPointsConverted)
     EXPECT_EQ(readAll(p.projectFile("rec/1dpl.dpc")), "    1100.0    2000.0\r\n");
 }
 
-// Create/Edit of a discrete grid, a point added and Cancel: the run names no file, none is
-// made; the run names the file once the editor has saved it.
+// Create/Edit of a discrete grid, a point added and Cancel (its question answered No): the run
+// names no file, none is made; the run names the file once the editor has saved it.
 TEST(ReceptorPageForm, CreateEditClosedWithoutSaveNamesNoFile)
 {
     Program p;
@@ -262,6 +262,8 @@ TEST(ReceptorPageForm, CreateEditClosedWithoutSaveNamesNoFile)
             addPoint(editor, 100, 200);
             if (isSaved) {
                 saveToFile(editor, p.env.prompter());
+            } else {
+                p.env.prompter().queueAnswer(Prompter::Answer::No);
             }
         };
     };

@@ -27,7 +27,7 @@ void withEditor(ReceptorRun& r, const QString& caption, const QString& path, con
         EXPECT_EQ(receptorPointEditor, &editor);
         work(editor);
         if (editor.isVisible()) {
-            editor.reject();
+            editor.done(QDialog::Rejected); // closed as the program's end closes it, unasked
         }
         return int(editor.result());
     });
@@ -76,12 +76,14 @@ TEST(ReceptorPointEditor, EditsReachTheFileOnlyThroughSave)
     ReceptorRun r;
     ScriptedPrompter& prompter = r.env.prompter();
     const QString file = writeFixture(r.projectFile("rec/7dca.dca"), "1 2\r\n3 4\r\n");
-    withEditor(r, "Discrete Cartesian", "rec\\7dca.dca", "dca", [](ReceptorPointEditor& editor) {
+    withEditor(r, "Discrete Cartesian", "rec\\7dca.dca", "dca", [&prompter](ReceptorPointEditor& editor) {
         QAbstractItemModel* model = editor.recgrd->model();
         model->setData(model->index(0, 1), 11.0);
+        prompter.queueAnswer(Prompter::Answer::No);
         editor.bcancelClick();
+        EXPECT_FALSE(editor.isVisible());
     });
-    EXPECT_EQ(readAll(file), "1 2\r\n3 4\r\n") << "Cancel saves nothing";
+    EXPECT_EQ(readAll(file), "1 2\r\n3 4\r\n") << "Cancel, its question answered No, saves nothing";
 
     for (int answer = 0; answer < 3; ++answer) {
         prompter.queueAnswer(Prompter::Answer::Yes);
@@ -107,7 +109,8 @@ TEST(ReceptorPointEditor, EditsReachTheFileOnlyThroughSave)
         EXPECT_FALSE(editor.recgrd->isRowHidden(0)) << "the grid shows the points saved";
         EXPECT_EQ(model->data(model->index(0, 1)).toDouble(), 3);
     });
-    EXPECT_EQ(prompter.texts(), (QStringList{"This will replace the current file. Continue?",
+    EXPECT_EQ(prompter.texts(), (QStringList{"Discrete Cartesian (run 7) has changes that are not saved. Save them?",
+                                             "This will replace the current file. Continue?",
                                              "File rec/7dca.dca has been created.", "Delete record?",
                                              "This will replace the current file. Continue?",
                                              "File rec/7dca.dca has been created."}));
@@ -235,8 +238,8 @@ TEST(ReceptorPointEditor, ACoordinateIsStoredAsTypedOrRefused)
 }
 
 // "+" adds a point to the grid alone: the run base gets the points at Save. Cancel, Escape,
-// the close box and the editor destroyed open (as the program's end does) store nothing;
-// Post keeps the point in the grid.
+// the close box (their question answered No) and the editor destroyed open (as the program's
+// end does) store nothing; Post keeps the point in the grid.
 TEST(ReceptorPointEditor, AddedPointsReachTheRunBaseOnlyAtSave)
 {
     ReceptorRun r;
@@ -268,6 +271,7 @@ TEST(ReceptorPointEditor, AddedPointsReachTheRunBaseOnlyAtSave)
             EXPECT_EQ(editor.TotalReceptors->text(), "Total Receptors = 2");
             EXPECT_EQ(model->rowCount(), 2);
             if (ending.close) {
+                r.env.prompter().queueAnswer(Prompter::Answer::No);
                 ending.close(editor);
                 EXPECT_FALSE(editor.isVisible());
             }
@@ -279,6 +283,66 @@ TEST(ReceptorPointEditor, AddedPointsReachTheRunBaseOnlyAtSave)
         EXPECT_EQ(whileOpen, 0) << "nothing written while the editor is open";
         EXPECT_EQ(gridCount(r), 0);
         EXPECT_FALSE(QFile::exists(r.projectFile("rec/7dca.dca")));
+    }
+}
+
+// Cancel, Escape and the close box ask before they drop points not saved, a value still being
+// typed into its cell among them: Yes saves the editor's file, No leaves it as it was, Cancel
+// keeps the editor open.
+TEST(ReceptorPointEditor, AnExitAsksBeforeItDropsPointsNotSaved)
+{
+    ReceptorRun r;
+    const QByteArray before = "1 2\r\n3 4\r\n";
+    const QString file = writeFixture(r.projectFile("rec/7dca.dca"), before);
+    const struct
+    {
+        const char* exit;
+        Leaving leaving;
+        Prompter::Answer answer;
+        QByteArray file;
+    } kCases[] = {
+        {"Cancel", Leaving::Not, Prompter::Answer::No, before},
+        {"Escape", Leaving::Not, Prompter::Answer::No, before},
+        {"close box", Leaving::Not, Prompter::Answer::Cancel, before},
+        {"close box", Leaving::Not, Prompter::Answer::Yes,
+         "       1.0      22.0       0.0       0.0       0.0\r\n       3.0       4.0       0.0       0.0       0.0\r\n"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.exit) + " " + std::to_string(int(c.answer)));
+        ScriptedPrompter& prompter = r.env.prompter();
+        prompter.clear();
+        bool isOpen = false;
+        const ModalHandler previous = installModalHandler([&](QDialog& dialog) {
+            auto& editor = static_cast<ReceptorPointEditor&>(dialog);
+            editor.show();
+            typeInCell(editor.recgrd, editor.recgrd->model()->index(0, 2), "22", c.leaving);
+            prompter.queueAnswer(c.answer);
+            if (c.answer == Prompter::Answer::Yes) {
+                prompter.queueAnswer(Prompter::Answer::Yes); // the file replaced
+            }
+            if (QString(c.exit) == "Cancel") {
+                clickAsUser(editor.bcancel);
+            } else if (QString(c.exit) == "Escape") {
+                escapeFrom(&editor);
+            } else {
+                editor.close();
+            }
+            settleEvents();
+            isOpen = editor.isVisible();
+            if (isOpen) {
+                prompter.queueAnswer(Prompter::Answer::No);
+                editor.close();
+            }
+            return int(editor.result());
+        });
+        QWidget owner;
+        showPointEditor(&owner, *r.runbase, r.projectDir(), "PL1", "Discrete Cartesian", "rec\\7dca.dca", "dca");
+        installModalHandler(previous);
+        EXPECT_EQ(prompter.texts().value(0),
+                  "Discrete Cartesian (run 7) has changes that are not saved. Save them?");
+        EXPECT_EQ(isOpen, c.answer == Prompter::Answer::Cancel);
+        EXPECT_EQ(readAll(file), c.file);
+        EXPECT_EQ(gridCount(r), 0);
     }
 }
 

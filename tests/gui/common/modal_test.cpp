@@ -1,5 +1,7 @@
 #include "common/modal.h"
 
+#include "typing.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -124,4 +126,63 @@ TEST(ShowModal, EnterAnswersWithTheDefaultTheDialogChose)
     }),
               QDialog::Accepted);
     EXPECT_EQ(boxed.exports, 0);
+}
+
+// A dialog that made no default of its own: Enter presses the button that ends it (Done, never a
+// Save, which may only write), from a field and from a grid where no cell is being edited; in
+// a cell's editor Enter ends the cell alone.
+TEST(ShowModal, EnterPressesTheButtonThatEndsADialogWithoutADefault)
+{
+    for (const bool hasDone : {false, true}) {
+        SCOPED_TRACE(hasDone);
+        ToolDialog tool;
+        int saves = 0;
+        auto* save = new QPushButton("Save", &tool.dialog);
+        tool.dialog.layout()->addWidget(save);
+        QObject::connect(save, &QPushButton::clicked, [&saves] { ++saves; });
+        if (hasDone) {
+            auto* done = new QPushButton("&Done", &tool.dialog);
+            tool.dialog.layout()->addWidget(done);
+            QObject::connect(done, &QPushButton::clicked, &tool.dialog, &QDialog::accept);
+        }
+        const int result = tool.show([&] {
+            tool.grid->setFocus();
+            tool.grid->editItem(tool.grid->item(0, 0));
+            auto* editor = tool.grid->viewport()->findChild<QLineEdit*>();
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClicks(editor, "5");
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_EQ(saves, 0) << "Enter ended the cell";
+            ASSERT_TRUE(tool.dialog.isVisible());
+            QTest::keyClick(tool.grid, Qt::Key_Return);
+            if (tool.dialog.isVisible()) {
+                tool.field->setFocus();
+                QTest::keyClick(tool.field, Qt::Key_Return);
+            }
+        });
+        EXPECT_EQ(result, hasDone ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(saves, 0);
+        EXPECT_EQ(tool.exports, 0);
+    }
+}
+
+// Tab and Shift+Tab reach every button of a dialog from its first focus, one the dialog made no
+// tab stop too.
+TEST(ShowModal, TabReachesEveryButton)
+{
+    ToolDialog tool;
+    auto* quit = new QPushButton("Quit", &tool.dialog);
+    quit->setFocusPolicy(Qt::ClickFocus);
+    tool.dialog.layout()->addWidget(quit);
+    tool.show([&tool, quit] {
+        for (const bool isBackward : {false, true}) {
+            tool.field->setFocus();
+            const QList<QWidget*> chain = focusChain(&tool.dialog, isBackward);
+            for (QWidget* button : std::initializer_list<QWidget*>{tool.exportButton, tool.cancel, quit}) {
+                EXPECT_TRUE(chain.contains(button)) << qPrintable(static_cast<QPushButton*>(button)->text());
+            }
+            EXPECT_EQ(chain.last(), tool.field);
+        }
+    });
 }

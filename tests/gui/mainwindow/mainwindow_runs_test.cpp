@@ -22,9 +22,12 @@
 #include <QLabel>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlTableModel>
@@ -271,6 +274,69 @@ TEST(RunFollow, TheRunPageNamesTheProgramOfTheFolderJustChosen)
     });
     program.window->Settings1Click();
     EXPECT_EQ(runPage->labProgram->text().toStdString(), "AERMOD program for model version A24142: aermod, AERMOD 24142");
+}
+
+// From the keyboard alone: Tab and Shift+Tab from Start go through the run list, without
+// changing the current run, to every button of the window and back; F10 and Alt+F open the
+// File menu.
+TEST(MainWindowKeys, TabGoesThroughTheRunListToEveryButtonWithoutChangingTheRun)
+{
+    Program program;
+    MainWindow& window = *program.window;
+    program.clickRunList(1);
+    ASSERT_EQ(window.currentRunId, runId(2));
+    for (const bool isBackward : {false, true}) {
+        SCOPED_TRACE(isBackward);
+        window.abconnect->setFocus(Qt::TabFocusReason);
+        const QList<QWidget*> chain = focusChain(&window, isBackward, PastGrids::ByTab);
+        EXPECT_EQ(chain.last(), window.abconnect) << "back at Start";
+        EXPECT_TRUE(chain.contains(window.Runlist));
+        EXPECT_TRUE(chain.contains(window.ctRunSetup));
+        for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+            if (button->isVisible() && button->isEnabled() && button->focusPolicy() & Qt::TabFocus) {
+                EXPECT_TRUE(chain.contains(button)) << button->text().toStdString();
+            }
+        }
+        EXPECT_EQ(window.currentRunId, runId(2));
+    }
+    QMenu* file = window.menuBar()->actions().first()->menu();
+    for (const auto& [key, modifier] : {std::pair{Qt::Key_F10, Qt::NoModifier}, std::pair{Qt::Key_F, Qt::AltModifier}}) {
+        window.Runlist->setFocus();
+        QTest::keyClick(window.Runlist, key, modifier);
+        settleEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), file);
+        file->close();
+        settleEvents();
+    }
+}
+
+// The run-setup tree keeps the focus while its arrows go from page to page, and so does the
+// run list while its arrows go from run to run with a page shown.
+TEST(MainWindowKeys, TheTreeAndTheRunListKeepTheFocusWhileTheirArrowsMove)
+{
+    Program program;
+    MainWindow& window = *program.window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    program.selectNode(0);
+    window.ctRunSetup->setFocus();
+    settleEvents();
+    for (int node = 1; node <= kManageRunNode; ++node) {
+        SCOPED_TRACE(node);
+        QTest::keyClick(window.ctRunSetup, Qt::Key_Down);
+        settleEvents();
+        EXPECT_EQ(window.ctRunSetup->currentItem(), window.ctRunSetup->topLevelItem(node));
+        EXPECT_EQ(QApplication::focusWidget(), window.ctRunSetup);
+    }
+    program.selectNode(1); // Sources
+    window.Runlist->setFocus();
+    settleEvents();
+    for (int run = 2; run <= kRuns; ++run) {
+        QTest::keyClick(window.Runlist, Qt::Key_Down);
+        settleEvents();
+        EXPECT_EQ(window.currentRunId, runId(run));
+        EXPECT_EQ(QApplication::focusWidget(), window.Runlist);
+    }
 }
 
 namespace {

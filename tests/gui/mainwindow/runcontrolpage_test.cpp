@@ -486,6 +486,49 @@ TEST_F(RunPagesTest, ClosingTheDepositionDialogAfterAFailedPostKeepsItOpen)
     EXPECT_TRUE(window->Runbase->depos().isDirty());
 }
 
+// The dialog stores what is typed as it is typed: Escape and the close box keep a value still
+// being typed into a cell, or refuse it with the dialog kept open.
+TEST_F(RunPagesTest, DepositionKeepsAValueStillBeingTypedAtEscapeAndTheCloseBox)
+{
+    const struct
+    {
+        const char* exit;
+        const char* kept;
+    } kExits[] = {{"Escape", "0.2"}, {"close box", "0.3"}};
+    for (const auto& exit : kExits) {
+        SCOPED_TRACE(exit.exit);
+        env.prompter().clear();
+        installModalHandler([this, &exit](QDialog& dialog) {
+            auto& deposition = dynamic_cast<DepositionDialog&>(dialog);
+            QTableView* grid = deposition.DBremoval;
+            const QModelIndex cell = grid->model()->index(0, window->Runbase->depos().fieldIndex("DW"));
+            typeInCell(grid, cell, "abc", Leaving::Not);
+            QWidget* editor = grid->indexWidget(cell);
+            const auto leave = [&] {
+                if (QString(exit.exit) == "Escape") {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                } else {
+                    dialog.close();
+                }
+                settleEvents();
+            };
+            leave();
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_NE(editor, nullptr);
+            EXPECT_EQ(QApplication::focusWidget(), editor);
+            typeInCell(grid, cell, exit.kept, Leaving::Not);
+            leave();
+            EXPECT_FALSE(dialog.isVisible());
+            return dialog.result();
+        });
+        runControlPage->bdepositClick();
+        installModalHandler({});
+        EXPECT_EQ(env.prompter().texts().join(" | ").toStdString(),
+                  "Control Specs, Depostion Parameters, DW (run 1): 'abc' is not a valid floating point value");
+        EXPECT_EQ(column("SELECT DW FROM depos WHERE RUNID = '    1'"), QStringList{exit.kept});
+    }
+}
+
 TEST_F(RunPagesTest, AFailedPostLeavesEightEmptyStatusEntries)
 {
     QSqlQuery query(window->Runbase->database());

@@ -687,9 +687,57 @@ TEST_F(AermetWindowTest, GridCellsTakeOnlyNumbers)
     EXPECT_TRUE(input.contains("\r\n  SITE_CHAR 1 1  0.15  2.0  0.12\r\n"));
 }
 
+// Escape and the close box of Observation Heights ask before they drop a height not saved,
+// also one still being typed into its cell (the first Escape keeps it in the grid): Yes stores
+// it in the job, No leaves the job as it was, Cancel keeps the dialog open.
+TEST_F(AermetWindowTest, ObservationHeightsAskBeforeAnExitDropsAHeightNotSaved)
+{
+    typeJob(window, dataFiles());
+    window.show();
+    struct Case
+    {
+        const char* exit;
+        Leaving leaving;
+        Prompter::Answer answer;
+        const char* stored;
+    };
+    const Case kCases[] = {
+        {"close box", Leaving::Not, Prompter::Answer::No, ""},
+        {"Escape", Leaving::Not, Prompter::Answer::Cancel, ""},
+        {"Escape", Leaving::Enter, Prompter::Answer::No, ""},
+        {"close box", Leaving::Not, Prompter::Answer::Yes, "10"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.exit) + " " + std::to_string(int(c.answer)));
+        env.prompter().clear();
+        bool isOpen = false;
+        answerDialogs<OnsiteDefinitionDialog>([&](OnsiteDefinitionDialog& dialog) {
+            dialog.show();
+            typeInCell(dialog.datagrid, dialog.datagrid->model()->index(1, 1), "10", c.leaving);
+            env.prompter().queueAnswer(c.answer);
+            if (QString(c.exit) == "Escape") {
+                escapeFrom(&dialog);
+            } else {
+                dialog.close();
+            }
+            settleEvents();
+            isOpen = dialog.isVisible();
+            if (isOpen) {
+                env.prompter().queueAnswer(Prompter::Answer::No);
+                dialog.close();
+            }
+        });
+        window.onsitePage->bbheightsClick();
+        EXPECT_EQ(env.prompter().texts().value(0),
+                  "AERMET job site1.inp, Observation Heights has changes that are not saved. Save them?");
+        EXPECT_EQ(isOpen, c.answer == Prompter::Answer::Cancel);
+        EXPECT_EQ(window.job.onsite.heights[0], c.stored);
+    }
+}
+
 // An empty Roughness cell was taken at Save and written "SITE_CHAR 1 1  0.15  2.0", which
 // AERMET refuses: it is refused at Save, where the grid shows it, and the dialog stays open;
-// closing it leaves the job as it was.
+// closing it, its values not saved dropped, leaves the job as it was.
 TEST_F(AermetWindowTest, AnEmptyCellOfTheSiteCharacteristicsIsRefusedAtSave)
 {
     typeJob(window, dataFiles());
@@ -712,6 +760,7 @@ TEST_F(AermetWindowTest, AnEmptyCellOfTheSiteCharacteristicsIsRefusedAtSave)
                                "AERMET needs a number here"}));
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
         EXPECT_TRUE(window.job.metprep.sitechar[0][0].albedo.isEmpty());
+        env.prompter().queueAnswer(Prompter::Answer::No); // its unsaved grid dropped
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
     window.jobPage->bsectordefClick(1);

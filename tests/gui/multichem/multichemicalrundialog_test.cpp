@@ -431,38 +431,53 @@ TEST_F(ManagerTest, ASaveWithARefusedEmissionInItsCellIsRefused)
     }
 }
 
-// The close box keeps an emission still being typed into its cell, as it keeps every other
-// edit of the manager; one the cell refuses is refused, and the manager stays open with it.
-TEST_F(ManagerTest, TheCloseBoxKeepsAnEmissionStillBeingTyped)
+// The close box and Escape keep an emission still being typed into its cell, as the manager
+// keeps every other edit; one the cell refuses is refused, and the manager stays open with it.
+TEST_F(ManagerTest, TheCloseBoxAndEscapeKeepAnEmissionStillBeingTyped)
 {
-    manager->show();
-    manager->JvPageControl1->setCurrentIndex(1);
+    const struct
+    {
+        const char* exit;
+        const char* kept;
+    } kExits[] = {{"close box", "8"}, {"Escape", "9"}};
     QAbstractItemModel* rows = manager->srcemiss->model();
-    const QModelIndex cell = rows->index(0, 4);
-    const QString source = rows->index(0, 2).data().toString().trimmed();
-    manager->srcemiss->setCurrentIndex(cell);
-    manager->srcemiss->edit(cell);
-    auto* editor = qobject_cast<QLineEdit*>(manager->srcemiss->indexWidget(cell));
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, "-3");
-    manager->close();
-    EXPECT_EQ(series.env.prompter().texts(),
-              QStringList{"MC Run Manager, MC Run Detail, source " + source + ", Emission(g/s) (run 1, MC run "
-                          + QString::number(benzene) + "): '-3' is negative"});
-    EXPECT_TRUE(manager->isVisible());
-    ASSERT_EQ(manager->srcemiss->indexWidget(cell), editor) << "kept, for the user to mend";
+    for (const auto& exit : kExits) {
+        SCOPED_TRACE(exit.exit);
+        series.env.prompter().clear();
+        manager->show();
+        manager->JvPageControl1->setCurrentIndex(1);
+        const QModelIndex cell = rows->index(0, 4);
+        const QString source = rows->index(0, 2).data().toString().trimmed();
+        typeInCell(manager->srcemiss, cell, "-3", Leaving::Not);
+        auto* editor = qobject_cast<QLineEdit*>(manager->srcemiss->indexWidget(cell));
+        ASSERT_NE(editor, nullptr);
+        const auto leave = [&] {
+            if (QString(exit.exit) == "Escape") {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            } else {
+                manager->close();
+            }
+            settleEvents();
+        };
+        leave();
+        EXPECT_EQ(series.env.prompter().texts(),
+                  QStringList{"MC Run Manager, MC Run Detail, source " + source + ", Emission(g/s) (run 1, MC run "
+                              + QString::number(benzene) + "): '-3' is negative"});
+        EXPECT_TRUE(manager->isVisible());
+        ASSERT_EQ(manager->srcemiss->indexWidget(cell), editor) << "kept, for the user to mend";
+        EXPECT_EQ(QApplication::focusWidget(), editor);
 
-    editor->selectAll();
-    QTest::keyClicks(editor, "8");
-    manager->close();
-    EXPECT_FALSE(manager->isVisible());
-    QSqlQuery query(series.runbase->database());
-    query.prepare("SELECT mcstackEmiss FROM mcstack WHERE mcstackMCRUNID = ? AND mcstackSourceID = ?");
-    query.addBindValue(benzene);
-    query.addBindValue(source);
-    ASSERT_TRUE(query.exec() && query.next());
-    EXPECT_EQ(query.value(0).toDouble(), 8.0);
+        editor->selectAll();
+        QTest::keyClicks(editor, exit.kept);
+        leave();
+        EXPECT_FALSE(manager->isVisible());
+        QSqlQuery query(series.runbase->database());
+        query.prepare("SELECT mcstackEmiss FROM mcstack WHERE mcstackMCRUNID = ? AND mcstackSourceID = ?");
+        query.addBindValue(benzene);
+        query.addBindValue(source);
+        ASSERT_TRUE(query.exec() && query.next());
+        EXPECT_EQ(query.value(0).toString(), exit.kept);
+    }
 }
 
 TEST_F(ManagerTest, SeriesAndChemicalEditsReachTheRunAndItsFiles)

@@ -35,6 +35,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -673,7 +674,8 @@ TEST_F(SourcePageTest, EmissionFactorsAreEditedSavedAndAppliedToOtherSources)
 }
 
 // The editor shows what is stored (factor one where the source has no factors) and stores
-// only what Save is given: Exit, a refused fill or a refused save leave the source as it was.
+// only what Save is given: Exit (its question answered No), a refused fill or a refused save
+// leave the source as it was.
 TEST_F(SourcePageTest, EmissionFactorEditorStoresNothingButWhatIsSaved)
 {
     program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, QFLAG) VALUES ('    1', 'P1', 'POINT', "
@@ -714,6 +716,7 @@ TEST_F(SourcePageTest, EmissionFactorEditorStoresNothingButWhatIsSaved)
                                            "source P1): '' is not a valid floating point value");
             EXPECT_EQ(dialog.result(), 0) << "refused, the editor stays open";
             if (!isSaved) {
+                prompts->queueAnswer(Prompter::Answer::No);
                 editor.CancelClick();
                 return dialog.result();
             }
@@ -759,6 +762,105 @@ TEST_F(SourcePageTest, EmissionFactorEditorShowsAStoredEmptyAsEmpty)
     page().bbtimevarClick();
     installModalHandler({});
     EXPECT_EQ(program.column("SELECT * FROM srchour"), before);
+}
+
+// Exit, Escape and the close box ask before they drop factors not saved, entered or still
+// being typed (Escape in the cell's editor keeps its value in the grid, a second Escape is the
+// editor's): Yes stores them, No drops them, Cancel keeps the editor open with them.
+TEST_F(SourcePageTest, EmissionFactorEditorAsksBeforeAnExitDropsFactorsNotSaved)
+{
+    program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, QFLAG) VALUES ('    1', 'P1', 'POINT', 'SEASON')");
+    chooseType("POINT");
+    showDetail();
+    const auto stored = [this] { return program.column("SELECT QFACT1 || ' ' || QFACT2 FROM srchour"); };
+    struct Case
+    {
+        const char* exit;
+        Leaving leaving;
+        Prompter::Answer answer;
+        const char* typed;
+        QStringList stored; // after the exit
+    };
+    const Case kCases[] = {
+        {"Exit", Leaving::Not, Prompter::Answer::No, "0.4", {}},
+        {"Exit", Leaving::Enter, Prompter::Answer::Yes, "0.5", {"0.5 1"}},
+        {"Escape", Leaving::Not, Prompter::Answer::No, "0.6", {"0.5 1"}},
+        {"close box", Leaving::Enter, Prompter::Answer::Cancel, "0.7", {"0.5 1"}},
+        {"Escape", Leaving::Not, Prompter::Answer::Yes, "0.8", {"0.8 1"}},
+        {"close box", Leaving::Not, Prompter::Answer::Yes, "0.9", {"0.9 1"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.exit) + (c.leaving == Leaving::Not ? ", typed" : ", entered") + " "
+                     + std::to_string(int(c.answer)));
+        prompts->clear();
+        bool isOpen = false;
+        installModalHandler([&](QDialog& dialog) {
+            auto& editor = dynamic_cast<EmissionFactorEditor&>(dialog);
+            editor.show();
+            QTableWidget* grid = editor.grids["alldays"];
+            typeInCell(grid, grid->model()->index(1, 1), c.typed, c.leaving);
+            prompts->queueAnswer(c.answer);
+            if (QString(c.exit) == "Exit") {
+                clickAsUser(buttonNamed(&editor, "Exit"));
+            } else if (QString(c.exit) == "Escape") {
+                escapeFrom(&editor);
+            } else {
+                editor.close();
+            }
+            settleEvents();
+            isOpen = editor.isVisible();
+            if (isOpen) {
+                prompts->queueAnswer(Prompter::Answer::No);
+                editor.close();
+            }
+            return dialog.result();
+        });
+        page().bbtimevarClick();
+        installModalHandler({});
+        EXPECT_EQ(prompts->texts().value(0),
+                  "Sources, Time Variation of Emissions (run 1, source P1) has changes that are not saved. Save them?");
+        EXPECT_EQ(isOpen, c.answer == Prompter::Answer::Cancel);
+        EXPECT_EQ(stored(), c.stored);
+    }
+}
+
+// The editor from the keyboard alone: from its first focus Tab and Shift+Tab reach every
+// button and leave the grid; factors typed there are saved with Enter, which presses Save where
+// no cell is being edited.
+TEST_F(SourcePageTest, EmissionFactorEditorWorksFromTheKeyboard)
+{
+    program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, QFLAG) VALUES ('    1', 'P1', 'POINT', 'SEASON')");
+    chooseType("POINT");
+    showDetail();
+    installModalHandler([](QDialog& dialog) {
+        auto& editor = dynamic_cast<EmissionFactorEditor&>(dialog);
+        QTableWidget* grid = editor.grids["alldays"];
+        for (const bool isBackward : {false, true}) {
+            SCOPED_TRACE(isBackward);
+            grid->setFocus();
+            for (const PastGrids past : {PastGrids::ByCtrlTab, PastGrids::ByTab}) {
+                const QList<QWidget*> chain = focusChain(&dialog, isBackward, past);
+                EXPECT_EQ(chain.last(), grid) << "back at the grid";
+                for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+                    EXPECT_TRUE(chain.contains(button)) << button->text().toStdString();
+                }
+            }
+        }
+        grid->setFocus();
+        grid->setCurrentCell(0, 0);
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Down}) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+        }
+        QTest::keyClicks(QApplication::focusWidget(), "0.5");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settleEvents();
+        EXPECT_TRUE(dialog.isVisible()) << "Enter in a cell ends the cell";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        return dialog.result();
+    });
+    page().bbtimevarClick();
+    installModalHandler({});
+    EXPECT_EQ(program.column("SELECT QFACT1 || ' ' || QFACT2 FROM srchour"), QStringList{"1 0.5"});
 }
 
 // Types into a cell of the grid and presses Enter, as a user does.
