@@ -255,7 +255,7 @@ bool BackgroundEditor::saveSector()
 {
     // Also reached from the question of a sector or the window left, where no command has
     // taken what is being typed.
-    if (!takeTypedTexts(this)) {
+    if (!commitTypedTexts(this)) {
         return false;
     }
     rows.plantId = runbase.currentRun().value("PLANT").toString();
@@ -376,7 +376,7 @@ void BackgroundEditor::sgridExitCell(QTableWidget* grid, QTableWidgetItem* item)
     const auto number = std::find(grids.begin(), grids.end(), grid) - grids.begin() + 1;
     const QString refusal = backgroundValueRefusal(int(number), item->text());
     // A cell left as the window closes goes with it.
-    if (refusal.isEmpty() || isLeftWithItsWindow(grid)) {
+    if (refusal.isEmpty() || isWindowClosed(grid)) {
         return;
     }
     const QString cell = backgroundCellName(gridOf(*grid), item->row(), item->column());

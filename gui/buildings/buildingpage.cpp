@@ -451,7 +451,7 @@ void BuildingPage::leaveIfFocusGone(QWidget* old, QWidget* now)
     // Only a move to another part of the main window leaves the page; a menu or a message
     // box of the page's own does not.
     if (old == nullptr || now == nullptr || !holdsFocusOf(old) || holdsFocusOf(now)
-        || now->window() != window() || isLeaveRefused(old)) {
+        || now->window() != window() || isShowingRefusedText(old)) {
         return;
     }
     JvPageControl1Exit();

@@ -246,7 +246,7 @@ void ReceptorPointEditor::reject()
 {
     const bool isChanged = hasChanges || isTypingNewValue(*recgrd);
     // No command has taken what is being typed: the question's Yes takes it first.
-    const auto save = [this] { return takeTypedTexts(this) && saveToFile(); };
+    const auto save = [this] { return commitTypedTexts(this) && saveToFile(); };
     if (!isChanged || settleUnsavedEdits(fieldPlace(this, {}), save)) {
         QDialog::reject();
     }

@@ -181,6 +181,7 @@ void refuseControlCharacters(QWidget* window)
         TypedEntry::Rules rules;
         rules.refusal = [](const QString& text) { return hasControlCharacter(text) ? kControlCharacter : QString(); };
         rules.message = [field](const QString&) { return controlCharacterMessage(fieldPlace(field)); };
+        keepInPlace(rules, edit);
         new TypedEntry(field, edit, std::move(rules));
     }
 }
@@ -196,5 +197,6 @@ void refuseWhenLeft(QLineEdit* edit, std::function<QString(const QString&)> chec
             return place() + ", " + fieldLabel(field) + ": " + refusal;
         };
     }
+    keepInPlace(rules, edit);
     new TypedEntry(field, edit, std::move(rules));
 }

@@ -45,17 +45,6 @@ protected:
     }
 };
 
-bool isCancel(const QPushButton& button)
-{
-    if (const auto* box = qobject_cast<const QDialogButtonBox*>(button.parentWidget())) {
-        if (box->buttonRole(const_cast<QPushButton*>(&button)) == QDialogButtonBox::RejectRole) {
-            return true;
-        }
-    }
-    static const QStringList kCancels{"Cancel", "Exit", "Close"};
-    return kCancels.contains(button.text().remove('&'));
-}
-
 bool isAccept(QPushButton& button)
 {
     const auto* box = qobject_cast<const QDialogButtonBox*>(button.parentWidget());
@@ -102,7 +91,7 @@ void giveEnterToTheDefault(QDialog& dialog)
         button->installEventFilter(onFocusedButton);
         // Tab reaches every button; a click on a Cancel takes no focus.
         const auto reached = Qt::FocusPolicy(button->focusPolicy() | Qt::TabFocus);
-        button->setFocusPolicy(isCancel(*button) ? Qt::TabFocus : reached);
+        button->setFocusPolicy(isCancelButton(*button) ? Qt::TabFocus : reached);
     }
 }
 
@@ -128,6 +117,17 @@ private:
 };
 
 } // namespace
+
+bool isCancelButton(const QAbstractButton& button)
+{
+    if (const auto* box = qobject_cast<const QDialogButtonBox*>(button.parentWidget())) {
+        if (box->buttonRole(const_cast<QAbstractButton*>(&button)) == QDialogButtonBox::RejectRole) {
+            return true;
+        }
+    }
+    static const QStringList kCancels{"Cancel", "Quit", "Close", "Exit"};
+    return kCancels.contains(button.text().remove('&'));
+}
 
 void escapeClicks(QDialog& dialog, QAbstractButton& cancel)
 {

@@ -9,9 +9,9 @@
 // ends the dialog), else the OK of its button box, else its button that ends it: OK, Done or
 // Select, the first of these it has. Enter on a focused button still clicks that button.
 //
-// A click on a dialog's Cancel (Exit, Close, a button box's reject button) takes no focus from
-// the field being typed: leaving a dialog is no leaving of its field, so nothing is checked and
-// no message holds the click up. Tab reaches every button of the dialog, its Cancel too.
+// A click on a dialog's Cancel (isCancelButton) takes no focus from the field being typed:
+// leaving a dialog is no leaving of its field, so nothing is checked and no message holds the
+// click up. Tab reaches every button of the dialog, its Cancel too.
 
 #include <functional>
 
@@ -19,6 +19,10 @@ class QAbstractButton;
 class QDialog;
 
 using ModalHandler = std::function<int(QDialog&)>;
+
+// A button that leaves its window dropping what it holds: a button box's reject button, or
+// one named Cancel, Quit, Close or Exit.
+bool isCancelButton(const QAbstractButton& button);
 
 // Shows the dialog modally through the installed handler and returns its result.
 int showModal(QDialog& dialog);

@@ -1,22 +1,28 @@
 #pragma once
 // The one rule for every place a user types into (a field, an editable list box, a date box,
-// a grid cell's editor): what is typed is taken when the place is left, or before a command
-// of its window runs; it is stored, or refused. A refused text is told in one message, held
-// in its place with the focus, to be mended, and never stored; left again as it was, or
+// a grid cell's editor): what is typed is committed when the place is left, or before a
+// command of its window runs; it is stored, or refused. A refused text is told in one message,
+// kept in its place with the focus, to be mended, and never stored; left again as it was, or
 // hidden with its page or window, the place shows what it holds again, without a second word.
+// What a place holds is read from where it is stored each time it is needed.
 //
-// One gate, installed for the whole program with the first place, makes every command wait
-// for that taking: a click on a button, a menu, a tab, a tree node or a grid, a shortcut, and
-// Enter in the place reach their window only once its text is taken; a refusal stops them.
-// A click on a window's Cancel (its Exit, Close, a button box's reject button) drops what is
-// typed with the window instead, unchecked, as Escape and the close box do.
+// One gate, installed for the whole program with the first place, makes every move and every
+// command wait for that commit: a press of any mouse button on a button, a menu, a tab, a tree
+// node, a grid or a field, the wheel over a tab bar, a list box or a spin box, a shortcut, a
+// drop, and Enter, Tab, the arrows and the Page keys the place leaves to its window. A refusal
+// stops the move or the command. Met in a press, a wheel turn or a drop, its message is shown
+// once that event is over: a modal message shown inside a press would take its release in its
+// own loop, and a click the user gives next would find the button still pressed.
+// A click on a window's Cancel (isCancelButton) drops what is typed with the window instead,
+// unchecked, as Escape and the close box do.
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 
-class QAbstractButton;
 class QLineEdit;
 class QWidget;
 
@@ -26,99 +32,135 @@ public:
     // What the place does with a text.
     struct Rules
     {
-        // Why a text is refused; an empty text when it is taken.
+        // Why a text is refused; an empty text when it is accepted.
         std::function<QString(const QString&)> refusal;
+        // What the place holds, as the text it shows for it, read from where it is stored (a
+        // column, a job, a model, or the place itself: keepInPlace). Required.
+        std::function<QString()> held;
         // The message refusing a text, from its refusal; without it, the refusal after the
         // place's name (fieldRefusal).
         std::function<QString(const QString&)> message = {};
-        // The text the place shows for what it holds (a stored value); without it, the text it
-        // showed when it was last taken or entered.
-        std::function<QString()> held = {};
-        // Stores an accepted text; without it, the place itself holds it (its window reads it).
+        // Stores an accepted text.
         std::function<void(const QString&)> store = {};
         // Shows a text in the place; without it, the edit's text is set.
         std::function<void(const QString&)> show = {};
         // Opens the place again on a text, when its message has closed it (a cell's editor).
         std::function<void(const QString&)> reopen = {};
-        // Finishes what is still being typed before the text is read (a date box's digits).
-        std::function<void()> settle = {};
+        // Finishes what is still being typed before the text is read (a date box's pending
+        // digits): the refusal of what it gives, or an empty text.
+        std::function<QString()> finishTyping = {};
+        // The text of a place made of several fields (a period typed field by field).
+        std::function<QString()> text = {};
+        // A refused text gives way to what the place holds at once, and the commit goes on:
+        // its message says so (a period refused as a whole, which no one field can mend).
+        bool isPutBackWhenRefused = false;
     };
 
-    // Leaving: the focus goes to another field, page, tab or row (a text already refused is
-    // then put back); Command: a button, a menu or Enter asks for what the place shows (a
-    // refused text is refused again, and stops it).
-    enum class Taking { Leaving, Command };
+    // Why the typed text is committed. FocusLeaves: the focus goes to another field, page,
+    // tab or row (a text refused already is then put back); CommandRuns: a button, a menu, a
+    // shortcut or Enter asks for what the place shows (a refused text is refused again, and
+    // stops it).
+    enum class CommitReason { FocusLeaves, CommandRuns };
 
-    // Watches place, whose text is edit's, for the taking; isWatched false: the owner hands
-    // its events to handle (a cell's editor, whose delegate filters its events first).
-    TypedEntry(QWidget* place, QLineEdit* edit, Rules rules, bool isWatched = true);
+    // Watches place, whose text is edit's, for the commit; isCellEditor: place is a grid cell's
+    // editor, whose events its delegate filters first and hands to handle, and which the grid
+    // closes when the cell is left.
+    TypedEntry(QWidget* place, QLineEdit* edit, Rules rules, bool isCellEditor = false);
+
+    // Watches a place made of fields, child of owner, with rules.text and rules.show: it is
+    // left when the focus leaves all its fields, and committed once the field left has been.
+    TypedEntry(QWidget* owner, const QList<QWidget*>& fields, Rules rules);
 
     // The entry of a place: widget's own, or the one of the list box or date box whose edit
-    // it is; none for any other widget.
+    // it is; none for any other widget (nor for a place of several fields).
     static TypedEntry* of(const QWidget* widget);
 
     QWidget* place() const { return typedPlace; }
+    // Whether widget is the place, one of its fields, or inside one.
+    bool contains(const QWidget* widget) const;
     QString text() const;
+    bool isCellEditor() const { return isEditorOfCell; }
 
-    // Takes the text: true when it is stored, held already, or put back; false when it is
-    // refused (told, and the place keeps the focus).
-    bool take(Taking taking);
-    // The held text shown again in place of a refused one.
-    void putBack();
-    // A place opened again on a text refused (a cell's editor its message closed): the text
-    // counts as told.
-    void holdTold(const QString& text) { refused = text; }
+    // Commits the text: true when it is stored, held already, or put back; false when it is
+    // refused (told now, and the place keeps the focus).
+    bool commit(CommitReason reason);
+    // The same while a press, a wheel turn or a drop is being handled: a refusal is told once
+    // the event is over, and until then every other commit is refused without a second
+    // message.
+    bool commitDuringEvent(CommitReason reason);
+    // Shows what the place holds in place of what it shows.
+    void revert();
+    // The place, opened again on a text refused (a cell's editor its message closed), shows a
+    // text whose refusal was told.
+    void markRefusalShown(const QString& text) { refused = text; }
     // Whether the place shows a text it refused.
-    bool isHoldingRefusal() const;
-    // Whether the place is an editor open in a grid's cell (it goes when the cell is left).
-    bool isOpenEditor() const { return !isWatched; }
+    bool showsRefusedText() const;
+    // Refuses what the place shows for a reason a command of its window found (a name another
+    // run holds): message told, the text kept to be mended as one its rules refused.
+    void refuse(const QString& message);
+    // Refuses what is being typed before it is committed (a date box's digits that give no
+    // day): the place shows what it holds again, and the refusal is told.
+    void refuseTyping(const QString& refusal);
 
-    // The events of the place: true when one is consumed (Enter over a refused text).
+    // The events of the place: true when one is consumed (a key that would leave a refused
+    // text, or the focus a cell's editor keeps).
     bool handle(QEvent* event);
+    // A field of a place of several fields has been left: once that leave is done, the place
+    // is committed unless the focus stayed among its fields.
+    void fieldLeft();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QString heldText() const;
-    void tell(const QString& refusal);
+    bool commitText(CommitReason reason, bool isToldLater);
+    void tell(const QString& refusal, bool isToldLater);
+    void tellNow(const QString& message);
+    bool isOnHiddenPage() const;
+    bool isRefusedAsWindowCloses() const;
 
     QWidget* typedPlace;
-    QLineEdit* edit;
+    QLineEdit* edit; // none for a place of several fields
+    QList<QPointer<QWidget>> fields;
     Rules rules;
-    bool isWatched;
-    QString lastTaken; // the text when last taken or entered, where no rule gives the held one
-    QString refused;   // the text last refused while the place shows it; null when none
+    bool isEditorOfCell;
+    bool isLeaveQueued = false; // a field was left; the place is committed once
+    QString refused; // the text last refused while the place shows it; null when none
+    bool isRefusalPending = false; // refused in an event whose end its message waits for
+    bool isTextHidden = false; // its page was hidden over a text not yet committed
 };
+
+// For a place that is its own store (its window reads the text when it needs it): rules that
+// hold what the window last put into edit (a load, a clear, another job shown) or what was
+// last taken from the user; a pick from a list box counts as typed.
+void keepInPlace(TypedEntry::Rules& rules, QLineEdit* edit);
 
 // While a refusal's message is shown: a focus moved by the message is no leaving, and no
 // editor closed under it stores what it holds.
-bool isTellingRefusal();
+bool isShowingRefusal();
 
-// The one place a refusal is told: message shown, then the place, if it is still there, takes
+// The one place a refusal is shown: the message, then the place, if it is still there, takes
 // the focus back with its text selected.
-void tellRefusal(QWidget* place, const QString& message);
+void showRefusal(QWidget* place, const QString& message);
 
-// After a refusal told elsewhere: the place takes the focus back, once the event that left it
-// is done, with its text selected, unless that event hid it.
-void takeFocusBack(QWidget* place);
+// After a refusal shown elsewhere: the place takes the focus back, once the event that left
+// it is done, with its text selected, unless that event hid it.
+void giveFocusBack(QWidget* place);
 
-// Whether the focus leaving widget comes back to it: what it shows was refused as it was left,
-// so its page is not left (what a page does when it is left waits for a real leave).
-bool isLeaveRefused(const QWidget* widget);
+// Whether widget, a place or the edit of one, shows a text it refused: the focus leaving it
+// comes back, so its page is not left (what a page does when it is left waits for a real
+// leave).
+bool isShowingRefusedText(const QWidget* widget);
 
-// A place whose window is closing (Cancel, Escape, its close box, its end): what it holds goes
-// with the window, so it is not checked then.
-bool isLeftWithItsWindow(const QWidget* place);
+// Whether widget's window has been closed (hidden by Cancel, Escape, its close box or its
+// end) since it was last shown: what its places hold goes with it, so nothing is checked.
+// A window never shown (one made for a check) is not closed.
+bool isWindowClosed(const QWidget* widget);
 
-// A button that drops what its window holds (Cancel, Exit, Close, a button box's reject): a
-// click on it takes no focus and no text.
-bool isDropExit(const QAbstractButton& button);
-
-// For code that takes what a window shows outside a user's command (a close box that keeps
-// its edits): the text being typed inside window taken as a command would; false when it is
-// refused.
-bool takeTypedTexts(QWidget* window);
+// For code that commits what a window shows outside a user's event (a command's handler, a
+// close box that keeps its edits): the text being typed inside window committed as a command
+// would; false when it is refused (told now).
+bool commitTypedTexts(QWidget* window);
 
 // A place of window still showing a text it refused shows what it holds again.
-void putBackRefusedTexts(QWidget* window);
+void revertRefusedTexts(QWidget* window);

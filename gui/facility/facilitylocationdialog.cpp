@@ -81,7 +81,7 @@ void FacilityLocationDialog::OKbuttonClick()
     if (const std::optional<PlantLocationProblem> problem = plantLocationProblem(typed)) {
         for (const auto& [edit, field] : fieldEdits()) {
             if (field == problem->field) {
-                tellRefusal(edit, fieldRefusal(edit, problem->refusal));
+                showRefusal(edit, fieldRefusal(edit, problem->refusal));
             }
         }
         return;

@@ -178,7 +178,7 @@ void DepositionDialog::FormActivate()
 // keeps the dialog open with the edits, and says why.
 void DepositionDialog::done(int result)
 {
-    if (!takeTypedTexts(this)) {
+    if (!commitTypedTexts(this)) {
         return;
     }
     if (!FormClose()) {

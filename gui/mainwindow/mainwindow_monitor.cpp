@@ -86,7 +86,7 @@ bool MainWindow::keepEditsAtClose()
     if (!connected || !Runbase->isOpen()) {
         return true;
     }
-    if (!takeTypedTexts(this)) {
+    if (!commitTypedTexts(this)) {
         return false;
     }
     if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) {

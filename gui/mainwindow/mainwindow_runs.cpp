@@ -148,7 +148,7 @@ void MainWindow::postOnLeavingPage(QWidget* old, QWidget* now)
     if (!sheet || !now || now->window() != this || sheet == sheetOf(now) || !Runbase->isOpen()) {
         return;
     }
-    if (isLeaveRefused(old)) {
+    if (isShowingRefusedText(old)) {
         return;
     }
     if (sheet == tabMet && meteorologyPage) {

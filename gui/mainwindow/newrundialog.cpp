@@ -148,11 +148,11 @@ void NewRunDialog::OKbuttonClick()
     const std::optional<QString> runFile = placeRunFile(runFileName, projectDir);
     bool isInUse = false;
     if (!runFile) {
-        tellRefusal(EntryField, "You specified an invalid run name");
+        TypedEntry::of(EntryField)->refuse("You specified an invalid run name");
         return;
     }
     if (runFileInUse(runbase.database(), *runFile, isInUse).isEmpty() && isInUse) {
-        tellRefusal(EntryField, "This run name exists! Select another name.");
+        TypedEntry::of(EntryField)->refuse("This run name exists! Select another name.");
         return;
     }
     // Set only now: a refused OK followed by the close box must leave no run name behind.

@@ -9,6 +9,7 @@
 #include "appstate/workingstate.h"
 #include "common/fieldguard.h"
 #include "common/prompter.h"
+#include "common/typedentry.h"
 #include "runs/modelprograms.h"
 
 #include <QDir>
@@ -122,10 +123,7 @@ void SettingsDialog::bModelDirClick()
 void SettingsDialog::bSaveClick()
 {
     // A value refused keeps the dialog open with every edit in it.
-    if (const QString refusal = processorCountRefusal(edMaxProcs->text()); !refusal.isEmpty()) {
-        prompter().message(fieldRefusal(edMaxProcs, refusal), Prompter::Icon::Error);
-        edMaxProcs->setFocus();
-        edMaxProcs->selectAll();
+    if (!commitTypedTexts(this)) {
         return;
     }
     const PreferenceEdits edits{edDatabasedir->text(), edRunbaseRoot->text(),

@@ -45,8 +45,8 @@ void AermetJobPage::buildProcessing()
     cbmodel = newChoiceBox({"A19191", "A22112", "A24142", "", ""}, identifier);
     edlocation = new QLineEdit(identifier);
     edwndht = new QLineEdit(identifier);
-    dtstart = newMetDateBox(identifier);
-    dtend = newMetDateBox(identifier);
+    dtstart = newMetDateBox(identifier, job.metprep.start);
+    dtend = newMetDateBox(identifier, job.metprep.end);
     edthresh = new QLineEdit(identifier);
     edtb = new QLineEdit(identifier);
     edta = new QLineEdit(identifier);

@@ -14,8 +14,9 @@
 #include <QVBoxLayout>
 
 AermetOnsitePage::AermetOnsitePage(AermetJob& job, const WorkingState& main, QWidget* owner)
-    : MetDataPage(job, main, {"Onsite Data", "Onsite/PROG Data", "Onsite/Prog Data File to Process", "Onsite/Prog Location"},
-                  owner)
+    : MetDataPage(job, main,
+                  {"Onsite Data", "Onsite/PROG Data", "Onsite/Prog Data File to Process", "Onsite/Prog Location"},
+                  job.onsite.start, job.onsite.end, owner)
 {
     edonsitefile = fileEdit;
     auto* kinds = new QHBoxLayout;

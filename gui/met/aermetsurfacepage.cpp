@@ -11,8 +11,9 @@
 #include <QPushButton>
 
 AermetSurfacePage::AermetSurfacePage(AermetJob& job, const WorkingState& main, QWidget* owner)
-    : MetDataPage(job, main, {"Surface Data", "Surface Data", "Surface Data File to Process", "Surface Station Location"},
-                  owner)
+    : MetDataPage(job, main,
+                  {"Surface Data", "Surface Data", "Surface Data File to Process", "Surface Station Location"},
+                  job.surface.start, job.surface.end, owner)
 {
     edsurffile = fileEdit;
     cbsurfform = newChoiceBox(formatNames(surfaceFormats()), sheet);

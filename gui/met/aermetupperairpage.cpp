@@ -11,8 +11,9 @@
 #include <QPushButton>
 
 AermetUpperAirPage::AermetUpperAirPage(AermetJob& job, const WorkingState& main, QWidget* owner)
-    : MetDataPage(job, main, {"Upper Air Data", "Upper Air Data", "Upper Air Archive to Process", "Upper Air Station Location"},
-                  owner)
+    : MetDataPage(job, main,
+                  {"Upper Air Data", "Upper Air Data", "Upper Air Archive to Process", "Upper Air Station Location"},
+                  job.upperair.start, job.upperair.end, owner)
 {
     eduafile = fileEdit;
     cbuaform = newChoiceBox(formatNames(upperAirFormats()), sheet);

@@ -147,7 +147,7 @@ void AermetWindow::ctJobChange(QTreeWidgetItem* node)
     }
     // Every page's edits are part of the job, whichever page is shown next; a text a field
     // refused is none.
-    putBackRefusedTexts(pcJob);
+    revertRefusedTexts(pcJob);
     StoreJobForms();
     const QString text = node->text(0);
     QWidget* page = nullptr;

@@ -26,35 +26,54 @@
 #include <algorithm>
 #include <utility>
 
-MetDateBox::MetDateBox(QWidget* parent)
+namespace {
+
+// What a date box shows for no date.
+const QString kNoDate = " ";
+
+} // namespace
+
+MetDateBox::MetDateBox(QWidget* parent, QString& stored)
     : QDateEdit(parent)
+    , stored(stored)
 {
     setDisplayFormat("yyyy/MM/dd");
     setDateRange(QDate(1970, 1, 1), QDate(2099, 12, 31));
-    setSpecialValueText(" ");
+    setSpecialValueText(kNoDate);
     setCalendarPopup(true);
     setDate(minimumDate());
     // Back at "no date" (a new job, a cleared box), the box shows blank again.
     connect(this, &QDateEdit::dateChanged, this, [this](QDate date) {
         if (date == minimumDate()) {
-            setSpecialValueText(" ");
+            setSpecialValueText(kNoDate);
         }
     });
     TypedEntry::Rules rules;
-    rules.settle = [this] { settleDigits(); };
+    rules.finishTyping = [this] { return finishDigits(); };
     rules.refusal = [this](const QString&) { return periodRefusal ? periodRefusal() : QString(); };
     rules.message = [this](const QString& refusal) {
         return (place ? place() + ", " : QString()) + fieldLabel(this) + ": " + refusal;
     };
-    rules.show = [this](const QString& text) {
-        digits.clear();
-        const QDate held = QDate::fromString(text, displayFormat());
-        setDate(held.isValid() ? held : minimumDate());
-        if (!held.isValid()) {
-            setSpecialValueText(" ");
-        }
-    };
+    rules.held = [this] { return storedText(); };
+    rules.store = [this](const QString&) { this->stored = metDateOf(*this); };
+    rules.show = [this](const QString& text) { showText(text); };
     entry = new TypedEntry(this, lineEdit(), std::move(rules));
+}
+
+QString MetDateBox::storedText() const
+{
+    const QDate date = metDateOf(stored);
+    return date.isValid() ? date.toString(displayFormat()) : kNoDate;
+}
+
+void MetDateBox::showText(const QString& text)
+{
+    digits.clear();
+    const QDate date = QDate::fromString(text, displayFormat());
+    setDate(date.isValid() ? date : minimumDate());
+    if (!date.isValid()) {
+        setSpecialValueText(kNoDate);
+    }
 }
 
 void MetDateBox::keyPressEvent(QKeyEvent* event)
@@ -76,16 +95,20 @@ void MetDateBox::keyPressEvent(QKeyEvent* event)
         startSection(sectionAt(at));
     }
     if (isSeparator && isShortYear()) {
-        if (completeShortYear()) {
+        if (const QString refusal = completeShortYear(); !refusal.isEmpty()) {
+            refuseDigits(refusal);
+        } else {
             setSelectedSection(QDateTimeEdit::MonthSection);
         }
         event->accept();
         return;
     }
-    if (const std::optional<std::array<int, 3>> typed = isSeparator ? typedDate(true) : std::nullopt;
-        typed && !takeTyped(*typed)) {
-        event->accept();
-        return;
+    if (const std::optional<std::array<int, 3>> typed = isSeparator ? typedDate(true) : std::nullopt) {
+        if (const QString refusal = takeTyped(*typed); !refusal.isEmpty()) {
+            refuseDigits(refusal);
+            event->accept();
+            return;
+        }
     }
     // The blank of "no date" takes no digits: the date shows, and the digits go to its year.
     if (date() == minimumDate() && !specialValueText().isEmpty() && isDigit) {
@@ -99,28 +122,26 @@ void MetDateBox::keyPressEvent(QKeyEvent* event)
     }
     QDateEdit::keyPressEvent(event);
     if (const std::optional<std::array<int, 3>> typed = isDigit ? typedDate(false) : std::nullopt) {
-        takeTyped(*typed);
+        if (const QString refusal = takeTyped(*typed); !refusal.isEmpty()) {
+            refuseDigits(refusal);
+        }
     }
 }
 
 void MetDateBox::focusOutEvent(QFocusEvent* event)
 {
-    // A box left as its window closes is not checked.
-    if (isLeftWithItsWindow(this)) {
-        digits.clear();
-    } else {
-        settleDigits();
-    }
+    // The box's entry has finished the digits as it was left, unless its window was closing.
+    digits.clear();
     QDateEdit::focusOutEvent(event);
 }
 
-bool MetDateBox::settleDigits()
+QString MetDateBox::finishDigits()
 {
     if (isShortYear()) {
         return completeShortYear();
     }
     const std::optional<std::array<int, 3>> typed = typedDate(true);
-    return !typed || takeTyped(*typed);
+    return typed ? takeTyped(*typed) : QString();
 }
 
 void MetDateBox::startSection(QDateTimeEdit::Section section)
@@ -173,26 +194,23 @@ std::optional<std::array<int, 3>> MetDateBox::typedDate(bool isEnded) const
     return typed;
 }
 
-bool MetDateBox::takeTyped(const std::array<int, 3>& typed)
+QString MetDateBox::takeTyped(const std::array<int, 3>& typed)
 {
     digits.clear();
     if (QDate(typed[0], typed[1], typed[2]).isValid()) {
-        return true;
+        return {};
     }
-    const QString shown = QString("%1/%2/%3")
-                              .arg(typed[0], 4, 10, QChar('0'))
-                              .arg(typed[1], 2, 10, QChar('0'))
-                              .arg(typed[2], 2, 10, QChar('0'));
-    putBackHeldDate();
-    setSelectedSection(digitsSection);
-    const QString where = place ? place() + ", " : QString();
-    tellRefusal(this, where + fieldLabel(this) + ": '" + shown + "' is not a date");
-    return false;
+    return QString("'%1/%2/%3' is not a date")
+        .arg(typed[0], 4, 10, QChar('0'))
+        .arg(typed[1], 2, 10, QChar('0'))
+        .arg(typed[2], 2, 10, QChar('0'));
 }
 
-void MetDateBox::putBackHeldDate()
+void MetDateBox::refuseDigits(const QString& refusal)
 {
-    entry->putBack();
+    const QDateTimeEdit::Section section = digitsSection;
+    entry->refuseTyping(refusal);
+    setSelectedSection(section);
 }
 
 bool MetDateBox::isShortYear() const
@@ -200,15 +218,15 @@ bool MetDateBox::isShortYear() const
     return digitsSection == QDateTimeEdit::YearSection && digits.size() == 2;
 }
 
-bool MetDateBox::completeShortYear()
+QString MetDateBox::completeShortYear()
 {
     const std::array<int, 3> typed = *typedDate(true);
-    if (!takeTyped(typed)) {
-        return false;
+    if (QString refusal = takeTyped(typed); !refusal.isEmpty()) {
+        return refusal;
     }
     setSpecialValueText(QString());
     setDate(QDate(typed[0], typed[1], typed[2]));
-    return true;
+    return {};
 }
 
 void MetDateBox::mousePressEvent(QMouseEvent* event)
@@ -220,48 +238,10 @@ void MetDateBox::mousePressEvent(QMouseEvent* event)
     }
 }
 
-QDateEdit* newMetDateBox(QWidget* parent)
+QDateEdit* newMetDateBox(QWidget* parent, QString& stored)
 {
-    return new MetDateBox(parent);
+    return new MetDateBox(parent, stored);
 }
-
-namespace {
-
-// A window closed from the end box before it was left has not had the period checked: a period
-// it would refuse gives way to the date the box held, as a refused text does.
-class PeriodLeftWithWindow : public QObject
-{
-public:
-    PeriodLeftWithWindow(QDateEdit* start, MetDateBox* end)
-        : QObject(end)
-        , start(start)
-        , end(end)
-    {
-        end->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Hide && !event->spontaneous() && isLeftWithItsWindow(end)
-            && isBeingEdited() && !metPeriodRefusal(metDateOf(*start), metDateOf(*end)).isEmpty()) {
-            end->putBackHeldDate();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool isBeingEdited() const
-    {
-        const QWidget* focus = end->window()->focusWidget();
-        return focus == end || end->isAncestorOf(focus);
-    }
-
-    QDateEdit* start;
-    MetDateBox* end;
-};
-
-} // namespace
 
 void guardMetPeriod(QDateEdit* start, QDateEdit* end, std::function<QString()> place)
 {
@@ -269,7 +249,6 @@ void guardMetPeriod(QDateEdit* start, QDateEdit* end, std::function<QString()> p
     if (!typedEnd) {
         return;
     }
-    new PeriodLeftWithWindow(start, typedEnd);
     typedEnd->periodRefusal = [start, typedEnd] { return metPeriodRefusal(metDateOf(*start), metDateOf(*typedEnd)); };
     for (QDateEdit* box : {start, end}) {
         if (auto* typed = dynamic_cast<MetDateBox*>(box)) {
@@ -335,7 +314,7 @@ void chooseDataFile(QLineEdit& edit, const QString& projectDir, const QString& f
 }
 
 MetDataPage::MetDataPage(AermetJob& job, const WorkingState& main, const Captions& captions,
-                         QWidget* owner)
+                         QString& storedStart, QString& storedEnd, QWidget* owner)
     : QWidget(owner)
     , job(job)
     , main(main)
@@ -364,8 +343,8 @@ MetDataPage::MetDataPage(AermetJob& job, const WorkingState& main, const Caption
 
     auto* period = new QGroupBox("Period to Process", sheet);
     auto* dates = new QFormLayout(period);
-    dtstart = newMetDateBox(period);
-    dtend = newMetDateBox(period);
+    dtstart = newMetDateBox(period, storedStart);
+    dtend = newMetDateBox(period, storedEnd);
     dates->addRow("From", dtstart);
     dates->addRow("To", dtend);
 

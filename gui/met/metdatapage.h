@@ -29,21 +29,20 @@ class TypedEntry;
 // 1970/01/01, is "no date": the box then shows blank, the first digit typed starts the year,
 // and the calendar opens at this month. A year typed with two digits is read as the job's
 // files read one ("88/03/01" is 1988/03/01). A year, month or day typed that gives no date
-// ("88/02/30", a month 13, February typed over the 31st) is refused where it is typed: the
-// message names the place and the field, and the box shows again the date it held when it
-// took the focus (what the job holds), never one made of the parts typed so far.
+// ("88/02/30", a month 13, February typed over the 31st) is refused where it is typed, as
+// every typed text is (typedentry.h): the message names the place and the field, the box
+// shows the job's date again, never one made of the parts typed so far, and a command it
+// stops does not run.
 class MetDateBox : public QDateEdit
 {
 public:
-    explicit MetDateBox(QWidget* parent);
+    // stored: the job's date ("yyyy/MM/dd", empty for none); a date taken goes there.
+    MetDateBox(QWidget* parent, QString& stored);
 
     // What a refusal names before the field: the job and page.
     std::function<QString()> place;
     // Why the date shown is refused beyond being a day (an end before its start); empty: taken.
     std::function<QString()> periodRefusal;
-
-    // Shows the date the box held when it took the focus (what the job holds).
-    void putBackHeldDate();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -51,18 +50,24 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    // Digits still being typed give their date before the box is taken: false when they name
-    // no day (told, and the box shows its held date).
-    bool settleDigits();
+    // The job's date as the box shows it.
+    QString storedText() const;
+    void showText(const QString& text);
+    // Digits still being typed give their date before the box is committed: the refusal of
+    // a date they give that names no day, else an empty text.
+    QString finishDigits();
     // Two digits typed in the year section, which the box itself does not show.
     bool isShortYear() const;
-    // Puts the full year for them; false when the date they give is refused.
-    bool completeShortYear();
+    // Puts the full year for them: the refusal of the date they give, else an empty text.
+    QString completeShortYear();
     // The date the digits typed into the current section ask for, once they are complete
     // (isEnded: the section is left); none while more may follow.
     std::optional<std::array<int, 3>> typedDate(bool isEnded) const;
-    // Refuses a typed date that names no day; false then.
-    bool takeTyped(const std::array<int, 3>& typed);
+    // The refusal of a typed date that names no day; the digits are done with.
+    QString takeTyped(const std::array<int, 3>& typed);
+    // Refuses the digits typed: the box shows the job's date, the section they were typed in
+    // selected.
+    void refuseDigits(const QString& refusal);
     void startSection(QDateTimeEdit::Section section);
     static QDateTimeEdit::Section sectionAt(int position);
 
@@ -72,12 +77,12 @@ private:
     QDateTimeEdit::Section digitsSection = QDateTimeEdit::NoSection;
     QString digits;
     QDate dateBefore;
-    TypedEntry* entry; // the box as a place typed into: what it held, its period's refusal
+    QString& stored;
+    TypedEntry* entry; // the box as a place typed into
 };
-QDateEdit* newMetDateBox(QWidget* parent);
+QDateEdit* newMetDateBox(QWidget* parent, QString& stored);
 // The start and end boxes of a period: an end before the start is refused when the end box is
-// left (the start may be changed first), its message naming place and the field, as every
-// typed text is refused (typedentry.h).
+// left (the start may be changed first), its message naming place and the field.
 void guardMetPeriod(QDateEdit* start, QDateEdit* end, std::function<QString()> place);
 // Shows a job date; a text that is no date (a date never entered) shows no date.
 void showMetDate(QDateEdit& box, const QString& text);
@@ -114,7 +119,9 @@ public:
         QString file;     // the data-file group
         QString location; // the station group
     };
-    MetDataPage(AermetJob& job, const WorkingState& main, const Captions& captions, QWidget* owner);
+    // storedStart, storedEnd: the job's period on the page's pathway.
+    MetDataPage(AermetJob& job, const WorkingState& main, const Captions& captions, QString& storedStart,
+                QString& storedEnd, QWidget* owner);
 
     // Shows the job's run file and version; the pages' own fields come from their pathway.
     void showJobId(const AermetJob& job);

@@ -17,9 +17,7 @@
 #include "projectdb/fieldbinding.h"
 #include "projectdb/tablecursor.h"
 
-#include <QApplication>
 #include <QFileInfo>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
@@ -167,8 +165,8 @@ void MeteorologyPage::buildInput()
             binding->setTextSize(period[i], 4);
         }
         grid->addWidget(period[i], 10 + i / 4, 1 + i % 4);
-        period[i]->installEventFilter(this);
     }
+    guardPeriod();
     grid->setRowStretch(12, 1);
 }
 
@@ -316,61 +314,48 @@ QStringList MeteorologyPage::heldPeriod() const
     return texts;
 }
 
-bool MeteorologyPage::isPeriodEdit(const QObject* object) const
+// The period is one place of eight fields, typed in any order: left as a whole, one AERMOD
+// cannot run gives way to the stored period at once, and a new one is checked against the
+// surface file.
+void MeteorologyPage::guardPeriod()
 {
-    return std::find(std::begin(period), std::end(period), object) != std::end(period);
-}
-
-bool MeteorologyPage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusOut && isPeriodEdit(watched)) {
-        // Another window or a menu taking the focus (a message box among them) is no leave.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        // The binding stores or refuses the field's text as this event goes on; the period
-        // is checked after it.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !isCheckDue) {
-            isCheckDue = true;
-            QMetaObject::invokeMethod(this, &MeteorologyPage::periodFieldsLeft, Qt::QueuedConnection);
+    const auto joined = [](const QStringList& parts) { return parts.join('|'); };
+    TypedEntry::Rules rules;
+    rules.text = [this, joined] { return joined(heldPeriod()); };
+    rules.held = [this, joined] {
+        const std::optional<QStringList> stored = binding->cursor().hasRow()
+            ? storedPeriodOf(pageHost()->runbase().database(), binding->value("RUNID").toString())
+            : std::nullopt;
+        return joined(stored.value_or(heldPeriod()));
+    };
+    rules.refusal = [](const QString& text) {
+        const QString problem = simulationPeriodProblem(text.split('|'));
+        return problem.isEmpty() ? QString() : problem + "\nThe run keeps its stored period.";
+    };
+    rules.message = [this](const QString& refusal) { return fieldPlace(period[0], "Simulation Period") + ": " + refusal; };
+    rules.show = [this](const QString& held) {
+        const QStringList parts = held.split('|');
+        for (int i = 0; i < int(std::size(kPeriodColumns)); ++i) {
+            binding->write(kPeriodColumns[i], parts.value(i).isEmpty() ? QVariant() : QVariant(parts.value(i)));
         }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void MeteorologyPage::periodFieldsLeft()
-{
-    isCheckDue = false;
-    // From one period field to another the period is still being typed; a field whose text is
-    // being refused gets the focus back, so the period is not left.
-    if (!isPeriodEdit(QApplication::focusWidget()) && !isTellingRefusal()
-        && std::none_of(std::begin(period), std::end(period), [](const QLineEdit* edit) { return isLeaveRefused(edit); })) {
-        settlePeriod();
-    }
+    };
+    rules.store = [this](const QString&) { noticeNewPeriod(); };
+    rules.isPutBackWhenRefused = true;
+    periodEntry = new TypedEntry(this, QList<QWidget*>(std::begin(period), std::end(period)), std::move(rules));
 }
 
 void MeteorologyPage::settlePeriod()
 {
-    // Its message box runs events, among them a check the leave had queued: one is enough.
-    if (isSettling || !binding->cursor().hasRow()) {
-        return;
+    if (periodEntry && binding->cursor().hasRow()) {
+        periodEntry->commit(TypedEntry::CommitReason::CommandRuns);
     }
-    const QScopedValueRollback<bool> settling(isSettling, true);
-    const QString runId = binding->value("RUNID").toString();
-    const QStringList held = heldPeriod();
-    const std::optional<QStringList> stored = storedPeriodOf(pageHost()->runbase().database(), runId);
-    if (!stored || held == *stored) {
-        return;
-    }
-    if (const QString problem = simulationPeriodProblem(held); !problem.isEmpty()) {
-        prompter().message(fieldPlace(period[0], "Simulation Period") + ": " + problem
-                               + "\nThe run keeps its stored period.",
-                           Prompter::Icon::Error);
-        for (int i = 0; i < int(std::size(kPeriodColumns)); ++i) {
-            binding->write(kPeriodColumns[i], stored->at(i).isEmpty() ? QVariant() : QVariant(stored->at(i)));
-        }
-        return;
-    }
-    // One notice for each new period of a run and file, however many of its fields were left.
-    const QStringList noticed = QStringList{runId, fmetfile->text()} + held;
+}
+
+// One notice for each new period of a run and file, however many of its fields were left.
+void MeteorologyPage::noticeNewPeriod()
+{
+    const QStringList noticed =
+        QStringList{binding->value("RUNID").toString(), fmetfile->text()} + heldPeriod();
     if (noticed != noticedPeriod) {
         noticedPeriod = noticed;
         fehhExit();

@@ -12,6 +12,7 @@ class QAction;
 class QLineEdit;
 class QTabWidget;
 class QToolButton;
+class TypedEntry;
 struct MetFileChoice;
 struct SurfaceFileHead;
 
@@ -54,9 +55,6 @@ public:
     QString firstStamp;
     QString lastStamp;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildInput();
     void buildSettings();
@@ -70,16 +68,15 @@ private:
     QString projectDir() const;
     // The period in the run's row, posted or not.
     QStringList heldPeriod() const;
-    bool isPeriodEdit(const QObject* object) const;
-    // After period edits are left, once their texts are stored or refused: one check, unless
-    // the focus is in another of them.
-    void periodFieldsLeft();
+    // The period as one place typed into (typedentry.h).
+    void guardPeriod();
+    // A new period of the run checked against the surface file, once.
+    void noticeNewPeriod();
 
     // The run and surface file the stamps were read for: another run or file reads them anew.
     QString stampsSource;
-    bool isCheckDue = false; // a period edit was left; the check follows once
     bool isWarning = false;  // the period's notice is on screen
-    bool isSettling = false; // the period is being checked
+    TypedEntry* periodEntry = nullptr;
     QStringList noticedPeriod; // run, surface file and period last checked against the file
 };
 

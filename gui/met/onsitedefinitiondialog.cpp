@@ -100,7 +100,7 @@ void OnsiteDefinitionDialog::reject()
     const bool isChanged = gridOf(*datagrid) != shownGrid || isTypingNewValue(*datagrid);
     const QString place = jobPlace(job) + ", " + windowTitle();
     // No command has taken what is being typed: the question's Yes takes it first.
-    const auto save = [this] { return takeTypedTexts(this) && saveTable(); };
+    const auto save = [this] { return commitTypedTexts(this) && saveTable(); };
     if (!isChanged || settleUnsavedEdits(place, save)) {
         QDialog::reject();
     }

@@ -307,7 +307,7 @@ void MultiChemicalRunDialog::runChanged()
 
 bool MultiChemicalRunDialog::takeSourceEdits()
 {
-    return takeTypedTexts(this) && postPendingEdits({sources});
+    return commitTypedTexts(this) && postPendingEdits({sources});
 }
 
 bool MultiChemicalRunDialog::postRunEdits()
@@ -323,7 +323,7 @@ bool MultiChemicalRunDialog::postRunEdits()
 void MultiChemicalRunDialog::done(int result)
 {
     // An emission still being typed is kept as every other edit is, or refused and mended.
-    if (!takeTypedTexts(this)) {
+    if (!commitTypedTexts(this)) {
         return;
     }
     postRunEdits();

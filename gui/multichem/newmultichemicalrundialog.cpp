@@ -27,7 +27,9 @@ NewMultiChemicalRunDialog::NewMultiChemicalRunDialog(QSqlDatabase db, const QStr
     cbxchemicals = new QComboBox(this);
     cbxchemicals->setEditable(true);
     cbxchemicals->setInsertPolicy(QComboBox::InsertAlphabetically);
-    takeRule(cbscenario, "mcrun.MCRUNSER");
+    takeRule(cbscenario, "mcrun.MCRUNSER", [](const QString& text) {
+        return text.trimmed().isEmpty() ? "You must specify a name (up to 5 chars) for mcrun prefix!" : QString();
+    });
     takeRule(cbxchemicals, "mcrun.MCRUNCHEMICAL");
     EntryField = new QLineEdit(this);
     EntryField->setReadOnly(true);
@@ -77,20 +79,19 @@ void NewMultiChemicalRunDialog::FormActivate(const QString& plantId, const QStri
 void NewMultiChemicalRunDialog::cbscenarioExit()
 {
     // A field left as the dialog closes is not checked.
-    if (isLeftWithItsWindow(this)) {
+    if (isWindowClosed(this)) {
         return;
     }
     proposeIdentifier();
-    if (cbscenario->currentText().trimmed().isEmpty()) {
-        prompter().message(fieldRefusal(cbscenario, "You must specify a name (up to 5 chars) for mcrun prefix!"));
-        return;
+    // An emptied name is refused where it is typed: the series keeps what it had.
+    if (!cbscenario->currentText().trimmed().isEmpty()) {
+        seriesOut = SeriesPrefix(cbscenario->currentText());
     }
-    seriesOut = SeriesPrefix(cbscenario->currentText());
 }
 
 void NewMultiChemicalRunDialog::cbxchemicalsExit()
 {
-    if (isLeftWithItsWindow(this)) {
+    if (isWindowClosed(this)) {
         return;
     }
     chemicalOut = cbxchemicals->currentText().trimmed();

@@ -208,7 +208,7 @@ bool AerplotDialog::ControlsToSpec()
             pages->setCurrentIndex(page);
         }
     }
-    tellRefusal(edit, fieldRefusal(edit, failure.refusal));
+    showRefusal(edit, fieldRefusal(edit, failure.refusal));
     return false;
 }
 

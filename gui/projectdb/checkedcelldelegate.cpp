@@ -48,7 +48,7 @@ QWidget* CheckedCellDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     rules.store = [self, edit](const QString&) { emit self->commitData(edit); };
     rules.reopen = [self, cell](const QString& typed) { self->reopen(cell, typed); };
     // The view hands the editor's events to this delegate before anything else sees them.
-    new TypedEntry(edit, edit, std::move(rules), false);
+    new TypedEntry(edit, edit, std::move(rules), true);
     return edit;
 }
 
@@ -63,7 +63,7 @@ bool CheckedCellDelegate::eventFilter(QObject* object, QEvent* event)
         // A message, a menu or another window taking the focus closes no editor: the text
         // stays to be taken when the cell is left.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (isTellingRefusal() || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
+        if (isShowingRefusal() || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
             return false;
         }
     }
@@ -99,7 +99,7 @@ void CheckedCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
 {
     auto* edit = qobject_cast<QLineEdit*>(editor);
     // A text refused is never stored; its editor tells it as it is left.
-    if (!edit || isTellingRefusal()) {
+    if (!edit || isShowingRefusal()) {
         return;
     }
     const QString typed = edit->text();
@@ -171,7 +171,7 @@ void CheckedCellDelegate::reopen(const QModelIndex& index, const QString& typed)
                 edit->setText(typed);
                 edit->selectAll();
                 if (TypedEntry* entry = TypedEntry::of(edit)) {
-                    entry->holdTold(typed);
+                    entry->markRefusalShown(typed);
                 }
             }
         },

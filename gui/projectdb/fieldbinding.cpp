@@ -72,9 +72,6 @@ void FieldBinding::add(const Binding& binding)
     if (binding.text) {
         guard(binding.control, binding.text);
     }
-    if (binding.writesOnChange) {
-        binding.control->installEventFilter(this);
-    }
     showBinding(binding);
 }
 
@@ -100,12 +97,14 @@ void FieldBinding::guard(QWidget* control, QLineEdit* text)
     };
     rules.store = [self, bindingOf](const QString& typed) {
         if (const Binding* binding = bindingOf()) {
+            self->heldValues.remove(binding->control);
             self->write(binding->column, checked(*binding, fieldInput(self->ruleOf(*binding), typed)).value);
             self->showBinding(*binding);
         }
     };
     rules.show = [self, bindingOf](const QString&) {
         if (const Binding* binding = bindingOf()) {
+            self->heldValues.remove(binding->control);
             self->showBinding(*binding);
         }
     };
@@ -207,6 +206,7 @@ QString FieldBinding::ruleKey(const Binding& binding) const
 
 void FieldBinding::show()
 {
+    heldValues.clear();
     for (const Binding& binding : bindings) {
         showBinding(binding);
     }
@@ -292,7 +292,7 @@ bool FieldBinding::commit(QWidget* control)
         return false;
     }
     TypedEntry* entry = binding ? TypedEntry::of(binding->control) : nullptr;
-    return entry && entry->take(TypedEntry::Taking::Command);
+    return entry && entry->commit(TypedEntry::CommitReason::CommandRuns);
 }
 
 // A text the column takes is written as it is typed; one it refuses waits for the leaving.
@@ -309,6 +309,11 @@ bool FieldBinding::writeTyped(QWidget* control)
     const FieldInput input = checked(*binding, fieldInput(ruleOf(*binding), typed));
     if (!input.error.isEmpty()) {
         return false;
+    }
+    // The run's value before the user's first change: a text refused when the box is left
+    // puts it back.
+    if (binding->writesOnChange && binding->control->hasFocus() && !heldValues.contains(binding->control)) {
+        heldValues.insert(binding->control, value(binding->column));
     }
     write(binding->column, input.value);
     return true;
@@ -374,18 +379,4 @@ void FieldBinding::commitTyped()
             }
         }
     }
-}
-
-bool FieldBinding::eventFilter(QObject* watched, QEvent* event)
-{
-    // What a box writing on every change held when it took the focus: a text refused when it
-    // is left puts that back.
-    if (event->type() == QEvent::FocusIn) {
-        const Binding* binding = find(watched);
-        const TypedEntry* entry = binding ? TypedEntry::of(binding->control) : nullptr;
-        if (binding && binding->control == watched && !(entry && entry->isHoldingRefusal())) {
-            heldValues.insert(binding->control, value(binding->column));
-        }
-    }
-    return QObject::eventFilter(watched, event);
 }

@@ -32,7 +32,7 @@ class FieldBinding : public QObject
 public:
     // When a combo box writes its column: when it is left (or a list item is picked), or on
     // every change of its text (a text refused when the box is left puts back what the column
-    // held when the box took the focus, and the box shows it).
+    // held before the user changed it, and the box shows it).
     enum class Write { OnLeave, OnChange };
 
     FieldBinding(TableCursor& cursor, QObject* parent);
@@ -66,9 +66,6 @@ public:
 
     TableCursor& cursor() const { return rowCursor; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     struct Binding
     {
@@ -101,7 +98,8 @@ private:
     std::vector<Binding> bindings;
     QHash<QString, ColumnRule> rules;
     QString rulesSource; // database and table the rules were read from
-    // What a control writing on every change found stored when it took the focus.
+    // What the run held before the user's first change of a control writing on every change,
+    // until its text is committed or put back.
     QHash<const QWidget*, QVariant> heldValues;
     // A control whose refused text stays shown while its column is written back.
     const QWidget* keptShowing = nullptr;

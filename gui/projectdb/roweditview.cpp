@@ -17,7 +17,7 @@ bool RowEditView::commitEditor()
     if (!entry) {
         return true;
     }
-    if (!entry->take(TypedEntry::Taking::Command)) {
+    if (!entry->commit(TypedEntry::CommitReason::CommandRuns)) {
         return false;
     }
     closeEditor(editor, QAbstractItemDelegate::NoHint);

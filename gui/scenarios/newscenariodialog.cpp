@@ -40,7 +40,9 @@ NewScenarioDialog::NewScenarioDialog(RunBase& runbase, const WorkingState& main,
     Cancelbutton = new QPushButton("Cancel", this);
     // A click on Cancel leaves the name field unchecked: its focus goes nowhere.
     Cancelbutton->setFocusPolicy(Qt::TabFocus);
-    takeRule(cbscenario, "mrun.MRUNSCENID");
+    takeRule(cbscenario, "mrun.MRUNSCENID", [](const QString& text) {
+        return text.trimmed().isEmpty() ? "You must specify a name (up to 5 chars) for scenario prefix!" : QString();
+    });
     // A name the emission block cannot hold is refused, typed or picked.
     setFieldRuleOf(cbxchemicals, fieldRule("mrun.MRUNCHEMICAL"));
     refuseWhenLeft(cbxchemicals->lineEdit(), [](const QString& text) { return chemicalNameRefusal(text.trimmed()); });
@@ -73,7 +75,7 @@ NewScenarioDialog::NewScenarioDialog(RunBase& runbase, const WorkingState& main,
 // A field left as the dialog closes (Cancel, Escape, its close box, its end) is not checked.
 bool NewScenarioDialog::isClosing() const
 {
-    return runFileOut == "Cancelled" || isLeftWithItsWindow(this);
+    return runFileOut == "Cancelled" || isWindowClosed(this);
 }
 
 void NewScenarioDialog::cbscenarioExit()
@@ -82,13 +84,10 @@ void NewScenarioDialog::cbscenarioExit()
         return;
     }
     proposeIdentifier();
-    const QString text = cbscenario->currentText().trimmed();
-    if (text.isEmpty()) {
-        prompter().message(fieldRefusal(cbscenario, "You must specify a name (up to 5 chars) for scenario prefix!"),
-                           Prompter::Icon::Warning);
-        return;
+    // An emptied name is refused where it is typed: the scenario id keeps what it had.
+    if (const QString text = cbscenario->currentText().trimmed(); !text.isEmpty()) {
+        scenarioOut = text.left(5).trimmed();
     }
-    scenarioOut = text.left(5).trimmed();
 }
 
 void NewScenarioDialog::cbxchemicalsExit()

@@ -118,7 +118,7 @@ bool Screen3ReceptorEditor::hasUnsavedEdits() const
 void Screen3ReceptorEditor::reject()
 {
     // No command has taken what is being typed: the question's Yes takes it first.
-    const auto save = [this] { return takeTypedTexts(this) && saveList(); };
+    const auto save = [this] { return commitTypedTexts(this) && saveList(); };
     if (!hasUnsavedEdits()
         || settleUnsavedEdits(fieldPlace(datagrid, "receptor list"), save, receptorListName(edfile->text()))) {
         QDialog::reject();

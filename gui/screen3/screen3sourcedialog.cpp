@@ -91,7 +91,7 @@ void Screen3SourceDialog::reject()
 {
     const bool isChanged = valueCells() != shownCells || isTypingNewValue(*srcdet);
     // No command has taken what is being typed: the question's Yes takes it first.
-    const auto save = [this] { return takeTypedTexts(this) && storeRows(); };
+    const auto save = [this] { return commitTypedTexts(this) && storeRows(); };
     if (!isChanged || settleUnsavedEdits(fieldPlace(srcdet, {}), save)) {
         QDialog::reject();
     }

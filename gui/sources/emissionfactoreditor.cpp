@@ -268,7 +268,7 @@ void EmissionFactorEditor::reject()
 {
     const bool isChanged = shownCells() != loadedCells || (activeGrid() && isTypingNewValue(*activeGrid()));
     // No command has taken what is being typed: the question's Yes takes it first.
-    const auto save = [this] { return takeTypedTexts(this) && saveFactors(); };
+    const auto save = [this] { return commitTypedTexts(this) && saveFactors(); };
     if (!isChanged || settleUnsavedEdits(fieldPlace(JvPageControl1, {}), save)) {
         QDialog::reject();
     }
@@ -331,7 +331,7 @@ void EmissionFactorEditor::sgridExitCell(QTableWidget* grid, int column, int row
 {
     const CellCheck check = checkFactorCell(text, layout && layout->isPacked());
     // A cell left as the window closes goes with it.
-    if (check.message.isEmpty() || isLeftWithItsWindow(grid)) {
+    if (check.message.isEmpty() || isWindowClosed(grid)) {
         return;
     }
     prompter().message(cellPlace(grid, row, column) + ": " + check.message,

@@ -71,7 +71,7 @@ void NewSourceDialog::OKClick()
     }
     // Refused here, so the name typed stays to be mended.
     if (isTaken(name)) {
-        tellRefusal(srcname, "This source name exists! Select another name.");
+        TypedEntry::of(srcname)->refuse("This source name exists! Select another name.");
         return;
     }
     newSourceId = name;

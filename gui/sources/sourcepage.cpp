@@ -433,7 +433,7 @@ SourcePage::~SourcePage()
 void SourcePage::leaveDetailIfFocusGone(QWidget* old, QWidget* now)
 {
     if (old && srcdetail->isAncestorOf(old) && (!now || !srcdetail->isAncestorOf(now))
-        && now && window() == now->window() && !isLeaveRefused(old)) {
+        && now && window() == now->window() && !isShowingRefusedText(old)) {
         postSource();
     }
 }

@@ -111,7 +111,7 @@ void AermapWindow::ctJobChange(QTreeWidgetItem* node)
         return;
     }
     // A text a field refused is no part of the job.
-    putBackRefusedTexts(pcJob);
+    revertRefusedTexts(pcJob);
     StoreJobForms();
     LoadJobForms();
     pcJob->setCurrentWidget(page);

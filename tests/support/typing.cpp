@@ -1,5 +1,8 @@
 #include "typing.h"
 
+#include "common/prompter.h"
+#include "common/scriptedprompter.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
@@ -14,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +83,18 @@ void clickInPopup(QAction* action)
     }
 }
 
+// Where a click at (from the centre of) widget lands in its window. The widget is scrolled into
+// view first, as the user scrolls to what is clicked.
+QPoint pointInWindow(QWidget* widget, QPoint at)
+{
+    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            area->ensureWidgetVisible(widget);
+        }
+    }
+    return widget->mapTo(widget->window(), at.isNull() ? widget->rect().center() : at);
+}
+
 } // namespace
 
 void settleEvents()
@@ -129,17 +146,45 @@ void clickAsUser(QAbstractButton* button)
     settleEvents();
 }
 
-void clickThroughWindow(QWidget* widget, QPoint at)
+void clickThroughWindow(QWidget* widget, QPoint at, Qt::MouseButton button)
 {
-    // Scrolled into view first, as the user scrolls to what is clicked.
-    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(up)) {
-            area->ensureWidgetVisible(widget);
-        }
-    }
+    QTest::mouseClick(widget->window()->windowHandle(), button, {}, pointInWindow(widget, at));
+}
+
+void turnWheelOver(QWidget* widget, int steps, QPoint at)
+{
+    const QPoint point = pointInWindow(widget, at);
     QWidget* top = widget->window();
-    const QPoint point = widget->mapTo(top, at.isNull() ? widget->rect().center() : at);
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, point);
+    QWheelEvent wheel(point, top->mapToGlobal(point), QPoint(), QPoint(0, -steps * QWheelEvent::DefaultDeltasPerStep),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(top->windowHandle(), &wheel);
+}
+
+void clickWithMessages(QWidget* widget, QPoint at)
+{
+    const auto* scripted = dynamic_cast<const ScriptedPrompter*>(&prompter());
+    const auto shown = [scripted] { return scripted ? scripted->shown().size() : 0; };
+    const size_t before = shown();
+    QWidget* top = widget->window();
+    const QPoint point = pointInWindow(widget, at);
+    QTest::mousePress(top->windowHandle(), Qt::LeftButton, {}, point);
+    settleEvents();
+    if (shown() == before) {
+        QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, {}, point);
+        settleEvents();
+        return;
+    }
+    // The message box, a modal window of its own, blocks the window while it shows: the
+    // release is lost to it. Closed, it gives the window back its activation.
+    QWidget message;
+    message.setWindowModality(Qt::ApplicationModal);
+    message.resize(80, 40);
+    message.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&message));
+    QTest::mouseRelease(message.windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
+    message.hide();
+    QApplication::setActiveWindow(top);
+    settleEvents();
 }
 
 QAbstractButton* buttonNamed(QWidget* window, const QString& text)

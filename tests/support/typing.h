@@ -27,7 +27,13 @@ void typeInCell(QAbstractItemView* view, const QModelIndex& cell, const QString&
 void clickAsUser(QAbstractButton* button);
 // A click at (from the centre of) widget, delivered through its window as the user's is: the
 // focus moves first, to the widget or the first container of it that takes a click's focus.
-void clickThroughWindow(QWidget* widget, QPoint at = {});
+void clickThroughWindow(QWidget* widget, QPoint at = {}, Qt::MouseButton button = Qt::LeftButton);
+// The same, with the messages it may bring: the press, then what it starts (a message among
+// them), then the release, which a message shown meanwhile takes, as a modal message box does.
+void clickWithMessages(QWidget* widget, QPoint at = {});
+// The mouse wheel turned steps notches (down: positive, as to a next tab; up: negative) over
+// (the centre of) widget, delivered through its window as the user's is.
+void turnWheelOver(QWidget* widget, int steps = 1, QPoint at = {});
 // The button of window whose text (without its '&') is text; none when there is none.
 QAbstractButton* buttonNamed(QWidget* window, const QString& text);
 // The action's menu opened from its menu bar or its button, and the action clicked there.

@@ -51,7 +51,7 @@ public:
 
     void done(int result) override
     {
-        if (takeTypedTexts(this)) {
+        if (commitTypedTexts(this)) {
             kept = cells->item(1, 1)->text();
             QDialog::done(result);
         }

@@ -7,10 +7,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabBar>
@@ -64,6 +68,7 @@ struct GuardedDialog
             return isNumber && text.size() <= 2 ? QString() : "'" + text + "' is not a height";
         };
         rules.store = [this](const QString& text) { log << "stored " + text; };
+        keepInPlace(rules, height);
         new TypedEntry(height, height, std::move(rules));
         save = new QPushButton("Save", &dialog);
         save->setDefault(true);
@@ -190,6 +195,9 @@ const Command kCommands[] = {
          clickThroughWindow(tabs, tabs->tabRect(1).center());
      },
      {}},
+    {"the wheel over the tab bar", [](GuardedDialog& d) { turnWheelOver(d.pages.tabBar()); }, {}},
+    {"Ctrl+Tab, which the field leaves to its tab widget",
+     [](GuardedDialog& d) { QTest::keyClick(d.height, Qt::Key_Tab, Qt::ControlModifier); }, {}},
 };
 
 } // namespace
@@ -233,7 +241,8 @@ TEST(TypedEntry, ARefusedTextIsToldOnceAndNeverLeftShowing)
 }
 
 // Whatever way a command is reached (a button, one that takes no focus, a drop-down's or a
-// menu's item, a shortcut, Enter) and whatever way another page is chosen, what is typed is
+// menu's item, a shortcut, Enter) and whatever way another page is chosen (a click, the wheel,
+// a key), what is typed is
 // taken first: a refused text stops it in one message, the field keeping the text and the
 // focus, also when the text was told already; a text taken is stored before the command runs.
 TEST(TypedEntry, EveryCommandAndEveryPageChangeWaitsForTheTextBeingTyped)
@@ -296,6 +305,8 @@ TEST(TypedEntry, AFieldLeftAsItsWindowClosesIsNotChecked)
         EXPECT_TRUE(guarded.env.prompter().texts().isEmpty()) << guarded.env.prompter().lastText().toStdString();
         EXPECT_TRUE(guarded.log.isEmpty()) << guarded.log.join(", ").toStdString();
         EXPECT_FALSE(guarded.dialog.isVisible());
+        // Shown again, the window shows what the field holds, not what was dropped.
+        EXPECT_EQ(guarded.height->text(), "10");
     }
 }
 
@@ -308,4 +319,161 @@ TEST(TypedEntry, APlaceGoneUnderItsMessageIsNotUsed)
     settle();
     EXPECT_EQ(guarded.env.prompter().texts().size(), 1);
     EXPECT_TRUE(guarded.log.isEmpty());
+}
+
+// A field that is its own store holds what its window last put into it (a job cleared or
+// retrieved from a menu while the field has the focus) or what was last taken from the user:
+// a text refused there and left again gives way to that, never to what the field showed when
+// it took the focus.
+TEST(TypedEntry, ARefusedTextGivesWayToWhatTheWindowPutInLast)
+{
+    const QString refusal = "Job, First, Height: 'abc' is not a height";
+    GuardedDialog guarded;
+    guarded.height->setFocus(Qt::MouseFocusReason);
+    settle();
+    guarded.height->setText("20");
+    guarded.typeHeight("abc", true);
+    QTest::keyClick(guarded.height, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(guarded.height->text(), "20");
+    EXPECT_EQ(guarded.env.prompter().texts(), QStringList{refusal});
+
+    guarded.typeHeight("30", true);
+    guarded.typeHeight("abc", true);
+    QTest::keyClick(guarded.height, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(guarded.height->text(), "30");
+    EXPECT_EQ(guarded.log, QStringList{"stored 30"});
+}
+
+// A pick from a list box's items is the user's, as typing is: it is checked when the box is
+// left; an item the window puts in is what the box holds.
+TEST(TypedEntry, APickFromAListBoxIsCheckedAsTyped)
+{
+    TestEnvironment env;
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* box = new QComboBox(&dialog);
+    box->setEditable(true);
+    box->addItems({"10", "20", "99"});
+    box->setAccessibleName("Height");
+    auto* other = new QLineEdit(&dialog);
+    layout->addWidget(box);
+    layout->addWidget(other);
+    TypedEntry::Rules rules;
+    rules.refusal = [](const QString& text) { return text == "99" ? "'99' is too high" : QString(); };
+    keepInPlace(rules, box->lineEdit());
+    new TypedEntry(box, box->lineEdit(), std::move(rules));
+    box->setCurrentIndex(1);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::setActiveWindow(&dialog);
+    box->setFocus(Qt::MouseFocusReason);
+    settle();
+    QTest::keyClick(box, Qt::Key_Down);
+    ASSERT_EQ(box->currentText(), "99");
+    QTest::keyClick(box, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(env.prompter().texts(), QStringList{"Height: '99' is too high"});
+    EXPECT_TRUE(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(box->currentText(), "20");
+    EXPECT_TRUE(other->hasFocus());
+}
+
+// A refusal met while a press or a wheel turn is handled is told once that event is over: a
+// message shown inside a press would take, in its own loop, the release that finishes it.
+TEST(TypedEntry, ARefusalIsToldOnceTheEventThatMetItIsOver)
+{
+    const std::pair<const char*, std::function<void(GuardedDialog&)>> kEvents[] = {
+        {"a press",
+         [](GuardedDialog& d) {
+             // Sent to the window as the window system sends it (QTest would run the events that
+             // follow it too).
+             const QPointF at = d.save->mapTo(&d.dialog, d.save->rect().center());
+             QMouseEvent press(QEvent::MouseButtonPress, at, d.dialog.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+             QCoreApplication::sendEvent(d.dialog.windowHandle(), &press);
+         }},
+        {"the wheel", [](GuardedDialog& d) { turnWheelOver(d.pages.tabBar()); }},
+    };
+    for (const auto& [name, event] : kEvents) {
+        SCOPED_TRACE(name);
+        GuardedDialog guarded;
+        guarded.typeHeight("abc", false);
+        event(guarded);
+        EXPECT_TRUE(guarded.env.prompter().texts().isEmpty()) << "told inside the event";
+        settle();
+        EXPECT_EQ(guarded.env.prompter().texts(), QStringList{"Job, First, Height: 'abc' is not a height"});
+        QTest::mouseRelease(guarded.dialog.windowHandle(), Qt::LeftButton, {}, QPoint(1, 1));
+        settle();
+        EXPECT_TRUE(guarded.log.isEmpty()) << guarded.log.join(", ").toStdString();
+        EXPECT_TRUE(guarded.height->hasFocus());
+    }
+}
+
+// A refused click is stopped whole, the press and its release, and leaves nothing behind: its
+// message takes the release as a modal message box does, and once the text is mended one click
+// runs the command once, on a button that takes the focus or on one that takes none.
+TEST(TypedEntry, AfterARefusedClickTheMendedClickRunsItsCommandOnce)
+{
+    for (const bool isTakingFocus : {true, false}) {
+        SCOPED_TRACE(isTakingFocus ? "Save" : "Import");
+        GuardedDialog guarded;
+        QWidget* button = isTakingFocus ? static_cast<QWidget*>(guarded.save) : guarded.tool;
+        guarded.typeHeight("abc", false);
+        clickWithMessages(button);
+        EXPECT_EQ(guarded.env.prompter().texts(), QStringList{"Job, First, Height: 'abc' is not a height"});
+        EXPECT_TRUE(guarded.log.isEmpty()) << guarded.log.join(", ").toStdString();
+        guarded.typeHeight("12", false);
+        clickWithMessages(button);
+        EXPECT_EQ(guarded.log, (QStringList{"stored 12", isTakingFocus ? "Save" : "Import"}));
+        EXPECT_EQ(guarded.env.prompter().texts().size(), 1);
+    }
+}
+
+// A press of the right button (a context menu) and a drop on another field leave the field
+// as a click does: a refusal stops them, and no menu opens.
+TEST(TypedEntry, ARightClickAndADropWaitForTheTextBeingTyped)
+{
+    const std::pair<const char*, std::function<void(GuardedDialog&)>> kMoves[] = {
+        {"a right-click", [](GuardedDialog& d) { clickThroughWindow(d.other, {}, Qt::RightButton); }},
+        {"a drop",
+         [](GuardedDialog& d) {
+             // Dragged in and dropped through the window, as the window system hands a drag over.
+             QMimeData text;
+             text.setText("dropped");
+             const QPoint at = d.other->mapTo(&d.dialog, d.other->rect().center());
+             QDragEnterEvent enter(at, Qt::CopyAction, &text, Qt::LeftButton, {});
+             QCoreApplication::sendEvent(d.dialog.windowHandle(), &enter);
+             QDropEvent drop(at, Qt::CopyAction, &text, Qt::LeftButton, {});
+             QCoreApplication::sendEvent(d.dialog.windowHandle(), &drop);
+         }},
+    };
+    for (const auto& [name, move] : kMoves) {
+        SCOPED_TRACE(name);
+        GuardedDialog guarded;
+        guarded.typeHeight("abc", false);
+        move(guarded);
+        settle();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(guarded.env.prompter().texts(), QStringList{"Job, First, Height: 'abc' is not a height"});
+        EXPECT_TRUE(guarded.other->text().isEmpty());
+        EXPECT_TRUE(guarded.height->hasFocus());
+    }
+}
+
+// A field whose page the window hides while a text is being typed into it cannot be mended
+// there: the text gives way to what the field holds, without a message, and no command
+// elsewhere is stopped by it.
+TEST(TypedEntry, ATextOnAPageTheUserCannotSeeNeverStopsACommand)
+{
+    GuardedDialog guarded;
+    guarded.typeHeight("abc", false);
+    guarded.pages.setCurrentIndex(1);
+    settle();
+    EXPECT_TRUE(commitTypedTexts(&guarded.dialog));
+    EXPECT_EQ(guarded.height->text(), "10");
+    EXPECT_TRUE(guarded.env.prompter().texts().isEmpty()) << guarded.env.prompter().lastText().toStdString();
+    EXPECT_TRUE(guarded.log.isEmpty()) << guarded.log.join(", ").toStdString();
 }

@@ -15,12 +15,15 @@
 #include "typing.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -279,4 +282,35 @@ TEST_F(KmlImportDialogTest, ButtonsWriteTheCurrentRunsFilesAndNeedAnOpenRunBase)
     form->btupdate_run->click();
     EXPECT_EQ(env.prompter().texts(), QStringList(3, "You need to select a run first"));
     EXPECT_EQ(countRows(*runbase, "source"), 0);
+}
+
+// A model source's cell refused is told once and stops "Update Run Data"; mended, one click on
+// it updates the run: the refused click leaves nothing behind that would eat the next one.
+TEST_F(KmlImportDialogTest, TheMendedUpdateReachesTheRunAtTheFirstClick)
+{
+    importFile(writeFixture(env.filePath("site.kml"), siteKml()));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->JvPageControl1->setCurrentIndex(form->JvPageControl1->count() - 1);
+    env.prompter().clear();
+    QAbstractItemModel* model = form->msrclist->model();
+    typeInCell(form->msrclist, model->index(0, 2), "abc", Leaving::Not);
+    clickWithMessages(form->btupdate_run);
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{"Import Map, Model Sources, row 1, X (run 12): 'abc' is not a valid floating point value"});
+    EXPECT_EQ(countRows(*runbase, "source"), 0);
+
+    auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(cell, nullptr) << "the refused cell keeps its editor";
+    cell->selectAll();
+    QTest::keyClicks(cell, "500.5");
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    clickWithMessages(form->btupdate_run);
+    EXPECT_EQ(env.prompter().lastText(), "Source location data has been updated. Add or update the source physical "
+                                         "data in the Sources panel.");
+    EXPECT_EQ(countRows(*runbase, "source"), 3);
+    QSqlQuery query(runbase->database());
+    ASSERT_TRUE(query.exec("SELECT XS FROM source WHERE SRCID = 'STACK'"));
+    ASSERT_TRUE(query.next());
+    EXPECT_DOUBLE_EQ(query.value(0).toDouble(), 500.5);
 }

@@ -17,7 +17,10 @@
 #include "../runs/runpagefixture.h"
 #include "runs/runpage.h"
 #include "runs/runpage_core.h"
+#include "scenarios/scenariopage.h"
+#include "projectdb/roweditview.h"
 #include "testenvironment.h"
+#include "typing.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -33,9 +36,13 @@
 #include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
+#include <QMenu>
+#include <QMenuBar>
 
 #include "typing.h"
 
@@ -180,6 +187,20 @@ protected:
         ASSERT_TRUE(window->connected);
     }
     void selectRun(int row) { window->Runlist->selectRow(row); }
+    // The run list's row and the tree's node clicked as a user clicks them.
+    void clickRun(int row)
+    {
+        const QModelIndex cell = window->Runlist->model()->index(row, 0);
+        clickThroughWindow(window->Runlist->viewport(), window->Runlist->visualRect(cell).center());
+        settleEvents();
+    }
+    void clickNode(const QString& text)
+    {
+        const QList<QTreeWidgetItem*> nodes = window->ctRunSetup->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(nodes.size(), 1) << text.toStdString();
+        clickThroughWindow(window->ctRunSetup->viewport(), window->ctRunSetup->visualItemRect(nodes[0]).center());
+        settleEvents();
+    }
     int currentListRow() const { return window->Runlist->currentIndex().row(); }
 
     TestEnvironment env;
@@ -923,4 +944,85 @@ TEST_F(RunLifeWindowTest, TheReadmeWalkReadsTheDemoRunAndWritesItsInput)
     EXPECT_EQ(env.prompter().texts().mid(1),
               QStringList{"The run keeps the files these lines of the input file name in the project's runs folder:\n"
                           "line 9: ERRORFIL atest.err is runs/atest.err"});
+}
+
+// Scenario Detail with a text typed into an emission cell and not yet taken: the wheel over the
+// page's tabs is refused and leaves the tab as it is, and Delete Run waits for the text as every
+// command does. Left again, the cell shows what it holds; the run is then deleted, and the
+// program goes on: the run list, the tree and File > Exit work, and no message comes again.
+TEST_F(RunLifeWindowTest, ARunIsDeletedOnlyPastATextBeingTypedAndTheProgramGoesOn)
+{
+    openSite();
+    QSqlQuery query(window->Runbase->database());
+    ASSERT_TRUE(query.exec("INSERT INTO mrun (mrunRunID, mrunRunFile, mrunChemical, mrunscenID) "
+                           "VALUES ('    2', 'S1_Lead', 'Lead', 'S1')"));
+    const QVariant scenario = query.lastInsertId();
+    for (const auto& [source, rate] : {std::pair{"S1", 2}, std::pair{"S2", 3}}) {
+        query.prepare("INSERT INTO scenstack (sstackMRUNID, sstackSourceID, sstackSrcType, sstackEmiss) "
+                      "VALUES (?, ?, 'POINT', ?)");
+        query.addBindValue(scenario);
+        query.addBindValue(source);
+        query.addBindValue(rate);
+        ASSERT_TRUE(query.exec());
+    }
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QApplication::setActiveWindow(window.get());
+    clickRun(1);
+    ASSERT_EQ(window->currentRunId, "    2");
+    clickNode("Manage Scenarios");
+    ASSERT_EQ(window->pcControl->currentWidget(), window->tabScenario);
+    QTabBar* tabs = scenarioPage->JvPageControl1->tabBar();
+    clickThroughWindow(tabs, tabs->tabRect(1).center());
+    settleEvents();
+    ASSERT_EQ(scenarioPage->JvPageControl1->currentIndex(), 1);
+    QSqlTableModel& sources = window->Runbase->fdqScenarioSources();
+    ASSERT_EQ(sources.rowCount(), 2);
+    typeInCell(scenarioPage->srcemiss, sources.index(1, sources.fieldIndex("sstackEmiss")), "abc", Leaving::Not);
+    ScriptedPrompter& prompter = env.prompter();
+    prompter.clear();
+
+    turnWheelOver(tabs, -1);
+    settleEvents();
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_TRUE(prompter.lastText().endsWith(": 'abc' is not a valid floating point value"))
+        << prompter.lastText().toStdString();
+    EXPECT_EQ(scenarioPage->JvPageControl1->currentIndex(), 1);
+    prompter.clear();
+    pickAsUser(window->Delete);
+    EXPECT_EQ(prompter.texts().size(), 1);
+    EXPECT_EQ(runIds().size(), 4);
+
+    prompter.clear();
+    clickThroughWindow(tabs, tabs->tabRect(0).center());
+    settleEvents();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.lastText().toStdString();
+    EXPECT_EQ(scenarioPage->JvPageControl1->currentIndex(), 0);
+    prompter.queueAnswer(Prompter::Answer::Yes);
+    pickAsUser(window->Delete);
+    EXPECT_EQ(runIds(), (QStringList{"    1", "    3", "    4"}));
+    EXPECT_EQ(prompter.texts().size(), 2) << prompter.texts().join("|").toStdString();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM scenstack").toInt(), 0);
+
+    prompter.clear();
+    clickRun(0);
+    EXPECT_EQ(window->currentRunId, "    1");
+    clickNode("Sources");
+    EXPECT_EQ(window->pcControl->currentWidget(), window->tabSource);
+    clickRun(2);
+    EXPECT_EQ(window->currentRunId, "    4");
+    EXPECT_EQ(window->Runlist->model()->rowCount(), 3);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("|").toStdString();
+    QAction* exit = nullptr;
+    for (const QAction* menu : window->menuBar()->actions()) {
+        for (QAction* action : menu->menu() && menu->text() == "File" ? menu->menu()->actions() : QList<QAction*>()) {
+            if (action->text() == "Exit") {
+                exit = action;
+            }
+        }
+    }
+    ASSERT_NE(exit, nullptr);
+    pickAsUser(exit);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("|").toStdString();
 }

@@ -4,11 +4,13 @@
 
 #include "../runs/programfolder.h"
 #include "testenvironment.h"
+#include "typing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -77,9 +79,9 @@ TEST(SettingsDialog, ARefusedProcessorCountKeepsTheDialogAndItsEdits)
     SettingsDialog dialog(setup.state, nullptr);
     dialog.show();
     dialog.edeisbase->setText("/new/eis");
-    dialog.edMaxProcs->setText("ab");
     dialog.cbyes->setChecked(true);
-    dialog.bSaveClick();
+    typeInto(dialog.edMaxProcs, "ab", Leaving::Not);
+    clickWithMessages(dialog.bSave);
     EXPECT_EQ(setup.env.prompter().texts().join('|').toStdString(),
               "Settings, Maximum Number of Processors to Use: 'ab' is not a valid integer value");
     EXPECT_EQ(dialog.result(), QDialog::Rejected);

@@ -731,7 +731,7 @@ std::vector<Command> commandsOf(Desk& desk, QWidget* window, const Field& field)
     QWidget* top = field.widget->window();
     for (QAbstractButton* button : top->findChildren<QAbstractButton*>()) {
         if (button->window() != top || !button->isVisible() || !button->isEnabled() || button->isCheckable()
-            || isDropExit(*button)
+            || isCancelButton(*button)
             || field.widget->isAncestorOf(button)
             || isInside(button, {"QTabBar", "QAbstractSpinBox", "QComboBox", "QCalendarWidget", "QAbstractItemView"})) {
             continue;

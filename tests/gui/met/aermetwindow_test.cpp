@@ -26,10 +26,13 @@
 #include "testenvironment.h"
 #include "typing.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QAbstractItemDelegate>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -1202,8 +1205,8 @@ TEST_F(AermetWindowTest, DateBoxesReadTypedDatesAsShown)
 }
 
 // A date typed that names no day is refused where it is typed, never read as another date, in
-// one message; the box shows again the date it held when it took the focus (what the job
-// holds), never one made of the parts typed before the refused one.
+// one message; the box shows again the date the job holds, never one made of the parts typed
+// before the refused one.
 TEST_F(AermetWindowTest, DateBoxesRefuseDatesThatDoNotExist)
 {
     window.show();
@@ -1234,15 +1237,15 @@ TEST_F(AermetWindowTest, DateBoxesRefuseDatesThatDoNotExist)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.typed);
-        box.setDate(c.before.isValid() ? c.before : box.minimumDate());
-        QFocusEvent entered(QEvent::FocusIn, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(&box, &entered);
+        window.job.surface.start = c.before.isValid() ? c.before.toString("yyyy/MM/dd") : QString();
+        window.LoadJobForms();
         box.setFocus();
         box.setSelectedSection(c.section);
         env.prompter().clear();
         QTest::keyClicks(&box, c.typed);
         QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
         QCoreApplication::sendEvent(&box, &left);
+        settleEvents();
         EXPECT_EQ(box.date(), c.after.isValid() ? c.after : box.minimumDate())
             << box.date().toString("yyyy/MM/dd").toStdString();
         const QStringList refusal{"AERMET job site1.inp, Surface Data, From: '" + QString(c.refused) + "' is not a date"};
@@ -1345,15 +1348,17 @@ TEST_F(AermetWindowTest, APeriodEndingBeforeItStartsIsRefused)
         box.setDate(date);
         QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
         QCoreApplication::sendEvent(&box, &left);
+        settleEvents();
     };
     leave(*window.jobPage->dtstart, QDate(1988, 3, 1));
+    leave(*window.surfacePage->dtstart, QDate(2011, 1, 1));
+    EXPECT_TRUE(env.prompter().texts().isEmpty()) << "the start is left without a word";
+    // The refused end keeps the focus: Save finds it there.
     leave(*window.jobPage->dtend, QDate(1988, 2, 1));
     const QString refusal = "AERMET job site1.inp, Job Setup, To: the period ends (1988/02/01) before it starts "
                             "(1988/03/01)";
     EXPECT_EQ(env.prompter().texts(), QStringList{refusal});
     env.prompter().clear();
-    leave(*window.surfacePage->dtstart, QDate(2011, 1, 1));
-    EXPECT_TRUE(env.prompter().texts().isEmpty()) << "the start is left without a word";
 
     const QByteArray saved = readAll(mruns("site1.sav"));
     window.savedataClick();
@@ -1364,6 +1369,41 @@ TEST_F(AermetWindowTest, APeriodEndingBeforeItStartsIsRefused)
     EXPECT_EQ(env.prompter().texts(), QStringList{"AERMET job site1.inp, Surface Data, To: the period ends "
                                                   "(2010/01/02) before it starts (2011/01/01)"});
     EXPECT_EQ(readAll(mruns("site1.sav")), saved);
+}
+
+// A date box focused since its window showed, its month typed over with 0: Save is refused in
+// one message and does not run, and the box shows the job's date again, never "no date".
+TEST_F(AermetWindowTest, ADateRefusedAtSaveStopsItAndTheBoxShowsTheJobsDate)
+{
+    typeJob(window, dataFiles());
+    window.StoreJobForms();
+    window.job.upperair.start = "2023/02/10";
+    window.job.upperair.end = "2023/03/10";
+    window.LoadJobForms();
+    selectNode(1);
+    QDateEdit& from = *window.upperAirPage->dtstart;
+    ASSERT_EQ(from.date(), QDate(2023, 2, 10));
+    from.setFocus();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    settleEvents();
+    ASSERT_TRUE(from.hasFocus());
+    from.setSelectedSection(QDateTimeEdit::MonthSection);
+    QTest::keyClicks(&from, "0");
+    env.prompter().clear();
+    QAction* save = nullptr;
+    for (QAction* action : window.findChildren<QAction*>()) {
+        if (action->text() == "Save Data") {
+            save = action;
+        }
+    }
+    ASSERT_NE(save, nullptr);
+    pickAsUser(save);
+    EXPECT_EQ(env.prompter().texts(), QStringList{"AERMET job site1.inp, Upper Air Data, From: '2023/00/10' is not a date"});
+    EXPECT_EQ(from.date(), QDate(2023, 2, 10));
+    EXPECT_EQ(window.job.upperair.start, "2023/02/10");
+    EXPECT_FALSE(QFileInfo::exists(mruns("site1.sav")));
 }
 
 TEST_F(AermetWindowTest, PreparingANewJobNamesTheFileItCouldNotWrite)

@@ -392,7 +392,7 @@ TEST_F(ManagerTest, EmissionsRefusedNameTheirPlace)
         return dialog.result();
     });
     series.env.prompter().clear();
-    putBackRefusedTexts(manager.get()); // a refused cell would refuse "+" again
+    revertRefusedTexts(manager.get()); // a refused cell would refuse "+" again
     manager->navSources->press(RowNavigator::Button::Insert);
     const QString refusal = "MC Run Manager, Enter Source Name, Emission (g/s)" + owner
         + "'x1' is not a valid floating point value";

@@ -3,6 +3,7 @@
 #include "projectdb/runbase.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
+#include "typing.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -92,4 +93,35 @@ TEST(CheckedCellDelegate, ANumberGridRefusesTextAndKeepsTheDigitsTyped)
     EXPECT_EQ(typeIntoCell(grid, cell, "1.50"), nullptr);
     EXPECT_EQ(grid.item(0, 0)->text(), "1.50");
     EXPECT_EQ(env.prompter().shown().size(), 1u);
+}
+
+// The arrows and the Page keys move the grid only once what is typed in the cell is taken: a
+// text refused stops the move in one message, the editor keeping it; a number is stored
+// before the move.
+TEST(CheckedCellDelegate, AKeyThatMovesTheGridWaitsForTheCellBeingTyped)
+{
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown}) {
+        SCOPED_TRACE(QTest::toString(key));
+        TestEnvironment env;
+        QTableWidget grid(2, 1);
+        grid.setItem(0, 0, new QTableWidgetItem("1.00"));
+        grid.setItem(1, 0, new QTableWidgetItem("2.00"));
+        checkCells(&grid, numberCell);
+        const QModelIndex first = grid.model()->index(0, 0);
+        typeInCell(&grid, first, "abc", Leaving::Not);
+        QTest::keyClick(QApplication::focusWidget(), key);
+        settleEvents();
+        EXPECT_EQ(env.prompter().texts(), QStringList{"'abc' is not a valid floating point value"});
+        EXPECT_EQ(grid.currentRow(), 0);
+        auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(first));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), "abc");
+
+        editor->setText("2.5");
+        QTest::keyClick(editor, key);
+        settleEvents();
+        EXPECT_EQ(grid.currentRow(), 1);
+        EXPECT_EQ(grid.item(0, 0)->text(), "2.5");
+        EXPECT_EQ(env.prompter().texts().size(), 1);
+    }
 }

@@ -4,6 +4,7 @@
 #include "projectdb/tablecursor.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
+#include "typing.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -69,7 +70,7 @@ public:
         edit->selectAll();
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Tab);
-        QApplication::processEvents();
+        settleEvents();
     }
 
     TestEnvironment env;

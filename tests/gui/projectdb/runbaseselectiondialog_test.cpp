@@ -4,12 +4,14 @@
 #include "appstate/workingstate.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
+#include "typing.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -190,4 +192,19 @@ TEST(RunBaseSelectionDialog, APickFromTheListEnablesOk)
     login.cbxDatabase->setCurrentIndex(0);
     emit login.cbxDatabase->activated(0);
     EXPECT_TRUE(login.btOK->isEnabled());
+}
+
+// Quit is the dialog's Cancel: clicked with a name being typed that would be refused, it leaves
+// without a word and checks nothing.
+TEST(RunBaseSelectionDialog, QuitLeavesWithoutCheckingTheNameBeingTyped)
+{
+    LoginSetup setup;
+    RunBaseSelectionDialog login(setup.runbase, setup.state, nullptr);
+    login.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
+    typeInto(login.edName, "a/b", Leaving::Not);
+    clickWithMessages(login.btQuit);
+    EXPECT_TRUE(setup.env.prompter().texts().isEmpty()) << setup.env.prompter().lastText().toStdString();
+    EXPECT_FALSE(login.isVisible());
+    EXPECT_EQ(login.result(), QDialog::Rejected);
 }

@@ -15,6 +15,8 @@
 #include "terrain/aermapwindow.h"
 #include "typing.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -24,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QSqlTableModel>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTextBlock>
 #include <QTreeWidget>
 
@@ -390,6 +393,39 @@ TEST_F(AermapWindowTest, FieldsTakeOnlyWhatAermapReads)
     submit().createinputClick();
     EXPECT_EQ(messages(), QStringList({problem}));
     EXPECT_FALSE(QFileInfo::exists(project.projectDir + "/mrecs/site.inp"));
+}
+
+// A field the window fills (File > Clear Data chosen from its menu while the field has the
+// focus) holds what the window put there: a text refused in it afterwards, and left again, gives
+// way to that, and the job keeps it; never the text the field showed when it took the focus.
+TEST_F(AermapWindowTest, ARefusedTextGivesWayToWhatClearDataPutThere)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    typeInto(page().edflagpole, "1.5", Leaving::Not);
+    QAction* clear = nullptr;
+    for (QAction* action : window.findChildren<QAction*>()) {
+        if (action->text() == "Clear Data") {
+            clear = action;
+        }
+    }
+    ASSERT_NE(clear, nullptr);
+    pickAsUser(clear);
+    // The menu gives the focus back as it closes.
+    page().edflagpole->setFocus(Qt::PopupFocusReason);
+    settleEvents();
+    ASSERT_EQ(page().edflagpole->text(), "");
+    QTest::keyClicks(page().edflagpole, "x");
+    QTest::keyClick(page().edflagpole, Qt::Key_Tab);
+    settleEvents();
+    EXPECT_EQ(messages(), QStringList({"Aermap, Processing Options, Flagpole Receptors  (m) (job without a file name): "
+                                       "'x' is not a valid floating point value"}));
+    QTest::keyClick(page().edflagpole, Qt::Key_Tab);
+    settleEvents();
+    EXPECT_EQ(page().edflagpole->text(), "");
+    window.StoreJobForms();
+    EXPECT_EQ(window.job.mappc.flagpole, "");
+    EXPECT_EQ(messages().size(), 1);
 }
 
 // Paths are shown with '/'; a job read with "mrecs\site.inp" keeps its text when saved again.
