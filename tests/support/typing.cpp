@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -139,11 +138,7 @@ void clickThroughWindow(QWidget* widget, QPoint at)
     }
     QWidget* top = widget->window();
     const QPoint point = widget->mapTo(top, at.isNull() ? widget->rect().center() : at);
-    QTest::mousePress(top->windowHandle(), Qt::LeftButton, {}, point);
-    // A message shown by the press took the release, as the user lets go over it.
-    if (QGuiApplication::mouseButtons() & Qt::LeftButton) {
-        QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, {}, point);
-    }
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, point);
 }
 
 QAbstractButton* buttonNamed(QWidget* window, const QString& text)

@@ -36,6 +36,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -244,7 +245,7 @@ void Desk::clickRun(const QString& runId)
             }
             const QModelIndex cell = runs->index(row, column);
             list->scrollTo(cell);
-            clickThroughWindow(list->viewport(), list->visualRect(cell).center());
+            clickThroughMessages(list->viewport(), list->visualRect(cell).center());
             settle();
             return;
         }
@@ -867,7 +868,7 @@ QTreeWidget* pageTree(Desk& desk, QWidget* window)
 void clickNode(QTreeWidget* tree, QTreeWidgetItem* node)
 {
     tree->scrollToItem(node);
-    clickThroughWindow(tree->viewport(), tree->visualItemRect(node).center());
+    clickThroughMessages(tree->viewport(), tree->visualItemRect(node).center());
     settle();
 }
 
@@ -892,13 +893,21 @@ void leaveAndComeBack(QTreeWidget* tree, QWidget* window, const Field& field, co
     }
 }
 
-void rightClickThroughWindow(QWidget* widget, QPoint at)
+void clickThroughMessages(QWidget* widget, QPoint at, Qt::MouseButton button)
 {
+    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            area->ensureWidgetVisible(widget);
+        }
+    }
     QWidget* top = widget->window();
     const QPoint point = widget->mapTo(top, at.isNull() ? widget->rect().center() : at);
-    QTest::mousePress(top->windowHandle(), Qt::RightButton, {}, point);
-    if (QGuiApplication::mouseButtons() & Qt::RightButton) {
-        QTest::mouseRelease(top->windowHandle(), Qt::RightButton, {}, point);
+    QTest::mousePress(top->windowHandle(), button, {}, point);
+    // What the press starts runs while the button is held; a message shown meanwhile took the
+    // release (the desk's message boxes take it), as the user lets go over the message.
+    settle();
+    if (QGuiApplication::mouseButtons() & button) {
+        QTest::mouseRelease(top->windowHandle(), button, {}, point);
     }
 }
 
@@ -946,7 +955,7 @@ void addButtons(QWidget* top, const Field& field, std::vector<Command>& commands
         const QPointer<QAbstractButton> guarded(button);
         Command command{"button " + name, [guarded] {
                             if (guarded) {
-                                clickThroughWindow(guarded);
+                                clickThroughMessages(guarded);
                             }
                         }};
         if (QMenu* menu = menuOf(button)) {
@@ -970,7 +979,7 @@ void addMenus(QWidget* top, std::vector<Command>& commands)
         for (QAction* title : bar->actions()) {
             if (title->menu() && title->isVisible() && title->isEnabled()) {
                 commands.push_back({"menu " + title->text().remove('&'),
-                                    [bar, title] { clickThroughWindow(bar, bar->actionGeometry(title).center()); },
+                                    [bar, title] { clickThroughMessages(bar, bar->actionGeometry(title).center()); },
                                     {}, countShown(title->menu())});
             }
         }
@@ -1012,7 +1021,7 @@ void addTabs(QWidget* top, const Field& field, std::vector<Command>& commands)
         }
         QTabBar* bar = tabs->tabBar();
         const auto clickTab = [bar](int tab) {
-            clickThroughWindow(bar, bar->tabRect(tab).center());
+            clickThroughMessages(bar, bar->tabRect(tab).center());
             settle();
         };
         for (int tab = 0; tab < tabs->count(); ++tab) {
@@ -1062,12 +1071,12 @@ const QStringList kPageBoxes = {"BackgroundEditor.sector"};
 
 void chooseInBox(QComboBox* box, int index)
 {
-    clickThroughWindow(box);
+    clickThroughMessages(box);
     // The list shows with the press; the item is clicked in it.
     if (QAbstractItemView* list = box->view(); list->isVisible()) {
         const QModelIndex item = list->model()->index(index, box->modelColumn());
         list->scrollTo(item);
-        clickThroughWindow(list->viewport(), list->visualRect(item).center());
+        clickThroughMessages(list->viewport(), list->visualRect(item).center());
     }
     settle();
 }

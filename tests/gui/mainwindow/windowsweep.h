@@ -187,9 +187,9 @@ void clickNode(QTreeWidget* tree, QTreeWidgetItem* node);
 void leaveAndComeBack(QTreeWidget* tree, QWidget* window, const Field& field,
                       const std::function<void()>& whileAway = {});
 
-// A click at (from the centre of) widget through its window, as clickThroughWindow makes it,
-// and the same with the right button.
-void rightClickThroughWindow(QWidget* widget, QPoint at = {});
+// A click at (from the centre of) widget through its window, as a user makes it: pressed, what
+// the press starts run, then let go, unless a message shown meanwhile took the release.
+void clickThroughMessages(QWidget* widget, QPoint at = {}, Qt::MouseButton button = Qt::LeftButton);
 
 // A command of the window or a change of its page, as a user makes it.
 struct Command

@@ -141,7 +141,7 @@ TEST_P(WindowSweep, EveryExitButSaveIsSilentAndLeavesTheRunBaseAsItWas)
                 switch (exit) {
                 case Exit::Cancel:
                     if (QPushButton* cancel = buttonNamed(shown, {"Cancel", "Quit", "Close", "Exit"})) {
-                        clickThroughWindow(cancel);
+                        clickThroughMessages(cancel);
                     } else {
                         isLeft = false;
                     }
@@ -351,7 +351,7 @@ void leaveBy(QDialog& dialog, const ExitWay& exit)
     switch (exit.way) {
     case Way::Button:
         if (QPushButton* button = buttonNamed(dialog, {exit.button})) {
-            clickThroughWindow(button);
+            clickThroughMessages(button);
         }
         break;
     case Way::Escape:
@@ -517,7 +517,7 @@ TEST_P(WindowSweep, AValueTypedIntoEachOfSeveralGridsIsKeptWhenThePageIsLeft)
             leaveAndComeBack(tree, open.window, typed.front().first);
         } else if (QPushButton* save = buttonNamed(*open.window, {"Save", "OK", "Done"})) {
             desk.env.prompter().queueAnswer(Prompter::Answer::Yes);
-            clickThroughWindow(save);
+            clickThroughMessages(save);
             settle();
         } else {
             installModalHandler(previous);

@@ -130,7 +130,7 @@ TEST_P(WindowSweep, AFieldFilledByTheWindowShowsWhatItHoldsAfterARefusal)
             // Another value typed and left: the one a stale place would put back.
             typeInto(field, acceptedText(field, shownText(field)));
             bringIntoView(field.widget, open.window);
-            clickThroughWindow(field.widget);
+            clickThroughMessages(field.widget);
             settle();
             desk.env.prompter().clear();
             if (fill == &kRunChange) {

@@ -197,7 +197,7 @@ std::vector<Move> movesOf(Desk& desk, QWidget* window, const Field& field)
                              }});
             moves.push_back({"right-click on tab " + bar->tabText(other), [guarded, other] {
                                  if (guarded) {
-                                     rightClickThroughWindow(guarded, guarded->tabRect(other).center());
+                                     clickThroughMessages(guarded, guarded->tabRect(other).center(), Qt::RightButton);
                                  }
                              }});
         }
@@ -245,7 +245,7 @@ std::vector<Move> movesOf(Desk& desk, QWidget* window, const Field& field)
                              const int row = current + 1 < rows ? current + 1 : std::max(current - 1, 0);
                              const QModelIndex cell = guarded->model()->index(row, std::max(guarded->currentIndex().column(), 0));
                              guarded->scrollTo(cell);
-                             rightClickThroughWindow(guarded->viewport(), guarded->visualRect(cell).center());
+                             clickThroughMessages(guarded->viewport(), guarded->visualRect(cell).center(), Qt::RightButton);
                          }});
     }
     if (QTreeWidget* tree = pageTree(desk, window); tree && tree->currentItem()) {
@@ -254,7 +254,7 @@ std::vector<Move> movesOf(Desk& desk, QWidget* window, const Field& field)
             if (item != tree->currentItem() && !item->isHidden() && !item->text(0).isEmpty()) {
                 moves.push_back({"right-click on node " + item->text(0), [tree, item] {
                                      tree->scrollToItem(item);
-                                     rightClickThroughWindow(tree->viewport(), tree->visualItemRect(item).center());
+                                     clickThroughMessages(tree->viewport(), tree->visualItemRect(item).center(), Qt::RightButton);
                                  }});
                 break;
             }

@@ -84,7 +84,7 @@ Window& as(QWidget* widget)
 void showTab(QTabWidget* tabs, int index)
 {
     QTabBar* bar = tabs->tabBar();
-    clickThroughWindow(bar, bar->tabRect(index).center());
+    clickThroughMessages(bar, bar->tabRect(index).center());
     settle();
 }
 
@@ -235,7 +235,7 @@ void clickRow(QAbstractItemView* grid, int row)
 {
     const QModelIndex cell = firstShownCell(grid, row);
     grid->scrollTo(cell);
-    clickThroughWindow(grid->viewport(), grid->visualRect(cell).center());
+    clickThroughMessages(grid->viewport(), grid->visualRect(cell).center());
     settle();
 }
 
