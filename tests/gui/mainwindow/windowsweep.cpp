@@ -577,14 +577,25 @@ QStringList ownRefusedTexts(const QString& className, const Field& field)
 
 QString acceptedText(const ColumnRule& rule, const QString& shown)
 {
-    QString text = "A";
-    if (!rule.choices.isEmpty()) {
-        text = rule.choices.first() == shown ? rule.choices.last() : rule.choices.first();
-    } else if (rule.kind == ColumnKind::Float || rule.kind == ColumnKind::Integer) {
-        const double least = rule.minimum ? *rule.minimum + (rule.isMinimumRefused ? 1 : 0) : 1;
-        text = numberText(rule.maximum ? std::min(least, *rule.maximum) : least);
+    // The first of a few plain values the rule takes that the field does not show.
+    QStringList candidates = rule.choices;
+    if (candidates.isEmpty() && (rule.kind == ColumnKind::Float || rule.kind == ColumnKind::Integer)) {
+        candidates << "1" << "2";
+        if (rule.minimum) {
+            candidates << numberText(*rule.minimum + 1) << numberText(*rule.minimum);
+        }
+        if (rule.maximum) {
+            candidates << numberText(*rule.maximum);
+        }
+    } else if (candidates.isEmpty()) {
+        candidates << "A" << "B";
     }
-    return text == shown ? text + text : text;
+    for (const QString& candidate : candidates) {
+        if (candidate != shown && fieldInput(rule, candidate).error.isEmpty()) {
+            return candidate;
+        }
+    }
+    return candidates.first() == shown ? candidates.last() : candidates.first();
 }
 
 QString acceptedText(const Field& field, const QString& shown)
@@ -1076,7 +1087,9 @@ void chooseInBox(QComboBox* box, int index)
     if (QAbstractItemView* list = box->view(); list->isVisible()) {
         const QModelIndex item = list->model()->index(index, box->modelColumn());
         list->scrollTo(item);
-        clickThroughMessages(list->viewport(), list->visualRect(item).center());
+        // Near the item's left end: an offscreen popup may be narrower than its list.
+        const QRect rect = list->visualRect(item);
+        clickThroughMessages(list->viewport(), QPoint(rect.left() + 4, rect.center().y()));
     }
     settle();
 }

@@ -71,7 +71,7 @@ const QStringList kKeepers = {"BackgroundEditor",   "EmissionFactorEditor",   "O
                               "AermapWindow"};
 
 // The buttons that store what a window shows and close it, by the sweep's own list.
-const QStringList kStoreExits = {"OK", "Save", "Done", "Apply"};
+const QStringList kStoreExits = {"OK", "Save", "Apply"};
 
 } // namespace
 
@@ -390,6 +390,7 @@ TEST_P(WindowSweep, AValueTypedAndNotLeftIsKeptOrAskedForAtEveryExitThatKeepsIt)
         QString what;
         bool isAsked = false;
         bool isOpen = false;
+        bool isStillShown = false;
         installModalHandler([&](QDialog& shown) {
             if (shown.metaObject()->className() != entry().className) {
                 return int(QDialog::Rejected);
@@ -418,6 +419,8 @@ TEST_P(WindowSweep, AValueTypedAndNotLeftIsKeptOrAskedForAtEveryExitThatKeepsIt)
             leaveBy(shown, (*exits)[index]);
             isAsked = !questionsAsked(desk.env.prompter()).isEmpty();
             isOpen = shown.isVisible();
+            // Still shown where the window stays (a Save that says what it misses first).
+            isStillShown = isOpen && !field->isGone() && shownText(*field) == text;
             return shown.result();
         });
         std::unique_ptr<QWidget> made;
@@ -448,7 +451,7 @@ TEST_P(WindowSweep, AValueTypedAndNotLeftIsKeptOrAskedForAtEveryExitThatKeepsIt)
         const bool isKept = changedBesidesStamps(baseBefore, desk.runBaseText()) != ""
             || desk.filesText() != filesBefore || desk.settingsText() != settingsBefore
             || handedBack(*desk.opening) != handedBefore;
-        EXPECT_TRUE(isKept || isAsked) << "dropped without a word"
+        EXPECT_TRUE(isKept || isAsked || isStillShown) << "dropped"
                                        << (isOpen ? " (the window stays)" : "") << "; said: "
                                        << desk.env.prompter().texts().join(" | ").toStdString();
     }

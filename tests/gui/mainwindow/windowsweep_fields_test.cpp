@@ -47,9 +47,13 @@ struct Sweep
 
 // Types the text again as a text still being typed, never told: the field is first given back
 // what it showed, and left.
-void typeAfresh(const Field& field, const QString& original, const QString& text)
+void typeAfresh(QWidget* window, Field& field, const QString& original, const QString& text)
 {
     typeInto(field, original, Typing::AndLeft);
+    // A grid read again when the cell is stored makes its cells anew.
+    if (field.isGone()) {
+        findAgain(window, field);
+    }
     typeInto(field, text, Typing::Only);
 }
 
@@ -78,7 +82,7 @@ void sweepCommands(Sweep& sweep, Field& field, const QString& text, QString refu
         SweptCase named(QString::fromStdString(SweptCase::current()) + ", then " + command.name);
         SCOPED_TRACE(("then " + command.name).toStdString());
         if (isAfresh && isTold) {
-            typeAfresh(field, original, text);
+            typeAfresh(sweep.window, field, original, text);
         }
         desk.env.prompter().clear();
         // A menu a command opens would hold the sweep in its loop: it is closed, and told.
@@ -258,6 +262,15 @@ void sweepDate(Sweep& sweep, Field& field)
                                     QTest::keyClick(box, Qt::Key_Return);
                                 }
                             }});
+        // A date no calendar has, typed whole (a month 13), is refused as it is typed: no
+        // command comes over it.
+        desk.env.prompter().clear();
+        typeInto(field, text, Typing::Only);
+        if (!messagesShown(desk.env.prompter()).isEmpty()) {
+            EXPECT_EQ(messagesShown(desk.env.prompter()).join(" | ").toStdString(), refusal.toStdString());
+            EXPECT_EQ(shownText(field).toStdString(), original.toStdString()) << "refused as it was typed";
+            continue;
+        }
         for (const Command& command : commands) {
             SweptCase then(QString::fromStdString(SweptCase::current()) + ", then " + command.name);
             SCOPED_TRACE(("then " + command.name).toStdString());
@@ -292,7 +305,14 @@ void sweepDate(Sweep& sweep, Field& field)
 // text), each left and each still being typed, and makes every command and page change of the
 // window over it (sweepCommands); names the fields it cannot drive in notDriven, as not shown
 // or disabled for what the window shows (shownFor).
-void sweepFields(Sweep& sweep, QStringList& notDriven, const QString& shownFor = "the demo run")
+// A share of a window's fields: those whose place in the window's list is share modulo count.
+struct Share
+{
+    int share = 0;
+    int count = 1;
+};
+
+void sweepFields(Sweep& sweep, QStringList& notDriven, const QString& shownFor = "the demo run", Share share = {})
 {
     Desk& desk = sweep.desk;
     QWidget* window = sweep.window;
@@ -305,7 +325,11 @@ void sweepFields(Sweep& sweep, QStringList& notDriven, const QString& shownFor =
     }
     sweep.baseBefore = desk.runBaseText();
     sweep.filesBefore = desk.filesText();
+    int place = -1;
     for (Field field : fieldsOf(window, notDriven)) {
+        if (++place % share.count != share.share) {
+            continue;
+        }
         const QString what = field.what();
         SCOPED_TRACE(what.toStdString());
         // A window that makes its fields anew as they change (the MC run manager's rows of
@@ -404,28 +428,79 @@ void endsAfterARefusal(Desk& desk, QWidget* page)
 
 } // namespace
 
+namespace {
+
+// Windows of many fields, swept in shares side by side (WindowSweepShares).
+int shareCount(const QString& className)
+{
+    static const QHash<QString, int> kShares = {{"EmissionFactorEditor", 6}, {"BackgroundEditor", 3}};
+    return kShares.value(className, 1);
+}
+
+void sweepWindow(const WindowEntry& entry, Share share)
+{
+    Desk desk;
+    ASSERT_EQ(desk.window->currentRunId, "    1") << desk.env.prompter().texts().join(" | ").toStdString();
+    if (!entry.ownsWindow()) {
+        desk.addSecondRun(); // another run is a page change of every page
+    }
+    desk.giveRows(entry.className);
+    OpenWindow open(desk, entry);
+    ASSERT_NE(open.window, nullptr);
+    Sweep sweep{desk, open.window, open.name, entry.className};
+    QStringList notDriven;
+    sweepFields(sweep, notDriven, "the demo run", share);
+    printNotDriven(entry.className, notDriven);
+    if (entry.edits == WindowEdits::Page) {
+        endsAfterARefusal(desk, open.window);
+    }
+}
+
+} // namespace
+
 // Each field of the window refuses what its rule refuses where it is typed, in one message
 // that names the window, the field and what the window works on; nothing of it reaches the run
 // base or the project folder; an emptied field stores no value (it is refused, or the field
 // is empty) and never a 0 it was not given.
 TEST_P(WindowSweep, EveryFieldRefusesWhatItsRuleRefusesWhereItIsTyped)
 {
-    Desk desk;
-    ASSERT_EQ(desk.window->currentRunId, "    1") << desk.env.prompter().texts().join(" | ").toStdString();
-    if (!entry().ownsWindow()) {
-        desk.addSecondRun(); // another run is a page change of every page
+    if (shareCount(entry().className) > 1) {
+        GTEST_SKIP() << "swept in shares (WindowSweepShares)";
     }
-    desk.giveRows(entry().className);
-    OpenWindow open(desk, entry());
-    ASSERT_NE(open.window, nullptr);
-    Sweep sweep{desk, open.window, open.name, entry().className};
-    QStringList notDriven;
-    sweepFields(sweep, notDriven);
-    printNotDriven(entry().className, notDriven);
-    if (entry().edits == WindowEdits::Page) {
-        endsAfterARefusal(desk, open.window);
-    }
+    sweepWindow(entry(), {});
 }
+
+namespace {
+
+class WindowSweepShares : public testing::TestWithParam<std::pair<QString, int>>
+{
+};
+
+std::vector<std::pair<QString, int>> shares()
+{
+    std::vector<std::pair<QString, int>> all;
+    for (const WindowEntry& entry : windowCatalog()) {
+        for (int share = 0; shareCount(entry.className) > 1 && share < shareCount(entry.className); ++share) {
+            all.push_back({entry.className, share});
+        }
+    }
+    return all;
+}
+
+} // namespace
+
+// A window of many fields, a share of its fields in each test, as EveryFieldRefuses... sweeps
+// the others.
+TEST_P(WindowSweepShares, EveryFieldOfTheShareRefusesWhatItsRuleRefuses)
+{
+    const auto& [className, share] = GetParam();
+    sweepWindow(entryNamed(className), {share, shareCount(className)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalog, WindowSweepShares, testing::ValuesIn(shares()),
+                         [](const testing::TestParamInfo<std::pair<QString, int>>& info) {
+                             return info.param.first.toStdString() + "_" + std::to_string(info.param.second);
+                         });
 
 namespace {
 
@@ -554,7 +629,19 @@ const std::vector<State>& states()
     return kStates;
 }
 
-class WindowSweepStates : public testing::TestWithParam<int>
+// Each state with the share of its window's fields (a window of many fields in shares).
+std::vector<std::pair<int, int>> stateShares()
+{
+    std::vector<std::pair<int, int>> all;
+    for (int state = 0; state < int(states().size()); ++state) {
+        for (int share = 0; share < shareCount(states()[std::size_t(state)].className); ++share) {
+            all.push_back({state, share});
+        }
+    }
+    return all;
+}
+
+class WindowSweepStates : public testing::TestWithParam<std::pair<int, int>>
 {
 };
 
@@ -563,7 +650,8 @@ class WindowSweepStates : public testing::TestWithParam<int>
 // Each window swept again in a state that shows or enables its other fields.
 TEST_P(WindowSweepStates, FieldsOfAnotherStateRefuseWhatTheirRulesRefuse)
 {
-    const State& state = states()[std::size_t(GetParam())];
+    const State& state = states()[std::size_t(GetParam().first)];
+    const Share share{GetParam().second, shareCount(state.className)};
     SCOPED_TRACE(state.state);
     Desk desk;
     ASSERT_EQ(desk.window->currentRunId, "    1");
@@ -593,12 +681,13 @@ TEST_P(WindowSweepStates, FieldsOfAnotherStateRefuseWhatTheirRulesRefuse)
         entry.ownsWindow() ? window->windowTitle() : fieldPlace(window, {}).section(" (", 0, 0);
     QStringList notDriven;
     Sweep sweep{desk, window, windowName, state.className};
-    sweepFields(sweep, notDriven, state.state);
+    sweepFields(sweep, notDriven, state.state, share);
     printNotDriven(QString(state.className) + " (" + state.state + ")", notDriven);
 }
 
-INSTANTIATE_TEST_SUITE_P(States, WindowSweepStates, testing::Range(0, int(states().size())),
-                         [](const testing::TestParamInfo<int>& info) {
-                             const State& state = states()[std::size_t(info.param)];
-                             return std::string(state.className) + "_" + std::to_string(info.param);
+INSTANTIATE_TEST_SUITE_P(States, WindowSweepStates, testing::ValuesIn(stateShares()),
+                         [](const testing::TestParamInfo<std::pair<int, int>>& info) {
+                             const State& state = states()[std::size_t(info.param.first)];
+                             return std::string(state.className) + "_" + std::to_string(info.param.first) + "_"
+                                 + std::to_string(info.param.second);
                          });

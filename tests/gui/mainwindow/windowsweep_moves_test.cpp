@@ -300,6 +300,9 @@ TEST_P(WindowSweep, NoWheelArrowPageKeyOrRightClickMovesPastARefusedText)
             SweptCase named(entry().className + ", " + field.what() + ", typed '" + text + "', then " + move.name);
             SCOPED_TRACE((field.what() + ", then " + move.name).toStdString());
             typeInto(field, original, Typing::AndLeft);
+            if (field.isGone() && !findAgain(open.window, field)) {
+                break;
+            }
             typeInto(field, text, Typing::Only);
             const QStringList before = standing(desk, field.widget->window());
             desk.env.prompter().clear();
@@ -312,8 +315,17 @@ TEST_P(WindowSweep, NoWheelArrowPageKeyOrRightClickMovesPastARefusedText)
                 expectTheFieldsRefusal(message, field, text, open.name, entry().className);
             }
             ASSERT_FALSE(field.isGone()) << "the field went with the move";
-            EXPECT_EQ(standing(desk, field.widget->window()).join(", ").toStdString(), before.join(", ").toStdString())
-                << "moved past a refused text";
+            const QStringList after = standing(desk, field.widget->window());
+            QStringList moved;
+            for (int index = 0; index < std::min(before.size(), after.size()); ++index) {
+                if (before[index] != after[index]) {
+                    moved << before[index] + " -> " + after[index];
+                }
+            }
+            if (before.size() != after.size()) {
+                moved << "the window shows other parts";
+            }
+            EXPECT_EQ(moved.join(", ").toStdString(), "") << "moved past a refused text";
             EXPECT_EQ(shownText(field).toStdString(), text.toStdString());
             EXPECT_TRUE(hasFocus(field)) << "the field lost the focus to " << focusName();
             EXPECT_EQ(changedRows(baseBefore, desk.runBaseText()), "");
