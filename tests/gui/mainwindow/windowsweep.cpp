@@ -196,7 +196,8 @@ void Desk::giveRows(const QString& className)
     } else if (className == "SourceMappingDialog") {
         sql("INSERT INTO plant.inv_map (plant_id, SRCID, RECMEDID, FRACTION) VALUES "
             "('DEMO', 'STK1', 'R1', 0.5), ('DEMO', 'STK1', 'R2', 0.25)");
-    } else if (className == "PlantBaseManager") {
+    } else if (QStringList{"PlantBaseManager", "BuildingPlantPicker", "PlantSourcePicker", "FacilityLocationDialog"}
+                   .contains(className)) {
         sql("INSERT INTO plant.plant (ID, name, lat, long, NAICS) VALUES ('SECOND', 'Second plant', 40, -74, NULL)");
     }
 }
@@ -1141,9 +1142,12 @@ std::vector<Command> commandsOf(Desk& desk, QWidget* window, const Field& field)
     return commands;
 }
 
-bool closedAMenu()
+bool closedAMenu(bool isListToo)
 {
     QWidget* popup = QApplication::activePopupWidget();
+    if (popup && !isListToo && !qobject_cast<QMenu*>(popup)) {
+        return false;
+    }
     if (popup) {
         popup->close();
         settle();

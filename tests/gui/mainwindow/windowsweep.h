@@ -208,8 +208,9 @@ struct Command
 // the tab bar it is on, run of the run list (a page of the main window) and item of a fixed
 // list box that changes what the window's grids show.
 std::vector<Command> commandsOf(Desk& desk, QWidget* window, const Field& field);
-// A menu the gate let open, closed again.
-bool closedAMenu();
+// A menu (or, isListToo, a list box's list) the gate let open, closed again. A command that
+// opens a list picks from it itself: while it runs, menus alone are closed.
+bool closedAMenu(bool isListToo = true);
 
 // Names the case being swept for as long as it lives; a crash in the sweep prints it.
 class SweptCase

@@ -88,7 +88,7 @@ void sweepCommands(Sweep& sweep, Field& field, const QString& text, QString refu
         // A menu a command opens would hold the sweep in its loop: it is closed, and told.
         bool isMenuOpened = false;
         QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&isMenuOpened] { isMenuOpened = closedAMenu() || isMenuOpened; });
+        QObject::connect(&closer, &QTimer::timeout, [&isMenuOpened] { isMenuOpened = closedAMenu(false) || isMenuOpened; });
         closer.start(1);
         command.make();
         closer.stop();
@@ -278,7 +278,7 @@ void sweepDate(Sweep& sweep, Field& field)
             desk.env.prompter().clear();
             bool isMenuOpened = false;
             QTimer closer;
-            QObject::connect(&closer, &QTimer::timeout, [&isMenuOpened] { isMenuOpened = closedAMenu() || isMenuOpened; });
+            QObject::connect(&closer, &QTimer::timeout, [&isMenuOpened] { isMenuOpened = closedAMenu(false) || isMenuOpened; });
             closer.start(1);
             command.make();
             closer.stop();

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QMap>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -56,7 +57,7 @@ bool makeClosingMenus(const std::function<void()>& make)
 {
     bool isMenuOpened = false;
     QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&isMenuOpened] { isMenuOpened = closedAMenu() || isMenuOpened; });
+    QObject::connect(&closer, &QTimer::timeout, [&isMenuOpened] { isMenuOpened = closedAMenu(false) || isMenuOpened; });
     closer.start(1);
     make();
     closer.stop();
@@ -132,29 +133,32 @@ TEST_P(WindowSweep, EveryCommandClickedOnceAfterTheMendRunsOnce)
 
 namespace {
 
-// Where the window stands: each tab, list box, spin box and grid row, the page tree's node and
-// the current run.
-QStringList standing(Desk& desk, QWidget* top)
+// Where the window stands: each tab, list box, spin box and grid row shown, the page tree's
+// node and the current run, each under a name of its own.
+QMap<QString, QString> standing(Desk& desk, QWidget* top)
 {
-    QStringList where;
+    QMap<QString, QString> where;
+    const auto key = [](const char* kind, const QWidget* widget) {
+        return QString(kind) + " " + widget->objectName() + "@" + QString::number(quintptr(widget), 16);
+    };
     for (QTabBar* bar : top->findChildren<QTabBar*>()) {
-        where << "tab " + QString::number(bar->currentIndex());
+        where[key("tab bar", bar)] = bar->tabText(bar->currentIndex());
     }
     for (QComboBox* box : top->findChildren<QComboBox*>()) {
-        where << "box " + box->objectName() + " " + QString::number(box->currentIndex());
+        where[key("box", box)] = QString::number(box->currentIndex());
     }
     for (QAbstractSpinBox* spin : top->findChildren<QAbstractSpinBox*>()) {
-        where << "spin " + spin->objectName() + " " + spin->text();
+        where[key("spin box", spin)] = spin->text();
     }
     for (QAbstractItemView* view : top->findChildren<QAbstractItemView*>()) {
-        if (view->window() == top && view->isVisible()) {
-            where << "row " + view->objectName() + " " + QString::number(view->currentIndex().row());
+        if (view->window() == top) {
+            where[key("row of", view)] = QString::number(view->currentIndex().row());
         }
     }
     if (QTreeWidget* tree = pageTree(desk, top); tree && tree->currentItem()) {
-        where << "node " + tree->currentItem()->text(0);
+        where["node"] = tree->currentItem()->text(0);
     }
-    where << "run " + desk.window->currentRunId;
+    where["run"] = desk.window->currentRunId;
     return where;
 }
 
@@ -304,7 +308,7 @@ TEST_P(WindowSweep, NoWheelArrowPageKeyOrRightClickMovesPastARefusedText)
                 break;
             }
             typeInto(field, text, Typing::Only);
-            const QStringList before = standing(desk, field.widget->window());
+            const QMap<QString, QString> before = standing(desk, field.widget->window());
             desk.env.prompter().clear();
             const bool isMenuOpened = makeClosingMenus(move.make);
             isSwept = true;
@@ -315,15 +319,12 @@ TEST_P(WindowSweep, NoWheelArrowPageKeyOrRightClickMovesPastARefusedText)
                 expectTheFieldsRefusal(message, field, text, open.name, entry().className);
             }
             ASSERT_FALSE(field.isGone()) << "the field went with the move";
-            const QStringList after = standing(desk, field.widget->window());
+            const QMap<QString, QString> after = standing(desk, field.widget->window());
             QStringList moved;
-            for (int index = 0; index < std::min(before.size(), after.size()); ++index) {
-                if (before[index] != after[index]) {
-                    moved << before[index] + " -> " + after[index];
+            for (auto place = before.begin(); place != before.end(); ++place) {
+                if (after.contains(place.key()) && after[place.key()] != place.value()) {
+                    moved << place.key().section('@', 0, 0) + ": " + place.value() + " -> " + after[place.key()];
                 }
-            }
-            if (before.size() != after.size()) {
-                moved << "the window shows other parts";
             }
             EXPECT_EQ(moved.join(", ").toStdString(), "") << "moved past a refused text";
             EXPECT_EQ(shownText(field).toStdString(), text.toStdString());

@@ -15,6 +15,7 @@
 #include "mainwindow/mainwindow.h"
 #include "multichem/multichemicalrundialog.h"
 #include "projectdb/runbase.h"
+#include "projectdb/roweditview.h"
 #include "scenarios/scenariopage.h"
 #include "sources/particlesizedialog.h"
 #include "sources/sourcepage.h"
@@ -129,6 +130,22 @@ void editSelectedRow(QAbstractItemView* grid)
     ADD_FAILURE() << "the selected row has no cell to type into";
 }
 
+// Leaves the page of the main window and comes back, as the user does: a page posts its grids'
+// edits when it is left.
+void leavePage(Desk& desk)
+{
+    QTreeWidget* tree = desk.window->ctRunSetup;
+    QTreeWidgetItem* home = tree->currentItem();
+    for (int node = 0; node < tree->topLevelItemCount(); ++node) {
+        QTreeWidgetItem* other = tree->topLevelItem(node);
+        if (other != home && !other->isHidden() && !other->text(0).isEmpty()) {
+            clickNode(tree, other);
+            break;
+        }
+    }
+    clickNode(tree, home);
+}
+
 const std::vector<RowCase>& rowCases()
 {
     using B = RowNavigator::Button;
@@ -150,7 +167,11 @@ const std::vector<RowCase>& rowCases()
          [](QWidget* w) { return (QAbstractItemView*)as<BuildingPage>(w).cornerGrid; }, "trec"},
         {"a tier's height typed", "BuildingPage", [](QWidget* w) { return (QAbstractItemView*)as<BuildingPage>(w).tierGrid; },
          [](QWidget* w) { return as<BuildingPage>(w).tiernav; },
-         [](Desk&, QWidget* w) { editSelectedRow(as<BuildingPage>(w).tierGrid); }, RowChange::Edited,
+         [](Desk& desk, QWidget* w) {
+             editSelectedRow(as<BuildingPage>(w).tierGrid);
+             leavePage(desk);
+         },
+         RowChange::Edited,
          [](QWidget* w) { showTab(as<BuildingPage>(w).JvPageControl1, 1); }},
         {"an MC run's sources shown", "MultiChemicalRunDialog",
          [](QWidget* w) { return (QAbstractItemView*)as<MultiChemicalRunDialog>(w).grmcrun; },
@@ -165,7 +186,12 @@ const std::vector<RowCase>& rowCases()
         {"an MC row of a shared source typed", "MultiChemicalRunDialog",
          [](QWidget* w) { return (QAbstractItemView*)as<MultiChemicalRunDialog>(w).srcemiss; },
          [](QWidget* w) { return as<MultiChemicalRunDialog>(w).navSources; },
-         [](Desk&, QWidget* w) { editSelectedRow(as<MultiChemicalRunDialog>(w).srcemiss); }, RowChange::Edited,
+         // Stored when the list of MC runs is shown again.
+         [](Desk&, QWidget* w) {
+             editSelectedRow(as<MultiChemicalRunDialog>(w).srcemiss);
+             showTab(w->findChild<QTabWidget*>(), 0);
+         },
+         RowChange::Edited,
          [](QWidget* w) { showTab(w->findChild<QTabWidget*>(), 1); }},
         {"a scenario's sources shown", "ScenarioPage",
          [](QWidget* w) { return (QAbstractItemView*)as<ScenarioPage>(w).grmrun; }, {},
@@ -179,6 +205,19 @@ const std::vector<RowCase>& rowCases()
              return rows;
          },
          "mrunID"},
+        {"a scenario row of a shared source deleted", "ScenarioPage",
+         [](QWidget* w) { return (QAbstractItemView*)as<ScenarioPage>(w).srcemiss; },
+         [](QWidget* w) { return as<ScenarioPage>(w).navSources; },
+         [](Desk& desk, QWidget* w) { pressNavigator(desk, as<ScenarioPage>(w).navSources, B::Delete); },
+         RowChange::Deleted, [](QWidget* w) { showTab(w->findChild<QTabWidget*>(), 1); }},
+        {"a corner typed", "BuildingPage", [](QWidget* w) { return (QAbstractItemView*)as<BuildingPage>(w).cornerGrid; },
+         [](QWidget* w) { return as<BuildingPage>(w).cornernav; },
+         [](Desk& desk, QWidget* w) {
+             editSelectedRow(as<BuildingPage>(w).cornerGrid);
+             leavePage(desk);
+         },
+         RowChange::Edited,
+         [](QWidget* w) { showTab(as<BuildingPage>(w).JvPageControl1, 1); }},
         {"a source deleted", "SourcePage", [](QWidget* w) { return (QAbstractItemView*)as<SourcePage>(w).Stackgrd; }, {},
          [](Desk& desk, QWidget* w) { pickMenuItem(desk, w, "Delete selected Source"); }, RowChange::Deleted},
         // The editor's points are stored at its Save to File.
