@@ -119,7 +119,7 @@ WriteRunInputResult RunInputWriter::write(bool depositionRequested, const std::f
         return {false, failure};
     }
     // Unrecorded, the file is taken for one older than the data: Create Input File again.
-    recordInputCreated(context.runbase.database(), context.currentRunId);
+    recordInputCreated(context.runbase.database(), context.currentRunId, fileDigest(projectPath(context.runFile)));
     // A caller that deals with the old files itself (beforeSave) has settled the output too.
     if (!beforeSave) {
         dealWithOlderOutput();

@@ -92,6 +92,8 @@ QString fileNamePart(const QString& path);
 // The run's own result file of the index-th (from 0) output line of the keyword kept from an
 // imported input file ("runs/7plt4.plf"); empty for a keyword that writes no file.
 QString keptOutputFile(const QString& runId, const QString& keyword, int index);
+// The output keywords whose kept lines write a result file of the run (PLOTFILE, POSTFILE, ...).
+QStringList keptResultFileKeywords();
 
 // The index-th of the run's kept lines (stored order) as the input file writes it, without
 // its indent ("PLOTFILE PERIOD ALL runs/1plt4.plf"): an output line with the run's own

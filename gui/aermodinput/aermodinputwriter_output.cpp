@@ -111,6 +111,15 @@ QString keptOutputFile(const QString& runId, const QString& keyword, int index)
     return "runs/" + runId.trimmed() + file->name + QString::number(kFirstKeptFileNumber + index) + file->extension;
 }
 
+QStringList keptResultFileKeywords()
+{
+    QStringList keywords;
+    for (const KeptFileName& file : kKeptFileNames) {
+        keywords << file.keyword;
+    }
+    return keywords;
+}
+
 void RunInputWriter::periodFileLines(const QString& keyword, int period)
 {
     const QString averaging = cotab.text(column("AVERTIME", period).c_str());

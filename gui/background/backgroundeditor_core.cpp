@@ -210,7 +210,8 @@ QString writeGrid(const QSqlDatabase& db, const BackgroundRows& rows, int sector
 
 // An entry as the buffer keeps it: empty for NULL or a blank text, so the grid shows it as
 // an empty entry and not as a stored 0; a number as "%8.3f" with more decimals where the value
-// needs them, so a save writes back the value that was stored, never a rounded one; any other
+// needs them, so a save writes back the value that was stored, never a rounded one, and in
+// exponent form where that would pass 20 characters, as every grid shows numbers; any other
 // text as it stands.
 QString storedValueText(const QVariant& stored)
 {
@@ -222,8 +223,7 @@ QString storedValueText(const QVariant& stored)
     if (!isNumber) {
         return stored.toString();
     }
-    const QString text = FormatFloat(value, 'f', 8, 3);
-    return text.toDouble() == value ? text : cellNumberText(value, 3).rightJustified(8);
+    return cellNumberText(value, 3).rightJustified(8);
 }
 
 // Reads the row of one period key; empty on success, else the database's text.

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
+
 namespace {
 
 // BPIPPRM's own words, else the text of the library's result code.
@@ -102,26 +104,28 @@ bool hasRunFile(const QString& projectDir, const QString& runFile)
     return !runFile.isEmpty() && QFileInfo(nativePath(projectDir, runFile)).isFile();
 }
 
-QString retireRunFile(const QString& projectDir, const QString& runFile, bool keepBackup)
+QString runFileBackupQuestion(const QString& projectDir, const QString& runFile)
 {
-    if (!hasRunFile(projectDir, runFile)) {
-        return {};
-    }
+    const QString backupName = fileText(replaceExtension(runFile, ".bak"));
+    const bool hasBackup = QFileInfo::exists(nativePath(projectDir, backupName));
+    return "BPIPPRM gave these buildings new dimensions, which the AERMOD input file " + fileText(runFile)
+        + " does not hold: Manage Run > Create Input File makes it again.\n"
+          "Do you want to back up the present input file?\n"
+          "Yes moves " + fileText(runFile) + " to " + backupName
+        + (hasBackup ? ", replacing the backup there" : QString()) + "; No leaves " + fileText(runFile)
+        + " as it is.";
+}
+
+QString backUpRunFile(const QString& projectDir, const QString& runFile)
+{
     const QString path = nativePath(projectDir, runFile);
     const QString backupName = replaceExtension(runFile, ".bak");
     const QString backup = nativePath(projectDir, backupName);
-    if (keepBackup) {
-        QFile::remove(backup);
-        QFile::rename(path, backup);
+    // One rename replaces the earlier backup: a failure leaves both files as they were.
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(backup).constData()) != 0) {
+        return "The AERMOD input file " + fileText(runFile) + " could not be moved to " + fileText(backupName)
+            + " and was left as it is, although it no longer holds these buildings.";
     }
-    QFile::remove(path);
-    const QString why = ": it no longer holds these buildings. Manage Run > Create Input File makes it again.";
-    if (keepBackup && QFileInfo(backup).isFile() && !QFileInfo(path).exists()) {
-        return "The AERMOD input file " + fileText(runFile) + " was kept as " + fileText(backupName) + why;
-    }
-    if (QFileInfo(path).exists()) {
-        return "The AERMOD input file " + fileText(runFile)
-            + " could not be removed, although it no longer holds these buildings. Remove it before a model run.";
-    }
-    return "The AERMOD input file " + fileText(runFile) + " was removed" + why;
+    return "The AERMOD input file " + fileText(runFile) + " was kept as " + fileText(backupName)
+        + ": it no longer holds these buildings. Manage Run > Create Input File makes it again.";
 }

@@ -1,8 +1,8 @@
 #pragma once
 // BPIPPRM run from the building page, apart from the worker that runs it: the checks before
 // the start, the report at the end, the earlier output kept until a new one exists, and the
-// run's AERMOD input file retired once BPIPPRM has given new building dimensions (a failed
-// run leaves it as it was).
+// question about the run's AERMOD input file once BPIPPRM has given new building dimensions
+// (a failed run leaves it as it was).
 
 #include <QByteArray>
 #include <QString>
@@ -43,9 +43,13 @@ private:
 };
 
 // Whether the run file names an AERMOD input file that exists: only then is there one to
-// retire, and a backup to ask about.
+// ask about.
 bool hasRunFile(const QString& projectDir, const QString& runFile);
 
-// The run file after a BPIPPRM run: moved to its .bak name (replacing one) when asked,
-// otherwise deleted. Returns what became of it, for the user; empty when there was none.
-QString retireRunFile(const QString& projectDir, const QString& runFile, bool keepBackup);
+// The question after BPIPPRM gave new building dimensions: it names the run's AERMOD input
+// file and what each answer does to it (Yes moves it to its .bak name, No leaves it as it is).
+QString runFileBackupQuestion(const QString& projectDir, const QString& runFile);
+
+// Yes to that question: the run file moved to its .bak name, replacing an earlier backup in
+// one step. What became of it, for the user.
+QString backUpRunFile(const QString& projectDir, const QString& runFile);

@@ -17,6 +17,7 @@
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/runbase.h"
 #include "projectdb/fieldbinding.h"
+#include "projectdb/gridcursor.h"
 #include "projectdb/pendingedits.h"
 #include "projectdb/tablecursor.h"
 #include "runs/bpipprmrun.h"
@@ -102,6 +103,11 @@ BuildingPage::BuildingPage(QWidget* owner)
     buildCursor = new TableCursor(base.Build(), "brec", this);
     tierCursor = new TableCursor(base.Tier(), "trec", this);
     cornerCursor = new TableCursor(base.Corner(), "crec", this);
+    // A building or tier shown anew reads its tiers or corners again: what is typed in them
+    // is posted first, and a post refused keeps the row.
+    for (TableCursor* cursor : {buildCursor, tierCursor, cornerCursor}) {
+        cursor->leaving = [this] { return postBuildingEdits(); };
+    }
     runFields = new FieldBinding(base.runCursor(), this);
     buildingFields = new FieldBinding(*buildCursor, this);
     runFields->setPlace(this, "Buildings");
@@ -112,6 +118,9 @@ BuildingPage::BuildingPage(QWidget* owner)
     buildDetailTab();
     JvPageControl1->setCurrentWidget(buildlist);
     fillScrolled(this, JvPageControl1);
+    new GridCursor(bldGrid, *buildCursor);
+    new GridCursor(tierGrid, *tierCursor);
+    new GridCursor(cornerGrid, *cornerCursor);
 
     for (QSqlTableModel* table : {&base.Build(), &base.Tier(), &base.Corner()}) {
         connect(table, &QAbstractItemModel::dataChanged, this, [this] { hasUnsavedEdits = true; });
@@ -239,51 +248,31 @@ void BuildingPage::refreshViews()
     showBuilding();
 }
 
+// The tiers of the building shown; the tier cursor keeps its tier when the same building's
+// tiers are read again, and starts on the first of another building's.
 void BuildingPage::showBuilding()
 {
     RunBase& base = runbase();
-    const QString brec = buildCursor->value("brec").toString();
-    if (buildCursor->hasRow()) {
-        bldGrid->setCurrentIndex(base.Build().index(buildCursor->row(), 0));
-    }
-    base.OpenTier(brec);
+    base.OpenTier(buildCursor->value("brec").toString());
     showColumns(tierGrid, base.Tier(), {{"trec", "TREC"}, {"elevation", "HEIGHT"}});
     tierGrid->setItemDelegateForColumn(base.Tier().fieldIndex("trec"), new ReadOnlyDelegate(tierGrid));
-    tierCursor->moveTo(0);
-    showTier();
+    if (currentTier != tierCursor->value("trec").toString()) {
+        showTier(); // no tier either way: the cursor said nothing
+    }
 }
 
 void BuildingPage::showTier()
 {
     RunBase& base = runbase();
     currentTier = tierCursor->value("trec").toString();
-    if (tierCursor->hasRow()) {
-        tierGrid->setCurrentIndex(base.Tier().index(tierCursor->row(), 0));
-    }
     base.OpenCorner();
     showColumns(cornerGrid, base.Corner(), {{"crec", "CREC"}, {"x", "X"}, {"y", "Y"}});
     cornerGrid->setItemDelegateForColumn(base.Corner().fieldIndex("crec"), new ReadOnlyDelegate(cornerGrid));
-    cornerCursor->moveTo(0);
 }
 
 bool BuildingPage::postBuildingEdits()
 {
     return postBuildingTables(runbase());
-}
-
-QString BuildingPage::currentKey(QTableView* view, const char* column) const
-{
-    auto* model = static_cast<QSqlTableModel*>(view->model());
-    const QModelIndex current = view->currentIndex();
-    return current.isValid() ? model->record(current.row()).value(column).toString() : QString();
-}
-
-void BuildingPage::selectKey(QTableView* view, TableCursor* cursor, const QString& key)
-{
-    cursor->locate(key);
-    if (cursor->hasRow()) {
-        view->setCurrentIndex(view->model()->index(cursor->row(), 1));
-    }
 }
 
 // ---- Loading and saving ----------------------------------------------------------------
@@ -486,7 +475,7 @@ bool BuildingPage::bldnavBeforeAction(Button button)
             const QString key = appendBuilding(db, counters);
             hasUnsavedEdits = true;
             refreshViews();
-            selectKey(bldGrid, buildCursor, key);
+            buildCursor->locate(key);
         }
         return false;
     }
@@ -512,7 +501,7 @@ bool BuildingPage::tiernavBeforeAction(Button button)
             const QString key = appendTier(db, brec, counters);
             hasUnsavedEdits = true;
             showBuilding();
-            selectKey(tierGrid, tierCursor, key);
+            tierCursor->locate(key);
         }
         return false;
     }
@@ -538,7 +527,7 @@ bool BuildingPage::cornernavBeforeAction(Button button)
         const QString key = appendCorner(runbase().database(), currentTier, counters);
         hasUnsavedEdits = true;
         showTier();
-        selectKey(cornerGrid, cornerCursor, key);
+        cornerCursor->locate(key);
     }
     return false;
 }
@@ -662,12 +651,10 @@ void BuildingPage::BPIPThreadTerminate(const BpipResult& result)
                                              : bpipEndMessage(result, succeeded) + '\n' + notRestored,
                        succeeded ? Prompter::Icon::Information : Prompter::Icon::Error);
     pageHost()->StatusRemove(kBpipRunning);
-    if (succeeded && hasRunFile(bpipRunFor.projectDir, bpipRunFor.runFile)) {
-        const bool keep = prompter().confirm("Do you want to back up the present input file?");
-        if (const QString retired = retireRunFile(bpipRunFor.projectDir, bpipRunFor.runFile, keep);
-            !retired.isEmpty()) {
-            prompter().message(retired);
-        }
+    // The input is the user's: it is moved only on a Yes, never removed.
+    if (succeeded && hasRunFile(bpipRunFor.projectDir, bpipRunFor.runFile)
+        && prompter().confirm(runFileBackupQuestion(bpipRunFor.projectDir, bpipRunFor.runFile))) {
+        prompter().message(backUpRunFile(bpipRunFor.projectDir, bpipRunFor.runFile));
     }
 }
 

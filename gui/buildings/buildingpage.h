@@ -112,8 +112,6 @@ private:
     bool holdsFocusOf(const QWidget* widget) const;
     void leaveIfFocusGone(QWidget* old, QWidget* now);
     void viewFile(const QString& path, const QString& what, const QString& madeBy);
-    QString currentKey(QTableView* grid, const char* column) const;
-    void selectKey(QTableView* grid, TableCursor* cursor, const QString& key);
     void showOutcome(const BuildingOutcome& outcome);
     // Asks before a row (with its dependent rows) goes, then removes it; false when declined.
     bool confirmedDelete(bool hasDependents, QSqlTableModel& view,

@@ -364,7 +364,8 @@ bool ReceptorPointEditor::navRecBeforeAction(RowNavigator::Button button)
 void ReceptorPointEditor::deleteCurrentPoint()
 {
     const int row = recgrd->currentIndex().row();
-    if (row < 0 || !prompter().confirmDestructive("Delete record?")) {
+    // A hidden row is deleted already.
+    if (row < 0 || recgrd->isRowHidden(row) || !prompter().confirmDestructive("Delete record?")) {
         return;
     }
     const bool isStored = points->headerData(row, Qt::Vertical).toString() != "*";

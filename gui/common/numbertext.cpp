@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -254,6 +255,50 @@ std::string exactExponentText(double value)
         + exponentText(std::stoi(shortest.substr(e + 1)), false, 3);
 }
 
+// A number text's significant digits and where its decimal point falls: the number is
+// 0.<digits> x 10^exponent; no digits for zero.
+struct Significant
+{
+    std::string digits;
+    qint64 exponent = 0;
+
+    bool operator==(const Significant&) const = default;
+};
+
+Significant significantOf(std::string_view number)
+{
+    const std::size_t e = std::min(number.find_first_of("eE"), number.size());
+    qint64 exponent = 0;
+    if (e < number.size()) {
+        const std::string_view power = number.substr(e + 1);
+        const bool isPlus = power.starts_with('+');
+        std::from_chars(power.data() + isPlus, power.data() + power.size(), exponent);
+    }
+    std::string all;
+    qint64 integerDigits = -1;
+    for (const char c : number.substr(0, e)) {
+        if (c == '.') {
+            integerDigits = qint64(all.size());
+        } else if (c >= '0' && c <= '9') {
+            all += c;
+        }
+    }
+    const std::size_t first = all.find_first_not_of('0');
+    if (first == std::string::npos) {
+        return {};
+    }
+    const std::size_t last = all.find_last_not_of('0');
+    return {all.substr(first, last - first + 1),
+            (integerDigits < 0 ? qint64(all.size()) : integerDigits) - qint64(first) + exponent};
+}
+
+Significant significantOf(double magnitude, std::chars_format format)
+{
+    char buffer[400];
+    const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof buffer, magnitude, format);
+    return significantOf(std::string_view(buffer, end.ptr));
+}
+
 } // namespace
 
 QString Format(const QString& pattern, std::initializer_list<FormatArg> args)
@@ -379,6 +424,24 @@ QString cellNumberText(double value, int leastDecimals)
     }
     const std::string fixed = exactFixedText(value, std::max(0, leastDecimals));
     return QString::fromLatin1(fixed.size() > kLongestFixedText ? exactExponentText(value) : fixed);
+}
+
+int significantDigits(const QString& number)
+{
+    return int(significantOf(number.toLatin1().toStdString()).digits.size());
+}
+
+bool isHeldAsTyped(const QString& number, double value)
+{
+    if (!std::isfinite(value)) {
+        return false;
+    }
+    // The double's own texts: its shortest digits, and in fixed notation a large whole number's
+    // every digit, as cellNumberText shows it.
+    const Significant typed = significantOf(number.toLatin1().toStdString());
+    const double magnitude = std::fabs(value);
+    return typed == significantOf(magnitude, std::chars_format::scientific)
+        || typed == significantOf(magnitude, std::chars_format::fixed);
 }
 
 QString FloatToStrExact(double value)

@@ -68,6 +68,15 @@ QString ExactNumber(double value, int leastDecimals);
 // the fixed text would be longer than 20 characters.
 QString cellNumberText(double value, int leastDecimals);
 
+// The significant digits of a number text: its digits without the zeros before the first
+// other digit or after the last one, and without the exponent ("-001.50000E3" has 2).
+int significantDigits(const QString& number);
+
+// Whether value, the double a number text reads as, gives the text's digits back: a double
+// holds any number of 15 significant digits as typed, and of 16 or 17 only some (among them
+// every text cellNumberText shows, so a value shown can always be typed or stored again).
+bool isHeldAsTyped(const QString& number, double value);
+
 // FloatToStr's form with 15 significant digits, or 16 or 17 where the value needs them to
 // read back exactly: what a field shows is what it holds.
 QString FloatToStrExact(double value);

@@ -75,15 +75,37 @@ int RowNavigator::currentRow() const
 
 void RowNavigator::moveTo(int row)
 {
-    // Any model: a filtered view of a table moves as the table does.
     QAbstractItemModel* rows = view->model();
     if (rows == nullptr || rows->rowCount() == 0) {
         return;
     }
     row = std::clamp(row, 0, rows->rowCount() - 1);
-    const int column = std::max(view->currentIndex().column(), 0);
-    view->setCurrentIndex(rows->index(row, column));
-    view->scrollTo(rows->index(row, column));
+    const int after = shownRow(row, 1);
+    moveToShown(after >= 0 ? after : shownRow(row, -1));
+}
+
+// The first row from row on, in the direction step, that the view shows (a row it hides is
+// one deleted but not yet written); -1 when there is none.
+int RowNavigator::shownRow(int row, int step) const
+{
+    const int rows = view->model() == nullptr ? 0 : view->model()->rowCount();
+    for (; row >= 0 && row < rows; row += step) {
+        if (!view->isRowHidden(row)) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+void RowNavigator::moveToShown(int row)
+{
+    if (row < 0) {
+        return;
+    }
+    // Any model: a filtered view of a table moves as the table does.
+    const QModelIndex index = view->model()->index(row, std::max(view->currentIndex().column(), 0));
+    view->setCurrentIndex(index);
+    view->scrollTo(index);
 }
 
 void RowNavigator::press(Button button)
@@ -100,19 +122,19 @@ void RowNavigator::act(Button button)
     QAbstractItemModel* rows = view->model();
     switch (button) {
     case Button::First:
-        moveTo(0);
+        moveToShown(shownRow(0, 1));
         return;
     case Button::Prior:
-        moveTo(currentRow() - 1);
+        moveToShown(shownRow(currentRow() - 1, -1));
         return;
     case Button::Next:
-        moveTo(currentRow() + 1);
+        moveToShown(shownRow(currentRow() + 1, 1));
         return;
     case Button::Last:
         while (rows != nullptr && rows->canFetchMore({})) {
             rows->fetchMore({});
         }
-        moveTo(rows == nullptr ? 0 : rows->rowCount() - 1);
+        moveToShown(shownRow(rows == nullptr ? -1 : rows->rowCount() - 1, -1));
         return;
     default:
         break;

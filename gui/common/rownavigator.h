@@ -1,10 +1,10 @@
 #pragma once
 // A row navigator over a table view: buttons for the first, prior, next and last row, and,
 // as asked for, insert, delete, edit, post and refresh. The moves act on the view's current
-// row (the last row fetches every row first); refresh posts pending edits and reads the table
-// again. beforeAction may take over or refuse any button: it
-// returns false when the navigator is not to act itself; clicked follows every button the
-// navigator acted on.
+// row and land only on rows the view shows (one it hides is deleted but not yet written); the
+// last row fetches every row first. Refresh posts pending edits and reads the table again.
+// beforeAction may take over or refuse any button: it returns false when the navigator is not
+// to act itself; clicked follows every button the navigator acted on.
 
 #include <QWidget>
 
@@ -24,7 +24,8 @@ public:
 
     RowNavigator(QTableView* view, std::initializer_list<Button> buttons, QWidget* parent);
 
-    // Makes a row of the view current (clamped to the rows there are).
+    // Makes a row of the view current (clamped to the rows there are); a row the view hides
+    // gives its place to the next shown one, or the one before.
     void moveTo(int row);
     // Presses a button as the user does.
     void press(Button button);
@@ -38,6 +39,8 @@ signals:
 private:
     void act(Button button);
     void refresh(QSqlTableModel& table);
+    int shownRow(int row, int step) const;
+    void moveToShown(int row);
     QSqlTableModel* model() const;
     int currentRow() const;
 

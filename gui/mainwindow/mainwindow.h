@@ -208,7 +208,7 @@ private:
     void runChange(RunChangeSource source);
     void refreshActivePage(RunChangeSource source);
     void showBaseRunPath(bool isMultiRun);
-    void showRunFiles(bool clearMemos);
+    void showRunFiles();
     void showOutputTabs();
     void showSources(bool withNavigator);
     void showBuildings();

@@ -253,7 +253,7 @@ void MainWindow::refreshActivePage(RunChangeSource source)
         if (isRunList) {
             openRunSources({});
         }
-        showRunFiles(true);
+        showRunFiles();
     }
 }
 
@@ -319,7 +319,7 @@ bool MainWindow::ctRunSetupChange(QTreeWidgetItem* node)
         pcControl->setCurrentWidget(tabStatus);
     } else if (text == "Manage Run") {
         pcControl->setCurrentWidget(tabrun);
-        showRunFiles(false);
+        showRunFiles();
     } else if (text == "Manage Scenarios") {
         pcControl->setCurrentWidget(tabScenario);
         if (scenarioPage) {
@@ -411,16 +411,13 @@ void MainWindow::showOutputTabs()
     enableActivePage(pages);
 }
 
-void MainWindow::showRunFiles(bool clearMemos)
+// The page's memos follow the run cursor themselves.
+void MainWindow::showRunFiles()
 {
     if (!runPage) {
         return;
     }
     runPage->JvPanel1->setEnabled(true);
-    if (clearMemos) {
-        runPage->status->clear();
-        runPage->output->clear();
-    }
     runPage->pointListAtRunFolder();
 }
 

@@ -6,6 +6,9 @@
 
 #include "common/modal.h"
 #include "common/prompter.h"
+#include "common/typedentry.h"
+#include "projectdb/runbase.h"
+#include "runlifecycle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -139,8 +142,21 @@ void NewRunDialog::OKbuttonClick()
         prompter().message("Plant Name (up to 12 characters) must be selected or a new one entered!");
         return;
     }
+    // A name that cannot be the new run's is refused here, where the text typed stays to be
+    // mended.
+    const QString runFileName = dialogRunFileName(EntryField->text());
+    const std::optional<QString> runFile = placeRunFile(runFileName, projectDir);
+    bool isInUse = false;
+    if (!runFile) {
+        tellRefusal(EntryField, "You specified an invalid run name");
+        return;
+    }
+    if (runFileInUse(runbase.database(), *runFile, isInUse).isEmpty() && isInUse) {
+        tellRefusal(EntryField, "This run name exists! Select another name.");
+        return;
+    }
     // Set only now: a refused OK followed by the close box must leave no run name behind.
-    choice.runFileName = dialogRunFileName(EntryField->text());
+    choice.runFileName = runFileName;
     choice.plantId = plant;
     accept();
 }

@@ -1,5 +1,6 @@
 #include "runlifecycle.h"
 
+#include "aermodinput/aermodinputwriter.h"
 #include "buildings/buildingpage_core.h"
 #include "common/projectpath.h"
 #include "common/textfilewriter.h"
@@ -291,7 +292,7 @@ QString runFileInUse(const QSqlDatabase& database, const QString& runFile, bool&
 
 namespace {
 
-QString withExtension(const QString& path, const QString& extension)
+QString besideWithExtension(const QString& path, const QString& extension)
 {
     const QFileInfo info(path);
     return info.path() + '/' + info.completeBaseName() + extension;
@@ -301,16 +302,16 @@ QString withExtension(const QString& path, const QString& extension)
 
 bool hasRunOutput(const QString& projectDir, const QString& runFile)
 {
-    return QFileInfo::exists(withExtension(nativePath(projectDir, runFile), ".out"));
+    return QFileInfo::exists(besideWithExtension(nativePath(projectDir, runFile), ".out"));
 }
 
 QString clearRunFile(const QString& projectDir, const QString& runFile, bool keepOutput)
 {
     const QString input = nativePath(projectDir, runFile);
     QFile::remove(input);
-    const QString output = withExtension(input, ".out");
+    const QString output = besideWithExtension(input, ".out");
     if (keepOutput && QFileInfo::exists(output)) {
-        const QString backup = withExtension(input, ".bao");
+        const QString backup = besideWithExtension(input, ".bao");
         QFile::remove(backup);
         if (!QFile::rename(output, backup)) {
             // The user asked for a backup: never discard the output it would have kept.
@@ -419,6 +420,27 @@ QString CopyRunRecord(const QSqlDatabase& database, const QString& fromRunId,
                    values << toRunId);
 }
 
+namespace {
+
+// The kept lines of an imported input file but those of result files, which a copy does not
+// take, as it takes none of the run's own result files.
+QString copyKeptLines(const QSqlDatabase& database, const RunCopy& copy)
+{
+    const QStringList results = keptResultFileKeywords();
+    QVariantList values{copy.toRunId, copy.fromRunId};
+    for (const QString& keyword : results) {
+        values << keyword;
+    }
+    const QStringList marks(results.size(), "?");
+    return execute(database,
+                   "INSERT INTO keyline (RUNID,PATHWAY,KEYWORD,PARAMS,FILENAME,TAIL) "
+                   "SELECT ?,PATHWAY,KEYWORD,PARAMS,FILENAME,TAIL FROM keyline WHERE RUNID = ? "
+                   "AND NOT (PATHWAY = 'OU' AND KEYWORD IN (" + marks.join(',') + ")) ORDER BY KEYLINEID",
+                   values);
+}
+
+} // namespace
+
 RunCopyReport copyRun(const QSqlDatabase& database, const RunCopy& copy)
 {
     RunCopyReport report;
@@ -465,14 +487,14 @@ RunCopyReport copyRun(const QSqlDatabase& database, const RunCopy& copy)
     }
     // An imported input file's lines and further groups go with the run; a member the copy
     // lacks is left out when the input is written.
-    for (const char* statement :
-         {"INSERT INTO keyline (RUNID,PATHWAY,KEYWORD,PARAMS,FILENAME,TAIL) "
-          "SELECT ?,PATHWAY,KEYWORD,PARAMS,FILENAME,TAIL FROM keyline WHERE RUNID = ? ORDER BY KEYLINEID",
-          "INSERT INTO srcgroup (RUNID,GRPID,MEMBER) SELECT ?,GRPID,MEMBER FROM srcgroup WHERE RUNID = ? "
-          "ORDER BY SRCGROUPID"}) {
-        if (report.error.isEmpty()) {
-            report.error = execute(database, statement, {copy.toRunId, copy.fromRunId});
-        }
+    if (report.error.isEmpty()) {
+        report.error = copyKeptLines(database, copy);
+    }
+    if (report.error.isEmpty()) {
+        report.error = execute(database,
+                               "INSERT INTO srcgroup (RUNID,GRPID,MEMBER) SELECT ?,GRPID,MEMBER FROM "
+                               "srcgroup WHERE RUNID = ? ORDER BY SRCGROUPID",
+                               {copy.toRunId, copy.fromRunId});
     }
     if (report.error.isEmpty()) {
         report.error = finishNewRun(database, copy.toRunId, copy.plantId);

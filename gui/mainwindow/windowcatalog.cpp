@@ -60,6 +60,7 @@
 #include "sources/particlesizedialog.h"
 #include "sources/polygonvertexdialog.h"
 #include "sources/sourcepage.h"
+#include "sources/sourcepage_core.h"
 #include "sources/sourceselectiondialog.h"
 #include "splashwindow.h"
 #include "startpage.h"
@@ -230,7 +231,9 @@ const std::vector<WindowEntry>& windowCatalog()
         // Sources.
         {"NewSourceDialog", Edits::OnSave,
          [](WindowOpening& o) -> QWidget* {
-             return new NewSourceDialog(o.main.currentRunId, o.text1, o.text2, o.flag, &o.main);
+             const auto isTaken = [db = o.main.Runbase->database(),
+                                   run = o.main.currentRunId](const QString& id) { return hasSource(db, run, id); };
+             return new NewSourceDialog(o.main.currentRunId, isTaken, o.text1, o.text2, o.flag, &o.main);
          },
          [](WindowOpening&) { sourcePage->maddClick(); }},
         {"ParticleSizeDialog", Edits::OnSave,

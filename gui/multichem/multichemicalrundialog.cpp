@@ -19,6 +19,7 @@
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/runbase.h"
 #include "projectdb/fieldbinding.h"
+#include "projectdb/gridcursor.h"
 #include "projectdb/pendingedits.h"
 #include "projectdb/tablecursor.h"
 #include "projectdb/wholetablemodel.h"
@@ -34,6 +35,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -122,6 +124,9 @@ MultiChemicalRunDialog::MultiChemicalRunDialog(RunBase& runbase, WorkingState& m
     sources->setEditStrategy(QSqlTableModel::OnManualSubmit);
     mcrunCursor = new TableCursor(*runs, "mcrunID", this);
     mcrunCursor->leaving = [this] { return postRunEdits(); };
+    // A source row left is written, as every grid writes the row the user leaves.
+    sourceCursor = new TableCursor(*sources, "mcstackID", this);
+    sourceCursor->leaving = [this] { return postPendingEdits({sources}); };
     mcrunFields = new FieldBinding(*mcrunCursor, this);
     setFieldPlace(this, "MC Run Manager", [this] {
         const QString run = "run " + this->main.currentRunId.trimmed();
@@ -156,14 +161,7 @@ QWidget* MultiChemicalRunDialog::listPage()
     grmcrun->setSelectionBehavior(QAbstractItemView::SelectRows);
     grmcrun->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grmcrun->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(grmcrun->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid() && current.row() != mcrunCursor->row()) {
-                    mcrunCursor->moveTo(current.row());
-                }
-            });
-    // A re-read empties the list's current row after the cursor has kept its own.
-    connect(runs, &QAbstractItemModel::modelReset, this, &MultiChemicalRunDialog::showCurrentRow);
+    new GridCursor(grmcrun, *mcrunCursor);
     layout->addWidget(grmcrun, 2);
     auto* buttons = new QHBoxLayout;
     navRuns = runNavigator(grmcrun, page);
@@ -217,6 +215,7 @@ QWidget* MultiChemicalRunDialog::detailPage()
     }));
     srcemiss->setSelectionBehavior(QAbstractItemView::SelectRows);
     srcemiss->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    new GridCursor(srcemiss, *sourceCursor);
     layout->addWidget(srcemiss, 1);
     using B = RowNavigator::Button;
     navSources = new RowNavigator(srcemiss, {B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete}, page);
@@ -300,17 +299,12 @@ void MultiChemicalRunDialog::JvPageControl1Change(int page)
 
 void MultiChemicalRunDialog::runChanged()
 {
-    showCurrentRow();
     LoadMCRunSources(currentMcrunId());
 }
 
-void MultiChemicalRunDialog::showCurrentRow()
+bool MultiChemicalRunDialog::takeSourceEdits()
 {
-    const int row = mcrunCursor->row();
-    if (row >= 0 && grmcrun->currentIndex().row() != row) {
-        grmcrun->selectionModel()->setCurrentIndex(runs->index(row, 0), QItemSelectionModel::ClearAndSelect
-                                                                            | QItemSelectionModel::Rows);
-    }
+    return takeTypedTexts(this) && postPendingEdits({sources});
 }
 
 bool MultiChemicalRunDialog::postRunEdits()
@@ -483,6 +477,9 @@ void MultiChemicalRunDialog::ViewContourPlot1Click()
 
 void MultiChemicalRunDialog::ClearData1Click()
 {
+    if (!takeSourceEdits()) {
+        return;
+    }
     QString error;
     if (reported(ClearMcRunSources(runbase.database(), currentMcrunId(), error), error)) {
         LoadMCRunSources(currentMcrunId());
@@ -491,6 +488,9 @@ void MultiChemicalRunDialog::ClearData1Click()
 
 void MultiChemicalRunDialog::FromBaseRun1Click()
 {
+    if (!takeSourceEdits()) {
+        return;
+    }
     QString error;
     reported(CopyBaseRunSources(runbase.database(), currentMcrunId(), main.currentRunId, error), error);
     LoadMCRunSources(currentMcrunId());
@@ -498,6 +498,9 @@ void MultiChemicalRunDialog::FromBaseRun1Click()
 
 void MultiChemicalRunDialog::StacksEmissions1Click()
 {
+    if (!takeSourceEdits()) {
+        return;
+    }
     Prompter::FileRequest request;
     request.caption = "Please select csv file";
     request.directory = main.projectDir;
@@ -532,6 +535,9 @@ void MultiChemicalRunDialog::StacksEmissions1Click()
 
 void MultiChemicalRunDialog::EmissionsOnly2Click()
 {
+    if (!takeSourceEdits()) {
+        return;
+    }
     QString error;
     reported(ImportPlantEmissions(runbase.database(), currentMcrunId(), main.currentPlantId,
                                   contaminant->text().trimmed(), error),
@@ -541,6 +547,9 @@ void MultiChemicalRunDialog::EmissionsOnly2Click()
 
 void MultiChemicalRunDialog::FromPlantBaseClick()
 {
+    if (!takeSourceEdits()) {
+        return;
+    }
     QString error;
     reported(ImportPlantStacks(runbase.database(), currentMcrunId(), main.currentPlantId,
                                contaminant->text().trimmed(), error),
@@ -550,14 +559,14 @@ void MultiChemicalRunDialog::FromPlantBaseClick()
 
 void MultiChemicalRunDialog::SourceScenarioClick()
 {
-    if (postRunEdits()) {
+    if (takeSourceEdits() && postRunEdits()) {
         prompter().message("Stack Emissions have been saved!");
     }
 }
 
 void MultiChemicalRunDialog::EmissionsClick()
 {
-    if (!reported(sources->submitAll(), sources->lastError().text())) {
+    if (!takeSourceEdits()) {
         return;
     }
     if (sources->rowCount() == 0) {
@@ -591,6 +600,9 @@ void MultiChemicalRunDialog::EmissionsClick()
 
 void MultiChemicalRunDialog::SaveEmissionstoFile1Click()
 {
+    if (!takeSourceEdits()) {
+        return;
+    }
     std::vector<McStackRow> rows;
     QString error;
     if (!reported(McStackRows(runbase.database(), currentMcrunId(), rows, error), error)) {
@@ -608,6 +620,17 @@ bool MultiChemicalRunDialog::navSourcesBeforeAction(RowNavigator::Button button)
 {
     const qint64 id = currentMcrunId();
     QString error;
+    if (button != RowNavigator::Button::Insert && button != RowNavigator::Button::Delete) {
+        return true;
+    }
+    // Taken before the edits are written, which reads the rows again and clears the selection.
+    std::vector<qint64> selected;
+    for (const QModelIndex& row : srcemiss->selectionModel()->selectedRows()) {
+        selected.push_back(sources->record(row.row()).value("mcstackID").toLongLong());
+    }
+    if (!takeSourceEdits()) {
+        return false;
+    }
     if (button == RowNavigator::Button::Insert) {
         QStringList choices;
         if (id <= 0 || !reported(BaseSourceChoices(runbase.database(), main.currentRunId, choices, error), error)) {
@@ -643,17 +666,10 @@ bool MultiChemicalRunDialog::navSourcesBeforeAction(RowNavigator::Button button)
         LoadMCRunSources(id);
         return false;
     }
-    if (button == RowNavigator::Button::Delete) {
-        if (prompter().confirmDestructive("Are you Sure you want to delete the selected sources?")) {
-            QStringList ids;
-            for (const QModelIndex& row : srcemiss->selectionModel()->selectedRows()) {
-                ids << sources->index(row.row(), 2).data().toString();
-            }
-            if (reported(DeleteMcRunSources(runbase.database(), id, ids, error), "Could not delete the source record :" + error)) {
-                LoadMCRunSources(id);
-            }
-        }
-        return false;
+    if (prompter().confirmDestructive("Are you Sure you want to delete the selected sources?")
+        && reported(DeleteMcRunSources(runbase.database(), id, selected, error),
+                    "Could not delete the source record :" + error)) {
+        LoadMCRunSources(id);
     }
-    return true;
+    return false;
 }

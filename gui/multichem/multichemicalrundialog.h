@@ -82,9 +82,10 @@ private:
     void JvPageControl1Change(int page);
     // The detail page and the run list follow the current MC run.
     void runChanged();
-    void showCurrentRow();
     // Posts the edits of the current run and of its sources; false after the message.
     bool postRunEdits();
+    // Takes the emission being typed and writes the source rows' edits; false when refused.
+    bool takeSourceEdits();
     void showStatus();
     MultiChemicalBaseRun baseRun() const;
     QString currentChemical() const;
@@ -99,5 +100,6 @@ private:
     QSqlTableModel* runs = nullptr;
     QSqlTableModel* sources = nullptr;
     TableCursor* mcrunCursor = nullptr;
+    TableCursor* sourceCursor = nullptr;
     FieldBinding* mcrunFields = nullptr;
 };

@@ -156,9 +156,9 @@ bool ClearMcRunSources(QSqlDatabase db, qint64 mcrunId, QString& error)
     return execute(db, "DELETE FROM mcstack WHERE mcstackMCRUNID = ?", {mcrunId}, error);
 }
 
-bool DeleteMcRunSources(QSqlDatabase db, qint64 mcrunId, const QStringList& sourceIds, QString& error)
+bool DeleteMcRunSources(QSqlDatabase db, qint64 mcrunId, const std::vector<qint64>& rowIds, QString& error)
 {
-    return deleteListSources(db, kMcSourceList, mcrunId, sourceIds, error);
+    return deleteListRows(db, kMcSourceList, mcrunId, rowIds, error);
 }
 
 bool InsertMcRunSource(QSqlDatabase db, qint64 mcrunId, const QString& sourceId, const QString& type,

@@ -43,8 +43,8 @@ bool DeleteMcRuns(QSqlDatabase db, const std::vector<qint64>& mcrunIds, QString&
 // One row per source of the base run, with its SRCID, SRCTP and MEMISS; rows already there stay.
 bool CopyBaseRunSources(QSqlDatabase db, qint64 mcrunId, const QString& baseRunId, QString& error);
 bool ClearMcRunSources(QSqlDatabase db, qint64 mcrunId, QString& error);
-// Every row of the run with one of the source ids.
-bool DeleteMcRunSources(QSqlDatabase db, qint64 mcrunId, const QStringList& sourceIds, QString& error);
+// The run's rows of these keys (mcstackID); another row of the same source stays.
+bool DeleteMcRunSources(QSqlDatabase db, qint64 mcrunId, const std::vector<qint64>& rowIds, QString& error);
 bool InsertMcRunSource(QSqlDatabase db, qint64 mcrunId, const QString& sourceId, const QString& type,
                        double emission, QString& error);
 // "%-12s" + " : " + type of each source of the base run, for the source dialog.

@@ -59,6 +59,29 @@ FieldInput refused(const QString& text, const QString& what)
     return {{}, "'" + text + "' is not a valid " + what};
 }
 
+// A number is stored as a double: a text whose double would not show the digits typed is
+// refused, never stored as another number.
+QString heldRefusal(const QString& text, double number)
+{
+    if (isHeldAsTyped(text, number)) {
+        return {};
+    }
+    if (significantDigits(text) > 15) {
+        return "'" + text + "' cannot be stored as typed: a number holds at most 15 significant digits";
+    }
+    return "'" + text + "' is too near 0 to be stored as typed";
+}
+
+// A number read from a text, or the refusal of the text.
+FieldInput numberInput(const ColumnRule& rule, const QString& text, const QVariant& number)
+{
+    QString refusal = heldRefusal(text, number.toDouble());
+    if (refusal.isEmpty()) {
+        refusal = rangeRefusal(rule, text, number.toDouble());
+    }
+    return refusal.isEmpty() ? FieldInput{number, {}} : FieldInput{{}, refusal};
+}
+
 } // namespace
 
 QString rangeRefusal(const ColumnRule& rule, const QString& text, double number)
@@ -124,19 +147,14 @@ FieldInput fieldInput(const ColumnRule& rule, const QString& text, const QString
     switch (rule.kind) {
     case ColumnKind::Integer: {
         const qlonglong number = trimmed.toLongLong(&isNumber);
-        if (!isNumber) {
-            return refused(text, "integer value");
-        }
-        const QString outside = rangeRefusal(rule, trimmed, double(number));
-        return outside.isEmpty() ? FieldInput{number, {}} : FieldInput{{}, outside};
+        return isNumber ? numberInput(rule, trimmed, number) : refused(text, "integer value");
     }
     case ColumnKind::Float: {
         const double number = trimmed.toDouble(&isNumber);
         if (!isNumber || !std::isfinite(number)) {
             return refused(text, "floating point value");
         }
-        const QString outside = rangeRefusal(rule, trimmed, number);
-        return outside.isEmpty() ? FieldInput{number, {}} : FieldInput{{}, outside};
+        return numberInput(rule, trimmed, number);
     }
     case ColumnKind::Boolean: {
         const QString lower = trimmed.toLower();

@@ -43,9 +43,10 @@ QHash<QString, ColumnRule> columnRules(const QSqlDatabase& database, const QStri
 // Why an emptied field of a NOT NULL column is refused.
 inline const QString kValueNeeded = QStringLiteral("a value is needed here");
 
-// A typed text as the value to store, or the message that refuses it: a number outside the
-// rule's range and a text none of its choices are refused too. An empty text, and a blank
-// one for a column other than text, is NULL. A text holding a line end or another
+// A typed text as the value to store, or the message that refuses it: a number its double
+// would not give back as typed (isHeldAsTyped: more than 15 significant digits), a number
+// outside the rule's range and a text none of its choices are refused too. An empty text, and
+// a blank one for a column other than text, is NULL. A text holding a line end or another
 // control character is refused with field named ("The text" when none is given).
 struct FieldInput
 {

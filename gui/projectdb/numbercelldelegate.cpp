@@ -26,6 +26,17 @@ bool isNumber(const QVariant& value)
     }
 }
 
+// A grid of number texts (values typed, filled or loaded as text) shows numbers too.
+bool showsNumber(const QVariant& value)
+{
+    if (isNumber(value)) {
+        return true;
+    }
+    bool isNumberText = false;
+    value.toString().toDouble(&isNumberText);
+    return isNumberText;
+}
+
 } // namespace
 
 NumberCellDelegate::NumberCellDelegate(QObject* parent, CellDecimals decimals)
@@ -90,8 +101,7 @@ void NumberCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 void NumberCellDelegate::widenToShow(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     auto* view = qobject_cast<QTableView*>(const_cast<QWidget*>(option.widget));
-    const QVariant value = index.data(Qt::DisplayRole);
-    if (!view || !isNumber(value)) {
+    if (!view || !showsNumber(index.data(Qt::DisplayRole))) {
         return;
     }
     // The item view style's text margin, on either side.

@@ -3,7 +3,8 @@
 // numeric(10, 1) coordinate shows one at least) and every digit of the stored value, '.' as
 // decimal point; Qt's own display rounds to six significant digits ("4.42774e+06"), so two
 // northings 10 m apart would look the same. Texts are shown as they stand. A table's column
-// too narrow for a number it paints widens to show it whole: "1500.000000..." is no number.
+// too narrow for a number it paints, a value or a number text typed, widens to show it whole:
+// "1500.000000..." is no number.
 
 #include <QHash>
 #include <QStyledItemDelegate>

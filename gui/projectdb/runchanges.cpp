@@ -1,5 +1,7 @@
 #include "runchanges.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -160,19 +162,25 @@ QString dropTriggers(const QSqlDatabase& db, const WatchedTable& watched)
     return {};
 }
 
-// A runstamp table of an earlier version gets the column of the plant base's count.
-QString addPlantChangesColumn(const QSqlDatabase& db)
+// A runstamp table of an earlier version gets the columns added since.
+QString addMissingColumns(const QSqlDatabase& db)
 {
     QString error;
     const std::optional<QStringList> columns = columnsOf(db, "main", "runstamp", error);
     if (!columns) {
         return error;
     }
-    if (columns->contains("PLANTCHANGES", Qt::CaseInsensitive)) {
-        return {};
+    const std::pair<const char*, const char*> kAdded[] = {{"PLANTCHANGES", "int"}, {"INPUTDIGEST", "text"}};
+    for (const auto& [column, type] : kAdded) {
+        if (columns->contains(column, Qt::CaseInsensitive)) {
+            continue;
+        }
+        QSqlQuery query(db);
+        if (!query.exec(QString("ALTER TABLE runstamp ADD COLUMN %1 %2 NULL").arg(column, type))) {
+            return query.lastError().text();
+        }
     }
-    QSqlQuery query(db);
-    return query.exec("ALTER TABLE runstamp ADD COLUMN PLANTCHANGES int NULL") ? QString() : query.lastError().text();
+    return {};
 }
 
 } // namespace
@@ -184,7 +192,8 @@ QString runStampTable()
            "    CHANGES int NOT NULL DEFAULT 0,\n"
            "    INPUTCHANGES int NULL,\n"
            "    INPUTCREATED datetime NULL,\n"
-           "    PLANTCHANGES int NULL);\n";
+           "    PLANTCHANGES int NULL,\n"
+           "    INPUTDIGEST text NULL);\n";
 }
 
 QString plantStampScript(const QStringList& backgroundColumns)
@@ -218,7 +227,7 @@ QString watchRunChanges(const QSqlDatabase& db)
     if (!exists(db, "SELECT count(*) FROM main.sqlite_master WHERE type = 'table' AND name = 'runstamp'", error)) {
         return error;
     }
-    if (const QString added = addPlantChangesColumn(db); !added.isEmpty()) {
+    if (const QString added = addMissingColumns(db); !added.isEmpty()) {
         return added;
     }
     for (const WatchedTable& watched : kWatchedTables) {
@@ -239,15 +248,35 @@ QString watchRunChanges(const QSqlDatabase& db)
     return {};
 }
 
-QString recordInputCreated(const QSqlDatabase& db, const QString& runId)
+QByteArray fileDigest(const QString& path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) {
+        return {};
+    }
+    return hash.result().toHex();
+}
+
+QString recordInputCreated(const QSqlDatabase& db, const QString& runId, const QByteArray& inputDigest)
 {
     const std::optional<qint64> plant = plantChanges(db, runId);
     QSqlQuery query(db);
-    query.prepare("INSERT INTO runstamp (RUNID, CHANGES, INPUTCHANGES, INPUTCREATED, PLANTCHANGES) "
-                  "SELECT RUNID, 0, 0, strftime('%Y-%m-%d %H:%M:%f', 'now'), ? FROM main.cotab WHERE RUNID = ? "
+    query.prepare("INSERT INTO runstamp (RUNID, CHANGES, INPUTCHANGES, INPUTCREATED, PLANTCHANGES, INPUTDIGEST) "
+                  "SELECT RUNID, 0, 0, strftime('%Y-%m-%d %H:%M:%f', 'now'), ?, ? FROM main.cotab WHERE RUNID = ? "
                   "ON CONFLICT (RUNID) DO UPDATE SET INPUTCHANGES = CHANGES, INPUTCREATED = excluded.INPUTCREATED, "
-                  "PLANTCHANGES = excluded.PLANTCHANGES");
+                  "PLANTCHANGES = excluded.PLANTCHANGES, INPUTDIGEST = excluded.INPUTDIGEST");
     query.addBindValue(plant ? QVariant(*plant) : QVariant());
+    query.addBindValue(inputDigest.isEmpty() ? QVariant() : QVariant(QString::fromLatin1(inputDigest)));
+    query.addBindValue(runId);
+    return query.exec() ? QString() : query.lastError().text();
+}
+
+QString recordInputDigest(const QSqlDatabase& db, const QString& runId, const QByteArray& inputDigest)
+{
+    QSqlQuery query(db);
+    query.prepare("UPDATE runstamp SET INPUTDIGEST = ? WHERE RUNID = ?");
+    query.addBindValue(inputDigest.isEmpty() ? QVariant() : QVariant(QString::fromLatin1(inputDigest)));
     query.addBindValue(runId);
     return query.exec() ? QString() : query.lastError().text();
 }
@@ -255,7 +284,7 @@ QString recordInputCreated(const QSqlDatabase& db, const QString& runId)
 std::optional<RunStamp> readRunStamp(const QSqlDatabase& db, const QString& runId)
 {
     QSqlQuery query(db);
-    query.prepare("SELECT CHANGES, INPUTCHANGES, INPUTCREATED, PLANTCHANGES FROM runstamp WHERE RUNID = ?");
+    query.prepare("SELECT CHANGES, INPUTCHANGES, INPUTCREATED, PLANTCHANGES, INPUTDIGEST FROM runstamp WHERE RUNID = ?");
     query.addBindValue(runId);
     if (!query.exec() || !query.next()) {
         return std::nullopt;
@@ -270,6 +299,7 @@ std::optional<RunStamp> readRunStamp(const QSqlDatabase& db, const QString& runI
     if (!query.value(3).isNull()) {
         stamp.inputPlantChanges = query.value(3).toLongLong();
     }
+    stamp.inputDigest = query.value(4).toString().toLatin1();
     return stamp;
 }
 

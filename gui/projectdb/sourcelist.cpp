@@ -117,12 +117,12 @@ bool insertListSource(QSqlDatabase db, const SourceList& list, qint64 ownerId, c
                    {ownerId, sourceId, type, emission}, error);
 }
 
-bool deleteListSources(QSqlDatabase db, const SourceList& list, qint64 ownerId, const QStringList& sourceIds,
-                       QString& error)
+bool deleteListRows(QSqlDatabase db, const SourceList& list, qint64 ownerId, const std::vector<qint64>& rowIds,
+                    QString& error)
 {
     return inTransaction(db, error, [&] {
-        for (const QString& id : sourceIds) {
-            const QString sql = onList(list, "DELETE FROM {table} WHERE {owner} = ? AND {source} = ?");
+        for (const qint64 id : rowIds) {
+            const QString sql = onList(list, "DELETE FROM {table} WHERE {owner} = ? AND {id} = ?");
             if (!executeBound(db, sql, {ownerId, id}, error)) {
                 return false;
             }

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <vector>
+
 // The table of a source list and its columns; only the fixed lists below exist.
 struct SourceList
 {
@@ -45,9 +47,9 @@ bool emissionOfText(const QString& text, QVariant& emission);
 
 bool insertListSource(QSqlDatabase db, const SourceList& list, qint64 ownerId, const QString& sourceId,
                       const QString& type, const QVariant& emission, QString& error);
-// Every row of the owner with one of the source ids, duplicates of a source included.
-bool deleteListSources(QSqlDatabase db, const SourceList& list, qint64 ownerId, const QStringList& sourceIds,
-                       QString& error);
+// The owner's rows of these keys (the list's id column); another row of the same source stays.
+bool deleteListRows(QSqlDatabase db, const SourceList& list, qint64 ownerId, const std::vector<qint64>& rowIds,
+                    QString& error);
 
 // The plant's emission points that emit exactly this chemical (letter case counts) replace
 // the owner's rows, with the stored emissions.

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -93,7 +94,7 @@ RunPage::RunPage(PageHost& host, QWidget* owner)
     layout->addWidget(JvPanel1);
 
     RunPageHooks hooks;
-    hooks.addStatusLine = [this](const QString& line) { status->appendPlainText(line); };
+    hooks.addStatusLine = [this](const QString& runId, const QString& line) { addStatusLine(runId, line); };
     hooks.clearStatus = [this] { status->clear(); };
     hooks.clearOutput = [this] { output->clear(); };
     hooks.showOutput = [this](const QStringList& lines) { output->setPlainText(lines.join('\n')); };
@@ -120,11 +121,38 @@ RunPage::RunPage(PageHost& host, QWidget* owner)
     };
     hooks.runControl = [this]() -> RunModelVersion& { return this->host.runControl(); };
     core = new RunPageCore(host.state(), host.runbase(), std::move(hooks), this);
-    connect(&host.runbase().runCursor(), &TableCursor::currentChanged, this, [this] {
-        if (isVisible()) {
-            showProgram();
-        }
-    });
+    connect(&host.runbase().runCursor(), &TableCursor::currentChanged, this, &RunPage::followRun);
+}
+
+// The main window has taken the run when the cursor's signal reaches the page.
+QString RunPage::runKey(const QString& runId) const
+{
+    return host.runbase().database().databaseName() + '\n' + runId;
+}
+
+void RunPage::followRun()
+{
+    const QString key = runKey(host.state().currentRunId);
+    if (key != shownRunKey) {
+        shownRunKey = key;
+        status->setPlainText(keptStatus.take(key));
+        output->clear();
+        pointListAtRunFolder();
+    }
+    if (isVisible()) {
+        showProgram();
+    }
+}
+
+void RunPage::addStatusLine(const QString& runId, const QString& line)
+{
+    const QString key = runKey(runId);
+    if (key == shownRunKey) {
+        status->appendPlainText(line);
+    } else {
+        QString& kept = keptStatus[key];
+        kept += kept.isEmpty() ? line : '\n' + line;
+    }
 }
 
 void RunPage::FinalizeRun()

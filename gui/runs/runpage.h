@@ -5,6 +5,7 @@
 
 #include "appstate/processslots.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -94,10 +95,18 @@ protected:
 private:
     void buildMenus();
     void showFileInViewer(const QString& path);
+    // The Status box and the lower pane hold the current run's text only: whatever page the
+    // run is changed from, the text of the run before goes. The lines a run's end adds
+    // while another run is shown are kept for it until it is shown again.
+    void followRun();
+    void addStatusLine(const QString& runId, const QString& line);
+    QString runKey(const QString& runId) const;
 
     PageHost& host;
     RunPageCore* core = nullptr;
     MultiChemicalSlots* mcSlots = nullptr;
+    QString shownRunKey; // of the run whose lines the Status box shows
+    QHash<QString, QString> keptStatus;
 };
 
 // The long-lived instance, created at start-up.

@@ -43,13 +43,23 @@ QString existingFolderOf(const QString& path)
     return info.absoluteFilePath();
 }
 
-// Replaces the first line that contains the text by the text with another last word.
-void replaceRunOrNot(QStringList& lines, const QString& from, const QString& to)
+// The bytes with the first line that contains from replaced by to, its line end kept; none
+// when no line contains it.
+std::optional<QByteArray> withLineReplaced(const QByteArray& bytes, const QByteArray& from, const QByteArray& to)
 {
-    const int index = IndexOfContaining(lines, from);
-    if (index >= 0) {
-        lines[index] = to;
+    const qsizetype at = bytes.indexOf(from);
+    if (at < 0) {
+        return std::nullopt;
     }
+    const qsizetype start = bytes.lastIndexOf('\n', at) + 1;
+    qsizetype end = bytes.indexOf('\n', at);
+    if (end < 0) {
+        end = bytes.size();
+    }
+    if (end > start && bytes.at(end - 1) == '\r') {
+        --end;
+    }
+    return bytes.left(start) + to + bytes.mid(end);
 }
 
 // Why a split runs fewer processes than allowed: its pieces are whole days, as many days
@@ -122,6 +132,11 @@ RunPageCore::~RunPageCore()
     }
 }
 
+void RunPageCore::addLine(const QString& text) const
+{
+    hooks.addStatusLine(main.currentRunId, text);
+}
+
 QString RunPageCore::projectFile(const QString& storedPath) const
 {
     return nativePath(main.projectDir, storedPath);
@@ -152,7 +167,8 @@ void RunPageCore::runaermodClick()
         addLine("\nThis submission will be run on a single CPU. To speed up the run create a "
                 "Multirun.");
     }
-    if (!confirmBaseFile(*plan) || !prepareFolders(*plan)) {
+    // The input changes only once every question let the run go ahead.
+    if (!confirmBaseFile(*plan) || !markRunOrTest() || !prepareFolders(*plan)) {
         stopLaunch();
         return;
     }
@@ -242,7 +258,7 @@ std::optional<RunPageCore::LaunchPlan> RunPageCore::planLaunch(const QString& so
     plan.program = findAermodProgram(modelProgramFolder(main), "Tessock_", plan.model);
     plan.sourcesComment = sourcesComment;
     QStringList runLines;
-    if (!markRunOrTest(runLines)) {
+    if (!readRunLines(runLines)) {
         return std::nullopt;
     }
     if (const QString missing = missingMetFile(main.projectDir, runLines); !missing.isEmpty()) {
@@ -273,8 +289,8 @@ std::optional<RunPageCore::LaunchPlan> RunPageCore::planLaunch(const QString& so
     return plan;
 }
 
-// Sets the run file's RUNORNOT line; runLines gets the run file's lines.
-bool RunPageCore::markRunOrTest(QStringList& runLines)
+// runLines gets the run file's lines.
+bool RunPageCore::readRunLines(QStringList& runLines)
 {
     const QString runPath = projectFile(main.Frunfile);
     if (!readTextLines(runPath, runLines)) {
@@ -286,16 +302,38 @@ bool RunPageCore::markRunOrTest(QStringList& runLines)
         addLine("\n" + problem + " of " + runPath);
         return false;
     }
-    if (realRun) {
-        replaceRunOrNot(runLines, "   RUNORNOT NOT", "   RUNORNOT RUN");
-    } else {
-        replaceRunOrNot(runLines, "   RUNORNOT RUN", "   RUNORNOT NOT");
+    return true;
+}
+
+// Sets the run file's RUNORNOT line to the run or test chosen; every other byte, line ends
+// included, stays the user's. An input Create Input File recorded stays recorded.
+bool RunPageCore::markRunOrTest()
+{
+    const QString runPath = projectFile(main.Frunfile);
+    QFile file(runPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        addLine("\nCould not read the input file " + runPath);
+        return false;
     }
-    const WriteResult saved = writeTextFile(runPath, runLines, LineEnd::CrLf);
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const std::optional<QByteArray> marked = realRun
+        ? withLineReplaced(bytes, "   RUNORNOT NOT", "   RUNORNOT RUN")
+        : withLineReplaced(bytes, "   RUNORNOT RUN", "   RUNORNOT NOT");
+    if (!marked || *marked == bytes) {
+        return true;
+    }
+    const std::optional<RunStamp> stamp = readRunStamp(runbase.database(), main.currentRunId);
+    const bool isRecorded = stamp && !stamp->inputDigest.isEmpty() && stamp->inputDigest == fileDigest(runPath);
+    const WriteResult saved = writeTextFile(runPath, *marked);
     if (!saved.ok) {
         addLine("\n" + saved.error);
+        return false;
     }
-    return saved.ok;
+    if (isRecorded) {
+        recordInputDigest(runbase.database(), main.currentRunId, fileDigest(runPath));
+    }
+    return true;
 }
 
 // Only a real run of a MULTI base run that has never run is split; it needs the base file
@@ -357,13 +395,16 @@ bool RunPageCore::hasDiskSpace(const QStringList& runLines, const QString& sourc
 
 // A real run writes over the files its input names as written. Create Input File asked about
 // them when it made the input, and what a run of that input wrote since are the same input's
-// results; an input whose making is not recorded (an earlier version's, or one put there by
-// hand) asks first. The output file is kept as ".bao", the base file has its own question.
+// results; an input that is not byte for byte the one it recorded (an earlier version's, one
+// put there or changed by hand) asks first. The output file is kept as ".bao", the base file
+// has its own question.
 bool RunPageCore::confirmOutputsReplaced()
 {
+    const QString runPath = projectFile(main.Frunfile);
     const std::optional<RunStamp> stamp = readRunStamp(runbase.database(), main.currentRunId);
     QStringList runLines;
-    if ((stamp && stamp->inputCreated.isValid()) || !readTextLines(projectFile(main.Frunfile), runLines)) {
+    if ((stamp && !stamp->inputDigest.isEmpty() && stamp->inputDigest == fileDigest(runPath))
+        || !readTextLines(runPath, runLines)) {
         return true;
     }
     const QStringList replaced = presentWrittenFiles(main.projectDir, runLines);
@@ -533,9 +574,9 @@ void RunPageCore::OnModelRunTerminate(int slot, const ProgramResult& result)
     if (result.isSuccess()) {
         // The run's own file: the process folder's copy ("runs/1/...") names another run.
         const QString process = processCount > 1 ? ", process " + QString::number(slot) : QString();
-        addLine("\nAERMOD completed execution of " + shownPath(launched.runFile, launched.runId) + process);
+        addLaunchedLine("\nAERMOD completed execution of " + shownPath(launched.runFile, launched.runId) + process);
     } else {
-        addLine("\nAERMOD returned error value:  " + QString::number(result.code));
+        addLaunchedLine("\nAERMOD returned error value:  " + QString::number(result.code));
     }
 }
 

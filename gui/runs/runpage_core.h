@@ -33,7 +33,9 @@ struct RunModelVersion;
 // What the commands do to the page, the main window and the status page.
 struct RunPageHooks
 {
-    std::function<void(const QString&)> addStatusLine; // one message per added line
+    // One message per added line, for the run it is of (its RUNID as stored): the page shows
+    // the lines of the current run.
+    std::function<void(const QString& runId, const QString& line)> addStatusLine;
     std::function<void()> clearStatus;
     std::function<void()> clearOutput;
     std::function<void(const QStringList&)> showOutput; // the output memo's lines replaced
@@ -150,7 +152,8 @@ private:
     bool refuseLaunch(QString& sourcesComment);
     bool settleOlderInput();
     std::optional<LaunchPlan> planLaunch(const QString& sourcesComment);
-    bool markRunOrTest(QStringList& runLines);
+    bool readRunLines(QStringList& runLines);
+    bool markRunOrTest();
     bool splitPeriod(const QStringList& runLines, LaunchPlan& plan);
     bool hasDiskSpace(const QStringList& runLines, const QString& sourcesComment);
     bool confirmBaseFile(const LaunchPlan& plan);
@@ -211,7 +214,9 @@ private:
     void writeInput(const OldFiles& old);
 
     QString projectFile(const QString& storedPath) const;
-    void addLine(const QString& text) const { hooks.addStatusLine(text); }
+    // A line of the current run's command, or of the launched run's end.
+    void addLine(const QString& text) const;
+    void addLaunchedLine(const QString& text) const { hooks.addStatusLine(launched.runId, text); }
 
     WorkingState& main;
     RunBase& runbase;

@@ -111,8 +111,8 @@ void RunPageCore::FinalizeRun()
         return;
     }
     if (processCount <= 1) {
-        addLine("\nFinalizing the run");
-        addLine("\nThe run is complete when the message 'Successfully completed the AERMOD run' "
+        addLaunchedLine("\nFinalizing the run");
+        addLaunchedLine("\nThe run is complete when the message 'Successfully completed the AERMOD run' "
                 "is displayed");
         finishOneProcess(gatherProcessFiles(), verdicts.front());
         return;
@@ -122,7 +122,7 @@ void RunPageCore::FinalizeRun()
     const auto failed = std::find_if(verdicts.begin(), verdicts.end(),
                                      [](const ProgramVerdict& verdict) { return !verdict.isSuccess; });
     if (failed != verdicts.end()) {
-        addLine("\nNot every AERMOD process completed: the pieces of the run were not merged.");
+        addLaunchedLine("\nNot every AERMOD process completed: the pieces of the run were not merged.");
         reportFailure(*failed, int(failed - verdicts.begin()) + 1);
         return;
     }
@@ -166,7 +166,7 @@ bool RunPageCore::gatherProcessFiles()
                 return projectFile(processCount == 1 ? written : withPieceSuffix(written, processPeriods, process));
             });
         for (const QString& failure : failures) {
-            addLine("\n" + failure);
+            addLaunchedLine("\n" + failure);
         }
         isGathered = isGathered && failures.isEmpty();
     }
@@ -192,7 +192,7 @@ void RunPageCore::finishOneProcess(bool isGathered, const ProgramVerdict& verdic
 // results of the last real run: they stay in the run folder, which the user is shown.
 void RunPageCore::finishTestRun(const ProgramVerdict& verdict)
 {
-    addLine("\nFinalizing the test run");
+    addLaunchedLine("\nFinalizing the test run");
     if (!verdict.isSuccess) {
         reportFailure(verdict, 1);
         return;
@@ -201,9 +201,9 @@ void RunPageCore::finishTestRun(const ProgramVerdict& verdict)
         hooks.statusReplace("AERMOD is running", "AERMOD test run completed");
     }
     const QString runFolder = runFolderOf(main.projectDir, 1);
-    addLine("\n The AERMOD test run completed: AERMOD read the input and found no fatal error. "
+    addLaunchedLine("\n The AERMOD test run completed: AERMOD read the input and found no fatal error. "
             "A test run computes no results, so the previous results are kept as they were.");
-    addLine("The output of run " + launched.runId.trimmed() + "'s test run is "
+    addLaunchedLine("The output of run " + launched.runId.trimmed() + "'s test run is "
             + QDir::toNativeSeparators(nativePath(runFolder, launched.outputFile)));
 }
 
@@ -212,8 +212,8 @@ void RunPageCore::finishTestRun(const ProgramVerdict& verdict)
 void RunPageCore::reportFailure(const ProgramVerdict& verdict, int process)
 {
     const QString text = verdict.isSuccess ? aermodFailedHeadline() : verdict.failureText(aermodFailedHeadline());
-    addLine("\n" + text);
-    addLine("The files of run " + launched.runId.trimmed() + " are kept in "
+    addLaunchedLine("\n" + text);
+    addLaunchedLine("The files of run " + launched.runId.trimmed() + " are kept in "
             + QDir::toNativeSeparators(runFolderOf(main.projectDir, process)));
 }
 
@@ -254,7 +254,7 @@ void RunPageCore::reportCompleted()
     if (hooks.statusContains("AERMOD is running")) {
         hooks.statusReplace("AERMOD is running", "AERMOD completed execution!");
     }
-    addLine("\n Successfully completed the AERMOD run");
+    addLaunchedLine("\n Successfully completed the AERMOD run");
 }
 
 // Piece 1 becomes the base file (copied in a thread: it may be gigabytes), then Fuselot
@@ -263,7 +263,7 @@ void RunPageCore::startMerge()
 {
     mergeStep = MergeStep::CopyingFirstPiece;
     main.aermodRunning = true;
-    addLine("\nFinalizing the run");
+    addLaunchedLine("\nFinalizing the run");
     hooks.refreshFileList();
     const QString firstPiece = projectFile(pieceFileOf(baseFile, 1));
     if (!QFile::exists(firstPiece)) {
@@ -292,13 +292,13 @@ void RunPageCore::mergeFirstPieceCopied(const QString& error)
         failure = writeControlFile(QDir(main.projectDir).filePath("fuselot.cnt"), control);
     }
     if (!failure.isEmpty()) {
-        addLine("\nError launching merge process. " + failure);
+        addLaunchedLine("\nError launching merge process. " + failure);
         endMerge();
         return;
     }
     mergeStep = MergeStep::Merging;
     auto* merge = new FuselotRun(main.programDir, main.projectDir,
-                                 [this](const QString& line) { addLine(line); }, this);
+                                 [this](const QString& line) { addLaunchedLine(line); }, this);
     mergeThread = merge;
     merge->setEndHandler([this](const ProgramResult& result) { OnMergeTerminate(result); });
     merge->start();
@@ -309,7 +309,7 @@ void RunPageCore::OnMergeTerminate(const ProgramResult& result)
     QDir::setCurrent(main.projectDir);
     if (!result.isSuccess()) {
         mergeExitCode = result.code;
-        addLine("\nMerge operation was not successful");
+        addLaunchedLine("\nMerge operation was not successful");
     } else if (isMergeConfirmed()) {
         // Stamped first: the merged file is confirmed whatever becomes of the removal.
         recordRun(true);
@@ -332,7 +332,7 @@ bool RunPageCore::isMergeConfirmed()
     }
     for (const QString& file : required) {
         if (!QFile::exists(file)) {
-            addLine("\nError in run: missing one or more nc files");
+            addLaunchedLine("\nError in run: missing one or more nc files");
             return false;
         }
     }
@@ -343,11 +343,11 @@ bool RunPageCore::isMergeConfirmed()
     }
     const std::uintmax_t mergedBytes = error ? 0 : fs::file_size(required[0].toStdString(), error);
     if (error) {
-        addLine("\n " + QString::fromStdString(error.message()) + " Merge operation was not successful");
+        addLaunchedLine("\n " + QString::fromStdString(error.message()) + " Merge operation was not successful");
         return false;
     }
     if (!isMergedSizeEnough(pieceBytes, mergedBytes)) {
-        addLine("\nMerge operation was not successful");
+        addLaunchedLine("\nMerge operation was not successful");
         return false;
     }
     return true;

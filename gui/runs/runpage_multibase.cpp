@@ -140,9 +140,9 @@ void RunPageCore::conversionEnded(int process, const ProgramResult& aermod,
 {
     conversionFailures[process - 1] = postcastFailureLines(conversion);
     if (!conversionFailures[process - 1].isEmpty()) {
-        addLine(QStringLiteral("\nThe POSTFILEs of process %1 could not be converted:").arg(process));
+        addLaunchedLine(QStringLiteral("\nThe POSTFILEs of process %1 could not be converted:").arg(process));
         for (const QString& line : conversionFailures[process - 1]) {
-            addLine(line);
+            addLaunchedLine(line);
         }
     }
     OnModelRunTerminate(process, aermod);

@@ -24,6 +24,7 @@
 #include "projectdb/textfileviewer.h"
 #include "projectdb/runbase.h"
 #include "projectdb/fieldbinding.h"
+#include "projectdb/gridcursor.h"
 #include "projectdb/pendingedits.h"
 #include "projectdb/roweditview.h"
 #include "projectdb/sourcelist.h"
@@ -156,15 +157,7 @@ QWidget* ScenarioPage::buildListPage()
     grmrun->setSelectionBehavior(QAbstractItemView::SelectRows);
     grmrun->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grmrun->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(grmrun->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid() && current.row() != scenarioCursor->row()
-                    && !scenarioCursor->moveTo(current.row())) {
-                    showCurrentRow();
-                }
-            });
-    // A re-read empties the list's current row after the cursor has kept its own.
-    connect(&runbase.fdqMRuns(), &QAbstractItemModel::modelReset, this, &ScenarioPage::showCurrentRow);
+    new GridCursor(grmrun, *scenarioCursor);
     runid = readOnlyEdit(content);
     nc1file = readOnlyEdit(content);
     bManage = menuButton("Manage Runs", content);
@@ -305,18 +298,8 @@ void ScenarioPage::showSourceColumns()
                 {"Source ID", "Type", "Emission (g/s)"});
 }
 
-void ScenarioPage::showCurrentRow()
-{
-    const int row = scenarioCursor->row();
-    if (row >= 0 && grmrun->currentIndex().row() != row) {
-        grmrun->selectionModel()->setCurrentIndex(runbase.fdqMRuns().index(row, 0),
-                                                  QItemSelectionModel::NoUpdate);
-    }
-}
-
 void ScenarioPage::scenarioChanged()
 {
-    showCurrentRow();
     currentMrunId = currentScenarioId();
     LoadScenarioSources(currentMrunId);
     showLeftOutNotice();
@@ -1167,15 +1150,17 @@ bool ScenarioPage::navSourcesBeforeAction(RowNavigator::Button button)
         return true;
     }
     // Taken before the edits are written, which reads the rows again and clears the selection.
-    QStringList ids;
+    std::vector<qint64> ids;
     for (const QModelIndex& cell : srcemiss->selectionModel()->selectedIndexes()) {
-        ids << runbase.fdqScenarioSources().record(cell.row()).value("sstackSourceID").toString();
+        const qint64 id = runbase.fdqScenarioSources().record(cell.row()).value("sstackID").toLongLong();
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
+            ids.push_back(id);
+        }
     }
-    ids.removeDuplicates();
     if (postScenarioSources()
         && prompter().confirmDestructive("Are you Sure you want to delete the selected sources?")) {
         QString error;
-        if (!deleteListSources(runbase.database(), kScenarioSourceList, currentScenarioId(), ids, error)) {
+        if (!deleteListRows(runbase.database(), kScenarioSourceList, currentScenarioId(), ids, error)) {
             prompter().message("Could not create the source record :" + error, Prompter::Icon::Error);
         }
         reloadSources();

@@ -126,7 +126,6 @@ private:
     QWidget* buildDetailPage();
     void buildMenus();
     void runChanged();
-    void showCurrentRow();
     // The lists' captions and shown columns, which every opening of their tables resets.
     void showListColumns();
     void showSourceColumns();

@@ -243,6 +243,7 @@ void Screen3Window::NewRunClick()
     ResetForm();
     RestoreForm();
     storedValues.source = {};
+    jobMarks = {};
 }
 
 void Screen3Window::OpenClick()
@@ -250,6 +251,7 @@ void Screen3Window::OpenClick()
     const StateOpening opening = OpenSavedState(workFolder, storedValues);
     if (opening.changesForm) {
         RestoreForm();
+        jobMarks = {{}, screenFileBytes(QDir(workFolder).filePath("screen.tmp"))};
     }
     if (!opening.message.isEmpty()) {
         prompter().message(opening.message);
@@ -258,32 +260,94 @@ void Screen3Window::OpenClick()
 
 void Screen3Window::Save1Click()
 {
+    saveSetUp();
+}
+
+QString Screen3Window::shownPath(const QString& path) const
+{
+    return state.projectDir.isEmpty() ? path : QDir(state.projectDir).relativeFilePath(path);
+}
+
+QString Screen3Window::jobName() const
+{
+    const QString runId = edit("edrunid")->text().trimmed();
+    return runId.isEmpty() ? QString() : " (run " + runId + ")";
+}
+
+bool Screen3Window::saveSetUp()
+{
     // A line end in a value would shift the saved lines that Open reads back.
     if (const QString problem = ScreenValuesProblem(currentValues()); !problem.isEmpty()) {
         prompter().message(problem, Prompter::Icon::Warning);
-        return;
+        return false;
+    }
+    const QString path = QDir(workFolder).filePath("screen.tmp");
+    // The folder keeps one set-up, whatever the job: another job's goes only on a Yes.
+    if (holdsOtherJobsSetUp(workFolder, jobMarks)) {
+        const QString savedRunId = savedSetUpRunId(workFolder);
+        const QString saved = savedRunId.isEmpty() ? QString() : " (run " + savedRunId + ")";
+        if (!prompter().confirmDestructive("File > Save writes this job's set-up" + jobName() + " over "
+                                           + shownPath(path) + ", which holds the set-up another job saved" + saved
+                                           + ".\nYes saves this job's set-up over it; No keeps it and saves nothing.")) {
+            return false;
+        }
     }
     StoreForm();
     QDir().mkpath(workFolder);
-    const QString path = QDir(workFolder).filePath("screen.tmp");
     const WriteResult written = writeTextFile(path, SavedStateLines(storedValues, workFolder), LineEnd::CrLf);
     if (!written.ok) {
         prompter().message(written.error, Prompter::Icon::Error);
-        return;
+        return false;
     }
+    jobMarks.setUp = screenFileBytes(path);
     // One set-up is kept, whatever the Run ID: say where, so a user saving finds it again.
-    const QString shown = state.projectDir.isEmpty() ? path : QDir(state.projectDir).relativeFilePath(path);
-    prompter().message("The set-up is saved in " + shown + "; File > Open reads it back.");
+    prompter().message("The set-up is saved in " + shownPath(path) + "; File > Open reads it back.");
+    return true;
+}
+
+void Screen3Window::done(int result)
+{
+    const bool isRun = !jobMarks.answers.isEmpty();
+    if (isRun && savedStateBytes(currentValues(), workFolder) != screenFileBytes(QDir(workFolder).filePath("screen.tmp"))) {
+        const Prompter::Answer answer = prompter().ask(
+            "This job" + jobName() + " was run, and its set-up is not saved: closing the window drops it.\n"
+                "Yes saves it in " + shownPath(QDir(workFolder).filePath("screen.tmp"))
+                + " first; No closes the window without saving it; Cancel keeps the window open.",
+            Prompter::Buttons::YesNoCancel, Prompter::Icon::Question, Prompter::Answer::Yes);
+        if (answer == Prompter::Answer::Cancel || (answer == Prompter::Answer::Yes && !saveSetUp())) {
+            return;
+        }
+    }
+    QDialog::done(result);
 }
 
 void Screen3Window::brunClick()
 {
     QDir().mkpath(workFolder);
     // Without a new answer file SCREEN3 would wait for answers or leave an old output.
+    const AnswerLines answers = ScreenInputLines(currentValues(), workFolder);
+    if (!answers.message.isEmpty()) {
+        prompter().message(answers.message, Prompter::Icon::Warning);
+        return;
+    }
+    // The folder keeps one run's files, whatever the job: another job's go only on a Yes.
+    if (const QStringList others = otherJobsRunFiles(workFolder, jobMarks, screenInputBytes(answers.lines));
+        !others.isEmpty()) {
+        QStringList shown;
+        for (const QString& path : others) {
+            shown << shownPath(path);
+        }
+        if (!prompter().confirmDestructive("Run writes this job's answers" + jobName() + " and SCREEN3's output over "
+                                           + shown.join(", ") + ", which another job's run made.\n"
+                                           "Yes runs this job and writes over them; No keeps them and runs nothing.")) {
+            return;
+        }
+    }
     if (const QString message = WriteScreenInput(currentValues(), workFolder); !message.isEmpty()) {
         prompter().message(message, Prompter::Icon::Warning);
         return;
     }
+    jobMarks.answers = screenFileBytes(QDir(workFolder).filePath("screen.inp"));
     const QString folder = modelProgramFolder(state);
     const QFileInfo program(screenProgramPath(folder));
     ProgramStart start;

@@ -40,6 +40,9 @@ public:
     void bcmplxClick();
     void bautorecClick();
 
+    // Closing the window asks before it drops a job that was run and whose set-up is not saved.
+    void done(int result) override;
+
     // The folder of the SCREEN3 files.
     QString folder() const { return workFolder; }
     ScreenValues& values() { return storedValues; }
@@ -75,8 +78,16 @@ private:
     void updateEnabledControls();
     bool isPointLike() const;
 
+    // Save: false when nothing was saved (refused, declined or failed).
+    bool saveSetUp();
+    // A folder file as the user's messages name it.
+    QString shownPath(const QString& path) const;
+    // What follows "this job" in the questions: " (run <Run ID>)", or nothing without a Run ID.
+    QString jobName() const;
+
     const WorkingState& state;
     QString workFolder;
     ScreenValues storedValues;
+    ScreenJobMarks jobMarks;
     QHash<QString, QWidget*> controls;
 };

@@ -663,6 +663,70 @@ QString receptorListName(const QString& editText)
     return name.left(std::max<qsizetype>(0, name.size() - 4)) + ".csv";
 }
 
+namespace {
+
+QByteArray textBytes(const QStringList& lines, const QByteArray& lineEnd)
+{
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        bytes += line.toLatin1() + lineEnd;
+    }
+    return bytes;
+}
+
+} // namespace
+
+QByteArray screenInputBytes(const QStringList& lines)
+{
+    return textBytes(lines, "\n");
+}
+
+QByteArray savedStateBytes(const ScreenValues& values, const QString& folder)
+{
+    return textBytes(SavedStateLines(values, folder), "\r\n");
+}
+
+QByteArray screenFileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList otherJobsRunFiles(const QString& folder, const ScreenJobMarks& job, const QByteArray& answersNow)
+{
+    const QString answerFile = QDir(folder).filePath("screen.inp");
+    if (QFileInfo(answerFile).isFile()) {
+        const QByteArray answers = screenFileBytes(answerFile);
+        if ((!job.answers.isEmpty() && answers == job.answers) || answers == answersNow) {
+            return {};
+        }
+    }
+    QStringList present;
+    for (const QString& name : {QString("screen.inp"), QString("SCREEN.OUT"), QString("SCREEN.DAT")}) {
+        const QString path = findFileIgnoringCase(QDir(folder).filePath(name));
+        if (QFileInfo(path).isFile()) {
+            present << path;
+        }
+    }
+    return present;
+}
+
+bool holdsOtherJobsSetUp(const QString& folder, const ScreenJobMarks& job)
+{
+    const QString path = QDir(folder).filePath(kStateFile);
+    return QFileInfo(path).isFile() && screenFileBytes(path) != job.setUp;
+}
+
+QString savedSetUpRunId(const QString& folder)
+{
+    QStringList lines;
+    if (!readForeignTextLines(QDir(folder).filePath(kStateFile), lines) || lines.isEmpty()
+        || !lines.first().startsWith(kFormKeys[0] + "=")) {
+        return {};
+    }
+    return valueAfterKey(lines.first(), kFormKeys[0]).trimmed();
+}
+
 QStringList SavedStateLines(const ScreenValues& values, const QString& folder)
 {
     QStringList lines;

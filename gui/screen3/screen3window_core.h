@@ -111,6 +111,33 @@ struct DistanceLines
 };
 DistanceLines automatedDistanceLines(const QString& startText, const QString& endText);
 
+// What the job on the form made in the SCREEN3 folder, which keeps one answer file, one
+// output and one saved set-up whatever the job: the answer file its last Run wrote and the
+// set-up its last Save wrote or Open read. A new job (a new window, File > New Run) made none.
+struct ScreenJobMarks
+{
+    QByteArray answers;
+    QByteArray setUp;
+};
+
+// The answer file's bytes for its lines, as WriteScreenInput writes them.
+QByteArray screenInputBytes(const QStringList& lines);
+// The saved set-up's bytes for the values, as Save writes them.
+QByteArray savedStateBytes(const ScreenValues& values, const QString& folder);
+// A file's bytes; empty when it cannot be read.
+QByteArray screenFileBytes(const QString& path);
+
+// The files of the folder that a Run writes over and another job's Run made (screen.inp,
+// SCREEN.OUT and SCREEN.DAT as the folder names them): none when none is there, or when the
+// answer file there is the one this job's last Run wrote or the one it writes now (the same
+// answers give the same output).
+QStringList otherJobsRunFiles(const QString& folder, const ScreenJobMarks& job, const QByteArray& answersNow);
+
+// Whether screen.tmp holds a set-up this job neither saved nor opened last.
+bool holdsOtherJobsSetUp(const QString& folder, const ScreenJobMarks& job);
+// The Run ID of the set-up screen.tmp holds; empty when it names none.
+QString savedSetUpRunId(const QString& folder);
+
 // The file name a receptor list is saved under: the edit's name without its folder and its
 // last four characters, with ".csv".
 QString receptorListName(const QString& editText);

@@ -4,6 +4,7 @@
 
 #include "common/fieldguard.h"
 #include "common/prompter.h"
+#include "common/typedentry.h"
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/ruledfield.h"
 
@@ -14,9 +15,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-NewSourceDialog::NewSourceDialog(const QString& runId, QString& newSourceId, QString& newSourceGroup,
-                                 bool& copyFromCurrent, QWidget* owner)
-    : QDialog(owner), newSourceId(newSourceId), newSourceGroup(newSourceGroup),
+NewSourceDialog::NewSourceDialog(const QString& runId, std::function<bool(const QString&)> isTaken,
+                                 QString& newSourceId, QString& newSourceGroup, bool& copyFromCurrent,
+                                 QWidget* owner)
+    : QDialog(owner), isTaken(std::move(isTaken)), newSourceId(newSourceId), newSourceGroup(newSourceGroup),
       copyFromCurrent(copyFromCurrent)
 {
     setWindowTitle("Enter Source Name");
@@ -65,6 +67,11 @@ void NewSourceDialog::OKClick()
     }
     if (!problem.isEmpty()) {
         prompter().message(problem);
+        return;
+    }
+    // Refused here, so the name typed stays to be mended.
+    if (isTaken(name)) {
+        tellRefusal(srcname, "This source name exists! Select another name.");
         return;
     }
     newSourceId = name;

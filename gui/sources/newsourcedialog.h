@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QLineEdit;
 
@@ -12,9 +14,10 @@ class NewSourceDialog : public QDialog
     Q_OBJECT
 public:
     // OK fills the opener's id (trimmed, upper case), group and copy choice; any other close
-    // leaves the id empty. runId is the run the source is added to, which its refusals name.
-    NewSourceDialog(const QString& runId, QString& newSourceId, QString& newSourceGroup, bool& copyFromCurrent,
-                    QWidget* owner);
+    // leaves the id empty. runId is the run the source is added to, which its refusals name;
+    // isTaken tells whether the run holds a source of an id, which OK refuses in the dialog.
+    NewSourceDialog(const QString& runId, std::function<bool(const QString&)> isTaken, QString& newSourceId,
+                    QString& newSourceGroup, bool& copyFromCurrent, QWidget* owner);
 
     void OKClick();
     void CancelClick();
@@ -27,6 +30,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::function<bool(const QString&)> isTaken;
     QString& newSourceId;
     QString& newSourceGroup;
     bool& copyFromCurrent;

@@ -225,7 +225,7 @@ QString copyFromPlantBase(const QSqlDatabase& database, const QString& targetRun
             oldKeys << query.value(0);
         }
         for (const QVariant& key : oldKeys) {
-            for (const char* table : {"srchour", "srcdeps", "srcverts", "source"}) {
+            for (const char* table : {"srchour", "srcdeps", "srcverts", "srcbuild", "source"}) {
                 if (error.isEmpty()) {
                     error = runBound(query, QString("DELETE FROM %1 WHERE RUNSRCID = ?").arg(table), {key});
                 }

@@ -17,6 +17,7 @@
 #include "common/prompter.h"
 #include "projectdb/runbase.h"
 #include "projectdb/fieldbinding.h"
+#include "projectdb/gridcursor.h"
 #include "projectdb/pendingedits.h"
 #include "projectdb/tablecursor.h"
 #include "projectdb/numbercelldelegate.h"
@@ -96,10 +97,7 @@ SourcePage::SourcePage(QWidget* owner)
 
     connect(JvPageControl1, &QTabWidget::currentChanged, this,
             [this] { JvPageControl1Change(JvPageControl1); });
-    connect(stackCursor, &TableCursor::currentChanged, this, &SourcePage::followSource);
     connect(&base.Stack(), &QAbstractItemModel::modelReset, this, &SourcePage::showListColumns);
-    // The grid forgets its current row when the list is read again, after the cursor found it.
-    connect(&base.Stack(), &QAbstractItemModel::modelReset, this, &SourcePage::followSource);
     connect(qApp, &QApplication::focusChanged, this, &SourcePage::leaveDetailIfFocusGone);
 }
 
@@ -139,12 +137,7 @@ void SourcePage::buildListPage()
     Stackgrd->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Stackgrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Stackgrd->verticalHeader()->setDefaultSectionSize(22);
-    connect(Stackgrd->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid() && current.row() != stackCursor->row()) {
-                    stackCursor->moveTo(current.row());
-                }
-            });
+    new GridCursor(Stackgrd, *stackCursor);
     navStack = new RowNavigator(Stackgrd, kNavigatorButtons, srclist);
     navStack->beforeAction = postingBeforeRefresh([this] { return postSource(); });
 
@@ -404,17 +397,6 @@ void SourcePage::showListColumns()
     for (int column = 0; column < stack.columnCount(); ++column) {
         Stackgrd->setColumnHidden(column, !kShown.contains(stack.record().fieldName(column),
                                                            Qt::CaseInsensitive));
-    }
-}
-
-// The list's selection follows the cursor, however it moved.
-void SourcePage::followSource()
-{
-    const int row = stackCursor->row();
-    if (row >= 0 && Stackgrd->currentIndex().row() != row) {
-        const QModelIndex index = runbase().Stack().index(row, 0);
-        Stackgrd->selectionModel()->setCurrentIndex(
-            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
 }
 

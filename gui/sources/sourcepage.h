@@ -150,7 +150,6 @@ private:
     // width) refuses what AERMOD refuses for the type of the source shown.
     void checkByType(QLineEdit* edit, const QString& column);
     void showListColumns();
-    void followSource();
     void reopenList();
     bool postSource();
     void deriveAreaRate(RateTrigger trigger);

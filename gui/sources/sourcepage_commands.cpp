@@ -56,7 +56,10 @@ QStringList SourcePage::runSourceIds() const
 void SourcePage::maddClick()
 {
     const QString remembered = stackCursor->hasRow() ? currentSourceId() : QString();
-    NewSourceDialog dialog(currentRunId(), newSourceId, newSourceGroup, copyFromCurrent, this);
+    const auto isTaken = [this](const QString& id) {
+        return hasSource(runbase().database(), currentRunId(), id);
+    };
+    NewSourceDialog dialog(currentRunId(), isTaken, newSourceId, newSourceGroup, copyFromCurrent, this);
     showModal(dialog);
     const QString newType = typeRow() > 0 ? kSourceTypes[typeRow() - 1] : kSourceTypes.first();
     if (pageHost()->state().sourceFilter.isEmpty()) {
@@ -64,10 +67,6 @@ void SourcePage::maddClick()
     }
     reopenList();
     if (!newSourceId.isEmpty()) {
-        if (hasSource(runbase().database(), currentRunId(), newSourceId)) {
-            prompter().message("This source name exists! Select another name.");
-            return;
-        }
         if (copyFromCurrent) {
             if (remembered.isEmpty()
                 || !CopySource(currentRunId(), currentRunId(), newSourceId, remembered,

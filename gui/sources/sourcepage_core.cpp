@@ -27,17 +27,36 @@ constexpr int kStoredPathChars = 80;
 
 
 
+// Every row that belongs to the source: its factor, particle, vertex and building rows, and
+// its memberships of further groups unless a source of the same id stays in the run. No kept
+// line of an imported input names a source.
 QString deleteSourceRows(const QSqlDatabase& database, const QVariant& runSrcId)
 {
     QSqlQuery query(database);
-    for (const char* table : {"srchour", "srcdeps", "srcverts", "source"}) {
-        const QString error =
-            runBound(query, QString("DELETE FROM %1 WHERE RUNSRCID = ?").arg(table), {runSrcId});
+    for (const char* statement :
+         {"DELETE FROM srcgroup WHERE (RUNID, MEMBER) IN (SELECT RUNID, SRCID FROM source s WHERE "
+          "RUNSRCID = ? AND NOT EXISTS (SELECT 1 FROM source o WHERE o.RUNID = s.RUNID "
+          "AND o.SRCID = s.SRCID AND o.RUNSRCID <> s.RUNSRCID))",
+          "DELETE FROM srchour WHERE RUNSRCID = ?", "DELETE FROM srcdeps WHERE RUNSRCID = ?",
+          "DELETE FROM srcverts WHERE RUNSRCID = ?", "DELETE FROM srcbuild WHERE RUNSRCID = ?",
+          "DELETE FROM source WHERE RUNSRCID = ?"}) {
+        const QString error = runBound(query, statement, {runSrcId});
         if (!error.isEmpty()) {
             return error;
         }
     }
     return {};
+}
+
+// The source's id, for a message; its key when it cannot be read.
+QString sourceName(const QSqlDatabase& database, int runSrcId)
+{
+    QSqlQuery query(database);
+    if (runBound(query, "SELECT SRCID FROM source WHERE RUNSRCID = ?", {runSrcId}).isEmpty()
+        && query.next()) {
+        return query.value(0).toString().trimmed();
+    }
+    return QString::number(runSrcId);
 }
 
 // The number an edit holds; an error text when it holds text that is not a number.
@@ -255,10 +274,11 @@ QString deleteSources(const QSqlDatabase& database, const QList<int>& runSrcIds)
     for (int key : runSrcIds) {
         const QString error = deleteSourceRows(database, key);
         if (!error.isEmpty()) {
-            return error;
+            return "Source " + sourceName(database, key) + " could not be deleted, so no source was: "
+                + error;
         }
     }
-    return guard.commit() ? QString() : guard.error();
+    return guard.commit() ? QString() : "The sources could not be deleted: " + guard.error();
 }
 
 QString deleteAllSources(const QSqlDatabase& database, const QString& runId)

@@ -73,7 +73,8 @@ bool hasSource(const QSqlDatabase& database, const QString& runId, const QString
 QString insertSource(const QSqlDatabase& database, const QString& runId, const QString& srcId,
                      const QString& type, const QString& group);
 
-// Deletes sources by key with their factor, particle and vertex rows, all or none.
+// Deletes sources by key with every row that belongs to them (factor, particle, vertex and
+// building rows, group memberships), all or none; a failure's text names the source.
 QString deleteSources(const QSqlDatabase& database, const QList<int>& runSrcIds);
 
 // Deletes every source of the run (all types) with their child rows, all or none.

@@ -237,3 +237,25 @@ TEST(InputAge, AnEarlierPlantBaseIsCountedOnceVerified)
     ASSERT_TRUE(change.exec("UPDATE plant.bckval SET MON1 = 14"));
     EXPECT_TRUE(isOlder(run));
 }
+
+// Create Input File records the digest of the bytes it wrote; a runstamp table of an earlier
+// version gets the column when the run base is verified, and its inputs count as not recorded
+// until they are created again.
+TEST(InputAge, TheDigestOfTheWrittenInputIsRecordedAlsoInAnEarlierRunBase)
+{
+    RunFixture run;
+    makeRun(run);
+    ASSERT_TRUE(run.write().isWritten);
+    const QByteArray written = fileDigest(run.path("runs/one.inp"));
+    ASSERT_EQ(written.size(), 64);
+    EXPECT_EQ(readRunStamp(run.runbase->database(), RunFixture::kRunId)->inputDigest, written);
+
+    sql(run, "ALTER TABLE runstamp DROP COLUMN INPUTDIGEST");
+    reopen(*run.runbase);
+    EXPECT_EQ(readRunStamp(run.runbase->database(), RunFixture::kRunId)->inputDigest, QByteArray());
+    EXPECT_FALSE(isOlder(run));
+    run.writeFile("runs/one.inp", "CO STARTING\r\n");
+    ASSERT_TRUE(run.write().isWritten);
+    EXPECT_EQ(readRunStamp(run.runbase->database(), RunFixture::kRunId)->inputDigest,
+              fileDigest(run.path("runs/one.inp")));
+}

@@ -158,6 +158,51 @@ TEST_F(EditorTest, EmptyEntriesAndStoredValuesShowAsTheyAre)
     }
 }
 
+// A value is stored as typed or refused where it is typed, and every value shows whole: a
+// stored 1E19 in exponent form (its fixed text would take 24 characters), one typed in a
+// column that widens for it.
+TEST_F(EditorTest, AValueIsStoredAsTypedOrRefusedAndShownWhole)
+{
+    fixture.exec("insert into plant.bckval (PLANT_ID, CHEM, QFLAG, MON) values ('P1', 'SO2', 'HRDOW', 17)");
+    fixture.exec("update plant.bckval set WKD3 = 2.5, WKD4 = 1E19");
+    const QStringList stored = fixture.tableText();
+    auto editor = open("HRDOW");
+    QTableWidget* grid = editor->sgrid(2);
+    EXPECT_EQ(cell(grid, 4, 1), " 1.0E019");
+
+    typeInCell(grid, grid->model()->index(1, 3), "12345678901234567890");
+    const QString refusal = "Time Variation of Background, Weekday, row 1, HOUR 3 (plant P1, run 7): "
+                            "'12345678901234567890' cannot be stored as typed: a number holds at most 15 "
+                            "significant digits";
+    EXPECT_EQ(prompter().texts(), QStringList{refusal});
+    EXPECT_EQ(cell(grid, 3, 1), "   2.500");
+    clickAsUser(editor->Save);
+    EXPECT_EQ(prompter().texts(), QStringList(2, refusal));
+    EXPECT_EQ(fixture.tableText(), stored) << "nothing refused is stored";
+
+    auto* mended = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(mended, nullptr) << "the refused cell keeps the focus";
+    mended->selectAll();
+    QTest::keyClicks(mended, "123456789012345");
+    QTest::keyClick(mended, Qt::Key_Return);
+    settleEvents();
+    EXPECT_EQ(cell(grid, 3, 1), "123456789012345");
+    grid->viewport()->repaint();
+    settleEvents();
+    for (int column = 0; column < grid->columnCount(); ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_GE(grid->columnWidth(column), static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(column))
+            << "no cell is cut";
+    }
+    clickAsUser(editor->Save);
+    QSqlQuery query(fixture.runbase->database());
+    ASSERT_TRUE(query.exec("select WKD3, WKD4 from plant.bckval where MON = 17"));
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toDouble(), 123456789012345.0);
+    EXPECT_EQ(query.value(1).toDouble(), 1e19);
+    EXPECT_EQ(prompter().texts().size(), 2);
+}
+
 TEST_F(EditorTest, TypedFilledAndSavedCellsReachThePlantBase)
 {
     auto editor = open("MONTH");

@@ -2,6 +2,7 @@
 #include "runs/bpipprmrun.h"
 #include "testenvironment.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -78,16 +79,22 @@ TEST(BuildingBpipRun, EarlierOutputKeptUntilANewOneExists)
     EXPECT_FALSE(QFile::exists(env.filePath("bld/7bld.out"))) << "no partial output left";
 }
 
-TEST(BuildingBpipRun, RunFileRetiredWithOrWithoutBackup)
+// The backup replaces an earlier one in one step; a move that cannot be made leaves both.
+TEST(BuildingBpipRun, RunFileMovedToItsBackup)
 {
     TestEnvironment env;
     writeFixture(env.filePath("runs/a.inp"), "new");
     writeFixture(env.filePath("runs/a.bak"), "older");
-    retireRunFile(env.path(), "runs\\a.inp", true);
+    EXPECT_EQ(backUpRunFile(env.path(), "runs\\a.inp"),
+              "The AERMOD input file runs/a.inp was kept as runs/a.bak: it no longer holds these buildings. "
+              "Manage Run > Create Input File makes it again.");
     EXPECT_FALSE(QFile::exists(env.filePath("runs/a.inp")));
     EXPECT_EQ(readAll(env.filePath("runs/a.bak")), "new");
-    writeFixture(env.filePath("runs/a.inp"), "again");
-    retireRunFile(env.path(), "runs\\a.inp", false);
-    EXPECT_FALSE(QFile::exists(env.filePath("runs/a.inp")));
-    EXPECT_EQ(readAll(env.filePath("runs/a.bak")), "new");
+
+    writeFixture(env.filePath("runs/b.inp"), "kept");
+    QDir().mkpath(env.filePath("runs/b.bak/held"));
+    EXPECT_EQ(backUpRunFile(env.path(), "runs\\b.inp"),
+              "The AERMOD input file runs/b.inp could not be moved to runs/b.bak and was left as it is, although it "
+              "no longer holds these buildings.");
+    EXPECT_EQ(readAll(env.filePath("runs/b.inp")), "kept");
 }

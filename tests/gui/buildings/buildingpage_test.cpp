@@ -493,13 +493,15 @@ TEST_F(BpipPage, InputFileOfTheChosenStacks)
     EXPECT_EQ(p.runbase().Stack().rowCount(), 2) << "the page lists the point sources only";
 }
 
-// A run of new building dimensions retires the run's input file (kept as .bak when asked),
-// and the user learns what became of it and why; a failed run leaves it as it was and asks
+// A run of new building dimensions asks about the run's input file, naming it and what each
+// answer does: Yes keeps it as .bak (replacing the earlier backup), No leaves it as it is,
+// byte for byte (a hand-edited input is never lost). A failed run leaves it as it was and asks
 // nothing, and so does a run that has no input file yet.
 TEST_F(BpipPage, EveryEndCodeOfTheLibraryAndItsText)
 {
     programs.install("libCobbwell.so", "libCobbwell.so");
     ScriptedPrompter& prompter = p.env.prompter();
+    const QByteArray byHand = "CO STARTING\r\n** edited by hand\r\n";
     struct Case
     {
         const char* result;
@@ -520,27 +522,33 @@ TEST_F(BpipPage, EveryEndCodeOfTheLibraryAndItsText)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.result);
         switches.set("STANDIN_BPIP_RESULT", c.result);
-        QFile::remove(p.projectFile("runs/r1.bak"));
+        writeFixture(p.projectFile("runs/r1.bak"), "an earlier backup");
         QFile::remove(p.projectFile("runs/r1.inp"));
         if (c.hasInput) {
-            writeFixture(p.projectFile("runs/r1.inp"), "CO STARTING\r\n");
+            writeFixture(p.projectFile("runs/r1.inp"), byHand);
         }
         prompter.clear();
         QStringList texts{c.message};
         if (c.backup) {
             prompter.queueAnswer(*c.backup);
-            texts << "Do you want to back up the present input file?"
-                  << QString("The AERMOD input file runs/r1.inp ")
-                         + (c.backup == Prompter::Answer::Yes ? "was kept as runs/r1.bak" : "was removed")
-                         + ": it no longer holds these buildings. Manage Run > Create Input File makes it "
-                           "again.";
+            texts << "BPIPPRM gave these buildings new dimensions, which the AERMOD input file runs/r1.inp does not "
+                     "hold: Manage Run > Create Input File makes it again.\n"
+                     "Do you want to back up the present input file?\n"
+                     "Yes moves runs/r1.inp to runs/r1.bak, replacing the backup there; No leaves runs/r1.inp as it is.";
+            if (c.backup == Prompter::Answer::Yes) {
+                texts << "The AERMOD input file runs/r1.inp was kept as runs/r1.bak: it no longer holds these "
+                         "buildings. Manage Run > Create Input File makes it again.";
+            }
         }
         runBpip();
         EXPECT_EQ(prompter.texts(), texts);
         EXPECT_FALSE(p.window->StatusContains("BPIP is running"));
-        EXPECT_EQ(QFile::exists(p.projectFile("runs/r1.inp")), c.hasInput && !c.backup)
-            << "a failed run keeps the input";
-        EXPECT_EQ(QFile::exists(p.projectFile("runs/r1.bak")), c.backup == Prompter::Answer::Yes);
+        const bool isMoved = c.backup == Prompter::Answer::Yes;
+        EXPECT_EQ(QFile::exists(p.projectFile("runs/r1.inp")), c.hasInput && !isMoved);
+        if (c.hasInput && !isMoved) {
+            EXPECT_EQ(readAll(p.projectFile("runs/r1.inp")), byHand) << "the input as it was";
+        }
+        EXPECT_EQ(readAll(p.projectFile("runs/r1.bak")), isMoved ? byHand : QByteArray("an earlier backup"));
         EXPECT_TRUE(QFile::exists(p.projectFile("bld/1bld.out"))) << "the new output, or the earlier one kept";
     }
     EXPECT_EQ(readAll(p.projectFile("bpiprun.cnt")), "bld/1bld.bld\r\nbld/1bld.out\r\nbld/1bld.sum\r\n");
@@ -636,11 +644,14 @@ TEST_F(BpipPagePublic, ItsOwnInputIsAcceptedAndTheOutputHoldsTheRunsStacks)
     prompter.queueAnswer(Prompter::Answer::No);
     runBpip();
     EXPECT_EQ(prompter.texts().first(), "BPIP completed execution");
+    EXPECT_TRUE(prompter.texts().value(1).startsWith(
+        "BPIPPRM gave these buildings new dimensions, which the AERMOD input file runs/r1.inp does not hold"));
+    EXPECT_EQ(prompter.texts().size(), 2);
     const QByteArray output = readAll(p.projectFile("bld/1bld.out"));
     for (const char* stack : {"P1", "P2"}) {
         EXPECT_EQ(output.count(QByteArray("     SO BUILDHGT ") + QByteArray(stack).leftJustified(12)), 6) << stack;
     }
-    EXPECT_FALSE(QFile::exists(p.projectFile("runs/r1.inp")));
+    EXPECT_EQ(readAll(p.projectFile("runs/r1.inp")), "CO STARTING\r\n") << "No leaves the input as it is";
 }
 
 // A building typed with no tier yet (BLDB, 5) is kept while the run is current: leaving the
@@ -811,4 +822,124 @@ TEST(BuildingPage, BpipInputViewSaysWhatBpipprmRunsInstead)
     EXPECT_TRUE(notices[0].startsWith("The public BPIPPRM runs a copy of this file with 'UTMY' in place of 'UTMN'"))
         << notices[0].toStdString();
     EXPECT_EQ(notices[1], "");
+}
+
+namespace {
+
+// Two buildings of two tiers each; every corner's x tells its building, tier and corner
+// (BLDB tier 2 corner 1 is 221).
+QVector<Building> twoByTwo()
+{
+    QVector<Building> buildings;
+    for (int b = 1; b <= 2; ++b) {
+        Building building{{}, b == 1 ? "BLDA" : "BLDB", double(b), {}};
+        for (int t = 1; t <= 2; ++t) {
+            BuildingTier tier{{}, 10.0 * t, {}};
+            for (int c = 1; c <= 4; ++c) {
+                tier.corners << BuildingCorner{{}, 100.0 * b + 10 * t + c, double(c)};
+            }
+            building.tiers << tier;
+        }
+        buildings << building;
+    }
+    return buildings;
+}
+
+QByteArray fileOf(const QVector<Building>& buildings)
+{
+    return (buildingDefinitionLines("x", buildings).join("\r\n") + "\r\n").toLatin1();
+}
+
+enum class Selecting { Click, Keyboard, Navigator };
+
+// Makes row (one past the current) current as a user does: a click on it, Down from the row
+// above, or the navigator's ">".
+void selectNextRow(QTableView* grid, RowNavigator* navigator, int row, Selecting how)
+{
+    const QModelIndex cell = grid->model()->index(row, 1);
+    switch (how) {
+    case Selecting::Click:
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        break;
+    case Selecting::Keyboard:
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Down);
+        break;
+    case Selecting::Navigator:
+        QTest::mouseClick(navigator->button(RowNavigator::Button::Next), Qt::LeftButton);
+        break;
+    }
+    QApplication::processEvents();
+}
+
+QString storedBuildings(Program& p)
+{
+    return QString(afterTitle(readAll(p.projectFile("bld/1bld.bls"))));
+}
+
+QStringList cornerXs(Program& p)
+{
+    QSqlTableModel& corner = p.runbase().Corner();
+    QStringList xs;
+    for (int row = 0; row < corner.rowCount(); ++row) {
+        xs << corner.index(row, corner.fieldIndex("x")).data().toString();
+    }
+    return xs;
+}
+
+} // namespace
+
+// The row highlighted is the row the page shows and acts on, however it was reached: the
+// second building's data, its second tier's corners, a corner typed there, and "-" on a
+// tier and on a building all reach that row and its children only.
+TEST(BuildingPage, TheHighlightedRowIsTheOneShownEditedAndDeleted)
+{
+    for (const Selecting how : {Selecting::Click, Selecting::Keyboard, Selecting::Navigator}) {
+        SCOPED_TRACE(int(how));
+        Program p;
+        writeFixture(p.projectFile("bld/1bld.bls"), fileOf(twoByTwo()));
+        p.window->show();
+        QApplication::setActiveWindow(p.window.get());
+        p.selectNode(Program::kBuildings);
+        BuildingPage& page = *buildingPage;
+        ASSERT_EQ(buildRows(p), 2);
+
+        selectNextRow(page.bldGrid, page.bldnav, 1, how);
+        page.JvPageControl1->setCurrentWidget(page.Buildingdetail);
+        QApplication::processEvents();
+        EXPECT_EQ(page.buildname->text().trimmed(), "BLDB") << "Building Data shows the building selected";
+        EXPECT_EQ(cornerXs(p), (QStringList{"211", "212", "213", "214"}));
+        selectNextRow(page.tierGrid, page.tiernav, 1, how);
+        EXPECT_EQ(page.tierGrid->currentIndex().row(), 1);
+        EXPECT_EQ(cornerXs(p), (QStringList{"221", "222", "223", "224"})) << "corners of the tier selected";
+
+        QSqlTableModel& corner = p.runbase().Corner();
+        typeIntoCell(page.cornerGrid, corner.index(0, corner.fieldIndex("x")), "-16");
+        page.JvPageControl1Exit();
+        QVector<Building> expected = twoByTwo();
+        expected[1].tiers[1].corners[0].x = -16;
+        EXPECT_EQ(storedBuildings(p), QString(afterTitle(fileOf(expected))));
+
+        page.JvPageControl1->setCurrentWidget(page.Buildingdetail);
+        page.tierGrid->setCurrentIndex(p.runbase().Tier().index(0, 1));
+        EXPECT_EQ(cornerXs(p), (QStringList{"211", "212", "213", "214"}));
+        selectNextRow(page.tierGrid, page.tiernav, 1, how);
+        p.env.prompter().queueAnswer(Prompter::Answer::Yes);
+        QTest::mouseClick(page.tiernav->button(RowNavigator::Button::Delete), Qt::LeftButton);
+        EXPECT_EQ(p.env.prompter().lastText(), "Delete Dependent Records?");
+        page.JvPageControl1Exit();
+        expected[1].tiers.removeAt(1);
+        EXPECT_EQ(storedBuildings(p), QString(afterTitle(fileOf(expected))))
+            << "the second tier and its corners went";
+
+        page.JvPageControl1->setCurrentWidget(page.buildlist);
+        page.bldGrid->setCurrentIndex(p.runbase().Build().index(0, 1));
+        selectNextRow(page.bldGrid, page.bldnav, 1, how);
+        p.env.prompter().queueAnswer(Prompter::Answer::Yes);
+        QTest::mouseClick(page.bldnav->button(RowNavigator::Button::Delete), Qt::LeftButton);
+        page.JvPageControl1Exit();
+        expected.removeAt(1);
+        EXPECT_EQ(storedBuildings(p), QString(afterTitle(fileOf(expected))))
+            << "BLDB went, BLDA stays";
+    }
 }

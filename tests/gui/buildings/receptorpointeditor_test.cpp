@@ -215,6 +215,25 @@ TEST(ReceptorPointEditor, ASaveWithARefusedTextInACellSaysThatRefusal)
     EXPECT_EQ(gridCount(r), 0);
 }
 
+// A coordinate a double cannot hold as typed is refused in its cell, and Save stores nothing.
+TEST(ReceptorPointEditor, ACoordinateIsStoredAsTypedOrRefused)
+{
+    ReceptorRun r;
+    ScriptedPrompter& prompter = r.env.prompter();
+    const QString file = writeFixture(r.projectFile("rec/7dca.dca"), "1 2\r\n3 4\r\n");
+    withEditor(r, "Discrete Cartesian", "rec\\7dca.dca", "dca", [&](ReceptorPointEditor& editor) {
+        QAbstractItemModel* model = editor.recgrd->model();
+        typeInCell(editor.recgrd, model->index(1, 1), "12345678901234567890123");
+        EXPECT_EQ(prompter.texts(), QStringList{"Discrete Cartesian, x (run 7): '12345678901234567890123' cannot be "
+                                                "stored as typed: a number holds at most 15 significant digits"});
+        EXPECT_EQ(model->data(model->index(1, 1)).toDouble(), 3);
+        pickAsUser(editor.SavetoFile1);
+        EXPECT_EQ(prompter.texts().size(), 2) << "Save tells the refusal again and stores nothing";
+    });
+    EXPECT_EQ(readAll(file), "1 2\r\n3 4\r\n");
+    EXPECT_EQ(gridCount(r), 0);
+}
+
 // "+" adds a point to the grid alone: the run base gets the points at Save. Cancel, Escape,
 // the close box and the editor destroyed open (as the program's end does) store nothing;
 // Post keeps the point in the grid.
@@ -282,4 +301,49 @@ TEST(ReceptorPointEditor, TheProgramEndingWithTheEditorOpenLeavesNoPoints)
     showPointEditor(&owner, *r.runbase, r.projectDir(), "PL1", "Discrete Cartesian", "rec\\7dca.dca", "dca");
     installModalHandler(previous);
     EXPECT_EQ(gridCount(r), 0);
+}
+
+// The navigator passes over a point deleted but not yet saved, and every count is the points
+// the grid shows: the point deleted next is the one highlighted, and Save stores what is shown.
+TEST(ReceptorPointEditor, TheNavigatorNeverLandsOnADeletedPoint)
+{
+    ReceptorRun r;
+    ScriptedPrompter& prompter = r.env.prompter();
+    const QString file = writeFixture(r.projectFile("rec/7dca.dca"), "1 2\r\n3 4\r\n5 6\r\n");
+    withEditor(r, "Discrete Cartesian", "rec\\7dca.dca", "dca", [&](ReceptorPointEditor& editor) {
+        using B = RowNavigator::Button;
+        QTableView* grid = editor.recgrd;
+        const auto click = [grid](int row) {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(grid->model()->index(row, 1)).center());
+        };
+        click(1);
+        prompter.queueAnswer(Prompter::Answer::Yes);
+        clickAsUser(editor.navRec->button(B::Delete));
+        EXPECT_EQ(editor.TotalReceptors->text(), "Total Receptors = 2");
+
+        struct Move
+        {
+            int from;
+            B button;
+            int landsOn;
+        };
+        for (const Move& move : {Move{0, B::Next, 2}, Move{2, B::Prior, 0}, Move{0, B::Last, 2},
+                                 Move{2, B::First, 0}}) {
+            SCOPED_TRACE(int(move.button));
+            click(move.from);
+            clickAsUser(editor.navRec->button(move.button));
+            EXPECT_EQ(grid->currentIndex().row(), move.landsOn);
+            EXPECT_TRUE(grid->selectionModel()->isRowSelected(move.landsOn, {}));
+        }
+        click(0);
+        clickAsUser(editor.navRec->button(B::Next));
+        prompter.queueAnswer(Prompter::Answer::Yes);
+        clickAsUser(editor.navRec->button(B::Delete));
+        EXPECT_EQ(editor.TotalReceptors->text(), "Total Receptors = 1");
+        EXPECT_TRUE(grid->isRowHidden(2));
+        prompter.queueAnswer(Prompter::Answer::Yes);
+        editor.SavetoFile1Click();
+    });
+    EXPECT_EQ(QString(readAll(file)), "       1.0       2.0       0.0       0.0       0.0\r\n");
 }

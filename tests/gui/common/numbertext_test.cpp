@@ -222,11 +222,15 @@ TEST(NumberText, CellsShowFixedNotationUpToTwentyCharacters)
         {1e-13, -1, "0.0000000000001", "1.0E-013"},
         {1.23456789012e-13, -1, "1.23456789012E-013", "1.23456789012E-013"},
         {1e25, 2, "1.0E025", "1.0E025"},
+        {1e19, 3, "1.0E019", "1.0E019"},
+        {12345678901234567890.0, 0, "12345678901234567168", "12345678901234567168"},
+        {-12345678901234567890.0, 3, "-1.2345678901234567E019", "-1.2345678901234567E019"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.cell);
         EXPECT_EQ(cellNumberText(c.value, c.decimals).toStdString(), c.cell);
         EXPECT_EQ(cellNumberText(c.value, c.decimals).toDouble(), c.value);
+        EXPECT_TRUE(isHeldAsTyped(cellNumberText(c.value, c.decimals), c.value)) << "typed again, it is taken";
         EXPECT_EQ(ExactNumber(c.value, c.decimals).toStdString(), c.file);
     }
     EXPECT_EQ(cellNumberText(std::nan(""), 2).toStdString(), "NAN");

@@ -36,6 +36,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "typing.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -337,6 +339,31 @@ TEST_F(RunLifeWindowTest, NamesAndFilesThatCannotBeUsedAreRefused)
         EXPECT_EQ(value("SELECT COUNT(*) FROM plant.plant WHERE ID = 'NEWP2'").toInt(), 0);
     }
     EXPECT_EQ(readAll(project() + "/runs/kept.inp"), "old input");
+}
+
+// A name another run holds, or one outside the project, is refused in the dialog, which stays
+// open with the name typed; the name mended there makes the run.
+TEST_F(RunLifeWindowTest, ARefusedNameStaysInTheDialogToBeMended)
+{
+    openSite();
+    QStringList shown;
+    steps = {[&](QDialog& dialog) {
+        auto& form = dynamic_cast<NewRunDialog&>(dialog);
+        form.FormActivate();
+        form.show();
+        form.cbxPlant->setEditText("P1");
+        for (const char* name : {"r3", "/tmp/x"}) {
+            typeInto(form.EntryField, name, Leaving::Not);
+            clickAsUser(form.OKbutton);
+            shown << env.prompter().lastText() << form.EntryField->text() << (form.isVisible() ? "open" : "closed");
+        }
+        typeInto(form.EntryField, "mended", Leaving::Not);
+        clickAsUser(form.OKbutton);
+    }};
+    window->NewClick();
+    EXPECT_EQ(shown.join(" | "), "This run name exists! Select another name. | r3 | open | "
+                                 "You specified an invalid run name | /tmp/x | open");
+    EXPECT_EQ(window->Frunfile, QString("runs\\mended.inp"));
 }
 
 TEST_F(RunLifeWindowTest, OverwritingARunFileCanKeepItsOutput)

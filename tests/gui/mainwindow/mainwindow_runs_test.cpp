@@ -2,6 +2,7 @@
 
 #include "../programfixture.h"
 
+#include "aermodimport/aermodinputreader.h"
 #include "common/modal.h"
 #include "mainwindow/runcontrolpage.h"
 #include "mainwindow/modeloutputpage.h"
@@ -9,6 +10,7 @@
 #include "mainwindow/startup.h"
 #include "projectdb/runbase.h"
 #include "runs/runpage.h"
+#include "common/filelistbox.h"
 #include "../runs/programfolder.h"
 #include "projectdb/tablecursor.h"
 #include "runbasefixture.h"
@@ -18,7 +20,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlTableModel>
@@ -265,4 +271,188 @@ TEST(RunFollow, TheRunPageNamesTheProgramOfTheFolderJustChosen)
     });
     program.window->Settings1Click();
     EXPECT_EQ(runPage->labProgram->text().toStdString(), "AERMOD program for model version A24142: aermod, AERMOD 24142");
+}
+
+namespace {
+
+constexpr int kScenarioNode = 8;
+
+// Runs "alpha" (1, the demo run read from its input, with a building and a scenario-free
+// SO2 deck) and "bravo" (2, nothing but its row); runs 3 and 4 are MULTI runs, 3 with a
+// scenario of alpha's and 4 with none. Every text of alpha's holds "alpha".
+class TwoRuns : public ProgramFixture
+{
+public:
+    TwoRuns()
+        : ProgramFixture([](RunBase& base) {
+              addRun(base, runId(1), "SO2");
+              addRun(base, runId(2), "SO2");
+              addRun(base, runId(3), "MULTI");
+              addRun(base, runId(4), "MULTI");
+              exec(base, {"UPDATE cotab SET RUNFILE = 'runs\\alpha.inp', TITLEONE = 'alpha title' WHERE RUNID = '    1'",
+                          "UPDATE cotab SET RUNFILE = 'runs\\bravo.inp', TITLEONE = 'bravo title' WHERE RUNID = '    2'",
+                          "UPDATE cotab SET RUNFILE = 'runs\\alphamulti.inp', BASEFILE = 'runs\\alphamulti.nc1' "
+                          "WHERE RUNID = '    3'",
+                          "UPDATE cotab SET RUNFILE = 'runs\\bravomulti.inp', BASEFILE = 'runs\\bravomulti.nc1' "
+                          "WHERE RUNID = '    4'",
+                          "INSERT INTO mrun (mrunRunID, mrunRunFile, mrunChemical, mrunscenID) "
+                          "VALUES ('    3', 'alphas_Benzene', 'Benzene', 'alphas')",
+                          "INSERT INTO scenstack (sstackMRUNID, sstackSourceID, sstackEmiss) VALUES (1, 'ALPHA9', 2.5)"});
+          })
+    {
+        const QString demo = qEnvironmentVariable("BREVOLAN_BIN_DIR") + "/atest.inp";
+        EXPECT_TRUE(ImportRunInput(runbase(), window->projectDir, demo, runId(1), "A21112"));
+        sql("UPDATE source SET SRCID = 'ALPHA1' WHERE RUNID = ?", {runId(1)});
+        sql("UPDATE cotab SET TITLEONE = 'alpha title', PLTFL1NAM = 'alpha.plt', GCNAME = 'ALPHAG', "
+            "METFILE = 'met\\alpha.sfc', WPROFILE = 'met\\alpha.pfl' WHERE RUNID = ?",
+            {runId(1)});
+        for (const char* extension : {".sfc", ".pfl"}) {
+            QFile::copy(projectFile(QString("met/aermet2") + extension), projectFile(QString("met/alpha") + extension));
+        }
+        runbase().runCursor().reselect();
+        writeFixture(projectFile("bld/1bld.bls"), "'Building Definition:  bld\\1bld.bld'\r\n'P'\r\n'METERS' 1.0\r\n"
+                                                  "'UTMN'      360\r\n  1\r\n'ALPHAB  '   1    10.0\r\n  4    20.0\r\n"
+                                                  "500000.0   4500000.0\r\n500030.0   4500000.0\r\n"
+                                                  "500030.0   4500020.0\r\n500000.0   4500020.0\r\n");
+        env.prompter().clear();
+    }
+};
+
+// Every text the page shows, each tab of it looked at in turn.
+QStringList shownTexts(QWidget* page)
+{
+    QStringList texts;
+    for (QWidget* widget : page->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(page)) {
+            continue;
+        }
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            texts << label->text();
+        } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            texts << edit->text();
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
+            texts << memo->toPlainText();
+        } else if (auto* view = qobject_cast<QAbstractItemView*>(widget); view && view->model()) {
+            const QAbstractItemModel& model = *view->model();
+            for (int row = 0; row < model.rowCount(view->rootIndex()); ++row) {
+                for (int column = 0; column < model.columnCount(view->rootIndex()); ++column) {
+                    texts << model.index(row, column, view->rootIndex()).data().toString();
+                }
+            }
+        }
+    }
+    return texts;
+}
+
+QStringList textsOfEveryTab(QWidget* page)
+{
+    QStringList texts = shownTexts(page);
+    for (QTabWidget* tabs : page->findChildren<QTabWidget*>()) {
+        if (!tabs->isVisibleTo(page)) {
+            continue;
+        }
+        const int shown = tabs->currentIndex();
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            if (tabs->isTabVisible(tab) && tabs->isTabEnabled(tab)) {
+                tabs->setCurrentIndex(tab);
+                texts << shownTexts(page);
+            }
+        }
+        tabs->setCurrentIndex(shown);
+    }
+    return texts.filter("alpha", Qt::CaseInsensitive);
+}
+
+} // namespace
+
+// Each page shown with a run, the run changed there or on another page: back on the page, no
+// text of the run before is left (Manage Run's Status box and lower pane after Create Input
+// File among them).
+TEST(RunFollow, NoPageKeepsTextOfTheRunLeft)
+{
+    struct Page
+    {
+        const char* name;
+        int node;
+        int fromRow;                        // the run shown first, and the one changed to after it
+        std::function<void()> act = [] {}; // what the user does on the page first
+        std::function<void(TwoRuns&)> arrange = [](TwoRuns&) {};
+    };
+    const Page kPages[] = {
+        {"Control Specs", 0, 0},
+        {"Sources", 1, 0},
+        {"Buildings", 2, 0},
+        {"Receptors", 3, 0},
+        {"Meteorology", 4, 0},
+        {"Output Specs", 5, 0},
+        {"Check Data Status", 6, 0, [] {},
+         [](TwoRuns& program) {
+             // A problem the check names by the source.
+             program.sql("UPDATE source SET HT = NULL WHERE SRCID = 'ALPHA1'");
+             program.runbase().runCursor().reselect();
+         }},
+        {"Manage Run", kManageRunNode, 0,
+         [] {
+             runPage->createinputClick();
+             runPage->FileListBox1->setCurrentRow(0);
+             runPage->FileListBox1Click();
+         }},
+        {"Manage Scenarios", kScenarioNode, 2},
+    };
+    for (const Page& page : kPages) {
+        for (const bool isFromThePage : {false, true}) {
+            SCOPED_TRACE(std::string(page.name) + (isFromThePage ? ", the run changed on the page" : ""));
+            TwoRuns program;
+            page.arrange(program);
+            program.clickRunList(page.fromRow);
+            for (int node = 0; node <= 6; ++node) {
+                program.selectNode(node); // each page once, as the README's walk does
+            }
+            program.selectNode(page.node);
+            page.act();
+            QWidget* sheet = program.window->pcControl->currentWidget();
+            ASSERT_FALSE(textsOfEveryTab(sheet).isEmpty()) << "the page shows the run first";
+
+            if (!isFromThePage) {
+                program.selectNode(page.node == 1 ? 0 : 1);
+            }
+            program.clickRunList(page.fromRow + 1);
+            program.selectNode(page.node);
+            ASSERT_EQ(program.window->pcControl->currentWidget(), sheet);
+            EXPECT_EQ(textsOfEveryTab(sheet).join('|').toStdString(), "");
+        }
+    }
+}
+
+// A run that ends while another run is shown tells its end on its own run: the Status box of
+// the run shown gets none of it, and the run's own box shows it once the run is shown again.
+TEST(RunFollow, ARunsEndIsToldInItsOwnStatusBox)
+{
+    TwoRuns program;
+    ProgramFolder programs(program.env);
+    programs.install("tessock_standin", "Tessock_A21112");
+    program.window->programDir = programs.path();
+    program.sql("UPDATE cotab SET MODEL = 'A21112' WHERE RUNID = ?", {runId(1)});
+    program.runbase().runCursor().reselect();
+    for (int node = 0; node <= 6; ++node) {
+        program.selectNode(node);
+    }
+    program.selectNode(kManageRunNode);
+    runPage->createinputClick();
+    StandinSwitches held{{"STANDIN_RUN_MS", "1000"}};
+    program.env.prompter().queueAnswer(Prompter::Answer::No); // a real run
+    runPage->runaermodClick();
+    ASSERT_TRUE(program.window->aermodRunning) << runPage->status->toPlainText().toStdString();
+
+    program.selectNode(1);
+    program.clickRunList(1);
+    program.selectNode(kManageRunNode);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !runPage->HasRunningProcess(); }, 20000));
+    program.window->Timer1Timer();
+    EXPECT_FALSE(program.window->aermodRunning);
+    EXPECT_EQ(runPage->status->toPlainText().toStdString(), "");
+
+    program.clickRunList(0);
+    EXPECT_TRUE(runPage->status->toPlainText().endsWith("\n Successfully completed the AERMOD run"))
+        << runPage->status->toPlainText().toStdString();
 }

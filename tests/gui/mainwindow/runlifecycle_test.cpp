@@ -347,6 +347,21 @@ protected:
 
 } // namespace
 
+// The kept output lines of result files are the copied run's own results: the copy takes
+// the other kept lines only.
+TEST_F(RunCopyTest, ACopyTakesNoKeptLineOfAResultFile)
+{
+    for (const char* keyword : {"POSTFILE", "PLOTFILE", "MAXIFILE", "TOXXFILE", "RANKFILE", "SEASONHR",
+                                "MAXDCONT", "EVALFILE", "MAXDAILY", "MXDYBYYR", "DAYTABLE", "NOHEADER"}) {
+        run(QString("INSERT INTO keyline (RUNID, PATHWAY, KEYWORD, PARAMS) VALUES ('    3', 'OU', '%1', '1 ALL')")
+                .arg(keyword));
+    }
+    ASSERT_EQ(copy({"S1"}).error, "");
+    EXPECT_EQ(value("SELECT group_concat(KEYWORD, ',') FROM (SELECT KEYWORD FROM keyline WHERE RUNID = '    4' "
+                    "ORDER BY KEYLINEID)").toString(),
+              "DAYRANGE,DAYTABLE,NOHEADER");
+}
+
 TEST_F(RunCopyTest, ACopyTakesOptionsPickedSourcesDepositionAndFiles)
 {
     const RunCopyReport report = copy({"S3", "S1"});

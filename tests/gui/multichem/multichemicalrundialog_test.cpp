@@ -7,6 +7,7 @@
 #include "../runs/programfolder.h"
 #include "aermodcase.h"
 #include "aermodinput/aermodinputwriter.h"
+#include "common/typedentry.h"
 #include "appstate/modelversion.h"
 #include "multichemicalslotsfixture.h"
 #include "multichem/multichemicalrunsearch.h"
@@ -391,6 +392,7 @@ TEST_F(ManagerTest, EmissionsRefusedNameTheirPlace)
         return dialog.result();
     });
     series.env.prompter().clear();
+    putBackRefusedTexts(manager.get()); // a refused cell would refuse "+" again
     manager->navSources->press(RowNavigator::Button::Insert);
     const QString refusal = "MC Run Manager, Enter Source Name, Emission (g/s)" + owner
         + "'x1' is not a valid floating point value";
@@ -599,5 +601,141 @@ TEST_F(SeriesWalkTest, ANewRunLeftByEscapeCancelOrCloseBoxSaysNothing)
         QSqlQuery runs("SELECT COUNT(*) FROM mcrun", runbase().database());
         ASSERT_TRUE(runs.next());
         EXPECT_EQ(runs.value(0).toInt(), 0);
+    }
+}
+
+namespace {
+
+// The manager on Benzene's detail page, shown as a user has it, with its commands by name.
+class DetailRowsTest : public ManagerTest
+{
+protected:
+    DetailRowsTest()
+    {
+        manager->show();
+        manager->JvPageControl1->setCurrentIndex(1);
+    }
+
+    QAction* command(const QString& text) const
+    {
+        for (QAction* action : manager->findChildren<QAction*>()) {
+            if (action->text() == text) {
+                return action;
+            }
+        }
+        ADD_FAILURE() << text.toStdString();
+        return nullptr;
+    }
+
+    // Benzene's rows as stored, in their order: "source|emission".
+    QStringList stored() const
+    {
+        QSqlQuery query(series.runbase->database());
+        query.prepare("SELECT mcstackSourceID, mcstackEmiss FROM mcstack WHERE mcstackMCRUNID = ? "
+                      "ORDER BY mcstackID");
+        query.addBindValue(benzene);
+        EXPECT_TRUE(query.exec());
+        QStringList rows;
+        while (query.next()) {
+            rows << query.value(0).toString().trimmed() + "|" + query.value(1).toString();
+        }
+        return rows;
+    }
+
+    QModelIndex emissionCell(int row) const { return manager->srcemiss->model()->index(row, 4); }
+
+    void pickSourceOnInsert(int choice, const QString& emission)
+    {
+        installModalHandler([choice, emission](QDialog& dialog) {
+            auto& picker = dynamic_cast<MultiChemicalSourcePicker&>(dialog);
+            picker.cbSource->setCurrentIndex(choice);
+            typeInto(picker.edemiss, emission);
+            picker.OKClick();
+            return dialog.result();
+        });
+    }
+
+    void press(RowNavigator::Button button) { clickAsUser(manager->navSources->button(button)); }
+};
+
+} // namespace
+
+// An emission typed into the second row, entered (the total shows it) or still being typed, is
+// taken before "+", an import or a save to file reads the rows again: it is stored, and the
+// file holds it.
+TEST_F(DetailRowsTest, RowCommandsTakeTheEmissionBeingTypedFirst)
+{
+    struct Case
+    {
+        const char* what;
+        Leaving leaving;
+        std::function<void()> command;
+        QStringList rows;
+    };
+    const Case kCases[] = {
+        {"+", Leaving::Enter, [this] {
+             pickSourceOnInsert(0, "2");
+             press(RowNavigator::Button::Insert);
+         }, {"STK1|1.5", "VOL1|7.5", "STK1|2"}},
+        {"Import > From Base Run", Leaving::Not, [this] { pickAsUser(command("From Base Run")); },
+         {"STK1|1.5", "VOL1|7.5", "STK1|1", "VOL1|1"}},
+        {"Save > Save Emissions to File", Leaving::Not, [this] { pickAsUser(command("Save Emissions to File")); },
+         {"STK1|1.5", "VOL1|7.5"}},
+    };
+    const QString csv = series.projectDir() + "/mcruns/Benzene.csv";
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        QSqlQuery(series.runbase->database()).exec("DELETE FROM mcstack WHERE mcstackID > 4");
+        QSqlQuery(series.runbase->database()).exec("UPDATE mcstack SET mcstackEmiss = 1.5");
+        manager->LoadMCRunSources(benzene);
+        series.env.prompter().clear();
+        typeInCell(manager->srcemiss, emissionCell(1), "7.5", c.leaving);
+        if (c.leaving == Leaving::Enter) {
+            EXPECT_EQ(manager->totemiss->text(), totalText(9));
+        }
+        c.command();
+        EXPECT_EQ(stored(), c.rows);
+        EXPECT_EQ(emissionCell(1).data().toDouble(), 7.5) << "the grid shows it";
+    }
+    EXPECT_EQ(series.env.prompter().texts(), QStringList{"File " + csv + " has been saved."});
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("VOL1,VOLUME,             7.5")) << "what the grid shows";
+}
+
+// "-" deletes the row selected, by click, key or navigator, and no other: not the row an edit
+// was entered in before (its edit is kept), not another row of the same source.
+TEST_F(DetailRowsTest, MinusDeletesTheSelectedRowOnly)
+{
+    typeInCell(manager->srcemiss, emissionCell(0), "6", Leaving::Enter);
+    const QRect second = manager->srcemiss->visualRect(emissionCell(1));
+    QTest::mouseClick(manager->srcemiss->viewport(), Qt::LeftButton, {}, second.center());
+    series.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    press(RowNavigator::Button::Delete);
+    EXPECT_EQ(stored(), QStringList{"STK1|6"});
+
+    // Three rows of STK1: two imports of the base run and one "+".
+    pickAsUser(command("From Base Run"));
+    pickSourceOnInsert(0, "3");
+    press(RowNavigator::Button::Insert);
+    ASSERT_EQ(stored(), (QStringList{"STK1|6", "STK1|1", "VOL1|1", "STK1|3"}));
+    const std::pair<const char*, std::function<void()>> kSelecting[] = {
+        {"keyboard", [this] {
+             manager->srcemiss->setCurrentIndex(emissionCell(0));
+             manager->srcemiss->setFocus();
+             QTest::keyClick(manager->srcemiss, Qt::Key_Down);
+         }},
+        {"navigator", [this] {
+             press(RowNavigator::Button::First);
+             press(RowNavigator::Button::Last);
+         }},
+    };
+    const QStringList kLeft[] = {{"STK1|6", "VOL1|1", "STK1|3"}, {"STK1|6", "VOL1|1"}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(kSelecting[i].first);
+        kSelecting[i].second();
+        series.env.prompter().queueAnswer(Prompter::Answer::Yes);
+        press(RowNavigator::Button::Delete);
+        EXPECT_EQ(stored(), kLeft[i]);
     }
 }

@@ -73,6 +73,57 @@ TEST(ColumnRule, TypedTextIsCheckedAgainstItsColumn)
     }
 }
 
+// A number is stored as a double: a text is taken only where the double gives its digits back,
+// so what a field or cell shows after it is left is the number typed. Leading zeros, zeros
+// after the last other digit and the exponent are no digits of it; a text of 16 or 17 digits is
+// taken where the double holds it as typed (the texts the grids show for a stored value).
+TEST(ColumnRule, ANumberIsTakenOnlyAsTyped)
+{
+    const QString kLimit = "cannot be stored as typed: a number holds at most 15 significant digits";
+    struct Case
+    {
+        ColumnKind kind;
+        const char* text;
+        QVariant value; // null: refused
+    };
+    const Case kCases[] = {
+        {ColumnKind::Float, "123456789012345", 123456789012345.0},
+        {ColumnKind::Float, "-1234567890.12345", -1234567890.12345},
+        {ColumnKind::Float, "0.000123456789012345", 0.000123456789012345},
+        {ColumnKind::Float, "000123456789012345", 123456789012345.0},
+        {ColumnKind::Float, "1.50000000000000000", 1.5},
+        {ColumnKind::Float, "10000000000000000000", 1e19},
+        {ColumnKind::Float, "1.23456789012345E+300", 1.23456789012345e300},
+        {ColumnKind::Float, "-9.87654321098765e-300", -9.87654321098765e-300},
+        {ColumnKind::Float, "0.30000000000000004", 0.1 + 0.2},        // shown for 0.1 + 0.2
+        {ColumnKind::Float, "1.2345678901234567E019", 1.2345678901234567e19}, // shown for a 1E19
+        {ColumnKind::Float, "12345678901234567168", 1.2345678901234567e19},   // its every digit
+        {ColumnKind::Float, "12345678901234567890", {}},
+        {ColumnKind::Float, "1234567890123456789012", {}},
+        {ColumnKind::Float, "-9007199254740993", {}},
+        {ColumnKind::Float, "1234567890123456.7", {}},
+        {ColumnKind::Float, "0.1234567890123456789", {}},
+        {ColumnKind::Float, "1.234567890123456789E-5", {}},
+        {ColumnKind::Float, "0001234567890123456789", {}},
+        {ColumnKind::Integer, "123456789012345", 123456789012345LL},
+        {ColumnKind::Integer, "-000000000000000000042", -42LL},
+        {ColumnKind::Integer, "9007199254740993", {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        const FieldInput input = fieldInput({c.kind}, c.text);
+        EXPECT_EQ(input.value, c.value);
+        EXPECT_EQ(input.error, c.value.isNull() ? "'" + QString(c.text) + "' " + kLimit : QString());
+    }
+    // A grid point list, a range and a number too near 0 for its digits.
+    EXPECT_EQ(numberListRefusal("1 12345678901234567890"),
+              "'12345678901234567890' " + kLimit + ": numbers separated by blanks");
+    EXPECT_EQ(fieldInput({.kind = ColumnKind::Float, .minimum = 0}, "-12345678901234567890").error,
+              "'-12345678901234567890' " + kLimit);
+    EXPECT_EQ(fieldInput({ColumnKind::Float}, "1.2345678901E-320").error,
+              "'1.2345678901E-320' is too near 0 to be stored as typed");
+}
+
 TEST(ColumnRule, RulesOfBothBases)
 {
     TestEnvironment env;

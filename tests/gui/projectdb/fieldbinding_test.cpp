@@ -97,6 +97,10 @@ TEST_F(FieldBindingTest, ANumberFieldRefusesTextAndKeepsTheFocus)
     const Case kCases[] = {
         {&FieldBindingTest::x, "XS", "abc", "XS: 'abc' is not a valid floating point value"},
         {&FieldBindingTest::line, "LINEID", "ten", "LINEID: 'ten' is not a valid integer value"},
+        {&FieldBindingTest::x, "XS", "12345678901234567890",
+         "XS: '12345678901234567890' cannot be stored as typed: a number holds at most 15 significant digits"},
+        {&FieldBindingTest::line, "LINEID", "9007199254740993",
+         "LINEID: '9007199254740993' cannot be stored as typed: a number holds at most 15 significant digits"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.text);

@@ -211,13 +211,21 @@ TEST(SourceList, StacksFromThePlantReplaceTheListWholeOrNotAtAll)
     EXPECT_EQ(lists.rows(list), QStringList{"P2|6"});
 }
 
-TEST(SourceList, DeletingSourcesTakesTheirDuplicates)
+// A row deleted is that row: another row of the same source stays.
+TEST(SourceList, DeletingRowsKeepsTheirNamesakes)
 {
     Lists lists;
     for (const char* source : {"A", "B", "A", "C"}) {
         lists.addRow(kMcSourceList, source, 1);
     }
+    QSqlQuery keys(lists.runbase->database());
+    ASSERT_TRUE(keys.exec("SELECT mcstackID FROM mcstack ORDER BY mcstackID"));
+    std::vector<qint64> ids;
+    while (keys.next()) {
+        ids.push_back(keys.value(0).toLongLong());
+    }
+    ASSERT_EQ(ids.size(), 4u);
     QString error;
-    ASSERT_TRUE(deleteListSources(lists.runbase->database(), kMcSourceList, lists.mcRun, {"A", "C"}, error));
-    EXPECT_EQ(lists.rows(kMcSourceList), QStringList{"B|1"});
+    ASSERT_TRUE(deleteListRows(lists.runbase->database(), kMcSourceList, lists.mcRun, {ids[2], ids[3]}, error));
+    EXPECT_EQ(lists.rows(kMcSourceList), (QStringList{"A|1", "B|1"}));
 }

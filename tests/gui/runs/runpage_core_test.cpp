@@ -396,41 +396,59 @@ TEST(RunPageCore, TestRunSetsRunOrNotKeepsTheResultsAndRecordsNothing)
 
 // A real run writes over the output files its input names. Create Input File asked about
 // them when it made the input (and a run since wrote the same input's results): no question.
-// An input whose making is not recorded asks first; the output file is kept as ".bao"
-// without a question, and a test run writes over nothing.
+// An input that is not byte for byte the one it recorded (its making not recorded, or the
+// file replaced by hand since) asks first; the output file is kept as ".bao" without a
+// question, and a test run writes over nothing. Only a run that goes ahead sets the input's
+// RUNORNOT line, keeping the file's own line ends; a declined run changes no byte of it.
 TEST(RunPageCore, ARunOfAnInputNotMadeHereAsksBeforeWritingOverOutputFiles)
 {
     using A = Prompter::Answer;
-    const QString question = "Run AERMOD, runs/one.inp (run 1), writes over these output files: runs/one.plt.\n"
-                             "Overwrite existing output files?";
+    const auto question = [](const QString& files) {
+        return "Run AERMOD, runs/one.inp (run 1), writes over these output files: " + files
+            + ".\nOverwrite existing output files?";
+    };
     const QString testQuestion = "Do you want to run the model in test mode only?";
+    const QByteArray input = runFileText().replace("\r\n", "\n");
+    const QByteArray byHand = QByteArray(input).replace("runs/one.plt", "runs/hand.plt");
+    enum class Recorded { No, AsItIs, ReplacedByHand };
     struct Case
     {
         const char* name;
         bool hasResults;
-        bool isInputRecorded;
+        Recorded recorded;
         std::vector<A> answers;
         QStringList questions;
         bool isStarted;
     };
     const Case kCases[] = {
-        {"no earlier results", false, false, {A::No}, {testQuestion}, true},
-        {"results, the input's making not recorded", true, false, {A::No, A::No}, {testQuestion, question}, false},
-        {"the same, written over", true, false, {A::No, A::Yes}, {testQuestion, question}, true},
-        {"results, the input made by Create Input File", true, true, {A::No}, {testQuestion}, true},
-        {"a test run", true, false, {A::Yes}, {testQuestion}, true},
+        {"no earlier results", false, Recorded::No, {A::No}, {testQuestion}, true},
+        {"results, the input's making not recorded", true, Recorded::No, {A::No, A::No},
+         {testQuestion, question("runs/one.plt")}, false},
+        {"the same, written over", true, Recorded::No, {A::No, A::Yes}, {testQuestion, question("runs/one.plt")}, true},
+        {"results, the input made by Create Input File", true, Recorded::AsItIs, {A::No}, {testQuestion}, true},
+        {"results, the input made by Create Input File and replaced by hand", true, Recorded::ReplacedByHand,
+         {A::No, A::No}, {testQuestion, question("runs/hand.plt")}, false},
+        {"a test run", true, Recorded::No, {A::Yes}, {testQuestion}, true},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         RunPageFixture page;
         page.programs.install("tessock_standin", "Tessock_A21112");
+        page.run.writeFile("runs/one.inp", input);
         page.run.writeFile("runs/one.out", "old output");
         if (c.hasResults) {
             page.run.writeFile("runs/one.plt", "earlier plot");
+            page.run.writeFile("runs/hand.plt", "plot made by hand");
         }
-        if (c.isInputRecorded) {
-            ASSERT_EQ(recordInputCreated(page.run.runbase->database(), RunFixture::kRunId), "");
+        if (c.recorded != Recorded::No) {
+            ASSERT_EQ(recordInputCreated(page.run.runbase->database(), RunFixture::kRunId,
+                                         fileDigest(page.run.path("runs/one.inp"))),
+                      "");
         }
+        if (c.recorded == Recorded::ReplacedByHand) {
+            page.run.writeFile("runs/one.inp", byHand);
+        }
+        const QByteArray before = page.run.runFile();
         for (const A answer : c.answers) {
             page.run.env.prompter().queueAnswer(answer);
         }
@@ -438,15 +456,28 @@ TEST(RunPageCore, ARunOfAnInputNotMadeHereAsksBeforeWritingOverOutputFiles)
 
         EXPECT_EQ(page.run.env.prompter().texts(), c.questions);
         EXPECT_EQ(page.run.env.prompter().defaultAnswerOf("Run AERMOD, "),
-                  c.questions.contains(question) ? std::optional(A::No) : std::nullopt)
+                  c.questions.size() > 1 ? std::optional(A::No) : std::nullopt)
             << "Enter keeps them";
         EXPECT_EQ(page.main.aermodRunning, c.isStarted) << page.memoText();
-        if (c.isStarted) {
-            ASSERT_TRUE(page.finishRun());
-        } else {
+        if (!c.isStarted) {
             EXPECT_EQ(page.memo.last(), "\nAERMOD was not started: the output files were kept.");
             EXPECT_EQ(readAll(page.run.path("runs/one.out")), "old output");
             EXPECT_EQ(readAll(page.run.path("runs/one.plt")), "earlier plot");
+            EXPECT_EQ(readAll(page.run.path("runs/hand.plt")), "plot made by hand");
+            EXPECT_EQ(page.run.runFile(), before) << "not a byte of the input changed";
+            continue;
+        }
+        const bool isTest = c.answers.front() == A::Yes;
+        EXPECT_EQ(page.run.runFile(), isTest ? before : QByteArray(before).replace("RUNORNOT NOT", "RUNORNOT RUN"))
+            << "only the RUNORNOT line, with the file's own line ends";
+        ASSERT_TRUE(page.finishRun());
+        if (c.recorded == Recorded::AsItIs) {
+            // The input is still the one made here, whose RUNORNOT line the run set.
+            page.run.env.prompter().clear();
+            page.launch();
+            EXPECT_EQ(page.run.env.prompter().texts(), QStringList{testQuestion});
+            EXPECT_TRUE(page.main.aermodRunning);
+            ASSERT_TRUE(page.finishRun());
         }
     }
 }

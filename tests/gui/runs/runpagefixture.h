@@ -49,7 +49,7 @@ public:
         status.statusComments[kSourcesRow - 1] = "Total of 2 Sources are defined";
 
         RunPageHooks hooks;
-        hooks.addStatusLine = [this](const QString& line) { memo << line; };
+        hooks.addStatusLine = [this](const QString&, const QString& line) { memo << line; };
         hooks.clearStatus = [this] { memo.clear(); };
         hooks.clearOutput = [this] { output.clear(); };
         hooks.showOutput = [this](const QStringList& lines) { output = lines; };

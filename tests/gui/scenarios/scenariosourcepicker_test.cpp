@@ -103,7 +103,8 @@ TEST(ScenarioSourcePicker, InsertRefusals)
     EXPECT_EQ(run.env.prompter().lastText(), "Could not create stack list");
 }
 
-TEST(ScenarioSourcePicker, DeleteTakesEveryRowOfTheSelectedSourcesAfterTheQuestion)
+// "-" deletes the rows selected; another row of the same source stays.
+TEST(ScenarioSourcePicker, DeleteTakesTheSelectedRowsOnlyAfterTheQuestion)
 {
     ScenarioPageFixture run;
     run.showScenario(run.lead);
@@ -119,9 +120,9 @@ TEST(ScenarioSourcePicker, DeleteTakesEveryRowOfTheSelectedSourcesAfterTheQuesti
     selectGridRows(run, {0});
     run.env.prompter().queueAnswer(Prompter::Answer::Yes);
     run.page->navSources->button(RowNavigator::Button::Delete)->click();
-    EXPECT_EQ(run.shownSources(), QStringList{"STK2|3"});
-    EXPECT_EQ(run.page->totsrc->text(), "  1");
-    EXPECT_EQ(run.page->totemiss->text(), "            3");
+    EXPECT_EQ(run.shownSources(), (QStringList{"STK2|3", "STK1|5"}));
+    EXPECT_EQ(run.page->totsrc->text(), "  2");
+    EXPECT_EQ(run.page->totemiss->text(), "            8");
 
     run.showScenario(run.zinc); // another scenario's STK2 stays
     EXPECT_EQ(run.shownSources(), QStringList{"STK2|1"});

@@ -300,6 +300,138 @@ TEST_F(ScreenWindowPublic, RefusedSetUpsShowScreen3sWords)
     }
 }
 
+namespace {
+
+const Entries kStack = {{"memiss", "1.5"}, {"ht", "30"}, {"stdia", "2"}, {"stvel", "15"}, {"sttemp", "400"}};
+const Entries kShed = {{"memiss", "1.5"}, {"ht", "10"}, {"syinit", "3"}, {"szinit", "1.5"}};
+
+// Job STK1, a stack, or job VOL1, a shed, on the form as the user types them.
+void showJob(Screen3Window& form, const char* runId)
+{
+    const bool isStack = QString(runId) == "STK1";
+    form.values() = screenValues({{"edrunid", runId}, {"edruntit", isStack ? "Stack" : "Shed"},
+                                  {"csourcetype", isStack ? "POINT" : "VOLUME"}, {"rbfull", "Y"},
+                                  {"rbautomated", "Y"}, {"edstart", "100"}, {"edend", "1000"}},
+                                 isStack ? kStack : kShed);
+    form.RestoreForm();
+}
+
+} // namespace
+
+// The folder keeps one answer file, one output and one saved set-up whatever the job: a Run
+// or Save of one job over the files of another asks first, naming them, and No keeps every
+// byte of them. A job's own files are written again without a question.
+TEST_F(ScreenWindowPublic, AJobWritesOverAnothersFilesOnlyAfterAQuestion)
+{
+    programs.installModel("screen3", "screen3_standin", "screen3");
+    const QString runQuestion =
+        "Run writes this job's answers (run VOL1) and SCREEN3's output over runs/screen.inp, runs/SCREEN.OUT, "
+        "runs/SCREEN.DAT, which another job's run made.\n"
+        "Yes runs this job and writes over them; No keeps them and runs nothing.";
+    const QString saveQuestion =
+        "File > Save writes this job's set-up (run VOL1) over runs/screen.tmp, which holds the set-up another job "
+        "saved (run STK1).\nYes saves this job's set-up over it; No keeps it and saves nothing.";
+    const QString saved = "The set-up is saved in runs/screen.tmp; File > Open reads it back.";
+    const QStringList files = {"screen.inp", "SCREEN.OUT", "SCREEN.DAT", "screen.tmp"};
+    const auto folder = [&] {
+        QStringList bytes;
+        for (const QString& file : files) {
+            bytes << (QFile::exists(runs(file)) ? QString::fromLatin1(readAll(runs(file))) : QString("none"));
+        }
+        return bytes;
+    };
+    for (const Prompter::Answer answer : {Prompter::Answer::No, Prompter::Answer::Yes}) {
+        SCOPED_TRACE(answer == Prompter::Answer::No ? "No" : "Yes");
+        env.prompter().clear();
+        for (const QString& file : files) {
+            QFile::remove(runs(file));
+        }
+        Screen3Window form(state, nullptr);
+        showJob(form, "STK1");
+        form.brunClick();
+        form.Save1Click();
+        form.brunClick(); // its own files
+        EXPECT_EQ(env.prompter().texts(),
+                  QStringList({"Screen3 completed execution", saved, "Screen3 completed execution"}));
+        const QStringList stack = folder();
+        ASSERT_TRUE(stack[1].contains(" Stack "));
+
+        env.prompter().clear();
+        form.NewRunClick();
+        showJob(form, "VOL1");
+        env.prompter().queueAnswer(answer);
+        form.brunClick();
+        env.prompter().queueAnswer(answer);
+        form.Save1Click();
+        if (answer == Prompter::Answer::No) {
+            EXPECT_EQ(env.prompter().texts(), QStringList({runQuestion, saveQuestion}));
+            EXPECT_EQ(env.prompter().defaultAnswerOf("Run writes"), Prompter::Answer::No);
+            EXPECT_EQ(env.prompter().defaultAnswerOf("File > Save"), Prompter::Answer::No);
+            EXPECT_EQ(folder(), stack) << "not a byte of STK1's files changed";
+            continue;
+        }
+        EXPECT_EQ(env.prompter().texts(), QStringList({runQuestion, "Screen3 completed execution", saveQuestion, saved}));
+        EXPECT_TRUE(readAll(runs("SCREEN.OUT")).contains(" Shed "));
+        EXPECT_TRUE(readAll(runs("screen.tmp")).startsWith("edrunid=VOL1\r\n"));
+        // VOL1's files now: changed and run again, then saved again, without a question.
+        env.prompter().clear();
+        form.edit("edend")->setText("2000");
+        form.brunClick();
+        form.Save1Click();
+        EXPECT_EQ(env.prompter().texts(), QStringList({"Screen3 completed execution", saved}));
+    }
+}
+
+// Closing the window asks before it drops a job that was run and whose set-up is not saved,
+// as the AERMAP window does: Yes saves it first, No closes without it, Cancel stays.
+TEST_F(ScreenWindowTest, ClosingAskedBeforeARunJobNotSavedIsDropped)
+{
+    const QString question =
+        "This job (run STK1) was run, and its set-up is not saved: closing the window drops it.\n"
+        "Yes saves it in runs/screen.tmp first; No closes the window without saving it; Cancel keeps the window open.";
+    const QString saved = "The set-up is saved in runs/screen.tmp; File > Open reads it back.";
+    struct Case
+    {
+        const char* name;
+        bool isRun;
+        bool isSaved;
+        std::optional<Prompter::Answer> answer;
+        QStringList texts; // at the close
+        bool isOpen;
+        bool hasSetUp; // screen.tmp holds STK1's set-up afterwards
+    };
+    const Case kCases[] = {
+        {"run, not saved, Cancel", true, false, Prompter::Answer::Cancel, {question}, true, false},
+        {"run, not saved, No", true, false, Prompter::Answer::No, {question}, false, false},
+        {"run, not saved, Yes", true, false, Prompter::Answer::Yes, {question, saved}, false, true},
+        {"run and saved", true, true, std::nullopt, {}, false, true},
+        {"not run", false, false, std::nullopt, {}, false, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(runs("screen.tmp"));
+        Screen3Window form(state, nullptr);
+        form.show();
+        showJob(form, "STK1");
+        if (c.isRun) {
+            form.brunClick();
+        }
+        if (c.isSaved) {
+            form.Save1Click();
+        }
+        form.edit("edend")->setText(c.isSaved ? "1000" : "2000");
+        env.prompter().clear();
+        if (c.answer) {
+            env.prompter().queueAnswer(*c.answer);
+        }
+        form.close();
+        EXPECT_EQ(env.prompter().texts(), c.texts);
+        EXPECT_EQ(form.isVisible(), c.isOpen);
+        EXPECT_EQ(QFile::exists(runs("screen.tmp")) && readAll(runs("screen.tmp")).startsWith("edrunid=STK1\r\n"),
+                  c.hasSetUp);
+    }
+}
+
 TEST_F(ScreenWindowTest, RunsThatFailSayWhy)
 {
     struct Case

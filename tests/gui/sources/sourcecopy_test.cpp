@@ -141,7 +141,11 @@ TEST_F(PlantCopyTest, UpdateReplacesTheRunsSourceOrKeepsItOnFailure)
     EXPECT_EQ(count("SELECT COUNT(*) FROM srcdeps"), 2);
 
     run("DROP TRIGGER refuse");
+    // Building dimensions an imported input gave the old source go with it.
+    run("INSERT INTO srcbuild (RUNSRCID, KEYWORD, BVALUES) VALUES (" + QString::number(oldKey)
+        + ", 'BUILDHGT', '36*10')");
     ASSERT_EQ(fromPlant("    1", PlantCopyMode::Update), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM srcbuild"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM source WHERE RUNID = '    1'"), 1);
     EXPECT_NE(value("SELECT RUNSRCID FROM source WHERE RUNID = '    1'").toInt(), oldKey);
     EXPECT_EQ(count("SELECT COUNT(*) FROM srcdeps"), 1) << "the plant's one size class";

@@ -141,7 +141,7 @@ TEST_F(SourcePageCoreTest, ClearingARunDeletesAllOrNothing)
     add("    2", "C", "POINT");
     run("CREATE TRIGGER refuse BEFORE DELETE ON source WHEN old.SRCID = 'B' BEGIN "
         "SELECT RAISE(ABORT, 'kept'); END");
-    EXPECT_EQ(deleteAllSources(base->database(), "    1"), "kept");
+    EXPECT_EQ(deleteAllSources(base->database(), "    1"), "Source B could not be deleted, so no source was: kept");
     EXPECT_EQ(count("SELECT COUNT(*) FROM source"), 3);
     EXPECT_EQ(children(), 3);
 

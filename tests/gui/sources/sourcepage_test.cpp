@@ -7,6 +7,7 @@
 #include "sources/polygonvertexdialog.h"
 
 #include "../programfixture.h"
+#include "aermodimport/aermodinputreader.h"
 #include "aermodinput/aermodinputwriter.h"
 #include "appstate/modelversion.h"
 #include "common/rownavigator.h"
@@ -1030,4 +1031,89 @@ TEST_F(SourcePageTest, SourcesWithQuotesAndBlanksAreImportedExportedAndReplaced)
     page().ExporttoPlantBase1Click();
     EXPECT_EQ(prompts->lastText(),
               "The run has no plant: its sources can only be exported to the run's own plant.");
+}
+
+namespace {
+
+// An imported deck whose STACKDW has building dimensions and is a member of groups G1 and G2 with
+// STK2: the rows the import stores for them.
+QByteArray deckWithBuildingLines()
+{
+    QStringList lines = {"CO STARTING", "   POLLUTID SO2", "   AVERTIME 1", "CO FINISHED", "SO STARTING",
+                         "   LOCATION STACKDW POINT 0 0 0", "   SRCPARAM STACKDW 1 30 400 10 2",
+                         "   LOCATION STK2 POINT 50 0 0", "   SRCPARAM STK2 1 20 400 10 2"};
+    for (const char* keyword : {"BUILDHGT", "BUILDWID", "BUILDLEN"}) {
+        for (int line = 0; line < 3; ++line) {
+            lines << QString("   %1 STACKDW").arg(keyword) + QString(" 12.5").repeated(12);
+        }
+    }
+    lines << "   SRCGROUP G1 STACKDW STK2" << "   SRCGROUP G2 STACKDW STK2" << "   SRCGROUP ALL"
+          << "SO FINISHED" << "RE STARTING" << "   DISCCART 100 100" << "RE FINISHED" << "ME STARTING" << "   SURFFILE met/day.sfc"
+          << "   PROFFILE met/day.pfl" << "   SURFDATA 14735 2016" << "   UAIRDATA 54775 2016"
+          << "   PROFBASE 0" << "ME FINISHED" << "OU STARTING" << "   RECTABLE ALLAVE FIRST"
+          << "OU FINISHED";
+    return (lines.join("\r\n") + "\r\n").toLatin1();
+}
+
+} // namespace
+
+// A source with building rows and group memberships goes with all of them, alone or with
+// every source of the run: no database refusal, nothing left behind.
+TEST_F(SourcePageTest, DeletingASourceTakesEveryRowThatBelongsToIt)
+{
+    writeFixture(program.projectFile("met/day.sfc"), "surface\n");
+    writeFixture(program.projectFile("met/day.pfl"), "profile\n");
+    writeFixture(program.projectFile("runs/deck.inp"), deckWithBuildingLines());
+    const auto import = [this] {
+        return ImportRunInput(program.runbase(), program.window->projectDir, "runs\\deck.inp", "    1", "A23132");
+    };
+    ASSERT_TRUE(import()) << prompts->texts().join('|').toStdString();
+    const auto rowsOf = [this](const QString& srcId) {
+        return program.column("SELECT (SELECT COUNT(*) FROM srcbuild b JOIN source s USING (RUNSRCID) "
+                              "WHERE s.SRCID = '" + srcId + "') || '|' || "
+                              "(SELECT COUNT(*) FROM srcgroup WHERE MEMBER = '" + srcId + "')");
+    };
+    ASSERT_EQ(rowsOf("STACKDW"), QStringList{"3|1"});
+    ASSERT_EQ(rowsOf("STK2"), QStringList{"0|1"});
+    prompts->clear();
+    chooseType("POINT");
+    page().sourceCursor().locate(program.runbase().GetRunSrcId("    1", "STACKDW"));
+    prompts->queueAnswer(Prompter::Answer::Yes);
+    page().mdeleteClick();
+    EXPECT_EQ(prompts->texts(), QStringList{"Are you Sure you want to delete the selected sources?"});
+    EXPECT_EQ(program.column("SELECT SRCID FROM source WHERE RUNID = '    1'"), QStringList{"STK2"});
+    EXPECT_EQ(rowsOf("STACKDW"), QStringList{"0|0"});
+    EXPECT_EQ(rowsOf("STK2"), QStringList{"0|1"}) << "the other member stays";
+
+    ASSERT_TRUE(import());
+    prompts->clear();
+    prompts->queueAnswer(Prompter::Answer::Yes);
+    page().ClearallSources1Click();
+    EXPECT_EQ(prompts->texts(), QStringList{"Are you Sure you want to delete all sources of this run?"});
+    EXPECT_EQ(program.column("SELECT COUNT(*) FROM source WHERE RUNID = '    1'"), QStringList{"0"});
+    EXPECT_EQ(program.column("SELECT COUNT(*) FROM srcbuild"), QStringList{"0"});
+    EXPECT_EQ(program.column("SELECT COUNT(*) FROM srcgroup"), QStringList{"0"});
+}
+
+// A name the run holds is refused in the dialog, which stays open with the name typed; the
+// name mended there is the one the source gets.
+TEST_F(SourcePageTest, ADuplicateNameIsRefusedWhereItIsTyped)
+{
+    program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, MEMISS) VALUES ('    1', 'STK', 'POINT', 4.5)");
+    chooseType("POINT");
+    QStringList steps;
+    installModalHandler([&](QDialog& dialog) {
+        auto& names = dynamic_cast<NewSourceDialog&>(dialog);
+        dialog.show();
+        typeInto(names.srcname, "stk", Leaving::Not);
+        clickAsUser(buttonNamed(&names, "OK"));
+        steps << prompts->lastText() << names.srcname->text() << (dialog.isVisible() ? "open" : "closed");
+        typeInto(names.srcname, "STK2", Leaving::Not);
+        clickAsUser(buttonNamed(&names, "OK"));
+        return dialog.result();
+    });
+    page().maddClick();
+    installModalHandler({});
+    EXPECT_EQ(steps, (QStringList{"This source name exists! Select another name.", "STK", "open"}));
+    EXPECT_EQ(program.column("SELECT SRCID FROM source ORDER BY SRCID"), (QStringList{"STK", "STK2"}));
 }
