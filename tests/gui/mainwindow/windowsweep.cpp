@@ -14,6 +14,8 @@
 #include "projectdb/runbase.h"
 #include "projectdb/tablecursor.h"
 #include "runbasefixture.h"
+#include "sources/emissionfactoreditor.h"
+#include "sources/emissionfactoreditor_core.h"
 #include "sources/sourcepage.h"
 #include "typing.h"
 
@@ -45,6 +47,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -567,7 +570,9 @@ QStringList ownRefusedTexts(const QString& className, const Field& field)
 {
     // A day factor's third decimal and a factor of 10, which its three characters cannot hold;
     // a run base name that cannot be a file name.
-    if (className == "EmissionFactorEditor" && field.cell.isValid()) {
+    const auto* factors = field.widget ? dynamic_cast<const EmissionFactorEditor*>(field.widget->window()) : nullptr;
+    const std::optional<KindLayout> layout = factors ? kindLayoutOf(factors->variationKind) : std::nullopt;
+    if (layout && layout->isPacked() && field.cell.isValid()) {
         return {"1.234", "10"};
     }
     if (className == "RunBaseSelectionDialog" && !field.cell.isValid()) {
@@ -1153,6 +1158,18 @@ bool closedAMenu(bool isListToo)
         settle();
     }
     return popup != nullptr;
+}
+
+bool makeClosingMenus(const std::function<void()>& make)
+{
+    bool isMenuOpened = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&isMenuOpened] { isMenuOpened = closedAMenu(false) || isMenuOpened; });
+    closer.start(1);
+    make();
+    closer.stop();
+    settle();
+    return closedAMenu() || isMenuOpened;
 }
 
 // ---- The case under way ---------------------------------------------------------------------

@@ -211,6 +211,9 @@ std::vector<Command> commandsOf(Desk& desk, QWidget* window, const Field& field)
 // A menu (or, isListToo, a list box's list) the gate let open, closed again. A command that
 // opens a list picks from it itself: while it runs, menus alone are closed.
 bool closedAMenu(bool isListToo = true);
+// Makes what the user does, with the menus it opens closed at once (a menu's loop would hold
+// the sweep); true when a menu or a list opened.
+bool makeClosingMenus(const std::function<void()>& make);
 
 // Names the case being swept for as long as it lives; a crash in the sweep prints it.
 class SweptCase

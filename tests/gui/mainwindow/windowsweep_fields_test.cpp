@@ -27,7 +27,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 using namespace windowsweep;
@@ -85,15 +84,7 @@ void sweepCommands(Sweep& sweep, Field& field, const QString& text, QString refu
             typeAfresh(sweep.window, field, original, text);
         }
         desk.env.prompter().clear();
-        // A menu a command opens would hold the sweep in its loop: it is closed, and told.
-        bool isMenuOpened = false;
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&isMenuOpened] { isMenuOpened = closedAMenu(false) || isMenuOpened; });
-        closer.start(1);
-        command.make();
-        closer.stop();
-        settle();
-        EXPECT_FALSE(closedAMenu() || isMenuOpened) << "a menu opened over a refused text";
+        EXPECT_FALSE(makeClosingMenus(command.make)) << "a menu opened over a refused text";
         EXPECT_EQ(dialogsOpened.join(" | ").toStdString(), "") << "a dialog opened over a refused text";
         dialogsOpened.clear();
         const QStringList messages = messagesShown(desk.env.prompter());
@@ -276,14 +267,7 @@ void sweepDate(Sweep& sweep, Field& field)
             SCOPED_TRACE(("then " + command.name).toStdString());
             typeInto(field, text, Typing::Only);
             desk.env.prompter().clear();
-            bool isMenuOpened = false;
-            QTimer closer;
-            QObject::connect(&closer, &QTimer::timeout, [&isMenuOpened] { isMenuOpened = closedAMenu(false) || isMenuOpened; });
-            closer.start(1);
-            command.make();
-            closer.stop();
-            settle();
-            EXPECT_FALSE(closedAMenu() || isMenuOpened) << "a menu opened over a refused date";
+            EXPECT_FALSE(makeClosingMenus(command.make)) << "a menu opened over a refused date";
             EXPECT_EQ(dialogsOpened.join(" | ").toStdString(), "") << "a dialog opened over a refused date";
             dialogsOpened.clear();
             messages = messagesShown(desk.env.prompter());

@@ -20,7 +20,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
@@ -49,20 +48,6 @@ std::vector<std::pair<Field, QString>> refusingFields(QWidget* window, bool isEv
         (isCell ? hasCell : hasField) = true;
     }
     return refusing;
-}
-
-// Runs what the user does with the menus and dialogs it opens closed at once; true when a
-// menu opened.
-bool makeClosingMenus(const std::function<void()>& make)
-{
-    bool isMenuOpened = false;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&isMenuOpened] { isMenuOpened = closedAMenu(false) || isMenuOpened; });
-    closer.start(1);
-    make();
-    closer.stop();
-    settle();
-    return closedAMenu() || isMenuOpened;
 }
 
 } // namespace
