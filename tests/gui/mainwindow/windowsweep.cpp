@@ -316,6 +316,21 @@ void Desk::readDemoRun()
     opening = std::make_unique<WindowOpening>(*window);
 }
 
+void showAsOpened(QWidget* window)
+{
+    // A dialog goes through showModal (which readies its buttons), and is left open.
+    if (auto* dialog = qobject_cast<QDialog*>(window)) {
+        const ModalHandler previous = installModalHandler([](QDialog& made) {
+            made.show();
+            return int(QDialog::Rejected);
+        });
+        showModal(*dialog);
+        installModalHandler(previous);
+    }
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+}
+
 OpenWindow::OpenWindow(Desk& desk, const WindowEntry& entry)
 {
     window = entry.open(*desk.opening);
@@ -328,8 +343,7 @@ OpenWindow::OpenWindow(Desk& desk, const WindowEntry& entry)
         owned.reset(window);
     }
     shown = entry.ownsWindow() ? window : desk.window.get();
-    shown->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(shown));
+    showAsOpened(shown);
     activate(shown);
     settle();
     name = entry.ownsWindow()

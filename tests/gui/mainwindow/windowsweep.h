@@ -76,6 +76,10 @@ private:
     void readDemoRun();
 };
 
+// Shows a window as its opener shows it: a dialog through showModal (which readies its
+// buttons), left open for the sweep.
+void showAsOpened(QWidget* window);
+
 // A window of the list, opened on the desk and shown as its opener shows it: a window of its
 // own, or the main window on the page.
 class OpenWindow

@@ -540,7 +540,7 @@ TEST_P(WindowSweepSources, EveryFieldOfTheSourceTypeRefusesWhatItsRuleRefuses)
     for (const QString dialog : {"ParticleSizeDialog", "PolygonVertexDialog"}) {
         SCOPED_TRACE(dialog.toStdString());
         std::unique_ptr<QWidget> made(entryNamed(dialog).open(*desk.opening));
-        made->show();
+        showAsOpened(made.get());
         settle();
         Sweep sweep{desk, made.get(), made->windowTitle(), dialog};
         sweepFields(sweep, notDriven, "a " + name + " source");
@@ -652,9 +652,7 @@ TEST_P(WindowSweepStates, FieldsOfAnotherStateRefuseWhatTheirRulesRefuse)
     if (state.open) {
         state.open(desk, *window);
     }
-    QWidget* shown = entry.ownsWindow() ? window : desk.window.get();
-    shown->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(shown));
+    showAsOpened(entry.ownsWindow() ? window : desk.window.get());
     settle();
     if (state.choose) {
         state.choose(*window);
