@@ -91,7 +91,7 @@ struct Bench
         status.statusTexts[kRunModelRow - 1] = kModelCanBeRun;
         status.statusComments = QStringList(kStatusRows, " ");
         RunPageHooks hooks;
-        hooks.addStatusLine = [this](const QString& line) { memo << line; };
+        hooks.addStatusLine = [this](const QString&, const QString& line) { memo << line; };
         hooks.clearStatus = [] {};
         hooks.clearOutput = [] {};
         hooks.showOutput = [](const QStringList&) {};

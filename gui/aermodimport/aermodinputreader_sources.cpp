@@ -788,29 +788,36 @@ bool RunInputReader::writeBuoyantLineAverages()
 }
 
 // HOUREMIS file sources: the file comes into the runs folder; the sources it is for are kept
-// when they are not all of them.
+// when they are not all of them. Further lines of the same file name more of its sources
+// (AERMOD reads 512 columns of a line).
 bool RunInputReader::hourlyEmissions(const StatementLine& line)
 {
     const QString name = line.fieldAsWritten(1);
     if (name.isEmpty()) {
         return incomplete(line);
     }
-    if (hasHourlyEmissions) {
+    if (!hourlyFileName.isEmpty() && name != hourlyFileName) {
         notice(line, "the run takes one hourly emission file; " + name + " is not kept");
+        return true;
+    }
+    QStringList members = line.fieldsAsWritten().mid(1);
+    for (QString& member : members) {
+        member = member.toUpper();
+    }
+    const bool isAll = members.isEmpty() || members.contains("ALL");
+    if (!hourlyFileName.isEmpty()) {
+        const bool wasAll = column("HOUREMISSRC").isNull();
+        setColumn("HOUREMISSRC", wasAll || isAll ? QVariant() : QVariant(column("HOUREMISSRC").toString() + ' '
+                                                                          + members.join(' ')));
         return true;
     }
     const QString stored = inputFile(line, name, "runs");
     if (stored.isEmpty()) {
         return true;
     }
-    hasHourlyEmissions = true;
+    hourlyFileName = name;
     setColumn("HOUREMISFL", stored);
     setColumn("INCHRLY", 1);
-    QStringList members = line.fieldsAsWritten().mid(1);
-    for (QString& member : members) {
-        member = member.toUpper();
-    }
-    const bool isAll = members.isEmpty() || members == QStringList{"ALL"};
     setColumn("HOUREMISSRC", isAll ? QVariant() : QVariant(members.join(' ')));
     return true;
 }

@@ -301,7 +301,7 @@ private:
     QStringList allGroupMembers;                 // what the deck's group ALL names
     bool hasAllGroup = false;
     QHash<QString, QString> sourceGroupOf; // the one source group a source's row holds
-    bool hasHourlyEmissions = false;
+    QString hourlyFileName; // as the first HOUREMIS line names it; empty before one is taken
     struct KeptLine
     {
         QString pathway, keyword, params, file, tail;

@@ -142,8 +142,7 @@ WriteRunInputResult RunInputWriter::buildLines(bool depositionRequested)
     if (!pathwayLines()) {
         return {false, failure};
     }
-    if (isUrbanWithoutUrbanSource()) {
-        failValue(kUrbanRunField, kNoUrbanSource);
+    if (isUrbanWithoutUrbanSource() && !goesOn(failValue(kUrbanRunField, kNoUrbanSource))) {
         return {false, failure};
     }
     addAlphaOptionWhereNeeded();
@@ -157,20 +156,27 @@ WriteRunInputResult RunInputWriter::buildLines(bool depositionRequested)
         stop(problem);
         return {false, {}};
     }
-    return {true, {}};
+    // Checking has gone on past every refusal: the lines of a refused run are no input.
+    return {toldMessages.isEmpty(), {}};
 }
 
 bool RunInputWriter::pathwayLines()
 {
-    if (!controlPathway()) {
+    if (!goesOn(controlPathway())) {
         return false;
     }
     lines << "SO STARTING";
-    if (!sourceRecords() || !sourceTail() || !receptorPathway() || !meteorologyPathway()) {
+    if (!goesOn(sourceRecords()) || !goesOn(sourceTail()) || !goesOn(receptorPathway())
+        || !goesOn(meteorologyPathway())) {
         return false;
     }
     outputPathway();
     return true;
+}
+
+bool RunInputWriter::goesOn(bool isDone) const
+{
+    return isDone || isChecking;
 }
 
 // AERMOD takes gas deposition and METHOD_2 only under the ALPHA option (E198): a run that
@@ -260,12 +266,16 @@ void RunInputWriter::tell(const QString& message, const QString& field)
 
 QStringList RunInputWriter::refusals() const
 {
-    return failure.isEmpty() ? toldMessages : toldMessages + QStringList{failure};
+    return toldMessages;
 }
 
 bool RunInputWriter::fail(const QString& text)
 {
-    failure = text;
+    if (isChecking) {
+        toldMessages << text;
+    } else {
+        failure = text;
+    }
     return false;
 }
 

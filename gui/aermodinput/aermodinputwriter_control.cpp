@@ -65,7 +65,7 @@ bool RunInputWriter::controlPathway()
         lines << "   TITLETWO " + TrimBlanks(cotab.text("TITLETWO"));
     }
     lines << "   MODELOPT " + modelOptionWords();
-    if (!gasDepositionLines() || !urbanOptionLine()) {
+    if (!goesOn(gasDepositionLines()) || !goesOn(urbanOptionLine())) {
         return false;
     }
     lines << "   AVERTIME " + TrimBlanks(cotab.text("AVERTIME1")) + ' ' + TrimBlanks(cotab.text("AVERTIME2")) + ' '
@@ -73,20 +73,20 @@ bool RunInputWriter::controlPathway()
             + (cotab.isSet("AVERTIMEX") ? TrimBlanks(cotab.text("AVERTIMEX")) + ' ' : QString());
     if (scenario) {
         scenarioPollutantLines();
-    } else if (!pollutantLines()) {
+    } else if (!goesOn(pollutantLines())) {
         return false;
     }
     if (hasFlagpoles()) {
-        if (!readsStored("FLAGPOLE", "Control Specs, Receptor Treatment, Flagpole Receptor Height (m)")) {
+        if (!goesOn(readsStored("FLAGPOLE", "Control Specs, Receptor Treatment, Flagpole Receptor Height (m)"))) {
             return false;
         }
         lines << "   FLAGPOLE " + FixedNumber("%6.0f", cotab.number("FLAGPOLE"));
     }
-    if (!no2OptionLines() || !lowWindLines()) {
+    if (!goesOn(no2OptionLines()) || !goesOn(lowWindLines())) {
         return false;
     }
     downwashLines();
-    if (!fileLines()) {
+    if (!goesOn(fileLines())) {
         return false;
     }
     keptLineTexts("CO", kOzoneKeywords, true);
@@ -267,10 +267,36 @@ void RunInputWriter::scenarioPollutantLines()
     decayLines(scenario->pollutantId);
 }
 
+// The NO2 methods that convert by ozone, as the input names them; a scenario counts the
+// second PVMRM option among them.
+QStringList RunInputWriter::ozoneMethods() const
+{
+    QStringList methods;
+    for (const auto& [column, name] : {std::pair{"MODELOOLM", "OLM"}, std::pair{"MODELOPVMRM", "PVMRM"},
+                                       std::pair{"MODELOPVMRM2", "PVMRM2"}, std::pair{"MODELOGRSM", "GRSM"},
+                                       std::pair{"MODELOTTRM", "TTRM"}}) {
+        if (cotab.bit(column) && (scenario || QLatin1String(column) != "MODELOPVMRM2")) {
+            methods << name;
+        }
+    }
+    return methods;
+}
+
+QString RunInputWriter::olmTypeMethod() const
+{
+    return ozoneMethods().value(0);
+}
+
+// Without NO2STACK, AERMOD's ozone methods take each source's own ratio and stop at a source
+// without one (E336): AERMOD has no ratio of its own for them.
+bool RunInputWriter::needsSourceNo2Ratios() const
+{
+    return ozoneMethods().size() == 1 && !cotab.isSet("NO2RATIO");
+}
+
 bool RunInputWriter::no2OptionLines()
 {
-    const int olmCount = int(cotab.bit("MODELOOLM")) + int(cotab.bit("MODELOPVMRM"))
-        + int(scenario && cotab.bit("MODELOPVMRM2")) + int(cotab.bit("MODELOGRSM")) + int(cotab.bit("MODELOTTRM"));
+    const int olmCount = int(ozoneMethods().size());
     const int armCount = int(cotab.bit("MODELOARM")) + int(cotab.bit("MODELOARM2"));
     if (olmCount + armCount >= 2) {
         return stop("Only one NO2 option is allowed for the run",
@@ -280,6 +306,16 @@ bool RunInputWriter::no2OptionLines()
         return true;
     }
     if (!ozoneLines()) {
+        return false;
+    }
+    // AERMOD's ozone methods stop without an ozone value, file or values (E283).
+    const auto isOzoneLine = [](const QString& line) {
+        return line.startsWith("   OZONEVAL ") || line.startsWith("   O3VALUES ") || line.startsWith("   OZONEFIL ");
+    };
+    if (olmCount == 1 && std::none_of(lines.begin(), lines.end(), isOzoneLine)
+        && !goesOn(failValue("Control Specs, Chemistry Options, Ozone, O3 Value",
+                             olmTypeMethod() + " needs the ozone concentration, and AERMOD stops without it: give "
+                             "an O3 Value, an O3 File Name, or O3 Values Vary by with the plant's ozone values"))) {
         return false;
     }
     if (olmCount == 1) {

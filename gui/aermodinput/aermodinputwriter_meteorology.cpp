@@ -59,7 +59,9 @@ bool RunInputWriter::meteorologyPathway()
                 message << cotab.text(column);
             }
         }
-        return stop(message.join('\n'), "Meteorology, Meteorology Input");
+        if (!goesOn(stop(message.join('\n'), "Meteorology, Meteorology Input"))) {
+            return false;
+        }
     }
     lines << "   SURFFILE " + keywordPath("met/" + fileNamePart(cotab.text("METFILE")));
     lines << "   PROFFILE " + keywordPath("met/" + fileNamePart(cotab.text("WPROFILE")));
@@ -69,11 +71,11 @@ bool RunInputWriter::meteorologyPathway()
         lines << "   SITEDATA " + cotab.text("PSTAT") + ' ' + cotab.text("PYEAR") + stationName("PSTATNAME");
     }
     lines << "   PROFBASE " + FixedNumber("%6.1f", cotab.number("ANEMHGT"));
-    if (!periodLine()) {
+    if (!goesOn(periodLine())) {
         return false;
     }
     if (cotab.number("ROTANG") != 0) {
-        if (!readsStored("ROTANG", "Meteorology, Wind Direction Offset (degrees)")) {
+        if (!goesOn(readsStored("ROTANG", "Meteorology, Wind Direction Offset (degrees)"))) {
             return false;
         }
         lines << "   WDROTATE " + FixedNumber("%6.0f", cotab.number("ROTANG"));
@@ -82,7 +84,8 @@ bool RunInputWriter::meteorologyPathway()
         QString bounds;
         for (int category = 0; category < int(std::size(kWindCategoryColumns)); ++category) {
             const char* column = kWindCategoryColumns[category];
-            if (!readsStored(column, "Meteorology, Wind Speed Category Ranges, Category " + QString::number(category + 1))) {
+            if (!goesOn(readsStored(column, "Meteorology, Wind Speed Category Ranges, Category "
+                                                + QString::number(category + 1)))) {
                 return false;
             }
             bounds += SeparatedField(FixedNumber("%7.2f", cotab.number(column)));

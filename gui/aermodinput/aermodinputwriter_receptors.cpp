@@ -98,11 +98,17 @@ bool RunInputWriter::receptorPathway()
 
 bool RunInputWriter::gridAndDiscreteLines()
 {
-    if (!isCartesianGridWhole() || !isPolarGridWhole()) {
+    const bool isCartesianWhole = isCartesianGridWhole();
+    const bool isPolarWhole = isPolarGridWhole();
+    if (!goesOn(isCartesianWhole && isPolarWhole)) {
         return false;
     }
-    cartesianGridLines();
-    polarGridLines();
+    if (isCartesianWhole) {
+        cartesianGridLines();
+    }
+    if (isPolarWhole) {
+        polarGridLines();
+    }
     QStringList receptors;
     if (isExistingFile("GDCFILNAM") && cotab.text("GDCFILNAM") != cotab.text("RGRIDFIL")) {
         if (!readReceptorFile("GDCFILNAM", "Error in Receptor Grid File", receptors)) {
@@ -117,11 +123,14 @@ bool RunInputWriter::gridAndDiscreteLines()
         // AERMOD aborts on DISCPOLR round a source it does not know.
         const QString origin = cotab.text("GDPSOURCE").trimmed().toUpper();
         if (!definedSourceIds.contains(origin) && !sourceCentres.contains(origin)) {
-            return failValue("Receptors, Discrete Grids, Source ID",
-                             origin.isEmpty() ? QString("no source is chosen for the discrete polar receptors")
-                                              : "the run has no source " + origin);
+            if (!goesOn(failValue("Receptors, Discrete Grids, Source ID",
+                                  origin.isEmpty() ? QString("no source is chosen for the discrete polar receptors")
+                                                   : "the run has no source " + origin))) {
+                return false;
+            }
+        } else {
+            polarReceptorLines(receptors, cotab.text("GDPSOURCE"));
         }
-        polarReceptorLines(receptors, cotab.text("GDPSOURCE"));
     }
     if (isExistingFile("BOUNDFIL")) {
         if (!readReceptorFile("BOUNDFIL", "Error in Boundary File", receptors)) {
@@ -237,7 +246,11 @@ bool RunInputWriter::includeFileLines()
 // YPNTS): without them its block holds no receptors and AERMOD stops there.
 bool RunInputWriter::isCartesianGridWhole()
 {
-    if (!cotab.isSet("GCNAME") || (cotab.number("GCXNUM") > 0 && cotab.number("GCYNUM") > 0)
+    if (!cotab.isSet("GCNAME")) {
+        return isUnnamedGridEmpty("Cartesian", {"GCXINIT", "GCYINIT", "GCXNUM", "GCYNUM", "GCXDELTA", "GCYDELTA",
+                                                "GCXPNTS", "GCYPNTS"});
+    }
+    if ((cotab.number("GCXNUM") > 0 && cotab.number("GCYNUM") > 0)
         || (cotab.isSet("GCXPNTS") && cotab.isSet("GCYPNTS"))) {
         return true;
     }
@@ -266,7 +279,8 @@ bool RunInputWriter::isCartesianGridWhole()
 bool RunInputWriter::isPolarGridWhole()
 {
     if (!cotab.isSet("GPNAME")) {
-        return true;
+        return isUnnamedGridEmpty("Polar", {"GPXINIT", "GPYINIT", "POLSRCID", "GPRADIALS", "GPRSTART", "GPRDELTA",
+                                            "GPNUM", "GPASTART", "GPADELTA", "GPANUM", "GPANGLES"});
     }
     const QString grid = "polar grid " + cotab.text("GPNAME").trimmed();
     const auto refused = [this, &grid](const QString& field, const QString& why) {
@@ -317,6 +331,17 @@ bool RunInputWriter::isPolarGridWhole()
         return refused("Angular Intervals", "has no number of directions here and no Discrete Points");
     }
     return refused("Angular Size", "has no direction step above 0 here and no Discrete Points");
+}
+
+// A grid goes into the input under its name: one whose name was emptied would be left out
+// without a word, its values kept. AERMOD itself stops at a grid block without a name (E200).
+bool RunInputWriter::isUnnamedGridEmpty(const QString& kind, const QStringList& columns)
+{
+    const auto isStored = [this](const QString& column) { return cotab.isSet(column.toLatin1().constData()); };
+    return std::none_of(columns.begin(), columns.end(), isStored)
+        || failValue("Receptors, Regular Grids, " + kind + " Grid Name",
+                     "the " + kind.toLower() + " grid has values and no name: give it a name, or unlock it and "
+                     "empty its values, which leaves it out");
 }
 
 void RunInputWriter::cartesianGridLines()

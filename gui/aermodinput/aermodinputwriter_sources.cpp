@@ -1,6 +1,7 @@
 // The source (SO) pathway of the run's input file: source groups, building data, one block
 // per source, then units, hourly emissions, background and the source groups.
 
+#include "aermodinput/hourlysources.h"
 #include "aermodinput/inputrefusals.h"
 #include "aermodinput/runinputwriter.h"
 #include "appstate/modelversion.h"
@@ -148,15 +149,6 @@ bool hasGeometry(const QString& type, const SourceRecord& source)
     return (type != "AREAPOLY" || source.NVERTS > 0) && (type != "AREACIRC" || source.RADIUS > 0);
 }
 
-// An entry of AERMOD's source list (upper case): ALL, the id, or a range holding it.
-bool namesSource(const QString& entry, const QString& id)
-{
-    const QStringList bounds = entry.split('-');
-    return entry == "ALL" || entry == id
-        || (bounds.size() == 2 && !bounds[0].isEmpty() && !bounds[1].isEmpty()
-            && IsInSourceRange(id, bounds[0], bounds[1]));
-}
-
 // The source ids of the hourly emission file's first hour, upper case, in record order;
 // every hour holds the same records in the same order. Empty when the file cannot be read.
 QStringList firstHourSources(const QString& path)
@@ -201,40 +193,41 @@ bool RunInputWriter::sourceRecords()
         sourceCentres.insert(source.SRCID.trimmed().toUpper(), SourceCentre(source.SRCTP.trimmed(), source));
         if (isSourceDefined(source)) {
             definedSourceIds.insert(source.SRCID.trimmed().toUpper());
+            if (isHourlySource(source)) {
+                hourlyDefinedIds << source.SRCID.trimmed();
+            }
         }
     }
-    if (!addGroupMemberships(sources) || !readBuildingData()) {
+    if (!addGroupMemberships(sources) || !goesOn(readBuildingData())) {
         return false;
     }
     // The area emission rates stored on the way land in one write, and stay also when the
     // writer stops at a later source: the source editor shows them from then on.
     TransactionGuard areaRates(context.runbase.database());
-    const bool isWritten = sourceBlocks(sources) && hasEveryDepositionDataNeeded();
+    const bool isWritten = goesOn(sourceBlocks(sources)) && hasEveryDepositionDataNeeded();
     if (!areaRates.commit() && isWritten) {
         return fail(areaRates.error());
     }
     return isWritten;
 }
 
-// The sources whose rates the run's hourly emission file gives (all of them, or those its
-// stored list names), and where each one's record stands within an hour of the file.
+// The sources whose rates the run's hourly emission file gives, and where each one's record
+// stands within an hour of the file.
 void RunInputWriter::readHourlySources(const std::vector<SourceRecord>& sources)
 {
+    const HourlySources hourly(cotab.value("INCHRLY"), cotab.value("HOUREMISSRC"), cotab.isSet("HOUREMISFL"));
+    isEveryHourly = hourly.isAll();
+    for (const SourceRecord& source : sources) {
+        if (hourly.takes(source.SRCID)) {
+            hourlySourceIds.insert(source.SRCID.trimmed().toUpper());
+        }
+    }
     if (!cotab.isSet("HOUREMISFL")) {
         return;
     }
-    const QStringList entries = cotab.isSet("HOUREMISSRC")
-        ? TrimBlanks(cotab.text("HOUREMISSRC")).toUpper().split(' ', Qt::SkipEmptyParts)
-        : QStringList{"ALL"};
-    for (const SourceRecord& source : sources) {
-        const QString id = source.SRCID.trimmed().toUpper();
-        if (std::any_of(entries.begin(), entries.end(), [&id](const QString& entry) { return namesSource(entry, id); })) {
-            hourlySourceIds.insert(id);
-        }
-    }
-    const QStringList recordIds = firstHourSources(existingPath(TrimBlanks(cotab.text("HOUREMISFL"))));
-    for (int place = 0; place < recordIds.size(); ++place) {
-        hourlyRecordOrder.insert(recordIds[place], place);
+    hourlyRecordIds = firstHourSources(existingPath(TrimBlanks(cotab.text("HOUREMISFL"))));
+    for (int place = 0; place < hourlyRecordIds.size(); ++place) {
+        hourlyRecordOrder.insert(hourlyRecordIds[place], place);
     }
 }
 
@@ -279,7 +272,7 @@ std::vector<const SourceRecord*> RunInputWriter::writingOrder(const std::vector<
 bool RunInputWriter::sourceBlocks(const std::vector<SourceRecord>& sources)
 {
     for (const SourceRecord* source : writingOrder(sources)) {
-        if (!sourceBlock(source->SRCTP, *source)) {
+        if (!goesOn(sourceBlock(source->SRCTP, *source))) {
             return false;
         }
     }
@@ -526,6 +519,12 @@ bool RunInputWriter::sourceBlock(const QString& type, const SourceRecord& source
         if (const UnreadValue deep = openPitDepthRefusal(source); deep.isFound()) {
             return failValue(deep.field, deep.refusal);
         }
+        if (needsSourceNo2Ratios() && source.isEmpty("NO2RATIO")) {
+            return failValue("Sources, " + id.trimmed() + ", " + parameterName(type, "NO2RATIO"),
+                             olmTypeMethod() + " needs each source's in-stack NO2/NOx ratio, and AERMOD stops "
+                             "without one: give the source its NO2 Ratio, or NO2 STACK (Control Specs, "
+                             "Chemistry Options, OLM/PVMRM) for every source");
+        }
         if (hasGeometry(type, source)) {
             lines << SourceLocationLine(id, type, source);
         }
@@ -609,9 +608,9 @@ RunInputWriter::AreaRate RunInputWriter::areaEmissionRate(const QString& type, c
     std::optional<std::vector<Vertex>> vertices;
     if (type == "AREAPOLY") {
         if (source.NVERTS > 20) {
-            tell("Source " + source.SRCID + " has more than 20 vertices",
+            stop("Source " + source.SRCID + " has more than 20 vertices",
                  "Sources, " + source.SRCID.trimmed() + ", " + parameterName(type, "NVERTS"));
-            return AreaRate::ZeroArea;
+            return AreaRate::Failed;
         }
         if (source.NVERTS > 2 && !tables.vertices(source.RUNSRCID, vertices)) {
             fail(tables.lastError());
@@ -764,18 +763,15 @@ void RunInputWriter::groupLines(const SourceRecord& source)
 bool RunInputWriter::sourceTail()
 {
     unitLines();
-    if (cotab.isSet("HOUREMISFL")) {
-        if (!isExistingFile("HOUREMISFL")) {
-            return stop("Specified hourly file was not found!", "Sources, Hourly Emission File");
-        }
-        hourlyEmissionLines();
+    if (!goesOn(hourlyEmissionLines())) {
+        return false;
     }
     context.runVersion.modelVersion = ModelVersionOf(cotab.text("MODEL"));
     // AERMOD takes the background block only before the first SRCGROUP line.
     const bool hasBackground = cotab.isSet("BKGFLAG") && context.runVersion.modelVersion >= 13350;
     if (hasBackground) {
         if (cotab.number("BGSECTORS") > 1) {
-            if (!readsSectors("BACKGRND")) {
+            if (!goesOn(readsSectors("BACKGRND"))) {
                 return false;
             }
             lines << "   BGSECTOR " + cotab.text("BGSECTVALS");
@@ -783,16 +779,17 @@ bool RunInputWriter::sourceTail()
         // Units of older runs were typed freely: another text is the user's to put right,
         // since what the values mean is not known.
         const QString units = TrimBlanks(cotab.text("BKGUNITS")).toUpper();
-        if (cotab.isSet("BKGUNITS") && !choiceRefusal(units, kBackgroundUnits).isEmpty()) {
-            return failValue("Control Specs, Chemistry Options, Units",
-                             choiceRefusal(TrimBlanks(cotab.text("BKGUNITS")), kBackgroundUnits));
+        if (cotab.isSet("BKGUNITS") && !choiceRefusal(units, kBackgroundUnits).isEmpty()
+            && !goesOn(failValue("Control Specs, Chemistry Options, Units",
+                                 choiceRefusal(TrimBlanks(cotab.text("BKGUNITS")), kBackgroundUnits)))) {
+            return false;
         }
         // Background lines an imported input file gave stand for the plant's values.
         if (hasKeptLines("SO", "BACKGRND")) {
             keptLineTexts("SO", {"BACKGRND"});
         } else {
             std::vector<QStringList> sectors;
-            if (!backgroundSectorLines(cotab.text("BKGFLAG"), "BACKGRND", sectors)) {
+            if (!goesOn(backgroundSectorLines(cotab.text("BKGFLAG"), "BACKGRND", sectors))) {
                 return false;
             }
             for (const QStringList& sector : sectors) {
@@ -824,13 +821,8 @@ bool RunInputWriter::sourceTail()
 // one from anywhere), for ALL sources or naming the hourly sources the input defines, in
 // their order, ten a line: AERMOD reads 512 columns of a line, and the sources of several
 // lines naming one file.
-void RunInputWriter::hourlyEmissionLines()
+bool RunInputWriter::hourlyEmissionLines()
 {
-    const QString head = "   HOUREMIS " + keywordPath(existingFileText(TrimBlanks(cotab.text("HOUREMISFL")))) + ' ';
-    if (!cotab.isSet("HOUREMISSRC")) {
-        lines << head + "ALL" << " ";
-        return;
-    }
     QStringList named;
     for (const SourceRecord& source : writtenSources) {
         if (isHourlySource(source) && definedSourceIds.contains(source.SRCID.trimmed().toUpper())) {
@@ -838,13 +830,65 @@ void RunInputWriter::hourlyEmissionLines()
         }
     }
     if (named.isEmpty()) {
-        return;
+        return true;
+    }
+    if (!cotab.isSet("HOUREMISFL")) {
+        return stop("the sources " + named.join(", ") + " take hourly emission rates, and the run names no "
+                    "hourly emission file: choose the file, or untick their Hourly Emission File",
+                    "Sources, Hourly Emission File");
+    }
+    if (!isExistingFile("HOUREMISFL")) {
+        return stop("Specified hourly file was not found!", "Sources, Hourly Emission File");
+    }
+    if (!readsHourlyRecordsOf(hourlyDefinedIds)) {
+        return false;
+    }
+    const QString head = "   HOUREMIS " + keywordPath(existingFileText(TrimBlanks(cotab.text("HOUREMISFL")))) + ' ';
+    if (isEveryHourly) {
+        lines << head + "ALL" << " ";
+        return true;
     }
     constexpr int kIdsPerLine = 10;
     for (qsizetype first = 0; first < named.size(); first += kIdsPerLine) {
         lines << head + named.mid(first, kIdsPerLine).join(' ');
     }
     lines << " ";
+    return true;
+}
+
+// AERMOD reads a record of each hourly source it defines every hour, in turn, and stops at a
+// record of another source (E342): the file's hours hold the records of exactly those
+// sources (a source refused on its own account among them). A file of no records is the
+// user's own to mend.
+bool RunInputWriter::readsHourlyRecordsOf(const QStringList& named)
+{
+    if (hourlyRecordIds.isEmpty()) {
+        return true;
+    }
+    const QString file = shownPath(cotab.text("HOUREMISFL"));
+    bool isWhole = true;
+    for (const QString& id : named) {
+        if (!hourlyRecordOrder.contains(id.trimmed().toUpper())) {
+            isWhole = goesOn(stop("the hourly emission file " + file + " holds no rates for " + id.trimmed()
+                                      + ": untick its Hourly Emission File, or add its records to the file",
+                                  "Sources, " + id.trimmed() + ", Hourly Emission File"))
+                && isWhole;
+        }
+    }
+    QStringList upperNamed = named;
+    for (QString& id : upperNamed) {
+        id = id.trimmed().toUpper();
+    }
+    for (const QString& id : hourlyRecordIds) {
+        if (!upperNamed.contains(id)) {
+            isWhole = goesOn(stop("the hourly emission file " + file + " holds rates for " + id
+                                      + ", which AERMOD would read in place of the next source's: tick its "
+                                      "Hourly Emission File, or take its records out of the file",
+                                  "Sources, " + id + ", Hourly Emission File"))
+                && isWhole;
+        }
+    }
+    return isWhole;
 }
 
 // Without a stored factor AERMOD's own units hold, and no unit line is written. AERMOD puts

@@ -1,7 +1,9 @@
 #pragma once
 // The working state of one WriteRunInput call and its pathway steps. Each step appends to
 // the line list and returns false to end the call: after showing its message, or with
-// `failure` set when a table, file or number could not be read.
+// `failure` set when a table, file or number could not be read. Checking keeps each such
+// message and goes on with the next step, source and pathway (goesOn), so that every
+// refusal is told at once.
 
 #include "aermodinput/aermodlines.h"
 #include "aermodinput/aermodinputwriter.h"
@@ -36,9 +38,10 @@ public:
     // The whole input as lines, without saving.
     WriteRunInputResult buildLines(bool depositionRequested);
     QStringList takeLines() { return std::move(lines); }
-    // Checking: every message writing would show, in order, then the failure that ended the
-    // lines; empty when they were built without a word. A message is named where it is put
-    // right ("Sources, AR1, Sigma z (m) (run 1): ...") where the writer knows the place.
+    // Checking: every message writing would show and every failure, in order, each source's
+    // and each pathway's, not only the first; empty when the lines were built without a
+    // word. A message is named where it is put right ("Sources, AR1, Sigma z (m) (run 1):
+    // ...") where the writer knows the place.
     QStringList refusals() const;
 
 private:
@@ -52,7 +55,12 @@ private:
     // a field, as failValue names them) when one is given.
     void tell(const QString& message, const QString& field = {});
     bool stop(const QString& message, const QString& field = {});
+    // Writing: failure keeps the text and the call ends. Checking: it is kept with the
+    // messages.
     bool fail(const QString& text);
+    // Whether the call goes on after a step: when the step was done, and always while
+    // checking, which tells every refusal.
+    bool goesOn(bool isDone) const;
     // A stored value its keyword cannot take, named where the run shows it: "<page>, <field>
     // (run <id>): <refusal>".
     bool failValue(const QString& field, const QString& refusal);
@@ -82,6 +90,9 @@ private:
     void decayLines(const QString& pollutant);
     double scenarioEmission(const SourceRecord& source) const;
     bool no2OptionLines();
+    QStringList ozoneMethods() const;
+    QString olmTypeMethod() const; // the first of ozoneMethods, empty when none
+    bool needsSourceNo2Ratios() const;
     bool armRatioLine();
     bool hasOzoneSectors() const;
     // The stored sector count and directions of kind ("O3", "BACKGRND") as AERMOD reads them.
@@ -123,7 +134,8 @@ private:
     void groupLines(const SourceRecord& source);
     bool sourceTail();
     void unitLines();
-    void hourlyEmissionLines();
+    bool hourlyEmissionLines();
+    bool readsHourlyRecordsOf(const QStringList& named);
     int backgroundSectorCount(const QString& kind) const;
     bool backgroundSectorLines(const QString& flag, const QString& kind, std::vector<QStringList>& sectors);
 
@@ -136,6 +148,7 @@ private:
     bool includeFileLines();
     bool isCartesianGridWhole();
     bool isPolarGridWhole();
+    bool isUnnamedGridEmpty(const QString& kind, const QStringList& columns);
     void cartesianGridLines();
     void polarGridLines();
     bool meteorologyPathway();
@@ -167,7 +180,10 @@ private:
     QSet<QString> definedSourceIds;          // upper-case ids of the sources the file defines
     QSet<QString> hourlySourceIds;           // upper-case ids of the sources the hourly file gives rates
     QHash<QString, int> hourlyRecordOrder;   // upper-case id -> place of its record within an hour
-    QString failure;
+    QStringList hourlyRecordIds;             // the ids of the hourly file's first hour, in order
+    QStringList hourlyDefinedIds;            // the hourly sources the file defines, trimmed
+    bool isEveryHourly = false;              // the file gives every source its rates (HOUREMIS ALL)
+    QString failure; // writing: the text of the failure that ended the call
     std::vector<KeptLine> keptLines;
     std::vector<SourceRecord> writtenSources; // in the order their blocks were written
     bool hasFlatSources = false;

@@ -266,6 +266,10 @@ void PlantBaseManager::showResultGrid(bool visible)
 
 void PlantBaseManager::Delete1Click()
 {
+    if (currentElement == kElementBackground && !tickedEntries().isEmpty()) {
+        prompter().message(kBackgroundNotDeleted);
+        return;
+    }
     const DeleteOutcome outcome = DeletePlantEntries(runbase.database(), currentElement, plantId(), tickedEntries());
     if (outcome.message.isEmpty()) {
         return;
@@ -278,6 +282,10 @@ void PlantBaseManager::Delete1Click()
 
 void PlantBaseManager::DeleteAll1Click()
 {
+    if (currentElement == kElementBackground) {
+        prompter().message(kBackgroundNotDeleted);
+        return;
+    }
     const QString question = DeleteAllQuestion(currentElement);
     if (question.isEmpty() || !prompter().confirmDestructive(question)) {
         return;

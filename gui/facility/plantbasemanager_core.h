@@ -45,6 +45,13 @@ struct DeleteOutcome
     QString message;     // the completion message, or the error prefix with the driver's text
 };
 
+// Background values are kept where each run edits them, and are not deleted here: what
+// "Delete Selected" and "Delete All" say of the listed background chemicals.
+inline const QString kBackgroundNotDeleted =
+    "Background values are not deleted here: a run reads the plant's values of its pollutant and of ozone, and "
+    "they are changed or emptied where the run edits them, under Control Specs, Chemistry Options, "
+    "\"... Edit Values\".";
+
 // Deletes the ticked entries with the rows that depend on them, all or none.
 DeleteOutcome DeletePlantEntries(const QSqlDatabase& db, const QString& element,
                                  const QString& plantId, const QStringList& ticked);

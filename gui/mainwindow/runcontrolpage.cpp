@@ -265,6 +265,8 @@ void RunControlPage::buildRunOptions()
     for (const char* name : {"fdrydplt", "fwetdplt", "fareadepl"}) {
         connect(check(name), &QCheckBox::toggled, this, &RunControlPage::fdrydpltChange);
     }
+    // Default set by the user is the user's: no longer the page's to put back.
+    connect(check("Default"), &QCheckBox::clicked, this, [this] { defaultUncheckedRun.clear(); });
     // Depletion is deposition too: a MULTI run of a gas takes the deposition boxes' rule.
     for (const char* name : {"fdrydplt", "fnoddplt", "fwetdplt", "fnowdplt", "fareadepl"}) {
         VetoCheckBox* box = check(name);

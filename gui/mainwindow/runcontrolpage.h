@@ -115,6 +115,8 @@ private:
     void showBaseRunPath(bool isMulti);
     void storeBaseFile(const std::optional<QString>& baseFile);
     bool isActive(const QString& name) const;
+    RunOptionFlags runOptionFlags() const;
+    void clearNo2Methods(const QString& pollutant);
     QString storedPollutant() const;
     // Without a variation chosen in the box labelled variationLabel, says so instead.
     void openBackgroundEditor(QComboBox* variation, QPushButton* owner, const QString& variationLabel);
@@ -125,6 +127,7 @@ private:
     QHash<QString, QComboBox*> boxes;
     int shownPage = 0;
     QString ruledPollutant; // the text the pollutant rule last ran for, or the run's own
+    QString defaultUncheckedRun; // the run whose Default leaving Run Options un-checked
 };
 
 // The long-lived instance, created at start-up.

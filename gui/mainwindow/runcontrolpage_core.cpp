@@ -70,15 +70,39 @@ LowWindDecision lowWindChange(bool isOwnChecked, bool isOtherChecked)
     return {true, true};
 }
 
+bool isAnyNonDefault(const RunOptionFlags& flags)
+{
+    return flags.psdCredit || flags.arm2 || flags.lowWind1 || flags.lowWind2 || flags.noStd
+        || flags.noCheckDates || flags.areaDplt || flags.fastAll || flags.noUrbTran || flags.fastArea
+        || flags.screen || flags.beta || flags.pvmrm || flags.olm;
+}
+
+No2MethodsCleared no2MethodsCleared(const QStringList& methods, const QString& pollutant,
+                                    const RunOptionFlags& remaining, bool isDefaultUncheckedByPage)
+{
+    if (methods.isEmpty()) {
+        return {};
+    }
+    const bool isOne = methods.size() == 1;
+    const QString cleared = methods.join(" and ") + (isOne ? " is" : " are") + " for NO2 alone, and "
+        + (isOne ? "has" : "have") + " been un-checked for the pollutant " + pollutant.trimmed() + ".";
+    if (remaining.isDefault) {
+        return {false, cleared};
+    }
+    if (isDefaultUncheckedByPage && !isAnyNonDefault(remaining)) {
+        return {true, cleared + " The Default designation, un-checked for it, is checked again."};
+    }
+    return {false, cleared + " The Default designation stays un-checked: "
+                       + (isDefaultUncheckedByPage ? "another of the Run Options selected is NON-DEFAULT."
+                                                   : "to run in default mode, check Default under Run Options.")};
+}
+
 RunOptionFlags RunOptionsExit(RunOptionFlags flags)
 {
     if (flags.psdCredit || flags.arm2 || flags.lowWind1 || flags.lowWind2) {
         flags.beta = true;
     }
-    const bool anyNonDefault = flags.noStd || flags.noCheckDates || flags.areaDplt
-        || flags.fastAll || flags.noUrbTran || flags.fastArea || flags.screen || flags.beta
-        || flags.pvmrm || flags.olm;
-    if (anyNonDefault && flags.isDefault) {
+    if (isAnyNonDefault(flags) && flags.isDefault) {
         flags.isDefault = false;
         prompter().message("At least one of the Run Options you have selected is NON-DEFAULT. The Default designation has been un-checked!\t\t\t\t\t \nTo run in default mode you must uncheck all non-default options and set the Default option.");
     }

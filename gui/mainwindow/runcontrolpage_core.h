@@ -65,6 +65,22 @@ struct RunOptionFlags
 // is cleared (with its message) when a non-default option is checked.
 RunOptionFlags RunOptionsExit(RunOptionFlags flags);
 
+// Whether a box of the flags other than Default is a non-default option, or brings BETA.
+bool isAnyNonDefault(const RunOptionFlags& flags);
+
+// What a pollutant change says once it has un-checked the NO2 methods named (their box
+// texts), which are for NO2 alone, and whether Default comes back: it does where leaving Run
+// Options un-checked it (isDefaultUncheckedByPage) and no non-default option is left among
+// remaining, the boxes as they are now. Otherwise the message says Default stays off. No
+// message where no method was un-checked.
+struct No2MethodsCleared
+{
+    bool isDefaultBack = false;
+    QString message;
+};
+No2MethodsCleared no2MethodsCleared(const QStringList& methods, const QString& pollutant,
+                                    const RunOptionFlags& remaining, bool isDefaultUncheckedByPage);
+
 // Gives the run a depos row (RUNID only) when it has none; the driver's text on failure.
 QString ensureDeposRow(const QSqlDatabase& database, const QString& runId);
 // Removes the run's depos row when it holds no value, as the row given for the deposition

@@ -125,6 +125,10 @@ void RunControlPage::applyDependentStates()
 void RunControlPage::showRun()
 {
     ruledPollutant = storedPollutant();
+    // What leaving Run Options did to Default holds for the run it was done to.
+    if (binding->value("RUNID").toString() != defaultUncheckedRun) {
+        defaultUncheckedRun.clear();
+    }
     tbBaseRunPath->setText(shownPath(binding->value("BASEFILE").toString()));
     applyModelVersion();
     showFurtherPeriods();
@@ -259,7 +263,7 @@ void RunControlPage::ChemistryShow()
     bozone->setEnabled(true);
 }
 
-void RunControlPage::RunOptionsExit()
+RunOptionFlags RunControlPage::runOptionFlags() const
 {
     RunOptionFlags flags;
     flags.psdCredit = check("fpsdcredit")->isChecked();
@@ -277,13 +281,46 @@ void RunControlPage::RunOptionsExit()
     flags.pvmrm = check("PVMRM")->isChecked();
     flags.olm = check("OLM")->isChecked();
     flags.isDefault = check("Default")->isChecked();
+    return flags;
+}
+
+void RunControlPage::RunOptionsExit()
+{
+    const RunOptionFlags flags = runOptionFlags();
     const RunOptionFlags after = ::RunOptionsExit(flags);
     check("fbeta")->setChecked(after.beta);
     if (after.isDefault != flags.isDefault) {
         check("Default")->setChecked(after.isDefault);
+        defaultUncheckedRun = binding->value("RUNID").toString();
         if (mainForm) {
             mainForm->postPendingEdits();
         }
+    }
+}
+
+// A pollutant other than NO2 takes no NO2 method: the ones checked go, and so does the reason
+// Default was un-checked for them, which comes back or is said to stay off.
+void RunControlPage::clearNo2Methods(const QString& pollutant)
+{
+    QStringList cleared;
+    for (const char* method : {"PVMRM", "PVMRM2", "OLM", "ARM", "ARM2"}) {
+        if (check(method)->isChecked()) {
+            cleared << check(method)->text().trimmed();
+            check(method)->setChecked(false);
+        }
+    }
+    const QString runId = binding->value("RUNID").toString();
+    const No2MethodsCleared outcome =
+        no2MethodsCleared(cleared, pollutant, runOptionFlags(), !runId.isEmpty() && defaultUncheckedRun == runId);
+    if (outcome.isDefaultBack) {
+        check("Default")->setChecked(true);
+        defaultUncheckedRun.clear();
+        if (mainForm) {
+            mainForm->postPendingEdits();
+        }
+    }
+    if (!outcome.message.isEmpty()) {
+        prompter().message(outcome.message);
     }
 }
 
@@ -331,9 +368,7 @@ void RunControlPage::fpollutantExit()
         return;
     }
     if (!outcome.areNo2MethodsEditable) {
-        for (const char* method : {"PVMRM", "PVMRM2", "OLM", "ARM", "ARM2"}) {
-            check(method)->setChecked(false);
-        }
+        clearNo2Methods(outcome.pollutantText);
     }
     setEditable({"PVMRM", "OLM", "ARM", "ARM2"}, outcome.areNo2MethodsEditable);
 }

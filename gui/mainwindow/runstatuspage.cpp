@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 #include "aermodinput/aermodinputwriter.h"
 #include "projectdb/runbase.h"
+#include "runs/modelprograms.h"
 #include "runs/runstatus.h"
 
 #include <QHeaderView>
@@ -109,7 +110,7 @@ void RunStatusPage::RefreshRunStatus()
         input.runFile = mainForm->Frunfile;
         input.currentRunId = mainForm->currentRunId;
         input.treatAsParticulate = treatAsParticulate;
-        return createInputRefusals(input);
+        return createInputRefusals(input, modelProgramFolder(*mainForm));
     };
     ParticulateDecision particulate{mainForm->treatAsParticulate, mainForm->particulateDecided};
     const std::optional<RunStatus> status =

@@ -19,7 +19,6 @@
 #include "common/textfilereader.h"
 #include "modelprograms.h"
 #include "projectdb/runbase.h"
-#include "projectdb/textfields.h"
 #include "runfolders.h"
 
 #include <QDir>
@@ -139,6 +138,9 @@ void RunPageCore::verifyinputClick()
     }
 }
 
+// Check Data Status is the gate: it names every refusal of the input (the writer's, a stale
+// BPIP input, a MULTI base file Postcast cannot make), so the writer meets none but the ones
+// of an update's picked sources.
 void RunPageCore::createinputClick()
 {
     hooks.clearStatus();
@@ -154,18 +156,6 @@ void RunPageCore::createinputClick()
         return;
     }
     if (!hooks.postPendingEdits()) {
-        return;
-    }
-    // The building downwash copied into the input is BPIPPRM's for the BPIP input file; a
-    // multi base run makes that file again below, any other run must have it up to date.
-    if (!runbase.IsMultiBaseRun() && !IsEmptyOrNull(runbase.currentRun().value("BUILDINGFL").toString())) {
-        if (const QString stale = staleBpipInputProblem(runbase.database(), main.projectDir, main.currentRunId);
-            !stale.isEmpty()) {
-            addLine("\n" + stale + " Then Run BPIP, and create the input file.");
-            return;
-        }
-    }
-    if (refuseInputPostcastCannotRun({})) {
         return;
     }
     QDir(main.projectDir).mkpath("runs");

@@ -7,94 +7,56 @@
 #include "runpage_core.h"
 
 #include "epaaermodrun.h"
-#include "aermodinput/runinputtables.h"
 #include "appstate/workingstate.h"
 #include "common/projectpath.h"
 #include "modelprograms.h"
+#include "multibasecheck.h"
 #include "postcastrun.h"
 #include "programverdict.h"
-#include "projectdb/boundquery.h"
 #include "projectdb/runbase.h"
 #include "runfolders.h"
 #include "sourcepostfiles.h"
 
-#include <QSqlQuery>
+#include <QSqlRecord>
 
 // The emissions the run gives its sources, which the values are divided by.
 bool RunPageCore::loadSourceEmissions(const QString& runId)
 {
-    sourceEmissions.clear();
-    QSqlQuery query(runbase.database());
     QString error;
-    if (!runBound(query, "SELECT SRCID, MEMISS FROM source WHERE RUNID = ?", {runId}, error)) {
+    std::optional<QHash<QString, double>> emissions = sourceEmissionsOf(runbase.database(), runId, error);
+    if (!emissions) {
         addLine("\nThe sources of the run could not be read: " + error);
         return false;
     }
-    while (query.next()) {
-        sourceEmissions.insert(query.value(0).toString().trimmed().toUpper(), query.value(1).toDouble());
-    }
+    sourceEmissions = std::move(*emissions);
     return true;
 }
 
-// Postcast makes the concentration file alone, and a value per gram a second only of a
-// source that emits: a run that would give other result files, or no value (or zeros) for a
-// source, is refused before anything runs, naming what it lacks. A new base file holds every
-// source of the run, an update the sources given.
+// The launch refuses what Postcast cannot make, before anything runs, as Create Input File
+// did: a new base file holds every source of the run, an update the sources given.
 bool RunPageCore::refuseWhatPostcastCannotMake(const QSqlRecord& run, const QStringList& sourceIds,
                                                bool isUpdate)
 {
-    QStringList deposition;
-    for (const auto& [column, type] : {std::pair{"MODELODEPOS", "DEPOS"}, std::pair{"MODELODDEP", "DDEP"},
-                                       std::pair{"MODELOWDEP", "WDEP"}}) {
-        if (RowValues(run).bit(column)) {
-            deposition << type;
-        }
-    }
-    if (!deposition.isEmpty()) {
-        addLine("\nThe public AERMOD's MULTI base run makes the concentration result file only: the "
-                "output types " + deposition.join(", ") + " of this run would have no result files. "
-                "Choose concentrations alone for the base run.");
-        return true;
-    }
     if (!loadSourceEmissions(run.value("RUNID").toString())) {
         return true;
     }
-    QStringList sources = sourceIds;
-    if (!isUpdate) {
-        sources += sourceEmissions.keys();
+    const PostcastRefusal refusal = postcastRefusal(run, sourceEmissions, sourceIds, isUpdate);
+    if (!refusal.text.isEmpty()) {
+        addLine("\n" + refusal.text);
     }
-    QStringList withoutEmission;
-    for (QString id : sources) {
-        id = id.trimmed().toUpper();
-        if (!(sourceEmissions.value(id) > 0.0) && !withoutEmission.contains(id)) {
-            withoutEmission << id;
-        }
-    }
-    if (withoutEmission.isEmpty()) {
-        return false;
-    }
-    withoutEmission.sort();
-    addLine("\nThe base run cannot give these sources their values per gram a second, as they "
-            "have no emission above 0 g/s: " + withoutEmission.join(", ") + ". Give each an "
-            "emission rate, create the input file and run again.");
-    return true;
+    return !refusal.text.isEmpty();
 }
 
-// Create Input File refuses what the launch of a real run would: a MULTI run of the public
-// AERMOD whose base file Postcast cannot make (the input would leave a source without emission
-// out without a word). pickedSources: the sources of an update.
+// The sources picked for an update are known at Create Input File alone: Check Data Status
+// has refused the rest of what the launch would refuse.
 bool RunPageCore::refuseInputPostcastCannotRun(const QStringList& pickedSources)
 {
-    const QSqlRecord run = runbase.currentRun();
-    const QString pollutant = run.value("POLLUTID").toString();
-    const QString model = run.value("MODEL").toString().trimmed();
-    const bool isPublic =
-        findAermodProgram(modelProgramFolder(main), "Tessock_", model).build == AermodBuild::Public;
-    const bool isMulti = pollutant == "MULTI" || pollutant == "MULTIU";
-    if (!isMulti || run.value("BASEFILE").toString().isEmpty() || !isPublic) {
-        return false;
+    const PostcastRefusal refusal =
+        multiBaseInputRefusal(runbase.database(), runbase.currentRun(), modelProgramFolder(main), pickedSources);
+    if (!refusal.text.isEmpty()) {
+        addLine("\n" + refusal.text);
     }
-    return refuseWhatPostcastCannotMake(run, pickedSources, RunBase::IsBaseRunUpdate(run));
+    return !refusal.text.isEmpty();
 }
 
 // The input copy of process k with the additions, and its postcast.cnt; empty when the run

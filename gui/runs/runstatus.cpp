@@ -8,6 +8,7 @@
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "met/meteorologypage_core.h"
+#include "multibasecheck.h"
 #include "projectdb/runbase.h"
 #include "projectdb/textfields.h"
 
@@ -25,6 +26,16 @@ struct Check
 {
     QString status;
     QString comment;
+    // Where the writer's refusals name what this check, failed, names already: a refusal
+    // whose field starts with one of these is not told twice.
+    QStringList coveredFields = {};
+
+    bool covers(const QString& refusal) const
+    {
+        return std::any_of(coveredFields.begin(), coveredFields.end(), [&refusal](const QString& field) {
+            return refusal.startsWith(field + " (") || refusal.startsWith(field + ",");
+        });
+    }
 };
 
 // Reads the run's cotab row by column name.
@@ -173,50 +184,53 @@ Check controlCheck(const RunRow& run, const RunStatusContext& context,
     const bool isUrban = run.isTrue("MODELOURBAN");
     const QString gasDeposition = gasDepositionComment(run, context, particulate.treatAsParticulate);
     const QString background = backgroundComment(run, context);
+    const QString depositionField = "Control Specs, Deposition Parameters";
     const struct
     {
         bool passes;
         QString comment;
+        QString coveredField; // the writer's field of the same problem
     } tests[] = {
         {run.isTrue("MODELOCONC") || depositionRequested,
-         "Select Concentration or Deposition Keyword"},
-        {!run.isEmpty("AVERTIME1"), "; Averaging Time not set"},
-        {!run.isEmpty("POLLUTID"), "; \nPollutant not specified"},
+         "Select Concentration or Deposition Keyword", {}},
+        {!run.isEmpty("AVERTIME1"), "; Averaging Time not set", {}},
+        {!run.isEmpty("POLLUTID"), "; \nPollutant not specified", "Control Specs, Run Control Settings, Pollutant"},
         {run.isEmpty("POLLUTID") || !isMulti || !run.isEmptyText("BASEFILE"),
-         "; \nBase file is not specified!"},
-        {hasOwnUnits || run.number("EMIFAC") > 0.0F, "; \nEmission Factor not specified"},
-        {hasOwnUnits || !run.isEmpty("EMILBL"), "; Emission units not specified"},
-        {hasOwnUnits || !run.isEmpty("CONLBL"), "; Concentration units not specified"},
-        {!run.isEmpty("TERRHGTS"), "; Terrain not specified"},
+         "; \nBase file is not specified!", "Control Specs, Run Control Settings, Base Run Path"},
+        {hasOwnUnits || run.number("EMIFAC") > 0.0F, "; \nEmission Factor not specified", {}},
+        {hasOwnUnits || !run.isEmpty("EMILBL"), "; Emission units not specified", {}},
+        {hasOwnUnits || !run.isEmpty("CONLBL"), "; Concentration units not specified", {}},
+        {!run.isEmpty("TERRHGTS"), "; Terrain not specified", {}},
         {!run.isEmpty("TERRHGTS") && !(terrain == "FLAT" && run.isTrue("MODELODFAULT")),
-         "; Default option requires terrain data"},
+         "; Default option requires terrain data", {}},
         {!depositionRequested
              || hasDepositionData(run, context, particulate.treatAsParticulate),
-         "; Deposition Data is not Supplied"},
-        {gasDeposition.isEmpty(), gasDeposition},
-        {!isUrban || !run.isEmpty("POPULATION"), "; Urban population not specified"},
-        {!isUrban || hasUrbanSource(context), "; No source is marked Urban for the urban run"},
-        {background.isEmpty(), background},
+         "; Deposition Data is not Supplied", depositionField},
+        {gasDeposition.isEmpty(), gasDeposition, depositionField},
+        {!isUrban || !run.isEmpty("POPULATION"), "; Urban population not specified",
+         "Control Specs, Run Options, Population"},
+        {!isUrban || hasUrbanSource(context), "; No source is marked Urban for the urban run", kUrbanRunField},
+        {background.isEmpty(), background, "Time Variation of Background"},
     };
-    QString comments;
-    bool allPass = true;
+    Check check{"Incomplete", {}};
     for (const auto& test : tests) {
         if (!test.passes) {
-            comments += test.comment;
-            allPass = false;
+            check.comment += test.comment;
+            check.coveredFields << test.coveredField;
         }
     }
-    if (allPass) {
+    if (check.comment.isEmpty()) {
         return {kStatusComplete, " "};
     }
     if (run.isEmptyText("MODEL") || run.text("MODEL") == "AERMOD") {
-        comments += "; Model version is not Specified";
+        check.comment += "; Model version is not Specified";
     }
-    QString comment = " " + comments;
-    if (comment.startsWith(" ;")) {
-        comment.remove(0, 2);
+    check.comment.prepend(' ');
+    if (check.comment.startsWith(" ;")) {
+        check.comment.remove(0, 2);
     }
-    return {"Incomplete", comment};
+    check.coveredFields.removeAll(QString());
+    return check;
 }
 
 Check sourcesCheck(const RunStatusContext& context)
@@ -260,12 +274,12 @@ Check buildingsCheck(const RunRow& run, const QString& projectDir)
         return {"No Building Data", "Building Input File not defined"};
     }
     if (!QFileInfo::exists(changeExtension(path, ".out"))) {
-        return {"Incomplete", "Building Output File not available"};
+        return {"Incomplete", "Building Output File not available", {"Buildings"}};
     }
     const std::optional<int> count = buildingCount(path);
     if (!count) {
-        return {"Incomplete", "Number of buildings not readable on line 5 of the Building "
-                              "Input File"};
+        return {"Incomplete", "Number of buildings not readable on line 5 of the Building Input File",
+                {"Buildings"}};
     }
     return {kStatusComplete, "Total of " + QString::number(*count) + " Buildings are defined"};
 }
@@ -312,11 +326,14 @@ Check meteorologyCheck(const RunRow& run, const QString& projectDir)
     if (isPresent && hasPeriod && periodProblem.isEmpty() && !outsideFile) {
         return {kStatusComplete, isWholeFile ? "Whole met file: no period is set" : " "};
     }
-    Check check{" ", " "};
+    // The files and the period, which the writer's refusals of the same field name too.
+    Check check{" ", " ", {"Meteorology, Meteorology Input"}};
     if (isNamed && !isPresent) {
-        check = {"Incomplete", "Met File is missing"};
+        check.status = "Incomplete";
+        check.comment = "Met File is missing";
     } else if (!isNamed) {
-        check = {"No File Specified", "Select a Met File"};
+        check.status = "No File Specified";
+        check.comment = "Select a Met File";
     }
     if (!hasPeriod) {
         check.status = "Incomplete";
@@ -356,12 +373,17 @@ Check outputCheck(const RunRow& run)
     return {kStatusComplete, " "};
 }
 
+// A run without its building input file is created without buildings.
+bool isGroupReady(int row, const QString& status)
+{
+    return status == kStatusComplete || (row == kBuildingsRow && status == "No Building Data");
+}
+
 bool areGroupsComplete(const QStringList& statuses)
 {
-    bool isReady = statuses[kBuildingsRow - 1] == kStatusComplete
-        || statuses[kBuildingsRow - 1] == "No Building Data";
-    for (const int row : {kControlRow, kSourcesRow, kReceptorsRow, kMeteorologyRow, kOutputRow}) {
-        isReady = isReady && statuses[row - 1] == kStatusComplete;
+    bool isReady = true;
+    for (int row = kControlRow; row <= kOutputRow; ++row) {
+        isReady = isReady && isGroupReady(row, statuses[row - 1]);
     }
     return isReady;
 }
@@ -381,15 +403,23 @@ std::optional<int> namedRowOf(const QString& refusal)
 }
 
 // Each of Create Input File's messages in the row of its page (Control where it names none),
-// one line each, in place of the row's own comment.
-void showInputRefusals(const QStringList& refusals, RunStatus& status)
+// one line each: in place of the comment of a row whose own check passed, after the comment
+// of one whose check failed, unless that check names the same problem.
+void showInputRefusals(const QStringList& refusals, const std::vector<Check>& checks, RunStatus& status)
 {
     QSet<int> givenRows;
     for (const QString& refusal : refusals) {
         const int row = namedRowOf(refusal).value_or(kControlRow);
+        const Check& own = checks[std::size_t(row - 1)];
+        if (own.covers(refusal)) {
+            continue;
+        }
         QString& comment = status.statusComments[row - 1];
-        comment = givenRows.contains(row) ? comment + '\n' + refusal : refusal;
-        status.statusTexts[row - 1] = "Incomplete";
+        const bool isOwnReady = isGroupReady(row, own.status);
+        comment = isOwnReady && !givenRows.contains(row) ? refusal : comment + '\n' + refusal;
+        if (isOwnReady) {
+            status.statusTexts[row - 1] = "Incomplete";
+        }
         givenRows.insert(row);
     }
 }
@@ -431,17 +461,29 @@ Check runModelCheck(const QString& runFilePath, bool isInputOlder)
 
 } // namespace
 
-QStringList createInputRefusals(RunInputContext& context)
+QStringList createInputRefusals(RunInputContext& context, const QString& programFolder)
 {
     RunBase& runbase = context.runbase;
-    if (!runbase.IsMultiBaseRun() && !IsEmptyOrNull(runbase.currentRun().value("BUILDINGFL").toString())) {
+    const QSqlRecord run = runbase.currentRun();
+    const QString runText = " (run " + context.currentRunId.trimmed() + "): ";
+    QStringList refusals;
+    // The building downwash copied into the input is BPIPPRM's for the BPIP input file; a
+    // multi base run makes that file again at Create Input File, any other run must have it
+    // up to date.
+    if (!runbase.IsMultiBaseRun() && !IsEmptyOrNull(run.value("BUILDINGFL").toString())) {
         if (const QString stale = staleBpipInputProblem(runbase.database(), context.projectDir, context.currentRunId);
             !stale.isEmpty()) {
-            return {"Buildings (run " + context.currentRunId.trimmed() + "): " + stale
-                    + " Then Run BPIP, and create the input file."};
+            refusals << "Buildings" + runText + stale + " Then Run BPIP, and create the input file.";
         }
     }
-    return RunInputRefusals(context);
+    // An update's sources are picked at Create Input File, which refuses them then.
+    if (!RunBase::IsBaseRunUpdate(run)) {
+        if (const PostcastRefusal postcast = multiBaseInputRefusal(runbase.database(), run, programFolder, {});
+            !postcast.text.isEmpty()) {
+            refusals << postcast.page + runText + postcast.text;
+        }
+    }
+    return refusals + RunInputRefusals(context);
 }
 
 QStringList statusColumnTitles()
@@ -459,8 +501,8 @@ QStringList incompleteInputs(const RunStatus& status)
 {
     const QStringList groups = statusRowTitles();
     QStringList lines;
-    for (int row = 0; row < status.statusTexts.size() && row < groups.size(); ++row) {
-        if (status.statusTexts[row] != "Incomplete") {
+    for (int row = 0; row < status.statusTexts.size() && row < kOutputRow; ++row) {
+        if (isGroupReady(row + 1, status.statusTexts[row])) {
             continue;
         }
         // A refusal of the input writer names its page itself ("Sources, STK1, ...").
@@ -508,7 +550,7 @@ std::optional<RunStatus> evaluateRunStatus(const QSqlRecord& record,
     const RunRow run(record);
     decideParticulate(run, particulate);
     const QString runFilePath = nativePath(context.projectDir, context.runFile);
-    const Check checks[] = {
+    const std::vector<Check> checks = {
         controlCheck(run, context, particulate),
         sourcesCheck(context),
         buildingsCheck(run, context.projectDir),
@@ -521,8 +563,9 @@ std::optional<RunStatus> evaluateRunStatus(const QSqlRecord& record,
         status.statusTexts << check.status;
         status.statusComments << check.comment;
     }
-    if (context.inputRefusals && areGroupsComplete(status.statusTexts)) {
-        showInputRefusals(context.inputRefusals(particulate.treatAsParticulate), status);
+    // Every refusal of every page at once, also beside a group's own gaps.
+    if (context.inputRefusals) {
+        showInputRefusals(context.inputRefusals(particulate.treatAsParticulate), checks, status);
     }
     noteUpdateSources(record, status);
     const bool isInputOlder =

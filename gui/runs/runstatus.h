@@ -44,17 +44,19 @@ struct RunStatusContext
     QString projectDir;    // relative paths of the run resolve here
     QString currentRunId;  // as stored, blank-padded
     QString runFile;       // the run's RUNFILE, "runs\<name>.inp"
-    // Asked once every group is complete: what Create Input File would still say
-    // (createInputRefusals), empty when nothing; unset, nothing is asked.
+    // What Create Input File would say (createInputRefusals), empty when nothing; unset,
+    // nothing is asked.
     std::function<QStringList(bool treatAsParticulate)> inputRefusals = {};
 };
 
-// What Create Input File says of a run once its groups are complete: a BPIP input file that
-// no longer holds the buildings and stacks (but for a MULTI base run, which makes it again),
-// else every message of the input writer (RunInputRefusals). The status gives each in the row
-// of the page it names (Control for the others), so "Can Create Input File" is never followed
-// by a refusal or a message. Empty when the file would be written without a word.
-QStringList createInputRefusals(RunInputContext& context);
+// Everything Create Input File refuses of a run, all at once: a BPIP input file that no
+// longer holds the buildings and stacks (but for a MULTI base run, which makes it again), a
+// new MULTI base file the public AERMOD of programFolder runs and Postcast cannot make, and
+// every message of the input writer (RunInputRefusals). The status gives each in the row of
+// the page it names (Control for the others), so "Can Create Input File" is never followed by
+// a refusal or a message, and Create Input File refuses by the status. Empty when the file
+// would be written without a word.
+QStringList createInputRefusals(RunInputContext& context, const QString& programFolder);
 
 // The main window's particulate decision for the current run.
 struct ParticulateDecision
@@ -67,8 +69,9 @@ struct ParticulateDecision
 QStringList statusColumnTitles();
 QStringList statusRowTitles();
 
-// The groups of inputs the status finds incomplete, each "<group>: <comment>" as its row
-// tells it, for a refusal that says what to put right where it is given.
+// The groups of inputs that keep the status from "Can Create Input File", each
+// "<group>: <comment>" as its row tells it, for a refusal that says what to put right where
+// it is given.
 QStringList incompleteInputs(const RunStatus& status);
 
 // Evaluates the eight checks of the current run from its cotab row; no value when there is

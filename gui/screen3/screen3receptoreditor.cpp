@@ -3,6 +3,7 @@
 #include "common/fieldguard.h"
 #include "common/gridtable.h"
 #include "common/prompter.h"
+#include "common/typedentry.h"
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/ruledfield.h"
 #include "screen3window_core.h"
@@ -69,6 +70,7 @@ void Screen3ReceptorEditor::FormShow()
         datagrid->item(0, 0)->setText("Distance (m)");
         datagrid->item(0, 1)->setText("Height (m)");
     }
+    savedCells = gridOf(*datagrid);
 }
 
 bool Screen3ReceptorEditor::loadList(const QString& path)
@@ -85,15 +87,46 @@ bool Screen3ReceptorEditor::loadList(const QString& path)
 
 void Screen3ReceptorEditor::bsaveClick()
 {
+    saveList();
+}
+
+bool Screen3ReceptorEditor::saveList()
+{
     const QString path = QDir(folder).filePath(receptorListName(edfile->text()));
     const auto place = [this](const QString& what) { return fieldPlace(datagrid, what); };
     if (const QString problem = receptorListProblem(gridOf(*datagrid), place); !problem.isEmpty()) {
         prompter().message(problem, Prompter::Icon::Warning);
-        return;
+        return false;
     }
     if (const WriteResult written = saveGridCsv(path, gridOf(*datagrid)); !written.ok) {
         prompter().message(written.error, Prompter::Icon::Error);
+        return false;
     }
+    savedCells = gridOf(*datagrid);
+    return true;
+}
+
+bool Screen3ReceptorEditor::hasUnsavedEdits() const
+{
+    // A cell still in its editor is left out, as Escape in it drops it first.
+    return gridOf(*datagrid) != savedCells;
+}
+
+void Screen3ReceptorEditor::reject()
+{
+    if (hasUnsavedEdits()) {
+        const QString file = receptorListName(edfile->text());
+        const Prompter::Answer answer = prompter().ask(
+            fieldPlace(datagrid, "receptor list") + " has changes that are not saved in " + file
+                + ". Save them?\nYes saves them; No closes the window without them; Cancel keeps the window open.",
+            Prompter::Buttons::YesNoCancel);
+        // No command has taken a cell still being typed: it is taken as Save's click would.
+        if (answer == Prompter::Answer::Cancel
+            || (answer == Prompter::Answer::Yes && !(takeTypedTexts(this) && saveList()))) {
+            return;
+        }
+    }
+    QDialog::reject();
 }
 
 void Screen3ReceptorEditor::bopenClick()

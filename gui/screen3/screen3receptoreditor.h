@@ -2,6 +2,8 @@
 // The receptor data entry form: one SCREEN3 receptor list (distance and height) in a grid,
 // loaded from and saved to its comma-separated file in the SCREEN3 folder.
 
+#include "common/gridcsv.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -25,12 +27,20 @@ public:
     QPushButton* bsave = nullptr;
     QLineEdit* edfile = nullptr;
 
+    // The close box and Escape ask before they drop edits not saved.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Loads a list file into the grid; false when it cannot be read.
     bool loadList(const QString& path);
+    // Save: false when nothing was saved (refused or failed).
+    bool saveList();
+    // Whether the grid's cells hold what its last load or save did not.
+    bool hasUnsavedEdits() const;
 
     QString folder;
+    StringGrid savedCells; // the grid as it was shown from its file, or last saved
 };

@@ -47,6 +47,7 @@ Screen3Window::Screen3Window(const WorkingState& state, QWidget* owner)
     refuseControlCharacters(this);
     ResetForm();
     RestoreForm();
+    markUntouched();
 }
 
 void Screen3Window::buildMenu()
@@ -240,22 +241,67 @@ void Screen3Window::ResetForm()
 
 void Screen3Window::NewRunClick()
 {
+    if (!settleUnsavedJob(JobExit::NewRun)) {
+        return;
+    }
     ResetForm();
     RestoreForm();
     storedValues.source = {};
     jobMarks = {};
+    markUntouched();
 }
 
 void Screen3Window::OpenClick()
 {
-    const StateOpening opening = OpenSavedState(workFolder, storedValues);
+    // Without a saved set-up nothing is opened, so the job shown is not at stake.
+    if (QFileInfo(setUpPath()).isFile() && !settleUnsavedJob(JobExit::Open)) {
+        return;
+    }
+    const StateOpening opening = readSavedState(workFolder, storedValues);
+    if (opening.changesForm && !confirmListsReplaced(opening)) {
+        return;
+    }
+    QString message = opening.message;
     if (opening.changesForm) {
+        if (message.isEmpty()) {
+            message = writeOpenedLists(workFolder, opening);
+        }
+        storedValues = opening.values;
         RestoreForm();
-        jobMarks = {{}, screenFileBytes(QDir(workFolder).filePath("screen.tmp"))};
+        jobMarks = {{}, screenFileBytes(setUpPath()), {}};
+        markUntouched();
     }
-    if (!opening.message.isEmpty()) {
-        prompter().message(opening.message);
+    if (!message.isEmpty()) {
+        prompter().message(message);
     }
+}
+
+bool Screen3Window::confirmListsReplaced(const StateOpening& opening)
+{
+    const QStringList paths = listsOpenWritesOver(workFolder, opening);
+    if (paths.isEmpty()) {
+        return true;
+    }
+    QStringList shown;
+    for (const QString& path : paths) {
+        shown << shownPath(path);
+    }
+    const QString savedRunId = savedSetUpRunId(workFolder);
+    const QString saved = savedRunId.isEmpty() ? QString() : " (run " + savedRunId + ")";
+    return prompter().confirmDestructive(
+        "File > Open writes the receptor lists saved in " + shownPath(setUpPath()) + saved + " over "
+        + shown.join(", ") + (paths.size() == 1 ? ", which holds another list." : ", which hold other lists.")
+        + "\nYes writes over them and opens the set-up; No keeps them and opens nothing.");
+}
+
+void Screen3Window::markUntouched()
+{
+    jobMarks.untouched = savedStateBytes(currentValues(), workFolder);
+}
+
+QString Screen3Window::setUpPath() const
+{
+    return QDir(workFolder).filePath("screen.tmp");
 }
 
 void Screen3Window::Save1Click()
@@ -281,7 +327,7 @@ bool Screen3Window::saveSetUp()
         prompter().message(problem, Prompter::Icon::Warning);
         return false;
     }
-    const QString path = QDir(workFolder).filePath("screen.tmp");
+    const QString path = setUpPath();
     // The folder keeps one set-up, whatever the job: another job's goes only on a Yes.
     if (holdsOtherJobsSetUp(workFolder, jobMarks)) {
         const QString savedRunId = savedSetUpRunId(workFolder);
@@ -300,25 +346,58 @@ bool Screen3Window::saveSetUp()
         return false;
     }
     jobMarks.setUp = screenFileBytes(path);
+    markUntouched();
     // One set-up is kept, whatever the Run ID: say where, so a user saving finds it again.
     prompter().message("The set-up is saved in " + shownPath(path) + "; File > Open reads it back.");
     return true;
 }
 
+namespace {
+
+// How the question before a job is dropped words what each exit does with it.
+struct ExitWords
+{
+    QString drops;
+    QString yes;
+    QString no;
+    QString cancel;
+};
+
+ExitWords exitWords(Screen3Window::JobExit exit, const QString& setUp)
+{
+    switch (exit) {
+    case Screen3Window::JobExit::Close:
+        return {"closing the window drops it", "first", "closes the window without saving it", "the window open"};
+    case Screen3Window::JobExit::NewRun:
+        return {"File > New Run drops it", "first", "starts a new run without saving it", "it on the form"};
+    case Screen3Window::JobExit::Open:
+        break;
+    }
+    return {"File > Open puts the set-up saved in " + setUp + " in its place", "first, and Open reads it back",
+            "opens the saved set-up without saving it", "it on the form"};
+}
+
+} // namespace
+
+bool Screen3Window::settleUnsavedJob(JobExit exit)
+{
+    if (!isUnsavedJob(workFolder, jobMarks, savedStateBytes(currentValues(), workFolder))) {
+        return true;
+    }
+    const QString setUp = shownPath(setUpPath());
+    const ExitWords words = exitWords(exit, setUp);
+    const Prompter::Answer answer = prompter().ask(
+        "Save the current Data?\nThis job" + jobName() + " is not saved: " + words.drops + ".\nYes saves it in "
+            + setUp + " " + words.yes + "; No " + words.no + "; Cancel keeps " + words.cancel + ".",
+        Prompter::Buttons::YesNoCancel, Prompter::Icon::Question, Prompter::Answer::Yes);
+    return answer == Prompter::Answer::No || (answer == Prompter::Answer::Yes && saveSetUp());
+}
+
 void Screen3Window::done(int result)
 {
-    const bool isRun = !jobMarks.answers.isEmpty();
-    if (isRun && savedStateBytes(currentValues(), workFolder) != screenFileBytes(QDir(workFolder).filePath("screen.tmp"))) {
-        const Prompter::Answer answer = prompter().ask(
-            "This job" + jobName() + " was run, and its set-up is not saved: closing the window drops it.\n"
-                "Yes saves it in " + shownPath(QDir(workFolder).filePath("screen.tmp"))
-                + " first; No closes the window without saving it; Cancel keeps the window open.",
-            Prompter::Buttons::YesNoCancel, Prompter::Icon::Question, Prompter::Answer::Yes);
-        if (answer == Prompter::Answer::Cancel || (answer == Prompter::Answer::Yes && !saveSetUp())) {
-            return;
-        }
+    if (settleUnsavedJob(JobExit::Close)) {
+        QDialog::done(result);
     }
-    QDialog::done(result);
 }
 
 void Screen3Window::brunClick()
@@ -444,11 +523,19 @@ void Screen3Window::bautorecClick()
         return;
     }
     QDir().mkpath(workFolder);
-    const WriteResult written =
-        writeTextFile(QDir(workFolder).filePath("autorec.csv"), distances.lines, LineEnd::CrLf);
-    if (!written.ok) {
-        prompter().message(written.error, Prompter::Icon::Error);
-        return;
+    const QString path = QDir(workFolder).filePath("autorec.csv");
+    // A list edited by hand and saved is the user's: built over only on a Yes.
+    QStringList held;
+    const bool isEditedByHand = readTextLines(path, held) && held != distances.lines && !isBuiltDistanceList(held);
+    if (!isEditedByHand
+        || prompter().confirmDestructive("Edit builds the automated distances from Start (m) and End (m) into "
+                                         + shownPath(path) + ", which holds a list edited by hand.\n"
+                                         "Yes builds them over it; No shows the list it holds.")) {
+        const WriteResult written = writeTextFile(path, distances.lines, LineEnd::CrLf);
+        if (!written.ok) {
+            prompter().message(written.error, Prompter::Icon::Error);
+            return;
+        }
     }
     openReceptorList("autorec.csv", "Automated Receptor Review/Edit");
 }

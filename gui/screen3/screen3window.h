@@ -22,6 +22,9 @@ class Screen3Window : public QDialog
 public:
     Screen3Window(const WorkingState& state, QWidget* owner);
 
+    // What drops the job on the form: closing the window, File > New Run or File > Open.
+    enum class JobExit { Close, NewRun, Open };
+
     // Copies between the 29 controls and the form values.
     void StoreForm();
     void RestoreForm();
@@ -40,7 +43,7 @@ public:
     void bcmplxClick();
     void bautorecClick();
 
-    // Closing the window asks before it drops a job that was run and whose set-up is not saved.
+    // Closing the window asks before it drops a job whose set-up is not saved.
     void done(int result) override;
 
     // The folder of the SCREEN3 files.
@@ -80,6 +83,14 @@ private:
 
     // Save: false when nothing was saved (refused, declined or failed).
     bool saveSetUp();
+    // Asks before exit drops a job whose set-up is not saved: Yes saves it first, No drops it.
+    // False when the job stays (Cancel, or a save refused or declined).
+    bool settleUnsavedJob(JobExit exit);
+    // Open's question before it writes the saved receptor lists over files holding others.
+    bool confirmListsReplaced(const StateOpening& opening);
+    // The job's set-up as it stands now, in the marks of a job new, opened or saved.
+    void markUntouched();
+    QString setUpPath() const;
     // A folder file as the user's messages name it.
     QString shownPath(const QString& path) const;
     // What follows "this job" in the questions: " (run <Run ID>)", or nothing without a Run ID.

@@ -428,16 +428,6 @@ QString valueAfterKey(const QString& line, const QString& key)
     return line.mid(key.size() + 1);
 }
 
-// A receptor block read back into its list file; an empty block leaves the file as it was.
-QString restoreBlock(const QString& folder, const QString& file, const QStringList& block)
-{
-    if (block.isEmpty()) {
-        return {};
-    }
-    const WriteResult written = writeTextFile(QDir(folder).filePath(file), block, LineEnd::CrLf);
-    return written.ok ? QString() : written.error;
-}
-
 QString distanceLine(double distance)
 {
     return FormatFloat(distance, 'f', 6, 0) + ",0";
@@ -657,6 +647,15 @@ DistanceLines automatedDistanceLines(const QString& startText, const QString& en
     return {lines, {}};
 }
 
+bool isBuiltDistanceList(const QStringList& lines)
+{
+    if (lines.size() < 2) {
+        return false;
+    }
+    const auto distance = [](const QString& line) { return line.section(',', 0, 0); };
+    return automatedDistanceLines(distance(lines[1]), distance(lines.last())).lines == lines;
+}
+
 QString receptorListName(const QString& editText)
 {
     const QString name = QFileInfo(editText).fileName();
@@ -717,6 +716,11 @@ bool holdsOtherJobsSetUp(const QString& folder, const ScreenJobMarks& job)
     return QFileInfo(path).isFile() && screenFileBytes(path) != job.setUp;
 }
 
+bool isUnsavedJob(const QString& folder, const ScreenJobMarks& job, const QByteArray& setUpNow)
+{
+    return setUpNow != job.untouched && setUpNow != screenFileBytes(QDir(folder).filePath(kStateFile));
+}
+
 QString savedSetUpRunId(const QString& folder)
 {
     QStringList lines;
@@ -746,19 +750,23 @@ QStringList SavedStateLines(const ScreenValues& values, const QString& folder)
     return lines;
 }
 
-StateOpening OpenSavedState(const QString& folder, ScreenValues& values)
+StateOpening readSavedState(const QString& folder, const ScreenValues& shown)
 {
     QStringList lines;
     const QString path = QDir(folder).filePath(kStateFile);
     if (!QFileInfo(path).isFile()) {
-        return {false, "Could not find saved file"};
+        return {false, "Could not find saved file", shown, {}};
     }
+    StateOpening opening{true, {}, shown, {}};
+    ScreenValues& values = opening.values;
     values.form = {};
     if (!readForeignTextLines(path, lines)) {
-        return {true, path + " could not be read."};
+        opening.message = path + " could not be read.";
+        return opening;
     }
     if (lines.size() < kStateLines) {
-        return {true, "Incomplete File"};
+        opening.message = "Incomplete File";
+        return opening;
     }
     for (int i = 0; i < kFormValueCount; ++i) {
         values.form[std::size_t(i)] = valueAfterKey(lines[i], kFormKeys[std::size_t(i)]);
@@ -769,24 +777,58 @@ StateOpening OpenSavedState(const QString& folder, ScreenValues& values)
                 valueAfterKey(lines[kFormValueCount + 1 + i], kSourceKeys[std::size_t(i)]);
         }
     }
-    // The discrete block ends where the terrain block begins.
+    // The discrete block ends where the terrain block begins; an empty block leaves its file.
     qsizetype next = kStateLines;
     if (lines.value(next) == kDiscreteHeading) {
         const qsizetype terrain = lines.indexOf(kTerrainHeading, next + 1);
         const qsizetype end = terrain < 0 ? lines.size() : terrain;
-        if (values.isChecked("rbdiscrete")) {
-            const QString error = restoreBlock(folder, kDiscreteFile, lines.mid(next + 1, end - next - 1));
-            if (!error.isEmpty()) {
-                return {true, error};
-            }
+        if (values.isChecked("rbdiscrete") && end > next + 1) {
+            opening.lists.append({kDiscreteFile, lines.mid(next + 1, end - next - 1)});
         }
         next = end;
     }
-    if (lines.value(next) == kTerrainHeading
+    if (lines.value(next) == kTerrainHeading && lines.size() > next + 1
         && (values.isChecked("rbsimple") || values.isChecked("rbcmplx"))) {
-        return {true, restoreBlock(folder, kTerrainFile, lines.mid(next + 1))};
+        opening.lists.append({kTerrainFile, lines.mid(next + 1)});
     }
-    return {true, {}};
+    return opening;
+}
+
+namespace {
+
+// Whether the list's file holds its lines already, as the answers and Save read them.
+bool holdsListLines(const QString& folder, const ReceptorListLines& list)
+{
+    QStringList lines;
+    return readTextLines(QDir(folder).filePath(list.file), lines) && lines == list.lines;
+}
+
+} // namespace
+
+QStringList listsOpenWritesOver(const QString& folder, const StateOpening& opening)
+{
+    QStringList paths;
+    for (const ReceptorListLines& list : opening.lists) {
+        const QString path = QDir(folder).filePath(list.file);
+        if (QFileInfo::exists(path) && !holdsListLines(folder, list)) {
+            paths << path;
+        }
+    }
+    return paths;
+}
+
+QString writeOpenedLists(const QString& folder, const StateOpening& opening)
+{
+    for (const ReceptorListLines& list : opening.lists) {
+        if (holdsListLines(folder, list)) {
+            continue;
+        }
+        const WriteResult written = writeTextFile(QDir(folder).filePath(list.file), list.lines, LineEnd::CrLf);
+        if (!written.ok) {
+            return written.error;
+        }
+    }
+    return {};
 }
 
 QVector<SourceRow> sourceRowsOf(const QString& sourceType)

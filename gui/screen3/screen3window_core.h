@@ -110,19 +110,25 @@ struct DistanceLines
     QString message;
 };
 DistanceLines automatedDistanceLines(const QString& startText, const QString& endText);
+// Whether lines are the automated distances as automatedDistanceLines builds them from their
+// own first and last distance: a list no hand has changed since it was built.
+bool isBuiltDistanceList(const QStringList& lines);
 
 // What the job on the form made in the SCREEN3 folder, which keeps one answer file, one
 // output and one saved set-up whatever the job: the answer file its last Run wrote and the
 // set-up its last Save wrote or Open read. A new job (a new window, File > New Run) made none.
+// untouched: the job's set-up (savedStateBytes) as it stood when it was new, opened or saved.
 struct ScreenJobMarks
 {
     QByteArray answers;
     QByteArray setUp;
+    QByteArray untouched;
 };
 
 // The answer file's bytes for its lines, as WriteScreenInput writes them.
 QByteArray screenInputBytes(const QStringList& lines);
-// The saved set-up's bytes for the values, as Save writes them.
+// The saved set-up's bytes for the values, as Save writes them (receptor lists as the folder
+// holds them now).
 QByteArray savedStateBytes(const ScreenValues& values, const QString& folder);
 // A file's bytes; empty when it cannot be read.
 QByteArray screenFileBytes(const QString& path);
@@ -135,6 +141,9 @@ QStringList otherJobsRunFiles(const QString& folder, const ScreenJobMarks& job, 
 
 // Whether screen.tmp holds a set-up this job neither saved nor opened last.
 bool holdsOtherJobsSetUp(const QString& folder, const ScreenJobMarks& job);
+// Whether the job's set-up now (savedStateBytes) would be lost with it: changed since it was
+// new, opened or saved, and not the one screen.tmp holds.
+bool isUnsavedJob(const QString& folder, const ScreenJobMarks& job, const QByteArray& setUpNow);
 // The Run ID of the set-up screen.tmp holds; empty when it names none.
 QString savedSetUpRunId(const QString& folder);
 
@@ -144,15 +153,30 @@ QString receptorListName(const QString& editText);
 
 // screen.tmp: the values and the receptor blocks the options call for.
 QStringList SavedStateLines(const ScreenValues& values, const QString& folder);
-// Reads screen.tmp back. No file: "Could not find saved file" and nothing changes. Otherwise
-// the form values are emptied first; fewer than 43 lines: "Incomplete File". Receptor blocks
-// are written back to their list files.
+
+// A receptor list file and the lines a saved set-up holds for it.
+struct ReceptorListLines
+{
+    QString file;
+    QStringList lines;
+};
+// What File > Open takes from screen.tmp, read without changing a file. No file: "Could not
+// find saved file" and nothing changes. Otherwise the form values are emptied first; fewer than
+// 43 lines: "Incomplete File". The source values are kept without a source block.
 struct StateOpening
 {
     bool changesForm = false;
     QString message; // empty on success
+    ScreenValues values;
+    QVector<ReceptorListLines> lists; // the receptor blocks the saved options call for
 };
-StateOpening OpenSavedState(const QString& folder, ScreenValues& values);
+StateOpening readSavedState(const QString& folder, const ScreenValues& shown);
+// The list files of opening that are there and hold other lines than it saved for them:
+// written only on the user's word.
+QStringList listsOpenWritesOver(const QString& folder, const StateOpening& opening);
+// Writes the lists of opening whose files do not hold their lines already; empty on success,
+// else the first write error.
+QString writeOpenedLists(const QString& folder, const StateOpening& opening);
 
 // The source detail dialog: the rows of a source type (caption, value key; the volume flow
 // row of POINT has no key).

@@ -368,8 +368,12 @@ QWidget* SourcePage::buildEmissionBox(QWidget* parent)
     connect(ftimevar, &QComboBox::activated, this, &SourcePage::ftimevarChange);
     bbtimevar = new QPushButton("...", box);
     connect(bbtimevar, &QPushButton::clicked, this, &SourcePage::bbtimevarClick);
+    // Whether the source shown takes its rates from the run's one hourly file (the edit below).
     fhourly = new QCheckBox("Hourly Emission File", box);
-    runFields->bind(fhourly, "INCHRLY");
+    connect(fhourly, &QCheckBox::clicked, this, &SourcePage::fhourlyClick);
+    for (TableCursor* cursor : {stackCursor, &runbase().runCursor()}) {
+        connect(cursor, &TableCursor::fieldsChanged, this, &SourcePage::showHourly);
+    }
     fhourfile = new QLineEdit(box);
     runFields->bind(fhourfile, "HOUREMISFL");
     bbhourfile = new QPushButton("...", box);

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class HourlySources;
 class RowNavigator;
 class FieldBinding;
 class QAction;
@@ -56,6 +57,7 @@ public:
     void btRemovalParametersClick();
     void bbtimevarClick();
     void bbhourfileClick();
+    void fhourlyClick(bool isChecked);
     void bbvertsClick();
 
     // The rate per unit area follows the emission and geometry edits.
@@ -155,6 +157,8 @@ private:
     void deriveAreaRate(RateTrigger trigger);
     void leaveDetailIfFocusGone(QWidget* old, QWidget* now);
     QStringList runSourceIds() const;
+    HourlySources hourlySources() const;
+    void showHourly();
     void showError(const QString& text);
 
     TableCursor* stackCursor = nullptr;

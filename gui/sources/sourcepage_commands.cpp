@@ -10,6 +10,7 @@
 #include "emissionfactoreditor.h"
 #include "polygonvertexdialog.h"
 
+#include "aermodinput/hourlysources.h"
 #include "appstate/pagehost.h"
 #include "appstate/workingstate.h"
 #include "common/modal.h"
@@ -19,8 +20,10 @@
 #include "projectdb/runbase.h"
 #include "projectdb/fieldbinding.h"
 #include "projectdb/tablecursor.h"
+#include "projectdb/textfields.h"
 #include "projectdb/transactionguard.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QItemSelectionModel>
@@ -191,6 +194,31 @@ void SourcePage::bbhourfileClick()
     if (QDir::currentPath() != pageHost()->state().projectDir && !pageHost()->state().projectDir.isEmpty()) {
         QDir::setCurrent(pageHost()->state().projectDir);
     }
+}
+
+HourlySources SourcePage::hourlySources() const
+{
+    return HourlySources(runFields->value("INCHRLY"), runFields->value("HOUREMISSRC"),
+                         !IsEmptyOrNull(runFields->value("HOUREMISFL").toString()));
+}
+
+void SourcePage::showHourly()
+{
+    fhourly->setEnabled(stackCursor->hasRow());
+    fhourly->setChecked(stackCursor->hasRow() && hourlySources().takes(currentSourceId()));
+}
+
+// The run keeps which of its sources take the hourly file: this source's tick or untick
+// leaves the others as they are.
+void SourcePage::fhourlyClick(bool isChecked)
+{
+    if (stackCursor->hasRow()) {
+        const HourlySources::Stored stored = hourlySources().with(currentSourceId(), isChecked, runSourceIds());
+        runFields->write("INCHRLY", stored.inchrly);
+        runFields->write("HOUREMISSRC", stored.listed);
+        pageHost()->postPendingEdits();
+    }
+    showHourly();
 }
 
 void SourcePage::bbvertsClick()

@@ -41,12 +41,17 @@ inline std::string messageText(const std::string& code)
         {"115", "STARTING or FINISHED Out of Sequence:  Pathway =  "},
         {"130", "Missing Mandatory Keyword.  The Missing Keyword is"},
         {"196", "Gas deposition algorithms are non-DFAULT options  "},
+        {"170", "Invalid Secondary Keyword for Receptor Grid:      "},
         {"198", "Non-DFAULT ALPHA Option Required for use of       "},
+        {"200", "Missing Parameter(s). No Options Specified For    "},
         {"201", "Not Enough Parameters Specified For the Keyword of"},
         {"203", "Invalid Parameter Specified.  Troubled Parameter: "},
+        {"209", "Negative Value Appears For Non-negative Variable  "},
         {"211", "Duplicate Averaging Period Specified for Keyword  "},
+        {"221", "Missing Dist or Direction Setting In Polar Network"},
         {"224", "SrcID specified on SRCGROUP keyword not defined:  "},
         {"242", "No Particle Cat. or Gas Depos. Specified for SRCID"},
+        {"283", "OZONEVAL, O3VALUES or OZONEFIL Keyword Needed for "},
         {"336", "NO2RATIO Missing/Invalid for OLM/PVMRM/GRSM. Src: "},
         {"360", "2-Digit Year Specified: Valid for Range 1950-2049 "},
         {"440", "Calm Hour Identified in Meteorology Data File at  "},
@@ -397,6 +402,9 @@ private:
             gasLines.push_back(line);
         } else if (k == "OZONEFIL") {
             ozoneFile(line);
+            hasOzone = true;
+        } else if (k == "OZONEVAL" || k == "O3VALUES") {
+            hasOzone = true;
         } else if (k == "NO2STACK") {
             hasStackRatio = true;
         } else if (k == "ERRORFIL") {
@@ -429,8 +437,22 @@ private:
         }
     }
 
+    // The NO2 methods that convert by ozone, which need an ozone value, file or values.
+    std::string ozoneMethod() const
+    {
+        for (const char* method : {"OLM", "PVMRM", "GRSM", "TTRM"}) {
+            if (hasOption(method)) {
+                return method;
+            }
+        }
+        return {};
+    }
+
     void controlFinished(const RunLine& line)
     {
+        if (!ozoneMethod().empty() && !hasOzone) {
+            add(line, "283", "COCARD", ozoneMethod() + " Option");
+        }
         for (const RunLine& gas : gasLines) {
             if (hasOption("DFAULT")) {
                 add(line, "196", "COCARD", gas.keyword);
@@ -476,6 +498,9 @@ private:
             add(line, "201", "SOPARM", "SRCPARAM");
             return;
         }
+        if (number(line.field(2)) < 0) { // the release height, of every type
+            add(line, "209", "SOPARM", "HS");
+        }
         s.hasParameters = true;
         s.rate = number(line.field(1));
     }
@@ -513,8 +538,7 @@ private:
             if (isDeposition() && !s.hasDepositionData) {
                 add(line, "242", "SRCQA", s.id);
             }
-            const bool isNo2Chemistry = hasOption("OLM") || hasOption("PVMRM") || hasOption("GRSM");
-            if (isNo2Chemistry && !hasStackRatio && !s.hasNo2Ratio) {
+            if (!ozoneMethod().empty() && !hasStackRatio && !s.hasNo2Ratio) {
                 add(line, "336", "SRCQA", s.id);
             }
         }
@@ -565,6 +589,16 @@ private:
         if (kParts.count(line.upper(0)) == 0) {
             network = line.field(0);
             at = 1;
+        } else if (line.upper(0) == "STA") {
+            // A grid without its network id: its STA is no secondary keyword, and its
+            // lines name no grid.
+            add(line, "170", "REPOLR", "STA");
+            network.clear();
+            return;
+        }
+        if (network.empty()) {
+            add(line, "200", "REPOLR", "STA");
+            return;
         }
         const std::string part = line.upper(at);
         std::vector<double> values;
@@ -587,7 +621,7 @@ private:
         } else if (part == "ORIG" && values.size() >= 2) {
             origin = {values[0], values[1]};
         } else if (part == "END") {
-            gridEnd(line.keyword == "GRIDPOLR");
+            gridEnd(line.keyword == "GRIDPOLR", line);
         }
     }
 
@@ -600,8 +634,12 @@ private:
         return values;
     }
 
-    void gridEnd(bool isPolar)
+    void gridEnd(bool isPolar, const RunLine& line)
     {
+        if (isPolar && (gridX.empty() || gridY.empty())) {
+            add(line, "221", "REPOLR", network);
+            return;
+        }
         for (const double b : gridY) {
             for (const double a : gridX) {
                 Receptor r;
@@ -751,6 +789,7 @@ private:
     Setup& setup;
     std::vector<RunLine> gasLines;
     std::set<std::string> ozoneFiles;
+    bool hasOzone = false;
     bool hasStackRatio = false;
     std::string network;
     std::vector<double> gridX;

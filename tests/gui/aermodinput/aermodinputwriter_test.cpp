@@ -962,6 +962,71 @@ TEST(AermodInputWriter, HourlySourcesInTheOrderOfTheirRecords)
     }
 }
 
+// The sources the run ticks take the hourly file, and no others; AERMOD reads a record of
+// each of them, and of no other source, every hour (E342): a file that holds other sources
+// than the ticked ones, or a ticked source without a file, is refused naming the source.
+TEST(AermodInputWriter, HourlySourcesAreTheTickedOnesTheFileHolds)
+{
+    struct Case
+    {
+        const char* what;
+        Columns run;
+        QStringList recordIds;  // each hour's records
+        QStringList hourlyLines; // the HOUREMIS lines of a file written
+        QStringList refusals;   // what Check Data Status and Create Input File say
+        const char* emptiedOfB = ""; // a column B's row leaves empty
+    };
+    const QVariant none;
+    const QString tail = "(run 1): the hourly emission file runs/hour.hfl holds ";
+    const Case kCases[] = {
+        {"no source ticked, a file named", {{"INCHRLY", 0}, {"HOUREMISFL", "runs\\hour.hfl"}}, {"A"}, {}, {}},
+        {"the ticked ones", {{"INCHRLY", 1}, {"HOUREMISSRC", "A"}, {"HOUREMISFL", "runs\\hour.hfl"}}, {"A"},
+         {"   HOUREMIS runs/hour.hfl A"}, {}},
+        {"every source", {{"INCHRLY", 1}, {"HOUREMISSRC", none}, {"HOUREMISFL", "runs\\hour.hfl"}}, {"B", "A"},
+         {"   HOUREMIS runs/hour.hfl ALL"}, {}},
+        {"ticked, no file chosen", {{"INCHRLY", 1}, {"HOUREMISSRC", "B"}}, {}, {},
+         {"Sources, Hourly Emission File (run 1): the sources B take hourly emission rates, and the run names no "
+          "hourly emission file: choose the file, or untick their Hourly Emission File"}},
+        {"a ticked source the file lacks", {{"INCHRLY", 1}, {"HOUREMISSRC", "A B"}, {"HOUREMISFL", "runs\\hour.hfl"}},
+         {"A"}, {},
+         {"Sources, B, Hourly Emission File " + tail + "no rates for B: untick its Hourly Emission File, or add its "
+          "records to the file"}},
+        {"the file's source left unticked", {{"INCHRLY", 1}, {"HOUREMISSRC", "A"}, {"HOUREMISFL", "runs\\hour.hfl"}},
+         {"A", "B"}, {},
+         {"Sources, B, Hourly Emission File " + tail + "rates for B, which AERMOD would read in place of the next "
+          "source's: tick its Hourly Emission File, or take its records out of the file"}},
+        {"a ticked source refused on its own account", {{"INCHRLY", 1}, {"HOUREMISSRC", "A B"},
+                                                        {"HOUREMISFL", "runs\\hour.hfl"}},
+         {"A", "B"}, {}, {"Sources, B, Temperature (C) (run 1): Source parameters missing for: B"}, "STTEMP"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        RunFixture run;
+        for (const char* id : {"A", "B"}) {
+            run.addSource(id, "POINT", kPoint);
+        }
+        QByteArray records;
+        for (const char* hour : {"01", "02"}) {
+            for (const QString& id : c.recordIds) {
+                records += "SO HOUREMIS  16 01 01 " + QByteArray(hour) + ' ' + id.toLatin1() + "  1.0  300.0  5.0\r\n";
+            }
+        }
+        run.writeFile("runs/hour.hfl", records);
+        run.setCotab(c.run);
+        if (*c.emptiedOfB != 0) {
+            run.setSource("B", c.emptiedOfB, QVariant());
+        }
+        run.context.particulateDecided = true;
+        EXPECT_EQ(RunInputRefusals(run.context), c.refusals);
+        const bool isWritten = run.write().isWritten;
+        EXPECT_EQ(isWritten, c.refusals.isEmpty());
+        if (isWritten) {
+            const QStringList lines = QString::fromLatin1(run.runFile()).split("\r\n");
+            EXPECT_EQ(lines.filter(QRegularExpression("^   HOUREMIS ")), c.hourlyLines);
+        }
+    }
+}
+
 // Receptor lines keep the fields the run's receptors carry, read by blanks: a value that
 // fills its 10 columns (a southern northing, a million) keeps all its digits.
 TEST(AermodInputWriter, ReceptorFieldsAreReadByBlanks)
@@ -1412,6 +1477,29 @@ TEST(AermodInputWriter, RunsAermodWouldRefuseAreRefusedFirst)
          [](RunFixture& run) { run.setCotab({{"GCNAME", "GRID1"}, {"GCXNUM", 3}, {"GCXDELTA", 100}, {"GCYPNTS", "0 100"}}); },
          "Receptors, Regular Grids, Y direction Discrete Points (run 1): grid GRID1 gives its points by number in one "
          "direction and listed in the other"},
+        // A grid whose name was emptied would be left out with its values kept.
+        {"cartesian grid of values and no name",
+         [](RunFixture& run) { run.setCotab({{"GCXINIT", 0}, {"GCXNUM", 11}, {"GCXDELTA", 100}}); },
+         "Receptors, Regular Grids, Cartesian Grid Name (run 1): the cartesian grid has values and no name: give it "
+         "a name, or unlock it and empty its values, which leaves it out"},
+        {"polar grid of a source and no name", [](RunFixture& run) { run.setCotab({{"POLSRCID", "STK1"}}); },
+         "Receptors, Regular Grids, Polar Grid Name (run 1): the polar grid has values and no name: give it a name, "
+         "or unlock it and empty its values, which leaves it out"},
+        // AERMOD's ozone methods need an ozone concentration (E283) and, without NO2STACK,
+        // each source's ratio (E336).
+        {"OLM without ozone",
+         [](RunFixture& run) {
+             run.setCotab({{"POLLUTID", "NO2"}, {"MODELOOLM", 1}, {"NO2RATIO", 0.5}});
+         },
+         "Control Specs, Chemistry Options, Ozone, O3 Value (run 1): OLM needs the ozone concentration, and AERMOD "
+         "stops without it: give an O3 Value, an O3 File Name, or O3 Values Vary by with the plant's ozone values"},
+        {"GRSM without the stack's ratio",
+         [](RunFixture& run) {
+             run.setCotab({{"POLLUTID", "NO2"}, {"MODELOGRSM", 1}, {"O3VALUE", 40}, {"O3UNITS", "PPB"}});
+         },
+         "Sources, STK1, NO2 Ratio (run 1): GRSM needs each source's in-stack NO2/NOx ratio, and AERMOD stops "
+         "without one: give the source its NO2 Ratio, or NO2 STACK (Control Specs, Chemistry Options, OLM/PVMRM) "
+         "for every source"},
         {"a seventh ozone sector",
          [](RunFixture& run) {
              run.setCotab({{"POLLUTID", "NO2"}, {"MODELOOLM", 1}, {"O3VALUE", 40}, {"O3UNITS", "PPB"}, {"O3SECTORS", 7},

@@ -1,6 +1,7 @@
 // The plant base manager driven as the user drives it: menus, ticks, double clicks.
 
 #include "facility/plantbasemanager.h"
+#include "facility/plantbasemanager_core.h"
 #include "facility/plantsgrid.h"
 #include "facility/sourcemappingdialog.h"
 
@@ -113,6 +114,26 @@ TEST_F(PlantBaseManagerTest, DeleteSelectedRebuildsTheList)
     ASSERT_EQ(form->listdata->count(), 1);
     EXPECT_EQ(form->listdata->item(0)->text(), "STACK2       POINT     ");
     EXPECT_EQ(form->listdata->item(0)->checkState(), Qt::Unchecked);
+}
+
+// Background values are not deleted here, and both deletions say why and where they are
+// changed; an unticked list still says nothing.
+TEST_F(PlantBaseManagerTest, BackgroundValuesAreNotDeletedAndTheDeletionsSayWhy)
+{
+    for (const char* chemical : {"NO2", "O3"}) {
+        runBound(*runbase, "INSERT INTO plant.bckval (PLANT_ID, CHEM, MON, MON1) VALUES ('MILL', ?, 17, 12.5)",
+                 {chemical});
+    }
+    choose(form->popElement, "Background Data");
+    ASSERT_EQ(form->listdata->count(), 2);
+    choose(form->popOperation, "Delete Selected");
+    EXPECT_EQ(env.prompter().texts(), QStringList{});
+    tick(1);
+    choose(form->popOperation, "Delete Selected");
+    choose(form->popOperation, "Delete All");
+    EXPECT_EQ(env.prompter().texts(), QStringList(2, kBackgroundNotDeleted));
+    EXPECT_EQ(countRows(*runbase, "plant.bckval", "plant_id = 'MILL'"), 2);
+    EXPECT_EQ(form->listdata->count(), 2);
 }
 
 TEST_F(PlantBaseManagerTest, AnotherPlantClickedListsItsEntries)

@@ -108,8 +108,9 @@ void addBackground(RunFixture& run, const QString& chemical, const QString& flag
 void buildPlant(RunFixture& run)
 {
     run.insert("plant.plant", {{"ID", kPlant}});
-    // Depletion off: AERMOD would otherwise want particle data of every source (E242).
-    run.setCotab({{"POLLUTID", "NO2"}, {"MODELOCONC", 1}, {"MODELOOLM", 1}, {"PLANT", kPlant},
+    // Depletion off: AERMOD would otherwise want particle data of every source (E242); OLM's
+    // in-stack ratio for every source, without which AERMOD stops (E336).
+    run.setCotab({{"POLLUTID", "NO2"}, {"MODELOCONC", 1}, {"MODELOOLM", 1}, {"NO2RATIO", 0.5}, {"PLANT", kPlant},
                   {"MODELONODRYDPLT", 1}, {"MODELONOWETDPLT", 1}, {"BKGFLAG", "SEASON"}, {"BGSECTORS", 2}, {"BGSECTVALS", "0 180"}, {"O3FLAG", "HROFDY"}});
     const Columns stack = {{"XS", 500100.5}, {"YS", 4100200.25}, {"ZS", 12.3}, {"HT", 30}, {"MEMISS", 1.5},
                            {"STTEMP", 150}, {"STVEL", 12.5}, {"STDIA", 1.2}};

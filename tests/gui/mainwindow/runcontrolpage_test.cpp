@@ -17,6 +17,7 @@
 #include "testenvironment.h"
 #include "typing.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -37,6 +38,14 @@
 #include <map>
 
 namespace {
+
+// A click on a check box's own box, where a user ticks it (its centre may lie beyond its text).
+void tickAsUser(QCheckBox* box)
+{
+    box->window()->show();
+    clickThroughWindow(box, QPoint(box->height() / 2, box->height() / 2));
+    settleEvents();
+}
 
 // The program with a run base "site" open: run 1 (SO2, model AERMOD) and run 2 (NO2).
 class RunPagesTest : public testing::Test, public ProgramFixture
@@ -144,6 +153,65 @@ TEST_F(RunPagesTest, AnEmptiedPollutantKeepsTheNo2Method)
     EXPECT_FALSE(runControlPage->check("OLM")->isChecked());
     window->postPendingEdits();
     EXPECT_EQ(stored("MODELOOLM").toInt(), 0);
+}
+
+// Ticking OLM un-checks Default as Run Options is left; a pollutant that un-checks OLM says
+// so, and puts Default back where nothing else non-default is left, or says it stays off.
+TEST_F(RunPagesTest, APollutantThatClearsOlmPutsDefaultBackOrSaysItStaysOff)
+{
+    const QString unchecked = "At least one of the Run Options you have selected is NON-DEFAULT. The Default "
+                              "designation has been un-checked!\t\t\t\t\t \nTo run in default mode you must uncheck "
+                              "all non-default options and set the Default option.";
+    const QString cleared = "OLM is for NO2 alone, and has been un-checked for the pollutant SO2.";
+    struct Case
+    {
+        const char* what;
+        const char* alsoChecked;   // a further Run Options box ticked with OLM, or none
+        bool isDefaultAtStart;
+        int storedDefault;         // after SO2
+        QStringList said;
+    };
+    const Case kCases[] = {
+        {"Default un-checked for OLM alone", nullptr, true, 1,
+         {unchecked, cleared + " The Default designation, un-checked for it, is checked again."}},
+        {"another non-default option ticked", "fnostd", true, 0,
+         {unchecked, cleared + " The Default designation stays un-checked: another of the Run Options selected is "
+                               "NON-DEFAULT."}},
+        {"Default off before OLM", nullptr, false, 0,
+         {cleared + " The Default designation stays un-checked: to run in default mode, check Default under Run "
+                    "Options."}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        sql("UPDATE cotab SET MODEL = 'A24142', MODELODFAULT = ?, MODELOOLM = 0, MODELONOSTD = 0 WHERE RUNID = '    2'",
+            {int(c.isDefaultAtStart)});
+        ASSERT_TRUE(runbase().runCursor().reselect());
+        window->Runlist->selectRow(0);
+        window->RunlistCellClick();
+        window->Runlist->selectRow(1);
+        window->RunlistCellClick();
+        selectNode(0); // Control Specs
+        runControlPage->JvPageControl1->setCurrentWidget(runControlPage->RunOptions);
+        tickAsUser(runControlPage->check("OLM"));
+        if (c.alsoChecked != nullptr) {
+            tickAsUser(runControlPage->check(c.alsoChecked));
+        }
+        runControlPage->JvPageControl1->setCurrentWidget(runControlPage->RunControl);
+        window->postPendingEdits();
+        ASSERT_EQ(stored("MODELOOLM").toInt(), 1);
+        ASSERT_EQ(stored("MODELODFAULT").toInt(), 0);
+
+        typeInto(runControlPage->fpollutant, "SO2");
+        window->postPendingEdits();
+        ASSERT_EQ(stored("POLLUTID"), "SO2");
+        EXPECT_EQ(stored("MODELOOLM").toInt(), 0);
+        EXPECT_EQ(stored("MODELODFAULT").toInt(), c.storedDefault);
+        EXPECT_EQ(runControlPage->check("Default")->isChecked(), c.storedDefault == 1);
+        EXPECT_EQ(env.prompter().texts(), c.said);
+        env.prompter().clear();
+        typeInto(runControlPage->fpollutant, "NO2");
+        window->postPendingEdits();
+    }
 }
 
 // The dialog edits the run's one depos row; a row it was given and that was left without a

@@ -189,8 +189,7 @@ TEST(RunStatusPage, EachOfCreateInputFilesMessagesIsInTheRowOfItsPage)
         {"a polygon of 21 vertices",
          {kWholeStack, inserted("P1", "AREAPOLY", "SZINIT, NVERTS", "1, 21")},
          kSourcesRow,
-         "Sources, P1, Number of Vertices (run 1): Source P1 has more than 20 vertices\n"
-         "Sources, P1, Vertices (run 1): Source parameters missing for: P1"},
+         "Sources, P1, Number of Vertices (run 1): Source P1 has more than 20 vertices"},
         {"a polar grid with its fields emptied",
          {kWholeStack, "UPDATE cotab SET GPNAME = 'POL1'"},
          kReceptorsRow,
@@ -211,6 +210,60 @@ TEST(RunStatusPage, EachOfCreateInputFilesMessagesIsInTheRowOfItsPage)
         EXPECT_EQ(program.row(kCreateInputRow), "Can Not Create Input File | Fill in the missing data");
         EXPECT_EQ(program.env.prompter().texts(), QStringList{});
     }
+}
+
+// Problems of several pages stored at once are all named, each in its page's row and each
+// source's own, not the first alone; a row whose own check fails names the writer's refusals
+// after its own words, but not a problem its words name already. Mending one leaves the rest.
+TEST(RunStatusPage, EveryPagesRefusalsAreNamedAtOnce)
+{
+    StatusOfAWritableRun program(
+        {kWholeStack, inserted("AREA1", "AREA", "XLEN, YLEN, ROTATION", "10, 10, 0"),
+         inserted("AREA2", "AREA", "XLEN, YLEN, ROTATION, SZINIT", "0, 10, 0, 1"),
+         inserted("POLY1", "AREAPOLY", "SZINIT, NVERTS", "1, 21"),
+         "UPDATE cotab SET GPNAME = 'POL1', GPYINIT = 600, GPRSTART = 100, GPRDELTA = 100, GPNUM = 3, "
+         "GPASTART = 10, GPADELTA = 90, GPANUM = 4, POLLUTID = 'NO2', MODELOOLM = 1, AVERTIME1 = NULL, "
+         "WPROFILE = 'met\\none.pfl'"});
+    runStatusPage->RefreshRunStatus();
+    EXPECT_EQ(program.row(kControlRow),
+              "Incomplete |  Averaging Time not set\n"
+              "Control Specs, Chemistry Options, Ozone, O3 Value (run 1): OLM needs the ozone concentration, and "
+              "AERMOD stops without it: give an O3 Value, an O3 File Name, or O3 Values Vary by with the plant's "
+              "ozone values");
+    const QString no2 = " (run 1): OLM needs each source's in-stack NO2/NOx ratio, and AERMOD stops without one: "
+                        "give the source its NO2 Ratio, or NO2 STACK (Control Specs, Chemistry Options, OLM/PVMRM) "
+                        "for every source";
+    EXPECT_EQ(program.row(kSourcesRow).toStdString(),
+              ("Incomplete | Sources, STK1, NO2 Ratio" + no2 + "\n"
+               "Sources, AREA1, Sigma z (m) (run 1): Source parameters missing for: AREA1\n"
+               "Sources, AREA2, NO2 Ratio" + no2 + "\n"
+               "Sources, POLY1, NO2 Ratio" + no2)
+                  .toStdString());
+    EXPECT_EQ(program.row(kReceptorsRow),
+              "Incomplete | Receptors, Regular Grids, Origin X (run 1): polar grid POL1 has an Origin Y and no Origin X");
+    EXPECT_EQ(program.row(kMeteorologyRow),
+              "Incomplete | Meteorology, Meteorology Input (run 1): Specified meteorology files were not found!\n"
+              "met\\none.pfl");
+    EXPECT_EQ(program.row(kCreateInputRow), "Can Not Create Input File | Fill in the missing data");
+
+    // The NO2 method's needs met, the problems of the sources' own parameters are named.
+    program.sql("UPDATE cotab SET O3VALUE = 40, O3UNITS = 'PPB', NO2RATIO = 0.5, AVERTIME1 = '1', "
+                "WPROFILE = 'met\\day.pfl'");
+    ASSERT_TRUE(program.runbase().runCursor().reselect());
+    runStatusPage->RefreshRunStatus();
+    EXPECT_TRUE(program.row(kControlRow).startsWith("Complete | ")) << program.row(kControlRow).toStdString();
+    EXPECT_EQ(program.row(kSourcesRow).toStdString(),
+              "Incomplete | Sources, AREA1, Sigma z (m) (run 1): Source parameters missing for: AREA1\n"
+              "Sources, AREA2, X length (m) (run 1): Area calculation = 0 for source AREA2\n"
+              "Sources, POLY1, Number of Vertices (run 1): Source POLY1 has more than 20 vertices");
+    EXPECT_TRUE(program.row(kMeteorologyRow).startsWith("Complete | ")) << program.row(kMeteorologyRow).toStdString();
+
+    // The run's own check of a page that names the problem first: said once.
+    program.sql("UPDATE cotab SET METFILE = 'met\\none.sfc'");
+    ASSERT_TRUE(program.runbase().runCursor().reselect());
+    runStatusPage->RefreshRunStatus();
+    EXPECT_EQ(program.row(kMeteorologyRow), "Incomplete | Met File is missing");
+    EXPECT_EQ(program.env.prompter().texts(), QStringList{});
 }
 
 // A plant base that cannot be attached is said by the check as by Create Input File, with the

@@ -113,6 +113,32 @@ const std::vector<Case>& cases()
         {"parameter line left empty",
          [](QString& t) { replace(t, "   SRCPARAM STK1 10.0 30.0 400.0 15.0 2.0", ""); }, false, {"SO E130"}},
         {"period past the met data", [](QString& t) { replace(t, "2024 1 2 24", "2024 1 3 24"); }, false, {"MX E580"}},
+        {"OLM without ozone",
+         [](QString& t) {
+             replace(t, "MODELOPT CONC FLAT", "MODELOPT CONC FLAT OLM");
+             replace(t, "POLLUTID OTHER", "POLLUTID NO2\n   NO2STACK 0.5");
+         },
+         false, {"CO E283"}},
+        {"OLM without a source's NO2 ratio",
+         [](QString& t) {
+             replace(t, "MODELOPT CONC FLAT", "MODELOPT CONC FLAT OLM");
+             replace(t, "POLLUTID OTHER", "POLLUTID NO2\n   OZONEVAL 40.0 PPB");
+         },
+         false, {"SO E336"}},
+        {"a negative release height", [](QString& t) { replace(t, "SRCPARAM STK1 10.0 30.0", "SRCPARAM STK1 10.0 -1.0"); },
+         false, {"SO E209"}},
+        {"a polar grid without distances",
+         [](QString& t) {
+             replace(t, "RE FINISHED", "   GRIDPOLR POL1 STA\n   GRIDPOLR POL1 ORIG 500 600\n   GRIDPOLR POL1 GDIR 4 10 90\n"
+                                      "   GRIDPOLR POL1 END\nRE FINISHED");
+         },
+         false, {"RE E221"}},
+        {"a polar grid without its name",
+         [](QString& t) {
+             replace(t, "RE FINISHED", "   GRIDPOLR STA\n            ORIG 500 600\n            DIST 100 200\n"
+                                      "            GDIR 4 10 90\n             END\nRE FINISHED");
+         },
+         false, {"RE E170", "RE E200"}},
         {"output folder missing", [](QString& t) { replace(t, "out/p1.plt", "nowhere/p1.plt"); }, false, {"OU E500"}},
     };
     return kCases;

@@ -2,6 +2,7 @@
 #include "common/numbertext.h"
 #include "facility/kmlimportdialog_core.h"
 #include "aermodinput/inputage.h"
+#include "aermodcase.h"
 #include "runpagefixture.h"
 #include "runs/bpipprmrun.h"
 #include "runs/programverdict.h"
@@ -327,10 +328,12 @@ TEST(RunPageInput, AnInputThatCannotBeWrittenLeavesTheOldFilesAsTheyWere)
     EXPECT_FALSE(QFile::exists(page.run.path("runs/one.bao")));
 }
 
-// The downwash BPIPPRM gave for a stack where it no longer stands never reaches the input.
+// The downwash BPIPPRM gave for a stack where it no longer stands never reaches the input:
+// Check Data Status names it, in the words Create Input File refuses it with.
 TEST(RunPageInput, AStaleBpipInputStopsTheInput)
 {
     RunPageFixture page;
+    page.completeForStatus();
     page.run.addSource("STK1", "POINT", kPoint);
     page.setCotab({{"BUILDINGFL", "bld\\1bld.bld"}});
     const QStringList definition = buildingDefinitionLines(
@@ -342,9 +345,11 @@ TEST(RunPageInput, AStaleBpipInputStopsTheInput)
     page.core->createinputClick();
 
     EXPECT_EQ(page.memo,
-              QStringList{"\nThe BPIP input file bld/1bld.bld no longer holds the buildings and stacks of this run as the "
-                          "Buildings page shows them. Create BPIP Files > Create BPIP Input makes it again from them. "
-                          "Then Run BPIP, and create the input file."});
+              (QStringList{"\nInsufficient Data to Create a Valid Input File! Check Data Status for Details",
+                           "Buildings (run 1): The BPIP input file bld/1bld.bld no longer holds the buildings and "
+                           "stacks of this run as the Buildings page shows them. Create BPIP Files > Create BPIP "
+                           "Input makes it again from them. Then Run BPIP, and create the input file."}));
+    EXPECT_EQ(page.checkedStatus()->statusTexts[kBuildingsRow - 1], "Incomplete");
     EXPECT_FALSE(QFile::exists(page.run.path("runs/one.inp")));
 }
 
@@ -386,11 +391,11 @@ TEST(RunPageInput, MultiBaseRunWithoutPickedSourcesStops)
 }
 
 // What the launch of the public AERMOD's MULTI run would refuse, Create Input File refuses
-// first, naming the sources, and leaves the old input as it was: a new base of every source,
-// an update of the picked ones.
+// first, naming the sources, and leaves the old input as it was: a new base of every source
+// as Check Data Status names it, an update of the picked ones once they are picked.
 TEST(RunPageInput, MultiRunOfThePublicAermodRefusesSourcesWithoutEmission)
 {
-    const QString refusal = "\nThe base run cannot give these sources their values per gram a "
+    const QString refusal = "The base run cannot give these sources their values per gram a "
                             "second, as they have no emission above 0 g/s: ZERO. Give each an "
                             "emission rate, create the input file and run again.";
     struct Case
@@ -401,8 +406,10 @@ TEST(RunPageInput, MultiRunOfThePublicAermodRefusesSourcesWithoutEmission)
         QStringList memo;
     };
     const Case kCases[] = {
-        {"new base", false, {}, {refusal}},
-        {"update of the source without emission", true, {"zero"}, {refusal}},
+        {"new base", false, {},
+         {"\nInsufficient Data to Create a Valid Input File! Check Data Status for Details",
+          "Sources (run 1): " + refusal}},
+        {"update of the source without emission", true, {"zero"}, {"\n" + refusal}},
         {"update of the other source", true, {"STK1"}, {kSubmitting, kCreated}},
     };
     for (const Case& c : kCases) {
@@ -424,12 +431,13 @@ TEST(RunPageInput, MultiRunOfThePublicAermodRefusesSourcesWithoutEmission)
                 page.run.env.prompter().queueAnswer(answer);
             }
         } else {
+            page.completeForStatus();
             page.setCotab({{"POLLUTID", "MULTI"}, {"BASEFILE", "runs\\multi.nc1"}});
             page.main.particulateDecided = true;
         }
         page.core->createinputClick();
         EXPECT_EQ(page.memo, c.memo) << page.memoText();
-        EXPECT_EQ(page.run.runFile() == runFileText(), c.memo.first() == refusal);
+        EXPECT_EQ(page.run.runFile() == runFileText(), c.memo.last().endsWith(refusal));
         EXPECT_TRUE(page.run.env.prompter().allAnswersUsed());
         EXPECT_FALSE(page.main.selectedSources.has_value());
     }
@@ -693,4 +701,190 @@ TEST(RunPageInput, RunAermodOffersToCreateAnInputOlderThanThePages)
     page.launch();
     EXPECT_EQ(page.run.env.prompter().texts(), QStringList({"Do you want to run the model in test mode only?"}));
     ASSERT_TRUE(page.finishRun());
+}
+
+namespace {
+
+const QString kInsufficient = "\nInsufficient Data to Create a Valid Input File! Check Data Status for Details";
+
+// A run Check Data Status passes and AERMOD takes: one stack at ground level, concentrations
+// of an hour on flat terrain, a discrete receptor and the short met file.
+void makeTakenRun(RunPageFixture& page)
+{
+    page.completeForStatus();
+    page.setCotab({{"MODEL", "A24142"}});
+    writeShortMet(page.run.path("met"), "day");
+    page.run.addSource("STK1", "POINT",
+                       {{"XS", 500}, {"YS", 500}, {"ZS", 0}, {"HT", 30}, {"MEMISS", 1}, {"STTEMP", 127},
+                        {"STVEL", 15}, {"STDIA", 2}});
+    QFile::remove(page.run.path("runs/one.inp"));
+}
+
+// The input's lines over the short met file, as the model program judges them.
+AermodOutcome judged(const QString& program, RunPageFixture& page, const QStringList& lines)
+{
+    page.run.writeFile("runs/judged.inp", withShortMetPeriod(lines).join("\r\n").toLatin1());
+    return runAermod(program, page.run.projectDir(), "runs/judged.inp", "runs/judged.out");
+}
+
+// Whether the output's fatal messages hold one of the code ("SO E336") about what is named.
+bool hasFatalAbout(const AermodOutcome& outcome, const QString& code, const QString& named)
+{
+    const QRegularExpression line("^ " + code + " .*\\b" + QRegularExpression::escape(named) + "\\b",
+                                  QRegularExpression::MultilineOption);
+    return line.match(outcome.output).hasMatch();
+}
+
+std::function<void(QStringList&)> removingLines(const QString& head)
+{
+    return [head](QStringList& lines) { lines.removeIf([&head](const QString& line) { return line.startsWith(head); }); };
+}
+
+// AERMOD's setup errors, each from a value of a run Create Input File wrote and AERMOD took:
+// Check Data Status names it in the row of its page, every other page complete, and Create
+// Input File refuses it with those words, leaving the input as it was; the input as the run
+// would have given it is one the model program stops at, for what the check names.
+void expectSetupErrorsNamedAndRefused(const QString& program)
+{
+    const Columns ozoneMethod = {{"POLLUTID", "NO2"}, {"MODELOOLM", 1}, {"O3VALUE", 40}, {"O3UNITS", "PPB"}};
+    Columns ozoneMethodAndStackRatio = ozoneMethod;
+    ozoneMethodAndStackRatio.push_back({"NO2RATIO", 0.5});
+    const Columns polarGrid = {{"GPNAME", "POL1"}, {"GPXINIT", 500}, {"GPYINIT", 600}, {"GPRSTART", 100},
+                               {"GPRDELTA", 100}, {"GPNUM", 3}, {"GPASTART", 10}, {"GPADELTA", 90}, {"GPANUM", 4}};
+    struct Case
+    {
+        const char* name;
+        Columns taken;                               // the run's columns AERMOD takes
+        std::function<void(RunPageFixture&)> refused; // the change the check refuses
+        int row;
+        QString refusal;
+        std::function<void(QStringList&)> asWritten;  // the input as the refused run gives it
+        QString fatalCode;
+        QString named;
+    };
+    const Case kCases[] = {
+        {"OLM without ozone", ozoneMethodAndStackRatio,
+         [](RunPageFixture& page) { page.setCotab({{"O3VALUE", QVariant()}}); }, kControlRow,
+         "Control Specs, Chemistry Options, Ozone, O3 Value (run 1): OLM needs the ozone concentration, and AERMOD "
+         "stops without it: give an O3 Value, an O3 File Name, or O3 Values Vary by with the plant's ozone values",
+         removingLines("   OZONEVAL "), "CO E283", "OLM"},
+        {"OLM without the stack's NO2 ratio", ozoneMethod,
+         [](RunPageFixture& page) { page.run.setSource("STK1", "NO2RATIO", QVariant()); }, kSourcesRow,
+         "Sources, STK1, NO2 Ratio (run 1): OLM needs each source's in-stack NO2/NOx ratio, and AERMOD stops "
+         "without one: give the source its NO2 Ratio, or NO2 STACK (Control Specs, Chemistry Options, OLM/PVMRM) "
+         "for every source",
+         removingLines("   NO2RATIO "), "SO E336", "STK1"},
+        {"a polar grid without its rings", polarGrid, [](RunPageFixture& page) { page.setCotab({{"GPNUM", QVariant()}}); },
+         kReceptorsRow,
+         "Receptors, Regular Grids, Radial Intervals (run 1): polar grid POL1 has no number of rings here and no "
+         "Discrete Points",
+         removingLines("            DIST "), "RE E221", "POL1"},
+        {"a polar grid without its name", polarGrid, [](RunPageFixture& page) { page.setCotab({{"GPNAME", QVariant()}}); },
+         kReceptorsRow,
+         "Receptors, Regular Grids, Polar Grid Name (run 1): the polar grid has values and no name: give it a name, "
+         "or unlock it and empty its values, which leaves it out",
+         [](QStringList& lines) { lines.replaceInStrings("   GRIDPOLR POL1 STA", "   GRIDPOLR STA"); }, "RE E200",
+         "STA"},
+        {"a stack without its temperature", {}, [](RunPageFixture& page) { page.run.setSource("STK1", "STTEMP", QVariant()); },
+         kSourcesRow, "Sources, STK1, Temperature (C) (run 1): Source parameters missing for: STK1",
+         [](QStringList& lines) {
+             for (QString& line : lines) {
+                 if (line.startsWith("   SRCPARAM ")) {
+                     line = line.simplified().split(' ').mid(0, 4).join(' ').prepend("   ");
+                 }
+             }
+         },
+         "SO E201", "SRCPARAM"},
+        {"a negative release height", {}, [](RunPageFixture& page) { page.run.setSource("STK1", "HT", -1); },
+         kSourcesRow, "Sources, STK1, Height (m) (run 1): '-1' is negative",
+         [](QStringList& lines) {
+             for (QString& line : lines) {
+                 if (line.startsWith("   SRCPARAM ")) {
+                     QStringList fields = line.simplified().split(' ');
+                     fields[3] = "-1.0";
+                     line = "   " + fields.join(' ');
+                 }
+             }
+         },
+         "SO E209", "HS"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        RunPageFixture page;
+        makeTakenRun(page);
+        page.setCotab(c.taken);
+        page.run.setSource("STK1", "NO2RATIO", 0.5); // written for NO2 alone
+        page.core->createinputClick();
+        ASSERT_EQ(page.memo, (QStringList{kSubmitting, kCreated})) << page.memoText();
+        const QByteArray written = page.run.runFile();
+        const QStringList writtenLines = QString::fromLatin1(written).split("\r\n");
+        const AermodOutcome taken = judged(program, page, writtenLines);
+        EXPECT_TRUE(taken.isSuccess) << taken.failureText.toStdString();
+
+        c.refused(page);
+        const std::optional<RunStatus> status = page.checkedStatus();
+        ASSERT_TRUE(status);
+        for (int row = kControlRow; row <= kOutputRow; ++row) {
+            const QString shown = status->statusTexts[row - 1] + " | " + status->statusComments[row - 1];
+            if (row == c.row) {
+                EXPECT_EQ(shown.toStdString(), ("Incomplete | " + c.refusal).toStdString());
+            } else {
+                EXPECT_TRUE(shown.startsWith("Complete | ")) << shown.toStdString();
+            }
+        }
+        EXPECT_EQ(status->statusTexts[kCreateInputRow - 1], "Can Not Create Input File");
+        page.core->createinputClick();
+        EXPECT_EQ(page.memo.size(), 2) << page.memoText();
+        EXPECT_EQ(page.memo.value(0), kInsufficient);
+        EXPECT_EQ(page.memo.value(1), status->statusComments[c.row - 1]);
+        EXPECT_EQ(page.run.runFile(), written);
+        EXPECT_TRUE(page.run.env.prompter().texts().isEmpty()) << page.run.env.prompter().texts().join('|').toStdString();
+
+        QStringList refusedLines = writtenLines;
+        c.asWritten(refusedLines);
+        const AermodOutcome stopped = judged(program, page, refusedLines);
+        EXPECT_FALSE(stopped.isSuccess);
+        EXPECT_TRUE(hasFatalAbout(stopped, c.fatalCode, c.named)) << stopped.fatalCodes.join(' ').toStdString();
+    }
+}
+
+} // namespace
+
+// Problems of several sources and pages stored at once: Create Input File names them all, in
+// Check Data Status's words, not the first alone, and writes nothing.
+TEST(RunPageInput, EveryProblemStoredIsNamedAtOnce)
+{
+    RunPageFixture page;
+    makeTakenRun(page);
+    const Columns area = {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 2}, {"MEMISS", 1}, {"AEMISS", 0.01},
+                          {"XLEN", 10}, {"YLEN", 10}, {"ROTATION", 0}, {"SZINIT", 1}};
+    page.run.addSource("AREA1", "AREA", area);
+    page.run.addSource("AREA2", "AREA", area);
+    page.run.addSource("POLY1", "AREAPOLY", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 2}, {"MEMISS", 1}, {"AEMISS", 0.01},
+                                             {"SZINIT", 1}, {"NVERTS", 21}});
+    page.run.setSource("AREA1", "SZINIT", QVariant());
+    page.run.setSource("AREA2", "XLEN", 0);
+    page.setCotab({{"GPNAME", "POL1"}, {"GPYINIT", 600}, {"GPRSTART", 100}, {"GPRDELTA", 100}, {"GPNUM", 3},
+                   {"GPASTART", 10}, {"GPADELTA", 90}, {"GPANUM", 4}});
+    page.core->createinputClick();
+    EXPECT_EQ(page.memo,
+              (QStringList{kInsufficient,
+                           "Sources, AREA1, Sigma z (m) (run 1): Source parameters missing for: AREA1\n"
+                           "Sources, AREA2, X length (m) (run 1): Area calculation = 0 for source AREA2\n"
+                           "Sources, POLY1, Number of Vertices (run 1): Source POLY1 has more than 20 vertices",
+                           "Receptors, Regular Grids, Origin X (run 1): polar grid POL1 has an Origin Y and no Origin X"}))
+        << page.memoText();
+    EXPECT_FALSE(QFile::exists(page.run.path("runs/one.inp")));
+    EXPECT_TRUE(page.run.env.prompter().texts().isEmpty());
+}
+
+TEST(RunPageInput, SetupErrorsAreNamedByTheCheckAndRefusedAsTheStandInStopsAtThem)
+{
+    expectSetupErrorsNamedAndRefused(standinPath("aermod_standin"));
+}
+
+TEST(RunPageInputPublic, SetupErrorsAreNamedByTheCheckAndRefusedAsAermodStopsAtThem)
+{
+    SKIP_WITHOUT_PUBLIC_PROGRAM("aermod");
+    expectSetupErrorsNamedAndRefused(publicProgramPath("aermod"));
 }

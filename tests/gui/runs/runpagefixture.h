@@ -8,7 +8,9 @@
 #include "appstate/workingstate.h"
 #include "programfolder.h"
 #include "projectdb/tablecursor.h"
+#include "runs/modelprograms.h"
 #include "runs/runpage_core.h"
+#include "runs/runstatus.h"
 
 #include <QSqlQuery>
 #include <QSqlTableModel>
@@ -53,7 +55,7 @@ public:
         hooks.clearStatus = [this] { memo.clear(); };
         hooks.clearOutput = [this] { output.clear(); };
         hooks.showOutput = [this](const QStringList& lines) { output = lines; };
-        hooks.refreshRunStatus = [this] { return std::optional<RunStatus>(status); };
+        hooks.refreshRunStatus = [this] { return isStatusChecked ? checkedStatus() : std::optional<RunStatus>(status); };
         hooks.statusAdd = [this](const QString& text) { return panel.StatusAdd(text); };
         hooks.statusContains = [this](const QString& text) { return panel.StatusContains(text); };
         hooks.statusReplace = [this](const QString& text, const QString& replacement) {
@@ -86,6 +88,39 @@ public:
     {
         run.runbase->openView(run.runbase->Cotab());
         run.runbase->runCursor().moveTo(row);
+    }
+
+    // Check Data Status of the current run as the main window evaluates it, Create Input
+    // File's refusals among them.
+    std::optional<RunStatus> checkedStatus()
+    {
+        RunStatusContext context{run.runbase->database(), main.projectDir, main.currentRunId, main.Frunfile};
+        context.inputRefusals = [this](bool treatAsParticulate) {
+            RunInputContext input(*run.runbase, run.runVersion);
+            input.projectDir = main.projectDir;
+            input.runFile = main.Frunfile;
+            input.currentRunId = main.currentRunId;
+            input.treatAsParticulate = treatAsParticulate;
+            return createInputRefusals(input, modelProgramFolder(main));
+        };
+        ParticulateDecision particulate{main.treatAsParticulate, main.particulateDecided};
+        const std::optional<RunStatus> checked = evaluateRunStatus(run.runbase->currentRun(), context, particulate);
+        main.treatAsParticulate = particulate.treatAsParticulate;
+        main.particulateDecided = particulate.particulateDecided;
+        return checked;
+    }
+
+    // Gives the run what Check Data Status asks of every group: concentrations on flat
+    // terrain, a table, a discrete receptor and the whole met file.
+    void completeForStatus()
+    {
+        setCotab({{"MODELOCONC", 1}, {"TERRHGTS", "FLAT"}, {"RECT11", "FIRST"}, {"GDCFILNAM", "rec\\one.dca"},
+                  {"WHOLEMET", 1}});
+        for (const char* column : {"STRTYR", "STMON", "STDAY", "STHOUR", "ENDYR", "ENDMON", "ENDDAY", "ENDHOUR"}) {
+            setCotab({{column, QVariant()}});
+        }
+        run.writeFile("rec/one.dca", "     100.0     200.0\r\n");
+        isStatusChecked = true;
     }
 
     QString cotab(const char* column, const QString& runId = RunFixture::kRunId) const
@@ -136,7 +171,8 @@ public:
     RunFixture run;
     ProgramFolder programs;
     WorkingState main;
-    RunStatus status;
+    RunStatus status;         // what Check Data Status says, unless isStatusChecked
+    bool isStatusChecked = false; // Check Data Status evaluates the run
     StatusRows panel;
     QStringList memo;
     QStringList output;

@@ -218,7 +218,8 @@ TEST(ScenarioInputWriter, AMissingBaseInputIsWrittenWithEverySource)
 TEST(ScenarioInputWriter, AFailureLeavesTheCallersLinesAsTheyWere)
 {
     RunFixture run;
-    run.setCotab({{"MODELOCONC", 1}, {"MODELOOLM", 1}, {"MODELOPVMRM2", 1}});
+    run.setCotab({{"MODELOCONC", 1}, {"MODELOOLM", 1}, {"MODELOPVMRM2", 1}, {"O3VALUE", 40}, {"O3UNITS", "PPB"},
+                  {"NO2RATIO", 0.5}});
     run.addSource("S1", "POINT", {{"XS", 1}, {"YS", 2}, {"ZS", 3}, {"HT", 10}, {"MEMISS", 1}, {"STTEMP", 20},
                                   {"STVEL", 5}});
     run.context.particulateDecided = true;

@@ -230,6 +230,20 @@ TEST(Screen3WindowCore, AutomatedDistancesFromStartToEnd)
             expected << distance + ",0";
         }
         EXPECT_EQ(automatedDistanceLines(c.start, c.end).lines, expected);
+        EXPECT_TRUE(isBuiltDistanceList(expected));
+    }
+    // A list changed in the review grid and saved is no built one.
+    const QStringList built = automatedDistanceLines("100", "500").lines;
+    const QStringList edited[] = {
+        QStringList(built).replaceInStrings("   300,0", "   300,4"), // a height
+        QStringList(built).replaceInStrings("   300,0", "   350,0"), // a distance
+        QStringList(built) << ",",                                   // an empty row added
+        built.mid(0, 3) + built.mid(4),                              // a row taken out
+        built.mid(0, 1),                                             // the titles alone
+    };
+    for (const QStringList& lines : edited) {
+        SCOPED_TRACE(lines.join('|').toStdString());
+        EXPECT_FALSE(isBuiltDistanceList(lines));
     }
     const DistanceLines lines = automatedDistanceLines("150", "1000");
     EXPECT_EQ(lines.lines.size(), 11);
@@ -259,21 +273,23 @@ TEST_F(ScreenFolder, SavedStateComesBackWithItsReceptorLists)
 
     QFile::remove(path("discrec.csv"));
     QFile::remove(path("complexrec.csv"));
-    ScreenValues opened;
-    const StateOpening opening = OpenSavedState(folder, opened);
+    const StateOpening opening = readSavedState(folder, ScreenValues());
     EXPECT_TRUE(opening.changesForm);
     EXPECT_EQ(opening.message, "");
-    EXPECT_EQ(opened.form, saved.form);
-    EXPECT_EQ(opened.source, saved.source);
+    EXPECT_EQ(opening.values.form, saved.form);
+    EXPECT_EQ(opening.values.source, saved.source);
+    EXPECT_EQ(listsOpenWritesOver(folder, opening), QStringList());
+    EXPECT_EQ(writeOpenedLists(folder, opening), "");
     EXPECT_EQ(readAll(path("discrec.csv")), kDiscreteReceptors);
     EXPECT_EQ(readAll(path("complexrec.csv")), receptorList({"800,150"}));
 }
 
 TEST_F(ScreenFolder, SavedStateThatCannotBeUsed)
 {
-    ScreenValues values = screenValues({{"edrunid", "kept"}}, {{"ht", "12"}});
-    EXPECT_EQ(OpenSavedState(folder, values).message, "Could not find saved file");
-    EXPECT_EQ(values.formValue("edrunid"), "kept");
+    const ScreenValues shown = screenValues({{"edrunid", "kept"}}, {{"ht", "12"}});
+    StateOpening opening = readSavedState(folder, shown);
+    EXPECT_EQ(opening.message, "Could not find saved file");
+    EXPECT_FALSE(opening.changesForm);
 
     QStringList lines = SavedStateLines(screenValues({{"edrunid", "R2"}, {"rbdiscrete", "N"}},
                                                      {{"ht", "99"}}),
@@ -282,18 +298,65 @@ TEST_F(ScreenFolder, SavedStateThatCannotBeUsed)
     lines[29] = "Source data";
     lines << "Discrete Receptors" << "Distance (m),Height (m)" << "1,2";
     writeFixture(path("screen.tmp"), lines.join("\n").toLatin1());
-    StateOpening opening = OpenSavedState(folder, values);
+    opening = readSavedState(folder, shown);
     EXPECT_EQ(opening.message, "");
-    EXPECT_EQ(values.formValue("edrunid"), "2");
-    EXPECT_EQ(values.sourceValue("ht"), "12"); // no source heading: kept
+    EXPECT_EQ(opening.values.formValue("edrunid"), "2");
+    EXPECT_EQ(opening.values.sourceValue("ht"), "12"); // no source heading: kept
+    EXPECT_EQ(writeOpenedLists(folder, opening), "");
     EXPECT_FALSE(QFile::exists(path("discrec.csv"))); // discrete box not checked
 
     writeFixture(path("screen.tmp"), lines.mid(0, 42).join("\r\n").toLatin1());
-    opening = OpenSavedState(folder, values);
+    opening = readSavedState(folder, shown);
     EXPECT_TRUE(opening.changesForm);
     EXPECT_EQ(opening.message, "Incomplete File");
-    EXPECT_EQ(values.form, ScreenValues().form);
-    EXPECT_EQ(values.sourceValue("ht"), "12");
+    EXPECT_EQ(opening.values.form, ScreenValues().form);
+    EXPECT_EQ(opening.values.sourceValue("ht"), "12");
+}
+
+// Open writes a saved receptor list into its file only where the file is not there or holds
+// other receptors, and names each file it would write over; a file holding the same lines
+// (hand-made, with LF line ends) keeps every byte.
+TEST_F(ScreenFolder, OpenWritesOverOnlyListsThatHoldOthers)
+{
+    const ScreenValues saved = screenValues({{"edrunid", "R1"}, {"rbdiscrete", "Y"}, {"rbcmplx", "Y"}});
+    write("discrec.csv", kDiscreteReceptors);
+    write("complexrec.csv", kTerrainReceptors);
+    writeFixture(path("screen.tmp"), SavedStateLines(saved, folder).join("\r\n").toLatin1() + "\r\n");
+    QByteArray sameLines = kDiscreteReceptors;
+    sameLines.replace("\r\n", "\n");
+    const QByteArray other = receptorList({"900,4"});
+    struct Case
+    {
+        const char* name;
+        std::optional<QByteArray> discrete; // what discrec.csv holds before Open; none: no file
+        std::optional<QByteArray> terrain;
+        QStringList writtenOver;
+    };
+    const Case kCases[] = {
+        {"no list files", std::nullopt, std::nullopt, {}},
+        {"the saved lists", kDiscreteReceptors, kTerrainReceptors, {}},
+        {"the saved lines with LF ends", sameLines, std::nullopt, {}},
+        {"another discrete list", other, kTerrainReceptors, {"discrec.csv"}},
+        {"two other lists", other, other, {"discrec.csv", "complexrec.csv"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [file, bytes] : {std::pair{"discrec.csv", c.discrete}, std::pair{"complexrec.csv", c.terrain}}) {
+            QFile::remove(path(file));
+            if (bytes) {
+                write(file, *bytes);
+            }
+        }
+        const StateOpening opening = readSavedState(folder, ScreenValues());
+        QStringList writtenOver;
+        for (const QString& file : c.writtenOver) {
+            writtenOver << path(file);
+        }
+        EXPECT_EQ(listsOpenWritesOver(folder, opening), writtenOver);
+        EXPECT_EQ(writeOpenedLists(folder, opening), "");
+        EXPECT_EQ(readAll(path("discrec.csv")), c.discrete == sameLines ? sameLines : kDiscreteReceptors);
+        EXPECT_EQ(readAll(path("complexrec.csv")), kTerrainReceptors);
+    }
 }
 
 TEST(Screen3WindowCore, SourceDetailRowsAndTheVelocityFromTheFlow)

@@ -4,6 +4,7 @@
 #include "../runs/programfolder.h"
 #include "appstate/workingstate.h"
 #include "common/modal.h"
+#include "common/textfilereader.h"
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/fieldrules.h"
 #include "projectdb/textfileviewer.h"
@@ -382,53 +383,354 @@ TEST_F(ScreenWindowPublic, AJobWritesOverAnothersFilesOnlyAfterAQuestion)
     }
 }
 
-// Closing the window asks before it drops a job that was run and whose set-up is not saved,
-// as the AERMAP window does: Yes saves it first, No closes without it, Cancel stays.
-TEST_F(ScreenWindowTest, ClosingAskedBeforeARunJobNotSavedIsDropped)
+namespace {
+
+enum class JobExit { CloseBox, Escape, NewRun, Open };
+
+const char* exitName(JobExit exit)
 {
-    const QString question =
-        "This job (run STK1) was run, and its set-up is not saved: closing the window drops it.\n"
-        "Yes saves it in runs/screen.tmp first; No closes the window without saving it; Cancel keeps the window open.";
+    switch (exit) {
+    case JobExit::CloseBox: return "close box";
+    case JobExit::Escape: return "Escape";
+    case JobExit::NewRun: return "File > New Run";
+    case JobExit::Open: return "File > Open";
+    }
+    return "";
+}
+
+// The exit as the user takes it: the close box, Escape in the field typed into, or the File
+// menu's command.
+void leaveJob(Screen3Window& form, JobExit exit)
+{
+    const auto trigger = [&form](const QString& text) {
+        for (QAction* action : form.menu->findChildren<QAction*>()) {
+            if (action->text() == text) {
+                action->trigger();
+            }
+        }
+    };
+    switch (exit) {
+    case JobExit::CloseBox: form.close(); break;
+    case JobExit::Escape:
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &form, Qt::Key_Escape);
+        break;
+    case JobExit::NewRun: trigger("New Run"); break;
+    case JobExit::Open: trigger("Open"); break;
+    }
+    QApplication::processEvents();
+}
+
+QString unsavedQuestion(JobExit exit, const QString& job)
+{
+    const QString head = "Save the current Data?\nThis job" + job + " is not saved: ";
+    switch (exit) {
+    case JobExit::CloseBox:
+    case JobExit::Escape:
+        return head + "closing the window drops it.\nYes saves it in runs/screen.tmp first; "
+                      "No closes the window without saving it; Cancel keeps the window open.";
+    case JobExit::NewRun:
+        return head + "File > New Run drops it.\nYes saves it in runs/screen.tmp first; "
+                      "No starts a new run without saving it; Cancel keeps it on the form.";
+    case JobExit::Open:
+        return head + "File > Open puts the set-up saved in runs/screen.tmp in its place.\n"
+                      "Yes saves it in runs/screen.tmp first, and Open reads it back; "
+                      "No opens the saved set-up without saving it; Cancel keeps it on the form.";
+    }
+    return {};
+}
+
+} // namespace
+
+// A job typed and not saved leaves the form (close box, Escape, File > New Run, File > Open)
+// only after "Save the current Data?", as the AERMAP window asks: Yes saves it first, No drops
+// it, Cancel keeps it on the form. A job saved, or untouched since it was opened or made new,
+// leaves without a question. The End typed (2000, over the 1000 saved) is followed to the
+// form and to screen.tmp.
+TEST_F(ScreenWindowTest, AJobNotSavedIsDroppedOnlyAfterAQuestion)
+{
     const QString saved = "The set-up is saved in runs/screen.tmp; File > Open reads it back.";
+    enum class Start { SavedThenTyped, TypedNeverSaved, Saved, Opened, New };
+    struct Case
+    {
+        Start start;
+        std::optional<Prompter::Answer> answer; // none: no question
+    };
+    QVector<Case> cases;
+    for (const auto answer : {Prompter::Answer::Yes, Prompter::Answer::No, Prompter::Answer::Cancel}) {
+        cases.append({Start::SavedThenTyped, answer});
+    }
+    cases.append({Start::TypedNeverSaved, Prompter::Answer::Yes});
+    for (const Start start : {Start::Saved, Start::Opened, Start::New}) {
+        cases.append({start, std::nullopt});
+    }
+    const char* startNames[] = {"saved, then 2000 typed", "typed, never saved", "saved", "opened", "new"};
+    const char* answerNames[] = {"Ok", "Cancel", "Yes", "No"};
+    const auto savedEnd = [this] {
+        QStringList lines;
+        readTextLines(runs("screen.tmp"), lines);
+        return lines.value(27);
+    };
+    for (const JobExit exit : {JobExit::CloseBox, JobExit::Escape, JobExit::NewRun, JobExit::Open}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(exitName(exit)) + ", " + startNames[int(c.start)] + ", "
+                         + (c.answer ? answerNames[int(*c.answer)] : "no question"));
+            QFile::remove(runs("screen.tmp"));
+            if (c.start != Start::TypedNeverSaved) {
+                Screen3Window saving(state, nullptr);
+                showJob(saving, "STK1");
+                saving.Save1Click();
+            }
+            Screen3Window form(state, nullptr);
+            form.show();
+            QApplication::setActiveWindow(&form);
+            if (c.start == Start::SavedThenTyped || c.start == Start::Saved || c.start == Start::Opened) {
+                leaveJob(form, JobExit::Open);
+            }
+            if (c.start == Start::TypedNeverSaved) {
+                showJob(form, "STK1");
+            }
+            QLineEdit* end = form.edit("edend");
+            end->setFocus();
+            if (c.start == Start::SavedThenTyped || c.start == Start::TypedNeverSaved || c.start == Start::Saved) {
+                end->selectAll();
+                QTest::keyClicks(end, "2000");
+            }
+            if (c.start == Start::Saved) {
+                form.Save1Click();
+            }
+            const QByteArray setUpBefore = QFile::exists(runs("screen.tmp")) ? readAll(runs("screen.tmp")) : "none";
+            // Open without a saved set-up opens nothing, so it drops nothing and asks nothing.
+            const bool isOpenOfNothing = exit == JobExit::Open && c.start == Start::TypedNeverSaved;
+            const bool isAsked = !isOpenOfNothing && c.answer.has_value();
+            const Prompter::Answer answer = c.answer.value_or(Prompter::Answer::Ok);
+            env.prompter().clear();
+            if (isAsked) {
+                env.prompter().queueAnswer(answer);
+            }
+            leaveJob(form, exit);
+
+            const bool isSaved = isAsked && answer == Prompter::Answer::Yes;
+            const bool isKept = (isAsked && answer == Prompter::Answer::Cancel) || isOpenOfNothing;
+            QStringList texts;
+            if (isAsked) {
+                texts << unsavedQuestion(exit, " (run STK1)");
+                EXPECT_EQ(env.prompter().defaultAnswerOf("Save the current Data?"), Prompter::Answer::Yes);
+            }
+            if (isSaved) {
+                texts << saved;
+            }
+            if (isOpenOfNothing) {
+                texts << "Could not find saved file";
+            }
+            EXPECT_EQ(env.prompter().texts(), texts);
+            EXPECT_TRUE(env.prompter().allAnswersUsed());
+            if (isSaved) {
+                EXPECT_EQ(savedEnd(), "edend=2000");
+                EXPECT_TRUE(readAll(runs("screen.tmp")).startsWith("edrunid=STK1\r\n"));
+            } else {
+                EXPECT_EQ(QFile::exists(runs("screen.tmp")) ? readAll(runs("screen.tmp")) : "none", setUpBefore);
+            }
+            const bool isClosing = exit == JobExit::CloseBox || exit == JobExit::Escape;
+            EXPECT_EQ(form.isVisible(), !isClosing || isKept);
+            // What the form shows after: the job kept, a new run, or the set-up opened.
+            const QString shown = isKept ? "2000"
+                : exit == JobExit::NewRun ? ""
+                : exit == JobExit::Open ? savedEnd().mid(QString("edend=").size())
+                : end->text();
+            EXPECT_EQ(end->text(), shown);
+            if (!isKept) {
+                env.prompter().clear();
+                form.close();
+                EXPECT_EQ(env.prompter().texts(), QStringList()) << "the job left is saved or new";
+            }
+        }
+    }
+}
+
+// File > Open writes the receptor list saved with the set-up back into its file unasked only
+// where the file is not there or holds that list already; over one holding other receptors it
+// asks first, naming it: No keeps every byte of it and opens nothing.
+TEST_F(ScreenWindowTest, OpenWritesOverAReceptorListOnlyAfterAQuestion)
+{
+    writeFixture(runs("discrec.csv"), kDiscreteReceptors);
+    {
+        Screen3Window saving(state, nullptr);
+        showJob(saving, "STK1");
+        saving.check("rbdiscrete")->click();
+        saving.Save1Click();
+    }
+    const QByteArray setUp = readAll(runs("screen.tmp"));
+    ASSERT_TRUE(setUp.contains("\r\nDiscrete Receptors\r\n"));
+    const QByteArray usersList = receptorList({"900,4", "1200,6"});
+    const QString question =
+        "File > Open writes the receptor lists saved in runs/screen.tmp (run STK1) over runs/discrec.csv, which "
+        "holds another list.\nYes writes over them and opens the set-up; No keeps them and opens nothing.";
     struct Case
     {
         const char* name;
-        bool isRun;
-        bool isSaved;
-        std::optional<Prompter::Answer> answer;
-        QStringList texts; // at the close
-        bool isOpen;
-        bool hasSetUp; // screen.tmp holds STK1's set-up afterwards
+        std::optional<QByteArray> list; // discrec.csv before Open; none: no file
+        std::optional<Prompter::Answer> answer; // none: no question
+        QByteArray listAfter;
+        QString runIdShown;
     };
     const Case kCases[] = {
-        {"run, not saved, Cancel", true, false, Prompter::Answer::Cancel, {question}, true, false},
-        {"run, not saved, No", true, false, Prompter::Answer::No, {question}, false, false},
-        {"run, not saved, Yes", true, false, Prompter::Answer::Yes, {question, saved}, false, true},
-        {"run and saved", true, true, std::nullopt, {}, false, true},
-        {"not run", false, false, std::nullopt, {}, false, false},
+        {"another list, No", usersList, Prompter::Answer::No, usersList, ""},
+        {"another list, Yes", usersList, Prompter::Answer::Yes, kDiscreteReceptors, "STK1"},
+        {"the saved list", kDiscreteReceptors, std::nullopt, kDiscreteReceptors, "STK1"},
+        {"no list", std::nullopt, std::nullopt, kDiscreteReceptors, "STK1"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(runs("screen.tmp"));
+        QFile::remove(runs("discrec.csv"));
+        if (c.list) {
+            writeFixture(runs("discrec.csv"), *c.list);
+        }
         Screen3Window form(state, nullptr);
-        form.show();
-        showJob(form, "STK1");
-        if (c.isRun) {
-            form.brunClick();
-        }
-        if (c.isSaved) {
-            form.Save1Click();
-        }
-        form.edit("edend")->setText(c.isSaved ? "1000" : "2000");
         env.prompter().clear();
         if (c.answer) {
             env.prompter().queueAnswer(*c.answer);
         }
-        form.close();
-        EXPECT_EQ(env.prompter().texts(), c.texts);
-        EXPECT_EQ(form.isVisible(), c.isOpen);
-        EXPECT_EQ(QFile::exists(runs("screen.tmp")) && readAll(runs("screen.tmp")).startsWith("edrunid=STK1\r\n"),
-                  c.hasSetUp);
+        leaveJob(form, JobExit::Open);
+        EXPECT_EQ(env.prompter().texts(), c.answer ? QStringList{question} : QStringList());
+        if (c.answer) {
+            EXPECT_EQ(env.prompter().defaultAnswerOf("File > Open writes"), Prompter::Answer::No);
+        }
+        EXPECT_EQ(readAll(runs("discrec.csv")), c.listAfter);
+        EXPECT_EQ(readAll(runs("screen.tmp")), setUp);
+        EXPECT_EQ(form.edit("edrunid")->text(), c.runIdShown);
+        EXPECT_EQ(form.check("rbdiscrete")->isChecked(), !c.runIdShown.isEmpty());
+    }
+}
+
+// The receptor list asks before its close box or Escape drops receptors typed and not saved:
+// Yes saves them (with the close box, the cell still being typed with them), No drops them,
+// Cancel keeps the window open. A list as loaded or as saved closes without a question.
+TEST_F(ScreenWindowTest, ReceptorListAsksBeforeReceptorsNotSavedAreDropped)
+{
+    const QByteArray loaded = receptorList({"500,12"}, 3);
+    const QByteArray typed = receptorList({"500,12", "600,7"}, 2);
+    enum class Edit { Typed, TypedAndSaved, Untouched };
+    struct Case
+    {
+        JobExit exit;
+        Edit edit;
+        std::optional<Prompter::Answer> answer; // none: no question
+        QByteArray fileAfter;
+    };
+    QVector<Case> cases;
+    for (const JobExit exit : {JobExit::CloseBox, JobExit::Escape}) {
+        cases.append({exit, Edit::Typed, Prompter::Answer::Yes, typed});
+        cases.append({exit, Edit::Typed, Prompter::Answer::No, loaded});
+        cases.append({exit, Edit::Typed, Prompter::Answer::Cancel, loaded});
+        cases.append({exit, Edit::TypedAndSaved, std::nullopt, typed});
+        cases.append({exit, Edit::Untouched, std::nullopt, loaded});
+    }
+    const char* editNames[] = {"typed", "typed and saved", "untouched"};
+    const char* answerNames[] = {"Ok", "Cancel", "Yes", "No"};
+    Screen3Window form(state, nullptr);
+    form.edit("edrunid")->setText("R1");
+    const QString question = "Screen Model, Discrete Receptor Data Entry, receptor list (run R1) has changes that "
+                             "are not saved in discrec.csv. Save them?\nYes saves them; No closes the window "
+                             "without them; Cancel keeps the window open.";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(exitName(c.exit)) + ", " + editNames[int(c.edit)] + ", "
+                     + (c.answer ? answerNames[int(*c.answer)] : "no question"));
+        writeFixture(runs("discrec.csv"), loaded);
+        Screen3ReceptorEditor list(runs(""), "discrec.csv", &form);
+        list.setWindowTitle("Discrete Receptor Data Entry");
+        list.show();
+        QApplication::setActiveWindow(&list);
+        const auto typeCell = [&list](int column, const char* text, bool isEntered) {
+            const QModelIndex index = list.datagrid->model()->index(2, column);
+            list.datagrid->setCurrentIndex(index); // the grid opens its cell's editor
+            auto* editor = qobject_cast<QLineEdit*>(list.datagrid->indexWidget(index));
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClicks(editor, text);
+            if (isEntered) {
+                QTest::keyClick(editor, Qt::Key_Return);
+            }
+            QApplication::processEvents();
+        };
+        if (c.edit != Edit::Untouched) {
+            typeCell(0, "600", true);
+            // Escape would first close the cell's editor: the height is entered before it.
+            typeCell(1, "7", c.exit == JobExit::Escape || c.edit == Edit::TypedAndSaved);
+        }
+        if (c.edit == Edit::TypedAndSaved) {
+            list.bsave->click();
+        }
+        list.datagrid->setFocus();
+        env.prompter().clear();
+        if (c.answer) {
+            env.prompter().queueAnswer(*c.answer);
+        }
+        if (c.exit == JobExit::CloseBox) {
+            list.close();
+        } else {
+            QTest::keyClick(list.datagrid, Qt::Key_Escape);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(env.prompter().texts(), c.answer ? QStringList{question} : QStringList());
+        EXPECT_TRUE(env.prompter().allAnswersUsed());
+        EXPECT_EQ(list.isVisible(), c.answer == Prompter::Answer::Cancel);
+        EXPECT_EQ(readAll(runs("discrec.csv")), c.fileAfter);
+        if (c.answer == Prompter::Answer::Cancel) {
+            EXPECT_EQ(list.datagrid->item(2, 0)->text(), "600");
+        }
+    }
+}
+
+// Edit of the automated distances builds autorec.csv from Start and End over a list the
+// window built (for any range) unasked; over one edited by hand only on a Yes naming it: No
+// shows the list it holds and keeps every byte of it.
+TEST_F(ScreenWindowTest, AutomatedDistancesBuiltOverAListEditedByHandOnlyAfterAQuestion)
+{
+    const auto bytesOf = [](const QStringList& lines) { return (lines.join("\r\n") + "\r\n").toLatin1(); };
+    const QByteArray built = bytesOf(automatedDistanceLines("100", "500").lines);
+    const QByteArray otherRange = bytesOf(automatedDistanceLines("150", "300").lines);
+    const QByteArray handEdited = receptorList({"   100,0", "   250,3", "   500,0"});
+    const QString question = "Edit builds the automated distances from Start (m) and End (m) into runs/autorec.csv, "
+                             "which holds a list edited by hand.\nYes builds them over it; No shows the list it holds.";
+    struct Case
+    {
+        const char* name;
+        std::optional<QByteArray> held; // autorec.csv before Edit; none: no file
+        std::optional<Prompter::Answer> answer; // none: no question
+        QByteArray fileAfter;
+        QString secondRowShown;
+    };
+    const Case kCases[] = {
+        {"no list", std::nullopt, std::nullopt, built, "   200"},
+        {"a list built for another range", otherRange, std::nullopt, built, "   200"},
+        {"a list edited by hand, No", handEdited, Prompter::Answer::No, handEdited, "   250"},
+        {"a list edited by hand, Yes", handEdited, Prompter::Answer::Yes, built, "   200"},
+    };
+    Screen3Window form(state, nullptr);
+    form.check("rbsimple")->click();
+    form.check("rbautomated")->click();
+    form.edit("edstart")->setText("100");
+    form.edit("edend")->setText("500");
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(runs("autorec.csv"));
+        if (c.held) {
+            writeFixture(runs("autorec.csv"), *c.held);
+        }
+        env.prompter().clear();
+        if (c.answer) {
+            env.prompter().queueAnswer(*c.answer);
+        }
+        QString secondRow;
+        answerDialogs([&secondRow](QDialog& dialog) {
+            secondRow = dynamic_cast<Screen3ReceptorEditor&>(dialog).datagrid->item(2, 0)->text();
+        });
+        form.bautorec->click();
+        EXPECT_EQ(env.prompter().texts(), c.answer ? QStringList{question} : QStringList());
+        if (c.answer) {
+            EXPECT_EQ(env.prompter().defaultAnswerOf("Edit builds"), Prompter::Answer::No);
+        }
+        EXPECT_EQ(readAll(runs("autorec.csv")), c.fileAfter);
+        EXPECT_EQ(secondRow, c.secondRowShown);
     }
 }
 
@@ -506,7 +808,11 @@ TEST_F(ScreenWindowTest, StoredValuesComeBackAndNewRunEmptiesThem)
     const ScreenValues stored = form.values();
     EXPECT_EQ(stored.formValue("rbsimple"), "Y");
     EXPECT_EQ(stored.formValue("rbcmplx"), "N");
+    env.prompter().queueAnswer(Prompter::Answer::No); // not saved: dropped
     form.NewRunClick();
+    ASSERT_EQ(env.prompter().texts().size(), 1);
+    EXPECT_TRUE(env.prompter().lastText().startsWith("Save the current Data?\nThis job (run edrunid) is not saved"));
+    env.prompter().clear();
     EXPECT_EQ(form.edit("edruntit")->text(), "");
     EXPECT_FALSE(form.check("rbsimple")->isChecked());
     form.values() = stored;

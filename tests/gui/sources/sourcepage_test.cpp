@@ -7,6 +7,7 @@
 #include "sources/polygonvertexdialog.h"
 
 #include "../programfixture.h"
+#include "aermodcase.h"
 #include "aermodimport/aermodinputreader.h"
 #include "aermodinput/aermodinputwriter.h"
 #include "appstate/modelversion.h"
@@ -20,6 +21,7 @@
 #include "projectdb/fieldrules.h"
 #include "projectdb/numbercelldelegate.h"
 #include "projectdb/tablecursor.h"
+#include "publicprograms.h"
 #include "typing.h"
 
 #include <QAction>
@@ -246,6 +248,188 @@ TEST_F(SourcePageTest, CountsAndListFollowTheRunWhicheverWayItChanges)
     EXPECT_FALSE(page().faemiss->isHidden());
     showList();
     EXPECT_EQ(page().sourceCursor().value("SRCID").toString(), "L2") << "the list keeps the source";
+}
+
+// The Hourly Emission File box is the source's own: it shows whether the source shown takes
+// its rates from the run's hourly file, a tick or untick there leaves the other sources as
+// they are, and the input's HOUREMIS line names exactly the sources ticked.
+TEST_F(SourcePageTest, EachSourceTicksItsOwnHourlyEmissionFile)
+{
+    program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, XS, YS, ZS, HT, MEMISS, STTEMP, STVEL, STDIA) VALUES "
+                "('    1', 'P1', 'POINT', 1, 1, 0, 10, 1, 20, 5, 1), ('    1', 'P2', 'POINT', 2, 2, 0, 10, 1, 20, 5, 1), "
+                "('    1', 'P3', 'POINT', 3, 3, 0, 10, 1, 20, 5, 1)");
+    program.sql("UPDATE cotab SET HOUREMISFL = 'runs\\hour.hfl', INCHRLY = 1, HOUREMISSRC = 'P1 P3' "
+                "WHERE RUNID = '    1'");
+    ASSERT_TRUE(program.runbase().runCursor().reselect());
+    const auto writeRecords = [this](const QStringList& ids) {
+        QByteArray records;
+        for (const char* hour : {"01", "02"}) {
+            for (const QString& id : ids) {
+                records += "SO HOUREMIS  16 01 01 " + QByteArray(hour) + ' ' + id.toLatin1() + "  1.0  300.0  5.0\r\n";
+            }
+        }
+        writeFixture(program.projectFile("runs/hour.hfl"), records);
+    };
+    const auto hourlyLines = [this] {
+        return writtenInput(false).split("\r\n").filter(QRegularExpression("^   HOUREMIS ")).join('|');
+    };
+    chooseType("POINT");
+    showDetail();
+    const auto showSource = [this](const char* id) {
+        ASSERT_TRUE(page().sourceCursor().locate(program.runbase().GetRunSrcId("    1", id)));
+        ASSERT_EQ(page().srcid->text(), id);
+    };
+    const auto ticked = [&] {
+        QStringList ids;
+        for (const char* id : {"P1", "P2", "P3"}) {
+            showSource(id);
+            if (page().fhourly->isChecked()) {
+                ids << id;
+            }
+        }
+        return ids.join(' ');
+    };
+    EXPECT_EQ(ticked(), "P1 P3");
+    writeRecords({"P1", "P3"});
+    EXPECT_EQ(hourlyLines(), "   HOUREMIS runs/hour.hfl P1 P3");
+
+    showSource("P2");
+    clickAsUser(page().fhourly);
+    EXPECT_EQ(ticked(), "P1 P2 P3");
+    showSource("P3");
+    clickAsUser(page().fhourly);
+    EXPECT_EQ(ticked(), "P1 P2");
+    EXPECT_EQ(program.stored("HOUREMISSRC").toString(), "P1 P2");
+    writeRecords({"P1", "P2"});
+    EXPECT_EQ(hourlyLines(), "   HOUREMIS runs/hour.hfl P1 P2");
+
+    // Every source takes the file; one unticked, the others still do.
+    program.sql("UPDATE cotab SET HOUREMISSRC = NULL WHERE RUNID = '    1'");
+    ASSERT_TRUE(program.runbase().runCursor().reselect());
+    EXPECT_EQ(ticked(), "P1 P2 P3");
+    showSource("P2");
+    clickAsUser(page().fhourly);
+    EXPECT_EQ(ticked(), "P1 P3");
+    // None of them: the input names the file for none.
+    for (const char* id : {"P1", "P3"}) {
+        showSource(id);
+        clickAsUser(page().fhourly);
+    }
+    EXPECT_EQ(ticked(), "");
+    EXPECT_EQ(program.stored("INCHRLY").toInt(), 0);
+    EXPECT_EQ(hourlyLines(), "");
+    EXPECT_EQ(prompts->texts(), QStringList{});
+}
+
+namespace {
+
+// A deck of three stacks over the short met file whose hourly file gives STK1 and STK3 their
+// rates; the file's records are those of the ids given.
+QByteArray hourlyDeck(const QString& folder, const QStringList& recordIds)
+{
+    writeShortMet(folder + "/met");
+    QByteArray records;
+    for (int day = 1; day <= 2; ++day) {
+        for (int hour = 1; hour <= 24; ++hour) {
+            for (const QString& id : recordIds) {
+                records += QString::asprintf("SO HOUREMIS  24 01 %02d %02d %-8s 5.0  420.0  15.0\r\n", day, hour,
+                                             id.toLatin1().constData())
+                               .toLatin1();
+            }
+        }
+    }
+    writeFixture(folder + "/hour.hfl", records);
+    QStringList lines = QString::fromLatin1(shortAermodInput()).split("\r\n");
+    lines.replaceInStrings("   POLLUTID OTHER", "   POLLUTID OTHER\r\n   RUNORNOT RUN");
+    lines.removeAll("   RUNORNOT RUN");
+    const qsizetype group = lines.indexOf("   SRCGROUP ALL");
+    lines.insert(group, "   LOCATION STK2 POINT 600.0 500.0 0.0");
+    lines.insert(group + 1, "   SRCPARAM STK2 10.0 30.0 400.0 15.0 2.0");
+    lines.insert(group + 2, "   LOCATION STK3 POINT 700.0 500.0 0.0");
+    lines.insert(group + 3, "   SRCPARAM STK3 10.0 30.0 400.0 15.0 2.0");
+    lines.insert(group + 4, "   HOUREMIS hour.hfl STK1 STK3");
+    return lines.join("\r\n").toLatin1();
+}
+
+// The sources AERMOD's source table marks as taking hourly rates ("HOURLY" at the line's end).
+QStringList hourlySourcesRead(const QString& output)
+{
+    QStringList ids;
+    static const QRegularExpression kRow(R"(^ (\S+)\s+\d+\s+\S+\s.*\bHOURLY\s*$)", QRegularExpression::MultilineOption);
+    for (auto match = kRow.globalMatch(output); match.hasNext();) {
+        ids << match.next().captured(1);
+    }
+    return ids;
+}
+
+} // namespace
+
+class SourcePagePublic : public SourcePageTest
+{
+};
+
+// A deck whose hourly file gives two of its three stacks their rates: the Sources page ticks
+// those two alone, and AERMOD reads hourly rates for exactly the sources the page shows
+// ticked. Unticked on the page, a source the file still gives rates is refused before the
+// input is written, as AERMOD would stop at its records.
+TEST_F(SourcePagePublic, HourlySourcesOfAnImportedDeckAreTheOnesAermodReads)
+{
+    SKIP_WITHOUT_PUBLIC_PROGRAM("aermod");
+    const QString deck = program.env.filePath("deck");
+    writeFixture(deck + "/hourly.inp", hourlyDeck(deck, {"STK1", "STK3"}));
+    program.sql("DELETE FROM source WHERE RUNID = '    1'");
+    ASSERT_TRUE(ImportRunInput(program.runbase(), program.window->projectDir, deck + "/hourly.inp", "    1", "A24142"))
+        << prompts->texts().join('|').toStdString();
+    prompts->clear();
+    ASSERT_TRUE(program.runbase().runCursor().reselect());
+    program.clickRunList(1);
+    program.clickRunList(0);
+    chooseType("POINT");
+    showDetail();
+    const auto ticked = [this] {
+        QStringList ids;
+        for (const char* id : {"STK1", "STK2", "STK3"}) {
+            EXPECT_TRUE(page().sourceCursor().locate(program.runbase().GetRunSrcId("    1", id)));
+            if (page().fhourly->isChecked()) {
+                ids << id;
+            }
+        }
+        return ids;
+    };
+    const auto aermodReads = [this] {
+        QFile::remove(program.projectFile("runs/r1.out"));
+        RunModelVersion runVersion;
+        RunInputContext context(program.runbase(), runVersion);
+        context.projectDir = program.window->projectDir;
+        context.runFile = "runs\\r1.inp";
+        context.currentRunId = "    1";
+        context.particulateDecided = true;
+        const WriteRunInputResult written = WriteRunInput(context, false);
+        EXPECT_TRUE(written.isWritten) << written.failure.toStdString() << prompts->texts().join('|').toStdString();
+        const AermodOutcome run =
+            runAermod(publicProgramPath("aermod"), program.window->projectDir, "runs/r1.inp", "runs/r1.out");
+        EXPECT_TRUE(run.isSuccess) << run.failureText.toStdString();
+        return hourlySourcesRead(run.output);
+    };
+    EXPECT_EQ(ticked(), (QStringList{"STK1", "STK3"}));
+    EXPECT_EQ(aermodReads(), ticked());
+
+    ASSERT_TRUE(page().sourceCursor().locate(program.runbase().GetRunSrcId("    1", "STK3")));
+    clickAsUser(page().fhourly);
+    EXPECT_EQ(ticked(), QStringList{"STK1"});
+    RunModelVersion runVersion;
+    RunInputContext context(program.runbase(), runVersion);
+    context.projectDir = program.window->projectDir;
+    context.currentRunId = "    1";
+    context.particulateDecided = true;
+    EXPECT_EQ(RunInputRefusals(context),
+              QStringList{"Sources, STK3, Hourly Emission File (run 1): the hourly emission file runs/hour.hfl holds "
+                          "rates for STK3, which AERMOD would read in place of the next source's: tick its Hourly "
+                          "Emission File, or take its records out of the file"});
+    hourlyDeck(deck, {"STK1"});
+    ASSERT_TRUE(QFile::remove(program.projectFile("runs/hour.hfl")));
+    ASSERT_TRUE(QFile::copy(deck + "/hour.hfl", program.projectFile("runs/hour.hfl")));
+    EXPECT_EQ(aermodReads(), ticked());
 }
 
 // Either navigator's refresh reads the list again: a row changed or added behind the page
