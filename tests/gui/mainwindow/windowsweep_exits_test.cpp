@@ -78,8 +78,8 @@ const QStringList kStoreExits = {"OK", "Save", "Apply"};
 // A dialog that holds what is typed until its Save or OK is left by Cancel, Escape, its close
 // box or its end (destroyed as the program's end destroys it) after a value its first field
 // takes and after each kind of value it refuses: silently (a window may ask before it goes),
-// closed, with the run base and the project folder as they were. Escape says and hands back
-// what Cancel does.
+// closed, with the run base and the project folder as they were (a window that keeps what is
+// typed may keep a value it takes). Escape says and hands back what Cancel does.
 TEST_P(WindowSweep, EveryExitButSaveIsSilentAndLeavesTheRunBaseAsItWas)
 {
     // A window of stored rows keeps what is typed as it is typed: the field sweep checks that
@@ -87,9 +87,9 @@ TEST_P(WindowSweep, EveryExitButSaveIsSilentAndLeavesTheRunBaseAsItWas)
     if (entry().edits != WindowEdits::OnSave) {
         GTEST_SKIP() << "holds no edits of its own to drop";
     }
-    if (kKeepers.contains(entry().className)) {
-        GTEST_SKIP() << "keeps what is typed at its exits, or asks";
-    }
+    // A window that keeps what is typed may store a value it takes at any exit (swept by
+    // AValueTypedAndNotLeftIsKeptOrAsked...); what it refuses it drops as every window does.
+    const bool isKeeper = kKeepers.contains(entry().className);
     Desk desk;
     ASSERT_EQ(desk.window->currentRunId, "    1");
     desk.giveRows(entry().className);
@@ -200,7 +200,9 @@ TEST_P(WindowSweep, EveryExitButSaveIsSilentAndLeavesTheRunBaseAsItWas)
             // does what the close box does.
             if ((exit == Exit::Cancel && isLeft) || (exit == Exit::CloseBox && !cancelled)) {
                 cancelled = outcome;
-            } else if ((exit == Exit::Escape || exit == Exit::CloseBox) && cancelled) {
+            } else if ((exit == Exit::Escape || exit == Exit::CloseBox) && cancelled && (!isKeeper || textKind > 0)) {
+                // (A value a keeping window takes may be asked for at one exit and dropped with
+                // its cell's editor by the first Escape at another.)
                 EXPECT_EQ(outcome.said.join(" | ").toStdString(), cancelled->said.join(" | ").toStdString())
                     << exitName(exit) << " is not Cancel";
                 EXPECT_EQ(outcome.handed, cancelled->handed) << exitName(exit) << " is not Cancel";
@@ -212,8 +214,10 @@ TEST_P(WindowSweep, EveryExitButSaveIsSilentAndLeavesTheRunBaseAsItWas)
             made.reset();
             settle();
             EXPECT_EQ(messagesShown(desk.env.prompter()).join(" | ").toStdString(), "") << "an exit is silent";
-            EXPECT_EQ(changedRows(baseBefore, desk.runBaseText()), "");
-            EXPECT_EQ(desk.filesText(), filesBefore);
+            if (!isKeeper || textKind > 0) {
+                EXPECT_EQ(changedRows(baseBefore, desk.runBaseText()), "");
+                EXPECT_EQ(desk.filesText(), filesBefore);
+            }
         }
     }
 }
