@@ -136,7 +136,7 @@ QMap<QString, QString> standing(Desk& desk, QWidget* top)
         where[key("spin box", spin)] = spin->text();
     }
     for (QAbstractItemView* view : top->findChildren<QAbstractItemView*>()) {
-        if (view->window() == top) {
+        if (view->window() == top && !view->inherits("QHeaderView")) {
             where[key("row of", view)] = QString::number(view->currentIndex().row());
         }
     }
