@@ -3,6 +3,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QTest>
+#include <QWindow>
 #include <QCryptographicHash>
 #include <QPointer>
 #include <QTimer>
@@ -56,6 +59,16 @@ void TestEnvironment::showPromptsAsModalBoxes(CellEditors editors)
             QTimer::singleShot(0, &box, [grid, editor] {
                 if (editor) {
                     emit grid->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+                }
+            });
+        }
+        // A button still held as the box shows (the box came with a press) is let go over the
+        // box, as the user does: the window pressed never sees that release.
+        if (const Qt::MouseButtons held = QGuiApplication::mouseButtons(); held != Qt::NoButton) {
+            QTimer::singleShot(0, &box, [&box, held] {
+                if (QWindow* handle = box.windowHandle()) {
+                    const Qt::MouseButton button = held.testFlag(Qt::LeftButton) ? Qt::LeftButton : Qt::RightButton;
+                    QTest::mouseRelease(handle, button, {}, box.rect().center());
                 }
             });
         }

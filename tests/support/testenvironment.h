@@ -24,7 +24,8 @@ public:
     ScriptedPrompter& prompter() { return *scripted; }
     // Each message and question then takes the focus and runs events as a modal box does
     // while it is read: what the program closes under it is gone when it returns. Closing:
-    // a grid's editor open as the box shows is closed under it too, as a window system may.
+    // a grid's editor open as the box shows is closed under it too, as a window system may. A
+    // mouse button held as the box shows (a press brought it) is let go over the box.
     enum class CellEditors { KeptOpen, Closing };
     void showPromptsAsModalBoxes(CellEditors editors = CellEditors::KeptOpen);
 
