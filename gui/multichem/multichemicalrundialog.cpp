@@ -370,10 +370,6 @@ void MultiChemicalRunDialog::NewRunClick()
     if (showModal(dialog) != QDialog::Accepted || dialog.runFile() == "Cancelled") {
         return;
     }
-    if (dialog.runFile().isEmpty()) {
-        prompter().message("Unable to create the new run: a valid name must be supplied!");
-        return;
-    }
     qint64 id = 0;
     QString error;
     if (!InsertMcRun(runbase.database(), main.currentRunId, dialog.runFile(), dialog.chemical(), dialog.series(),

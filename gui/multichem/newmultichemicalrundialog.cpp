@@ -120,6 +120,12 @@ void NewMultiChemicalRunDialog::proposeIdentifier()
 
 void NewMultiChemicalRunDialog::OKbuttonClick()
 {
+    // Without a name and a chemical there is no run to make: the dialog stays with what is typed.
+    if (proposedRunFile.isEmpty()) {
+        prompter().message("Unable to create the new run: a valid name must be supplied!");
+        (cbscenario->currentText().trimmed().isEmpty() ? cbscenario : cbxchemicals)->setFocus();
+        return;
+    }
     runFileOut = proposedRunFile;
     accept();
 }

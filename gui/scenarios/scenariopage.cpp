@@ -392,10 +392,6 @@ void ScenarioPage::NewRunClick()
     if (showModal(dialog) != QDialog::Accepted) {
         return;
     }
-    if (runFile.isEmpty()) {
-        prompter().message("Unable to create the new run: a valid name must be supplied!", Prompter::Icon::Warning);
-        return;
-    }
     if (runFile == "Cancelled") {
         return;
     }

@@ -186,7 +186,7 @@ const Command kCommands[] = {
          }
      },
      "Save Data"},
-    {"a shortcut", [](GuardedDialog& d) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier); },
+    {"a shortcut", [](GuardedDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier); },
      "Save Data"},
     {"Enter", [](GuardedDialog& d) { QTest::keyClick(d.height, Qt::Key_Return); }, "Save"},
     {"a click on another page's tab",

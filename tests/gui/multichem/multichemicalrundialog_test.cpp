@@ -179,6 +179,18 @@ TEST_F(SeriesWalkTest, NewRunIdentifierIsMadeOfANameAndAChemicalItTakes)
             typeInto(field, text);
         }
         EXPECT_EQ(dialog.EntryField->text(), c.identifier);
+        // OK without an identifier stays, with what is typed, to be mended: one message says
+        // why (the name's own refusal where the name is refused).
+        dialog.show();
+        env.prompter().clear();
+        clickAsUser(buttonNamed(&dialog, "OK"));
+        const bool isMade = QString(c.identifier) != "";
+        EXPECT_EQ(dialog.isVisible(), !isMade);
+        EXPECT_EQ(env.prompter().texts().size(), isMade ? 0 : 1) << env.prompter().texts().join("|").toStdString();
+        EXPECT_EQ(dialog.cbxchemicals->currentText(), c.chemical);
+        if (QString(c.name).size() <= 5) {
+            EXPECT_EQ(dialog.cbscenario->currentText(), c.name);
+        }
     }
 }
 
@@ -576,7 +588,7 @@ TEST_F(SeriesWalkTest, ANewRunLeftByEscapeCancelOrCloseBoxSaysNothing)
             }
         }
     };
-    const auto escape = [](NewMultiChemicalRunDialog& d) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); };
+    const auto escape = [](NewMultiChemicalRunDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); };
     const auto closeBox = [](NewMultiChemicalRunDialog& d) { d.close(); };
     struct Case
     {

@@ -504,6 +504,18 @@ TEST(ScenarioPage, NewRunIdentifierIsMadeOfANameAndAChemicalItTakes)
             typeInto(field, text);
         }
         EXPECT_EQ(dialog.EntryField->text(), c.identifier);
+        // OK without an identifier stays, with what is typed, to be mended: one message says
+        // why (the name's own refusal where the name is refused).
+        dialog.show();
+        run.env.prompter().clear();
+        clickAsUser(buttonNamed(&dialog, "OK"));
+        const bool isMade = QString(c.identifier) != "";
+        EXPECT_EQ(dialog.isVisible(), !isMade);
+        EXPECT_EQ(run.env.prompter().texts().size(), isMade ? 0 : 1) << run.env.prompter().texts().join("|").toStdString();
+        EXPECT_EQ(dialog.cbxchemicals->currentText(), c.chemical);
+        if (QString(c.name).size() <= 5) {
+            EXPECT_EQ(dialog.cbscenario->currentText(), c.name);
+        }
     }
 }
 
