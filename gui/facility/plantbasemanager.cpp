@@ -55,6 +55,8 @@ PlantBaseManager::PlantBaseManager(RunBase& runbase, const WorkingState& state, 
     listsubdata = new QPlainTextEdit(this);
     listsubdata->setFont(fixed);
     listsubdata->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Commands and keyword lines need no tab characters: Tab goes on to the next widget.
+    listsubdata->setTabChangesFocus(true);
     JvDBGrid1 = new QTableView(this);
     JvDBGrid1->setModel(commandRows);
     showNumbers(JvDBGrid1);

@@ -135,6 +135,16 @@ void MetDateBox::focusOutEvent(QFocusEvent* event)
     QDateEdit::focusOutEvent(event);
 }
 
+bool MetDateBox::focusNextPrevChild(bool next)
+{
+    // The blank of "no date" has no sections for Tab to go through, and Qt's date box would
+    // keep the focus on it for good.
+    if (date() == minimumDate() && !specialValueText().isEmpty()) {
+        return QWidget::focusNextPrevChild(next);
+    }
+    return QDateEdit::focusNextPrevChild(next);
+}
+
 QString MetDateBox::finishDigits()
 {
     if (isShortYear()) {

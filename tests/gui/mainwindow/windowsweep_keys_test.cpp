@@ -132,6 +132,11 @@ void walk(Desk& desk, QWidget* top, bool isBackwards)
     }
     const std::string trail = path.join(" > ").toStdString();
     for (QAbstractButton* button : buttons) {
+        // A button the window disables on the way takes no focus (the run base selection's OK
+        // once its name box is left empty).
+        if (!button->isEnabled()) {
+            continue;
+        }
         EXPECT_TRUE(reached.contains(button)) << nameOf(button).toStdString() << " is never reached: " << trail;
     }
     for (QAbstractItemView* grid : grids) {
