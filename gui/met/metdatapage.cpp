@@ -90,8 +90,8 @@ void MetDateBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     // Digits begin a section's typing where none are pending (the date may have been picked or
-    // set since).
-    if (sectionAt(at) != digitsSection || digits.isEmpty()) {
+    // set since), or over a selection, which they replace with what was typed into it before.
+    if (sectionAt(at) != digitsSection || digits.isEmpty() || edit->hasSelectedText()) {
         startSection(sectionAt(at));
     }
     if (isSeparator && isShortYear()) {
