@@ -270,7 +270,14 @@ private:
     {
         QWidget* target = widgetAt(window, wheel.position().toPoint());
         QWidget* wheeled = target ? widgetWheeled(target) : nullptr;
-        return wheeled && isRefusedByFocusedPlaces(wheeled, TypedEntry::CommitReason::FocusLeaves, true);
+        if (!wheeled) {
+            return false;
+        }
+        // Over the list box being typed into, the wheel puts another item over the text.
+        if (isInsideFocusedPlace(wheeled)) {
+            return !focusedEntry()->commitDuringEvent(TypedEntry::CommitReason::CommandRuns);
+        }
+        return isRefusedByFocusedPlaces(wheeled, TypedEntry::CommitReason::FocusLeaves, true);
     }
 
     // A key the place did not take goes up to its window: a grid moves with the arrows, Tab
@@ -620,6 +627,10 @@ bool TypedEntry::handle(QEvent* event)
     }
     if (isKey(event, {Qt::Key_Tab, Qt::Key_Backtab})) {
         return !commit(CommitReason::FocusLeaves);
+    }
+    // The arrows and the Page keys step a list box to another item over what is typed.
+    if (qobject_cast<QComboBox*>(typedPlace) && isKey(event, {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown})) {
+        return !commit(CommitReason::CommandRuns);
     }
     return false;
 }

@@ -9,10 +9,11 @@
 // One gate, installed for the whole program with the first place, makes every move and every
 // command wait for that commit: a press of any mouse button on a button, a menu, a tab, a tree
 // node, a grid or a field, the wheel over a tab bar, a list box or a spin box, a shortcut, a
-// drop, and Enter, Tab, the arrows and the Page keys the place leaves to its window. A refusal
-// stops the move or the command. Met in a press, a wheel turn or a drop, its message is shown
-// once that event is over: a modal message shown inside a press would take its release in its
-// own loop, and a click the user gives next would find the button still pressed.
+// drop, Enter, Tab, the arrows and the Page keys the place leaves to its window, and those a
+// list box being typed into steps its items with. A refusal stops the move or the command.
+// Met in a press, a wheel turn or a drop, its message is shown once that event is over: a
+// modal message shown inside a press would take its release in its own loop, and a click the
+// user gives next would find the button still pressed.
 // A click on a window's Cancel (isCancelButton) drops what is typed with the window instead,
 // unchecked, as Escape and the close box do.
 

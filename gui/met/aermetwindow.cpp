@@ -450,7 +450,7 @@ MetInputRequest AermetWindow::inputRequest(const QString& path)
 {
     StoreJobForms();
     updateStepMode();
-    return {path, job.jobid.Frunmodel, job.jobid.Flocation, currentVersion(), QDate::currentDate()};
+    return {path, job.jobid.Frunmodel, job.jobid.Flocation, currentVersion(), QDate::currentDate(), {}};
 }
 
 MetInputResult AermetWindow::writeJobInput()

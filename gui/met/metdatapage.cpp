@@ -78,6 +78,18 @@ void MetDateBox::showText(const QString& text)
 
 void MetDateBox::keyPressEvent(QKeyEvent* event)
 {
+    typeKey(event);
+    caretAfterKey = caret();
+}
+
+std::array<int, 3> MetDateBox::caret() const
+{
+    const QLineEdit* edit = lineEdit();
+    return {edit->cursorPosition(), edit->selectionStart(), edit->selectionLength()};
+}
+
+void MetDateBox::typeKey(QKeyEvent* event)
+{
     const QString text = event->text();
     const bool isDigit = text.size() == 1 && text[0].isDigit();
     // A full section moves on by itself: the separator typed after it would skip the next
@@ -90,8 +102,9 @@ void MetDateBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     // Digits begin a section's typing where none are pending (the date may have been picked or
-    // set since).
-    if (sectionAt(at) != digitsSection || digits.isEmpty()) {
+    // set since), or where the caret moved since the last key: typed over a section selected
+    // again, they replace those typed there before.
+    if (sectionAt(at) != digitsSection || digits.isEmpty() || caret() != caretAfterKey) {
         startSection(sectionAt(at));
     }
     if (isSeparator && isShortYear()) {

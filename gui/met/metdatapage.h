@@ -51,6 +51,10 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // A key typed, as keyPressEvent takes it.
+    void typeKey(QKeyEvent* event);
+    // Where the edit's cursor and selection are.
+    std::array<int, 3> caret() const;
     // The job's date as the box shows it.
     QString storedText() const;
     void showText(const QString& text);
@@ -78,6 +82,7 @@ private:
     QDateTimeEdit::Section digitsSection = QDateTimeEdit::NoSection;
     QString digits;
     QDate dateBefore;
+    std::array<int, 3> caretAfterKey{}; // moved since, the next digit starts the section again
     QString& stored;
     TypedEntry* entry; // the box as a place typed into
 };

@@ -220,12 +220,15 @@ void Screen3Window::RestoreForm()
 {
     for (const QString& key : kFormKeys) {
         const QString& value = storedValues.formValue(key);
+        // An edit's own change is heard: the edit holds what the window puts into it.
+        if (QLineEdit* line = edit(key)) {
+            line->setText(value);
+            continue;
+        }
         // Restored values are shown as they were kept: the option rules are for the user's clicks.
         const QSignalBlocker blocker(controls.value(key));
         if (QCheckBox* box = check(key)) {
             box->setChecked(value == "Y");
-        } else if (QLineEdit* line = edit(key)) {
-            line->setText(value);
         } else {
             this->box(key)->setCurrentIndex(-1);
             this->box(key)->setEditText(value);

@@ -610,12 +610,18 @@ QString acceptedText(const ColumnRule& rule, const QString& shown)
     } else if (candidates.isEmpty()) {
         candidates << "A" << "B";
     }
+    // A number is shown as the window writes it ("1.000"): the same value is nothing new.
+    bool isNumberShown = false;
+    const double shownNumber = shown.toDouble(&isNumberShown);
+    const auto isShown = [&](const QString& candidate) {
+        return candidate == shown || (isNumberShown && candidate.toDouble() == shownNumber);
+    };
     for (const QString& candidate : candidates) {
-        if (candidate != shown && fieldInput(rule, candidate).error.isEmpty()) {
+        if (!isShown(candidate) && fieldInput(rule, candidate).error.isEmpty()) {
             return candidate;
         }
     }
-    return candidates.first() == shown ? candidates.last() : candidates.first();
+    return isShown(candidates.first()) ? candidates.last() : candidates.first();
 }
 
 QString acceptedText(const Field& field, const QString& shown)

@@ -230,9 +230,16 @@ std::vector<Move> movesOf(Desk& desk, QWidget* window, const Field& field)
                                  return;
                              }
                              const int rows = guarded->model()->rowCount();
+                             const int columns = guarded->model()->columnCount();
                              const int current = guarded->currentIndex().row();
                              const int row = current + 1 < rows ? current + 1 : std::max(current - 1, 0);
-                             const QModelIndex cell = guarded->model()->index(row, std::max(guarded->currentIndex().column(), 0));
+                             // In a grid of one row, the next cell: the cell being typed in is the
+                             // field itself, whose own menu edits its text.
+                             int column = std::max(guarded->currentIndex().column(), 0);
+                             if (row == current) {
+                                 column = column + 1 < columns ? column + 1 : std::max(column - 1, 0);
+                             }
+                             const QModelIndex cell = guarded->model()->index(row, column);
                              guarded->scrollTo(cell);
                              clickThroughMessages(guarded->viewport(), guarded->visualRect(cell).center(), Qt::RightButton);
                          }});

@@ -1253,6 +1253,47 @@ TEST_F(AermetWindowTest, DateBoxesRefuseDatesThatDoNotExist)
     }
 }
 
+// Digits typed over a section selected again replace those typed there before, as the box
+// shows them: a month 1 then 3 is March, and a month 0 then 0 is still being typed, refused
+// once as the box is left, which then shows the job's date.
+TEST_F(AermetWindowTest, DigitsTypedOverASelectedSectionStartItAgain)
+{
+    typeJob(window, dataFiles());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    struct Case
+    {
+        const char* first;
+        const char* again;
+        QDate after;
+        const char* refused; // empty: taken
+    };
+    const Case kCases[] = {
+        {"1", "3", {1988, 3, 10}, ""},
+        {"0", "0", {1988, 1, 10}, "1988/00/10"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.again);
+        window.job.surface.start = "1988/01/10";
+        window.LoadJobForms();
+        window.ctJob->setCurrentItem(window.ctJob->topLevelItem(2));
+        QDateEdit& box = *window.surfacePage->dtstart;
+        box.setFocus();
+        settleEvents();
+        env.prompter().clear();
+        for (const char* typed : {c.first, c.again}) {
+            box.setSelectedSection(QDateTimeEdit::MonthSection);
+            QTest::keyClicks(&box, typed);
+        }
+        EXPECT_EQ(env.prompter().texts(), QStringList{}) << "refused while typed";
+        QTest::keyClick(&box, Qt::Key_Tab);
+        settleEvents();
+        const QString refusal = "AERMET job site1.inp, Surface Data, From: '" + QString(c.refused) + "' is not a date";
+        EXPECT_EQ(env.prompter().texts(), QString(c.refused).isEmpty() ? QStringList() : QStringList{refusal});
+        EXPECT_EQ(box.date().toString("yyyy/MM/dd").toStdString(), c.after.toString("yyyy/MM/dd").toStdString());
+    }
+}
+
 namespace {
 
 // The Surface Data page shown with the job's period 1988/03/01 to 1988/03/10, the end box

@@ -548,6 +548,41 @@ TEST_F(ScreenWindowTest, AJobNotSavedIsDroppedOnlyAfterAQuestion)
     }
 }
 
+// A field the window fills (File > New Run empties it, File > Open puts the saved value in),
+// then given a text it refuses, shows what the window put there once it is left again, never
+// a value typed before the fill.
+TEST_F(ScreenWindowTest, AFieldFilledByTheWindowShowsWhatItHoldsAfterARefusal)
+{
+    Screen3Window form(state, nullptr);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QLineEdit* flagpole = form.edit("edflag");
+    const auto typeAndLeave = [flagpole](const QString& text) {
+        flagpole->setFocus();
+        flagpole->selectAll();
+        QTest::keyClicks(flagpole, text);
+        QTest::keyClick(flagpole, Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    typeAndLeave("1.5");
+    form.Save1Click();
+    for (const auto& [exit, filled] : {std::pair{JobExit::NewRun, ""}, std::pair{JobExit::Open, "1.5"}}) {
+        SCOPED_TRACE(exitName(exit));
+        typeAndLeave("2"); // taken, and dropped with the job at the question
+        env.prompter().queueAnswer(Prompter::Answer::No);
+        leaveJob(form, exit);
+        ASSERT_EQ(flagpole->text().toStdString(), filled);
+        env.prompter().clear();
+        typeAndLeave("x");
+        EXPECT_EQ(env.prompter().texts(),
+                  QStringList{"Screen Model, Flagpole Ht (m) (job screen.inp): 'x' is not a valid floating point value"});
+        QTest::keyClick(flagpole, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(flagpole->text().toStdString(), filled);
+        EXPECT_EQ(env.prompter().texts().size(), 1);
+    }
+}
+
 // File > Open writes the receptor list saved with the set-up back into its file unasked only
 // where the file is not there or holds that list already; over one holding other receptors it
 // asks first, naming it: No keeps every byte of it and opens nothing.
