@@ -2,10 +2,12 @@
 #include "projectdb/runbaseselectiondialog_core.h"
 
 #include "appstate/workingstate.h"
+#include "common/modal.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
 #include "typing.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -207,4 +209,28 @@ TEST(RunBaseSelectionDialog, QuitLeavesWithoutCheckingTheNameBeingTyped)
     EXPECT_TRUE(setup.env.prompter().texts().isEmpty()) << setup.env.prompter().lastText().toStdString();
     EXPECT_FALSE(login.isVisible());
     EXPECT_EQ(login.result(), QDialog::Rejected);
+}
+
+// Shown as its opener shows it, with a run base named, Tab from the name goes through OK and
+// Quit: the dialog is finished from the keyboard.
+TEST(RunBaseSelectionDialog, TabReachesOkAndQuitOnceANameIsTyped)
+{
+    LoginSetup setup;
+    RunBaseSelectionDialog login(setup.runbase, setup.state, nullptr);
+    QSet<QWidget*> reached;
+    const ModalHandler previous = installModalHandler([&reached, &login](QDialog& dialog) {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        typeInto(login.cbxDatabase, "site", Leaving::Not);
+        for (int press = 0; press < 12; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget();
+        }
+        return int(QDialog::Rejected);
+    });
+    showModal(login);
+    installModalHandler(previous);
+    EXPECT_TRUE(login.btOK->isEnabled());
+    EXPECT_TRUE(reached.contains(login.btOK));
+    EXPECT_TRUE(reached.contains(login.btQuit));
 }
