@@ -255,3 +255,18 @@ void escapeFrom(QWidget* window)
         settleEvents();
     }
 }
+
+bool leaveBy(QWidget* window, const QString& exit)
+{
+    if (exit == "Escape") {
+        escapeFrom(window);
+    } else if (exit == "Enter") {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else if (exit == "close box") {
+        window->close();
+    } else {
+        clickAsUser(buttonNamed(window, exit));
+    }
+    settleEvents();
+    return window->isVisible();
+}

@@ -52,3 +52,6 @@ QWidget* focusedPlace();
 // Escape pressed where the focus is as a user leaving window does: again where the first one
 // only closed a cell's editor.
 void escapeFrom(QWidget* window);
+// Leaves window as a user does by exit: "Escape", "Enter", "close box", or the text of one of
+// its buttons, clicked. Whether the window is still open afterwards.
+bool leaveBy(QWidget* window, const QString& exit);

@@ -320,15 +320,7 @@ TEST(ReceptorPointEditor, AnExitAsksBeforeItDropsPointsNotSaved)
             if (c.answer == Prompter::Answer::Yes) {
                 prompter.queueAnswer(Prompter::Answer::Yes); // the file replaced
             }
-            if (QString(c.exit) == "Cancel") {
-                clickAsUser(editor.bcancel);
-            } else if (QString(c.exit) == "Escape") {
-                escapeFrom(&editor);
-            } else {
-                editor.close();
-            }
-            settleEvents();
-            isOpen = editor.isVisible();
+            isOpen = leaveBy(&editor, c.exit);
             if (isOpen) {
                 prompter.queueAnswer(Prompter::Answer::No);
                 editor.close();

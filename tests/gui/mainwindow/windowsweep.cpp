@@ -220,6 +220,14 @@ void Desk::prepare(const QString& className, QWidget& made)
     }
 }
 
+void Desk::readyFor(const WindowEntry& entry)
+{
+    if (!entry.ownsWindow()) {
+        addSecondRun();
+    }
+    giveRows(entry.className);
+}
+
 void Desk::addSecondRun()
 {
     installModalHandler([](QDialog& dialog) {

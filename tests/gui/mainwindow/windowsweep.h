@@ -58,6 +58,9 @@ public:
     void prepare(const QString& className, QWidget& made);
     // A second run, "bravo", made empty as Create New Run makes it; the demo run stays current.
     void addSecondRun();
+    // The desk a sweep of moves needs for entry: its rows, and for a page of the main window a
+    // second run to move to.
+    void readyFor(const WindowEntry& entry);
     // Clicks the run list's row of the run as a user does.
     void clickRun(const QString& runId);
 

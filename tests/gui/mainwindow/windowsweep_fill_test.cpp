@@ -76,10 +76,7 @@ TEST_P(WindowSweep, AFieldFilledByTheWindowShowsWhatItHoldsAfterARefusal)
     Desk desk;
     ASSERT_EQ(desk.window->currentRunId, "    1");
     const bool isPage = !entry().ownsWindow();
-    if (isPage) {
-        desk.addSecondRun();
-    }
-    desk.giveRows(entry().className);
+    desk.readyFor(entry());
     OpenWindow open(desk, entry());
     ASSERT_NE(open.window, nullptr);
     const ModalHandler previous = installModalHandler([](QDialog&) { return int(QDialog::Rejected); });

@@ -155,10 +155,7 @@ TEST_P(WindowSweep, TabAndShiftTabReachEveryButtonAndLeaveEveryGrid)
 {
     Desk desk;
     ASSERT_EQ(desk.window->currentRunId, "    1");
-    if (!entry().ownsWindow()) {
-        desk.addSecondRun();
-    }
-    desk.giveRows(entry().className);
+    desk.readyFor(entry());
     OpenWindow open(desk, entry());
     ASSERT_NE(open.shown, nullptr);
     if (shownButtons(open.shown).isEmpty() && shownGrids(open.shown).isEmpty()) {

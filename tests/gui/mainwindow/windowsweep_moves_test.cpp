@@ -59,10 +59,7 @@ TEST_P(WindowSweep, EveryCommandClickedOnceAfterTheMendRunsOnce)
 {
     Desk desk;
     ASSERT_EQ(desk.window->currentRunId, "    1");
-    if (!entry().ownsWindow()) {
-        desk.addSecondRun();
-    }
-    desk.giveRows(entry().className);
+    desk.readyFor(entry());
     const ModalHandler previous = installModalHandler([](QDialog&) { return int(QDialog::Rejected); });
     // The commands, as a first opening finds them; the window opened anew for each.
     std::size_t commandCount = 1;
@@ -268,10 +265,7 @@ TEST_P(WindowSweep, NoWheelArrowPageKeyOrRightClickMovesPastARefusedText)
 {
     Desk desk;
     ASSERT_EQ(desk.window->currentRunId, "    1");
-    if (!entry().ownsWindow()) {
-        desk.addSecondRun();
-    }
-    desk.giveRows(entry().className);
+    desk.readyFor(entry());
     OpenWindow open(desk, entry());
     ASSERT_NE(open.window, nullptr);
     const ModalHandler previous = installModalHandler([](QDialog&) { return int(QDialog::Rejected); });

@@ -715,13 +715,7 @@ TEST_F(AermetWindowTest, ObservationHeightsAskBeforeAnExitDropsAHeightNotSaved)
             dialog.show();
             typeInCell(dialog.datagrid, dialog.datagrid->model()->index(1, 1), "10", c.leaving);
             env.prompter().queueAnswer(c.answer);
-            if (QString(c.exit) == "Escape") {
-                escapeFrom(&dialog);
-            } else {
-                dialog.close();
-            }
-            settleEvents();
-            isOpen = dialog.isVisible();
+            isOpen = leaveBy(&dialog, c.exit);
             if (isOpen) {
                 env.prompter().queueAnswer(Prompter::Answer::No);
                 dialog.close();

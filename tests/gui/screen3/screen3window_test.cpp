@@ -1127,15 +1127,7 @@ TEST_F(ScreenWindowTest, SourceDetailWorksFromTheKeyboardAndAsksBeforeItDropsVal
             if (c.answer) {
                 env.prompter().queueAnswer(*c.answer);
             }
-            if (QString(c.exit) == "close box") {
-                detail.close();
-            } else if (QString(c.exit) == "Escape") {
-                escapeFrom(&detail);
-            } else {
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            }
-            settleEvents();
-            isOpen = detail.isVisible();
+            isOpen = leaveBy(&detail, c.exit);
             if (isOpen) {
                 env.prompter().queueAnswer(Prompter::Answer::No);
                 detail.close();

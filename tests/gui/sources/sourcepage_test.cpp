@@ -800,15 +800,7 @@ TEST_F(SourcePageTest, EmissionFactorEditorAsksBeforeAnExitDropsFactorsNotSaved)
             QTableWidget* grid = editor.grids["alldays"];
             typeInCell(grid, grid->model()->index(1, 1), c.typed, c.leaving);
             prompts->queueAnswer(c.answer);
-            if (QString(c.exit) == "Exit") {
-                clickAsUser(buttonNamed(&editor, "Exit"));
-            } else if (QString(c.exit) == "Escape") {
-                escapeFrom(&editor);
-            } else {
-                editor.close();
-            }
-            settleEvents();
-            isOpen = editor.isVisible();
+            isOpen = leaveBy(&editor, c.exit);
             if (isOpen) {
                 prompts->queueAnswer(Prompter::Answer::No);
                 editor.close();
