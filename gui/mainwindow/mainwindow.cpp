@@ -392,6 +392,9 @@ void MainWindow::embedPage(QWidget* sheet, QWidget* page)
     auto* scroller = new QScrollArea(sheet);
     scroller->setWidgetResizable(true);
     scroller->setFrameShape(QFrame::NoFrame);
+    // The page's own fields take the focus, and the scroller brings each into view: a Tab stop
+    // on the scroller would show the user nothing.
+    scroller->setFocusPolicy(Qt::NoFocus);
     page->setWindowFlags(Qt::Widget);
     scroller->setWidget(page);
     sheet->layout()->addWidget(scroller);

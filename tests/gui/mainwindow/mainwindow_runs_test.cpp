@@ -17,6 +17,7 @@
 #include "testenvironment.h"
 #include "typing.h"
 
+#include <QScrollArea>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -292,6 +293,9 @@ TEST(MainWindowKeys, TabGoesThroughTheRunListToEveryButtonWithoutChangingTheRun)
         EXPECT_EQ(chain.last(), window.abconnect) << "back at Start";
         EXPECT_TRUE(chain.contains(window.Runlist));
         EXPECT_TRUE(chain.contains(window.ctRunSetup));
+        for (const QWidget* stop : chain) {
+            EXPECT_EQ(qobject_cast<const QScrollArea*>(stop), nullptr) << "a stop that shows no focus";
+        }
         for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
             if (button->isVisible() && button->isEnabled() && button->focusPolicy() & Qt::TabFocus) {
                 EXPECT_TRUE(chain.contains(button)) << button->text().toStdString();
