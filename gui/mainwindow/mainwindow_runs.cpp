@@ -196,16 +196,15 @@ void MainWindow::runChange(RunChangeSource source)
 {
     const QSqlRecord run = currentRun();
     takeRun(*this, run);
+    // The tree offers the scenarios of the run shown, however the run was reached.
     const bool isMultiRun = isMultiPollutant(run);
-    if (source == RunChangeSource::RunList) {
-        setScenarioNode(isMultiRun);
-        if (!isMultiRun && pcControl->currentWidget() == tabScenario) {
-            pcControl->setCurrentWidget(tabStatus);
-            if (runStatusPage) {
-                runStatusPage->RefreshRunStatus();
-            }
-            selectNode(kManageRunNode);
+    setScenarioNode(isMultiRun);
+    if (!isMultiRun && pcControl->currentWidget() == tabScenario) {
+        pcControl->setCurrentWidget(tabStatus);
+        if (runStatusPage) {
+            runStatusPage->RefreshRunStatus();
         }
+        selectNode(kManageRunNode);
     }
     LockRun(Runbase->IsMultiBaseRun());
     // The particulate answer holds for the run it was given for: clicking that run again

@@ -403,14 +403,22 @@ TEST_F(MainWindowTest, RunChangesLockMultiBaseRuns)
     startProgram("[LASTUSED]\nDATABASE=site\n");
     window->ConnecttoDatabase1Click();
 
-    struct Case { int row; const char* runId; bool locked; const char* scenarioNode; };
-    const Case kCases[] = {{1, "    2", true, "Manage Scenarios"},
-                           {0, "    1", false, ""},
-                           {2, "    3", true, "Manage Scenarios"},
-                           {3, "    4", false, "Manage Scenarios"}};
+    // Each run reached from the run list, then by the navigator's buttons.
+    struct Case { int row; const char* runId; bool locked; const char* scenarioNode; const char* button; };
+    const Case kCases[] = {{1, "    2", true, "Manage Scenarios", nullptr},
+                           {0, "    1", false, "", nullptr},
+                           {2, "    3", true, "Manage Scenarios", nullptr},
+                           {3, "    4", false, "Manage Scenarios", nullptr},
+                           {0, "    1", false, "", "First"},
+                           {1, "    2", true, "Manage Scenarios", "Next"},
+                           {0, "    1", false, "", "Prior"}};
     for (const Case& c : kCases) {
-        SCOPED_TRACE(c.runId);
-        selectRun(c.row);
+        SCOPED_TRACE(std::string(c.runId) + (c.button ? std::string(" by ") + c.button : " from the run list"));
+        if (c.button) {
+            QTest::mouseClick(window->navCotab->findChild<QPushButton*>(c.button), Qt::LeftButton);
+        } else {
+            selectRun(c.row);
+        }
         EXPECT_EQ(window->currentRunId, c.runId);
         EXPECT_EQ(window->runLocked, c.locked);
         EXPECT_EQ(buildingPage->bimport->isEnabled(), !c.locked);
@@ -420,7 +428,7 @@ TEST_F(MainWindowTest, RunChangesLockMultiBaseRuns)
         EXPECT_EQ(window->ctRunSetup->topLevelItem(8)->text(0), c.scenarioNode);
         EXPECT_EQ(runControlPage->tbBaseRunPath->isVisibleTo(runControlPage), QString(c.scenarioNode) != "");
     }
-    EXPECT_EQ(window->previousRunId, "    3");
+    EXPECT_EQ(window->previousRunId, "    2");
 }
 
 // A locked run says so above its pages, with the way to unlock it. Its boxes and check boxes
