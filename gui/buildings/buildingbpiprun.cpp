@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -99,9 +100,34 @@ QString BpipOutputKeeper::restore() const
     return putBack(summaryPath, summary);
 }
 
-bool hasRunFile(const QString& projectDir, const QString& runFile)
+namespace {
+
+// A file's building dimension lines, each as its keyword and values without the source's name
+// (BPIPPRM writes its own 8-column names), sorted: the input lists its sources in its own order.
+QStringList buildingDimensionLines(const QString& path)
 {
-    return !runFile.isEmpty() && QFileInfo(nativePath(projectDir, runFile)).isFile();
+    static const QRegularExpression kLine(R"(^\s*(?:SO\s+)?(BUILDHGT|BUILDWID|BUILDLEN|XBADJ|YBADJ)\s+\S+(.*)$)");
+    QFile file(path);
+    QStringList dimensions;
+    if (!file.open(QIODevice::ReadOnly)) {
+        return dimensions;
+    }
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (const QRegularExpressionMatch match = kLine.match(QString::fromLatin1(line)); match.hasMatch()) {
+            dimensions << match.captured(1) + ' ' + match.captured(2).simplified();
+        }
+    }
+    dimensions.sort();
+    return dimensions;
+}
+
+} // namespace
+
+bool isRunFileBehindBpip(const QString& projectDir, const QString& runFile, const QString& runId)
+{
+    const QString input = nativePath(projectDir, runFile);
+    return !runFile.isEmpty() && QFileInfo(input).isFile()
+        && buildingDimensionLines(input) != buildingDimensionLines(nativePath(projectDir, bpipOutputName(runId)));
 }
 
 QString runFileBackupQuestion(const QString& projectDir, const QString& runFile)

@@ -42,9 +42,10 @@ private:
     std::optional<QByteArray> summary;
 };
 
-// Whether the run file names an AERMOD input file that exists: only then is there one to
-// ask about.
-bool hasRunFile(const QString& projectDir, const QString& runFile);
+// Whether the run file names an AERMOD input file that exists and does not hold the building
+// dimensions of the run's BPIPPRM output (the same dimensions, under the sources' ids, in any
+// order and spacing): only then is there one to ask about.
+bool isRunFileBehindBpip(const QString& projectDir, const QString& runFile, const QString& runId);
 
 // The question after BPIPPRM gave new building dimensions: it names the run's AERMOD input
 // file and what each answer does to it (Yes moves it to its .bak name, No leaves it as it is).

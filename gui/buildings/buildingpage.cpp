@@ -651,8 +651,9 @@ void BuildingPage::BPIPThreadTerminate(const BpipResult& result)
                                              : bpipEndMessage(result, succeeded) + '\n' + notRestored,
                        succeeded ? Prompter::Icon::Information : Prompter::Icon::Error);
     pageHost()->StatusRemove(kBpipRunning);
-    // The input is the user's: it is moved only on a Yes, never removed.
-    if (succeeded && hasRunFile(bpipRunFor.projectDir, bpipRunFor.runFile)
+    // The input is the user's: it is moved only on a Yes, never removed, and asked about only
+    // where it does not hold these dimensions already.
+    if (succeeded && isRunFileBehindBpip(bpipRunFor.projectDir, bpipRunFor.runFile, bpipRunFor.runId)
         && prompter().confirm(runFileBackupQuestion(bpipRunFor.projectDir, bpipRunFor.runFile))) {
         prompter().message(backUpRunFile(bpipRunFor.projectDir, bpipRunFor.runFile));
     }

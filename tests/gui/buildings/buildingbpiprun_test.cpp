@@ -1,9 +1,13 @@
 #include "buildings/buildingbpiprun.h"
+#include "buildings/buildingfile.h"
+#include "common/projectpath.h"
 #include "runs/bpipprmrun.h"
 #include "testenvironment.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -97,4 +101,45 @@ TEST(BuildingBpipRun, RunFileMovedToItsBackup)
               "The AERMOD input file runs/b.inp could not be moved to runs/b.bak and was left as it is, although it "
               "no longer holds these buildings.");
     EXPECT_EQ(readAll(env.filePath("runs/b.inp")), "kept");
+}
+
+// After a BPIPPRM run the input is asked about only where it does not hold the dimensions the
+// run gave: written from this output (under the sources' own ids, in its own order and
+// spacing, with CRLF ends), nothing is asked.
+TEST(BuildingBpipRun, AnInputIsAskedAboutOnlyWhereItLacksTheNewDimensions)
+{
+    TestEnvironment env;
+    writeFixture(nativePath(env.path(), bpipOutputName("    1")),
+                 "   Dimensions\n"
+                 "     SO BUILDHGT STK1         10.00     10.00\n"
+                 "     SO BUILDWID STK1         20.50     21.00\n"
+                 "     SO BUILDHGT STK2          8.00      8.00\n");
+    const QByteArray written = "SO STARTING\r\n"
+                               "   BUILDHGT STACK0002      8.00      8.00\r\n"
+                               "   BUILDHGT STACK0001     10.00     10.00\r\n"
+                               "   BUILDWID STACK0001     20.50     21.00\r\n"
+                               "SO FINISHED\r\n";
+    struct Case
+    {
+        const char* name;
+        const char* runFile;
+        std::optional<QByteArray> input; // none: no file
+        bool isAsked;
+    };
+    const Case kCases[] = {
+        {"written from this output", "runs\\a.inp", written, false},
+        {"a dimension changed", "runs\\a.inp", QByteArray(written).replace("20.50", "19.50"), true},
+        {"a stack without its dimensions", "runs\\a.inp", QByteArray(written).replace("8.00      8.00", ""), true},
+        {"no building lines", "runs\\a.inp", QByteArray("SO STARTING\r\nSO FINISHED\r\n"), true},
+        {"no input file", "runs\\a.inp", std::nullopt, false},
+        {"no run file", "", std::nullopt, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(env.filePath("runs/a.inp"));
+        if (c.input) {
+            writeFixture(env.filePath("runs/a.inp"), *c.input);
+        }
+        EXPECT_EQ(isRunFileBehindBpip(env.path(), c.runFile, "    1"), c.isAsked);
+    }
 }
