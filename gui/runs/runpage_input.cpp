@@ -345,6 +345,8 @@ void RunPageCore::writeInput(const OldFiles& old)
     }
     addLine(written.isWritten ? "\nInput File " + shownPath(main.Frunfile, main.currentRunId) + " was created."
                               : QStringLiteral("\nInput Write was not successful!"));
+    // The run folder may have been made just now: a list pointed at it before never saw it.
+    hooks.refreshFileList();
     QStringList runLines;
     if (readTextLines(projectFile(main.Frunfile), runLines)) {
         hooks.showOutput(runLines);

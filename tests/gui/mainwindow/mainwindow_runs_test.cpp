@@ -435,6 +435,20 @@ QStringList textsOfEveryTab(QWidget* page)
 
 } // namespace
 
+// Create Input File for a run whose run folder is not there yet: the file list shows the
+// input it made.
+TEST(RunFollow, TheFileListShowsTheInputCreateInputFileMakes)
+{
+    TwoRuns program;
+    program.clickRunList(0);
+    ASSERT_TRUE(QDir(QDir(program.window->projectDir).filePath("runs")).removeRecursively());
+    program.selectNode(kManageRunNode);
+    runPage->createinputClick();
+    settleEvents();
+    ASSERT_TRUE(QFile::exists(QDir(program.window->projectDir).filePath("runs/alpha.inp")));
+    EXPECT_FALSE(runPage->FileListBox1->findItems("alpha.inp", Qt::MatchFixedString).isEmpty());
+}
+
 // Each page shown with a run, the run changed there or on another page: back on the page, no
 // text of the run before is left (Manage Run's Status box and lower pane after Create Input
 // File among them).
