@@ -6,6 +6,7 @@
 #include "aermodimport/runinputreader.h"
 #include "aermodinput/aermodinputwriter.h"
 #include "buildings/receptorfile.h"
+#include "common/filechanges.h"
 #include "common/controltext.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
@@ -285,9 +286,7 @@ bool RunInputReader::read(const QString& inputPath, const QString& modelVersion)
     QStringList written;
     const bool isWritten = writePendingFiles(written);
     if (!isWritten || !rows.commit()) {
-        for (const QString& path : written) {
-            QFile::remove(path);
-        }
+        removeFiles(written);
         return isWritten ? stop(rows.error()) : false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include "aermodinput/runinputwriter.h"
 #include "projectdb/textfields.h"
 #include "common/controltext.h"
+#include "common/filechanges.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "projectdb/fieldrules.h"
@@ -234,17 +235,22 @@ void RunInputWriter::dealWithOlderOutput()
     if (!QFileInfo::exists(output)) {
         return;
     }
-    if (prompter().confirm("Do you want to back up the present output file?")) {
-        const QString backup = projectPath(withExtension(context.runFile, ".bao"));
-        QFile::remove(backup);
-        if (!QFile::rename(output, backup)) {
+    const QString backup = withExtension(context.runFile, ".bao");
+    const QString question = backupQuestion("output", shownPath(withExtension(context.runFile, ".out"), context.currentRunId),
+                                            shownPath(backup), QFileInfo::exists(projectPath(backup)), "moves",
+                                            "deletes it");
+    if (prompter().confirm(question)) {
+        if (const WriteResult moved = moveReplacing(output, projectPath(backup)); !moved.ok) {
             // The user asked for a backup: never discard the output it would have kept.
-            prompter().message("The present output file could not be backed up and was kept: " + output,
+            prompter().message("The present output file could not be backed up and was kept: " + output + "\n"
+                                   + moved.error,
                                Prompter::Icon::Warning);
-            return;
         }
+        return;
     }
-    QFile::remove(output);
+    if (const WriteResult removed = removeFile(output); !removed.ok) {
+        prompter().message(removed.error, Prompter::Icon::Warning);
+    }
 }
 
 bool RunInputWriter::stop(const QString& message, const QString& field)

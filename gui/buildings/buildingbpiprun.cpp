@@ -2,6 +2,7 @@
 
 #include "buildings/buildingfile.h"
 #include "buildings/receptorfile.h"
+#include "common/filechanges.h"
 #include "common/projectpath.h"
 #include "common/textfilewriter.h"
 #include "runs/bpipprmrun.h"
@@ -51,8 +52,7 @@ QString putBack(const QString& path, const std::optional<QByteArray>& content)
     if (content) {
         return writeTextFile(path, *content).error;
     }
-    QFile::remove(path);
-    return {};
+    return removeFile(path).error;
 }
 
 } // namespace
@@ -147,8 +147,8 @@ QString backUpRunFile(const QString& projectDir, const QString& runFile)
     const QString path = nativePath(projectDir, runFile);
     const QString backupName = replaceExtension(runFile, ".bak");
     const QString backup = nativePath(projectDir, backupName);
-    // One rename replaces the earlier backup: a failure leaves both files as they were.
-    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(backup).constData()) != 0) {
+    // One move replaces the earlier backup: a failure leaves both files as they were.
+    if (!moveReplacing(path, backup).ok) {
         return "The AERMOD input file " + fileText(runFile) + " could not be moved to " + fileText(backupName)
             + " and was left as it is, although it no longer holds these buildings.";
     }

@@ -2,6 +2,7 @@
 
 #include "buildings/bpipinput.h"
 #include "buildings/receptorfile.h"
+#include "common/filechanges.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
@@ -196,7 +197,7 @@ BuildingLoad loadBuildingTables(const QSqlDatabase& database, const QString& pat
     }
     if (!QFile::exists(path)) {
         const QString backup = replaceExtension(path, ".bck");
-        if (!QFile::exists(backup) || !QFile::rename(backup, path)) {
+        if (!QFile::exists(backup) || !moveToNewName(backup, path).ok) {
             return {Result::NoFile, {}};
         }
     }
@@ -456,8 +457,11 @@ BuildingOutcome CreateBPIPInput(RunBase& runbase, const QString& projectDir,
     }
     const QString output = nativePath(projectDir, bpipOutputName(runId));
     if (QFile::exists(output)) {
-        QFile::remove(output);
-        QFile::remove(nativePath(projectDir, bpipSummaryName(runId)));
+        // BPIPPRM's results of the buildings before: the new input's own, made by Run BPIP.
+        if (const WriteResult removed = removeFiles({output, nativePath(projectDir, bpipSummaryName(runId))});
+            !removed.ok) {
+            return {false, removed.error};
+        }
     }
     return {true, "BPIP input file has been created."};
 }
@@ -509,7 +513,9 @@ BuildingOutcome saveEmptyBuildingFile(RunBase& runbase, const QString& projectDi
     }
     // What was made of the old buildings must not reach a model run.
     for (const QString& name : {bpipInputName(runId), bpipOutputName(runId), bpipSummaryName(runId)}) {
-        QFile::remove(nativePath(projectDir, name));
+        if (const WriteResult removed = removeFile(nativePath(projectDir, name)); !removed.ok) {
+            return {false, removed.error};
+        }
     }
     QString error;
     if (!postRunValue(runbase, "BUILDINGFL", QVariant(), error)) {
@@ -645,7 +651,9 @@ QString writeBuildingsCopy(const QString& projectDir, const QString& toRunId, co
     // What a deleted run of this id left was made of other buildings.
     for (const QString& name : {buildingDefinitionName(toRunId), buildingBackupName(toRunId),
                                 bpipInputName(toRunId), bpipOutputName(toRunId), bpipSummaryName(toRunId)}) {
-        QFile::remove(nativePath(projectDir, name));
+        if (const WriteResult removed = removeFile(nativePath(projectDir, name)); !removed.ok) {
+            return removed.error;
+        }
     }
     if (copy.buildingFl.isEmpty()) {
         return {};

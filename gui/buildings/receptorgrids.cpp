@@ -91,6 +91,47 @@ GridOutcome failed(const QString& message)
     return {false, message, {}};
 }
 
+// The x and y of the regular Cartesian grid, 32-bit as the grid file holds them.
+struct CartesianAxes
+{
+    std::vector<float> xs;
+    std::vector<float> ys;
+};
+
+CartesianAxes cartesianAxesOf(const QSqlRecord& run)
+{
+    CartesianAxes axes;
+    if (IsEmptyOrNull(text(run, "GCXPNTS"))) {
+        const float xInit = float(number(run, "GCXINIT"));
+        const float xStep = float(number(run, "GCXDELTA"));
+        const float yInit = float(number(run, "GCYINIT"));
+        const float yStep = float(number(run, "GCYDELTA"));
+        for (const double x : steps(xInit, xStep, std::trunc(number(run, "GCXNUM")))) {
+            axes.xs.push_back(float(x));
+        }
+        for (const double y : steps(yInit, yStep, std::trunc(number(run, "GCYNUM")))) {
+            axes.ys.push_back(float(y));
+        }
+    } else {
+        for (const double x : listValues(text(run, "GCXPNTS"))) {
+            axes.xs.push_back(float(x));
+        }
+        for (const double y : listValues(text(run, "GCYPNTS"))) {
+            axes.ys.push_back(float(y));
+        }
+    }
+    return axes;
+}
+
+// The centre of the polar grid, or why it has none; a grid of too many points or none has none.
+Origin polarGridOrigin(const GridContext& context, const PolarGrid& grid)
+{
+    if (const auto problem = sizeProblem(qint64(grid.directions.size()) * qint64(grid.distances.size()))) {
+        return {std::nullopt, *problem};
+    }
+    return grid.originPoint ? Origin{grid.originPoint, {}} : sourceOrigin(context, grid.originSource, "polar grid");
+}
+
 } // namespace
 
 PolarGrid polarGridOf(const QSqlRecord& run)
@@ -149,34 +190,14 @@ GridOutcome CreateCartGrid(const GridContext& context, const QSqlRecord& run,
     if (const QString problem = gridNameProblem(gridName); !problem.isEmpty()) {
         return failed(problem);
     }
-    std::vector<float> xs;
-    std::vector<float> ys;
-    if (IsEmptyOrNull(text(run, "GCXPNTS"))) {
-        const float xInit = float(number(run, "GCXINIT"));
-        const float xStep = float(number(run, "GCXDELTA"));
-        const float yInit = float(number(run, "GCYINIT"));
-        const float yStep = float(number(run, "GCYDELTA"));
-        for (const double x : steps(xInit, xStep, std::trunc(number(run, "GCXNUM")))) {
-            xs.push_back(float(x));
-        }
-        for (const double y : steps(yInit, yStep, std::trunc(number(run, "GCYNUM")))) {
-            ys.push_back(float(y));
-        }
-    } else {
-        for (const double x : listValues(text(run, "GCXPNTS"))) {
-            xs.push_back(float(x));
-        }
-        for (const double y : listValues(text(run, "GCYPNTS"))) {
-            ys.push_back(float(y));
-        }
-    }
-    if (const auto problem = sizeProblem(qint64(xs.size()) * qint64(ys.size()))) {
+    const CartesianAxes axes = cartesianAxesOf(run);
+    if (const auto problem = sizeProblem(qint64(axes.xs.size()) * qint64(axes.ys.size()))) {
         return failed(*problem);
     }
     const QString file = receptorFileName(ReceptorKind::RegularCartesian, gridName);
     TextFileStream stream(nativePath(context.projectDir, file), LineEnd::CrLf);
-    for (const float x : xs) {
-        for (const float y : ys) {
+    for (const float x : axes.xs) {
+        for (const float y : axes.ys) {
             stream.addLine(receptorLine({x, y}));
         }
     }
@@ -193,11 +214,7 @@ GridOutcome CreatePolGrid(const GridContext& context, const QSqlRecord& run,
         return failed(problem);
     }
     const PolarGrid grid = polarGridOf(run);
-    if (const auto problem = sizeProblem(qint64(grid.directions.size()) * qint64(grid.distances.size()))) {
-        return failed(*problem);
-    }
-    const Origin origin = grid.originPoint ? Origin{grid.originPoint, {}}
-                                           : sourceOrigin(context, grid.originSource, "polar grid");
+    const Origin origin = polarGridOrigin(context, grid);
     if (!origin.location) {
         return failed(origin.problem);
     }
@@ -219,6 +236,38 @@ GridOutcome CreatePolGrid(const GridContext& context, const QSqlRecord& run,
         }
     }
     return {true, "Regular Polar Grid File " + shownPath(polar) + " has been created", polar};
+}
+
+QStringList regularGridLines(const GridContext& context, const QSqlRecord& run, QStringList& problems)
+{
+    QStringList lines;
+    if (!IsEmptyOrNull(text(run, "GCNAME").trimmed())) {
+        const CartesianAxes axes = cartesianAxesOf(run);
+        if (const auto problem = sizeProblem(qint64(axes.xs.size()) * qint64(axes.ys.size()))) {
+            problems << "Grid " + text(run, "GCNAME").trimmed() + ": " + *problem;
+        } else {
+            for (const float x : axes.xs) {
+                for (const float y : axes.ys) {
+                    lines << receptorLine({x, y});
+                }
+            }
+        }
+    }
+    if (!IsEmptyOrNull(text(run, "GPNAME").trimmed())) {
+        const PolarGrid grid = polarGridOf(run);
+        const Origin origin = polarGridOrigin(context, grid);
+        if (!origin.location) {
+            problems << "Polar grid " + text(run, "GPNAME").trimmed() + ": " + origin.problem;
+        } else {
+            for (const double dist : grid.distances) {
+                for (const double dir : grid.directions) {
+                    const PlanePoint p = polarToCartesian(origin.location->first, origin.location->second, dist, dir);
+                    lines << receptorLine({p.x, p.y});
+                }
+            }
+        }
+    }
+    return lines;
 }
 
 GridOutcome CreateDPolConversion(const GridContext& context, const QSqlRecord& run)

@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <utility>
@@ -64,6 +65,12 @@ GridOutcome CreateCartGrid(const GridContext& context, const QSqlRecord& run,
 // direction) and ".rpc" (x, y).
 GridOutcome CreatePolGrid(const GridContext& context, const QSqlRecord& run,
                           const QString& gridName);
+
+// The receptor lines ("x y" as receptorLine writes them) of the run's regular grids as AERMOD
+// computes them from the run's settings: the Cartesian grid's, then the polar grid's, each
+// when the run names it. No file is read or written. A grid that cannot be made (too many
+// points, no origin) adds its message to problems and no line.
+QStringList regularGridLines(const GridContext& context, const QSqlRecord& run, QStringList& problems);
 
 // rec\<id>dpl.dpl as x, y round the source GDPSOURCE into rec\<id>dpl.dpc. A missing or
 // empty .dpl writes nothing and says nothing (written false, message empty).

@@ -191,7 +191,9 @@ private:
     bool showRunTableAt(const QString& runId);
     int runTableRow(const QString& runId) const;
     void showNoRun();
-    void deleteBaseFiles(const QString& baseFile);
+    static QString deletionAnswers(const QStringList& files);
+    // Deletes the files (as resetRunFiles names them) and names them, or the one that stayed.
+    void deleteRunFiles(const QStringList& files);
     bool markCurrentRunNotRun();
     // Runs that running work holds, and the refusal of an action on the current one.
     QList<RunHold> runHolds() const;

@@ -13,6 +13,7 @@
 
 #include "aermodimport/aermodinputreader.h"
 #include "buildings/buildingpage.h"
+#include "common/filechanges.h"
 #include "common/modal.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
@@ -124,13 +125,13 @@ bool MainWindow::isNewRunFile(const QString& runFile)
     if (!QFileInfo::exists(nativePath(projectDir, runFile))) {
         return true;
     }
-    if (!prompter().confirmDestructive(
-            "Input file by this name exists. Overwrite existing file?")) {
+    if (!prompter().confirmDestructive("Input file by this name exists: " + shownPath(runFile)
+                                       + ". Overwrite existing file?\nYes deletes it for the new run; No "
+                                         "makes no run.")) {
         return false;
     }
     const bool keepOutput =
-        hasRunOutput(projectDir, runFile)
-        && prompter().confirm("Do you want to back up the present output file?");
+        hasRunOutput(projectDir, runFile) && prompter().confirm(runOutputBackupQuestion(projectDir, runFile));
     if (const QString kept = clearRunFile(projectDir, runFile, keepOutput); !kept.isEmpty()) {
         prompter().message(kept, Prompter::Icon::Warning);
     }
@@ -394,11 +395,13 @@ void MainWindow::ResetRunClick()
     }
     const QString baseFile = run.value("BASEFILE").toString();
     if (runLocked) {
+        const QStringList files = resetRunFiles(projectDir, Frunfile, baseFile, true);
         if (prompter().ask("This run is currently locked, allowing changes only to the sources "
                            "and buildings, which will be run in Update mode. Resetting the run "
                            "will unlock it, which will require deletion of the base file and "
                            "preclude any analysis based on the current base file. Do you want "
-                           "to continue to Reset the run?",
+                           "to continue to Reset the run?"
+                               + deletionAnswers(files),
                            Prompter::Buttons::YesNoCancel, Prompter::Icon::Question,
                            Prompter::Answer::No)
             != Prompter::Answer::Yes) {
@@ -408,35 +411,48 @@ void MainWindow::ResetRunClick()
             return;
         }
         LockRun(false);
-        QFile::remove(nativePath(projectDir, Frunfile));
-        deleteBaseFiles(baseFile);
+        deleteRunFiles(files);
         if (scenarioPage) {
             scenarioPage->ArchiveScenarioFiles(-1);
         }
         return;
     }
     if (QFileInfo::exists(nativePath(projectDir, baseFile))) {
+        const QStringList files = resetRunFiles(projectDir, Frunfile, baseFile, false);
         if (prompter().ask("This run is NOT locked, but a base file still exists. Do you want to "
-                           "Delete this file?",
+                           "Delete this file?"
+                               + deletionAnswers(files),
                            Prompter::Buttons::YesNoCancel, Prompter::Icon::Question,
                            Prompter::Answer::No)
             != Prompter::Answer::Yes) {
             return;
         }
-        deleteBaseFiles(baseFile);
+        deleteRunFiles(files);
     }
     markCurrentRunNotRun();
 }
 
-void MainWindow::deleteBaseFiles(const QString& baseFile)
+// What the answers to a question before files are deleted do, naming the files.
+QString MainWindow::deletionAnswers(const QStringList& files)
 {
-    if (IsEmptyOrNull(baseFile)) {
+    return files.isEmpty() ? QString()
+                           : "\nYes deletes " + files.join(", ") + "; No and Cancel keep them.";
+}
+
+void MainWindow::deleteRunFiles(const QStringList& files)
+{
+    QStringList paths;
+    for (const QString& file : files) {
+        paths << nativePath(projectDir, file);
+    }
+    if (const WriteResult removed = removeFiles(paths); !removed.ok) {
+        prompter().message(removed.error, Prompter::Icon::Error);
         return;
     }
-    if (runPage) {
-        runPage->DeleteBaseRunFiles(nativePath(projectDir, baseFile));
+    if (!files.isEmpty()) {
+        prompter().message((files.size() == 1 ? "The file " : "The files ") + files.join(", ")
+                           + (files.size() == 1 ? " has" : " have") + " been deleted.");
     }
-    prompter().message("Base file " + shownPath(baseFile) + " has been deleted");
 }
 
 bool MainWindow::markCurrentRunNotRun()

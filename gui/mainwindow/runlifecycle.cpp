@@ -2,6 +2,8 @@
 
 #include "aermodinput/aermodinputwriter.h"
 #include "buildings/buildingpage_core.h"
+#include "runs/runpage_core.h"
+#include "common/filechanges.h"
 #include "common/projectpath.h"
 #include "common/textfilewriter.h"
 #include "projectdb/textfields.h"
@@ -244,7 +246,7 @@ void copyRunFiles(const QString& projectDir, const FileCopies& copies)
         const QString target = nativePath(projectDir, to);
         // A file a deleted run left under the new name is no copy of this run's file.
         if (!copyReplacing(source, target).ok && !QFileInfo::exists(source)) {
-            QFile::remove(target);
+            removeFile(target);
         }
     }
 }
@@ -305,21 +307,39 @@ bool hasRunOutput(const QString& projectDir, const QString& runFile)
     return QFileInfo::exists(besideWithExtension(nativePath(projectDir, runFile), ".out"));
 }
 
+QStringList resetRunFiles(const QString& projectDir, const QString& runFile, const QString& baseFile, bool isLocked)
+{
+    QStringList paths;
+    if (isLocked && !IsEmptyOrNull(runFile)) {
+        paths << nativePath(projectDir, runFile);
+    }
+    if (!IsEmptyOrNull(baseFile)) {
+        paths << baseRunFiles(nativePath(projectDir, baseFile));
+    }
+    return presentFiles(projectDir, paths);
+}
+
+QString runOutputBackupQuestion(const QString& projectDir, const QString& runFile)
+{
+    const QString backup = withExtension(runFile, ".bao");
+    return backupQuestion("output", shownPath(withExtension(runFile, ".out")), shownPath(backup),
+                          QFileInfo::exists(nativePath(projectDir, backup)), "moves", "deletes it");
+}
+
 QString clearRunFile(const QString& projectDir, const QString& runFile, bool keepOutput)
 {
     const QString input = nativePath(projectDir, runFile);
-    QFile::remove(input);
+    if (const WriteResult removed = removeFile(input); !removed.ok) {
+        return removed.error;
+    }
     const QString output = besideWithExtension(input, ".out");
     if (keepOutput && QFileInfo::exists(output)) {
-        const QString backup = besideWithExtension(input, ".bao");
-        QFile::remove(backup);
-        if (!QFile::rename(output, backup)) {
+        if (const WriteResult moved = moveReplacing(output, besideWithExtension(input, ".bao")); !moved.ok) {
             // The user asked for a backup: never discard the output it would have kept.
-            return "The present output file could not be backed up and was kept: " + output;
+            return "The present output file could not be backed up and was kept: " + output + "\n" + moved.error;
         }
     }
-    QFile::remove(output);
-    return {};
+    return removeFile(output).error;
 }
 
 QString createRun(const QSqlDatabase& database, const NewRun& run, QString& runId)

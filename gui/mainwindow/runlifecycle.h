@@ -29,8 +29,15 @@ QString runFileInUse(const QSqlDatabase& database, const QString& runFile, bool&
 
 // Makes room for a new run file that exists on disk: deletes it, and its ".out" output, which
 // becomes the ".bao" backup (replacing an older one) when keepOutput is set. An output that
-// cannot become its backup stays, and the text returned says so; empty otherwise.
+// cannot become its backup stays, and the text returned says so, as it names a file that could
+// not be deleted; empty otherwise.
 QString clearRunFile(const QString& projectDir, const QString& runFile, bool keepOutput);
+// The files Reset Run deletes that are there, as the user reads them (relative to the project
+// folder): the run's input file when the run is locked, and the base file with its time list
+// and companions.
+QStringList resetRunFiles(const QString& projectDir, const QString& runFile, const QString& baseFile, bool isLocked);
+// The question whether the output of runFile is backed up before it goes, naming both files.
+QString runOutputBackupQuestion(const QString& projectDir, const QString& runFile);
 // The ".out" output of a run file exists.
 bool hasRunOutput(const QString& projectDir, const QString& runFile);
 

@@ -1,6 +1,7 @@
 #include "aermetsubmitpage.h"
 
 #include "aermetwindow.h"
+#include "common/filechanges.h"
 #include "common/textfilereader.h"
 #include "common/modal.h"
 #include "common/prompter.h"
@@ -130,7 +131,7 @@ void AermetSubmitPage::reportCreated(const QString& path, const QString& label)
 bool AermetSubmitPage::writeStageFile(int stage)
 {
     const QString path = stageFilePath(jobInput(), MetStage(stage));
-    QFile::remove(path);
+    removeFile(path);
     QStringList job;
     if (!readTextLines(jobInput(), job)) {
         addStatus("\nFile not found: " + jobInput());
@@ -224,7 +225,7 @@ bool AermetSubmitPage::runsInputFiles() const
 void AermetSubmitPage::preparemodelsubmitClick()
 {
     clearMemos();
-    QFile::remove(stageFilePath(jobInput(), MetStage::ModelFiles));
+    removeFile(stageFilePath(jobInput(), MetStage::ModelFiles));
     QStringList written;
     if (!window.ensureJobInput(&written)) {
         return;
@@ -313,8 +314,9 @@ bool AermetSubmitPage::runProgram(const MetProgram& program, const QString& inpu
     readTextLines(input, inputLines);
     const MetRunFiles files = metRunFiles(inputLines, folder);
     // A report left by an earlier run must not speak for this one.
-    for (const QString& report : files.reports) {
-        QFile::remove(report);
+    if (const WriteResult removed = removeFiles(files.reports); !removed.ok) {
+        addStatus("\n" + removed.error);
+        return false;
     }
     ModelFileGuard modelFiles(files);
     if (!modelFiles.error().isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "aermetinputreader.h"
 #include "aermetjob.h"
+#include "common/filechanges.h"
 #include "common/projectpath.h"
 #include "runs/programrun.h"
 #include "runs/programverdict.h"
@@ -287,8 +288,7 @@ ModelFileGuard::ModelFileGuard(const MetRunFiles& runFiles)
         // A file set aside by a run that never ended stands for the last good one.
         const QString kept = file + ".kept";
         if (QFileInfo::exists(file)) {
-            QFile::remove(kept);
-            if (!QFile::rename(file, kept)) {
+            if (!moveReplacing(file, kept).ok) {
                 setAsideError = "Could not set " + file + " aside for the run; AERMET was not started.";
                 return;
             }
@@ -306,12 +306,12 @@ ModelFileGuard::~ModelFileGuard()
 {
     for (int i = 0; i < setAside.size(); ++i) {
         if (!isKept) {
-            QFile::remove(files[i]);
+            removeFile(files[i]);
         }
         if (setAside[i].isEmpty()) {
             continue;
         }
-        isKept ? QFile::remove(setAside[i]) : QFile::rename(setAside[i], files[i]);
+        isKept ? removeFile(setAside[i]) : moveReplacing(setAside[i], files[i]);
     }
 }
 

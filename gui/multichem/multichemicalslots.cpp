@@ -3,6 +3,7 @@
 #include "multichemicalinputwriter.h"
 #include "aermodinput/aermodlines.h"
 #include "aermodinput/runinputtables.h"
+#include "common/filechanges.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -158,7 +158,7 @@ bool MultiChemicalSlots::prepareFolders(const QString& slotFolder, QString& erro
 {
     for (const char* sub : {"runs", "rec", "met"}) {
         QDir folder(QDir(slotFolder).filePath(sub));
-        if ((folder.exists() && !folder.removeRecursively()) || !QDir().mkpath(folder.path())) {
+        if (!removeFolder(folder.path()).ok || !QDir().mkpath(folder.path())) {
             error = "The folder " + folder.path() + " could not be emptied";
             return false;
         }
@@ -290,7 +290,6 @@ void MultiChemicalSlots::startWorker(const MultiChemicalBaseRun& base, int slot,
 
 ResultCopy CopyResultFiles(const QString& source, const QString& target)
 {
-    namespace fs = std::filesystem;
     ResultCopy copy;
     const QDir folder(source);
     if (!folder.exists()) {
@@ -300,17 +299,7 @@ ResultCopy CopyResultFiles(const QString& source, const QString& target)
     copy.isListed = true;
     QDir().mkpath(target);
     for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
-        const fs::path from = folder.filePath(name).toStdString();
-        const fs::path to = QDir(target).filePath(name).toStdString();
-        fs::path partial = to;
-        partial += ".copying";
-        std::error_code error;
-        fs::copy_file(from, partial, fs::copy_options::overwrite_existing, error);
-        if (!error) {
-            fs::rename(partial, to, error);
-        }
-        if (error) {
-            fs::remove(partial, error);
+        if (!copyReplacing(folder.filePath(name), QDir(target).filePath(name)).ok) {
             copy.uncopied << folder.filePath(name);
         }
     }

@@ -372,8 +372,6 @@ SiteMapFiles siteMapFiles(const std::vector<SourceOutline>& sources, const std::
 
 namespace {
 
-const QStringList kReceptorFilePatterns = {"*.dca", "*.reg", "*.rca"};
-
 QStringList filesInRec(const WorkingState& state, const QStringList& patterns)
 {
     return QDir(QDir(state.projectDir).filePath("rec")).entryList(patterns, QDir::Files, QDir::Name);
@@ -440,32 +438,21 @@ std::optional<PlotPicture> SiteMapPicture(RunBase& runbase, const WorkingState& 
         return std::nullopt;
     }
     RunBuildings buildings;
-    if (!readRunBuildingTiers(state.projectDir, run.value("BUILDINGFL").toString(), buildings, error)) {
+    if (!readRunBuildingTiers(state.projectDir, run.value("RUNID").toString(), run.value("BUILDINGFL").toString(),
+                              buildings, error)) {
         prompter().message(error, Prompter::Icon::Error);
         return std::nullopt;
     }
     // What the map can draw is said before anything is asked; parts the run lacks are left
-    // out. Without receptor files in rec, the receptors are gathered from the run's grids.
-    const bool hasReceptorFiles = !filesInRec(state, kReceptorFilePatterns).isEmpty();
+    // out. The receptors are the run's own, every kind gathered from its settings and files.
     const bool hasBoundaryFiles = !filesInRec(state, {"*.bnd"}).isEmpty();
-    const bool hasGathered =
-        !hasReceptorFiles && !BuildReceptorList(runbase, state.projectDir, state.currentRunId).isEmpty();
-    const SiteMapParts parts{!sources.empty(), !buildings.tiers.empty(), hasReceptorFiles || hasGathered,
-                             hasBoundaryFiles};
+    const QStringList receptorLines = BuildReceptorList(runbase, state.projectDir, state.currentRunId);
+    const SiteMapParts parts{!sources.empty(), !buildings.tiers.empty(), !receptorLines.isEmpty(), hasBoundaryFiles};
     if (const QString notice = siteMapNotice(parts, QDir(state.projectDir).filePath("rec")); !notice.isEmpty()) {
         prompter().message(notice);
         if (parts.hasNothingToDraw()) {
             return std::nullopt;
         }
-    }
-    QString receptorFile;
-    if (hasReceptorFiles) {
-        if (!chooseInRec(state, "Please select the receptor file", "Grid files (*.dca *.reg *.rca)",
-                         "No Receptor File Selected", receptorFile)) {
-            return std::nullopt;
-        }
-    } else if (hasGathered) {
-        receptorFile = QDir(state.projectDir).filePath("rec/" + state.currentRunId.trimmed() + "dct.dct");
     }
     QString boundaryFile;
     if (hasBoundaryFiles && !chooseInRec(state, "Please select the boundary file", "Boundary files (*.bnd)",
@@ -489,12 +476,7 @@ std::optional<PlotPicture> SiteMapPicture(RunBase& runbase, const WorkingState& 
         return std::nullopt;
     }
     PlotPicture picture;
-    picture.title = receptorFile.isEmpty() ? "Site map of " + fileText(run.value("RUNFILE").toString())
-                                           : QFileInfo(receptorFile).fileName();
-    QStringList receptorLines;
-    if (!receptorFile.isEmpty()) {
-        readTextLines(receptorFile, receptorLines);
-    }
+    picture.title = "Site map of " + fileText(run.value("RUNFILE").toString());
     for (const PlotPoint& point : readPlotPoints(receptorLines, {1, 2, 1, 0})) {
         picture.receptors.push_back({QPointF(point.x, point.y), {}});
     }

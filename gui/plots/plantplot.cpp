@@ -301,7 +301,7 @@ struct PlantPlot
     {
         RunBuildings buildings;
         QString error;
-        if (!readRunBuildingTiers(state.projectDir, column("BUILDINGFL"), buildings, error)) {
+        if (!readRunBuildingTiers(state.projectDir, column("RUNID"), column("BUILDINGFL"), buildings, error)) {
             prompter().message(error, Prompter::Icon::Error);
             return false;
         }
@@ -495,20 +495,12 @@ QStringList BuildReceptorList(RunBase& runbase, const QString& projectDir, const
             }
             append(converted);
         }
-        if (const QString grid = text("GPNAME"); !grid.isEmpty() && gridNameProblem(grid).isEmpty()
-            && QFileInfo(QDir(projectDir).filePath("rec/" + grid + ".rpl")).isFile()) {
-            const QString converted = QDir(projectDir).filePath("rec/" + grid + ".rpc");
-            if (!QFileInfo(converted).isFile()) {
-                madeOrShown(CreatePolGrid(context, run, grid));
-            }
-            append(converted);
-        }
-        if (const QString grid = text("GCNAME"); !grid.isEmpty() && gridNameProblem(grid).isEmpty()) {
-            const QString gridFile = QDir(projectDir).filePath("rec/" + grid + ".rca");
-            if (!QFileInfo(gridFile).isFile() && (!text("GCXINIT").isEmpty() || !text("GCXPNTS").isEmpty())) {
-                madeOrShown(CreateCartGrid(context, run, grid));
-            }
-            append(gridFile);
+        // The grids as AERMOD computes them from the run's settings: a grid file in rec may be
+        // of other settings, or missing where the run was read from an input file.
+        QStringList problems;
+        result << regularGridLines(context, run, problems);
+        for (const QString& problem : problems) {
+            prompter().message(problem);
         }
     }
     if (!result.isEmpty()) {

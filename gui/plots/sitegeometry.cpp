@@ -1,6 +1,7 @@
 #include "sitegeometry.h"
 
 #include "aermodinput/runinputtables.h"
+#include "buildings/buildingpage_core.h"
 #include "buildings/receptorfile.h"
 #include "common/projectpath.h"
 #include "common/textfilereader.h"
@@ -227,19 +228,21 @@ bool readBuildingTiers(const QStringList& lines, std::vector<BuildingTierOutline
     return true;
 }
 
-bool readRunBuildingTiers(const QString& projectDir, const QString& buildingFile, RunBuildings& buildings,
-                          QString& error)
+bool readRunBuildingTiers(const QString& projectDir, const QString& runId, const QString& buildingFile,
+                          RunBuildings& buildings, QString& error)
 {
     buildings = {};
-    if (IsEmptyOrNull(buildingFile)) {
+    // The buildings the Buildings page shows; a run without them, those of its BPIP input.
+    std::optional<QStringList> definition = buildingDefinitionLinesOf(projectDir, runId);
+    if (!definition && IsEmptyOrNull(buildingFile)) {
         return true;
     }
     const QString path = findFileIgnoringCase(nativePath(projectDir, buildingFile));
-    QStringList lines;
-    if (!readTextLines(path, lines)) {
+    if (!definition && !readTextLines(path, definition.emplace())) {
         error = "Cannot open file \"" + path + "\".";
         return false;
     }
+    const QStringList& lines = *definition;
     buildings.hasBuildingPart = lines.size() > 4 && lines[0].startsWith('\'');
     return readBuildingTiers(lines, buildings.tiers, error);
 }

@@ -59,7 +59,8 @@ struct RunBuildings
     std::vector<BuildingTierOutline> tiers;
 };
 
-// The tiers of the run's BPIP input file (stored name relative to the project folder; none
+// The tiers of the run's buildings as the Buildings page holds them (its building definition
+// file), else of the run's BPIP input file (stored name relative to the project folder; none
 // when empty, blank or "NULL"). False, with the message, when it cannot be read or used.
-bool readRunBuildingTiers(const QString& projectDir, const QString& buildingFile, RunBuildings& buildings,
-                          QString& error);
+bool readRunBuildingTiers(const QString& projectDir, const QString& runId, const QString& buildingFile,
+                          RunBuildings& buildings, QString& error);

@@ -1,5 +1,6 @@
 #include "databasemanagementdialog_core.h"
 
+#include "common/filechanges.h"
 #include "common/prompter.h"
 #include "sqlitefile.h"
 
@@ -13,7 +14,6 @@
 
 #include <sqlite3.h>
 
-#include <filesystem>
 
 namespace {
 
@@ -74,7 +74,7 @@ void removeStaleTemporaries(const QString& path)
     const QDir folder = target.dir();
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
         if (temporary.match(name).hasMatch()) {
-            QFile::remove(folder.filePath(name));
+            removeFile(folder.filePath(name));
         }
     }
 }
@@ -131,7 +131,7 @@ QString kindProblem(const QString& backupPath, const QString& target)
 void removeStaleJournals(const QString& path)
 {
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-        QFile::remove(path + suffix);
+        removeFile(path + suffix);
     }
 }
 
@@ -194,11 +194,8 @@ DbFileResult backupDatabase(const QString& source, const QString& destination,
     }
     temporary.setPermissions(kept);
     removeStaleJournals(destination);
-    std::error_code renameError;
-    std::filesystem::rename(QFile::encodeName(temporary.fileName()).toStdString(),
-                            QFile::encodeName(destination).toStdString(), renameError);
-    if (renameError) {
-        return {false, QString::fromStdString(renameError.message())};
+    if (const WriteResult moved = moveReplacing(temporary.fileName(), destination); !moved.ok) {
+        return {false, moved.error};
     }
     temporary.setAutoRemove(false);
     return {true, {}};
@@ -255,6 +252,12 @@ QString backupNameOfItem(const QString& item)
 bool backupRunBase(const QString& runBasePath, const BackupProgress& progress)
 {
     const QString destination = backupPathFor(runBasePath);
+    if (QFileInfo::exists(destination)
+        && !prompter().confirmDestructive("The backup " + destination + " exists already.\nOverwrite it?\nYes "
+                                          "replaces it by a backup of " + runBasePath + "; No keeps it and backs "
+                                          "up nothing.")) {
+        return false;
+    }
     removeStaleTemporaries(destination);
     const DbFileResult result = backupDatabase(runBasePath, destination, progress);
     if (!result.ok) {

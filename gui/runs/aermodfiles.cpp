@@ -1,5 +1,6 @@
 #include "aermodfiles.h"
 
+#include "common/filechanges.h"
 #include "common/projectpath.h"
 #include "runfolders.h"
 
@@ -8,11 +9,9 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include <filesystem>
 
 namespace {
 
-namespace fs = std::filesystem;
 
 // Columns of the keyword and of the first parameter in a line of the writers' layout.
 constexpr int kKeywordColumn = 3;
@@ -201,26 +200,12 @@ QString folderOf(const QString& path)
 
 // Replaces target by source: a link (or, moved, a rename) where the file system allows,
 // else a copy.
-QString placeFile(const fs::path& source, const fs::path& target, Gathering gathering)
+QString placeFile(const QString& source, const QString& target, Gathering gathering)
 {
-    std::error_code error;
-    fs::create_directories(target.parent_path(), error);
-    fs::remove(target, error);
-    if (gathering == Gathering::Move) {
-        fs::rename(source, target, error);
-    } else {
-        fs::create_hard_link(source, target, error);
-    }
-    if (error) {
-        fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
-        if (!error && gathering == Gathering::Move) {
-            fs::remove(source, error);
-        } else if (error) {
-            std::error_code ignored;
-            fs::remove(target, ignored); // a copy cut short by a full disk is no result file
-        }
-    }
-    return error ? QString::fromStdString(error.message()) : QString();
+    QDir().mkpath(QFileInfo(target).path());
+    const WriteResult placed =
+        gathering == Gathering::Move ? moveReplacing(source, target) : linkReplacing(source, target);
+    return placed.error;
 }
 
 } // namespace
@@ -362,7 +347,7 @@ QStringList gatherWrittenFiles(const QString& runFolder, const QSet<QString>& pr
             continue;
         }
         const QString source = QDir(runFolder).filePath(written);
-        const QString error = placeFile(source.toStdString(), target.toStdString(), gathering);
+        const QString error = placeFile(source, target, gathering);
         if (!error.isEmpty()) {
             failures << "Could not copy " + source + " to " + target + ": " + error;
         }

@@ -3,6 +3,7 @@
 #include "buildings/bpipinput.h"
 #include "buildings/buildingfile.h"
 #include "buildings/receptorfile.h"
+#include "common/filechanges.h"
 #include "common/projectpath.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
@@ -98,8 +99,11 @@ void BpipprmRun::launch()
     isStarted = true;
     const QDir project(projectDir);
     // A stale output must never pass for the new one.
-    QFile::remove(project.filePath(outputPath()));
-    QFile::remove(project.filePath(summaryPath()));
+    if (const WriteResult removed = removeFiles({project.filePath(outputPath()), project.filePath(summaryPath())});
+        !removed.ok) {
+        finishLater({kNoControlFile, removed.error});
+        return;
+    }
     // The stacks the output must hold; an input that does not read leaves none, and BPIPPRM
     // then says what is wrong with it.
     QStringList lines;
@@ -168,8 +172,10 @@ QString BpipprmRun::prepareWorkFolder()
     if (!QDir().mkpath(work.path())) {
         return "Could not prepare the BPIPPRM work folder " + workFolder();
     }
-    for (const QString& name : {kProgramInput, kProgramOutput, kProgramSummary}) {
-        QFile::remove(work.filePath(name));
+    if (const WriteResult removed =
+            removeFiles({work.filePath(kProgramInput), work.filePath(kProgramOutput), work.filePath(kProgramSummary)});
+        !removed.ok) {
+        return "Could not prepare the BPIPPRM work folder " + workFolder() + ": " + removed.error;
     }
     if (!inputLines) {
         return {}; // BPIPPRM says itself that its input is missing

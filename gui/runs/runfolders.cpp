@@ -2,6 +2,7 @@
 
 #include "aermodfiles.h"
 #include "aermodinput/runinputwriter.h"
+#include "common/filechanges.h"
 #include "common/projectpath.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
@@ -106,12 +107,10 @@ FolderPreparation prepareRunFolder(const QString& projectDir, int process)
 {
     FolderPreparation preparation;
     const fs::path folder = nativeFsPath(projectDir, QStringLiteral("runs/%1").arg(process));
-    std::error_code error;
-    fs::remove_all(folder, error);
-    if (error) {
-        preparation.statusLine =
-            "Could not delete the directory " + QString::fromStdString(error.message());
+    if (const WriteResult removed = removeFolder(QString::fromStdString(folder.string())); !removed.ok) {
+        preparation.statusLine = removed.error;
     }
+    std::error_code error;
     const std::pair<fs::path, const char*> kFolders[] = {
         {folder, "Failed to create directory."},
         {folder / "runs", "Failed to create runs directory."},
@@ -197,21 +196,16 @@ QString copyMetFile(const QString& projectDir, const QString& metFile, const QSt
     }
     // The file the input names, letter case and all: a namesake in another case may hold
     // another year of meteorology.
-    const fs::path source = nativePath(projectDir, metFile).toStdString();
-    const fs::path target = nativeFsPath(runFolder, metFile);
-    std::error_code error;
-    fs::create_directories(target.parent_path(), error);
+    const QString target = nativePath(runFolder, metFile);
+    QDir().mkpath(QFileInfo(target).path());
     // An earlier copy, or a link an older version made, goes first: copying onto a link
     // would write through it.
-    fs::remove(target, error);
-    if (!error) {
-        fs::copy_file(source, target, error);
-    }
-    if (error) {
-        std::error_code ignored;
-        fs::remove(target, ignored); // a copy cut short by a full disk is no met file
+    const WriteResult removed = removeFile(target);
+    const WriteResult copied = removed.ok ? copyReplacing(nativePath(projectDir, metFile), target) : removed;
+    if (!copied.ok) {
+        // The system's words close the message.
         return "Could not copy " + metFile + " into " + QDir::toNativeSeparators(runFolder) + ": "
-            + QString::fromStdString(error.message());
+            + copied.error.section(": ", -1);
     }
     return {};
 }

@@ -326,11 +326,6 @@ void RunPage::outputDblClick()
     showFileInViewer(QDir(host.state().projectDir).filePath("runs/") + firstLine);
 }
 
-void RunPage::DeleteBaseRunFiles(const QString& baseFile)
-{
-    ::DeleteBaseRunFiles(baseFile);
-}
-
 bool RunPage::HasRunningProcess() const
 {
     return std::any_of(core->processInputs.begin(), core->processInputs.end(),

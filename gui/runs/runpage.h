@@ -51,8 +51,6 @@ public:
     void FileListBox1DblClick();
     void outputDblClick();
 
-    // Deletes a base result file (a native path) with its time list and companions.
-    void DeleteBaseRunFiles(const QString& baseFile);
     // True while any process slot holds an input path.
     bool HasRunningProcess() const;
     // The run in progress, or the last one.

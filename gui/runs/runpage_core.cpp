@@ -5,6 +5,7 @@
 #include "aermodprocessrun.h"
 #include "aermodinput/inputage.h"
 #include "aermodinput/runinputwriter.h"
+#include "common/filechanges.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
@@ -424,8 +425,11 @@ bool RunPageCore::confirmBaseFile(const LaunchPlan& plan)
     if (!plan.isCompletedBaseRun && plan.pollutant == "MULTI" && !baseFile.isEmpty()
         && QFile::exists(projectFile(baseFile))) {
         const Prompter::Answer answer = prompter().ask(
-            "Do you want to delete the existing base file?", Prompter::Buttons::YesNoCancel,
-            Prompter::Icon::Question, Prompter::Answer::No);
+            "Do you want to delete the existing base file ("
+                + presentFiles(main.projectDir, baseRunFiles(projectFile(baseFile))).join(", ")
+                + ")?\nYes deletes them, and the run makes the base file anew; No and Cancel keep them "
+                  "and start no run.",
+            Prompter::Buttons::YesNoCancel, Prompter::Icon::Question, Prompter::Answer::No);
         if (answer == Prompter::Answer::Cancel) {
             return false;
         }
@@ -433,11 +437,18 @@ bool RunPageCore::confirmBaseFile(const LaunchPlan& plan)
             addLine("\nCannot run Multi-run without deleting existing base run");
             return false;
         }
-        DeleteBaseRunFiles(projectFile(baseFile));
+        if (const QString error = DeleteBaseRunFiles(projectFile(baseFile)); !error.isEmpty()) {
+            addLine("\n" + error);
+            return false;
+        }
     }
     const bool namesBaseFile = !baseFile.isEmpty() && plan.isMultiRun;
     if (namesBaseFile && (plan.pollutant == "MULTIU" || plan.isUpdate)) {
-        QFile::remove(projectFile(baseFile.left(baseFile.size() - 4) + "_times.lst"));
+        if (const WriteResult removed = removeFile(projectFile(baseFile.left(baseFile.size() - 4) + "_times.lst"));
+            !removed.ok) {
+            addLine("\n" + removed.error);
+            return false;
+        }
     }
     const QString error =
         writeControlFile(QDir(main.projectDir).filePath("aerrun.cnt"),
@@ -457,18 +468,18 @@ bool RunPageCore::retirePreviousOutputs(bool isUpdate)
 {
     const QString output = projectFile(outputFileOf(main.Frunfile));
     if (QFile::exists(output)) {
-        const QString backup = projectFile(withExtension(main.Frunfile, ".bao"));
-        QFile::remove(backup);
-        if (!QFile::rename(output, backup)) {
-            addLine("\nThe present output file could not be backed up and was kept: " + output);
+        if (const WriteResult moved = moveReplacing(output, projectFile(withExtension(main.Frunfile, ".bao")));
+            !moved.ok) {
+            addLine("\nThe present output file could not be backed up and was kept: " + output + "\n" + moved.error);
             return false;
         }
     }
     if (isUpdate) {
         return true;
     }
-    for (const QString& piece : pieceOutputFiles(main.projectDir, main.Frunfile)) {
-        QFile::remove(piece);
+    if (const WriteResult removed = removeFiles(pieceOutputFiles(main.projectDir, main.Frunfile)); !removed.ok) {
+        addLine("\n" + removed.error);
+        return false;
     }
     return true;
 }
@@ -580,15 +591,21 @@ void RunPageCore::OnModelRunTerminate(int slot, const ProgramResult& result)
     }
 }
 
-void DeleteBaseRunFiles(const QString& baseFile)
+QStringList baseRunFiles(const QString& baseFile)
 {
+    QStringList files{baseFile};
     if (QFile::exists(baseFile)) {
-        QFile::remove(baseFile);
-        QFile::remove(baseFile.left(baseFile.size() - 4) + "_times.lst");
+        files << baseFile.left(baseFile.size() - 4) + "_times.lst";
     }
     for (const char* extension : {".nc2", ".nc3", ".nc4"}) {
-        QFile::remove(withExtension(baseFile, extension));
+        files << withExtension(baseFile, extension);
     }
+    return files;
+}
+
+QString DeleteBaseRunFiles(const QString& baseFile)
+{
+    return removeFiles(baseRunFiles(baseFile)).error;
 }
 
 QStringList RunPageCore::logViewLines() const

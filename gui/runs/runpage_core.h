@@ -70,10 +70,11 @@ RunPageMachine thisMachine();
 // less three tenths of piece 2 for the headers the pieces do not add.
 bool isMergedSizeEnough(const std::vector<std::uintmax_t>& pieceBytes, std::uintmax_t mergedBytes);
 
-// Removes a base result file (a native path) and its time list (the name less its last 4
-// characters, then "_times.lst"), then, whether or not it existed, its companions with the
-// extensions .nc2, .nc3 and .nc4.
-void DeleteBaseRunFiles(const QString& baseFile);
+// A base result file (a native path), its time list when it exists (the name less its last 4
+// characters, then "_times.lst") and its companions with the extensions .nc2, .nc3 and .nc4.
+QStringList baseRunFiles(const QString& baseFile);
+// Removes the files of baseRunFiles; the text of the first that could not be, else empty.
+QString DeleteBaseRunFiles(const QString& baseFile);
 
 // The mask of the run page's file list: the run file's own name with the extensions of the
 // run's files, and the outputs of its split run's processes ("runs\\a.inp":
@@ -206,11 +207,14 @@ private:
         bool isOutputKept = false; // an update's: the base run's output, until the launch
     };
     std::optional<OldFiles> askAboutOldFiles();
+    bool askBackup(const QString& kind, const QString& file, const QString& backupExtension,
+                   const QString& yesAction, const QString& noAction);
     bool hasOutputsToReplace();
     RunInputContext inputContext();
     bool replaceOldFiles(const OldFiles& old);
     enum class BpipStep { Done, NotNeeded, Stop };
     BpipStep rerunBpip();
+    bool isBpipInputReplaced(const QStringList& presentBuildings, const QStringList& pageBuildings);
     void writeInput(const OldFiles& old);
 
     QString projectFile(const QString& storedPath) const;

@@ -6,6 +6,7 @@
 
 #include "aermodfiles.h"
 #include "appstate/workingstate.h"
+#include "common/filechanges.h"
 #include "common/projectpath.h"
 #include "fuselotrun.h"
 #include "projectdb/runbase.h"
@@ -177,7 +178,7 @@ void RunPageCore::finishOneProcess(bool isGathered, const ProgramVerdict& verdic
 {
     const bool isSuccessful = isGathered && verdict.isSuccess;
     if (isSuccessful) {
-        QDir(runFolderOf(main.projectDir, 1)).removeRecursively();
+        removeFolder(runFolderOf(main.projectDir, 1));
     }
     recordRun(isSuccessful);
     if (isSuccessful) {
@@ -270,14 +271,8 @@ void RunPageCore::startMerge()
         mergeFirstPieceCopied({});
         return;
     }
-    const fs::path source = firstPiece.toStdString();
-    const fs::path target = projectFile(baseFile).toStdString();
-    runFileWork(
-        [source, target] {
-            std::error_code error;
-            fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
-            return error ? QString::fromStdString(error.message()) : QString();
-        },
+    const QString target = projectFile(baseFile);
+    runFileWork([firstPiece, target] { return copyReplacing(firstPiece, target).error; },
         [this](const QString& error) { mergeFirstPieceCopied(error); });
 }
 
@@ -364,11 +359,9 @@ std::function<QString()> RunPageCore::piecesAndFoldersRemoval() const
         folders << runFolderOf(main.projectDir, process);
     }
     return [pieces, folders] {
-        for (const QString& piece : pieces) {
-            QFile::remove(piece);
-        }
+        removeFiles(pieces);
         for (const QString& folder : folders) {
-            QDir(folder).removeRecursively();
+            removeFolder(folder);
         }
         return QString();
     };

@@ -5,6 +5,7 @@
 #include "runpage_core.h"
 #include "runstatus.h"
 #include "common/calendaryear.h"
+#include "common/filechanges.h"
 
 #include "aermodfiles.h"
 #include "aermodinput/aermodinputwriter.h"
@@ -199,14 +200,23 @@ std::optional<RunPageCore::OldFiles> RunPageCore::askAboutOldFiles()
         return std::nullopt;
     }
     OldFiles old{true, false, false, false};
-    old.isInputBackedUp = hasInput && prompter().confirm("Do you want to back up the present input file?");
+    old.isInputBackedUp = hasInput && askBackup("input", main.Frunfile, ".bak", "copies", "lets the new input replace it");
     // An update of a base run keeps the base run's output: its launch keeps it as ".bao".
     // A split run's outputs are named for their periods: there may be no output to ask about.
     old.isOutputKept = RunBase::IsBaseRunUpdate(runbase.currentRun());
     old.isOutputBackedUp = !old.isOutputKept
         && QFile::exists(projectFile(withExtension(main.Frunfile, ".out")))
-        && prompter().confirm("Do you want to back up the present output file?");
+        && askBackup("output", withExtension(main.Frunfile, ".out"), ".bao", "moves", "deletes it");
     return old;
+}
+
+// The backup question of one of the run's files, naming it, its backup and what each answer does.
+bool RunPageCore::askBackup(const QString& kind, const QString& file, const QString& backupExtension,
+                            const QString& yesAction, const QString& noAction)
+{
+    const QString backup = withExtension(main.Frunfile, backupExtension);
+    return prompter().confirm(backupQuestion(kind, shownPath(file, main.currentRunId), shownPath(backup),
+                                             QFile::exists(projectFile(backup)), yesAction, noAction));
 }
 
 // Whether the run's output file is there, or a file the input Create Input File would write
@@ -243,14 +253,16 @@ bool RunPageCore::replaceOldFiles(const OldFiles& old)
         return true;
     }
     if (old.isOutputBackedUp && QFile::exists(output)) {
-        const QString backup = projectFile(withExtension(main.Frunfile, ".bao"));
-        QFile::remove(backup);
-        if (!QFile::rename(output, backup)) {
-            addLine("\nThe present output file could not be backed up and was kept: " + output);
+        if (const WriteResult moved = moveReplacing(output, projectFile(withExtension(main.Frunfile, ".bao")));
+            !moved.ok) {
+            addLine("\nThe present output file could not be backed up and was kept: " + output + "\n" + moved.error);
             return false;
         }
     }
-    QFile::remove(output);
+    if (const WriteResult removed = removeFile(output); !removed.ok) {
+        addLine("\n" + removed.error);
+        return false;
+    }
     return true;
 }
 
@@ -289,8 +301,10 @@ RunPageCore::BpipStep RunPageCore::rerunBpip()
         prompter().message("No stack sources are available!", Prompter::Icon::Warning);
         return BpipStep::Stop;
     }
-    const WriteResult saved =
-        writeBuildingFile(inputPath, bpipInputLines(buildings, stacks));
+    if (!isBpipInputReplaced(lines.mid(0, *buildingLines), buildings)) {
+        return BpipStep::Stop;
+    }
+    const WriteResult saved = writeBuildingFile(inputPath, bpipInputLines(buildings, stacks));
     if (!saved.ok) {
         addLine("\n" + saved.error);
         return BpipStep::Stop;
@@ -309,6 +323,27 @@ RunPageCore::BpipStep RunPageCore::rerunBpip()
     }
     addLine("\nError " + QString::number(result.code) + " in running BPIP. Cannot create input file.");
     return BpipStep::Stop;
+}
+
+// The BPIP input file is written again from the Buildings page only where it holds the page's
+// buildings, or as the user agrees: other buildings there are an edit by hand. Its stacks are
+// the run's sources, which it takes again.
+bool RunPageCore::isBpipInputReplaced(const QStringList& presentBuildings, const QStringList& pageBuildings)
+{
+    // The title names the file the run's BUILDINGFL named when it was written.
+    if (presentBuildings.mid(1) == pageBuildings.mid(1)) {
+        return true;
+    }
+    const QString shown = shownPath(bpipInputName(main.currentRunId), main.currentRunId);
+    if (prompter().confirmDestructive(
+            "The BPIP input file " + shown + " holds other buildings than the Buildings page, from which "
+            "Create Input File writes it again, with the run's stacks, before it runs BPIPPRM.\n"
+            "Overwrite the BPIP input file?\nYes writes it again from the Buildings page; No leaves it as "
+            "it is and creates no input file.")) {
+        return true;
+    }
+    addLine("\nThe input file was not created: the BPIP input file " + shown + " was left as it is.");
+    return false;
 }
 
 RunInputContext RunPageCore::inputContext()

@@ -4,6 +4,7 @@
 #include "projectdb/fieldrules.h"
 #include "projectdb/ruledfield.h"
 
+#include "common/filechanges.h"
 #include "common/fieldguard.h"
 #include "common/modal.h"
 #include "common/projectpath.h"
@@ -489,8 +490,11 @@ void AnalysisDialog::brunClick()
         addLog("\nProgram not found: " + QDir::toNativeSeparators(sievekit.programStart().programPath()));
         return;
     }
-    const QString outputPath = QDir(state.projectDir).filePath(outputName);
-    QFile::remove(outputPath);
+    // An output left by an earlier analysis must not pass for this one's.
+    if (const WriteResult removed = removeFile(QDir(state.projectDir).filePath(outputName)); !removed.ok) {
+        addLog("\n" + removed.error);
+        return;
+    }
     WaitCursor busy;
     showRunEnd(sievekit.startAndWait(), outputName);
 }

@@ -1,5 +1,6 @@
 #include "scenarioarchive.h"
 
+#include "common/filechanges.h"
 #include "common/textfilewriter.h"
 
 #include <QDir>
@@ -48,7 +49,7 @@ bool addEntry(zip_t* archive, const QFileInfo& file, QString& error)
 
 bool writeStagingFile(const QString& staging, const QList<QFileInfo>& files, QString& error)
 {
-    QFile::remove(staging);
+    removeFile(staging);
     if (files.isEmpty()) {
         const WriteResult written = writeTextFile(staging, kEmptyZip);
         error = written.error;
@@ -120,10 +121,9 @@ ArchiveResult archiveScenarioFiles(const QString& projectDir, const QStringList&
         return result;
     }
     result.archivePath = freeArchivePath(folder, archiveBase);
-    // QFile::rename refuses an existing target: an archive is never replaced.
-    result.ok = QFile::rename(staging, result.archivePath);
-    if (!result.ok) {
-        result.error = "Could not rename " + staging + " to " + result.archivePath;
-    }
+    // An archive is never replaced.
+    const WriteResult moved = moveToNewName(staging, result.archivePath);
+    result.ok = moved.ok;
+    result.error = moved.error;
     return result;
 }

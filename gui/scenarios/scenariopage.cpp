@@ -6,6 +6,7 @@
 #include "appstate/workingstate.h"
 #include "scenariorunsearch.h"
 #include "common/fieldguard.h"
+#include "common/filechanges.h"
 #include "common/rownavigator.h"
 #include "common/gridtotals.h"
 #include "common/modal.h"
@@ -581,7 +582,11 @@ int ScenarioPage::ExecuteCurrentRun()
     const QString report = scenarioFile(main.projectDir, row.runFile, ".out");
     QStringList replaced;
     if (QFileInfo::exists(report)) {
-        if (prompter().confirmDestructive("Overwrite existing file?")) {
+        const QString shown = presentFiles(main.projectDir, {report}).join("");
+        if (prompter().confirmDestructive("Start Run for Scenario writes the report " + shown
+                                          + " again.\nOverwrite existing file?\nYes deletes it as the run "
+                                            "starts; No asks whether the scenario's files are saved in an "
+                                            "archive first.")) {
             // Removed only once the run starts: a run refused on the way keeps the report.
             replaced = {report, project.filePath("procnc.out")};
         } else if (prompter().confirm("Do you want to save the existing run files?") && !ArchiveScenarioFiles(id)) {
@@ -625,8 +630,9 @@ int ScenarioPage::startPreparedRun(const ScenarioRunPlan& plan, int folder, bool
             return 2;
         }
     }
-    for (const QString& path : replaced) {
-        QFile::remove(path);
+    if (const WriteResult removed = removeFiles(replaced); !removed.ok) {
+        prompter().message(removed.error, Prompter::Icon::Error);
+        return 1;
     }
     QString error;
     for (const ScenarioRow& scenario : prepared.runs) {
@@ -634,7 +640,7 @@ int ScenarioPage::startPreparedRun(const ScenarioRunPlan& plan, int folder, bool
             prompter().message(error, Prompter::Icon::Error);
         }
     }
-    QFile::remove(QDir(plan.workFolder).filePath("progress.log"));
+    removeFile(QDir(plan.workFolder).filePath("progress.log"));
     workingRunId = main.currentRunId;
     // Workers side by side share the cores; a run alone takes them all.
     scenarioRuns->start(main.programDir, main.projectDir, folder,
@@ -694,7 +700,7 @@ int ScenarioPage::ExecuteBatchRuns()
     int code = 0;
     for (std::size_t j = 1; j <= dealt.size() && code == 0; ++j) {
         const QString folder = project.filePath("sruns/" + QString::number(j));
-        if (QDir(folder).exists() && !QDir(folder).removeRecursively()) {
+        if (!removeFolder(folder).ok) {
             prompter().message("Could not delete the directory " + folder, Prompter::Icon::Warning);
         }
         if (!QDir().mkpath(folder)) {
@@ -708,7 +714,7 @@ int ScenarioPage::ExecuteBatchRuns()
     }
     isPreparing = false;
     if (scenarioRuns->isActive()) {
-        QFile::remove(project.filePath("progress.log"));
+        removeFile(project.filePath("progress.log"));
         showProgress("Scenario Batch Run Execution", "Running batchfile");
     }
     return code;

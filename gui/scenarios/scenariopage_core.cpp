@@ -3,6 +3,7 @@
 #include "aermodinput/aermodinputwriter.h"
 #include "aermodinput/aermodlines.h"
 #include "aermodinput/runinputtables.h"
+#include "common/filechanges.h"
 #include "common/controltext.h"
 #include "common/numbertext.h"
 #include "common/projectpath.h"
@@ -324,7 +325,7 @@ PreparedRun prepareScenarioRun(RunInputContext& input, const QString& baseFile, 
         // An earlier run's input must not stand for this one's when this one cannot be written:
         // the report would carry it.
         const QString inputFile = scenarioFile(projectDir, scenario.runFile, ".ain");
-        QFile::remove(inputFile);
+        removeFile(inputFile);
         QStringList lines;
         const bool isBuilt = WriteScenarioInput(input, lines, blocks[k].first().left(4), blocks[k]);
         if (!isBuilt || !SaveAermodInput(inputFile, lines).ok) {

@@ -2,6 +2,7 @@
 
 #include "aermodinput/aermodinputwriter.h"
 #include "aermodinput/aermodlines.h"
+#include "common/filechanges.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "common/textfilereader.h"
@@ -242,7 +243,10 @@ bool ScenarioReruns::prepareSingleFolder(const RerunSetup& setup, const QString&
         return false;
     }
     // An output left by an earlier run must not pass for this run's.
-    QFile::remove(QDir(work).filePath("runs/" + outputName));
+    if (const WriteResult removed = removeFile(QDir(work).filePath("runs/" + outputName)); !removed.ok) {
+        prompter().message(removed.error, Prompter::Icon::Error);
+        return false;
+    }
     singlePrepared = filesUnder(work);
     return true;
 }
@@ -267,7 +271,7 @@ void ScenarioReruns::completeSingle(const RerunSetup& setup, const QString& runF
                !uncopied.isEmpty()) {
         prompter().message("Error transferring the output file :" + uncopied.join('\n'), Prompter::Icon::Error);
     } else {
-        QDir(work).removeRecursively();
+        removeFolder(work);
         prompter().message("AERMOD completed execution of " + shownPath(runFile));
     }
     status.remove(kCompleted);
@@ -310,7 +314,7 @@ bool ScenarioReruns::prepareBatchFolders(const RerunSetup& setup, int workerCoun
 {
     for (int j = 1; j <= workerCount; ++j) {
         QDir folder(workFolderOf(setup.projectDir, j));
-        if (folder.exists() && !folder.removeRecursively()) {
+        if (!removeFolder(folder.path()).ok) {
             prompter().message("Could not delete the directory " + folder.path(), Prompter::Icon::Warning);
         }
         const QString notMade = makeWorkFolder(folder.path(), false);
@@ -325,7 +329,7 @@ bool ScenarioReruns::prepareBatchFolders(const RerunSetup& setup, int workerCoun
 void ScenarioReruns::batchWorkerEnded(const RerunSetup& setup, int folder, int done, const QStringList& failures)
 {
     workers[std::size_t(folder)] = nullptr;
-    QDir(workFolderOf(setup.projectDir, folder)).removeRecursively();
+    removeFolder(workFolderOf(setup.projectDir, folder));
     rerunTotal += done;
     rerunFailures += failures;
     if (isActive()) {

@@ -1,6 +1,7 @@
 #include "screen3window_core.h"
 
 #include "buildings/receptorfile.h"
+#include "common/filechanges.h"
 #include "common/controltext.h"
 #include "common/numbertext.h"
 #include "common/projectpath.h"
@@ -615,7 +616,10 @@ AnswerLines ScreenInputLines(const ScreenValues& values, const QString& folder)
 QString WriteScreenInput(const ScreenValues& values, const QString& folder)
 {
     const QString path = QDir(folder).filePath("screen.inp");
-    QFile::remove(path);
+    // An answer file of answers refused must not stand for them.
+    if (const WriteResult removed = removeFile(path); !removed.ok) {
+        return removed.error;
+    }
     const AnswerLines answers = ScreenInputLines(values, folder);
     if (!answers.message.isEmpty()) {
         return answers.message;

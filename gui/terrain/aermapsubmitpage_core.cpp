@@ -1,6 +1,7 @@
 #include "aermapsubmitpage_core.h"
 
 #include "aermapjob.h"
+#include "common/filechanges.h"
 #include "common/projectpath.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
@@ -119,7 +120,9 @@ QString runAermap(const AermapJob& job, const MapRunRequest& request,
     }
     const bool isProcessing = request.mode == MapRunMode::Processing;
     if (isProcessing) {
-        QFile::remove(output);
+        if (const WriteResult removed = removeFile(output); !removed.ok) {
+            return removed.error;
+        }
     }
     addStatus("\nAERMAP process has been started");
     const QDateTime start = QDateTime::currentDateTime();

@@ -213,7 +213,9 @@ TEST(AermodInputWriter, OlderOutputIsBackedUpOrDeleted)
     run.write();
     EXPECT_FALSE(QFile::exists(run.path("runs/one.out")));
     EXPECT_EQ(readAll(run.path("runs/one.bao")), "output 2");
-    EXPECT_EQ(run.env.prompter().lastText().toStdString(), "Do you want to back up the present output file?");
+    EXPECT_EQ(run.env.prompter().lastText().toStdString(),
+              "Do you want to back up the present output file runs/one.out (run 1)?\nYes moves it to runs/one.bao, "
+              "replacing the backup there; No deletes it.");
 }
 
 TEST(AermodInputWriter, UpdateModeWritesOnlyTheSelectedSources)

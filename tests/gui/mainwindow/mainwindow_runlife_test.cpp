@@ -337,7 +337,8 @@ TEST_F(RunLifeWindowTest, NamesAndFilesThatCannotBeUsedAreRefused)
         {"outside folder", newRunDialog("/tmp/x", "NEWP2"), {}, {"You specified an invalid run name"}},
         {"name in use", newRunDialog("r3", "NEWP2"), {}, {"This run name exists! Select another name."}},
         {"file kept", newRunDialog("kept", "NEWP2"), {Prompter::Answer::No},
-         {"Input file by this name exists. Overwrite existing file?"}},
+         {"Input file by this name exists: runs/kept.inp. Overwrite existing file?\nYes deletes it for the new run; No "
+          "makes no run."}},
     };
     QSqlQuery trigger(window->Runbase->database());
     ASSERT_TRUE(trigger.exec("CREATE TEMP TRIGGER readonly BEFORE INSERT ON plant.plant WHEN NEW.ID = 'NEWPLANT' "
@@ -717,9 +718,13 @@ TEST_F(RunLifeWindowTest, ResetMarksAMultiRunAsNotRunAfterItsQuestions)
         "This run is currently locked, allowing changes only to the sources and buildings, which "
         "will be run in Update mode. Resetting the run will unlock it, which will require "
         "deletion of the base file and preclude any analysis based on the current base file. Do "
-        "you want to continue to Reset the run?";
+        "you want to continue to Reset the run?\nYes deletes runs/r2.inp, base.nc1, base_times.lst, base.nc3; "
+        "No and Cancel keep them.";
     const QString baseQuestion =
-        "This run is NOT locked, but a base file still exists. Do you want to Delete this file?";
+        "This run is NOT locked, but a base file still exists. Do you want to Delete this file?\nYes deletes "
+        "base.nc1, base_times.lst, base.nc3; No and Cancel keep them.";
+    const QString lockDeleted = "The files runs/r2.inp, base.nc1, base_times.lst, base.nc3 have been deleted.";
+    const QString baseDeleted = "The files base.nc1, base_times.lst, base.nc3 have been deleted.";
     struct Case
     {
         const char* name;
@@ -734,13 +739,10 @@ TEST_F(RunLifeWindowTest, ResetMarksAMultiRunAsNotRunAfterItsQuestions)
         {"not multi", "SO2", "2024-05-01 10:00:00", true, {}, {"This run is not a MULTI run!"},
          false},
         {"locked, no", "MULTI", "2024-05-01 10:00:00", true, {Answer::No}, {lockQuestion}, false},
-        {"locked, yes", "MULTI", "2024-05-01 10:00:00", true, {Answer::Yes},
-         {lockQuestion, "Base file base.nc1 has been deleted"}, true},
-        {"locked MULTIU, yes", "MULTIU", nullptr, true, {Answer::Yes},
-         {lockQuestion, "Base file base.nc1 has been deleted"}, true},
+        {"locked, yes", "MULTI", "2024-05-01 10:00:00", true, {Answer::Yes}, {lockQuestion, lockDeleted}, true},
+        {"locked MULTIU, yes", "MULTIU", nullptr, true, {Answer::Yes}, {lockQuestion, lockDeleted}, true},
         {"unlocked, cancel", "MULTI", nullptr, true, {Answer::Cancel}, {baseQuestion}, false},
-        {"unlocked, yes", "MULTI", nullptr, true, {Answer::Yes},
-         {baseQuestion, "Base file base.nc1 has been deleted"}, true},
+        {"unlocked, yes", "MULTI", nullptr, true, {Answer::Yes}, {baseQuestion, baseDeleted}, true},
         {"unlocked, no base file", "MULTI", nullptr, false, {}, {}, true},
     };
     openSite();

@@ -196,7 +196,9 @@ TEST_F(RunLifeCycleTest, ClearingARunFileKeepsTheOutputAsBackupOnRequest)
     QFile::remove(projectFile("runs/x.bao"));
     writeFixture(projectFile("runs/x.bao/in the way"), "");
     EXPECT_EQ(clearRunFile(env.filePath("project"), "runs\\x.inp", true),
-              "The present output file could not be backed up and was kept: " + projectFile("runs/x.out"));
+              "The present output file could not be backed up and was kept: " + projectFile("runs/x.out")
+                  + "\nCould not move " + projectFile("runs/x.out") + " to " + projectFile("runs/x.bao")
+                  + ": Is a directory");
     EXPECT_EQ(readAll(projectFile("runs/x.out")), "new output");
 }
 

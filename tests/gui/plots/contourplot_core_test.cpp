@@ -301,7 +301,6 @@ TEST_F(ContourPlotTest, RefusalsAndBoundaryMessages)
 TEST(ContourPlotCore, SiteMapFilesOfTheRun)
 {
     PlotSite site;
-    site.env.prompter().queueFiles({site.path("rec/1dca.dca")});
     site.env.prompter().queueFiles({site.path("rec/1bnd.bnd")});
     const std::optional<PlotPicture> picture = SiteMapPicture(*site.runbase, site.state);
     ASSERT_TRUE(picture);
@@ -326,16 +325,40 @@ TEST(ContourPlotCore, SiteMapFilesOfTheRun)
     EXPECT_EQ(picture->buildings.size(), 2U);
 }
 
-TEST(ContourPlotCore, SiteMapNeedsBothFiles)
+TEST(ContourPlotCore, SiteMapNeedsItsBoundaryFileChosen)
 {
     PlotSite site;
     site.env.prompter().queueFiles({});
     EXPECT_FALSE(SiteMapPicture(*site.runbase, site.state));
-    site.env.prompter().queueFiles({site.path("rec/1dca.dca")});
-    site.env.prompter().queueFiles({});
-    EXPECT_FALSE(SiteMapPicture(*site.runbase, site.state));
-    EXPECT_EQ(spoken(site.env.prompter()), (QStringList{"No Receptor File Selected", "No Boundary File Selected"}));
+    EXPECT_EQ(spoken(site.env.prompter()), (QStringList{"No Boundary File Selected"}));
     EXPECT_FALSE(QFile::exists(site.path("rec/stack.dat")));
+}
+
+// The map draws the run's own receptors, its grids made from its settings where rec holds no
+// file of them (a run read from an input file), and the buildings of its Buildings page,
+// which need no BPIP input yet: it says only what the run lacks.
+TEST(ContourPlotCore, SiteMapDrawsTheRunsGridsAndTheBuildingsOfItsPage)
+{
+    PlotSite site;
+    site.setRun("GDCFILNAM", QVariant());
+    QFile::remove(site.path("rec/1dca.dca"));
+    site.setRun("GPNAME", "POL1");
+    site.setRun("POLSRCID", "S&1");
+    site.setRun("GPRADIALS", "100 200 300 400");
+    site.setRun("GPASTART", 10);
+    site.setRun("GPADELTA", 10);
+    site.setRun("GPANUM", 36);
+    site.setRun("BUILDINGFL", QVariant());
+    QFile::rename(site.path("bld/1bld.bld"), site.path("bld/1bld.bls"));
+    site.env.prompter().queueFiles({site.path("rec/1bnd.bnd")});
+
+    const std::optional<PlotPicture> picture = SiteMapPicture(*site.runbase, site.state);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(spoken(site.env.prompter()), QStringList{});
+    EXPECT_EQ(picture->receptors.size(), 144U);
+    EXPECT_NEAR(picture->receptors.front().at.x(), 117.4, 0.05);
+    EXPECT_EQ(picture->buildings.size(), 2U);
+    EXPECT_EQ(picture->sources.size(), 8U);
 }
 
 // What the run lacks is said before anything is asked, and the map shows what it has: no
@@ -355,7 +378,7 @@ TEST(ContourPlotCore, SiteMapSaysWhatIsMissingAndDrawsWhatExists)
         std::size_t receptors, sources, outlines;
     };
     const Case kCases[] = {
-        {"no boundary file", [](PlotSite& s) { QFile::remove(s.path("rec/1bnd.bnd")); }, {"rec/1dca.dca"},
+        {"no boundary file", [](PlotSite& s) { QFile::remove(s.path("rec/1bnd.bnd")); }, {},
          noBoundary + ": the map is drawn without it.", true, 2, 8, 6},
         {"receptors gathered from a file outside rec",
          [](PlotSite& s) {
@@ -377,7 +400,7 @@ TEST(ContourPlotCore, SiteMapSaysWhatIsMissingAndDrawsWhatExists)
              s.sql("DELETE FROM srcverts");
              s.sql("DELETE FROM source");
          },
-         {"rec/1bnd.bnd"}, "no sources, buildings or receptors: there is nothing to draw.", false, 0, 0, 0},
+         {}, "no sources, buildings or receptors: there is nothing to draw.", false, 0, 0, 0},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

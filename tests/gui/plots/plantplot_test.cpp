@@ -309,6 +309,80 @@ TEST(PlantPlot, ReceptorListTakesOnlyTheIncludedFileWhenOneIsSet)
     EXPECT_EQ(readAll(site.path("rec/1dct.dct")), "RE ELEVUNIT METERS\r\n** comment\r\n   100.0     200.0\r\n");
 }
 
+// The run's receptors of every kind, its grids as AERMOD computes them from the run's settings:
+// a grid file in rec may be missing (a run read from an input file) or of other settings. No
+// grid file is written for them.
+TEST(PlantPlot, ReceptorListHoldsEveryKindOfTheRunsReceptors)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(PlotSite&)> arrange;
+        qsizetype receptors;
+        QStringList firstLines;
+    };
+    const auto polarRoundAPoint = [](PlotSite& s) {
+        s.setRun("GPNAME", "POL1");
+        s.setRun("GPXINIT", 1000);
+        s.setRun("GPYINIT", 2000);
+        s.setRun("GPRADIALS", "100 200 300 400");
+        s.setRun("GPASTART", 10);
+        s.setRun("GPADELTA", 10);
+        s.setRun("GPANUM", 36);
+    };
+    const auto cartesian = [](PlotSite& s) {
+        s.setRun("GCNAME", "CAR1");
+        s.setRun("GCXINIT", -100);
+        s.setRun("GCXNUM", 3);
+        s.setRun("GCXDELTA", 100);
+        s.setRun("GCYINIT", 0);
+        s.setRun("GCYNUM", 2);
+        s.setRun("GCYDELTA", 50);
+        s.writeFile("rec/CAR1.rca", "   9999.0   9999.0\r\n"); // of settings before
+    };
+    const auto noDiscrete = [](PlotSite& s) { s.setRun("GDCFILNAM", QVariant()); };
+    const Case kCases[] = {
+        {"discrete points", [](PlotSite&) {}, 2, {"     400.0     400.0      12.0"}},
+        {"polar grid round a point, no grid file",
+         [&](PlotSite& s) {
+             noDiscrete(s);
+             polarRoundAPoint(s);
+         },
+         144, {"    1017.4    2098.5"}},
+        {"polar grid round a source",
+         [&](PlotSite& s) {
+             noDiscrete(s);
+             polarRoundAPoint(s);
+             s.setRun("GPXINIT", QVariant());
+             s.setRun("POLSRCID", "S&1");
+         },
+         144, {"     117.4     298.5"}},
+        {"Cartesian grid of other settings than its file",
+         [&](PlotSite& s) {
+             noDiscrete(s);
+             cartesian(s);
+         },
+         6, {"    -100.0       0.0", "    -100.0      50.0"}},
+        {"every kind", [&](PlotSite& s) {
+             polarRoundAPoint(s);
+             cartesian(s);
+         },
+         152, {"     400.0     400.0      12.0", "    -400.0    -400.0", "    -100.0       0.0"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        PlotSite site;
+        c.arrange(site);
+        const QString gridFiles = filesSnapshot(site.path("rec"));
+        const QStringList lines = BuildReceptorList(*site.runbase, site.state.projectDir, "    1");
+        EXPECT_EQ(lines.size(), c.receptors);
+        EXPECT_EQ(lines.mid(0, c.firstLines.size()), c.firstLines);
+        EXPECT_EQ(site.env.prompter().texts(), QStringList{});
+        EXPECT_EQ(filesSnapshot(site.path("rec")).remove(QRegularExpression("\n?1dct\.dct [^\n]*")), gridFiles)
+            << "no grid file written";
+    }
+}
+
 // A receptor or boundary vertex without an elevation lies on the ground, never at the
 // missing-number mark as a height.
 TEST(PlantPlot, ConvertedLinesWithoutAltitudeLieOnTheGround)

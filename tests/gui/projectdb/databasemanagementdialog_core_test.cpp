@@ -118,6 +118,7 @@ TEST(DatabaseManagementDialogCore, BackupAgainReplacesTheBackup)
     backupRunBase(base);
     runSql(base, "INSERT INTO cotab VALUES ('    3', 'added');");
     int progressCalls = 0;
+    env.prompter().queueAnswer(Prompter::Answer::Yes); // the earlier backup gives way
     backupRunBase(base, [&](int remaining, int total) {
         EXPECT_LE(remaining, total);
         ++progressCalls;

@@ -27,6 +27,10 @@ const QString kAllGood = "\nInitial Checks Show that Data is Complete for Input 
                          "data elements may be flagged when the input file is created.";
 const QString kSubmitting = "\nSubmitting Data for input file creation.";
 const QString kCreated = "\nInput File runs/one.inp (run 1) was created.";
+const QString kInputBackup = "Do you want to back up the present input file runs/one.inp (run 1)?\nYes copies it to "
+                             "runs/one.bak; No lets the new input replace it.";
+const QString kOutputBackup = "Do you want to back up the present output file runs/one.out (run 1)?\nYes moves it to "
+                              "runs/one.bao; No deletes it.";
 
 // One building of one tier after a title with blanks in its path; then an old stack.
 const QByteArray kBuildingInput =
@@ -248,7 +252,7 @@ TEST(RunPageInput, WithoutAnInputFileTheRunsOutputFilesAreAskedAbout)
 {
     using A = Prompter::Answer;
     const QString overwrite = "Overwrite existing input and output files?";
-    const QString outputBackup = "Do you want to back up the present output file?";
+    const QString outputBackup = kOutputBackup;
     struct Case
     {
         const char* name;
@@ -324,8 +328,7 @@ TEST(RunPageInput, AnInputThatCannotBeWrittenLeavesTheOldFilesAsTheyWere)
     page.core->createinputClick();
 
     EXPECT_EQ(page.run.env.prompter().texts(),
-              (QStringList{"Overwrite existing input and output files?", "Do you want to back up the present input file?",
-                           "Do you want to back up the present output file?",
+              (QStringList{"Overwrite existing input and output files?", kInputBackup, kOutputBackup,
                            "Specified meteorology files were not found!\nmet\\day.pfl"}));
     EXPECT_EQ(page.run.env.prompter().defaultAnswerOf("Overwrite"), Prompter::Answer::No) << "Enter keeps them";
     EXPECT_EQ(page.run.runFile(), "old input");
@@ -374,7 +377,7 @@ TEST(RunPageInput, AnUpdatesInputKeepsTheBaseRunsOutput)
     page.core->createinputClick();
 
     EXPECT_EQ(page.run.env.prompter().texts(),
-              (QStringList{"Overwrite existing input and output files?", "Do you want to back up the present input file?"}));
+              (QStringList{"Overwrite existing input and output files?", kInputBackup}));
     EXPECT_EQ(page.memo, (QStringList{kSubmitting, kCreated}));
     EXPECT_TRUE(page.run.runFile().contains("   POLLUTID MULTIU"));
     EXPECT_EQ(readAll(page.run.path("runs/one.out")), "base run output");
@@ -656,7 +659,7 @@ TEST(RunPageInput, RunAermodOffersToCreateAnInputOlderThanThePages)
     const Case kCases[] = {
         {"created first", {Prompter::Answer::Yes, Prompter::Answer::Yes, Prompter::Answer::No, Prompter::Answer::No},
          true, "Changed",
-         {question, "Overwrite existing input and output files?", "Do you want to back up the present input file?",
+         {question, "Overwrite existing input and output files?", kInputBackup,
           "Do you want to run the model in test mode only?"}},
         {"run as it is", {Prompter::Answer::No, Prompter::Answer::No}, true, "First",
          {question, "Do you want to run the model in test mode only?"}},

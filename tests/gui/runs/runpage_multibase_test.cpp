@@ -726,7 +726,10 @@ void createInput(RunPageFixture& page)
     page.main.particulateDecided = true;
     page.core->createinputClick();
     EXPECT_TRUE(page.run.env.prompter().allAnswersUsed());
-    EXPECT_FALSE(page.run.env.prompter().texts().contains("Do you want to back up the present output file?"));
+    const QStringList texts = page.run.env.prompter().texts();
+    EXPECT_FALSE(std::any_of(texts.begin(), texts.end(), [](const QString& text) {
+        return text.startsWith("Do you want to back up the present output file");
+    }));
 }
 
 } // namespace

@@ -904,7 +904,7 @@ TEST(ScenarioPage, AnEditThatCannotBeWrittenIsDroppedOnlyWhenTheUserSays)
     EXPECT_EQ(run.storedRows(run.c), (QStringList{"STK1=1", "STK2=5"}));
 }
 
-// "Overwrite existing file?" answered Yes keeps the report while a check still refuses the
+// The report's "Overwrite existing file?" answered Yes keeps the report while a check still refuses the
 // run; it goes once the run starts.
 TEST(ScenarioPage, OverwrittenReportStaysUntilTheRunStarts)
 {
@@ -914,8 +914,13 @@ TEST(ScenarioPage, OverwrittenReportStaysUntilTheRunStarts)
     QFile::remove(run.programs() + "/Tallyrun");
     run.env.prompter().queueAnswer(Prompter::Answer::Yes);
     EXPECT_EQ(run.page->ExecuteCurrentRun(), 2);
-    EXPECT_EQ(run.env.prompter().texts(), (QStringList{"Overwrite existing file?", "Missing System Component!"}));
-    EXPECT_EQ(run.env.prompter().defaultAnswerOf("Overwrite"), Prompter::Answer::No) << "Enter keeps it";
+    EXPECT_EQ(run.env.prompter().texts(),
+              (QStringList{"Start Run for Scenario writes the report sruns/S1_A.out again.\nOverwrite existing file?\n"
+                           "Yes deletes it as the run starts; No asks whether the scenario's files are saved in an "
+                           "archive first.",
+                           "Missing System Component!"}));
+    EXPECT_EQ(run.env.prompter().defaultAnswerOf("Start Run for Scenario writes the report"), Prompter::Answer::No)
+        << "Enter keeps it";
     EXPECT_EQ(readAll(run.path("sruns/S1_A.out")), "the earlier report");
 
     QFile::link(qEnvironmentVariable("BREVOLAN_BIN_DIR") + "/Tallyrun", run.programs() + "/Tallyrun");

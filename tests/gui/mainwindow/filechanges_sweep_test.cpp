@@ -1,0 +1,416 @@
+// Every command that deletes, moves or writes over a file a user may hold, one row a call
+// site: the question it asks names the file and says what each answer does, and each answer
+// leaves the project folder as it says, by the digest of every file before and after.
+
+#include "../runs/runpagefixture.h"
+#include "../scenarios/scenariofixture.h"
+#include "buildings/buildingfile.h"
+#include "common/modal.h"
+#include "mainwindow/newrundialog.h"
+#include "../programfixture.h"
+#include "projectdb/databasemanagementdialog_core.h"
+#include "scenarios/scenariopage.h"
+
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace {
+
+using A = Prompter::Answer;
+
+const Columns kPoint = {{"XS", 500000.5}, {"YS", 4800000.25}, {"ZS", 12.5}, {"HT", 30},
+                        {"MEMISS", 1},    {"STTEMP", 20},      {"STVEL", 5}};
+
+// What a row works on: the folder whose files are compared, the prompter that answers, and
+// the command as the user gives it.
+class Stage
+{
+public:
+    virtual ~Stage() = default;
+    virtual QString folder() const = 0;
+    virtual ScriptedPrompter& prompter() = 0;
+    virtual void act() = 0;
+};
+
+// The run page's core over one run (runs/one.inp) with a stack, and programs of stand-ins.
+class RunPageStage : public Stage
+{
+public:
+    using Command = std::function<void(RunPageFixture&)>;
+    RunPageStage(const Command& arrange, Command command) : command(std::move(command))
+    {
+        page.run.addSource("STK1", "POINT", kPoint);
+        arrange(page);
+    }
+    QString folder() const override { return page.run.projectDir(); }
+    ScriptedPrompter& prompter() override { return page.run.env.prompter(); }
+    void act() override { command(page); }
+
+    RunPageFixture page;
+
+private:
+    Command command;
+};
+
+// The program over runs 1 (alpha, SO2) and 2 (multi, MULTI with its base file).
+class WindowStage : public Stage, public ProgramFixture
+{
+public:
+    using Command = std::function<void(WindowStage&)>;
+    WindowStage(const std::function<void(RunBase&)>& seed, const Command& arrange, Command command)
+        : ProgramFixture([&seed](RunBase& base) {
+              addRun(base, "    1", "SO2");
+              addRun(base, "    2", "MULTI");
+              exec(base, {"UPDATE cotab SET RUNFILE = 'runs\\alpha.inp' WHERE RUNID = '    1'",
+                          "UPDATE cotab SET RUNFILE = 'runs\\multi.inp', BASEFILE = 'runs\\multi.nc1' "
+                          "WHERE RUNID = '    2'"});
+              seed(base);
+          })
+        , command(std::move(command))
+    {
+        arrange(*this);
+        env.prompter().clear();
+    }
+    QString folder() const override { return window->projectDir; }
+    ScriptedPrompter& prompter() override { return env.prompter(); }
+    void act() override { command(*this); }
+    void write(const QString& file, const QByteArray& bytes) { writeFixture(projectFile(file), bytes); }
+    void selectRun(int row)
+    {
+        runbase().runCursor().moveTo(row);
+        QCoreApplication::processEvents();
+    }
+
+private:
+    Command command;
+};
+
+// The scenario page over a MULTI base run (runs/one.inp, base file runs/base.nc1) with one
+// scenario, the project's own Tallyrun at hand.
+class ScenarioStage : public Stage, public ScenarioFixture
+{
+public:
+    explicit ScenarioStage(const std::function<void(ScenarioStage&)>& arrange)
+    {
+        addPoint("STK1");
+        writeFile("runs/base.nc1", "a base file");
+        QDir().mkpath(env.filePath("programs"));
+        QFile::link(qEnvironmentVariable("BREVOLAN_BIN_DIR") + "/Tallyrun", env.filePath("programs/Tallyrun"));
+        main.projectDir = projectDir();
+        main.programDir = env.filePath("programs");
+        main.currentRunId = kRunId;
+        main.Frunfile = "runs\\one.inp";
+        main.particulateDecided = true;
+        runbase->openView(runbase->Cotab());
+        runbase->runCursor().moveTo(0);
+        addScenario("S1_A", "Benzene", {{"STK1", 2}});
+        runbase->OpenScenarioRuns(kRunId);
+        page = std::make_unique<ScenarioPage>(*runbase, main, nullptr);
+        page->grmrun->selectionModel()->select(runbase->fdqMRuns().index(0, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        arrange(*this);
+    }
+    QString folder() const override { return projectDir(); }
+    ScriptedPrompter& prompter() override { return env.prompter(); }
+    void act() override
+    {
+        page->ExecuteCurrentRun();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !page->HasRunningBatch(); }, 120000));
+    }
+
+    WorkingState main;
+    std::unique_ptr<ScenarioPage> page;
+};
+
+// A folder of run bases, for the database manager's commands.
+class DatabaseStage : public Stage
+{
+public:
+    DatabaseStage()
+    {
+        QDir().mkpath(env.filePath("db"));
+        makeRunBase(env.filePath("db"), "site");
+    }
+    QString folder() const override { return env.filePath("db"); }
+    ScriptedPrompter& prompter() override { return env.prompter(); }
+    void act() override { backupRunBase(env.filePath("db/site.s3db")); }
+
+    TestEnvironment env;
+};
+
+// What one answer leaves: each file made, changed or deleted ("runs/one.bak changed"),
+// leaving out the files the command writes as its own (own: a pattern of relative paths).
+struct Outcome
+{
+    A answer;
+    QStringList changes;
+    QString own = {};
+};
+
+struct Row
+{
+    const char* site; // the unit, and the command that reaches it
+    std::function<std::unique_ptr<Stage>()> stage;
+    std::vector<A> before; // the answers to the questions asked first
+    QString question;      // "@" for the folder
+    std::vector<Outcome> outcomes;
+};
+
+std::map<QString, QString> digests(const QString& folder)
+{
+    std::map<QString, QString> files;
+    for (const QString& line : filesSnapshot(folder).split('\n', Qt::SkipEmptyParts)) {
+        const qsizetype blank = line.indexOf(' ');
+        files[line.left(blank)] = line.mid(blank + 1);
+    }
+    return files;
+}
+
+QStringList changesBetween(const std::map<QString, QString>& before, const std::map<QString, QString>& after,
+                           const QString& own)
+{
+    const QRegularExpression isOwn(own.isEmpty() ? QString("^$") : "^(" + own + ")$");
+    QStringList changes;
+    for (const auto& [file, digest] : after) {
+        const auto was = before.find(file);
+        if (was == before.end()) {
+            changes << file + " made";
+        } else if (was->second != digest) {
+            changes << file + " changed";
+        }
+    }
+    for (const auto& [file, digest] : before) {
+        if (after.count(file) == 0) {
+            changes << file + " deleted";
+        }
+    }
+    changes.erase(std::remove_if(changes.begin(), changes.end(),
+                                 [&isOwn](const QString& change) {
+                                     return isOwn.match(change.section(' ', 0, 0)).hasMatch();
+                                 }),
+                  changes.end());
+    changes.sort();
+    return changes;
+}
+
+std::function<std::unique_ptr<Stage>()> onRunPage(const RunPageStage::Command& arrange,
+                                                   const RunPageStage::Command& command)
+{
+    return [=] { return std::make_unique<RunPageStage>(arrange, command); };
+}
+
+std::function<std::unique_ptr<Stage>()> inWindow(const std::function<void(RunBase&)>& seed,
+                                                 const WindowStage::Command& arrange,
+                                                 const WindowStage::Command& command)
+{
+    return [=] { return std::make_unique<WindowStage>(seed, arrange, command); };
+}
+
+void createInput(RunPageFixture& page)
+{
+    page.core->createinputClick();
+}
+
+// A MULTI run whose base file was made: an update, with its buildings on the Buildings page
+// and a BPIP input of other buildings (an edit by hand).
+void multiUpdateWithEditedBpipInput(RunPageFixture& page)
+{
+    page.setCotab({{"POLLUTID", "MULTI"}, {"BASEFILE", "runs\\multi.nc1"},
+                   {"LastSuccessfulRun", "2024-05-01 12:00:00"}, {"BUILDINGFL", "bld\\1bld.bld"}});
+    page.main.particulateDecided = true;
+    page.programs.install("libCobbwell.so", "libCobbwell.so");
+    const auto definition = [](double height) {
+        return buildingDefinitionLines(
+            "bld\\1bld.bld",
+            {{"     1", "BLD1", 10, {{"     1", height, {{"     1", 0, 0}, {"     2", 10, 0}, {"     3", 10, 10}}}}}});
+    };
+    writeBuildingFile(page.run.path("bld/1bld.bls"), definition(20));
+    writeBuildingFile(page.run.path("bld/1bld.bld"), bpipInputLines(definition(35), {{"STK1", 12.5, 30, 1, 2}}));
+    QFile::remove(page.run.path("runs/one.inp"));
+    page.pickedSources = QStringList{"STK1"};
+}
+
+// A new run named "kept", where runs/kept.inp is there.
+void newRunKept(WindowStage& stage)
+{
+    installModalHandler([](QDialog& dialog) {
+        auto& form = dynamic_cast<NewRunDialog&>(dialog);
+        form.FormActivate();
+        form.EntryField->setText("kept");
+        form.cbxPlant->setEditText("P1");
+        form.OKbuttonClick();
+        return dialog.result();
+    });
+    stage.window->NewClick();
+    installModalHandler({});
+}
+
+void lockedMulti(RunBase& base)
+{
+    ProgramFixture::exec(base, {"UPDATE cotab SET LastSuccessfulRun = '2024-05-01 10:00:00' WHERE RUNID = '    2'"});
+}
+
+void multiFiles(WindowStage& stage)
+{
+    for (const char* file : {"runs/multi.inp", "runs/multi.nc1", "runs/multi_times.lst", "runs/multi.nc3"}) {
+        stage.write(file, "the user's");
+    }
+    stage.selectRun(1);
+}
+
+void resetRun(WindowStage& stage)
+{
+    stage.window->ResetRunClick();
+}
+
+const QString kLockText =
+    "This run is currently locked, allowing changes only to the sources and buildings, which will be run in "
+    "Update mode. Resetting the run will unlock it, which will require deletion of the base file and preclude "
+    "any analysis based on the current base file. Do you want to continue to Reset the run?";
+
+} // namespace
+
+TEST(FileChangesSweep, EachQuestionNamesTheFileAndEachAnswerLeavesWhatItSays)
+{
+    const Row kRows[] = {
+        {"runs/runpage_input.cpp: Create Input File over the run's input",
+         onRunPage([](RunPageFixture&) {}, createInput), {}, "Overwrite existing input and output files?",
+         {{A::No, {}}}},
+        {"runs/runpage_input.cpp: Create Input File, the input's backup",
+         onRunPage([](RunPageFixture& page) { page.run.writeFile("runs/one.bak", "an older backup"); }, createInput),
+         {A::Yes},
+         "Do you want to back up the present input file runs/one.inp (run 1)?\nYes copies it to runs/one.bak, "
+         "replacing the backup there; No lets the new input replace it.",
+         {{A::Yes, {"runs/one.bak changed", "runs/one.inp changed"}}, {A::No, {"runs/one.inp changed"}}}},
+        {"runs/runpage_input.cpp: Create Input File, the output's backup",
+         onRunPage(
+             [](RunPageFixture& page) {
+                 page.run.writeFile("runs/one.out", "the output");
+                 page.run.writeFile("runs/one.bao", "an older output");
+             },
+             createInput),
+         {A::Yes, A::No},
+         "Do you want to back up the present output file runs/one.out (run 1)?\nYes moves it to runs/one.bao, "
+         "replacing the backup there; No deletes it.",
+         {{A::Yes, {"runs/one.bao changed", "runs/one.inp changed", "runs/one.out deleted"}},
+          {A::No, {"runs/one.inp changed", "runs/one.out deleted"}}}},
+        {"runs/runpage_input.cpp: Create Input File of a MULTI update, the BPIP input",
+         onRunPage(multiUpdateWithEditedBpipInput, createInput), {},
+         "The BPIP input file bld/1bld.bld (run 1) holds other buildings than the Buildings page, from which "
+         "Create Input File writes it again, with the run's stacks, before it runs BPIPPRM.\nOverwrite the BPIP "
+         "input file?\nYes writes it again from the Buildings page; No leaves it as it is and creates no input "
+         "file.",
+         {{A::Yes, {"bld/1bld.bld changed", "runs/one.inp made"}, "bld/1bld\\.(out|sum)|bpiprun\\.cnt|bpip/.*"},
+          {A::No, {}}}},
+        {"runs/runpage_core.cpp: Run AERMOD of a MULTI run over its base file",
+         onRunPage(
+             [](RunPageFixture& page) {
+                 page.programs.install("tessock_standin", "Tessock_A21112");
+                 page.setCotab({{"POLLUTID", "MULTI"}, {"BASEFILE", "runs\\multi.nc1"}});
+                 page.main.maxProcessors = 1;
+                 page.run.writeFile("runs/one.inp", runFileText("MULTI"));
+                 page.run.writeFile("runs/multi.nc1", "a base file");
+                 page.run.writeFile("runs/multi.nc2", "a piece");
+             },
+             [](RunPageFixture& page) {
+                 page.core->runaermodClick();
+                 page.waitForProcesses();
+             }),
+         {A::No},
+         "Do you want to delete the existing base file (runs/multi.nc1, runs/multi.nc2)?\nYes deletes them, and "
+         "the run makes the base file anew; No and Cancel keep them and start no run.",
+         // The run makes the base file anew.
+         {{A::Yes, {"runs/multi.nc1 changed", "runs/multi.nc2 deleted"}, "aerrun\\.cnt|runs/[0-9]+/.*|runs/one\\.inp"},
+          {A::No, {}},
+          {A::Cancel, {}}}},
+        {"mainwindow/runlifecycle.cpp: Create New Run over an input file of its name",
+         inWindow([](RunBase&) {}, [](WindowStage& s) { s.write("runs/kept.inp", "the user's input"); }, newRunKept),
+         {},
+         "Input file by this name exists: runs/kept.inp. Overwrite existing file?\nYes deletes it for the new run; "
+         "No makes no run.",
+         {{A::Yes, {"runs/kept.inp deleted"}}, {A::No, {}}}},
+        {"mainwindow/runlifecycle.cpp: Create New Run, the output's backup",
+         inWindow([](RunBase&) {},
+                  [](WindowStage& s) {
+                      s.write("runs/kept.inp", "the user's input");
+                      s.write("runs/kept.out", "its output");
+                      s.write("runs/kept.bao", "an older output");
+                  },
+                  newRunKept),
+         {A::Yes},
+         "Do you want to back up the present output file runs/kept.out?\nYes moves it to runs/kept.bao, replacing "
+         "the backup there; No deletes it.",
+         {{A::Yes, {"runs/kept.bao changed", "runs/kept.inp deleted", "runs/kept.out deleted"}},
+          {A::No, {"runs/kept.inp deleted", "runs/kept.out deleted"}}}},
+        {"mainwindow/mainwindow_runlife.cpp: Reset Run of a locked run",
+         inWindow(lockedMulti, multiFiles, resetRun), {},
+         kLockText + "\nYes deletes runs/multi.inp, runs/multi.nc1, runs/multi_times.lst, runs/multi.nc3; No and "
+                     "Cancel keep them.",
+         {{A::Yes,
+           {"runs/multi.inp deleted", "runs/multi.nc1 deleted", "runs/multi.nc3 deleted", "runs/multi_times.lst deleted"}},
+          {A::No, {}}}},
+        {"mainwindow/mainwindow_runlife.cpp: Reset Run of a run not locked with a base file",
+         inWindow([](RunBase&) {}, multiFiles, resetRun), {},
+         "This run is NOT locked, but a base file still exists. Do you want to Delete this file?\nYes deletes "
+         "runs/multi.nc1, runs/multi_times.lst, runs/multi.nc3; No and Cancel keep them.",
+         {{A::Yes, {"runs/multi.nc1 deleted", "runs/multi.nc3 deleted", "runs/multi_times.lst deleted"}},
+          {A::Cancel, {}}}},
+        {"aermodinput/aermodinputwriter.cpp: Start Run for Scenario, the base run's input made again",
+         [] {
+             return std::make_unique<ScenarioStage>([](ScenarioStage& s) {
+                 s.writeFile("runs/one.out", "the base run's output");
+                 s.writeFile("runs/one.bao", "an older output");
+             });
+         },
+         {},
+         "Do you want to back up the present output file runs/one.out (run 1)?\nYes moves it to runs/one.bao, "
+         "replacing the backup there; No deletes it.",
+         {{A::Yes, {"runs/one.bao changed", "runs/one.out deleted"}, "runs/one\\.inp|sruns/.*|procnc.*|progress\\.log"},
+          {A::No, {"runs/one.out deleted"}, "runs/one\\.inp|sruns/.*|procnc.*|progress\\.log"}}},
+        {"projectdb/databasemanagementdialog_core.cpp: Backup Database over an older backup",
+         [] {
+             auto stage = std::make_unique<DatabaseStage>();
+             writeFixture(stage->env.filePath("db/site.backup"), "an older backup");
+             return stage;
+         },
+         {},
+         "The backup @/site.backup exists already.\nOverwrite it?\nYes replaces it by a backup of @/site.s3db; No "
+         "keeps it and backs up nothing.",
+         {{A::Yes, {"site.backup changed"}}, {A::No, {}}}},
+    };
+    for (const Row& row : kRows) {
+        for (const Outcome& outcome : row.outcomes) {
+            SCOPED_TRACE(std::string(row.site) + ", answered " + std::to_string(int(outcome.answer)));
+            const std::unique_ptr<Stage> stage = row.stage();
+            const std::map<QString, QString> before = digests(stage->folder());
+            for (const A answer : row.before) {
+                stage->prompter().queueAnswer(answer);
+            }
+            stage->prompter().queueAnswer(outcome.answer);
+            stage->prompter().onUnexpected = {};
+            stage->act();
+
+            const std::vector<ScriptedPrompter::Shown>& shown = stage->prompter().shown();
+            std::vector<QString> questions;
+            for (const ScriptedPrompter::Shown& prompt : shown) {
+                if (prompt.kind == ScriptedPrompter::Kind::Question) {
+                    questions.push_back(prompt.text);
+                }
+            }
+            ASSERT_GT(questions.size(), row.before.size()) << stage->prompter().texts().join("\n| ").toStdString();
+            EXPECT_EQ(questions[row.before.size()].toStdString(),
+                      QString(row.question).replace('@', stage->folder()).toStdString());
+            EXPECT_EQ(changesBetween(before, digests(stage->folder()), outcome.own).join('\n').toStdString(),
+                      outcome.changes.join('\n').toStdString());
+        }
+    }
+}
