@@ -135,7 +135,9 @@ void RunPage::followRun()
     const QString key = runKey(host.state().currentRunId);
     if (key != shownRunKey) {
         shownRunKey = key;
-        status->setPlainText(keptStatus.take(key));
+        // The lines its end added while another run was shown, else the end the run base has.
+        const QString kept = keptStatus.take(key);
+        status->setPlainText(kept.isEmpty() ? recordedRunEnd(host.runbase().currentRun()) : kept);
         output->clear();
         pointListAtRunFolder();
     }

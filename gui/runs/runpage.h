@@ -95,7 +95,8 @@ private:
     void showFileInViewer(const QString& path);
     // The Status box and the lower pane hold the current run's text only: whatever page the
     // run is changed from, the text of the run before goes. The lines a run's end adds
-    // while another run is shown are kept for it until it is shown again.
+    // while another run is shown are kept for it until it is shown again; a run shown
+    // without such lines shows the end of its last run as the run base records it.
     void followRun();
     void addStatusLine(const QString& runId, const QString& line);
     QString runKey(const QString& runId) const;

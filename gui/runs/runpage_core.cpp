@@ -138,6 +138,14 @@ void RunPageCore::addLine(const QString& text) const
     hooks.addStatusLine(main.currentRunId, text);
 }
 
+void RunPageCore::clearLaunchedOutput() const
+{
+    // The lower pane shows the current run's text: another run's end leaves it.
+    if (main.currentRunId == launched.runId) {
+        hooks.clearOutput();
+    }
+}
+
 QString RunPageCore::projectFile(const QString& storedPath) const
 {
     return nativePath(main.projectDir, storedPath);
@@ -577,7 +585,7 @@ void RunPageCore::stopLaunch()
 
 void RunPageCore::OnModelRunTerminate(int slot, const ProgramResult& result)
 {
-    hooks.clearOutput();
+    clearLaunchedOutput();
     processExitCodes[slot - 1] = result.code;
     processEnds[slot - 1] = result;
     processInputs[slot - 1].clear();
@@ -589,6 +597,17 @@ void RunPageCore::OnModelRunTerminate(int slot, const ProgramResult& result)
     } else {
         addLaunchedLine("\nAERMOD returned error value:  " + QString::number(result.code));
     }
+}
+
+QString recordedRunEnd(const QSqlRecord& run)
+{
+    const QString ended = run.value("LastRunEnd").toString();
+    if (IsEmptyOrNull(ended)) {
+        return {};
+    }
+    const bool isSuccessful = run.value("LastSuccessfulRun").toString() == ended;
+    return "\nThe last AERMOD run of " + shownPath(run.value("RUNFILE").toString(), run.value("RUNID").toString())
+        + " ended " + ended + (isSuccessful ? ":\n Successfully completed the AERMOD run" : ": it did not complete successfully.");
 }
 
 QStringList baseRunFiles(const QString& baseFile)

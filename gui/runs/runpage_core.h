@@ -76,6 +76,10 @@ QStringList baseRunFiles(const QString& baseFile);
 // Removes the files of baseRunFiles; the text of the first that could not be, else empty.
 QString DeleteBaseRunFiles(const QString& baseFile);
 
+// The end of the run's last AERMOD run as the run base records it (LastRunEnd, and
+// LastSuccessfulRun when it succeeded), for its Status box; empty when it records none.
+QString recordedRunEnd(const QSqlRecord& run);
+
 // The mask of the run page's file list: the run file's own name with the extensions of the
 // run's files, and the outputs of its split run's processes ("runs\\a.inp":
 // "a.inp;a.out;a.log;a.err;a.rpt;a_??????????-??????????.out"); empty without a run file.
@@ -221,6 +225,7 @@ private:
     // A line of the current run's command, or of the launched run's end.
     void addLine(const QString& text) const;
     void addLaunchedLine(const QString& text) const { hooks.addStatusLine(launched.runId, text); }
+    void clearLaunchedOutput() const;
 
     WorkingState& main;
     RunBase& runbase;

@@ -104,7 +104,7 @@ bool isMergedSizeEnough(const std::vector<std::uintmax_t>& pieceBytes, std::uint
 void RunPageCore::FinalizeRun()
 {
     hooks.setMonitorTimer(false);
-    hooks.clearOutput();
+    clearLaunchedOutput();
     QDir::setCurrent(main.projectDir);
     const std::vector<ProgramVerdict> verdicts = processVerdicts();
     if (!realRun) {

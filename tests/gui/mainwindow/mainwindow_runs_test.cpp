@@ -531,12 +531,32 @@ TEST(RunFollow, ARunsEndIsToldInItsOwnStatusBox)
     program.selectNode(1);
     program.clickRunList(1);
     program.selectNode(kManageRunNode);
+    runPage->output->setPlainText("what a command showed of run 2");
     ASSERT_TRUE(QTest::qWaitFor([] { return !runPage->HasRunningProcess(); }, 20000));
     program.window->Timer1Timer();
     EXPECT_FALSE(program.window->aermodRunning);
     EXPECT_EQ(runPage->status->toPlainText().toStdString(), "");
+    EXPECT_EQ(runPage->output->toPlainText().toStdString(), "what a command showed of run 2");
 
     program.clickRunList(0);
     EXPECT_TRUE(runPage->status->toPlainText().endsWith("\n Successfully completed the AERMOD run"))
         << runPage->status->toPlainText().toStdString();
+
+    // Come back to later, and once the program has started again, the run tells the end its
+    // run base has.
+    const QString ended = program.column("SELECT LastRunEnd FROM cotab WHERE RUNID = '    1'").value(0);
+    ASSERT_FALSE(ended.isEmpty());
+    const std::string told = ("\nThe last AERMOD run of runs/alpha.inp (run 1) ended " + ended
+                              + ":\n Successfully completed the AERMOD run").toStdString();
+    program.clickRunList(1);
+    EXPECT_EQ(runPage->status->toPlainText().toStdString(), "");
+    program.clickRunList(0);
+    EXPECT_EQ(runPage->status->toPlainText().toStdString(), told);
+    program.window->Exit1Click();
+    program.window = createApplicationForms();
+    program.window->ConnecttoDatabase1Click();
+    program.clickRunList(1);
+    program.clickRunList(0);
+    program.selectNode(kManageRunNode);
+    EXPECT_EQ(runPage->status->toPlainText().toStdString(), told);
 }
