@@ -245,10 +245,12 @@ bool SaveBoundaryFile(const QString& projectDir, const QString& runId, const std
     if (!prompter().confirm("Do you want to create a new boundary file for run ID: " + runFileId(runId) + "?")) {
         return false;
     }
-    const QString path = nativePath(projectDir, receptorFileName(ReceptorKind::Boundary, runId));
+    const QString name = receptorFileName(ReceptorKind::Boundary, runId);
+    const QString path = nativePath(projectDir, name);
     if (QFileInfo::exists(path)
-        && !prompter().confirmDestructive(
-            "A boundary file for this run exists. Do you want to overwrite it?")) {
+        && !prompter().confirmDestructive("A boundary file for this run exists: " + shownPath(name)
+                                          + ". Do you want to overwrite it?\nYes writes the boundary of the "
+                                            "placemarks over it; No keeps it.")) {
         return false;
     }
     QStringList lines;

@@ -379,13 +379,16 @@ void AermetSubmitPage::transferfilesClick()
         addStatus("The model files are in " + QFileInfo(target).path() + " already.");
         return;
     }
-    if (QFileInfo::exists(target)
-        && !prompter().confirmDestructive("Files already exist. Overwrite the files?")) {
-        return;
-    }
     // Each file keeps its name: a job of others names its profile file as it likes.
     const QString profile = modelFile(".pfl");
     const QString profileTarget = QFileInfo(target).path() + "/" + QFileInfo(profile).fileName();
+    if (const QStringList present = presentFiles(main.projectDir, {target, profileTarget});
+        !present.isEmpty()
+        && !prompter().confirmDestructive("Files already exist: " + present.join(", ")
+                                          + ". Overwrite the files?\nYes copies the job's model files over "
+                                            "them; No keeps them and transfers nothing.")) {
+        return;
+    }
     for (const MetFileCopy& copy : {MetFileCopy{surface, target}, MetFileCopy{profile, profileTarget}}) {
         if (!copyMetFile(copy)) {
             prompter().message("Could not copy " + copy.from + " to " + copy.to, Prompter::Icon::Error);

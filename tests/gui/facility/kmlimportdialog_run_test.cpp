@@ -323,7 +323,8 @@ TEST_F(KmlImportDialogRunTest, BoundaryFileRepeatsTheRingsFirstVertex)
     env.prompter().queueAnswer(Prompter::Answer::Yes);
     env.prompter().queueAnswer(Prompter::Answer::No);
     EXPECT_FALSE(SaveBoundaryFile(project, kRunId, {vertices.boundary[0], vertices.boundary[1]}));
-    EXPECT_EQ(env.prompter().lastText(), "A boundary file for this run exists. Do you want to overwrite it?");
+    EXPECT_EQ(env.prompter().lastText(), "A boundary file for this run exists: rec/7bnd.bnd. Do you want to overwrite "
+                                         "it?\nYes writes the boundary of the placemarks over it; No keeps it.");
     EXPECT_EQ(env.prompter().defaultAnswerOf("A boundary"), Prompter::Answer::No) << "Enter keeps it";
     EXPECT_EQ(QString::fromLatin1(readAll(path)).count("\r\n"), 5);
     env.prompter().clear();

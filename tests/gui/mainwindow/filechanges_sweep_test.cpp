@@ -5,7 +5,9 @@
 #include "../runs/runpagefixture.h"
 #include "../scenarios/scenariofixture.h"
 #include "buildings/buildingfile.h"
+#include "buildings/buildingpage_core.h"
 #include "common/modal.h"
+#include "facility/kmlimportdialog_core.h"
 #include "mainwindow/newrundialog.h"
 #include "../programfixture.h"
 #include "projectdb/databasemanagementdialog_core.h"
@@ -131,6 +133,22 @@ public:
     std::unique_ptr<ScenarioPage> page;
 };
 
+// A project folder holding the files of run 1, for the commands that take their files as
+// arguments.
+class FolderStage : public Stage
+{
+public:
+    explicit FolderStage(std::function<void(const QString& folder)> command) : command(std::move(command)) {}
+    QString folder() const override { return env.filePath("project"); }
+    ScriptedPrompter& prompter() override { return env.prompter(); }
+    void act() override { command(folder()); }
+
+    TestEnvironment env;
+
+private:
+    std::function<void(const QString&)> command;
+};
+
 // A folder of run bases, for the database manager's commands.
 class DatabaseStage : public Stage
 {
@@ -161,7 +179,7 @@ struct Row
     const char* site; // the unit, and the command that reaches it
     std::function<std::unique_ptr<Stage>()> stage;
     std::vector<A> before; // the answers to the questions asked first
-    QString question;      // "@" for the folder
+    QString question;      // "@" for the folder; empty: the command names the files, and asks nothing
     std::vector<Outcome> outcomes;
 };
 
@@ -237,6 +255,18 @@ void multiUpdateWithEditedBpipInput(RunPageFixture& page)
     writeBuildingFile(page.run.path("bld/1bld.bld"), bpipInputLines(definition(35), {{"STK1", 12.5, 30, 1, 2}}));
     QFile::remove(page.run.path("runs/one.inp"));
     page.pickedSources = QStringList{"STK1"};
+}
+
+// The run's buildings on the Buildings page, its BPIP input and BPIPPRM's results of it.
+void buildingFiles(RunPageFixture& page)
+{
+    page.setCotab({{"BUILDINGFL", "bld\\1bld.bld"}});
+    const QStringList definition = buildingDefinitionLines(
+        "bld\\1bld.bld", {{"     1", "BLD1", 10, {{"     1", 20, {{"     1", 0, 0}, {"     2", 10, 0}, {"     3", 10, 10}}}}}});
+    writeBuildingFile(page.run.path("bld/1bld.bls"), definition);
+    page.run.writeFile("bld/1bld.bld", "an older BPIP input");
+    page.run.writeFile("bld/1bld.out", "BPIPPRM's output of it");
+    page.run.writeFile("bld/1bld.sum", "BPIPPRM's summary of it");
 }
 
 // A new run named "kept", where runs/kept.inp is there.
@@ -332,6 +362,22 @@ TEST(FileChangesSweep, EachQuestionNamesTheFileAndEachAnswerLeavesWhatItSays)
          {{A::Yes, {"runs/multi.nc1 changed", "runs/multi.nc2 deleted"}, "aerrun\\.cnt|runs/[0-9]+/.*|runs/one\\.inp"},
           {A::No, {}},
           {A::Cancel, {}}}},
+        {"buildings/buildingpage_core.cpp: Create BPIP Files > Create BPIP Input, which names its file",
+         onRunPage(buildingFiles,
+                   [](RunPageFixture& page) {
+                       CreateBPIPInput(*page.run.runbase, page.run.projectDir(), RunFixture::kRunId, {"STK1"});
+                   }),
+         {}, {},
+         {{A::Yes, {"bld/1bld.bld changed", "bld/1bld.out deleted", "bld/1bld.sum deleted"}}}},
+        {"buildings/buildingpage_core.cpp: the Buildings page left with every building deleted",
+         onRunPage(buildingFiles,
+                   [](RunPageFixture& page) {
+                       saveEmptyBuildingFile(*page.run.runbase, page.run.projectDir(), RunFixture::kRunId);
+                   }),
+         {}, {},
+         {{A::Yes,
+           {"bld/1bld.bck made", "bld/1bld.bld deleted", "bld/1bld.bls changed", "bld/1bld.out deleted",
+            "bld/1bld.sum deleted"}}}},
         {"mainwindow/runlifecycle.cpp: Create New Run over an input file of its name",
          inWindow([](RunBase&) {}, [](WindowStage& s) { s.write("runs/kept.inp", "the user's input"); }, newRunKept),
          {},
@@ -376,6 +422,20 @@ TEST(FileChangesSweep, EachQuestionNamesTheFileAndEachAnswerLeavesWhatItSays)
          "replacing the backup there; No deletes it.",
          {{A::Yes, {"runs/one.bao changed", "runs/one.out deleted"}, "runs/one\\.inp|sruns/.*|procnc.*|progress\\.log"},
           {A::No, {"runs/one.out deleted"}, "runs/one\\.inp|sruns/.*|procnc.*|progress\\.log"}}},
+        {"facility/kmlimportdialog_run.cpp: Import KML File, Save Boundary File over the run's boundary",
+         [] {
+             auto stage = std::make_unique<FolderStage>([](const QString& folder) {
+                 SaveBoundaryFile(folder, "    1",
+                                  {{{}, {}, 1, "500000", "4500000"}, {{}, {}, 2, "500100", "4500000"},
+                                   {{}, {}, 3, "500100", "4500100"}});
+             });
+             writeFixture(stage->env.filePath("project/rec/1bnd.bnd"), "the user's boundary");
+             return stage;
+         },
+         {A::Yes},
+         "A boundary file for this run exists: rec/1bnd.bnd. Do you want to overwrite it?\nYes writes the boundary "
+         "of the placemarks over it; No keeps it.",
+         {{A::Yes, {"rec/1bnd.bnd changed"}}, {A::No, {}}}},
         {"projectdb/databasemanagementdialog_core.cpp: Backup Database over an older backup",
          [] {
              auto stage = std::make_unique<DatabaseStage>();
@@ -389,13 +449,15 @@ TEST(FileChangesSweep, EachQuestionNamesTheFileAndEachAnswerLeavesWhatItSays)
     };
     for (const Row& row : kRows) {
         for (const Outcome& outcome : row.outcomes) {
-            SCOPED_TRACE(std::string(row.site) + ", answered " + std::to_string(int(outcome.answer)));
+            SCOPED_TRACE(std::string(row.site) + (row.question.isEmpty() ? std::string() : ", answered " + std::to_string(int(outcome.answer))));
             const std::unique_ptr<Stage> stage = row.stage();
             const std::map<QString, QString> before = digests(stage->folder());
             for (const A answer : row.before) {
                 stage->prompter().queueAnswer(answer);
             }
-            stage->prompter().queueAnswer(outcome.answer);
+            if (!row.question.isEmpty()) {
+                stage->prompter().queueAnswer(outcome.answer);
+            }
             stage->prompter().onUnexpected = {};
             stage->act();
 
@@ -406,9 +468,13 @@ TEST(FileChangesSweep, EachQuestionNamesTheFileAndEachAnswerLeavesWhatItSays)
                     questions.push_back(prompt.text);
                 }
             }
-            ASSERT_GT(questions.size(), row.before.size()) << stage->prompter().texts().join("\n| ").toStdString();
-            EXPECT_EQ(questions[row.before.size()].toStdString(),
-                      QString(row.question).replace('@', stage->folder()).toStdString());
+            if (row.question.isEmpty()) {
+                EXPECT_EQ(questions.size(), row.before.size()) << stage->prompter().texts().join("\n| ").toStdString();
+            } else {
+                ASSERT_GT(questions.size(), row.before.size()) << stage->prompter().texts().join("\n| ").toStdString();
+                EXPECT_EQ(questions[row.before.size()].toStdString(),
+                          QString(row.question).replace('@', stage->folder()).toStdString());
+            }
             EXPECT_EQ(changesBetween(before, digests(stage->folder()), outcome.own).join('\n').toStdString(),
                       outcome.changes.join('\n').toStdString());
         }

@@ -922,8 +922,24 @@ TEST_F(AermetWindowTest, StagesRunThroughTheStandIn)
     env.prompter().queueFiles({elsewhere + "/site1.sfc"});
     env.prompter().queueAnswer(Prompter::Answer::No);
     submit.transferfilesClick();
-    EXPECT_EQ(env.prompter().lastText(), "Files already exist. Overwrite the files?");
+    EXPECT_EQ(env.prompter().lastText(),
+              "Files already exist: " + elsewhere + "/site1.sfc, " + elsewhere
+                  + "/site1.pfl. Overwrite the files?\nYes copies the job's model files over them; No keeps them "
+                    "and transfers nothing.");
     EXPECT_EQ(env.prompter().defaultAnswerOf("Files"), Prompter::Answer::No) << "Enter keeps them";
+
+    // A profile file there alone is asked about too, and No keeps it.
+    QFile::remove(elsewhere + "/site1.sfc");
+    writeFixture(elsewhere + "/site1.pfl", "the user's profile");
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    env.prompter().queueFiles({elsewhere + "/site1.sfc"});
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    submit.transferfilesClick();
+    EXPECT_EQ(env.prompter().lastText(),
+              "Files already exist: " + elsewhere + "/site1.pfl. Overwrite the files?\nYes copies the job's model "
+                                                    "files over them; No keeps them and transfers nothing.");
+    EXPECT_EQ(readAll(elsewhere + "/site1.pfl"), "the user's profile");
+    EXPECT_FALSE(QFileInfo::exists(elsewhere + "/site1.sfc"));
 }
 
 // Edits made on the pages after Create Input are in the retrieval stage file.
