@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
 
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -31,6 +33,16 @@ WriteResult failed(const QString& what, const QString& systemText)
 QString couldNotMove(const QString& from, const QString& to)
 {
     return "Could not move " + QDir::toNativeSeparators(from) + " to " + QDir::toNativeSeparators(to);
+}
+
+// Whether two paths are two hard links of one file (not one path named twice).
+bool isSecondNameOf(const QString& from, const QString& to)
+{
+    struct stat a;
+    struct stat b;
+    return ::lstat(encoded(from).constData(), &a) == 0 && ::lstat(encoded(to).constData(), &b) == 0
+        && a.st_dev == b.st_dev && a.st_ino == b.st_ino
+        && QFileInfo(from).canonicalFilePath() != QFileInfo(to).canonicalFilePath();
 }
 
 // A move across file systems is a copy, whole before the source goes.
@@ -76,6 +88,10 @@ WriteResult removeFolder(const QString& path)
 
 WriteResult moveReplacing(const QString& from, const QString& to)
 {
+    // rename(2) does nothing where the two names are links of one file: the old name goes.
+    if (isSecondNameOf(from, to)) {
+        return removeFile(from);
+    }
     // rename(2) replaces the target in one step: there is no moment without either file.
     if (::rename(encoded(from).constData(), encoded(to).constData()) == 0) {
         return {true, {}};
@@ -88,9 +104,17 @@ WriteResult moveReplacing(const QString& from, const QString& to)
 
 WriteResult linkReplacing(const QString& from, const QString& to)
 {
-    const QByteArray linked = encoded(to) + ".link";
-    ::unlink(linked.constData());
-    if (::link(encoded(from).constData(), linked.constData()) == 0) {
+    // The second name is made under a free name beside the target, then renamed over it.
+    QByteArray linked;
+    int linkResult = -1;
+    for (int attempt = 0; attempt < 100 && linkResult != 0; ++attempt) {
+        linked = encoded(to) + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        linkResult = ::link(encoded(from).constData(), linked.constData());
+        if (linkResult != 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (linkResult == 0) {
         if (::rename(linked.constData(), encoded(to).constData()) == 0) {
             return {true, {}};
         }

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+#include <unistd.h>
+
 // Each change does what it says or changes nothing: a failure names the file and leaves
 // every file as it was; a link is changed, never the file it points at.
 TEST(FileChanges, EachChangeIsWholeOrNone)
@@ -43,6 +45,13 @@ TEST(FileChanges, EachChangeIsWholeOrNone)
         {"move onto a folder",
          [](TestEnvironment& e) { return moveReplacing(e.filePath("a/new.out"), e.filePath("a")); },
          "Could not move @/a/new.out to @/a: Directory not empty", {}, {}},
+        {"move onto a second name of itself",
+         [](TestEnvironment& e) {
+             ::link(QFile::encodeName(e.filePath("a/new.out")).constData(),
+                    QFile::encodeName(e.filePath("a/kept.out")).constData());
+             return moveReplacing(e.filePath("a/new.out"), e.filePath("a/kept.out"));
+         },
+         {}, {"a/new.out"}, {"a/kept.out"}},
         {"move to a taken name",
          [](TestEnvironment& e) { return moveToNewName(e.filePath("a/new.out"), e.filePath("a/old.bao")); },
          "Could not move @/a/new.out to @/a/old.bao: File exists", {}, {}},
