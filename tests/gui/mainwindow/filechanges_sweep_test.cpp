@@ -470,8 +470,9 @@ TEST(FileChangesSweep, EachQuestionNamesTheFileAndEachAnswerLeavesWhatItSays)
             }
             if (row.question.isEmpty()) {
                 EXPECT_EQ(questions.size(), row.before.size()) << stage->prompter().texts().join("\n| ").toStdString();
+            } else if (questions.size() <= row.before.size()) {
+                ADD_FAILURE() << "the question was not asked: " << stage->prompter().texts().join("\n| ").toStdString();
             } else {
-                ASSERT_GT(questions.size(), row.before.size()) << stage->prompter().texts().join("\n| ").toStdString();
                 EXPECT_EQ(questions[row.before.size()].toStdString(),
                           QString(row.question).replace('@', stage->folder()).toStdString());
             }
