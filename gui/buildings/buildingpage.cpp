@@ -6,6 +6,7 @@
 #include "buildings/bpipinput.h"
 #include "buildings/buildingfile.h"
 #include "common/columnedit.h"
+#include "common/deletequestion.h"
 #include "common/fieldguard.h"
 #include "common/modal.h"
 #include "common/pagewidgets.h"
@@ -67,6 +68,8 @@ QTableView* grid(QAbstractItemModel& model, QWidget* parent, const std::function
         return partOf(index.row()) + ", " + model.headerData(index.column(), Qt::Horizontal).toString().trimmed();
     });
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // A row command acts on the one row highlighted (the stack list selects several).
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->verticalHeader()->setDefaultSectionSize(22);
     return view;
 }
@@ -202,14 +205,16 @@ void BuildingPage::buildDetailTab()
         return buildingPartName(buildCursor->value("brec").toString(), buildCursor->value("name").toString(),
                                 base.Tier().record(row).value("trec").toString());
     });
-    cornerGrid = grid(base.Corner(), Buildingdetail, [this, &base](int row) {
+    const auto cornerPart = [this, &base](int row) {
         return buildingPartName(buildCursor->value("brec").toString(), buildCursor->value("name").toString(),
                                 currentTier, base.Corner().record(row).value("crec").toString());
-    });
+    };
+    cornerGrid = grid(base.Corner(), Buildingdetail, cornerPart);
     tiernav = new RowNavigator(tierGrid, kMovesAndEdits, Buildingdetail);
     tiernav->beforeAction = [this](Button button) { return tiernavBeforeAction(button); };
     cornernav = new RowNavigator(cornerGrid, kMovesAndEdits, Buildingdetail);
     cornernav->beforeAction = [this](Button button) { return cornernavBeforeAction(button); };
+    cornernav->rowName = cornerPart;
     buildnav = new RowNavigator(bldGrid, kMoves, Buildingdetail);
     buildid = new QLineEdit(Buildingdetail);
     buildname = new QLineEdit(Buildingdetail);
@@ -484,8 +489,11 @@ bool BuildingPage::bldnavBeforeAction(Button button)
     }
     const QString brec = buildCursor->value("brec").toString();
     // The tables' keys tie tiers to their building: a building goes with them or not at all.
-    if (confirmedDelete(tierCount(db, brec) > 0, runbase().Build(),
-                        [&](QString& error) { return deleteBuilding(db, brec, error); })) {
+    const int tiers = tierCount(db, brec);
+    const QString question =
+        deleteQuestion(buildingPartName(brec, buildCursor->value("name").toString()),
+                       tiers == 0 ? QString() : "its " + countedText(tiers, "tier") + " and their corners");
+    if (confirmedDelete(question, [&](QString& error) { return deleteBuilding(db, brec, error); })) {
         hasUnsavedEdits = true;
         refreshViews();
     }
@@ -509,8 +517,11 @@ bool BuildingPage::tiernavBeforeAction(Button button)
         return true;
     }
     const QString trec = tierCursor->value("trec").toString();
-    if (confirmedDelete(cornerCount(db, trec) > 0, runbase().Tier(),
-                        [&](QString& error) { return deleteTier(db, trec, error); })) {
+    const int corners = cornerCount(db, trec);
+    const QString question = deleteQuestion(
+        buildingPartName(buildCursor->value("brec").toString(), buildCursor->value("name").toString(), trec),
+        corners == 0 ? QString() : "its " + countedText(corners, "corner"));
+    if (confirmedDelete(question, [&](QString& error) { return deleteTier(db, trec, error); })) {
         hasUnsavedEdits = true;
         showBuilding();
     }
@@ -532,11 +543,10 @@ bool BuildingPage::cornernavBeforeAction(Button button)
     return false;
 }
 
-bool BuildingPage::confirmedDelete(bool hasDependents, QSqlTableModel& view,
-                                   const std::function<bool(QString&)>& remove)
+// No deletes nothing and drops nothing: what is typed stays to be stored.
+bool BuildingPage::confirmedDelete(const QString& question, const std::function<bool(QString&)>& remove)
 {
-    if (!prompter().confirmDestructive(hasDependents ? "Delete Dependent Records?" : "Delete record?")) {
-        view.revertAll();
+    if (!prompter().confirmDestructive(question)) {
         return false;
     }
     QString error;

@@ -113,9 +113,9 @@ private:
     void leaveIfFocusGone(QWidget* old, QWidget* now);
     void viewFile(const QString& path, const QString& what, const QString& madeBy);
     void showOutcome(const BuildingOutcome& outcome);
-    // Asks before a row (with its dependent rows) goes, then removes it; false when declined.
-    bool confirmedDelete(bool hasDependents, QSqlTableModel& view,
-                         const std::function<bool(QString&)>& remove);
+    // Asks the question before a row (with its dependent rows) goes, then removes it; false
+    // when declined.
+    bool confirmedDelete(const QString& question, const std::function<bool(QString&)>& remove);
 
     // What the running BPIPPRM works for, fixed when it starts.
     struct BpipRunFor

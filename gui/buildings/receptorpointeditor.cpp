@@ -13,6 +13,7 @@
 #include "projectdb/textfields.h"
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/runbase.h"
+#include "common/deletequestion.h"
 
 #include <QAbstractItemDelegate>
 #include <QEvent>
@@ -392,7 +393,12 @@ void ReceptorPointEditor::deleteCurrentPoint()
 {
     const int row = recgrd->currentIndex().row();
     // A hidden row is deleted already.
-    if (row < 0 || recgrd->isRowHidden(row) || !prompter().confirmDestructive("Delete record?")) {
+    if (row < 0 || recgrd->isRowHidden(row)) {
+        return;
+    }
+    const QString point = "point " + QString::number(row + 1) + " (" + points->index(row, kX).data().toString() + ", "
+        + points->index(row, kY).data().toString() + ")";
+    if (!prompter().confirmDestructive(deleteQuestion(point))) {
         return;
     }
     const bool isStored = points->headerData(row, Qt::Vertical).toString() != "*";

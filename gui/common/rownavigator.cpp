@@ -1,5 +1,6 @@
 #include "rownavigator.h"
 
+#include "common/deletequestion.h"
 #include "common/prompter.h"
 
 #include <QHBoxLayout>
@@ -71,6 +72,11 @@ QSqlTableModel* RowNavigator::model() const
 int RowNavigator::currentRow() const
 {
     return view->currentIndex().isValid() ? view->currentIndex().row() : -1;
+}
+
+QString RowNavigator::nameOfRow(int row) const
+{
+    return rowName ? rowName(row) : "the record in row " + QString::number(row + 1);
 }
 
 void RowNavigator::moveTo(int row)
@@ -151,7 +157,7 @@ void RowNavigator::act(Button button)
         break;
     }
     case Button::Delete:
-        if (currentRow() >= 0 && prompter().confirmDestructive("Delete record?")) {
+        if (currentRow() >= 0 && prompter().confirmDestructive(deleteQuestion(nameOfRow(currentRow())))) {
             const int row = currentRow();
             if (!table->removeRow(row) || !table->submitAll()) {
                 prompter().message(table->lastError().text(), Prompter::Icon::Error);

@@ -4,7 +4,8 @@
 // row and land only on rows the view shows (one it hides is deleted but not yet written); the
 // last row fetches every row first. Refresh posts pending edits and reads the table again.
 // beforeAction may take over or refuse any button: it returns false when the navigator is not
-// to act itself; clicked follows every button the navigator acted on.
+// to act itself; clicked follows every button the navigator acted on. Delete asks first,
+// naming the row.
 
 #include <QWidget>
 
@@ -32,6 +33,9 @@ public:
     QPushButton* button(Button which) const;
 
     std::function<bool(Button)> beforeAction;
+    // Names a row in the question Delete asks ("corner 2 of tier 1 of building 1 BLDA");
+    // without it the row is named by its number.
+    std::function<QString(int row)> rowName;
 
 signals:
     void clicked(RowNavigator::Button button);
@@ -43,6 +47,7 @@ private:
     void moveToShown(int row);
     QSqlTableModel* model() const;
     int currentRow() const;
+    QString nameOfRow(int row) const;
 
     QTableView* view;
     std::map<Button, QPushButton*> buttons;

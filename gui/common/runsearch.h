@@ -3,7 +3,8 @@
 // base run's runs, narrowed to those whose searched columns hold a text (letter case
 // ignored). The run list itself is never filtered, so its current row stays where it was.
 // After the modal show, chosenId() is the id (first column) of the run picked with Select,
-// 0 for none.
+// 0 for none. Each search binds its grid's current row (gridcursor), so that Select takes
+// the run highlighted, also once a search has left out the run that was.
 
 #include <QDialog>
 #include <QList>

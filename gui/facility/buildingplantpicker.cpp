@@ -20,16 +20,7 @@ void BuildingPlantPicker::FormActivate()
         return;
     }
     plantsgrid->openOnRunPlant(runbase);
-}
-
-void BuildingPlantPicker::plantsgridCellClick()
-{
-    pickedPlantId = plantsgrid->currentPlantId();
-}
-
-void BuildingPlantPicker::JvDBNavigator1Click()
-{
-    pickedPlantId = plantsgrid->currentPlantId();
+    followPlant();
 }
 
 void BuildingPlantPicker::SelectClick()

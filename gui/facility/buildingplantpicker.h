@@ -14,8 +14,6 @@ public:
     QString importPlantId() const { return pickedForImport; }
 
     void FormActivate() override;
-    void plantsgridCellClick() override;
-    void JvDBNavigator1Click() override;
     void SelectClick() override;
     void CancelClick() override;
 

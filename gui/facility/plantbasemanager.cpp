@@ -85,6 +85,7 @@ PlantBaseManager::PlantBaseManager(RunBase& runbase, const WorkingState& state, 
     resize(960, 640);
 
     connect(listdata, &QListWidget::itemDoubleClicked, this, &PlantBaseManager::listdataDblClick);
+    connect(Plant, &PlantsGrid::currentChanged, this, &PlantBaseManager::plantChanged);
     connect(cbcheckall, &QCheckBox::clicked, this, &PlantBaseManager::cbcheckallClick);
 }
 
@@ -137,11 +138,17 @@ void PlantBaseManager::FormActivate()
         prompter().message("Could not attach Plant Database");
         return;
     }
-    if (!Plant->openOnRunPlant(runbase)) {
-        return;
-    }
     clearListAndPane();
     cbcheckall->setChecked(false);
+    Plant->openOnRunPlant(runbase);
+}
+
+// The list and the pane show the entries of the plant highlighted, never of another.
+void PlantBaseManager::plantChanged()
+{
+    if (!listedPlant.isEmpty() && listedPlant != plantId()) {
+        listElement(currentElement);
+    }
 }
 
 QString PlantBaseManager::plantId() const
@@ -169,6 +176,7 @@ QStringList PlantBaseManager::paneLines() const
 void PlantBaseManager::clearListAndPane()
 {
     listdata->clear();
+    listedPlant.clear();
     listsubdata->clear();
 }
 
@@ -194,6 +202,7 @@ void PlantBaseManager::listElement(const QString& element)
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
+    listedPlant = plantId();
 }
 
 void PlantBaseManager::SourcesClick()
@@ -224,7 +233,7 @@ void PlantBaseManager::Background1Click()
 void PlantBaseManager::listdataDblClick()
 {
     const PlantDisplay display =
-        DisplayPlantElement(runbase.database(), currentElement, plantId(), tickedEntries(), runbase.currentRun());
+        DisplayPlantElement(runbase.database(), currentElement, listedPlant, tickedEntries(), runbase.currentRun());
     if (!display.refusal.isEmpty()) {
         prompter().message(display.refusal);
         return;
@@ -272,7 +281,12 @@ void PlantBaseManager::Delete1Click()
         prompter().message(kBackgroundNotDeleted);
         return;
     }
-    const DeleteOutcome outcome = DeletePlantEntries(runbase.database(), currentElement, plantId(), tickedEntries());
+    const QString question = DeleteSelectedQuestion(currentElement, listedPlant, tickedEntries());
+    if (question.isEmpty() || !prompter().confirmDestructive(question)) {
+        return;
+    }
+    const DeleteOutcome outcome =
+        DeletePlantEntries(runbase.database(), currentElement, listedPlant, tickedEntries());
     if (outcome.message.isEmpty()) {
         return;
     }
@@ -288,7 +302,7 @@ void PlantBaseManager::DeleteAll1Click()
         prompter().message(kBackgroundNotDeleted);
         return;
     }
-    const QString question = DeleteAllQuestion(currentElement);
+    const QString question = DeleteAllQuestion(currentElement, plantId());
     if (question.isEmpty() || !prompter().confirmDestructive(question)) {
         return;
     }
@@ -314,6 +328,7 @@ void PlantBaseManager::ExecuteCommand1Click()
         return;
     }
     listdata->clear();
+    listedPlant.clear();
     QString error;
     switch (ExecuteCommand(runbase.database(), paneLines(), *commandRows, error)) {
     case CommandOutcome::Rows:

@@ -2,7 +2,8 @@
 // The plant base manager "Plant Data Base": browses what the plant base holds for one plant
 // at a time (sources, buildings, receptor grids, emission points, background chemicals),
 // shows ticked entries as text, deletes them, exports the text, runs a line of SQL and opens
-// the inventory source mapping. Created once; shown modally by the main window.
+// the inventory source mapping. The list shown is always the highlighted plant's: it follows
+// the plants grid however it moves. Created once; shown modally by the main window.
 
 #include <QDialog>
 #include <QPointer>
@@ -55,6 +56,8 @@ public:
     QStringList paneLines() const;
     // The plant of the plants grid's current row.
     QString plantId() const;
+    // The plant whose entries the check list holds; empty while it holds none.
+    QString listedPlantId() const { return listedPlant; }
 
     // Which element the check list holds; kept from one showing to the next.
     QString currentElement;
@@ -78,6 +81,7 @@ protected:
 
 private:
     void buildMenus();
+    void plantChanged();
     void listElement(const QString& element);
     void clearListAndPane();
     bool isResultGridVisible() const;
@@ -87,6 +91,7 @@ private:
     const WorkingState& state;
     QStackedWidget* paneStack = nullptr;
     QSqlQueryModel* commandRows = nullptr;
+    QString listedPlant;
 };
 
 // Created once at start, owned by the main window.

@@ -52,14 +52,22 @@ inline const QString kBackgroundNotDeleted =
     "they are changed or emptied where the run edits them, under Control Specs, Chemistry Options, "
     "\"... Edit Values\".";
 
-// Deletes the ticked entries with the rows that depend on them, all or none.
+// The question "Delete Selected" asks before it deletes ticked entries: it names them, their
+// plant and what each answer does; empty for an element it does not delete.
+QString DeleteSelectedQuestion(const QString& element, const QString& plantId, const QStringList& ticked);
+
+// Deletes the ticked entries of the plant with the rows that depend on them, all or none. The
+// completion message is given only where an entry was deleted; where the plant holds none of
+// them, the message says that nothing was.
 DeleteOutcome DeletePlantEntries(const QSqlDatabase& db, const QString& element,
                                  const QString& plantId, const QStringList& ticked);
 
-// The question "Delete All" asks for an element; empty for an element it does not delete.
-QString DeleteAllQuestion(const QString& element);
+// The question "Delete All" asks for an element of a plant, naming the plant and what each
+// answer does; empty for an element it does not delete.
+QString DeleteAllQuestion(const QString& element, const QString& plantId);
 
-// Deletes every row of the element's tables for the plant, all or none.
+// Deletes every row of the element's tables for the plant, all or none; as above, the
+// completion message only where there was something to delete.
 DeleteOutcome DeleteAllPlantEntries(const QSqlDatabase& db, const QString& element,
                                     const QString& plantId);
 

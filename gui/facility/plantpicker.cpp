@@ -29,10 +29,16 @@ PlantPicker::PlantPicker(RunBase& runbase, QWidget* owner)
     buttons->addWidget(bCancel);
     layout->addLayout(buttons);
 
+    connect(plantsgrid, &PlantsGrid::currentChanged, this, &PlantPicker::followPlant);
     connect(plantsgrid, &PlantsGrid::cellClicked, this, [this] { plantsgridCellClick(); });
-    connect(plantsgrid, &PlantsGrid::navigated, this, [this] { JvDBNavigator1Click(); });
     connect(bselect, &QPushButton::clicked, this, [this] { SelectClick(); });
     connect(bCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
+}
+
+void PlantPicker::followPlant()
+{
+    pickedPlantId = plantsgrid->currentPlantId();
+    plantChanged();
 }
 
 void PlantPicker::addBelowPlants(QWidget* widget, int stretch)

@@ -3,6 +3,7 @@
 #include "plantlist.h"
 
 #include "common/prompter.h"
+#include "projectdb/gridcursor.h"
 #include "projectdb/runbase.h"
 #include "projectdb/numbercelldelegate.h"
 
@@ -33,9 +34,11 @@ PlantsGrid::PlantsGrid(QSqlTableModel& plants, const QStringList& columns, bool 
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(grid);
+    cursor = new GridCursor(grid, 0); // the plant id
+    connect(cursor, &GridCursor::currentChanged, this, &PlantsGrid::currentChanged);
     connect(grid, &QTableView::clicked, this, &PlantsGrid::cellClicked);
     if (withNavigator) {
-        navigator = gridNavigator(grid, this, [this] { emit navigated(); });
+        navigator = gridNavigator(grid, this, [] {});
         layout->addWidget(navigator);
     }
     refresh();
@@ -69,7 +72,7 @@ void PlantsGrid::refresh()
 
 int PlantsGrid::currentRow() const
 {
-    return grid->currentIndex().isValid() ? grid->currentIndex().row() : -1;
+    return cursor->row();
 }
 
 QString PlantsGrid::currentPlantId() const
@@ -82,15 +85,12 @@ void PlantsGrid::selectRow(int row)
     if (row < 0 || row >= plants.rowCount()) {
         return;
     }
-    const int column = std::max(0, plants.fieldIndex(columns.value(0)));
-    grid->setCurrentIndex(plants.index(row, column));
-    grid->selectRow(row);
+    cursor->moveTo(row);
 }
 
 void PlantsGrid::navigate(const QString& button)
 {
     navigateGrid(grid, button);
-    emit navigated();
 }
 
 QWidget* gridNavigator(QTableView* grid, QWidget* parent, std::function<void()> moved)

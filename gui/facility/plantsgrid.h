@@ -1,12 +1,14 @@
 #pragma once
 // The plants grid of the plant windows: the plant list with whole-row selection, optionally
-// with a navigator (First, Prior, Next, Last) beside it.
+// with a navigator (First, Prior, Next, Last) beside it. Its current plant is the highlighted
+// one, and every move of it (a click, a key, the navigator, a move made by code) is told.
 
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
 
+class GridCursor;
 class QMenu;
 class QSqlTableModel;
 class QTableView;
@@ -46,10 +48,13 @@ public:
     QWidget* navigator = nullptr;
 
 signals:
+    // The current plant changed, however it moved.
+    void currentChanged();
+    // A row was clicked (after any move the click made).
     void cellClicked();
-    void navigated();
 
 private:
     QSqlTableModel& plants;
     QStringList columns;
+    GridCursor* cursor = nullptr;
 };

@@ -43,25 +43,20 @@ void PlantSourcePicker::FormActivate()
         return;
     }
     plantsgrid->grid->setFocus();
-    refreshSources();
+    if (runbase.Plant().rowCount() == 0) {
+        prompter().message("No records in Plant Database");
+    }
+    followPlant();
 }
 
 void PlantSourcePicker::plantsgridCellClick()
 {
-    if (runbase.Plant().rowCount() == 0) {
-        prompter().message("No records in Plant Database");
-        return;
-    }
-    pickedPlantId = plantsgrid->currentPlantId();
-    refreshSources();
     srcptgrid->setFocus();
 }
 
-void PlantSourcePicker::JvDBNavigator1Click()
+void PlantSourcePicker::plantChanged()
 {
-    pickedPlantId = plantsgrid->currentPlantId();
     refreshSources();
-    srcptgrid->setFocus();
 }
 
 void PlantSourcePicker::refreshSources()

@@ -1,7 +1,7 @@
 #pragma once
-// The plant-source picker: shows the plants and the sources of a chosen plant, and hands the
-// ids of the sources the user selects to the source editor's import. Created for one modal
-// showing.
+// The plant-source picker: shows the plants and the sources of the plant highlighted, and
+// hands the ids of the sources the user selects to the source editor's import. Created for one
+// modal showing.
 
 #include "plantpicker.h"
 
@@ -23,11 +23,13 @@ public:
 
     void FormActivate() override;
     void plantsgridCellClick() override;
-    void JvDBNavigator1Click() override;
     void SelectClick() override;
     void CancelClick() override;
 
     QTableView* srcptgrid = nullptr;
+
+protected:
+    void plantChanged() override;
 
 private:
     void refreshSources();

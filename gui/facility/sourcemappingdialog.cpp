@@ -13,6 +13,7 @@
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/ruledfield.h"
 #include "projectdb/runbase.h"
+#include "projectdb/gridcursor.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -50,6 +51,9 @@ void SourceMappingDialog::buildWidgets()
 {
     inv_modelsources = new QListWidget(this);
     inv_eissources = new QListWidget(this);
+    // Add to Map ties the two sources highlighted.
+    new GridCursor(inv_modelsources);
+    new GridCursor(inv_eissources);
     edfraction = new QLineEdit(this);
     takeRule(edfraction, sourceMapKey(3));
     btrans = new QPushButton("Add to Map", this);

@@ -7,6 +7,7 @@
 
 #include "common/prompter.h"
 #include "projectdb/textfields.h"
+#include "projectdb/gridcursor.h"
 #include "projectdb/runbase.h"
 
 #include <QGridLayout>
@@ -35,6 +36,7 @@ FindRunDialog::FindRunDialog(RunBase& runbase, const QString& currentRunId, QStr
     bselect = new QPushButton("Select", this);
     bCancel = new QPushButton("Cancel", this);
     runsgrid = makeRunGrid(this, runs);
+    new GridCursor(runsgrid); // Select takes the run highlighted
     JvDBNavigator1 = makeRunNavigator(this, runsgrid, [this](int row) { runsgrid->selectRow(row); });
     connect(bsearch, &QPushButton::clicked, this, &FindRunDialog::SearchClick);
     connect(bselect, &QPushButton::clicked, this, &FindRunDialog::SelectClick);

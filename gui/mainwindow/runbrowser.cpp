@@ -5,6 +5,7 @@
 #include "runnavigator.h"
 
 #include "common/prompter.h"
+#include "projectdb/gridcursor.h"
 #include "projectdb/runbase.h"
 #include "projectdb/numbercelldelegate.h"
 
@@ -40,6 +41,8 @@ RunBrowser::RunBrowser(RunBase& runbase, const QString& currentRunId, QStringLis
     resize(646, 418);
 
     runsgrid = makeRunGrid(this, runs);
+    runCursor = new GridCursor(runsgrid);
+    connect(runCursor, &GridCursor::currentChanged, this, &RunBrowser::runChanged);
     connect(runsgrid, &QTableView::clicked, this, &RunBrowser::runsgridCellClick);
 
     srcgrid = new QTableView(this);
@@ -51,7 +54,7 @@ RunBrowser::RunBrowser(RunBase& runbase, const QString& currentRunId, QStringLis
     srcgrid->setAlternatingRowColors(true);
     srcgrid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
 
-    JvDBNavigator1 = makeRunNavigator(this, runsgrid, [this](int row) { moveRun(row); });
+    JvDBNavigator1 = makeRunNavigator(this, runsgrid, [this](int row) { runCursor->moveTo(row); });
     bselect = new QPushButton("Select", this);
     bselect->setDefault(true);
     bCancel = new QPushButton("Cancel", this);
@@ -85,21 +88,18 @@ void RunBrowser::FormActivate()
 {
     findRuns(*runs, runbase.database(), {});
     runsgrid->setColumnHidden(3, true);
-    selectRunRow(runsgrid, currentRunId);
-    showSources(currentRunId);
+    runCursor->locate(currentRunId);
+    runChanged();
 }
 
 void RunBrowser::runsgridCellClick()
 {
-    const QModelIndex current = runsgrid->currentIndex();
-    showSources(current.isValid() ? runs->index(current.row(), 0).data().toString() : QString());
     srcgrid->setFocus();
 }
 
-void RunBrowser::moveRun(int row)
+void RunBrowser::runChanged()
 {
-    runsgrid->selectRow(row);
-    runsgridCellClick();
+    showSources(runCursor->value(0).toString());
 }
 
 void RunBrowser::showSources(const QString& runId)

@@ -1,11 +1,13 @@
 #pragma once
 // "Runs Listing": the run browser that lists the runs of the open run base and the sources
-// of one of them, to pick some sources. It only picks: the opener copies once it has closed.
+// of the run highlighted, however the run grid moved to it, to pick some sources. It only
+// picks: the opener copies once it has closed.
 // The main window's "Create New Run" opens it for a copy, the source page's "Import from
 // Other Run" for an import; each hands in its own targets for the pick.
 
 #include <QDialog>
 
+class GridCursor;
 class QPushButton;
 class QSqlQueryModel;
 class QTableView;
@@ -22,7 +24,7 @@ public:
 
     // Lists the current run's sources with the run grid on the current run.
     void FormActivate();
-    // A run chosen in the run grid or by the navigator: its sources are listed.
+    // A click on the run grid, after the move it made: the sources take the focus.
     void runsgridCellClick();
     void SelectClick();
     void CancelClick();
@@ -41,7 +43,7 @@ protected:
 
 private:
     void showSources(const QString& runId);
-    void moveRun(int row);
+    void runChanged();
 
     RunBase& runbase;
     QString currentRunId;
@@ -50,4 +52,6 @@ private:
     QString chosenRun;
     QSqlQueryModel* runs = nullptr;
     QSqlQueryModel* sources = nullptr;
+    // The run grid's current row: the sources listed are always its run's.
+    GridCursor* runCursor = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "meteorologypage_core.h"
+#include "projectdb/gridcursor.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,6 +34,7 @@ AermetInputChooser::AermetInputChooser(AermetJob& job, const QString& folder, QW
     alist->setColumnWidth(0, 312);
     alist->setColumnWidth(1, 140);
     alist->setColumnWidth(2, 136);
+    new GridCursor(alist); // Select takes the job highlighted
     bbrowse = new QPushButton("Browse ...", this);
     bcancel = new QPushButton("Cancel", this);
     bsave = new QPushButton("Select", this);

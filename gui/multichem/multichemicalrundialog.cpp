@@ -25,6 +25,7 @@
 #include "projectdb/tablecursor.h"
 #include "projectdb/wholetablemodel.h"
 #include "runs/modelprograms.h"
+#include "common/deletequestion.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -388,12 +389,14 @@ void MultiChemicalRunDialog::DeleteRunClick()
         prompter().message("No runs Selected. Please select one or more runs first!");
         return;
     }
-    if (!prompter().confirmDestructive("Are you Sure you want to delete the selected runs?")) {
-        return;
-    }
     std::vector<qint64> ids;
+    QStringList names;
     for (const QModelIndex& row : rows) {
         ids.push_back(runs->index(row.row(), 0).data().toLongLong());
+        names << QString::number(ids.back()) + " " + runs->record(row.row()).value("mcrunRunFile").toString().trimmed();
+    }
+    if (!prompter().confirmDestructive(deleteQuestion(namedList("MC run", names), "their source lists"))) {
+        return;
     }
     QString error;
     reported(DeleteMcRuns(runbase.database(), ids, error), error);
@@ -491,8 +494,12 @@ void MultiChemicalRunDialog::FromBaseRun1Click()
         return;
     }
     QString error;
-    reported(CopyBaseRunSources(runbase.database(), currentMcrunId(), main.currentRunId, error), error);
+    QString note;
+    reported(CopyBaseRunSources(runbase.database(), currentMcrunId(), main.currentRunId, error, &note), error);
     LoadMCRunSources(currentMcrunId());
+    if (!note.isEmpty()) {
+        prompter().message(note);
+    }
 }
 
 void MultiChemicalRunDialog::StacksEmissions1Click()
@@ -624,8 +631,10 @@ bool MultiChemicalRunDialog::navSourcesBeforeAction(RowNavigator::Button button)
     }
     // Taken before the edits are written, which reads the rows again and clears the selection.
     std::vector<qint64> selected;
+    QStringList names;
     for (const QModelIndex& row : srcemiss->selectionModel()->selectedRows()) {
         selected.push_back(sources->record(row.row()).value("mcstackID").toLongLong());
+        names << sources->record(row.row()).value("mcstackSourceID").toString().trimmed();
     }
     if (!takeSourceEdits()) {
         return false;
@@ -665,7 +674,10 @@ bool MultiChemicalRunDialog::navSourcesBeforeAction(RowNavigator::Button button)
         LoadMCRunSources(id);
         return false;
     }
-    if (prompter().confirmDestructive("Are you Sure you want to delete the selected sources?")
+    const QString question = deleteQuestion(namedList("source", names) + " of MC run " + QString::number(id) + " "
+                                                + mcrunCursor->value("mcrunRunFile").toString().trimmed(),
+                                            {}, names.size() > 1);
+    if (!selected.empty() && prompter().confirmDestructive(question)
         && reported(DeleteMcRunSources(runbase.database(), id, selected, error),
                     "Could not delete the source record :" + error)) {
         LoadMCRunSources(id);

@@ -140,15 +140,21 @@ bool DeleteMcRuns(QSqlDatabase db, const std::vector<qint64>& mcrunIds, QString&
     });
 }
 
-bool CopyBaseRunSources(QSqlDatabase db, qint64 mcrunId, const QString& baseRunId, QString& error)
+bool CopyBaseRunSources(QSqlDatabase db, qint64 mcrunId, const QString& baseRunId, QString& error,
+                        QString* note)
 {
+    int added = 0;
+    int kept = 0;
     if (mcrunId < 1) {
         return true;
     }
-    return execute(db,
-                   "INSERT INTO mcstack (mcstackMCRUNID, mcstackSourceID, mcstackSrcType, mcstackEmiss) "
-                   "SELECT ?, SRCID, SRCTP, MEMISS FROM source WHERE RUNID = ? ORDER BY SRCID",
-                   {mcrunId, baseRunId}, error);
+    if (!appendBaseRunSources(db, kMcSourceList, mcrunId, baseRunId, added, kept, error)) {
+        return false;
+    }
+    if (note) {
+        *note = baseRunImportNote(baseRunId, added, kept);
+    }
+    return true;
 }
 
 bool ClearMcRunSources(QSqlDatabase db, qint64 mcrunId, QString& error)

@@ -40,8 +40,11 @@ bool InsertMcRun(QSqlDatabase db, const QString& baseRunId, const QString& runFi
                  const QString& series, qint64& mcrunId, QString& error);
 // Each MC run with its sources.
 bool DeleteMcRuns(QSqlDatabase db, const std::vector<qint64>& mcrunIds, QString& error);
-// One row per source of the base run, with its SRCID, SRCTP and MEMISS; rows already there stay.
-bool CopyBaseRunSources(QSqlDatabase db, qint64 mcrunId, const QString& baseRunId, QString& error);
+// One row per source of the base run, with its SRCID, SRCTP and MEMISS, that the list does not
+// hold yet (appendBaseRunSources); rows already there stay. note, where given, gets what From
+// Base Run says of it.
+bool CopyBaseRunSources(QSqlDatabase db, qint64 mcrunId, const QString& baseRunId, QString& error,
+                        QString* note = nullptr);
 bool ClearMcRunSources(QSqlDatabase db, qint64 mcrunId, QString& error);
 // The run's rows of these keys (mcstackID); another row of the same source stays.
 bool DeleteMcRunSources(QSqlDatabase db, qint64 mcrunId, const std::vector<qint64>& rowIds, QString& error);

@@ -3,7 +3,10 @@
 // file, the chemical and the series.
 
 #include "common/runsearch.h"
+#include "projectdb/gridcursor.h"
 #include "projectdb/ruledfield.h"
+
+#include <QTableView>
 
 class MultiChemicalRunSearch : public RunSearch
 {
@@ -16,5 +19,6 @@ public:
         : RunSearch(runs, {1, 2, 3}, {"ID", "Chemical", "Series", "File Name"}, owner)
     {
         takeRule(searchtext, "search.TEXT");
+        new GridCursor(runsgrid);
     }
 };

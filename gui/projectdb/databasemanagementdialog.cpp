@@ -3,6 +3,7 @@
 #include "databasemanagementdialog_core.h"
 
 #include "common/prompter.h"
+#include "gridcursor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +27,9 @@ DatabaseManagementDialog::DatabaseManagementDialog(const QString& databaseDir, c
     ListDatabaseFiles->hide();
     ListBackupFiles = new QListWidget(this);
     ListBackupFiles->hide();
+    // Backup, Validate and Restore take the file highlighted.
+    new GridCursor(ListDatabaseFiles);
+    new GridCursor(ListBackupFiles);
     progress = new QProgressBar(this);
     progress->hide();
 

@@ -1,12 +1,14 @@
 #include "sourcelist.h"
 
 #include "boundquery.h"
+#include "common/deletequestion.h"
 #include "common/numbertext.h"
 #include "transactionguard.h"
 
 #include <QSet>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -107,6 +109,41 @@ bool emissionOfText(const QString& text, QVariant& emission)
     }
     emission = value;
     return true;
+}
+
+bool appendBaseRunSources(QSqlDatabase db, const SourceList& list, qint64 ownerId, const QString& baseRunId,
+                          int& added, int& kept, QString& error)
+{
+    added = kept = 0;
+    QSqlQuery query(db);
+    const QString listed =
+        onList(list, "UPPER(TRIM(SRCID)) IN (SELECT UPPER(TRIM({source})) FROM {table} WHERE {owner} = ?)");
+    if (!runBound(query, "SELECT COUNT(*) FROM source WHERE RUNID = ? AND " + listed, {baseRunId, ownerId}, error)
+        || !query.next()) {
+        return false;
+    }
+    kept = query.value(0).toInt();
+    const QString sql = onList(list, "INSERT INTO {table} ({owner}, {source}, {type}, {emission}) "
+                                     "SELECT ?, SRCID, SRCTP, MEMISS FROM source WHERE RUNID = ? AND NOT ")
+        + listed + " ORDER BY SRCID";
+    if (!runBound(query, sql, {ownerId, baseRunId, ownerId}, error)) {
+        return false;
+    }
+    added = std::max(0, query.numRowsAffected());
+    return true;
+}
+
+QString baseRunImportNote(const QString& baseRunId, int added, int kept)
+{
+    if (kept == 0) {
+        return {};
+    }
+    const QString run = "base run " + baseRunId.trimmed();
+    if (added == 0) {
+        return "From Base Run added nothing: the list holds every source of " + run + " already.";
+    }
+    return "From Base Run added " + countedText(added, "source") + " of " + run
+        + " that the list did not hold; it holds the other " + QString::number(kept) + " already.";
 }
 
 bool insertListSource(QSqlDatabase db, const SourceList& list, qint64 ownerId, const QString& sourceId,

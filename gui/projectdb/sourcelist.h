@@ -45,6 +45,15 @@ SourceChoice sourceOfChoice(const QString& line);
 // that is not a finite number.
 bool emissionOfText(const QString& text, QVariant& emission);
 
+// From Base Run: a row for each source of the base run, at its stored rate (MEMISS), that the
+// list does not hold yet (ids compared without blanks and letter case), in order of source id;
+// a list that holds them all gains nothing. added and kept count the sources added and those
+// the list held already.
+bool appendBaseRunSources(QSqlDatabase db, const SourceList& list, qint64 ownerId, const QString& baseRunId,
+                          int& added, int& kept, QString& error);
+// What From Base Run says of what it did; empty where it added every source of the base run.
+QString baseRunImportNote(const QString& baseRunId, int added, int kept);
+
 bool insertListSource(QSqlDatabase db, const SourceList& list, qint64 ownerId, const QString& sourceId,
                       const QString& type, const QVariant& emission, QString& error);
 // The owner's rows of these keys (the list's id column); another row of the same source stays.

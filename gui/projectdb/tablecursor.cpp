@@ -9,7 +9,10 @@ TableCursor::TableCursor(QSqlTableModel& table, const QString& keyColumn, QObjec
     : QObject(parent)
     , model(table)
     , keyColumn(keyColumn)
+    , shownQuery(table.tableName() + '\n' + table.filter())
 {
+    // Rows read before the cursor was made are the rows it shows: read again, they keep their
+    // current row.
     connect(&model, &QAbstractItemModel::modelAboutToBeReset, this, &TableCursor::rememberPlace);
     connect(&model, &QAbstractItemModel::modelReset, this, &TableCursor::relocate);
     connect(&model, &QAbstractItemModel::rowsInserted, this,

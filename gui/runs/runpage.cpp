@@ -18,6 +18,7 @@
 #include "projectdb/tablecursor.h"
 #include "runfolders.h"
 #include "sources/sourceselectiondialog.h"
+#include "projectdb/gridcursor.h"
 
 #include <QDir>
 #include <QEvent>
@@ -70,6 +71,8 @@ RunPage::RunPage(PageHost& host, QWidget* owner)
     output->viewport()->installEventFilter(this);
     FileListBox1 = new FileListBox(JvPanel1);
     FileListBox1->setMask("*.inp;*.out;*.log;*.cnt;*.msg;*.rpt");
+    // The pane shows the file highlighted, however the list moved to it; a click shows it anew.
+    connect(new GridCursor(FileListBox1), &GridCursor::currentChanged, this, &RunPage::showHighlightedFile);
     connect(FileListBox1, &QListWidget::itemClicked, this, &RunPage::FileListBox1Click);
     connect(FileListBox1, &QListWidget::itemDoubleClicked, this, &RunPage::FileListBox1DblClick);
     buildMenus();
@@ -305,12 +308,27 @@ void RunPage::showProgram()
 void RunPage::FileListBox1Click()
 {
     output->clear();
-    const QListWidgetItem* item = FileListBox1->currentItem();
-    if (item == nullptr) {
+    if (FileListBox1->currentItem() == nullptr) {
         return;
     }
-    const QString name = item->text();
+    const QString name = FileListBox1->currentItem()->text();
     pointListAtRunFolder();
+    showListedFile(name);
+}
+
+// Reading the file shown never points the list anew: the list read again would move its row.
+void RunPage::showHighlightedFile()
+{
+    if (const QListWidgetItem* item = FileListBox1->currentItem()) {
+        showListedFile(item->text());
+    } else {
+        output->clear();
+    }
+}
+
+void RunPage::showListedFile(const QString& name)
+{
+    output->clear();
     QStringList lines;
     if (readTextLines(QDir(FileListBox1->directory()).filePath(name), lines)) {
         output->setPlainText((QStringList{name, " "} + lines).join('\n'));

@@ -85,6 +85,9 @@ public:
     MultiChemicalSlots& chemicalSlots() { return *mcSlots; }
     // Lists the current run's files in the runs folder.
     void pointListAtRunFolder();
+    // The pane shows the file highlighted in the file list; showListedFile, the one named.
+    void showHighlightedFile();
+    void showListedFile(const QString& name);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

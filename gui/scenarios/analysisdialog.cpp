@@ -19,6 +19,7 @@
 #include "plots/contourplot.h"
 #include "plots/aerplotdialog.h"
 #include "projectdb/columnrule.h"
+#include "projectdb/gridcursor.h"
 #include "projectdb/runbase.h"
 #include "runs/programrun.h"
 
@@ -160,7 +161,8 @@ void AnalysisDialog::buildControls()
     timelist->hide();
     connect(cbreceptors, &QCheckBox::clicked, this, &AnalysisDialog::cbreceptorsClick);
     connect(cbselreceptors, &QCheckBox::clicked, this, &AnalysisDialog::cbselreceptorsClick);
-    connect(timelist, &QListWidget::itemClicked, this, &AnalysisDialog::timelistClick);
+    // Once a period is highlighted the grid shows it; the list read again shows none.
+    connect(new GridCursor(timelist, -1), &GridCursor::currentChanged, this, &AnalysisDialog::timelistChange);
     connect(vgrid->horizontalHeader(), &QHeaderView::sectionClicked, this, &AnalysisDialog::vgridFixedCellClick);
     refuseUnreadableFields();
 }
@@ -605,9 +607,9 @@ void AnalysisDialog::ShowPeriod(const QString& period)
     vgrid->setFocus();
 }
 
-void AnalysisDialog::timelistClick(QListWidgetItem* item)
+void AnalysisDialog::timelistChange()
 {
-    if (item) {
+    if (const QListWidgetItem* item = timelist->currentItem()) {
         ShowPeriod(item->text());
     }
 }

@@ -53,7 +53,8 @@ public:
     void SavetoCSV1Click();
     void LinePlotClick();
     void ContourPlotClick();
-    void timelistClick(QListWidgetItem* item);
+    // The period highlighted in the period list, however the list moved to it: the grid shows it.
+    void timelistChange();
     void vgridFixedCellClick(int column);
 
     // The grid as shown, heading row first.

@@ -5,6 +5,7 @@
 #include "common/prompter.h"
 #include "common/textfilereader.h"
 #include "common/textfilewriter.h"
+#include "projectdb/gridcursor.h"
 #include "scenariopage_core.h"
 
 #include <QDir>
@@ -89,11 +90,18 @@ RankedMaximaDialog::RankedMaximaDialog(const QString& projectDir, const QString&
     layout->addLayout(buttons);
     connect(bexport, &QPushButton::clicked, this, &RankedMaximaDialog::bexportClick);
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
-    connect(thgrid, &QTableView::clicked, this,
-            [this](const QModelIndex& index) { thgridSelectCell(index.column(), index.row()); });
-    connect(tdgrid, &QTableView::clicked, this,
-            [this](const QModelIndex& index) { tdgridSelectCell(index.column(), index.row()); });
     FormCreate();
+    // Made over the grids' models: each cell highlighted, however it was reached, shows its
+    // rank's contributions.
+    for (QTableView* grid : {thgrid, tdgrid}) {
+        auto* cells = new GridCursor(grid, -1, GridCursor::Follow::Cells);
+        connect(cells, &GridCursor::currentChanged, this, [this, grid] {
+            const QModelIndex cell = grid->currentIndex();
+            if (cell.isValid()) {
+                showContributions(grid, grid == thgrid ? thapp : tdapp, grid == thgrid, cell.column(), cell.row());
+            }
+        });
+    }
 }
 
 RankedMaximaDialog::~RankedMaximaDialog() = default;

@@ -1,5 +1,7 @@
 #include "scenarioemissionlist.h"
 
+#include "projectdb/sourcelist.h"
+
 #include "common/numbertext.h"
 #include "projectdb/runbase.h"
 #include "projectdb/transactionguard.h"
@@ -97,14 +99,17 @@ QString totalEmissionText(double emission)
     return Format("%13.9g", {emission});
 }
 
-bool copyBaseRunSources(QSqlDatabase db, int mrunId, const QString& baseRunId, QString& error)
+bool copyBaseRunSources(QSqlDatabase db, int mrunId, const QString& baseRunId, QString& error, QString* note)
 {
-    QSqlQuery query(db);
-    query.prepare("INSERT INTO scenstack (sstackMRUNID, sstackSourceID, sstackSrcType, sstackEmiss) "
-                  "SELECT ?, srcid, srctp, memiss FROM source WHERE runid = ? ORDER BY srcid");
-    query.addBindValue(mrunId);
-    query.addBindValue(baseRunId);
-    return query.exec() || failed(query, error);
+    int added = 0;
+    int kept = 0;
+    if (!appendBaseRunSources(db, kScenarioSourceList, mrunId, baseRunId, added, kept, error)) {
+        return false;
+    }
+    if (note) {
+        *note = baseRunImportNote(baseRunId, added, kept);
+    }
+    return true;
 }
 
 bool clearScenarioSources(QSqlDatabase db, int mrunId, QString& error)

@@ -20,8 +20,10 @@ QString sourceIdRefusal(const QString& sourceId);
 QString totalSourcesText(int sources);
 QString totalEmissionText(double emission);
 
-// Appends one row per source of the base run with its stored rate (MEMISS).
-bool copyBaseRunSources(QSqlDatabase db, int mrunId, const QString& baseRunId, QString& error);
+// Appends one row per source of the base run with its stored rate (MEMISS) that the list does
+// not hold yet (appendBaseRunSources); note, where given, gets what From Base Run says of it.
+bool copyBaseRunSources(QSqlDatabase db, int mrunId, const QString& baseRunId, QString& error,
+                        QString* note = nullptr);
 bool clearScenarioSources(QSqlDatabase db, int mrunId, QString& error);
 
 // One source of a scenario emission list.

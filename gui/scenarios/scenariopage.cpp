@@ -36,6 +36,7 @@
 #include "scenarioreruns.h"
 #include "scenariorunner.h"
 #include "projectdb/numbercelldelegate.h"
+#include "common/deletequestion.h"
 
 #include <QApplication>
 #include <QDir>
@@ -319,6 +320,17 @@ int ScenarioPage::currentScenarioId() const
     return scenarioCursor->hasRow() ? scenarioCursor->value("mrunID").toInt() : 0;
 }
 
+QString ScenarioPage::scenarioFileOf(int mrunId) const
+{
+    const QSqlTableModel& list = runbase.fdqMRuns();
+    for (int row = 0; row < list.rowCount(); ++row) {
+        if (list.record(row).value("mrunID").toInt() == mrunId) {
+            return list.record(row).value("mrunRunFile").toString().trimmed();
+        }
+    }
+    return {};
+}
+
 QList<int> ScenarioPage::selectedScenarioIds() const
 {
     QModelIndexList rows = grmrun->selectionModel()->selectedRows();
@@ -365,10 +377,14 @@ void ScenarioPage::CopyBaseRunSources(int mrunId)
         return;
     }
     QString error;
-    if (!copyBaseRunSources(runbase.database(), mrunId, main.currentRunId, error)) {
+    QString note;
+    if (!copyBaseRunSources(runbase.database(), mrunId, main.currentRunId, error, &note)) {
         prompter().message(error, Prompter::Icon::Error);
     }
     LoadScenarioSources(mrunId);
+    if (!note.isEmpty()) {
+        prompter().message(note);
+    }
 }
 
 void ScenarioPage::JvPageControl1Change(int index)
@@ -416,8 +432,13 @@ void ScenarioPage::DeleteRunClick()
         prompter().message("No runs Selected. Please select one or more runs first!");
         return;
     }
+    QStringList names;
+    for (const int id : ids) {
+        names << QString::number(id) + " " + scenarioFileOf(id);
+    }
     if (refuseWhileRunning()
-        || !prompter().confirmDestructive("Are you Sure you want to delete the selected runs?")) {
+        || !prompter().confirmDestructive(deleteQuestion(namedList("scenario run", names),
+                                                         "their source lists (their files are archived first)"))) {
         return;
     }
     for (const int id : ids) {
@@ -1153,14 +1174,19 @@ bool ScenarioPage::navSourcesBeforeAction(RowNavigator::Button button)
     }
     // Taken before the edits are written, which reads the rows again and clears the selection.
     std::vector<qint64> ids;
+    QStringList names;
     for (const QModelIndex& cell : srcemiss->selectionModel()->selectedIndexes()) {
-        const qint64 id = runbase.fdqScenarioSources().record(cell.row()).value("sstackID").toLongLong();
+        const QSqlRecord row = runbase.fdqScenarioSources().record(cell.row());
+        const qint64 id = row.value("sstackID").toLongLong();
         if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
             ids.push_back(id);
+            names << row.value("sstackSourceID").toString().trimmed();
         }
     }
-    if (postScenarioSources()
-        && prompter().confirmDestructive("Are you Sure you want to delete the selected sources?")) {
+    const QString question = deleteQuestion(namedList("source", names) + " of scenario run "
+                                                + QString::number(currentScenarioId()) + " " + currentRunFile(),
+                                            {}, names.size() > 1);
+    if (!ids.empty() && postScenarioSources() && prompter().confirmDestructive(question)) {
         QString error;
         if (!deleteListRows(runbase.database(), kScenarioSourceList, currentScenarioId(), ids, error)) {
             prompter().message("Could not create the source record :" + error, Prompter::Icon::Error);

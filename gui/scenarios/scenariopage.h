@@ -134,6 +134,8 @@ private:
     void showLeftOutNotice();
     int currentScenarioId() const;
     QList<int> selectedScenarioIds() const;
+    // The run file of a scenario of the list; empty for none.
+    QString scenarioFileOf(int mrunId) const;
     bool refuseWhileRunning();
     bool checkBaseRun();
     RunInputContext inputContext();

@@ -1,5 +1,6 @@
 #include "scenariorunsearch.h"
 
+#include "projectdb/gridcursor.h"
 #include "projectdb/numbercelldelegate.h"
 #include "projectdb/ruledfield.h"
 
@@ -42,4 +43,5 @@ ScenarioRunSearch::ScenarioRunSearch(QSqlTableModel& runs, QWidget* owner)
 {
     takeRule(searchtext, "search.TEXT");
     showNumbers(runsgrid); // the scenarios' values, as the scenario list shows them
+    new GridCursor(runsgrid);
 }

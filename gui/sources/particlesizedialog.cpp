@@ -2,12 +2,14 @@
 
 #include "particlesizedialog_core.h"
 
+#include "common/deletequestion.h"
 #include "common/fieldguard.h"
 #include "common/prompter.h"
 #include "common/rownavigator.h"
 #include "projectdb/checkedcelldelegate.h"
 #include "projectdb/ruledfield.h"
 #include "projectdb/runbase.h"
+#include "projectdb/gridcursor.h"
 #include "projectdb/tablecursor.h"
 
 #include <QGridLayout>
@@ -52,6 +54,7 @@ ParticleSizeDialog::ParticleSizeDialog(RunBase& runbase, int runSrcId, TableCurs
         return "size class " + QString::number(index.row() + 1) + ", " + kColumns[index.column()].heading;
     });
     grid->verticalHeader()->setDefaultSectionSize(22);
+    new GridCursor(grid, -1); // "-" deletes the size class highlighted
     for (int column = 0; column < kColumnCount; ++column) {
         grid->setHorizontalHeaderItem(column, new QTableWidgetItem(kColumns[column].heading));
         grid->setColumnWidth(column, kColumns[column].width);
@@ -152,7 +155,11 @@ void ParticleSizeDialog::insertRow()
 void ParticleSizeDialog::deleteRow()
 {
     const int row = grid->currentRow();
-    if (row >= 0 && prompter().confirmDestructive("Delete record?")) {
+    const QTableWidgetItem* diameter = row >= 0 ? grid->item(row, 0) : nullptr;
+    const QString sizeClass = "size class " + QString::number(row + 1) + " (diameter "
+        + (diameter ? diameter->text().trimmed() : QString()) + ") of source "
+        + sourceCursor.value("SRCID").toString().trimmed();
+    if (row >= 0 && prompter().confirmDestructive(deleteQuestion(sizeClass))) {
         grid->removeRow(row);
         DBNavigator1->moveTo(row);
     }

@@ -154,9 +154,10 @@ void SourcePage::buildListPage()
         Sources->setItem(row, 1, new QTableWidgetItem("    0"));
     }
     Sources->setFixedSize(170, 22 * 11 + 4);
-    connect(Sources, &QTableWidget::currentCellChanged, this, [this](int row) {
-        if (!isSelectingType && row >= 0) {
-            SourcesSelectCell(row + 1);
+    auto* typeCursor = new GridCursor(Sources);
+    connect(typeCursor, &GridCursor::currentChanged, this, [this, typeCursor] {
+        if (!isSelectingType && typeCursor->row() >= 0) {
+            SourcesSelectCell(typeCursor->row() + 1);
         }
     });
     // A click shows the type's sources even on the row already current: another page may

@@ -22,6 +22,7 @@
 #include "projectdb/tablecursor.h"
 #include "projectdb/textfields.h"
 #include "projectdb/transactionguard.h"
+#include "common/deletequestion.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,6 +35,13 @@
 #include <QTableWidget>
 
 namespace {
+
+// What goes with a source, named for one source or several.
+QString whatSourcesHold(bool isSeveral)
+{
+    return QString(isSeveral ? "their" : "its")
+        + " particle sizes, vertices, emission factors, and building and group ties";
+}
 
 bool holds(const QStringList& ids, const QString& id)
 {
@@ -92,13 +100,18 @@ void SourcePage::maddClick()
 
 void SourcePage::mdeleteClick()
 {
-    if (!prompter().confirmDestructive("Are you Sure you want to delete the selected sources?")) {
-        return;
-    }
     QList<int> keys;
+    QStringList names;
     const QSqlTableModel& stack = runbase().Stack();
     for (const QModelIndex& row : Stackgrd->selectionModel()->selectedRows()) {
         keys << stack.record(row.row()).value("RUNSRCID").toInt();
+        names << stack.record(row.row()).value("SRCID").toString().trimmed();
+    }
+    if (keys.isEmpty()
+        || !prompter().confirmDestructive(
+            deleteQuestion(namedList("source", names) + " of run " + currentRunId().trimmed(),
+                           whatSourcesHold(keys.size() > 1), keys.size() > 1))) {
+        return;
     }
     const QString error = deleteSources(runbase().database(), keys);
     if (!error.isEmpty()) {
@@ -110,7 +123,9 @@ void SourcePage::mdeleteClick()
 
 void SourcePage::ClearallSources1Click()
 {
-    if (!prompter().confirmDestructive("Are you Sure you want to delete all sources of this run?")) {
+    // Every source of the run, whatever type the list shows.
+    if (!prompter().confirmDestructive(
+            deleteQuestion("all sources of run " + currentRunId().trimmed(), whatSourcesHold(true)))) {
         return;
     }
     const QString error = deleteAllSources(runbase().database(), currentRunId());

@@ -14,6 +14,7 @@
 #include "elevationupdate.h"
 #include "projectdb/textfileviewer.h"
 #include "projectdb/runbase.h"
+#include "projectdb/gridcursor.h"
 
 #include <QDate>
 #include <QEvent>
@@ -66,6 +67,8 @@ AermapSubmitPage::AermapSubmitPage(AermapWindow& window, QWidget* owner)
     item(bfiles, "View Source Output", &AermapSubmitPage::viewsourceClick);
     item(bfiles, "Update Source Elevations", &AermapSubmitPage::updatesrcClick);
     item(bfiles, "View Debug Files", nullptr);
+    // The pane shows the file highlighted, however the list moved to it; a click shows it anew.
+    connect(new GridCursor(FileListBox1), &GridCursor::currentChanged, this, &AermapSubmitPage::FileListBox1Click);
     connect(FileListBox1, &QListWidget::itemClicked, this, &AermapSubmitPage::FileListBox1Click);
 
     auto* layout = new QGridLayout(this);

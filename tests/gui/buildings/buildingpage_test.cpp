@@ -286,9 +286,49 @@ TEST(BuildingPage, NavigatorsNumberNewRowsAndDeleteWithDependents)
     EXPECT_EQ(p.column("SELECT brec FROM build"), QStringList{"     1"});
     EXPECT_EQ(p.column("SELECT COUNT(*) FROM tier"), QStringList{"0"});
     EXPECT_EQ(p.column("SELECT COUNT(*) FROM corner"), QStringList{"0"});
-    EXPECT_EQ(prompter.texts(), (QStringList{"Delete Dependent Records?", "Delete Dependent Records?"}));
+    const QString question = "Delete building 2 with its 2 tiers and their corners?\nYes deletes them; No deletes nothing.";
+    EXPECT_EQ(prompter.texts(), (QStringList{question, question}));
     for (const ScriptedPrompter::Shown& shown : prompter.shown()) {
         EXPECT_EQ(shown.defaultAnswer, Prompter::Answer::No) << "Enter deletes nothing";
+    }
+}
+
+// A height typed in the building or tier grid and not left, then "-" answered No: the question
+// named what it would delete and what No does, nothing is deleted, and the value typed stays,
+// to reach the file when the page is left.
+TEST(BuildingPage, ADeleteAnsweredNoKeepsWhatIsTyped)
+{
+    struct Case
+    {
+        bool isTier;
+        const char* question;
+        double elevation;
+        double height;
+    };
+    const Case kCases[] = {
+        {false, "Delete building 1 SOLO with its 1 tier and their corners?\nYes deletes them; No deletes nothing.", 4, 12},
+        {true, "Delete tier 1 of building 1 SOLO with its 4 corners?\nYes deletes them; No deletes nothing.", 3, 26},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.question);
+        Program p;
+        writeFixture(p.projectFile("bld/1bld.bls"), oneBuilding());
+        p.window->show();
+        QApplication::setActiveWindow(p.window.get());
+        p.selectNode(Program::kBuildings);
+        QSqlTableModel& table = c.isTier ? p.runbase().Tier() : p.runbase().Build();
+        QTableView* grid = c.isTier ? buildingPage->tierGrid : buildingPage->bldGrid;
+        RowNavigator* navigator = c.isTier ? buildingPage->tiernav : buildingPage->bldnav;
+        if (c.isTier) {
+            buildingPage->JvPageControl1->setCurrentWidget(buildingPage->Buildingdetail);
+        }
+        typeIntoCell(grid, table.index(0, table.fieldIndex("elevation")), QString::number(c.isTier ? c.height : c.elevation),
+                     false);
+        p.env.prompter().queueAnswer(Prompter::Answer::No);
+        QTest::mouseClick(navigator->button(RowNavigator::Button::Delete), Qt::LeftButton);
+        EXPECT_EQ(p.env.prompter().texts(), QStringList{c.question});
+        clickNode(p, Program::kSources);
+        EXPECT_EQ(afterTitle(readAll(p.projectFile("bld/1bld.bls"))), afterTitle(soloBuilding(c.elevation, c.height, 10)));
     }
 }
 
@@ -926,7 +966,8 @@ TEST(BuildingPage, TheHighlightedRowIsTheOneShownEditedAndDeleted)
         selectNextRow(page.tierGrid, page.tiernav, 1, how);
         p.env.prompter().queueAnswer(Prompter::Answer::Yes);
         QTest::mouseClick(page.tiernav->button(RowNavigator::Button::Delete), Qt::LeftButton);
-        EXPECT_EQ(p.env.prompter().lastText(), "Delete Dependent Records?");
+        EXPECT_EQ(p.env.prompter().lastText(),
+                  "Delete tier 4 of building 2 BLDB with its 4 corners?\nYes deletes them; No deletes nothing.");
         page.JvPageControl1Exit();
         expected[1].tiers.removeAt(1);
         EXPECT_EQ(storedBuildings(p), QString(afterTitle(fileOf(expected))))

@@ -111,7 +111,8 @@ TEST(ReceptorPointEditor, EditsReachTheFileOnlyThroughSave)
     });
     EXPECT_EQ(prompter.texts(), (QStringList{"Discrete Cartesian (run 7) has changes that are not saved. Save them?",
                                              "This will replace the current file. Continue?",
-                                             "File rec/7dca.dca has been created.", "Delete record?",
+                                             "File rec/7dca.dca has been created.",
+                                             "Delete point 1 (1, 2)?\nYes deletes it; No deletes nothing.",
                                              "This will replace the current file. Continue?",
                                              "File rec/7dca.dca has been created."}));
     EXPECT_EQ(readAll(file), "       3.0       4.0       0.0       0.0       0.0\r\n"

@@ -2,6 +2,7 @@
 #include "facility/plantsgrid.h"
 
 #include "plantfixture.h"
+#include "rowmoves.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
 
@@ -27,17 +28,32 @@ protected:
 
 } // namespace
 
-TEST_F(BuildingPlantPickerTest, SelectWithoutAClickedPlantAsksForOne)
+// Select takes the plant highlighted, however the grid moved to it; with no plant to
+// highlight it asks for one.
+TEST_F(BuildingPlantPickerTest, SelectTakesThePlantHighlighted)
 {
+    runBound(*runbase, "DELETE FROM plant.plant WHERE ID NOT IN ('EMPTY', 'MILL')", {});
+    for (const RowMove move : everyRowMove()) {
+        SCOPED_TRACE(rowMoveName(move));
+        BuildingPlantPicker picker(*runbase, nullptr);
+        picker.show();
+        picker.FormActivate();
+        const QString plant = runbase->Plant().index(moveRow(picker.plantsgrid->grid, move), 0).data().toString();
+        env.prompter().clear();
+        picker.SelectClick();
+        EXPECT_EQ(picker.importPlantId(), plant == "MILL" ? "MILL" : "");
+        EXPECT_EQ(env.prompter().texts(),
+                  plant == "MILL" ? QStringList() : QStringList{"No buildings in this plant database!"});
+    }
+    runBound(*runbase, "DELETE FROM plant.build", {});
+    runBound(*runbase, "DELETE FROM plant.plant", {});
     BuildingPlantPicker picker(*runbase, nullptr);
     picker.show();
     picker.FormActivate();
-    picker.plantsgrid->selectRow(1); // highlighted, but not clicked
     env.prompter().clear();
     picker.SelectClick();
     EXPECT_EQ(env.prompter().texts(), QStringList{"You must select a plant!"});
     EXPECT_TRUE(picker.isVisible());
-    EXPECT_TRUE(picker.importPlantId().isEmpty());
 }
 
 TEST_F(BuildingPlantPickerTest, PlantWithoutBuildingsIsRefusedAndTheDialogStaysOpen)

@@ -197,9 +197,10 @@ TEST_F(PlantBaseManagerCoreTest, DeleteAllEmptiesTheElementForThePlantOnly)
 {
     addSourceWithDependents("MILL", "S1");
     addSourceWithDependents("OTHER", "S1");
-    EXPECT_EQ(DeleteAllQuestion(kElementSources),
-              "This will delete all source data from the Plant Database. \nDo you wish to continue?");
-    EXPECT_TRUE(DeleteAllQuestion(kElementBackground).isEmpty());
+    EXPECT_EQ(DeleteAllQuestion(kElementSources, "MILL"),
+              "This will delete all source data of plant MILL from the Plant Database. \nDo you wish to continue? "
+              "Yes deletes them; No deletes nothing.");
+    EXPECT_TRUE(DeleteAllQuestion(kElementBackground, "MILL").isEmpty());
     const DeleteOutcome outcome = DeleteAllPlantEntries(db(), kElementSources, "MILL");
     EXPECT_EQ(outcome.message, "All source records have been removed");
     for (const char* table : {"plant.source", "plant.srchour", "plant.srcdeps", "plant.srcverts"}) {

@@ -9,9 +9,11 @@
 #include "common/modal.h"
 
 #include "plantfixture.h"
+#include "rowmoves.h"
 #include "projectdb/tablecursor.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
+#include "typing.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -96,6 +98,8 @@ TEST_F(PlantBaseManagerTest, SelectAnotherElementKeepsTheElementForDisplaysAndDe
 
     env.prompter().queueAnswer(Prompter::Answer::No);
     choose(form->popOperation, "Delete All");
+    EXPECT_EQ(env.prompter().lastText(), "This will delete all source data of plant MILL from the Plant Database. \n"
+                                         "Do you wish to continue? Yes deletes them; No deletes nothing.");
     EXPECT_EQ(countRows(*runbase, "plant.source", "plant_id = 'MILL'"), 2);
     env.prompter().queueAnswer(Prompter::Answer::Yes);
     choose(form->popOperation, "Delete All");
@@ -108,6 +112,7 @@ TEST_F(PlantBaseManagerTest, DeleteSelectedRebuildsTheList)
 {
     choose(form->popElement, "Sources");
     tick(0);
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
     choose(form->popOperation, "Delete Selected");
     EXPECT_EQ(env.prompter().lastText(),
               "Selected source records and dependent records have been deleted from the Plant Base");
@@ -174,4 +179,75 @@ TEST_F(PlantBaseManagerTest, ImportEisDataOpensTheMappingOnTheRunsPlant)
     });
     choose(form->popOperation, "Import EIS Data");
     EXPECT_EQ(shown, "Source Mapping");
+}
+
+// The check list holds the entries of the plant highlighted, however the plants grid moved to
+// it: the list and the pane of the plant left never stay beside another plant.
+TEST_F(PlantBaseManagerTest, TheListFollowsThePlantHoweverTheGridMoves)
+{
+    runBound(*runbase, "DELETE FROM plant.plant WHERE ID NOT IN ('ALPHA', 'MILL')", {});
+    settleEvents(); // the showing's own activation
+    form->FormActivate();
+    for (const RowMove move : everyRowMove()) {
+        SCOPED_TRACE(rowMoveName(move));
+        choose(form->popElement, "Sources");
+        form->cbcheckall->click();
+        form->listdataDblClick();
+        const int row = moveRow(form->Plant->grid, move);
+        const QString plant = runbase->Plant().index(row, 0).data().toString();
+        ASSERT_EQ(form->plantId(), plant);
+        EXPECT_EQ(form->listedPlantId(), plant);
+        QStringList expected;
+        QString error;
+        ASSERT_TRUE(ListPlantElement(runbase->database(), kElementSources, plant, expected, error));
+        expected.sort();
+        EXPECT_EQ(form->tickedEntries(), QStringList()) << "a new list has nothing ticked";
+        QStringList listed;
+        for (int i = 0; i < form->listdata->count(); ++i) {
+            listed << form->listdata->item(i)->text();
+        }
+        EXPECT_EQ(listed, expected);
+        EXPECT_TRUE(form->paneLines().isEmpty()) << "the pane showed the plant left";
+    }
+}
+
+// Two plants sharing a source id: Delete Selected on the plant reached with an arrow deletes
+// that plant's source alone, after a question naming it, the plant and what each answer does;
+// a success message only where something went.
+TEST_F(PlantBaseManagerTest, DeleteSelectedAsksAndDeletesTheListedPlantsEntryOnly)
+{
+    runBound(*runbase, "DELETE FROM plant.plant WHERE ID NOT IN ('ALPHA', 'MILL')", {});
+    addPlantSource(*runbase, "ALPHA", "STACK1", "POINT", 5, 6);
+    settleEvents(); // the showing's own activation
+    form->FormActivate();
+    choose(form->popElement, "Sources");
+    clickRow(form->Plant->grid, plantListRow(*runbase, "MILL"));
+    form->Plant->grid->setFocus();
+    QTest::keyClick(form->Plant->grid, plantListRow(*runbase, "ALPHA") == 0 ? Qt::Key_Up : Qt::Key_Down);
+    ASSERT_EQ(form->listedPlantId(), "ALPHA");
+    ASSERT_EQ(form->listdata->item(0)->text(), "STACK1       POINT     ");
+    tick(0);
+    env.prompter().clear();
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    choose(form->popOperation, "Delete Selected");
+    EXPECT_EQ(env.prompter().texts(), QStringList{"Delete the source STACK1 of plant ALPHA from the Plant Database "
+                                                  "with the records that depend on them?\nYes deletes them; No deletes "
+                                                  "nothing."});
+    EXPECT_EQ(countRows(*runbase, "plant.source", "srcid = 'STACK1'"), 2);
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    choose(form->popOperation, "Delete Selected");
+    EXPECT_EQ(countRows(*runbase, "plant.source", "plant_id = 'ALPHA' AND srcid = 'STACK1'"), 0);
+    EXPECT_EQ(countRows(*runbase, "plant.source", "plant_id = 'MILL' AND srcid = 'STACK1'"), 1);
+
+    // An entry gone meanwhile: nothing is deleted, and that is what is said.
+    tick(0);
+    runBound(*runbase, "DELETE FROM plant.source WHERE plant_id = 'ALPHA'", {});
+    env.prompter().clear();
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    choose(form->popOperation, "Delete Selected");
+    EXPECT_EQ(env.prompter().lastText(),
+              "Nothing was deleted: plant ALPHA holds no source named VENT in the Plant Database.");
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    choose(form->popOperation, "Delete All");
+    EXPECT_EQ(env.prompter().lastText(), "Nothing was deleted: plant ALPHA holds no source at all in the Plant Database.");
 }

@@ -2,6 +2,7 @@
 #include "facility/plantsgrid.h"
 
 #include "plantfixture.h"
+#include "rowmoves.h"
 #include "projectdb/tablecursor.h"
 #include "runbasefixture.h"
 #include "testenvironment.h"
@@ -35,14 +36,35 @@ protected:
 
 } // namespace
 
-TEST_F(PlantSourcePickerTest, OpensOnTheRunsPlantWithNoSourcesListed)
+TEST_F(PlantSourcePickerTest, OpensOnTheRunsPlantWithItsSourcesListed)
 {
     PlantSourcePicker picker(*runbase, nullptr);
     picker.show();
     picker.FormActivate();
     EXPECT_EQ(picker.plantsgrid->currentPlantId(), "MILL");
-    EXPECT_EQ(picker.srcptgrid->model()->rowCount(), 0);
-    EXPECT_TRUE(picker.pickedPlantId.isEmpty());
+    EXPECT_EQ(picker.srcptgrid->model()->rowCount(), 3);
+    EXPECT_EQ(picker.pickedPlantId, "MILL");
+}
+
+// The sources listed are the highlighted plant's however the plants grid moved to it, and
+// Select hands over that plant's sources.
+TEST_F(PlantSourcePickerTest, TheSourcesFollowThePlantHoweverTheGridMoves)
+{
+    runBound(*runbase, "DELETE FROM plant.plant WHERE ID NOT IN ('ALPHA', 'MILL')", {});
+    PlantSourcePicker picker(*runbase, nullptr);
+    picker.show();
+    picker.FormActivate();
+    for (const RowMove move : everyRowMove()) {
+        SCOPED_TRACE(rowMoveName(move));
+        const int row = moveRow(picker.plantsgrid->grid, move);
+        const QString plant = runbase->Plant().index(row, 0).data().toString();
+        ASSERT_EQ(picker.pickedPlantId, plant);
+        EXPECT_EQ(picker.srcptgrid->model()->rowCount(), plant == "MILL" ? 3 : 1);
+        EXPECT_EQ(picker.srcptgrid->model()->index(0, 0).data().toString(), plant == "MILL" ? "STACK1" : "VENT");
+    }
+    picker.srcptgrid->selectRow(0);
+    picker.SelectClick();
+    EXPECT_EQ(picker.importOrigin(), picker.plantsgrid->currentPlantId());
 }
 
 TEST_F(PlantSourcePickerTest, SelectedSourcesGoOverInListOrderWithTheirPlant)
@@ -105,13 +127,12 @@ TEST_F(PlantSourcePickerTest, CancelLeavesTheCallersListAlone)
     EXPECT_TRUE(picker.importOrigin().isEmpty());
 }
 
-TEST_F(PlantSourcePickerTest, EmptyPlantBaseIsReportedOnAClick)
+TEST_F(PlantSourcePickerTest, EmptyPlantBaseIsReportedWhenOpened)
 {
     runBound(*runbase, "DELETE FROM plant.source", {});
     runBound(*runbase, "DELETE FROM plant.plant", {});
     PlantSourcePicker picker(*runbase, nullptr);
     picker.show();
     picker.FormActivate();
-    picker.plantsgridCellClick();
     EXPECT_EQ(env.prompter().texts(), QStringList{"No records in Plant Database"});
 }

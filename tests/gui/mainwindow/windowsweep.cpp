@@ -199,9 +199,35 @@ void Desk::giveRows(const QString& className)
     } else if (className == "SourceMappingDialog") {
         sql("INSERT INTO plant.inv_map (plant_id, SRCID, RECMEDID, FRACTION) VALUES "
             "('DEMO', 'STK1', 'R1', 0.5), ('DEMO', 'STK1', 'R2', 0.25)");
+        // Sources to tie: the plant's and its inventory's.
+        sql("INSERT INTO plant.source (plant_id, SRCID, SRCTP, XS, YS) VALUES ('DEMO', 'STK1', 'POINT', 1, 2), "
+            "('DEMO', 'STK2', 'POINT', 3, 4)");
+        sql("INSERT INTO plant.inv_emiss (plant_id, RECMEDID, RECMEDTP, SPECIES_ID, EMISS) VALUES "
+            "('DEMO', 'R1', 'STACK', 'X', 1), ('DEMO', 'R3', 'STACK', 'X', 2)");
     } else if (QStringList{"PlantBaseManager", "BuildingPlantPicker", "PlantSourcePicker", "FacilityLocationDialog"}
                    .contains(className)) {
         sql("INSERT INTO plant.plant (ID, name, lat, long, NAICS) VALUES ('SECOND', 'Second plant', 40, -74, NULL)");
+        // Two plants sharing a source id, each with a building: a command acts on the plant
+        // shown, never on the other's namesake.
+        sql("INSERT INTO plant.source (plant_id, SRCID, SRCTP, XS, YS) VALUES ('DEMO', 'STK1', 'POINT', 1, 2), "
+            "('DEMO', 'STK2', 'POINT', 3, 4), ('SECOND', 'STK1', 'POINT', 5, 6), ('SECOND', 'VENT', 'VOLUME', 7, 8)");
+        sql("INSERT INTO plant.build (PLANT_ID, brec, name, elevation) VALUES ('DEMO', '     1', 'TANK', 0), "
+            "('SECOND', '     1', 'SILO', 0)");
+    } else if (QStringList{"RunBrowser", "FindRunDialog"}.contains(className)) {
+        // Three runs whose sources share ids: what the picker lists and picks is the run's own.
+        sql("INSERT INTO cotab (RUNID, RUNFILE, TITLEONE) VALUES ('    2', 'runs\\bravo.inp', 'bravo'), "
+            "('    3', 'runs\\charlie.inp', 'charlie')");
+        sql("INSERT INTO source (RUNID, SRCID, SRCTP, XS, YS) VALUES ('    2', 'STK1', 'POINT', 200, 0), "
+            "('    2', 'STK2', 'POINT', 201, 0), ('    3', 'STK1', 'POINT', 300, 0)");
+        runbase().runCursor().reselect();
+    } else if (className == "ScenarioRunSearch") {
+        sql("INSERT INTO mrun (mrunChemical, mrunscenID, mrunRunID, mrunRunFile) VALUES "
+            "('Benzene', 'S1', '    1', 'sruns\\S1_Benzene.ain'), ('Xylene', 'S2', '    1', 'sruns\\S2_Xylene.ain'), "
+            "('Toluene', 'S3', '    1', 'sruns\\S3_Toluene.ain')");
+    } else if (className == "MultiChemicalRunSearch") {
+        sql("INSERT INTO mcrun (mcrunChemical, mcrunser, mcrunRunFile, mcrunRunID) VALUES "
+            "('Toluene', 'MC1', 'runs\\atest_MC1.inp', '    1'), ('Xylene', 'MC2', 'runs\\atest_MC2.inp', '    1'), "
+            "('Benzene', 'MC3', 'runs\\atest_MC3.inp', '    1')");
     }
 }
 

@@ -12,15 +12,33 @@
 #include "buildings/receptorpointeditor.h"
 #include "common/modal.h"
 #include "common/rownavigator.h"
+#include "facility/buildingplantpicker.h"
+#include "facility/plantbasemanager.h"
+#include "facility/plantsgrid.h"
+#include "facility/plantsourcepicker.h"
+#include "facility/sourcemappingdialog.h"
+#include "mainwindow/findrundialog.h"
+#include "met/aermetinputchooser.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/runbrowser.h"
 #include "multichem/multichemicalrundialog.h"
+#include "multichem/multichemicalrunsearch.h"
+#include "projectdb/databasemanagementdialog.h"
+#include "projectdb/gridcursor.h"
 #include "projectdb/runbase.h"
 #include "projectdb/roweditview.h"
+#include "rowmoves.h"
+#include "runs/runpage.h"
+#include "scenarios/analysisdialog.h"
+#include "scenarios/rankedmaximadialog.h"
 #include "scenarios/scenariopage.h"
+#include "scenarios/scenariorunsearch.h"
 #include "sources/particlesizedialog.h"
 #include "sources/sourcepage.h"
+#include "terrain/aermapsubmitpage.h"
 #include "typing.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -33,6 +51,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlTableModel>
@@ -484,3 +503,473 @@ INSTANTIATE_TEST_SUITE_P(Pages, WindowSweepRunChange, testing::Range(0, int(std:
                          [](const testing::TestParamInfo<int>& info) {
                              return std::string(kRunBoundPages[info.param].className);
                          });
+
+// ---- Every view that drives something, moved every way -----------------------------------------
+
+namespace {
+
+// A view whose current row drives a second list or a command, and how the sweep reads both
+// from the run base and the plant base.
+struct DrivingView
+{
+    const char* name;
+    const char* className;
+    std::function<QAbstractItemView*(QWidget*)> view;
+    // What tells a row of the view apart: the column of its key.
+    std::function<QString(QAbstractItemView*, int row)> key;
+    // What the list it drives shows for the row of key, as the run base and plant base hold it;
+    // none for a view that drives commands only.
+    std::function<QStringList(Desk&, const QString& key)> stored = {};
+    std::function<QStringList(QWidget*)> shown = {};
+    // The view's row command, made as the user makes it on the row reached: the key of the row
+    // it acted on, read from what it stored or handed over.
+    std::function<QString(Desk&, QWidget*)> command = {};
+    // Brings the view and what it drives into sight.
+    std::function<void(Desk&, QWidget*)> show = {};
+    // The navigator's button that moves to the next row; none where the view has no navigator.
+    std::function<QAbstractButton*(QWidget*)> next = {};
+};
+
+QString columnKey(QAbstractItemView* view, int row, int column)
+{
+    return view->model()->index(row, column).data().toString();
+}
+
+QString fieldKey(QAbstractItemView* view, int row, const QString& field)
+{
+    const auto* table = qobject_cast<QSqlTableModel*>(view->model());
+    return table ? table->record(row).value(field).toString() : QString();
+}
+
+// One column of a query's rows, bound to key.
+QStringList storedColumn(Desk& desk, const QString& sql, const QString& key)
+{
+    QSqlQuery query(desk.runbase().database());
+    query.prepare(sql);
+    query.addBindValue(key);
+    EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
+    QStringList values;
+    while (query.next()) {
+        values << query.value(0).toString().trimmed();
+    }
+    return values;
+}
+
+QStringList viewColumn(const QAbstractItemView* view, int column)
+{
+    QStringList values;
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        values << view->model()->index(row, column).data().toString().trimmed();
+    }
+    return values;
+}
+
+QStringList sorted(QStringList values)
+{
+    values.sort();
+    return values;
+}
+
+QAbstractButton* namedButton(QWidget* window, const QString& name)
+{
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>(name)) {
+        if (button->isVisible()) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+QAbstractButton* rowNavigatorNext(RowNavigator* navigator)
+{
+    return navigator->button(RowNavigator::Button::Next);
+}
+
+void chooseItem(QWidget* window, const QString& text)
+{
+    for (QAction* action : window->findChildren<QAction*>()) {
+        if (action->text().remove('&') == text) {
+            action->trigger();
+            settle();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no item " << text.toStdString();
+}
+
+// The plant a Delete Selected of the plant base manager took STK1 from: the plant whose row of
+// STK1 is gone.
+QString plantThatLostStk1(Desk& desk, QWidget* window)
+{
+    auto& manager = as<PlantBaseManager>(window);
+    const QStringList before = storedColumn(desk, "SELECT plant_id FROM plant.source WHERE srcid = ?", "STK1");
+    for (int i = 0; i < manager.listdata->count(); ++i) {
+        manager.listdata->item(i)->setCheckState(manager.listdata->item(i)->text().startsWith("STK1 ") ? Qt::Checked
+                                                                                                        : Qt::Unchecked);
+    }
+    desk.env.prompter().queueAnswer(Prompter::Answer::Yes);
+    chooseItem(window, "Delete Selected");
+    const QStringList after = storedColumn(desk, "SELECT plant_id FROM plant.source WHERE srcid = ?", "STK1");
+    QStringList lost = before;
+    for (const QString& plant : after) {
+        lost.removeOne(plant);
+    }
+    return lost.join(", ");
+}
+
+const std::vector<DrivingView>& drivingViews()
+{
+    static const std::vector<DrivingView> kViews = {
+        {"the plant base manager's plants drive its list", "PlantBaseManager",
+         [](QWidget* w) { return (QAbstractItemView*)as<PlantBaseManager>(w).Plant->grid; },
+         [](QAbstractItemView* v, int row) { return columnKey(v, row, 0); },
+         [](Desk& desk, const QString& plant) {
+             return sorted(storedColumn(desk, "SELECT srcid FROM plant.source WHERE plant_id = ? AND srcid <> ''", plant));
+         },
+         [](QWidget* w) {
+             QStringList ids;
+             const QListWidget* list = as<PlantBaseManager>(w).listdata;
+             for (int i = 0; i < list->count(); ++i) {
+                 ids << list->item(i)->text().section(' ', 0, 0);
+             }
+             return sorted(ids);
+         },
+         plantThatLostStk1, [](Desk&, QWidget* w) { chooseItem(w, "Sources"); }},
+        {"the source picker's plants drive its sources", "PlantSourcePicker",
+         [](QWidget* w) { return (QAbstractItemView*)as<PlantSourcePicker>(w).plantsgrid->grid; },
+         [](QAbstractItemView* v, int row) { return columnKey(v, row, 0); },
+         [](Desk& desk, const QString& plant) {
+             return sorted(storedColumn(desk, "SELECT SRCID FROM plant.source WHERE plant_id = ?", plant));
+         },
+         [](QWidget* w) { return sorted(viewColumn(as<PlantSourcePicker>(w).srcptgrid, 0)); },
+         [](Desk&, QWidget* w) {
+             auto& picker = as<PlantSourcePicker>(w);
+             picker.srcptgrid->selectAll();
+             clickAsUser(buttonNamed(*w, {"Select"}));
+             return picker.importOrigin();
+         },
+         {}, [](QWidget* w) { return namedButton(w, "Next"); }},
+        {"the building picker's plants drive Select", "BuildingPlantPicker",
+         [](QWidget* w) { return (QAbstractItemView*)as<BuildingPlantPicker>(w).plantsgrid->grid; },
+         [](QAbstractItemView* v, int row) { return columnKey(v, row, 0); }, {}, {},
+         [](Desk&, QWidget* w) {
+             clickAsUser(buttonNamed(*w, {"Select"}));
+             return as<BuildingPlantPicker>(w).importPlantId();
+         },
+         {}, [](QWidget* w) { return namedButton(w, "Next"); }},
+        {"the Runs Listing's runs drive its sources", "RunBrowser",
+         [](QWidget* w) { return (QAbstractItemView*)as<RunBrowser>(w).runsgrid; },
+         [](QAbstractItemView* v, int row) { return columnKey(v, row, 0); },
+         [](Desk& desk, const QString& run) {
+             return storedColumn(desk, "SELECT SRCID || ' ' || XS FROM source WHERE RUNID = ? ORDER BY RUNSRCID", run);
+         },
+         [](QWidget* w) {
+             const QAbstractItemView* sources = as<RunBrowser>(w).srcgrid;
+             QStringList rows;
+             for (int row = 0; row < sources->model()->rowCount(); ++row) {
+                 rows << columnKey(const_cast<QAbstractItemView*>(sources), row, 0).trimmed() + " "
+                         + columnKey(const_cast<QAbstractItemView*>(sources), row, 3);
+             }
+             return rows;
+         },
+         [](Desk& desk, QWidget* w) {
+             as<RunBrowser>(w).srcgrid->selectAll();
+             clickAsUser(buttonNamed(*w, {"Select"}));
+             return desk.opening->text1;
+         },
+         {}, [](QWidget* w) { return namedButton(w, "Next"); }},
+        {"the run finder's runs drive Select", "FindRunDialog",
+         [](QWidget* w) { return (QAbstractItemView*)as<FindRunDialog>(w).runsgrid; },
+         [](QAbstractItemView* v, int row) { return columnKey(v, row, 0); }, {}, {},
+         [](Desk& desk, QWidget* w) {
+             clickAsUser(buttonNamed(*w, {"Select"}));
+             return desk.opening->text1;
+         },
+         {}, [](QWidget* w) { return namedButton(w, "Next"); }},
+        {"the scenario search's runs drive Select", "ScenarioRunSearch",
+         [](QWidget* w) { return (QAbstractItemView*)as<ScenarioRunSearch>(w).runsgrid; },
+         [](QAbstractItemView* v, int row) { return columnKey(v, row, 0); }, {}, {},
+         [](Desk&, QWidget* w) {
+             clickAsUser(buttonNamed(*w, {"Select"}));
+             return QString::number(as<ScenarioRunSearch>(w).chosenId());
+         },
+         {}, [](QWidget* w) { return rowNavigatorNext(w->findChild<RowNavigator*>()); }},
+        {"the MC search's runs drive Select", "MultiChemicalRunSearch",
+         [](QWidget* w) { return (QAbstractItemView*)as<MultiChemicalRunSearch>(w).runsgrid; },
+         [](QAbstractItemView* v, int row) { return columnKey(v, row, 0); }, {}, {},
+         [](Desk&, QWidget* w) {
+             clickAsUser(buttonNamed(*w, {"Select"}));
+             return QString::number(as<MultiChemicalRunSearch>(w).chosenId());
+         },
+         {}, [](QWidget* w) { return rowNavigatorNext(w->findChild<RowNavigator*>()); }},
+        {"the scenario list drives its sources", "ScenarioPage",
+         [](QWidget* w) { return (QAbstractItemView*)as<ScenarioPage>(w).grmrun; },
+         [](QAbstractItemView* v, int row) { return fieldKey(v, row, "mrunID"); },
+         [](Desk& desk, const QString& scenario) {
+             return storedColumn(desk,
+                                 "SELECT sstackSourceID || ' ' || sstackEmiss FROM scenstack WHERE sstackMRUNID = ? "
+                                 "ORDER BY sstackID",
+                                 scenario);
+         },
+         [](QWidget* w) {
+             QStringList rows;
+             for (QAbstractItemView* view : w->findChildren<QAbstractItemView*>()) {
+                 auto* table = qobject_cast<QSqlTableModel*>(view->model());
+                 for (int row = 0; table && table->tableName() == "scenstack" && row < table->rowCount(); ++row) {
+                     rows << table->record(row).value("sstackSourceID").toString().trimmed() + " "
+                             + table->record(row).value("sstackEmiss").toString();
+                 }
+                 if (!rows.isEmpty()) {
+                     break;
+                 }
+             }
+             return rows;
+         },
+         {}, {}, [](QWidget* w) { return rowNavigatorNext(w->findChild<RowNavigator*>()); }},
+        {"the MC run list drives its sources", "MultiChemicalRunDialog",
+         [](QWidget* w) { return (QAbstractItemView*)as<MultiChemicalRunDialog>(w).grmcrun; },
+         [](QAbstractItemView* v, int row) { return fieldKey(v, row, "mcrunID"); },
+         [](Desk& desk, const QString& run) {
+             return storedColumn(desk,
+                                 "SELECT mcstackSourceID || ' ' || mcstackEmiss FROM mcstack WHERE mcstackMCRUNID = ? "
+                                 "ORDER BY mcstackID",
+                                 run);
+         },
+         [](QWidget* w) {
+             const auto* rows = qobject_cast<QSqlTableModel*>(as<MultiChemicalRunDialog>(w).srcemiss->model());
+             QStringList shown;
+             for (int row = 0; row < rows->rowCount(); ++row) {
+                 shown << rows->record(row).value("mcstackSourceID").toString().trimmed() + " "
+                         + rows->record(row).value("mcstackEmiss").toString();
+             }
+             return shown;
+         },
+         {}, {}, [](QWidget* w) { return rowNavigatorNext(as<MultiChemicalRunDialog>(w).navRuns); }},
+        {"the building list drives its tiers", "BuildingPage",
+         [](QWidget* w) { return (QAbstractItemView*)as<BuildingPage>(w).bldGrid; },
+         [](QAbstractItemView* v, int row) { return fieldKey(v, row, "brec"); },
+         [](Desk& desk, const QString& brec) {
+             return storedColumn(desk, "SELECT trec FROM tier WHERE brec = ? ORDER BY trec", brec);
+         },
+         [](QWidget* w) {
+             const auto* tiers = qobject_cast<QSqlTableModel*>(as<BuildingPage>(w).tierGrid->model());
+             QStringList shown;
+             for (int row = 0; row < tiers->rowCount(); ++row) {
+                 shown << tiers->record(row).value("trec").toString().trimmed();
+             }
+             return shown;
+         },
+         {}, {}, [](QWidget* w) { return rowNavigatorNext(as<BuildingPage>(w).bldnav); }},
+        {"the tier list drives its corners", "BuildingPage",
+         [](QWidget* w) { return (QAbstractItemView*)as<BuildingPage>(w).tierGrid; },
+         [](QAbstractItemView* v, int row) { return fieldKey(v, row, "trec"); },
+         [](Desk& desk, const QString& trec) {
+             return storedColumn(desk, "SELECT crec FROM corner WHERE trec = ? ORDER BY crec", trec);
+         },
+         [](QWidget* w) {
+             const auto* corners = qobject_cast<QSqlTableModel*>(as<BuildingPage>(w).cornerGrid->model());
+             QStringList shown;
+             for (int row = 0; row < corners->rowCount(); ++row) {
+                 shown << corners->record(row).value("crec").toString().trimmed();
+             }
+             return shown;
+         },
+         {}, [](Desk&, QWidget* w) { showTab(as<BuildingPage>(w).JvPageControl1, 1); },
+         [](QWidget* w) { return rowNavigatorNext(as<BuildingPage>(w).tiernav); }},
+        {"the source list drives the source's fields", "SourcePage",
+         [](QWidget* w) { return (QAbstractItemView*)as<SourcePage>(w).Stackgrd; },
+         [](QAbstractItemView* v, int row) { return fieldKey(v, row, "RUNSRCID"); },
+         [](Desk& desk, const QString& key) {
+             return storedColumn(desk, "SELECT SRCID FROM source WHERE RUNSRCID = ?", key);
+         },
+         [](QWidget* w) { return QStringList{as<SourcePage>(w).srcid->text().trimmed()}; },
+         {}, {}, [](QWidget* w) { return rowNavigatorNext(as<SourcePage>(w).navStack); }},
+        {"the source types drive the source list", "SourcePage",
+         [](QWidget* w) { return (QAbstractItemView*)as<SourcePage>(w).Sources; },
+         [](QAbstractItemView* v, int row) { return columnKey(v, row, 0); },
+         [](Desk& desk, const QString& type) {
+             return sorted(storedColumn(desk, "SELECT SRCID FROM source WHERE RUNID = '    1' AND SRCTP = ?", type));
+         },
+         [](QWidget* w) {
+             const auto* sources = qobject_cast<QSqlTableModel*>(as<SourcePage>(w).Stackgrd->model());
+             QStringList shown;
+             for (int row = 0; row < sources->rowCount(); ++row) {
+                 shown << sources->record(row).value("SRCID").toString().trimmed();
+             }
+             return sorted(shown);
+         }},
+        {"the Source Mapping's model sources drive Add to Map", "SourceMappingDialog",
+         [](QWidget* w) { return (QAbstractItemView*)as<SourceMappingDialog>(w).inv_modelsources; },
+         [](QAbstractItemView* v, int row) { return columnKey(v, row, 0); }, {}, {},
+         [](Desk& desk, QWidget* w) {
+             auto& mapping = as<SourceMappingDialog>(w);
+             mapping.inv_eissources->setCurrentRow(1);
+             typeInto(mapping.edfraction, "0.5");
+             clickAsUser(mapping.btrans);
+             const QStringList tied =
+                 storedColumn(desk, "SELECT SRCID FROM plant.inv_map WHERE RECMEDID = ? ORDER BY rowid", "R3");
+             return tied.join(", ");
+         }},
+        {"the Source Mapping's inventory sources drive Add to Map", "SourceMappingDialog",
+         [](QWidget* w) { return (QAbstractItemView*)as<SourceMappingDialog>(w).inv_eissources; },
+         [](QAbstractItemView* v, int row) { return columnKey(v, row, 0); }, {}, {},
+         [](Desk& desk, QWidget* w) {
+             auto& mapping = as<SourceMappingDialog>(w);
+             mapping.inv_modelsources->setCurrentRow(1);
+             typeInto(mapping.edfraction, "0.5");
+             clickAsUser(mapping.btrans);
+             const QStringList tied =
+                 storedColumn(desk, "SELECT RECMEDID FROM plant.inv_map WHERE SRCID = ? ORDER BY rowid", "STK2");
+             return tied.join(", ");
+         }},
+    };
+    return kViews;
+}
+
+class WindowSweepCurrentRow : public testing::TestWithParam<int>
+{
+};
+
+} // namespace
+
+// Every view whose row drives another list or a command, driven to another row by each way a
+// row moves (a click, a press released on another row, the arrow, Page, Home and End keys, a
+// move made by code, its navigator): the row reached is the one highlighted, alone; the list
+// it drives shows what the run base or plant base holds for that row; and its row command
+// acts on that row.
+TEST_P(WindowSweepCurrentRow, WhatTheRowDrivesFollowsItHoweverItMoves)
+{
+    const DrivingView& driving = drivingViews()[std::size_t(GetParam())];
+    SCOPED_TRACE(driving.name);
+    SweptCase named(QString(driving.className) + ", " + driving.name);
+    Desk desk;
+    desk.giveRows(driving.className);
+    const ModalHandler previous = installModalHandler([](QDialog&) { return int(QDialog::Rejected); });
+    OpenWindow open(desk, entryNamed(driving.className));
+    ASSERT_NE(open.window, nullptr);
+    if (driving.show) {
+        driving.show(desk, open.window);
+    }
+    QAbstractItemView* view = driving.view(open.window);
+    ASSERT_NE(view, nullptr);
+    bringIntoView(view, open.window);
+    settle();
+    ASSERT_GE(view->model()->rowCount(), 2) << "the fixture gives the view two rows";
+    const auto check = [&](const std::string& way, int row) {
+        SCOPED_TRACE("moved by " + way);
+        ASSERT_GE(row, 0);
+        // A view of several rows highlighted (for its commands of several rows) has the row
+        // reached among them; another highlights that row alone.
+        const std::vector<int> highlighted = highlightedRows(view);
+        if (view->selectionMode() == QAbstractItemView::ExtendedSelection) {
+            EXPECT_NE(std::find(highlighted.begin(), highlighted.end(), row), highlighted.end())
+                << "the row reached is not highlighted";
+        } else {
+            EXPECT_EQ(highlighted, std::vector<int>{row}) << "the row reached is the one highlighted";
+        }
+        if (driving.stored) {
+            const QString key = driving.key(view, row);
+            EXPECT_EQ(driving.shown(open.window).join(" | ").toStdString(),
+                      driving.stored(desk, key).join(" | ").toStdString())
+                << "what the row drives, for row " << row << " (" << key.toStdString() << ")";
+        }
+    };
+    for (const RowMove move : everyRowMove()) {
+        check(rowMoveName(move), moveRow(view, move));
+    }
+    if (driving.next) {
+        view->setCurrentIndex(view->model()->index(0, view->currentIndex().column()));
+        settle();
+        QAbstractButton* next = driving.next(open.window);
+        ASSERT_NE(next, nullptr) << "no navigator found";
+        clickAsUser(next);
+        settle();
+        check("the navigator's next", view->currentIndex().row());
+    }
+    if (driving.command) {
+        const int row = moveRow(view, RowMove::Down);
+        const QString key = driving.key(view, row);
+        desk.env.prompter().clear();
+        EXPECT_EQ(driving.command(desk, open.window).trimmed().toStdString(), key.trimmed().toStdString())
+            << "the row command acted on another row than the one highlighted; said: "
+            << desk.env.prompter().texts().join(" | ").toStdString();
+    }
+    installModalHandler(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, WindowSweepCurrentRow, testing::Range(0, int(drivingViews().size())),
+                         [](const testing::TestParamInfo<int>& info) {
+                             QString name = drivingViews()[std::size_t(info.param)].name;
+                             name.replace(QRegularExpression("[^A-Za-z0-9]+"), "_");
+                             return name.toStdString();
+                         });
+
+namespace {
+
+// Views bound to their row whose sweep is a test of their own, beside the sweep above.
+struct SweptElsewhere
+{
+    const char* className;
+    std::function<QAbstractItemView*(QWidget*)> view;
+    const char* where;
+};
+
+const SweptElsewhere kSweptElsewhere[] = {
+    {"BuildingPage", [](QWidget* w) { return (QAbstractItemView*)as<BuildingPage>(w).cornerGrid; },
+     "WindowSweepRows (corners typed)"},
+    {"MultiChemicalRunDialog", [](QWidget* w) { return (QAbstractItemView*)as<MultiChemicalRunDialog>(w).srcemiss; },
+     "WindowSweepRows (an MC row of a shared source)"},
+    {"ParticleSizeDialog", [](QWidget* w) { return w->findChild<QAbstractItemView*>(); }, "particlesizedialog_test"},
+    {"AnalysisDialog", [](QWidget* w) { return (QAbstractItemView*)as<AnalysisDialog>(w).timelist; },
+     "AnalysisDialog.AllReceptorsPerPeriodSortedSavedAndContoured"},
+    {"RankedMaximaDialog", [](QWidget* w) { return (QAbstractItemView*)as<RankedMaximaDialog>(w).thgrid; },
+     "ScenarioPage.BatchOverThreeWorkersMatchesTallyrunByHand"},
+    {"RankedMaximaDialog", [](QWidget* w) { return (QAbstractItemView*)as<RankedMaximaDialog>(w).tdgrid; },
+     "ScenarioPage.BatchOverThreeWorkersMatchesTallyrunByHand (as the hourly grid)"},
+    {"RunPage", [](QWidget* w) { return (QAbstractItemView*)as<RunPage>(w).FileListBox1; },
+     "RunPageWindowTest.TheFilePaneFollowsTheFileHighlightedHoweverTheListMoves"},
+    {"AermapWindow", [](QWidget* w) { return (QAbstractItemView*)w->findChild<AermapSubmitPage*>()->FileListBox1; },
+     "AermapWindow's file list, as Manage Run's"},
+    {"DatabaseManagementDialog",
+     [](QWidget* w) { return (QAbstractItemView*)as<DatabaseManagementDialog>(w).ListDatabaseFiles; },
+     "ViewCursorTest (a list highlighted as it takes the focus)"},
+    {"DatabaseManagementDialog",
+     [](QWidget* w) { return (QAbstractItemView*)as<DatabaseManagementDialog>(w).ListBackupFiles; },
+     "ViewCursorTest (a list highlighted as it takes the focus)"},
+    {"AermetInputChooser", [](QWidget* w) { return (QAbstractItemView*)as<AermetInputChooser>(w).alist; },
+     "ViewCursorTest (a list highlighted as it takes the focus)"},
+};
+
+} // namespace
+
+// Every view a window binds to its current row (gridcursor) is driven by the sweep of current
+// rows, or by the test named for it: a view bound and left out is found.
+TEST_P(WindowSweep, EveryViewBoundToItsRowIsSwept)
+{
+    if (entry().className == "MainWindow") {
+        GTEST_SKIP() << "its pages are swept as windows of their own";
+    }
+    Desk desk;
+    desk.giveRows(entry().className);
+    const ModalHandler previous = installModalHandler([](QDialog&) { return int(QDialog::Rejected); });
+    OpenWindow open(desk, entry());
+    ASSERT_NE(open.window, nullptr);
+    QSet<QAbstractItemView*> swept;
+    for (const DrivingView& driving : drivingViews()) {
+        if (entry().className == driving.className) {
+            swept.insert(driving.view(open.window));
+        }
+    }
+    for (const SweptElsewhere& elsewhere : kSweptElsewhere) {
+        if (entry().className == elsewhere.className) {
+            swept.insert(elsewhere.view(open.window));
+        }
+    }
+    for (const GridCursor* cursor : open.window->findChildren<GridCursor*>()) {
+        QAbstractItemView* view = cursor->boundView();
+        EXPECT_TRUE(!view || swept.contains(view))
+            << "a view bound to its row that no sweep drives: " << view->metaObject()->className() << " '"
+            << view->objectName().toStdString() << "' of " << entry().className.toStdString();
+    }
+    installModalHandler(previous);
+}

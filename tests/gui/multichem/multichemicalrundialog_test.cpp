@@ -704,8 +704,9 @@ TEST_F(DetailRowsTest, RowCommandsTakeTheEmissionBeingTypedFirst)
              pickSourceOnInsert(0, "2");
              press(RowNavigator::Button::Insert);
          }, {"STK1|1.5", "VOL1|7.5", "STK1|2"}},
+        // The list holds every base source: nothing is added twice.
         {"Import > From Base Run", Leaving::Not, [this] { pickAsUser(command("From Base Run")); },
-         {"STK1|1.5", "VOL1|7.5", "STK1|1", "VOL1|1"}},
+         {"STK1|1.5", "VOL1|7.5"}},
         {"Save > Save Emissions to File", Leaving::Not, [this] { pickAsUser(command("Save Emissions to File")); },
          {"STK1|1.5", "VOL1|7.5"}},
     };
@@ -741,14 +742,18 @@ TEST_F(DetailRowsTest, MinusDeletesTheSelectedRowOnly)
     press(RowNavigator::Button::Delete);
     EXPECT_EQ(stored(), QStringList{"STK1|6"});
 
-    // Three rows of STK1: two imports of the base run and one "+".
+    // Three rows of STK1: the first and two "+"; From Base Run adds only the source not listed.
     pickAsUser(command("From Base Run"));
-    pickSourceOnInsert(0, "3");
-    press(RowNavigator::Button::Insert);
-    ASSERT_EQ(stored(), (QStringList{"STK1|6", "STK1|1", "VOL1|1", "STK1|3"}));
+    EXPECT_EQ(series.env.prompter().lastText(), "From Base Run added 1 source of base run 1 that the list did not "
+                                                "hold; it holds the other 1 already.");
+    for (const char* emission : {"3", "4"}) {
+        pickSourceOnInsert(0, emission);
+        press(RowNavigator::Button::Insert);
+    }
+    ASSERT_EQ(stored(), (QStringList{"STK1|6", "VOL1|1", "STK1|3", "STK1|4"}));
     const std::pair<const char*, std::function<void()>> kSelecting[] = {
         {"keyboard", [this] {
-             manager->srcemiss->setCurrentIndex(emissionCell(0));
+             manager->srcemiss->setCurrentIndex(emissionCell(2));
              manager->srcemiss->setFocus();
              QTest::keyClick(manager->srcemiss, Qt::Key_Down);
          }},

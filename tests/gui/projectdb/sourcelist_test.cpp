@@ -229,3 +229,32 @@ TEST(SourceList, DeletingRowsKeepsTheirNamesakes)
     ASSERT_TRUE(deleteListRows(lists.runbase->database(), kMcSourceList, lists.mcRun, {ids[2], ids[3]}, error));
     EXPECT_EQ(lists.rows(kMcSourceList), (QStringList{"A|1", "B|1"}));
 }
+
+// From Base Run adds the base run's sources a list does not hold (ids compared without blanks
+// and letter case), never a second row of one it holds, and says what it did.
+TEST(SourceList, FromBaseRunAddsOnlyTheSourcesNotListed)
+{
+    for (const SourceList* list : {&kScenarioSourceList, &kMcSourceList}) {
+        SCOPED_TRACE(list->table);
+        Lists lists;
+        lists.addSource("STK1", "POINT", {{"MEMISS", 1.5}});
+        lists.addSource("STK2", "POINT", {{"MEMISS", 2.5}});
+        lists.addSource("VOL1", "VOLUME", {{"MEMISS", 3.5}});
+        lists.addRow(*list, " stk1", 9);
+        const QSqlDatabase db = lists.runbase->database();
+        const qint64 owner = lists.ownerOf(*list);
+        QString error;
+        int added = -1;
+        int kept = -1;
+        ASSERT_TRUE(appendBaseRunSources(db, *list, owner, RunFixture::kRunId, added, kept, error)) << error.toStdString();
+        EXPECT_EQ(lists.rows(*list), (QStringList{" stk1|9", "STK2|2.5", "VOL1|3.5"}));
+        EXPECT_EQ(baseRunImportNote(RunFixture::kRunId, added, kept),
+                  "From Base Run added 2 sources of base run 1 that the list did not hold; it holds the other 1 "
+                  "already.");
+        ASSERT_TRUE(appendBaseRunSources(db, *list, owner, RunFixture::kRunId, added, kept, error));
+        EXPECT_EQ(lists.rows(*list).size(), 3);
+        EXPECT_EQ(baseRunImportNote(RunFixture::kRunId, added, kept),
+                  "From Base Run added nothing: the list holds every source of base run 1 already.");
+        EXPECT_TRUE(baseRunImportNote(RunFixture::kRunId, 3, 0).isEmpty()) << "all added: nothing to say";
+    }
+}

@@ -138,3 +138,14 @@ TEST_F(TableCursorTest, AnotherFilterStartsOnItsFirstRow)
     ASSERT_TRUE(runbase->Cotab().select());
     EXPECT_EQ(currentRunId(), runId(2));
 }
+
+// A cursor made over rows already read (a page made after its list was opened) keeps its row
+// when they are read again, as one made before does.
+TEST_F(TableCursorTest, ACursorMadeOverRowsReadKeepsItsRowWhenTheyAreReadAgain)
+{
+    open(3);
+    TableCursor late(runbase->Cotab(), "RUNID");
+    ASSERT_TRUE(late.moveTo(1));
+    ASSERT_TRUE(late.reselect());
+    EXPECT_EQ(late.value("RUNID").toString(), runId(2));
+}

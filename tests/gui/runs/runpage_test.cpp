@@ -9,6 +9,7 @@
 #include "programfolder.h"
 #include "projectdb/textfileviewer.h"
 #include "projectdb/tablecursor.h"
+#include "rowmoves.h"
 #include "runbasefixture.h"
 #include "runpagefixture.h"
 #include "runs/runpage_core.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlTableModel>
@@ -146,6 +148,26 @@ TEST_F(RunPageWindowTest, FileListShowsAFileAndTheMemoOpensItInTheViewer)
 
     runPage->outputDblClick();
     EXPECT_EQ(viewedFiles, QStringList{projectFile("runs/r1.inp")});
+}
+
+// The pane shows the file highlighted in the file list, however the list moved to it, and the
+// viewer opens that file.
+TEST_F(RunPageWindowTest, TheFilePaneFollowsTheFileHighlightedHoweverTheListMoves)
+{
+    for (const char* name : {"r1.log", "r1.out"}) {
+        writeFixture(projectFile(QString("runs/") + name), QByteArray(name) + " holds this line\r\n");
+    }
+    window->show();
+    runPage->FileListBox1->setDirectory(runPage->FileListBox1->directory()); // reads the folder again
+    ASSERT_GE(runPage->FileListBox1->count(), 3);
+    for (const RowMove move : everyRowMove()) {
+        SCOPED_TRACE(rowMoveName(move));
+        const int row = moveRow(runPage->FileListBox1, move);
+        const QString name = runPage->FileListBox1->item(row)->text();
+        EXPECT_EQ(runPage->output->document()->firstBlock().text(), name);
+        runPage->outputDblClick();
+        EXPECT_EQ(viewedFiles.last(), projectFile("runs/" + name));
+    }
 }
 
 TEST_F(RunPageWindowTest, ViewersOfTheRunsFiles)

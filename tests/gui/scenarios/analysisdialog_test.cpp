@@ -147,11 +147,15 @@ TEST(AnalysisDialog, AllReceptorsPerPeriodSortedSavedAndContoured)
     EXPECT_EQ(f.form->shownGrid()[0], QStringList({"Receptor", "x", "y", "Conc"}));
     EXPECT_EQ(f.column(0), QStringList({"1", "2", "3"}));
 
-    // A period chosen in the list, then sorted by its concentrations.
-    QListWidgetItem* last = f.form->timelist->item(23);
-    f.form->timelist->setCurrentItem(last);
-    emit f.form->timelist->itemClicked(last);
+    // A period reached in the list with a key, as with a click: the grid shows it (as the
+    // period shown by name), then sorted by its concentrations.
+    f.form->timelist->setCurrentItem(f.form->timelist->item(22));
+    f.form->timelist->setFocus();
+    QTest::keyClick(f.form->timelist, Qt::Key_Down);
+    ASSERT_EQ(f.form->timelist->currentRow(), 23);
     const QStringList hourValues = f.column(3);
+    f.form->ShowPeriod("2019010124");
+    EXPECT_EQ(f.column(3), hourValues);
     emit f.form->vgrid->horizontalHeader()->sectionClicked(3);
     QStringList highestFirst = hourValues;
     std::sort(highestFirst.begin(), highestFirst.end(),
@@ -215,8 +219,7 @@ TEST(AnalysisDialog, SelectedReceptorsChartedAndAttributed)
     EXPECT_EQ(f.form->shownGrid()[0], QStringList({"Src_ID", "Emiss", "1", "3"}));
     EXPECT_EQ(f.column(0), QStringList({"STK1", "STK2"}));
     ASSERT_EQ(f.form->timelist->count(), 24);
-    QListWidgetItem* hour = f.form->timelist->item(5);
-    emit f.form->timelist->itemClicked(hour);
+    f.form->timelist->setCurrentRow(5);
     EXPECT_EQ(f.column(0), QStringList({"STK1", "STK2"}));
 
     // No period of all receptors to contour.

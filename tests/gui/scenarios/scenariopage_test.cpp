@@ -20,6 +20,7 @@
 #include "plots/plotwindow.h"
 #include "projectdb/roweditview.h"
 #include "runs/scenarioprogressdialog.h"
+#include "rowmoves.h"
 #include "typing.h"
 
 #include <QAbstractItemModel>
@@ -235,6 +236,15 @@ TEST(ScenarioPage, BatchOverThreeWorkersMatchesTallyrunByHand)
     const MaximaTable parts = tableOf(maxima.thapp);
     ASSERT_EQ(parts.rows.size(), 2u);
     EXPECT_NEAR(parts.rows[0][1].toDouble() + parts.rows[1][1].toDouble(), hourly.rows[0][1].toDouble(), 1e-4);
+    // The contributions follow the cell highlighted however it is reached: a key, or the program.
+    ASSERT_GE(hourly.rows.size(), 2u);
+    maxima.show();
+    maxima.thgrid->setCurrentIndex(maxima.thgrid->model()->index(0, 1));
+    maxima.thgrid->setFocus();
+    QTest::keyClick(maxima.thgrid, Qt::Key_Down);
+    const MaximaTable second = tableOf(maxima.thapp);
+    ASSERT_EQ(second.rows.size(), 2u);
+    EXPECT_NEAR(second.rows[0][1].toDouble() + second.rows[1][1].toDouble(), hourly.rows[1][1].toDouble(), 1e-4);
 }
 
 TEST(ScenarioPage, SingleRunThenItsArchiveHoldsTheTenFiles)
@@ -256,6 +266,23 @@ TEST(ScenarioPage, SingleRunThenItsArchiveHoldsTheTenFiles)
     const QString archive = run.path("sruns/archive/S1_A.zip");
     EXPECT_EQ(entryNames(archive), scenarioFileNames("S1_A"));
     EXPECT_EQ(run.env.prompter().lastText(), "Archive file " + archive + " has been created.");
+}
+
+// After Start Run for Scenario on the second row, that row stays highlighted: the row View
+// Output acts on is the one shown.
+TEST(ScenarioPage, TheRowARunStartedOnStaysHighlightedAfterTheRun)
+{
+    ScenarioPageWithRuns run;
+    QSqlTableModel& list = run.runbase->fdqMRuns();
+    ASSERT_TRUE(list.select()); // read once with the page there, as the program reads it
+    run.page->grmrun->setCurrentIndex(list.index(1, 1));
+    ASSERT_EQ(run.page->currentMrunId, run.b);
+    ASSERT_EQ(run.page->ExecuteCurrentRun(), 0) << run.env.prompter().lastText().toStdString();
+    run.waitForRuns();
+    const int row = run.page->grmrun->currentIndex().row();
+    EXPECT_EQ(list.index(row, 0).data().toInt(), run.b);
+    EXPECT_EQ(highlightedRows(run.page->grmrun), std::vector<int>{row});
+    EXPECT_EQ(run.page->currentMrunId, run.b);
 }
 
 // The list shows the date a run stamps once the run has ended, and keeps what was typed into
@@ -461,6 +488,11 @@ TEST(ScenarioPage, TheDetailFollowsTheListAndItsCommands)
               run.page->currentMrunId);
     run.page->FromBaseRun1Click();
     EXPECT_EQ(run.page->totsrc->text(), "  2");
+    // Again: no second set of sources, and it says so.
+    run.page->FromBaseRun1Click();
+    EXPECT_EQ(run.page->totsrc->text(), "  2");
+    EXPECT_EQ(run.env.prompter().lastText(),
+              "From Base Run added nothing: the list holds every source of base run 1 already.");
 
     // Deleting the selected scenarios after the question.
     run.select({0, 3});
@@ -654,8 +686,9 @@ TEST(ScenarioPage, GridEditsAreWrittenBeforeAnythingReadsTheList)
              EXPECT_TRUE(readAll(run.path("sruns/emiss.dat")).contains("STK1              7.000000000"));
          },
          {"STK1=7", "STK2=5"}},
+        // The list holds every base source: nothing is added twice.
         {"Import > From Base Run", [](ScenarioPageWithRuns& run) { run.page->FromBaseRun1Click(); },
-         {"STK1=7", "STK2=5", "STK1=1", "STK2=1"}},
+         {"STK1=7", "STK2=5"}},
         {"the detail page's scenario navigator",
          [](ScenarioPageWithRuns& run) {
              run.page->navscenarios->press(RowNavigator::Button::First);
@@ -928,4 +961,23 @@ TEST(ScenarioPage, OverwrittenReportStaysUntilTheRunStarts)
     ASSERT_EQ(run.page->ExecuteCurrentRun(), 0);
     run.waitForRuns();
     EXPECT_FALSE(readAll(run.path("sruns/S1_A.out")).contains("the earlier report"));
+}
+
+// The page torn down while its list is read again (by what a child going first does): the
+// reset reaches no cursor already freed. Made for the sanitizer build, where a read of the
+// freed cursor is a finding.
+TEST(ScenarioPage, APageDestroyedWhileItsListIsReadAgainReadsNoFreedCursor)
+{
+    ScenarioPageWithRuns run;
+    run.page->grmrun->setCurrentIndex(run.runbase->fdqMRuns().index(1, 1));
+    const QObjectList children = run.page->children();
+    const auto cursor = std::find_if(children.begin(), children.end(),
+                                     [](QObject* child) { return qobject_cast<TableCursor*>(child) != nullptr; });
+    ASSERT_NE(cursor, children.end());
+    ASSERT_NE(cursor + 1, children.end());
+    QSqlTableModel& list = run.runbase->fdqMRuns();
+    // The child made after the cursor goes after it, and before the list's grid.
+    QObject::connect(*(cursor + 1), &QObject::destroyed, &list, [&list] { list.select(); });
+    run.page.reset();
+    EXPECT_GT(list.rowCount(), 0);
 }

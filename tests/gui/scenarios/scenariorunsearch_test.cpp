@@ -4,6 +4,8 @@
 #include "scenariopagefixture.h"
 #include "scenarios/scenariorunsearch.h"
 
+#include "rowmoves.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -102,4 +104,48 @@ TEST(ScenarioRunSearch, ListingShowsReadableTitles)
     installModalHandler({});
     headers.sort();
     EXPECT_EQ(headers, (QStringList{"Contaminant", "Description", "File Name", "ID", "Scenario"}));
+}
+
+// Select takes the scenario highlighted, however the grid moved to it, also once a search has
+// left out the one highlighted before.
+TEST(ScenarioRunSearch, SelectTakesTheScenarioHighlighted)
+{
+    ScenarioPageFixture run;
+    std::vector<RowMove> moves = everyRowMove();
+    for (const RowMove move : moves) {
+        SCOPED_TRACE(rowMoveName(move));
+        run.showScenario(run.lead);
+        int highlighted = 0;
+        installModalHandler([&](QDialog& dialog) {
+            auto& search = dynamic_cast<ScenarioRunSearch&>(dialog);
+            search.show();
+            const int row = moveRow(search.runsgrid, move);
+            highlighted = search.runsgrid->model()->index(row, 0).data().toInt();
+            search.SelectClick();
+            return search.result();
+        });
+        run.choose(run.page->bManage, {"Browse Runs"});
+        EXPECT_EQ(run.currentScenario(), highlighted);
+    }
+    installModalHandler([&](QDialog& dialog) {
+        auto& search = dynamic_cast<ScenarioRunSearch&>(dialog);
+        search.show();
+        const QAbstractItemModel* grid = search.runsgrid->model();
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            if (grid->index(row, 0).data().toInt() == run.zinc) {
+                search.runsgrid->setCurrentIndex(grid->index(row, 1));
+            }
+        }
+        search.searchtext->setText("s1");
+        search.SearchClick();
+        const std::vector<int> rows = highlightedRows(search.runsgrid);
+        EXPECT_EQ(rows, std::vector<int>{search.runsgrid->currentIndex().row()});
+        search.SelectClick();
+        return search.result();
+    });
+    run.showScenario(run.zinc);
+    run.choose(run.page->bManage, {"Browse Runs"});
+    installModalHandler({});
+    EXPECT_NE(run.currentScenario(), run.zinc) << "the scenario the search left out";
+    EXPECT_TRUE(run.currentScenario() == run.lead || run.currentScenario() == run.benzene);
 }

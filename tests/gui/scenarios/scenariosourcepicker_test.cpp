@@ -114,7 +114,8 @@ TEST(ScenarioSourcePicker, DeleteTakesTheSelectedRowsOnlyAfterTheQuestion)
     selectGridRows(run, {0});
     run.env.prompter().queueAnswer(Prompter::Answer::No);
     run.page->navSources->button(RowNavigator::Button::Delete)->click();
-    EXPECT_EQ(run.env.prompter().lastText(), "Are you Sure you want to delete the selected sources?");
+    EXPECT_EQ(run.env.prompter().lastText(), "Delete the source STK1 of scenario run " + QString::number(run.lead)
+                                                 + " S1_Lead?\nYes deletes it; No deletes nothing.");
     EXPECT_EQ(run.shownSources().size(), 3);
 
     selectGridRows(run, {0});

@@ -46,6 +46,7 @@ TEST_F(ParticleSizeDialogTest, TheMendedDeleteRunsAtTheFirstClick)
     QTest::keyClicks(editor, "1.5");
     env.prompter().queueAnswer(Prompter::Answer::Yes);
     clickWithMessages(minus);
-    EXPECT_EQ(env.prompter().texts().mid(1), QStringList{"Delete record?"});
+    EXPECT_EQ(env.prompter().texts().mid(1),
+              QStringList{"Delete size class 1 (diameter 1.5) of source P1?\nYes deletes it; No deletes nothing."});
     EXPECT_EQ(dialog.grid->rowCount(), 1);
 }

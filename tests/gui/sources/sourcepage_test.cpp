@@ -1118,7 +1118,8 @@ TEST_F(SourcePageTest, ParticleDialogSaveRefusesEmptyValues)
         particles.DBNavigator1->moveTo(0);
         prompts->queueAnswer(Prompter::Answer::Yes);
         particles.DBNavigator1->press(RowNavigator::Button::Delete);
-        EXPECT_EQ(prompts->lastText(), "Delete record?");
+        EXPECT_EQ(prompts->lastText(),
+                  "Delete size class 1 (diameter 4.40) of source STK1?\nYes deletes it; No deletes nothing.");
         EXPECT_EQ(particles.grid->rowCount(), 1);
         particles.SaveClick();
         return dialog.result();
@@ -1358,7 +1359,9 @@ TEST_F(SourcePageTest, DeletingASourceTakesEveryRowThatBelongsToIt)
     page().sourceCursor().locate(program.runbase().GetRunSrcId("    1", "STACKDW"));
     prompts->queueAnswer(Prompter::Answer::Yes);
     page().mdeleteClick();
-    EXPECT_EQ(prompts->texts(), QStringList{"Are you Sure you want to delete the selected sources?"});
+    EXPECT_EQ(prompts->texts(), QStringList{"Delete the source STACKDW of run 1 with its particle sizes, vertices, "
+                                            "emission factors, and building and group ties?\nYes deletes them; No "
+                                            "deletes nothing."});
     EXPECT_EQ(program.column("SELECT SRCID FROM source WHERE RUNID = '    1'"), QStringList{"STK2"});
     EXPECT_EQ(rowsOf("STACKDW"), QStringList{"0|0"});
     EXPECT_EQ(rowsOf("STK2"), QStringList{"0|1"}) << "the other member stays";
@@ -1367,7 +1370,9 @@ TEST_F(SourcePageTest, DeletingASourceTakesEveryRowThatBelongsToIt)
     prompts->clear();
     prompts->queueAnswer(Prompter::Answer::Yes);
     page().ClearallSources1Click();
-    EXPECT_EQ(prompts->texts(), QStringList{"Are you Sure you want to delete all sources of this run?"});
+    EXPECT_EQ(prompts->texts(), QStringList{"Delete all sources of run 1 with their particle sizes, vertices, "
+                                            "emission factors, and building and group ties?\nYes deletes them; No "
+                                            "deletes nothing."});
     EXPECT_EQ(program.column("SELECT COUNT(*) FROM source WHERE RUNID = '    1'"), QStringList{"0"});
     EXPECT_EQ(program.column("SELECT COUNT(*) FROM srcbuild"), QStringList{"0"});
     EXPECT_EQ(program.column("SELECT COUNT(*) FROM srcgroup"), QStringList{"0"});
