@@ -67,7 +67,9 @@ bool CheckedCellDelegate::eventFilter(QObject* object, QEvent* event)
             return false;
         }
     }
-    if (entry && entry->handle(event)) {
+    // The entry's message may take the editor away with its grid: then nothing uses it.
+    const QPointer<QObject> guarded(object);
+    if ((entry && entry->handle(event)) || !guarded) {
         return true;
     }
     return NumberCellDelegate::eventFilter(object, event);
