@@ -4,6 +4,7 @@
 #include "appstate/pagehost.h"
 #include "appstate/workingstate.h"
 #include "common/filelistbox.h"
+#include "common/keyboardnavigation.h"
 #include "common/modal.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
@@ -67,7 +68,7 @@ RunPage::RunPage(PageHost& host, QWidget* owner)
     output = memo(JvPanel1);
     output->setLineWrapMode(QPlainTextEdit::NoWrap);
     output->setCenterOnScroll(true);
-    output->viewport()->installEventFilter(this);
+    onDoubleClickOrEnter(*output, [this] { outputDblClick(); });
     FileListBox1 = new FileListBox(JvPanel1);
     FileListBox1->setMask("*.inp;*.out;*.log;*.cnt;*.msg;*.rpt");
     connect(FileListBox1, &QListWidget::itemClicked, this, &RunPage::FileListBox1Click);
@@ -366,15 +367,6 @@ void RunPage::terminate(int slot)
 bool RunPage::wasTerminated(int slot) const
 {
     return core->processExitCodes.at(slot - 1) == kTerminatedExitCode;
-}
-
-bool RunPage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == output->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        outputDblClick();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void RunPage::showEvent(QShowEvent* event)

@@ -89,7 +89,6 @@ public:
     void pointListAtRunFolder();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

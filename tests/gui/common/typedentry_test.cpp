@@ -52,6 +52,9 @@ struct GuardedDialog
         QMenu* file = menuBar->addMenu("&File");
         QAction* saveData = file->addAction("Save Data");
         saveData->setShortcut(QKeySequence("Ctrl+S"));
+        // Reached by F10 and Alt with their initials, as the program's bars are.
+        QAction* check = menuBar->addMenu("Tools")->addAction("Check");
+        QAction* run = menuBar->addAction("Run");
         layout->addWidget(&pages);
         auto* first = new QWidget;
         pages.addTab(first, "First");
@@ -100,6 +103,8 @@ struct GuardedDialog
         QObject::connect(toFile, &QAction::triggered, &dialog, logs("Export to File"));
         QObject::connect(surfaceFile, &QAction::triggered, &dialog, logs("Surface File"));
         QObject::connect(saveData, &QAction::triggered, &dialog, logs("Save Data"));
+        QObject::connect(check, &QAction::triggered, &dialog, logs("Check"));
+        QObject::connect(run, &QAction::triggered, &dialog, logs("Run"));
         dialog.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         QApplication::setActiveWindow(&dialog);
@@ -189,6 +194,27 @@ const Command kCommands[] = {
      "Save Data"},
     {"a shortcut", [](GuardedDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier); },
      "Save Data"},
+    {"F10, then a click on the menu's item",
+     [](GuardedDialog&) {
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+         settle();
+         if (QApplication::activePopupWidget()) {
+             GuardedDialog::clickPoppedUp("Save Data");
+         }
+     },
+     "Save Data"},
+    {"Alt with a menu's initial, then its arrows and Enter",
+     [](GuardedDialog&) {
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+         settle();
+         if (QWidget* menu = QApplication::activePopupWidget()) {
+             QTest::keyClick(menu, Qt::Key_Down);
+             QTest::keyClick(menu, Qt::Key_Return);
+         }
+     },
+     "Check"},
+    {"Alt with the initial of a command of the menu bar",
+     [](GuardedDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier); }, "Run"},
     {"Enter", [](GuardedDialog& d) { QTest::keyClick(d.height, Qt::Key_Return); }, "Save"},
     {"a click on another page's tab",
      [](GuardedDialog& d) {

@@ -314,6 +314,72 @@ TEST(MainWindowKeys, TabGoesThroughTheRunListToEveryButtonWithoutChangingTheRun)
     }
 }
 
+namespace {
+
+// The main window shown over Control Specs, a value typed into its Flagpole Receptor Height
+// (stored: 0) and not left.
+QLineEdit* typeFlagpole(Program& program, const QString& text)
+{
+    MainWindow& window = *program.window;
+    if (!window.isVisible()) {
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        program.selectNode(0);
+    }
+    QLineEdit* flagpole = runControlPage->edit("fflagpole");
+    flagpole->setFocus(Qt::MouseFocusReason);
+    settleEvents();
+    flagpole->selectAll();
+    QTest::keyClicks(flagpole, text);
+    program.env.prompter().clear();
+    return flagpole;
+}
+
+} // namespace
+
+// Start, Run Setup, Facility Data and Tools open by Alt with their initials as the menu bar's
+// menus do (Alt+F opens File, again Facility Data), F10 opens File; a key that opens a menu over
+// a text refused opens nothing and tells the refusal once; no Alt key types into the field.
+TEST(MainWindowKeys, AltWithAMenusInitialOpensItOverTheTextTakenAndTypesNothing)
+{
+    Program program;
+    MainWindow& window = *program.window;
+    QMenu* file = window.menuBar()->actions().first()->menu();
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifier modifier;
+        int presses;
+        QMenu* opened;
+    } kKeys[] = {{Qt::Key_S, Qt::AltModifier, 1, window.popStart},   {Qt::Key_R, Qt::AltModifier, 1, window.popRun},
+                 {Qt::Key_F, Qt::AltModifier, 2, window.popFacility}, {Qt::Key_T, Qt::AltModifier, 1, window.popTools},
+                 {Qt::Key_F, Qt::AltModifier, 1, file},               {Qt::Key_F10, Qt::NoModifier, 1, file}};
+    for (const auto& press : kKeys) {
+        SCOPED_TRACE(QKeySequence(press.key | press.modifier).toString().toStdString() + " x"
+                     + std::to_string(press.presses));
+        for (const QString& text : {QString("-3"), QString("3")}) {
+            SCOPED_TRACE(text.toStdString());
+            QLineEdit* flagpole = typeFlagpole(program, text);
+            const bool isRefused = text.startsWith('-');
+            // Refused, the first press opens nothing, and the next would tell it again.
+            for (int time = 0; time < (isRefused ? 1 : press.presses); ++time) {
+                QWidget* at = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : flagpole;
+                QTest::keyClick(at, press.key, press.modifier);
+                settleEvents();
+            }
+            EXPECT_EQ(program.env.prompter().texts().size(), isRefused ? 1 : 0)
+                << program.env.prompter().texts().join(" | ").toStdString();
+            EXPECT_EQ(QApplication::activePopupWidget(), isRefused ? nullptr : press.opened);
+            if (QApplication::activePopupWidget()) {
+                QApplication::activePopupWidget()->close();
+                settleEvents();
+            }
+            EXPECT_EQ(flagpole->text(), text) << "an Alt key typed into the field";
+        }
+    }
+}
+
 // The run-setup tree keeps the focus while its arrows go from page to page, and so does the
 // run list while its arrows go from run to run with a page shown.
 TEST(MainWindowKeys, TheTreeAndTheRunListKeepTheFocusWhileTheirArrowsMove)

@@ -688,8 +688,9 @@ TEST_F(AermetWindowTest, GridCellsTakeOnlyNumbers)
 }
 
 // Escape and the close box of Observation Heights ask before they drop a height not saved,
-// also one still being typed into its cell (the first Escape keeps it in the grid): Yes stores
-// it in the job, No leaves the job as it was, Cancel keeps the dialog open.
+// the close box also one still being typed into its cell (Escape in the cell's editor puts the
+// cell back, as in every window, and the next Escape has nothing to ask about): Yes stores it in
+// the job, No leaves the job as it was, Cancel keeps the dialog open.
 TEST_F(AermetWindowTest, ObservationHeightsAskBeforeAnExitDropsAHeightNotSaved)
 {
     typeJob(window, dataFiles());
@@ -700,10 +701,12 @@ TEST_F(AermetWindowTest, ObservationHeightsAskBeforeAnExitDropsAHeightNotSaved)
         Leaving leaving;
         Prompter::Answer answer;
         const char* stored;
+        bool isAsked = true;
     };
     const Case kCases[] = {
         {"close box", Leaving::Not, Prompter::Answer::No, ""},
-        {"Escape", Leaving::Not, Prompter::Answer::Cancel, ""},
+        {"Escape", Leaving::Not, Prompter::Answer::Cancel, "", false},
+        {"Escape", Leaving::Enter, Prompter::Answer::Cancel, ""},
         {"Escape", Leaving::Enter, Prompter::Answer::No, ""},
         {"close box", Leaving::Not, Prompter::Answer::Yes, "10"},
     };
@@ -714,7 +717,9 @@ TEST_F(AermetWindowTest, ObservationHeightsAskBeforeAnExitDropsAHeightNotSaved)
         answerDialogs<OnsiteDefinitionDialog>([&](OnsiteDefinitionDialog& dialog) {
             dialog.show();
             typeInCell(dialog.datagrid, dialog.datagrid->model()->index(1, 1), "10", c.leaving);
-            env.prompter().queueAnswer(c.answer);
+            if (c.isAsked) {
+                env.prompter().queueAnswer(c.answer);
+            }
             isOpen = leaveBy(&dialog, c.exit);
             if (isOpen) {
                 env.prompter().queueAnswer(Prompter::Answer::No);
@@ -723,8 +728,8 @@ TEST_F(AermetWindowTest, ObservationHeightsAskBeforeAnExitDropsAHeightNotSaved)
         });
         window.onsitePage->bbheightsClick();
         EXPECT_EQ(env.prompter().texts().value(0),
-                  "AERMET job site1.inp, Observation Heights has changes that are not saved. Save them?");
-        EXPECT_EQ(isOpen, c.answer == Prompter::Answer::Cancel);
+                  c.isAsked ? "AERMET job site1.inp, Observation Heights has changes that are not saved. Save them?" : "");
+        EXPECT_EQ(isOpen, c.isAsked && c.answer == Prompter::Answer::Cancel);
         EXPECT_EQ(window.job.onsite.heights[0], c.stored);
     }
 }
