@@ -10,6 +10,7 @@
 #include "mainwindow/startup.h"
 #include "projectdb/runbase.h"
 #include "runs/runpage.h"
+#include "screen3/screen3window.h"
 #include "common/filelistbox.h"
 #include "../runs/programfolder.h"
 #include "projectdb/tablecursor.h"
@@ -34,6 +35,7 @@
 #include <QSqlTableModel>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -378,6 +380,100 @@ TEST(MainWindowKeys, AltWithAMenusInitialOpensItOverTheTextTakenAndTypesNothing)
             EXPECT_EQ(flagpole->text(), text) << "an Alt key typed into the field";
         }
     }
+}
+
+// A window a command opens (File > Settings, Tools > Aermet; by the mouse or the keys) works
+// on what the pages hold: the value typed is stored before it shows, and after it the field
+// and the run base hold the same value. Over a text refused it never shows.
+TEST(MainWindowKeys, AWindowACommandOpensWorksOnTheValueTypedBeforeIt)
+{
+    const struct
+    {
+        const char* how;
+        std::function<void(MainWindow&)> open;
+        const char* window;
+    } kCommands[] = {
+        {"Tools > Aermet clicked on the tool bar",
+         [](MainWindow& window) {
+             QTimer::singleShot(0, [&window] {
+                 for (QAction* item : window.popTools->actions()) {
+                     if (item->text() == "Aermet" && QApplication::activePopupWidget() == window.popTools) {
+                         QTest::mouseClick(window.popTools, Qt::LeftButton, {},
+                                           window.popTools->actionGeometry(item).center());
+                     }
+                 }
+             });
+             clickThroughWindow(window.abTools);
+         },
+         "AermetWindow"},
+        {"File > Settings by F10 and Enter",
+         [](MainWindow& window) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+             settleEvents();
+             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                 for (QAction* item : menu->actions()) {
+                     if (item->text() == "Settings") {
+                         menu->setActiveAction(item);
+                     }
+                 }
+                 QTest::keyClick(menu, Qt::Key_Return);
+             }
+         },
+         "SettingsDialog"},
+    };
+    for (const auto& command : kCommands) {
+        SCOPED_TRACE(command.how);
+        for (const QString& text : {QString("abc"), QString("2.5")}) {
+            SCOPED_TRACE(text.toStdString());
+            Program program;
+            QStringList shown;
+            QString storedAsShown;
+            installModalHandler([&](QDialog& dialog) {
+                shown << dialog.metaObject()->className();
+                storedAsShown = program.column("SELECT FLAGPOLE FROM cotab WHERE RUNID = '    1'").value(0);
+                return int(QDialog::Rejected);
+            });
+            QLineEdit* flagpole = typeFlagpole(program, text);
+            command.open(*program.window);
+            settleEvents();
+            installModalHandler({});
+            if (text == "abc") {
+                EXPECT_EQ(shown, QStringList{});
+                EXPECT_EQ(program.env.prompter().texts().size(), 1);
+                continue;
+            }
+            EXPECT_EQ(shown, QStringList{command.window});
+            EXPECT_EQ(storedAsShown.toDouble(), 2.5);
+            EXPECT_EQ(flagpole->text().toDouble(), 2.5);
+            EXPECT_EQ(program.env.prompter().texts(), QStringList{});
+        }
+    }
+}
+
+// SCREEN3 closed by Escape answered No (its job typed and not saved): the main window has the
+// keyboard again, at the run list that had it.
+TEST(MainWindowKeys, AWindowClosedGivesTheKeyboardBackToTheMainWindow)
+{
+    Program program;
+    MainWindow& window = *program.window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    window.Runlist->setFocus();
+    settleEvents();
+    program.env.showPromptsAsModalBoxes();
+    program.env.prompter().queueAnswer(Prompter::Answer::No);
+    QTimer::singleShot(0, [] {
+        auto* screen = qobject_cast<Screen3Window*>(QApplication::activeModalWidget());
+        ASSERT_NE(screen, nullptr);
+        typeInto(screen->edit("edruntit"), "Stack test", Leaving::Not);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    window.Screen31Click();
+    settleEvents();
+    EXPECT_TRUE(program.env.prompter().lastText().startsWith("Save the current Data?"));
+    EXPECT_EQ(QApplication::activeWindow(), &window);
+    EXPECT_EQ(QApplication::focusWidget(), window.Runlist);
 }
 
 // The run-setup tree keeps the focus while its arrows go from page to page, and so does the
