@@ -307,13 +307,18 @@ TEST_F(AermetWindowTest, WritingCommandsReportTheirOutcome)
     window.viewinputClick(); // no file: no message
     EXPECT_TRUE(env.prompter().texts().isEmpty());
 
+    // The job typed is not saved: each Retrieve Data asks first, answered No.
+    env.prompter().queueAnswer(Prompter::Answer::No);
     env.prompter().queueFiles({});
     window.retrievedataClick();
-    EXPECT_EQ(env.prompter().lastText(), "No file selected");
+    EXPECT_EQ(env.prompter().texts(), (QStringList{"The AERMET job site1.inp has changes that are not saved. Save them?",
+                                                   "Please select saved data file", "No file selected"}));
+    env.prompter().queueAnswer(Prompter::Answer::No);
     env.prompter().queueFiles({mruns("SITE1.SAV")});
     window.retrievedataClick();
     EXPECT_EQ(env.prompter().lastText(), "No saved data were found.");
     writeFixture(mruns("short.sav"), "jobid\r\n");
+    env.prompter().queueAnswer(Prompter::Answer::No);
     env.prompter().queueFiles({mruns("short.sav")});
     window.retrievedataClick();
     EXPECT_EQ(env.prompter().lastText(), "Error retrieving data the file holds 1 of its 61 lines");
@@ -321,6 +326,7 @@ TEST_F(AermetWindowTest, WritingCommandsReportTheirOutcome)
     // A file that is no job is refused, and the form keeps what it shows.
     window.surfacePage->edsiteid->setText("14735");
     writeFixture(mruns("notes.sav"), QByteArray("notes\r\n").repeated(70));
+    env.prompter().queueAnswer(Prompter::Answer::No);
     env.prompter().queueFiles({mruns("notes.sav")});
     window.retrievedataClick();
     EXPECT_EQ(env.prompter().lastText(), "No saved data were found. " + mruns("notes.sav") + " is not an AERMET job file.");
