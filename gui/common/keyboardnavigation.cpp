@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -193,6 +194,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::Hide && watched->isWidgetType() && !event->spontaneous()) {
+            keepFocusInStack(*static_cast<QWidget*>(watched));
+            return false;
+        }
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || isSending) {
             return false;
         }
@@ -214,6 +219,18 @@ protected:
     }
 
 private:
+    // A page of a stack (a tab's, a job window's) hidden over the widget that has the focus:
+    // the stack holds the focus while it shows the next page, which then takes it, where Qt
+    // would hand it to the next widget of the window (a tool bar's button, off the page).
+    static void keepFocusInStack(QWidget& page)
+    {
+        auto* stack = qobject_cast<QStackedWidget*>(page.parentWidget());
+        QWidget* focus = QApplication::focusWidget();
+        if (stack && focus && page.isAncestorOf(focus) && stack->isVisible()) {
+            stack->setFocus(Qt::OtherFocusReason);
+        }
+    }
+
     // Qt goes on to the next cell, or the grid is left.
     bool tabbed(QTableView& table, QWidget* editor, const QKeyEvent& key)
     {

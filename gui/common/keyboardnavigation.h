@@ -16,6 +16,8 @@
 //   runs that command); pressed again over it, the next menu of that initial. Opening a menu
 //   is a command: the text being typed is taken first, and a refusal opens nothing. An Alt
 //   key no menu or shortcut takes types nothing.
+// - A page of a stack hidden over the focus (another tab shown) hands it to the page shown next,
+//   never to a widget off the page.
 
 #include <QList>
 #include <QString>
