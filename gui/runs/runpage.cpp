@@ -72,7 +72,7 @@ RunPage::RunPage(PageHost& host, QWidget* owner)
     FileListBox1 = new FileListBox(JvPanel1);
     FileListBox1->setMask("*.inp;*.out;*.log;*.cnt;*.msg;*.rpt");
     connect(FileListBox1, &QListWidget::itemClicked, this, &RunPage::FileListBox1Click);
-    connect(FileListBox1, &QListWidget::itemDoubleClicked, this, &RunPage::FileListBox1DblClick);
+    onDoubleClickOrEnter(*FileListBox1, [this] { FileListBox1DblClick(); });
     buildMenus();
 
     auto* buttons = new QHBoxLayout;
