@@ -1,7 +1,6 @@
 #include "backgroundeditor.h"
 
 #include "appstate/workingstate.h"
-#include "common/keyboardnavigation.h"
 #include "common/fieldguard.h"
 #include "common/typedentry.h"
 #include "common/gridtable.h"
@@ -57,8 +56,6 @@ BackgroundEditor::BackgroundEditor(RunBase& runbase, const WorkingState& state, 
     , isOzone(owner && owner->objectName() == "bozone")
 {
     setWindowTitle(isOzone ? "Time Variation of Ozone" : "Time Variation of Background");
-    // Escape in a cell keeps its value among those an exit asks about.
-    keepCellOnEscape(*this);
     // Refusals name the plant whose values these are and the run whose keyword lays them out.
     setFieldPlace(this, windowTitle(), [this] {
         const QString run = this->state.currentRunId.trimmed();

@@ -2,7 +2,6 @@
 
 #include "appstate/runlock.h"
 #include "buildings/receptorfile.h"
-#include "common/keyboardnavigation.h"
 #include "common/modal.h"
 #include "common/fieldguard.h"
 #include "common/pagewidgets.h"
@@ -45,8 +44,6 @@ ReceptorPointEditor::ReceptorPointEditor(RunBase& runbase, const QString& projec
     , plantId(plantId)
 {
     setWindowTitle("Boundary Points");
-    // Escape in a cell keeps its value among those an exit asks about.
-    keepCellOnEscape(*this);
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
     points = new QSqlTableModel(this, runbase.database());
     // Points added or changed stay in the grid until a Save: closing the editor in any way, or

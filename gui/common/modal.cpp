@@ -1,6 +1,6 @@
 #include "modal.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
@@ -15,6 +15,46 @@ ModalHandler& installed()
 {
     static ModalHandler handler;
     return handler;
+}
+
+ModalGate& installedGate()
+{
+    static ModalGate gate;
+    return gate;
+}
+
+// Where the keyboard was as a dialog opened: the window it came from and its focus there.
+struct KeyboardPlace
+{
+    QPointer<QWidget> window;
+    QPointer<QWidget> focus;
+};
+
+KeyboardPlace keyboardPlaceOf(const QDialog& dialog)
+{
+    QWidget* opener = dialog.parentWidget() ? dialog.parentWidget()->window() : QApplication::activeWindow();
+    QWidget* focus = QApplication::focusWidget();
+    return {opener, focus && opener && focus->window() == opener ? focus : nullptr};
+}
+
+// Once the dialog has closed, the window it came from takes the keyboard again, unless another
+// window of the program has it: the window system may have given it to none, or to the dialog's
+// last message, which is gone too.
+void giveKeyboardBack(const KeyboardPlace& place, const QDialog& dialog)
+{
+    if (!place.window || !place.window->isVisible() || dialog.isVisible()) {
+        return;
+    }
+    const QWidget* active = QApplication::activeWindow();
+    if (active && active->isVisible() && QApplication::focusWidget()) {
+        return;
+    }
+    if (active != place.window) {
+        place.window->activateWindow();
+    }
+    QWidget* focus = place.focus && place.focus->isVisible() && place.focus->isEnabled() ? place.focus.data()
+                                                                                        : place.window->focusWidget();
+    (focus ? focus : place.window.data())->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool isEnter(const QEvent* event)
@@ -136,15 +176,25 @@ void escapeClicks(QDialog& dialog, QAbstractButton& cancel)
 
 int showModal(QDialog& dialog)
 {
-    giveEnterToTheDefault(dialog);
-    // A copy: a handler may install another one while it runs.
-    if (const ModalHandler handler = installed()) {
-        return handler(dialog);
+    // A copy: the gate may open a dialog of its own.
+    if (const ModalGate gate = installedGate(); gate && !gate()) {
+        return QDialog::Rejected;
     }
-    return dialog.exec();
+    giveEnterToTheDefault(dialog);
+    const KeyboardPlace place = keyboardPlaceOf(dialog);
+    // A copy: a handler may install another one while it runs.
+    const ModalHandler handler = installed();
+    const int result = handler ? handler(dialog) : dialog.exec();
+    giveKeyboardBack(place, dialog);
+    return result;
 }
 
 ModalHandler installModalHandler(ModalHandler handler)
 {
     return std::exchange(installed(), std::move(handler));
+}
+
+ModalGate installModalGate(ModalGate gate)
+{
+    return std::exchange(installedGate(), std::move(gate));
 }

@@ -12,6 +12,10 @@
 // A click on a dialog's Cancel (isCancelButton) takes no focus from the field being typed:
 // leaving a dialog is no leaving of its field, so nothing is checked and no message holds the
 // click up. Tab reaches every button of the dialog, its Cancel too.
+//
+// A dialog is a command of the window it comes from: what that window holds is taken first
+// (the gate installed by installModalGate), and a refusal opens nothing. Once the dialog has
+// closed, the window it came from has the keyboard again, at the widget that had it.
 
 #include <functional>
 
@@ -24,7 +28,8 @@ using ModalHandler = std::function<int(QDialog&)>;
 // one named Cancel, Quit, Close or Exit.
 bool isCancelButton(const QAbstractButton& button);
 
-// Shows the dialog modally through the installed handler and returns its result.
+// Shows the dialog modally through the installed handler and returns its result; Rejected,
+// without showing it, when the gate refuses.
 int showModal(QDialog& dialog);
 
 // Escape in the dialog clicks cancel, for a dialog whose close box means something else than
@@ -33,3 +38,9 @@ void escapeClicks(QDialog& dialog, QAbstractButton& cancel);
 
 // Installs a handler (an empty one restores exec()) and hands back the one it replaces.
 ModalHandler installModalHandler(ModalHandler handler);
+
+// What every dialog waits for before it shows: the main window posts what its pages hold, so
+// the dialog works on what the user typed. False (told already) keeps the dialog shut.
+using ModalGate = std::function<bool()>;
+// Installs the gate (an empty one opens every dialog) and hands back the one it replaces.
+ModalGate installModalGate(ModalGate gate);

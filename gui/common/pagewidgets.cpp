@@ -71,6 +71,7 @@ void fillScrolled(QWidget* page, QWidget* content)
 {
     auto* scroll = new QScrollArea(page);
     scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus); // its fields take the focus; a stop on it shows nothing
     scroll->setWidget(content);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -99,11 +99,11 @@ QList<QPointer<TypedEntry>>& groupEntries()
 }
 
 // The places the focus is in, the innermost first: its field's, then one of several fields
-// holding it.
-QList<TypedEntry*> focusedEntries()
+// holding it. Guarded: a message one of them shows may take the others away.
+QList<QPointer<TypedEntry>> focusedEntries()
 {
     const QWidget* focus = QApplication::focusWidget();
-    QList<TypedEntry*> entries;
+    QList<QPointer<TypedEntry>> entries;
     if (TypedEntry* entry = TypedEntry::of(focus)) {
         entries << entry;
     }
@@ -233,13 +233,19 @@ private:
     // place the focus is in that it leaves; each is committed, the innermost first.
     static bool isRefusedByFocusedPlaces(const QWidget* widget, TypedEntry::CommitReason reason, bool isDuringEvent)
     {
-        for (TypedEntry* entry : focusedEntries()) {
-            if ((!widget || isLeaving(*entry, widget))
+        const QPointer<const QWidget> target(widget);
+        for (const QPointer<TypedEntry>& entry : focusedEntries()) {
+            // A message an earlier place showed may have taken the widget acted on away: its
+            // event goes nowhere.
+            if (widget && !target) {
+                return true;
+            }
+            if (entry && (!widget || isLeaving(*entry, widget))
                 && !(isDuringEvent ? entry->commitDuringEvent(reason) : entry->commit(reason))) {
                 return true;
             }
         }
-        return false;
+        return widget && !target;
     }
 
     bool isPressRefused(QWindow& window, const QMouseEvent& press)
@@ -601,8 +607,10 @@ bool TypedEntry::handle(QEvent* event)
             || isWindowClosed(typedPlace) || (reason == Qt::MouseFocusReason && isCancel(goneTo))) {
             return false;
         }
-        // A cell's editor refused stays open for the mend, where its grid would close it.
-        return !commit(reasonFor(goneTo)) && isEditorOfCell;
+        // A cell's editor refused stays open for the mend, where its grid would close it. The
+        // commit's message may take the entry away with its grid: nothing of it is read after.
+        const bool isKeptOpenWhenRefused = isEditorOfCell;
+        return !commit(reasonFor(goneTo)) && isKeptOpenWhenRefused;
     }
     case QEvent::Hide:
         // Its page or window left: a refused text is never left showing, nor one its window
@@ -658,7 +666,8 @@ void TypedEntry::fieldLeft()
 
 bool TypedEntry::eventFilter(QObject* watched, QEvent* event)
 {
-    return (watched == typedPlace && handle(event)) || QObject::eventFilter(watched, event);
+    // handle may show a message in whose loop this entry goes: nothing of it is used after.
+    return watched == typedPlace && handle(event);
 }
 
 void keepInPlace(TypedEntry::Rules& rules, QLineEdit* edit)
@@ -720,13 +729,24 @@ bool isWindowClosed(const QWidget* widget)
 
 bool commitTypedTexts(QWidget* window)
 {
-    TypedEntry* focused = focusedEntry();
-    if (focused && window->isAncestorOf(focused->place()) && !focused->commit(TypedEntry::CommitReason::CommandRuns)) {
-        return false;
+    // Each commit may show a message in whose loop the window or its places go: every one is
+    // guarded, and a window gone has nothing more to commit.
+    const QPointer<QWidget> guardedWindow(window);
+    const QList<QPointer<TypedEntry>> focused = focusedEntries();
+    for (const QPointer<TypedEntry>& entry : focused) {
+        if (entry && guardedWindow && window->isAncestorOf(entry->place())
+            && !entry->commit(TypedEntry::CommitReason::CommandRuns)) {
+            return false;
+        }
+    }
+    if (!guardedWindow) {
+        return true;
     }
     // A cell's editor still open is a text being typed, wherever the focus is now.
-    for (TypedEntry* entry : window->findChildren<TypedEntry*>(kEntryName)) {
-        if (entry != focused && (entry->showsRefusedText() || entry->isCellEditor())
+    const QList<TypedEntry*> found = window->findChildren<TypedEntry*>(kEntryName);
+    const QList<QPointer<TypedEntry>> entries(found.begin(), found.end());
+    for (const QPointer<TypedEntry>& entry : entries) {
+        if (entry && !focused.contains(entry) && (entry->showsRefusedText() || entry->isCellEditor())
             && !entry->commit(TypedEntry::CommitReason::CommandRuns)) {
             return false;
         }

@@ -6,6 +6,7 @@
 #include "sourcemappingdialog.h"
 
 #include "appstate/workingstate.h"
+#include "common/keyboardnavigation.h"
 #include "common/modal.h"
 #include "common/prompter.h"
 #include "projectdb/runbase.h"
@@ -84,7 +85,7 @@ PlantBaseManager::PlantBaseManager(RunBase& runbase, const WorkingState& state, 
     layout->addLayout(data, 5);
     resize(960, 640);
 
-    connect(listdata, &QListWidget::itemDoubleClicked, this, &PlantBaseManager::listdataDblClick);
+    onDoubleClickOrEnter(*listdata, [this] { listdataDblClick(); });
     connect(Plant, &PlantsGrid::currentChanged, this, &PlantBaseManager::plantChanged);
     connect(cbcheckall, &QCheckBox::clicked, this, &PlantBaseManager::cbcheckallClick);
 }

@@ -116,6 +116,8 @@ MainWindow::MainWindow()
     resize(958, 567);
     buildMenus();
     buildRunArea();
+    // Every window opened over the program works on what the pages hold, as any command does.
+    installModalGate([this] { return !connected || postPendingEdits(); });
     Timer1.setInterval(5000);
     connect(&Timer1, &QTimer::timeout, this, &MainWindow::Timer1Timer);
 
@@ -134,6 +136,7 @@ MainWindow::MainWindow()
 
 MainWindow::~MainWindow()
 {
+    installModalGate({});
     // Its children go after this: a focus moved as they go is no leaving of a page.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }

@@ -342,6 +342,10 @@ void AermetWindow::savedataClick()
 
 void AermetWindow::retrievedataClick()
 {
+    // The job retrieved takes the place of the pages' job: changes not saved are asked about.
+    if (!offerSaveAtExit()) {
+        return;
+    }
     const std::optional<QString> chosen = chooseSavedJobFile(projectDir() + "/mruns");
     if (!chosen) {
         return;
@@ -410,6 +414,9 @@ void AermetWindow::openrunClick()
         if (answer == Prompter::Answer::Yes && !ensureJobInput()) {
             return;
         }
+    } else if (!offerSaveAtExit()) {
+        // A job not yet named is dropped too, only on the user's word.
+        return;
     }
     // The job on the pages stays until files have been read into a job of their own.
     AermetJob opened = job;

@@ -39,8 +39,9 @@ public:
     // Whether the job (as the pages show it) differs from the one last saved, written or
     // opened.
     bool hasUnsavedChanges();
-    // Before the program ends: a job with unsaved changes is offered for saving ("Save
-    // Data"). False when the user cancels, or the save failed, so the program goes on.
+    // Before the program ends, and before another job takes the pages' place (Retrieve Data,
+    // Open Existing Run of a job not yet named): a job with unsaved changes is offered for
+    // saving ("Save Data"). False when the user cancels, or the save failed, so nothing goes.
     bool offerSaveAtExit();
 
     // File menu.

@@ -8,6 +8,7 @@
 #include "common/fieldguard.h"
 #include "common/typedentry.h"
 #include "common/modal.h"
+#include "common/pagewidgets.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
 #include "meteorologypage_core.h"
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScopedValueRollback>
-#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -33,12 +33,11 @@ namespace {
 
 QWidget* addScrolledSheet(QTabWidget* pages, const QString& caption)
 {
-    auto* scroll = new QScrollArea(pages);
-    scroll->setWidgetResizable(true);
-    auto* sheet = new QWidget(scroll);
+    auto* tab = new QWidget(pages);
+    auto* sheet = new QWidget;
     new QGridLayout(sheet);
-    scroll->setWidget(sheet);
-    pages->addTab(scroll, caption);
+    fillScrolled(tab, sheet);
+    pages->addTab(tab, caption);
     return sheet;
 }
 

@@ -1,7 +1,6 @@
 #include "onsitedefinitiondialog.h"
 
 #include "aermetjob.h"
-#include "common/keyboardnavigation.h"
 #include "common/prompter.h"
 #include "common/typedentry.h"
 #include "common/unsavededits.h"
@@ -20,8 +19,6 @@ OnsiteDefinitionDialog::OnsiteDefinitionDialog(AermetJob& job, const QString& pr
     , projectDir(projectDir)
 {
     setWindowTitle("Data Entry");
-    // Escape in a cell keeps its value among those an exit asks about.
-    keepCellOnEscape(*this);
     resize(560, 480);
     datagrid = newGridTable(this);
     bsave = new QPushButton("Save", this);

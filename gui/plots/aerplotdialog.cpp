@@ -4,6 +4,7 @@
 #include "common/fieldguard.h"
 #include "common/typedentry.h"
 #include "common/prompter.h"
+#include "common/unsavededits.h"
 #include "common/textfilereader.h"
 #include "common/waitcursor.h"
 #include "projectdb/ruledfield.h"
@@ -53,6 +54,7 @@ AerplotDialog::AerplotDialog(const QString& text, const QString& plotFile, const
     }
     ResetSpec(plotSpec);
     SpecToControls();
+    markKept();
 }
 
 QLineEdit* AerplotDialog::edit(QString AerplotControls::*field)
@@ -231,6 +233,7 @@ void AerplotDialog::ReadControlFile(const QString& fileName)
     }
     if (ReadControlLines(lines, plotSpec)) {
         SpecToControls();
+        markKept();
     }
 }
 
@@ -243,14 +246,41 @@ QString AerplotDialog::chooseFile(const QString& caption, const QString& folder,
     return prompter().chooseFile(request).value_or(QString());
 }
 
+void AerplotDialog::markKept()
+{
+    keptValues = controlValues();
+}
+
+bool AerplotDialog::settleUnsavedValues()
+{
+    // A text still being typed counts: the edits are read as they show.
+    return controlValues() == keptValues
+        || settleUnsavedEdits("Aerplot Input", [this] { return save(&SaveControlFile); },
+                              QDir::toNativeSeparators(QDir(projectDir).filePath("aerplot.dat")));
+}
+
+void AerplotDialog::done(int result)
+{
+    if (settleUnsavedValues()) {
+        QDialog::done(result);
+    }
+}
+
 void AerplotDialog::NewClick()
 {
+    if (!settleUnsavedValues()) {
+        return;
+    }
     ResetSpec(plotSpec);
     SpecToControls();
+    markKept();
 }
 
 void AerplotDialog::OpenClick()
 {
+    if (!settleUnsavedValues()) {
+        return;
+    }
     const QString chosen = chooseFile("Select the specification file to load", projectDir, "Input Files (*.dat)");
     if (chosen.isEmpty()) {
         prompter().message("No plot file was selected");
@@ -267,8 +297,10 @@ bool AerplotDialog::save(QString (*writer)(const QString&, AerplotSettings&))
     const QString error = writer(projectDir, plotSpec);
     if (!error.isEmpty()) {
         prompter().message(error, Prompter::Icon::Error);
+        return false;
     }
-    return error.isEmpty();
+    markKept();
+    return true;
 }
 
 void AerplotDialog::SaveClick()

@@ -30,6 +30,9 @@ public:
     void bbplotClick();
     void bbInputClick();
 
+    // Closing (the close box, Escape) asks first while the window shows values not saved.
+    void done(int result) override;
+
     void SpecToControls();
     // False when a number edit could not be converted (the message has been shown).
     bool ControlsToSpec();
@@ -66,12 +69,17 @@ private:
     // Takes the controls in and writes with writer; false (message shown) when either failed.
     bool save(QString (*writer)(const QString&, AerplotSettings&));
     QString chooseFile(const QString& caption, const QString& folder, const QString& filter);
+    // Before what the window shows is dropped (New, Open, closing): true when it may go,
+    // unchanged since it was new, opened or saved, or saved or dropped on the user's answer.
+    bool settleUnsavedValues();
+    void markKept();
 
     QString folderHint;
     QString plotFile;
     QString projectDir; // where the control file is written and AERPLOT runs
     QString programDir;
     AerplotSettings plotSpec;
+    AerplotControls keptValues; // as new, opened or last saved
     std::vector<std::pair<QLineEdit*, QString AerplotControls::*>> edits;
     std::vector<std::pair<QCheckBox*, bool AerplotControls::*>> boxes;
 };

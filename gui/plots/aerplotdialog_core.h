@@ -87,6 +87,8 @@ struct AerplotControls
     bool cblineargradientbinning = false, cbloggradientbinning = false, cbgradientcustom = false;
     QString edgradientminbin, edgradientmaxbin, edgradientcustomlevels, edgradientlegend;
     bool cboutputtogrid = false;
+
+    bool operator==(const AerplotControls&) const = default;
 };
 
 // An edit of the dialog, as the member holding its text.

@@ -1,26 +1,15 @@
 #include "checkedcelldelegate.h"
 
 #include "common/fieldguard.h"
-#include "common/keyboardnavigation.h"
 #include "common/typedentry.h"
 #include "fieldrules.h"
 
 #include <QAbstractItemView>
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSqlRecord>
 #include <QSqlTableModel>
-
-namespace {
-
-bool isEscape(const QEvent* event)
-{
-    return event->type() == QEvent::KeyPress && static_cast<const QKeyEvent*>(event)->matches(QKeySequence::Cancel);
-}
-
-} // namespace
 
 CheckedCellDelegate::CheckedCellDelegate(QAbstractItemView* view, CellRule rule, CellTitle title, CellCheck check)
     : NumberCellDelegate(view)
@@ -55,9 +44,6 @@ QWidget* CheckedCellDelegate::createEditor(QWidget* parent, const QStyleOptionVi
 bool CheckedCellDelegate::eventFilter(QObject* object, QEvent* event)
 {
     auto* editor = qobject_cast<QWidget*>(object);
-    if (editor && isEscape(event) && isCellKeptOnEscape(editor->window()) && keptOnEscape(editor)) {
-        return true;
-    }
     TypedEntry* entry = TypedEntry::of(editor);
     if (entry && event->type() == QEvent::FocusOut) {
         // A message, a menu or another window taking the focus closes no editor: the text
@@ -67,23 +53,12 @@ bool CheckedCellDelegate::eventFilter(QObject* object, QEvent* event)
             return false;
         }
     }
-    if (entry && entry->handle(event)) {
+    // The entry's message may take the editor away with its grid: then nothing uses it.
+    const QPointer<QObject> guarded(object);
+    if ((entry && entry->handle(event)) || !guarded) {
         return true;
     }
     return NumberCellDelegate::eventFilter(object, event);
-}
-
-bool CheckedCellDelegate::keptOnEscape(QWidget* editor)
-{
-    auto* view = qobject_cast<QAbstractItemView*>(parent());
-    const QModelIndex cell = view ? view->currentIndex() : QModelIndex();
-    const auto* edit = qobject_cast<QLineEdit*>(editor);
-    if (!edit || view->indexWidget(cell) != editor || !refusalOf(cell, edit->text()).isEmpty()) {
-        return false;
-    }
-    emit commitData(editor);
-    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-    return true;
 }
 
 void CheckedCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const

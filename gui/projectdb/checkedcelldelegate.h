@@ -56,9 +56,6 @@ protected:
 
 private:
     FieldInput checkedInput(const QModelIndex& index, const QString& typed) const;
-    // Escape in a dialog that keeps a cell on Escape: a value the cell takes is entered and the
-    // editor closed; false leaves Escape to put the cell back.
-    bool keptOnEscape(QWidget* editor);
     void reopen(const QModelIndex& index, const QString& typed) const;
 
     CellRule cellRule;

@@ -3,6 +3,7 @@
 #include "checkedcelldelegate.h"
 #include "common/typedentry.h"
 
+#include <QPointer>
 #include <QSqlTableModel>
 
 RowEditView::RowEditView(QWidget* parent) : QTableView(parent)
@@ -12,7 +13,7 @@ RowEditView::RowEditView(QWidget* parent) : QTableView(parent)
 
 bool RowEditView::commitEditor()
 {
-    QWidget* editor = indexWidget(currentIndex());
+    const QPointer<QWidget> editor = indexWidget(currentIndex());
     TypedEntry* entry = TypedEntry::of(editor);
     if (!entry) {
         return true;
@@ -20,7 +21,10 @@ bool RowEditView::commitEditor()
     if (!entry->commit(TypedEntry::CommitReason::CommandRuns)) {
         return false;
     }
-    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    // The commit's message may have closed the editor already.
+    if (editor) {
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
     return true;
 }
 

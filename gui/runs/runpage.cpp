@@ -4,6 +4,7 @@
 #include "appstate/pagehost.h"
 #include "appstate/workingstate.h"
 #include "common/filelistbox.h"
+#include "common/keyboardnavigation.h"
 #include "common/modal.h"
 #include "common/projectpath.h"
 #include "common/prompter.h"
@@ -68,13 +69,13 @@ RunPage::RunPage(PageHost& host, QWidget* owner)
     output = memo(JvPanel1);
     output->setLineWrapMode(QPlainTextEdit::NoWrap);
     output->setCenterOnScroll(true);
-    output->viewport()->installEventFilter(this);
+    onDoubleClickOrEnter(*output, [this] { outputDblClick(); });
     FileListBox1 = new FileListBox(JvPanel1);
     FileListBox1->setMask("*.inp;*.out;*.log;*.cnt;*.msg;*.rpt");
     // The pane shows the file highlighted, however the list moved to it; a click shows it anew.
     connect(new GridCursor(FileListBox1), &GridCursor::currentChanged, this, &RunPage::showHighlightedFile);
     connect(FileListBox1, &QListWidget::itemClicked, this, &RunPage::FileListBox1Click);
-    connect(FileListBox1, &QListWidget::itemDoubleClicked, this, &RunPage::FileListBox1DblClick);
+    onDoubleClickOrEnter(*FileListBox1, [this] { FileListBox1DblClick(); });
     buildMenus();
 
     auto* buttons = new QHBoxLayout;
@@ -381,15 +382,6 @@ void RunPage::terminate(int slot)
 bool RunPage::wasTerminated(int slot) const
 {
     return core->processExitCodes.at(slot - 1) == kTerminatedExitCode;
-}
-
-bool RunPage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == output->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        outputDblClick();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void RunPage::showEvent(QShowEvent* event)

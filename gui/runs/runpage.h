@@ -90,7 +90,6 @@ public:
     void showListedFile(const QString& name);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -2,7 +2,6 @@
 
 #include "common/fieldguard.h"
 #include "common/gridtable.h"
-#include "common/keyboardnavigation.h"
 #include "common/prompter.h"
 #include "common/typedentry.h"
 #include "common/unsavededits.h"
@@ -32,8 +31,6 @@ Screen3ReceptorEditor::Screen3ReceptorEditor(const QString& folder, const QStrin
     : QDialog(owner), folder(folder)
 {
     setWindowTitle("Receptor Data Entry");
-    // Escape in a cell keeps its value among those an exit asks about.
-    keepCellOnEscape(*this);
     resize(391, 381);
     datagrid = newGridTable(this);
     // Rows are counted from the first below the titles, as Save names them.

@@ -1,6 +1,5 @@
 #include "screen3sourcedialog.h"
 
-#include "common/keyboardnavigation.h"
 #include "common/fieldguard.h"
 #include "common/prompter.h"
 #include "common/typedentry.h"
@@ -18,8 +17,6 @@ Screen3SourceDialog::Screen3SourceDialog(const QString& sourceType, ScreenValues
     : QDialog(owner), sourceType(sourceType), values(values)
 {
     setWindowTitle("Source Detail");
-    // Escape in a cell keeps its value among those an exit asks about.
-    keepCellOnEscape(*this);
     resize(283, 221);
     srcdet = new QTableWidget(this);
     srcdet->horizontalHeader()->hide();

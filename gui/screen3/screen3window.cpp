@@ -57,10 +57,11 @@ void Screen3Window::buildMenu()
     connect(file->addAction("New Run"), &QAction::triggered, this, &Screen3Window::NewRunClick);
     connect(file->addAction("Open"), &QAction::triggered, this, &Screen3Window::OpenClick);
     connect(file->addAction("Save"), &QAction::triggered, this, &Screen3Window::Save1Click);
-    // Run, View Output and View Plot are commands of the bar itself.
+    // Run, View Output and View Plot are commands of the bar itself. Alt+V is View Output's:
+    // View Plot takes Alt+P.
     connect(menu->addAction("Run"), &QAction::triggered, this, &Screen3Window::brunClick);
     connect(menu->addAction("View Output"), &QAction::triggered, this, &Screen3Window::bviewClick);
-    connect(menu->addAction("View Plot"), &QAction::triggered, this, &Screen3Window::ViewPlot1Click);
+    connect(menu->addAction("View &Plot"), &QAction::triggered, this, &Screen3Window::ViewPlot1Click);
 }
 
 void Screen3Window::buildControls()

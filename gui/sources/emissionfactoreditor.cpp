@@ -4,7 +4,6 @@
 
 #include "appstate/pagehost.h"
 #include "appstate/workingstate.h"
-#include "common/keyboardnavigation.h"
 #include "common/fieldguard.h"
 #include "common/typedentry.h"
 #include "common/modal.h"
@@ -74,8 +73,6 @@ EmissionFactorEditor::EmissionFactorEditor(RunBase& runbase, TableCursor& source
     : QDialog(owner), variationKind(kind), runbase(runbase), sourceCursor(sourceCursor)
 {
     setWindowTitle("Time Variation of Emissions");
-    // Escape in a cell keeps its value among those an exit asks about.
-    keepCellOnEscape(*this);
     auto* type = new QLineEdit(sourceCursor.value("SRCTP").toString(), this);
     auto* source = new QLineEdit(sourceCursor.value("SRCID").toString(), this);
     type->setReadOnly(true);

@@ -12,6 +12,8 @@ struct AermapJobIdentity
     QString SiteName;
     QString Title1;
     QString Title2;
+
+    bool operator==(const AermapJobIdentity&) const = default;
 };
 
 struct AermapProcessingOptions
@@ -21,6 +23,8 @@ struct AermapProcessingOptions
     bool fulldem = false;
     bool tiffdebug = false;
     QString units; // "", "Feet" or "Meters"
+
+    bool operator==(const AermapProcessingOptions&) const = default;
 };
 
 struct AermapDomain
@@ -41,6 +45,8 @@ struct AermapDomain
     QString yutm;
     QString azone;
     int nada = 0; // datum index 0..6; any other value: no datum chosen
+
+    bool operator==(const AermapDomain&) const = default;
 };
 
 struct AermapDataFiles
@@ -55,6 +61,8 @@ struct AermapDataFiles
     bool sources = false;
     QString grids;    // comma text: grid net ids and receptor file names
     QString included; // comma text: include files of the project's rec folder
+
+    bool operator==(const AermapDataFiles&) const = default;
 };
 
 struct AermapOutputFiles
@@ -68,6 +76,8 @@ struct AermapOutputFiles
     QString srcdetail;
     QString srcndem;
     QString srcelv;
+
+    bool operator==(const AermapOutputFiles&) const = default;
 };
 
 struct AermapJob
@@ -80,6 +90,8 @@ struct AermapJob
 
     // Every text "", every flag false, the datum 0.
     void ClearJob();
+
+    bool operator==(const AermapJob&) const = default;
 };
 
 // "Aermap, <sheet>, <field> (job <run file>): <why>" for the first value of the job that the

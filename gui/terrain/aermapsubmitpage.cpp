@@ -6,6 +6,7 @@
 #include "aermapwindow.h"
 #include "buildings/buildingpage.h"
 #include "common/filelistbox.h"
+#include "common/keyboardnavigation.h"
 #include "common/modal.h"
 #include "common/pagewidgets.h"
 #include "common/projectpath.h"
@@ -43,7 +44,7 @@ AermapSubmitPage::AermapSubmitPage(AermapWindow& window, QWidget* owner)
     output->setReadOnly(true);
     output->setFont(fixed);
     output->setLineWrapMode(QPlainTextEdit::NoWrap);
-    output->viewport()->installEventFilter(this);
+    onDoubleClickOrEnter(*output, [this] { outputDblClick(); });
     FileListBox1 = new FileListBox(this);
     FileListBox1->setMask("*.inp;*.out;*.log;*.cnt;*.msg;*.rpt");
     binput = menuButton("Input", this);
@@ -244,13 +245,4 @@ void AermapSubmitPage::FileListBox1Click()
 void AermapSubmitPage::outputDblClick()
 {
     viewFile(window.projectDir() + "/mrecs/" + output->document()->firstBlock().text());
-}
-
-bool AermapSubmitPage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == output->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        outputDblClick();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }

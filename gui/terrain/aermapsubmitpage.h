@@ -43,9 +43,6 @@ public:
     QToolButton* brun = nullptr;
     QToolButton* bfiles = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void addStatus(const QString& line);
     void addStatusLines(const QStringList& lines);

@@ -147,7 +147,20 @@ bool AermapWindow::saveJob()
         prompter().message(error, Prompter::Icon::Error);
         return false;
     }
+    keptJob = job;
     return true;
+}
+
+void AermapWindow::markKept()
+{
+    StoreJobForms();
+    keptJob = job;
+}
+
+bool AermapWindow::hasUnsavedJob()
+{
+    StoreJobForms();
+    return !isEmptyMapJob(job) && !(job == keptJob);
 }
 
 bool AermapWindow::nameRunFile()
@@ -167,6 +180,9 @@ bool AermapWindow::nameRunFile()
 
 void AermapWindow::retrievedataClick()
 {
+    if (hasUnsavedJob() && !settleCurrentJob()) {
+        return;
+    }
     const std::optional<QString> chosen = chooseSavedJobFile(projectDir() + "/mrecs/");
     if (!chosen) {
         return;
@@ -176,28 +192,33 @@ void AermapWindow::retrievedataClick()
         return;
     }
     LoadJobForms();
+    markKept();
 }
 
 void AermapWindow::cleardataClick()
 {
+    if (hasUnsavedJob() && !settleCurrentJob()) {
+        return;
+    }
     job.ClearJob();
     LoadJobForms();
+    markKept();
+}
+
+bool AermapWindow::settleCurrentJob()
+{
+    const Prompter::Answer answer = prompter().ask("Save the current Data?", Prompter::Buttons::YesNoCancel);
+    if (answer != Prompter::Answer::Yes) {
+        return answer == Prompter::Answer::No;
+    }
+    StoreJobForms();
+    // What was typed is kept in a job file; a job holding nothing has nothing to keep.
+    return isEmptyMapJob(job) || ((!job.mjobid.runfile.isEmpty() || nameRunFile()) && saveJob());
 }
 
 void AermapWindow::done(int result)
 {
-    const Prompter::Answer answer = prompter().ask("Save the current Data?", Prompter::Buttons::YesNoCancel);
-    if (answer == Prompter::Answer::Cancel) {
-        return;
+    if (settleCurrentJob()) {
+        QDialog::done(result);
     }
-    if (answer == Prompter::Answer::Yes) {
-        StoreJobForms();
-        // What was typed is kept in a job file; a job holding nothing has nothing to keep.
-        const bool isKept =
-            isEmptyMapJob(job) || ((!job.mjobid.runfile.isEmpty() || nameRunFile()) && saveJob());
-        if (!isKept) {
-            return;
-        }
-    }
-    QDialog::done(result);
 }

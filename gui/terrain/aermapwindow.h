@@ -52,12 +52,18 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // Asks "Save the current Data?": Yes saves the job, asking for a run file name where it has
-    // none (and holds anything), No closes; Cancel, a name not given and a save that failed
-    // keep the window open with the job.
+    // Asks "Save the current Data?" (settleCurrentJob), and closes unless it is kept open.
     void done(int result) override;
 
 private:
+    // Asks "Save the current Data?": Yes saves the job, asking for a run file name where it has
+    // none (and holds anything), No drops it; true when the job may go. Cancel, a name not
+    // given and a save that failed keep the job shown.
+    bool settleCurrentJob();
+    // Whether the pages hold a job changed since it was saved, retrieved or cleared, which
+    // Retrieve Saved Data and Clear Data would drop.
+    bool hasUnsavedJob();
+    void markKept();
     // Saves the job as the pages hold it; false (the message shown) when it was not saved.
     bool saveJob();
     // Asks for the run file name of a job that has none and puts it on the job page; false
@@ -65,6 +71,7 @@ private:
     bool nameRunFile();
 
     const WorkingState& main;
+    AermapJob keptJob; // as last saved, retrieved or cleared
 };
 
 // The long-lived instance, created at start-up.

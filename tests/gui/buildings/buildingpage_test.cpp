@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSqlTableModel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
@@ -228,6 +229,38 @@ TEST(BuildingPage, EditsInEveryGridReachTheFileWhenThePageIsLeft)
         clickNode(p, Program::kBuildings);
         EXPECT_EQ(corner.index(2, corner.fieldIndex("x")).data().toDouble(), c.thirdX) << "shown as stored";
     }
+}
+
+// The other tab chosen with a click while a grid of the tab shown has the focus: the focus goes
+// to the tab chosen, never off the page, so the page is not left and the building file not
+// written before the page is.
+TEST(BuildingPage, AnotherTabChosenKeepsTheFocusOnThePage)
+{
+    Program p;
+    writeFixture(p.projectFile("bld/1bld.bls"), oneBuilding());
+    p.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(p.window.get()));
+    QApplication::setActiveWindow(p.window.get());
+    p.selectNode(Program::kBuildings);
+    QSqlTableModel& corner = p.runbase().Corner();
+    buildingPage->JvPageControl1->setCurrentWidget(buildingPage->Buildingdetail);
+    typeIntoCell(buildingPage->cornerGrid, corner.index(2, corner.fieldIndex("x")), "16");
+    buildingPage->cornerGrid->setFocus();
+    QApplication::processEvents();
+    QStringList offThePage;
+    QObject::connect(qApp, &QApplication::focusChanged, buildingPage, [&offThePage](QWidget*, QWidget* now) {
+        if (now && !buildingPage->JvPageControl1->isAncestorOf(now)) {
+            offThePage << now->metaObject()->className();
+        }
+    });
+    QTabBar* tabs = buildingPage->JvPageControl1->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {},
+                      tabs->tabRect(buildingPage->JvPageControl1->indexOf(buildingPage->buildlist)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(buildingPage->JvPageControl1->currentWidget(), buildingPage->buildlist);
+    EXPECT_EQ(offThePage, QStringList{});
+    EXPECT_EQ(readAll(p.projectFile("bld/1bld.bls")), oneBuilding());
+    EXPECT_FALSE(QFile::exists(p.projectFile("bld/1bld.bck")));
 }
 
 // A corner value emptied and left says what the file lacks; typed again (with the tier's

@@ -288,8 +288,9 @@ TEST(ReceptorPointEditor, AddedPointsReachTheRunBaseOnlyAtSave)
 }
 
 // Cancel, Escape and the close box ask before they drop points not saved, a value still being
-// typed into its cell among them: Yes saves the editor's file, No leaves it as it was, Cancel
-// keeps the editor open.
+// typed into its cell among them at Cancel and the close box (Escape in the cell's editor puts
+// the cell back, as in every window): Yes saves the editor's file, No leaves it as it was,
+// Cancel keeps the editor open.
 TEST(ReceptorPointEditor, AnExitAsksBeforeItDropsPointsNotSaved)
 {
     ReceptorRun r;
@@ -301,9 +302,11 @@ TEST(ReceptorPointEditor, AnExitAsksBeforeItDropsPointsNotSaved)
         Leaving leaving;
         Prompter::Answer answer;
         QByteArray file;
+        bool isAsked = true;
     } kCases[] = {
         {"Cancel", Leaving::Not, Prompter::Answer::No, before},
-        {"Escape", Leaving::Not, Prompter::Answer::No, before},
+        {"Escape", Leaving::Not, Prompter::Answer::No, before, false},
+        {"Escape", Leaving::Enter, Prompter::Answer::No, before},
         {"close box", Leaving::Not, Prompter::Answer::Cancel, before},
         {"close box", Leaving::Not, Prompter::Answer::Yes,
          "       1.0      22.0       0.0       0.0       0.0\r\n       3.0       4.0       0.0       0.0       0.0\r\n"},
@@ -317,7 +320,9 @@ TEST(ReceptorPointEditor, AnExitAsksBeforeItDropsPointsNotSaved)
             auto& editor = static_cast<ReceptorPointEditor&>(dialog);
             editor.show();
             typeInCell(editor.recgrd, editor.recgrd->model()->index(0, 2), "22", c.leaving);
-            prompter.queueAnswer(c.answer);
+            if (c.isAsked) {
+                prompter.queueAnswer(c.answer);
+            }
             if (c.answer == Prompter::Answer::Yes) {
                 prompter.queueAnswer(Prompter::Answer::Yes); // the file replaced
             }
@@ -332,8 +337,8 @@ TEST(ReceptorPointEditor, AnExitAsksBeforeItDropsPointsNotSaved)
         showPointEditor(&owner, *r.runbase, r.projectDir(), "PL1", "Discrete Cartesian", "rec\\7dca.dca", "dca");
         installModalHandler(previous);
         EXPECT_EQ(prompter.texts().value(0),
-                  "Discrete Cartesian (run 7) has changes that are not saved. Save them?");
-        EXPECT_EQ(isOpen, c.answer == Prompter::Answer::Cancel);
+                  c.isAsked ? "Discrete Cartesian (run 7) has changes that are not saved. Save them?" : "");
+        EXPECT_EQ(isOpen, c.isAsked && c.answer == Prompter::Answer::Cancel);
         EXPECT_EQ(readAll(file), c.file);
         EXPECT_EQ(gridCount(r), 0);
     }

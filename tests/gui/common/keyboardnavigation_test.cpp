@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -146,33 +148,28 @@ TEST(KeyboardNavigation, TheCellBeingTypedIsTakenAsTheGridIsLeft)
     EXPECT_EQ(form.cells->currentIndex(), form.cells->model()->index(1, 0));
 }
 
-// Escape in a cell's editor closes the editor and puts the cell back. In a dialog that keeps
-// what is typed at Escape it is the dialog's Escape, with the text being typed; in one that
-// keeps a cell on Escape (to ask about it at its exit) a value the cell takes stays in the grid,
-// a text it refuses is put back.
-TEST(KeyboardNavigation, EscapeInACellPutsItBackOrIsKeptWhereTheDialogSays)
+// Escape in a cell's editor closes the editor and puts the cell back, whatever it holds. In a
+// dialog that keeps what is typed at Escape it is the dialog's Escape, with the text being
+// typed.
+TEST(KeyboardNavigation, EscapeInACellPutsItBackOrLeavesTheDialogThatKeepsIt)
 {
     TestEnvironment env;
-    enum class Escape { PutsBack, LeavesTheDialog, KeepsTheCell };
     const struct
     {
-        Escape escape;
+        bool isKeeping;
         const char* typed;
         const char* shown; // in the cell after Escape
         bool isOpen;
     } kCases[] = {
-        {Escape::PutsBack, "9", "3", true},
-        {Escape::LeavesTheDialog, "9", "9", false},
-        {Escape::KeepsTheCell, "9", "9", true},
-        {Escape::KeepsTheCell, "x", "3", true},
+        {false, "9", "3", true},
+        {false, "x", "3", true},
+        {true, "9", "9", false},
     };
     for (const auto& c : kCases) {
-        SCOPED_TRACE(std::to_string(int(c.escape)) + " " + c.typed);
+        SCOPED_TRACE(std::string(c.isKeeping ? "keeping " : "") + c.typed);
         Form form;
-        if (c.escape == Escape::LeavesTheDialog) {
+        if (c.isKeeping) {
             leaveOnEscapeInCells(form);
-        } else if (c.escape == Escape::KeepsTheCell) {
-            keepCellOnEscape(form);
         }
         QLineEdit* editor = form.typeInto(1, 1, c.typed);
         QTest::keyClick(editor, Qt::Key_Escape);
@@ -189,40 +186,147 @@ TEST(KeyboardNavigation, EscapeInACellPutsItBackOrIsKeptWhereTheDialogSays)
     }
 }
 
-// F10 opens the menu bar's first menu, Alt with an entry's initial that menu or that command.
-TEST(KeyboardNavigation, F10AndAltWithAnInitialOpenTheMenuBar)
+namespace {
+
+// A main window as the program's: a menu bar (File, Help and a command, Run), a tool bar of
+// buttons that drop menus down (Start and Facility), and a field of numbers.
+struct MenuWindow
 {
+    MenuWindow()
+    {
+        file = window.menuBar()->addMenu("File");
+        file->addAction("Exit");
+        help = window.menuBar()->addMenu("Help");
+        help->addAction("About");
+        QObject::connect(window.menuBar()->addAction("Run"), &QAction::triggered, [this] { ++runs; });
+        QToolBar* tools = window.addToolBar("Commands");
+        for (const char* text : {"Start", "Facility"}) {
+            auto* button = new QToolButton(tools);
+            button->setText(text);
+            button->setMenu(new QMenu(&window));
+            button->menu()->addAction(QString(text) + " item");
+            button->setPopupMode(QToolButton::InstantPopup);
+            tools->addWidget(button);
+            (QString(text) == "Start" ? start : facility) = button->menu();
+        }
+        field = new QLineEdit("12", &window);
+        TypedEntry::Rules rules;
+        rules.refusal = [](const QString& text) {
+            bool isNumber = false;
+            text.toInt(&isNumber);
+            return isNumber ? QString() : "'" + text + "' is no number";
+        };
+        keepInPlace(rules, field);
+        new TypedEntry(field, field, std::move(rules));
+        window.setCentralWidget(field);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        field->setFocus();
+        settleEvents();
+    }
+
     TestEnvironment env;
     QMainWindow window;
-    QMenu* file = window.menuBar()->addMenu("File");
-    file->addAction("Exit");
-    QMenu* help = window.menuBar()->addMenu("Help");
-    help->addAction("About");
+    QMenu* file = nullptr;
+    QMenu* help = nullptr;
+    QMenu* start = nullptr;
+    QMenu* facility = nullptr;
+    QLineEdit* field = nullptr;
     int runs = 0;
-    QObject::connect(window.menuBar()->addAction("Run"), &QAction::triggered, [&runs] { ++runs; });
-    auto* field = new QLineEdit(&window);
-    window.setCentralWidget(field);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QApplication::setActiveWindow(&window);
-    field->setFocus();
-    settleEvents();
+};
+
+} // namespace
+
+// F10 opens the menu bar's first menu, Alt with a menu's initial that menu (a tool bar's button
+// that drops one down too) or that command; the same key again over the menu it opened, the
+// next menu of that initial. An Alt key no menu takes types nothing.
+TEST(KeyboardNavigation, F10AndAltWithAnInitialOpenTheWindowsMenus)
+{
+    MenuWindow menus;
     const struct
     {
         Qt::Key key;
         Qt::KeyboardModifier modifier;
         QMenu* opened;
-    } kKeys[] = {{Qt::Key_F10, Qt::NoModifier, file}, {Qt::Key_F, Qt::AltModifier, file},
-                 {Qt::Key_H, Qt::AltModifier, help}, {Qt::Key_R, Qt::AltModifier, nullptr}};
+        int presses = 1;
+    } kKeys[] = {{Qt::Key_F10, Qt::NoModifier, menus.file}, {Qt::Key_F, Qt::AltModifier, menus.file},
+                 {Qt::Key_F, Qt::AltModifier, menus.facility, 2}, {Qt::Key_F, Qt::AltModifier, menus.file, 3},
+                 {Qt::Key_H, Qt::AltModifier, menus.help},  {Qt::Key_S, Qt::AltModifier, menus.start},
+                 {Qt::Key_R, Qt::AltModifier, nullptr},     {Qt::Key_X, Qt::AltModifier, nullptr}};
     for (const auto& press : kKeys) {
-        SCOPED_TRACE(QKeySequence(press.key | press.modifier).toString().toStdString());
-        QTest::keyClick(field, press.key, press.modifier);
-        settleEvents();
+        SCOPED_TRACE(QKeySequence(press.key | press.modifier).toString().toStdString() + " x"
+                     + std::to_string(press.presses));
+        for (int time = 0; time < press.presses; ++time) {
+            QWidget* at = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : menus.field;
+            QTest::keyClick(at, press.key, press.modifier);
+            settleEvents();
+        }
         EXPECT_EQ(QApplication::activePopupWidget(), press.opened);
-        if (press.opened) {
-            press.opened->close();
+        if (QApplication::activePopupWidget()) {
+            QApplication::activePopupWidget()->close();
+            settleEvents();
+        }
+        EXPECT_EQ(menus.field->text(), "12") << "typed into the field";
+    }
+    EXPECT_EQ(menus.runs, 1);
+}
+
+// A menu opened by a key is a command: the text being typed is taken first, and a refusal,
+// told once, opens no menu and runs no command.
+TEST(KeyboardNavigation, AMenuOpenedByAKeyWaitsForTheTextBeingTyped)
+{
+    const std::pair<Qt::Key, Qt::KeyboardModifier> kKeys[] = {
+        {Qt::Key_F10, Qt::NoModifier}, {Qt::Key_S, Qt::AltModifier}, {Qt::Key_R, Qt::AltModifier}};
+    for (const auto& [key, modifier] : kKeys) {
+        SCOPED_TRACE(QKeySequence(key | modifier).toString().toStdString());
+        MenuWindow menus;
+        menus.field->selectAll();
+        QTest::keyClicks(menus.field, "abc");
+        QTest::keyClick(menus.field, key, modifier);
+        settleEvents();
+        EXPECT_EQ(menus.env.prompter().texts(), QStringList{"'abc' is no number"});
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(menus.runs, 0);
+        EXPECT_EQ(QApplication::focusWidget(), menus.field);
+        EXPECT_EQ(menus.field->text(), "abc");
+
+        menus.field->selectAll();
+        QTest::keyClicks(menus.field, "34");
+        menus.env.prompter().clear();
+        QTest::keyClick(menus.field, key, modifier);
+        settleEvents();
+        EXPECT_EQ(menus.env.prompter().texts(), QStringList{});
+        EXPECT_EQ(QApplication::activePopupWidget() != nullptr || menus.runs == 1, true);
+        if (QApplication::activePopupWidget()) {
+            QApplication::activePopupWidget()->close();
             settleEvents();
         }
     }
-    EXPECT_EQ(runs, 1);
+}
+
+// What a double-click on a view gives, Enter on it gives too, and only it: Enter there does
+// not press the dialog's default button.
+TEST(KeyboardNavigation, ADoubleClicksCommandIsEnterToo)
+{
+    TestEnvironment env;
+    Form form;
+    int shown = 0;
+    int saved = 0;
+    onDoubleClickOrEnter(*form.rows, [&shown] { ++shown; });
+    form.save->setDefault(true);
+    QObject::connect(form.save, &QPushButton::clicked, [&saved] { ++saved; });
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QApplication::setActiveWindow(&form);
+    form.rows->setFocus();
+    form.rows->setCurrentCell(1, 0);
+    settleEvents();
+    QTest::keyClick(form.rows, Qt::Key_Return);
+    QTest::mouseDClick(form.rows->viewport(), Qt::LeftButton, {},
+                       form.rows->visualRect(form.rows->model()->index(1, 0)).center());
+    settleEvents();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(saved, 0);
+    EXPECT_TRUE(form.isVisible());
 }

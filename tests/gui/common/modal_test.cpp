@@ -1,5 +1,7 @@
 #include "common/modal.h"
 
+#include "common/prompter.h"
+#include "testenvironment.h"
 #include "typing.h"
 
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -185,4 +188,61 @@ TEST(ShowModal, TabReachesEveryButton)
             EXPECT_EQ(chain.last(), tool.field);
         }
     });
+}
+
+namespace {
+
+// A dialog whose Escape asks before it goes, as those that keep what is typed do.
+class AskingDialog : public QDialog
+{
+public:
+    using QDialog::QDialog;
+
+    void reject() override
+    {
+        if (prompter().ask("Save the current Data?", Prompter::Buttons::YesNoCancel) == Prompter::Answer::No) {
+            QDialog::reject();
+        }
+    }
+};
+
+} // namespace
+
+// Once a dialog has closed (Escape answered No, the close box), the window it came from has the
+// keyboard again, at the widget that had it, whatever the window system did meanwhile.
+TEST(ShowModal, TheWindowADialogCameFromHasTheKeyboardAgainOnceItCloses)
+{
+    const std::pair<const char*, std::function<void(QDialog&)>> kCloses[] = {
+        {"Escape, answered No", [](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }},
+        {"the close box, answered No", [](QDialog& dialog) { dialog.close(); }},
+    };
+    for (const auto& [how, close] : kCloses) {
+        SCOPED_TRACE(how);
+        TestEnvironment env;
+        env.showPromptsAsModalBoxes();
+        QDialog opener;
+        auto* layout = new QHBoxLayout(&opener);
+        auto* first = new QLineEdit(&opener);
+        auto* second = new QLineEdit(&opener);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        opener.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&opener));
+        QApplication::setActiveWindow(&opener);
+        second->setFocus();
+        settleEvents();
+        AskingDialog dialog(&opener);
+        dialog.setLayout(new QHBoxLayout);
+        dialog.layout()->addWidget(new QLineEdit(&dialog));
+        env.prompter().queueAnswer(Prompter::Answer::No);
+        QTimer::singleShot(0, &dialog, [&dialog, close = close] {
+            QApplication::setActiveWindow(&dialog);
+            close(dialog);
+        });
+        showModal(dialog);
+        settleEvents();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(QApplication::activeWindow(), &opener);
+        EXPECT_EQ(QApplication::focusWidget(), second);
+    }
 }

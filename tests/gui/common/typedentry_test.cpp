@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -51,6 +52,9 @@ struct GuardedDialog
         QMenu* file = menuBar->addMenu("&File");
         QAction* saveData = file->addAction("Save Data");
         saveData->setShortcut(QKeySequence("Ctrl+S"));
+        // Reached by F10 and Alt with their initials, as the program's bars are.
+        QAction* check = menuBar->addMenu("Tools")->addAction("Check");
+        QAction* run = menuBar->addAction("Run");
         layout->addWidget(&pages);
         auto* first = new QWidget;
         pages.addTab(first, "First");
@@ -99,6 +103,8 @@ struct GuardedDialog
         QObject::connect(toFile, &QAction::triggered, &dialog, logs("Export to File"));
         QObject::connect(surfaceFile, &QAction::triggered, &dialog, logs("Surface File"));
         QObject::connect(saveData, &QAction::triggered, &dialog, logs("Save Data"));
+        QObject::connect(check, &QAction::triggered, &dialog, logs("Check"));
+        QObject::connect(run, &QAction::triggered, &dialog, logs("Run"));
         dialog.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         QApplication::setActiveWindow(&dialog);
@@ -188,6 +194,27 @@ const Command kCommands[] = {
      "Save Data"},
     {"a shortcut", [](GuardedDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier); },
      "Save Data"},
+    {"F10, then a click on the menu's item",
+     [](GuardedDialog&) {
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+         settle();
+         if (QApplication::activePopupWidget()) {
+             GuardedDialog::clickPoppedUp("Save Data");
+         }
+     },
+     "Save Data"},
+    {"Alt with a menu's initial, then its arrows and Enter",
+     [](GuardedDialog&) {
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+         settle();
+         if (QWidget* menu = QApplication::activePopupWidget()) {
+             QTest::keyClick(menu, Qt::Key_Down);
+             QTest::keyClick(menu, Qt::Key_Return);
+         }
+     },
+     "Check"},
+    {"Alt with the initial of a command of the menu bar",
+     [](GuardedDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier); }, "Run"},
     {"Enter", [](GuardedDialog& d) { QTest::keyClick(d.height, Qt::Key_Return); }, "Save"},
     {"a click on another page's tab",
      [](GuardedDialog& d) {
@@ -476,4 +503,151 @@ TEST(TypedEntry, ATextOnAPageTheUserCannotSeeNeverStopsACommand)
     EXPECT_EQ(guarded.height->text(), "10");
     EXPECT_TRUE(guarded.env.prompter().texts().isEmpty()) << guarded.env.prompter().lastText().toStdString();
     EXPECT_TRUE(guarded.log.isEmpty()) << guarded.log.join(", ").toStdString();
+}
+
+namespace {
+
+// Refuses every text but one of digits.
+TypedEntry::Rules digitsOnly(QLineEdit* edit, bool isPutBack)
+{
+    TypedEntry::Rules rules;
+    rules.refusal = [](const QString& text) {
+        bool isNumber = false;
+        text.toInt(&isNumber);
+        return isNumber ? QString() : "'" + text + "' is no number";
+    };
+    rules.message = [](const QString& refusal) { return refusal; };
+    rules.isPutBackWhenRefused = isPutBack;
+    keepInPlace(rules, edit);
+    return rules;
+}
+
+// What a grid's delegate does: hands its editor's events to the editor's entry first.
+class HandsToEntry : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        TypedEntry* entry = TypedEntry::of(qobject_cast<QWidget*>(watched));
+        return entry && entry->handle(event);
+    }
+};
+
+// A window with places of each kind a refusal's message can take away: two cells' editors
+// (the first puts a text it refuses back), and a period typed in two fields whose first field
+// refuses a text by putting it back.
+struct PlacesThatGo
+{
+    PlacesThatGo()
+    {
+        auto* layout = new QVBoxLayout(&dialog);
+        for (QPointer<QLineEdit>* cell : {&firstCell, &secondCell}) {
+            *cell = new QLineEdit("1", &dialog);
+            (*cell)->installEventFilter(new HandsToEntry(*cell));
+            new TypedEntry(*cell, *cell, digitsOnly(*cell, cell == &firstCell), true);
+            layout->addWidget(*cell);
+        }
+        period = new QWidget(&dialog);
+        auto* fields = new QHBoxLayout(period);
+        from = new QLineEdit("1", period);
+        auto* to = new QLineEdit("2", period);
+        fields->addWidget(from);
+        fields->addWidget(to);
+        new TypedEntry(from, from, digitsOnly(from, true));
+        TypedEntry::Rules whole;
+        whole.refusal = [](const QString&) { return QString(); };
+        whole.held = [] { return QString("1-2"); };
+        whole.text = [this, to] { return from->text() + "-" + to->text(); };
+        whole.show = [](const QString&) {};
+        whole.store = [this](const QString& text) { log << "stored " + text; };
+        new TypedEntry(period, {from, to}, std::move(whole));
+        layout->addWidget(period);
+        button = new QPushButton("Run", &dialog);
+        layout->addWidget(button);
+        auto* shortcut = new QShortcut(QKeySequence("Ctrl+R"), &dialog);
+        QObject::connect(shortcut, &QShortcut::activated, &dialog, [this] { log << "Run"; });
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QApplication::setActiveWindow(&dialog);
+        settle();
+    }
+
+    // While the refusal's message shows, its own loop runs, and in it gone is taken away as a
+    // grid reset by a run's end or a timer takes its editors: deleted later, in that loop.
+    void takeAwayWhileShown(QWidget* gone)
+    {
+        env.prompter().onShown = [gone = QPointer<QWidget>(gone)](const ScriptedPrompter::Shown&) {
+            QDialog box;
+            QTimer::singleShot(0, &box, [gone, &box] {
+                if (gone) {
+                    gone->deleteLater();
+                }
+                QTimer::singleShot(0, &box, &QDialog::accept);
+            });
+            box.exec();
+        };
+    }
+
+    static void type(QLineEdit* edit, const QString& text)
+    {
+        edit->setFocus(Qt::MouseFocusReason);
+        settle();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+
+    TestEnvironment env;
+    QDialog dialog;
+    QPointer<QLineEdit> firstCell;
+    QPointer<QLineEdit> secondCell;
+    QPointer<QWidget> period;
+    QPointer<QLineEdit> from;
+    QPushButton* button = nullptr;
+    QStringList log;
+};
+
+} // namespace
+
+// A refusal's message may outlive the place it refuses (its grid reset meanwhile, its page
+// remade): nothing of the place, nor of another place the message took away, is used after
+// it, whichever way the text was being committed. Run under the sanitizers, a use is a fault.
+TEST(TypedEntry, ARefusalWhoseMessageOutlivesItsPlaceUsesNothingOfIt)
+{
+    const std::pair<const char*, std::function<void(PlacesThatGo&)>> kCases[] = {
+        {"a cell's editor left for a button, its grid reset under the message",
+         [](PlacesThatGo& p) {
+             p.type(p.secondCell, "abc");
+             p.takeAwayWhileShown(p.secondCell);
+             p.button->setFocus(Qt::TabFocusReason);
+         }},
+        {"a shortcut over a field of a period, the period remade under the field's message",
+         [](PlacesThatGo& p) {
+             p.type(p.from, "abc");
+             p.takeAwayWhileShown(p.period);
+             QTest::keyClick(p.from, Qt::Key_R, Qt::ControlModifier);
+         }},
+        {"a command's handler committing its window, a cell's editor gone under another's message",
+         [](PlacesThatGo& p) {
+             // Typed while a message had the focus: the editors still hold their texts.
+             p.button->setFocus(Qt::TabFocusReason);
+             settle();
+             for (const auto& [cell, text] : {std::pair{p.firstCell, "abc"}, std::pair{p.secondCell, "xyz"}}) {
+                 cell->selectAll();
+                 QTest::keyClicks(cell, text);
+             }
+             p.takeAwayWhileShown(p.secondCell);
+             commitTypedTexts(&p.dialog);
+         }},
+    };
+    for (const auto& [how, commit] : kCases) {
+        SCOPED_TRACE(how);
+        PlacesThatGo places;
+        commit(places);
+        settle();
+        EXPECT_EQ(places.env.prompter().texts(), QStringList{"'abc' is no number"});
+        EXPECT_FALSE(places.log.contains("stored abc-2"));
+    }
 }

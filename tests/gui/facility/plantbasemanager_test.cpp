@@ -16,12 +16,14 @@
 #include "typing.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +86,37 @@ TEST_F(PlantBaseManagerTest, ListsTheRunsPlantSortedAndShowsTickedSources)
     EXPECT_EQ(form->labElement2->text(), "Selected Data ... Source Data");
     EXPECT_TRUE(form->listsubdata->toPlainText().startsWith("   LOCATION STACK2       POINT           1.00"));
     EXPECT_TRUE(env.prompter().texts().isEmpty());
+}
+
+// The data of the entries ticked are shown by Enter on the list as by a double-click on it:
+// the keyboard reaches them, and Enter there presses no button of the window.
+TEST_F(PlantBaseManagerTest, EnterOnTheListShowsTheTickedEntriesDataAsADoubleClickDoes)
+{
+    const std::pair<const char*, std::function<void(QListWidget*)>> kWays[] = {
+        {"Enter", [](QListWidget* list) { QTest::keyClick(list, Qt::Key_Return); }},
+        {"a double-click",
+         [](QListWidget* list) {
+             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+         }},
+    };
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QApplication::setActiveWindow(form.get());
+    QApplication::processEvents();
+    choose(form->popElement, "Sources");
+    tick(1);
+    for (const auto& [way, give] : kWays) {
+        SCOPED_TRACE(way);
+        form->listsubdata->clear();
+        form->listdata->setFocus();
+        form->listdata->setCurrentRow(0);
+        QApplication::processEvents();
+        give(form->listdata);
+        QApplication::processEvents();
+        EXPECT_TRUE(form->listsubdata->toPlainText().startsWith("   LOCATION STACK2       POINT           1.00"))
+            << form->listsubdata->toPlainText().toStdString();
+        EXPECT_TRUE(form->isVisible());
+    }
+    EXPECT_TRUE(env.prompter().texts().isEmpty()) << env.prompter().texts().join(" | ").toStdString();
 }
 
 TEST_F(PlantBaseManagerTest, SelectAnotherElementKeepsTheElementForDisplaysAndDeleteAll)

@@ -10,6 +10,7 @@
 #include "mainwindow/startup.h"
 #include "projectdb/runbase.h"
 #include "runs/runpage.h"
+#include "screen3/screen3window.h"
 #include "common/filelistbox.h"
 #include "../runs/programfolder.h"
 #include "projectdb/tablecursor.h"
@@ -34,6 +35,7 @@
 #include <QSqlTableModel>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -312,6 +314,166 @@ TEST(MainWindowKeys, TabGoesThroughTheRunListToEveryButtonWithoutChangingTheRun)
         file->close();
         settleEvents();
     }
+}
+
+namespace {
+
+// The main window shown over Control Specs, a value typed into its Flagpole Receptor Height
+// (stored: 0) and not left.
+QLineEdit* typeFlagpole(Program& program, const QString& text)
+{
+    MainWindow& window = *program.window;
+    if (!window.isVisible()) {
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        program.selectNode(0);
+    }
+    QLineEdit* flagpole = runControlPage->edit("fflagpole");
+    flagpole->setFocus(Qt::MouseFocusReason);
+    settleEvents();
+    flagpole->selectAll();
+    QTest::keyClicks(flagpole, text);
+    program.env.prompter().clear();
+    return flagpole;
+}
+
+} // namespace
+
+// Start, Run Setup, Facility Data and Tools open by Alt with their initials as the menu bar's
+// menus do (Alt+F opens File, again Facility Data), F10 opens File; a key that opens a menu over
+// a text refused opens nothing and tells the refusal once; no Alt key types into the field.
+TEST(MainWindowKeys, AltWithAMenusInitialOpensItOverTheTextTakenAndTypesNothing)
+{
+    Program program;
+    MainWindow& window = *program.window;
+    QMenu* file = window.menuBar()->actions().first()->menu();
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifier modifier;
+        int presses;
+        QMenu* opened;
+    } kKeys[] = {{Qt::Key_S, Qt::AltModifier, 1, window.popStart},   {Qt::Key_R, Qt::AltModifier, 1, window.popRun},
+                 {Qt::Key_F, Qt::AltModifier, 2, window.popFacility}, {Qt::Key_T, Qt::AltModifier, 1, window.popTools},
+                 {Qt::Key_F, Qt::AltModifier, 1, file},               {Qt::Key_F10, Qt::NoModifier, 1, file}};
+    for (const auto& press : kKeys) {
+        SCOPED_TRACE(QKeySequence(press.key | press.modifier).toString().toStdString() + " x"
+                     + std::to_string(press.presses));
+        for (const QString& text : {QString("-3"), QString("3")}) {
+            SCOPED_TRACE(text.toStdString());
+            QLineEdit* flagpole = typeFlagpole(program, text);
+            const bool isRefused = text.startsWith('-');
+            // Refused, the first press opens nothing, and the next would tell it again.
+            for (int time = 0; time < (isRefused ? 1 : press.presses); ++time) {
+                QWidget* at = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : flagpole;
+                QTest::keyClick(at, press.key, press.modifier);
+                settleEvents();
+            }
+            EXPECT_EQ(program.env.prompter().texts().size(), isRefused ? 1 : 0)
+                << program.env.prompter().texts().join(" | ").toStdString();
+            EXPECT_EQ(QApplication::activePopupWidget(), isRefused ? nullptr : press.opened);
+            if (QApplication::activePopupWidget()) {
+                QApplication::activePopupWidget()->close();
+                settleEvents();
+            }
+            EXPECT_EQ(flagpole->text(), text) << "an Alt key typed into the field";
+        }
+    }
+}
+
+// A window a command opens (File > Settings, Tools > Aermet; by the mouse or the keys) works
+// on what the pages hold: the value typed is stored before it shows, and after it the field
+// and the run base hold the same value. Over a text refused it never shows.
+TEST(MainWindowKeys, AWindowACommandOpensWorksOnTheValueTypedBeforeIt)
+{
+    const struct
+    {
+        const char* how;
+        std::function<void(MainWindow&)> open;
+        const char* window;
+    } kCommands[] = {
+        {"Tools > Aermet clicked on the tool bar",
+         [](MainWindow& window) {
+             QTimer::singleShot(0, [&window] {
+                 for (QAction* item : window.popTools->actions()) {
+                     if (item->text() == "Aermet" && QApplication::activePopupWidget() == window.popTools) {
+                         QTest::mouseClick(window.popTools, Qt::LeftButton, {},
+                                           window.popTools->actionGeometry(item).center());
+                     }
+                 }
+             });
+             clickThroughWindow(window.abTools);
+         },
+         "AermetWindow"},
+        {"File > Settings by F10 and Enter",
+         [](MainWindow& window) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+             settleEvents();
+             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                 for (QAction* item : menu->actions()) {
+                     if (item->text() == "Settings") {
+                         menu->setActiveAction(item);
+                     }
+                 }
+                 QTest::keyClick(menu, Qt::Key_Return);
+             }
+         },
+         "SettingsDialog"},
+    };
+    for (const auto& command : kCommands) {
+        SCOPED_TRACE(command.how);
+        for (const QString& text : {QString("abc"), QString("2.5")}) {
+            SCOPED_TRACE(text.toStdString());
+            Program program;
+            QStringList shown;
+            QString storedAsShown;
+            installModalHandler([&](QDialog& dialog) {
+                shown << dialog.metaObject()->className();
+                storedAsShown = program.column("SELECT FLAGPOLE FROM cotab WHERE RUNID = '    1'").value(0);
+                return int(QDialog::Rejected);
+            });
+            QLineEdit* flagpole = typeFlagpole(program, text);
+            command.open(*program.window);
+            settleEvents();
+            installModalHandler({});
+            if (text == "abc") {
+                EXPECT_EQ(shown, QStringList{});
+                EXPECT_EQ(program.env.prompter().texts().size(), 1);
+                continue;
+            }
+            EXPECT_EQ(shown, QStringList{command.window});
+            EXPECT_EQ(storedAsShown.toDouble(), 2.5);
+            EXPECT_EQ(flagpole->text().toDouble(), 2.5);
+            EXPECT_EQ(program.env.prompter().texts(), QStringList{});
+        }
+    }
+}
+
+// SCREEN3 closed by Escape answered No (its job typed and not saved): the main window has the
+// keyboard again, at the run list that had it.
+TEST(MainWindowKeys, AWindowClosedGivesTheKeyboardBackToTheMainWindow)
+{
+    Program program;
+    MainWindow& window = *program.window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    window.Runlist->setFocus();
+    settleEvents();
+    program.env.showPromptsAsModalBoxes();
+    program.env.prompter().queueAnswer(Prompter::Answer::No);
+    QTimer::singleShot(0, [] {
+        auto* screen = qobject_cast<Screen3Window*>(QApplication::activeModalWidget());
+        ASSERT_NE(screen, nullptr);
+        typeInto(screen->edit("edruntit"), "Stack test", Leaving::Not);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    window.Screen31Click();
+    settleEvents();
+    EXPECT_TRUE(program.env.prompter().lastText().startsWith("Save the current Data?"));
+    EXPECT_EQ(QApplication::activeWindow(), &window);
+    EXPECT_EQ(QApplication::focusWidget(), window.Runlist);
 }
 
 // The run-setup tree keeps the focus while its arrows go from page to page, and so does the

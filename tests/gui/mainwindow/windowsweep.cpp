@@ -1048,11 +1048,18 @@ void addMenus(QWidget* top, std::vector<Command>& commands)
             continue; // another window's
         }
         for (QAction* title : bar->actions()) {
-            if (title->menu() && title->isVisible() && title->isEnabled()) {
-                commands.push_back({"menu " + title->text().remove('&'),
-                                    [bar, title] { clickThroughMessages(bar, bar->actionGeometry(title).center()); },
-                                    {}, countShown(title->menu())});
+            if (!title->isVisible() || !title->isEnabled() || title->isSeparator()) {
+                continue;
             }
+            const auto click = [bar, title] { clickThroughMessages(bar, bar->actionGeometry(title).center()); };
+            if (title->menu()) {
+                commands.push_back({"menu " + title->text().remove('&'), click, {}, countShown(title->menu())});
+                continue;
+            }
+            // A command of the bar itself (SCREEN3's Run, View Output and View Plot).
+            commands.push_back({"bar command " + title->text().remove('&'), click, {}, [title](int& count) {
+                                    return QObject::connect(title, &QAction::triggered, [&count] { ++count; });
+                                }});
         }
     }
 }

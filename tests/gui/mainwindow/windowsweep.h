@@ -211,9 +211,9 @@ struct Command
 };
 
 // Every button of the field's window that makes a command (no choice, no exit: exits are
-// swept by themselves), every menu of its menu bars, every other node of its page tree, tab of
-// the tab bar it is on, run of the run list (a page of the main window) and item of a fixed
-// list box that changes what the window's grids show.
+// swept by themselves), every menu and command of its menu bars, every other node of its page
+// tree, tab of the tab bar it is on, run of the run list (a page of the main window) and item
+// of a fixed list box that changes what the window's grids show.
 std::vector<Command> commandsOf(Desk& desk, QWidget* window, const Field& field);
 // A menu (or, isListToo, a list box's list) the gate let open, closed again. A command that
 // opens a list picks from it itself: while it runs, menus alone are closed.

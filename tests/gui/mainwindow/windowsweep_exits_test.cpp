@@ -66,9 +66,19 @@ QStringList exitTexts(const QString& className, const Field& field, const QStrin
 
 // The windows that keep what is typed at every exit, or ask first, by the sweep's own list
 // (the README's and the background editor's way): their exits are swept by what they keep.
-const QStringList kKeepers = {"BackgroundEditor",   "EmissionFactorEditor",   "OnsiteDefinitionDialog",
-                              "ReceptorPointEditor", "MultiChemicalRunDialog", "DepositionDialog",
-                              "AermapWindow"};
+const QStringList kKeepers = {"BackgroundEditor",    "EmissionFactorEditor",   "OnsiteDefinitionDialog",
+                              "ReceptorPointEditor",  "MultiChemicalRunDialog", "DepositionDialog",
+                              "AermapWindow",         "AerplotDialog",          "Screen3SourceDialog",
+                              "Screen3ReceptorEditor"};
+
+// The two windows whose Escape in a cell's editor is their own Escape, keeping the text (the
+// README's); in every other window it puts the cell back.
+const QStringList kEscapeKeepsTheCell = {"MultiChemicalRunDialog", "DepositionDialog"};
+
+// The items of a window's menus that put other values in the place of those it shows, by the
+// sweep's own list: exits of what is typed as much as the close box is.
+const QStringList kReplacingItems = {"New",        "New Run",           "Open",       "Retrieve Data",
+                                     "Clear Data", "Retrieve Saved Data", "Create New Run"};
 
 // The buttons that store what a window shows and close it, by the sweep's own list.
 const QStringList kStoreExits = {"OK", "Save", "Apply"};
@@ -322,13 +332,13 @@ TEST_P(WindowSweep, EverySaveMadeWhileAFieldIsRefusedStoresNothing)
 
 namespace {
 
-enum class Way { Button, Escape, CloseBox };
+enum class Way { Button, Escape, CloseBox, MenuItem };
 
 struct ExitWay
 {
     QString name;
     Way way;
-    QString button = {};
+    QString button = {}; // the button's text, or the menu item's
 };
 
 // The exits of the dialog that must keep a value typed: its Save and OK; for a window that
@@ -347,6 +357,12 @@ std::vector<ExitWay> keepingExits(QDialog& dialog, bool isKeeper)
         exits.push_back({"Escape", Way::Escape});
         exits.push_back({"the close box", Way::CloseBox});
     }
+    for (QAction* item : dialog.findChildren<QAction*>()) {
+        const QString text = item->text().remove('&');
+        if (kReplacingItems.contains(text) && item->isEnabled() && !item->menu()) {
+            exits.push_back({"menu item " + text, Way::MenuItem, text});
+        }
+    }
     return exits;
 }
 
@@ -363,6 +379,14 @@ void leaveBy(QDialog& dialog, const ExitWay& exit)
         break;
     case Way::CloseBox:
         dialog.close();
+        break;
+    case Way::MenuItem:
+        for (QAction* item : dialog.findChildren<QAction*>()) {
+            if (item->text().remove('&') == exit.button && !item->menu()) {
+                pickAsUser(item);
+                break;
+            }
+        }
         break;
     }
     settle();
@@ -395,6 +419,8 @@ TEST_P(WindowSweep, AValueTypedAndNotLeftIsKeptOrAskedForAtEveryExitThatKeepsIt)
         bool isAsked = false;
         bool isOpen = false;
         bool isStillShown = false;
+        bool isCellEscape = false; // Escape in a cell's editor, which puts the cell back
+        bool isPutBack = false;
         installModalHandler([&](QDialog& shown) {
             if (shown.metaObject()->className() != entry().className) {
                 return int(QDialog::Rejected);
@@ -413,8 +439,18 @@ TEST_P(WindowSweep, AValueTypedAndNotLeftIsKeptOrAskedForAtEveryExitThatKeepsIt)
             }
             const QString text = acceptedText(*field, shownText(*field));
             what = field->name + " = '" + text + "' (not left), then " + (*exits)[index].name;
+            const QString held = shownText(*field);
             typeInto(*field, text, Typing::Only);
             desk.env.prompter().clear();
+            // Escape in a cell's editor puts the cell back: what that first Escape must do.
+            if ((*exits)[index].way == Way::Escape && field->cell.isValid()
+                && !kEscapeKeepsTheCell.contains(entry().className)) {
+                isCellEscape = true;
+                leaveBy(shown, (*exits)[index]);
+                isPutBack = shown.isVisible() && !field->isGone() && shownText(*field) == held
+                    && desk.env.prompter().texts().isEmpty();
+                return int(QDialog::Rejected);
+            }
             // Answered as the user who wants the value kept: Yes, a name, the project folder.
             for (int answer = 0; answer < 3; ++answer) {
                 desk.env.prompter().queueAnswer(Prompter::Answer::Yes);
@@ -452,6 +488,11 @@ TEST_P(WindowSweep, AValueTypedAndNotLeftIsKeptOrAskedForAtEveryExitThatKeepsIt)
         isSwept = true;
         SweptCase named(entry().className + ", " + what);
         SCOPED_TRACE(what.toStdString());
+        if (isCellEscape) {
+            EXPECT_TRUE(isPutBack) << "Escape in the cell's editor did not put the cell back, or spoke: "
+                                   << desk.env.prompter().texts().join(" | ").toStdString();
+            continue;
+        }
         const bool isKept = changedBesidesStamps(baseBefore, desk.runBaseText()) != ""
             || desk.filesText() != filesBefore || desk.settingsText() != settingsBefore
             || handedBack(*desk.opening) != handedBefore;

@@ -307,13 +307,18 @@ TEST_F(AermetWindowTest, WritingCommandsReportTheirOutcome)
     window.viewinputClick(); // no file: no message
     EXPECT_TRUE(env.prompter().texts().isEmpty());
 
+    // The job typed is not saved: each Retrieve Data asks first, answered No.
+    env.prompter().queueAnswer(Prompter::Answer::No);
     env.prompter().queueFiles({});
     window.retrievedataClick();
-    EXPECT_EQ(env.prompter().lastText(), "No file selected");
+    EXPECT_EQ(env.prompter().texts(), (QStringList{"The AERMET job site1.inp has changes that are not saved. Save them?",
+                                                   "Please select saved data file", "No file selected"}));
+    env.prompter().queueAnswer(Prompter::Answer::No);
     env.prompter().queueFiles({mruns("SITE1.SAV")});
     window.retrievedataClick();
     EXPECT_EQ(env.prompter().lastText(), "No saved data were found.");
     writeFixture(mruns("short.sav"), "jobid\r\n");
+    env.prompter().queueAnswer(Prompter::Answer::No);
     env.prompter().queueFiles({mruns("short.sav")});
     window.retrievedataClick();
     EXPECT_EQ(env.prompter().lastText(), "Error retrieving data the file holds 1 of its 61 lines");
@@ -321,6 +326,7 @@ TEST_F(AermetWindowTest, WritingCommandsReportTheirOutcome)
     // A file that is no job is refused, and the form keeps what it shows.
     window.surfacePage->edsiteid->setText("14735");
     writeFixture(mruns("notes.sav"), QByteArray("notes\r\n").repeated(70));
+    env.prompter().queueAnswer(Prompter::Answer::No);
     env.prompter().queueFiles({mruns("notes.sav")});
     window.retrievedataClick();
     EXPECT_EQ(env.prompter().lastText(), "No saved data were found. " + mruns("notes.sav") + " is not an AERMET job file.");
@@ -688,8 +694,9 @@ TEST_F(AermetWindowTest, GridCellsTakeOnlyNumbers)
 }
 
 // Escape and the close box of Observation Heights ask before they drop a height not saved,
-// also one still being typed into its cell (the first Escape keeps it in the grid): Yes stores
-// it in the job, No leaves the job as it was, Cancel keeps the dialog open.
+// the close box also one still being typed into its cell (Escape in the cell's editor puts the
+// cell back, as in every window, and the next Escape has nothing to ask about): Yes stores it in
+// the job, No leaves the job as it was, Cancel keeps the dialog open.
 TEST_F(AermetWindowTest, ObservationHeightsAskBeforeAnExitDropsAHeightNotSaved)
 {
     typeJob(window, dataFiles());
@@ -700,10 +707,12 @@ TEST_F(AermetWindowTest, ObservationHeightsAskBeforeAnExitDropsAHeightNotSaved)
         Leaving leaving;
         Prompter::Answer answer;
         const char* stored;
+        bool isAsked = true;
     };
     const Case kCases[] = {
         {"close box", Leaving::Not, Prompter::Answer::No, ""},
-        {"Escape", Leaving::Not, Prompter::Answer::Cancel, ""},
+        {"Escape", Leaving::Not, Prompter::Answer::Cancel, "", false},
+        {"Escape", Leaving::Enter, Prompter::Answer::Cancel, ""},
         {"Escape", Leaving::Enter, Prompter::Answer::No, ""},
         {"close box", Leaving::Not, Prompter::Answer::Yes, "10"},
     };
@@ -714,7 +723,9 @@ TEST_F(AermetWindowTest, ObservationHeightsAskBeforeAnExitDropsAHeightNotSaved)
         answerDialogs<OnsiteDefinitionDialog>([&](OnsiteDefinitionDialog& dialog) {
             dialog.show();
             typeInCell(dialog.datagrid, dialog.datagrid->model()->index(1, 1), "10", c.leaving);
-            env.prompter().queueAnswer(c.answer);
+            if (c.isAsked) {
+                env.prompter().queueAnswer(c.answer);
+            }
             isOpen = leaveBy(&dialog, c.exit);
             if (isOpen) {
                 env.prompter().queueAnswer(Prompter::Answer::No);
@@ -723,8 +734,8 @@ TEST_F(AermetWindowTest, ObservationHeightsAskBeforeAnExitDropsAHeightNotSaved)
         });
         window.onsitePage->bbheightsClick();
         EXPECT_EQ(env.prompter().texts().value(0),
-                  "AERMET job site1.inp, Observation Heights has changes that are not saved. Save them?");
-        EXPECT_EQ(isOpen, c.answer == Prompter::Answer::Cancel);
+                  c.isAsked ? "AERMET job site1.inp, Observation Heights has changes that are not saved. Save them?" : "");
+        EXPECT_EQ(isOpen, c.isAsked && c.answer == Prompter::Answer::Cancel);
         EXPECT_EQ(window.job.onsite.heights[0], c.stored);
     }
 }

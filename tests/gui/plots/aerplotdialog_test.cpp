@@ -9,6 +9,7 @@
 #include "typing.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QMenuBar>
 #include <QSet>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,74 @@ TEST_F(AerplotDialogTest, OpensWithTheDefaultsAndSavesWhatIsTyped)
               QStringList{"Aerplot Input, Plotting Controls, Number of Cols (job aerplot.dat): '' is not a valid integer value"});
     EXPECT_EQ(dialog.pages->currentIndex(), 1);
     EXPECT_FALSE(QFile::exists(state.projectDir + "/aerplot.dat"));
+}
+
+// The close box, Escape, File > New and File > Open ask before they drop values changed since
+// the window was opened, made new or saved, a value still being typed among them: Yes saves them
+// to aerplot.dat, No drops them, Cancel keeps them shown. Values as they were go unasked.
+TEST_F(AerplotDialogTest, EveryExitThatDropsValuesNotSavedAsksFirst)
+{
+    const QString dat = state.projectDir + "/aerplot.dat";
+    const QString question =
+        "Aerplot Input has changes that are not saved in " + QDir::toNativeSeparators(dat) + ". Save them?";
+    using Answer = Prompter::Answer;
+    const struct
+    {
+        const char* exit;
+        Answer answer;
+        const char* shown; // Number of Cols afterwards, while the window is open
+        bool isOpen;
+    } kCases[] = {
+        {"close box", Answer::Cancel, "300", true}, {"close box", Answer::No, "300", false},
+        {"Escape", Answer::Yes, "300", false},      {"New", Answer::Cancel, "300", true},
+        {"New", Answer::No, "400", true},           {"Open", Answer::Yes, "300", true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.exit) + " " + std::to_string(int(c.answer)));
+        QFile::remove(dat);
+        env.prompter().clear();
+        AerplotDialog dialog("\\runs", {}, state, nullptr);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QApplication::setActiveWindow(&dialog);
+        typeInto(dialog.edcols, "300", Leaving::Not);
+        env.prompter().queueAnswer(c.answer);
+        if (QString(c.exit) == "Open") {
+            env.prompter().queueFiles({});
+        }
+        if (QString(c.exit) == "close box") {
+            dialog.close();
+        } else if (QString(c.exit) == "Escape") {
+            QTest::keyClick(dialog.edcols, Qt::Key_Escape);
+        } else {
+            for (QAction* item : dialog.findChildren<QAction*>()) {
+                if (item->text() == c.exit) {
+                    pickAsUser(item);
+                }
+            }
+        }
+        settleEvents();
+        EXPECT_EQ(env.prompter().texts().value(0), question);
+        EXPECT_EQ(dialog.isVisible(), c.isOpen);
+        if (c.isOpen) {
+            EXPECT_EQ(dialog.edcols->text(), c.shown);
+        }
+        const bool isSaved = c.answer == Answer::Yes;
+        EXPECT_EQ(QFile::exists(dat) && readAll(dat).contains("\r\nnumberOfGridCols = 300\r\n"), isSaved);
+    }
+    // Unchanged since it was made, or since it was saved: it closes without a word.
+    for (const bool isSaved : {false, true}) {
+        env.prompter().clear();
+        AerplotDialog dialog("\\runs", {}, state, nullptr);
+        dialog.show();
+        if (isSaved) {
+            dialog.edcols->setText("250");
+            dialog.SaveClick();
+        }
+        dialog.close();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(env.prompter().texts(), QStringList{});
+    }
 }
 
 // A number field takes a number only, refused when it is left; empty stands for AERPLOT's

@@ -184,7 +184,7 @@ TEST(ScreenProgramPublic, ANewUserRunsAPointSourceAndLooksAtTheResults)
         form.bautorec->click();
         const auto trigger = [&form](const QString& text) {
             for (QAction* action : form.menu->findChildren<QAction*>()) {
-                if (action->text() == text) {
+                if (action->text().remove('&') == text) {
                     action->trigger();
                 }
             }
@@ -192,7 +192,7 @@ TEST(ScreenProgramPublic, ANewUserRunsAPointSourceAndLooksAtTheResults)
         // Run, View Output and View Plot are commands of the bar itself, after the File menu.
         QStringList bar;
         for (QAction* entry : form.menu->actions()) {
-            bar << entry->text();
+            bar << entry->text().remove('&');
             EXPECT_EQ(entry->menu() == nullptr, entry->text() != "File") << entry->text().toStdString();
         }
         EXPECT_EQ(bar, (QStringList{"File", "Run", "View Output", "View Plot"}));
@@ -639,10 +639,10 @@ TEST_F(ScreenWindowTest, OpenWritesOverAReceptorListOnlyAfterAQuestion)
 }
 
 // The receptor list asks before its close box or Escape drops receptors typed and not saved,
-// a height still being typed into its cell alone among them: Yes saves them (the cell's text
-// with them), No drops them, Cancel keeps the window open with them. The first Escape in the
-// cell keeps its value in the grid; the next one asks. A list as loaded or as saved, or a text
-// the cell refuses, closes without a question.
+// at the close box a height still being typed into its cell alone among them: Yes saves them
+// (the cell's text with them), No drops them, Cancel keeps the window open with them. Escape in
+// the cell's editor puts the cell back, as in every window; the next Escape has nothing to ask
+// about. A list as loaded or as saved, or a text the cell refuses, closes without a question.
 TEST_F(ScreenWindowTest, ReceptorListAsksBeforeReceptorsNotSavedAreDropped)
 {
     const QByteArray loaded = receptorList({"500,12", "800,3"}, 3);
@@ -658,6 +658,7 @@ TEST_F(ScreenWindowTest, ReceptorListAsksBeforeReceptorsNotSavedAreDropped)
     };
     QVector<Case> cases = {
         {Exit::Escape, Edit::InCell, std::nullopt, true},
+        {Exit::EscapeTwice, Edit::InCell, std::nullopt, false},
         {Exit::CloseBox, Edit::Refused, std::nullopt, false},
         {Exit::EscapeTwice, Edit::Refused, std::nullopt, false},
     };
@@ -665,9 +666,7 @@ TEST_F(ScreenWindowTest, ReceptorListAsksBeforeReceptorsNotSavedAreDropped)
         for (const Exit exit : {Exit::CloseBox, Exit::Escape}) {
             cases.append({exit, Edit::Entered, answer, answer == Answer::Cancel});
         }
-        for (const Exit exit : {Exit::CloseBox, Exit::EscapeTwice}) {
-            cases.append({exit, Edit::InCell, answer, answer == Answer::Cancel});
-        }
+        cases.append({Exit::CloseBox, Edit::InCell, answer, answer == Answer::Cancel});
     }
     for (const Exit exit : {Exit::CloseBox, Exit::Escape}) {
         for (const Edit edit : {Edit::Saved, Edit::Untouched}) {
@@ -716,7 +715,7 @@ TEST_F(ScreenWindowTest, ReceptorListAsksBeforeReceptorsNotSavedAreDropped)
             settleEvents();
             if (c.exit == Exit::EscapeTwice) {
                 EXPECT_EQ(env.prompter().texts(), QStringList()) << "the first Escape only ends the cell";
-                EXPECT_EQ(list.datagrid->item(2, 1)->text(), c.edit == Edit::Refused ? "3" : "7");
+                EXPECT_EQ(list.datagrid->item(2, 1)->text(), "3") << "the cell put back";
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             }
         }
@@ -729,7 +728,8 @@ TEST_F(ScreenWindowTest, ReceptorListAsksBeforeReceptorsNotSavedAreDropped)
         if (c.isOpen) {
             // What the height's cell shows: its editor's text while it is still open.
             const auto* editor = qobject_cast<QLineEdit*>(list.datagrid->indexWidget(height));
-            EXPECT_EQ(editor ? editor->text() : list.datagrid->item(height.row(), 1)->text(), "7");
+            const bool isPutBack = c.exit == Exit::Escape && c.edit == Edit::InCell;
+            EXPECT_EQ(editor ? editor->text() : list.datagrid->item(height.row(), 1)->text(), isPutBack ? "3" : "7");
         }
     }
 }
@@ -1108,8 +1108,10 @@ TEST_F(ScreenWindowTest, SourceDetailWorksFromTheKeyboardAndAsksBeforeItDropsVal
         {"Enter", Leaving::Enter, {}, "35", "35"},
         {"Escape", Leaving::Enter, Prompter::Answer::No, "36", "35"},
         {"close box", Leaving::Not, Prompter::Answer::Yes, "37", "37"},
-        {"Escape", Leaving::Not, Prompter::Answer::Cancel, "38", "37"},
-        {"Escape", Leaving::Not, Prompter::Answer::Yes, "39", "39"},
+        {"close box", Leaving::Not, Prompter::Answer::Cancel, "38", "37"},
+        // Escape in the cell's editor puts the cell back; the next Escape has nothing to ask.
+        {"Escape", Leaving::Not, {}, "39", "37"},
+        {"Escape", Leaving::Enter, Prompter::Answer::Yes, "40", "40"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.exit) + " " + c.typed);

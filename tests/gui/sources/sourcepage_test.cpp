@@ -764,9 +764,10 @@ TEST_F(SourcePageTest, EmissionFactorEditorShowsAStoredEmptyAsEmpty)
     EXPECT_EQ(program.column("SELECT * FROM srchour"), before);
 }
 
-// Exit, Escape and the close box ask before they drop factors not saved, entered or still
-// being typed (Escape in the cell's editor keeps its value in the grid, a second Escape is the
-// editor's): Yes stores them, No drops them, Cancel keeps the editor open with them.
+// Exit, Escape and the close box ask before they drop factors not saved, entered or (at Exit
+// and the close box) still being typed: Yes stores them, No drops them, Cancel keeps the editor
+// open with them. Escape in the cell's editor puts the cell back, as in every window: the next
+// Escape has nothing to ask about.
 TEST_F(SourcePageTest, EmissionFactorEditorAsksBeforeAnExitDropsFactorsNotSaved)
 {
     program.sql("INSERT INTO source (RUNID, SRCID, SRCTP, QFLAG) VALUES ('    1', 'P1', 'POINT', 'SEASON')");
@@ -780,13 +781,14 @@ TEST_F(SourcePageTest, EmissionFactorEditorAsksBeforeAnExitDropsFactorsNotSaved)
         Prompter::Answer answer;
         const char* typed;
         QStringList stored; // after the exit
+        bool isAsked = true;
     };
     const Case kCases[] = {
         {"Exit", Leaving::Not, Prompter::Answer::No, "0.4", {}},
         {"Exit", Leaving::Enter, Prompter::Answer::Yes, "0.5", {"0.5 1"}},
-        {"Escape", Leaving::Not, Prompter::Answer::No, "0.6", {"0.5 1"}},
+        {"Escape", Leaving::Not, Prompter::Answer::No, "0.6", {"0.5 1"}, false},
         {"close box", Leaving::Enter, Prompter::Answer::Cancel, "0.7", {"0.5 1"}},
-        {"Escape", Leaving::Not, Prompter::Answer::Yes, "0.8", {"0.8 1"}},
+        {"Escape", Leaving::Enter, Prompter::Answer::Yes, "0.8", {"0.8 1"}},
         {"close box", Leaving::Not, Prompter::Answer::Yes, "0.9", {"0.9 1"}},
     };
     for (const Case& c : kCases) {
@@ -799,7 +801,9 @@ TEST_F(SourcePageTest, EmissionFactorEditorAsksBeforeAnExitDropsFactorsNotSaved)
             editor.show();
             QTableWidget* grid = editor.grids["alldays"];
             typeInCell(grid, grid->model()->index(1, 1), c.typed, c.leaving);
-            prompts->queueAnswer(c.answer);
+            if (c.isAsked) {
+                prompts->queueAnswer(c.answer);
+            }
             isOpen = leaveBy(&editor, c.exit);
             if (isOpen) {
                 prompts->queueAnswer(Prompter::Answer::No);
@@ -810,8 +814,10 @@ TEST_F(SourcePageTest, EmissionFactorEditorAsksBeforeAnExitDropsFactorsNotSaved)
         page().bbtimevarClick();
         installModalHandler({});
         EXPECT_EQ(prompts->texts().value(0),
-                  "Sources, Time Variation of Emissions (run 1, source P1) has changes that are not saved. Save them?");
-        EXPECT_EQ(isOpen, c.answer == Prompter::Answer::Cancel);
+                  c.isAsked ? "Sources, Time Variation of Emissions (run 1, source P1) has changes that are not saved. "
+                              "Save them?"
+                            : "");
+        EXPECT_EQ(isOpen, c.isAsked && c.answer == Prompter::Answer::Cancel);
         EXPECT_EQ(stored(), c.stored);
     }
 }

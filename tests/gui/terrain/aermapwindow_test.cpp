@@ -147,11 +147,13 @@ TEST_F(AermapWindowTest, TreeCarriesTheJobThroughTheRecord)
     for (int i = 0; i < page().cbnada->count(); ++i) {
         EXPECT_EQ(page().cbnada->item(i)->checkState(), Qt::Unchecked);
     }
+    // The job changed since it was last kept: Clear Data asks first, and No drops it.
+    project.env.prompter().queueAnswer(Prompter::Answer::No);
     window.cleardataClick();
     EXPECT_TRUE(page().edrunfile->text().isEmpty());
     EXPECT_EQ(page().cbnada->item(0)->checkState(), Qt::Checked);
     window.savedataClick();
-    EXPECT_EQ(messages(), QStringList{"No data to save. Run file name must be specified."});
+    EXPECT_EQ(messages(), (QStringList{"Save the current Data?", "No data to save. Run file name must be specified."}));
 }
 
 TEST_F(AermapWindowTest, SaveRetrieveAndClose)
@@ -184,6 +186,55 @@ TEST_F(AermapWindowTest, SaveRetrieveAndClose)
     window.reject();
     EXPECT_EQ(project.env.prompter().lastText(), "Save the current Data?");
     EXPECT_TRUE(QFileInfo(saved).isFile());
+}
+
+// Retrieve Saved Data and Clear Data put another job in the place of one changed since it was
+// saved, retrieved or cleared only on the user's word: Yes saves it first, No drops it, Cancel
+// keeps it and retrieves or clears nothing. A job unchanged goes without a question.
+TEST_F(AermapWindowTest, RetrieveAndClearAskBeforeTheyDropAJobNotSaved)
+{
+    const QString saved = project.projectDir + "/mrecs/site.sav";
+    const struct
+    {
+        const char* command;
+        Prompter::Answer answer;
+        const char* shown; // Title 1 afterwards
+        const char* kept;  // Title 1 in the job file afterwards
+    } kCases[] = {
+        {"Retrieve Saved Data", Prompter::Answer::Cancel, "Ridge study", "Hill  study"},
+        {"Retrieve Saved Data", Prompter::Answer::No, "Hill  study", "Hill  study"},
+        {"Retrieve Saved Data", Prompter::Answer::Yes, "Ridge study", "Ridge study"},
+        {"Clear Data", Prompter::Answer::Cancel, "Ridge study", "Hill  study"},
+        {"Clear Data", Prompter::Answer::No, "", "Hill  study"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.command) + " " + std::to_string(int(c.answer)));
+        project.env.prompter().queueAnswer(Prompter::Answer::No);
+        window.cleardataClick();
+        typeJob();
+        window.savedataClick();
+        ASSERT_TRUE(readAll(saved).contains("\r\n Title1= Hill  study\r\n"));
+        page().edtitle1->setText("Ridge study");
+        project.env.prompter().clear();
+        project.env.prompter().queueAnswer(c.answer);
+        if (QString(c.command) == "Clear Data") {
+            window.cleardataClick();
+        } else {
+            project.env.prompter().queueFiles({saved});
+            window.retrievedataClick();
+        }
+        EXPECT_EQ(messages().value(0), "Save the current Data?");
+        EXPECT_EQ(page().edtitle1->text(), c.shown);
+        EXPECT_TRUE(readAll(saved).contains((QString("\r\n Title1= ") + c.kept + "\r\n").toLatin1()))
+            << readAll(saved).toStdString();
+    }
+    // Unchanged since it was retrieved: nothing to ask.
+    project.env.prompter().clear();
+    project.env.prompter().queueFiles({saved});
+    window.retrievedataClick();
+    window.cleardataClick();
+    EXPECT_EQ(messages(), QStringList{});
+    EXPECT_TRUE(project.env.prompter().allAnswersUsed());
 }
 
 // Closing with Yes keeps what was typed: a job without a run file is named first. Cancel of
@@ -410,7 +461,11 @@ TEST_F(AermapWindowTest, ARefusedTextGivesWayToWhatClearDataPutThere)
         }
     }
     ASSERT_NE(clear, nullptr);
+    // The flagpole typed is dropped on the user's No.
+    project.env.prompter().queueAnswer(Prompter::Answer::No);
     pickAsUser(clear);
+    ASSERT_EQ(messages(), QStringList{"Save the current Data?"});
+    project.env.prompter().clear();
     // The menu gives the focus back as it closes.
     page().edflagpole->setFocus(Qt::PopupFocusReason);
     settleEvents();
