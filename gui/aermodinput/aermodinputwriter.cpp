@@ -72,10 +72,15 @@ WriteRunInputResult BuildScenarioLines(RunInputContext& context, const ScenarioE
 
 QStringList RunInputRefusals(RunInputContext& context)
 {
+    return CheckRunInput(context).refusals;
+}
+
+RunInputCheck CheckRunInput(RunInputContext& context)
+{
     context.particulateDecided = true;
     RunInputWriter writer(context, nullptr, RunInputWriter::Mode::Check);
     writer.buildLines(true);
-    return writer.refusals();
+    return {writer.refusals(), writer.leftOutValues()};
 }
 
 std::optional<QStringList> RunInputLines(RunInputContext& context)
@@ -146,6 +151,9 @@ WriteRunInputResult RunInputWriter::buildLines(bool depositionRequested)
         return {false, failure};
     }
     addAlphaOptionWhereNeeded();
+    if (!goesOn(setupLines())) {
+        return {false, failure};
+    }
     lines << "OU FINISHED"
           << ""
           << "**NOTE** Auxiliary Output Files (such as PLOTFILE) are listed only for the ALL source group."
@@ -170,8 +178,7 @@ bool RunInputWriter::pathwayLines()
         || !goesOn(meteorologyPathway())) {
         return false;
     }
-    outputPathway();
-    return true;
+    return outputPathway();
 }
 
 bool RunInputWriter::goesOn(bool isDone) const
@@ -260,13 +267,30 @@ void RunInputWriter::tell(const QString& message, const QString& field)
     } else if (field.isEmpty()) {
         toldMessages << message;
     } else {
-        toldMessages << field + " (run " + context.currentRunId.trimmed() + "): " + message;
+        keepMessage(field + " (run " + context.currentRunId.trimmed() + "): " + message, field);
+    }
+}
+
+// A field is named once: a zero side after the side left empty says nothing new.
+void RunInputWriter::keepMessage(const QString& text, const QString& field)
+{
+    const QString head = field + " (run ";
+    if (std::none_of(toldMessages.begin(), toldMessages.end(),
+                     [&head](const QString& told) { return told.startsWith(head); })) {
+        toldMessages << text;
     }
 }
 
 QStringList RunInputWriter::refusals() const
 {
     return toldMessages;
+}
+
+void RunInputWriter::leaveOut(const QString& field, const QString& why)
+{
+    if (isChecking) {
+        toldLeftOut << field + " (run " + context.currentRunId.trimmed() + "): " + why;
+    }
 }
 
 bool RunInputWriter::fail(const QString& text)
@@ -281,7 +305,12 @@ bool RunInputWriter::fail(const QString& text)
 
 bool RunInputWriter::failValue(const QString& field, const QString& refusal)
 {
-    return fail(field + " (run " + context.currentRunId.trimmed() + "): " + refusal);
+    const QString text = field + " (run " + context.currentRunId.trimmed() + "): " + refusal;
+    if (isChecking) {
+        keepMessage(text, field);
+        return false;
+    }
+    return fail(text);
 }
 
 bool RunInputWriter::readsStored(const char* column, const QString& field)
