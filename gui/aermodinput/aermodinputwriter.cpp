@@ -2,6 +2,8 @@
 
 #include "aermodinput/inputrefusals.h"
 #include "aermodinput/runinputwriter.h"
+#include "aermodinput/setuprules.h"
+#include "appstate/modelversion.h"
 #include "projectdb/textfields.h"
 #include "common/controltext.h"
 #include "common/projectpath.h"
@@ -190,6 +192,10 @@ bool RunInputWriter::goesOn(bool isDone) const
 // asks for them gets it. Under DFAULT it gets nothing, and AERMOD says why (E196, E197).
 void RunInputWriter::addAlphaOptionWhereNeeded()
 {
+    // AERMOD before ALPHA had gas deposition and METHOD_2 without it.
+    if (!takesModelOption(ModelVersionOf(cotab.text("MODEL")), "ALPHA")) {
+        return;
+    }
     static const QStringList kAlphaKeywords = {"   GDSEASON ", "   GDLANUSE ", "   GASDEPDF ",
                                                "   GASDEPVD ", "   GASDEPOS ", "   METHOD_2 "};
     const auto needsAlpha = [](const QString& line) {

@@ -11,6 +11,8 @@
 #include "projectdb/fieldrules.h"
 #include "projectdb/runbase.h"
 
+#include <QFileInfo>
+
 #include <cmath>
 
 namespace {
@@ -73,7 +75,10 @@ const std::pair<const char*, const char*> kSetupSubjectFields[] = {
     {"PSDGROUP", "Sources, Groups for Output Generation, PSD"},
     {"MAXDAILY", "Output Specs, Averaging Period 1, Maximum Daily"},
     {"MXDYBYYR", "Output Specs, Averaging Period 1, Max by Season/HR"},
-    {"DEBUGOPT", "Output Specs, Auxiliary Files, Debug Option"}};
+    {"DEBUGOPT", "Output Specs, Auxiliary Files, Debug Option"},
+    {"INITFILE", "Output Specs, Auxiliary Files, Innitialization File"},
+    {"SAVEFILE", "Output Specs, Auxiliary Files, Save File"},
+    {"MULTYEAR", "Output Specs, Auxiliary Files, Multi Year File"}};
 
 const QStringList kOzoneSubjects = {"OZONEVAL", "O3VALUES", "OZONEFIL", "OZONUNIT", "O3SECTOR"};
 
@@ -159,8 +164,9 @@ bool RunInputWriter::controlPathway()
 
 bool RunInputWriter::setupLines()
 {
-    // A scenario's input is run by the maker's build, which reads options of its own.
-    if (scenario) {
+    // Create Input File writes what the check passed, so writing needs them no more; a
+    // scenario's input is run by the maker's build, which reads options of its own.
+    if (scenario || !isChecking) {
         return true;
     }
     bool isTaken = true;
@@ -499,6 +505,9 @@ bool RunInputWriter::hasOzoneSectors() const
 // values give no lines.
 bool RunInputWriter::ozoneLines()
 {
+    if (!goesOn(readsOzoneFile())) {
+        return false;
+    }
     // The run holds one ozone file for every direction, and AERMOD refuses the same file for
     // two sectors (E501): with a file, the ozone is not split by sector, and the values
     // stored by sector, which cannot stand without sectors, are left out.
@@ -539,6 +548,16 @@ bool RunInputWriter::ozoneLines()
     }
     keptLineTexts("CO", kOzoneKeywords);
     return true;
+}
+
+// AERMOD opens the ozone file at setup and stops when it cannot (E500): the check says so
+// when the input is created; writing takes the name.
+bool RunInputWriter::readsOzoneFile()
+{
+    return !isChecking || !cotab.isSet("O3FILNAME") || QFileInfo(projectPath(cotab.text("O3FILNAME"))).isFile()
+        || failValue("Control Specs, Chemistry Options, Ozone, O3 File Name",
+                     "the file " + shownPath(cotab.text("O3FILNAME")) + " is not there, and AERMOD stops at an "
+                     "ozone file it cannot open");
 }
 
 QString RunInputWriter::ozoneFileLine(const QString& sectorId) const
@@ -594,6 +613,14 @@ bool RunInputWriter::fileLines()
         lines << "   EVENTFIL " + pathField(cotab.text("EVENTFIL")) + (isOption ? ' ' + option : QString());
     }
     if (cotab.isSet("INITFILE")) {
+        // AERMOD opens it at setup and stops when it cannot (E500). Whether it is there is the
+        // check's to say, when the input is created; writing takes the name.
+        if (isChecking && !QFileInfo(projectPath(cotab.text("INITFILE"))).isFile()
+            && !goesOn(failValue("Output Specs, Auxiliary Files, Innitialization File",
+                                 "the file " + shownPath(cotab.text("INITFILE")) + " is not there, and AERMOD stops "
+                                 "at an initialization file it cannot open"))) {
+            return false;
+        }
         lines << "   INITFILE " + pathField(cotab.text("INITFILE"));
     }
     if (cotab.isSet("MULTYEAR")) {

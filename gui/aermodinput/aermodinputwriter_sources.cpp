@@ -495,10 +495,14 @@ bool RunInputWriter::hasEmission(const QString& type, const SourceRecord& source
 
 bool RunInputWriter::sourceBlock(const QString& type, const SourceRecord& source)
 {
+    const QString& id = source.SRCID;
     if (!isSourceWritten(type, source)) {
+        if (type == "BUOYLINE" && !scenario) {
+            leaveOut("Sources, " + id.trimmed(), "left out of the input: the AERMOD of the run's model version has no "
+                                                 "BUOYLINE sources");
+        }
         return true;
     }
-    const QString& id = source.SRCID;
     if (!hasEmission(type, source)) {
         if (!scenario) {
             leaveOut("Sources, " + id.trimmed() + ", " + parameterName(type, "MEMISS"),
@@ -542,6 +546,14 @@ bool RunInputWriter::sourceBlock(const QString& type, const SourceRecord& source
                                  olmTypeMethod() + " needs each source's in-stack NO2/NOx ratio, and AERMOD stops "
                                  "without one: give the source its NO2 Ratio, or NO2 STACK (Control Specs, "
                                  "Chemistry Options, OLM/PVMRM) for every source"))) {
+        return false;
+    }
+    // A circle of no radius or a polygon of no vertices has no area: AERMOD would have no
+    // location or parameters of it.
+    if (!hasGeometry(type, source)
+        && !goesOnWith(stop("Source parameters missing for: " + id,
+                            "Sources, " + id.trimmed() + ", "
+                                + parameterName(type, type == "AREACIRC" ? "RADIUS" : "NVERTS")))) {
         return false;
     }
     if (hasGeometry(type, source)) {

@@ -60,8 +60,8 @@ private:
     bool stop(const QString& message, const QString& field = {});
     // Checking: a stored value the lines leave out, named where it is kept.
     void leaveOut(const QString& field, const QString& why);
-    // AERMOD's setup on the built lines (setupFindings): what it stops at refuses the input,
-    // named where it is put right; what it sets aside is named as left out.
+    // Checking: AERMOD's setup on the built lines (setupFindings): what it stops at refuses
+    // the input, named where it is put right; what it sets aside is named as left out.
     bool setupLines();
     // Writing: failure keeps the text and the call ends. Checking: it is kept with the
     // messages.
@@ -111,6 +111,7 @@ private:
     bool readsSectors(const QString& kind);
     bool ozoneLines();
     QString ozoneFileLine(const QString& sectorId) const;
+    bool readsOzoneFile();
     bool lowWindLines();
     void downwashLines();
     bool fileLines();

@@ -56,6 +56,8 @@ struct WrittenInput
     QStringList awmaOptions; // AWMADWNW fields
     QStringList ordOptions;  // ORD_DWNW fields
     QStringList debugFields; // DEBUGOPT fields: options and file names
+    QString initFile;        // the INITFILE and first SAVEFILE file names
+    QString saveFile;
     QSet<QString> sourceTypes; // of the LOCATION lines
 
     explicit WrittenInput(const QStringList& lines)
@@ -82,6 +84,10 @@ struct WrittenInput
                 ordOptions = rest;
             } else if (keyword == "DEBUGOPT") {
                 debugFields = rest;
+            } else if (keyword == "INITFILE") {
+                initFile = rest.value(0);
+            } else if (keyword == "SAVEFILE") {
+                saveFile = rest.value(0);
             } else if (keyword == "LOCATION" && rest.size() > 1) {
                 sourceTypes.insert(rest[1].toUpper());
             }
@@ -328,6 +334,28 @@ void debugFindings(const WrittenInput& input, int version, Findings& findings)
     }
 }
 
+// The restart files: MULTYEAR keeps its own, and a run reads no file it writes.
+void restartFindings(const WrittenInput& input, Findings& findings)
+{
+    if (input.hasKeyword("MULTYEAR")) {
+        for (const char* keyword : {"SAVEFILE", "INITFILE"}) {
+            if (input.hasKeyword(keyword)) {
+                findings.fatal(keyword, QString("AERMOD takes no ") + keyword + " beside MULTYEAR, and stops at the two "
+                                        "together (E150)");
+            }
+        }
+        static const QStringList kMultiYearPollutants = {"PM10", "PM-10", "NO2", "SO2", "LEAD", "OTHER",
+                                                         "PM25", "PM-2.5", "PM-25", "PM2.5"};
+        if (!kMultiYearPollutants.contains(input.pollutant.value(0).toUpper())) {
+            findings.fatal("MULTYEAR", "AERMOD takes MULTYEAR for PM10, PM2.5, NO2, SO2, LEAD and OTHER alone, and "
+                                       "stops at it for " + input.pollutant.value(0) + " (E150)");
+        }
+    }
+    if (!input.initFile.isEmpty() && input.initFile == input.saveFile) {
+        findings.fatal("INITFILE", "AERMOD stops at an INITFILE that is the run's SAVEFILE (E590)");
+    }
+}
+
 void decayFindings(const WrittenInput& input, Findings& findings)
 {
     for (const char* keyword : {"HALFLIFE", "DCAYCOEF"}) {
@@ -369,6 +397,7 @@ std::vector<SetupFinding> setupFindings(const QStringList& lines, int modelVersi
     depositionFindings(input, findings);
     averagingFindings(input, findings);
     debugFindings(input, modelVersion, findings);
+    restartFindings(input, findings);
     decayFindings(input, findings);
     return findings.found;
 }

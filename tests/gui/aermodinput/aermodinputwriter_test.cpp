@@ -317,10 +317,19 @@ TEST(AermodInputWriter, SourcesPassedOverOrLeftEmpty)
     run.addSource("IDLE", "POINT", idle);
     run.addSource("BLP", "BUOYLINE", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"MEMISS", 1}, {"XLEN", 1},
                                       {"YLEN", 0}, {"BLAVGLWID", 1}});
-    run.addSource("CIRC", "AREACIRC", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"MEMISS", 1}, {"AEMISS", 1}});
     ASSERT_TRUE(run.write().isWritten);
     EXPECT_EQ(linesBetween(run.runFile(), "SO STARTING", "SO FINISHED"),
-              "SO STARTING\r\n \r\n \r\n   SRCGROUP ALL\r\nSO FINISHED\r\n");
+              "SO STARTING\r\n \r\n   SRCGROUP ALL\r\nSO FINISHED\r\n");
+    // Each named where it is kept; a circle with an emission and no radius is refused, as it
+    // has no area to give AERMOD.
+    run.addSource("CIRC", "AREACIRC", {{"XS", 0}, {"YS", 0}, {"ZS", 0}, {"HT", 1}, {"MEMISS", 1}, {"AEMISS", 1}});
+    const RunInputCheck checked = CheckRunInput(run.context);
+    EXPECT_EQ(checked.refusals, QStringList{"Sources, CIRC, Radius (m) (run 1): Source parameters missing for: CIRC"});
+    EXPECT_EQ(checked.leftOut,
+              (QStringList{"Sources, IDLE, Emission Rate (g/s) (run 1): no emission above 0 g/s is stored, so the source "
+                           "is left out of the input",
+                           "Sources, BLP (run 1): left out of the input: the AERMOD of the run's model version has no "
+                           "BUOYLINE sources"}));
 }
 
 TEST(AermodInputWriter, BuildingBlockOfEachStackOnly)

@@ -868,9 +868,9 @@ protected:
             {"ozone's Edit Values", enabled([]() -> QWidget* { return runControlPage->bozone; }), true, false},
             {"Half Life", editable("fhalflife"), false, true},
             {"Decay Coefficient", editable("fdecay"), false, true},
-            // 24142 has no row in the version table: nothing rules its boxes out.
-            {"LOWWIND1", enabled([]() -> QWidget* { return runControlPage->check("LOWWIND1"); }), true, false},
-            {"PVMRM2", enabled([]() -> QWidget* { return runControlPage->check("PVMRM2"); }), true, false},
+            // The version table's row of 19191 on, 24142's among them: AERMOD reads no LOWWIND1 or PVMRM2.
+            {"LOWWIND1", enabled([]() -> QWidget* { return runControlPage->check("LOWWIND1"); }), false, false},
+            {"PVMRM2", enabled([]() -> QWidget* { return runControlPage->check("PVMRM2"); }), false, false},
             {"LOW_WIND Min SV", editable("edlsvmin"), false, true},
             {"Gas Deposition Parameters", enabled([]() -> QWidget* { return runControlPage->bdeposit; }), false, true},
             {"Specified Velocity", editable("fdepv"), false, true},
@@ -933,9 +933,9 @@ TEST_F(RunStatesTest, StatesFollowWhatIsTickedAndStored)
         {"OLM", "no2stack", false}, // un-ticked
         {"ARM2", "edmin", true},    {"ARM2", "edmin", false},
         {"PVMRM", "no2equil", true}, {"PVMRM", "no2equil", false},
-        {"LOWWIND1", "edsvmin", true}, {"LOWWIND1", "edsvmin", false},
         {"fdrydplt", "bdeposit", true}, {"fdrydplt", "bdeposit", false},
     };
+    EXPECT_FALSE(runControlPage->check("LOWWIND1")->isEnabled()) << "24142 has none";
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.ticked) + " then " + c.dependent);
         tickAsUser(runControlPage->check(c.ticked));

@@ -323,6 +323,79 @@ const Row kRows[] = {
                                          {"STVEL", 10}, {"STDIA", 2}});
      },
      nullptr, "Sources, STACK2, Emission Rate (g/s) (run 2): no emission above 0 g/s is stored", nullptr},
+    {"a flagpole height", [](AertestRun& d) { d.setRun({{"FLAGPOLE", 2}}); }, nullptr, nullptr, "   FLAGPOLE      2"},
+    {"an event file", [](AertestRun& d) { d.setRun({{"EVENTFIL", "runs\\two.evt"}, {"EVENTOPT", "DETAIL"}}); },
+     nullptr, nullptr, "   EVENTFIL runs/two.evt DETAIL"},
+    {"a save file", [](AertestRun& d) {
+         d.setRun({{"SAVEFILE", "runs\\two.sav"}, {"DAYINC", "1"}, {"SAVEFILE2", "runs\\two.sv2"}});
+     },
+     nullptr, nullptr, "   SAVEFILE "},
+    {"an initialisation file that is not there", [](AertestRun& d) { d.setRun({{"INITFILE", "runs\\two.ini"}}); },
+     "Output Specs, Auxiliary Files, Innitialization File (run 2)", nullptr, nullptr},
+    {"a multi-year file", [](AertestRun& d) { d.setRun({{"MULTYEAR", "runs\\two.myr"}}); }, nullptr, nullptr,
+     "   MULTYEAR "},
+    {"emission units", [](AertestRun& d) {
+         d.setRun({{"EMIFAC", 1000000}, {"EMILBL", "GRAMS/SEC"}, {"CONLBL", "MICROGRAMS/M**3"}});
+     },
+     nullptr, nullptr, "   EMISUNIT "},
+    {"a decay coefficient", [](AertestRun& d) { d.setRun({{"DCAYCOEFF", 0.0001}}); }, nullptr, nullptr, "   DCAYCOEF "},
+    {"a day table, plot and post files", [](AertestRun& d) {
+         d.setRun({{"DAYT1", 1}, {"PLTFL2NAM", "runs\\two.plt"}, {"PSTFL3NAM", "runs\\two.pst"}});
+     },
+     nullptr, nullptr, "   DAYTABLE 1"},
+    {"TOXXFILE and RANKFILE with their values", [](AertestRun& d) {
+         d.setRun({{"TOXXFL2NAM", "runs\\two.txf"}, {"TOXXFL2CUT", 1}, {"RANKFL3NAM", "runs\\two.rnf"}, {"RANKFL3CUT", 10},
+                   {"MAXT3", 10}});
+     },
+     nullptr, nullptr, "   RANKFILE 8 "},
+    {"a summary file, no headers and the exponent format", [](AertestRun& d) {
+         d.setRun({{"SUMMFIL", "runs\\two.sum"}, {"NOHEADER", 1}, {"FILEFORM", "EXP"}, {"PLTFL1NAM", "runs\\two.plt"}});
+     },
+     nullptr, nullptr, "   NOHEADER ALL"},
+    {"a wind direction offset", [](AertestRun& d) { d.setRun({{"ROTANG", 5}}); }, nullptr, nullptr, "   WDROTATE "},
+    {"wind speed categories of the run's own", [](AertestRun& d) {
+         d.setRun({{"WINDCAT1", 1.5}, {"WINDCAT2", 3}, {"WINDCAT3", 5}, {"WINDCAT4", 8}, {"WINDCAT5", 11}});
+     },
+     "Meteorology, Wind Speed Category Ranges (run 2): the public AERMOD, built with EPA's own script, stops at any "
+     "WINDCATS line", nullptr, nullptr},
+    {"seasonal emission factors", [](AertestRun& d) {
+         d.setStack("QFLAG", "SEASON");
+         d.run.insert("srchour", {{"RUNSRCID", d.run.sourceValue("STACK1", "RUNSRCID")}, {"QFACT1", 1}, {"QFACT2", 0.5},
+                                  {"QFACT3", 1}, {"QFACT4", 0.8}});
+     },
+     nullptr, nullptr, "   EMISFACT STACK1"},
+    {"particle sizes", [](AertestRun& d) {
+         for (const auto& [diameter, fraction] : {std::pair{1.0, 0.4}, std::pair{5.0, 0.6}}) {
+             d.run.insert("srcdeps", {{"RUNSRCID", d.run.sourceValue("STACK1", "RUNSRCID")}, {"PDIAM", diameter},
+                                      {"PMASSF", fraction}, {"PDENS", 1}});
+         }
+     },
+     nullptr, nullptr, "   PARTDIAM STACK1"},
+    {"METHOD_2 particles", [](AertestRun& d) { d.setStack("FINEFRACT", 0.5); d.setStack("FINEDIAM", 1); }, nullptr,
+     nullptr, "   METHOD_2 STACK1"},
+    {"an ozone file that is not there", [](AertestRun& d) {
+         d.setRun({{"POLLUTID", "NO2"}, {"NO2RATIO", 0.5}, {"MODELOOLM", 1}, {"O3FILNAME", "met\\ozone.dat"},
+                   {"O3UNITS", "PPB"}});
+     },
+     "Control Specs, Chemistry Options, Ozone", nullptr, nullptr},
+    {"React with a deposition velocity", [](AertestRun& d) {
+         d.setRun({{"MODELODDEP", 1}, {"DEPV", 0.01}, {"REACT", 1}, {"FSEAS2", 0.5}, {"FSEAS5", 0.5}});
+     },
+     "Control Specs, Advanced Options, React (run 2)", nullptr, nullptr},
+    {"a Cartesian grid", [](AertestRun& d) {
+         d.setRun({{"GCNAME", "CAR1"}, {"GCXINIT", -500}, {"GCXDELTA", 250}, {"GCXNUM", 5}, {"GCYINIT", -500},
+                   {"GCYDELTA", 250}, {"GCYNUM", 5}});
+     },
+     nullptr, nullptr, "   GRIDCART CAR1 STA"},
+    {"a circular area of no radius", [](AertestRun& d) {
+         d.addSource("CIRC1", "AREACIRC", {{"XS", 100}, {"YS", 100}, {"ZS", 0}, {"HT", 2}, {"AEMISS", 0.001}, {"SZINIT", 1}});
+     },
+     "Sources, CIRC1, Radius (m) (run 2): Source parameters missing for: CIRC1", nullptr, nullptr},
+    {"a circular area", [](AertestRun& d) {
+         d.addSource("CIRC1", "AREACIRC", {{"XS", 100}, {"YS", 100}, {"ZS", 0}, {"HT", 2}, {"AEMISS", 0.001}, {"SZINIT", 1},
+                                           {"RADIUS", 20}, {"MEMISS", 1}});
+     },
+     nullptr, nullptr, "   LOCATION CIRC1"},
     {"an urban run with its urban source", [](AertestRun& d) {
          d.setRun({{"MODELOURBAN", 1}, {"POPULATION", 100000}});
          d.setStack("URBAN", 1);
